@@ -1,0 +1,493 @@
+#include "platform/db/Connection.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHostInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QUuid>
+#include <atomic>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "platform/db/Procedures.h"
+#include "platform/db/Statement.h"
+
+namespace pv::db {
+
+namespace {
+
+std::mutex& hookMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+QList<std::function<void(Connection&)>>& openHooks()
+{
+    static QList<std::function<void(Connection&)>> hooks;
+    return hooks;
+}
+
+std::atomic<int> connectionCounter{0};
+
+QString sessionDirFor(const QString& dbFile)
+{
+    return dbFile + QStringLiteral(".sessions");
+}
+
+QString sanitize(const QString& id)
+{
+    QString s = id;
+    for (QChar& c : s)
+        if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('_') && c != QLatin1Char('.'))
+            c = QLatin1Char('_');
+    return s;
+}
+
+} // namespace
+
+struct Connection::Private {
+    // SQLite: the lock file held for the life of the session.
+    int sessionLockFd = -1;
+    QString sessionLockPath;
+    // Statements of execute()/select()/scalar(), prepared once per text.
+    QHash<QString, std::shared_ptr<Statement>> cache;
+};
+
+Connection::Connection(QObject* parent) : QObject(parent), m_d(std::make_unique<Private>())
+{
+    m_connectionName = QStringLiteral("pv_con_%1_%2")
+                           .arg(QCoreApplication::applicationPid())
+                           .arg(connectionCounter.fetch_add(1));
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::addOpenHook(const std::function<void(Connection&)>& hook)
+{
+    std::lock_guard<std::mutex> lock(hookMutex());
+    openHooks().append(hook);
+}
+
+bool Connection::isOpen() const
+{
+    return m_db.isValid() && m_db.isOpen();
+}
+
+QString Connection::databaseFile() const
+{
+    return m_engine == Engine::SQLite ? m_db.databaseName() : QString();
+}
+
+QString Connection::describe() const
+{
+    if (m_engine == Engine::SQLite)
+        return m_cs.dataSource();
+    return QStringLiteral("%1,%2/%3").arg(m_cs.host()).arg(m_cs.port()).arg(m_cs.initialCatalog());
+}
+
+void Connection::open(const QString& connectionString, OpenMode mode)
+{
+    close();
+    QString text = connectionString;
+    text = resolveConnectionString(text, QDir::currentPath());
+    m_cs = ConnectionString(text);
+    m_engine = m_cs.engine();
+    if (m_engine == Engine::SQLite)
+        openSqlite(mode);
+    else
+        openPostgres();
+    try {
+        std::vector<std::function<void(Connection&)>> hooks;
+        {
+            std::lock_guard<std::mutex> lock(hookMutex());
+            for (const auto& h : openHooks())
+                hooks.push_back(h);
+        }
+        for (const auto& h : hooks)
+            h(*this);
+        startSession();
+    } catch (...) {
+        close();
+        throw;
+    }
+    emit opened();
+}
+
+void Connection::openSqlite(OpenMode mode)
+{
+    const QString file = m_cs.dataSource();
+    if (file.isEmpty())
+        throw ConnectionError(QStringLiteral("The connection string names no database file (Data Source)"));
+    const bool memory = file == QLatin1String(":memory:");
+    if (!memory && mode == OpenMode::Existing && !QFileInfo::exists(file))
+        throw ConnectionError(QStringLiteral("The database file \"%1\" does not exist").arg(file));
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    if (!m_db.isValid())
+        throw ConnectionError(QStringLiteral("The SQLite driver of Qt is not installed"));
+    m_db.setDatabaseName(file);
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=60000"));
+    if (!m_db.open()) {
+        const QString why = m_db.lastError().text();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw ConnectionError(QStringLiteral("The database file \"%1\" cannot be opened: %2").arg(file, why));
+    }
+    try {
+        // A file that is not a database only shows itself on the first read.
+        runControl(QStringLiteral("pragma journal_mode = wal"));
+        runControl(QStringLiteral("pragma synchronous = normal"));
+        runControl(QStringLiteral("pragma foreign_keys = on"));
+        runControl(QStringLiteral("select count(*) from sqlite_master"));
+    } catch (const DbError& e) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw ConnectionError(QStringLiteral("The database file \"%1\" cannot be opened: %2").arg(file, e.message()));
+    }
+}
+
+void Connection::openPostgres()
+{
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+    if (!m_db.isValid())
+        throw ConnectionError(QStringLiteral("The PostgreSQL driver of Qt is not installed"));
+    const QString host = m_cs.host().isEmpty() ? QStringLiteral("localhost") : m_cs.host();
+    m_db.setHostName(host);
+    m_db.setPort(m_cs.port());
+    m_db.setDatabaseName(m_cs.initialCatalog());
+    m_db.setUserName(m_cs.userId());
+    m_db.setPassword(m_cs.password());
+    m_db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=porvento"));
+    if (!m_db.open()) {
+        QString why = m_db.lastError().databaseText().trimmed();
+        if (why.isEmpty())
+            why = m_db.lastError().text();
+        const QString pw = m_cs.password();
+        if (!pw.isEmpty())
+            why.replace(pw, QStringLiteral("***"));
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw ConnectionError(QStringLiteral("The database \"%1\" on the server %2 cannot be opened: %3")
+                                  .arg(m_cs.initialCatalog(), m_cs.dataSource(), why));
+    }
+    runControl(QStringLiteral("set standard_conforming_strings = on"));
+    runControl(QStringLiteral("set client_min_messages = warning"));
+    runControl(QStringLiteral("set datestyle = 'ISO, YMD'"));
+}
+
+void Connection::close()
+{
+    if (!m_db.isValid())
+        return;
+    if (m_db.isOpen())
+        emit aboutToClose();
+    m_d->cache.clear();
+    endSession();
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_transLevel = 0;
+    m_sessionId.clear();
+}
+
+void Connection::runControl(const QString& sql)
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(sql)) {
+        const QSqlError e = q.lastError();
+        throw DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText(), sql, e.nativeErrorCode());
+    }
+}
+
+// ---------------------------------------------------------------- sessions
+
+void Connection::startSession()
+{
+    if (m_engine == Engine::PostgreSQL) {
+        m_sessionId = scalar(QStringLiteral(
+                                 "select 'pg:' || cast(pid as varchar) || ':' || "
+                                 "cast(cast(extract(epoch from backend_start) * 1000000 as bigint) as varchar) "
+                                 "from pg_stat_activity where pid = pg_backend_pid()"))
+                          .toString();
+        return;
+    }
+    m_sessionId = QStringLiteral("sqlite:%1:%2:%3:%4")
+                      .arg(sanitize(QHostInfo::localHostName()))
+                      .arg(QCoreApplication::applicationPid())
+                      .arg(QDateTime::currentMSecsSinceEpoch())
+                      .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
+    const QString file = m_db.databaseName();
+    if (file == QLatin1String(":memory:") || file.isEmpty())
+        return;
+    // The session is alive while this process holds the lock on its file;
+    // the operating system releases it when the process ends, however it ends.
+    const QString dir = sessionDirFor(QFileInfo(file).absoluteFilePath());
+    QDir().mkpath(dir);
+    m_d->sessionLockPath = dir + QLatin1Char('/') + sanitize(m_sessionId);
+    const QByteArray path = QFile::encodeName(m_d->sessionLockPath);
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        throw ConnectionError(QStringLiteral("Cannot register the session in \"%1\"").arg(dir));
+    }
+    m_d->sessionLockFd = fd;
+}
+
+void Connection::endSession()
+{
+    if (m_d->sessionLockFd >= 0) {
+        ::unlink(QFile::encodeName(m_d->sessionLockPath).constData());
+        ::flock(m_d->sessionLockFd, LOCK_UN);
+        ::close(m_d->sessionLockFd);
+        m_d->sessionLockFd = -1;
+        m_d->sessionLockPath.clear();
+    }
+}
+
+bool Connection::isSessionAlive(const QString& id)
+{
+    if (id.isEmpty())
+        return false;
+    if (id == m_sessionId)
+        return true;
+    if (id.startsWith(QLatin1String("pg:"))) {
+        if (m_engine != Engine::PostgreSQL)
+            return false;
+        const QStringList parts = id.split(QLatin1Char(':'));
+        if (parts.size() != 3)
+            return false;
+        return scalar(QStringLiteral("select count(*) from pg_stat_activity where pid = :pid and "
+                                     "cast(extract(epoch from backend_start) * 1000000 as bigint) = :start"),
+                      params({{QStringLiteral("pid"), parts[1].toLongLong()},
+                              {QStringLiteral("start"), parts[2].toLongLong()}}))
+                   .toLongLong()
+            > 0;
+    }
+    if (!id.startsWith(QLatin1String("sqlite:")) || m_engine != Engine::SQLite)
+        return false;
+    const QString file = m_db.databaseName();
+    if (file == QLatin1String(":memory:"))
+        return false;
+    const QString path = sessionDirFor(QFileInfo(file).absoluteFilePath()) + QLatin1Char('/') + sanitize(id);
+    const QByteArray p = QFile::encodeName(path);
+    int fd = ::open(p.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    if (!held) {
+        // Nobody holds it: the session is gone; tidy its file away.
+        ::unlink(p.constData());
+        ::flock(fd, LOCK_UN);
+    }
+    ::close(fd);
+    return held;
+}
+
+// ------------------------------------------------------------ transactions
+
+int Connection::beginTrans()
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("The connection is not open"));
+    if (m_transLevel == 0) {
+        // IMMEDIATE: a transaction that reads and then writes must not fail
+        // halfway for a lock that another process took in between.
+        runControl(m_engine == Engine::SQLite ? QStringLiteral("begin immediate") : QStringLiteral("begin"));
+    } else {
+        runControl(QStringLiteral("savepoint pv_level_%1").arg(m_transLevel));
+    }
+    return ++m_transLevel;
+}
+
+void Connection::commitTrans()
+{
+    if (m_transLevel <= 0)
+        throw DbError(QStringLiteral("No transaction is open"));
+    if (m_transLevel == 1)
+        runControl(QStringLiteral("commit"));
+    else
+        runControl(QStringLiteral("release savepoint pv_level_%1").arg(m_transLevel - 1));
+    --m_transLevel;
+}
+
+void Connection::rollbackTrans()
+{
+    if (m_transLevel <= 0)
+        throw DbError(QStringLiteral("No transaction is open"));
+    // The level goes down whatever the server says: a failed rollback leaves
+    // nothing the caller could do at this level any more.
+    const int level = m_transLevel--;
+    if (level == 1) {
+        runControl(QStringLiteral("rollback"));
+    } else {
+        runControl(QStringLiteral("rollback to savepoint pv_level_%1").arg(level - 1));
+        runControl(QStringLiteral("release savepoint pv_level_%1").arg(level - 1));
+    }
+}
+
+// --------------------------------------------------------------- execution
+
+namespace {
+bool routeToProcedure(const QString& sql) { return isExecStatement(sql); }
+} // namespace
+
+static ResultSet runExec(Connection& con, const QString& sql, const Params& callerParams, bool* hasResult)
+{
+    const ExecStatement st = parseExecStatement(sql);
+    const ProcedureDef* def = ProcedureRegistry::instance().find(st.procedure);
+    if (!def)
+        throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(st.procedure), sql);
+    Params call = def->makeParams();
+    int position = 0;
+    for (const ExecArgument& a : st.arguments) {
+        Param* target = nullptr;
+        if (!a.name.isEmpty()) {
+            target = call.find(a.name);
+            if (!target)
+                throw DbError(QStringLiteral("Procedure %1 has no parameter %2").arg(def->name, a.name), sql);
+        } else {
+            // Positional arguments skip the return value.
+            int seen = 0;
+            for (Param& p : call) {
+                if (p.direction == ParamDirection::ReturnValue)
+                    continue;
+                if (seen++ == position) {
+                    target = &p;
+                    break;
+                }
+            }
+            if (!target)
+                throw DbError(QStringLiteral("Too many arguments for procedure %1").arg(def->name), sql);
+            ++position;
+        }
+        switch (a.kind) {
+        case ExecArgument::Null: target->value = QVariant(); break;
+        case ExecArgument::Literal: target->value = a.literal; break;
+        case ExecArgument::Parameter: {
+            const Param* src = callerParams.find(a.param);
+            target->value = src ? src->value : QVariant();
+            break;
+        }
+        }
+    }
+    return con.callProcedure(def->name, call, hasResult);
+}
+
+std::unique_ptr<RowCursor> Connection::openCursor(const QString& sql, const Params& p)
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("The connection is not open"), sql);
+    if (routeToProcedure(sql)) {
+        bool has = false;
+        ResultSet rs = runExec(*this, sql, p, &has);
+        return makeResultCursor(std::move(rs));
+    }
+    auto st = std::make_shared<Statement>(*this, sql);
+    auto cursor = st->run(p);
+    // The cursor keeps its statement alive.
+    struct Owning : RowCursor {
+        std::shared_ptr<Statement> st;
+        std::unique_ptr<RowCursor> inner;
+        int columnCount() const override { return inner->columnCount(); }
+        const ResultColumn& column(int i) const override { return inner->column(i); }
+        bool next() override { return inner->next(); }
+        QVariant value(int i) const override { return inner->value(i); }
+        int rowsAffected() const override { return inner->rowsAffected(); }
+    };
+    auto o = std::make_unique<Owning>();
+    o->st = st;
+    o->inner = std::move(cursor);
+    return o;
+}
+
+int Connection::execute(const QString& sql, const Params& p)
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("The connection is not open"), sql);
+    if (routeToProcedure(sql)) {
+        runExec(*this, sql, p, nullptr);
+        return -1;
+    }
+    auto it = m_d->cache.find(sql);
+    std::shared_ptr<Statement> st;
+    if (it != m_d->cache.end()) {
+        st = it.value();
+    } else {
+        st = std::make_shared<Statement>(*this, sql);
+        if (m_d->cache.size() > 256)
+            m_d->cache.clear();
+        m_d->cache.insert(sql, st);
+    }
+    return st->execute(p);
+}
+
+ResultSet Connection::select(const QString& sql, const Params& p)
+{
+    auto c = openCursor(sql, p);
+    ResultSet rs;
+    for (int i = 0; i < c->columnCount(); ++i)
+        rs.columns.append(c->column(i));
+    const int n = c->columnCount();
+    while (c->next()) {
+        QVector<QVariant> row(n);
+        for (int i = 0; i < n; ++i)
+            row[i] = c->value(i);
+        rs.rows.append(std::move(row));
+    }
+    return rs;
+}
+
+QVariant Connection::scalar(const QString& sql, const Params& p)
+{
+    auto c = openCursor(sql, p);
+    if (c->columnCount() > 0 && c->next())
+        return c->value(0);
+    return QVariant();
+}
+
+ResultSet Connection::callProcedure(const QString& name, Params& p, bool* hasResultSet)
+{
+    return ProcedureRegistry::instance().call(*this, name, p, hasResultSet);
+}
+
+QDateTime Connection::serverTime()
+{
+    return convertValue(scalar(QStringLiteral("select getdate() as sysdate")), FieldType::DateTime).toDateTime();
+}
+
+bool Connection::tableExists(const QString& table)
+{
+    if (m_engine == Engine::SQLite)
+        return scalar(QStringLiteral("select count(*) from sqlite_master where type in ('table', 'view') "
+                                     "and lower(name) = lower(:t)"),
+                      params({{QStringLiteral("t"), table}}))
+                   .toLongLong()
+            > 0;
+    return scalar(QStringLiteral("select count(*) from information_schema.tables where "
+                                 "table_schema = current_schema() and lower(table_name) = lower(:t)"),
+                  params({{QStringLiteral("t"), table}}))
+               .toLongLong()
+        > 0;
+}
+
+Params params(std::initializer_list<std::pair<QString, QVariant>> values)
+{
+    Params p;
+    for (const auto& v : values)
+        p.set(v.first, v.second);
+    return p;
+}
+
+} // namespace pv::db

@@ -1,0 +1,126 @@
+#pragma once
+// The database connection: one per process on the user-interface thread,
+// one per worker thread. SQLite (a company file) and PostgreSQL (the
+// multi-user server) behind one interface; SQL texts use ":Name" parameters
+// and run unchanged on both.
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "platform/db/ConnectionString.h"
+#include "platform/db/DbTypes.h"
+#include "platform/db/Params.h"
+#include "platform/db/ResultSet.h"
+
+namespace pv::db {
+
+// A forward-only cursor over the rows of a result. Values come converted to
+// the column's field type (money as pv::Money, dates as QDate/QDateTime).
+class RowCursor {
+public:
+    virtual ~RowCursor() = default;
+    virtual int columnCount() const = 0;
+    virtual const ResultColumn& column(int i) const = 0;
+    // Moves to the next row (the first on the first call); false at the end.
+    virtual bool next() = 0;
+    virtual QVariant value(int i) const = 0;
+    // Rows affected by a command that returned no rows; -1 when unknown.
+    virtual int rowsAffected() const { return -1; }
+};
+
+// A cursor over rows already in memory.
+std::unique_ptr<RowCursor> makeResultCursor(ResultSet rows);
+
+enum class OpenMode { Existing, CreateIfMissing };
+
+class Connection : public QObject {
+    Q_OBJECT
+public:
+    explicit Connection(QObject* parent = nullptr);
+    ~Connection() override;
+
+    // Opens the database named by the connection string. A "FILE NAME=" string
+    // is resolved against the current directory. Throws ConnectionError with
+    // the file or server and the reason; the password is never part of it.
+    void open(const QString& connectionString, OpenMode mode = OpenMode::Existing);
+    void close();
+    bool isOpen() const;
+
+    Engine engine() const { return m_engine; }
+    // The resolved connection string (it holds the password: never log it;
+    // use ConnectionString::redacted()).
+    const ConnectionString& connectionString() const { return m_cs; }
+    QString databaseFile() const; // SQLite: the file; PostgreSQL: empty
+    QSqlDatabase& database() { return m_db; }
+    // Where the connection leads, without secrets: "host,port/db" or the file.
+    QString describe() const;
+
+    int commandTimeout() const { return m_commandTimeout; }
+    void setCommandTimeout(int seconds) { m_commandTimeout = seconds; }
+
+    // Transactions with a level: a begin inside a transaction is a savepoint;
+    // commit and rollback act on the innermost level. Returns the new level.
+    int beginTrans();
+    void commitTrans();
+    void rollbackTrans();
+    int transLevel() const { return m_transLevel; }
+    bool inTransaction() const { return m_transLevel > 0; }
+
+    // The identity of this connection's session on the server, and whether
+    // a session is still connected (its locks die with it).
+    QString sessionId() const { return m_sessionId; }
+    bool isSessionAlive(const QString& sessionId);
+
+    // Runs a statement (or "exec <procedure> ..."); returns rows affected, -1
+    // when unknown.
+    int execute(const QString& sql, const Params& params = Params());
+    // Reads all rows into memory.
+    ResultSet select(const QString& sql, const Params& params = Params());
+    // First column of the first row; a null QVariant when there is no row.
+    QVariant scalar(const QString& sql, const Params& params = Params());
+    std::unique_ptr<RowCursor> openCursor(const QString& sql, const Params& params = Params());
+
+    // Runs a registered stored procedure on this connection. Output
+    // parameters are written back into `params`. Outside a transaction the
+    // call is atomic on its own; inside one it is a savepoint of it.
+    ResultSet callProcedure(const QString& name, Params& params, bool* hasResultSet = nullptr);
+
+    QDateTime serverTime();
+    bool tableExists(const QString& table);
+
+    // Called after every successful open, in order of registration (the
+    // database side registers its server functions this way).
+    static void addOpenHook(const std::function<void(Connection&)>& hook);
+
+    // Internal: the statement machinery shares these.
+    struct Private;
+    Private* d() const { return m_d.get(); }
+
+signals:
+    void opened();
+    void aboutToClose();
+
+private:
+    void openSqlite(OpenMode mode);
+    void openPostgres();
+    void startSession();
+    void endSession();
+    void runControl(const QString& sql);
+
+    std::unique_ptr<Private> m_d;
+    QSqlDatabase m_db;
+    QString m_connectionName;
+    ConnectionString m_cs;
+    Engine m_engine = Engine::SQLite;
+    int m_commandTimeout = 30;
+    int m_transLevel = 0;
+    QString m_sessionId;
+};
+
+// Helper to build parameter lists inline: Params p = params({{"Nume", x}}).
+Params params(std::initializer_list<std::pair<QString, QVariant>> values);
+
+} // namespace pv::db

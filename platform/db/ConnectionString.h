@@ -1,0 +1,60 @@
+#pragma once
+// Connection strings and data-link files.
+//
+//   Provider=SQLite;Data Source=<file>
+//   Provider=PostgreSQL;Data Source=<host>[,<port>];Initial Catalog=<db>;User ID=<user>;Password=<pw>
+//
+// Keys are matched without regard to case. A value runs up to the next ';'.
+// "FILE NAME=<path>" names a data-link file whose last meaningful line is the
+// real connection string.
+
+#include <QString>
+#include <QStringList>
+#include <QList>
+#include <QPair>
+
+#include "platform/db/DbTypes.h"
+
+namespace pv::db {
+
+class ConnectionString {
+public:
+    ConnectionString() = default;
+    explicit ConnectionString(const QString& text);
+
+    QString text() const { return m_text; }
+    // The value of a key (case-insensitive); empty when absent.
+    QString value(const QString& key) const;
+    bool contains(const QString& key) const;
+    // The text with the password replaced by "***", for logs and messages.
+    QString redacted() const;
+
+    QString providerName() const { return value(QStringLiteral("Provider")); }
+    // Throws DbError for an unknown or missing provider.
+    Engine engine() const;
+    QString dataSource() const { return value(QStringLiteral("Data Source")); }
+    QString initialCatalog() const { return value(QStringLiteral("Initial Catalog")); }
+    QString userId() const { return value(QStringLiteral("User ID")); }
+    QString password() const { return value(QStringLiteral("Password")); }
+    // "Data Source" split into host and port ("host,port" or "host:port").
+    QString host() const;
+    int port(int defaultPort = 5432) const;
+    // The data-link file named by "FILE NAME=", empty when none.
+    QString fileName() const { return value(QStringLiteral("File Name")); }
+
+private:
+    QString m_text;
+    QList<QPair<QString, QString>> m_pairs;
+};
+
+// Reads a data-link file: UTF-8 (with or without BOM) or UTF-16 with BOM.
+// The connection string is the last line that is not empty, not a comment
+// (';') and not a section header ("[oledb]"). Throws DbError naming the file
+// when it cannot be read or holds no such line.
+QString readDataLinkFile(const QString& path);
+
+// Resolves "FILE NAME=..." (relative to baseDir) to the string inside the
+// file; any other text is returned as it is.
+QString resolveConnectionString(const QString& text, const QString& baseDir);
+
+} // namespace pv::db

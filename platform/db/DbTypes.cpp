@@ -1,0 +1,223 @@
+#include "platform/db/DbTypes.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+
+namespace pv::db {
+
+QString engineName(Engine e)
+{
+    return e == Engine::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
+}
+
+QString fieldTypeName(FieldType t)
+{
+    switch (t) {
+    case FieldType::Unknown: return QStringLiteral("unknown");
+    case FieldType::Boolean: return QStringLiteral("boolean");
+    case FieldType::SmallInt: return QStringLiteral("smallint");
+    case FieldType::Integer: return QStringLiteral("integer");
+    case FieldType::LargeInt: return QStringLiteral("largeint");
+    case FieldType::Float: return QStringLiteral("float");
+    case FieldType::Money: return QStringLiteral("money");
+    case FieldType::String: return QStringLiteral("string");
+    case FieldType::Memo: return QStringLiteral("memo");
+    case FieldType::Date: return QStringLiteral("date");
+    case FieldType::DateTime: return QStringLiteral("datetime");
+    case FieldType::Blob: return QStringLiteral("blob");
+    }
+    return QString();
+}
+
+FieldType fieldTypeFromDeclaration(const QString& declared)
+{
+    const QString d = declared.trimmed().toLower();
+    if (d.isEmpty())
+        return FieldType::Unknown;
+    auto starts = [&](const char* p) { return d.startsWith(QLatin1String(p)); };
+    if (starts("bigint") || starts("int8"))
+        return FieldType::LargeInt;
+    if (starts("smallint") || starts("int2") || starts("tinyint"))
+        return FieldType::SmallInt;
+    if (starts("int") || d == QLatin1String("serial") || starts("int4"))
+        return FieldType::Integer;
+    if (starts("bit") || starts("bool"))
+        return FieldType::Boolean;
+    if (starts("numeric") || starts("decimal") || starts("money") || starts("smallmoney"))
+        return FieldType::Money;
+    if (starts("real") || starts("float") || starts("double"))
+        return FieldType::Float;
+    if (starts("timestamp") || starts("datetime") || starts("smalldatetime"))
+        return FieldType::DateTime;
+    if (d == QLatin1String("date"))
+        return FieldType::Date;
+    if (starts("text") || starts("ntext") || starts("memo"))
+        return FieldType::Memo;
+    if (starts("blob") || starts("bytea") || starts("varbinary") || starts("image"))
+        return FieldType::Blob;
+    if (starts("varchar") || starts("nvarchar") || starts("char") || starts("nchar")
+        || starts("character") || starts("string") || starts("uuid") || starts("name"))
+        return FieldType::String;
+    return FieldType::Unknown;
+}
+
+QString formatStorageDateTime(const QDateTime& dt)
+{
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+namespace {
+bool digitsAt(const QString& s, int pos, int n, int& out)
+{
+    if (pos + n > s.size())
+        return false;
+    int v = 0;
+    for (int i = pos; i < pos + n; ++i) {
+        const ushort c = s[i].unicode();
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+    }
+    out = v;
+    return true;
+}
+} // namespace
+
+QDateTime parseStorageDateTime(const QString& s)
+{
+    // Hand-written: this runs for every date value read from SQLite.
+    int y, mo, d, h = 0, mi = 0, sec = 0, ms = 0;
+    int pos;
+    if (s.size() >= 10 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-')) {
+        if (!digitsAt(s, 0, 4, y) || !digitsAt(s, 5, 2, mo) || !digitsAt(s, 8, 2, d))
+            return QDateTime();
+        pos = 10;
+    } else if (s.size() >= 8 && digitsAt(s, 0, 4, y) && digitsAt(s, 4, 2, mo) && digitsAt(s, 6, 2, d)) {
+        pos = 8;
+    } else {
+        return QDateTime();
+    }
+    if (pos < s.size()) {
+        if (s[pos] != QLatin1Char(' ') && s[pos] != QLatin1Char('T'))
+            return QDateTime();
+        if (!digitsAt(s, pos + 1, 2, h) || s.size() < pos + 6 || s[pos + 3] != QLatin1Char(':')
+            || !digitsAt(s, pos + 4, 2, mi))
+            return QDateTime();
+        pos += 6;
+        if (pos < s.size() && s[pos] == QLatin1Char(':')) {
+            if (!digitsAt(s, pos + 1, 2, sec))
+                return QDateTime();
+            pos += 3;
+            if (pos < s.size() && s[pos] == QLatin1Char('.')) {
+                int start = pos + 1, n = 0, frac = 0;
+                while (start + n < s.size() && s[start + n].isDigit()) {
+                    if (n < 3)
+                        frac = frac * 10 + (s[start + n].unicode() - '0');
+                    ++n;
+                }
+                if (n == 0)
+                    return QDateTime();
+                for (int k = n; k < 3; ++k) frac *= 10;
+                ms = frac;
+                pos = start + n;
+            }
+        }
+        if (pos != s.size())
+            return QDateTime();
+    }
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, sec, ms);
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time);
+}
+
+QVariant convertValue(const QVariant& v, FieldType t)
+{
+    if (v.isNull() || !v.isValid())
+        return QVariant();
+    const int id = v.typeId();
+    switch (t) {
+    case FieldType::Unknown:
+        return v;
+    case FieldType::Boolean:
+        if (id == QMetaType::QString) {
+            const QString s = v.toString().trimmed().toLower();
+            return QVariant(s == QLatin1String("1") || s == QLatin1String("true") || s == QLatin1String("t")
+                            || s == QLatin1String("da"));
+        }
+        return QVariant(v.toLongLong() != 0 || (id == QMetaType::Bool && v.toBool()));
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+        if (id == QMetaType::Int)
+            return v;
+        if (id == QMetaType::Double)
+            return QVariant(int(qRound64(v.toDouble())));
+        if (id == QMetaType::QString) {
+            bool ok = false;
+            const int i = v.toString().trimmed().toInt(&ok);
+            return ok ? QVariant(i) : QVariant();
+        }
+        if (id == QMetaType::Bool)
+            return QVariant(v.toBool() ? 1 : 0);
+        return QVariant(int(v.toLongLong()));
+    case FieldType::LargeInt:
+        if (id == QMetaType::LongLong)
+            return v;
+        if (id == QMetaType::Double)
+            return QVariant(qint64(qRound64(v.toDouble())));
+        return QVariant(v.toLongLong());
+    case FieldType::Float:
+        if (id == QMetaType::Double)
+            return v;
+        if (v.canConvert<pv::Money>() && id == qMetaTypeId<pv::Money>())
+            return QVariant(v.value<pv::Money>().toDouble());
+        return QVariant(v.toDouble());
+    case FieldType::Money:
+        if (id == qMetaTypeId<pv::Money>())
+            return v;
+        if (id == QMetaType::Double)
+            return QVariant::fromValue(pv::Money::fromDouble(v.toDouble()));
+        if (id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::UInt
+            || id == QMetaType::ULongLong)
+            return QVariant::fromValue(pv::Money::fromInt(v.toLongLong()));
+        if (auto m = pv::Money::parse(v.toString()))
+            return QVariant::fromValue(*m);
+        return QVariant();
+    case FieldType::String:
+    case FieldType::Memo:
+        if (id == QMetaType::QString)
+            return v;
+        if (id == qMetaTypeId<pv::Money>())
+            return QVariant(v.value<pv::Money>().toPlainString());
+        if (id == QMetaType::QDateTime)
+            return QVariant(formatStorageDateTime(v.toDateTime()));
+        return QVariant(v.toString());
+    case FieldType::Date:
+        if (id == QMetaType::QDate)
+            return v;
+        if (id == QMetaType::QDateTime)
+            return QVariant(v.toDateTime().date());
+        {
+            const QDateTime dt = parseStorageDateTime(v.toString());
+            return dt.isValid() ? QVariant(dt.date()) : QVariant();
+        }
+    case FieldType::DateTime:
+        if (id == QMetaType::QDateTime)
+            return v;
+        if (id == QMetaType::QDate)
+            return QVariant(QDateTime(v.toDate(), QTime(0, 0)));
+        {
+            const QDateTime dt = parseStorageDateTime(v.toString());
+            return dt.isValid() ? QVariant(dt) : QVariant();
+        }
+    case FieldType::Blob:
+        if (id == QMetaType::QByteArray)
+            return v;
+        return QVariant(v.toString().toUtf8());
+    }
+    return v;
+}
+
+} // namespace pv::db

@@ -1,0 +1,69 @@
+#pragma once
+// Shared vocabulary of the database layer: engines, field types, errors.
+
+#include <QString>
+#include <QVariant>
+#include <stdexcept>
+
+#include "platform/db/Money.h"
+
+namespace pv::db {
+
+enum class Engine { SQLite, PostgreSQL };
+
+QString engineName(Engine e);
+
+// The value types that columns, fields and parameters carry.
+enum class FieldType {
+    Unknown,
+    Boolean,
+    SmallInt,
+    Integer,
+    LargeInt,
+    Float,
+    Money,     // pv::Money, four decimals
+    String,
+    Memo,
+    Date,      // QDate
+    DateTime,  // QDateTime (local time, no zone)
+    Blob,      // QByteArray
+};
+
+QString fieldTypeName(FieldType t);
+// Maps a declared column type ("integer", "numeric(18,4)", "varchar(40)",
+// "timestamp(3)", "datetime", "text", "blob", "bit", ...) to a field type.
+FieldType fieldTypeFromDeclaration(const QString& declared);
+// Converts a value to the representation of the given type: money to
+// pv::Money, dates from the text forms both engines give, Booleans from 0/1.
+// A null or empty-for-nonstrings value converts to a null QVariant.
+QVariant convertValue(const QVariant& v, FieldType t);
+// A date-time text as SQLite stores it ("yyyy-MM-dd HH:mm:ss.zzz"), and the
+// parser for it and its shorter forms ("yyyy-MM-dd", "yyyyMMdd",
+// "yyyy-MM-ddTHH:mm:ss"). Returns an invalid QDateTime when it is not one.
+QString formatStorageDateTime(const QDateTime& dt);
+QDateTime parseStorageDateTime(const QString& s);
+
+enum class ParamDirection { Input, Output, InputOutput, ReturnValue };
+
+// A failure reported by the database (or by this layer on its behalf).
+// what() is the server's text; sql() the statement, when there was one.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& message, const QString& sql = QString(),
+                     const QString& nativeCode = QString())
+        : std::runtime_error(message.toStdString()), m_message(message), m_sql(sql),
+          m_nativeCode(nativeCode) {}
+    QString message() const { return m_message; }
+    QString sql() const { return m_sql; }
+    QString nativeCode() const { return m_nativeCode; }
+private:
+    QString m_message, m_sql, m_nativeCode;
+};
+
+// The connection could not be opened or was lost.
+class ConnectionError : public DbError {
+public:
+    using DbError::DbError;
+};
+
+} // namespace pv::db

@@ -1,0 +1,139 @@
+#include "platform/db/Procedures.h"
+
+namespace pv::db {
+
+Params ProcedureDef::makeParams() const
+{
+    Params p;
+    Param ret;
+    ret.name = QStringLiteral("@RETURN_VALUE");
+    ret.type = FieldType::Integer;
+    ret.direction = ParamDirection::ReturnValue;
+    p.add(ret);
+    for (const ProcParamDef& d : params) {
+        Param x;
+        x.name = d.name;
+        x.type = d.type;
+        x.direction = d.direction;
+        x.size = d.size;
+        x.value = d.defaultValue;
+        p.add(x);
+    }
+    return p;
+}
+
+QVariant ProcCall::in(const QString& name) const
+{
+    const Param* p = m_params.find(name);
+    if (!p)
+        throw DbError(QStringLiteral("Procedure %1 has no parameter %2").arg(m_def.name, name));
+    return p->type == FieldType::Unknown ? p->value : convertValue(p->value, p->type);
+}
+
+bool ProcCall::isNull(const QString& name) const
+{
+    const QVariant v = in(name);
+    return v.isNull() || !v.isValid();
+}
+
+qint64 ProcCall::inInt(const QString& name, qint64 def) const
+{
+    const QVariant v = in(name);
+    if (v.isNull() || !v.isValid())
+        return def;
+    return v.toLongLong();
+}
+
+QString ProcCall::inString(const QString& name) const
+{
+    return in(name).toString();
+}
+
+void ProcCall::setOut(const QString& name, const QVariant& value)
+{
+    Param* p = m_params.find(name);
+    if (!p)
+        throw DbError(QStringLiteral("Procedure %1 has no parameter %2").arg(m_def.name, name));
+    p->value = p->type == FieldType::Unknown ? value : convertValue(value, p->type);
+}
+
+void ProcCall::setReturnValue(int value)
+{
+    m_params.set(QStringLiteral("@RETURN_VALUE"), value);
+}
+
+void ProcCall::resultFromQuery(const QString& sql, const Params& params)
+{
+    setResult(m_con.select(sql, params));
+}
+
+ProcedureRegistry& ProcedureRegistry::instance()
+{
+    static ProcedureRegistry registry;
+    return registry;
+}
+
+void ProcedureRegistry::add(const ProcedureDef& def)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_procs.insert(def.name.toLower(), def);
+}
+
+const ProcedureDef* ProcedureRegistry::find(const QString& name) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QString n = name.trimmed();
+    const int dot = n.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        n = n.mid(dot + 1);
+    auto it = m_procs.constFind(n.toLower());
+    return it == m_procs.constEnd() ? nullptr : &it.value();
+}
+
+QStringList ProcedureRegistry::names() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QStringList out;
+    for (const auto& d : m_procs)
+        out << d.name;
+    out.sort(Qt::CaseInsensitive);
+    return out;
+}
+
+ResultSet ProcedureRegistry::call(Connection& con, const QString& name, Params& params, bool* hasResult)
+{
+    const ProcedureDef* def = find(name);
+    if (!def)
+        throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(name));
+    // Parameters the caller did not pass take their declared defaults.
+    for (const ProcParamDef& d : def->params) {
+        Param* p = params.find(d.name);
+        if (!p) {
+            Param x;
+            x.name = d.name;
+            x.type = d.type;
+            x.direction = d.direction;
+            x.value = d.defaultValue;
+            params.add(x);
+        } else if (p->type == FieldType::Unknown) {
+            p->type = d.type;
+        }
+    }
+    ProcCall call(con, *def, params);
+    con.beginTrans();
+    try {
+        def->body(call);
+        con.commitTrans();
+    } catch (...) {
+        try {
+            con.rollbackTrans();
+        } catch (...) {
+        }
+        throw;
+    }
+    if (hasResult)
+        *hasResult = call.hasResult();
+    return call.takeResult();
+}
+
+} // namespace pv::db

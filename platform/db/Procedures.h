@@ -1,0 +1,88 @@
+#pragma once
+// Stored procedures: C++ functions registered by name with their parameters
+// in order. They run on the caller's connection and inside its transaction,
+// so every caller sees the same effects whatever the engine.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <mutex>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Params.h"
+#include "platform/db/ResultSet.h"
+
+namespace pv::db {
+
+struct ProcParamDef {
+    QString name;                 // "@Nume"
+    FieldType type = FieldType::Unknown;
+    ParamDirection direction = ParamDirection::Input;
+    int size = 0;
+    QVariant defaultValue;        // used when the caller leaves it unset
+};
+
+class ProcCall;
+
+struct ProcedureDef {
+    QString name;
+    QList<ProcParamDef> params;   // without the return value
+    std::function<void(ProcCall&)> body;
+
+    // The parameter list a caller fills: "@RETURN_VALUE" first, then the
+    // declared parameters with their defaults.
+    Params makeParams() const;
+};
+
+// What a procedure body sees: its connection and parameters, and where it
+// puts its outputs, return value and result set.
+class ProcCall {
+public:
+    ProcCall(Connection& con, const ProcedureDef& def, Params& params)
+        : m_con(con), m_def(def), m_params(params) {}
+
+    Connection& connection() { return m_con; }
+    const ProcedureDef& definition() const { return m_def; }
+
+    QVariant in(const QString& name) const;
+    bool isNull(const QString& name) const;
+    qint64 inInt(const QString& name, qint64 def = 0) const;
+    QString inString(const QString& name) const;
+    void setOut(const QString& name, const QVariant& value);
+    void setReturnValue(int value);
+
+    void setResult(ResultSet rs) { m_result = std::move(rs); m_hasResult = true; }
+    // Runs a query on the procedure's connection and makes it the result.
+    void resultFromQuery(const QString& sql, const Params& params = Params());
+    bool hasResult() const { return m_hasResult; }
+    ResultSet takeResult() { return std::move(m_result); }
+
+private:
+    Connection& m_con;
+    const ProcedureDef& m_def;
+    Params& m_params;
+    ResultSet m_result;
+    bool m_hasResult = false;
+};
+
+class ProcedureRegistry {
+public:
+    static ProcedureRegistry& instance();
+
+    // Registers (or replaces) a procedure; names are matched without case.
+    void add(const ProcedureDef& def);
+    const ProcedureDef* find(const QString& name) const;
+    QStringList names() const;
+
+    // Runs the procedure; values are taken from `params` by name, outputs
+    // written back. Outside a transaction the call is atomic on its own;
+    // inside one, a failure undoes only the procedure's own work.
+    ResultSet call(Connection& con, const QString& name, Params& params, bool* hasResult);
+
+private:
+    mutable std::mutex m_mutex;
+    QHash<QString, ProcedureDef> m_procs;
+};
+
+} // namespace pv::db

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Runs a command beside a throwaway PostgreSQL 15 cluster: initdb in a
+# temporary folder, loopback only, stopped and removed again by a trap.
+# The command finds the server in PV_TEST_PG (a connection string).
+set -euo pipefail
+PGBIN="${PGBIN:-/usr/lib/postgresql/15/bin}"
+if [ ! -x "$PGBIN/initdb" ]; then
+  echo "PostgreSQL 15 is not installed ($PGBIN/initdb missing)" >&2
+  exit 1
+fi
+PGDATA_DIR="$(mktemp -d /tmp/pv-pg.XXXXXX)"
+PORT="${PV_PG_PORT:-$(( 54000 + RANDOM % 900 ))}"
+RUN_AS=()
+if [ "$(id -u)" -eq 0 ]; then
+  chown postgres:postgres "$PGDATA_DIR"
+  RUN_AS=(runuser -u postgres --)
+fi
+stop_cluster() {
+  "${RUN_AS[@]}" "$PGBIN/pg_ctl" -D "$PGDATA_DIR/data" -m immediate stop >/dev/null 2>&1 || true
+  rm -rf "$PGDATA_DIR"
+}
+trap stop_cluster EXIT INT TERM
+"${RUN_AS[@]}" "$PGBIN/initdb" -D "$PGDATA_DIR/data" -U postgres --auth=trust -E UTF8 --locale=C.UTF-8 >"$PGDATA_DIR/initdb.log" 2>&1 \
+  || { cat "$PGDATA_DIR/initdb.log" >&2; exit 1; }
+"${RUN_AS[@]}" "$PGBIN/pg_ctl" -D "$PGDATA_DIR/data" -l "$PGDATA_DIR/server.log" -w -t 60 \
+  -o "-c listen_addresses=127.0.0.1 -c port=$PORT -c unix_socket_directories=$PGDATA_DIR -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
+  start >/dev/null || { cat "$PGDATA_DIR/server.log" >&2; exit 1; }
+export PV_TEST_PG="Provider=PostgreSQL;Data Source=127.0.0.1,$PORT;Initial Catalog=postgres;User ID=postgres;Password="
+echo "PostgreSQL 15 test cluster on 127.0.0.1:$PORT"
+"$@"
