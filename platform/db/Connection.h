@@ -88,6 +88,10 @@ public:
     // call is atomic on its own; inside one it is a savepoint of it.
     ResultSet callProcedure(const QString& name, Params& params, bool* hasResultSet = nullptr);
 
+    // Runs one statement as it stands: no parameters, no procedure routing
+    // (schema scripts, session settings).
+    void executeDirect(const QString& sql) { runControl(sql); }
+
     QDateTime serverTime();
     bool tableExists(const QString& table);
 

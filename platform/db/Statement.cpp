@@ -94,16 +94,6 @@ public:
     {
         const QVariant v = m_q.value(i);
         const FieldType t = m_columns[i].type;
-        if (m_engine == Engine::PostgreSQL && t == FieldType::DateTime && !v.isNull()) {
-            // Timestamps are stored without a zone; the driver reads them as
-            // UTC and converts to local time. Take the stored wall-clock back.
-            const QDateTime dt = v.toDateTime();
-            if (dt.timeSpec() != Qt::LocalTime || m_driverShiftsTimestamps) {
-                const QDateTime u = dt.toUTC();
-                return QDateTime(u.date(), u.time());
-            }
-            return dt;
-        }
         if (t == FieldType::Unknown)
             return v;
         return convertValue(v, t);
@@ -127,8 +117,6 @@ public:
         }
     }
 
-    static bool m_driverShiftsTimestamps;
-
 private:
     QSqlQuery& m_q;
     Engine m_engine;
@@ -137,8 +125,6 @@ private:
     bool m_pendingUsed = true;
     int m_rowsAffected = -1;
 };
-
-bool SqlCursor::m_driverShiftsTimestamps = true;
 
 class MemoryCursor : public RowCursor {
 public:

@@ -1,0 +1,9 @@
+#include "database/DatabaseSide.h"
+
+namespace pv::database {
+
+void registerProcedures()
+{
+}
+
+} // namespace pv::database

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QThread>
+
+#include "platform/db/Procedures.h"
+#include "platform/db/Query.h"
+#include "tests/support/TestDatabase.h"
+
+using namespace pv::db;
+using pv::Money;
+
+namespace {
+
+class ConnectionTest : public pv::test::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        connection().executeDirect(QStringLiteral(
+            "create table T (Id integer primary key, Nume varchar(100), Suma numeric(18,4), "
+            "Data timestamp(3), Flag smallint, Bin %1, Nota text)")
+                                       .arg(engine() == Engine::SQLite ? "blob" : "bytea"));
+    }
+};
+
+TEST_P(ConnectionTest, ValuesRoundTripWithTheirTypes)
+{
+    Connection& con = connection();
+    const QString hostile = QStringLiteral("O'Brien'); drop table T; --");
+    const QDateTime when(QDate(2026, 12, 14), QTime(9, 30, 15, 250));
+    con.execute(QStringLiteral("insert into T (Id, Nume, Suma, Data, Flag, Bin, Nota) "
+                               "values (:Id, :Nume, :Suma, :Data, :Flag, :Bin, :Nota)"),
+                params({{"Id", 1},
+                        {"Nume", hostile},
+                        {"Suma", QVariant::fromValue(*Money::parse(QStringLiteral("123456789.1235")))},
+                        {"Data", when},
+                        {"Flag", true},
+                        {"Bin", QByteArray("\x00\x01\xFF", 3)},
+                        {"Nota", QVariant()}}));
+    Query q(&con);
+    q.setSql(QStringLiteral("select Id, Nume, Suma, Data, Flag, Bin, Nota from T where Nume = :n"));
+    q.params().set(QStringLiteral("N"), hostile); // parameter names ignore case
+    q.open();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.value(QStringLiteral("nume")).toString(), hostile);
+    EXPECT_EQ(q.column(2).type, FieldType::Money);
+    EXPECT_EQ(q.value(2).value<Money>().toString(), QStringLiteral("123456789.1235"));
+    EXPECT_EQ(q.column(3).type, FieldType::DateTime);
+    EXPECT_EQ(q.value(3).toDateTime(), when);
+    EXPECT_EQ(q.value(4).toInt(), 1);
+    EXPECT_EQ(q.value(5).toByteArray(), QByteArray("\x00\x01\xFF", 3));
+    EXPECT_TRUE(q.value(6).isNull());
+    EXPECT_FALSE(q.next());
+    EXPECT_TRUE(q.eof());
+    // A date parameter compares as a date on both engines.
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from T where Data >= :d and Data < :e"),
+                         params({{"d", QDate(2026, 12, 14)}, {"e", QDate(2026, 12, 15)}}))
+                  .toInt(),
+              1);
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from T")).toInt(), 1);
+}
+
+TEST_P(ConnectionTest, NestedTransactionsRollBackToTheirSavepoint)
+{
+    Connection& con = connection();
+    const QString ins = QStringLiteral("insert into T (Id) values (:Id)");
+    EXPECT_EQ(con.beginTrans(), 1);
+    con.execute(ins, params({{"Id", 1}}));
+    EXPECT_EQ(con.beginTrans(), 2);
+    con.execute(ins, params({{"Id", 2}}));
+    con.rollbackTrans();
+    EXPECT_EQ(con.transLevel(), 1);
+    EXPECT_EQ(con.beginTrans(), 2);
+    con.execute(ins, params({{"Id", 3}}));
+    con.commitTrans();
+    con.commitTrans();
+    EXPECT_EQ(con.transLevel(), 0);
+    const ResultSet rs = con.select(QStringLiteral("select Id from T order by Id"));
+    ASSERT_EQ(rs.rowCount(), 2);
+    EXPECT_EQ(rs.rows[0][0].toInt(), 1);
+    EXPECT_EQ(rs.rows[1][0].toInt(), 3);
+
+    con.beginTrans();
+    con.execute(ins, params({{"Id", 4}}));
+    con.rollbackTrans();
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from T")).toInt(), 2);
+    EXPECT_THROW(con.commitTrans(), DbError);
+}
+
+TEST_P(ConnectionTest, FailingStatementLeavesTheTransactionUsable)
+{
+    Connection& con = connection();
+    const QString ins = QStringLiteral("insert into T (Id) values (:Id)");
+    con.beginTrans();
+    con.execute(ins, params({{"Id", 1}}));
+    try {
+        con.execute(ins, params({{"Id", 1}}));
+        FAIL() << "duplicate key accepted";
+    } catch (const DbError& e) {
+        EXPECT_FALSE(e.message().isEmpty()); // the server's text
+    }
+    EXPECT_THROW(con.execute(QStringLiteral("select * from NoSuchTable")), DbError);
+    // The caller retries with another value inside the same transaction.
+    con.execute(ins, params({{"Id", 2}}));
+    con.commitTrans();
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from T")).toInt(), 2);
+
+    con.beginTrans();
+    con.execute(ins, params({{"Id", 3}}));
+    EXPECT_THROW(con.execute(ins, params({{"Id", 3}})), DbError);
+    con.rollbackTrans();
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from T")).toInt(), 2);
+}
+
+// A procedure with every kind of parameter, registered for this test.
+void registerTestProcedure()
+{
+    ProcedureDef def;
+    def.name = QStringLiteral("_TestProc");
+    def.params = {{QStringLiteral("@A"), FieldType::Integer, ParamDirection::Input, 0, QVariant()},
+                  {QStringLiteral("@B"), FieldType::String, ParamDirection::Input, 0, QStringLiteral("dflt")},
+                  {QStringLiteral("@Sum"), FieldType::Integer, ParamDirection::InputOutput, 0, QVariant()}};
+    def.body = [](ProcCall& call) {
+        const qint64 a = call.inInt(QStringLiteral("@A"));
+        call.connection().execute(QStringLiteral("insert into T (Id, Nume) values (:Id, :Nume)"),
+                                  params({{"Id", a}, {"Nume", call.in(QStringLiteral("@B"))}}));
+        call.setOut(QStringLiteral("@Sum"), a + call.inInt(QStringLiteral("@Sum")));
+        call.setReturnValue(7);
+        call.resultFromQuery(QStringLiteral("select Id, Nume from T where Id = :Id"), params({{"Id", a}}));
+        if (a < 0)
+            throw DbError(QStringLiteral("negative"));
+    };
+    ProcedureRegistry::instance().add(def);
+}
+
+TEST_P(ConnectionTest, ExecRunsTheRegisteredProcedure)
+{
+    registerTestProcedure();
+    Connection& con = connection();
+    // Positional arguments, with the default of the one left out.
+    Query q(&con);
+    q.setSql(QStringLiteral("exec _TestProc :X"));
+    q.params().set(QStringLiteral("X"), 5);
+    q.open();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.value(QStringLiteral("Nume")).toString(), QStringLiteral("dflt"));
+    // Named arguments in any order; a literal with a quote.
+    con.execute(QStringLiteral("EXEC dbo._TestProc @B = 'a''b', @A = 6"));
+    EXPECT_EQ(con.scalar(QStringLiteral("select Nume from T where Id = 6")).toString(), QStringLiteral("a'b"));
+
+    StoredProc sp(&con);
+    sp.setProcedureName(QStringLiteral("_testproc"));
+    ASSERT_EQ(sp.params().size(), 4);
+    EXPECT_EQ(sp.params()[0].direction, ParamDirection::ReturnValue);
+    sp.params().set(QStringLiteral("@A"), 10);
+    sp.params().set(QStringLiteral("@Sum"), 32);
+    sp.execProc();
+    EXPECT_EQ(sp.params().value(QStringLiteral("@Sum")).toInt(), 42);
+    EXPECT_EQ(sp.params().value(QStringLiteral("@RETURN_VALUE")).toInt(), 7);
+
+    // A failing procedure outside a transaction leaves nothing behind.
+    sp.params().set(QStringLiteral("@A"), -1);
+    EXPECT_THROW(sp.execProc(), DbError);
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from T where Id = -1")).toInt(), 0);
+    // Inside a transaction it undoes only its own work.
+    con.beginTrans();
+    con.execute(QStringLiteral("insert into T (Id) values (100)"));
+    EXPECT_THROW(sp.execProc(), DbError);
+    con.commitTrans();
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from T where Id in (100, -1)")).toInt(), 1);
+
+    EXPECT_THROW(con.execute(QStringLiteral("exec _NoSuchProc 1")), DbError);
+    EXPECT_THROW(con.execute(QStringLiteral("exec _TestProc @Zzz = 1")), DbError);
+}
+
+TEST_P(ConnectionTest, SessionsAreAliveWhileConnected)
+{
+    Connection& con = connection();
+    EXPECT_FALSE(con.sessionId().isEmpty());
+    QString otherId;
+    {
+        auto other = database().connect();
+        otherId = other->sessionId();
+        EXPECT_NE(otherId, con.sessionId());
+        EXPECT_TRUE(con.isSessionAlive(otherId));
+    }
+    // PostgreSQL forgets a backend a moment after it ends.
+    bool gone = false;
+    for (int i = 0; i < 50 && !gone; ++i) {
+        gone = !con.isSessionAlive(otherId);
+        if (!gone)
+            QThread::msleep(100);
+    }
+    EXPECT_TRUE(gone);
+    EXPECT_TRUE(con.isSessionAlive(con.sessionId()));
+    EXPECT_FALSE(con.isSessionAlive(QStringLiteral("sqlite:nobody:1:2:3")));
+}
+
+TEST_P(ConnectionTest, EmptyCommandIsAnError)
+{
+    Command c(&connection());
+    c.setSql(QStringLiteral("  \r\n"));
+    EXPECT_THROW(c.execute(), DbError);
+}
+
+PV_INSTANTIATE_DB_TEST(ConnectionTest);
+
+TEST(ConnectionOpen, ClearErrorsWithoutSecrets)
+{
+    Connection con;
+    try {
+        con.open(QStringLiteral("Provider=SQLite;Data Source=/nonexistent/dir/x.db"));
+        FAIL();
+    } catch (const ConnectionError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("/nonexistent/dir/x.db")));
+    }
+    try {
+        con.open(QStringLiteral("Provider=PostgreSQL;Data Source=127.0.0.1,1;Initial Catalog=x;User ID=u;Password=TopSecret"));
+        FAIL();
+    } catch (const ConnectionError& e) {
+        EXPECT_FALSE(e.message().contains(QStringLiteral("TopSecret")));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("127.0.0.1")));
+    }
+    EXPECT_THROW(con.open(QStringLiteral("Provider=Oracle;Data Source=x")), DbError);
+    EXPECT_FALSE(con.isOpen());
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+#pragma once
+// Throwaway company databases for tests, on SQLite and on PostgreSQL.
+//
+// Database tests are parameterised by engine:
+//
+//   class MyTest : public pv::test::DbTest {};
+//   TEST_P(MyTest, Something) { auto& con = connection(); ... }
+//   PV_INSTANTIATE_DB_TEST(MyTest);
+//
+// Every test gets a fresh database with the current schema. PostgreSQL is
+// reached through PV_TEST_PG (scripts/with-postgres.sh sets it); without it
+// the PostgreSQL cases fail, unless PV_TEST_SQLITE_ONLY=1 skips them on
+// purpose (never in CI).
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "platform/db/Connection.h"
+
+namespace pv::test {
+
+using pv::db::Engine;
+
+// A fresh, empty database (schema applied unless `withSchema` is false).
+class TestDatabase {
+public:
+    explicit TestDatabase(Engine engine, bool withSchema = true);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    Engine engine() const { return m_engine; }
+    // A connection string that opens this database (for more connections
+    // or other processes).
+    QString connectionString() const { return m_connectionString; }
+    // A new open connection to it, owned by the caller.
+    std::unique_ptr<pv::db::Connection> connect() const;
+
+private:
+    Engine m_engine;
+    QString m_connectionString;
+    QString m_pgName;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+// The admin connection string of the test server, or empty.
+QString postgresAdminConnectionString();
+bool sqliteOnly();
+
+class DbTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    Engine engine() const { return GetParam(); }
+    pv::db::Connection& connection() { return *m_con; }
+    TestDatabase& database() { return *m_db; }
+    // Override to get a database without the schema.
+    virtual bool withSchema() const { return true; }
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<pv::db::Connection> m_con;
+};
+
+std::string engineParamName(const ::testing::TestParamInfo<Engine>& info);
+
+} // namespace pv::test
+
+#define PV_INSTANTIATE_DB_TEST(Suite)                                                           \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                                    \
+                             ::testing::Values(pv::db::Engine::SQLite, pv::db::Engine::PostgreSQL), \
+                             pv::test::engineParamName)
