@@ -1,0 +1,37 @@
+#pragma once
+// The program's own errors.
+//
+// EQivException: a message meant for the user, shown plainly (no "error"
+// dialog, no log row). EAbort: the silent abort of an operation (a "No" to
+// a question); it never reaches the user. RaiseError translates the text
+// (through the hook the dictionary installs at login) and throws.
+
+#include <QString>
+#include <functional>
+#include <stdexcept>
+
+namespace pv {
+
+class EQivException : public std::runtime_error {
+public:
+    explicit EQivException(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+private:
+    QString m_message;
+};
+
+class EAbort : public std::exception {
+public:
+    const char* what() const noexcept override { return "Operation aborted"; }
+};
+
+// The translation of user texts; identity until a translator is installed.
+using Translator = std::function<QString(const QString&)>;
+void setTranslator(Translator t);
+QString Translate(const QString& text);
+
+[[noreturn]] void RaiseError(const QString& message);
+[[noreturn]] void Abort();
+
+} // namespace pv
