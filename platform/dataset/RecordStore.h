@@ -1,0 +1,136 @@
+#pragma once
+// The rows of a dataset, shared by the dataset and its clones. Values are
+// held column by column in typed vectors (no QVariant per cell), so that a
+// hundred thousand rows stay small and a scan reads contiguous memory.
+// Rows are never moved: a row id stays valid until the store is emptied;
+// rows that leave the data are marked dead and skipped.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/dataset/DataSetTypes.h"
+
+namespace pv::ds {
+
+class DataSet;
+
+struct ColumnDef {
+    QString name;
+    FieldType type = FieldType::String;
+    int size = 0;
+    bool readOnly = false; // the data's own mark (see Field::dataReadOnly)
+    bool required = false;
+};
+
+// One typed column. Integers, Booleans, money (raw), dates (Julian day) and
+// date-times (milliseconds counted from Julian day 0, local time, no zone)
+// live in `ints`; floats in `reals`; strings and memos in `strings`; blobs in
+// `blobs`. Only the vector of the column's own type is used.
+class ColumnStore {
+public:
+    explicit ColumnStore(FieldType type = FieldType::String) : m_type(type) {}
+
+    FieldType type() const { return m_type; }
+    std::size_t size() const { return m_null.size(); }
+    void resize(std::size_t n);
+    void reserve(std::size_t n);
+
+    bool isNull(std::size_t row) const { return m_null[row] != 0; }
+    QVariant value(std::size_t row) const;
+    // Stores a value already of the column's type (or null); converts
+    // otherwise.
+    void setValue(std::size_t row, const QVariant& v);
+    void appendValue(const QVariant& v) { resize(size() + 1); setValue(size() - 1, v); }
+    // Changes the column's type, converting every value.
+    void convertTo(FieldType type);
+
+    // Typed access for scans; only meaningful for the matching kind.
+    qint64 intAt(std::size_t row) const { return m_ints[row]; }
+    double realAt(std::size_t row) const { return m_reals[row]; }
+    const QString& stringAt(std::size_t row) const { return m_strings[row]; }
+    const QByteArray& blobAt(std::size_t row) const { return m_blobs[row]; }
+
+    enum class Storage { Int, Real, String, Blob };
+    Storage storage() const { return storageOf(m_type); }
+    static Storage storageOf(FieldType t);
+    // Three-way comparison of two rows of this column; nulls first.
+    int compare(std::size_t a, std::size_t b, bool caseInsensitive = false) const;
+
+private:
+    FieldType m_type;
+    std::vector<quint8> m_null;
+    std::vector<qint64> m_ints;
+    std::vector<double> m_reals;
+    std::vector<QString> m_strings;
+    std::vector<QByteArray> m_blobs;
+};
+
+// Conversion between QVariant values and the integer forms of the store.
+qint64 dateToStored(const QDate& d);
+QDate storedToDate(qint64 v);
+qint64 dateTimeToStored(const QDateTime& dt);
+QDateTime storedToDateTime(qint64 v);
+
+class RecordStore {
+public:
+    explicit RecordStore(QList<ColumnDef> columns = {});
+
+    const QList<ColumnDef>& columns() const { return m_defs; }
+    int columnCount() const { return int(m_defs.size()); }
+    int columnIndex(const QString& name) const; // case-insensitive, -1 when absent
+    ColumnStore& column(int c) { return m_cols[c]; }
+    const ColumnStore& column(int c) const { return m_cols[c]; }
+    void setColumnType(int c, FieldType t);
+
+    // Row slots, dead ones included.
+    int slotCount() const { return int(m_status.size()); }
+    // Appends an empty (all null) row and returns its id.
+    int appendRow();
+    void reserve(int rows);
+    bool isDead(int row) const { return m_dead[row] != 0; }
+    void setDead(int row, bool dead) { m_dead[row] = dead ? 1 : 0; }
+    UpdateStatus status(int row) const { return m_status[row]; }
+    void setStatus(int row, UpdateStatus s) { m_status[row] = s; }
+
+    QVariant value(int row, int col) const { return m_cols[col].value(std::size_t(row)); }
+    void setValue(int row, int col, const QVariant& v) { m_cols[col].setValue(std::size_t(row), v); }
+    std::vector<QVariant> rowValues(int row) const;
+    void setRowValues(int row, const std::vector<QVariant>& values);
+
+    // The values a row had before its first change (modified rows, and
+    // deleted rows that had been modified first).
+    const std::vector<QVariant>* original(int row) const;
+    void setOriginal(int row, std::vector<QVariant> values) { m_original[row] = std::move(values); }
+    void dropOriginal(int row) { m_original.erase(row); }
+
+    // Live rows whose status is not Unmodified.
+    int changeCount() const;
+    // Removes every row.
+    void clear();
+
+    // Datasets reading this store (a dataset and its clones); each is told
+    // when another one changes the rows.
+    void attach(DataSet* ds);
+    void detach(DataSet* ds);
+    const std::vector<DataSet*>& cursors() const { return m_cursors; }
+    // Bumped at every change of the rows, so cursors can tell their view or
+    // caches are stale.
+    quint64 version() const { return m_version; }
+    void touch() { ++m_version; }
+
+private:
+    QList<ColumnDef> m_defs;
+    std::vector<ColumnStore> m_cols;
+    std::vector<UpdateStatus> m_status;
+    std::vector<quint8> m_dead;
+    std::unordered_map<int, std::vector<QVariant>> m_original;
+    std::vector<DataSet*> m_cursors;
+    quint64 m_version = 0;
+};
+
+} // namespace pv::ds
