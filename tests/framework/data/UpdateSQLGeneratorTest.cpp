@@ -6,6 +6,7 @@
 #include "framework/data/MessageHook.h"
 #include "framework/data/ProviderUpdateSQLForm.h"
 #include "framework/data/QivError.h"
+#include "tests/framework/data/QtPrinters.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace pv;
@@ -65,7 +66,12 @@ TEST(UpdateSQLGenerator, LongFieldListsWrapAtSeventyCharacters)
     EXPECT_TRUE(ins[values - 1].endsWith(u')'));
     EXPECT_EQ(columns.simplified().remove(' '), u'(' + o.updateFields.join(u',') + u')');
     // The values part wraps the same way.
-    EXPECT_EQ(ins.size(), 2 * values - 1);
+    QString params;
+    for (int i = values + 1; i < ins.size(); ++i) {
+        EXPECT_LE(ins[i].size(), 70 + 13) << ins[i].toStdString();
+        params += ins[i];
+    }
+    EXPECT_EQ(params.simplified().remove(' '), QStringLiteral("(:") + o.updateFields.join(QStringLiteral(",:")) + u')');
 }
 
 TEST(UpdateSQLGenerator, AppendModeAndMissingFields)
@@ -143,8 +149,9 @@ TEST_P(UpdateSQLCatalogue, FormGeneratesFromTheQueryAndReadsItBack)
     form.Setup(source);
     EXPECT_TRUE(messages.isEmpty());
     form.GenerateSQL(false);
-    EXPECT_EQ(form.DeleteSQL(), (QStringList{"delete from _AtasamenteT", "where", "  IdAtasament = :OLD_IdAtasament and",
-                                            "  IdSpatiu = :OLD_IdSpatiu"}));
+    // Key lines come in the table's column order.
+    EXPECT_EQ(form.DeleteSQL(), (QStringList{"delete from _AtasamenteT", "where", "  IdSpatiu = :OLD_IdSpatiu and",
+                                            "  IdAtasament = :OLD_IdAtasament"}));
     EXPECT_EQ(form.InsertSQL()[1], QStringLiteral("  (IdSpatiu, IdAtasament, Nume, Continut)"));
     EXPECT_EQ(form.ModifySQL().mid(2, 4), (QStringList{"  IdSpatiu = :IdSpatiu,", "  IdAtasament = :IdAtasament,",
                                                        "  Nume = :Nume,", "  Continut = :Continut"}));
