@@ -1,0 +1,154 @@
+#include "platform/format/FormatSettings.h"
+
+#include <QLocale>
+
+namespace pv {
+
+namespace {
+FormatSettings& current()
+{
+    static FormatSettings s;
+    return s;
+}
+
+QString group(const QString& digits, QChar sep)
+{
+    QString out;
+    const int n = digits.size();
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += sep;
+        out += digits[i];
+    }
+    return out;
+}
+
+// "-1234.50" -> "-1 234.50" with the settings' separators.
+QString decorate(const QString& plain, bool grouped)
+{
+    const FormatSettings& fs = formatSettings();
+    QString sign, intPart, frac;
+    QString s = plain;
+    if (s.startsWith(QLatin1Char('-'))) {
+        sign = QStringLiteral("-");
+        s = s.mid(1);
+    }
+    const int dot = s.indexOf(QLatin1Char('.'));
+    intPart = dot < 0 ? s : s.left(dot);
+    frac = dot < 0 ? QString() : s.mid(dot + 1);
+    if (grouped)
+        intPart = group(intPart, fs.thousandSeparator);
+    return sign + intPart + (frac.isEmpty() ? QString() : QString(fs.decimalSeparator) + frac);
+}
+} // namespace
+
+const FormatSettings& formatSettings()
+{
+    return current();
+}
+
+void setFormatSettings(const FormatSettings& s)
+{
+    current() = s;
+}
+
+void applyRomanianNames()
+{
+    FormatSettings s = formatSettings();
+    s.longMonthNames = {QStringLiteral("Ianuarie"), QStringLiteral("Februarie"), QStringLiteral("Martie"),
+                        QStringLiteral("Aprilie"), QStringLiteral("Mai"), QStringLiteral("Iunie"),
+                        QStringLiteral("Iulie"), QStringLiteral("August"), QStringLiteral("Septembrie"),
+                        QStringLiteral("Octombrie"), QStringLiteral("Noiembrie"), QStringLiteral("Decembrie")};
+    s.longDayNames = {QStringLiteral("Luni"), QStringLiteral("Marti"), QStringLiteral("Miercuri"),
+                      QStringLiteral("Joi"), QStringLiteral("Vineri"), QStringLiteral("Sambata"),
+                      QStringLiteral("Duminica")};
+    setFormatSettings(s);
+}
+
+void applyProgramFormats()
+{
+    FormatSettings s;
+    s.longMonthNames = formatSettings().longMonthNames;
+    s.longDayNames = formatSettings().longDayNames;
+    setFormatSettings(s);
+    // Widgets that format through QLocale see '.' as the decimal mark and
+    // no grouping, whatever the system locale is.
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    QLocale::setDefault(c);
+}
+
+QString formatDate(const QDate& d)
+{
+    if (!d.isValid())
+        return QString();
+    const FormatSettings& fs = formatSettings();
+    QString f = fs.shortDateFormat;
+    f.replace(QLatin1Char('/'), fs.dateSeparator);
+    return QLocale::c().toString(d, f);
+}
+
+QString formatDateTime(const QDateTime& dt)
+{
+    if (!dt.isValid())
+        return QString();
+    return formatDate(dt.date()) + QLatin1Char(' ') + dt.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+std::optional<QDate> parseDate(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.size() == 8 && !t.contains(QLatin1Char('/'))) {
+        bool ok = false;
+        t.toInt(&ok);
+        if (ok) {
+            const QDate d(t.left(4).toInt(), t.mid(4, 2).toInt(), t.mid(6, 2).toInt());
+            return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+        }
+    }
+    const QChar sep = formatSettings().dateSeparator;
+    QString norm = t;
+    norm.replace(QLatin1Char('.'), sep).replace(QLatin1Char('-'), sep);
+    const QStringList parts = norm.split(sep);
+    if (parts.size() != 3)
+        return std::nullopt;
+    bool ok1, ok2, ok3;
+    const int day = parts[0].toInt(&ok1), month = parts[1].toInt(&ok2);
+    int year = parts[2].toInt(&ok3);
+    if (!ok1 || !ok2 || !ok3 || parts[2].size() == 3 || parts[2].size() > 4)
+        return std::nullopt;
+    if (parts[2].size() <= 2)
+        year += 2000;
+    const QDate d(year, month, day);
+    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+}
+
+QString formatNumber(double v, int decimals, bool grouped)
+{
+    return decorate(QString::number(v, 'f', qMax(0, decimals)), grouped);
+}
+
+QString formatMoney(const Money& m, int decimals, bool grouped)
+{
+    return decorate(m.toString(decimals), grouped);
+}
+
+std::optional<double> parseNumber(const QString& text)
+{
+    const FormatSettings& fs = formatSettings();
+    QString t = text.trimmed();
+    t.remove(fs.thousandSeparator);
+    t.remove(QChar(0x00A0));
+    if (fs.decimalSeparator != QLatin1Char('.'))
+        t.replace(fs.decimalSeparator, QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+QString filterDate(const QDate& d)
+{
+    return d.toString(QStringLiteral("yyyyMMdd"));
+}
+
+} // namespace pv

@@ -1,0 +1,112 @@
+#pragma once
+// The global data module: the program's one connection, its transactions,
+// counters, document numbers and series, dictionary ids and the server's
+// clock. Created once at start-up, after the main window.
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+
+namespace pv {
+
+class TFBCommon : public QObject {
+    Q_OBJECT
+public:
+    explicit TFBCommon(QObject* parent = nullptr);
+    ~TFBCommon() override;
+
+    // The creation sequence: month and day names, Connect, the session
+    // query, the program's formats. Returns false when the user cancelled
+    // the choice of database (the program then ends with exit code 0).
+    // Errors propagate to the caller (the start-up hands them to the
+    // exception hook).
+    bool DataModuleCreate();
+
+    // Chooses and opens the database; false only when the chooser is
+    // cancelled.
+    bool Connect();
+
+    pv::db::Connection* Con() const { return m_con.get(); }
+
+    int BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+
+    int GetNextId(const QString& Name);
+    int GetNextDocNumber(const QString& Name);
+    void GetNextDocNumberMax(const QString& Tip, int IdTipDocument, const QDateTime& DataDoc,
+                             int IdSerieDocument, QString& Numar);
+    void GetDocumentSeries(int IdTipDoc, QString& FormatNr, const QDateTime& DataDoc, int IdSerieDocument,
+                           QString& Seria);
+    int GetDictionaryId(const QString& Nume);
+
+    // Parts of the open connection's string. For an SQLite file the data
+    // source is the file and the catalog its base name.
+    QString GetDataSource() const;
+    QString GetConnectionUserId() const;
+    QString GetConnectionPassword() const;
+    QString GetCatalogCaption() const;
+
+    // The server's clock.
+    QDateTime ServerTime();
+    QDate ServerDate();
+
+    // The session of the connection: its full identity, the short number
+    // shown to the user, and the id of its row among the connected users
+    // (0 before the login registers it).
+    QString SessionId() const;
+    qint64 SPID() const { return m_spid; }
+    int IdConnection() const { return m_idConnection; }
+    void RefreshSessionInfo();
+
+    // Where Databases.xml and Config.xml are looked for (the program's
+    // folder unless set) and the command-line arguments (without the program).
+    void setProgramDir(const QString& dir) { m_programDir = dir; }
+    QString programDir() const;
+    void setArguments(const QStringList& args) { m_arguments = args; }
+
+    // The chooser of Databases.xml: gets the names in file order, returns
+    // the chosen position or -1 for cancel. Defaults to the chooser window.
+    using Chooser = std::function<int(const QStringList& names)>;
+    void setChooser(Chooser c) { m_chooser = std::move(c); }
+
+    // The connection string Connect arrived at (holds the password: for the
+    // program's own use only).
+    QString chosenConnectionString() const { return m_connectionString; }
+
+private:
+    QString readConnectionFile(const QString& file) const;
+    void applyConfigXml();
+
+    std::unique_ptr<pv::db::Connection> m_con;
+    std::unique_ptr<pv::db::StoredProc> m_spGetId, m_spNextNrDoc, m_spGetNextMaxDoc, m_spGetSerieDocument;
+    std::unique_ptr<pv::db::Query> m_dictionar, m_serverTime;
+    QString m_programDir;
+    QStringList m_arguments;
+    Chooser m_chooser;
+    QString m_connectionString;
+    qint64 m_spid = 0;
+    int m_idConnection = 0;
+};
+
+// The one instance (nullptr before start-up creates it).
+TFBCommon* FBCommon();
+void setFBCommon(TFBCommon* instance);
+
+// Decodes the text of a connection file: Base64 with '*' as the pad
+// character; line breaks and spaces are ignored. Throws EQivException naming
+// the file when the text is not Base64.
+QString decodeConnectionFileText(const QByteArray& text, const QString& fileName);
+
+// The entries of Databases.xml in file order: (name, connection file).
+// Throws EQivException naming the file for XML that is not well formed or
+// has no "databases" element.
+QList<QPair<QString, QString>> readDatabasesXml(const QString& path);
+
+} // namespace pv
