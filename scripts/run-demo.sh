@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds, creates the demo company database on
+# SQLite when it is missing, and starts the program on it.
+#   PORVENTO_ADMIN_PASSWORD  the demo administrator's password (asked when unset)
+#   PORVENTO_DEMO_DIR        where the demo company lives (default: demo/)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT="$(pwd)"
+scripts/deps.sh
+scripts/build.sh
+BUILD_DIR="${BUILD_DIR:-build}"
+DEMO_DIR="${PORVENTO_DEMO_DIR:-$ROOT/demo}"
+DB="$DEMO_DIR/porvento-demo.db"
+mkdir -p "$DEMO_DIR"
+if [ ! -f "$DB" ]; then
+  echo "Creating the demo company in $DB"
+  if [ -n "${PORVENTO_ADMIN_PASSWORD:-}" ]; then
+    "$BUILD_DIR/database/porvento-db" create "$DB" --demo --admin-password "$PORVENTO_ADMIN_PASSWORD"
+  else
+    "$BUILD_DIR/database/porvento-db" create "$DB" --demo
+  fi
+fi
+# The program reads Conn.udl from its current directory.
+if [ ! -f "$DEMO_DIR/Conn.udl" ]; then
+  printf '[oledb]\n; Porvento demo company\nProvider=SQLite;Data Source=%s\n' "$DB" > "$DEMO_DIR/Conn.udl"
+fi
+cd "$DEMO_DIR"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "No display found: starting the program on a virtual X server (xvfb-run)."
+  exec xvfb-run -a "$ROOT/$BUILD_DIR/bin/porvento" "$@"
+fi
+exec "$ROOT/$BUILD_DIR/bin/porvento" "$@"
