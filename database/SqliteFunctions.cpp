@@ -4,6 +4,9 @@
 #include <QDateTime>
 #include <QSqlDriver>
 #include <QVariant>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <sqlite3.h>
 
 #include "database/DatabaseSide.h"
@@ -32,12 +35,174 @@ void fnGetDate(sqlite3_context* ctx, int, sqlite3_value**)
     resultText(ctx, pv::db::formatStorageDateTime(QDateTime::currentDateTime()));
 }
 
+// The session functions ask the connection itself: its identity is set after
+// the open hooks have run, so it is read at call time, not at registration.
+void fnSessionId(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    auto* con = static_cast<pv::db::Connection*>(sqlite3_user_data(ctx));
+    resultText(ctx, con->sessionId());
+}
+
+void fnSessionAlive(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto* con = static_cast<pv::db::Connection*>(sqlite3_user_data(ctx));
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
+    const QString id = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+    // The SQLite test is a file lock, no SQL: safe inside a running statement.
+    sqlite3_result_int(ctx, con->isSessionAlive(id) ? 1 : 0);
+}
+
+// ------------------------------------------------------------------ money
+//
+// sum() and total() in place of SQLite's own, which add doubles and drift
+// from the exact amount after some thousands of rows. Every value is rounded
+// to four decimals and added as a scaled integer; money never has more.
+
+using Int128 = __int128;
+constexpr qint64 MoneyScale = 10000;
+// Beyond this a double has no exact fourth decimal any more.
+constexpr double ExactLimit = 1e14;
+
+// SQLite hands out aggregate memory aligned to 8 bytes only: the 128-bit sum
+// is kept as bytes and copied in and out.
+struct MoneySum {
+    unsigned char scaledBytes[sizeof(Int128)]; // the sum of the exact values, times 10^4
+    qint64 count = 0;      // non-null values
+    qint64 reals = 0;      // values that were not integers
+    qint64 inexact = 0;    // values too large or not finite to be exact
+    double fallback = 0;   // plain double sum of the inexact ones
+
+    Int128 scaled() const
+    {
+        Int128 v;
+        std::memcpy(&v, scaledBytes, sizeof v);
+        return v;
+    }
+    void addScaled(Int128 d)
+    {
+        const Int128 v = scaled() + d;
+        std::memcpy(scaledBytes, &v, sizeof v);
+    }
+};
+
+void addValue(MoneySum* s, sqlite3_value* v, int sign)
+{
+    const int type = sqlite3_value_numeric_type(v);
+    if (type == SQLITE_NULL)
+        return;
+    s->count += sign;
+    if (type == SQLITE_INTEGER) {
+        s->addScaled(Int128(sign) * Int128(sqlite3_value_int64(v)) * MoneyScale);
+        return;
+    }
+    s->reals += sign;
+    const double d = sqlite3_value_double(v);
+    if (!std::isfinite(d) || std::fabs(d) >= ExactLimit) {
+        s->inexact += sign;
+        s->fallback += sign * d;
+        return;
+    }
+    s->addScaled(Int128(sign) * Int128(std::llround(d * double(MoneyScale))));
+}
+
+void moneyStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto* s = static_cast<MoneySum*>(sqlite3_aggregate_context(ctx, sizeof(MoneySum)));
+    if (s)
+        addValue(s, argv[0], 1);
+    else
+        sqlite3_result_error_nomem(ctx);
+}
+
+void moneyInverse(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto* s = static_cast<MoneySum*>(sqlite3_aggregate_context(ctx, sizeof(MoneySum)));
+    if (s)
+        addValue(s, argv[0], -1);
+}
+
+// The exact decimal text of a scaled sum: "-1234.5" , "12".
+QByteArray scaledText(Int128 v)
+{
+    const bool negative = v < 0;
+    unsigned __int128 u = negative ? static_cast<unsigned __int128>(-v) : static_cast<unsigned __int128>(v);
+    const unsigned long long frac = static_cast<unsigned long long>(u % MoneyScale);
+    u /= MoneyScale;
+    QByteArray digits;
+    do {
+        digits.prepend(char('0' + int(u % 10)));
+        u /= 10;
+    } while (u != 0);
+    if (negative)
+        digits.prepend('-');
+    if (frac != 0) {
+        QByteArray f = QByteArray::number(frac).rightJustified(4, '0');
+        while (f.endsWith('0'))
+            f.chop(1);
+        digits += '.' + f;
+    }
+    return digits;
+}
+
+void moneyResult(sqlite3_context* ctx, bool isTotal)
+{
+    auto* s = static_cast<MoneySum*>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || s->count == 0) {
+        if (isTotal)
+            sqlite3_result_double(ctx, 0.0);
+        else
+            sqlite3_result_null(ctx);
+        return;
+    }
+    const Int128 scaled = s->scaled();
+    if (s->inexact > 0) {
+        sqlite3_result_double(ctx, double(scaled) / double(MoneyScale) + s->fallback);
+        return;
+    }
+    if (s->reals == 0 && !isTotal) {
+        const Int128 units = scaled / MoneyScale;
+        if (units > Int128(std::numeric_limits<qint64>::max()) || units < Int128(std::numeric_limits<qint64>::min())) {
+            sqlite3_result_error(ctx, "integer overflow", -1);
+            return;
+        }
+        sqlite3_result_int64(ctx, qint64(units));
+        return;
+    }
+    // A double when it reads back as the same four decimals; else the exact
+    // text, which the client's money conversion reads without loss.
+    const double d = double(scaled) / double(MoneyScale);
+    if (std::fabs(d) < 9e14 && Int128(std::llround(d * double(MoneyScale))) == scaled) {
+        sqlite3_result_double(ctx, d);
+        return;
+    }
+    const QByteArray text = scaledText(scaled);
+    sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+void sumValue(sqlite3_context* ctx) { moneyResult(ctx, false); }
+void totalValue(sqlite3_context* ctx) { moneyResult(ctx, true); }
+
 } // namespace
 
 void registerSqliteFunctions(pv::db::Connection& con)
 {
     sqlite3* db = handleOf(con);
-    sqlite3_create_function_v2(db, "getdate", 0, SQLITE_UTF8, nullptr, fnGetDate, nullptr, nullptr, nullptr);
+    const int flags = SQLITE_UTF8;
+    sqlite3_create_function_v2(db, "getdate", 0, flags, nullptr, fnGetDate, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "pv_session_id", 0, flags, &con, fnSessionId, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "pv_session_alive", 1, flags, &con, fnSessionAlive, nullptr, nullptr, nullptr);
+    const int aggFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    int rc = sqlite3_create_window_function(db, "sum", 1, aggFlags, nullptr, moneyStep, sumValue, sumValue,
+                                            moneyInverse, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_window_function(db, "total", 1, aggFlags, nullptr, moneyStep, totalValue, totalValue,
+                                            moneyInverse, nullptr);
+    if (rc != SQLITE_OK)
+        throw pv::db::DbError(QStringLiteral("Cannot register the money sums on SQLite: %1")
+                                  .arg(QString::fromUtf8(sqlite3_errmsg(db))));
 }
 
 } // namespace pv::database

@@ -1,9 +1,12 @@
 #include "database/DatabaseSide.h"
+#include "database/procedures/Procedures.h"
 
 namespace pv::database {
 
 void registerProcedures()
 {
+    procedures::registerCounters();
+    procedures::registerDocumentSeries();
 }
 
 } // namespace pv::database

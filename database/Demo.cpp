@@ -1,0 +1,100 @@
+#include "database/Demo.h"
+
+#include <QDate>
+
+#include "platform/system/PasswordHash.h"
+
+namespace pv::database {
+
+using pv::db::Connection;
+using pv::db::DbError;
+using pv::db::params;
+
+namespace {
+
+const char* const MonthNames[12] = {"Ianuarie", "Februarie", "Martie", "Aprilie", "Mai", "Iunie",
+                                    "Iulie", "August", "Septembrie", "Octombrie", "Noiembrie", "Decembrie"};
+
+void loadRows(Connection& con, const QString& adminHash)
+{
+    auto exec = [&](const char* sql, const pv::db::Params& p = {}) { con.execute(QString::fromUtf8(sql), p); };
+
+    exec("insert into _Firma (IdFirma, Nume, CodFiscal, RegCom, IsActiv) "
+         "values (1, 'Porvento Demo SRL', 'RO1234567', 'J40/1234/2020', 1)");
+    exec("insert into _FirmaXPerioada (IdFirma, Tip, DeLa, PanaLa) values (1, 'TVA', :DeLa, null)",
+         params({{QStringLiteral("DeLa"), QDate(2020, 1, 1)}}));
+    exec("insert into _PunctLucruPropriu (IdSpatiu, Nume, NumeDB, IdPunctLucru) values (1, 'Sediu central', null, null)");
+
+    // The current year and the one before, each with its twelve months open.
+    const int year = con.serverTime().date().year();
+    int idMonth = 0;
+    for (int k = 0; k < 2; ++k) {
+        const int y = year - 1 + k;
+        exec("insert into _C_Period (IdPeriod, Name, Year, IsFirst, State, FirstDay) "
+             "values (:Id, :Name, :Year, :IsFirst, 1, :FirstDay)",
+             params({{QStringLiteral("Id"), k + 1},
+                     {QStringLiteral("Name"), QString::number(y)},
+                     {QStringLiteral("Year"), y},
+                     {QStringLiteral("IsFirst"), k == 0 ? 1 : 0},
+                     {QStringLiteral("FirstDay"), QDate(y, 1, 1)}}));
+        for (int m = 1; m <= 12; ++m) {
+            const QDate start(y, m, 1);
+            exec("insert into _C_AccountPeriod (IdAccountPeriod, IdPeriod, Name, Month, State, StartDate, EndDate) "
+                 "values (:Id, :IdPeriod, :Name, :Month, 1, :Start, :End)",
+                 params({{QStringLiteral("Id"), ++idMonth},
+                         {QStringLiteral("IdPeriod"), k + 1},
+                         {QStringLiteral("Name"), QStringLiteral("%1 %2").arg(QLatin1String(MonthNames[m - 1])).arg(y)},
+                         {QStringLiteral("Month"), m},
+                         {QStringLiteral("Start"), start},
+                         {QStringLiteral("End"), start.addMonths(1).addDays(-1)}}));
+        }
+    }
+
+    exec("insert into _Persoana (IdPersoana, Nume, IsActiv, NivAccesConta) values (1, 'Administrator', 1, 100)");
+    exec("insert into _Utilizator (IdPersoana, NumeUtilizator, Parola, Limba, WindowsUsers) "
+         "values (1, 'admin', :Parola, 'RO', null)",
+         params({{QStringLiteral("Parola"), adminHash}}));
+    exec("insert into _Grup (IdGrup, Nume) values (1, 'Administratori')");
+    exec("insert into _GrupXUtilizator (IdGrup, IdPersoana, IdSpatiu, AlegereLocatie) values (1, 1, 1, 1)");
+
+    const QList<QPair<const char*, QString>> settings{
+        {"HostIdFirma", QStringLiteral("1")},
+        {"HostIdSpatiu", QStringLiteral("1")},
+        {"IsHeadOffice", QStringLiteral("1")},
+        {"DatabaseLock", QStringLiteral("0")},
+        {"DatabaseVersion", QStringLiteral("1.0.0")},
+    };
+    for (const auto& s : settings)
+        exec("insert into _Initializari (Nume, Valoare) values (:Nume, :Valoare)",
+             params({{QStringLiteral("Nume"), QString::fromLatin1(s.first)}, {QStringLiteral("Valoare"), s.second}}));
+
+    // Id counters continue above the demo's own keys.
+    const QList<QPair<const char*, int>> counters{
+        {"Firma", 1}, {"PunctLucruPropriu", 1}, {"C_Period", 2}, {"C_AccountPeriod", idMonth},
+        {"Persoana", 1}, {"Grup", 1},
+    };
+    for (const auto& c : counters)
+        exec("insert into _Counter (Nume, Valoare) values (:Nume, :Valoare)",
+             params({{QStringLiteral("Nume"), QString::fromLatin1(c.first)}, {QStringLiteral("Valoare"), c.second}}));
+}
+
+} // namespace
+
+void loadDemoCompany(Connection& con, const QString& adminPassword)
+{
+    if (adminPassword.isEmpty())
+        throw DbError(QStringLiteral("The administrator needs a password"));
+    if (con.scalar(QStringLiteral("select count(*) from _Firma")).toLongLong() > 0)
+        throw DbError(QStringLiteral("The database already holds a company"));
+    const QString hash = pv::system::hashPassword(adminPassword);
+    con.beginTrans();
+    try {
+        loadRows(con, hash);
+        con.commitTrans();
+    } catch (...) {
+        con.rollbackTrans();
+        throw;
+    }
+}
+
+} // namespace pv::database

@@ -1,0 +1,17 @@
+#pragma once
+// The demo company: a firm, its own location, two financial years with their
+// months, and the administrator, loaded into a database that has the schema
+// but no company yet.
+
+#include <QString>
+
+#include "platform/db/Connection.h"
+
+namespace pv::database {
+
+// Loads the demo company in one transaction. The administrator (IdPersoana 1,
+// user "admin") gets `adminPassword`, stored as a salted hash; it must not be
+// empty. Throws DbError when the database already holds a firm.
+void loadDemoCompany(pv::db::Connection& con, const QString& adminPassword);
+
+} // namespace pv::database

@@ -1,0 +1,143 @@
+// Id and document-number counters.
+//
+// Each counter is one row holding the last value given. The next value is
+// taken by one statement, insert ... on conflict do update ... returning,
+// which the engine runs atomically: on PostgreSQL the row lock serialises
+// concurrent callers; on SQLite the procedure's transaction is a write
+// transaction (begin immediate) that other processes wait for.
+#include "database/procedures/Procedures.h"
+
+#include "platform/db/Procedures.h"
+
+namespace pv::database::procedures {
+
+using pv::db::Connection;
+using pv::db::DbError;
+using pv::db::FieldType;
+using pv::db::ParamDirection;
+using pv::db::ProcCall;
+using pv::db::ProcedureDef;
+using pv::db::ProcedureRegistry;
+using pv::db::params;
+
+namespace {
+
+// A new id counter starts above the ids already present when a table of the
+// counter's name exists and its first column holds integers: a database
+// filled before the counter existed keeps getting fresh keys.
+qint64 startAboveTable(Connection& con, const QString& name);
+
+// The table of a counter is named like it, or like it with a leading '_'
+// ("Firma" counts the keys of _Firma).
+qint64 firstIdCounterValue(Connection& con, const QString& name)
+{
+    const qint64 v = startAboveTable(con, name);
+    return v > 1 || name.startsWith(QLatin1Char('_')) ? v : startAboveTable(con, QLatin1Char('_') + name);
+}
+
+qint64 startAboveTable(Connection& con, const QString& name)
+{
+    QString table, column, declared;
+    if (con.engine() == pv::db::Engine::SQLite) {
+        const QVariant t = con.scalar(QStringLiteral("select name from sqlite_master where type = 'table' "
+                                                     "and lower(name) = lower(:n)"),
+                                      params({{QStringLiteral("n"), name}}));
+        if (t.isNull())
+            return 1;
+        table = t.toString();
+        // The table name comes from the catalog, and quoted: it cannot
+        // change what the statement does.
+        const auto info = con.select(QStringLiteral("select name, type from pragma_table_info(:t) order by cid"),
+                                     params({{QStringLiteral("t"), table}}));
+        if (info.isEmpty())
+            return 1;
+        column = info.rows[0][0].toString();
+        declared = info.rows[0][1].toString();
+    } else {
+        const auto info = con.select(QStringLiteral("select c.table_name, c.column_name, c.data_type "
+                                                    "from information_schema.columns c "
+                                                    "where c.table_schema = current_schema() "
+                                                    "and lower(c.table_name) = lower(:n) "
+                                                    "order by c.ordinal_position limit 1"),
+                                     params({{QStringLiteral("n"), name}}));
+        if (info.isEmpty())
+            return 1;
+        table = info.rows[0][0].toString();
+        column = info.rows[0][1].toString();
+        declared = info.rows[0][2].toString();
+    }
+    const FieldType type = pv::db::fieldTypeFromDeclaration(declared);
+    if (type != FieldType::Integer && type != FieldType::LargeInt && type != FieldType::SmallInt)
+        return 1;
+    auto quoted = [](QString id) -> QString { return QLatin1Char('"') + id.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); };
+    const QVariant max = con.scalar(QStringLiteral("select max(%1) from %2").arg(quoted(column), quoted(table)));
+    return max.isNull() ? 1 : max.toLongLong() + 1;
+}
+
+// The spelling under which the counter is kept: counter names are table
+// names, compared without regard to case like every identifier; empty when
+// the counter does not exist yet.
+QString storedName(Connection& con, const QString& table, const QString& name)
+{
+    return con
+        .scalar(QStringLiteral("select Nume from %1 where lower(Nume) = lower(:Nume) order by Nume limit 1").arg(table),
+                params({{QStringLiteral("Nume"), name}}))
+        .toString();
+}
+
+qint64 nextValue(Connection& con, const QString& table, const QString& name, qint64 firstValue)
+{
+    return con
+        .scalar(QStringLiteral("insert into %1 (Nume, Valoare) values (:Nume, :First) "
+                               "on conflict (Nume) do update set Valoare = %1.Valoare + 1 "
+                               "returning Valoare")
+                    .arg(table),
+                params({{QStringLiteral("Nume"), name}, {QStringLiteral("First"), firstValue}}))
+        .toLongLong();
+}
+
+QString counterName(ProcCall& call)
+{
+    const QString name = call.inString(QStringLiteral("@Nume")).trimmed();
+    if (name.isEmpty())
+        throw DbError(QStringLiteral("%1: the counter has no name (@Nume)").arg(call.definition().name));
+    return name;
+}
+
+QList<pv::db::ProcParamDef> counterParams()
+{
+    return {{QStringLiteral("@Nume"), FieldType::String, ParamDirection::Input, 32, {}},
+            {QStringLiteral("@NextId"), FieldType::Integer, ParamDirection::InputOutput, 0, {}}};
+}
+
+} // namespace
+
+void registerCounters()
+{
+    ProcedureDef nextId;
+    nextId.name = QStringLiteral("_GetNextId");
+    nextId.params = counterParams();
+    nextId.body = [](ProcCall& call) {
+        Connection& con = call.connection();
+        const QString name = counterName(call);
+        const QString stored = storedName(con, QStringLiteral("_Counter"), name);
+        const qint64 first = stored.isEmpty() ? firstIdCounterValue(con, name) : 1;
+        call.setOut(QStringLiteral("@NextId"),
+                    nextValue(con, QStringLiteral("_Counter"), stored.isEmpty() ? name : stored, first));
+    };
+    ProcedureRegistry::instance().add(nextId);
+
+    ProcedureDef nextNrDoc;
+    nextNrDoc.name = QStringLiteral("_GetNextNrDoc");
+    nextNrDoc.params = counterParams();
+    nextNrDoc.body = [](ProcCall& call) {
+        Connection& con = call.connection();
+        const QString name = counterName(call);
+        const QString stored = storedName(con, QStringLiteral("_CounterNrDoc"), name);
+        call.setOut(QStringLiteral("@NextId"),
+                    nextValue(con, QStringLiteral("_CounterNrDoc"), stored.isEmpty() ? name : stored, 1));
+    };
+    ProcedureRegistry::instance().add(nextNrDoc);
+}
+
+} // namespace pv::database::procedures

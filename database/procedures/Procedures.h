@@ -1,0 +1,10 @@
+#pragma once
+// Registration of the stored procedures, one group per file; Registry.cpp
+// calls them all.
+
+namespace pv::database::procedures {
+
+void registerCounters();        // _GetNextId, _GetNextNrDoc
+void registerDocumentSeries();  // _GetNextNrDocMax, _GetSerieDocument
+
+} // namespace pv::database::procedures

@@ -1,0 +1,115 @@
+// Id and document-number counters, alone and under concurrency.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QSet>
+#include <thread>
+
+#include "platform/db/Procedures.h"
+#include "platform/db/Query.h"
+#include "tests/support/TestDatabase.h"
+
+using namespace pv::db;
+
+namespace {
+
+class CountersTest : public pv::test::DbTest {
+protected:
+    // Called the way the program's data module calls it.
+    qint64 next(Connection& con, const QString& proc, const QString& name)
+    {
+        StoredProc sp(&con);
+        sp.setProcedureName(proc);
+        sp.paramByName(QStringLiteral("@Nume")).setValue(name);
+        sp.paramByName(QStringLiteral("@NextId")).setValue(0);
+        sp.execProc();
+        return sp.paramByName(QStringLiteral("@NextId")).value.toLongLong();
+    }
+};
+
+TEST_P(CountersTest, CountersRunFromOneAndApart)
+{
+    Connection& con = connection();
+    EXPECT_EQ(next(con, QStringLiteral("_GetNextId"), QStringLiteral("Document")), 1);
+    EXPECT_EQ(next(con, QStringLiteral("_GetNextId"), QStringLiteral("Document")), 2);
+    // Counter names are compared without regard to case.
+    EXPECT_EQ(next(con, QStringLiteral("_GetNextId"), QStringLiteral("DOCUMENT")), 3);
+    EXPECT_EQ(next(con, QStringLiteral("_GetNextId"), QStringLiteral("ElemDocument")), 1);
+    // Document-number counters are separate from id counters of the same name.
+    EXPECT_EQ(next(con, QStringLiteral("_GetNextNrDoc"), QStringLiteral("Document")), 1);
+    EXPECT_EQ(next(con, QStringLiteral("_GetNextNrDoc"), QStringLiteral("Document")), 2);
+    EXPECT_EQ(next(con, QStringLiteral("_GetNextId"), QStringLiteral("Document")), 4);
+
+    // Through "exec" as resources write it, with an output parameter.
+    Params p = params({{QStringLiteral("x"), 0}});
+    con.execute(QStringLiteral("exec _GetNextId @Nume = 'Document', @NextId = :x"), p);
+    EXPECT_EQ(con.scalar(QStringLiteral("select Valoare from _Counter where Nume = 'Document'")).toInt(), 5);
+
+    // A counter without a name is an error, not a counter named "".
+    EXPECT_THROW(next(con, QStringLiteral("_GetNextId"), QStringLiteral("  ")), DbError);
+}
+
+TEST_P(CountersTest, NewIdCounterStartsAboveTheIdsOfItsTable)
+{
+    Connection& con = connection();
+    con.executeDirect(QStringLiteral("create table Partener (IdPartener integer primary key, Nume varchar(20))"));
+    con.execute(QStringLiteral("insert into Partener values (7, 'a'), (41, 'b')"));
+    con.executeDirect(QStringLiteral("create table Nota (Cod varchar(10) primary key)"));
+    con.execute(QStringLiteral("insert into Nota values ('x')"));
+    EXPECT_EQ(next(con, QStringLiteral("_GetNextId"), QStringLiteral("partener")), 42);
+    EXPECT_EQ(next(con, QStringLiteral("_GetNextId"), QStringLiteral("Partener")), 43);
+    // A first column that is not an integer gives no start.
+    EXPECT_EQ(next(con, QStringLiteral("_GetNextId"), QStringLiteral("Nota")), 1);
+    // A name that is not a plain identifier is only a name.
+    EXPECT_EQ(next(con, QStringLiteral("_GetNextId"), QStringLiteral("Partener; drop table Partener")), 1);
+    EXPECT_TRUE(con.tableExists(QStringLiteral("Partener")));
+}
+
+TEST_P(CountersTest, TwoConnectionsTakeDistinctIds)
+{
+    constexpr int perConnection = 10000;
+    QList<qint64> ids;
+    if (engine() == Engine::SQLite) {
+        // Two processes on one file.
+        QProcess a, b;
+        const QStringList args{database().connectionString(), QStringLiteral("Concurent"),
+                               QString::number(perConnection)};
+        a.start(QStringLiteral(PV_COUNTER_WORKER), args);
+        b.start(QStringLiteral(PV_COUNTER_WORKER), args);
+        for (QProcess* p : {&a, &b}) {
+            ASSERT_TRUE(p->waitForFinished(300000));
+            ASSERT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+            for (const QByteArray& line : p->readAllStandardOutput().split('\n'))
+                if (!line.trimmed().isEmpty())
+                    ids << line.trimmed().toLongLong();
+        }
+    } else {
+        // Two sessions, each on its own thread and connection.
+        QList<qint64> got[2];
+        std::string errors[2];
+        auto work = [&](int k) {
+            try {
+                auto con = database().connect();
+                for (int i = 0; i < perConnection; ++i)
+                    got[k] << next(*con, QStringLiteral("_GetNextId"), QStringLiteral("Concurent"));
+            } catch (const std::exception& e) {
+                errors[k] = e.what();
+            }
+        };
+        std::thread t0(work, 0), t1(work, 1);
+        t0.join();
+        t1.join();
+        ASSERT_EQ(errors[0], "");
+        ASSERT_EQ(errors[1], "");
+        ids = got[0] + got[1];
+    }
+    ASSERT_EQ(ids.size(), 2 * perConnection);
+    const QSet<qint64> distinct(ids.begin(), ids.end());
+    EXPECT_EQ(distinct.size(), 2 * perConnection);
+    EXPECT_EQ(*std::min_element(ids.begin(), ids.end()), 1);
+    EXPECT_EQ(*std::max_element(ids.begin(), ids.end()), 2 * perConnection);
+}
+
+PV_INSTANTIATE_DB_TEST(CountersTest);
+
+} // namespace

@@ -1,0 +1,104 @@
+// The server functions give the same results on both engines: each case is
+// an expression with the value both must give.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+#include "platform/db/Connection.h"
+#include "tests/support/TestDatabase.h"
+
+using namespace pv::db;
+
+namespace {
+
+class FunctionsTest : public pv::test::DbTest {};
+
+TEST_P(FunctionsTest, SameResultsOnBothEngines)
+{
+    Connection& con = connection();
+    // A session that was open and is gone, and one that is still open.
+    QString goneId, otherId;
+    {
+        auto gone = database().connect();
+        goneId = gone->sessionId();
+    }
+    auto other = database().connect();
+    otherId = other->sessionId();
+    ASSERT_FALSE(goneId.isEmpty());
+    ASSERT_NE(otherId, con.sessionId());
+
+    con.executeDirect(QStringLiteral("create table N (Id integer primary key, Suma numeric(18,4), Cant integer)"));
+    con.execute(QStringLiteral("insert into N values (1, 0.1, 1), (2, 0.2, 2), (3, -0.3, 3), (4, 1000000.0001, null)"));
+
+    struct Case {
+        const char* expression;
+        QVariant expected;
+    };
+    const Case cases[] = {
+        {"case when pv_session_id() = :Own then 1 else 0 end", 1},
+        {"pv_session_alive(pv_session_id())", 1},
+        {"pv_session_alive(:Own)", 1},
+        {"pv_session_alive(:Other)", 1},
+        {"pv_session_alive(:Gone)", 0},
+        {"pv_session_alive('')", 0},
+        {"pv_session_alive(null)", 0},
+        {"pv_session_alive('pg:1:2')", 0},
+        {"pv_session_alive('sqlite:nohost:1:2:x')", 0},
+        {"(select sum(Cant) from N)", 6},
+        {"(select sum(Suma) from N where Id < 4)", QVariant::fromValue(pv::Money::fromRaw(0))},
+        {"(select sum(Suma) from N)", QVariant::fromValue(*pv::Money::parse(QStringLiteral("1000000.0001")))},
+        {"(select sum(Suma) from N where Id > 10)", QVariant()},
+        {"(select total(Suma) from N where Id > 10)", QVariant::fromValue(pv::Money::fromRaw(0))},
+        {"(select total(Suma) from N)", QVariant::fromValue(*pv::Money::parse(QStringLiteral("1000000.0001")))},
+    };
+    const Params p = params({{QStringLiteral("Own"), con.sessionId()},
+                             {QStringLiteral("Other"), otherId},
+                             {QStringLiteral("Gone"), goneId}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        const QVariant v = con.scalar(QStringLiteral("select ") + QLatin1String(c.expression) + QStringLiteral(" as V"), p);
+        if (!c.expected.isValid()) {
+            EXPECT_TRUE(v.isNull()) << v.toString().toStdString();
+        } else if (c.expected.typeId() == qMetaTypeId<pv::Money>()) {
+            EXPECT_EQ(convertValue(v, FieldType::Money).value<pv::Money>().toPlainString(),
+                      c.expected.value<pv::Money>().toPlainString());
+        } else {
+            EXPECT_EQ(v.toLongLong(), c.expected.toLongLong());
+        }
+    }
+
+    // getdate(): the server's local clock, read back as a date-time with
+    // milliseconds, advancing between calls.
+    const QDateTime before = QDateTime::currentDateTime();
+    const QDateTime server = con.serverTime();
+    ASSERT_TRUE(server.isValid());
+    EXPECT_LE(std::llabs(server.msecsTo(before)), 5000);
+    const QVariant later = con.scalar(QStringLiteral("select case when getdate() >= :t then 1 else 0 end"),
+                                      params({{QStringLiteral("t"), server}}));
+    EXPECT_EQ(later.toInt(), 1);
+}
+
+TEST_P(FunctionsTest, MoneySumAsWindowFunction)
+{
+    Connection& con = connection();
+    con.executeDirect(QStringLiteral("create table W (Id integer primary key, Suma numeric(18,4))"));
+    const char* amounts[] = {"0.1", "0.2", "0.3", "-123456789.9999", "0.0001", "999999999.9999"};
+    for (int i = 0; i < 6; ++i)
+        con.execute(QStringLiteral("insert into W values (:Id, :Suma)"),
+                    params({{QStringLiteral("Id"), i + 1},
+                            {QStringLiteral("Suma"), QVariant::fromValue(*pv::Money::parse(QLatin1String(amounts[i])))}}));
+    // A moving frame exercises the removal of rows that leave the frame.
+    const ResultSet rs = con.select(QStringLiteral(
+        "select Id, sum(Suma) over (order by Id rows between 2 preceding and current row) as S from W order by Id"));
+    ASSERT_EQ(rs.rowCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+        pv::Money expected;
+        for (int k = std::max(0, i - 2); k <= i; ++k)
+            expected += *pv::Money::parse(QLatin1String(amounts[k]));
+        EXPECT_EQ(convertValue(rs.rows[i][1], FieldType::Money).value<pv::Money>(), expected) << "row " << i + 1;
+    }
+}
+
+PV_INSTANTIATE_DB_TEST(FunctionsTest);
+
+} // namespace
