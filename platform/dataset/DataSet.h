@@ -23,12 +23,13 @@
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/Delta.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/Provider.h"
 #include "platform/dataset/RecordStore.h"
 #include "platform/db/Params.h"
 
 namespace pv::ds {
 
-class Provider;
+
 class FilterExpression;
 
 struct SortKey {
@@ -121,7 +122,7 @@ public:
     // Close and open again, keeping the position when the row is still there.
     void refresh();
 
-    DataSetState state() const { return m_state; }
+    DataSetState state() const { return m_inCalc ? DataSetState::CalcFields : m_state; }
     bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool b) { m_readOnly = b; }
     bool canModify() const { return isActive() && !m_readOnly; }
@@ -241,6 +242,9 @@ public:
     QString displayText(int row, const Field* field) const;
     bool isEditingRow(int row) const;
     int currentRow() const { return m_pos; }
+    // The value of a field in the row with the given id of the data (not a
+    // visible position): what filters and lookups read.
+    QVariant rowValue(int rowId, const Field* field) const;
 
     // ------------------------------------------------------------ events
     using Event = std::function<void(DataSet&)>;
@@ -284,13 +288,21 @@ private:
     friend class Field;
     struct ViewState;
 
+    static constexpr int BufferRow = -2;  // the edit buffer, while calculating it
+    bool editing() const { return m_state == DataSetState::Edit || m_state == DataSetState::Insert; }
     int activeRow() const;                 // row id the fields read, -1 when none
     QVariant fieldValue(const Field& f) const;
     void setFieldValue(Field& f, const QVariant& v);
     QVariant oldFieldValue(const Field& f) const;
     QVariant rowFieldValue(int rowId, const Field& f) const;
-    void calcRow(int rowId) const;
-    void computeLookups(std::vector<QVariant>& calcValues) const;
+    void runCalc(int rowId) const;
+    void ensureCalc(int rowId) const;
+    void calcBuffer();
+    void syncView();
+    void revertRow(int rowId);
+    void mergeRow(int rowId);
+    void createFieldsFor(RecordStore& store);
+    void deleteDynamicFields();
 
     void requireActive() const;
     void requireBrowse();
@@ -298,13 +310,11 @@ private:
     void requireNotEmpty() const;
     void setState(DataSetState s);
     void rebuildView();
-    void ensureView() const;
+    void ensureView() const { const_cast<DataSet*>(this)->syncView(); }
     bool passesFilter(int rowId) const;
     void sortView(std::vector<int>& rows) const;
     int compareRows(int a, int b) const;
     int insertPosition(int rowId) const;
-    void moveTo(int pos, bool events);
-    void afterMove();
     void doInsert(bool append);
     void notifyOthers();
     void emitDataChanged();
@@ -333,8 +343,12 @@ private:
     std::vector<bool> m_bufferTouched;
     bool m_modified = false;
     int m_insertRowId = -1;               // the provisional row of an insert
-    int m_calcRowId = -1;                 // the row being calculated
+    mutable int m_calcRowId = -1;         // the row being calculated
     mutable int m_readRowId = -1;         // a row read without moving
+    mutable bool m_inCalc = false;
+    mutable std::vector<QVariant> m_calcWork;
+    quint64 m_viewStamp = 0;              // bumped whenever the visible rows or values change
+    bool m_createPending = false;
 
     QString m_filterText;
     std::shared_ptr<FilterExpression> m_filterExpr;

@@ -77,8 +77,11 @@ struct UpdateErrorRecord {
 
 struct ApplyResult {
     QList<UpdateErrorRecord> errors;
+    // The apply gave up (an update-error handler aborted, or more records
+    // failed than allowed) and rolled back: no record of the delta is applied.
+    bool rolledBack = false;
     int errorCount() const { return int(errors.size()); }
-    bool isEmpty() const { return errors.isEmpty(); }
+    bool isEmpty() const { return errors.isEmpty() && !rolledBack; }
 };
 
 } // namespace pv::ds

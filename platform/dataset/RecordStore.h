@@ -95,7 +95,10 @@ public:
     bool isDead(int row) const { return m_dead[row] != 0; }
     void setDead(int row, bool dead) { m_dead[row] = dead ? 1 : 0; }
     UpdateStatus status(int row) const { return m_status[row]; }
-    void setStatus(int row, UpdateStatus s) { m_status[row] = s; }
+    // A row entering the change log gets the next sequence number, so that
+    // a delta lists the changes in the order they were made.
+    void setStatus(int row, UpdateStatus s);
+    quint64 changeSequence(int row) const { return m_seq[std::size_t(row)]; }
 
     QVariant value(int row, int col) const { return m_cols[col].value(std::size_t(row)); }
     void setValue(int row, int col, const QVariant& v) { m_cols[col].setValue(std::size_t(row), v); }
@@ -128,6 +131,8 @@ private:
     std::vector<ColumnStore> m_cols;
     std::vector<UpdateStatus> m_status;
     std::vector<quint8> m_dead;
+    std::vector<quint64> m_seq;
+    quint64 m_nextSeq = 1;
     std::unordered_map<int, std::vector<QVariant>> m_original;
     std::vector<DataSet*> m_cursors;
     quint64 m_version = 0;

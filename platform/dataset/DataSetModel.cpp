@@ -1,0 +1,164 @@
+#include "platform/dataset/DataSetModel.h"
+
+namespace pv::ds {
+
+DataSetModel::DataSetModel(DataSet* dataSet, QObject* parent) : QAbstractTableModel(parent)
+{
+    setDataSet(dataSet);
+}
+
+void DataSetModel::setDataSet(DataSet* ds)
+{
+    if (m_ds)
+        disconnect(m_ds, nullptr, this, nullptr);
+    beginResetModel();
+    m_ds = ds;
+    m_columns.clear();
+    m_rows = 0;
+    if (m_ds) {
+        connect(m_ds, &DataSet::dataChanged, this, &DataSetModel::reset);
+        connect(m_ds, &DataSet::rowInserted, this, &DataSetModel::onRowInserted);
+        connect(m_ds, &DataSet::rowRemoved, this, &DataSetModel::onRowRemoved);
+        connect(m_ds, &DataSet::rowUpdated, this, &DataSetModel::onRowUpdated);
+        connect(m_ds, &DataSet::recordChanged, this, &DataSetModel::onRecordChanged);
+        connect(m_ds, &QObject::destroyed, this, [this] { setDataSet(nullptr); });
+        for (Field* f : m_ds->fields())
+            if (f->visible())
+                m_columns.push_back(f);
+        m_rows = m_ds->recordCount();
+    }
+    endResetModel();
+}
+
+void DataSetModel::reset()
+{
+    beginResetModel();
+    m_columns.clear();
+    m_rows = 0;
+    if (m_ds) {
+        for (Field* f : m_ds->fields())
+            if (f->visible())
+                m_columns.push_back(f);
+        m_rows = m_ds->recordCount();
+    }
+    endResetModel();
+}
+
+void DataSetModel::onRowInserted(int row)
+{
+    if (row < 0 || row > m_rows) {
+        reset();
+        return;
+    }
+    beginInsertRows(QModelIndex(), row, row);
+    ++m_rows;
+    endInsertRows();
+}
+
+void DataSetModel::onRowRemoved(int row)
+{
+    if (row < 0 || row >= m_rows) {
+        reset();
+        return;
+    }
+    beginRemoveRows(QModelIndex(), row, row);
+    --m_rows;
+    endRemoveRows();
+}
+
+void DataSetModel::onRowUpdated(int row)
+{
+    if (row < 0 || row >= m_rows || m_columns.empty())
+        return;
+    emit QAbstractTableModel::dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
+}
+
+void DataSetModel::onRecordChanged()
+{
+    if (m_ds)
+        onRowUpdated(m_ds->currentRow());
+}
+
+Field* DataSetModel::fieldAt(int column) const
+{
+    return column >= 0 && column < int(m_columns.size()) ? m_columns[std::size_t(column)] : nullptr;
+}
+
+int DataSetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int DataSetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant DataSetModel::data(const QModelIndex& index, int role) const
+{
+    if (!m_ds || !index.isValid() || index.row() >= m_rows)
+        return QVariant();
+    Field* f = fieldAt(index.column());
+    if (!f)
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_ds->displayText(index.row(), f);
+    case Qt::EditRole:
+        return m_ds->value(index.row(), f);
+    case Qt::TextAlignmentRole:
+        switch (f->alignment()) {
+        case FieldAlignment::Right: return int(Qt::AlignRight | Qt::AlignVCenter);
+        case FieldAlignment::Center: return int(Qt::AlignCenter);
+        default: return int(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+    default:
+        return QVariant();
+    }
+}
+
+bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!m_ds || !index.isValid() || role != Qt::EditRole)
+        return false;
+    Field* f = fieldAt(index.column());
+    if (!f || !f->canModify())
+        return false;
+    if (m_ds->currentRow() != index.row()) {
+        m_ds->checkBrowseMode();
+        m_ds->setRecNo(index.row() + 1);
+    }
+    m_ds->edit();
+    if (value.typeId() == QMetaType::QString)
+        f->setText(value.toString());
+    else
+        f->setValue(value);
+    return true;
+}
+
+QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal) {
+        Field* f = fieldAt(section);
+        if (!f)
+            return QVariant();
+        if (role == Qt::DisplayRole)
+            return f->displayLabel();
+        return QVariant();
+    }
+    if (role == Qt::DisplayRole && section >= 0 && section < m_rows)
+        return section + 1;
+    return QVariant();
+}
+
+Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (Field* f = fieldAt(index.column()); f && f->canModify())
+        fl |= Qt::ItemIsEditable;
+    return fl;
+}
+
+} // namespace pv::ds

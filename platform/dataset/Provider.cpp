@@ -1,0 +1,149 @@
+#include "platform/dataset/Provider.h"
+
+#include "platform/db/Connection.h"
+
+namespace pv::ds {
+
+Provider::Provider(QObject* parent) : QObject(parent) {}
+Provider::~Provider() = default;
+
+pv::db::Connection* Provider::connection() const
+{
+    return m_query ? m_query->connection() : nullptr;
+}
+
+pv::db::Params Provider::queryParams() const
+{
+    return m_query ? m_query->params() : pv::db::Params();
+}
+
+namespace {
+
+void copyParamValues(pv::db::Params& target, const pv::db::Params& source)
+{
+    for (pv::db::Param& p : target)
+        if (const pv::db::Param* s = source.find(p.name)) {
+            p.value = s->value;
+            if (s->type != FieldType::Unknown)
+                p.type = s->type;
+        }
+}
+
+std::shared_ptr<RecordStore> readAll(pv::db::Query& q, bool readOnly)
+{
+    QList<ColumnDef> defs;
+    const int n = q.fieldCount();
+    defs.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const pv::db::ResultColumn& c = q.column(i);
+        ColumnDef d;
+        d.name = c.name;
+        // A column whose type neither the declaration nor the first row told
+        // is kept as text.
+        d.type = c.type == FieldType::Unknown ? FieldType::String : c.type;
+        d.size = c.size;
+        d.readOnly = readOnly;
+        defs.append(d);
+    }
+    auto store = std::make_shared<RecordStore>(defs);
+    pv::db::RowCursor* cur = q.cursor();
+    if (!cur)
+        return store;
+    // The query already stands on its first row.
+    for (bool more = !q.eof(); more; more = cur->next()) {
+        const int row = store->appendRow();
+        for (int i = 0; i < n; ++i)
+            store->column(i).setValue(std::size_t(row), cur->value(i));
+    }
+    return store;
+}
+
+} // namespace
+
+std::shared_ptr<RecordStore> Provider::getRecords(const QString& commandText, const pv::db::Params& params)
+{
+    if (!m_query)
+        throw DataSetError(QStringLiteral("Provider %1 has no query").arg(objectName()));
+    if (!commandText.isEmpty() && commandText != m_query->sql()) {
+        if (!m_allowCommandText)
+            throw DataSetError(QStringLiteral("Provider %1 does not allow command text").arg(objectName()));
+        pv::db::Query q(m_query->connection());
+        q.setSql(commandText);
+        copyParamValues(q.params(), m_query->params());
+        copyParamValues(q.params(), params);
+        q.open();
+        auto store = readAll(q, m_readOnly);
+        q.close();
+        return store;
+    }
+    m_query->close();
+    copyParamValues(m_query->params(), params);
+    m_query->open();
+    std::shared_ptr<RecordStore> store;
+    try {
+        store = readAll(*m_query, m_readOnly);
+    } catch (...) {
+        m_query->close();
+        throw;
+    }
+    m_query->close();
+    return store;
+}
+
+QVariant Provider::dataRequest(const QVariant& input)
+{
+    return onDataRequest ? onDataRequest(*this, input) : QVariant();
+}
+
+ApplyResult Provider::applyUpdates(Delta& delta, int maxErrors)
+{
+    ApplyResult result;
+    pv::db::Connection* con = connection();
+    if (!con)
+        throw DataSetError(QStringLiteral("Provider %1 has no connection").arg(objectName()));
+    con->beginTrans();
+    try {
+        if (beforeApplyUpdates)
+            beforeApplyUpdates(*this, delta);
+        for (int i = 0; i < delta.recordCount(); ++i) {
+            delta.setCurrent(i);
+            const UpdateKind kind = delta.updateKind();
+            UpdateErrorResponse response = UpdateErrorResponse::Raise;
+            std::exception_ptr failure;
+            QString message;
+            try {
+                bool applied = false;
+                if (beforeUpdateRecord)
+                    beforeUpdateRecord(*this, m_query, delta, kind, applied);
+                if (!applied)
+                    throw DataSetError(QStringLiteral("No update handler applied the record"));
+                if (afterUpdateRecord)
+                    afterUpdateRecord(*this, m_query, delta, kind);
+                continue;
+            } catch (const std::exception& e) {
+                failure = std::current_exception();
+                message = QString::fromUtf8(e.what());
+                if (onUpdateError)
+                    onUpdateError(*this, delta, e, kind, response);
+            }
+            if (response == UpdateErrorResponse::Raise)
+                std::rethrow_exception(failure);
+            result.errors.append({i, delta.record(i).row, kind, message});
+            if (response == UpdateErrorResponse::Abort || (maxErrors >= 0 && result.errorCount() > maxErrors)) {
+                // Too many failures: nothing of this delta is kept.
+                con->rollbackTrans();
+                result.rolledBack = true;
+                return result;
+            }
+        }
+        if (afterApplyUpdates)
+            afterApplyUpdates(*this, delta);
+        con->commitTrans();
+    } catch (...) {
+        try { con->rollbackTrans(); } catch (...) {}
+        throw;
+    }
+    return result;
+}
+
+} // namespace pv::ds

@@ -1,0 +1,270 @@
+#include "platform/dataset/RecordStore.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <algorithm>
+
+#include "platform/db/Money.h"
+
+namespace pv::ds {
+
+namespace {
+constexpr qint64 MsPerDay = 86400000;
+}
+
+qint64 dateToStored(const QDate& d) { return d.toJulianDay(); }
+QDate storedToDate(qint64 v) { return QDate::fromJulianDay(v); }
+
+qint64 dateTimeToStored(const QDateTime& dt)
+{
+    return dt.date().toJulianDay() * MsPerDay + dt.time().msecsSinceStartOfDay();
+}
+
+QDateTime storedToDateTime(qint64 v)
+{
+    const qint64 day = v / MsPerDay;
+    return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(v - day * MsPerDay)));
+}
+
+ColumnStore::Storage ColumnStore::storageOf(FieldType t)
+{
+    switch (t) {
+    case FieldType::Boolean: case FieldType::SmallInt: case FieldType::Integer:
+    case FieldType::LargeInt: case FieldType::Money: case FieldType::Date:
+    case FieldType::DateTime:
+        return Storage::Int;
+    case FieldType::Float: return Storage::Real;
+    case FieldType::Blob: return Storage::Blob;
+    default: return Storage::String;
+    }
+}
+
+void ColumnStore::resize(std::size_t n)
+{
+    m_null.resize(n, 1);
+    switch (storage()) {
+    case Storage::Int: m_ints.resize(n); break;
+    case Storage::Real: m_reals.resize(n); break;
+    case Storage::String: m_strings.resize(n); break;
+    case Storage::Blob: m_blobs.resize(n); break;
+    }
+}
+
+void ColumnStore::reserve(std::size_t n)
+{
+    m_null.reserve(n);
+    switch (storage()) {
+    case Storage::Int: m_ints.reserve(n); break;
+    case Storage::Real: m_reals.reserve(n); break;
+    case Storage::String: m_strings.reserve(n); break;
+    case Storage::Blob: m_blobs.reserve(n); break;
+    }
+}
+
+QVariant ColumnStore::value(std::size_t row) const
+{
+    if (m_null[row])
+        return QVariant();
+    switch (m_type) {
+    case FieldType::Boolean: return QVariant(m_ints[row] != 0);
+    case FieldType::SmallInt:
+    case FieldType::Integer: return QVariant(int(m_ints[row]));
+    case FieldType::LargeInt: return QVariant(m_ints[row]);
+    case FieldType::Money: return QVariant::fromValue(pv::Money::fromRaw(m_ints[row]));
+    case FieldType::Date: return QVariant(storedToDate(m_ints[row]));
+    case FieldType::DateTime: return QVariant(storedToDateTime(m_ints[row]));
+    case FieldType::Float: return QVariant(m_reals[row]);
+    case FieldType::Blob: return QVariant(m_blobs[row]);
+    default: return QVariant(m_strings[row]);
+    }
+}
+
+void ColumnStore::setValue(std::size_t row, const QVariant& in)
+{
+    if (in.isNull() || !in.isValid()) {
+        m_null[row] = 1;
+        switch (storage()) {
+        case Storage::String: m_strings[row] = QString(); break;
+        case Storage::Blob: m_blobs[row] = QByteArray(); break;
+        default: break;
+        }
+        return;
+    }
+    // Fast paths for values already of the column's representation.
+    const int id = in.typeId();
+    switch (m_type) {
+    case FieldType::String: case FieldType::Memo: case FieldType::Unknown:
+        if (id == QMetaType::QString) { m_strings[row] = in.toString(); m_null[row] = 0; return; }
+        break;
+    case FieldType::Integer: case FieldType::SmallInt: case FieldType::LargeInt:
+        if (id == QMetaType::Int || id == QMetaType::LongLong) { m_ints[row] = in.toLongLong(); m_null[row] = 0; return; }
+        break;
+    case FieldType::Float:
+        if (id == QMetaType::Double) { m_reals[row] = in.toDouble(); m_null[row] = 0; return; }
+        break;
+    default: break;
+    }
+    const QVariant v = pv::db::convertValue(in, m_type == FieldType::Unknown ? FieldType::String : m_type);
+    if (v.isNull() || !v.isValid()) {
+        // A non-empty value that does not convert is refused rather than
+        // stored as null behind the caller's back.
+        if (!(in.typeId() == QMetaType::QString && in.toString().trimmed().isEmpty()))
+            throw DataSetError(QStringLiteral("'%1' is not a valid %2 value")
+                                   .arg(in.toString(), pv::db::fieldTypeName(m_type)));
+        m_null[row] = 1;
+        return;
+    }
+    m_null[row] = 0;
+    switch (m_type) {
+    case FieldType::Boolean: m_ints[row] = v.toBool() ? 1 : 0; break;
+    case FieldType::SmallInt: case FieldType::Integer: case FieldType::LargeInt:
+        m_ints[row] = v.toLongLong(); break;
+    case FieldType::Money: m_ints[row] = v.value<pv::Money>().raw(); break;
+    case FieldType::Date:
+        m_ints[row] = dateToStored(v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate());
+        break;
+    case FieldType::DateTime:
+        m_ints[row] = dateTimeToStored(v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime());
+        break;
+    case FieldType::Float: m_reals[row] = v.toDouble(); break;
+    case FieldType::Blob: m_blobs[row] = v.toByteArray(); break;
+    default: m_strings[row] = v.toString(); break;
+    }
+}
+
+void ColumnStore::convertTo(FieldType type)
+{
+    if (type == m_type)
+        return;
+    ColumnStore out(type);
+    const std::size_t n = size();
+    out.resize(n);
+    for (std::size_t r = 0; r < n; ++r)
+        out.setValue(r, value(r));
+    *this = std::move(out);
+}
+
+int ColumnStore::compare(std::size_t a, std::size_t b, bool caseInsensitive) const
+{
+    const bool na = m_null[a], nb = m_null[b];
+    if (na || nb)
+        return na == nb ? 0 : (na ? -1 : 1);
+    switch (storage()) {
+    case Storage::Int: return m_ints[a] < m_ints[b] ? -1 : (m_ints[a] > m_ints[b] ? 1 : 0);
+    case Storage::Real: return m_reals[a] < m_reals[b] ? -1 : (m_reals[a] > m_reals[b] ? 1 : 0);
+    case Storage::String: {
+        const int c = QString::compare(m_strings[a], m_strings[b],
+                                       caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    case Storage::Blob: {
+        const int c = m_blobs[a].compare(m_blobs[b]);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    }
+    return 0;
+}
+
+RecordStore::RecordStore(QList<ColumnDef> columns) : m_defs(std::move(columns))
+{
+    m_cols.reserve(std::size_t(m_defs.size()));
+    for (const ColumnDef& d : m_defs)
+        m_cols.emplace_back(d.type);
+}
+
+int RecordStore::columnIndex(const QString& name) const
+{
+    for (int i = 0; i < m_defs.size(); ++i)
+        if (m_defs[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void RecordStore::setColumnType(int c, FieldType t)
+{
+    m_defs[c].type = t;
+    m_cols[std::size_t(c)].convertTo(t);
+}
+
+int RecordStore::appendRow()
+{
+    const std::size_t n = m_status.size() + 1;
+    for (ColumnStore& c : m_cols)
+        c.resize(n);
+    m_status.push_back(UpdateStatus::Unmodified);
+    m_dead.push_back(0);
+    m_seq.push_back(0);
+    return int(n - 1);
+}
+
+void RecordStore::reserve(int rows)
+{
+    for (ColumnStore& c : m_cols)
+        c.reserve(std::size_t(rows));
+    m_status.reserve(std::size_t(rows));
+    m_seq.reserve(std::size_t(rows));
+    m_dead.reserve(std::size_t(rows));
+}
+
+void RecordStore::setStatus(int row, UpdateStatus s)
+{
+    if (s == UpdateStatus::Unmodified)
+        m_seq[std::size_t(row)] = 0;
+    else if (m_status[std::size_t(row)] == UpdateStatus::Unmodified || m_seq[std::size_t(row)] == 0)
+        m_seq[std::size_t(row)] = m_nextSeq++;
+    m_status[std::size_t(row)] = s;
+}
+
+std::vector<QVariant> RecordStore::rowValues(int row) const
+{
+    std::vector<QVariant> v;
+    v.reserve(m_cols.size());
+    for (const ColumnStore& c : m_cols)
+        v.push_back(c.value(std::size_t(row)));
+    return v;
+}
+
+void RecordStore::setRowValues(int row, const std::vector<QVariant>& values)
+{
+    for (std::size_t c = 0; c < m_cols.size() && c < values.size(); ++c)
+        m_cols[c].setValue(std::size_t(row), values[c]);
+}
+
+const std::vector<QVariant>* RecordStore::original(int row) const
+{
+    auto it = m_original.find(row);
+    return it == m_original.end() ? nullptr : &it->second;
+}
+
+int RecordStore::changeCount() const
+{
+    int n = 0;
+    for (std::size_t r = 0; r < m_status.size(); ++r)
+        if (!m_dead[r] && m_status[r] != UpdateStatus::Unmodified)
+            ++n;
+    return n;
+}
+
+void RecordStore::clear()
+{
+    for (ColumnStore& c : m_cols)
+        c = ColumnStore(c.type());
+    m_status.clear();
+    m_dead.clear();
+    m_seq.clear();
+    m_original.clear();
+    touch();
+}
+
+void RecordStore::attach(DataSet* ds)
+{
+    if (std::find(m_cursors.begin(), m_cursors.end(), ds) == m_cursors.end())
+        m_cursors.push_back(ds);
+}
+
+void RecordStore::detach(DataSet* ds)
+{
+    m_cursors.erase(std::remove(m_cursors.begin(), m_cursors.end(), ds), m_cursors.end());
+}
+
+} // namespace pv::ds
