@@ -2,7 +2,21 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QRegularExpression>
+#include <limits>
+
+namespace {
+// glibc re-reads the time-zone file on every local-time conversion while TZ
+// is unset, which made reading date-times several times slower than the
+// query itself. Naming the system zone once (Qt reads ":/etc/localtime" as
+// the system zone) keeps the same zone without the file checks.
+const bool localZonePinned = [] {
+    if (!qEnvironmentVariableIsSet("TZ") && QFile::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
+    return true;
+}();
+} // namespace
 
 namespace pv::db {
 
@@ -84,6 +98,32 @@ bool digitsAt(const QString& s, int pos, int n, int& out)
 }
 } // namespace
 
+// A local date-time built from the epoch with the zone offset of its hour,
+// kept per thread: QDateTime's own constructor runs the C library's mktime
+// every time, which made it the dearest step of reading a row. An hour in
+// which the offset changes (daylight saving) takes the constructor.
+static QDateTime localDateTime(const QDate& date, const QTime& time)
+{
+    constexpr qint64 DayMs = 86400000, HourMs = 3600000, UnixEpochJulianDay = 2440588;
+    struct HourOffset {
+        qint64 hour = std::numeric_limits<qint64>::min();
+        qint64 offsetMs = 0;
+    };
+    thread_local HourOffset cache;
+    const qint64 localMs = (date.toJulianDay() - UnixEpochJulianDay) * DayMs + time.msecsSinceStartOfDay();
+    const qint64 hour = localMs >= 0 ? localMs / HourMs : (localMs - HourMs + 1) / HourMs;
+    if (hour != cache.hour) {
+        const QTime first(time.hour(), 0), last(time.hour(), 59, 59, 999);
+        const QDateTime a(date, first), b(date, last);
+        if (!a.isValid() || !b.isValid() || a.time() != first || b.time() != last
+            || a.offsetFromUtc() != b.offsetFromUtc())
+            return QDateTime(date, time);
+        cache.hour = hour;
+        cache.offsetMs = qint64(a.offsetFromUtc()) * 1000;
+    }
+    return QDateTime::fromMSecsSinceEpoch(localMs - cache.offsetMs, Qt::LocalTime);
+}
+
 QDateTime parseStorageDateTime(const QString& s)
 {
     // Hand-written: this runs for every date value read from SQLite.
@@ -130,7 +170,7 @@ QDateTime parseStorageDateTime(const QString& s)
     const QTime time(h, mi, sec, ms);
     if (!date.isValid() || !time.isValid())
         return QDateTime();
-    return QDateTime(date, time);
+    return localDateTime(date, time);
 }
 
 QVariant convertValue(const QVariant& v, FieldType t)

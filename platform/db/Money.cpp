@@ -23,6 +23,15 @@ Money Money::fromDouble(double v)
 {
     if (!std::isfinite(v))
         return Money();
+    // Fast path for the usual case, a double that came from an amount with
+    // at most four decimals: below 1e11 two such amounts never share a
+    // double, so when the rounded amount reads back as exactly this double it
+    // is the amount the shortest text below would give.
+    if (std::fabs(v) < 1e11) {
+        const qint64 r = std::llround(v * double(Scale));
+        if (double(r) / double(Scale) == v)
+            return fromRaw(r);
+    }
     // Go through the shortest decimal text of the double so that 0.1 + 0.2
     // style noise and values like 1.00005 (stored as 1.0000499999...) round
     // the way a person reading the number expects.

@@ -92,10 +92,30 @@ public:
 
     QVariant value(int i) const override
     {
-        const QVariant v = m_q.value(i);
+        QVariant v = m_q.value(i);
         const FieldType t = m_columns[i].type;
-        if (t == FieldType::Unknown)
+        // Values the driver already gives in the column's type go out as
+        // they are: no second copy on the way (the read path of every row).
+        const int id = v.typeId();
+        switch (t) {
+        case FieldType::Unknown:
             return v;
+        case FieldType::String:
+        case FieldType::Memo:
+            if (id == QMetaType::QString)
+                return v;
+            break;
+        case FieldType::LargeInt:
+            if (id == QMetaType::LongLong)
+                return v;
+            break;
+        case FieldType::Float:
+            if (id == QMetaType::Double)
+                return v;
+            break;
+        default:
+            break;
+        }
         return convertValue(v, t);
     }
 
