@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "framework/data/QivError.h"
+#include "framework/data/UtilCounters.h"
 #include "platform/db/Procedures.h"
 #include "platform/format/FormatSettings.h"
 #include "shell/FAlegereSocietate.h"
@@ -131,18 +132,34 @@ TFBCommon::TFBCommon(QObject* parent) : QObject(parent), m_con(std::make_unique<
     m_spNextNrDoc = proc("spNextNrDoc", "_GetNextNrDoc", 300);
     m_spGetNextMaxDoc = proc("spGetNextMaxDoc", "_GetNextNrDocMax", 300);
     m_spGetSerieDocument = proc("spGetSerieDocument", "_GetSerieDocument", 300);
+    m_spTranslate = proc("spTranslate", "_Translate", 30000);
+    m_spLogEvent = proc("spLogEvent", "_LOG_Event", 30000);
+    m_translationCache = std::make_unique<pv::db::Query>(m_con.get());
+    m_translationCache->setObjectName(QStringLiteral("TranslationCache"));
+    m_translationCache->setSql(QStringLiteral("select Original, EN\nfrom LNG_Translation\nwhere EN is not null"));
     m_dictionar = std::make_unique<pv::db::Query>(m_con.get());
     m_dictionar->setObjectName(QStringLiteral("Dictionar"));
     m_dictionar->setSql(QStringLiteral("select IdDic, Nume from _Dictionar where Nume = :Dictionar"));
     m_serverTime = std::make_unique<pv::db::Query>(m_con.get());
     m_serverTime->setObjectName(QStringLiteral("ServerTime"));
     m_serverTime->setSql(QStringLiteral("select getdate() as  sysdate"));
+    // The free counter routines of the data layer reach the counters here.
+    RegisterCounterService(this, CounterService{
+        [this](const QString& name) { return GetNextId(name); },
+        [this](const QString& name) { return GetNextDocNumber(name); },
+        [this](const QString& tip, int idTip, const QDateTime& data, int idSerie, QString& numar) {
+            GetNextDocNumberMax(tip, idTip, data, idSerie, numar);
+        },
+        [this] { return m_con.get(); }});
 }
 
 TFBCommon::~TFBCommon()
 {
+    UnregisterCounterService(this);
     if (instance() == this)
         instance() = nullptr;
+    if (translationSource() == this)
+        setTranslationSource(nullptr);
 }
 
 QString TFBCommon::programDir() const
@@ -157,6 +174,8 @@ bool TFBCommon::DataModuleCreate()
     applyRomanianNames();
     if (!Connect())
         return false;
+    // From now on texts are translated and events logged through this module.
+    setTranslationSource(this);
     RefreshSessionInfo();
     if (MainWindowHost* host = mainWindowHost())
         host->setStatusPanel(1, host->statusPanel(1) + QStringLiteral(" - ") + QString::number(m_spid));
@@ -179,6 +198,8 @@ bool TFBCommon::Connect()
 {
     const QString dir = programDir();
     m_con->close();
+    m_translationsLoaded = false;
+    m_translations.clear();
     QString connectionString;
     const QString databasesXml = QDir(dir).filePath(QStringLiteral("Databases.xml"));
     if (!m_arguments.isEmpty()) {
@@ -389,6 +410,43 @@ void TFBCommon::RefreshSessionInfo()
             pv::db::params({{QStringLiteral("SessionId"), m_con->sessionId()}}));
         m_idConnection = id.isNull() ? 0 : id.toInt();
     }
+}
+
+std::optional<QString> TFBCommon::cachedTranslation(const QString& text)
+{
+    if (!m_translationsLoaded) {
+        // Read once; rows added later are seen after the next connect.
+        m_translationCache->open();
+        while (!m_translationCache->eof()) {
+            const QString original = m_translationCache->value(0).toString().toLower();
+            if (!m_translations.contains(original))
+                m_translations.insert(original, m_translationCache->value(1).toString());
+            m_translationCache->next();
+        }
+        m_translationCache->close();
+        m_translationsLoaded = true;
+    }
+    const auto it = m_translations.constFind(text.toLower());
+    if (it == m_translations.constEnd())
+        return std::nullopt;
+    return it.value();
+}
+
+QString TFBCommon::serverTranslation(const QString& text)
+{
+    m_spTranslate->close();
+    m_spTranslate->params().set(QStringLiteral("@Mesaj"), text);
+    m_spTranslate->openProc();
+    const QString answer = m_spTranslate->eof() ? QString() : m_spTranslate->value(QStringLiteral("Translated")).toString();
+    m_spTranslate->close();
+    return answer;
+}
+
+int TFBCommon::logEvent(const QString& message)
+{
+    m_spLogEvent->params().set(QStringLiteral("@Message"), message);
+    m_spLogEvent->execProc();
+    return m_spLogEvent->params().value(QStringLiteral("@id")).toInt();
 }
 
 } // namespace pv

@@ -4,18 +4,21 @@
 // clock. Created once at start-up, after the main window.
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "framework/data/QivError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
 namespace pv {
 
-class TFBCommon : public QObject {
+class TFBCommon : public QObject, public TranslationSource {
     Q_OBJECT
 public:
     explicit TFBCommon(QObject* parent = nullptr);
@@ -76,6 +79,12 @@ public:
     using Chooser = std::function<int(const QStringList& names)>;
     void setChooser(Chooser c) { m_chooser = std::move(c); }
 
+    // Translations (cache of LNG_Translation read once, then _Translate)
+    // and the event log (_LOG_Event), for the message routines.
+    std::optional<QString> cachedTranslation(const QString& text) override;
+    QString serverTranslation(const QString& text) override;
+    int logEvent(const QString& message) override;
+
     // The connection string Connect arrived at (holds the password: for the
     // program's own use only).
     QString chosenConnectionString() const { return m_connectionString; }
@@ -86,7 +95,10 @@ private:
 
     std::unique_ptr<pv::db::Connection> m_con;
     std::unique_ptr<pv::db::StoredProc> m_spGetId, m_spNextNrDoc, m_spGetNextMaxDoc, m_spGetSerieDocument;
-    std::unique_ptr<pv::db::Query> m_dictionar, m_serverTime;
+    std::unique_ptr<pv::db::Query> m_dictionar, m_serverTime, m_translationCache;
+    std::unique_ptr<pv::db::StoredProc> m_spTranslate, m_spLogEvent;
+    bool m_translationsLoaded = false;
+    QHash<QString, QString> m_translations; // lower-cased Original -> EN
     QString m_programDir;
     QStringList m_arguments;
     Chooser m_chooser;

@@ -6,5 +6,6 @@ namespace pv::database::procedures {
 
 void registerCounters();        // _GetNextId, _GetNextNrDoc
 void registerDocumentSeries();  // _GetNextNrDocMax, _GetSerieDocument
+void registerMessages();        // _Translate, _LOG_Event
 
 } // namespace pv::database::procedures

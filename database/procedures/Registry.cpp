@@ -7,6 +7,7 @@ void registerProcedures()
 {
     procedures::registerCounters();
     procedures::registerDocumentSeries();
+    procedures::registerMessages();
 }
 
 } // namespace pv::database
