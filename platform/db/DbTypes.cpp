@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <limits>
+#include <optional>
 
 namespace {
 // glibc re-reads the time-zone file on every local-time conversion while TZ
@@ -102,6 +103,41 @@ bool digitsAt(const QString& s, int pos, int n, int& out)
 // kept per thread: QDateTime's own constructor runs the C library's mktime
 // every time, which made it the dearest step of reading a row. An hour in
 // which the offset changes (daylight saving) takes the constructor.
+// The text PostgreSQL gives for numeric(18,4), "-123.4500": read directly;
+// anything else (more decimals, exponents, spaces) goes to Money::parse.
+static std::optional<pv::Money> plainDecimal(const QString& s)
+{
+    const int n = int(s.size());
+    int i = 0;
+    const bool negative = n > 0 && s[0] == QLatin1Char('-');
+    if (negative)
+        ++i;
+    qint64 units = 0;
+    int digits = 0;
+    for (; i < n && s[i].isDigit(); ++i) {
+        if (++digits > 14)
+            return std::nullopt;
+        units = units * 10 + (s[i].unicode() - '0');
+    }
+    if (digits == 0)
+        return std::nullopt;
+    qint64 frac = 0;
+    int decimals = 0;
+    if (i < n && s[i] == QLatin1Char('.')) {
+        for (++i; i < n && s[i].isDigit(); ++i) {
+            if (++decimals > 4)
+                return std::nullopt;
+            frac = frac * 10 + (s[i].unicode() - '0');
+        }
+    }
+    if (i != n)
+        return std::nullopt;
+    for (int k = decimals; k < 4; ++k)
+        frac *= 10;
+    const qint64 raw = units * pv::Money::Scale + frac;
+    return pv::Money::fromRaw(negative ? -raw : raw);
+}
+
 static QDateTime localDateTime(const QDate& date, const QTime& time)
 {
     constexpr qint64 DayMs = 86400000, HourMs = 3600000, UnixEpochJulianDay = 2440588;
@@ -222,6 +258,10 @@ QVariant convertValue(const QVariant& v, FieldType t)
         if (id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::UInt
             || id == QMetaType::ULongLong)
             return QVariant::fromValue(pv::Money::fromInt(v.toLongLong()));
+        if (id == QMetaType::QString) {
+            if (auto m = plainDecimal(*static_cast<const QString*>(v.constData())))
+                return QVariant::fromValue(*m);
+        }
         if (auto m = pv::Money::parse(v.toString()))
             return QVariant::fromValue(*m);
         return QVariant();

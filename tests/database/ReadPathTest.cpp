@@ -72,3 +72,21 @@ TEST(ReadPathTest, DateTimesMatchTheLocalZone)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ReadPathTest, AmountTextsAsTheServerGivesThem)
+{
+    const char* texts[] = {"0", "-0", "0.0000", "12", "-12.5", "123456789.1235", "-999999999.9999", "0.00005",
+                           "1.23456", "12345678901234.5", "123456789012345", "1e3", " 7.5", "7.", ".5", "-", "", "1,5"};
+    for (const char* t : texts) {
+        const QString text = QString::fromLatin1(t);
+        const QVariant got = pv::db::convertValue(text, pv::db::FieldType::Money);
+        const auto expected = Money::parse(text);
+        ASSERT_EQ(got.isNull(), !expected.has_value()) << t;
+        if (expected)
+            EXPECT_EQ(got.value<Money>().raw(), expected->raw()) << t;
+    }
+}
+
+} // namespace
