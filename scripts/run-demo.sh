@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$(pwd)"
 scripts/deps.sh
-scripts/build.sh
+scripts/build.sh porvento porvento-db
 BUILD_DIR="${BUILD_DIR:-build}"
 DEMO_DIR="${PORVENTO_DEMO_DIR:-$ROOT/demo}"
 DB="$DEMO_DIR/porvento-demo.db"
