@@ -35,12 +35,13 @@ void StartWindow::setCaption(const QString& caption)
 
 QString StartWindow::applicationTitle() const
 {
-    return QApplication::applicationDisplayName();
+    return m_applicationTitle;
 }
 
 void StartWindow::setApplicationTitle(const QString& title)
 {
-    QApplication::setApplicationDisplayName(title);
+    // Kept apart from Qt's display name, which Qt would add to every caption.
+    m_applicationTitle = title;
 }
 
 QString StartWindow::statusPanel(int index) const

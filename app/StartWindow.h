@@ -30,6 +30,7 @@ public:
 private:
     QList<QLabel*> m_panels;
     QLabel* m_message;
+    QString m_applicationTitle = QStringLiteral("Porvento");
 };
 
 } // namespace pv

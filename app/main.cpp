@@ -15,7 +15,6 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Porvento"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Porvento"));
     pv::database::install();
 
     StartWindow mainForm;
@@ -30,10 +29,10 @@ int main(int argc, char** argv)
         mainForm.setMessage(QStringLiteral("Conectat la %1%2")
                                 .arg(common->GetDataSource(), common->GetCatalogCaption()));
     } catch (const EQivException& e) {
-        QMessageBox::warning(&mainForm, QApplication::applicationDisplayName(), e.message());
+        QMessageBox::warning(&mainForm, mainForm.applicationTitle(), e.message());
         mainForm.setMessage(e.message());
     } catch (const pv::db::DbError& e) {
-        QMessageBox::critical(&mainForm, QApplication::applicationDisplayName(), e.message());
+        QMessageBox::critical(&mainForm, mainForm.applicationTitle(), e.message());
         mainForm.setMessage(e.message());
     }
     // The connection caption follows the title in the window's caption.
