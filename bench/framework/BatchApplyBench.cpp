@@ -1,0 +1,182 @@
+// Saving 10,000 edited rows in one transaction on both engines: through a
+// client dataset's update statements (collect the delta, apply it record by
+// record through the provider and the update component) against running
+// the same statement with the same values directly through a command.
+// Every iteration rolls its transaction back, so each one writes the same
+// rows. PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+
+#include "database/DatabaseSide.h"
+#include "database/Schema.h"
+#include "framework/data/ProviderUpdateSQL.h"
+#include "framework/data/QivClientDataSet.h"
+#include "platform/db/Query.h"
+
+using namespace pv;
+using namespace pv::db;
+
+namespace {
+
+constexpr int Rows = 10000;
+const QStringList ModifySQL{"update E", "set", "  Cod = :Cod,", "  Nume = :Nume,", "  Suma = :Suma,",
+                            "  Data = :Data,", "  Cant = :Cant", "where", "  Id = :OLD_Id"};
+
+struct Target {
+    QString name;
+    std::unique_ptr<Connection> con;
+    std::unique_ptr<TQivClientDataSet> dataSet;
+    TDeltaPackets deltas;
+    TAppServers servers;
+    std::vector<Params> direct; // the values each direct statement receives
+};
+
+std::vector<std::unique_ptr<Target>> targets;
+std::unique_ptr<QTemporaryDir> tempDir;
+QString pgDatabase;
+QString pgAdmin;
+
+void fill(Target& t)
+{
+    Connection& con = *t.con;
+    pv::database::upgradeSchema(con);
+    con.executeDirect(QStringLiteral("create table E (Id integer primary key, Cod varchar(20), Nume varchar(100), "
+                                     "Suma numeric(18,4), Data timestamp(3), Cant integer)"));
+    con.beginTrans();
+    const QDateTime base(QDate(2025, 1, 1), QTime(8, 0));
+    for (int i = 1; i <= Rows; ++i)
+        con.execute(QStringLiteral("insert into E values (:Id, :Cod, :Nume, :Suma, :Data, :Cant)"),
+                    params({{QStringLiteral("Id"), i},
+                            {QStringLiteral("Cod"), QStringLiteral("C%1").arg(i)},
+                            {QStringLiteral("Nume"), QStringLiteral("Articol %1").arg(i)},
+                            {QStringLiteral("Suma"), QVariant::fromValue(pv::Money::fromRaw(qint64(i) * 12345))},
+                            {QStringLiteral("Data"), base.addSecs(i * 61)},
+                            {QStringLiteral("Cant"), i % 1000}}));
+    con.commitTrans();
+
+    // Every row edited: two of its columns change, the others stay.
+    t.dataSet = std::make_unique<TQivClientDataSet>();
+    t.dataSet->Set_Connection(&con);
+    t.dataSet->Set_SQL({"select Id, Cod, Nume, Suma, Data, Cant from E order by Id"});
+    t.dataSet->Update()->SetModifySQL(ModifySQL);
+    t.dataSet->open();
+    for (t.dataSet->first(); !t.dataSet->eof(); t.dataSet->next()) {
+        t.dataSet->edit();
+        const int id = t.dataSet->field(0)->asInteger();
+        t.dataSet->fieldByName(QStringLiteral("Nume"))->setValue(QStringLiteral("Articol modificat %1").arg(id));
+        t.dataSet->fieldByName(QStringLiteral("Suma"))->setValue(QVariant::fromValue(pv::Money::fromRaw(qint64(id) * 999)));
+        t.dataSet->post();
+
+        Params p;
+        p.set(QStringLiteral("Cod"), t.dataSet->fieldByName(QStringLiteral("Cod"))->value());
+        p.set(QStringLiteral("Nume"), t.dataSet->fieldByName(QStringLiteral("Nume"))->value());
+        p.set(QStringLiteral("Suma"), t.dataSet->fieldByName(QStringLiteral("Suma"))->value());
+        p.set(QStringLiteral("Data"), t.dataSet->fieldByName(QStringLiteral("Data"))->value());
+        p.set(QStringLiteral("Cant"), t.dataSet->fieldByName(QStringLiteral("Cant"))->value());
+        p.set(QStringLiteral("OLD_Id"), id);
+        t.direct.push_back(p);
+    }
+    const TDeltaCDS dataSets{t.dataSet.get()};
+    CollectDeltas(dataSets, t.deltas);
+    CollectAppServers(dataSets, t.servers);
+}
+
+void applyThroughUpdateStatements(benchmark::State& state, Target* t)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        TDeltaPackets deltas = t->deltas; // the apply turns each packet into its result
+        state.ResumeTiming();
+        t->con->beginTrans();
+        ApplyDeltaPackets(deltas, t->servers);
+        t->con->rollbackTrans();
+        if (!IsNullPacket(deltas[0]))
+            state.SkipWithError("the apply reported failed records");
+    }
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+
+void executeDirectly(benchmark::State& state, Target* t)
+{
+    QString text;
+    for (const QString& line : ModifySQL)
+        text += line + QStringLiteral("\r\n");
+    Command cmd(t->con.get());
+    cmd.setSql(text);
+    for (auto _ : state) {
+        t->con->beginTrans();
+        for (const Params& values : t->direct) {
+            for (Param& p : cmd.params())
+                p.value = values.value(p.name);
+            cmd.execute();
+        }
+        t->con->rollbackTrans();
+    }
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+
+void addTarget(const QString& name, const QString& cs)
+{
+    auto t = std::make_unique<Target>();
+    t->name = name;
+    t->con = std::make_unique<Connection>();
+    t->con->open(cs, OpenMode::CreateIfMissing);
+    fill(*t);
+    Target* raw = t.get();
+    const std::string n = name.toStdString();
+    benchmark::RegisterBenchmark(("Apply10k/UpdateStatements/" + n).c_str(), applyThroughUpdateStatements, raw)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("Apply10k/DirectCommand/" + n).c_str(), executeDirectly, raw)
+        ->Unit(benchmark::kMillisecond);
+    targets.push_back(std::move(t));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    pv::database::install();
+    try {
+        tempDir = std::make_unique<QTemporaryDir>();
+        addTarget(QStringLiteral("SQLite"),
+                  QStringLiteral("Provider=SQLite;Data Source=") + tempDir->filePath(QStringLiteral("bench.db")));
+        pgAdmin = qEnvironmentVariable("PV_TEST_PG");
+        if (pgAdmin.isEmpty()) {
+            std::printf("Note: PV_TEST_PG is not set; the PostgreSQL cases are skipped "
+                        "(run through scripts/with-postgres.sh).\n");
+        } else {
+            pgDatabase = QStringLiteral("pv_bench_apply_%1").arg(QCoreApplication::applicationPid());
+            {
+                Connection admin;
+                admin.open(pgAdmin);
+                admin.executeDirect(QStringLiteral("create database %1").arg(pgDatabase));
+            }
+            ConnectionString cs(pgAdmin);
+            addTarget(QStringLiteral("PostgreSQL"),
+                      QStringLiteral("Provider=PostgreSQL;Data Source=%1;Initial Catalog=%2;User ID=%3;Password=%4")
+                          .arg(cs.dataSource(), pgDatabase, cs.userId(), cs.password()));
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_framework_data: %s\n", e.what());
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    targets.clear();
+    if (!pgDatabase.isEmpty()) {
+        try {
+            Connection admin;
+            admin.open(pgAdmin);
+            admin.executeDirect(QStringLiteral("drop database if exists %1 with (force)").arg(pgDatabase));
+        } catch (...) {
+        }
+    }
+    return 0;
+}

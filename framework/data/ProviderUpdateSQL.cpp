@@ -1,0 +1,183 @@
+#include "framework/data/ProviderUpdateSQL.h"
+
+#include "framework/data/MessageHook.h"
+#include "framework/data/ProviderUpdateSQLForm.h"
+#include "framework/data/QivError.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Delta.h"
+#include "platform/dataset/Provider.h"
+#include "platform/db/Query.h"
+
+namespace pv {
+
+namespace {
+
+const QString kLineBreak = QStringLiteral("\r\n");
+
+int kindIndex(TUpdateKind kind)
+{
+    const int i = int(kind);
+    if (i < 0 || i > 2)
+        throw std::out_of_range("update kind");
+    return i;
+}
+
+} // namespace
+
+QStringList SplitStatementList(const QStringList& lines, const QString& separator)
+{
+    QString text;
+    for (const QString& line : lines)
+        text += line + kLineBreak;
+    const QString mark = separator + kLineBreak;
+    QStringList statements;
+    for (;;) {
+        const qsizetype at = separator.isEmpty() ? -1 : text.indexOf(mark);
+        if (at < 0) {
+            // The last statement: the rest without the closing line feed.
+            statements << text.left(qMax<qsizetype>(0, text.size() - 1));
+            return statements;
+        }
+        statements << text.left(at);
+        text.remove(0, at + mark.size());
+    }
+}
+
+TProviderUpdateSQL::TProviderUpdateSQL(QObject* owner) : QObject(owner) {}
+
+TProviderUpdateSQL::~TProviderUpdateSQL() = default;
+
+QStringList TProviderUpdateSQL::GetSQL(TUpdateKind kind) const
+{
+    return m_sql[kindIndex(kind)];
+}
+
+void TProviderUpdateSQL::SetSQL(TUpdateKind kind, const QStringList& value)
+{
+    m_sql[kindIndex(kind)] = value;
+}
+
+void TProviderUpdateSQL::SetSeparator(const QString& separator)
+{
+    if (separator.isEmpty())
+        throw EQivException(QStringLiteral("The separator must be not null"));
+    m_separator = separator;
+}
+
+db::Query* TProviderUpdateSQL::DataSet() const
+{
+    return m_provider ? m_provider->query() : nullptr;
+}
+
+db::Command* TProviderUpdateSQL::Command()
+{
+    if (!m_command) {
+        m_command = new db::Command(nullptr, this);
+        m_command->setObjectName(QStringLiteral("Command"));
+    }
+    return m_command;
+}
+
+void TProviderUpdateSQL::Apply(TUpdateKind kind)
+{
+    if (!m_provider)
+        throw EQivException(QStringLiteral("Provider not assigned !"));
+    const NotifyEvent& event = kind == TUpdateKind::Modify ? OnModify
+        : kind == TUpdateKind::Insert                      ? OnInsert
+                                                           : OnDelete;
+    if (event)
+        event(*this);
+
+    m_kind = kind;
+    const QStringList statements = SplitStatementList(m_sql[kindIndex(kind)], m_separator);
+    for (int index = 0; index < statements.size(); ++index) {
+        const QString& statement = statements[index];
+        // An empty statement (a kind with no statements, or an empty piece
+        // between two separators) has nothing to do; handing it to the
+        // database would fail the whole batch.
+        if (statement.trimmed().isEmpty())
+            continue;
+        db::Command* command = Command();
+        command->setConnection(m_provider->connection());
+        command->setSql(statement);
+        BindParams();
+        bool accept = true;
+        if (OnExecuteCondition)
+            OnExecuteCondition(*this, kind, index, accept);
+        if (accept)
+            command->execute();
+    }
+}
+
+void TProviderUpdateSQL::BindParams()
+{
+    if (!m_provider || !m_delta)
+        return;
+    static const QString oldPrefix = QStringLiteral("OLD_");
+    for (db::Param& param : m_command->params()) {
+        QString name = param.name;
+        const bool old = name.startsWith(oldPrefix, Qt::CaseInsensitive);
+        if (old)
+            name.remove(0, oldPrefix.size());
+        const int field = m_delta->findField(name);
+        if (field < 0) {
+            if (OnFindParam)
+                OnFindParam(*this, m_kind, param);
+            else
+                ShowMessage(QStringLiteral("Parameter \"%1\" does not exists").arg(name), MessageKind::Warning);
+            continue;
+        }
+        const ds::FieldType type = m_delta->field(field).type;
+        param.type = type == ds::FieldType::Memo ? ds::FieldType::String : type;
+        if (old) {
+            param.value = m_delta->oldValue(field);
+            continue;
+        }
+        // A changed field gives its new value, a field set to Null gives
+        // Null, an untouched field (new value unassigned) its old value.
+        const QVariant newValue = m_delta->newValue(field);
+        if (!newValue.isNull())
+            param.value = newValue;
+        else if (m_delta->isAssigned(field))
+            param.value = QVariant();
+        else
+            param.value = m_delta->oldValue(field);
+    }
+}
+
+void TProviderUpdateSQL::Edit()
+{
+    db::Query* query = DataSet();
+    if (!query || !query->connection())
+        return;
+
+    UpdateSQLSource source;
+    source.connection = query->connection();
+    source.selectSQL = query->sql();
+    if (query->isActive()) {
+        for (int i = 0; i < query->fieldCount(); ++i)
+            source.datasetFields << query->column(i).name;
+    }
+    // The client dataset that owns this component names its fields as the
+    // program spells them (the catalogue of PostgreSQL has them in lower
+    // case).
+    if (auto* owner = qobject_cast<ds::DataSet*>(parent())) {
+        for (const ds::Field* f : owner->fields())
+            if (!f->isCalculated())
+                source.spellings << f->fieldName();
+        if (source.datasetFields.isEmpty())
+            source.datasetFields = source.spellings;
+    }
+
+    TProviderUpdateSQLForm form;
+    form.SetSQLLists(m_sql[0], m_sql[1], m_sql[2]);
+    form.SetSeparator(m_separator);
+    form.Setup(source);
+    form.GenerateSQL(false);
+    form.SelectFromModifySQL();
+    SetSQL(TUpdateKind::Modify, form.ModifySQL());
+    SetSQL(TUpdateKind::Insert, form.InsertSQL());
+    SetSQL(TUpdateKind::Delete, form.DeleteSQL());
+}
+
+} // namespace pv

@@ -1,0 +1,123 @@
+#pragma once
+// Writes the changes of one provider back to the database with hand-written
+// statements: three statement lists (modify, insert, delete), each run in
+// list order for every delta record of its kind, through one reusable
+// command on the connection of the provider's query.
+//
+// The owner binds it to its provider's before-update-record hook in three
+// steps, always in this order:
+//
+//   update->SetDeltaDataSet(&delta);
+//   update->Apply(kind);
+//   applied = true;
+//
+// Statement lists. A list's lines are joined, each followed by CR LF, and the
+// text is cut wherever the separator ("!" by default) is directly followed
+// by a line break; in practice the separator stands alone on its own line.
+// Parameters are ":Name"; a name beginning with "OLD_" (any case) takes the
+// old value of the field named by the rest. Any other parameter takes the
+// field's new value, Null when the change set it to Null, and the old value
+// when the change left the field untouched, so a modify statement may list
+// every column.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "platform/dataset/DataSetTypes.h"
+#include "platform/dataset/Provider.h"
+
+namespace pv::db {
+class Command;
+}
+
+namespace pv::ds {
+class Delta;
+}
+
+namespace pv {
+
+using TUpdateKind = ds::UpdateKind;
+
+// Cuts the text of a statement list into its statements, in order, exactly
+// as Apply runs them: every statement but the last keeps its own line break,
+// the last loses the closing line feed of the text. A list with no
+// separator gives one statement; an empty list gives one empty statement.
+QStringList SplitStatementList(const QStringList& lines, const QString& separator);
+
+class TProviderUpdateSQL : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QStringList ModifySQL READ ModifySQL WRITE SetModifySQL)
+    Q_PROPERTY(QStringList InsertSQL READ InsertSQL WRITE SetInsertSQL)
+    Q_PROPERTY(QStringList DeleteSQL READ DeleteSQL WRITE SetDeleteSQL)
+    Q_PROPERTY(QString Separator READ Separator WRITE SetSeparator)
+
+public:
+    explicit TProviderUpdateSQL(QObject* owner = nullptr);
+    ~TProviderUpdateSQL() override;
+
+    // --- statement lists, indexed by update kind (modify 0, insert 1, delete 2)
+    QStringList GetSQL(TUpdateKind kind) const;
+    void SetSQL(TUpdateKind kind, const QStringList& value);
+    QStringList ModifySQL() const { return m_sql[0]; }
+    void SetModifySQL(const QStringList& v) { m_sql[0] = v; }
+    QStringList InsertSQL() const { return m_sql[1]; }
+    void SetInsertSQL(const QStringList& v) { m_sql[1] = v; }
+    QStringList DeleteSQL() const { return m_sql[2]; }
+    void SetDeleteSQL(const QStringList& v) { m_sql[2] = v; }
+
+    QString Separator() const { return m_separator; }
+    // Raises "The separator must be not null" for an empty value and keeps
+    // the old one.
+    void SetSeparator(const QString& separator);
+
+    // The provider whose query gives the connection; not owned, and cleared
+    // when the provider is destroyed.
+    ds::Provider* Provider() const { return m_provider; }
+    void SetProvider(ds::Provider* provider) { m_provider = provider; }
+    // The provider's query, or none without a provider.
+    db::Query* DataSet() const;
+
+    // The delta whose current record feeds the parameters (not owned).
+    void SetDeltaDataSet(ds::Delta* delta) { m_delta = delta; }
+    ds::Delta* DeltaDataSet() const { return m_delta; }
+
+    // Runs the statements of `kind` for the current record of the delta.
+    // Database errors propagate; the statements after the failing one do
+    // not run. A statement that is empty or only white space is not run
+    // (a kind without statements applies as nothing).
+    void Apply(TUpdateKind kind);
+
+    // Regenerates the three lists from the table behind the provider's query
+    // (its primary key and the columns the query returns). Nothing happens
+    // without a provider or a query. Raises "Must select at least one key
+    // field and one update field" when the table gives no key or no column;
+    // the lists then stay as they were.
+    void Edit();
+
+    // The one command every statement runs through (created on first use).
+    db::Command* Command();
+
+    // --- events
+    using NotifyEvent = std::function<void(TProviderUpdateSQL& sender)>;
+    NotifyEvent OnModify, OnInsert, OnDelete;
+    // Supplies a parameter whose name matches no field of the delta.
+    std::function<void(TProviderUpdateSQL& sender, TUpdateKind kind, db::Param& param)> OnFindParam;
+    // May skip statement number `index` (from 0) of the list.
+    std::function<void(TProviderUpdateSQL& sender, TUpdateKind kind, int index, bool& accept)>
+        OnExecuteCondition;
+
+private:
+    void BindParams();
+
+    QStringList m_sql[3];
+    QString m_separator = QStringLiteral("!");
+    QPointer<ds::Provider> m_provider;
+    ds::Delta* m_delta = nullptr;
+    TUpdateKind m_kind = TUpdateKind::Modify;
+    db::Command* m_command = nullptr;
+};
+
+} // namespace pv
