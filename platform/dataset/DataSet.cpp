@@ -186,9 +186,15 @@ void DataSet::createFieldsFor(RecordStore& store)
             if (c < 0)
                 throw DataSetError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), f->m_name));
             // The declared type wins: the same resource reads the same
-            // values whichever engine delivered the column.
-            if (store.columns()[c].type != f->m_type)
-                store.setColumnType(c, f->m_type);
+            // values whichever engine delivered the column. Rows shared
+            // with other cursors are left as they are and converted on read.
+            f->m_convertOnRead = false;
+            if (store.columns()[c].type != f->m_type) {
+                if (store.cursors().empty())
+                    store.setColumnType(c, f->m_type);
+                else
+                    f->m_convertOnRead = true;
+            }
             f->m_column = c;
             if (f->m_size == 0)
                 f->m_size = store.columns()[c].size;
@@ -440,10 +446,13 @@ void DataSet::rebuildView()
 
 void DataSet::syncView()
 {
-    if (!m_store || m_viewVersion == m_store->version())
+    if (!m_store || m_viewVersion == m_store->version() || m_rebuilding)
         return;
     const int oldPos = m_pos;
-    rebuildView();
+    {
+        Scoped<bool> guard(m_rebuilding, true);
+        rebuildView();
+    }
     // The row being inserted is not part of the data yet: keep it where it
     // stands.
     if (m_state == DataSetState::Insert && m_insertRowId >= 0) {
@@ -703,14 +712,15 @@ QVariant DataSet::fieldValue(const Field& f) const
 {
     if (!isActive() || f.m_column < 0)
         return QVariant();
-    ensureView();
+    if (!m_inCalc && m_readRowId == -1)
+        ensureView(); // another cursor may have removed the current row
     const int row = activeRow();
     if (f.m_kind == FieldKind::Data) {
         if (row == BufferRow || (editing() && row == m_currentRowId && row >= 0))
-            return m_buffer[std::size_t(f.m_column)];
+            return f.m_convertOnRead ? f.convert(m_buffer[std::size_t(f.m_column)]) : m_buffer[std::size_t(f.m_column)];
         if (row < 0)
             return QVariant();
-        return m_store->value(row, f.m_column);
+        return f.m_convertOnRead ? f.convert(m_store->value(row, f.m_column)) : m_store->value(row, f.m_column);
     }
     if (m_inCalc)
         return m_calcWork[std::size_t(f.m_column)];
@@ -884,10 +894,10 @@ void DataSet::doInsert(bool append)
     const int rowId = m_store->appendRow();
     m_store->setDead(rowId, true);
     const int at = append || m_pos < 0 ? int(m_view.size()) : m_pos;
-    m_view.insert(m_view.begin() + at, rowId);
+    m_insertRowId = rowId;
+    viewInsert(at, rowId);
     m_pos = at;
     m_currentRowId = rowId;
-    m_insertRowId = rowId;
     m_bof = m_eof = false;
     m_buffer.assign(std::size_t(m_store->columnCount()), QVariant());
     m_bufferTouched.assign(m_buffer.size(), false);
@@ -895,21 +905,19 @@ void DataSet::doInsert(bool append)
     m_state = DataSetState::Insert;
     ++m_viewStamp;
     try {
-        emitRow(&DataSet::rowInserted, at);
         if (!controlsDisabled())
             emit stateChanged(m_state);
         if (onNewRecord)
             onNewRecord(*this);
     } catch (...) {
-        m_view.erase(m_view.begin() + at);
+        m_state = DataSetState::Browse;
+        m_buffer.clear();
+        viewErase(at);
         m_insertRowId = -1;
         m_pos = oldPos;
         m_currentRowId = oldRow;
         m_bof = oldBof;
         m_eof = oldEof;
-        m_buffer.clear();
-        m_state = DataSetState::Browse;
-        emitRow(&DataSet::rowRemoved, at);
         if (!controlsDisabled())
             emit stateChanged(m_state);
         throw;
@@ -964,8 +972,7 @@ void DataSet::post()
     // The row takes its place in the order and the filter of this cursor.
     const int at = m_pos;
     if (!passesFilter(rowId)) {
-        m_view.erase(m_view.begin() + at);
-        emitRow(&DataSet::rowRemoved, at);
+        viewErase(at);
         if (m_view.empty()) {
             m_pos = -1;
             m_currentRowId = -1;
@@ -977,14 +984,14 @@ void DataSet::post()
     } else if (!m_sortKeys.isEmpty()) {
         m_view.erase(m_view.begin() + at);
         const int to = insertPosition(rowId);
-        m_view.insert(m_view.begin() + to, rowId);
-        m_pos = to;
+        m_view.insert(m_view.begin() + at, rowId);
         if (to != at) {
-            emitRow(&DataSet::rowRemoved, at);
-            emitRow(&DataSet::rowInserted, to);
+            viewErase(at);
+            viewInsert(to, rowId);
         } else {
             emitRow(&DataSet::rowUpdated, at);
         }
+        m_pos = to;
     } else {
         emitRow(&DataSet::rowUpdated, at);
     }
@@ -1008,10 +1015,8 @@ void DataSet::cancel()
     m_modified = false;
     m_state = DataSetState::Browse;
     if (wasInsert) {
-        m_view.erase(m_view.begin() + at);
+        viewErase(at);
         m_insertRowId = -1;
-        ++m_viewStamp;
-        emitRow(&DataSet::rowRemoved, at);
         if (m_view.empty()) {
             m_pos = -1;
             m_currentRowId = -1;
@@ -1064,9 +1069,7 @@ void DataSet::deleteRecord()
     }
     m_store->touch();
     m_viewVersion = m_store->version();
-    ++m_viewStamp;
-    m_view.erase(m_view.begin() + at);
-    emitRow(&DataSet::rowRemoved, at);
+    viewErase(at);
     if (m_view.empty()) {
         m_pos = -1;
         m_currentRowId = -1;
@@ -1690,6 +1693,22 @@ void DataSet::emitRow(void (DataSet::*sig)(int), int row)
         return;
     }
     (this->*sig)(row);
+}
+
+void DataSet::viewErase(int at)
+{
+    emitRow(&DataSet::rowAboutToBeRemoved, at);
+    m_view.erase(m_view.begin() + at);
+    ++m_viewStamp;
+    emitRow(&DataSet::rowRemoved, at);
+}
+
+void DataSet::viewInsert(int at, int rowId)
+{
+    emitRow(&DataSet::rowAboutToBeInserted, at);
+    m_view.insert(m_view.begin() + at, rowId);
+    ++m_viewStamp;
+    emitRow(&DataSet::rowInserted, at);
 }
 
 void DataSet::notifyOthers()

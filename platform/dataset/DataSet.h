@@ -269,8 +269,11 @@ signals:
     void scrolled();
     // A value of the current record changed (field nullptr: several).
     void recordChanged(pv::ds::Field* field);
-    // A row appeared at / disappeared from visible position `row`, or a
-    // visible row changed its values.
+    // A row is about to appear at / disappear from visible position `row`
+    // (sent before the change, so that models can announce it), the row
+    // appeared / disappeared, or a visible row changed its values.
+    void rowAboutToBeInserted(int row);
+    void rowAboutToBeRemoved(int row);
     void rowInserted(int row);
     void rowRemoved(int row);
     void rowUpdated(int row);
@@ -321,6 +324,9 @@ private:
     void emitScrolled();
     void emitRecordChanged(Field* f);
     void emitRow(void (DataSet::*sig)(int), int row);
+    // Removes / inserts a visible row with the about-to and done signals.
+    void viewErase(int at);
+    void viewInsert(int at, int rowId);
     void storeChanged();
 
     std::shared_ptr<RecordStore> m_store;
@@ -349,6 +355,7 @@ private:
     mutable std::vector<QVariant> m_calcWork;
     quint64 m_viewStamp = 0;              // bumped whenever the visible rows or values change
     bool m_createPending = false;
+    bool m_rebuilding = false;
 
     QString m_filterText;
     std::shared_ptr<FilterExpression> m_filterExpr;

@@ -17,6 +17,8 @@ void DataSetModel::setDataSet(DataSet* ds)
     m_rows = 0;
     if (m_ds) {
         connect(m_ds, &DataSet::dataChanged, this, &DataSetModel::reset);
+        connect(m_ds, &DataSet::rowAboutToBeInserted, this, &DataSetModel::onRowAboutToBeInserted);
+        connect(m_ds, &DataSet::rowAboutToBeRemoved, this, &DataSetModel::onRowAboutToBeRemoved);
         connect(m_ds, &DataSet::rowInserted, this, &DataSetModel::onRowInserted);
         connect(m_ds, &DataSet::rowRemoved, this, &DataSetModel::onRowRemoved);
         connect(m_ds, &DataSet::rowUpdated, this, &DataSetModel::onRowUpdated);
@@ -44,24 +46,40 @@ void DataSetModel::reset()
     endResetModel();
 }
 
-void DataSetModel::onRowInserted(int row)
+void DataSetModel::onRowAboutToBeInserted(int row)
 {
-    if (row < 0 || row > m_rows) {
+    if (row < 0 || row > m_rows)
+        return; // out of step: the insert is answered by a reset
+    beginInsertRows(QModelIndex(), row, row);
+    m_inserting = true;
+}
+
+void DataSetModel::onRowInserted(int)
+{
+    if (!m_inserting) {
         reset();
         return;
     }
-    beginInsertRows(QModelIndex(), row, row);
+    m_inserting = false;
     ++m_rows;
     endInsertRows();
 }
 
-void DataSetModel::onRowRemoved(int row)
+void DataSetModel::onRowAboutToBeRemoved(int row)
 {
-    if (row < 0 || row >= m_rows) {
+    if (row < 0 || row >= m_rows)
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    m_removing = true;
+}
+
+void DataSetModel::onRowRemoved(int)
+{
+    if (!m_removing) {
         reset();
         return;
     }
-    beginRemoveRows(QModelIndex(), row, row);
+    m_removing = false;
     --m_rows;
     endRemoveRows();
 }

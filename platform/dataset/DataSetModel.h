@@ -31,6 +31,8 @@ public:
 
 private:
     void reset();
+    void onRowAboutToBeInserted(int row);
+    void onRowAboutToBeRemoved(int row);
     void onRowInserted(int row);
     void onRowRemoved(int row);
     void onRowUpdated(int row);
@@ -39,6 +41,7 @@ private:
     QPointer<DataSet> m_ds;
     std::vector<Field*> m_columns;
     int m_rows = 0;
+    bool m_inserting = false, m_removing = false;
 };
 
 } // namespace pv::ds

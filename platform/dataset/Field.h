@@ -147,6 +147,7 @@ private:
     int m_size;
     int m_column = -1; // data: column of the store; calc/lookup: column of the calc store
     bool m_persistent = false;
+    bool m_convertOnRead = false; // a clone's declared type differs from the shared column
     QString m_displayLabel, m_displayFormat, m_editFormat;
     QString m_displayValues = QStringLiteral("True;False");
     bool m_readOnly = false, m_required = false, m_visible = true, m_dataReadOnly = false;

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Provider.h"
+#include "platform/db/Query.h"
+#include "tests/support/TestDatabase.h"
+
+using namespace pv::ds;
+using pv::Money;
+using pv::db::DbError;
+
+namespace {
+
+class ProviderTest : public pv::test::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        auto& con = connection();
+        con.executeDirect(QStringLiteral("create table DsP (Id integer primary key, Nume varchar(40) not null, "
+                                         "Suma numeric(18,4), Data timestamp(3), Nota text)"));
+        con.executeDirect(QStringLiteral(
+            "insert into DsP (Id, Nume, Suma, Data, Nota) values "
+            "(1, 'Ana', 10.5, '2020-01-02 03:04:05', 'n1'), (2, 'Bogdan', 200, null, null), "
+            "(3, 'Cora', -1.2345, '2021-05-06 00:00:00', 'n3')"));
+        query = std::make_unique<pv::db::Query>(&con);
+        query->setSql(QStringLiteral("select Id, Nume, Suma, Data, Nota from DsP where Id >= :MinId order by Id"));
+        provider.setQuery(query.get());
+        ds.setObjectName(QStringLiteral("Master"));
+        ds.setProvider(&provider);
+        ds.fetchParams();
+        ds.params().set(QStringLiteral("MinId"), 0);
+        // The resolver of these tests: hand-written statements with the
+        // delta's values, as the program's update components do.
+        provider.beforeUpdateRecord = [this](Provider&, pv::db::Query*, Delta& d, UpdateKind kind, bool& applied) {
+            ++handled;
+            auto v = [&d](const char* name) { return d.effectiveValue(d.findField(QString::fromLatin1(name))); };
+            auto old = [&d](const char* name) { return d.oldValue(d.findField(QString::fromLatin1(name))); };
+            auto& c = connection();
+            switch (kind) {
+            case UpdateKind::Modify:
+                c.execute(QStringLiteral("update DsP set Id = :Id, Nume = :Nume, Suma = :Suma, Data = :Data, Nota = :Nota "
+                                         "where Id = :OldId"),
+                          pv::db::params({{"Id", v("Id")}, {"Nume", v("Nume")}, {"Suma", v("Suma")},
+                                          {"Data", v("Data")}, {"Nota", v("Nota")}, {"OldId", old("Id")}}));
+                break;
+            case UpdateKind::Insert:
+                c.execute(QStringLiteral("insert into DsP (Id, Nume, Suma, Data, Nota) values (:Id, :Nume, :Suma, :Data, :Nota)"),
+                          pv::db::params({{"Id", v("Id")}, {"Nume", v("Nume")}, {"Suma", v("Suma")},
+                                          {"Data", v("Data")}, {"Nota", v("Nota")}}));
+                break;
+            case UpdateKind::Delete:
+                c.execute(QStringLiteral("delete from DsP where Id = :OldId"), pv::db::params({{"OldId", old("Id")}}));
+                break;
+            }
+            applied = true;
+        };
+    }
+
+    QList<QVariantList> tableRows()
+    {
+        const auto rs = connection().select(QStringLiteral("select Id, Nume, Suma from DsP order by Id"));
+        QList<QVariantList> out;
+        for (const auto& r : rs.rows)
+            out.append({r[0].toInt(), r[1].toString(), r[2].isNull() ? QString() : r[2].value<Money>().toPlainString()});
+        return out;
+    }
+
+    std::unique_ptr<pv::db::Query> query;
+    Provider provider;
+    DataSet ds;
+    int handled = 0;
+};
+
+TEST_P(ProviderTest, OpensTheQueryWithParamsAndTypedFields)
+{
+    ds.params().set(QStringLiteral("minid"), 2);
+    ds.open();
+    EXPECT_FALSE(query->isActive()); // the rows are copied; the query is closed again
+    EXPECT_EQ(ds.recordCount(), 2);
+    EXPECT_EQ(ds.fieldCount(), 5);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("SUMA"))->dataType(), FieldType::Money);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("data"))->dataType(), FieldType::DateTime);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("Nume"))->asString(), QStringLiteral("Bogdan"));
+    ds.last();
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("Suma"))->asMoney(), *Money::parse(QStringLiteral("-1.2345")));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("Data"))->asDateTime(), QDateTime(QDate(2021, 5, 6), QTime(0, 0)));
+
+    // persistent fields keep their declared type on both engines
+    DataSet typed;
+    typed.setProvider(&provider);
+    typed.params() = ds.params();
+    typed.addField(QStringLiteral("Id"), FieldType::LargeInt);
+    typed.addField(QStringLiteral("Data"), FieldType::Date);
+    typed.open();
+    EXPECT_EQ(typed.fieldCount(), 2);
+    EXPECT_EQ(typed.fieldByName(QStringLiteral("Id"))->value().typeId(), QMetaType::LongLong);
+    typed.last();
+    EXPECT_EQ(typed.fieldByName(QStringLiteral("Data"))->value(), QVariant(QDate(2021, 5, 6)));
+}
+
+TEST_P(ProviderTest, CommandTextNeedsPermissionAndDataRequestAnswersTheBaseText)
+{
+    provider.onDataRequest = [this](Provider&, const QVariant&) { return QVariant(query->sql()); };
+    ds.setCommandText(QStringLiteral("select Id, Nume from DsP where Nume like :Pat"));
+    ds.params().set(QStringLiteral("Pat"), QStringLiteral("B%"));
+    EXPECT_THROW(ds.open(), DataSetError);
+    EXPECT_FALSE(ds.isActive());
+    provider.setAllowCommandText(true);
+    ds.open();
+    EXPECT_EQ(ds.recordCount(), 1);
+    EXPECT_EQ(ds.fieldCount(), 2);
+    EXPECT_EQ(ds.dataRequest(QVariant()).toString(), query->sql());
+}
+
+TEST_P(ProviderTest, OpenFailsWithTheServerTextAndStaysClosed)
+{
+    query->setSql(QStringLiteral("select Nope from DsP"));
+    EXPECT_THROW(ds.open(), DbError);
+    EXPECT_FALSE(ds.isActive());
+}
+
+TEST_P(ProviderTest, AppliesEditsInsertsAndDeletesThenMerges)
+{
+    ds.open();
+    ds.locate(QStringLiteral("Id"), 2);
+    ds.edit();
+    ds.fieldByName(QStringLiteral("Nume"))->setValue(QStringLiteral("Bogdan's")); // untouched Suma keeps its value
+    ds.post();
+    ds.locate(QStringLiteral("Id"), 1);
+    ds.deleteRecord();
+    ds.append();
+    ds.fieldByName(QStringLiteral("Id"))->setValue(4);
+    ds.fieldByName(QStringLiteral("Nume"))->setValue(QStringLiteral("Dan"));
+    ds.fieldByName(QStringLiteral("Suma"))->setAsMoney(*Money::parse(QStringLiteral("0.0001")));
+    EXPECT_EQ(ds.applyUpdates(), 0); // posts the pending insert first
+    EXPECT_EQ(handled, 3);
+    EXPECT_EQ(ds.changeCount(), 0);
+    EXPECT_EQ(tableRows(), (QList<QVariantList>{{2, "Bogdan's", "200"}, {3, "Cora", "-1.2345"}, {4, "Dan", "0.0001"}}));
+    EXPECT_FALSE(connection().inTransaction());
+}
+
+TEST_P(ProviderTest, TheFirstFailureStopsTheApplyAndKeepsTheChangeLog)
+{
+    ds.open();
+    ds.edit();
+    ds.fieldByName(QStringLiteral("Nume"))->setValue(QStringLiteral("Ana 2"));
+    ds.post();
+    ds.appendRecord({3, QStringLiteral("Duplicate")}); // the key exists
+    ds.appendRecord({5, QStringLiteral("Never sent")});
+    const auto before = tableRows();
+    try {
+        ds.applyUpdates();
+        FAIL() << "the duplicate key was accepted";
+    } catch (const DbError& e) {
+        EXPECT_FALSE(e.message().isEmpty());
+        EXPECT_EQ(handled, 2);
+    }
+    EXPECT_EQ(tableRows(), before); // the first record's update is rolled back too
+    EXPECT_EQ(ds.changeCount(), 3);
+    EXPECT_FALSE(connection().inTransaction());
+
+    // the user corrects the row and saves again
+    ds.locate(QStringLiteral("Nume"), QStringLiteral("Duplicate"));
+    ds.edit();
+    ds.fieldByName(QStringLiteral("Id"))->setValue(6);
+    ds.post();
+    handled = 0;
+    EXPECT_EQ(ds.applyUpdates(), 0);
+    EXPECT_EQ(handled, 3);
+    EXPECT_EQ(ds.changeCount(), 0);
+    EXPECT_EQ(tableRows().size(), 5);
+}
+
+TEST_P(ProviderTest, ARecordNobodyAppliedIsAnErrorAndSkippedFailuresStayInTheLog)
+{
+    ds.open();
+    ds.appendRecord({7, QStringLiteral("A")});
+    ds.appendRecord({1, QStringLiteral("dup")});
+    ds.appendRecord({8, QStringLiteral("B")});
+
+    auto resolver = provider.beforeUpdateRecord;
+    provider.beforeUpdateRecord = [](Provider&, pv::db::Query*, Delta&, UpdateKind, bool&) {};
+    EXPECT_THROW(ds.applyUpdates(), DataSetError);
+    EXPECT_EQ(ds.changeCount(), 3);
+
+    provider.beforeUpdateRecord = resolver;
+    provider.onUpdateError = [](Provider&, Delta&, const std::exception&, UpdateKind kind, UpdateErrorResponse& r) {
+        EXPECT_EQ(kind, UpdateKind::Insert);
+        r = UpdateErrorResponse::Skip;
+    };
+    EXPECT_EQ(ds.applyUpdates(-1), 1);
+    EXPECT_EQ(ds.changeCount(), 1);
+    EXPECT_EQ(ds.delta().record(0).newValues[1].toString(), QStringLiteral("dup"));
+    EXPECT_EQ(tableRows().size(), 5);
+
+    // more failures than allowed: nothing of the delta stays applied
+    ds.appendRecord({9, QStringLiteral("C")});
+    EXPECT_EQ(ds.applyUpdates(0), 2);
+    EXPECT_EQ(ds.changeCount(), 2);
+    EXPECT_EQ(tableRows().size(), 5);
+}
+
+PV_INSTANTIATE_DB_TEST(ProviderTest);
+
+} // namespace
