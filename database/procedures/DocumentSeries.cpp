@@ -108,13 +108,11 @@ void nextNrDocMax(ProcCall& call)
         const qint64 first = series->numarMinim.isNull() ? 1 : series->numarMinim.toLongLong();
         number = con.scalar(QStringLiteral("insert into _CounterSerie (IdSerieDocument, Valoare) values (:Id, :First) "
                                            "on conflict (IdSerieDocument) do update "
-                                           "set Valoare = case when _CounterSerie.Valoare + 1 < :Minim then :Minim2 "
+                                           "set Valoare = case when _CounterSerie.Valoare + 1 < :Minim then :Minim "
                                            "else _CounterSerie.Valoare + 1 end returning Valoare"),
-                            // (each parameter once: the SQLite path does not take a name twice)
                             params({{QStringLiteral("Id"), series->id},
                                     {QStringLiteral("First"), first},
-                                    {QStringLiteral("Minim"), first},
-                                    {QStringLiteral("Minim2"), first}}))
+                                    {QStringLiteral("Minim"), first}}))
                      .toLongLong();
         // The number is taken in the procedure's own transaction: the error
         // undoes it, so the series stays at its last number.

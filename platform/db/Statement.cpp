@@ -5,6 +5,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QVarLengthArray>
 #include <sqlite3.h>
 
 namespace pv::db {
@@ -257,16 +258,29 @@ void Statement::exec(const Params& params)
 
     if (m_con.engine() == Engine::SQLite) {
         if (m_prepared.isEmpty()) {
-            m_prepared = m_scanned.render([](int i) { return QStringLiteral("?%1").arg(i); }, false);
+            // One plain '?' per occurrence: Qt's SQLite driver refuses a
+            // numbered placeholder used twice, so a name used twice is bound
+            // twice.
+            m_occurrences.clear();
+            m_prepared = m_scanned.render(
+                [this](int i) {
+                    m_occurrences.push_back(i);
+                    return QStringLiteral("?");
+                },
+                false);
             if (m_prepared.trimmed().isEmpty())
                 throw DbError(QStringLiteral("Command text was not set for the command object."), m_scanned.source());
             if (!m_query.prepare(m_prepared))
                 throwQueryError(m_query, m_scanned.source());
         }
+        // Each distinct parameter is converted once, then bound at every place.
+        QVarLengthArray<QVariant, 16> values(names.size());
         for (int i = 1; i <= names.size(); ++i) {
             const Param* p = valueOf(i);
-            m_query.bindValue(i - 1, p ? sqliteValue(p->value, p->type) : QVariant());
+            values[i - 1] = p ? sqliteValue(p->value, p->type) : QVariant();
         }
+        for (int k = 0; k < int(m_occurrences.size()); ++k)
+            m_query.bindValue(k, values[m_occurrences[k] - 1]);
         if (!m_query.exec())
             throwQueryError(m_query, m_scanned.source());
         return;

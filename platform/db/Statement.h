@@ -4,6 +4,7 @@
 
 #include <QSqlQuery>
 #include <memory>
+#include <vector>
 
 #include "platform/db/Connection.h"
 #include "platform/db/SqlScanner.h"
@@ -30,6 +31,7 @@ private:
     ScannedSql m_scanned;
     QSqlQuery m_query;
     QString m_prepared; // SQLite: the rendered text that m_query holds
+    std::vector<int> m_occurrences; // SQLite: the parameter (1-based) of each '?'
 };
 
 // The text of a value as a PostgreSQL literal (strings quoted with doubled

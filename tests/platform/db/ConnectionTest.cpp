@@ -229,3 +229,24 @@ TEST(ConnectionOpen, ClearErrorsWithoutSecrets)
 }
 
 } // namespace
+
+namespace {
+
+class RepeatedParamTest : public pv::test::DbTest {};
+
+TEST_P(RepeatedParamTest, ANameUsedTwiceIsOneParameter)
+{
+    Connection& con = connection();
+    con.executeDirect(QStringLiteral("create table C (Id integer primary key, V integer)"));
+    const QString sql = QStringLiteral("insert into C (Id, V) values (:Id, :First) on conflict (Id) do update "
+                                       "set V = case when C.V + 1 < :Minim then :Minim else C.V + 1 end returning V");
+    auto p = params({{"Id", 1}, {"First", 5}, {"Minim", 10}});
+    EXPECT_EQ(con.scalar(sql, p).toInt(), 5);
+    EXPECT_EQ(con.scalar(sql, p).toInt(), 10);
+    EXPECT_EQ(con.scalar(sql, p).toInt(), 11);
+    EXPECT_EQ(con.scalar(QStringLiteral("select :a + :b + :a"), params({{"a", 1}, {"b", 10}})).toInt(), 12);
+}
+
+PV_INSTANTIATE_DB_TEST(RepeatedParamTest);
+
+} // namespace
