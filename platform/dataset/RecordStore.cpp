@@ -50,6 +50,17 @@ void ColumnStore::resize(std::size_t n)
     }
 }
 
+void ColumnStore::appendNull()
+{
+    m_null.push_back(1);
+    switch (storage()) {
+    case Storage::Int: m_ints.push_back(0); break;
+    case Storage::Real: m_reals.push_back(0); break;
+    case Storage::String: m_strings.emplace_back(); break;
+    case Storage::Blob: m_blobs.emplace_back(); break;
+    }
+}
+
 void ColumnStore::reserve(std::size_t n)
 {
     m_null.reserve(n);
@@ -101,6 +112,27 @@ void ColumnStore::setValue(std::size_t row, const QVariant& in)
         break;
     case FieldType::Float:
         if (id == QMetaType::Double) { m_reals[row] = in.toDouble(); m_null[row] = 0; return; }
+        break;
+    case FieldType::Money:
+        if (id == qMetaTypeId<pv::Money>()) {
+            m_ints[row] = static_cast<const pv::Money*>(in.constData())->raw();
+            m_null[row] = 0;
+            return;
+        }
+        break;
+    case FieldType::DateTime:
+        if (id == QMetaType::QDateTime) {
+            m_ints[row] = dateTimeToStored(*static_cast<const QDateTime*>(in.constData()));
+            m_null[row] = 0;
+            return;
+        }
+        break;
+    case FieldType::Date:
+        if (id == QMetaType::QDate) {
+            m_ints[row] = dateToStored(*static_cast<const QDate*>(in.constData()));
+            m_null[row] = 0;
+            return;
+        }
         break;
     default: break;
     }
@@ -190,7 +222,7 @@ int RecordStore::appendRow()
 {
     const std::size_t n = m_status.size() + 1;
     for (ColumnStore& c : m_cols)
-        c.resize(n);
+        c.appendNull();
     m_status.push_back(UpdateStatus::Unmodified);
     m_dead.push_back(0);
     m_seq.push_back(0);

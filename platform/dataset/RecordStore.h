@@ -45,7 +45,8 @@ public:
     // Stores a value already of the column's type (or null); converts
     // otherwise.
     void setValue(std::size_t row, const QVariant& v);
-    void appendValue(const QVariant& v) { resize(size() + 1); setValue(size() - 1, v); }
+    void appendNull();
+    void appendValue(const QVariant& v) { appendNull(); setValue(size() - 1, v); }
     // Changes the column's type, converting every value.
     void convertTo(FieldType type);
 

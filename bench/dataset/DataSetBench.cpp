@@ -1,0 +1,266 @@
+// The in-memory dataset against the database layer on both engines:
+// opening 100,000 rows x 10 columns into a dataset (provider read into the
+// column store) against reading the same rows through pv::db::Query; locate
+// on an unsorted dataset (linear scan, allocations counted); a stable sort
+// by two fields; and the resident memory of the open dataset, printed before
+// the timed runs. PostgreSQL runs when PV_TEST_PG is set
+// (scripts/with-postgres.sh).
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <unistd.h>
+
+#include "database/DatabaseSide.h"
+#include "database/Schema.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/db/Query.h"
+
+// Every allocation of the process is counted, so that a benchmark can show
+// how many a loop made.
+static std::atomic<long long> g_allocations{0};
+
+void* operator new(std::size_t n)
+{
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace pv;
+using namespace pv::db;
+using namespace pv::ds;
+
+namespace {
+
+constexpr int Rows = 100000;
+const QString ReadSql = QStringLiteral(
+    "select Id, Cod, Nume, Suma, Pret, Data, Flag, Cant, Nota, IdRef from B order by Id");
+
+struct Target {
+    QString name;
+    std::unique_ptr<Connection> con;
+    std::unique_ptr<Query> query;
+    std::unique_ptr<Provider> provider;
+};
+
+std::vector<std::unique_ptr<Target>> targets;
+std::unique_ptr<QTemporaryDir> tempDir;
+QString pgDatabase;
+QString pgAdmin;
+std::unique_ptr<DataSet> shared; // the 100k dataset for locate and sort
+
+void fill(Connection& con)
+{
+    pv::database::upgradeSchema(con);
+    con.executeDirect(QStringLiteral(
+        "create table B (Id integer primary key, Cod varchar(20), Nume varchar(100), Suma numeric(18,4), "
+        "Pret numeric(18,4), Data timestamp(3), Flag smallint, Cant integer, Nota varchar(200), IdRef integer)"));
+    con.beginTrans();
+    Command ins(&con);
+    ins.setSql(QStringLiteral("insert into B values (:Id, :Cod, :Nume, :Suma, :Pret, :Data, :Flag, :Cant, :Nota, :IdRef)"));
+    const QDateTime base(QDate(2025, 1, 1), QTime(8, 0));
+    for (int i = 1; i <= Rows; ++i) {
+        // The rows are stored in a shuffled order of Id, so that the data
+        // is not sorted by any column.
+        const qint64 k = (qint64(i) * 7919) % Rows + 1;
+        ins.paramByName(QStringLiteral("Id")).value = k;
+        ins.paramByName(QStringLiteral("Cod")).value = QStringLiteral("C%1").arg(k);
+        ins.paramByName(QStringLiteral("Nume")).value = QStringLiteral("Articol de stoc numarul %1").arg(k);
+        ins.paramByName(QStringLiteral("Suma")).value = QVariant::fromValue(pv::Money::fromRaw(k * 12345 % 99999999));
+        ins.paramByName(QStringLiteral("Pret")).value = QVariant::fromValue(pv::Money::fromRaw(k * 777));
+        ins.paramByName(QStringLiteral("Data")).value = base.addSecs(k * 61);
+        ins.paramByName(QStringLiteral("Flag")).value = int(k % 2);
+        ins.paramByName(QStringLiteral("Cant")).value = int(k % 1000);
+        ins.paramByName(QStringLiteral("Nota")).value = k % 3 ? QVariant(QStringLiteral("nota %1").arg(k)) : QVariant();
+        ins.paramByName(QStringLiteral("IdRef")).value = int(k / 10);
+        ins.execute();
+    }
+    con.commitTrans();
+}
+
+void readThroughQuery(benchmark::State& state, Target* t)
+{
+    qint64 checksum = 0;
+    for (auto _ : state) {
+        Query q(t->con.get());
+        q.setSql(ReadSql);
+        q.open();
+        int rows = 0;
+        while (!q.eof()) {
+            for (int c = 0; c < 10; ++c)
+                benchmark::DoNotOptimize(q.value(c));
+            checksum += q.value(0).toLongLong();
+            ++rows;
+            q.next();
+        }
+        if (rows != Rows)
+            state.SkipWithError("wrong row count");
+    }
+    state.SetItemsProcessed(state.iterations() * Rows);
+    benchmark::DoNotOptimize(checksum);
+}
+
+void openDataSet(benchmark::State& state, Target* t)
+{
+    for (auto _ : state) {
+        DataSet ds;
+        ds.setProvider(t->provider.get());
+        ds.open();
+        if (ds.recordCount() != Rows)
+            state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(ds.fieldByName(QStringLiteral("Id"))->asInteger());
+    }
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+
+// Locate of a key near the end of the unsorted rows: a full linear scan.
+void locateString(benchmark::State& state)
+{
+    DataSet& ds = *shared;
+    const QString key = ds.value(Rows - 2, ds.fieldByName(QStringLiteral("Nume"))).toString();
+    long long allocs = 0;
+    for (auto _ : state) {
+        ds.first();
+        const long long before = g_allocations.load();
+        const bool found = ds.locate(QStringLiteral("Nume"), key, LocateOption::CaseInsensitive);
+        allocs += g_allocations.load() - before;
+        if (!found || ds.recNo() != Rows - 1)
+            state.SkipWithError("not found");
+    }
+    state.counters["allocs_per_locate"] = double(allocs) / double(state.iterations());
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+
+void locateTwoFields(benchmark::State& state)
+{
+    DataSet& ds = *shared;
+    const QVariantList key{ds.value(Rows - 2, ds.fieldByName(QStringLiteral("Cant"))),
+                           ds.value(Rows - 2, ds.fieldByName(QStringLiteral("Suma")))};
+    long long allocs = 0;
+    for (auto _ : state) {
+        ds.first();
+        const long long before = g_allocations.load();
+        const bool found = ds.locate(QStringLiteral("Cant;Suma"), key);
+        allocs += g_allocations.load() - before;
+        if (!found)
+            state.SkipWithError("not found");
+    }
+    state.counters["allocs_per_locate"] = double(allocs) / double(state.iterations());
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+
+// Sort by a repeating integer and a string, descending on the second; each
+// iteration alternates between two orders so that every one really sorts.
+void sortTwoFields(benchmark::State& state)
+{
+    DataSet& ds = *shared;
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        ds.setSortKeys({{flip ? QStringLiteral("Cant") : QStringLiteral("Flag"), false},
+                        {QStringLiteral("Nume"), true}});
+    }
+    ds.setSortKeys({});
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+
+long residentBytes()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? parts[1].toLong() * sysconf(_SC_PAGESIZE) : -1;
+}
+
+Target* addTarget(const QString& name, const QString& cs)
+{
+    auto t = std::make_unique<Target>();
+    t->name = name;
+    t->con = std::make_unique<Connection>();
+    t->con->open(cs, OpenMode::CreateIfMissing);
+    fill(*t->con);
+    t->query = std::make_unique<Query>(t->con.get());
+    t->query->setSql(ReadSql);
+    t->provider = std::make_unique<Provider>();
+    t->provider->setQuery(t->query.get());
+    Target* raw = t.get();
+    const std::string n = name.toStdString();
+    benchmark::RegisterBenchmark(("Open100k/RawQuery/" + n).c_str(), readThroughQuery, raw)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("Open100k/DataSet/" + n).c_str(), openDataSet, raw)
+        ->Unit(benchmark::kMillisecond);
+    targets.push_back(std::move(t));
+    return raw;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    pv::database::install();
+    try {
+        tempDir = std::make_unique<QTemporaryDir>();
+        Target* sqlite = addTarget(QStringLiteral("SQLite"),
+                                   QStringLiteral("Provider=SQLite;Data Source=") + tempDir->filePath(QStringLiteral("bench.db")));
+        // Memory of the open dataset, measured before anything else holds
+        // rows: the process as a whole, and what opening the dataset added.
+        const long before = residentBytes();
+        shared = std::make_unique<DataSet>();
+        shared->setProvider(sqlite->provider.get());
+        shared->open();
+        const long after = residentBytes();
+        std::printf("Memory: 100,000 rows x 10 columns open in a dataset: process resident %.1f MB, "
+                    "added by the dataset %.1f MB\n",
+                    double(after) / 1048576.0, double(after - before) / 1048576.0);
+
+        pgAdmin = qEnvironmentVariable("PV_TEST_PG");
+        if (pgAdmin.isEmpty()) {
+            std::printf("Note: PV_TEST_PG is not set; the PostgreSQL cases are skipped "
+                        "(run through scripts/with-postgres.sh).\n");
+        } else {
+            pgDatabase = QStringLiteral("pv_bench_dataset_%1").arg(QCoreApplication::applicationPid());
+            {
+                Connection admin;
+                admin.open(pgAdmin);
+                admin.executeDirect(QStringLiteral("create database %1").arg(pgDatabase));
+            }
+            ConnectionString cs(pgAdmin);
+            addTarget(QStringLiteral("PostgreSQL"),
+                      QStringLiteral("Provider=PostgreSQL;Data Source=%1;Initial Catalog=%2;User ID=%3;Password=%4")
+                          .arg(cs.dataSource(), pgDatabase, cs.userId(), cs.password()));
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_dataset: %s\n", e.what());
+        return 1;
+    }
+    benchmark::RegisterBenchmark("Locate100k/Nume", locateString)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Locate100k/Cant;Suma", locateTwoFields)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Sort100k/TwoFields", sortTwoFields)->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    shared.reset();
+    targets.clear();
+    if (!pgDatabase.isEmpty()) {
+        try {
+            Connection admin;
+            admin.open(pgAdmin);
+            admin.executeDirect(QStringLiteral("drop database if exists %1 with (force)").arg(pgDatabase));
+        } catch (...) {
+        }
+    }
+    return 0;
+}
