@@ -54,7 +54,9 @@ QStringList TProviderUpdateSQL::GetSQL(TUpdateKind kind) const
 
 void TProviderUpdateSQL::SetSQL(TUpdateKind kind, const QStringList& value)
 {
-    m_sql[kindIndex(kind)] = value;
+    const int i = kindIndex(kind);
+    m_sql[i] = value;
+    m_statementsValid[i] = false;
 }
 
 void TProviderUpdateSQL::SetSeparator(const QString& separator)
@@ -62,6 +64,8 @@ void TProviderUpdateSQL::SetSeparator(const QString& separator)
     if (separator.isEmpty())
         throw EQivException(QStringLiteral("The separator must be not null"));
     m_separator = separator;
+    for (bool& valid : m_statementsValid)
+        valid = false;
 }
 
 db::Query* TProviderUpdateSQL::DataSet() const
@@ -89,7 +93,12 @@ void TProviderUpdateSQL::Apply(TUpdateKind kind)
         event(*this);
 
     m_kind = kind;
-    const QStringList statements = SplitStatementList(m_sql[kindIndex(kind)], m_separator);
+    const int k = kindIndex(kind);
+    if (!m_statementsValid[k]) {
+        m_statements[k] = SplitStatementList(m_sql[k], m_separator);
+        m_statementsValid[k] = true;
+    }
+    const QStringList statements = m_statements[k]; // a handler may change the lists
     for (int index = 0; index < statements.size(); ++index) {
         const QString& statement = statements[index];
         // An empty statement (a kind with no statements, or an empty piece

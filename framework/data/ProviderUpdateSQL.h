@@ -62,11 +62,11 @@ public:
     QStringList GetSQL(TUpdateKind kind) const;
     void SetSQL(TUpdateKind kind, const QStringList& value);
     QStringList ModifySQL() const { return m_sql[0]; }
-    void SetModifySQL(const QStringList& v) { m_sql[0] = v; }
+    void SetModifySQL(const QStringList& v) { SetSQL(TUpdateKind::Modify, v); }
     QStringList InsertSQL() const { return m_sql[1]; }
-    void SetInsertSQL(const QStringList& v) { m_sql[1] = v; }
+    void SetInsertSQL(const QStringList& v) { SetSQL(TUpdateKind::Insert, v); }
     QStringList DeleteSQL() const { return m_sql[2]; }
-    void SetDeleteSQL(const QStringList& v) { m_sql[2] = v; }
+    void SetDeleteSQL(const QStringList& v) { SetSQL(TUpdateKind::Delete, v); }
 
     QString Separator() const { return m_separator; }
     // Raises "The separator must be not null" for an empty value and keeps
@@ -113,6 +113,10 @@ private:
     void BindParams();
 
     QStringList m_sql[3];
+    // The statements of each list, cut once and kept until the list or the
+    // separator changes.
+    QStringList m_statements[3];
+    bool m_statementsValid[3] = {false, false, false};
     QString m_separator = QStringLiteral("!");
     QPointer<ds::Provider> m_provider;
     ds::Delta* m_delta = nullptr;

@@ -263,13 +263,13 @@ TEST_P(QivClientDataSetTest, OnlyTheFirstErrorPacketIsReconciled)
 TEST_P(QivClientDataSetTest, EditGeneratesWorkingStatementsFromTheTable)
 {
     connection().executeDirect(QStringLiteral(
-        "create table _Atasamente (IdAtasament integer not null primary key, IdDocument integer, "
+        "create table _AtasamenteProba (IdAtasament integer not null primary key, IdDocument integer, "
         "NumeFisier varchar(200), Continut %1, DataAdaugare timestamp(3))")
                                    .arg(engine() == pv::test::Engine::SQLite ? "blob" : "bytea"));
-    connection().execute("insert into _Atasamente (IdAtasament, IdDocument, NumeFisier) values (1, 5, 'a.pdf')");
+    connection().execute("insert into _AtasamenteProba (IdAtasament, IdDocument, NumeFisier) values (1, 5, 'a.pdf')");
     TQivClientDataSet d(&owner);
     d.Set_Connection(&connection());
-    d.Set_SQL({"select *", "from _Atasamente", "where IdDocument = :IdDocument"});
+    d.Set_SQL({"select *", "from _AtasamenteProba", "where IdDocument = :IdDocument"});
     d.params().set(QStringLiteral("IdDocument"), 5);
     const QStringList columns{"IdAtasament", "IdDocument", "NumeFisier", "Continut", "DataAdaugare"};
     d.addField(columns[0], FieldType::Integer);
@@ -281,9 +281,9 @@ TEST_P(QivClientDataSetTest, EditGeneratesWorkingStatementsFromTheTable)
 
     const QStringList modify = d.Update()->ModifySQL();
     const QStringList del = d.Update()->DeleteSQL();
-    EXPECT_EQ(modify.first(), QStringLiteral("update _Atasamente"));
+    EXPECT_EQ(modify.first(), QStringLiteral("update _AtasamenteProba"));
     EXPECT_EQ(modify.last(), QStringLiteral("  IdAtasament = :OLD_IdAtasament"));
-    EXPECT_EQ(del, (QStringList{"delete from _Atasamente", "where", "  IdAtasament = :OLD_IdAtasament"}));
+    EXPECT_EQ(del, (QStringList{"delete from _AtasamenteProba", "where", "  IdAtasament = :OLD_IdAtasament"}));
     for (const QString& c : columns) {
         EXPECT_TRUE(modify.contains("  " + c + " = :" + c + ",") || modify.contains("  " + c + " = :" + c))
             << c.toStdString();
@@ -301,14 +301,14 @@ TEST_P(QivClientDataSetTest, EditGeneratesWorkingStatementsFromTheTable)
     d.fieldByName("Continut")->setValue(QByteArray("\x00\x01", 2));
     d.post();
     EXPECT_EQ(d.applyUpdates(), 0);
-    EXPECT_EQ(connection().scalar("select NumeFisier from _Atasamente where IdAtasament = 1").toString(),
+    EXPECT_EQ(connection().scalar("select NumeFisier from _AtasamenteProba where IdAtasament = 1").toString(),
               QStringLiteral("b.pdf"));
-    EXPECT_EQ(connection().scalar("select Continut from _Atasamente where IdAtasament = 2").toByteArray(),
+    EXPECT_EQ(connection().scalar("select Continut from _AtasamenteProba where IdAtasament = 2").toByteArray(),
               QByteArray("\x00\x01", 2));
     d.first();
     d.deleteRecord();
     EXPECT_EQ(d.applyUpdates(), 0);
-    EXPECT_EQ(connection().scalar("select count(*) from _Atasamente").toInt(), 1);
+    EXPECT_EQ(connection().scalar("select count(*) from _AtasamenteProba").toInt(), 1);
 
     // A table without a primary key: nothing generated, the lists stay.
     connection().executeDirect(QStringLiteral("create table FaraCheie (X integer)"));
