@@ -11,7 +11,7 @@
 #include "shell/FAlegereSocietate.h"
 #include "shell/FBCommon.h"
 #include "shell/MainWindowHost.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/support/ProgramTest.h"
 
 using namespace pv;
 using pv::db::Engine;
@@ -247,38 +247,18 @@ TEST(ProgramFormats, DatesAndNumbersIgnoreTheSystemLocale)
 }
 
 // The counters and the clock on both engines.
-class FBCommonDbTest : public pv::test::DbTest {
-protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        setMainWindowHost(nullptr);
-        QDir::setCurrent(cwd.path());
-        writeFile(QDir(cwd.path()).filePath(QStringLiteral("Conn.udl")), database().connectionString().toUtf8());
-        common.setProgramDir(cwd.path());
-        ASSERT_TRUE(common.DataModuleCreate());
-    }
-    void TearDown() override
-    {
-        QDir::setCurrent(QDir::tempPath());
-        DbTest::TearDown();
-    }
-    QTemporaryDir cwd;
-    TFBCommon common;
-};
+class FBCommonDbTest : public pv::test::ProgramDbTest {};
 
 TEST_P(FBCommonDbTest, CountersGiveNextValues)
 {
-    const int a = common.GetNextId(QStringLiteral("_Test"));
-    const int b = common.GetNextId(QStringLiteral("_Test"));
+    const int a = common().GetNextId(QStringLiteral("_Test"));
+    const int b = common().GetNextId(QStringLiteral("_Test"));
     EXPECT_GT(a, 0);
     EXPECT_EQ(b, a + 1);
-    const int n = common.GetNextDocNumber(QStringLiteral("NrTest"));
-    EXPECT_EQ(common.GetNextDocNumber(QStringLiteral("NrTest")), n + 1);
-    EXPECT_GT(common.SPID(), 0);
-    const QDateTime now = common.ServerTime();
+    const int n = common().GetNextDocNumber(QStringLiteral("NrTest"));
+    EXPECT_EQ(common().GetNextDocNumber(QStringLiteral("NrTest")), n + 1);
+    EXPECT_GT(common().SPID(), 0);
+    const QDateTime now = common().ServerTime();
     EXPECT_LT(qAbs(now.secsTo(QDateTime::currentDateTime())), 120);
 }
 
@@ -292,7 +272,7 @@ TEST_P(FBCommonDbTest, ZeroIdRaisesAndMissingDictionaryIsNamed)
     zero.body = [](pv::db::ProcCall& c) { c.setOut(QStringLiteral("@NextId"), 0); };
     pv::db::ProcedureRegistry::instance().add(zero);
     try {
-        common.GetNextId(QStringLiteral("_Nimic"));
+        common().GetNextId(QStringLiteral("_Nimic"));
         ADD_FAILURE() << "no error";
     } catch (const EQivException& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Cannot generate Id for _Nimic"));
@@ -300,9 +280,9 @@ TEST_P(FBCommonDbTest, ZeroIdRaisesAndMissingDictionaryIsNamed)
     pv::db::ProcedureRegistry::instance().add(saved);
 
     connection().execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) values (7, 'Judete')"));
-    EXPECT_EQ(common.GetDictionaryId(QStringLiteral("Judete")), 7);
+    EXPECT_EQ(common().GetDictionaryId(QStringLiteral("Judete")), 7);
     try {
-        common.GetDictionaryId(QStringLiteral("Lipsa"));
+        common().GetDictionaryId(QStringLiteral("Lipsa"));
         ADD_FAILURE() << "no error";
     } catch (const EQivException& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Nu exista dictionarul Lipsa"));
@@ -329,14 +309,14 @@ TEST_P(FBCommonDbTest, SeriesAndMaxNumberPassNullsAndDefaults)
     reg.add(serie);
 
     QString numar = QStringLiteral("x");
-    common.GetNextDocNumberMax(QStringLiteral("D"), 5, QDateTime(), 0, numar);
+    common().GetNextDocNumberMax(QStringLiteral("D"), 5, QDateTime(), 0, numar);
     EXPECT_TRUE(seenDate.isNull());
     EXPECT_EQ(numar, QStringLiteral("1"));
-    common.GetNextDocNumberMax(QStringLiteral("D"), 5, QDateTime(QDate(2026, 1, 2), QTime(0, 0)), 0, numar);
+    common().GetNextDocNumberMax(QStringLiteral("D"), 5, QDateTime(QDate(2026, 1, 2), QTime(0, 0)), 0, numar);
     EXPECT_EQ(seenDate.toDateTime().date(), QDate(2026, 1, 2));
 
     QString format = QStringLiteral("?"), seria = QStringLiteral("?");
-    common.GetDocumentSeries(1, format, QDateTime::currentDateTime(), 0, seria);
+    common().GetDocumentSeries(1, format, QDateTime::currentDateTime(), 0, seria);
     EXPECT_EQ(format, QStringLiteral("%d"));
     EXPECT_EQ(seria, QString());
     reg.add(savedMax);
@@ -345,14 +325,14 @@ TEST_P(FBCommonDbTest, SeriesAndMaxNumberPassNullsAndDefaults)
 
 TEST_P(FBCommonDbTest, TransactionsGoThroughTheConnection)
 {
-    EXPECT_EQ(common.BeginTrans(), 1);
-    common.Con()->execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) values (1, 'A')"));
-    common.RollbackTrans();
-    EXPECT_EQ(common.Con()->scalar(QStringLiteral("select count(*) from _Dictionar")).toInt(), 0);
-    EXPECT_EQ(common.BeginTrans(), 1);
-    common.Con()->execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) values (1, 'A')"));
-    common.CommitTrans();
-    EXPECT_EQ(common.Con()->scalar(QStringLiteral("select count(*) from _Dictionar")).toInt(), 1);
+    EXPECT_EQ(common().BeginTrans(), 1);
+    common().Con()->execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) values (1, 'A')"));
+    common().RollbackTrans();
+    EXPECT_EQ(common().Con()->scalar(QStringLiteral("select count(*) from _Dictionar")).toInt(), 0);
+    EXPECT_EQ(common().BeginTrans(), 1);
+    common().Con()->execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) values (1, 'A')"));
+    common().CommitTrans();
+    EXPECT_EQ(common().Con()->scalar(QStringLiteral("select count(*) from _Dictionar")).toInt(), 1);
 }
 
 PV_INSTANTIATE_DB_TEST(FBCommonDbTest);

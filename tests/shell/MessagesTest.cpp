@@ -13,7 +13,7 @@
 
 #include "framework/data/QivError.h"
 #include "shell/FBCommon.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/support/ProgramTest.h"
 
 using namespace pv;
 
@@ -155,31 +155,13 @@ TEST_F(TranslateTest, LogEventPropagatesTryLogEventNever)
 }
 
 // The real module on both engines.
-class MessagesDbTest : public pv::test::DbTest {
+class MessagesDbTest : public pv::test::ProgramDbTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        oldCwd = QDir::currentPath();
-        QDir::setCurrent(cwd.path());
-        QFile f(QDir(cwd.path()).filePath(QStringLiteral("Conn.udl")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(database().connectionString().toUtf8());
-        f.close();
-        common.setProgramDir(cwd.path());
-        ASSERT_TRUE(common.DataModuleCreate());
-    }
     void TearDown() override
     {
         SetInterfaceLanguage(QString());
-        QDir::setCurrent(oldCwd);
-        DbTest::TearDown();
+        ProgramDbTest::TearDown();
     }
-    QTemporaryDir cwd;
-    QString oldCwd;
-    TFBCommon common;
 };
 
 TEST_P(MessagesDbTest, TranslationTableAndServerAnswer)
@@ -206,7 +188,7 @@ TEST_P(MessagesDbTest, EventLogRowsBelongToTheSession)
                                         pv::db::params({{QStringLiteral("id"), a}}));
     ASSERT_EQ(rs.rowCount(), 1);
     EXPECT_EQ(rs.rows[0][0].toString(), QStringLiteral("Error: ceva"));
-    EXPECT_EQ(rs.rows[0][1].toString(), common.SessionId());
+    EXPECT_EQ(rs.rows[0][1].toString(), common().SessionId());
     EXPECT_EQ(rs.rows[0][2].toInt(), 0);
     EXPECT_EQ(connection().scalar(QStringLiteral("select TableName from LOG_LOG where Id = :id"),
                                   pv::db::params({{QStringLiteral("id"), b}})).toString().size(),

@@ -9,7 +9,7 @@
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
 #include "shell/FBCommon.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/support/ProgramTest.h"
 
 using namespace pv;
 
@@ -122,40 +122,15 @@ TEST(Counters, ServiceRegistrationAndZeroId)
     EXPECT_THROW(GetNextId(QStringLiteral("Document")), EQivException);
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 // The global data module on a fresh database, registered as the counter service.
-class UtilDbTest : public pv::test::DbTest {
+class UtilDbTest : public pv::test::ProgramDbTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        oldCwd = QDir::currentPath();
-        QDir::setCurrent(cwd.path());
-        writeFile(QDir(cwd.path()).filePath(QStringLiteral("Conn.udl")), database().connectionString().toUtf8());
-        common = std::make_unique<TFBCommon>();
-        common->setProgramDir(cwd.path());
-        ASSERT_TRUE(common->DataModuleCreate());
+        ProgramDbTest::SetUp();
         ResetAppParamCache();
     }
-    void TearDown() override
-    {
-        common.reset();
-        QDir::setCurrent(oldCwd);
-        DbTest::TearDown();
-    }
-    pv::db::Connection& con() { return *common->Con(); }
-
-    QTemporaryDir cwd;
-    QString oldCwd;
-    std::unique_ptr<TFBCommon> common;
+    pv::db::Connection& con() { return programConnection(); }
 };
 
 TEST_P(UtilDbTest, CountersGoThroughTheDataModule)
@@ -174,7 +149,7 @@ TEST_P(UtilDbTest, CountersGoThroughTheDataModule)
     GetNextMaxDocNumber(QStringLiteral("FF"), 3, numar, day);
     EXPECT_EQ(numar, QStringLiteral("2"));
 
-    common.reset();
+    destroyCommon();
     EXPECT_FALSE(HasCounterService());
 }
 

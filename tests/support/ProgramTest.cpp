@@ -1,0 +1,40 @@
+#include "tests/support/ProgramTest.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace pv::test {
+
+void ProgramDbTest::SetUp()
+{
+    DbTest::SetUp();
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    m_oldCwd = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
+    QFile udl(QDir(m_dir.path()).filePath(QStringLiteral("Conn.udl")));
+    ASSERT_TRUE(udl.open(QIODevice::WriteOnly));
+    udl.write(database().connectionString().toUtf8());
+    udl.close();
+    m_common = std::make_unique<pv::TFBCommon>();
+    m_common->setProgramDir(m_dir.path());
+    ASSERT_TRUE(m_common->DataModuleCreate());
+    pv::setFBCommon(m_common.get());
+}
+
+void ProgramDbTest::destroyCommon()
+{
+    if (pv::FBCommon() == m_common.get())
+        pv::setFBCommon(nullptr);
+    m_common.reset();
+}
+
+void ProgramDbTest::TearDown()
+{
+    destroyCommon();
+    if (!m_oldCwd.isEmpty())
+        QDir::setCurrent(m_oldCwd);
+    DbTest::TearDown();
+}
+
+} // namespace pv::test
