@@ -65,6 +65,14 @@ TEST(StatementList, ApplyWithoutProviderRunsNothing)
         EXPECT_EQ(e.message(), QStringLiteral("Provider not assigned !"));
     }
     EXPECT_EQ(events, 0);
+
+    // The provider reference is cleared when the provider goes.
+    auto provider = std::make_unique<ds::Provider>();
+    u.SetProvider(provider.get());
+    EXPECT_EQ(u.Provider(), provider.get());
+    provider.reset();
+    EXPECT_EQ(u.Provider(), nullptr);
+    EXPECT_EQ(u.DataSet(), nullptr);
 }
 
 // A table T, a log table L that statements write into, a provider over a

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QListWidget>
 
 #include "framework/data/MessageHook.h"
@@ -169,6 +174,49 @@ TEST_P(UpdateSQLCatalogue, FormGeneratesFromTheQueryAndReadsItBack)
     EXPECT_EQ(messages, QStringList{"Unable to determine field names for NuExista"});
     EXPECT_EQ(form.KeyFieldList()->count(), 0);
     EXPECT_THROW(form.GenerateSQL(false), EQivException);
+}
+
+TEST_P(UpdateSQLCatalogue, DialogGeneratesFromItsButtonsAndAsksBeforeLeavingStale)
+{
+    QStringList messages;
+    MessageButton answer = MessageButton::No;
+    ScopedMessageHook hook([&](const MessageRequest& m) {
+        messages << m.text;
+        return answer;
+    });
+    TProviderUpdateSQLForm form;
+    auto* pages = form.findChild<QTabWidget*>();
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(pages->count(), 2);
+    EXPECT_EQ(pages->tabText(0), QStringLiteral("Options"));
+    EXPECT_EQ(pages->tabText(1), QStringLiteral("SQL"));
+
+    UpdateSQLSource source;
+    source.connection = &connection();
+    source.tableName = QStringLiteral("_AtasamenteT");
+    form.Setup(source);
+    form.QuoteFieldNamesBox()->setChecked(true);
+    form.findChild<QPushButton*>(QStringLiteral("ReplaceSQLButton"))->click();
+    EXPECT_EQ(pages->currentIndex(), 1);
+    form.findChild<QRadioButton*>(QStringLiteral("DeleteButton"))->setChecked(true);
+    const QString shown = form.findChild<QPlainTextEdit*>(QStringLiteral("SQLMemo"))->toPlainText();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("delete from _AtasamenteT\nwhere\n  _AtasamenteT.\"")))
+        << shown.toStdString();
+
+    // A change of settings after generating: OK asks first; "No" keeps the dialog open.
+    form.QuoteFieldNamesBox()->setChecked(false);
+    form.show();
+    form.accept();
+    EXPECT_EQ(messages, QStringList{"Update SQL statements not generated, exit anyway?"});
+    EXPECT_TRUE(form.isVisible());
+    answer = MessageButton::Yes;
+    form.accept();
+    EXPECT_FALSE(form.isVisible());
+
+    TProviderUpdateSQLForm unbound;
+    messages.clear();
+    unbound.Setup(UpdateSQLSource());
+    EXPECT_EQ(messages, QStringList{"No dataset association"});
 }
 
 PV_INSTANTIATE_DB_TEST(UpdateSQLCatalogue);
