@@ -824,9 +824,16 @@ void DataSet::ensureCalc(int rowId) const
 {
     if (!m_calc || m_calc->columnCount() == 0)
         return;
-    if (m_calcVersion != m_store->version()) {
+    // Calculated values depend on this cursor's rows and on the rows of the
+    // datasets its lookup fields read.
+    quint64 stamp = m_store->version();
+    for (Field* f : m_fields)
+        if (f->m_kind == FieldKind::Lookup && f->m_lookupDataSet && f->m_lookupDataSet->m_store)
+            stamp = stamp * 1000003u + f->m_lookupDataSet->m_store->version()
+                    + quint64(quintptr(f->m_lookupDataSet->m_store.get()));
+    if (m_calcVersion != stamp) {
         std::fill(m_calcValid.begin(), m_calcValid.end(), 0);
-        m_calcVersion = m_store->version();
+        m_calcVersion = stamp;
     }
     while (m_calc->slotCount() < m_store->slotCount())
         m_calc->appendRow();
@@ -1723,6 +1730,28 @@ void DataSet::notifyOthers()
 
 void DataSet::storeChanged()
 {
+    // Another cursor changed the rows. A record this cursor was editing may
+    // be gone (deleted, or the rows emptied): its edit cannot be posted any
+    // more and is dropped.
+    if (m_state == DataSetState::Edit
+        && (m_currentRowId < 0 || m_currentRowId >= m_store->slotCount() || m_store->isDead(m_currentRowId)
+            || m_store->status(m_currentRowId) == UpdateStatus::Deleted)) {
+        m_buffer.clear();
+        m_calcBuffer.clear();
+        m_modified = false;
+        m_state = DataSetState::Browse;
+        if (!controlsDisabled())
+            emit stateChanged(m_state);
+    } else if (m_state == DataSetState::Insert && m_insertRowId >= m_store->slotCount()) {
+        m_buffer.clear();
+        m_calcBuffer.clear();
+        m_modified = false;
+        m_insertRowId = -1;
+        m_currentRowId = -1;
+        m_state = DataSetState::Browse;
+        if (!controlsDisabled())
+            emit stateChanged(m_state);
+    }
     syncView();
     emitDataChanged();
 }

@@ -467,6 +467,21 @@ TEST(DataSetClone, SharesRowsAndChangeLog)
     ds.cancelUpdates();
     EXPECT_EQ(ids(fresh), QList<int>({1, 2, 3, 4, 5}));
     EXPECT_EQ(ids(kept), QList<int>({1, 3}));
+
+    // a record one cursor edits and another deletes: the edit is dropped,
+    // never written into a row that is gone
+    kept.first();
+    kept.edit();
+    kept.fieldByName(QStringLiteral("Nume"))->setValue(QStringLiteral("lost"));
+    fresh.first();
+    fresh.deleteRecord();
+    EXPECT_EQ(kept.state(), DataSetState::Browse);
+    EXPECT_THROW(kept.post(), DataSetError);
+    kept.append();
+    kept.fieldByName(QStringLiteral("Id"))->setValue(9);
+    fresh.emptyDataSet();
+    EXPECT_EQ(kept.state(), DataSetState::Browse);
+    EXPECT_EQ(kept.recordCount(), 0);
 }
 
 TEST(DataSetFields, CalculatedLookupAndAggregates)
@@ -500,6 +515,12 @@ TEST(DataSetFields, CalculatedLookupAndAggregates)
     EXPECT_EQ(ds.value(1, oras).toString(), QStringLiteral("Cluj"));
     EXPECT_TRUE(ds.value(2, oras).isNull());
     EXPECT_THROW(total->setValue(QVariant::fromValue(money("1"))), DataSetError);
+    // a change in the lookup dataset shows at once
+    ASSERT_TRUE(cities.locate(QStringLiteral("Cod"), 7));
+    cities.edit();
+    cities.fieldByName(QStringLiteral("Oras"))->setValue(QStringLiteral("Cluj-Napoca"));
+    cities.post();
+    EXPECT_EQ(ds.value(1, oras).toString(), QStringLiteral("Cluj-Napoca"));
 
     Aggregate* sum = ds.addAggregate(QStringLiteral("S"), AggregateKind::Sum, QStringLiteral("Total"));
     ds.addAggregate(QStringLiteral("N"), AggregateKind::Count, QStringLiteral("Suma"));
