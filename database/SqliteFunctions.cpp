@@ -55,6 +55,46 @@ void fnSessionAlive(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_int(ctx, con->isSessionAlive(id) ? 1 : 0);
 }
 
+// fnAppParamGet(code, column): Valoare, ValoareMin or ValoareMax ('VAL',
+// 'VALMIN', 'VALMAX', any case) of the _AppParam row whose Cod is code (any
+// case); null for another column or no row. Reads on the calling
+// statement's own database handle.
+void fnAppParamGet(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString col = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1]))).toUpper();
+    const char* sql = nullptr;
+    if (col == QLatin1String("VAL"))
+        sql = "select Valoare from _AppParam where upper(Cod) = upper(?1) limit 1";
+    else if (col == QLatin1String("VALMIN"))
+        sql = "select ValoareMin from _AppParam where upper(Cod) = upper(?1) limit 1";
+    else if (col == QLatin1String("VALMAX"))
+        sql = "select ValoareMax from _AppParam where upper(Cod) = upper(?1) limit 1";
+    if (!sql) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3* db = sqlite3_context_db_handle(ctx);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
+        sqlite3_finalize(st);
+        return;
+    }
+    sqlite3_bind_value(st, 1, argv[0]);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW)
+        sqlite3_result_value(ctx, sqlite3_column_value(st, 0));
+    else if (rc == SQLITE_DONE)
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
+    sqlite3_finalize(st);
+}
+
 // ------------------------------------------------------------------ money
 //
 // sum() and total() in place of SQLite's own, which add doubles and drift
@@ -194,6 +234,7 @@ void registerSqliteFunctions(pv::db::Connection& con)
     sqlite3_create_function_v2(db, "getdate", 0, flags, nullptr, fnGetDate, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "pv_session_id", 0, flags, &con, fnSessionId, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "pv_session_alive", 1, flags, &con, fnSessionAlive, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "fnAppParamGet", 2, flags, nullptr, fnAppParamGet, nullptr, nullptr, nullptr);
     const int aggFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     int rc = sqlite3_create_window_function(db, "sum", 1, aggFlags, nullptr, moneyStep, sumValue, sumValue,
                                             moneyInverse, nullptr);

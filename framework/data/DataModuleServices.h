@@ -1,0 +1,74 @@
+#pragma once
+// What business objects need from the program around them, reached without
+// including the shell: the global data module (the one connection, its
+// transactions and the server's clock) and the dictionary (settings and the
+// rights of actions).
+//
+// The mechanism is the one of the counters (UtilCounters.h): the owner of
+// the service registers a set of functions on its own behalf when it is
+// created and withdraws them when it goes away; tests register their own.
+//
+//   RegisterDataModuleService(this, DataModuleService{[this] { return Con(); }});
+//
+// A function left empty falls back to the default written beside it. The
+// dictionary arrives later than the data module; until it registers, its
+// questions are answered as an empty settings table would answer them.
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+namespace pv::db {
+class Connection;
+}
+
+namespace pv {
+
+struct DataModuleService {
+    // The program's connection (required).
+    std::function<pv::db::Connection*()> connection;
+    // Transactions with levels; default: the connection's own (a begin inside
+    // a transaction is a savepoint, commit and rollback act on the innermost
+    // level).
+    std::function<int()> beginTrans;
+    std::function<void()> commitTrans;
+    std::function<void()> rollbackTrans;
+    // The server's clock; default: getdate() read on the connection.
+    std::function<QDateTime()> serverTime;
+};
+
+void RegisterDataModuleService(const void* owner, DataModuleService service);
+void UnregisterDataModuleService(const void* owner);
+bool HasDataModuleService();
+
+// The program's connection; nullptr when no data module is registered.
+pv::db::Connection* ProgramConnection();
+// The connection or an error ("Modulul de date global nu este creat").
+pv::db::Connection& RequireProgramConnection();
+int DataModuleBeginTrans();
+void DataModuleCommitTrans();
+void DataModuleRollbackTrans();
+QDateTime DataModuleServerTime();
+
+struct DictionaryService {
+    // A setting of _Initializari by name; default: the given default.
+    std::function<QString(const QString& name, const QString& def)> getInitDef;
+    // The installation's head-office setting (0, 1, or 2 = ignore the flag);
+    // default 0.
+    std::function<int()> headOfficeSetting;
+    // The user's level for an action's rights key; default -1 (no right row).
+    std::function<int(int actionTag)> getUserActionRight;
+};
+
+void RegisterDictionaryService(const void* owner, DictionaryService service);
+void UnregisterDictionaryService(const void* owner);
+
+QString DictionaryGetInitDef(const QString& name, const QString& def);
+int DictionaryHeadOfficeSetting();
+// The dictionary's head-office flag (setting 1).
+bool DictionaryIsHeadOffice();
+// The head-office flag is ignored (setting 2): every form is editable.
+bool DictionaryIgnoresHeadOffice();
+int DictionaryUserActionRight(int actionTag);
+
+} // namespace pv
