@@ -10,6 +10,7 @@
 
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
+#include "platform/db/SqlScanner.h"
 
 namespace pv {
 
@@ -568,6 +569,8 @@ void FilterByMaster(const RecordRef& master, db::Query& target, const QStringLis
         base = target.property(FilterBaseProperty).toString();
 
     QString sql = base;
+    if (!conditions.isEmpty() && db::isExecStatement(base))
+        throw db::DbError(QStringLiteral("A procedure call cannot be filtered"), base);
     if (!conditions.isEmpty()) {
         QString inner = base.trimmed();
         while (inner.endsWith(QLatin1Char(';')))

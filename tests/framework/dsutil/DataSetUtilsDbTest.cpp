@@ -247,6 +247,9 @@ TEST_P(DataSetUtilsDbTest, FilterByMasterOnAQueryBindsTheValues)
     EXPECT_EQ(ids(), (QList<int>{1, 2, 3, 4, 5}));
 
     EXPECT_THROW(FilterByMaster(master, *q, {"Txt"}, {"Txt = Txt or 1"}), EQivException);
+    db::Query* call = linesQuery(QStringLiteral("exec dsu_lines 1"));
+    master.first();
+    EXPECT_THROW(FilterByMaster(master, *call, {"Txt"}, {"Txt"}), db::DbError);
 
     // The query's own parameters keep their values; a closed query stays closed.
     db::Query* p = linesQuery();
