@@ -133,6 +133,7 @@ private:
 
 struct Operand {
     enum Kind { FieldRef, Literal } kind = Literal;
+    enum Func { None, Upper, Lower, Trim } func = None; // a text function around the operand
     QString name;        // field name
     const Field* field = nullptr;
     QVariant literal;    // string, number (double or qint64), bool, null
@@ -140,7 +141,22 @@ struct Operand {
 
     QVariant value(const DataSet& ds, int rowId) const
     {
-        return kind == FieldRef ? ds.rowValue(rowId, field) : literal;
+        QVariant v = kind == FieldRef ? ds.rowValue(rowId, field) : literal;
+        if (func == None || v.isNull())
+            return v;
+        const QString text = kind == FieldRef ? field->formatValue(v, false) : v.toString();
+        switch (func) {
+        case Upper: return text.toUpper();
+        case Lower: return text.toLower();
+        default: return text.trimmed();
+        }
+    }
+    // The type the operand's values compare as.
+    FieldType type() const
+    {
+        if (func != None)
+            return FieldType::String;
+        return kind == FieldRef ? field->dataType() : (isString ? FieldType::String : FieldType::Float);
     }
 };
 
@@ -278,7 +294,7 @@ public:
         m_prepared = QVariant();
         m_prefix = false;
         if (m_l.kind == Operand::FieldRef && m_r.kind == Operand::Literal) {
-            const FieldType t = m_l.field->dataType();
+            const FieldType t = m_l.type();
             QVariant lit = m_r.literal;
             const bool stringField = t == FieldType::String || t == FieldType::Memo;
             // 'abc*' compares the start of a string, unless switched off.
@@ -301,7 +317,7 @@ public:
         QVariant b;
         FieldType t;
         if (m_l.kind == Operand::FieldRef) {
-            t = m_l.field->dataType();
+            t = m_l.type();
             if (m_r.kind == Operand::Literal) {
                 b = m_prepared;
             } else {
@@ -310,12 +326,13 @@ public:
                 tmp.isString = tmp.literal.typeId() == QMetaType::QString;
                 if (tmp.literal.isNull())
                     return false;
-                b = m_r.field->dataType() == t ? tmp.literal : literalFor(tmp, t);
+                b = m_r.type() == t ? tmp.literal : literalFor(tmp, t);
             }
         } else {
             // Two literals.
             b = m_r.literal;
-            t = (m_l.isString || m_r.isString) ? FieldType::String : FieldType::Float;
+            t = (m_l.type() == FieldType::String || m_r.type() == FieldType::String) ? FieldType::String
+                                                                                      : FieldType::Float;
         }
         if (b.isNull() || !b.isValid())
             return false;
@@ -379,7 +396,9 @@ public:
         const QVariant v = m_e.value(ds, row);
         if (v.isNull())
             return false;
-        const QString s = m_e.kind == Operand::FieldRef ? m_e.field->formatValue(v, false) : v.toString();
+        const QString s = m_e.kind == Operand::FieldRef && m_e.func == Operand::None
+                              ? m_e.field->formatValue(v, false)
+                              : v.toString();
         const bool hit = (o.testFlag(FilterOption::CaseInsensitive) ? m_rxCi : m_rx).match(s).hasMatch();
         return m_negate ? !hit : hit;
     }
@@ -523,6 +542,20 @@ private:
         switch (t.kind) {
         case Tok::Ident:
             take();
+            if (accept(Tok::LParen)) {
+                const QString fn = t.text.toLower();
+                Operand::Func f;
+                if (fn == QLatin1String("upper")) f = Operand::Upper;
+                else if (fn == QLatin1String("lower")) f = Operand::Lower;
+                else if (fn == QLatin1String("trim")) f = Operand::Trim;
+                else m_lexer.fail(QStringLiteral("unknown function '%1'").arg(t.text), t.pos);
+                Operand inner = parseOperand();
+                if (inner.func != Operand::None)
+                    m_lexer.fail(QStringLiteral("nested functions are not supported"), t.pos);
+                expect(Tok::RParen, QStringLiteral("')'"));
+                inner.func = f;
+                return inner;
+            }
             o.kind = Operand::FieldRef;
             o.name = t.text;
             return o;

@@ -1,7 +1,8 @@
 #pragma once
 // Client filter expressions: comparisons of fields with literals or other
 // fields (=, <>, <, >, <=, >=), like with % and _, is [not] null, and, or,
-// not and parentheses. Strings are quoted with ' and a doubled quote stands
+// not and parentheses, the text functions upper(), lower() and trim().
+// Strings are quoted with ' and a doubled quote stands
 // for one. Field names may be written [in brackets]. A date or date-time
 // field compared with a number compares its day serial (days counted from
 // 30 December 1899), the form in which other code writes date filters.

@@ -321,6 +321,11 @@ TEST(DataSetFilter, ExpressionsSelectTheRightRows)
         {"[Id] in (2, 4)", {2, 4}},
         {"Suma = Cant", {}},
         {"Id = Cant", {3}},
+        {" 1 = 0 ", {}},
+        {"1 = 1", {1, 2, 3, 4, 5}},
+        {"UPPER(Nume) like '%AN%'", {1, 2, 4, 5}},
+        {"lower(Nume) = 'o''neil'", {3}},
+        {"trim(' x ') = 'x' and Id < 3", {1, 2}},
     };
     DataSet ds;
     makePeople(ds);
@@ -344,6 +349,7 @@ TEST(DataSetFilter, BadExpressionsNameTheTextAndPosition)
         {"Id = 1 Id", 7},
         {"Id # 2", 3},
         {"Nume like 5", 10},
+        {"foo(Nume) = 1", 0},
     };
     DataSet ds;
     makePeople(ds);
