@@ -264,6 +264,29 @@ TEST_P(DataSetUtilsDbTest, FilterByMasterOnAQueryBindsTheValues)
     EXPECT_TRUE(p->eof());
 }
 
+TEST_P(DataSetUtilsDbTest, FilterByMasterOnAQueryComparesADateTimeByItsDay)
+{
+    connection().executeDirect(QStringLiteral("create table dsu_event (Id integer primary key, Moment timestamp)"));
+    const QDate day(2020, 1, 2);
+    const QDateTime moments[] = {QDateTime(day, QTime(0, 0)), QDateTime(day, QTime(10, 0)),
+                                 QDateTime(day.addDays(1), QTime(0, 0))};
+    for (int i = 0; i < 3; ++i)
+        connection().execute(QStringLiteral("insert into dsu_event (Id, Moment) values (:Id, :Moment)"),
+                             db::params({{"Id", i + 1}, {"Moment", moments[i]}}));
+    DataSet when;
+    when.addFieldDef(QStringLiteral("Cand"), FieldType::DateTime);
+    when.createDataSet();
+    when.appendRecord({QDateTime(day, QTime(15, 30))});
+
+    db::Query* q = linesQuery(QStringLiteral("select Id, Moment from dsu_event order by Id"));
+    FilterByMaster(when, *q, {"Cand"}, {"Moment"});
+    q->open();
+    ASSERT_FALSE(q->eof());
+    EXPECT_EQ(q->value(0).toInt(), 1); // the day's midnight, as the client filter compares
+    q->next();
+    EXPECT_TRUE(q->eof());
+}
+
 TEST_P(DataSetUtilsDbTest, FilterByMasterOnAClientDataSetFromAQueryMaster)
 {
     db::Query masterQuery(&connection());
