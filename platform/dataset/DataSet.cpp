@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <algorithm>
 #include <unordered_set>
 
@@ -1570,6 +1571,32 @@ Aggregate* DataSet::addAggregate(const QString& name, AggregateKind kind, const 
     return m_aggregates.back().get();
 }
 
+Aggregate* DataSet::addAggregate(const QString& name, const QString& expression)
+{
+    static const QRegularExpression rx(QStringLiteral("^\\s*(sum|count|min|max|avg)\\s*\\(\\s*([^()]*?)\\s*\\)\\s*$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = rx.match(expression);
+    if (!m.hasMatch())
+        throw DataSetError(QStringLiteral("%1: Aggregate expression '%2' is not valid").arg(objectName(), expression));
+    const QString fn = m.captured(1).toLower();
+    QString field = m.captured(2);
+    if (field.startsWith(QLatin1Char('[')) && field.endsWith(QLatin1Char(']')))
+        field = field.mid(1, field.size() - 2).trimmed();
+    AggregateKind kind = AggregateKind::Sum;
+    if (fn == QLatin1String("count")) kind = AggregateKind::Count;
+    else if (fn == QLatin1String("min")) kind = AggregateKind::Min;
+    else if (fn == QLatin1String("max")) kind = AggregateKind::Max;
+    else if (fn == QLatin1String("avg")) kind = AggregateKind::Avg;
+    if (field == QLatin1String("*")) {
+        if (kind != AggregateKind::Count)
+            throw DataSetError(QStringLiteral("%1: Aggregate expression '%2' is not valid").arg(objectName(), expression));
+        field.clear();
+    } else if (field.isEmpty()) {
+        throw DataSetError(QStringLiteral("%1: Aggregate expression '%2' is not valid").arg(objectName(), expression));
+    }
+    return addAggregate(name, kind, field);
+}
+
 Aggregate* DataSet::findAggregate(const QString& name) const
 {
     for (const auto& a : m_aggregates)
@@ -1611,6 +1638,7 @@ QVariant DataSet::aggregateValue(const Aggregate& a) const
         const FieldType t = f->dataType();
         qint64 isum = 0;
         double dsum = 0;
+        qint64 n = 0;
         QVariant best;
         bool any = false;
         ColumnStore cmp(t);
@@ -1619,10 +1647,11 @@ QVariant DataSet::aggregateValue(const Aggregate& a) const
             const QVariant v = value(int(i), f);
             if (v.isNull())
                 continue;
-            if (a.kind == AggregateKind::Sum) {
+            if (a.kind == AggregateKind::Sum || a.kind == AggregateKind::Avg) {
                 if (t == FieldType::Money) isum += v.value<pv::Money>().raw();
                 else if (t == FieldType::Float) dsum += v.toDouble();
                 else isum += v.toLongLong();
+                ++n;
             } else {
                 if (!any) {
                     best = v;
@@ -1640,6 +1669,11 @@ QVariant DataSet::aggregateValue(const Aggregate& a) const
             if (t == FieldType::Money) result = QVariant::fromValue(pv::Money::fromRaw(isum));
             else if (t == FieldType::Float) result = dsum;
             else result = isum;
+        } else if (a.kind == AggregateKind::Avg) {
+            if (n == 0) result = QVariant();
+            else if (t == FieldType::Money) result = QVariant::fromValue(pv::Money::fromRaw(isum) / pv::Money::fromInt(n));
+            else if (t == FieldType::Float) result = dsum / double(n);
+            else result = double(isum) / double(n);
         } else {
             result = best;
         }

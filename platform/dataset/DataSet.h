@@ -225,9 +225,14 @@ public:
 
     // ------------------------------------------------------------ aggregates
     Aggregate* addAggregate(const QString& name, AggregateKind kind, const QString& field);
+    // The same from an expression as resources write it: "SUM(Valoare)",
+    // "count(*)", "MIN(Data)", "MAX(Cant)", "AVG(Pret)". Throws DataSetError
+    // for anything else.
+    Aggregate* addAggregate(const QString& name, const QString& expression);
     Aggregate* findAggregate(const QString& name) const;
-    // Value over the visible rows; sum and count of no row give 0, min and
-    // max of no row give null.
+    // Value over the visible rows; sum and count of no row give 0, min, max
+    // and avg of no row give null. Avg of money is money (rounded to four
+    // decimals), of other numbers a double.
     QVariant aggregateValue(const Aggregate& a) const;
     QVariant aggregateValue(const QString& name) const;
 

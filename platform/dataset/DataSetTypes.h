@@ -35,7 +35,7 @@ enum class FilterOption { CaseInsensitive = 0x1, NoPartialCompare = 0x2 };
 Q_DECLARE_FLAGS(FilterOptions, FilterOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(FilterOptions)
 
-enum class AggregateKind { Sum, Count, Min, Max };
+enum class AggregateKind { Sum, Count, Min, Max, Avg };
 
 // A position in a dataset that survives sorting, filtering and inserts
 // elsewhere. It names a row of the data, so it is valid in every clone of

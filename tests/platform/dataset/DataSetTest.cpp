@@ -529,9 +529,15 @@ TEST(DataSetFields, CalculatedLookupAndAggregates)
     EXPECT_EQ(ds.value(1, oras).toString(), QStringLiteral("Cluj-Napoca"));
 
     Aggregate* sum = ds.addAggregate(QStringLiteral("S"), AggregateKind::Sum, QStringLiteral("Total"));
-    ds.addAggregate(QStringLiteral("N"), AggregateKind::Count, QStringLiteral("Suma"));
-    ds.addAggregate(QStringLiteral("Mx"), AggregateKind::Max, QStringLiteral("Suma"));
+    ds.addAggregate(QStringLiteral("N"), QStringLiteral("count(Suma)"));
+    ds.addAggregate(QStringLiteral("Rows"), QStringLiteral("COUNT(*)"));
+    ds.addAggregate(QStringLiteral("Mx"), QStringLiteral("MAX( Suma )"));
     ds.addAggregate(QStringLiteral("Mn"), AggregateKind::Min, QStringLiteral("Cant"));
+    ds.addAggregate(QStringLiteral("Avg"), QStringLiteral("AVG(Suma)"));
+    EXPECT_THROW(ds.addAggregate(QStringLiteral("Bad"), QStringLiteral("SUM(*)")), DataSetError);
+    EXPECT_THROW(ds.addAggregate(QStringLiteral("Bad"), QStringLiteral("Suma + 1")), DataSetError);
+    EXPECT_EQ(ds.aggregateValue(QStringLiteral("Rows")).toLongLong(), 3);
+    EXPECT_EQ(ds.aggregateValue(QStringLiteral("Avg")).value<Money>(), money("1.4167")); // 2.8333 / 2, rounded
     EXPECT_EQ(ds.aggregateValue(*sum).value<Money>(), money("9.8331")); // exact to the fourth decimal
     EXPECT_EQ(ds.aggregateValue(QStringLiteral("N")).toLongLong(), 2);
     EXPECT_EQ(ds.aggregateValue(QStringLiteral("Mx")).value<Money>(), money("2.5"));
