@@ -87,7 +87,25 @@ protected:
 
 TEST_P(BOTest, CreationBuildsTheBaseComponentsAndOpensTheOptions)
 {
+    // Labels that differ from their field's name are translated.
+    struct Texts : TranslationSource {
+        QStringList asked;
+        std::optional<QString> cachedTranslation(const QString& text) override
+        {
+            asked << text;
+            return text == QLatin1String("Data documentului") ? std::optional<QString>(QStringLiteral("Document date"))
+                                                              : std::nullopt;
+        }
+        QString serverTranslation(const QString& text) override { return text; }
+        int logEvent(const QString&) override { return 0; }
+    } texts;
+    TranslationSource* previous = translationSource();
+    setTranslationSource(&texts);
     auto doc = makeDoc();
+    setTranslationSource(previous);
+    EXPECT_EQ(doc->Master()->fieldByName(QStringLiteral("Data"))->displayLabel(), QStringLiteral("Document date"));
+    EXPECT_FALSE(texts.asked.contains(QStringLiteral("Nume")));
+
     EXPECT_EQ(doc->BOManager()->objectName(), QStringLiteral("BOManager"));
     ASSERT_TRUE(doc->Opt()->isActive());
     EXPECT_EQ(doc->Opt()->fieldCount(), 10);
@@ -143,7 +161,23 @@ TEST_P(BOTest, SaveAppliesInComponentOrderInsideItsEvents)
     EXPECT_EQ(doc->Master()->changeCount(), 0);
     EXPECT_TRUE(doc->HasChanges());
 
+    // Second cursors over the two datasets hear when their change logs are
+    // merged: the last applied is merged first.
+    QStringList merged;
+    ds::DataSet masterView, detailView;
+    masterView.cloneCursor(*doc->Master(), true);
+    detailView.cloneCursor(*doc->Detail(), true);
+    QObject::connect(&masterView, &ds::DataSet::dataChanged, [&] {
+        if (doc->Saving && doc->Master()->changeCount() == 0 && !merged.contains(QStringLiteral("Master")))
+            merged << QStringLiteral("Master");
+    });
+    QObject::connect(&detailView, &ds::DataSet::dataChanged, [&] {
+        if (doc->Saving && doc->Detail()->changeCount() == 0 && !merged.contains(QStringLiteral("Detail")))
+            merged << QStringLiteral("Detail");
+    });
+
     doc->Save();
+    EXPECT_EQ(merged, (QStringList{QStringLiteral("Detail"), QStringLiteral("Master")}));
     EXPECT_EQ(doc->Events, (QStringList{QStringLiteral("BeforeUpdates"), QStringLiteral("BeforeUpdatesTran"),
                                         QStringLiteral("AfterUpdatesTran"), QStringLiteral("AfterUpdates")}));
     EXPECT_EQ(applied, (QStringList{QStringLiteral("Master"), QStringLiteral("Detail")}));
