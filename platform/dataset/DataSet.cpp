@@ -203,17 +203,31 @@ void DataSet::createFieldsFor(RecordStore& store)
         }
     } else {
         // Dynamic fields, one per column, ahead of the persistent
-        // calculated and lookup fields.
-        std::vector<Field*> fields;
+        // calculated and lookup fields. A field of the same name and type
+        // from before (a refresh) is kept, so pointers to it stay valid.
+        std::vector<Field*> old, persistent, fields;
+        for (Field* f : m_fields)
+            (f->m_persistent ? persistent : old).push_back(f);
         for (int c = 0; c < store.columnCount(); ++c) {
             const ColumnDef& d = store.columns()[c];
-            auto* f = new Field(this, d.name, d.type, d.size, FieldKind::Data);
+            Field* f = nullptr;
+            for (Field*& o : old)
+                if (o && o->m_type == d.type && o->m_name.compare(d.name, Qt::CaseInsensitive) == 0) {
+                    f = o;
+                    o = nullptr;
+                    break;
+                }
+            if (!f) {
+                f = new Field(this, d.name, d.type, d.size, FieldKind::Data);
+                f->m_required = d.required;
+            }
             f->m_column = c;
-            f->m_required = d.required;
             f->m_dataReadOnly = d.readOnly;
             fields.push_back(f);
         }
-        for (Field* f : m_fields)
+        for (Field* o : old)
+            delete o;
+        for (Field* f : persistent)
             fields.push_back(f);
         m_fields = std::move(fields);
     }
@@ -234,8 +248,12 @@ void DataSet::bindStore(std::shared_ptr<RecordStore> store)
     if (m_store)
         m_store->detach(this);
     m_store.reset();
-    deleteDynamicFields();
-    createFieldsFor(*store);
+    try {
+        createFieldsFor(*store);
+    } catch (...) {
+        deleteDynamicFields();
+        throw;
+    }
     m_store = std::move(store);
     m_store->attach(this);
     m_viewVersion = ~0ull;
@@ -273,6 +291,8 @@ void DataSet::open()
         openCursor();
         if (m_filterExpr)
             m_filterExpr->bind(*this);
+        for (const SortKey& k : m_sortKeys)
+            fieldByName(k.field);
     } catch (...) {
         m_createPending = false;
         closeCursor();
@@ -360,12 +380,20 @@ void DataSet::refresh()
     if (beforeRefresh)
         beforeRefresh(*this);
     const int oldPos = m_pos;
+    // The record stays current when it is still there: found again by the
+    // value of the first field (the key, as datasets are written).
+    const QString keyName = fieldCount() > 0 ? m_fields[0]->m_name : QString();
+    const QVariant key = fieldCount() > 0 && m_currentRowId >= 0 ? m_fields[0]->value() : QVariant();
     openCursor();
     if (m_filterExpr)
         m_filterExpr->bind(*this);
     m_viewVersion = ~0ull;
     syncView();
-    m_pos = m_view.empty() ? -1 : std::clamp(oldPos, 0, int(m_view.size()) - 1);
+    int found = -1;
+    if (!key.isNull())
+        if (Field* f = findField(keyName))
+            found = findRow({f}, {key});
+    m_pos = m_view.empty() ? -1 : (found >= 0 ? found : std::clamp(oldPos, 0, int(m_view.size()) - 1));
     m_currentRowId = m_pos >= 0 ? m_view[std::size_t(m_pos)] : -1;
     m_bof = m_pos <= 0;
     m_eof = m_view.empty();

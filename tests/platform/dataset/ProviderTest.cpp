@@ -120,6 +120,28 @@ TEST_P(ProviderTest, OpenFailsWithTheServerTextAndStaysClosed)
     query->setSql(QStringLiteral("select Nope from DsP"));
     EXPECT_THROW(ds.open(), DbError);
     EXPECT_FALSE(ds.isActive());
+    query->setSql(QStringLiteral("select Id from DsP"));
+    ds.setIndexFieldNames(QStringLiteral("Nume")); // a sort on a column the data lacks
+    EXPECT_THROW(ds.open(), DataSetError);
+    EXPECT_FALSE(ds.isActive());
+}
+
+TEST_P(ProviderTest, RefreshReadsAgainAndRefusesPendingChanges)
+{
+    ds.open();
+    ds.setRecNo(2);
+    Field* nume = ds.fieldByName(QStringLiteral("Nume"));
+    connection().execute(QStringLiteral("insert into DsP (Id, Nume) values (0, 'Zero')"));
+    ds.refresh();
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("Nume")), nume); // fields held by callers survive
+    EXPECT_EQ(nume->asString(), QStringLiteral("Bogdan"));
+    EXPECT_EQ(ds.recordCount(), 4);
+    EXPECT_EQ(ds.recNo(), 3); // still on its record, which moved down one place
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("Id"))->asInteger(), 2);
+    ds.edit();
+    ds.fieldByName(QStringLiteral("Nume"))->setValue(QStringLiteral("x"));
+    EXPECT_THROW(ds.refresh(), DataSetError); // posts, then refuses: the change would be lost
+    EXPECT_EQ(ds.changeCount(), 1);
 }
 
 TEST_P(ProviderTest, AppliesEditsInsertsAndDeletesThenMerges)
