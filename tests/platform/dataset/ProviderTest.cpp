@@ -177,7 +177,9 @@ TEST_P(ProviderTest, TheFirstFailureStopsTheApplyAndKeepsTheChangeLog)
         ds.applyUpdates();
         FAIL() << "the duplicate key was accepted";
     } catch (const DbError& e) {
-        EXPECT_FALSE(e.message().isEmpty());
+        // the server's own text: "UNIQUE constraint failed: DsP.Id" on SQLite,
+        // "duplicate key value violates unique constraint "dsp_pkey"" on PostgreSQL
+        EXPECT_TRUE(e.message().contains(QStringLiteral("dsp"), Qt::CaseInsensitive)) << e.what();
         EXPECT_EQ(handled, 2);
     }
     EXPECT_EQ(tableRows(), before); // the first record's update is rolled back too
