@@ -263,6 +263,27 @@ TEST_P(BOTest, SaveInsideTheCallersTransactionUndoesOnlyItsOwnWork)
     EXPECT_EQ(count(QStringLiteral("T_Master")), 1);
 }
 
+// A failure after the save's own commit (here the reconcile, on a dataset
+// closed meanwhile) has nothing of the save left to undo: the caller's
+// transaction and what the save committed into it stay.
+TEST_P(BOTest, FailureAfterTheCommitLeavesTheCallersTransactionAlone)
+{
+    auto& con = connection();
+    auto doc = makeDoc();
+    con.beginTrans();
+    con.execute(QStringLiteral("insert into T_Aux (Id, Text) values (1, 'apelant')"));
+    addMaster(doc->Master(), 1, QStringLiteral("Doc 1"));
+    addRow(doc->Detail(), {10, 1, QStringLiteral("linie")});
+    doc->InTransaction = [&] { doc->Master()->close(); };
+    EXPECT_ANY_THROW(doc->Save());
+    EXPECT_FALSE(doc->Saving);
+    ASSERT_EQ(con.transLevel(), 1);
+    con.commitTrans();
+    EXPECT_EQ(count(QStringLiteral("T_Aux")), 1);
+    EXPECT_EQ(count(QStringLiteral("T_Master")), 1);
+    EXPECT_EQ(count(QStringLiteral("T_Detail")), 1);
+}
+
 TEST_P(BOTest, CancelAsksUnlessToldNotTo)
 {
     auto doc = makeDoc();

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 
 #include "framework/data/BO.h"
 #include "platform/db/DbTypes.h"
@@ -33,6 +34,8 @@ public:
     using TFBO::TFBO;
     QStringList Events;
     QString FailIn;
+    // Runs inside the save's transaction, after the apply.
+    std::function<void()> InTransaction;
 
     TQivClientDataSet* Master() const { return Component<TQivClientDataSet>(QStringLiteral("Master")); }
     TQivClientDataSet* Detail() const { return Component<TQivClientDataSet>(QStringLiteral("Detail")); }
@@ -49,7 +52,12 @@ public:
         hit(QStringLiteral("BeforeUpdates"));
     }
     Q_INVOKABLE void DocBeforeUpdatesTran() { hit(QStringLiteral("BeforeUpdatesTran")); }
-    Q_INVOKABLE void DocAfterUpdatesTran() { hit(QStringLiteral("AfterUpdatesTran")); }
+    Q_INVOKABLE void DocAfterUpdatesTran()
+    {
+        hit(QStringLiteral("AfterUpdatesTran"));
+        if (InTransaction)
+            InTransaction();
+    }
     Q_INVOKABLE void DocAfterUpdates() { hit(QStringLiteral("AfterUpdates")); }
     Q_INVOKABLE void DocBeforeCancel() { hit(QStringLiteral("BeforeCancelUpdates")); }
     Q_INVOKABLE void DocAfterCancel() { hit(QStringLiteral("AfterCancelUpdates")); }
