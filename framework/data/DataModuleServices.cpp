@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "framework/data/QivError.h"
+#include "framework/data/UtilCounters.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbTypes.h"
 
@@ -73,8 +74,7 @@ bool HasDataModuleService()
 
 pv::db::Connection* ProgramConnection()
 {
-    const DataModuleService s = dataModule().get();
-    return s.connection ? s.connection() : nullptr;
+    return CounterServiceConnection();
 }
 
 pv::db::Connection& RequireProgramConnection()

@@ -4,15 +4,15 @@
 // transactions and the server's clock) and the dictionary (settings and the
 // rights of actions).
 //
-// The mechanism is the one of the counters (UtilCounters.h): the owner of
-// the service registers a set of functions on its own behalf when it is
-// created and withdraws them when it goes away; tests register their own.
+// One mechanism for the whole data layer: the owner of a service registers
+// a set of functions on its own behalf when it is created and withdraws
+// them when it goes away; tests register their own. The program's
+// connection is the one the global data module registers with its counter
+// service (UtilCounters.h); the transactions and the clock act on that
+// connection unless a DataModuleService replaces them.
 //
-//   RegisterDataModuleService(this, DataModuleService{[this] { return Con(); }});
-//
-// A function left empty falls back to the default written beside it. The
-// dictionary arrives later than the data module; until it registers, its
-// questions are answered as an empty settings table would answer them.
+// The dictionary arrives later than the data module; until it registers,
+// its questions are answered as an empty settings table would answer them.
 
 #include <QDateTime>
 #include <QString>
@@ -25,8 +25,6 @@ class Connection;
 namespace pv {
 
 struct DataModuleService {
-    // The program's connection (required).
-    std::function<pv::db::Connection*()> connection;
     // Transactions with levels; default: the connection's own (a begin inside
     // a transaction is a savepoint, commit and rollback act on the innermost
     // level).
@@ -41,7 +39,8 @@ void RegisterDataModuleService(const void* owner, DataModuleService service);
 void UnregisterDataModuleService(const void* owner);
 bool HasDataModuleService();
 
-// The program's connection; nullptr when no data module is registered.
+// The program's connection (the counter service's); nullptr when no data
+// module is registered.
 pv::db::Connection* ProgramConnection();
 // The connection or an error ("Modulul de date global nu este creat").
 pv::db::Connection& RequireProgramConnection();

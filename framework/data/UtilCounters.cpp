@@ -101,6 +101,18 @@ bool HasCounterService()
     return slot().owner != nullptr;
 }
 
+pv::db::Connection* CounterServiceConnection()
+{
+    CounterService s;
+    {
+        std::lock_guard lock(slot().mutex);
+        if (!slot().owner)
+            return nullptr;
+        s = slot().service;
+    }
+    return s.connection ? s.connection() : nullptr;
+}
+
 int GetNextId(const QString& TableName)
 {
     const CounterService s = currentService();

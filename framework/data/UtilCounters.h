@@ -37,6 +37,9 @@ struct CounterService {
 void RegisterCounterService(const void* owner, CounterService service);
 void UnregisterCounterService(const void* owner);
 bool HasCounterService();
+// The connection of the registered service (the program's connection);
+// nullptr when none is registered or it names none.
+pv::db::Connection* CounterServiceConnection();
 
 // The next id of the named counter (_GetNextId); a zero from the server
 // raises "Cannot generate Id for <name>".

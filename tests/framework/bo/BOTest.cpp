@@ -7,6 +7,7 @@
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/ProviderUpdateSQL.h"
 #include "framework/data/QivError.h"
+#include "framework/data/UtilCounters.h"
 #include "framework/data/Resource.h"
 #include "platform/db/Query.h"
 #include "tests/framework/bo/TestObjects.h"
@@ -33,16 +34,17 @@ protected:
         con.execute(QStringLiteral("create table T_Aux (Id integer not null primary key, Text varchar(50))"));
         con.execute(QStringLiteral("create table T_Plain (Id integer not null primary key, Text varchar(50))"));
         // The business objects reach the program's connection through the
-        // data-module service; this one also counts the transactions begun.
-        RegisterDataModuleService(this, DataModuleService{
-                                            [this] { return &connection(); },
-                                            [this] {
-                                                ++begins;
-                                                return connection().beginTrans();
-                                            },
-                                            {},
-                                            {},
-                                            {}});
+        // data module's counter service; the data-module service here only
+        // counts the transactions begun.
+        CounterService counters;
+        counters.connection = [this] { return &connection(); };
+        RegisterCounterService(this, counters);
+        DataModuleService dataModule;
+        dataModule.beginTrans = [this] {
+            ++begins;
+            return connection().beginTrans();
+        };
+        RegisterDataModuleService(this, dataModule);
         RegisterFrameworkDataClasses();
         RegisterClass<TFBOTestDoc>();
     }
@@ -51,6 +53,7 @@ protected:
     {
         UnregisterDictionaryService(this);
         UnregisterDataModuleService(this);
+        UnregisterCounterService(this);
         DbTest::TearDown();
     }
 
