@@ -466,6 +466,10 @@ void DataSet::rebuildView()
             if (passesFilter(r))
                 rows.push_back(r);
         }
+        if (!m_store->naturalOrderIsSlotOrder())
+            std::sort(rows.begin(), rows.end(), [this](int a, int b) {
+                return m_store->orderKey(a) < m_store->orderKey(b);
+            });
         sortView(rows);
     }
     m_view = std::move(rows);
@@ -996,6 +1000,10 @@ void DataSet::post()
         m_store->setDead(rowId, false);
         m_store->setStatus(rowId, UpdateStatus::Inserted);
         m_insertRowId = -1;
+        // A row inserted in an unsorted view keeps its place among the rows
+        // around it; appended (or sorted) it goes after all others.
+        const int next = m_pos + 1 < int(m_view.size()) ? m_view[std::size_t(m_pos) + 1] : -1;
+        m_store->placeBefore(rowId, m_sortKeys.isEmpty() ? next : -1);
     }
     m_store->touch();
     m_viewVersion = m_store->version();

@@ -10,6 +10,7 @@ namespace pv::ds {
 
 namespace {
 constexpr qint64 MsPerDay = 86400000;
+constexpr qint64 OrderGap = qint64(1) << 20;
 }
 
 qint64 dateToStored(const QDate& d) { return d.toJulianDay(); }
@@ -226,6 +227,8 @@ int RecordStore::appendRow()
     m_status.push_back(UpdateStatus::Unmodified);
     m_dead.push_back(0);
     m_seq.push_back(0);
+    m_maxOrder += OrderGap;
+    m_order.push_back(m_maxOrder);
     return int(n - 1);
 }
 
@@ -235,6 +238,7 @@ void RecordStore::reserve(int rows)
         c.reserve(std::size_t(rows));
     m_status.reserve(std::size_t(rows));
     m_seq.reserve(std::size_t(rows));
+    m_order.reserve(std::size_t(rows));
     m_dead.reserve(std::size_t(rows));
 }
 
@@ -245,6 +249,39 @@ void RecordStore::setStatus(int row, UpdateStatus s)
     else if (m_status[std::size_t(row)] == UpdateStatus::Unmodified || m_seq[std::size_t(row)] == 0)
         m_seq[std::size_t(row)] = m_nextSeq++;
     m_status[std::size_t(row)] = s;
+}
+
+void RecordStore::placeBefore(int row, int before)
+{
+    if (before < 0 || before == row) {
+        m_maxOrder += OrderGap;
+        m_order[std::size_t(row)] = m_maxOrder;
+        return;
+    }
+    // The row just before `before` in natural order, among the other rows.
+    auto previousKey = [this, row, before]() {
+        qint64 prev = 0;
+        const qint64 limit = m_order[std::size_t(before)];
+        for (std::size_t r = 0; r < m_order.size(); ++r)
+            if (int(r) != row && m_order[r] < limit && m_order[r] > prev)
+                prev = m_order[r];
+        return prev;
+    };
+    qint64 prev = previousKey();
+    if (m_order[std::size_t(before)] - prev < 2) {
+        // No room left between the two: number every row again, gaps restored.
+        std::vector<int> rows(m_order.size());
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            rows[r] = int(r);
+        std::stable_sort(rows.begin(), rows.end(), [this](int a, int b) { return m_order[std::size_t(a)] < m_order[std::size_t(b)]; });
+        qint64 k = 0;
+        for (int r : rows)
+            m_order[std::size_t(r)] = (k += OrderGap);
+        m_maxOrder = k;
+        prev = previousKey();
+    }
+    m_order[std::size_t(row)] = prev + (m_order[std::size_t(before)] - prev) / 2;
+    m_reordered = true;
 }
 
 std::vector<QVariant> RecordStore::rowValues(int row) const
@@ -284,6 +321,9 @@ void RecordStore::clear()
     m_status.clear();
     m_dead.clear();
     m_seq.clear();
+    m_order.clear();
+    m_maxOrder = 0;
+    m_reordered = false;
     m_original.clear();
     touch();
 }

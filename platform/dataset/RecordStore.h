@@ -112,6 +112,15 @@ public:
     void setOriginal(int row, std::vector<QVariant> values) { m_original[row] = std::move(values); }
     void dropOriginal(int row) { m_original.erase(row); }
 
+    // The natural order of the rows (the order without a sort): rows keep
+    // the order they came in, and a row inserted between two others stays
+    // between them. naturalOrderIsSlotOrder() tells that no row was placed
+    // out of slot order, so a scan by slot is already in natural order.
+    qint64 orderKey(int row) const { return m_order[std::size_t(row)]; }
+    // Places `row` right before `before` (-1: at the end).
+    void placeBefore(int row, int before);
+    bool naturalOrderIsSlotOrder() const { return !m_reordered; }
+
     // Live rows whose status is not Unmodified.
     int changeCount() const;
     // Removes every row.
@@ -134,6 +143,9 @@ private:
     std::vector<quint8> m_dead;
     std::vector<quint64> m_seq;
     quint64 m_nextSeq = 1;
+    std::vector<qint64> m_order;
+    qint64 m_maxOrder = 0;
+    bool m_reordered = false;
     std::unordered_map<int, std::vector<QVariant>> m_original;
     std::vector<DataSet*> m_cursors;
     quint64 m_version = 0;

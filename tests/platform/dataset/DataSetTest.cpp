@@ -441,6 +441,14 @@ TEST(DataSetSort, SeveralKeysDescendingAndStable)
     EXPECT_EQ(ds.fieldByName(QStringLiteral("Id"))->asInteger(), 0);
     ds.setIndexFieldNames(QString());
     EXPECT_EQ(ids(ds), QList<int>({1, 2, 3, 4, 5, 0}));
+    // a row inserted in the middle of the unsorted rows keeps its place
+    ds.setRecNo(2);
+    ds.insertRecord({42});
+    ds.setRecNo(2);
+    ds.insertRecord({43});
+    ds.setIndexFieldNames(QStringLiteral("Nume"));
+    ds.setIndexFieldNames(QString());
+    EXPECT_EQ(ids(ds), QList<int>({1, 43, 42, 2, 3, 4, 5, 0}));
     EXPECT_THROW(ds.setIndexFieldNames(QStringLiteral("Nope")), DataSetError);
 }
 
