@@ -19,6 +19,8 @@
 #include "platform/db/Procedures.h"
 #include "platform/db/Statement.h"
 
+#include <sqlite3.h>
+
 namespace pv::db {
 
 namespace {
@@ -59,7 +61,14 @@ struct Connection::Private {
     QString sessionLockPath;
     // Statements of execute()/select()/scalar(), prepared once per text.
     QHash<QString, std::shared_ptr<Statement>> cache;
+    // SQLite: the handle's statements, finalized when the connection closes.
+    std::shared_ptr<SqliteStatements> sqlite;
 };
+
+std::shared_ptr<SqliteStatements> Connection::sqliteStatements() const
+{
+    return m_d->sqlite;
+}
 
 Connection::Connection(QObject* parent) : QObject(parent), m_d(std::make_unique<Private>())
 {
@@ -143,6 +152,12 @@ void Connection::openSqlite(OpenMode mode)
         QSqlDatabase::removeDatabase(m_connectionName);
         throw ConnectionError(QStringLiteral("The database file \"%1\" cannot be opened: %2").arg(file, why));
     }
+    {
+        const QVariant h = m_db.driver()->handle();
+        if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+            throw ConnectionError(QStringLiteral("The SQLite handle of the connection is not available"));
+        m_d->sqlite = std::make_shared<SqliteStatements>(*static_cast<sqlite3* const*>(h.constData()));
+    }
     try {
         // A file that is not a database only shows itself on the first read.
         runControl(QStringLiteral("pragma journal_mode = wal"));
@@ -150,6 +165,7 @@ void Connection::openSqlite(OpenMode mode)
         runControl(QStringLiteral("pragma foreign_keys = on"));
         runControl(QStringLiteral("select count(*) from sqlite_master"));
     } catch (const DbError& e) {
+        m_d->sqlite.reset();
         m_db.close();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
@@ -193,6 +209,10 @@ void Connection::close()
     if (m_db.isOpen())
         emit aboutToClose();
     m_d->cache.clear();
+    if (m_d->sqlite) {
+        m_d->sqlite->finalizeAll();
+        m_d->sqlite.reset();
+    }
     endSession();
     m_db.close();
     m_db = QSqlDatabase();

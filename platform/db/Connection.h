@@ -100,6 +100,7 @@ public:
     static void addOpenHook(const std::function<void(Connection&)>& hook);
 
     // Internal: the statement machinery shares these.
+    std::shared_ptr<class SqliteStatements> sqliteStatements() const;
     struct Private;
     Private* d() const { return m_d.get(); }
 

@@ -6,6 +6,7 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace pv::db {
@@ -39,57 +40,29 @@ FieldType typeFromPostgresOid(int oid)
     }
 }
 
+// A PostgreSQL result (the driver holds all rows in memory).
 class SqlCursor : public RowCursor {
 public:
-    SqlCursor(QSqlQuery& q, Engine engine) : m_q(q), m_engine(engine)
+    explicit SqlCursor(QSqlQuery& q) : m_q(q)
     {
         const QSqlRecord rec = q.record();
         const int n = rec.count();
         m_columns.reserve(n);
-        sqlite3_stmt* stmt = nullptr;
-        if (engine == Engine::SQLite) {
-            const QVariant h = q.result() ? q.result()->handle() : QVariant();
-            if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
-                stmt = *static_cast<sqlite3_stmt* const*>(h.constData());
-        }
         for (int i = 0; i < n; ++i) {
             const QSqlField f = rec.field(i);
             ResultColumn c;
             c.name = f.name();
-            if (engine == Engine::SQLite) {
-                const char* decl = stmt ? sqlite3_column_decltype(stmt, i) : nullptr;
-                c.type = decl ? fieldTypeFromDeclaration(QString::fromUtf8(decl)) : FieldType::Unknown;
-            } else {
-                c.type = typeFromPostgresOid(f.typeID());
-                if (c.type == FieldType::String || c.type == FieldType::Memo)
-                    c.size = f.length() > 0 ? f.length() : 0;
-            }
+            c.type = typeFromPostgresOid(f.typeID());
+            if (c.type == FieldType::String || c.type == FieldType::Memo)
+                c.size = f.length() > 0 ? f.length() : 0;
             m_columns.append(c);
-        }
-        if (engine == Engine::SQLite) {
-            // Columns computed by expressions have no declared type; take it
-            // from the first row, so that getdate() reads as a date-time.
-            m_hasPending = m_q.next();
-            m_pendingUsed = false;
-            if (m_hasPending)
-                for (int i = 0; i < n; ++i)
-                    if (m_columns[i].type == FieldType::Unknown)
-                        m_columns[i].type = inferType(m_q.value(i));
         }
         m_rowsAffected = q.isSelect() ? -1 : q.numRowsAffected();
     }
 
     int columnCount() const override { return int(m_columns.size()); }
     const ResultColumn& column(int i) const override { return m_columns[i]; }
-
-    bool next() override
-    {
-        if (m_engine == Engine::SQLite && !m_pendingUsed) {
-            m_pendingUsed = true;
-            return m_hasPending;
-        }
-        return m_q.next();
-    }
+    bool next() override { return m_q.next(); }
 
     QVariant value(int i) const override
     {
@@ -122,28 +95,9 @@ public:
 
     int rowsAffected() const override { return m_rowsAffected; }
 
-    static FieldType inferType(const QVariant& v)
-    {
-        switch (v.typeId()) {
-        case QMetaType::LongLong: case QMetaType::Int: return FieldType::LargeInt;
-        case QMetaType::Double: return FieldType::Float;
-        case QMetaType::QByteArray: return FieldType::Blob;
-        case QMetaType::QString: {
-            const QString s = v.toString();
-            if (s.size() >= 19 && s.size() <= 26 && parseStorageDateTime(s).isValid())
-                return FieldType::DateTime;
-            return FieldType::String;
-        }
-        default: return FieldType::Unknown;
-        }
-    }
-
 private:
     QSqlQuery& m_q;
-    Engine m_engine;
     QList<ResultColumn> m_columns;
-    bool m_hasPending = false;
-    bool m_pendingUsed = true;
     int m_rowsAffected = -1;
 };
 
@@ -179,6 +133,146 @@ FieldType typeOfValue(const QVariant& v, FieldType declared)
 }
 
 } // namespace
+
+// An SQLite result read straight from the statement, row by row: values
+// are made in the column's type from SQLite's own (no text in between).
+class SqliteCursor : public RowCursor {
+public:
+    SqliteCursor(Statement& st, bool rowWaiting) : m_st(st), m_stmt(st.m_stmt), m_pending(rowWaiting)
+    {
+        const int n = sqlite3_column_count(m_stmt);
+        m_columns.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            ResultColumn c;
+            c.name = QString::fromUtf8(sqlite3_column_name(m_stmt, i));
+            const char* decl = sqlite3_column_decltype(m_stmt, i);
+            c.type = decl ? fieldTypeFromDeclaration(QString::fromUtf8(decl)) : FieldType::Unknown;
+            m_columns.append(c);
+        }
+        // Columns computed by expressions have no declared type; take it
+        // from the first row, so that getdate() reads as a date-time.
+        if (m_pending)
+            for (int i = 0; i < n; ++i)
+                if (m_columns[i].type == FieldType::Unknown)
+                    m_columns[i].type = inferType(i);
+        m_rowsAffected = n == 0 ? sqlite3_changes(st.m_sqlite->db) : -1;
+        if (!m_pending)
+            sqlite3_reset(m_stmt);
+    }
+
+    ~SqliteCursor() override
+    {
+        // A statement left half-read would keep its read transaction open.
+        if (m_stmt && m_st.m_stmt == m_stmt)
+            sqlite3_reset(m_stmt);
+    }
+
+    int columnCount() const override { return int(m_columns.size()); }
+    const ResultColumn& column(int i) const override { return m_columns[i]; }
+    int rowsAffected() const override { return m_rowsAffected; }
+
+    bool next() override
+    {
+        if (m_pending) {
+            m_pending = false;
+            m_onRow = true;
+            return true;
+        }
+        if (!m_onRow || !m_st.m_stmt)
+            return false;
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        m_onRow = false;
+        if (rc == SQLITE_DONE) {
+            sqlite3_reset(m_stmt);
+            return false;
+        }
+        m_st.throwSqliteError(rc);
+    }
+
+    QVariant value(int i) const override
+    {
+        const FieldType t = m_columns[i].type;
+        switch (sqlite3_column_type(m_stmt, i)) {
+        case SQLITE_NULL:
+            return QVariant();
+        case SQLITE_INTEGER: {
+            const qint64 n = sqlite3_column_int64(m_stmt, i);
+            switch (t) {
+            case FieldType::SmallInt:
+            case FieldType::Integer: return QVariant(int(n));
+            case FieldType::Unknown:
+            case FieldType::LargeInt: return QVariant(n);
+            case FieldType::Boolean: return QVariant(n != 0);
+            case FieldType::Money: return QVariant::fromValue(pv::Money::fromInt(n));
+            case FieldType::Float: return QVariant(double(n));
+            default: return convertValue(QVariant(n), t);
+            }
+        }
+        case SQLITE_FLOAT: {
+            const double d = sqlite3_column_double(m_stmt, i);
+            switch (t) {
+            case FieldType::Unknown:
+            case FieldType::Float: return QVariant(d);
+            case FieldType::Money: return QVariant::fromValue(pv::Money::fromDouble(d));
+            default: return convertValue(QVariant(d), t);
+            }
+        }
+        case SQLITE_BLOB: {
+            const QByteArray b(static_cast<const char*>(sqlite3_column_blob(m_stmt, i)), sqlite3_column_bytes(m_stmt, i));
+            return t == FieldType::Blob || t == FieldType::Unknown ? QVariant(b) : convertValue(QVariant(b), t);
+        }
+        default: {
+            const QString text = this->text(i);
+            switch (t) {
+            case FieldType::Unknown:
+            case FieldType::String:
+            case FieldType::Memo: return QVariant(text);
+            default: return convertValue(QVariant(text), t);
+            }
+        }
+        }
+    }
+
+private:
+    QString text(int i) const
+    {
+        const auto* p = static_cast<const QChar*>(sqlite3_column_text16(m_stmt, i));
+        return QString(p, sqlite3_column_bytes16(m_stmt, i) / 2);
+    }
+
+    FieldType inferType(int i) const
+    {
+        switch (sqlite3_column_type(m_stmt, i)) {
+        case SQLITE_INTEGER: return FieldType::LargeInt;
+        case SQLITE_FLOAT: return FieldType::Float;
+        case SQLITE_BLOB: return FieldType::Blob;
+        case SQLITE_TEXT: {
+            const QString s = text(i);
+            if (s.size() >= 19 && s.size() <= 26 && parseStorageDateTime(s).isValid())
+                return FieldType::DateTime;
+            return FieldType::String;
+        }
+        default: return FieldType::Unknown;
+        }
+    }
+
+    Statement& m_st;
+    sqlite3_stmt* m_stmt;
+    QList<ResultColumn> m_columns;
+    bool m_pending;
+    bool m_onRow = false;
+    int m_rowsAffected = -1;
+};
+
+void SqliteStatements::finalizeAll()
+{
+    const std::vector<Statement*> all = live;
+    for (Statement* st : all)
+        st->finalize();
+    live.clear();
+}
 
 std::unique_ptr<RowCursor> makeResultCursor(ResultSet rows)
 {
@@ -243,51 +337,114 @@ Statement::Statement(Connection& con, const QString& sql)
     : m_con(con), m_scanned(sql), m_query(con.database())
 {
     if (con.engine() == Engine::SQLite) {
-        m_query.setForwardOnly(true);
+        m_sqlite = con.sqliteStatements();
+        if (m_sqlite)
+            m_sqlite->live.push_back(this);
     } else {
         m_query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     }
 }
 
-Statement::~Statement() = default;
+Statement::~Statement()
+{
+    finalize();
+}
 
-void Statement::exec(const Params& params)
+void Statement::finalize()
+{
+    if (m_stmt) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+    }
+    if (m_sqlite) {
+        auto& v = m_sqlite->live;
+        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+        m_sqlite.reset();
+    }
+}
+
+void Statement::throwSqliteError(int rc)
+{
+    sqlite3* db = m_sqlite ? m_sqlite->db : nullptr;
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("The connection is closed");
+    const int code = db ? sqlite3_extended_errcode(db) : rc;
+    if (m_stmt)
+        sqlite3_reset(m_stmt);
+    throw DbError(message, m_scanned.source(), QString::number(code));
+}
+
+bool Statement::execSqlite(const Params& params)
+{
+    if (!m_sqlite || !m_sqlite->db)
+        throw DbError(QStringLiteral("The connection is not open"), m_scanned.source());
+    const QStringList& names = m_scanned.paramNames();
+    if (!m_prepared) {
+        // Numbered placeholders: a name used twice is one parameter.
+        const QString text = m_scanned.render([](int i) { return QStringLiteral("?%1").arg(i); }, false);
+        if (text.trimmed().isEmpty())
+            throw DbError(QStringLiteral("Command text was not set for the command object."), m_scanned.source());
+        const int rc = sqlite3_prepare16_v2(m_sqlite->db, text.utf16(), int(text.size() * 2), &m_stmt, nullptr);
+        if (rc != SQLITE_OK)
+            throwSqliteError(rc);
+        if (!m_stmt) // only white space or comments
+            throw DbError(QStringLiteral("Command text was not set for the command object."), m_scanned.source());
+        m_prepared = true;
+    }
+    sqlite3_reset(m_stmt);
+    for (int i = 1; i <= names.size(); ++i) {
+        const Param* p = params.find(names[i - 1]);
+        const QVariant v = p ? sqliteValue(p->value, p->type) : QVariant();
+        int rc = SQLITE_OK;
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+            rc = sqlite3_bind_null(m_stmt, i);
+            break;
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+            rc = sqlite3_bind_int64(m_stmt, i, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(m_stmt, i, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(m_stmt, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            if (v.isNull()) {
+                rc = sqlite3_bind_null(m_stmt, i);
+                break;
+            }
+            const QString t = v.toString();
+            rc = sqlite3_bind_text16(m_stmt, i, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK)
+            throwSqliteError(rc);
+    }
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    throwSqliteError(rc);
+}
+
+void Statement::execPostgres(const Params& params)
 {
     const QStringList& names = m_scanned.paramNames();
     auto valueOf = [&](int index) -> const Param* { return params.find(names[index - 1]); };
-
-    if (m_con.engine() == Engine::SQLite) {
-        if (m_prepared.isEmpty()) {
-            // One plain '?' per occurrence: Qt's SQLite driver refuses a
-            // numbered placeholder used twice, so a name used twice is bound
-            // twice.
-            m_occurrences.clear();
-            m_prepared = m_scanned.render(
-                [this](int i) {
-                    m_occurrences.push_back(i);
-                    return QStringLiteral("?");
-                },
-                false);
-            if (m_prepared.trimmed().isEmpty())
-                throw DbError(QStringLiteral("Command text was not set for the command object."), m_scanned.source());
-            if (!m_query.prepare(m_prepared))
-                throwQueryError(m_query, m_scanned.source());
-        }
-        // Each distinct parameter is converted once, then bound at every place.
-        QVarLengthArray<QVariant, 16> values(names.size());
-        for (int i = 1; i <= names.size(); ++i) {
-            const Param* p = valueOf(i);
-            values[i - 1] = p ? sqliteValue(p->value, p->type) : QVariant();
-        }
-        for (int k = 0; k < int(m_occurrences.size()); ++k)
-            m_query.bindValue(k, values[m_occurrences[k] - 1]);
-        if (!m_query.exec())
-            throwQueryError(m_query, m_scanned.source());
-        return;
-    }
-
-    // PostgreSQL: values are written into the text as literals by our own
-    // quoting (one round trip; no placeholder scanning by the driver).
+    // Values are written into the text as literals by our own quoting (one
+    // round trip; no placeholder scanning by the driver).
     const QString text = m_scanned.render(
         [&](int i) {
             const Param* p = valueOf(i);
@@ -322,17 +479,34 @@ void Statement::exec(const Params& params)
 
 std::unique_ptr<RowCursor> Statement::run(const Params& params)
 {
-    exec(params);
-    return std::make_unique<SqlCursor>(m_query, m_con.engine());
+    if (m_con.engine() == Engine::SQLite) {
+        const bool row = execSqlite(params);
+        return std::make_unique<SqliteCursor>(*this, row);
+    }
+    execPostgres(params);
+    return std::make_unique<SqlCursor>(m_query);
 }
 
 int Statement::execute(const Params& params)
 {
-    exec(params);
-    const int n = m_query.isSelect() ? -1 : m_query.numRowsAffected();
-    if (m_con.engine() == Engine::SQLite)
-        m_query.finish();
-    return n;
+    if (m_con.engine() == Engine::SQLite) {
+        // Rows a command returns (insert ... returning) are stepped through
+        // so that the whole statement runs.
+        bool row = execSqlite(params);
+        while (row) {
+            const int rc = sqlite3_step(m_stmt);
+            if (rc == SQLITE_ROW)
+                continue;
+            if (rc != SQLITE_DONE)
+                throwSqliteError(rc);
+            row = false;
+        }
+        const int n = sqlite3_column_count(m_stmt) == 0 ? sqlite3_changes(m_sqlite->db) : -1;
+        sqlite3_reset(m_stmt);
+        return n;
+    }
+    execPostgres(params);
+    return m_query.isSelect() ? -1 : m_query.numRowsAffected();
 }
 
 } // namespace pv::db

@@ -9,7 +9,22 @@
 #include "platform/db/Connection.h"
 #include "platform/db/SqlScanner.h"
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 namespace pv::db {
+
+class Statement;
+
+// The SQLite statements of one open connection: closing the connection
+// finalizes those still alive, so that none outlives the handle.
+class SqliteStatements {
+public:
+    explicit SqliteStatements(sqlite3* db) : db(db) {}
+    sqlite3* db;
+    std::vector<Statement*> live;
+    void finalizeAll();
+};
 
 class Statement {
 public:
@@ -24,14 +39,22 @@ public:
     std::unique_ptr<RowCursor> run(const Params& params);
     int execute(const Params& params);
 
+    // SQLite: called when the connection closes.
+    void finalize();
+
 private:
-    void exec(const Params& params);
+    friend class SqliteCursor;
+    void execPostgres(const Params& params);
+    // Binds and takes the first step; true when a row is waiting.
+    bool execSqlite(const Params& params);
+    [[noreturn]] void throwSqliteError(int rc);
 
     Connection& m_con;
     ScannedSql m_scanned;
-    QSqlQuery m_query;
-    QString m_prepared; // SQLite: the rendered text that m_query holds
-    std::vector<int> m_occurrences; // SQLite: the parameter (1-based) of each '?'
+    QSqlQuery m_query;                 // PostgreSQL
+    std::shared_ptr<SqliteStatements> m_sqlite; // SQLite: the connection's statements
+    sqlite3_stmt* m_stmt = nullptr;    // SQLite: prepared once
+    bool m_prepared = false;
 };
 
 // The text of a value as a PostgreSQL literal (strings quoted with doubled
