@@ -5,6 +5,7 @@
 
 #include "app/StartWindow.h"
 #include "database/DatabaseSide.h"
+#include "framework/data/ClassRegistry.h"
 #include "framework/data/QivError.h"
 #include "platform/db/DbTypes.h"
 #include "shell/FBCommon.h"
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Porvento"));
     pv::database::install();
+    // Every class that is found by name is registered before the first window.
+    RegisterFrameworkDataClasses();
 
     StartWindow mainForm;
     setMainWindowHost(&mainForm);

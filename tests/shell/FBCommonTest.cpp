@@ -8,6 +8,9 @@
 #include "framework/data/QivError.h"
 #include "platform/db/Procedures.h"
 #include "platform/format/FormatSettings.h"
+#include "framework/data/BO.h"
+#include "framework/data/ClassRegistry.h"
+#include "framework/data/QivClientDataSet.h"
 #include "shell/FAlegereSocietate.h"
 #include "shell/FBCommon.h"
 #include "shell/MainWindowHost.h"
@@ -336,5 +339,28 @@ TEST_P(FBCommonDbTest, TransactionsGoThroughTheConnection)
 }
 
 PV_INSTANTIATE_DB_TEST(FBCommonDbTest);
+
+} // namespace
+
+namespace {
+
+// Business objects reach the program's connection through the global data
+// module, with nothing else wired by hand.
+class ProgramWiringTest : public pv::test::ProgramDbTest {};
+
+TEST_P(ProgramWiringTest, BusinessObjectsUseTheProgramConnection)
+{
+    pv::RegisterFrameworkDataClasses();
+    QObject owner;
+    auto* bo = pv::CreateByClassName<pv::TFBO>(QStringLiteral("TFBO"), &owner, QStringLiteral("Nu exista TFBO"));
+    ASSERT_NE(bo, nullptr);
+    auto* attachments = bo->findChild<pv::TQivClientDataSet*>(QStringLiteral("Atasamente"));
+    ASSERT_NE(attachments, nullptr);
+    EXPECT_EQ(attachments->_Connection(), &programConnection());
+    EXPECT_FALSE(bo->HasChanges());
+    EXPECT_NO_THROW(bo->Save());
+}
+
+PV_INSTANTIATE_DB_TEST(ProgramWiringTest);
 
 } // namespace
