@@ -186,14 +186,27 @@ QString stripSqlComments(const QString& sql)
 
 bool isExecStatement(const QString& sql)
 {
-    const QString s = stripSqlComments(sql).trimmed();
+    // Only the start of the text matters: skip white space and comments,
+    // then look at the first word (this runs for every statement).
     int i = 0;
-    while (i < s.size() && isIdentChar(s[i]))
-        ++i;
-    const QString word = s.left(i);
+    const int n = sql.size();
+    for (;;) {
+        while (i < n && sql[i].isSpace())
+            ++i;
+        if (i + 1 < n && sql[i] == QLatin1Char('-') && sql[i + 1] == QLatin1Char('-'))
+            i += lineCommentLength(sql, i);
+        else if (i + 1 < n && sql[i] == QLatin1Char('/') && sql[i + 1] == QLatin1Char('*'))
+            i += blockCommentLength(sql, i);
+        else
+            break;
+    }
+    int j = i;
+    while (j < n && isIdentChar(sql[j]))
+        ++j;
+    const QStringView word = QStringView(sql).mid(i, j - i);
     return (word.compare(QLatin1String("exec"), Qt::CaseInsensitive) == 0
             || word.compare(QLatin1String("execute"), Qt::CaseInsensitive) == 0)
-        && (i == s.size() || s[i].isSpace());
+        && (j == n || sql[j].isSpace());
 }
 
 namespace {
