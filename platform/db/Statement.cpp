@@ -7,6 +7,8 @@
 #include <QSqlResult>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <charconv>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace pv::db {
@@ -98,6 +100,100 @@ public:
 private:
     QSqlQuery& m_q;
     QList<ResultColumn> m_columns;
+    int m_rowsAffected = -1;
+};
+
+// A PostgreSQL result read straight from libpq's result (all rows are in
+// memory once the statement has run): values are made in the column's type
+// from the server's text, without the driver's own conversions.
+class PgCursor : public RowCursor {
+public:
+    PgCursor(QSqlQuery& q, PGresult* res) : m_q(q), m_res(res)
+    {
+        m_rows = PQntuples(res);
+        const int n = PQnfields(res);
+        m_columns.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            ResultColumn c;
+            c.name = QString::fromUtf8(PQfname(res, i));
+            c.type = typeFromPostgresOid(int(PQftype(res, i)));
+            const int mod = PQfmod(res, i);
+            if ((c.type == FieldType::String) && mod > 4)
+                c.size = mod - 4; // varchar(n) carries n + 4
+            m_columns.append(c);
+        }
+        m_rowsAffected = n == 0 ? q.numRowsAffected() : -1;
+    }
+
+    int columnCount() const override { return int(m_columns.size()); }
+    const ResultColumn& column(int i) const override { return m_columns[i]; }
+    int rowsAffected() const override { return m_rowsAffected; }
+    bool next() override { return ++m_row < m_rows; }
+
+    QVariant value(int i) const override
+    {
+        if (PQgetisnull(m_res, m_row, i))
+            return QVariant();
+        const char* v = PQgetvalue(m_res, m_row, i);
+        const int len = PQgetlength(m_res, m_row, i);
+        switch (m_columns[i].type) {
+        case FieldType::Boolean:
+            return QVariant(len > 0 && (v[0] == 't' || v[0] == '1'));
+        case FieldType::SmallInt:
+        case FieldType::Integer: {
+            int n = 0;
+            if (std::from_chars(v, v + len, n).ec == std::errc())
+                return QVariant(n);
+            break;
+        }
+        case FieldType::LargeInt: {
+            qint64 n = 0;
+            if (std::from_chars(v, v + len, n).ec == std::errc())
+                return QVariant(n);
+            break;
+        }
+        case FieldType::Float: {
+            double d = 0;
+            if (std::from_chars(v, v + len, d).ec == std::errc())
+                return QVariant(d);
+            break;
+        }
+        case FieldType::Money:
+            if (auto m = pv::Money::parse(QString::fromLatin1(v, len)))
+                return QVariant::fromValue(*m);
+            break;
+        case FieldType::Date: {
+            const QDateTime dt = parseStorageDateTime(QString::fromLatin1(v, len));
+            if (dt.isValid())
+                return QVariant(dt.date());
+            break;
+        }
+        case FieldType::DateTime: {
+            const QDateTime dt = parseStorageDateTime(QString::fromLatin1(v, len));
+            if (dt.isValid())
+                return QVariant(dt);
+            break;
+        }
+        case FieldType::Blob:
+            if (len >= 2 && v[0] == '\\' && v[1] == 'x')
+                return QVariant(QByteArray::fromHex(QByteArray::fromRawData(v + 2, len - 2)));
+            return QVariant(QByteArray(v, len));
+        default:
+            return QVariant(QString::fromUtf8(v, len));
+        }
+        // What the fast path could not read (an infinite timestamp, a NaN
+        // amount) goes through the driver's conversion.
+        QSqlQuery& q = m_q;
+        q.seek(m_row);
+        return convertValue(q.value(i), m_columns[i].type);
+    }
+
+private:
+    QSqlQuery& m_q;
+    PGresult* m_res;
+    QList<ResultColumn> m_columns;
+    int m_rows = 0;
+    int m_row = -1;
     int m_rowsAffected = -1;
 };
 
@@ -484,6 +580,11 @@ std::unique_ptr<RowCursor> Statement::run(const Params& params)
         return std::make_unique<SqliteCursor>(*this, row);
     }
     execPostgres(params);
+    const QVariant h = m_query.result() ? m_query.result()->handle() : QVariant();
+    if (h.isValid() && qstrcmp(h.typeName(), "PGresult*") == 0) {
+        if (PGresult* res = *static_cast<PGresult* const*>(h.constData()))
+            return std::make_unique<PgCursor>(m_query, res);
+    }
     return std::make_unique<SqlCursor>(m_query);
 }
 
