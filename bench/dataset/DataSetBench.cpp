@@ -7,6 +7,8 @@
 // (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchDatabases.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
@@ -55,9 +57,7 @@ struct Target {
 };
 
 std::vector<std::unique_ptr<Target>> targets;
-std::unique_ptr<QTemporaryDir> tempDir;
-QString pgDatabase;
-QString pgAdmin;
+std::unique_ptr<pv::bench::BenchDatabases> databases;
 std::unique_ptr<DataSet> shared; // the 100k dataset for locate and sort
 
 void fill(Connection& con)
@@ -213,9 +213,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     pv::database::install();
     try {
-        tempDir = std::make_unique<QTemporaryDir>();
+        databases = std::make_unique<pv::bench::BenchDatabases>(QStringLiteral("pv_bench_dataset"));
         Target* sqlite = addTarget(QStringLiteral("SQLite"),
-                                   QStringLiteral("Provider=SQLite;Data Source=") + tempDir->filePath(QStringLiteral("bench.db")));
+                                   databases->sqliteConnectionString());
         // Memory of the open dataset, measured before anything else holds
         // rows: the process as a whole, and what opening the dataset added.
         const long before = residentBytes();
@@ -227,22 +227,8 @@ int main(int argc, char** argv)
                     "added by the dataset %.1f MB\n",
                     double(after) / 1048576.0, double(after - before) / 1048576.0);
 
-        pgAdmin = qEnvironmentVariable("PV_TEST_PG");
-        if (pgAdmin.isEmpty()) {
-            std::printf("Note: PV_TEST_PG is not set; the PostgreSQL cases are skipped "
-                        "(run through scripts/with-postgres.sh).\n");
-        } else {
-            pgDatabase = QStringLiteral("pv_bench_dataset_%1").arg(QCoreApplication::applicationPid());
-            {
-                Connection admin;
-                admin.open(pgAdmin);
-                admin.executeDirect(QStringLiteral("create database %1").arg(pgDatabase));
-            }
-            ConnectionString cs(pgAdmin);
-            addTarget(QStringLiteral("PostgreSQL"),
-                      QStringLiteral("Provider=PostgreSQL;Data Source=%1;Initial Catalog=%2;User ID=%3;Password=%4")
-                          .arg(cs.dataSource(), pgDatabase, cs.userId(), cs.password()));
-        }
+        if (!databases->postgresConnectionString().isEmpty())
+            addTarget(QStringLiteral("PostgreSQL"), databases->postgresConnectionString());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_dataset: %s\n", e.what());
         return 1;
@@ -254,13 +240,6 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     shared.reset();
     targets.clear();
-    if (!pgDatabase.isEmpty()) {
-        try {
-            Connection admin;
-            admin.open(pgAdmin);
-            admin.executeDirect(QStringLiteral("drop database if exists %1 with (force)").arg(pgDatabase));
-        } catch (...) {
-        }
-    }
+    databases.reset();
     return 0;
 }

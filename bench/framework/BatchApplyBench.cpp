@@ -6,6 +6,8 @@
 // rows. PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchDatabases.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QTemporaryDir>
@@ -37,9 +39,7 @@ struct Target {
 };
 
 std::vector<std::unique_ptr<Target>> targets;
-std::unique_ptr<QTemporaryDir> tempDir;
-QString pgDatabase;
-QString pgAdmin;
+std::unique_ptr<pv::bench::BenchDatabases> databases;
 
 void fill(Target& t)
 {
@@ -144,25 +144,11 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     pv::database::install();
     try {
-        tempDir = std::make_unique<QTemporaryDir>();
+        databases = std::make_unique<pv::bench::BenchDatabases>(QStringLiteral("pv_bench_apply"));
         addTarget(QStringLiteral("SQLite"),
-                  QStringLiteral("Provider=SQLite;Data Source=") + tempDir->filePath(QStringLiteral("bench.db")));
-        pgAdmin = qEnvironmentVariable("PV_TEST_PG");
-        if (pgAdmin.isEmpty()) {
-            std::printf("Note: PV_TEST_PG is not set; the PostgreSQL cases are skipped "
-                        "(run through scripts/with-postgres.sh).\n");
-        } else {
-            pgDatabase = QStringLiteral("pv_bench_apply_%1").arg(QCoreApplication::applicationPid());
-            {
-                Connection admin;
-                admin.open(pgAdmin);
-                admin.executeDirect(QStringLiteral("create database %1").arg(pgDatabase));
-            }
-            ConnectionString cs(pgAdmin);
-            addTarget(QStringLiteral("PostgreSQL"),
-                      QStringLiteral("Provider=PostgreSQL;Data Source=%1;Initial Catalog=%2;User ID=%3;Password=%4")
-                          .arg(cs.dataSource(), pgDatabase, cs.userId(), cs.password()));
-        }
+                  databases->sqliteConnectionString());
+        if (!databases->postgresConnectionString().isEmpty())
+            addTarget(QStringLiteral("PostgreSQL"), databases->postgresConnectionString());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_framework_data: %s\n", e.what());
         return 1;
@@ -170,13 +156,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     targets.clear();
-    if (!pgDatabase.isEmpty()) {
-        try {
-            Connection admin;
-            admin.open(pgAdmin);
-            admin.executeDirect(QStringLiteral("drop database if exists %1 with (force)").arg(pgDatabase));
-        } catch (...) {
-        }
-    }
+    databases.reset();
     return 0;
 }

@@ -1,0 +1,47 @@
+#include "bench/support/BenchDatabases.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+#include "platform/db/Connection.h"
+
+namespace pv::bench {
+
+using pv::db::Connection;
+using pv::db::ConnectionString;
+
+BenchDatabases::BenchDatabases(const QString& prefix) : m_dir(std::make_unique<QTemporaryDir>())
+{
+    m_admin = qEnvironmentVariable("PV_TEST_PG");
+    if (m_admin.isEmpty()) {
+        std::printf("Note: PV_TEST_PG is not set; the PostgreSQL cases are skipped "
+                    "(run through scripts/with-postgres.sh).\n");
+        return;
+    }
+    m_database = QStringLiteral("%1_%2").arg(prefix).arg(QCoreApplication::applicationPid());
+    Connection admin;
+    admin.open(m_admin);
+    admin.executeDirect(QStringLiteral("create database %1").arg(m_database));
+    const ConnectionString cs(m_admin);
+    m_postgres = QStringLiteral("Provider=PostgreSQL;Data Source=%1;Initial Catalog=%2;User ID=%3;Password=%4")
+                     .arg(cs.dataSource(), m_database, cs.userId(), cs.password());
+}
+
+BenchDatabases::~BenchDatabases()
+{
+    if (m_database.isEmpty())
+        return;
+    try {
+        Connection admin;
+        admin.open(m_admin);
+        admin.executeDirect(QStringLiteral("drop database if exists %1 with (force)").arg(m_database));
+    } catch (...) {
+    }
+}
+
+QString BenchDatabases::sqliteConnectionString() const
+{
+    return QStringLiteral("Provider=SQLite;Data Source=") + m_dir->filePath(QStringLiteral("bench.db"));
+}
+
+} // namespace pv::bench
