@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/BenchDatabases.h"
+#include "bench/support/BenchTable.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -45,9 +46,8 @@ using namespace pv::ds;
 
 namespace {
 
-constexpr int Rows = 100000;
-const QString ReadSql = QStringLiteral(
-    "select Id, Cod, Nume, Suma, Pret, Data, Flag, Cant, Nota, IdRef from B order by Id");
+using pv::bench::BenchReadSql;
+constexpr int Rows = pv::bench::BenchRows;
 
 struct Target {
     QString name;
@@ -60,53 +60,13 @@ std::vector<std::unique_ptr<Target>> targets;
 std::unique_ptr<pv::bench::BenchDatabases> databases;
 std::unique_ptr<DataSet> shared; // the 100k dataset for locate and sort
 
-void fill(Connection& con)
-{
-    pv::database::upgradeSchema(con);
-    con.executeDirect(QStringLiteral(
-        "create table B (Id integer primary key, Cod varchar(20), Nume varchar(100), Suma numeric(18,4), "
-        "Pret numeric(18,4), Data timestamp(3), Flag smallint, Cant integer, Nota varchar(200), IdRef integer)"));
-    con.beginTrans();
-    Command ins(&con);
-    ins.setSql(QStringLiteral("insert into B values (:Id, :Cod, :Nume, :Suma, :Pret, :Data, :Flag, :Cant, :Nota, :IdRef)"));
-    const QDateTime base(QDate(2025, 1, 1), QTime(8, 0));
-    for (int i = 1; i <= Rows; ++i) {
-        // The rows are stored in a shuffled order of Id, so that the data
-        // is not sorted by any column.
-        const qint64 k = (qint64(i) * 7919) % Rows + 1;
-        ins.paramByName(QStringLiteral("Id")).value = k;
-        ins.paramByName(QStringLiteral("Cod")).value = QStringLiteral("C%1").arg(k);
-        ins.paramByName(QStringLiteral("Nume")).value = QStringLiteral("Articol de stoc numarul %1").arg(k);
-        ins.paramByName(QStringLiteral("Suma")).value = QVariant::fromValue(pv::Money::fromRaw(k * 12345 % 99999999));
-        ins.paramByName(QStringLiteral("Pret")).value = QVariant::fromValue(pv::Money::fromRaw(k * 777));
-        ins.paramByName(QStringLiteral("Data")).value = base.addSecs(k * 61);
-        ins.paramByName(QStringLiteral("Flag")).value = int(k % 2);
-        ins.paramByName(QStringLiteral("Cant")).value = int(k % 1000);
-        ins.paramByName(QStringLiteral("Nota")).value = k % 3 ? QVariant(QStringLiteral("nota %1").arg(k)) : QVariant();
-        ins.paramByName(QStringLiteral("IdRef")).value = int(k / 10);
-        ins.execute();
-    }
-    con.commitTrans();
-}
 
 void readThroughQuery(benchmark::State& state, Target* t)
 {
     qint64 checksum = 0;
-    for (auto _ : state) {
-        Query q(t->con.get());
-        q.setSql(ReadSql);
-        q.open();
-        int rows = 0;
-        while (!q.eof()) {
-            for (int c = 0; c < 10; ++c)
-                benchmark::DoNotOptimize(q.value(c));
-            checksum += q.value(0).toLongLong();
-            ++rows;
-            q.next();
-        }
-        if (rows != Rows)
+    for (auto _ : state)
+        if (pv::bench::readThroughQuery(*t->con, checksum) != Rows)
             state.SkipWithError("wrong row count");
-    }
     state.SetItemsProcessed(state.iterations() * Rows);
     benchmark::DoNotOptimize(checksum);
 }
@@ -190,9 +150,9 @@ Target* addTarget(const QString& name, const QString& cs)
     t->name = name;
     t->con = std::make_unique<Connection>();
     t->con->open(cs, OpenMode::CreateIfMissing);
-    fill(*t->con);
+    pv::bench::fillBenchTable(*t->con);
     t->query = std::make_unique<Query>(t->con.get());
-    t->query->setSql(ReadSql);
+    t->query->setSql(BenchReadSql);
     t->provider = std::make_unique<Provider>();
     t->provider->setQuery(t->query.get());
     Target* raw = t.get();

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/BenchDatabases.h"
+#include "bench/support/BenchTable.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -24,9 +25,8 @@ using namespace pv::db;
 
 namespace {
 
-constexpr int Rows = 100000;
-const QString ReadSql = QStringLiteral(
-    "select Id, Cod, Nume, Suma, Pret, Data, Flag, Cant, Nota, IdRef from B order by Id");
+using pv::bench::BenchReadSql;
+constexpr int Rows = pv::bench::BenchRows;
 
 struct Target {
     QString name;
@@ -37,48 +37,13 @@ struct Target {
 std::vector<std::unique_ptr<Target>> targets;
 std::unique_ptr<pv::bench::BenchDatabases> databases;
 
-void fill(Connection& con)
-{
-    pv::database::upgradeSchema(con);
-    con.executeDirect(QStringLiteral(
-        "create table B (Id integer primary key, Cod varchar(20), Nume varchar(100), Suma numeric(18,4), "
-        "Pret numeric(18,4), Data timestamp(3), Flag smallint, Cant integer, Nota varchar(200), IdRef integer)"));
-    con.beginTrans();
-    const QString ins = QStringLiteral("insert into B values (:Id, :Cod, :Nume, :Suma, :Pret, :Data, :Flag, :Cant, :Nota, :IdRef)");
-    const QDateTime base(QDate(2025, 1, 1), QTime(8, 0));
-    for (int i = 1; i <= Rows; ++i) {
-        con.execute(ins, params({{QStringLiteral("Id"), i},
-                                 {QStringLiteral("Cod"), QStringLiteral("C%1").arg(i)},
-                                 {QStringLiteral("Nume"), QStringLiteral("Articol de stoc numarul %1").arg(i)},
-                                 {QStringLiteral("Suma"), QVariant::fromValue(pv::Money::fromRaw(qint64(i) * 12345 % 99999999))},
-                                 {QStringLiteral("Pret"), QVariant::fromValue(pv::Money::fromRaw(qint64(i) * 777))},
-                                 {QStringLiteral("Data"), base.addSecs(i * 61)},
-                                 {QStringLiteral("Flag"), i % 2},
-                                 {QStringLiteral("Cant"), i % 1000},
-                                 {QStringLiteral("Nota"), i % 3 ? QVariant(QStringLiteral("nota %1").arg(i)) : QVariant()},
-                                 {QStringLiteral("IdRef"), i / 10}}));
-    }
-    con.commitTrans();
-}
 
 void readThroughQuery(benchmark::State& state, Target* t)
 {
     qint64 checksum = 0;
-    for (auto _ : state) {
-        Query q(t->con.get());
-        q.setSql(ReadSql);
-        q.open();
-        int rows = 0;
-        while (!q.eof()) {
-            for (int c = 0; c < 10; ++c)
-                benchmark::DoNotOptimize(q.value(c));
-            checksum += q.value(0).toLongLong();
-            ++rows;
-            q.next();
-        }
-        if (rows != Rows)
+    for (auto _ : state)
+        if (pv::bench::readThroughQuery(*t->con, checksum) != Rows)
             state.SkipWithError("wrong row count");
-    }
     state.SetItemsProcessed(state.iterations() * Rows);
     benchmark::DoNotOptimize(checksum);
 }
@@ -89,7 +54,7 @@ void readRaw(benchmark::State& state, Target* t)
     for (auto _ : state) {
         QSqlQuery q(t->con->database());
         q.setForwardOnly(true);
-        if (!q.exec(ReadSql)) {
+        if (!q.exec(BenchReadSql)) {
             state.SkipWithError("query failed");
             break;
         }
@@ -135,7 +100,7 @@ void addTarget(const QString& name, const QString& cs)
     t->connectionString = cs;
     t->con = std::make_unique<Connection>();
     t->con->open(cs, OpenMode::CreateIfMissing);
-    fill(*t->con);
+    pv::bench::fillBenchTable(*t->con);
     Target* raw = t.get();
     const std::string n = name.toStdString();
     benchmark::RegisterBenchmark(("Read100k/Query/" + n).c_str(), readThroughQuery, raw)->Unit(benchmark::kMillisecond);

@@ -1163,15 +1163,17 @@ void DataSet::emptyDataSet()
 void DataSet::appendRecord(const QVariantList& values)
 {
     append();
-    for (int i = 0; i < values.size() && i < fieldCount(); ++i)
-        if (m_fields[std::size_t(i)]->m_kind == FieldKind::Data)
-            m_fields[std::size_t(i)]->setValue(values[i]);
-    post();
+    setDataValuesAndPost(values);
 }
 
 void DataSet::insertRecord(const QVariantList& values)
 {
     insert();
+    setDataValuesAndPost(values);
+}
+
+void DataSet::setDataValuesAndPost(const QVariantList& values)
+{
     for (int i = 0; i < values.size() && i < fieldCount(); ++i)
         if (m_fields[std::size_t(i)]->m_kind == FieldKind::Data)
             m_fields[std::size_t(i)]->setValue(values[i]);

@@ -324,6 +324,7 @@ private:
     int compareRows(int a, int b) const;
     int insertPosition(int rowId) const;
     void doInsert(bool append);
+    void setDataValuesAndPost(const QVariantList& values);
     void notifyOthers();
     void emitDataChanged();
     void emitScrolled();

@@ -1,0 +1,63 @@
+#include "bench/support/BenchTable.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDateTime>
+
+#include "database/Schema.h"
+#include "platform/db/Query.h"
+
+namespace pv::bench {
+
+using pv::db::Command;
+using pv::db::Connection;
+using pv::db::Query;
+
+const QString BenchReadSql = QStringLiteral(
+    "select Id, Cod, Nume, Suma, Pret, Data, Flag, Cant, Nota, IdRef from B order by Id");
+
+void fillBenchTable(Connection& con)
+{
+    pv::database::upgradeSchema(con);
+    con.executeDirect(QStringLiteral(
+        "create table B (Id integer primary key, Cod varchar(20), Nume varchar(100), Suma numeric(18,4), "
+        "Pret numeric(18,4), Data timestamp(3), Flag smallint, Cant integer, Nota varchar(200), IdRef integer)"));
+    con.beginTrans();
+    Command ins(&con);
+    ins.setSql(QStringLiteral("insert into B values (:Id, :Cod, :Nume, :Suma, :Pret, :Data, :Flag, :Cant, :Nota, :IdRef)"));
+    const QDateTime base(QDate(2025, 1, 1), QTime(8, 0));
+    for (int i = 1; i <= BenchRows; ++i) {
+        // Shuffled, so that the data is not sorted by any column.
+        const qint64 k = (qint64(i) * 7919) % BenchRows + 1;
+        ins.paramByName(QStringLiteral("Id")).value = k;
+        ins.paramByName(QStringLiteral("Cod")).value = QStringLiteral("C%1").arg(k);
+        ins.paramByName(QStringLiteral("Nume")).value = QStringLiteral("Articol de stoc numarul %1").arg(k);
+        ins.paramByName(QStringLiteral("Suma")).value = QVariant::fromValue(pv::Money::fromRaw(k * 12345 % 99999999));
+        ins.paramByName(QStringLiteral("Pret")).value = QVariant::fromValue(pv::Money::fromRaw(k * 777));
+        ins.paramByName(QStringLiteral("Data")).value = base.addSecs(k * 61);
+        ins.paramByName(QStringLiteral("Flag")).value = int(k % 2);
+        ins.paramByName(QStringLiteral("Cant")).value = int(k % 1000);
+        ins.paramByName(QStringLiteral("Nota")).value = k % 3 ? QVariant(QStringLiteral("nota %1").arg(k)) : QVariant();
+        ins.paramByName(QStringLiteral("IdRef")).value = int(k / 10);
+        ins.execute();
+    }
+    con.commitTrans();
+}
+
+int readThroughQuery(Connection& con, qint64& checksum)
+{
+    Query q(&con);
+    q.setSql(BenchReadSql);
+    q.open();
+    int rows = 0;
+    while (!q.eof()) {
+        for (int c = 0; c < 10; ++c)
+            benchmark::DoNotOptimize(q.value(c));
+        checksum += q.value(0).toLongLong();
+        ++rows;
+        q.next();
+    }
+    return rows;
+}
+
+} // namespace pv::bench

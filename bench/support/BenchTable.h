@@ -1,0 +1,23 @@
+#pragma once
+// The table the read benchmarks share: B, 100,000 rows x 10 columns of
+// mixed types (integer, two varchar, two numeric(18,4), timestamp(3),
+// smallint, integer, a nullable varchar, integer), stored in a shuffled
+// order of Id.
+
+#include <QString>
+
+#include "platform/db/Connection.h"
+
+namespace pv::bench {
+
+constexpr int BenchRows = 100000;
+// Every column of every row, in Id order.
+extern const QString BenchReadSql;
+
+// Applies the schema and fills B on an empty database.
+void fillBenchTable(pv::db::Connection& con);
+
+// Reads every value of every row through pv::db::Query; returns the rows.
+int readThroughQuery(pv::db::Connection& con, qint64& checksum);
+
+} // namespace pv::bench
