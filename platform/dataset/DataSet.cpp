@@ -79,39 +79,33 @@ void requireClosedForFields(const DataSet& ds)
 }
 } // namespace
 
-Field* DataSet::addField(const QString& name, FieldType type, int size)
+Field* DataSet::addPersistentField(const QString& name, FieldType type, int size, FieldKind kind)
 {
     requireClosedForFields(*this);
     if (findField(name))
         throw DataSetError(QStringLiteral("Field '%1' already exists").arg(name));
-    auto* f = new Field(this, name, type, size, FieldKind::Data);
+    auto* f = new Field(this, name, type, size, kind);
     f->m_persistent = true;
     m_fields.push_back(f);
     return f;
 }
 
+Field* DataSet::addField(const QString& name, FieldType type, int size)
+{
+    return addPersistentField(name, type, size, FieldKind::Data);
+}
+
 Field* DataSet::addCalculatedField(const QString& name, FieldType type, int size)
 {
-    requireClosedForFields(*this);
-    if (findField(name))
-        throw DataSetError(QStringLiteral("Field '%1' already exists").arg(name));
-    auto* f = new Field(this, name, type, size, FieldKind::Calculated);
-    f->m_persistent = true;
-    m_fields.push_back(f);
-    return f;
+    return addPersistentField(name, type, size, FieldKind::Calculated);
 }
 
 Field* DataSet::addLookupField(const QString& name, FieldType type, int size, DataSet* lookupDataSet,
                                const QString& keyFields, const QString& lookupKeyFields,
                                const QString& lookupResultField)
 {
-    requireClosedForFields(*this);
-    if (findField(name))
-        throw DataSetError(QStringLiteral("Field '%1' already exists").arg(name));
-    auto* f = new Field(this, name, type, size, FieldKind::Lookup);
-    f->m_persistent = true;
+    Field* f = addPersistentField(name, type, size, FieldKind::Lookup);
     f->setLookup(lookupDataSet, keyFields, lookupKeyFields, lookupResultField);
-    m_fields.push_back(f);
     return f;
 }
 
