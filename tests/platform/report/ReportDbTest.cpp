@@ -147,7 +147,7 @@ TEST_P(ReportDbTest, ParameterErrorsNameTheReport) {
 
 PV_INSTANTIATE_DB_TEST(ReportDbTest);
 
-TEST(ReportPdf, FailureLeavesNoFileAndKeepsTheOldOne) {
+TEST(ReportPdf, FailureLeavesNoFileBehind) {
     ReportLayout layout;
     layout.reportName = QStringLiteral("Spatii");
     layout.pages.append(LayoutPage());

@@ -89,6 +89,19 @@ TEST(ReportLayout, BandsStayInsideTheBodyAndFooterSitsAtTheBottom) {
     }
 }
 
+TEST(ReportLayout, BandTallerThanAPageTakesOnePageEach) {
+    // A band that can never fit must not be pushed from page to page forever.
+    const auto def = parseReport(R"(<report><dataset name="s">select 1</dataset>
+<page-header height="5"><text width="10" height="5">H</text></page-header>
+<detail dataset="s" height="400"><field width="10" height="5" source="N"/></detail></report>)",
+                                 QStringLiteral("s.rpt"));
+    ReportData data;
+    data.datasets.insert(QStringLiteral("s"), DatasetRows{{QStringLiteral("N")}, {{1}, {2}, {3}}});
+    const ReportLayout layout = layoutReport(def, data);
+    ASSERT_EQ(layout.pages.size(), 3);
+    EXPECT_EQ(layout.pages[2].texts(), (QStringList{QStringLiteral("H"), QStringLiteral("3")}));
+}
+
 TEST(ReportLayout, UnknownColumnNamesReportAndColumn) {
     const auto def = parseReport(R"(<report name="Spatii">
 <dataset name="s">select 1</dataset>
