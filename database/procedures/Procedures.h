@@ -7,5 +7,6 @@ namespace pv::database::procedures {
 void registerCounters();        // _GetNextId, _GetNextNrDoc
 void registerDocumentSeries();  // _GetNextNrDocMax, _GetSerieDocument
 void registerMessages();        // _Translate, _LOG_Event
+void registerDocumentLocks();   // _LockDocument, _UnlockDocument
 
 } // namespace pv::database::procedures

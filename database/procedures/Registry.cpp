@@ -8,6 +8,7 @@ void registerProcedures()
     procedures::registerCounters();
     procedures::registerDocumentSeries();
     procedures::registerMessages();
+    procedures::registerDocumentLocks();
 }
 
 } // namespace pv::database

@@ -1,0 +1,143 @@
+// Document locks: a user who opens a document for editing holds it until
+// they leave it or their session ends.
+#include "database/procedures/Procedures.h"
+
+#include "platform/db/Procedures.h"
+
+namespace pv::database::procedures {
+
+using pv::db::FieldType;
+using pv::db::ParamDirection;
+using pv::db::ProcCall;
+using pv::db::ProcedureDef;
+using pv::db::ProcedureRegistry;
+using pv::db::params;
+
+namespace {
+
+// The refusal a caller raises as it stands.
+QString refusal(const QString& holder)
+{
+    return QStringLiteral("Documentul este deschis de utilizatorul %1").arg(holder);
+}
+
+// _LockDocument: @IsLock = 1 takes the lock of (@IdSpatiu, @IdDocument,
+// @IdTipDocument) for this session, @IsLock = 0 gives it back. No row comes
+// back when the lock was taken (or given back); one row with the text
+// Blocat when another live session holds it. A lock of a session that is
+// gone is free and is taken over. Giving back only ever removes this
+// session's own lock.
+void lockDocument(ProcCall& call)
+{
+    auto& con = call.connection();
+    const QString session = con.sessionId();
+    const qint64 idSpatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 idDocument = call.inInt(QStringLiteral("@IdDocument"));
+    const qint64 idTip = call.inInt(QStringLiteral("@IdTipDocument"), 0);
+    const bool lock = call.inInt(QStringLiteral("@IsLock")) != 0;
+    QString user = call.inString(QStringLiteral("@Utilizator")).trimmed();
+    if (user.isEmpty())
+        user = session;
+    const pv::db::Params key = params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument},
+                                       {QStringLiteral("t"), idTip}});
+    const QString none = QStringLiteral("select cast(null as varchar(200)) as Blocat where 1 = 0");
+
+    if (!lock) {
+        pv::db::Params p = key;
+        p.set(QStringLiteral("sid"), session);
+        con.execute(QStringLiteral("delete from _DocumentLock where IdSpatiu = :s and IdDocument = :d "
+                                   "and IdTipDocument = :t and SessionId = :sid"),
+                    p);
+        call.resultFromQuery(none);
+        return;
+    }
+
+    const auto rows = con.select(QStringLiteral("select SessionId, Utilizator from _DocumentLock "
+                                                "where IdSpatiu = :s and IdDocument = :d and IdTipDocument = :t"),
+                                 key);
+    if (!rows.isEmpty()) {
+        const QString holder = rows.rows[0][0].toString();
+        if (holder != session && con.isSessionAlive(holder)) {
+            const QString name = rows.rows[0][1].toString().isEmpty() ? holder : rows.rows[0][1].toString();
+            call.resultFromQuery(QStringLiteral("select cast(:b as varchar(200)) as Blocat"),
+                                 params({{QStringLiteral("b"), refusal(name).left(200)}}));
+            return;
+        }
+        pv::db::Params p = key;
+        p.set(QStringLiteral("sid"), session);
+        p.set(QStringLiteral("u"), user.left(100));
+        p.set(QStringLiteral("old"), holder);
+        // Only the row as it was read is taken over: a session that took it
+        // meanwhile keeps it, and this call reports it held.
+        const int taken = con.execute(QStringLiteral("update _DocumentLock set SessionId = :sid, Utilizator = :u, "
+                                                     "DataBlocare = getdate() where IdSpatiu = :s and IdDocument = :d "
+                                                     "and IdTipDocument = :t and SessionId = :old"),
+                                      p);
+        if (taken == 0) {
+            call.resultFromQuery(QStringLiteral("select cast(:b as varchar(200)) as Blocat"),
+                                 params({{QStringLiteral("b"), refusal(user).left(200)}}));
+            return;
+        }
+        call.resultFromQuery(none);
+        return;
+    }
+    pv::db::Params p = key;
+    p.set(QStringLiteral("sid"), session);
+    p.set(QStringLiteral("u"), user.left(100));
+    const int inserted = con.execute(QStringLiteral("insert into _DocumentLock (IdSpatiu, IdDocument, IdTipDocument, "
+                                                    "SessionId, Utilizator, DataBlocare) "
+                                                    "values (:s, :d, :t, :sid, :u, getdate()) "
+                                                    "on conflict (IdSpatiu, IdDocument, IdTipDocument) do nothing"),
+                                     p);
+    if (inserted == 0) {
+        // Another session took it between the read and the insert.
+        const auto now = con.select(QStringLiteral("select Utilizator, SessionId from _DocumentLock "
+                                                   "where IdSpatiu = :s and IdDocument = :d and IdTipDocument = :t"),
+                                    key);
+        const QString name = now.isEmpty() ? QString() : now.rows[0][0].toString();
+        call.resultFromQuery(QStringLiteral("select cast(:b as varchar(200)) as Blocat"),
+                             params({{QStringLiteral("b"), refusal(name.isEmpty() && !now.isEmpty()
+                                                                       ? now.rows[0][1].toString()
+                                                                       : name)
+                                                              .left(200)}}));
+        return;
+    }
+    call.resultFromQuery(none);
+}
+
+// _UnlockDocument: gives back this session's lock of one document.
+void unlockDocument(ProcCall& call)
+{
+    auto& con = call.connection();
+    con.execute(QStringLiteral("delete from _DocumentLock where IdSpatiu = :s and IdDocument = :d "
+                               "and IdTipDocument = :t and SessionId = :sid"),
+                params({{QStringLiteral("s"), call.inInt(QStringLiteral("@IdSpatiu"))},
+                        {QStringLiteral("d"), call.inInt(QStringLiteral("@IdDocument"))},
+                        {QStringLiteral("t"), call.inInt(QStringLiteral("@IdTipDocument"), 0)},
+                        {QStringLiteral("sid"), con.sessionId()}}));
+}
+
+} // namespace
+
+void registerDocumentLocks()
+{
+    ProcedureDef lock;
+    lock.name = QStringLiteral("_LockDocument");
+    lock.params = {{QStringLiteral("@IdSpatiu"), FieldType::Integer, ParamDirection::Input, 0, QVariant()},
+                   {QStringLiteral("@IdDocument"), FieldType::Integer, ParamDirection::Input, 0, QVariant()},
+                   {QStringLiteral("@IsLock"), FieldType::SmallInt, ParamDirection::Input, 0, 1},
+                   {QStringLiteral("@IdTipDocument"), FieldType::Integer, ParamDirection::Input, 0, 0},
+                   {QStringLiteral("@Utilizator"), FieldType::String, ParamDirection::Input, 100, QVariant()}};
+    lock.body = lockDocument;
+    ProcedureRegistry::instance().add(lock);
+
+    ProcedureDef unlock;
+    unlock.name = QStringLiteral("_UnlockDocument");
+    unlock.params = {{QStringLiteral("@IdSpatiu"), FieldType::Integer, ParamDirection::Input, 0, QVariant()},
+                     {QStringLiteral("@IdDocument"), FieldType::Integer, ParamDirection::Input, 0, QVariant()},
+                     {QStringLiteral("@IdTipDocument"), FieldType::Integer, ParamDirection::Input, 0, 0}};
+    unlock.body = unlockDocument;
+    ProcedureRegistry::instance().add(unlock);
+}
+
+} // namespace pv::database::procedures
