@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QMetaMethod>
 
+#include "framework/data/BOMaster.h"
+#include "framework/data/BOMasterDetail.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/ProviderUpdateSQL.h"
@@ -22,6 +24,8 @@ void RegisterFrameworkDataClasses()
     initFrameworkDataResources();
     RescanResources();
     RegisterClass<TFBO>();
+    RegisterClass<TFBOMaster>();
+    RegisterClass<TFBOMasterDetail>();
 }
 
 TFBO::TFBO(QObject* owner) : QObject(owner) {}

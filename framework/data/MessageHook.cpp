@@ -40,6 +40,8 @@ MessageButton defaultShow(const MessageRequest& m)
         buttons = QMessageBox::Ok | QMessageBox::Cancel;
     else if (m.buttons == MessageButtons::YesNo)
         buttons = QMessageBox::Yes | QMessageBox::No;
+    else if (m.buttons == MessageButtons::YesNoCancel)
+        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     QMessageBox box(icon, QApplication::applicationDisplayName(), m.text, buttons,
                     QApplication::activeWindow());
     switch (box.exec()) {

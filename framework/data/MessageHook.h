@@ -20,7 +20,7 @@ namespace pv {
 
 enum class MessageKind { Information, Warning, Error, Confirmation };
 enum class MessageButton { Ok, Cancel, Yes, No };
-enum class MessageButtons { Ok, OkCancel, YesNo };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 
 struct MessageRequest {
     QString text;
