@@ -191,6 +191,19 @@ TEST_P(MasterDetailTest, AddMasterOnAClosedListOpensItEmptyAndEntersTheNewDocume
     EXPECT_EQ(count(QStringLiteral("select count(*) from T_Linie where IdLinie = 60 and IdDocument = 100")), 1);
 }
 
+TEST_P(MasterDetailTest, AListAddsOnAClosedListWithoutReadingItAndChecksBeforePosting)
+{
+    auto list = std::unique_ptr<TFBOTestMaster>(CreateBO<TFBOTestMaster>());
+    list->AddMaster();
+    EXPECT_EQ(list->Master()->recordCount(), 1);
+    EXPECT_EQ(list->Master()->fieldByName(QStringLiteral("IdDocument"))->asInteger(), 200);
+    EXPECT_THROW(list->Master()->post(), EQivException);
+    list->Master()->fieldByName(QStringLiteral("Nume"))->setValue(QStringLiteral("lista"));
+    list->Save();
+    EXPECT_EQ(list->Events, (QStringList{"PutIds", "Check", "Check"}));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from T_Doc where IdDocument = 200 and Nume = 'lista'")), 1);
+}
+
 TEST_P(MasterDetailTest, OpenDocumentLoadsOneDocumentAndItsLines)
 {
     auto bo = makeDoc();

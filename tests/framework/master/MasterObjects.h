@@ -5,6 +5,7 @@
 
 #include "framework/data/BOMaster.h"
 #include "framework/data/BOMasterDetail.h"
+#include "framework/data/QivError.h"
 #include "platform/dataset/Field.h"
 
 namespace pv::test {
@@ -46,6 +47,20 @@ class TFBOTestMaster : public pv::TFBOMaster {
     Q_OBJECT
 public:
     using TFBOMaster::TFBOMaster;
+    QStringList Events;
+    Q_INVOKABLE void PutIds()
+    {
+        Events << QStringLiteral("PutIds");
+        Master()->fieldByName(QStringLiteral("IdSpatiu"))->setValue(1);
+        Master()->fieldByName(QStringLiteral("IdDocument"))->setValue(200);
+    }
+    // Refuses a record without a name.
+    Q_INVOKABLE void Check()
+    {
+        Events << QStringLiteral("Check");
+        if (Master()->fieldByName(QStringLiteral("Nume"))->asString().isEmpty())
+            pv::RaiseError(QStringLiteral("Completati denumirea!"));
+    }
     QString GetListSQL() override
     {
         return QStringLiteral("select IdSpatiu, IdDocument, Nume from T_Doc where IdSpatiu = %d and IdDocument = %d");
