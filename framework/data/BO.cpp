@@ -7,6 +7,7 @@
 #include "framework/data/BOMasterDetail.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/FilterClientDataset.h"
 #include "framework/data/ProviderUpdateSQL.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
@@ -24,6 +25,7 @@ void RegisterFrameworkDataClasses()
     initFrameworkDataResources();
     RescanResources();
     RegisterClass<TFBO>();
+    RegisterFilterClientDatasetClasses();
     RegisterClass<TFBOMaster>();
     RegisterClass<TFBOMasterDetail>();
 }

@@ -162,3 +162,19 @@ TEST(FilterOrder, DirectionsAndToggle)
 }
 
 } // namespace
+
+#include "framework/data/ClassRegistry.h"
+
+namespace {
+
+TEST(FilterClasses, ItemClassesAreCreatableByName)
+{
+    pv::RegisterFrameworkDataClasses();
+    QObject owner;
+    auto* o = qobject_cast<pv::TOrderField*>(pv::CreateByClassName("TOrderField", &owner, "lipsa"));
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->parent(), &owner);
+    EXPECT_TRUE(pv::IsClassRegistered("TFilterField"));
+}
+
+} // namespace
