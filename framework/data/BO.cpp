@@ -8,6 +8,7 @@
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/FilterClientDataset.h"
+#include "framework/data/ReportClientDataset.h"
 #include "framework/data/ProviderUpdateSQL.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
@@ -26,6 +27,7 @@ void RegisterFrameworkDataClasses()
     RescanResources();
     RegisterClass<TFBO>();
     RegisterFilterClientDatasetClasses();
+    RegisterReportClientDatasetClasses();
     RegisterClass<TFBOMaster>();
     RegisterClass<TFBOMasterDetail>();
 }

@@ -35,6 +35,7 @@ struct OuterScan {
     int marker = -1;        // first "--filtru--"
     int groupOrOrder = -1;  // first outer GROUP or ORDER keyword
     int where = -1;         // first outer WHERE keyword
+    int order = -1;         // first outer ORDER keyword
     QList<int> ors;         // outer OR keywords
     bool endsInLineComment = false;
 };
@@ -90,6 +91,8 @@ OuterScan scanOuter(const QString& sql)
                 ++j;
             if (depth == 0) {
                 const QString w = sql.mid(i, j - i).toUpper();
+                if (w == QLatin1String("ORDER") && r.order < 0)
+                    r.order = i;
                 if ((w == QLatin1String("GROUP") || w == QLatin1String("ORDER")) && r.groupOrOrder < 0)
                     r.groupOrOrder = i;
                 else if (w == QLatin1String("WHERE") && r.where < 0)
@@ -216,6 +219,17 @@ bool isStringField(const TFilterField* f)
 int FilterInsertionPoint(const QString& sql)
 {
     return insertionPoint(sql, scanOuter(sql));
+}
+
+int OuterOrderPosition(const QString& sql)
+{
+    return scanOuter(sql).order;
+}
+
+bool OuterWhereBefore(const QString& sql, int pos)
+{
+    const int w = scanOuter(sql).where;
+    return w >= 0 && (pos < 0 || w < pos);
 }
 
 // ------------------------------------------------------------ TFilterClientDataset

@@ -253,6 +253,10 @@ private:
 // or the first GROUP or ORDER keyword of the outer statement; -1 when there
 // is none. Strings, comments and subqueries are skipped.
 int FilterInsertionPoint(const QString& sql);
+// The first ORDER keyword of the outer statement, or -1.
+int OuterOrderPosition(const QString& sql);
+// True when the outer statement has a WHERE before pos (anywhere when pos < 0).
+bool OuterWhereBefore(const QString& sql, int pos);
 
 } // namespace pv
 

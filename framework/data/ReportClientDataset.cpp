@@ -1,0 +1,114 @@
+#include "framework/data/ReportClientDataset.h"
+
+#include "framework/data/ClassRegistry.h"
+#include "framework/data/QivClientDataSet.h"
+#include "framework/data/QivError.h"
+
+namespace pv {
+
+TReportClientDataset::TReportClientDataset(QObject* owner) : QObject(owner) {}
+
+// The dataset gets its own handler back: the installed one would call a
+// destroyed object.
+TReportClientDataset::~TReportClientDataset()
+{
+    if (m_dataSet)
+        m_dataSet->beforeOpen = m_oldBeforeOpen;
+}
+
+void TReportClientDataset::SetClientDataSet(ds::DataSet* d)
+{
+    if (m_dataSet == d)
+        return;
+    if (m_dataSet)
+        m_dataSet->beforeOpen = m_oldBeforeOpen;
+    m_oldBeforeOpen = nullptr;
+    m_dataSet = d;
+    if (!d)
+        return;
+    m_oldBeforeOpen = d->beforeOpen;
+    d->beforeOpen = [this](ds::DataSet& ds) {
+        if (m_oldBeforeOpen)
+            m_oldBeforeOpen(ds);
+        Execute();
+    };
+}
+
+void TReportClientDataset::Execute()
+{
+    if (!m_enabled || !m_dataSet)
+        return;
+    if (!m_baseTaken) {
+        if (auto* q = qobject_cast<TQivClientDataSet*>(m_dataSet.data()); q && !q->provider())
+            q->UseInternalProvider();
+        m_baseSQL = m_dataSet->dataRequest(QVariant()).toString();
+        m_baseTaken = true;
+    }
+    if (OnExecute && !OnExecute())
+        Abort();
+    Apply();
+}
+
+void TReportClientDataset::Apply()
+{
+    if (m_dataSet)
+        m_dataSet->setCommandText(RewriteSQL(m_baseSQL, BuildWhere(), BuildOrderBy()));
+}
+
+QString TReportClientDataset::BuildWhere()
+{
+    if (m_noRecords)
+        return QStringLiteral(" 1 = 0");
+    QString where;
+    const auto& conditions = m_core.Conditions();
+    for (int i = 0; i < conditions.size(); ++i) {
+        const TFilterFieldResult& c = conditions[i];
+        // No templates, no NoOperand and no OnFilterValue in reports.
+        TFilterFieldResult plain = c;
+        const bool noOperand = c.Field->NoOperand();
+        c.Field->SetNoOperand(false);
+        QString value;
+        try {
+            value = m_core.ConditionValueText(plain);
+        } catch (...) {
+            c.Field->SetNoOperand(noOperand);
+            throw;
+        }
+        c.Field->SetNoOperand(noOperand);
+        const QString expr = c.Field->FilterExpression();
+        const bool isString = c.Field->FilterType() == db::FieldType::String
+                              || c.Field->FilterType() == db::FieldType::Memo;
+        QString part;
+        if (c.Operand == QLatin1String(" like "))
+            part = QLatin1String(" UPPER(") + expr + QLatin1String(") ") + c.Operand + value;
+        else if (isString)
+            part = QLatin1String("UPPER(") + expr + QLatin1Char(')') + c.Operand + value;
+        else
+            part = expr + c.Operand + value;
+        if (i > 0)
+            where += QLatin1String(" AND ");
+        where += part;
+    }
+    return where;
+}
+
+QString TReportClientDataset::RewriteSQL(const QString& base, const QString& where, const QString& orderBy)
+{
+    const int p = OuterOrderPosition(base);
+    QString result = p < 0 ? base : base.left(p);
+    if (!where.isEmpty())
+        result += (OuterWhereBefore(base, p) ? QLatin1String(" AND ") : QLatin1String(" WHERE ")) + where.trimmed();
+    const QString tail = !orderBy.isEmpty() ? orderBy : (p < 0 ? QString() : base.mid(p));
+    // After a line comment the blank is a line break, or the comment would
+    // swallow what follows.
+    const bool lineComment = result.mid(result.lastIndexOf(QLatin1Char('\n')) + 1).contains(QLatin1String("--"));
+    return result + (lineComment && !tail.isEmpty() ? QLatin1Char('\n') : QLatin1Char(' ')) + tail;
+}
+
+void RegisterReportClientDatasetClasses()
+{
+    RegisterClass<TReportOrderField>();
+    RegisterClass<TReportClientDataset>();
+}
+
+} // namespace pv
