@@ -7,7 +7,10 @@
 #include <QTextStream>
 #include <cmath>
 
+#include <QApplication>
+
 #include "framework/data/BO.h"
+#include "framework/data/FFilterClientDataSetForm.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
@@ -238,6 +241,7 @@ TFilterClientDataset::TFilterClientDataset(QObject* owner) : QObject(owner) {}
 
 TFilterClientDataset::~TFilterClientDataset()
 {
+    delete m_dialog.data();
     if (m_dataSet)
         m_dataSet->beforeOpen = m_oldBeforeOpen;
 }
@@ -279,6 +283,9 @@ void TFilterClientDataset::beforeOpen(ds::DataSet& d)
     if (!m_active)
         return;
     EnsureDialog();
+    // The dialog answers unless code installed its own question.
+    if (!OnExecute && !m_dialog && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        m_dialog = new TFFilterClientDataSetForm(this);
     if (OnExecute && !OnExecute())
         Abort();
     Apply();

@@ -29,6 +29,8 @@
 
 namespace pv {
 
+class TFFilterClientDataSetForm;
+
 class TFilterField : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString DisplayName READ DisplayName WRITE SetDisplayName)
@@ -247,6 +249,7 @@ private:
     bool m_baseTaken = false;
     QString m_baseSQL;
     QString m_filterFolder;
+    QPointer<TFFilterClientDataSetForm> m_dialog;
 };
 
 // Where the conditions of a SELECT go: the "--filtru--" marker (any case)
