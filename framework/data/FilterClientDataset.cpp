@@ -242,8 +242,6 @@ TFilterClientDataset::TFilterClientDataset(QObject* owner) : QObject(owner) {}
 TFilterClientDataset::~TFilterClientDataset()
 {
     delete m_dialog.data();
-    if (m_dataSet)
-        m_dataSet->beforeOpen = m_oldBeforeOpen;
 }
 
 const QStringList& TFilterClientDataset::SqlOperands()
@@ -264,22 +262,12 @@ const QStringList& TFilterClientDataset::OperandCaptions()
 
 void TFilterClientDataset::SetClientDataSet(ds::DataSet* d)
 {
-    if (m_dataSet == d)
-        return;
-    if (m_dataSet)
-        m_dataSet->beforeOpen = m_oldBeforeOpen;
-    m_oldBeforeOpen = nullptr;
-    m_dataSet = d;
-    if (!d)
-        return;
-    m_oldBeforeOpen = d->beforeOpen;
-    d->beforeOpen = [this](ds::DataSet& ds) { beforeOpen(ds); };
+    m_hook.attach(d, [this](ds::DataSet& ds) { beforeOpen(ds); });
 }
 
 void TFilterClientDataset::beforeOpen(ds::DataSet& d)
 {
-    if (m_oldBeforeOpen)
-        m_oldBeforeOpen(d);
+    Q_UNUSED(d);
     if (!m_active)
         return;
     EnsureDialog();
@@ -309,13 +297,13 @@ void TFilterClientDataset::SetOnTranslate(QObject* translator)
 
 void TFilterClientDataset::EnsureDialog()
 {
-    if (m_baseTaken || !m_dataSet)
+    if (m_baseTaken || !ClientDataSet())
         return;
     // A self-contained dataset answers the request through its own provider,
     // even before its first open.
-    if (auto* q = qobject_cast<TQivClientDataSet*>(m_dataSet.data()); q && !q->provider())
+    if (auto* q = qobject_cast<TQivClientDataSet*>(ClientDataSet()); q && !q->provider())
         q->UseInternalProvider();
-    m_baseSQL = m_dataSet->dataRequest(QVariant()).toString();
+    m_baseSQL = ClientDataSet()->dataRequest(QVariant()).toString();
     m_baseTaken = true;
 }
 
@@ -324,7 +312,7 @@ void TFilterClientDataset::SetNoRecords(bool v)
     if (m_inNoRecords)
         return;
     m_noRecords = v;
-    if (!m_dataSet)
+    if (!ClientDataSet())
         return;
     m_inNoRecords = true;
     try {
@@ -400,7 +388,7 @@ QString TFilterClientDataset::GetFilterText() const
 bool TFilterClientDataset::CommandTextChanged() const
 {
     // An empty command text runs the base SELECT.
-    return m_dataSet && !m_dataSet->commandText().isEmpty() && m_dataSet->commandText() != m_baseSQL;
+    return ClientDataSet() && !ClientDataSet()->commandText().isEmpty() && ClientDataSet()->commandText() != m_baseSQL;
 }
 
 void TFilterClientDataset::ClearConditions()
@@ -415,8 +403,8 @@ void TFilterClientDataset::ClearOrder()
 
 void TFilterClientDataset::RestoreCommandText()
 {
-    if (m_dataSet)
-        m_dataSet->setCommandText(m_baseSQL);
+    if (ClientDataSet())
+        ClientDataSet()->setCommandText(m_baseSQL);
 }
 
 QString TFilterClientDataset::TranslateText(const QString& text) const
@@ -567,7 +555,7 @@ QString TFilterClientDataset::RewriteSQL(const QString& base, const QString& whe
 
 void TFilterClientDataset::Apply()
 {
-    if (!m_dataSet)
+    if (!ClientDataSet())
         return;
     EnsureDialog();
     const QString where = BuildWhere();
@@ -579,13 +567,13 @@ void TFilterClientDataset::Apply()
             Abort();
     }
     if (m_useParam) {
-        if (db::Param* p = m_dataSet->params().find(QStringLiteral("Filter")))
+        if (db::Param* p = ClientDataSet()->params().find(QStringLiteral("Filter")))
             p->setValue(where);
-        if (db::Param* p = m_dataSet->params().find(QStringLiteral("Order")))
+        if (db::Param* p = ClientDataSet()->params().find(QStringLiteral("Order")))
             p->setValue(orderBy);
         return;
     }
-    m_dataSet->setCommandText(RewriteSQL(m_baseSQL, where, orderBy));
+    ClientDataSet()->setCommandText(RewriteSQL(m_baseSQL, where, orderBy));
 }
 
 // ------------------------------------------------------------ filter files

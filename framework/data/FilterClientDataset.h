@@ -16,6 +16,7 @@
 // as the storage text both engines compare as a date; operands read from a
 // filter file must be one of the dialog's operands.
 
+#include "framework/data/BeforeOpenHook.h"
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -160,7 +161,7 @@ public:
     // Their captions (" = " ... " starts with " ... " is null ").
     static const QStringList& OperandCaptions();
 
-    ds::DataSet* ClientDataSet() const { return m_dataSet; }
+    ds::DataSet* ClientDataSet() const { return m_hook.dataSet(); }
     // Keeps the dataset's own BeforeOpen handler and installs the filter's.
     void SetClientDataSet(ds::DataSet* d);
 
@@ -234,8 +235,7 @@ public:
 private:
     void beforeOpen(ds::DataSet& d);
 
-    QPointer<ds::DataSet> m_dataSet;
-    ds::DataSet::Event m_oldBeforeOpen;
+    BeforeOpenHook m_hook;
     TFilterFields m_filterFields{this};
     TOrderFields m_orderFields{this};
     QList<TFilterFieldResult> m_conditions;

@@ -8,40 +8,21 @@ namespace pv {
 
 TReportClientDataset::TReportClientDataset(QObject* owner) : QObject(owner) {}
 
-// The dataset gets its own handler back: the installed one would call a
-// destroyed object.
-TReportClientDataset::~TReportClientDataset()
-{
-    if (m_dataSet)
-        m_dataSet->beforeOpen = m_oldBeforeOpen;
-}
+TReportClientDataset::~TReportClientDataset() = default;
 
 void TReportClientDataset::SetClientDataSet(ds::DataSet* d)
 {
-    if (m_dataSet == d)
-        return;
-    if (m_dataSet)
-        m_dataSet->beforeOpen = m_oldBeforeOpen;
-    m_oldBeforeOpen = nullptr;
-    m_dataSet = d;
-    if (!d)
-        return;
-    m_oldBeforeOpen = d->beforeOpen;
-    d->beforeOpen = [this](ds::DataSet& ds) {
-        if (m_oldBeforeOpen)
-            m_oldBeforeOpen(ds);
-        Execute();
-    };
+    m_hook.attach(d, [this](ds::DataSet&) { Execute(); });
 }
 
 void TReportClientDataset::Execute()
 {
-    if (!m_enabled || !m_dataSet)
+    if (!m_enabled || !ClientDataSet())
         return;
     if (!m_baseTaken) {
-        if (auto* q = qobject_cast<TQivClientDataSet*>(m_dataSet.data()); q && !q->provider())
+        if (auto* q = qobject_cast<TQivClientDataSet*>(ClientDataSet()); q && !q->provider())
             q->UseInternalProvider();
-        m_baseSQL = m_dataSet->dataRequest(QVariant()).toString();
+        m_baseSQL = ClientDataSet()->dataRequest(QVariant()).toString();
         m_baseTaken = true;
     }
     if (OnExecute && !OnExecute())
@@ -51,8 +32,8 @@ void TReportClientDataset::Execute()
 
 void TReportClientDataset::Apply()
 {
-    if (m_dataSet)
-        m_dataSet->setCommandText(RewriteSQL(m_baseSQL, BuildWhere(), BuildOrderBy()));
+    if (ClientDataSet())
+        ClientDataSet()->setCommandText(RewriteSQL(m_baseSQL, BuildWhere(), BuildOrderBy()));
 }
 
 QString TReportClientDataset::BuildWhere()

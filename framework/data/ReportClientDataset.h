@@ -3,6 +3,7 @@
 // on every open of its dataset; a chosen order replaces the SELECT's own
 // ORDER BY, and without one the SELECT keeps it.
 
+#include "framework/data/BeforeOpenHook.h"
 #include "framework/data/FilterClientDataset.h"
 
 namespace pv {
@@ -19,7 +20,7 @@ public:
     Q_INVOKABLE explicit TReportClientDataset(QObject* owner = nullptr);
     ~TReportClientDataset() override;
 
-    ds::DataSet* ClientDataSet() const { return m_dataSet; }
+    ds::DataSet* ClientDataSet() const { return m_hook.dataSet(); }
     void SetClientDataSet(ds::DataSet* d);
 
     // Filled from code; NoOperand and NotVisible are not used here.
@@ -42,8 +43,7 @@ public:
 
 private:
     TFilterClientDataset m_core;
-    QPointer<ds::DataSet> m_dataSet;
-    ds::DataSet::Event m_oldBeforeOpen;
+    BeforeOpenHook m_hook;
     bool m_enabled = true;
     bool m_noRecords = false;
     bool m_baseTaken = false;
