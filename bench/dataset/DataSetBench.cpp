@@ -63,12 +63,7 @@ std::unique_ptr<DataSet> shared; // the 100k dataset for locate and sort
 
 void readThroughQuery(benchmark::State& state, Target* t)
 {
-    qint64 checksum = 0;
-    for (auto _ : state)
-        if (pv::bench::readThroughQuery(*t->con, checksum) != Rows)
-            state.SkipWithError("wrong row count");
-    state.SetItemsProcessed(state.iterations() * Rows);
-    benchmark::DoNotOptimize(checksum);
+    pv::bench::benchReadThroughQuery(state, t->con.get());
 }
 
 void openDataSet(benchmark::State& state, Target* t)

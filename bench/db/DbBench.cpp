@@ -40,12 +40,7 @@ std::unique_ptr<pv::bench::BenchDatabases> databases;
 
 void readThroughQuery(benchmark::State& state, Target* t)
 {
-    qint64 checksum = 0;
-    for (auto _ : state)
-        if (pv::bench::readThroughQuery(*t->con, checksum) != Rows)
-            state.SkipWithError("wrong row count");
-    state.SetItemsProcessed(state.iterations() * Rows);
-    benchmark::DoNotOptimize(checksum);
+    pv::bench::benchReadThroughQuery(state, t->con.get());
 }
 
 void readRaw(benchmark::State& state, Target* t)

@@ -60,4 +60,14 @@ int readThroughQuery(Connection& con, qint64& checksum)
     return rows;
 }
 
+void benchReadThroughQuery(benchmark::State& state, Connection* con)
+{
+    qint64 checksum = 0;
+    for (auto _ : state)
+        if (readThroughQuery(*con, checksum) != BenchRows)
+            state.SkipWithError("wrong row count");
+    state.SetItemsProcessed(state.iterations() * BenchRows);
+    benchmark::DoNotOptimize(checksum);
+}
+
 } // namespace pv::bench

@@ -5,6 +5,7 @@
 // order of Id.
 
 #include <QString>
+#include <benchmark/benchmark.h>
 
 #include "platform/db/Connection.h"
 
@@ -19,5 +20,8 @@ void fillBenchTable(pv::db::Connection& con);
 
 // Reads every value of every row through pv::db::Query; returns the rows.
 int readThroughQuery(pv::db::Connection& con, qint64& checksum);
+
+// The benchmark body of the read: every row through readThroughQuery.
+void benchReadThroughQuery(benchmark::State& state, pv::db::Connection* con);
 
 } // namespace pv::bench

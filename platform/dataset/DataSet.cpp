@@ -1010,15 +1010,7 @@ void DataSet::post()
     // The row takes its place in the order and the filter of this cursor.
     const int at = m_pos;
     if (!passesFilter(rowId)) {
-        viewErase(at);
-        if (m_view.empty()) {
-            m_pos = -1;
-            m_currentRowId = -1;
-            m_bof = m_eof = true;
-        } else {
-            m_pos = std::min(at, int(m_view.size()) - 1);
-            m_currentRowId = m_view[std::size_t(m_pos)];
-        }
+        removeFromViewAndStand(at);
     } else if (!m_sortKeys.isEmpty()) {
         m_view.erase(m_view.begin() + at);
         const int to = insertPosition(rowId);
@@ -1053,16 +1045,8 @@ void DataSet::cancel()
     m_modified = false;
     m_state = DataSetState::Browse;
     if (wasInsert) {
-        viewErase(at);
         m_insertRowId = -1;
-        if (m_view.empty()) {
-            m_pos = -1;
-            m_currentRowId = -1;
-            m_bof = m_eof = true;
-        } else {
-            m_pos = std::min(at, int(m_view.size()) - 1);
-            m_currentRowId = m_view[std::size_t(m_pos)];
-        }
+        removeFromViewAndStand(at);
         emitScrolled();
     } else {
         emitRow(&DataSet::rowUpdated, at);
@@ -1107,16 +1091,7 @@ void DataSet::deleteRecord()
     }
     m_store->touch();
     m_viewVersion = m_store->version();
-    viewErase(at);
-    if (m_view.empty()) {
-        m_pos = -1;
-        m_currentRowId = -1;
-        m_bof = m_eof = true;
-    } else {
-        m_pos = std::min(at, int(m_view.size()) - 1);
-        m_currentRowId = m_view[std::size_t(m_pos)];
-        m_bof = m_eof = false;
-    }
+    removeFromViewAndStand(at);
     notifyOthers();
     emitScrolled();
     if (afterDelete)
@@ -1164,6 +1139,22 @@ void DataSet::insertRecord(const QVariantList& values)
 {
     insert();
     setDataValuesAndPost(values);
+}
+
+// The row at visible position `at` leaves this cursor's view; the cursor
+// stands on the row that takes its place (or the new last one).
+void DataSet::removeFromViewAndStand(int at)
+{
+    viewErase(at);
+    if (m_view.empty()) {
+        m_pos = -1;
+        m_currentRowId = -1;
+        m_bof = m_eof = true;
+    } else {
+        m_pos = std::min(at, int(m_view.size()) - 1);
+        m_currentRowId = m_view[std::size_t(m_pos)];
+        m_bof = m_eof = false;
+    }
 }
 
 void DataSet::setDataValuesAndPost(const QVariantList& values)

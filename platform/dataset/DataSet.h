@@ -325,6 +325,7 @@ private:
     int insertPosition(int rowId) const;
     void doInsert(bool append);
     void setDataValuesAndPost(const QVariantList& values);
+    void removeFromViewAndStand(int at);
     Field* addPersistentField(const QString& name, FieldType type, int size, FieldKind kind);
     void notifyOthers();
     void emitDataChanged();
