@@ -1,0 +1,32 @@
+#pragma once
+// The shared lookup lists of the global dictionary: persons, firms,
+// products, locations, currencies, VAT rates, accounts, dictionary
+// elements, and the few shared commands. Business objects and forms bind
+// to them by name (a lookup field whose list dataset is "Valuta", a combo
+// box whose list source is "dsBoolean") or read and position them from
+// code ("InfoProdus", "Furnizor", "qTipCentruCostInit").
+//
+// Every one is a child of the dictionary with its name as objectName, on
+// the program's connection, closed until its first user opens it. The
+// datasets are read-only (except "Fake", the dictionary's own buffer of
+// the location choice); the data sources are pv::wdg::DataSource objects
+// over them; "CererePrintare", "DocumentTiparire" and "UpdateLog" are
+// commands (pv::db::Command) that their users execute after setting the
+// parameters.
+
+#include <QString>
+#include <QStringList>
+
+class QObject;
+
+namespace pv {
+
+// Creates every shared lookup as a named child of `owner`. Called once by
+// the dictionary when it is created; the program's connection must be
+// registered by then.
+void CreateDictionaryLookups(QObject* owner);
+
+// The names of the shared lookups, in the order they are created.
+QStringList DictionaryLookupNames();
+
+} // namespace pv
