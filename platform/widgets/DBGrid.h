@@ -1,0 +1,271 @@
+#pragma once
+// The data grid: a table view over the data source's dataset whose columns
+// are bound to fields. It reads rows without moving the dataset (no widget
+// per row), keeps its current row and the dataset's cursor in step, and
+// offers what forms hook their grid behaviour onto: title clicks (with the
+// keyboard modifiers), sorting and searching a column, alternate row
+// colours, a row-colour hook, footers with aggregates, frozen columns,
+// editing in place with Enter moving on like Tab, and the rows as typed
+// values for exporters.
+
+#include <QColor>
+#include <QFont>
+#include <QPointer>
+#include <QStringList>
+#include <QTableView>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/widgets/DataSource.h"
+
+namespace pv::wdg {
+
+class DBGrid;
+class GridModel;
+class GridFooter;
+
+enum class FooterKind { None, Sum, Count, Avg, Min, Max, Text };
+
+// One column of a grid: the field it shows and how.
+class GridColumn : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString fieldName READ fieldName WRITE setFieldName)
+    Q_PROPERTY(QString title READ title WRITE setTitle)
+    Q_PROPERTY(int width READ width WRITE setWidth)
+    Q_PROPERTY(bool readOnly READ readOnly WRITE setReadOnly)
+    Q_PROPERTY(bool visible READ visible WRITE setVisible)
+    Q_PROPERTY(QString displayFormat READ displayFormat WRITE setDisplayFormat)
+public:
+    explicit GridColumn(const QString& fieldName = {}, QObject* parent = nullptr);
+
+    QString fieldName() const { return m_fieldName; }
+    void setFieldName(const QString& s) { m_fieldName = s; changed(); }
+    // "Group|Title" makes a title of two levels (more "|" for more); the
+    // group is drawn once over the adjacent columns that share it. Empty:
+    // the field's display label.
+    QString title() const;
+    QString rawTitle() const { return m_title; }
+    void setTitle(const QString& s) { m_title = s; changed(); }
+    // Pixels; 0: from the field's display width.
+    int width() const { return m_width; }
+    void setWidth(int w) { m_width = w; changed(); }
+    // Empty (default): the field's alignment.
+    Qt::Alignment alignment() const { return m_alignment; }
+    void setAlignment(Qt::Alignment a) { m_alignment = a; changed(); }
+    // Overrides the field's display format for this column.
+    QString displayFormat() const { return m_displayFormat; }
+    void setDisplayFormat(const QString& s) { m_displayFormat = s; changed(); }
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool b) { m_readOnly = b; changed(); }
+    bool visible() const { return m_visible; }
+    void setVisible(bool b) { m_visible = b; changed(); }
+
+    // The choices the editor offers (a pick list; typing stays free).
+    QStringList pickList() const { return m_pickList; }
+    void setPickList(const QStringList& l) { m_pickList = l; changed(); }
+
+    // A check-box column: checked when the field equals checkedValue (a
+    // Boolean field: true); toggling writes checkedValue/uncheckedValue.
+    bool checkBox() const { return m_checkBox; }
+    void setCheckBox(bool on, const QVariant& checkedValue = true, const QVariant& uncheckedValue = false);
+    QVariant checkedValue() const { return m_checkedValue; }
+    QVariant uncheckedValue() const { return m_uncheckedValue; }
+
+    // A lookup column: shows lookupResultField of the row of `list` whose
+    // lookupKeyField equals this column's field; the editor offers the
+    // list's texts and writes the key. (A dataset lookup field needs none
+    // of this: it is shown as it is, and edited through its key field.)
+    void setLookup(ds::DataSet* list, const QString& lookupKeyField, const QString& lookupResultField);
+    ds::DataSet* lookupDataSet() const { return m_lookupDataSet; }
+    QString lookupKeyField() const { return m_lookupKeyField; }
+    QString lookupResultField() const { return m_lookupResultField; }
+    bool isLookup() const;
+
+    // Footer: an aggregate of the column's field over the visible rows, or
+    // a fixed text. footerFormat formats the number (default: the field's
+    // display format).
+    FooterKind footer() const { return m_footer; }
+    void setFooter(FooterKind kind, const QString& textOrFormat = {});
+    QString footerText() const { return m_footerText; }
+
+    // The field in the grid's dataset (nullptr when none).
+    ds::Field* field() const;
+    DBGrid* grid() const;
+
+private:
+    void changed();
+    friend class GridColumns;
+    QString m_fieldName, m_title, m_displayFormat, m_footerText;
+    int m_width = 0;
+    Qt::Alignment m_alignment;
+    bool m_readOnly = false, m_visible = true, m_checkBox = false;
+    QStringList m_pickList;
+    QVariant m_checkedValue = true, m_uncheckedValue = false;
+    QPointer<ds::DataSet> m_lookupDataSet;
+    QString m_lookupKeyField, m_lookupResultField;
+    FooterKind m_footer = FooterKind::None;
+    DBGrid* m_grid = nullptr;
+};
+
+// The columns of a grid in their logical order. Without any column the grid
+// shows one column per visible field (rebuilt when the fields change).
+class GridColumns {
+public:
+    explicit GridColumns(DBGrid* grid) : m_grid(grid) {}
+    int count() const { return int(m_columns.size()); }
+    GridColumn* at(int i) const { return m_columns.at(std::size_t(i)).get(); }
+    GridColumn* operator[](int i) const { return at(i); }
+    GridColumn* add(const QString& fieldName, const QString& title = {}, int width = 0);
+    // The first column of that field (case-insensitive), nullptr when none.
+    GridColumn* find(const QString& fieldName) const;
+    int indexOf(const QString& fieldName) const;
+    void remove(int i);
+    void clear();
+    // True when the columns were made from the fields, not declared.
+    bool automatic() const { return m_automatic; }
+
+private:
+    friend class DBGrid;
+    DBGrid* m_grid;
+    std::vector<std::unique_ptr<GridColumn>> m_columns;
+    bool m_automatic = true;
+};
+
+// What a row-colour hook sees: one row (and column) of the grid, read
+// without moving the dataset.
+struct GridCell {
+    const DBGrid* grid = nullptr;
+    int row = -1;     // visible row, 0-based
+    int column = -1;  // logical column
+    QVariant value(const QString& fieldName) const;
+    GridColumn* gridColumn() const;
+};
+struct CellStyle {
+    QColor background; // invalid: the default (alternate rows included)
+    QColor foreground;
+    bool bold = false;
+};
+
+// The visible columns' titles and the rows' typed values (numbers as
+// numbers, money as pv::Money, dates as QDate, lookups as their text).
+struct GridExport {
+    QStringList titles;
+    QList<QVariantList> rows;
+};
+
+class DBGrid : public QTableView {
+    Q_OBJECT
+    Q_PROPERTY(pv::wdg::DataSource* dataSource READ dataSource WRITE setDataSource)
+    Q_PROPERTY(bool readOnly READ readOnly WRITE setReadOnly)
+    Q_PROPERTY(int tag READ tag WRITE setTag)
+    Q_PROPERTY(bool alternateRowColors READ alternateRowColors WRITE setAlternateRowColors)
+    Q_PROPERTY(int frozenColumns READ frozenColumns WRITE setFrozenColumns)
+    Q_PROPERTY(bool footerVisible READ footerVisible WRITE setFooterVisible)
+    Q_PROPERTY(bool enterAsTab READ enterAsTab WRITE setEnterAsTab)
+
+public:
+    explicit DBGrid(QWidget* parent = nullptr);
+    ~DBGrid() override;
+
+    DataSource* dataSource() const { return m_source; }
+    void setDataSource(DataSource* source);
+    ds::DataSet* dataSet() const;
+
+    GridColumns& columns() { return m_columns; }
+    const GridColumns& columns() const { return m_columns; }
+    // Applies column changes made after the grid showed them (called by the
+    // columns themselves; forms need not).
+    void columnsChanged();
+
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool b);
+    int tag() const { return m_tag; }
+    void setTag(int t) { m_tag = t; }
+
+    // Odd records (1, 3, ...) on #FAFAFA, even ones white.
+    bool alternateRowColors() const { return m_alternate; }
+    void setAlternateRowColors(bool b);
+    // The first n visible columns stay in place when scrolling sideways.
+    int frozenColumns() const { return m_frozen; }
+    void setFrozenColumns(int n);
+    bool footerVisible() const { return m_footerVisible; }
+    void setFooterVisible(bool b);
+    bool enterAsTab() const { return m_enterAsTab; }
+    void setEnterAsTab(bool b) { m_enterAsTab = b; }
+
+    // Sorts the dataset by the column's field (a lookup column by its key).
+    void sortByColumn(int column, bool ascending);
+    // Moves the dataset to the first row whose column value begins with
+    // `text`, case-insensitively; false (cursor unchanged) when none or the
+    // column cannot be searched. Remembered in searchedColumn().
+    bool searchColumn(int column, const QString& text);
+    int searchedColumn() const { return m_searchColumn; }
+
+    // The footer of a column: the aggregate's value and its text.
+    QVariant footerValue(int column) const;
+    QString footerText(int column) const;
+
+    // Row colouring by event: called for every painted cell.
+    using CellStyleHook = std::function<void(const GridCell& cell, CellStyle& style)>;
+    void setCellStyleHook(CellStyleHook hook);
+    const CellStyleHook& cellStyleHook() const { return m_styleHook; }
+
+    // The grid's rows for an exporter (see GridExport).
+    GridExport exportRows() const;
+
+    // Column order, widths and visibility, as a text to keep; restoring
+    // matches columns by field and ignores what it does not know.
+    QString saveLayout() const;
+    bool restoreLayout(const QString& layout);
+
+    // The number of title levels ("A|B" titles give 2).
+    int titleLevels() const;
+    // The logical column of the visible position, and back.
+    int visualToLogical(int visual) const;
+    // The typed value and the shown text of a cell.
+    QVariant cellValue(int row, int column) const;
+    QString cellText(int row, int column) const;
+
+    GridModel* gridModel() const { return m_model; }
+    QTableView* frozenView() const { return m_frozenView; }
+
+signals:
+    void titleClicked(int column, Qt::KeyboardModifiers modifiers);
+    // A cell was double-clicked or Enter pressed outside editing.
+    void cellActivated(int row, int column);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void updateGeometries() override;
+    bool viewportEvent(QEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    friend class GridColumn;
+    friend class GridModel;
+    void bindDataSet();
+    void rebuildAutoColumns();
+    void applyColumns();
+    void syncToCursor();
+    void updateFrozen();
+    void updateFooter();
+    bool moveToNextCell();
+    void onSectionClicked(int logical);
+
+    QPointer<DataSource> m_source;
+    QList<QMetaObject::Connection> m_links;
+    GridColumns m_columns;
+    GridModel* m_model;
+    GridFooter* m_footer;
+    QTableView* m_frozenView = nullptr;
+    CellStyleHook m_styleHook;
+    bool m_readOnly = false, m_alternate = false, m_footerVisible = false, m_enterAsTab = true;
+    int m_tag = 0, m_frozen = 0, m_searchColumn = -1;
+    bool m_syncing = false;
+};
+
+} // namespace pv::wdg

@@ -1,0 +1,3 @@
+#pragma once
+// The tree the forms use: TDTClientTree (declared with its base).
+#include "platform/widgets/DTDBTreeView.h"
