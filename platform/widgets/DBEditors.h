@@ -3,8 +3,7 @@
 // record and writes it back. All are plain widgets with default
 // constructors and properties, so .ui files place them as promoted widgets
 // (header "platform/widgets/DBEditors.h") and set dataField there; the
-// data source is set in code (setDataSource) or through the dynamic
-// property "dataSource" holding a DataSource*.
+// data source is set in code (setDataSource).
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -107,6 +106,7 @@ protected:
     void writeField(ds::Field* field) override;
     void applyEditable(bool editable) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void showPopup() override;
 private:
     bool m_readOnlyNow = false;
 };
@@ -157,6 +157,8 @@ protected:
     void applyEditable(bool editable) override;
     void keyPressEvent(QKeyEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void showPopup() override;
+    bool editsThroughKey() const override { return true; }
 
 private:
     class ListModel;
@@ -200,6 +202,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 private:
+    QDate blankDate() const;
     bool m_null = true;
 };
 

@@ -68,6 +68,9 @@ protected:
     virtual void writeField(ds::Field* field) = 0;
     // Makes the widget itself editable or not.
     virtual void applyEditable(bool editable) = 0;
+    // Whether the control edits a lookup field by writing its key fields
+    // (only the lookup combo does; other controls show lookups read-only).
+    virtual bool editsThroughKey() const { return false; }
 
     // For derived controls: the user changed the value (marks it pending,
     // puts the dataset in edit when autoEdit allows); false when the value

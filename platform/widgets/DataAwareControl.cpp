@@ -1,0 +1,220 @@
+#include "platform/widgets/DataAwareControl.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QWidget>
+
+namespace pv::wdg {
+
+namespace {
+DataAwareControl::ErrorHandler& errorHandlerSlot()
+{
+    static DataAwareControl::ErrorHandler handler;
+    return handler;
+}
+} // namespace
+
+DataAwareControl::DataAwareControl(QWidget* self) : m_self(self)
+{
+    // uic and forms find the control through this property as well.
+    self->setProperty("pvDataAware", true);
+}
+
+DataAwareControl::~DataAwareControl()
+{
+    for (const auto& c : m_links)
+        QObject::disconnect(c);
+    if (m_source)
+        m_source->unregisterControl(this);
+}
+
+DataAwareControl* DataAwareControl::of(QObject* object)
+{
+    return dynamic_cast<DataAwareControl*>(object);
+}
+
+void DataAwareControl::setDataSource(DataSource* source)
+{
+    if (m_source == source)
+        return;
+    for (const auto& c : m_links)
+        QObject::disconnect(c);
+    m_links.clear();
+    if (m_source)
+        m_source->unregisterControl(this);
+    m_source = source;
+    m_pending = false;
+    if (source) {
+        source->registerControl(this);
+        m_links << QObject::connect(source, &DataSource::dataChanged, m_self, [this] { onSourceChanged(); });
+        m_links << QObject::connect(source, &DataSource::fieldChanged, m_self,
+                                    [this](ds::Field* f) { onFieldChanged(f); });
+        m_links << QObject::connect(source, &QObject::destroyed, m_self, [this] {
+            m_links.clear();
+            m_source = nullptr;
+            onSourceChanged();
+        });
+    }
+    onSourceChanged();
+}
+
+void DataAwareControl::setDataField(const QString& name)
+{
+    if (m_dataField == name)
+        return;
+    m_dataField = name;
+    m_pending = false;
+    onSourceChanged();
+}
+
+ds::Field* DataAwareControl::field() const
+{
+    if (!m_source || m_dataField.isEmpty())
+        return nullptr;
+    ds::DataSet* d = m_source->activeDataSet();
+    return d ? d->findField(m_dataField) : nullptr;
+}
+
+void DataAwareControl::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    updateEditable();
+}
+
+bool DataAwareControl::canEdit() const
+{
+    if (m_readOnly || !m_source)
+        return false;
+    ds::Field* f = field();
+    if (!f)
+        return false;
+    // A lookup field is edited through its key fields.
+    if (f->kind() == ds::FieldKind::Lookup) {
+        if (!editsThroughKey())
+            return false;
+        ds::DataSet* d = f->dataSet();
+        if (!d->canModify())
+            return false;
+        for (ds::Field* k : d->fieldsByNames(f->keyFields()))
+            if (!k->canModify())
+                return false;
+        return true;
+    }
+    return f->canModify();
+}
+
+void DataAwareControl::updateEditable()
+{
+    applyEditable(canEdit());
+}
+
+void DataAwareControl::refresh()
+{
+    m_showing = true;
+    try {
+        showField(field());
+    } catch (const std::exception&) {
+        showField(nullptr);
+    }
+    m_showing = false;
+    updateEditable();
+}
+
+void DataAwareControl::onSourceChanged()
+{
+    // A control the user is typing into keeps its text while the record
+    // stays the same (the dataset goes to edit state on the first key).
+    if (m_pending) {
+        updateEditable();
+        ds::DataSet* d = m_source ? m_source->activeDataSet() : nullptr;
+        if (d && (d->state() == ds::DataSetState::Edit || d->state() == ds::DataSetState::Insert))
+            return;
+        m_pending = false;
+    }
+    refresh();
+}
+
+void DataAwareControl::onFieldChanged(ds::Field* f)
+{
+    if (m_pending)
+        return;
+    if (f == nullptr || f == field() || field() == nullptr || field()->kind() != ds::FieldKind::Data)
+        refresh();
+}
+
+bool DataAwareControl::userChanged()
+{
+    if (m_showing)
+        return false;
+    if (!canEdit()) {
+        refresh();
+        return false;
+    }
+    // Pending before the dataset goes to edit, so that the state change it
+    // announces does not overwrite what the user typed.
+    m_pending = true;
+    bool editing = false;
+    try {
+        editing = m_source->edit();
+    } catch (const std::exception& e) {
+        reportError(m_self, QString::fromUtf8(e.what()));
+    }
+    if (!editing) {
+        m_pending = false;
+        refresh();
+        return false;
+    }
+    return true;
+}
+
+bool DataAwareControl::commit()
+{
+    return updateRecord();
+}
+
+bool DataAwareControl::updateRecord()
+{
+    if (!m_pending)
+        return true;
+    ds::Field* f = field();
+    if (!f) {
+        m_pending = false;
+        return true;
+    }
+    try {
+        if (!m_source->edit()) {
+            m_pending = false;
+            refresh();
+            return false;
+        }
+        writeField(f);
+        m_pending = false;
+        refresh();
+        return true;
+    } catch (const std::exception& e) {
+        // The text stays so the user can correct it.
+        reportError(m_self, QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void DataAwareControl::setErrorHandler(ErrorHandler handler)
+{
+    errorHandlerSlot() = std::move(handler);
+}
+
+void DataAwareControl::reportError(QWidget* control, const QString& message)
+{
+    if (const auto& h = errorHandlerSlot()) {
+        h(control, message);
+        return;
+    }
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+        && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        QMessageBox::warning(control ? control->window() : nullptr, QString(), message);
+        return;
+    }
+    qWarning("%s", qPrintable(message));
+}
+
+} // namespace pv::wdg
