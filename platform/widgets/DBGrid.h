@@ -96,6 +96,7 @@ public:
 private:
     void changed();
     friend class GridColumns;
+    friend class DBGrid;
     QString m_fieldName, m_title, m_displayFormat, m_footerText;
     int m_width = 0;
     Qt::Alignment m_alignment;
@@ -246,6 +247,7 @@ protected:
 
 private:
     friend class GridColumn;
+    friend class GridColumns;
     friend class GridModel;
     void bindDataSet();
     void rebuildAutoColumns();
