@@ -10,6 +10,8 @@
 // TDTClientTree clones the dataset behind the data source.
 
 #include <QHash>
+#include <QIcon>
+#include <QSet>
 #include <QPointer>
 #include <QTreeWidget>
 #include <functional>
@@ -72,6 +74,8 @@ public:
     void setParentOfRootValue(const QString& s);
 
     TDTDBTreeImages& DBTreeImages() { return m_images; }
+    // The icons the image indexes refer to.
+    QList<QIcon> Images;
     bool UseFilter() const { return m_useFilter; }
     void setUseFilter(bool b) { m_useFilter = b; }
     int tag() const { return m_tag; }
@@ -135,6 +139,8 @@ protected:
 
 private:
     void clearTree();
+    // Activate() from a notification: errors are reported, not thrown.
+    void safeActivate();
     void loadChildren(QTreeWidgetItem* node);
     QString recordKey(ds::DataSet& d, const QString& fieldNames) const;
     bool parentMatches(const QString& a, const QString& b) const;
@@ -149,6 +155,12 @@ private:
     bool fieldsValid() const;
     void removeNode(QTreeWidgetItem* node);
     QVariant keyValue(const QString& keyText) const;
+    QString recordParent(ds::DataSet& d, int row) const;
+    QString rowKey(ds::DataSet& d, int row, const QString& fieldNames) const;
+    int probeRow(const QString& key) const;
+    const QSet<QString>& parentKeys();
+    void scheduleChange();
+    void applyParentChange();
 
     QPointer<pv::wdg::DataSource> m_source;
     QList<QMetaObject::Connection> m_links;
@@ -158,6 +170,10 @@ private:
     bool m_useFilter = true;
     int m_tag = 0;
     ds::DataSet* m_cursor = nullptr;
+    ds::DataSet* m_probe = nullptr;       // an unfiltered cursor read without moving
+    QSet<QString> m_parentKeys;
+    bool m_parentKeysDirty = true;
+    bool m_changeScheduled = false;
     QHash<QString, QTreeWidgetItem*> m_nodes;
     int m_updating = 0;
     QString m_focusedKey;
