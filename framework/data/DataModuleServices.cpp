@@ -112,6 +112,12 @@ QDateTime DataModuleServerTime()
     return pv::db::convertValue(v, pv::db::FieldType::DateTime).toDateTime();
 }
 
+int DataModuleShortcutKey(const QString& name)
+{
+    const DataModuleService s = dataModule().get();
+    return s.shortcutKey ? s.shortcutKey(name) : 0;
+}
+
 void RegisterDictionaryService(const void* owner, DictionaryService service)
 {
     dictionary().set(owner, std::move(service));
@@ -148,6 +154,12 @@ int DictionaryUserActionRight(int actionTag)
 {
     const DictionaryService s = dictionary().get();
     return s.getUserActionRight ? s.getUserActionRight(actionTag) : -1;
+}
+
+int DictionaryUserId()
+{
+    const DictionaryService s = dictionary().get();
+    return s.userId ? s.userId() : 0;
 }
 
 } // namespace pv

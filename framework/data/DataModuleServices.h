@@ -33,6 +33,9 @@ struct DataModuleService {
     std::function<void()> rollbackTrans;
     // The server's clock; default: getdate() read on the connection.
     std::function<QDateTime()> serverTime;
+    // The configured key of a shortcut name ("VK_btnSalveaza") from the
+    // ShortCut table; default 0 (a key of 0 never matches a key press).
+    std::function<int(const QString& name)> shortcutKey;
 };
 
 void RegisterDataModuleService(const void* owner, DataModuleService service);
@@ -48,6 +51,8 @@ int DataModuleBeginTrans();
 void DataModuleCommitTrans();
 void DataModuleRollbackTrans();
 QDateTime DataModuleServerTime();
+// The key configured for a shortcut name, 0 when none.
+int DataModuleShortcutKey(const QString& name);
 
 struct DictionaryService {
     // A setting of _Initializari by name; default: the given default.
@@ -57,6 +62,8 @@ struct DictionaryService {
     std::function<int()> headOfficeSetting;
     // The user's level for an action's rights key; default -1 (no right row).
     std::function<int(int actionTag)> getUserActionRight;
+    // The id of the logged-in user; default 0 (nobody logged in).
+    std::function<int()> userId;
 };
 
 void RegisterDictionaryService(const void* owner, DictionaryService service);
@@ -69,5 +76,6 @@ bool DictionaryIsHeadOffice();
 // The head-office flag is ignored (setting 2): every form is editable.
 bool DictionaryIgnoresHeadOffice();
 int DictionaryUserActionRight(int actionTag);
+int DictionaryUserId();
 
 } // namespace pv

@@ -1,0 +1,257 @@
+#pragma once
+// The ancestor of the program's forms (all but the main window and a few
+// stand-alone dialogs).
+//
+// A form made from this class gets, without code of its own:
+// - a rights level and a head-office flag from whoever created it (an
+//   action of the main window, another form, a business object), and one
+//   rule that makes its data-aware controls editable or read-only
+//   (SetEditable);
+// - translated captions and a tab order computed from the positions of its
+//   controls;
+// - every action with a handler executed under an hourglass, disabled while
+//   it runs, and written to the event log; a hidden or disabled action does
+//   nothing, so a shortcut key cannot run what the rights have hidden;
+// - its position, grid column layouts and splitter positions kept per user
+//   and screen size (TFBSaveForm);
+// - grids that sort on a title click, search with Shift and a title click,
+//   show their dataset with Ctrl+D and export on a right click;
+// - as an MDI child, a tab on the main window and an entry in the list of
+//   open forms (FormHostServices).
+//
+// Forms are made in two phases, like business objects: the constructor
+// builds the widgets and actions (the form's "resource"), then Construct()
+// runs the creation handler FormCreate, in which the virtual operations of
+// the most derived class apply. CreateForm<T>, CreateFormKeepStyle<T> and
+// CreateFormStyled<T> do both; so does the class registry (ClassRegistry.h)
+// for forms created by class name.
+//
+// Action handlers: an action owned by the form (a QAction child, found
+// recursively) gets its handler either from SetActionHandler or, by name, from
+// an invokable method of the form called <action name>Execute() (the way the
+// resources bind handlers). Descendants do not connect triggered() themselves.
+//
+// The owner is a QObject that need not be a widget (a QAction, a business
+// object). A widget owner becomes the Qt parent (the form stays a window of
+// its own); the form is freed with its owner in every case.
+
+#include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QMenu;
+class QTimer;
+
+namespace pv::ds {
+class DataSet;
+}
+
+namespace pv {
+
+class TFBO;
+class TFBSaveForm;
+
+enum class TFormStyle { fsNormal, fsMDIChild };
+enum class TCloseAction { caNone, caHide, caFree };
+
+// Whether the next form loads its saved position (see LoadFormPosition).
+extern bool LoadLayoutFlag;
+
+class TFFBaseForm : public QDialog {
+    Q_OBJECT
+    Q_PROPERTY(int RightsLevel READ rightsLevelValue)
+    Q_PROPERTY(bool HeadOffice READ headOfficeValue)
+
+public:
+    explicit TFFBaseForm(QObject* owner = nullptr);
+    ~TFFBaseForm() override;
+
+    // Runs the creation handler (once). The creation helpers call it.
+    void Construct();
+    bool IsConstructed() const { return m_constructed; }
+
+    // The construction variants, to be set between the constructor and
+    // Construct (the helpers below do it).
+    void PrepareKeepStyle(bool KeepDesignStyle);
+    void PrepareStyled(TFormStyle Style, bool SaveLayoutArg);
+
+    // The component that created the form (an action, a form, a business
+    // object), nullptr for none.
+    QObject* Owner() const { return m_owner; }
+
+    TFormStyle FormStyle() const { return m_formStyle; }
+    // The style the form's own design asks for (descendants set it in their
+    // constructor).
+    TFormStyle DesignFormStyle = TFormStyle::fsNormal;
+
+    // --- fields
+    bool FirstShowDone = false;
+    bool GridsHooked = false;
+    QString UserIdText;
+    QWidget* LayoutControl = nullptr;
+    TFBSaveForm* LayoutModule = nullptr;
+    int SearchColumn = -1;
+    bool SaveLayout = true;
+    bool SortOnTitleClick = true;
+    bool SkipAutoTabOrder = false;
+    int RightsLevel = 0;
+    bool HeadOffice = false;
+    bool CreatedStyled = false;
+    bool CreatedKeepStyle = false;
+
+    int rightsLevelValue() const { return RightsLevel; }
+    bool headOfficeValue() const { return HeadOffice; }
+
+    // --- virtual operations
+    // Called first by FormKeyDown with the key code (may clear it).
+    virtual void BeforeKeyDown(int& Key);
+    virtual void HookDataControls();
+    virtual void ReplaceDateEdits();
+    virtual void LoadFormPosition();
+    virtual void LoadGridLayouts();
+    virtual void SaveFormPosition();
+    virtual void SaveGridLayouts();
+    // Applies RightsLevel and HeadOffice to the form; empty in the base.
+    virtual void ApplyRights();
+    // False leaves that grid out of layout loading and saving.
+    virtual bool KeepGridEhLayout(QWidget* Grid);
+    virtual TFormStyle GetFormStyle();
+    // Makes the data-aware controls of Container editable or read-only; a
+    // control whose Tag is not 0 is never changed.
+    virtual void SetEditable(QWidget* Container, bool Editable);
+
+    // --- handlers of the form's life (descendants extend them and call the
+    // base)
+    virtual void FormCreate();
+    virtual void FormShow();
+    // False keeps the form open.
+    virtual bool FormCloseQuery();
+    virtual void FormClose(TCloseAction& Action);
+    virtual void FormDestroy();
+    // Key is set to 0 when a handler used the key.
+    virtual void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift);
+    // Runs FormKeyDown for a key press; true when the key was used.
+    bool HandleKeyPress(int Key, Qt::KeyboardModifiers Shift);
+
+    // --- actions
+    void SetActionHandler(QAction* Action, std::function<void()> Handler);
+    // The hooked handler of an action (what ExecuteActionLogged calls).
+    void ExecuteActionLogged(QAction* Action);
+    // Executes an action as a key or a button would: through the hook, so
+    // visibility, the enabled state and the log apply.
+    static void ExecuteAction(QAction* Action);
+    // The action named `name` owned by the form (recursively), or nullptr.
+    QAction* FindAction(const QString& name) const;
+    int HookedActionCount() const { return int(SavedActionHandlers.size()); }
+
+    // --- rights and layout
+    void InitRightsLevel();
+    void EnsureLayoutTables();
+    // The layout keys (see TFBSaveForm).
+    QString FormLayoutKey() const;
+    QString SplitterLayoutKey(QWidget* Splitter, const QString& FramePart) const;
+    QString GridLayoutKey(const QString& FramePart) const;
+
+    // --- grids
+    // Installs the grid hooks once (GridsHooked).
+    void HookGrids();
+    // The right-click export of a grid: asks for the file, writes it, opens
+    // it as a document.
+    void ExportGridToExcel(QWidget* Grid);
+    // Shift + title click: asks a text and moves to the first row whose
+    // column begins with it.
+    void SearchGridColumn(QWidget* Grid, int Column);
+    void Export1Click();
+    QMenu* popExcel() const { return m_popExcel; }
+    QAction* Export1() const { return m_export1; }
+    // The file asked by the export (tests answer it without a window).
+    using FileQuestion = std::function<QString(QWidget* parent, const QString& caption)>;
+    static void SetSaveFileQuestion(FileQuestion question);
+    // The text asked by the column search (tests answer it).
+    using TextQuestion = std::function<bool(const QString& caption, const QString& prompt, QString& value)>;
+    static void SetTextQuestion(TextQuestion question);
+    // Opens a file with the desktop's opener for documents (never runs it as a
+    // program); tests replace it.
+    using DocumentOpener = std::function<void(const QString& fileName)>;
+    static void SetDocumentOpener(DocumentOpener opener);
+    static void OpenDocumentFile(const QString& fileName);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+    // Handlers of the actions, in hook order.
+    QList<std::function<void()>> SavedActionHandlers;
+
+private:
+    void hookActions();
+    void doSetEditable(QWidget* Container, bool Editable, bool isRoot);
+    void setLeafEditable(QWidget* Control, bool Editable);
+
+    QPointer<QObject> m_owner;
+    TFormStyle m_formStyle = TFormStyle::fsNormal;
+    bool m_constructed = false;
+    bool m_keepDesignStyle = false;
+    bool m_destroyed = false;
+    QHash<QAction*, std::function<void()>> m_explicitHandlers;
+    QMenu* m_popExcel = nullptr;
+    QAction* m_export1 = nullptr;
+    QTimer* m_timerVisual = nullptr;
+    // Key preview: the last key event seen and the widget it went to.
+    const QEvent* m_lastKeyEvent = nullptr;
+    QPointer<QObject> m_lastKeyTarget;
+};
+
+// Makes a form of class T with its creation handler run.
+template <class T>
+T* CreateForm(QObject* owner = nullptr)
+{
+    auto* f = new T(owner);
+    try {
+        f->Construct();
+    } catch (...) {
+        delete f;
+        throw;
+    }
+    return f;
+}
+
+template <class T>
+T* CreateFormKeepStyle(QObject* owner, bool KeepDesignStyle)
+{
+    auto* f = new T(owner);
+    try {
+        f->PrepareKeepStyle(KeepDesignStyle);
+        f->Construct();
+    } catch (...) {
+        delete f;
+        throw;
+    }
+    return f;
+}
+
+template <class T>
+T* CreateFormStyled(QObject* owner, TFormStyle Style, bool SaveLayout)
+{
+    auto* f = new T(owner);
+    try {
+        f->PrepareStyled(Style, SaveLayout);
+        f->Construct();
+    } catch (...) {
+        delete f;
+        throw;
+    }
+    return f;
+}
+
+// The Tag of a control (its "Tag" property; 0 when it has none).
+int ControlTag(const QObject* control);
+void SetControlTag(QObject* control, int tag);
+
+} // namespace pv

@@ -1,0 +1,39 @@
+#pragma once
+// What the forms need of the main window, reached without including the
+// shell: the tabs of the MDI children and the list of open forms. The main
+// window registers its functions when it is created; until then (and in
+// tests that do not register any) every call does nothing.
+//
+// The owner of the shared business objects is the global data module; it
+// may register itself as `sharedOwner`. Without one, the shared objects are
+// kept by a process-wide holder and freed with it at exit.
+
+#include <QObject>
+#include <functional>
+
+class QWidget;
+
+namespace pv {
+
+struct FormHostServices {
+    std::function<void(QWidget* form)> addMdiTab;
+    std::function<void(QWidget* form)> removeMdiTab;
+    std::function<void(QWidget* form)> registerOpenForm;
+    std::function<void(QWidget* form)> unregisterOpenForm;
+    // The main window's MDI tab strip selects the tab of this form.
+    std::function<void(QWidget* form)> activateMdiTab;
+    // Owner of the shared business objects.
+    QObject* sharedOwner = nullptr;
+};
+
+void RegisterFormHostServices(const void* owner, FormHostServices services);
+void UnregisterFormHostServices(const void* owner);
+
+void FormHostAddMdiTab(QWidget* form);
+void FormHostRemoveMdiTab(QWidget* form);
+void FormHostRegisterOpenForm(QWidget* form);
+void FormHostUnregisterOpenForm(QWidget* form);
+void FormHostActivateMdiTab(QWidget* form);
+QObject* FormHostSharedOwner();
+
+} // namespace pv
