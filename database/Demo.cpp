@@ -63,7 +63,29 @@ void loadRows(Connection& con, const QString& adminHash)
         {"IsHeadOffice", QStringLiteral("1")},
         {"DatabaseLock", QStringLiteral("0")},
         {"DatabaseVersion", QStringLiteral("1.0.0")},
+        {"IsDepozitPrincipal", QStringLiteral("1")},
+        {"TipPickingList", QStringLiteral("N")},
+        {"Fara contabilitate", QStringLiteral("0")},
+        {"AlocarePlataNota", QStringLiteral("0")},
+        {"CentruCost2In1", QStringLiteral("1")},
+        {"FloatFieldDecimal", QStringLiteral("2")},
     };
+
+    // The right levels; the administrators' group gets the full level (2)
+    // for every command that carries rights.
+    const QList<QPair<int, QPair<const char*, int>>> levels{
+        {1, {"Ascuns", -100}}, {2, {"Fara drept", -1}}, {3, {"Vizualizare", 0}},
+        {4, {"Modificare", 1}}, {5, {"Total", 2}}, {6, {"Implicit", 3}},
+    };
+    for (const auto& l : levels)
+        exec("insert into _Drept (IdDrept, Nume, Rang) values (:Id, :Nume, :Rang)",
+             params({{QStringLiteral("Id"), l.first}, {QStringLiteral("Nume"), QString::fromLatin1(l.second.first)},
+                     {QStringLiteral("Rang"), l.second.second}}));
+    exec("insert into _GrupXActiuneXDrept (IdGrup, IdActiune, IdDrept) select 1, IdActiune, 5 from _Actiune");
+
+    // The national currency and the typed tolerance of invoice totals.
+    exec("insert into _Valuta (IdValuta, Nume, CursVamal, NumeLung) values (1, 'RON', 1, 'Leu romanesc')");
+    exec("insert into _ConfigurationParams (Name, Valoare, Tip) values ('InvoicePermitedError', '0.05', 'ptReal')");
     for (const auto& s : settings)
         exec("insert into _Initializari (Nume, Valoare) values (:Nume, :Valoare)",
              params({{QStringLiteral("Nume"), QString::fromLatin1(s.first)}, {QStringLiteral("Valoare"), s.second}}));
@@ -71,7 +93,7 @@ void loadRows(Connection& con, const QString& adminHash)
     // Id counters continue above the demo's own keys.
     const QList<QPair<const char*, int>> counters{
         {"Firma", 1}, {"PunctLucruPropriu", 1}, {"C_Period", 2}, {"C_AccountPeriod", idMonth},
-        {"Persoana", 1}, {"Grup", 1},
+        {"Persoana", 1}, {"Grup", 1}, {"Drept", 6}, {"Valuta", 1},
     };
     for (const auto& c : counters)
         exec("insert into _Counter (Nume, Valoare) values (:Nume, :Valoare)",

@@ -8,5 +8,6 @@ void registerCounters();        // _GetNextId, _GetNextNrDoc
 void registerDocumentSeries();  // _GetNextNrDocMax, _GetSerieDocument
 void registerMessages();        // _Translate, _LOG_Event
 void registerDocumentLocks();   // _LockDocument, _UnlockDocument
+void registerDictionary();      // sessions, personal parameters, rates, periods
 
 } // namespace pv::database::procedures

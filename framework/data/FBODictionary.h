@@ -1,0 +1,243 @@
+#pragma once
+// The global dictionary: one data module, created at start-up right after
+// the global data module and living until the program ends. Its creation
+// runs the login; it then keeps who is logged in, where and for which
+// period, reads the settings of every kind, answers the small questions of
+// the business objects (exchange rates, open periods, attribute texts),
+// applies the rights of the main window's actions and offers the document
+// services that every document type shares.
+//
+// It reaches the program's connection through the data-module services and
+// the windows through DictionaryHost and LoginPrompt (DictionaryHost.h). It
+// registers itself as the DictionaryService, so business objects reach its
+// settings and rights without including it.
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace pv::ds {
+class DataSet;
+class Field;
+} // namespace pv::ds
+
+namespace pv::db {
+class Connection;
+class Query;
+} // namespace pv::db
+
+class QAction;
+class QMenu;
+
+namespace pv {
+
+class TQivQuery;
+class DictionaryHost;
+
+// One typed configuration value.
+class TParamValue {
+public:
+    explicit TParamValue(const QVariant& value = QVariant()) : Value(value) {}
+    QVariant Value;
+};
+
+// One cached lookup of an attribute parameter.
+struct TLookupQuery {
+    QString Key;
+    QString KeyField, LookupField, Name, ParentId, TreeKey;
+    int Width = 0;
+    bool IsTree = false, IsLookupField = false, IsList = false, IsDateTime = false;
+    bool Editing = false;
+    // The query text built from the definition (tree and lookup-field kinds:
+    // the list read into Rows; plain lists: the procedure, not run here).
+    QString SQL;
+    // The rows of the tree and lookup-field kinds, read once.
+    QList<QString> Columns;
+    QList<QVector<QVariant>> Rows;
+    bool HasRows = false;
+};
+
+class TFBODictionary : public QObject {
+    Q_OBJECT
+public:
+    explicit TFBODictionary(QObject* owner = nullptr);
+    ~TFBODictionary() override;
+
+    // Loads the resource, registers the dictionary service and runs the
+    // creation sequence (which logs the user in). Errors propagate.
+    void Construct();
+    // Only the resource and the service, without the creation sequence
+    // (tests that call the steps themselves).
+    void ConstructWithoutLogin();
+
+    // --- start-up and login
+    void DataModuleCreate();
+    void DataModuleDestroy();
+    // Up to three attempts; true when a user is logged in. A login window
+    // closed without OK, or the third failure, ends the program
+    // (DictionaryHost::terminateApplication) and leaves no command reachable.
+    bool Login();
+    void ChooseLocation(bool FromMenu);
+    void Reconnect();
+    void RegisterConnection();
+    void SetCurrentLocation(int IdSpatiu);
+    void SetCurrentPeriod(int IdPeriod);
+    void SetCurrentMonth(int Month) { m_currentMonth = Month; }
+    int GetCurrentMonth() const { return m_currentMonth; }
+    void RegisterUserLocation(int IdLocation);
+    void SelectCurrentYearPeriod();
+    void SetUserDisplayName(const QString& Name);
+    void ShowStatusMessage(const QString& Text);
+    void ShowFirstOpenMonth();
+    void OpenCommonLookups();
+    void RefreshCurrentRates();
+    void LoadFixedIds();
+    void LoadUserLanguage();
+    // The person of a typed user name and password; 0 when they do not match.
+    int CheckLoginCredentials(const QString& UserName, const QString& Password);
+    void CheckDatabaseLock();
+    void CheckDatabaseVersion();
+
+    // Where the marker files are looked for (the program's folder unless set).
+    void setProgramDir(const QString& dir) { m_programDir = dir; }
+    QString programDir() const;
+
+    // --- login state
+    QString UserDisplayName;
+    int UserId = 0;
+    int HostIdFirma = 0;
+    int IdGestiuneMateriale = 0;
+    int IdMarfaOK = 0, IdMarfaDeteriorata = 0, IdMarfaExpirata = 0;
+    bool DebugMode = false;
+    int AllPeriod = 0;
+    bool SuperMode = false;
+    QString LocationName;
+    int NivAccesConta = 0;
+    // The id of this connection's row among the connected users (0 before
+    // the login registers it).
+    int IdConnection() const { return m_idConnection; }
+
+    // --- settings (Part of _Initializari)
+    QString GetInit(const QString& Name);
+    void GetInitDef(const QString& Name, const QString& Default, QString& Value);
+    QString GetInitDef(const QString& Name, const QString& Default);
+    // An integer setting; a value that is not a number names the setting
+    // and the value.
+    int GetInitInt(const QString& Name);
+    bool IsHeadOffice();
+    bool IgnoresHeadOfficeFlag();
+    int HeadOfficeSetting();
+    bool IsMainWarehouse();
+    int GetHostLocation();
+    int GetCurrentLocation();
+    int GetCurrentPeriod() const { return m_currentPeriod; }
+    QString GetPickingListType();
+    bool IsPickingListEnabled();
+    bool IsCentruCost2In1();
+
+    // --- typed configuration, application and personal parameters
+    QVariant GetConfigurationParam(const QString& Name);
+    QVariant GetAppParam(const QString& Code, const QString& Column, const QVariant& Default);
+    void GetPersonalParam(const QString& Name, const QString& Default, QString& Value);
+    QString GetPersonalParam(const QString& Name, const QString& Default);
+    void SetPersonalParam(const QString& Name, const QString& Value);
+
+    // --- answers
+    // The rate of a currency on a day. No rate is an error naming the
+    // currency and the day, unless DefaultToOne asks for 1.
+    double GetExchangeRate(int IdValuta, const QDateTime& Date, bool DefaultToOne = false);
+    void CheckPeriodNotClosed(const QDateTime& Date);
+    bool IsPeriodOpen(const QDateTime& Date);
+    void CheckPeriodOpen(const QDateTime& Date);
+    bool IsHostFirmVatPayer(const QDateTime& Date);
+    QString GetFirmName(int IdFirma);
+    QString GetCurrencyName(int IdValuta);
+    int GetRonCurrencyId();
+    int GetPersonAccessLevel(int IdPersoana);
+    void LocateBySymbol(const QString& Symbol, ds::DataSet* DataSet);
+    void LocateByName(const QString& Name, ds::DataSet* DataSet);
+    TLookupQuery* FindLookupQuery(const QString& Key);
+    void GetAttributeValueText(const QVariant& Value, const QString& IdAttributeParam, ds::Field* Field,
+                               QString& Text);
+
+    // --- rights and menus
+    int GetUserActionRight(int Tag);
+    void ApplyActionRights();
+    void HideEmptyMenus();
+    void ApplySiteMenus();
+    void LookUpMenuTranslations();
+    void HideDisabledModules();
+    void BuildRecentMenus();
+    void AddRecentMenu(QAction* Action);
+    QAction* FindAction(const QString& Name) const;
+    QObject* FindMenuItem(const QString& Name) const;
+
+    // --- document services
+    void OpenDocumentForm(int IdSpatiu, int IdDocument, const QString& TipDoc);
+    void ShowDocumentAccountingNote(int IdSpatiu, int IdDocument, const QString& TipDoc, int Repost);
+    int ShowAccountingNote(int IdAccountingNote);
+    void ShowPaymentAllocation(int IdSpatiu, int IdDocument);
+    void QueueEmail(const QString& Email, const QString& Text, const QString& Subject, const QString& Attachment,
+                    const QString& ProfileName, const QString& CC, const QString& BCC);
+    void OpenSqlRun(const QString& Text);
+    void ShowDocumentMap(int IdSpatiu, int IdDocument, const QString& TipDoc, int Top, int Left);
+    // Operations the document objects call that check nothing here.
+    void ShowPostingModel(int, const QString&) {}
+    void CheckClientMarkUp(int, int, const QDateTime&) {}
+    void CheckClientCredit(int, int, const QDateTime&, bool) {}
+
+    // --- datasets the windows bind to
+    ds::DataSet* Fake() const;
+    TQivQuery* Locatii() const;
+    TQivQuery* ExercitiuFinanciar() const;
+    TQivQuery* AlegeLuna() const;
+    // The login's user row: IdPersoana, Persoana, NivAccesConta,
+    // AlegereLocatie, IdSpatiu, NumeUtilizator (empty before a login).
+    QVariant UserValue(const QString& column) const { return m_user.value(column.toLower()); }
+
+private:
+    db::Connection& con() const;
+    DictionaryHost* host() const;
+    QVariant scalar(const QString& sql, const QList<std::pair<QString, QVariant>>& values = {}) const;
+    bool attemptLogin();
+    void lockDownAfterFailedLogin();
+    void afterLogin();
+    std::optional<QHash<QString, QVariant>> userRow(const QString& where, const QString& value) const;
+    std::optional<QHash<QString, QVariant>> operatingSystemAccountUser();
+    void takeUser(const QHash<QString, QVariant>& row);
+    void registerConnection(int oldIdConnection);
+    void periodRow(const QDateTime& Date, int& State, int& OperationalClosed, bool& found);
+    void buildLookup(TLookupQuery& entry);
+    int openRegisteredWindow(const QString& className, const char* method, const QVariantList& args);
+
+    QString m_programDir;
+    int m_headOffice = -1;
+    int m_hostLocation = -1;
+    int m_currentLocation = 0;
+    int m_currentMonth = 0;
+    int m_currentPeriod = 0;
+    int m_idConnection = 0;
+    bool m_configCacheReady = false;
+    QList<std::pair<QString, TParamValue>> m_configCache;
+    bool m_appParamsRead = false;
+    QHash<QString, std::array<QString, 3>> m_appParams; // upper Cod -> Valoare, ValoareMin, ValoareMax
+    std::vector<std::unique_ptr<TLookupQuery>> m_lookups;
+    QHash<QString, QVariant> m_user; // lower-cased column -> value
+    bool m_hasUser = false;
+    int m_personInfoId = -1;
+    int m_personInfoLevel = 0;
+};
+
+// The one instance (nullptr before the start-up creates it).
+TFBODictionary* FBODictionary();
+void setFBODictionary(TFBODictionary* instance);
+
+} // namespace pv

@@ -1,0 +1,679 @@
+// The global dictionary on the demo company, both engines: the login and
+// its rules, the location at login, the rights of actions and menus, the
+// reconnect, and the settings readers.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QLocale>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "database/Demo.h"
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/DictionaryHost.h"
+#include "framework/data/FBODictionary.h"
+#include "framework/data/QivError.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/system/PasswordHash.h"
+#include "tests/support/ProgramTest.h"
+
+using namespace pv;
+
+namespace {
+
+// A main window with a menu bar, as the dictionary sees it.
+class TestHost : public DictionaryHost {
+public:
+    TestHost()
+    {
+        m_window.setObjectName(QStringLiteral("FMain"));
+        m_file = m_window.menuBar()->addMenu(QStringLiteral("&File"));
+        m_file->setObjectName(QStringLiteral("File1"));
+    }
+    QWidget* window() const override { return const_cast<QMainWindow*>(&m_window); }
+    bool hasChildWindows() const override { return childWindows; }
+    void reopenConnection() override { reopen(); }
+    void sessionRegistered(qint64 spid, int idConnection) override
+    {
+        lastSpid = spid;
+        lastIdConnection = idConnection;
+    }
+    QAction* action(const QString& name, int tag, const QString& category = QStringLiteral("Documente"))
+    {
+        auto* a = new QAction(name, &m_window);
+        a->setObjectName(name);
+        SetActionTagAndCategory(a, tag, category);
+        return a;
+    }
+    QMenu* menu(const QString& caption) { return m_window.menuBar()->addMenu(caption); }
+    QMenu* file() const { return m_file; }
+
+    bool childWindows = false;
+    std::function<void()> reopen;
+    qint64 lastSpid = 0;
+    int lastIdConnection = 0;
+
+private:
+    QMainWindow m_window;
+    QMenu* m_file = nullptr;
+};
+
+const QString AdminPassword = QStringLiteral("Admin#Parola-1");
+
+class DictionaryTest : public pv::test::ProgramDbTest {
+protected:
+    void SetUp() override
+    {
+        ProgramDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        pv::database::loadDemoCompany(programConnection(), AdminPassword);
+        setDictionaryHost(&m_host);
+        m_host.reopen = [this] {
+            programConnection().close();
+            programConnection().open(common().chosenConnectionString());
+        };
+        SetOperatingSystemAccountSource([this] { return m_osAccount; });
+        m_dict = std::make_unique<TFBODictionary>();
+        m_dict->setProgramDir(programDir());
+        m_dict->ConstructWithoutLogin();
+    }
+    void TearDown() override
+    {
+        m_dict.reset();
+        setDictionaryHost(nullptr);
+        SetLoginPrompt({});
+        SetOperatingSystemAccountSource({});
+        ProgramDbTest::TearDown();
+    }
+
+    void exec(const QString& sql) { programConnection().execute(sql); }
+    QVariant scalar(const QString& sql) { return programConnection().scalar(sql); }
+
+    // A second user "ion" (person 2), in group 1 at location 1.
+    void addUser(const QString& password, int active = 1, bool withGroup = true, const QString& osAccounts = {})
+    {
+        auto& con = programConnection();
+        con.execute(QStringLiteral("insert into _Persoana (IdPersoana, Nume, IsActiv, NivAccesConta) "
+                                   "values (2, 'Ion Popescu', :a, 5)"),
+                    db::params({{QStringLiteral("a"), active}}));
+        con.execute(QStringLiteral("insert into _Utilizator (IdPersoana, NumeUtilizator, Parola, Limba, WindowsUsers) "
+                                   "values (2, 'ion', :p, null, :w)"),
+                    db::params({{QStringLiteral("p"), password.isNull() ? QVariant() : QVariant(password)},
+                                {QStringLiteral("w"), osAccounts.isEmpty() ? QVariant() : QVariant(osAccounts)}}));
+        if (withGroup)
+            exec(QStringLiteral("insert into _GrupXUtilizator (IdGrup, IdPersoana, IdSpatiu, AlegereLocatie) "
+                                "values (1, 2, 1, 1)"));
+    }
+
+    TestHost m_host;
+    QString m_osAccount;
+    std::unique_ptr<TFBODictionary> m_dict;
+};
+
+// ------------------------------------------------------------------ login
+
+struct LoginCase {
+    const char* name;
+    const char* storedPassword; // nullptr: NULL in the database
+    int active;
+    bool withGroup;
+    const char* osAccounts;     // WindowsUsers
+    const char* osAccount;      // the account running the program
+    bool acceptOsAccount;
+    QStringList typedPasswords; // one per shown login window
+    const char* newPassword;    // the password a user without one chooses
+    int expectedUser;           // 0: nobody
+    int expectedFailures;
+};
+
+TEST_P(DictionaryTest, LoginCases)
+{
+    const QString good = system::hashPassword(QStringLiteral("Ion-Secret9"), 1000);
+    const std::vector<LoginCase> cases{
+        {"right password", "good", 1, true, nullptr, "", false, {"Ion-Secret9"}, nullptr, 2, 0},
+        {"wrong then right", "good", 1, true, nullptr, "", false, {"x", "Ion-Secret9"}, nullptr, 2, 1},
+        {"wrong three times", "good", 1, true, nullptr, "", false, {"a", "b", "c"}, nullptr, 0, 3},
+        {"stored hash typed as password", "good", 1, true, nullptr, "", false, {"<hash>", "<hash>", "<hash>"}, nullptr, 0, 3},
+        {"inactive person", "good", 0, true, nullptr, "", false, {"Ion-Secret9", "Ion-Secret9", "Ion-Secret9"}, nullptr, 0, 3},
+        {"no group row", "good", 1, false, nullptr, "", false, {"Ion-Secret9", "Ion-Secret9", "Ion-Secret9"}, nullptr, 0, 3},
+        {"no stored password, new one chosen", nullptr, 1, true, nullptr, "", false, {""}, "Ales-Nou7", 2, 0},
+        {"no stored password, choice cancelled", nullptr, 1, true, nullptr, "", false, {"", "", ""}, "", 0, 3},
+        {"plain text stored password", "Ion-Secret9", 1, true, nullptr, "", false, {"Ion-Secret9", "Ion-Secret9", "Ion-Secret9"}, nullptr, 0, 3},
+        {"os account exact, accepted", "good", 1, true, "ionp;ion", "ion", true, {}, nullptr, 2, 0},
+        {"os account exact, declined", "good", 1, true, "ion", "ion", false, {"Ion-Secret9"}, nullptr, 2, 0},
+        {"os account only a part of a name", "good", 1, true, "ionescu", "ion", true, {"Ion-Secret9"}, nullptr, 2, 0},
+        {"os account of an inactive person", "good", 0, true, "ion", "ion", true, {"x", "y", "z"}, nullptr, 0, 3},
+        {"os account without group", "good", 1, false, "ion", "ion", true, {"x", "y", "z"}, nullptr, 0, 3},
+    };
+    for (const LoginCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("delete from _GrupXUtilizator where IdPersoana = 2"));
+        exec(QStringLiteral("delete from _Utilizator where IdPersoana = 2"));
+        exec(QStringLiteral("delete from _Persoana where IdPersoana = 2"));
+        exec(QStringLiteral("delete from _ConnectedUsers"));
+        const QString stored = !c.storedPassword ? QString()
+                               : QLatin1String(c.storedPassword) == QLatin1String("good") ? good
+                                                                                          : QString::fromUtf8(c.storedPassword);
+        addUser(stored, c.active, c.withGroup, QString::fromUtf8(c.osAccounts ? c.osAccounts : ""));
+        m_osAccount = QString::fromUtf8(c.osAccount);
+
+        int shown = 0, questions = 0, errors = 0, cleared = 0;
+        LoginPrompt prompt;
+        prompt.ask = [&](QString& user, QString& password) {
+            if (shown >= c.typedPasswords.size())
+                return false;
+            user = QStringLiteral("ion");
+            password = c.typedPasswords[shown++];
+            if (password == QLatin1String("<hash>"))
+                password = good;
+            return true;
+        };
+        prompt.clearPassword = [&] { ++cleared; };
+        prompt.chooseNewPassword = [&](const QString&) { return QString::fromUtf8(c.newPassword ? c.newPassword : ""); };
+        SetLoginPrompt(prompt);
+        ScopedMessageHook hook([&](const MessageRequest& m) {
+            if (m.kind == MessageKind::Confirmation) {
+                ++questions;
+                EXPECT_EQ(m.text, QStringLiteral("Doriti sa va logati cu userul ion?"));
+                return c.acceptOsAccount ? MessageButton::Yes : MessageButton::No;
+            }
+            if (m.text == QLatin1String("Utilizatorul sau parola incorecta!"))
+                ++errors;
+            return MessageButton::Ok;
+        });
+        TestHost host;
+        setDictionaryHost(&host);
+        QAction* governed = host.action(QStringLiteral("acFacturi"), 500);
+        QAction* exit = host.action(QStringLiteral("FileExit1"), -1, QStringLiteral("File"));
+
+        const bool ok = m_dict->Login();
+        EXPECT_EQ(m_dict->UserId, c.expectedUser);
+        EXPECT_EQ(ok, c.expectedUser != 0);
+        EXPECT_EQ(errors, c.expectedFailures);
+        EXPECT_EQ(cleared, c.expectedFailures);
+        EXPECT_EQ(host.terminated(), c.expectedUser == 0);
+        const int sessions = scalar(QStringLiteral("select count(*) from _ConnectedUsers where IdUser = 2 and "
+                                                   "SessionId = '") + programConnection().sessionId() + QStringLiteral("'"))
+                                 .toInt();
+        EXPECT_EQ(sessions, c.expectedUser != 0 ? 1 : 0);
+        if (c.expectedUser == 0) {
+            // Nothing stays reachable while the program ends.
+            EXPECT_FALSE(governed->isVisible());
+            EXPECT_FALSE(exit->isVisible() || exit->isEnabled());
+        } else {
+            EXPECT_EQ(m_dict->UserDisplayName, QStringLiteral("Ion Popescu"));
+            EXPECT_EQ(host.statusPanel(2), QStringLiteral("Ion Popescu"));
+            EXPECT_EQ(m_dict->NivAccesConta, 5);
+            EXPECT_EQ(InterfaceLanguage(), QStringLiteral("RO")); // no language of his own
+        }
+        if (c.newPassword && *c.newPassword) {
+            // The chosen password is stored hashed and opens the next login.
+            const QString now = scalar(QStringLiteral("select Parola from _Utilizator where IdPersoana = 2")).toString();
+            EXPECT_TRUE(now.startsWith(QLatin1String("pbkdf2-sha256$")));
+            EXPECT_TRUE(system::verifyPassword(QString::fromUtf8(c.newPassword), now));
+        }
+        const bool offered = c.osAccounts && QString::fromUtf8(c.osAccounts).split(QLatin1Char(';')).contains(m_osAccount)
+                             && c.active == 1 && c.withGroup;
+        EXPECT_EQ(questions > 0, offered);
+        setDictionaryHost(&m_host);
+    }
+}
+
+TEST_P(DictionaryTest, ClosingTheLoginWindowEndsTheProgramAndTheDebugMarkerLogsNobodyIn)
+{
+    QFile marker(programDir() + QStringLiteral("/trace.zen"));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    int shown = 0;
+    LoginPrompt prompt;
+    prompt.ask = [&](QString&, QString&) {
+        ++shown;
+        return false;
+    };
+    SetLoginPrompt(prompt);
+    ScopedMessageHook hook([](const MessageRequest&) { return MessageButton::Ok; });
+    m_dict->DebugMode = true;
+    EXPECT_FALSE(m_dict->Login());
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(m_dict->UserId, 0);
+    EXPECT_TRUE(m_host.terminated());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ConnectedUsers")).toInt(), 0);
+}
+
+// ------------------------------------------------------------------ location at login
+
+TEST_P(DictionaryTest, TheChooserIsShownOnlyWhenThePersonalParameterAsksForIt)
+{
+    exec(QStringLiteral("insert into _PunctLucruPropriu (IdSpatiu, Nume) values (2, 'Depozit Arad')"));
+    int chooser = 0;
+    LoginPrompt prompt;
+    prompt.ask = [](QString& u, QString& p) {
+        u = QStringLiteral("admin");
+        p = AdminPassword;
+        return true;
+    };
+    prompt.chooseLocation = [&](TFBODictionary& d) {
+        ++chooser;
+        d.Fake()->fieldByName(QStringLiteral("IdSpatiu"))->setValue(2);
+        d.Fake()->fieldByName(QStringLiteral("SaveInformation"))->setValue(1);
+        d.Fake()->fieldByName(QStringLiteral("PromptLogin"))->setValue(0);
+        return true;
+    };
+    SetLoginPrompt(prompt);
+    ScopedMessageHook hook([](const MessageRequest&) { return MessageButton::Ok; });
+
+    // Nothing saved: "C_PromptLogin" defaults to "0", the chooser stays shut.
+    ASSERT_TRUE(m_dict->Login());
+    EXPECT_EQ(chooser, 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _UserLocation")).toInt(), 0);
+    // The current year's period is the working one.
+    EXPECT_EQ(m_dict->GetCurrentPeriod(), 2);
+
+    m_dict->SetPersonalParam(QStringLiteral("C_PromptLogin"), QStringLiteral("1"));
+    ASSERT_TRUE(m_dict->Login());
+    EXPECT_EQ(chooser, 1);
+    EXPECT_EQ(m_dict->GetCurrentLocation(), 2);
+    EXPECT_EQ(m_dict->LocationName, QStringLiteral("Depozit Arad"));
+    EXPECT_EQ(m_host.statusPanel(0), QStringLiteral("Depozit Arad"));
+    EXPECT_EQ(scalar(QStringLiteral("select IdLocation from _UserLocation where SessionId = '") +
+                     programConnection().sessionId() + QStringLiteral("'"))
+                  .toInt(),
+              2);
+    // The choice was saved, the chooser switched itself off.
+    EXPECT_EQ(m_dict->GetPersonalParam(QStringLiteral("C_IdSpatiuLucru"), QString()), QStringLiteral("2"));
+    EXPECT_EQ(m_dict->GetPersonalParam(QStringLiteral("C_PromptLogin"), QString()), QStringLiteral("0"));
+
+    // The next login takes the saved location without asking, with its name.
+    ASSERT_TRUE(m_dict->Login());
+    EXPECT_EQ(chooser, 1);
+    EXPECT_EQ(m_dict->GetCurrentLocation(), 2);
+    EXPECT_EQ(m_dict->LocationName, QStringLiteral("Depozit Arad"));
+
+    // A location of 0 is registered as -1.
+    m_dict->RegisterUserLocation(0);
+    EXPECT_EQ(scalar(QStringLiteral("select IdLocation from _UserLocation")).toInt(), -1);
+}
+
+TEST_P(DictionaryTest, AUserWhoMayNotChooseGetsTheLocationOfHisGroup)
+{
+    exec(QStringLiteral("insert into _PunctLucruPropriu (IdSpatiu, Nume) values (2, 'Depozit Arad')"));
+    exec(QStringLiteral("update _GrupXUtilizator set AlegereLocatie = 0, IdSpatiu = 2 where IdPersoana = 1"));
+    exec(QStringLiteral("insert into _GrupXUtilizator (IdGrup, IdPersoana, IdSpatiu, AlegereLocatie) values (1, 1, 1, 0)"));
+    QAction* choose = m_host.action(QStringLiteral("acAlegereLocatie"), -1, QStringLiteral("Window"));
+    LoginPrompt prompt;
+    prompt.ask = [](QString& u, QString& p) {
+        u = QStringLiteral("admin");
+        p = AdminPassword;
+        return true;
+    };
+    SetLoginPrompt(prompt);
+    ASSERT_TRUE(m_dict->Login());
+    EXPECT_EQ(m_dict->GetCurrentLocation(), 1); // the lowest group row (group 1, location 1)
+    EXPECT_FALSE(choose->isVisible());
+}
+
+TEST_P(DictionaryTest, ChangingTheLocationWithOpenWindowsIsRefused)
+{
+    m_host.childWindows = true;
+    try {
+        m_dict->ChooseLocation(true);
+        FAIL() << "no refusal";
+    } catch (const EQivException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Nu puteti schimba locatia deoarece aveti deschise ferestre!"));
+    }
+}
+
+TEST_P(DictionaryTest, AWorkingLocationOfMinusOneBecomesTheHostLocation)
+{
+    exec(QStringLiteral("update _Initializari set Valoare = '7' where Nume = 'HostIdSpatiu'"));
+    m_dict->SetCurrentLocation(-1);
+    EXPECT_EQ(m_dict->GetCurrentLocation(), 7);
+    exec(QStringLiteral("update _Initializari set Valoare = '8' where Nume = 'HostIdSpatiu'"));
+    EXPECT_EQ(m_dict->GetCurrentLocation(), 7); // replaced once
+    EXPECT_EQ(m_dict->HostIdFirma, 1);
+}
+
+// ------------------------------------------------------------------ rights and menus
+
+TEST_P(DictionaryTest, RightsLevelsDecideWhichActionsShow)
+{
+    // Group 2 holds person 1 at the host location too: the highest level wins.
+    exec(QStringLiteral("insert into _Grup (IdGrup, Nume) values (2, 'Vanzari')"));
+    exec(QStringLiteral("insert into _GrupXUtilizator (IdGrup, IdPersoana, IdSpatiu) values (2, 1, 1)"));
+    struct Right { int tag; int idDrept; bool designVisible; bool expected; };
+    // Drept ids of the demo: 1 = -100, 2 = -1, 3 = 0, 4 = 1, 5 = 2, 6 = 3.
+    const std::vector<Right> rights{
+        {101, 3, false, true},  // level 0 shows
+        {102, 4, false, true},  // 1 shows
+        {103, 5, false, true},  // 2 shows
+        {104, 6, false, false}, // 3 keeps the design visibility (hidden)
+        {105, 6, true, true},   // 3 keeps the design visibility (shown)
+        {106, 2, true, false},  // -1 hides
+        {107, 1, true, false},  // -100 hides
+        {108, 0, true, false},  // no right row hides
+    };
+    QList<QAction*> actions;
+    for (const Right& r : rights) {
+        exec(QStringLiteral("insert into _Actiune (IdActiune, Nume, DelphiTag) values (%1, 'a%1', %1)").arg(r.tag));
+        if (r.idDrept)
+            exec(QStringLiteral("insert into _GrupXActiuneXDrept (IdGrup, IdActiune, IdDrept) values (2, %1, %2)")
+                     .arg(r.tag)
+                     .arg(r.idDrept));
+        QAction* a = m_host.action(QStringLiteral("ac%1").arg(r.tag), r.tag);
+        a->setVisible(r.designVisible);
+        actions << a;
+    }
+    // A right at another location does not count (the rights use the host's).
+    exec(QStringLiteral("insert into _Grup (IdGrup, Nume) values (3, 'Alta')"));
+    exec(QStringLiteral("insert into _GrupXUtilizator (IdGrup, IdPersoana, IdSpatiu) values (3, 1, 9)"));
+    exec(QStringLiteral("insert into _GrupXActiuneXDrept (IdGrup, IdActiune, IdDrept) values (3, 108, 5)"));
+    // Never governed: these categories and tag -1.
+    QAction* help = m_host.action(QStringLiteral("HelpAbout1"), 900, QStringLiteral("Help"));
+    QAction* window = m_host.action(QStringLiteral("WindowCascade1"), 901, QStringLiteral("Window"));
+    QAction* file = m_host.action(QStringLiteral("FileExit1"), 902, QStringLiteral("File"));
+    QAction* untagged = m_host.action(QStringLiteral("acLogin"), -1);
+    untagged->setVisible(false);
+
+    m_dict->UserId = 1;
+    m_dict->ApplyActionRights();
+    for (size_t i = 0; i < rights.size(); ++i)
+        EXPECT_EQ(actions[int(i)]->isVisible(), rights[i].expected) << "tag " << rights[i].tag;
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(file->isVisible());
+    EXPECT_FALSE(untagged->isVisible());
+    EXPECT_EQ(m_dict->GetUserActionRight(104), 3);
+    EXPECT_EQ(m_dict->GetUserActionRight(108), -1);
+}
+
+TEST_P(DictionaryTest, MenusWithNothingVisibleButSeparatorsAreHidden)
+{
+    QMenu* docs = m_host.menu(QStringLiteral("Documente"));
+    QAction* hidden = docs->addAction(QStringLiteral("Facturi"));
+    docs->addSeparator();
+    hidden->setVisible(false);
+    QMenu* sub = docs->addMenu(QStringLiteral("Rapoarte"));
+    QAction* report = sub->addAction(QStringLiteral("Balanta"));
+    report->setVisible(false);
+    sub->addSeparator();
+
+    QMenu* tools = m_host.menu(QStringLiteral("Unelte"));
+    tools->addSeparator();
+    QAction* shown = tools->addAction(QStringLiteral("Optiuni"));
+    QMenu* empty = m_host.menu(QStringLiteral("Gol"));
+
+    m_dict->HideEmptyMenus();
+    EXPECT_FALSE(sub->menuAction()->isVisible());
+    EXPECT_FALSE(docs->menuAction()->isVisible());
+    EXPECT_TRUE(tools->menuAction()->isVisible());
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_TRUE(empty->menuAction()->isVisible()); // no children: left as it is
+}
+
+TEST_P(DictionaryTest, SiteMenusAndAllocationCommands)
+{
+    QMenu* buying = m_host.menu(QStringLiteral("&ACHIZITII"));
+    buying->addAction(QStringLiteral("Facturi"));
+    QMenu* other = m_host.menu(QStringLiteral("Salarii"));
+    other->addAction(QStringLiteral("State"));
+    QAction* notes = m_host.action(QStringLiteral("acAlocareNote"), 300);
+    QAction* payments = m_host.action(QStringLiteral("acAlocarePlati"), 301);
+
+    // Head office (demo): the site menus go, whatever the case and "&".
+    m_dict->ApplySiteMenus();
+    EXPECT_FALSE(buying->menuAction()->isVisible());
+    EXPECT_TRUE(other->menuAction()->isVisible());
+    EXPECT_FALSE(notes->isVisible());
+    EXPECT_TRUE(payments->isVisible());
+
+    exec(QStringLiteral("update _Initializari set Valoare = '1' where Nume = 'AlocarePlataNota'"));
+    notes->setVisible(true);
+    payments->setVisible(true);
+    m_dict->ApplySiteMenus();
+    EXPECT_TRUE(notes->isVisible());
+    EXPECT_FALSE(payments->isVisible());
+    // Hidden by rights stays hidden.
+    notes->setVisible(false);
+    m_dict->ApplySiteMenus();
+    EXPECT_FALSE(notes->isVisible());
+}
+
+TEST_P(DictionaryTest, DisabledModulesAndRecentCommands)
+{
+    exec(QStringLiteral("insert into CONF_Modules (Name, IsDisabled) values ('Salarii', 1)"));
+    exec(QStringLiteral("insert into CONF_Modules (Name, IsDisabled) values ('Stocuri', 0)"));
+    QMenu* pay = m_host.menu(QStringLiteral("Sal&arii"));
+    pay->addAction(QStringLiteral("State"));
+    pay->menuAction()->setProperty("Tag", 10);
+    QMenu* stock = m_host.menu(QStringLiteral("Stocuri"));
+    stock->addAction(QStringLiteral("Intrari"));
+    stock->menuAction()->setProperty("Tag", 10);
+    m_dict->HideDisabledModules();
+    EXPECT_FALSE(pay->menuAction()->isVisible());
+    EXPECT_TRUE(stock->menuAction()->isVisible());
+
+    m_dict->UserId = 1;
+    QAction* invoices = m_host.action(QStringLiteral("acFacturi"), 500);
+    invoices->setText(QStringLiteral("Facturi"));
+    QAction* login = m_host.action(QStringLiteral("acLogin"), -1);
+    int ran = 0;
+    QObject::connect(invoices, &QAction::triggered, [&] { ++ran; });
+    m_dict->BuildRecentMenus();
+    invoices->trigger();
+    invoices->trigger();
+    login->trigger();
+    EXPECT_EQ(ran, 2);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _LatestMenus where IdPersoana = 1")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select Caption from _LatestMenus where Meniu = 'acFacturi'")).toString(),
+              QStringLiteral("Facturi"));
+    ASSERT_NE(m_host.file()->findChild<QAction*>(QStringLiteral("v_acFacturi")), nullptr);
+
+    // At the next start the recent command is in the File menu again.
+    TestHost next;
+    next.action(QStringLiteral("acFacturi"), 500)->setText(QStringLiteral("Facturi"));
+    setDictionaryHost(&next);
+    m_dict->BuildRecentMenus();
+    EXPECT_NE(next.file()->findChild<QAction*>(QStringLiteral("v_acFacturi")), nullptr);
+    setDictionaryHost(&m_host);
+}
+
+// ------------------------------------------------------------------ reconnect
+
+TEST_P(DictionaryTest, ReconnectMovesTheLocksOfTheLostSessionToTheNewOne)
+{
+    LoginPrompt prompt;
+    prompt.ask = [](QString& u, QString& p) {
+        u = QStringLiteral("admin");
+        p = AdminPassword;
+        return true;
+    };
+    SetLoginPrompt(prompt);
+    ASSERT_TRUE(m_dict->Login());
+    const int firstId = m_dict->IdConnection();
+    EXPECT_NE(firstId, 0);
+    EXPECT_EQ(m_host.lastIdConnection, firstId);
+    const QString oldSession = programConnection().sessionId();
+    db::Params lock;
+    lock.set(QStringLiteral("@IdSpatiu"), 1);
+    lock.set(QStringLiteral("@IdDocument"), 77);
+    lock.set(QStringLiteral("@IsLock"), 1);
+    programConnection().callProcedure(QStringLiteral("_LockDocument"), lock);
+
+    m_dict->Reconnect();
+    const QString newSession = programConnection().sessionId();
+    ASSERT_NE(newSession, oldSession);
+    EXPECT_EQ(scalar(QStringLiteral("select SessionId from _DocumentLock where IdDocument = 77")).toString(), newSession);
+    EXPECT_NE(m_dict->IdConnection(), firstId);
+    EXPECT_EQ(scalar(QStringLiteral("select IdUser from _ConnectedUsers where SessionId = '") + newSession +
+                     QStringLiteral("'"))
+                  .toInt(),
+              1);
+    EXPECT_FALSE(m_host.terminated());
+
+    // A connection that cannot come back ends the program.
+    m_host.reopen = [] { throw std::runtime_error("down"); };
+    QStringList seen;
+    ScopedMessageHook hook([&](const MessageRequest& m) {
+        seen << m.text;
+        return MessageButton::Ok;
+    });
+    m_dict->Reconnect();
+    EXPECT_EQ(seen, QStringList{QStringLiteral("Nu se poate conecta la baza de date")});
+    EXPECT_TRUE(m_host.terminated());
+}
+
+// ------------------------------------------------------------------ settings
+
+TEST_P(DictionaryTest, SettingsMissingOrCorruptNameTheSetting)
+{
+    EXPECT_EQ(m_dict->GetInit(QStringLiteral("HostIdFirma")), QStringLiteral("1"));
+    EXPECT_EQ(m_dict->GetInitDef(QStringLiteral("Nu exista"), QStringLiteral("def")), QStringLiteral("def"));
+    try {
+        m_dict->GetInit(QStringLiteral("Lipsa"));
+        FAIL();
+    } catch (const EQivException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Nu s-a putut lua valoarea pentru Lipsa !"));
+    }
+    exec(QStringLiteral("update _Initializari set Valoare = 'unu' where Nume = 'IsHeadOffice'"));
+    try {
+        m_dict->IsHeadOffice();
+        FAIL();
+    } catch (const EQivException& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("IsHeadOffice")) && e.message().contains(QStringLiteral("unu")))
+            << e.message().toStdString();
+    }
+    exec(QStringLiteral("update _Initializari set Valoare = '2' where Nume = 'IsHeadOffice'"));
+    EXPECT_FALSE(m_dict->IsHeadOffice());
+    EXPECT_TRUE(m_dict->IgnoresHeadOfficeFlag());
+    // Business objects reach the same answers through the service.
+    EXPECT_TRUE(DictionaryIgnoresHeadOffice());
+    EXPECT_EQ(DictionaryGetInitDef(QStringLiteral("TipPickingList"), QString()), QStringLiteral("N"));
+    EXPECT_FALSE(m_dict->IsPickingListEnabled());
+}
+
+TEST_P(DictionaryTest, TypedConfigurationParameters)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::Romanian, QLocale::Romania)); // decimal separator ","
+    exec(QStringLiteral("insert into _ConfigurationParams (Name, Valoare, Tip) values "
+                        "('Int', '42', 'ptInteger'), ('Str', 'abc', 'ptString'), ('BoolY', 'yes', 'ptBoolean'), "
+                        "('BoolN', 'nu', 'ptBoolean'), ('Zi', '31/01/2024', 'ptDate'), ('Alt', 'x', 'ptAltceva'), "
+                        "('Stricat', '0,05', 'ptReal')"));
+    EXPECT_DOUBLE_EQ(m_dict->GetConfigurationParam(QStringLiteral("InvoicePermitedError")).toDouble(), 0.05);
+    EXPECT_EQ(m_dict->GetConfigurationParam(QStringLiteral("Int")), QVariant(42));
+    EXPECT_EQ(m_dict->GetConfigurationParam(QStringLiteral("Str")).toString(), QStringLiteral("abc"));
+    EXPECT_EQ(m_dict->GetConfigurationParam(QStringLiteral("BoolY")), QVariant(true));
+    EXPECT_EQ(m_dict->GetConfigurationParam(QStringLiteral("BoolN")), QVariant(false));
+    EXPECT_EQ(m_dict->GetConfigurationParam(QStringLiteral("Zi")).toDate(), QDate(2024, 1, 31));
+    EXPECT_FALSE(m_dict->GetConfigurationParam(QStringLiteral("Alt")).isValid());
+    QLocale::setDefault(previous);
+    try {
+        m_dict->GetConfigurationParam(QStringLiteral("Stricat"));
+        FAIL();
+    } catch (const EQivException& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Stricat")) && e.message().contains(QStringLiteral("0,05")));
+    }
+    try {
+        m_dict->GetConfigurationParam(QStringLiteral("Nimic"));
+        FAIL();
+    } catch (const EQivException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Nu exista configurarea: Nimic"));
+    }
+    // Read once for the run.
+    exec(QStringLiteral("update _ConfigurationParams set Valoare = '43' where Name = 'Int'"));
+    EXPECT_EQ(m_dict->GetConfigurationParam(QStringLiteral("Int")), QVariant(42));
+}
+
+TEST_P(DictionaryTest, ApplicationAndPersonalParameters)
+{
+    exec(QStringLiteral("insert into _AppParam (Cod, Valoare, ValoareMin, ValoareMax) values "
+                        "('EMAIL_ATTACH_PATH', 'v', '/tmp/min', '/tmp/max')"));
+    EXPECT_EQ(m_dict->GetAppParam(QStringLiteral("email_attach_path"), QStringLiteral("val"), 0), QVariant(QStringLiteral("v")));
+    EXPECT_EQ(m_dict->GetAppParam(QStringLiteral("EMAIL_ATTACH_PATH"), QStringLiteral("valmin"), 0),
+              QVariant(QStringLiteral("/tmp/min")));
+    EXPECT_EQ(m_dict->GetAppParam(QStringLiteral("EMAIL_ATTACH_PATH"), QStringLiteral("VALMAX"), 0),
+              QVariant(QStringLiteral("/tmp/max")));
+    EXPECT_EQ(m_dict->GetAppParam(QStringLiteral("EMAIL_ATTACH_PATH"), QStringLiteral("Descriere"), 7), QVariant(7));
+    EXPECT_EQ(m_dict->GetAppParam(QStringLiteral("NU_EXISTA"), QStringLiteral("VAL"), QStringLiteral("d")),
+              QVariant(QStringLiteral("d")));
+
+    m_dict->UserId = 1;
+    EXPECT_EQ(m_dict->GetPersonalParam(QStringLiteral("C_Luna"), QStringLiteral("def")), QStringLiteral("def"));
+    m_dict->SetPersonalParam(QStringLiteral("C_Luna"), QStringLiteral("5"));
+    m_dict->SetPersonalParam(QStringLiteral("C_Luna"), QStringLiteral("6"));
+    EXPECT_EQ(m_dict->GetPersonalParam(QStringLiteral("C_Luna"), QStringLiteral("def")), QStringLiteral("6"));
+    m_dict->UserId = 2; // per person
+    EXPECT_EQ(m_dict->GetPersonalParam(QStringLiteral("C_Luna"), QStringLiteral("def")), QStringLiteral("def"));
+}
+
+TEST_P(DictionaryTest, ExchangeRatesAndPeriods)
+{
+    exec(QStringLiteral("insert into _Valuta (IdValuta, Nume) values (2, 'EUR')"));
+    exec(QStringLiteral("insert into _CursValutar (IdValuta, Data, Curs) values (2, '2024-03-01 00:00:00.000', 4.9712)"));
+    const double rate = m_dict->GetExchangeRate(2, QDateTime(QDate(2024, 3, 4), QTime(15, 0)));
+    EXPECT_DOUBLE_EQ(rate, 4.9712);
+    EXPECT_EQ(m_host.statusPanel(5), QStringLiteral("Data curs: 01/03/2024"));
+    try {
+        m_dict->GetExchangeRate(2, QDateTime(QDate(2024, 2, 29), QTime()));
+        FAIL() << "a missing rate was taken as 1";
+    } catch (const EQivException& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("EUR"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(m_host.statusPanel(5), QStringLiteral("Nu s-a gasit cursul!"));
+    EXPECT_DOUBLE_EQ(m_dict->GetExchangeRate(2, QDateTime(QDate(2024, 2, 29), QTime()), true), 1.0);
+    EXPECT_EQ(m_dict->GetRonCurrencyId(), 1);
+    EXPECT_EQ(m_dict->GetCurrencyName(2), QStringLiteral("EUR"));
+
+    const QDate today = programConnection().serverTime().date();
+    const QDateTime now(today, QTime(10, 0));
+    EXPECT_TRUE(m_dict->IsPeriodOpen(now));
+    EXPECT_NO_THROW(m_dict->CheckPeriodOpen(now));
+    EXPECT_FALSE(m_dict->IsPeriodOpen(QDateTime(QDate(1990, 1, 1), QTime())));
+    exec(QStringLiteral("update _C_AccountPeriod set IsOperationalClosed = 1, State = 2"));
+    EXPECT_THROW(m_dict->CheckPeriodNotClosed(now), EQivException);
+    EXPECT_THROW(m_dict->CheckPeriodOpen(now), EQivException);
+
+    EXPECT_TRUE(m_dict->IsHostFirmVatPayer(now));
+    exec(QStringLiteral("update _FirmaXPerioada set IsNeplatitorTVA = 1"));
+    EXPECT_FALSE(m_dict->IsHostFirmVatPayer(now));
+}
+
+TEST_P(DictionaryTest, AttributeTextsAndDocumentServices)
+{
+    exec(QStringLiteral("insert into _AttributeParam (IdAttributeParam, Name, LookupTable, LookupField, KeyField, "
+                        "OrderField, WhereClause) values (1, 'Firma', '_Firma', 'Nume', 'IdFirma', 'Nume', 'IsActiv = 1')"));
+    QString text;
+    m_dict->GetAttributeValueText(1, QStringLiteral("1"), nullptr, text);
+    EXPECT_EQ(text, QStringLiteral("Porvento Demo SRL"));
+    m_dict->GetAttributeValueText(99, QStringLiteral("1"), nullptr, text);
+    EXPECT_EQ(text, QString());
+    ASSERT_NE(m_dict->FindLookupQuery(QStringLiteral("1")), nullptr);
+    EXPECT_TRUE(m_dict->FindLookupQuery(QStringLiteral("1"))->IsLookupField);
+    // A key that is not a number has no lookup.
+    m_dict->GetAttributeValueText(1, QStringLiteral("abc"), nullptr, text);
+    EXPECT_EQ(text, QString());
+    EXPECT_FALSE(m_dict->FindLookupQuery(QStringLiteral("abc"))->HasRows);
+
+    m_dict->QueueEmail(QStringLiteral("a@b.ro"), QStringLiteral("Text"), QStringLiteral("Subiect"),
+                       QStringLiteral("f1.pdf;f2.pdf"), QStringLiteral("Profil"), QStringLiteral("cc@b.ro"), QString());
+    EXPECT_EQ(scalar(QStringLiteral("select Attachment from _Alert_Mail where email = 'a@b.ro'")).toString(),
+              QStringLiteral("f1.pdf;f2.pdf"));
+
+    try {
+        m_dict->ShowAccountingNote(5);
+        FAIL();
+    } catch (const EQivException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Nu exista initializata forma!"));
+    }
+    // Without accounting nothing happens, even for a repost.
+    exec(QStringLiteral("update _Initializari set Valoare = '1' where Nume = 'Fara contabilitate'"));
+    EXPECT_NO_THROW(m_dict->ShowDocumentAccountingNote(1, 1, QStringLiteral("FI"), 1));
+}
+
+PV_INSTANTIATE_DB_TEST(DictionaryTest);
+
+} // namespace
