@@ -83,6 +83,11 @@ void loadRows(Connection& con, const QString& adminHash)
                      {QStringLiteral("Rang"), l.second.second}}));
     exec("insert into _GrupXActiuneXDrept (IdGrup, IdActiune, IdDrept) select 1, IdActiune, 5 from _Actiune");
 
+    // The materials management the program looks up at start-up, once the
+    // stock tables exist.
+    if (con.tableExists(QStringLiteral("_Gestiune")))
+        exec("insert into _Gestiune (IdGestiune, Nume) values (1, 'Gestiune materiale')");
+
     // The national currency and the typed tolerance of invoice totals.
     exec("insert into _Valuta (IdValuta, Nume, CursVamal, NumeLung) values (1, 'RON', 1, 'Leu romanesc')");
     exec("insert into _ConfigurationParams (Name, Valoare, Tip) values ('InvoicePermitedError', '0.05', 'ptReal')");

@@ -132,13 +132,20 @@ QString TFBODictionary::programDir() const
     return m_programDir.isEmpty() ? QCoreApplication::applicationDirPath() : m_programDir;
 }
 
-ds::DataSet* TFBODictionary::Fake() const { return findChild<ds::DataSet*>(QStringLiteral("Fake")); }
-TQivQuery* TFBODictionary::Locatii() const { return findChild<TQivQuery*>(QStringLiteral("Locatii")); }
-TQivQuery* TFBODictionary::ExercitiuFinanciar() const
+namespace {
+ds::DataSet* requiredChild(const QObject* owner, const char* name)
 {
-    return findChild<TQivQuery*>(QStringLiteral("ExercitiuFinanciar"));
+    auto* d = owner->findChild<ds::DataSet*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+    if (!d)
+        throw std::logic_error(std::string("The dictionary has no dataset ") + name);
+    return d;
 }
-TQivQuery* TFBODictionary::AlegeLuna() const { return findChild<TQivQuery*>(QStringLiteral("AlegeLuna")); }
+} // namespace
+
+ds::DataSet* TFBODictionary::Fake() const { return requiredChild(this, "Fake"); }
+ds::DataSet* TFBODictionary::Locatii() const { return requiredChild(this, "Locatii"); }
+ds::DataSet* TFBODictionary::ExercitiuFinanciar() const { return requiredChild(this, "ExercitiuFinanciar"); }
+ds::DataSet* TFBODictionary::AlegeLuna() const { return requiredChild(this, "AlegeLuna"); }
 
 // ---------------------------------------------------------------- creation
 
@@ -490,7 +497,7 @@ void TFBODictionary::ShowStatusMessage(const QString& Text)
 
 void TFBODictionary::SelectCurrentYearPeriod()
 {
-    TQivQuery* years = ExercitiuFinanciar();
+    ds::DataSet* years = ExercitiuFinanciar();
     years->close();
     years->open();
     if (years->locate(QStringLiteral("Year"), con().serverTime().date().year()))
@@ -501,7 +508,7 @@ void TFBODictionary::SetCurrentLocation(int IdSpatiu)
 {
     m_currentLocation = IdSpatiu;
     // The name of that location, also when the chooser was not shown.
-    TQivQuery* list = Locatii();
+    ds::DataSet* list = Locatii();
     if (!list->isActive())
         list->open();
     LocationName = list->locate(QStringLiteral("IdSpatiu"), IdSpatiu)
@@ -514,7 +521,7 @@ void TFBODictionary::SetCurrentLocation(int IdSpatiu)
 void TFBODictionary::SetCurrentPeriod(int IdPeriod)
 {
     m_currentPeriod = IdPeriod;
-    TQivQuery* years = ExercitiuFinanciar();
+    ds::DataSet* years = ExercitiuFinanciar();
     if (years->isActive())
         years->locate(QStringLiteral("IdPeriod"), IdPeriod);
 }

@@ -195,10 +195,11 @@ public:
     void CheckClientCredit(int, int, const QDateTime&, bool) {}
 
     // --- datasets the windows bind to
+    // (Children of the dictionary found by name.)
     ds::DataSet* Fake() const;
-    TQivQuery* Locatii() const;
-    TQivQuery* ExercitiuFinanciar() const;
-    TQivQuery* AlegeLuna() const;
+    ds::DataSet* Locatii() const;
+    ds::DataSet* ExercitiuFinanciar() const;
+    ds::DataSet* AlegeLuna() const;
     // The login's user row: IdPersoana, Persoana, NivAccesConta,
     // AlegereLocatie, IdSpatiu, NumeUtilizator (empty before a login).
     QVariant UserValue(const QString& column) const { return m_user.value(column.toLower()); }

@@ -244,6 +244,56 @@ TEST_P(DictionaryTest, ClosingTheLoginWindowEndsTheProgramAndTheDebugMarkerLogsN
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ConnectedUsers")).toInt(), 0);
 }
 
+TEST_P(DictionaryTest, CreationSequenceLogsInAndChecksTheDatabaseLock)
+{
+    QFile marker(programDir() + QStringLiteral("/ember.cfg"));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    LoginPrompt prompt;
+    prompt.ask = [](QString& u, QString& p) {
+        u = QStringLiteral("admin");
+        p = AdminPassword;
+        return true;
+    };
+    SetLoginPrompt(prompt);
+    QAction* confirmation = m_host.action(QStringLiteral("acComandaConfirmare"), 700);
+    QAction* note = m_host.action(QStringLiteral("acShowCN"), -1);
+    note->setVisible(false);
+    QStringList seen;
+    ScopedMessageHook hook([&](const MessageRequest& m) {
+        seen << m.text;
+        return MessageButton::Ok;
+    });
+    m_host.setCaption(QStringLiteral("Porvento"));
+
+    m_dict->DataModuleCreate();
+    EXPECT_TRUE(m_dict->SuperMode);
+    EXPECT_FALSE(m_dict->DebugMode);
+    EXPECT_EQ(m_host.caption(),
+              QStringLiteral("Porvento  ========  SUPER MODE ========      ===  Porvento Demo SRL  ==="));
+    const int lastYear = programConnection().serverTime().date().year() - 1;
+    EXPECT_EQ(m_host.statusPanel(3), QStringLiteral("Ianuarie %1").arg(lastYear));
+    EXPECT_EQ(m_dict->UserId, 1);
+    EXPECT_FALSE(confirmation->isVisible()); // picking lists not in use
+    EXPECT_TRUE(note->isVisible());          // accounting in use
+    EXPECT_FALSE(m_host.terminated());
+    EXPECT_TRUE(seen.isEmpty()) << seen.join(QLatin1Char('|')).toStdString();
+
+    exec(QStringLiteral("update _Initializari set Valoare = '1' where Nume = 'DatabaseLock'"));
+    m_dict->DataModuleCreate();
+    EXPECT_EQ(seen, QStringList{QStringLiteral("Baza de date accesata este blocata. Programul se va inchide.")});
+    EXPECT_TRUE(m_host.terminated());
+
+    // A missing setting read at start-up stops the creation with its name.
+    exec(QStringLiteral("delete from _Initializari where Nume = 'DatabaseLock'"));
+    try {
+        m_dict->DataModuleCreate();
+        FAIL();
+    } catch (const EQivException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Nu s-a putut lua valoarea pentru DatabaseLock !"));
+    }
+}
+
 // ------------------------------------------------------------------ location at login
 
 TEST_P(DictionaryTest, TheChooserIsShownOnlyWhenThePersonalParameterAsksForIt)
