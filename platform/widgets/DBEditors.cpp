@@ -629,7 +629,7 @@ void DBNumberEdit::showField(ds::Field* f)
     if (!f)
         setText(QString());
     else
-        setText(hasFocus() ? f->text() : f->displayText());
+        setText(hasFocus() ? f->text() : programNumberText(f, f->displayText()));
 }
 
 void DBNumberEdit::writeField(ds::Field* f)
@@ -640,6 +640,8 @@ void DBNumberEdit::writeField(ds::Field* f)
     t.remove(QChar(0x00A0));
     if (fs.decimalSeparator != QLatin1Char('.'))
         t.replace(fs.decimalSeparator, QLatin1Char('.'));
+    else if (t.contains(QLatin1Char('.')))
+        t.remove(QLatin1Char(',')); // "1,234.50": grouping commas
     if (t.isEmpty()) {
         f->clear();
         return;
@@ -692,7 +694,7 @@ DBText::DBText(QWidget* parent) : QLabel(parent), DataAwareControl(this)
 
 void DBText::showField(ds::Field* f)
 {
-    setText(f ? f->displayText() : QString());
+    setText(f ? programNumberText(f, f->displayText()) : QString());
 }
 
 } // namespace pv::wdg

@@ -671,6 +671,12 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_columns(this)
     m_footer = new GridFooter(this);
     m_footer->hide();
     connect(horizontalHeader(), &QHeaderView::sectionResized, m_footer, qOverload<>(&QWidget::update));
+    // A width the user drags stays the column's width.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (!m_applying && logical >= 0 && logical < m_columns.count() && size > 0)
+            m_columns.at(logical)->m_width = size;
+        updateFrozen();
+    });
     connect(horizontalHeader(), &QHeaderView::sectionMoved, m_footer, qOverload<>(&QWidget::update));
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
         if (!(i.flags() & Qt::ItemIsEditable))
@@ -754,6 +760,7 @@ void DBGrid::columnsChanged()
 
 void DBGrid::applyColumns()
 {
+    m_applying = true;
     QHeaderView* h = horizontalHeader();
     const int charWidth = fontMetrics().averageCharWidth();
     for (int i = 0; i < m_columns.count(); ++i) {
@@ -768,6 +775,7 @@ void DBGrid::applyColumns()
         if (h->sectionSize(i) != w)
             h->resizeSection(i, w);
     }
+    m_applying = false;
     h->updateGeometry();
     updateGeometries();
     updateFrozen();
@@ -847,8 +855,8 @@ QString DBGrid::cellText(int row, int column) const
         if (c->lookupDataSet())
             return cellValue(row, column).toString();
         if (!c->displayFormat().isEmpty())
-            return formatWith(f, d->value(row, f), c->displayFormat());
-        return d->displayText(row, f);
+            return programNumberText(f, formatWith(f, d->value(row, f), c->displayFormat()));
+        return programNumberText(f, d->displayText(row, f));
     } catch (const std::exception&) {
         return QString();
     }
@@ -1034,11 +1042,11 @@ QString DBGrid::footerText(int column) const
     try {
         if (f && (c->footer() == FooterKind::Min || c->footer() == FooterKind::Max
                   || v.metaType() == QMetaType::fromType<pv::Money>()))
-            return formatWith(f, v, picture);
+            return programNumberText(f, formatWith(f, v, picture));
         if (f && !picture.isEmpty())
-            return formatWith(f, f->convert(v), picture);
+            return programNumberText(f, formatWith(f, f->convert(v), picture));
         if (f && f->dataType() == ds::FieldType::Float && !f->displayFormat().isEmpty())
-            return f->formatValue(v, true);
+            return programNumberText(f, f->formatValue(v, true));
     } catch (const std::exception&) {
     }
     if (v.typeId() == QMetaType::Double)

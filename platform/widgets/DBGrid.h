@@ -228,6 +228,9 @@ public:
     QVariant cellValue(int row, int column) const;
     QString cellText(int row, int column) const;
 
+    // Whether a cell editor is open.
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+
     GridModel* gridModel() const { return m_model; }
     QTableView* frozenView() const { return m_frozenView; }
 
@@ -268,6 +271,7 @@ private:
     bool m_readOnly = false, m_alternate = false, m_footerVisible = false, m_enterAsTab = true;
     int m_tag = 0, m_frozen = 0, m_searchColumn = -1;
     bool m_syncing = false;
+    bool m_applying = false;
 };
 
 } // namespace pv::wdg

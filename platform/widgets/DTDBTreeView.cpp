@@ -100,7 +100,10 @@ void TDTDBTreeView::SetDataSource(pv::wdg::DataSource* value)
     m_links.clear();
     m_source = value;
     if (value) {
-        m_links << connect(value, &DataSource::dataSetChanged, this, [this] { safeActivate(); });
+        m_links << connect(value, &DataSource::dataSetChanged, this, [this] {
+            linkDataSet();
+            safeActivate();
+        });
         m_links << connect(value, &DataSource::stateChanged, this, [this] {
             ds::DataSet* d = LinkedDataSet();
             if (!d || !isLive() || d->store() != m_cursor->store()) {
@@ -115,10 +118,31 @@ void TDTDBTreeView::SetDataSource(pv::wdg::DataSource* value)
         m_links << connect(value, &QObject::destroyed, this, [this] {
             m_links.clear();
             m_source = nullptr;
+            linkDataSet();
             safeActivate();
         });
     }
+    linkDataSet();
     Activate();
+}
+
+void TDTDBTreeView::linkDataSet()
+{
+    for (const auto& c : m_dsLinks)
+        disconnect(c);
+    m_dsLinks.clear();
+    ds::DataSet* d = m_source ? m_source->dataSet() : nullptr;
+    if (!d)
+        return;
+    // A removed row: the focused node is examined once the delete is over
+    // (its next sibling takes the focus), not moved to whatever row the
+    // dataset shows next.
+    m_dsLinks << connect(d, &ds::DataSet::rowRemoved, this, [this] {
+        if (!isLive())
+            return;
+        m_removalPending = true;
+        scheduleChange();
+    });
 }
 
 void TDTDBTreeView::SetDBTreeFields(const TDTDBTreeFields& f)
@@ -577,7 +601,7 @@ void TDTDBTreeView::onCurrentItemChanged(QTreeWidgetItem* current)
 
 void TDTDBTreeView::onScrolled()
 {
-    if (!m_updating)
+    if (!m_updating && !m_removalPending)
         FocusCurrentRecord();
 }
 
@@ -611,6 +635,7 @@ void TDTDBTreeView::scheduleChange()
     // moves the dataset freely.
     QTimer::singleShot(0, this, [this] {
         m_changeScheduled = false;
+        m_removalPending = false;
         ds::DataSet* d = LinkedDataSet();
         if (!d || !isLive())
             return;
@@ -754,11 +779,13 @@ void TDTDBTreeView::onFieldChanged(ds::Field* f)
     ds::DataSet* d = LinkedDataSet();
     if (!d || !isLive() || m_updating || d->isEmpty())
         return;
-    // The list text of the focused node follows the record while it is edited.
+    // The list text of the record's node follows the record while it is edited.
     if (f && m_columnFields.isEmpty() && f->fieldName().compare(m_fields.ListFieldName, Qt::CaseInsensitive) == 0) {
-        if (QTreeWidgetItem* node = currentItem())
-            if (NodeKey(node) == m_focusedKey)
+        try {
+            if (QTreeWidgetItem* node = m_nodes.value(recordKey(*d, m_fields.KeyFieldName)))
                 setNodeText(node, f->asString());
+        } catch (const std::exception&) {
+        }
     }
     if (d->state() == ds::DataSetState::Browse)
         scheduleChange();

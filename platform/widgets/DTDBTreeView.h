@@ -139,6 +139,7 @@ protected:
 
 private:
     void clearTree();
+    void linkDataSet();
     // Activate() from a notification: errors are reported, not thrown.
     void safeActivate();
     void loadChildren(QTreeWidgetItem* node);
@@ -174,6 +175,8 @@ private:
     QSet<QString> m_parentKeys;
     bool m_parentKeysDirty = true;
     bool m_changeScheduled = false;
+    bool m_removalPending = false;
+    QList<QMetaObject::Connection> m_dsLinks;
     QHash<QString, QTreeWidgetItem*> m_nodes;
     int m_updating = 0;
     QString m_focusedKey;

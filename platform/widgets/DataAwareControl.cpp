@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include "platform/format/FormatSettings.h"
+
 namespace pv::wdg {
 
 namespace {
@@ -13,6 +15,25 @@ DataAwareControl::ErrorHandler& errorHandlerSlot()
     return handler;
 }
 } // namespace
+
+QString programNumberText(const ds::Field* field, const QString& text)
+{
+    if (!field)
+        return text;
+    switch (field->dataType()) {
+    case ds::FieldType::SmallInt: case ds::FieldType::Integer: case ds::FieldType::LargeInt:
+    case ds::FieldType::Float: case ds::FieldType::Money:
+        break;
+    default:
+        return text;
+    }
+    const QChar sep = pv::formatSettings().thousandSeparator;
+    if (sep == QLatin1Char(',') || !text.contains(QLatin1Char(',')) || pv::formatSettings().decimalSeparator == QLatin1Char(','))
+        return text;
+    QString t = text;
+    t.replace(QLatin1Char(','), sep);
+    return t;
+}
 
 DataAwareControl::DataAwareControl(QWidget* self) : m_self(self)
 {

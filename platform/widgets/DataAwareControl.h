@@ -19,6 +19,10 @@ class QWidget;
 
 namespace pv::wdg {
 
+// The text a numeric field shows, with the program's thousand separator:
+// display formats write "," for grouping, as pictures do.
+QString programNumberText(const ds::Field* field, const QString& text);
+
 class DataAwareControl {
 public:
     explicit DataAwareControl(QWidget* self);

@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QTest>
+
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBNavigator.h"
+#include "tests/platform/widgets/WidgetFixtures.h"
+
+using namespace pv;
+using namespace pv::wdg;
+using pv::wdg::test::CapturedErrors;
+
+namespace {
+
+class EditorsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        pv::wdg::test::fillPartners(ds);
+        source.setDataSet(&ds);
+    }
+    ds::Field* f(const char* name) { return ds.fieldByName(QLatin1String(name)); }
+    ds::DataSet ds;
+    DataSource source;
+    CapturedErrors errors;
+};
+
+TEST_F(EditorsTest, EditFollowsTheRecordAndWritesOnEnterOrRevertsOnEscape)
+{
+    DBEdit edit;
+    edit.setDataSource(&source);
+    edit.setDataField(QStringLiteral("Nume"));
+    EXPECT_EQ(edit.text(), QStringLiteral("Popescu"));
+    EXPECT_EQ(edit.maxLength(), 30);
+    ds.next();
+    EXPECT_EQ(edit.text(), QStringLiteral("Ionescu"));
+
+    // Typing puts the dataset in edit state and keeps the typed text while
+    // the state change is announced; Enter writes the field.
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("Ilie"));
+    EXPECT_EQ(ds.state(), ds::DataSetState::Edit);
+    EXPECT_EQ(edit.text(), QStringLiteral("Ilie"));
+    EXPECT_EQ(f("Nume")->asString(), QStringLiteral("Ionescu"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_EQ(f("Nume")->asString(), QStringLiteral("Ilie"));
+
+    // Escape drops what was typed and shows the field again.
+    QTest::keyClicks(&edit, QStringLiteral("xyz"));
+    QTest::keyClick(&edit, Qt::Key_Escape);
+    EXPECT_EQ(edit.text(), QStringLiteral("Ilie"));
+    EXPECT_EQ(f("Nume")->asString(), QStringLiteral("Ilie"));
+
+    // A value set in code shows at once; the source's updateRecord flushes
+    // a pending text before a post.
+    f("Nume")->setAsString(QStringLiteral("Iliescu"));
+    EXPECT_EQ(edit.text(), QStringLiteral("Iliescu"));
+    QTest::keyClicks(&edit, QStringLiteral("-B"));
+    source.post();
+    EXPECT_EQ(ds.state(), ds::DataSetState::Browse);
+    EXPECT_EQ(f("Nume")->asString(), QStringLiteral("Iliescu-B"));
+    EXPECT_TRUE(errors.messages.isEmpty());
+}
+
+TEST_F(EditorsTest, ReadOnlyComesFromTheControlTheFieldAndTheSource)
+{
+    DBEdit edit;
+    edit.setDataSource(&source);
+    edit.setDataField(QStringLiteral("Nume"));
+    EXPECT_FALSE(edit.isReadOnly());
+
+    DataAwareControl* control = DataAwareControl::of(&edit);
+    ASSERT_NE(control, nullptr);
+    control->setReadOnly(true);
+    EXPECT_TRUE(edit.isReadOnly());
+    QTest::keyClicks(&edit, QStringLiteral("x"));
+    EXPECT_EQ(ds.state(), ds::DataSetState::Browse);
+    control->setReadOnly(false);
+    EXPECT_FALSE(edit.isReadOnly());
+
+    f("Nume")->setReadOnly(true);
+    edit.setDataField(QString());
+    edit.setDataField(QStringLiteral("Nume"));
+    EXPECT_TRUE(edit.isReadOnly());
+    f("Nume")->setReadOnly(false);
+
+    // A disabled source blanks its controls.
+    source.setEnabled(false);
+    EXPECT_TRUE(edit.text().isEmpty());
+    EXPECT_TRUE(edit.isReadOnly());
+    source.setEnabled(true);
+    EXPECT_EQ(edit.text(), QStringLiteral("Popescu"));
+}
+
+TEST_F(EditorsTest, CheckBoxReadsAndWritesItsCheckedAndUncheckedValues)
+{
+    DBCheckBox box;
+    box.setValueChecked(QStringLiteral("D;Da"));
+    box.setValueUnchecked(QStringLiteral("N"));
+    box.setDataSource(&source);
+    box.setDataField(QStringLiteral("Activ"));
+    EXPECT_TRUE(box.isChecked());
+    ds.next();
+    EXPECT_FALSE(box.isChecked());
+    ds.edit();
+    f("Activ")->setAsString(QStringLiteral("da")); // any listed text, any case
+    EXPECT_TRUE(box.isChecked());
+    ds.cancel();
+    EXPECT_FALSE(box.isChecked());
+
+    box.click();
+    EXPECT_EQ(f("Activ")->asString(), QStringLiteral("D")); // the first checked text
+    box.click();
+    EXPECT_EQ(f("Activ")->asString(), QStringLiteral("N"));
+
+    box.setReadOnly(true);
+    box.click();
+    EXPECT_EQ(f("Activ")->asString(), QStringLiteral("N"));
+    EXPECT_FALSE(box.isChecked());
+}
+
+TEST_F(EditorsTest, CheckBoxOnABooleanField)
+{
+    ds::DataSet b;
+    b.addFieldDef(QStringLiteral("Flag"), ds::FieldType::Boolean);
+    b.createDataSet();
+    b.appendRecord({QVariant()});
+    DataSource s(&b);
+    DBCheckBox box;
+    box.setDataSource(&s);
+    box.setDataField(QStringLiteral("Flag"));
+    EXPECT_FALSE(box.isChecked()); // null shows unchecked
+    box.click();
+    EXPECT_EQ(b.fieldByName(QStringLiteral("Flag"))->value(), QVariant(true));
+}
+
+TEST_F(EditorsTest, LookupComboShowsTheListTextTypingSearchesAndDeleteClearsTheKey)
+{
+    ds::DataSet countries;
+    pv::wdg::test::fillCountries(countries);
+    DataSource list(&countries);
+    DBLookupCombo combo;
+    combo.setDataSource(&source);
+    combo.setDataField(QStringLiteral("IdTara"));
+    combo.setListSource(&list);
+    combo.setKeyField(QStringLiteral("Id"));
+    combo.setListField(QStringLiteral("Nume"));
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Romania"));
+    EXPECT_EQ(combo.count(), 3);
+    ds.next();
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Germania"));
+    ds.next();
+    EXPECT_TRUE(combo.currentText().isEmpty()); // no key
+
+    // Typing the start of a name (any case) selects it; Enter writes its key.
+    QTest::keyClicks(combo.lineEdit(), QStringLiteral("fr"));
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Franta"));
+    EXPECT_EQ(combo.keyValue(), QVariant(33));
+    EXPECT_EQ(countries.recNo(), 1); // the list's cursor stays
+    QTest::keyClick(combo.lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(f("IdTara")->value(), QVariant(33));
+
+    // No match keeps the key.
+    EXPECT_FALSE(combo.searchText(QStringLiteral("zz")));
+    EXPECT_EQ(combo.keyValue(), QVariant(33));
+
+    QTest::keyClick(&combo, Qt::Key_Delete);
+    EXPECT_TRUE(f("IdTara")->isNull());
+    EXPECT_TRUE(combo.currentText().isEmpty());
+
+    // A choice from the list writes at once.
+    combo.activated(1);
+    EXPECT_EQ(f("IdTara")->value(), QVariant(49));
+
+    combo.setReadOnly(true);
+    QTest::keyClick(&combo, Qt::Key_Delete);
+    EXPECT_EQ(f("IdTara")->value(), QVariant(49));
+}
+
+TEST_F(EditorsTest, LookupComboOverALookupFieldTakesItsListAndWritesItsKey)
+{
+    ds::DataSet countries;
+    pv::wdg::test::fillCountries(countries);
+    ds::DataSet p;
+    p.addField(QStringLiteral("Id"), ds::FieldType::Integer);
+    p.addField(QStringLiteral("IdTara"), ds::FieldType::Integer);
+    p.addLookupField(QStringLiteral("Tara"), ds::FieldType::String, 30, &countries, QStringLiteral("IdTara"),
+                     QStringLiteral("Id"), QStringLiteral("Nume"));
+    p.createDataSet();
+    p.appendRecord({1, 49});
+    DataSource s(&p);
+    DBLookupCombo combo;
+    combo.setDataSource(&s);
+    combo.setDataField(QStringLiteral("Tara"));
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Germania"));
+    combo.lineEdit()->selectAll(); // typing replaces the shown name
+    QTest::keyClicks(combo.lineEdit(), QStringLiteral("ro"));
+    combo.lineEdit()->returnPressed();
+    EXPECT_EQ(p.fieldByName(QStringLiteral("IdTara"))->value(), QVariant(40));
+    EXPECT_EQ(p.fieldByName(QStringLiteral("Tara"))->asString(), QStringLiteral("Romania"));
+}
+
+TEST_F(EditorsTest, DateEditShowsDayMonthYearBlankForNullAndDeleteClears)
+{
+    DBDateEdit edit;
+    edit.setDataSource(&source);
+    edit.setDataField(QStringLiteral("Data"));
+    EXPECT_TRUE(edit.calendarPopup());
+    EXPECT_EQ(edit.text(), QStringLiteral("05/03/2024"));
+    EXPECT_EQ(edit.value(), QDate(2024, 3, 5));
+    ds.last();
+    EXPECT_FALSE(edit.value().isValid());
+    EXPECT_TRUE(edit.text().trimmed().isEmpty());
+
+    edit.setValue(QDate(2025, 1, 31));
+    EXPECT_EQ(f("Data")->asDate(), QDate(2025, 1, 31));
+    EXPECT_EQ(edit.text(), QStringLiteral("31/01/2025"));
+    QTest::keyClick(&edit, Qt::Key_Delete);
+    EXPECT_TRUE(f("Data")->isNull());
+    EXPECT_TRUE(edit.text().trimmed().isEmpty());
+}
+
+TEST_F(EditorsTest, NumberEditShowsTheDisplayFormatAndParsesTheProgramFormats)
+{
+    f("Suma")->setDisplayFormat(QStringLiteral("#,##0.00"));
+    DBNumberEdit edit;
+    edit.setDataSource(&source);
+    edit.setDataField(QStringLiteral("Suma"));
+    EXPECT_EQ(edit.text(), QStringLiteral("1 234.50")); // space thousands, "." decimals
+    ds.last();
+    EXPECT_EQ(edit.text(), QStringLiteral("-4.25"));
+
+    struct Case { const char* typed; const char* stored; };
+    for (const Case& c : {Case{"2 500.75", "2500.75"}, Case{"1,234.5", "1234.5"}, Case{"7", "7"}, Case{"", ""}}) {
+        edit.setText(QString());
+        QTest::keyClicks(&edit, QLatin1String(c.typed));
+        if (QLatin1String(c.typed).isEmpty())
+            edit.textEdited(QString());
+        QTest::keyClick(&edit, Qt::Key_Return);
+        if (QLatin1String(c.stored).isEmpty())
+            EXPECT_TRUE(f("Suma")->isNull()) << c.typed;
+        else
+            EXPECT_EQ(f("Suma")->asMoney(), *pv::Money::parse(QLatin1String(c.stored))) << c.typed;
+    }
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
+
+    // Letters cannot be typed; a malformed number is reported and the field kept.
+    edit.setText(QString());
+    QTest::keyClicks(&edit, QStringLiteral("abc"));
+    EXPECT_TRUE(edit.text().isEmpty());
+    f("Suma")->setAsMoney(pv::Money::fromInt(5));
+    QTest::keyClicks(&edit, QStringLiteral("1.2.3"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_EQ(errors.messages.size(), 1);
+    EXPECT_EQ(f("Suma")->asMoney(), pv::Money::fromInt(5));
+}
+
+TEST_F(EditorsTest, MemoComboAndLabelFollowTheirFields)
+{
+    DBMemo memo;
+    DBComboBox combo;
+    DBText label;
+    for (DataAwareControl* c : std::initializer_list<DataAwareControl*>{&memo, &combo, &label})
+        c->setDataSource(&source);
+    memo.setDataField(QStringLiteral("Nume"));
+    combo.setDataField(QStringLiteral("Activ"));
+    combo.setItems({QStringLiteral("D"), QStringLiteral("N")});
+    label.setDataField(QStringLiteral("Suma"));
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("Popescu"));
+    EXPECT_EQ(combo.currentText(), QStringLiteral("D"));
+    EXPECT_EQ(label.text(), QStringLiteral("1234.5"));
+
+    memo.setPlainText(QStringLiteral("Pop\nSA"));
+    ASSERT_TRUE(DataAwareControl::of(&memo)->updateRecord());
+    EXPECT_EQ(f("Nume")->asString(), QStringLiteral("Pop\nSA"));
+    combo.setCurrentIndex(1);
+    combo.activated(1);
+    EXPECT_EQ(f("Activ")->asString(), QStringLiteral("N"));
+}
+
+TEST_F(EditorsTest, NavigatorEnablesItsButtonsByStateAndAsksBeforeDeleting)
+{
+    DBNavigator nav;
+    nav.setDataSource(&source);
+    EXPECT_FALSE(nav.button(DBNavigator::First)->isEnabled());
+    EXPECT_TRUE(nav.button(DBNavigator::Next)->isEnabled());
+    EXPECT_FALSE(nav.button(DBNavigator::Post)->isEnabled());
+    EXPECT_TRUE(nav.click(DBNavigator::Last));
+    EXPECT_EQ(ds.recNo(), 3);
+    EXPECT_FALSE(nav.button(DBNavigator::Next)->isEnabled());
+    EXPECT_TRUE(nav.click(DBNavigator::Edit));
+    EXPECT_TRUE(nav.button(DBNavigator::Post)->isEnabled());
+    EXPECT_TRUE(nav.click(DBNavigator::Cancel));
+
+    int asked = 0;
+    bool answer = false;
+    nav.confirmDeleteHook = [&](QWidget*) { ++asked; return answer; };
+    nav.click(DBNavigator::Delete);
+    EXPECT_EQ(ds.recordCount(), 3);
+    answer = true;
+    nav.click(DBNavigator::Delete);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(ds.recordCount(), 2);
+
+    ds.setReadOnly(true);
+    source.setDataSet(nullptr);
+    source.setDataSet(&ds);
+    EXPECT_FALSE(nav.button(DBNavigator::Insert)->isEnabled());
+    EXPECT_FALSE(nav.click(DBNavigator::Delete));
+}
+
+} // namespace

@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "platform/db/Query.h"
+#include "platform/dataset/Provider.h"
+#include "platform/widgets/DBGrid.h"
+#include "tests/platform/widgets/WidgetFixtures.h"
+#include "tests/support/TestDatabase.h"
+
+using namespace pv;
+using namespace pv::wdg;
+using pv::wdg::test::CapturedErrors;
+
+namespace {
+
+class GridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        pv::wdg::test::fillPartners(ds);
+        source.setDataSet(&ds);
+        grid.setDataSource(&source);
+        grid.resize(600, 300);
+    }
+    // The cell editor open now (a closed one waits hidden for its deletion).
+    template <class W> W* openEditor()
+    {
+        for (W* w : grid.viewport()->findChildren<W*>())
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    }
+    QString text(int row, int col) { return grid.model()->index(row, col).data().toString(); }
+    int col(const char* field) { return grid.columns().indexOf(QLatin1String(field)); }
+    ds::DataSet ds;
+    DataSource source;
+    DBGrid grid;
+    CapturedErrors errors;
+};
+
+TEST_F(GridTest, ShowsOneColumnPerFieldUntilColumnsAreDeclared)
+{
+    EXPECT_EQ(grid.model()->columnCount(), 6);
+    EXPECT_EQ(grid.model()->rowCount(), 3);
+    EXPECT_EQ(text(0, 1), QStringLiteral("Popescu"));
+    EXPECT_EQ(text(0, 4), QStringLiteral("05/03/2024"));
+
+    grid.columns().add(QStringLiteral("Nume"), QStringLiteral("Partener"), 120);
+    GridColumn* suma = grid.columns().add(QStringLiteral("Suma"));
+    suma->setDisplayFormat(QStringLiteral("#,##0.00"));
+    suma->setAlignment(Qt::AlignRight);
+    EXPECT_EQ(grid.model()->columnCount(), 2);
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Partener"));
+    EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Suma")); // the field's label
+    EXPECT_EQ(grid.horizontalHeader()->sectionSize(0), 120);
+    EXPECT_EQ(text(0, 1), QStringLiteral("1 234.50"));
+    EXPECT_EQ(text(2, 1), QStringLiteral("-4.25"));
+    EXPECT_EQ(grid.model()->index(0, 1).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight, Qt::AlignRight);
+
+    // Rows follow the dataset's inserts and deletes.
+    ds.append();
+    ds.fieldByName(QStringLiteral("Nume"))->setAsString(QStringLiteral("Nou"));
+    ds.post();
+    EXPECT_EQ(grid.model()->rowCount(), 4);
+    EXPECT_EQ(text(3, 0), QStringLiteral("Nou"));
+    EXPECT_EQ(grid.currentIndex().row(), 3);
+    ds.deleteRecord();
+    EXPECT_EQ(grid.model()->rowCount(), 3);
+}
+
+TEST_F(GridTest, CurrentRowAndDatasetCursorFollowEachOther)
+{
+    ds.setRecNo(2);
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    grid.setCurrentIndex(grid.model()->index(2, 1));
+    EXPECT_EQ(ds.recNo(), 3);
+    // Editing a cell and leaving the row posts it.
+    ASSERT_TRUE(grid.model()->setData(grid.model()->index(0, 1), QStringLiteral("Pop")));
+    EXPECT_EQ(ds.recNo(), 1);
+    EXPECT_EQ(ds.state(), ds::DataSetState::Edit);
+    grid.setCurrentIndex(grid.model()->index(1, 1));
+    EXPECT_EQ(ds.state(), ds::DataSetState::Browse);
+    ds.first();
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("Nume"))->asString(), QStringLiteral("Pop"));
+}
+
+TEST_F(GridTest, TitleClickReportsTheColumnAndModifiersAndSortingOrdersTheDataset)
+{
+    QSignalSpy clicks(&grid, &DBGrid::titleClicked);
+    emit grid.horizontalHeader()->sectionClicked(1);
+    ASSERT_EQ(clicks.size(), 1);
+    EXPECT_EQ(clicks[0][0].toInt(), 1);
+
+    grid.sortByColumn(col("Nume"), true);
+    EXPECT_EQ(text(0, 1), QStringLiteral("Avram"));
+    EXPECT_EQ(text(2, 1), QStringLiteral("Popescu"));
+    EXPECT_EQ(grid.horizontalHeader()->sortIndicatorSection(), col("Nume"));
+    grid.sortByColumn(col("Suma"), false);
+    EXPECT_EQ(text(0, 1), QStringLiteral("Popescu"));
+    EXPECT_EQ(text(2, 1), QStringLiteral("Avram"));
+    // The current record stays current through a sort.
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("Id"))->asInteger(), 1);
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+    grid.sortByColumn(99, true); // nothing, no error
+    EXPECT_TRUE(errors.messages.isEmpty());
+}
+
+TEST_F(GridTest, SearchLocatesByTheBeginningOfTheTextAndStaysWhenNothingMatches)
+{
+    EXPECT_TRUE(grid.searchColumn(col("Nume"), QStringLiteral("ion")));
+    EXPECT_EQ(ds.recNo(), 2);
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    EXPECT_EQ(grid.searchedColumn(), col("Nume"));
+    EXPECT_FALSE(grid.searchColumn(col("Nume"), QStringLiteral("zzz")));
+    EXPECT_EQ(ds.recNo(), 2);
+    EXPECT_FALSE(grid.searchColumn(col("Suma"), QStringLiteral("abc"))); // a type mismatch is no error
+    EXPECT_EQ(ds.recNo(), 2);
+    EXPECT_FALSE(grid.searchColumn(-1, QStringLiteral("a")));
+}
+
+TEST_F(GridTest, FootersAggregateTheVisibleRowsAndFollowChanges)
+{
+    grid.columns().add(QStringLiteral("Nume"))->setFooter(FooterKind::Text, QStringLiteral("Total"));
+    grid.columns().add(QStringLiteral("Suma"))->setFooter(FooterKind::Sum, QStringLiteral("#,##0.00"));
+    grid.columns().add(QStringLiteral("Id"))->setFooter(FooterKind::Count);
+    grid.columns().add(QStringLiteral("Data"))->setFooter(FooterKind::Max);
+    grid.setFooterVisible(true);
+    EXPECT_EQ(grid.footerText(0), QStringLiteral("Total"));
+    EXPECT_EQ(grid.footerValue(1).value<Money>(), *Money::parse(QStringLiteral("1240.25")));
+    EXPECT_EQ(grid.footerText(1), QStringLiteral("1 240.25"));
+    EXPECT_EQ(grid.footerText(2), QStringLiteral("3"));
+    EXPECT_EQ(grid.footerText(3), QStringLiteral("05/03/2024"));
+
+    ds.last();
+    ds.edit();
+    ds.fieldByName(QStringLiteral("Suma"))->setAsMoney(Money::fromInt(1000));
+    ds.post();
+    EXPECT_EQ(grid.footerValue(1).value<Money>(), *Money::parse(QStringLiteral("2244.5")));
+    ds.setFilter(QStringLiteral("Activ = 'D'"));
+    ds.setFiltered(true);
+    EXPECT_EQ(grid.footerText(2), QStringLiteral("2"));
+
+    grid.columns().at(1)->setFooter(FooterKind::Avg);
+    EXPECT_EQ(grid.footerValue(1).value<Money>(), *Money::parse(QStringLiteral("1117.25")));
+    grid.columns().at(1)->setFooter(FooterKind::Min);
+    EXPECT_EQ(grid.footerValue(1).value<Money>(), Money::fromInt(1000));
+}
+
+TEST_F(GridTest, ReadOnlyColumnsFieldsAndGridRefuseEdits)
+{
+    grid.columns().add(QStringLiteral("Nume"))->setReadOnly(true);
+    grid.columns().add(QStringLiteral("Activ"));
+    grid.columns().add(QStringLiteral("Id"));
+    ds.fieldByName(QStringLiteral("Id"))->setReadOnly(true);
+    auto* m = grid.model();
+    EXPECT_FALSE(m->flags(m->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(m->flags(m->index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m->flags(m->index(0, 2)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m->setData(m->index(0, 0), QStringLiteral("X")));
+    EXPECT_EQ(ds.state(), ds::DataSetState::Browse);
+    grid.setReadOnly(true);
+    EXPECT_FALSE(m->flags(m->index(0, 1)) & Qt::ItemIsEditable);
+}
+
+TEST_F(GridTest, EnterWhileEditingWritesTheCellAndMovesOnLikeTab)
+{
+    grid.columns().add(QStringLiteral("Nume"));
+    grid.columns().add(QStringLiteral("Activ"));
+    grid.show();
+    const QModelIndex first = grid.model()->index(0, 0);
+    grid.setCurrentIndex(first);
+    grid.edit(first);
+    auto* editor = openEditor<QLineEdit>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("Popescu"));
+    editor->setText(QStringLiteral("Pop SRL"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the view commits after the editor saw the key
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("Nume"))->asString(), QStringLiteral("Pop SRL"));
+    EXPECT_EQ(grid.currentIndex(), grid.model()->index(0, 1));
+    EXPECT_TRUE(grid.isEditing()); // editing goes on in the next cell
+
+    // Past the last column Enter goes to the next row, which posts the row left.
+    auto* next = openEditor<QLineEdit>();
+    ASSERT_NE(next, nullptr);
+    QTest::keyClick(next, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.currentIndex(), grid.model()->index(1, 0));
+    EXPECT_EQ(ds.recNo(), 2);
+    EXPECT_EQ(ds.state(), ds::DataSetState::Browse);
+}
+
+TEST_F(GridTest, RowColourHookAndAlternateRows)
+{
+    grid.setAlternateRowColors(true);
+    auto bg = [&](int row) { return grid.model()->index(row, 0).data(Qt::BackgroundRole).value<QColor>(); };
+    EXPECT_EQ(bg(0), QColor(0xFAFAFA)); // record 1: odd
+    EXPECT_EQ(bg(1), QColor(0xFFFFFF));
+    grid.setCellStyleHook([](const GridCell& cell, CellStyle& st) {
+        if (cell.value(QStringLiteral("Suma")).value<Money>() < Money())
+            st.background = Qt::red, st.bold = true;
+    });
+    EXPECT_EQ(bg(2), QColor(Qt::red));
+    EXPECT_TRUE(grid.model()->index(2, 3).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_EQ(bg(0), QColor(0xFAFAFA));
+    EXPECT_EQ(ds.recNo(), 1); // colouring reads rows without moving
+}
+
+TEST_F(GridTest, LookupPickListAndCheckBoxColumns)
+{
+    ds::DataSet countries;
+    pv::wdg::test::fillCountries(countries);
+    GridColumn* tara = grid.columns().add(QStringLiteral("IdTara"), QStringLiteral("Tara"));
+    tara->setLookup(&countries, QStringLiteral("Id"), QStringLiteral("Nume"));
+    grid.columns().add(QStringLiteral("Activ"))->setCheckBox(true, QStringLiteral("D"), QStringLiteral("N"));
+    grid.columns().add(QStringLiteral("Nume"))->setPickList({QStringLiteral("A"), QStringLiteral("B")});
+    auto* m = grid.model();
+    EXPECT_EQ(text(0, 0), QStringLiteral("Romania"));
+    EXPECT_EQ(text(1, 0), QStringLiteral("Germania"));
+    EXPECT_EQ(m->index(0, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_EQ(m->index(1, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    EXPECT_TRUE(m->flags(m->index(0, 1)) & Qt::ItemIsUserCheckable);
+
+    ASSERT_TRUE(m->setData(m->index(1, 1), int(Qt::Checked), Qt::CheckStateRole));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("Activ"))->asString(), QStringLiteral("D"));
+    ASSERT_TRUE(m->setData(m->index(1, 0), 33)); // the lookup writes the key
+    EXPECT_EQ(text(1, 0), QStringLiteral("Franta"));
+
+    // Delete on a lookup cell clears its key.
+    grid.setCurrentIndex(m->index(1, 0));
+    QTest::keyClick(&grid, Qt::Key_Delete);
+    EXPECT_TRUE(ds.fieldByName(QStringLiteral("IdTara"))->isNull());
+    EXPECT_TRUE(text(1, 0).isEmpty());
+
+    // The pick list's editor offers its texts.
+    grid.show();
+    grid.setCurrentIndex(m->index(1, 2));
+    grid.edit(m->index(1, 2));
+    auto* combo = openEditor<QComboBox>();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 2);
+}
+
+TEST_F(GridTest, MultiLevelTitlesAndFrozenColumns)
+{
+    grid.columns().add(QStringLiteral("Nume"));
+    grid.columns().add(QStringLiteral("Suma"), QStringLiteral("Sold|Suma"));
+    grid.columns().add(QStringLiteral("Data"), QStringLiteral("Sold|Data"));
+    EXPECT_EQ(grid.titleLevels(), 2);
+    const int twoLevels = grid.horizontalHeader()->sizeHint().height();
+    grid.columns().at(1)->setTitle(QStringLiteral("Suma"));
+    grid.columns().at(2)->setTitle(QStringLiteral("Data"));
+    EXPECT_EQ(grid.titleLevels(), 1);
+    EXPECT_GT(twoLevels, grid.horizontalHeader()->sizeHint().height());
+
+    grid.setFrozenColumns(1);
+    ASSERT_NE(grid.frozenView(), nullptr);
+    EXPECT_FALSE(grid.frozenView()->isColumnHidden(0));
+    EXPECT_TRUE(grid.frozenView()->isColumnHidden(1));
+    EXPECT_TRUE(grid.frozenView()->isColumnHidden(2));
+    EXPECT_EQ(grid.frozenView()->model(), grid.model());
+}
+
+TEST_F(GridTest, LayoutRoundTripKeepsOrderWidthsAndVisibility)
+{
+    for (const char* f : {"Id", "Nume", "Suma", "Data"})
+        grid.columns().add(QLatin1String(f));
+    grid.horizontalHeader()->moveSection(3, 0); // Data first
+    grid.horizontalHeader()->resizeSection(1, 155);
+    grid.columns().at(2)->setVisible(false);
+    const QString layout = grid.saveLayout();
+
+    DBGrid other;
+    other.setDataSource(&source);
+    for (const char* f : {"Id", "Nume", "Suma", "Data", "Activ"}) // one column more
+        other.columns().add(QLatin1String(f));
+    ASSERT_TRUE(other.restoreLayout(layout));
+    EXPECT_EQ(other.visualToLogical(0), 3);
+    EXPECT_EQ(other.visualToLogical(1), 0);
+    EXPECT_EQ(other.horizontalHeader()->sectionSize(1), 155);
+    EXPECT_TRUE(other.isColumnHidden(2));
+    EXPECT_FALSE(other.isColumnHidden(4));
+    EXPECT_FALSE(other.restoreLayout(QStringLiteral("not a layout")));
+}
+
+// Export reads the rows as the database typed them, on both engines.
+class GridExportTest : public pv::test::DbTest {};
+
+TEST_P(GridExportTest, ExportGivesTheVisibleColumnsAndTypedValues)
+{
+    auto& con = connection();
+    con.execute(QStringLiteral("create table TstExport (Id integer, Nume varchar(20), Suma numeric(18,4), Data date)"));
+    con.execute(QStringLiteral("insert into TstExport values (1, 'Alfa', 12.5, '2024-03-05')"));
+    con.execute(QStringLiteral("insert into TstExport values (2, 'Beta', 3, '2024-12-31')"));
+    pv::db::Query q(&con);
+    q.setSql(QStringLiteral("select Id, Nume, Suma, Data from TstExport order by Id"));
+    ds::Provider p;
+    p.setQuery(&q);
+    ds::DataSet d;
+    d.addField(QStringLiteral("Id"), ds::FieldType::Integer);
+    d.addField(QStringLiteral("Nume"), ds::FieldType::String, 20);
+    d.addField(QStringLiteral("Suma"), ds::FieldType::Money);
+    d.addField(QStringLiteral("Data"), ds::FieldType::Date);
+    d.setProvider(&p);
+    d.open();
+    DataSource s(&d);
+    DBGrid g;
+    g.setDataSource(&s);
+    g.columns().add(QStringLiteral("Nume"), QStringLiteral("Nume"));
+    g.columns().add(QStringLiteral("Id"))->setVisible(false);
+    g.columns().add(QStringLiteral("Suma"), QStringLiteral("Sold|Suma"));
+    g.columns().add(QStringLiteral("Data"), QStringLiteral("Data"));
+    const GridExport out = g.exportRows();
+    EXPECT_EQ(out.titles, (QStringList{QStringLiteral("Nume"), QStringLiteral("Sold Suma"), QStringLiteral("Data")}));
+    ASSERT_EQ(out.rows.size(), 2);
+    EXPECT_EQ(out.rows[0][0], QVariant(QStringLiteral("Alfa")));
+    EXPECT_EQ(out.rows[0][1].value<Money>(), *Money::parse(QStringLiteral("12.5")));
+    EXPECT_EQ(out.rows[1][2].typeId(), QMetaType::QDate);
+    EXPECT_EQ(out.rows[1][2].toDate(), QDate(2024, 12, 31));
+    EXPECT_EQ(d.recNo(), 1); // exporting does not move the cursor
+}
+
+PV_INSTANTIATE_DB_TEST(GridExportTest);
+
+} // namespace

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "platform/widgets/DTClientTree.h"
+#include "tests/platform/widgets/WidgetFixtures.h"
+
+using namespace pv;
+using namespace pv::wdg;
+
+namespace {
+
+class TreeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ds.addFieldDef(QStringLiteral("Id"), ds::FieldType::Integer);
+        ds.addFieldDef(QStringLiteral("IdP"), ds::FieldType::Integer);
+        ds.addFieldDef(QStringLiteral("Nume"), ds::FieldType::String, 30);
+        ds.createDataSet();
+        ds.appendRecord({1, 0, QStringLiteral("Active")});
+        ds.appendRecord({2, 1, QStringLiteral("Imobilizari")});
+        ds.appendRecord({3, 1, QStringLiteral("Stocuri")});
+        ds.appendRecord({4, 2, QStringLiteral("Terenuri")});
+        ds.appendRecord({5, 0, QStringLiteral("Pasive")});
+        ds.appendRecord({6, 99, QStringLiteral("Orfan")});
+        ds.first();
+        source.setDataSet(&ds);
+        tree.OnInformation = [this](const QString& t) { infos << t; };
+        tree.OnConfirmMove = [this](const QString& q) { questions << q; return answer; };
+        tree.SetDBTreeFields({QStringLiteral("Id"), QStringLiteral("IdP"), QStringLiteral("Nume"), QString(),
+                              QStringLiteral("0")});
+        tree.SetDataSource(&source);
+    }
+    QString current() { return tree.NodeKey(tree.currentItem()); }
+    int id() { return ds.fieldByName(QStringLiteral("Id"))->asInteger(); }
+    void settle() { QCoreApplication::processEvents(); }
+
+    ds::DataSet ds;
+    DataSource source;
+    TDTClientTree tree;
+    pv::wdg::test::CapturedErrors errors;
+    QStringList infos, questions;
+    bool answer = true;
+};
+
+TEST_F(TreeTest, LoadsTheTopLevelAndEachLevelOnlyWhenExpanded)
+{
+    ASSERT_TRUE(tree.isLive());
+    ASSERT_EQ(tree.topLevelItemCount(), 2);
+    EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("Active"));
+    EXPECT_EQ(tree.topLevelItem(0)->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    EXPECT_NE(tree.topLevelItem(1)->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    EXPECT_EQ(tree.topLevelItem(0)->childCount(), 0);
+    EXPECT_EQ(tree.NodeByKey(QStringLiteral("2")), nullptr);
+    EXPECT_EQ(current(), QStringLiteral("1"));
+
+    tree.topLevelItem(0)->setExpanded(true);
+    ASSERT_EQ(tree.topLevelItem(0)->childCount(), 2);
+    EXPECT_NE(tree.NodeByKey(QStringLiteral("2")), nullptr);
+    EXPECT_EQ(tree.NodeByKey(QStringLiteral("4")), nullptr); // a level deeper: not yet
+    EXPECT_EQ(ds.recNo(), 1); // loading moves only the node cursor
+
+    // Another root value rebuilds the tree from that level.
+    tree.setParentOfRootValue(QStringLiteral("1"));
+    ASSERT_EQ(tree.topLevelItemCount(), 2);
+    EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("Imobilizari"));
+}
+
+TEST_F(TreeTest, FocusAndCurrentRecordFollowEachOther)
+{
+    ASSERT_TRUE(ds.locate(QStringLiteral("Id"), 4));
+    EXPECT_EQ(current(), QStringLiteral("4")); // ancestors loaded and expanded on the way
+    EXPECT_TRUE(tree.NodeByKey(QStringLiteral("1"))->isExpanded());
+    EXPECT_TRUE(tree.NodeByKey(QStringLiteral("2"))->isExpanded());
+
+    tree.setCurrentItem(tree.NodeByKey(QStringLiteral("3")));
+    EXPECT_EQ(id(), 3);
+    tree.setCurrentItem(tree.NodeByKey(QStringLiteral("5")));
+    EXPECT_EQ(id(), 5);
+
+    // A record whose parent does not exist is reported and not focused.
+    ASSERT_TRUE(ds.locate(QStringLiteral("Id"), 6));
+    EXPECT_EQ(infos, QStringList{QStringLiteral("Can not find parent (Id=99). Wrong database.")});
+    EXPECT_NE(current(), QStringLiteral("6"));
+
+    tree.SelectFirstRoot();
+    EXPECT_EQ(id(), 1);
+    EXPECT_EQ(current(), QStringLiteral("1"));
+}
+
+TEST_F(TreeTest, FollowsInsertsDeletionsAndParentChangesOfTheDataset)
+{
+    ds.append();
+    ds.fieldByName(QStringLiteral("Id"))->setValue(7);
+    ds.fieldByName(QStringLiteral("IdP"))->setValue(1);
+    ds.fieldByName(QStringLiteral("Nume"))->setAsString(QStringLiteral("Creante"));
+    ds.post();
+    settle();
+    QTreeWidgetItem* added = tree.NodeByKey(QStringLiteral("7"));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->parent(), tree.NodeByKey(QStringLiteral("1")));
+    EXPECT_EQ(current(), QStringLiteral("7"));
+
+    // Deleting the focused record focuses its next sibling, else the previous.
+    ASSERT_TRUE(ds.locate(QStringLiteral("Id"), 3));
+    settle();
+    ds.deleteRecord();
+    settle();
+    EXPECT_EQ(tree.NodeByKey(QStringLiteral("3")), nullptr);
+    EXPECT_EQ(current(), QStringLiteral("7"));
+    EXPECT_EQ(id(), 7);
+    ds.deleteRecord();
+    settle();
+    EXPECT_EQ(current(), QStringLiteral("2"));
+    EXPECT_EQ(id(), 2);
+
+    // A new parent moves the node there.
+    ASSERT_TRUE(ds.locate(QStringLiteral("Id"), 5));
+    ds.edit();
+    ds.fieldByName(QStringLiteral("IdP"))->setValue(2);
+    ds.post();
+    settle();
+    QTreeWidgetItem* moved = tree.NodeByKey(QStringLiteral("5"));
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->parent(), tree.NodeByKey(QStringLiteral("2")));
+    EXPECT_EQ(tree.topLevelItemCount(), 1);
+    EXPECT_EQ(current(), QStringLiteral("5"));
+}
+
+TEST_F(TreeTest, DropAsksAndLeavesTheNewParentPendingNeverUnderItsOwnBranch)
+{
+    ASSERT_TRUE(ds.locate(QStringLiteral("Id"), 4)); // loads 1 and 2
+    QTreeWidgetItem* active = tree.NodeByKey(QStringLiteral("1"));
+    QTreeWidgetItem* pasive = tree.NodeByKey(QStringLiteral("5"));
+    QTreeWidgetItem* land = tree.NodeByKey(QStringLiteral("4"));
+
+    EXPECT_FALSE(tree.MoveNode(active, active));
+    EXPECT_FALSE(tree.MoveNode(active, land)); // its own descendant
+    EXPECT_TRUE(questions.isEmpty());
+
+    answer = false;
+    EXPECT_FALSE(tree.MoveNode(pasive, active));
+    EXPECT_EQ(ds.state(), ds::DataSetState::Browse);
+    answer = true;
+    EXPECT_TRUE(tree.MoveNode(pasive, active));
+    EXPECT_EQ(questions.last(), QStringLiteral("Move node Pasive into node Active?"));
+    EXPECT_EQ(ds.state(), ds::DataSetState::Edit); // left for the form to save
+    EXPECT_EQ(id(), 5);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("IdP"))->asInteger(), 1);
+    ds.post();
+    settle();
+    EXPECT_EQ(tree.NodeByKey(QStringLiteral("5"))->parent(), tree.NodeByKey(QStringLiteral("1")));
+}
+
+TEST_F(TreeTest, RenameWritesTheListFieldAndEditsShowInTheNode)
+{
+    QTreeWidgetItem* pasive = tree.topLevelItem(1);
+    tree.RenameNode(pasive, QStringLiteral("Capitaluri"));
+    EXPECT_EQ(id(), 5);
+    EXPECT_EQ(ds.state(), ds::DataSetState::Browse);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("Nume"))->asString(), QStringLiteral("Capitaluri"));
+
+    ds.edit();
+    ds.fieldByName(QStringLiteral("Nume"))->setAsString(QStringLiteral("Datorii"));
+    EXPECT_EQ(tree.topLevelItem(1)->text(0), QStringLiteral("Datorii"));
+    ds.cancel();
+    settle();
+    EXPECT_EQ(tree.topLevelItem(1)->text(0), QStringLiteral("Capitaluri"));
+}
+
+TEST_F(TreeTest, ChildrenKeepTheLinkedFilterAndTextKeysAreQuoted)
+{
+    ds.setFilter(QStringLiteral("Nume <> 'Stocuri'"));
+    ds.setFiltered(true);
+    tree.Activate();
+    tree.topLevelItem(0)->setExpanded(true);
+    ASSERT_EQ(tree.topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(tree.topLevelItem(0)->child(0)->text(0), QStringLiteral("Imobilizari"));
+
+    // Keys that are texts with quotes in them still select their children.
+    ds::DataSet t;
+    t.addFieldDef(QStringLiteral("Cod"), ds::FieldType::String, 10);
+    t.addFieldDef(QStringLiteral("CodP"), ds::FieldType::String, 10);
+    t.addFieldDef(QStringLiteral("Nume"), ds::FieldType::String, 10);
+    t.createDataSet();
+    t.appendRecord({QStringLiteral("a'b"), QStringLiteral("-"), QStringLiteral("Sus")});
+    t.appendRecord({QStringLiteral("c"), QStringLiteral("a'b"), QStringLiteral("Jos")});
+    t.appendRecord({QStringLiteral("d"), QStringLiteral("x') or (1=1"), QStringLiteral("Alt")});
+    DataSource s(&t);
+    TDTClientTree other;
+    other.OnInformation = [](const QString&) {};
+    other.SetDBTreeFields({QStringLiteral("Cod"), QStringLiteral("CodP"), QStringLiteral("Nume"), QString(),
+                           QStringLiteral("-")});
+    other.SetDataSource(&s);
+    ASSERT_EQ(other.topLevelItemCount(), 1);
+    other.topLevelItem(0)->setExpanded(true);
+    ASSERT_EQ(other.topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(other.topLevelItem(0)->child(0)->text(0), QStringLiteral("Jos"));
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(TreeTest, ADuplicateKeyIsAnError)
+{
+    ds.appendRecord({5, 0, QStringLiteral("Dublura")});
+    settle();
+    TDTClientTree other;
+    other.SetDBTreeFields({QStringLiteral("Id"), QStringLiteral("IdP"), QStringLiteral("Nume"), QString(),
+                           QStringLiteral("0")});
+    try {
+        other.SetDataSource(&source);
+        FAIL() << "no error";
+    } catch (const ds::DataSetError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Duplicate list Key 5"));
+    }
+    EXPECT_FALSE(other.isLive());
+}
+
+} // namespace
