@@ -8,6 +8,7 @@ void registerCounters();        // _GetNextId, _GetNextNrDoc
 void registerDocumentSeries();  // _GetNextNrDocMax, _GetSerieDocument
 void registerMessages();        // _Translate, _LOG_Event
 void registerDocumentLocks();   // _LockDocument, _UnlockDocument
+void registerPrintRequests();   // _DocumentTiparireAdd
 void registerDictionary();      // sessions, personal parameters, rates, periods
 
 } // namespace pv::database::procedures

@@ -9,6 +9,7 @@ void registerProcedures()
     procedures::registerDocumentSeries();
     procedures::registerMessages();
     procedures::registerDocumentLocks();
+    procedures::registerPrintRequests();
     procedures::registerDictionary();
 }
 

@@ -19,6 +19,13 @@
 
 class QObject;
 
+namespace pv::db {
+class Connection;
+}
+namespace pv::ds {
+class DataSet;
+}
+
 namespace pv {
 
 // Creates every shared lookup as a named child of `owner`. Called once by
@@ -28,5 +35,15 @@ void CreateDictionaryLookups(QObject* owner);
 
 // The names of the shared lookups, in the order they are created.
 QStringList DictionaryLookupNames();
+
+// The id of a named dictionary (_Dictionar.Nume); raises "Nu exista
+// dictionarul <name>" when there is none.
+int GetLookupDictionaryId(db::Connection& Con, const QString& DictionaryName);
+
+// Makes the dataset's parameter "IdDictionar" the id of the named
+// dictionary before it opens: on every opening, or only while the
+// parameter has no value (so that a value a user set is kept). Other
+// modules' lists of the same dictionary can use it too.
+void SetDictionaryParamBeforeOpen(ds::DataSet& DataSet, const QString& DictionaryName, bool EveryOpening);
 
 } // namespace pv
