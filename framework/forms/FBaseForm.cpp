@@ -17,6 +17,9 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QMouseEvent>
 #include <QUrl>
 
 #include "framework/data/BO.h"
@@ -24,7 +27,15 @@
 #include "framework/data/QivError.h"
 #include "framework/data/UtilSystem.h"
 #include "framework/forms/FBSaveForm.h"
+#include "framework/forms/FormGrids.h"
 #include "framework/forms/FormHostServices.h"
+#include "framework/data/QivClientDataSet.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBNavigator.h"
+#include "platform/widgets/DataAwareControl.h"
+#include "platform/xlsx/XlsxWriter.h"
 
 namespace pv {
 
@@ -65,13 +76,24 @@ int ControlTag(const QObject* control)
 {
     if (!control)
         return 0;
+    if (auto* dac = wdg::DataAwareControl::of(const_cast<QObject*>(control)))
+        return dac->tag();
+    const QVariant t = control->property("tag");
+    if (t.isValid())
+        return t.toInt();
     const QVariant v = control->property("Tag");
     return v.isValid() ? v.toInt() : 0;
 }
 
 void SetControlTag(QObject* control, int tag)
 {
-    if (control)
+    if (!control)
+        return;
+    if (auto* dac = wdg::DataAwareControl::of(control))
+        dac->setTag(tag);
+    else if (control->metaObject()->indexOfProperty("tag") >= 0)
+        control->setProperty("tag", tag);
+    else
         control->setProperty("Tag", tag);
 }
 
@@ -367,12 +389,9 @@ void TFFBaseForm::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
     if ((Shift & Qt::ControlModifier) && (Shift & Qt::AltModifier) && (Key == Qt::Key_4 || Key == Qt::Key_2)) {
         const int decimals = Key == Qt::Key_4 ? 4 : 2;
         QList<TFBO*> seen;
-        const QList<QObject*> all = findChildren<QObject*>();
-        for (QObject* o : all) {
-            const QVariant dsv = o->property("pvDataSet");
-            QObject* dataSet = nullptr;
-            if (dsv.isValid())
-                dataSet = dsv.value<QObject*>();
+        const QList<wdg::DataSource*> sources = findChildren<wdg::DataSource*>();
+        for (wdg::DataSource* src : sources) {
+            QObject* dataSet = src->dataSet();
             if (!dataSet)
                 continue;
             auto* bo = qobject_cast<TFBO*>(dataSet->parent());
@@ -399,6 +418,28 @@ bool TFFBaseForm::HandleKeyPress(int Key, Qt::KeyboardModifiers Shift)
 
 bool TFFBaseForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonRelease && watched->isWidgetType()) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::RightButton) {
+            for (const auto& g : m_hookedGrids)
+                if (g && (g == watched || g->viewport() == watched)) {
+                    m_popExcel->setProperty("pvComponent", QVariant::fromValue<QObject*>(g.data()));
+                    m_popExcel->popup(me->globalPosition().toPoint());
+                    return false;
+                }
+        }
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if (ke->key() == Qt::Key_D && (ke->modifiers() & Qt::ControlModifier)) {
+            for (const auto& g : m_hookedGrids)
+                if (g && (g == watched || g->isAncestorOf(static_cast<QWidget*>(watched)))) {
+                    ShowGridDataSet(g);
+                    return true;
+                }
+        }
+    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return QDialog::eventFilter(watched, event);
     auto* w = static_cast<QWidget*>(watched);
@@ -468,18 +509,50 @@ void TFFBaseForm::doSetEditable(QWidget* Container, bool Editable, bool isRoot)
     }
 }
 
+namespace {
+// Read-only editors show on the info colour, editable ones on the window's.
+void paintEditable(QWidget* w, bool editable)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Base, editable ? QGuiApplication::palette().color(QPalette::Base) : QColor(0xFF, 0xFF, 0xE1));
+    w->setPalette(pal);
+}
+} // namespace
+
 void TFFBaseForm::setLeafEditable(QWidget* Control, bool Editable)
 {
+    bool reached = false;
     if (auto* b = qobject_cast<QAbstractButton*>(Control)) {
+        reached = true;
         if (b->objectName().contains(QStringLiteral("_RO_")))
             b->setEnabled(Editable);
     }
-    const QMetaObject* mo = Control->metaObject();
-    const int ro = mo->indexOfProperty("readOnly");
-    if (ro >= 0 && mo->property(ro).isWritable()) {
-        Control->setProperty("readOnly", !Editable);
-        Control->setFocusPolicy(Editable ? Qt::StrongFocus : Qt::NoFocus);
+    if (auto* grid = qobject_cast<wdg::DBGrid*>(Control)) {
+        reached = true;
+        grid->setReadOnly(!Editable);
+        paintEditable(grid, Editable);
+        // A client dataset marked with Tag 1 follows its grid.
+        if (ds::DataSet* d = grid->dataSet(); d && d->tag() == 1)
+            d->setReadOnly(!Editable);
+    } else if (auto* nav = qobject_cast<wdg::DBNavigator*>(Control)) {
+        reached = true;
+        nav->setVisible(Editable);
+    } else if (auto* dac = wdg::DataAwareControl::of(Control)) {
+        reached = true;
+        dac->setReadOnly(!Editable);
+        paintEditable(Control, Editable);
+    } else {
+        const QMetaObject* mo = Control->metaObject();
+        const int ro = mo->indexOfProperty("readOnly");
+        if (ro >= 0 && mo->property(ro).isWritable()) {
+            reached = true;
+            Control->setProperty("readOnly", !Editable);
+        }
     }
+    if (reached && Control->focusPolicy() != Qt::NoFocus)
+        Control->setProperty("pvTabStop", Editable);
+    if (reached && !qobject_cast<QAbstractButton*>(Control))
+        Control->setFocusPolicy(Editable ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 // --- layouts
@@ -538,11 +611,136 @@ bool TFFBaseForm::KeepGridEhLayout(QWidget*)
 
 // --- grids
 
-void TFFBaseForm::HookGrids() {}
+namespace {
+std::function<void(ds::DataSet*)>& showDataSetHandler()
+{
+    static std::function<void(ds::DataSet*)> h;
+    return h;
+}
+} // namespace
 
-void TFFBaseForm::SearchGridColumn(QWidget*, int) {}
+void TFFBaseForm::SetShowDataSetHandler(std::function<void(ds::DataSet*)> handler)
+{
+    showDataSetHandler() = std::move(handler);
+}
 
-void TFFBaseForm::ExportGridToExcel(QWidget*) {}
+void TFFBaseForm::ShowGridDataSet(QWidget* Grid)
+{
+    auto* grid = qobject_cast<wdg::DBGrid*>(Grid);
+    if (grid && grid->dataSet() && showDataSetHandler())
+        showDataSetHandler()(grid->dataSet());
+}
+
+void TFFBaseForm::HookGrids()
+{
+    for (QWidget* w : FormGrids(this)) {
+        auto* grid = qobject_cast<wdg::DBGrid*>(w);
+        if (!grid || grid->property("pvGridHooked").toBool())
+            continue;
+        grid->setProperty("pvGridHooked", true);
+        m_hookedGrids.append(grid);
+        if (!grid->property("pvOwnColors").toBool())
+            grid->setAlternateRowColors(true);
+        connect(grid, &wdg::DBGrid::titleClicked, this, [this, grid](int column, Qt::KeyboardModifiers mods) {
+            GridTitleClick(grid, column, mods);
+        });
+    }
+}
+
+void TFFBaseForm::GridTitleClick(QWidget* Grid, int Column, Qt::KeyboardModifiers Shift)
+{
+    auto* grid = qobject_cast<wdg::DBGrid*>(Grid);
+    if (!grid)
+        return;
+    try {
+        if (Column >= 0 && Column < grid->columns().count()) {
+            ds::Field* f = grid->columns().at(Column)->field();
+            // The business objects' own client datasets keep the order of
+            // their SELECT; other datasets sort by the clicked column.
+            if (f && SortOnTitleClick && !qobject_cast<TQivClientDataSet*>(f->dataSet()))
+                grid->sortByColumn(Column, true);
+        }
+        if (Shift & Qt::ShiftModifier)
+            SearchGridColumn(grid, Column);
+    } catch (...) {
+        // Sorting and searching never report errors.
+    }
+}
+
+void TFFBaseForm::SearchGridColumn(QWidget* Grid, int Column)
+{
+    auto* grid = qobject_cast<wdg::DBGrid*>(Grid);
+    if (!grid || grid->horizontalHeader()->isHidden())
+        return;
+    SearchColumn = Column;
+    if (Column < 0 || Column >= grid->columns().count())
+        return;
+    const QString caption = Translate(QStringLiteral("Cautare dupa camp ")) + grid->columns().at(Column)->title();
+    const QString prompt = Translate(QStringLiteral("Introduceti filtrarea"));
+    QString value;
+    bool ok = false;
+    if (textQuestion())
+        ok = textQuestion()(caption, prompt, value);
+    else
+        value = QInputDialog::getText(this, caption, prompt, QLineEdit::Normal, QString(), &ok);
+    if (!ok || value.isEmpty())
+        return;
+    try {
+        grid->searchColumn(Column, value);
+    } catch (...) {
+    }
+}
+
+QString TFFBaseForm::GridExportText(QWidget* Grid)
+{
+    auto* grid = qobject_cast<wdg::DBGrid*>(Grid);
+    if (!grid)
+        return QString();
+    const QHeaderView* h = grid->horizontalHeader();
+    QList<int> cols;
+    for (int v = 0; v < h->count(); ++v) {
+        const int l = h->logicalIndex(v);
+        if (l >= 0 && l < grid->columns().count() && grid->columns().at(l)->visible())
+            cols.append(l);
+    }
+    QString out;
+    for (int l : cols)
+        out += grid->columns().at(l)->title() + QLatin1Char('\t');
+    out += QStringLiteral("\r\n");
+    const int rows = grid->model() ? grid->model()->rowCount() : 0;
+    for (int r = 0; r < rows; ++r) {
+        for (int l : cols)
+            out += grid->cellText(r, l) + QLatin1Char('\t');
+        out += QStringLiteral("\r\n");
+    }
+    return out;
+}
+
+void TFFBaseForm::ExportGridToExcel(QWidget* Grid)
+{
+    auto* grid = qobject_cast<wdg::DBGrid*>(Grid);
+    if (!grid || !grid->dataSet() || !grid->dataSet()->isActive())
+        return;
+    QString fileName;
+    if (fileQuestion())
+        fileName = fileQuestion()(this, QStringLiteral("Export"));
+    else
+        fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Export"), QString(),
+                                                QStringLiteral("Excel (*.xlsx);;Text (*.txt);;* (*)"));
+    if (fileName.isEmpty())
+        return;
+    if (fileName.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) {
+        const wdg::GridExport rows = grid->exportRows();
+        xlsx::WriteTable(fileName, rows.titles, rows.rows);
+    } else {
+        QFile f(fileName);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            RaiseError(Translate(QStringLiteral("Nu se poate scrie fisierul ")) + fileName);
+        f.write(GridExportText(grid).toLocal8Bit());
+        f.close();
+    }
+    OpenDocumentFile(fileName);
+}
 
 void TFFBaseForm::Export1Click()
 {

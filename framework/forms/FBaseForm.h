@@ -35,6 +35,7 @@
 // object). A widget owner becomes the Qt parent (the form stays a window of
 // its own); the form is freed with its owner in every case.
 
+#include <QAbstractItemView>
 #include <QDialog>
 #include <QHash>
 #include <QList>
@@ -162,6 +163,17 @@ public:
     // The right-click export of a grid: asks for the file, writes it, opens
     // it as a document.
     void ExportGridToExcel(QWidget* Grid);
+    // A title click: sorts by the column (SortOnTitleClick), and with Shift
+    // searches it.
+    void GridTitleClick(QWidget* Grid, int Column, Qt::KeyboardModifiers Shift);
+    // Ctrl+D in a grid: its dataset in the dataset viewer, which registers
+    // itself here.
+    static void SetShowDataSetHandler(std::function<void(ds::DataSet*)> handler);
+    void ShowGridDataSet(QWidget* Grid);
+    // The text export of a grid: the visible columns' titles, then one line
+    // per row of their shown texts, each followed by a TAB, lines ending in
+    // CR LF.
+    static QString GridExportText(QWidget* Grid);
     // Shift + title click: asks a text and moves to the first row whose
     // column begins with it.
     void SearchGridColumn(QWidget* Grid, int Column);
@@ -203,6 +215,7 @@ private:
     QMenu* m_popExcel = nullptr;
     QAction* m_export1 = nullptr;
     QTimer* m_timerVisual = nullptr;
+    QList<QPointer<QAbstractItemView>> m_hookedGrids;
     // Key preview: the last key event seen and the widget it went to.
     const QEvent* m_lastKeyEvent = nullptr;
     QPointer<QObject> m_lastKeyTarget;

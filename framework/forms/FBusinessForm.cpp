@@ -1,0 +1,391 @@
+#include "framework/forms/FBusinessForm.h"
+
+#include <QAction>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "framework/data/BO.h"
+#include "framework/data/ClassRegistry.h"
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/QivError.h"
+#include "framework/data/UtilText.h"
+#include "framework/forms/FormHostServices.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
+
+namespace pv {
+
+QList<TFBO*> SharedBusinessObjects()
+{
+    QList<TFBO*> out;
+    for (QObject* c : FormHostSharedOwner()->children())
+        if (auto* bo = qobject_cast<TFBO*>(c))
+            out.append(bo);
+    return out;
+}
+
+int QtKeyFromVirtualKey(int vk)
+{
+    if (vk <= 0)
+        return 0;
+    if (vk >= 0x100)
+        return vk; // already a Qt key
+    if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))
+        return vk;
+    if (vk >= 0x70 && vk <= 0x87) // F1 .. F24
+        return Qt::Key_F1 + (vk - 0x70);
+    if (vk >= 0x60 && vk <= 0x69) // numeric pad digits
+        return Qt::Key_0 + (vk - 0x60);
+    switch (vk) {
+    case 0x08: return Qt::Key_Backspace;
+    case 0x09: return Qt::Key_Tab;
+    case 0x0D: return Qt::Key_Return;
+    case 0x1B: return Qt::Key_Escape;
+    case 0x20: return Qt::Key_Space;
+    case 0x21: return Qt::Key_PageUp;
+    case 0x22: return Qt::Key_PageDown;
+    case 0x23: return Qt::Key_End;
+    case 0x24: return Qt::Key_Home;
+    case 0x25: return Qt::Key_Left;
+    case 0x26: return Qt::Key_Up;
+    case 0x27: return Qt::Key_Right;
+    case 0x28: return Qt::Key_Down;
+    case 0x2D: return Qt::Key_Insert;
+    case 0x2E: return Qt::Key_Delete;
+    case 0x6A: return Qt::Key_Asterisk;
+    case 0x6B: return Qt::Key_Plus;
+    case 0x6D: return Qt::Key_Minus;
+    case 0x6F: return Qt::Key_Slash;
+    default: return 0;
+    }
+}
+
+int ShortcutKeyOf(const QString& name)
+{
+    return QtKeyFromVirtualKey(DataModuleShortcutKey(name));
+}
+
+TFFBusinessForm::TFFBusinessForm(QObject* owner) : TFFBaseForm(owner)
+{
+    m_boControl = new TBOControl(this);
+    m_boControl->setObjectName(QStringLiteral("BOControl"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("pnlClient"));
+    layout->addWidget(m_client, 1);
+    m_toolBar1 = new QToolBar(this);
+    m_toolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    layout->addWidget(m_toolBar1);
+
+    m_actionList1 = new QObject(this);
+    m_actionList1->setObjectName(QStringLiteral("ActionList1"));
+    m_acSalveaza = makeAction(m_actionList1, QStringLiteral("acSalveaza"), QStringLiteral("Salveaza"));
+    m_acAnuleaza = makeAction(m_actionList1, QStringLiteral("acAnuleaza"), QStringLiteral("Anuleaza"));
+    m_acInchide = makeAction(m_actionList1, QStringLiteral("acInchide"), QStringLiteral("Inchide"));
+    m_acReciteste = makeAction(m_actionList1, QStringLiteral("acReciteste"), QStringLiteral("Reciteste"));
+    m_acFiltreaza = makeAction(m_actionList1, QStringLiteral("acFiltreaza"), QStringLiteral("Filtreaza"));
+    m_acRecDic = makeAction(m_actionList1, QStringLiteral("acRecDic"), QStringLiteral("Reciteste dic"));
+    m_toolBar1->addAction(m_acFiltreaza);
+    m_toolBar1->addSeparator();
+    m_toolBar1->addAction(m_acReciteste);
+    m_toolBar1->addSeparator();
+    m_toolBar1->addAction(m_acSalveaza);
+    m_toolBar1->addSeparator();
+    m_toolBar1->addAction(m_acAnuleaza);
+    m_toolBar1->addSeparator();
+    m_toolBar1->addAction(m_acInchide);
+    m_toolBar1->addSeparator();
+    m_toolBar1->addAction(m_acRecDic);
+    connect(m_acFiltreaza, &QAction::hovered, this, [this] { acFiltreazaHint(); });
+
+    m_updateTimer = new QTimer(this);
+    m_updateTimer->setInterval(250);
+    connect(m_updateTimer, &QTimer::timeout, this, [this] {
+        if (isVisible() && BO) {
+            try {
+                ActionList1Update();
+            } catch (...) {
+            }
+        }
+    });
+}
+
+TFFBusinessForm::~TFFBusinessForm() = default;
+
+QAction* TFFBusinessForm::makeAction(QObject* list, const QString& name, const QString& caption)
+{
+    auto* a = new QAction(caption, list);
+    a->setObjectName(name);
+    // Runs after the action's handler: the enabled states follow at once.
+    connect(a, &QAction::triggered, this, [this] {
+        if (BO) {
+            try {
+                ActionList1Update();
+            } catch (...) {
+            }
+        }
+    }, Qt::QueuedConnection);
+    return a;
+}
+
+// --- creation
+
+void TFFBusinessForm::FormCreate()
+{
+    if (DictionaryIgnoresHeadOffice())
+        m_boControl->SetIsHeadOffice(false);
+    TFFBaseForm::FormCreate();
+    const QString boClass = m_boControl->BOClass();
+    if (!boClass.isEmpty()) {
+        const auto entry = FindClass(boClass);
+        if (!entry)
+            RaiseError(Translate(QStringLiteral("Nu exista Business Objectul ")) + boClass + QStringLiteral("!"));
+        if (UseSharedBO()) {
+            for (TFBO* shared : SharedBusinessObjects()) {
+                if (shared->metaObject()->inherits(entry->metaObject)) {
+                    BO = shared;
+                    BO->PrepareForReuse();
+                }
+            }
+            if (!BO) {
+                BO = CreateByClassName<TFBO>(boClass, FormHostSharedOwner(),
+                                             QStringLiteral("Nu exista Business Objectul ") + boClass + QStringLiteral("!"));
+                BO->SetRightsLevel(RightsLevel);
+                BO->BOManager()->SetIsHeadOffice(HeadOffice);
+            }
+        } else {
+            BO = CreateByClassName<TFBO>(boClass, this,
+                                         QStringLiteral("Nu exista Business Objectul ") + boClass + QStringLiteral("!"));
+            BO->SetRightsLevel(RightsLevel);
+            BO->BOManager()->SetIsHeadOffice(HeadOffice);
+        }
+    }
+    HeadOffice = m_boControl->IsHeadOffice();
+    SetShortcutHints();
+    m_updateTimer->start();
+}
+
+void TFFBusinessForm::FormActivate() {}
+
+// --- virtual operations
+
+void TFFBusinessForm::SetShortcutHints()
+{
+    m_acSalveaza->setToolTip(ShortcutHint(ShortcutKeyOf(QStringLiteral("VK_btnSalveaza")), QString()));
+    m_acAnuleaza->setToolTip(ShortcutHint(ShortcutKeyOf(QStringLiteral("VK_btnAnuleaza")), QString()));
+    m_acInchide->setToolTip(ShortcutHint(ShortcutKeyOf(QStringLiteral("VK_btnInchide")), QString()));
+    m_acFiltreaza->setToolTip(QStringLiteral(" [Ctrl] + ")
+                              + ShortcutHint(ShortcutKeyOf(QStringLiteral("VK_btnFiltreaza")), QString()));
+    m_acReciteste->setToolTip(ShortcutHint(ShortcutKeyOf(QStringLiteral("VK_btnFiltreaza")), QString()));
+}
+
+bool TFFBusinessForm::UseSharedBO() { return false; }
+bool TFFBusinessForm::CanShowAccountingNote() { return true; }
+bool TFFBusinessForm::IsDocumentForm() { return false; }
+void TFFBusinessForm::ShowAccountingNote() {}
+
+void TFFBusinessForm::OpenDocument(int IdSpatiu, int IdDocument)
+{
+    if (BO)
+        BO->OpenDocument(IdSpatiu, IdDocument);
+}
+
+void TFFBusinessForm::ShowPostingModel() {}
+void TFFBusinessForm::ShowDocumentMap() {}
+
+void TFFBusinessForm::ShowAttachments()
+{
+    // The attachment list needs the dictionary's document types, which are
+    // read by the document forms; a plain business form has none.
+}
+
+void TFFBusinessForm::ImportCSV() {}
+
+TImportFields TFFBusinessForm::GetImportFields()
+{
+    return BO ? BO->GetImportFields() : TImportFields();
+}
+
+bool TFFBusinessForm::SupportsCSVImport() { return false; }
+
+void TFFBusinessForm::ActionList1Update()
+{
+    const bool changes = BO && BO->HasChanges();
+    m_acSalveaza->setEnabled(changes);
+    m_acAnuleaza->setEnabled(changes);
+}
+
+// --- actions
+
+void TFFBusinessForm::RequireVisible(QAction* action)
+{
+    if (!action->isVisible())
+        Abort();
+}
+
+void TFFBusinessForm::acSalveazaExecute()
+{
+    RequireVisible(m_acSalveaza);
+    if (BO)
+        BO->Save();
+}
+
+void TFFBusinessForm::acAnuleazaExecute()
+{
+    RequireVisible(m_acAnuleaza);
+    if (BO)
+        BO->CancelChanges();
+}
+
+void TFFBusinessForm::acInchideExecute()
+{
+    RequireVisible(m_acInchide);
+    close();
+}
+
+void TFFBusinessForm::acRecitesteExecute()
+{
+    RequireVisible(m_acReciteste);
+    if (BO)
+        BO->RefreshData();
+}
+
+void TFFBusinessForm::acFiltreazaExecute()
+{
+    RequireVisible(m_acFiltreaza);
+    if (BO)
+        BO->FilterData();
+}
+
+void TFFBusinessForm::acRecDicExecute()
+{
+    RequireVisible(m_acRecDic);
+    ReloadLookups();
+}
+
+void TFFBusinessForm::acFiltreazaHint()
+{
+    if (BO)
+        m_acFiltreaza->setToolTip(BO->GetFilterDescription());
+}
+
+namespace {
+void reopen(ds::DataSet* d, QList<ds::DataSet*>& done)
+{
+    if (!d || done.contains(d))
+        return;
+    done.append(d);
+    d->close();
+    d->open();
+}
+
+void walkLookups(QWidget* parent, QList<ds::DataSet*>& done)
+{
+    const QList<QWidget*> children = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* c : children) {
+        if (auto* combo = qobject_cast<wdg::DBLookupCombo*>(c)) {
+            ds::Field* f = combo->field();
+            if (f && f->kind() == ds::FieldKind::Lookup)
+                reopen(f->lookupDataSet(), done);
+            else if (f && combo->listSource())
+                reopen(combo->listSource()->dataSet(), done);
+            continue;
+        }
+        if (auto* grid = qobject_cast<wdg::DBGrid*>(c)) {
+            for (int i = 0; i < grid->columns().count(); ++i) {
+                wdg::GridColumn* col = grid->columns().at(i);
+                ds::Field* f = col->field();
+                if (f && f->kind() == ds::FieldKind::Lookup)
+                    reopen(f->lookupDataSet(), done);
+                else if (col->isLookup())
+                    reopen(col->lookupDataSet(), done);
+            }
+            continue;
+        }
+        walkLookups(c, done);
+    }
+}
+} // namespace
+
+void TFFBusinessForm::ReloadLookups()
+{
+    QList<ds::DataSet*> done;
+    walkLookups(this, done);
+    if (BO)
+        BO->InitializeDictionary();
+}
+
+// --- close and keys
+
+bool TFFBusinessForm::FormCloseQuery()
+{
+    if (!TFFBaseForm::FormCloseQuery())
+        return false;
+    if (!BO || !BO->HasChanges())
+        return true;
+    const MessageButton answer = TranslatedMessageDlg(QStringLiteral("Doriti sa salvati modificarile?"),
+                                                      MessageKind::Confirmation, MessageButtons::YesNoCancel);
+    if (answer == MessageButton::Yes) {
+        try {
+            BO->Save();
+        } catch (const EAbort&) {
+            return false;
+        } catch (const std::exception& e) {
+            ShowMessage(e.what(), MessageKind::Error);
+            return false;
+        }
+        return true;
+    }
+    if (answer == MessageButton::No) {
+        BO->CancelWithoutQuestion = true;
+        try {
+            BO->CancelChanges();
+        } catch (...) {
+            BO->CancelWithoutQuestion = false;
+            throw;
+        }
+        BO->CancelWithoutQuestion = false;
+        return true;
+    }
+    return false;
+}
+
+bool TFFBusinessForm::ToolBar1Showing() const
+{
+    return m_toolBar1 && m_toolBar1->isVisibleTo(const_cast<TFFBusinessForm*>(this));
+}
+
+bool TFFBusinessForm::KeyIs(int Key, const char* name)
+{
+    const int k = ShortcutKeyOf(QLatin1String(name));
+    return k != 0 && k == Key;
+}
+
+void TFFBusinessForm::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    TFFBaseForm::FormKeyDown(Key, Shift);
+    if (Key == 0 || !ToolBar1Showing())
+        return;
+    if (KeyIs(Key, "VK_btnFiltreaza")) {
+        ExecuteAction((Shift & Qt::ControlModifier) ? m_acFiltreaza : m_acReciteste);
+        Key = 0;
+    } else if (KeyIs(Key, "VK_btnSalveaza")) {
+        ExecuteAction(m_acSalveaza);
+        Key = 0;
+    } else if (KeyIs(Key, "VK_btnAnuleaza") && !(Shift & Qt::AltModifier)) {
+        ExecuteAction(m_acAnuleaza);
+        Key = 0;
+    } else if (KeyIs(Key, "VK_btnInchide")) {
+        ExecuteAction(m_acInchide);
+        Key = 0;
+    }
+}
+
+} // namespace pv
