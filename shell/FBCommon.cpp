@@ -143,6 +143,7 @@ TFBCommon::TFBCommon(QObject* parent) : QObject(parent), m_con(std::make_unique<
     m_serverTime = std::make_unique<pv::db::Query>(m_con.get());
     m_serverTime->setObjectName(QStringLiteral("ServerTime"));
     m_serverTime->setSql(QStringLiteral("select getdate() as  sysdate"));
+    createCustomMenu();
     // The free counter routines of the data layer reach the counters here.
     RegisterCounterService(this, CounterService{
         [this](const QString& name) { return GetNextId(name); },
@@ -180,6 +181,7 @@ bool TFBCommon::DataModuleCreate()
     if (MainWindowHost* host = mainWindowHost())
         host->setStatusPanel(1, host->statusPanel(1) + QStringLiteral(" - ") + QString::number(m_spid));
     applyProgramFormats();
+    LoadShortcuts();
     return true;
 }
 

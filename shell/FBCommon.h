@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -16,7 +17,14 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
+namespace pv::report {
+struct ReportLayout;
+}
+
 namespace pv {
+
+class TFBO;
+class TQivClientDataSet;
 
 class TFBCommon : public QObject, public TranslationSource {
     Q_OBJECT
@@ -85,6 +93,61 @@ public:
     QString serverTranslation(const QString& text) override;
     int logEvent(const QString& message) override;
 
+    // --- reports
+    // The folder of the report files: "Rapoarte" in the program's folder.
+    QString ReportFolder() const;
+    // Prints (DirectPrint: on the printer named PrinterName, empty for the
+    // default one) or previews the report file ReportFile of the report
+    // folder. ParamNames[i] takes ParamValues[i]; values past the last name
+    // are ignored. A text-printer twin (the name with its first ".rpt" made
+    // ".xml") in the same folder takes precedence: it is printed with the
+    // first two values as location and document id. A missing file raises
+    // "Nu exista fisierul raport: <path>"; a connection that does not answer
+    // shows "Probleme de conectare la server!" and prints nothing.
+    void PrintReport(const QString& ReportFile, const QStringList& ParamNames, const QStringList& ParamValues,
+                     bool DirectPrint = false, const QString& PrinterName = QString());
+    // The same report written as a PDF file at Folder + FileName (joined as
+    // they stand). A text-printer twin is printed instead and no file is
+    // written.
+    void ExportReportToPdf(const QString& ReportFile, const QStringList& ParamNames,
+                           const QStringList& ParamValues, const QString& FileName, const QString& Folder);
+    // Hands a text-printer report to the registered class TFPGeneral (its
+    // PrintXmlReport(QString, int, int)); the object is freed afterwards,
+    // also on an error.
+    void PrintTextReport(const QString& XmlFile, int IdSpatiu, int IdDocument);
+
+    // Shows a report preview; by default a modal preview window titled
+    // `title`. Tests and headless runs install their own.
+    using ReportPreviewer = std::function<void(const report::ReportLayout& layout, const QString& title)>;
+    static ReportPreviewer setReportPreviewer(ReportPreviewer previewer);
+
+    // --- shortcut keys of the business forms (0 = none), from ShortCut
+    void LoadShortcuts();
+    int VK_btnStergeDetaliu = 0;
+    int VK_btnVeziDetaliu = 0;
+    int VK_btnFiltreaza = 0;
+    int VK_btnSalveaza = 0;
+    int VK_btnInsert = 0;
+    int VK_btnAnuleaza = 0;
+    int VK_btnInchide = 0;
+    // The key code of one of the seven names above; 0 for another name.
+    int ShortcutKey(const QString& name) const;
+
+    // --- the user's custom menu (_CustomMenu): opened for one user; new
+    // rows belong to that user. Saving raises any error of the apply.
+    TQivClientDataSet* ToolBar() const { return m_toolBar; }
+    void OpenCustomMenu(int IdPersoana);
+    void SaveCustomMenu();
+
+    // --- business objects shared by several forms; owned here, they live
+    // until the program ends.
+    QList<TFBO*> SharedBusinessObjects() const;
+    // The shared object of the class named `className` (without regard to
+    // case), nullptr when none was made yet.
+    TFBO* FindSharedBusinessObject(const QString& className) const;
+    // Makes `bo` shared: this module becomes its owner.
+    void AddSharedBusinessObject(TFBO* bo);
+
     // The connection string Connect arrived at (holds the password: for the
     // program's own use only).
     QString chosenConnectionString() const { return m_connectionString; }
@@ -92,6 +155,7 @@ public:
 private:
     QString readConnectionFile(const QString& file) const;
     void applyConfigXml();
+    void createCustomMenu();
 
     std::unique_ptr<pv::db::Connection> m_con;
     std::unique_ptr<pv::db::StoredProc> m_spGetId, m_spNextNrDoc, m_spGetNextMaxDoc, m_spGetSerieDocument;
@@ -105,6 +169,8 @@ private:
     QString m_connectionString;
     qint64 m_spid = 0;
     int m_idConnection = 0;
+    TQivClientDataSet* m_toolBar = nullptr;
+    QList<QPointer<TFBO>> m_sharedBOs;
 };
 
 // The one instance (nullptr before start-up creates it).
