@@ -5,6 +5,8 @@
 
 #include "framework/data/BOMaster.h"
 #include "framework/data/BOMasterDetail.h"
+#include "framework/data/BOMasterDetailDetail.h"
+#include "framework/data/BOMasterDetailWizard.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/FilterClientDataset.h"
@@ -30,6 +32,8 @@ void RegisterFrameworkDataClasses()
     RegisterReportClientDatasetClasses();
     RegisterClass<TFBOMaster>();
     RegisterClass<TFBOMasterDetail>();
+    RegisterClass<TFBOMasterDetailDetail>();
+    RegisterClass<TFBOMasterDetailWizard>();
 }
 
 TFBO::TFBO(QObject* owner) : QObject(owner) {}

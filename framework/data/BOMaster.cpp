@@ -1,6 +1,7 @@
 #include "framework/data/BOMaster.h"
 
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/FilterClientDataset.h"
 #include "framework/data/ProviderUpdateSQL.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
@@ -16,11 +17,11 @@ QString RefreshRefusal()
                           " Inainte de a reciti salvati sau anulati modificarile!");
 }
 
-QObject* FilterOf(const QObject* bo)
+TFilterClientDataset* FilterOf(const QObject* bo)
 {
     for (QObject* c : bo->children())
         if (c->objectName().compare(QLatin1String("Filter"), Qt::CaseInsensitive) == 0)
-            return c;
+            return qobject_cast<TFilterClientDataset*>(c);
     return nullptr;
 }
 
@@ -32,11 +33,8 @@ void SetFilterProperty(const QObject* bo, const char* name, bool value)
 
 QString FilterDescription(const QObject* bo)
 {
-    QObject* f = FilterOf(bo);
-    QString text;
-    if (f && f->metaObject()->indexOfMethod("GetFilterDescription()") >= 0)
-        QMetaObject::invokeMethod(f, "GetFilterDescription", Qt::DirectConnection, Q_RETURN_ARG(QString, text));
-    return text;
+    const TFilterClientDataset* f = FilterOf(bo);
+    return f ? f->GetFilterText() : QString();
 }
 
 void OpenEmpty(const QObject* bo, ds::DataSet* master, TQivQuery* query)

@@ -3,9 +3,10 @@
 // list form): one query, its provider, the client dataset the form edits
 // and the update statements of the list.
 //
-// The list filter: an owned component named "Filter" (a filter dataset
-// bound to Master) is driven through its properties Active, NoRecords and
-// WarnIfNotFiltered and its invokable GetFilterDescription(); the object
+// The list filter: the component "Filter" of the resource (a
+// TFilterClientDataset bound to Master; subclasses name it to offer their
+// fields). Its filter action shows the filter's dialog before reopening the
+// list, its re-read reopens with the conditions in force. The object also
 // works without one (the list is then read whole).
 
 #include "framework/data/BO.h"
@@ -17,13 +18,14 @@ class Provider;
 namespace pv {
 
 class TProviderUpdateSQL;
+class TFilterClientDataset;
 
 // Services the master bases share.
 namespace masterlist {
 // The refusal to re-read or filter with pending changes.
 QString RefreshRefusal();
 // The list filter of the object, nullptr when it has none.
-QObject* FilterOf(const QObject* bo);
+TFilterClientDataset* FilterOf(const QObject* bo);
 void SetFilterProperty(const QObject* bo, const char* name, bool value);
 QString FilterDescription(const QObject* bo);
 // Opens the list without reading any row: through the filter when there is
@@ -46,7 +48,7 @@ public:
     ds::DataSet* Master() const;
     TProviderUpdateSQL* uMaster() const;
     // The list filter, nullptr while the object has none.
-    QObject* Filter() const { return masterlist::FilterOf(this); }
+    TFilterClientDataset* Filter() const { return masterlist::FilterOf(this); }
 
     // --- virtual operations
     virtual void CheckMaster();

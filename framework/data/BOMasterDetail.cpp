@@ -6,6 +6,7 @@
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
+#include "framework/data/FilterClientDataset.h"
 #include "framework/data/ProviderUpdateSQL.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
@@ -50,7 +51,7 @@ TProviderUpdateSQL* TFBOMasterDetail::uDetail() const
 {
     return Component<TProviderUpdateSQL>(QStringLiteral("uDetail"));
 }
-QObject* TFBOMasterDetail::Filter() const { return masterlist::FilterOf(this); }
+TFilterClientDataset* TFBOMasterDetail::Filter() const { return masterlist::FilterOf(this); }
 
 void TFBOMasterDetail::DataModuleCreate()
 {

@@ -13,6 +13,7 @@ class Provider;
 namespace pv {
 
 class TProviderUpdateSQL;
+class TFilterClientDataset;
 
 class TFBOMasterDetail : public TFBO {
     Q_OBJECT
@@ -28,7 +29,7 @@ public:
     ds::Provider* pDetail() const;
     ds::DataSet* Detail() const;
     TProviderUpdateSQL* uDetail() const;
-    QObject* Filter() const;
+    TFilterClientDataset* Filter() const;
 
     // --- state
     bool InDetail = false;

@@ -1,6 +1,9 @@
 #include "framework/data/ReportClientDataset.h"
 
+#include <QApplication>
+
 #include "framework/data/ClassRegistry.h"
+#include "framework/data/ReportClientDataSetForm.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
 
@@ -8,7 +11,12 @@ namespace pv {
 
 TReportClientDataset::TReportClientDataset(QObject* owner) : QObject(owner) {}
 
-TReportClientDataset::~TReportClientDataset() = default;
+TReportClientDataset::~TReportClientDataset()
+{
+    delete m_dialog.data();
+}
+
+TFReportClientDataSetForm* TReportClientDataset::Dialog() const { return m_dialog.data(); }
 
 void TReportClientDataset::SetClientDataSet(ds::DataSet* d)
 {
@@ -25,6 +33,8 @@ void TReportClientDataset::Execute()
         m_baseSQL = ClientDataSet()->dataRequest(QVariant()).toString();
         m_baseTaken = true;
     }
+    if (!OnExecute && !m_dialog && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        m_dialog = new TFReportClientDataSetForm(this);
     if (OnExecute && !OnExecute())
         Abort();
     Apply();

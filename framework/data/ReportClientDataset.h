@@ -6,7 +6,11 @@
 #include "framework/data/BeforeOpenHook.h"
 #include "framework/data/FilterClientDataset.h"
 
+#include <QPointer>
+
 namespace pv {
+
+class TFReportClientDataSetForm;
 
 class TReportOrderField : public TOrderField {
     Q_OBJECT
@@ -31,8 +35,10 @@ public:
     bool NoRecords() const { return m_noRecords; }
     void SetNoRecords(bool v) { m_noRecords = v; }
 
-    // Asked on every open: false ends it silently. The dialog installs it.
+    // Asked on every open: false ends it silently. The dialog installs it;
+    // a widget program makes the dialog on the first open that needs it.
     std::function<bool()> OnExecute;
+    TFReportClientDataSetForm* Dialog() const;
 
     void Execute();
     void Apply();
@@ -48,6 +54,7 @@ private:
     bool m_noRecords = false;
     bool m_baseTaken = false;
     QString m_baseSQL;
+    QPointer<TFReportClientDataSetForm> m_dialog;
 };
 
 void RegisterReportClientDatasetClasses();

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/FilterClientDataset.h"
 #include "framework/data/FormControl.h"
 #include "framework/data/ProviderUpdateSQL.h"
 #include "framework/data/QivClientDataSet.h"
@@ -254,7 +255,9 @@ private:
     {
         const QMetaObject* mo = m_owner->metaObject();
         bool sameName = false;
-        for (int i = 0; i < mo->methodCount(); ++i) {
+        // The most derived class first: a handler a derived class declares
+        // again replaces the base's one of the same name.
+        for (int i = mo->methodCount() - 1; i >= 0; --i) {
             const QMetaMethod m = mo->method(i);
             if (m.methodType() != QMetaMethod::Method && m.methodType() != QMetaMethod::Slot)
                 continue;
@@ -411,6 +414,8 @@ private:
             {"TBOManager", &TBOManager::staticMetaObject, [&] { return new TBOManager(m_owner); }},
             {"TBODocument", &TBODocument::staticMetaObject, [&] { return new TBODocument(m_owner); }},
             {"TBOControl", &TBOControl::staticMetaObject, [&] { return new TBOControl(m_owner); }},
+            {"TFilterClientDataset", &TFilterClientDataset::staticMetaObject,
+             [&] { return new TFilterClientDataset(m_owner); }},
         };
         const Kind* k = nullptr;
         for (const Kind& c : kinds)
@@ -449,6 +454,8 @@ private:
             storedProc(sp);
         else if (auto* m = qobject_cast<TBOManager*>(obj))
             manager(m);
+        else if (auto* f = qobject_cast<TFilterClientDataset*>(obj))
+            filter(f);
         else
             plainProperties(obj);
     }
@@ -513,6 +520,72 @@ private:
             return false;
         });
         noChildren();
+    }
+
+    // The list filter: its flags, the dataset it filters and the fields it
+    // offers. A derived resource adds fields to an inherited filter.
+    void filter(TFilterClientDataset* f)
+    {
+        const qint64 line = m_xml->lineNumber();
+        attributes([&](const QString& n, const QString& v) {
+            if (n == QLatin1String("ClientDataSet")) {
+                m_deferred << [this, f, v, line] {
+                    f->SetClientDataSet(reference<ds::DataSet>(v, QStringLiteral("ClientDataSet"), line));
+                };
+                return true;
+            }
+            // The flags are stored; NoRecords applies once a dataset is there.
+            for (const char* flag : {"Active", "NoRecords", "WarnIfNotFiltered", "UseParam", "NoOrderBy"})
+                if (n == QLatin1String(flag)) {
+                    f->setProperty(flag, boolValue(n, v));
+                    return true;
+                }
+            return false;
+        });
+        while (m_xml->readNextStartElement()) {
+            const QString el = m_xml->name().toString();
+            const qint64 itemLine = m_xml->lineNumber();
+            if (el == QLatin1String("FilterField")) {
+                TFilterField* item = f->FilterFields()->Add();
+                attributes([&](const QString& n, const QString& v) {
+                    if (n == QLatin1String("FilterType")) {
+                        FieldType t = FieldType::Unknown;
+                        if (!fieldTypeFromName(v, &t))
+                            fail(QStringLiteral("unknown field type"), v);
+                        item->SetFilterType(t);
+                    } else if (n == QLatin1String("LookupDataSource")) {
+                        m_deferred << [this, item, v, itemLine] {
+                            item->SetLookupDataSource(
+                                reference<ds::DataSet>(v, QStringLiteral("LookupDataSource"), itemLine));
+                        };
+                    } else if (n == QLatin1String("NoOperand") || n == QLatin1String("NotVisible")) {
+                        item->setProperty(n.toLatin1().constData(), boolValue(n, v));
+                    } else if (n == QLatin1String("DisplayName") || n == QLatin1String("FilterExpression")
+                               || n == QLatin1String("LookupName") || n == QLatin1String("LookupKey")) {
+                        item->setProperty(n.toLatin1().constData(), v);
+                    } else {
+                        return false;
+                    }
+                    return true;
+                });
+                if (item->DisplayName().isEmpty())
+                    fail(QStringLiteral("filter field without a DisplayName"), el, itemLine);
+                noChildren();
+            } else if (el == QLatin1String("OrderField")) {
+                TOrderField* item = f->OrderFields()->Add();
+                attributes([&](const QString& n, const QString& v) {
+                    if (n != QLatin1String("DisplayName") && n != QLatin1String("OrderExpression"))
+                        return false;
+                    item->setProperty(n.toLatin1().constData(), v);
+                    return true;
+                });
+                if (item->DisplayName().isEmpty())
+                    fail(QStringLiteral("order field without a DisplayName"), el, itemLine);
+                noChildren();
+            } else {
+                fail(QStringLiteral("unknown property"), el);
+            }
+        }
     }
 
     void provider(ds::Provider* p)

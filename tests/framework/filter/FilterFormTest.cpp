@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
 
 #include "framework/data/FFilterClientDataSetForm.h"
 #include "framework/data/FilterClientDataset.h"
 #include "framework/data/QivError.h"
+#include "platform/dataset/DataSet.h"
 
 using namespace pv;
 using pv::db::FieldType;
@@ -58,6 +60,57 @@ TEST(FilterForm, EditorsAddConditionsAndSortEntries)
     EXPECT_EQ(f->BuildOrderBy(), "ORDER BY P.Activ desc  , P.Ascuns");
     form.RemoveOrders();
     EXPECT_EQ(f->BuildOrderBy(), "ORDER BY P.Ascuns");
+}
+
+TEST(FilterForm, LookupAndDateFieldsHaveTheirOwnEditors)
+{
+    ds::DataSet tipuri;
+    tipuri.addField("Id", FieldType::Integer);
+    tipuri.addField("Nume", FieldType::String, 20);
+    tipuri.createDataSet();
+    tipuri.appendRecord({1, "Unu"});
+    tipuri.appendRecord({2, "Doi"});
+    QObject owner;
+    auto* f = new TFilterClientDataset(&owner);
+    TFilterField* tip = f->FilterFields()->Add();
+    tip->SetDisplayName("Tip");
+    tip->SetFilterExpression("P.IdTip");
+    tip->SetFilterType(FieldType::Integer);
+    tip->SetLookupDataSource(&tipuri);
+    tip->SetLookupKey("Id");
+    tip->SetLookupName("Nume");
+    TFilterField* data = f->FilterFields()->Add();
+    data->SetDisplayName("Data");
+    data->SetFilterExpression("P.Data");
+    data->SetFilterType(FieldType::DateTime);
+    TFFilterClientDataSetForm form(f);
+
+    // Choosing a field shows its editor; the selection says what is added.
+    form.FilterFieldList()->setCurrentRow(1);
+    form.FilterFieldList()->clearSelection();
+    form.FilterFieldList()->item(1)->setSelected(true);
+    EXPECT_FALSE(form.DatePicker()->isHidden());
+    form.DatePicker()->setDate(QDate(2024, 3, 5));
+    EXPECT_EQ(form.ValueEdit()->text(), "05/03/2024");
+    form.OperandBox()->setCurrentText(">=");
+    form.AddConditionFromEditors();
+    ASSERT_EQ(f->Conditions().size(), 1);
+    EXPECT_EQ(f->Conditions()[0].Text, "Data >= 05/03/2024");
+    EXPECT_TRUE(f->ConditionValueText(f->Conditions()[0]).startsWith("'2024-03-05"));
+
+    form.FilterFieldList()->setCurrentRow(0);
+    form.FilterFieldList()->clearSelection();
+    form.FilterFieldList()->item(0)->setSelected(true);
+    EXPECT_TRUE(form.DatePicker()->isHidden());
+    ASSERT_EQ(form.LookupBox()->count(), 2);
+    form.LookupBox()->setCurrentIndex(0);
+    form.OperandBox()->setCurrentText("starts with");
+    EXPECT_THROW(form.AddConditionFromEditors(), EQivException);
+    form.OperandBox()->setCurrentText("=");
+    form.AddConditionFromEditors();
+    ASSERT_EQ(f->Conditions().size(), 2);
+    EXPECT_EQ(f->Conditions()[1].Text, "Tip = Unu");
+    EXPECT_EQ(f->BuildWhere(), "P.Data >= '2024-03-05 00:00:00.000' AND P.IdTip = 1");
 }
 
 } // namespace

@@ -3,7 +3,12 @@
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
+#include "framework/data/ReportClientDataSetForm.h"
 #include "framework/data/ReportClientDataset.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include "tests/support/TestDatabase.h"
 
 using namespace pv;
@@ -66,6 +71,56 @@ TEST_P(ReportFilterDbTest, AsksOnEveryOpenAndFilters)
     EXPECT_EQ(d->recordCount(), 2);
     RegisterFrameworkDataClasses();
     EXPECT_TRUE(IsClassRegistered("TReportOrderField"));
+}
+
+TEST_P(ReportFilterDbTest, TheDialogComesBackOnEveryOpenKeepingTheChoices)
+{
+    connection().executeDirect("create table RD (Id integer primary key, Nume varchar(40))");
+    for (int i = 1; i <= 3; ++i)
+        connection().execute("insert into RD (Id, Nume) values (:Id, :Nume)",
+                             db::params({{"Id", i}, {"Nume", QStringLiteral("n%1").arg(i)}}));
+    QObject owner;
+    auto* d = new TQivClientDataSet(&owner);
+    d->Set_Connection(&connection());
+    d->Set_SQL({"select Id, Nume from RD", "order by Id"});
+    TReportClientDataset r;
+    r.SetClientDataSet(d);
+    TFilterField* f = r.FilterFields()->Add();
+    f->SetDisplayName("Id");
+    f->SetFilterExpression("Id");
+    f->SetFilterType(FieldType::Integer);
+
+    QList<int> shownConditions;
+    std::function<int(TFilterOrderDialog&)> answer = [](TFilterOrderDialog&) { return int(QDialog::Rejected); };
+    TFilterOrderDialog::ShowHook = [&](TFilterOrderDialog& dialog) {
+        shownConditions << dialog.SelectedFilters()->count();
+        return answer(dialog);
+    };
+    struct ResetHook {
+        ~ResetHook() { TFilterOrderDialog::ShowHook = nullptr; }
+    } reset;
+
+    // Cancel: the open ends and the dataset stays closed.
+    EXPECT_THROW(d->open(), EAbort);
+    EXPECT_FALSE(d->isActive());
+    ASSERT_NE(r.Dialog(), nullptr);
+
+    answer = [](TFilterOrderDialog& dialog) {
+        dialog.FilterFieldList()->item(0)->setSelected(true);
+        dialog.OperandBox()->setCurrentText("mai mare");
+        dialog.ValueEdit()->setText("1");
+        dialog.AddConditionFromEditors();
+        return int(QDialog::Accepted);
+    };
+    d->open();
+    EXPECT_EQ(d->recordCount(), 2);
+    d->close();
+
+    answer = [](TFilterOrderDialog&) { return int(QDialog::Accepted); };
+    d->open();
+    EXPECT_EQ(d->recordCount(), 2);
+    EXPECT_EQ(shownConditions, (QList<int>{0, 0, 1}));
+    d->close();
 }
 
 PV_INSTANTIATE_DB_TEST(ReportFilterDbTest);

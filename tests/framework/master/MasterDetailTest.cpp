@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "framework/data/ClassRegistry.h"
+#include "framework/data/FilterClientDataset.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
@@ -299,6 +300,80 @@ TEST_P(MasterDetailTest, RereadingWithPendingChangesIsRefused)
     programConnection().execute(QStringLiteral("insert into T_Doc (IdSpatiu, IdDocument, Nume) values (1, 9, 'noua')"));
     list->RefreshData();
     EXPECT_EQ(list->Master()->recordCount(), 4);
+}
+
+TEST_P(MasterDetailTest, TheFilterOfTheResourceAsksOnFilterAndKeepsItsConditionsOnReread)
+{
+    auto list = std::unique_ptr<TFBOTestMaster>(CreateBO<TFBOTestMaster>());
+    TFilterClientDataset* filter = list->Filter();
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->ClientDataSet(), list->Master());
+    EXPECT_TRUE(filter->WarnIfNotFiltered());
+    ASSERT_EQ(filter->FilterFields()->Count(), 2);
+    EXPECT_EQ(filter->FilterFields()->Items(1)->FilterType(), db::FieldType::Integer);
+    int asked = 0;
+    filter->OnExecute = [&] { return ++asked, true; };
+
+    filter->AddConditionEntry(QStringLiteral("Nume"), QStringLiteral(" like "), QStringLiteral("Nume starts with d"),
+                              QStringLiteral("d"));
+    filter->AddOrder(QStringLiteral("Nume"));
+    list->FilterData();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(list->Master()->recordCount(), 1);
+    EXPECT_EQ(list->GetFilterDescription(), QStringLiteral("Nume starts with d"));
+
+    // A re-read keeps the conditions without asking.
+    programConnection().execute(QStringLiteral("insert into T_Doc (IdSpatiu, IdDocument, Nume) values (1, 9, 'Dana')"));
+    list->RefreshData();
+    EXPECT_EQ(asked, 1);
+    QStringList names;
+    for (list->Master()->first(); !list->Master()->eof(); list->Master()->next())
+        names << list->Master()->fieldByName(QStringLiteral("Nume"))->asString();
+    EXPECT_EQ(names, (QStringList{"Dana", "doi"}));
+
+    // No condition: the list asks whether to go on; No leaves it closed.
+    filter->ClearConditions();
+    QStringList warned;
+    ScopedMessageHook hook([&](const MessageRequest& m) {
+        warned << m.text;
+        return MessageButton::No;
+    });
+    EXPECT_THROW(list->FilterData(), EAbort);
+    EXPECT_EQ(warned, QStringList{QStringLiteral("Nu ati introdus nici o filtrare!\rDoriti sa continuati")});
+    EXPECT_FALSE(list->Master()->isActive());
+
+    // The documents' filter does not ask.
+    auto doc = makeDoc();
+    ASSERT_NE(doc->Filter(), nullptr);
+    EXPECT_FALSE(doc->Filter()->WarnIfNotFiltered());
+    doc->AddMaster();
+    EXPECT_EQ(doc->GetFilterDescription(), QStringLiteral("Fara inregistrari"));
+}
+
+TEST_P(MasterDetailTest, AFilterOfAResourceIsCheckedAsItLoads)
+{
+    auto list = std::unique_ptr<TFBOTestMaster>(CreateBO<TFBOTestMaster>());
+    const struct {
+        const char* body;
+        const char* name;
+    } cases[] = {
+        {R"(<FilterField DisplayName="X" FilterType="Texte"/>)", "Texte"},
+        {R"(<FilterField DisplayName="X" Operand="="/>)", "Operand"},
+        {R"(<FilterField FilterExpression="X"/>)", "FilterField"},
+        {R"(<FilterField DisplayName="X" LookupDataSource="Nimic"/>)", "Nimic"},
+        {R"(<Camp/>)", "Camp"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray text = QByteArray("<BusinessObject class=\"TFBOTestMaster\">\n<TFilterClientDataset name=\"Filter\">\n")
+                                + c.body + "\n</TFilterClientDataset>\n</BusinessObject>";
+        try {
+            LoadResourceText(list.get(), text, QStringLiteral("filtru.xml"));
+            ADD_FAILURE() << c.body;
+        } catch (const ResourceError& e) {
+            EXPECT_EQ(e.name(), QLatin1String(c.name)) << e.message().toStdString();
+            EXPECT_EQ(e.line(), 3) << c.body;
+        }
+    }
 }
 
 TEST_P(MasterDetailTest, PrintingSaysItIsNotAvailable)

@@ -5,6 +5,7 @@
 
 #include "framework/data/BOMaster.h"
 #include "framework/data/BOMasterDetail.h"
+#include "framework/data/BOMasterDetailDetail.h"
 #include "framework/data/QivError.h"
 #include "platform/dataset/Field.h"
 
@@ -65,6 +66,67 @@ public:
     {
         return QStringLiteral("select IdSpatiu, IdDocument, Nume from T_Doc where IdSpatiu = %d and IdDocument = %d");
     }
+};
+
+// The line editor of the tests: notes what it was told and runs what the
+// test gives it while "shown".
+struct FakeLineEditor : public pv::IDetailDetailEditor {
+    QList<bool> Editable;
+    std::function<void()> OnShow;
+    void setEditable(bool editable) override { Editable << editable; }
+    int execModal() override
+    {
+        if (OnShow)
+            OnShow();
+        return 1;
+    }
+};
+
+// A document over T_DDoc, its lines in T_DLinie and their sub-lines
+// (amounts summed into the line's Total) in T_DSub.
+class TFBOTestMDD : public pv::TFBOMasterDetailDetail {
+    Q_OBJECT
+public:
+    using TFBOMasterDetailDetail::TFBOMasterDetailDetail;
+    bool Editable = true;
+    int NextLine = 100;
+    int NextSub = 1000;
+    int ClosedEditors = 0;
+    int BeforeUpdatesChecks = 0;
+    QVariant Sum;
+
+    FakeLineEditor* Editor() const { return static_cast<FakeLineEditor*>(DetailForm()); }
+
+    Q_INVOKABLE void PutLineIds()
+    {
+        for (const char* key : {"IdSpatiu", "IdDocument"})
+            Detail()->fieldByName(QLatin1String(key))->setValue(Master()->fieldByName(QLatin1String(key))->value());
+        Detail()->fieldByName(QStringLiteral("IdLinie"))->setValue(NextLine++);
+    }
+
+    bool IsDetailDetailEditable() override { return Editable; }
+    void CreateDetailForm() override { SetDetailForm(new FakeLineEditor); }
+    QString GetDetailDetailFilter() override
+    {
+        const pv::ds::Field* key = Detail()->findField(QStringLiteral("IdLinie"));
+        if (!Detail()->isActive() || !key || key->isNull())
+            return QStringLiteral("1 = 0");
+        return QStringLiteral("IdLinie = %1").arg(key->asInteger());
+    }
+    void InitDetailDetailRow() override
+    {
+        DetailDetail()->fieldByName(QStringLiteral("IdSub"))->setValue(NextSub++);
+        for (const char* key : {"IdSpatiu", "IdDocument", "IdLinie"})
+            DetailDetail()->fieldByName(QLatin1String(key))->setValue(Detail()->fieldByName(QLatin1String(key))->value());
+    }
+    void BeginDetailDetailTotals() override { Sum = 0.0; }
+    void AddDetailDetailRowToTotals() override
+    {
+        Sum = Sum.toDouble() + DetailDetail()->fieldByName(QStringLiteral("Suma"))->asFloat();
+    }
+    void WriteDetailDetailTotals() override { Detail()->fieldByName(QStringLiteral("Total"))->setValue(Sum); }
+    void AfterDetailFormClosed() override { ++ClosedEditors; }
+    void CheckBeforeUpdates() override { ++BeforeUpdatesChecks; }
 };
 
 } // namespace pv::test
