@@ -1018,11 +1018,18 @@ QVariant DBGrid::footerValue(int column) const
     ds::Field* f = c->field();
     if (!f || c->footer() == FooterKind::None)
         return QVariant();
+    // Computed once per change of the rows (updateFooter clears the cache).
+    const auto cached = m_footerCache.constFind(column);
+    if (cached != m_footerCache.constEnd())
+        return cached.value();
+    QVariant v;
     try {
-        return aggregate(d, f, c->footer());
+        v = aggregate(d, f, c->footer());
     } catch (const std::exception&) {
-        return QVariant();
+        v = QVariant();
     }
+    m_footerCache.insert(column, v);
+    return v;
 }
 
 QString DBGrid::footerText(int column) const
@@ -1056,6 +1063,7 @@ QString DBGrid::footerText(int column) const
 
 void DBGrid::updateFooter()
 {
+    m_footerCache.clear();
     if (m_footerVisible)
         m_footer->update();
 }
@@ -1064,7 +1072,7 @@ void DBGrid::updateFooter()
 
 void DBGrid::updateGeometries()
 {
-    static thread_local bool inside = false;
+    bool& inside = m_inGeometries;
     if (inside) {
         QTableView::updateGeometries();
         return;

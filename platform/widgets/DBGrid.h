@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QTableView>
@@ -264,14 +265,16 @@ private:
     QPointer<DataSource> m_source;
     QList<QMetaObject::Connection> m_links;
     GridColumns m_columns;
-    GridModel* m_model;
-    GridFooter* m_footer;
+    GridModel* m_model = nullptr;
+    GridFooter* m_footer = nullptr;
     QTableView* m_frozenView = nullptr;
     CellStyleHook m_styleHook;
     bool m_readOnly = false, m_alternate = false, m_footerVisible = false, m_enterAsTab = true;
     int m_tag = 0, m_frozen = 0, m_searchColumn = -1;
     bool m_syncing = false;
     bool m_applying = false;
+    bool m_inGeometries = false;
+    mutable QHash<int, QVariant> m_footerCache;
 };
 
 } // namespace pv::wdg
