@@ -15,18 +15,17 @@
 
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/DataSetUtils.h"
+#include "framework/data/DictionaryLookups.h"
 #include "framework/data/DictionaryHost.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/Provider.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/system/PasswordHash.h"
-
-// Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
-// at file scope.
-static void initDictionaryResources() { Q_INIT_RESOURCE(framework_data_dictionary); }
 
 namespace pv {
 
@@ -93,19 +92,18 @@ TFBODictionary::~TFBODictionary()
 
 void TFBODictionary::ConstructWithoutLogin()
 {
-    initDictionaryResources();
-    RescanResources();
-    LoadResources(this);
+    // The shared lookup lists, the login's own datasets among them
+    // (Locatii, ExercitiuFinanciar, AlegeLuna, Fake), children by name.
+    CreateDictionaryLookups(this);
     m_headOffice = -1;
     m_hostLocation = -1;
+    if (!instanceRef())
+        instanceRef() = this;
     DictionaryService service;
     service.getInitDef = [this](const QString& name, const QString& def) { return GetInitDef(name, def); };
     service.headOfficeSetting = [this] { return HeadOfficeSetting(); };
     service.getUserActionRight = [this](int tag) { return GetUserActionRight(tag); };
     RegisterDictionaryService(this, std::move(service));
-    // DictionaryLookups: the shared lookup datasets are created here, as
-    // children of the dictionary, once their unit exists:
-    //     pv::CreateDictionaryLookups(this);
 }
 
 void TFBODictionary::Construct()
@@ -227,10 +225,12 @@ void TFBODictionary::ShowFirstOpenMonth()
 
 void TFBODictionary::OpenCommonLookups()
 {
-    // The shared lookups (Boolean, PersoanaText, qTipCentruCostInit) are
-    // created with the dictionary's lookup set and open on first use.
-    // DictionaryLookups: pv::CreateDictionaryLookups(this) is called here
-    // once that set exists.
+    for (const char* name : {"Boolean", "PersoanaText", "qTipCentruCostInit"}) {
+        ds::DataSet* d = requiredChild(this, name);
+        if (!d->isActive())
+            d->open();
+    }
+    m_configCache.clear();
     m_configCacheReady = true;
 }
 
@@ -324,14 +324,21 @@ int TFBODictionary::CheckLoginCredentials(const QString& UserName, const QString
         const QString chosen = prompt.chooseNewPassword ? prompt.chooseNewPassword(UserName) : QString();
         if (chosen.isEmpty())
             return 0;
-        con().execute(QStringLiteral("update _Utilizator set Parola = :Parola where IdPersoana = :Id"),
-                      toParams({{QStringLiteral("Parola"), system::hashPassword(chosen)},
-                                {QStringLiteral("Id"), row->value(QStringLiteral("idpersoana"))}}));
+        ChangeUserPassword(row->value(QStringLiteral("idpersoana")).toInt(), chosen);
     } else if (!system::verifyPassword(Password, stored)) {
         return 0;
     }
     takeUser(*row);
     return UserId;
+}
+
+void TFBODictionary::ChangeUserPassword(int IdPersoana, const QString& NewPassword)
+{
+    if (NewPassword.isEmpty())
+        RaiseError(QStringLiteral("Parola nu poate fi goala!"));
+    con().execute(QStringLiteral("update _Utilizator set Parola = :Parola where IdPersoana = :Id"),
+                  toParams({{QStringLiteral("Parola"), system::hashPassword(NewPassword)},
+                            {QStringLiteral("Id"), IdPersoana}}));
 }
 
 bool TFBODictionary::attemptLogin()
@@ -427,24 +434,27 @@ void TFBODictionary::LoadUserLanguage()
     SetInterfaceLanguage(lang.isEmpty() ? QStringLiteral("RO") : lang);
 }
 
-namespace {
-// The first IPv4 address of this machine that is not the loopback; empty
-// when there is none.
-QString hostAddress()
+void GetHostNameAndIP(QString& HostName, QString& IP, QString& Error)
 {
+    IP.clear();
+    Error.clear();
+    HostName = QHostInfo::localHostName();
     for (const QHostAddress& a : QNetworkInterface::allAddresses())
-        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
-            return a.toString();
-    return QString();
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback()) {
+            IP = a.toString();
+            return;
+        }
+    Error = QStringLiteral("No network address");
 }
-} // namespace
 
 void TFBODictionary::registerConnection(int oldIdConnection)
 {
+    QString hostName, ip, error;
+    GetHostNameAndIP(hostName, ip, error); // the login goes on with an empty address
     db::Params p;
     p.set(QStringLiteral("@IdConnection"), oldIdConnection);
-    p.set(QStringLiteral("@IP"), hostAddress());
-    p.set(QStringLiteral("@HostName"), QHostInfo::localHostName());
+    p.set(QStringLiteral("@IP"), ip);
+    p.set(QStringLiteral("@HostName"), hostName);
     p.set(QStringLiteral("@IdUser"), UserId);
     p.set(QStringLiteral("@Versiune"), host()->versionText());
     p.set(QStringLiteral("@NewIdConnection"), QVariant());
@@ -872,6 +882,57 @@ void TFBODictionary::LocateByName(const QString& Name, ds::DataSet* DataSet)
         DataSet->locate(QStringLiteral("Name"), Name, ds::LocateOption::CaseInsensitive | ds::LocateOption::PartialKey);
 }
 
+void TFBODictionary::CheckAccountHasNoAnalytics(int IdAccount, const QString& Plan, const QDateTime& Date)
+{
+    ds::DataSet* accounts = requiredChild(this, Plan == QLatin1String("RAS") ? "Cont" : "ContIFRS");
+    ReopenIfParamsChanged(*accounts, {QStringLiteral("Data")}, {Date}, false);
+    if (!accounts->locate(QStringLiteral("IdAccount"), IdAccount))
+        RaiseError(QStringLiteral("Nu s-a gasit contul la validare de analitice!"));
+    if (accounts->fieldByName(QStringLiteral("HasAnalitics"))->asInteger() > 0)
+        throw EQivException(TranslatedFormat(QStringLiteral("Contul %s are analitice!"),
+                                             {accounts->fieldByName(QStringLiteral("Symbol"))->asString()}));
+}
+
+void TFBODictionary::CheckSplitAccounts(int IdFirma, const QDateTime& Date, QString& Name, QString& Message)
+{
+    db::Params p;
+    p.set(QStringLiteral("@IdFirma"), IdFirma);
+    p.set(QStringLiteral("@Data"), Date);
+    const db::ResultSet rows = con().callProcedure(QStringLiteral("_VerificaConturiSplit"), p);
+    Name = rows.isEmpty() ? QString() : rows.value(0, QStringLiteral("Nume")).toString();
+    Message = rows.isEmpty() ? QString() : rows.value(0, QStringLiteral("Mesaj")).toString();
+}
+
+void TFBODictionary::SetupCostCentreColumns()
+{
+    ds::DataSet* types = requiredChild(this, "qTipCentruCostInit");
+    ds::DataSet* lines = requiredChild(this, "ElemMachetaCentruCost");
+    if (!types->isActive())
+        types->open();
+    for (int order = 1; order <= 4; ++order) {
+        ds::Field* f = lines->findField(QStringLiteral("CentruCost%1").arg(order));
+        if (!f)
+            continue;
+        const bool present = types->locate(QStringLiteral("Ordine"), order);
+        f->setVisible(present);
+        if (present)
+            f->setDisplayLabel(types->fieldByName(QStringLiteral("Name"))->asString());
+    }
+    if (ds::Field* f = lines->findField(QStringLiteral("TipCheltuiala")))
+        f->setVisible(GetInitDef(QStringLiteral("Vizibil tip cheltuiala"), QStringLiteral("0")) == QLatin1String("1"));
+}
+
+void TFBODictionary::RefreshCostCentreTemplateLines()
+{
+    ds::DataSet* templates = requiredChild(this, "MachetaCentruCost");
+    ds::DataSet* lines = requiredChild(this, "ElemMachetaCentruCost");
+    ReopenIfParamsChanged(*lines, {QStringLiteral("IdMachetaCentruCost")},
+                          {templates->isActive() && !templates->isEmpty()
+                               ? templates->fieldByName(QStringLiteral("IdMachetaCentruCost"))->value()
+                               : QVariant()},
+                          true);
+}
+
 TLookupQuery* TFBODictionary::FindLookupQuery(const QString& Key)
 {
     for (auto& e : m_lookups)
@@ -905,7 +966,9 @@ void TFBODictionary::buildLookup(TLookupQuery& entry)
         entry.IsLookupField = true;
     if (entry.IsList) {
         // A procedure named by the administrator; run by the editors only.
-        entry.SQL = QStringLiteral("exec ") + table;
+        entry.Query = std::make_unique<db::Query>(&con());
+        entry.Query->setObjectName(QStringLiteral("TAQ") + entry.Name);
+        entry.Query->setSql(QStringLiteral("exec ") + table);
         return;
     }
     entry.KeyField = col("KeyField").toString();
@@ -928,12 +991,16 @@ void TFBODictionary::buildLookup(TLookupQuery& entry)
     const QString order = col("OrderField").toString();
     if (!order.trimmed().isEmpty())
         sql += QStringLiteral(" order by  ") + order;
-    entry.SQL = sql;
-    const db::ResultSet data = con().select(sql);
-    for (const auto& c : data.columns)
-        entry.Columns << c.name;
-    entry.Rows = data.rows;
-    entry.HasRows = true;
+    entry.Query = std::make_unique<db::Query>(&con());
+    entry.Query->setObjectName(QStringLiteral("TAQ") + entry.Name);
+    entry.Query->setSql(sql);
+    entry.Query->open();
+    entry.Provider = std::make_unique<ds::Provider>();
+    entry.Provider->setQuery(entry.Query.get());
+    entry.DataSet = std::make_unique<ds::DataSet>();
+    entry.DataSet->setProvider(entry.Provider.get());
+    entry.Query->close();
+    entry.DataSet->open(); // the rows now live in memory
 }
 
 void TFBODictionary::GetAttributeValueText(const QVariant& Value, const QString& IdAttributeParam, ds::Field* Field,
@@ -942,33 +1009,23 @@ void TFBODictionary::GetAttributeValueText(const QVariant& Value, const QString&
     Text.clear();
     TLookupQuery* entry = FindLookupQuery(IdAttributeParam);
     if (!entry) {
-        auto made = std::make_unique<TLookupQuery>();
-        made->Key = IdAttributeParam;
+        auto made = std::make_unique<TLookupQuery>(IdAttributeParam);
         entry = made.get();
         m_lookups.push_back(std::move(made));
         buildLookup(*entry);
     }
-    if (!entry->HasRows || entry->Editing) {
+    if (!entry->DataSet || entry->InUse) {
         Text = Field ? Field->asString() : QString();
         return;
     }
     if (Value.isNull() || !Value.isValid())
         return;
-    auto index = [&](const QString& name) {
-        for (int i = 0; i < entry->Columns.size(); ++i)
-            if (entry->Columns[i].compare(name, Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
-    };
-    const int key = index(entry->KeyField);
-    const int text = index(entry->LookupField);
-    if (key < 0 || text < 0)
-        return;
-    for (const auto& r : entry->Rows)
-        if (r[key].toString() == Value.toString()) {
-            Text = r[text].toString();
-            return;
-        }
+    try {
+        if (entry->DataSet->locate(entry->KeyField, Value))
+            Text = entry->DataSet->fieldByName(entry->LookupField)->asString();
+    } catch (const std::exception&) {
+        Text.clear(); // a lookup that cannot be read shows nothing
+    }
 }
 
 // ---------------------------------------------------------------- rights and menus

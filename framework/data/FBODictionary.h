@@ -41,28 +41,13 @@ namespace pv {
 
 class TQivQuery;
 class DictionaryHost;
+class TLookupQuery;
 
 // One typed configuration value.
 class TParamValue {
 public:
     explicit TParamValue(const QVariant& value = QVariant()) : Value(value) {}
     QVariant Value;
-};
-
-// One cached lookup of an attribute parameter.
-struct TLookupQuery {
-    QString Key;
-    QString KeyField, LookupField, Name, ParentId, TreeKey;
-    int Width = 0;
-    bool IsTree = false, IsLookupField = false, IsList = false, IsDateTime = false;
-    bool Editing = false;
-    // The query text built from the definition (tree and lookup-field kinds:
-    // the list read into Rows; plain lists: the procedure, not run here).
-    QString SQL;
-    // The rows of the tree and lookup-field kinds, read once.
-    QList<QString> Columns;
-    QList<QVector<QVariant>> Rows;
-    bool HasRows = false;
 };
 
 class TFBODictionary : public QObject {
@@ -109,6 +94,11 @@ public:
     // Where the marker files are looked for (the program's folder unless set).
     void setProgramDir(const QString& dir) { m_programDir = dir; }
     QString programDir() const;
+
+    // Stores a new password of a person in the one hashed form the login
+    // checks (the password-change window writes through it); an empty
+    // password is refused.
+    void ChangeUserPassword(int IdPersoana, const QString& NewPassword);
 
     // --- login state
     QString UserDisplayName;
@@ -164,6 +154,10 @@ public:
     int GetPersonAccessLevel(int IdPersoana);
     void LocateBySymbol(const QString& Symbol, ds::DataSet* DataSet);
     void LocateByName(const QString& Name, ds::DataSet* DataSet);
+    void CheckAccountHasNoAnalytics(int IdAccount, const QString& Plan, const QDateTime& Date);
+    void CheckSplitAccounts(int IdFirma, const QDateTime& Date, QString& Name, QString& Message);
+    void SetupCostCentreColumns();
+    void RefreshCostCentreTemplateLines();
     TLookupQuery* FindLookupQuery(const QString& Key);
     void GetAttributeValueText(const QVariant& Value, const QString& IdAttributeParam, ds::Field* Field,
                                QString& Text);
@@ -236,6 +230,10 @@ private:
     int m_personInfoId = -1;
     int m_personInfoLevel = 0;
 };
+
+// This machine's name and first IPv4 address other than the loopback; an
+// address that cannot be found leaves IP empty and says why in Error.
+void GetHostNameAndIP(QString& HostName, QString& IP, QString& Error);
 
 // The one instance (nullptr before the start-up creates it).
 TFBODictionary* FBODictionary();

@@ -12,6 +12,7 @@
 
 #include "database/Demo.h"
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/DataSetUtils.h"
 #include "framework/data/DictionaryHost.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/QivError.h"
@@ -292,6 +293,19 @@ TEST_P(DictionaryTest, CreationSequenceLogsInAndChecksTheDatabaseLock)
     } catch (const EQivException& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Nu s-a putut lua valoarea pentru DatabaseLock !"));
     }
+}
+
+TEST_P(DictionaryTest, APasswordChangeWritesTheFormTheLoginChecks)
+{
+    EXPECT_EQ(m_dict->CheckLoginCredentials(QStringLiteral("admin"), AdminPassword), 1);
+    m_dict->ChangeUserPassword(1, QStringLiteral("Schimbata-3"));
+    EXPECT_TRUE(scalar(QStringLiteral("select Parola from _Utilizator where IdPersoana = 1"))
+                    .toString()
+                    .startsWith(QLatin1String("pbkdf2-sha256$")));
+    EXPECT_EQ(m_dict->CheckLoginCredentials(QStringLiteral("admin"), AdminPassword), 0);
+    EXPECT_EQ(m_dict->CheckLoginCredentials(QStringLiteral("admin"), QStringLiteral("Schimbata-3")), 1);
+    EXPECT_EQ(m_dict->CheckLoginCredentials(QStringLiteral("ADMIN"), QStringLiteral("Schimbata-3")), 0);
+    EXPECT_THROW(m_dict->ChangeUserPassword(1, QString()), EQivException);
 }
 
 // ------------------------------------------------------------------ location at login
@@ -706,7 +720,23 @@ TEST_P(DictionaryTest, AttributeTextsAndDocumentServices)
     // A key that is not a number has no lookup.
     m_dict->GetAttributeValueText(1, QStringLiteral("abc"), nullptr, text);
     EXPECT_EQ(text, QString());
-    EXPECT_FALSE(m_dict->FindLookupQuery(QStringLiteral("abc"))->HasRows);
+    EXPECT_EQ(m_dict->FindLookupQuery(QStringLiteral("abc"))->DataSet, nullptr);
+
+    // A tree: key, tree key, text and the parent coalesced to 0 under its own name.
+    exec(QStringLiteral("insert into _AttributeParam (IdAttributeParam, Name, IsTree, LookupTable, LookupField, "
+                        "KeyField, ParentId, TreeKey) values (2, 'Loc', 1, '_PunctLucruPropriu', 'Nume', 'IdSpatiu', "
+                        "'IdPunctLucru', 'NumeDB')"));
+    m_dict->GetAttributeValueText(1, QStringLiteral("2"), nullptr, text);
+    EXPECT_EQ(text, QStringLiteral("Sediu central"));
+    TLookupQuery* tree = m_dict->FindLookupQuery(QStringLiteral("2"));
+    ASSERT_TRUE(tree && tree->IsTree && tree->DataSet);
+    QStringList names;
+    for (ds::Field* f : tree->DataSet->fields())
+        names << f->fieldName().toLower();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("idspatiu"), QStringLiteral("numedb"), QStringLiteral("nume"),
+                                  QStringLiteral("idpunctlucru")}));
+    EXPECT_EQ(tree->DataSet->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), 0);
+    EXPECT_FALSE(tree->DataSet->fieldByName(QStringLiteral("IdPunctLucru"))->isNull());
 
     m_dict->QueueEmail(QStringLiteral("a@b.ro"), QStringLiteral("Text"), QStringLiteral("Subiect"),
                        QStringLiteral("f1.pdf;f2.pdf"), QStringLiteral("Profil"), QStringLiteral("cc@b.ro"), QString());
