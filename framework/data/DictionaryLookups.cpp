@@ -1,7 +1,7 @@
 #include "framework/data/DictionaryLookups.h"
 
 #include <QObject>
-#include <QPointer>
+#include <QSet>
 #include <stdexcept>
 
 #include "framework/data/DataModuleServices.h"
@@ -106,6 +106,17 @@ const ByNameDef ByName[] = {
     {"ClasificareCont", "Tip cont", false},
 };
 
+// Components that only serve one lookup: they go with it.
+struct HelperDef {
+    const char* helper;
+    const char* user;
+};
+
+const HelperDef Helpers[] = {
+    {"qClient", "Client"}, {"dspClient", "Client"},       {"qCont", "Cont"},  {"dspCont", "Cont"},
+    {"qContIFRS", "ContIFRS"}, {"dspContIFRS", "ContIFRS"}, {"qFAke", "Fake"}, {"dspFake", "Fake"},
+};
+
 const char* const FlagFields[] = {"IsServici", "IsMijlocFix", "IsMaterialConsumabil"};
 
 db::Connection* connectionOf(const ds::DataSet& dataSet)
@@ -165,27 +176,53 @@ QStringList DictionaryLookupNames()
 void CreateDictionaryLookups(QObject* owner)
 {
     initDictionaryLookupResources();
-    LoadResource(owner, QString::fromLatin1(LookupResource));
+    // Made apart first: a lookup the owner already defines under the same
+    // name (its own resource) stays as the owner made it, and ours is
+    // dropped with the components that only serve it.
+    QObject made;
+    LoadResource(&made, QString::fromLatin1(LookupResource));
+    auto taken = [owner](const QString& name) {
+        return owner->findChild<QObject*>(name, Qt::FindDirectChildrenOnly) != nullptr;
+    };
+    QSet<QString> dropped;
+    for (QObject* c : made.children())
+        if (taken(c->objectName()))
+            dropped.insert(c->objectName());
+    for (const HelperDef& h : Helpers)
+        if (dropped.contains(QString::fromLatin1(h.user)))
+            dropped.insert(QString::fromLatin1(h.helper));
+    const QObjectList children = made.children();
+    for (QObject* c : children)
+        if (!dropped.contains(c->objectName()))
+            c->setParent(owner);
 
     // The client list reads every client with its town: a slow server gets time.
-    require<TQivQuery>(owner, QStringLiteral("qClient"))->Query()->setCommandTimeout(3000);
+    if (auto* q = owner->findChild<TQivQuery*>(QStringLiteral("qClient"), Qt::FindDirectChildrenOnly))
+        q->Query()->setCommandTimeout(3000);
 
     for (const ByNameDef& b : ByName)
-        SetDictionaryParamBeforeOpen(*require<ds::DataSet>(owner, QString::fromLatin1(b.dataSet)),
-                                     QString::fromLatin1(b.dictionary), b.everyOpening);
+        if (!dropped.contains(QString::fromLatin1(b.dataSet)))
+            SetDictionaryParamBeforeOpen(*require<ds::DataSet>(owner, QString::fromLatin1(b.dataSet)),
+                                         QString::fromLatin1(b.dictionary), b.everyOpening);
 
-    auto* produse = require<ds::DataSet>(owner, QStringLiteral("ProdusIntrareAll"));
-    for (const char* f : FlagFields)
-        produse->fieldByName(QString::fromLatin1(f))->onGetText = [](ds::Field& field, QString& text, bool) {
-            text = field.isNull() ? QString() : FlagToText(field);
-        };
+    if (!dropped.contains(QStringLiteral("ProdusIntrareAll"))) {
+        auto* produse = require<ds::DataSet>(owner, QStringLiteral("ProdusIntrareAll"));
+        for (const char* f : FlagFields)
+            produse->fieldByName(QString::fromLatin1(f))->onGetText = [](ds::Field& field, QString& text, bool) {
+                text = field.isNull() ? QString() : FlagToText(field);
+            };
+    }
 
     for (const SourceDef& s : Sources) {
+        if (taken(QString::fromLatin1(s.name)))
+            continue;
         auto* source = new wdg::DataSource(require<ds::DataSet>(owner, QString::fromLatin1(s.dataSet)), owner);
         source->setObjectName(QString::fromLatin1(s.name));
     }
 
     for (const CommandDef& c : Commands) {
+        if (taken(QString::fromLatin1(c.name)))
+            continue;
         auto* command = new db::Command(ProgramConnection(), owner);
         command->setObjectName(QString::fromLatin1(c.name));
         command->setSql(QString::fromLatin1(c.sql));

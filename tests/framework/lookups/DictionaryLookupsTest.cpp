@@ -317,6 +317,36 @@ TEST_P(DictionaryLookupsTest, AccountsAtADateTakeTheAttributesValidThen)
     }
 }
 
+// A partner's VAT-on-collection status at a date: closed periods include
+// their first and last day, an open one runs on.
+TEST_P(DictionaryLookupsTest, VatOnCollectionIsThatOfThePeriodHoldingTheDate)
+{
+    exec("insert into _FirmaXPerioada (IdFirma, Tip, DeLa, PanaLa, Valoare) values "
+         "(1, 'TVA', '2024-01-01 00:00:00.000', '2024-06-30 00:00:00.000', 1), "
+         "(1, 'TVA', '2024-07-01 00:00:00.000', null, 0), "
+         "(1, 'ALT', '2020-01-01 00:00:00.000', null, 5), "
+         "(2, 'TVA', '2020-01-01 00:00:00.000', null, 1)");
+    ds::DataSet* t = dataSet("qTipTVAIncasare");
+    ASSERT_NE(t, nullptr);
+    const struct {
+        QDate day;
+        int valoare; // -1: no period
+    } cases[] = {{QDate(2023, 12, 31), -1}, {QDate(2024, 1, 1), 1}, {QDate(2024, 6, 30), 1},
+                 {QDate(2024, 7, 1), 0},    {QDate(2031, 1, 1), 0}};
+    for (const auto& c : cases) {
+        t->close();
+        t->params().set("IdFirma", 1);
+        t->params().set("Data", QDateTime(c.day, QTime()));
+        t->open();
+        if (c.valoare < 0) {
+            EXPECT_TRUE(t->isEmpty()) << c.day.toString().toStdString();
+        } else {
+            ASSERT_EQ(t->recordCount(), 1) << c.day.toString().toStdString();
+            EXPECT_EQ(t->fieldByName("Valoare")->asInteger(), c.valoare) << c.day.toString().toStdString();
+        }
+    }
+}
+
 TEST_P(DictionaryLookupsTest, OnlyOneValidPickingPerDocument)
 {
     auto* cmd = owner.findChild<db::Command*>("DocumentTiparire");
@@ -401,6 +431,26 @@ TEST_P(DictionaryLookupsTest, UserMatchesOnlyAStoredPassword)
             EXPECT_EQ(u->fieldByName("AlegereLocatie")->asInteger(), 0);
         }
     }
+}
+
+// A lookup the dictionary defines itself keeps the dictionary's
+// definition; the components that only served ours are not made.
+TEST_P(DictionaryLookupsTest, TheOwnersOwnDefinitionOfALookupStays)
+{
+    QObject dictionary;
+    auto* locatii = new TQivQuery(&dictionary);
+    locatii->setObjectName("Locatii");
+    auto* fake = new ds::DataSet(&dictionary);
+    fake->setObjectName("Fake");
+    CreateDictionaryLookups(&dictionary);
+    EXPECT_EQ(dictionary.findChild<ds::DataSet*>("Locatii", Qt::FindDirectChildrenOnly), locatii);
+    EXPECT_EQ(dictionary.findChild<ds::DataSet*>("Fake", Qt::FindDirectChildrenOnly), fake);
+    EXPECT_EQ(dictionary.findChild<QObject*>("qFAke"), nullptr);
+    EXPECT_EQ(dictionary.findChild<QObject*>("dspFake"), nullptr);
+    auto* dsLocatii = dictionary.findChild<wdg::DataSource*>("dsLocatii");
+    ASSERT_NE(dsLocatii, nullptr);
+    EXPECT_EQ(dsLocatii->dataSet(), locatii);
+    EXPECT_NE(dictionary.findChild<QObject*>("qClient"), nullptr);
 }
 
 PV_INSTANTIATE_DB_TEST(DictionaryLookupsTest);
