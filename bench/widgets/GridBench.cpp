@@ -61,7 +61,7 @@ void openWithGrid(benchmark::State& state, Target* t)
         wdg::DataSource source(&ds);
         grid.setDataSource(&source);
         ds.open();
-        grid.viewport()->repaint();
+        benchmark::DoNotOptimize(grid.viewport()->grab()); // paints the visible rows
         if (grid.model()->rowCount() != Rows)
             state.SkipWithError("wrong row count");
         grid.setDataSource(nullptr);
@@ -89,7 +89,7 @@ void scrollGrid(benchmark::State& state, Target* t)
             v = 0;
         sb->setValue(v);
         grid.setCurrentIndex(grid.model()->index(grid.rowAt(1), 0));
-        grid.viewport()->repaint();
+        benchmark::DoNotOptimize(grid.viewport()->grab()); // paints the visible rows
         ++pages;
     }
     state.counters["pages"] = double(pages);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/widgets/Containers.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBNavigator.h"
@@ -48,6 +49,43 @@ TEST(PlacedFormTest, ControlsFromAUiFileBindThroughTheirProperties)
             c->setReadOnly(true);
     EXPECT_TRUE(ui.edNume->isReadOnly());
     EXPECT_FALSE(ui.edSuma->isReadOnly()); // tag 1: skipped by the rule
+}
+
+} // namespace
+
+namespace {
+
+TEST(ContainersTest, SplitterSizesRoundTripAndPagesHideWithoutLeaving)
+{
+    Splitter a(Qt::Horizontal);
+    a.addWidget(new QWidget);
+    a.addWidget(new QWidget);
+    a.resize(400, 100);
+    a.setSizes({100, 300});
+    const QString kept = a.saveLayout();
+
+    Splitter b(Qt::Horizontal);
+    b.addWidget(new QWidget);
+    b.addWidget(new QWidget);
+    b.resize(400, 100);
+    ASSERT_TRUE(b.restoreLayout(kept));
+    EXPECT_EQ(b.sizes(), a.sizes());
+    EXPECT_FALSE(b.restoreLayout(QStringLiteral("%%% not a layout")));
+    EXPECT_EQ(b.sizes(), a.sizes());
+
+    PageControl pages;
+    auto* general = new QWidget;
+    general->setObjectName(QStringLiteral("tsGeneral"));
+    auto* extra = new QWidget;
+    extra->setObjectName(QStringLiteral("tsExtra"));
+    pages.addTab(general, QStringLiteral("General"));
+    pages.addTab(extra, QStringLiteral("Extra"));
+    EXPECT_EQ(pages.pageByName(QStringLiteral("tsExtra")), extra);
+    pages.setActivePage(extra);
+    EXPECT_EQ(pages.activePage(), extra);
+    pages.setPageVisible(general, false);
+    EXPECT_FALSE(pages.pageVisible(general));
+    EXPECT_EQ(pages.pageCount(), 2); // hidden, still there with its controls
 }
 
 } // namespace
