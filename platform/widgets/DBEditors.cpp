@@ -252,7 +252,8 @@ public:
         beginResetModel();
         m_rows = m_ds && m_ds->isActive() ? m_ds->recordCount() : 0;
         endResetModel();
-        m_combo->refresh();
+        if (!m_combo->pending()) // what the user is typing stays
+            m_combo->refresh();
     }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override
