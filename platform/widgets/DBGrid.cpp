@@ -1263,8 +1263,6 @@ GridExport DBGrid::exportRows() const
                 row << QVariant();
             else if (c->lookupDataSet())
                 row << cellValue(r, l);
-            else if (!c->pickList().isEmpty() || c->checkBox())
-                row << d->value(r, f);
             else
                 row << d->value(r, f);
         }

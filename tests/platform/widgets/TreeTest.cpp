@@ -67,6 +67,18 @@ TEST_F(TreeTest, LoadsTheTopLevelAndEachLevelOnlyWhenExpanded)
     EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("Imobilizari"));
 }
 
+TEST_F(TreeTest, ScanningInsteadOfFilteringGivesTheSameLevels)
+{
+    tree.setUseFilter(false);
+    tree.Activate();
+    ASSERT_EQ(tree.topLevelItemCount(), 2);
+    tree.topLevelItem(0)->setExpanded(true);
+    ASSERT_EQ(tree.topLevelItem(0)->childCount(), 2);
+    EXPECT_EQ(tree.topLevelItem(0)->child(1)->text(0), QStringLiteral("Stocuri"));
+    ASSERT_TRUE(ds.locate(QStringLiteral("Id"), 4));
+    EXPECT_EQ(current(), QStringLiteral("4"));
+}
+
 TEST_F(TreeTest, FocusAndCurrentRecordFollowEachOther)
 {
     ASSERT_TRUE(ds.locate(QStringLiteral("Id"), 4));
