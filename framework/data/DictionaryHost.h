@@ -48,6 +48,8 @@ public:
     // The File menu ("File1"), where recent commands are added.
     virtual QMenu* fileMenu() const;
     virtual bool hasChildWindows() const { return false; }
+    // Opens the screen of a user-defined document kind.
+    virtual void openCustomDocument(int idTipDocumentCustom) { (void)idTipDocumentCustom; }
     // The accounting-note command asked for the note (notes marked not to
     // be shown are shown then).
     virtual bool accountingNoteRequested() const { return false; }

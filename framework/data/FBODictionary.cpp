@@ -1200,6 +1200,7 @@ void TFBODictionary::BuildRecentMenus()
         connect(item, &QAction::triggered, target, &QAction::trigger);
         file->addAction(item);
     }
+    BuildCustomDocumentMenus();
     // Every command of the main window records itself as recently used.
     QList<QAction*> hooked = host()->actions();
     if (QWidget* w = host()->window())
@@ -1222,6 +1223,24 @@ void TFBODictionary::BuildRecentMenus()
                 // The command runs all the same.
             }
         });
+    }
+}
+
+void TFBODictionary::BuildCustomDocumentMenus()
+{
+    // Made after the rights were applied: rights do not govern them.
+    QWidget* w = host()->window();
+    if (!w)
+        return;
+    ds::DataSet* kinds = requiredChild(this, "qTipDocumentCustom");
+    kinds->close();
+    kinds->open();
+    for (kinds->first(); !kinds->eof(); kinds->next()) {
+        const int id = kinds->fieldByName(QStringLiteral("IdTipDocumentCustom"))->asInteger();
+        auto* a = new QAction(kinds->fieldByName(QStringLiteral("Nume"))->asString(), w);
+        a->setProperty("HelpContext", id);
+        SetActionTagAndCategory(a, -500, QString());
+        connect(a, &QAction::triggered, this, [this, id] { host()->openCustomDocument(id); });
     }
 }
 

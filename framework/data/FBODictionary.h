@@ -170,6 +170,7 @@ public:
     void LookUpMenuTranslations();
     void HideDisabledModules();
     void BuildRecentMenus();
+    void BuildCustomDocumentMenus();
     void AddRecentMenu(QAction* Action);
     QAction* FindAction(const QString& Name) const;
     QObject* FindMenuItem(const QString& Name) const;

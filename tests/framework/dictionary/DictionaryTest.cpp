@@ -37,6 +37,7 @@ public:
     QWidget* window() const override { return const_cast<QMainWindow*>(&m_window); }
     bool hasChildWindows() const override { return childWindows; }
     void reopenConnection() override { reopen(); }
+    void openCustomDocument(int id) override { openedCustom << id; }
     void sessionRegistered(qint64 spid, int idConnection) override
     {
         lastSpid = spid;
@@ -53,6 +54,7 @@ public:
     QMenu* file() const { return m_file; }
 
     bool childWindows = false;
+    QList<int> openedCustom;
     std::function<void()> reopen;
     qint64 lastSpid = 0;
     int lastIdConnection = 0;
@@ -536,6 +538,19 @@ TEST_P(DictionaryTest, DisabledModulesAndRecentCommands)
               QStringLiteral("Facturi"));
     ASSERT_NE(m_host.file()->findChild<QAction*>(QStringLiteral("v_acFacturi")), nullptr);
 
+    // A user-defined document kind is a command of its own, outside the rights.
+    exec(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic) values (900, 'Proces verbal', 1)"));
+    exec(QStringLiteral("insert into _C_TipDocumentCustom (IdTipDocumentCustom, IdTipDocument) values (3, 900)"));
+    m_dict->BuildCustomDocumentMenus();
+    QAction* custom = nullptr;
+    for (QAction* a : m_host.window()->findChildren<QAction*>())
+        if (a->text() == QLatin1String("Proces verbal"))
+            custom = a;
+    ASSERT_NE(custom, nullptr);
+    EXPECT_EQ(ActionTag(custom), -500);
+    custom->trigger();
+    EXPECT_EQ(m_host.openedCustom, QList<int>{3});
+
     // At the next start the recent command is in the File menu again.
     TestHost next;
     next.action(QStringLiteral("acFacturi"), 500)->setText(QStringLiteral("Facturi"));
@@ -543,6 +558,26 @@ TEST_P(DictionaryTest, DisabledModulesAndRecentCommands)
     m_dict->BuildRecentMenus();
     EXPECT_NE(next.file()->findChild<QAction*>(QStringLiteral("v_acFacturi")), nullptr);
     setDictionaryHost(&m_host);
+}
+
+TEST_P(DictionaryTest, AccountsWithAnalyticsAreRefused)
+{
+    exec(QStringLiteral("insert into _C_Account (IdAccount, Name, Symbol, HasAnalitics) values "
+                        "(1, 'Furnizori', '401', 1), (2, 'Furnizori interni', '401.01', 0)"));
+    const QDateTime day(QDate(2024, 5, 1), QTime());
+    EXPECT_NO_THROW(m_dict->CheckAccountHasNoAnalytics(2, QStringLiteral("RAS"), day));
+    try {
+        m_dict->CheckAccountHasNoAnalytics(1, QStringLiteral("RAS"), day);
+        FAIL();
+    } catch (const EQivException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Contul 401 are analitice!"));
+    }
+    try {
+        m_dict->CheckAccountHasNoAnalytics(3, QStringLiteral("RAS"), day);
+        FAIL();
+    } catch (const EQivException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Nu s-a gasit contul la validare de analitice!"));
+    }
 }
 
 // ------------------------------------------------------------------ reconnect
