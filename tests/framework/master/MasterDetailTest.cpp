@@ -11,6 +11,7 @@
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
 #include "tests/framework/master/MasterObjects.h"
+#include "platform/report/ReportEngine.h"
 #include "tests/support/ProgramTest.h"
 
 using namespace pv;
@@ -275,6 +276,31 @@ TEST_P(MasterDetailTest, RecalculationWalksEveryLineAndComesBackToItsPlace)
     EXPECT_TRUE(seen.isEmpty());
 }
 
+TEST_P(MasterDetailTest, SavingADocumentRecalculatesItsLinesFirst)
+{
+    // The resource binds the save's first event by a name the base object
+    // also has: the master-detail handler (post, then recalculate) runs.
+    auto bo = makeDoc();
+    enter(*bo, 2);
+    int rows = 0;
+    bo->OnRow = [&] {
+        if (bo->Detail()->fieldByName(QStringLiteral("Text"))->asString() == QLatin1String("c")) {
+            bo->Detail()->edit();
+            bo->Detail()->fieldByName(QStringLiteral("Text"))->setValue(QStringLiteral("recalculat"));
+        }
+        ++rows;
+    };
+    bo->Detail()->first();
+    bo->Detail()->edit();
+    bo->Detail()->fieldByName(QStringLiteral("Text"))->setValue(QStringLiteral("z"));
+    bo->Save();
+    EXPECT_EQ(rows, 5);
+    EXPECT_EQ(programConnection().scalar(QStringLiteral("select Text from T_Linie where IdLinie = 2")).toString(),
+              QStringLiteral("z"));
+    EXPECT_EQ(programConnection().scalar(QStringLiteral("select Text from T_Linie where IdLinie = 3")).toString(),
+              QStringLiteral("recalculat"));
+}
+
 TEST_P(MasterDetailTest, RereadingWithPendingChangesIsRefused)
 {
     auto bo = makeDoc();
@@ -376,25 +402,44 @@ TEST_P(MasterDetailTest, AFilterOfAResourceIsCheckedAsItLoads)
     }
 }
 
-TEST_P(MasterDetailTest, PrintingSaysItIsNotAvailable)
+TEST_P(MasterDetailTest, PrintPreviewsTheDocumentsReportOfTheClassElseOfTheComponent)
 {
-    auto bo = makeDoc();
-    bo->Master()->open();
-    EXPECT_THROW(bo->Print(), EQivException);
-}
-
-TEST_P(MasterDetailTest, TheReportFileFallsBackFromTheClassNameToTheComponentName)
-{
+    QStringList titles, texts;
+    const auto old = TFBCommon::setReportPreviewer([&](const report::ReportLayout& layout, const QString& title) {
+        titles << title;
+        texts << layout.pages.value(0).texts().join(u'|');
+    });
+    const QByteArray report = R"(<report>
+  <parameter name="@IdSpatiu" type="integer"/><parameter name="@IdDocument" type="integer"/>
+  <dataset name="Doc">select Nume from T_Doc where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument</dataset>
+  <detail dataset="Doc" height="6"><field width="50" height="5" source="Nume"/></detail>
+</report>)";
+    const QDir folder(common().ReportFolder());
+    folder.mkpath(QStringLiteral("."));
+    auto write = [&](const QString& name) {
+        QFile f(folder.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(report);
+    };
     auto bo = makeDoc();
     bo->setObjectName(QStringLiteral("BOFacturi"));
-    QTemporaryDir dir;
-    QDir(dir.path()).mkdir(QStringLiteral("Rapoarte"));
-    const QString byName = dir.path() + QStringLiteral("/Rapoarte/BOFacturi.rpt");
-    const QString byClass = dir.path() + QStringLiteral("/Rapoarte/TFBOTestMD.rpt");
-    QFile(byName).open(QIODevice::WriteOnly);
-    EXPECT_EQ(bo->ReportFileName(dir.path()), byName);
-    QFile(byClass).open(QIODevice::WriteOnly);
-    EXPECT_EQ(bo->ReportFileName(dir.path()), byClass);
+    enter(*bo, 2);
+    write(QStringLiteral("BOFacturi.rpt"));
+    bo->Print();
+    write(QStringLiteral("TFBOTestMD.rpt"));
+    bo->Print();
+    TFBCommon::setReportPreviewer(old);
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("BOFacturi"), QStringLiteral("TFBOTestMD")}));
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("doi"), QStringLiteral("doi")}));
+    // With neither file the class's name is the one reported missing.
+    QFile::remove(folder.filePath(QStringLiteral("BOFacturi.rpt")));
+    QFile::remove(folder.filePath(QStringLiteral("TFBOTestMD.rpt")));
+    try {
+        bo->Print();
+        ADD_FAILURE() << "no error without a report file";
+    } catch (const EQivException& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).endsWith(QStringLiteral("TFBOTestMD.rpt"))) << e.what();
+    }
 }
 
 PV_INSTANTIATE_DB_TEST(MasterDetailTest);
