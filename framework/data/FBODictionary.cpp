@@ -103,6 +103,7 @@ void TFBODictionary::ConstructWithoutLogin()
     service.getInitDef = [this](const QString& name, const QString& def) { return GetInitDef(name, def); };
     service.headOfficeSetting = [this] { return HeadOfficeSetting(); };
     service.getUserActionRight = [this](int tag) { return GetUserActionRight(tag); };
+    service.userId = [this] { return UserId; };
     RegisterDictionaryService(this, std::move(service));
 }
 

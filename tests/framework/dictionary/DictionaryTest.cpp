@@ -196,6 +196,7 @@ TEST_P(DictionaryTest, LoginCases)
         const bool ok = m_dict->Login();
         EXPECT_EQ(m_dict->UserId, c.expectedUser);
         EXPECT_EQ(ok, c.expectedUser != 0);
+        EXPECT_EQ(DictionaryUserId(), c.expectedUser); // what business objects see
         EXPECT_EQ(errors, c.expectedFailures);
         EXPECT_EQ(cleared, c.expectedFailures);
         EXPECT_EQ(host.terminated(), c.expectedUser == 0);
