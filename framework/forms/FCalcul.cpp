@@ -6,12 +6,13 @@
 #include <QLabel>
 #include <QSet>
 #include <QStatusBar>
-#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "framework/data/QivError.h"
-#include "platform/dataset/DataSetModel.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/format/FormatSettings.h"
 
 namespace pv {
@@ -29,10 +30,6 @@ TFFCalcul::ValueType valueTypeOf(ds::FieldType t)
     }
 }
 
-ds::DataSetModel* modelOf(QTableView* grid)
-{
-    return grid ? qobject_cast<ds::DataSetModel*>(grid->model()) : nullptr;
-}
 
 // Bold red for a selected row or column, the normal look for the others.
 void styleHeaderItem(QTableWidgetItem* item, bool selected)
@@ -101,16 +98,16 @@ void TFFCalcul::CreateColumns()
 {
     Grid->setColumnCount(0);
     m_types.clear();
-    ds::DataSetModel* model = modelOf(SourceGrid);
-    if (!model)
+    if (!SourceGrid)
         return;
-    for (int c = 0; c < model->columnCount(); ++c) {
-        ds::Field* f = model->fieldAt(c);
+    const wdg::GridColumns& columns = SourceGrid->columns();
+    for (int c = 0; c < columns.count(); ++c) {
+        ds::Field* f = columns.at(c)->field();
         if (!f)
             continue;
         const int col = Grid->columnCount();
         Grid->insertColumn(col);
-        auto* header = new QTableWidgetItem(model->headerData(c, Qt::Horizontal).toString());
+        auto* header = new QTableWidgetItem(columns.at(c)->title());
         header->setTextAlignment(Qt::AlignCenter);
         Grid->setHorizontalHeaderItem(col, header);
         m_types.push_back(valueTypeOf(f->dataType()));
@@ -119,8 +116,7 @@ void TFFCalcul::CreateColumns()
 
 void TFFCalcul::LoadRecords()
 {
-    ds::DataSetModel* model = modelOf(SourceGrid);
-    ds::DataSet* data = model ? model->dataSet() : nullptr;
+    ds::DataSet* data = SourceGrid ? SourceGrid->dataSet() : nullptr;
     if (!data || !data->isActive()) {
         Grid->setRowCount(0);
         return;
@@ -130,8 +126,9 @@ void TFFCalcul::LoadRecords()
     data->first();
     while (!data->eof()) {
         int viewCol = 0;
-        for (int c = 0; c < model->columnCount(); ++c) {
-            ds::Field* f = model->fieldAt(c);
+        const wdg::GridColumns& columns = SourceGrid->columns();
+        for (int c = 0; c < columns.count(); ++c) {
+            ds::Field* f = columns.at(c)->field();
             if (!f)
                 continue; // the columns after it move one place to the left
             QVariant v = f->value();

@@ -15,8 +15,11 @@
 class QAbstractItemView;
 class QLabel;
 class QStatusBar;
-class QTableView;
 class QTableWidget;
+
+namespace pv::wdg {
+class DBGrid;
+}
 
 namespace pv {
 
@@ -28,9 +31,8 @@ public:
 
     explicit TFFCalcul(QWidget* parent = nullptr);
 
-    // The caller's grid (a table view over a dataset model), set before
-    // LoadFromGrid.
-    QPointer<QTableView> SourceGrid;
+    // The caller's grid, set before LoadFromGrid.
+    QPointer<wdg::DBGrid> SourceGrid;
 
     void LoadFromGrid();
     // One column per grid column that shows a field, with its title and the

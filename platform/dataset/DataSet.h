@@ -230,6 +230,9 @@ public:
     // for anything else.
     Aggregate* addAggregate(const QString& name, const QString& expression);
     Aggregate* findAggregate(const QString& name) const;
+    // The aggregates in the order they were added.
+    int aggregateCount() const { return int(m_aggregates.size()); }
+    Aggregate* aggregate(int i) const { return m_aggregates[std::size_t(i)].get(); }
     // Value over the visible rows; sum and count of no row give 0, min, max
     // and avg of no row give null. Avg of money is money (rounded to four
     // decimals), of other numbers a double.
