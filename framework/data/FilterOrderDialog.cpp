@@ -26,7 +26,7 @@ std::function<int(TFilterOrderDialog&)> TFilterOrderDialog::ShowHook;
 TFilterOrderDialog::TFilterOrderDialog(TFilterClientDataset* core, const FilterDialogTexts& texts, QWidget* parent)
     : QDialog(parent), m_core(core), m_texts(texts)
 {
-    auto tr = [core](const char* s) { return core->TranslateText(QString::fromLatin1(s)); };
+    auto text = [core](const char* s) { return core->TranslateText(QString::fromLatin1(s)); };
     setWindowTitle(core->TranslateText(texts.caption));
     m_pages = new QTabWidget(this);
 
@@ -34,7 +34,7 @@ TFilterOrderDialog::TFilterOrderDialog(TFilterClientDataset* core, const FilterD
     auto* filterPage = new QWidget;
     m_filterGrid = new QGridLayout(filterPage);
     QGridLayout* fg = m_filterGrid;
-    fg->addWidget(new QLabel(tr("Filter fields")), 0, 0);
+    fg->addWidget(new QLabel(text("Filter fields")), 0, 0);
     m_fields = new QListWidget;
     m_fields->setObjectName(QStringLiteral("FilterFields"));
     m_fields->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -50,7 +50,7 @@ TFilterOrderDialog::TFilterOrderDialog(TFilterClientDataset* core, const FilterD
     m_operand->setObjectName(QStringLiteral("Operand"));
     m_operand->addItems(texts.operandItems);
     fg->addWidget(m_operand, 1, 1);
-    fg->addWidget(new QLabel(tr("Value")), 2, 1);
+    fg->addWidget(new QLabel(text("Value")), 2, 1);
     m_value = new QLineEdit;
     m_value->setObjectName(QStringLiteral("Value"));
     fg->addWidget(m_value, 3, 1);
@@ -73,17 +73,17 @@ TFilterOrderDialog::TFilterOrderDialog(TFilterClientDataset* core, const FilterD
     m_noRecords = new QCheckBox(core->TranslateText(texts.noRecords));
     m_noRecords->setObjectName(QStringLiteral("NoRecords"));
     fg->addWidget(m_noRecords, 7, 0);
-    fg->addWidget(new QLabel(tr("Selected filters")), 0, 2);
+    fg->addWidget(new QLabel(text("Selected filters")), 0, 2);
     m_selected = new QListWidget;
     m_selected->setObjectName(QStringLiteral("SelectedFilters"));
     m_selected->setSelectionMode(QAbstractItemView::ExtendedSelection);
     fg->addWidget(m_selected, 1, 2, 6, 1);
-    m_pages->addTab(filterPage, tr("Filter"));
+    m_pages->addTab(filterPage, text("Filter"));
 
     // --- order page
     auto* orderPage = new QWidget;
     auto* og = new QGridLayout(orderPage);
-    og->addWidget(new QLabel(tr("Order fields")), 0, 0);
+    og->addWidget(new QLabel(text("Order fields")), 0, 0);
     m_orderFields = new QListWidget;
     m_orderFields->setObjectName(QStringLiteral("OrderFields"));
     m_orderFields->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -97,23 +97,23 @@ TFilterOrderDialog::TFilterOrderDialog(TFilterClientDataset* core, const FilterD
     addOrder->setObjectName(QStringLiteral("AddOrder"));
     auto* removeOrder = new QPushButton(QStringLiteral("<<<"));
     removeOrder->setObjectName(QStringLiteral("RemoveOrder"));
-    auto* direction = new QPushButton(tr("Change order direction"));
+    auto* direction = new QPushButton(text("Change order direction"));
     direction->setObjectName(QStringLiteral("ChangeOrderDirection"));
     og->addWidget(addOrder, 1, 1);
     og->addWidget(removeOrder, 2, 1);
     og->addWidget(direction, 3, 1);
-    og->addWidget(new QLabel(tr("Selected orders")), 0, 2);
+    og->addWidget(new QLabel(text("Selected orders")), 0, 2);
     m_selectedOrders = new QListWidget;
     m_selectedOrders->setObjectName(QStringLiteral("SelectedOrders"));
     m_selectedOrders->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    auto* directionItem = new QAction(tr("Change order direction"), m_selectedOrders);
+    auto* directionItem = new QAction(text("Change order direction"), m_selectedOrders);
     m_selectedOrders->addAction(directionItem);
     m_selectedOrders->setContextMenuPolicy(Qt::ActionsContextMenu);
     og->addWidget(m_selectedOrders, 1, 2, 3, 1);
-    m_pages->addTab(orderPage, tr("Order"));
+    m_pages->addTab(orderPage, text("Order"));
 
     auto* buttons = new QDialogButtonBox;
-    m_filterButton = buttons->addButton(tr("Filter"), QDialogButtonBox::AcceptRole);
+    m_filterButton = buttons->addButton(text("Filter"), QDialogButtonBox::AcceptRole);
     m_filterButton->setObjectName(QStringLiteral("FilterButton"));
     buttons->addButton(QDialogButtonBox::Cancel);
     m_filterButton->setDefault(true);
