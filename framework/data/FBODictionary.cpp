@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QMetaMethod>
 #include <QRegularExpression>
+#include <QSet>
 #include <QDir>
 #include <QFileInfo>
 #include <QHostInfo>
@@ -1371,12 +1372,88 @@ void TFBODictionary::OpenSqlRun(const QString& Text)
     openRegisteredWindow(QStringLiteral("TFSQLRun"), "SetSQLText", {Text});
 }
 
+namespace {
+QString boxKey(int idSpatiu, int idDocument, const QString& tipDoc)
+{
+    return QStringLiteral("%1|%2|%3").arg(idSpatiu).arg(idDocument).arg(tipDoc.trimmed().toUpper());
+}
+
+DocumentMapBox boxFromRow(const db::ResultSet& rows, int row, int column)
+{
+    DocumentMapBox b;
+    b.IdSpatiu = rows.value(row, QStringLiteral("IdSpatiu")).toInt();
+    b.IdDocument = rows.value(row, QStringLiteral("IdDocument")).toInt();
+    b.TipDoc = rows.value(row, QStringLiteral("TipDoc")).toString();
+    b.Denumire = rows.value(row, QStringLiteral("Denumire")).toString();
+    b.Numar = rows.value(row, QStringLiteral("Numar")).toString();
+    b.DataDocument = rows.value(row, QStringLiteral("DataDocument")).toString();
+    b.Column = column;
+    return b;
+}
+} // namespace
+
+QList<DocumentMapBox> TFBODictionary::BuildDocumentMap(int IdSpatiu, int IdDocument, const QString& TipDoc)
+{
+    auto call = [&](const char* proc, int s, int d, const QString& t) {
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), s);
+        p.set(QStringLiteral("@IdDocument"), d);
+        p.set(QStringLiteral("@TipDoc"), t);
+        return con().callProcedure(QString::fromLatin1(proc), p);
+    };
+    QList<DocumentMapBox> boxes;
+    QSet<QString> shown;
+    try {
+        const db::ResultSet own = call("_getDocument", IdSpatiu, IdDocument, TipDoc);
+        if (own.isEmpty())
+            return boxes;
+        boxes << boxFromRow(own, 0, 0);
+    } catch (const std::exception&) {
+        return boxes; // the document's own row cannot be read: no map
+    }
+    shown.insert(boxKey(boxes[0].IdSpatiu, boxes[0].IdDocument, boxes[0].TipDoc));
+
+    // Children, depth first; a document already shown is not expanded again.
+    std::function<void(const DocumentMapBox&)> addChildren = [&](const DocumentMapBox& parent) {
+        const db::ResultSet rows = call("_getChildDocuments", parent.IdSpatiu, parent.IdDocument, parent.TipDoc);
+        QList<DocumentMapBox> added;
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            DocumentMapBox b = boxFromRow(rows, r, parent.Column + 1);
+            if (shown.contains(boxKey(b.IdSpatiu, b.IdDocument, b.TipDoc)))
+                continue;
+            shown.insert(boxKey(b.IdSpatiu, b.IdDocument, b.TipDoc));
+            boxes << b;
+            added << b;
+        }
+        for (const DocumentMapBox& b : added)
+            addChildren(b);
+    };
+    addChildren(boxes[0]);
+
+    const DocumentMapBox root = boxes[0];
+    const db::ResultSet parents = call("_getParentDocuments", root.IdSpatiu, root.IdDocument, root.TipDoc);
+    for (int r = 0; r < parents.rowCount(); ++r) {
+        DocumentMapBox b = boxFromRow(parents, r, -1);
+        if (shown.contains(boxKey(b.IdSpatiu, b.IdDocument, b.TipDoc)))
+            continue;
+        shown.insert(boxKey(b.IdSpatiu, b.IdDocument, b.TipDoc));
+        boxes << b;
+    }
+    return boxes;
+}
+
 void TFBODictionary::ShowDocumentMap(int IdSpatiu, int IdDocument, const QString& TipDoc, int Top, int Left)
 {
-    // The window reads the linked documents itself; it opens at (Top, Left).
-    openRegisteredWindow(QStringLiteral("TFDocumentMap"), "ShowMap", {IdSpatiu, IdDocument, TipDoc});
-    (void)Top;
-    (void)Left;
+    const QList<DocumentMapBox> boxes = BuildDocumentMap(IdSpatiu, IdDocument, TipDoc);
+    if (boxes.isEmpty())
+        return;
+    QVariantList list;
+    for (const DocumentMapBox& b : boxes)
+        list << QVariantMap{{QStringLiteral("IdSpatiu"), b.IdSpatiu},     {QStringLiteral("IdDocument"), b.IdDocument},
+                            {QStringLiteral("TipDoc"), b.TipDoc},         {QStringLiteral("Denumire"), b.Denumire},
+                            {QStringLiteral("Numar"), b.Numar},           {QStringLiteral("DataDocument"), b.DataDocument},
+                            {QStringLiteral("Column"), b.Column}};
+    openRegisteredWindow(QStringLiteral("TFDocumentMap"), "ShowMap", {QVariant(list), Top, Left});
 }
 
 } // namespace pv

@@ -50,6 +50,18 @@ public:
     QVariant Value;
 };
 
+// One document of the map of linked documents; Column 0 is the document
+// the map was asked for, children to the right, parents at -1.
+struct DocumentMapBox {
+    int IdSpatiu = 0;
+    int IdDocument = 0;
+    QString TipDoc;
+    QString Denumire;
+    QString Numar;
+    QString DataDocument;
+    int Column = 0;
+};
+
 class TFBODictionary : public QObject {
     Q_OBJECT
 public:
@@ -183,7 +195,13 @@ public:
     void QueueEmail(const QString& Email, const QString& Text, const QString& Subject, const QString& Attachment,
                     const QString& ProfileName, const QString& CC, const QString& BCC);
     void OpenSqlRun(const QString& Text);
+    // The map window (registered as "TFDocumentMap", invokable
+    // ShowMap(QVariantList boxes, int Top, int Left)) shows the boxes.
     void ShowDocumentMap(int IdSpatiu, int IdDocument, const QString& TipDoc, int Top, int Left);
+    // The documents of the map: the document itself, its children and
+    // theirs (each document once, so cycles end) and its direct parents.
+    // Empty when the document's own row cannot be read.
+    QList<DocumentMapBox> BuildDocumentMap(int IdSpatiu, int IdDocument, const QString& TipDoc);
     // Operations the document objects call that check nothing here.
     void ShowPostingModel(int, const QString&) {}
     void CheckClientMarkUp(int, int, const QDateTime&) {}

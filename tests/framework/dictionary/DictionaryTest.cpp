@@ -18,6 +18,7 @@
 #include "framework/data/QivError.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/db/Procedures.h"
 #include "platform/system/PasswordHash.h"
 #include "tests/support/ProgramTest.h"
 
@@ -578,6 +579,69 @@ TEST_P(DictionaryTest, AccountsWithAnalyticsAreRefused)
         FAIL();
     } catch (const EQivException& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Nu s-a gasit contul la validare de analitice!"));
+    }
+}
+
+TEST_P(DictionaryTest, TheDocumentMapShowsEachDocumentOnce)
+{
+    // Links: 1 -> 2, 1 -> 3, 2 -> 4, 3 -> 4, 4 -> 1 (a diamond and a cycle);
+    // 9 is a parent of 1, and so is 4.
+    const QList<QPair<int, int>> links{{1, 2}, {1, 3}, {2, 4}, {3, 4}, {4, 1}, {9, 1}};
+    auto rowsOf = [](const QList<int>& ids) {
+        db::ResultSet rs;
+        for (const char* c : {"IdSpatiu", "IdDocument", "TipDoc", "Numar", "Denumire", "DataDocument"})
+            rs.columns << db::ResultColumn{QString::fromLatin1(c), db::FieldType::Unknown, 0};
+        for (int id : ids)
+            rs.rows << QVector<QVariant>{1, id, QStringLiteral("FI"), QString::number(100 + id),
+                                         QStringLiteral("Document %1").arg(id), QStringLiteral("01/05/2024")};
+        return rs;
+    };
+    auto define = [&](const char* name, std::function<QList<int>(int)> ids) {
+        db::ProcedureDef def;
+        def.name = QString::fromLatin1(name);
+        def.params = {{QStringLiteral("@IdSpatiu"), db::FieldType::Integer, db::ParamDirection::Input, 0, {}},
+                      {QStringLiteral("@IdDocument"), db::FieldType::Integer, db::ParamDirection::Input, 0, {}},
+                      {QStringLiteral("@TipDoc"), db::FieldType::String, db::ParamDirection::Input, 16, {}}};
+        def.body = [=](db::ProcCall& call) {
+            const int id = int(call.inInt(QStringLiteral("@IdDocument")));
+            if (id == 666)
+                throw db::DbError(QStringLiteral("no such document"));
+            call.setResult(rowsOf(ids(id)));
+        };
+        db::ProcedureRegistry::instance().add(def);
+    };
+    define("_getDocument", [](int id) { return QList<int>{id}; });
+    define("_getChildDocuments", [&](int id) {
+        QList<int> r;
+        for (const auto& l : links)
+            if (l.first == id)
+                r << l.second;
+        return r;
+    });
+    define("_getParentDocuments", [&](int id) {
+        QList<int> r;
+        for (const auto& l : links)
+            if (l.second == id)
+                r << l.first;
+        return r;
+    });
+
+    const QList<DocumentMapBox> boxes = m_dict->BuildDocumentMap(1, 1, QStringLiteral("FI"));
+    QStringList seen;
+    for (const DocumentMapBox& b : boxes)
+        seen << QStringLiteral("%1@%2").arg(b.IdDocument).arg(b.Column);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("1@0"), QStringLiteral("2@1"), QStringLiteral("3@1"),
+                                 QStringLiteral("4@2"), QStringLiteral("9@-1")}));
+    EXPECT_EQ(boxes[0].Numar, QStringLiteral("101"));
+    // A document whose own row cannot be read shows nothing.
+    EXPECT_TRUE(m_dict->BuildDocumentMap(1, 666, QStringLiteral("FI")).isEmpty());
+    EXPECT_NO_THROW(m_dict->ShowDocumentMap(1, 666, QStringLiteral("FI"), 0, 0));
+    // The map window is not there yet.
+    try {
+        m_dict->ShowDocumentMap(1, 1, QStringLiteral("FI"), 0, 0);
+        FAIL();
+    } catch (const EQivException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Nu exista initializata forma!"));
     }
 }
 
