@@ -1,0 +1,52 @@
+#include "framework/forms/FMaster.h"
+
+#include <QVBoxLayout>
+
+#include "framework/data/BOMaster.h"
+#include "framework/data/DataModuleServices.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataSource.h"
+
+namespace pv {
+
+bool RightsAndHeadOfficeMatch(int RightsLevel, bool FormHeadOffice)
+{
+    return RightsLevel > 0 && DictionaryIsHeadOffice() == FormHeadOffice;
+}
+
+TFFMaster::TFFMaster(QObject* owner) : TFFBusinessForm(owner)
+{
+    setObjectName(QStringLiteral("FFMaster"));
+    // A simple dictionary is edited where the installation is the head
+    // office, unless a descendant clears the flag.
+    BOControl()->SetIsHeadOffice(true);
+    m_dsMaster = new wdg::DataSource(this);
+    m_dsMaster->setObjectName(QStringLiteral("dsMaster"));
+    auto* layout = new QVBoxLayout(ClientArea());
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_grid = new wdg::DBGrid(ClientArea());
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setDataSource(m_dsMaster);
+    layout->addWidget(m_grid);
+}
+
+void TFFMaster::FormCreate()
+{
+    TFFBusinessForm::FormCreate();
+    if (auto* bo = qobject_cast<TFBOMaster*>(BO))
+        m_dsMaster->setDataSet(bo->Master());
+    ApplyRights();
+}
+
+bool TFFMaster::Editable() const
+{
+    return RightsAndHeadOfficeMatch(RightsLevel, BOControl()->IsHeadOffice());
+}
+
+void TFFMaster::ApplyRights()
+{
+    TFFBusinessForm::ApplyRights();
+    SetEditable(this, Editable());
+}
+
+} // namespace pv

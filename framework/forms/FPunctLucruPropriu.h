@@ -1,0 +1,21 @@
+#pragma once
+// The list of the company's own locations, edited in place under the rights
+// of the action that opens it.
+
+#include "framework/forms/FMaster.h"
+
+namespace pv {
+
+class TFFPunctLucruPropriu : public TFFMaster {
+    Q_OBJECT
+
+public:
+    explicit TFFPunctLucruPropriu(QObject* owner = nullptr);
+    void FormCreate() override;
+};
+
+// Registers the form classes of framework/forms (and their business
+// objects) by name. Called at start-up; calling it again does nothing more.
+void RegisterFrameworkFormsClasses();
+
+} // namespace pv

@@ -1,0 +1,229 @@
+// The base form without a database: rights from the owner, the action hook
+// and its log, the shortcut keys, SetEditable and the layout keys.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/QivError.h"
+#include "framework/forms/FBSaveForm.h"
+#include "framework/forms/FBaseForm.h"
+#include "framework/forms/FBusinessForm.h"
+#include "framework/forms/FormHostServices.h"
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBNavigator.h"
+
+using namespace pv;
+
+namespace {
+
+// Records the event-log lines instead of writing them.
+struct RecordingSource : TranslationSource {
+    QStringList logged;
+    std::optional<QString> cachedTranslation(const QString&) override { return std::nullopt; }
+    QString serverTranslation(const QString& t) override { return t; }
+    int logEvent(const QString& m) override
+    {
+        logged << m;
+        return logged.size();
+    }
+};
+
+class TestForm : public TFFBaseForm {
+    Q_OBJECT
+public:
+    explicit TestForm(QObject* owner = nullptr) : TFFBaseForm(owner)
+    {
+        setObjectName(QStringLiteral("FTest"));
+        acRun = new QAction(QStringLiteral("Ruleaza"), this);
+        acRun->setObjectName(QStringLiteral("acRun"));
+        acFail = new QAction(QStringLiteral("Esueaza"), this);
+        acFail->setObjectName(QStringLiteral("acFail"));
+        acPlain = new QAction(QStringLiteral("Fara"), this);
+        acPlain->setObjectName(QStringLiteral("acPlain"));
+    }
+    QAction* acRun;
+    QAction* acFail;
+    QAction* acPlain;
+    int runs = 0;
+    Q_INVOKABLE void acRunExecute() { ++runs; }
+    Q_INVOKABLE void acFailExecute() { RaiseError(QStringLiteral("nu merge")); }
+    // F5 runs acRun through the hook, as the business forms' keys do.
+    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override
+    {
+        TFFBaseForm::FormKeyDown(Key, Shift);
+        if (Key == Qt::Key_F5) {
+            ExecuteAction(acRun);
+            Key = 0;
+        }
+    }
+};
+
+struct DictionaryFixture {
+    explicit DictionaryFixture(std::function<int(int)> rights, int headOffice = 0, int userId = 7)
+    {
+        DictionaryService s;
+        s.getUserActionRight = std::move(rights);
+        s.headOfficeSetting = [headOffice] { return headOffice; };
+        s.userId = [userId] { return userId; };
+        RegisterDictionaryService(this, s);
+    }
+    ~DictionaryFixture() { UnregisterDictionaryService(this); }
+};
+
+} // namespace
+
+TEST(BaseForm, RightsComeFromTheOwningActionOrForm)
+{
+    DictionaryFixture dict([](int tag) { return tag == 42 ? 2 : -1; });
+    QAction granted;
+    granted.setProperty("Tag", 42);
+    QAction refused;
+    refused.setProperty("Tag", 43);
+
+    std::unique_ptr<TestForm> a(CreateForm<TestForm>(&granted));
+    EXPECT_EQ(a->RightsLevel, 2);
+    std::unique_ptr<TestForm> b(CreateForm<TestForm>(&refused));
+    EXPECT_EQ(b->RightsLevel, -1);
+
+    a->HeadOffice = true;
+    std::unique_ptr<TestForm> child(CreateForm<TestForm>(a.get()));
+    EXPECT_EQ(child->RightsLevel, 2);
+    EXPECT_TRUE(child->HeadOffice);
+    EXPECT_EQ(child->property("RightsLevel").toInt(), 2);
+    EXPECT_EQ(child->UserIdText, QStringLiteral("7"));
+}
+
+TEST(BaseForm, HookedActionsLogRunAndRespectVisibility)
+{
+    RecordingSource log;
+    setTranslationSource(&log);
+    std::unique_ptr<TestForm> f(CreateForm<TestForm>());
+    // Only actions with a handler are hooked.
+    EXPECT_EQ(f->HookedActionCount(), 2);
+
+    f->acRun->trigger();
+    EXPECT_EQ(f->runs, 1);
+    ASSERT_EQ(log.logged.size(), 1);
+    EXPECT_EQ(log.logged[0], QStringLiteral("Exec action Ruleaza of Form: FTest"));
+
+    // The key runs the action while it shows, and nothing once it is hidden.
+    EXPECT_TRUE(f->HandleKeyPress(Qt::Key_F5, Qt::NoModifier));
+    EXPECT_EQ(f->runs, 2);
+    f->acRun->setVisible(false);
+    f->HandleKeyPress(Qt::Key_F5, Qt::NoModifier);
+    EXPECT_EQ(f->runs, 2);
+    f->acRun->setVisible(true);
+    f->acRun->setEnabled(false);
+    f->ExecuteActionLogged(f->acRun);
+    EXPECT_EQ(f->runs, 2);
+    EXPECT_EQ(log.logged.size(), 2);
+    setTranslationSource(nullptr);
+}
+
+TEST(BaseForm, AFailingHandlerLeavesTheActionEnabledAndTheCursorNormal)
+{
+    std::unique_ptr<TestForm> f(CreateForm<TestForm>());
+    EXPECT_THROW(f->ExecuteActionLogged(f->acFail), EQivException);
+    EXPECT_TRUE(f->acFail->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // Through the action, the error reaches the user as a message.
+    QStringList seen;
+    ScopedMessageHook hook([&](const MessageRequest& m) {
+        seen << m.text;
+        return MessageButton::Ok;
+    });
+    f->acFail->trigger();
+    EXPECT_EQ(seen, QStringList{QStringLiteral("nu merge")});
+    EXPECT_TRUE(f->acFail->isEnabled());
+}
+
+TEST(BaseForm, SetEditableSkipsControlsWithATagAndDescendsIntoPanels)
+{
+    std::unique_ptr<TestForm> f(CreateForm<TestForm>());
+    auto* box = new QGroupBox(f.get());
+    auto* plain = new wdg::DBEdit(box);
+    auto* tagged = new wdg::DBEdit(box);
+    tagged->setTag(1);
+    auto* check = new wdg::DBCheckBox(f.get());
+    auto* roButton = new QPushButton(QStringLiteral("x"), f.get());
+    roButton->setObjectName(QStringLiteral("btn_RO_Sterge"));
+    auto* button = new QPushButton(QStringLiteral("y"), f.get());
+    auto* nav = new wdg::DBNavigator(f.get());
+
+    f->SetEditable(f.get(), false);
+    EXPECT_TRUE(plain->readOnly());
+    EXPECT_FALSE(tagged->readOnly());
+    EXPECT_TRUE(check->readOnly());
+    EXPECT_FALSE(roButton->isEnabled());
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_TRUE(nav->isHidden());
+
+    tagged->setReadOnly(true);
+    f->SetEditable(f.get(), true);
+    EXPECT_FALSE(plain->readOnly());
+    EXPECT_TRUE(tagged->readOnly()); // keeps what its form gave it
+    EXPECT_TRUE(roButton->isEnabled());
+    EXPECT_FALSE(nav->isHidden());
+}
+
+TEST(BaseForm, StyledFormsAndTheirMdiTab)
+{
+    QList<QWidget*> tabs, open;
+    FormHostServices host;
+    host.addMdiTab = [&](QWidget* w) { tabs << w; };
+    host.removeMdiTab = [&](QWidget* w) { tabs.removeAll(w); };
+    host.registerOpenForm = [&](QWidget* w) { open << w; };
+    host.unregisterOpenForm = [&](QWidget* w) { open.removeAll(w); };
+    RegisterFormHostServices(&tabs, host);
+
+    {
+        std::unique_ptr<TestForm> modal(CreateFormStyled<TestForm>(nullptr, TFormStyle::fsNormal, false));
+        EXPECT_TRUE(modal->isHidden());
+        EXPECT_FALSE(modal->SaveLayout);
+        EXPECT_TRUE(tabs.isEmpty());
+        EXPECT_EQ(open.size(), 1);
+        std::unique_ptr<TestForm> child(CreateFormStyled<TestForm>(nullptr, TFormStyle::fsMDIChild, true));
+        EXPECT_EQ(tabs.size(), 1);
+        EXPECT_EQ(tabs.value(0), child.get());
+    }
+    EXPECT_TRUE(tabs.isEmpty());
+    EXPECT_TRUE(open.isEmpty());
+    UnregisterFormHostServices(&tabs);
+}
+
+TEST(BaseForm, LayoutKeysLeaveTheCaptionOutAndFitTheirColumns)
+{
+    DictionaryFixture dict([](int) { return 1; }, 0, 3);
+    QObject owner;
+    owner.setObjectName(QStringLiteral("acTest"));
+    std::unique_ptr<TestForm> f(CreateForm<TestForm>(&owner));
+    const QString before = f->FormLayoutKey();
+    f->setWindowTitle(QStringLiteral("Factura 123"));
+    EXPECT_EQ(f->FormLayoutKey(), before);
+    EXPECT_TRUE(before.startsWith(QStringLiteral("acTest3FTest")));
+
+    const QString longKey(300, QLatin1Char('k'));
+    const QString fitted = TFBSaveForm::FitKey(longKey, 200);
+    EXPECT_EQ(fitted.size(), 200);
+    EXPECT_NE(fitted, TFBSaveForm::FitKey(longKey + QStringLiteral("x"), 200));
+    EXPECT_EQ(TFBSaveForm::FitKey(QStringLiteral("scurt"), 200), QStringLiteral("scurt"));
+}
+
+TEST(BusinessFormKeys, VirtualKeyCodesOfTheShortcutTable)
+{
+    EXPECT_EQ(QtKeyFromVirtualKey(0), 0);
+    EXPECT_EQ(QtKeyFromVirtualKey(0x71), int(Qt::Key_F2));
+    EXPECT_EQ(QtKeyFromVirtualKey(0x2D), int(Qt::Key_Insert));
+    EXPECT_EQ(QtKeyFromVirtualKey(0x2E), int(Qt::Key_Delete));
+    EXPECT_EQ(QtKeyFromVirtualKey('S'), int(Qt::Key_S));
+    EXPECT_EQ(QtKeyFromVirtualKey(int(Qt::Key_F9)), int(Qt::Key_F9));
+}
+
+#include "BaseFormTest.moc"

@@ -1,0 +1,357 @@
+// Business and list forms on a real database, both engines: the locations
+// list opened from an action, edited and saved; the close question; shared
+// objects; layouts per user; the grid export.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include "framework/data/ClassRegistry.h"
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/QivError.h"
+#include "framework/forms/BOPunctLucruPropriu.h"
+#include "framework/forms/FBSaveForm.h"
+#include "framework/forms/FMaster.h"
+#include "framework/forms/FPunctLucruPropriu.h"
+#include "framework/forms/FormHostServices.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/DBGrid.h"
+#include "tests/support/ProgramTest.h"
+
+using namespace pv;
+
+namespace {
+
+// The locations list with the object shared between its forms.
+class TFFSharedLocations : public TFFPunctLucruPropriu {
+    Q_OBJECT
+public:
+    using TFFPunctLucruPropriu::TFFPunctLucruPropriu;
+    bool UseSharedBO() override { return true; }
+};
+
+class BusinessFormTest : public pv::test::ProgramDbTest {
+protected:
+    void SetUp() override
+    {
+        ProgramDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        auto& con = programConnection();
+        con.execute(QStringLiteral("insert into _PunctLucruPropriu (IdSpatiu, Nume) values "
+                                   "(1, 'Sediu central'), (2, 'Depozit')"));
+        con.execute(QStringLiteral("insert into _Counter (Nume, Valoare) values ('PunctLucruPropriu', 2)"));
+        RegisterFrameworkFormsClasses();
+        RegisterClass<TFFSharedLocations>();
+        setDictionary(2, 1, 1);
+        action.setObjectName(QStringLiteral("acPuncteLucru"));
+        action.setProperty("Tag", 500);
+    }
+    void TearDown() override
+    {
+        UnregisterDictionaryService(this);
+        UnregisterDataModuleService(this);
+        ProgramDbTest::TearDown();
+    }
+
+    void setDictionary(int right, int headOffice, int userId)
+    {
+        DictionaryService s;
+        s.getUserActionRight = [right](int tag) { return tag == 500 ? right : -1; };
+        s.headOfficeSetting = [headOffice] { return headOffice; };
+        s.userId = [userId] { return userId; };
+        RegisterDictionaryService(this, s);
+    }
+
+    TFFPunctLucruPropriu* open(const QString& cls = QStringLiteral("TFFPunctLucruPropriu"))
+    {
+        return CreateByClassName<TFFPunctLucruPropriu>(cls, &action, QStringLiteral("Nu exista forma ") + cls);
+    }
+
+    QString nume(int id)
+    {
+        return programConnection()
+            .scalar(QStringLiteral("select Nume from _PunctLucruPropriu where IdSpatiu = %1").arg(id))
+            .toString();
+    }
+
+    QAction action;
+};
+
+TEST_P(BusinessFormTest, TheLocationsListEditsAndSavesUnderTheRights)
+{
+    std::unique_ptr<TFFPunctLucruPropriu> f(open());
+    ASSERT_NE(f->BO, nullptr);
+    EXPECT_EQ(f->BO->parent(), f.get());
+    EXPECT_EQ(f->RightsLevel, 2);
+    EXPECT_EQ(f->BO->RightsLevel(), 2);
+    ds::DataSet* m = f->dsMaster()->dataSet();
+    ASSERT_TRUE(m && m->isActive());
+    EXPECT_EQ(m->recordCount(), 2);
+    EXPECT_FALSE(f->DBGrid1()->readOnly());
+
+    f->ActionList1Update();
+    EXPECT_FALSE(f->acSalveaza()->isEnabled());
+    ASSERT_TRUE(m->locate(QStringLiteral("IdSpatiu"), 2));
+    m->edit();
+    m->fieldByName(QStringLiteral("Nume"))->setValue(QStringLiteral("Depozit nou"));
+    m->post();
+    f->ActionList1Update();
+    ASSERT_TRUE(f->acSalveaza()->isEnabled());
+    f->acSalveaza()->trigger();
+    EXPECT_EQ(nume(2), QStringLiteral("Depozit nou"));
+    EXPECT_FALSE(f->BO->HasChanges());
+
+    // A new location takes its id from the counter; a name is required.
+    auto* bo = qobject_cast<TFBOPunctLucruPropriu*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    bo->AddMaster();
+    EXPECT_THROW(m->post(), EQivException);
+    m->fieldByName(QStringLiteral("Nume"))->setValue(QStringLiteral("Magazin"));
+    m->post();
+    f->acSalveaza()->trigger();
+    EXPECT_EQ(nume(3), QStringLiteral("Magazin"));
+}
+
+TEST_P(BusinessFormTest, WithoutRightsOrOnAnotherInstallationTheListIsReadOnly)
+{
+    struct Case {
+        int right, headOffice;
+        bool editable;
+    };
+    // Head-office setting 2 makes the flag of the form irrelevant.
+    for (const Case c : {Case{0, 1, false}, Case{-1, 1, false}, Case{2, 0, false}, Case{2, 2, true}, Case{1, 1, true}}) {
+        setDictionary(c.right, c.headOffice, 1);
+        std::unique_ptr<TFFPunctLucruPropriu> f(open());
+        EXPECT_EQ(f->DBGrid1()->readOnly(), !c.editable) << c.right << " " << c.headOffice;
+    }
+}
+
+TEST_P(BusinessFormTest, ClosingWithChangesAsksOnceAndNoReverts)
+{
+    QStringList asked;
+    MessageButton answer = MessageButton::Cancel;
+    ScopedMessageHook hook([&](const MessageRequest& m) {
+        asked << m.text;
+        return answer;
+    });
+    auto* f = open();
+    QPointer<TFFPunctLucruPropriu> guard(f);
+    ds::DataSet* m = f->dsMaster()->dataSet();
+    ASSERT_TRUE(m->locate(QStringLiteral("IdSpatiu"), 1));
+    m->edit();
+    m->fieldByName(QStringLiteral("Nume"))->setValue(QStringLiteral("Schimbat"));
+    m->post();
+
+    // Cancel keeps the form and the change.
+    EXPECT_FALSE(f->close());
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Doriti sa salvati modificarile?")});
+    EXPECT_TRUE(f->BO->HasChanges());
+
+    // No reverts without asking again and closes.
+    asked.clear();
+    answer = MessageButton::No;
+    EXPECT_TRUE(f->close());
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Doriti sa salvati modificarile?")});
+    EXPECT_FALSE(f->BO->HasChanges());
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Nume"))->asString(), QStringLiteral("Sediu central"));
+    EXPECT_FALSE(f->BO->CancelWithoutQuestion);
+    delete guard.data();
+    EXPECT_EQ(nume(1), QStringLiteral("Sediu central"));
+}
+
+TEST_P(BusinessFormTest, ClosingAndAnsweringYesSavesAndAFailedSaveKeepsTheForm)
+{
+    MessageButton answer = MessageButton::Yes;
+    QStringList errors;
+    ScopedMessageHook hook([&](const MessageRequest& m) {
+        if (m.kind == MessageKind::Error)
+            errors << m.text;
+        return answer;
+    });
+    std::unique_ptr<TFFPunctLucruPropriu> f(open());
+    ds::DataSet* m = f->dsMaster()->dataSet();
+    ASSERT_TRUE(m->locate(QStringLiteral("IdSpatiu"), 1));
+    // A second row with the same key cannot be saved.
+    m->append();
+    m->fieldByName(QStringLiteral("Nume"))->setValue(QStringLiteral("Dublura"));
+    m->fieldByName(QStringLiteral("IdSpatiu"))->setValue(1);
+    m->post();
+    EXPECT_FALSE(f->close());
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_TRUE(f->BO->HasChanges());
+
+    m->edit();
+    m->fieldByName(QStringLiteral("IdSpatiu"))->setValue(9);
+    m->post();
+    errors.clear();
+    EXPECT_TRUE(f->close());
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(nume(9), QStringLiteral("Dublura"));
+}
+
+TEST_P(BusinessFormTest, TwoFormsShareOneBusinessObjectThatOutlivesThem)
+{
+    TFBO* first = nullptr;
+    {
+        std::unique_ptr<TFFPunctLucruPropriu> a(open(QStringLiteral("TFFSharedLocations")));
+        std::unique_ptr<TFFPunctLucruPropriu> b(open(QStringLiteral("TFFSharedLocations")));
+        ASSERT_NE(a->BO, nullptr);
+        EXPECT_EQ(a->BO, b->BO);
+        EXPECT_EQ(a->BO->parent(), FormHostSharedOwner());
+        EXPECT_EQ(a->BO->RightsLevel(), 2);
+        first = a->BO;
+    }
+    const QList<TFBO*> shared = SharedBusinessObjects();
+    EXPECT_TRUE(shared.contains(first));
+    // An unshared form of the same class still makes its own.
+    std::unique_ptr<TFFPunctLucruPropriu> own(open());
+    EXPECT_NE(own->BO, first);
+    delete first;
+}
+
+TEST_P(BusinessFormTest, ConfiguredKeysRunTheToolbarOnlyWhileItShows)
+{
+    DataModuleService keys;
+    keys.shortcutKey = [](const QString& name) {
+        if (name == QLatin1String("VK_btnSalveaza"))
+            return 0x71; // F2
+        if (name == QLatin1String("VK_btnAnuleaza"))
+            return 0x1B; // Escape
+        return 0;
+    };
+    RegisterDataModuleService(this, keys);
+    QStringList asked;
+    ScopedMessageHook hook([&](const MessageRequest& m) {
+        asked << m.text;
+        return MessageButton::Yes;
+    });
+    std::unique_ptr<TFFPunctLucruPropriu> f(open());
+    ds::DataSet* m = f->dsMaster()->dataSet();
+    auto change = [&](const QString& text) {
+        ASSERT_TRUE(m->locate(QStringLiteral("IdSpatiu"), 1));
+        m->edit();
+        m->fieldByName(QStringLiteral("Nume"))->setValue(text);
+        m->post();
+        f->ActionList1Update();
+    };
+
+    change(QStringLiteral("Prin tasta"));
+    f->ToolBar1()->hide();
+    EXPECT_FALSE(f->HandleKeyPress(Qt::Key_F2, Qt::NoModifier));
+    EXPECT_EQ(nume(1), QStringLiteral("Sediu central"));
+    f->ToolBar1()->show();
+    EXPECT_TRUE(f->HandleKeyPress(Qt::Key_F2, Qt::NoModifier));
+    EXPECT_EQ(nume(1), QStringLiteral("Prin tasta"));
+
+    // The cancel key does nothing while Alt is held.
+    change(QStringLiteral("De anulat"));
+    EXPECT_FALSE(f->HandleKeyPress(Qt::Key_Escape, Qt::AltModifier));
+    EXPECT_TRUE(f->BO->HasChanges());
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(f->HandleKeyPress(Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_FALSE(f->BO->HasChanges());
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Doriti sa anulati modificarile?")});
+}
+
+TEST_P(BusinessFormTest, AnUnregisteredBusinessObjectStopsTheForm)
+{
+    class TFFMissing : public TFFMaster {
+    public:
+        explicit TFFMissing(QObject* o) : TFFMaster(o) { BOControl()->SetBOClass(QStringLiteral("TFBONimic")); }
+    };
+    try {
+        delete CreateForm<TFFMissing>(nullptr);
+        FAIL() << "no error";
+    } catch (const EQivException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Nu exista Business Objectul TFBONimic!"));
+    }
+}
+
+TEST_P(BusinessFormTest, LayoutsAreKeptPerUserAndRestored)
+{
+    auto& con = programConnection();
+    // The first form on a database without the tables creates them.
+    for (const char* t : {"metFORMS", "metGRIDS", "metIDTABLE"})
+        con.execute(QStringLiteral("drop table %1").arg(QLatin1String(t)));
+
+    {
+        std::unique_ptr<TFFPunctLucruPropriu> f(open());
+        EXPECT_TRUE(con.tableExists(QStringLiteral("metFORMS")));
+        f->setGeometry(40, 50, 700, 500);
+        // Column "Nume" moved to the front and widened.
+        QHeaderView* h = f->DBGrid1()->horizontalHeader();
+        h->moveSection(h->visualIndex(1), 0);
+        h->resizeSection(1, 321);
+        f->SaveFormPosition();
+        f->SaveGridLayouts();
+    }
+    EXPECT_EQ(con.scalar(QStringLiteral("select NEXTID from metIDTABLE where NUME = 'Forms'")).toInt(), 1);
+    EXPECT_EQ(con.scalar(QStringLiteral("select ID from metFORMS")).toInt(), 1);
+
+    setDictionary(2, 1, 2); // another user: the design layout
+    {
+        std::unique_ptr<TFFPunctLucruPropriu> f(open());
+        EXPECT_NE(f->geometry().width(), 700);
+        EXPECT_EQ(f->DBGrid1()->horizontalHeader()->visualIndex(1), 1);
+        f->setGeometry(10, 10, 300, 200);
+        f->SaveFormPosition();
+    }
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from metFORMS")).toInt(), 2);
+    EXPECT_EQ(con.scalar(QStringLiteral("select max(ID) from metFORMS")).toInt(), 2);
+
+    setDictionary(2, 1, 1);
+    std::unique_ptr<TFFPunctLucruPropriu> f(open());
+    EXPECT_EQ(f->geometry().size(), QSize(700, 500));
+    QHeaderView* h = f->DBGrid1()->horizontalHeader();
+    EXPECT_EQ(h->visualIndex(1), 0);
+    EXPECT_EQ(h->sectionSize(1), 321);
+}
+
+TEST_P(BusinessFormTest, AGridExportsAsTextOrAsAWorkbook)
+{
+    QTemporaryDir dir;
+    QString chosen;
+    QStringList opened;
+    TFFBaseForm::SetSaveFileQuestion([&](QWidget*, const QString&) { return chosen; });
+    TFFBaseForm::SetDocumentOpener([&](const QString& name) { opened << name; });
+    std::unique_ptr<TFFPunctLucruPropriu> f(open());
+    // Three visible columns.
+    f->DBGrid1()->columns().at(3)->setVisible(false);
+
+    chosen = dir.filePath(QStringLiteral("lista"));
+    f->ExportGridToExcel(f->DBGrid1());
+    QFile text(chosen);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QString content = QString::fromLocal8Bit(text.readAll());
+    const QStringList lines = content.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("Cod\tDenumire\tBaza de date\t"));
+    EXPECT_EQ(lines[1], QStringLiteral("1\tSediu central\t\t"));
+    EXPECT_EQ(lines[2], QStringLiteral("2\tDepozit\t\t"));
+
+    chosen = dir.filePath(QStringLiteral("lista.xlsx"));
+    f->ExportGridToExcel(f->DBGrid1());
+    QFile book(chosen);
+    ASSERT_TRUE(book.open(QIODevice::ReadOnly));
+    EXPECT_EQ(book.read(2), QByteArray("PK"));
+    EXPECT_EQ(opened, (QStringList{dir.filePath(QStringLiteral("lista")), chosen}));
+
+    // Cancelling the question writes nothing.
+    chosen.clear();
+    f->ExportGridToExcel(f->DBGrid1());
+    EXPECT_EQ(opened.size(), 2);
+    TFFBaseForm::SetSaveFileQuestion({});
+    TFFBaseForm::SetDocumentOpener({});
+}
+
+PV_INSTANTIATE_DB_TEST(BusinessFormTest);
+
+} // namespace
+
+#include "BusinessFormTest.moc"
