@@ -209,6 +209,11 @@ TEST(TreeDinamicTest, TypingMovesDatasetAndTreeAndButtonsAnswer)
     EXPECT_EQ(data->fieldByName("Id")->asInteger(), 3);
     ASSERT_NE(d.DTClientTree1->currentItem(), nullptr);
     EXPECT_EQ(d.DTClientTree1->currentItem()->text(0), "Terenuri");
+    // Arrow keys typed in the box move in the tree, and the dataset follows.
+    QTest::keyClick(d.cxTextEdit1, Qt::Key_Up);
+    EXPECT_EQ(d.DTClientTree1->currentItem()->text(0), "Imobilizari");
+    EXPECT_EQ(data->fieldByName("Id")->asInteger(), 2);
+    EXPECT_EQ(d.cxTextEdit1->text(), "ter");
     d.btnAccept->click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
     d.show();

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FCalcul.h"
@@ -155,6 +156,22 @@ TEST(ShowQueryTest, KeysAndDoubleClickClose)
     EXPECT_EQ(dblClicks, 2);
     EXPECT_TRUE(open);
     flushDeletes();
+}
+
+TEST(ShowQueryTest, WithAParentThePanelGoesInsideIt)
+{
+    auto data = partners();
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    Q_UNUSED(layout);
+    bool modal = false;
+    ScopedModalHook hook([&](QDialog&) { modal = true; return 0; });
+    ShowDataSet(data.get(), &host, "In panou");
+    EXPECT_FALSE(modal);
+    auto* grid = host.findChild<wdg::DBGrid*>("DBGrid1");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(host.layout()->count(), 1);
 }
 
 TEST(ShowQueryTest, WidthFollowsTheFieldsDisplayWidths)
