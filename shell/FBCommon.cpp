@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "framework/data/DataModuleServices.h"
 #include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
 #include "platform/db/Procedures.h"
@@ -152,11 +153,22 @@ TFBCommon::TFBCommon(QObject* parent) : QObject(parent), m_con(std::make_unique<
             GetNextDocNumberMax(tip, idTip, data, idSerie, numar);
         },
         [this] { return m_con.get(); }});
+    // Business objects and forms print reports and read the shortcut keys
+    // through the data layer's service.
+    DataModuleService service;
+    service.printReport = [this](const QString& file, const QStringList& names, const QStringList& values,
+                                 bool direct, const QString& printer) {
+        PrintReport(file, names, values, direct, printer);
+    };
+    service.reportFolder = [this] { return ReportFolder(); };
+    service.shortcutKey = [this](const QString& name) { return ShortcutKey(name); };
+    RegisterDataModuleService(this, std::move(service));
 }
 
 TFBCommon::~TFBCommon()
 {
     UnregisterCounterService(this);
+    UnregisterDataModuleService(this);
     if (instance() == this)
         instance() = nullptr;
     if (translationSource() == this)

@@ -1,5 +1,6 @@
 #include "framework/data/BOMasterDetail.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "framework/data/BOMaster.h"
@@ -199,13 +200,13 @@ void TFBOMasterDetail::CheckCanChangeLocation()
 
 QString TFBOMasterDetail::GetFilterDescription() { return masterlist::FilterDescription(this); }
 
-QString TFBOMasterDetail::ReportFileName(const QString& programDir) const
+QString TFBOMasterDetail::ReportFileName(const QString& reportFolder) const
 {
-    const QString folder = programDir + QStringLiteral("/Rapoarte/");
-    const QString byClass = folder + ShortClassName(metaObject()) + QStringLiteral(".rpt");
+    const QDir folder(reportFolder);
+    const QString byClass = folder.filePath(ShortClassName(metaObject()) + QStringLiteral(".rpt"));
     if (QFileInfo::exists(byClass))
         return byClass;
-    const QString byName = folder + objectName() + QStringLiteral(".rpt");
+    const QString byName = folder.filePath(objectName() + QStringLiteral(".rpt"));
     if (!objectName().isEmpty() && QFileInfo::exists(byName))
         return byName;
     return byClass;
@@ -213,7 +214,12 @@ QString TFBOMasterDetail::ReportFileName(const QString& programDir) const
 
 void TFBOMasterDetail::Print()
 {
-    RaiseError(QStringLiteral("Tiparirea documentelor nu este inca disponibila."));
+    ds::DataSet* m = Master();
+    const QString file = QFileInfo(ReportFileName(DataModuleReportFolder())).fileName();
+    DataModulePrintReport(file, {QStringLiteral("@IdSpatiu"), QStringLiteral("@IdDocument")},
+                          {m->fieldByName(QStringLiteral("IdSpatiu"))->asString(),
+                           m->fieldByName(QStringLiteral("IdDocument"))->asString()},
+                          false, QString());
 }
 
 void TFBOMasterDetail::OpenDocument(int IdSpatiu, int IdDocument)

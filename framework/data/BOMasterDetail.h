@@ -77,15 +77,15 @@ public:
 
     void CheckCanChangeLocation() override;
     QString GetFilterDescription() override;
-    // Reports are not available yet: raises an in-house error naming the
-    // report file the object would print.
+    // Previews the document's report through the global data module with
+    // "@IdSpatiu" and "@IdDocument" of the current master.
     void Print() override;
     // Opens the one document GetMasterSQL's text selects, and its lines.
     void OpenDocument(int IdSpatiu, int IdDocument) override;
 
-    // The report file: <class name>.rpt in the "Rapoarte" folder of
-    // `programDir`, else <component name>.rpt there when only that exists.
-    QString ReportFileName(const QString& programDir) const;
+    // The report file: <class name>.rpt in `reportFolder`, else
+    // <component name>.rpt there when only that exists.
+    QString ReportFileName(const QString& reportFolder) const;
 
     // Takes the server lock of a document for this session; raises the
     // server's refusal (which names the holder) when another user has it.

@@ -1,5 +1,7 @@
 #include "framework/data/DataModuleServices.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <mutex>
 
 #include "framework/data/QivError.h"
@@ -110,6 +112,23 @@ QDateTime DataModuleServerTime()
         return s.serverTime();
     const QVariant v = RequireProgramConnection().scalar(QStringLiteral("select getdate() as sysdate"));
     return pv::db::convertValue(v, pv::db::FieldType::DateTime).toDateTime();
+}
+
+void DataModulePrintReport(const QString& reportFile, const QStringList& names, const QStringList& values,
+                           bool directPrint, const QString& printerName)
+{
+    const DataModuleService s = dataModule().get();
+    if (!s.printReport)
+        RaiseError(QStringLiteral("Tiparirea rapoartelor nu este disponibila: modulul de date global nu este creat"));
+    s.printReport(reportFile, names, values, directPrint, printerName);
+}
+
+QString DataModuleReportFolder()
+{
+    const DataModuleService s = dataModule().get();
+    if (s.reportFolder)
+        return s.reportFolder();
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Rapoarte"));
 }
 
 int DataModuleShortcutKey(const QString& name)

@@ -16,6 +16,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace pv::db {
@@ -36,6 +37,15 @@ struct DataModuleService {
     // The configured key of a shortcut name ("VK_btnSalveaza") from the
     // ShortCut table; default 0 (a key of 0 never matches a key press).
     std::function<int(const QString& name)> shortcutKey;
+    // Prints or previews a report file of the report folder with named
+    // parameters (names, values as text, direct print, printer name);
+    // default: an error saying printing is not available.
+    std::function<void(const QString& reportFile, const QStringList& names, const QStringList& values,
+                       bool directPrint, const QString& printerName)>
+        printReport;
+    // The folder of the report files; default "Rapoarte" in the program's
+    // folder.
+    std::function<QString()> reportFolder;
 };
 
 void RegisterDataModuleService(const void* owner, DataModuleService service);
@@ -52,6 +62,9 @@ void DataModuleCommitTrans();
 void DataModuleRollbackTrans();
 QDateTime DataModuleServerTime();
 // The key configured for a shortcut name, 0 when none.
+void DataModulePrintReport(const QString& reportFile, const QStringList& names, const QStringList& values,
+                           bool directPrint = false, const QString& printerName = QString());
+QString DataModuleReportFolder();
 int DataModuleShortcutKey(const QString& name);
 
 struct DictionaryService {
