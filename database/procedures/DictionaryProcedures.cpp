@@ -39,8 +39,8 @@ void openCurrentPeriod(Connection& con)
 {
     const QDate today = con.serverTime().date();
     con.execute(QStringLiteral("update _C_AccountPeriod set State = 1 where State = 0 "
-                               "and StartDate <= :Day and EndDate >= :Day"),
-                params({{QStringLiteral("Day"), today}}));
+                               "and StartDate < :NextDay and EndDate >= :Day"),
+                params({{QStringLiteral("Day"), today}, {QStringLiteral("NextDay"), today.addDays(1)}}));
 }
 
 void registerConnection(ProcCall& call)

@@ -334,8 +334,14 @@ TEST_P(DictionaryTest, TheChooserIsShownOnlyWhenThePersonalParameterAsksForIt)
     SetLoginPrompt(prompt);
     ScopedMessageHook hook([](const MessageRequest&) { return MessageButton::Ok; });
 
+    // The login opens today's month when it is still inactive.
+    const QDate today = programConnection().serverTime().date();
+    programConnection().execute(QStringLiteral("update _C_AccountPeriod set State = 0 where StartDate <= :d and EndDate >= :e"),
+                                db::params({{QStringLiteral("d"), today}, {QStringLiteral("e"), today}}));
+
     // Nothing saved: "C_PromptLogin" defaults to "0", the chooser stays shut.
     ASSERT_TRUE(m_dict->Login());
+    EXPECT_TRUE(m_dict->IsPeriodOpen(QDateTime(today, QTime(12, 0))));
     EXPECT_EQ(chooser, 0);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _UserLocation")).toInt(), 0);
     // The current year's period is the working one.
