@@ -149,6 +149,7 @@ TEST_P(DictionaryTest, LoginCases)
         {"plain text stored password", "Ion-Secret9", 1, true, nullptr, "", false, {"Ion-Secret9", "Ion-Secret9", "Ion-Secret9"}, nullptr, 0, 3},
         {"os account exact, accepted", "good", 1, true, "ionp;ion", "ion", true, {}, nullptr, 2, 0},
         {"os account exact, declined", "good", 1, true, "ion", "ion", false, {"Ion-Secret9"}, nullptr, 2, 0},
+        {"os account declined, then a wrong password", "good", 1, true, "ion", "ion", false, {"x", "Ion-Secret9"}, nullptr, 2, 1},
         {"os account only a part of a name", "good", 1, true, "ionescu", "ion", true, {"Ion-Secret9"}, nullptr, 2, 0},
         {"os account of an inactive person", "good", 0, true, "ion", "ion", true, {"x", "y", "z"}, nullptr, 0, 3},
         {"os account without group", "good", 1, false, "ion", "ion", true, {"x", "y", "z"}, nullptr, 0, 3},
@@ -224,6 +225,8 @@ TEST_P(DictionaryTest, LoginCases)
         const bool offered = c.osAccounts && QString::fromUtf8(c.osAccounts).split(QLatin1Char(';')).contains(m_osAccount)
                              && c.active == 1 && c.withGroup;
         EXPECT_EQ(questions > 0, offered);
+        if (offered) // asked again before every login window
+            EXPECT_EQ(questions, std::max(1, shown));
         setDictionaryHost(&m_host);
     }
 }
