@@ -1,0 +1,87 @@
+#pragma once
+// The main window's action catalogue: every command of the program as one
+// row of a table (name, caption, category, rights tag, the class it opens and
+// how), the QActions made from it and the main menu that shows them.
+//
+// The rights tag is the key of the command in `_Actiune.DelphiTag`; the
+// dictionary hides or shows the actions by it at login. A few commands reach
+// the server's sessions or run free SQL: they carry a tag of their own and a
+// category the rights govern, and their execution is refused unless the
+// user's rights grant the tag (see ActionRequiresRight).
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QAction;
+class QMenuBar;
+class QObject;
+
+namespace pv {
+
+enum class ActionOpening {
+    Child,              // OpenChild: one window per class
+    ChildNewDocument,   // (N): modal new document while NewDocumentRequest is set
+    ChildNewForPartner, // (P): as (N), for the partner NewDocumentPartnerId
+    Modal,              // a new modal window at every execution
+    ModalSingle,        // an open child window is brought to the front, else modal
+    NewWindowEachTime,  // a new child window at every execution
+    ActiveForm,         // acts on the active child window
+    Special,            // own handler (see the action's name)
+    Nothing             // no effect
+};
+
+struct ActionDef {
+    QString name;
+    QString caption;
+    QString category;
+    int tag = 0;
+    QString target;  // the form class opened (empty when none)
+    ActionOpening opening = ActionOpening::Nothing;
+    // Where the action stands in the main menu: the captions of its menus
+    // joined by '/', e.g. "Dictionare/Organizare teritoriu"; "/" for an item
+    // of the menu bar itself; empty when it stands in no visible menu.
+    QString menuPath;
+    // True for the commands that must be granted by the user's rights even
+    // though they sit outside the governed categories (server sessions, SQL).
+    bool rightRequired = false;
+};
+
+// All catalogue actions, in catalogue order.
+const QList<ActionDef>& ActionCatalogue();
+const ActionDef* FindActionDef(const QString& name);
+
+// One QAction per catalogue entry owned by `owner` (objectName = name, text =
+// caption, tag and category set through SetActionTagAndCategory); triggered
+// calls onExecute(def, action). For an entry with rightRequired, the call is
+// made only when ActionRightGranted(tag) says so.
+QList<QAction*> CreateCatalogueActions(QObject* owner,
+                                       std::function<void(const ActionDef&, QAction*)> onExecute);
+
+// Builds the main menu into the menu bar from those actions. Menus carry
+// object names ("File1" for the File menu); the items without an action get
+// a QAction of their own with the object names "Changepassword1",
+// "SQLMonitor1", "Setareimprimantatext1", "SQLRun" and "HelpActiuni1" (the
+// latter triggers acActiuni). "SQLMonitor1" and "SQLRun" carry a rights tag
+// too (SqlMonitorTag, SqlRunTag): their handlers should check
+// ActionRightGranted(ActionTag(item)) before running.
+void BuildMainMenu(QMenuBar* bar, const QList<QAction*>& actions);
+
+// Rights tags of the commands that reach server sessions or run SQL; chosen
+// among the numbers no other command uses.
+inline constexpr int LogViewerTag = -9849;
+inline constexpr int SqlManagementTag = -9848;
+inline constexpr int SqlRunTag = -9847;
+inline constexpr int SqlMonitorTag = -9836;
+
+// True when the logged-in user's rights grant the tag (level 0, 1 or 2).
+// Without a dictionary (no login) nothing is granted. Tests replace the
+// lookup through SetActionRightLookup.
+bool ActionRightGranted(int tag);
+void SetActionRightLookup(std::function<int(int tag)> lookup);
+
+// The class names registered at start-up.
+QStringList StartupClassNames();
+
+} // namespace pv
