@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+#include "database/Demo.h"
 #include "framework/data/DictionaryLookups.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
@@ -55,6 +56,8 @@ protected:
         return names;
     }
 
+    void openEveryLookup();
+
     QObject owner;
 };
 
@@ -102,11 +105,11 @@ TEST_P(DictionaryLookupsTest, ListsShowTheColumnsTheirUsersBindTo)
 }
 
 // Every shared lookup exists under its name and is of its kind; every
-// dataset opens on an empty company database with its declared fields bound
-// to columns of the same name (a declared field the text does not give
-// fails the opening), and the lists without persistent fields show
-// columns. None but the location-choice buffer takes edits.
-TEST_P(DictionaryLookupsTest, EveryLookupOpensOnAFreshDatabase)
+// dataset opens with its declared fields bound to columns of the same name
+// (a declared field the text does not give fails the opening), and the
+// lists without persistent fields show columns. None but the
+// location-choice buffer takes edits.
+void DictionaryLookupsTest::openEveryLookup()
 {
     QStringList names = DictionaryLookupNames();
     EXPECT_EQ(names.size(), 106);
@@ -116,10 +119,11 @@ TEST_P(DictionaryLookupsTest, EveryLookupOpensOnAFreshDatabase)
                                  "dsTipDocFinanciar", "dsTipDocumentContabil", "dsTipDeductibilitate",
                                  "dsBoolean"};
     // The dictionaries the lists known by name look up.
-    int id = 100;
+    int id = 1000;
     for (const char* dic : {"TipTran", "ModLivrare", "ModPlata", "TipFurnizorExtern", "TIPGRUPAMIJFIX",
                             "TIPPRODUS", "Impachetare", "DCI", "Tip cont"})
-        connection().execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) values (:Id, :Nume)"),
+        connection().execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) values (:Id, :Nume) "
+                                            "on conflict do nothing"),
                              db::params({{"Id", id++}, {"Nume", QString::fromLatin1(dic)}}));
 
     int datasets = 0;
@@ -154,9 +158,31 @@ TEST_P(DictionaryLookupsTest, EveryLookupOpensOnAFreshDatabase)
         }
         EXPECT_GT(d->fieldCount(), 0);
         EXPECT_EQ(d->canModify(), name == QLatin1String("Fake"));
-        d->close();
     }
     EXPECT_EQ(datasets, names.size() - commands.size() - sources.size());
+}
+
+TEST_P(DictionaryLookupsTest, EveryLookupOpensOnAFreshDatabase)
+{
+    openEveryLookup();
+}
+
+// The demo company's rows come through the lists a first login reads.
+TEST_P(DictionaryLookupsTest, EveryLookupOpensOnTheDemoCompany)
+{
+    database::loadDemoCompany(connection(), QStringLiteral("demo-password"));
+    openEveryLookup();
+    ds::DataSet* locatii = dataSet("Locatii");
+    ASSERT_NE(locatii, nullptr);
+    ASSERT_TRUE(locatii->isActive());
+    EXPECT_TRUE(locatii->locate("Nume", "Sediu central"));
+    ds::DataSet* aviz = dataSet("PartenerAviz");
+    ASSERT_NE(aviz, nullptr);
+    ASSERT_EQ(aviz->recordCount(), 1);
+    EXPECT_EQ(aviz->fieldByName("Nume")->asString(), "Porvento Demo SRL");
+    EXPECT_EQ(dataSet("ExercitiuFinanciar")->recordCount(), 2);
+    EXPECT_TRUE(dataSet("Valuta")->locate("Nume", "RON"));
+    EXPECT_TRUE(dataSet("UtilizatorG")->locate("NumeUtilizator", "admin"));
 }
 
 TEST_P(DictionaryLookupsTest, BooleanIsTheYesNoList)
