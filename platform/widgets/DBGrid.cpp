@@ -1222,6 +1222,35 @@ void DBGrid::keyPressEvent(QKeyEvent* e)
             emit cellActivated(currentIndex().row(), currentIndex().column());
         return;
     }
+    if (state() != QAbstractItemView::EditingState && e->modifiers() == Qt::NoModifier) {
+        // Rows are added and dropped from the keyboard as in every data grid:
+        // Insert inserts, Down past the last row appends, Escape cancels the
+        // row's changes.
+        ds::DataSet* d = dataSet();
+        const bool editable = d && d->isActive() && !m_readOnly && d->canModify();
+        const auto st = d ? d->state() : ds::DataSetState::Inactive;
+        const bool lastRow = d && (d->isEmpty() || currentIndex().row() == m_model->rowCount() - 1);
+        try {
+            if (editable && e->key() == Qt::Key_Insert) {
+                d->insert();
+                return;
+            }
+            if (editable && e->key() == Qt::Key_Down && lastRow) {
+                // An appended row nobody filled is not followed by another.
+                if (!(st == ds::DataSetState::Insert && !d->modified()))
+                    d->append();
+                return;
+            }
+            if (d && e->key() == Qt::Key_Escape
+                && (st == ds::DataSetState::Edit || st == ds::DataSetState::Insert)) {
+                d->cancel();
+                return;
+            }
+        } catch (const std::exception& ex) {
+            DataAwareControl::reportError(this, QString::fromUtf8(ex.what()));
+            return;
+        }
+    }
     if (e->key() == Qt::Key_Delete && e->modifiers() == Qt::NoModifier && currentIndex().isValid()
         && state() != QAbstractItemView::EditingState) {
         // Delete on a lookup cell clears its key.

@@ -195,6 +195,31 @@ TEST_F(GridTest, EnterWhileEditingWritesTheCellAndMovesOnLikeTab)
     EXPECT_EQ(ds.state(), ds::DataSetState::Browse);
 }
 
+TEST_F(GridTest, KeysInsertAppendAndCancelRows)
+{
+    grid.setCurrentIndex(grid.model()->index(2, 1));
+    QTest::keyClick(&grid, Qt::Key_Down); // past the last row: a new one
+    EXPECT_EQ(ds.state(), ds::DataSetState::Insert);
+    EXPECT_EQ(grid.model()->rowCount(), 4);
+    EXPECT_EQ(grid.currentIndex().row(), 3);
+    QTest::keyClick(&grid, Qt::Key_Down); // not another one after an empty row
+    EXPECT_EQ(grid.model()->rowCount(), 4);
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    EXPECT_EQ(ds.state(), ds::DataSetState::Browse);
+    EXPECT_EQ(grid.model()->rowCount(), 3);
+
+    grid.setCurrentIndex(grid.model()->index(1, 1));
+    QTest::keyClick(&grid, Qt::Key_Insert);
+    EXPECT_EQ(ds.state(), ds::DataSetState::Insert);
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    EXPECT_EQ(grid.model()->rowCount(), 3);
+
+    grid.setReadOnly(true);
+    QTest::keyClick(&grid, Qt::Key_Insert);
+    EXPECT_EQ(ds.state(), ds::DataSetState::Browse);
+}
+
 TEST_F(GridTest, RowColourHookAndAlternateRows)
 {
     grid.setAlternateRowColors(true);
