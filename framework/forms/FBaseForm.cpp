@@ -409,6 +409,11 @@ void TFFBaseForm::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
     }
 }
 
+bool TFFBaseForm::GridKeyDown(QWidget*, int, Qt::KeyboardModifiers)
+{
+    return false;
+}
+
 bool TFFBaseForm::HandleKeyPress(int Key, Qt::KeyboardModifiers Shift)
 {
     int k = Key;
@@ -456,6 +461,9 @@ bool TFFBaseForm::eventFilter(QObject* watched, QEvent* event)
     try {
         if (HandleKeyPress(ke->key(), ke->modifiers()))
             return true;
+        for (const auto& g : m_hookedGrids)
+            if (g && (g == w || g->isAncestorOf(w)))
+                return GridKeyDown(g, ke->key(), ke->modifiers());
     } catch (const EAbort&) {
         return true;
     } catch (const std::exception& e) {

@@ -137,6 +137,9 @@ public:
     virtual void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift);
     // Runs FormKeyDown for a key press; true when the key was used.
     bool HandleKeyPress(int Key, Qt::KeyboardModifiers Shift);
+    // A key pressed in one of the form's grids, after the form's own keys
+    // (the grid's key handler); true when the key was used. Empty here.
+    virtual bool GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers Shift);
 
     // --- actions
     void SetActionHandler(QAction* Action, std::function<void()> Handler);

@@ -1,0 +1,545 @@
+#include "framework/forms/FMasterDetail.h"
+
+#include <QAction>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "framework/data/BOMasterDetail.h"
+#include "framework/data/QivError.h"
+#include "framework/data/UtilSystem.h"
+#include "framework/data/UtilText.h"
+#include "framework/forms/FMaster.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/Containers.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataSource.h"
+
+namespace pv {
+
+bool NewDocumentRequest = false;
+QVariant DragValue;
+
+namespace {
+QWidget* panel(QWidget* parent, const QString& name)
+{
+    auto* w = new QWidget(parent);
+    w->setObjectName(name);
+    return w;
+}
+
+QString keyText(const char* name)
+{
+    return ShortcutHint(ShortcutKeyOf(QLatin1String(name)), QString());
+}
+} // namespace
+
+TFFMasterDetail::TFFMasterDetail(QObject* owner) : TFFBusinessForm(owner)
+{
+    setObjectName(QStringLiteral("FFMasterDetail"));
+    DesignFormStyle = TFormStyle::fsMDIChild;
+    BOControl()->Set_MD_DetailEditable(true);
+
+    m_dsMaster = new wdg::DataSource(this);
+    m_dsMaster->setObjectName(QStringLiteral("dsMaster"));
+    m_dsDetail = new wdg::DataSource(this);
+    m_dsDetail->setObjectName(QStringLiteral("dsDetail"));
+
+    QObject* list = findChild<QObject*>(QStringLiteral("ActionList1"));
+    m_acMasterDetail = makeAction(list, QStringLiteral("acMasterDetail"), QStringLiteral("Vezi Detalii "));
+    m_acNewMaster = makeAction(list, QStringLiteral("acNewMaster"), QStringLiteral("Adauga"));
+    m_acAddDetail = makeAction(list, QStringLiteral("acAddDetail"), QStringLiteral("Adauga"));
+    m_acDeleteDetail = makeAction(list, QStringLiteral("acDeleteDetail"), QStringLiteral("Sterge"));
+    m_acModifyDetail = makeAction(list, QStringLiteral("acModifyDetail"), QStringLiteral("Modifica "));
+    m_acAddMasterFromDetail = makeAction(list, QStringLiteral("acAddMasterFromDetail"), QStringLiteral("Adauga nou"));
+    m_acActiuniDocument = makeAction(list, QStringLiteral("acActiuniDocument"), QStringLiteral("Actiuni"));
+    m_acNotaMaster = makeAction(list, QStringLiteral("acNotaMaster"), QStringLiteral("Nota contabila"));
+    m_acAtributeDocument = makeAction(list, QStringLiteral("acAtributeDocument"), QStringLiteral("Atribute document"));
+    auto* arrows = new QObject(this);
+    arrows->setObjectName(QStringLiteral("ActionListsageti"));
+    m_acBackward = makeAction(arrows, QStringLiteral("acbackward"), QStringLiteral("<"));
+    m_acForward = makeAction(arrows, QStringLiteral("acForward"), QStringLiteral(">"));
+
+    // Top toolbar, above the client area.
+    m_toolBar2 = new QToolBar(this);
+    m_toolBar2->setObjectName(QStringLiteral("ToolBar2"));
+    m_toolBar2->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolBar2->addAction(m_acNewMaster);
+    m_toolBar2->addSeparator();
+    m_toolBar2->addAction(m_acMasterDetail);
+    m_toolBar2->addSeparator();
+    m_toolBar2->addAction(m_acAddMasterFromDetail);
+    m_toolBar2->addSeparator();
+    m_toolBar2->addAction(m_acBackward);
+    m_toolBar2->addAction(m_acForward);
+    m_toolBar2->addSeparator();
+    m_toolBar2->addAction(m_acNotaMaster);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_toolBar2);
+
+    auto* clientLayout = new QVBoxLayout(ClientArea());
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    m_pageControl = new wdg::PageControl(ClientArea());
+    m_pageControl->setObjectName(QStringLiteral("PageControl1"));
+    m_tbMaster = panel(nullptr, QStringLiteral("tbMaster"));
+    m_tbDetail = panel(nullptr, QStringLiteral("tbDetail"));
+    m_pageControl->addTab(m_tbMaster, QStringLiteral("Master"));
+    m_pageControl->addTab(m_tbDetail, QStringLiteral("Detail"));
+    new QVBoxLayout(m_tbMaster);
+    new QVBoxLayout(m_tbDetail);
+    m_pageControl->hide();
+    clientLayout->addWidget(m_pageControl);
+
+    m_pnlMaster = panel(m_tbMaster, QStringLiteral("pnlMaster"));
+    auto* ml = new QVBoxLayout(m_pnlMaster);
+    ml->setContentsMargins(0, 0, 0, 0);
+    m_grid1 = new wdg::DBGrid(m_pnlMaster);
+    m_grid1->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid1->setDataSource(m_dsMaster);
+    m_grid1->setReadOnly(true);
+    m_grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    SetControlTag(m_grid1, 1); // the list stays read-only whatever the rights
+    ml->addWidget(m_grid1);
+    connect(m_grid1, &wdg::DBGrid::cellActivated, this, [this] { DBGrid1DblClick(); });
+
+    m_pnlDetail = panel(m_tbDetail, QStringLiteral("pnlDetail"));
+    auto* dl = new QVBoxLayout(m_pnlDetail);
+    dl->setContentsMargins(0, 0, 0, 0);
+    m_pnlDetaliuMaster = panel(m_pnlDetail, QStringLiteral("pnlDetaliuMaster"));
+    auto* hl = new QVBoxLayout(m_pnlDetaliuMaster);
+    hl->setContentsMargins(0, 0, 0, 0);
+    hl->addStretch(1);
+    m_toolBar3 = new QToolBar(m_pnlDetaliuMaster);
+    m_toolBar3->setObjectName(QStringLiteral("ToolBar3"));
+    m_toolBar3->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolBar3->addAction(m_acAddDetail);
+    m_toolBar3->addAction(m_acModifyDetail);
+    m_toolBar3->addAction(m_acDeleteDetail);
+    QAction* sep = m_toolBar3->addSeparator();
+    sep->setObjectName(QStringLiteral("sepActiuni"));
+    sep->setVisible(false);
+    m_toolBar3->addAction(m_acActiuniDocument);
+    m_acActiuniDocument->setVisible(false);
+    hl->addWidget(m_toolBar3);
+    dl->addWidget(m_pnlDetaliuMaster);
+    m_pnlDetailGrid = panel(m_pnlDetail, QStringLiteral("pnlDetailGrid"));
+    auto* gl = new QVBoxLayout(m_pnlDetailGrid);
+    gl->setContentsMargins(0, 0, 0, 0);
+    m_grid2 = new wdg::DBGrid(m_pnlDetailGrid);
+    m_grid2->setObjectName(QStringLiteral("DBGrid2"));
+    m_grid2->setDataSource(m_dsDetail);
+    gl->addWidget(m_grid2);
+    dl->addWidget(m_pnlDetailGrid, 1);
+
+    m_tbMaster->layout()->addWidget(m_pnlMaster);
+    m_tbDetail->layout()->addWidget(m_pnlDetail);
+}
+
+TFBOMasterDetail* TFFMasterDetail::BOMD() const
+{
+    return qobject_cast<TFBOMasterDetail*>(BO);
+}
+
+bool TFFMasterDetail::RightsMatch() const
+{
+    return RightsAndHeadOfficeMatch(RightsLevel, BOControl()->IsHeadOffice());
+}
+
+TFormStyle TFFMasterDetail::GetFormStyle()
+{
+    return TFormStyle::fsMDIChild;
+}
+
+void TFFMasterDetail::FormCreate()
+{
+    TFFBusinessForm::FormCreate();
+    OpenedOnOneDocument = false;
+    m_pageControl->setCurrentIndex(0);
+    if (TFBOMasterDetail* bo = BOMD()) {
+        m_dsMaster->setDataSet(bo->Master());
+        m_dsDetail->setDataSet(bo->Detail());
+    }
+    ShowListView();
+    InDetailView = false;
+    DetailShown = false;
+}
+
+// --- views
+
+void TFFMasterDetail::putPanel(QWidget* shown, QWidget* hidden, QWidget* hiddenPage)
+{
+    auto* client = static_cast<QVBoxLayout*>(ClientArea()->layout());
+    hiddenPage->layout()->addWidget(hidden);
+    client->addWidget(shown, 1);
+    shown->show();
+}
+
+void TFFMasterDetail::ShowDetailView()
+{
+    putPanel(m_pnlDetail, m_pnlMaster, m_tbMaster);
+    m_acMasterDetail->setText(Translate(QStringLiteral("Vezi Lista ")) + keyText("VK_btnFiltreaza"));
+    acFiltreaza()->setVisible(false);
+    acReciteste()->setVisible(false);
+    m_acNewMaster->setVisible(false);
+    InDetailView = true;
+    DetailShown = true;
+    m_acAddMasterFromDetail->setVisible(RightsMatch() && CanAddMaster());
+    SetTabOrderByPosition(m_pnlDetail);
+    if (!m_detailTranslated) {
+        m_detailTranslated = true;
+        TranslateForm(m_pnlDetail);
+    }
+}
+
+void TFFMasterDetail::ShowListView()
+{
+    putPanel(m_pnlMaster, m_pnlDetail, m_tbDetail);
+    m_acMasterDetail->setText(Translate(QStringLiteral("Vezi Detalii ")) + keyText("VK_btnVeziDetaliu"));
+    acFiltreaza()->setVisible(true);
+    acReciteste()->setVisible(true);
+    m_acNewMaster->setVisible(RightsMatch() && CanAddMaster());
+    InDetailView = false;
+    m_acAddMasterFromDetail->setVisible(false);
+    if (TFBOMasterDetail* bo = BOMD())
+        bo->UnlockDocument();
+    if (!m_masterTranslated) {
+        m_masterTranslated = true;
+        TranslateForm(m_pnlMaster);
+    }
+}
+
+bool TFFMasterDetail::CanAddMaster() { return true; }
+
+void TFFMasterDetail::SetNewMasterEditable()
+{
+    SetEditable(m_pnlDetail, BOControl()->_MD_DetailEditable());
+    SetEditable(m_pnlDetaliuMaster, true);
+}
+
+void TFFMasterDetail::SetDetailEditable()
+{
+    SetEditable(m_pnlDetail, RightsMatch() && BOControl()->_MD_DetailEditable());
+}
+
+void TFFMasterDetail::EnterDetail()
+{
+    if (TFBOMasterDetail* bo = BOMD())
+        bo->GoToDetail();
+}
+
+void TFFMasterDetail::LeaveDetail()
+{
+    if (TFBOMasterDetail* bo = BOMD())
+        bo->GoToMaster();
+}
+
+void TFFMasterDetail::AddDetail()
+{
+    if (TFBOMasterDetail* bo = BOMD())
+        bo->AddDetail();
+}
+
+void TFFMasterDetail::BeforeGoToDetail()
+{
+    if (TFBOMasterDetail* bo = BOMD())
+        bo->BeforeGoToDetail();
+}
+
+void TFFMasterDetail::DeleteDetail()
+{
+    if (TFBOMasterDetail* bo = BOMD())
+        bo->DeleteDetail();
+}
+
+void TFFMasterDetail::ModifyDetail()
+{
+    if (TFBOMasterDetail* bo = BOMD())
+        bo->ModifyDetail();
+}
+
+void TFFMasterDetail::LockDocument()
+{
+    if (TFBOMasterDetail* bo = BOMD())
+        bo->LockDocument();
+}
+
+void TFFMasterDetail::ShowDocumentAttributes() {}
+
+void TFFMasterDetail::GoToDetail()
+{
+    LockDocument();
+    BeforeGoToDetail();
+    EnterDetail();
+    ShowDetailView();
+    SetDetailEditable();
+    ApplyRights();
+}
+
+void TFFMasterDetail::BackToList()
+{
+    LeaveDetail();
+    ShowListView();
+    ApplyRights();
+}
+
+// --- overrides
+
+void TFFMasterDetail::ApplyRights()
+{
+    TFFBusinessForm::ApplyRights();
+    const bool match = RightsMatch();
+    m_acDeleteDetail->setVisible(match);
+    m_acAddDetail->setVisible(match);
+    m_acModifyDetail->setVisible(match);
+}
+
+void TFFMasterDetail::SetShortcutHints()
+{
+    TFFBusinessForm::SetShortcutHints();
+    auto append = [](QAction* a, const QString& text) {
+        if (!text.isEmpty())
+            a->setText(a->text() + QLatin1Char(' ') + text);
+    };
+    append(m_acDeleteDetail, keyText("VK_btnStergeDetaliu"));
+    append(m_acModifyDetail, keyText("VK_btnVeziDetaliu"));
+    append(m_acAddDetail, keyText("VK_btnInsert"));
+    append(m_acNewMaster, keyText("VK_btnInsert"));
+    const QString insert = keyText("VK_btnInsert");
+    if (!insert.isEmpty())
+        append(m_acAddMasterFromDetail, QStringLiteral("ctrl + ") + insert);
+}
+
+bool TFFMasterDetail::CanShowAccountingNote()
+{
+    return BOMD() && BOMD()->Master()->isActive() && !BOMD()->Master()->isEmpty();
+}
+
+void TFFMasterDetail::ShowAccountingNote()
+{
+    if (TFBOMasterDetail* bo = BOMD())
+        bo->ShowAccountingNote();
+}
+
+void TFFMasterDetail::ShowPostingModel()
+{
+    TFFBusinessForm::ShowPostingModel();
+    if (TFBOMasterDetail* bo = BOMD())
+        bo->ShowPostingModel();
+}
+
+void TFFMasterDetail::OpenDocument(int IdSpatiu, int IdDocument)
+{
+    TFFBusinessForm::OpenDocument(IdSpatiu, IdDocument);
+    OpenedOnOneDocument = true;
+    if (NewDocumentRequest) {
+        ExecuteAction(m_acNewMaster);
+        return;
+    }
+    ShowDetailView();
+    if (TFBOMasterDetail* bo = BOMD())
+        bo->InDetail = true;
+    // A document opened from elsewhere is shown read-only, without a lock.
+    SetEditable(m_pnlDetail, false);
+}
+
+void TFFMasterDetail::ActionList1Update()
+{
+    TFFBusinessForm::ActionList1Update();
+    TFBOMasterDetail* bo = BOMD();
+    if (!bo)
+        return;
+    m_acDeleteDetail->setEnabled(bo->CanDeleteDetail());
+    m_acAddDetail->setEnabled(bo->CanInsertDetail());
+    m_acModifyDetail->setEnabled(bo->CanModifyDetail());
+    m_acMasterDetail->setEnabled(InDetailView || bo->CanViewDetail());
+    m_acNotaMaster->setVisible(OpenedOnOneDocument);
+}
+
+// --- handlers
+
+void TFFMasterDetail::acMasterDetailExecute()
+{
+    RequireVisible(m_acMasterDetail);
+    TFBOMasterDetail* bo = BOMD();
+    if (bo && bo->InDetail)
+        BackToList();
+    else
+        GoToDetail();
+}
+
+void TFFMasterDetail::acNewMasterExecute()
+{
+    RequireVisible(m_acNewMaster);
+    if (TFBOMasterDetail* bo = BOMD())
+        bo->AddMaster();
+    ShowDetailView();
+    SetNewMasterEditable();
+    LockDocument();
+}
+
+void TFFMasterDetail::acAddMasterFromDetailExecute()
+{
+    RequireVisible(m_acAddMasterFromDetail);
+    LeaveDetail();
+    ApplyRights();
+    // The list's "Adauga" may be hidden in the document view: the new
+    // document is started directly.
+    if (TFBOMasterDetail* bo = BOMD())
+        bo->AddMaster();
+    ShowDetailView();
+    SetNewMasterEditable();
+    LockDocument();
+    if (TFBOMasterDetail* bo = BOMD())
+        bo->SyncMasterDetail();
+}
+
+void TFFMasterDetail::acAddDetailExecute()
+{
+    RequireVisible(m_acAddDetail);
+    AddDetail();
+}
+
+void TFFMasterDetail::acDeleteDetailExecute()
+{
+    RequireVisible(m_acDeleteDetail);
+    DeleteDetail();
+}
+
+void TFFMasterDetail::acModifyDetailExecute()
+{
+    RequireVisible(m_acModifyDetail);
+    ModifyDetail();
+}
+
+void TFFMasterDetail::acSalveazaExecute()
+{
+    TFFBusinessForm::acSalveazaExecute();
+    if (BOControl()->_MD_MasterAfterSave()) {
+        LeaveDetail();
+        ShowListView();
+    } else if (InDetailView) {
+        ShowDetailView();
+    }
+}
+
+void TFFMasterDetail::acAnuleazaExecute()
+{
+    TFFBusinessForm::acAnuleazaExecute();
+    if (BOControl()->_MD_MasterAfterCancel()) {
+        LeaveDetail();
+        ShowListView();
+    } else {
+        GoToDetail();
+    }
+}
+
+void TFFMasterDetail::step(bool forward)
+{
+    TFBOMasterDetail* bo = BOMD();
+    if (!bo)
+        return;
+    ds::DataSet* m = bo->Master();
+    if (InDetailView) {
+        acMasterDetailExecute(); // back to the list (asks to save)
+        if (InDetailView)
+            return;
+        forward ? m->next() : m->prior();
+        acMasterDetailExecute(); // into that document
+    } else if (m->isActive()) {
+        forward ? m->next() : m->prior();
+    }
+}
+
+void TFFMasterDetail::acForwardExecute() { step(true); }
+void TFFMasterDetail::acbackwardExecute() { step(false); }
+void TFFMasterDetail::acAtributeDocumentExecute() { ShowDocumentAttributes(); }
+void TFFMasterDetail::acNotaMasterExecute() { ShowAccountingNote(); }
+
+void TFFMasterDetail::DBGrid1DblClick()
+{
+    ActionList1Update();
+    if (m_acMasterDetail->isEnabled())
+        ExecuteAction(m_acMasterDetail);
+}
+
+bool TFFMasterDetail::GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers Shift)
+{
+    if (Grid == m_grid2 || Grid->property("pvLineGrid").toBool())
+        return DBGrid2KeyDown(Grid, Key, Shift);
+    return false;
+}
+
+bool TFFMasterDetail::DBGrid2KeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers Shift)
+{
+    auto* grid = qobject_cast<wdg::DBGrid*>(Grid);
+    if (!grid)
+        return false;
+    // Enter moves on like Tab: the grid does it itself (enterAsTab).
+    if (Key != Qt::Key_Delete || (Shift & Qt::ControlModifier) || grid->readOnly())
+        return false;
+    try {
+        const int column = grid->currentIndex().isValid() ? grid->currentIndex().column() : -1;
+        if (column < 0 || column >= grid->columns().count() || grid->isEditing())
+            return false;
+        wdg::GridColumn* col = grid->columns().at(column);
+        ds::Field* f = col->field();
+        if (col->readOnly() || !f || f->readOnly())
+            return false;
+        ds::DataSet* d = f->dataSet();
+        ds::Field* target = f;
+        if (f->kind() == ds::FieldKind::Lookup)
+            target = d->findField(f->keyFields());
+        if (!target)
+            return false;
+        if (d->state() == ds::DataSetState::Browse)
+            d->edit();
+        target->clear();
+        return true;
+    } catch (...) {
+        // Errors of the Delete key are ignored.
+        return true;
+    }
+}
+
+void TFFMasterDetail::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    const bool tb2 = m_toolBar2->isVisibleTo(this);
+    const bool tb3 = m_toolBar3->isVisibleTo(m_pnlDetail);
+    const bool ctrl = Shift & Qt::ControlModifier;
+    QAction* run = nullptr;
+    bool matched = false;
+    if (KeyIs(Key, "VK_btnFiltreaza")) {
+        if (InDetailView) {
+            if (tb2)
+                run = m_acMasterDetail, matched = true;
+        } else if (ToolBar1Showing()) {
+            run = ctrl ? acFiltreaza() : acReciteste();
+            matched = true;
+        }
+    } else if (KeyIs(Key, "VK_btnInsert")) {
+        if (InDetailView) {
+            if (ctrl && tb2)
+                run = m_acAddMasterFromDetail, matched = true;
+            else if (!ctrl && tb3)
+                run = m_acAddDetail, matched = true;
+        } else if (tb2) {
+            run = m_acNewMaster, matched = true;
+        }
+    } else if (KeyIs(Key, "VK_btnVeziDetaliu")) {
+        if (tb3) {
+            run = InDetailView ? m_acModifyDetail : m_acMasterDetail;
+            matched = true;
+        }
+    } else if (KeyIs(Key, "VK_btnStergeDetaliu")) {
+        if (tb3)
+            run = m_acDeleteDetail, matched = true;
+    }
+    if (matched) {
+        ActionList1Update();
+        ExecuteAction(run);
+        Key = 0;
+        return;
+    }
+    TFFBusinessForm::FormKeyDown(Key, Shift);
+}
+
+} // namespace pv

@@ -1,0 +1,155 @@
+#pragma once
+// A list of documents and a document page with its lines over a
+// TFBOMasterDetail: every document form and most master-detail forms.
+//
+// Both panels live on the form; the one shown fills the form's client area
+// and the other waits in the page control, so switching is instant and the
+// list keeps its position. Rights decide which actions show; the business
+// object decides which are enabled.
+
+#include <QVariant>
+
+#include "framework/forms/FBusinessForm.h"
+
+class QToolBar;
+
+namespace pv::wdg {
+class DataSource;
+class DBGrid;
+class PageControl;
+} // namespace pv::wdg
+
+namespace pv {
+
+class TFBOMasterDetail;
+
+// Set by a caller around the opening of a form to ask for a new record or
+// document instead of showing the current one.
+extern bool NewDocumentRequest;
+// The value dragged out of a grid cell.
+extern QVariant DragValue;
+
+class TFFMasterDetail : public TFFBusinessForm {
+    Q_OBJECT
+
+public:
+    explicit TFFMasterDetail(QObject* owner = nullptr);
+
+    TFBOMasterDetail* BOMD() const;
+
+    // --- components
+    QToolBar* ToolBar2() const { return m_toolBar2; }
+    QToolBar* ToolBar3() const { return m_toolBar3; }
+    wdg::PageControl* PageControl1() const { return m_pageControl; }
+    QWidget* pnlMaster() const { return m_pnlMaster; }
+    QWidget* pnlDetail() const { return m_pnlDetail; }
+    QWidget* pnlDetaliuMaster() const { return m_pnlDetaliuMaster; }
+    QWidget* pnlDetailGrid() const { return m_pnlDetailGrid; }
+    wdg::DBGrid* DBGrid1() const { return m_grid1; }
+    wdg::DBGrid* DBGrid2() const { return m_grid2; }
+    wdg::DataSource* dsMaster() const { return m_dsMaster; }
+    wdg::DataSource* dsDetail() const { return m_dsDetail; }
+    QAction* acMasterDetail() const { return m_acMasterDetail; }
+    QAction* acNewMaster() const { return m_acNewMaster; }
+    QAction* acAddDetail() const { return m_acAddDetail; }
+    QAction* acDeleteDetail() const { return m_acDeleteDetail; }
+    QAction* acModifyDetail() const { return m_acModifyDetail; }
+    QAction* acAddMasterFromDetail() const { return m_acAddMasterFromDetail; }
+    QAction* acNotaMaster() const { return m_acNotaMaster; }
+    QAction* acForward() const { return m_acForward; }
+    QAction* acbackward() const { return m_acBackward; }
+    QAction* acAtributeDocument() const { return m_acAtributeDocument; }
+
+    // --- state
+    bool InDetailView = false;
+    bool DetailShown = false;
+    bool OpenedOnOneDocument = false;
+    // True lets a press in the lines grid start a drag of the cell's value.
+    bool AllowDetailDrag = false;
+
+    // Rights and head office match (the edit rule).
+    bool RightsMatch() const;
+
+    // --- virtual operations
+    virtual bool CanAddMaster();
+    virtual void SetNewMasterEditable();
+    virtual void SetDetailEditable();
+    virtual void EnterDetail();
+    virtual void LeaveDetail();
+    virtual void ShowDetailView();
+    virtual void ShowListView();
+    virtual void AddDetail();
+    virtual void BeforeGoToDetail();
+    virtual void DeleteDetail();
+    virtual void ModifyDetail();
+    virtual void LockDocument();
+    virtual void ShowDocumentAttributes();
+    void GoToDetail();
+    void BackToList();
+
+    // --- overrides
+    void ApplyRights() override;
+    TFormStyle GetFormStyle() override;
+    void SetShortcutHints() override;
+    bool CanShowAccountingNote() override;
+    void ShowAccountingNote() override;
+    void OpenDocument(int IdSpatiu, int IdDocument) override;
+    void ShowPostingModel() override;
+    void ActionList1Update() override;
+    void FormCreate() override;
+    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    bool GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers Shift) override;
+
+    // --- handlers
+    Q_INVOKABLE virtual void acMasterDetailExecute();
+    Q_INVOKABLE virtual void acNewMasterExecute();
+    Q_INVOKABLE virtual void acAddMasterFromDetailExecute();
+    Q_INVOKABLE virtual void acAddDetailExecute();
+    Q_INVOKABLE virtual void acDeleteDetailExecute();
+    Q_INVOKABLE virtual void acModifyDetailExecute();
+    Q_INVOKABLE void acSalveazaExecute() override;
+    Q_INVOKABLE void acAnuleazaExecute() override;
+    Q_INVOKABLE virtual void acForwardExecute();
+    Q_INVOKABLE virtual void acbackwardExecute();
+    Q_INVOKABLE virtual void acAtributeDocumentExecute();
+    Q_INVOKABLE virtual void acNotaMasterExecute();
+    void DBGrid1DblClick();
+    // The lines grid's keys: Enter moves on like Tab; Delete clears the
+    // current cell's field (for a lookup field, the key field it names).
+    bool DBGrid2KeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers Shift);
+
+protected:
+    void step(bool forward);
+
+private:
+    void putPanel(QWidget* shown, QWidget* hidden, QWidget* hiddenPage);
+
+    QToolBar* m_toolBar2 = nullptr;
+    QToolBar* m_toolBar3 = nullptr;
+    wdg::PageControl* m_pageControl = nullptr;
+    QWidget* m_tbMaster = nullptr;
+    QWidget* m_tbDetail = nullptr;
+    QWidget* m_pnlMaster = nullptr;
+    QWidget* m_pnlDetail = nullptr;
+    QWidget* m_pnlDetaliuMaster = nullptr;
+    QWidget* m_pnlDetailGrid = nullptr;
+    wdg::DBGrid* m_grid1 = nullptr;
+    wdg::DBGrid* m_grid2 = nullptr;
+    wdg::DataSource* m_dsMaster = nullptr;
+    wdg::DataSource* m_dsDetail = nullptr;
+    QAction* m_acMasterDetail = nullptr;
+    QAction* m_acNewMaster = nullptr;
+    QAction* m_acAddDetail = nullptr;
+    QAction* m_acDeleteDetail = nullptr;
+    QAction* m_acModifyDetail = nullptr;
+    QAction* m_acAddMasterFromDetail = nullptr;
+    QAction* m_acActiuniDocument = nullptr;
+    QAction* m_acNotaMaster = nullptr;
+    QAction* m_acAtributeDocument = nullptr;
+    QAction* m_acForward = nullptr;
+    QAction* m_acBackward = nullptr;
+    bool m_detailTranslated = false;
+    bool m_masterTranslated = false;
+};
+
+} // namespace pv
