@@ -1,0 +1,22 @@
+#pragma once
+// The start-up window: borderless, on top, centred, with the product name,
+// the edition and the maker's rights, shown while the connection and the
+// login are prepared.
+
+#include <QWidget>
+
+namespace pv {
+
+class TFFSplash : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFFSplash(QWidget* parent = nullptr);
+    // Shows the window at once (painted before the next step runs).
+    void ShowNow();
+};
+
+// The splash of the running start-up (nullptr outside it).
+TFFSplash* FFSplash();
+void SetFFSplash(TFFSplash* splash);
+
+} // namespace pv
