@@ -261,6 +261,15 @@ void TFFBaseForm::closeEvent(QCloseEvent* event)
         deleteLater();
 }
 
+void TFFBaseForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TFFBaseForm::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);

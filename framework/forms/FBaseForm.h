@@ -200,6 +200,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Escape closes through the close question instead of rejecting.
+    void keyPressEvent(QKeyEvent* event) override;
 
     // Handlers of the actions, in hook order.
     QList<std::function<void()>> SavedActionHandlers;

@@ -1,0 +1,175 @@
+#include "framework/forms/FDetailMasterDetail.h"
+
+#include <QAction>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/QivError.h"
+#include "framework/forms/FBusinessForm.h"
+#include "framework/data/UtilText.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataSource.h"
+
+namespace pv {
+
+TFFDetailMasterDetail::TFFDetailMasterDetail(QObject* owner, TFBOMasterDetailDetail* BO)
+    : TFFBaseForm(owner), m_bo(BO)
+{
+    setObjectName(QStringLiteral("FFDetailMasterDetail"));
+    m_dsDetail = new wdg::DataSource(this);
+    m_dsDetail->setObjectName(QStringLiteral("dsDetail"));
+    m_dsDetailDetail = new wdg::DataSource(this);
+    m_dsDetailDetail->setObjectName(QStringLiteral("dsDetailDetail"));
+    if (m_bo) {
+        m_dsDetail->setDataSet(m_bo->Detail());
+        m_dsDetailDetail->setDataSet(m_bo->DetailDetail());
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_pnlDetail = new QWidget(this);
+    m_pnlDetail->setObjectName(QStringLiteral("pnlDetail"));
+    auto* pl = new QVBoxLayout(m_pnlDetail);
+    pl->setContentsMargins(0, 0, 0, 0);
+    auto* header = new QWidget(m_pnlDetail);
+    header->setObjectName(QStringLiteral("pnlDetaliuMaster"));
+    auto* hl = new QVBoxLayout(header);
+    auto* recalc = new QToolButton(header);
+    recalc->setObjectName(QStringLiteral("SpeedButton1"));
+    recalc->setText(QStringLiteral("="));
+    connect(recalc, &QToolButton::clicked, this, [this] {
+        try {
+            SpeedButton1Click();
+        } catch (const EAbort&) {
+        } catch (const std::exception& e) {
+            ShowMessage(e.what(), MessageKind::Error);
+        }
+    });
+    hl->addWidget(recalc);
+    auto* tb = new QToolBar(header);
+    tb->setObjectName(QStringLiteral("ToolBar3"));
+    tb->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto make = [&](const char* name, const char* caption) {
+        auto* a = new QAction(QString::fromLatin1(caption), this);
+        a->setObjectName(QLatin1String(name));
+        tb->addAction(a);
+        return a;
+    };
+    m_acAdd = make("acAdd", "Adauga");
+    m_acModify = make("acModify", "Modifica");
+    m_acDelete = make("acDelete", "Sterge");
+    m_acClose = make("acClose", "Inchide");
+    m_acCancel = make("acCancel", "Renunta");
+    hl->addWidget(tb);
+    pl->addWidget(header);
+    m_grid = new wdg::DBGrid(m_pnlDetail);
+    m_grid->setObjectName(QStringLiteral("DBGrid2"));
+    m_grid->setDataSource(m_dsDetailDetail);
+    pl->addWidget(m_grid, 1);
+    layout->addWidget(m_pnlDetail);
+}
+
+void TFFDetailMasterDetail::FormCreate()
+{
+    TFFBaseForm::FormCreate();
+    const bool edit = !DictionaryIsHeadOffice() && RightsLevel > 0;
+    m_acDelete->setVisible(edit);
+    m_acAdd->setVisible(edit);
+    m_acModify->setVisible(edit);
+    auto append = [](QAction* a, const char* key) {
+        const QString t = ShortcutHint(ShortcutKeyOf(QLatin1String(key)), QString());
+        if (!t.isEmpty())
+            a->setText(a->text() + QLatin1Char(' ') + t);
+    };
+    append(m_acDelete, "VK_btnStergeDetaliu");
+    append(m_acModify, "VK_btnVeziDetaliu");
+    append(m_acAdd, "VK_btnInsert");
+    append(m_acClose, "VK_btnInchide");
+}
+
+void TFFDetailMasterDetail::setEditable(bool editable)
+{
+    SetEditable(m_pnlDetail, editable);
+}
+
+int TFFDetailMasterDetail::execModal()
+{
+    return exec();
+}
+
+void TFFDetailMasterDetail::ActionList1Update()
+{
+    if (!m_bo)
+        return;
+    m_acDelete->setEnabled(m_bo->CanDeleteDetailDetail());
+    m_acAdd->setEnabled(m_bo->CanAddDetailDetail());
+    m_acModify->setEnabled(m_bo->CanModifyDetailDetail());
+}
+
+void TFFDetailMasterDetail::acAddExecute() { m_bo->AddDetailDetail(); }
+void TFFDetailMasterDetail::acModifyExecute() { m_bo->ModifyDetailDetail(); }
+void TFFDetailMasterDetail::acDeleteExecute() { m_bo->DeleteDetailDetail(); }
+void TFFDetailMasterDetail::acCloseExecute() { close(); }
+
+void TFFDetailMasterDetail::acCancelExecute()
+{
+    Cancelling = true;
+    m_bo->CancelDetail();
+    close();
+}
+
+void TFFDetailMasterDetail::SpeedButton1Click()
+{
+    m_bo->RecalcDetailDetailTotals();
+}
+
+bool TFFDetailMasterDetail::FormCloseQuery()
+{
+    struct Clear {
+        bool& flag;
+        ~Clear() { flag = false; }
+    } clear{Cancelling};
+    if (Cancelling || !m_bo)
+        return true;
+    try {
+        m_bo->CheckDetailDetailRows();
+        m_bo->AfterDetailEdit();
+    } catch (const EAbort&) {
+        return false;
+    } catch (const std::exception& e) {
+        ShowMessage(e.what(), MessageKind::Error);
+        return false;
+    }
+    return true;
+}
+
+void TFFDetailMasterDetail::FormClose(TCloseAction& Action)
+{
+    TFFBaseForm::FormClose(Action);
+    Action = TCloseAction::caHide; // the business object keeps it
+}
+
+void TFFDetailMasterDetail::FormKeyDown(int& Key, Qt::KeyboardModifiers)
+{
+    auto is = [Key](const char* name) {
+        const int k = ShortcutKeyOf(QLatin1String(name));
+        return k != 0 && k == Key;
+    };
+    QAction* run = nullptr;
+    if (is("VK_btnInsert"))
+        run = m_acAdd;
+    else if (is("VK_btnStergeDetaliu"))
+        run = m_acDelete;
+    else if (is("VK_btnInchide"))
+        run = m_acClose;
+    else if (Key == Qt::Key_Escape)
+        run = m_acCancel;
+    if (run) {
+        ActionList1Update();
+        ExecuteAction(run);
+        Key = 0;
+    }
+}
+
+} // namespace pv

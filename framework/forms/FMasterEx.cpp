@@ -1,0 +1,299 @@
+#include "framework/forms/FMasterEx.h"
+
+#include <QAction>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "framework/data/BOMaster.h"
+#include "framework/data/BOMasterDetail.h"
+#include "framework/data/QivError.h"
+#include "framework/data/UtilText.h"
+#include "framework/forms/FMaster.h"
+#include "framework/forms/FMasterDetail.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/widgets/Containers.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataSource.h"
+
+namespace pv {
+
+namespace {
+QWidget* panel(QWidget* parent, const QString& name)
+{
+    auto* w = new QWidget(parent);
+    w->setObjectName(name);
+    return w;
+}
+QString keyText(const char* name)
+{
+    return ShortcutHint(ShortcutKeyOf(QLatin1String(name)), QString());
+}
+} // namespace
+
+TFFMasterEx::TFFMasterEx(QObject* owner) : TFFBusinessForm(owner)
+{
+    setObjectName(QStringLiteral("FFMasterEx"));
+    DesignFormStyle = TFormStyle::fsMDIChild;
+    m_dsMaster = new wdg::DataSource(this);
+    m_dsMaster->setObjectName(QStringLiteral("dsMaster"));
+    QObject* list = findChild<QObject*>(QStringLiteral("ActionList1"));
+    m_acNewMaster = makeAction(list, QStringLiteral("acNewMaster"), QStringLiteral("Adauga"));
+    m_acMasterDetail = makeAction(list, QStringLiteral("acMasterDetail"), QStringLiteral("Vezi Detalii "));
+    m_acNewFromDetail = makeAction(list, QStringLiteral("acNewFromDetail"), QStringLiteral("Adauga nou"));
+
+    m_toolBar2 = new QToolBar(this);
+    m_toolBar2->setObjectName(QStringLiteral("ToolBar2"));
+    m_toolBar2->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolBar2->addAction(m_acNewMaster);
+    m_toolBar2->addSeparator();
+    m_toolBar2->addAction(m_acMasterDetail);
+    m_toolBar2->addSeparator();
+    m_toolBar2->addAction(m_acNewFromDetail);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_toolBar2);
+
+    auto* clientLayout = new QVBoxLayout(ClientArea());
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    m_pageControl = new wdg::PageControl(ClientArea());
+    m_pageControl->setObjectName(QStringLiteral("PageControl1"));
+    m_tbMaster = panel(nullptr, QStringLiteral("tbMaster"));
+    m_tbDetail = panel(nullptr, QStringLiteral("tbDetail"));
+    m_pageControl->addTab(m_tbMaster, QStringLiteral("Master"));
+    m_pageControl->addTab(m_tbDetail, QStringLiteral("Detail"));
+    new QVBoxLayout(m_tbMaster);
+    new QVBoxLayout(m_tbDetail);
+    m_pageControl->hide();
+    clientLayout->addWidget(m_pageControl);
+
+    m_pnlMaster = panel(m_tbMaster, QStringLiteral("pnlMaster"));
+    auto* ml = new QVBoxLayout(m_pnlMaster);
+    ml->setContentsMargins(0, 0, 0, 0);
+    m_grid1 = new wdg::DBGrid(m_pnlMaster);
+    m_grid1->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid1->setDataSource(m_dsMaster);
+    m_grid1->setReadOnly(true);
+    m_grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    SetControlTag(m_grid1, 1);
+    ml->addWidget(m_grid1);
+    connect(m_grid1, &wdg::DBGrid::cellActivated, this, [this] { DBGrid1DblClick(); });
+
+    m_pnlDetail = panel(m_tbDetail, QStringLiteral("pnlDetail"));
+    auto* dl = new QVBoxLayout(m_pnlDetail);
+    dl->setContentsMargins(0, 0, 0, 0);
+    m_pnlDetaliuMaster = panel(m_pnlDetail, QStringLiteral("pnlDetaliuMaster"));
+    dl->addWidget(m_pnlDetaliuMaster, 1);
+    m_tbMaster->layout()->addWidget(m_pnlMaster);
+    m_tbDetail->layout()->addWidget(m_pnlDetail);
+}
+
+ds::DataSet* TFFMasterEx::MasterDataSet() const
+{
+    if (auto* m = qobject_cast<TFBOMaster*>(BO))
+        return m->Master();
+    if (auto* md = qobject_cast<TFBOMasterDetail*>(BO))
+        return md->Master();
+    return nullptr;
+}
+
+bool TFFMasterEx::RightsMatch() const
+{
+    return RightsAndHeadOfficeMatch(RightsLevel, BOControl()->IsHeadOffice());
+}
+
+TFormStyle TFFMasterEx::GetFormStyle()
+{
+    return TFormStyle::fsMDIChild;
+}
+
+void TFFMasterEx::FormCreate()
+{
+    TFFBusinessForm::FormCreate();
+    m_pageControl->setCurrentIndex(0);
+    m_dsMaster->setDataSet(MasterDataSet());
+    m_recordTranslated = m_listTranslated = false;
+    ShowListPage();
+}
+
+void TFFMasterEx::putPanel(QWidget* shown, QWidget* hidden, QWidget* hiddenPage)
+{
+    hiddenPage->layout()->addWidget(hidden);
+    static_cast<QVBoxLayout*>(ClientArea()->layout())->addWidget(shown, 1);
+    shown->show();
+}
+
+void TFFMasterEx::ShowRecordPage()
+{
+    putPanel(m_pnlDetail, m_pnlMaster, m_tbMaster);
+    m_acMasterDetail->setText(Translate(QStringLiteral("Vezi Lista ")) + keyText("VK_btnFiltreaza"));
+    acFiltreaza()->setVisible(false);
+    acReciteste()->setVisible(false);
+    m_acNewMaster->setVisible(false);
+    InRecordView = true;
+    m_acNewFromDetail->setVisible(RightsMatch() && CanAddFromRecord());
+    if (!m_recordTranslated) {
+        m_recordTranslated = true;
+        TranslateForm(m_pnlDetail);
+    }
+}
+
+void TFFMasterEx::ShowListPage()
+{
+    putPanel(m_pnlMaster, m_pnlDetail, m_tbDetail);
+    m_acMasterDetail->setText(Translate(QStringLiteral("Vezi Detalii ")) + keyText("VK_btnVeziDetaliu"));
+    acFiltreaza()->setVisible(true);
+    acReciteste()->setVisible(true);
+    m_acNewMaster->setVisible(RightsMatch());
+    InRecordView = false;
+    m_acNewFromDetail->setVisible(false);
+    if (!m_listTranslated) {
+        m_listTranslated = true;
+        TranslateForm(m_pnlMaster);
+    }
+}
+
+bool TFFMasterEx::CanAddFromRecord() { return true; }
+void TFFMasterEx::BeforeShowRecord() {}
+
+void TFFMasterEx::SetNewRecordEditable()
+{
+    SetEditable(m_pnlDetail, false);
+    SetEditable(m_pnlDetaliuMaster, true);
+}
+
+void TFFMasterEx::SetDetailEditable()
+{
+    SetEditable(m_pnlDetail, RightsMatch() && BOControl()->_MD_DetailEditable());
+}
+
+void TFFMasterEx::LeaveRecord()
+{
+    if (!BO || !BO->HasChanges())
+        return;
+    const MessageButton a = TranslatedMessageDlg(QStringLiteral("Doriti sa salvati modificarile?"),
+                                                 MessageKind::Confirmation, MessageButtons::YesNoCancel);
+    if (a == MessageButton::Cancel)
+        Abort();
+    if (a == MessageButton::Yes) {
+        BO->Save();
+        return;
+    }
+    BO->CancelWithoutQuestion = true;
+    try {
+        BO->CancelChanges();
+    } catch (...) {
+        BO->CancelWithoutQuestion = false;
+        throw;
+    }
+    BO->CancelWithoutQuestion = false;
+}
+
+void TFFMasterEx::SetShortcutHints()
+{
+    TFFBusinessForm::SetShortcutHints();
+    const QString t = keyText("VK_btnInsert");
+    if (!t.isEmpty())
+        m_acNewMaster->setText(m_acNewMaster->text() + QLatin1Char(' ') + t);
+}
+
+void TFFMasterEx::OpenDocument(int IdSpatiu, int IdDocument)
+{
+    TFFBusinessForm::OpenDocument(IdSpatiu, IdDocument);
+    if (NewDocumentRequest) {
+        ExecuteAction(m_acNewMaster);
+        return;
+    }
+    InRecordView = true;
+    ShowRecordPage();
+    // A record opened this way is read-only.
+    SetEditable(m_pnlDetail, false);
+}
+
+void TFFMasterEx::ActionList1Update()
+{
+    TFFBusinessForm::ActionList1Update();
+    ds::DataSet* m = MasterDataSet();
+    m_acMasterDetail->setEnabled(m && m->isActive() && !m->isEmpty());
+}
+
+void TFFMasterEx::acMasterDetailExecute()
+{
+    if (InRecordView) {
+        LeaveRecord();
+        ShowListPage();
+    } else {
+        BeforeShowRecord();
+        ShowRecordPage();
+        SetDetailEditable();
+    }
+}
+
+void TFFMasterEx::acNewMasterExecute()
+{
+    if (auto* m = qobject_cast<TFBOMaster*>(BO))
+        m->AddMaster();
+    else if (auto* md = qobject_cast<TFBOMasterDetail*>(BO))
+        md->AddMaster();
+    ShowRecordPage();
+    SetNewRecordEditable();
+}
+
+void TFFMasterEx::acNewFromDetailExecute()
+{
+    RequireVisible(m_acNewFromDetail);
+    LeaveRecord();
+    ApplyRights();
+    acNewMasterExecute();
+}
+
+void TFFMasterEx::acSalveazaExecute()
+{
+    TFFBusinessForm::acSalveazaExecute();
+    if (BOControl()->_MD_MasterAfterSave()) {
+        LeaveRecord();
+        ShowListPage();
+    }
+}
+
+void TFFMasterEx::acAnuleazaExecute()
+{
+    TFFBusinessForm::acAnuleazaExecute();
+    if (BOControl()->_MD_MasterAfterCancel()) {
+        LeaveRecord();
+        ShowListPage();
+    }
+}
+
+void TFFMasterEx::DBGrid1DblClick()
+{
+    ActionList1Update();
+    if (m_acMasterDetail->isEnabled())
+        ExecuteAction(m_acMasterDetail);
+}
+
+void TFFMasterEx::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    const bool tb2 = m_toolBar2->isVisibleTo(this);
+    QAction* run = nullptr;
+    if (KeyIs(Key, "VK_btnFiltreaza")) {
+        if (InRecordView) {
+            if (tb2)
+                run = m_acMasterDetail;
+        } else if (ToolBar1Showing()) {
+            run = (Shift & Qt::ControlModifier) ? acFiltreaza() : acReciteste();
+        }
+    } else if (KeyIs(Key, "VK_btnInsert")) {
+        if (tb2)
+            run = m_acNewMaster;
+    } else if (KeyIs(Key, "VK_btnVeziDetaliu")) {
+        if (!InRecordView && tb2)
+            run = m_acMasterDetail;
+    }
+    if (run) {
+        ActionList1Update();
+        ExecuteAction(run);
+        Key = 0;
+        return;
+    }
+    TFFBusinessForm::FormKeyDown(Key, Shift);
+}
+
+} // namespace pv
