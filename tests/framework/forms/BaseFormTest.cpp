@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -16,7 +17,11 @@
 #include "framework/forms/FBusinessForm.h"
 #include "framework/forms/FormHostServices.h"
 #include "platform/widgets/DBEditors.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBNavigator.h"
+#include "platform/widgets/DataSource.h"
 
 using namespace pv;
 
@@ -214,6 +219,68 @@ TEST(BaseForm, LayoutKeysLeaveTheCaptionOutAndFitTheirColumns)
     EXPECT_EQ(fitted.size(), 200);
     EXPECT_NE(fitted, TFBSaveForm::FitKey(longKey + QStringLiteral("x"), 200));
     EXPECT_EQ(TFBSaveForm::FitKey(QStringLiteral("scurt"), 200), QStringLiteral("scurt"));
+}
+
+// A form with one grid over an in-memory dataset.
+class GridForm : public TFFBaseForm {
+    Q_OBJECT
+public:
+    explicit GridForm(QObject* owner = nullptr) : TFFBaseForm(owner)
+    {
+        setObjectName(QStringLiteral("FGrid"));
+        data = new ds::DataSet(this);
+        data->addFieldDef(QStringLiteral("Cod"), db::FieldType::Integer);
+        data->addFieldDef(QStringLiteral("Nume"), db::FieldType::String, 20);
+        data->createDataSet();
+        data->appendRecord({3, QStringLiteral("Cluj")});
+        data->appendRecord({1, QStringLiteral("Arad")});
+        data->appendRecord({2, QStringLiteral("Brasov")});
+        data->first();
+        source = new wdg::DataSource(data, this);
+        grid = new wdg::DBGrid(this);
+        grid->setObjectName(QStringLiteral("DBGrid1"));
+        grid->setDataSource(source);
+    }
+    ds::DataSet* data;
+    wdg::DataSource* source;
+    wdg::DBGrid* grid;
+};
+
+TEST(BaseFormGrids, TitleClicksSortAndShiftSearchesCtrlDShowsTheDataSet)
+{
+    std::unique_ptr<GridForm> f(CreateForm<GridForm>());
+    EXPECT_TRUE(f->grid->alternateRowColors());
+    auto nume = [&] { return f->data->fieldByName(QStringLiteral("Nume"))->asString(); };
+
+    emit f->grid->titleClicked(1, Qt::NoModifier);
+    f->data->first();
+    EXPECT_EQ(nume(), QStringLiteral("Arad"));
+
+    // Shift searches the column with the answer of the question.
+    QString caption;
+    TFFBaseForm::SetTextQuestion([&](const QString& c, const QString&, QString& value) {
+        caption = c;
+        value = QStringLiteral("br");
+        return true;
+    });
+    emit f->grid->titleClicked(1, Qt::ShiftModifier);
+    EXPECT_EQ(nume(), QStringLiteral("Brasov"));
+    EXPECT_EQ(f->SearchColumn, 1);
+    EXPECT_TRUE(caption.startsWith(QStringLiteral("Cautare dupa camp ")));
+    TFFBaseForm::SetTextQuestion({});
+
+    // Without sorting on title clicks the order stays.
+    f->SortOnTitleClick = false;
+    emit f->grid->titleClicked(0, Qt::NoModifier);
+    f->data->first();
+    EXPECT_EQ(nume(), QStringLiteral("Arad"));
+
+    ds::DataSet* shown = nullptr;
+    TFFBaseForm::SetShowDataSetHandler([&](ds::DataSet* d) { shown = d; });
+    QKeyEvent ctrlD(QEvent::KeyPress, Qt::Key_D, Qt::ControlModifier);
+    QApplication::sendEvent(f->grid, &ctrlD);
+    EXPECT_EQ(shown, f->data);
+    TFFBaseForm::SetShowDataSetHandler({});
 }
 
 TEST(BusinessFormKeys, VirtualKeyCodesOfTheShortcutTable)
