@@ -392,8 +392,26 @@ bool TFBODictionary::Login()
         return false;
     }
     registerConnection(0);
+    openUserRow();
     afterLogin();
     return true;
+}
+
+void TFBODictionary::openUserRow()
+{
+    // The shared User dataset describes the logged-in user whichever way he
+    // came in: it is read with the stored form of his password.
+    auto* user = findChild<ds::DataSet*>(QStringLiteral("User"), Qt::FindDirectChildrenOnly);
+    if (!user)
+        return;
+    const auto rows = con().select(QStringLiteral("select NumeUtilizator, Parola from _Utilizator where IdPersoana = :Id"),
+                                   toParams({{QStringLiteral("Id"), UserId}}));
+    if (rows.isEmpty())
+        return;
+    user->close();
+    user->params().set(QStringLiteral("NumeUtilizator"), rows.rows[0][0]);
+    user->params().set(QStringLiteral("Parola"), rows.rows[0][1]);
+    user->open();
 }
 
 void TFBODictionary::lockDownAfterFailedLogin()

@@ -224,6 +224,7 @@ private:
     bool attemptLogin();
     void lockDownAfterFailedLogin();
     void afterLogin();
+    void openUserRow();
     std::optional<QHash<QString, QVariant>> userRow(const QString& where, const QString& value) const;
     std::optional<QHash<QString, QVariant>> operatingSystemAccountUser();
     void takeUser(const QHash<QString, QVariant>& row);

@@ -214,6 +214,9 @@ TEST_P(DictionaryTest, LoginCases)
             EXPECT_EQ(m_dict->UserDisplayName, QStringLiteral("Ion Popescu"));
             EXPECT_EQ(host.statusPanel(2), QStringLiteral("Ion Popescu"));
             EXPECT_EQ(m_dict->NivAccesConta, 5);
+            auto* user = m_dict->findChild<ds::DataSet*>(QStringLiteral("User"));
+            ASSERT_TRUE(user && user->isActive() && !user->isEmpty());
+            EXPECT_EQ(user->fieldByName(QStringLiteral("IdPersoana"))->asInteger(), 2);
             EXPECT_EQ(InterfaceLanguage(), QStringLiteral("RO")); // no language of his own
         }
         if (c.newPassword && *c.newPassword) {
@@ -419,19 +422,21 @@ TEST_P(DictionaryTest, AWorkingLocationOfMinusOneBecomesTheHostLocation)
 TEST_P(DictionaryTest, RightsLevelsDecideWhichActionsShow)
 {
     // Group 2 holds person 1 at the host location too: the highest level wins.
+    // (Rights keys far from those of the program's own commands, which the
+    // demo's administrators' group holds at the full level.)
     exec(QStringLiteral("insert into _Grup (IdGrup, Nume) values (2, 'Vanzari')"));
     exec(QStringLiteral("insert into _GrupXUtilizator (IdGrup, IdPersoana, IdSpatiu) values (2, 1, 1)"));
     struct Right { int tag; int idDrept; bool designVisible; bool expected; };
     // Drept ids of the demo: 1 = -100, 2 = -1, 3 = 0, 4 = 1, 5 = 2, 6 = 3.
     const std::vector<Right> rights{
-        {101, 3, false, true},  // level 0 shows
-        {102, 4, false, true},  // 1 shows
-        {103, 5, false, true},  // 2 shows
-        {104, 6, false, false}, // 3 keeps the design visibility (hidden)
-        {105, 6, true, true},   // 3 keeps the design visibility (shown)
-        {106, 2, true, false},  // -1 hides
-        {107, 1, true, false},  // -100 hides
-        {108, 0, true, false},  // no right row hides
+        {990101, 3, false, true},  // level 0 shows
+        {990102, 4, false, true},  // 1 shows
+        {990103, 5, false, true},  // 2 shows
+        {990104, 6, false, false}, // 3 keeps the design visibility (hidden)
+        {990105, 6, true, true},   // 3 keeps the design visibility (shown)
+        {990106, 2, true, false},  // -1 hides
+        {990107, 1, true, false},  // -100 hides
+        {990108, 0, true, false},  // no right row hides
     };
     QList<QAction*> actions;
     for (const Right& r : rights) {
@@ -447,7 +452,7 @@ TEST_P(DictionaryTest, RightsLevelsDecideWhichActionsShow)
     // A right at another location does not count (the rights use the host's).
     exec(QStringLiteral("insert into _Grup (IdGrup, Nume) values (3, 'Alta')"));
     exec(QStringLiteral("insert into _GrupXUtilizator (IdGrup, IdPersoana, IdSpatiu) values (3, 1, 9)"));
-    exec(QStringLiteral("insert into _GrupXActiuneXDrept (IdGrup, IdActiune, IdDrept) values (3, 108, 5)"));
+    exec(QStringLiteral("insert into _GrupXActiuneXDrept (IdGrup, IdActiune, IdDrept) values (3, 990108, 5)"));
     // Never governed: these categories and tag -1.
     QAction* help = m_host.action(QStringLiteral("HelpAbout1"), 900, QStringLiteral("Help"));
     QAction* window = m_host.action(QStringLiteral("WindowCascade1"), 901, QStringLiteral("Window"));
@@ -463,8 +468,8 @@ TEST_P(DictionaryTest, RightsLevelsDecideWhichActionsShow)
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(file->isVisible());
     EXPECT_FALSE(untagged->isVisible());
-    EXPECT_EQ(m_dict->GetUserActionRight(104), 3);
-    EXPECT_EQ(m_dict->GetUserActionRight(108), -1);
+    EXPECT_EQ(m_dict->GetUserActionRight(990104), 3);
+    EXPECT_EQ(m_dict->GetUserActionRight(990108), -1);
 }
 
 TEST_P(DictionaryTest, MenusWithNothingVisibleButSeparatorsAreHidden)
