@@ -1,0 +1,518 @@
+// The main window: opening child and modal windows, the document actions'
+// (N) and (P) openings, the exception hook, the password-change window and
+// the start-up sequence. Offscreen; modal windows go through a modal runner
+// that answers them at once.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "database/DatabaseSide.h"
+#include "database/Demo.h"
+#include "framework/data/ClassRegistry.h"
+#include "framework/data/FBODictionary.h"
+#include "framework/data/QivError.h"
+#include "framework/forms/FBaseForm.h"
+#include "framework/forms/FBusinessForm.h"
+#include "platform/db/DbTypes.h"
+#include "platform/system/PasswordHash.h"
+#include "shell/ActionCatalogue.h"
+#include "shell/ExceptionHook.h"
+#include "shell/FFChangeLocatie.h"
+#include "shell/FFChangePassword.h"
+#include "shell/FFEroare.h"
+#include "shell/FLoginForm.h"
+#include "shell/MainForm.h"
+#include "tests/support/ProgramTest.h"
+
+namespace pv {
+
+// A child window of the kind the actions open.
+class TFFTestChild : public TFFBaseForm {
+    Q_OBJECT
+public:
+    explicit TFFTestChild(QObject* owner = nullptr) : TFFBaseForm(owner)
+    {
+        DesignFormStyle = TFormStyle::fsMDIChild;
+        setWindowTitle(QStringLiteral("Test child"));
+    }
+};
+
+// A document form that records the documents it is asked to open.
+class TFFTestDoc : public TFFBusinessForm {
+    Q_OBJECT
+public:
+    explicit TFFTestDoc(QObject* owner = nullptr) : TFFBusinessForm(owner)
+    {
+        DesignFormStyle = TFormStyle::fsMDIChild;
+        setWindowTitle(QStringLiteral("Test doc"));
+    }
+    void OpenDocument(int IdSpatiu, int IdDocument) override
+    {
+        opened.append({IdSpatiu, IdDocument});
+        visibleWhenOpened = isVisible();
+    }
+    static inline QList<QPair<int, int>> opened;
+    static inline bool visibleWhenOpened = true;
+};
+
+} // namespace pv
+
+using namespace pv;
+
+namespace {
+
+// Answers every modal window at once and remembers which were shown.
+struct ModalRecorder {
+    QStringList shown;
+    std::function<int(QDialog*)> answer;
+    ModalRunner previous;
+    ModalRecorder()
+    {
+        previous = SetModalRunner([this](QDialog* d) {
+            shown << QString::fromLatin1(d->metaObject()->className());
+            return answer ? answer(d) : int(QDialog::Accepted);
+        });
+    }
+    ~ModalRecorder() { SetModalRunner(std::move(previous)); }
+};
+
+struct MessageRecorder {
+    QList<MessageRequest> seen;
+    ScopedMessageHook hook{[this](const MessageRequest& m) {
+        seen << m;
+        return m.buttons == MessageButtons::YesNo ? MessageButton::No : MessageButton::Ok;
+    }};
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const auto& m : seen)
+            t << m.text;
+        return t;
+    }
+};
+
+void registerTestForms()
+{
+    RegisterClass<TFFTestChild>();
+    RegisterClass<TFFTestDoc>();
+}
+
+} // namespace
+
+// ------------------------------------------------------------ window opening
+
+TEST(MainFormWindows, OpenChildReusesTheOpenWindow)
+{
+    registerTestForms();
+    TMainForm main;
+    QAction owner;
+    QWidget* first = main.OpenChild(QStringLiteral("TFFTestChild"), &owner, true);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(main.ChildWindows().size(), 1);
+    EXPECT_EQ(main.mdiChildrenTabs()->count(), 1);
+    EXPECT_EQ(main.mdiChildrenTabs()->tabText(0), QStringLiteral("Test child"));
+
+    // A second opening brings the first to the front and ends silently.
+    EXPECT_THROW(main.OpenChild(QStringLiteral("TFFTestChild"), &owner, true), EAbort);
+    EXPECT_EQ(main.ChildWindows().size(), 1);
+    EXPECT_EQ(main.mdiChildrenTabs()->count(), 1);
+    // Without the abort the open one is answered.
+    EXPECT_EQ(main.OpenChild(QStringLiteral("TFFTestChild"), &owner, false), first);
+    EXPECT_EQ(main.ChildWindows().size(), 1);
+
+    // A renamed window shows its caption on its tab once it asks.
+    first->setWindowTitle(QStringLiteral("Nou"));
+    EXPECT_EQ(main.mdiChildrenTabs()->tabText(0), QStringLiteral("Test child"));
+    main.RenameMdiTab(first);
+    EXPECT_EQ(main.mdiChildrenTabs()->tabText(0), QStringLiteral("Nou"));
+
+    // Destroying the window takes its tab and leaves a hole in the open-form list.
+    const int listed = main.OpenForms().size();
+    delete first;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main.mdiChildrenTabs()->count(), 0);
+    EXPECT_EQ(main.OpenForms().size(), listed);
+    EXPECT_TRUE(main.ChildWindows().isEmpty());
+
+    // An unknown class fails with its own message.
+    try {
+        main.OpenChild(QStringLiteral("TFFNuExista"), &owner, true);
+        FAIL() << "an unknown class opened";
+    } catch (const EQivException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Nu exista forma TFFNuExista!"));
+    }
+}
+
+TEST(MainFormWindows, OpenModalByClassLoadsOneDocument)
+{
+    registerTestForms();
+    TMainForm main;
+    ModalRecorder modal;
+    TFFTestDoc::opened.clear();
+    modal.answer = [](QDialog*) { return int(QDialog::Accepted); };
+    QAction owner;
+    EXPECT_EQ(main.OpenModalByClass(QStringLiteral("TFFTestDoc"), &owner, 7, 1234), int(QDialog::Accepted));
+    ASSERT_EQ(TFFTestDoc::opened.size(), 1);
+    EXPECT_EQ(TFFTestDoc::opened[0], qMakePair(7, 1234));
+    EXPECT_FALSE(TFFTestDoc::visibleWhenOpened);
+    EXPECT_EQ(modal.shown, QStringList{QStringLiteral("pv::TFFTestDoc")});
+    // Modal, not a child window.
+    EXPECT_TRUE(main.ChildWindows().isEmpty());
+    // A class that is not a business form is refused.
+    EXPECT_THROW(main.OpenModalByClass(QStringLiteral("TFFTestChild"), &owner, 1, 1), EQivException);
+}
+
+TEST(MainFormWindows, NewDocumentRequestOpensModally)
+{
+    registerTestForms();
+    TMainForm main;
+    ModalRecorder modal;
+    QAction action;
+    struct Case {
+        const char* name;
+        ActionOpening opening;
+        bool request;
+        QPair<int, int> expected; // the modal document; (0,0): none
+    };
+    const Case cases[] = {
+        {"(N) while requested", ActionOpening::ChildNewDocument, true, {-10000, 0}},
+        {"(P) while requested", ActionOpening::ChildNewForPartner, true, {4321, 0}},
+        {"(N) not requested", ActionOpening::ChildNewDocument, false, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFFTestDoc::opened.clear();
+        modal.shown.clear();
+        ActionDef def;
+        def.name = QStringLiteral("acTestDoc");
+        def.target = QStringLiteral("TFFTestDoc");
+        def.opening = c.opening;
+        // A child window of the class is already open.
+        if (main.ChildWindows().isEmpty())
+            main.OpenChild(def.target, &action, true);
+        NewDocumentRequest = c.request;
+        NewDocumentPartnerId = 4321;
+        if (c.request) {
+            main.ExecuteCatalogueAction(def, &action);
+            ASSERT_EQ(TFFTestDoc::opened.size(), 1);
+            EXPECT_EQ(TFFTestDoc::opened[0], c.expected);
+            EXPECT_EQ(modal.shown.size(), 1);
+        } else {
+            EXPECT_THROW(main.ExecuteCatalogueAction(def, &action), EAbort);
+            EXPECT_TRUE(TFFTestDoc::opened.isEmpty());
+            EXPECT_TRUE(modal.shown.isEmpty());
+        }
+        EXPECT_EQ(main.ChildWindows().size(), 1);
+    }
+    NewDocumentRequest = false;
+}
+
+TEST(MainFormWindows, CreationClearsTheHandOverFlags)
+{
+    NewDocumentRequest = OnlinePaymentMode = AccountingNoteRequested = true;
+    TMainForm main;
+    EXPECT_FALSE(NewDocumentRequest);
+    EXPECT_FALSE(OnlinePaymentMode);
+    EXPECT_FALSE(AccountingNoteRequested);
+    EXPECT_EQ(dictionaryHost(), static_cast<DictionaryHost*>(&main));
+}
+
+TEST(MainFormWindows, StatusMessageTimerRestartsWithEachMessage)
+{
+    TMainForm main;
+    main.setStatusPanel(5, QStringLiteral("primul"));
+    main.startStatusClearTimer();
+    ASSERT_TRUE(main.Timer1()->isActive());
+    // Let time pass on the timer without waiting: stop it mid-way by hand is
+    // not possible, so look at what a new message does to a running timer.
+    const int before = main.Timer1()->remainingTime();
+    main.setStatusPanel(5, QStringLiteral("al doilea"));
+    main.startStatusClearTimer();
+    EXPECT_GE(main.Timer1()->remainingTime(), before);
+    EXPECT_EQ(main.Timer1()->interval(), 10000);
+    QMetaObject::invokeMethod(main.Timer1(), "timeout", Qt::DirectConnection);
+    EXPECT_TRUE(main.statusPanel(5).isEmpty());
+}
+
+// ------------------------------------------------------------ error rewriting
+
+TEST(ExceptionHook, TranslateDbErrorRules)
+{
+    const struct {
+        const char* in;
+        const char* out; // nullptr: unchanged
+    } cases[] = {
+        {"Violation of IX_C_Account_UniqueSymbol in C_Account",
+         "Ati introdus acelasi simbol pentru doua conturi diferite pe aceiasi perioada!"},
+        {"'32/13/2020' is not a valid date and time", "Introduceti un format de data corect!"},
+        {"Violation of PRIMARY KEY constraint 'PK__HR_TichetMaster_1'",
+         "Nu se pot introduce de 2 ori tichetele pentru aceeasi luna!"},
+        {"[DBNETLIB] Connection failure", nullptr},
+        {"Connection failure.", nullptr},
+        {"ix_c_account_uniquesymbol", nullptr},
+        {"Division by zero", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        const QString in = QString::fromUtf8(c.in);
+        EXPECT_EQ(TranslateDbError(in), c.out ? QString::fromUtf8(c.out) : in);
+    }
+    const QString lost = TranslateDbError(QStringLiteral("Connection failure"));
+    EXPECT_TRUE(lost.startsWith(QStringLiteral("Eroare de conectare la baza de date!\r")));
+    EXPECT_TRUE(lost.contains(QStringLiteral("!\n\rEste indicat sa reporniti aplicatia")));
+}
+
+TEST(ExceptionHook, EscapingErrorsReachTheHandlerAndAbortsDoNot)
+{
+    QList<ApplicationError> seen;
+    ApplicationExceptionHandler old = SetApplicationExceptionHandler([&](const ApplicationError& e) { seen << e; });
+    EXPECT_FALSE(GuardedCall([] { throw EQivException(QStringLiteral("al meu")); }));
+    EXPECT_FALSE(GuardedCall([] { throw pv::db::DbError(QStringLiteral("din baza")); }));
+    EXPECT_FALSE(GuardedCall([] { throw EAbort(); }));
+    EXPECT_TRUE(GuardedCall([] {}));
+    // A handler that fails itself does not let the error out.
+    SetApplicationExceptionHandler([](const ApplicationError&) { throw std::runtime_error("hook failed"); });
+    EXPECT_NO_THROW(GuardedCall([] { throw std::runtime_error("x"); }));
+    SetApplicationExceptionHandler(std::move(old));
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[0].message, QStringLiteral("al meu"));
+    EXPECT_TRUE(seen[0].ownError);
+    EXPECT_EQ(seen[1].message, QStringLiteral("din baza"));
+    EXPECT_FALSE(seen[1].ownError);
+}
+
+// ------------------------------------------------------------ with a database
+
+namespace {
+const QString AdminPassword = QStringLiteral("Admin#Parola-1");
+
+// The demo company, a dictionary without login and the main window.
+class MainFormDbTest : public pv::test::ProgramDbTest {
+protected:
+    void SetUp() override
+    {
+        ProgramDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        pv::database::loadDemoCompany(programConnection(), AdminPassword);
+        m_dict = std::make_unique<TFBODictionary>();
+        m_dict->setProgramDir(programDir());
+        m_dict->ConstructWithoutLogin();
+        m_main = std::make_unique<TMainForm>();
+    }
+    void TearDown() override
+    {
+        m_main.reset();
+        m_dict.reset();
+        ProgramDbTest::TearDown();
+    }
+    QVariant scalar(const QString& sql) { return programConnection().scalar(sql); }
+
+    std::unique_ptr<TFBODictionary> m_dict;
+    std::unique_ptr<TMainForm> m_main;
+};
+
+// A translation source whose event log cannot be written.
+class BrokenLog : public TranslationSource {
+public:
+    std::optional<QString> cachedTranslation(const QString&) override { return std::nullopt; }
+    QString serverTranslation(const QString& text) override { return text; }
+    int logEvent(const QString&) override { throw pv::db::DbError(QStringLiteral("Connection failure")); }
+};
+} // namespace
+
+TEST_P(MainFormDbTest, ErrorHookCases)
+{
+    struct Case {
+        const char* name;
+        const char* message;
+        bool own;
+        const char* shownPlainly; // nullptr: the error dialog
+        bool logged;
+    };
+    const Case cases[] = {
+        {"date rewrite, not logged", "'x' is not a valid date and time", false,
+         "Introduceti un format de data corect!", false},
+        {"text after Eroare:", "[Provider] Eroare: Stoc insuficient", false, " Stoc insuficient", false},
+        {"own error shown plainly", "Documentul este blocat!", true, "Documentul este blocat!", false},
+        {"own error with Eroare: stays whole", "Eroare: proprie", true, "Eroare: proprie", false},
+        {"unexpected error logged", "Division by zero", false, nullptr, true},
+        {"connection failure with more text", "[DBNETLIB] Connection failure", false, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageRecorder messages;
+        ModalRecorder modal;
+        QString dialogText;
+        bool detailsOpen = false;
+        modal.answer = [&](QDialog* d) {
+            if (auto* e = qobject_cast<TFFEroare*>(d)) {
+                dialogText = e->errorText();
+                detailsOpen = e->detailsVisible();
+            }
+            return int(QDialog::Accepted);
+        };
+        const int rowsBefore = scalar(QStringLiteral("select count(*) from LOG_LOG")).toInt();
+        m_main->ApplicationException({QString::fromUtf8(c.message), c.own});
+        const int rowsAfter = scalar(QStringLiteral("select count(*) from LOG_LOG")).toInt();
+        EXPECT_EQ(rowsAfter - rowsBefore, c.logged ? 1 : 0);
+        if (c.shownPlainly) {
+            ASSERT_EQ(messages.seen.size(), 1);
+            EXPECT_EQ(messages.seen[0].text, QString::fromUtf8(c.shownPlainly));
+            EXPECT_EQ(messages.seen[0].kind, MessageKind::Error);
+            EXPECT_TRUE(modal.shown.isEmpty());
+        } else {
+            EXPECT_TRUE(messages.seen.isEmpty());
+            EXPECT_EQ(modal.shown, QStringList{QStringLiteral("pv::TFFEroare")});
+            EXPECT_EQ(dialogText, QString::fromUtf8(c.message));
+            EXPECT_TRUE(detailsOpen);
+            EXPECT_EQ(scalar(QStringLiteral("select TableName from LOG_LOG where Id = %1").arg(m_main->LoggedErrorId))
+                          .toString(),
+                      QStringLiteral("Error: ") + QString::fromUtf8(c.message));
+        }
+    }
+}
+
+TEST_P(MainFormDbTest, SendMarksExactlyTheShownLogRow)
+{
+    MessageRecorder messages;
+    ModalRecorder modal;
+    int sentId = 0;
+    modal.answer = [&](QDialog* d) {
+        if (auto* e = qobject_cast<TFFEroare*>(d)) {
+            EXPECT_TRUE(e->btnSend()->isEnabled());
+            sentId = m_main->LoggedErrorId;
+            e->btnSend()->click();
+        }
+        return int(QDialog::Accepted);
+    };
+    m_main->ApplicationException({QStringLiteral("Prima eroare"), false});
+    const int first = m_main->LoggedErrorId;
+    messages.seen.clear();
+    m_main->ApplicationException({QStringLiteral("A doua eroare"), false});
+    ASSERT_NE(sentId, 0);
+    EXPECT_NE(sentId, first);
+    // The same dialog is reused.
+    EXPECT_EQ(modal.shown.size(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("select Flag from LOG_LOG where Id = %1").arg(sentId)).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from LOG_LOG where Flag = 1")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("select Flag from LOG_LOG where Id = %1").arg(first)).toInt(), 1);
+    ASSERT_EQ(messages.seen.size(), 1);
+    EXPECT_EQ(messages.seen[0].text, QStringLiteral("Mesajul a fost trimis.Retineti Id-ul erorii: %1").arg(sentId));
+}
+
+TEST_P(MainFormDbTest, FailingLogWriteStillShowsTheError)
+{
+    MessageRecorder messages;
+    ModalRecorder modal;
+    QString shown;
+    bool sendEnabled = true;
+    modal.answer = [&](QDialog* d) {
+        if (auto* e = qobject_cast<TFFEroare*>(d)) {
+            shown = e->errorText();
+            sendEnabled = e->btnSend()->isEnabled();
+        }
+        return int(QDialog::Accepted);
+    };
+    TranslationSource* real = translationSource();
+    BrokenLog broken;
+    setTranslationSource(&broken);
+    EXPECT_NO_THROW(m_main->ApplicationException({QStringLiteral("Eroarea originala"), false}));
+    setTranslationSource(real);
+    EXPECT_EQ(shown, QStringLiteral("Eroarea originala"));
+    EXPECT_FALSE(sendEnabled);
+    EXPECT_EQ(m_main->LoggedErrorId, 0);
+}
+
+TEST_P(MainFormDbTest, PasswordChangeMessages)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Persoana (IdPersoana, Nume, IsActiv, NivAccesConta) values (2, 'Ion', 1, 5)"));
+    con.execute(QStringLiteral("insert into _Utilizator (IdPersoana, NumeUtilizator, Parola) values (2, 'ion', :p)"),
+                pv::db::params({{QStringLiteral("p"), system::hashPassword(QStringLiteral("Vechi-1"), 1000)}}));
+    con.execute(QStringLiteral("insert into _Persoana (IdPersoana, Nume, IsActiv, NivAccesConta) values (3, 'Ana', 1, 5)"));
+    con.execute(QStringLiteral("insert into _Utilizator (IdPersoana, NumeUtilizator, Parola) values (3, 'ana', null)"));
+    auto stored = [&](int id) {
+        return scalar(QStringLiteral("select Parola from _Utilizator where IdPersoana = %1").arg(id)).toString();
+    };
+    const QString ionBefore = stored(2);
+    struct Case {
+        const char* name;
+        const char* user;
+        const char* oldPwd;
+        const char* newPwd;
+        const char* confirm;
+        const char* message;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"confirmation differs", "ion", "Vechi-1", "Nou-2", "Nou-3",
+         "Campul <<Confirmare parola>> difera de campul <<Parola noua>> !", false},
+        {"wrong old password", "ion", "gresit", "Nou-2", "Nou-2", "Parola veche este incorecta !", false},
+        {"stored hash typed as old password", "ion", "<hash>", "Nou-2", "Nou-2", "Parola veche este incorecta !", false},
+        {"NULL password cannot be changed", "ana", "", "Nou-2", "Nou-2", "Parola veche este incorecta !", false},
+        {"changed", "ion", "Vechi-1", "Nou-2", "Nou-2", "Parola a fost schimbata cu succes !", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageRecorder messages;
+        TFFChangePassword dialog;
+        dialog.edtUser->setText(QString::fromUtf8(c.user));
+        dialog.edtOldPassword->setText(QLatin1String(c.oldPwd) == QLatin1String("<hash>") ? ionBefore
+                                                                                         : QString::fromUtf8(c.oldPwd));
+        dialog.edtNewPassword->setText(QString::fromUtf8(c.newPwd));
+        dialog.edtConfirmPassword->setText(QString::fromUtf8(c.confirm));
+        EXPECT_EQ(dialog.OKClick(), c.changed);
+        EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(dialog.result(), c.changed ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        if (!c.changed)
+            EXPECT_EQ(stored(2), ionBefore);
+    }
+    // The new password is stored hashed and is the one that verifies.
+    EXPECT_NE(stored(2), QStringLiteral("Nou-2"));
+    EXPECT_TRUE(system::verifyPassword(QStringLiteral("Nou-2"), stored(2)));
+    EXPECT_TRUE(stored(3).isEmpty());
+}
+
+TEST_P(MainFormDbTest, LocationChooserRefusesNoLocation)
+{
+    MessageRecorder messages;
+    ds::DataSet* fake = m_dict->Fake();
+    if (!fake->isActive())
+        fake->open();
+    if (fake->recordCount() == 0)
+        fake->append();
+    else
+        fake->edit();
+    fake->fieldByName(QStringLiteral("IdSpatiu"))->setValue(0);
+    TFFChangeLocatie chooser(*m_dict);
+    chooser.Construct();
+    for (QPushButton* b : {chooser.btnCancel, chooser.btnOK}) {
+        messages.seen.clear();
+        chooser.open();
+        b->click();
+        EXPECT_TRUE(chooser.isVisible());
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Locatie necompletata !")});
+    }
+    messages.seen.clear();
+    fake->fieldByName(QStringLiteral("IdSpatiu"))->setValue(1);
+    chooser.btnOK->click();
+    EXPECT_FALSE(chooser.isVisible());
+    EXPECT_EQ(chooser.result(), int(QDialog::Accepted));
+    EXPECT_TRUE(messages.seen.isEmpty());
+    chooser.close();
+}
+
+PV_INSTANTIATE_DB_TEST(MainFormDbTest);
+
+#include "MainFormTest.moc"

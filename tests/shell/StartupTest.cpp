@@ -1,0 +1,167 @@
+// The program's start-up sequence on a demo company: its order, the end on
+// a cancelled choice of database and on failed logins. The login window is
+// answered through the modal runner.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QPixmap>
+
+#include "database/DatabaseSide.h"
+#include "database/Demo.h"
+#include "framework/data/DictionaryHost.h"
+#include "framework/data/FBODictionary.h"
+#include "framework/data/MessageHook.h"
+#include "shell/FFSplash.h"
+#include "shell/FLoginForm.h"
+#include "shell/MainForm.h"
+#include "tests/support/TestDatabase.h"
+
+using namespace pv;
+
+namespace {
+const QString AdminPassword = QStringLiteral("Admin#Parola-1");
+
+class StartupTest : public pv::test::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        pv::database::loadDemoCompany(connection(), AdminPassword);
+        m_oldCwd = QDir::currentPath();
+        QDir::setCurrent(m_dir.path());
+        writeFile(QStringLiteral("Conn.udl"), database().connectionString().toUtf8());
+        SetOperatingSystemAccountSource([] { return QString(); });
+        m_previous = SetModalRunner([this](QDialog* d) { return answer(d); });
+    }
+    void TearDown() override
+    {
+        SetModalRunner(std::move(m_previous));
+        SetOperatingSystemAccountSource({});
+        if (!m_oldCwd.isEmpty())
+            QDir::setCurrent(m_oldCwd);
+        DbTest::TearDown();
+    }
+    void writeFile(const QString& name, const QByteArray& text)
+    {
+        QFile f(QDir(m_dir.path()).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    int answer(QDialog* d)
+    {
+        shown << QString::fromLatin1(d->metaObject()->className());
+        if (auto* login = qobject_cast<TFLoginForm*>(d)) {
+            splashDuringLogin = FFSplash() && FFSplash()->isVisible();
+            if (passwords.isEmpty())
+                return QDialog::Rejected;
+            login->User->setText(QStringLiteral("admin"));
+            login->Password->setText(passwords.takeFirst());
+        }
+        return QDialog::Accepted;
+    }
+    ProgramStartup startup()
+    {
+        ProgramStartup s;
+        s.trace = [this](const QString& step) { steps << step; };
+        s.programDir = m_dir.path();
+        s.runMessageLoop = false;
+        return s;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_oldCwd;
+    ModalRunner m_previous;
+    QStringList shown, steps, passwords;
+    bool splashDuringLogin = false;
+};
+} // namespace
+
+TEST_P(StartupTest, CancellingTheDatabaseChoiceEndsBeforeTheLogin)
+{
+    // Two companies: the chooser is asked, and cancelled.
+    writeFile(QStringLiteral("Databases.xml"),
+              "<databases><db name=\"Una\" con=\"a.udl\"/><db name=\"Alta\" con=\"b.udl\"/></databases>");
+    ProgramStartup s = startup();
+    QStringList offered;
+    s.chooser = [&](const QStringList& names) {
+        offered = names;
+        return -1;
+    };
+    EXPECT_EQ(RunProgram(s), 0);
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Una"), QStringLiteral("Alta")}));
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("TFFSplash"), QStringLiteral("TMainForm"),
+                                  QStringLiteral("TFLoginForm"), QStringLiteral("cancelled")}));
+    EXPECT_FALSE(shown.contains(QStringLiteral("pv::TFLoginForm")));
+    EXPECT_EQ(MainForm(), nullptr);
+}
+
+TEST_P(StartupTest, StartUpOrderThenTheMainWindowWithTheAdministratorsActions)
+{
+    QStringList messages;
+    ScopedMessageHook hook([&](const MessageRequest& m) {
+        messages << m.text;
+        return MessageButton::Ok;
+    });
+    passwords = {AdminPassword};
+    ProgramStartup s = startup();
+    bool checked = false;
+    s.atMessageLoop = [&](TMainForm& main) {
+        checked = true;
+        ASSERT_NE(FBODictionary(), nullptr);
+        EXPECT_EQ(FBODictionary()->UserId, 1);
+        // The administrator's tools and a governed action are there.
+        auto* bar = main.findChild<QToolBar*>(QStringLiteral("DSToolBar1"));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_FALSE(bar->isHidden());
+        QAction* partners = main.CatalogueAction(QStringLiteral("acPartener"));
+        ASSERT_NE(partners, nullptr);
+        EXPECT_TRUE(partners->isVisible());
+        EXPECT_EQ(main.statusPanel(2), QStringLiteral("Administrator"));
+        // The splash is gone when the main window shows.
+        EXPECT_EQ(FFSplash(), nullptr);
+        // A picture of the window for a look by eye, when asked for.
+        const QString shots = qEnvironmentVariable("PV_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            main.resize(1100, 700);
+            main.show();
+            main.grab().save(QDir(shots).filePath(QStringLiteral("mainwindow-%1.png")
+                                                      .arg(engine() == pv::db::Engine::SQLite ? "sqlite" : "pg")));
+        }
+    };
+    EXPECT_EQ(RunProgram(s), 0);
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(splashDuringLogin);
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("TFFSplash"), QStringLiteral("TMainForm"),
+                                  QStringLiteral("TFLoginForm"), QStringLiteral("TFBCommon"),
+                                  QStringLiteral("TFBODictionary"), QStringLiteral("MessageLoop")}));
+    EXPECT_EQ(shown.count(QStringLiteral("pv::TFLoginForm")), 1);
+    EXPECT_FALSE(messages.contains(QStringLiteral("Utilizatorul sau parola incorecta!")));
+}
+
+TEST_P(StartupTest, ThreeFailedLoginsEndTheProgram)
+{
+    QStringList messages;
+    ScopedMessageHook hook([&](const MessageRequest& m) {
+        messages << m.text;
+        return MessageButton::Ok;
+    });
+    passwords = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), AdminPassword};
+    ProgramStartup s = startup();
+    bool reached = false;
+    s.atMessageLoop = [&](TMainForm&) { reached = true; };
+    EXPECT_EQ(RunProgram(s), 0);
+    EXPECT_FALSE(reached);
+    EXPECT_EQ(shown.count(QStringLiteral("pv::TFLoginForm")), 3);
+    EXPECT_EQ(messages.count(QStringLiteral("Utilizatorul sau parola incorecta!")), 3);
+    EXPECT_FALSE(steps.contains(QStringLiteral("MessageLoop")));
+    EXPECT_EQ(steps.last(), QStringLiteral("ended"));
+}
+
+PV_INSTANTIATE_DB_TEST(StartupTest);
