@@ -9,8 +9,8 @@
 #include "database/Schema.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/DictionaryHost.h"
-#include "framework/forms/FPunctLucruPropriu.h"
 #include "shell/ActionCatalogue.h"
+#include "shell/MainForm.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace pv;
@@ -288,9 +288,8 @@ TEST(ActionCatalogue, TargetsAreKnownClassNames)
     EXPECT_TRUE(knownTarget(QStringLiteral("TFFJudet"), registered));
     EXPECT_TRUE(knownTarget(QStringLiteral("TFFGroup"), registered));
 
-    // What the libraries built so far register at start-up.
-    RegisterFrameworkDataClasses();
-    RegisterFrameworkFormsClasses();
+    // What the program registers at start-up, with the forms built so far.
+    RegisterStartupClasses();
     int withTarget = 0;
     QStringList notBuilt;
     for (const ActionDef& d : ActionCatalogue()) {
