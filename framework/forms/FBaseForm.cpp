@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QMetaMethod>
 #include <QSplitter>
@@ -32,6 +33,7 @@
 #include "framework/data/QivClientDataSet.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/DataAwareControl.h"
@@ -117,7 +119,13 @@ TFFBaseForm::TFFBaseForm(QObject* owner)
     m_timerVisual->setSingleShot(true);
     connect(m_timerVisual, &QTimer::timeout, this, [this] {
         m_timerVisual->stop();
-        ReplaceDateEdits();
+        try {
+            ReplaceDateEdits();
+        } catch (const std::exception& e) {
+            // Nothing may escape a timer: the error is shown as the
+            // program's error hook would.
+            ShowMessage(e.what(), MessageKind::Error);
+        }
     });
 
     // The form sees every key before the focused control.
@@ -488,7 +496,32 @@ void TFFBaseForm::HookDataControls() {}
 
 void TFFBaseForm::ReplaceDateEdits()
 {
-    // The date edits of this program show a calendar themselves.
+    // Every edit bound to a date field becomes a date edit with a calendar,
+    // in the same place and with the same binding and state; the replaced
+    // edit stays on the form, hidden.
+    const QList<wdg::DBEdit*> edits = findChildren<wdg::DBEdit*>();
+    for (wdg::DBEdit* e : edits) {
+        if (e->property("pvReplacedByDate").toBool() || !e->dataSource() || !e->dataSource()->dataSet())
+            continue;
+        ds::Field* f = e->dataSource()->dataSet()->fieldByName(e->dataField()); // a missing field raises
+        if (f->dataType() != db::FieldType::Date && f->dataType() != db::FieldType::DateTime)
+            continue;
+        auto* d = new wdg::DBDateEdit(e->parentWidget());
+        d->setObjectName(e->objectName() + QStringLiteral("Date"));
+        d->setDataSource(e->dataSource());
+        d->setDataField(e->dataField());
+        d->setTag(e->tag());
+        d->setReadOnly(e->readOnly());
+        d->setPalette(e->palette());
+        d->setEnabled(e->isEnabled());
+        d->setGeometry(e->geometry());
+        if (QLayout* l = e->parentWidget() ? e->parentWidget()->layout() : nullptr)
+            l->replaceWidget(e, d);
+        d->setVisible(!e->isHidden());
+        QWidget::setTabOrder(e, d);
+        e->setProperty("pvReplacedByDate", true);
+        e->hide();
+    }
 }
 
 void TFFBaseForm::SetEditable(QWidget* Container, bool Editable)

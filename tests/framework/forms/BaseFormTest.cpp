@@ -283,6 +283,40 @@ TEST(BaseFormGrids, TitleClicksSortAndShiftSearchesCtrlDShowsTheDataSet)
     TFFBaseForm::SetShowDataSetHandler({});
 }
 
+TEST(BaseFormGrids, AnEditOfADateFieldBecomesADateEditKeepingItsBinding)
+{
+    std::unique_ptr<GridForm> f(CreateForm<GridForm>());
+    ds::DataSet days(f.get());
+    days.addFieldDef(QStringLiteral("Data"), db::FieldType::Date);
+    days.addFieldDef(QStringLiteral("Nume"), db::FieldType::String, 20);
+    days.createDataSet();
+    days.appendRecord({QDate(2024, 3, 1), QStringLiteral("x")});
+    wdg::DataSource src(&days);
+    auto* date = new wdg::DBEdit(f.get());
+    date->setObjectName(QStringLiteral("edData"));
+    date->setDataSource(&src);
+    date->setDataField(QStringLiteral("Data"));
+    date->setTag(5);
+    date->setReadOnly(true);
+    auto* text = new wdg::DBEdit(f.get());
+    text->setDataSource(&src);
+    text->setDataField(QStringLiteral("Nume"));
+
+    f->ReplaceDateEdits();
+    auto* picker = f->findChild<wdg::DBDateEdit*>(QStringLiteral("edDataDate"));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->dataField(), QStringLiteral("Data"));
+    EXPECT_EQ(picker->dataSource(), &src);
+    EXPECT_EQ(picker->tag(), 5);
+    EXPECT_TRUE(picker->readOnly());
+    EXPECT_TRUE(date->isHidden());
+    EXPECT_EQ(date->dataField(), QStringLiteral("Data"));
+    EXPECT_FALSE(text->isHidden());
+    EXPECT_EQ(f->findChildren<wdg::DBDateEdit*>().size(), 1);
+    delete text;
+    delete date;
+}
+
 TEST(BusinessFormKeys, VirtualKeyCodesOfTheShortcutTable)
 {
     EXPECT_EQ(QtKeyFromVirtualKey(0), 0);
