@@ -16,7 +16,10 @@
 #include "framework/data/DictionaryHost.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/MessageHook.h"
+#include "shell/FFChangeLocatie.h"
 #include "shell/FFSplash.h"
+#include <QPushButton>
+#include "platform/widgets/DBEditors.h"
 #include "shell/FLoginForm.h"
 #include "shell/MainForm.h"
 #include "tests/support/TestDatabase.h"
@@ -63,6 +66,13 @@ protected:
                 return QDialog::Rejected;
             login->User->setText(QStringLiteral("admin"));
             login->Password->setText(passwords.takeFirst());
+        }
+        if (auto* chooser = qobject_cast<TFFChangeLocatie*>(d)) {
+            // The user picks the first location in the list.
+            chooser->cbLocatie->setCurrentIndex(0);
+            Q_EMIT chooser->cbLocatie->activated(0);
+            chooser->btnOK->click();
+            return chooser->result();
         }
         return QDialog::Accepted;
     }
@@ -124,6 +134,9 @@ TEST_P(StartupTest, StartUpOrderThenTheMainWindowWithTheAdministratorsActions)
         ASSERT_NE(partners, nullptr);
         EXPECT_TRUE(partners->isVisible());
         EXPECT_EQ(main.statusPanel(2), QStringLiteral("Administrator"));
+        // A chosen location shows its name.
+        if (shown.contains(QStringLiteral("pv::TFFChangeLocatie")))
+            EXPECT_FALSE(main.statusPanel(0).isEmpty());
         // The splash is gone when the main window shows.
         EXPECT_EQ(FFSplash(), nullptr);
         // A picture of the window for a look by eye, when asked for.
