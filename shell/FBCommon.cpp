@@ -9,6 +9,7 @@
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
+#include "framework/forms/FormHostServices.h"
 #include "platform/db/Procedures.h"
 #include "platform/format/FormatSettings.h"
 #include "shell/FAlegereSocietate.h"
@@ -163,12 +164,17 @@ TFBCommon::TFBCommon(QObject* parent) : QObject(parent), m_con(std::make_unique<
     service.reportFolder = [this] { return ReportFolder(); };
     service.shortcutKey = [this](const QString& name) { return ShortcutKey(name); };
     RegisterDataModuleService(this, std::move(service));
+    // The business objects that several forms share belong to this module.
+    FormHostServices host;
+    host.sharedOwner = this;
+    RegisterFormHostServices(this, std::move(host));
 }
 
 TFBCommon::~TFBCommon()
 {
     UnregisterCounterService(this);
     UnregisterDataModuleService(this);
+    UnregisterFormHostServices(this);
     if (instance() == this)
         instance() = nullptr;
     if (translationSource() == this)

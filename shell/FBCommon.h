@@ -170,7 +170,6 @@ private:
     qint64 m_spid = 0;
     int m_idConnection = 0;
     TQivClientDataSet* m_toolBar = nullptr;
-    QList<QPointer<TFBO>> m_sharedBOs;
 };
 
 // The one instance (nullptr before start-up creates it).

@@ -284,30 +284,30 @@ void TFBCommon::SaveCustomMenu()
 }
 
 // ------------------------------------------------------------------ shared business objects
+// This module is the owner the forms give their shared objects to (it
+// registers itself as such), so its shared objects are its children.
 
 QList<TFBO*> TFBCommon::SharedBusinessObjects() const
 {
     QList<TFBO*> out;
-    for (const QPointer<TFBO>& bo : m_sharedBOs)
-        if (bo)
-            out.append(bo.data());
+    for (QObject* c : children())
+        if (auto* bo = qobject_cast<TFBO*>(c))
+            out.append(bo);
     return out;
 }
 
 TFBO* TFBCommon::FindSharedBusinessObject(const QString& className) const
 {
-    for (const QPointer<TFBO>& bo : m_sharedBOs)
-        if (bo && ShortClassName(bo->metaObject()).compare(className, Qt::CaseInsensitive) == 0)
-            return bo.data();
+    for (TFBO* bo : SharedBusinessObjects())
+        if (ShortClassName(bo->metaObject()).compare(className, Qt::CaseInsensitive) == 0)
+            return bo;
     return nullptr;
 }
 
 void TFBCommon::AddSharedBusinessObject(TFBO* bo)
 {
-    if (!bo)
-        return;
-    bo->setParent(this);
-    m_sharedBOs.append(bo);
+    if (bo)
+        bo->setParent(this);
 }
 
 } // namespace pv

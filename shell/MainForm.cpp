@@ -24,6 +24,7 @@
 #include "framework/forms/FBaseForm.h"
 #include "framework/forms/FBusinessForm.h"
 #include "framework/forms/FMasterDetail.h"
+#include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FormHostServices.h"
 #include "platform/db/Query.h"
 #include "shell/ActionCatalogue.h"
@@ -748,6 +749,8 @@ void RegisterStartupClasses()
     RegisterFilterClientDatasetClasses();
     RegisterReportClientDatasetClasses();
     RegisterFrameworkFormsClasses();
+    // Ctrl+D on a grid shows its dataset in the viewer.
+    InstallDataSetViewers();
 }
 
 int RunProgram(ProgramStartup options)

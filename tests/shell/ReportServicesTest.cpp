@@ -10,6 +10,7 @@
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivClientDataSet.h"
+#include "framework/forms/FBusinessForm.h"
 #include "platform/report/ReportEngine.h"
 #include "tests/support/ProgramTest.h"
 
@@ -238,6 +239,8 @@ TEST_P(ReportServicesTest, SharedBusinessObjectsAreOwnedByTheModule)
     EXPECT_EQ(bo->parent(), &common());
     EXPECT_EQ(common().FindSharedBusinessObject(QStringLiteral("tfbo")), bo);
     EXPECT_EQ(common().FindSharedBusinessObject(QStringLiteral("TFBOAltul")), nullptr);
+    // The forms find the same objects: this module is their shared owner.
+    EXPECT_EQ(pv::SharedBusinessObjects(), QList<pv::TFBO*>{bo});
     delete bo;
     EXPECT_TRUE(common().SharedBusinessObjects().isEmpty());
 }
