@@ -68,7 +68,11 @@ bool isOfClass(const QObject* object, const QString& name)
 }
 
 const int StatusWidths[6] = {150, 200, 120, 150, 150, 400};
-const char* const ToolBarLayoutFile = "./Menu.ini";
+// The toolbar layout lives beside the program, whatever the current folder.
+QString toolBarLayoutFile()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Menu.ini"));
+}
 } // namespace
 
 TMainForm* MainForm() { return mainFormRef(); }
@@ -168,7 +172,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 TMainForm::~TMainForm()
 {
     try {
-        QSettings layout(QString::fromLatin1(ToolBarLayoutFile), QSettings::IniFormat);
+        QSettings layout(toolBarLayoutFile(), QSettings::IniFormat);
         layout.setValue(QStringLiteral("MainForm/State"), saveState());
     } catch (...) {
     }
@@ -242,7 +246,7 @@ void TMainForm::buildToolBar()
     // Shown to the administrator only: the login makes it visible.
     m_toolBar->setVisible(false);
     try {
-        QSettings layout(QString::fromLatin1(ToolBarLayoutFile), QSettings::IniFormat);
+        QSettings layout(toolBarLayoutFile(), QSettings::IniFormat);
         restoreState(layout.value(QStringLiteral("MainForm/State")).toByteArray());
     } catch (...) {
     }
