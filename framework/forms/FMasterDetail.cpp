@@ -1,5 +1,7 @@
 #include "framework/forms/FMasterDetail.h"
 
+#include "framework/forms/ListDetailPages.h"
+
 #include <QAction>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -21,13 +23,6 @@ bool NewDocumentRequest = false;
 QVariant DragValue;
 
 namespace {
-QWidget* panel(QWidget* parent, const QString& name)
-{
-    auto* w = new QWidget(parent);
-    w->setObjectName(name);
-    return w;
-}
-
 QString keyText(const char* name)
 {
     return ShortcutHint(ShortcutKeyOf(QLatin1String(name)), QString());
@@ -76,35 +71,16 @@ TFFMasterDetail::TFFMasterDetail(QObject* owner) : TFFBusinessForm(owner)
     m_toolBar2->addAction(m_acNotaMaster);
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_toolBar2);
 
-    auto* clientLayout = new QVBoxLayout(ClientArea());
-    clientLayout->setContentsMargins(0, 0, 0, 0);
-    m_pageControl = new wdg::PageControl(ClientArea());
-    m_pageControl->setObjectName(QStringLiteral("PageControl1"));
-    m_tbMaster = panel(nullptr, QStringLiteral("tbMaster"));
-    m_tbDetail = panel(nullptr, QStringLiteral("tbDetail"));
-    m_pageControl->addTab(m_tbMaster, QStringLiteral("Master"));
-    m_pageControl->addTab(m_tbDetail, QStringLiteral("Detail"));
-    new QVBoxLayout(m_tbMaster);
-    new QVBoxLayout(m_tbDetail);
-    m_pageControl->hide();
-    clientLayout->addWidget(m_pageControl);
-
-    m_pnlMaster = panel(m_tbMaster, QStringLiteral("pnlMaster"));
-    auto* ml = new QVBoxLayout(m_pnlMaster);
-    ml->setContentsMargins(0, 0, 0, 0);
-    m_grid1 = new wdg::DBGrid(m_pnlMaster);
-    m_grid1->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid1->setDataSource(m_dsMaster);
-    m_grid1->setReadOnly(true);
-    m_grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    SetControlTag(m_grid1, 1); // the list stays read-only whatever the rights
-    ml->addWidget(m_grid1);
+    const ListDetailPages pages = BuildListDetailPages(ClientArea(), m_dsMaster);
+    m_pageControl = pages.pageControl;
+    m_tbMaster = pages.tbMaster;
+    m_tbDetail = pages.tbDetail;
+    m_pnlMaster = pages.pnlMaster;
+    m_grid1 = pages.grid1;
     connect(m_grid1, &wdg::DBGrid::cellActivated, this, [this] { DBGrid1DblClick(); });
-
-    m_pnlDetail = panel(m_tbDetail, QStringLiteral("pnlDetail"));
-    auto* dl = new QVBoxLayout(m_pnlDetail);
-    dl->setContentsMargins(0, 0, 0, 0);
-    m_pnlDetaliuMaster = panel(m_pnlDetail, QStringLiteral("pnlDetaliuMaster"));
+    m_pnlDetail = pages.pnlDetail;
+    m_pnlDetaliuMaster = pages.pnlDetaliuMaster;
+    QVBoxLayout* dl = pages.detailLayout;
     auto* hl = new QVBoxLayout(m_pnlDetaliuMaster);
     hl->setContentsMargins(0, 0, 0, 0);
     hl->addStretch(1);
@@ -121,7 +97,7 @@ TFFMasterDetail::TFFMasterDetail(QObject* owner) : TFFBusinessForm(owner)
     m_acActiuniDocument->setVisible(false);
     hl->addWidget(m_toolBar3);
     dl->addWidget(m_pnlDetaliuMaster);
-    m_pnlDetailGrid = panel(m_pnlDetail, QStringLiteral("pnlDetailGrid"));
+    m_pnlDetailGrid = NamedPanel(m_pnlDetail, QStringLiteral("pnlDetailGrid"));
     auto* gl = new QVBoxLayout(m_pnlDetailGrid);
     gl->setContentsMargins(0, 0, 0, 0);
     m_grid2 = new wdg::DBGrid(m_pnlDetailGrid);
@@ -129,9 +105,7 @@ TFFMasterDetail::TFFMasterDetail(QObject* owner) : TFFBusinessForm(owner)
     m_grid2->setDataSource(m_dsDetail);
     gl->addWidget(m_grid2);
     dl->addWidget(m_pnlDetailGrid, 1);
-
-    m_tbMaster->layout()->addWidget(m_pnlMaster);
-    m_tbDetail->layout()->addWidget(m_pnlDetail);
+    FinishListDetailPages(pages);
 }
 
 TFBOMasterDetail* TFFMasterDetail::BOMD() const
