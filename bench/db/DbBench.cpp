@@ -35,7 +35,6 @@ struct Target {
 };
 
 std::vector<std::unique_ptr<Target>> targets;
-std::unique_ptr<pv::bench::BenchDatabases> databases;
 
 
 void readThroughQuery(benchmark::State& state, Target* t)
@@ -109,20 +108,7 @@ void addTarget(const QString& name, const QString& cs)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    pv::database::install();
-    try {
-        databases = std::make_unique<pv::bench::BenchDatabases>(QStringLiteral("pv_bench"));
-        addTarget(QStringLiteral("SQLite"), databases->sqliteConnectionString());
-        if (!databases->postgresConnectionString().isEmpty())
-            addTarget(QStringLiteral("PostgreSQL"), databases->postgresConnectionString());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_db: %s\n", e.what());
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    targets.clear();
-    databases.reset();
-    return 0;
+    return pv::bench::RunOnBenchDatabases(argc, argv, QStringLiteral("pv_bench"), "bench_db",
+                                          [](const QString& engine, const QString& con) { addTarget(engine, con); },
+                                          [] { targets.clear(); });
 }

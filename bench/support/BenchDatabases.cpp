@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#include <benchmark/benchmark.h>
+
+#include "database/DatabaseSide.h"
 #include "platform/db/Connection.h"
 
 namespace pv::bench {
@@ -42,6 +45,29 @@ BenchDatabases::~BenchDatabases()
 QString BenchDatabases::sqliteConnectionString() const
 {
     return QStringLiteral("Provider=SQLite;Data Source=") + m_dir->filePath(QStringLiteral("bench.db"));
+}
+
+int RunOnBenchDatabases(int& argc, char** argv, const QString& prefix, const char* program,
+                        const std::function<void(const QString& engine, const QString& connectionString)>& addTarget,
+                        const std::function<void()>& cleanUp)
+{
+    benchmark::Initialize(&argc, argv);
+    pv::database::install();
+    std::unique_ptr<BenchDatabases> databases;
+    try {
+        databases = std::make_unique<BenchDatabases>(prefix);
+        addTarget(QStringLiteral("SQLite"), databases->sqliteConnectionString());
+        if (!databases->postgresConnectionString().isEmpty())
+            addTarget(QStringLiteral("PostgreSQL"), databases->postgresConnectionString());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", program, e.what());
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (cleanUp)
+        cleanUp();
+    return 0;
 }
 
 } // namespace pv::bench

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 namespace pv::bench {
@@ -23,5 +24,14 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_admin, m_database, m_postgres;
 };
+
+// The body of a benchmark program's main, after the caller made its
+// application object: makes the databases, lets `addTarget` prepare each
+// engine ("SQLite", then "PostgreSQL" when a server is given), runs the
+// registered benchmarks, then `cleanUp` before the databases are dropped.
+// A failure while preparing is printed with `program` and gives 1.
+int RunOnBenchDatabases(int& argc, char** argv, const QString& prefix, const char* program,
+                        const std::function<void(const QString& engine, const QString& connectionString)>& addTarget,
+                        const std::function<void()>& cleanUp);
 
 } // namespace pv::bench

@@ -35,7 +35,6 @@ struct Target {
 };
 
 std::vector<std::unique_ptr<Target>> targets;
-std::unique_ptr<pv::bench::BenchDatabases> databases;
 
 void openDataSet(benchmark::State& state, Target* t)
 {
@@ -123,20 +122,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    pv::database::install();
-    try {
-        databases = std::make_unique<pv::bench::BenchDatabases>(QStringLiteral("pv_bench_widgets"));
-        addTarget(QStringLiteral("SQLite"), databases->sqliteConnectionString());
-        if (!databases->postgresConnectionString().isEmpty())
-            addTarget(QStringLiteral("PostgreSQL"), databases->postgresConnectionString());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_widgets: %s\n", e.what());
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    targets.clear();
-    databases.reset();
-    return 0;
+    return pv::bench::RunOnBenchDatabases(argc, argv, QStringLiteral("pv_bench_widgets"), "bench_widgets",
+                                          [](const QString& engine, const QString& con) { addTarget(engine, con); },
+                                          [] { targets.clear(); });
 }
