@@ -245,6 +245,19 @@ void TFBO::CheckCanChangeLocation()
 
 void TFBO::PrepareForReuse() {}
 
+void TFBO::CancelChangesWithoutQuestion()
+{
+    const bool previous = CancelWithoutQuestion;
+    CancelWithoutQuestion = true;
+    try {
+        CancelChanges();
+    } catch (...) {
+        CancelWithoutQuestion = previous;
+        throw;
+    }
+    CancelWithoutQuestion = previous;
+}
+
 void TFBO::CancelChanges()
 {
     Cancelling = true;

@@ -99,6 +99,9 @@ public:
     // Asks (unless CancelWithoutQuestion), then drops the change logs of
     // the managed datasets; "No" is a silent abort.
     virtual void CancelChanges();
+    // CancelChanges without the question, whatever CancelWithoutQuestion
+    // holds before and after.
+    void CancelChangesWithoutQuestion();
     virtual void AfterCancelUpdates();
     virtual void RefreshData();
     virtual void FilterData();

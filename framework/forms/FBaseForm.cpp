@@ -87,6 +87,19 @@ int ControlTag(const QObject* control)
     return v.isValid() ? v.toInt() : 0;
 }
 
+bool RunShowingErrors(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const EAbort&) {
+        return false;
+    } catch (const std::exception& e) {
+        ShowMessage(e.what(), MessageKind::Error);
+        return false;
+    }
+    return true;
+}
+
 void SetControlTag(QObject* control, int tag)
 {
     if (!control)

@@ -332,26 +332,10 @@ bool TFFBusinessForm::FormCloseQuery()
         return true;
     const MessageButton answer = TranslatedMessageDlg(QStringLiteral("Doriti sa salvati modificarile?"),
                                                       MessageKind::Confirmation, MessageButtons::YesNoCancel);
-    if (answer == MessageButton::Yes) {
-        try {
-            BO->Save();
-        } catch (const EAbort&) {
-            return false;
-        } catch (const std::exception& e) {
-            ShowMessage(e.what(), MessageKind::Error);
-            return false;
-        }
-        return true;
-    }
+    if (answer == MessageButton::Yes)
+        return RunShowingErrors([this] { BO->Save(); });
     if (answer == MessageButton::No) {
-        BO->CancelWithoutQuestion = true;
-        try {
-            BO->CancelChanges();
-        } catch (...) {
-            BO->CancelWithoutQuestion = false;
-            throw;
-        }
-        BO->CancelWithoutQuestion = false;
+        BO->CancelChangesWithoutQuestion();
         return true;
     }
     return false;

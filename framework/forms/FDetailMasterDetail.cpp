@@ -38,14 +38,7 @@ TFFDetailMasterDetail::TFFDetailMasterDetail(QObject* owner, TFBOMasterDetailDet
     auto* recalc = new QToolButton(header);
     recalc->setObjectName(QStringLiteral("SpeedButton1"));
     recalc->setText(QStringLiteral("="));
-    connect(recalc, &QToolButton::clicked, this, [this] {
-        try {
-            SpeedButton1Click();
-        } catch (const EAbort&) {
-        } catch (const std::exception& e) {
-            ShowMessage(e.what(), MessageKind::Error);
-        }
-    });
+    connect(recalc, &QToolButton::clicked, this, [this] { RunShowingErrors([this] { SpeedButton1Click(); }); });
     hl->addWidget(recalc);
     auto* tb = new QToolBar(header);
     tb->setObjectName(QStringLiteral("ToolBar3"));
@@ -132,16 +125,10 @@ bool TFFDetailMasterDetail::FormCloseQuery()
     } clear{Cancelling};
     if (Cancelling || !m_bo)
         return true;
-    try {
+    return RunShowingErrors([this] {
         m_bo->CheckDetailDetailRows();
         m_bo->AfterDetailEdit();
-    } catch (const EAbort&) {
-        return false;
-    } catch (const std::exception& e) {
-        ShowMessage(e.what(), MessageKind::Error);
-        return false;
-    }
-    return true;
+    });
 }
 
 void TFFDetailMasterDetail::FormClose(TCloseAction& Action)

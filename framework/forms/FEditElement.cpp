@@ -12,18 +12,6 @@
 
 namespace pv {
 
-namespace {
-template <class F>
-void guarded(F f)
-{
-    try {
-        f();
-    } catch (const EAbort&) {
-    } catch (const std::exception& e) {
-        ShowMessage(e.what(), MessageKind::Error);
-    }
-}
-} // namespace
 
 TFFEditElement::TFFEditElement(QObject* owner) : TFFBaseForm(owner)
 {
@@ -51,8 +39,8 @@ TFFEditElement::TFFEditElement(QObject* owner) : TFFBaseForm(owner)
         pl->addWidget(b);
     }
     layout->addWidget(panel);
-    connect(m_delete, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn1Click(); }); });
-    connect(m_add, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn2Click(); }); });
+    connect(m_delete, &QPushButton::clicked, this, [this] { RunShowingErrors([this] { BitBtn1Click(); }); });
+    connect(m_add, &QPushButton::clicked, this, [this] { RunShowingErrors([this] { BitBtn2Click(); }); });
     connect(m_close, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
 }
 
@@ -89,16 +77,10 @@ bool TFFEditElement::FormCloseQuery()
     ds::DataSet* d = m_ds->dataSet();
     if (!d || !d->isActive())
         return true;
-    try {
+    return RunShowingErrors([d] {
         if (d->state() == ds::DataSetState::Edit || d->state() == ds::DataSetState::Insert)
             d->post();
-    } catch (const EAbort&) {
-        return false;
-    } catch (const std::exception& e) {
-        ShowMessage(e.what(), MessageKind::Error);
-        return false;
-    }
-    return true;
+    });
 }
 
 void TFFEditElement::FormClose(TCloseAction& Action)

@@ -151,14 +151,7 @@ void TFFMasterEx::LeaveRecord()
         BO->Save();
         return;
     }
-    BO->CancelWithoutQuestion = true;
-    try {
-        BO->CancelChanges();
-    } catch (...) {
-        BO->CancelWithoutQuestion = false;
-        throw;
-    }
-    BO->CancelWithoutQuestion = false;
+    BO->CancelChangesWithoutQuestion();
 }
 
 void TFFMasterEx::SetShortcutHints()
