@@ -349,7 +349,7 @@ TFFShowAsync* ShowStoredProcResult(db::StoredProc& Proc, const QString& Caption)
     return viewer;
 }
 
-int PickFromDataSet(ds::DataSet* DataSet, QObject* Owner, const QString& Caption)
+int PickFromDataSet(ds::DataSet* DataSet, QObject* Owner, const QString& Caption, bool CtrlDelDeletes)
 {
     TFFShowQuery* viewer = CreateForm<TFFShowQuery>(Owner);
     QPointer<TFFShowQuery> guard(viewer);
@@ -359,6 +359,7 @@ int PickFromDataSet(ds::DataSet* DataSet, QObject* Owner, const QString& Caption
         viewer->btnOK->setVisible(true);
         viewer->btnCancel->setVisible(true);
         viewer->btnExport->setVisible(false);
+        viewer->CtrlDelDeletes = CtrlDelDeletes;
         viewer->setWindowTitle(Caption);
         result = RunModal(*viewer);
     } catch (...) {

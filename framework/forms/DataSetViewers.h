@@ -87,7 +87,8 @@ TFFShowAsync* ShowStoredProcResult(db::StoredProc& Proc, const QString& Caption)
 TFFShowAsync* ShowStoredProcResult(ds::DataSet* DataSet, const QString& Caption);
 // The grid viewer as a picker with OK and Cancel and no "Export"; returns
 // the modal result (QDialog::Accepted: the current record is the choice).
-int PickFromDataSet(ds::DataSet* DataSet, QObject* Owner, const QString& Caption);
+// With CtrlDelDeletes, Ctrl+Del in the list deletes the current record.
+int PickFromDataSet(ds::DataSet* DataSet, QObject* Owner, const QString& Caption, bool CtrlDelDeletes = false);
 // The lookup picker with one filter box on FieldName; returns the modal
 // result.
 int ShowLookupForm(QObject* Owner, ds::DataSet* Query, const QString& Caption, const QString& FieldName);

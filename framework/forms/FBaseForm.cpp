@@ -51,6 +51,12 @@ TFFBaseForm::FileQuestion& fileQuestion()
     return q;
 }
 
+TFFBaseForm::OpenFileQuestion& openFileQuestion()
+{
+    static TFFBaseForm::OpenFileQuestion q;
+    return q;
+}
+
 TFFBaseForm::TextQuestion& textQuestion()
 {
     static TFFBaseForm::TextQuestion q;
@@ -147,6 +153,9 @@ TFFBaseForm::TFFBaseForm(QObject* owner)
 
 TFFBaseForm::~TFFBaseForm()
 {
+    // Children losing the focus while they are destroyed must not reach the
+    // highlighting of a form that is already gone.
+    disconnect(m_focusLink);
     qApp->removeEventFilter(this);
     if (!m_destroyed) {
         m_destroyed = true;
@@ -494,6 +503,9 @@ bool TFFBaseForm::eventFilter(QObject* watched, QEvent* event)
         for (const auto& g : m_hookedGrids)
             if (g && (g == w || g->isAncestorOf(w)))
                 return GridKeyDown(g, ke->key(), ke->modifiers());
+        for (const auto& c : m_lookupCombos)
+            if (c && (c == w || c->isAncestorOf(w)))
+                return lookupComboKey(c, ke);
     } catch (const EAbort&) {
         return true;
     } catch (const std::exception& e) {
@@ -505,7 +517,81 @@ bool TFFBaseForm::eventFilter(QObject* watched, QEvent* event)
 
 // --- data controls
 
-void TFFBaseForm::HookDataControls() {}
+void TFFBaseForm::HookDataControls()
+{
+    // While the focus is in a control, an edit shows a highlighted frame and
+    // a check box or a captioned group (with every control inside it) a bold
+    // text, so the user sees where typing goes.
+    m_highlighted.clear();
+    m_lookupCombos.clear();
+    const QList<QWidget*> all = findChildren<QWidget*>();
+    for (QWidget* w : all) {
+        if (qobject_cast<wdg::DBEdit*>(w) || qobject_cast<wdg::DBCheckBox*>(w))
+            m_highlighted.append(w);
+        else if (auto* g = qobject_cast<QGroupBox*>(w); g && !g->title().isEmpty())
+            m_highlighted.append(w);
+        if (qobject_cast<wdg::DBLookupCombo*>(w))
+            m_lookupCombos.append(w);
+    }
+    disconnect(m_focusLink);
+    if (!m_highlighted.isEmpty())
+        m_focusLink = connect(qApp, &QApplication::focusChanged, this,
+                              [this](QWidget*, QWidget* now) { updateFocusHighlight(now); });
+}
+
+void TFFBaseForm::updateFocusHighlight(QWidget* focused)
+{
+    for (const QPointer<QWidget>& p : std::as_const(m_highlighted)) {
+        QWidget* w = p.data();
+        if (!w)
+            continue;
+        const bool on = focused && (w == focused || w->isAncestorOf(focused));
+        if (w->property("pvFocusHighlight").toBool() == on)
+            continue;
+        w->setProperty("pvFocusHighlight", on);
+        if (qobject_cast<wdg::DBEdit*>(w)) {
+            // The edit's own style sheet is kept and put back on exit.
+            if (on) {
+                w->setProperty("pvStyleBeforeFocus", w->styleSheet());
+                w->setStyleSheet(w->styleSheet() + QStringLiteral(" QLineEdit { border: 2px solid palette(highlight); }"));
+            } else {
+                w->setStyleSheet(w->property("pvStyleBeforeFocus").toString());
+            }
+        } else {
+            QFont f = w->font();
+            f.setBold(on);
+            w->setFont(f);
+        }
+    }
+}
+
+bool TFFBaseForm::lookupComboKey(QWidget* widget, QKeyEvent* ke)
+{
+    // A closed lookup list opens on Enter, the arrows and the letters and
+    // digits; Enter and the arrows only open it, a letter or digit also
+    // starts the search in it.
+    auto* combo = qobject_cast<wdg::DBLookupCombo*>(widget);
+    if (!combo || combo->readOnly() || (combo->view() && combo->view()->isVisible()))
+        return false;
+    if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    const int k = ke->key();
+    const bool opener = k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Up || k == Qt::Key_Down
+                        || k == Qt::Key_Left || k == Qt::Key_Right;
+    const bool typed = (k >= Qt::Key_0 && k <= Qt::Key_9) || (k >= Qt::Key_A && k <= Qt::Key_Z);
+    if (!opener && !typed)
+        return false;
+    if (opener) {
+        static_cast<QComboBox*>(combo)->showPopup();
+        return true;
+    }
+    QPointer<wdg::DBLookupCombo> guard(combo);
+    QTimer::singleShot(0, combo, [guard] {
+        if (guard && !(guard->view() && guard->view()->isVisible()))
+            static_cast<QComboBox*>(guard.data())->showPopup();
+    });
+    return false;
+}
 
 void TFFBaseForm::ReplaceDateEdits()
 {
@@ -813,6 +899,18 @@ void TFFBaseForm::Export1Click()
 void TFFBaseForm::SetSaveFileQuestion(FileQuestion question)
 {
     fileQuestion() = std::move(question);
+}
+
+void TFFBaseForm::SetOpenFileQuestion(OpenFileQuestion question)
+{
+    openFileQuestion() = std::move(question);
+}
+
+QString TFFBaseForm::AskOpenFileName(const QString& dir)
+{
+    if (openFileQuestion())
+        return openFileQuestion()(this, dir);
+    return QFileDialog::getOpenFileName(this, QString(), dir);
 }
 
 void TFFBaseForm::SetTextQuestion(TextQuestion question)

@@ -44,6 +44,7 @@
 #include <functional>
 
 class QAction;
+class QKeyEvent;
 class QMenu;
 class QTimer;
 
@@ -110,6 +111,8 @@ public:
     // --- virtual operations
     // Called first by FormKeyDown with the key code (may clear it).
     virtual void BeforeKeyDown(int& Key);
+    // Focus highlighting of the data controls and captioned groups, and the
+    // keys that open a lookup combo's list.
     virtual void HookDataControls();
     virtual void ReplaceDateEdits();
     virtual void LoadFormPosition();
@@ -194,6 +197,11 @@ public:
     using DocumentOpener = std::function<void(const QString& fileName)>;
     static void SetDocumentOpener(DocumentOpener opener);
     static void OpenDocumentFile(const QString& fileName);
+    // The file chosen in an open dialog that starts in `dir` (empty: none
+    // chosen); tests answer it without a window.
+    using OpenFileQuestion = std::function<QString(QWidget* parent, const QString& dir)>;
+    static void SetOpenFileQuestion(OpenFileQuestion question);
+    QString AskOpenFileName(const QString& dir);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -210,6 +218,8 @@ private:
     void hookActions();
     void doSetEditable(QWidget* Container, bool Editable, bool isRoot);
     void setLeafEditable(QWidget* Control, bool Editable);
+    void updateFocusHighlight(QWidget* focused);
+    bool lookupComboKey(QWidget* combo, QKeyEvent* key);
 
     QPointer<QObject> m_owner;
     TFormStyle m_formStyle = TFormStyle::fsNormal;
@@ -221,6 +231,9 @@ private:
     QAction* m_export1 = nullptr;
     QTimer* m_timerVisual = nullptr;
     QList<QPointer<QAbstractItemView>> m_hookedGrids;
+    QList<QPointer<QWidget>> m_highlighted;
+    QList<QPointer<QWidget>> m_lookupCombos;
+    QMetaObject::Connection m_focusLink;
     // Key preview: the last key event seen and the widget it went to.
     const QEvent* m_lastKeyEvent = nullptr;
     QPointer<QObject> m_lastKeyTarget;

@@ -1,6 +1,7 @@
 #include "framework/forms/FBusinessForm.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -8,8 +9,11 @@
 #include "framework/data/BO.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/FBODictionary.h"
+#include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
 #include "framework/data/UtilText.h"
+#include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FormHostServices.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -200,10 +204,90 @@ void TFFBusinessForm::OpenDocument(int IdSpatiu, int IdDocument)
 void TFFBusinessForm::ShowPostingModel() {}
 void TFFBusinessForm::ShowDocumentMap() {}
 
+namespace {
+// Whether the object's class, or one of its ancestors, has the given name
+// (without namespace): the document objects are told apart by their bases.
+bool inheritsClassNamed(const QObject* o, std::initializer_list<const char*> names)
+{
+    for (const QMetaObject* m = o->metaObject(); m; m = m->superClass()) {
+        QByteArray n(m->className());
+        const int colon = n.lastIndexOf(':');
+        if (colon >= 0)
+            n = n.mid(colon + 1);
+        for (const char* want : names)
+            if (n == want)
+                return true;
+    }
+    return false;
+}
+} // namespace
+
 void TFFBusinessForm::ShowAttachments()
 {
-    // The attachment list needs the dictionary's document types, which are
-    // read by the document forms; a plain business form has none.
+    TFBODictionary* dictionary = FBODictionary();
+    auto* boDocument = BO ? BO->findChild<TBODocument*>(QStringLiteral("BODocument")) : nullptr;
+    ds::DataSet* types = dictionary ? dictionary->findChild<ds::DataSet*>(QStringLiteral("TipDocumente")) : nullptr;
+    if (!boDocument || !types)
+        return;
+    if (!types->isActive())
+        types->open();
+    const int idTipTran = boDocument->IdTipTran();
+    if (!types->locate(QStringLiteral("IdElemDic"), QString::number(idTipTran)))
+        return;
+    const QString repository = types->fieldByName(QStringLiteral("FileRepositoryPath"))->asString();
+
+    // The document's key: the ordinary documents by IdDocument, the financial
+    // ones by IdDocumentFinanciar; a document not saved yet has none. Other
+    // objects keep the key of the previous call.
+    TQivClientDataSet* attachments = BO->Atasamente();
+    attachments->paramByName(QStringLiteral("IdTipDocument")).setValue(idTipTran);
+    QString idField;
+    if (inheritsClassNamed(BO, {"TFBODoc", "TFBODocServ", "TFBODocumentTransfer"}))
+        idField = QStringLiteral("IdDocument");
+    else if (inheritsClassNamed(BO, {"TFBODocFinanciar"}))
+        idField = QStringLiteral("IdDocumentFinanciar");
+    if (!idField.isEmpty()) {
+        auto* master = BO->findChild<ds::DataSet*>(QStringLiteral("Master"));
+        if (!master)
+            return;
+        const QVariant idDocument = master->fieldByName(idField)->value();
+        if (idDocument.isNull() || !idDocument.isValid())
+            return;
+        attachments->paramByName(QStringLiteral("IdSpatiu")).setValue(master->fieldByName(QStringLiteral("IdSpatiu"))->value());
+        attachments->paramByName(QStringLiteral("IdDocument")).setValue(idDocument);
+    }
+    attachments->close();
+    attachments->open();
+
+    if (!attachments->isEmpty()
+        && PickFromDataSet(attachments, this,
+                           QStringLiteral("Alegeti un atasament! (ctr + Del pentru a sterge) sau \"Cancel\" pentru "
+                                          "a adauga un nou fisier."),
+                           true)
+               == QDialog::Accepted) {
+        OpenDocumentFile(attachments->fieldByName(QStringLiteral("Link"))->asString());
+        return;
+    }
+    const QString fileName = AskOpenFileName(repository);
+    if (fileName.isEmpty())
+        return;
+    const QString link = QFileInfo(fileName).absoluteFilePath();
+    attachments->append();
+    attachments->fieldByName(QStringLiteral("Link"))->setValue(link);
+    attachments->fieldByName(QStringLiteral("IdTipDocument"))->setValue(idTipTran);
+    attachments->fieldByName(QStringLiteral("IdSpatiu"))->setValue(attachments->paramByName(QStringLiteral("IdSpatiu")).value);
+    attachments->fieldByName(QStringLiteral("IdDocument"))->setValue(attachments->paramByName(QStringLiteral("IdDocument")).value);
+    // The file is opened only once its link is stored; a link that could
+    // not be written is dropped, not left pending in the list.
+    try {
+        attachments->post();
+        if (attachments->applyUpdates(-1) > 0)
+            RaiseError(Translate(QStringLiteral("Atasamentul nu a fost salvat!")));
+    } catch (...) {
+        attachments->cancelUpdates();
+        throw;
+    }
+    OpenDocumentFile(link);
 }
 
 void TFFBusinessForm::ImportCSV() {}

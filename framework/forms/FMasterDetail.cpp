@@ -3,6 +3,9 @@
 #include "framework/forms/ListDetailPages.h"
 
 #include <QAction>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -472,6 +475,45 @@ bool TFFMasterDetail::DBGrid2KeyDown(QWidget* Grid, int Key, Qt::KeyboardModifie
         // Errors of the Delete key are ignored.
         return true;
     }
+}
+
+void TFFMasterDetail::DBGrid2MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, const QModelIndex& Cell)
+{
+    if (!AllowDetailDrag || Button == Qt::RightButton)
+        return;
+    try {
+        if (Cell.isValid() && Cell.column() < m_grid2->columns().count()) {
+            ds::DataSet* d = m_grid2->dataSet();
+            if (d && d->isActive()) {
+                d->moveBy(Cell.row() - d->currentRow());
+                ds::Field* f = m_grid2->columns().at(Cell.column())->field();
+                DragValue = f ? f->value() : QVariant();
+            }
+        }
+        StartDetailDrag();
+    } catch (...) {
+        // An error ends the drag; nothing else happens.
+    }
+}
+
+void TFFMasterDetail::StartDetailDrag()
+{
+    auto* drag = new QDrag(m_grid2);
+    auto* mime = new QMimeData;
+    mime->setText(DragValue.toString());
+    drag->setMimeData(mime);
+    drag->exec(Qt::CopyAction);
+}
+
+bool TFFMasterDetail::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && m_grid2
+        && (watched == m_grid2->viewport() || (m_grid2->frozenView() && watched == m_grid2->frozenView()->viewport()))) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        auto* view = static_cast<QAbstractItemView*>(static_cast<QWidget*>(watched)->parentWidget());
+        DBGrid2MouseDown(me->button(), me->modifiers(), view->indexAt(me->position().toPoint()));
+    }
+    return TFFBusinessForm::eventFilter(watched, event);
 }
 
 void TFFMasterDetail::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)

@@ -117,9 +117,17 @@ public:
     // The lines grid's keys: Enter moves on like Tab; Delete clears the
     // current cell's field (for a lookup field, the key field it names).
     bool DBGrid2KeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers Shift);
+    // A press in the lines grid on `Cell` (invalid below the last row). With
+    // AllowDetailDrag and any button but the right one it starts a drag; on
+    // a data cell the lines move to the clicked row first and DragValue
+    // becomes the value of the clicked column's field. Errors end the drag.
+    void DBGrid2MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, const QModelIndex& Cell);
 
 protected:
     void step(bool forward);
+    // Drags DragValue out of the lines grid (as text for other programs).
+    virtual void StartDetailDrag();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void putPanel(QWidget* shown, QWidget* hidden, QWidget* hiddenPage);

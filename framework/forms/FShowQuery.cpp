@@ -114,6 +114,11 @@ void TFFShowQuery::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
     } else if (Key == Qt::Key_Escape) {
         Key = 0;
         CloseWith(QDialog::Rejected);
+    } else if (Key == Qt::Key_Delete && (Shift & Qt::ControlModifier) && CtrlDelDeletes) {
+        Key = 0;
+        ds::DataSet* d = dsObject->dataSet();
+        if (d && d->isActive() && !d->isEmpty())
+            d->deleteRecord();
     }
 }
 

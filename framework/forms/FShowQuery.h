@@ -37,6 +37,9 @@ public:
     // Called with the grid as sender on a double click; the window stays
     // open.
     std::function<void(QObject* Sender)> OnRowDblClick;
+    // Ctrl+Del deletes the current record (a pick list whose dataset writes
+    // its deletions at once).
+    bool CtrlDelDeletes = false;
 
     // Asks for a file and writes the dataset as tab-delimited text into it
     // (see WriteTabDelimited), then opens the file as a document.

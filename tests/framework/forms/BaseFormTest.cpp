@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -325,6 +326,125 @@ TEST(BusinessFormKeys, VirtualKeyCodesOfTheShortcutTable)
     EXPECT_EQ(QtKeyFromVirtualKey(0x2E), int(Qt::Key_Delete));
     EXPECT_EQ(QtKeyFromVirtualKey('S'), int(Qt::Key_S));
     EXPECT_EQ(QtKeyFromVirtualKey(int(Qt::Key_F9)), int(Qt::Key_F9));
+}
+
+// A captioned group with an edit and a lookup combo, a check box beside it.
+class FocusForm : public TFFBaseForm {
+    Q_OBJECT
+public:
+    explicit FocusForm(QObject* owner = nullptr) : TFFBaseForm(owner)
+    {
+        setObjectName(QStringLiteral("FFocus"));
+        data = new ds::DataSet(this);
+        data->addFieldDef(QStringLiteral("Nume"), db::FieldType::String, 20);
+        data->addFieldDef(QStringLiteral("IdTip"), db::FieldType::Integer);
+        data->addFieldDef(QStringLiteral("Activ"), db::FieldType::Integer);
+        data->createDataSet();
+        data->appendRecord({QStringLiteral("Ana"), 1, 1});
+        tipuri = new ds::DataSet(this);
+        tipuri->addFieldDef(QStringLiteral("IdTip"), db::FieldType::Integer);
+        tipuri->addFieldDef(QStringLiteral("Nume"), db::FieldType::String, 20);
+        tipuri->createDataSet();
+        tipuri->appendRecord({1, QStringLiteral("Marfa")});
+        tipuri->appendRecord({2, QStringLiteral("Serviciu")});
+        source = new wdg::DataSource(data, this);
+        auto* listSource = new wdg::DataSource(tipuri, this);
+        auto* layout = new QVBoxLayout(this);
+        group = new QGroupBox(QStringLiteral("Client"), this);
+        auto* gl = new QVBoxLayout(group);
+        edit = new wdg::DBEdit(group);
+        edit->setStyleSheet(QStringLiteral("QLineEdit { color: navy; }"));
+        edit->setDataSource(source);
+        edit->setDataField(QStringLiteral("Nume"));
+        gl->addWidget(edit);
+        combo = new wdg::DBLookupCombo(group);
+        combo->setDataSource(source);
+        combo->setDataField(QStringLiteral("IdTip"));
+        combo->setListSource(listSource);
+        combo->setKeyField(QStringLiteral("IdTip"));
+        combo->setListField(QStringLiteral("Nume"));
+        gl->addWidget(combo);
+        layout->addWidget(group);
+        check = new wdg::DBCheckBox(this);
+        check->setText(QStringLiteral("Activ"));
+        check->setDataSource(source);
+        check->setDataField(QStringLiteral("Activ"));
+        layout->addWidget(check);
+        plain = new QLineEdit(this);
+        layout->addWidget(plain);
+    }
+    ds::DataSet* data;
+    ds::DataSet* tipuri;
+    wdg::DataSource* source;
+    QGroupBox* group;
+    wdg::DBEdit* edit;
+    wdg::DBLookupCombo* combo;
+    wdg::DBCheckBox* check;
+    QLineEdit* plain;
+};
+
+TEST(BaseFormFocus, TheFocusedFieldAndItsCaptionedGroupAreHighlightedUntilTheFocusLeaves)
+{
+    std::unique_ptr<FocusForm> f(CreateForm<FocusForm>());
+    f->HookDataControls(); // the controls were made after the creation handler
+    f->show();
+    QApplication::setActiveWindow(f.get());
+    const QString ownStyle = QStringLiteral("QLineEdit { color: navy; }");
+    auto focus = [&](QWidget* w) {
+        w->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), w) << "the platform gave the focus elsewhere";
+    };
+
+    focus(f->edit);
+    EXPECT_NE(f->edit->styleSheet(), ownStyle);
+    EXPECT_TRUE(f->group->font().bold());
+    EXPECT_FALSE(f->check->font().bold());
+
+    // Within the group the caption stays bold; the edit loses its frame.
+    focus(f->combo);
+    EXPECT_EQ(f->edit->styleSheet(), ownStyle);
+    EXPECT_TRUE(f->group->font().bold());
+
+    focus(f->check);
+    EXPECT_FALSE(f->group->font().bold());
+    EXPECT_TRUE(f->check->font().bold());
+
+    focus(f->plain);
+    EXPECT_FALSE(f->check->font().bold());
+    EXPECT_FALSE(f->plain->font().bold());
+    EXPECT_EQ(f->edit->styleSheet(), ownStyle);
+}
+
+TEST(BaseFormFocus, KeysOpenAClosedLookupList)
+{
+    std::unique_ptr<FocusForm> f(CreateForm<FocusForm>());
+    f->HookDataControls();
+    f->show();
+    auto popupShown = [&] { return f->combo->view()->isVisible(); };
+    auto press = [&](int key) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, key >= Qt::Key_A && key <= Qt::Key_Z ? QString(QChar(key)) : QString());
+        QApplication::sendEvent(f->combo, &e);
+        QApplication::processEvents();
+        return e.isAccepted();
+    };
+
+    // Enter and the arrows only open the list.
+    for (int key : {int(Qt::Key_Down), int(Qt::Key_Return), int(Qt::Key_Left)}) {
+        press(key);
+        EXPECT_TRUE(popupShown()) << key;
+        f->combo->hidePopup();
+        EXPECT_EQ(f->combo->keyValue().toInt(), 1) << "the key did not move the choice";
+    }
+    // A letter opens the list and searches with it.
+    press(Qt::Key_S);
+    EXPECT_TRUE(popupShown());
+    f->combo->hidePopup();
+
+    // A read-only combo keeps its list closed.
+    f->combo->setReadOnly(true);
+    press(Qt::Key_Down);
+    EXPECT_FALSE(popupShown());
 }
 
 #include "BaseFormTest.moc"

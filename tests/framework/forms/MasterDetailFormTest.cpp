@@ -4,15 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QToolBar>
 
 #include "framework/data/BOMasterDetail.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/FBODictionary.h"
+#include "framework/data/FormControl.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
+#include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FMasterDetail.h"
+#include "framework/forms/FShowQuery.h"
 #include "framework/forms/FPunctLucruPropriu.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -62,10 +70,47 @@ public:
     }
 };
 
+// A document form whose drags are recorded instead of run.
+class TFFDragDoc : public TFFFormDoc {
+    Q_OBJECT
+public:
+    using TFFFormDoc::TFFFormDoc;
+    int Drags = 0;
+    int LineAtDrag = 0;
+
+protected:
+    void StartDetailDrag() override
+    {
+        ++Drags;
+        LineAtDrag = BOMD()->Detail()->fieldByName(QStringLiteral("IdLinie"))->asInteger();
+    }
+};
+
+namespace attach {
+// Stands for an ordinary document object: attachments are keyed by the
+// document's IdSpatiu and IdDocument.
+class TFBODoc : public TFBOFormDoc {
+    Q_OBJECT
+public:
+    using TFBOFormDoc::TFBOFormDoc;
+};
+} // namespace attach
+
+class TFFAttachDoc : public TFFFormDoc {
+    Q_OBJECT
+public:
+    explicit TFFAttachDoc(QObject* owner = nullptr) : TFFFormDoc(owner)
+    {
+        BOControl()->SetBOClass(QStringLiteral("TFBODoc"));
+    }
+};
+
 } // namespace pv::test
 
 namespace {
 
+using pv::test::TFFAttachDoc;
+using pv::test::TFFDragDoc;
 using pv::test::TFFFormDoc;
 
 class MasterDetailFormTest : public pv::test::ProgramDbTest {
@@ -275,6 +320,153 @@ TEST_P(MasterDetailFormTest, ADocumentOpenedFromElsewhereIsReadOnlyWithItsAccoun
     EXPECT_TRUE(f->BOMD()->InDetail);
     EXPECT_EQ(docId(*f), 2);
     EXPECT_TRUE(f->DBGrid2()->readOnly());
+}
+
+TEST_P(MasterDetailFormTest, APressInTheLinesGridDragsTheClickedValue)
+{
+    std::unique_ptr<TFFDragDoc> f(CreateForm<TFFDragDoc>(&action));
+    f->BOMD()->Master()->open();
+    f->resize(800, 600);
+    f->show();
+    f->DBGrid1DblClick();
+    ASSERT_TRUE(f->InDetailView);
+    QApplication::processEvents();
+    wdg::DBGrid* g = f->DBGrid2();
+    ds::DataSet* d = f->BOMD()->Detail();
+    auto press = [&](Qt::MouseButton button, QPoint pos) {
+        d->first();
+        const QPointF global = g->viewport()->mapToGlobal(QPointF(pos));
+        QMouseEvent down(QEvent::MouseButtonPress, QPointF(pos), global, button, button, Qt::NoModifier);
+        QApplication::sendEvent(g->viewport(), &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(pos), global, button, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(g->viewport(), &up);
+    };
+    const QPoint secondText = g->visualRect(g->model()->index(1, 2)).center();
+    DragValue = QVariant();
+
+    press(Qt::LeftButton, secondText);
+    EXPECT_EQ(f->Drags, 0) << "dragging was not allowed";
+    EXPECT_FALSE(DragValue.isValid());
+
+    f->AllowDetailDrag = true;
+    press(Qt::RightButton, secondText);
+    EXPECT_EQ(f->Drags, 0);
+
+    // The lines move to the pressed row before the drag, which carries the
+    // pressed cell's value.
+    press(Qt::LeftButton, secondText);
+    EXPECT_EQ(f->Drags, 1);
+    EXPECT_EQ(f->LineAtDrag, 2);
+    EXPECT_EQ(DragValue.toString(), QStringLiteral("b"));
+
+    // Below the last row the drag starts with the value it had.
+    const QPoint below(secondText.x(), g->viewport()->height() - 2);
+    ASSERT_FALSE(g->indexAt(below).isValid());
+    press(Qt::LeftButton, below);
+    EXPECT_EQ(f->Drags, 2);
+    EXPECT_EQ(f->LineAtDrag, 1);
+    EXPECT_EQ(DragValue.toString(), QStringLiteral("b"));
+}
+
+TEST_P(MasterDetailFormTest, AttachmentsOfADocumentAreChosenAddedOpenedAndDeleted)
+{
+    QTemporaryDir repository;
+    const QString file = repository.filePath(QStringLiteral("factura 12.pdf"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("%PDF-1.4");
+    }
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv) values "
+                               "(5, 'Factura', 8, 1), (6, 'Veche', 8, 0)"));
+    db::Params path;
+    path.set(QStringLiteral("Path"), repository.path());
+    con.execute(QStringLiteral("insert into _C_TipDocPrimar (IdElemDic, FileRepositoryPath) values (5, :Path)"), path);
+    RegisterClass<pv::test::attach::TFBODoc>();
+    RegisterClass<TFFAttachDoc>();
+    std::unique_ptr<TFFAttachDoc> f(CreateForm<TFFAttachDoc>(&action));
+    f->BOMD()->Master()->open(); // on document (1, 1)
+    TFBODictionary dictionary;
+    dictionary.ConstructWithoutLogin();
+    auto* kind = new TBODocument(f->BO);
+    kind->setObjectName(QStringLiteral("BODocument"));
+    kind->SetIdTipTran(5);
+
+    QStringList foldersAsked, opened, pickCaptions;
+    QString chosenFile;
+    int pickResult = QDialog::Rejected;
+    std::function<void(TFFShowQuery&)> inPickList;
+    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString& dir) {
+        foldersAsked << dir;
+        return chosenFile;
+    });
+    TFFBaseForm::SetDocumentOpener([&](const QString& name) { opened << name; });
+    ScopedModalHook modal([&](QDialog& d) {
+        pickCaptions << d.windowTitle();
+        if (auto* list = qobject_cast<TFFShowQuery*>(&d); list && inPickList)
+            inPickList(*list);
+        return pickResult;
+    });
+    auto stored = [&] {
+        return con.scalar(QStringLiteral("select count(*) from _Atasamente where IdTipDocument = 5 and IdSpatiu = 1 "
+                                         "and IdDocument = 1")).toInt();
+    };
+
+    // None yet: straight to the file dialog in the type's folder; the file
+    // chosen is stored with its full path and opened.
+    chosenFile = file;
+    f->ShowAttachments();
+    EXPECT_TRUE(pickCaptions.isEmpty());
+    EXPECT_EQ(foldersAsked, QStringList{repository.path()});
+    ASSERT_EQ(stored(), 1);
+    EXPECT_EQ(con.scalar(QStringLiteral("select Link from _Atasamente")).toString(), file);
+    EXPECT_EQ(opened, QStringList{file});
+
+    // One stored: the pick list; OK opens the chosen row's file.
+    pickResult = QDialog::Accepted;
+    f->ShowAttachments();
+    ASSERT_EQ(pickCaptions.size(), 1);
+    EXPECT_EQ(pickCaptions[0], QStringLiteral("Alegeti un atasament! (ctr + Del pentru a sterge) sau \"Cancel\" "
+                                              "pentru a adauga un nou fisier."));
+    EXPECT_EQ(foldersAsked.size(), 1);
+    EXPECT_EQ(opened, (QStringList{file, file}));
+
+    // Cancel asks for a new file; choosing none adds nothing.
+    pickResult = QDialog::Rejected;
+    chosenFile.clear();
+    f->ShowAttachments();
+    EXPECT_EQ(foldersAsked.size(), 2);
+    EXPECT_EQ(stored(), 1);
+    EXPECT_EQ(opened.size(), 2);
+
+    // Ctrl+Del in the list deletes the row from the database at once.
+    inPickList = [](TFFShowQuery& list) {
+        int key = Qt::Key_Delete;
+        list.FormKeyDown(key, Qt::ControlModifier);
+    };
+    f->ShowAttachments();
+    EXPECT_EQ(stored(), 0);
+    inPickList = nullptr;
+
+    // Nothing at all for a document not saved yet, a type that is not in the
+    // list, or an object without a document kind.
+    const qsizetype asked = foldersAsked.size() + pickCaptions.size();
+    chosenFile = file;
+    ds::DataSet* master = f->BOMD()->Master();
+    master->edit();
+    master->fieldByName(QStringLiteral("IdDocument"))->clear();
+    f->ShowAttachments();
+    master->cancel();
+    kind->SetIdTipTran(6);
+    f->ShowAttachments();
+    delete kind;
+    f->ShowAttachments();
+    EXPECT_EQ(foldersAsked.size() + pickCaptions.size(), asked);
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from _Atasamente")).toInt(), 0);
+
+    TFFBaseForm::SetOpenFileQuestion({});
+    TFFBaseForm::SetDocumentOpener({});
 }
 
 PV_INSTANTIATE_DB_TEST(MasterDetailFormTest);
