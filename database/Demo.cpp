@@ -25,6 +25,10 @@ void loadRows(Connection& con, const QString& adminHash)
          params({{QStringLiteral("DeLa"), QDate(2020, 1, 1)}}));
     exec("insert into _PunctLucruPropriu (IdSpatiu, Nume, NumeDB, IdPunctLucru) values (1, 'Sediu central', null, null)");
 
+    // The locations of the ledger's set-up (keys chosen by hand).
+    exec("insert into _Locatie (IdSpatiu, IsActiv, Tip, Denumire) values "
+         "(1, 1, 'Sediu', 'Sediu central'), (2, 1, 'Depozit', 'Depozit Arad'), (3, 0, 'Magazin', 'Magazin Cluj')");
+
     // The current year and the one before, each with its twelve months open.
     const int year = con.serverTime().date().year();
     int idMonth = 0;

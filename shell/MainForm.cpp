@@ -37,6 +37,7 @@
 #include "framework/data/FilterClientDataset.h"
 #include "framework/data/ReportClientDataset.h"
 #include "framework/forms/FPunctLucruPropriu.h"
+#include "ledger/LedgerClasses.h"
 
 namespace pv {
 
@@ -753,6 +754,7 @@ void RegisterStartupClasses()
     RegisterFilterClientDatasetClasses();
     RegisterReportClientDatasetClasses();
     RegisterFrameworkFormsClasses();
+    RegisterLedgerClasses();
     // Ctrl+D on a grid shows its dataset in the viewer.
     InstallDataSetViewers();
 }

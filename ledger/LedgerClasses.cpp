@@ -1,0 +1,24 @@
+#include "ledger/LedgerClasses.h"
+
+#include "framework/data/ClassRegistry.h"
+#include "framework/data/Resource.h"
+#include "framework/forms/FPunctLucruPropriu.h"
+#include "ledger/BOLocatie.h"
+#include "ledger/FLocatie.h"
+
+// Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
+// at file scope.
+static void initLedgerResources() { Q_INIT_RESOURCE(ledger_bo); }
+
+namespace pv {
+
+void RegisterLedgerClasses()
+{
+    RegisterFrameworkFormsClasses();
+    initLedgerResources();
+    RescanResources();
+    RegisterClass<TFBOLocatie>();
+    RegisterClass<TFFLocatie>();
+}
+
+} // namespace pv

@@ -1,0 +1,353 @@
+// The locations list of the ledger's set-up on the demo company, both
+// engines: opened through the main window's command, read by name, edited,
+// checked, saved (a changed key finds its row by the old one), filtered, and
+// read-only without the right or away from the head office.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDialog>
+
+#include "database/Demo.h"
+#include "framework/data/FBODictionary.h"
+#include "framework/data/FilterClientDataset.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/QivError.h"
+#include "ledger/BOLocatie.h"
+#include "ledger/FLocatie.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataSource.h"
+#include "shell/MainForm.h"
+#include "tests/support/ProgramTest.h"
+
+using namespace pv;
+
+namespace {
+
+// The demo company with its administrator logged in (without the login
+// window) and the main window; the command under test is "acLocatie".
+class LocatieTest : public pv::test::ProgramDbTest {
+protected:
+    void SetUp() override
+    {
+        ProgramDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        RegisterStartupClasses();
+        pv::database::loadDemoCompany(programConnection(), QStringLiteral("Admin#Parola-1"));
+        m_previousRunner = SetModalRunner([this](QDialog* d) {
+            modals << QString::fromLatin1(d->metaObject()->className());
+            return int(QDialog::Rejected);
+        });
+    }
+    void TearDown() override
+    {
+        stopProgram();
+        SetModalRunner(std::move(m_previousRunner));
+        ProgramDbTest::TearDown();
+    }
+
+    void startProgram()
+    {
+        stopProgram();
+        m_dict = std::make_unique<TFBODictionary>();
+        m_dict->setProgramDir(programDir());
+        m_dict->ConstructWithoutLogin();
+        m_dict->UserId = 1;
+        m_main = std::make_unique<TMainForm>();
+    }
+    void stopProgram()
+    {
+        m_main.reset();
+        m_dict.reset();
+    }
+
+    // The list as the user opens it: the main window's command.
+    TFFLocatie* openFromMenu()
+    {
+        if (!m_main)
+            startProgram();
+        QAction* a = m_main->CatalogueAction(QStringLiteral("acLocatie"));
+        if (!a)
+            return nullptr;
+        a->trigger();
+        for (QWidget* w : m_main->ChildWindows())
+            if (auto* f = qobject_cast<TFFLocatie*>(w))
+                return f;
+        return nullptr;
+    }
+
+    void exec(const QString& sql) { programConnection().execute(sql); }
+    QVariant scalar(const QString& sql) { return programConnection().scalar(sql); }
+    // Every row of the table, in key order: "key|active|type|name".
+    QStringList table()
+    {
+        QStringList rows;
+        pv::db::Query q(&programConnection());
+        q.setSql(QStringLiteral("select IdSpatiu, IsActiv, Tip, Denumire from _Locatie order by IdSpatiu"));
+        q.open();
+        for (; !q.eof(); q.next())
+            rows << QStringLiteral("%1|%2|%3|%4")
+                        .arg(q.value(0).toInt())
+                        .arg(q.value(1).toInt())
+                        .arg(q.value(2).toString(), q.value(3).toString());
+        return rows;
+    }
+    static QStringList names(ds::DataSet* m)
+    {
+        QStringList out;
+        for (m->first(); !m->eof(); m->next())
+            out << m->fieldByName(QStringLiteral("Denumire"))->asString();
+        return out;
+    }
+
+    QStringList modals;
+    std::unique_ptr<TFBODictionary> m_dict;
+    std::unique_ptr<TMainForm> m_main;
+
+private:
+    ModalRunner m_previousRunner;
+};
+
+} // namespace
+
+TEST_P(LocatieTest, TheCommandOpensTheListOrderedByName)
+{
+    QStringList messages;
+    ScopedMessageHook hook([&](const MessageRequest& m) {
+        messages << m.text;
+        return MessageButton::Ok;
+    });
+    TFFLocatie* f = openFromMenu();
+    ASSERT_NE(f, nullptr) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(modals.isEmpty());
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Locatii"));
+    EXPECT_EQ(f->RightsLevel, 2);
+    ASSERT_NE(qobject_cast<TFBOLocatie*>(f->BO), nullptr);
+
+    ds::DataSet* m = f->dsMaster()->dataSet();
+    ASSERT_TRUE(m && m->isActive());
+    EXPECT_EQ(names(m), (QStringList{QStringLiteral("Depozit Arad"), QStringLiteral("Magazin Cluj"),
+                                     QStringLiteral("Sediu central")}));
+
+    // Columns in their order, the last a check box of 1 / 0.
+    wdg::DBGrid* g = f->DBGrid1();
+    EXPECT_FALSE(g->readOnly());
+    ASSERT_EQ(g->columns().count(), 4);
+    const QStringList fields{"IdSpatiu", "Denumire", "Tip", "IsActiv"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(g->columns().at(i)->fieldName(), fields[i]);
+    EXPECT_EQ(g->columns().at(3)->title(), QStringLiteral("Activ"));
+    auto* model = g->model();
+    auto checkState = [&](int row) { return model->index(row, 3).data(Qt::CheckStateRole).toInt(); };
+    EXPECT_EQ(checkState(0), int(Qt::Checked));   // Depozit Arad
+    EXPECT_EQ(checkState(1), int(Qt::Unchecked)); // Magazin Cluj
+
+    // A second use of the command brings the same window forward.
+    EXPECT_EQ(openFromMenu(), f);
+    EXPECT_EQ(m_main->ChildWindows().size(), 1);
+}
+
+TEST_P(LocatieTest, RowsAddedEditedAndDeletedAreSaved)
+{
+    TFFLocatie* f = openFromMenu();
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOLocatie*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+
+    // A new row starts active; its key is the one typed.
+    bo->AddMaster();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IsActiv"))->asInteger(), 1);
+    EXPECT_TRUE(m->fieldByName(QStringLiteral("IdSpatiu"))->isNull());
+    m->fieldByName(QStringLiteral("IdSpatiu"))->setValue(40);
+    m->fieldByName(QStringLiteral("Denumire"))->setValue(QStringLiteral("Punct Brasov"));
+    m->fieldByName(QStringLiteral("Tip"))->setValue(QStringLiteral("Magazin"));
+    m->post();
+
+    // The check box of the grid writes 0 when cleared.
+    ASSERT_TRUE(m->locate(QStringLiteral("IdSpatiu"), 2));
+    const QModelIndex active = f->DBGrid1()->model()->index(m->currentRow(), 3);
+    ASSERT_TRUE(f->DBGrid1()->model()->setData(active, int(Qt::Unchecked), Qt::CheckStateRole));
+    m->fieldByName(QStringLiteral("Denumire"))->setValue(QStringLiteral("Depozit Arad Nord"));
+    m->post();
+
+    ASSERT_TRUE(m->locate(QStringLiteral("IdSpatiu"), 3));
+    bo->DeleteMaster();
+
+    f->ActionList1Update();
+    ASSERT_TRUE(f->acSalveaza()->isEnabled());
+    f->acSalveaza()->trigger();
+    EXPECT_FALSE(bo->HasChanges());
+    EXPECT_EQ(table(), (QStringList{QStringLiteral("1|1|Sediu|Sediu central"),
+                                    QStringLiteral("2|0|Depozit|Depozit Arad Nord"),
+                                    QStringLiteral("40|1|Magazin|Punct Brasov")}));
+
+    // Re-read: the saved rows in name order.
+    f->acReciteste()->trigger();
+    EXPECT_EQ(names(m), (QStringList{QStringLiteral("Depozit Arad Nord"), QStringLiteral("Punct Brasov"),
+                                     QStringLiteral("Sediu central")}));
+}
+
+TEST_P(LocatieTest, ARowIsCheckedForKeyNameAndTypeInThatOrder)
+{
+    TFFLocatie* f = openFromMenu();
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOLocatie*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    bo->AddMaster();
+    struct Step {
+        const char* field;
+        QVariant value;
+        const char* refusal; // nullptr: the row posts
+    };
+    // Each value given in turn moves the refusal to the next check; a name
+    // or type of blanks is no name or type.
+    const Step steps[] = {
+        {"Tip", QStringLiteral("Depozit"), "Introduceti IdSpatiu-ul!"},
+        {"Denumire", QStringLiteral("Depozit Iasi"), "Introduceti IdSpatiu-ul!"},
+        {"IdSpatiu", 7, nullptr},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.field);
+        m->fieldByName(QString::fromLatin1(s.field))->setValue(s.value);
+        if (!s.refusal)
+            break;
+        try {
+            m->post();
+            FAIL() << "posted without " << s.refusal;
+        } catch (const EQivException& e) {
+            EXPECT_EQ(e.message(), QString::fromLatin1(s.refusal));
+        }
+    }
+    const std::pair<const char*, const char*> order[] = {
+        {"Denumire", "Introduceti Denumirea!"}, {"Tip", "Introduceti tipul!"}};
+    // With the key given: the name is asked before the type.
+    m->fieldByName(QStringLiteral("Denumire"))->setValue(QStringLiteral("   "));
+    m->fieldByName(QStringLiteral("Tip"))->clear();
+    for (const auto& [field, refusal] : order) {
+        SCOPED_TRACE(field);
+        try {
+            m->post();
+            FAIL() << "posted without " << refusal;
+        } catch (const EQivException& e) {
+            EXPECT_EQ(e.message(), QString::fromLatin1(refusal));
+        }
+        m->fieldByName(QString::fromLatin1(field))->setValue(QStringLiteral("Depozit Iasi"));
+    }
+    m->post();
+    f->acSalveaza()->trigger();
+    EXPECT_EQ(scalar(QStringLiteral("select Denumire from _Locatie where IdSpatiu = 7")).toString(),
+              QStringLiteral("Depozit Iasi"));
+}
+
+TEST_P(LocatieTest, ChangingTheKeyUpdatesTheRowFoundByItsOldKey)
+{
+    TFFLocatie* f = openFromMenu();
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* m = f->dsMaster()->dataSet();
+    ASSERT_TRUE(m->locate(QStringLiteral("IdSpatiu"), 2));
+    m->edit();
+    m->fieldByName(QStringLiteral("IdSpatiu"))->setValue(20);
+    m->fieldByName(QStringLiteral("Tip"))->setValue(QStringLiteral("Depozit mare"));
+    m->post();
+    f->acSalveaza()->trigger();
+    EXPECT_FALSE(f->BO->HasChanges());
+    EXPECT_EQ(table(), (QStringList{QStringLiteral("1|1|Sediu|Sediu central"),
+                                    QStringLiteral("3|0|Magazin|Magazin Cluj"),
+                                    QStringLiteral("20|1|Depozit mare|Depozit Arad")}));
+
+    // A key another row holds is refused by the database; nothing is
+    // written and the change stays to be put right.
+    QStringList errors;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        errors << r.text;
+        return MessageButton::Ok;
+    });
+    ASSERT_TRUE(m->locate(QStringLiteral("IdSpatiu"), 20));
+    m->edit();
+    m->fieldByName(QStringLiteral("IdSpatiu"))->setValue(1);
+    m->post();
+    EXPECT_ANY_THROW(f->BO->Save());
+    EXPECT_TRUE(f->BO->HasChanges());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Locatie")).toInt(), 3);
+    EXPECT_EQ(scalar(QStringLiteral("select Denumire from _Locatie where IdSpatiu = 1")).toString(),
+              QStringLiteral("Sediu central"));
+}
+
+TEST_P(LocatieTest, TheFilterOffersLocationAndType)
+{
+    TFFLocatie* f = openFromMenu();
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOLocatie*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    TFilterClientDataset* filter = bo->Filter();
+    ASSERT_NE(filter, nullptr);
+    ASSERT_EQ(filter->FilterFields()->Count(), 2);
+    EXPECT_EQ(filter->FilterFields()->Items(0)->DisplayName(), QStringLiteral("Locatie"));
+    EXPECT_EQ(filter->FilterFields()->Items(1)->DisplayName(), QStringLiteral("Tip"));
+
+    struct Case {
+        const char* field;
+        const char* operand;
+        const char* value;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        // Typed in any case, an apostrophe kept as text.
+        {"Tip", " = ", "depozit", {QStringLiteral("Depozit Arad")}},
+        {"Locatie", " like ", "s", {QStringLiteral("Sediu central")}},
+        {"Locatie", " like ", "o'", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        filter->ClearConditions();
+        filter->AddCondition(QString::fromLatin1(c.field), QString::fromLatin1(c.operand),
+                             QString::fromLatin1(c.value), QString::fromLatin1(c.value));
+        f->acReciteste()->trigger();
+        EXPECT_EQ(names(bo->Master()), c.expected);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Locatie")).toInt(), 3);
+}
+
+TEST_P(LocatieTest, WithoutTheRightOrAwayFromTheHeadOfficeTheListIsReadOnly)
+{
+    struct Case {
+        const char* name;
+        int idDrept;  // the administrators' level for the command: 3 "Vizualizare" (0), 5 "Total" (2)
+        const char* headOffice;
+        bool editable;
+    };
+    const Case cases[] = {
+        {"full right at the head office", 5, "1", true},
+        {"view right only", 3, "1", false},
+        {"not the head office", 5, "0", false},
+        {"head-office flag ignored", 5, "2", true},
+        {"view right, flag ignored", 3, "2", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("update _GrupXActiuneXDrept set IdDrept = %1 where IdActiune in "
+                            "(select IdActiune from _Actiune where DelphiTag = -500)")
+                 .arg(c.idDrept));
+        exec(QStringLiteral("update _Initializari set Valoare = '%1' where Nume = 'IsHeadOffice'")
+                 .arg(QString::fromLatin1(c.headOffice)));
+        startProgram();
+        TFFLocatie* f = openFromMenu();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->DBGrid1()->readOnly(), !c.editable);
+        // The grid refuses the check box as well when it may not edit.
+        ds::DataSet* m = f->dsMaster()->dataSet();
+        ASSERT_TRUE(m->locate(QStringLiteral("IdSpatiu"), 1));
+        const QModelIndex active = f->DBGrid1()->model()->index(m->currentRow(), 3);
+        EXPECT_EQ(f->DBGrid1()->model()->setData(active, int(Qt::Unchecked), Qt::CheckStateRole), c.editable);
+        if (c.editable)
+            f->BO->CancelChangesWithoutQuestion();
+    }
+}
+
+PV_INSTANTIATE_DB_TEST(LocatieTest);
