@@ -60,6 +60,11 @@ void loadRows(Connection& con, const QString& adminHash)
          params({{QStringLiteral("Parola"), adminHash}}));
     exec("insert into _Grup (IdGrup, Nume) values (1, 'Administratori')");
     exec("insert into _GrupXUtilizator (IdGrup, IdPersoana, IdSpatiu, AlegereLocatie) values (1, 1, 1, 1)");
+    // The administrator works at the head office from the first login, and
+    // finds the locations list among the recent commands of the File menu.
+    exec("insert into _PersonalParam (Name, IdPersoana, Valoare) values ('C_IdSpatiuLucru', 1, '1')");
+    exec("insert into _LatestMenus (IdPersoana, Meniu, Data, Caption) values (1, 'acLocatie', :Data, 'Locatii')",
+         params({{QStringLiteral("Data"), con.serverTime()}}));
 
     const QList<QPair<const char*, QString>> settings{
         {"HostIdFirma", QStringLiteral("1")},

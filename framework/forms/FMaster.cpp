@@ -35,6 +35,11 @@ void TFFMaster::FormCreate()
     TFFBusinessForm::FormCreate();
     if (auto* bo = qobject_cast<TFBOMaster*>(BO))
         m_dsMaster->setDataSet(bo->Master());
+    // The list is edited in place: Ctrl+Del deletes a row, as the object's
+    // own DeleteMaster would; a read-only grid (no rights) deletes nothing.
+    for (wdg::DBGrid* grid : findChildren<wdg::DBGrid*>())
+        if (grid->dataSource() == m_dsMaster)
+            grid->setCtrlDelDeletes(true);
     ApplyRights();
 }
 

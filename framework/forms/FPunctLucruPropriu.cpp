@@ -2,9 +2,12 @@
 
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/Resource.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/QivError.h"
 #include "framework/forms/BOPunctLucruPropriu.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataAwareControl.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
@@ -39,6 +42,12 @@ void RegisterFrameworkFormsClasses()
     RescanResources();
     RegisterClass<TFBOPunctLucruPropriu>();
     RegisterClass<TFFPunctLucruPropriu>();
+    // The data controls ask and report through the program's messages.
+    wdg::DataAwareControl::setConfirmHandler([](QWidget*, const QString& question) {
+        return TranslatedMessageDlg(question, MessageKind::Confirmation, MessageButtons::YesNo) == MessageButton::Yes;
+    });
+    wdg::DataAwareControl::setErrorHandler(
+        [](QWidget*, const QString& message) { ShowMessage(message, MessageKind::Error); });
 }
 
 } // namespace pv

@@ -1251,6 +1251,19 @@ void DBGrid::keyPressEvent(QKeyEvent* e)
             return;
         }
     }
+    if (e->key() == Qt::Key_Delete && e->modifiers() == Qt::ControlModifier && m_ctrlDelDeletes
+        && state() != QAbstractItemView::EditingState) {
+        ds::DataSet* d = dataSet();
+        if (d && d->isActive() && !m_readOnly && d->canModify() && !d->isEmpty()) {
+            try {
+                if (DataAwareControl::confirm(this, QStringLiteral("Delete record?")))
+                    d->deleteRecord();
+            } catch (const std::exception& ex) {
+                DataAwareControl::reportError(this, QString::fromUtf8(ex.what()));
+            }
+        }
+        return;
+    }
     if (e->key() == Qt::Key_Delete && e->modifiers() == Qt::NoModifier && currentIndex().isValid()
         && state() != QAbstractItemView::EditingState) {
         // Delete on a lookup cell clears its key.

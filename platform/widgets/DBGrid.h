@@ -165,6 +165,7 @@ class DBGrid : public QTableView {
     Q_PROPERTY(int frozenColumns READ frozenColumns WRITE setFrozenColumns)
     Q_PROPERTY(bool footerVisible READ footerVisible WRITE setFooterVisible)
     Q_PROPERTY(bool enterAsTab READ enterAsTab WRITE setEnterAsTab)
+    Q_PROPERTY(bool ctrlDelDeletes READ ctrlDelDeletes WRITE setCtrlDelDeletes)
 
 public:
     explicit DBGrid(QWidget* parent = nullptr);
@@ -195,6 +196,11 @@ public:
     void setFooterVisible(bool b);
     bool enterAsTab() const { return m_enterAsTab; }
     void setEnterAsTab(bool b) { m_enterAsTab = b; }
+    // Ctrl+Del deletes the current record of an editable grid after the
+    // question "Delete record?" (DataAwareControl::confirm). Off by default:
+    // forms whose rows are deleted through their own rules keep it off.
+    bool ctrlDelDeletes() const { return m_ctrlDelDeletes; }
+    void setCtrlDelDeletes(bool b) { m_ctrlDelDeletes = b; }
 
     // Sorts the dataset by the column's field (a lookup column by its key).
     void sortByColumn(int column, bool ascending);
@@ -270,6 +276,7 @@ private:
     QTableView* m_frozenView = nullptr;
     CellStyleHook m_styleHook;
     bool m_readOnly = false, m_alternate = false, m_footerVisible = false, m_enterAsTab = true;
+    bool m_ctrlDelDeletes = false;
     int m_tag = 0, m_frozen = 0, m_searchColumn = -1;
     bool m_syncing = false;
     bool m_applying = false;

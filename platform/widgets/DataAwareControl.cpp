@@ -14,6 +14,12 @@ DataAwareControl::ErrorHandler& errorHandlerSlot()
     static DataAwareControl::ErrorHandler handler;
     return handler;
 }
+
+DataAwareControl::ConfirmHandler& confirmHandlerSlot()
+{
+    static DataAwareControl::ConfirmHandler handler;
+    return handler;
+}
 } // namespace
 
 QString programNumberText(const ds::Field* field, const QString& text)
@@ -236,6 +242,23 @@ void DataAwareControl::reportError(QWidget* control, const QString& message)
         return;
     }
     qWarning("%s", qPrintable(message));
+}
+
+void DataAwareControl::setConfirmHandler(ConfirmHandler handler)
+{
+    confirmHandlerSlot() = std::move(handler);
+}
+
+bool DataAwareControl::confirm(QWidget* control, const QString& question)
+{
+    if (const auto& h = confirmHandlerSlot())
+        return h(control, question);
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+        && QGuiApplication::platformName() != QLatin1String("offscreen"))
+        return QMessageBox::question(control ? control->window() : nullptr, QString(), question,
+                                     QMessageBox::Yes | QMessageBox::No)
+               == QMessageBox::Yes;
+    return false;
 }
 
 } // namespace pv::wdg

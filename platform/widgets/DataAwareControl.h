@@ -64,6 +64,12 @@ public:
     using ErrorHandler = std::function<void(QWidget* control, const QString& message)>;
     static void setErrorHandler(ErrorHandler handler);
     static void reportError(QWidget* control, const QString& message);
+    // Asks a yes/no question before a control changes data on its own (the
+    // grid's delete); default: a question box on a screen, "no" offscreen.
+    // Forms route it into the program's message hook.
+    using ConfirmHandler = std::function<bool(QWidget* control, const QString& question)>;
+    static void setConfirmHandler(ConfirmHandler handler);
+    static bool confirm(QWidget* control, const QString& question);
 
 protected:
     // Shows the field's value (field may be nullptr: show blank).

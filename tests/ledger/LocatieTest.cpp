@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QDialog>
 
 #include "database/Demo.h"
@@ -175,8 +177,18 @@ TEST_P(LocatieTest, RowsAddedEditedAndDeletedAreSaved)
     m->fieldByName(QStringLiteral("Denumire"))->setValue(QStringLiteral("Depozit Arad Nord"));
     m->post();
 
+    // The user deletes a row with Ctrl+Del in the grid, after the question.
     ASSERT_TRUE(m->locate(QStringLiteral("IdSpatiu"), 3));
-    bo->DeleteMaster();
+    QStringList asked;
+    ScopedMessageHook yes([&](const MessageRequest& r) {
+        asked << r.text;
+        return MessageButton::Yes;
+    });
+    wdg::DBGrid* g = f->DBGrid1();
+    g->setCurrentIndex(g->model()->index(m->currentRow(), 1));
+    QKeyEvent ctrlDel(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::sendEvent(g, &ctrlDel);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Delete record?")});
 
     f->ActionList1Update();
     ASSERT_TRUE(f->acSalveaza()->isEnabled());

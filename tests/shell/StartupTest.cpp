@@ -134,9 +134,15 @@ TEST_P(StartupTest, StartUpOrderThenTheMainWindowWithTheAdministratorsActions)
         ASSERT_NE(partners, nullptr);
         EXPECT_TRUE(partners->isVisible());
         EXPECT_EQ(main.statusPanel(2), QStringLiteral("Administrator"));
-        // A chosen location shows its name.
-        if (shown.contains(QStringLiteral("pv::TFFChangeLocatie")))
-            EXPECT_FALSE(main.statusPanel(0).isEmpty());
+        // The administrator's working location shows its name.
+        EXPECT_EQ(main.statusPanel(0), QStringLiteral("Sediu central"));
+        // The recent commands of the File menu open their screens.
+        auto* recent = main.findChild<QAction*>(QStringLiteral("v_acLocatie"));
+        ASSERT_NE(recent, nullptr);
+        EXPECT_EQ(recent->text(), QStringLiteral("Locatii"));
+        recent->trigger();
+        ASSERT_EQ(main.ChildWindows().size(), 1);
+        EXPECT_STREQ(main.ChildWindows().first()->metaObject()->className(), "pv::TFFLocatie");
         // The splash is gone when the main window shows.
         EXPECT_EQ(FFSplash(), nullptr);
         // A picture of the window for a look by eye, when asked for.

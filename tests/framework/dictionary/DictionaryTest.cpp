@@ -549,7 +549,8 @@ TEST_P(DictionaryTest, DisabledModulesAndRecentCommands)
     invoices->trigger();
     login->trigger();
     EXPECT_EQ(ran, 2);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _LatestMenus where IdPersoana = 1")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _LatestMenus where IdPersoana = 1 "
+                                    "and Meniu in ('acFacturi', 'acLogin')")).toInt(), 1);
     EXPECT_EQ(scalar(QStringLiteral("select Caption from _LatestMenus where Meniu = 'acFacturi'")).toString(),
               QStringLiteral("Facturi"));
     ASSERT_NE(m_host.file()->findChild<QAction*>(QStringLiteral("v_acFacturi")), nullptr);

@@ -220,6 +220,37 @@ TEST_F(GridTest, KeysInsertAppendAndCancelRows)
     EXPECT_EQ(ds.state(), ds::DataSetState::Browse);
 }
 
+TEST_F(GridTest, CtrlDelDeletesTheCurrentRowOnlyWhenAllowedAndConfirmed)
+{
+    QStringList asked;
+    bool answer = false;
+    DataAwareControl::setConfirmHandler([&](QWidget*, const QString& q) {
+        asked << q;
+        return answer;
+    });
+    const QString second = text(1, 1);
+    auto ctrlDel = [&] {
+        grid.setCurrentIndex(grid.model()->index(1, 1));
+        QTest::keyClick(&grid, Qt::Key_Delete, Qt::ControlModifier);
+    };
+
+    ctrlDel(); // not a grid that deletes
+    EXPECT_TRUE(asked.isEmpty());
+    grid.setCtrlDelDeletes(true);
+    ctrlDel(); // "no" keeps the row
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Delete record?")});
+    EXPECT_EQ(grid.model()->rowCount(), 3);
+    answer = true;
+    ctrlDel();
+    EXPECT_EQ(grid.model()->rowCount(), 2);
+    EXPECT_NE(text(1, 1), second);
+    grid.setReadOnly(true);
+    ctrlDel();
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(grid.model()->rowCount(), 2);
+    DataAwareControl::setConfirmHandler({});
+}
+
 TEST_F(GridTest, RowColourHookAndAlternateRows)
 {
     grid.setAlternateRowColors(true);
