@@ -1,7 +1,6 @@
 #include "platform/widgets/DBNavigator.h"
 
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QStyle>
 
 #include "platform/widgets/DataAwareControl.h"
@@ -127,8 +126,7 @@ void DBNavigator::run(Button b)
                 if (confirmDeleteHook)
                     yes = confirmDeleteHook(this);
                 else
-                    yes = QMessageBox::question(window(), QString(), QStringLiteral("Delete record?"))
-                        == QMessageBox::Yes;
+                    yes = DataAwareControl::confirm(this, QStringLiteral("Delete record?"));
                 if (!yes)
                     return;
             }

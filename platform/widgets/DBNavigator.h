@@ -40,8 +40,8 @@ public:
     // error handler); false when the button is disabled.
     bool click(Button b);
 
-    // Asked before a delete when confirmDelete is set (default: a question
-    // box "Delete record?"); tests and forms install their own.
+    // Asked before a delete when confirmDelete is set (default: the
+    // controls' question "Delete record?", DataAwareControl::confirm).
     std::function<bool(QWidget* parent)> confirmDeleteHook;
 
 signals:
