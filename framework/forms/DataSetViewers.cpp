@@ -289,6 +289,7 @@ void ShowDataSetCX(ds::DataSet* DataSet, QWidget* Parent, const QString& Caption
     viewer->dsObject->setDataSet(DataSet);
     viewer->setWindowTitle(Caption);
     viewer->setWindowState(WindowState);
+    centreOnScreen(*viewer);
     if (Parent) {
         viewer->setParent(Parent, Qt::Widget);
         viewer->hide();

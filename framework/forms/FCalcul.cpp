@@ -4,6 +4,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSet>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -23,7 +25,9 @@ TFFCalcul::ValueType valueTypeOf(ds::FieldType t)
 {
     using F = ds::FieldType;
     switch (t) {
-    case F::SmallInt: case F::Integer: return TFFCalcul::ValueType::Integer;
+    // Whole numbers of any width: ids and counts come as 64-bit integers
+    // from some servers.
+    case F::SmallInt: case F::Integer: case F::LargeInt: return TFFCalcul::ValueType::Integer;
     case F::Float: case F::Money: return TFFCalcul::ValueType::Float;
     case F::String: return TFFCalcul::ValueType::String;
     default: return TFFCalcul::ValueType::Default;
@@ -79,6 +83,8 @@ TFFCalcul::TFFCalcul(QWidget* parent) : QDialog(parent)
 
     connect(Grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TFFCalcul::SelectionChanged);
     TranslateForm(this);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 void TFFCalcul::LoadFromGrid()
@@ -175,7 +181,11 @@ double TFFCalcul::SelectedSum() const
     double sum = 0;
     for (int r : rows)
         for (int c : cols) {
-            if (m_types[std::size_t(c)] == ValueType::String)
+            // Only number columns add up: the other columns hold the text
+            // their field shows (a date, a formatted value, a memo), which
+            // is no number even when it looks like one.
+            const ValueType type = m_types[std::size_t(c)];
+            if (type != ValueType::Integer && type != ValueType::Float)
                 continue;
             const QTableWidgetItem* item = Grid->item(r, c);
             const QVariant v = item ? item->data(Qt::DisplayRole) : QVariant();

@@ -26,7 +26,9 @@ namespace pv {
 class TFFCalcul : public QDialog {
     Q_OBJECT
 public:
-    // The kind of values a column holds; the sum skips String columns.
+    // The kind of values a column holds. Default columns keep the text their
+    // field shows, as String columns do; only Integer and Float columns add
+    // to the sum.
     enum class ValueType { Default, Integer, Float, String };
 
     explicit TFFCalcul(QWidget* parent = nullptr);
@@ -44,8 +46,7 @@ public:
 
     int SelectedRowCount() const;
     int SelectedColumnCount() const;
-    // The non-null values of every selected row and selected column that is
-    // not a String column.
+    // The non-null values of every selected row and selected number column.
     double SelectedSum() const;
     ValueType ColumnValueType(int column) const { return m_types.at(std::size_t(column)); }
 

@@ -2,6 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "framework/data/QivError.h"
@@ -32,6 +34,9 @@ TFFShowAsync::TFFShowAsync(QWidget* parent)
     // OK closes the window, which frees itself.
     connect(btnOK, &QPushButton::clicked, this, &QWidget::close);
     TranslateForm(this);
+    // Centred on the desktop, not on the window that asked for it.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 TFFShowAsync::~TFFShowAsync()

@@ -337,6 +337,27 @@ int TDTDBTreeView::probeRow(const QString& key) const
     }
 }
 
+int TDTDBTreeView::linkedRow(const QString& key) const
+{
+    ds::DataSet* d = LinkedDataSet();
+    if (!d || !d->isActive())
+        return -1;
+    QList<ds::Field*> fields;
+    QVariantList values;
+    const QStringList names = parts(m_fields.KeyFieldName), texts = key.split(QLatin1Char(';'));
+    if (names.size() != texts.size())
+        return -1;
+    try {
+        for (int i = 0; i < names.size(); ++i) {
+            fields << d->fieldByName(names[i]);
+            values << texts[i];
+        }
+        return d->findRow(fields, values);
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
 const QSet<QString>& TDTDBTreeView::parentKeys()
 {
     if (m_parentKeysDirty && m_probe) {
@@ -671,7 +692,9 @@ void TDTDBTreeView::DataSetChanged()
     // The focused node whose record is gone: focus a sibling or the parent.
     if (QTreeWidgetItem* focused = currentItem()) {
         const QString key = NodeKey(focused);
-        if (probeRow(key) < 0) {
+        // Gone from the linked dataset: deleted, or no longer passing its
+        // filter (the tree shows the rows the dataset shows).
+        if (linkedRow(key) < 0) {
             QTreeWidgetItem* parent = focused->parent();
             const int at = parent ? parent->indexOfChild(focused) : indexOfTopLevelItem(focused);
             const int siblings = parent ? parent->childCount() : topLevelItemCount();
@@ -787,8 +810,68 @@ void TDTDBTreeView::onFieldChanged(ds::Field* f)
         } catch (const std::exception&) {
         }
     }
+    // A new parent typed into the record (or set by a drop) moves its node
+    // at once; a cancel moves it back, a post keeps it there.
+    if (f && d->state() == ds::DataSetState::Edit
+        && parts(m_fields.ParentFieldName).contains(f->fieldName(), Qt::CaseInsensitive)) {
+        try {
+            followParentEdit();
+        } catch (const std::exception&) {
+        }
+    }
     if (d->state() == ds::DataSetState::Browse)
         scheduleChange();
+}
+
+void TDTDBTreeView::followParentEdit()
+{
+    ds::DataSet* d = LinkedDataSet();
+    const QString key = recordKey(*d, m_fields.KeyFieldName);
+    QTreeWidgetItem* node = m_nodes.value(key);
+    if (!node)
+        return;
+    const QString parent = recordKey(*d, m_fields.ParentFieldName);
+    if (parent == node->data(0, ParentRole).toString())
+        return;
+    const bool toRoot = parentMatches(parent, m_fields.ParentOfRootValue);
+    QTreeWidgetItem* newParent = toRoot ? nullptr : m_nodes.value(parent);
+    for (QTreeWidgetItem* p = newParent; p; p = p->parent())
+        if (p == node)
+            return; // under its own branch: it would hang from itself
+    Updating u(m_updating);
+    if (!toRoot && !newParent) {
+        // The new parent is not loaded: the node shows when it is.
+        removeNode(node);
+        return;
+    }
+    if (newParent && !newParent->data(0, LoadedRole).toBool()) {
+        // Its other children first: they come from the stored rows, where
+        // the record under edit still hangs from its old parent.
+        loadChildren(newParent);
+    }
+    QTreeWidgetItem* oldParent = node->parent();
+    if (oldParent) {
+        oldParent->removeChild(node);
+        if (oldParent->childCount() == 0) {
+            oldParent->setData(0, HasChildrenRole, false);
+            oldParent->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+            updateImages(oldParent);
+        }
+    } else {
+        takeTopLevelItem(indexOfTopLevelItem(node));
+    }
+    if (newParent) {
+        newParent->addChild(node);
+        newParent->setData(0, HasChildrenRole, true);
+        newParent->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        updateImages(newParent);
+        newParent->setExpanded(true);
+    } else {
+        addTopLevelItem(node);
+    }
+    node->setData(0, ParentRole, parent);
+    setCurrentItem(node);
+    m_focusedKey = key;
 }
 
 void TDTDBTreeView::setNodeText(QTreeWidgetItem* node, const QString& text)
@@ -850,7 +933,7 @@ bool TDTDBTreeView::MoveNode(QTreeWidgetItem* node, QTreeWidgetItem* target)
     if (OnConfirmMove)
         yes = OnConfirmMove(question);
     else
-        yes = QMessageBox::question(window(), QStringLiteral("Question"), question) == QMessageBox::Yes;
+        yes = DataAwareControl::confirm(this, question); // the program's question box
     if (!yes)
         return false;
     try {

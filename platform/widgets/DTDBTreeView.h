@@ -91,7 +91,8 @@ public:
     std::function<void(ds::DataSet& cursor, QVariant& value)> OnGetHasChildren;
     // Called when the user renamed a node; when set, the tree writes nothing.
     std::function<void(TDTDBTreeView& tree, QTreeWidgetItem* node, const QString& text)> OnNewText;
-    // Asked before moving a node under another; default: a question box.
+    // Asked before moving a node under another; default: the controls'
+    // question (DataAwareControl::confirm).
     std::function<bool(const QString& question)> OnConfirmMove;
     // Shows an information (a record whose parent is missing); default: a box.
     std::function<void(const QString& text)> OnInformation;
@@ -151,6 +152,8 @@ private:
     void onScrolled();
     void onDataChanged();
     void onFieldChanged(ds::Field* f);
+    // Moves the node of the record under edit under its new parent's node.
+    void followParentEdit();
     void setNodeText(QTreeWidgetItem* node, const QString& text);
     void updateImages(QTreeWidgetItem* node);
     bool fieldsValid() const;
@@ -159,6 +162,8 @@ private:
     QString recordParent(ds::DataSet& d, int row) const;
     QString rowKey(ds::DataSet& d, int row, const QString& fieldNames) const;
     int probeRow(const QString& key) const;
+    // The visible row of the linked dataset holding the key, -1 when none.
+    int linkedRow(const QString& key) const;
     const QSet<QString>& parentKeys();
     void scheduleChange();
     void applyParentChange();

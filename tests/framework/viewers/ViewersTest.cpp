@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -302,6 +303,30 @@ TEST(CalculatorTest, CopiesFieldColumnsAndSumsTheSelection)
     EXPECT_EQ(calc.lblSelectedRows->text(), "3");
     EXPECT_EQ(calc.lblSelectedColumns->text(), "3");
     EXPECT_DOUBLE_EQ(calc.SelectedSum(), 1.5 + 4.0 + 1 + 2 + 3);
+}
+
+TEST(CalculatorTest, OnlyNumberColumnsAddUp)
+{
+    // A memo that reads like a number and a date keep their shown text and
+    // add nothing; a 64-bit integer column is a number column.
+    auto data = MakeData({{"Nota", FieldType::Memo}, {"Data", FieldType::Date}, {"Id", FieldType::LargeInt}},
+                         {{"12", QDate(2024, 3, 1), 7}, {"30", QDate(2024, 3, 2), 8}});
+    wdg::DataSource src(data.get());
+    wdg::DBGrid grid;
+    grid.setDataSource(&src);
+    grid.columns().add("Nota", "Nota");
+    grid.columns().add("Data", "Data");
+    grid.columns().add("Id", "Id");
+
+    TFFCalcul calc;
+    calc.SourceGrid = &grid;
+    calc.LoadFromGrid();
+    ASSERT_EQ(calc.Grid->columnCount(), 3);
+    EXPECT_EQ(calc.ColumnValueType(0), TFFCalcul::ValueType::Default);
+    EXPECT_EQ(calc.ColumnValueType(2), TFFCalcul::ValueType::Integer);
+    calc.Grid->selectAll();
+    EXPECT_EQ(calc.lblSelectedCells->text(), "6");
+    EXPECT_DOUBLE_EQ(calc.SelectedSum(), 15.0);
 }
 
 TEST(EditFieldTest, TypedTextReachesTheFieldOnClose)

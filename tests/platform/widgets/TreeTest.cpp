@@ -160,9 +160,82 @@ TEST_F(TreeTest, DropAsksAndLeavesTheNewParentPendingNeverUnderItsOwnBranch)
     EXPECT_EQ(ds.state(), ds::DataSetState::Edit); // left for the form to save
     EXPECT_EQ(id(), 5);
     EXPECT_EQ(ds.fieldByName(QStringLiteral("IdP"))->asInteger(), 1);
+    // The node shows under its new parent while the edit is pending.
+    EXPECT_EQ(tree.NodeByKey(QStringLiteral("5"))->parent(), active);
+    EXPECT_EQ(tree.topLevelItemCount(), 1);
+    EXPECT_EQ(current(), QStringLiteral("5"));
+
+    // Cancelled: back at the top level.
+    ds.cancel();
+    settle();
+    ASSERT_NE(tree.NodeByKey(QStringLiteral("5")), nullptr);
+    EXPECT_EQ(tree.NodeByKey(QStringLiteral("5"))->parent(), nullptr);
+    EXPECT_EQ(tree.topLevelItemCount(), 2);
+
+    // Moved again and saved: it stays there.
+    EXPECT_TRUE(tree.MoveNode(tree.NodeByKey(QStringLiteral("5")), active));
     ds.post();
     settle();
+    ASSERT_NE(tree.NodeByKey(QStringLiteral("5")), nullptr);
     EXPECT_EQ(tree.NodeByKey(QStringLiteral("5"))->parent(), tree.NodeByKey(QStringLiteral("1")));
+    EXPECT_EQ(tree.topLevelItemCount(), 1);
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
+
+    // Without a handler of its own the tree asks the controls' question.
+    tree.OnConfirmMove = nullptr;
+    QStringList asked;
+    DataAwareControl::setConfirmHandler([&](QWidget*, const QString& q) { asked << q; return false; });
+    EXPECT_FALSE(tree.MoveNode(tree.NodeByKey(QStringLiteral("4")), tree.NodeByKey(QStringLiteral("5"))));
+    DataAwareControl::setConfirmHandler({});
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Move node Terenuri into node Pasive?")});
+    EXPECT_EQ(ds.state(), ds::DataSetState::Browse);
+}
+
+TEST(CompositeKeyTreeTest, EveryKeyPartSelectsTheChildrenAndAnEmptyPartNone)
+{
+    ds::DataSet d;
+    for (const char* n : {"A", "B", "PA", "PB"})
+        d.addFieldDef(QLatin1String(n), ds::FieldType::Integer);
+    d.addFieldDef(QStringLiteral("Nume"), ds::FieldType::String, 20);
+    d.createDataSet();
+    d.appendRecord({1, 1, 0, 0, QStringLiteral("Unu")});
+    d.appendRecord({1, 2, 0, 0, QStringLiteral("Doi")});
+    d.appendRecord({2, QVariant(), 0, 0, QStringLiteral("Fara B")});
+    d.appendRecord({5, 1, 1, 1, QStringLiteral("Sub unu")});
+    d.appendRecord({6, 1, 1, 2, QStringLiteral("Sub doi")});
+    d.appendRecord({7, 1, 2, 9, QStringLiteral("Sub fara B")});
+    d.first();
+    DataSource s(&d);
+    pv::wdg::test::CapturedErrors errors;
+    TDTClientTree tree;
+    tree.OnInformation = [](const QString&) {};
+    tree.SetDBTreeFields({QStringLiteral("A;B"), QStringLiteral("PA;PB"), QStringLiteral("Nume"), QString(),
+                          QStringLiteral("0;0")});
+    tree.SetDataSource(&s);
+    ASSERT_TRUE(tree.isLive());
+    ASSERT_EQ(tree.topLevelItemCount(), 3);
+    EXPECT_EQ(tree.NodeKey(tree.currentItem()), QStringLiteral("1;1"));
+
+    // Both parts count: each of the two "1" roots gets only its own child.
+    auto childTexts = [&](const QString& key) {
+        QTreeWidgetItem* n = tree.NodeByKey(key);
+        QStringList texts;
+        if (!n)
+            return QStringList{QStringLiteral("<no node>")};
+        n->setExpanded(true);
+        for (int i = 0; i < n->childCount(); ++i)
+            texts << n->child(i)->text(0);
+        return texts;
+    };
+    EXPECT_EQ(childTexts(QStringLiteral("1;1")), QStringList{QStringLiteral("Sub unu")});
+    EXPECT_EQ(childTexts(QStringLiteral("1;2")), QStringList{QStringLiteral("Sub doi")});
+    // A key with an empty part filters on the other part only.
+    EXPECT_EQ(childTexts(QStringLiteral("2;")), QStringList{QStringLiteral("Sub fara B")});
+
+    // The dataset follows the focus on a composite key.
+    tree.setCurrentItem(tree.NodeByKey(QStringLiteral("6;1")));
+    EXPECT_EQ(d.fieldByName(QStringLiteral("Nume"))->asString(), QStringLiteral("Sub doi"));
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(TreeTest, RenameWritesTheListFieldAndEditsShowInTheNode)
@@ -189,6 +262,19 @@ TEST_F(TreeTest, ChildrenKeepTheLinkedFilterAndTextKeysAreQuoted)
     tree.topLevelItem(0)->setExpanded(true);
     ASSERT_EQ(tree.topLevelItem(0)->childCount(), 1);
     EXPECT_EQ(tree.topLevelItem(0)->child(0)->text(0), QStringLiteral("Imobilizari"));
+
+    // A record that leaves the filter leaves the tree: its previous sibling
+    // takes the focus and the dataset.
+    ASSERT_TRUE(ds.locate(QStringLiteral("Id"), 5));
+    settle();
+    ds.edit();
+    ds.fieldByName(QStringLiteral("Nume"))->setAsString(QStringLiteral("Stocuri"));
+    ds.post();
+    settle();
+    EXPECT_EQ(tree.NodeByKey(QStringLiteral("5")), nullptr);
+    EXPECT_EQ(tree.topLevelItemCount(), 1);
+    EXPECT_EQ(current(), QStringLiteral("1"));
+    EXPECT_EQ(id(), 1);
 
     // Keys that are texts with quotes in them still select their children.
     ds::DataSet t;
