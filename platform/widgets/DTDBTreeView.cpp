@@ -75,8 +75,13 @@ TDTDBTreeView::TDTDBTreeView(QWidget* parent) : QTreeWidget(parent)
             DataAwareControl::reportError(this, QString::fromUtf8(e.what()));
         }
     });
-    connect(this, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* cur) { onCurrentItemChanged(cur); });
+    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* cur, QTreeWidgetItem* prev) {
+        // The node that lost the focus shows its normal image again (not
+        // while the tree removes nodes: the previous one may be going).
+        if (prev && !m_updating)
+            updateImages(prev);
+        onCurrentItemChanged(cur);
+    });
     connect(this, &QTreeWidget::itemChanged, this, &TDTDBTreeView::onItemChanged);
 }
 

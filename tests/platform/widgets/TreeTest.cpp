@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPixmap>
 
 #include "platform/widgets/DTClientTree.h"
 #include "tests/platform/widgets/WidgetFixtures.h"
@@ -99,6 +100,34 @@ TEST_F(TreeTest, FocusAndCurrentRecordFollowEachOther)
     tree.SelectFirstRoot();
     EXPECT_EQ(id(), 1);
     EXPECT_EQ(current(), QStringLiteral("1"));
+}
+
+TEST_F(TreeTest, ImagesFollowChildrenAndFocus)
+{
+    // Four icons told apart by their colour; the forms' indexes 0, 2, 1, 3.
+    for (const QColor c : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue), QColor(Qt::yellow)}) {
+        QPixmap p(4, 4);
+        p.fill(c);
+        tree.Images << QIcon(p);
+    }
+    tree.DBTreeImages() = {0, 2, 1, 3};
+    tree.Activate();
+    auto imageOf = [&](const QString& key) {
+        const QIcon icon = tree.NodeByKey(key)->icon(0);
+        for (int i = 0; i < tree.Images.size(); ++i)
+            if (icon.cacheKey() == tree.Images[i].cacheKey())
+                return i;
+        return -1;
+    };
+    EXPECT_EQ(imageOf(QStringLiteral("1")), 1); // focused, with children
+    EXPECT_EQ(imageOf(QStringLiteral("5")), 2); // no children
+
+    tree.setCurrentItem(tree.NodeByKey(QStringLiteral("5")));
+    EXPECT_EQ(imageOf(QStringLiteral("5")), 3);
+    EXPECT_EQ(imageOf(QStringLiteral("1")), 0); // lost the focus: the normal image again
+    ASSERT_TRUE(ds.locate(QStringLiteral("Id"), 1));
+    EXPECT_EQ(imageOf(QStringLiteral("1")), 1);
+    EXPECT_EQ(imageOf(QStringLiteral("5")), 2);
 }
 
 TEST_F(TreeTest, FollowsInsertsDeletionsAndParentChangesOfTheDataset)
