@@ -267,6 +267,23 @@ TEST(CompositeKeyTreeTest, EveryKeyPartSelectsTheChildrenAndAnEmptyPartNone)
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(TreeTest, DropOnACollapsedNodeLoadsItsChildrenFirst)
+{
+    QTreeWidgetItem* active = tree.NodeByKey(QStringLiteral("1"));
+    ASSERT_EQ(active->childCount(), 0); // never expanded
+    EXPECT_TRUE(tree.MoveNode(tree.NodeByKey(QStringLiteral("5")), active));
+    ASSERT_EQ(active->childCount(), 3);
+    EXPECT_TRUE(active->isExpanded());
+    EXPECT_EQ(tree.NodeByKey(QStringLiteral("5"))->parent(), active);
+    ds.post();
+    settle();
+    active->setExpanded(false);
+    active->setExpanded(true);
+    EXPECT_EQ(active->childCount(), 3);
+    EXPECT_EQ(tree.NodeByKey(QStringLiteral("5"))->parent(), active);
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(TreeTest, RenameWritesTheListFieldAndEditsShowInTheNode)
 {
     QTreeWidgetItem* pasive = tree.topLevelItem(1);
