@@ -1,6 +1,7 @@
 #include "framework/forms/FBusinessForm.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFileInfo>
 #include <QTimer>
 #include <QToolBar>
@@ -177,6 +178,13 @@ void TFFBusinessForm::FormCreate()
 }
 
 void TFFBusinessForm::FormActivate() {}
+
+void TFFBusinessForm::changeEvent(QEvent* event)
+{
+    TFFBaseForm::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && IsConstructed())
+        RunShowingErrors([this] { FormActivate(); });
+}
 
 // --- virtual operations
 

@@ -87,6 +87,7 @@ public:
     void FormCreate() override;
     bool FormCloseQuery() override;
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    // Runs each time the form becomes the active window; empty here.
     virtual void FormActivate();
 
     Q_INVOKABLE virtual void acSalveazaExecute();
@@ -105,6 +106,7 @@ public:
     bool ToolBar1Showing() const;
 
 protected:
+    void changeEvent(QEvent* event) override;
     // Ends silently (the silent abort) when the action is hidden.
     static void RequireVisible(QAction* action);
     // Runs a configured key: matches `Key` against the key of `name`.

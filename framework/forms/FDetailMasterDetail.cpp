@@ -1,6 +1,7 @@
 #include "framework/forms/FDetailMasterDetail.h"
 
 #include <QAction>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -56,6 +57,22 @@ TFFDetailMasterDetail::TFFDetailMasterDetail(QObject* owner, TFBOMasterDetailDet
     m_acCancel = make("acCancel", "Renunta");
     hl->addWidget(tb);
     pl->addWidget(header);
+    // The enabled states follow the business object, like an action list's
+    // update: after each action and while the editor shows.
+    auto update = [this] {
+        try {
+            ActionList1Update();
+        } catch (...) {
+        }
+    };
+    for (QAction* a : {m_acAdd, m_acModify, m_acDelete, m_acClose, m_acCancel})
+        connect(a, &QAction::triggered, this, update, Qt::QueuedConnection);
+    m_updateTimer = new QTimer(this);
+    m_updateTimer->setInterval(250);
+    connect(m_updateTimer, &QTimer::timeout, this, [this, update] {
+        if (isVisible())
+            update();
+    });
     m_grid = new wdg::DBGrid(m_pnlDetail);
     m_grid->setObjectName(QStringLiteral("DBGrid2"));
     m_grid->setDataSource(m_dsDetailDetail);
@@ -79,6 +96,17 @@ void TFFDetailMasterDetail::FormCreate()
     append(m_acModify, "VK_btnVeziDetaliu");
     append(m_acAdd, "VK_btnInsert");
     append(m_acClose, "VK_btnInchide");
+    m_updateTimer->start();
+}
+
+void TFFDetailMasterDetail::FormShow()
+{
+    TFFBaseForm::FormShow();
+    try {
+        ActionList1Update();
+    } catch (...) {
+        // A state that cannot be read leaves the buttons as they were.
+    }
 }
 
 void TFFDetailMasterDetail::setEditable(bool editable)

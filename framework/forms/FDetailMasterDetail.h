@@ -7,6 +7,8 @@
 #include "framework/data/BOMasterDetailDetail.h"
 #include "framework/forms/FBaseForm.h"
 
+class QTimer;
+
 namespace pv::wdg {
 class DataSource;
 class DBGrid;
@@ -38,9 +40,13 @@ public:
     int execModal() override;
 
     void FormCreate() override;
+    void FormShow() override;
     bool FormCloseQuery() override;
     void FormClose(TCloseAction& Action) override;
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    // The enabled state of Sterge, Adauga and Modifica, from the business
+    // object; run when the editor shows, after every action and on a timer
+    // while it shows.
     void ActionList1Update();
 
     Q_INVOKABLE void acAddExecute();
@@ -61,6 +67,7 @@ private:
     QAction* m_acDelete = nullptr;
     QAction* m_acClose = nullptr;
     QAction* m_acCancel = nullptr;
+    QTimer* m_updateTimer = nullptr;
 };
 
 } // namespace pv

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QDrag>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QToolBar>
@@ -29,6 +30,13 @@ namespace {
 QString keyText(const char* name)
 {
     return ShortcutHint(ShortcutKeyOf(QLatin1String(name)), QString());
+}
+
+// Names the tool button of an action, for the resources to find.
+void nameButton(QToolBar* bar, QAction* action, const char* name)
+{
+    if (QWidget* w = bar->widgetForAction(action))
+        w->setObjectName(QLatin1String(name));
 }
 } // namespace
 
@@ -73,6 +81,11 @@ TFFMasterDetail::TFFMasterDetail(QObject* owner) : TFFBusinessForm(owner)
     m_toolBar2->addSeparator();
     m_toolBar2->addAction(m_acNotaMaster);
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_toolBar2);
+    nameButton(m_toolBar2, m_acMasterDetail, "btnMasterDetail");
+    nameButton(m_toolBar2, m_acAddMasterFromDetail, "ToolButtonaddmaster");
+    nameButton(m_toolBar2, m_acBackward, "sbPrior");
+    nameButton(m_toolBar2, m_acForward, "SbNext");
+    nameButton(m_toolBar2, m_acNotaMaster, "tbNotaMaster");
 
     const ListDetailPages pages = BuildListDetailPages(ClientArea(), m_dsMaster);
     m_pageControl = pages.pageControl;
@@ -97,7 +110,20 @@ TFFMasterDetail::TFFMasterDetail(QObject* owner) : TFFBusinessForm(owner)
     sep->setObjectName(QStringLiteral("sepActiuni"));
     sep->setVisible(false);
     m_toolBar3->addAction(m_acActiuniDocument);
+    nameButton(m_toolBar3, m_acActiuniDocument, "tbActiuniDocument");
     m_acActiuniDocument->setVisible(false);
+    m_popupActiuni = new QMenu(this);
+    m_popupActiuni->setObjectName(QStringLiteral("popupActiuni"));
+    QAction* attributes = m_popupActiuni->addAction(m_acAtributeDocument->text());
+    attributes->setObjectName(QStringLiteral("Atributedocument1"));
+    // The item runs the action (through its hook); it is not an action of
+    // the form itself.
+    connect(attributes, &QAction::triggered, m_acAtributeDocument, &QAction::trigger);
+    connect(m_acAtributeDocument, &QAction::changed, attributes, [this, attributes] {
+        attributes->setText(m_acAtributeDocument->text());
+        attributes->setVisible(m_acAtributeDocument->isVisible());
+        attributes->setEnabled(m_acAtributeDocument->isEnabled());
+    });
     hl->addWidget(m_toolBar3);
     dl->addWidget(m_pnlDetaliuMaster);
     m_pnlDetailGrid = NamedPanel(m_pnlDetail, QStringLiteral("pnlDetailGrid"));
@@ -106,6 +132,7 @@ TFFMasterDetail::TFFMasterDetail(QObject* owner) : TFFBusinessForm(owner)
     m_grid2 = new wdg::DBGrid(m_pnlDetailGrid);
     m_grid2->setObjectName(QStringLiteral("DBGrid2"));
     m_grid2->setDataSource(m_dsDetail);
+    m_grid2->setAlternateRowColors(true);
     gl->addWidget(m_grid2);
     dl->addWidget(m_pnlDetailGrid, 1);
     FinishListDetailPages(pages);
@@ -280,9 +307,10 @@ void TFFMasterDetail::SetShortcutHints()
     append(m_acModifyDetail, keyText("VK_btnVeziDetaliu"));
     append(m_acAddDetail, keyText("VK_btnInsert"));
     append(m_acNewMaster, keyText("VK_btnInsert"));
-    const QString insert = keyText("VK_btnInsert");
-    if (!insert.isEmpty())
-        append(m_acAddMasterFromDetail, QStringLiteral("ctrl + ") + insert);
+    // "Adauga nou" runs with Ctrl and the insert key: the hint says so even
+    // while the key itself has no text.
+    m_acAddMasterFromDetail->setText(m_acAddMasterFromDetail->text() + QStringLiteral(" ctrl + ")
+                                     + keyText("VK_btnInsert"));
 }
 
 bool TFFMasterDetail::CanShowAccountingNote()
@@ -345,7 +373,10 @@ void TFFMasterDetail::acMasterDetailExecute()
 
 void TFFMasterDetail::acNewMasterExecute()
 {
-    RequireVisible(m_acNewMaster);
+    // A hidden "Adauga" never runs this through its action (the action hook
+    // skips hidden actions); "Adauga nou" calls it directly while the list's
+    // button is hidden in the document view, so that a descendant's own new
+    // document runs from both.
     if (TFBOMasterDetail* bo = BOMD())
         bo->AddMaster();
     ShowDetailView();
@@ -358,13 +389,7 @@ void TFFMasterDetail::acAddMasterFromDetailExecute()
     RequireVisible(m_acAddMasterFromDetail);
     LeaveDetail();
     ApplyRights();
-    // The list's "Adauga" may be hidden in the document view: the new
-    // document is started directly.
-    if (TFBOMasterDetail* bo = BOMD())
-        bo->AddMaster();
-    ShowDetailView();
-    SetNewMasterEditable();
-    LockDocument();
+    acNewMasterExecute();
     if (TFBOMasterDetail* bo = BOMD())
         bo->SyncMasterDetail();
 }
@@ -429,6 +454,16 @@ void TFFMasterDetail::step(bool forward)
 void TFFMasterDetail::acForwardExecute() { step(true); }
 void TFFMasterDetail::acbackwardExecute() { step(false); }
 void TFFMasterDetail::acAtributeDocumentExecute() { ShowDocumentAttributes(); }
+
+void TFFMasterDetail::acActiuniDocumentExecute()
+{
+    // At the top-right corner of the "Actiuni" button.
+    QWidget* button = m_toolBar3->widgetForAction(m_acActiuniDocument);
+    const QPoint at = button ? button->mapToGlobal(QPoint(button->width(), 0))
+                             : m_toolBar3->mapToGlobal(QPoint(m_toolBar3->width(), 0));
+    m_popupActiuni->popup(at);
+}
+
 void TFFMasterDetail::acNotaMasterExecute() { ShowAccountingNote(); }
 
 void TFFMasterDetail::DBGrid1DblClick()

@@ -11,6 +11,7 @@
 
 #include "framework/forms/FBusinessForm.h"
 
+class QMenu;
 class QToolBar;
 
 namespace pv::wdg {
@@ -59,6 +60,10 @@ public:
     QAction* acForward() const { return m_acForward; }
     QAction* acbackward() const { return m_acBackward; }
     QAction* acAtributeDocument() const { return m_acAtributeDocument; }
+    QAction* acActiuniDocument() const { return m_acActiuniDocument; }
+    // The document's actions, popped up by "Actiuni" (hidden until a
+    // descendant shows it with its separator sepActiuni).
+    QMenu* popupActiuni() const { return m_popupActiuni; }
 
     // --- state
     bool InDetailView = false;
@@ -84,8 +89,8 @@ public:
     virtual void ModifyDetail();
     virtual void LockDocument();
     virtual void ShowDocumentAttributes();
-    void GoToDetail();
-    void BackToList();
+    virtual void GoToDetail();
+    virtual void BackToList();
 
     // --- overrides
     void ApplyRights() override;
@@ -111,6 +116,7 @@ public:
     Q_INVOKABLE void acAnuleazaExecute() override;
     Q_INVOKABLE virtual void acForwardExecute();
     Q_INVOKABLE virtual void acbackwardExecute();
+    Q_INVOKABLE virtual void acActiuniDocumentExecute();
     Q_INVOKABLE virtual void acAtributeDocumentExecute();
     Q_INVOKABLE virtual void acNotaMasterExecute();
     void DBGrid1DblClick();
@@ -156,6 +162,7 @@ private:
     QAction* m_acAtributeDocument = nullptr;
     QAction* m_acForward = nullptr;
     QAction* m_acBackward = nullptr;
+    QMenu* m_popupActiuni = nullptr;
     bool m_detailTranslated = false;
     bool m_masterTranslated = false;
 };

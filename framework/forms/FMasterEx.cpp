@@ -45,6 +45,8 @@ TFFMasterEx::TFFMasterEx(QObject* owner) : TFFBusinessForm(owner)
     m_toolBar2->addSeparator();
     m_toolBar2->addAction(m_acNewFromDetail);
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_toolBar2);
+    if (QWidget* b = m_toolBar2->widgetForAction(m_acMasterDetail))
+        b->setObjectName(QStringLiteral("btnMasterDetail"));
 
     const ListDetailPages pages = BuildListDetailPages(ClientArea(), m_dsMaster);
     m_pageControl = pages.pageControl;

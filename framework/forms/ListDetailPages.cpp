@@ -41,6 +41,7 @@ ListDetailPages BuildListDetailPages(QWidget* clientArea, wdg::DataSource* dsMas
     p.grid1->setDataSource(dsMaster);
     p.grid1->setReadOnly(true);
     p.grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    p.grid1->setAlternateRowColors(true);
     SetControlTag(p.grid1, 1); // the list stays read-only whatever the rights
     ml->addWidget(p.grid1);
 

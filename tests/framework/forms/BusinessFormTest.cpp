@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QTemporaryDir>
@@ -27,12 +28,41 @@ using namespace pv;
 
 namespace {
 
+// The locations object, counting how often a form takes it over.
+class TFBOSharedLocations : public TFBOPunctLucruPropriu {
+    Q_OBJECT
+public:
+    using TFBOPunctLucruPropriu::TFBOPunctLucruPropriu;
+    int Reused = 0;
+    void PrepareForReuse() override
+    {
+        ++Reused;
+        TFBOPunctLucruPropriu::PrepareForReuse();
+    }
+};
+
 // The locations list with the object shared between its forms.
 class TFFSharedLocations : public TFFPunctLucruPropriu {
     Q_OBJECT
 public:
-    using TFFPunctLucruPropriu::TFFPunctLucruPropriu;
+    explicit TFFSharedLocations(QObject* owner = nullptr) : TFFPunctLucruPropriu(owner)
+    {
+        BOControl()->SetBOClass(QStringLiteral("TFBOSharedLocations"));
+    }
     bool UseSharedBO() override { return true; }
+};
+
+// The locations list counting its activations.
+class TFFActiveLocations : public TFFPunctLucruPropriu {
+    Q_OBJECT
+public:
+    using TFFPunctLucruPropriu::TFFPunctLucruPropriu;
+    int Activations = 0;
+    void FormActivate() override
+    {
+        TFFPunctLucruPropriu::FormActivate();
+        ++Activations;
+    }
 };
 
 class BusinessFormTest : public pv::test::ProgramDbTest {
@@ -47,7 +77,9 @@ protected:
                                    "(1, 'Sediu central'), (2, 'Depozit')"));
         con.execute(QStringLiteral("insert into _Counter (Nume, Valoare) values ('PunctLucruPropriu', 2)"));
         RegisterFrameworkFormsClasses();
+        RegisterClass<TFBOSharedLocations>();
         RegisterClass<TFFSharedLocations>();
+        RegisterClass<TFFActiveLocations>();
         setDictionary(2, 1, 1);
         action.setObjectName(QStringLiteral("acPuncteLucru"));
         action.setProperty("Tag", 500);
@@ -205,6 +237,10 @@ TEST_P(BusinessFormTest, TwoFormsShareOneBusinessObjectThatOutlivesThem)
         EXPECT_EQ(a->BO, b->BO);
         EXPECT_EQ(a->BO->parent(), FormHostSharedOwner());
         EXPECT_EQ(a->BO->RightsLevel(), 2);
+        // The second form took it over after preparing it for reuse.
+        auto* bo = qobject_cast<TFBOSharedLocations*>(a->BO);
+        ASSERT_NE(bo, nullptr);
+        EXPECT_EQ(bo->Reused, 1);
         first = a->BO;
     }
     const QList<TFBO*> shared = SharedBusinessObjects();
@@ -257,6 +293,20 @@ TEST_P(BusinessFormTest, ConfiguredKeysRunTheToolbarOnlyWhileItShows)
     EXPECT_TRUE(f->HandleKeyPress(Qt::Key_Escape, Qt::NoModifier));
     EXPECT_FALSE(f->BO->HasChanges());
     EXPECT_EQ(asked, QStringList{QStringLiteral("Doriti sa anulati modificarile?")});
+}
+
+TEST_P(BusinessFormTest, BecomingTheActiveWindowRunsTheActivationHandler)
+{
+    std::unique_ptr<TFFPunctLucruPropriu> p(open(QStringLiteral("TFFActiveLocations")));
+    auto* f = static_cast<TFFActiveLocations*>(p.get());
+    f->show();
+    QApplication::setActiveWindow(nullptr);
+    const int before = f->Activations;
+    QApplication::setActiveWindow(f);
+    EXPECT_EQ(f->Activations, before + 1);
+    QApplication::setActiveWindow(nullptr);
+    EXPECT_EQ(f->Activations, before + 1);
+    f->hide();
 }
 
 TEST_P(BusinessFormTest, AnUnregisteredBusinessObjectStopsTheForm)

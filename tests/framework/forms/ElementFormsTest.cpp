@@ -51,6 +51,15 @@ public:
     }
     void AfterDetailEdit() override { Calls << QStringLiteral("after"); }
     void CancelDetail() override { Calls << QStringLiteral("cancel"); }
+    bool CanAddDetailDetail() override { return CanAdd; }
+    bool CanModifyDetailDetail() override { return CanModify; }
+    bool CanDeleteDetailDetail() override { return CanDelete; }
+    void AddDetailDetail() override
+    {
+        Calls << QStringLiteral("add");
+        CanModify = CanDelete = true;
+    }
+    bool CanAdd = true, CanModify = false, CanDelete = false;
     // The object makes its line editor itself, owned by it.
     void CreateDetailForm() override
     {
@@ -167,6 +176,26 @@ TEST_P(ElementFormsTest, EscapeInTheLineEditorCancelsWithoutTheRowChecks)
     EXPECT_EQ(bo->Calls, (QStringList{QStringLiteral("check"), QStringLiteral("after")}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(alive.isNull());
+}
+
+TEST_P(ElementFormsTest, TheLineEditorsButtonsFollowTheObject)
+{
+    ScopedMessageHook hook([](const MessageRequest&) { return MessageButton::Ok; });
+    std::unique_ptr<pv::test::TFBOLinii> bo(CreateBO<pv::test::TFBOLinii>(&action));
+    auto* f = dynamic_cast<TFFDetailMasterDetail*>(bo->DetailForm());
+    ASSERT_NE(f, nullptr);
+    auto states = [f] {
+        return QList<bool>{f->acAdd()->isEnabled(), f->acModify()->isEnabled(), f->acDelete()->isEnabled()};
+    };
+    // Shown on a line without sub-lines: only Adauga.
+    f->show();
+    EXPECT_EQ(states(), (QList<bool>{true, false, false}));
+    // After a sub-line is added, all three.
+    f->acAdd()->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bo->Calls, QStringList{QStringLiteral("add")});
+    EXPECT_EQ(states(), (QList<bool>{true, true, true}));
+    f->hide();
 }
 
 TEST_P(ElementFormsTest, TheElementEditorFollowsTheRightsAndPostsOnClose)

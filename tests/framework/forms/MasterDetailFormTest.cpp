@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -16,6 +17,7 @@
 #include "framework/data/FBODictionary.h"
 #include "framework/data/FormControl.h"
 #include "framework/data/MessageHook.h"
+#include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
 #include "framework/forms/DataSetViewers.h"
@@ -24,6 +26,7 @@
 #include "framework/forms/FPunctLucruPropriu.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
 #include "tests/support/ProgramTest.h"
@@ -38,6 +41,12 @@ public:
     using TFBOMasterDetail::TFBOMasterDetail;
     int NextId = 100;
     int NextLine = 100;
+    int Dictionaries = 0;
+    void InitializeDictionary() override
+    {
+        ++Dictionaries;
+        TFBOMasterDetail::InitializeDictionary();
+    }
     Q_INVOKABLE void PutIds()
     {
         Master()->fieldByName(QStringLiteral("IdSpatiu"))->setValue(1);
@@ -86,6 +95,22 @@ protected:
     }
 };
 
+// A document form with steps of its own: a new document and the document's
+// attributes.
+class TFFOwnStepsDoc : public TFFFormDoc {
+    Q_OBJECT
+public:
+    using TFFFormDoc::TFFFormDoc;
+    int NewDocuments = 0;
+    int Attributes = 0;
+    void acNewMasterExecute() override
+    {
+        ++NewDocuments;
+        TFFFormDoc::acNewMasterExecute();
+    }
+    void ShowDocumentAttributes() override { ++Attributes; }
+};
+
 namespace attach {
 // Stands for an ordinary document object: attachments are keyed by the
 // document's IdSpatiu and IdDocument.
@@ -112,6 +137,7 @@ namespace {
 using pv::test::TFFAttachDoc;
 using pv::test::TFFDragDoc;
 using pv::test::TFFFormDoc;
+using pv::test::TFFOwnStepsDoc;
 
 class MasterDetailFormTest : public pv::test::ProgramDbTest {
 protected:
@@ -467,6 +493,100 @@ TEST_P(MasterDetailFormTest, AttachmentsOfADocumentAreChosenAddedOpenedAndDelete
 
     TFFBaseForm::SetOpenFileQuestion({});
     TFFBaseForm::SetDocumentOpener({});
+}
+
+TEST_P(MasterDetailFormTest, NewFromTheDocumentAndTheActionsMenuRunTheFormsOwnSteps)
+{
+    QStringList errors;
+    ScopedMessageHook hook([&](const MessageRequest& m) {
+        if (m.kind == MessageKind::Error)
+            errors << m.text;
+        return MessageButton::Yes;
+    });
+    std::unique_ptr<TFFOwnStepsDoc> f(CreateForm<TFFOwnStepsDoc>(&action));
+    f->BOMD()->Master()->open();
+    EXPECT_EQ(f->acAddMasterFromDetail()->text(), QStringLiteral("Adauga nou ctrl + "));
+    f->DBGrid1DblClick();
+    ASSERT_TRUE(f->InDetailView);
+    EXPECT_FALSE(f->acNewMaster()->isVisible());
+
+    // "Adauga nou" starts the new document through the form's own step,
+    // although the list's "Adauga" is hidden in the document view.
+    EXPECT_TRUE(f->HandleKeyPress(Qt::Key_Insert, Qt::ControlModifier));
+    EXPECT_EQ(f->NewDocuments, 1);
+    EXPECT_TRUE(f->InDetailView);
+    EXPECT_EQ(docId(*f), 100);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
+
+    // "Actiuni", once a descendant shows it, pops up the document's actions
+    // at the button; its "Atribute document" shows the attributes.
+    auto* separator = f->findChild<QAction*>(QStringLiteral("sepActiuni"));
+    ASSERT_NE(separator, nullptr);
+    EXPECT_FALSE(separator->isVisible());
+    EXPECT_FALSE(f->acActiuniDocument()->isVisible());
+    separator->setVisible(true);
+    f->acActiuniDocument()->setVisible(true);
+    f->acActiuniDocument()->trigger();
+    QMenu* menu = f->popupActiuni();
+    ASSERT_TRUE(menu->isVisible());
+    auto* attributes = menu->findChild<QAction*>(QStringLiteral("Atributedocument1"));
+    ASSERT_NE(attributes, nullptr);
+    EXPECT_EQ(attributes->text(), QStringLiteral("Atribute document"));
+    attributes->trigger();
+    EXPECT_EQ(f->Attributes, 1);
+    menu->close();
+}
+
+TEST_P(MasterDetailFormTest, ReloadingTheDictionariesReopensEachLookupOnce)
+{
+    auto f = open();
+    auto* bo = qobject_cast<pv::test::TFBOFormDoc*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    auto* tipuri = f->BO->Component<ds::DataSet>(QStringLiteral("Tipuri"));
+    tipuri->open();
+    f->DBGrid1DblClick();
+    ASSERT_TRUE(f->InDetailView);
+
+    // The lines grid's lookup column and a combo on the header show the same
+    // lookup field; another combo lists its own dataset for a plain key.
+    auto* lookup = new wdg::DBLookupCombo(f->pnlDetaliuMaster());
+    lookup->setDataSource(f->dsDetail());
+    lookup->setDataField(QStringLiteral("Tip"));
+    auto* list = new TQivClientDataSet(f.get());
+    list->Set_Connection(&programConnection());
+    list->Set_SQL({QStringLiteral("select IdTip, Nume from F_Tip order by IdTip")});
+    list->open();
+    wdg::DataSource listSource;
+    listSource.setDataSet(list);
+    auto* plain = new wdg::DBLookupCombo(f->pnlDetaliuMaster());
+    plain->setDataSource(f->dsDetail());
+    plain->setDataField(QStringLiteral("IdTip"));
+    plain->setListSource(&listSource);
+    plain->setKeyField(QStringLiteral("IdTip"));
+    plain->setListField(QStringLiteral("Nume"));
+    ASSERT_NE(lookup->field(), nullptr);
+    ASSERT_NE(plain->field(), nullptr);
+
+    auto count = [](ds::DataSet* d, int& opens) {
+        ds::DataSet::Event previous = d->afterOpen;
+        d->afterOpen = [previous, &opens](ds::DataSet& ds) {
+            if (previous)
+                previous(ds);
+            ++opens;
+        };
+    };
+    int tipuriOpens = 0, listOpens = 0;
+    count(tipuri, tipuriOpens);
+    count(list, listOpens);
+    programConnection().execute(QStringLiteral("insert into F_Tip values (3, 'Ambalaj')"));
+    const int dictionaries = bo->Dictionaries;
+
+    f->acRecDic()->trigger();
+    EXPECT_EQ(tipuriOpens, 1);
+    EXPECT_EQ(listOpens, 1);
+    EXPECT_EQ(bo->Dictionaries, dictionaries + 1);
+    EXPECT_EQ(tipuri->recordCount(), 3);
+    EXPECT_EQ(list->recordCount(), 3);
 }
 
 PV_INSTANTIATE_DB_TEST(MasterDetailFormTest);
