@@ -161,7 +161,11 @@ void ExportDataSetTabDelimited(QWidget* Parent, ds::DataSet* DataSet)
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         RaiseError(Translate(QStringLiteral("Nu se poate scrie fisierul ")) + fileName);
-    file.write(text.toUtf8());
+    // A file that could not be written in full (a full disk) is an error,
+    // not a document to open.
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        RaiseError(Translate(QStringLiteral("Nu se poate scrie fisierul ")) + fileName);
     file.close();
     TFFBaseForm::OpenDocumentFile(fileName);
 }

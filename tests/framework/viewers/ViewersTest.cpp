@@ -113,6 +113,13 @@ TEST(ShowQueryTest, ExportWritesTabLeadLinesAndOpensTheFileAsADocument)
     TFFBaseForm::SetDocumentOpener([&](const QString& f) { opened = f; });
     ExportDataSetTabDelimited(nullptr, data.get());
     EXPECT_TRUE(opened.isEmpty());
+
+    // A file that takes no bytes (a full disk) is an error; nothing opens.
+    if (QFile::exists("/dev/full")) {
+        SetExportFileQuestion([](QWidget*, const QString&) { return QStringLiteral("/dev/full"); });
+        EXPECT_ANY_THROW(ExportDataSetTabDelimited(nullptr, data.get()));
+        EXPECT_TRUE(opened.isEmpty());
+    }
     SetExportFileQuestion(previous);
     TFFBaseForm::SetDocumentOpener({});
 }
