@@ -136,7 +136,13 @@ void TFFDetailMasterDetail::acCloseExecute() { close(); }
 void TFFDetailMasterDetail::acCancelExecute()
 {
     Cancelling = true;
-    m_bo->CancelDetail();
+    try {
+        m_bo->CancelDetail();
+    } catch (...) {
+        // The editor stays open; its next close must run the checks again.
+        Cancelling = false;
+        throw;
+    }
     close();
 }
 

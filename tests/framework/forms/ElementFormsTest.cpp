@@ -50,7 +50,13 @@ public:
             RaiseError(QStringLiteral("Linie incompleta"));
     }
     void AfterDetailEdit() override { Calls << QStringLiteral("after"); }
-    void CancelDetail() override { Calls << QStringLiteral("cancel"); }
+    void CancelDetail() override
+    {
+        Calls << QStringLiteral("cancel");
+        if (RefuseCancel)
+            RaiseError(QStringLiteral("Linia nu poate fi anulata"));
+    }
+    bool RefuseCancel = false;
     bool CanAddDetailDetail() override { return CanAdd; }
     bool CanModifyDetailDetail() override { return CanModify; }
     bool CanDeleteDetailDetail() override { return CanDelete; }
@@ -167,6 +173,20 @@ TEST_P(ElementFormsTest, EscapeInTheLineEditorCancelsWithoutTheRowChecks)
     EXPECT_EQ(bo->Calls, QStringList{QStringLiteral("cancel")});
     EXPECT_FALSE(f->isVisible());
     EXPECT_FALSE(f->Cancelling);
+
+    // A cancel that fails keeps the editor open, and its next close checks
+    // the lines again.
+    f->show();
+    bo->RefuseCancel = true;
+    bo->Calls.clear();
+    errors.clear();
+    f->HandleKeyPress(Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Linia nu poate fi anulata")});
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_FALSE(f->Cancelling);
+    EXPECT_FALSE(f->close());
+    EXPECT_EQ(bo->Calls, (QStringList{QStringLiteral("cancel"), QStringLiteral("check")}));
+    bo->RefuseCancel = false;
 
     // Closing with good lines runs the checks and only hides the editor.
     bo->Refuse = false;
