@@ -426,10 +426,9 @@ bool TFFBusinessForm::FormCloseQuery()
                                                       MessageKind::Confirmation, MessageButtons::YesNoCancel);
     if (answer == MessageButton::Yes)
         return RunShowingErrors([this] { BO->Save(); });
-    if (answer == MessageButton::No) {
-        BO->CancelChangesWithoutQuestion();
-        return true;
-    }
+    // A cancel that fails is shown and keeps the form, like a failed save.
+    if (answer == MessageButton::No)
+        return RunShowingErrors([this] { BO->CancelChangesWithoutQuestion(); });
     return false;
 }
 

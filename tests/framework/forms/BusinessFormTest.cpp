@@ -52,6 +52,29 @@ public:
     bool UseSharedBO() override { return true; }
 };
 
+// The locations object whose cancel fails on request.
+class TFBOStubbornLocations : public TFBOPunctLucruPropriu {
+    Q_OBJECT
+public:
+    using TFBOPunctLucruPropriu::TFBOPunctLucruPropriu;
+    bool RefuseCancel = false;
+    void CancelChanges() override
+    {
+        if (RefuseCancel)
+            RaiseError(QStringLiteral("Anularea a esuat"));
+        TFBOPunctLucruPropriu::CancelChanges();
+    }
+};
+
+class TFFStubbornLocations : public TFFPunctLucruPropriu {
+    Q_OBJECT
+public:
+    explicit TFFStubbornLocations(QObject* owner = nullptr) : TFFPunctLucruPropriu(owner)
+    {
+        BOControl()->SetBOClass(QStringLiteral("TFBOStubbornLocations"));
+    }
+};
+
 // The locations list counting its activations.
 class TFFActiveLocations : public TFFPunctLucruPropriu {
     Q_OBJECT
@@ -80,6 +103,8 @@ protected:
         RegisterClass<TFBOSharedLocations>();
         RegisterClass<TFFSharedLocations>();
         RegisterClass<TFFActiveLocations>();
+        RegisterClass<TFBOStubbornLocations>();
+        RegisterClass<TFFStubbornLocations>();
         setDictionary(2, 1, 1);
         action.setObjectName(QStringLiteral("acPuncteLucru"));
         action.setProperty("Tag", 500);
@@ -195,6 +220,33 @@ TEST_P(BusinessFormTest, ClosingWithChangesAsksOnceAndNoReverts)
     EXPECT_FALSE(f->BO->CancelWithoutQuestion);
     delete guard.data();
     EXPECT_EQ(nume(1), QStringLiteral("Sediu central"));
+}
+
+TEST_P(BusinessFormTest, ClosingAndAnsweringNoWhenTheCancelFailsKeepsTheFormWithTheError)
+{
+    QStringList errors;
+    ScopedMessageHook hook([&](const MessageRequest& m) {
+        if (m.kind == MessageKind::Error)
+            errors << m.text;
+        return MessageButton::No;
+    });
+    std::unique_ptr<TFFPunctLucruPropriu> f(open(QStringLiteral("TFFStubbornLocations")));
+    auto* bo = qobject_cast<TFBOStubbornLocations*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    f->show();
+    ds::DataSet* m = f->dsMaster()->dataSet();
+    ASSERT_TRUE(m->locate(QStringLiteral("IdSpatiu"), 1));
+    m->edit();
+    m->fieldByName(QStringLiteral("Nume"))->setValue(QStringLiteral("Schimbat"));
+    m->post();
+    bo->RefuseCancel = true;
+    EXPECT_FALSE(f->close());
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Anularea a esuat")});
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(bo->HasChanges());
+    EXPECT_FALSE(bo->CancelWithoutQuestion);
+    bo->RefuseCancel = false;
+    f->hide();
 }
 
 TEST_P(BusinessFormTest, ClosingAndAnsweringYesSavesAndAFailedSaveKeepsTheForm)
