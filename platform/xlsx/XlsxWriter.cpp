@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
+#include <cmath>
 #include <stdexcept>
 #include <xlsxwriter.h>
 
@@ -33,10 +35,13 @@ lxw_datetime toLxw(const QDateTime& dt)
 
 void WriteWorkbook(const QString& fileName, const QList<Sheet>& sheets)
 {
-    const QByteArray path = fileName.toLocal8Bit();
+    // Written beside the target and put in its place once complete, so a
+    // failure neither leaves a half workbook nor loses the file it replaces.
+    const QString partName = fileName + QStringLiteral(".part");
+    const QByteArray path = partName.toLocal8Bit();
     lxw_workbook* wb = workbook_new(path.constData());
     if (!wb)
-        throw std::runtime_error("cannot create workbook " + path.toStdString());
+        throw std::runtime_error("cannot create workbook " + fileName.toLocal8Bit().toStdString());
     lxw_format* bold = workbook_add_format(wb);
     format_set_bold(bold);
     lxw_format* dateFmt = workbook_add_format(wb);
@@ -75,22 +80,38 @@ void WriteWorkbook(const QString& fileName, const QList<Sheet>& sheets)
                     case QMetaType::Double:
                     case QMetaType::Float:
                     case QMetaType::Short:
-                    case QMetaType::UShort:
-                        check(worksheet_write_number(ws, r, col, v.toDouble(), nullptr), "write number");
+                    case QMetaType::UShort: {
+                        // A number the sheet cannot hold (not a number, an
+                        // infinity) would make the whole file unreadable.
+                        const double d = v.toDouble();
+                        if (std::isfinite(d))
+                            check(worksheet_write_number(ws, r, col, d, nullptr), "write number");
+                        else
+                            check(worksheet_write_string(ws, r, col, v.toString().toUtf8().constData(), nullptr),
+                                  "write text");
                         break;
+                    }
                     case QMetaType::Bool:
                         check(worksheet_write_boolean(ws, r, col, v.toBool(), nullptr), "write boolean");
                         break;
-                    case QMetaType::QDate: {
-                        lxw_datetime d = toLxw(QDateTime(v.toDate(), QTime(0, 0)));
-                        check(worksheet_write_datetime(ws, r, col, &d, dateFmt), "write date");
-                        break;
-                    }
+                    case QMetaType::QDate:
                     case QMetaType::QDateTime: {
-                        const QDateTime dt = v.toDateTime();
+                        const QDateTime dt = v.metaType().id() == QMetaType::QDate
+                            ? QDateTime(v.toDate(), QTime(0, 0))
+                            : v.toDateTime();
+                        const bool withTime = dt.time() != QTime(0, 0);
+                        if (!dt.isValid())
+                            break; // an empty date
+                        if (dt.date() < QDate(1900, 1, 1)) {
+                            // Before the sheet's first day: kept as its text.
+                            const QString text = dt.toString(withTime ? QStringLiteral("dd/MM/yyyy hh:mm:ss")
+                                                                      : QStringLiteral("dd/MM/yyyy"));
+                            check(worksheet_write_string(ws, r, col, text.toUtf8().constData(), nullptr),
+                                  "write text");
+                            break;
+                        }
                         lxw_datetime d = toLxw(dt);
-                        check(worksheet_write_datetime(ws, r, col, &d,
-                                                       dt.time() == QTime(0, 0) ? dateFmt : dateTimeFmt),
+                        check(worksheet_write_datetime(ws, r, col, &d, withTime ? dateTimeFmt : dateFmt),
                               "write date");
                         break;
                     }
@@ -104,9 +125,22 @@ void WriteWorkbook(const QString& fileName, const QList<Sheet>& sheets)
         }
     } catch (...) {
         workbook_close(wb);
+        QFile::remove(partName);
         throw;
     }
-    check(workbook_close(wb), "close workbook");
+    const lxw_error closed = workbook_close(wb);
+    if (closed != LXW_NO_ERROR) {
+        QFile::remove(partName);
+        check(closed, "close workbook");
+    }
+    if (QFile::exists(fileName) && !QFile::remove(fileName)) {
+        QFile::remove(partName);
+        throw std::runtime_error("cannot replace " + fileName.toLocal8Bit().toStdString());
+    }
+    if (!QFile::rename(partName, fileName)) {
+        QFile::remove(partName);
+        throw std::runtime_error("cannot write " + fileName.toLocal8Bit().toStdString());
+    }
 }
 
 } // namespace pv::xlsx

@@ -17,7 +17,9 @@ struct Sheet {
 };
 
 // Writes the sheets to `fileName` (replacing it). Throws std::runtime_error
-// with the library's text on failure.
+// with the library's text on failure, and then leaves `fileName` as it was
+// (no half-written workbook). An empty (invalid) date leaves its cell empty;
+// a date before 1900 and a number that is not finite are written as text.
 void WriteWorkbook(const QString& fileName, const QList<Sheet>& sheets);
 inline void WriteTable(const QString& fileName, const QStringList& titles, const QList<QVariantList>& rows)
 {
