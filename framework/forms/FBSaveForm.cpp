@@ -67,18 +67,22 @@ QString TFBSaveForm::FitKey(const QString& key, int length)
 
 QString TFBSaveForm::WindowKey(const TFFBaseForm* form)
 {
-    return FitKey(ownerName(form) + form->UserIdText + form->objectName() + screenPart(), FormKeyLength);
+    return FitKey(ownerName(form) + form->UserIdText + form->objectName() + form->windowTitle() + screenPart(),
+                  FormKeyLength);
 }
 
 QString TFBSaveForm::SplitterKey(const TFFBaseForm* form, const QWidget* splitter, const QString& frame)
 {
-    return FitKey(splitter->objectName() + form->UserIdText + form->objectName() + frame + screenPart(),
+    return FitKey(splitter->objectName() + form->UserIdText + form->objectName() + form->windowTitle() + frame
+                      + screenPart(),
                   FormKeyLength);
 }
 
 QString TFBSaveForm::GridKey(const TFFBaseForm* form, const QString& frame)
 {
-    return FitKey(ownerName(form) + form->UserIdText + form->objectName() + frame + screenPart(), GridKeyLength);
+    return FitKey(ownerName(form) + form->UserIdText + form->objectName() + form->windowTitle() + frame
+                      + screenPart(),
+                  GridKeyLength);
 }
 
 db::Connection& TFBSaveForm::connection() const
@@ -186,8 +190,9 @@ void TFBSaveForm::LoadFormPosition(TFFBaseForm* form)
 
 void TFBSaveForm::SaveFormPosition(TFFBaseForm* form)
 {
-    const QRect g = form->geometry();
-    SavePosition(WindowKey(form), g.left(), g.top(), g.width(), g.height());
+    // The window's outer position, as move() takes it back: the inner
+    // geometry would move the window by its frame at every opening.
+    SavePosition(WindowKey(form), form->x(), form->y(), form->width(), form->height());
 }
 
 void TFBSaveForm::LoadGridLayouts(TFFBaseForm* form)
@@ -208,10 +213,18 @@ void TFBSaveForm::LoadGridLayouts(TFFBaseForm* form)
         if (!LoadPosition(SplitterKey(form, s, framePart(s, form)), left, top, width, height))
             continue;
         QList<int> sizes = s->sizes();
+        const bool horizontal = s->orientation() == Qt::Horizontal;
         int total = 0;
-        for (int v : sizes)
-            total += v;
-        const int first = s->orientation() == Qt::Horizontal ? left : top;
+        if (s->isVisible()) {
+            for (int v : sizes)
+                total += v;
+        } else {
+            // Not laid out yet (the creation handler runs before the form
+            // shows): the panes share the extent the splitter had when it
+            // was saved, so the proportions come back.
+            total = (horizontal ? width : height) - s->handleWidth() * (s->count() - 1);
+        }
+        const int first = horizontal ? left : top;
         if (first < 0)
             continue;
         sizes[0] = first;
@@ -243,6 +256,12 @@ void TFBSaveForm::SaveGridLayouts(TFFBaseForm* form)
         if (s->count() < 2)
             continue;
         const QList<int> sizes = s->sizes();
+        int total = 0;
+        for (int v : sizes)
+            total += v;
+        // A splitter that was never laid out has no position to keep.
+        if (total <= 0)
+            continue;
         const bool h = s->orientation() == Qt::Horizontal;
         SavePosition(SplitterKey(form, s, framePart(s, form)), h ? sizes[0] : 0, h ? 0 : sizes[0], s->width(),
                      s->height());

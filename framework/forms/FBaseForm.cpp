@@ -31,6 +31,7 @@
 #include "framework/forms/FormGrids.h"
 #include "framework/forms/FormHostServices.h"
 #include "framework/data/QivClientDataSet.h"
+#include "framework/data/Resource.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBEditors.h"
@@ -125,6 +126,14 @@ TFFBaseForm::TFFBaseForm(QObject* owner)
     if (owner && !owner->isWidgetType())
         connect(owner, &QObject::destroyed, this, [this] { delete this; });
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // The look every form shares (a descendant's design may change it).
+    QFont formFont = font();
+    formFont.setFamilies({QStringLiteral("Garamont")});
+    formFont.setPixelSize(12);
+    setFont(formFont);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xCE, 0xD3, 0xD6));
+    setPalette(pal);
 
     m_popExcel = new QMenu(this);
     m_popExcel->setObjectName(QStringLiteral("popExcel"));
@@ -186,8 +195,10 @@ void TFFBaseForm::Construct()
     if (m_constructed)
         return;
     m_constructed = true;
-    // A form made with SaveLayout off neither saves nor loads its position.
-    LoadLayoutFlag = SaveLayout;
+    // A form made with SaveLayout off does not save its position; one whose
+    // creation handler runs inside the base construction does not load it
+    // either (see OldCreateOrder).
+    LoadLayoutFlag = (CreatedStyled && OldCreateOrder) ? SaveLayout : true;
     m_formStyle = m_keepDesignStyle ? DesignFormStyle : GetFormStyle();
     m_timerVisual->start();
     FormCreate();
@@ -474,16 +485,6 @@ bool TFFBaseForm::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-        auto* ke = static_cast<QKeyEvent*>(event);
-        if (ke->key() == Qt::Key_D && (ke->modifiers() & Qt::ControlModifier)) {
-            for (const auto& g : m_hookedGrids)
-                if (g && (g == watched || g->isAncestorOf(static_cast<QWidget*>(watched)))) {
-                    ShowGridDataSet(g);
-                    return true;
-                }
-        }
-    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return QDialog::eventFilter(watched, event);
     auto* w = static_cast<QWidget*>(watched);
@@ -501,8 +502,14 @@ bool TFFBaseForm::eventFilter(QObject* watched, QEvent* event)
         if (HandleKeyPress(ke->key(), ke->modifiers()))
             return true;
         for (const auto& g : m_hookedGrids)
-            if (g && (g == w || g->isAncestorOf(w)))
-                return GridKeyDown(g, ke->key(), ke->modifiers());
+            if (g && (g == w || g->isAncestorOf(w))) {
+                // Ctrl+D shows the grid's dataset; the grid's own key handling
+                // still sees the key afterwards.
+                const bool shown = ke->key() == Qt::Key_D && (ke->modifiers() & Qt::ControlModifier);
+                if (shown)
+                    ShowGridDataSet(g);
+                return GridKeyDown(g, ke->key(), ke->modifiers()) || shown;
+            }
         for (const auto& c : m_lookupCombos)
             if (c && (c == w || c->isAncestorOf(w)))
                 return lookupComboKey(c, ke);
@@ -804,9 +811,11 @@ void TFFBaseForm::GridTitleClick(QWidget* Grid, int Column, Qt::KeyboardModifier
     try {
         if (Column >= 0 && Column < grid->columns().count()) {
             ds::Field* f = grid->columns().at(Column)->field();
-            // The business objects' own client datasets keep the order of
-            // their SELECT; other datasets sort by the clicked column.
-            if (f && SortOnTitleClick && !qobject_cast<TQivClientDataSet*>(f->dataSet()))
+            // Plain client datasets sort by the clicked column; the business
+            // objects' own client datasets keep the order of their SELECT,
+            // and read-only queries are not sorted either.
+            if (f && SortOnTitleClick && !qobject_cast<TQivClientDataSet*>(f->dataSet())
+                && !qobject_cast<TQivQuery*>(f->dataSet()))
                 grid->sortByColumn(Column, true);
         }
         if (Shift & Qt::ShiftModifier)
@@ -852,14 +861,22 @@ QString TFFBaseForm::GridExportText(QWidget* Grid)
         if (l >= 0 && l < grid->columns().count() && grid->columns().at(l)->visible())
             cols.append(l);
     }
+    // A TAB or a line end inside a text (a memo, a pasted address) would
+    // split its record: it is written as a space.
+    auto cell = [](QString text) {
+        for (QChar& c : text)
+            if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+                c = QLatin1Char(' ');
+        return text;
+    };
     QString out;
     for (int l : cols)
-        out += grid->columns().at(l)->title() + QLatin1Char('\t');
+        out += cell(grid->columns().at(l)->title()) + QLatin1Char('\t');
     out += QStringLiteral("\r\n");
     const int rows = grid->model() ? grid->model()->rowCount() : 0;
     for (int r = 0; r < rows; ++r) {
         for (int l : cols)
-            out += grid->cellText(r, l) + QLatin1Char('\t');
+            out += cell(grid->cellText(r, l)) + QLatin1Char('\t');
         out += QStringLiteral("\r\n");
     }
     return out;

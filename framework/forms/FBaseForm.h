@@ -104,6 +104,11 @@ public:
     bool HeadOffice = false;
     bool CreatedStyled = false;
     bool CreatedKeepStyle = false;
+    // The form's design runs its creation handler inside the base
+    // construction (the business forms): made by CreateFormStyled with
+    // SaveLayout off, such a form does not load its saved position either;
+    // every other form loads it and only skips saving it.
+    bool OldCreateOrder = false;
 
     int rightsLevelValue() const { return RightsLevel; }
     bool headOfficeValue() const { return HeadOffice; }

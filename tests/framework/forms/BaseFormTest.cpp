@@ -5,6 +5,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QSplitter>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +17,8 @@
 
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/QivError.h"
+#include "framework/data/QivClientDataSet.h"
+#include "framework/data/Resource.h"
 #include "framework/forms/FBSaveForm.h"
 #include "framework/forms/FBaseForm.h"
 #include "framework/forms/FBusinessForm.h"
@@ -23,6 +29,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/DataSource.h"
+#include "tests/support/ProgramTest.h"
 
 using namespace pv;
 
@@ -204,16 +211,20 @@ TEST(BaseForm, StyledFormsAndTheirMdiTab)
     UnregisterFormHostServices(&tabs);
 }
 
-TEST(BaseForm, LayoutKeysLeaveTheCaptionOutAndFitTheirColumns)
+TEST(BaseForm, LayoutKeysHoldOwnerUserNameAndCaptionAndFitTheirColumns)
 {
     DictionaryFixture dict([](int) { return 1; }, 0, 3);
     QObject owner;
     owner.setObjectName(QStringLiteral("acTest"));
     std::unique_ptr<TestForm> f(CreateForm<TestForm>(&owner));
-    const QString before = f->FormLayoutKey();
     f->setWindowTitle(QStringLiteral("Factura 123"));
-    EXPECT_EQ(f->FormLayoutKey(), before);
-    EXPECT_TRUE(before.startsWith(QStringLiteral("acTest3FTest")));
+    const QString screen = QString::number(QGuiApplication::primaryScreen()->size().width())
+        + QString::number(QGuiApplication::primaryScreen()->size().height());
+    EXPECT_EQ(f->FormLayoutKey(), QStringLiteral("acTest3FTestFactura 123") + screen);
+    EXPECT_EQ(f->GridLayoutKey(QStringLiteral("frDetalii")), QStringLiteral("acTest3FTestFactura 123frDetalii") + screen);
+    QSplitter splitter;
+    splitter.setObjectName(QStringLiteral("Splitter1"));
+    EXPECT_EQ(f->SplitterLayoutKey(&splitter, QString()), QStringLiteral("Splitter13FTestFactura 123") + screen);
 
     const QString longKey(300, QLatin1Char('k'));
     const QString fitted = TFBSaveForm::FitKey(longKey, 200);
@@ -245,6 +256,13 @@ public:
     ds::DataSet* data;
     wdg::DataSource* source;
     wdg::DBGrid* grid;
+    // The keys the form's own grid handling saw.
+    QList<int> gridKeys;
+    bool GridKeyDown(QWidget*, int Key, Qt::KeyboardModifiers) override
+    {
+        gridKeys << Key;
+        return false;
+    }
 };
 
 TEST(BaseFormGrids, TitleClicksSortAndShiftSearchesCtrlDShowsTheDataSet)
@@ -281,7 +299,53 @@ TEST(BaseFormGrids, TitleClicksSortAndShiftSearchesCtrlDShowsTheDataSet)
     QKeyEvent ctrlD(QEvent::KeyPress, Qt::Key_D, Qt::ControlModifier);
     QApplication::sendEvent(f->grid, &ctrlD);
     EXPECT_EQ(shown, f->data);
+    // The grid's own key handling runs after the viewer.
+    EXPECT_EQ(f->gridKeys, QList<int>{Qt::Key_D});
     TFFBaseForm::SetShowDataSetHandler({});
+}
+
+TEST(BaseFormGrids, OnlyPlainClientDataSetsSortOnATitleClick)
+{
+    std::unique_ptr<GridForm> f(CreateForm<GridForm>());
+    auto fill = [](ds::DataSet* d) {
+        d->addFieldDef(QStringLiteral("Nume"), db::FieldType::String, 20);
+        d->setReadOnly(false);
+        d->createDataSet();
+        for (const char* n : {"Cluj", "Arad", "Brasov"})
+            d->appendRecord({QLatin1String(n)});
+        d->first();
+        return d;
+    };
+    struct Case {
+        ds::DataSet* data;
+        const char* firstAfterClick;
+    } cases[] = {
+        {fill(new ds::DataSet(f.get())), "Arad"},
+        {fill(new TQivClientDataSet(f.get())), "Cluj"}, // a business object's: keeps its SELECT order
+        {fill(new TQivQuery(f.get())), "Cluj"},         // a read-only query
+    };
+    for (const Case& c : cases) {
+        f->source->setDataSet(c.data);
+        emit f->grid->titleClicked(0, Qt::NoModifier);
+        c.data->first();
+        EXPECT_EQ(c.data->fieldByName(QStringLiteral("Nume"))->asString(), QLatin1String(c.firstAfterClick))
+            << c.data->metaObject()->className();
+    }
+}
+
+TEST(BaseFormGrids, TheTextExportKeepsOneLinePerRecord)
+{
+    std::unique_ptr<GridForm> f(CreateForm<GridForm>());
+    f->data->first();
+    f->data->edit();
+    f->data->fieldByName(QStringLiteral("Nume"))->setAsString(QStringLiteral("Str.\tMare\r\nnr 1"));
+    f->data->post();
+    const QStringList lines = TFFBaseForm::GridExportText(f->grid).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 5); // titles, three records, the end of the last line
+    EXPECT_EQ(lines[0], QStringLiteral("Cod\tNume\t"));
+    EXPECT_EQ(lines[1], QStringLiteral("3\tStr. Mare  nr 1\t"));
+    EXPECT_EQ(lines[2], QStringLiteral("1\tArad\t"));
+    EXPECT_TRUE(lines[4].isEmpty());
 }
 
 TEST(BaseFormGrids, AnEditOfADateFieldBecomesADateEditKeepingItsBinding)
@@ -446,5 +510,203 @@ TEST(BaseFormFocus, KeysOpenAClosedLookupList)
     press(Qt::Key_Down);
     EXPECT_FALSE(popupShown());
 }
+
+// Two grids of the same name on the sides of a splitter, the second inside a
+// frame; the caption and the creation order come from the test.
+class LayoutForm : public TFFBaseForm {
+    Q_OBJECT
+public:
+    static inline QString NextCaption = QStringLiteral("Lista");
+    static inline bool NextOldOrder = false;
+    explicit LayoutForm(QObject* owner = nullptr) : TFFBaseForm(owner)
+    {
+        setObjectName(QStringLiteral("FLayout"));
+        setWindowTitle(NextCaption);
+        OldCreateOrder = NextOldOrder;
+        data = new ds::DataSet(this);
+        for (const char* n : {"Cod", "Nume", "Oras"})
+            data->addFieldDef(QLatin1String(n), db::FieldType::String, 20);
+        data->createDataSet();
+        data->appendRecord({QStringLiteral("1"), QStringLiteral("Ana"), QStringLiteral("Arad")});
+        source = new wdg::DataSource(data, this);
+        auto* layout = new QVBoxLayout(this);
+        splitter = new QSplitter(Qt::Horizontal, this);
+        splitter->setObjectName(QStringLiteral("Splitter1"));
+        layout->addWidget(splitter);
+        grid = new wdg::DBGrid(splitter);
+        grid->setObjectName(QStringLiteral("DBGrid1"));
+        grid->setDataSource(source);
+        auto* frame = new QWidget(splitter);
+        frame->setObjectName(QStringLiteral("frDetalii"));
+        frame->setProperty("pvFrame", true);
+        auto* frameLayout = new QVBoxLayout(frame);
+        framed = new wdg::DBGrid(frame);
+        framed->setObjectName(QStringLiteral("DBGrid1"));
+        framed->setDataSource(source);
+        frameLayout->addWidget(framed);
+        resize(600, 400);
+    }
+    ds::DataSet* data;
+    wdg::DataSource* source;
+    QSplitter* splitter;
+    wdg::DBGrid* grid;
+    wdg::DBGrid* framed;
+};
+
+class BaseFormLayoutTest : public pv::test::ProgramDbTest {
+protected:
+    void SetUp() override
+    {
+        ProgramDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        DictionaryService s;
+        s.getUserActionRight = [](int) { return 1; };
+        s.headOfficeSetting = [] { return 0; };
+        s.userId = [] { return 5; };
+        RegisterDictionaryService(this, s);
+        owner.setObjectName(QStringLiteral("acLayout"));
+        LayoutForm::NextCaption = QStringLiteral("Lista");
+        LayoutForm::NextOldOrder = false;
+    }
+    void TearDown() override
+    {
+        UnregisterDictionaryService(this);
+        ProgramDbTest::TearDown();
+    }
+
+    LayoutForm* open(QObject* by)
+    {
+        LayoutForm* f = CreateForm<LayoutForm>(by);
+        f->show();
+        QApplication::processEvents();
+        return f;
+    }
+    // Closes the form as the user would: the close handler saves, the form
+    // is freed.
+    static void closeForm(LayoutForm* f)
+    {
+        QPointer<LayoutForm> gone(f);
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(gone.isNull());
+    }
+    int count(const char* table)
+    {
+        return programConnection().scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toInt();
+    }
+
+    QObject owner;
+};
+
+TEST_P(BaseFormLayoutTest, PositionColumnsAndSplitterComeBackForTheSameCaptionOnly)
+{
+    LayoutForm* f = open(&owner);
+    f->move(30, 40);
+    f->resize(640, 420);
+    QApplication::processEvents();
+    const int panes = f->splitter->sizes().value(0) + f->splitter->sizes().value(1);
+    f->splitter->setSizes({150, panes - 150});
+    ASSERT_EQ(f->splitter->sizes().value(0), 150);
+    QHeaderView* h = f->grid->horizontalHeader();
+    h->moveSection(h->visualIndex(2), 0);
+    h->resizeSection(2, 77);
+    f->framed->horizontalHeader()->resizeSection(0, 55);
+    const QPoint pos = f->pos();
+    closeForm(f);
+    // Three columns of each grid: the frame keeps the two grids apart.
+    EXPECT_EQ(count("metGRIDS"), 6);
+    EXPECT_EQ(programConnection().scalar(QStringLiteral("select count(distinct FORMNAME) from metGRIDS")).toInt(), 2);
+
+    f = CreateForm<LayoutForm>(&owner);
+    // Loaded by the creation handler, before the form shows.
+    EXPECT_EQ(f->pos(), pos);
+    EXPECT_EQ(f->size(), QSize(640, 420));
+    f->show();
+    QApplication::processEvents();
+    EXPECT_EQ(f->splitter->sizes().value(0), 150);
+    h = f->grid->horizontalHeader();
+    EXPECT_EQ(h->visualIndex(2), 0);
+    EXPECT_EQ(h->sectionSize(2), 77);
+    EXPECT_EQ(f->framed->horizontalHeader()->sectionSize(0), 55);
+    EXPECT_EQ(f->framed->horizontalHeader()->visualIndex(2), 2);
+    EXPECT_NE(h->sectionSize(0), 55);
+    closeForm(f);
+
+    // The same form showing another document starts from its design.
+    LayoutForm::NextCaption = QStringLiteral("Factura 7");
+    f = open(&owner);
+    EXPECT_EQ(f->grid->horizontalHeader()->visualIndex(2), 2);
+    EXPECT_NE(f->size(), QSize(640, 420));
+    EXPECT_NE(f->splitter->sizes().value(0), 150);
+    closeForm(f);
+    // A window row and a splitter row for each caption.
+    EXPECT_EQ(count("metFORMS"), 4);
+    EXPECT_EQ(count("metGRIDS"), 12);
+}
+
+TEST_P(BaseFormLayoutTest, AHiddenColumnKeepsItsOlderWidthAndPosition)
+{
+    LayoutForm* f = open(&owner);
+    f->grid->horizontalHeader()->resizeSection(1, 90);
+    closeForm(f);
+
+    f = open(&owner);
+    f->grid->columns().at(1)->setVisible(false);
+    QHeaderView* h = f->grid->horizontalHeader();
+    h->resizeSection(0, 66);
+    closeForm(f);
+
+    // Shown again by the design, the column takes its last saved width.
+    f = open(&owner);
+    h = f->grid->horizontalHeader();
+    EXPECT_EQ(h->sectionSize(1), 90);
+    EXPECT_EQ(h->visualIndex(1), 1);
+    EXPECT_EQ(h->sectionSize(0), 66);
+    closeForm(f);
+}
+
+TEST_P(BaseFormLayoutTest, WhatIsSavedWithoutAnOwnerOrWithSaveLayoutOff)
+{
+    // Without an owner nothing is loaded or saved.
+    LayoutForm* f = open(nullptr);
+    f->move(20, 20);
+    f->grid->horizontalHeader()->resizeSection(0, 44);
+    closeForm(f);
+    EXPECT_EQ(count("metFORMS"), 0);
+    EXPECT_EQ(count("metGRIDS"), 0);
+
+    f = open(&owner);
+    f->move(25, 35);
+    f->resize(500, 300);
+    const QPoint saved = f->pos();
+    closeForm(f);
+
+    // Made for a modal showing with SaveLayout off: the saved position is
+    // loaded, the new one is not saved; the columns are still saved.
+    f = CreateFormStyled<LayoutForm>(&owner, TFormStyle::fsNormal, false);
+    EXPECT_EQ(f->pos(), saved);
+    EXPECT_EQ(f->size(), QSize(500, 300));
+    f->show();
+    QApplication::processEvents();
+    f->move(200, 210);
+    f->resize(450, 250);
+    f->grid->horizontalHeader()->resizeSection(0, 44);
+    closeForm(f);
+    f = open(&owner);
+    EXPECT_EQ(f->pos(), saved);
+    EXPECT_EQ(f->size(), QSize(500, 300));
+    EXPECT_EQ(f->grid->horizontalHeader()->sectionSize(0), 44);
+    closeForm(f);
+
+    // A form whose creation handler runs inside the base construction does
+    // not load it either.
+    LayoutForm::NextOldOrder = true;
+    f = CreateFormStyled<LayoutForm>(&owner, TFormStyle::fsNormal, false);
+    EXPECT_NE(f->size(), QSize(500, 300));
+    delete f;
+}
+
+PV_INSTANTIATE_DB_TEST(BaseFormLayoutTest);
 
 #include "BaseFormTest.moc"
