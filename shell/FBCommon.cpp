@@ -1,11 +1,13 @@
 #include "shell/FBCommon.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 
+#include "framework/forms/AboutBox.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
@@ -198,6 +200,8 @@ bool TFBCommon::DataModuleCreate()
     RefreshSessionInfo();
     if (MainWindowHost* host = mainWindowHost())
         host->setStatusPanel(1, host->statusPanel(1) + QStringLiteral(" - ") + QString::number(m_spid));
+    if (AboutBox)
+        AboutBox->lbSPID->setText(QString::number(m_spid));
     applyProgramFormats();
     LoadShortcuts();
     return true;

@@ -106,11 +106,16 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     m_previousHandler = SetApplicationExceptionHandler([this](const ApplicationError& e) { ApplicationException(e); });
 
     setWindowTitle(QStringLiteral("."));
+    // The one about box, with the program's version; the connection writes
+    // its session number into it.
+    m_aboutBox = new TAboutBox(this);
+    AboutBox = m_aboutBox;
     const QStringList v = QCoreApplication::applicationVersion().split(QLatin1Char('.'));
     if (v.size() >= 2 && !v[0].isEmpty()) {
         const int n[4] = {v.value(0).toInt(), v.value(1).toInt(), v.value(2).toInt(), v.value(3).toInt()};
         setWindowTitle(windowTitle() + QStringLiteral("  -  ") + TAboutBox::VersionText(n[0], n[1], n[2], n[3]));
         VersionText = QStringLiteral("%1.%2.%3.%4").arg(n[0]).arg(n[1]).arg(n[2]).arg(n[3]);
+        m_aboutBox->lbVersion->setText(TAboutBox::VersionText(n[0], n[1], n[2], n[3]));
     }
 
     auto* central = new QWidget(this);
@@ -182,6 +187,8 @@ TMainForm::~TMainForm()
     for (QMdiSubWindow* s : m_mdi->subWindowList())
         delete s;
     UnregisterFormHostServices(this);
+    if (AboutBox == m_aboutBox)
+        AboutBox = nullptr;
     SetApplicationExceptionHandler(std::move(m_previousHandler));
     if (dictionaryHost() == this)
         setDictionaryHost(nullptr);
@@ -348,6 +355,7 @@ void TMainForm::reopenConnection()
 void TMainForm::sessionRegistered(qint64 spid, int idConnection)
 {
     (void)idConnection;
+    m_aboutBox->lbSPID->setText(QString::number(spid));
     if (TFBCommon* common = FBCommon())
         setStatusPanel(1, common->GetDataSource() + common->GetCatalogCaption() + QStringLiteral(" - ")
                               + QString::number(spid));
@@ -638,9 +646,7 @@ void TMainForm::ExecuteCatalogueAction(const ActionDef& def, QAction* action)
     if (name == QLatin1String("FileExit1")) {
         close();
     } else if (name == QLatin1String("HelpAbout1")) {
-        TAboutBox about(this);
-        about.setWindowTitle(applicationTitle());
-        RunModal(&about);
+        RunModal(m_aboutBox);
     } else if (name == QLatin1String("WindowCascade1")) {
         m_mdi->cascadeSubWindows();
     } else if (name == QLatin1String("WindowTileHorizontal1") || name == QLatin1String("WindowTileVertical1")

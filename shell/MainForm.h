@@ -32,6 +32,7 @@ class QToolBar;
 namespace pv {
 
 struct ActionDef;
+class TAboutBox;
 class TFFBaseForm;
 class TFFEroare;
 
@@ -144,6 +145,7 @@ private:
     QList<QLabel*> m_panels;
     QTimer* m_timer1 = nullptr;
     QTimer* m_idle = nullptr;
+    TAboutBox* m_aboutBox = nullptr;
     QToolBar* m_toolBar = nullptr;
     QList<QAction*> m_actions;
     QList<QPointer<QWidget>> m_openForms;

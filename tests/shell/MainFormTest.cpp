@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -21,6 +22,7 @@
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/QivError.h"
+#include "framework/forms/AboutBox.h"
 #include "framework/forms/FBaseForm.h"
 #include "framework/forms/FBusinessForm.h"
 #include "platform/db/DbTypes.h"
@@ -225,6 +227,35 @@ TEST(MainFormWindows, CreationClearsTheHandOverFlags)
     EXPECT_FALSE(OnlinePaymentMode);
     EXPECT_FALSE(AccountingNoteRequested);
     EXPECT_EQ(dictionaryHost(), static_cast<DictionaryHost*>(&main));
+}
+
+TEST(MainFormWindows, OneAboutBoxWithTheVersionAndTheSessionShownByItsCommand)
+{
+    const QString version = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.5.1.17"));
+    {
+        TMainForm main;
+        ASSERT_NE(AboutBox, nullptr);
+        EXPECT_EQ(AboutBox->parent(), &main);
+        EXPECT_EQ(AboutBox->windowTitle(), QStringLiteral("About"));
+        EXPECT_EQ(AboutBox->lbVersion->text(), QStringLiteral("2.5.1 build 17"));
+        main.sessionRegistered(4242, 1);
+        EXPECT_EQ(AboutBox->lbSPID->text(), QStringLiteral("4242"));
+
+        QList<QDialog*> shown;
+        ModalRecorder modal;
+        modal.answer = [&](QDialog* d) {
+            shown << d;
+            return int(QDialog::Accepted);
+        };
+        QAction* about = main.CatalogueAction(QStringLiteral("HelpAbout1"));
+        ASSERT_NE(about, nullptr);
+        about->trigger();
+        about->trigger();
+        EXPECT_EQ(shown, (QList<QDialog*>{AboutBox, AboutBox}));
+    }
+    EXPECT_EQ(AboutBox, nullptr);
+    QCoreApplication::setApplicationVersion(version);
 }
 
 TEST(MainFormWindows, StatusMessageTimerRestartsWithEachMessage)
