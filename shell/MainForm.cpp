@@ -489,6 +489,12 @@ void TMainForm::AddMdiTab(QWidget* form)
     if (!subWindowOf(form)) {
         QMdiSubWindow* s = m_mdi->addSubWindow(form);
         s->setAttribute(Qt::WA_DeleteOnClose);
+        // A form made to open maximized fills the area; the state belongs to
+        // its frame now.
+        if (form->windowState() & Qt::WindowMaximized) {
+            form->setWindowState(form->windowState() & ~Qt::WindowMaximized);
+            s->setWindowState(s->windowState() | Qt::WindowMaximized);
+        }
         // The window frame goes with its form.
         connect(form, &QObject::destroyed, s, [s] { s->deleteLater(); });
     }

@@ -44,6 +44,8 @@ TFFMasterDetail::TFFMasterDetail(QObject* owner) : TFFBusinessForm(owner)
 {
     setObjectName(QStringLiteral("FFMasterDetail"));
     DesignFormStyle = TFormStyle::fsMDIChild;
+    // Lists and documents open filling the main window.
+    setWindowState(Qt::WindowMaximized);
     BOControl()->Set_MD_DetailEditable(true);
 
     m_dsMaster = new wdg::DataSource(this);

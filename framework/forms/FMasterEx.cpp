@@ -29,6 +29,8 @@ TFFMasterEx::TFFMasterEx(QObject* owner) : TFFBusinessForm(owner)
 {
     setObjectName(QStringLiteral("FFMasterEx"));
     DesignFormStyle = TFormStyle::fsMDIChild;
+    // Lists and documents open filling the main window.
+    setWindowState(Qt::WindowMaximized);
     m_dsMaster = new wdg::DataSource(this);
     m_dsMaster->setObjectName(QStringLiteral("dsMaster"));
     QObject* list = findChild<QObject*>(QStringLiteral("ActionList1"));

@@ -49,6 +49,16 @@ public:
     }
 };
 
+// A child window made to open maximized, as the list and document bases are.
+class TFFTestMaximized : public TFFTestChild {
+    Q_OBJECT
+public:
+    explicit TFFTestMaximized(QObject* owner = nullptr) : TFFTestChild(owner)
+    {
+        setWindowState(Qt::WindowMaximized);
+    }
+};
+
 // A document form that records the documents it is asked to open.
 class TFFTestDoc : public TFFBusinessForm {
     Q_OBJECT
@@ -106,6 +116,7 @@ struct MessageRecorder {
 void registerTestForms()
 {
     RegisterClass<TFFTestChild>();
+    RegisterClass<TFFTestMaximized>();
     RegisterClass<TFFTestDoc>();
 }
 
@@ -153,6 +164,21 @@ TEST(MainFormWindows, OpenChildReusesTheOpenWindow)
     } catch (const EQivException& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Nu exista forma TFFNuExista!"));
     }
+}
+
+TEST(MainFormWindows, AFormMadeMaximizedFillsTheArea)
+{
+    registerTestForms();
+    TMainForm main;
+    QAction owner;
+    QWidget* plain = main.OpenChild(QStringLiteral("TFFTestChild"), &owner, true);
+    QWidget* big = main.OpenChild(QStringLiteral("TFFTestMaximized"), &owner, true);
+    ASSERT_TRUE(plain && big);
+    auto* plainFrame = qobject_cast<QMdiSubWindow*>(plain->parentWidget());
+    auto* bigFrame = qobject_cast<QMdiSubWindow*>(big->parentWidget());
+    ASSERT_TRUE(plainFrame && bigFrame);
+    EXPECT_TRUE(bigFrame->windowState() & Qt::WindowMaximized);
+    EXPECT_FALSE(plainFrame->windowState() & Qt::WindowMaximized);
 }
 
 TEST(MainFormWindows, OpenModalByClassLoadsOneDocument)
