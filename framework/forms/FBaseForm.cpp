@@ -476,8 +476,13 @@ bool TFFBaseForm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonRelease && watched->isWidgetType()) {
         auto* me = static_cast<QMouseEvent*>(event);
         if (me->button() == Qt::RightButton) {
+            // Anywhere on the grid: its cells, its titles, its frozen
+            // columns (each a view of its own inside the grid).
+            auto* view = qobject_cast<QAbstractItemView*>(static_cast<QWidget*>(watched)->parentWidget());
+            if (view && view->viewport() != watched)
+                view = nullptr;
             for (const auto& g : m_hookedGrids)
-                if (g && (g == watched || g->viewport() == watched)) {
+                if (g && (g == watched || (view && (view == g || g->isAncestorOf(view))))) {
                     m_popExcel->setProperty("pvComponent", QVariant::fromValue<QObject*>(g.data()));
                     m_popExcel->popup(me->globalPosition().toPoint());
                     return false;

@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -331,6 +333,23 @@ TEST(BaseFormGrids, OnlyPlainClientDataSetsSortOnATitleClick)
         EXPECT_EQ(c.data->fieldByName(QStringLiteral("Nume"))->asString(), QLatin1String(c.firstAfterClick))
             << c.data->metaObject()->className();
     }
+}
+
+TEST(BaseFormGrids, ARightClickOnCellsOrTitlesOffersTheExportOfThatGrid)
+{
+    std::unique_ptr<GridForm> f(CreateForm<GridForm>());
+    f->show();
+    QApplication::processEvents();
+    for (QWidget* target : {f->grid->viewport(), f->grid->horizontalHeader()->viewport()}) {
+        f->popExcel()->setProperty("pvComponent", QVariant());
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)),
+                            Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
+        EXPECT_EQ(f->popExcel()->property("pvComponent").value<QObject*>(), f->grid) << target->metaObject()->className();
+        EXPECT_TRUE(f->popExcel()->isVisible());
+        f->popExcel()->hide();
+    }
+    EXPECT_EQ(f->Export1()->text(), QStringLiteral("Export"));
 }
 
 TEST(BaseFormGrids, TheTextExportKeepsOneLinePerRecord)
