@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include "framework/data/BO.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/QivError.h"
 #include "framework/data/QivClientDataSet.h"
@@ -157,6 +158,30 @@ TEST(BaseForm, AFailingHandlerLeavesTheActionEnabledAndTheCursorNormal)
     f->acFail->trigger();
     EXPECT_EQ(seen, QStringList{QStringLiteral("nu merge")});
     EXPECT_TRUE(f->acFail->isEnabled());
+}
+
+TEST(BaseForm, CtrlAlt4And2SwitchTheDecimalsOfTheBusinessObjectsBehindTheForm)
+{
+    std::unique_ptr<TestForm> f(CreateForm<TestForm>());
+    auto* bo = new TFBO(f.get());
+    auto* data = new ds::DataSet(bo);
+    ds::Field* suma = data->addField(QStringLiteral("Suma"), db::FieldType::Float);
+    data->createDataSet();
+    new wdg::DataSource(data, f.get());
+    // A dataset of nobody's business object is left alone.
+    ds::DataSet loose;
+    ds::Field* other = loose.addField(QStringLiteral("Pret"), db::FieldType::Float);
+    loose.createDataSet();
+    new wdg::DataSource(&loose, f.get());
+
+    EXPECT_TRUE(f->HandleKeyPress(Qt::Key_4, Qt::ControlModifier | Qt::AltModifier));
+    EXPECT_EQ(suma->displayFormat(), QStringLiteral("###,###,###,##0.0000"));
+    EXPECT_TRUE(other->displayFormat().isEmpty());
+    EXPECT_TRUE(f->HandleKeyPress(Qt::Key_2, Qt::ControlModifier | Qt::AltModifier));
+    EXPECT_EQ(suma->displayFormat(), QStringLiteral("###,###,###,##0.00"));
+    // Without Alt the key is not the form's.
+    EXPECT_FALSE(f->HandleKeyPress(Qt::Key_4, Qt::ControlModifier));
+    EXPECT_EQ(suma->displayFormat(), QStringLiteral("###,###,###,##0.00"));
 }
 
 TEST(BaseForm, SetEditableSkipsControlsWithATagAndDescendsIntoPanels)
