@@ -67,22 +67,18 @@ QString TFBSaveForm::FitKey(const QString& key, int length)
 
 QString TFBSaveForm::WindowKey(const TFFBaseForm* form)
 {
-    return FitKey(ownerName(form) + form->UserIdText + form->objectName() + form->windowTitle() + screenPart(),
-                  FormKeyLength);
+    return FitKey(ownerName(form) + form->UserIdText + form->objectName() + screenPart(), FormKeyLength);
 }
 
 QString TFBSaveForm::SplitterKey(const TFFBaseForm* form, const QWidget* splitter, const QString& frame)
 {
-    return FitKey(splitter->objectName() + form->UserIdText + form->objectName() + form->windowTitle() + frame
-                      + screenPart(),
+    return FitKey(splitter->objectName() + form->UserIdText + form->objectName() + frame + screenPart(),
                   FormKeyLength);
 }
 
 QString TFBSaveForm::GridKey(const TFFBaseForm* form, const QString& frame)
 {
-    return FitKey(ownerName(form) + form->UserIdText + form->objectName() + form->windowTitle() + frame
-                      + screenPart(),
-                  GridKeyLength);
+    return FitKey(ownerName(form) + form->UserIdText + form->objectName() + frame + screenPart(), GridKeyLength);
 }
 
 db::Connection& TFBSaveForm::connection() const

@@ -5,13 +5,12 @@
 // metIDTABLE (database/schema/011_form_layouts.sql; created here when
 // missing).
 //
-// Keys are made of the owner's name, the user id, the form's name, its
-// current caption, the frame and the screen size. The caption keeps apart
-// the layouts of one generic form shown with different contents (a viewer,
-// a picker); a caption that shows a document number starts a new row for
-// every document. A key longer than its column keeps its start and ends with
-// a hash of the whole key, so it is stored, stays distinct and is found
-// again.
+// Keys are made of the owner's name, the user id, the form's name, the frame
+// and the screen size; the form's caption is not part of them (a caption
+// that shows a document number would start a new row for every document;
+// a generic form shown with other contents restores only the columns it
+// knows). A key longer than its column keeps its start and ends with a hash
+// of the whole key, so it is stored, stays distinct and is found again.
 //
 // Loading and saving never stop a form: callers ignore their errors.
 
@@ -38,8 +37,7 @@ public:
     static constexpr int FormKeyLength = 200;
     static constexpr int GridKeyLength = 100;
 
-    // The key parts: owner's name, user id, form's name, caption, frame,
-    // screen size.
+    // The key parts: owner's name, user id, form's name, frame, screen size.
     static QString WindowKey(const TFFBaseForm* form);
     static QString SplitterKey(const TFFBaseForm* form, const QWidget* splitter, const QString& frame);
     static QString GridKey(const TFFBaseForm* form, const QString& frame);

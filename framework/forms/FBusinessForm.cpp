@@ -75,6 +75,9 @@ int ShortcutKeyOf(const QString& name)
 
 TFFBusinessForm::TFFBusinessForm(QObject* owner) : TFFBaseForm(owner)
 {
+    // A business form opened for one document without saving its layout
+    // does not load a saved position either.
+    OldCreateOrder = true;
     m_boControl = new TBOControl(this);
     m_boControl->setObjectName(QStringLiteral("BOControl"));
 

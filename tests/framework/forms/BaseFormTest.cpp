@@ -238,7 +238,7 @@ TEST(BaseForm, StyledFormsAndTheirMdiTab)
     UnregisterFormHostServices(&tabs);
 }
 
-TEST(BaseForm, LayoutKeysHoldOwnerUserNameAndCaptionAndFitTheirColumns)
+TEST(BaseForm, LayoutKeysHoldOwnerUserNameFrameAndScreenButNotTheCaption)
 {
     DictionaryFixture dict([](int) { return 1; }, 0, 3);
     QObject owner;
@@ -247,11 +247,11 @@ TEST(BaseForm, LayoutKeysHoldOwnerUserNameAndCaptionAndFitTheirColumns)
     f->setWindowTitle(QStringLiteral("Factura 123"));
     const QString screen = QString::number(QGuiApplication::primaryScreen()->size().width())
         + QString::number(QGuiApplication::primaryScreen()->size().height());
-    EXPECT_EQ(f->FormLayoutKey(), QStringLiteral("acTest3FTestFactura 123") + screen);
-    EXPECT_EQ(f->GridLayoutKey(QStringLiteral("frDetalii")), QStringLiteral("acTest3FTestFactura 123frDetalii") + screen);
+    EXPECT_EQ(f->FormLayoutKey(), QStringLiteral("acTest3FTest") + screen);
+    EXPECT_EQ(f->GridLayoutKey(QStringLiteral("frDetalii")), QStringLiteral("acTest3FTestfrDetalii") + screen);
     QSplitter splitter;
     splitter.setObjectName(QStringLiteral("Splitter1"));
-    EXPECT_EQ(f->SplitterLayoutKey(&splitter, QString()), QStringLiteral("Splitter13FTestFactura 123") + screen);
+    EXPECT_EQ(f->SplitterLayoutKey(&splitter, QString()), QStringLiteral("Splitter13FTest") + screen);
 
     const QString longKey(300, QLatin1Char('k'));
     const QString fitted = TFBSaveForm::FitKey(longKey, 200);
@@ -643,7 +643,7 @@ protected:
     QObject owner;
 };
 
-TEST_P(BaseFormLayoutTest, PositionColumnsAndSplitterComeBackForTheSameCaptionOnly)
+TEST_P(BaseFormLayoutTest, PositionColumnsAndSplitterComeBackWhateverTheCaption)
 {
     LayoutForm* f = open(&owner);
     f->move(30, 40);
@@ -677,16 +677,17 @@ TEST_P(BaseFormLayoutTest, PositionColumnsAndSplitterComeBackForTheSameCaptionOn
     EXPECT_NE(h->sectionSize(0), 55);
     closeForm(f);
 
-    // The same form showing another document starts from its design.
+    // The same form showing another document comes back the same way, and
+    // adds no rows: a caption with a document number does not grow the tables.
     LayoutForm::NextCaption = QStringLiteral("Factura 7");
     f = open(&owner);
-    EXPECT_EQ(f->grid->horizontalHeader()->visualIndex(2), 2);
-    EXPECT_NE(f->size(), QSize(640, 420));
-    EXPECT_NE(f->splitter->sizes().value(0), 150);
+    EXPECT_EQ(f->grid->horizontalHeader()->visualIndex(2), 0);
+    EXPECT_EQ(f->size(), QSize(640, 420));
+    EXPECT_EQ(f->splitter->sizes().value(0), 150);
     closeForm(f);
-    // A window row and a splitter row for each caption.
-    EXPECT_EQ(count("metFORMS"), 4);
-    EXPECT_EQ(count("metGRIDS"), 12);
+    // One window row and one splitter row.
+    EXPECT_EQ(count("metFORMS"), 2);
+    EXPECT_EQ(count("metGRIDS"), 6);
 }
 
 TEST_P(BaseFormLayoutTest, AHiddenColumnKeepsItsOlderWidthAndPosition)
