@@ -322,37 +322,17 @@ QVariant TDTDBTreeView::keyValue(const QString& keyText) const
     return l;
 }
 
-int TDTDBTreeView::probeRow(const QString& key) const
+namespace {
+// The row of `d` whose key fields hold the parts of `key` (";" between the
+// parts of a composite key); -1 when none or when a field is missing.
+int rowOfKey(ds::DataSet* d, const QStringList& names, const QString& key)
 {
-    if (!m_probe)
-        return -1;
-    QList<ds::Field*> fields;
-    QVariantList values;
-    const QStringList names = parts(m_fields.KeyFieldName), texts = key.split(QLatin1Char(';'));
-    if (names.size() != texts.size())
-        return -1;
-    for (int i = 0; i < names.size(); ++i) {
-        fields << m_probe->fieldByName(names[i]);
-        values << texts[i];
-    }
-    try {
-        return m_probe->findRow(fields, values);
-    } catch (const std::exception&) {
-        return -1;
-    }
-}
-
-int TDTDBTreeView::linkedRow(const QString& key) const
-{
-    ds::DataSet* d = LinkedDataSet();
-    if (!d || !d->isActive())
-        return -1;
-    QList<ds::Field*> fields;
-    QVariantList values;
-    const QStringList names = parts(m_fields.KeyFieldName), texts = key.split(QLatin1Char(';'));
+    const QStringList texts = key.split(QLatin1Char(';'));
     if (names.size() != texts.size())
         return -1;
     try {
+        QList<ds::Field*> fields;
+        QVariantList values;
         for (int i = 0; i < names.size(); ++i) {
             fields << d->fieldByName(names[i]);
             values << texts[i];
@@ -361,6 +341,20 @@ int TDTDBTreeView::linkedRow(const QString& key) const
     } catch (const std::exception&) {
         return -1;
     }
+}
+} // namespace
+
+int TDTDBTreeView::probeRow(const QString& key) const
+{
+    return m_probe ? rowOfKey(m_probe, parts(m_fields.KeyFieldName), key) : -1;
+}
+
+int TDTDBTreeView::linkedRow(const QString& key) const
+{
+    ds::DataSet* d = LinkedDataSet();
+    if (!d || !d->isActive())
+        return -1;
+    return rowOfKey(d, parts(m_fields.KeyFieldName), key);
 }
 
 const QSet<QString>& TDTDBTreeView::parentKeys()
