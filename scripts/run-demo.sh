@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, creates the demo company database on
-# SQLite when it is missing, and starts the program on it.
+# SQLite when it is missing (or upgrades its schema), and starts the program
+# on it.
 #   PORVENTO_ADMIN_PASSWORD  the demo administrator's password (asked when unset)
 #   PORVENTO_DEMO_DIR        where the demo company lives (default: demo/)
 set -euo pipefail
@@ -19,6 +20,9 @@ if [ ! -f "$DB" ]; then
   else
     "$BUILD_DIR/database/porvento-db" create "$DB" --demo
   fi
+else
+  # A demo company made by an older build gets the newer tables.
+  "$BUILD_DIR/database/porvento-db" upgrade "$DB"
 fi
 # The program reads Conn.udl from its current directory.
 if [ ! -f "$DEMO_DIR/Conn.udl" ]; then
