@@ -7,18 +7,10 @@
 // transaction (begin immediate) that other processes wait for.
 #include "database/procedures/Procedures.h"
 
-#include "platform/db/Procedures.h"
-
 namespace pv::database::procedures {
 
 using pv::db::Connection;
 using pv::db::DbError;
-using pv::db::FieldType;
-using pv::db::ParamDirection;
-using pv::db::ProcCall;
-using pv::db::ProcedureDef;
-using pv::db::ProcedureRegistry;
-using pv::db::params;
 
 namespace {
 

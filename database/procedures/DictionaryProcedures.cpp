@@ -5,17 +5,9 @@
 
 #include <QDate>
 
-#include "platform/db/Procedures.h"
-
 namespace pv::database::procedures {
 
 using pv::db::Connection;
-using pv::db::FieldType;
-using pv::db::ParamDirection;
-using pv::db::ProcCall;
-using pv::db::ProcedureDef;
-using pv::db::ProcedureRegistry;
-using pv::db::params;
 
 namespace {
 

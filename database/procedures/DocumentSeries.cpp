@@ -12,20 +12,12 @@
 
 #include <QDate>
 
-#include "platform/db/Procedures.h"
-
 namespace pv::database::procedures {
 
 using pv::db::Connection;
 using pv::db::DbError;
-using pv::db::FieldType;
-using pv::db::ParamDirection;
-using pv::db::ProcCall;
-using pv::db::ProcedureDef;
-using pv::db::ProcedureRegistry;
 using pv::db::ResultColumn;
 using pv::db::ResultSet;
-using pv::db::params;
 
 namespace {
 

@@ -1,16 +1,7 @@
 // Translations and the event log.
 #include "database/procedures/Procedures.h"
 
-#include "platform/db/Procedures.h"
-
 namespace pv::database::procedures {
-
-using pv::db::FieldType;
-using pv::db::ParamDirection;
-using pv::db::ProcCall;
-using pv::db::ProcedureDef;
-using pv::db::ProcedureRegistry;
-using pv::db::params;
 
 namespace {
 

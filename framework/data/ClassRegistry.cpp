@@ -29,6 +29,14 @@ QString ShortClassName(const QMetaObject* mo)
     return colon < 0 ? full : full.mid(colon + 2);
 }
 
+bool InheritsClassNamed(const QObject* object, const QString& name)
+{
+    for (const QMetaObject* mo = object->metaObject(); mo; mo = mo->superClass())
+        if (ShortClassName(mo).compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 void RegisterClass(const ClassEntry& entry)
 {
     std::lock_guard lock(registry().mutex);

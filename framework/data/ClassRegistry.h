@@ -40,6 +40,9 @@ struct ClassEntry {
 
 // The class name without namespace ("pv::TFBO" -> "TFBO").
 QString ShortClassName(const QMetaObject* mo);
+// Whether the object's class or one of its ancestors has this name (without
+// namespace, compared without case).
+bool InheritsClassNamed(const QObject* object, const QString& name);
 
 // Registers (or replaces) a class under its name.
 void RegisterClass(const ClassEntry& entry);

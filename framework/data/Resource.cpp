@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 
+#include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/FilterClientDataset.h"
 #include "framework/data/FormControl.h"
@@ -216,18 +217,7 @@ private:
         throw ResourceError(m_file, line >= 0 ? line : m_xml->lineNumber(), name, reason);
     }
 
-    bool inheritsClass(const QString& cls) const
-    {
-        for (const QMetaObject* mo = m_owner->metaObject(); mo; mo = mo->superClass()) {
-            QString n = QString::fromLatin1(mo->className());
-            const int colon = n.lastIndexOf(QLatin1String("::"));
-            if (colon >= 0)
-                n = n.mid(colon + 2);
-            if (n.compare(cls, Qt::CaseInsensitive) == 0)
-                return true;
-        }
-        return false;
-    }
+    bool inheritsClass(const QString& cls) const { return InheritsClassNamed(m_owner, cls); }
 
     QObject* findComponent(const QString& name) const
     {
@@ -1018,11 +1008,7 @@ QStringList LoadResources(QObject* object)
         lower.insert(it.key().toLower(), it.value());
     QStringList chain;
     for (const QMetaObject* mo = object->metaObject(); mo; mo = mo->superClass()) {
-        QString n = QString::fromLatin1(mo->className());
-        const int colon = n.lastIndexOf(QLatin1String("::"));
-        if (colon >= 0)
-            n = n.mid(colon + 2);
-        const QString path = lower.value(n.toLower());
+        const QString path = lower.value(ShortClassName(mo).toLower());
         if (!path.isEmpty())
             chain.prepend(path);
     }

@@ -32,6 +32,20 @@ namespace pv {
 
 namespace {
 
+// Frees a viewer when the scope ends (also on an error), unless it is gone
+// already or was handed to a parent.
+class FreeAtEnd {
+public:
+    explicit FreeAtEnd(QDialog* dialog) : m_dialog(dialog) {}
+    ~FreeAtEnd() { delete m_dialog.data(); }
+    FreeAtEnd(const FreeAtEnd&) = delete;
+    FreeAtEnd& operator=(const FreeAtEnd&) = delete;
+    void release() { m_dialog = nullptr; }
+
+private:
+    QPointer<QDialog> m_dialog;
+};
+
 ModalHook& modalHook()
 {
     static ModalHook hook;
@@ -255,7 +269,7 @@ void ShowDataSet(ds::DataSet* DataSet, QWidget* Parent, const QString& Caption,
         return;
     const int sum = fitDisplayWidths(*DataSet, 20, true);
     TFFShowQuery* viewer = CreateFormStyled<TFFShowQuery>(DataSet->parent(), TFormStyle::fsNormal, true);
-    QPointer<TFFShowQuery> guard(viewer);
+    FreeAtEnd free(viewer);
     if (OnDblClick)
         viewer->OnRowDblClick = std::move(OnDblClick);
     viewer->dsObject->setDataSet(DataSet);
@@ -272,15 +286,10 @@ void ShowDataSet(ds::DataSet* DataSet, QWidget* Parent, const QString& Caption,
         if (Parent->layout())
             Parent->layout()->addWidget(viewer->Panel1);
         viewer->Panel1->show();
+        free.release();
         return;
     }
-    try {
-        RunModal(*viewer);
-    } catch (...) {
-        delete guard.data();
-        throw;
-    }
-    delete guard.data();
+    RunModal(*viewer);
 }
 
 void ShowDataSetCX(ds::DataSet* DataSet, QWidget* Parent, const QString& Caption, Qt::WindowStates WindowState)
@@ -289,7 +298,7 @@ void ShowDataSetCX(ds::DataSet* DataSet, QWidget* Parent, const QString& Caption
         return;
     fitDisplayWidths(*DataSet, 30, false);
     TFFShowQueryCX* viewer = CreateForm<TFFShowQueryCX>(DataSet->parent());
-    QPointer<TFFShowQueryCX> guard(viewer);
+    FreeAtEnd free(viewer);
     viewer->dsObject->setDataSet(DataSet);
     viewer->setWindowTitle(Caption);
     viewer->setWindowState(WindowState);
@@ -303,15 +312,10 @@ void ShowDataSetCX(ds::DataSet* DataSet, QWidget* Parent, const QString& Caption
                 Parent->layout()->addWidget(w);
             w->show();
         }
+        free.release();
         return;
     }
-    try {
-        RunModal(*viewer);
-    } catch (...) {
-        delete guard.data();
-        throw;
-    }
-    delete guard.data();
+    RunModal(*viewer);
 }
 
 TFFShowAsync* ShowStoredProcResult(ds::DataSet* DataSet, const QString& Caption)
@@ -357,22 +361,14 @@ TFFShowAsync* ShowStoredProcResult(db::StoredProc& Proc, const QString& Caption)
 int PickFromDataSet(ds::DataSet* DataSet, QObject* Owner, const QString& Caption, bool CtrlDelDeletes)
 {
     TFFShowQuery* viewer = CreateForm<TFFShowQuery>(Owner);
-    QPointer<TFFShowQuery> guard(viewer);
-    int result = QDialog::Rejected;
-    try {
-        viewer->dsObject->setDataSet(DataSet);
-        viewer->btnOK->setVisible(true);
-        viewer->btnCancel->setVisible(true);
-        viewer->btnExport->setVisible(false);
-        viewer->CtrlDelDeletes = CtrlDelDeletes;
-        viewer->setWindowTitle(Caption);
-        result = RunModal(*viewer);
-    } catch (...) {
-        delete guard.data();
-        throw;
-    }
-    delete guard.data();
-    return result;
+    FreeAtEnd free(viewer);
+    viewer->dsObject->setDataSet(DataSet);
+    viewer->btnOK->setVisible(true);
+    viewer->btnCancel->setVisible(true);
+    viewer->btnExport->setVisible(false);
+    viewer->CtrlDelDeletes = CtrlDelDeletes;
+    viewer->setWindowTitle(Caption);
+    return RunModal(*viewer);
 }
 
 int ShowLookupForm(QObject* Owner, ds::DataSet* Query, const QString& Caption, const QString& FieldName)

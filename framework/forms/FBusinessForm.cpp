@@ -215,24 +215,6 @@ void TFFBusinessForm::OpenDocument(int IdSpatiu, int IdDocument)
 void TFFBusinessForm::ShowPostingModel() {}
 void TFFBusinessForm::ShowDocumentMap() {}
 
-namespace {
-// Whether the object's class, or one of its ancestors, has the given name
-// (without namespace): the document objects are told apart by their bases.
-bool inheritsClassNamed(const QObject* o, std::initializer_list<const char*> names)
-{
-    for (const QMetaObject* m = o->metaObject(); m; m = m->superClass()) {
-        QByteArray n(m->className());
-        const int colon = n.lastIndexOf(':');
-        if (colon >= 0)
-            n = n.mid(colon + 1);
-        for (const char* want : names)
-            if (n == want)
-                return true;
-    }
-    return false;
-}
-} // namespace
-
 void TFFBusinessForm::ShowAttachments()
 {
     TFBODictionary* dictionary = FBODictionary();
@@ -253,9 +235,11 @@ void TFFBusinessForm::ShowAttachments()
     TQivClientDataSet* attachments = BO->Atasamente();
     attachments->paramByName(QStringLiteral("IdTipDocument")).setValue(idTipTran);
     QString idField;
-    if (inheritsClassNamed(BO, {"TFBODoc", "TFBODocServ", "TFBODocumentTransfer"}))
+    // The document objects are told apart by their bases.
+    if (InheritsClassNamed(BO, QStringLiteral("TFBODoc")) || InheritsClassNamed(BO, QStringLiteral("TFBODocServ"))
+        || InheritsClassNamed(BO, QStringLiteral("TFBODocumentTransfer")))
         idField = QStringLiteral("IdDocument");
-    else if (inheritsClassNamed(BO, {"TFBODocFinanciar"}))
+    else if (InheritsClassNamed(BO, QStringLiteral("TFBODocFinanciar")))
         idField = QStringLiteral("IdDocumentFinanciar");
     if (!idField.isEmpty()) {
         auto* master = BO->findChild<ds::DataSet*>(QStringLiteral("Master"));
@@ -433,6 +417,11 @@ bool TFFBusinessForm::FormCloseQuery()
     if (answer == MessageButton::No)
         return RunShowingErrors([this] { BO->CancelChangesWithoutQuestion(); });
     return false;
+}
+
+bool TFFBusinessForm::RightsMatch() const
+{
+    return RightsLevel > 0 && DictionaryIsHeadOffice() == m_boControl->IsHeadOffice();
 }
 
 bool TFFBusinessForm::ToolBar1Showing() const

@@ -102,6 +102,10 @@ public:
     // each, then the object's own dictionaries.
     void ReloadLookups();
 
+    // The edit rule of the business forms: a rights level above 0 and the
+    // installation's head-office flag equal to the form's BOControl.
+    bool RightsMatch() const;
+
     // Whether the toolbar is showing (it would show with the form).
     bool ToolBar1Showing() const;
 

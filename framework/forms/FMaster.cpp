@@ -9,11 +9,6 @@
 
 namespace pv {
 
-bool RightsAndHeadOfficeMatch(int RightsLevel, bool FormHeadOffice)
-{
-    return RightsLevel > 0 && DictionaryIsHeadOffice() == FormHeadOffice;
-}
-
 TFFMaster::TFFMaster(QObject* owner) : TFFBusinessForm(owner)
 {
     setObjectName(QStringLiteral("FFMaster"));
@@ -43,15 +38,10 @@ void TFFMaster::FormCreate()
     ApplyRights();
 }
 
-bool TFFMaster::Editable() const
-{
-    return RightsAndHeadOfficeMatch(RightsLevel, BOControl()->IsHeadOffice());
-}
-
 void TFFMaster::ApplyRights()
 {
     TFFBusinessForm::ApplyRights();
-    SetEditable(this, Editable());
+    SetEditable(this, RightsMatch());
 }
 
 } // namespace pv

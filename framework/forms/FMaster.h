@@ -12,10 +12,6 @@ class DBGrid;
 
 namespace pv {
 
-// Whether a form with this rights level and head-office flag may edit: a
-// level above 0 and the installation's head-office flag equal to the form's.
-bool RightsAndHeadOfficeMatch(int RightsLevel, bool FormHeadOffice);
-
 class TFFMaster : public TFFBusinessForm {
     Q_OBJECT
 
@@ -29,7 +25,6 @@ public:
     // Inherited, then the whole form editable when the rights and the
     // head office match.
     void ApplyRights() override;
-    bool Editable() const;
 
 private:
     wdg::DataSource* m_dsMaster = nullptr;

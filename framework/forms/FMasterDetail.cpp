@@ -145,11 +145,6 @@ TFBOMasterDetail* TFFMasterDetail::BOMD() const
     return qobject_cast<TFBOMasterDetail*>(BO);
 }
 
-bool TFFMasterDetail::RightsMatch() const
-{
-    return RightsAndHeadOfficeMatch(RightsLevel, BOControl()->IsHeadOffice());
-}
-
 TFormStyle TFFMasterDetail::GetFormStyle()
 {
     return TFormStyle::fsMDIChild;

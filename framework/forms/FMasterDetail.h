@@ -72,8 +72,6 @@ public:
     // True lets a press in the lines grid start a drag of the cell's value.
     bool AllowDetailDrag = false;
 
-    // Rights and head office match (the edit rule).
-    bool RightsMatch() const;
 
     // --- virtual operations
     virtual bool CanAddMaster();

@@ -73,11 +73,6 @@ ds::DataSet* TFFMasterEx::MasterDataSet() const
     return nullptr;
 }
 
-bool TFFMasterEx::RightsMatch() const
-{
-    return RightsAndHeadOfficeMatch(RightsLevel, BOControl()->IsHeadOffice());
-}
-
 TFormStyle TFFMasterEx::GetFormStyle()
 {
     return TFormStyle::fsMDIChild;

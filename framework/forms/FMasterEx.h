@@ -38,7 +38,6 @@ public:
     ds::DataSet* MasterDataSet() const;
 
     bool InRecordView = false;
-    bool RightsMatch() const;
 
     // --- virtual operations
     virtual void SetNewRecordEditable();

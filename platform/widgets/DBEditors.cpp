@@ -50,11 +50,8 @@ void DBEdit::focusOutEvent(QFocusEvent* e)
 
 void DBEdit::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Escape && pending()) {
-        clearPending();
-        refresh();
+    if (dropPendingOnEscape(e->key()))
         return;
-    }
     QLineEdit::keyPressEvent(e);
 }
 
@@ -499,11 +496,8 @@ void DBLookupCombo::keyPressEvent(QKeyEvent* e)
         clearKey();
         return;
     }
-    if (e->key() == Qt::Key_Escape && pending()) {
-        clearPending();
-        refresh();
+    if (dropPendingOnEscape(e->key()))
         return;
-    }
     if (isEnter(e)) {
         commit();
         return;
@@ -599,11 +593,8 @@ void DBDateEdit::keyPressEvent(QKeyEvent* e)
         commit();
         return;
     }
-    if (e->key() == Qt::Key_Escape && pending()) {
-        clearPending();
-        refresh();
+    if (dropPendingOnEscape(e->key()))
         return;
-    }
     QDateEdit::keyPressEvent(e);
 }
 
@@ -678,11 +669,8 @@ void DBNumberEdit::keyPressEvent(QKeyEvent* e)
         commit();
         return;
     }
-    if (e->key() == Qt::Key_Escape && pending()) {
-        clearPending();
-        refresh();
+    if (dropPendingOnEscape(e->key()))
         return;
-    }
     QLineEdit::keyPressEvent(e);
 }
 

@@ -89,7 +89,16 @@ protected:
     // Writes the pending value at once (checkboxes, lists, calendar).
     bool commit();
     bool pending() const { return m_pending; }
-    void clearPending() { m_pending = false; }
+    // Escape drops what the user typed and shows the field again; true when
+    // the key was used so.
+    bool dropPendingOnEscape(int key)
+    {
+        if (key != Qt::Key_Escape || !m_pending)
+            return false;
+        m_pending = false;
+        refresh();
+        return true;
+    }
     bool showing() const { return m_showing; }
 
 private:
