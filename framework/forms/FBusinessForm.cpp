@@ -73,6 +73,11 @@ int ShortcutKeyOf(const QString& name)
     return QtKeyFromVirtualKey(DataModuleShortcutKey(name));
 }
 
+QString ShortcutKeyText(const char* name)
+{
+    return ShortcutHint(ShortcutKeyOf(QLatin1String(name)), QString());
+}
+
 TFFBusinessForm::TFFBusinessForm(QObject* owner) : TFFBaseForm(owner)
 {
     // A business form opened for one document without saving its layout
@@ -193,12 +198,12 @@ void TFFBusinessForm::changeEvent(QEvent* event)
 
 void TFFBusinessForm::SetShortcutHints()
 {
-    m_acSalveaza->setToolTip(ShortcutHint(ShortcutKeyOf(QStringLiteral("VK_btnSalveaza")), QString()));
-    m_acAnuleaza->setToolTip(ShortcutHint(ShortcutKeyOf(QStringLiteral("VK_btnAnuleaza")), QString()));
-    m_acInchide->setToolTip(ShortcutHint(ShortcutKeyOf(QStringLiteral("VK_btnInchide")), QString()));
+    m_acSalveaza->setToolTip(ShortcutKeyText("VK_btnSalveaza"));
+    m_acAnuleaza->setToolTip(ShortcutKeyText("VK_btnAnuleaza"));
+    m_acInchide->setToolTip(ShortcutKeyText("VK_btnInchide"));
     m_acFiltreaza->setToolTip(QStringLiteral(" [Ctrl] + ")
-                              + ShortcutHint(ShortcutKeyOf(QStringLiteral("VK_btnFiltreaza")), QString()));
-    m_acReciteste->setToolTip(ShortcutHint(ShortcutKeyOf(QStringLiteral("VK_btnFiltreaza")), QString()));
+                              + ShortcutKeyText("VK_btnFiltreaza"));
+    m_acReciteste->setToolTip(ShortcutKeyText("VK_btnFiltreaza"));
 }
 
 bool TFFBusinessForm::UseSharedBO() { return false; }

@@ -40,6 +40,8 @@ QList<TFBO*> SharedBusinessObjects();
 // The Qt key a configured shortcut name stands for (0: none). Keys stored
 // as Windows virtual-key codes (below 256) are translated.
 int ShortcutKeyOf(const QString& name);
+// The text of the key configured under `name`, as hints and captions show it.
+QString ShortcutKeyText(const char* name);
 int QtKeyFromVirtualKey(int vk);
 
 class TFFBusinessForm : public TFFBaseForm, public IDocumentOpener {

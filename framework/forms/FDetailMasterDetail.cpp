@@ -88,7 +88,7 @@ void TFFDetailMasterDetail::FormCreate()
     m_acAdd->setVisible(edit);
     m_acModify->setVisible(edit);
     auto append = [](QAction* a, const char* key) {
-        const QString t = ShortcutHint(ShortcutKeyOf(QLatin1String(key)), QString());
+        const QString t = ShortcutKeyText(key);
         if (!t.isEmpty())
             a->setText(a->text() + QLatin1Char(' ') + t);
     };

@@ -27,10 +27,6 @@ bool NewDocumentRequest = false;
 QVariant DragValue;
 
 namespace {
-QString keyText(const char* name)
-{
-    return ShortcutHint(ShortcutKeyOf(QLatin1String(name)), QString());
-}
 
 // Names the tool button of an action, for the resources to find.
 void nameButton(QToolBar* bar, QAction* action, const char* name)
@@ -166,46 +162,24 @@ void TFFMasterDetail::FormCreate()
 
 // --- views
 
-void TFFMasterDetail::putPanel(QWidget* shown, QWidget* hidden, QWidget* hiddenPage)
-{
-    auto* client = static_cast<QVBoxLayout*>(ClientArea()->layout());
-    hiddenPage->layout()->addWidget(hidden);
-    client->addWidget(shown, 1);
-    shown->show();
-}
-
 void TFFMasterDetail::ShowDetailView()
 {
-    putPanel(m_pnlDetail, m_pnlMaster, m_tbMaster);
-    m_acMasterDetail->setText(Translate(QStringLiteral("Vezi Lista ")) + keyText("VK_btnFiltreaza"));
-    acFiltreaza()->setVisible(false);
-    acReciteste()->setVisible(false);
+    ShowListDetailPanel(*this, m_pnlDetail, m_pnlMaster, m_tbMaster, false, m_acMasterDetail, m_detailTranslated);
     m_acNewMaster->setVisible(false);
     InDetailView = true;
     DetailShown = true;
     m_acAddMasterFromDetail->setVisible(RightsMatch() && CanAddMaster());
     SetTabOrderByPosition(m_pnlDetail);
-    if (!m_detailTranslated) {
-        m_detailTranslated = true;
-        TranslateForm(m_pnlDetail);
-    }
 }
 
 void TFFMasterDetail::ShowListView()
 {
-    putPanel(m_pnlMaster, m_pnlDetail, m_tbDetail);
-    m_acMasterDetail->setText(Translate(QStringLiteral("Vezi Detalii ")) + keyText("VK_btnVeziDetaliu"));
-    acFiltreaza()->setVisible(true);
-    acReciteste()->setVisible(true);
+    ShowListDetailPanel(*this, m_pnlMaster, m_pnlDetail, m_tbDetail, true, m_acMasterDetail, m_masterTranslated);
     m_acNewMaster->setVisible(RightsMatch() && CanAddMaster());
     InDetailView = false;
     m_acAddMasterFromDetail->setVisible(false);
     if (TFBOMasterDetail* bo = BOMD())
         bo->UnlockDocument();
-    if (!m_masterTranslated) {
-        m_masterTranslated = true;
-        TranslateForm(m_pnlMaster);
-    }
 }
 
 bool TFFMasterDetail::CanAddMaster() { return true; }
@@ -300,14 +274,14 @@ void TFFMasterDetail::SetShortcutHints()
         if (!text.isEmpty())
             a->setText(a->text() + QLatin1Char(' ') + text);
     };
-    append(m_acDeleteDetail, keyText("VK_btnStergeDetaliu"));
-    append(m_acModifyDetail, keyText("VK_btnVeziDetaliu"));
-    append(m_acAddDetail, keyText("VK_btnInsert"));
-    append(m_acNewMaster, keyText("VK_btnInsert"));
+    append(m_acDeleteDetail, ShortcutKeyText("VK_btnStergeDetaliu"));
+    append(m_acModifyDetail, ShortcutKeyText("VK_btnVeziDetaliu"));
+    append(m_acAddDetail, ShortcutKeyText("VK_btnInsert"));
+    append(m_acNewMaster, ShortcutKeyText("VK_btnInsert"));
     // "Adauga nou" runs with Ctrl and the insert key: the hint says so even
     // while the key itself has no text.
     m_acAddMasterFromDetail->setText(m_acAddMasterFromDetail->text() + QStringLiteral(" ctrl + ")
-                                     + keyText("VK_btnInsert"));
+                                     + ShortcutKeyText("VK_btnInsert"));
 }
 
 bool TFFMasterDetail::CanShowAccountingNote()

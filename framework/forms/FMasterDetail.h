@@ -134,7 +134,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void putPanel(QWidget* shown, QWidget* hidden, QWidget* hiddenPage);
 
     QToolBar* m_toolBar2 = nullptr;
     QToolBar* m_toolBar3 = nullptr;

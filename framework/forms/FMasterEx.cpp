@@ -18,13 +18,6 @@
 
 namespace pv {
 
-namespace {
-QString keyText(const char* name)
-{
-    return ShortcutHint(ShortcutKeyOf(QLatin1String(name)), QString());
-}
-} // namespace
-
 TFFMasterEx::TFFMasterEx(QObject* owner) : TFFBusinessForm(owner)
 {
     setObjectName(QStringLiteral("FFMasterEx"));
@@ -87,41 +80,20 @@ void TFFMasterEx::FormCreate()
     ShowListPage();
 }
 
-void TFFMasterEx::putPanel(QWidget* shown, QWidget* hidden, QWidget* hiddenPage)
-{
-    hiddenPage->layout()->addWidget(hidden);
-    static_cast<QVBoxLayout*>(ClientArea()->layout())->addWidget(shown, 1);
-    shown->show();
-}
-
 void TFFMasterEx::ShowRecordPage()
 {
-    putPanel(m_pnlDetail, m_pnlMaster, m_tbMaster);
-    m_acMasterDetail->setText(Translate(QStringLiteral("Vezi Lista ")) + keyText("VK_btnFiltreaza"));
-    acFiltreaza()->setVisible(false);
-    acReciteste()->setVisible(false);
+    ShowListDetailPanel(*this, m_pnlDetail, m_pnlMaster, m_tbMaster, false, m_acMasterDetail, m_recordTranslated);
     m_acNewMaster->setVisible(false);
     InRecordView = true;
     m_acNewFromDetail->setVisible(RightsMatch() && CanAddFromRecord());
-    if (!m_recordTranslated) {
-        m_recordTranslated = true;
-        TranslateForm(m_pnlDetail);
-    }
 }
 
 void TFFMasterEx::ShowListPage()
 {
-    putPanel(m_pnlMaster, m_pnlDetail, m_tbDetail);
-    m_acMasterDetail->setText(Translate(QStringLiteral("Vezi Detalii ")) + keyText("VK_btnVeziDetaliu"));
-    acFiltreaza()->setVisible(true);
-    acReciteste()->setVisible(true);
+    ShowListDetailPanel(*this, m_pnlMaster, m_pnlDetail, m_tbDetail, true, m_acMasterDetail, m_listTranslated);
     m_acNewMaster->setVisible(RightsMatch());
     InRecordView = false;
     m_acNewFromDetail->setVisible(false);
-    if (!m_listTranslated) {
-        m_listTranslated = true;
-        TranslateForm(m_pnlMaster);
-    }
 }
 
 bool TFFMasterEx::CanAddFromRecord() { return true; }
@@ -156,7 +128,7 @@ void TFFMasterEx::LeaveRecord()
 void TFFMasterEx::SetShortcutHints()
 {
     TFFBusinessForm::SetShortcutHints();
-    const QString t = keyText("VK_btnInsert");
+    const QString t = ShortcutKeyText("VK_btnInsert");
     if (!t.isEmpty())
         m_acNewMaster->setText(m_acNewMaster->text() + QLatin1Char(' ') + t);
 }

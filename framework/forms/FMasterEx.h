@@ -65,8 +65,6 @@ public:
     void DBGrid1DblClick();
 
 private:
-    void putPanel(QWidget* shown, QWidget* hidden, QWidget* hiddenPage);
-
     QToolBar* m_toolBar2 = nullptr;
     wdg::PageControl* m_pageControl = nullptr;
     QWidget* m_tbMaster = nullptr;

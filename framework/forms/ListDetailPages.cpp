@@ -3,7 +3,8 @@
 #include <QAbstractItemView>
 #include <QVBoxLayout>
 
-#include "framework/forms/FBaseForm.h"
+#include "framework/data/QivError.h"
+#include "framework/forms/FBusinessForm.h"
 #include "platform/widgets/Containers.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
@@ -56,6 +57,23 @@ void FinishListDetailPages(const ListDetailPages& pages)
 {
     pages.tbMaster->layout()->addWidget(pages.pnlMaster);
     pages.tbDetail->layout()->addWidget(pages.pnlDetail);
+}
+
+void ShowListDetailPanel(TFFBusinessForm& form, QWidget* shown, QWidget* hidden, QWidget* hiddenPage,
+                         bool listShown, QAction* switchAction, bool& translated)
+{
+    hiddenPage->layout()->addWidget(hidden);
+    static_cast<QVBoxLayout*>(form.ClientArea()->layout())->addWidget(shown, 1);
+    shown->show();
+    switchAction->setText(listShown
+                              ? Translate(QStringLiteral("Vezi Detalii ")) + ShortcutKeyText("VK_btnVeziDetaliu")
+                              : Translate(QStringLiteral("Vezi Lista ")) + ShortcutKeyText("VK_btnFiltreaza"));
+    form.acFiltreaza()->setVisible(listShown);
+    form.acReciteste()->setVisible(listShown);
+    if (!translated) {
+        translated = true;
+        TranslateForm(shown);
+    }
 }
 
 } // namespace pv

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class QAction;
 class QVBoxLayout;
 class QWidget;
 
@@ -16,6 +17,8 @@ class PageControl;
 }
 
 namespace pv {
+
+class TFFBusinessForm;
 
 struct ListDetailPages {
     wdg::PageControl* pageControl = nullptr;
@@ -39,5 +42,12 @@ ListDetailPages BuildListDetailPages(QWidget* clientArea, wdg::DataSource* dsMas
 // Puts the list and detail panels on their pages once the form has filled
 // the detail panel.
 void FinishListDetailPages(const ListDetailPages& pages);
+
+// Switches the form between its list and its record or document: `shown`
+// fills the client area and `hidden` goes back to `hiddenPage`; the switch
+// command names the way back with its key, and Filtreaza and Reciteste show
+// with the list only. A panel is translated the first time it shows.
+void ShowListDetailPanel(TFFBusinessForm& form, QWidget* shown, QWidget* hidden, QWidget* hiddenPage,
+                         bool listShown, QAction* switchAction, bool& translated);
 
 } // namespace pv
