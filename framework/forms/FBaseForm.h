@@ -244,46 +244,39 @@ private:
     QPointer<QObject> m_lastKeyTarget;
 };
 
-// Makes a form of class T with its creation handler run.
-template <class T>
-T* CreateForm(QObject* owner = nullptr)
+// Makes a form of class T, runs `prepare` on it, then its creation
+// handler; the form is freed when either fails.
+template <class T, class Prepare>
+T* CreateFormPrepared(QObject* owner, Prepare prepare)
 {
     auto* f = new T(owner);
     try {
+        prepare(*f);
         f->Construct();
     } catch (...) {
         delete f;
         throw;
     }
     return f;
+}
+
+// Makes a form of class T with its creation handler run.
+template <class T>
+T* CreateForm(QObject* owner = nullptr)
+{
+    return CreateFormPrepared<T>(owner, [](T&) {});
 }
 
 template <class T>
 T* CreateFormKeepStyle(QObject* owner, bool KeepDesignStyle)
 {
-    auto* f = new T(owner);
-    try {
-        f->PrepareKeepStyle(KeepDesignStyle);
-        f->Construct();
-    } catch (...) {
-        delete f;
-        throw;
-    }
-    return f;
+    return CreateFormPrepared<T>(owner, [&](T& f) { f.PrepareKeepStyle(KeepDesignStyle); });
 }
 
 template <class T>
 T* CreateFormStyled(QObject* owner, TFormStyle Style, bool SaveLayout)
 {
-    auto* f = new T(owner);
-    try {
-        f->PrepareStyled(Style, SaveLayout);
-        f->Construct();
-    } catch (...) {
-        delete f;
-        throw;
-    }
-    return f;
+    return CreateFormPrepared<T>(owner, [&](T& f) { f.PrepareStyled(Style, SaveLayout); });
 }
 
 // The Tag of a control (its "Tag" property; 0 when it has none).
