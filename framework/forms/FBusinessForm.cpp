@@ -32,6 +32,26 @@ QList<TFBO*> SharedBusinessObjects()
     return out;
 }
 
+QToolBar* MakeToolBar(QWidget* parent, const QString& name, std::initializer_list<QAction*> actions)
+{
+    auto* bar = new QToolBar(parent);
+    bar->setObjectName(name);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (QAction* a : actions) {
+        if (a)
+            bar->addAction(a);
+        else
+            bar->addSeparator();
+    }
+    return bar;
+}
+
+void NameToolButton(QToolBar* bar, QAction* action, const char* name)
+{
+    if (QWidget* w = bar->widgetForAction(action))
+        w->setObjectName(QLatin1String(name));
+}
+
 int QtKeyFromVirtualKey(int vk)
 {
     if (vk <= 0)
@@ -92,11 +112,6 @@ TFFBusinessForm::TFFBusinessForm(QObject* owner) : TFFBaseForm(owner)
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("pnlClient"));
     layout->addWidget(m_client, 1);
-    m_toolBar1 = new QToolBar(this);
-    m_toolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    m_toolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    layout->addWidget(m_toolBar1);
-
     m_actionList1 = new QObject(this);
     m_actionList1->setObjectName(QStringLiteral("ActionList1"));
     m_acSalveaza = makeAction(m_actionList1, QStringLiteral("acSalveaza"), QStringLiteral("Salveaza"));
@@ -105,17 +120,10 @@ TFFBusinessForm::TFFBusinessForm(QObject* owner) : TFFBaseForm(owner)
     m_acReciteste = makeAction(m_actionList1, QStringLiteral("acReciteste"), QStringLiteral("Reciteste"));
     m_acFiltreaza = makeAction(m_actionList1, QStringLiteral("acFiltreaza"), QStringLiteral("Filtreaza"));
     m_acRecDic = makeAction(m_actionList1, QStringLiteral("acRecDic"), QStringLiteral("Reciteste dic"));
-    m_toolBar1->addAction(m_acFiltreaza);
-    m_toolBar1->addSeparator();
-    m_toolBar1->addAction(m_acReciteste);
-    m_toolBar1->addSeparator();
-    m_toolBar1->addAction(m_acSalveaza);
-    m_toolBar1->addSeparator();
-    m_toolBar1->addAction(m_acAnuleaza);
-    m_toolBar1->addSeparator();
-    m_toolBar1->addAction(m_acInchide);
-    m_toolBar1->addSeparator();
-    m_toolBar1->addAction(m_acRecDic);
+    m_toolBar1 = MakeToolBar(this, QStringLiteral("ToolBar1"),
+                             {m_acFiltreaza, nullptr, m_acReciteste, nullptr, m_acSalveaza, nullptr, m_acAnuleaza,
+                              nullptr, m_acInchide, nullptr, m_acRecDic});
+    layout->addWidget(m_toolBar1);
     connect(m_acFiltreaza, &QAction::hovered, this, [this] { acFiltreazaHint(); });
 
     m_updateTimer = new QTimer(this);

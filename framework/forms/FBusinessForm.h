@@ -37,6 +37,12 @@ public:
 // The shared business objects, in the order they were created.
 QList<TFBO*> SharedBusinessObjects();
 
+// A tool bar of text buttons named `name` with the actions in order; a null
+// entry stands for a separator.
+QToolBar* MakeToolBar(QWidget* parent, const QString& name, std::initializer_list<QAction*> actions);
+// Names the tool button of an action, for the resources to find.
+void NameToolButton(QToolBar* bar, QAction* action, const char* name);
+
 // The Qt key a configured shortcut name stands for (0: none). Keys stored
 // as Windows virtual-key codes (below 256) are translated.
 int ShortcutKeyOf(const QString& name);

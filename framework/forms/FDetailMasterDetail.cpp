@@ -41,13 +41,9 @@ TFFDetailMasterDetail::TFFDetailMasterDetail(QObject* owner, TFBOMasterDetailDet
     recalc->setText(QStringLiteral("="));
     connect(recalc, &QToolButton::clicked, this, [this] { RunShowingErrors([this] { SpeedButton1Click(); }); });
     hl->addWidget(recalc);
-    auto* tb = new QToolBar(header);
-    tb->setObjectName(QStringLiteral("ToolBar3"));
-    tb->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto make = [&](const char* name, const char* caption) {
         auto* a = new QAction(QString::fromLatin1(caption), this);
         a->setObjectName(QLatin1String(name));
-        tb->addAction(a);
         return a;
     };
     m_acAdd = make("acAdd", "Adauga");
@@ -55,7 +51,7 @@ TFFDetailMasterDetail::TFFDetailMasterDetail(QObject* owner, TFBOMasterDetailDet
     m_acDelete = make("acDelete", "Sterge");
     m_acClose = make("acClose", "Inchide");
     m_acCancel = make("acCancel", "Renunta");
-    hl->addWidget(tb);
+    hl->addWidget(MakeToolBar(header, QStringLiteral("ToolBar3"), {m_acAdd, m_acModify, m_acDelete, m_acClose, m_acCancel}));
     pl->addWidget(header);
     // The enabled states follow the business object, like an action list's
     // update: after each action and while the editor shows.

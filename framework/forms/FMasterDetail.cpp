@@ -26,16 +26,6 @@ namespace pv {
 bool NewDocumentRequest = false;
 QVariant DragValue;
 
-namespace {
-
-// Names the tool button of an action, for the resources to find.
-void nameButton(QToolBar* bar, QAction* action, const char* name)
-{
-    if (QWidget* w = bar->widgetForAction(action))
-        w->setObjectName(QLatin1String(name));
-}
-} // namespace
-
 TFFMasterDetail::TFFMasterDetail(QObject* owner) : TFFBusinessForm(owner)
 {
     setObjectName(QStringLiteral("FFMasterDetail"));
@@ -65,25 +55,15 @@ TFFMasterDetail::TFFMasterDetail(QObject* owner) : TFFBusinessForm(owner)
     m_acForward = makeAction(arrows, QStringLiteral("acForward"), QStringLiteral(">"));
 
     // Top toolbar, above the client area.
-    m_toolBar2 = new QToolBar(this);
-    m_toolBar2->setObjectName(QStringLiteral("ToolBar2"));
-    m_toolBar2->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_toolBar2->addAction(m_acNewMaster);
-    m_toolBar2->addSeparator();
-    m_toolBar2->addAction(m_acMasterDetail);
-    m_toolBar2->addSeparator();
-    m_toolBar2->addAction(m_acAddMasterFromDetail);
-    m_toolBar2->addSeparator();
-    m_toolBar2->addAction(m_acBackward);
-    m_toolBar2->addAction(m_acForward);
-    m_toolBar2->addSeparator();
-    m_toolBar2->addAction(m_acNotaMaster);
+    m_toolBar2 = MakeToolBar(this, QStringLiteral("ToolBar2"),
+                             {m_acNewMaster, nullptr, m_acMasterDetail, nullptr, m_acAddMasterFromDetail, nullptr,
+                              m_acBackward, m_acForward, nullptr, m_acNotaMaster});
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_toolBar2);
-    nameButton(m_toolBar2, m_acMasterDetail, "btnMasterDetail");
-    nameButton(m_toolBar2, m_acAddMasterFromDetail, "ToolButtonaddmaster");
-    nameButton(m_toolBar2, m_acBackward, "sbPrior");
-    nameButton(m_toolBar2, m_acForward, "SbNext");
-    nameButton(m_toolBar2, m_acNotaMaster, "tbNotaMaster");
+    NameToolButton(m_toolBar2, m_acMasterDetail, "btnMasterDetail");
+    NameToolButton(m_toolBar2, m_acAddMasterFromDetail, "ToolButtonaddmaster");
+    NameToolButton(m_toolBar2, m_acBackward, "sbPrior");
+    NameToolButton(m_toolBar2, m_acForward, "SbNext");
+    NameToolButton(m_toolBar2, m_acNotaMaster, "tbNotaMaster");
 
     const ListDetailPages pages = BuildListDetailPages(ClientArea(), m_dsMaster);
     m_pageControl = pages.pageControl;
@@ -98,17 +78,13 @@ TFFMasterDetail::TFFMasterDetail(QObject* owner) : TFFBusinessForm(owner)
     auto* hl = new QVBoxLayout(m_pnlDetaliuMaster);
     hl->setContentsMargins(0, 0, 0, 0);
     hl->addStretch(1);
-    m_toolBar3 = new QToolBar(m_pnlDetaliuMaster);
-    m_toolBar3->setObjectName(QStringLiteral("ToolBar3"));
-    m_toolBar3->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_toolBar3->addAction(m_acAddDetail);
-    m_toolBar3->addAction(m_acModifyDetail);
-    m_toolBar3->addAction(m_acDeleteDetail);
+    m_toolBar3 = MakeToolBar(m_pnlDetaliuMaster, QStringLiteral("ToolBar3"),
+                             {m_acAddDetail, m_acModifyDetail, m_acDeleteDetail});
     QAction* sep = m_toolBar3->addSeparator();
     sep->setObjectName(QStringLiteral("sepActiuni"));
     sep->setVisible(false);
     m_toolBar3->addAction(m_acActiuniDocument);
-    nameButton(m_toolBar3, m_acActiuniDocument, "tbActiuniDocument");
+    NameToolButton(m_toolBar3, m_acActiuniDocument, "tbActiuniDocument");
     m_acActiuniDocument->setVisible(false);
     m_popupActiuni = new QMenu(this);
     m_popupActiuni->setObjectName(QStringLiteral("popupActiuni"));

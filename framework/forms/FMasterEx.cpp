@@ -31,17 +31,10 @@ TFFMasterEx::TFFMasterEx(QObject* owner) : TFFBusinessForm(owner)
     m_acMasterDetail = makeAction(list, QStringLiteral("acMasterDetail"), QStringLiteral("Vezi Detalii "));
     m_acNewFromDetail = makeAction(list, QStringLiteral("acNewFromDetail"), QStringLiteral("Adauga nou"));
 
-    m_toolBar2 = new QToolBar(this);
-    m_toolBar2->setObjectName(QStringLiteral("ToolBar2"));
-    m_toolBar2->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_toolBar2->addAction(m_acNewMaster);
-    m_toolBar2->addSeparator();
-    m_toolBar2->addAction(m_acMasterDetail);
-    m_toolBar2->addSeparator();
-    m_toolBar2->addAction(m_acNewFromDetail);
+    m_toolBar2 = MakeToolBar(this, QStringLiteral("ToolBar2"),
+                             {m_acNewMaster, nullptr, m_acMasterDetail, nullptr, m_acNewFromDetail});
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_toolBar2);
-    if (QWidget* b = m_toolBar2->widgetForAction(m_acMasterDetail))
-        b->setObjectName(QStringLiteral("btnMasterDetail"));
+    NameToolButton(m_toolBar2, m_acMasterDetail, "btnMasterDetail");
 
     const ListDetailPages pages = BuildListDetailPages(ClientArea(), m_dsMaster);
     m_pageControl = pages.pageControl;
