@@ -17,12 +17,10 @@
 
 namespace pv {
 
-TFFShowQueryCX::TFFShowQueryCX(QObject* owner) : TFFBaseForm(owner)
+TFFShowQueryCX::TFFShowQueryCX(QObject* owner) : TFFDataSetViewer(owner)
 {
     setObjectName(QStringLiteral("FFShowQueryCX"));
     resize(873, 460);
-    dsObject = new wdg::DataSource(this);
-    dsObject->setObjectName(QStringLiteral("dsObject"));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -42,33 +40,13 @@ TFFShowQueryCX::TFFShowQueryCX(QObject* owner) : TFFBaseForm(owner)
     cxGrid1->setTag(1); // the rights never make this view editable
     outer->addWidget(cxGrid1, 1);
 
-    Panel2 = new QWidget(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setFixedHeight(36);
-    auto* buttons = new QHBoxLayout(Panel2);
-    buttons->setContentsMargins(4, 4, 4, 4);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), Panel2);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setVisible(false);
-    buttons->addWidget(btnCancel, 0, Qt::AlignBottom);
-    buttons->addStretch(1);
-    btnExport = new QPushButton(QStringLiteral("Export"), Panel2);
-    btnExport->setObjectName(QStringLiteral("btnExport"));
-    buttons->addWidget(btnExport, 0, Qt::AlignBottom);
-    btnOK = new QPushButton(QStringLiteral("OK"), Panel2);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    buttons->addWidget(btnOK, 0, Qt::AlignBottom);
-    for (QPushButton* b : {btnCancel, btnExport, btnOK})
-        b->setAutoDefault(false);
-    outer->addWidget(Panel2);
+    outer->addWidget(MakeButtonPanel(this));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
     Timer1->setSingleShot(false);
 
-    connect(btnOK, &QPushButton::clicked, this, [this] { CloseWith(QDialog::Accepted); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { CloseWith(QDialog::Rejected); });
     connect(btnExport, &QPushButton::clicked, this, [this] {
         ExportTabDelimited();
         CloseWith(QDialog::Accepted);
@@ -151,12 +129,8 @@ void TFFShowQueryCX::FormShow()
         LoadGridLayouts();
     } catch (...) {
     }
-    MakeAggregatePairs(dsObject->dataSet(), Panel2, AggregateLabels, AggregateEdits);
-    if (!AggregateEdits.isEmpty()) {
-        connect(dsObject, &wdg::DataSource::dataChanged, this,
-                [this] { ShowAggregateValues(dsObject->dataSet(), AggregateEdits); });
-        ShowAggregateValues(dsObject->dataSet(), AggregateEdits);
-    }
+    MakeAggregates();
+    RefreshAggregates();
     // One column per field, whatever layout was saved for this form.
     cxGrid1->columns().clear();
     if (ds::DataSet* data = dsObject->dataSet())
@@ -170,34 +144,6 @@ void TFFShowQueryCX::FormClose(TCloseAction& Action)
     TFFBaseForm::FormClose(Action);
     Timer1->stop();
     ClearSearchFilter();
-}
-
-void TFFShowQueryCX::CloseWith(int Result)
-{
-    SetCloseResult(*this, Result);
-    close();
-}
-
-void TFFShowQueryCX::done(int r)
-{
-    TFFBaseForm::done(TakeCloseResult(*this, r));
-}
-
-void TFFShowQueryCX::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
-{
-    TFFBaseForm::FormKeyDown(Key, Shift);
-    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
-        Key = 0;
-        CloseWith(QDialog::Accepted);
-    } else if (Key == Qt::Key_Escape) {
-        Key = 0;
-        CloseWith(QDialog::Rejected);
-    }
-}
-
-void TFFShowQueryCX::ExportTabDelimited()
-{
-    ExportDataSetTabDelimited(this, dsObject->dataSet());
 }
 
 } // namespace pv

@@ -8,7 +8,7 @@
 #include <QList>
 #include <QString>
 
-#include "framework/forms/FBaseForm.h"
+#include "framework/forms/FDataSetViewer.h"
 
 class QLabel;
 class QLineEdit;
@@ -22,36 +22,25 @@ class DBGrid;
 
 namespace pv {
 
-class TFFShowQueryCX : public TFFBaseForm {
+class TFFShowQueryCX : public TFFDataSetViewer {
     Q_OBJECT
 public:
     explicit TFFShowQueryCX(QObject* owner = nullptr);
     ~TFFShowQueryCX() override;
 
-    wdg::DataSource* dsObject = nullptr;
     QWidget* Panel3 = nullptr;
     QLineEdit* cxMaskEditCauta = nullptr;
     wdg::DBGrid* cxGrid1 = nullptr;
-    QWidget* Panel2 = nullptr;
-    QPushButton* btnCancel = nullptr;
-    QPushButton* btnExport = nullptr;
-    QPushButton* btnOK = nullptr;
     QTimer* Timer1 = nullptr;
-    QList<QLabel*> AggregateLabels;
-    QList<QLineEdit*> AggregateEdits;
 
     // Filters on the first column with the box's text (see above); any error
     // stops the timer and is ignored.
     void ApplySearchFilter();
     // Removes the search filter (the caller's filter is put back).
     void ClearSearchFilter();
-    void ExportTabDelimited();
-    void CloseWith(int Result);
 
     void FormShow() override;
     void FormClose(TCloseAction& Action) override;
-    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
-    void done(int r) override;
 
 private:
     void SearchKeyPressed();
