@@ -65,20 +65,13 @@ TFFMasterDetail::TFFMasterDetail(QObject* owner) : TFFBusinessForm(owner)
     NameToolButton(m_toolBar2, m_acForward, "SbNext");
     NameToolButton(m_toolBar2, m_acNotaMaster, "tbNotaMaster");
 
-    const ListDetailPages pages = BuildListDetailPages(ClientArea(), m_dsMaster);
-    m_pageControl = pages.pageControl;
-    m_tbMaster = pages.tbMaster;
-    m_tbDetail = pages.tbDetail;
-    m_pnlMaster = pages.pnlMaster;
-    m_grid1 = pages.grid1;
-    connect(m_grid1, &wdg::DBGrid::cellActivated, this, [this] { DBGrid1DblClick(); });
-    m_pnlDetail = pages.pnlDetail;
-    m_pnlDetaliuMaster = pages.pnlDetaliuMaster;
-    QVBoxLayout* dl = pages.detailLayout;
-    auto* hl = new QVBoxLayout(m_pnlDetaliuMaster);
+    m_pages = BuildListDetailPages(ClientArea(), m_dsMaster);
+    connect(m_pages.grid1, &wdg::DBGrid::cellActivated, this, [this] { DBGrid1DblClick(); });
+    QVBoxLayout* dl = m_pages.detailLayout;
+    auto* hl = new QVBoxLayout(m_pages.pnlDetaliuMaster);
     hl->setContentsMargins(0, 0, 0, 0);
     hl->addStretch(1);
-    m_toolBar3 = MakeToolBar(m_pnlDetaliuMaster, QStringLiteral("ToolBar3"),
+    m_toolBar3 = MakeToolBar(m_pages.pnlDetaliuMaster, QStringLiteral("ToolBar3"),
                              {m_acAddDetail, m_acModifyDetail, m_acDeleteDetail});
     QAction* sep = m_toolBar3->addSeparator();
     sep->setObjectName(QStringLiteral("sepActiuni"));
@@ -99,8 +92,8 @@ TFFMasterDetail::TFFMasterDetail(QObject* owner) : TFFBusinessForm(owner)
         attributes->setEnabled(m_acAtributeDocument->isEnabled());
     });
     hl->addWidget(m_toolBar3);
-    dl->addWidget(m_pnlDetaliuMaster);
-    m_pnlDetailGrid = NamedPanel(m_pnlDetail, QStringLiteral("pnlDetailGrid"));
+    dl->addWidget(m_pages.pnlDetaliuMaster);
+    m_pnlDetailGrid = NamedPanel(m_pages.pnlDetail, QStringLiteral("pnlDetailGrid"));
     auto* gl = new QVBoxLayout(m_pnlDetailGrid);
     gl->setContentsMargins(0, 0, 0, 0);
     m_grid2 = new wdg::DBGrid(m_pnlDetailGrid);
@@ -109,7 +102,7 @@ TFFMasterDetail::TFFMasterDetail(QObject* owner) : TFFBusinessForm(owner)
     m_grid2->setAlternateRowColors(true);
     gl->addWidget(m_grid2);
     dl->addWidget(m_pnlDetailGrid, 1);
-    FinishListDetailPages(pages);
+    FinishListDetailPages(m_pages);
 }
 
 TFBOMasterDetail* TFFMasterDetail::BOMD() const
@@ -126,7 +119,7 @@ void TFFMasterDetail::FormCreate()
 {
     TFFBusinessForm::FormCreate();
     OpenedOnOneDocument = false;
-    m_pageControl->setCurrentIndex(0);
+    m_pages.pageControl->setCurrentIndex(0);
     if (TFBOMasterDetail* bo = BOMD()) {
         m_dsMaster->setDataSet(bo->Master());
         m_dsDetail->setDataSet(bo->Detail());
@@ -140,17 +133,17 @@ void TFFMasterDetail::FormCreate()
 
 void TFFMasterDetail::ShowDetailView()
 {
-    ShowListDetailPanel(*this, m_pnlDetail, m_pnlMaster, m_tbMaster, false, m_acMasterDetail, m_detailTranslated);
+    ShowListDetailPanel(*this, m_pages.pnlDetail, m_pages.pnlMaster, m_pages.tbMaster, false, m_acMasterDetail, m_detailTranslated);
     m_acNewMaster->setVisible(false);
     InDetailView = true;
     DetailShown = true;
     m_acAddMasterFromDetail->setVisible(RightsMatch() && CanAddMaster());
-    SetTabOrderByPosition(m_pnlDetail);
+    SetTabOrderByPosition(m_pages.pnlDetail);
 }
 
 void TFFMasterDetail::ShowListView()
 {
-    ShowListDetailPanel(*this, m_pnlMaster, m_pnlDetail, m_tbDetail, true, m_acMasterDetail, m_masterTranslated);
+    ShowListDetailPanel(*this, m_pages.pnlMaster, m_pages.pnlDetail, m_pages.tbDetail, true, m_acMasterDetail, m_masterTranslated);
     m_acNewMaster->setVisible(RightsMatch() && CanAddMaster());
     InDetailView = false;
     m_acAddMasterFromDetail->setVisible(false);
@@ -162,13 +155,13 @@ bool TFFMasterDetail::CanAddMaster() { return true; }
 
 void TFFMasterDetail::SetNewMasterEditable()
 {
-    SetEditable(m_pnlDetail, BOControl()->_MD_DetailEditable());
-    SetEditable(m_pnlDetaliuMaster, true);
+    SetEditable(m_pages.pnlDetail, BOControl()->_MD_DetailEditable());
+    SetEditable(m_pages.pnlDetaliuMaster, true);
 }
 
 void TFFMasterDetail::SetDetailEditable()
 {
-    SetEditable(m_pnlDetail, RightsMatch() && BOControl()->_MD_DetailEditable());
+    SetEditable(m_pages.pnlDetail, RightsMatch() && BOControl()->_MD_DetailEditable());
 }
 
 void TFFMasterDetail::EnterDetail()
@@ -290,7 +283,7 @@ void TFFMasterDetail::OpenDocument(int IdSpatiu, int IdDocument)
     if (TFBOMasterDetail* bo = BOMD())
         bo->InDetail = true;
     // A document opened from elsewhere is shown read-only, without a lock.
-    SetEditable(m_pnlDetail, false);
+    SetEditable(m_pages.pnlDetail, false);
 }
 
 void TFFMasterDetail::ActionList1Update()
@@ -501,7 +494,7 @@ bool TFFMasterDetail::eventFilter(QObject* watched, QEvent* event)
 void TFFMasterDetail::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
     const bool tb2 = m_toolBar2->isVisibleTo(this);
-    const bool tb3 = m_toolBar3->isVisibleTo(m_pnlDetail);
+    const bool tb3 = m_toolBar3->isVisibleTo(m_pages.pnlDetail);
     const bool ctrl = Shift & Qt::ControlModifier;
     QAction* run = nullptr;
     bool matched = false;

@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include "framework/forms/FBusinessForm.h"
+#include "framework/forms/ListDetailPages.h"
 
 class QMenu;
 class QToolBar;
@@ -41,12 +42,12 @@ public:
     // --- components
     QToolBar* ToolBar2() const { return m_toolBar2; }
     QToolBar* ToolBar3() const { return m_toolBar3; }
-    wdg::PageControl* PageControl1() const { return m_pageControl; }
-    QWidget* pnlMaster() const { return m_pnlMaster; }
-    QWidget* pnlDetail() const { return m_pnlDetail; }
-    QWidget* pnlDetaliuMaster() const { return m_pnlDetaliuMaster; }
+    wdg::PageControl* PageControl1() const { return m_pages.pageControl; }
+    QWidget* pnlMaster() const { return m_pages.pnlMaster; }
+    QWidget* pnlDetail() const { return m_pages.pnlDetail; }
+    QWidget* pnlDetaliuMaster() const { return m_pages.pnlDetaliuMaster; }
     QWidget* pnlDetailGrid() const { return m_pnlDetailGrid; }
-    wdg::DBGrid* DBGrid1() const { return m_grid1; }
+    wdg::DBGrid* DBGrid1() const { return m_pages.grid1; }
     wdg::DBGrid* DBGrid2() const { return m_grid2; }
     wdg::DataSource* dsMaster() const { return m_dsMaster; }
     wdg::DataSource* dsDetail() const { return m_dsDetail; }
@@ -134,17 +135,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-
+    ListDetailPages m_pages;
     QToolBar* m_toolBar2 = nullptr;
     QToolBar* m_toolBar3 = nullptr;
-    wdg::PageControl* m_pageControl = nullptr;
-    QWidget* m_tbMaster = nullptr;
-    QWidget* m_tbDetail = nullptr;
-    QWidget* m_pnlMaster = nullptr;
-    QWidget* m_pnlDetail = nullptr;
-    QWidget* m_pnlDetaliuMaster = nullptr;
     QWidget* m_pnlDetailGrid = nullptr;
-    wdg::DBGrid* m_grid1 = nullptr;
     wdg::DBGrid* m_grid2 = nullptr;
     wdg::DataSource* m_dsMaster = nullptr;
     wdg::DataSource* m_dsDetail = nullptr;

@@ -36,18 +36,11 @@ TFFMasterEx::TFFMasterEx(QObject* owner) : TFFBusinessForm(owner)
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_toolBar2);
     NameToolButton(m_toolBar2, m_acMasterDetail, "btnMasterDetail");
 
-    const ListDetailPages pages = BuildListDetailPages(ClientArea(), m_dsMaster);
-    m_pageControl = pages.pageControl;
-    m_tbMaster = pages.tbMaster;
-    m_tbDetail = pages.tbDetail;
-    m_pnlMaster = pages.pnlMaster;
-    m_grid1 = pages.grid1;
-    connect(m_grid1, &wdg::DBGrid::cellActivated, this, [this] { DBGrid1DblClick(); });
-    m_pnlDetail = pages.pnlDetail;
-    m_pnlDetaliuMaster = pages.pnlDetaliuMaster;
-    QVBoxLayout* dl = pages.detailLayout;
-    dl->addWidget(m_pnlDetaliuMaster, 1);
-    FinishListDetailPages(pages);
+    m_pages = BuildListDetailPages(ClientArea(), m_dsMaster);
+    connect(m_pages.grid1, &wdg::DBGrid::cellActivated, this, [this] { DBGrid1DblClick(); });
+    QVBoxLayout* dl = m_pages.detailLayout;
+    dl->addWidget(m_pages.pnlDetaliuMaster, 1);
+    FinishListDetailPages(m_pages);
 }
 
 ds::DataSet* TFFMasterEx::MasterDataSet() const
@@ -67,7 +60,7 @@ TFormStyle TFFMasterEx::GetFormStyle()
 void TFFMasterEx::FormCreate()
 {
     TFFBusinessForm::FormCreate();
-    m_pageControl->setCurrentIndex(0);
+    m_pages.pageControl->setCurrentIndex(0);
     m_dsMaster->setDataSet(MasterDataSet());
     m_recordTranslated = m_listTranslated = false;
     ShowListPage();
@@ -75,7 +68,7 @@ void TFFMasterEx::FormCreate()
 
 void TFFMasterEx::ShowRecordPage()
 {
-    ShowListDetailPanel(*this, m_pnlDetail, m_pnlMaster, m_tbMaster, false, m_acMasterDetail, m_recordTranslated);
+    ShowListDetailPanel(*this, m_pages.pnlDetail, m_pages.pnlMaster, m_pages.tbMaster, false, m_acMasterDetail, m_recordTranslated);
     m_acNewMaster->setVisible(false);
     InRecordView = true;
     m_acNewFromDetail->setVisible(RightsMatch() && CanAddFromRecord());
@@ -83,7 +76,7 @@ void TFFMasterEx::ShowRecordPage()
 
 void TFFMasterEx::ShowListPage()
 {
-    ShowListDetailPanel(*this, m_pnlMaster, m_pnlDetail, m_tbDetail, true, m_acMasterDetail, m_listTranslated);
+    ShowListDetailPanel(*this, m_pages.pnlMaster, m_pages.pnlDetail, m_pages.tbDetail, true, m_acMasterDetail, m_listTranslated);
     m_acNewMaster->setVisible(RightsMatch());
     InRecordView = false;
     m_acNewFromDetail->setVisible(false);
@@ -94,13 +87,13 @@ void TFFMasterEx::BeforeShowRecord() {}
 
 void TFFMasterEx::SetNewRecordEditable()
 {
-    SetEditable(m_pnlDetail, false);
-    SetEditable(m_pnlDetaliuMaster, true);
+    SetEditable(m_pages.pnlDetail, false);
+    SetEditable(m_pages.pnlDetaliuMaster, true);
 }
 
 void TFFMasterEx::SetDetailEditable()
 {
-    SetEditable(m_pnlDetail, RightsMatch() && BOControl()->_MD_DetailEditable());
+    SetEditable(m_pages.pnlDetail, RightsMatch() && BOControl()->_MD_DetailEditable());
 }
 
 void TFFMasterEx::LeaveRecord()
@@ -136,7 +129,7 @@ void TFFMasterEx::OpenDocument(int IdSpatiu, int IdDocument)
     InRecordView = true;
     ShowRecordPage();
     // A record opened this way is read-only.
-    SetEditable(m_pnlDetail, false);
+    SetEditable(m_pages.pnlDetail, false);
 }
 
 void TFFMasterEx::ActionList1Update()

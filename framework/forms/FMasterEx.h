@@ -4,6 +4,7 @@
 // fills the client area and the other waits in the page control.
 
 #include "framework/forms/FBusinessForm.h"
+#include "framework/forms/ListDetailPages.h"
 
 class QToolBar;
 
@@ -26,10 +27,10 @@ public:
     explicit TFFMasterEx(QObject* owner = nullptr);
 
     QToolBar* ToolBar2() const { return m_toolBar2; }
-    QWidget* pnlMaster() const { return m_pnlMaster; }
-    QWidget* pnlDetail() const { return m_pnlDetail; }
-    QWidget* pnlDetaliuMaster() const { return m_pnlDetaliuMaster; }
-    wdg::DBGrid* DBGrid1() const { return m_grid1; }
+    QWidget* pnlMaster() const { return m_pages.pnlMaster; }
+    QWidget* pnlDetail() const { return m_pages.pnlDetail; }
+    QWidget* pnlDetaliuMaster() const { return m_pages.pnlDetaliuMaster; }
+    wdg::DBGrid* DBGrid1() const { return m_pages.grid1; }
     wdg::DataSource* dsMaster() const { return m_dsMaster; }
     QAction* acMasterDetail() const { return m_acMasterDetail; }
     QAction* acNewMaster() const { return m_acNewMaster; }
@@ -65,14 +66,8 @@ public:
     void DBGrid1DblClick();
 
 private:
+    ListDetailPages m_pages;
     QToolBar* m_toolBar2 = nullptr;
-    wdg::PageControl* m_pageControl = nullptr;
-    QWidget* m_tbMaster = nullptr;
-    QWidget* m_tbDetail = nullptr;
-    QWidget* m_pnlMaster = nullptr;
-    QWidget* m_pnlDetail = nullptr;
-    QWidget* m_pnlDetaliuMaster = nullptr;
-    wdg::DBGrid* m_grid1 = nullptr;
     wdg::DataSource* m_dsMaster = nullptr;
     QAction* m_acMasterDetail = nullptr;
     QAction* m_acNewMaster = nullptr;
