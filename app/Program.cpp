@@ -8,7 +8,6 @@
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/FrameworkDataClasses.h"
-#include "framework/data/QivError.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FrameworkFormsClasses.h"
 #include "ledger/LedgerClasses.h"
