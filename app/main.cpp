@@ -1,7 +1,7 @@
 // The program: start-up in its fixed order (main window, login window,
 // global data module, dictionary with the login), then the message loop.
+#include "app/Program.h"
 #include "shell/ExceptionHook.h"
-#include "shell/MainForm.h"
 
 int main(int argc, char** argv)
 {

@@ -2,7 +2,7 @@
 
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/Resource.h"
-#include "framework/forms/FPunctLucruPropriu.h"
+#include "framework/forms/FrameworkFormsClasses.h"
 #include "ledger/BOLocatie.h"
 #include "ledger/FLocatie.h"
 

@@ -24,20 +24,12 @@
 #include "framework/forms/FBaseForm.h"
 #include "framework/forms/FBusinessForm.h"
 #include "framework/forms/FMasterDetail.h"
-#include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FormHostServices.h"
 #include "platform/db/Query.h"
 #include "shell/ActionCatalogue.h"
 #include "shell/FBCommon.h"
 #include "shell/FFChangePassword.h"
 #include "shell/FFEroare.h"
-#include "shell/FFSplash.h"
-#include "shell/FLoginForm.h"
-#include "database/DatabaseSide.h"
-#include "framework/data/FilterClientDataset.h"
-#include "framework/data/ReportClientDataset.h"
-#include "framework/forms/FPunctLucruPropriu.h"
-#include "ledger/LedgerClasses.h"
 
 namespace pv {
 
@@ -755,126 +747,6 @@ void TMainForm::closeEvent(QCloseEvent* event)
             return;
         }
     QMainWindow::closeEvent(event);
-}
-
-// ---------------------------------------------------------------- start-up
-
-void RegisterStartupClasses()
-{
-    pv::database::install();
-    RegisterFrameworkDataClasses();
-    RegisterFilterClientDatasetClasses();
-    RegisterReportClientDatasetClasses();
-    RegisterFrameworkFormsClasses();
-    RegisterLedgerClasses();
-    // Ctrl+D on a grid shows its dataset in the viewer.
-    InstallDataSetViewers();
-}
-
-int RunProgram(ProgramStartup options)
-{
-    auto trace = [&](const char* step) {
-        if (options.trace)
-            options.trace(QString::fromLatin1(step));
-    };
-    QCoreApplication::setApplicationName(QStringLiteral("Porvento"));
-    RegisterStartupClasses();
-
-    auto splash = std::make_unique<TFFSplash>();
-    SetFFSplash(splash.get());
-    splash->ShowNow();
-    trace("TFFSplash");
-
-    // Each global object is made completely before the next; an error in
-    // one is shown by the exception hook (installed by the main window) and
-    // ends the program: nothing goes on without a connection and a login.
-    auto mainForm = std::make_unique<TMainForm>();
-    mainForm->setSplash(splash.get());
-    trace("TMainForm");
-    auto login = std::make_unique<TFLoginForm>();
-    trace("TFLoginForm");
-    std::unique_ptr<TFBCommon> common;
-    std::unique_ptr<TFBODictionary> dictionary;
-    QList<QObject*> further;
-    auto cleanUp = [&] {
-        qDeleteAll(further);
-        further.clear();
-        dictionary.reset();
-        mainForm.reset();
-        login.reset();
-        if (FBCommon() == common.get())
-            setFBCommon(nullptr);
-        common.reset();
-        SetFFSplash(nullptr);
-        splash.reset();
-    };
-
-    bool connected = false;
-    const bool ok = GuardedCall([&] {
-        common = std::make_unique<TFBCommon>();
-        setFBCommon(common.get());
-        common->setArguments(options.arguments);
-        if (!options.programDir.isEmpty())
-            common->setProgramDir(options.programDir);
-        if (options.chooser)
-            common->setChooser(options.chooser);
-        connected = common->DataModuleCreate();
-    });
-    if (!ok) {
-        cleanUp();
-        return 1;
-    }
-    if (!connected) {
-        trace("cancelled");
-        cleanUp();
-        return 0; // the choice of database was cancelled
-    }
-    trace("TFBCommon");
-    mainForm->setCaption(common->GetDataSource() + common->GetCatalogCaption() + QStringLiteral(" - ")
-                         + mainForm->caption());
-
-    const bool loggedIn = GuardedCall([&] {
-        dictionary = std::make_unique<TFBODictionary>();
-        setFBODictionary(dictionary.get());
-        if (!options.programDir.isEmpty())
-            dictionary->setProgramDir(options.programDir);
-        splash->ShowNow();
-        dictionary->Construct();
-    });
-    trace("TFBODictionary");
-    if (!loggedIn || mainForm->terminated() || dictionary->UserId == 0) {
-        trace("ended");
-        cleanUp();
-        return loggedIn ? 0 : 1;
-    }
-    // The administrator's tools.
-    if (QToolBar* bar = mainForm->findChild<QToolBar*>(QStringLiteral("DSToolBar1")))
-        bar->setVisible(dictionary->UserId == 1);
-
-    for (const char* name : {"TFBOD112XMLtoCSV", "TFBOExplicatie"}) {
-        if (!IsClassRegistered(QString::fromLatin1(name)))
-            continue;
-        if (!GuardedCall([&] { further << CreateByClassName(QString::fromLatin1(name), nullptr, QString()); })) {
-            cleanUp();
-            return 1;
-        }
-        trace(name);
-    }
-
-    splash->hide();
-    SetFFSplash(nullptr);
-    splash.reset();
-    mainForm->setSplash(nullptr);
-    trace("MessageLoop");
-    int rc = 0;
-    if (options.atMessageLoop)
-        options.atMessageLoop(*mainForm);
-    if (options.runMessageLoop) {
-        mainForm->showMaximized();
-        rc = QApplication::exec();
-    }
-    cleanUp();
-    return rc;
 }
 
 } // namespace pv

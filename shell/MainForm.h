@@ -158,26 +158,4 @@ private:
 // The one main window (nullptr before it is made).
 TMainForm* MainForm();
 
-// The start-up of the program, step by step; each step may be replaced by
-// tests. Answers the process exit code.
-struct ProgramStartup {
-    // Records the steps as they run ("TMainForm", "TFLoginForm", ...).
-    std::function<void(const QString& step)> trace;
-    // Arguments for the global data module (without the program).
-    QStringList arguments;
-    // Replaces the database chooser of the global data module.
-    std::function<int(const QStringList& names)> chooser;
-    // False: do not run the message loop (tests).
-    bool runMessageLoop = true;
-    // Where Databases.xml, Config.xml and the marker files are looked for
-    // (the program's folder when empty).
-    QString programDir;
-    // Called with the main window just before the message loop.
-    std::function<void(TMainForm& mainForm)> atMessageLoop;
-};
-
-// Registers every class found by name and the database side's procedures.
-void RegisterStartupClasses();
-int RunProgram(ProgramStartup options);
-
 } // namespace pv

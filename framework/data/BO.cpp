@@ -3,38 +3,15 @@
 #include <QAction>
 #include <QMetaMethod>
 
-#include "framework/data/BOMaster.h"
-#include "framework/data/BOMasterDetail.h"
-#include "framework/data/BOMasterDetailDetail.h"
-#include "framework/data/BOMasterDetailWizard.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
-#include "framework/data/FilterClientDataset.h"
-#include "framework/data/ReportClientDataset.h"
 #include "framework/data/ProviderUpdateSQL.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
 #include "platform/dataset/Provider.h"
 #include "platform/db/Query.h"
 
-// Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
-// at file scope.
-static void initFrameworkDataResources() { Q_INIT_RESOURCE(framework_data_bo); }
-
 namespace pv {
-
-void RegisterFrameworkDataClasses()
-{
-    initFrameworkDataResources();
-    RescanResources();
-    RegisterClass<TFBO>();
-    RegisterFilterClientDatasetClasses();
-    RegisterReportClientDatasetClasses();
-    RegisterClass<TFBOMaster>();
-    RegisterClass<TFBOMasterDetail>();
-    RegisterClass<TFBOMasterDetailDetail>();
-    RegisterClass<TFBOMasterDetailWizard>();
-}
 
 TFBO::TFBO(QObject* owner) : QObject(owner) {}
 

@@ -3,9 +3,10 @@
 //
 // Every class a form or the database may name ("TFBOPartener", "TFFPartener")
 // is registered at start-up by an explicit registration function of its
-// library (RegisterFrameworkDataClasses() and the like), called from main:
-// nothing depends on static initialisers that a linker may drop from a
-// static library.
+// library (RegisterFrameworkDataClasses() in FrameworkDataClasses.cpp, one
+// <Subsystem>Classes.cpp for each subsystem), called by the program
+// (app/Program.cpp): nothing depends on static initialisers that a linker
+// may drop from a static library.
 //
 //   RegisterClass<TFBOPartener>();
 //   auto* bo = CreateByClassName("TFBOPartener", form,
@@ -90,9 +91,5 @@ T* CreateByClassName(const QString& name, QObject* owner, const QString& unknown
     }
     return t;
 }
-
-// Registers the classes of framework/data (TFBO) and makes its resources
-// available. Called at start-up; calling it again does nothing more.
-void RegisterFrameworkDataClasses();
 
 } // namespace pv

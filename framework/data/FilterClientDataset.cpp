@@ -629,13 +629,3 @@ void TFilterClientDataset::LoadFilterFromFile(const QString& fileName)
 }
 
 } // namespace pv
-
-#include "framework/data/ClassRegistry.h"
-
-namespace pv {
-void RegisterFilterClientDatasetClasses()
-{
-    RegisterClass<TFilterField>();
-    RegisterClass<TOrderField>();
-}
-} // namespace pv

@@ -262,8 +262,3 @@ int OuterOrderPosition(const QString& sql);
 bool OuterWhereBefore(const QString& sql, int pos);
 
 } // namespace pv
-
-namespace pv {
-// Registers the filter's item classes by name.
-void RegisterFilterClientDatasetClasses();
-} // namespace pv

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 
-#include "framework/data/ClassRegistry.h"
 #include "framework/data/ReportClientDataSetForm.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
@@ -94,12 +93,6 @@ QString TReportClientDataset::RewriteSQL(const QString& base, const QString& whe
     // swallow what follows.
     const bool lineComment = result.mid(result.lastIndexOf(QLatin1Char('\n')) + 1).contains(QLatin1String("--"));
     return result + (lineComment && !tail.isEmpty() ? QLatin1Char('\n') : QLatin1Char(' ')) + tail;
-}
-
-void RegisterReportClientDatasetClasses()
-{
-    RegisterClass<TReportOrderField>();
-    RegisterClass<TReportClientDataset>();
 }
 
 } // namespace pv

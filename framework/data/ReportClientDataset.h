@@ -57,6 +57,4 @@ private:
     QPointer<TFReportClientDataSetForm> m_dialog;
 };
 
-void RegisterReportClientDatasetClasses();
-
 } // namespace pv

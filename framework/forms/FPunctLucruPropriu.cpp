@@ -9,10 +9,6 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataAwareControl.h"
 
-// Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
-// at file scope.
-static void initFrameworkFormsResources() { Q_INIT_RESOURCE(framework_forms_bo); }
-
 namespace pv {
 
 TFFPunctLucruPropriu::TFFPunctLucruPropriu(QObject* owner) : TFFMaster(owner)
@@ -33,21 +29,6 @@ void TFFPunctLucruPropriu::FormCreate()
     TFFMaster::FormCreate();
     if (BO && dsMaster()->dataSet() && !dsMaster()->dataSet()->isActive())
         dsMaster()->dataSet()->open();
-}
-
-void RegisterFrameworkFormsClasses()
-{
-    RegisterFrameworkDataClasses();
-    initFrameworkFormsResources();
-    RescanResources();
-    RegisterClass<TFBOPunctLucruPropriu>();
-    RegisterClass<TFFPunctLucruPropriu>();
-    // The data controls ask and report through the program's messages.
-    wdg::DataAwareControl::setConfirmHandler([](QWidget*, const QString& question) {
-        return TranslatedMessageDlg(question, MessageKind::Confirmation, MessageButtons::YesNo) == MessageButton::Yes;
-    });
-    wdg::DataAwareControl::setErrorHandler(
-        [](QWidget*, const QString& message) { ShowMessage(message, MessageKind::Error); });
 }
 
 } // namespace pv

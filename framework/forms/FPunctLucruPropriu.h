@@ -14,8 +14,4 @@ public:
     void FormCreate() override;
 };
 
-// Registers the form classes of framework/forms (and their business
-// objects) by name. Called at start-up; calling it again does nothing more.
-void RegisterFrameworkFormsClasses();
-
 } // namespace pv

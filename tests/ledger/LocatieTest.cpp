@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QDialog>
 
+#include "app/Program.h"
 #include "database/Demo.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/FilterClientDataset.h"

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QSet>
 
+#include "app/Program.h"
 #include "database/Schema.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/DictionaryHost.h"

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "framework/data/FrameworkDataClasses.h"
 #include "framework/data/QivError.h"
 #include "platform/db/Procedures.h"
 #include "platform/format/FormatSettings.h"

@@ -6,6 +6,7 @@
 
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/FormControl.h"
+#include "framework/data/FrameworkDataClasses.h"
 #include "framework/data/ProviderUpdateSQL.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"

@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "framework/data/FilterClientDataset.h"
+#include "framework/data/FrameworkDataClasses.h"
 #include "framework/data/QivError.h"
 
 using namespace pv;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/data/ClassRegistry.h"
+#include "framework/data/FrameworkDataClasses.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
 #include "framework/data/ReportClientDataSetForm.h"

@@ -19,6 +19,7 @@
 #include "framework/forms/FMaster.h"
 #include "framework/forms/FPunctLucruPropriu.h"
 #include "framework/forms/FormHostServices.h"
+#include "framework/forms/FrameworkFormsClasses.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBGrid.h"

@@ -13,6 +13,7 @@
 #include "framework/forms/FEditElement.h"
 #include "framework/forms/FMasterEx.h"
 #include "framework/forms/FPunctLucruPropriu.h"
+#include "framework/forms/FrameworkFormsClasses.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBEditors.h"

@@ -23,7 +23,7 @@
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FMasterDetail.h"
 #include "framework/forms/FShowQuery.h"
-#include "framework/forms/FPunctLucruPropriu.h"
+#include "framework/forms/FrameworkFormsClasses.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBEditors.h"

@@ -5,6 +5,7 @@
 
 #include "framework/data/BOMasterDetailWizard.h"
 #include "framework/data/ClassRegistry.h"
+#include "framework/data/FrameworkDataClasses.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
 #include "tests/framework/master/MasterObjects.h"

@@ -7,6 +7,7 @@
 
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/FilterClientDataset.h"
+#include "framework/data/FrameworkDataClasses.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"

@@ -11,6 +11,7 @@
 #include <QToolBar>
 #include <QPixmap>
 
+#include "app/Program.h"
 #include "database/DatabaseSide.h"
 #include "database/Demo.h"
 #include "framework/data/DictionaryHost.h"

@@ -1,0 +1,33 @@
+#include "framework/forms/FrameworkFormsClasses.h"
+
+#include "framework/data/ClassRegistry.h"
+#include "framework/data/FrameworkDataClasses.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/QivError.h"
+#include "framework/data/Resource.h"
+#include "framework/forms/BOPunctLucruPropriu.h"
+#include "framework/forms/FPunctLucruPropriu.h"
+#include "platform/widgets/DataAwareControl.h"
+
+// Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
+// at file scope.
+static void initFrameworkFormsResources() { Q_INIT_RESOURCE(framework_forms_bo); }
+
+namespace pv {
+
+void RegisterFrameworkFormsClasses()
+{
+    RegisterFrameworkDataClasses();
+    initFrameworkFormsResources();
+    RescanResources();
+    RegisterClass<TFBOPunctLucruPropriu>();
+    RegisterClass<TFFPunctLucruPropriu>();
+    // The data controls ask and report through the program's messages.
+    wdg::DataAwareControl::setConfirmHandler([](QWidget*, const QString& question) {
+        return TranslatedMessageDlg(question, MessageKind::Confirmation, MessageButtons::YesNo) == MessageButton::Yes;
+    });
+    wdg::DataAwareControl::setErrorHandler(
+        [](QWidget*, const QString& message) { ShowMessage(message, MessageKind::Error); });
+}
+
+} // namespace pv
