@@ -480,10 +480,7 @@ void TFBODictionary::registerConnection(int oldIdConnection)
     p.set(QStringLiteral("@NewIdConnection"), QVariant());
     con().callProcedure(QStringLiteral("_RegisterConnection"), p);
     m_idConnection = p.value(QStringLiteral("@NewIdConnection")).toInt();
-    const QStringList parts = con().sessionId().split(QLatin1Char(':'));
-    const qint64 spid =
-        parts.size() >= 3 ? parts[con().engine() == db::Engine::PostgreSQL ? 1 : 2].toLongLong() : 0;
-    host()->sessionRegistered(spid, m_idConnection);
+    host()->sessionRegistered(con().sessionNumber(), m_idConnection);
 }
 
 void TFBODictionary::RegisterConnection()
@@ -499,10 +496,7 @@ void TFBODictionary::Reconnect()
             host()->reopenConnection();
             registerConnection(old);
             DictionaryHost* h = host();
-            const QStringList parts = con().sessionId().split(QLatin1Char(':'));
-            const QString spid =
-                parts.size() >= 3 ? parts[con().engine() == db::Engine::PostgreSQL ? 1 : 2] : QString();
-            h->setStatusPanel(1, h->statusPanel(1) + QStringLiteral(" - ") + spid);
+            h->setStatusPanel(1, h->statusPanel(1) + QStringLiteral(" - ") + QString::number(con().sessionNumber()));
             return;
         } catch (const std::exception&) {
         }
