@@ -26,6 +26,7 @@
 #include "platform/dataset/Provider.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/TransactionScope.h"
 #include "platform/system/PasswordHash.h"
 
 namespace pv {
@@ -1322,7 +1323,7 @@ void TFBODictionary::ShowDocumentAccountingNote(int IdSpatiu, int IdDocument, co
     if (GetInitDef(QStringLiteral("Fara contabilitate"), QStringLiteral("0")) == QLatin1String("1"))
         return;
     if (Repost == 1) {
-        con().beginTrans();
+        db::TransactionScope tran(con());
         try {
             db::Params p;
             p.set(QStringLiteral("@IdSpatiu"), IdSpatiu);
@@ -1330,9 +1331,9 @@ void TFBODictionary::ShowDocumentAccountingNote(int IdSpatiu, int IdDocument, co
             p.set(QStringLiteral("@Tip"), TipDoc);
             p.set(QStringLiteral("@External"), 0);
             con().callProcedure(QStringLiteral("_C_ContareDocInTran"), p);
-            con().commitTrans();
+            tran.commit();
         } catch (const std::exception& e) {
-            con().rollbackTrans();
+            tran.rollbackAfterError(); // before the message: no transaction stays open behind a dialog
             const auto* q = dynamic_cast<const EQivException*>(&e);
             TranslatedMessageDlg(Translate(QStringLiteral("Contarea a dat eroarea :")) +
                                      (q ? q->message() : QString::fromUtf8(e.what())),
