@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include "platform/db/TransactionScope.h"
 #include "platform/system/PasswordHash.h"
 
 namespace pv::database {
@@ -123,14 +124,9 @@ void loadDemoCompany(Connection& con, const QString& adminPassword)
     if (con.scalar(QStringLiteral("select count(*) from _Firma")).toLongLong() > 0)
         throw DbError(QStringLiteral("The database already holds a company"));
     const QString hash = pv::system::hashPassword(adminPassword);
-    con.beginTrans();
-    try {
-        loadRows(con, hash);
-        con.commitTrans();
-    } catch (...) {
-        con.rollbackTrans();
-        throw;
-    }
+    pv::db::TransactionScope tran(con);
+    loadRows(con, hash);
+    tran.commit();
 }
 
 } // namespace pv::database

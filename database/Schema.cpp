@@ -5,6 +5,8 @@
 #include <QMap>
 #include <QRegularExpression>
 
+#include "platform/db/TransactionScope.h"
+
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
 static void initDatabaseResources() { Q_INIT_RESOURCE(database); }
@@ -133,31 +135,28 @@ int upgradeSchema(Connection& con)
     for (const SchemaScript& script : schemaScripts()) {
         if (script.version <= current)
             continue;
-        con.beginTrans();
-        try {
-            QStringList statements = splitSqlScript(script.common);
-            if (con.engine() == Engine::PostgreSQL)
-                statements += splitSqlScript(script.postgres);
-            for (const QString& st : statements) {
-                try {
-                    con.executeDirect(st);
-                } catch (const DbError& e) {
-                    throw DbError(QStringLiteral("Schema script %1_%2 failed: %3")
-                                      .arg(script.version, 3, 10, QLatin1Char('0'))
-                                      .arg(script.name, e.message()),
-                                  st);
-                }
+        // Each script in its own transaction: a failing one leaves the
+        // database at the last script that went through.
+        pv::db::TransactionScope tran(con);
+        QStringList statements = splitSqlScript(script.common);
+        if (con.engine() == Engine::PostgreSQL)
+            statements += splitSqlScript(script.postgres);
+        for (const QString& st : statements) {
+            try {
+                con.executeDirect(st);
+            } catch (const DbError& e) {
+                throw DbError(QStringLiteral("Schema script %1_%2 failed: %3")
+                                  .arg(script.version, 3, 10, QLatin1Char('0'))
+                                  .arg(script.name, e.message()),
+                              st);
             }
-            con.execute(QStringLiteral("insert into _SchemaVersion (Version, Name, AppliedAt) "
-                                       "values (:v, :n, :t)"),
-                        pv::db::params({{QStringLiteral("v"), script.version},
-                                        {QStringLiteral("n"), script.name},
-                                        {QStringLiteral("t"), QDateTime::currentDateTime()}}));
-            con.commitTrans();
-        } catch (...) {
-            con.rollbackTrans();
-            throw;
         }
+        con.execute(QStringLiteral("insert into _SchemaVersion (Version, Name, AppliedAt) "
+                                   "values (:v, :n, :t)"),
+                    pv::db::params({{QStringLiteral("v"), script.version},
+                                    {QStringLiteral("n"), script.name},
+                                    {QStringLiteral("t"), QDateTime::currentDateTime()}}));
+        tran.commit();
         ++applied;
     }
     return applied;

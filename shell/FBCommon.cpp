@@ -424,9 +424,7 @@ QString TFBCommon::SessionId() const
 
 void TFBCommon::RefreshSessionInfo()
 {
-    const QStringList parts = m_con->sessionId().split(QLatin1Char(':'));
-    // PostgreSQL: the backend's process id; SQLite: this process's id.
-    m_spid = parts.size() >= 2 ? parts[m_con->engine() == pv::db::Engine::PostgreSQL ? 1 : 2].toLongLong() : 0;
+    m_spid = m_con->sessionNumber();
     m_idConnection = 0;
     if (m_con->tableExists(QStringLiteral("_ConnectedUsers"))) {
         const QVariant id = m_con->scalar(

@@ -19,6 +19,7 @@
 #include "framework/data/ProviderUpdateSQL.h"
 #include "framework/data/QivClientDataSet.h"
 #include "platform/db/Query.h"
+#include "platform/db/TransactionScope.h"
 
 using namespace pv;
 using namespace pv::db;
@@ -46,7 +47,7 @@ void fill(Target& t)
     pv::database::upgradeSchema(con);
     con.executeDirect(QStringLiteral("create table E (Id integer primary key, Cod varchar(20), Nume varchar(100), "
                                      "Suma numeric(18,4), Data timestamp(3), Cant integer)"));
-    con.beginTrans();
+    TransactionScope tran(con);
     const QDateTime base(QDate(2025, 1, 1), QTime(8, 0));
     for (int i = 1; i <= Rows; ++i)
         con.execute(QStringLiteral("insert into E values (:Id, :Cod, :Nume, :Suma, :Data, :Cant)"),
@@ -56,7 +57,7 @@ void fill(Target& t)
                             {QStringLiteral("Suma"), QVariant::fromValue(pv::Money::fromRaw(qint64(i) * 12345))},
                             {QStringLiteral("Data"), base.addSecs(i * 61)},
                             {QStringLiteral("Cant"), i % 1000}}));
-    con.commitTrans();
+    tran.commit();
 
     // Every row edited: two of its columns change, the others stay.
     t.dataSet = std::make_unique<TQivClientDataSet>();
@@ -91,9 +92,9 @@ void applyThroughUpdateStatements(benchmark::State& state, Target* t)
         state.PauseTiming();
         TDeltaPackets deltas = t->deltas; // the apply turns each packet into its result
         state.ResumeTiming();
-        t->con->beginTrans();
+        TransactionScope tran(*t->con);
         ApplyDeltaPackets(deltas, t->servers);
-        t->con->rollbackTrans();
+        tran.rollback(); // every pass starts from the same rows
         if (!IsNullPacket(deltas[0]))
             state.SkipWithError("the apply reported failed records");
     }
@@ -108,13 +109,13 @@ void executeDirectly(benchmark::State& state, Target* t)
     Command cmd(t->con.get());
     cmd.setSql(text);
     for (auto _ : state) {
-        t->con->beginTrans();
+        TransactionScope tran(*t->con);
         for (const Params& values : t->direct) {
             for (Param& p : cmd.params())
                 p.value = values.value(p.name);
             cmd.execute();
         }
-        t->con->rollbackTrans();
+        tran.rollback();
     }
     state.SetItemsProcessed(state.iterations() * Rows);
 }

@@ -6,12 +6,14 @@
 
 #include "database/Schema.h"
 #include "platform/db/Query.h"
+#include "platform/db/TransactionScope.h"
 
 namespace pv::bench {
 
 using pv::db::Command;
 using pv::db::Connection;
 using pv::db::Query;
+using pv::db::TransactionScope;
 
 const QString BenchReadSql = QStringLiteral(
     "select Id, Cod, Nume, Suma, Pret, Data, Flag, Cant, Nota, IdRef from B order by Id");
@@ -22,7 +24,7 @@ void fillBenchTable(Connection& con)
     con.executeDirect(QStringLiteral(
         "create table B (Id integer primary key, Cod varchar(20), Nume varchar(100), Suma numeric(18,4), "
         "Pret numeric(18,4), Data timestamp(3), Flag smallint, Cant integer, Nota varchar(200), IdRef integer)"));
-    con.beginTrans();
+    TransactionScope tran(con);
     Command ins(&con);
     ins.setSql(QStringLiteral("insert into B values (:Id, :Cod, :Nume, :Suma, :Pret, :Data, :Flag, :Cant, :Nota, :IdRef)"));
     const QDateTime base(QDate(2025, 1, 1), QTime(8, 0));
@@ -41,7 +43,7 @@ void fillBenchTable(Connection& con)
         ins.paramByName(QStringLiteral("IdRef")).value = int(k / 10);
         ins.execute();
     }
-    con.commitTrans();
+    tran.commit();
 }
 
 int readThroughQuery(Connection& con, qint64& checksum)

@@ -15,16 +15,6 @@ namespace {
 // login of a new connection after a lost one takes them over.
 const char* const SessionOwnedTables[] = {"_DocumentLock", "_ElemStocRezervat", "_HR_Lock"};
 
-// The short number of a session shown to the user: the PostgreSQL backend's
-// process id, or this process's id on SQLite.
-qint64 sessionNumber(Connection& con)
-{
-    const QStringList parts = con.sessionId().split(QLatin1Char(':'));
-    if (parts.size() < 3)
-        return 0;
-    return parts[con.engine() == pv::db::Engine::PostgreSQL ? 1 : 2].toLongLong();
-}
-
 // Marks the accounting month of today open when it is still inactive (0);
 // a closed month (2) stays closed.
 void openCurrentPeriod(Connection& con)
@@ -49,7 +39,7 @@ void registerConnection(ProcCall& call)
                        "Versiune) values (:Session, :Spid, getdate(), :Host, :Ip, null, :IdUser, :Versiune) "
                        "returning IdConnection"),
         params({{QStringLiteral("Session"), session},
-                {QStringLiteral("Spid"), sessionNumber(con)},
+                {QStringLiteral("Spid"), con.sessionNumber()},
                 {QStringLiteral("Host"), call.in(QStringLiteral("@HostName"))},
                 {QStringLiteral("Ip"), call.in(QStringLiteral("@IP"))},
                 {QStringLiteral("IdUser"), call.inInt(QStringLiteral("@IdUser"))},

@@ -31,10 +31,6 @@ void logEvent(ProcCall& call)
 {
     auto& con = call.connection();
     const QString message = call.inString(QStringLiteral("@Message")).left(300);
-    const QStringList session = con.sessionId().split(QLatin1Char(':'));
-    const qint64 spid = session.size() >= 3
-        ? session[con.engine() == pv::db::Engine::PostgreSQL ? 1 : 2].toLongLong()
-        : 0;
     pv::db::Params counter = params({{QStringLiteral("@Nume"), QStringLiteral("LOG_LOG")},
                                      {QStringLiteral("@NextId"), 0}});
     con.callProcedure(QStringLiteral("_GetNextId"), counter);
@@ -42,7 +38,7 @@ void logEvent(ProcCall& call)
     con.execute(QStringLiteral("insert into LOG_LOG (Id, TableName, SPID, SessionId, data, Flag) "
                                "values (:id, :m, :spid, :sid, getdate(), 0)"),
                 params({{QStringLiteral("id"), id}, {QStringLiteral("m"), message},
-                        {QStringLiteral("spid"), spid}, {QStringLiteral("sid"), con.sessionId()}}));
+                        {QStringLiteral("spid"), con.sessionNumber()}, {QStringLiteral("sid"), con.sessionId()}}));
     call.setOut(QStringLiteral("@id"), id);
 }
 

@@ -275,29 +275,22 @@ void TFBO::Save()
         return;
     if (!ListMode)
         BeforeUpdates();
-    DataModuleBeginTrans();
+    // Only this save's own level is undone; once it is committed there is
+    // nothing of its own left to undo (a rollback then would take the
+    // caller's work with it), so a failure of the reconcile leaves the
+    // scope alone.
+    DataModuleTransactionScope tran;
     Saving = true;
-    bool committed = false;
     try {
         if (!ListMode)
             BeforeUpdatesTran();
         BOManager()->ApplyAll(&RequireProgramConnection());
         if (!ListMode)
             AfterUpdatesTran();
-        DataModuleCommitTrans();
-        committed = true;
+        tran.commit();
         BOManager()->Reconcile();
     } catch (...) {
         Saving = false;
-        // Only this save's own level is undone; once it is committed there
-        // is nothing of its own left to undo (a rollback then would take the
-        // caller's work with it).
-        if (!committed) {
-            try {
-                DataModuleRollbackTrans();
-            } catch (...) {
-            }
-        }
         throw;
     }
     Saving = false;
@@ -307,22 +300,11 @@ void TFBO::Save()
 
 void TFBO::SaveDataSets(const TDeltaCDS& DataSets)
 {
-    DataModuleBeginTrans();
-    bool committed = false;
-    try {
-        BOManager()->ApplyDataSets(&RequireProgramConnection(), DataSets);
-        DataModuleCommitTrans();
-        committed = true;
-        BOManager()->Reconcile();
-    } catch (...) {
-        if (!committed) {
-            try {
-                DataModuleRollbackTrans();
-            } catch (...) {
-            }
-        }
-        throw;
-    }
+    // As in Save: a failure after the commit has nothing left to undo.
+    DataModuleTransactionScope tran;
+    BOManager()->ApplyDataSets(&RequireProgramConnection(), DataSets);
+    tran.commit();
+    BOManager()->Reconcile();
 }
 
 void TFBO::PostPendingEdits()

@@ -105,6 +105,11 @@ void DataModuleRollbackTrans()
     s.rollbackTrans ? s.rollbackTrans() : RequireProgramConnection().rollbackTrans();
 }
 
+DataModuleTransactionScope::DataModuleTransactionScope()
+    : TransactionScope(Actions{DataModuleBeginTrans, DataModuleCommitTrans, DataModuleRollbackTrans})
+{
+}
+
 QDateTime DataModuleServerTime()
 {
     const DataModuleService s = dataModule().get();

@@ -19,6 +19,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "platform/db/TransactionScope.h"
+
 namespace pv::db {
 class Connection;
 }
@@ -60,6 +62,15 @@ pv::db::Connection& RequireProgramConnection();
 int DataModuleBeginTrans();
 void DataModuleCommitTrans();
 void DataModuleRollbackTrans();
+
+// A transaction scope over the data module's transactions (the hooks above,
+// or the program's connection): begins on construction, commit() keeps the
+// work, leaving the block otherwise rolls back without ever throwing (see
+// platform/db/TransactionScope.h for the error policy).
+class DataModuleTransactionScope : public pv::db::TransactionScope {
+public:
+    DataModuleTransactionScope();
+};
 QDateTime DataModuleServerTime();
 // The key configured for a shortcut name, 0 when none.
 void DataModulePrintReport(const QString& reportFile, const QStringList& names, const QStringList& values,

@@ -26,6 +26,7 @@
 #include "platform/dataset/Provider.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/TransactionScope.h"
 #include "platform/system/PasswordHash.h"
 
 namespace pv {
@@ -480,10 +481,7 @@ void TFBODictionary::registerConnection(int oldIdConnection)
     p.set(QStringLiteral("@NewIdConnection"), QVariant());
     con().callProcedure(QStringLiteral("_RegisterConnection"), p);
     m_idConnection = p.value(QStringLiteral("@NewIdConnection")).toInt();
-    const QStringList parts = con().sessionId().split(QLatin1Char(':'));
-    const qint64 spid =
-        parts.size() >= 3 ? parts[con().engine() == db::Engine::PostgreSQL ? 1 : 2].toLongLong() : 0;
-    host()->sessionRegistered(spid, m_idConnection);
+    host()->sessionRegistered(con().sessionNumber(), m_idConnection);
 }
 
 void TFBODictionary::RegisterConnection()
@@ -499,10 +497,7 @@ void TFBODictionary::Reconnect()
             host()->reopenConnection();
             registerConnection(old);
             DictionaryHost* h = host();
-            const QStringList parts = con().sessionId().split(QLatin1Char(':'));
-            const QString spid =
-                parts.size() >= 3 ? parts[con().engine() == db::Engine::PostgreSQL ? 1 : 2] : QString();
-            h->setStatusPanel(1, h->statusPanel(1) + QStringLiteral(" - ") + spid);
+            h->setStatusPanel(1, h->statusPanel(1) + QStringLiteral(" - ") + QString::number(con().sessionNumber()));
             return;
         } catch (const std::exception&) {
         }
@@ -1328,7 +1323,7 @@ void TFBODictionary::ShowDocumentAccountingNote(int IdSpatiu, int IdDocument, co
     if (GetInitDef(QStringLiteral("Fara contabilitate"), QStringLiteral("0")) == QLatin1String("1"))
         return;
     if (Repost == 1) {
-        con().beginTrans();
+        db::TransactionScope tran(con());
         try {
             db::Params p;
             p.set(QStringLiteral("@IdSpatiu"), IdSpatiu);
@@ -1336,9 +1331,9 @@ void TFBODictionary::ShowDocumentAccountingNote(int IdSpatiu, int IdDocument, co
             p.set(QStringLiteral("@Tip"), TipDoc);
             p.set(QStringLiteral("@External"), 0);
             con().callProcedure(QStringLiteral("_C_ContareDocInTran"), p);
-            con().commitTrans();
+            tran.commit();
         } catch (const std::exception& e) {
-            con().rollbackTrans();
+            tran.rollbackAfterError(); // before the message: no transaction stays open behind a dialog
             const auto* q = dynamic_cast<const EQivException*>(&e);
             TranslatedMessageDlg(Translate(QStringLiteral("Contarea a dat eroarea :")) +
                                      (q ? q->message() : QString::fromUtf8(e.what())),

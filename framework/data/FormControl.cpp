@@ -128,24 +128,35 @@ void TBOManager::CollectChangedDataSets()
             DataSets << d;
 }
 
-void TBOManager::applyCollected()
+void TBOManager::applyCollected(pv::db::Connection* connection)
 {
     Deltas.clear();
     AppServers.clear();
     CollectDeltas(DataSets, Deltas);
     CollectAppServers(DataSets, AppServers);
+    // The statements must join the caller's transaction: a dataset whose
+    // provider writes through another connection would commit on its own
+    // and survive the caller's rollback. Refused before anything is written.
+    if (!connection)
+        throw ds::DataSetError(QStringLiteral("The datasets are applied without a connection"));
+    for (int i = 0; i < Deltas.size() && i < AppServers.size(); ++i) {
+        const ds::Provider* provider = AppServers[i].Server;
+        const pv::db::Connection* own = provider ? provider->connection() : nullptr;
+        if (!IsNullPacket(Deltas[i]) && own && own != connection)
+            throw ds::DataSetError(QStringLiteral("The dataset %1 writes through another connection than the "
+                                                  "transaction's")
+                                       .arg(DataSets[i]->objectName()));
+    }
     ApplyDeltaPackets(Deltas, AppServers);
 }
 
-void TBOManager::ApplyAll(pv::db::Connection*)
+void TBOManager::ApplyAll(pv::db::Connection* connection)
 {
-    // The connection is the one the datasets' queries use: the caller's
-    // transaction is on it, so the statements join that transaction.
     CollectChangedDataSets();
-    applyCollected();
+    applyCollected(connection);
 }
 
-void TBOManager::ApplyDataSets(pv::db::Connection*, const TDeltaCDS& dataSets)
+void TBOManager::ApplyDataSets(pv::db::Connection* connection, const TDeltaCDS& dataSets)
 {
     DataSets.clear();
     for (ds::DataSet* d : dataSets) {
@@ -155,7 +166,7 @@ void TBOManager::ApplyDataSets(pv::db::Connection*, const TDeltaCDS& dataSets)
         if (d->changeCount() > 0)
             DataSets << d;
     }
-    applyCollected();
+    applyCollected(connection);
 }
 
 void TBOManager::Reconcile()

@@ -105,12 +105,13 @@ public:
     // DataSets := the managed datasets with a change count above 0.
     void CollectChangedDataSets();
     // Applies every changed managed dataset, in component order, on the
-    // connection that holds the caller's transaction (every dataset of a
-    // business object reads and writes through it).
+    // connection that holds the caller's transaction. Every dataset of a
+    // business object reads and writes through it; one whose provider is on
+    // another connection fails the apply before anything is written.
     void ApplyAll(pv::db::Connection* connection);
     // Applies the given datasets alone, in the given order: those that are
     // open, have changes after posting their pending edit, and own or name a
-    // provider; Tag is not looked at.
+    // provider; Tag is not looked at. The same connection rule as ApplyAll.
     void ApplyDataSets(pv::db::Connection* connection, const TDeltaCDS& dataSets);
     // Reconciles the last batch with its results (merges the change logs,
     // last dataset first).
@@ -125,7 +126,7 @@ public:
 
 private:
     QList<ds::DataSet*> managedDataSets() const;
-    void applyCollected();
+    void applyCollected(pv::db::Connection* connection);
 
     bool m_isHeadOffice = false;
 };

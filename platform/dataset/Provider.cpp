@@ -1,6 +1,7 @@
 #include "platform/dataset/Provider.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/TransactionScope.h"
 
 namespace pv::ds {
 
@@ -101,48 +102,44 @@ ApplyResult Provider::applyUpdates(Delta& delta, int maxErrors)
     pv::db::Connection* con = connection();
     if (!con)
         throw DataSetError(QStringLiteral("Provider %1 has no connection").arg(objectName()));
-    con->beginTrans();
-    try {
-        if (beforeApplyUpdates)
-            beforeApplyUpdates(*this, delta);
-        for (int i = 0; i < delta.recordCount(); ++i) {
-            delta.setCurrent(i);
-            const UpdateKind kind = delta.updateKind();
-            UpdateErrorResponse response = UpdateErrorResponse::Raise;
-            std::exception_ptr failure;
-            QString message;
-            try {
-                bool applied = false;
-                if (beforeUpdateRecord)
-                    beforeUpdateRecord(*this, m_query, delta, kind, applied);
-                if (!applied)
-                    throw DataSetError(QStringLiteral("No update handler applied the record"));
-                if (afterUpdateRecord)
-                    afterUpdateRecord(*this, m_query, delta, kind);
-                continue;
-            } catch (const std::exception& e) {
-                failure = std::current_exception();
-                message = QString::fromUtf8(e.what());
-                if (onUpdateError)
-                    onUpdateError(*this, delta, e, kind, response);
-            }
-            if (response == UpdateErrorResponse::Raise)
-                std::rethrow_exception(failure);
-            result.errors.append({i, delta.record(i).row, kind, message});
-            if (response == UpdateErrorResponse::Abort || (maxErrors >= 0 && result.errorCount() > maxErrors)) {
-                // Too many failures: nothing of this delta is kept.
-                con->rollbackTrans();
-                result.rolledBack = true;
-                return result;
-            }
+    // The delta's own level: a savepoint when the caller has a transaction open.
+    pv::db::TransactionScope tran(*con);
+    if (beforeApplyUpdates)
+        beforeApplyUpdates(*this, delta);
+    for (int i = 0; i < delta.recordCount(); ++i) {
+        delta.setCurrent(i);
+        const UpdateKind kind = delta.updateKind();
+        UpdateErrorResponse response = UpdateErrorResponse::Raise;
+        std::exception_ptr failure;
+        QString message;
+        try {
+            bool applied = false;
+            if (beforeUpdateRecord)
+                beforeUpdateRecord(*this, m_query, delta, kind, applied);
+            if (!applied)
+                throw DataSetError(QStringLiteral("No update handler applied the record"));
+            if (afterUpdateRecord)
+                afterUpdateRecord(*this, m_query, delta, kind);
+            continue;
+        } catch (const std::exception& e) {
+            failure = std::current_exception();
+            message = QString::fromUtf8(e.what());
+            if (onUpdateError)
+                onUpdateError(*this, delta, e, kind, response);
         }
-        if (afterApplyUpdates)
-            afterApplyUpdates(*this, delta);
-        con->commitTrans();
-    } catch (...) {
-        try { con->rollbackTrans(); } catch (...) {}
-        throw;
+        if (response == UpdateErrorResponse::Raise)
+            std::rethrow_exception(failure);
+        result.errors.append({i, delta.record(i).row, kind, message});
+        if (response == UpdateErrorResponse::Abort || (maxErrors >= 0 && result.errorCount() > maxErrors)) {
+            // Too many failures: nothing of this delta is kept.
+            tran.rollback();
+            result.rolledBack = true;
+            return result;
+        }
     }
+    if (afterApplyUpdates)
+        afterApplyUpdates(*this, delta);
+    tran.commit();
     return result;
 }
 

@@ -219,6 +219,7 @@ void Connection::close()
     QSqlDatabase::removeDatabase(m_connectionName);
     m_transLevel = 0;
     m_sessionId.clear();
+    m_sessionNumber = 0;
 }
 
 void Connection::runControl(const QString& sql)
@@ -235,16 +236,19 @@ void Connection::runControl(const QString& sql)
 void Connection::startSession()
 {
     if (m_engine == Engine::PostgreSQL) {
-        m_sessionId = scalar(QStringLiteral(
-                                 "select 'pg:' || cast(pid as varchar) || ':' || "
-                                 "cast(cast(extract(epoch from backend_start) * 1000000 as bigint) as varchar) "
-                                 "from pg_stat_activity where pid = pg_backend_pid()"))
-                          .toString();
+        const ResultSet backend = select(QStringLiteral(
+            "select pid, cast(extract(epoch from backend_start) * 1000000 as bigint) "
+            "from pg_stat_activity where pid = pg_backend_pid()"));
+        if (backend.rowCount() != 1)
+            throw ConnectionError(QStringLiteral("The server does not list this connection's session"));
+        m_sessionNumber = backend.rows[0][0].toLongLong();
+        m_sessionId = QStringLiteral("pg:%1:%2").arg(m_sessionNumber).arg(backend.rows[0][1].toLongLong());
         return;
     }
+    m_sessionNumber = QCoreApplication::applicationPid();
     m_sessionId = QStringLiteral("sqlite:%1:%2:%3:%4")
                       .arg(sanitize(QHostInfo::localHostName()))
-                      .arg(QCoreApplication::applicationPid())
+                      .arg(m_sessionNumber)
                       .arg(QDateTime::currentMSecsSinceEpoch())
                       .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
     const QString file = m_db.databaseName();

@@ -73,6 +73,11 @@ public:
     // a session is still connected (its locks die with it).
     QString sessionId() const { return m_sessionId; }
     bool isSessionAlive(const QString& sessionId);
+    // The short number of the session shown to the user and written beside
+    // the identity (SPID columns): the backend's process id on PostgreSQL,
+    // this program's process id on SQLite (the one process that holds the
+    // file's session locks). 0 while the connection is closed.
+    qint64 sessionNumber() const { return m_sessionNumber; }
 
     // Runs a statement (or "exec <procedure> ..."); returns rows affected, -1
     // when unknown.
@@ -123,6 +128,7 @@ private:
     int m_commandTimeout = 30;
     int m_transLevel = 0;
     QString m_sessionId;
+    qint64 m_sessionNumber = 0;
 };
 
 // Helper to build parameter lists inline: Params p = params({{"Nume", x}}).

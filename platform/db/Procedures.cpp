@@ -1,5 +1,7 @@
 #include "platform/db/Procedures.h"
 
+#include "platform/db/TransactionScope.h"
+
 namespace pv::db {
 
 Params ProcedureDef::makeParams() const
@@ -120,16 +122,10 @@ ResultSet ProcedureRegistry::call(Connection& con, const QString& name, Params& 
         }
     }
     ProcCall call(con, *def, params);
-    con.beginTrans();
-    try {
+    {
+        TransactionScope tran(con);
         def->body(call);
-        con.commitTrans();
-    } catch (...) {
-        try {
-            con.rollbackTrans();
-        } catch (...) {
-        }
-        throw;
+        tran.commit();
     }
     if (hasResult)
         *hasResult = call.hasResult();

@@ -232,6 +232,31 @@ TEST_P(BOTest, FailureInsideTheTransactionRollsBackAndKeepsTheChangeLogs)
     EXPECT_EQ(count(QStringLiteral("T_Detail")), 1);
 }
 
+// The data module's rollback fails as well: the save's own error is the one
+// the caller gets.
+TEST_P(BOTest, AFailedRollbackDoesNotReplaceTheSavesError)
+{
+    DataModuleService dataModule;
+    dataModule.rollbackTrans = [this] {
+        connection().rollbackTrans();
+        throw db::DbError(QStringLiteral("rollback refused"));
+    };
+    RegisterDataModuleService(this, dataModule);
+    auto doc = makeDoc();
+    addMaster(doc->Master(), 1, QStringLiteral("Doc 1"));
+    doc->FailIn = QStringLiteral("AfterUpdatesTran");
+    try {
+        doc->Save();
+        FAIL() << "the save did not fail";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("failure in AfterUpdatesTran"));
+    }
+    EXPECT_FALSE(doc->Saving);
+    EXPECT_EQ(connection().transLevel(), 0);
+    EXPECT_EQ(count(QStringLiteral("T_Master")), 0);
+    EXPECT_EQ(doc->Master()->changeCount(), 1);
+}
+
 TEST_P(BOTest, SaveInsideTheCallersTransactionUndoesOnlyItsOwnWork)
 {
     auto& con = connection();
@@ -284,6 +309,34 @@ TEST_P(BOTest, FailureAfterTheCommitLeavesTheCallersTransactionAlone)
     ASSERT_EQ(con.transLevel(), 1);
     con.commitTrans();
     EXPECT_EQ(count(QStringLiteral("T_Aux")), 1);
+    EXPECT_EQ(count(QStringLiteral("T_Master")), 1);
+    EXPECT_EQ(count(QStringLiteral("T_Detail")), 1);
+}
+
+// A dataset whose provider writes through another connection would escape
+// the save's transaction (its rows would stay after a rollback): the save
+// refuses it before anything is written.
+TEST_P(BOTest, ADatasetOnAnotherConnectionFailsTheSaveBeforeAnythingIsWritten)
+{
+    auto doc = makeDoc();
+    auto other = database().connect();
+    doc->Detail()->Set_Connection(other.get());
+    addMaster(doc->Master(), 1, QStringLiteral("Doc 1"));
+    addRow(doc->Detail(), {10, 1, QStringLiteral("alta conexiune")});
+    try {
+        doc->Save();
+        FAIL() << "the save applied a dataset outside its transaction";
+    } catch (const ds::DataSetError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Detail"))) << e.what();
+    }
+    EXPECT_EQ(connection().transLevel(), 0);
+    EXPECT_EQ(count(QStringLiteral("T_Master")), 0);
+    EXPECT_EQ(count(QStringLiteral("T_Detail")), 0);
+    EXPECT_EQ(doc->Master()->changeCount(), 1);
+
+    // Back on the save's connection the same changes go through.
+    doc->Detail()->Set_Connection(&connection());
+    doc->Save();
     EXPECT_EQ(count(QStringLiteral("T_Master")), 1);
     EXPECT_EQ(count(QStringLiteral("T_Detail")), 1);
 }

@@ -691,6 +691,12 @@ TEST_P(DictionaryTest, ReconnectMovesTheLocksOfTheLostSessionToTheNewOne)
                      QStringLiteral("'"))
                   .toInt(),
               1);
+    // The new session's number reaches the host and the connected-users row.
+    EXPECT_EQ(m_host.lastSpid, programConnection().sessionNumber());
+    EXPECT_EQ(scalar(QStringLiteral("select SPID from _ConnectedUsers where SessionId = '") + newSession +
+                     QStringLiteral("'"))
+                  .toLongLong(),
+              programConnection().sessionNumber());
     EXPECT_FALSE(m_host.terminated());
 
     // A connection that cannot come back ends the program.

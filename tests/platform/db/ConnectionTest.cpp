@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QThread>
 
@@ -197,6 +198,29 @@ TEST_P(ConnectionTest, SessionsAreAliveWhileConnected)
     EXPECT_TRUE(gone);
     EXPECT_TRUE(con.isSessionAlive(con.sessionId()));
     EXPECT_FALSE(con.isSessionAlive(QStringLiteral("sqlite:nobody:1:2:3")));
+}
+
+TEST_P(ConnectionTest, SessionNumberIsTheSessionsShortNumber)
+{
+    Connection& con = connection();
+    const qint64 n = con.sessionNumber();
+    EXPECT_GT(n, 0);
+    // The number inside the session identity, as it was read from it before.
+    const QStringList parts = con.sessionId().split(QLatin1Char(':'));
+    ASSERT_GE(parts.size(), 3);
+    EXPECT_EQ(parts[engine() == Engine::PostgreSQL ? 1 : 2].toLongLong(), n);
+    auto other = database().connect();
+    if (engine() == Engine::PostgreSQL) {
+        EXPECT_EQ(con.scalar(QStringLiteral("select pg_backend_pid()")).toLongLong(), n);
+        EXPECT_NE(other->sessionNumber(), n); // each connection is its own backend
+    } else {
+        // SQLite: the process that holds the file's session locks; another
+        // program process has another number.
+        EXPECT_EQ(n, QCoreApplication::applicationPid());
+        EXPECT_EQ(other->sessionNumber(), n);
+    }
+    other->close();
+    EXPECT_EQ(other->sessionNumber(), 0);
 }
 
 TEST_P(ConnectionTest, EmptyCommandIsAnError)

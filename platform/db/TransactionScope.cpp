@@ -1,0 +1,61 @@
+#include "platform/db/TransactionScope.h"
+
+#include <QDebug>
+#include <exception>
+
+#include "platform/db/Connection.h"
+
+namespace pv::db {
+
+TransactionScope::TransactionScope(Connection& connection)
+    : TransactionScope(Actions{[&connection] { return connection.beginTrans(); },
+                               [&connection] { connection.commitTrans(); },
+                               [&connection] { connection.rollbackTrans(); }})
+{
+}
+
+TransactionScope::TransactionScope(Actions actions) : m_actions(std::move(actions))
+{
+    m_level = m_actions.begin();
+    m_open = true;
+}
+
+TransactionScope::~TransactionScope()
+{
+    rollbackAfterError();
+}
+
+void TransactionScope::rollbackAfterError() noexcept
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    try {
+        m_actions.rollback();
+    } catch (const std::exception& e) {
+        // The error that brought us here is what the caller must see; this
+        // one is only worth a line in the log.
+        qWarning().noquote() << QStringLiteral("The rollback of transaction level %1 failed:").arg(m_level)
+                             << QString::fromUtf8(e.what());
+    } catch (...) {
+        qWarning().noquote() << QStringLiteral("The rollback of transaction level %1 failed").arg(m_level);
+    }
+}
+
+void TransactionScope::commit()
+{
+    if (!m_open)
+        throw DbError(QStringLiteral("The transaction of this scope is already ended"));
+    m_actions.commit();
+    m_open = false;
+}
+
+void TransactionScope::rollback()
+{
+    if (!m_open)
+        throw DbError(QStringLiteral("The transaction of this scope is already ended"));
+    m_open = false;
+    m_actions.rollback();
+}
+
+} // namespace pv::db

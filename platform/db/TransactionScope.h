@@ -1,0 +1,71 @@
+#pragma once
+// A transaction that lasts as long as a block: the constructor begins it,
+// commit() keeps its work, and leaving the block any other way (an error,
+// an early return) rolls it back.
+//
+//   TransactionScope tran(con);
+//   ... statements ...
+//   tran.commit();
+//
+// Scopes nest the way the connection's levels do: a scope opened inside a
+// transaction is a savepoint of it, so its rollback undoes only its own work
+// and its commit hands that work to the enclosing level.
+//
+// One error policy for every user: the first error is the one that
+// propagates. The destructor never throws; a rollback that fails there (the
+// connection is gone, the server refuses) is logged and swallowed, so it
+// never replaces the error that is already on its way out. A failed
+// commit() throws and leaves the scope open: the destructor then rolls the
+// level back.
+
+#include <QString>
+#include <functional>
+
+namespace pv::db {
+
+class Connection;
+
+class TransactionScope {
+public:
+    // Begins a transaction (or a savepoint) on the connection; a failure to
+    // begin throws and leaves nothing to undo.
+    explicit TransactionScope(Connection& connection);
+    ~TransactionScope();
+
+    TransactionScope(const TransactionScope&) = delete;
+    TransactionScope& operator=(const TransactionScope&) = delete;
+
+    // Commits this level; afterwards the scope has nothing left to undo.
+    void commit();
+    // Rolls this level back now. Afterwards the scope is done whether or not
+    // the rollback succeeded (the connection's level goes down either way);
+    // a failure throws, since nothing else is propagating yet.
+    void rollback();
+
+    // Rolls this level back while an error is in hand (a handler that
+    // reports it and goes on): a failure is logged, never thrown, so it does
+    // not replace that error. The destructor does the same.
+    void rollbackAfterError() noexcept;
+
+    // True until commit() or a rollback has ended this level.
+    bool isOpen() const { return m_open; }
+    // The level this scope began (1 for a transaction, above for a savepoint).
+    int level() const { return m_level; }
+
+protected:
+    // How another owner of the transactions begins, commits and rolls back
+    // (the program's data module goes through its registered hooks).
+    struct Actions {
+        std::function<int()> begin;
+        std::function<void()> commit;
+        std::function<void()> rollback;
+    };
+    explicit TransactionScope(Actions actions);
+
+private:
+    Actions m_actions;
+    int m_level = 0;
+    bool m_open = false;
+};
+
+} // namespace pv::db

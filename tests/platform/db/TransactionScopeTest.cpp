@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <QThread>
+#include <stdexcept>
+
+#include "platform/db/TransactionScope.h"
+#include "tests/support/TestDatabase.h"
+
+using namespace pv::db;
+
+namespace {
+
+// Collects the warnings the scope logs while it is alive.
+class WarningLog {
+public:
+    WarningLog() { s_lines = &m_lines; m_previous = qInstallMessageHandler(&WarningLog::handle); }
+    ~WarningLog()
+    {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+    }
+    const QStringList& lines() const { return m_lines; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (s_lines && type == QtWarningMsg)
+            s_lines->append(text);
+    }
+    static inline QStringList* s_lines = nullptr;
+    QStringList m_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+class TransactionScopeTest : public pv::test::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        connection().executeDirect(QStringLiteral("create table T (Id integer primary key)"));
+    }
+    void insert(int id) { connection().execute(QStringLiteral("insert into T (Id) values (:Id)"), params({{"Id", id}})); }
+    QList<int> ids()
+    {
+        QList<int> out;
+        for (const auto& row : connection().select(QStringLiteral("select Id from T order by Id")).rows)
+            out << row[0].toInt();
+        return out;
+    }
+};
+
+TEST_P(TransactionScopeTest, CommitKeepsAndAnyOtherExitRollsBack)
+{
+    Connection& con = connection();
+    {
+        TransactionScope tran(con);
+        EXPECT_EQ(tran.level(), 1);
+        insert(1);
+        tran.commit();
+        EXPECT_FALSE(tran.isOpen());
+        EXPECT_EQ(con.transLevel(), 0);
+    }
+    try {
+        TransactionScope tran(con);
+        insert(2);
+        throw std::runtime_error("boom");
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "boom");
+        EXPECT_EQ(con.transLevel(), 0); // rolled back while the error left the block
+    }
+    auto leaveEarly = [&] {
+        TransactionScope tran(con);
+        insert(3);
+        return; // no commit
+    };
+    leaveEarly();
+    EXPECT_EQ(con.transLevel(), 0);
+    EXPECT_EQ(ids(), QList<int>{1});
+    // A scope that is done refuses to end a second time.
+    TransactionScope tran(con);
+    tran.commit();
+    EXPECT_THROW(tran.commit(), DbError);
+    EXPECT_THROW(tran.rollback(), DbError);
+}
+
+TEST_P(TransactionScopeTest, NestedScopeIsASavepointOfTheOuterOne)
+{
+    Connection& con = connection();
+    {
+        TransactionScope outer(con);
+        insert(1);
+        try {
+            TransactionScope inner(con);
+            EXPECT_EQ(inner.level(), 2);
+            insert(2);
+            throw std::runtime_error("inner failure");
+        } catch (const std::runtime_error&) {
+        }
+        // Only the inner level went; the outer one goes on.
+        EXPECT_EQ(con.transLevel(), 1);
+        {
+            TransactionScope inner(con);
+            insert(3);
+            inner.commit();
+        }
+        insert(4);
+        outer.commit();
+    }
+    EXPECT_EQ(ids(), (QList<int>{1, 3, 4}));
+
+    // An inner commit hands its work to the outer level, which may still
+    // take it back.
+    {
+        TransactionScope outer(con);
+        TransactionScope inner(con);
+        insert(5);
+        inner.commit();
+        outer.rollback();
+    }
+    EXPECT_EQ(con.transLevel(), 0);
+    EXPECT_EQ(ids(), (QList<int>{1, 3, 4}));
+}
+
+// A commit the server refuses (a deferred foreign key checked at the end)
+// propagates and leaves the scope to roll the level back, so the connection
+// is not left inside a transaction.
+TEST_P(TransactionScopeTest, RefusedCommitPropagatesAndTheLevelIsRolledBack)
+{
+    Connection& con = connection();
+    con.executeDirect(QStringLiteral("create table C (Id integer primary key, IdT integer "
+                                     "references T (Id) deferrable initially deferred)"));
+    try {
+        TransactionScope tran(con);
+        insert(1);
+        con.execute(QStringLiteral("insert into C (Id, IdT) values (1, 99)"));
+        tran.commit();
+        FAIL() << "the commit accepted a missing parent row";
+    } catch (const DbError&) {
+    }
+    EXPECT_EQ(con.transLevel(), 0);
+    EXPECT_TRUE(ids().isEmpty());
+    // The connection is usable for the next transaction.
+    TransactionScope tran(con);
+    insert(2);
+    tran.commit();
+    EXPECT_EQ(ids(), QList<int>{2});
+}
+
+// The rollback of the scope fails; the error that was already propagating is
+// the one the caller gets, and the failure is only logged.
+TEST_P(TransactionScopeTest, FailedRollbackDoesNotMaskTheFirstError)
+{
+    struct Breakage {
+        const char* name;
+        bool postgresOnly;
+        std::function<void(pv::test::TestDatabase&, Connection&)> breakIt;
+    };
+    const Breakage breakages[] = {
+        {"connection closed", false, [](pv::test::TestDatabase&, Connection& con) { con.close(); }},
+        {"server ended the session", true,
+         [](pv::test::TestDatabase& db, Connection& con) {
+             auto admin = db.connect();
+             const Params pid = params({{"pid", con.sessionNumber()}});
+             admin->scalar(QStringLiteral("select pg_terminate_backend(:pid)"), pid);
+             // The backend ends a moment after it is told to.
+             for (int i = 0; i < 50; ++i) {
+                 if (admin->scalar(QStringLiteral("select count(*) from pg_stat_activity where pid = :pid"), pid)
+                         .toInt()
+                     == 0)
+                     return;
+                 QThread::msleep(100);
+             }
+             FAIL() << "the backend did not end";
+         }},
+    };
+    for (const Breakage& b : breakages) {
+        SCOPED_TRACE(b.name);
+        if (b.postgresOnly && engine() != Engine::PostgreSQL)
+            continue;
+        auto con = database().connect();
+        WarningLog log;
+        try {
+            TransactionScope outer(*con);
+            TransactionScope inner(*con);
+            con->execute(QStringLiteral("insert into T (Id) values (1)"));
+            b.breakIt(database(), *con);
+            throw std::invalid_argument("the first error");
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), "the first error");
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "another error replaced the first one: " << e.what();
+        }
+        // Both levels tried to roll back and said so.
+        EXPECT_EQ(log.lines().filter(QStringLiteral("rollback")).size(), 2) << log.lines().join('\n').toStdString();
+        EXPECT_TRUE(ids().isEmpty());
+    }
+
+    // Without an error on its way out the destructor still never throws.
+    auto con = database().connect();
+    WarningLog log;
+    EXPECT_NO_THROW({
+        TransactionScope tran(*con);
+        con->close();
+    });
+    EXPECT_EQ(log.lines().filter(QStringLiteral("rollback")).size(), 1);
+}
+
+// Another owner of the transactions (the program's data module) plugs its
+// own actions in; a rollback that throws something not derived from
+// std::exception is swallowed too.
+TEST(TransactionScopeActions, OwnActionsAndForeignRollbackErrors)
+{
+    struct Scope : TransactionScope {
+        explicit Scope(QStringList& calls)
+            : TransactionScope(Actions{[&calls] { calls << "begin"; return 7; }, [&calls] { calls << "commit"; },
+                                       [&calls] {
+                                           calls << "rollback";
+                                           throw 42;
+                                       }})
+        {
+        }
+    };
+    QStringList calls;
+    WarningLog log;
+    try {
+        Scope s(calls);
+        EXPECT_EQ(s.level(), 7);
+        throw std::logic_error("first");
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "first");
+    }
+    EXPECT_EQ(calls, (QStringList{"begin", "rollback"}));
+    EXPECT_EQ(log.lines().size(), 1);
+    {
+        Scope s(calls);
+        s.commit();
+    }
+    EXPECT_EQ(calls, (QStringList{"begin", "rollback", "begin", "commit"}));
+    // An explicit rollback reports its own failure: nothing else is on its way.
+    Scope s(calls);
+    EXPECT_ANY_THROW(s.rollback());
+    EXPECT_FALSE(s.isOpen());
+}
+
+PV_INSTANTIATE_DB_TEST(TransactionScopeTest);
+
+} // namespace
