@@ -214,7 +214,8 @@ void DictionaryMenuHost::addCustomDocumentCommand(int idTipDocumentCustom, const
     auto* a = new QAction(caption, w);
     a->setProperty("HelpContext", idTipDocumentCustom);
     SetActionTagAndCategory(a, -500, QString());
-    QObject::connect(a, &QAction::triggered, a, [this, idTipDocumentCustom] { openCustomDocument(idTipDocumentCustom); });
+    QObject::connect(a, &QAction::triggered, a,
+                     [this, idTipDocumentCustom] { openCustomDocument(idTipDocumentCustom); });
 }
 
 } // namespace pv

@@ -21,11 +21,11 @@ QString withoutAmpersands(QString text)
 
 // Commands that are not remembered among the recent ones.
 const QStringList ActionsWithoutRecent{
-    QStringLiteral("acLogin"),           QStringLiteral("FileExit1"),           QStringLiteral("WindowCascade1"),
-    QStringLiteral("WindowTileHorizontal1"), QStringLiteral("WindowTileVertical1"), QStringLiteral("WindowMinimizeAll1"),
-    QStringLiteral("WindowArrangeAll1"), QStringLiteral("HelpAbout1"),          QStringLiteral("acShowCN"),
-    QStringLiteral("acQuick"),           QStringLiteral("acNavigate"),          QStringLiteral("acAtasamente"),
-    QStringLiteral("acImportCSV")};
+    QStringLiteral("acLogin"), QStringLiteral("FileExit1"), QStringLiteral("WindowCascade1"),
+    QStringLiteral("WindowTileHorizontal1"), QStringLiteral("WindowTileVertical1"),
+    QStringLiteral("WindowMinimizeAll1"), QStringLiteral("WindowArrangeAll1"), QStringLiteral("HelpAbout1"),
+    QStringLiteral("acShowCN"), QStringLiteral("acQuick"), QStringLiteral("acNavigate"),
+    QStringLiteral("acAtasamente"), QStringLiteral("acImportCSV")};
 
 } // namespace
 

@@ -71,10 +71,7 @@ void TFBODictionary::Construct()
     DataModuleCreate();
 }
 
-void TFBODictionary::DataModuleDestroy()
-{
-    m_settings->resetConfigurationCache(false);
-}
+void TFBODictionary::DataModuleDestroy() { m_settings->resetConfigurationCache(false); }
 
 QString TFBODictionary::programDir() const
 {
@@ -83,7 +80,10 @@ QString TFBODictionary::programDir() const
 
 ds::DataSet* TFBODictionary::Fake() const { return requiredDictionaryDataSet(*this, "Fake"); }
 ds::DataSet* TFBODictionary::Locatii() const { return requiredDictionaryDataSet(*this, "Locatii"); }
-ds::DataSet* TFBODictionary::ExercitiuFinanciar() const { return requiredDictionaryDataSet(*this, "ExercitiuFinanciar"); }
+ds::DataSet* TFBODictionary::ExercitiuFinanciar() const
+{
+    return requiredDictionaryDataSet(*this, "ExercitiuFinanciar");
+}
 ds::DataSet* TFBODictionary::AlegeLuna() const { return requiredDictionaryDataSet(*this, "AlegeLuna"); }
 
 // ---------------------------------------------------------------- creation
@@ -111,8 +111,14 @@ void TFBODictionary::SelectCurrentYearPeriod() { m_session->SelectCurrentYearPer
 void TFBODictionary::SetUserDisplayName(const QString& Name) { m_session->SetUserDisplayName(Name); }
 void TFBODictionary::ShowStatusMessage(const QString& Text) { m_session->ShowStatusMessage(Text); }
 void TFBODictionary::LoadUserLanguage() { m_session->LoadUserLanguage(); }
-int TFBODictionary::CheckLoginCredentials(const QString& UserName, const QString& Password) { return m_session->CheckLoginCredentials(UserName, Password); }
-void TFBODictionary::ChangeUserPassword(int IdPersoana, const QString& NewPassword) { m_session->ChangeUserPassword(IdPersoana, NewPassword); }
+int TFBODictionary::CheckLoginCredentials(const QString& UserName, const QString& Password)
+{
+    return m_session->CheckLoginCredentials(UserName, Password);
+}
+void TFBODictionary::ChangeUserPassword(int IdPersoana, const QString& NewPassword)
+{
+    m_session->ChangeUserPassword(IdPersoana, NewPassword);
+}
 int TFBODictionary::IdConnection() const { return m_session->IdConnection(); }
 int TFBODictionary::GetCurrentLocation() { return m_session->GetCurrentLocation(); }
 int TFBODictionary::GetCurrentPeriod() const { return m_session->GetCurrentPeriod(); }
@@ -121,8 +127,14 @@ QVariant TFBODictionary::UserValue(const QString& column) const { return m_sessi
 // ---------------------------------------------------------------- settings
 
 QString TFBODictionary::GetInit(const QString& Name) { return m_settings->GetInit(Name); }
-void TFBODictionary::GetInitDef(const QString& Name, const QString& Default, QString& Value) { m_settings->GetInitDef(Name, Default, Value); }
-QString TFBODictionary::GetInitDef(const QString& Name, const QString& Default) { return m_settings->GetInitDef(Name, Default); }
+void TFBODictionary::GetInitDef(const QString& Name, const QString& Default, QString& Value)
+{
+    m_settings->GetInitDef(Name, Default, Value);
+}
+QString TFBODictionary::GetInitDef(const QString& Name, const QString& Default)
+{
+    return m_settings->GetInitDef(Name, Default);
+}
 int TFBODictionary::GetInitInt(const QString& Name) { return m_settings->GetInitInt(Name); }
 bool TFBODictionary::IsHeadOffice() { return m_settings->IsHeadOffice(); }
 bool TFBODictionary::IgnoresHeadOfficeFlag() { return m_settings->IgnoresHeadOfficeFlag(); }
@@ -133,14 +145,29 @@ QString TFBODictionary::GetPickingListType() { return m_settings->GetPickingList
 bool TFBODictionary::IsPickingListEnabled() { return m_settings->IsPickingListEnabled(); }
 bool TFBODictionary::IsCentruCost2In1() { return m_settings->IsCentruCost2In1(); }
 QVariant TFBODictionary::GetConfigurationParam(const QString& Name) { return m_settings->GetConfigurationParam(Name); }
-QVariant TFBODictionary::GetAppParam(const QString& Code, const QString& Column, const QVariant& Default) { return m_settings->GetAppParam(Code, Column, Default); }
-void TFBODictionary::GetPersonalParam(const QString& Name, const QString& Default, QString& Value) { m_settings->GetPersonalParam(Name, Default, Value); }
-QString TFBODictionary::GetPersonalParam(const QString& Name, const QString& Default) { return m_settings->GetPersonalParam(Name, Default); }
-void TFBODictionary::SetPersonalParam(const QString& Name, const QString& Value) { m_settings->SetPersonalParam(Name, Value); }
+QVariant TFBODictionary::GetAppParam(const QString& Code, const QString& Column, const QVariant& Default)
+{
+    return m_settings->GetAppParam(Code, Column, Default);
+}
+void TFBODictionary::GetPersonalParam(const QString& Name, const QString& Default, QString& Value)
+{
+    m_settings->GetPersonalParam(Name, Default, Value);
+}
+QString TFBODictionary::GetPersonalParam(const QString& Name, const QString& Default)
+{
+    return m_settings->GetPersonalParam(Name, Default);
+}
+void TFBODictionary::SetPersonalParam(const QString& Name, const QString& Value)
+{
+    m_settings->SetPersonalParam(Name, Value);
+}
 
 // ---------------------------------------------------------------- answers
 
-double TFBODictionary::GetExchangeRate(int IdValuta, const QDateTime& Date, bool DefaultToOne) { return m_answers->GetExchangeRate(IdValuta, Date, DefaultToOne); }
+double TFBODictionary::GetExchangeRate(int IdValuta, const QDateTime& Date, bool DefaultToOne)
+{
+    return m_answers->GetExchangeRate(IdValuta, Date, DefaultToOne);
+}
 void TFBODictionary::CheckPeriodNotClosed(const QDateTime& Date) { m_answers->CheckPeriodNotClosed(Date); }
 bool TFBODictionary::IsPeriodOpen(const QDateTime& Date) { return m_answers->IsPeriodOpen(Date); }
 void TFBODictionary::CheckPeriodOpen(const QDateTime& Date) { m_answers->CheckPeriodOpen(Date); }
@@ -149,14 +176,27 @@ QString TFBODictionary::GetFirmName(int IdFirma) { return m_answers->GetFirmName
 QString TFBODictionary::GetCurrencyName(int IdValuta) { return m_answers->GetCurrencyName(IdValuta); }
 int TFBODictionary::GetRonCurrencyId() { return m_answers->GetRonCurrencyId(); }
 int TFBODictionary::GetPersonAccessLevel(int IdPersoana) { return m_answers->GetPersonAccessLevel(IdPersoana); }
-void TFBODictionary::LocateBySymbol(const QString& Symbol, ds::DataSet* DataSet) { m_answers->LocateBySymbol(Symbol, DataSet); }
+void TFBODictionary::LocateBySymbol(const QString& Symbol, ds::DataSet* DataSet)
+{
+    m_answers->LocateBySymbol(Symbol, DataSet);
+}
 void TFBODictionary::LocateByName(const QString& Name, ds::DataSet* DataSet) { m_answers->LocateByName(Name, DataSet); }
-void TFBODictionary::CheckAccountHasNoAnalytics(int IdAccount, const QString& Plan, const QDateTime& Date) { m_answers->CheckAccountHasNoAnalytics(IdAccount, Plan, Date); }
-void TFBODictionary::CheckSplitAccounts(int IdFirma, const QDateTime& Date, QString& Name, QString& Message) { m_answers->CheckSplitAccounts(IdFirma, Date, Name, Message); }
+void TFBODictionary::CheckAccountHasNoAnalytics(int IdAccount, const QString& Plan, const QDateTime& Date)
+{
+    m_answers->CheckAccountHasNoAnalytics(IdAccount, Plan, Date);
+}
+void TFBODictionary::CheckSplitAccounts(int IdFirma, const QDateTime& Date, QString& Name, QString& Message)
+{
+    m_answers->CheckSplitAccounts(IdFirma, Date, Name, Message);
+}
 void TFBODictionary::SetupCostCentreColumns() { m_answers->SetupCostCentreColumns(); }
 void TFBODictionary::RefreshCostCentreTemplateLines() { m_answers->RefreshCostCentreTemplateLines(); }
 TLookupQuery* TFBODictionary::FindLookupQuery(const QString& Key) { return m_answers->FindLookupQuery(Key); }
-void TFBODictionary::GetAttributeValueText(const QVariant& Value, const QString& IdAttributeParam, ds::Field* Field, QString& Text) { m_answers->GetAttributeValueText(Value, IdAttributeParam, Field, Text); }
+void TFBODictionary::GetAttributeValueText(const QVariant& Value, const QString& IdAttributeParam, ds::Field* Field,
+                                           QString& Text)
+{
+    m_answers->GetAttributeValueText(Value, IdAttributeParam, Field, Text);
+}
 
 // ---------------------------------------------------------------- rights and menus
 
@@ -174,13 +214,36 @@ QObject* TFBODictionary::FindMenuItem(const QString& Name) const { return m_righ
 
 // ---------------------------------------------------------------- document services
 
-void TFBODictionary::OpenDocumentForm(int IdSpatiu, int IdDocument, const QString& TipDoc) { m_documents->OpenDocumentForm(IdSpatiu, IdDocument, TipDoc); }
-void TFBODictionary::ShowDocumentAccountingNote(int IdSpatiu, int IdDocument, const QString& TipDoc, int Repost) { m_documents->ShowDocumentAccountingNote(IdSpatiu, IdDocument, TipDoc, Repost); }
-int TFBODictionary::ShowAccountingNote(int IdAccountingNote) { return m_documents->ShowAccountingNote(IdAccountingNote); }
-void TFBODictionary::ShowPaymentAllocation(int IdSpatiu, int IdDocument) { m_documents->ShowPaymentAllocation(IdSpatiu, IdDocument); }
-void TFBODictionary::QueueEmail(const QString& Email, const QString& Text, const QString& Subject, const QString& Attachment, const QString& ProfileName, const QString& CC, const QString& BCC) { m_documents->QueueEmail(Email, Text, Subject, Attachment, ProfileName, CC, BCC); }
+void TFBODictionary::OpenDocumentForm(int IdSpatiu, int IdDocument, const QString& TipDoc)
+{
+    m_documents->OpenDocumentForm(IdSpatiu, IdDocument, TipDoc);
+}
+void TFBODictionary::ShowDocumentAccountingNote(int IdSpatiu, int IdDocument, const QString& TipDoc, int Repost)
+{
+    m_documents->ShowDocumentAccountingNote(IdSpatiu, IdDocument, TipDoc, Repost);
+}
+int TFBODictionary::ShowAccountingNote(int IdAccountingNote)
+{
+    return m_documents->ShowAccountingNote(IdAccountingNote);
+}
+void TFBODictionary::ShowPaymentAllocation(int IdSpatiu, int IdDocument)
+{
+    m_documents->ShowPaymentAllocation(IdSpatiu, IdDocument);
+}
+void TFBODictionary::QueueEmail(const QString& Email, const QString& Text, const QString& Subject,
+                                const QString& Attachment, const QString& ProfileName, const QString& CC,
+                                const QString& BCC)
+{
+    m_documents->QueueEmail(Email, Text, Subject, Attachment, ProfileName, CC, BCC);
+}
 void TFBODictionary::OpenSqlRun(const QString& Text) { m_documents->OpenSqlRun(Text); }
-void TFBODictionary::ShowDocumentMap(int IdSpatiu, int IdDocument, const QString& TipDoc, int Top, int Left) { m_documents->ShowDocumentMap(IdSpatiu, IdDocument, TipDoc, Top, Left); }
-QList<DocumentMapBox> TFBODictionary::BuildDocumentMap(int IdSpatiu, int IdDocument, const QString& TipDoc) { return m_documents->BuildDocumentMap(IdSpatiu, IdDocument, TipDoc); }
+void TFBODictionary::ShowDocumentMap(int IdSpatiu, int IdDocument, const QString& TipDoc, int Top, int Left)
+{
+    m_documents->ShowDocumentMap(IdSpatiu, IdDocument, TipDoc, Top, Left);
+}
+QList<DocumentMapBox> TFBODictionary::BuildDocumentMap(int IdSpatiu, int IdDocument, const QString& TipDoc)
+{
+    return m_documents->BuildDocumentMap(IdSpatiu, IdDocument, TipDoc);
+}
 
 } // namespace pv

@@ -121,7 +121,7 @@ public:
     // the login registers it).
     int IdConnection() const;
 
-    // --- settings (Part of _Initializari)
+    // --- settings (_Initializari)
     QString GetInit(const QString& Name);
     void GetInitDef(const QString& Name, const QString& Default, QString& Value);
     QString GetInitDef(const QString& Name, const QString& Default);
