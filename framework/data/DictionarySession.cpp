@@ -5,7 +5,6 @@
 #include <QHostInfo>
 #include <QNetworkInterface>
 #include <QRegularExpression>
-#include <QWidget>
 
 #include "framework/data/DictionaryHost.h"
 #include "framework/data/FBODictionary.h"
