@@ -5,9 +5,10 @@
 // (OpenChild, ShowExisting, OpenModalByClass). Its creation installs the
 // application's exception hook.
 //
-// It is the DictionaryHost of the global dictionary and the MainWindowHost
-// of the global data module, and it registers the FormHostServices through
-// which the base forms get their tabs and their entry in the open-form list.
+// It is the DictionaryHost of the global dictionary (its menu work through
+// DictionaryMenuHost) and the MainWindowHost of the global data module, and
+// it registers the FormHostServices through which the base forms get their
+// tabs and their entry in the open-form list.
 
 #include <QList>
 #include <QMainWindow>
@@ -15,7 +16,7 @@
 #include <QString>
 #include <functional>
 
-#include "framework/data/DictionaryHost.h"
+#include "shell/DictionaryMenuHost.h"
 #include "shell/ExceptionHook.h"
 #include "shell/FFEroare.h"
 #include "shell/MainWindowHost.h"
@@ -50,7 +51,7 @@ using ModalRunner = std::function<int(QDialog* dialog)>;
 ModalRunner SetModalRunner(ModalRunner runner);
 int RunModal(QDialog* dialog);
 
-class TMainForm : public QMainWindow, public DictionaryHost, public MainWindowHost {
+class TMainForm : public QMainWindow, public DictionaryMenuHost, public MainWindowHost {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);

@@ -1,9 +1,6 @@
 #include "framework/data/DictionaryHost.h"
 
 #include <QAction>
-#include <QMenu>
-#include <QMenuBar>
-#include <QWidget>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -36,34 +33,6 @@ void DictionaryHost::setStatusPanel(int index, const QString& text)
 {
     if (index >= 0 && index < 8)
         m_panels[index] = text;
-}
-
-QList<QAction*> DictionaryHost::actions() const
-{
-    QList<QAction*> list;
-    if (QWidget* w = window())
-        list = w->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly);
-    return list;
-}
-
-QList<QMenu*> DictionaryHost::mainMenus() const
-{
-    QList<QMenu*> menus;
-    QWidget* w = window();
-    if (!w)
-        return menus;
-    if (auto* bar = w->findChild<QMenuBar*>()) {
-        for (QAction* a : bar->actions())
-            if (a->menu())
-                menus << a->menu();
-    }
-    return menus;
-}
-
-QMenu* DictionaryHost::fileMenu() const
-{
-    QWidget* w = window();
-    return w ? w->findChild<QMenu*>(QStringLiteral("File1")) : nullptr;
 }
 
 namespace {

@@ -1,17 +1,19 @@
 #pragma once
 // What the global dictionary needs of the windows around it, reached
-// without including the shell: the main window (caption, status panels, its
-// actions and menus, its child windows), the connection's reopening and the
-// login and location windows. The main window implements DictionaryHost;
+// without including the shell: the main window (caption, status panels, the
+// work on its commands and menus, its child windows), the connection's
+// reopening and the login and location windows. The main window implements
+// DictionaryHost (through the shell's DictionaryMenuHost);
 // the login, password and location windows register their functions in
 // LoginPrompt. Tests give their own of both.
 
-#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <optional>
 
 class QAction;
-class QMenu;
+class QObject;
 class QWidget;
 
 namespace pv {
@@ -41,18 +43,63 @@ public:
 
     // The main window: it owns the actions and menus (found by name).
     virtual QWidget* window() const { return nullptr; }
-    // The actions the rights govern: those owned directly by the window.
-    virtual QList<QAction*> actions() const;
-    // The top-level menus of the main menu, in order.
-    virtual QList<QMenu*> mainMenus() const;
-    // The File menu ("File1"), where recent commands are added.
-    virtual QMenu* fileMenu() const;
     virtual bool hasChildWindows() const { return false; }
     // Opens the screen of a user-defined document kind.
     virtual void openCustomDocument(int idTipDocumentCustom) { (void)idTipDocumentCustom; }
     // The accounting-note command asked for the note (notes marked not to
     // be shown are shown then).
     virtual bool accountingNoteRequested() const { return false; }
+
+    // --- the main window's commands and menus
+    // The dictionary decides from the rights, the settings and the menu
+    // tables what shows and what is remembered; the shell's host
+    // (DictionaryMenuHost) does it on the window's actions and menus. A host
+    // without a main window has no commands: these do nothing.
+    //
+    // A command (action) of the main window by name; nullptr when none.
+    virtual QAction* findCommand(const QString& name) const { (void)name; return nullptr; }
+    // A command or another named item of the main window (a tool bar).
+    virtual QObject* findMenuItem(const QString& name) const { (void)name; return nullptr; }
+    // Shows or hides the command `name`, if there is one.
+    virtual void setCommandVisible(const QString& name, bool visible) { (void)name; (void)visible; }
+    // Shows or hides the item `name` (a command or a widget), if there is one.
+    virtual void setMenuItemVisible(const QString& name, bool visible) { (void)name; (void)visible; }
+    // Hides and disables every command: nobody is logged in.
+    virtual void lockDownCommands() {}
+    // The commands that rights govern (those of the window with a tag other
+    // than -1 and a category other than File, Window and Help) are shown or
+    // hidden as `visibility` answers for their tag; no answer leaves one as
+    // it is.
+    virtual void applyCommandRights(const std::function<std::optional<bool>(int tag)>& visibility) { (void)visibility; }
+    // Hides every menu that shows nothing but separators.
+    virtual void hideEmptyMenus() {}
+    // Hides every command and menu of the window for which `hidden` answers
+    // true, given its caption as written and its tag.
+    virtual void hideMenuItems(const std::function<bool(const QString& caption, int tag)>& hidden) { (void)hidden; }
+    // The captions of the commands a user can reach (visible, enabled, not a
+    // menu or a separator).
+    virtual QStringList commandCaptions() const { return {}; }
+    // Adds to the File menu, in order, an item for each command named (the
+    // commands used last, as remembered; captions translated).
+    virtual void addRecentCommands(const QStringList& names) { (void)names; }
+    // Adds to the File menu an item for a command just used, unless it has one.
+    virtual void addRecentCommand(QAction* command) { (void)command; }
+    // Calls `used` whenever a command of the window runs (not menus,
+    // separators, unnamed commands, the File menu's own recent items or
+    // those named in `excluded`), for as long as `context` lives.
+    virtual void watchCommandUse(QObject* context, const QStringList& excluded, std::function<void(QAction*)> used)
+    {
+        (void)context;
+        (void)excluded;
+        (void)used;
+    }
+    // A command for a user-defined document kind; it opens the kind's screen
+    // (openCustomDocument) and no right governs it.
+    virtual void addCustomDocumentCommand(int idTipDocumentCustom, const QString& caption)
+    {
+        (void)idTipDocumentCustom;
+        (void)caption;
+    }
 
     // Closes and opens the program's connection (a new server session);
     // throws when it cannot.

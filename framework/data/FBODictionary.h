@@ -11,44 +11,38 @@
 // the windows through DictionaryHost and LoginPrompt (DictionaryHost.h). It
 // registers itself as the DictionaryService, so business objects reach its
 // settings and rights without including it.
+//
+// The class is a facade: each section lives in a collaborator that owns its
+// state (DictionaryStartup, DictionarySession, DictionarySettings,
+// DictionaryAnswers, DictionaryRights, DictionaryDocumentServices, all in
+// framework/data), and the methods below forward to them. The figures of
+// the login that callers read and set (UserId, LocationName, ...) stay
+// public members here. The menus themselves are the shell's work, through
+// DictionaryHost.
 
-#include <QDateTime>
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariant>
-#include <QVector>
-#include <array>
 #include <memory>
-#include <optional>
-#include <vector>
 
 namespace pv::ds {
 class DataSet;
 class Field;
 } // namespace pv::ds
 
-namespace pv::db {
-class Connection;
-class Query;
-} // namespace pv::db
-
 class QAction;
-class QMenu;
+class QDateTime;
 
 namespace pv {
 
-class TQivQuery;
-class DictionaryHost;
+class DictionaryAnswers;
+class DictionaryDocumentServices;
+class DictionaryRights;
+class DictionarySession;
+class DictionarySettings;
+class DictionaryStartup;
 class TLookupQuery;
-
-// One typed configuration value.
-class TParamValue {
-public:
-    explicit TParamValue(const QVariant& value = QVariant()) : Value(value) {}
-    QVariant Value;
-};
 
 // One document of the map of linked documents; Column 0 is the document
 // the map was asked for, children to the right, parents at -1.
@@ -87,8 +81,8 @@ public:
     void RegisterConnection();
     void SetCurrentLocation(int IdSpatiu);
     void SetCurrentPeriod(int IdPeriod);
-    void SetCurrentMonth(int Month) { m_currentMonth = Month; }
-    int GetCurrentMonth() const { return m_currentMonth; }
+    void SetCurrentMonth(int Month);
+    int GetCurrentMonth() const;
     void RegisterUserLocation(int IdLocation);
     void SelectCurrentYearPeriod();
     void SetUserDisplayName(const QString& Name);
@@ -125,9 +119,9 @@ public:
     int NivAccesConta = 0;
     // The id of this connection's row among the connected users (0 before
     // the login registers it).
-    int IdConnection() const { return m_idConnection; }
+    int IdConnection() const;
 
-    // --- settings (Part of _Initializari)
+    // --- settings (_Initializari)
     QString GetInit(const QString& Name);
     void GetInitDef(const QString& Name, const QString& Default, QString& Value);
     QString GetInitDef(const QString& Name, const QString& Default);
@@ -140,7 +134,7 @@ public:
     bool IsMainWarehouse();
     int GetHostLocation();
     int GetCurrentLocation();
-    int GetCurrentPeriod() const { return m_currentPeriod; }
+    int GetCurrentPeriod() const;
     QString GetPickingListType();
     bool IsPickingListEnabled();
     bool IsCentruCost2In1();
@@ -215,40 +209,23 @@ public:
     ds::DataSet* AlegeLuna() const;
     // The login's user row: IdPersoana, Persoana, NivAccesConta,
     // AlegereLocatie, IdSpatiu, NumeUtilizator (empty before a login).
-    QVariant UserValue(const QString& column) const { return m_user.value(column.toLower()); }
+    QVariant UserValue(const QString& column) const;
+
+    // --- the sections, for code that works with one of them
+    DictionarySession& session() const { return *m_session; }
+    DictionarySettings& settings() const { return *m_settings; }
+    DictionaryAnswers& answers() const { return *m_answers; }
+    DictionaryRights& rights() const { return *m_rights; }
+    DictionaryDocumentServices& documentServices() const { return *m_documents; }
 
 private:
-    db::Connection& con() const;
-    DictionaryHost* host() const;
-    QVariant scalar(const QString& sql, const QList<std::pair<QString, QVariant>>& values = {}) const;
-    bool attemptLogin();
-    void lockDownAfterFailedLogin();
-    void afterLogin();
-    void openUserRow();
-    std::optional<QHash<QString, QVariant>> userRow(const QString& where, const QString& value) const;
-    std::optional<QHash<QString, QVariant>> operatingSystemAccountUser();
-    void takeUser(const QHash<QString, QVariant>& row);
-    void registerConnection(int oldIdConnection);
-    void periodRow(const QDateTime& Date, int& State, int& OperationalClosed, bool& found);
-    void buildLookup(TLookupQuery& entry);
-    int openRegisteredWindow(const QString& className, const char* method, const QVariantList& args);
-
     QString m_programDir;
-    int m_headOffice = -1;
-    int m_hostLocation = -1;
-    int m_currentLocation = 0;
-    int m_currentMonth = 0;
-    int m_currentPeriod = 0;
-    int m_idConnection = 0;
-    bool m_configCacheReady = false;
-    QList<std::pair<QString, TParamValue>> m_configCache;
-    bool m_appParamsRead = false;
-    QHash<QString, std::array<QString, 3>> m_appParams; // upper Cod -> Valoare, ValoareMin, ValoareMax
-    std::vector<std::unique_ptr<TLookupQuery>> m_lookups;
-    QHash<QString, QVariant> m_user; // lower-cased column -> value
-    bool m_hasUser = false;
-    int m_personInfoId = -1;
-    int m_personInfoLevel = 0;
+    std::unique_ptr<DictionaryStartup> m_startup;
+    std::unique_ptr<DictionarySession> m_session;
+    std::unique_ptr<DictionarySettings> m_settings;
+    std::unique_ptr<DictionaryAnswers> m_answers;
+    std::unique_ptr<DictionaryRights> m_rights;
+    std::unique_ptr<DictionaryDocumentServices> m_documents;
 };
 
 // This machine's name and first IPv4 address other than the loopback; an

@@ -20,6 +20,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/Procedures.h"
 #include "platform/system/PasswordHash.h"
+#include "shell/DictionaryMenuHost.h"
 #include "tests/support/ProgramTest.h"
 
 using namespace pv;
@@ -27,7 +28,7 @@ using namespace pv;
 namespace {
 
 // A main window with a menu bar, as the dictionary sees it.
-class TestHost : public DictionaryHost {
+class TestHost : public DictionaryMenuHost {
 public:
     TestHost()
     {

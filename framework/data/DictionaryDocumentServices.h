@@ -1,0 +1,36 @@
+#pragma once
+// The document services of the global dictionary: what every document type
+// shares. It opens a document's own window, its accounting note (reposting
+// it first when asked), its payment allocation, the SQL window and the map
+// of linked documents, all through the window classes registered by name,
+// and queues e-mails. It keeps no state of its own.
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+#include "framework/data/DictionarySection.h"
+
+namespace pv {
+
+struct DocumentMapBox;
+
+class DictionaryDocumentServices : public DictionarySection {
+public:
+    explicit DictionaryDocumentServices(TFBODictionary& dictionary) : DictionarySection(dictionary) {}
+
+    void OpenDocumentForm(int IdSpatiu, int IdDocument, const QString& TipDoc);
+    void ShowDocumentAccountingNote(int IdSpatiu, int IdDocument, const QString& TipDoc, int Repost);
+    int ShowAccountingNote(int IdAccountingNote);
+    void ShowPaymentAllocation(int IdSpatiu, int IdDocument);
+    void QueueEmail(const QString& Email, const QString& Text, const QString& Subject, const QString& Attachment,
+                    const QString& ProfileName, const QString& CC, const QString& BCC);
+    void OpenSqlRun(const QString& Text);
+    void ShowDocumentMap(int IdSpatiu, int IdDocument, const QString& TipDoc, int Top, int Left);
+    QList<DocumentMapBox> BuildDocumentMap(int IdSpatiu, int IdDocument, const QString& TipDoc);
+
+private:
+    int openRegisteredWindow(const QString& className, const char* method, const QVariantList& args);
+};
+
+} // namespace pv
