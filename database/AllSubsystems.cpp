@@ -1,0 +1,12 @@
+#include "database/AllSubsystems.h"
+
+#include "ledger/database/LedgerDatabase.h"
+
+namespace pv::database {
+
+void registerAllSubsystemDatabases()
+{
+    RegisterLedgerDatabase();
+}
+
+} // namespace pv::database
