@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include "database/SubsystemDatabase.h"
 #include "platform/db/TransactionScope.h"
 #include "platform/system/PasswordHash.h"
 
@@ -16,7 +17,8 @@ namespace {
 const char* const MonthNames[12] = {"Ianuarie", "Februarie", "Martie", "Aprilie", "Mai", "Iunie",
                                     "Iulie", "August", "Septembrie", "Octombrie", "Noiembrie", "Decembrie"};
 
-void loadRows(Connection& con, const QString& adminHash)
+// The core's part of the demo company.
+void loadCoreRows(Connection& con, const QString& adminHash)
 {
     auto exec = [&](const char* sql, const pv::db::Params& p = {}) { con.execute(QString::fromUtf8(sql), p); };
 
@@ -25,10 +27,6 @@ void loadRows(Connection& con, const QString& adminHash)
     exec("insert into _FirmaXPerioada (IdFirma, Tip, DeLa, PanaLa) values (1, 'TVA', :DeLa, null)",
          params({{QStringLiteral("DeLa"), QDate(2020, 1, 1)}}));
     exec("insert into _PunctLucruPropriu (IdSpatiu, Nume, NumeDB, IdPunctLucru) values (1, 'Sediu central', null, null)");
-
-    // The locations of the ledger's set-up (keys chosen by hand).
-    exec("insert into _Locatie (IdSpatiu, IsActiv, Tip, Denumire) values "
-         "(1, 1, 'Sediu', 'Sediu central'), (2, 1, 'Depozit', 'Depozit Arad'), (3, 0, 'Magazin', 'Magazin Cluj')");
 
     // The current year and the one before, each with its twelve months open.
     const int year = con.serverTime().date().year();
@@ -61,11 +59,8 @@ void loadRows(Connection& con, const QString& adminHash)
          params({{QStringLiteral("Parola"), adminHash}}));
     exec("insert into _Grup (IdGrup, Nume) values (1, 'Administratori')");
     exec("insert into _GrupXUtilizator (IdGrup, IdPersoana, IdSpatiu, AlegereLocatie) values (1, 1, 1, 1)");
-    // The administrator works at the head office from the first login, and
-    // finds the locations list among the recent commands of the File menu.
+    // The administrator works at the head office from the first login.
     exec("insert into _PersonalParam (Name, IdPersoana, Valoare) values ('C_IdSpatiuLucru', 1, '1')");
-    exec("insert into _LatestMenus (IdPersoana, Meniu, Data, Caption) values (1, 'acLocatie', :Data, 'Locatii')",
-         params({{QStringLiteral("Data"), con.serverTime()}}));
 
     const QList<QPair<const char*, QString>> settings{
         {"HostIdFirma", QStringLiteral("1")},
@@ -113,6 +108,15 @@ void loadRows(Connection& con, const QString& adminHash)
     for (const auto& c : counters)
         exec("insert into _Counter (Nume, Valoare) values (:Nume, :Valoare)",
              params({{QStringLiteral("Nume"), QString::fromLatin1(c.first)}, {QStringLiteral("Valoare"), c.second}}));
+}
+
+// The core's rows, then each subsystem's own in dependency order.
+void loadRows(Connection& con, const QString& adminHash)
+{
+    loadCoreRows(con, adminHash);
+    for (const SubsystemDatabase& side : subsystemDatabases())
+        if (side.loadDemo)
+            side.loadDemo(con);
 }
 
 } // namespace

@@ -9,7 +9,9 @@
 
 namespace pv::database {
 
-// Loads the demo company in one transaction. The administrator (IdPersoana 1,
+// Loads the demo company in one transaction: the core's rows, then the demo
+// rows of every registered subsystem (SubsystemDatabase::loadDemo) in
+// dependency order. The administrator (IdPersoana 1,
 // user "admin") gets `adminPassword`, stored as a salted hash; it must not be
 // empty. Throws DbError when the database already holds a firm.
 void loadDemoCompany(pv::db::Connection& con, const QString& adminPassword);

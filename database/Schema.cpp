@@ -1,15 +1,10 @@
 #include "database/Schema.h"
 
-#include <QDir>
-#include <QFile>
-#include <QMap>
+#include <QDateTime>
 #include <QRegularExpression>
 
+#include "database/SubsystemDatabase.h"
 #include "platform/db/TransactionScope.h"
-
-// Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
-// at file scope.
-static void initDatabaseResources() { Q_INIT_RESOURCE(database); }
 
 namespace pv::database {
 
@@ -18,53 +13,127 @@ using pv::db::DbError;
 using pv::db::Engine;
 
 namespace {
-QString readResource(const QString& path)
+
+const QString VersionTable = QStringLiteral("_SubsystemVersion");
+const QString FormerVersionTable = QStringLiteral("_SchemaVersion");
+
+// Earlier builds numbered every script in one sequence and kept one row per
+// script in _SchemaVersion. Those scripts are the core's, except the ones
+// that have since moved to a subsystem's own folder: they keep their history
+// under the subsystem's number.
+struct MovedScript {
+    int formerVersion;
+    const char* subsystem;
+    int version;
+    const char* name;
+};
+constexpr MovedScript MovedScripts[] = {
+    {13, "ledger", 1, "locatie"},
+};
+
+const MovedScript* movedScript(int formerVersion)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw DbError(QStringLiteral("Schema script %1 is missing from the program").arg(path));
-    return QString::fromUtf8(f.readAll());
+    for (const MovedScript& m : MovedScripts)
+        if (m.formerVersion == formerVersion)
+            return &m;
+    return nullptr;
 }
+
+QString scriptLabel(const QString& subsystem, const SchemaScript& script)
+{
+    return QStringLiteral("%1/%2_%3").arg(subsystem).arg(script.version, 3, 10, QLatin1Char('0')).arg(script.name);
+}
+
+// Creates the version table, or moves the rows of _SchemaVersion into it, in
+// one transaction.
+void ensureVersionTable(Connection& con)
+{
+    if (con.tableExists(VersionTable))
+        return;
+    pv::db::TransactionScope tran(con);
+    con.executeDirect(QStringLiteral("create table _SubsystemVersion (Subsystem varchar(50) not null, "
+                                     "Version integer not null, Name varchar(200) not null, "
+                                     "AppliedAt timestamp(3) not null, primary key (Subsystem, Version))"));
+    if (con.tableExists(FormerVersionTable)) {
+        const auto rows = con.select(QStringLiteral("select Version, Name, AppliedAt from _SchemaVersion order by Version"));
+        for (const auto& row : rows.rows) {
+            const int former = row[0].toInt();
+            const MovedScript* moved = movedScript(former);
+            con.execute(QStringLiteral("insert into _SubsystemVersion (Subsystem, Version, Name, AppliedAt) "
+                                       "values (:s, :v, :n, :t)"),
+                        pv::db::params({{QStringLiteral("s"), moved ? QString::fromLatin1(moved->subsystem)
+                                                                     : QString::fromLatin1(CoreSubsystem)},
+                                        {QStringLiteral("v"), moved ? moved->version : former},
+                                        {QStringLiteral("n"), moved ? QString::fromLatin1(moved->name) : row[1].toString()},
+                                        {QStringLiteral("t"), row[2]}}));
+        }
+        con.executeDirect(QStringLiteral("drop table _SchemaVersion"));
+    }
+    tran.commit();
+}
+
+// Runs one script and records it, in one transaction.
+void applyScript(Connection& con, const QString& subsystem, const SchemaScript& script)
+{
+    pv::db::TransactionScope tran(con);
+    QStringList statements = splitSqlScript(script.common);
+    if (con.engine() == Engine::PostgreSQL)
+        statements += splitSqlScript(script.postgres);
+    for (const QString& st : statements) {
+        try {
+            con.executeDirect(st);
+        } catch (const DbError& e) {
+            throw DbError(QStringLiteral("Schema script %1 failed: %2").arg(scriptLabel(subsystem, script), e.message()),
+                          st);
+        }
+    }
+    con.execute(QStringLiteral("insert into _SubsystemVersion (Subsystem, Version, Name, AppliedAt) "
+                               "values (:s, :v, :n, :t)"),
+                pv::db::params({{QStringLiteral("s"), subsystem},
+                                {QStringLiteral("v"), script.version},
+                                {QStringLiteral("n"), script.name},
+                                {QStringLiteral("t"), QDateTime::currentDateTime()}}));
+    tran.commit();
+}
+
 } // namespace
 
-QList<SchemaScript> schemaScripts()
+QMap<QString, int> latestSchemaVersions()
 {
-    initDatabaseResources();
-    static const QRegularExpression re(QStringLiteral("^(\\d{3})_(.+)\\.sql$"));
-    QMap<int, SchemaScript> byVersion;
-    for (const QString& file : QDir(QStringLiteral(":/database/schema")).entryList(QDir::Files, QDir::Name)) {
-        const auto m = re.match(file);
-        if (!m.hasMatch())
-            continue;
-        SchemaScript& s = byVersion[m.captured(1).toInt()];
-        s.version = m.captured(1).toInt();
-        s.name = m.captured(2);
-        s.common = readResource(QStringLiteral(":/database/schema/") + file);
+    QMap<QString, int> out;
+    for (const SubsystemDatabase& side : subsystemDatabases()) {
+        const auto scripts = side.scripts ? side.scripts() : QList<SchemaScript>();
+        out.insert(side.name, scripts.isEmpty() ? 0 : scripts.last().version);
     }
-    for (const QString& file : QDir(QStringLiteral(":/database/postgres")).entryList(QDir::Files, QDir::Name)) {
-        const auto m = re.match(file);
-        if (!m.hasMatch())
-            continue;
-        SchemaScript& s = byVersion[m.captured(1).toInt()];
-        s.version = m.captured(1).toInt();
-        if (s.name.isEmpty())
-            s.name = m.captured(2);
-        s.postgres = readResource(QStringLiteral(":/database/postgres/") + file);
-    }
-    return byVersion.values();
+    return out;
 }
 
-int latestSchemaVersion()
+int latestSchemaVersion(const QString& subsystem)
 {
-    const auto scripts = schemaScripts();
-    return scripts.isEmpty() ? 0 : scripts.last().version;
+    return latestSchemaVersions().value(subsystem.toLower());
 }
 
-int schemaVersion(Connection& con)
+QMap<QString, int> schemaVersions(Connection& con)
 {
-    if (!con.tableExists(QStringLiteral("_SchemaVersion")))
-        return 0;
-    return con.scalar(QStringLiteral("select coalesce(max(Version), 0) from _SchemaVersion")).toInt();
+    QMap<QString, int> out;
+    if (con.tableExists(VersionTable)) {
+        const auto rows = con.select(QStringLiteral("select Subsystem, max(Version) from _SubsystemVersion group by Subsystem"));
+        for (const auto& row : rows.rows)
+            out.insert(row[0].toString().toLower(), row[1].toInt());
+    } else if (con.tableExists(FormerVersionTable)) {
+        const auto rows = con.select(QStringLiteral("select Version from _SchemaVersion"));
+        for (const auto& row : rows.rows) {
+            const MovedScript* moved = movedScript(row[0].toInt());
+            const QString name = QString::fromLatin1(moved ? moved->subsystem : CoreSubsystem);
+            out.insert(name, std::max(out.value(name), moved ? moved->version : row[0].toInt()));
+        }
+    }
+    return out;
+}
+
+int schemaVersion(Connection& con, const QString& subsystem)
+{
+    return schemaVersions(con).value(subsystem.toLower());
 }
 
 QStringList splitSqlScript(const QString& s)
@@ -126,38 +195,26 @@ QStringList splitSqlScript(const QString& s)
 
 int upgradeSchema(Connection& con)
 {
-    if (!con.tableExists(QStringLiteral("_SchemaVersion"))) {
-        con.executeDirect(QStringLiteral("create table _SchemaVersion (Version integer not null primary key, "
-                                   "Name varchar(200) not null, AppliedAt timestamp(3) not null)"));
-    }
-    const int current = schemaVersion(con);
+    return upgradeSchema(con, subsystemDatabases());
+}
+
+int upgradeSchema(Connection& con, const QList<SubsystemDatabase>& sides)
+{
+    const QList<SubsystemDatabase> ordered = inDependencyOrder(sides);
+    ensureVersionTable(con);
+    const QMap<QString, int> versions = schemaVersions(con);
     int applied = 0;
-    for (const SchemaScript& script : schemaScripts()) {
-        if (script.version <= current)
+    for (const SubsystemDatabase& side : ordered) {
+        if (!side.scripts)
             continue;
-        // Each script in its own transaction: a failing one leaves the
-        // database at the last script that went through.
-        pv::db::TransactionScope tran(con);
-        QStringList statements = splitSqlScript(script.common);
-        if (con.engine() == Engine::PostgreSQL)
-            statements += splitSqlScript(script.postgres);
-        for (const QString& st : statements) {
-            try {
-                con.executeDirect(st);
-            } catch (const DbError& e) {
-                throw DbError(QStringLiteral("Schema script %1_%2 failed: %3")
-                                  .arg(script.version, 3, 10, QLatin1Char('0'))
-                                  .arg(script.name, e.message()),
-                              st);
-            }
+        const QString name = side.name.toLower();
+        const int current = versions.value(name);
+        for (const SchemaScript& script : side.scripts()) {
+            if (script.version <= current)
+                continue;
+            applyScript(con, name, script);
+            ++applied;
         }
-        con.execute(QStringLiteral("insert into _SchemaVersion (Version, Name, AppliedAt) "
-                                   "values (:v, :n, :t)"),
-                    pv::db::params({{QStringLiteral("v"), script.version},
-                                    {QStringLiteral("n"), script.name},
-                                    {QStringLiteral("t"), QDateTime::currentDateTime()}}));
-        tran.commit();
-        ++applied;
     }
     return applied;
 }

@@ -1,20 +1,26 @@
 #pragma once
-// The company database's schema: numbered scripts applied in order, with the
-// applied version kept in the table _SchemaVersion.
+// The company database's schema: numbered scripts applied in order, per
+// subsystem (database/SubsystemDatabase.h), with each subsystem's applied
+// version kept in the table _SubsystemVersion (Subsystem, Version).
 //
-// database/schema/NNN_name.sql   one text for both engines
-// database/postgres/NNN_name.sql PostgreSQL-only companion of the same
-//                                number (server functions in PL/pgSQL)
+// database/schema/NNN_name.sql     the core's scripts, one text for both engines
+// database/postgres/NNN_name.sql   PostgreSQL-only companion of the same
+//                                  number (server functions in PL/pgSQL)
+// <subsystem>/database/NNN_name.sql, <subsystem>/database/postgres/...
+//                                  a subsystem's own, numbered from 001
 // Statements are separated by ';' at the end of a statement (quotes,
 // comments and $$ bodies are respected).
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
 #include "platform/db/Connection.h"
 
 namespace pv::database {
+
+struct SubsystemDatabase;
 
 struct SchemaScript {
     int version = 0;
@@ -23,15 +29,29 @@ struct SchemaScript {
     QString postgres;   // PostgreSQL-only text (may be empty)
 };
 
-// The scripts compiled into the program, in version order.
-QList<SchemaScript> schemaScripts();
-int latestSchemaVersion();
+// The latest script version of a registered subsystem compiled into the
+// program (0 for one without scripts or not registered).
+int latestSchemaVersion(const QString& subsystem = QStringLiteral("core"));
+// Subsystem name -> latest version, for every registered subsystem.
+QMap<QString, int> latestSchemaVersions();
 
-// 0 for an empty database.
-int schemaVersion(pv::db::Connection& con);
-// Applies every script above the current version, each in its own
-// transaction. Returns the number applied. Throws DbError naming the script.
+// The version of one subsystem in the database, 0 when none of its scripts
+// has been applied.
+int schemaVersion(pv::db::Connection& con, const QString& subsystem = QStringLiteral("core"));
+// Subsystem name -> version for every subsystem the database records
+// (empty for an empty database). Reads, and never changes, a database whose
+// versions are still in the single-row-per-script _SchemaVersion of earlier
+// builds.
+QMap<QString, int> schemaVersions(pv::db::Connection& con);
+
+// Brings every registered subsystem (the core first, each after those it
+// depends on) to its latest version: each script above the subsystem's
+// version runs in its own transaction together with the row that records it,
+// so a failing script leaves its subsystem at the version before it. Returns
+// the number applied. Throws DbError naming the subsystem and script.
 int upgradeSchema(pv::db::Connection& con);
+// The same for the given sides only (tests, tools).
+int upgradeSchema(pv::db::Connection& con, const QList<SubsystemDatabase>& sides);
 
 // Splits a script into statements.
 QStringList splitSqlScript(const QString& script);

@@ -5,6 +5,7 @@
 #include "framework/forms/FrameworkFormsClasses.h"
 #include "ledger/BOLocatie.h"
 #include "ledger/FLocatie.h"
+#include "ledger/database/LedgerDatabase.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
@@ -15,6 +16,7 @@ namespace pv {
 void RegisterLedgerClasses()
 {
     RegisterFrameworkFormsClasses();
+    RegisterLedgerDatabase();
     initLedgerResources();
     RescanResources();
     RegisterClass<TFBOLocatie>();

@@ -4,7 +4,8 @@
 namespace pv {
 
 // Registers the business objects and forms of the ledger (and loads their
-// resources). Called at start-up; calling it again does nothing more.
+// resources), and the ledger's database side (RegisterLedgerDatabase()).
+// Called at start-up; calling it again does nothing more.
 void RegisterLedgerClasses();
 
 } // namespace pv

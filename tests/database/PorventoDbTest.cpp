@@ -1,10 +1,12 @@
 // The porvento-db tool, run as a program on both engines.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include "database/Schema.h"
+#include "database/SubsystemDatabase.h"
 #include "platform/db/Procedures.h"
 #include "platform/system/PasswordHash.h"
 #include "tests/support/TestDatabase.h"
@@ -53,6 +55,33 @@ protected:
             connection().executeDirect(QStringLiteral("drop database if exists %1 with (force)").arg(m_pgName));
         DbTest::TearDown();
     }
+    // Puts the previous build's demo company at the target, replacing
+    // whatever is there.
+    void restoreFixture()
+    {
+        if (engine() == Engine::SQLite) {
+            for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                QFile::remove(m_file + suffix);
+            ASSERT_TRUE(QFile::copy(QStringLiteral(PV_FIXTURES_DIR "/company-v13-demo.db"), m_file));
+            QFile::setPermissions(m_file, QFile::ReadOwner | QFile::WriteOwner);
+            return;
+        }
+        connection().executeDirect(QStringLiteral("drop database if exists %1 with (force)").arg(m_pgName));
+        connection().executeDirect(QStringLiteral("create database %1").arg(m_pgName));
+        const ConnectionString cs(m_target);
+        const QString pgBin = qEnvironmentVariable("PGBIN", QStringLiteral("/usr/lib/postgresql/15/bin"));
+        QProcess psql;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PGPASSWORD"), cs.password());
+        psql.setProcessEnvironment(env);
+        psql.start(pgBin + QStringLiteral("/psql"),
+                   {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                    QStringLiteral("-h"), cs.host(), QStringLiteral("-p"), QString::number(cs.port()),
+                    QStringLiteral("-U"), cs.userId(), QStringLiteral("-d"), m_pgName,
+                    QStringLiteral("-f"), QStringLiteral(PV_FIXTURES_DIR "/company-v13-demo.pg.sql")});
+        ASSERT_TRUE(psql.waitForFinished(120000));
+        ASSERT_EQ(psql.exitCode(), 0) << psql.readAllStandardError().toStdString();
+    }
     std::unique_ptr<Connection> openTarget()
     {
         auto c = std::make_unique<Connection>();
@@ -96,8 +125,11 @@ TEST_P(PorventoDbTest, CreatesTheDemoCompanyThenReportsAndRefuses)
 
     r = runTool({QStringLiteral("version"), m_target});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("schema version %1").arg(pv::database::latestSchemaVersion())))
-        << r.out.toStdString();
+    const auto latest = pv::database::latestSchemaVersions();
+    ASSERT_TRUE(latest.contains(QStringLiteral("ledger")));
+    for (auto it = latest.begin(); it != latest.end(); ++it)
+        EXPECT_TRUE(r.out.contains(QStringLiteral("  %1 version %2 (this program's latest: %2)").arg(it.key()).arg(it.value())))
+            << r.out.toStdString();
     r = runTool({QStringLiteral("upgrade"), m_target});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("up to date"))) << r.out.toStdString();
@@ -129,6 +161,78 @@ TEST_P(PorventoDbTest, PasswordFromStandardInputAndFailures)
         << r.err.toStdString();
     if (engine() == Engine::SQLite)
         EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+// A company database made by the previous build (schema version 13 in one
+// sequence, kept in _SchemaVersion; the demo company with the administrator's
+// password "Vechi#Parola-1"): tests/fixtures/company-v13-demo.db, and the same
+// made on PostgreSQL as a pg_dump text, restored here with psql.
+TEST_P(PorventoDbTest, UpgradesADatabaseOfThePreviousBuild)
+{
+    const auto latest = pv::database::latestSchemaVersions();
+    struct Case {
+        const char* name;
+        // Turns the fixture into an older one before the upgrade.
+        const char* older;
+        QMap<QString, int> versionsBefore;
+        int locations;
+    };
+    const Case cases[] = {
+        {"as made", nullptr, {{QStringLiteral("core"), 12}, {QStringLiteral("ledger"), 1}}, 3},
+        // A build before the ledger's locations: the ledger's script runs.
+        {"before the locations", "drop table _Locatie; delete from _SchemaVersion where Version = 13",
+         {{QStringLiteral("core"), 12}}, 0},
+    };
+    auto versionRows = [](Connection& con) {
+        return con.select(QStringLiteral("select Subsystem, Version, Name, AppliedAt from _SubsystemVersion "
+                                         "order by Subsystem, Version"))
+            .rows;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restoreFixture();
+        if (HasFatalFailure())
+            return;
+        if (c.older) {
+            auto con = openTarget();
+            for (const QString& st : pv::database::splitSqlScript(QString::fromLatin1(c.older)))
+                con->executeDirect(st);
+        }
+        // Read as it is, without changing it.
+        ToolRun r = runTool({QStringLiteral("version"), m_target});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        for (auto it = latest.begin(); it != latest.end(); ++it)
+            EXPECT_TRUE(r.out.contains(QStringLiteral("  %1 version %2 ").arg(it.key()).arg(c.versionsBefore.value(it.key()))))
+                << r.out.toStdString();
+        EXPECT_TRUE(openTarget()->tableExists(QStringLiteral("_SchemaVersion")));
+
+        r = runTool({QStringLiteral("upgrade"), m_target});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        QList<QVector<QVariant>> history;
+        {
+            auto con = openTarget();
+            EXPECT_EQ(pv::database::schemaVersions(*con), latest);
+            EXPECT_FALSE(con->tableExists(QStringLiteral("_SchemaVersion")));
+            // The former rows keep their history under their subsystems.
+            EXPECT_EQ(con->scalar(QStringLiteral("select Name from _SubsystemVersion where Subsystem = 'core' and Version = 8")).toString(),
+                      QStringLiteral("master_data"));
+            EXPECT_EQ(con->scalar(QStringLiteral("select count(*) from _Locatie where Denumire in "
+                                                 "('Sediu central', 'Depozit Arad', 'Magazin Cluj')"))
+                          .toInt(),
+                      c.locations);
+            EXPECT_TRUE(pv::system::verifyPassword(
+                QStringLiteral("Vechi#Parola-1"),
+                con->scalar(QStringLiteral("select Parola from _Utilizator where NumeUtilizator = 'admin'")).toString()));
+            EXPECT_EQ(con->scalar(QStringLiteral("select Nume from _Firma where IdFirma = 1")).toString(),
+                      QStringLiteral("Porvento Demo SRL"));
+            history = versionRows(*con);
+        }
+        // A second upgrade does nothing.
+        r = runTool({QStringLiteral("upgrade"), m_target});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("up to date"))) << r.out.toStdString();
+        EXPECT_EQ(versionRows(*openTarget()), history);
+    }
 }
 
 PV_INSTANTIATE_DB_TEST(PorventoDbTest);

@@ -8,6 +8,7 @@
 
 #include "app/Program.h"
 #include "database/Schema.h"
+#include "database/SubsystemDatabase.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/DictionaryHost.h"
 #include "shell/ActionCatalogue.h"
@@ -326,7 +327,7 @@ TEST_P(ActionCatalogueDbTest, EveryGovernedTagHasItsCommandRow)
     const int rows = con.scalar(QStringLiteral("select count(*) from _Actiune")).toInt();
 
     // Applying the seed again adds nothing.
-    for (const auto& script : pv::database::schemaScripts())
+    for (const auto& script : pv::database::coreDatabase().scripts())
         if (script.name == QLatin1String("actions"))
             for (const QString& st : pv::database::splitSqlScript(script.common))
                 con.executeDirect(st);

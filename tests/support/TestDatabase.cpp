@@ -6,6 +6,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "app/AllSubsystemDatabases.h"
 #include "database/DatabaseSide.h"
 #include "database/Schema.h"
 
@@ -94,6 +95,7 @@ bool sqliteOnly()
 TestDatabase::TestDatabase(Engine engine, bool withSchema) : m_engine(engine)
 {
     pv::database::install();
+    pv::database::registerAllSubsystemDatabases();
     const int n = counter.fetch_add(1);
     if (engine == Engine::SQLite) {
         m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/pv-test-XXXXXX"));

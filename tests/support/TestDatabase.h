@@ -7,7 +7,8 @@
 //   TEST_P(MyTest, Something) { auto& con = connection(); ... }
 //   PV_INSTANTIATE_DB_TEST(MyTest);
 //
-// Every test gets a fresh database with the current schema. PostgreSQL is
+// Every test gets a fresh database with the current schema of the core and
+// of every subsystem (registerAllSubsystemDatabases()). PostgreSQL is
 // reached through PV_TEST_PG (scripts/with-postgres.sh sets it); without it
 // the PostgreSQL cases fail, unless PV_TEST_SQLITE_ONLY=1 skips them on
 // purpose (never in CI).

@@ -1,5 +1,6 @@
 // porvento-db: creates, upgrades and reports the version of a company
-// database.
+// database, for the core and every subsystem's database side (it links
+// them all through pv_database_all, and no forms).
 //
 //   porvento-db create <target> [--demo] [--admin-password <pw>]
 //   porvento-db upgrade <target>
@@ -11,14 +12,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTextStream>
 #include <cstdio>
 #include <termios.h>
 #include <unistd.h>
 
+#include "app/AllSubsystemDatabases.h"
 #include "database/DatabaseSide.h"
 #include "database/Demo.h"
 #include "database/Schema.h"
+#include "database/SubsystemDatabase.h"
 #include "platform/db/ConnectionString.h"
 
 using pv::db::Connection;
@@ -63,6 +67,46 @@ QString describe(const ConnectionString& cs)
         return QStringLiteral("database \"%1\" on the server %2").arg(cs.initialCatalog(), cs.dataSource());
     } catch (const DbError&) {
         return cs.redacted();
+    }
+}
+
+// The subsystems to report: this program's in upgrade order, then those the
+// database records that this program does not know.
+QStringList subsystemNames(const QMap<QString, int>& recorded)
+{
+    QStringList names;
+    for (const auto& side : pv::database::subsystemDatabases())
+        names << side.name;
+    for (auto it = recorded.begin(); it != recorded.end(); ++it)
+        if (!names.contains(it.key()))
+            names << it.key();
+    return names;
+}
+
+// "core 12, ledger 1"
+QString describeVersions(const QMap<QString, int>& versions)
+{
+    QStringList parts;
+    for (const QString& name : subsystemNames(versions))
+        parts << QStringLiteral("%1 %2").arg(name).arg(versions.value(name));
+    return parts.join(QStringLiteral(", "));
+}
+
+// Refuses a database this program would not understand after upgrading it:
+// one with a subsystem the program does not know, or at a newer version.
+void checkUpgradable(const QMap<QString, int>& recorded)
+{
+    const QMap<QString, int> latest = pv::database::latestSchemaVersions();
+    for (auto it = recorded.begin(); it != recorded.end(); ++it) {
+        if (!latest.contains(it.key()))
+            throw DbError(QStringLiteral("it holds the subsystem \"%1\" (version %2), which this program does not know")
+                              .arg(it.key())
+                              .arg(it.value()));
+        if (it.value() > latest.value(it.key()))
+            throw DbError(QStringLiteral("its %1 version %2 is newer than this program's %3")
+                              .arg(it.key())
+                              .arg(it.value())
+                              .arg(latest.value(it.key())));
     }
 }
 
@@ -159,7 +203,7 @@ int createIn(Connection& con, const ConnectionString& cs, bool demo, bool passwo
     } else {
         ensurePostgresDatabase(cs);
         con.open(cs.text());
-        if (pv::database::schemaVersion(con) > 0)
+        if (!pv::database::schemaVersions(con).isEmpty())
             throw DbError(QStringLiteral("the database already holds a company database; use \"porvento-db upgrade\""));
     }
     if (demo && !passwordGiven)
@@ -167,10 +211,10 @@ int createIn(Connection& con, const ConnectionString& cs, bool demo, bool passwo
     if (demo && password.isEmpty())
         throw DbError(QStringLiteral("the administrator needs a password that is not empty"));
     const int applied = pv::database::upgradeSchema(con);
-    say(QStringLiteral("Created %1 at schema version %2 (%3 scripts)")
+    say(QStringLiteral("Created %1 with %2 scripts: %3")
             .arg(describe(cs))
-            .arg(pv::database::schemaVersion(con))
-            .arg(applied));
+            .arg(applied)
+            .arg(describeVersions(pv::database::schemaVersions(con))));
     if (demo) {
         pv::database::loadDemoCompany(con, password);
         say(QStringLiteral("Loaded the demo company; the administrator logs in as \"admin\""));
@@ -229,19 +273,26 @@ int main(int argc, char** argv)
 
     try {
         pv::database::install();
+        pv::database::registerAllSubsystemDatabases();
         if (command == QLatin1String("create"))
             return create(cs, demo, passwordGiven, password);
         Connection con;
         con.open(cs.text());
-        const int before = pv::database::schemaVersion(con);
+        const QMap<QString, int> before = pv::database::schemaVersions(con);
         if (command == QLatin1String("version")) {
-            say(QStringLiteral("%1: schema version %2 (this program's latest: %3)")
-                    .arg(describe(cs))
-                    .arg(before)
-                    .arg(pv::database::latestSchemaVersion()));
+            const QMap<QString, int> latest = pv::database::latestSchemaVersions();
+            say(QStringLiteral("%1:").arg(describe(cs)));
+            for (const QString& name : subsystemNames(before))
+                say(latest.contains(name)
+                        ? QStringLiteral("  %1 version %2 (this program's latest: %3)")
+                              .arg(name)
+                              .arg(before.value(name))
+                              .arg(latest.value(name))
+                        : QStringLiteral("  %1 version %2 (not known to this program)").arg(name).arg(before.value(name)));
             return ExitOk;
         }
-        if (before == 0 && !con.tableExists(QStringLiteral("_SchemaVersion"))
+        if (before.isEmpty() && !con.tableExists(QStringLiteral("_SubsystemVersion"))
+            && !con.tableExists(QStringLiteral("_SchemaVersion"))
             && con.scalar(cs.engine() == Engine::SQLite
                               ? QStringLiteral("select count(*) from sqlite_master where type = 'table'")
                               : QStringLiteral("select count(*) from information_schema.tables "
@@ -249,16 +300,18 @@ int main(int argc, char** argv)
                        .toLongLong()
                 > 0)
             throw DbError(QStringLiteral("it holds tables but is not a company database"));
-        if (before > pv::database::latestSchemaVersion())
-            throw DbError(QStringLiteral("its schema version %1 is newer than this program's %2")
-                              .arg(before)
-                              .arg(pv::database::latestSchemaVersion()));
+        checkUpgradable(before);
         const int applied = pv::database::upgradeSchema(con);
-        say(applied == 0 ? QStringLiteral("%1 is up to date at schema version %2").arg(describe(cs)).arg(before)
-                         : QStringLiteral("Upgraded %1 from schema version %2 to %3")
-                               .arg(describe(cs))
-                               .arg(before)
-                               .arg(pv::database::schemaVersion(con)));
+        const QMap<QString, int> after = pv::database::schemaVersions(con);
+        if (applied == 0) {
+            say(QStringLiteral("%1 is up to date: %2").arg(describe(cs), describeVersions(after)));
+        } else {
+            QStringList changes;
+            for (const QString& name : subsystemNames(after))
+                if (before.value(name) != after.value(name))
+                    changes << QStringLiteral("%1 %2 -> %3").arg(name).arg(before.value(name)).arg(after.value(name));
+            say(QStringLiteral("Upgraded %1 with %2 scripts: %3").arg(describe(cs)).arg(applied).arg(changes.join(QStringLiteral(", "))));
+        }
         return ExitOk;
     } catch (const DbError& e) {
         QString why = e.message();

@@ -1,0 +1,44 @@
+#include "ledger/database/LedgerDatabase.h"
+
+#include "database/SubsystemDatabase.h"
+
+// Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
+// at file scope.
+static void initLedgerDatabaseResources() { Q_INIT_RESOURCE(ledger_database); }
+
+namespace pv {
+
+using pv::db::Connection;
+
+namespace {
+
+void loadLedgerDemo(Connection& con)
+{
+    // The locations of the ledger's set-up (keys chosen by hand).
+    con.execute(QStringLiteral("insert into _Locatie (IdSpatiu, IsActiv, Tip, Denumire) values "
+                               "(1, 1, 'Sediu', 'Sediu central'), (2, 1, 'Depozit', 'Depozit Arad'), "
+                               "(3, 0, 'Magazin', 'Magazin Cluj')"));
+    // The administrator finds the locations list among the recent commands
+    // of the File menu.
+    con.execute(QStringLiteral("insert into _LatestMenus (IdPersoana, Meniu, Data, Caption) "
+                               "values (1, 'acLocatie', :Data, 'Locatii')"),
+                pv::db::params({{QStringLiteral("Data"), con.serverTime()}}));
+}
+
+} // namespace
+
+void RegisterLedgerDatabase()
+{
+    pv::database::SubsystemDatabase side;
+    side.name = QStringLiteral("ledger");
+    side.scripts = [] {
+        initLedgerDatabaseResources();
+        return pv::database::scriptsFromResources(QStringLiteral(":/database/ledger"));
+    };
+    // The ledger has no stored procedures of its own yet; they go in .cpp
+    // files of this folder and are registered here (side.registerProcedures).
+    side.loadDemo = loadLedgerDemo;
+    pv::database::registerSubsystemDatabase(side);
+}
+
+} // namespace pv
