@@ -59,13 +59,11 @@ ModalRunner& modalRunnerRef()
     return r;
 }
 
-// Whether the object is of the class named `name` or of one derived from it.
+// Whether the object is of the class or kind named `name`, or of a class
+// derived from it.
 bool isOfClass(const QObject* object, const QString& name)
 {
-    for (const QMetaObject* mo = object ? object->metaObject() : nullptr; mo; mo = mo->superClass())
-        if (ShortClassName(mo).compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return object && InheritsClassNamed(object, name);
 }
 
 const int StatusWidths[6] = {150, 200, 120, 150, 150, 400};

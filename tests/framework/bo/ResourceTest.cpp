@@ -9,7 +9,9 @@
 #include "framework/data/ProviderUpdateSQL.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
+#include "platform/dataset/Field.h"
 #include "tests/framework/bo/TestObjects.h"
+#include "tests/support/ResourceCheck.h"
 
 using namespace pv;
 using pv::test::TProbe;
@@ -153,30 +155,132 @@ TEST(ResourceLoader, DerivedResourceOverridesAndBindsByName)
                                            QStringLiteral("!"), QStringLiteral("insert into B (Y) values (:Y)")}));
 }
 
-// Every resource the program carries loads onto an object of its class.
+// Every resource the program carries loads onto an object of its class,
+// a kind's onto an object of its class made as that kind.
 TEST(ResourceLoader, EveryResourceOfTheProgramLoads)
 {
     RegisterFrameworkDataClasses();
-    RegisterClass<pv::test::TFBOTestDoc>();
+    pv::test::RegisterTestDocKinds();
     RescanResources();
     const QStringList files = ResourceFiles();
     ASSERT_TRUE(std::any_of(files.begin(), files.end(),
                             [](const QString& f) { return f.endsWith(QStringLiteral("/framework/data/BO.xml")); }))
         << files.join(QStringLiteral(", ")).toStdString();
-    for (const QString& path : files) {
-        SCOPED_TRACE(path.toStdString());
-        const QString cls = ResourceClassName(path);
-        ASSERT_FALSE(cls.isEmpty()) << "the resource names no class";
-        const auto entry = FindClass(cls);
-        ASSERT_TRUE(entry.has_value()) << "class " << cls.toStdString() << " is not registered";
+    pv::test::ExpectEveryResourceLoads();
+}
+
+// A kind is its class with its own resource on top: made by name, it
+// carries its kind name and its resource after those of the class chain;
+// two kinds of one class differ as their resources say.
+TEST(ClassRegistry, KindsAreTheirClassWithTheirOwnResource)
+{
+    RegisterFrameworkDataClasses();
+    pv::test::RegisterTestDocKinds();
+    RescanResources();
+    struct Case {
+        const char* kind;
+        int idTipTran;
+        const char* descriere;
+        const char* label;
+        bool afterCancelBound;
+    };
+    const Case cases[] = {
+        {"TFBOTestDocIncasare", 101, "Incasare", "Platitor", true},
+        {"TFBOTestDocPlata", 102, "Plata", "Beneficiar", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString kind = QString::fromLatin1(c.kind);
+        const auto entry = FindClass(kind.toLower());
+        ASSERT_TRUE(entry.has_value());
+        EXPECT_TRUE(entry->isKind());
+        EXPECT_EQ(entry->kindOf, QStringLiteral("TFBOTestDoc"));
+        EXPECT_TRUE(RegisteredKindNames().contains(kind));
         std::unique_ptr<QObject> obj(entry->allocate(nullptr));
-        QStringList applied;
+        auto* doc = qobject_cast<pv::test::TFBOTestDoc*>(obj.get());
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(KindName(doc), kind);
+        EXPECT_EQ(ClassOrKindName(doc), kind);
+        EXPECT_TRUE(InheritsClassNamed(doc, kind.toUpper()));
+        EXPECT_TRUE(InheritsClassNamed(doc, QStringLiteral("TFBOTestDoc")));
+        EXPECT_TRUE(InheritsClassNamed(doc, QStringLiteral("TFBO")));
+        EXPECT_TRUE(IsInstanceOf(doc, *entry));
+        EXPECT_FALSE(IsInstanceOf(doc, *FindClass(QStringLiteral("TFBOTestDoc"))));
+
+        const QStringList applied = LoadResources(doc);
+        ASSERT_GE(applied.size(), 2);
+        EXPECT_TRUE(applied.at(applied.size() - 2).endsWith(QStringLiteral("/BOTestDoc.xml")));
+        EXPECT_EQ(applied.last(), ResourcePathOf(kind));
+        EXPECT_EQ(AppliedResources(doc), applied);
+
+        auto* document = doc->findChild<TBODocument*>(QStringLiteral("BODocument"));
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->IdTipTran(), c.idTipTran);
+        EXPECT_EQ(document->Descriere(), QString::fromLatin1(c.descriere));
+        // Inherited components are changed in place, the class's rest kept.
+        EXPECT_EQ(doc->Master()->fieldByName(QStringLiteral("Nume"))->displayLabel(), QString::fromLatin1(c.label));
+        EXPECT_EQ(doc->Master()->fieldByName(QStringLiteral("Data"))->displayLabel(),
+                  QStringLiteral("Data documentului"));
+        EXPECT_TRUE(bool(doc->BOManager()->__AfterUpdates));
+        EXPECT_EQ(bool(doc->BOManager()->__AfterCancelUpdates), c.afterCancelBound);
+    }
+    // The class itself stays without a kind and without the kinds' parts.
+    std::unique_ptr<QObject> plain(FindClass(QStringLiteral("TFBOTestDoc"))->allocate(nullptr));
+    LoadResources(plain.get());
+    EXPECT_TRUE(KindName(plain.get()).isEmpty());
+    EXPECT_EQ(ClassOrKindName(plain.get()), QStringLiteral("TFBOTestDoc"));
+    EXPECT_EQ(plain->findChild<TBODocument*>(), nullptr);
+}
+
+// Unknown names and misfitting kinds fail naming the kind.
+TEST(ClassRegistry, UnknownKindsFailWithTheirName)
+{
+    RegisterFrameworkDataClasses();
+    pv::test::RegisterTestDocKinds();
+    RescanResources();
+    const std::pair<const char*, const char*> refused[] = {
+        {"TFBODocNimic", "TFBONimic"},                 // the class is not registered
+        {"TFBODocDinKind", "TFBOTestDocPlata"},        // a kind is no class
+        {"TFBO", "TFBOTestDoc"},                       // the name is a class's
+    };
+    for (const auto& [kind, cls] : refused) {
+        SCOPED_TRACE(kind);
         try {
-            applied = LoadResources(obj.get());
-        } catch (const ResourceError& e) {
-            ADD_FAILURE() << e.what();
+            RegisterKind(QString::fromLatin1(kind), QString::fromLatin1(cls));
+            ADD_FAILURE() << "registered";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromLatin1(kind))) << e.what();
         }
-        EXPECT_TRUE(applied.contains(path));
+    }
+    EXPECT_FALSE(IsClassRegistered(QStringLiteral("TFBODocNimic")));
+    EXPECT_FALSE(FindClass(QStringLiteral("TFBO"))->isKind());
+
+    // Created by a name nobody registered, without a message of the caller.
+    QObject owner;
+    try {
+        CreateByClassName(QStringLiteral("TFBOTestDocNimic"), &owner, QString());
+        ADD_FAILURE() << "an unknown kind was created";
+    } catch (const EQivException& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("TFBOTestDocNimic"))) << e.message().toStdString();
+    }
+
+    // An object of a kind that has no resource, and a kind's resource on an
+    // object of another kind.
+    std::unique_ptr<QObject> doc(FindClass(QStringLiteral("TFBOTestDoc"))->allocate(nullptr));
+    SetKindName(doc.get(), QStringLiteral("TFBOTestDocFaraResursa"));
+    try {
+        LoadResources(doc.get());
+        ADD_FAILURE() << "loaded without the kind's resource";
+    } catch (const ResourceError& e) {
+        EXPECT_EQ(e.name(), QStringLiteral("TFBOTestDocFaraResursa"));
+        EXPECT_EQ(e.reason(), QStringLiteral("the kind has no resource"));
+    }
+    try {
+        LoadResource(doc.get(), ResourcePathOf(QStringLiteral("TFBOTestDocPlata")));
+        ADD_FAILURE() << "a kind's resource loaded onto another kind";
+    } catch (const ResourceError& e) {
+        EXPECT_EQ(e.name(), QStringLiteral("TFBOTestDocPlata"));
+        EXPECT_EQ(e.reason(), QStringLiteral("the object is not of the resource's kind"));
     }
 }
 
