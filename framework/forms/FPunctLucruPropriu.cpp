@@ -5,8 +5,6 @@
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
 #include "framework/forms/BOPunctLucruPropriu.h"
-#include "platform/dataset/DataSet.h"
-#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataAwareControl.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
@@ -17,22 +15,7 @@ namespace pv {
 
 TFFPunctLucruPropriu::TFFPunctLucruPropriu(QObject* owner) : TFFMaster(owner)
 {
-    setObjectName(QStringLiteral("FFPunctLucruPropriu"));
-    setWindowTitle(QStringLiteral("Puncte de lucru proprii"));
-    DesignFormStyle = TFormStyle::fsMDIChild;
-    BOControl()->SetBOClass(QStringLiteral("TFBOPunctLucruPropriu"));
-    auto& cols = DBGrid1()->columns();
-    cols.add(QStringLiteral("IdSpatiu"), QStringLiteral("Cod"), 60)->setReadOnly(true);
-    cols.add(QStringLiteral("Nume"), QStringLiteral("Denumire"), 250);
-    cols.add(QStringLiteral("NumeDB"), QStringLiteral("Baza de date"), 150);
-    cols.add(QStringLiteral("IdPunctLucru"), QStringLiteral("Punct de lucru"), 90);
-}
-
-void TFFPunctLucruPropriu::FormCreate()
-{
-    TFFMaster::FormCreate();
-    if (BO && dsMaster()->dataSet() && !dsMaster()->dataSet()->isActive())
-        dsMaster()->dataSet()->open();
+    LoadClassResource(this, &staticMetaObject);
 }
 
 void RegisterFrameworkFormsClasses()
@@ -41,6 +24,8 @@ void RegisterFrameworkFormsClasses()
     initFrameworkFormsResources();
     RescanResources();
     RegisterClass<TFBOPunctLucruPropriu>();
+    // The list base, for list screens registered as kinds.
+    RegisterClass<TFFMaster>();
     RegisterClass<TFFPunctLucruPropriu>();
     // The data controls ask and report through the program's messages.
     wdg::DataAwareControl::setConfirmHandler([](QWidget*, const QString& question) {
