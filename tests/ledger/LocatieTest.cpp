@@ -9,8 +9,6 @@
 #include <QKeyEvent>
 #include <QDialog>
 
-#include "database/Demo.h"
-#include "framework/data/FBODictionary.h"
 #include "framework/data/FilterClientDataset.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
@@ -22,7 +20,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
 #include "shell/MainForm.h"
-#include "tests/support/ProgramTest.h"
+#include "tests/support/ScreenTest.h"
 
 using namespace pv;
 
@@ -30,56 +28,10 @@ namespace {
 
 // The demo company with its administrator logged in (without the login
 // window) and the main window; the command under test is "acLocatie".
-class LocatieTest : public pv::test::ProgramDbTest {
+class LocatieTest : public pv::test::ScreenTest {
 protected:
-    void SetUp() override
-    {
-        ProgramDbTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        RegisterStartupClasses();
-        pv::database::loadDemoCompany(programConnection(), QStringLiteral("Admin#Parola-1"));
-        m_previousRunner = SetModalRunner([this](QDialog* d) {
-            modals << QString::fromLatin1(d->metaObject()->className());
-            return int(QDialog::Rejected);
-        });
-    }
-    void TearDown() override
-    {
-        stopProgram();
-        SetModalRunner(std::move(m_previousRunner));
-        ProgramDbTest::TearDown();
-    }
-
-    void startProgram()
-    {
-        stopProgram();
-        m_dict = std::make_unique<TFBODictionary>();
-        m_dict->setProgramDir(programDir());
-        m_dict->ConstructWithoutLogin();
-        m_dict->UserId = 1;
-        m_main = std::make_unique<TMainForm>();
-    }
-    void stopProgram()
-    {
-        m_main.reset();
-        m_dict.reset();
-    }
-
     // The list as the user opens it: the main window's command.
-    TFFLocatie* openFromMenu()
-    {
-        if (!m_main)
-            startProgram();
-        QAction* a = m_main->CatalogueAction(QStringLiteral("acLocatie"));
-        if (!a)
-            return nullptr;
-        a->trigger();
-        for (QWidget* w : m_main->ChildWindows())
-            if (auto* f = qobject_cast<TFFLocatie*>(w))
-                return f;
-        return nullptr;
-    }
+    TFFLocatie* openFromMenu() { return openScreen<TFFLocatie>(QStringLiteral("acLocatie")); }
 
     void exec(const QString& sql) { programConnection().execute(sql); }
     QVariant scalar(const QString& sql) { return programConnection().scalar(sql); }
@@ -104,13 +56,6 @@ protected:
             out << m->fieldByName(QStringLiteral("Denumire"))->asString();
         return out;
     }
-
-    QStringList modals;
-    std::unique_ptr<TFBODictionary> m_dict;
-    std::unique_ptr<TMainForm> m_main;
-
-private:
-    ModalRunner m_previousRunner;
 };
 
 } // namespace
@@ -150,7 +95,7 @@ TEST_P(LocatieTest, TheCommandOpensTheListOrderedByName)
 
     // A second use of the command brings the same window forward.
     EXPECT_EQ(openFromMenu(), f);
-    EXPECT_EQ(m_main->ChildWindows().size(), 1);
+    EXPECT_EQ(mainForm().ChildWindows().size(), 1);
 }
 
 TEST_P(LocatieTest, RowsAddedEditedAndDeletedAreSaved)
