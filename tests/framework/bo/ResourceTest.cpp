@@ -10,6 +10,7 @@
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/DBGrid.h"
 #include "tests/framework/bo/TestObjects.h"
 #include "tests/support/ResourceCheck.h"
 
@@ -71,6 +72,71 @@ TEST(ResourceLoader, FaultsNameFileLineAndName)
             EXPECT_EQ(e.name(), QString::fromLatin1(c.name)) << e.what();
             EXPECT_TRUE(e.reason().startsWith(QString::fromLatin1(c.reason))) << e.what();
             EXPECT_TRUE(e.message().contains(QStringLiteral("Probe.xml"))) << e.what();
+        }
+    }
+}
+
+// A form resource: the root's properties, the grid found inside a panel,
+// its columns added in order and changed in place when named again; and
+// the faults of its own elements.
+TEST(ResourceLoader, FormResourcesSetPropertiesAndGridColumns)
+{
+    // The grid inside a panel of the form, as in the form bases.
+    QWidget form;
+    auto* panel = new QWidget(&form);
+    auto* dbGrid = new wdg::DBGrid(panel);
+    dbGrid->setObjectName(QStringLiteral("DBGrid1"));
+
+    const QByteArray base = "<Form class=\"QWidget\" name=\"FFProbe\" windowTitle=\"Proba\">\n"
+                            "<TDBGrid name=\"DBGrid1\">\n"
+                            "<Column FieldName=\"Cod\" Title=\"Cod\" Width=\"40\" ReadOnly=\"true\"/>\n"
+                            "<Column FieldName=\"Activ\" Title=\"Activ\" Width=\"30\"/>\n"
+                            "</TDBGrid>\n</Form>\n";
+    LoadResourceText(&form, base, QStringLiteral("Form.xml"));
+    EXPECT_EQ(form.objectName(), QStringLiteral("FFProbe"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Proba"));
+    ASSERT_EQ(dbGrid->columns().count(), 2);
+    EXPECT_TRUE(dbGrid->columns().at(0)->readOnly());
+    EXPECT_EQ(dbGrid->columns().at(0)->width(), 40);
+    EXPECT_FALSE(dbGrid->columns().at(1)->checkBox());
+
+    const QByteArray again = "<Form class=\"QWidget\">\n<TDBGrid name=\"dbgrid1\">\n"
+                             "<Column FieldName=\"Activ\" Title=\"Activa\" CheckBox=\"true\" ValueChecked=\"1\" "
+                             "ValueUnchecked=\"0\"/>\n"
+                             "<Column FieldName=\"Nume\" Title=\"Nume\"/>\n</TDBGrid>\n</Form>\n";
+    LoadResourceText(&form, again, QStringLiteral("Kind.xml"));
+    ASSERT_EQ(dbGrid->columns().count(), 3);
+    EXPECT_EQ(dbGrid->columns().at(1)->title(), QStringLiteral("Activa"));
+    EXPECT_EQ(dbGrid->columns().at(1)->width(), 30);
+    EXPECT_TRUE(dbGrid->columns().at(1)->checkBox());
+    EXPECT_EQ(dbGrid->columns().at(1)->checkedValue().toString(), QStringLiteral("1"));
+    EXPECT_EQ(dbGrid->columns().at(2)->fieldName(), QStringLiteral("Nume"));
+
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* name;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"unknown form property", "<Form class=\"QWidget\" Colour=\"red\"/>", "Colour", "unknown property"},
+        {"no such grid", "<Form class=\"QWidget\"><TDBGrid name=\"DBGrid2\"/></Form>", "DBGrid2",
+         "the object has no TDBGrid of this name"},
+        {"column without a field", "<Form class=\"QWidget\"><TDBGrid name=\"DBGrid1\"><Column Title=\"x\"/></TDBGrid></Form>",
+         "Column", "column without a FieldName"},
+        {"unknown column property",
+         "<Form class=\"QWidget\"><TDBGrid name=\"DBGrid1\"><Column FieldName=\"A\" Colour=\"x\"/></TDBGrid></Form>",
+         "Colour", "unknown property"},
+        {"a business object names no object", "<BusinessObject class=\"QWidget\" name=\"X\"/>", "name", "unknown property"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            LoadResourceText(&form, QByteArray(c.text), QStringLiteral("Bad.xml"));
+            ADD_FAILURE() << "loaded without a fault";
+        } catch (const ResourceError& e) {
+            EXPECT_EQ(e.name(), QString::fromLatin1(c.name)) << e.what();
+            EXPECT_EQ(e.reason(), QString::fromLatin1(c.reason)) << e.what();
         }
     }
 }
