@@ -33,7 +33,6 @@ protected:
     // The list as the user opens it: the main window's command.
     TFFLocatie* openFromMenu() { return openScreen<TFFLocatie>(QStringLiteral("acLocatie")); }
 
-    void exec(const QString& sql) { programConnection().execute(sql); }
     QVariant scalar(const QString& sql) { return programConnection().scalar(sql); }
     // Every row of the table, in key order: "key|active|type|name".
     QStringList table()
@@ -273,26 +272,25 @@ TEST_P(LocatieTest, TheFilterOffersLocationAndType)
 
 TEST_P(LocatieTest, WithoutTheRightOrAwayFromTheHeadOfficeTheListIsReadOnly)
 {
+    using pv::test::HeadOffice;
+    using pv::test::Right;
     struct Case {
         const char* name;
-        int idDrept;  // the administrators' level for the command: 3 "Vizualizare" (0), 5 "Total" (2)
-        const char* headOffice;
+        Right right; // the administrators' level for the command
+        HeadOffice headOffice;
         bool editable;
     };
     const Case cases[] = {
-        {"full right at the head office", 5, "1", true},
-        {"view right only", 3, "1", false},
-        {"not the head office", 5, "0", false},
-        {"head-office flag ignored", 5, "2", true},
-        {"view right, flag ignored", 3, "2", false},
+        {"full right at the head office", Right::Full, HeadOffice::Yes, true},
+        {"view right only", Right::View, HeadOffice::Yes, false},
+        {"not the head office", Right::Full, HeadOffice::No, false},
+        {"head-office flag ignored", Right::Full, HeadOffice::Ignored, true},
+        {"view right, flag ignored", Right::View, HeadOffice::Ignored, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        exec(QStringLiteral("update _GrupXActiuneXDrept set IdDrept = %1 where IdActiune in "
-                            "(select IdActiune from _Actiune where DelphiTag = -500)")
-                 .arg(c.idDrept));
-        exec(QStringLiteral("update _Initializari set Valoare = '%1' where Nume = 'IsHeadOffice'")
-                 .arg(QString::fromLatin1(c.headOffice)));
+        setRight(QStringLiteral("acLocatie"), c.right);
+        setHeadOffice(c.headOffice);
         startProgram();
         TFFLocatie* f = openFromMenu();
         ASSERT_NE(f, nullptr);
