@@ -545,6 +545,18 @@ private:
         noChildren();
     }
 
+    // A check box's value as the data holds it: an integer, a Boolean, or
+    // else a text.
+    static QVariant checkValue(const QString& v)
+    {
+        bool ok = false;
+        const int i = v.toInt(&ok);
+        if (ok)
+            return i;
+        const bool b = parseBool(v, &ok);
+        return ok ? QVariant(b) : QVariant(v);
+    }
+
     // A form's grid: its columns in order; a column named again (by its
     // FieldName) is changed in place.
     void grid(wdg::DBGrid* g)
@@ -578,9 +590,9 @@ private:
                 else if (n == QLatin1String("CheckBox"))
                     checkBox = boolValue(n, v);
                 else if (n == QLatin1String("ValueChecked"))
-                    checked = v;
+                    checked = checkValue(v);
                 else if (n == QLatin1String("ValueUnchecked"))
-                    unchecked = v;
+                    unchecked = checkValue(v);
                 else
                     return false;
                 return true;

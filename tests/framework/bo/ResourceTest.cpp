@@ -109,7 +109,8 @@ TEST(ResourceLoader, FormResourcesSetPropertiesAndGridColumns)
     EXPECT_EQ(dbGrid->columns().at(1)->title(), QStringLiteral("Activa"));
     EXPECT_EQ(dbGrid->columns().at(1)->width(), 30);
     EXPECT_TRUE(dbGrid->columns().at(1)->checkBox());
-    EXPECT_EQ(dbGrid->columns().at(1)->checkedValue().toString(), QStringLiteral("1"));
+    EXPECT_EQ(dbGrid->columns().at(1)->checkedValue(), QVariant(1));
+    EXPECT_EQ(dbGrid->columns().at(1)->uncheckedValue(), QVariant(0));
     EXPECT_EQ(dbGrid->columns().at(2)->fieldName(), QStringLiteral("Nume"));
 
     struct Case {
