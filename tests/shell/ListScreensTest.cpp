@@ -6,9 +6,15 @@
 // loads onto its class or kind.
 #include <gtest/gtest.h>
 
+#include <QAction>
+
 #include "framework/data/ClassRegistry.h"
+#include "framework/data/Resource.h"
 #include "framework/data/MessageHook.h"
 #include "framework/forms/FMaster.h"
+#include "ledger/FLocatie.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/widgets/DataSource.h"
 #include "platform/widgets/DBGrid.h"
 #include "shell/MainForm.h"
 #include "tests/support/ResourceCheck.h"
@@ -20,7 +26,23 @@ using pv::test::Right;
 
 namespace {
 
-class ListScreensTest : public pv::test::ScreenTest {};
+// The test's own kind of the locations screen (KindLocatiiScurt.xml).
+void registerTestKinds()
+{
+    RegisterStartupClasses();
+    RescanResources();
+    RegisterKind(QStringLiteral("TFFTestLocatiiScurt"), QStringLiteral("TFFLocatie"));
+}
+
+class ListScreensTest : public pv::test::ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        if (!HasFatalFailure() && !IsSkipped())
+            registerTestKinds();
+    }
+};
 
 } // namespace
 
@@ -84,9 +106,39 @@ TEST_P(ListScreensTest, EveryListScreenFollowsTheRightsAndTheHeadOffice)
     EXPECT_TRUE(modals.isEmpty());
 }
 
+// The main window opens a screen's kind by its name, as it opens classes,
+// and tells the kind's window from its class's.
+TEST_P(ListScreensTest, TheMainWindowOpensAKindAndTellsItFromItsClass)
+{
+    QAction* action = mainForm().CatalogueAction(QStringLiteral("acLocatie"));
+    ASSERT_NE(action, nullptr);
+    auto* kind = qobject_cast<TFFLocatie*>(mainForm().OpenChild(QStringLiteral("TFFTestLocatiiScurt"), action, false));
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(KindName(kind), QStringLiteral("TFFTestLocatiiScurt"));
+    EXPECT_EQ(kind->windowTitle(), QStringLiteral("Locatii (scurt)"));
+    EXPECT_EQ(kind->objectName(), QStringLiteral("FFTestLocatiiScurt"));
+    // The class's design under the kind's: same columns, the type hidden.
+    ASSERT_EQ(kind->DBGrid1()->columns().count(), 4);
+    EXPECT_FALSE(kind->DBGrid1()->columns().find(QStringLiteral("Tip"))->visible());
+    EXPECT_TRUE(kind->DBGrid1()->columns().find(QStringLiteral("Denumire"))->visible());
+    EXPECT_EQ(kind->RightsLevel, 2);
+    ASSERT_TRUE(kind->dsMaster()->dataSet() && kind->dsMaster()->dataSet()->isActive());
+
+    // The command opens the class's own screen beside it; each is found again
+    // by its name.
+    auto* plain = openScreen<TFFLocatie>(QStringLiteral("acLocatie"));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_NE(plain, kind);
+    EXPECT_EQ(plain->windowTitle(), QStringLiteral("Locatii"));
+    EXPECT_EQ(mainForm().ChildWindows().size(), 2);
+    EXPECT_EQ(mainForm().OpenChild(QStringLiteral("TFFTestLocatiiScurt"), action, false), kind);
+    EXPECT_EQ(mainForm().ChildWindows().size(), 2);
+    EXPECT_TRUE(modals.isEmpty());
+}
+
 TEST(ProgramResources, EveryResourceOfTheProgramLoads)
 {
-    RegisterStartupClasses();
+    registerTestKinds();
     pv::test::ExpectEveryResourceLoads();
 }
 

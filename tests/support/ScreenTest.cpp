@@ -101,11 +101,12 @@ TFFBaseForm* ScreenTest::openScreenForm(const QString& action)
 {
     const ActionDef* def = FindActionDef(action);
     QAction* a = mainForm().CatalogueAction(action);
-    if (!def || !a)
+    const auto target = def ? FindClass(def->target) : std::nullopt;
+    if (!a || !target)
         return nullptr;
     a->trigger();
     for (QWidget* w : m_main->ChildWindows())
-        if (auto* f = qobject_cast<TFFBaseForm*>(w); f && InheritsClassNamed(f, def->target))
+        if (auto* f = qobject_cast<TFFBaseForm*>(w); f && IsInstanceOf(f, *target))
             return f;
     return nullptr;
 }
