@@ -136,28 +136,38 @@ void RescanResources()
     index().scanned = false;
 }
 
+namespace {
+
+// Reads the index once (the caller holds the index's lock).
+void scanIndex(Index& ix)
+{
+    if (ix.scanned)
+        return;
+    ix.byClass.clear();
+    ix.names.clear();
+    for (const QString& path : ResourceFiles()) {
+        const RootInfo root = rootOf(path);
+        // A kind's resource is found by the kind's name.
+        const QString cls = root.kind.isEmpty() ? root.cls : root.kind;
+        if (cls.isEmpty())
+            continue; // the loader reports it when the file is loaded
+        const QString key = cls.toLower();
+        if (ix.byClass.contains(key) && ix.byClass.value(key) != path)
+            throw ResourceError(path, 1, cls,
+                                QStringLiteral("class already has a resource in %1").arg(ix.byClass.value(key)));
+        ix.byClass.insert(key, path);
+        ix.names.insert(key, cls);
+    }
+    ix.scanned = true;
+}
+
+} // namespace
+
 QHash<QString, QString> ResourceIndex()
 {
     std::lock_guard lock(index().mutex);
     Index& ix = index();
-    if (!ix.scanned) {
-        ix.byClass.clear();
-        ix.names.clear();
-        for (const QString& path : ResourceFiles()) {
-            const RootInfo root = rootOf(path);
-            // A kind's resource is found by the kind's name.
-            const QString cls = root.kind.isEmpty() ? root.cls : root.kind;
-            if (cls.isEmpty())
-                continue; // the loader reports it when the file is loaded
-            const QString key = cls.toLower();
-            if (ix.byClass.contains(key) && ix.byClass.value(key) != path)
-                throw ResourceError(path, 1, cls,
-                                    QStringLiteral("class already has a resource in %1").arg(ix.byClass.value(key)));
-            ix.byClass.insert(key, path);
-            ix.names.insert(key, cls);
-        }
-        ix.scanned = true;
-    }
+    scanIndex(ix);
     QHash<QString, QString> out;
     for (auto it = ix.byClass.cbegin(); it != ix.byClass.cend(); ++it)
         out.insert(ix.names.value(it.key()), it.value());
@@ -166,8 +176,8 @@ QHash<QString, QString> ResourceIndex()
 
 QString ResourcePathOf(const QString& classOrKind)
 {
-    ResourceIndex();
     std::lock_guard lock(index().mutex);
+    scanIndex(index());
     return index().byClass.value(classOrKind.toLower());
 }
 
