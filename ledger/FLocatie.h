@@ -1,6 +1,7 @@
 #pragma once
 // The locations list of the ledger's set-up, edited in place where the
 // installation is the head office and the opening action gives a right.
+// Its caption, business object and columns are its resource (FLocatie.xml).
 
 #include "framework/forms/FMaster.h"
 
@@ -11,7 +12,6 @@ class TFFLocatie : public TFFMaster {
 
 public:
     explicit TFFLocatie(QObject* owner = nullptr);
-    void FormCreate() override;
 };
 
 } // namespace pv

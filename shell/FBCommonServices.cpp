@@ -299,7 +299,7 @@ QList<TFBO*> TFBCommon::SharedBusinessObjects() const
 TFBO* TFBCommon::FindSharedBusinessObject(const QString& className) const
 {
     for (TFBO* bo : SharedBusinessObjects())
-        if (ShortClassName(bo->metaObject()).compare(className, Qt::CaseInsensitive) == 0)
+        if (ClassOrKindName(bo).compare(className, Qt::CaseInsensitive) == 0)
             return bo;
     return nullptr;
 }

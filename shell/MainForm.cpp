@@ -51,13 +51,16 @@ ModalRunner& modalRunnerRef()
     return r;
 }
 
-// Whether the object is of the class named `name` or of one derived from it.
+// Whether the object is what the registered name makes: of that kind, or of
+// that class (or a derived one) made without a kind; for a name nobody
+// registered, of a class of that name.
 bool isOfClass(const QObject* object, const QString& name)
 {
-    for (const QMetaObject* mo = object ? object->metaObject() : nullptr; mo; mo = mo->superClass())
-        if (ShortClassName(mo).compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    if (!object)
+        return false;
+    if (const auto entry = FindClass(name))
+        return IsInstanceOf(object, *entry);
+    return InheritsClassNamed(object, name);
 }
 
 const int StatusWidths[6] = {150, 200, 120, 150, 150, 400};

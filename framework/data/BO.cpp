@@ -29,7 +29,7 @@ T* TFBO::required(const QString& name) const
     T* c = Component<T>(name);
     if (!c)
         throw std::logic_error(QStringLiteral("%1 has no component %2 (its resource was not loaded)")
-                                   .arg(ShortClassName(metaObject()), name)
+                                   .arg(ClassOrKindName(this), name)
                                    .toStdString());
     return c;
 }

@@ -203,13 +203,17 @@ QString TFBOMasterDetail::GetFilterDescription() { return masterlist::FilterDesc
 QString TFBOMasterDetail::ReportFileName(const QString& reportFolder) const
 {
     const QDir folder(reportFolder);
+    // A kind's own report is named after the kind; else it prints its class's.
+    const QString byKind = folder.filePath(ClassOrKindName(this) + QStringLiteral(".rpt"));
+    if (QFileInfo::exists(byKind))
+        return byKind;
     const QString byClass = folder.filePath(ShortClassName(metaObject()) + QStringLiteral(".rpt"));
     if (QFileInfo::exists(byClass))
         return byClass;
     const QString byName = folder.filePath(objectName() + QStringLiteral(".rpt"));
     if (!objectName().isEmpty() && QFileInfo::exists(byName))
         return byName;
-    return byClass;
+    return byKind;
 }
 
 void TFBOMasterDetail::Print()

@@ -83,8 +83,9 @@ public:
     // Opens the one document GetMasterSQL's text selects, and its lines.
     void OpenDocument(int IdSpatiu, int IdDocument) override;
 
-    // The report file: <class name>.rpt in `reportFolder`, else
-    // <component name>.rpt there when only that exists.
+    // The report file: <kind name>.rpt in `reportFolder` for a kind, else
+    // <class name>.rpt, else <component name>.rpt there when only that
+    // exists.
     QString ReportFileName(const QString& reportFolder) const;
 
     // Takes the server lock of a document for this session; raises the

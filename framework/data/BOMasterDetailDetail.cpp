@@ -85,14 +85,14 @@ void TFBOMasterDetailDetail::DataModuleCreate()
 bool TFBOMasterDetailDetail::IsDetailDetailEditable()
 {
     throw std::logic_error(QStringLiteral("%1 does not say whether its sub-lines may be changed")
-                               .arg(ShortClassName(metaObject()))
+                               .arg(ClassOrKindName(this))
                                .toStdString());
 }
 
 void TFBOMasterDetailDetail::CreateDetailForm()
 {
     throw std::logic_error(
-        QStringLiteral("%1 makes no line editor").arg(ShortClassName(metaObject())).toStdString());
+        QStringLiteral("%1 makes no line editor").arg(ClassOrKindName(this)).toStdString());
 }
 
 void TFBOMasterDetailDetail::InitDetailDetailRow() {}

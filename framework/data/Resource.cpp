@@ -16,6 +16,7 @@
 #include "framework/data/QivClientDataSet.h"
 #include "platform/dataset/Provider.h"
 #include "platform/db/Query.h"
+#include "platform/widgets/DBGrid.h"
 
 namespace pv {
 
@@ -74,8 +75,8 @@ namespace {
 struct Index {
     std::mutex mutex;
     bool scanned = false;
-    QHash<QString, QString> byClass; // lower-cased class -> path
-    QHash<QString, QString> names;   // lower-cased class -> class as written
+    QHash<QString, QString> byClass; // lower-cased class or kind -> path
+    QHash<QString, QString> names;   // lower-cased class or kind -> as written
 };
 
 Index& index()
@@ -84,21 +85,27 @@ Index& index()
     return i;
 }
 
-QString rootClassOf(const QString& path, QString* error = nullptr)
+// The attributes of a resource's root element.
+struct RootInfo {
+    QString element;
+    QString cls;
+    QString kind;
+};
+
+RootInfo rootOf(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("cannot be read");
-        return QString();
-    }
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
     QXmlStreamReader xml(&f);
-    if (xml.readNextStartElement())
-        return xml.attributes().value(QLatin1String("class")).toString();
-    if (error)
-        *error = xml.errorString();
-    return QString();
+    if (!xml.readNextStartElement())
+        return {};
+    return {xml.name().toString(), xml.attributes().value(QLatin1String("class")).toString(),
+            xml.attributes().value(QLatin1String("kind")).toString()};
 }
+
+// The objects' record of the resources applied to them, in order.
+constexpr const char* AppliedProperty = "pvResources";
 
 } // namespace
 
@@ -115,7 +122,12 @@ QStringList ResourceFiles()
 
 QString ResourceClassName(const QString& path)
 {
-    return rootClassOf(path);
+    return rootOf(path).cls;
+}
+
+QString ResourceKindName(const QString& path)
+{
+    return rootOf(path).kind;
 }
 
 void RescanResources()
@@ -124,30 +136,54 @@ void RescanResources()
     index().scanned = false;
 }
 
+namespace {
+
+// Reads the index once (the caller holds the index's lock).
+void scanIndex(Index& ix)
+{
+    if (ix.scanned)
+        return;
+    ix.byClass.clear();
+    ix.names.clear();
+    for (const QString& path : ResourceFiles()) {
+        const RootInfo root = rootOf(path);
+        // A kind's resource is found by the kind's name.
+        const QString cls = root.kind.isEmpty() ? root.cls : root.kind;
+        if (cls.isEmpty())
+            continue; // the loader reports it when the file is loaded
+        const QString key = cls.toLower();
+        if (ix.byClass.contains(key) && ix.byClass.value(key) != path)
+            throw ResourceError(path, 1, cls,
+                                QStringLiteral("class already has a resource in %1").arg(ix.byClass.value(key)));
+        ix.byClass.insert(key, path);
+        ix.names.insert(key, cls);
+    }
+    ix.scanned = true;
+}
+
+} // namespace
+
 QHash<QString, QString> ResourceIndex()
 {
     std::lock_guard lock(index().mutex);
     Index& ix = index();
-    if (!ix.scanned) {
-        ix.byClass.clear();
-        ix.names.clear();
-        for (const QString& path : ResourceFiles()) {
-            const QString cls = rootClassOf(path);
-            if (cls.isEmpty())
-                continue; // the loader reports it when the file is loaded
-            const QString key = cls.toLower();
-            if (ix.byClass.contains(key) && ix.byClass.value(key) != path)
-                throw ResourceError(path, 1, cls,
-                                    QStringLiteral("class already has a resource in %1").arg(ix.byClass.value(key)));
-            ix.byClass.insert(key, path);
-            ix.names.insert(key, cls);
-        }
-        ix.scanned = true;
-    }
+    scanIndex(ix);
     QHash<QString, QString> out;
     for (auto it = ix.byClass.cbegin(); it != ix.byClass.cend(); ++it)
         out.insert(ix.names.value(it.key()), it.value());
     return out;
+}
+
+QString ResourcePathOf(const QString& classOrKind)
+{
+    std::lock_guard lock(index().mutex);
+    scanIndex(index());
+    return index().byClass.value(classOrKind.toLower());
+}
+
+QStringList AppliedResources(const QObject* object)
+{
+    return object ? object->property(AppliedProperty).toStringList() : QStringList();
 }
 
 QString DeclaredFieldType(const ds::Field* field)
@@ -193,16 +229,28 @@ public:
         m_xml = &xml;
         if (!xml.readNextStartElement())
             fail(QStringLiteral("not a resource"), xml.hasError() ? xml.errorString() : m_file);
-        if (xml.name() != QLatin1String("BusinessObject"))
+        m_form = xml.name() == QLatin1String("Form");
+        if (xml.name() != QLatin1String("BusinessObject") && !m_form)
             fail(QStringLiteral("unknown root element"), xml.name().toString());
         const QString cls = xml.attributes().value(QLatin1String("class")).toString();
+        const QString kind = xml.attributes().value(QLatin1String("kind")).toString();
         if (cls.isEmpty())
             fail(QStringLiteral("the root names no class"), QStringLiteral("class"));
-        for (const auto& a : xml.attributes())
-            if (a.name() != QLatin1String("class"))
-                fail(QStringLiteral("unknown property"), a.name().toString());
         if (!inheritsClass(cls))
             fail(QStringLiteral("the object is not of the resource's class"), cls);
+        if (!kind.isEmpty() && KindName(m_owner).compare(kind, Qt::CaseInsensitive) != 0)
+            fail(QStringLiteral("the object is not of the resource's kind"), kind);
+        // A form's own properties (its name, caption, style, flags of its
+        // base) are attributes of the root.
+        for (const auto& a : xml.attributes()) {
+            const QString n = a.name().toString();
+            if (n == QLatin1String("class") || n == QLatin1String("kind"))
+                continue;
+            if (m_form && n == QLatin1String("name"))
+                m_owner->setObjectName(a.value().toString());
+            else if (!m_form || !writeProperty(m_owner, n, a.value().toString()))
+                fail(QStringLiteral("unknown property"), n);
+        }
         while (xml.readNextStartElement())
             component();
         if (xml.hasError())
@@ -224,6 +272,11 @@ private:
         for (QObject* c : m_owner->children())
             if (c->objectName().compare(name, Qt::CaseInsensitive) == 0)
                 return c;
+        // A form's controls sit inside its panels.
+        if (m_form)
+            for (QObject* c : m_owner->findChildren<QObject*>())
+                if (c->objectName().compare(name, Qt::CaseInsensitive) == 0)
+                    return c;
         return nullptr;
     }
 
@@ -406,6 +459,8 @@ private:
             {"TBOControl", &TBOControl::staticMetaObject, [&] { return new TBOControl(m_owner); }},
             {"TFilterClientDataset", &TFilterClientDataset::staticMetaObject,
              [&] { return new TFilterClientDataset(m_owner); }},
+            // A form's grid is built by its class; the resource gives its columns.
+            {"TDBGrid", &wdg::DBGrid::staticMetaObject, nullptr},
         };
         const Kind* k = nullptr;
         for (const Kind& c : kinds)
@@ -420,6 +475,8 @@ private:
             if (obj->metaObject() != k->meta)
                 fail(QStringLiteral("inherited component is not a %1").arg(kind), name, line);
         } else {
+            if (!k->make)
+                fail(QStringLiteral("the object has no %1 of this name").arg(kind), name, line);
             obj = k->make();
             obj->setObjectName(name);
             if (auto* q = qobject_cast<TQivClientDataSet*>(obj))
@@ -446,6 +503,8 @@ private:
             manager(m);
         else if (auto* f = qobject_cast<TFilterClientDataset*>(obj))
             filter(f);
+        else if (auto* g = qobject_cast<wdg::DBGrid*>(obj))
+            grid(g);
         else
             plainProperties(obj);
     }
@@ -470,26 +529,88 @@ private:
             fail(QStringLiteral("unknown property"), m_xml->name().toString());
     }
 
+    // Writes the Qt property `n` of `obj` (declared by its class, not
+    // QObject's own); false for an unknown one.
+    bool writeProperty(QObject* obj, const QString& n, const QString& v)
+    {
+        const QMetaObject* mo = obj->metaObject();
+        const int i = mo->indexOfProperty(n.toLatin1().constData());
+        if (i < QObject::staticMetaObject.propertyCount())
+            return false;
+        const QMetaProperty p = mo->property(i);
+        QVariant value;
+        if (p.metaType().id() == QMetaType::Bool)
+            value = boolValue(n, v);
+        else if (p.metaType().id() == QMetaType::Int)
+            value = intValue(n, v);
+        else
+            value = v;
+        return p.write(obj, value);
+    }
+
     // TBODocument, TBOControl: their Qt properties by name.
     void plainProperties(QObject* obj)
     {
-        attributes([&](const QString& n, const QString& v) {
-            const QMetaObject* mo = obj->metaObject();
-            const int i = mo->indexOfProperty(n.toLatin1().constData());
-            if (i < QObject::staticMetaObject.propertyCount())
-                return false;
-            const QMetaProperty p = mo->property(i);
-            QVariant value;
-            if (p.metaType().id() == QMetaType::Bool)
-                value = boolValue(n, v);
-            else if (p.metaType().id() == QMetaType::Int)
-                value = intValue(n, v);
-            else
-                value = v;
-            p.write(obj, value);
-            return true;
-        });
+        attributes([&](const QString& n, const QString& v) { return writeProperty(obj, n, v); });
         noChildren();
+    }
+
+    // A check box's value as the data holds it: an integer, a Boolean, or
+    // else a text.
+    static QVariant checkValue(const QString& v)
+    {
+        bool ok = false;
+        const int i = v.toInt(&ok);
+        if (ok)
+            return i;
+        const bool b = parseBool(v, &ok);
+        return ok ? QVariant(b) : QVariant(v);
+    }
+
+    // A form's grid: its columns in order; a column named again (by its
+    // FieldName) is changed in place.
+    void grid(wdg::DBGrid* g)
+    {
+        attributes([](const QString&, const QString&) { return false; });
+        while (m_xml->readNextStartElement()) {
+            const QString el = m_xml->name().toString();
+            if (el != QLatin1String("Column"))
+                fail(QStringLiteral("unknown property"), el);
+            const QString fieldName = m_xml->attributes().value(QLatin1String("FieldName")).toString();
+            if (fieldName.isEmpty())
+                fail(QStringLiteral("column without a FieldName"), el);
+            wdg::GridColumn* c = g->columns().find(fieldName);
+            if (!c)
+                c = g->columns().add(fieldName);
+            bool checkBox = c->checkBox();
+            QVariant checked = c->checkedValue(), unchecked = c->uncheckedValue();
+            attributes([&](const QString& n, const QString& v) {
+                if (n == QLatin1String("FieldName"))
+                    return true;
+                if (n == QLatin1String("Title"))
+                    c->setTitle(v);
+                else if (n == QLatin1String("Width"))
+                    c->setWidth(intValue(n, v));
+                else if (n == QLatin1String("ReadOnly"))
+                    c->setReadOnly(boolValue(n, v));
+                else if (n == QLatin1String("Visible"))
+                    c->setVisible(boolValue(n, v));
+                else if (n == QLatin1String("DisplayFormat"))
+                    c->setDisplayFormat(v);
+                else if (n == QLatin1String("CheckBox"))
+                    checkBox = boolValue(n, v);
+                else if (n == QLatin1String("ValueChecked"))
+                    checked = checkValue(v);
+                else if (n == QLatin1String("ValueUnchecked"))
+                    unchecked = checkValue(v);
+                else
+                    return false;
+                return true;
+            });
+            if (checkBox != c->checkBox() || checked != c->checkedValue() || unchecked != c->uncheckedValue())
+                c->setCheckBox(checkBox, checked, unchecked);
+            noChildren();
+        }
     }
 
     void manager(TBOManager* m)
@@ -980,6 +1101,7 @@ private:
 
     QObject* m_owner;
     QString m_file;
+    bool m_form = false;
     QXmlStreamReader* m_xml = nullptr;
     QList<std::function<void()>> m_deferred;
 };
@@ -998,22 +1120,37 @@ void LoadResource(QObject* object, const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         throw ResourceError(path, 0, path, QStringLiteral("resource cannot be read"));
     LoadResourceText(object, f.readAll(), path);
+    object->setProperty(AppliedProperty, AppliedResources(object) << path);
+}
+
+QString LoadClassResource(QObject* object, const QMetaObject* cls)
+{
+    const QString path = ResourcePathOf(ShortClassName(cls));
+    if (!path.isEmpty() && !AppliedResources(object).contains(path))
+        LoadResource(object, path);
+    return path;
 }
 
 QStringList LoadResources(QObject* object)
 {
-    const QHash<QString, QString> ix = ResourceIndex();
-    QHash<QString, QString> lower;
-    for (auto it = ix.cbegin(); it != ix.cend(); ++it)
-        lower.insert(it.key().toLower(), it.value());
     QStringList chain;
     for (const QMetaObject* mo = object->metaObject(); mo; mo = mo->superClass()) {
-        const QString path = lower.value(ShortClassName(mo).toLower());
+        const QString path = ResourcePathOf(ShortClassName(mo));
         if (!path.isEmpty())
             chain.prepend(path);
     }
+    const QString kind = KindName(object);
+    if (!kind.isEmpty()) {
+        const QString path = ResourcePathOf(kind);
+        if (path.isEmpty())
+            throw ResourceError(kind, 0, kind, QStringLiteral("the kind has no resource"));
+        chain << path;
+    }
+    // A form's constructors may have applied their class's resource already.
+    const QStringList applied = AppliedResources(object);
     for (const QString& path : chain)
-        LoadResource(object, path);
+        if (!applied.contains(path))
+            LoadResource(object, path);
     return chain;
 }
 

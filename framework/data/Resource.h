@@ -10,6 +10,16 @@
 // that has one; a derived resource adds components, or names an inherited
 // component to change its properties, fields and event bindings.
 //
+// A kind (ClassRegistry.h) has a resource of its own, whose root names the
+// class and the kind (<BusinessObject class="TFBODoc" kind="TFBODocPlata">);
+// it is applied after the resources of the class chain.
+//
+// Forms have resources too (<Form class="TFFLocatie">): the form's name,
+// caption and flags, its TBOControl, its grids' columns. A form class's
+// constructor applies its own resource (LoadClassResource), so that a
+// derived constructor may still change what it set; Construct applies the
+// rest (the kind's resource), before the creation handler.
+//
 // The loader stops at the first fault, naming the file, the line and the
 // name at fault: an unknown component kind, property, field type or
 // handler, a handler whose parameters do not fit the event, a reference to
@@ -66,18 +76,31 @@ private:
 // Where the resources live in the program.
 inline constexpr const char* ResourceRoot = ":/bo";
 
-// Class name -> resource path, for every resource under ResourceRoot (read
-// once; Rescan after new resources were registered).
+// Class or kind name -> resource path, for every resource under
+// ResourceRoot (read once; Rescan after new resources were registered).
 QHash<QString, QString> ResourceIndex();
+// The resource of a class or kind (names compared without case); empty when
+// it has none.
+QString ResourcePathOf(const QString& classOrKind);
 void RescanResources();
 // Every resource file under ResourceRoot, in path order.
 QStringList ResourceFiles();
 // The class a resource file declares (its root's "class" attribute).
 QString ResourceClassName(const QString& path);
+// The kind it declares (its root's "kind" attribute), empty for a class's.
+QString ResourceKindName(const QString& path);
 
-// Applies the resources of the object's class chain, base first. Returns
-// the files applied.
+// Applies the resources of the object's class chain, base first, then the
+// resource of its kind (an object with a kind that has no resource is a
+// ResourceError); a resource applied before is not applied again. Returns
+// the object's resources in order.
 QStringList LoadResources(QObject* object);
+// Applies the resource of the class `cls` (unless already applied) and
+// answers its path, empty when the class has none: a form class's
+// constructor calls it with its own staticMetaObject.
+QString LoadClassResource(QObject* object, const QMetaObject* cls);
+// The resources applied to the object so far, in order.
+QStringList AppliedResources(const QObject* object);
 // Applies one resource file to the object.
 void LoadResource(QObject* object, const QString& path);
 // The same from a text (tests); `fileName` names it in errors.

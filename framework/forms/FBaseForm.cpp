@@ -26,6 +26,7 @@
 #include "framework/data/BO.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/QivError.h"
+#include "framework/data/Resource.h"
 #include "framework/data/UtilSystem.h"
 #include "framework/forms/FBSaveForm.h"
 #include "framework/forms/FormGrids.h"
@@ -187,6 +188,7 @@ void TFFBaseForm::PrepareStyled(TFormStyle Style, bool SaveLayoutArg)
     CreatedKeepStyle = true;
     m_keepDesignStyle = true;
     DesignFormStyle = Style;
+    m_preparedStyle = Style;
     SaveLayout = SaveLayoutArg;
 }
 
@@ -195,6 +197,10 @@ void TFFBaseForm::Construct()
     if (m_constructed)
         return;
     m_constructed = true;
+    LoadResources(this);
+    // The style the creator asked for wins over the one of the design.
+    if (CreatedStyled)
+        DesignFormStyle = m_preparedStyle;
     // A form made with SaveLayout off does not save its position; one whose
     // creation handler runs inside the base construction does not load it
     // either (see OldCreateOrder).

@@ -67,12 +67,18 @@ class TFFBaseForm : public QDialog {
     Q_OBJECT
     Q_PROPERTY(int RightsLevel READ rightsLevelValue)
     Q_PROPERTY(bool HeadOffice READ headOfficeValue)
+    // For the form resources: the caption, and whether the design is an MDI
+    // child (DesignFormStyle).
+    Q_PROPERTY(QString Caption READ windowTitle WRITE setWindowTitle)
+    Q_PROPERTY(bool MDIChild READ designMdiChild WRITE setDesignMdiChild)
 
 public:
     explicit TFFBaseForm(QObject* owner = nullptr);
     ~TFFBaseForm() override;
 
-    // Runs the creation handler (once). The creation helpers call it.
+    // Applies the resources not applied yet (those of a kind, see
+    // Resource.h), then runs the creation handler (once). The creation
+    // helpers call it.
     void Construct();
     bool IsConstructed() const { return m_constructed; }
 
@@ -109,6 +115,9 @@ public:
     // SaveLayout off, such a form does not load its saved position either;
     // every other form loads it and only skips saving it.
     bool OldCreateOrder = false;
+
+    bool designMdiChild() const { return DesignFormStyle == TFormStyle::fsMDIChild; }
+    void setDesignMdiChild(bool b) { DesignFormStyle = b ? TFormStyle::fsMDIChild : TFormStyle::fsNormal; }
 
     int rightsLevelValue() const { return RightsLevel; }
     bool headOfficeValue() const { return HeadOffice; }
@@ -228,6 +237,7 @@ private:
 
     QPointer<QObject> m_owner;
     TFormStyle m_formStyle = TFormStyle::fsNormal;
+    TFormStyle m_preparedStyle = TFormStyle::fsNormal;
     bool m_constructed = false;
     bool m_keepDesignStyle = false;
     bool m_destroyed = false;

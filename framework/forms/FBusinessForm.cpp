@@ -170,7 +170,7 @@ void TFFBusinessForm::FormCreate()
             RaiseError(Translate(QStringLiteral("Nu exista Business Objectul ")) + boClass + QStringLiteral("!"));
         if (UseSharedBO()) {
             for (TFBO* shared : SharedBusinessObjects()) {
-                if (shared->metaObject()->inherits(entry->metaObject)) {
+                if (IsInstanceOf(shared, *entry)) {
                     BO = shared;
                     BO->PrepareForReuse();
                 }

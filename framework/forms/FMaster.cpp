@@ -4,6 +4,7 @@
 
 #include "framework/data/BOMaster.h"
 #include "framework/data/DataModuleServices.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
 
@@ -36,6 +37,8 @@ void TFFMaster::FormCreate()
         if (grid->dataSource() == m_dsMaster)
             grid->setCtrlDelDeletes(true);
     ApplyRights();
+    if (OpenMasterOnCreate && BO && m_dsMaster->dataSet() && !m_dsMaster->dataSet()->isActive())
+        m_dsMaster->dataSet()->open();
 }
 
 void TFFMaster::ApplyRights()

@@ -14,6 +14,8 @@ namespace pv {
 
 class TFFMaster : public TFFBusinessForm {
     Q_OBJECT
+    // Opens the list when the form is created (the resource sets it).
+    Q_PROPERTY(bool OpenMasterOnCreate MEMBER OpenMasterOnCreate)
 
 public:
     explicit TFFMaster(QObject* owner = nullptr);
@@ -21,6 +23,10 @@ public:
     wdg::DataSource* dsMaster() const { return m_dsMaster; }
     wdg::DBGrid* DBGrid1() const { return m_grid; }
 
+    bool OpenMasterOnCreate = false;
+
+    // Binds the grid to the object's Master, applies the rights, and opens
+    // the list when OpenMasterOnCreate says so.
     void FormCreate() override;
     // Inherited, then the whole form editable when the rights and the
     // head office match.

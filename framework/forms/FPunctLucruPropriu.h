@@ -1,6 +1,7 @@
 #pragma once
 // The list of the company's own locations, edited in place under the rights
-// of the action that opens it.
+// of the action that opens it. Its caption, business object and columns are
+// its resource (FPunctLucruPropriu.xml).
 
 #include "framework/forms/FMaster.h"
 
@@ -11,7 +12,6 @@ class TFFPunctLucruPropriu : public TFFMaster {
 
 public:
     explicit TFFPunctLucruPropriu(QObject* owner = nullptr);
-    void FormCreate() override;
 };
 
 } // namespace pv

@@ -6,6 +6,7 @@
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
 #include "framework/forms/BOPunctLucruPropriu.h"
+#include "framework/forms/FMaster.h"
 #include "framework/forms/FPunctLucruPropriu.h"
 #include "platform/widgets/DataAwareControl.h"
 
@@ -21,6 +22,8 @@ void RegisterFrameworkFormsClasses()
     initFrameworkFormsResources();
     RescanResources();
     RegisterClass<TFBOPunctLucruPropriu>();
+    // The list base, for list screens registered as kinds.
+    RegisterClass<TFFMaster>();
     RegisterClass<TFFPunctLucruPropriu>();
     // The data controls ask and report through the program's messages.
     wdg::DataAwareControl::setConfirmHandler([](QWidget*, const QString& question) {

@@ -9,9 +9,6 @@
 #include <QKeyEvent>
 #include <QDialog>
 
-#include "app/Program.h"
-#include "database/Demo.h"
-#include "framework/data/FBODictionary.h"
 #include "framework/data/FilterClientDataset.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
@@ -23,7 +20,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
 #include "shell/MainForm.h"
-#include "tests/support/ProgramTest.h"
+#include "tests/support/ScreenTest.h"
 
 using namespace pv;
 
@@ -31,58 +28,11 @@ namespace {
 
 // The demo company with its administrator logged in (without the login
 // window) and the main window; the command under test is "acLocatie".
-class LocatieTest : public pv::test::ProgramDbTest {
+class LocatieTest : public pv::test::ScreenTest {
 protected:
-    void SetUp() override
-    {
-        ProgramDbTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        RegisterStartupClasses();
-        pv::database::loadDemoCompany(programConnection(), QStringLiteral("Admin#Parola-1"));
-        m_previousRunner = SetModalRunner([this](QDialog* d) {
-            modals << QString::fromLatin1(d->metaObject()->className());
-            return int(QDialog::Rejected);
-        });
-    }
-    void TearDown() override
-    {
-        stopProgram();
-        SetModalRunner(std::move(m_previousRunner));
-        ProgramDbTest::TearDown();
-    }
-
-    void startProgram()
-    {
-        stopProgram();
-        m_dict = std::make_unique<TFBODictionary>();
-        m_dict->setProgramDir(programDir());
-        m_dict->ConstructWithoutLogin();
-        m_dict->UserId = 1;
-        m_main = std::make_unique<TMainForm>();
-    }
-    void stopProgram()
-    {
-        m_main.reset();
-        m_dict.reset();
-    }
-
     // The list as the user opens it: the main window's command.
-    TFFLocatie* openFromMenu()
-    {
-        if (!m_main)
-            startProgram();
-        QAction* a = m_main->CatalogueAction(QStringLiteral("acLocatie"));
-        if (!a)
-            return nullptr;
-        a->trigger();
-        for (QWidget* w : m_main->ChildWindows())
-            if (auto* f = qobject_cast<TFFLocatie*>(w))
-                return f;
-        return nullptr;
-    }
+    TFFLocatie* openFromMenu() { return openScreen<TFFLocatie>(QStringLiteral("acLocatie")); }
 
-    void exec(const QString& sql) { programConnection().execute(sql); }
     QVariant scalar(const QString& sql) { return programConnection().scalar(sql); }
     // Every row of the table, in key order: "key|active|type|name".
     QStringList table()
@@ -105,13 +55,6 @@ protected:
             out << m->fieldByName(QStringLiteral("Denumire"))->asString();
         return out;
     }
-
-    QStringList modals;
-    std::unique_ptr<TFBODictionary> m_dict;
-    std::unique_ptr<TMainForm> m_main;
-
-private:
-    ModalRunner m_previousRunner;
 };
 
 } // namespace
@@ -151,7 +94,7 @@ TEST_P(LocatieTest, TheCommandOpensTheListOrderedByName)
 
     // A second use of the command brings the same window forward.
     EXPECT_EQ(openFromMenu(), f);
-    EXPECT_EQ(m_main->ChildWindows().size(), 1);
+    EXPECT_EQ(mainForm().ChildWindows().size(), 1);
 }
 
 TEST_P(LocatieTest, RowsAddedEditedAndDeletedAreSaved)
@@ -329,26 +272,25 @@ TEST_P(LocatieTest, TheFilterOffersLocationAndType)
 
 TEST_P(LocatieTest, WithoutTheRightOrAwayFromTheHeadOfficeTheListIsReadOnly)
 {
+    using pv::test::HeadOffice;
+    using pv::test::Right;
     struct Case {
         const char* name;
-        int idDrept;  // the administrators' level for the command: 3 "Vizualizare" (0), 5 "Total" (2)
-        const char* headOffice;
+        Right right; // the administrators' level for the command
+        HeadOffice headOffice;
         bool editable;
     };
     const Case cases[] = {
-        {"full right at the head office", 5, "1", true},
-        {"view right only", 3, "1", false},
-        {"not the head office", 5, "0", false},
-        {"head-office flag ignored", 5, "2", true},
-        {"view right, flag ignored", 3, "2", false},
+        {"full right at the head office", Right::Full, HeadOffice::Yes, true},
+        {"view right only", Right::View, HeadOffice::Yes, false},
+        {"not the head office", Right::Full, HeadOffice::No, false},
+        {"head-office flag ignored", Right::Full, HeadOffice::Ignored, true},
+        {"view right, flag ignored", Right::View, HeadOffice::Ignored, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        exec(QStringLiteral("update _GrupXActiuneXDrept set IdDrept = %1 where IdActiune in "
-                            "(select IdActiune from _Actiune where DelphiTag = -500)")
-                 .arg(c.idDrept));
-        exec(QStringLiteral("update _Initializari set Valoare = '%1' where Nume = 'IsHeadOffice'")
-                 .arg(QString::fromLatin1(c.headOffice)));
+        setRight(QStringLiteral("acLocatie"), c.right);
+        setHeadOffice(c.headOffice);
         startProgram();
         TFFLocatie* f = openFromMenu();
         ASSERT_NE(f, nullptr);

@@ -47,7 +47,7 @@ protected:
         };
         RegisterDataModuleService(this, dataModule);
         RegisterFrameworkDataClasses();
-        RegisterClass<TFBOTestDoc>();
+        pv::test::RegisterTestDocKinds();
     }
 
     void TearDown() override
@@ -58,9 +58,9 @@ protected:
         DbTest::TearDown();
     }
 
-    std::unique_ptr<TFBOTestDoc> makeDoc(QObject* owner = nullptr)
+    std::unique_ptr<TFBOTestDoc> makeDoc(QObject* owner = nullptr, const QString& cls = QStringLiteral("TFBOTestDoc"))
     {
-        auto* obj = CreateByClassName(QStringLiteral("TFBOTestDoc"), owner, QStringLiteral("missing"));
+        auto* obj = CreateByClassName(cls, owner, QStringLiteral("missing"));
         auto doc = std::unique_ptr<TFBOTestDoc>(qobject_cast<TFBOTestDoc*>(obj));
         doc->Master()->open();
         doc->Detail()->open();
@@ -374,6 +374,40 @@ TEST_P(BOTest, CancelAsksUnlessToldNotTo)
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_EQ(doc->Master()->changeCount(), 0);
     EXPECT_FALSE(doc->Cancelling);
+}
+
+// Two document kinds of one class, made by name: each saves and cancels as
+// its own resource says, beside the class's own events.
+TEST_P(BOTest, KindsOfOneClassSaveAndCancelAsTheirResourcesSay)
+{
+    struct Case {
+        const char* kind;
+        int id;          // the key typed
+        int savedId;     // the key the kind's insert writes
+        QStringList cancelEvents;
+    };
+    const Case cases[] = {
+        {"TFBOTestDoc", 1, 1, {QStringLiteral("BeforeCancelUpdates"), QStringLiteral("AfterCancelUpdates")}},
+        {"TFBOTestDocIncasare", 2, 1002, {QStringLiteral("BeforeCancelUpdates"), QStringLiteral("AfterCancelUpdates")}},
+        {"TFBOTestDocPlata", 3, 2003, {QStringLiteral("BeforeCancelUpdates")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        auto doc = makeDoc(nullptr, QString::fromLatin1(c.kind));
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(ClassOrKindName(doc.get()), QString::fromLatin1(c.kind));
+        addMaster(doc->Master(), c.id, QStringLiteral("Doc"));
+        doc->Save();
+        EXPECT_EQ(connection().scalar(QStringLiteral("select count(*) from T_Master where Id = %1").arg(c.savedId)).toInt(), 1);
+        EXPECT_EQ(doc->Events, (QStringList{QStringLiteral("BeforeUpdates"), QStringLiteral("BeforeUpdatesTran"),
+                                            QStringLiteral("AfterUpdatesTran"), QStringLiteral("AfterUpdates")}));
+        doc->Events.clear();
+        addMaster(doc->Master(), c.id + 10, QStringLiteral("Renuntat"));
+        doc->CancelWithoutQuestion = true;
+        doc->CancelChanges();
+        EXPECT_EQ(doc->Events, c.cancelEvents);
+    }
+    EXPECT_EQ(count(QStringLiteral("T_Master")), 3);
 }
 
 TEST_P(BOTest, NumericFormatsFollowTheSettingAndKeepExchangeRatesAtFourDecimals)

@@ -10,7 +10,10 @@
 #include "framework/data/ProviderUpdateSQL.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/DBGrid.h"
 #include "tests/framework/bo/TestObjects.h"
+#include "tests/support/ResourceCheck.h"
 
 using namespace pv;
 using pv::test::TProbe;
@@ -70,6 +73,72 @@ TEST(ResourceLoader, FaultsNameFileLineAndName)
             EXPECT_EQ(e.name(), QString::fromLatin1(c.name)) << e.what();
             EXPECT_TRUE(e.reason().startsWith(QString::fromLatin1(c.reason))) << e.what();
             EXPECT_TRUE(e.message().contains(QStringLiteral("Probe.xml"))) << e.what();
+        }
+    }
+}
+
+// A form resource: the root's properties, the grid found inside a panel,
+// its columns added in order and changed in place when named again; and
+// the faults of its own elements.
+TEST(ResourceLoader, FormResourcesSetPropertiesAndGridColumns)
+{
+    // The grid inside a panel of the form, as in the form bases.
+    QWidget form;
+    auto* panel = new QWidget(&form);
+    auto* dbGrid = new wdg::DBGrid(panel);
+    dbGrid->setObjectName(QStringLiteral("DBGrid1"));
+
+    const QByteArray base = "<Form class=\"QWidget\" name=\"FFProbe\" windowTitle=\"Proba\">\n"
+                            "<TDBGrid name=\"DBGrid1\">\n"
+                            "<Column FieldName=\"Cod\" Title=\"Cod\" Width=\"40\" ReadOnly=\"true\"/>\n"
+                            "<Column FieldName=\"Activ\" Title=\"Activ\" Width=\"30\"/>\n"
+                            "</TDBGrid>\n</Form>\n";
+    LoadResourceText(&form, base, QStringLiteral("Form.xml"));
+    EXPECT_EQ(form.objectName(), QStringLiteral("FFProbe"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Proba"));
+    ASSERT_EQ(dbGrid->columns().count(), 2);
+    EXPECT_TRUE(dbGrid->columns().at(0)->readOnly());
+    EXPECT_EQ(dbGrid->columns().at(0)->width(), 40);
+    EXPECT_FALSE(dbGrid->columns().at(1)->checkBox());
+
+    const QByteArray again = "<Form class=\"QWidget\">\n<TDBGrid name=\"dbgrid1\">\n"
+                             "<Column FieldName=\"Activ\" Title=\"Activa\" CheckBox=\"true\" ValueChecked=\"1\" "
+                             "ValueUnchecked=\"0\"/>\n"
+                             "<Column FieldName=\"Nume\" Title=\"Nume\"/>\n</TDBGrid>\n</Form>\n";
+    LoadResourceText(&form, again, QStringLiteral("Kind.xml"));
+    ASSERT_EQ(dbGrid->columns().count(), 3);
+    EXPECT_EQ(dbGrid->columns().at(1)->title(), QStringLiteral("Activa"));
+    EXPECT_EQ(dbGrid->columns().at(1)->width(), 30);
+    EXPECT_TRUE(dbGrid->columns().at(1)->checkBox());
+    EXPECT_EQ(dbGrid->columns().at(1)->checkedValue(), QVariant(1));
+    EXPECT_EQ(dbGrid->columns().at(1)->uncheckedValue(), QVariant(0));
+    EXPECT_EQ(dbGrid->columns().at(2)->fieldName(), QStringLiteral("Nume"));
+
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* name;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"unknown form property", "<Form class=\"QWidget\" Colour=\"red\"/>", "Colour", "unknown property"},
+        {"no such grid", "<Form class=\"QWidget\"><TDBGrid name=\"DBGrid2\"/></Form>", "DBGrid2",
+         "the object has no TDBGrid of this name"},
+        {"column without a field", "<Form class=\"QWidget\"><TDBGrid name=\"DBGrid1\"><Column Title=\"x\"/></TDBGrid></Form>",
+         "Column", "column without a FieldName"},
+        {"unknown column property",
+         "<Form class=\"QWidget\"><TDBGrid name=\"DBGrid1\"><Column FieldName=\"A\" Colour=\"x\"/></TDBGrid></Form>",
+         "Colour", "unknown property"},
+        {"a business object names no object", "<BusinessObject class=\"QWidget\" name=\"X\"/>", "name", "unknown property"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            LoadResourceText(&form, QByteArray(c.text), QStringLiteral("Bad.xml"));
+            ADD_FAILURE() << "loaded without a fault";
+        } catch (const ResourceError& e) {
+            EXPECT_EQ(e.name(), QString::fromLatin1(c.name)) << e.what();
+            EXPECT_EQ(e.reason(), QString::fromLatin1(c.reason)) << e.what();
         }
     }
 }
@@ -154,30 +223,132 @@ TEST(ResourceLoader, DerivedResourceOverridesAndBindsByName)
                                            QStringLiteral("!"), QStringLiteral("insert into B (Y) values (:Y)")}));
 }
 
-// Every resource the program carries loads onto an object of its class.
+// Every resource the program carries loads onto an object of its class,
+// a kind's onto an object of its class made as that kind.
 TEST(ResourceLoader, EveryResourceOfTheProgramLoads)
 {
     RegisterFrameworkDataClasses();
-    RegisterClass<pv::test::TFBOTestDoc>();
+    pv::test::RegisterTestDocKinds();
     RescanResources();
     const QStringList files = ResourceFiles();
     ASSERT_TRUE(std::any_of(files.begin(), files.end(),
                             [](const QString& f) { return f.endsWith(QStringLiteral("/framework/data/BO.xml")); }))
         << files.join(QStringLiteral(", ")).toStdString();
-    for (const QString& path : files) {
-        SCOPED_TRACE(path.toStdString());
-        const QString cls = ResourceClassName(path);
-        ASSERT_FALSE(cls.isEmpty()) << "the resource names no class";
-        const auto entry = FindClass(cls);
-        ASSERT_TRUE(entry.has_value()) << "class " << cls.toStdString() << " is not registered";
+    pv::test::ExpectEveryResourceLoads();
+}
+
+// A kind is its class with its own resource on top: made by name, it
+// carries its kind name and its resource after those of the class chain;
+// two kinds of one class differ as their resources say.
+TEST(ClassRegistry, KindsAreTheirClassWithTheirOwnResource)
+{
+    RegisterFrameworkDataClasses();
+    pv::test::RegisterTestDocKinds();
+    RescanResources();
+    struct Case {
+        const char* kind;
+        int idTipTran;
+        const char* descriere;
+        const char* label;
+        bool afterCancelBound;
+    };
+    const Case cases[] = {
+        {"TFBOTestDocIncasare", 101, "Incasare", "Platitor", true},
+        {"TFBOTestDocPlata", 102, "Plata", "Beneficiar", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString kind = QString::fromLatin1(c.kind);
+        const auto entry = FindClass(kind.toLower());
+        ASSERT_TRUE(entry.has_value());
+        EXPECT_TRUE(entry->isKind());
+        EXPECT_EQ(entry->kindOf, QStringLiteral("TFBOTestDoc"));
+        EXPECT_TRUE(RegisteredKindNames().contains(kind));
         std::unique_ptr<QObject> obj(entry->allocate(nullptr));
-        QStringList applied;
+        auto* doc = qobject_cast<pv::test::TFBOTestDoc*>(obj.get());
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(KindName(doc), kind);
+        EXPECT_EQ(ClassOrKindName(doc), kind);
+        EXPECT_TRUE(InheritsClassNamed(doc, kind.toUpper()));
+        EXPECT_TRUE(InheritsClassNamed(doc, QStringLiteral("TFBOTestDoc")));
+        EXPECT_TRUE(InheritsClassNamed(doc, QStringLiteral("TFBO")));
+        EXPECT_TRUE(IsInstanceOf(doc, *entry));
+        EXPECT_FALSE(IsInstanceOf(doc, *FindClass(QStringLiteral("TFBOTestDoc"))));
+
+        const QStringList applied = LoadResources(doc);
+        ASSERT_GE(applied.size(), 2);
+        EXPECT_TRUE(applied.at(applied.size() - 2).endsWith(QStringLiteral("/BOTestDoc.xml")));
+        EXPECT_EQ(applied.last(), ResourcePathOf(kind));
+        EXPECT_EQ(AppliedResources(doc), applied);
+
+        auto* document = doc->findChild<TBODocument*>(QStringLiteral("BODocument"));
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->IdTipTran(), c.idTipTran);
+        EXPECT_EQ(document->Descriere(), QString::fromLatin1(c.descriere));
+        // Inherited components are changed in place, the class's rest kept.
+        EXPECT_EQ(doc->Master()->fieldByName(QStringLiteral("Nume"))->displayLabel(), QString::fromLatin1(c.label));
+        EXPECT_EQ(doc->Master()->fieldByName(QStringLiteral("Data"))->displayLabel(),
+                  QStringLiteral("Data documentului"));
+        EXPECT_TRUE(bool(doc->BOManager()->__AfterUpdates));
+        EXPECT_EQ(bool(doc->BOManager()->__AfterCancelUpdates), c.afterCancelBound);
+    }
+    // The class itself stays without a kind and without the kinds' parts.
+    std::unique_ptr<QObject> plain(FindClass(QStringLiteral("TFBOTestDoc"))->allocate(nullptr));
+    LoadResources(plain.get());
+    EXPECT_TRUE(KindName(plain.get()).isEmpty());
+    EXPECT_EQ(ClassOrKindName(plain.get()), QStringLiteral("TFBOTestDoc"));
+    EXPECT_EQ(plain->findChild<TBODocument*>(), nullptr);
+}
+
+// Unknown names and misfitting kinds fail naming the kind.
+TEST(ClassRegistry, UnknownKindsFailWithTheirName)
+{
+    RegisterFrameworkDataClasses();
+    pv::test::RegisterTestDocKinds();
+    RescanResources();
+    const std::pair<const char*, const char*> refused[] = {
+        {"TFBODocNimic", "TFBONimic"},                 // the class is not registered
+        {"TFBODocDinKind", "TFBOTestDocPlata"},        // a kind is no class
+        {"TFBO", "TFBOTestDoc"},                       // the name is a class's
+    };
+    for (const auto& [kind, cls] : refused) {
+        SCOPED_TRACE(kind);
         try {
-            applied = LoadResources(obj.get());
-        } catch (const ResourceError& e) {
-            ADD_FAILURE() << e.what();
+            RegisterKind(QString::fromLatin1(kind), QString::fromLatin1(cls));
+            ADD_FAILURE() << "registered";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromLatin1(kind))) << e.what();
         }
-        EXPECT_TRUE(applied.contains(path));
+    }
+    EXPECT_FALSE(IsClassRegistered(QStringLiteral("TFBODocNimic")));
+    EXPECT_FALSE(FindClass(QStringLiteral("TFBO"))->isKind());
+
+    // Created by a name nobody registered, without a message of the caller.
+    QObject owner;
+    try {
+        CreateByClassName(QStringLiteral("TFBOTestDocNimic"), &owner, QString());
+        ADD_FAILURE() << "an unknown kind was created";
+    } catch (const EQivException& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("TFBOTestDocNimic"))) << e.message().toStdString();
+    }
+
+    // An object of a kind that has no resource, and a kind's resource on an
+    // object of another kind.
+    std::unique_ptr<QObject> doc(FindClass(QStringLiteral("TFBOTestDoc"))->allocate(nullptr));
+    SetKindName(doc.get(), QStringLiteral("TFBOTestDocFaraResursa"));
+    try {
+        LoadResources(doc.get());
+        ADD_FAILURE() << "loaded without the kind's resource";
+    } catch (const ResourceError& e) {
+        EXPECT_EQ(e.name(), QStringLiteral("TFBOTestDocFaraResursa"));
+        EXPECT_EQ(e.reason(), QStringLiteral("the kind has no resource"));
+    }
+    try {
+        LoadResource(doc.get(), ResourcePathOf(QStringLiteral("TFBOTestDocPlata")));
+        ADD_FAILURE() << "a kind's resource loaded onto another kind";
+    } catch (const ResourceError& e) {
+        EXPECT_EQ(e.name(), QStringLiteral("TFBOTestDocPlata"));
+        EXPECT_EQ(e.reason(), QStringLiteral("the object is not of the resource's kind"));
     }
 }
 

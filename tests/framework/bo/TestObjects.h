@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "framework/data/BO.h"
+#include "framework/data/ClassRegistry.h"
 #include "platform/db/DbTypes.h"
 
 namespace pv::test {
@@ -70,5 +71,15 @@ private:
             throw pv::db::DbError(QStringLiteral("failure in ") + name);
     }
 };
+
+// Two document kinds of the test document, each with its own resource
+// (BOTestDocIncasare.xml, BOTestDocPlata.xml): the way a family of document
+// types is registered.
+inline void RegisterTestDocKinds()
+{
+    RegisterClass<TFBOTestDoc>();
+    RegisterKinds(QStringLiteral("TFBOTestDoc"),
+                  {QStringLiteral("TFBOTestDocIncasare"), QStringLiteral("TFBOTestDocPlata")});
+}
 
 } // namespace pv::test

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 
+#include "framework/data/BOMaster.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/MessageHook.h"
@@ -106,6 +107,8 @@ protected:
         RegisterClass<TFFActiveLocations>();
         RegisterClass<TFBOStubbornLocations>();
         RegisterClass<TFFStubbornLocations>();
+        RegisterKind(QStringLiteral("TFBOTestDepozite"), QStringLiteral("TFBOMaster"));
+        RegisterKind(QStringLiteral("TFFTestDepozite"), QStringLiteral("TFFMaster"));
         setDictionary(2, 1, 1);
         action.setObjectName(QStringLiteral("acPuncteLucru"));
         action.setProperty("Tag", 500);
@@ -174,6 +177,54 @@ TEST_P(BusinessFormTest, TheLocationsListEditsAndSavesUnderTheRights)
     m->post();
     f->acSalveaza()->trigger();
     EXPECT_EQ(nume(3), QStringLiteral("Magazin"));
+}
+
+// A list screen registered as a kind of the list base: its caption, its
+// business-object kind, its columns and its head-office flag come from its
+// resource, and the list opens with the form.
+TEST_P(BusinessFormTest, AFormKindOpensAsItsResourceDescribesIt)
+{
+    setDictionary(2, 0, 1);
+    std::unique_ptr<TFFMaster> f(
+        CreateByClassName<TFFMaster>(QStringLiteral("TFFTestDepozite"), &action, QStringLiteral("Nu exista forma")));
+    EXPECT_EQ(KindName(f.get()), QStringLiteral("TFFTestDepozite"));
+    EXPECT_TRUE(InheritsClassNamed(f.get(), QStringLiteral("TFFTestDepozite")));
+    EXPECT_EQ(f->objectName(), QStringLiteral("FFTestDepozite"));
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Depozite"));
+    EXPECT_EQ(f->FormStyle(), TFormStyle::fsMDIChild);
+    EXPECT_FALSE(f->BOControl()->IsHeadOffice());
+    ASSERT_NE(f->BO, nullptr);
+    EXPECT_EQ(KindName(f->BO), QStringLiteral("TFBOTestDepozite"));
+    EXPECT_NE(qobject_cast<TFBOMaster*>(f->BO), nullptr);
+
+    wdg::DBGrid* g = f->DBGrid1();
+    ASSERT_EQ(g->columns().count(), 2);
+    EXPECT_EQ(g->columns().at(0)->fieldName(), QStringLiteral("IdSpatiu"));
+    EXPECT_EQ(g->columns().at(0)->title(), QStringLiteral("Cod"));
+    EXPECT_EQ(g->columns().at(0)->width(), 50);
+    EXPECT_TRUE(g->columns().at(0)->readOnly());
+    EXPECT_EQ(g->columns().at(1)->title(), QStringLiteral("Depozit"));
+    EXPECT_FALSE(g->columns().at(1)->readOnly());
+
+    // The kind's own SQL: the depots only; editable away from the head office.
+    ds::DataSet* m = f->dsMaster()->dataSet();
+    ASSERT_TRUE(m && m->isActive());
+    ASSERT_EQ(m->recordCount(), 1);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Nume"))->asString(), QStringLiteral("Depozit"));
+    EXPECT_FALSE(g->readOnly());
+    m->edit();
+    m->fieldByName(QStringLiteral("Nume"))->setValue(QStringLiteral("Depozit Arad"));
+    m->post();
+    f->acSalveaza()->trigger();
+    EXPECT_FALSE(f->BO->HasChanges());
+    EXPECT_EQ(nume(2), QStringLiteral("Depozit Arad"));
+
+    // The class of the list base, made by its own name, has none of it.
+    std::unique_ptr<TFFMaster> plain(
+        CreateByClassName<TFFMaster>(QStringLiteral("TFFMaster"), &action, QStringLiteral("Nu exista forma")));
+    EXPECT_TRUE(KindName(plain.get()).isEmpty());
+    EXPECT_EQ(plain->BO, nullptr);
+    EXPECT_EQ(plain->DBGrid1()->columns().count(), 0);
 }
 
 TEST_P(BusinessFormTest, WithoutRightsOrOnAnotherInstallationTheListIsReadOnly)

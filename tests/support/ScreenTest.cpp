@@ -1,0 +1,127 @@
+#include "tests/support/ScreenTest.h"
+
+#include <QAction>
+#include <QDialog>
+
+#include "database/Demo.h"
+#include "framework/data/ClassRegistry.h"
+#include "framework/data/FBODictionary.h"
+#include "framework/forms/FMaster.h"
+#include "platform/db/Connection.h"
+
+namespace pv::test {
+
+ScreenTest::ScreenTest() = default;
+ScreenTest::~ScreenTest() = default;
+
+void ScreenTest::SetUp()
+{
+    ProgramDbTest::SetUp();
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    RegisterStartupClasses();
+    pv::database::loadDemoCompany(programConnection(), QStringLiteral("Admin#Parola-1"));
+    m_previousRunner = SetModalRunner([this](QDialog* d) {
+        modals << QString::fromLatin1(d->metaObject()->className());
+        return int(QDialog::Rejected);
+    });
+}
+
+void ScreenTest::TearDown()
+{
+    stopProgram();
+    SetModalRunner(std::move(m_previousRunner));
+    ProgramDbTest::TearDown();
+}
+
+void ScreenTest::addUser(int userId, const QString& name)
+{
+    const int group = 1000 + userId;
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Persoana (IdPersoana, Nume, IsActiv, NivAccesConta) values (%1, '%2', 1, 0)")
+                    .arg(userId)
+                    .arg(name));
+    con.execute(QStringLiteral("insert into _Grup (IdGrup, Nume) values (%1, 'Grupul %2')").arg(group).arg(name));
+    con.execute(QStringLiteral("insert into _GrupXUtilizator (IdGrup, IdPersoana, IdSpatiu, AlegereLocatie) "
+                               "values (%1, %2, 1, 1)")
+                    .arg(group)
+                    .arg(userId));
+}
+
+void ScreenTest::setRight(const QString& action, Right level, int userId)
+{
+    const ActionDef* def = FindActionDef(action);
+    ASSERT_NE(def, nullptr) << "no command " << action.toStdString();
+    auto& con = programConnection();
+    const QString groups =
+        QStringLiteral("(select IdGrup from _GrupXUtilizator where IdPersoana = %1)").arg(userId);
+    const QString actions = QStringLiteral("(select IdActiune from _Actiune where DelphiTag = %1)").arg(def->tag);
+    const QString right = QStringLiteral("(select min(IdDrept) from _Drept where Rang = %1)").arg(int(level));
+    con.execute(QStringLiteral("delete from _GrupXActiuneXDrept where IdGrup in %1 and IdActiune in %2")
+                    .arg(groups, actions));
+    con.execute(QStringLiteral("insert into _GrupXActiuneXDrept (IdGrup, IdActiune, IdDrept) "
+                               "select distinct G.IdGrup, A.IdActiune, %1 from _GrupXUtilizator G, _Actiune A "
+                               "where G.IdPersoana = %2 and A.DelphiTag = %3")
+                    .arg(right)
+                    .arg(userId)
+                    .arg(def->tag));
+}
+
+void ScreenTest::setHeadOffice(HeadOffice setting)
+{
+    programConnection().execute(
+        QStringLiteral("update _Initializari set Valoare = '%1' where Nume = 'IsHeadOffice'").arg(int(setting)));
+}
+
+void ScreenTest::startProgram(int userId)
+{
+    stopProgram();
+    m_userId = userId;
+    m_dict = std::make_unique<TFBODictionary>();
+    m_dict->setProgramDir(programDir());
+    m_dict->ConstructWithoutLogin();
+    m_dict->UserId = userId;
+    m_main = std::make_unique<TMainForm>();
+}
+
+void ScreenTest::stopProgram()
+{
+    m_main.reset();
+    m_dict.reset();
+}
+
+TMainForm& ScreenTest::mainForm()
+{
+    if (!m_main)
+        startProgram(m_userId);
+    return *m_main;
+}
+
+TFFBaseForm* ScreenTest::openScreenForm(const QString& action)
+{
+    const ActionDef* def = FindActionDef(action);
+    QAction* a = mainForm().CatalogueAction(action);
+    const auto target = def ? FindClass(def->target) : std::nullopt;
+    if (!a || !target)
+        return nullptr;
+    a->trigger();
+    for (QWidget* w : m_main->ChildWindows())
+        if (auto* f = qobject_cast<TFFBaseForm*>(w); f && IsInstanceOf(f, *target))
+            return f;
+    return nullptr;
+}
+
+QList<ActionDef> ListScreenActions()
+{
+    QList<ActionDef> out;
+    for (const ActionDef& def : ActionCatalogue()) {
+        if (def.opening != ActionOpening::Child || def.target.isEmpty())
+            continue;
+        const auto entry = FindClass(def.target);
+        if (entry && entry->metaObject->inherits(&TFFMaster::staticMetaObject))
+            out << def;
+    }
+    return out;
+}
+
+} // namespace pv::test

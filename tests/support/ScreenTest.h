@@ -1,0 +1,88 @@
+#pragma once
+// Screens as the user opens them: the demo company, the program's classes
+// registered as at start-up, a chosen user logged in (without the login
+// window) with the rights of their groups, the main window, and a screen
+// opened through the main window's command of that name.
+//
+//   class MyScreenTest : public pv::test::ScreenTest {};
+//   TEST_P(MyScreenTest, Something)
+//   {
+//       setRight(QStringLiteral("acLocatie"), Right::View);
+//       auto* f = openScreen<TFFLocatie>(QStringLiteral("acLocatie"));
+//       ...
+//   }
+//   PV_INSTANTIATE_DB_TEST(MyScreenTest);
+//
+// The demo's administrator (user 1, group "Administratori") has the full
+// right on every command; addUser makes a user whose group has none until
+// setRight gives it. Modal dialogs are not shown: their class names are
+// recorded in `modals` and they answer "rejected".
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "shell/ActionCatalogue.h"
+#include "app/Program.h"
+#include "shell/MainForm.h"
+#include "tests/support/ProgramTest.h"
+
+namespace pv {
+class TFBODictionary;
+class TFFBaseForm;
+} // namespace pv
+
+namespace pv::test {
+
+// The right levels of the rights table (_Drept.Rang).
+enum class Right { Hidden = -100, None = -1, View = 0, Modify = 1, Full = 2 };
+// The installation's head-office setting (_Initializari "IsHeadOffice").
+enum class HeadOffice { No = 0, Yes = 1, Ignored = 2 };
+
+class ScreenTest : public ProgramDbTest {
+protected:
+    ScreenTest();
+    ~ScreenTest() override;
+    void SetUp() override;
+    void TearDown() override;
+
+    // A user of a group of their own at the head-office location, without
+    // rights.
+    void addUser(int userId, const QString& name);
+    // Gives the groups of the user the level on the rights tag of the
+    // catalogue command `action`.
+    void setRight(const QString& action, Right level, int userId = 1);
+    void setHeadOffice(HeadOffice setting);
+
+    // Starts the dictionary and the main window with the user logged in;
+    // again after a change of rights or settings (they are read at start).
+    void startProgram(int userId = 1);
+    void stopProgram();
+    pv::TMainForm& mainForm();
+    int userId() const { return m_userId; }
+
+    // Runs the catalogue command `action` (starting the program as user 1
+    // when it is not running) and answers the child window of the class or
+    // kind it opens, nullptr when none shows.
+    pv::TFFBaseForm* openScreenForm(const QString& action);
+    template <class T = pv::TFFBaseForm>
+    T* openScreen(const QString& action)
+    {
+        return qobject_cast<T*>(openScreenForm(action));
+    }
+
+    QStringList modals;
+
+private:
+    std::unique_ptr<pv::TFBODictionary> m_dict;
+    std::unique_ptr<pv::TMainForm> m_main;
+    pv::ModalRunner m_previousRunner;
+    int m_userId = 1;
+};
+
+// The catalogue commands that open a registered list screen (a class or
+// kind of the list base TFFMaster) as a child window.
+QList<pv::ActionDef> ListScreenActions();
+
+} // namespace pv::test
