@@ -56,7 +56,8 @@ TEST(Money, NeverWrapsBeyondItsRange)
     for (const QString& bad : {QStringLiteral("99999999999999999999999.99999"),
                                QStringLiteral("922337203685477.58075"), // rounds up past the range
                                QStringLiteral("-922337203685477.58075"), QString(QChar(0x0665)),
-                               QString(QChar(0xFF15)), QString(QStringLiteral("1") + QChar(0x0665) + QStringLiteral(".5")),
+                               QString(QChar(0xFF15)),
+                               QString(QStringLiteral("1") + QChar(0x0665) + QStringLiteral(".5")),
                                QString(QStringLiteral("0.") + QChar(0x0665))})
         EXPECT_FALSE(Money::parse(bad).has_value()) << bad.toStdString();
 
