@@ -3,6 +3,8 @@
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
 
+#include <QList>
+
 namespace pv {
 
 namespace {
@@ -56,27 +58,57 @@ bool cnpChecksumMatches(const QString& cnp)
     return check == cnp[12].unicode() - '0';
 }
 
+// The centuries a CNP's first digit allows for its birth year: one for a
+// Romanian citizen (1/2 -> 1900s, 3/4 -> 1800s, 5/6 -> 2000s), any of them
+// for residents and foreigners (7, 8, 9), whose code does not tell it; none
+// for anything else.
+QList<int> cnpCenturies(QChar first)
+{
+    switch (first.unicode()) {
+    case '1': case '2': return {19};
+    case '3': case '4': return {18};
+    case '5': case '6': return {20};
+    case '7': case '8': case '9': return {18, 19, 20};
+    default: return {};
+    }
+}
+
+// The birth date in century `century` that a CNP codes; invalid when the
+// digits are missing or name a day that does not exist.
+QDate cnpDateIn(const QString& cnp, int century)
+{
+    const int yy = digitsAt(cnp, 1, 2), mm = digitsAt(cnp, 3, 2), dd = digitsAt(cnp, 5, 2);
+    return (yy < 0 || mm < 0 || dd < 0) ? QDate() : QDate(century * 100 + yy, mm, dd);
+}
+
+// A right check digit is not enough: the first digit must name a known
+// kind of person and the birth date must exist in a century it allows.
+bool cnpIsValid(const QString& cnp)
+{
+    if (!cnpChecksumMatches(cnp))
+        return false;
+    for (int century : cnpCenturies(cnp[0]))
+        if (cnpDateIn(cnp, century).isValid())
+            return true;
+    return false;
+}
+
 } // namespace
 
 void CheckCNP(const QString& CNP)
 {
-    if (cnpChecksumMatches(CNP))
+    if (cnpIsValid(CNP))
         return;
     askOrAbort(QStringLiteral("CNP-ul nu e valid!\r\n Doriti sa continuati?"));
 }
 
 QDate BirthDateFromCNP(const QString& CNP)
 {
-    int century = 0;
-    const char16_t first = CNP.isEmpty() ? u'\0' : CNP[0].unicode();
-    switch (first) {
-    case '1': case '2': century = 19; break;
-    case '3': case '4': century = 18; break;
-    case '5': case '6': century = 20; break;
-    default: Abort();
-    }
-    const int yy = digitsAt(CNP, 1, 2), mm = digitsAt(CNP, 3, 2), dd = digitsAt(CNP, 5, 2);
-    const QDate d = (yy < 0 || mm < 0 || dd < 0) ? QDate() : QDate(century * 100 + yy, mm, dd);
+    // Residents and foreigners (7, 8, 9) do not code the century: no date.
+    const QList<int> centuries = CNP.isEmpty() ? QList<int>() : cnpCenturies(CNP[0]);
+    if (centuries.size() != 1)
+        Abort();
+    const QDate d = cnpDateIn(CNP, centuries.front());
     if (!d.isValid())
         RaiseError(QStringLiteral("CNP-ul %1 nu contine o data de nastere valida").arg(CNP));
     return d;
@@ -140,7 +172,8 @@ void CheckIBAN(const QString& IBAN)
 
     int remainder = 0;
     try {
-        const QString moved = IBAN.mid(4, 20) + IBAN.left(4);
+        // The whole account: IBANs of other countries run up to 34 characters.
+        const QString moved = IBAN.mid(4) + IBAN.left(4);
         QString digits;
         for (QChar c : moved)
             digits += IBANCharToDigits(QString(c));

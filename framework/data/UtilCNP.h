@@ -15,7 +15,9 @@
 namespace pv {
 
 // Returns quietly for a valid CNP (13 digits whose weighted check digit
-// matches); otherwise asks "CNP-ul nu e valid! Doriti sa continuati?" and
+// matches, whose first digit is 1 to 9 and whose birth date exists: in the
+// century the first digit names, or in any of 1800-2099 for residents and
+// foreigners, 7 to 9); otherwise asks "CNP-ul nu e valid! Doriti sa continuati?" and
 // aborts silently unless the answer is Yes. A code with a character that is
 // not a digit counts as not valid.
 void CheckCNP(const QString& CNP);
@@ -28,7 +30,8 @@ QString SexFromCNP(const QString& CNP);
 
 // Raises for characters other than letters, digits, '-', '.' and '_'; asks
 // (and aborts silently on anything but Yes) for a Romanian IBAN that is not
-// 24 characters long, for a wrong check pair, and when the check itself
+// 24 characters long, for a wrong check pair (mod 97 over the whole text,
+// whatever its length), and when the check itself
 // cannot be computed.
 void CheckIBAN(const QString& IBAN);
 bool IsValidIBANChars(const QString& Text);

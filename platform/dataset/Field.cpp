@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <cmath>
+#include <limits>
 
 #include "platform/dataset/DataSet.h"
 
@@ -205,20 +206,25 @@ QString Field::asString() const
 
 void Field::setAsString(const QString& s) { setValue(s.isEmpty() && m_type != FieldType::String && m_type != FieldType::Memo ? QVariant() : QVariant(s)); }
 
-int Field::asInteger() const { return int(asLargeInt()); }
+int Field::asInteger() const
+{
+    const qint64 r = asLargeInt();
+    if (r < std::numeric_limits<int>::min() || r > std::numeric_limits<int>::max())
+        throw DataSetError(QStringLiteral("'%1' is not a valid integer value").arg(r));
+    return int(r);
+}
 
 qint64 Field::asLargeInt() const
 {
     const QVariant v = value();
     if (v.isNull()) return 0;
-    if (m_type == FieldType::Money) return qint64(v.value<pv::Money>().rounded(0).raw() / pv::Money::Scale);
-    if (m_type == FieldType::Float) return qRound64(v.toDouble());
     if (m_type == FieldType::Boolean) return v.toBool() ? 1 : 0;
-    bool ok = false;
-    const qint64 r = v.toLongLong(&ok);
-    if (!ok)
-        throw DataSetError(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()));
-    return r;
+    // The integer conversion of the value layer rounds amounts and doubles
+    // and refuses what lies beyond the range instead of wrapping it.
+    const QVariant r = m_type == FieldType::LargeInt ? v : pv::db::convertValue(v, FieldType::LargeInt);
+    if (r.isNull())
+        throw DataSetError(QStringLiteral("'%1' is not a valid integer value").arg(formatValue(v, false)));
+    return r.toLongLong();
 }
 
 double Field::asFloat() const
@@ -238,8 +244,11 @@ pv::Money Field::asMoney() const
     const QVariant v = value();
     if (v.isNull()) return pv::Money();
     if (m_type == FieldType::Money) return v.value<pv::Money>();
-    if (m_type == FieldType::Float) return pv::Money::fromDouble(v.toDouble());
-    if (auto m = pv::Money::parse(v.toString())) return *m;
+    if (m_type == FieldType::Float) {
+        if (auto m = pv::Money::tryFromDouble(v.toDouble())) return *m;
+    } else if (auto m = pv::Money::parse(v.toString())) {
+        return *m;
+    }
     throw DataSetError(QStringLiteral("'%1' is not a valid amount").arg(v.toString()));
 }
 
@@ -278,6 +287,16 @@ QVariant Field::convert(const QVariant& v) const
         return QVariant();
     ColumnStore c(m_type);
     c.resize(1);
+    if ((m_type == FieldType::Integer || m_type == FieldType::SmallInt) && v.typeId() == QMetaType::LongLong) {
+        // The store keeps integers 64 bits wide and takes a 64-bit value as
+        // it is; a narrower field takes only what fits its own range.
+        const QVariant narrow = pv::db::convertValue(v, m_type);
+        if (narrow.isNull())
+            throw DataSetError(QStringLiteral("'%1' is not a valid %2 value")
+                                   .arg(v.toString(), pv::db::fieldTypeName(m_type)));
+        c.setValue(0, narrow);
+        return c.value(0);
+    }
     c.setValue(0, v); // throws for a value that is not one of this type
     return c.value(0);
 }
@@ -369,9 +388,10 @@ void Field::setText(const QString& text)
         return;
     }
     case FieldType::SmallInt: case FieldType::Integer: case FieldType::LargeInt: {
-        bool ok = false;
-        const qint64 i = t.toLongLong(&ok);
-        if (!ok) throw DataSetError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        // Converted to the field's own width here: a number too big for it
+        // is refused with the text typed, not cut to its low bits.
+        const QVariant i = pv::db::convertValue(t, m_type);
+        if (i.isNull()) throw DataSetError(QStringLiteral("'%1' is not a valid integer value").arg(text));
         setValue(i);
         return;
     }

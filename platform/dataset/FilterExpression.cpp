@@ -16,6 +16,16 @@ namespace {
 
 // Day serial 0 is 30 December 1899.
 constexpr qint64 SerialEpochJulianDay = 2415019;
+// Day serials beyond this many days either way (some 27 000 years) name no
+// date a filter can mean; refusing them keeps the day arithmetic in range.
+constexpr double MaxDaySerial = 1e7;
+
+// Numbers are written with ASCII digits; QChar::isDigit() would also take
+// the digits of other scripts.
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 enum class Tok { End, Ident, String, Number, LParen, RParen, Comma, Op, And, Or, Not, Like, Is, Null, True, False, In };
 
@@ -69,8 +79,8 @@ public:
                     fail(QStringLiteral("missing ]"), start);
                 out.push_back({Tok::Ident, m_text.mid(i + 1, close - i - 1).trimmed(), start});
                 i = close + 1;
-            } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && m_text[i + 1].isDigit())) {
-                while (i < n && (m_text[i].isDigit() || m_text[i] == QLatin1Char('.')))
+            } else if (isAsciiDigit(c) || (c == QLatin1Char('.') && i + 1 < n && isAsciiDigit(m_text[i + 1]))) {
+                while (i < n && (isAsciiDigit(m_text[i]) || m_text[i] == QLatin1Char('.')))
                     ++i;
                 out.push_back({Tok::Number, m_text.mid(start, i - start), start});
             } else if (c.isLetter() || c == QLatin1Char('_')) {
@@ -107,9 +117,9 @@ public:
                 if (op == QLatin1String("!="))
                     op = QStringLiteral("<>");
                 out.push_back({Tok::Op, op, start});
-            } else if (c == QLatin1Char('-') && i + 1 < n && (m_text[i + 1].isDigit() || m_text[i + 1] == QLatin1Char('.'))) {
+            } else if (c == QLatin1Char('-') && i + 1 < n && (isAsciiDigit(m_text[i + 1]) || m_text[i + 1] == QLatin1Char('.'))) {
                 ++i;
-                while (i < n && (m_text[i].isDigit() || m_text[i] == QLatin1Char('.')))
+                while (i < n && (isAsciiDigit(m_text[i]) || m_text[i] == QLatin1Char('.')))
                     ++i;
                 out.push_back({Tok::Number, m_text.mid(start, i - start), start});
             } else {
@@ -171,6 +181,8 @@ QVariant literalFor(const Operand& lit, FieldType t)
     case FieldType::DateTime: {
         if (!lit.isString) {
             const double serial = v.toDouble();
+            if (!(std::fabs(serial) <= MaxDaySerial)) // no such day: compared as a number of days
+                return std::isfinite(serial) ? QVariant(serial) : QVariant();
             const qint64 days = qint64(std::floor(serial));
             const QDate d = QDate::fromJulianDay(SerialEpochJulianDay + days);
             const int ms = int(qRound64((serial - double(days)) * 86400000.0));
@@ -189,7 +201,10 @@ QVariant literalFor(const Operand& lit, FieldType t)
     }
     case FieldType::Money: {
         const auto m = pv::Money::parse(v.toString());
-        return m ? QVariant::fromValue(*m) : QVariant();
+        if (m)
+            return QVariant::fromValue(*m);
+        // A number beyond the range of amounts still compares, as a double.
+        return lit.isString ? QVariant() : QVariant(v.toDouble());
     }
     case FieldType::Boolean:
         return pv::db::convertValue(v, FieldType::Boolean);
@@ -204,11 +219,20 @@ QVariant literalFor(const Operand& lit, FieldType t)
     }
 }
 
+// The whole day serial of a date or date-time value.
+qint64 daySerial(const QVariant& v)
+{
+    const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+    return d.toJulianDay() - SerialEpochJulianDay;
+}
+
 // Three-way comparison of a field value with a prepared value; nullopt when
 // they cannot be compared.
 std::optional<int> compareTyped(const QVariant& a, const QVariant& b, FieldType t, bool ci)
 {
     auto sign = [](auto x, auto y) { return x < y ? -1 : (x > y ? 1 : 0); };
+    if ((t == FieldType::Date || t == FieldType::DateTime) && b.typeId() == QMetaType::Double)
+        return sign(double(daySerial(a)), b.toDouble()); // a day serial beyond any date
     switch (t) {
     case FieldType::Money:
         if (b.typeId() == qMetaTypeId<pv::Money>())

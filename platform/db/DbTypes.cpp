@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -83,6 +84,70 @@ QString formatStorageDateTime(const QDateTime& dt)
 }
 
 namespace {
+// QChar::isDigit() also takes the digits of other scripts, whose code minus
+// '0' is no digit value at all.
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// A double rounded to a whole number in [lo, hi]; nothing for one outside
+// (or not a number), so that no cast is left undefined.
+std::optional<qint64> roundedWithin(double d, qint64 lo, qint64 hi)
+{
+    const double r = std::round(d);
+    // -2^63 and 2^63 are exact doubles; hi itself may not be.
+    if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+        return std::nullopt;
+    const qint64 i = qint64(r);
+    if (i < lo || i > hi)
+        return std::nullopt;
+    return i;
+}
+
+// A whole number of any integer-like value, checked against [lo, hi].
+std::optional<qint64> integerWithin(const QVariant& v, qint64 lo, qint64 hi)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return roundedWithin(v.toDouble(), lo, hi);
+    case QMetaType::ULongLong: {
+        const quint64 u = v.toULongLong();
+        if (u > quint64(hi))
+            return std::nullopt;
+        return qint64(u);
+    }
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    case QMetaType::QString: {
+        bool ok = false;
+        const qint64 i = v.toString().trimmed().toLongLong(&ok);
+        if (!ok || i < lo || i > hi)
+            return std::nullopt;
+        return i;
+    }
+    default: {
+        if (v.typeId() == qMetaTypeId<pv::Money>()) {
+            // Whole units, rounded half away from zero as Money::rounded(0) does.
+            const qint64 raw = v.value<pv::Money>().raw();
+            qint64 units = raw / pv::Money::Scale;
+            const qint64 rest = raw % pv::Money::Scale;
+            if (2 * (rest < 0 ? -rest : rest) >= pv::Money::Scale)
+                units += raw < 0 ? -1 : 1;
+            if (units < lo || units > hi)
+                return std::nullopt;
+            return units;
+        }
+        bool ok = false;
+        const qint64 i = v.toLongLong(&ok);
+        if (!ok || i < lo || i > hi)
+            return std::nullopt;
+        return i;
+    }
+    }
+}
+
 bool digitsAt(const QString& s, int pos, int n, int& out)
 {
     if (pos + n > s.size())
@@ -114,7 +179,7 @@ static std::optional<pv::Money> plainDecimal(const QString& s)
         ++i;
     qint64 units = 0;
     int digits = 0;
-    for (; i < n && s[i].isDigit(); ++i) {
+    for (; i < n && isAsciiDigit(s[i]); ++i) {
         if (++digits > 14)
             return std::nullopt;
         units = units * 10 + (s[i].unicode() - '0');
@@ -124,7 +189,7 @@ static std::optional<pv::Money> plainDecimal(const QString& s)
     qint64 frac = 0;
     int decimals = 0;
     if (i < n && s[i] == QLatin1Char('.')) {
-        for (++i; i < n && s[i].isDigit(); ++i) {
+        for (++i; i < n && isAsciiDigit(s[i]); ++i) {
             if (++decimals > 4)
                 return std::nullopt;
             frac = frac * 10 + (s[i].unicode() - '0');
@@ -187,7 +252,7 @@ QDateTime parseStorageDateTime(const QString& s)
             pos += 3;
             if (pos < s.size() && s[pos] == QLatin1Char('.')) {
                 int start = pos + 1, n = 0, frac = 0;
-                while (start + n < s.size() && s[start + n].isDigit()) {
+                while (start + n < s.size() && isAsciiDigit(s[start + n])) {
                     if (n < 3)
                         frac = frac * 10 + (s[start + n].unicode() - '0');
                     ++n;
@@ -225,25 +290,19 @@ QVariant convertValue(const QVariant& v, FieldType t)
         }
         return QVariant(v.toLongLong() != 0 || (id == QMetaType::Bool && v.toBool()));
     case FieldType::SmallInt:
-    case FieldType::Integer:
+    case FieldType::Integer: {
         if (id == QMetaType::Int)
             return v;
-        if (id == QMetaType::Double)
-            return QVariant(int(qRound64(v.toDouble())));
-        if (id == QMetaType::QString) {
-            bool ok = false;
-            const int i = v.toString().trimmed().toInt(&ok);
-            return ok ? QVariant(i) : QVariant();
-        }
-        if (id == QMetaType::Bool)
-            return QVariant(v.toBool() ? 1 : 0);
-        return QVariant(int(v.toLongLong()));
-    case FieldType::LargeInt:
+        // A value beyond the column's range is refused, never wrapped.
+        const auto i = integerWithin(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        return i ? QVariant(int(*i)) : QVariant();
+    }
+    case FieldType::LargeInt: {
         if (id == QMetaType::LongLong)
             return v;
-        if (id == QMetaType::Double)
-            return QVariant(qint64(qRound64(v.toDouble())));
-        return QVariant(v.toLongLong());
+        const auto i = integerWithin(v, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
+        return i ? QVariant(*i) : QVariant();
+    }
     case FieldType::Float:
         if (id == QMetaType::Double)
             return v;
@@ -253,11 +312,16 @@ QVariant convertValue(const QVariant& v, FieldType t)
     case FieldType::Money:
         if (id == qMetaTypeId<pv::Money>())
             return v;
-        if (id == QMetaType::Double)
-            return QVariant::fromValue(pv::Money::fromDouble(v.toDouble()));
+        if (id == QMetaType::Double || id == QMetaType::Float) {
+            const auto m = pv::Money::tryFromDouble(v.toDouble());
+            return m ? QVariant::fromValue(*m) : QVariant();
+        }
         if (id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::UInt
-            || id == QMetaType::ULongLong)
-            return QVariant::fromValue(pv::Money::fromInt(v.toLongLong()));
+            || id == QMetaType::ULongLong) {
+            const auto i = integerWithin(v, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
+            const auto m = i ? pv::Money::tryFromInt(*i) : std::nullopt;
+            return m ? QVariant::fromValue(*m) : QVariant();
+        }
         if (id == QMetaType::QString) {
             if (auto m = plainDecimal(*static_cast<const QString*>(v.constData())))
                 return QVariant::fromValue(*m);

@@ -8,21 +8,57 @@
 namespace pv {
 
 namespace {
-qint64 divRound(__int128 num, __int128 den)
+// The quotient rounded half away from zero, kept wide: callers check that it
+// fits before they make an amount of it.
+__int128 divRound(__int128 num, __int128 den)
 {
     if (den < 0) { num = -num; den = -den; }
     __int128 q = num / den;
     __int128 r = num % den;
     if (r < 0) r = -r;
     if (2 * r >= den) q += (num < 0 ? -1 : 1);
-    return qint64(q);
+    return q;
+}
+
+bool fitsRaw(__int128 v)
+{
+    return v >= std::numeric_limits<qint64>::min() && v <= std::numeric_limits<qint64>::max();
+}
+
+Money checkedRaw(__int128 v)
+{
+    if (!fitsRaw(v))
+        throw std::overflow_error("Money: amount out of range");
+    return Money::fromRaw(qint64(v));
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 } // namespace
+
+std::optional<Money> Money::tryFromInt(qint64 units)
+{
+    if (units > MaxRaw / Scale || units < MinRaw / Scale)
+        return std::nullopt;
+    return fromRaw(units * Scale);
+}
 
 Money Money::fromDouble(double v)
 {
     if (!std::isfinite(v))
         return Money();
+    if (auto m = tryFromDouble(v))
+        return *m;
+    throw std::out_of_range("Money: amount out of range");
+}
+
+std::optional<Money> Money::tryFromDouble(double v)
+{
+    // 2^63 raw units bound the range; beyond it no rounding below is defined.
+    if (!std::isfinite(v) || !(std::fabs(v) * double(Scale) < 9223372036854775808.0))
+        return std::nullopt;
     // Fast path for the usual case, a double that came from an amount with
     // at most four decimals: below 1e11 two such amounts never share a
     // double, so when the rounded amount reads back as exactly this double it
@@ -79,7 +115,7 @@ std::optional<Money> Money::parse(const QString& input)
             seenDot = true;
             continue;
         }
-        if (!c.isDigit())
+        if (!isAsciiDigit(c))
             return std::nullopt;
         seenDigit = true;
         if (digits > (__int128(1) << 100))
@@ -102,6 +138,7 @@ std::optional<Money> Money::parse(const QString& input)
         for (int k = 0; k < -shift && k < 38; ++k) den *= 10;
         value = divRound(value, den);
     }
+    // Checked after rounding: many nines may round up past the range.
     if (value > __int128(std::numeric_limits<qint64>::max()))
         return std::nullopt;
     return fromRaw(negative ? -qint64(value) : qint64(value));
@@ -110,15 +147,18 @@ std::optional<Money> Money::parse(const QString& input)
 QString Money::toString(int decimals) const
 {
     decimals = qBound(0, decimals, 4);
-    qint64 v = rounded(decimals).m_raw;
+    qint64 unit = 1;
+    for (int k = decimals; k < 4; ++k) unit *= 10;
+    // Rounded wide: the largest amounts round past the range and still print.
+    const __int128 v = divRound(m_raw, unit) * unit;
     const bool negative = v < 0;
-    quint64 a = negative ? quint64(0) - quint64(v) : quint64(v);
-    QString out = QString::number(a / Scale);
+    const __int128 a = negative ? -v : v;
+    QString out = QString::number(quint64(a / Scale));
     if (decimals > 0) {
-        QString frac = QString::number(a % Scale).rightJustified(4, QLatin1Char('0'));
+        QString frac = QString::number(quint64(a % Scale)).rightJustified(4, QLatin1Char('0'));
         out += QLatin1Char('.') + frac.left(decimals);
     }
-    if (negative && a != 0)
+    if (negative)
         out.prepend(QLatin1Char('-'));
     return out;
 }
@@ -140,19 +180,19 @@ Money Money::rounded(int decimals) const
     for (int k = decimals; k < 4; ++k) unit *= 10;
     if (unit == 1)
         return *this;
-    return fromRaw(divRound(m_raw, unit) * unit);
+    return checkedRaw(divRound(m_raw, unit) * unit);
 }
 
 Money Money::operator*(Money o) const
 {
-    return fromRaw(divRound(__int128(m_raw) * o.m_raw, Scale));
+    return checkedRaw(divRound(__int128(m_raw) * o.m_raw, Scale));
 }
 
 Money Money::operator/(Money o) const
 {
     if (o.m_raw == 0)
         throw std::domain_error("Money: division by zero");
-    return fromRaw(divRound(__int128(m_raw) * Scale, o.m_raw));
+    return checkedRaw(divRound(__int128(m_raw) * Scale, o.m_raw));
 }
 
 } // namespace pv

@@ -19,6 +19,57 @@ void check(lxw_error err, const char* what)
         throw std::runtime_error(std::string(what) + ": " + lxw_strerror(err));
 }
 
+// A sheet cell holds at most this many characters.
+constexpr qsizetype MaxCellText = 32767;
+// Integers beyond 2^53 have no exact double; the sheet holds numbers as doubles.
+constexpr qint64 MaxExactInteger = qint64(1) << 53;
+// An amount keeps its four decimals through a double (written with 16
+// significant digits) while it has at most 15 digits in all.
+constexpr qint64 MaxExactAmountRaw = 999999999999999;
+
+// The text of a cell as the file can hold it: characters XML 1.0 does not
+// allow (controls other than tab, line feed and carriage return, lone
+// surrogates, U+FFFE and U+FFFF) become U+FFFD, a NUL among them, so that
+// nothing cuts the text short; a text too long for a cell is cut, the cut
+// marked by a trailing ellipsis.
+QByteArray cellText(const QString& text)
+{
+    QString out;
+    out.reserve(qMin(text.size(), MaxCellText));
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            out += c;
+            out += text[++i];
+        } else if (c.isSurrogate() || u == 0xFFFE || u == 0xFFFF
+                   || (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r')) {
+            out += QChar::ReplacementCharacter;
+        } else {
+            out += c;
+        }
+    }
+    if (out.size() > MaxCellText) {
+        qsizetype keep = MaxCellText - 1;
+        if (out[keep - 1].isHighSurrogate()) // never half a pair
+            --keep;
+        out.truncate(keep);
+        out += QChar(0x2026);
+    }
+    return out.toUtf8();
+}
+
+void writeText(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const QString& text, lxw_format* format)
+{
+    check(worksheet_write_string(ws, r, c, cellText(text).constData(), format), "write text");
+}
+
+bool exactInSheet(qint64 v)
+{
+    return v >= -MaxExactInteger && v <= MaxExactInteger;
+}
+
 lxw_datetime toLxw(const QDateTime& dt)
 {
     lxw_datetime d;
@@ -57,8 +108,7 @@ void WriteWorkbook(const QString& fileName, const QList<Sheet>& sheets)
             lxw_row_t r = 0;
             if (!s.titles.isEmpty()) {
                 for (int c = 0; c < s.titles.size(); ++c)
-                    check(worksheet_write_string(ws, r, lxw_col_t(c), s.titles[c].toUtf8().constData(), bold),
-                          "write title");
+                    writeText(ws, r, lxw_col_t(c), s.titles[c], bold);
                 ++r;
             }
             for (const QVariantList& row : s.rows) {
@@ -68,15 +118,30 @@ void WriteWorkbook(const QString& fileName, const QList<Sheet>& sheets)
                     if (v.isNull() || !v.isValid())
                         continue;
                     if (v.metaType() == QMetaType::fromType<pv::Money>()) {
-                        check(worksheet_write_number(ws, r, col, v.value<pv::Money>().toDouble(), nullptr),
-                              "write number");
+                        // An amount whose digits a double cannot all keep is its exact text.
+                        const pv::Money m = v.value<pv::Money>();
+                        if (m.raw() >= -MaxExactAmountRaw && m.raw() <= MaxExactAmountRaw)
+                            check(worksheet_write_number(ws, r, col, m.toDouble(), nullptr), "write number");
+                        else
+                            writeText(ws, r, col, m.toPlainString(), nullptr);
                         continue;
                     }
                     switch (v.metaType().id()) {
+                    case QMetaType::LongLong:
+                        // Past 2^53 a double would drop digits: kept as text.
+                        if (exactInSheet(v.toLongLong()))
+                            check(worksheet_write_number(ws, r, col, double(v.toLongLong()), nullptr), "write number");
+                        else
+                            writeText(ws, r, col, v.toString(), nullptr);
+                        break;
+                    case QMetaType::ULongLong:
+                        if (v.toULongLong() <= quint64(MaxExactInteger))
+                            check(worksheet_write_number(ws, r, col, double(v.toULongLong()), nullptr), "write number");
+                        else
+                            writeText(ws, r, col, v.toString(), nullptr);
+                        break;
                     case QMetaType::Int:
                     case QMetaType::UInt:
-                    case QMetaType::LongLong:
-                    case QMetaType::ULongLong:
                     case QMetaType::Double:
                     case QMetaType::Float:
                     case QMetaType::Short:
@@ -87,8 +152,7 @@ void WriteWorkbook(const QString& fileName, const QList<Sheet>& sheets)
                         if (std::isfinite(d))
                             check(worksheet_write_number(ws, r, col, d, nullptr), "write number");
                         else
-                            check(worksheet_write_string(ws, r, col, v.toString().toUtf8().constData(), nullptr),
-                                  "write text");
+                            writeText(ws, r, col, v.toString(), nullptr);
                         break;
                     }
                     case QMetaType::Bool:
@@ -102,12 +166,11 @@ void WriteWorkbook(const QString& fileName, const QList<Sheet>& sheets)
                         const bool withTime = dt.time() != QTime(0, 0);
                         if (!dt.isValid())
                             break; // an empty date
-                        if (dt.date() < QDate(1900, 1, 1)) {
-                            // Before the sheet's first day: kept as its text.
+                        if (dt.date() < QDate(1900, 1, 1) || dt.date() > QDate(9999, 12, 31)) {
+                            // Outside the sheet's calendar: kept as its text.
                             const QString text = dt.toString(withTime ? QStringLiteral("dd/MM/yyyy hh:mm:ss")
                                                                       : QStringLiteral("dd/MM/yyyy"));
-                            check(worksheet_write_string(ws, r, col, text.toUtf8().constData(), nullptr),
-                                  "write text");
+                            writeText(ws, r, col, text, nullptr);
                             break;
                         }
                         lxw_datetime d = toLxw(dt);
@@ -116,8 +179,7 @@ void WriteWorkbook(const QString& fileName, const QList<Sheet>& sheets)
                         break;
                     }
                     default:
-                        check(worksheet_write_string(ws, r, col, v.toString().toUtf8().constData(), nullptr),
-                              "write text");
+                        writeText(ws, r, col, v.toString(), nullptr);
                     }
                 }
                 ++r;

@@ -41,6 +41,25 @@ TEST(CNP, CheckAsksOnlyForDoubtfulCodes)
         {"18001012211A4", Outcome::Asks},  // a letter: not valid, no crash
         {"1800101 21144", Outcome::Asks},
         {"", Outcome::Asks},
+        // Right check digit, but no such person or no such day.
+        {"0800101122115", Outcome::Asks},  // first digit 0
+        {"1800001122113", Outcome::Asks},  // month 00
+        {"1801301122115", Outcome::Asks},  // month 13
+        {"1800100122114", Outcome::Asks},  // day 00
+        {"1800431122114", Outcome::Asks},  // 31 April
+        {"1800430122111", Outcome::Quiet}, // 30 April
+        {"1900229122111", Outcome::Asks},  // 29 February 1990
+        {"1000229122112", Outcome::Asks},  // 29 February 1900: not a leap year
+        {"4000229122118", Outcome::Asks},  // 29 February 1800: not a leap year
+        {"5000229122111", Outcome::Quiet}, // 29 February 2000
+        {"6040229122114", Outcome::Quiet}, // 29 February 2004
+        // Residents and foreigners: the century is not coded, the day must exist in one.
+        {"7000229122113", Outcome::Quiet}, // 29 February 2000
+        {"8800229122116", Outcome::Quiet}, // 29 February 1980
+        {"9960229122113", Outcome::Quiet}, // 29 February 1996
+        {"7010229122111", Outcome::Asks},  // 29 February of 1801, 1901, 2001: none
+        {"7800230122115", Outcome::Asks},  // 30 February
+        {"9801301122111", Outcome::Asks},  // month 13
     };
     for (const auto& c : cases) {
         Answering yes(MessageButton::Yes);
@@ -86,6 +105,10 @@ TEST(IBAN, CheckRaisesAsksOrPasses)
         {"RO49AAAA1B31007593840000", {}},
         {"ro49aaaa1b31007593840000", {}},
         {"DE89370400440532013000", {}},         // not Romanian: any length
+        {"FR7630006000011234567890189", {}},    // 27 characters: all of them checked
+        {"MT84MALT011000012345MTLCAST001S", {}}, // 31
+        {"FR7630006000011234567890188", {doubtful}}, // wrong last digit, past the 24th
+        {"RO49AAAA1B310075938400001", {doubtful, doubtful}}, // Romanian, 25 characters
         {"RO49AAAA1B31007593840001", {doubtful}}, // wrong check pair: asked once
         {"RO49AAAA1B3100759384000", {doubtful, doubtful}}, // short, and then the check fails
         {"RO49AAAA1B3100-593840000", {failed}}, // passes the characters, not the number

@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QSignalSpy>
+#include <cmath>
+#include <limits>
 
 #include "platform/dataset/DataSet.h"
 #include "platform/db/Money.h"
@@ -326,6 +328,13 @@ TEST(DataSetFilter, ExpressionsSelectTheRightRows)
         {"UPPER(Nume) like '%AN%'", {1, 2, 4, 5}},
         {"lower(Nume) = 'o''neil'", {3}},
         {"trim(' x ') = 'x' and Id < 3", {1, 2}},
+        // Numbers beyond any amount or day still compare as numbers.
+        {"Suma < 1000000000000000000000", {1, 2, 3, 4, 5}},
+        {"Suma > -1000000000000000000000 and Suma < 0", {3}},
+        {"Data < 100000000000000000000", {1, 2, 3, 4, 5}},
+        {"Data > 100000000000000000000", {}},
+        {"Data > -100000000000000000000", {1, 2, 3, 4, 5}},
+        {"Data < 10000001", {1, 2, 3, 4, 5}},
     };
     DataSet ds;
     makePeople(ds);
@@ -614,6 +623,97 @@ TEST(DataSetFields, TextFormatsAndEvents)
     EXPECT_EQ(i->text(), QStringLiteral("4"));
     EXPECT_EQ(suma->alignment(), FieldAlignment::Right);
     EXPECT_EQ(d->alignment(), FieldAlignment::Left);
+}
+
+// A number typed or handed over that the field cannot hold is refused with
+// the error of any bad value; it is never wrapped, cut to its low bits or
+// read from digits of another script.
+TEST(DataSetFields, ValuesBeyondRangeOrInOtherDigitsAreRefused)
+{
+    DataSet ds;
+    ds.addFieldDef(QStringLiteral("Suma"), FieldType::Money);
+    ds.addFieldDef(QStringLiteral("I"), FieldType::Integer);
+    ds.addFieldDef(QStringLiteral("L"), FieldType::LargeInt);
+    ds.addFieldDef(QStringLiteral("F"), FieldType::Float);
+    ds.addFieldDef(QStringLiteral("D"), FieldType::Date);
+    ds.createDataSet();
+    ds.append();
+    const QString arabic5(QChar(0x0665)), fullwidth5(QChar(0xFF15));
+    const QVariant refused;
+    const Money maxMoney = Money::fromRaw(std::numeric_limits<qint64>::max());
+    const struct {
+        const char* field;
+        QVariant in;   // a QString is typed (setText); anything else is set as a value
+        QVariant kept; // null: refused
+    } cases[] = {
+        {"Suma", QStringLiteral("99999999999999999999999.99999"), refused},
+        {"Suma", QStringLiteral("922337203685477.58075"), refused}, // rounds up past the range
+        {"Suma", QStringLiteral("922337203685477.5807"), QVariant::fromValue(maxMoney)},
+        {"Suma", arabic5, refused},
+        {"Suma", fullwidth5, refused},
+        {"Suma", QString(QStringLiteral("1") + arabic5 + QStringLiteral(".5")), refused},
+        {"Suma", QStringLiteral("-12,5"), QVariant::fromValue(money("-12.5"))},
+        {"Suma", 1e300, refused},
+        {"Suma", 9.3e14, refused},
+        {"Suma", std::nan(""), refused},
+        {"Suma", qint64(922337203685478), refused},
+        {"Suma", quint64(18446744073709551615ULL), refused},
+        {"Suma", qint64(922337203685477), QVariant::fromValue(Money::fromInt(922337203685477))},
+        {"I", QStringLiteral("2147483647"), 2147483647},
+        {"I", QStringLiteral("2147483648"), refused},
+        {"I", QStringLiteral("-2147483649"), refused},
+        {"I", qint64(5000000000), refused},
+        {"I", 3e9, refused},
+        {"I", 1e300, refused},
+        {"I", QVariant::fromValue(Money::fromInt(3000000000)), refused},
+        {"I", QVariant::fromValue(money("2.5")), 3},
+        {"L", QStringLiteral("9223372036854775807"), std::numeric_limits<qint64>::max()},
+        {"L", QStringLiteral("9223372036854775808"), refused},
+        {"L", 9.3e18, refused},
+        {"L", -9.3e18, refused},
+        {"L", std::nan(""), refused},
+        {"L", quint64(9223372036854775808ULL), refused},
+        {"D", QString(QStringLiteral("0") + arabic5 + QStringLiteral("/01/2020")), refused},
+        {"D", QStringLiteral("05/01/2020"), QDate(2020, 1, 5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " <- " + c.in.toString().toStdString() + " ("
+                     + c.in.typeName() + ")");
+        Field* f = ds.fieldByName(QString::fromLatin1(c.field));
+        f->clear();
+        auto put = [&] {
+            if (c.in.typeId() == QMetaType::QString)
+                f->setText(c.in.toString());
+            else
+                f->setValue(c.in);
+        };
+        if (c.kept.isNull()) {
+            EXPECT_THROW(put(), DataSetError);
+            EXPECT_TRUE(f->isNull()) << f->value().toString().toStdString();
+        } else {
+            EXPECT_NO_THROW(put());
+            EXPECT_EQ(f->value(), c.kept);
+        }
+    }
+
+    // A text handed over as a value, the way the database gives amounts.
+    Field* suma = ds.fieldByName(QStringLiteral("Suma"));
+    suma->clear();
+    EXPECT_THROW(suma->setValue(QString(QStringLiteral("12") + arabic5)), DataSetError);
+    EXPECT_TRUE(suma->isNull());
+
+    // Reading a field as a narrower type checks the range the same way.
+    Field* l = ds.fieldByName(QStringLiteral("L"));
+    l->setValue(qint64(5000000000));
+    EXPECT_EQ(l->asLargeInt(), 5000000000);
+    EXPECT_THROW(l->asInteger(), DataSetError);
+    Field* fl = ds.fieldByName(QStringLiteral("F"));
+    fl->setValue(1e300);
+    EXPECT_THROW(fl->asLargeInt(), DataSetError);
+    EXPECT_THROW(fl->asMoney(), DataSetError);
+    fl->setValue(-2.5);
+    EXPECT_EQ(fl->asLargeInt(), -3);
+    EXPECT_EQ(fl->asMoney(), money("-2.5"));
 }
 
 TEST(DataSetControls, DisabledControlsHearOneChangeAtTheEnd)

@@ -46,6 +46,7 @@ struct Cell {
     QString value;
 };
 
+// Empty when either part is not well-formed XML: a reader would refuse the file.
 QHash<QString, Cell> readSheet(const QString& file)
 {
     QStringList shared;
@@ -53,6 +54,8 @@ QHash<QString, Cell> readSheet(const QString& file)
     while (!ss.atEnd())
         if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == QLatin1String("t"))
             shared << ss.readElementText();
+    if (ss.hasError())
+        return {};
     QHash<QString, Cell> cells;
     QXmlStreamReader x(zipEntry(file, "xl/worksheets/sheet1.xml"));
     QString ref;
@@ -73,7 +76,20 @@ QHash<QString, Cell> readSheet(const QString& file)
                 c.value = shared.value(c.value.toInt());
         }
     }
+    if (x.hasError())
+        return {};
     return cells;
+}
+
+QString u16(const char16_t* s)
+{
+    return QString::fromUtf16(s);
+}
+
+// An expected cell text in which each '#' stands for U+FFFD.
+QString marked(const char* s)
+{
+    return QString::fromUtf8(s).replace(QLatin1Char('#'), QChar::ReplacementCharacter);
 }
 
 } // namespace
@@ -131,9 +147,9 @@ TEST(XlsxWriter, AFailedWriteLeavesTheOlderFileAndNoPart)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("older");
     }
-    // A text longer than a cell can hold stops the write.
-    const QString tooLong(40000, QLatin1Char('x'));
-    EXPECT_THROW(xlsx::WriteTable(file, {QStringLiteral("Nume")}, {{QStringLiteral("ok")}, {tooLong}}),
+    // A sheet name the format does not allow stops the write, after a first sheet went well.
+    EXPECT_THROW(xlsx::WriteWorkbook(file, {xlsx::Sheet{QStringLiteral("Bun"), {QStringLiteral("Nume")}, {{1}}},
+                                            xlsx::Sheet{QStringLiteral("Rau[1]"), {QStringLiteral("Nume")}, {{2}}}}),
                  std::runtime_error);
     QFile old(file);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
@@ -145,4 +161,58 @@ TEST(XlsxWriter, AFailedWriteLeavesTheOlderFileAndNoPart)
     xlsx::WriteTable(file, {QStringLiteral("Nume")}, {{QStringLiteral("ok")}});
     EXPECT_EQ(readSheet(file).value(QStringLiteral("A2")).value, QStringLiteral("ok"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("export.xlsx")});
+}
+
+TEST(XlsxWriter, WhatACellCannotHoldIsChangedVisiblyAndTheRestIsKept)
+{
+    // A text that reaches the limit with a pair: the pair is not cut in half.
+    const QString longPairs = QString(32765, QLatin1Char('y')) + QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80");
+    const QString longText(40000, QLatin1Char('x'));
+    const qint64 big = (qint64(1) << 53) + 1;
+    const struct {
+        QVariant in;
+        QString type; // "s" text, "" number
+        QString value;
+    } cases[] = {
+        {u16(u"a\uFFFEb\uFFFFc"), "s", marked("a#b#c")},
+        {u16(u"x\u0001y\u001Fz\tw\n"), "s", marked("x#y#z\tw\n")},
+        {QString(QStringLiteral("before") + QChar(0) + QStringLiteral("after")), "s", marked("before#after")},
+        {QString(QStringLiteral("lone ") + QChar(0xD800) + QStringLiteral(" high, lone ") + QChar(0xDC00)
+                 + QStringLiteral(" low")),
+         "s", marked("lone # high, lone # low")},
+        {QString::fromUtf8("ș \xF0\x9F\x98\x80"), "s", QString::fromUtf8("ș \xF0\x9F\x98\x80")}, // kept
+        {longText, "s", QString(32766, QLatin1Char('x')) + QChar(0x2026)},
+        {longPairs, "s", longPairs.left(32765) + QChar(0x2026)},
+        {QString(32767, QLatin1Char('z')), "s", QString(32767, QLatin1Char('z'))}, // exactly full: kept
+        {QVariant(qint64(1) << 53), "", "9007199254740992"},
+        {QVariant(big), "s", "9007199254740993"},
+        {QVariant(-big), "s", "-9007199254740993"},
+        {QVariant(quint64(18446744073709551615ULL)), "s", "18446744073709551615"},
+        {QVariant::fromValue(Money::fromRaw(999999999999999)), "", "99999999999.9999"},
+        {QVariant::fromValue(Money::fromRaw(9223372036854775807LL)), "s", "922337203685477.5807"},
+        {QDate(9999, 12, 31), "", "2958465"},
+        {QDate(10000, 1, 1), "s", "01/01/10000"},
+        {QDateTime(QDate(10000, 1, 1), QTime(8, 0)), "s", "01/01/10000 08:00:00"},
+    };
+    QList<QVariantList> rows;
+    for (const auto& c : cases)
+        rows.append({c.in, QStringLiteral("next")});
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("export.xlsx"));
+    // The titles go through the same path as the values.
+    ASSERT_NO_THROW(xlsx::WriteTable(file, {u16(u"T\uFFFF"), QStringLiteral("Alta")}, rows));
+    const QHash<QString, Cell> c = readSheet(file);
+    ASSERT_FALSE(c.isEmpty()) << "the workbook could not be read back";
+    EXPECT_EQ(c["A1"].value, marked("T#"));
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const QString row = QString::number(i + 2);
+        SCOPED_TRACE(row.toStdString());
+        EXPECT_EQ(c["A" + row].type, cases[i].type);
+        if (cases[i].type.isEmpty() && cases[i].in.metaType() == QMetaType::fromType<Money>())
+            // An amount as a number: 16 significant digits that round back to it.
+            EXPECT_EQ(Money::fromDouble(c["A" + row].value.toDouble()), cases[i].in.value<Money>());
+        else
+            EXPECT_EQ(c["A" + row].value, cases[i].value);
+        EXPECT_EQ(c["B" + row].value, QStringLiteral("next")); // the rest of the row is there
+    }
 }
