@@ -1015,11 +1015,13 @@ void DBGrid::updateGeometries()
         const QRect vr = viewport()->geometry();
         m_footer->setGeometry(frameWidth(), vr.bottom() + 1, width() - 2 * frameWidth(), fh);
         m_footer->raise();
-        // The rows the footer now covers can still be scrolled to.
+        // The rows the footer now covers can still be scrolled to. When every
+        // row fits there is nothing to reach: a range made up then would show
+        // the scroll bar, the next layout would take it away, and so on for ever.
         QScrollBar* sb = verticalScrollBar();
         const int rh = qMax(1, verticalHeader()->defaultSectionSize());
         const int extra = verticalScrollMode() == QAbstractItemView::ScrollPerPixel ? fh : (fh + rh - 1) / rh;
-        if (m_model->rowCount() > 0)
+        if (m_model->rowCount() > 0 && sb->maximum() > 0)
             sb->setMaximum(qMin(sb->maximum() + extra,
                                 verticalScrollMode() == QAbstractItemView::ScrollPerPixel
                                     ? sb->maximum() + extra : m_model->rowCount() - 1));
