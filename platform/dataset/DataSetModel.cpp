@@ -11,39 +11,56 @@ void DataSetModel::setDataSet(DataSet* ds)
 {
     if (m_ds)
         disconnect(m_ds, nullptr, this, nullptr);
-    beginResetModel();
     m_ds = ds;
-    m_columns.clear();
-    m_rows = 0;
     if (m_ds) {
         connect(m_ds, &DataSet::dataChanged, this, &DataSetModel::reset);
+        connect(m_ds, &DataSet::stateChanged, this, &DataSetModel::onStateChanged);
         connect(m_ds, &DataSet::rowAboutToBeInserted, this, &DataSetModel::onRowAboutToBeInserted);
         connect(m_ds, &DataSet::rowAboutToBeRemoved, this, &DataSetModel::onRowAboutToBeRemoved);
         connect(m_ds, &DataSet::rowInserted, this, &DataSetModel::onRowInserted);
         connect(m_ds, &DataSet::rowRemoved, this, &DataSetModel::onRowRemoved);
         connect(m_ds, &DataSet::rowUpdated, this, &DataSetModel::onRowUpdated);
         connect(m_ds, &DataSet::recordChanged, this, &DataSetModel::onRecordChanged);
-        connect(m_ds, &QObject::destroyed, this, [this] { setDataSet(nullptr); });
-        for (Field* f : m_ds->fields())
-            if (f->visible())
-                m_columns.push_back(f);
-        m_rows = m_ds->recordCount();
+        // The pointer is already cleared when this arrives.
+        connect(m_ds, &QObject::destroyed, this, &DataSetModel::reset);
     }
-    endResetModel();
+    reset();
 }
 
 void DataSetModel::reset()
 {
+    resetModel(true);
+}
+
+void DataSetModel::resetKeepingColumns()
+{
+    resetModel(false);
+}
+
+void DataSetModel::resetModel(bool rereadColumns)
+{
     beginResetModel();
+    m_rows = m_ds && m_ds->isActive() ? m_ds->recordCount() : 0;
+    if (rereadColumns)
+        readColumns();
+    endResetModel();
+    modelWasReset();
+}
+
+void DataSetModel::readColumns()
+{
     m_columns.clear();
-    m_rows = 0;
-    if (m_ds) {
+    if (m_ds && m_ds->isActive())
         for (Field* f : m_ds->fields())
             if (f->visible())
                 m_columns.push_back(f);
-        m_rows = m_ds->recordCount();
-    }
-    endResetModel();
+}
+
+void DataSetModel::onStateChanged()
+{
+    // Closed, or rows changed while controls were disabled: read again.
+    if (!m_ds || !m_ds->isActive() || m_rows != m_ds->recordCount())
+        reset();
 }
 
 void DataSetModel::onRowAboutToBeInserted(int row)
@@ -63,6 +80,7 @@ void DataSetModel::onRowInserted(int)
     m_inserting = false;
     ++m_rows;
     endInsertRows();
+    rowsWereChanged();
 }
 
 void DataSetModel::onRowAboutToBeRemoved(int row)
@@ -82,13 +100,16 @@ void DataSetModel::onRowRemoved(int)
     m_removing = false;
     --m_rows;
     endRemoveRows();
+    rowsWereChanged();
 }
 
 void DataSetModel::onRowUpdated(int row)
 {
-    if (row < 0 || row >= m_rows || m_columns.empty())
+    const int columns = columnCount();
+    if (row < 0 || row >= m_rows || columns == 0)
         return;
-    emit QAbstractTableModel::dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
+    emit QAbstractTableModel::dataChanged(index(row, 0), index(row, columns - 1));
+    rowsWereChanged();
 }
 
 void DataSetModel::onRecordChanged()
@@ -112,6 +133,15 @@ int DataSetModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
+int DataSetModel::alignmentOf(const Field* f)
+{
+    switch (f->alignment()) {
+    case FieldAlignment::Right: return int(Qt::AlignRight | Qt::AlignVCenter);
+    case FieldAlignment::Center: return int(Qt::AlignCenter);
+    default: return int(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+}
+
 QVariant DataSetModel::data(const QModelIndex& index, int role) const
 {
     if (!m_ds || !index.isValid() || index.row() >= m_rows)
@@ -125,14 +155,29 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
     case Qt::EditRole:
         return m_ds->value(index.row(), f);
     case Qt::TextAlignmentRole:
-        switch (f->alignment()) {
-        case FieldAlignment::Right: return int(Qt::AlignRight | Qt::AlignVCenter);
-        case FieldAlignment::Center: return int(Qt::AlignCenter);
-        default: return int(Qt::AlignLeft | Qt::AlignVCenter);
-        }
+        return alignmentOf(f);
     default:
         return QVariant();
     }
+}
+
+bool DataSetModel::editRow(int row)
+{
+    if (m_ds->currentRow() != row)
+        m_ds->setRecNo(row + 1);
+    if (m_ds->currentRow() != row)
+        return false;
+    if (m_ds->state() != DataSetState::Edit && m_ds->state() != DataSetState::Insert)
+        m_ds->edit();
+    return true;
+}
+
+void DataSetModel::writeValue(Field* f, const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString)
+        f->setText(value.toString());
+    else
+        f->setValue(value);
 }
 
 bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -140,17 +185,9 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     if (!m_ds || !index.isValid() || role != Qt::EditRole)
         return false;
     Field* f = fieldAt(index.column());
-    if (!f || !f->canModify())
+    if (!f || !f->canModify() || !editRow(index.row()))
         return false;
-    if (m_ds->currentRow() != index.row()) {
-        m_ds->checkBrowseMode();
-        m_ds->setRecNo(index.row() + 1);
-    }
-    m_ds->edit();
-    if (value.typeId() == QMetaType::QString)
-        f->setText(value.toString());
-    else
-        f->setValue(value);
+    writeValue(f, value);
     return true;
 }
 

@@ -1,6 +1,5 @@
 #include "platform/widgets/DBGrid.h"
 
-#include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -15,6 +14,7 @@
 #include <QStyledItemDelegate>
 #include <cmath>
 
+#include "platform/dataset/DataSetModel.h"
 #include "platform/format/FormatSettings.h"
 #include "platform/widgets/DataAwareControl.h"
 
@@ -226,91 +226,22 @@ GridColumn* GridCell::gridColumn() const
 
 // ================================================================== GridModel
 
-class GridModel : public QAbstractTableModel {
+// The dataset's table model with the grid's columns in place of the visible
+// fields: the rows (their count, inserts, deletions, resets) follow the
+// dataset as in every dataset model; the columns, their texts, check boxes,
+// lookups, styles and editability are the grid's.
+class GridModel : public ds::DataSetModel {
 public:
-    explicit GridModel(DBGrid* grid) : QAbstractTableModel(grid), m_grid(grid) {}
+    explicit GridModel(DBGrid* grid) : ds::DataSetModel(nullptr, grid), m_grid(grid) {}
 
-    void setDataSet(ds::DataSet* d)
+    // The grid's columns changed (not the dataset): the same rows again.
+    void columnsReset() { resetKeepingColumns(); }
+
+    ds::Field* fieldAt(int column) const override
     {
-        for (const auto& c : m_links)
-            disconnect(c);
-        m_links.clear();
-        m_ds = d;
-        if (d) {
-            m_links << connect(d, &ds::DataSet::dataChanged, this, &GridModel::reset);
-            m_links << connect(d, &ds::DataSet::stateChanged, this, [this] {
-                if (!m_ds || !m_ds->isActive() || m_rows != m_ds->recordCount())
-                    reset();
-            });
-            m_links << connect(d, &ds::DataSet::rowAboutToBeInserted, this, [this](int row) {
-                if (row < 0 || row > m_rows)
-                    return;
-                beginInsertRows(QModelIndex(), row, row);
-                m_inserting = true;
-            });
-            m_links << connect(d, &ds::DataSet::rowInserted, this, [this] {
-                if (!m_inserting)
-                    return reset();
-                m_inserting = false;
-                ++m_rows;
-                endInsertRows();
-                m_grid->updateFooter();
-            });
-            m_links << connect(d, &ds::DataSet::rowAboutToBeRemoved, this, [this](int row) {
-                if (row < 0 || row >= m_rows)
-                    return;
-                beginRemoveRows(QModelIndex(), row, row);
-                m_removing = true;
-            });
-            m_links << connect(d, &ds::DataSet::rowRemoved, this, [this] {
-                if (!m_removing)
-                    return reset();
-                m_removing = false;
-                --m_rows;
-                endRemoveRows();
-                m_grid->updateFooter();
-            });
-            m_links << connect(d, &ds::DataSet::rowUpdated, this, &GridModel::rowChanged);
-            m_links << connect(d, &ds::DataSet::recordChanged, this, [this] {
-                if (m_ds)
-                    rowChanged(m_ds->currentRow());
-            });
-            m_links << connect(d, &QObject::destroyed, this, [this] {
-                m_links.clear();
-                reset();
-            });
-        }
-        reset();
+        return column >= 0 && column < columnCount() ? m_grid->m_columns.at(column)->field() : nullptr;
     }
 
-    void reset()
-    {
-        beginResetModel();
-        m_rows = m_ds && m_ds->isActive() ? m_ds->recordCount() : 0;
-        if (m_grid->m_columns.automatic())
-            m_grid->rebuildAutoColumns();
-        endResetModel();
-        m_grid->applyColumns();
-        m_grid->updateFooter();
-        m_grid->syncToCursor();
-    }
-
-    void columnsReset()
-    {
-        beginResetModel();
-        m_rows = m_ds && m_ds->isActive() ? m_ds->recordCount() : 0;
-        endResetModel();
-    }
-
-    void rowChanged(int row)
-    {
-        if (row < 0 || row >= m_rows || columnCount() == 0)
-            return;
-        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-        m_grid->updateFooter();
-    }
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_rows; }
     int columnCount(const QModelIndex& parent = QModelIndex()) const override
     {
         return parent.isValid() ? 0 : m_grid->m_columns.count();
@@ -318,7 +249,8 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (!m_ds || !index.isValid() || index.row() >= m_rows || index.column() >= columnCount())
+        ds::DataSet* d = dataSet();
+        if (!d || !index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
             return QVariant();
         GridColumn* c = m_grid->m_columns.at(index.column());
         ds::Field* f = c->field();
@@ -330,25 +262,18 @@ public:
                 return c->checkBox() ? QVariant() : QVariant(m_grid->cellText(index.row(), index.column()));
             case Qt::EditRole: {
                 LookupInfo lk = lookupOf(c);
-                if (lk.valid())
-                    return m_ds->value(index.row(), lk.target);
-                return m_ds->value(index.row(), f);
+                return d->value(index.row(), lk.valid() ? lk.target : f);
             }
             case EditTextRole:
-                return f->formatValue(m_ds->value(index.row(), f), false);
+                return f->formatValue(d->value(index.row(), f), false);
             case Qt::CheckStateRole:
                 if (!c->checkBox())
                     return QVariant();
-                return sameValue(m_ds->value(index.row(), f), c->checkedValue()) ? Qt::Checked : Qt::Unchecked;
-            case Qt::TextAlignmentRole: {
+                return sameValue(d->value(index.row(), f), c->checkedValue()) ? Qt::Checked : Qt::Unchecked;
+            case Qt::TextAlignmentRole:
                 if (c->alignment())
                     return int(c->alignment() | Qt::AlignVCenter);
-                switch (f->alignment()) {
-                case ds::FieldAlignment::Right: return int(Qt::AlignRight | Qt::AlignVCenter);
-                case ds::FieldAlignment::Center: return int(Qt::AlignCenter);
-                default: return int(Qt::AlignLeft | Qt::AlignVCenter);
-                }
-            }
+                return alignmentOf(f);
             case Qt::BackgroundRole:
             case Qt::ForegroundRole:
             case Qt::FontRole: {
@@ -381,19 +306,15 @@ public:
 
     bool setData(const QModelIndex& index, const QVariant& value, int role) override
     {
-        if (!m_ds || !index.isValid() || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+        if (!dataSet() || !index.isValid() || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
             return false;
         GridColumn* c = m_grid->m_columns.at(index.column());
         ds::Field* f = c->field();
         if (!f)
             return false;
         try {
-            if (m_ds->currentRow() != index.row())
-                m_ds->setRecNo(index.row() + 1);
-            if (m_ds->currentRow() != index.row())
+            if (!editRow(index.row()))
                 return false;
-            if (m_ds->state() != ds::DataSetState::Edit && m_ds->state() != ds::DataSetState::Insert)
-                m_ds->edit();
             if (role == Qt::CheckStateRole && c->checkBox()) {
                 f->setValue(value.toInt() == Qt::Checked ? c->checkedValue() : c->uncheckedValue());
                 return true;
@@ -405,10 +326,7 @@ public:
                 lk.target->setValue(value);
                 return true;
             }
-            if (value.typeId() == QMetaType::QString)
-                f->setText(value.toString());
-            else
-                f->setValue(value);
+            writeValue(f, value);
             return true;
         } catch (const std::exception& e) {
             DataAwareControl::reportError(m_grid, QString::fromUtf8(e.what()));
@@ -444,14 +362,25 @@ public:
         return fl | (c->checkBox() ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
     }
 
-    ds::DataSet* dataSet() const { return m_ds; }
+protected:
+    // Declared columns stay; automatic ones follow the fields.
+    void readColumns() override
+    {
+        if (m_grid->m_columns.automatic())
+            m_grid->rebuildAutoColumns();
+    }
+
+    void modelWasReset() override
+    {
+        m_grid->applyColumns();
+        m_grid->updateFooter();
+        m_grid->syncToCursor();
+    }
+
+    void rowsWereChanged() override { m_grid->updateFooter(); }
 
 private:
     DBGrid* m_grid;
-    QPointer<ds::DataSet> m_ds;
-    QList<QMetaObject::Connection> m_links;
-    int m_rows = 0;
-    bool m_inserting = false, m_removing = false;
 };
 
 // ================================================================== header (multi-level titles)
@@ -1086,11 +1015,13 @@ void DBGrid::updateGeometries()
         const QRect vr = viewport()->geometry();
         m_footer->setGeometry(frameWidth(), vr.bottom() + 1, width() - 2 * frameWidth(), fh);
         m_footer->raise();
-        // The rows the footer now covers can still be scrolled to.
+        // The rows the footer now covers can still be scrolled to. When every
+        // row fits there is nothing to reach: a range made up then would show
+        // the scroll bar, the next layout would take it away, and so on for ever.
         QScrollBar* sb = verticalScrollBar();
         const int rh = qMax(1, verticalHeader()->defaultSectionSize());
         const int extra = verticalScrollMode() == QAbstractItemView::ScrollPerPixel ? fh : (fh + rh - 1) / rh;
-        if (m_model->rowCount() > 0)
+        if (m_model->rowCount() > 0 && sb->maximum() > 0)
             sb->setMaximum(qMin(sb->maximum() + extra,
                                 verticalScrollMode() == QAbstractItemView::ScrollPerPixel
                                     ? sb->maximum() + extra : m_model->rowCount() - 1));

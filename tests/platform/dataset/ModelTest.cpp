@@ -1,28 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
-#include <QStringList>
+#include <memory>
 
 #include "platform/dataset/DataSetModel.h"
+#include "tests/platform/dataset/ModelTesterFailures.h"
 
 using namespace pv::ds;
 
 namespace {
 
-QStringList g_failures;
-
-void recordFailures(QtMsgType type, const QMessageLogContext& ctx, const QString& msg)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        g_failures << QStringLiteral("%1: %2").arg(QString::fromLatin1(ctx.category ? ctx.category : ""), msg);
-}
-
 class ModelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_failures.clear();
-        m_old = qInstallMessageHandler(recordFailures);
+        failures = std::make_unique<pv::test::ModelTesterFailures>();
         ds.addFieldDef(QStringLiteral("Id"), FieldType::Integer);
         ds.addFieldDef(QStringLiteral("Nume"), FieldType::String, 20);
         ds.addFieldDef(QStringLiteral("Suma"), FieldType::Money);
@@ -33,11 +25,11 @@ protected:
     }
     void TearDown() override
     {
-        qInstallMessageHandler(m_old);
-        EXPECT_TRUE(g_failures.isEmpty()) << g_failures.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(failures->failures().isEmpty()) << failures->text();
+        failures.reset();
     }
     DataSet ds;
-    QtMessageHandler m_old = nullptr;
+    std::unique_ptr<pv::test::ModelTesterFailures> failures;
 };
 
 TEST_F(ModelTest, FollowsEveryChangeOfTheDataSet)
