@@ -69,8 +69,22 @@ bool InheritsClassNamed(const QObject* object, const QString& name)
 
 void RegisterClass(const ClassEntry& entry)
 {
+    ClassEntry e = entry;
+    if (!e.create)
+        e.create = [allocate = e.allocate, construct = e.construct](QObject* owner) {
+            QObject* obj = allocate(owner);
+            if (construct) {
+                try {
+                    construct(obj);
+                } catch (...) {
+                    delete obj;
+                    throw;
+                }
+            }
+            return obj;
+        };
     std::lock_guard lock(registry().mutex);
-    registry().classes.insert(entry.name.toLower(), entry);
+    registry().classes.insert(e.name.toLower(), e);
 }
 
 void RegisterKind(const QString& kindName, const QString& className)
@@ -96,18 +110,6 @@ void RegisterKind(const QString& kindName, const QString& className)
     e.allocate = [kindName, allocate = base->allocate](QObject* owner) {
         QObject* obj = allocate(owner);
         SetKindName(obj, kindName);
-        return obj;
-    };
-    e.create = [allocate = e.allocate, construct = base->construct](QObject* owner) {
-        QObject* obj = allocate(owner);
-        if (construct) {
-            try {
-                construct(obj);
-            } catch (...) {
-                delete obj;
-                throw;
-            }
-        }
         return obj;
     };
     RegisterClass(e);

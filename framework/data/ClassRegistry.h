@@ -44,7 +44,9 @@ using ClassFactory = std::function<QObject*(QObject* owner)>;
 struct ClassEntry {
     QString name;
     const QMetaObject* metaObject = nullptr;
-    // The object fully made (resources loaded, creation handlers run).
+    // The object fully made (resources loaded, creation handlers run). Left
+    // empty, RegisterClass makes it from `allocate` and `construct` (an
+    // object whose construction fails is deleted).
     ClassFactory create;
     // Only the constructor: for code that wants to look at the resources
     // without running the object (the resource checks). A kind's object
@@ -86,18 +88,6 @@ void RegisterClass()
     e.allocate = [](QObject* owner) -> QObject* { return new T(owner); };
     if constexpr (requires(T* t) { t->Construct(); })
         e.construct = [](QObject* obj) { static_cast<T*>(obj)->Construct(); };
-    e.create = [construct = e.construct](QObject* owner) -> QObject* {
-        auto* obj = new T(owner);
-        if (construct) {
-            try {
-                construct(obj);
-            } catch (...) {
-                delete obj;
-                throw;
-            }
-        }
-        return obj;
-    };
     RegisterClass(e);
 }
 
