@@ -9,7 +9,6 @@ if [ ! -x "$PGBIN/initdb" ]; then
   exit 1
 fi
 PGDATA_DIR="$(mktemp -d /tmp/pv-pg.XXXXXX)"
-PORT="${PV_PG_PORT:-$(( 54000 + RANDOM % 900 ))}"
 RUN_AS=()
 if [ "$(id -u)" -eq 0 ]; then
   chown postgres:postgres "$PGDATA_DIR"
@@ -22,9 +21,18 @@ stop_cluster() {
 trap stop_cluster EXIT INT TERM
 "${RUN_AS[@]}" "$PGBIN/initdb" -D "$PGDATA_DIR/data" -U postgres --auth=trust -E UTF8 --locale=C.UTF-8 >"$PGDATA_DIR/initdb.log" 2>&1 \
   || { cat "$PGDATA_DIR/initdb.log" >&2; exit 1; }
-"${RUN_AS[@]}" "$PGBIN/pg_ctl" -D "$PGDATA_DIR/data" -l "$PGDATA_DIR/server.log" -w -t 60 \
-  -o "-c listen_addresses=127.0.0.1 -c port=$PORT -c unix_socket_directories=$PGDATA_DIR -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
-  start >/dev/null || { cat "$PGDATA_DIR/server.log" >&2; exit 1; }
+# A port taken by another server on this machine: try the next few.
+started=""
+for attempt in 1 2 3 4 5; do
+  if [ -n "${PV_PG_PORT:-}" ] && [ "$attempt" -eq 1 ]; then PORT="$PV_PG_PORT"; else PORT=$(( 54000 + RANDOM % 900 )); fi
+  if "${RUN_AS[@]}" "$PGBIN/pg_ctl" -D "$PGDATA_DIR/data" -l "$PGDATA_DIR/server.log" -w -t 60 \
+    -o "-c listen_addresses=127.0.0.1 -c port=$PORT -c unix_socket_directories=$PGDATA_DIR -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
+    start >/dev/null; then
+    started=1
+    break
+  fi
+done
+[ -n "$started" ] || { cat "$PGDATA_DIR/server.log" >&2; exit 1; }
 export PV_TEST_PG="Provider=PostgreSQL;Data Source=127.0.0.1,$PORT;Initial Catalog=postgres;User ID=postgres;Password="
 echo "PostgreSQL 15 test cluster on 127.0.0.1:$PORT"
 "$@"
