@@ -20,6 +20,7 @@
 #include "framework/data/DictionaryLookups.h"
 #include "framework/data/DictionaryHost.h"
 #include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "framework/data/Resource.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
