@@ -5,7 +5,7 @@
 #include <QMenuBar>
 #include <QWidget>
 
-#include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 
 namespace pv {
 

@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "platform/db/DbTypes.h"
 
 namespace pv {

@@ -10,6 +10,7 @@
 #include "framework/forms/AboutBox.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/forms/FormHostServices.h"
 #include "platform/db/Procedures.h"

@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-#include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 

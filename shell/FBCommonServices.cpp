@@ -17,6 +17,8 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportOutput.h"
 #include "shell/FBCommon.h"
+#include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 
 namespace pv {
 

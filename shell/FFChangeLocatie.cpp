@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "framework/data/FBODictionary.h"
-#include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DataSource.h"

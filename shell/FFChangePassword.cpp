@@ -9,6 +9,7 @@
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "platform/db/Connection.h"
 #include "platform/system/PasswordHash.h"
 

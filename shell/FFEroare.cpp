@@ -7,7 +7,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 
 namespace pv {
 

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "framework/data/DictionaryHost.h"
-#include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "shell/FFChangeLocatie.h"
 #include "shell/MainForm.h"
 

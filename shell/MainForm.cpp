@@ -19,7 +19,9 @@
 
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/FBODictionary.h"
+#include "framework/data/EventLog.h"
 #include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "framework/forms/AboutBox.h"
 #include "framework/forms/FBaseForm.h"
 #include "framework/forms/FBusinessForm.h"

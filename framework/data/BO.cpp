@@ -7,6 +7,7 @@
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/ProviderUpdateSQL.h"
 #include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "framework/data/Resource.h"
 #include "platform/dataset/Provider.h"
 #include "platform/db/Query.h"

@@ -4,6 +4,7 @@
 #include "framework/data/FilterClientDataset.h"
 #include "framework/data/ProviderUpdateSQL.h"
 #include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "framework/data/Resource.h"
 #include "platform/dataset/Provider.h"
 

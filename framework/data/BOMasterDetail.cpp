@@ -10,6 +10,7 @@
 #include "framework/data/FilterClientDataset.h"
 #include "framework/data/ProviderUpdateSQL.h"
 #include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "framework/data/Resource.h"
 #include "platform/dataset/Provider.h"
 #include "platform/db/Connection.h"

@@ -10,6 +10,7 @@
 
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "platform/db/SqlScanner.h"
 
 namespace pv {

@@ -5,6 +5,7 @@
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Provider.h"

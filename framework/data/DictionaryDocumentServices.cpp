@@ -10,6 +10,7 @@
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "platform/db/Connection.h"
 #include "platform/db/TransactionScope.h"
 

@@ -5,6 +5,7 @@
 
 #include "framework/data/FBODictionary.h"
 #include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "platform/db/Connection.h"
 
 namespace pv {

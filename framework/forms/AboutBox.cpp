@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 
 namespace pv {
 

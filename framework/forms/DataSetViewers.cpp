@@ -13,6 +13,7 @@
 #include <QScreen>
 
 #include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "framework/forms/FBaseForm.h"
 #include "framework/forms/FEditField.h"
 #include "framework/forms/FLookupForm.h"

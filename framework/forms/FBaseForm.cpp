@@ -25,7 +25,9 @@
 
 #include "framework/data/BO.h"
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/EventLog.h"
 #include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "framework/data/Resource.h"
 #include "framework/data/UtilSystem.h"
 #include "framework/forms/FBSaveForm.h"

@@ -13,6 +13,7 @@
 #include "framework/data/FBODictionary.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "framework/data/UtilText.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FormHostServices.h"

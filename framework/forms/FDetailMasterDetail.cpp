@@ -7,7 +7,6 @@
 #include <QVBoxLayout>
 
 #include "framework/data/DataModuleServices.h"
-#include "framework/data/QivError.h"
 #include "framework/forms/FBusinessForm.h"
 #include "framework/data/UtilText.h"
 #include "platform/widgets/DBGrid.h"

@@ -5,7 +5,6 @@
 #include <QVBoxLayout>
 
 #include "framework/data/DataModuleServices.h"
-#include "framework/data/QivError.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"

@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "framework/forms/DataSetViewers.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"

@@ -12,7 +12,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "framework/data/QivError.h"
 #include "framework/forms/DataSetViewers.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"

@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include "framework/data/BOMasterDetail.h"
-#include "framework/data/QivError.h"
 #include "framework/data/UtilSystem.h"
 #include "framework/data/UtilText.h"
 #include "framework/forms/FMaster.h"

@@ -7,6 +7,7 @@
 #include "framework/data/BOMaster.h"
 #include "framework/data/BOMasterDetail.h"
 #include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "framework/data/UtilText.h"
 #include "framework/forms/FMaster.h"
 #include "framework/forms/FMasterDetail.h"

@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"

@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"

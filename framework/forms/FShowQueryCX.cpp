@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "framework/forms/DataSetViewers.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"

@@ -3,7 +3,7 @@
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/FrameworkDataClasses.h"
 #include "framework/data/MessageHook.h"
-#include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "framework/data/Resource.h"
 #include "framework/forms/BOPunctLucruPropriu.h"
 #include "framework/forms/FMaster.h"

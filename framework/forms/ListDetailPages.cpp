@@ -3,7 +3,7 @@
 #include <QAbstractItemView>
 #include <QVBoxLayout>
 
-#include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "framework/forms/FBusinessForm.h"
 #include "platform/widgets/Containers.h"
 #include "platform/widgets/DBGrid.h"

@@ -7,7 +7,7 @@
 #include <QTextCharFormat>
 #include <QVBoxLayout>
 
-#include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "framework/forms/DataSetViewers.h"
 
 namespace pv {

@@ -28,7 +28,7 @@
 using namespace pv;
 
 namespace {
-const QString AdminPassword = QStringLiteral("Admin#Parola-1");
+const QString DemoAdminPassword = QStringLiteral("Admin#Parola-1");
 
 class StartupTest : public pv::test::DbTest {
 protected:
@@ -37,7 +37,7 @@ protected:
         DbTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        pv::database::loadDemoCompany(connection(), AdminPassword);
+        pv::database::loadDemoCompany(connection(), DemoAdminPassword);
         m_oldCwd = QDir::currentPath();
         QDir::setCurrent(m_dir.path());
         writeFile(QStringLiteral("Conn.udl"), database().connectionString().toUtf8());
@@ -120,7 +120,7 @@ TEST_P(StartupTest, StartUpOrderThenTheMainWindowWithTheAdministratorsActions)
         messages << m.text;
         return MessageButton::Ok;
     });
-    passwords = {AdminPassword};
+    passwords = {DemoAdminPassword};
     ProgramStartup s = startup();
     bool checked = false;
     s.atMessageLoop = [&](TMainForm& main) {
@@ -172,7 +172,7 @@ TEST_P(StartupTest, ThreeFailedLoginsEndTheProgram)
         messages << m.text;
         return MessageButton::Ok;
     });
-    passwords = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), AdminPassword};
+    passwords = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), DemoAdminPassword};
     ProgramStartup s = startup();
     bool reached = false;
     s.atMessageLoop = [&](TMainForm&) { reached = true; };

@@ -22,6 +22,7 @@
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "framework/forms/AboutBox.h"
 #include "framework/forms/FBaseForm.h"
 #include "framework/forms/FBusinessForm.h"

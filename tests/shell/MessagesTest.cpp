@@ -11,7 +11,9 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include "framework/data/EventLog.h"
 #include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "shell/FBCommon.h"
 #include "tests/support/ProgramTest.h"
 

@@ -13,6 +13,7 @@
 #include "framework/forms/FBusinessForm.h"
 #include "platform/report/ReportEngine.h"
 #include "tests/support/ProgramTest.h"
+#include "framework/data/QivError.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "framework/data/FrameworkDataClasses.h"
 #include "framework/data/ProviderUpdateSQL.h"
 #include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/data/Resource.h"
 #include "platform/db/Query.h"

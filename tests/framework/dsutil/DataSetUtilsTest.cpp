@@ -10,6 +10,7 @@
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "tests/framework/data/QtPrinters.h"
 
 using namespace pv;

@@ -20,6 +20,7 @@
 #include "framework/data/BO.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/Resource.h"
 #include "framework/forms/FBSaveForm.h"

@@ -18,7 +18,6 @@
 #include "framework/data/FormControl.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivClientDataSet.h"
-#include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FMasterDetail.h"

@@ -27,7 +27,7 @@ using pv::test::MakeData;
 
 namespace {
 
-std::unique_ptr<ds::DataSet> partners()
+std::unique_ptr<ds::DataSet> pickerPartners()
 {
     return MakeData({{"Id", FieldType::Integer}, {"Nume", FieldType::String}, {"Oras", FieldType::String}},
                     {{1, "Popescu", "Iasi"}, {2, "Ionescu", "Cluj"}, {3, "O'Brien 50%", "Iasi"},
@@ -38,7 +38,7 @@ std::unique_ptr<ds::DataSet> partners()
 
 TEST(LookupFormTest, FirstVisibleColumnFilteredAsPlainText)
 {
-    auto data = partners();
+    auto data = pickerPartners();
     data->fieldByName("Id")->setVisible(false);
     std::unique_ptr<TFFLookupForm> p(TFFLookupForm::Create1(nullptr, true, QString(), "Parteneri", data.get()));
     EXPECT_EQ(p->lbFiltrare->text(), "Parteneri");
@@ -64,7 +64,7 @@ TEST(LookupFormTest, FirstVisibleColumnFilteredAsPlainText)
 
 TEST(LookupFormTest, ThreeFiltersOnlyTheChangedBoxCounts)
 {
-    auto data = partners();
+    auto data = pickerPartners();
     TLookupArray filters = {MakeLookupFilter("Nume", "Nume"), MakeLookupFilter("Oras", "Oras"),
                             MakeLookupFilter("Cod", "Id")};
     std::unique_ptr<TFFLookupForm> p(TFFLookupForm::Create2(nullptr, true, filters, "P", data.get()));
@@ -91,7 +91,7 @@ TEST(LookupFormTest, ThreeFiltersOnlyTheChangedBoxCounts)
 
 TEST(LookupFormTest, ReusedPickerKeepsTextOnlyWhenAsked)
 {
-    auto data = partners();
+    auto data = pickerPartners();
     std::unique_ptr<TFFLookupForm> p(TFFLookupForm::Create1(nullptr, true, "Nume", "P", data.get()));
     p->show();
     p->edFiltrare1->setText("Io");
@@ -110,7 +110,7 @@ TEST(LookupFormTest, ReusedPickerKeepsTextOnlyWhenAsked)
 
 TEST(LookupFormTest, AddIsDisabledOnAnEmptyResultAndCloseOnAddDecides)
 {
-    auto data = partners();
+    auto data = pickerPartners();
     int adds = 0;
     std::unique_ptr<TFFLookupForm> p(TFFLookupForm::Create1(nullptr, false, "Nume", "P", data.get()));
     p->OnAdd = [&](QObject*) { ++adds; };
@@ -131,7 +131,7 @@ TEST(LookupFormTest, AddIsDisabledOnAnEmptyResultAndCloseOnAddDecides)
 
 TEST(LookupFormTest, ShowLookupFormAcceptsOnAddAndArrowsMoveTheRows)
 {
-    auto data = partners();
+    auto data = pickerPartners();
     ScopedModalHook hook([&](QDialog& d) {
         auto& p = static_cast<TFFLookupForm&>(d);
         EXPECT_EQ(p.lbFiltrare->text(), "Oras");
@@ -151,7 +151,7 @@ TEST(LookupFormTest, ShowLookupFormAcceptsOnAddAndArrowsMoveTheRows)
 
 TEST(LookUpFormMasterDetailTest, ViewDetailAndHideOnClose)
 {
-    auto master = partners();
+    auto master = pickerPartners();
     auto detail = MakeData({{"Linie", FieldType::Integer}}, {{1}, {2}});
     std::unique_ptr<TFFLookUpFormMasterDetail> f(CreateForm<TFFLookUpFormMasterDetail>(nullptr));
     f->dsFactura->setDataSet(master.get());
@@ -175,7 +175,7 @@ TEST(LookUpFormMasterDetailTest, ViewDetailAndHideOnClose)
 
 TEST(LookupDinamicTest, TypingLocatesAndEnterChooses)
 {
-    auto data = partners();
+    auto data = pickerPartners();
     TFFLookupDinamic d;
     d.DataSource1->setDataSet(data.get());
     d.SetListField("Nume", "Partener", 250);
