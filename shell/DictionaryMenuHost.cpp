@@ -1,11 +1,13 @@
 #include "shell/DictionaryMenuHost.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
 
 #include "framework/data/QivError.h"
+#include "framework/forms/DataSetViewers.h"
 
 namespace pv {
 
@@ -216,6 +218,16 @@ void DictionaryMenuHost::addCustomDocumentCommand(int idTipDocumentCustom, const
     SetActionTagAndCategory(a, -500, QString());
     QObject::connect(a, &QAction::triggered, a,
                      [this, idTipDocumentCustom] { openCustomDocument(idTipDocumentCustom); });
+}
+
+bool DictionaryMenuHost::pickRow(ds::DataSet* rows, QObject* owner, const QString& caption)
+{
+    return PickFromDataSet(rows, owner, caption) == QDialog::Accepted;
+}
+
+void DictionaryMenuHost::showRows(ds::DataSet* rows, const QString& caption)
+{
+    ShowDataSet(rows, nullptr, caption);
 }
 
 } // namespace pv
