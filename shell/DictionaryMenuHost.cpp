@@ -8,6 +8,8 @@
 
 #include "framework/data/QivError.h"
 #include "framework/forms/DataSetViewers.h"
+#include "platform/dataset/DataSet.h"
+#include "shell/FBCommon.h"
 
 namespace pv {
 
@@ -228,6 +230,14 @@ bool DictionaryMenuHost::pickRow(ds::DataSet* rows, QObject* owner, const QStrin
 void DictionaryMenuHost::showRows(ds::DataSet* rows, const QString& caption)
 {
     ShowDataSet(rows, nullptr, caption);
+}
+
+void DictionaryMenuHost::openUserToolBar(int idPersoana)
+{
+    if (TFBCommon* common = FBCommon()) {
+        common->OpenCustomMenu(idPersoana);
+        common->ToolBar()->last();
+    }
 }
 
 } // namespace pv

@@ -40,6 +40,8 @@ public:
     // The framework's picker and grid viewer (DataSetViewers).
     bool pickRow(ds::DataSet* rows, QObject* owner, const QString& caption) override;
     void showRows(ds::DataSet* rows, const QString& caption) override;
+    // The global data module's ToolBar (FBCommon).
+    void openUserToolBar(int idPersoana) override;
 };
 
 } // namespace pv

@@ -158,6 +158,20 @@ QString DictionaryGetInitDef(const QString& name, const QString& def)
     return s.getInitDef ? s.getInitDef(name, def) : def;
 }
 
+int SettingAsInteger(const QString& name, const QString& text)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw EQivException(TranslatedFormat(QStringLiteral("Setarea %s are valoarea nenumerica \"%s\"!"), {name, text}));
+    return v;
+}
+
+int DictionaryGetInitDefInt(const QString& name, const QString& def)
+{
+    return SettingAsInteger(name, DictionaryGetInitDef(name, def));
+}
+
 int DictionaryHeadOfficeSetting()
 {
     const DictionaryService s = dictionary().get();

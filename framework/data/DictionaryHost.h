@@ -76,6 +76,9 @@ public:
     }
     // Shows `rows` in the modal grid viewer.
     virtual void showRows(ds::DataSet* rows, const QString& caption) { (void)rows; (void)caption; }
+    // Opens the toolbar rows of the user (the global data module's ToolBar)
+    // on its last row. Without the data module there are none.
+    virtual void openUserToolBar(int idPersoana) { (void)idPersoana; }
 
     // --- the main window's commands and menus
     // The dictionary decides from the rights, the settings and the menu
