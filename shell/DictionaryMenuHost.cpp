@@ -8,7 +8,7 @@
 
 #include "framework/data/QivError.h"
 #include "framework/forms/DataSetViewers.h"
-#include "platform/dataset/DataSet.h"
+#include "framework/data/QivClientDataSet.h"
 #include "shell/FBCommon.h"
 
 namespace pv {
