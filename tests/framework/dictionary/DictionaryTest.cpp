@@ -22,6 +22,7 @@
 #include "platform/db/Procedures.h"
 #include "platform/system/PasswordHash.h"
 #include "shell/DictionaryMenuHost.h"
+#include "framework/data/QivClientDataSet.h"
 #include "shell/FBCommon.h"
 #include "tests/support/ProgramTest.h"
 
