@@ -93,12 +93,6 @@ void loadCoreRows(Connection& con, const QString& adminHash)
     if (con.tableExists(QStringLiteral("_Gestiune")))
         exec("insert into _Gestiune (IdGestiune, Nume) values (1, 'Gestiune materiale')");
 
-    // The goods types the stock documents rely on by name (also read at
-    // start-up): the dictionary "TipMarfa" and its three elements.
-    exec("insert into _Dictionar (IdDic, Nume) values (50, 'TipMarfa')");
-    exec("insert into _ElemDictionar (IdElemDic, Nume, IdDic, Cod) values (5001, 'MarfaOK', 50, 'OK'), "
-         "(5002, 'MarfaDeteriorata', 50, 'DET'), (5003, 'MarfaExpirata', 50, 'EXP')");
-
     // The national currency and the typed tolerance of invoice totals.
     exec("insert into _Valuta (IdValuta, Nume, CursVamal, NumeLung) values (1, 'RON', 1, 'Leu romanesc')");
     exec("insert into _ConfigurationParams (Name, Valoare, Tip) values ('InvoicePermitedError', '0.05', 'ptReal')");
