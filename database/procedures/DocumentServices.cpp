@@ -140,7 +140,7 @@ void verificaConturiSplit(ProcCall& call)
                                          firm)
                                   .toInt() > 0;
         if (split && !treasury)
-            message = QStringLiteral("Firma aplica TVA la incasare defalcat si nu are cont de TVA la trezorerie!");
+            message = QStringLiteral("Firma aplica plata defalcata a TVA si nu are cont de TVA la trezorerie!");
     }
     pv::db::ResultSet rs;
     for (const char* column : {"Nume", "Mesaj"})

@@ -23,12 +23,8 @@ namespace {
 const char* const MissingFormMessage = "Nu exista initializata forma!";
 } // namespace
 
-int DictionaryDocumentServices::openRegisteredWindow(const QString& className, const char* method, const QVariantList& args)
+int DictionaryDocumentServices::runWindow(QObject* window, const char* method, const QVariantList& args)
 {
-    // The window classes of the documents, the ledger and the tools are
-    // registered by their libraries; one that is not registered cannot open.
-    QObject* window = CreateByClassName(className, &m_dict, QString::fromLatin1(MissingFormMessage));
-    std::unique_ptr<QObject> owned(window);
     if (method) {
         const QMetaObject* meta = window->metaObject();
         int index = -1;
@@ -46,6 +42,14 @@ int DictionaryDocumentServices::openRegisteredWindow(const QString& className, c
     if (auto* dialog = qobject_cast<QDialog*>(window))
         return dialog->exec();
     return 0;
+}
+
+int DictionaryDocumentServices::openRegisteredWindow(const QString& className, const char* method, const QVariantList& args)
+{
+    // The window classes of the documents, the ledger and the tools are
+    // registered by their libraries; one that is not registered cannot open.
+    std::unique_ptr<QObject> window(CreateByClassName(className, &m_dict, QString::fromLatin1(MissingFormMessage)));
+    return runWindow(window.get(), method, args);
 }
 
 namespace {
@@ -162,7 +166,12 @@ void DictionaryDocumentServices::ShowDocumentAccountingNote(int IdSpatiu, int Id
 
 int DictionaryDocumentServices::ShowAccountingNote(int IdAccountingNote)
 {
-    return openRegisteredWindow(QStringLiteral("TFFNotaContabilaModal"), "LoadNote", {IdAccountingNote});
+    // The general ledger's viewer is made on first use and kept, owned by
+    // the dictionary, for the notes shown later.
+    if (!m_noteViewer)
+        m_noteViewer = CreateByClassName(QStringLiteral("TFFNotaContabilaModal"), &m_dict,
+                                         QString::fromLatin1(MissingFormMessage));
+    return runWindow(m_noteViewer, "LoadNote", {IdAccountingNote});
 }
 
 void DictionaryDocumentServices::ShowPaymentAllocation(int IdSpatiu, int IdDocument)

@@ -4,10 +4,11 @@
 // opening, DictionaryHost::openModalByClass), its accounting note (posting
 // the document when it has none, or first when asked), its payment
 // allocation, the SQL window and the map of linked documents, and queues
-// e-mails. The pickers and the grid viewer are the host's. It keeps no
-// state of its own.
+// e-mails. The pickers and the grid viewer are the host's. It keeps the
+// note viewer from its first use on.
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QVariantList>
 
@@ -36,6 +37,11 @@ private:
     // rolled back and reported, and the result is false.
     bool postDocument(int IdSpatiu, int IdDocument, const QString& TipDoc);
     int openRegisteredWindow(const QString& className, const char* method, const QVariantList& args);
+    // Calls `method` with `args` on the window, then runs it modally when
+    // it is a dialog; returns the modal result (0 for other windows).
+    int runWindow(QObject* window, const char* method, const QVariantList& args);
+
+    QPointer<QObject> m_noteViewer;
 };
 
 } // namespace pv

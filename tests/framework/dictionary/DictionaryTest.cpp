@@ -139,8 +139,13 @@ private:
 class NoteViewerStandIn : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit NoteViewerStandIn(QObject* owner) : QObject(owner) { ++made(); }
     Q_INVOKABLE void LoadNote(int IdAccountingNote) { loaded() << IdAccountingNote; }
+    static int& made()
+    {
+        static int count = 0;
+        return count;
+    }
     static QList<int>& loaded()
     {
         static QList<int> ids;
@@ -824,6 +829,41 @@ TEST_P(DictionaryTest, AccountsWithAnalyticsAreRefused)
     }
 }
 
+TEST_P(DictionaryTest, AFirmPayingVatSplitNeedsATreasuryAccount)
+{
+    const QString missing = QStringLiteral("Firma aplica plata defalcata a TVA si nu are cont de TVA la trezorerie!");
+    auto check = [&](int idFirma, const QDate& day) -> QString {
+        QString name, message;
+        m_dict->CheckSplitAccounts(idFirma, QDateTime(day, QTime(10, 0)), name, message);
+        return name + QStringLiteral(" | ") + message;
+    };
+    const QString firm = QStringLiteral("Porvento Demo SRL | ");
+    const QString ok = firm + QStringLiteral("OK");
+    EXPECT_EQ(check(1, QDate(2024, 3, 1)), ok);
+    programConnection().execute(QStringLiteral("insert into _FirmaXPerioada (IdFirma, Tip, DeLa, PanaLa) "
+                                               "values (1, 'SPLIT', :DeLa, :PanaLa)"),
+                                db::params({{QStringLiteral("DeLa"), QDateTime(QDate(2024, 1, 1), QTime())},
+                                            {QStringLiteral("PanaLa"), QDateTime(QDate(2024, 6, 30), QTime())}}));
+    exec(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, NrCont) "
+                        "values (1, 1, 1, 'RO49AAAA1B31007593840000')"));
+    struct Case {
+        QDate day;
+        QString expected;
+    };
+    const Case beforeTreasury[] = {
+        {QDate(2023, 12, 31), ok},
+        {QDate(2024, 1, 1), firm + missing},
+        {QDate(2024, 6, 30), firm + missing}, // the last day of the period, at any hour
+        {QDate(2024, 7, 1), ok},
+    };
+    for (const Case& c : beforeTreasury)
+        EXPECT_EQ(check(1, c.day), c.expected) << c.day.toString(Qt::ISODate).toStdString();
+    exec(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, NrCont) "
+                        "values (2, 1, 1, 'ro12 trez 7005 069x xxx0 0000')"));
+    EXPECT_EQ(check(1, QDate(2024, 3, 1)), ok);
+    EXPECT_EQ(check(99, QDate(2024, 3, 1)), QStringLiteral(" | Firma nu exista!"));
+}
+
 TEST_P(DictionaryTest, TheDocumentMapShowsEachDocumentOnce)
 {
     addTransactionTypes();
@@ -917,6 +957,7 @@ TEST_P(DictionaryTest, TheAccountingNoteOfADocument)
     });
     StandInClass viewer(QStringLiteral("TFFNotaContabilaModal"));
     NoteViewerStandIn::loaded().clear();
+    NoteViewerStandIn::made() = 0;
 
     // No note and no posting on this server yet: the posting's error, and
     // nothing else.
@@ -989,6 +1030,8 @@ TEST_P(DictionaryTest, TheAccountingNoteOfADocument)
     m_dict->ShowDocumentAccountingNote(1, 10, QStringLiteral("FI"), 0);
     EXPECT_EQ(messages, QStringList{noNote});
     EXPECT_EQ(m_host.picked.count(QStringLiteral("Alegeti nota contabila generata! (2)")), 2);
+    // One viewer served every note shown.
+    EXPECT_EQ(NoteViewerStandIn::made(), 1);
 }
 
 // ------------------------------------------------------------------ reconnect
