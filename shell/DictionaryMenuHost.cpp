@@ -1,11 +1,15 @@
 #include "shell/DictionaryMenuHost.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
 
 #include "framework/data/Translation.h"
+#include "framework/forms/DataSetViewers.h"
+#include "framework/data/QivClientDataSet.h"
+#include "shell/FBCommon.h"
 
 namespace pv {
 
@@ -216,6 +220,24 @@ void DictionaryMenuHost::addCustomDocumentCommand(int idTipDocumentCustom, const
     SetActionTagAndCategory(a, -500, QString());
     QObject::connect(a, &QAction::triggered, a,
                      [this, idTipDocumentCustom] { openCustomDocument(idTipDocumentCustom); });
+}
+
+bool DictionaryMenuHost::pickRow(ds::DataSet* rows, QObject* owner, const QString& caption)
+{
+    return PickFromDataSet(rows, owner, caption) == QDialog::Accepted;
+}
+
+void DictionaryMenuHost::showRows(ds::DataSet* rows, const QString& caption)
+{
+    ShowDataSet(rows, nullptr, caption);
+}
+
+void DictionaryMenuHost::openUserToolBar(int idPersoana)
+{
+    if (TFBCommon* common = FBCommon()) {
+        common->OpenCustomMenu(idPersoana);
+        common->ToolBar()->last();
+    }
 }
 
 } // namespace pv

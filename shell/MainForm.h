@@ -117,6 +117,10 @@ public:
     bool hasChildWindows() const override;
     void openCustomDocument(int idTipDocumentCustom) override;
     bool accountingNoteRequested() const override { return AccountingNoteRequested; }
+    int openModalByClass(const QString& className, QObject* owner, int idSpatiu, int idDocument) override
+    {
+        return OpenModalByClass(className, owner, idSpatiu, idDocument);
+    }
     void reopenConnection() override;
     void sessionRegistered(qint64 spid, int idConnection) override;
     void closeSplash() override;

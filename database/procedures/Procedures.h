@@ -19,5 +19,6 @@ void registerMessages();        // _Translate, _LOG_Event
 void registerDocumentLocks();   // _LockDocument, _UnlockDocument
 void registerPrintRequests();   // _DocumentTiparireAdd
 void registerDictionary();      // sessions, personal parameters, rates, periods
+void registerDocumentServices(); // document classes, the map of linked documents, split-VAT accounts
 
 } // namespace pv::database::procedures

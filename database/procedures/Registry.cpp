@@ -11,6 +11,7 @@ void registerProcedures()
     procedures::registerDocumentLocks();
     procedures::registerPrintRequests();
     procedures::registerDictionary();
+    procedures::registerDocumentServices();
 }
 
 } // namespace pv::database

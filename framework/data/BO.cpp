@@ -120,7 +120,9 @@ void TFBO::SetupFieldFormats()
     for (ds::Field* f : OwnedFields())
         if (f->dataType() == ds::FieldType::DateTime)
             f->setProperty("EditMask", QStringLiteral("!99/99/0000;1;_"));
-    SetNumericFormats(DictionaryGetInitDef(QStringLiteral("FloatFieldDecimal"), QStringLiteral("2")).toInt());
+    // A corrupt setting is reported by name rather than read as 0 (four
+    // decimals on every amount).
+    SetNumericFormats(DictionaryGetInitDefInt(QStringLiteral("FloatFieldDecimal"), QStringLiteral("2")));
 }
 
 void TFBO::SetNumericFormats(int Decimals)

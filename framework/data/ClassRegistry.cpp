@@ -87,6 +87,12 @@ void RegisterClass(const ClassEntry& entry)
     registry().classes.insert(e.name.toLower(), e);
 }
 
+bool UnregisterClass(const QString& name)
+{
+    std::lock_guard lock(registry().mutex);
+    return registry().classes.remove(name.toLower()) > 0;
+}
+
 void RegisterKind(const QString& kindName, const QString& className)
 {
     const std::optional<ClassEntry> base = FindClass(className);

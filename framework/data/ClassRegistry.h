@@ -78,6 +78,8 @@ bool IsInstanceOf(const QObject* object, const ClassEntry& entry);
 
 // Registers (or replaces) a class under its name.
 void RegisterClass(const ClassEntry& entry);
+// Withdraws a class or kind (tests that stand in for one); false when none.
+bool UnregisterClass(const QString& name);
 
 template <class T>
 void RegisterClass()

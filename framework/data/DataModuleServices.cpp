@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbTypes.h"
@@ -156,6 +157,20 @@ QString DictionaryGetInitDef(const QString& name, const QString& def)
 {
     const DictionaryService s = dictionary().get();
     return s.getInitDef ? s.getInitDef(name, def) : def;
+}
+
+int SettingAsInteger(const QString& name, const QString& text)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw EQivException(TranslatedFormat(QStringLiteral("Setarea %s are valoarea nenumerica \"%s\"!"), {name, text}));
+    return v;
+}
+
+int DictionaryGetInitDefInt(const QString& name, const QString& def)
+{
+    return SettingAsInteger(name, DictionaryGetInitDef(name, def));
 }
 
 int DictionaryHeadOfficeSetting()

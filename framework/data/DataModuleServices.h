@@ -94,6 +94,11 @@ void RegisterDictionaryService(const void* owner, DictionaryService service);
 void UnregisterDictionaryService(const void* owner);
 
 QString DictionaryGetInitDef(const QString& name, const QString& def);
+// The same for a whole-number setting; a value that is not one is an error
+// that names the setting ("Setarea %s are valoarea nenumerica ...").
+int DictionaryGetInitDefInt(const QString& name, const QString& def);
+// The whole number a setting's text holds, or that error.
+int SettingAsInteger(const QString& name, const QString& text);
 int DictionaryHeadOfficeSetting();
 // The dictionary's head-office flag (setting 1).
 bool DictionaryIsHeadOffice();

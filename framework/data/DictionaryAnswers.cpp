@@ -165,7 +165,7 @@ void DictionaryAnswers::SetupCostCentreColumns()
         f->setVisible(m_dict.GetInitDef(QStringLiteral("Vizibil tip cheltuiala"), QStringLiteral("0")) == QLatin1String("1"));
 }
 
-void DictionaryAnswers::RefreshCostCentreTemplateLines()
+void DictionaryAnswers::syncCostCentreTemplateLines(bool force)
 {
     ds::DataSet* templates = requiredChild("MachetaCentruCost");
     ds::DataSet* lines = requiredChild("ElemMachetaCentruCost");
@@ -173,7 +173,24 @@ void DictionaryAnswers::RefreshCostCentreTemplateLines()
                           {templates->isActive() && !templates->isEmpty()
                                ? templates->fieldByName(QStringLiteral("IdMachetaCentruCost"))->value()
                                : QVariant()},
-                          true);
+                          force);
+}
+
+void DictionaryAnswers::RefreshCostCentreTemplateLines() { syncCostCentreTemplateLines(true); }
+
+void DictionaryAnswers::LinkCostCentreTemplateLines()
+{
+    // The lines follow the current template whenever the templates open or
+    // move; they are read again only when the template changed.
+    ds::DataSet* templates = requiredChild("MachetaCentruCost");
+    for (ds::DataSet::Event* event : {&templates->afterOpen, &templates->afterScroll}) {
+        ds::DataSet::Event previous = *event;
+        *event = [this, previous](ds::DataSet& d) {
+            if (previous)
+                previous(d);
+            syncCostCentreTemplateLines(false);
+        };
+    }
 }
 
 TLookupQuery* DictionaryAnswers::FindLookupQuery(const QString& Key)

@@ -42,11 +42,15 @@ public:
     void CheckSplitAccounts(int IdFirma, const QDateTime& Date, QString& Name, QString& Message);
     void SetupCostCentreColumns();
     void RefreshCostCentreTemplateLines();
+    // Makes the template lines follow the current template (once, when the
+    // dictionary's lookups are made).
+    void LinkCostCentreTemplateLines();
     TLookupQuery* FindLookupQuery(const QString& Key);
     void GetAttributeValueText(const QVariant& Value, const QString& IdAttributeParam, ds::Field* Field,
                                QString& Text);
 
 private:
+    void syncCostCentreTemplateLines(bool force);
     void periodRow(const QDateTime& Date, int& State, int& OperationalClosed, bool& found);
     void buildLookup(TLookupQuery& entry);
 

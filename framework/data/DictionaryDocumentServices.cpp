@@ -8,9 +8,13 @@
 #include <memory>
 
 #include "framework/data/ClassRegistry.h"
+#include "framework/data/DataSetUtils.h"
+#include "framework/data/DictionaryHost.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
 #include "platform/db/TransactionScope.h"
 
@@ -20,12 +24,8 @@ namespace {
 const char* const MissingFormMessage = "Nu exista initializata forma!";
 } // namespace
 
-int DictionaryDocumentServices::openRegisteredWindow(const QString& className, const char* method, const QVariantList& args)
+int DictionaryDocumentServices::runWindow(QObject* window, const char* method, const QVariantList& args)
 {
-    // The window classes of the documents, the ledger and the tools are
-    // registered by their libraries; one that is not registered cannot open.
-    QObject* window = CreateByClassName(className, &m_dict, QString::fromLatin1(MissingFormMessage));
-    std::unique_ptr<QObject> owned(window);
     if (method) {
         const QMetaObject* meta = window->metaObject();
         int index = -1;
@@ -45,50 +45,134 @@ int DictionaryDocumentServices::openRegisteredWindow(const QString& className, c
     return 0;
 }
 
+int DictionaryDocumentServices::openRegisteredWindow(const QString& className, const char* method, const QVariantList& args)
+{
+    // The window classes of the documents, the ledger and the tools are
+    // registered by their libraries; one that is not registered cannot open.
+    std::unique_ptr<QObject> window(CreateByClassName(className, &m_dict, QString::fromLatin1(MissingFormMessage)));
+    return runWindow(window.get(), method, args);
+}
+
+namespace {
+// The rows a procedure returned, as a dataset the picker and the grid
+// viewer can show.
+std::unique_ptr<ds::DataSet> dataSetOf(const db::ResultSet& rows)
+{
+    auto data = std::make_unique<ds::DataSet>();
+    for (const db::ResultColumn& c : rows.columns)
+        data->addFieldDef(c.name, c.type == db::FieldType::Unknown ? db::FieldType::String : c.type, c.size);
+    data->createDataSet();
+    for (const QVector<QVariant>& row : rows.rows)
+        data->appendRecord(QVariantList(row.begin(), row.end()));
+    data->first();
+    return data;
+}
+
+db::Params documentParams(int IdSpatiu, int IdDocument, const QString& tipName, const QString& TipDoc)
+{
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), IdSpatiu);
+    p.set(QStringLiteral("@IdDocument"), IdDocument);
+    p.set(tipName, TipDoc);
+    return p;
+}
+} // namespace
+
 void DictionaryDocumentServices::OpenDocumentForm(int IdSpatiu, int IdDocument, const QString& TipDoc)
 {
-    const auto rows = con().select(
-        QStringLiteral("exec _getClasaDocument @IdSpatiu = :IdSpatiu, @IdDocument = :IdDocument, @TipDoc = :TipDoc"),
-        db::params({{QStringLiteral("IdSpatiu"), IdSpatiu}, {QStringLiteral("IdDocument"), IdDocument},
-                  {QStringLiteral("TipDoc"), TipDoc}}));
-    if (rows.isEmpty())
+    db::Params p = documentParams(IdSpatiu, IdDocument, QStringLiteral("@TipDoc"), TipDoc);
+    const std::unique_ptr<ds::DataSet> classes = dataSetOf(con().callProcedure(QStringLiteral("_getClasaDocument"), p));
+    if (classes->isEmpty())
         return;
-    // Several primary documents are offered by the picker window; until it
-    // exists the first one opens.
-    const QString cls = rows.value(0, QStringLiteral("DenumireClasa")).toString();
-    openRegisteredWindow(cls, "OpenDocument", {IdSpatiu, IdDocument});
+    // A document with several primary documents: the user chooses which
+    // one to see; a cancelled choice opens nothing.
+    if (classes->recordCount() > 1
+        && !host()->pickRow(classes.get(), &m_dict, Translate(QStringLiteral("Alegeti documentul primar pentru vizualizare!"))))
+        return;
+    const QString cls = classes->fieldByName(QStringLiteral("DenumireClasa"))->asString().trimmed();
+    if (cls.isEmpty() || !FindClass(cls))
+        throw EQivException(Translate(QString::fromLatin1(MissingFormMessage)));
+    host()->openModalByClass(cls, &m_dict, IdSpatiu, IdDocument);
+}
+
+bool DictionaryDocumentServices::postDocument(int IdSpatiu, int IdDocument, const QString& TipDoc)
+{
+    db::TransactionScope tran(con());
+    try {
+        db::Params p = documentParams(IdSpatiu, IdDocument, QStringLiteral("@Tip"), TipDoc);
+        p.set(QStringLiteral("@External"), 0);
+        con().callProcedure(QStringLiteral("_C_ContareDocInTran"), p);
+        tran.commit();
+        return true;
+    } catch (const std::exception& e) {
+        tran.rollbackAfterError(); // before the message: no transaction stays open behind a dialog
+        const auto* q = dynamic_cast<const EQivException*>(&e);
+        const auto* d = dynamic_cast<const db::DbError*>(&e);
+        TranslatedMessageDlg(Translate(QStringLiteral("Contarea a dat eroarea :")) +
+                                 (q ? q->message() : d ? d->message() : QString::fromUtf8(e.what())),
+                             MessageKind::Error);
+        return false;
+    }
 }
 
 void DictionaryDocumentServices::ShowDocumentAccountingNote(int IdSpatiu, int IdDocument, const QString& TipDoc, int Repost)
 {
     if (m_dict.GetInitDef(QStringLiteral("Fara contabilitate"), QStringLiteral("0")) == QLatin1String("1"))
         return;
-    if (Repost == 1) {
+    if (Repost == 1 && !postDocument(IdSpatiu, IdDocument, TipDoc))
+        return;
+
+    // The notes the posting generated for the document, at any location.
+    ds::DataSet* notes = requiredChild("GetNotaFromDocument");
+    auto readNotes = [&] {
+        ReopenIfParamsChanged(*notes, {QStringLiteral("IdDocument"), QStringLiteral("TipDoc")}, {IdDocument, TipDoc},
+                              true);
+    };
+    readNotes();
+    if (notes->isEmpty()) {
+        if (!postDocument(IdSpatiu, IdDocument, TipDoc))
+            return;
+        readNotes();
+    }
+    if (!notes->isEmpty()) {
+        // A note marked not to be shown appears only when the user asked
+        // for it through the accounting-note command.
+        if (!host()->accountingNoteRequested() && notes->fieldByName(QStringLiteral("ShowNC"))->asInteger() != 1)
+            return;
+        if (notes->recordCount() > 1
+            && !host()->pickRow(notes, &m_dict, Translate(QStringLiteral("Alegeti nota contabila generata!"))))
+            return;
+        ShowAccountingNote(notes->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger());
+        return;
+    }
+
+    // Still no note: what the posting has to say about the document (its
+    // rows explain why nothing was generated), else the plain answer.
+    try {
         db::TransactionScope tran(con());
-        try {
-            db::Params p;
-            p.set(QStringLiteral("@IdSpatiu"), IdSpatiu);
-            p.set(QStringLiteral("@IdDocument"), IdDocument);
-            p.set(QStringLiteral("@Tip"), TipDoc);
-            p.set(QStringLiteral("@External"), 0);
-            con().callProcedure(QStringLiteral("_C_ContareDocInTran"), p);
-            tran.commit();
-        } catch (const std::exception& e) {
-            tran.rollbackAfterError(); // before the message: no transaction stays open behind a dialog
-            const auto* q = dynamic_cast<const EQivException*>(&e);
-            TranslatedMessageDlg(Translate(QStringLiteral("Contarea a dat eroarea :")) +
-                                     (q ? q->message() : QString::fromUtf8(e.what())),
-                                 MessageKind::Error);
+        db::Params p = documentParams(IdSpatiu, IdDocument, QStringLiteral("@Tip"), TipDoc);
+        p.set(QStringLiteral("@External"), 0);
+        const db::ResultSet said = con().callProcedure(QStringLiteral("_C_ContareDocInTran"), p);
+        tran.commit();
+        if (!said.isEmpty()) {
+            const std::unique_ptr<ds::DataSet> rows = dataSetOf(said);
+            host()->showRows(rows.get(), QString());
             return;
         }
+    } catch (const std::exception&) {
+        // The explanation is optional; the answer below still comes.
     }
-    // The note viewer of the general ledger shows the document's note.
-    openRegisteredWindow(QStringLiteral("TFFNotaContabilaModal"), nullptr, {});
+    TranslatedMessageDlg(QStringLiteral("Documentul nu are nota contabila"), MessageKind::Information);
 }
 
 int DictionaryDocumentServices::ShowAccountingNote(int IdAccountingNote)
 {
-    return openRegisteredWindow(QStringLiteral("TFFNotaContabilaModal"), "LoadNote", {IdAccountingNote});
+    // The general ledger's viewer is made on first use and kept, owned by
+    // the dictionary, for the notes shown later.
+    if (!m_noteViewer)
+        m_noteViewer = CreateByClassName(QStringLiteral("TFFNotaContabilaModal"), &m_dict,
+                                         QString::fromLatin1(MissingFormMessage));
+    return runWindow(m_noteViewer, "LoadNote", {IdAccountingNote});
 }
 
 void DictionaryDocumentServices::ShowPaymentAllocation(int IdSpatiu, int IdDocument)

@@ -1,11 +1,14 @@
 #pragma once
 // The document services of the global dictionary: what every document type
-// shares. It opens a document's own window, its accounting note (reposting
-// it first when asked), its payment allocation, the SQL window and the map
-// of linked documents, all through the window classes registered by name,
-// and queues e-mails. It keeps no state of its own.
+// shares. It opens a document's own window (through the main window's modal
+// opening, DictionaryHost::openModalByClass), its accounting note (posting
+// the document when it has none, or first when asked), its payment
+// allocation, the SQL window and the map of linked documents, and queues
+// e-mails. The pickers and the grid viewer are the host's. It keeps the
+// note viewer from its first use on.
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QVariantList>
 
@@ -30,7 +33,15 @@ public:
     QList<DocumentMapBox> BuildDocumentMap(int IdSpatiu, int IdDocument, const QString& TipDoc);
 
 private:
+    // Posts the document again in a transaction of its own; a failure is
+    // rolled back and reported, and the result is false.
+    bool postDocument(int IdSpatiu, int IdDocument, const QString& TipDoc);
     int openRegisteredWindow(const QString& className, const char* method, const QVariantList& args);
+    // Calls `method` with `args` on the window, then runs it modally when
+    // it is a dialog; returns the modal result (0 for other windows).
+    int runWindow(QObject* window, const char* method, const QVariantList& args);
+
+    QPointer<QObject> m_noteViewer;
 };
 
 } // namespace pv

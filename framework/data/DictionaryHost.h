@@ -16,6 +16,10 @@ class QAction;
 class QObject;
 class QWidget;
 
+namespace pv::ds {
+class DataSet;
+}
+
 namespace pv {
 
 class TFBODictionary;
@@ -49,6 +53,32 @@ public:
     // The accounting-note command asked for the note (notes marked not to
     // be shown are shown then).
     virtual bool accountingNoteRequested() const { return false; }
+
+    // --- windows the document services open
+    // Opens the registered form class `className` modally for a document
+    // and returns its modal result. Without a main window nothing opens (0).
+    virtual int openModalByClass(const QString& className, QObject* owner, int idSpatiu, int idDocument)
+    {
+        (void)className;
+        (void)owner;
+        (void)idSpatiu;
+        (void)idDocument;
+        return 0;
+    }
+    // The picker over `rows` (OK and Cancel); true when the user chose its
+    // current row. Without a window there is nobody to choose: false.
+    virtual bool pickRow(ds::DataSet* rows, QObject* owner, const QString& caption)
+    {
+        (void)rows;
+        (void)owner;
+        (void)caption;
+        return false;
+    }
+    // Shows `rows` in the modal grid viewer.
+    virtual void showRows(ds::DataSet* rows, const QString& caption) { (void)rows; (void)caption; }
+    // Opens the toolbar rows of the user (the global data module's ToolBar)
+    // on its last row. Without the data module there are none.
+    virtual void openUserToolBar(int idPersoana) { (void)idPersoana; }
 
     // --- the main window's commands and menus
     // The dictionary decides from the rights, the settings and the menu

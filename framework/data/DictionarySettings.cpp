@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QLocale>
 
+#include "framework/data/DataModuleServices.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
@@ -50,12 +51,7 @@ QString DictionarySettings::GetInitDef(const QString& Name, const QString& Defau
 
 int DictionarySettings::GetInitInt(const QString& Name)
 {
-    const QString text = GetInit(Name);
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    if (!ok)
-        throw EQivException(TranslatedFormat(QStringLiteral("Setarea %s are valoarea nenumerica \"%s\"!"), {Name, text}));
-    return v;
+    return SettingAsInteger(Name, GetInit(Name));
 }
 
 int DictionarySettings::HeadOfficeSetting()

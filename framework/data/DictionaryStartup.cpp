@@ -38,6 +38,7 @@ void DictionaryStartup::DataModuleCreate()
 
     if (!m_dict.Login())
         return; // the program ends: nothing more to prepare
+    OpenUserToolBar();
     m_dict.BuildRecentMenus();
     if (!m_dict.IsPickingListEnabled())
         h->setCommandVisible(QStringLiteral("acComandaConfirmare"), false);
@@ -52,27 +53,44 @@ void DictionaryStartup::DataModuleCreate()
     RefreshCurrentRates();
 }
 
+const FixedIdRow FixedIdRows[4] = {
+    {FixedIdRow::Source::Lookup, "Gestiune", "IdGestiune", "Gestiune materiale", &TFBODictionary::IdGestiuneMateriale},
+    {FixedIdRow::Source::Dictionary, "TipMarfa", nullptr, "MarfaOK", &TFBODictionary::IdMarfaOK},
+    {FixedIdRow::Source::Dictionary, "TipMarfa", nullptr, "MarfaDeteriorata", &TFBODictionary::IdMarfaDeteriorata},
+    {FixedIdRow::Source::Dictionary, "TipMarfa", nullptr, "MarfaExpirata", &TFBODictionary::IdMarfaExpirata},
+};
+
 void DictionaryStartup::LoadFixedIds()
 {
-    // Read from the shared lookups Gestiune and TipMarfa; until the lookup
-    // set is created with the dictionary there is nothing to resolve.
-    auto resolve = [&](const QString& dataSetName, const QString& rowName, const QString& idField, int& target) {
-        auto* list = m_dict.findChild<ds::DataSet*>(dataSetName);
-        if (!list)
-            return;
-        if (!list->isActive())
-            list->open();
-        if (!list->locate(QStringLiteral("Nume"), rowName))
-            RaiseError(QStringLiteral("Lipseste randul \"%1\" din %2!").arg(rowName, dataSetName));
-        ds::Field* id = idField.isEmpty() ? (list->fields().empty() ? nullptr : list->fields().front())
-                                           : list->fieldByName(idField);
-        target = id ? id->asInteger() : 0;
-    };
-    resolve(QStringLiteral("Gestiune"), Translate(QStringLiteral("Gestiune materiale")), QStringLiteral("IdGestiune"),
-            m_dict.IdGestiuneMateriale);
-    resolve(QStringLiteral("TipMarfa"), Translate(QStringLiteral("MarfaOK")), QString(), m_dict.IdMarfaOK);
-    resolve(QStringLiteral("TipMarfa"), Translate(QStringLiteral("MarfaDeteriorata")), QString(), m_dict.IdMarfaDeteriorata);
-    resolve(QStringLiteral("TipMarfa"), Translate(QStringLiteral("MarfaExpirata")), QString(), m_dict.IdMarfaExpirata);
+    // Every row must be there with an id: the documents that use these ids
+    // would otherwise write 0 where a management or a goods type belongs.
+    for (const FixedIdRow& row : FixedIdRows) {
+        const QString list = QString::fromLatin1(row.list);
+        const QString name = Translate(QString::fromLatin1(row.name));
+        QVariant id;
+        if (row.source == FixedIdRow::Source::Lookup) {
+            ds::DataSet* lookup = requiredChild(row.list);
+            if (!lookup->isActive())
+                lookup->open();
+            // Exact and case-sensitive, as the name is written.
+            if (lookup->locate(QStringLiteral("Nume"), name))
+                id = lookup->fieldByName(QString::fromLatin1(row.idField))->value();
+        } else {
+            id = scalar(QStringLiteral("select E.IdElemDic from _ElemDictionar E inner join _Dictionar D "
+                                       "on D.IdDic = E.IdDic where D.Nume = :Dictionar and E.Nume = :Nume"),
+                        {{QStringLiteral("Dictionar"), list}, {QStringLiteral("Nume"), name}});
+        }
+        bool ok = false;
+        const int value = id.isNull() ? 0 : id.toInt(&ok);
+        if (!ok)
+            RaiseError(QStringLiteral("Lipseste randul \"%1\" din %2!").arg(name, list));
+        m_dict.*row.target = value;
+    }
+}
+
+void DictionaryStartup::OpenUserToolBar()
+{
+    host()->openUserToolBar(m_dict.UserId);
 }
 
 void DictionaryStartup::ShowFirstOpenMonth()

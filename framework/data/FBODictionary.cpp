@@ -54,6 +54,7 @@ void TFBODictionary::ConstructWithoutLogin()
     // The shared lookup lists, the login's own datasets among them
     // (Locatii, ExercitiuFinanciar, AlegeLuna, Fake), children by name.
     CreateDictionaryLookups(this);
+    m_answers->LinkCostCentreTemplateLines();
     m_settings->forgetHostSettings();
     if (!instanceRef())
         instanceRef() = this;
@@ -93,6 +94,7 @@ void TFBODictionary::ShowFirstOpenMonth() { m_startup->ShowFirstOpenMonth(); }
 void TFBODictionary::OpenCommonLookups() { m_startup->OpenCommonLookups(); }
 void TFBODictionary::RefreshCurrentRates() { m_startup->RefreshCurrentRates(); }
 void TFBODictionary::LoadFixedIds() { m_startup->LoadFixedIds(); }
+void TFBODictionary::OpenUserToolBar() { m_startup->OpenUserToolBar(); }
 void TFBODictionary::CheckDatabaseLock() { m_startup->CheckDatabaseLock(); }
 void TFBODictionary::CheckDatabaseVersion() { m_startup->CheckDatabaseVersion(); }
 

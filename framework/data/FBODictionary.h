@@ -90,7 +90,12 @@ public:
     void ShowFirstOpenMonth();
     void OpenCommonLookups();
     void RefreshCurrentRates();
+    // The materials management and the three goods types the stock
+    // documents rely on (FixedIdRows); a missing one stops the creation
+    // with its name.
     void LoadFixedIds();
+    // The logged-in user's own toolbar rows (FBCommon's ToolBar).
+    void OpenUserToolBar();
     void LoadUserLanguage();
     // The person of a typed user name and password; 0 when they do not match.
     int CheckLoginCredentials(const QString& UserName, const QString& Password);

@@ -81,6 +81,12 @@ void ProcedureRegistry::add(const ProcedureDef& def)
     m_procs.insert(def.name.toLower(), def);
 }
 
+bool ProcedureRegistry::remove(const QString& name)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_procs.remove(name.toLower()) > 0;
+}
+
 const ProcedureDef* ProcedureRegistry::find(const QString& name) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

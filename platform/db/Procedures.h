@@ -72,6 +72,8 @@ public:
 
     // Registers (or replaces) a procedure; names are matched without case.
     void add(const ProcedureDef& def);
+    // Withdraws a procedure (tests that stand in for one); false when none.
+    bool remove(const QString& name);
     const ProcedureDef* find(const QString& name) const;
     QStringList names() const;
 

@@ -332,11 +332,11 @@ TEST_P(FBCommonDbTest, TransactionsGoThroughTheConnection)
     EXPECT_EQ(common().BeginTrans(), 1);
     common().Con()->execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) values (1, 'A')"));
     common().RollbackTrans();
-    EXPECT_EQ(common().Con()->scalar(QStringLiteral("select count(*) from _Dictionar")).toInt(), 0);
+    EXPECT_EQ(common().Con()->scalar(QStringLiteral("select count(*) from _Dictionar where Nume = 'A'")).toInt(), 0);
     EXPECT_EQ(common().BeginTrans(), 1);
     common().Con()->execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) values (1, 'A')"));
     common().CommitTrans();
-    EXPECT_EQ(common().Con()->scalar(QStringLiteral("select count(*) from _Dictionar")).toInt(), 1);
+    EXPECT_EQ(common().Con()->scalar(QStringLiteral("select count(*) from _Dictionar where Nume = 'A'")).toInt(), 1);
 }
 
 PV_INSTANTIATE_DB_TEST(FBCommonDbTest);

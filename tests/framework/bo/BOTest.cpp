@@ -452,6 +452,23 @@ TEST_P(BOTest, NumericFormatsFollowTheSettingAndKeepExchangeRatesAtFourDecimals)
     EXPECT_EQ(m->fieldByName(QStringLiteral("Pret"))->editFormat(), e4);
 }
 
+TEST_P(BOTest, ACorruptDecimalsSettingIsReportedByName)
+{
+    // Read as a number it would be 0, that is four decimals on every amount.
+    RegisterDictionaryService(this, DictionaryService{
+                                        [](const QString& name, const QString& def) {
+                                            return name == QLatin1String("FloatFieldDecimal") ? QStringLiteral("2,") : def;
+                                        },
+                                        {},
+                                        {}});
+    try {
+        makeDoc();
+        FAIL();
+    } catch (const EQivException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Setarea FloatFieldDecimal are valoarea nenumerica \"2,\"!"));
+    }
+}
+
 TEST_P(BOTest, RightsLevelComesFromTheOwner)
 {
     QAction action;

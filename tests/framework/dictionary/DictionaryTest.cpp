@@ -11,6 +11,7 @@
 #include <QMenuBar>
 
 #include "database/Demo.h"
+#include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/DictionaryHost.h"
@@ -22,6 +23,8 @@
 #include "platform/db/Procedures.h"
 #include "platform/system/PasswordHash.h"
 #include "shell/DictionaryMenuHost.h"
+#include "framework/data/QivClientDataSet.h"
+#include "shell/FBCommon.h"
 #include "tests/support/ProgramTest.h"
 
 using namespace pv;
@@ -55,9 +58,39 @@ public:
     }
     QMenu* menu(const QString& caption) { return m_window.menuBar()->addMenu(caption); }
     QMenu* file() const { return m_file; }
+    int openModalByClass(const QString& className, QObject* owner, int idSpatiu, int idDocument) override
+    {
+        opened << QStringLiteral("%1(%2,%3)").arg(className).arg(idSpatiu).arg(idDocument);
+        openedOwner = owner;
+        return 1;
+    }
+    // Answers the picker with the row `pickAnswer` (counted from 0), or
+    // cancels it when that is -1.
+    bool pickRow(ds::DataSet* rows, QObject*, const QString& caption) override
+    {
+        picked << QStringLiteral("%1 (%2)").arg(caption).arg(rows->recordCount());
+        if (pickAnswer < 0)
+            return false;
+        rows->first();
+        for (int i = 0; i < pickAnswer; ++i)
+            rows->next();
+        return true;
+    }
+    void showRows(ds::DataSet* rows, const QString&) override
+    {
+        for (rows->first(); !rows->eof(); rows->next())
+            shownRows << rows->fields().front()->asString();
+    }
+    bool accountingNoteRequested() const override { return noteRequested; }
 
     bool childWindows = false;
     QList<int> openedCustom;
+    QStringList opened;
+    QObject* openedOwner = nullptr;
+    QStringList picked;
+    int pickAnswer = -1;
+    QStringList shownRows;
+    bool noteRequested = false;
     std::function<void()> reopen;
     qint64 lastSpid = 0;
     int lastIdConnection = 0;
@@ -68,6 +101,74 @@ private:
 };
 
 const QString AdminPassword = QStringLiteral("Admin#Parola-1");
+
+// Stands in for a server procedure while it lives; the registered one, if
+// any, comes back afterwards.
+class StandInProcedure {
+public:
+    StandInProcedure(const char* name, std::function<void(db::ProcCall&)> body) : m_name(QString::fromLatin1(name))
+    {
+        auto& registry = db::ProcedureRegistry::instance();
+        if (const db::ProcedureDef* d = registry.find(m_name))
+            m_previous = *d;
+        db::ProcedureDef def;
+        def.name = m_name;
+        for (const char* p : {"@IdSpatiu", "@IdDocument", "@Tip", "@External"})
+            def.params << db::ProcParamDef{QString::fromLatin1(p), QLatin1String(p) == QLatin1String("@Tip")
+                                                                       ? db::FieldType::String
+                                                                       : db::FieldType::Integer,
+                                           db::ParamDirection::Input, 0, {}};
+        def.body = std::move(body);
+        registry.add(def);
+    }
+    ~StandInProcedure()
+    {
+        auto& registry = db::ProcedureRegistry::instance();
+        if (m_previous)
+            registry.add(*m_previous);
+        else
+            registry.remove(m_name);
+    }
+
+private:
+    QString m_name;
+    std::optional<db::ProcedureDef> m_previous;
+};
+
+// The general ledger's note viewer, as the document services find it by
+// class name: it records the notes it was asked to load.
+class NoteViewerStandIn : public QObject {
+    Q_OBJECT
+public:
+    explicit NoteViewerStandIn(QObject* owner) : QObject(owner) { ++made(); }
+    Q_INVOKABLE void LoadNote(int IdAccountingNote) { loaded() << IdAccountingNote; }
+    static int& made()
+    {
+        static int count = 0;
+        return count;
+    }
+    static QList<int>& loaded()
+    {
+        static QList<int> ids;
+        return ids;
+    }
+};
+
+// A registered class while it lives.
+struct StandInClass {
+    explicit StandInClass(const QString& name)
+        : m_name(name)
+    {
+        ClassEntry e;
+        e.name = name;
+        e.metaObject = &NoteViewerStandIn::staticMetaObject;
+        e.allocate = [](QObject* owner) -> QObject* { return new NoteViewerStandIn(owner); };
+        e.create = e.allocate;
+        RegisterClass(e);
+    }
+    ~StandInClass() { UnregisterClass(m_name); }
+    QString m_name;
+};
 
 class DictionaryTest : public pv::test::ProgramDbTest {
 protected:
@@ -113,6 +214,38 @@ protected:
         if (withGroup)
             exec(QStringLiteral("insert into _GrupXUtilizator (IdGrup, IdPersoana, IdSpatiu, AlegereLocatie) "
                                 "values (1, 2, 1, 1)"));
+    }
+
+    // The transaction types FI (two of them, with their window classes),
+    // AV (a class nobody registered) and CH (no class).
+    void addTransactionTypes()
+    {
+        exec(QStringLiteral("insert into _Dictionar (IdDic, Nume) values (60, 'TipTran')"));
+        exec(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, Cod) values "
+                            "(801, 'Factura intrare', 60, 'FI'), (802, 'Factura servicii', 60, 'FI'), "
+                            "(803, 'Aviz', 60, 'AV'), (804, 'Chitanta', 60, 'CH')"));
+        exec(QStringLiteral("insert into _TipTranDelphiClass (IdTipTran, DenumireClasa) values "
+                            "(801, 'TFFTestFacturaIntrare'), (802, 'TFFTestFacturaServicii'), (803, 'TFFNeinregistrata')"));
+    }
+    // The documents and their links, as the stock and commercial documents
+    // will keep them; documents 1..4 and 9 are incoming invoices.
+    void addDocuments(const QList<QPair<int, int>>& links)
+    {
+        exec(QStringLiteral("create table _Document (IdSpatiu integer not null, IdDocument integer not null, "
+                            "IdTipTran integer, Numar varchar(50), DataDocument timestamp(3), "
+                            "primary key (IdSpatiu, IdDocument))"));
+        exec(QStringLiteral("create table _DocumentXDocument (IdSpatiu integer not null, IdDocument integer not null, "
+                            "IdSpatiuChild integer not null, IdDocumentChild integer not null)"));
+        for (int id : {1, 2, 3, 4, 9})
+            programConnection().execute(
+                QStringLiteral("insert into _Document (IdSpatiu, IdDocument, IdTipTran, Numar, DataDocument) "
+                               "values (1, :Id, 801, :Numar, :Data)"),
+                db::params({{QStringLiteral("Id"), id}, {QStringLiteral("Numar"), QString::number(100 + id)},
+                            {QStringLiteral("Data"), QDateTime(QDate(2024, 5, id), QTime())}}));
+        for (const auto& l : links)
+            programConnection().execute(QStringLiteral("insert into _DocumentXDocument (IdSpatiu, IdDocument, "
+                                                       "IdSpatiuChild, IdDocumentChild) values (1, :P, 1, :C)"),
+                                        db::params({{QStringLiteral("P"), l.first}, {QStringLiteral("C"), l.second}}));
     }
 
     TestHost m_host;
@@ -289,6 +422,7 @@ TEST_P(DictionaryTest, CreationSequenceLogsInAndChecksTheDatabaseLock)
     EXPECT_EQ(m_dict->UserId, 1);
     EXPECT_FALSE(confirmation->isVisible()); // picking lists not in use
     EXPECT_TRUE(note->isVisible());          // accounting in use
+    EXPECT_TRUE(common().ToolBar()->isActive()); // the user's own toolbar rows
     EXPECT_FALSE(m_host.terminated());
     EXPECT_TRUE(seen.isEmpty()) << seen.join(QLatin1Char('|')).toStdString();
 
@@ -305,6 +439,103 @@ TEST_P(DictionaryTest, CreationSequenceLogsInAndChecksTheDatabaseLock)
     } catch (const EQivException& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Nu s-a putut lua valoarea pentru DatabaseLock !"));
     }
+}
+
+TEST_P(DictionaryTest, FixedIdsMustAllBeThere)
+{
+    m_dict->LoadFixedIds();
+    EXPECT_EQ(m_dict->IdGestiuneMateriale, 1);
+    EXPECT_EQ(m_dict->IdMarfaOK, 5001);
+    EXPECT_EQ(m_dict->IdMarfaDeteriorata, 5002);
+    EXPECT_EQ(m_dict->IdMarfaExpirata, 5003);
+
+    struct Case {
+        const char* name;
+        const char* breakIt;
+        const char* repair;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"management named in another case", "update _Gestiune set Nume = 'gestiune materiale'",
+         "update _Gestiune set Nume = 'Gestiune materiale'", "Lipseste randul \"Gestiune materiale\" din Gestiune!"},
+        {"goods type missing", "update _ElemDictionar set Nume = 'Marfa expirata' where IdElemDic = 5003",
+         "update _ElemDictionar set Nume = 'MarfaExpirata' where IdElemDic = 5003",
+         "Lipseste randul \"MarfaExpirata\" din TipMarfa!"},
+        {"goods type without its id", "update _ElemDictionar set IdDic = 51 where IdElemDic = 5001",
+         "update _ElemDictionar set IdDic = 50 where IdElemDic = 5001", "Lipseste randul \"MarfaOK\" din TipMarfa!"},
+        {"no goods-type list", "update _Dictionar set Nume = 'Tip marfa' where IdDic = 50",
+         "update _Dictionar set Nume = 'TipMarfa' where IdDic = 50", "Lipseste randul \"MarfaOK\" din TipMarfa!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QString::fromLatin1(c.breakIt));
+        m_dict->findChild<ds::DataSet*>(QStringLiteral("Gestiune"))->close();
+        m_dict->IdMarfaOK = -1;
+        try {
+            m_dict->LoadFixedIds();
+            ADD_FAILURE() << "no error";
+        } catch (const EQivException& e) {
+            EXPECT_EQ(e.message(), QString::fromLatin1(c.message));
+        }
+        exec(QString::fromLatin1(c.repair));
+    }
+    m_dict->findChild<ds::DataSet*>(QStringLiteral("Gestiune"))->close();
+    EXPECT_NO_THROW(m_dict->LoadFixedIds());
+}
+
+TEST_P(DictionaryTest, TheUserToolBarHoldsTheUsersOwnRows)
+{
+    exec(QStringLiteral("insert into _CustomMenu (IdPersoana, Menu, Caption) values (1, 'acFacturi', 'Facturi'), "
+                        "(1, 'acAvize', 'Avize'), (2, 'acCasa', 'Casa')"));
+    m_dict->UserId = 1;
+    m_dict->OpenUserToolBar();
+    ds::DataSet* toolBar = common().ToolBar();
+    ASSERT_TRUE(toolBar->isActive());
+    EXPECT_EQ(toolBar->recordCount(), 2);
+    EXPECT_TRUE(toolBar->eof() || toolBar->recNo() == 2);
+    EXPECT_EQ(toolBar->fieldByName(QStringLiteral("Menu"))->asString(), QStringLiteral("acFacturi"));
+    m_dict->UserId = 2;
+    m_dict->OpenUserToolBar();
+    EXPECT_EQ(toolBar->recordCount(), 1);
+    EXPECT_EQ(toolBar->fieldByName(QStringLiteral("Menu"))->asString(), QStringLiteral("acCasa"));
+}
+
+TEST_P(DictionaryTest, CostCentreTemplateLinesFollowTheCurrentTemplate)
+{
+    exec(QStringLiteral("insert into _C_MachetaCentruCost (IdMachetaCentruCost, IdTipDocument, Denumire, IsActiv) "
+                        "values (1, 7, 'A', 1), (2, 7, 'B', 1), (3, 7, 'C', 0)"));
+    exec(QStringLiteral("insert into _C_ElemMachetaCentruCost (IdElemMachetaCentruCost, IdMachetaCentruCost, Procent) "
+                        "values (11, 1, 60), (12, 1, 40), (21, 2, 100)"));
+    ds::DataSet* templates = m_dict->findChild<ds::DataSet*>(QStringLiteral("MachetaCentruCost"));
+    ds::DataSet* lines = m_dict->findChild<ds::DataSet*>(QStringLiteral("ElemMachetaCentruCost"));
+    ASSERT_TRUE(templates && lines);
+    auto lineTemplates = [&] {
+        QList<int> ids;
+        for (lines->first(); !lines->eof(); lines->next())
+            ids << lines->fieldByName(QStringLiteral("IdMachetaCentruCost"))->asInteger();
+        return ids;
+    };
+    templates->params().set(QStringLiteral("IdTipDocument"), 7);
+    templates->open();
+    ASSERT_TRUE(lines->isActive());
+    EXPECT_EQ(lineTemplates(), (QList<int>{1, 1}));
+    templates->next();
+    EXPECT_EQ(lineTemplates(), (QList<int>{2}));
+    templates->prior();
+    EXPECT_EQ(lineTemplates(), (QList<int>{1, 1}));
+
+    // Staying on the template keeps the lines read; the refresh reads them again.
+    exec(QStringLiteral("insert into _C_ElemMachetaCentruCost (IdElemMachetaCentruCost, IdMachetaCentruCost, Procent) "
+                        "values (13, 1, 0)"));
+    templates->first();
+    EXPECT_EQ(lines->recordCount(), 2);
+    m_dict->RefreshCostCentreTemplateLines();
+    EXPECT_EQ(lines->recordCount(), 3);
+    // No template of the kind: no lines.
+    templates->close();
+    templates->params().set(QStringLiteral("IdTipDocument"), 8);
+    templates->open();
+    EXPECT_EQ(lines->recordCount(), 0);
 }
 
 TEST_P(DictionaryTest, APasswordChangeWritesTheFormTheLoginChecks)
@@ -599,58 +830,61 @@ TEST_P(DictionaryTest, AccountsWithAnalyticsAreRefused)
     }
 }
 
+TEST_P(DictionaryTest, AFirmPayingVatSplitNeedsATreasuryAccount)
+{
+    const QString missing = QStringLiteral("Firma aplica plata defalcata a TVA si nu are cont de TVA la trezorerie!");
+    auto check = [&](int idFirma, const QDate& day) -> QString {
+        QString name, message;
+        m_dict->CheckSplitAccounts(idFirma, QDateTime(day, QTime(10, 0)), name, message);
+        return name + QStringLiteral(" | ") + message;
+    };
+    const QString firm = QStringLiteral("Porvento Demo SRL | ");
+    const QString ok = firm + QStringLiteral("OK");
+    EXPECT_EQ(check(1, QDate(2024, 3, 1)), ok);
+    programConnection().execute(QStringLiteral("insert into _FirmaXPerioada (IdFirma, Tip, DeLa, PanaLa) "
+                                               "values (1, 'SPLIT', :DeLa, :PanaLa)"),
+                                db::params({{QStringLiteral("DeLa"), QDateTime(QDate(2024, 1, 1), QTime())},
+                                            {QStringLiteral("PanaLa"), QDateTime(QDate(2024, 6, 30), QTime())}}));
+    exec(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, NrCont) "
+                        "values (1, 1, 1, 'RO49AAAA1B31007593840000')"));
+    struct Case {
+        QDate day;
+        QString expected;
+    };
+    const Case beforeTreasury[] = {
+        {QDate(2023, 12, 31), ok},
+        {QDate(2024, 1, 1), firm + missing},
+        {QDate(2024, 6, 30), firm + missing}, // the last day of the period, at any hour
+        {QDate(2024, 7, 1), ok},
+    };
+    for (const Case& c : beforeTreasury)
+        EXPECT_EQ(check(1, c.day), c.expected) << c.day.toString(Qt::ISODate).toStdString();
+    exec(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, NrCont) "
+                        "values (2, 1, 1, 'ro12 trez 7005 069x xxx0 0000')"));
+    EXPECT_EQ(check(1, QDate(2024, 3, 1)), ok);
+    EXPECT_EQ(check(99, QDate(2024, 3, 1)), QStringLiteral(" | Firma nu exista!"));
+}
+
 TEST_P(DictionaryTest, TheDocumentMapShowsEachDocumentOnce)
 {
+    addTransactionTypes();
+    // Before the document tables exist no document is known.
+    EXPECT_TRUE(m_dict->BuildDocumentMap(1, 1, QStringLiteral("FI")).isEmpty());
+
     // Links: 1 -> 2, 1 -> 3, 2 -> 4, 3 -> 4, 4 -> 1 (a diamond and a cycle);
     // 9 is a parent of 1, and so is 4.
-    const QList<QPair<int, int>> links{{1, 2}, {1, 3}, {2, 4}, {3, 4}, {4, 1}, {9, 1}};
-    auto rowsOf = [](const QList<int>& ids) {
-        db::ResultSet rs;
-        for (const char* c : {"IdSpatiu", "IdDocument", "TipDoc", "Numar", "Denumire", "DataDocument"})
-            rs.columns << db::ResultColumn{QString::fromLatin1(c), db::FieldType::Unknown, 0};
-        for (int id : ids)
-            rs.rows << QVector<QVariant>{1, id, QStringLiteral("FI"), QString::number(100 + id),
-                                         QStringLiteral("Document %1").arg(id), QStringLiteral("01/05/2024")};
-        return rs;
-    };
-    auto define = [&](const char* name, std::function<QList<int>(int)> ids) {
-        db::ProcedureDef def;
-        def.name = QString::fromLatin1(name);
-        def.params = {{QStringLiteral("@IdSpatiu"), db::FieldType::Integer, db::ParamDirection::Input, 0, {}},
-                      {QStringLiteral("@IdDocument"), db::FieldType::Integer, db::ParamDirection::Input, 0, {}},
-                      {QStringLiteral("@TipDoc"), db::FieldType::String, db::ParamDirection::Input, 16, {}}};
-        def.body = [=](db::ProcCall& call) {
-            const int id = int(call.inInt(QStringLiteral("@IdDocument")));
-            if (id == 666)
-                throw db::DbError(QStringLiteral("no such document"));
-            call.setResult(rowsOf(ids(id)));
-        };
-        db::ProcedureRegistry::instance().add(def);
-    };
-    define("_getDocument", [](int id) { return QList<int>{id}; });
-    define("_getChildDocuments", [&](int id) {
-        QList<int> r;
-        for (const auto& l : links)
-            if (l.first == id)
-                r << l.second;
-        return r;
-    });
-    define("_getParentDocuments", [&](int id) {
-        QList<int> r;
-        for (const auto& l : links)
-            if (l.second == id)
-                r << l.first;
-        return r;
-    });
-
+    addDocuments({{1, 2}, {1, 3}, {2, 4}, {3, 4}, {4, 1}, {9, 1}});
     const QList<DocumentMapBox> boxes = m_dict->BuildDocumentMap(1, 1, QStringLiteral("FI"));
     QStringList seen;
     for (const DocumentMapBox& b : boxes)
         seen << QStringLiteral("%1@%2").arg(b.IdDocument).arg(b.Column);
     EXPECT_EQ(seen, (QStringList{QStringLiteral("1@0"), QStringLiteral("2@1"), QStringLiteral("3@1"),
                                  QStringLiteral("4@2"), QStringLiteral("9@-1")}));
+    ASSERT_FALSE(boxes.isEmpty());
     EXPECT_EQ(boxes[0].Numar, QStringLiteral("101"));
-    // A document whose own row cannot be read shows nothing.
+    EXPECT_EQ(boxes[0].TipDoc, QStringLiteral("FI"));
+    EXPECT_EQ(boxes[0].Denumire, QStringLiteral("Factura intrare"));
+    // A document that is not there shows nothing.
     EXPECT_TRUE(m_dict->BuildDocumentMap(1, 666, QStringLiteral("FI")).isEmpty());
     EXPECT_NO_THROW(m_dict->ShowDocumentMap(1, 666, QStringLiteral("FI"), 0, 0));
     // The map window is not there yet.
@@ -660,6 +894,145 @@ TEST_P(DictionaryTest, TheDocumentMapShowsEachDocumentOnce)
     } catch (const EQivException& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Nu exista initializata forma!"));
     }
+}
+
+TEST_P(DictionaryTest, ADocumentOpensInTheWindowOfItsTransactionType)
+{
+    addTransactionTypes();
+    StandInClass invoice(QStringLiteral("TFFTestFacturaIntrare"));
+    StandInClass services(QStringLiteral("TFFTestFacturaServicii"));
+    const QString primary = QStringLiteral("Alegeti documentul primar pentru vizualizare! (2)");
+
+    // No window class for the type: nothing opens, nobody is asked.
+    m_dict->OpenDocumentForm(1, 42, QStringLiteral("CH"));
+    EXPECT_TRUE(m_host.opened.isEmpty());
+    try {
+        m_dict->OpenDocumentForm(1, 42, QStringLiteral("AV"));
+        FAIL();
+    } catch (const EQivException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Nu exista initializata forma!"));
+    }
+    // Two transaction types share the code (written here in lower case):
+    // the user chooses; a cancelled choice opens nothing.
+    m_dict->OpenDocumentForm(1, 42, QStringLiteral("fi"));
+    EXPECT_EQ(m_host.picked, QStringList{primary});
+    EXPECT_TRUE(m_host.opened.isEmpty());
+    m_host.pickAnswer = 1;
+    m_dict->OpenDocumentForm(1, 42, QStringLiteral("FI"));
+    EXPECT_EQ(m_host.opened, QStringList{QStringLiteral("TFFTestFacturaServicii(1,42)")});
+    EXPECT_EQ(m_host.openedOwner, m_dict.get());
+
+    // A document the server knows opens in the window of its own type.
+    addDocuments({});
+    m_host.picked.clear();
+    m_host.opened.clear();
+    m_dict->OpenDocumentForm(1, 2, QStringLiteral("FI"));
+    EXPECT_EQ(m_host.opened, QStringList{QStringLiteral("TFFTestFacturaIntrare(1,2)")});
+    EXPECT_TRUE(m_host.picked.isEmpty());
+}
+
+TEST_P(DictionaryTest, TheAccountingNoteOfADocument)
+{
+    // The ledger's notes, as the note query reads them.
+    exec(QStringLiteral("drop view _vw_C_DocumenteContabile"));
+    exec(QStringLiteral("drop view _vw_C_NotaContabila"));
+    exec(QStringLiteral("create table _vw_C_NotaContabila (IdSpatiu integer, IdAccountingNote integer, "
+                        "Valoare numeric(18,4), ShowNC smallint)"));
+    exec(QStringLiteral("create table _vw_C_DocumenteContabile (IdSpatiu integer, IdAccountingNote integer, "
+                        "IdDocument integer, TipDocument varchar(20), TranContabil varchar(100), Data timestamp(3))"));
+    auto addNote = [&](int idNote, int idDocument, int showNC) {
+        programConnection().execute(
+            QStringLiteral("insert into _vw_C_NotaContabila (IdSpatiu, IdAccountingNote, Valoare, ShowNC) "
+                           "values (2, :N, 10, :S)"),
+            db::params({{QStringLiteral("N"), idNote}, {QStringLiteral("S"), showNC}}));
+        programConnection().execute(
+            QStringLiteral("insert into _vw_C_DocumenteContabile (IdSpatiu, IdAccountingNote, IdDocument, "
+                           "TipDocument, TranContabil, Data) values (2, :N, :D, 'FI', 'Factura', :Data)"),
+            db::params({{QStringLiteral("N"), idNote}, {QStringLiteral("D"), idDocument},
+                        {QStringLiteral("Data"), QDateTime(QDate(2024, 5, 1), QTime())}}));
+    };
+    QStringList messages;
+    ScopedMessageHook hook([&](const MessageRequest& m) {
+        messages << m.text;
+        return MessageButton::Ok;
+    });
+    StandInClass viewer(QStringLiteral("TFFNotaContabilaModal"));
+    NoteViewerStandIn::loaded().clear();
+    NoteViewerStandIn::made() = 0;
+
+    // No note and no posting on this server yet: the posting's error, and
+    // nothing else.
+    m_dict->ShowDocumentAccountingNote(1, 5, QStringLiteral("FI"), 0);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Contarea a dat eroarea :")) &&
+                messages[0].contains(QStringLiteral("_C_ContareDocInTran")))
+        << messages[0].toStdString();
+    EXPECT_FALSE(programConnection().inTransaction());
+
+    // A posting that writes the document's note when asked (document 5),
+    // writes nothing for document 6 and explains why, and fails for 7.
+    int postings = 0;
+    StandInProcedure posting("_C_ContareDocInTran", [&](db::ProcCall& call) {
+        ++postings;
+        const int id = int(call.inInt(QStringLiteral("@IdDocument")));
+        if (id == 5)
+            addNote(50, 5, 1);
+        if (id == 6)
+            call.resultFromQuery(QStringLiteral("select 'Lipseste macheta de contare' as Mesaj from _Firma"));
+        if (id == 7)
+            throw db::DbError(QStringLiteral("Cont inexistent"));
+    });
+    struct Case {
+        const char* name;
+        int idDocument;
+        int repost;
+        bool noteRequested;
+        int pickAnswer;
+        int expectedPostings;
+        QList<int> expectedNotes;
+        QStringList expectedMessages;
+        QStringList expectedShownRows;
+    };
+    const QString noNote = QStringLiteral("Documentul nu are nota contabila");
+    const QString failed = QStringLiteral("Contarea a dat eroarea :Cont inexistent");
+    const Case cases[] = {
+        {"missing note posted, then shown", 5, 0, false, -1, 1, {50}, {}, {}},
+        {"note found: no posting", 5, 0, false, -1, 0, {50}, {}, {}},
+        {"repost first", 5, 1, false, -1, 1, {50}, {}, {}},
+        {"nothing generated: the posting's rows", 6, 0, false, -1, 2, {}, {}, {QStringLiteral("Lipseste macheta de contare")}},
+        {"failed posting stops", 7, 0, false, -1, 1, {}, {failed}, {}},
+        {"failed repost stops", 7, 1, false, -1, 1, {}, {failed}, {}},
+        {"hidden note not shown", 8, 0, false, -1, 0, {}, {}, {}},
+        {"hidden note shown on request", 8, 0, true, -1, 0, {80}, {}, {}},
+        {"two notes, cancelled", 9, 0, false, -1, 0, {}, {}, {}},
+        {"two notes, second chosen", 9, 0, false, 1, 0, {92}, {}, {}},
+    };
+    addNote(80, 8, 0);
+    addNote(91, 9, 1);
+    addNote(92, 9, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        postings = 0;
+        messages.clear();
+        NoteViewerStandIn::loaded().clear();
+        m_host.shownRows.clear();
+        m_host.noteRequested = c.noteRequested;
+        m_host.pickAnswer = c.pickAnswer;
+        m_dict->ShowDocumentAccountingNote(1, c.idDocument, QStringLiteral("FI"), c.repost);
+        EXPECT_EQ(postings, c.expectedPostings);
+        EXPECT_EQ(NoteViewerStandIn::loaded(), c.expectedNotes);
+        EXPECT_EQ(messages, c.expectedMessages);
+        EXPECT_EQ(m_host.shownRows, c.expectedShownRows);
+        EXPECT_FALSE(programConnection().inTransaction());
+    }
+    // A posting with nothing to say: the plain answer.
+    messages.clear();
+    StandInProcedure silent("_C_ContareDocInTran", [&](db::ProcCall&) {});
+    m_dict->ShowDocumentAccountingNote(1, 10, QStringLiteral("FI"), 0);
+    EXPECT_EQ(messages, QStringList{noNote});
+    EXPECT_EQ(m_host.picked.count(QStringLiteral("Alegeti nota contabila generata! (2)")), 2);
+    // One viewer served every note shown.
+    EXPECT_EQ(NoteViewerStandIn::made(), 1);
 }
 
 // ------------------------------------------------------------------ reconnect
@@ -880,3 +1253,5 @@ TEST_P(DictionaryTest, AttributeTextsAndDocumentServices)
 PV_INSTANTIATE_DB_TEST(DictionaryTest);
 
 } // namespace
+
+#include "DictionaryTest.moc"

@@ -1,0 +1,185 @@
+// The server side of the document services every document type shares: the
+// window class that shows a document, the document's own row and its linked
+// documents (the map), and the split-VAT account check of a firm.
+//
+// A document's type code (TipDoc) is the `Cod` of its transaction type, an
+// element of the dictionary "TipTran"; the window class of a transaction
+// type is in _TipTranDelphiClass. The documents themselves (_Document) and
+// their links (_DocumentXDocument: the parent IdSpatiu, IdDocument and the
+// child IdSpatiuChild, IdDocumentChild) belong to the stock and commercial
+// documents; until their tables exist no document is found and none is
+// linked.
+#include "database/procedures/Procedures.h"
+
+#include <QDate>
+
+namespace pv::database::procedures {
+
+using pv::db::Connection;
+
+namespace {
+
+const QString TipTranDictionary = QStringLiteral("TipTran");
+
+// The columns of a document box of the map, over _Document D and its
+// transaction type T.
+const QString DocumentColumns = QStringLiteral(
+    "D.IdSpatiu, D.IdDocument, T.Cod as TipDoc, T.Nume as Denumire, D.Numar, D.DataDocument");
+const QString DocumentTypeJoin = QStringLiteral(
+    "left join _ElemDictionar T on T.IdElemDic = D.IdTipTran "
+    "and T.IdDic = (select IdDic from _Dictionar where Nume = :Dictionar)");
+
+// An empty result with the columns of a document box.
+void emptyDocumentResult(ProcCall& call)
+{
+    call.resultFromQuery(QStringLiteral("select cast(null as integer) as IdSpatiu, cast(null as integer) as IdDocument, "
+                                        "cast(null as varchar(50)) as TipDoc, cast(null as varchar(200)) as Denumire, "
+                                        "cast(null as varchar(50)) as Numar, cast(null as timestamp(3)) as DataDocument "
+                                        "from _Dictionar where 1 = 0"));
+}
+
+bool documentTablesExist(Connection& con, bool withLinks)
+{
+    return con.tableExists(QStringLiteral("_Document"))
+           && (!withLinks || con.tableExists(QStringLiteral("_DocumentXDocument")));
+}
+
+pv::db::Params documentKey(ProcCall& call)
+{
+    return params({{QStringLiteral("IdSpatiu"), call.inInt(QStringLiteral("@IdSpatiu"))},
+                   {QStringLiteral("IdDocument"), call.inInt(QStringLiteral("@IdDocument"))},
+                   {QStringLiteral("Dictionar"), TipTranDictionary}});
+}
+
+// The window classes that show a document: the class of the document's own
+// transaction type when the document is known, else those of every
+// transaction type with the document's type code (compared without case).
+// Several rows mean several kinds of primary document; the caller lets the
+// user choose.
+void getClasaDocument(ProcCall& call)
+{
+    auto& con = call.connection();
+    const QString select = QStringLiteral(
+        "select distinct C.DenumireClasa, T.Nume from _TipTranDelphiClass C "
+        "inner join _ElemDictionar T on T.IdElemDic = C.IdTipTran "
+        "and T.IdDic = (select IdDic from _Dictionar where Nume = :Dictionar) ");
+    if (documentTablesExist(con, false)) {
+        pv::db::Params p = documentKey(call);
+        const QString own = select + QStringLiteral("inner join _Document D on D.IdTipTran = C.IdTipTran "
+                                                    "where D.IdSpatiu = :IdSpatiu and D.IdDocument = :IdDocument");
+        if (con.scalar(QStringLiteral("select count(*) from (") + own + QStringLiteral(") X"), p).toInt() > 0) {
+            call.resultFromQuery(own + QStringLiteral(" order by C.DenumireClasa"), p);
+            return;
+        }
+    }
+    call.resultFromQuery(select + QStringLiteral("where upper(trim(T.Cod)) = upper(trim(:TipDoc)) "
+                                                 "order by C.DenumireClasa"),
+                         params({{QStringLiteral("Dictionar"), TipTranDictionary},
+                                 {QStringLiteral("TipDoc"), call.inString(QStringLiteral("@TipDoc"))}}));
+}
+
+// The document's own row; none when it is not known.
+void getDocument(ProcCall& call)
+{
+    auto& con = call.connection();
+    if (!documentTablesExist(con, false)) {
+        emptyDocumentResult(call);
+        return;
+    }
+    call.resultFromQuery(QStringLiteral("select ") + DocumentColumns + QStringLiteral(" from _Document D ") +
+                             DocumentTypeJoin + QStringLiteral(" where D.IdSpatiu = :IdSpatiu and D.IdDocument = :IdDocument"),
+                         documentKey(call));
+}
+
+// The documents linked under (children) or over (parents) a document, in
+// the order of their dates.
+void linkedDocuments(ProcCall& call, bool children)
+{
+    auto& con = call.connection();
+    if (!documentTablesExist(con, true)) {
+        emptyDocumentResult(call);
+        return;
+    }
+    const QString link = children
+        ? QStringLiteral("inner join _DocumentXDocument L on L.IdSpatiuChild = D.IdSpatiu "
+                         "and L.IdDocumentChild = D.IdDocument "
+                         "where L.IdSpatiu = :IdSpatiu and L.IdDocument = :IdDocument")
+        : QStringLiteral("inner join _DocumentXDocument L on L.IdSpatiu = D.IdSpatiu and L.IdDocument = D.IdDocument "
+                         "where L.IdSpatiuChild = :IdSpatiu and L.IdDocumentChild = :IdDocument");
+    call.resultFromQuery(QStringLiteral("select distinct ") + DocumentColumns + QStringLiteral(" from _Document D ") +
+                             DocumentTypeJoin + QLatin1Char(' ') + link +
+                             QStringLiteral(" order by D.DataDocument, D.IdSpatiu, D.IdDocument"),
+                         documentKey(call));
+}
+
+// A firm that pays VAT split (a period of kind 'SPLIT' in _FirmaXPerioada
+// holding the day) must have its VAT account at the treasury: a bank
+// account whose IBAN has the bank code TREZ. One row: the firm's name and
+// "OK", or the message that says what is missing.
+void verificaConturiSplit(ProcCall& call)
+{
+    auto& con = call.connection();
+    QDate day = call.in(QStringLiteral("@Data")).toDate();
+    if (!day.isValid())
+        day = con.serverTime().date();
+    const pv::db::Params firm = params({{QStringLiteral("IdFirma"), call.inInt(QStringLiteral("@IdFirma"))}});
+    const QVariant name = con.scalar(QStringLiteral("select Nume from _Firma where IdFirma = :IdFirma"), firm);
+    QString message = QStringLiteral("OK");
+    if (name.isNull()) {
+        message = QStringLiteral("Firma nu exista!");
+    } else {
+        const bool split = con.scalar(QStringLiteral("select count(*) from _FirmaXPerioada where IdFirma = :IdFirma "
+                                                     "and Tip = 'SPLIT' and DeLa < :NextDay "
+                                                     "and (PanaLa is null or PanaLa >= :Day)"),
+                                      params({{QStringLiteral("IdFirma"), call.inInt(QStringLiteral("@IdFirma"))},
+                                              {QStringLiteral("Day"), day},
+                                              {QStringLiteral("NextDay"), day.addDays(1)}}))
+                               .toInt() > 0;
+        const bool treasury = con.scalar(QStringLiteral("select count(*) from _ContBanca where IdFirma = :IdFirma "
+                                                        "and upper(substr(replace(NrCont, ' ', ''), 5, 4)) = 'TREZ'"),
+                                         firm)
+                                  .toInt() > 0;
+        if (split && !treasury)
+            message = QStringLiteral("Firma aplica plata defalcata a TVA si nu are cont de TVA la trezorerie!");
+    }
+    pv::db::ResultSet rs;
+    for (const char* column : {"Nume", "Mesaj"})
+        rs.columns.append({QString::fromLatin1(column), FieldType::String, 255});
+    rs.rows.append({name.isNull() ? QVariant() : QVariant(name.toString()), QVariant(message)});
+    call.setResult(std::move(rs));
+}
+
+ProcedureDef def(const char* name, QList<pv::db::ProcParamDef> ps, std::function<void(ProcCall&)> body)
+{
+    ProcedureDef d;
+    d.name = QString::fromLatin1(name);
+    d.params = std::move(ps);
+    d.body = std::move(body);
+    return d;
+}
+
+pv::db::ProcParamDef in(const char* name, FieldType type, int size = 0)
+{
+    return {QString::fromLatin1(name), type, ParamDirection::Input, size, {}};
+}
+
+QList<pv::db::ProcParamDef> documentParams()
+{
+    return {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer),
+            in("@TipDoc", FieldType::String, 16)};
+}
+
+} // namespace
+
+void registerDocumentServices()
+{
+    auto& r = ProcedureRegistry::instance();
+    r.add(def("_getClasaDocument", documentParams(), getClasaDocument));
+    r.add(def("_getDocument", documentParams(), getDocument));
+    r.add(def("_getChildDocuments", documentParams(), [](ProcCall& call) { linkedDocuments(call, true); }));
+    r.add(def("_getParentDocuments", documentParams(), [](ProcCall& call) { linkedDocuments(call, false); }));
+    r.add(def("_VerificaConturiSplit", {in("@IdFirma", FieldType::Integer), in("@Data", FieldType::DateTime)},
+              verificaConturiSplit));
+}
+
+} // namespace pv::database::procedures
