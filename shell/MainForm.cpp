@@ -524,7 +524,7 @@ void TMainForm::selectTabOf(QWidget* form)
                 m_tabs->setCurrentIndex(i);
     } catch (...) {
     }
-    SetControlTag(m_tabs, oldTag == -1 ? 0 : oldTag);
+    SetControlTag(m_tabs, oldTag);
 }
 
 void TMainForm::RemoveMdiTab(QWidget* form)
