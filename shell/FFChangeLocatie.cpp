@@ -104,7 +104,7 @@ void TFFChangeLocatie::done(int result)
 
 bool TFFChangeLocatie::Choose(TFBODictionary& dictionary)
 {
-    std::unique_ptr<TFFChangeLocatie> f(new TFFChangeLocatie(dictionary));
+    FormPtr<TFFChangeLocatie> f(new TFFChangeLocatie(dictionary));
     f->Construct();
     return RunModal(f.get()) == QDialog::Accepted;
 }

@@ -138,7 +138,20 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
                 return;
             }
     });
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { UpdateDocumentActions(); });
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* s) {
+        UpdateDocumentActions();
+        // Switching to another child window selects its tab and runs its
+        // activation; the area's own re-activations of the same window (the
+        // main window coming back from another program) do not.
+        QWidget* form = s ? s->widget() : nullptr;
+        if (!form || form == m_lastActivated)
+            return;
+        m_lastActivated = form;
+        if (auto* f = qobject_cast<TFFBaseForm*>(form); f && f->IsConstructed() && !f->DestructionStarted())
+            f->ActivateForm();
+        else
+            selectTabOf(form);
+    });
 
     buildStatusBar();
     buildActions();
@@ -159,13 +172,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     FormHostServices services;
     services.addMdiTab = [this](QWidget* f) { AddMdiTab(f); };
     services.removeMdiTab = [this](QWidget* f) { RemoveMdiTab(f); };
+    services.renameMdiTab = [this](QWidget* f) { RenameMdiTab(f); };
     services.registerOpenForm = [this](QWidget* f) { RegisterOpenForm(f); };
     services.unregisterOpenForm = [this](QWidget* f) { UnregisterOpenForm(f); };
-    services.activateMdiTab = [this](QWidget* f) {
-        for (int i = 0; i < m_tabs->count(); ++i)
-            if (m_tabs->tabData(i).value<quintptr>() == reinterpret_cast<quintptr>(f))
-                m_tabs->setCurrentIndex(i);
-    };
+    services.activateMdiTab = [this](QWidget* f) { selectTabOf(f); };
     RegisterFormHostServices(this, std::move(services));
     setDictionaryHost(this);
     setMainWindowHost(this);
@@ -180,9 +190,13 @@ TMainForm::~TMainForm()
     } catch (...) {
     }
     m_idle->stop();
-    // Child windows go first, while the services they call still exist.
-    for (QMdiSubWindow* s : m_mdi->subWindowList())
+    // Child windows go first, while the services they call still exist;
+    // each form's FormDestroy runs while the whole form is there.
+    for (QMdiSubWindow* s : m_mdi->subWindowList()) {
+        if (auto* f = qobject_cast<TFFBaseForm*>(s->widget()))
+            f->BeforeDestruction();
         delete s;
+    }
     UnregisterFormHostServices(this);
     if (AboutBox == m_aboutBox)
         AboutBox = nullptr;
@@ -289,7 +303,7 @@ void TMainForm::connectMenuItems()
             if (!ActionRightGranted(ActionTag(a)))
                 return;
             if (IsClassRegistered(QStringLiteral("TFFSQLRun"))) {
-                std::unique_ptr<TFFBaseForm> f(CreateFormByName(QStringLiteral("TFFSQLRun"), nullptr));
+                FormPtr<TFFBaseForm> f(CreateFormByName(QStringLiteral("TFFSQLRun"), nullptr));
                 RunModal(f.get());
             } else {
                 RaiseError(QStringLiteral("Nu exista forma TFFSQLRun!"));
@@ -297,7 +311,7 @@ void TMainForm::connectMenuItems()
         }));
     if (QAction* a = item("Setareimprimantatext1"))
         connect(a, &QAction::triggered, this, guard([this] {
-            std::unique_ptr<TFFBaseForm> f(CreateFormByName(QStringLiteral("TFSetPrinterIndex"), nullptr));
+            FormPtr<TFFBaseForm> f(CreateFormByName(QStringLiteral("TFSetPrinterIndex"), nullptr));
             RunModal(f.get());
         }));
     // SQL Monitor has no window behind it.
@@ -461,7 +475,7 @@ int TMainForm::OpenModalByClass(const QString& className, QObject* Owner, int Id
         delete obj;
         RaiseError(className + QStringLiteral(" nu este o forma de document!"));
     }
-    std::unique_ptr<TFFBusinessForm> guard(form);
+    FormPtr<TFFBusinessForm> guard(form);
     form->PrepareStyled(TFormStyle::fsNormal, false);
     form->Construct();
     QWidget* ownerForm = nullptr;
@@ -498,6 +512,21 @@ void TMainForm::AddMdiTab(QWidget* form)
     const int i = m_tabs->addTab(form->windowTitle());
     m_tabs->setTabData(i, QVariant::fromValue(reinterpret_cast<quintptr>(form)));
     m_tabs->setCurrentIndex(i);
+}
+
+void TMainForm::selectTabOf(QWidget* form)
+{
+    // The strip's change handler does nothing while its Tag is -1: selecting
+    // the tab of the window being activated must not activate it again.
+    const int oldTag = ControlTag(m_tabs);
+    SetControlTag(m_tabs, -1);
+    try {
+        for (int i = 0; i < m_tabs->count(); ++i)
+            if (m_tabs->tabData(i).value<quintptr>() == reinterpret_cast<quintptr>(form))
+                m_tabs->setCurrentIndex(i);
+    } catch (...) {
+    }
+    SetControlTag(m_tabs, oldTag);
 }
 
 void TMainForm::RemoveMdiTab(QWidget* form)
@@ -608,7 +637,7 @@ void TMainForm::ExecuteCatalogueAction(const ActionDef& def, QAction* action)
         ShowExisting(def.target, true);
         [[fallthrough]];
     case ActionOpening::Modal: {
-        std::unique_ptr<TFFBaseForm> f(CreateFormByName(def.target, owner));
+        FormPtr<TFFBaseForm> f(CreateFormByName(def.target, owner));
         RunModal(f.get());
         return;
     }
@@ -670,11 +699,11 @@ void TMainForm::ExecuteCatalogueAction(const ActionDef& def, QAction* action)
         // The server's management program does not exist on this platform.
         RaiseError(QStringLiteral("SQL Management Studio nu este disponibil!"));
     } else if (name == QLatin1String("acStoc")) {
-        std::unique_ptr<TFFBaseForm> f(CreateFormByName(QStringLiteral("TFFReportForm"), owner));
+        FormPtr<TFFBaseForm> f(CreateFormByName(QStringLiteral("TFFReportForm"), owner));
         QMetaObject::invokeMethod(f.get(), "SetSource", Q_ARG(QString, QStringLiteral("_vwStoc")));
         RunModal(f.get());
     } else if (name == QLatin1String("acD112xml2csv")) {
-        std::unique_ptr<TFFBaseForm> f(CreateFormByName(QStringLiteral("TFFXMLtoCSV"), nullptr));
+        FormPtr<TFFBaseForm> f(CreateFormByName(QStringLiteral("TFFXMLtoCSV"), nullptr));
         RunModal(f.get());
     } else if (name == QLatin1String("acComandaConfirmare")) {
         ShowExisting(QStringLiteral("TFFComandaClient"), true);
@@ -744,13 +773,22 @@ void TMainForm::SendErrorReport(const QString& text)
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-    // Every child window answers its close question as it closes; a refusal
-    // keeps the program open.
-    for (QWidget* w : ChildWindows())
-        if (!w->close()) {
+    // Every child window is asked its close question before any closes: a
+    // refusal keeps the program open with all of them.
+    const QList<QWidget*> children = ChildWindows();
+    for (QWidget* w : children)
+        if (auto* f = qobject_cast<TFFBaseForm*>(w); f && !f->CloseQuery()) {
             event->ignore();
             return;
         }
+    // Then each closes without being asked again.
+    for (QWidget* w : children) {
+        auto* f = qobject_cast<TFFBaseForm*>(w);
+        if (!(f ? f->CloseAfterQuery() : w->close())) {
+            event->ignore();
+            return;
+        }
+    }
     QMainWindow::closeEvent(event);
 }
 

@@ -144,6 +144,8 @@ private:
     void runOnActiveBusinessForm(const std::function<void(QObject*)>& step);
     QMdiSubWindow* subWindowOf(QWidget* form) const;
     void activateForm(QWidget* form);
+    // Selects the form's tab without the strip's change handler.
+    void selectTabOf(QWidget* form);
 
     QMdiArea* m_mdi = nullptr;
     QTabBar* m_tabs = nullptr;
@@ -154,6 +156,8 @@ private:
     QToolBar* m_toolBar = nullptr;
     QList<QAction*> m_actions;
     QList<QPointer<QWidget>> m_openForms;
+    // The child window last activated.
+    QPointer<QWidget> m_lastActivated;
     QPointer<TFFEroare> m_errorDialog;
     QPointer<QWidget> m_splash;
     QString m_applicationTitle = QStringLiteral("Porvento");

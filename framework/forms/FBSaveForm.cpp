@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QGuiApplication>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <QSplitter>
 
@@ -175,20 +176,41 @@ void TFBSaveForm::SaveGridColumn(const QString& formKey, const QString& gridName
                          p);
 }
 
+namespace {
+// What the position belongs to: a form shown inside the main window is
+// placed by its frame there (its position inside the main window's child
+// area); any other form is a window of its own.
+QWidget* positionedWidget(TFFBaseForm* form)
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+        return frame;
+    return form;
+}
+} // namespace
+
 void TFBSaveForm::LoadFormPosition(TFFBaseForm* form)
 {
+    QWidget* w = positionedWidget(form);
+    // A frame opened maximized (or minimized) keeps that state.
+    if (w != form && (w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+        return;
     int left = 0, top = 0, width = 0, height = 0;
     if (!LoadPosition(WindowKey(form), left, top, width, height))
         return;
-    form->move(left, top);
-    form->resize(width, height);
+    w->move(left, top);
+    w->resize(width, height);
 }
 
 void TFBSaveForm::SaveFormPosition(TFFBaseForm* form)
 {
+    QWidget* w = positionedWidget(form);
+    // A maximized or minimized frame has no position of its own: the last
+    // normal one stays saved.
+    if (w != form && (w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+        return;
     // The window's outer position, as move() takes it back: the inner
     // geometry would move the window by its frame at every opening.
-    SavePosition(WindowKey(form), form->x(), form->y(), form->width(), form->height());
+    SavePosition(WindowKey(form), w->x(), w->y(), w->width(), w->height());
 }
 
 void TFBSaveForm::LoadGridLayouts(TFFBaseForm* form)

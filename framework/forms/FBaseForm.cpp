@@ -12,6 +12,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMetaMethod>
 #include <QSplitter>
@@ -127,7 +128,10 @@ TFFBaseForm::TFFBaseForm(QObject* owner)
 {
     // Forms owned by something that is not a widget go with their owner.
     if (owner && !owner->isWidgetType())
-        connect(owner, &QObject::destroyed, this, [this] { delete this; });
+        connect(owner, &QObject::destroyed, this, [this] {
+            BeforeDestruction();
+            delete this;
+        });
     setAttribute(Qt::WA_DeleteOnClose, false);
     // The look every form shares (a descendant's design may change it).
     QFont formFont = font();
@@ -169,13 +173,33 @@ TFFBaseForm::~TFFBaseForm()
     // highlighting of a form that is already gone.
     disconnect(m_focusLink);
     qApp->removeEventFilter(this);
-    if (!m_destroyed) {
-        m_destroyed = true;
-        try {
+    // Deleted directly: only the base part is left to run it.
+    BeforeDestruction();
+}
+
+void TFFBaseForm::BeforeDestruction()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    try {
+        // A form whose creation failed never became a whole form of its
+        // class: only the base part is undone.
+        if (m_created)
             FormDestroy();
-        } catch (...) {
-        }
+        else
+            TFFBaseForm::FormDestroy();
+    } catch (...) {
     }
+}
+
+bool TFFBaseForm::event(QEvent* event)
+{
+    // A deferred delete (deleteLater, by the form's close or by anyone) runs
+    // FormDestroy while the whole form still exists.
+    if (event->type() == QEvent::DeferredDelete)
+        BeforeDestruction();
+    return QDialog::event(event);
 }
 
 void TFFBaseForm::PrepareKeepStyle(bool KeepDesignStyle)
@@ -210,10 +234,22 @@ void TFFBaseForm::Construct()
     m_formStyle = m_keepDesignStyle ? DesignFormStyle : GetFormStyle();
     m_timerVisual->start();
     FormCreate();
+    m_created = true;
     if (m_formStyle == TFormStyle::fsNormal && CreatedStyled)
         setVisible(false); // meant for a modal showing
-    if (m_formStyle == TFormStyle::fsMDIChild)
+    if (m_formStyle == TFormStyle::fsMDIChild) {
         FormHostAddMdiTab(this);
+        // Inside the main window the position is the one of the form's frame
+        // there, which exists only now.
+        if (m_positionPending) {
+            m_positionPending = false;
+            try {
+                if (LayoutModule)
+                    LayoutModule->LoadFormPosition(this);
+            } catch (...) {
+            }
+        }
+    }
 }
 
 // --- creation, show, close, destroy
@@ -287,15 +323,26 @@ void TFFBaseForm::showEvent(QShowEvent* event)
         FormShow();
 }
 
+bool TFFBaseForm::CloseQuery()
+{
+    try {
+        return FormCloseQuery();
+    } catch (const EAbort&) {
+        return false;
+    }
+}
+
+bool TFFBaseForm::CloseAfterQuery()
+{
+    m_closeAgreed = true;
+    const bool closed = close();
+    m_closeAgreed = false;
+    return closed;
+}
+
 void TFFBaseForm::closeEvent(QCloseEvent* event)
 {
-    bool canClose = true;
-    try {
-        canClose = FormCloseQuery();
-    } catch (const EAbort&) {
-        canClose = false;
-    }
-    if (!canClose) {
+    if (!m_closeAgreed && !CloseQuery()) {
         event->ignore();
         return;
     }
@@ -305,9 +352,15 @@ void TFFBaseForm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // The dialog may still refuse (a done() that keeps it open): the form
+    // then stays, alive and shown.
     QDialog::closeEvent(event);
-    if (action == TCloseAction::caFree)
+    if (!event->isAccepted())
+        return;
+    if (action == TCloseAction::caFree) {
+        BeforeDestruction();
         deleteLater();
+    }
 }
 
 void TFFBaseForm::keyPressEvent(QKeyEvent* event)
@@ -319,16 +372,34 @@ void TFFBaseForm::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+namespace {
+// The form's frame in the main window's child-window area, or nullptr.
+QMdiSubWindow* mdiFrameOf(const QWidget* form)
+{
+    return qobject_cast<QMdiSubWindow*>(form->parentWidget());
+}
+} // namespace
+
 void TFFBaseForm::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()
-        && m_formStyle == TFormStyle::fsMDIChild) {
-        try {
-            FormHostActivateMdiTab(this);
-        } catch (...) {
-        }
+    // A child window of the main window is activated by the main window
+    // when the user switches to it; the main window's own activation (back
+    // from another program) does not activate the child again.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !mdiFrameOf(this) && m_constructed
+        && !m_destroyed)
+        ActivateForm();
+}
+
+void TFFBaseForm::FormActivate() {}
+
+void TFFBaseForm::ActivateForm()
+{
+    try {
+        FormHostActivateMdiTab(this);
+    } catch (...) {
     }
+    RunShowingErrors([this] { FormActivate(); });
 }
 
 // --- rights
@@ -479,6 +550,19 @@ bool TFFBaseForm::HandleKeyPress(int Key, Qt::KeyboardModifiers Shift)
     return k == 0;
 }
 
+namespace {
+TFFBaseForm* owningBaseForm(QWidget* w)
+{
+    for (; w; w = w->parentWidget()) {
+        if (auto* f = qobject_cast<TFFBaseForm*>(w))
+            return f;
+        if (w->isWindow())
+            return nullptr;
+    }
+    return nullptr;
+}
+} // namespace
+
 bool TFFBaseForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease && watched->isWidgetType()) {
@@ -501,7 +585,11 @@ bool TFFBaseForm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return QDialog::eventFilter(watched, event);
     auto* w = static_cast<QWidget*>(watched);
-    if (w != this && w->window() != this)
+    // The key is this form's when this is the nearest base form around the
+    // widget: a form of its own window, or one shown inside the main window
+    // (where its window is the main window). A form inside another form
+    // keeps its keys; a dialog over the form is a window of its own.
+    if (!isAncestorOf(w) || owningBaseForm(w) != this)
         return false;
     // A key that a child ignored travels up to its parents: handle it once.
     if (event == m_lastKeyEvent && m_lastKeyTarget && m_lastKeyTarget != w && w->isAncestorOf(qobject_cast<QWidget*>(m_lastKeyTarget.data())))
@@ -751,6 +839,12 @@ void TFFBaseForm::LoadFormPosition()
 {
     if (!LoadLayoutFlag || !LayoutModule || !m_owner)
         return;
+    // A child window of the main window gets its frame after the creation
+    // handler: the position is applied to the frame then (Construct).
+    if (m_formStyle == TFormStyle::fsMDIChild && !mdiFrameOf(this)) {
+        m_positionPending = true;
+        return;
+    }
     LayoutModule->LoadFormPosition(this);
 }
 

@@ -42,6 +42,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QKeyEvent;
@@ -149,7 +150,13 @@ public:
     // False keeps the form open.
     virtual bool FormCloseQuery();
     virtual void FormClose(TCloseAction& Action);
+    // Runs once, before the form is destroyed, while every descendant's part
+    // of it still exists (see BeforeDestruction).
     virtual void FormDestroy();
+    // Runs each time the form becomes the active window: a window of its own
+    // activated, or the main window's child window switched to it. Empty
+    // here.
+    virtual void FormActivate();
     // Key is set to 0 when a handler used the key.
     virtual void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift);
     // Runs FormKeyDown for a key press; true when the key was used.
@@ -157,6 +164,25 @@ public:
     // A key pressed in one of the form's grids, after the form's own keys
     // (the grid's key handler); true when the key was used. Empty here.
     virtual bool GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers Shift);
+
+    // The form became the active window: its tab on the main window is
+    // selected and FormActivate runs (its errors shown to the user).
+    void ActivateForm();
+
+    // Asks the close question (FormCloseQuery) without closing; false when
+    // the form refuses (a silent abort refuses too).
+    bool CloseQuery();
+    // Closes a form whose close question was already answered yes, without
+    // asking it again; false when the form stays open.
+    bool CloseAfterQuery();
+    // Runs FormDestroy, once. Every way a form is freed calls it first: a
+    // close that frees the form, a deferred delete, the end of its owner,
+    // the main window ending; a form deleted directly (a modal form on the
+    // stack or in a unique_ptr) runs it from its destructor, where only the
+    // base part of the form is left, unless the deleter calls it
+    // (FormDeleter).
+    void BeforeDestruction();
+    bool DestructionStarted() const { return m_destroyed; }
 
     // --- actions
     void SetActionHandler(QAction* Action, std::function<void()> Handler);
@@ -218,6 +244,7 @@ public:
     QString AskOpenFileName(const QString& dir);
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -241,6 +268,12 @@ private:
     bool m_constructed = false;
     bool m_keepDesignStyle = false;
     bool m_destroyed = false;
+    // FormCreate ran to its end.
+    bool m_created = false;
+    // The close question was answered already (CloseAfterQuery).
+    bool m_closeAgreed = false;
+    // The saved position waits for the form's frame in the main window.
+    bool m_positionPending = false;
     QHash<QAction*, std::function<void()>> m_explicitHandlers;
     QMenu* m_popExcel = nullptr;
     QAction* m_export1 = nullptr;
@@ -253,6 +286,20 @@ private:
     const QEvent* m_lastKeyEvent = nullptr;
     QPointer<QObject> m_lastKeyTarget;
 };
+
+// Frees a form the way its owner would: FormDestroy first, then the
+// object. For unique_ptr<Form, FormDeleter>.
+struct FormDeleter {
+    void operator()(TFFBaseForm* form) const
+    {
+        if (!form)
+            return;
+        form->BeforeDestruction();
+        delete form;
+    }
+};
+template <class T>
+using FormPtr = std::unique_ptr<T, FormDeleter>;
 
 // Makes a form of class T, runs `prepare` on it, then its creation
 // handler; the form is freed when either fails.

@@ -196,13 +196,6 @@ void TFFBusinessForm::FormCreate()
 
 void TFFBusinessForm::FormActivate() {}
 
-void TFFBusinessForm::changeEvent(QEvent* event)
-{
-    TFFBaseForm::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && IsConstructed())
-        RunShowingErrors([this] { FormActivate(); });
-}
-
 // --- virtual operations
 
 void TFFBusinessForm::SetShortcutHints()

@@ -96,7 +96,7 @@ public:
     bool FormCloseQuery() override;
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
     // Runs each time the form becomes the active window; empty here.
-    virtual void FormActivate();
+    void FormActivate() override;
 
     Q_INVOKABLE virtual void acSalveazaExecute();
     Q_INVOKABLE virtual void acAnuleazaExecute();
@@ -118,7 +118,6 @@ public:
     bool ToolBar1Showing() const;
 
 protected:
-    void changeEvent(QEvent* event) override;
     // Ends silently (the silent abort) when the action is hidden.
     static void RequireVisible(QAction* action);
     // Runs a configured key: matches `Key` against the key of `name`.

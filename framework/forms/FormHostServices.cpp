@@ -43,6 +43,7 @@ void UnregisterFormHostServices(const void* owner)
 
 void FormHostAddMdiTab(QWidget* form) { callLast(&FormHostServices::addMdiTab, form); }
 void FormHostRemoveMdiTab(QWidget* form) { callLast(&FormHostServices::removeMdiTab, form); }
+void FormHostRenameMdiTab(QWidget* form) { callLast(&FormHostServices::renameMdiTab, form); }
 void FormHostRegisterOpenForm(QWidget* form) { callLast(&FormHostServices::registerOpenForm, form); }
 void FormHostUnregisterOpenForm(QWidget* form) { callLast(&FormHostServices::unregisterOpenForm, form); }
 void FormHostActivateMdiTab(QWidget* form) { callLast(&FormHostServices::activateMdiTab, form); }

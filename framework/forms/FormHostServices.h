@@ -18,6 +18,8 @@ namespace pv {
 struct FormHostServices {
     std::function<void(QWidget* form)> addMdiTab;
     std::function<void(QWidget* form)> removeMdiTab;
+    // The form's tab shows the form's current caption.
+    std::function<void(QWidget* form)> renameMdiTab;
     std::function<void(QWidget* form)> registerOpenForm;
     std::function<void(QWidget* form)> unregisterOpenForm;
     // The main window's MDI tab strip selects the tab of this form.
@@ -31,6 +33,9 @@ void UnregisterFormHostServices(const void* owner);
 
 void FormHostAddMdiTab(QWidget* form);
 void FormHostRemoveMdiTab(QWidget* form);
+// A form whose caption changed asks for it on its tab (the tab keeps the
+// caption the form had when it opened until then).
+void FormHostRenameMdiTab(QWidget* form);
 void FormHostRegisterOpenForm(QWidget* form);
 void FormHostUnregisterOpenForm(QWidget* form);
 void FormHostActivateMdiTab(QWidget* form);

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include "database/DatabaseSide.h"
@@ -26,6 +29,7 @@
 #include "framework/forms/AboutBox.h"
 #include "framework/forms/FBaseForm.h"
 #include "framework/forms/FBusinessForm.h"
+#include "framework/forms/FormHostServices.h"
 #include "platform/db/DbTypes.h"
 #include "platform/system/PasswordHash.h"
 #include "shell/ActionCatalogue.h"
@@ -144,11 +148,17 @@ TEST(MainFormWindows, OpenChildReusesTheOpenWindow)
     EXPECT_EQ(main.OpenChild(QStringLiteral("TFFTestChild"), &owner, false), first);
     EXPECT_EQ(main.ChildWindows().size(), 1);
 
-    // A renamed window shows its caption on its tab once it asks.
+    // A renamed window shows its caption on its tab once it asks (a form
+    // asks through the host services, not knowing the main window).
     first->setWindowTitle(QStringLiteral("Nou"));
     EXPECT_EQ(main.mdiChildrenTabs()->tabText(0), QStringLiteral("Test child"));
-    main.RenameMdiTab(first);
+    FormHostRenameMdiTab(first);
     EXPECT_EQ(main.mdiChildrenTabs()->tabText(0), QStringLiteral("Nou"));
+    first->setWindowTitle(QStringLiteral("Altul"));
+    main.RenameMdiTab(first);
+    EXPECT_EQ(main.mdiChildrenTabs()->tabText(0), QStringLiteral("Altul"));
+    FormHostRenameMdiTab(nullptr);
+    EXPECT_EQ(main.mdiChildrenTabs()->tabText(0), QStringLiteral("Altul"));
 
     // Destroying the window takes its tab and leaves a hole in the open-form list.
     const int listed = main.OpenForms().size();
@@ -288,16 +298,26 @@ TEST(MainFormWindows, OneAboutBoxWithTheVersionAndTheSessionShownByItsCommand)
 TEST(MainFormWindows, StatusMessageTimerRestartsWithEachMessage)
 {
     TMainForm main;
+    // A coarse timer may end up to 5% away from its interval: measured
+    // precisely, a restart shows.
+    main.Timer1()->setTimerType(Qt::PreciseTimer);
     main.setStatusPanel(5, QStringLiteral("primul"));
     main.startStatusClearTimer();
     ASSERT_TRUE(main.Timer1()->isActive());
-    // Let time pass on the timer without waiting: stop it mid-way by hand is
-    // not possible, so look at what a new message does to a running timer.
-    const int before = main.Timer1()->remainingTime();
+    EXPECT_EQ(main.Timer1()->interval(), 10000);
+    // Let a little of the first message's time pass...
+    const int started = main.Timer1()->remainingTime();
+    QElapsedTimer clock;
+    clock.start();
+    while (main.Timer1()->remainingTime() > started - 100 && clock.elapsed() < 5000)
+        QThread::msleep(10);
+    const int aged = main.Timer1()->remainingTime();
+    ASSERT_LE(aged, started - 100);
+    // ...then a second message counts its ten seconds from now.
     main.setStatusPanel(5, QStringLiteral("al doilea"));
     main.startStatusClearTimer();
-    EXPECT_GE(main.Timer1()->remainingTime(), before);
-    EXPECT_EQ(main.Timer1()->interval(), 10000);
+    EXPECT_GT(main.Timer1()->remainingTime(), aged + 50);
+    EXPECT_EQ(main.statusPanel(5), QStringLiteral("al doilea"));
     QMetaObject::invokeMethod(main.Timer1(), "timeout", Qt::DirectConnection);
     EXPECT_TRUE(main.statusPanel(5).isEmpty());
 }
@@ -375,6 +395,19 @@ protected:
         ProgramDbTest::TearDown();
     }
     QVariant scalar(const QString& sql) { return programConnection().scalar(sql); }
+    // The dictionary's one-row buffer with no location chosen.
+    ds::DataSet* noLocationChosen()
+    {
+        ds::DataSet* fake = m_dict->Fake();
+        if (!fake->isActive())
+            fake->open();
+        if (fake->recordCount() == 0)
+            fake->append();
+        else
+            fake->edit();
+        fake->fieldByName(QStringLiteral("IdSpatiu"))->setValue(0);
+        return fake;
+    }
 
     std::unique_ptr<TFBODictionary> m_dict;
     std::unique_ptr<TMainForm> m_main;
@@ -545,14 +578,7 @@ TEST_P(MainFormDbTest, PasswordChangeMessages)
 TEST_P(MainFormDbTest, LocationChooserRefusesNoLocation)
 {
     MessageRecorder messages;
-    ds::DataSet* fake = m_dict->Fake();
-    if (!fake->isActive())
-        fake->open();
-    if (fake->recordCount() == 0)
-        fake->append();
-    else
-        fake->edit();
-    fake->fieldByName(QStringLiteral("IdSpatiu"))->setValue(0);
+    ds::DataSet* fake = noLocationChosen();
     TFFChangeLocatie chooser(*m_dict);
     chooser.Construct();
     for (QPushButton* b : {chooser.btnCancel, chooser.btnOK}) {
@@ -569,6 +595,33 @@ TEST_P(MainFormDbTest, LocationChooserRefusesNoLocation)
     EXPECT_EQ(chooser.result(), int(QDialog::Accepted));
     EXPECT_TRUE(messages.seen.isEmpty());
     chooser.close();
+}
+
+TEST_P(MainFormDbTest, EscapeInTheLocationChooserWithoutALocationKeepsItAlive)
+{
+    // As at login: the chooser shown modally by Choose, which frees it.
+    MessageRecorder messages;
+    ModalRecorder modal;
+    ds::DataSet* fake = noLocationChosen();
+    QPointer<QDialog> chooser;
+    modal.answer = [&](QDialog* d) {
+        chooser = d;
+        d->open();
+        QTest::keyClick(d, Qt::Key_Escape);
+        // The refused close leaves the window open and not about to be freed.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(chooser && chooser->isVisible());
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Locatie necompletata !")});
+        // With a location, Escape closes it.
+        fake->fieldByName(QStringLiteral("IdSpatiu"))->setValue(1);
+        QTest::keyClick(d, Qt::Key_Escape);
+        EXPECT_TRUE(chooser && !chooser->isVisible());
+        return d->result();
+    };
+    EXPECT_FALSE(TFFChangeLocatie::Choose(*m_dict));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(chooser.isNull());
+    EXPECT_EQ(messages.seen.size(), 1);
 }
 
 PV_INSTANTIATE_DB_TEST(MainFormDbTest);

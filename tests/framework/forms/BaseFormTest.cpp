@@ -10,11 +10,13 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "framework/data/BO.h"
@@ -33,6 +35,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/DataSource.h"
+#include "shell/MainForm.h"
 #include "tests/support/ProgramTest.h"
 
 using namespace pv;
@@ -554,6 +557,23 @@ TEST(BaseFormFocus, KeysOpenAClosedLookupList)
     f->combo->setReadOnly(true);
     press(Qt::Key_Down);
     EXPECT_FALSE(popupShown());
+}
+
+TEST(BaseFormFocus, KeysOpenALookupListInsideTheMainWindow)
+{
+    // As the program shows it: a child window of the main window, whose
+    // window is the main window.
+    TMainForm main;
+    main.show();
+    auto* f = CreateFormStyled<FocusForm>(nullptr, TFormStyle::fsMDIChild, false);
+    ASSERT_NE(qobject_cast<QMdiSubWindow*>(f->parentWidget()), nullptr);
+    f->HookDataControls();
+    f->show();
+    QTest::keyClick(f->combo, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_TRUE(f->combo->view()->isVisible());
+    f->combo->hidePopup();
+    EXPECT_EQ(f->combo->keyValue().toInt(), 1) << "the key did not move the choice";
 }
 
 // Two grids of the same name on the sides of a splitter, the second inside a

@@ -1,14 +1,20 @@
 // The master-detail form base on both engines: the list and document
 // views, the save question on leaving, the keys, the lines grid's Delete,
-// a document opened from elsewhere.
+// a document opened from elsewhere; and the forms as the program shows
+// them, inside the main window: keys typed into their grids, switching
+// between them, the program's Exit and their positions.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 
 #include "framework/data/BOMasterDetail.h"
@@ -28,6 +34,7 @@
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
+#include "shell/MainForm.h"
 #include "tests/support/ProgramTest.h"
 
 using namespace pv;
@@ -129,11 +136,50 @@ public:
     }
 };
 
+// A document form that counts its activations and its FormDestroy runs.
+class TFFCountingDoc : public TFFFormDoc {
+    Q_OBJECT
+public:
+    using TFFFormDoc::TFFFormDoc;
+    int Activations = 0;
+    // Whether the form's own members still existed when FormDestroy ran.
+    static inline int Destroyed = 0;
+    static inline bool DestroyedWhole = false;
+    QString ownPart = QStringLiteral("intreg");
+    void FormActivate() override
+    {
+        ++Activations;
+        TFFFormDoc::FormActivate();
+    }
+    void FormDestroy() override
+    {
+        ++Destroyed;
+        DestroyedWhole = ownPart == QLatin1String("intreg");
+        TFFFormDoc::FormDestroy();
+    }
+    ~TFFCountingDoc() override { ownPart.clear(); }
+};
+
+// A child window of the main window that is not maximized.
+class TFFPlainChild : public TFFBaseForm {
+    Q_OBJECT
+public:
+    explicit TFFPlainChild(QObject* owner = nullptr) : TFFBaseForm(owner)
+    {
+        setObjectName(QStringLiteral("FFPlainChild"));
+        DesignFormStyle = TFormStyle::fsMDIChild;
+        setWindowTitle(QStringLiteral("Simplu"));
+        resize(300, 200);
+    }
+};
+
 } // namespace pv::test
 
 namespace {
 
 using pv::test::TFFAttachDoc;
+using pv::test::TFFCountingDoc;
+using pv::test::TFFPlainChild;
 using pv::test::TFFDragDoc;
 using pv::test::TFFFormDoc;
 using pv::test::TFFOwnStepsDoc;
@@ -586,6 +632,251 @@ TEST_P(MasterDetailFormTest, ReloadingTheDictionariesReopensEachLookupOnce)
     EXPECT_EQ(bo->Dictionaries, dictionaries + 1);
     EXPECT_EQ(tipuri->recordCount(), 3);
     EXPECT_EQ(list->recordCount(), 3);
+}
+
+// ------------------------------------------------------------ inside the main window
+
+namespace {
+QMdiSubWindow* frameOf(QWidget* form)
+{
+    return qobject_cast<QMdiSubWindow*>(form->parentWidget());
+}
+int tabOf(TMainForm& main, QWidget* form)
+{
+    for (int i = 0; i < main.mdiChildrenTabs()->count(); ++i)
+        if (main.mdiChildrenTabs()->tabData(i).value<quintptr>() == reinterpret_cast<quintptr>(form))
+            return i;
+    return -1;
+}
+} // namespace
+
+TEST_P(MasterDetailFormTest, KeysTypedInsideTheMainWindowReachTheForm)
+{
+    // The configured keys come from the ShortCut table, as at start-up.
+    DataModuleService keys;
+    keys.shortcutKey = [this](const QString& name) { return common().ShortcutKey(name); };
+    RegisterDataModuleService(this, keys);
+    auto& con = programConnection();
+    con.execute(QStringLiteral("delete from ShortCut"));
+    con.execute(QStringLiteral("insert into ShortCut (ShortCutName, ShortCutKey) values "
+                               "('VK_btnInsert', 45), ('VK_btnVeziDetaliu', 114), ('VK_btnFiltreaza', 116)")); // Insert, F3, F5
+    common().LoadShortcuts();
+    QStringList errors;
+    ScopedMessageHook hook([&](const MessageRequest& m) {
+        if (m.kind == MessageKind::Error)
+            errors << m.text;
+        return MessageButton::No;
+    });
+
+    TMainForm main;
+    main.show();
+    auto* f = qobject_cast<TFFFormDoc*>(main.OpenChild(QStringLiteral("TFFFormDoc"), &action, true));
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(frameOf(f), nullptr); // shown inside the main window, not as a window of its own
+    EXPECT_FALSE(f->isWindow());
+    f->BOMD()->Master()->open();
+    f->ActionList1Update();
+
+    // Ctrl+D in the list shows the list's dataset.
+    ds::DataSet* shown = nullptr;
+    TFFBaseForm::SetShowDataSetHandler([&](ds::DataSet* d) { shown = d; });
+    QTest::keyClick(f->DBGrid1(), Qt::Key_D, Qt::ControlModifier);
+    TFFBaseForm::SetShowDataSetHandler({});
+    EXPECT_EQ(shown, f->BOMD()->Master());
+
+    // The configured F3 opens the current document.
+    ASSERT_TRUE(f->BOMD()->Master()->locate(QStringLiteral("IdDocument"), 1));
+    QTest::keyClick(f->DBGrid1(), Qt::Key_F3);
+    ASSERT_TRUE(f->InDetailView);
+    EXPECT_EQ(docId(*f), 1);
+
+    // Delete in the lines grid clears the lookup of the current line.
+    f->BO->Component<ds::DataSet>(QStringLiteral("Tipuri"))->open();
+    wdg::DBGrid* g = f->DBGrid2();
+    ds::DataSet* d = f->BOMD()->Detail();
+    ASSERT_TRUE(d->locate(QStringLiteral("IdLinie"), 1));
+    g->setCurrentIndex(g->model()->index(0, 1));
+    QTest::keyClick(g, Qt::Key_Delete);
+    EXPECT_TRUE(d->fieldByName(QStringLiteral("IdTip"))->isNull());
+    EXPECT_EQ(d->fieldByName(QStringLiteral("Text"))->asString(), QStringLiteral("a"));
+    d->cancel();
+
+    // The configured F5 goes back to the list, where the configured Insert
+    // starts a new document.
+    QTest::keyClick(g, Qt::Key_F5);
+    ASSERT_FALSE(f->InDetailView);
+    QTest::keyClick(f->DBGrid1(), Qt::Key_Insert);
+    ASSERT_TRUE(f->InDetailView);
+    EXPECT_EQ(docId(*f), 100);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_P(MasterDetailFormTest, SwitchingWindowsSelectsTheTabAndActivatesTheForm)
+{
+    RegisterClass<TFFCountingDoc>();
+    TMainForm main;
+    main.show();
+    QList<TFFCountingDoc*> forms;
+    for (int i = 0; i < 3; ++i) {
+        auto* f = qobject_cast<TFFCountingDoc*>(main.CreateFormByName(QStringLiteral("TFFCountingDoc"), &action));
+        ASSERT_NE(f, nullptr);
+        f->setWindowTitle(QStringLiteral("Doc %1").arg(i));
+        main.RenameMdiTab(f);
+        f->show();
+        forms << f;
+    }
+    for (TFFCountingDoc* f : forms)
+        f->Activations = 0;
+
+    struct Step {
+        int form;
+        bool byTab; // a click on its tab, else the window area's own switch
+    };
+    const Step steps[] = {{0, false}, {2, true}, {1, false}, {0, true}};
+    QList<int> expected = {0, 0, 0};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.form);
+        TFFCountingDoc* f = forms[s.form];
+        if (s.byTab) {
+            QTabBar* tabs = main.mdiChildrenTabs();
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tabOf(main, f)).center());
+        } else {
+            main.mdiArea()->setActiveSubWindow(frameOf(f));
+        }
+        ++expected[s.form];
+        EXPECT_EQ(main.ActiveChild(), f);
+        EXPECT_EQ(main.mdiChildrenTabs()->currentIndex(), tabOf(main, f));
+        EXPECT_EQ((QList<int>{forms[0]->Activations, forms[1]->Activations, forms[2]->Activations}), expected);
+    }
+    // The same window again is no switch.
+    main.mdiArea()->setActiveSubWindow(frameOf(forms[0]));
+    EXPECT_EQ(forms[0]->Activations, expected[0]);
+}
+
+TEST_P(MasterDetailFormTest, ExitAsksEveryWindowBeforeClosingAny)
+{
+    RegisterClass<TFFCountingDoc>();
+    QStringList asked;
+    QList<MessageButton> answers;
+    ScopedMessageHook hook([&](const MessageRequest& m) {
+        asked << m.text;
+        return answers.isEmpty() ? MessageButton::No : answers.takeFirst();
+    });
+    TFFCountingDoc::Destroyed = 0;
+    auto main = std::make_unique<TMainForm>();
+    main->show();
+    QList<QPointer<TFFCountingDoc>> forms;
+    for (int i = 0; i < 3; ++i) {
+        auto* f = qobject_cast<TFFCountingDoc*>(main->CreateFormByName(QStringLiteral("TFFCountingDoc"), &action));
+        ASSERT_NE(f, nullptr);
+        f->show();
+        ds::DataSet* m = f->BOMD()->Master();
+        m->open();
+        m->edit();
+        m->fieldByName(QStringLiteral("Nume"))->setValue(QStringLiteral("schimbat %1").arg(i));
+        m->post();
+        ASSERT_TRUE(f->BO->HasChanges());
+        forms << f;
+    }
+
+    // "No" to the first two, "Cancel" on the third: all three stay open.
+    answers = {MessageButton::No, MessageButton::No, MessageButton::Cancel};
+    EXPECT_FALSE(main->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(asked.size(), 3);
+    for (const auto& f : forms)
+        EXPECT_TRUE(f && f->isVisible());
+    EXPECT_EQ(main->ChildWindows().size(), 3);
+    EXPECT_EQ(main->mdiChildrenTabs()->count(), 3);
+    EXPECT_EQ(TFFCountingDoc::Destroyed, 0);
+
+    // Again, "Yes" on the third (the only one with changes left): it saves
+    // and everything closes, nobody asked twice.
+    asked.clear();
+    answers = {MessageButton::Yes};
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(asked.size(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const auto& f : forms)
+        EXPECT_TRUE(f.isNull());
+    EXPECT_TRUE(main->ChildWindows().isEmpty());
+    EXPECT_EQ(main->mdiChildrenTabs()->count(), 0);
+    EXPECT_EQ(programConnection().scalar(QStringLiteral("select Nume from F_Doc where IdDocument = 1")).toString(),
+              QStringLiteral("schimbat 2"));
+    // FormDestroy of the descendant ran once for each, on the whole form.
+    EXPECT_EQ(TFFCountingDoc::Destroyed, 3);
+    EXPECT_TRUE(TFFCountingDoc::DestroyedWhole);
+}
+
+TEST_P(MasterDetailFormTest, FormDestroyRunsOnceOnEveryWayOut)
+{
+    RegisterClass<TFFCountingDoc>();
+    ScopedMessageHook hook([](const MessageRequest&) { return MessageButton::No; });
+    using MainPtr = std::unique_ptr<TMainForm>;
+    struct Case {
+        const char* name;
+        std::function<void(MainPtr&, TFFCountingDoc*, std::unique_ptr<QAction>&)> end;
+    };
+    const Case cases[] = {
+        {"closed", [](MainPtr&, TFFCountingDoc* f, auto&) { f->close(); }},
+        {"its frame closed", [](MainPtr&, TFFCountingDoc* f, auto&) { frameOf(f)->close(); }},
+        {"deleted later", [](MainPtr&, TFFCountingDoc* f, auto&) { f->deleteLater(); }},
+        {"its owner ended", [](MainPtr&, TFFCountingDoc*, auto& owner) { owner.reset(); }},
+        {"the main window ended", [](MainPtr& main, TFFCountingDoc*, auto&) { main.reset(); }},
+        {"a form pointer", [](MainPtr&, TFFCountingDoc* f, auto&) { FormPtr<TFFCountingDoc> p(f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFFCountingDoc::Destroyed = 0;
+        TFFCountingDoc::DestroyedWhole = false;
+        auto owner = std::make_unique<QAction>();
+        owner->setProperty("Tag", 1);
+        auto main = std::make_unique<TMainForm>();
+        QPointer<TFFCountingDoc> f(
+            qobject_cast<TFFCountingDoc*>(main->OpenChild(QStringLiteral("TFFCountingDoc"), owner.get(), true)));
+        ASSERT_TRUE(f);
+        c.end(main, f, owner);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(f.isNull());
+        EXPECT_EQ(TFFCountingDoc::Destroyed, 1);
+        EXPECT_TRUE(TFFCountingDoc::DestroyedWhole);
+        main.reset();
+        owner.reset();
+        EXPECT_EQ(TFFCountingDoc::Destroyed, 1);
+    }
+}
+
+TEST_P(MasterDetailFormTest, AChildWindowKeepsItsPositionInTheMainWindow)
+{
+    RegisterClass<TFFPlainChild>();
+    action.setObjectName(QStringLiteral("acSimplu"));
+    TMainForm main;
+    main.resize(1000, 700);
+    main.show();
+    const QRect placed(30, 40, 420, 260);
+    {
+        QWidget* f = main.OpenChild(QStringLiteral("TFFPlainChild"), &action, true);
+        ASSERT_NE(frameOf(f), nullptr);
+        frameOf(f)->setGeometry(placed);
+        f->close();
+
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(main.ChildWindows().isEmpty());
+    }
+    QWidget* f = main.OpenChild(QStringLiteral("TFFPlainChild"), &action, true);
+    ASSERT_NE(frameOf(f), nullptr);
+    EXPECT_EQ(frameOf(f)->geometry(), placed);
+
+    // A maximized frame keeps the last normal position saved.
+    frameOf(f)->showMaximized();
+    f->close();
+    const QString saved = QStringLiteral("select %1 from metFORMS");
+    EXPECT_EQ(programConnection().scalar(saved.arg(QStringLiteral("count(*)"))).toInt(), 1);
+    EXPECT_EQ(QRect(programConnection().scalar(saved.arg(QStringLiteral("FLEFT"))).toInt(),
+                    programConnection().scalar(saved.arg(QStringLiteral("FTOP"))).toInt(),
+                    programConnection().scalar(saved.arg(QStringLiteral("FWIDTH"))).toInt(),
+                    programConnection().scalar(saved.arg(QStringLiteral("FHEIGHT"))).toInt()),
+              placed);
 }
 
 PV_INSTANTIATE_DB_TEST(MasterDetailFormTest);
