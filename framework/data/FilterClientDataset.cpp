@@ -253,9 +253,12 @@ bool OuterWhereBefore(const QString& sql, int pos)
     return w >= 0 && (pos < 0 || w < pos);
 }
 
-QString SqlTextBefore(const QString& sql, int pos)
+QString SqlTextBeforeWithOuterCondition(const QString& sql, int pos)
 {
-    return textBefore(sql, pos);
+    const QString left = sql.left(pos < 0 ? sql.size() : pos);
+    const OuterScan s = scanOuter(left);
+    const QString guarded = s.where < 0 ? left : guardOuterCondition(left, s, int(left.size()));
+    return guarded == left ? textBefore(left, int(left.size())) : guarded;
 }
 
 QString UpperTextExpression(const QString& expr)

@@ -87,7 +87,7 @@ QString TReportClientDataset::RewriteSQL(const QString& base, const QString& whe
     const int p = OuterOrderPosition(base);
     QString result = p < 0 ? base : base.left(p);
     if (!where.isEmpty())
-        result = SqlTextBefore(result, int(result.size()))
+        result = SqlTextBeforeWithOuterCondition(result, -1)
                  + (OuterWhereBefore(base, p) ? QLatin1String(" AND ") : QLatin1String(" WHERE ")) + where.trimmed();
     const QString tail = !orderBy.isEmpty() ? orderBy : (p < 0 ? QString() : base.mid(p));
     // After a line comment the blank is a line break, or the comment would
