@@ -132,8 +132,12 @@ public:
 
     [[noreturn]] void fail(const QString& what, int pos) const
     {
+        // A generated expression may run to many pages: the message shows
+        // its start, the error keeps it whole.
+        constexpr int shown = 200;
+        const QString text = m_text.size() > shown ? m_text.left(shown) + QStringLiteral("...") : m_text;
         throw FilterError(QStringLiteral("Filter expression '%1' is not valid at position %2: %3")
-                              .arg(m_text).arg(pos + 1).arg(what),
+                              .arg(text).arg(pos + 1).arg(what),
                           m_text, pos);
     }
 

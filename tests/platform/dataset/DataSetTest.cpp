@@ -393,6 +393,7 @@ TEST(DataSetFilter, DeepNestingIsRefusedAndLongListsAreNot)
             FAIL() << "accepted " << text.size() << " characters";
         } catch (const FilterError& e) {
             EXPECT_TRUE(e.message().contains(QStringLiteral("nested more than 200 levels deep"))) << e.what();
+            EXPECT_LT(e.message().size(), 400);
         }
     }
     ds.setFilter(nested(200, "(", ")"));
