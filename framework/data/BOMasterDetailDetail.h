@@ -70,7 +70,8 @@ public:
     // GetDetailDetailFilter's condition.
     virtual void FilterDetailDetail();
     // The client filter of the current line's sub-lines; subclasses answer
-    // a condition on the line's key ("1 = 0" when it has none).
+    // a condition on the line's key ("1 = 0" when it has none), written from
+    // the key's values with MasterFilterText so that they match as values.
     virtual QString GetDetailDetailFilter();
     virtual void CheckBeforeUpdates();
     virtual void AfterDetailFormClosed();

@@ -11,6 +11,7 @@
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
+#include "platform/dataset/FilterExpression.h"
 #include "platform/db/SqlScanner.h"
 
 namespace pv {
@@ -527,7 +528,7 @@ QString MasterFilterText(const RecordRef& master, const QStringList& masterField
             return QStringLiteral(" 1 = 0 ");
         if (i > 0)
             text += QLatin1String(" and ");
-        text += targetFields[i] + QLatin1String(" = ") + FilterLiteral(v, master.fieldType(f));
+        text += ds::filterValueCondition(targetFields[i], QStringLiteral("="), FilterLiteral(v, master.fieldType(f)));
     }
     return text;
 }
@@ -702,7 +703,8 @@ QString BuildExclusionFilter(ds::DataSet& dataSet, const QStringList& fieldNames
             if (isNull(v))
                 group += expressions[i] + QLatin1String(" is not null )");
             else
-                group += expressions[i] + QLatin1String(" <> ") + FilterLiteral(v, fields[i]->dataType())
+                group += ds::filterValueCondition(expressions[i], QStringLiteral("<>"),
+                                                  FilterLiteral(v, fields[i]->dataType()))
                          + QLatin1String(" )");
         }
         group += QLatin1String(" ) ");

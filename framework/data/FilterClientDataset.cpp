@@ -111,6 +111,14 @@ OuterScan scanOuter(const QString& sql)
     return r;
 }
 
+// The text before `pos`, with a line break after it when it ends inside a
+// line comment: text added there would otherwise be part of the comment.
+QString textBefore(const QString& sql, int pos)
+{
+    const QString left = sql.left(pos);
+    return scanOuter(left).endsInLineComment ? left + QLatin1Char('\n') : left;
+}
+
 int insertionPoint(const QString& sql, const OuterScan& s)
 {
     if (s.marker >= 0)
@@ -130,7 +138,7 @@ QString guardOuterCondition(const QString& sql, const OuterScan& s, int end)
     const int condStart = s.where + 5;
     for (int o : s.ors)
         if (o > condStart && o < end)
-            return sql.left(condStart) + QLatin1String(" (") + sql.mid(condStart, end - condStart)
+            return sql.left(condStart) + QLatin1String(" (") + textBefore(sql, end).mid(condStart)
                    + QLatin1Char(')') + sql.mid(end);
     return sql;
 }
@@ -217,6 +225,16 @@ bool isStringField(const TFilterField* f)
     return f->FilterType() == db::FieldType::String || f->FilterType() == db::FieldType::Memo;
 }
 
+// The expression of a text condition compared without regard to case. Users
+// search names as they remember them, so text conditions ignore case; the
+// cost is that an index on the column is not used for them. The expression
+// is read as text first: a field offered as text may be a number or a code
+// column, and PostgreSQL has neither UPPER nor LIKE for those.
+QString upperText(const QString& expr)
+{
+    return QLatin1String("UPPER(CAST(") + expr + QLatin1String(" AS VARCHAR))");
+}
+
 } // namespace
 
 int FilterInsertionPoint(const QString& sql)
@@ -233,6 +251,19 @@ bool OuterWhereBefore(const QString& sql, int pos)
 {
     const int w = scanOuter(sql).where;
     return w >= 0 && (pos < 0 || w < pos);
+}
+
+QString SqlTextBeforeWithOuterCondition(const QString& sql, int pos)
+{
+    const QString left = sql.left(pos < 0 ? sql.size() : pos);
+    const OuterScan s = scanOuter(left);
+    const QString guarded = s.where < 0 ? left : guardOuterCondition(left, s, int(left.size()));
+    return guarded == left ? textBefore(left, int(left.size())) : guarded;
+}
+
+QString UpperTextExpression(const QString& expr)
+{
+    return upperText(expr);
 }
 
 // ------------------------------------------------------------ TFilterClientDataset
@@ -427,7 +458,25 @@ QString TFilterClientDataset::ConditionValueText(const TFilterFieldResult& c) co
     case db::FieldType::Memo: {
         QString s = c.Value.toString().toUpper();
         s.replace(QLatin1Char('\''), QLatin1String("''"));
-        text = QLatin1Char('\'') + s + (c.Operand == QLatin1String(" like ") ? QLatin1String("%'") : QLatin1String("'"));
+        if (c.Operand != QLatin1String(" like ")) {
+            text = QLatin1Char('\'') + s + QLatin1Char('\'');
+            break;
+        }
+        // "starts with" matches the typed text itself: a % or _ in it is
+        // no wildcard, and a backslash means the same on both engines
+        // (PostgreSQL reads it as LIKE's escape by default, SQLite not).
+        bool escaped = false;
+        QString pattern;
+        for (const QChar ch : s) {
+            if (ch == QLatin1Char('%') || ch == QLatin1Char('_') || ch == QLatin1Char('\\')) {
+                pattern += QLatin1Char('\\');
+                escaped = true;
+            }
+            pattern += ch;
+        }
+        text = QLatin1Char('\'') + pattern + QLatin1String("%'");
+        if (escaped)
+            text += QLatin1String(" ESCAPE '\\'");
         break;
     }
     case db::FieldType::SmallInt:
@@ -486,12 +535,12 @@ QString TFilterClientDataset::BuildWhere()
             part = expr;
             part.replace(QLatin1String("##"), c.Operand + value, Qt::CaseSensitive);
         } else if (c.Operand == QLatin1String(" like ")) {
-            part = QLatin1String(" UPPER(") + expr + QLatin1String(") ") + c.Operand + value;
+            part = QLatin1Char(' ') + upperText(expr) + QLatin1Char(' ') + c.Operand + value;
         } else if (isStringField(c.Field) && !value.isEmpty()) {
             // The value is upper-cased: the column must be too, or a name
             // typed exactly as stored would not match on a case-sensitive
             // engine.
-            part = QLatin1String("UPPER(") + expr + QLatin1Char(')') + c.Operand + value;
+            part = upperText(expr) + c.Operand + value;
         } else {
             part = expr + c.Operand + value;
         }
@@ -533,11 +582,12 @@ QString TFilterClientDataset::RewriteSQL(const QString& base, const QString& whe
             else
                 result = guardOuterCondition(text, s, int(text.size())) + QLatin1String(" AND ") + w;
         } else if (s.where < 0) {
-            result = base.left(p) + QLatin1String(" WHERE ") + w + QLatin1Char(' ') + base.mid(p);
+            result = textBefore(base, p) + QLatin1String(" WHERE ") + w + QLatin1Char(' ') + base.mid(p);
         } else if (s.where < p) {
             const QString guarded = guardOuterCondition(base, s, p);
             const int shift = int(guarded.size() - base.size());
-            result = guarded.left(p + shift) + QLatin1String(" AND ") + w + QLatin1Char(' ') + guarded.mid(p + shift);
+            result = textBefore(guarded, p + shift) + QLatin1String(" AND ") + w + QLatin1Char(' ')
+                     + guarded.mid(p + shift);
         } else {
             // The marker stands before the outer WHERE: the conditions go
             // right after that WHERE, ahead of its own (in parentheses).

@@ -260,5 +260,11 @@ int FilterInsertionPoint(const QString& sql);
 int OuterOrderPosition(const QString& sql);
 // True when the outer statement has a WHERE before pos (anywhere when pos < 0).
 bool OuterWhereBefore(const QString& sql, int pos);
+// The text before pos (the whole text when pos < 0) ready for " AND " and
+// more conditions: the outer WHERE's own condition in brackets when it holds
+// an OR, and a line break after a trailing line comment.
+QString SqlTextBeforeWithOuterCondition(const QString& sql, int pos);
+// The expression of a text condition as compared: read as text, upper-cased.
+QString UpperTextExpression(const QString& expr);
 
 } // namespace pv

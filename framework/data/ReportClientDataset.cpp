@@ -70,9 +70,9 @@ QString TReportClientDataset::BuildWhere()
                               || c.Field->FilterType() == db::FieldType::Memo;
         QString part;
         if (c.Operand == QLatin1String(" like "))
-            part = QLatin1String(" UPPER(") + expr + QLatin1String(") ") + c.Operand + value;
+            part = QLatin1Char(' ') + UpperTextExpression(expr) + QLatin1Char(' ') + c.Operand + value;
         else if (isString)
-            part = QLatin1String("UPPER(") + expr + QLatin1Char(')') + c.Operand + value;
+            part = UpperTextExpression(expr) + c.Operand + value;
         else
             part = expr + c.Operand + value;
         if (i > 0)
@@ -87,7 +87,8 @@ QString TReportClientDataset::RewriteSQL(const QString& base, const QString& whe
     const int p = OuterOrderPosition(base);
     QString result = p < 0 ? base : base.left(p);
     if (!where.isEmpty())
-        result += (OuterWhereBefore(base, p) ? QLatin1String(" AND ") : QLatin1String(" WHERE ")) + where.trimmed();
+        result = SqlTextBeforeWithOuterCondition(result, -1)
+                 + (OuterWhereBefore(base, p) ? QLatin1String(" AND ") : QLatin1String(" WHERE ")) + where.trimmed();
     const QString tail = !orderBy.isEmpty() ? orderBy : (p < 0 ? QString() : base.mid(p));
     // After a line comment the blank is a line break, or the comment would
     // swallow what follows.

@@ -19,6 +19,8 @@ constexpr qint64 SerialEpochJulianDay = 2415019;
 // Day serials beyond this many days either way (some 27 000 years) name no
 // date a filter can mean; refusing them keeps the day arithmetic in range.
 constexpr double MaxDaySerial = 1e7;
+// Parentheses and "not" nested deeper than this are refused.
+constexpr int MaxFilterNesting = 200;
 
 // Numbers are written with ASCII digits; QChar::isDigit() would also take
 // the digits of other scripts.
@@ -130,8 +132,12 @@ public:
 
     [[noreturn]] void fail(const QString& what, int pos) const
     {
+        // A generated expression may run to many pages: the message shows
+        // its start, the error keeps it whole.
+        constexpr int shown = 200;
+        const QString text = m_text.size() > shown ? m_text.left(shown) + QStringLiteral("...") : m_text;
         throw FilterError(QStringLiteral("Filter expression '%1' is not valid at position %2: %3")
-                              .arg(m_text).arg(pos + 1).arg(what),
+                              .arg(text).arg(pos + 1).arg(what),
                           m_text, pos);
     }
 
@@ -268,19 +274,26 @@ public:
     void bind(const DataSet&) override {}
 };
 
+// A run of conditions joined by the same "and" or "or", held side by side:
+// a long generated list (one group per row) stays one level deep.
 class BoolOp : public Node {
 public:
-    BoolOp(bool isAnd, std::shared_ptr<FilterExpression> l, std::shared_ptr<FilterExpression> r)
-        : m_and(isAnd), m_l(std::move(l)), m_r(std::move(r)) {}
-    void bind(const DataSet& ds) override { m_l->bind(ds); m_r->bind(ds); }
+    BoolOp(bool isAnd, std::vector<std::shared_ptr<FilterExpression>> terms) : m_and(isAnd), m_terms(std::move(terms)) {}
+    void bind(const DataSet& ds) override
+    {
+        for (const auto& t : m_terms)
+            t->bind(ds);
+    }
     bool matches(const DataSet& ds, int row, FilterOptions o) const override
     {
-        return m_and ? (m_l->matches(ds, row, o) && m_r->matches(ds, row, o))
-                     : (m_l->matches(ds, row, o) || m_r->matches(ds, row, o));
+        for (const auto& t : m_terms)
+            if (t->matches(ds, row, o) != m_and)
+                return !m_and;
+        return m_and;
     }
 private:
     bool m_and;
-    std::shared_ptr<FilterExpression> m_l, m_r;
+    std::vector<std::shared_ptr<FilterExpression>> m_terms;
 };
 
 class NotOp : public Node {
@@ -494,29 +507,47 @@ private:
             m_lexer.fail(QStringLiteral("%1 expected").arg(what), peek().pos);
     }
 
+    // Each parenthesis or "not" opens a level; the parse, the checks of a
+    // row and the release of the tree go one call deeper for each, so the
+    // levels are limited well below what the stack holds.
+    struct Level {
+        Parser& p;
+        Level(Parser& parser, int pos) : p(parser)
+        {
+            if (++p.m_depth > MaxFilterNesting)
+                p.m_lexer.fail(QStringLiteral("nested more than %1 levels deep").arg(MaxFilterNesting), pos);
+        }
+        ~Level() { --p.m_depth; }
+    };
+
     std::shared_ptr<FilterExpression> parseOr()
     {
-        auto l = parseAnd();
+        std::vector<std::shared_ptr<FilterExpression>> terms{parseAnd()};
         while (accept(Tok::Or))
-            l = std::make_shared<BoolOp>(false, l, parseAnd());
-        return l;
+            terms.push_back(parseAnd());
+        return terms.size() == 1 ? terms.front() : std::make_shared<BoolOp>(false, std::move(terms));
     }
     std::shared_ptr<FilterExpression> parseAnd()
     {
-        auto l = parseUnary();
+        std::vector<std::shared_ptr<FilterExpression>> terms{parseUnary()};
         while (accept(Tok::And))
-            l = std::make_shared<BoolOp>(true, l, parseUnary());
-        return l;
+            terms.push_back(parseUnary());
+        return terms.size() == 1 ? terms.front() : std::make_shared<BoolOp>(true, std::move(terms));
     }
     std::shared_ptr<FilterExpression> parseUnary()
     {
-        if (accept(Tok::Not))
+        const int pos = peek().pos;
+        if (accept(Tok::Not)) {
+            Level level(*this, pos);
             return std::make_shared<NotOp>(parseUnary());
+        }
         return parsePrimary();
     }
     std::shared_ptr<FilterExpression> parsePrimary()
     {
+        const int pos = peek().pos;
         if (accept(Tok::LParen)) {
+            Level level(*this, pos);
             auto e = parseOr();
             expect(Tok::RParen, QStringLiteral("')'"));
             return e;
@@ -611,6 +642,7 @@ private:
     Lexer m_lexer;
     std::vector<Token> m_toks;
     std::size_t m_i = 0;
+    int m_depth = 0;
 };
 
 } // namespace
@@ -619,6 +651,20 @@ std::shared_ptr<FilterExpression> FilterExpression::parse(const QString& text)
 {
     Parser p(text);
     return p.parse();
+}
+
+QString filterValueCondition(const QString& name, const QString& op, const QString& literal)
+{
+    const bool prefixForm = literal.size() >= 3 && literal.startsWith(QLatin1Char('\''))
+                            && literal.endsWith(QLatin1String("*'"));
+    if (!prefixForm || (op != QLatin1String("=") && op != QLatin1String("<>")))
+        return name + QLatin1Char(' ') + op + QLatin1Char(' ') + literal;
+    // The same comparison with the operators that never compare a start.
+    if (op == QLatin1String("="))
+        return QLatin1Char('(') + name + QLatin1String(" >= ") + literal + QLatin1String(" and ") + name
+               + QLatin1String(" <= ") + literal + QLatin1Char(')');
+    return QLatin1Char('(') + name + QLatin1String(" < ") + literal + QLatin1String(" or ") + name
+           + QLatin1String(" > ") + literal + QLatin1Char(')');
 }
 
 } // namespace pv::ds

@@ -31,4 +31,10 @@ public:
     virtual bool matches(const DataSet& ds, int rowId, FilterOptions options) const = 0;
 };
 
+// A condition comparing the field `name` with a value written as a literal
+// of this language (`op` "=" or "<>"), matching that value whole: written
+// plainly, a string literal ending in '*' would compare only the start of the
+// text. Code that builds filters from values writes them with this.
+QString filterValueCondition(const QString& name, const QString& op, const QString& literal);
+
 } // namespace pv::ds

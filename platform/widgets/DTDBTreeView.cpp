@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "platform/dataset/FilterExpression.h"
 #include "platform/widgets/DataAwareControl.h"
 
 namespace pv::wdg {
@@ -21,6 +22,34 @@ QStringList parts(const QString& names)
     for (const QString& s : names.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         l << s.trimmed();
     return l;
+}
+
+// A key text holds the values of the key fields with ";" between them; a
+// ";" or a backslash inside a value is written after a backslash, so that
+// one value is never read as two.
+QString joinKey(const QStringList& values)
+{
+    QStringList escaped;
+    for (QString v : values) {
+        v.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+        v.replace(QLatin1Char(';'), QLatin1String("\\;"));
+        escaped << v;
+    }
+    return escaped.join(QLatin1Char(';'));
+}
+
+QStringList splitKey(const QString& key)
+{
+    QStringList values{QString()};
+    for (int i = 0; i < key.size(); ++i) {
+        if (key[i] == QLatin1Char('\\') && i + 1 < key.size())
+            values.last() += key[++i];
+        else if (key[i] == QLatin1Char(';'))
+            values << QString();
+        else
+            values.last() += key[i];
+    }
+    return values;
 }
 
 // A value written into a filter condition: numbers as they are, anything
@@ -282,7 +311,7 @@ QString TDTDBTreeView::recordKey(ds::DataSet& d, const QString& fieldNames) cons
     QStringList texts;
     for (const QString& n : parts(fieldNames))
         texts << d.fieldByName(n)->asString();
-    return texts.join(QLatin1Char(';'));
+    return joinKey(texts);
 }
 
 QString TDTDBTreeView::rowKey(ds::DataSet& d, int row, const QString& fieldNames) const
@@ -292,7 +321,7 @@ QString TDTDBTreeView::rowKey(ds::DataSet& d, int row, const QString& fieldNames
         ds::Field* f = d.fieldByName(n);
         texts << f->formatValue(d.value(row, f), false);
     }
-    return texts.join(QLatin1Char(';'));
+    return joinKey(texts);
 }
 
 QString TDTDBTreeView::recordParent(ds::DataSet& d, int row) const
@@ -302,7 +331,7 @@ QString TDTDBTreeView::recordParent(ds::DataSet& d, int row) const
 
 bool TDTDBTreeView::parentMatches(const QString& a, const QString& b) const
 {
-    const QStringList pa = a.split(QLatin1Char(';')), pb = b.split(QLatin1Char(';'));
+    const QStringList pa = splitKey(a), pb = splitKey(b);
     if (pa.size() != pb.size())
         return false;
     for (int i = 0; i < pa.size(); ++i)
@@ -313,7 +342,7 @@ bool TDTDBTreeView::parentMatches(const QString& a, const QString& b) const
 
 QVariant TDTDBTreeView::keyValue(const QString& keyText) const
 {
-    const QStringList p = keyText.split(QLatin1Char(';'));
+    const QStringList p = splitKey(keyText);
     if (p.size() == 1)
         return p.first();
     QVariantList l;
@@ -327,7 +356,7 @@ namespace {
 // parts of a composite key); -1 when none or when a field is missing.
 int rowOfKey(ds::DataSet* d, const QStringList& names, const QString& key)
 {
-    const QStringList texts = key.split(QLatin1Char(';'));
+    const QStringList texts = splitKey(key);
     if (names.size() != texts.size())
         return -1;
     try {
@@ -384,13 +413,14 @@ QTreeWidgetItem* TDTDBTreeView::NodeByKey(const QString& key) const
 void TDTDBTreeView::FilterCursorByParent(const QString& keyText)
 {
     const QStringList names = parts(m_fields.ParentFieldName);
-    const QStringList values = keyText.split(QLatin1Char(';'));
+    const QStringList values = splitKey(keyText);
     QStringList conditions;
     for (int i = 0; i < names.size() && i < values.size(); ++i) {
         if (values[i].isEmpty())
             continue;
         ds::Field* f = m_cursor->fieldByName(names[i]);
-        conditions << QLatin1Char('(') + names[i] + QLatin1Char('=') + filterLiteral(f, values[i]) + QLatin1Char(')');
+        conditions << QLatin1Char('(') + ds::filterValueCondition(names[i], QStringLiteral("="), filterLiteral(f, values[i]))
+                          + QLatin1Char(')');
     }
     QString text = conditions.join(QLatin1String(" AND "));
     ds::DataSet* linked = LinkedDataSet();
@@ -943,7 +973,7 @@ bool TDTDBTreeView::MoveNode(QTreeWidgetItem* node, QTreeWidgetItem* target)
         }
         d->edit();
         const QStringList names = parts(m_fields.ParentFieldName);
-        const QStringList values = NodeKey(target).split(QLatin1Char(';'));
+        const QStringList values = splitKey(NodeKey(target));
         for (int i = 0; i < names.size() && i < values.size(); ++i)
             d->fieldByName(names[i])->setAsString(values[i]);
         // The edit stays pending: the form saves it.

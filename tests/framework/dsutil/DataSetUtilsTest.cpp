@@ -220,6 +220,26 @@ TEST(DataSetUtilsFilter, FilterByMasterRestrictsAClientDataSet)
     EXPECT_TRUE(target.isEmpty());
 }
 
+TEST(DataSetUtilsFilter, AValueEndingInAStarMatchesItselfOnly)
+{
+    DataSet master, target;
+    makeLines(master);
+    master.appendRecord({1, QStringLiteral("AB*")});
+    makeLines(target);
+    for (int i = 1; i <= 4; ++i)
+        target.appendRecord({i, QStringList{"AB*", "ABC", "AB", "ab*"}[i - 1]});
+    auto shown = [&] {
+        QList<int> ids;
+        for (target.first(); !target.eof(); target.next())
+            ids << target.fieldByName(QStringLiteral("Id"))->asInteger();
+        return ids;
+    };
+    FilterByMaster(master, target, {"Nume"}, {"Nume"});
+    EXPECT_EQ(shown(), QList<int>{1});
+    target.setFilter(BuildExclusionFilter(master, {"Nume"}, {"Nume"}));
+    EXPECT_EQ(shown(), (QList<int>{2, 3, 4}));
+}
+
 TEST(DataSetUtilsFilter, BuildExclusionFilterLeavesOutEveryRow)
 {
     DataSet used, all;

@@ -150,6 +150,62 @@ TEST_P(FilterDbTest, SortEntriesGoAfterTheOwnOrder)
     EXPECT_EQ(ids(), (QList<int>{4, 1, 2}));
 }
 
+TEST_P(FilterDbTest, CommentsOfTheBaseSelectNeverHoldTheCondition)
+{
+    const struct { QStringList sql; bool sorted; QList<int> expected; } cases[] = {
+        {{"select P.Id, P.Nume from FP P where P.Activ = 1 -- active only", "order by P.Id"}, false, {2}},
+        {{"select P.Id, P.Nume from FP P where P.Id = 1 or P.Id = 2 -- the first two", "order by P.Id"}, false, {2}},
+        {{"select P.Id, P.Nume from FP P /* no where -- here */", "order by P.Id"}, false, {2, 3}},
+        {{"select P.Id, P.Nume from FP P where P.Nume <> '--' -- not a comment, then one", "order by P.Id"}, false,
+         {2, 3}},
+        {{"select P.Id, P.Nume from FP P where P.Activ = 0 or P.Activ = 1 -- all"}, true, {3, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql.join(QLatin1Char('\n')).toStdString());
+        d->Set_SQL(c.sql);
+        auto* g = new TFilterClientDataset(&owner);
+        g->SetClientDataSet(d);
+        g->FilterFields()->Add()->Assign(*f->FilterFields()->Find("Nume"));
+        g->OrderFields()->Add()->SetDisplayName("Nume");
+        g->OrderFields()->Items(0)->SetOrderExpression("P.Nume");
+        if (c.sorted)
+            g->AddOrder("Nume");
+        g->AddCondition("Nume", " like ", "ab", "ab");
+        EXPECT_EQ(ids(), c.expected) << d->commandText().toStdString();
+    }
+}
+
+TEST_P(FilterDbTest, TextConditionsIgnoreCaseTakeValuesLiterallyAndReadAnyExpressionAsText)
+{
+    const struct { int id; const char* nume; } more[] = {{5, "50%_x"}, {6, "50abc"}, {7, "a\\b"}, {8, "axb"}};
+    for (const auto& r : more)
+        connection().execute("insert into FP (Id, Nume, Activ) values (:Id, :Nume, 1)",
+                             db::params({{"Id", r.id}, {"Nume", QString::fromUtf8(r.nume)}}));
+    // Offered as text, though the expressions are numbers.
+    for (const auto& x : {std::pair{"Cod", "P.Id"}, std::pair{"Cod calculat", "P.Id * 10 + P.Activ"}}) {
+        TFilterField* fld = f->FilterFields()->Add();
+        fld->SetDisplayName(x.first);
+        fld->SetFilterExpression(x.second);
+        fld->SetFilterType(FieldType::String);
+    }
+    const struct { const char* field; const char* op; const char* value; QList<int> expected; } cases[] = {
+        {"Nume", " = ", "ABEL", {2}},
+        {"Nume", " like ", "o'b", {1}},
+        {"Nume", " like ", "50%", {5}},
+        {"Nume", " like ", "50%_", {5}},
+        {"Nume", " like ", "a\\", {7}},
+        {"Cod", " like ", "3", {3}},
+        {"Cod", " = ", "4", {4}},
+        {"Cod calculat", " like ", "21", {2}},
+        {"Cod calculat", " = ", "30", {3}},
+    };
+    for (const auto& c : cases) {
+        f->ClearConditions();
+        f->AddCondition(c.field, QString::fromLatin1(c.op), "", QString::fromUtf8(c.value));
+        EXPECT_EQ(ids(), c.expected) << c.field << c.op << c.value << " " << d->commandText().toStdString();
+    }
+}
+
 TEST_P(FilterDbTest, ActiveAsksOnOpenAndACancelLeavesTheListClosed)
 {
     int asked = 0;

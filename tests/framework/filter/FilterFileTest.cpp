@@ -69,7 +69,8 @@ TEST(FilterFile, RoundTripKeepsDatesQuotesAndTags)
     EXPECT_EQ(b.Conditions()[0].Text, "Nume = O'Brien </Display>&lt; & x");
     EXPECT_EQ(b.BuildWhere(), a.BuildWhere());
     EXPECT_EQ(b.BuildWhere(),
-              "UPPER(P.Nume) = 'O''BRIEN </DISPLAY>&LT; & X' AND P.Data >= '2024-01-05 00:00:00.000' AND P.Cod is null");
+              "UPPER(CAST(P.Nume AS VARCHAR)) = 'O''BRIEN </DISPLAY>&LT; & X'"
+              " AND P.Data >= '2024-01-05 00:00:00.000' AND P.Cod is null");
 }
 
 TEST(FilterFile, LinesThatTryToInjectFilterForTheirTextOnly)
@@ -96,7 +97,7 @@ TEST(FilterFile, LinesThatTryToInjectFilterForTheirTextOnly)
     EXPECT_EQ(f.ConditionValueText(f.Conditions()[0]), "'A'' OR ''1''=''1'");
     EXPECT_ANY_THROW(f.BuildWhere());
     f.RemoveCondition(1);
-    EXPECT_EQ(f.BuildWhere(), "UPPER(P.Nume) = 'A'' OR ''1''=''1'");
+    EXPECT_EQ(f.BuildWhere(), "UPPER(CAST(P.Nume AS VARCHAR)) = 'A'' OR ''1''=''1'");
 }
 
 } // namespace

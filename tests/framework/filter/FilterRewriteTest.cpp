@@ -50,6 +50,18 @@ TEST(FilterRewrite, InsertsConditionsAtTheOuterStatementsPoint)
         {"sort after a trailing comment", "select * from P\n--filtru--", "x = 1", "ORDER BY P.Nume", false,
          "select * from P\n WHERE x = 1 --filtru--\nORDER BY P.Nume"},
         {"nothing chosen", "select * from P order by Id", "", "", false, "select * from P order by Id"},
+        {"a line comment before the own ORDER BY", "select * from P where a = 1 -- note\norder by Id", "x = 1", "",
+         false, "select * from P where a = 1 -- note\n AND x = 1 \norder by Id"},
+        {"a line comment after an OR", "select * from P where a = 1 or b = 2 -- note\norder by Id", "x = 1", "",
+         false, "select * from P where ( a = 1 or b = 2 -- note\n) AND x = 1 \norder by Id"},
+        {"a line comment with no WHERE before GROUP BY", "select Tip from P -- every row\ngroup by Tip", "x = 1", "",
+         false, "select Tip from P -- every row\n WHERE x = 1 \ngroup by Tip"},
+        {"NoOrderBy after a line comment and an OR", "select * from P where a = 1 or b = 2 -- note", "x = 1", "",
+         true, "select * from P where ( a = 1 or b = 2 -- note\n) AND x = 1"},
+        {"a block comment holding --", "select * from P where a = 1 /* -- not to the line end */\norder by Id",
+         "x = 1", "", false, "select * from P where a = 1 /* -- not to the line end */ AND x = 1 \norder by Id"},
+        {"-- inside a string", "select * from P where a = '--'\norder by Id", "x = 1", "", false,
+         "select * from P where a = '--' AND x = 1 \norder by Id"},
     };
     for (const RewriteCase& c : cases) {
         TFilterClientDataset f;
@@ -94,7 +106,7 @@ TEST_F(FilterWhereTest, LikeAndIntegerConditionsInListOrder)
     field("Activ", "Activ", FieldType::Integer);
     f.AddConditionEntry("Nume", " like ", "Nume starts with ab", "ab");
     f.AddConditionEntry("Activ", " = ", "Activ = 1", 1);
-    EXPECT_EQ(f.BuildWhere(), " UPPER(Nume)  like 'AB%' AND Activ = 1");
+    EXPECT_EQ(f.BuildWhere(), " UPPER(CAST(Nume AS VARCHAR))  like 'AB%' AND Activ = 1");
     EXPECT_FALSE(f.AddConditionEntry("Necunoscut", " = ", "x", 1));
 }
 
@@ -134,6 +146,8 @@ TEST_F(FilterWhereTest, ValuesNeverBecomeSql)
     };
     EXPECT_EQ(text(s, " = ", "O'Brien"), "'O''BRIEN'");
     EXPECT_EQ(text(s, " like ", "x' or '1'='1"), "'X'' OR ''1''=''1%'");
+    // "starts with" takes the typed text literally.
+    EXPECT_EQ(text(s, " like ", "50%_a\\"), "'50\\%\\_A\\\\%' ESCAPE '\\'");
     EXPECT_EQ(text(i, " = ", " 42 "), "42");
     EXPECT_EQ(text(d, " > ", "12,5"), "12.5");
     EXPECT_EQ(text(t, " >= ", QDate(2024, 1, 5)), "'2024-01-05 00:00:00.000'");

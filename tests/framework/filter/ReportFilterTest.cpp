@@ -28,6 +28,10 @@ TEST(ReportRewrite, ChosenOrderReplacesTheOwnOne)
         {"select (select max(D.Id) from D order by 1) as M, 'order' from P", "x = 1", "",
          "select (select max(D.Id) from D order by 1) as M, 'order' from P WHERE x = 1 "},
         {"select * from P\n--filtru--", "", "ORDER BY P.Nume", "select * from P\n--filtru--\nORDER BY P.Nume"},
+        {"select * from P where a = 1 or b = 2 -- note", "x = 1", "",
+         "select * from P where ( a = 1 or b = 2 -- note\n) AND x = 1 "},
+        {"select * from P where a = 1 -- note\norder by Id", "x = 1", "",
+         "select * from P where a = 1 -- note\n AND x = 1 order by Id"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TReportClientDataset::RewriteSQL(c.base, c.where, c.order), c.expected) << c.base.toStdString();

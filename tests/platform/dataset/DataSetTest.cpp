@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/FilterExpression.h"
 #include "platform/db/Money.h"
 
 using namespace pv::ds;
@@ -375,6 +376,65 @@ TEST(DataSetFilter, BadExpressionsNameTheTextAndPosition)
     }
     EXPECT_THROW(ds.setFilter(QStringLiteral("Nope = 1")), DataSetError);
     EXPECT_EQ(ds.filter(), QString()); // a refused filter does not replace the old one
+}
+
+TEST(DataSetFilter, DeepNestingIsRefusedAndLongListsAreNot)
+{
+    DataSet ds;
+    makePeople(ds);
+    auto nested = [](int levels, const char* open, const char* close) -> QString {
+        return QString::fromLatin1(open).repeated(levels) + QStringLiteral("Id = 1")
+               + QString::fromLatin1(close).repeated(levels);
+    };
+    for (const QString& text : {nested(201, "(", ")"), nested(100000, "(", ")"), nested(100000, "not ", ""),
+                                nested(100000, "not (", ")")}) {
+        try {
+            ds.setFilter(text);
+            FAIL() << "accepted " << text.size() << " characters";
+        } catch (const FilterError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("nested more than 200 levels deep"))) << e.what();
+            EXPECT_LT(e.message().size(), 400);
+        }
+    }
+    ds.setFilter(nested(200, "(", ")"));
+    ds.setFilter(nested(66, "not not (", ")")); // 198 levels
+    ds.setFiltered(true);
+    EXPECT_EQ(ids(ds), QList<int>{1});
+
+    // A generated list of many conditions is long, not deep.
+    ds.setFilter(QStringLiteral("Id = 9 or ").repeated(200000) + QStringLiteral("Id = 2 or (Id <> 1 and ")
+                 + QStringLiteral("Cant = 3 and ").repeated(200000) + QStringLiteral("Id > 0)"));
+    EXPECT_EQ(ids(ds), (QList<int>{2, 3}));
+}
+
+TEST(DataSetFilter, ValueConditionsMatchTheWholeValue)
+{
+    DataSet ds;
+    makePeople(ds);
+    ds.append();
+    ds.fieldByName(QStringLiteral("Id"))->setValue(6);
+    ds.fieldByName(QStringLiteral("Nume"))->setValue(QStringLiteral("An*"));
+    ds.post();
+    const struct { const char* op; const char* literal; QList<int> ids; } cases[] = {
+        {"=", "'An*'", {6}},
+        {"<>", "'An*'", {1, 2, 3, 4, 5}},
+        {"=", "'Ana'", {1}},
+        {"<>", "'Ana'", {2, 3, 4, 5, 6}},
+        {"=", "'*'", {}},
+    };
+    for (const auto& c : cases) {
+        const QString text = filterValueCondition(QStringLiteral("Nume"), QString::fromLatin1(c.op),
+                                                  QString::fromLatin1(c.literal));
+        SCOPED_TRACE(text.toStdString());
+        ds.setFilter(text);
+        ds.setFiltered(true);
+        EXPECT_EQ(ids(ds), c.ids);
+        ds.setFilterOptions(FilterOption::CaseInsensitive);
+        EXPECT_EQ(ids(ds), c.ids);
+        ds.setFilterOptions({});
+        ds.setFiltered(false);
+    }
+    EXPECT_EQ(filterValueCondition(QStringLiteral("Id"), QStringLiteral("="), QStringLiteral("7")), "Id = 7");
 }
 
 TEST(DataSetFilter, OnFilterRecordAndEditsThatLeaveTheFilter)

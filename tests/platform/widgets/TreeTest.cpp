@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QPixmap>
+#include <functional>
 
 #include "platform/widgets/DTClientTree.h"
 #include "tests/platform/widgets/WidgetFixtures.h"
@@ -342,6 +343,59 @@ TEST_F(TreeTest, ChildrenKeepTheLinkedFilterAndTextKeysAreQuoted)
     ASSERT_EQ(other.topLevelItem(0)->childCount(), 1);
     EXPECT_EQ(other.topLevelItem(0)->child(0)->text(0), QStringLiteral("Jos"));
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(TextKeyTreeTest, KeysAreMatchedAsValuesWithStarsAndSemicolons)
+{
+    // "ab*" once read as "starts with ab", "a;b" as two key parts.
+    ds::DataSet t;
+    t.addFieldDef(QStringLiteral("Cod"), ds::FieldType::String, 10);
+    t.addFieldDef(QStringLiteral("CodP"), ds::FieldType::String, 10);
+    t.addFieldDef(QStringLiteral("Nume"), ds::FieldType::String, 10);
+    t.createDataSet();
+    const char* rows[][3] = {
+        {"ab*", "-", "Stea"}, {"abc", "-", "Abc"},    {"a;b", "-", "PunctV"}, {"a", "-", "A"},
+        {"f", "ab*", "SubStea"}, {"g", "abc", "SubAbc"}, {"h", "a;b", "SubPV"}, {"i", "a", "SubA"},
+        {"j\\;", "a", "Bara"}, {"k", "j\\;", "SubBara"},
+    };
+    for (const auto& r : rows)
+        t.appendRecord({QString::fromLatin1(r[0]), QString::fromLatin1(r[1]), QString::fromLatin1(r[2])});
+    DataSource s(&t);
+    pv::wdg::test::CapturedErrors errors;
+    TDTClientTree tree;
+    tree.OnInformation = [](const QString&) {};
+    tree.SetDBTreeFields({QStringLiteral("Cod"), QStringLiteral("CodP"), QStringLiteral("Nume"), QString(),
+                          QStringLiteral("-")});
+    tree.SetDataSource(&s);
+    ASSERT_EQ(tree.topLevelItemCount(), 4);
+    QStringList seen;
+    QList<QTreeWidgetItem*> nodes;
+    std::function<void(QTreeWidgetItem*, const QString&)> walk = [&](QTreeWidgetItem* n, const QString& path) {
+        n->setExpanded(true);
+        nodes << n;
+        const QString here = path + QLatin1Char('/') + n->text(0);
+        seen << here;
+        for (int i = 0; i < n->childCount(); ++i)
+            walk(n->child(i), here);
+    };
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        walk(tree.topLevelItem(i), QString());
+    EXPECT_EQ(seen, (QStringList{"/Stea", "/Stea/SubStea", "/Abc", "/Abc/SubAbc", "/PunctV", "/PunctV/SubPV", "/A",
+                                 "/A/SubA", "/A/Bara", "/A/Bara/SubBara"}));
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
+
+    // Each node goes to its own record, and each record to its own node.
+    for (QTreeWidgetItem* n : nodes) {
+        tree.setCurrentItem(n);
+        EXPECT_EQ(t.fieldByName(QStringLiteral("Nume"))->asString(), n->text(0));
+    }
+    for (const char* key : {"a;b", "ab*", "j\\;", "a"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(t.locate(QStringLiteral("Cod"), QString::fromLatin1(key)));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tree.currentItem() ? tree.currentItem()->text(0) : QString(),
+                  t.fieldByName(QStringLiteral("Nume"))->asString());
+    }
 }
 
 TEST_F(TreeTest, ADuplicateKeyIsAnError)
