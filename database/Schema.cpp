@@ -113,8 +113,8 @@ void refuseNewerSchema(const QMap<QString, int>& recorded)
     const QMap<QString, int> latest = latestSchemaVersions();
     for (auto it = recorded.begin(); it != recorded.end(); ++it) {
         if (latest.contains(it.key()) && it.value() > latest.value(it.key()))
-            throw DbError(QStringLiteral("it was made by a newer program: its %1 version %2 is newer than this "
-                                         "program's %3")
+            throw DbError(QStringLiteral("it was upgraded by a newer program (its %1 version %2 is newer than this "
+                                         "program's %3); use that program or a newer one")
                               .arg(it.key())
                               .arg(it.value())
                               .arg(latest.value(it.key())));

@@ -295,7 +295,7 @@ bool TFBCommon::Connect()
         // this build's idea of its tables.
         pv::database::refuseNewerSchema(*m_con);
     } catch (const pv::db::DbError& e) {
-        const QString what = m_con->isOpen() ? QStringLiteral("The database %1: ").arg(m_con->describe()) : QString();
+        const QString what = m_con->isOpen() ? QStringLiteral("The database %1 cannot be used: ").arg(m_con->describe()) : QString();
         m_con->close();
         RaiseError(what + e.message());
     }

@@ -351,7 +351,9 @@ TEST(PorventoDbUsageTest, ExitCodesAndMessages)
         // An empty administrator password is refused and leaves no file.
         {{QStringLiteral("create"), file, QStringLiteral("--demo")}, 1, "\n"},
         {{QStringLiteral("version"), file}, 1, {}},
-        {{QStringLiteral("version"), QStringLiteral("Provider=Oracle;Data Source=srv;User ID=u;Password=Sekret9")}, 1, {}},
+        // A password on the command line is refused, and not repeated.
+        {{QStringLiteral("version"), QStringLiteral("Provider=Oracle;Data Source=srv;User ID=u;Password=Sekret9")}, 2, {}},
+        {{QStringLiteral("version"), QStringLiteral("Provider=Oracle;Data Source=srv;User ID=u")}, 1, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());

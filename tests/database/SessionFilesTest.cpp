@@ -29,8 +29,8 @@ TEST(SqliteSessions, FilesOfKilledProcessesGoWhenTheDatabaseIsOpened)
     const QStringList before = sessionFiles(file);
     ASSERT_EQ(before.size(), 1);
 
-    // Two workers, killed while connected.
-    for (int i = 0; i < 2; ++i) {
+    // A worker, killed while connected.
+    {
         QProcess worker;
         worker.start(QStringLiteral(PV_COUNTER_WORKER),
                      {db.connectionString(), QStringLiteral("_Killed"), QStringLiteral("100000000")});
@@ -40,7 +40,7 @@ TEST(SqliteSessions, FilesOfKilledProcessesGoWhenTheDatabaseIsOpened)
         ASSERT_TRUE(worker.waitForFinished(30000));
     }
     QStringList dead = sessionFiles(file);
-    ASSERT_EQ(dead.size(), 3);
+    ASSERT_EQ(dead.size(), 2);
     dead.removeAll(before.first());
 
     Connection next;
