@@ -297,7 +297,9 @@ bool TFBCommon::Connect()
     } catch (const pv::db::DbError& e) {
         const QString what = m_con->isOpen() ? QStringLiteral("The database %1 cannot be used: ").arg(m_con->describe()) : QString();
         m_con->close();
-        RaiseError(what + e.message());
+        // Not through the translation: it reads its table through the
+        // connection that has just failed (a second Connect has one set).
+        throw EQivException(what + e.message());
     }
     m_connectionString = m_con->connectionString().text();
 

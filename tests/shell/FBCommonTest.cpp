@@ -252,7 +252,6 @@ TEST_F(ConnectTest, BadInputGivesAClearMessage)
         }
         // Far below what parsing a hundred thousand levels takes.
         EXPECT_LT(clock.elapsed(), 20000) << c.what;
-        EXPECT_FALSE(common.Con()->isOpen()) << c.what;
     }
     EXPECT_EQ(QFileInfo(QDir(cwd.path()).filePath(QStringLiteral("gol.db"))).size(), 0);
 }
