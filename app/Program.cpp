@@ -124,6 +124,7 @@ int RunProgram(ProgramStartup options)
     SetFFSplash(nullptr);
     splash.reset();
     mainForm->setSplash(nullptr);
+    mainForm->setStartCompleted(true);
     trace("MessageLoop");
     int rc = 0;
     if (options.atMessageLoop)

@@ -2,12 +2,17 @@
 // database, for the core and every subsystem's database side (it links
 // them all through pv_database_all, and no forms).
 //
-//   porvento-db create <target> [--demo] [--admin-password <pw>]
-//   porvento-db upgrade <target>
-//   porvento-db version <target>
+//   porvento-db create <target> [--demo] [--admin-password-file <file>] [--password-file <file>]
+//   porvento-db upgrade <target> [--password-file <file>]
+//   porvento-db version <target> [--password-file <file>]
 //
-// <target> is a connection string, or the path of an SQLite file. Exit
-// codes: 0 done, 1 error (named target and reason), 2 usage.
+// <target> is a connection string without its password, "File Name=<file>"
+// naming a data-link file, or the path of an SQLite file. Passwords never
+// come from the command line, where every user of the machine sees them:
+// the database password comes from --password-file, PORVENTO_DB_PASSWORD or
+// the data-link file; the demo administrator's from --admin-password-file,
+// PORVENTO_ADMIN_PASSWORD or standard input. Exit codes: 0 done, 1 error
+// (named target and reason), 2 usage.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -42,11 +47,15 @@ int usage(const QString& why = QString())
     if (!why.isEmpty())
         complain(why);
     std::fprintf(stderr,
-                 "usage: porvento-db create <connection-string | sqlite-file> [--demo] [--admin-password <pw>]\n"
-                 "       porvento-db upgrade <connection-string | sqlite-file>\n"
-                 "       porvento-db version <connection-string | sqlite-file>\n"
-                 "With --demo and no --admin-password the administrator's password is asked on the terminal,\n"
-                 "or read as one line from standard input when that is not a terminal.\n");
+                 "usage: porvento-db create <target> [--demo] [--admin-password-file <file>] [--password-file <file>]\n"
+                 "       porvento-db upgrade <target> [--password-file <file>]\n"
+                 "       porvento-db version <target> [--password-file <file>]\n"
+                 "<target> is an SQLite file, a connection string without its password, or \"File Name=<file>\"\n"
+                 "naming a data-link file. The database password is the first line of --password-file, else\n"
+                 "the environment variable PORVENTO_DB_PASSWORD, else the data-link file's.\n"
+                 "The demo administrator's password is the first line of --admin-password-file, else\n"
+                 "PORVENTO_ADMIN_PASSWORD, else it is asked on the terminal, or read as one line from\n"
+                 "standard input when that is not a terminal.\n");
     return ExitUsage;
 }
 
@@ -102,12 +111,21 @@ void checkUpgradable(const QMap<QString, int>& recorded)
             throw DbError(QStringLiteral("it holds the subsystem \"%1\" (version %2), which this program does not know")
                               .arg(it.key())
                               .arg(it.value()));
-        if (it.value() > latest.value(it.key()))
-            throw DbError(QStringLiteral("its %1 version %2 is newer than this program's %3")
-                              .arg(it.key())
-                              .arg(it.value())
-                              .arg(latest.value(it.key())));
     }
+    pv::database::refuseNewerSchema(recorded);
+}
+
+// The first line of a password file, without its line break.
+QString readPasswordFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("the password file \"%1\" cannot be read: %2")
+                          .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), f.errorString()));
+    QByteArray line = f.readLine();
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
 }
 
 QString readLine(bool echo)
@@ -152,10 +170,8 @@ void ensurePostgresDatabase(const ConnectionString& cs)
     const QString name = cs.initialCatalog();
     if (name.isEmpty())
         throw DbError(QStringLiteral("the connection string names no database (Initial Catalog)"));
-    QString adminText = QStringLiteral("Provider=PostgreSQL;Data Source=%1;Initial Catalog=postgres;User ID=%2;Password=%3")
-                            .arg(cs.dataSource(), cs.userId(), cs.password());
     Connection admin;
-    admin.open(adminText);
+    admin.open(cs.withValue(QStringLiteral("Initial Catalog"), QStringLiteral("postgres")).text());
     const bool exists = admin.scalar(QStringLiteral("select count(*) from pg_database where datname = :n"),
                                      pv::db::params({{QStringLiteral("n"), name}}))
                             .toLongLong()
@@ -238,17 +254,24 @@ int main(int argc, char** argv)
     if (command != QLatin1String("create") && command != QLatin1String("upgrade") && command != QLatin1String("version"))
         return usage(QStringLiteral("unknown command \"%1\"").arg(command));
 
-    QString target, password;
-    bool demo = false, passwordGiven = false;
+    QString target, adminPasswordFile, passwordFile;
+    bool demo = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (command == QLatin1String("create") && a == QLatin1String("--demo")) {
             demo = true;
-        } else if (command == QLatin1String("create") && a == QLatin1String("--admin-password")) {
+        } else if (a == QLatin1String("--admin-password") || a.startsWith(QLatin1String("--admin-password="))) {
+            return usage(QStringLiteral("--admin-password is not accepted: a password on the command line is seen by "
+                                        "every user of the machine; use --admin-password-file <file>, the environment "
+                                        "variable PORVENTO_ADMIN_PASSWORD, or standard input"));
+        } else if (command == QLatin1String("create") && a == QLatin1String("--admin-password-file")) {
             if (i + 1 >= args.size())
-                return usage(QStringLiteral("--admin-password needs a value"));
-            password = args[++i];
-            passwordGiven = true;
+                return usage(QStringLiteral("--admin-password-file needs a file"));
+            adminPasswordFile = args[++i];
+        } else if (a == QLatin1String("--password-file")) {
+            if (i + 1 >= args.size())
+                return usage(QStringLiteral("--password-file needs a file"));
+            passwordFile = args[++i];
         } else if (a.startsWith(QLatin1String("--"))) {
             return usage(QStringLiteral("unknown option \"%1\" for %2").arg(a, command));
         } else if (target.isEmpty()) {
@@ -259,13 +282,31 @@ int main(int argc, char** argv)
     }
     if (target.isEmpty())
         return usage(QStringLiteral("%1 needs a connection string or an SQLite file").arg(command));
-    if (passwordGiven && !demo)
-        return usage(QStringLiteral("--admin-password goes with --demo"));
+    if (!adminPasswordFile.isEmpty() && !demo)
+        return usage(QStringLiteral("--admin-password-file goes with --demo"));
+    if (!ConnectionString(toConnectionString(target)).password().isEmpty())
+        return usage(QStringLiteral("the connection string holds a password, which every user of the machine sees on "
+                                    "the command line; leave it out and give it with --password-file <file>, the "
+                                    "environment variable PORVENTO_DB_PASSWORD, or a data-link file "
+                                    "(\"File Name=<file>\")"));
 
     ConnectionString cs;
+    bool passwordGiven = false;
+    QString password;
     try {
         cs = ConnectionString(pv::db::resolveConnectionString(toConnectionString(target), QDir::currentPath()));
         cs.engine(); // an unknown provider is an error here, before anything is created
+        if (!passwordFile.isEmpty())
+            cs = cs.withValue(QStringLiteral("Password"), readPasswordFile(passwordFile));
+        else if (qEnvironmentVariableIsSet("PORVENTO_DB_PASSWORD"))
+            cs = cs.withValue(QStringLiteral("Password"), qEnvironmentVariable("PORVENTO_DB_PASSWORD"));
+        if (demo && !adminPasswordFile.isEmpty()) {
+            password = readPasswordFile(adminPasswordFile);
+            passwordGiven = true;
+        } else if (demo && !qEnvironmentVariable("PORVENTO_ADMIN_PASSWORD").isEmpty()) {
+            password = qEnvironmentVariable("PORVENTO_ADMIN_PASSWORD");
+            passwordGiven = true;
+        }
     } catch (const DbError& e) {
         complain(QStringLiteral("%1: %2").arg(ConnectionString(toConnectionString(target)).redacted(), e.message()));
         return ExitError;
@@ -314,9 +355,11 @@ int main(int argc, char** argv)
         }
         return ExitOk;
     } catch (const DbError& e) {
+        // A message that quotes the connection string gets it without its
+        // password; nothing else is masked.
         QString why = e.message();
         if (!cs.password().isEmpty())
-            why.replace(cs.password(), QStringLiteral("***"));
+            why.replace(cs.text(), cs.redacted());
         complain(QStringLiteral("%1: %2").arg(describe(cs), why));
         return ExitError;
     } catch (const std::exception& e) {

@@ -108,6 +108,24 @@ QMap<QString, int> latestSchemaVersions()
     return out;
 }
 
+void refuseNewerSchema(const QMap<QString, int>& recorded)
+{
+    const QMap<QString, int> latest = latestSchemaVersions();
+    for (auto it = recorded.begin(); it != recorded.end(); ++it) {
+        if (latest.contains(it.key()) && it.value() > latest.value(it.key()))
+            throw DbError(QStringLiteral("it was upgraded by a newer program (its %1 version %2 is newer than this "
+                                         "program's %3); use that program or a newer one")
+                              .arg(it.key())
+                              .arg(it.value())
+                              .arg(latest.value(it.key())));
+    }
+}
+
+void refuseNewerSchema(Connection& con)
+{
+    refuseNewerSchema(schemaVersions(con));
+}
+
 int latestSchemaVersion(const QString& subsystem)
 {
     return latestSchemaVersions().value(subsystem.toLower());

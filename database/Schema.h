@@ -44,6 +44,13 @@ int schemaVersion(pv::db::Connection& con, const QString& subsystem = QStringLit
 // builds.
 QMap<QString, int> schemaVersions(pv::db::Connection& con);
 
+// Refuses a database made by a newer build: throws DbError naming the
+// subsystem, the database's version and this program's latest when a
+// registered subsystem is recorded above its latest. Subsystems this program
+// does not register are left to the programs that do.
+void refuseNewerSchema(const QMap<QString, int>& recorded);
+void refuseNewerSchema(pv::db::Connection& con);
+
 // Brings every registered subsystem (the core first, each after those it
 // depends on) to its latest version: each script above the subsystem's
 // version runs in its own transaction together with the row that records it,

@@ -15,11 +15,9 @@ DB="$DEMO_DIR/porvento-demo.db"
 mkdir -p "$DEMO_DIR"
 if [ ! -f "$DB" ]; then
   echo "Creating the demo company in $DB"
-  if [ -n "${PORVENTO_ADMIN_PASSWORD:-}" ]; then
-    "$BUILD_DIR/database/porvento-db" create "$DB" --demo --admin-password "$PORVENTO_ADMIN_PASSWORD"
-  else
-    "$BUILD_DIR/database/porvento-db" create "$DB" --demo
-  fi
+  # porvento-db reads PORVENTO_ADMIN_PASSWORD from its environment (or asks):
+  # a password given as an argument would show in every user's process list.
+  "$BUILD_DIR/database/porvento-db" create "$DB" --demo
 else
   # A demo company made by an older build gets the newer tables.
   "$BUILD_DIR/database/porvento-db" upgrade "$DB"

@@ -6,7 +6,9 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QXmlStreamReader>
 
+#include "database/Schema.h"
 #include "framework/forms/AboutBox.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/QivError.h"
@@ -47,21 +49,48 @@ QString connectionPart(const Connection* con, const QString& key)
     return con->connectionString().value(key);
 }
 
+// Databases.xml and Config.xml are a few lines: a larger or deeper file is
+// refused before it is parsed (a document nested a hundred thousand levels
+// deep would keep the start-up busy for minutes).
+constexpr qint64 MaxStartupXmlBytes = 1024 * 1024;
+constexpr int MaxStartupXmlDepth = 32;
+
 QDomDocument loadXml(const QString& path)
 {
+    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        RaiseError(QStringLiteral("Fisierul %1 nu poate fi citit: %2").arg(QDir::toNativeSeparators(path), f.errorString()));
+        RaiseError(QStringLiteral("Fisierul %1 nu poate fi citit: %2").arg(shown, f.errorString()));
+    if (f.size() > MaxStartupXmlBytes)
+        RaiseError(QStringLiteral("Fisierul %1 are %2 octeti; sunt acceptati cel mult %3")
+                       .arg(shown)
+                       .arg(f.size())
+                       .arg(MaxStartupXmlBytes));
+    const QByteArray bytes = f.read(MaxStartupXmlBytes + 1);
+    if (bytes.size() > MaxStartupXmlBytes)
+        RaiseError(QStringLiteral("Fisierul %1 are mai mult de %2 octeti").arg(shown).arg(MaxStartupXmlBytes));
+    {
+        QXmlStreamReader depthCheck(bytes);
+        int depth = 0;
+        while (!depthCheck.atEnd() && !depthCheck.hasError()) {
+            const auto token = depthCheck.readNext();
+            if (token == QXmlStreamReader::StartElement && ++depth > MaxStartupXmlDepth)
+                RaiseError(QStringLiteral("Fisierul %1 are elemente imbricate pe mai mult de %2 niveluri (linia %3)")
+                               .arg(shown)
+                               .arg(MaxStartupXmlDepth)
+                               .arg(depthCheck.lineNumber()));
+            else if (token == QXmlStreamReader::EndElement)
+                --depth;
+        }
+    }
     QDomDocument doc;
-    const auto result = doc.setContent(&f);
+    const auto result = doc.setContent(bytes);
     if (!result) {
         QString msg;
         int line = 0, column = 0;
-        doc.setContent(QByteArray(), &msg, &line, &column); // reset
-        f.seek(0);
-        doc.setContent(&f, &msg, &line, &column);
+        doc.setContent(bytes, &msg, &line, &column);
         RaiseError(QStringLiteral("Fisierul %1 nu este XML corect (linia %2, coloana %3): %4")
-                       .arg(QDir::toNativeSeparators(path))
+                       .arg(shown)
                        .arg(line)
                        .arg(column)
                        .arg(msg));
@@ -114,7 +143,8 @@ QList<QPair<QString, QString>> readDatabasesXml(const QString& path)
     const QDomDocument doc = loadXml(path);
     const QDomElement root = doc.documentElement();
     if (root.isNull() || root.tagName().compare(QLatin1String("databases"), Qt::CaseInsensitive) != 0)
-        RaiseError(QStringLiteral("Fisierul %1 nu are elementul databases").arg(QDir::toNativeSeparators(path)));
+        RaiseError(QStringLiteral("Fisierul %1 nu are elementul databases")
+                       .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
     QList<QPair<QString, QString>> out;
     for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
         out.append({e.attribute(QStringLiteral("name")), e.attribute(QStringLiteral("con"))});
@@ -211,12 +241,21 @@ bool TFBCommon::DataModuleCreate()
 QString TFBCommon::readConnectionFile(const QString& file) const
 {
     // Used as written: a relative name is taken from the current directory.
-    QFile f(file);
+    // Messages name it with its folder.
+    const QString path = QFileInfo(file).absoluteFilePath();
+    QFile f(path);
     if (!f.exists())
-        RaiseError(QStringLiteral("Fisierul de conexiune %1 nu exista").arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())));
+        RaiseError(QStringLiteral("Fisierul de conexiune %1 nu exista").arg(QDir::toNativeSeparators(path)));
     if (!f.open(QIODevice::ReadOnly))
-        RaiseError(QStringLiteral("Fisierul de conexiune %1 nu poate fi citit: %2").arg(QDir::toNativeSeparators(file), f.errorString()));
-    return decodeConnectionFileText(f.readAll(), file);
+        RaiseError(QStringLiteral("Fisierul de conexiune %1 nu poate fi citit: %2").arg(QDir::toNativeSeparators(path), f.errorString()));
+    // One line of Base64: anything much longer is not a connection file.
+    constexpr qint64 MaxConnectionFileBytes = 64 * 1024;
+    const QByteArray text = f.read(MaxConnectionFileBytes + 1);
+    if (text.size() > MaxConnectionFileBytes)
+        RaiseError(QStringLiteral("Fisierul de conexiune %1 are mai mult de %2 octeti")
+                       .arg(QDir::toNativeSeparators(path))
+                       .arg(MaxConnectionFileBytes));
+    return decodeConnectionFileText(text, path);
 }
 
 bool TFBCommon::Connect()
@@ -228,7 +267,10 @@ bool TFBCommon::Connect()
     QString connectionString;
     const QString databasesXml = QDir(dir).filePath(QStringLiteral("Databases.xml"));
     if (!m_arguments.isEmpty()) {
-        connectionString = QStringLiteral("FILE NAME=.\\") + m_arguments.first();
+        // A data-link file: a relative name from the current directory, an
+        // absolute one as it is.
+        const QString file = QFileInfo(m_arguments.first()).absoluteFilePath();
+        connectionString = QStringLiteral("FILE NAME=") + pv::db::ConnectionString::quoteValue(file);
     } else if (QFileInfo::exists(databasesXml)) {
         const auto entries = readDatabasesXml(databasesXml);
         if (entries.isEmpty())
@@ -250,8 +292,15 @@ bool TFBCommon::Connect()
     }
     try {
         m_con->open(connectionString);
+        // A database made by a newer build would be read and written with
+        // this build's idea of its tables.
+        pv::database::refuseNewerSchema(*m_con);
     } catch (const pv::db::DbError& e) {
-        RaiseError(e.message());
+        const QString what = m_con->isOpen() ? QStringLiteral("The database %1 cannot be used: ").arg(m_con->describe()) : QString();
+        m_con->close();
+        // Not through the translation: it reads its table through the
+        // connection that has just failed (a second Connect has one set).
+        throw EQivException(what + e.message());
     }
     m_connectionString = m_con->connectionString().text();
 

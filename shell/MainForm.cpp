@@ -184,10 +184,13 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 
 TMainForm::~TMainForm()
 {
-    try {
-        QSettings layout(toolBarLayoutFile(), QSettings::IniFormat);
-        layout.setValue(QStringLiteral("MainForm/State"), saveState());
-    } catch (...) {
+    // A start that failed has no layout worth keeping.
+    if (m_startCompleted) {
+        try {
+            QSettings layout(toolBarLayoutFile(), QSettings::IniFormat);
+            layout.setValue(QStringLiteral("MainForm/State"), saveState());
+        } catch (...) {
+        }
     }
     m_idle->stop();
     // Child windows go first, while the services they call still exist;

@@ -128,6 +128,9 @@ public:
 
     // The splash window the dictionary closes at the end of the login.
     void setSplash(QWidget* splash) { m_splash = splash; }
+    // Set by the start-up once it has succeeded: only then does the window
+    // keep its toolbar layout in Menu.ini when it goes.
+    void setStartCompleted(bool completed) { m_startCompleted = completed; }
 
     // The password-change window of the File menu.
     void ChangePassword();
@@ -160,6 +163,7 @@ private:
     QPointer<QWidget> m_lastActivated;
     QPointer<TFFEroare> m_errorDialog;
     QPointer<QWidget> m_splash;
+    bool m_startCompleted = false;
     QString m_applicationTitle = QStringLiteral("Porvento");
     ApplicationExceptionHandler m_previousHandler;
 };

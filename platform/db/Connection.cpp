@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QSqlDriver>
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/db/Procedures.h"
@@ -51,6 +53,48 @@ QString sanitize(const QString& id)
         if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('_') && c != QLatin1Char('.'))
             c = QLatin1Char('_');
     return s;
+}
+
+// Refuses, before SQLite writes a byte to it, a file that is not an SQLite
+// database: opening one would turn it into an empty database. An empty file
+// is a database only while it is being created.
+void checkSqliteFile(const QString& file, OpenMode mode)
+{
+    QFile f(file);
+    if (!f.exists())
+        return;
+    const QString shown = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+    if (f.size() == 0) {
+        // A database whose first pages are still only in its write-ahead
+        // log is not empty.
+        if (mode == OpenMode::Existing && QFileInfo(file + QStringLiteral("-wal")).size() == 0)
+            throw ConnectionError(
+                QStringLiteral("The database file \"%1\" is empty (0 bytes): it is not a company database").arg(shown));
+        return;
+    }
+    if (!f.open(QIODevice::ReadOnly))
+        throw ConnectionError(QStringLiteral("The database file \"%1\" cannot be read: %2").arg(shown, f.errorString()));
+    static const QByteArray magic("SQLite format 3\0", 16);
+    if (f.read(magic.size()) != magic)
+        throw ConnectionError(QStringLiteral("The file \"%1\" is not an SQLite database").arg(shown));
+}
+
+// Removes the files of sessions whose process has ended without closing
+// them (killed, crashed): nobody holds their lock any more.
+void sweepDeadSessions(const QString& dir)
+{
+    const QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        const QByteArray path = QFile::encodeName(dir + QLatin1Char('/') + name);
+        const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            ::unlink(path.constData());
+            ::flock(fd, LOCK_UN);
+        }
+        ::close(fd);
+    }
 }
 
 } // namespace
@@ -141,6 +185,8 @@ void Connection::openSqlite(OpenMode mode)
     const bool memory = file == QLatin1String(":memory:");
     if (!memory && mode == OpenMode::Existing && !QFileInfo::exists(file))
         throw ConnectionError(QStringLiteral("The database file \"%1\" does not exist").arg(file));
+    if (!memory)
+        checkSqliteFile(file, mode);
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     if (!m_db.isValid())
         throw ConnectionError(QStringLiteral("The SQLite driver of Qt is not installed"));
@@ -189,9 +235,8 @@ void Connection::openPostgres()
         QString why = m_db.lastError().databaseText().trimmed();
         if (why.isEmpty())
             why = m_db.lastError().text();
-        const QString pw = m_cs.password();
-        if (!pw.isEmpty())
-            why.replace(pw, QStringLiteral("***"));
+        // The server's message names the user, never the password: nothing
+        // to mask (masking its text would also mask every letter it shares).
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
         throw ConnectionError(QStringLiteral("The database \"%1\" on the server %2 cannot be opened: %3")
@@ -258,15 +303,30 @@ void Connection::startSession()
     // the operating system releases it when the process ends, however it ends.
     const QString dir = sessionDirFor(QFileInfo(file).absoluteFilePath());
     QDir().mkpath(dir);
+    sweepDeadSessions(dir);
     m_d->sessionLockPath = dir + QLatin1Char('/') + sanitize(m_sessionId);
     const QByteArray path = QFile::encodeName(m_d->sessionLockPath);
-    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (fd >= 0)
-            ::close(fd);
-        throw ConnectionError(QStringLiteral("Cannot register the session in \"%1\"").arg(dir));
+    // Another process's sweep may unlink the file between its creation and
+    // the lock: the session holds the lock on the file that stands at the
+    // path, or it would look dead to everybody.
+    for (int attempt = 0;; ++attempt) {
+        int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (fd >= 0)
+                ::close(fd);
+            throw ConnectionError(QStringLiteral("Cannot register the session in \"%1\"").arg(dir));
+        }
+        struct stat held {}, atPath {};
+        if (::fstat(fd, &held) == 0 && ::stat(path.constData(), &atPath) == 0 && held.st_dev == atPath.st_dev
+            && held.st_ino == atPath.st_ino) {
+            m_d->sessionLockFd = fd;
+            return;
+        }
+        ::flock(fd, LOCK_UN);
+        ::close(fd);
+        if (attempt == 10)
+            throw ConnectionError(QStringLiteral("Cannot register the session in \"%1\"").arg(dir));
     }
-    m_d->sessionLockFd = fd;
 }
 
 void Connection::endSession()

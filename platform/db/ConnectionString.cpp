@@ -10,16 +10,77 @@ namespace pv::db {
 
 ConnectionString::ConnectionString(const QString& text) : m_text(text)
 {
-    const QStringList parts = text.split(QLatin1Char(';'));
-    for (const QString& part : parts) {
-        const int eq = part.indexOf(QLatin1Char('='));
-        if (eq < 0)
+    const int n = text.size();
+    int i = 0;
+    while (i < n) {
+        const int eq = text.indexOf(QLatin1Char('='), i);
+        const int semi = text.indexOf(QLatin1Char(';'), i);
+        if (eq < 0 || (semi >= 0 && semi < eq)) {
+            // A part without '=' says nothing; skip it.
+            if (semi < 0)
+                break;
+            i = semi + 1;
             continue;
-        const QString key = part.left(eq).trimmed();
-        if (key.isEmpty())
-            continue;
-        m_pairs.append({key, part.mid(eq + 1).trimmed()});
+        }
+        const QString key = text.mid(i, eq - i).trimmed();
+        int j = eq + 1;
+        while (j < n && text[j].isSpace())
+            ++j;
+        QString value;
+        if (j < n && (text[j] == QLatin1Char('"') || text[j] == QLatin1Char('\''))) {
+            const QChar q = text[j++];
+            while (j < n) {
+                if (text[j] == q) {
+                    if (j + 1 < n && text[j + 1] == q) {
+                        value += q;
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                value += text[j++];
+            }
+            // Anything between the closing quote and the next ';' is dropped.
+            const int next = text.indexOf(QLatin1Char(';'), j);
+            i = next < 0 ? n : next + 1;
+        } else {
+            const int next = text.indexOf(QLatin1Char(';'), j);
+            value = text.mid(j, (next < 0 ? n : next) - j).trimmed();
+            i = next < 0 ? n : next + 1;
+        }
+        if (!key.isEmpty())
+            m_pairs.append({key, value});
     }
+}
+
+QString ConnectionString::quoteValue(const QString& value)
+{
+    const bool plain = !value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('='))
+        && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\''))
+        && value.trimmed().size() == value.size();
+    if (plain)
+        return value;
+    QString q = value;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+ConnectionString ConnectionString::withValue(const QString& key, const QString& value) const
+{
+    QList<QPair<QString, QString>> pairs = m_pairs;
+    bool replaced = false;
+    for (auto& p : pairs)
+        if (p.first.compare(key, Qt::CaseInsensitive) == 0) {
+            p.second = value;
+            replaced = true;
+        }
+    if (!replaced)
+        pairs.append({key, value});
+    QStringList out;
+    for (const auto& p : pairs)
+        out << p.first + QLatin1Char('=') + quoteValue(p.second);
+    return ConnectionString(out.join(QLatin1Char(';')));
 }
 
 QString ConnectionString::value(const QString& key) const
@@ -44,7 +105,7 @@ QString ConnectionString::redacted() const
     for (const auto& p : m_pairs) {
         const bool secret = p.first.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0
             || p.first.compare(QLatin1String("Pwd"), Qt::CaseInsensitive) == 0;
-        out << p.first + QLatin1Char('=') + (secret ? QStringLiteral("***") : p.second);
+        out << p.first + QLatin1Char('=') + (secret ? QStringLiteral("***") : quoteValue(p.second));
     }
     return out.join(QLatin1Char(';'));
 }

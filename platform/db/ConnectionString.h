@@ -4,7 +4,10 @@
 //   Provider=SQLite;Data Source=<file>
 //   Provider=PostgreSQL;Data Source=<host>[,<port>];Initial Catalog=<db>;User ID=<user>;Password=<pw>
 //
-// Keys are matched without regard to case. A value runs up to the next ';'.
+// Keys are matched without regard to case. A value runs up to the next ';',
+// unless it is enclosed in double or single quotes: then it runs to the
+// closing quote and may hold ';' and '=' (the quote itself is written twice
+// inside), as in Password="a;b=""c""".
 // "FILE NAME=<path>" names a data-link file whose last meaningful line is the
 // real connection string.
 
@@ -26,8 +29,15 @@ public:
     // The value of a key (case-insensitive); empty when absent.
     QString value(const QString& key) const;
     bool contains(const QString& key) const;
-    // The text with the password replaced by "***", for logs and messages.
+    // The text rebuilt from its parsed pairs with the password's value
+    // replaced by "***", for logs and messages.
     QString redacted() const;
+    // A copy with `key` set to `value` (replaced in place, or appended),
+    // its text rebuilt with every value quoted where it needs to be.
+    ConnectionString withValue(const QString& key, const QString& value) const;
+    // A value as a connection string writes it: in double quotes (the quote
+    // doubled inside) when it holds ';', '=', a quote or edge spaces.
+    static QString quoteValue(const QString& value);
 
     QString providerName() const { return value(QStringLiteral("Provider")); }
     // Throws DbError for an unknown or missing provider.

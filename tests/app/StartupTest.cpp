@@ -5,7 +5,9 @@
 
 #include <QAction>
 #include <QDir>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -182,6 +184,32 @@ TEST_P(StartupTest, ThreeFailedLoginsEndTheProgram)
     EXPECT_EQ(messages.count(QStringLiteral("Utilizatorul sau parola incorecta!")), 3);
     EXPECT_FALSE(steps.contains(QStringLiteral("MessageLoop")));
     EXPECT_EQ(steps.last(), QStringLiteral("ended"));
+}
+
+// The main window keeps its toolbar layout in Menu.ini beside the program,
+// after a start that succeeded and only then.
+TEST_P(StartupTest, MenuIniIsWrittenOnlyAfterAStartThatSucceeded)
+{
+    const QString menuIni = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Menu.ini"));
+    QFile::remove(menuIni);
+    QStringList messages;
+    ScopedMessageHook hook([&](const MessageRequest& m) {
+        messages << m.text;
+        return MessageButton::Ok;
+    });
+    // The connection fails: an error, no file.
+    writeFile(QStringLiteral("Conn.udl"), "Provider=SQLite;Data Source=/no/such/dir/x.db");
+    EXPECT_EQ(RunProgram(startup()), 1);
+    EXPECT_FALSE(QFileInfo::exists(menuIni));
+    // The login is given up: no file either.
+    writeFile(QStringLiteral("Conn.udl"), database().connectionString().toUtf8());
+    EXPECT_EQ(RunProgram(startup()), 0);
+    EXPECT_FALSE(QFileInfo::exists(menuIni));
+    // A start that reaches the message loop keeps the layout.
+    passwords = {AdminPassword};
+    EXPECT_EQ(RunProgram(startup()), 0);
+    EXPECT_TRUE(QFileInfo::exists(menuIni));
+    QFile::remove(menuIni);
 }
 
 PV_INSTANTIATE_DB_TEST(StartupTest);

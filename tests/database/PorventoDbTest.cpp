@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -20,9 +22,16 @@ struct ToolRun {
     QString out, err;
 };
 
-ToolRun runTool(const QStringList& args, const QByteArray& input = QByteArray())
+ToolRun runTool(const QStringList& args, const QByteArray& input = QByteArray(),
+                const QMap<QString, QString>& environment = {})
 {
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("PORVENTO_DB_PASSWORD"));
+    env.remove(QStringLiteral("PORVENTO_ADMIN_PASSWORD"));
+    for (auto it = environment.begin(); it != environment.end(); ++it)
+        env.insert(it.key(), it.value());
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(PV_PORVENTO_DB), args);
     p.write(input);
     p.closeWriteChannel();
@@ -45,8 +54,11 @@ protected:
             // A database the server does not have yet: the tool creates it.
             ConnectionString cs(database().connectionString());
             m_pgName = cs.initialCatalog() + QStringLiteral("_tool");
-            m_target = QStringLiteral("Provider=PostgreSQL;Data Source=%1;Initial Catalog=%2;User ID=%3;Password=%4")
-                           .arg(cs.dataSource(), m_pgName, cs.userId(), cs.password());
+            // Its password is not on the command line: the tool takes it
+            // from the environment.
+            m_target = QStringLiteral("Provider=PostgreSQL;Data Source=%1;Initial Catalog=%2;User ID=%3")
+                           .arg(cs.dataSource(), m_pgName, cs.userId());
+            m_password = cs.password();
         }
     }
     void TearDown() override
@@ -72,7 +84,7 @@ protected:
         const QString pgBin = qEnvironmentVariable("PGBIN", QStringLiteral("/usr/lib/postgresql/15/bin"));
         QProcess psql;
         auto env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PGPASSWORD"), cs.password());
+        env.insert(QStringLiteral("PGPASSWORD"), m_password);
         psql.setProcessEnvironment(env);
         psql.start(pgBin + QStringLiteral("/psql"),
                    {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
@@ -85,18 +97,37 @@ protected:
     std::unique_ptr<Connection> openTarget()
     {
         auto c = std::make_unique<Connection>();
-        c->open(engine() == Engine::SQLite ? QStringLiteral("Provider=SQLite;Data Source=") + m_file : m_target);
+        c->open(engine() == Engine::SQLite
+                    ? QStringLiteral("Provider=SQLite;Data Source=") + m_file
+                    : ConnectionString(m_target).withValue(QStringLiteral("Password"), m_password).text());
         return c;
+    }
+    // The tool on this test's target, with the database password in the
+    // environment.
+    ToolRun tool(const QStringList& args, const QByteArray& input = QByteArray(),
+                 QMap<QString, QString> environment = {})
+    {
+        if (engine() == Engine::PostgreSQL)
+            environment.insert(QStringLiteral("PORVENTO_DB_PASSWORD"), m_password);
+        return runTool(args, input, environment);
     }
 
     QTemporaryDir m_dir;
-    QString m_file, m_target, m_pgName;
+    QString m_file, m_target, m_pgName, m_password;
 };
 
 TEST_P(PorventoDbTest, CreatesTheDemoCompanyThenReportsAndRefuses)
 {
+    // The administrator's password from a file, never the command line.
     const QString password = QStringLiteral("Demo#Parola-7");
-    ToolRun r = runTool({QStringLiteral("create"), m_target, QStringLiteral("--demo"), QStringLiteral("--admin-password"), password});
+    const QString passwordFile = m_dir.filePath(QStringLiteral("admin.pw"));
+    {
+        QFile f(passwordFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(password.toUtf8() + "\n");
+    }
+    ToolRun r = tool({QStringLiteral("create"), m_target, QStringLiteral("--demo"), QStringLiteral("--admin-password-file"),
+                      passwordFile});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_FALSE(QString(r.out + r.err).contains(password));
     {
@@ -123,19 +154,19 @@ TEST_P(PorventoDbTest, CreatesTheDemoCompanyThenReportsAndRefuses)
         EXPECT_EQ(p.value(QStringLiteral("@NextId")).toInt(), 25);
     }
 
-    r = runTool({QStringLiteral("version"), m_target});
+    r = tool({QStringLiteral("version"), m_target});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     const auto latest = pv::database::latestSchemaVersions();
     ASSERT_TRUE(latest.contains(QStringLiteral("ledger")));
     for (auto it = latest.begin(); it != latest.end(); ++it)
         EXPECT_TRUE(r.out.contains(QStringLiteral("  %1 version %2 (this program's latest: %2)").arg(it.key()).arg(it.value())))
             << r.out.toStdString();
-    r = runTool({QStringLiteral("upgrade"), m_target});
+    r = tool({QStringLiteral("upgrade"), m_target});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("up to date"))) << r.out.toStdString();
 
     // A second create refuses and names what it refused.
-    r = runTool({QStringLiteral("create"), m_target});
+    r = tool({QStringLiteral("create"), m_target});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(engine() == Engine::SQLite ? m_file : m_pgName)) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("upgrade"))) << r.err.toStdString();
@@ -144,7 +175,7 @@ TEST_P(PorventoDbTest, CreatesTheDemoCompanyThenReportsAndRefuses)
 TEST_P(PorventoDbTest, PasswordFromStandardInputAndFailures)
 {
     // Not a terminal: the password is one line of standard input.
-    ToolRun r = runTool({QStringLiteral("create"), m_target, QStringLiteral("--demo")}, "din-pipe\n");
+    ToolRun r = tool({QStringLiteral("create"), m_target, QStringLiteral("--demo")}, "din-pipe\n");
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     {
         auto con = openTarget();
@@ -155,12 +186,69 @@ TEST_P(PorventoDbTest, PasswordFromStandardInputAndFailures)
     const QString missing = engine() == Engine::SQLite
         ? m_dir.filePath(QStringLiteral("lipsa.db"))
         : QString(m_target).replace(m_pgName, m_pgName + QStringLiteral("_lipsa"));
-    r = runTool({QStringLiteral("upgrade"), missing});
+    r = tool({QStringLiteral("upgrade"), missing});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(engine() == Engine::SQLite ? QStringLiteral("lipsa.db") : m_pgName + QStringLiteral("_lipsa")))
         << r.err.toStdString();
     if (engine() == Engine::SQLite)
         EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+// Passwords reach the tool through files and the environment; one written on
+// the command line is refused before anything is made.
+TEST_P(PorventoDbTest, PasswordsNeverOnTheCommandLine)
+{
+    const QString withPassword = engine() == Engine::SQLite
+        ? QStringLiteral("Provider=SQLite;Data Source=%1;Password=Sekret9").arg(m_file)
+        : m_target + QStringLiteral(";Password=Sekret9");
+    ToolRun r = tool({QStringLiteral("create"), withPassword});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_FALSE(r.err.contains(QStringLiteral("Sekret9"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("PORVENTO_DB_PASSWORD"))) << r.err.toStdString();
+    if (engine() == Engine::SQLite)
+        EXPECT_FALSE(QFileInfo::exists(m_file));
+    else
+        EXPECT_EQ(connection().scalar(QStringLiteral("select count(*) from pg_database where datname = :n"),
+                                      params({{QStringLiteral("n"), m_pgName}}))
+                      .toInt(),
+                  0);
+    r = tool({QStringLiteral("create"), m_target, QStringLiteral("--demo"), QStringLiteral("--admin-password"),
+              QStringLiteral("Sekret9")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("--admin-password-file"))) << r.err.toStdString();
+
+    // The database password from a file, holding what would otherwise end
+    // its value and redirect the connection; the administrator's from the
+    // environment.
+    // (The test server trusts its local users, so any password opens it.)
+    if (!m_password.isEmpty())
+        GTEST_SKIP() << "the test server checks passwords";
+    const QString dbPasswordFile = m_dir.filePath(QStringLiteral("db.pw"));
+    {
+        QFile f(dbPasswordFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x;Data Source=no.such.host;\"=\r\n");
+    }
+    r = tool({QStringLiteral("create"), m_target, QStringLiteral("--demo"), QStringLiteral("--password-file"), dbPasswordFile},
+             {}, {{QStringLiteral("PORVENTO_ADMIN_PASSWORD"), QStringLiteral("Din#Mediu-3")}});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    {
+        auto con = openTarget();
+        EXPECT_TRUE(pv::system::verifyPassword(
+            QStringLiteral("Din#Mediu-3"),
+            con->scalar(QStringLiteral("select Parola from _Utilizator where IdPersoana = 1")).toString()));
+        // A newer build's database is reported, and not upgraded.
+        con->execute(QStringLiteral("insert into _SubsystemVersion (Subsystem, Version, Name, AppliedAt) "
+                                    "values ('core', :v, 'newer', getdate())"),
+                     params({{QStringLiteral("v"), pv::database::latestSchemaVersion() + 5}}));
+    }
+    r = tool({QStringLiteral("upgrade"), m_target});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("core version %1 is newer than this program's %2")
+                                   .arg(pv::database::latestSchemaVersion() + 5)
+                                   .arg(pv::database::latestSchemaVersion())))
+        << r.err.toStdString();
+    EXPECT_EQ(tool({QStringLiteral("version"), m_target}).code, 0);
 }
 
 // A company database made by the previous build (schema version 13 in one
@@ -199,14 +287,14 @@ TEST_P(PorventoDbTest, UpgradesADatabaseOfThePreviousBuild)
                 con->executeDirect(st);
         }
         // Read as it is, without changing it.
-        ToolRun r = runTool({QStringLiteral("version"), m_target});
+        ToolRun r = tool({QStringLiteral("version"), m_target});
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
         for (auto it = latest.begin(); it != latest.end(); ++it)
             EXPECT_TRUE(r.out.contains(QStringLiteral("  %1 version %2 ").arg(it.key()).arg(c.versionsBefore.value(it.key()))))
                 << r.out.toStdString();
         EXPECT_TRUE(openTarget()->tableExists(QStringLiteral("_SchemaVersion")));
 
-        r = runTool({QStringLiteral("upgrade"), m_target});
+        r = tool({QStringLiteral("upgrade"), m_target});
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
         QList<QVector<QVariant>> history;
         {
@@ -228,7 +316,7 @@ TEST_P(PorventoDbTest, UpgradesADatabaseOfThePreviousBuild)
             history = versionRows(*con);
         }
         // A second upgrade does nothing.
-        r = runTool({QStringLiteral("upgrade"), m_target});
+        r = tool({QStringLiteral("upgrade"), m_target});
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
         EXPECT_TRUE(r.out.contains(QStringLiteral("up to date"))) << r.out.toStdString();
         EXPECT_EQ(versionRows(*openTarget()), history);
@@ -253,12 +341,19 @@ TEST(PorventoDbUsageTest, ExitCodesAndMessages)
         {{QStringLiteral("create")}, 2, {}},
         {{QStringLiteral("create"), file, QStringLiteral("--admin-password")}, 2, {}},
         {{QStringLiteral("create"), file, QStringLiteral("--admin-password"), QStringLiteral("x")}, 2, {}},
+        {{QStringLiteral("create"), file, QStringLiteral("--demo"), QStringLiteral("--admin-password=Sekret9")}, 2, {}},
+        {{QStringLiteral("create"), file, QStringLiteral("--admin-password-file"), file}, 2, {}},
+        // A password file that cannot be read is named.
+        {{QStringLiteral("create"), file, QStringLiteral("--demo"), QStringLiteral("--admin-password-file"),
+          dir.filePath(QStringLiteral("none.pw"))}, 1, {}},
         {{QStringLiteral("upgrade"), file, QStringLiteral("--demo")}, 2, {}},
         {{QStringLiteral("version"), file, file}, 2, {}},
         // An empty administrator password is refused and leaves no file.
         {{QStringLiteral("create"), file, QStringLiteral("--demo")}, 1, "\n"},
         {{QStringLiteral("version"), file}, 1, {}},
-        {{QStringLiteral("version"), QStringLiteral("Provider=Oracle;Data Source=srv;User ID=u;Password=Sekret9")}, 1, {}},
+        // A password on the command line is refused, and not repeated.
+        {{QStringLiteral("version"), QStringLiteral("Provider=Oracle;Data Source=srv;User ID=u;Password=Sekret9")}, 2, {}},
+        {{QStringLiteral("version"), QStringLiteral("Provider=Oracle;Data Source=srv;User ID=u")}, 1, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "database/Schema.h"
 #include "framework/data/FrameworkDataClasses.h"
 #include "framework/data/QivError.h"
 #include "platform/db/Procedures.h"
@@ -187,21 +190,45 @@ TEST_F(ConnectTest, BadInputGivesAClearMessage)
         {"missing Conn.udl", [] {}, QStringLiteral("Conn.udl")},
         {"malformed Databases.xml", [&] { writeFile(xml, "<databases><db name="); }, QStringLiteral("Databases.xml")},
         {"empty Databases.xml", [&] { writeFile(xml, "<databases/>"); }, QStringLiteral("Databases.xml")},
+        // A connection file is named with its folder.
         {"missing connection file",
          [&] { writeFile(xml, "<databases><db name=\"A\" con=\"nope.con\"/></databases>"); },
-         QStringLiteral("nope.con")},
+         QDir(cwd.path()).filePath(QStringLiteral("nope.con"))},
         {"not Base64",
          [&] {
              writeFile(xml, "<databases><db name=\"A\" con=\"bad.con\"/></databases>");
              writeFile(QDir(cwd.path()).filePath(QStringLiteral("bad.con")), "%%% not base64 %%%");
          },
-         QStringLiteral("bad.con")},
+         QDir(cwd.path()).filePath(QStringLiteral("bad.con"))},
         {"unknown provider",
          [&] { writeFile(udl, "Provider=SQLOLEDB.1;Password=Hidden1;Data Source=SRV"); },
          QStringLiteral("SQLOLEDB.1")},
         {"database cannot be opened",
          [&] { writeFile(udl, "Provider=SQLite;Data Source=/no/such/dir/x.db"); },
          QStringLiteral("/no/such/dir/x.db")},
+        // Nested deeper than such a file ever is: refused at once, not parsed
+        // for minutes.
+        {"deeply nested Databases.xml",
+         [&] { writeFile(xml, "<databases>" + QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000)
+                                  + "</databases>"); },
+         QStringLiteral("niveluri")},
+        {"deeply nested Config.xml",
+         [&] {
+             writeFile(udl, cs.toUtf8());
+             writeFile(config, "<config>" + QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000)
+                                   + "</config>");
+         },
+         QDir(programDir.path()).filePath(QStringLiteral("Config.xml"))},
+        {"oversized Databases.xml",
+         [&] { writeFile(xml, "<databases>" + QByteArray(2 * 1024 * 1024, ' ') + "</databases>"); },
+         QStringLiteral("octeti")},
+        // An empty file is not a company database: refused, and left empty.
+        {"empty database file",
+         [&] {
+             writeFile(QDir(cwd.path()).filePath(QStringLiteral("gol.db")), QByteArray());
+             writeFile(udl, "Provider=SQLite;Data Source=" + QDir(cwd.path()).filePath(QStringLiteral("gol.db")).toUtf8());
+         },
+         QDir(cwd.path()).filePath(QStringLiteral("gol.db"))},
         {"malformed Config.xml",
          [&] {
              writeFile(udl, cs.toUtf8());
@@ -214,6 +241,8 @@ TEST_F(ConnectTest, BadInputGivesAClearMessage)
         QFile::remove(config);
         QFile::remove(udl);
         c.prepare();
+        QElapsedTimer clock;
+        clock.start();
         try {
             common.Connect();
             ADD_FAILURE() << c.what << ": no error";
@@ -221,6 +250,30 @@ TEST_F(ConnectTest, BadInputGivesAClearMessage)
             EXPECT_TRUE(e.message().contains(c.expected)) << c.what << ": " << e.message().toStdString();
             EXPECT_FALSE(e.message().contains(QStringLiteral("Hidden1"))) << c.what;
         }
+        // Far below what parsing a hundred thousand levels takes.
+        EXPECT_LT(clock.elapsed(), 20000) << c.what;
+    }
+    EXPECT_EQ(QFileInfo(QDir(cwd.path()).filePath(QStringLiteral("gol.db"))).size(), 0);
+}
+
+TEST_F(ConnectTest, AnAbsoluteArgumentIsUsedAsItIs)
+{
+    const QString cs = makeDatabase(QStringLiteral("a"));
+    // Elsewhere than the current directory.
+    const QString file = QDir(programDir.path()).filePath(QStringLiteral("firma.udl"));
+    writeFile(file, cs.toUtf8());
+    common.setArguments({file});
+    ASSERT_TRUE(common.Connect());
+    EXPECT_EQ(common.chosenConnectionString(), cs);
+
+    // A missing one is named with its folder.
+    common.setArguments({QStringLiteral("lipsa.udl")});
+    try {
+        common.Connect();
+        ADD_FAILURE() << "no error";
+    } catch (const EQivException& e) {
+        EXPECT_TRUE(e.message().contains(QDir(cwd.path()).filePath(QStringLiteral("lipsa.udl"))))
+            << e.message().toStdString();
     }
 }
 
@@ -337,6 +390,38 @@ TEST_P(FBCommonDbTest, TransactionsGoThroughTheConnection)
     common().Con()->execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) values (1, 'A')"));
     common().CommitTrans();
     EXPECT_EQ(common().Con()->scalar(QStringLiteral("select count(*) from _Dictionar where Nume = 'A'")).toInt(), 1);
+}
+
+// A database that a newer build has upgraded is refused at connection, with
+// both versions named, for the core and for a subsystem.
+TEST_P(FBCommonDbTest, ADatabaseOfANewerBuildIsRefused)
+{
+    const QMap<QString, int> latest = pv::database::latestSchemaVersions();
+    for (const QString& subsystem : {QStringLiteral("core"), QStringLiteral("ledger")}) {
+        SCOPED_TRACE(subsystem.toStdString());
+        ASSERT_TRUE(latest.contains(subsystem));
+        const int newer = latest.value(subsystem) + 1;
+        const auto key = pv::db::params({{QStringLiteral("s"), subsystem}, {QStringLiteral("v"), newer}});
+        pv::db::Params row = key;
+        row.set(QStringLiteral("t"), QDateTime::currentDateTime());
+        connection().execute(QStringLiteral("insert into _SubsystemVersion (Subsystem, Version, Name, AppliedAt) "
+                                            "values (:s, :v, 'from a newer build', :t)"),
+                             row);
+        try {
+            common().Connect();
+            ADD_FAILURE() << "connected";
+        } catch (const EQivException& e) {
+            const QString expected = QStringLiteral("%1 version %2 is newer than this program's %3")
+                                         .arg(subsystem)
+                                         .arg(newer)
+                                         .arg(latest.value(subsystem));
+            EXPECT_TRUE(e.message().contains(expected)) << e.message().toStdString();
+        }
+        EXPECT_FALSE(common().Con()->isOpen());
+        connection().execute(QStringLiteral("delete from _SubsystemVersion where Subsystem = :s and Version = :v"), key);
+    }
+    // At this build's versions it connects again.
+    EXPECT_TRUE(common().Connect());
 }
 
 PV_INSTANTIATE_DB_TEST(FBCommonDbTest);

@@ -76,3 +76,43 @@ TEST(DataLinkFile, MissingOrEmptyFileNamesTheFile)
     f.close();
     EXPECT_THROW(readDataLinkFile(empty), DbError);
 }
+
+TEST(ConnectionString, QuotedValuesHoldSeparatorsAndRoundTrip)
+{
+    const ConnectionString cs(QStringLiteral(
+        "Provider=PostgreSQL;Password=\"a;b=\"\"c\"\"\";User ID='o''neil';Data Source= srv ;Initial Catalog=x"));
+    EXPECT_EQ(cs.password(), QStringLiteral("a;b=\"c\""));
+    EXPECT_EQ(cs.userId(), QStringLiteral("o'neil"));
+    EXPECT_EQ(cs.dataSource(), QStringLiteral("srv"));
+    EXPECT_EQ(cs.initialCatalog(), QStringLiteral("x"));
+
+    // Every value written by withValue reads back as it was.
+    for (const QString& pw : {QStringLiteral("a;b=c"), QStringLiteral("\"q\""), QStringLiteral(" edge "),
+                              QStringLiteral("it's"), QStringLiteral("plain"), QString()}) {
+        const ConnectionString set = cs.withValue(QStringLiteral("password"), pw);
+        EXPECT_EQ(ConnectionString(set.text()).password(), pw) << set.text().toStdString();
+        EXPECT_EQ(ConnectionString(set.text()).userId(), QStringLiteral("o'neil"));
+    }
+    const ConnectionString added = ConnectionString(QStringLiteral("Provider=SQLite;Data Source=a.db"))
+                                       .withValue(QStringLiteral("Password"), QStringLiteral("x;y"));
+    EXPECT_EQ(added.dataSource(), QStringLiteral("a.db"));
+    EXPECT_EQ(added.password(), QStringLiteral("x;y"));
+}
+
+TEST(ConnectionString, RedactionMasksThePasswordValueOnly)
+{
+    struct Case {
+        QString text, redacted;
+    };
+    const Case cases[] = {
+        // A one-letter password masks its value, not every such letter.
+        {QStringLiteral("Provider=PostgreSQL;Data Source=a-host;User ID=ana;Password=a"),
+         QStringLiteral("Provider=PostgreSQL;Data Source=a-host;User ID=ana;Password=***")},
+        {QStringLiteral("Provider=PostgreSQL;Password=\"x;Data Source=evil\";Data Source=srv"),
+         QStringLiteral("Provider=PostgreSQL;Password=***;Data Source=srv")},
+        {QStringLiteral("Provider=SQLite;Data Source=\"/a;b/firma.db\";pwd=s"),
+         QStringLiteral("Provider=SQLite;Data Source=\"/a;b/firma.db\";pwd=***")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ConnectionString(c.text).redacted(), c.redacted) << c.text.toStdString();
+}

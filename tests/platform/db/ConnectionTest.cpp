@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include "platform/db/Procedures.h"
@@ -250,6 +253,55 @@ TEST(ConnectionOpen, ClearErrorsWithoutSecrets)
     }
     EXPECT_THROW(con.open(QStringLiteral("Provider=Oracle;Data Source=x")), DbError);
     EXPECT_FALSE(con.isOpen());
+}
+
+// A file that is not an SQLite database is refused before SQLite writes to
+// it: an empty file would otherwise become an empty database, silently.
+TEST(ConnectionOpen, RefusesAnEmptyFileOrOneThatIsNotADatabase)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"empty.db", QByteArray(), QStringLiteral("0 bytes")},
+        {"notes.db", QByteArray("Provider=SQLite;Data Source=x.db\n"), QStringLiteral("not an SQLite database")},
+        {"short.db", QByteArray("SQLite"), QStringLiteral("not an SQLite database")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QString::fromLatin1(c.name));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        Connection con;
+        try {
+            con.open(QStringLiteral("Provider=SQLite;Data Source=") + file);
+            ADD_FAILURE() << "opened";
+        } catch (const ConnectionError& e) {
+            EXPECT_TRUE(e.message().contains(file)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(c.expected)) << e.message().toStdString();
+        }
+        EXPECT_FALSE(con.isOpen());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.bytes);
+        EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral("-wal")));
+        EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".sessions")));
+    }
+    // Creating a database may start from an empty file.
+    Connection created;
+    created.open(QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("empty.db")),
+                 OpenMode::CreateIfMissing);
+    created.executeDirect(QStringLiteral("create table X (Id integer)"));
+    created.close();
+    Connection reopened;
+    reopened.open(QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("empty.db")));
+    EXPECT_TRUE(reopened.tableExists(QStringLiteral("X")));
 }
 
 } // namespace
