@@ -206,7 +206,7 @@ TEST_P(StartupTest, MenuIniIsWrittenOnlyAfterAStartThatSucceeded)
     EXPECT_EQ(RunProgram(startup()), 0);
     EXPECT_FALSE(QFileInfo::exists(menuIni));
     // A start that reaches the message loop keeps the layout.
-    passwords = {AdminPassword};
+    passwords = {DemoAdminPassword};
     EXPECT_EQ(RunProgram(startup()), 0);
     EXPECT_TRUE(QFileInfo::exists(menuIni));
     QFile::remove(menuIni);
