@@ -101,8 +101,8 @@ bool RunShowingErrors(const std::function<void()>& step)
         step();
     } catch (const EAbort&) {
         return false;
-    } catch (const std::exception& e) {
-        ShowMessage(e.what(), MessageKind::Error);
+    } catch (...) {
+        FormHostHandleError(std::current_exception());
         return false;
     }
     return true;
@@ -140,7 +140,13 @@ TFFBaseForm::TFFBaseForm(QObject* owner)
     m_popExcel->setObjectName(QStringLiteral("popExcel"));
     m_export1 = m_popExcel->addAction(QStringLiteral("Export"));
     m_export1->setObjectName(QStringLiteral("Export1"));
-    connect(m_export1, &QAction::triggered, this, [this] { Export1Click(); });
+    connect(m_export1, &QAction::triggered, this, [this] {
+        try {
+            Export1Click();
+        } catch (...) {
+            FormHostHandleError(std::current_exception());
+        }
+    });
 
     m_timerVisual = new QTimer(this);
     m_timerVisual->setObjectName(QStringLiteral("TimerVisual"));
@@ -150,10 +156,10 @@ TFFBaseForm::TFFBaseForm(QObject* owner)
         m_timerVisual->stop();
         try {
             ReplaceDateEdits();
-        } catch (const std::exception& e) {
-            // Nothing may escape a timer: the error is shown as the
-            // program's error hook would.
-            ShowMessage(e.what(), MessageKind::Error);
+        } catch (...) {
+            // Nothing may escape a timer: the error goes to the program's
+            // exception hook.
+            FormHostHandleError(std::current_exception());
         }
     });
 
@@ -290,7 +296,10 @@ void TFFBaseForm::closeEvent(QCloseEvent* event)
     bool canClose = true;
     try {
         canClose = FormCloseQuery();
-    } catch (const EAbort&) {
+    } catch (...) {
+        // A close question that fails keeps the form open; its error goes
+        // to the program's exception hook (a silent abort is dropped).
+        FormHostHandleError(std::current_exception());
         canClose = false;
     }
     if (!canClose) {
@@ -395,11 +404,10 @@ void TFFBaseForm::hookActions()
         connect(a, &QAction::triggered, this, [this, a] {
             try {
                 ExecuteActionLogged(a);
-            } catch (const EAbort&) {
-            } catch (const std::exception& e) {
-                // An error escaping a handler reaches the user here, as the
-                // program's exception hook would show it.
-                ShowMessage(e.what(), MessageKind::Error);
+            } catch (...) {
+                // An error escaping a handler goes to the program's
+                // exception hook (a silent abort is dropped there).
+                FormHostHandleError(std::current_exception());
             }
         });
     }
@@ -524,10 +532,8 @@ bool TFFBaseForm::eventFilter(QObject* watched, QEvent* event)
         for (const auto& c : m_lookupCombos)
             if (c && (c == w || c->isAncestorOf(w)))
                 return lookupComboKey(c, ke);
-    } catch (const EAbort&) {
-        return true;
-    } catch (const std::exception& e) {
-        ShowMessage(e.what(), MessageKind::Error);
+    } catch (...) {
+        FormHostHandleError(std::current_exception());
         return true;
     }
     return false;
@@ -913,8 +919,15 @@ void TFFBaseForm::ExportGridToExcel(QWidget* Grid)
         QFile f(fileName);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             RaiseError(Translate(QStringLiteral("Nu se poate scrie fisierul ")) + fileName);
-        f.write(GridExportText(grid).toLocal8Bit());
+        // A full disk or a lost network share takes only part of the text
+        // (or fails only when the buffer is flushed): the user is told, and
+        // the file is not opened as if it were the whole list.
+        const QByteArray data = GridExportText(grid).toLocal8Bit();
+        const bool written = f.write(data) == data.size() && f.flush();
+        const QString why = f.errorString();
         f.close();
+        if (!written || f.error() != QFileDevice::NoError)
+            RaiseError(Translate(QStringLiteral("Nu se poate scrie fisierul ")) + fileName + QStringLiteral(": ") + why);
     }
     OpenDocumentFile(fileName);
 }
