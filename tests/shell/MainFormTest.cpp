@@ -172,6 +172,18 @@ TEST(MainFormWindows, OpenChildReusesTheOpenWindow)
     }
 }
 
+TEST(MainFormWindows, TheToolbarEditorNotBuiltYetFailsAsAMissingWindow)
+{
+    TMainForm main;
+    MessageRecorder messages;
+    ASSERT_FALSE(IsClassRegistered(QStringLiteral("TFFToolBar")));
+    QAction* toolbars = main.CatalogueAction(QStringLiteral("acToolBarrs"));
+    ASSERT_NE(toolbars, nullptr);
+    toolbars->trigger();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Nu exista forma TFFToolBar!")});
+    EXPECT_TRUE(main.ChildWindows().isEmpty());
+}
+
 TEST(MainFormWindows, AFormMadeMaximizedFillsTheArea)
 {
     registerTestForms();
