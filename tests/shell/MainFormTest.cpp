@@ -30,6 +30,7 @@
 #include "framework/forms/FrameworkFormsClasses.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/DataAwareControl.h"
 #include "platform/widgets/DataSource.h"
 #include "platform/db/DbTypes.h"
 #include "platform/system/PasswordHash.h"
@@ -567,6 +568,30 @@ TEST_P(MainFormDbTest, AFailingSaveReachesTheExceptionHook)
     EXPECT_EQ(modal.shown, QStringList{QStringLiteral("pv::TFFEroare")});
     EXPECT_EQ(scalar(errorRows).toInt(), rowsBefore + 2);
     EXPECT_TRUE(f->BO->HasChanges());
+}
+
+// A data control or grid line that cannot write its value reports from
+// inside its catch; the error keeps its kind on the way to the hook.
+TEST_P(MainFormDbTest, AControlsFailedWriteReachesTheExceptionHook)
+{
+    RegisterFrameworkFormsClasses();
+    MessageRecorder messages;
+    ModalRecorder modal;
+    auto failWith = [](const std::function<void()>& raise) {
+        try {
+            raise();
+        } catch (const std::exception& e) {
+            wdg::DataAwareControl::reportError(nullptr, QString::fromUtf8(e.what()));
+        }
+    };
+    failWith([] { throw pv::db::DbError(QStringLiteral("Division by zero")); });
+    EXPECT_EQ(modal.shown, QStringList{QStringLiteral("pv::TFFEroare")});
+    EXPECT_TRUE(messages.seen.isEmpty());
+    failWith([] { throw EQivException(QStringLiteral("Completati numele!")); });
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Completati numele!")});
+    failWith([] { throw EAbort(); });
+    EXPECT_EQ(messages.seen.size(), 1);
+    EXPECT_EQ(modal.shown.size(), 1);
 }
 
 // A session that the server ends (or a company file taken away) under a
