@@ -924,10 +924,10 @@ void TFFBaseForm::ExportGridToExcel(QWidget* Grid)
         // the file is not opened as if it were the whole list.
         const QByteArray data = GridExportText(grid).toLocal8Bit();
         const bool written = f.write(data) == data.size() && f.flush();
-        const QString why = f.errorString();
         f.close();
         if (!written || f.error() != QFileDevice::NoError)
-            RaiseError(Translate(QStringLiteral("Nu se poate scrie fisierul ")) + fileName + QStringLiteral(": ") + why);
+            RaiseError(Translate(QStringLiteral("Nu se poate scrie fisierul ")) + fileName + QStringLiteral(": ")
+                       + f.errorString());
     }
     OpenDocumentFile(fileName);
 }

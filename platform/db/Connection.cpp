@@ -234,6 +234,7 @@ void Connection::close()
     m_transLevel = 0;
     m_sessionId.clear();
     m_sessionNumber = 0;
+    m_d->filePath.clear();
 }
 
 void Connection::runControl(const QString& sql)
