@@ -6,6 +6,8 @@
 
 #include "database/DatabaseSide.h"
 #include "framework/data/ClassRegistry.h"
+#include "framework/data/CommandHistory.h"
+#include "framework/data/MessageThread.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/FrameworkDataClasses.h"
 #include "framework/forms/DataSetViewers.h"
@@ -38,6 +40,24 @@ int RunProgram(ProgramStartup options)
     };
     QCoreApplication::setApplicationName(QStringLiteral("Porvento"));
     RegisterStartupClasses();
+    // The run's process-wide objects: the notice thread, idle until the
+    // first notice, and the SQL runner's command history, its counter at 0.
+    // Both end with the run, after every window that could use them.
+    auto messageThread = std::make_unique<TMessageThread>();
+    SetMessageThread(messageThread.get());
+    auto commandHistory = std::make_unique<TCommandHistoryEvents>();
+    SetCommandHistory(commandHistory.get());
+    struct EndOfRun {
+        std::unique_ptr<TMessageThread>& thread;
+        std::unique_ptr<TCommandHistoryEvents>& history;
+        ~EndOfRun()
+        {
+            SetMessageThread(nullptr);
+            thread.reset();
+            SetCommandHistory(nullptr);
+            history.reset();
+        }
+    } endOfRun{messageThread, commandHistory};
 
     auto splash = std::make_unique<TFFSplash>();
     SetFFSplash(splash.get());

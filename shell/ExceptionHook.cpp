@@ -93,7 +93,13 @@ QString TranslateDbError(const QString& text)
         t = QStringLiteral("Introduceti un format de data corect!");
     if (t.contains(QLatin1String("PK__HR_TichetMaster_1")))
         t = QStringLiteral("Nu se pot introduce de 2 ori tichetele pentru aceeasi luna!");
-    return Translate(t);
+    // The translation may need the server; with the connection gone (the
+    // very error being reported) the text is shown as it stands.
+    try {
+        return Translate(t);
+    } catch (const std::exception&) {
+        return t;
+    }
 }
 
 TPvApplication::TPvApplication(int& argc, char** argv) : QApplication(argc, argv) {}

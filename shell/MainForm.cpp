@@ -176,6 +176,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     services.registerOpenForm = [this](QWidget* f) { RegisterOpenForm(f); };
     services.unregisterOpenForm = [this](QWidget* f) { UnregisterOpenForm(f); };
     services.activateMdiTab = [this](QWidget* f) { selectTabOf(f); };
+    // A form's command that fails reaches the same hook as any other error.
+    services.handleError = [](std::exception_ptr error) { HandleException(std::move(error)); };
     RegisterFormHostServices(this, std::move(services));
     setDictionaryHost(this);
     setMainWindowHost(this);
@@ -701,6 +703,12 @@ void TMainForm::ExecuteCatalogueAction(const ActionDef& def, QAction* action)
     } else if (name == QLatin1String("acSQLManagement")) {
         // The server's management program does not exist on this platform.
         RaiseError(QStringLiteral("SQL Management Studio nu este disponibil!"));
+    } else if (name == QLatin1String("acToolBarrs")) {
+        // The user's toolbar editor, modal and owned by the main window; it
+        // fills its own list from the main window's actions. Until its class
+        // is registered the opening fails as any window that does not exist.
+        std::unique_ptr<TFFBaseForm> f(CreateFormByName(QStringLiteral("TFFToolBar"), this));
+        RunModal(f.get());
     } else if (name == QLatin1String("acStoc")) {
         FormPtr<TFFBaseForm> f(CreateFormByName(QStringLiteral("TFFReportForm"), owner));
         QMetaObject::invokeMethod(f.get(), "SetSource", Q_ARG(QString, QStringLiteral("_vwStoc")));

@@ -104,8 +104,8 @@ bool RunShowingErrors(const std::function<void()>& step)
         step();
     } catch (const EAbort&) {
         return false;
-    } catch (const std::exception& e) {
-        ShowMessage(e.what(), MessageKind::Error);
+    } catch (...) {
+        FormHostHandleError(std::current_exception());
         return false;
     }
     return true;
@@ -146,7 +146,13 @@ TFFBaseForm::TFFBaseForm(QObject* owner)
     m_popExcel->setObjectName(QStringLiteral("popExcel"));
     m_export1 = m_popExcel->addAction(QStringLiteral("Export"));
     m_export1->setObjectName(QStringLiteral("Export1"));
-    connect(m_export1, &QAction::triggered, this, [this] { Export1Click(); });
+    connect(m_export1, &QAction::triggered, this, [this] {
+        try {
+            Export1Click();
+        } catch (...) {
+            FormHostHandleError(std::current_exception());
+        }
+    });
 
     m_timerVisual = new QTimer(this);
     m_timerVisual->setObjectName(QStringLiteral("TimerVisual"));
@@ -156,10 +162,10 @@ TFFBaseForm::TFFBaseForm(QObject* owner)
         m_timerVisual->stop();
         try {
             ReplaceDateEdits();
-        } catch (const std::exception& e) {
-            // Nothing may escape a timer: the error is shown as the
-            // program's error hook would.
-            ShowMessage(e.what(), MessageKind::Error);
+        } catch (...) {
+            // Nothing may escape a timer: the error goes to the program's
+            // exception hook.
+            FormHostHandleError(std::current_exception());
         }
     });
 
@@ -327,7 +333,10 @@ bool TFFBaseForm::CloseQuery()
 {
     try {
         return FormCloseQuery();
-    } catch (const EAbort&) {
+    } catch (...) {
+        // A close question that fails keeps the form open; its error goes
+        // to the program's exception hook (a silent abort is dropped).
+        FormHostHandleError(std::current_exception());
         return false;
     }
 }
@@ -468,11 +477,10 @@ void TFFBaseForm::hookActions()
         connect(a, &QAction::triggered, this, [this, a] {
             try {
                 ExecuteActionLogged(a);
-            } catch (const EAbort&) {
-            } catch (const std::exception& e) {
-                // An error escaping a handler reaches the user here, as the
-                // program's exception hook would show it.
-                ShowMessage(e.what(), MessageKind::Error);
+            } catch (...) {
+                // An error escaping a handler goes to the program's
+                // exception hook (a silent abort is dropped there).
+                FormHostHandleError(std::current_exception());
             }
         });
     }
@@ -614,10 +622,8 @@ bool TFFBaseForm::eventFilter(QObject* watched, QEvent* event)
         for (const auto& c : m_lookupCombos)
             if (c && (c == w || c->isAncestorOf(w)))
                 return lookupComboKey(c, ke);
-    } catch (const EAbort&) {
-        return true;
-    } catch (const std::exception& e) {
-        ShowMessage(e.what(), MessageKind::Error);
+    } catch (...) {
+        FormHostHandleError(std::current_exception());
         return true;
     }
     return false;
@@ -1009,8 +1015,15 @@ void TFFBaseForm::ExportGridToExcel(QWidget* Grid)
         QFile f(fileName);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             RaiseError(Translate(QStringLiteral("Nu se poate scrie fisierul ")) + fileName);
-        f.write(GridExportText(grid).toLocal8Bit());
+        // A full disk or a lost network share takes only part of the text
+        // (or fails only when the buffer is flushed): the user is told, and
+        // the file is not opened as if it were the whole list.
+        const QByteArray data = GridExportText(grid).toLocal8Bit();
+        const bool written = f.write(data) == data.size() && f.flush();
         f.close();
+        if (!written || f.error() != QFileDevice::NoError)
+            RaiseError(Translate(QStringLiteral("Nu se poate scrie fisierul ")) + fileName + QStringLiteral(": ")
+                       + f.errorString());
     }
     OpenDocumentFile(fileName);
 }

@@ -341,7 +341,8 @@ int ControlTag(const QObject* control);
 void SetControlTag(QObject* control, int tag);
 
 // Runs one step of a form's own command: a silent abort, or an error (which
-// is shown to the user), answers false; success answers true.
+// goes to the program's exception hook, FormHostHandleError), answers false;
+// success answers true.
 bool RunShowingErrors(const std::function<void()>& step);
 
 } // namespace pv

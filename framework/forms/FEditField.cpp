@@ -2,8 +2,8 @@
 
 #include <QVBoxLayout>
 
-#include "framework/data/Translation.h"
 #include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FormHostServices.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBEditors.h"
@@ -54,9 +54,10 @@ void TFFEditField::done(int r)
     // was typed.
     try {
         DataSource1->updateRecord();
-    } catch (const std::exception& e) {
-        // The text could not be written: say so and stay open.
-        TranslatedMessageDlg(QString::fromUtf8(e.what()), MessageKind::Error);
+    } catch (...) {
+        // The text could not be written: the error goes to the program's
+        // exception hook and the editor stays open.
+        FormHostHandleError(std::current_exception());
         return;
     }
     QDialog::done(r);

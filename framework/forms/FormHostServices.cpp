@@ -5,6 +5,9 @@
 #include <QPair>
 #include <QPointer>
 
+#include "framework/data/MessageHook.h"
+#include "framework/data/QivError.h"
+
 namespace pv {
 
 namespace {
@@ -61,6 +64,33 @@ QObject* FormHostSharedOwner()
         holder->setObjectName(QStringLiteral("SharedBusinessObjects"));
     }
     return holder;
+}
+
+void FormHostHandleError(std::exception_ptr error)
+{
+    if (!error)
+        return;
+    try {
+        std::rethrow_exception(error);
+    } catch (const EAbort&) {
+        return;
+    } catch (...) {
+    }
+    const auto& list = services();
+    for (auto it = list.crbegin(); it != list.crend(); ++it)
+        if (it->second.handleError) {
+            it->second.handleError(error);
+            return;
+        }
+    try {
+        std::rethrow_exception(error);
+    } catch (const EQivException& e) {
+        ShowMessage(e.message(), MessageKind::Error);
+    } catch (const std::exception& e) {
+        ShowMessage(QString::fromUtf8(e.what()), MessageKind::Error);
+    } catch (...) {
+        ShowMessage(QStringLiteral("Unknown error"), MessageKind::Error);
+    }
 }
 
 } // namespace pv

@@ -9,6 +9,7 @@
 // kept by a process-wide holder and freed with it at exit.
 
 #include <QObject>
+#include <exception>
 #include <functional>
 
 class QWidget;
@@ -24,6 +25,10 @@ struct FormHostServices {
     std::function<void(QWidget* form)> unregisterOpenForm;
     // The main window's MDI tab strip selects the tab of this form.
     std::function<void(QWidget* form)> activateMdiTab;
+    // The program's exception hook: an error that a form's command raised
+    // (its actions, its save and close questions, its editors) is handed
+    // here like any error escaping an event handler.
+    std::function<void(std::exception_ptr error)> handleError;
     // Owner of the shared business objects.
     QObject* sharedOwner = nullptr;
 };
@@ -40,5 +45,9 @@ void FormHostRegisterOpenForm(QWidget* form);
 void FormHostUnregisterOpenForm(QWidget* form);
 void FormHostActivateMdiTab(QWidget* form);
 QObject* FormHostSharedOwner();
+// Hands an error of a form's command to the program's exception hook. A
+// silent abort is dropped. Without a registered hook (no main window) the
+// error's text is shown in the standard error box.
+void FormHostHandleError(std::exception_ptr error);
 
 } // namespace pv

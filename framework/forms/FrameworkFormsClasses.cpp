@@ -8,6 +8,7 @@
 #include "framework/forms/BOPunctLucruPropriu.h"
 #include "framework/forms/FMaster.h"
 #include "framework/forms/FPunctLucruPropriu.h"
+#include "framework/forms/FormHostServices.h"
 #include "platform/widgets/DataAwareControl.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
@@ -29,8 +30,15 @@ void RegisterFrameworkFormsClasses()
     wdg::DataAwareControl::setConfirmHandler([](QWidget*, const QString& question) {
         return TranslatedMessageDlg(question, MessageKind::Confirmation, MessageButtons::YesNo) == MessageButton::Yes;
     });
-    wdg::DataAwareControl::setErrorHandler(
-        [](QWidget*, const QString& message) { ShowMessage(message, MessageKind::Error); });
+    // A failed write of a control or a grid line is reported from inside its
+    // catch: the error itself, with its kind, goes to the program's exception
+    // hook like any error of a form's command.
+    wdg::DataAwareControl::setErrorHandler([](QWidget*, const QString& message) {
+        if (std::exception_ptr error = std::current_exception())
+            FormHostHandleError(error);
+        else
+            ShowMessage(message, MessageKind::Error);
+    });
 }
 
 } // namespace pv

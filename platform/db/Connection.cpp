@@ -21,7 +21,9 @@
 #include "platform/db/Procedures.h"
 #include "platform/db/Statement.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace pv::db {
 
@@ -107,6 +109,11 @@ struct Connection::Private {
     QHash<QString, std::shared_ptr<Statement>> cache;
     // SQLite: the handle's statements, finalized when the connection closes.
     std::shared_ptr<SqliteStatements> sqlite;
+    // SQLite: the company file's path and identity when it was opened; a
+    // file removed or replaced since is a lost connection.
+    QByteArray filePath;
+    dev_t fileDevice = 0;
+    ino_t fileInode = 0;
 };
 
 std::shared_ptr<SqliteStatements> Connection::sqliteStatements() const
@@ -217,6 +224,13 @@ void Connection::openSqlite(OpenMode mode)
         QSqlDatabase::removeDatabase(m_connectionName);
         throw ConnectionError(QStringLiteral("The database file \"%1\" cannot be opened: %2").arg(file, e.message()));
     }
+    m_d->filePath.clear();
+    struct stat st;
+    if (!memory && ::stat(QFile::encodeName(QFileInfo(file).absoluteFilePath()).constData(), &st) == 0) {
+        m_d->filePath = QFile::encodeName(QFileInfo(file).absoluteFilePath());
+        m_d->fileDevice = st.st_dev;
+        m_d->fileInode = st.st_ino;
+    }
 }
 
 void Connection::openPostgres()
@@ -265,6 +279,7 @@ void Connection::close()
     m_transLevel = 0;
     m_sessionId.clear();
     m_sessionNumber = 0;
+    m_d->filePath.clear();
 }
 
 void Connection::runControl(const QString& sql)
@@ -272,8 +287,65 @@ void Connection::runControl(const QString& sql)
     QSqlQuery q(m_db);
     if (!q.exec(sql)) {
         const QSqlError e = q.lastError();
-        throw DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText(), sql, e.nativeErrorCode());
+        raise(DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText(), sql, e.nativeErrorCode()));
     }
+}
+
+// ---------------------------------------------------------- lost connection
+
+namespace {
+// SQLite result codes that say the file itself failed us: it was moved or
+// removed under the connection, cannot be read or opened any more.
+bool sqliteFileFailure(const QString& nativeCode)
+{
+    bool ok = false;
+    const int code = nativeCode.toInt(&ok);
+    if (!ok)
+        return false;
+    return code == SQLITE_READONLY_DBMOVED || (code & 0xff) == SQLITE_IOERR || (code & 0xff) == SQLITE_CANTOPEN;
+}
+
+// PostgreSQL error classes of a connection that is gone: connection
+// exceptions (08xxx), and the session ended by the administrator, a server
+// shutdown or a server that cannot serve now (57P01..57P03).
+bool postgresSessionEnded(const QString& sqlState)
+{
+    return sqlState.startsWith(QLatin1String("08")) || sqlState == QLatin1String("57P01")
+        || sqlState == QLatin1String("57P02") || sqlState == QLatin1String("57P03");
+}
+} // namespace
+
+bool Connection::isConnectionLost()
+{
+    if (!m_db.isValid())
+        return false; // closed by us, or never opened
+    if (!m_db.isOpen())
+        return m_sessionNumber != 0; // the driver gave up on a broken link
+    if (m_engine == Engine::PostgreSQL) {
+        const QVariant h = m_db.driver()->handle();
+        if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0)
+            return false;
+        PGconn* pg = *static_cast<PGconn* const*>(h.constData());
+        return !pg || PQstatus(pg) == CONNECTION_BAD;
+    }
+    if (m_d->filePath.isEmpty())
+        return false; // in memory: nothing to lose
+    struct stat st;
+    if (::stat(m_d->filePath.constData(), &st) != 0)
+        return true;
+    return st.st_dev != m_d->fileDevice || st.st_ino != m_d->fileInode;
+}
+
+void Connection::raise(const DbError& error)
+{
+    if (const auto* lost = dynamic_cast<const ConnectionLostError*>(&error))
+        throw *lost;
+    const bool lost = m_engine == Engine::PostgreSQL
+                        ? postgresSessionEnded(error.nativeCode()) || isConnectionLost()
+                        : sqliteFileFailure(error.nativeCode()) || isConnectionLost();
+    if (lost)
+        throw ConnectionLostError(error.message(), error.sql(), error.nativeCode());
+    throw error;
 }
 
 // ---------------------------------------------------------------- sessions
@@ -384,8 +456,12 @@ bool Connection::isSessionAlive(const QString& id)
 int Connection::beginTrans()
 {
     if (!isOpen())
-        throw DbError(QStringLiteral("The connection is not open"));
+        raise(DbError(QStringLiteral("The connection is not open")));
     if (m_transLevel == 0) {
+        // A company file removed or replaced under an open connection still
+        // answers through the old handle: the work would go to a file that
+        // nobody opens any more. Found here, before anything is written.
+        checkFileInPlace();
         // IMMEDIATE: a transaction that reads and then writes must not fail
         // halfway for a lock that another process took in between.
         runControl(m_engine == Engine::SQLite ? QStringLiteral("begin immediate") : QStringLiteral("begin"));
@@ -469,10 +545,21 @@ static ResultSet runExec(Connection& con, const QString& sql, const Params& call
     return con.callProcedure(def->name, call, hasResult);
 }
 
+void Connection::checkFileInPlace()
+{
+    // SQLite keeps answering through the handle of a file that was removed
+    // or replaced, and writes outside a transaction then go nowhere anyone
+    // will read. Inside a transaction its begin has checked.
+    if (m_engine == Engine::SQLite && m_transLevel == 0 && isConnectionLost())
+        throw ConnectionLostError(QStringLiteral("The database file \"%1\" is no longer where it was opened")
+                                      .arg(m_cs.dataSource()));
+}
+
 std::unique_ptr<RowCursor> Connection::openCursor(const QString& sql, const Params& p)
 {
     if (!isOpen())
-        throw DbError(QStringLiteral("The connection is not open"), sql);
+        raise(DbError(QStringLiteral("The connection is not open"), sql));
+    checkFileInPlace();
     if (routeToProcedure(sql)) {
         bool has = false;
         ResultSet rs = runExec(*this, sql, p, &has);
@@ -499,7 +586,8 @@ std::unique_ptr<RowCursor> Connection::openCursor(const QString& sql, const Para
 int Connection::execute(const QString& sql, const Params& p)
 {
     if (!isOpen())
-        throw DbError(QStringLiteral("The connection is not open"), sql);
+        raise(DbError(QStringLiteral("The connection is not open"), sql));
+    checkFileInPlace();
     if (routeToProcedure(sql)) {
         runExec(*this, sql, p, nullptr);
         return -1;

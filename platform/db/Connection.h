@@ -104,6 +104,14 @@ public:
     // database side registers its server functions this way).
     static void addOpenHook(const std::function<void(Connection&)>& hook);
 
+    // Throws `error`, or a ConnectionLostError in its place when the failure
+    // came from a connection that is gone (see ConnectionLostError). Every
+    // failure of a statement on this connection goes through here.
+    [[noreturn]] void raise(const DbError& error);
+    // Whether the connection is gone: the server's session has ended or the
+    // company file is no longer where it was opened from.
+    bool isConnectionLost();
+
     // Internal: the statement machinery shares these.
     std::shared_ptr<class SqliteStatements> sqliteStatements() const;
     struct Private;
@@ -119,6 +127,9 @@ private:
     void startSession();
     void endSession();
     void runControl(const QString& sql);
+    // SQLite, outside a transaction: a company file removed or replaced
+    // since it was opened is a lost connection.
+    void checkFileInPlace();
 
     std::unique_ptr<Private> m_d;
     QSqlDatabase m_db;

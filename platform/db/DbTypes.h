@@ -66,4 +66,20 @@ public:
     using DbError::DbError;
 };
 
+// The connection broke while in use: the server ended the session or went
+// away (PostgreSQL), the company file was removed or can no longer be read
+// (SQLite). Its message is always the fixed text of connectionLostText(),
+// which the program's error hook answers with a reconnect; reason() keeps
+// what the driver said.
+class ConnectionLostError : public ConnectionError {
+public:
+    explicit ConnectionLostError(const QString& reason, const QString& sql = QString(),
+                                 const QString& nativeCode = QString())
+        : ConnectionError(connectionLostText(), sql, nativeCode), m_reason(reason) {}
+    QString reason() const { return m_reason; }
+    static QString connectionLostText() { return QStringLiteral("Connection failure"); }
+private:
+    QString m_reason;
+};
+
 } // namespace pv::db

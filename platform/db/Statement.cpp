@@ -15,13 +15,13 @@ namespace pv::db {
 
 namespace {
 
-[[noreturn]] void throwQueryError(const QSqlQuery& q, const QString& sql)
+[[noreturn]] void throwQueryError(Connection& con, const QSqlQuery& q, const QString& sql)
 {
     const QSqlError e = q.lastError();
     QString text = e.databaseText().trimmed();
     if (text.isEmpty())
         text = e.text().trimmed();
-    throw DbError(text, sql, e.nativeErrorCode());
+    con.raise(DbError(text, sql, e.nativeErrorCode()));
 }
 
 FieldType typeFromPostgresOid(int oid)
@@ -466,7 +466,7 @@ void Statement::throwSqliteError(int rc)
     const int code = db ? sqlite3_extended_errcode(db) : rc;
     if (m_stmt)
         sqlite3_reset(m_stmt);
-    throw DbError(message, m_scanned.source(), QString::number(code));
+    m_con.raise(DbError(message, m_scanned.source(), QString::number(code)));
 }
 
 bool Statement::execSqlite(const Params& params)
@@ -551,7 +551,7 @@ void Statement::execPostgres(const Params& params)
         throw DbError(QStringLiteral("Command text was not set for the command object."), m_scanned.source());
     if (!m_con.inTransaction()) {
         if (!m_query.exec(text))
-            throwQueryError(m_query, m_scanned.source());
+            throwQueryError(m_con, m_query, m_scanned.source());
         return;
     }
     // Inside a transaction a failed statement would poison it; a statement
@@ -559,7 +559,7 @@ void Statement::execPostgres(const Params& params)
     // rollback.
     QSqlQuery control(m_con.database());
     if (!control.exec(QStringLiteral("savepoint pv_stmt")))
-        throwQueryError(control, QStringLiteral("savepoint"));
+        throwQueryError(m_con, control, QStringLiteral("savepoint"));
     if (!m_query.exec(text)) {
         const QSqlError e = m_query.lastError();
         control.exec(QStringLiteral("rollback to savepoint pv_stmt"));
@@ -567,10 +567,10 @@ void Statement::execPostgres(const Params& params)
         QString msg = e.databaseText().trimmed();
         if (msg.isEmpty())
             msg = e.text().trimmed();
-        throw DbError(msg, m_scanned.source(), e.nativeErrorCode());
+        m_con.raise(DbError(msg, m_scanned.source(), e.nativeErrorCode()));
     }
     if (!control.exec(QStringLiteral("release savepoint pv_stmt")))
-        throwQueryError(control, QStringLiteral("release savepoint"));
+        throwQueryError(m_con, control, QStringLiteral("release savepoint"));
 }
 
 std::unique_ptr<RowCursor> Statement::run(const Params& params)

@@ -16,9 +16,11 @@
 #include "app/Program.h"
 #include "database/DatabaseSide.h"
 #include "database/Demo.h"
+#include "framework/data/CommandHistory.h"
 #include "framework/data/DictionaryHost.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/MessageHook.h"
+#include "framework/data/MessageThread.h"
 #include "shell/FFChangeLocatie.h"
 #include "shell/FFSplash.h"
 #include <QPushButton>
@@ -148,6 +150,12 @@ TEST_P(StartupTest, StartUpOrderThenTheMainWindowWithTheAdministratorsActions)
         EXPECT_STREQ(main.ChildWindows().first()->metaObject()->className(), "pv::TFFLocatie");
         // The splash is gone when the main window shows.
         EXPECT_EQ(FFSplash(), nullptr);
+        // The run's notice thread and command history exist, both idle.
+        ASSERT_NE(MessageThread(), nullptr);
+        EXPECT_EQ(MessageThread()->PendingCount(), 0);
+        EXPECT_FALSE(MessageThread()->isRunning());
+        ASSERT_NE(CommandHistory(), nullptr);
+        EXPECT_EQ(CommandHistory()->Counter(), 0);
         // A picture of the window for a look by eye, when asked for.
         const QString shots = qEnvironmentVariable("PV_SCREENSHOT_DIR");
         if (!shots.isEmpty()) {
@@ -159,6 +167,8 @@ TEST_P(StartupTest, StartUpOrderThenTheMainWindowWithTheAdministratorsActions)
     };
     EXPECT_EQ(RunProgram(s), 0);
     EXPECT_TRUE(checked);
+    EXPECT_EQ(MessageThread(), nullptr); // ended with the run
+    EXPECT_EQ(CommandHistory(), nullptr);
     EXPECT_TRUE(splashDuringLogin);
     EXPECT_EQ(steps, (QStringList{QStringLiteral("TFFSplash"), QStringLiteral("TMainForm"),
                                   QStringLiteral("TFLoginForm"), QStringLiteral("TFBCommon"),

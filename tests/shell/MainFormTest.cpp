@@ -30,6 +30,13 @@
 #include "framework/forms/FBaseForm.h"
 #include "framework/forms/FBusinessForm.h"
 #include "framework/forms/FormHostServices.h"
+#include "framework/data/BO.h"
+#include "framework/forms/FPunctLucruPropriu.h"
+#include "framework/forms/FrameworkFormsClasses.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/DataAwareControl.h"
+#include "platform/widgets/DataSource.h"
 #include "platform/db/DbTypes.h"
 #include "platform/system/PasswordHash.h"
 #include "shell/ActionCatalogue.h"
@@ -175,6 +182,18 @@ TEST(MainFormWindows, OpenChildReusesTheOpenWindow)
     } catch (const EQivException& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Nu exista forma TFFNuExista!"));
     }
+}
+
+TEST(MainFormWindows, TheToolbarEditorNotBuiltYetFailsAsAMissingWindow)
+{
+    TMainForm main;
+    MessageRecorder messages;
+    ASSERT_FALSE(IsClassRegistered(QStringLiteral("TFFToolBar")));
+    QAction* toolbars = main.CatalogueAction(QStringLiteral("acToolBarrs"));
+    ASSERT_NE(toolbars, nullptr);
+    toolbars->trigger();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Nu exista forma TFFToolBar!")});
+    EXPECT_TRUE(main.ChildWindows().isEmpty());
 }
 
 TEST(MainFormWindows, AFormMadeMaximizedFillsTheArea)
@@ -523,6 +542,145 @@ TEST_P(MainFormDbTest, FailingLogWriteStillShowsTheError)
     EXPECT_EQ(shown, QStringLiteral("Eroarea originala"));
     EXPECT_FALSE(sendEnabled);
     EXPECT_EQ(m_main->LoggedErrorId, 0);
+}
+
+// The locations list, its first row changed and not yet saved.
+static std::unique_ptr<TFFPunctLucruPropriu> openChangedLocations(const QString& newName)
+{
+    RegisterFrameworkFormsClasses();
+    std::unique_ptr<TFFPunctLucruPropriu> f(CreateByClassName<TFFPunctLucruPropriu>(
+        QStringLiteral("TFFPunctLucruPropriu"), nullptr, QStringLiteral("Nu exista forma")));
+    ds::DataSet* m = f->dsMaster()->dataSet();
+    EXPECT_TRUE(m->locate(QStringLiteral("IdSpatiu"), 1));
+    m->edit();
+    m->fieldByName(QStringLiteral("Nume"))->setValue(newName);
+    m->post();
+    f->ActionList1Update();
+    return f;
+}
+
+TEST_P(MainFormDbTest, AFailingSaveReachesTheExceptionHook)
+{
+    MessageRecorder messages;
+    ModalRecorder modal;
+    QString dialogText;
+    modal.answer = [&](QDialog* d) {
+        if (auto* e = qobject_cast<TFFEroare*>(d))
+            dialogText = e->errorText();
+        return int(QDialog::Accepted);
+    };
+    std::unique_ptr<TFFPunctLucruPropriu> f = openChangedLocations(QStringLiteral("Sediu nou"));
+    // A second row with the key of the first cannot be saved.
+    ds::DataSet* m = f->dsMaster()->dataSet();
+    m->append();
+    m->fieldByName(QStringLiteral("IdSpatiu"))->setValue(1);
+    m->fieldByName(QStringLiteral("Nume"))->setValue(QStringLiteral("Dublura"));
+    m->post();
+    f->ActionList1Update();
+    ASSERT_TRUE(f->acSalveaza()->isEnabled());
+    const QString errorRows = QStringLiteral("select count(*) from LOG_LOG where TableName like 'Error: %'");
+    const int rowsBefore = scalar(errorRows).toInt();
+    f->acSalveaza()->trigger();
+
+    // The server's error is the hook's unexpected kind: logged and shown in
+    // the error dialog, not in a plain box of the form.
+    EXPECT_TRUE(messages.seen.isEmpty()) << messages.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(modal.shown, QStringList{QStringLiteral("pv::TFFEroare")});
+    EXPECT_FALSE(dialogText.isEmpty());
+    EXPECT_EQ(scalar(errorRows).toInt(), rowsBefore + 1);
+    EXPECT_EQ(scalar(QStringLiteral("select TableName from LOG_LOG where Id = %1").arg(m_main->LoggedErrorId)).toString(),
+              QStringLiteral("Error: ") + dialogText);
+    EXPECT_TRUE(f->BO->HasChanges());
+    EXPECT_TRUE(f->acSalveaza()->isEnabled()); // enabled again after the error
+    EXPECT_EQ(scalar(QStringLiteral("select Nume from _PunctLucruPropriu where IdSpatiu = 1")).toString(),
+              QStringLiteral("Sediu central"));
+
+    // The close question's save goes the same way and keeps the form.
+    modal.shown.clear();
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    EXPECT_FALSE(f->close());
+    EXPECT_EQ(modal.shown, QStringList{QStringLiteral("pv::TFFEroare")});
+    EXPECT_EQ(scalar(errorRows).toInt(), rowsBefore + 2);
+    EXPECT_TRUE(f->BO->HasChanges());
+}
+
+// A data control or grid line that cannot write its value reports from
+// inside its catch; the error keeps its kind on the way to the hook.
+TEST_P(MainFormDbTest, AControlsFailedWriteReachesTheExceptionHook)
+{
+    RegisterFrameworkFormsClasses();
+    MessageRecorder messages;
+    ModalRecorder modal;
+    auto failWith = [](const std::function<void()>& raise) {
+        try {
+            raise();
+        } catch (const std::exception& e) {
+            wdg::DataAwareControl::reportError(nullptr, QString::fromUtf8(e.what()));
+        }
+    };
+    failWith([] { throw pv::db::DbError(QStringLiteral("Division by zero")); });
+    EXPECT_EQ(modal.shown, QStringList{QStringLiteral("pv::TFFEroare")});
+    EXPECT_TRUE(messages.seen.isEmpty());
+    failWith([] { throw EQivException(QStringLiteral("Completati numele!")); });
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Completati numele!")});
+    failWith([] { throw EAbort(); });
+    EXPECT_EQ(messages.seen.size(), 1);
+    EXPECT_EQ(modal.shown.size(), 1);
+}
+
+// A session that the server ends (or a company file taken away) under a
+// running program: the save fails with the lost-connection text, the hook
+// shows the reconnect warning, the dictionary reconnects and registers the
+// new session, and the same save then goes through.
+TEST_P(MainFormDbTest, ALostConnectionIsReconnectedByTheExceptionHook)
+{
+    MessageRecorder messages;
+    ModalRecorder modal;
+    m_dict->UserId = 1;
+    m_dict->RegisterConnection();
+    const int oldIdConnection = m_dict->IdConnection();
+    const QString oldSession = programConnection().sessionId();
+    ASSERT_NE(oldIdConnection, 0);
+    std::unique_ptr<TFFPunctLucruPropriu> f = openChangedLocations(QStringLiteral("Sediu mutat"));
+
+    if (engine() == pv::db::Engine::PostgreSQL) {
+        // From a second connection, as an administrator or a server restart.
+        EXPECT_TRUE(connection()
+                        .scalar(QStringLiteral("select pg_terminate_backend(cast(:pid as integer), 10000)"),
+                                pv::db::params({{QStringLiteral("pid"), programConnection().sessionNumber()}}))
+                        .toBool());
+    } else {
+        // The company file is taken away and a copy put back in its place.
+        programConnection().executeDirect(QStringLiteral("pragma wal_checkpoint(truncate)"));
+        connection().close();
+        const QString file = programConnection().databaseFile();
+        ASSERT_TRUE(QFile::rename(file, file + QStringLiteral(".old")));
+        ASSERT_TRUE(QFile::copy(file + QStringLiteral(".old"), file));
+    }
+    ASSERT_TRUE(f->acSalveaza()->isEnabled());
+    f->acSalveaza()->trigger();
+
+    ASSERT_EQ(messages.seen.size(), 1);
+    EXPECT_TRUE(messages.seen[0].text.startsWith(QStringLiteral("Eroare de conectare la baza de date!\r")));
+    EXPECT_EQ(messages.seen[0].kind, MessageKind::Error);
+    EXPECT_TRUE(modal.shown.isEmpty()); // not an unexpected error
+    EXPECT_FALSE(m_main->terminated());
+    const QString newSession = programConnection().sessionId();
+    EXPECT_NE(newSession, oldSession);
+    EXPECT_NE(m_dict->IdConnection(), oldIdConnection);
+    EXPECT_EQ(scalar(QStringLiteral("select IdUser from _ConnectedUsers where SessionId = '%1'").arg(newSession)).toInt(),
+              1);
+    EXPECT_EQ(scalar(QStringLiteral("select SPID from _ConnectedUsers where SessionId = '%1'").arg(newSession))
+                  .toLongLong(),
+              programConnection().sessionNumber());
+
+    // The change the failed save kept goes through on the new connection.
+    ASSERT_TRUE(f->BO->HasChanges());
+    f->acSalveaza()->trigger();
+    EXPECT_EQ(messages.seen.size(), 1);
+    EXPECT_FALSE(f->BO->HasChanges());
+    EXPECT_EQ(scalar(QStringLiteral("select Nume from _PunctLucruPropriu where IdSpatiu = 1")).toString(),
+              QStringLiteral("Sediu mutat"));
 }
 
 TEST_P(MainFormDbTest, PasswordChangeMessages)

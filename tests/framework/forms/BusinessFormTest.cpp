@@ -500,6 +500,19 @@ TEST_P(BusinessFormTest, AGridExportsAsTextOrAsAWorkbook)
     chosen.clear();
     f->ExportGridToExcel(f->DBGrid1());
     EXPECT_EQ(opened.size(), 2);
+
+    // A device that takes nothing (a full disk): the text is not all
+    // written, the user is told, and nothing is opened.
+    if (QFile::exists(QStringLiteral("/dev/full"))) {
+        chosen = QStringLiteral("/dev/full");
+        try {
+            f->ExportGridToExcel(f->DBGrid1());
+            ADD_FAILURE() << "a short write was taken for a saved file";
+        } catch (const EQivException& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Nu se poate scrie fisierul /dev/full")));
+        }
+        EXPECT_EQ(opened.size(), 2);
+    }
     TFFBaseForm::SetSaveFileQuestion({});
     TFFBaseForm::SetDocumentOpener({});
 }

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QLabel>
 #include <QPushButton>
 
@@ -115,14 +118,42 @@ TEST(ProgressWindowTest, BorderlessOnTopAndVisible)
     EXPECT_EQ(progress.findChild<TCircleBar*>("CircleBar1"), progress.CircleBar1);
 }
 
+TEST(ProgressWindowTest, CentredOnTheMainWindowElseOnTheScreen)
+{
+    {
+        QWidget main(nullptr, Qt::Window);
+        main.setGeometry(40, 60, 700, 500);
+        main.show();
+        TFProgress progress;
+        EXPECT_EQ(progress.geometry().center(), main.frameGeometry().center());
+    }
+    TFProgress alone;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(alone.geometry().center(), screen.center());
+}
+
 TEST(AboutBoxTest, VersionAndConnectionRows)
 {
     TAboutBox box;
     EXPECT_EQ(box.windowTitle(), "About");
     EXPECT_EQ(TAboutBox::VersionText(1, 2, 3, 45), "1.2.3 build 45");
-    box.lbSPID->setText("77");
-    EXPECT_EQ(box.findChild<QLabel*>("lbSPID")->text(), "77");
-    EXPECT_NE(box.findChild<QLabel*>("lbVersion"), nullptr);
+    // Each value stands in its row, beside the caption that names it, so a
+    // number the connection writes shows as the connection's.
+    auto* grid = box.findChild<QGridLayout*>();
+    ASSERT_NE(grid, nullptr);
+    auto captionBeside = [&](QLabel* value) {
+        const int at = grid->indexOf(value);
+        if (at < 0)
+            return QString();
+        int row = 0, col = 0, rs = 0, cs = 0;
+        grid->getItemPosition(at, &row, &col, &rs, &cs);
+        auto* caption = qobject_cast<QLabel*>(grid->itemAtPosition(row, 0)->widget());
+        return col == 1 && caption ? caption->text() : QString();
+    };
+    ASSERT_EQ(box.findChild<QLabel*>("lbVersion"), box.lbVersion);
+    ASSERT_EQ(box.findChild<QLabel*>("lbSPID"), box.lbSPID);
+    EXPECT_EQ(captionBeside(box.lbVersion), "Version");
+    EXPECT_EQ(captionBeside(box.lbSPID), "Connection SPID");
     box.show();
     box.OKButton->click();
     EXPECT_EQ(box.result(), QDialog::Accepted);

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
@@ -231,6 +232,93 @@ TEST_P(ConnectionTest, EmptyCommandIsAnError)
     Command c(&connection());
     c.setSql(QStringLiteral("  \r\n"));
     EXPECT_THROW(c.execute(), DbError);
+}
+
+// A connection that breaks under its user fails with the one text the
+// program's error hook answers with a reconnect; failures of a live
+// connection keep their own text.
+TEST_P(ConnectionTest, ALostConnectionFailsWithConnectionFailure)
+{
+    Connection& con = connection();
+    con.execute(QStringLiteral("insert into T (Id, Nume) values (1, 'a')"));
+    auto expectOrdinary = [&](const std::function<void()>& step) {
+        try {
+            step();
+            ADD_FAILURE() << "the statement did not fail";
+        } catch (const ConnectionLostError& e) {
+            ADD_FAILURE() << "a live connection reported as lost: " << e.reason().toStdString();
+        } catch (const DbError& e) {
+            EXPECT_NE(e.message(), ConnectionLostError::connectionLostText());
+        }
+    };
+    expectOrdinary([&] { con.execute(QStringLiteral("insert into T (Id, Nume) values (1, 'dublura')")); });
+    expectOrdinary([&] { con.scalar(QStringLiteral("select NuExista from T")); });
+    con.beginTrans();
+    expectOrdinary([&] { con.execute(QStringLiteral("insert into T (Id, Nume) values (1, 'dublura')")); });
+    con.rollbackTrans();
+    EXPECT_FALSE(con.isConnectionLost());
+
+    const QString file = con.databaseFile();
+    if (engine() == Engine::PostgreSQL) {
+        // The server ends the session, as an administrator or a restart would.
+        auto admin = database().connect();
+        EXPECT_TRUE(admin->scalar(QStringLiteral("select pg_terminate_backend(cast(:pid as integer), 10000)"),
+                                  params({{QStringLiteral("pid"), con.sessionNumber()}}))
+                        .toBool());
+    } else {
+        // The company file is taken away and another put in its place.
+        ASSERT_TRUE(QFile::rename(file, file + QStringLiteral(".moved")));
+        ASSERT_TRUE(QFile::copy(file + QStringLiteral(".moved"), file));
+    }
+    // The server's end of a session shows at the client's next statement.
+    if (engine() == Engine::SQLite)
+        EXPECT_TRUE(con.isConnectionLost());
+    const auto expectLost = [&](const std::function<void()>& step) {
+        try {
+            step();
+            ADD_FAILURE() << "the lost connection was not reported";
+        } catch (const ConnectionLostError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Connection failure"));
+            EXPECT_FALSE(e.reason().isEmpty());
+        }
+    };
+    expectLost([&] { con.scalar(QStringLiteral("select count(*) from T")); });
+    EXPECT_TRUE(con.isConnectionLost());
+    expectLost([&] {
+        con.beginTrans();
+        con.execute(QStringLiteral("insert into T (Id, Nume) values (2, 'b')"));
+        con.commitTrans();
+    });
+    EXPECT_EQ(con.transLevel(), 0);
+
+    // Opened again, the connection works.
+    const QString cs = database().connectionString();
+    con.close();
+    con.open(cs);
+    EXPECT_FALSE(con.isConnectionLost());
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from T")).toInt(), 1);
+}
+
+TEST(ConnectionLost, ARemovedCompanyFileIsALostConnection)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("firma.db"));
+    Connection con;
+    con.open(QStringLiteral("Provider=SQLite;Data Source=") + file, OpenMode::CreateIfMissing);
+    con.execute(QStringLiteral("create table T (Id integer primary key)"));
+    ASSERT_TRUE(QFile::remove(file));
+    EXPECT_TRUE(con.isConnectionLost());
+    EXPECT_THROW(con.beginTrans(), ConnectionLostError);
+    EXPECT_THROW(con.execute(QStringLiteral("insert into T (Id) values (1)")), ConnectionLostError);
+    con.close();
+    EXPECT_THROW(con.open(QStringLiteral("Provider=SQLite;Data Source=") + file), ConnectionError);
+
+    // A database in memory has no file to lose.
+    Connection memory;
+    memory.open(QStringLiteral("Provider=SQLite;Data Source=:memory:"), OpenMode::CreateIfMissing);
+    EXPECT_FALSE(memory.isConnectionLost());
+    EXPECT_NO_THROW(memory.beginTrans());
+    memory.rollbackTrans();
 }
 
 PV_INSTANTIATE_DB_TEST(ConnectionTest);
