@@ -651,8 +651,7 @@ private:
                     keyField = v;
                 else if (n == QLatin1String("ListField"))
                     listField = v;
-                else
-                if (n == QLatin1String("Title"))
+                else if (n == QLatin1String("Title"))
                     c->setTitle(v);
                 else if (n == QLatin1String("Width"))
                     c->setWidth(intValue(n, v));
