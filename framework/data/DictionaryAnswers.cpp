@@ -254,13 +254,13 @@ void DictionaryAnswers::buildLookup(TLookupQuery& entry)
     entry.Query = std::make_unique<db::Query>(&con());
     entry.Query->setObjectName(QStringLiteral("TAQ") + entry.Name);
     entry.Query->setSql(sql);
-    entry.Query->open();
     entry.Provider = std::make_unique<ds::Provider>();
     entry.Provider->setQuery(entry.Query.get());
     entry.DataSet = std::make_unique<ds::DataSet>();
     entry.DataSet->setProvider(entry.Provider.get());
-    entry.Query->close();
-    entry.DataSet->open(); // the rows now live in memory
+    // The provider runs the query once and leaves it closed: the rows now
+    // live in memory. (Opening the query first would read the list twice.)
+    entry.DataSet->open();
 }
 
 void DictionaryAnswers::GetAttributeValueText(const QVariant& Value, const QString& IdAttributeParam, ds::Field* Field,

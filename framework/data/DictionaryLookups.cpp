@@ -1,6 +1,7 @@
 #include "framework/data/DictionaryLookups.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <stdexcept>
 
@@ -165,6 +166,36 @@ void SetDictionaryParamBeforeOpen(ds::DataSet& DataSet, const QString& Dictionar
     };
 }
 
+namespace {
+
+QPointer<QObject>& sharedOwner()
+{
+    static QPointer<QObject> owner;
+    return owner;
+}
+
+} // namespace
+
+QObject* SharedLookupOwner() { return sharedOwner().data(); }
+
+void SetSharedLookupOwner(QObject* owner) { sharedOwner() = owner; }
+
+QObject* FindSharedLookup(const QString& name)
+{
+    QObject* owner = SharedLookupOwner();
+    if (!owner)
+        return nullptr;
+    for (const char* n : Names) {
+        const QString known = QString::fromLatin1(n);
+        if (known.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        for (QObject* c : owner->children())
+            if (c->objectName().compare(known, Qt::CaseInsensitive) == 0)
+                return c;
+    }
+    return nullptr;
+}
+
 QStringList DictionaryLookupNames()
 {
     QStringList names;
@@ -231,6 +262,8 @@ void CreateDictionaryLookups(QObject* owner)
     // Every name users rely on is there.
     for (const char* n : Names)
         require<QObject>(owner, QString::fromLatin1(n));
+    if (!SharedLookupOwner())
+        SetSharedLookupOwner(owner);
 }
 
 } // namespace pv

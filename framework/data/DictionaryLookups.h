@@ -36,6 +36,21 @@ void CreateDictionaryLookups(QObject* owner);
 // The names of the shared lookups, in the order they are created.
 QStringList DictionaryLookupNames();
 
+// Resources bind to the shared lookups by this prefix and the lookup's name
+// ("FBODictionary.Valuta", "FBODictionary.dsBoolean").
+inline constexpr const char* SharedLookupPrefix = "FBODictionary.";
+
+// The object whose shared lookups those names reach: the one set here, else
+// the first owner CreateDictionaryLookups filled that is still alive (the
+// dictionary); nullptr before either.
+QObject* SharedLookupOwner();
+// Sets it (nullptr: back to the first owner filled from now on).
+void SetSharedLookupOwner(QObject* owner);
+// The shared lookup of that name (compared without case, as resources
+// compare names) of the SharedLookupOwner; nullptr when there is no owner
+// or the name is not one of DictionaryLookupNames.
+QObject* FindSharedLookup(const QString& name);
+
 // The id of a named dictionary (_Dictionar.Nume); raises "Nu exista
 // dictionarul <name>" when there is none.
 int GetLookupDictionaryId(db::Connection& Con, const QString& DictionaryName);

@@ -10,13 +10,16 @@
 
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/DictionaryLookups.h"
 #include "framework/data/FilterClientDataset.h"
 #include "framework/data/FormControl.h"
 #include "framework/data/ProviderUpdateSQL.h"
 #include "framework/data/QivClientDataSet.h"
 #include "platform/dataset/Provider.h"
 #include "platform/db/Query.h"
+#include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataSource.h"
 
 namespace pv {
 
@@ -186,6 +189,19 @@ QStringList AppliedResources(const QObject* object)
     return object ? object->property(AppliedProperty).toStringList() : QStringList();
 }
 
+namespace {
+
+bool& openActiveFlag()
+{
+    static bool open = true;
+    return open;
+}
+
+} // namespace
+
+bool OpenActiveDataSets() { return openActiveFlag(); }
+void SetOpenActiveDataSets(bool open) { openActiveFlag() = open; }
+
 QString DeclaredFieldType(const ds::Field* field)
 {
     return field ? field->property("DeclaredType").toString() : QString();
@@ -257,6 +273,24 @@ public:
             fail(xml.errorString(), xml.name().toString());
         for (auto& d : m_deferred)
             d();
+        // Datasets marked Active open once every reference is bound (their
+        // providers and lookup lists), in file order.
+        for (const ActiveMark& a : m_active) {
+            if (!a.dataSet)
+                continue;
+            if (!a.active) {
+                a.dataSet->close();
+                continue;
+            }
+            if (!OpenActiveDataSets())
+                continue;
+            try {
+                a.dataSet->open();
+            } catch (const std::exception& e) {
+                fail(QStringLiteral("the dataset does not open: %1").arg(QString::fromUtf8(e.what())),
+                     a.dataSet->objectName(), a.line);
+            }
+        }
     }
 
 private:
@@ -280,10 +314,25 @@ private:
         return nullptr;
     }
 
+    // A component of the object, or a shared lookup of the dictionary named
+    // with its prefix ("FBODictionary.Valuta").
+    QObject* referenced(const QString& name, qint64 line)
+    {
+        const QLatin1String prefix(SharedLookupPrefix);
+        if (!name.startsWith(prefix, Qt::CaseInsensitive))
+            return findComponent(name);
+        if (!SharedLookupOwner())
+            fail(QStringLiteral("the dictionary's shared lookups are not created"), name, line);
+        QObject* c = FindSharedLookup(name.mid(prefix.size()));
+        if (!c)
+            fail(QStringLiteral("names no shared lookup of the dictionary"), name, line);
+        return c;
+    }
+
     template <class T>
     T* reference(const QString& name, const QString& what, qint64 line)
     {
-        QObject* c = findComponent(name);
+        QObject* c = referenced(name, line);
         T* t = qobject_cast<T*>(c);
         if (!t)
             fail(c ? QStringLiteral("%1 is not of the right kind").arg(what)
@@ -459,8 +508,11 @@ private:
             {"TBOControl", &TBOControl::staticMetaObject, [&] { return new TBOControl(m_owner); }},
             {"TFilterClientDataset", &TFilterClientDataset::staticMetaObject,
              [&] { return new TFilterClientDataset(m_owner); }},
+            {"TDataSource", &wdg::DataSource::staticMetaObject, [&] { return new wdg::DataSource(m_owner); }},
             // A form's grid is built by its class; the resource gives its columns.
             {"TDBGrid", &wdg::DBGrid::staticMetaObject, nullptr},
+            // So is a lookup combo; the resource binds it.
+            {"TDBLookupComboBox", &wdg::DBLookupCombo::staticMetaObject, nullptr},
         };
         const Kind* k = nullptr;
         for (const Kind& c : kinds)
@@ -505,6 +557,10 @@ private:
             filter(f);
         else if (auto* g = qobject_cast<wdg::DBGrid*>(obj))
             grid(g);
+        else if (auto* s = qobject_cast<wdg::DataSource*>(obj))
+            dataSource(s);
+        else if (auto* cb = qobject_cast<wdg::DBLookupCombo*>(obj))
+            lookupCombo(cb);
         else
             plainProperties(obj);
     }
@@ -584,10 +640,18 @@ private:
                 c = g->columns().add(fieldName);
             bool checkBox = c->checkBox();
             QVariant checked = c->checkedValue(), unchecked = c->uncheckedValue();
+            const qint64 columnLine = m_xml->lineNumber();
+            QString listSource, keyField = c->lookupKeyField(), listField = c->lookupResultField();
             attributes([&](const QString& n, const QString& v) {
                 if (n == QLatin1String("FieldName"))
                     return true;
-                if (n == QLatin1String("Title"))
+                if (n == QLatin1String("ListSource"))
+                    listSource = v;
+                else if (n == QLatin1String("KeyField"))
+                    keyField = v;
+                else if (n == QLatin1String("ListField"))
+                    listField = v;
+                else if (n == QLatin1String("Title"))
                     c->setTitle(v);
                 else if (n == QLatin1String("Width"))
                     c->setWidth(intValue(n, v));
@@ -609,8 +673,86 @@ private:
             });
             if (checkBox != c->checkBox() || checked != c->checkedValue() || unchecked != c->uncheckedValue())
                 c->setCheckBox(checkBox, checked, unchecked);
+            lookupColumn(c, listSource, keyField, listField, columnLine);
             noChildren();
         }
+    }
+
+    // A lookup column: the rows of its list source's dataset, matched on
+    // KeyField, show ListField. A column that had a list keeps it when a
+    // derived resource changes only the fields.
+    void lookupColumn(wdg::GridColumn* c, const QString& listSource, const QString& keyField,
+                      const QString& listField, qint64 line)
+    {
+        const bool changed = !listSource.isEmpty() || keyField != c->lookupKeyField()
+                             || listField != c->lookupResultField();
+        if (!changed)
+            return;
+        if (listSource.isEmpty() && !c->lookupDataSet())
+            fail(QStringLiteral("lookup column names no ListSource"), c->fieldName(), line);
+        if (keyField.isEmpty() || listField.isEmpty())
+            fail(QStringLiteral("lookup column needs KeyField and ListField"), c->fieldName(), line);
+        QPointer<wdg::GridColumn> column(c);
+        m_deferred << [this, column, listSource, keyField, listField, line] {
+            ds::DataSet* list = column->lookupDataSet();
+            if (!listSource.isEmpty()) {
+                list = reference<wdg::DataSource>(listSource, QStringLiteral("ListSource"), line)->dataSet();
+                if (!list)
+                    fail(QStringLiteral("ListSource has no dataset"), listSource, line);
+            }
+            column->setLookup(list, keyField, listField);
+        };
+    }
+
+    // A data source: the dataset it links (one of the object's, or a shared
+    // lookup of the dictionary) and its flags.
+    void dataSource(wdg::DataSource* s)
+    {
+        const qint64 line = m_xml->lineNumber();
+        attributes([&](const QString& n, const QString& v) {
+            if (n == QLatin1String("DataSet"))
+                m_deferred << [this, s, v, line] {
+                    s->setDataSet(reference<ds::DataSet>(v, QStringLiteral("DataSet"), line));
+                };
+            else if (n == QLatin1String("Enabled"))
+                s->setEnabled(boolValue(n, v));
+            else if (n == QLatin1String("AutoEdit"))
+                s->setAutoEdit(boolValue(n, v));
+            else
+                return false;
+            return true;
+        });
+        noChildren();
+    }
+
+    // A form's lookup combo: the field it edits (DataSource, DataField) and
+    // the list it offers (ListSource, KeyField, ListField).
+    void lookupCombo(wdg::DBLookupCombo* cb)
+    {
+        const qint64 line = m_xml->lineNumber();
+        attributes([&](const QString& n, const QString& v) {
+            if (n == QLatin1String("DataSource") || n == QLatin1String("ListSource")) {
+                const bool list = n == QLatin1String("ListSource");
+                m_deferred << [this, cb, v, n, list, line] {
+                    wdg::DataSource* s = reference<wdg::DataSource>(v, n, line);
+                    list ? cb->setListSource(s) : cb->setDataSource(s);
+                };
+            } else if (n == QLatin1String("DataField")) {
+                cb->setDataField(v);
+            } else if (n == QLatin1String("KeyField")) {
+                cb->setKeyField(v);
+            } else if (n == QLatin1String("ListField")) {
+                cb->setListField(v);
+            } else if (n == QLatin1String("ReadOnly")) {
+                cb->setReadOnly(boolValue(n, v));
+            } else if (n == QLatin1String("Tag")) {
+                cb->setTag(intValue(n, v));
+            } else {
+                return false;
+            }
+            return true;
+        });
+        noChildren();
     }
 
     void manager(TBOManager* m)
@@ -930,6 +1072,8 @@ private:
                 d->setFilter(v);
             } else if (n == QLatin1String("Filtered")) {
                 d->setFiltered(boolValue(n, v));
+            } else if (n == QLatin1String("Active")) {
+                m_active << ActiveMark{d, boolValue(n, v), line};
             } else if (n == QLatin1String("ProviderName") && kind == QLatin1String("TClientDataSet")) {
                 SetProviderName(d, v);
                 m_deferred << [this, d, v, line] {
@@ -1104,6 +1248,12 @@ private:
     bool m_form = false;
     QXmlStreamReader* m_xml = nullptr;
     QList<std::function<void()>> m_deferred;
+    struct ActiveMark {
+        QPointer<ds::DataSet> dataSet;
+        bool active;
+        qint64 line;
+    };
+    QList<ActiveMark> m_active;
 };
 
 } // namespace

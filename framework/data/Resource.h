@@ -20,10 +20,15 @@
 // derived constructor may still change what it set; Construct applies the
 // rest (the kind's resource), before the creation handler.
 //
+// Lookup fields, data sources, grid columns and lookup combos may name the
+// dictionary's shared lookups ("FBODictionary.Valuta", DictionaryLookups.h)
+// where they name a component of the object.
+//
 // The loader stops at the first fault, naming the file, the line and the
 // name at fault: an unknown component kind, property, field type or
 // handler, a handler whose parameters do not fit the event, a reference to
-// a component that is not there.
+// a component that is not there or to a shared lookup the dictionary has
+// not.
 
 #include <QHash>
 #include <QObject>
@@ -105,6 +110,12 @@ QStringList AppliedResources(const QObject* object);
 void LoadResource(QObject* object, const QString& path);
 // The same from a text (tests); `fileName` names it in errors.
 void LoadResourceText(QObject* object, const QByteArray& text, const QString& fileName);
+
+// Whether applying a resource opens the datasets it marks Active="true"
+// (on by default). The check of every resource turns it off: it loads them
+// without a database.
+bool OpenActiveDataSets();
+void SetOpenActiveDataSets(bool open);
 
 // The declared kind of a field ("Float", "BCD", "Currency", ...) as its
 // resource gave it; empty for fields made from the data.

@@ -3,11 +3,15 @@
 // ":/bo" onto a bare object (constructor only, no database) made from the
 // class or kind it names, and every registered kind has a resource. Call it
 // after the registration functions of the libraries the test links.
+// References to the dictionary's shared lookups are checked against a set
+// of them made for the check when there is none; datasets marked Active are
+// not opened.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "framework/data/ClassRegistry.h"
+#include "framework/data/DictionaryLookups.h"
 #include "framework/data/Resource.h"
 
 namespace pv::test {
@@ -15,6 +19,17 @@ namespace pv::test {
 inline void ExpectEveryResourceLoads()
 {
     pv::RescanResources();
+    std::unique_ptr<QObject> sharedLookups;
+    if (!pv::SharedLookupOwner()) {
+        sharedLookups = std::make_unique<QObject>();
+        pv::CreateDictionaryLookups(sharedLookups.get());
+    }
+    const bool opened = pv::OpenActiveDataSets();
+    pv::SetOpenActiveDataSets(false);
+    struct Restore {
+        bool open;
+        ~Restore() { pv::SetOpenActiveDataSets(open); }
+    } restore{opened};
     for (const QString& path : pv::ResourceFiles()) {
         SCOPED_TRACE(path.toStdString());
         const QString cls = pv::ResourceClassName(path);

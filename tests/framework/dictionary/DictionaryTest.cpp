@@ -9,6 +9,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSqlDriver>
+#include <sqlite3.h>
 
 #include "database/Demo.h"
 #include "framework/data/ClassRegistry.h"
@@ -1200,6 +1202,69 @@ TEST_P(DictionaryTest, ExchangeRatesAndPeriods)
     EXPECT_TRUE(m_dict->IsHostFirmVatPayer(now));
     exec(QStringLiteral("update _FirmaXPerioada set IsNeplatitorTVA = 1"));
     EXPECT_FALSE(m_dict->IsHostFirmVatPayer(now));
+}
+
+// Counts the rows a statement reads: a condition that calls the server
+// function pv_test_read() counts every call. The function is made here for
+// the engine of the connection (a test aid, not part of the schema).
+class ReadCounter {
+public:
+    explicit ReadCounter(db::Connection& con) : m_con(con)
+    {
+        if (con.engine() == db::Engine::SQLite) {
+            m_sqlite = *static_cast<sqlite3* const*>(con.database().driver()->handle().constData());
+            sqlite3_create_function_v2(m_sqlite, "pv_test_read", 0, SQLITE_UTF8, &m_calls, &countCall, nullptr,
+                                       nullptr, nullptr);
+            return;
+        }
+        con.executeDirect(QStringLiteral("create table if not exists TestReads (N integer)"));
+        con.executeDirect(QStringLiteral("delete from TestReads"));
+        con.executeDirect(QStringLiteral("insert into TestReads (N) values (0)"));
+        con.executeDirect(QStringLiteral("create or replace function pv_test_read() returns integer language sql "
+                                         "volatile as 'update TestReads set N = N + 1; select 1'"));
+    }
+    ~ReadCounter()
+    {
+        if (m_sqlite)
+            sqlite3_create_function_v2(m_sqlite, "pv_test_read", 0, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
+                                       nullptr);
+    }
+    int calls() { return m_sqlite ? m_calls : m_con.scalar(QStringLiteral("select N from TestReads")).toInt(); }
+
+private:
+    static void countCall(sqlite3_context* ctx, int, sqlite3_value**)
+    {
+        ++*static_cast<int*>(sqlite3_user_data(ctx));
+        sqlite3_result_int(ctx, 1);
+    }
+    db::Connection& m_con;
+    sqlite3* m_sqlite = nullptr;
+    int m_calls = 0;
+};
+
+// An attribute's list is read into memory once when it is first used, and
+// never again for later texts.
+TEST_P(DictionaryTest, AttributeLookupReadsItsListOnce)
+{
+    ReadCounter reads(programConnection());
+    exec(QStringLiteral("insert into _AttributeParam (IdAttributeParam, Name, LookupTable, LookupField, KeyField, "
+                        "OrderField, WhereClause) values (3, 'Firma', '_Firma', 'Nume', 'IdFirma', 'Nume', "
+                        "'pv_test_read() = 1')"));
+    // What one reading of the list costs.
+    int before = reads.calls();
+    programConnection().select(
+        QStringLiteral("select IdFirma , Nume from _Firma where pv_test_read() = 1 order by  Nume"));
+    const int once = reads.calls() - before;
+    ASSERT_GT(once, 0);
+
+    before = reads.calls();
+    QString text;
+    m_dict->GetAttributeValueText(1, QStringLiteral("3"), nullptr, text);
+    EXPECT_EQ(text, QStringLiteral("Porvento Demo SRL"));
+    EXPECT_EQ(reads.calls() - before, once);
+    m_dict->GetAttributeValueText(1, QStringLiteral("3"), nullptr, text);
+    EXPECT_EQ(text, QStringLiteral("Porvento Demo SRL"));
+    EXPECT_EQ(reads.calls() - before, once);
 }
 
 TEST_P(DictionaryTest, AttributeTextsAndDocumentServices)

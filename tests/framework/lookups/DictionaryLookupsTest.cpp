@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QObject>
+#include <QWidget>
 
 #include "database/Demo.h"
 #include "framework/data/DictionaryLookups.h"
@@ -14,6 +15,8 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Query.h"
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
 #include "tests/framework/data/QtPrinters.h"
 #include "tests/support/TestDatabase.h"
@@ -477,6 +480,121 @@ TEST_P(DictionaryLookupsTest, TheOwnersOwnDefinitionOfALookupStays)
     ASSERT_NE(dsLocatii, nullptr);
     EXPECT_EQ(dsLocatii->dataSet(), locatii);
     EXPECT_NE(dictionary.findChild<QObject*>("qClient"), nullptr);
+}
+
+// A form's resource binds a lookup field, a grid column and a lookup combo
+// to three shared lists by name; its own dataset opens as it is applied.
+const char* const CashForm = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Form class="QWidget">
+  <TQuery name="Casa" Active="true">
+    <SQL><![CDATA[
+      select IdCasa, Denumire, IsActiv, IdValuta, IdLocatie from _Casa order by IdCasa
+    ]]></SQL>
+    <Field name="IdCasa" type="Integer"/>
+    <Field name="Denumire" type="String" size="100"/>
+    <Field name="IsActiv" type="SmallInt"/>
+    <Field name="IdValuta" type="Integer"/>
+    <Field name="IdLocatie" type="Integer"/>
+    <LookupField name="Valuta" type="String" size="10" LookupDataSet="FBODictionary.Valuta"
+                 KeyFields="IdValuta" LookupKeyFields="IdValuta" LookupResultField="Nume"/>
+  </TQuery>
+  <TDataSource name="dsCasa" DataSet="Casa"/>
+  <TDBGrid name="Grid">
+    <Column FieldName="IsActiv" Title="Activ" ListSource="fbodictionary.dsBoolean" KeyField="Val" ListField="Nume"/>
+  </TDBGrid>
+  <TDBLookupComboBox name="cbLocatie" DataSource="dsCasa" DataField="IdLocatie"
+                     ListSource="FBODictionary.dsLocatii" KeyField="IdSpatiu" ListField="Nume"/>
+</Form>
+)";
+
+TEST_P(DictionaryLookupsTest, ResourcesBindToTheSharedListsByName)
+{
+    database::loadDemoCompany(connection(), QStringLiteral("demo-password"));
+    exec("insert into _Valuta (IdValuta, Nume) values (50, 'EUR')");
+    exec("insert into _Casa (IdCasa, Denumire, IsActiv, IdValuta, IdLocatie) values (1, 'Casa lei', 1, 1, 1)");
+    exec("insert into _Casa (IdCasa, Denumire, IsActiv, IdValuta, IdLocatie) values (2, 'Casa euro', 0, 50, null)");
+    SetSharedLookupOwner(&owner);
+    // The dictionary's users open the lists they bind to.
+    for (const char* list : {"Valuta", "Boolean", "Locatii"})
+        dataSet(QString::fromLatin1(list))->open();
+
+    QWidget form;
+    auto* grid = new wdg::DBGrid(&form);
+    grid->setObjectName("Grid");
+    auto* combo = new wdg::DBLookupCombo(&form);
+    combo->setObjectName("cbLocatie");
+    LoadResourceText(&form, CashForm, "CashForm.xml");
+
+    auto* casa = form.findChild<ds::DataSet*>("Casa");
+    ASSERT_NE(casa, nullptr);
+    ASSERT_TRUE(casa->isActive());
+    ASSERT_EQ(casa->recordCount(), 2);
+    EXPECT_EQ(casa->fieldByName("Valuta")->lookupDataSet(), dataSet("Valuta"));
+    EXPECT_EQ(casa->fieldByName("Valuta")->asString(), "RON");
+
+    wdg::GridColumn* activ = grid->columns().find("IsActiv");
+    ASSERT_NE(activ, nullptr);
+    EXPECT_EQ(activ->lookupDataSet(), dataSet("Boolean"));
+    auto* dsCasa = form.findChild<wdg::DataSource*>("dsCasa");
+    ASSERT_NE(dsCasa, nullptr);
+    grid->setDataSource(dsCasa);
+    EXPECT_EQ(grid->cellText(0, 0), "DA");
+    EXPECT_EQ(grid->cellText(1, 0), "nu");
+
+    EXPECT_EQ(combo->listSource(), owner.findChild<wdg::DataSource*>("dsLocatii"));
+    EXPECT_EQ(combo->dataSource(), dsCasa);
+    EXPECT_EQ(combo->currentText(), "Sediu central");
+
+    casa->next();
+    EXPECT_EQ(casa->fieldByName("Valuta")->asString(), "EUR");
+    EXPECT_EQ(combo->currentText(), "");
+}
+
+// A name the dictionary does not share, a shared lookup of the wrong kind,
+// a dictionary that has made no lookups and a dataset that does not open
+// are faults of the resource, named with the file and the line.
+TEST_P(DictionaryLookupsTest, ResourceFaultsAboutSharedListsNameTheFileAndLine)
+{
+    SetSharedLookupOwner(&owner);
+    const struct {
+        const char* element;
+        const char* name;
+        const char* reason;
+        bool withOwner;
+    } cases[] = {
+        {R"(<TQuery name="Casa"><Field name="IdValuta" type="Integer"/><LookupField name="Valuta" type="String" )"
+         R"(LookupDataSet="FBODictionary.Valute" KeyFields="IdValuta" LookupKeyFields="IdValuta" )"
+         R"(LookupResultField="Nume"/></TQuery>)",
+         "FBODictionary.Valute", "names no shared lookup", true},
+        // The dictionary's own helper of a list is not shared.
+        {R"(<TDataSource name="dsConturi" DataSet="FBODictionary.qCont"/>)", "FBODictionary.qCont",
+         "names no shared lookup", true},
+        // A list where a data source belongs.
+        {R"(<TDBGrid name="Grid"><Column FieldName="IdValuta" ListSource="FBODictionary.Valuta" )"
+         R"(KeyField="IdValuta" ListField="Nume"/></TDBGrid>)",
+         "FBODictionary.Valuta", "ListSource is not of the right kind", true},
+        {R"(<TDataSource name="dsBool" DataSet="FBODictionary.Boolean"/>)", "FBODictionary.Boolean",
+         "shared lookups are not created", false},
+        {R"(<TQuery name="Lipsa" Active="true"><SQL>select X from _NuExista</SQL></TQuery>)", "Lipsa",
+         "does not open", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.element);
+        SetSharedLookupOwner(c.withOwner ? &owner : nullptr);
+        QWidget form;
+        (new wdg::DBGrid(&form))->setObjectName("Grid");
+        const QByteArray text = QByteArray("<Form class=\"QWidget\">\n\n") + c.element + "\n</Form>\n";
+        try {
+            LoadResourceText(&form, text, "Faults.xml");
+            ADD_FAILURE() << "loaded";
+        } catch (const ResourceError& e) {
+            EXPECT_EQ(e.file(), "Faults.xml");
+            EXPECT_EQ(e.line(), 3);
+            EXPECT_EQ(e.name(), QString::fromLatin1(c.name));
+            EXPECT_TRUE(e.reason().contains(QString::fromLatin1(c.reason))) << e.reason().toStdString();
+        }
+    }
+    SetSharedLookupOwner(&owner);
 }
 
 PV_INSTANTIATE_DB_TEST(DictionaryLookupsTest);
