@@ -137,20 +137,6 @@ void getPeriodsByDate(ProcCall& call)
         params({{QStringLiteral("Day"), day}, {QStringLiteral("NextDay"), day.addDays(1)}}));
 }
 
-ProcedureDef def(const char* name, QList<pv::db::ProcParamDef> ps, std::function<void(ProcCall&)> body)
-{
-    ProcedureDef d;
-    d.name = QString::fromLatin1(name);
-    d.params = std::move(ps);
-    d.body = std::move(body);
-    return d;
-}
-
-pv::db::ProcParamDef in(const char* name, FieldType type, int size = 0)
-{
-    return {QString::fromLatin1(name), type, ParamDirection::Input, size, {}};
-}
-
 } // namespace
 
 void registerDictionary()

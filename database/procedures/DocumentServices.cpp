@@ -149,20 +149,6 @@ void verificaConturiSplit(ProcCall& call)
     call.setResult(std::move(rs));
 }
 
-ProcedureDef def(const char* name, QList<pv::db::ProcParamDef> ps, std::function<void(ProcCall&)> body)
-{
-    ProcedureDef d;
-    d.name = QString::fromLatin1(name);
-    d.params = std::move(ps);
-    d.body = std::move(body);
-    return d;
-}
-
-pv::db::ProcParamDef in(const char* name, FieldType type, int size = 0)
-{
-    return {QString::fromLatin1(name), type, ParamDirection::Input, size, {}};
-}
-
 QList<pv::db::ProcParamDef> documentParams()
 {
     return {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer),

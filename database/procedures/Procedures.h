@@ -2,6 +2,8 @@
 // Registration of the stored procedures, one group per file; Registry.cpp
 // calls them all. The groups write their procedures with the names below.
 
+#include <functional>
+
 #include "platform/db/Procedures.h"
 
 namespace pv::database::procedures {
@@ -12,6 +14,22 @@ using pv::db::ProcCall;
 using pv::db::ProcedureDef;
 using pv::db::ProcedureRegistry;
 using pv::db::params;
+
+// A procedure by its name, its parameters in order and its body.
+inline ProcedureDef def(const char* name, QList<pv::db::ProcParamDef> ps, std::function<void(ProcCall&)> body)
+{
+    ProcedureDef d;
+    d.name = QString::fromLatin1(name);
+    d.params = std::move(ps);
+    d.body = std::move(body);
+    return d;
+}
+
+// An input parameter.
+inline pv::db::ProcParamDef in(const char* name, FieldType type, int size = 0)
+{
+    return {QString::fromLatin1(name), type, ParamDirection::Input, size, {}};
+}
 
 void registerCounters();        // _GetNextId, _GetNextNrDoc
 void registerDocumentSeries();  // _GetNextNrDocMax, _GetSerieDocument
