@@ -573,7 +573,7 @@ void Statement::execPostgres(const Params& params)
     // sides, so that it joins neither a quote ("'a''b'" would be one string)
     // nor a word before it (E'...' would read backslash escapes).
     const QString text = wellFormedText(m_scanned.render(
-        [&](int i) {
+        [&](int i) -> QString {
             const Param* p = valueOf(i);
             return QLatin1Char(' ') + (p ? postgresLiteral(p->value, p->type) : QStringLiteral("NULL"))
                    + QLatin1Char(' ');
