@@ -26,9 +26,9 @@ namespace {
     throw DbError(text, sql, e.nativeErrorCode());
 }
 
-// Reads one value of a row; an amount beyond the range of money (a REAL
-// SQLite holds, a numeric PostgreSQL holds) becomes an error that names the
-// column instead of a bare std::out_of_range from Money.
+// Reads one value of a row; an amount beyond the range of money (a REAL or
+// INTEGER that SQLite keeps in a money column) becomes an error that names
+// the column instead of a bare std::out_of_range from Money.
 template <typename Read>
 QVariant readColumn(const ResultColumn& column, Read read)
 {
