@@ -225,6 +225,10 @@ TEST_P(UtilDbTest, NegativeMacroAfterASignStaysOneValue)
         QVariant value;
         double expected;
     };
+    // Amounts read as pv::Money, computed ones as numbers.
+    auto number = [](const QVariant& v) {
+        return v.typeId() == qMetaTypeId<pv::Money>() ? v.value<pv::Money>().toDouble() : v.toDouble();
+    };
     const Case cases[] = {
         {"-", -5, 15},
         {"+", -5, 5},
@@ -242,7 +246,7 @@ TEST_P(UtilDbTest, NegativeMacroAfterASignStaysOneValue)
         ReplaceSQLMacro(q, QStringLiteral("d"), c.value);
         q.open();
         ASSERT_FALSE(q.eof());
-        EXPECT_DOUBLE_EQ(q.value(0).toDouble(), c.expected);
+        EXPECT_DOUBLE_EQ(number(q.value(0)), c.expected);
         q.next();
         EXPECT_TRUE(q.eof());
         q.close();
@@ -252,8 +256,8 @@ TEST_P(UtilDbTest, NegativeMacroAfterASignStaysOneValue)
         ReplaceSQLMacro(u, QStringLiteral("d"), c.value);
         u.open(); // runs the update
         u.close();
-        EXPECT_DOUBLE_EQ(con().scalar(QStringLiteral("select N from UtilMacroSum where Id = 1")).toDouble(), 10);
-        EXPECT_DOUBLE_EQ(con().scalar(QStringLiteral("select N from UtilMacroSum where Id = 2")).toDouble(), c.expected);
+        EXPECT_DOUBLE_EQ(number(con().scalar(QStringLiteral("select N from UtilMacroSum where Id = 1"))), 10);
+        EXPECT_DOUBLE_EQ(number(con().scalar(QStringLiteral("select N from UtilMacroSum where Id = 2"))), c.expected);
     }
 }
 
