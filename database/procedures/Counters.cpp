@@ -1,10 +1,15 @@
 // Id and document-number counters.
 //
-// Each counter is one row holding the last value given. The next value is
-// taken by one statement, insert ... on conflict do update ... returning,
-// which the engine runs atomically: on PostgreSQL the row lock serialises
-// concurrent callers; on SQLite the procedure's transaction is a write
-// transaction (begin immediate) that other processes wait for.
+// Each counter is one row holding the last value given. Counter names are
+// table names, compared without regard to case like every identifier: the
+// key is the lower-cased name (a unique index on lower(Nume)), the row keeps
+// the spelling of its first caller. The next value is taken by one
+// statement, insert ... on conflict (lower(Nume)) do update ... returning,
+// which the engine runs atomically for every spelling of the name: on
+// PostgreSQL the unique index and the row lock serialise concurrent callers
+// (two first calls with "Doc" and "DOC" make one row, not two); on SQLite the
+// procedure's transaction is a write transaction (begin immediate) that
+// other processes wait for.
 #include "database/procedures/Procedures.h"
 
 namespace pv::database::procedures {
@@ -66,22 +71,21 @@ qint64 startAboveTable(Connection& con, const QString& name)
     return max.isNull() ? 1 : max.toLongLong() + 1;
 }
 
-// The spelling under which the counter is kept: counter names are table
-// names, compared without regard to case like every identifier; empty when
-// the counter does not exist yet.
-QString storedName(Connection& con, const QString& table, const QString& name)
+bool counterExists(Connection& con, const QString& table, const QString& name)
 {
-    return con
-        .scalar(QStringLiteral("select Nume from %1 where lower(Nume) = lower(:Nume) order by Nume limit 1").arg(table),
-                params({{QStringLiteral("Nume"), name}}))
-        .toString();
+    return !con
+                .scalar(QStringLiteral("select 1 from %1 where lower(Nume) = lower(:Nume)").arg(table),
+                        params({{QStringLiteral("Nume"), name}}))
+                .isNull();
 }
 
+// The first value only matters when the row is new; a caller that raced
+// another to create it takes the next value after the other's.
 qint64 nextValue(Connection& con, const QString& table, const QString& name, qint64 firstValue)
 {
     return con
         .scalar(QStringLiteral("insert into %1 (Nume, Valoare) values (:Nume, :First) "
-                               "on conflict (Nume) do update set Valoare = %1.Valoare + 1 "
+                               "on conflict (lower(Nume)) do update set Valoare = %1.Valoare + 1 "
                                "returning Valoare")
                     .arg(table),
                 params({{QStringLiteral("Nume"), name}, {QStringLiteral("First"), firstValue}}))
@@ -112,10 +116,9 @@ void registerCounters()
     nextId.body = [](ProcCall& call) {
         Connection& con = call.connection();
         const QString name = counterName(call);
-        const QString stored = storedName(con, QStringLiteral("_Counter"), name);
-        const qint64 first = stored.isEmpty() ? firstIdCounterValue(con, name) : 1;
-        call.setOut(QStringLiteral("@NextId"),
-                    nextValue(con, QStringLiteral("_Counter"), stored.isEmpty() ? name : stored, first));
+        const QString table = QStringLiteral("_Counter");
+        const qint64 first = counterExists(con, table, name) ? 1 : firstIdCounterValue(con, name);
+        call.setOut(QStringLiteral("@NextId"), nextValue(con, table, name, first));
     };
     ProcedureRegistry::instance().add(nextId);
 
@@ -125,9 +128,7 @@ void registerCounters()
     nextNrDoc.body = [](ProcCall& call) {
         Connection& con = call.connection();
         const QString name = counterName(call);
-        const QString stored = storedName(con, QStringLiteral("_CounterNrDoc"), name);
-        call.setOut(QStringLiteral("@NextId"),
-                    nextValue(con, QStringLiteral("_CounterNrDoc"), stored.isEmpty() ? name : stored, 1));
+        call.setOut(QStringLiteral("@NextId"), nextValue(con, QStringLiteral("_CounterNrDoc"), name, 1));
     };
     ProcedureRegistry::instance().add(nextNrDoc);
 }

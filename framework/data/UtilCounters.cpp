@@ -169,6 +169,7 @@ QString SqlMacroLiteral(const QVariant& Value)
     if (Value.isNull() || !Value.isValid())
         return QStringLiteral("null");
     auto quoted = [](QString s) -> QString {
+        s = pv::db::wellFormedText(s);
         s.replace(QLatin1Char('\''), QLatin1String("''"));
         return QLatin1Char('\'') + s + QLatin1Char('\'');
     };
@@ -181,10 +182,10 @@ QString SqlMacroLiteral(const QVariant& Value)
     case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
-        return QString::number(Value.toLongLong());
+        return pv::db::sqlNumberText(QString::number(Value.toLongLong()));
     case QMetaType::Double:
     case QMetaType::Float:
-        return QString::number(Value.toDouble(), 'g', 17);
+        return pv::db::sqlNumberText(QString::number(Value.toDouble(), 'g', 17));
     case QMetaType::QDate:
         return quoted(Value.toDate().toString(QStringLiteral("yyyy-MM-dd")));
     case QMetaType::QDateTime:
@@ -193,7 +194,7 @@ QString SqlMacroLiteral(const QVariant& Value)
         break;
     }
     if (Value.metaType() == QMetaType::fromType<pv::Money>())
-        return Value.value<pv::Money>().toString(4);
+        return pv::db::sqlNumberText(Value.value<pv::Money>().toString(4));
     return quoted(Value.toString());
 }
 

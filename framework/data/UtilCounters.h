@@ -61,7 +61,9 @@ void ResetAppParamCache();
 // Replaces every "#Name#" (exact case) in the query's SQL text by the value
 // written as an SQL literal: a string between apostrophes with each
 // apostrophe inside doubled, a null as null, a date or date-time as a quoted
-// 'yyyy-MM-dd[ hh:mm:ss]' text, numbers and Booleans (0/1) bare.
+// 'yyyy-MM-dd[ hh:mm:ss]' text, numbers and Booleans (0/1) bare except that a
+// negative number is parenthesised ("V -#d#" must not become "V --5", a
+// comment). The macro stays one value whatever stands beside it.
 void ReplaceSQLMacro(pv::db::Query& Query, const QString& Name, const QVariant& Value);
 // The literal ReplaceSQLMacro writes for a value.
 QString SqlMacroLiteral(const QVariant& Value);

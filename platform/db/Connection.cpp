@@ -285,7 +285,7 @@ void Connection::close()
 void Connection::runControl(const QString& sql)
 {
     QSqlQuery q(m_db);
-    if (!q.exec(sql)) {
+    if (!q.exec(wellFormedText(sql))) {
         const QSqlError e = q.lastError();
         raise(DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText(), sql, e.nativeErrorCode()));
     }

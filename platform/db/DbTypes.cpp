@@ -78,6 +78,36 @@ FieldType fieldTypeFromDeclaration(const QString& declared)
     return FieldType::Unknown;
 }
 
+QString wellFormedText(const QString& s)
+{
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    // The common case (no surrogates at all) returns the shared text as it is.
+    while (i < n && !s[i].isSurrogate())
+        ++i;
+    if (i == n)
+        return s;
+    QString out = s;
+    QChar* d = out.data();
+    for (; i < n; ++i) {
+        if (!d[i].isSurrogate())
+            continue;
+        if (d[i].isHighSurrogate() && i + 1 < n && d[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        d[i] = QChar(QChar::ReplacementCharacter);
+    }
+    return out;
+}
+
+QString sqlNumberText(const QString& number)
+{
+    if (number.startsWith(QLatin1Char('-')))
+        return QLatin1Char('(') + number + QLatin1Char(')');
+    return number;
+}
+
 QString formatStorageDateTime(const QDateTime& dt)
 {
     return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));

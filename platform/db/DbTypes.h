@@ -43,6 +43,17 @@ QVariant convertValue(const QVariant& v, FieldType t);
 QString formatStorageDateTime(const QDateTime& dt);
 QDateTime parseStorageDateTime(const QString& s);
 
+// The text with every lone surrogate (half of a pair without its other
+// half) replaced by U+FFFD. Text reaches the engines only in this form:
+// SQLite's UTF-16 decoder takes the code unit after a lone high surrogate as
+// its pair, so a quote there would vanish and a doubled-quote escape break.
+QString wellFormedText(const QString& s);
+
+// A number's SQL text written so that it stays one operand wherever it is
+// put: a negative number goes in parentheses, since "V -" followed by "-5"
+// would be "V --5", a comment to the end of the line.
+QString sqlNumberText(const QString& number);
+
 enum class ParamDirection { Input, Output, InputOutput, ReturnValue };
 
 // A failure reported by the database (or by this layer on its behalf).

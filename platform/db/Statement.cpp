@@ -1,5 +1,6 @@
 #include "platform/db/Statement.h"
 
+#include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -8,6 +9,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <charconv>
+#include <stdexcept>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -22,6 +24,20 @@ namespace {
     if (text.isEmpty())
         text = e.text().trimmed();
     con.raise(DbError(text, sql, e.nativeErrorCode()));
+}
+
+// Reads one value of a row; an amount beyond the range of money (a REAL or
+// INTEGER that SQLite keeps in a money column) becomes an error that names
+// the column instead of a bare std::out_of_range from Money.
+template <typename Read>
+QVariant readColumn(const ResultColumn& column, Read read)
+{
+    try {
+        return read();
+    } catch (const std::out_of_range&) {
+        throw DbError(QStringLiteral("The value of column \"%1\" is outside the range of an amount")
+                          .arg(column.name));
+    }
 }
 
 FieldType typeFromPostgresOid(int oid)
@@ -92,7 +108,7 @@ public:
         default:
             break;
         }
-        return convertValue(v, t);
+        return readColumn(m_columns[i], [&] { return convertValue(v, t); });
     }
 
     int rowsAffected() const override { return m_rowsAffected; }
@@ -131,6 +147,12 @@ public:
     bool next() override { return ++m_row < m_rows; }
 
     QVariant value(int i) const override
+    {
+        return readColumn(m_columns[i], [&] { return read(i); });
+    }
+
+private:
+    QVariant read(int i) const
     {
         if (PQgetisnull(m_res, m_row, i))
             return QVariant();
@@ -188,7 +210,6 @@ public:
         return convertValue(q.value(i), m_columns[i].type);
     }
 
-private:
     QSqlQuery& m_q;
     PGresult* m_res;
     QList<ResultColumn> m_columns;
@@ -289,6 +310,12 @@ public:
 
     QVariant value(int i) const override
     {
+        return readColumn(m_columns[i], [&] { return read(i); });
+    }
+
+private:
+    QVariant read(int i) const
+    {
         const FieldType t = m_columns[i].type;
         switch (sqlite3_column_type(m_stmt, i)) {
         case SQLITE_NULL:
@@ -331,7 +358,6 @@ public:
         }
     }
 
-private:
     QString text(int i) const
     {
         const auto* p = static_cast<const QChar*>(sqlite3_column_text16(m_stmt, i));
@@ -387,15 +413,15 @@ QString postgresLiteral(const QVariant& value, FieldType declared)
     case FieldType::Boolean:
         return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case FieldType::SmallInt: case FieldType::Integer: case FieldType::LargeInt:
-        return QString::number(v.toLongLong());
+        return sqlNumberText(QString::number(v.toLongLong()));
     case FieldType::Float: {
         const double d = v.toDouble();
         if (!std::isfinite(d))
             return std::isnan(d) ? QStringLiteral("'NaN'") : (d > 0 ? QStringLiteral("'Infinity'") : QStringLiteral("'-Infinity'"));
-        return QString::number(d, 'g', 17);
+        return sqlNumberText(QString::number(d, 'g', 17));
     }
     case FieldType::Money:
-        return v.value<pv::Money>().toPlainString();
+        return sqlNumberText(v.value<pv::Money>().toPlainString());
     case FieldType::Date:
         return QStringLiteral("cast('%1' as timestamp)").arg(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
     case FieldType::DateTime:
@@ -403,7 +429,7 @@ QString postgresLiteral(const QVariant& value, FieldType declared)
     case FieldType::Blob:
         return QStringLiteral("'\\x%1'::bytea").arg(QString::fromLatin1(v.toByteArray().toHex()));
     default: {
-        QString s = v.toString();
+        QString s = wellFormedText(v.toString());
         if (s.contains(QChar(0)))
             throw DbError(QStringLiteral("A text value holds a NUL character"));
         s.replace(QLatin1Char('\''), QStringLiteral("''"));
@@ -476,7 +502,8 @@ bool Statement::execSqlite(const Params& params)
     const QStringList& names = m_scanned.paramNames();
     if (!m_prepared) {
         // Numbered placeholders: a name used twice is one parameter.
-        const QString text = m_scanned.render([](int i) { return QStringLiteral("?%1").arg(i); }, false);
+        const QString text =
+            wellFormedText(m_scanned.render([](int i) { return QStringLiteral("?%1").arg(i); }, false));
         if (text.trimmed().isEmpty())
             throw DbError(QStringLiteral("Command text was not set for the command object."), m_scanned.source());
         const int rc = sqlite3_prepare16_v2(m_sqlite->db, text.utf16(), int(text.size() * 2), &m_stmt, nullptr);
@@ -519,7 +546,7 @@ bool Statement::execSqlite(const Params& params)
                 rc = sqlite3_bind_null(m_stmt, i);
                 break;
             }
-            const QString t = v.toString();
+            const QString t = wellFormedText(v.toString());
             rc = sqlite3_bind_text16(m_stmt, i, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
             break;
         }
@@ -540,13 +567,18 @@ void Statement::execPostgres(const Params& params)
     const QStringList& names = m_scanned.paramNames();
     auto valueOf = [&](int index) -> const Param* { return params.find(names[index - 1]); };
     // Values are written into the text as literals by our own quoting (one
-    // round trip; no placeholder scanning by the driver).
-    const QString text = m_scanned.render(
-        [&](int i) {
+    // round trip; no placeholder scanning by the driver). A value must stay
+    // one operand whatever stands around it: each literal is self-contained
+    // (a negative number in parentheses) and set off by a space on both
+    // sides, so that it joins neither a quote ("'a''b'" would be one string)
+    // nor a word before it (E'...' would read backslash escapes).
+    const QString text = wellFormedText(m_scanned.render(
+        [&](int i) -> QString {
             const Param* p = valueOf(i);
-            return p ? postgresLiteral(p->value, p->type) : QStringLiteral("NULL");
+            return QLatin1Char(' ') + (p ? postgresLiteral(p->value, p->type) : QStringLiteral("NULL"))
+                   + QLatin1Char(' ');
         },
-        true);
+        true));
     if (text.trimmed().isEmpty())
         throw DbError(QStringLiteral("Command text was not set for the command object."), m_scanned.source());
     if (!m_con.inTransaction()) {

@@ -44,6 +44,8 @@ TEST_P(CountersTest, CountersRunFromOneAndApart)
     Params p = params({{QStringLiteral("x"), 0}});
     con.execute(QStringLiteral("exec _GetNextId @Nume = 'Document', @NextId = :x"), p);
     EXPECT_EQ(con.scalar(QStringLiteral("select Valoare from _Counter where Nume = 'Document'")).toInt(), 5);
+    // One row per counter, kept under the first caller's spelling.
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from _Counter where lower(Nume) = 'document'")).toInt(), 1);
 
     // A counter without a name is an error, not a counter named "".
     EXPECT_THROW(next(con, QStringLiteral("_GetNextId"), QStringLiteral("  ")), DbError);
@@ -108,6 +110,69 @@ TEST_P(CountersTest, TwoConnectionsTakeDistinctIds)
     EXPECT_EQ(distinct.size(), 2 * perConnection);
     EXPECT_EQ(*std::min_element(ids.begin(), ids.end()), 1);
     EXPECT_EQ(*std::max_element(ids.begin(), ids.end()), 2 * perConnection);
+}
+
+// The first calls of a counter, at once from two connections that spell its
+// name in different case: one counter, distinct values, one row. Every call
+// takes a new counter, so that each is a first call.
+TEST_P(CountersTest, FirstCallsInDifferentCaseMakeOneCounter)
+{
+    constexpr int counters = 400;
+    const QString spellings[2] = {QStringLiteral("Mixt%1"), QStringLiteral("MIXT%1")};
+    for (const QString proc : {QStringLiteral("_GetNextId"), QStringLiteral("_GetNextNrDoc")}) {
+        SCOPED_TRACE(proc.toStdString());
+        QList<qint64> got[2];
+        if (engine() == Engine::SQLite) {
+            // Two processes on one file.
+            QProcess workers[2];
+            for (int k = 0; k < 2; ++k)
+                workers[k].start(QStringLiteral(PV_COUNTER_WORKER),
+                                 {database().connectionString(), spellings[k], QString::number(counters), proc});
+            for (int k = 0; k < 2; ++k) {
+                ASSERT_TRUE(workers[k].waitForFinished(300000));
+                ASSERT_EQ(workers[k].exitCode(), 0) << workers[k].readAllStandardError().toStdString();
+                for (const QByteArray& line : workers[k].readAllStandardOutput().split('\n'))
+                    if (!line.trimmed().isEmpty())
+                        got[k] << line.trimmed().toLongLong();
+            }
+        } else {
+            // Two sessions, each on its own thread and connection.
+            std::string errors[2];
+            auto work = [&](int k) {
+                try {
+                    auto con = database().connect();
+                    for (int i = 0; i < counters; ++i)
+                        got[k] << next(*con, proc, spellings[k].arg(i));
+                } catch (const std::exception& e) {
+                    errors[k] = e.what();
+                }
+            };
+            std::thread t0(work, 0), t1(work, 1);
+            t0.join();
+            t1.join();
+            ASSERT_EQ(errors[0], "");
+            ASSERT_EQ(errors[1], "");
+        }
+        ASSERT_EQ(got[0].size(), counters);
+        ASSERT_EQ(got[1].size(), counters);
+        int duplicates = 0;
+        for (int i = 0; i < counters; ++i)
+            if (QSet<qint64>{got[0][i], got[1][i]} != QSet<qint64>{1, 2})
+                ++duplicates;
+        EXPECT_EQ(duplicates, 0);
+        const QString table = proc == QLatin1String("_GetNextId") ? QStringLiteral("_Counter") : QStringLiteral("_CounterNrDoc");
+        EXPECT_EQ(connection().scalar(QStringLiteral("select count(*) from %1 where lower(Nume) like 'mixt%'").arg(table)).toInt(),
+                  counters);
+        EXPECT_EQ(connection().scalar(QStringLiteral("select count(*) from %1 where lower(Nume) like 'mixt%' and Valoare <> 2")
+                                          .arg(table))
+                      .toInt(),
+                  0);
+    }
+    // A row written under another spelling outside the procedure is the same
+    // counter too: the key is the name in lower case.
+    Connection& con = connection();
+    EXPECT_THROW(con.execute(QStringLiteral("insert into _Counter (Nume, Valoare) values ('mixt0', 9)")), DbError);
+    EXPECT_THROW(con.execute(QStringLiteral("insert into _CounterNrDoc (Nume, Valoare) values ('mixt0', 9)")), DbError);
 }
 
 PV_INSTANTIATE_DB_TEST(CountersTest);

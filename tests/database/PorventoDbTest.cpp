@@ -264,12 +264,19 @@ TEST_P(PorventoDbTest, UpgradesADatabaseOfThePreviousBuild)
         const char* older;
         QMap<QString, int> versionsBefore;
         int locations;
+        bool counterSpellings = false;
     };
     const Case cases[] = {
         {"as made", nullptr, {{QStringLiteral("core"), 12}, {QStringLiteral("ledger"), 1}}, 3},
         // A build before the ledger's locations: the ledger's script runs.
         {"before the locations", "drop table _Locatie; delete from _SchemaVersion where Version = 13",
          {{QStringLiteral("core"), 12}}, 0},
+        // Counters that earlier builds could split by the case of their name:
+        // the rows of one name merge, keeping the highest value.
+        {"counters in several spellings",
+         "insert into _Counter (Nume, Valoare) values ('Dublu', 7), ('DUBLU', 12), ('dublu', 3), ('Altul', 5); "
+         "insert into _CounterNrDoc (Nume, Valoare) values ('Nr', 4), ('NR', 2)",
+         {{QStringLiteral("core"), 12}, {QStringLiteral("ledger"), 1}}, 3, true},
     };
     auto versionRows = [](Connection& con) {
         return con.select(QStringLiteral("select Subsystem, Version, Name, AppliedAt from _SubsystemVersion "
@@ -313,6 +320,19 @@ TEST_P(PorventoDbTest, UpgradesADatabaseOfThePreviousBuild)
                 con->scalar(QStringLiteral("select Parola from _Utilizator where NumeUtilizator = 'admin'")).toString()));
             EXPECT_EQ(con->scalar(QStringLiteral("select Nume from _Firma where IdFirma = 1")).toString(),
                       QStringLiteral("Porvento Demo SRL"));
+            if (c.counterSpellings) {
+                const auto rows = con->select(QStringLiteral("select Nume, Valoare from _Counter "
+                                                             "where lower(Nume) in ('dublu', 'altul') order by Nume"));
+                ASSERT_EQ(rows.rowCount(), 2);
+                EXPECT_EQ(rows.rows[0][0].toString(), QStringLiteral("Altul"));
+                EXPECT_EQ(rows.rows[0][1].toLongLong(), 5);
+                EXPECT_EQ(rows.rows[1][1].toLongLong(), 12);
+                EXPECT_EQ(con->scalar(QStringLiteral("select Valoare from _CounterNrDoc where lower(Nume) = 'nr'")).toLongLong(), 4);
+                // The merged counter goes on above the highest value, for any spelling.
+                Params p = params({{QStringLiteral("x"), 0}});
+                con->execute(QStringLiteral("exec _GetNextId @Nume = 'dUBLU', @NextId = :x"), p);
+                EXPECT_EQ(con->scalar(QStringLiteral("select Valoare from _Counter where lower(Nume) = 'dublu'")).toLongLong(), 13);
+            }
             history = versionRows(*con);
         }
         // A second upgrade does nothing.

@@ -6,6 +6,7 @@
 
 #include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
+#include "platform/db/Money.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
 #include "shell/FBCommon.h"
@@ -210,6 +211,54 @@ TEST_P(UtilDbTest, MacroValueWithApostropheStaysOneValue)
     };
     EXPECT_EQ(count(QStringLiteral("O'Brien")), 1);
     EXPECT_EQ(count(QStringLiteral("x' or '1'='1")), 0);
+}
+
+// "-" or "+" right before a macro with a negative value of each numeric
+// kind: "N -#d#" must not become "N --5", a comment that took the where
+// clause with it.
+TEST_P(UtilDbTest, NegativeMacroAfterASignStaysOneValue)
+{
+    con().execute(QStringLiteral("create table UtilMacroSum (Id integer primary key, N numeric(18,4))"));
+    con().execute(QStringLiteral("insert into UtilMacroSum (Id, N) values (1, 10), (2, 10)"));
+    struct Case {
+        const char* sign;
+        QVariant value;
+        double expected;
+    };
+    // Amounts read as pv::Money, computed ones as numbers.
+    auto number = [](const QVariant& v) {
+        return v.typeId() == qMetaTypeId<pv::Money>() ? v.value<pv::Money>().toDouble() : v.toDouble();
+    };
+    const Case cases[] = {
+        {"-", -5, 15},
+        {"+", -5, 5},
+        {"-", qint64(-5), 15},
+        {"-", -2.5, 12.5},
+        {"+", -2.5, 7.5},
+        {"-", QVariant::fromValue(pv::Money::fromDouble(-1.25)), 11.25},
+        {"+", QVariant::fromValue(pv::Money::fromDouble(-1.25)), 8.75},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sign) + c.value.toString().toStdString());
+        con().execute(QStringLiteral("update UtilMacroSum set N = 10"));
+        pv::db::Query q(&con());
+        q.setSql(QStringLiteral("select N %1#d# as V from UtilMacroSum where Id = 1").arg(QLatin1String(c.sign)));
+        ReplaceSQLMacro(q, QStringLiteral("d"), c.value);
+        q.open();
+        ASSERT_FALSE(q.eof());
+        EXPECT_DOUBLE_EQ(number(q.value(0)), c.expected);
+        q.next();
+        EXPECT_TRUE(q.eof());
+        q.close();
+
+        pv::db::Query u(&con());
+        u.setSql(QStringLiteral("update UtilMacroSum set N = N %1#d# where Id = 2").arg(QLatin1String(c.sign)));
+        ReplaceSQLMacro(u, QStringLiteral("d"), c.value);
+        u.open(); // runs the update
+        u.close();
+        EXPECT_DOUBLE_EQ(number(con().scalar(QStringLiteral("select N from UtilMacroSum where Id = 1"))), 10);
+        EXPECT_DOUBLE_EQ(number(con().scalar(QStringLiteral("select N from UtilMacroSum where Id = 2"))), c.expected);
+    }
 }
 
 PV_INSTANTIATE_DB_TEST(UtilDbTest);
