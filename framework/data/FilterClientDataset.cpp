@@ -486,7 +486,8 @@ QString TFilterClientDataset::ConditionValueText(const TFilterFieldResult& c) co
         const qint64 v = c.Value.toString().trimmed().toLongLong(&ok);
         if (!ok)
             RaiseError(TranslateText(QStringLiteral("Valoare numerica incorecta: ")) + c.Value.toString());
-        text = QString::number(v);
+        // A negative number stays one operand after a "-" or "+" of a template.
+        text = db::sqlNumberText(QString::number(v));
         break;
     }
     case db::FieldType::Float:
@@ -498,7 +499,7 @@ QString TFilterClientDataset::ConditionValueText(const TFilterFieldResult& c) co
         const double v = s.toDouble(&ok);
         if (!ok || !std::isfinite(v))
             RaiseError(TranslateText(QStringLiteral("Valoare numerica incorecta: ")) + c.Value.toString());
-        text = QString::number(v, 'g', 17);
+        text = db::sqlNumberText(QString::number(v, 'g', 17));
         break;
     }
     case db::FieldType::Date:

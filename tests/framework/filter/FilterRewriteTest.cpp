@@ -150,6 +150,10 @@ TEST_F(FilterWhereTest, ValuesNeverBecomeSql)
     EXPECT_EQ(text(s, " like ", "50%_a\\"), "'50\\%\\_A\\\\%' ESCAPE '\\'");
     EXPECT_EQ(text(i, " = ", " 42 "), "42");
     EXPECT_EQ(text(d, " > ", "12,5"), "12.5");
+    // A negative number stays one operand after a "-" or "+" of a template
+    // ("V -" then "-5" would open a comment on PostgreSQL).
+    EXPECT_EQ(text(i, " = ", "-5"), "(-5)");
+    EXPECT_EQ(text(d, " = ", "-2,5"), "(-2.5)");
     EXPECT_EQ(text(t, " >= ", QDate(2024, 1, 5)), "'2024-01-05 00:00:00.000'");
     EXPECT_EQ(text(t, " >= ", "05/01/2024"), "'2024-01-05 00:00:00.000'");
     EXPECT_EQ(text(t, " >= ", "45296"), "'2024-01-05 00:00:00.000'"); // day number of the filter files
