@@ -14,6 +14,9 @@
 #include <QToolBar>
 #include <QWidget>
 
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
+
 namespace pv {
 
 namespace {
@@ -129,6 +132,14 @@ void TranslateControl(QWidget* w)
 {
     if (!w)
         return;
+    // A data-aware check box writes its values to the field: they change
+    // with the language as its caption does.
+    if (auto* c = qobject_cast<wdg::DBCheckBox*>(w)) {
+        c->setText(Translate(c->text()));
+        c->setValueChecked(Translate(c->valueChecked()));
+        c->setValueUnchecked(Translate(c->valueUnchecked()));
+        return;
+    }
     if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         b->setText(Translate(b->text()));
         return;
@@ -149,6 +160,19 @@ void TranslateControls(QWidget* control)
     for (QWidget* child : children) {
         if (child->isWindow())
             continue; // dialogs owned by the form translate themselves
+        if (auto* grid = qobject_cast<wdg::DBGrid*>(child)) {
+            // Every column's title; a title taken from its field's label is
+            // set only when the translation differs, so it keeps following
+            // the field otherwise.
+            for (int c = 0; c < grid->columns().count(); ++c) {
+                wdg::GridColumn* col = grid->columns().at(c);
+                const QString title = col->title();
+                const QString translated = Translate(title);
+                if (translated != title)
+                    col->setTitle(translated);
+            }
+            continue;
+        }
         if (auto* table = qobject_cast<QTableWidget*>(child)) {
             for (int c = 0; c < table->columnCount(); ++c)
                 if (QTableWidgetItem* h = table->horizontalHeaderItem(c))

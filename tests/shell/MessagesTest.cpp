@@ -14,6 +14,8 @@
 #include "framework/data/EventLog.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
 #include "shell/FBCommon.h"
 #include "tests/support/ProgramTest.h"
 
@@ -144,6 +146,32 @@ TEST_F(TranslateTest, FormsAreWalkedButTabPagesAndGroupTitlesAreNot)
     EXPECT_EQ(onPage->text(), QStringLiteral("Inchide"));
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("Inchide"));
     EXPECT_EQ(action->text(), QStringLiteral("Close"));
+}
+
+TEST_F(TranslateTest, GridTitlesAndDataCheckBoxValuesAreTranslated)
+{
+    src.rows.insert(QStringLiteral("denumire"), QStringLiteral("Name"));
+    src.rows.insert(QStringLiteral("activ"), QStringLiteral("Active"));
+    src.rows.insert(QStringLiteral("da"), QStringLiteral("yes"));
+    src.rows.insert(QStringLiteral("nu"), QStringLiteral("no"));
+    SetInterfaceLanguage(QStringLiteral("EN"));
+    QDialog form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* grid = new pv::wdg::DBGrid(&form);
+    grid->columns().add(QStringLiteral("Nume"), QStringLiteral("Denumire"), 100);
+    grid->columns().add(QStringLiteral("Cod"), QStringLiteral("Cod"), 50);
+    auto* check = new pv::wdg::DBCheckBox(&form);
+    check->setText(QStringLiteral("Activ"));
+    check->setValueChecked(QStringLiteral("DA"));
+    check->setValueUnchecked(QStringLiteral("NU"));
+    layout->addWidget(grid);
+    layout->addWidget(check);
+    TranslateForm(&form);
+    EXPECT_EQ(grid->columns().at(0)->title(), QStringLiteral("Name"));
+    EXPECT_EQ(grid->columns().at(1)->title(), QStringLiteral("srv:Cod")); // asked like any text
+    EXPECT_EQ(check->text(), QStringLiteral("Active"));
+    EXPECT_EQ(check->valueChecked(), QStringLiteral("yes"));
+    EXPECT_EQ(check->valueUnchecked(), QStringLiteral("no"));
 }
 
 TEST_F(TranslateTest, LogEventPropagatesTryLogEventNever)
