@@ -11,6 +11,7 @@
 // procedure's transaction is a write transaction (begin immediate) that
 // other processes wait for.
 #include "database/procedures/Procedures.h"
+#include "platform/db/TransactionScope.h"
 
 namespace pv::database::procedures {
 
@@ -80,16 +81,33 @@ bool counterExists(Connection& con, const QString& table, const QString& name)
 }
 
 // The first value only matters when the row is new; a caller that raced
-// another to create it takes the next value after the other's.
+// another to create it takes the next value after the other's. On
+// PostgreSQL the race can also end on the table's primary key instead of the
+// lower-cased name's index (the engine settles a conflict in place only on
+// the index it names): that caller's insert is undone to its savepoint and
+// tried again, and then meets the row.
 qint64 nextValue(Connection& con, const QString& table, const QString& name, qint64 firstValue)
 {
-    return con
-        .scalar(QStringLiteral("insert into %1 (Nume, Valoare) values (:Nume, :First) "
-                               "on conflict (lower(Nume)) do update set Valoare = %1.Valoare + 1 "
-                               "returning Valoare")
-                    .arg(table),
-                params({{QStringLiteral("Nume"), name}, {QStringLiteral("First"), firstValue}}))
-        .toLongLong();
+    for (int attempt = 1;; ++attempt) {
+        pv::db::TransactionScope tran(con);
+        try {
+            const qint64 value =
+                con.scalar(QStringLiteral("insert into %1 (Nume, Valoare) values (:Nume, :First) "
+                                          "on conflict (lower(Nume)) do update set Valoare = %1.Valoare + 1 "
+                                          "returning Valoare")
+                               .arg(table),
+                           params({{QStringLiteral("Nume"), name}, {QStringLiteral("First"), firstValue}}))
+                    .toLongLong();
+            tran.commit();
+            return value;
+        } catch (const DbError& e) {
+            const bool uniqueRace = con.engine() == pv::db::Engine::PostgreSQL
+                && e.nativeCode() == QLatin1String("23505");
+            if (!uniqueRace || attempt >= 3)
+                throw;
+            tran.rollbackAfterError();
+        }
+    }
 }
 
 QString counterName(ProcCall& call)

@@ -1,5 +1,7 @@
 #include "platform/dataset/RecordStore.h"
 
+#include <limits>
+
 #include <QDate>
 #include <QDateTime>
 #include <algorithm>
@@ -18,7 +20,13 @@ QDate storedToDate(qint64 v) { return QDate::fromJulianDay(v); }
 
 qint64 dateTimeToStored(const QDateTime& dt)
 {
-    return dt.date().toJulianDay() * MsPerDay + dt.time().msecsSinceStartOfDay();
+    // Milliseconds since the Julian epoch: a day beyond what they can count
+    // is refused instead of wrapping into another date.
+    const qint64 day = dt.date().toJulianDay();
+    constexpr qint64 MaxDay = std::numeric_limits<qint64>::max() / MsPerDay - 1;
+    if (day > MaxDay || day < -MaxDay)
+        throw DataSetError(QStringLiteral("The date %1 is out of range").arg(dt.date().toString(Qt::ISODate)));
+    return day * MsPerDay + dt.time().msecsSinceStartOfDay();
 }
 
 QDateTime storedToDateTime(qint64 v)
@@ -109,7 +117,17 @@ void ColumnStore::setValue(std::size_t row, const QVariant& in)
         if (id == QMetaType::QString) { m_strings[row] = in.toString(); m_null[row] = 0; return; }
         break;
     case FieldType::Integer: case FieldType::SmallInt: case FieldType::LargeInt:
-        if (id == QMetaType::Int || id == QMetaType::LongLong) { m_ints[row] = in.toLongLong(); m_null[row] = 0; return; }
+        // A 64-bit value into a 32-bit column goes through the checked
+        // conversion below unless it fits.
+        if (id == QMetaType::Int
+            || (id == QMetaType::LongLong
+                && (m_type == FieldType::LargeInt
+                    || (in.toLongLong() >= std::numeric_limits<int>::min()
+                        && in.toLongLong() <= std::numeric_limits<int>::max())))) {
+            m_ints[row] = in.toLongLong();
+            m_null[row] = 0;
+            return;
+        }
         break;
     case FieldType::Float:
         if (id == QMetaType::Double) { m_reals[row] = in.toDouble(); m_null[row] = 0; return; }

@@ -756,6 +756,19 @@ TEST(DataSetFields, ValuesBeyondRangeOrInOtherDigitsAreRefused)
         }
     }
 
+    // Rows appended whole (the way a provider loads them) are checked too.
+    DataSet rows;
+    rows.addFieldDef(QStringLiteral("I"), FieldType::Integer);
+    rows.addFieldDef(QStringLiteral("T"), FieldType::DateTime);
+    rows.createDataSet();
+    EXPECT_THROW(rows.appendRecord({qint64(5000000000), QVariant()}), DataSetError);
+    EXPECT_THROW(rows.appendRecord({1, QDateTime(QDate::fromJulianDay(qint64(1) << 50), QTime(0, 0))}),
+                 DataSetError);
+    rows.appendRecord({qint64(-7), QDateTime(QDate(2024, 2, 29), QTime(23, 59))});
+    rows.last();
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("I"))->value(), QVariant(-7));
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("T"))->value().toDateTime(), QDateTime(QDate(2024, 2, 29), QTime(23, 59)));
+
     // A text handed over as a value, the way the database gives amounts.
     Field* suma = ds.fieldByName(QStringLiteral("Suma"));
     suma->clear();
