@@ -25,6 +25,43 @@ protected:
         sp.execProc();
         return sp.paramByName(QStringLiteral("@NextId")).value.toLongLong();
     }
+
+    // Two sessions take `count` values at once from `proc`: on SQLite two
+    // processes on one file, on PostgreSQL two threads with a connection
+    // each. Session k names its counter names[k] (a "%1" in it names a new
+    // counter for each call). The values come back per session.
+    void takeAtOnce(const QString& proc, const QString names[2], int count, QList<qint64> got[2])
+    {
+        if (engine() == Engine::SQLite) {
+            QProcess workers[2];
+            for (int k = 0; k < 2; ++k)
+                workers[k].start(QStringLiteral(PV_COUNTER_WORKER),
+                                 {database().connectionString(), names[k], QString::number(count), proc});
+            for (int k = 0; k < 2; ++k) {
+                ASSERT_TRUE(workers[k].waitForFinished(300000));
+                ASSERT_EQ(workers[k].exitCode(), 0) << workers[k].readAllStandardError().toStdString();
+                for (const QByteArray& line : workers[k].readAllStandardOutput().split('\n'))
+                    if (!line.trimmed().isEmpty())
+                        got[k] << line.trimmed().toLongLong();
+            }
+            return;
+        }
+        std::string errors[2];
+        auto work = [&](int k) {
+            try {
+                auto con = database().connect();
+                for (int i = 0; i < count; ++i)
+                    got[k] << next(*con, proc, names[k].contains(QLatin1String("%1")) ? names[k].arg(i) : names[k]);
+            } catch (const std::exception& e) {
+                errors[k] = e.what();
+            }
+        };
+        std::thread t0(work, 0), t1(work, 1);
+        t0.join();
+        t1.join();
+        ASSERT_EQ(errors[0], "");
+        ASSERT_EQ(errors[1], "");
+    }
 };
 
 TEST_P(CountersTest, CountersRunFromOneAndApart)
@@ -70,41 +107,10 @@ TEST_P(CountersTest, NewIdCounterStartsAboveTheIdsOfItsTable)
 TEST_P(CountersTest, TwoConnectionsTakeDistinctIds)
 {
     constexpr int perConnection = 10000;
-    QList<qint64> ids;
-    if (engine() == Engine::SQLite) {
-        // Two processes on one file.
-        QProcess a, b;
-        const QStringList args{database().connectionString(), QStringLiteral("Concurent"),
-                               QString::number(perConnection)};
-        a.start(QStringLiteral(PV_COUNTER_WORKER), args);
-        b.start(QStringLiteral(PV_COUNTER_WORKER), args);
-        for (QProcess* p : {&a, &b}) {
-            ASSERT_TRUE(p->waitForFinished(300000));
-            ASSERT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
-            for (const QByteArray& line : p->readAllStandardOutput().split('\n'))
-                if (!line.trimmed().isEmpty())
-                    ids << line.trimmed().toLongLong();
-        }
-    } else {
-        // Two sessions, each on its own thread and connection.
-        QList<qint64> got[2];
-        std::string errors[2];
-        auto work = [&](int k) {
-            try {
-                auto con = database().connect();
-                for (int i = 0; i < perConnection; ++i)
-                    got[k] << next(*con, QStringLiteral("_GetNextId"), QStringLiteral("Concurent"));
-            } catch (const std::exception& e) {
-                errors[k] = e.what();
-            }
-        };
-        std::thread t0(work, 0), t1(work, 1);
-        t0.join();
-        t1.join();
-        ASSERT_EQ(errors[0], "");
-        ASSERT_EQ(errors[1], "");
-        ids = got[0] + got[1];
-    }
+    const QString names[2] = {QStringLiteral("Concurent"), QStringLiteral("Concurent")};
+    QList<qint64> got[2];
+    ASSERT_NO_FATAL_FAILURE(takeAtOnce(QStringLiteral("_GetNextId"), names, perConnection, got));
+    const QList<qint64> ids = got[0] + got[1];
     ASSERT_EQ(ids.size(), 2 * perConnection);
     const QSet<qint64> distinct(ids.begin(), ids.end());
     EXPECT_EQ(distinct.size(), 2 * perConnection);
@@ -122,37 +128,7 @@ TEST_P(CountersTest, FirstCallsInDifferentCaseMakeOneCounter)
     for (const QString proc : {QStringLiteral("_GetNextId"), QStringLiteral("_GetNextNrDoc")}) {
         SCOPED_TRACE(proc.toStdString());
         QList<qint64> got[2];
-        if (engine() == Engine::SQLite) {
-            // Two processes on one file.
-            QProcess workers[2];
-            for (int k = 0; k < 2; ++k)
-                workers[k].start(QStringLiteral(PV_COUNTER_WORKER),
-                                 {database().connectionString(), spellings[k], QString::number(counters), proc});
-            for (int k = 0; k < 2; ++k) {
-                ASSERT_TRUE(workers[k].waitForFinished(300000));
-                ASSERT_EQ(workers[k].exitCode(), 0) << workers[k].readAllStandardError().toStdString();
-                for (const QByteArray& line : workers[k].readAllStandardOutput().split('\n'))
-                    if (!line.trimmed().isEmpty())
-                        got[k] << line.trimmed().toLongLong();
-            }
-        } else {
-            // Two sessions, each on its own thread and connection.
-            std::string errors[2];
-            auto work = [&](int k) {
-                try {
-                    auto con = database().connect();
-                    for (int i = 0; i < counters; ++i)
-                        got[k] << next(*con, proc, spellings[k].arg(i));
-                } catch (const std::exception& e) {
-                    errors[k] = e.what();
-                }
-            };
-            std::thread t0(work, 0), t1(work, 1);
-            t0.join();
-            t1.join();
-            ASSERT_EQ(errors[0], "");
-            ASSERT_EQ(errors[1], "");
-        }
+        ASSERT_NO_FATAL_FAILURE(takeAtOnce(proc, spellings, counters, got));
         ASSERT_EQ(got[0].size(), counters);
         ASSERT_EQ(got[1].size(), counters);
         int duplicates = 0;
