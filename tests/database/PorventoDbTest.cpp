@@ -274,7 +274,8 @@ TEST_P(PorventoDbTest, UpgradesADatabaseOfThePreviousBuild)
         // Counters that earlier builds could split by the case of their name:
         // the rows of one name merge, keeping the highest value.
         {"counters in several spellings",
-         "insert into _Counter (Nume, Valoare) values ('Dublu', 7), ('DUBLU', 12), ('dublu', 3), ('Altul', 5); "
+         "insert into _Counter (Nume, Valoare) values ('Dublu', 7), ('DUBLU', 12), ('dublu', 3), ('Altul', 5), "
+         "('_ElemDictionar', 40); "
          "insert into _CounterNrDoc (Nume, Valoare) values ('Nr', 4), ('NR', 2)",
          {{QStringLiteral("core"), 12}, {QStringLiteral("ledger"), 1}}, 3, true},
     };
@@ -328,6 +329,8 @@ TEST_P(PorventoDbTest, UpgradesADatabaseOfThePreviousBuild)
                 EXPECT_EQ(rows.rows[0][1].toLongLong(), 5);
                 EXPECT_EQ(rows.rows[1][1].toLongLong(), 12);
                 EXPECT_EQ(con->scalar(QStringLiteral("select Valoare from _CounterNrDoc where lower(Nume) = 'nr'")).toLongLong(), 4);
+                // A counter below the ids the upgrade gave itself moves above them.
+                EXPECT_EQ(con->scalar(QStringLiteral("select Valoare from _Counter where Nume = '_ElemDictionar'")).toLongLong(), 5003);
                 // The merged counter goes on above the highest value, for any spelling.
                 Params p = params({{QStringLiteral("x"), 0}});
                 con->execute(QStringLiteral("exec _GetNextId @Nume = 'dUBLU', @NextId = :x"), p);
