@@ -76,6 +76,15 @@ db::Params documentParams(int IdSpatiu, int IdDocument, const QString& tipName, 
     p.set(tipName, TipDoc);
     return p;
 }
+
+// Posts the document inside the caller's transaction; returns what the
+// posting said about it.
+db::ResultSet callPosting(db::Connection& con, int IdSpatiu, int IdDocument, const QString& TipDoc)
+{
+    db::Params p = documentParams(IdSpatiu, IdDocument, QStringLiteral("@Tip"), TipDoc);
+    p.set(QStringLiteral("@External"), 0);
+    return con.callProcedure(QStringLiteral("_C_ContareDocInTran"), p);
+}
 } // namespace
 
 void DictionaryDocumentServices::OpenDocumentForm(int IdSpatiu, int IdDocument, const QString& TipDoc)
@@ -99,9 +108,7 @@ bool DictionaryDocumentServices::postDocument(int IdSpatiu, int IdDocument, cons
 {
     db::TransactionScope tran(con());
     try {
-        db::Params p = documentParams(IdSpatiu, IdDocument, QStringLiteral("@Tip"), TipDoc);
-        p.set(QStringLiteral("@External"), 0);
-        con().callProcedure(QStringLiteral("_C_ContareDocInTran"), p);
+        callPosting(con(), IdSpatiu, IdDocument, TipDoc);
         tran.commit();
         return true;
     } catch (const std::exception& e) {
@@ -150,9 +157,7 @@ void DictionaryDocumentServices::ShowDocumentAccountingNote(int IdSpatiu, int Id
     // rows explain why nothing was generated), else the plain answer.
     try {
         db::TransactionScope tran(con());
-        db::Params p = documentParams(IdSpatiu, IdDocument, QStringLiteral("@Tip"), TipDoc);
-        p.set(QStringLiteral("@External"), 0);
-        const db::ResultSet said = con().callProcedure(QStringLiteral("_C_ContareDocInTran"), p);
+        const db::ResultSet said = callPosting(con(), IdSpatiu, IdDocument, TipDoc);
         tran.commit();
         if (!said.isEmpty()) {
             const std::unique_ptr<ds::DataSet> rows = dataSetOf(said);
@@ -233,10 +238,7 @@ DocumentMapBox boxFromRow(const db::ResultSet& rows, int row, int column)
 QList<DocumentMapBox> DictionaryDocumentServices::BuildDocumentMap(int IdSpatiu, int IdDocument, const QString& TipDoc)
 {
     auto call = [&](const char* proc, int s, int d, const QString& t) {
-        db::Params p;
-        p.set(QStringLiteral("@IdSpatiu"), s);
-        p.set(QStringLiteral("@IdDocument"), d);
-        p.set(QStringLiteral("@TipDoc"), t);
+        db::Params p = documentParams(s, d, QStringLiteral("@TipDoc"), t);
         return con().callProcedure(QString::fromLatin1(proc), p);
     };
     QList<DocumentMapBox> boxes;

@@ -25,6 +25,15 @@ const char* const UserColumns =
     "U.NumeUtilizator, U.Parola, U.WindowsUsers "
     "from _Utilizator U inner join _Persoana P on P.IdPersoana = U.IdPersoana and P.IsActiv = 1 "
     "inner join _GrupXUtilizator x on x.IdPersoana = U.IdPersoana ";
+
+// One row of the user query, by lower-cased column name.
+QHash<QString, QVariant> userColumnsOf(const db::ResultSet& rows, const QVector<QVariant>& row)
+{
+    QHash<QString, QVariant> values;
+    for (int i = 0; i < rows.columnCount(); ++i)
+        values.insert(rows.columns[i].name.toLower(), row[i]);
+    return values;
+}
 } // namespace
 
 std::optional<QHash<QString, QVariant>> DictionarySession::userRow(const QString& where, const QString& value) const
@@ -34,10 +43,7 @@ std::optional<QHash<QString, QVariant>> DictionarySession::userRow(const QString
                                    db::params({{QStringLiteral("Value"), value}}));
     if (rows.isEmpty())
         return std::nullopt;
-    QHash<QString, QVariant> row;
-    for (int i = 0; i < rows.columnCount(); ++i)
-        row.insert(rows.columns[i].name.toLower(), rows.rows[0][i]);
-    return row;
+    return userColumnsOf(rows, rows.rows[0]);
 }
 
 std::optional<QHash<QString, QVariant>> DictionarySession::operatingSystemAccountUser()
@@ -54,12 +60,8 @@ std::optional<QHash<QString, QVariant>> DictionarySession::operatingSystemAccoun
     for (const auto& r : rows.rows) {
         const QStringList names = r[col].toString().split(QRegularExpression(QStringLiteral("[;,]")));
         for (const QString& n : names) {
-            if (n.trimmed() == account) {
-                QHash<QString, QVariant> row;
-                for (int i = 0; i < rows.columnCount(); ++i)
-                    row.insert(rows.columns[i].name.toLower(), r[i]);
-                return row;
-            }
+            if (n.trimmed() == account)
+                return userColumnsOf(rows, r);
         }
     }
     return std::nullopt;

@@ -26,10 +26,18 @@ void DictionarySettings::resetConfigurationCache(bool ready)
     m_configCacheReady = ready;
 }
 
+namespace {
+// The setting's row (none when the setting is not there).
+db::ResultSet initializationRow(db::Connection& con, const QString& Name)
+{
+    return con.select(QStringLiteral("select Valoare from _Initializari where Nume = :Nume"),
+                      db::params({{QStringLiteral("Nume"), Name}}));
+}
+} // namespace
+
 QString DictionarySettings::GetInit(const QString& Name)
 {
-    const auto rows = con().select(QStringLiteral("select Valoare from _Initializari where Nume = :Nume"),
-                                   db::params({{QStringLiteral("Nume"), Name}}));
+    const auto rows = initializationRow(con(), Name);
     if (rows.isEmpty())
         RaiseError(QStringLiteral("Nu s-a putut lua valoarea pentru ") + Name + QStringLiteral(" !"));
     return rows.rows[0][0].toString();
@@ -37,8 +45,7 @@ QString DictionarySettings::GetInit(const QString& Name)
 
 void DictionarySettings::GetInitDef(const QString& Name, const QString& Default, QString& Value)
 {
-    const auto rows = con().select(QStringLiteral("select Valoare from _Initializari where Nume = :Nume"),
-                                   db::params({{QStringLiteral("Nume"), Name}}));
+    const auto rows = initializationRow(con(), Name);
     Value = rows.isEmpty() ? Default : rows.rows[0][0].toString();
 }
 

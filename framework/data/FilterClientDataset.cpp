@@ -261,9 +261,16 @@ QString SqlTextBeforeWithOuterCondition(const QString& sql, int pos)
     return guarded == left ? textBefore(left, int(left.size())) : guarded;
 }
 
-QString UpperTextExpression(const QString& expr)
+QString FilterConditionText(const TFilterField* field, const QString& operand, const QString& value)
 {
-    return upperText(expr);
+    const QString expr = field->FilterExpression();
+    if (operand == QLatin1String(" like "))
+        return QLatin1Char(' ') + upperText(expr) + QLatin1Char(' ') + operand + value;
+    // The value is upper-cased: the column must be too, or a name typed
+    // exactly as stored would not match on a case-sensitive engine.
+    if (isStringField(field) && !value.isEmpty())
+        return upperText(expr) + operand + value;
+    return expr + operand + value;
 }
 
 // ------------------------------------------------------------ TFilterClientDataset
@@ -535,15 +542,8 @@ QString TFilterClientDataset::BuildWhere()
         if (expr.contains(QLatin1String("##"))) {
             part = expr;
             part.replace(QLatin1String("##"), c.Operand + value, Qt::CaseSensitive);
-        } else if (c.Operand == QLatin1String(" like ")) {
-            part = QLatin1Char(' ') + upperText(expr) + QLatin1Char(' ') + c.Operand + value;
-        } else if (isStringField(c.Field) && !value.isEmpty()) {
-            // The value is upper-cased: the column must be too, or a name
-            // typed exactly as stored would not match on a case-sensitive
-            // engine.
-            part = upperText(expr) + c.Operand + value;
         } else {
-            part = expr + c.Operand + value;
+            part = FilterConditionText(c.Field, c.Operand, value);
         }
         if (i > 0)
             where += QLatin1String(" AND ");

@@ -264,7 +264,8 @@ bool OuterWhereBefore(const QString& sql, int pos);
 // more conditions: the outer WHERE's own condition in brackets when it holds
 // an OR, and a line break after a trailing line comment.
 QString SqlTextBeforeWithOuterCondition(const QString& sql, int pos);
-// The expression of a text condition as compared: read as text, upper-cased.
-QString UpperTextExpression(const QString& expr);
+// One condition on the field's expression (no template): a text compared
+// upper-cased and read as text, anything else as it stands.
+QString FilterConditionText(const TFilterField* field, const QString& operand, const QString& value);
 
 } // namespace pv

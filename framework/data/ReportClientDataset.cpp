@@ -65,19 +65,9 @@ QString TReportClientDataset::BuildWhere()
             throw;
         }
         c.Field->SetNoOperand(noOperand);
-        const QString expr = c.Field->FilterExpression();
-        const bool isString = c.Field->FilterType() == db::FieldType::String
-                              || c.Field->FilterType() == db::FieldType::Memo;
-        QString part;
-        if (c.Operand == QLatin1String(" like "))
-            part = QLatin1Char(' ') + UpperTextExpression(expr) + QLatin1Char(' ') + c.Operand + value;
-        else if (isString)
-            part = UpperTextExpression(expr) + c.Operand + value;
-        else
-            part = expr + c.Operand + value;
         if (i > 0)
             where += QLatin1String(" AND ");
-        where += part;
+        where += FilterConditionText(c.Field, c.Operand, value);
     }
     return where;
 }
