@@ -64,7 +64,8 @@ QString toConnectionString(const QString& target)
     const QString lower = target.toLower();
     if (lower.contains(QLatin1String("provider=")) || lower.contains(QLatin1String("file name=")))
         return target;
-    return QStringLiteral("Provider=SQLite;Data Source=") + target;
+    // Quoted when it holds ';' or '=': the whole path is the file.
+    return QStringLiteral("Provider=SQLite;Data Source=") + ConnectionString::quoteValue(target);
 }
 
 // What messages name: the file, or the server and database, never a password.

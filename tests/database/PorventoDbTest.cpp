@@ -385,4 +385,15 @@ TEST(PorventoDbUsageTest, ExitCodesAndMessages)
     }
 }
 
+// A plain path is the whole file name, though it holds ';' or '='.
+TEST(PorventoDbUsageTest, PathWithSemicolonNamesOneFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("firma;an=2024.db"));
+    const ToolRun r = runTool({QStringLiteral("create"), file});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("firma"))));
+}
+
 } // namespace
