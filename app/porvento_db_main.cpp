@@ -64,7 +64,8 @@ QString toConnectionString(const QString& target)
     const QString lower = target.toLower();
     if (lower.contains(QLatin1String("provider=")) || lower.contains(QLatin1String("file name=")))
         return target;
-    return QStringLiteral("Provider=SQLite;Data Source=") + target;
+    // Quoted when it holds ';' or '=': the whole path is the file.
+    return QStringLiteral("Provider=SQLite;Data Source=") + ConnectionString::quoteValue(target);
 }
 
 // What messages name: the file, or the server and database, never a password.
@@ -193,6 +194,10 @@ int create(const ConnectionString& cs, bool demo, bool passwordGiven, const QStr
     Connection con;
     const bool newFile = cs.engine() == Engine::SQLite && !cs.dataSource().isEmpty()
         && !QFileInfo::exists(cs.dataSource());
+    // Only a sessions folder this run makes is removed: one already there
+    // is not this run's to delete, nor anything in it.
+    const QString sessions = cs.dataSource() + QStringLiteral(".sessions");
+    const bool newSessions = newFile && !QFileInfo::exists(sessions);
     try {
         return createIn(con, cs, demo, passwordGiven, password);
     } catch (...) {
@@ -201,7 +206,8 @@ int create(const ConnectionString& cs, bool demo, bool passwordGiven, const QStr
             const QString file = cs.dataSource();
             for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
                 QFile::remove(file + suffix);
-            QDir(file + QStringLiteral(".sessions")).removeRecursively();
+            if (newSessions)
+                QDir(sessions).removeRecursively();
         }
         throw;
     }

@@ -80,15 +80,13 @@ void DictionaryMenuHost::setMenuItemVisible(const QString& name, bool visible)
 
 void DictionaryMenuHost::lockDownCommands()
 {
+    // Every action of the window, the governed ones (its direct children)
+    // among them.
     if (QWidget* w = window())
         for (QAction* a : w->findChildren<QAction*>()) {
             a->setVisible(false);
             a->setEnabled(false);
         }
-    for (QAction* a : actions()) {
-        a->setVisible(false);
-        a->setEnabled(false);
-    }
 }
 
 void DictionaryMenuHost::applyCommandRights(const std::function<std::optional<bool>(int tag)>& visibility)
@@ -104,8 +102,9 @@ void DictionaryMenuHost::applyCommandRights(const std::function<std::optional<bo
 }
 
 namespace {
-// True when the menu shows anything: at least one visible child that is not
-// a separator. A menu without children is left as it is.
+// Hides the menu (and, first, each of its sub-menus) when it shows nothing:
+// no visible child that is not a separator. A menu without children is left
+// as it is.
 void hideEmpty(QMenu* menu)
 {
     QAction* self = menu->menuAction();

@@ -1,6 +1,7 @@
 // The porvento-db tool, run as a program on both engines.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -386,6 +387,37 @@ TEST(PorventoDbUsageTest, ExitCodesAndMessages)
         EXPECT_FALSE(r.err.contains(QStringLiteral("Sekret9")));
         EXPECT_FALSE(QFileInfo::exists(file));
     }
+}
+
+// A plain path is the whole file name, though it holds ';' or '='.
+TEST(PorventoDbUsageTest, PathWithSemicolonNamesOneFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("firma;an=2024.db"));
+    const ToolRun r = runTool({QStringLiteral("create"), file});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("firma"))));
+}
+
+// A create that fails removes the new file and the sessions folder it made,
+// but not a folder of that name that was there before, nor its folders
+// (opening the database only sweeps the unlocked files at its top).
+TEST(PorventoDbUsageTest, FailedCreateKeepsAnEarlierSessionsFolder)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("x.db"));
+    ASSERT_TRUE(QDir().mkpath(file + QStringLiteral(".sessions/sub")));
+    const QString kept = file + QStringLiteral(".sessions/sub/keep.txt");
+    {
+        QFile f(kept);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+    }
+    const ToolRun r = runTool({QStringLiteral("create"), file, QStringLiteral("--demo")}, "\n");
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(QFileInfo::exists(kept));
 }
 
 } // namespace

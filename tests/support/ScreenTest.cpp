@@ -38,10 +38,12 @@ void ScreenTest::addUser(int userId, const QString& name)
 {
     const int group = 1000 + userId;
     auto& con = programConnection();
-    con.execute(QStringLiteral("insert into _Persoana (IdPersoana, Nume, IsActiv, NivAccesConta) values (%1, '%2', 1, 0)")
-                    .arg(userId)
-                    .arg(name));
-    con.execute(QStringLiteral("insert into _Grup (IdGrup, Nume) values (%1, 'Grupul %2')").arg(group).arg(name));
+    // The name is bound, not written into the text: any name will do.
+    con.execute(QStringLiteral("insert into _Persoana (IdPersoana, Nume, IsActiv, NivAccesConta) "
+                               "values (:Id, :Nume, 1, 0)"),
+                pv::db::params({{QStringLiteral("Id"), userId}, {QStringLiteral("Nume"), name}}));
+    con.execute(QStringLiteral("insert into _Grup (IdGrup, Nume) values (:Id, :Nume)"),
+                pv::db::params({{QStringLiteral("Id"), group}, {QStringLiteral("Nume"), QString(QStringLiteral("Grupul ") + name)}}));
     con.execute(QStringLiteral("insert into _GrupXUtilizator (IdGrup, IdPersoana, IdSpatiu, AlegereLocatie) "
                                "values (%1, %2, 1, 1)")
                     .arg(group)

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <cstdio>
 
 namespace {
 
@@ -29,8 +30,7 @@ std::string folderFilter(const QString& folder)
                             + QString::fromUtf8(info.name());
         }
     }
-    // A folder without tests must run none, not all.
-    return names.isEmpty() ? std::string("-*") : names.join(QLatin1Char(':')).toStdString();
+    return names.join(QLatin1Char(':')).toStdString();
 }
 
 } // namespace
@@ -56,7 +56,15 @@ int main(int argc, char** argv)
     argv[argc] = nullptr;
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    if (!folder.isEmpty() && !ownFilter)
-        GTEST_FLAG_SET(filter, folderFilter(folder));
+    if (!folder.isEmpty() && !ownFilter) {
+        const std::string chosen = folderFilter(folder);
+        // A folder whose tests are not found (a misspelt folder, source
+        // paths the filter cannot see) fails instead of passing with none run.
+        if (chosen.empty()) {
+            std::fprintf(stderr, "no tests found in the folder %s\n", folder.toLocal8Bit().constData());
+            return 1;
+        }
+        GTEST_FLAG_SET(filter, chosen);
+    }
     return RUN_ALL_TESTS();
 }
