@@ -38,13 +38,6 @@ bool isAsciiDigit(QChar c)
 }
 } // namespace
 
-std::optional<Money> Money::tryFromInt(qint64 units)
-{
-    if (units > MaxRaw / Scale || units < MinRaw / Scale)
-        return std::nullopt;
-    return fromRaw(units * Scale);
-}
-
 Money Money::fromDouble(double v)
 {
     if (!std::isfinite(v))
