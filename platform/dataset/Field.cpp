@@ -287,16 +287,6 @@ QVariant Field::convert(const QVariant& v) const
         return QVariant();
     ColumnStore c(m_type);
     c.resize(1);
-    if ((m_type == FieldType::Integer || m_type == FieldType::SmallInt) && v.typeId() == QMetaType::LongLong) {
-        // The store keeps integers 64 bits wide and takes a 64-bit value as
-        // it is; a narrower field takes only what fits its own range.
-        const QVariant narrow = pv::db::convertValue(v, m_type);
-        if (narrow.isNull())
-            throw DataSetError(QStringLiteral("'%1' is not a valid %2 value")
-                                   .arg(v.toString(), pv::db::fieldTypeName(m_type)));
-        c.setValue(0, narrow);
-        return c.value(0);
-    }
     c.setValue(0, v); // throws for a value that is not one of this type
     return c.value(0);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dataset/DataSet.h"
+#include "platform/db/DbTypes.h"
 #include "platform/db/Money.h"
 
 namespace pv::ds {
@@ -22,12 +23,7 @@ constexpr double MaxDaySerial = 1e7;
 // Parentheses and "not" nested deeper than this are refused.
 constexpr int MaxFilterNesting = 200;
 
-// Numbers are written with ASCII digits; QChar::isDigit() would also take
-// the digits of other scripts.
-bool isAsciiDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
+using pv::db::isAsciiDigit;
 
 enum class Tok { End, Ident, String, Number, LParen, RParen, Comma, Op, And, Or, Not, Like, Is, Null, True, False, In };
 

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QUuid>
 #include <atomic>
+#include <cerrno>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
@@ -23,7 +24,6 @@
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 namespace pv::db {
 
@@ -81,22 +81,29 @@ void checkSqliteFile(const QString& file, OpenMode mode)
         throw ConnectionError(QStringLiteral("The file \"%1\" is not an SQLite database").arg(shown));
 }
 
+// Whether a session's file is held by its session; a file that nobody
+// holds (or that is gone) belongs to an ended session and is removed.
+bool sessionFileHeld(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    if (!held) {
+        ::unlink(path.constData());
+        ::flock(fd, LOCK_UN);
+    }
+    ::close(fd);
+    return held;
+}
+
 // Removes the files of sessions whose process has ended without closing
 // them (killed, crashed): nobody holds their lock any more.
 void sweepDeadSessions(const QString& dir)
 {
     const QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden);
-    for (const QString& name : names) {
-        const QByteArray path = QFile::encodeName(dir + QLatin1Char('/') + name);
-        const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            ::unlink(path.constData());
-            ::flock(fd, LOCK_UN);
-        }
-        ::close(fd);
-    }
+    for (const QString& name : names)
+        sessionFileHeld(QFile::encodeName(dir + QLatin1Char('/') + name));
 }
 
 } // namespace
@@ -378,26 +385,29 @@ void Connection::startSession()
     sweepDeadSessions(dir);
     m_d->sessionLockPath = dir + QLatin1Char('/') + sanitize(m_sessionId);
     const QByteArray path = QFile::encodeName(m_d->sessionLockPath);
-    // Another process's sweep may unlink the file between its creation and
-    // the lock: the session holds the lock on the file that stands at the
-    // path, or it would look dead to everybody.
+    // Another process's sweep may lock the new file, and unlink it, between
+    // its creation and our lock: then the lock is tried again on the file
+    // that stands at the path, or the session would look dead to everybody.
     for (int attempt = 0;; ++attempt) {
-        int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            if (fd >= 0)
-                ::close(fd);
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0)
+            throw ConnectionError(QStringLiteral("Cannot register the session in \"%1\"").arg(dir));
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            struct stat held {}, atPath {};
+            if (::fstat(fd, &held) == 0 && ::stat(path.constData(), &atPath) == 0 && held.st_dev == atPath.st_dev
+                && held.st_ino == atPath.st_ino) {
+                m_d->sessionLockFd = fd;
+                return;
+            }
+            ::flock(fd, LOCK_UN);
+        } else if (errno != EWOULDBLOCK) {
+            ::close(fd);
             throw ConnectionError(QStringLiteral("Cannot register the session in \"%1\"").arg(dir));
         }
-        struct stat held {}, atPath {};
-        if (::fstat(fd, &held) == 0 && ::stat(path.constData(), &atPath) == 0 && held.st_dev == atPath.st_dev
-            && held.st_ino == atPath.st_ino) {
-            m_d->sessionLockFd = fd;
-            return;
-        }
-        ::flock(fd, LOCK_UN);
         ::close(fd);
         if (attempt == 10)
             throw ConnectionError(QStringLiteral("Cannot register the session in \"%1\"").arg(dir));
+        ::usleep(1000);
     }
 }
 
@@ -437,18 +447,7 @@ bool Connection::isSessionAlive(const QString& id)
     if (file == QLatin1String(":memory:"))
         return false;
     const QString path = sessionDirFor(QFileInfo(file).absoluteFilePath()) + QLatin1Char('/') + sanitize(id);
-    const QByteArray p = QFile::encodeName(path);
-    int fd = ::open(p.constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    if (!held) {
-        // Nobody holds it: the session is gone; tidy its file away.
-        ::unlink(p.constData());
-        ::flock(fd, LOCK_UN);
-    }
-    ::close(fd);
-    return held;
+    return sessionFileHeld(QFile::encodeName(path));
 }
 
 // ------------------------------------------------------------ transactions

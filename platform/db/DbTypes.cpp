@@ -114,13 +114,6 @@ QString formatStorageDateTime(const QDateTime& dt)
 }
 
 namespace {
-// QChar::isDigit() also takes the digits of other scripts, whose code minus
-// '0' is no digit value at all.
-bool isAsciiDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
 // A double rounded to a whole number in [lo, hi]; nothing for one outside
 // (or not a number), so that no cast is left undefined.
 std::optional<qint64> roundedWithin(double d, qint64 lo, qint64 hi)

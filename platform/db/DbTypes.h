@@ -49,6 +49,14 @@ QDateTime parseStorageDateTime(const QString& s);
 // its pair, so a quote there would vanish and a doubled-quote escape break.
 QString wellFormedText(const QString& s);
 
+// Amounts, numbers and dates are written with the ASCII digits only:
+// QChar::isDigit() also takes the digits of other scripts, whose code minus
+// '0' is no digit value at all.
+constexpr bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
 // A number's SQL text written so that it stays one operand wherever it is
 // put: a negative number goes in parentheses, since "V -" followed by "-5"
 // would be "V --5", a comment to the end of the line.

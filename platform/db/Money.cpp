@@ -1,4 +1,5 @@
 #include "platform/db/Money.h"
+#include "platform/db/DbTypes.h"
 
 #include <QLocale>
 #include <cmath>
@@ -31,19 +32,7 @@ Money checkedRaw(__int128 v)
         throw std::overflow_error("Money: amount out of range");
     return Money::fromRaw(qint64(v));
 }
-
-bool isAsciiDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
 } // namespace
-
-std::optional<Money> Money::tryFromInt(qint64 units)
-{
-    if (units > MaxRaw / Scale || units < MinRaw / Scale)
-        return std::nullopt;
-    return fromRaw(units * Scale);
-}
 
 Money Money::fromDouble(double v)
 {
@@ -115,7 +104,7 @@ std::optional<Money> Money::parse(const QString& input)
             seenDot = true;
             continue;
         }
-        if (!isAsciiDigit(c))
+        if (!db::isAsciiDigit(c))
             return std::nullopt;
         seenDigit = true;
         if (digits > (__int128(1) << 100))

@@ -24,11 +24,16 @@ public:
     static constexpr Money fromRaw(qint64 raw) { Money m; m.m_raw = raw; return m; }
     static constexpr Money fromInt(qint64 units)
     {
+        if (auto m = tryFromInt(units))
+            return *m;
+        throw std::out_of_range("Money: amount out of range");
+    }
+    static constexpr std::optional<Money> tryFromInt(qint64 units)
+    {
         if (units > MaxRaw / Scale || units < MinRaw / Scale)
-            throw std::out_of_range("Money: amount out of range");
+            return std::nullopt;
         return fromRaw(units * Scale);
     }
-    static std::optional<Money> tryFromInt(qint64 units);
     // Rounds half away from zero to the fourth decimal. A double that is not
     // finite gives zero; one beyond the range throws std::out_of_range.
     static Money fromDouble(double v);

@@ -17,9 +17,8 @@ namespace pv::db {
 
 namespace {
 
-[[noreturn]] void throwQueryError(Connection& con, const QSqlQuery& q, const QString& sql)
+[[noreturn]] void throwQueryError(Connection& con, const QSqlError& e, const QString& sql)
 {
-    const QSqlError e = q.lastError();
     QString text = e.databaseText().trimmed();
     if (text.isEmpty())
         text = e.text().trimmed();
@@ -583,7 +582,7 @@ void Statement::execPostgres(const Params& params)
         throw DbError(QStringLiteral("Command text was not set for the command object."), m_scanned.source());
     if (!m_con.inTransaction()) {
         if (!m_query.exec(text))
-            throwQueryError(m_con, m_query, m_scanned.source());
+            throwQueryError(m_con, m_query.lastError(), m_scanned.source());
         return;
     }
     // Inside a transaction a failed statement would poison it; a statement
@@ -591,18 +590,15 @@ void Statement::execPostgres(const Params& params)
     // rollback.
     QSqlQuery control(m_con.database());
     if (!control.exec(QStringLiteral("savepoint pv_stmt")))
-        throwQueryError(m_con, control, QStringLiteral("savepoint"));
+        throwQueryError(m_con, control.lastError(), QStringLiteral("savepoint"));
     if (!m_query.exec(text)) {
         const QSqlError e = m_query.lastError();
         control.exec(QStringLiteral("rollback to savepoint pv_stmt"));
         control.exec(QStringLiteral("release savepoint pv_stmt"));
-        QString msg = e.databaseText().trimmed();
-        if (msg.isEmpty())
-            msg = e.text().trimmed();
-        m_con.raise(DbError(msg, m_scanned.source(), e.nativeErrorCode()));
+        throwQueryError(m_con, e, m_scanned.source());
     }
     if (!control.exec(QStringLiteral("release savepoint pv_stmt")))
-        throwQueryError(m_con, control, QStringLiteral("release savepoint"));
+        throwQueryError(m_con, control.lastError(), QStringLiteral("release savepoint"));
 }
 
 std::unique_ptr<RowCursor> Statement::run(const Params& params)

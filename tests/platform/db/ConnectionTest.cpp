@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <functional>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
@@ -297,6 +300,37 @@ TEST_P(ConnectionTest, ALostConnectionFailsWithConnectionFailure)
     con.open(cs);
     EXPECT_FALSE(con.isConnectionLost());
     EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from T")).toInt(), 1);
+}
+
+// Opening a company file removes the session files nobody holds (a process
+// that was killed), and leaves those whose session still holds its lock.
+TEST(ConnectionSessions, OpeningSweepsOnlyTheFilesOfEndedSessions)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("firma.db"));
+    const QString cs = QStringLiteral("Provider=SQLite;Data Source=") + file;
+    Connection first;
+    first.open(cs, OpenMode::CreateIfMissing);
+    const QString sessions = file + QStringLiteral(".sessions");
+    const QString ended = sessions + QStringLiteral("/sqlite_gone_1_2_3");
+    const QString living = sessions + QStringLiteral("/sqlite_living_1_2_3");
+    {
+        QFile f(ended);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const int fd = ::open(QFile::encodeName(living).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+
+    Connection second;
+    second.open(cs);
+    EXPECT_FALSE(QFileInfo::exists(ended));
+    EXPECT_TRUE(QFileInfo::exists(living));
+    EXPECT_TRUE(second.isSessionAlive(first.sessionId()));
+    EXPECT_TRUE(first.isSessionAlive(second.sessionId()));
+    ::close(fd);
+    second.close();
+    first.close();
 }
 
 TEST(ConnectionLost, ARemovedCompanyFileIsALostConnection)
