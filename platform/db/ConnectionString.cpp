@@ -151,7 +151,14 @@ QString readDataLinkFile(const QString& path)
         throw ConnectionError(QStringLiteral("The connection file \"%1\" does not exist").arg(path));
     if (!f.open(QIODevice::ReadOnly))
         throw ConnectionError(QStringLiteral("The connection file \"%1\" cannot be read: %2").arg(path, f.errorString()));
-    const QByteArray bytes = f.readAll();
+    // A data-link file is a few lines: anything much longer is not one, and
+    // is not read whole into memory.
+    constexpr qint64 MaxDataLinkFileBytes = 64 * 1024;
+    const QByteArray bytes = f.read(MaxDataLinkFileBytes + 1);
+    if (bytes.size() > MaxDataLinkFileBytes)
+        throw ConnectionError(QStringLiteral("The connection file \"%1\" is longer than %2 bytes")
+                                  .arg(path)
+                                  .arg(MaxDataLinkFileBytes));
     QString text;
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         auto decode = QStringDecoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE

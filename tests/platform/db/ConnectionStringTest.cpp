@@ -75,6 +75,19 @@ TEST(DataLinkFile, MissingOrEmptyFileNamesTheFile)
     f.write("[oledb]\n; comment only\n");
     f.close();
     EXPECT_THROW(readDataLinkFile(empty), DbError);
+    // A file far longer than a data-link file is refused, naming it.
+    const QString huge = dir.filePath(QStringLiteral("huge.udl"));
+    QFile h(huge);
+    ASSERT_TRUE(h.open(QIODevice::WriteOnly));
+    h.write(QByteArray(100 * 1024, ';'));
+    h.write("\nProvider=SQLite;Data Source=x.db\n");
+    h.close();
+    try {
+        readDataLinkFile(huge);
+        FAIL() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(huge)) << e.message().toStdString();
+    }
 }
 
 TEST(ConnectionString, QuotedValuesHoldSeparatorsAndRoundTrip)
