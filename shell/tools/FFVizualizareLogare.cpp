@@ -390,12 +390,14 @@ bool TFFVizualizareLogare::KillSelected()
         != MessageButton::Yes)
         return false;
     // Exactly that backend: its number and its start, as the session names
-    // them (a number reused by a later backend is another session).
+    // them (a number reused by a later backend is another session). The
+    // call waits until the backend is gone, so that the list read next
+    // shows it gone.
     const QStringList parts = session.split(u':');
     if (parts.size() != 3)
         return false;
     const QVariant ended = con.scalar(
-        QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where pid = :pid "
+        QStringLiteral("select pg_terminate_backend(pid, 5000) from pg_stat_activity where pid = :pid "
                        "and datname = current_database() "
                        "and cast(extract(epoch from backend_start) * 1000000 as bigint) = :start"),
         db::params({{QStringLiteral("pid"), parts[1].toLongLong()}, {QStringLiteral("start"), parts[2].toLongLong()}}));
