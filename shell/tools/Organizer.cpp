@@ -1,5 +1,6 @@
 #include "shell/tools/Organizer.h"
 
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -11,6 +12,7 @@
 #include "framework/forms/DataSetViewers.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 
 namespace pv {
@@ -174,11 +176,39 @@ void TFFProjects::FormCreate() { TFFMasterDetail::FormCreate(); }
 TFFTask::TFFTask(QObject* owner) : TFFMaster(owner)
 {
     LoadClassResource(this, &staticMetaObject);
-    auto* add = new QPushButton(QStringLiteral("Adauga client"), this);
+    // The current task's fields under the list.
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("pnlTask"));
+    auto* form = new QFormLayout(panel);
+    auto bind = [this](auto* editor, const char* name, const char* field) {
+        editor->setObjectName(QString::fromLatin1(name));
+        editor->setDataSource(dsMaster());
+        editor->setDataField(QString::fromLatin1(field));
+        return editor;
+    };
+    form->addRow(QStringLiteral("Denumire"), bind(new wdg::DBEdit(panel), "edtDenumire", "NAME"));
+    form->addRow(QStringLiteral("Descriere"), bind(new wdg::DBMemo(panel), "mmDescriere", "DESCRIPTION"));
+    form->addRow(QStringLiteral("Data inceput"), bind(new wdg::DBDateEdit(panel), "dtStart", "STARTDATE"));
+    form->addRow(QStringLiteral("Data de sfarsit"), bind(new wdg::DBDateEdit(panel), "dtDue", "DUEDATE"));
+    auto* state = bind(new wdg::DBComboBox(panel), "cbStare", "STATUS");
+    state->setItems(TaskStates());
+    form->addRow(QStringLiteral("Stare"), state);
+    auto* priority = bind(new wdg::DBComboBox(panel), "cbPrioritate", "PRIORITY");
+    QStringList levels;
+    for (int i = 0; i <= 9; ++i)
+        levels << QString::number(i);
+    priority->setItems(levels);
+    form->addRow(QStringLiteral("Prioritate"), priority);
+    form->addRow(QStringLiteral("Proiect"), bind(new wdg::DBText(panel), "lblProiect", "Proiect"));
+    auto* client = new QHBoxLayout;
+    client->addWidget(bind(new wdg::DBText(panel), "lblClient", "Client"), 1);
+    auto* add = new QPushButton(QStringLiteral("Adauga client"), panel);
     add->setObjectName(QStringLiteral("btnAdaugaClient"));
     connect(add, &QPushButton::clicked, this, [this] { RunShowingErrors([this] { AddClientClick(); }); });
+    client->addWidget(add);
+    form->addRow(QStringLiteral("Client"), client);
     if (auto* l = qobject_cast<QBoxLayout*>(layout()))
-        l->addWidget(add);
+        l->addWidget(panel);
 }
 
 void TFFTask::FormCreate()
