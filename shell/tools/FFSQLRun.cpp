@@ -243,18 +243,9 @@ TFFSQLRun::TFFSQLRun(QObject* owner) : TFFBaseForm(owner)
             a->setShortcut(key);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(a);
-        connect(a, &QAction::triggered, this, [handler] {
-            try {
-                handler();
-            } catch (...) {
-                if (std::exception_ptr e = std::current_exception())
-                    try {
-                        std::rethrow_exception(e);
-                    } catch (const std::exception& ex) {
-                        ShowMessage(QString::fromUtf8(ex.what()), MessageKind::Error);
-                    }
-            }
-        });
+        // A failure of the window's own commands (the right, the connection)
+        // goes to the program's error handling; typed SQL never fails here.
+        connect(a, &QAction::triggered, this, [handler] { RunShowingErrors(handler); });
         return a;
     };
     acRunScript = action("acRunScript", QStringLiteral("Run (F5)"), QKeySequence(Qt::Key_F5), [this] { RunScript(); });

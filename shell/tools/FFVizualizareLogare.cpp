@@ -67,13 +67,7 @@ TFFVizualizareLogare::TFFVizualizareLogare(QObject* owner) : TFFBaseForm(owner)
     };
     auto button = [this](const QString& text, std::function<void()> handler) {
         auto* b = new QPushButton(text, this);
-        connect(b, &QPushButton::clicked, this, [handler] {
-            try {
-                handler();
-            } catch (const std::exception& e) {
-                ShowMessage(QString::fromUtf8(e.what()), MessageKind::Error);
-            }
-        });
+        connect(b, &QPushButton::clicked, this, [handler] { RunShowingErrors(handler); });
         return b;
     };
     dtStart = new QDateEdit(this);
@@ -142,18 +136,12 @@ TFFVizualizareLogare::TFFVizualizareLogare(QObject* owner) : TFFBaseForm(owner)
     });
     connect(grdErrors, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         if (row >= 0 && row < Errors.rowCount())
-            SearchError(Errors.value(row, QStringLiteral("Id")).toInt());
+            RunShowingErrors([this, row] { SearchError(Errors.value(row, QStringLiteral("Id")).toInt()); });
     });
     // "KILL IT :)" in the popup of the grids.
     auto* kill = new QAction(QStringLiteral("KILL IT :)"), this);
     kill->setObjectName(QStringLiteral("KILLIT1"));
-    connect(kill, &QAction::triggered, this, [this] {
-        try {
-            KillSelected();
-        } catch (const std::exception& e) {
-            ShowMessage(QString::fromUtf8(e.what()), MessageKind::Error);
-        }
-    });
+    connect(kill, &QAction::triggered, this, [this] { RunShowingErrors([this] { KillSelected(); }); });
     for (QTableWidget* g : {grdUsers, grdTables}) {
         g->setContextMenuPolicy(Qt::ActionsContextMenu);
         g->addAction(kill);
