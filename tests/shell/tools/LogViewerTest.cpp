@@ -3,6 +3,7 @@
 // PostgreSQL session under the right (refused without it).
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLineEdit>
 
 #include "framework/data/MessageHook.h"
@@ -139,6 +140,17 @@ TEST_P(LogViewerTest, AuditRowsComeOnlyFromListedTables)
         f->FilterModifications();
         EXPECT_EQ(f->TableModifications.rowCount(), expected[row]) << row;
     }
+
+    // With both "Automat" boxes ticked, moving to a connection fills the
+    // entries and the first entry's audited rows in turn.
+    f->chkAutoTables->setChecked(true);
+    f->chkAutoModifications->setChecked(true);
+    f->SelectUser(rowOfSession(*f, other->sessionId()));
+    EXPECT_EQ(f->ModifiedTables.rowCount(), 0);
+    EXPECT_EQ(f->TableModifications.rowCount(), 0);
+    f->SelectUser(rowOfSession(*f, session));
+    EXPECT_EQ(f->ModifiedTables.rowCount(), 3);
+    EXPECT_EQ(f->TableModifications.rowCount(), 1);
 }
 
 TEST_P(LogViewerTest, KillEndsALiveSessionOnlyWithTheRight)
