@@ -29,7 +29,7 @@ namespace {
 const QString LiveStatus = QStringLiteral("LIVE");
 const QString GoneStatus = QStringLiteral(" disconected ");
 
-QString style120(const QVariant& v)
+QString loginTimeText(const QVariant& v)
 {
     return v.isNull() ? QString() : v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
@@ -196,7 +196,7 @@ void TFFVizualizareLogare::fillUsers(const db::ResultSet& rows)
     const int loginAt = rows.columnIndex(QStringLiteral("Login_time"));
     for (auto& row : ConnectedUsers.rows) {
         const bool isLive = live.contains(row[sessionAt].toString());
-        row.append(style120(row[loginAt]));
+        row.append(loginTimeText(row[loginAt]));
         row.append(isLive ? LiveStatus : GoneStatus);
     }
     m_suppress = true;

@@ -20,7 +20,7 @@ std::function<QStringList()>& printerSource()
     return source;
 }
 
-QListWidget* printerList(QWidget* parent)
+QListWidget* makePrinterList(QWidget* parent)
 {
     auto* list = new QListWidget(parent);
     list->setObjectName(QStringLiteral("lbPrinters"));
@@ -30,7 +30,7 @@ QListWidget* printerList(QWidget* parent)
     return list;
 }
 
-QString selectedName(QListWidget* list)
+QString selectedPrinterName(QListWidget* list)
 {
     const QList<QListWidgetItem*> chosen = list->selectedItems();
     return chosen.isEmpty() ? QString() : chosen.first()->text();
@@ -53,7 +53,7 @@ TFGetPrinterIndex::TFGetPrinterIndex(QObject* owner) : TFFBaseForm(owner)
 {
     setObjectName(QStringLiteral("FGetPrinterIndex"));
     setWindowTitle(QStringLiteral("Selectare imprimanta"));
-    lbPrinters = printerList(this);
+    lbPrinters = makePrinterList(this);
     btnOK = new QPushButton(QStringLiteral("OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
@@ -72,7 +72,7 @@ TFGetPrinterIndex::TFGetPrinterIndex(QObject* owner) : TFFBaseForm(owner)
 
 void TFGetPrinterIndex::OKClick()
 {
-    PrinterName = selectedName(lbPrinters);
+    PrinterName = selectedPrinterName(lbPrinters);
     accept();
 }
 
@@ -81,7 +81,7 @@ TFSetPrinterIndex::TFSetPrinterIndex(QObject* owner) : TFFBaseForm(owner)
     setObjectName(QStringLiteral("FSetPrinterIndex"));
     setWindowTitle(QStringLiteral("Selectare imprimanta"));
     auto* group = new QGroupBox(QStringLiteral("Selectie imprimanta text"), this);
-    lbPrinters = printerList(group);
+    lbPrinters = makePrinterList(group);
     auto* g = new QVBoxLayout(group);
     g->addWidget(lbPrinters);
     const QString stored = TextPrinterName();
@@ -109,7 +109,7 @@ TFSetPrinterIndex::TFSetPrinterIndex(QObject* owner) : TFFBaseForm(owner)
 
 bool TFSetPrinterIndex::SaveClick()
 {
-    const QString name = selectedName(lbPrinters);
+    const QString name = selectedPrinterName(lbPrinters);
     if (name.trimmed().isEmpty()) {
         ShowMessage(QStringLiteral("Trebuie sa selectati mai intai o imprimanta operationala!"), MessageKind::Warning);
         return false;

@@ -15,7 +15,7 @@ namespace pv {
 namespace {
 
 // Integers and money compare as money: the bounds may be of either kind.
-std::optional<Money> asMoney(const QVariant& v)
+std::optional<Money> inputAsMoney(const QVariant& v)
 {
     if (v.isNull())
         return std::nullopt;
@@ -30,7 +30,7 @@ std::optional<Money> asMoney(const QVariant& v)
     return Money::parse(v.toString());
 }
 
-QString boundText(const QVariant& bound)
+QString inputBoundText(const QVariant& bound)
 {
     if (bound.userType() == qMetaTypeId<Money>())
         return bound.value<Money>().toString(2);
@@ -69,7 +69,7 @@ void TFFInputValue::Prepare(int Kind, const QVariant& Default, const QList<TOper
     m_bounds = Bounds;
     edtValue->clear();
     if (!Default.isNull()) {
-        const auto m = asMoney(Default);
+        const auto m = inputAsMoney(Default);
         edtValue->setText(Kind == 0 || !m ? Default.toString() : m->toString(2));
     }
     edtValue->selectAll();
@@ -90,9 +90,9 @@ QVariant TFFInputValue::Value() const
 
 QString TFFInputValue::CheckBounds() const
 {
-    const auto value = asMoney(Value());
+    const auto value = inputAsMoney(Value());
     for (int i = 0; i < m_operands.size() && i < m_bounds.size(); ++i) {
-        const auto bound = asMoney(m_bounds[i]);
+        const auto bound = inputAsMoney(m_bounds[i]);
         if (!bound)
             continue;
         // A value that is no number breaks every bound.
@@ -117,7 +117,7 @@ QString TFFInputValue::CheckBounds() const
             break;
         }
         if (!message.isEmpty())
-            return message + boundText(m_bounds[i]);
+            return message + inputBoundText(m_bounds[i]);
     }
     return QString();
 }

@@ -19,14 +19,14 @@ namespace pv {
 
 namespace {
 
-void setPickList(wdg::DBGrid* grid, const QString& field, const QStringList& values)
+void setOrganizerPickList(wdg::DBGrid* grid, const QString& field, const QStringList& values)
 {
     for (int i = 0; i < grid->columns().count(); ++i)
         if (grid->columns().at(i)->fieldName().compare(field, Qt::CaseInsensitive) == 0)
             grid->columns().at(i)->setPickList(values);
 }
 
-QVariant fieldValue(ds::DataSet* d, const char* name) { return d->fieldByName(QLatin1String(name))->value(); }
+QVariant organizerFieldValue(ds::DataSet* d, const char* name) { return d->fieldByName(QLatin1String(name))->value(); }
 
 } // namespace
 
@@ -72,7 +72,7 @@ void TFBOProjects::BOManager_MD_OnAddDetail() { Detail()->append(); }
 void TFBOProjects::BOManager_MD_OnPutDetailId()
 {
     Detail()->fieldByName(QStringLiteral("ID"))->setValue(GetNextId(QStringLiteral("org_Task")));
-    Detail()->fieldByName(QStringLiteral("PROJECTID"))->setValue(fieldValue(Master(), "ID"));
+    Detail()->fieldByName(QStringLiteral("PROJECTID"))->setValue(organizerFieldValue(Master(), "ID"));
 }
 
 bool TFBOProjects::BOManager_MD_OnCanInsertDetail() { return Master()->isActive() && !Master()->isEmpty(); }
@@ -112,9 +112,9 @@ void TFBOTask::AssignChosenProject()
         return;
     if (Master()->state() == ds::DataSetState::Browse)
         Master()->edit();
-    Master()->fieldByName(QStringLiteral("PROJECTID"))->setValue(fieldValue(list, "IdProiect"));
-    Master()->fieldByName(QStringLiteral("Proiect"))->setValue(fieldValue(list, "Proiect"));
-    Master()->fieldByName(QStringLiteral("Client"))->setValue(fieldValue(list, "Client"));
+    Master()->fieldByName(QStringLiteral("PROJECTID"))->setValue(organizerFieldValue(list, "IdProiect"));
+    Master()->fieldByName(QStringLiteral("Proiect"))->setValue(organizerFieldValue(list, "Proiect"));
+    Master()->fieldByName(QStringLiteral("Client"))->setValue(organizerFieldValue(list, "Client"));
 }
 
 QColor TaskCellBackground(const TaskCellInput& cell, const QDate& today, const QPalette& palette)
@@ -144,7 +144,7 @@ TFFClient::TFFClient(QObject* owner) : TFFMaster(owner)
 void TFFClient::FormCreate()
 {
     TFFMaster::FormCreate();
-    setPickList(DBGrid1(), QStringLiteral("STATUS"), OrganizerStates());
+    setOrganizerPickList(DBGrid1(), QStringLiteral("STATUS"), OrganizerStates());
 }
 
 TFFProjects::TFFProjects(QObject* owner) : TFFMasterDetail(owner)
@@ -214,7 +214,7 @@ TFFTask::TFFTask(QObject* owner) : TFFMaster(owner)
 void TFFTask::FormCreate()
 {
     TFFMaster::FormCreate();
-    setPickList(DBGrid1(), QStringLiteral("STATUS"), TaskStates());
+    setOrganizerPickList(DBGrid1(), QStringLiteral("STATUS"), TaskStates());
     DBGrid1()->setCellStyleHook([](const wdg::GridCell& cell, wdg::CellStyle& style) {
         const wdg::GridColumn* column = cell.gridColumn();
         if (!column)

@@ -11,7 +11,7 @@ namespace {
 
 using db::Engine;
 
-QStringList firstColumn(db::Connection& con, const QString& sql)
+QStringList catalogueColumn(db::Connection& con, const QString& sql)
 {
     QStringList out;
     try {
@@ -24,14 +24,14 @@ QStringList firstColumn(db::Connection& con, const QString& sql)
     return out;
 }
 
-void sortNoCase(QStringList& names)
+void sortNamesNoCase(QStringList& names)
 {
     std::sort(names.begin(), names.end(),
               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     names.removeDuplicates();
 }
 
-QString directionText(db::ParamDirection d)
+QString procedureDirectionText(db::ParamDirection d)
 {
     switch (d) {
     case db::ParamDirection::Input:
@@ -60,7 +60,7 @@ QString procedureText(const db::ProcedureDef& def)
         if (p.size > 0)
             type += QStringLiteral("(%1)").arg(p.size);
         lines << QStringLiteral("    %1 %2 %3%4")
-                     .arg(p.name, type, directionText(p.direction), i + 1 < def.params.size() ? QStringLiteral(",")
+                     .arg(p.name, type, procedureDirectionText(p.direction), i + 1 < def.params.size() ? QStringLiteral(",")
                                                                                              : QString());
     }
     return lines.join(u'\n') + u'\n';
@@ -72,12 +72,12 @@ QStringList tableAndViewNames(db::Connection& con)
 {
     QStringList names;
     if (con.engine() == Engine::SQLite)
-        names = firstColumn(con, QStringLiteral("select name from sqlite_master where type in ('table', 'view') "
+        names = catalogueColumn(con, QStringLiteral("select name from sqlite_master where type in ('table', 'view') "
                                                 "and name not like 'sqlite%' order by name"));
     else
-        names = firstColumn(con, QStringLiteral("select table_name from information_schema.tables "
+        names = catalogueColumn(con, QStringLiteral("select table_name from information_schema.tables "
                                                 "where table_schema = current_schema() order by table_name"));
-    sortNoCase(names);
+    sortNamesNoCase(names);
     return names;
 }
 
@@ -85,15 +85,15 @@ QStringList objectNames(db::Connection& con)
 {
     QStringList names;
     if (con.engine() == Engine::SQLite) {
-        names = firstColumn(con, QStringLiteral("select name from sqlite_master where type = 'view'"));
+        names = catalogueColumn(con, QStringLiteral("select name from sqlite_master where type = 'view'"));
     } else {
-        names = firstColumn(con, QStringLiteral("select table_name from information_schema.views "
+        names = catalogueColumn(con, QStringLiteral("select table_name from information_schema.views "
                                                 "where table_schema = current_schema()"));
-        names += firstColumn(con, QStringLiteral("select p.proname from pg_proc p join pg_namespace n "
+        names += catalogueColumn(con, QStringLiteral("select p.proname from pg_proc p join pg_namespace n "
                                                  "on n.oid = p.pronamespace where n.nspname = current_schema()"));
     }
     names += db::ProcedureRegistry::instance().names();
-    sortNoCase(names);
+    sortNamesNoCase(names);
     return names;
 }
 

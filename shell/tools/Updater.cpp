@@ -16,7 +16,7 @@ namespace pv {
 
 namespace {
 
-QDomDocument readXml(const QByteArray& content, const QString& what)
+QDomDocument readUpdaterXml(const QByteArray& content, const QString& what)
 {
     QDomDocument doc;
     if (!doc.setContent(content))
@@ -24,12 +24,12 @@ QDomDocument readXml(const QByteArray& content, const QString& what)
     return doc;
 }
 
-QString withSeparator(const QString& path)
+QString withPathSeparator(const QString& path)
 {
     return path.endsWith(u'/') || path.endsWith(u'\\') ? path : path + u'/';
 }
 
-bool isHexDigest(const QString& text)
+bool isSha256Hex(const QString& text)
 {
     if (text.size() != 64)
         return false;
@@ -73,7 +73,7 @@ void TDataModule1::ReadLocalConfiguration()
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         RaiseError(QStringLiteral("Nu s-a putut deschide fisierul de configurare ") + file + u'!');
-    const QDomDocument doc = readXml(f.readAll(), file);
+    const QDomDocument doc = readUpdaterXml(f.readAll(), file);
     const QDomElement root = doc.documentElement();
     ApplicationName = root.attribute(QStringLiteral("Name"));
     CheckVersion = root.attribute(QStringLiteral("CheckVersion")) == QLatin1String("1");
@@ -89,7 +89,7 @@ void TDataModule1::ReadLocalConfiguration()
 QByteArray TDataModule1::fetch(const QString& relative)
 {
     if (ServerType == QLatin1String("FILE")) {
-        const QString file = withSeparator(ServerPath) + relative;
+        const QString file = withPathSeparator(ServerPath) + relative;
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly))
             RaiseError(QStringLiteral("Nu s-a putut deschide fisierul de configurare ") + file
@@ -98,7 +98,7 @@ QByteArray TDataModule1::fetch(const QString& relative)
     }
     if (ServerType == QLatin1String("WS")) {
         net::HttpRequest request;
-        request.url = QUrl(withSeparator(AdresaWS)).resolved(QUrl(relative));
+        request.url = QUrl(withPathSeparator(AdresaWS)).resolved(QUrl(relative));
         request.userName = UserName;
         request.password = TransferPassword;
         const net::HttpResult result = net::httpGet(request);
@@ -118,7 +118,7 @@ UpdaterServerEntry TDataModule1::ReadServerConfiguration()
         copy.write(content);
         copy.commit();
     }
-    const QDomDocument doc = readXml(content, QStringLiteral("ServerConfiguration.xml"));
+    const QDomDocument doc = readUpdaterXml(content, QStringLiteral("ServerConfiguration.xml"));
     UpdaterServerEntry entry;
     for (QDomElement app = doc.documentElement().firstChildElement(); !app.isNull();
          app = app.nextSiblingElement()) {
@@ -176,12 +176,12 @@ void TDataModule1::RefreshUpdater()
         return; // the source does not know this application
     if (ServerType != QLatin1String("FILE") && ServerType != QLatin1String("WS"))
         return;
-    if (!isHexDigest(entry.UpdaterSha256))
+    if (!isSha256Hex(entry.UpdaterSha256))
         RaiseError(QStringLiteral("Sursa de actualizare nu publica amprenta SHA-256 a programului de actualizare"));
     const QString local = QDir(Folder).filePath(UpdaterFileName());
     if (FileSha256Hex(local) == entry.UpdaterSha256)
         return;
-    const QByteArray content = fetch(withSeparator(entry.Version) + QStringLiteral("Copy/") + UpdaterFileName());
+    const QByteArray content = fetch(withPathSeparator(entry.Version) + QStringLiteral("Copy/") + UpdaterFileName());
     const QString digest = QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
     if (digest != entry.UpdaterSha256)
         RaiseError(QStringLiteral("Programul de actualizare primit nu are amprenta publicata; nu a fost instalat"));
