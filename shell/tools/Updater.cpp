@@ -176,6 +176,10 @@ void TDataModule1::RefreshUpdater()
         return; // the source does not know this application
     if (ServerType != QLatin1String("FILE") && ServerType != QLatin1String("WS"))
         return;
+    // The version names a folder of the source, nothing outside it.
+    if (entry.Version.contains(QLatin1String("..")) || entry.Version.contains(u'/') || entry.Version.contains(u'\\')
+        || entry.Version.contains(u':'))
+        RaiseError(QStringLiteral("Versiunea publicata nu este un nume de folder: %1").arg(entry.Version));
     if (!isSha256Hex(entry.UpdaterSha256))
         RaiseError(QStringLiteral("Sursa de actualizare nu publica amprenta SHA-256 a programului de actualizare"));
     const QString local = QDir(Folder).filePath(UpdaterFileName());

@@ -55,12 +55,12 @@ QString sha256(const QByteArray& data)
     return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
 }
 
-QByteArray description(const QString& digest)
+QByteArray description(const QString& digest, const QString& version = QStringLiteral("v2"))
 {
     return QStringLiteral("<Configuration><App Name=\"Other\"><Exe Version=\"9\"/></App>"
-                          "<App Name=\"Porvento\"><Exe Version=\"v2\" Mandatory=\"0\" UpdaterSha256=\"%1\"/></App>"
+                          "<App Name=\"Porvento\"><Exe Version=\"%2\" Mandatory=\"0\" UpdaterSha256=\"%1\"/></App>"
                           "</Configuration>")
-        .arg(digest)
+        .arg(digest, version)
         .toUtf8();
 }
 
@@ -142,7 +142,9 @@ TEST_F(UpdaterTest, MismatchUnpublishedDigestAndUnreachableSourceChangeNothing)
         {"mismatch", description(sha256(newUpdater))},
         {"no digest", description(QString())},
         {"not hex", description(QStringLiteral("z").repeated(64))},
+        {"version outside the source", description(sha256(QByteArray("outside")), QStringLiteral("../v2"))},
     };
+    source.files.insert(QStringLiteral("/v2/Copy/QUP.exe"), QByteArray("outside"));
     for (const Case& c : cases) {
         source.files.insert(QStringLiteral("/upd/ServerConfiguration.xml"), c.description);
         const QString error = refresh();
