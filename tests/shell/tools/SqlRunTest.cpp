@@ -7,6 +7,9 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include "framework/data/MessageHook.h"
 #include "framework/forms/FBaseForm.h"
@@ -159,6 +162,34 @@ TEST(SqlRunSearchTest, SearchAndReplaceFollowTheKeptSettings)
     EXPECT_EQ(f->DoReplace(), 0);
     EXPECT_EQ(asked, 1) << "only the lower-case match differs";
     s = TSqlSearchSettings();
+}
+
+// The colour the highlighter gave the character at `pos`.
+QColor colourAt(QTextDocument* doc, int pos)
+{
+    const QTextBlock block = doc->findBlock(pos);
+    for (const QTextLayout::FormatRange& r : block.layout()->formats())
+        if (pos - block.position() >= r.start && pos - block.position() < r.start + r.length)
+            return r.format.foreground().color();
+    return QColor();
+}
+
+TEST(SqlRunSearchTest, HighlightsKeywordsStringsAndComments)
+{
+    SetActionRightLookup([](int) { return 2; });
+    FormPtr<TFFSQLRun> f(CreateForm<TFFSQLRun>());
+    SetActionRightLookup({});
+    const QString text = QStringLiteral("select 'it''s -- no' /* one\ntwo */ from t -- end");
+    f->SynEdit1->setPlainText(text);
+    QTextDocument* doc = f->SynEdit1->document();
+    const auto at = [&](const char* piece) { return int(doc->toPlainText().indexOf(QLatin1String(piece))); };
+    EXPECT_EQ(colourAt(doc, at("select")), QColor(Qt::blue));
+    EXPECT_EQ(colourAt(doc, at("no'")), QColor(Qt::red)) << "a dash pair inside a string is text";
+    EXPECT_EQ(colourAt(doc, at("one")), QColor(Qt::darkGreen));
+    EXPECT_EQ(colourAt(doc, at("two")), QColor(Qt::darkGreen)) << "a block comment runs over lines";
+    EXPECT_EQ(colourAt(doc, at("from")), QColor(Qt::blue));
+    EXPECT_EQ(colourAt(doc, at("end")), QColor(Qt::darkGreen));
+    EXPECT_FALSE(colourAt(doc, at(" t ") + 1).isValid());
 }
 
 TEST(SqlRunSearchTest, CompletionTokenEndsAtBracketsDotsAndBlanks)
