@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "framework/data/MessageHook.h"
+#include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FBaseForm.h"
 #include "platform/db/Connection.h"
 #include "shell/ActionCatalogue.h"
@@ -111,6 +112,17 @@ TEST_P(LogViewerTest, ErrorSearchShowsTheEntriesAroundItOfItsConnection)
         return MessageButton::Ok;
     });
     programConnection().execute(QStringLiteral("update LOG_LOG set Flag = 1 where Id = 15"));
+    // "Alege eroare" offers the reported errors; the one chosen goes to the edit.
+    {
+        QString caption;
+        ScopedModalHook pick([&](QDialog& d) {
+            caption = d.windowTitle();
+            return int(QDialog::Accepted);
+        });
+        f->ChooseErrorClick();
+        EXPECT_EQ(caption, QStringLiteral("Alege eroarea"));
+        EXPECT_EQ(f->edtIdEroare->text(), QStringLiteral("15"));
+    }
     f->edtIdEroare->setText(QStringLiteral("15x"));
     f->MarkSolvedClick();
     EXPECT_EQ(shown, QStringList{QStringLiteral("Introduceti un Id numeric!")});
