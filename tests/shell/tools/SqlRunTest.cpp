@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -190,6 +191,21 @@ TEST(SqlRunSearchTest, HighlightsKeywordsStringsAndComments)
     EXPECT_EQ(colourAt(doc, at("from")), QColor(Qt::blue));
     EXPECT_EQ(colourAt(doc, at("end")), QColor(Qt::darkGreen));
     EXPECT_FALSE(colourAt(doc, at(" t ") + 1).isValid());
+}
+
+TEST(SqlRunSearchTest, TabAndDotAreTypedIntoTheEditor)
+{
+    SetActionRightLookup([](int) { return 2; });
+    FormPtr<TFFSQLRun> f(CreateForm<TFFSQLRun>());
+    SetActionRightLookup({});
+    f->show();
+    f->SynEdit1->setFocus();
+    f->SynEdit1->setPlainText(QStringLiteral("select"));
+    f->SynEdit1->moveCursor(QTextCursor::End);
+    QTest::keyClick(f->SynEdit1, Qt::Key_Tab);
+    EXPECT_EQ(f->SynEdit1->toPlainText(), QStringLiteral("select\t"));
+    QTest::keyClick(f->SynEdit1, Qt::Key_Period);
+    EXPECT_EQ(f->SynEdit1->toPlainText(), QStringLiteral("select\t."));
 }
 
 TEST(SqlRunSearchTest, CompletionTokenEndsAtBracketsDotsAndBlanks)
