@@ -18,6 +18,8 @@
 #include "shell/FFSplash.h"
 #include "shell/FLoginForm.h"
 #include "shell/MainForm.h"
+#include "shell/tools/ShellToolsClasses.h"
+#include "shell/tools/Updater.h"
 
 namespace pv {
 
@@ -28,6 +30,7 @@ void RegisterStartupClasses()
     RegisterFrameworkDataClasses();
     RegisterFrameworkFormsClasses();
     RegisterLedgerClasses();
+    RegisterShellToolsClasses();
     // Ctrl+D on a grid shows its dataset in the viewer.
     InstallDataSetViewers();
 }
@@ -126,6 +129,9 @@ int RunProgram(ProgramStartup options)
         cleanUp();
         return loggedIn ? 0 : 1;
     }
+    // The update program is brought up to date once per login; whatever
+    // fails there never stops the program.
+    RefreshUpdaterQuietly(common->programDir());
     // The administrator's tools.
     if (QToolBar* bar = mainForm->findChild<QToolBar*>(QStringLiteral("DSToolBar1")))
         bar->setVisible(dictionary->UserId == 1);

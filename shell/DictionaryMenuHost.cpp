@@ -10,6 +10,8 @@
 #include "framework/forms/DataSetViewers.h"
 #include "framework/data/QivClientDataSet.h"
 #include "shell/FBCommon.h"
+#include "shell/MainForm.h"
+#include "shell/tools/FFToolBar.h"
 
 namespace pv {
 
@@ -236,6 +238,7 @@ void DictionaryMenuHost::openUserToolBar(int idPersoana)
     if (TFBCommon* common = FBCommon()) {
         common->OpenCustomMenu(idPersoana);
         common->ToolBar()->last();
+        ShowUserToolBar(pv::MainForm(), common->ToolBar());
     }
 }
 

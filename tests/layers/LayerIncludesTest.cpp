@@ -36,6 +36,7 @@ const std::set<std::string> Subsystems = {"d112",  "masterdata", "ledger", "paym
 const std::map<std::string, std::set<std::string>> PlatformOrder = {
     {"db", {}},
     {"system", {}},
+    {"net", {}},
     {"format", {"db"}},
     {"dataset", {"db"}},
     {"xlsx", {"db"}},

@@ -184,14 +184,19 @@ TEST(MainFormWindows, OpenChildReusesTheOpenWindow)
     }
 }
 
-TEST(MainFormWindows, TheToolbarEditorNotBuiltYetFailsAsAMissingWindow)
+TEST(MainFormWindows, AMissingToolbarEditorFailsAsAMissingWindow)
 {
+    // Withdrawn for the test when another test registered it.
+    const std::optional<ClassEntry> registered = FindClass(QStringLiteral("TFFToolBar"));
+    if (registered)
+        UnregisterClass(QStringLiteral("TFFToolBar"));
     TMainForm main;
     MessageRecorder messages;
-    ASSERT_FALSE(IsClassRegistered(QStringLiteral("TFFToolBar")));
     QAction* toolbars = main.CatalogueAction(QStringLiteral("acToolBarrs"));
     ASSERT_NE(toolbars, nullptr);
     toolbars->trigger();
+    if (registered)
+        RegisterClass(*registered);
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Nu exista forma TFFToolBar!")});
     EXPECT_TRUE(main.ChildWindows().isEmpty());
 }

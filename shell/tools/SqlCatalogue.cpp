@@ -1,0 +1,173 @@
+#include "shell/tools/SqlCatalogue.h"
+
+#include <algorithm>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Procedures.h"
+
+namespace pv::sqltools {
+
+namespace {
+
+using db::Engine;
+
+QStringList catalogueColumn(db::Connection& con, const QString& sql)
+{
+    QStringList out;
+    try {
+        const db::ResultSet rs = con.select(sql);
+        for (const auto& row : rs.rows)
+            out << row.value(0).toString();
+    } catch (const std::exception&) {
+        out.clear();
+    }
+    return out;
+}
+
+void sortNamesNoCase(QStringList& names)
+{
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    names.removeDuplicates();
+}
+
+QString procedureDirectionText(db::ParamDirection d)
+{
+    switch (d) {
+    case db::ParamDirection::Input:
+        return QStringLiteral("input");
+    case db::ParamDirection::Output:
+        return QStringLiteral("output");
+    case db::ParamDirection::InputOutput:
+        return QStringLiteral("input output");
+    case db::ParamDirection::ReturnValue:
+        return QStringLiteral("return");
+    }
+    return QString();
+}
+
+QString procedureText(const db::ProcedureDef& def)
+{
+    QStringList lines;
+    lines << QStringLiteral("-- %1: a stored procedure of the program, written in C++ and registered by name")
+                 .arg(def.name)
+          << QStringLiteral("-- when the program starts (database/procedures and each subsystem's database side).")
+          << QStringLiteral("-- Its body is compiled into the program: the database holds no text for it.")
+          << QStringLiteral("exec %1").arg(def.name);
+    for (int i = 0; i < def.params.size(); ++i) {
+        const db::ProcParamDef& p = def.params[i];
+        QString type = db::fieldTypeName(p.type);
+        if (p.size > 0)
+            type += QStringLiteral("(%1)").arg(p.size);
+        lines << QStringLiteral("    %1 %2 %3%4")
+                     .arg(p.name, type, procedureDirectionText(p.direction), i + 1 < def.params.size() ? QStringLiteral(",")
+                                                                                             : QString());
+    }
+    return lines.join(u'\n') + u'\n';
+}
+
+} // namespace
+
+QStringList tableAndViewNames(db::Connection& con)
+{
+    QStringList names;
+    if (con.engine() == Engine::SQLite)
+        names = catalogueColumn(con, QStringLiteral("select name from sqlite_master where type in ('table', 'view') "
+                                                "and name not like 'sqlite%' order by name"));
+    else
+        names = catalogueColumn(con, QStringLiteral("select table_name from information_schema.tables "
+                                                "where table_schema = current_schema() order by table_name"));
+    sortNamesNoCase(names);
+    return names;
+}
+
+QStringList objectNames(db::Connection& con)
+{
+    QStringList names;
+    if (con.engine() == Engine::SQLite) {
+        names = catalogueColumn(con, QStringLiteral("select name from sqlite_master where type = 'view'"));
+    } else {
+        names = catalogueColumn(con, QStringLiteral("select table_name from information_schema.views "
+                                                "where table_schema = current_schema()"));
+        names += catalogueColumn(con, QStringLiteral("select p.proname from pg_proc p join pg_namespace n "
+                                                 "on n.oid = p.pronamespace where n.nspname = current_schema()"));
+    }
+    names += db::ProcedureRegistry::instance().names();
+    sortNamesNoCase(names);
+    return names;
+}
+
+QString objectSource(db::Connection& con, const QString& name)
+{
+    const db::Params p = db::params({{QStringLiteral("n"), name}});
+    try {
+        if (con.engine() == Engine::SQLite) {
+            const QVariant sql = con.scalar(
+                QStringLiteral("select sql from sqlite_master where type = 'view' and lower(name) = lower(:n)"), p);
+            if (!sql.isNull() && !sql.toString().isEmpty())
+                return sql.toString() + u'\n';
+        } else {
+            const QVariant view = con.scalar(
+                QStringLiteral("select pg_get_viewdef(c.oid, true) from pg_class c join pg_namespace n "
+                               "on n.oid = c.relnamespace where n.nspname = current_schema() "
+                               "and c.relkind = 'v' and lower(c.relname) = lower(:n)"),
+                p);
+            if (!view.isNull() && !view.toString().isEmpty())
+                return QStringLiteral("create view %1 as\n").arg(name) + view.toString() + u'\n';
+            const db::ResultSet functions = con.select(
+                QStringLiteral("select pg_get_functiondef(p.oid) from pg_proc p join pg_namespace n "
+                               "on n.oid = p.pronamespace where n.nspname = current_schema() "
+                               "and p.prokind = 'f' and lower(p.proname) = lower(:n)"),
+                p);
+            QStringList texts;
+            for (const auto& row : functions.rows)
+                texts << row.value(0).toString();
+            if (!texts.isEmpty())
+                return texts.join(u'\n');
+        }
+    } catch (const std::exception&) {
+        // An unreadable catalogue shows nothing, as an unknown name does.
+    }
+    if (const db::ProcedureDef* def = db::ProcedureRegistry::instance().find(name))
+        return procedureText(*def);
+    return QString();
+}
+
+StatementResult runStatement(db::Connection& con, const QString& text)
+{
+    StatementResult r;
+    try {
+        r.rows = con.select(text);
+        r.hasRows = r.rows.columnCount() > 0;
+        if (!r.hasRows)
+            r.message = QStringLiteral("Rulat");
+    } catch (const db::DbError& e) {
+        r.failed = true;
+        r.message = e.message().isEmpty() ? QStringLiteral("Rulat") : e.message();
+    }
+    return r;
+}
+
+QSet<QString> liveSessions(db::Connection& con)
+{
+    QSet<QString> out;
+    if (con.engine() == Engine::PostgreSQL) {
+        // A backend is named by its process number and its start, as the
+        // connection names its own session.
+        const db::ResultSet rs = con.select(
+            QStringLiteral("select pid, cast(extract(epoch from backend_start) * 1000000 as bigint) "
+                           "from pg_stat_activity where datname = current_database()"));
+        for (const auto& row : rs.rows)
+            out.insert(QStringLiteral("pg:%1:%2").arg(row.value(0).toLongLong()).arg(row.value(1).toLongLong()));
+        return out;
+    }
+    const db::ResultSet rs = con.select(QStringLiteral("select distinct SessionId from _ConnectedUsers"));
+    for (const auto& row : rs.rows) {
+        const QString session = row.value(0).toString();
+        if (con.isSessionAlive(session))
+            out.insert(session);
+    }
+    return out;
+}
+
+} // namespace pv::sqltools

@@ -1,0 +1,229 @@
+// The SQL runner on both engines: rows to the grid, a statement without rows
+// to "Rulat", an error to the server's text; the object list and the text of
+// a view or a registered procedure; search and replace; the right.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include "framework/data/MessageHook.h"
+#include "framework/forms/FBaseForm.h"
+#include "shell/ActionCatalogue.h"
+#include "shell/tools/FFSQLRun.h"
+#include "tests/support/ProgramTest.h"
+
+namespace pv {
+namespace {
+
+class SqlRunTest : public test::ProgramDbTest {
+protected:
+    void SetUp() override
+    {
+        test::ProgramDbTest::SetUp();
+        SetActionRightLookup([this](int tag) { return tag == SqlRunTag ? runLevel : -1; });
+        programConnection().execute(QStringLiteral("create table t_run (Id integer primary key, Nume varchar(400))"));
+        programConnection().execute(QStringLiteral("create view v_run as select Id, Nume from t_run"));
+    }
+    void TearDown() override
+    {
+        SetActionRightLookup({});
+        test::ProgramDbTest::TearDown();
+    }
+    FormPtr<TFFSQLRun> open()
+    {
+        FormPtr<TFFSQLRun> f(CreateForm<TFFSQLRun>());
+        f->ReloadLists();
+        return f;
+    }
+    QString messages(TFFSQLRun& f) { return f.mmMessages->toPlainText(); }
+    int runLevel = 2;
+};
+
+TEST_P(SqlRunTest, SelectShowsRowsUpdateShowsRulatErrorShowsServerText)
+{
+    auto f = open();
+    f->SynEdit1->setPlainText(QStringLiteral("insert into t_run (Id, Nume) values (1, '%1')")
+                                  .arg(QString(300, u'x')));
+    f->RunScript();
+    EXPECT_EQ(messages(*f), QStringLiteral("Rulat"));
+    EXPECT_EQ(f->pcResults->currentWidget(), f->mmMessages);
+
+    f->SynEdit1->setPlainText(QStringLiteral("select Id, Nume from t_run"));
+    f->RunScript();
+    EXPECT_EQ(f->pcResults->currentWidget(), f->grdResults);
+    ASSERT_EQ(f->grdResults->rowCount(), 1);
+    ASSERT_EQ(f->grdResults->columnCount(), 2);
+    EXPECT_EQ(f->grdResults->item(0, 1)->text(), QString(300, u'x'));
+    EXPECT_LE(f->grdResults->columnWidth(1), 200);
+    EXPECT_TRUE(messages(*f).isEmpty());
+
+    f->SynEdit1->setPlainText(QStringLiteral("select NoSuchColumn from t_run"));
+    f->RunScript();
+    EXPECT_EQ(f->pcResults->currentWidget(), f->mmMessages);
+    EXPECT_TRUE(messages(*f).contains(QLatin1String("nosuchcolumn"), Qt::CaseInsensitive)) << messages(*f).toStdString();
+    EXPECT_NE(messages(*f), QStringLiteral("Rulat"));
+}
+
+TEST_P(SqlRunTest, ListsAndObjectTextComeFromTheCatalogue)
+{
+    auto f = open();
+    EXPECT_TRUE(f->CompletionNames().contains(QStringLiteral("t_run"), Qt::CaseInsensitive));
+    EXPECT_TRUE(f->CompletionNames().contains(QStringLiteral("v_run"), Qt::CaseInsensitive));
+    QStringList objects;
+    for (int i = 0; i < f->cbObjects->count(); ++i)
+        objects << f->cbObjects->itemText(i);
+    EXPECT_TRUE(objects.contains(QStringLiteral("v_run"), Qt::CaseInsensitive));
+    EXPECT_FALSE(objects.contains(QStringLiteral("t_run"), Qt::CaseInsensitive)) << "tables have no text to show";
+    EXPECT_TRUE(objects.contains(QStringLiteral("_GetNextId"), Qt::CaseInsensitive));
+
+    f->ShowObjectText(QStringLiteral("v_run"));
+    EXPECT_TRUE(f->SynEdit1->toPlainText().contains(QLatin1String("t_run"), Qt::CaseInsensitive));
+
+    // A C++ procedure: its parameters and where it lives.
+    f->ShowObjectText(QStringLiteral("_GetNextId"));
+    const QString text = f->SynEdit1->toPlainText();
+    EXPECT_TRUE(text.contains(QLatin1String("@Nume"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("C++")));
+
+    // Nothing comes back for an unknown name: the editor keeps its text.
+    f->ShowObjectText(QStringLiteral("no_such_object' or '1'='1"));
+    EXPECT_EQ(f->SynEdit1->toPlainText(), text);
+}
+
+TEST_P(SqlRunTest, RunningNeedsTheRight)
+{
+    runLevel = -1;
+    EXPECT_ANY_THROW(CreateForm<TFFSQLRun>());
+    runLevel = 2;
+    auto f = open();
+    runLevel = -100;
+    f->SynEdit1->setPlainText(QStringLiteral("delete from t_run"));
+    programConnection().execute(QStringLiteral("insert into t_run (Id, Nume) values (7, 'a')"));
+    EXPECT_ANY_THROW(f->RunScript());
+    EXPECT_EQ(programConnection().scalar(QStringLiteral("select count(*) from t_run")).toInt(), 1);
+}
+
+PV_INSTANTIATE_DB_TEST(SqlRunTest);
+
+// Search and replace need no database.
+TEST(SqlRunSearchTest, SearchAndReplaceFollowTheKeptSettings)
+{
+    SetActionRightLookup([](int) { return 2; });
+    FormPtr<TFFSQLRun> f(CreateForm<TFFSQLRun>());
+    SetActionRightLookup({});
+    QStringList shown;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        shown << r.text;
+        return MessageButton::Yes;
+    });
+    TSqlSearchSettings& s = SqlSearchSettings();
+    s = TSqlSearchSettings();
+    s.SearchText = QStringLiteral("abc");
+    f->SynEdit1->setPlainText(QStringLiteral("abc x ABC y abc"));
+    QTextCursor c = f->SynEdit1->textCursor();
+    c.movePosition(QTextCursor::End);
+    f->SynEdit1->setTextCursor(c);
+    // The first search covers the whole text, whatever the caret.
+    ASSERT_TRUE(f->DoSearch(false));
+    EXPECT_EQ(f->SynEdit1->textCursor().selectionStart(), 0);
+    ASSERT_TRUE(f->DoSearch(false));
+    EXPECT_EQ(f->SynEdit1->textCursor().selectionStart(), 6);
+    s.CaseSensitive = true;
+    ASSERT_TRUE(f->DoSearch(false));
+    EXPECT_EQ(f->SynEdit1->textCursor().selectionStart(), 12);
+    EXPECT_FALSE(f->DoSearch(false));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Text not found!")});
+    EXPECT_FALSE(f->SynEdit1->textCursor().hasSelection());
+
+    // Replace: asked for each differing match; No skips, All does the rest.
+    s = TSqlSearchSettings();
+    s.SearchText = QStringLiteral("a");
+    s.ReplaceText = QStringLiteral("b");
+    f->SynEdit1->setPlainText(QStringLiteral("a b a a a"));
+    QList<TFFSQLRun::ReplaceAnswer> answers{TFFSQLRun::ReplaceAnswer::No, TFFSQLRun::ReplaceAnswer::Yes,
+                                            TFFSQLRun::ReplaceAnswer::All};
+    int asked = 0;
+    f->SetReplaceQuestion([&](const QTextCursor&) { return answers.value(asked++, TFFSQLRun::ReplaceAnswer::Cancel); });
+    EXPECT_EQ(f->DoReplace(), 3);
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(f->SynEdit1->toPlainText(), QStringLiteral("a b b b b"));
+
+    // A match equal to its replacement is skipped without a question.
+    s.ReplaceText = QStringLiteral("A");
+    s.CaseSensitive = false;
+    asked = 0;
+    answers = {TFFSQLRun::ReplaceAnswer::Cancel};
+    f->SynEdit1->setPlainText(QStringLiteral("A a"));
+    EXPECT_EQ(f->DoReplace(), 0);
+    EXPECT_EQ(asked, 1) << "only the lower-case match differs";
+    s = TSqlSearchSettings();
+}
+
+// The colour the highlighter gave the character at `pos`.
+QColor colourAt(QTextDocument* doc, int pos)
+{
+    const QTextBlock block = doc->findBlock(pos);
+    for (const QTextLayout::FormatRange& r : block.layout()->formats())
+        if (pos - block.position() >= r.start && pos - block.position() < r.start + r.length)
+            return r.format.foreground().color();
+    return QColor();
+}
+
+TEST(SqlRunSearchTest, HighlightsKeywordsStringsAndComments)
+{
+    SetActionRightLookup([](int) { return 2; });
+    FormPtr<TFFSQLRun> f(CreateForm<TFFSQLRun>());
+    SetActionRightLookup({});
+    const QString text = QStringLiteral("select 'it''s -- no' /* one\ntwo */ from t -- end");
+    f->SynEdit1->setPlainText(text);
+    QTextDocument* doc = f->SynEdit1->document();
+    const auto at = [&](const char* piece) { return int(doc->toPlainText().indexOf(QLatin1String(piece))); };
+    EXPECT_EQ(colourAt(doc, at("select")), QColor(Qt::blue));
+    EXPECT_EQ(colourAt(doc, at("no'")), QColor(Qt::red)) << "a dash pair inside a string is text";
+    EXPECT_EQ(colourAt(doc, at("one")), QColor(Qt::darkGreen));
+    EXPECT_EQ(colourAt(doc, at("two")), QColor(Qt::darkGreen)) << "a block comment runs over lines";
+    EXPECT_EQ(colourAt(doc, at("from")), QColor(Qt::blue));
+    EXPECT_EQ(colourAt(doc, at("end")), QColor(Qt::darkGreen));
+    EXPECT_FALSE(colourAt(doc, at(" t ") + 1).isValid());
+}
+
+TEST(SqlRunSearchTest, TabAndDotAreTypedIntoTheEditor)
+{
+    SetActionRightLookup([](int) { return 2; });
+    FormPtr<TFFSQLRun> f(CreateForm<TFFSQLRun>());
+    SetActionRightLookup({});
+    f->show();
+    f->SynEdit1->setFocus();
+    f->SynEdit1->setPlainText(QStringLiteral("select"));
+    f->SynEdit1->moveCursor(QTextCursor::End);
+    QTest::keyClick(f->SynEdit1, Qt::Key_Tab);
+    EXPECT_EQ(f->SynEdit1->toPlainText(), QStringLiteral("select\t"));
+    QTest::keyClick(f->SynEdit1, Qt::Key_Period);
+    EXPECT_EQ(f->SynEdit1->toPlainText(), QStringLiteral("select\t."));
+}
+
+TEST(SqlRunSearchTest, CompletionTokenEndsAtBracketsDotsAndBlanks)
+{
+    SetActionRightLookup([](int) { return 2; });
+    FormPtr<TFFSQLRun> f(CreateForm<TFFSQLRun>());
+    SetActionRightLookup({});
+    const std::pair<const char*, const char*> cases[] = {
+        {"select * from dbo.t_r", "t_r"}, {"select count(t_", "t_"}, {"select [ab", "ab"}, {"select ", ""}};
+    for (const auto& [text, token] : cases) {
+        f->SynEdit1->setPlainText(QString::fromLatin1(text));
+        QTextCursor c = f->SynEdit1->textCursor();
+        c.movePosition(QTextCursor::End);
+        f->SynEdit1->setTextCursor(c);
+        EXPECT_EQ(f->CurrentToken(), QString::fromLatin1(token)) << text;
+    }
+}
+
+
+} // namespace
+} // namespace pv
