@@ -11,7 +11,8 @@ create table _Atribut (
     Tip varchar(50)
 );
 
--- The catalogue of personal parameters. A user's own value stays in
+-- The catalogue of personal parameters, keyed by the counter
+-- "PersonalParamDef". A user's own value stays in
 -- _PersonalParam (by Name and IdPersoana), where the program reads it.
 create table _PersonalParamDef (
     IdParam integer not null primary key,
@@ -60,6 +61,3 @@ where not exists (select 1 from _Counter where lower(Nume) = 'elemdic');
 insert into _Counter (Nume, Valoare)
 select 'AppParam', coalesce((select max(IdParametru) from _AppParam), 0)
 where not exists (select 1 from _Counter where lower(Nume) = 'appparam');
-insert into _Counter (Nume, Valoare)
-select 'PersonalParam', 0
-where not exists (select 1 from _Counter where lower(Nume) = 'personalparam');

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include "framework/data/DictionaryLookups.h"
 #include "framework/data/QivError.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -19,6 +20,15 @@ void RequireField(const ds::DataSet* dataSet, const QString& fieldName, const QS
 {
     if (IsBlankField(dataSet->fieldByName(fieldName)))
         RaiseError(message);
+}
+
+void ReopenSharedLookups(std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        if (auto* list = qobject_cast<ds::DataSet*>(FindSharedLookup(QLatin1String(name)))) {
+            list->close();
+            list->open();
+        }
 }
 
 bool IsPlainIdentifier(const QString& text)

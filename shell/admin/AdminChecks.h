@@ -3,6 +3,7 @@
 // the values of settings that other parts of the program put into SQL.
 
 #include <QString>
+#include <initializer_list>
 
 namespace pv::db {
 class Connection;
@@ -19,6 +20,10 @@ bool IsBlankField(const ds::Field* field);
 // Raises the message (an in-house error) when the field of the current row
 // is blank.
 void RequireField(const ds::DataSet* dataSet, const QString& fieldName, const QString& message);
+
+// Closes and reopens the dictionary's shared lookups of those names (the
+// lists the editors' lookup fields read), so that rows added elsewhere show.
+void ReopenSharedLookups(std::initializer_list<const char*> names);
 
 // A plain SQL identifier: a letter or '_', then letters, digits or '_'.
 bool IsPlainIdentifier(const QString& text);

@@ -59,4 +59,8 @@ void TFBOGrupXUtilizator::AddSameLocationAndGroup()
     m->fieldByName(QStringLiteral("IdGrup"))->setValue(group);
 }
 
+void TFBOGrupXActiune::BOManagerInitializeDictionary() { admin::ReopenSharedLookups({"Grup", "Actiune", "Drept"}); }
+
+void TFBOGrupXUtilizator::BOManagerInitializeDictionary() { admin::ReopenSharedLookups({"UtilizatorG", "Grup", "PunctLucruPropriu"}); }
+
 } // namespace pv

@@ -14,6 +14,9 @@ class TFBOGrupXActiune : public TFBOMaster {
 public:
     using TFBOMaster::TFBOMaster;
 
+    // Reopens the dictionary's lists its lookups read.
+    Q_INVOKABLE void BOManagerInitializeDictionary();
+
     // Group, command and level are required; a group has one level per
     // command.
     Q_INVOKABLE void BOManager_M_OnCheckMaster();
@@ -24,6 +27,9 @@ class TFBOGrupXUtilizator : public TFBOMaster {
 
 public:
     using TFBOMaster::TFBOMaster;
+
+    // Reopens the dictionary's lists its lookups read.
+    Q_INVOKABLE void BOManagerInitializeDictionary();
 
     // Adds a row with the location and group of the current one, for the
     // user to be chosen; nothing on an empty list.

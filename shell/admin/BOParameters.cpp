@@ -32,7 +32,7 @@ void TFBOParameters::MasterAfterEdit(ds::DataSet* DataSet)
 void TFBOParameters::BOManager_M_OnPutMasterId()
 {
     ds::DataSet* m = Master();
-    m->fieldByName(QStringLiteral("IdParam"))->setValue(GetNextId(QStringLiteral("PersonalParam")));
+    m->fieldByName(QStringLiteral("IdParam"))->setValue(GetNextId(QStringLiteral("PersonalParamDef")));
     m->fieldByName(QStringLiteral("Automatic"))->setValue(0);
 }
 

@@ -69,4 +69,6 @@ void TFBOUtilizator::ResetPassword()
                                        db::params({{QStringLiteral("Id"), id}}));
 }
 
+void TFBOUtilizator::BOManagerInitializeDictionary() { admin::ReopenSharedLookups({"Persoana"}); }
+
 } // namespace pv

@@ -14,6 +14,9 @@ class TFBOUtilizator : public TFBOMaster {
 public:
     using TFBOMaster::TFBOMaster;
 
+    // Reopens the dictionary's lists its lookups read.
+    Q_INVOKABLE void BOManagerInitializeDictionary();
+
     // Sets the password of the current user (a saved row) to its salted hash.
     void SetPassword(const QString& NewPassword);
     // Forgets the current user's password: the next login asks the user to
