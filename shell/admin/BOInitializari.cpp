@@ -2,6 +2,7 @@
 
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
+#include "framework/data/FBODictionary.h"
 #include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
 #include "platform/dataset/DataSet.h"
@@ -107,6 +108,40 @@ void TFBOInitializari::RefuseRowChange(ds::DataSet*)
 void TFBOInitializari::ValoareSetText(ds::Field* Sender, const QString& Text)
 {
     Sender->setValue(Text.isEmpty() ? QVariant() : QVariant(Text));
+}
+
+QVariant TFBOInitializari::AttributeParamOf(ds::DataSet* DataSet) const
+{
+    ds::DataSet* owner = DataSet;
+    if (DataSet == Detail())
+        owner = Master();
+    else if (DataSet == ParametriiDetail())
+        owner = Parametrii();
+    if (!owner->isActive() || owner->isEmpty())
+        return {};
+    return owner->fieldByName(QStringLiteral("IdAttributeParam"))->value();
+}
+
+namespace {
+void attributeValueText(const QVariant& param, ds::Field* field, QString& text, bool display)
+{
+    TFBODictionary* dict = FBODictionary();
+    if (!display || param.isNull() || !dict || field->isNull())
+        return;
+    dict->GetAttributeValueText(field->value(), param.toString(), field, text);
+}
+} // namespace
+
+void TFBOInitializari::SettingValueGetText(ds::Field* Sender, QString& Text, bool DisplayText)
+{
+    Text = Sender->isNull() ? QString() : Sender->value().toString();
+    attributeValueText(AttributeParamOf(Sender->dataSet()), Sender, Text, DisplayText);
+}
+
+void TFBOInitializari::ParameterValueGetText(ds::Field* Sender, QString& Text, bool DisplayText)
+{
+    Text = Sender->isNull() ? QString() : Sender->value().toString();
+    attributeValueText(AttributeParamOf(Sender->dataSet()), Sender, Text, DisplayText);
 }
 
 void TFBOInitializari::MasterBeforePost(ds::DataSet* DataSet)

@@ -38,6 +38,14 @@ public:
     Q_INVOKABLE void ParametriiAfterScroll(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void MasterBeforePost(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void ValoareSetText(pv::ds::Field* Sender, const QString& Text);
+    // A value shows through the attribute parameter of its setting or
+    // parameter (an id as its looked-up name); edited, it shows as stored.
+    Q_INVOKABLE void SettingValueGetText(pv::ds::Field* Sender, QString& Text, bool DisplayText);
+    Q_INVOKABLE void ParameterValueGetText(pv::ds::Field* Sender, QString& Text, bool DisplayText);
+
+    // The attribute parameter of the row of a list (for the dated lists, of
+    // their setting or parameter); null when it has none.
+    QVariant AttributeParamOf(ds::DataSet* DataSet) const;
     Q_INVOKABLE void PunctLucruBeforePost(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void DetailNewRecord(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void DetailBeforePost(pv::ds::DataSet* DataSet);

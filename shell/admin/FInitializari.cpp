@@ -6,9 +6,20 @@
 #include <QLayout>
 #include <QSplitter>
 #include <QTimer>
+#include <QPlainTextEdit>
+#include <QToolBar>
 #include <QToolButton>
 
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/DataSetUtils.h"
 #include "framework/data/DictionaryHost.h"
+#include "framework/data/FBODictionary.h"
+#include "framework/data/QivError.h"
+#include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FLookupDinamic.h"
+#include "framework/forms/FTreeDinamic.h"
+#include "platform/db/Connection.h"
+#include "shell/admin/AdminChecks.h"
 #include "framework/data/Resource.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -91,12 +102,37 @@ TFFInitializari::TFFInitializari(QObject* owner) : TFFMaster(owner)
     settingsSplit->addWidget(m_grdDetail);
     settingsLayout->addWidget(settingsSplit);
 
-    auto* params = new QSplitter(Qt::Horizontal, split);
+    m_memo = new QPlainTextEdit(settingsSplit);
+    m_memo->setObjectName(QStringLiteral("mmValoare"));
+    m_memo->setReadOnly(true);
+    settingsSplit->addWidget(m_memo);
+
+    auto* paramsPage = new QWidget(split);
+    auto* paramsLayout = new QVBoxLayout(paramsPage);
+    auto* paramsBar = new QToolBar(paramsPage);
+    paramsBar->setObjectName(QStringLiteral("tbParametrii"));
+    auto valueAction = [&](QAction*& action, const char* name, const char* text, const char* field) {
+        action = new QAction(QLatin1String(text), this);
+        action->setObjectName(QLatin1String(name));
+        paramsBar->addAction(action);
+        connect(action, &QAction::triggered, this, [this, field] {
+            RunShowingErrors([this, field] {
+                if (TFBOInitializari* bo = BOInitializari())
+                    EditAttributeValue(m_grdParametrii, bo->Parametrii(), QLatin1String(field));
+            });
+        });
+    };
+    valueAction(m_acValoare, "acValoare", "Valoare", "Valoare");
+    valueAction(m_acValoareMin, "acValoareMin", "Valoare Min", "ValoareMin");
+    valueAction(m_acValoareMax, "acValoareMax", "Valoare Max", "ValoareMax");
+    paramsLayout->addWidget(paramsBar);
+    auto* params = new QSplitter(Qt::Horizontal, paramsPage);
+    paramsLayout->addWidget(params);
     m_grdParametrii = settingsGrid(params, m_dsParametrii, "grdParametrii");
     m_grdParametriiDetail = settingsGrid(params, m_dsParametriiDetail, "grdParametriiDetail");
     split->addWidget(locations);
     split->addWidget(settings);
-    split->addWidget(params);
+    split->addWidget(paramsPage);
     layout->addWidget(split);
 
     LoadClassResource(this, &staticMetaObject);
@@ -118,7 +154,118 @@ void TFFInitializari::FormCreate()
     m_dsDetail->setDataSet(bo->Detail());
     m_dsParametrii->setDataSet(bo->Parametrii());
     m_dsParametriiDetail->setDataSet(bo->ParametriiDetail());
+    // The memo shows the value of the settings row, or of the dated row
+    // while the dated grid has the focus.
+    auto showValue = [this] {
+        TFBOInitializari* b = BOInitializari();
+        if (!b)
+            return;
+        ds::DataSet* d = m_grdDetail->hasFocus() ? b->Detail() : b->Master();
+        m_memo->setPlainText(d->isActive() && !d->isEmpty() ? d->fieldByName(QStringLiteral("Valoare"))->asString()
+                                                            : QString());
+    };
+    connect(dsMaster(), &wdg::DataSource::dataChanged, this, showValue);
+    connect(m_dsDetail, &wdg::DataSource::dataChanged, this, showValue);
+    showValue();
     ApplyRights();
+}
+
+bool TFFInitializari::GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers Shift)
+{
+    TFBOInitializari* bo = BOInitializari();
+    if (bo && (Key == Qt::Key_Return || Key == Qt::Key_Enter) && (Shift & Qt::ControlModifier)) {
+        auto* grid = qobject_cast<wdg::DBGrid*>(Grid);
+        if (grid && grid->dataSet() && grid->dataSet()->findField(QStringLiteral("Valoare"))
+            && grid != m_grdPunctLucru) {
+            RunShowingErrors([&] { EditAttributeValue(grid, grid->dataSet(), QStringLiteral("Valoare")); });
+            return true;
+        }
+    }
+    return TFFMaster::GridKeyDown(Grid, Key, Shift);
+}
+
+void TFFInitializari::EditAttributeValue(wdg::DBGrid* Grid, ds::DataSet* DataSet, const QString& ValueFieldName)
+{
+    TFBOInitializari* bo = BOInitializari();
+    if (!bo || !DataSet || !DataSet->isActive() || DataSet->isEmpty() || (Grid && Grid->readOnly()))
+        return;
+    ds::Field* value = DataSet->fieldByName(ValueFieldName);
+    const QVariant param = bo->AttributeParamOf(DataSet);
+    TFBODictionary* dict = FBODictionary();
+    if (param.isNull() || !dict) {
+        ShowFieldEditor(this, value);
+        PostIfEditing(*DataSet);
+        return;
+    }
+    TLookupQuery* lookup = dict->FindLookupQuery(param.toString());
+    if (!lookup) {
+        QString ignored;
+        dict->GetAttributeValueText(value->value(), param.toString(), value, ignored);
+        lookup = dict->FindLookupQuery(param.toString());
+    }
+    if (!lookup || (!lookup->IsList && !lookup->DataSet)) {
+        // No list to choose from (a date, a definition that is gone).
+        ShowFieldEditor(this, value);
+        PostIfEditing(*DataSet);
+        return;
+    }
+
+    // Under the current cell of the grid, as a drop-down would be.
+    QPoint at = mapToGlobal(QPoint(0, 0));
+    if (Grid) {
+        const QRect cell = Grid->visualRect(Grid->currentIndex());
+        at = Grid->viewport()->mapToGlobal(cell.bottomLeft());
+    }
+    QVariant chosen;
+    bool accepted = false;
+    if (lookup->IsList) {
+        // A procedure's first value, without a window. The procedure name
+        // comes from the parameter's definition: a plain name only.
+        const QString procedure = RequireProgramConnection()
+                                      .scalar(QStringLiteral("select LookupTable from _AttributeParam "
+                                                             "where IdAttributeParam = :Id"),
+                                              db::params({{QStringLiteral("Id"), param}}))
+                                      .toString()
+                                      .trimmed();
+        if (!admin::IsPlainIdentifier(procedure))
+            RaiseError(QStringLiteral("Procedura parametrului nu este un identificator: ") + procedure);
+        const auto rows = RequireProgramConnection().select(QStringLiteral("exec ") + procedure);
+        if (!rows.isEmpty()) {
+            chosen = rows.rows[0][0];
+            accepted = true;
+        }
+    } else {
+        ds::DataSet* list = lookup->DataSet.get();
+        const QVariant current = value->value();
+        if (!current.isNull() && !current.toString().trimmed().isEmpty())
+            list->locate(lookup->KeyField, current);
+        // While a picker is open the lookup shows raw values.
+        lookup->InUse = true;
+        struct InUseGuard {
+            TLookupQuery* l;
+            ~InUseGuard() { l->InUse = false; }
+        } guard{lookup};
+        if (lookup->IsTree) {
+            TFFTreeDinamic picker(this);
+            picker.DataSource1->setDataSet(list);
+            picker.SetTreeFields(lookup->ParentId, lookup->TreeKey, lookup->LookupField, QStringLiteral("0"));
+            picker.move(at);
+            accepted = RunModal(picker) == QDialog::Accepted;
+        } else {
+            TFFLookupDinamic picker(this);
+            picker.DataSource1->setDataSet(list);
+            picker.SetListField(lookup->LookupField, lookup->Name, lookup->Width > 0 ? lookup->Width : 0);
+            picker.move(at);
+            accepted = RunModal(picker) == QDialog::Accepted;
+        }
+        if (accepted)
+            chosen = list->fieldByName(lookup->KeyField)->value();
+    }
+    if (accepted) {
+        EditIfBrowse(*DataSet);
+        value->setValue(chosen.isNull() ? QVariant() : QVariant(chosen.toString()));
+    }
+    PostIfEditing(*DataSet);
 }
 
 void TFFInitializari::hostFirmChosen()

@@ -8,6 +8,9 @@
 
 class QPlainTextEdit;
 
+namespace pv::ds {
+class DataSet;
+}
 namespace pv::wdg {
 class DBLookupCombo;
 }
@@ -33,6 +36,18 @@ public:
     void FormCreate() override;
     Q_INVOKABLE void acEditeazaExecute();
 
+    // The editor of a value by its row's attribute parameter: free text
+    // without one; else the list or tree picker of the parameter's lookup
+    // (positioned on the current value, under the grid's current cell), or
+    // the first value of its procedure. The row is posted afterwards.
+    void EditAttributeValue(wdg::DBGrid* Grid, ds::DataSet* DataSet, const QString& ValueFieldName);
+    // The editor on the focused grid's value column (Ctrl+Enter in a grid,
+    // or the "Valoare" commands of the parameters).
+    bool GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers Shift) override;
+    QAction* acValoare() const { return m_acValoare; }
+    QAction* acValoareMin() const { return m_acValoareMin; }
+    QAction* acValoareMax() const { return m_acValoareMax; }
+
 private:
     void hostFirmChosen();
 
@@ -48,6 +63,10 @@ private:
     wdg::DBGrid* m_grdParametriiDetail = nullptr;
     wdg::DBLookupCombo* m_cbFirma = nullptr;
     QAction* m_acEditeaza = nullptr;
+    QAction* m_acValoare = nullptr;
+    QAction* m_acValoareMin = nullptr;
+    QAction* m_acValoareMax = nullptr;
+    QPlainTextEdit* m_memo = nullptr;
 };
 
 } // namespace pv

@@ -4,9 +4,15 @@
 // in place, and another host firm is saved at once with its work points.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDateTime>
+#include <QDialog>
 
 #include "framework/data/MessageHook.h"
+#include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FLookupDinamic.h"
+#include "platform/widgets/DataSource.h"
+#include "platform/widgets/DBGrid.h"
 #include "framework/data/QivError.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -246,6 +252,57 @@ TEST_P(SettingsEditorsTest, AnotherHostFirmIsSavedAtOnceAndBringsItsWorkPoints)
     EXPECT_EQ(rows(QStringLiteral("select IdSpatiu, Nume, NumeDB, IdPunctLucru from _PunctLucruPropriu "
                                   "where IdSpatiu > 1 order by IdSpatiu")),
               (QStringList{QStringLiteral("5|Brasov centru||21"), QStringLiteral("6|Sibiu|Sibiu_DB|22")}));
+}
+
+TEST_P(SettingsEditorsTest, AValueIsShownAndChosenThroughItsAttributeParameter)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsActiv) values (2, 'Firma Doi', 1)"));
+    con.execute(QStringLiteral("insert into _AttributeParam (IdAttributeParam, Name, LookupTable, LookupField, KeyField, "
+                               "OrderField) values (7, 'Firma', '_Firma', 'Nume', 'IdFirma', 'Nume')"));
+    con.execute(QStringLiteral("insert into _AppParam (Cod, IdParametru, Nume, Valoare, IdAttributeParam) "
+                               "values ('FIRMA-IMPLICITA', 1, 'Firma implicita', '1', 7)"));
+    TFFInitializari* f = openSettings();
+    ASSERT_NE(f, nullptr);
+    TFBOInitializari* bo = f->BOInitializari();
+    ds::DataSet* p = bo->Parametrii();
+    ASSERT_TRUE(p->locate(QStringLiteral("Cod"), QStringLiteral("FIRMA-IMPLICITA")));
+    // The id shows as the firm's name; edited, it is the id.
+    EXPECT_EQ(p->fieldByName(QStringLiteral("Valoare"))->displayText(), QStringLiteral("Porvento Demo SRL"));
+    EXPECT_EQ(p->fieldByName(QStringLiteral("Valoare"))->text(), QStringLiteral("1"));
+
+    // The picker opens on the current value; the row chosen is written.
+    QStringList shown;
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            shown << QString::fromLatin1(d.metaObject()->className());
+            auto* picker = qobject_cast<TFFLookupDinamic*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            ds::DataSet* list = picker->DataSource1->dataSet();
+            shown << list->fieldByName(QStringLiteral("Nume"))->asString();
+            EXPECT_TRUE(list->locate(QStringLiteral("IdFirma"), 2));
+            return int(QDialog::Accepted);
+        });
+        f->acValoare()->trigger();
+    }
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("pv::TFFLookupDinamic"), QStringLiteral("Porvento Demo SRL")}));
+    EXPECT_EQ(p->state(), ds::DataSetState::Browse);
+    EXPECT_EQ(p->fieldByName(QStringLiteral("Valoare"))->asString(), QStringLiteral("2"));
+    EXPECT_EQ(p->fieldByName(QStringLiteral("Valoare"))->displayText(), QStringLiteral("Firma Doi"));
+    bo->Save();
+    EXPECT_EQ(scalar(QStringLiteral("select Valoare from _AppParam where Cod = 'FIRMA-IMPLICITA'")).toString(),
+              QStringLiteral("2"));
+
+    // A setting without an attribute parameter opens the free-text editor.
+    shown.clear();
+    ScopedModalHook hook([&](QDialog& d) {
+        shown << QString::fromLatin1(d.metaObject()->className());
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("Nume"), QStringLiteral("TipPickingList")));
+    f->EditAttributeValue(f->DBGrid1(), bo->Master(), QStringLiteral("Valoare"));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("pv::TFFEditField")});
 }
 
 PV_INSTANTIATE_DB_TEST(SettingsEditorsTest);
