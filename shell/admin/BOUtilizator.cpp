@@ -1,5 +1,7 @@
 #include "shell/admin/BOUtilizator.h"
 
+#include <QRegularExpression>
+
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/QivError.h"
@@ -17,6 +19,15 @@ void TFBOUtilizator::BOManager_M_OnCheckMaster()
     admin::RequireField(m, QStringLiteral("NumeUtilizator"), QStringLiteral("Introduceti numele utilizatorului!"));
     ds::Field* name = m->fieldByName(QStringLiteral("NumeUtilizator"));
     name->setValue(name->asString().trimmed());
+    // The login matches each Windows account exactly, "domain\account",
+    // in a list cut at ';' or ','.
+    static const QRegularExpression account(QStringLiteral("^[^\\\\\\s;,]+\\\\[^\\\\\\s;,]+$"));
+    for (const QString& entry :
+         m->fieldByName(QStringLiteral("WindowsUsers"))->asString().split(QRegularExpression(QStringLiteral("[;,]")))) {
+        if (!entry.trimmed().isEmpty() && !account.match(entry.trimmed()).hasMatch())
+            RaiseError(QStringLiteral("Contul windows \"") + entry.trimmed() +
+                       QStringLiteral("\" trebuie scris domeniu\\cont; conturile se despart prin ';' sau ','"));
+    }
     const QVariant oldId = m->fieldByName(QStringLiteral("IdPersoana"))->oldValue();
     const int id = m->fieldByName(QStringLiteral("IdPersoana"))->asInteger();
     db::Connection& con = RequireProgramConnection();

@@ -3,6 +3,7 @@
 #include "framework/data/FilterClientDataset.h"
 #include "framework/data/Resource.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
 #include "shell/admin/BOAtribut.h"
 
@@ -16,6 +17,8 @@ void TFFDictionar::FormCreate()
 {
     OpenMasterOnCreate = false;
     TFFMaster::FormCreate();
+    if (auto* active = DBGrid1()->columns().find(QStringLiteral("IsActiv")))
+        active->setPickList({QStringLiteral("DA"), QStringLiteral("nu")});
     TFBODictionar* bo = BODictionar();
     if (!bo)
         return;

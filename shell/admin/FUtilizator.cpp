@@ -38,6 +38,8 @@ TFBOUtilizator* TFFUtilizator::BOUtilizator() const { return qobject_cast<TFBOUt
 void TFFUtilizator::FormCreate()
 {
     TFFMaster::FormCreate();
+    if (auto* language = DBGrid1()->columns().find(QStringLiteral("Limba")))
+        language->setPickList({QStringLiteral("RO"), QStringLiteral("EN")});
     ApplyRights();
 }
 
