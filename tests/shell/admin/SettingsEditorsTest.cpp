@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDialog>
 
@@ -12,6 +13,7 @@
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FLookupDinamic.h"
 #include "platform/widgets/DataSource.h"
+#include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 #include "framework/data/QivError.h"
 #include "platform/dataset/DataSet.h"
@@ -227,7 +229,9 @@ TEST_P(SettingsEditorsTest, AnotherHostFirmIsSavedAtOnceAndBringsItsWorkPoints)
     EXPECT_EQ(column(bo->PunctLucru(), "Nume"), QStringList{QStringLiteral("Sediu firma unu")});
     EXPECT_EQ(bo->FirmaGazda()->fieldByName(QStringLiteral("Firma"))->asString(), QStringLiteral("Porvento Demo SRL"));
 
-    bo->ChangeHostFirm(2);
+    // Chosen in the "Firma proprie" box (the list is ordered by name).
+    f->cbFirmaGazda()->activated(0);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(bo->HasChanges());
     EXPECT_EQ(scalar(QStringLiteral("select Valoare from _Initializari where Nume = 'HostIdFirma'")).toString(),
               QStringLiteral("2"));
