@@ -29,9 +29,16 @@ void TFBOParameters::MasterAfterEdit(ds::DataSet* DataSet)
         person->setValue(m_person);
 }
 
+void TFBOParameters::MasterAfterScroll(ds::DataSet* DataSet)
+{
+    const bool automatic = !DataSet->isEmpty() && DataSet->fieldByName(QStringLiteral("Automatic"))->asInteger() == 1;
+    DataSet->fieldByName(QStringLiteral("Valoare"))->setReadOnly(automatic);
+}
+
 void TFBOParameters::BOManager_M_OnPutMasterId()
 {
     ds::DataSet* m = Master();
+    m->fieldByName(QStringLiteral("Valoare"))->setReadOnly(false);
     m->fieldByName(QStringLiteral("IdParam"))->setValue(GetNextId(QStringLiteral("PersonalParamDef")));
     m->fieldByName(QStringLiteral("Automatic"))->setValue(0);
 }

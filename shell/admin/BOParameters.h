@@ -22,6 +22,9 @@ public:
     Q_INVOKABLE void BOManager_M_OnCheckMaster();
     // A row entering edit without a value of the user's becomes the user's.
     Q_INVOKABLE void MasterAfterEdit(pv::ds::DataSet* DataSet);
+    // The value of a parameter the program sets itself is read-only on its
+    // row; every other cell stays editable.
+    Q_INVOKABLE void MasterAfterScroll(pv::ds::DataSet* DataSet);
 
 private:
     int m_person = 0;

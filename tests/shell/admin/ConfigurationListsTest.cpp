@@ -11,6 +11,7 @@
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
 #include "framework/forms/FMaster.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Query.h"
@@ -148,9 +149,14 @@ TEST_P(ConfigurationListsTest, PersonalParametersShowAndWriteTheUsersOwnValues)
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Imprimanta="), QStringLiteral("TemaCulori="),
                                   QStringLiteral("C_IdSpatiuLucru=1")}));
 
+    auto editable = [&](const char* field) {
+        const int col = f->DBGrid1()->columns().indexOf(QLatin1String(field));
+        return bool(f->DBGrid1()->model()->index(m->currentRow(), col).flags() & Qt::ItemIsEditable);
+    };
     // Typing a value makes the user's row; a description goes to the
     // catalogue.
     ASSERT_TRUE(m->locate(QStringLiteral("Name"), QStringLiteral("TemaCulori")));
+    EXPECT_TRUE(editable("Valoare"));
     m->edit();
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdPersoana"))->asInteger(), 1);
     m->fieldByName(QStringLiteral("Valoare"))->setValue(QStringLiteral("Albastru"));
@@ -159,10 +165,10 @@ TEST_P(ConfigurationListsTest, PersonalParametersShowAndWriteTheUsersOwnValues)
     // The value of a parameter the program sets may not be typed; its
     // description may.
     ASSERT_TRUE(m->locate(QStringLiteral("Name"), QStringLiteral("C_IdSpatiuLucru")));
+    EXPECT_FALSE(editable("Valoare"));
+    EXPECT_TRUE(editable("Descriere"));
     m->edit();
-    m->fieldByName(QStringLiteral("Valoare"))->setValue(QStringLiteral("2"));
-    EXPECT_THROW(m->post(), EQivException);
-    m->fieldByName(QStringLiteral("Valoare"))->setValue(QStringLiteral("1"));
+    EXPECT_ANY_THROW(m->fieldByName(QStringLiteral("Valoare"))->setValue(QStringLiteral("2")));
     m->fieldByName(QStringLiteral("Descriere"))->setValue(QStringLiteral("Locatia de lucru"));
     m->post();
     f->acSalveaza()->trigger();
