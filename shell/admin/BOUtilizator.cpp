@@ -53,6 +53,13 @@ void TFBOUtilizator::MasterCalcFields(ds::DataSet* DataSet)
     DataSet->fieldByName(QStringLiteral("Parola"))->setValue(QStringLiteral("*******"));
 }
 
+void TFBOUtilizator::MasterBeforeDelete(ds::DataSet* DataSet)
+{
+    TFBODictionary* dict = FBODictionary();
+    if (dict && dict->UserId != 0 && DataSet->fieldByName(QStringLiteral("IdPersoana"))->oldValue().toInt() == dict->UserId)
+        RaiseError(QStringLiteral("Nu va puteti sterge propriul utilizator!"));
+}
+
 int TFBOUtilizator::savedCurrentUser(const QString& action) const
 {
     ds::DataSet* m = Master();

@@ -26,6 +26,9 @@ public:
     // A user needs a person and a name no other user has (any case).
     Q_INVOKABLE void BOManager_M_OnCheckMaster();
     Q_INVOKABLE void MasterCalcFields(pv::ds::DataSet* DataSet);
+    // The logged-in user cannot remove himself (nobody could log in to
+    // put it right when he is the only administrator).
+    Q_INVOKABLE void MasterBeforeDelete(pv::ds::DataSet* DataSet);
 
 private:
     int savedCurrentUser(const QString& action) const;

@@ -283,6 +283,15 @@ TEST_P(SecurityEditorsTest, PasswordsAreSetAndResetButNeverShown)
     EXPECT_EQ(asked, QStringList{QStringLiteral("ana")});
     EXPECT_EQ(dict->CheckLoginCredentials(QStringLiteral("ana"), QStringLiteral("Ana-Parola-1")), 0);
     EXPECT_EQ(dict->CheckLoginCredentials(QStringLiteral("ana"), QStringLiteral("Ana-Noua-2")), 8);
+
+    // The logged-in administrator cannot delete himself; another user goes.
+    dict->UserId = 1;
+    ASSERT_TRUE(m->locate(QStringLiteral("IdPersoana"), 1));
+    EXPECT_THROW(m->deleteRecord(), EQivException);
+    ASSERT_TRUE(m->locate(QStringLiteral("IdPersoana"), 8));
+    m->deleteRecord();
+    bo->Save();
+    EXPECT_EQ(rows(QStringLiteral("select NumeUtilizator from _Utilizator")), QStringList{QStringLiteral("admin")});
 }
 
 TEST_P(SecurityEditorsTest, WithoutTheRightToChangePasswordsStayAsTheyAre)
