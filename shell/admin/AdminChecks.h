@@ -1,6 +1,6 @@
 #pragma once
 // Checks the administration editors share: required values of a row, and
-// the values of settings that other parts of the program put into SQL.
+// the values of settings that the program puts into SQL elsewhere.
 
 #include <QString>
 #include <initializer_list>
@@ -33,7 +33,7 @@ bool IsPlainIdentifier(const QString& text);
 // blank value is always accepted (the setting then has no value).
 //   "Tabel"            a table or view of the database's catalogue
 //   "Coloana"          a plain identifier
-//   "Conditie", "SQL"  a piece of SQL: no statement separator, no comment
+//   "Conditie", "SQL"  an SQL fragment: no statement separator, no comment
 //   "ptInteger", "ptReal", "ptBoolean" (0 or 1), "ptDate" (dd/mm/yyyy)
 // Any other kind is free text.
 QString SettingValueError(db::Connection& con, const QString& kind, const QString& value);
