@@ -1,5 +1,6 @@
 #include "shell/admin/BOInitializari.h"
 
+#include "framework/data/BOMaster.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/FBODictionary.h"
@@ -62,6 +63,8 @@ void TFBOInitializari::BOManagerInitializeDictionary()
 
 void TFBOInitializari::RefreshData()
 {
+    if (HasChanges())
+        RaiseError(masterlist::RefreshRefusal());
     for (const char* name : SettingsLists)
         reopen(dataSet(name));
     FilterDetails();

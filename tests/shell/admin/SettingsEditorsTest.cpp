@@ -130,6 +130,15 @@ TEST_P(SettingsEditorsTest, SettingsAndWorkPointsAreNeitherAddedNorRemoved)
     }
     EXPECT_EQ(bo->Master()->recordCount(), settings);
     EXPECT_FALSE(bo->HasChanges());
+
+    // A re-read would lose a pending change: refused.
+    ds::DataSet* m = bo->Master();
+    ASSERT_TRUE(m->locate(QStringLiteral("Nume"), QStringLiteral("TipPickingList")));
+    m->edit();
+    m->fieldByName(QStringLiteral("Valoare"))->setValue(QStringLiteral("C"));
+    m->post();
+    EXPECT_THROW(bo->RefreshData(), EQivException);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Valoare"))->asString(), QStringLiteral("C"));
 }
 
 TEST_P(SettingsEditorsTest, DatedValuesAreKeyedBySettingAndDate)
