@@ -12,6 +12,7 @@
 #include "framework/data/MessageHook.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FLookupDinamic.h"
+#include "framework/forms/FTreeDinamic.h"
 #include "platform/widgets/DataSource.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
@@ -316,6 +317,49 @@ TEST_P(SettingsEditorsTest, AValueIsShownAndChosenThroughItsAttributeParameter)
     ASSERT_TRUE(bo->Master()->locate(QStringLiteral("Nume"), QStringLiteral("TipPickingList")));
     f->EditAttributeValue(f->DBGrid1(), bo->Master(), QStringLiteral("Valoare"));
     EXPECT_EQ(shown, QStringList{QStringLiteral("pv::TFFEditField")});
+}
+
+TEST_P(SettingsEditorsTest, ASettingIsChosenInItsTreeAndAProcedureNameIsAPlainName)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _PunctLucruPropriu (IdSpatiu, Nume, IdPunctLucru) values (2, 'Depozit Arad', 1)"));
+    con.execute(QStringLiteral("insert into _AttributeParam (IdAttributeParam, Name, IsTree, LookupTable, LookupField, "
+                               "KeyField, ParentId, TreeKey) values (8, 'Locatie', 1, '_PunctLucruPropriu', 'Nume', "
+                               "'IdSpatiu', 'IdPunctLucru', 'IdSpatiu')"));
+    con.execute(QStringLiteral("insert into _AttributeParam (IdAttributeParam, Name, LookupTable) "
+                               "values (9, 'Lista', '_x; delete from _Firma')"));
+    con.execute(QStringLiteral("update _Initializari set IdAttributeParam = 8 where Nume = 'HostIdSpatiu'"));
+    con.execute(QStringLiteral("update _Initializari set IdAttributeParam = 9 where Nume = 'TipPickingList'"));
+    TFFInitializari* f = openSettings();
+    ASSERT_NE(f, nullptr);
+    TFBOInitializari* bo = f->BOInitializari();
+    ds::DataSet* m = bo->Master();
+    ASSERT_TRUE(m->locate(QStringLiteral("Nume"), QStringLiteral("HostIdSpatiu")));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Valoare"))->displayText(), QStringLiteral("Sediu central"));
+    QStringList shown;
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            shown << QString::fromLatin1(d.metaObject()->className());
+            auto* picker = qobject_cast<TFFTreeDinamic*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            ds::DataSet* list = picker->DataSource1->dataSet();
+            shown << list->fieldByName(QStringLiteral("Nume"))->asString();
+            EXPECT_TRUE(list->locate(QStringLiteral("IdSpatiu"), 2));
+            return int(QDialog::Accepted);
+        });
+        f->EditAttributeValue(f->DBGrid1(), m, QStringLiteral("Valoare"));
+    }
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("pv::TFFTreeDinamic"), QStringLiteral("Sediu central")}));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Valoare"))->asString(), QStringLiteral("2"));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Valoare"))->displayText(), QStringLiteral("Depozit Arad"));
+
+    // A list parameter runs its procedure by name; a name that is not a
+    // plain identifier is never run.
+    ASSERT_TRUE(m->locate(QStringLiteral("Nume"), QStringLiteral("TipPickingList")));
+    EXPECT_THROW(f->EditAttributeValue(f->DBGrid1(), m, QStringLiteral("Valoare")), EQivException);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Valoare"))->asString(), QStringLiteral("N"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Firma")).toInt(), 1);
 }
 
 PV_INSTANTIATE_DB_TEST(SettingsEditorsTest);
