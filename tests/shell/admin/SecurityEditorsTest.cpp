@@ -134,6 +134,59 @@ TEST_P(SecurityEditorsTest, RowsKeyedBySeveralColumnsAreChangedByTheKeysTheyWere
               (QStringList{QStringLiteral("1|1|1|1"), QStringLiteral("1007|7|2|0")}));
 }
 
+TEST_P(SecurityEditorsTest, MembershipsAndRightsFollowTheirGroupAndUser)
+{
+    auto& con = programConnection();
+    addUser(7, QStringLiteral("Operator"));
+    con.execute(QStringLiteral("insert into _Utilizator (IdPersoana, NumeUtilizator) values (7, 'operator')"));
+    con.execute(QStringLiteral("insert into _Persoana (IdPersoana, Nume, IsActiv, NivAccesConta) values (8, 'Ana Pop', 1, 0)"));
+    setRight(QStringLiteral("acLocatie"), Right::Full, 7);
+
+    // The user moved to another person keeps the groups.
+    auto* u = openScreen<TFFUtilizator>(QStringLiteral("acUtilizator"));
+    ASSERT_NE(u, nullptr);
+    ds::DataSet* um = u->dsMaster()->dataSet();
+    ASSERT_TRUE(um->locate(QStringLiteral("IdPersoana"), 7));
+    um->edit();
+    set(um, "IdPersoana", 8);
+    um->post();
+    u->acSalveaza()->trigger();
+    EXPECT_EQ(rows(QStringLiteral("select IdGrup, IdPersoana from _GrupXUtilizator order by IdGrup")),
+              (QStringList{QStringLiteral("1|1"), QStringLiteral("1007|8")}));
+    startProgram(8);
+    auto* granted = openScreen<TFFMaster>(QStringLiteral("acLocatie"));
+    ASSERT_NE(granted, nullptr);
+    EXPECT_EQ(granted->RightsLevel, 2);
+
+    // A removed group takes its memberships and rights along: nothing it
+    // granted stays behind unseen.
+    startProgram(1);
+    auto* g = openScreen<TFFMaster>(QStringLiteral("acGrup"));
+    ASSERT_NE(g, nullptr);
+    ds::DataSet* gm = g->dsMaster()->dataSet();
+    ASSERT_TRUE(gm->locate(QStringLiteral("IdGrup"), 1007));
+    gm->deleteRecord();
+    g->acSalveaza()->trigger();
+    EXPECT_FALSE(g->BO->HasChanges());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _GrupXUtilizator where IdGrup = 1007")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _GrupXActiuneXDrept where IdGrup = 1007")).toInt(), 0);
+    startProgram(8);
+    auto* revoked = openScreen<TFFMaster>(QStringLiteral("acLocatie"));
+    ASSERT_NE(revoked, nullptr);
+    EXPECT_EQ(revoked->RightsLevel, -1);
+
+    // A removed user takes the memberships along.
+    startProgram(1);
+    con.execute(QStringLiteral("insert into _GrupXUtilizator (IdGrup, IdPersoana, IdSpatiu, AlegereLocatie) values (1, 8, 1, 1)"));
+    u = openScreen<TFFUtilizator>(QStringLiteral("acUtilizator"));
+    ASSERT_NE(u, nullptr);
+    um = u->dsMaster()->dataSet();
+    ASSERT_TRUE(um->locate(QStringLiteral("IdPersoana"), 8));
+    um->deleteRecord();
+    u->acSalveaza()->trigger();
+    EXPECT_EQ(rows(QStringLiteral("select IdGrup, IdPersoana from _GrupXUtilizator")), QStringList{QStringLiteral("1|1")});
+}
+
 TEST_P(SecurityEditorsTest, TheSameLocationAndGroupButtonCopiesTheCurrentRow)
 {
     auto* g = openScreen<TFFGrupXUtilizator>(QStringLiteral("acGrupxUtilizator"));
