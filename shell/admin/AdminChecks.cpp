@@ -11,10 +11,7 @@
 
 namespace pv::admin {
 
-bool IsBlankField(const ds::Field* field)
-{
-    return !field || field->isNull() || field->asString().trimmed().isEmpty();
-}
+bool IsBlankField(const ds::Field* field) { return !field || field->isNull() || field->asString().trimmed().isEmpty(); }
 
 void RequireField(const ds::DataSet* dataSet, const QString& fieldName, const QString& message)
 {
@@ -76,8 +73,8 @@ QString SettingValueError(db::Connection& con, const QString& kind, const QStrin
                                                                   : QStringLiteral("Valoarea trebuie sa fie 0 sau 1");
     if (k == QLatin1String("ptdate"))
         return QDate::fromString(v, QStringLiteral("dd/MM/yyyy")).isValid()
-                   ? QString()
-                   : QStringLiteral("Valoarea trebuie sa fie o data zz/ll/aaaa");
+            ? QString()
+            : QStringLiteral("Valoarea trebuie sa fie o data zz/ll/aaaa");
     return {};
 }
 

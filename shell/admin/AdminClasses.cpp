@@ -47,8 +47,8 @@ void RegisterShellAdminClasses()
     RegisterClass<TFFDictionar>();
     RegisterClass<TFFEditMasterDetail>();
     RegisterKinds(QStringLiteral("TFFMaster"),
-                  {QStringLiteral("TFFGroup"), QStringLiteral("TFFActiune"), QStringLiteral("TFFGrupActiuneDrept"),
-                   QStringLiteral("TFFParameters"), QStringLiteral("TFFAtribut"), QStringLiteral("TFFTranslate")});
+        {QStringLiteral("TFFGroup"), QStringLiteral("TFFActiune"), QStringLiteral("TFFGrupActiuneDrept"),
+            QStringLiteral("TFFParameters"), QStringLiteral("TFFAtribut"), QStringLiteral("TFFTranslate")});
 }
 
 } // namespace pv

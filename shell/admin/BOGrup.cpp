@@ -11,16 +11,18 @@
 namespace pv {
 
 namespace admin {
-void RefuseDuplicate(TFBOMaster* bo, const QString& table, const QString& keyField, const QString& column,
-                     const QString& message)
+void RefuseDuplicate(
+    TFBOMaster* bo, const QString& table, const QString& keyField, const QString& column, const QString& message)
 {
     ds::DataSet* m = bo->Master();
     ds::Field* f = m->fieldByName(column);
     const QVariant oldKey = m->fieldByName(keyField)->oldValue();
     const bool text = f->value().typeId() == QMetaType::QString;
     // Names come from the list's own resource, never from the user.
-    QString sql = QStringLiteral("select count(*) from %1 where %2").arg(table,
-        text ? QStringLiteral("lower(%1) = lower(:Value)").arg(column) : QStringLiteral("%1 = :Value").arg(column));
+    QString sql = QStringLiteral("select count(*) from %1 where %2")
+                      .arg(table,
+                          text ? QStringLiteral("lower(%1) = lower(:Value)").arg(column)
+                               : QStringLiteral("%1 = :Value").arg(column));
     db::Params p = db::params({{QStringLiteral("Value"), f->value()}});
     if (!oldKey.isNull()) {
         sql += QStringLiteral(" and %1 <> :OldKey").arg(keyField);
@@ -40,7 +42,7 @@ void TFBOGrup::BOManager_M_OnCheckMaster()
 {
     admin::RequireField(Master(), QStringLiteral("Nume"), QStringLiteral("Introduceti numele grupului!"));
     admin::RefuseDuplicate(this, QStringLiteral("_Grup"), QStringLiteral("IdGrup"), QStringLiteral("Nume"),
-                           QStringLiteral("Exista deja grupul "));
+        QStringLiteral("Exista deja grupul "));
 }
 
 void TFBOActiune::BOManager_M_OnPutMasterId()
@@ -53,7 +55,7 @@ void TFBOActiune::BOManager_M_OnCheckMaster()
     admin::RequireField(Master(), QStringLiteral("Nume"), QStringLiteral("Introduceti numele actiunii!"));
     admin::RequireField(Master(), QStringLiteral("DelphiTag"), QStringLiteral("Introduceti tag-ul actiunii!"));
     admin::RefuseDuplicate(this, QStringLiteral("_Actiune"), QStringLiteral("IdActiune"), QStringLiteral("DelphiTag"),
-                           QStringLiteral("Exista deja o actiune cu tag-ul "));
+        QStringLiteral("Exista deja o actiune cu tag-ul "));
 }
 
 } // namespace pv

@@ -32,8 +32,8 @@ namespace admin {
 // Raises `message` + the value when another saved row of `table` than the
 // one keyed by the old value of `keyField` has `column` equal to the current
 // row's value (texts without regard to case).
-void RefuseDuplicate(TFBOMaster* bo, const QString& table, const QString& keyField, const QString& column,
-                     const QString& message);
+void RefuseDuplicate(
+    TFBOMaster* bo, const QString& table, const QString& keyField, const QString& column, const QString& message);
 } // namespace admin
 
 } // namespace pv

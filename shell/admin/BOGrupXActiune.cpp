@@ -26,7 +26,7 @@ void TFBOGrupXActiune::BOManager_M_OnCheckMaster()
     const qint64 n = RequireProgramConnection()
                          .scalar(QStringLiteral("select count(*) from _GrupXActiuneXDrept "
                                                 "where IdGrup = :G and IdActiune = :A"),
-                                 db::params({{QStringLiteral("G"), group}, {QStringLiteral("A"), action}}))
+                             db::params({{QStringLiteral("G"), group}, {QStringLiteral("A"), action}}))
                          .toLongLong();
     if (n > 0)
         RaiseError(QStringLiteral("Grupul are deja un drept pentru aceasta actiune!"));
@@ -61,6 +61,9 @@ void TFBOGrupXUtilizator::AddSameLocationAndGroup()
 
 void TFBOGrupXActiune::BOManagerInitializeDictionary() { admin::ReopenSharedLookups({"Grup", "Actiune", "Drept"}); }
 
-void TFBOGrupXUtilizator::BOManagerInitializeDictionary() { admin::ReopenSharedLookups({"UtilizatorG", "Grup", "PunctLucruPropriu"}); }
+void TFBOGrupXUtilizator::BOManagerInitializeDictionary()
+{
+    admin::ReopenSharedLookups({"UtilizatorG", "Grup", "PunctLucruPropriu"});
+}
 
 } // namespace pv

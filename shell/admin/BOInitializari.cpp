@@ -73,7 +73,8 @@ void TFBOInitializari::RefreshData()
 void TFBOInitializari::FilterDetails()
 {
     FilterByMaster(*Master(), *Detail(), {QStringLiteral("Nume")}, {QStringLiteral("Nume")});
-    FilterByMaster(*Parametrii(), *ParametriiDetail(), {QStringLiteral("IdParametru")}, {QStringLiteral("IdParametru")});
+    FilterByMaster(
+        *Parametrii(), *ParametriiDetail(), {QStringLiteral("IdParametru")}, {QStringLiteral("IdParametru")});
 }
 
 void TFBOInitializari::MasterAfterScroll(ds::DataSet*)
@@ -85,8 +86,8 @@ void TFBOInitializari::MasterAfterScroll(ds::DataSet*)
 void TFBOInitializari::ParametriiAfterScroll(ds::DataSet*)
 {
     if (ParametriiDetail()->isActive())
-        FilterByMaster(*Parametrii(), *ParametriiDetail(), {QStringLiteral("IdParametru")},
-                       {QStringLiteral("IdParametru")});
+        FilterByMaster(
+            *Parametrii(), *ParametriiDetail(), {QStringLiteral("IdParametru")}, {QStringLiteral("IdParametru")});
 }
 
 void TFBOInitializari::ChangeHostFirm(int IdFirma)
@@ -150,15 +151,15 @@ void TFBOInitializari::ParameterValueGetText(ds::Field* Sender, QString& Text, b
 void TFBOInitializari::MasterBeforePost(ds::DataSet* DataSet)
 {
     admin::CheckSettingValue(RequireProgramConnection(), DataSet->fieldByName(QStringLiteral("Nume"))->asString(),
-                             DataSet->fieldByName(QStringLiteral("Tip"))->asString(),
-                             DataSet->fieldByName(QStringLiteral("Valoare"))->asString());
+        DataSet->fieldByName(QStringLiteral("Tip"))->asString(),
+        DataSet->fieldByName(QStringLiteral("Valoare"))->asString());
 }
 
 void TFBOInitializari::PunctLucruBeforePost(ds::DataSet* DataSet)
 {
     const bool ownRow = !DataSet->fieldByName(QStringLiteral("IdSpatiu"))->isNull()
-                        || !admin::IsBlankField(DataSet->fieldByName(QStringLiteral("Nume_1")))
-                        || !admin::IsBlankField(DataSet->fieldByName(QStringLiteral("NumeDB")));
+        || !admin::IsBlankField(DataSet->fieldByName(QStringLiteral("Nume_1")))
+        || !admin::IsBlankField(DataSet->fieldByName(QStringLiteral("NumeDB")));
     if (!ownRow)
         return;
     admin::RequireField(DataSet, QStringLiteral("IdSpatiu"), QStringLiteral("Introduceti IdSpatiu-ul locatiei!"));
@@ -179,7 +180,7 @@ void TFBOInitializari::DetailBeforePost(ds::DataSet* DataSet)
 {
     ds::DataSet* m = Master();
     checkDatedRow(DataSet, m->fieldByName(QStringLiteral("Nume"))->asString(),
-                  m->fieldByName(QStringLiteral("Tip"))->asString(), {QStringLiteral("Valoare")});
+        m->fieldByName(QStringLiteral("Tip"))->asString(), {QStringLiteral("Valoare")});
 }
 
 void TFBOInitializari::ParametriiNewRecord(ds::DataSet* DataSet)
@@ -195,8 +196,8 @@ void TFBOInitializari::ParametriiBeforePost(ds::DataSet* DataSet)
     const QString code = DataSet->fieldByName(QStringLiteral("Cod"))->asString();
     const QString kind = DataSet->fieldByName(QStringLiteral("Tip"))->asString();
     for (const char* v : {"Valoare", "ValoareMin", "ValoareMax"})
-        admin::CheckSettingValue(RequireProgramConnection(), code, kind,
-                                 DataSet->fieldByName(QLatin1String(v))->asString());
+        admin::CheckSettingValue(
+            RequireProgramConnection(), code, kind, DataSet->fieldByName(QLatin1String(v))->asString());
 }
 
 void TFBOInitializari::ParametriiDetailNewRecord(ds::DataSet* DataSet)
@@ -211,8 +212,8 @@ void TFBOInitializari::ParametriiDetailBeforePost(ds::DataSet* DataSet)
     if (DataSet->fieldByName(QStringLiteral("IdParametru"))->isNull())
         RaiseError(QStringLiteral("Alegeti parametrul!"));
     checkDatedRow(DataSet, p->fieldByName(QStringLiteral("Cod"))->asString(),
-                  p->fieldByName(QStringLiteral("Tip"))->asString(),
-                  {QStringLiteral("Valoare"), QStringLiteral("ValoareMin"), QStringLiteral("ValoareMax")});
+        p->fieldByName(QStringLiteral("Tip"))->asString(),
+        {QStringLiteral("Valoare"), QStringLiteral("ValoareMin"), QStringLiteral("ValoareMax")});
 }
 
 } // namespace pv

@@ -35,7 +35,8 @@ void TFBOSeriiDocumente::BOManager_MD_OnAddDetail() { Detail()->append(); }
 
 void TFBOSeriiDocumente::BOManager_MD_OnPutDetailId()
 {
-    Detail()->fieldByName(QStringLiteral("IdSerieDocument"))
+    Detail()
+        ->fieldByName(QStringLiteral("IdSerieDocument"))
         ->setValue(Master()->fieldByName(QStringLiteral("IdSerieDocument"))->value());
 }
 

@@ -23,10 +23,10 @@ void TFBOUtilizator::BOManager_M_OnCheckMaster()
     // in a list cut at ';' or ','.
     static const QRegularExpression account(QStringLiteral("^[^\\\\\\s;,]+\\\\[^\\\\\\s;,]+$"));
     for (const QString& entry :
-         m->fieldByName(QStringLiteral("WindowsUsers"))->asString().split(QRegularExpression(QStringLiteral("[;,]")))) {
+        m->fieldByName(QStringLiteral("WindowsUsers"))->asString().split(QRegularExpression(QStringLiteral("[;,]")))) {
         if (!entry.trimmed().isEmpty() && !account.match(entry.trimmed()).hasMatch())
-            RaiseError(QStringLiteral("Contul windows \"") + entry.trimmed() +
-                       QStringLiteral("\" trebuie scris domeniu\\cont; conturile se despart prin ';' sau ','"));
+            RaiseError(QStringLiteral("Contul windows \"") + entry.trimmed()
+                + QStringLiteral("\" trebuie scris domeniu\\cont; conturile se despart prin ';' sau ','"));
     }
     const QVariant oldId = m->fieldByName(QStringLiteral("IdPersoana"))->oldValue();
     const int id = m->fieldByName(QStringLiteral("IdPersoana"))->asInteger();
@@ -36,10 +36,11 @@ void TFBOUtilizator::BOManager_M_OnCheckMaster()
     db::Params p = db::params({{QStringLiteral("Nume"), name->asString()}});
     if (!oldId.isNull())
         p.set(QStringLiteral("Old"), oldId.toInt());
-    if (con.scalar(QStringLiteral("select count(*) from _Utilizator where lower(NumeUtilizator) = lower(:Nume) and ") +
-                       others,
-                   p)
-            .toLongLong() > 0)
+    if (con.scalar(QStringLiteral("select count(*) from _Utilizator where lower(NumeUtilizator) = lower(:Nume) and ")
+                   + others,
+               p)
+            .toLongLong()
+        > 0)
         RaiseError(QStringLiteral("Exista deja utilizatorul ") + name->asString());
     if (oldId.isNull() || oldId.toInt() != id) {
         db::Params q = db::params({{QStringLiteral("Id"), id}});
@@ -56,7 +57,8 @@ void TFBOUtilizator::MasterCalcFields(ds::DataSet* DataSet)
 void TFBOUtilizator::MasterBeforeDelete(ds::DataSet* DataSet)
 {
     TFBODictionary* dict = FBODictionary();
-    if (dict && dict->UserId != 0 && DataSet->fieldByName(QStringLiteral("IdPersoana"))->oldValue().toInt() == dict->UserId)
+    if (dict && dict->UserId != 0
+        && DataSet->fieldByName(QStringLiteral("IdPersoana"))->oldValue().toInt() == dict->UserId)
         RaiseError(QStringLiteral("Nu va puteti sterge propriul utilizator!"));
 }
 
@@ -66,7 +68,8 @@ int TFBOUtilizator::savedCurrentUser(const QString& action) const
     if (!m->isActive() || m->isEmpty())
         RaiseError(QStringLiteral("Alegeti utilizatorul!"));
     const QVariant saved = m->fieldByName(QStringLiteral("IdPersoana"))->oldValue();
-    if ((m->state() == ds::DataSetState::Edit || m->state() == ds::DataSetState::Insert) || m->updateStatus() != ds::UpdateStatus::Unmodified || saved.isNull())
+    if ((m->state() == ds::DataSetState::Edit || m->state() == ds::DataSetState::Insert)
+        || m->updateStatus() != ds::UpdateStatus::Unmodified || saved.isNull())
         RaiseError(QStringLiteral("Salvati utilizatorul inainte de a ") + action + QStringLiteral("!"));
     return saved.toInt();
 }
@@ -84,7 +87,7 @@ void TFBOUtilizator::ResetPassword()
 {
     const int id = savedCurrentUser(QStringLiteral("ii reseta parola"));
     RequireProgramConnection().execute(QStringLiteral("update _Utilizator set Parola = null where IdPersoana = :Id"),
-                                       db::params({{QStringLiteral("Id"), id}}));
+        db::params({{QStringLiteral("Id"), id}}));
 }
 
 void TFBOUtilizator::BOManagerInitializeDictionary() { admin::ReopenSharedLookups({"Persoana"}); }

@@ -13,8 +13,8 @@ TFFGrupXUtilizator::TFFGrupXUtilizator(QObject* owner) : TFFMaster(owner)
 {
     m_acSame = new QAction(QStringLiteral("Aceiasi locatie si grup"), this);
     m_acSame->setObjectName(QStringLiteral("acAceiasiLocatieSiGrup"));
-    connect(m_acSame, &QAction::triggered, this,
-            [this] { RunShowingErrors([this] { acAceiasiLocatieSiGrupExecute(); }); });
+    connect(
+        m_acSame, &QAction::triggered, this, [this] { RunShowingErrors([this] { acAceiasiLocatieSiGrupExecute(); }); });
     if (QToolBar* bar = ToolBar1())
         bar->addAction(m_acSame);
     LoadClassResource(this, &staticMetaObject);

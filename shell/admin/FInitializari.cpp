@@ -82,7 +82,7 @@ TFFInitializari::TFFInitializari(QObject* owner) : TFFMaster(owner)
     // The choice is written into the host-firm row first; the save and the
     // re-read follow once the combo has finished.
     connect(m_cbFirma, &wdg::DBLookupCombo::keyChanged, this,
-            [this] { QTimer::singleShot(0, this, [this] { RunShowingErrors([this] { hostFirmChosen(); }); }); });
+        [this] { QTimer::singleShot(0, this, [this] { RunShowingErrors([this] { hostFirmChosen(); }); }); });
 
     auto* split = new QSplitter(Qt::Vertical, client);
     split->setObjectName(QStringLiteral("splMain"));
@@ -161,8 +161,8 @@ void TFFInitializari::FormCreate()
         if (!b)
             return;
         ds::DataSet* d = m_grdDetail->hasFocus() ? b->Detail() : b->Master();
-        m_memo->setPlainText(d->isActive() && !d->isEmpty() ? d->fieldByName(QStringLiteral("Valoare"))->asString()
-                                                            : QString());
+        m_memo->setPlainText(
+            d->isActive() && !d->isEmpty() ? d->fieldByName(QStringLiteral("Valoare"))->asString() : QString());
     };
     connect(dsMaster(), &wdg::DataSource::dataChanged, this, showValue);
     connect(m_dsDetail, &wdg::DataSource::dataChanged, this, showValue);
@@ -224,7 +224,7 @@ void TFFInitializari::EditAttributeValue(wdg::DBGrid* Grid, ds::DataSet* DataSet
         const QString procedure = RequireProgramConnection()
                                       .scalar(QStringLiteral("select LookupTable from _AttributeParam "
                                                              "where IdAttributeParam = :Id"),
-                                              db::params({{QStringLiteral("Id"), param}}))
+                                          db::params({{QStringLiteral("Id"), param}}))
                                       .toString()
                                       .trimmed();
         if (!admin::IsPlainIdentifier(procedure))

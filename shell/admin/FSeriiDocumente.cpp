@@ -29,9 +29,12 @@ TFFSeriiDocumente::TFFSeriiDocumente(QObject* owner) : TFFMasterDetail(owner)
     auto* form = new QFormLayout(page);
     wdg::DataSource* ds = dsMaster();
     form->addRow(QStringLiteral("Seria"), seriesEditor<wdg::DBEdit>(page, ds, "edtSeria", "Seria"));
-    form->addRow(QStringLiteral("Data Inceput"), seriesEditor<wdg::DBDateEdit>(page, ds, "edtDataInceput", "DataInceput"));
-    form->addRow(QStringLiteral("Data Sfarsit"), seriesEditor<wdg::DBDateEdit>(page, ds, "edtDataSfarsit", "DataSfarsit"));
-    form->addRow(QStringLiteral("Numar Minim"), seriesEditor<wdg::DBNumberEdit>(page, ds, "edtNumarMinim", "NumarMinim"));
+    form->addRow(
+        QStringLiteral("Data Inceput"), seriesEditor<wdg::DBDateEdit>(page, ds, "edtDataInceput", "DataInceput"));
+    form->addRow(
+        QStringLiteral("Data Sfarsit"), seriesEditor<wdg::DBDateEdit>(page, ds, "edtDataSfarsit", "DataSfarsit"));
+    form->addRow(
+        QStringLiteral("Numar Minim"), seriesEditor<wdg::DBNumberEdit>(page, ds, "edtNumarMinim", "NumarMinim"));
     form->addRow(QStringLiteral("Format numar"), seriesEditor<wdg::DBEdit>(page, ds, "edtFormatNr", "FormatNr"));
     auto* pretiparit = seriesEditor<wdg::DBCheckBox>(page, ds, "chkPretiparit", "IsPretiparit");
     pretiparit->setText(QStringLiteral("Pretiparit"));

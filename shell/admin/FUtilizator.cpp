@@ -23,9 +23,10 @@ TFFUtilizator::TFFUtilizator(QObject* owner) : TFFMaster(owner)
     m_acSeteazaParola->setObjectName(QStringLiteral("acSeteazaParola"));
     m_acReseteazaParola = new QAction(QStringLiteral("Reseteaza parola"), this);
     m_acReseteazaParola->setObjectName(QStringLiteral("acReseteazaParola"));
-    connect(m_acSeteazaParola, &QAction::triggered, this, [this] { RunShowingErrors([this] { acSeteazaParolaExecute(); }); });
+    connect(m_acSeteazaParola, &QAction::triggered, this,
+        [this] { RunShowingErrors([this] { acSeteazaParolaExecute(); }); });
     connect(m_acReseteazaParola, &QAction::triggered, this,
-            [this] { RunShowingErrors([this] { acReseteazaParolaExecute(); }); });
+        [this] { RunShowingErrors([this] { acReseteazaParolaExecute(); }); });
     if (QToolBar* bar = ToolBar1()) {
         bar->addAction(m_acSeteazaParola);
         bar->addAction(m_acReseteazaParola);
@@ -89,7 +90,8 @@ void TFFUtilizator::acReseteazaParolaExecute()
     if (!bo || !m_acReseteazaParola->isEnabled())
         return;
     if (TranslatedMessageDlg(QStringLiteral("Utilizatorul va alege o parola noua la urmatoarea logare. Continuati?"),
-                             MessageKind::Confirmation, MessageButtons::YesNo) != MessageButton::Yes)
+            MessageKind::Confirmation, MessageButtons::YesNo)
+        != MessageButton::Yes)
         return;
     bo->ResetPassword();
 }

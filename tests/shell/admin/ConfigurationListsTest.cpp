@@ -118,7 +118,7 @@ TEST_P(ConfigurationListsTest, SeriesNeedLettersAStartDateAndAFirstNumberNotNega
     ds::DataSet* d = bo->Detail();
     bo->AddDetail();
     EXPECT_EQ(d->fieldByName(QStringLiteral("IdSerieDocument"))->value(),
-              m->fieldByName(QStringLiteral("IdSerieDocument"))->value());
+        m->fieldByName(QStringLiteral("IdSerieDocument"))->value());
     EXPECT_EQ(postError(d), QStringLiteral("Introduceti tipul de document!"));
     d->fieldByName(QStringLiteral("IdTipDocument"))->setValue(6001);
     d->post();
@@ -126,7 +126,7 @@ TEST_P(ConfigurationListsTest, SeriesNeedLettersAStartDateAndAFirstNumberNotNega
     bo->Save();
     EXPECT_EQ(rows(QStringLiteral("select S.Seria, S.NumarMinim, X.IdTipDocument from _SerieDocument S "
                                   "inner join _SerieDocumentXTipDocument X on X.IdSerieDocument = S.IdSerieDocument")),
-              QStringList{QStringLiteral("FX|0|6001")});
+        QStringList{QStringLiteral("FX|0|6001")});
 }
 
 TEST_P(ConfigurationListsTest, PersonalParametersShowAndWriteTheUsersOwnValues)
@@ -135,7 +135,8 @@ TEST_P(ConfigurationListsTest, PersonalParametersShowAndWriteTheUsersOwnValues)
     con.execute(QStringLiteral("insert into _PersonalParamDef (IdParam, Name, Automatic, Grup) values "
                                "(101, 'C_IdSpatiuLucru', 1, 'Locatie'), (102, 'TemaCulori', 0, 'Aspect'), "
                                "(103, 'Imprimanta', 0, 'Aspect')"));
-    con.execute(QStringLiteral("insert into _PersonalParam (Name, IdPersoana, Valoare) values ('TemaCulori', 9, 'Verde')"));
+    con.execute(
+        QStringLiteral("insert into _PersonalParam (Name, IdPersoana, Valoare) values ('TemaCulori', 9, 'Verde')"));
     auto* f = openScreen<TFFMaster>(QStringLiteral("acParametrii"));
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Parametrii aplicatie"));
@@ -145,9 +146,11 @@ TEST_P(ConfigurationListsTest, PersonalParametersShowAndWriteTheUsersOwnValues)
     // Ordered by group and name; another user's value is not shown.
     QStringList shown;
     for (m->first(); !m->eof(); m->next())
-        shown << m->fieldByName(QStringLiteral("Name"))->asString() + u'=' + m->fieldByName(QStringLiteral("Valoare"))->asString();
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("Imprimanta="), QStringLiteral("TemaCulori="),
-                                  QStringLiteral("C_IdSpatiuLucru=1")}));
+        shown << m->fieldByName(QStringLiteral("Name"))->asString() + u'='
+                + m->fieldByName(QStringLiteral("Valoare"))->asString();
+    EXPECT_EQ(shown,
+        (QStringList{
+            QStringLiteral("Imprimanta="), QStringLiteral("TemaCulori="), QStringLiteral("C_IdSpatiuLucru=1")}));
 
     auto editable = [&](const char* field) {
         const int col = f->DBGrid1()->columns().indexOf(QLatin1String(field));
@@ -174,10 +177,11 @@ TEST_P(ConfigurationListsTest, PersonalParametersShowAndWriteTheUsersOwnValues)
     f->acSalveaza()->trigger();
     EXPECT_FALSE(bo->HasChanges());
     EXPECT_EQ(rows(QStringLiteral("select Name, IdPersoana, Valoare from _PersonalParam order by Name, IdPersoana")),
-              (QStringList{QStringLiteral("C_IdSpatiuLucru|1|1"), QStringLiteral("TemaCulori|1|Albastru"),
-                           QStringLiteral("TemaCulori|9|Verde")}));
-    EXPECT_EQ(rows(QStringLiteral("select Descriere from _PersonalParamDef where Descriere is not null order by IdParam")),
-              (QStringList{QStringLiteral("Locatia de lucru"), QStringLiteral("Culorile ferestrelor")}));
+        (QStringList{QStringLiteral("C_IdSpatiuLucru|1|1"), QStringLiteral("TemaCulori|1|Albastru"),
+            QStringLiteral("TemaCulori|9|Verde")}));
+    EXPECT_EQ(
+        rows(QStringLiteral("select Descriere from _PersonalParamDef where Descriere is not null order by IdParam")),
+        (QStringList{QStringLiteral("Locatia de lucru"), QStringLiteral("Culorile ferestrelor")}));
 
     // A new catalogue entry (the empty statement of the list does nothing)
     // and a removed one.
@@ -188,7 +192,7 @@ TEST_P(ConfigurationListsTest, PersonalParametersShowAndWriteTheUsersOwnValues)
     m->deleteRecord();
     bo->Save();
     EXPECT_EQ(rows(QStringLiteral("select Name from _PersonalParamDef order by Name")),
-              (QStringList{QStringLiteral("C_IdSpatiuLucru"), QStringLiteral("Limba"), QStringLiteral("TemaCulori")}));
+        (QStringList{QStringLiteral("C_IdSpatiuLucru"), QStringLiteral("Limba"), QStringLiteral("TemaCulori")}));
 }
 
 TEST_P(ConfigurationListsTest, TheDictionaryEditorShowsOneDictionaryByName)
@@ -219,7 +223,9 @@ TEST_P(ConfigurationListsTest, TheDictionaryEditorShowsOneDictionaryByName)
     }
     m->post();
     bo->Save();
-    EXPECT_EQ(scalar(QStringLiteral("select IsActiv from _ElemDictionar where Nume = 'MarfaRetur' and IdDic = 50")).toInt(), 1);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select IsActiv from _ElemDictionar where Nume = 'MarfaRetur' and IdDic = 50")).toInt(),
+        1);
 
     // A dictionary that does not exist fails at creation, naming it.
     TFFTestDictionar::Name = QStringLiteral("Inexistent");
@@ -271,7 +277,7 @@ TEST_P(ConfigurationListsTest, AttributesAndTranslationsAreEditedInTheirLists)
     t->BO->Save();
     EXPECT_EQ(rows(QStringLiteral("select Original, EN from LNG_Translation "
                                   "where Original in ('Inchide', 'Salveaza') order by Original")),
-              (QStringList{QStringLiteral("Inchide|Close"), QStringLiteral("Salveaza|Save")}));
+        (QStringList{QStringLiteral("Inchide|Close"), QStringLiteral("Salveaza|Save")}));
 }
 
 TEST_P(ConfigurationListsTest, TheTwoGridDialogHidesWhenClosed)

@@ -53,7 +53,10 @@ protected:
         m->fieldByName(QLatin1String(field))->setValue(v);
     }
     // The rights key of the locations command.
-    int locatieAction() { return scalar(QStringLiteral("select IdActiune from _Actiune where DelphiTag = -500")).toInt(); }
+    int locatieAction()
+    {
+        return scalar(QStringLiteral("select IdActiune from _Actiune where DelphiTag = -500")).toInt();
+    }
 };
 
 } // namespace
@@ -92,9 +95,11 @@ TEST_P(SecurityEditorsTest, ARightGivenInTheEditorIsSeenByTheNextLogin)
 
 TEST_P(SecurityEditorsTest, RowsKeyedBySeveralColumnsAreChangedByTheKeysTheyWereReadWith)
 {
-    programConnection().execute(QStringLiteral("insert into _PunctLucruPropriu (IdSpatiu, Nume) values (2, 'Depozit Arad')"));
+    programConnection().execute(
+        QStringLiteral("insert into _PunctLucruPropriu (IdSpatiu, Nume) values (2, 'Depozit Arad')"));
     addUser(7, QStringLiteral("Operator"));
-    programConnection().execute(QStringLiteral("insert into _Utilizator (IdPersoana, NumeUtilizator) values (7, 'operator')"));
+    programConnection().execute(
+        QStringLiteral("insert into _Utilizator (IdPersoana, NumeUtilizator) values (7, 'operator')"));
     setRight(QStringLiteral("acLocatie"), Right::View, 7);
     const int action = locatieAction();
     const int rightRows = scalar(QStringLiteral("select count(*) from _GrupXActiuneXDrept")).toInt();
@@ -113,9 +118,10 @@ TEST_P(SecurityEditorsTest, RowsKeyedBySeveralColumnsAreChangedByTheKeysTheyWere
     m->post();
     f->acSalveaza()->trigger();
     EXPECT_FALSE(f->BO->HasChanges());
-    EXPECT_EQ(rows(QStringLiteral("select IdGrup, IdDrept from _GrupXActiuneXDrept where IdActiune = %1 order by IdGrup")
-                       .arg(action)),
-              (QStringList{QStringLiteral("1|5"), QStringLiteral("1007|4")}));
+    EXPECT_EQ(
+        rows(QStringLiteral("select IdGrup, IdDrept from _GrupXActiuneXDrept where IdActiune = %1 order by IdGrup")
+                 .arg(action)),
+        (QStringList{QStringLiteral("1|5"), QStringLiteral("1007|4")}));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _GrupXActiuneXDrept")).toInt(), rightRows);
 
     // The operator's membership moved to another location.
@@ -131,7 +137,7 @@ TEST_P(SecurityEditorsTest, RowsKeyedBySeveralColumnsAreChangedByTheKeysTheyWere
     g->acSalveaza()->trigger();
     EXPECT_EQ(rows(QStringLiteral("select IdGrup, IdPersoana, IdSpatiu, AlegereLocatie from _GrupXUtilizator "
                                   "order by IdPersoana")),
-              (QStringList{QStringLiteral("1|1|1|1"), QStringLiteral("1007|7|2|0")}));
+        (QStringList{QStringLiteral("1|1|1|1"), QStringLiteral("1007|7|2|0")}));
 }
 
 TEST_P(SecurityEditorsTest, MembershipsAndRightsFollowTheirGroupAndUser)
@@ -139,7 +145,8 @@ TEST_P(SecurityEditorsTest, MembershipsAndRightsFollowTheirGroupAndUser)
     auto& con = programConnection();
     addUser(7, QStringLiteral("Operator"));
     con.execute(QStringLiteral("insert into _Utilizator (IdPersoana, NumeUtilizator) values (7, 'operator')"));
-    con.execute(QStringLiteral("insert into _Persoana (IdPersoana, Nume, IsActiv, NivAccesConta) values (8, 'Ana Pop', 1, 0)"));
+    con.execute(
+        QStringLiteral("insert into _Persoana (IdPersoana, Nume, IsActiv, NivAccesConta) values (8, 'Ana Pop', 1, 0)"));
     setRight(QStringLiteral("acLocatie"), Right::Full, 7);
 
     // The user moved to another person keeps the groups.
@@ -152,7 +159,7 @@ TEST_P(SecurityEditorsTest, MembershipsAndRightsFollowTheirGroupAndUser)
     um->post();
     u->acSalveaza()->trigger();
     EXPECT_EQ(rows(QStringLiteral("select IdGrup, IdPersoana from _GrupXUtilizator order by IdGrup")),
-              (QStringList{QStringLiteral("1|1"), QStringLiteral("1007|8")}));
+        (QStringList{QStringLiteral("1|1"), QStringLiteral("1007|8")}));
     startProgram(8);
     auto* granted = openScreen<TFFMaster>(QStringLiteral("acLocatie"));
     ASSERT_NE(granted, nullptr);
@@ -177,14 +184,16 @@ TEST_P(SecurityEditorsTest, MembershipsAndRightsFollowTheirGroupAndUser)
 
     // A removed user takes the memberships along.
     startProgram(1);
-    con.execute(QStringLiteral("insert into _GrupXUtilizator (IdGrup, IdPersoana, IdSpatiu, AlegereLocatie) values (1, 8, 1, 1)"));
+    con.execute(QStringLiteral(
+        "insert into _GrupXUtilizator (IdGrup, IdPersoana, IdSpatiu, AlegereLocatie) values (1, 8, 1, 1)"));
     u = openScreen<TFFUtilizator>(QStringLiteral("acUtilizator"));
     ASSERT_NE(u, nullptr);
     um = u->dsMaster()->dataSet();
     ASSERT_TRUE(um->locate(QStringLiteral("IdPersoana"), 8));
     um->deleteRecord();
     u->acSalveaza()->trigger();
-    EXPECT_EQ(rows(QStringLiteral("select IdGrup, IdPersoana from _GrupXUtilizator")), QStringList{QStringLiteral("1|1")});
+    EXPECT_EQ(
+        rows(QStringLiteral("select IdGrup, IdPersoana from _GrupXUtilizator")), QStringList{QStringLiteral("1|1")});
 }
 
 TEST_P(SecurityEditorsTest, TheSameLocationAndGroupButtonCopiesTheCurrentRow)
@@ -227,10 +236,10 @@ TEST_P(SecurityEditorsTest, UsersGroupsAndCommandsAreValidated)
         {"acUtilizator", {{"NumeUtilizator", "ana"}}, "Alegeti persoana utilizatorului!"},
         {"acUtilizator", {{"IdPersoana", 8}, {"NumeUtilizator", "ADMIN"}}, "Exista deja utilizatorul ADMIN"},
         {"acUtilizator", {{"IdPersoana", 1}, {"NumeUtilizator", "ana"}}, "Persoana aleasa are deja un utilizator!"},
-        {"acUtilizator",
-         {{"IdPersoana", 8}, {"NumeUtilizator", "ana"}, {"WindowsUsers", "FIRMA\\ana ana2"}},
-         "Contul windows \"FIRMA\\ana ana2\" trebuie scris domeniu\\cont; conturile se despart prin ';' sau ','"},
-        {"acUtilizator", {{"IdPersoana", 8}, {"NumeUtilizator", " ana "}, {"WindowsUsers", "FIRMA\\ana; FIRMA\\pop"}}, ""},
+        {"acUtilizator", {{"IdPersoana", 8}, {"NumeUtilizator", "ana"}, {"WindowsUsers", "FIRMA\\ana ana2"}},
+            "Contul windows \"FIRMA\\ana ana2\" trebuie scris domeniu\\cont; conturile se despart prin ';' sau ','"},
+        {"acUtilizator", {{"IdPersoana", 8}, {"NumeUtilizator", " ana "}, {"WindowsUsers", "FIRMA\\ana; FIRMA\\pop"}},
+            ""},
         {"acGrup", {{"Nume", ""}}, "Introduceti numele grupului!"},
         {"acGrup", {{"Nume", "administratori"}}, "Exista deja grupul administratori"},
         {"acGrup", {{"Nume", "Contabili"}}, ""},
@@ -262,18 +271,18 @@ TEST_P(SecurityEditorsTest, UsersGroupsAndCommandsAreValidated)
     }
     // The accepted rows, with their keys from the counters.
     EXPECT_EQ(scalar(QStringLiteral("select NumeUtilizator from _Utilizator where IdPersoana = 8")).toString(),
-              QStringLiteral("ana"));
+        QStringLiteral("ana"));
     EXPECT_GT(scalar(QStringLiteral("select IdGrup from _Grup where Nume = 'Contabili'")).toInt(), 1);
     EXPECT_GT(scalar(QStringLiteral("select IdActiune from _Actiune where DelphiTag = -777001")).toInt(),
-              scalar(QStringLiteral("select max(IdActiune) from _Actiune where DelphiTag <> -777001")).toInt());
+        scalar(QStringLiteral("select max(IdActiune) from _Actiune where DelphiTag <> -777001")).toInt());
 }
 
 TEST_P(SecurityEditorsTest, PasswordsAreSetAndResetButNeverShown)
 {
     programConnection().execute(
         QStringLiteral("insert into _Persoana (IdPersoana, Nume, IsActiv, NivAccesConta) values (8, 'Ana Pop', 1, 0)"));
-    programConnection().execute(
-        QStringLiteral("insert into _GrupXUtilizator (IdGrup, IdPersoana, IdSpatiu, AlegereLocatie) values (1, 8, 1, 1)"));
+    programConnection().execute(QStringLiteral(
+        "insert into _GrupXUtilizator (IdGrup, IdPersoana, IdSpatiu, AlegereLocatie) values (1, 8, 1, 1)"));
     QStringList messages;
     ScopedMessageHook hook([&](const MessageRequest& r) {
         messages << r.text;

@@ -90,8 +90,9 @@ TEST_P(SettingsEditorsTest, SettingValuesThatBecomeSqlAreChecked)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " " + c.value);
-        EXPECT_EQ(admin::SettingValueError(programConnection(), QLatin1String(c.kind), QLatin1String(c.value)).isEmpty(),
-                  c.accepted);
+        EXPECT_EQ(
+            admin::SettingValueError(programConnection(), QLatin1String(c.kind), QLatin1String(c.value)).isEmpty(),
+            c.accepted);
     }
 
     // Where the value is typed: the row is refused and nothing is written.
@@ -114,7 +115,7 @@ TEST_P(SettingsEditorsTest, SettingValuesThatBecomeSqlAreChecked)
     m->post();
     bo->Save();
     EXPECT_EQ(scalar(QStringLiteral("select Valoare from _Initializari where Nume = 'FiltruParteneri'")).toString(),
-              QStringLiteral("IsActiv = 1"));
+        QStringLiteral("IsActiv = 1"));
     EXPECT_TRUE(scalar(QStringLiteral("select Valoare from _Initializari where Nume = 'TipPickingList'")).isNull());
 }
 
@@ -196,7 +197,7 @@ TEST_P(SettingsEditorsTest, DatedValuesAreKeyedBySettingAndDate)
     bo->Save();
     bo->RefreshData();
     EXPECT_EQ(rows(QStringLiteral("select Nume, Valoare from _InitializariPerioada order by Nume")),
-              (QStringList{QStringLiteral("CentruCost2In1|0"), QStringLiteral("FloatFieldDecimal|4")}));
+        (QStringList{QStringLiteral("CentruCost2In1|0"), QStringLiteral("FloatFieldDecimal|4")}));
     ASSERT_TRUE(m->locate(QStringLiteral("Nume"), QStringLiteral("FloatFieldDecimal")));
     EXPECT_EQ(column(d, "Valoare"), QStringList{QStringLiteral("4")});
 
@@ -221,17 +222,21 @@ TEST_P(SettingsEditorsTest, DatedValuesAreKeyedBySettingAndDate)
     bo->Save();
     EXPECT_EQ(rows(QStringLiteral("select P.Cod, D.Valoare from _AppParamPerioada D "
                                   "inner join _AppParam P on P.IdParametru = D.IdParametru")),
-              QStringList{QStringLiteral("ZILE-SCADENTA|45")});
+        QStringList{QStringLiteral("ZILE-SCADENTA|45")});
 }
 
 TEST_P(SettingsEditorsTest, AnotherHostFirmIsSavedAtOnceAndBringsItsWorkPoints)
 {
     auto& con = programConnection();
     con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsActiv) values (2, 'Firma Doi', 1)"));
-    con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume) values (11, 1, 'Sediu firma unu')"));
-    con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume) values (21, 2, 'Magazin Brasov')"));
-    con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume) values (22, 2, 'Depozit Sibiu')"));
-    con.execute(QStringLiteral("insert into _PunctLucruPropriu (IdSpatiu, Nume, IdPunctLucru) values (5, 'Brasov', 21)"));
+    con.execute(
+        QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume) values (11, 1, 'Sediu firma unu')"));
+    con.execute(
+        QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume) values (21, 2, 'Magazin Brasov')"));
+    con.execute(
+        QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume) values (22, 2, 'Depozit Sibiu')"));
+    con.execute(
+        QStringLiteral("insert into _PunctLucruPropriu (IdSpatiu, Nume, IdPunctLucru) values (5, 'Brasov', 21)"));
 
     TFFInitializari* f = openSettings();
     ASSERT_NE(f, nullptr);
@@ -244,7 +249,7 @@ TEST_P(SettingsEditorsTest, AnotherHostFirmIsSavedAtOnceAndBringsItsWorkPoints)
     QCoreApplication::processEvents();
     EXPECT_FALSE(bo->HasChanges());
     EXPECT_EQ(scalar(QStringLiteral("select Valoare from _Initializari where Nume = 'HostIdFirma'")).toString(),
-              QStringLiteral("2"));
+        QStringLiteral("2"));
     ds::DataSet* w = bo->PunctLucru();
     EXPECT_EQ(column(w, "Nume"), (QStringList{QStringLiteral("Depozit Sibiu"), QStringLiteral("Magazin Brasov")}));
 
@@ -265,15 +270,16 @@ TEST_P(SettingsEditorsTest, AnotherHostFirmIsSavedAtOnceAndBringsItsWorkPoints)
     bo->Save();
     EXPECT_EQ(rows(QStringLiteral("select IdSpatiu, Nume, NumeDB, IdPunctLucru from _PunctLucruPropriu "
                                   "where IdSpatiu > 1 order by IdSpatiu")),
-              (QStringList{QStringLiteral("5|Brasov centru||21"), QStringLiteral("6|Sibiu|Sibiu_DB|22")}));
+        (QStringList{QStringLiteral("5|Brasov centru||21"), QStringLiteral("6|Sibiu|Sibiu_DB|22")}));
 }
 
 TEST_P(SettingsEditorsTest, AValueIsShownAndChosenThroughItsAttributeParameter)
 {
     auto& con = programConnection();
     con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsActiv) values (2, 'Firma Doi', 1)"));
-    con.execute(QStringLiteral("insert into _AttributeParam (IdAttributeParam, Name, LookupTable, LookupField, KeyField, "
-                               "OrderField) values (7, 'Firma', '_Firma', 'Nume', 'IdFirma', 'Nume')"));
+    con.execute(
+        QStringLiteral("insert into _AttributeParam (IdAttributeParam, Name, LookupTable, LookupField, KeyField, "
+                       "OrderField) values (7, 'Firma', '_Firma', 'Nume', 'IdFirma', 'Nume')"));
     con.execute(QStringLiteral("insert into _AppParam (Cod, IdParametru, Nume, Valoare, IdAttributeParam) "
                                "values ('FIRMA-IMPLICITA', 1, 'Firma implicita', '1', 7)"));
     TFFInitializari* f = openSettings();
@@ -306,7 +312,7 @@ TEST_P(SettingsEditorsTest, AValueIsShownAndChosenThroughItsAttributeParameter)
     EXPECT_EQ(p->fieldByName(QStringLiteral("Valoare"))->displayText(), QStringLiteral("Firma Doi"));
     bo->Save();
     EXPECT_EQ(scalar(QStringLiteral("select Valoare from _AppParam where Cod = 'FIRMA-IMPLICITA'")).toString(),
-              QStringLiteral("2"));
+        QStringLiteral("2"));
 
     // A setting without an attribute parameter opens the free-text editor.
     shown.clear();
@@ -322,7 +328,8 @@ TEST_P(SettingsEditorsTest, AValueIsShownAndChosenThroughItsAttributeParameter)
 TEST_P(SettingsEditorsTest, ASettingIsChosenInItsTreeAndAProcedureNameIsAPlainName)
 {
     auto& con = programConnection();
-    con.execute(QStringLiteral("insert into _PunctLucruPropriu (IdSpatiu, Nume, IdPunctLucru) values (2, 'Depozit Arad', 1)"));
+    con.execute(
+        QStringLiteral("insert into _PunctLucruPropriu (IdSpatiu, Nume, IdPunctLucru) values (2, 'Depozit Arad', 1)"));
     con.execute(QStringLiteral("insert into _AttributeParam (IdAttributeParam, Name, IsTree, LookupTable, LookupField, "
                                "KeyField, ParentId, TreeKey) values (8, 'Locatie', 1, '_PunctLucruPropriu', 'Nume', "
                                "'IdSpatiu', 'IdPunctLucru', 'IdSpatiu')"));
