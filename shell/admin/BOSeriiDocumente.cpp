@@ -29,6 +29,13 @@ void TFBOSeriiDocumente::BOManager_M_OnCheckMaster()
         RaiseError(QStringLiteral("Introduceti numarul de inceput!"));
     if (first->asLargeInt() < 0)
         RaiseError(QStringLiteral("Introduceti numarul de inceput pozitiv!"));
+    // A series that ends before it starts would give no number at all.
+    ds::Field* last = m->fieldByName(QStringLiteral("NumarMaxim"));
+    if (!last->isNull() && last->asLargeInt() < first->asLargeInt())
+        RaiseError(QStringLiteral("Numarul maxim este mai mic decat numarul de inceput!"));
+    ds::Field* end = m->fieldByName(QStringLiteral("DataSfarsit"));
+    if (!end->isNull() && end->asDateTime() < m->fieldByName(QStringLiteral("DataInceput"))->asDateTime())
+        RaiseError(QStringLiteral("Data de sfarsit este inaintea datei de inceput!"));
 }
 
 void TFBOSeriiDocumente::BOManager_MD_OnAddDetail() { Detail()->append(); }

@@ -14,7 +14,8 @@ public:
 
     Q_INVOKABLE void BOManager_M_OnPutMasterId();
     // A series needs its letters, its start date and a first number that is
-    // not negative (0 is a valid start).
+    // not negative (0 is a valid start); a last number or an end date, when
+    // given, may not come before the start.
     Q_INVOKABLE void BOManager_M_OnCheckMaster();
     Q_INVOKABLE void BOManager_MD_OnPutDetailId();
     Q_INVOKABLE void BOManager_MD_OnCheckDetail();

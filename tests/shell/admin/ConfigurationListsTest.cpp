@@ -98,6 +98,8 @@ TEST_P(ConfigurationListsTest, SeriesNeedLettersAStartDateAndAFirstNumberNotNega
         QVariant start;
         QVariant first;
         const char* error;
+        QVariant last = QVariant();
+        QVariant end = QVariant();
     };
     const QDateTime start(QDate(2025, 1, 1), QTime(0, 0));
     const Case cases[] = {
@@ -105,13 +107,17 @@ TEST_P(ConfigurationListsTest, SeriesNeedLettersAStartDateAndAFirstNumberNotNega
         {"FX", QVariant(), 1, "Introduceti data de inceput!"},
         {"FX", start, QVariant(), "Introduceti numarul de inceput!"},
         {"FX", start, -1, "Introduceti numarul de inceput pozitiv!"},
-        {" FX ", start, 0, ""},
+        {"FX", start, 10, "Numarul maxim este mai mic decat numarul de inceput!", 9},
+        {"FX", start, 0, "Data de sfarsit este inaintea datei de inceput!", 100, start.addDays(-1)},
+        {" FX ", start, 0, "", 100, start},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
         m->fieldByName(QStringLiteral("Seria"))->setValue(QLatin1String(c.seria));
         m->fieldByName(QStringLiteral("DataInceput"))->setValue(c.start);
         m->fieldByName(QStringLiteral("NumarMinim"))->setValue(c.first);
+        m->fieldByName(QStringLiteral("NumarMaxim"))->setValue(c.last);
+        m->fieldByName(QStringLiteral("DataSfarsit"))->setValue(c.end);
         EXPECT_EQ(postError(m), QLatin1String(c.error));
     }
     // A document type line needs its type and takes the series' key.
