@@ -11,6 +11,7 @@
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
 #include "framework/forms/FMaster.h"
+#include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -87,6 +88,15 @@ TEST_P(ConfigurationListsTest, SeriesNeedLettersAStartDateAndAFirstNumberNotNega
     ASSERT_NE(f, nullptr);
     auto* bo = qobject_cast<TFBOSeriiDocumente*>(f->BO);
     ASSERT_NE(bo, nullptr);
+    // The page of one series edits the list's row; its location box lists
+    // the own locations.
+    auto* seria = f->findChild<wdg::DBEdit*>(QStringLiteral("edtSeria"));
+    ASSERT_NE(seria, nullptr);
+    EXPECT_EQ(seria->dataSource(), f->dsMaster());
+    auto* locatie = f->findChild<wdg::DBLookupCombo*>(QStringLiteral("cbLocatie"));
+    ASSERT_NE(locatie, nullptr);
+    ASSERT_NE(locatie->listSource()->dataSet(), nullptr);
+    EXPECT_EQ(locatie->listSource()->dataSet()->recordCount(), 1);
     ds::DataSet* m = bo->Master();
     if (!m->isActive())
         m->open();
