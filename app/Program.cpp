@@ -14,6 +14,7 @@
 #include "framework/forms/FrameworkFormsClasses.h"
 #include "ledger/LedgerClasses.h"
 #include "shell/ExceptionHook.h"
+#include "shell/admin/AdminClasses.h"
 #include "shell/FBCommon.h"
 #include "shell/FFSplash.h"
 #include "shell/FLoginForm.h"
@@ -31,6 +32,7 @@ void RegisterStartupClasses()
     RegisterFrameworkFormsClasses();
     RegisterLedgerClasses();
     RegisterShellToolsClasses();
+    RegisterShellAdminClasses();
     // Ctrl+D on a grid shows its dataset in the viewer.
     InstallDataSetViewers();
 }

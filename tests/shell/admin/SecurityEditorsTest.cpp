@@ -1,0 +1,372 @@
+// The users, groups and rights editors on the demo company, both engines:
+// a right given in the editor is what the next login sees, rows keyed by
+// several columns are changed by the keys they were read with, the edits
+// are validated, and passwords are set and reset without ever being shown.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDialog>
+#include <QLineEdit>
+
+#include "framework/data/FBODictionary.h"
+#include "framework/data/DictionaryHost.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/QivError.h"
+#include "framework/forms/FMaster.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataSource.h"
+#include "shell/MainForm.h"
+#include "shell/admin/BOGrup.h"
+#include "shell/admin/BOGrupXActiune.h"
+#include "shell/admin/BOUtilizator.h"
+#include "shell/admin/FGrupXUtilizator.h"
+#include "shell/admin/FUtilizator.h"
+#include "tests/support/ScreenTest.h"
+
+using namespace pv;
+using pv::test::Right;
+
+namespace {
+
+class SecurityEditorsTest : public pv::test::ScreenTest {
+protected:
+    QVariant scalar(const QString& sql) { return programConnection().scalar(sql); }
+    QStringList rows(const QString& sql)
+    {
+        QStringList out;
+        pv::db::Query q(&programConnection());
+        q.setSql(sql);
+        q.open();
+        for (; !q.eof(); q.next()) {
+            QStringList cols;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                cols << q.value(i).toString();
+            out << cols.join(u'|');
+        }
+        return out;
+    }
+    static void set(ds::DataSet* m, const char* field, const QVariant& v)
+    {
+        m->fieldByName(QLatin1String(field))->setValue(v);
+    }
+    // The rights key of the locations command.
+    int locatieAction()
+    {
+        return scalar(QStringLiteral("select IdActiune from _Actiune where DelphiTag = -500")).toInt();
+    }
+};
+
+} // namespace
+
+TEST_P(SecurityEditorsTest, ARightGivenInTheEditorIsSeenByTheNextLogin)
+{
+    addUser(7, QStringLiteral("Operator"));
+    startProgram(7);
+    auto* before = openScreen<TFFMaster>(QStringLiteral("acLocatie"));
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(before->RightsLevel, -1);
+    EXPECT_TRUE(before->DBGrid1()->readOnly());
+
+    // The administrator gives the operator's group the full level.
+    startProgram(1);
+    auto* f = openScreen<TFFMaster>(QStringLiteral("acGrupxActiune"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Grup x Actiune x Drept"));
+    auto* bo = qobject_cast<TFBOGrupXActiune*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    bo->AddMaster();
+    set(bo->Master(), "IdGrup", 1007);
+    set(bo->Master(), "IdActiune", locatieAction());
+    set(bo->Master(), "IdDrept", 5);
+    bo->Master()->post();
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("Drept"))->asString(), QStringLiteral("Total"));
+    f->acSalveaza()->trigger();
+    EXPECT_FALSE(bo->HasChanges());
+
+    startProgram(7);
+    auto* seen = openScreen<TFFMaster>(QStringLiteral("acLocatie"));
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->RightsLevel, 2);
+    EXPECT_FALSE(seen->DBGrid1()->readOnly());
+}
+
+TEST_P(SecurityEditorsTest, RowsKeyedBySeveralColumnsAreChangedByTheKeysTheyWereReadWith)
+{
+    programConnection().execute(
+        QStringLiteral("insert into _PunctLucruPropriu (IdSpatiu, Nume) values (2, 'Depozit Arad')"));
+    addUser(7, QStringLiteral("Operator"));
+    programConnection().execute(
+        QStringLiteral("insert into _Utilizator (IdPersoana, NumeUtilizator) values (7, 'operator')"));
+    setRight(QStringLiteral("acLocatie"), Right::View, 7);
+    const int action = locatieAction();
+    const int rightRows = scalar(QStringLiteral("select count(*) from _GrupXActiuneXDrept")).toInt();
+
+    // The operator's level on one command: moved to the administrators'
+    // group is refused (they have one), changed in place is written.
+    auto* f = openScreen<TFFMaster>(QStringLiteral("acGrupxActiune"));
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* m = f->dsMaster()->dataSet();
+    ASSERT_TRUE(m->locate(QStringLiteral("IdGrup;IdActiune"), QVariantList{1007, action}));
+    m->edit();
+    set(m, "IdGrup", 1);
+    EXPECT_THROW(m->post(), EQivException);
+    set(m, "IdGrup", 1007);
+    set(m, "IdDrept", 4);
+    m->post();
+    f->acSalveaza()->trigger();
+    EXPECT_FALSE(f->BO->HasChanges());
+    EXPECT_EQ(
+        rows(QStringLiteral("select IdGrup, IdDrept from _GrupXActiuneXDrept where IdActiune = %1 order by IdGrup")
+                 .arg(action)),
+        (QStringList{QStringLiteral("1|5"), QStringLiteral("1007|4")}));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _GrupXActiuneXDrept")).toInt(), rightRows);
+
+    // The operator's membership moved to another location.
+    auto* g = openScreen<TFFGrupXUtilizator>(QStringLiteral("acGrupxUtilizator"));
+    ASSERT_NE(g, nullptr);
+    ds::DataSet* gm = g->dsMaster()->dataSet();
+    ASSERT_TRUE(gm->locate(QStringLiteral("IdPersoana"), 7));
+    EXPECT_EQ(gm->fieldByName(QStringLiteral("Locatie"))->asString(), QStringLiteral("Sediu central"));
+    gm->edit();
+    set(gm, "IdSpatiu", 2);
+    set(gm, "AlegereLocatie", 0);
+    gm->post();
+    g->acSalveaza()->trigger();
+    EXPECT_EQ(rows(QStringLiteral("select IdGrup, IdPersoana, IdSpatiu, AlegereLocatie from _GrupXUtilizator "
+                                  "order by IdPersoana")),
+        (QStringList{QStringLiteral("1|1|1|1"), QStringLiteral("1007|7|2|0")}));
+}
+
+TEST_P(SecurityEditorsTest, MembershipsAndRightsFollowTheirGroupAndUser)
+{
+    auto& con = programConnection();
+    addUser(7, QStringLiteral("Operator"));
+    con.execute(QStringLiteral("insert into _Utilizator (IdPersoana, NumeUtilizator) values (7, 'operator')"));
+    con.execute(
+        QStringLiteral("insert into _Persoana (IdPersoana, Nume, IsActiv, NivAccesConta) values (8, 'Ana Pop', 1, 0)"));
+    setRight(QStringLiteral("acLocatie"), Right::Full, 7);
+
+    // The user moved to another person keeps the groups.
+    auto* u = openScreen<TFFUtilizator>(QStringLiteral("acUtilizator"));
+    ASSERT_NE(u, nullptr);
+    ds::DataSet* um = u->dsMaster()->dataSet();
+    ASSERT_TRUE(um->locate(QStringLiteral("IdPersoana"), 7));
+    um->edit();
+    set(um, "IdPersoana", 8);
+    um->post();
+    u->acSalveaza()->trigger();
+    EXPECT_EQ(rows(QStringLiteral("select IdGrup, IdPersoana from _GrupXUtilizator order by IdGrup")),
+        (QStringList{QStringLiteral("1|1"), QStringLiteral("1007|8")}));
+    startProgram(8);
+    auto* granted = openScreen<TFFMaster>(QStringLiteral("acLocatie"));
+    ASSERT_NE(granted, nullptr);
+    EXPECT_EQ(granted->RightsLevel, 2);
+
+    // A removed group takes its memberships and rights along: nothing it
+    // granted stays behind unseen.
+    startProgram(1);
+    auto* g = openScreen<TFFMaster>(QStringLiteral("acGrup"));
+    ASSERT_NE(g, nullptr);
+    ds::DataSet* gm = g->dsMaster()->dataSet();
+    ASSERT_TRUE(gm->locate(QStringLiteral("IdGrup"), 1007));
+    gm->deleteRecord();
+    g->acSalveaza()->trigger();
+    EXPECT_FALSE(g->BO->HasChanges());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _GrupXUtilizator where IdGrup = 1007")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _GrupXActiuneXDrept where IdGrup = 1007")).toInt(), 0);
+    startProgram(8);
+    auto* revoked = openScreen<TFFMaster>(QStringLiteral("acLocatie"));
+    ASSERT_NE(revoked, nullptr);
+    EXPECT_EQ(revoked->RightsLevel, -1);
+
+    // A removed user takes the memberships along.
+    startProgram(1);
+    con.execute(QStringLiteral(
+        "insert into _GrupXUtilizator (IdGrup, IdPersoana, IdSpatiu, AlegereLocatie) values (1, 8, 1, 1)"));
+    u = openScreen<TFFUtilizator>(QStringLiteral("acUtilizator"));
+    ASSERT_NE(u, nullptr);
+    um = u->dsMaster()->dataSet();
+    ASSERT_TRUE(um->locate(QStringLiteral("IdPersoana"), 8));
+    um->deleteRecord();
+    u->acSalveaza()->trigger();
+    EXPECT_EQ(
+        rows(QStringLiteral("select IdGrup, IdPersoana from _GrupXUtilizator")), QStringList{QStringLiteral("1|1")});
+}
+
+TEST_P(SecurityEditorsTest, TheSameLocationAndGroupButtonCopiesTheCurrentRow)
+{
+    auto* g = openScreen<TFFGrupXUtilizator>(QStringLiteral("acGrupxUtilizator"));
+    ASSERT_NE(g, nullptr);
+    auto* bo = qobject_cast<TFBOGrupXUtilizator*>(g->BO);
+    ds::DataSet* m = bo->Master();
+    ASSERT_EQ(m->recordCount(), 1);
+    g->acAceiasiLocatieSiGrup()->trigger();
+    EXPECT_EQ(m->state(), ds::DataSetState::Insert);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdSpatiu"))->asInteger(), 1);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdGrup"))->asInteger(), 1);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("AlegereLocatie"))->asInteger(), 1);
+    EXPECT_TRUE(m->fieldByName(QStringLiteral("IdPersoana"))->isNull());
+    // Without a user the row is refused.
+    EXPECT_THROW(m->post(), EQivException);
+    m->cancel();
+
+    // On an empty list the button adds nothing.
+    programConnection().execute(QStringLiteral("delete from _GrupXUtilizator"));
+    g->acRecitesteExecute();
+    ASSERT_TRUE(m->isEmpty());
+    g->acAceiasiLocatieSiGrup()->trigger();
+    EXPECT_TRUE(m->isEmpty());
+    EXPECT_EQ(m->state(), ds::DataSetState::Browse);
+}
+
+TEST_P(SecurityEditorsTest, UsersGroupsAndCommandsAreValidated)
+{
+    programConnection().execute(
+        QStringLiteral("insert into _Persoana (IdPersoana, Nume, IsActiv, NivAccesConta) values (8, 'Ana Pop', 1, 0)"));
+    struct Case {
+        const char* action;
+        QList<QPair<const char*, QVariant>> values;
+        const char* error; // empty: accepted
+    };
+    const Case cases[] = {
+        {"acUtilizator", {{"IdPersoana", 8}, {"NumeUtilizator", "  "}}, "Introduceti numele utilizatorului!"},
+        {"acUtilizator", {{"NumeUtilizator", "ana"}}, "Alegeti persoana utilizatorului!"},
+        {"acUtilizator", {{"IdPersoana", 8}, {"NumeUtilizator", "ADMIN"}}, "Exista deja utilizatorul ADMIN"},
+        {"acUtilizator", {{"IdPersoana", 1}, {"NumeUtilizator", "ana"}}, "Persoana aleasa are deja un utilizator!"},
+        {"acUtilizator", {{"IdPersoana", 8}, {"NumeUtilizator", "ana"}, {"WindowsUsers", "FIRMA\\ana ana2"}},
+            "Contul windows \"FIRMA\\ana ana2\" trebuie scris domeniu\\cont; conturile se despart prin ';' sau ','"},
+        {"acUtilizator", {{"IdPersoana", 8}, {"NumeUtilizator", " ana "}, {"WindowsUsers", "FIRMA\\ana; FIRMA\\pop"}},
+            ""},
+        {"acGrup", {{"Nume", ""}}, "Introduceti numele grupului!"},
+        {"acGrup", {{"Nume", "administratori"}}, "Exista deja grupul administratori"},
+        {"acGrup", {{"Nume", "Contabili"}}, ""},
+        {"acActiuni", {{"Nume", "acNou"}, {"DelphiTag", -500}}, "Exista deja o actiune cu tag-ul -500"},
+        {"acActiuni", {{"Nume", "acNou"}}, "Introduceti tag-ul actiunii!"},
+        {"acActiuni", {{"Nume", "acNou"}, {"DelphiTag", -777001}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " " + c.error);
+        auto* f = openScreen<TFFMaster>(QLatin1String(c.action));
+        ASSERT_NE(f, nullptr);
+        auto* bo = qobject_cast<TFBOMaster*>(f->BO);
+        bo->AddMaster();
+        for (const auto& v : c.values)
+            set(bo->Master(), v.first, v.second);
+        QString error;
+        try {
+            bo->Master()->post();
+        } catch (const EQivException& e) {
+            error = e.message();
+        }
+        EXPECT_EQ(error, QLatin1String(c.error));
+        if (error.isEmpty()) {
+            bo->Save();
+            EXPECT_FALSE(bo->HasChanges());
+        } else {
+            bo->CancelChangesWithoutQuestion();
+        }
+    }
+    // The accepted rows, with their keys from the counters.
+    EXPECT_EQ(scalar(QStringLiteral("select NumeUtilizator from _Utilizator where IdPersoana = 8")).toString(),
+        QStringLiteral("ana"));
+    EXPECT_GT(scalar(QStringLiteral("select IdGrup from _Grup where Nume = 'Contabili'")).toInt(), 1);
+    EXPECT_GT(scalar(QStringLiteral("select IdActiune from _Actiune where DelphiTag = -777001")).toInt(),
+        scalar(QStringLiteral("select max(IdActiune) from _Actiune where DelphiTag <> -777001")).toInt());
+}
+
+TEST_P(SecurityEditorsTest, PasswordsAreSetAndResetButNeverShown)
+{
+    programConnection().execute(
+        QStringLiteral("insert into _Persoana (IdPersoana, Nume, IsActiv, NivAccesConta) values (8, 'Ana Pop', 1, 0)"));
+    programConnection().execute(QStringLiteral(
+        "insert into _GrupXUtilizator (IdGrup, IdPersoana, IdSpatiu, AlegereLocatie) values (1, 8, 1, 1)"));
+    QStringList messages;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        messages << r.text;
+        return MessageButton::Yes;
+    });
+    auto* f = openScreen<TFFUtilizator>(QStringLiteral("acUtilizator"));
+    ASSERT_NE(f, nullptr);
+    TFBOUtilizator* bo = f->BOUtilizator();
+    ds::DataSet* m = bo->Master();
+    // The stored form is not read; the column shows a mask.
+    EXPECT_EQ(m->findField(QStringLiteral("Parola"))->kind(), ds::FieldKind::Calculated);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Parola"))->asString(), QStringLiteral("*******"));
+
+    // A new user gets a password only once saved.
+    bo->AddMaster();
+    set(m, "IdPersoana", 8);
+    set(m, "NumeUtilizator", "ana");
+    m->post();
+    EXPECT_THROW(bo->SetPassword(QStringLiteral("Ana-Parola-1")), EQivException);
+    f->acSalveaza()->trigger();
+    ASSERT_FALSE(bo->HasChanges());
+
+    // The dialog asks twice; a different confirmation is refused.
+    auto answer = [](const char* first, const char* second) {
+        return SetModalRunner([=](QDialog* d) {
+            d->findChild<QLineEdit*>(QStringLiteral("edtNewPassword"))->setText(QLatin1String(first));
+            d->findChild<QLineEdit*>(QStringLiteral("edtConfirmPassword"))->setText(QLatin1String(second));
+            return int(QDialog::Accepted);
+        });
+    };
+    ModalRunner previous = answer("Ana-Parola-1", "Alta");
+    f->acSeteazaParola()->trigger();
+    EXPECT_TRUE(scalar(QStringLiteral("select Parola from _Utilizator where IdPersoana = 8")).isNull());
+    answer("Ana-Parola-1", "Ana-Parola-1");
+    f->acSeteazaParola()->trigger();
+    SetModalRunner(std::move(previous));
+    const QString stored = scalar(QStringLiteral("select Parola from _Utilizator where IdPersoana = 8")).toString();
+    EXPECT_TRUE(stored.startsWith(QLatin1String("pbkdf2-sha256$"))) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(QLatin1String("Ana-Parola-1")));
+    for (const QString& text : messages)
+        EXPECT_FALSE(text.contains(QLatin1String("Ana-Parola-1"))) << text.toStdString();
+    TFBODictionary* dict = FBODictionary();
+    ASSERT_NE(dict, nullptr);
+    EXPECT_EQ(dict->CheckLoginCredentials(QStringLiteral("ana"), QStringLiteral("Ana-Parola-1")), 8);
+
+    // A reset forgets it: the next login makes the user choose a new one,
+    // whatever was typed, and the old one no longer opens.
+    ASSERT_TRUE(m->locate(QStringLiteral("IdPersoana"), 8));
+    f->acReseteazaParola()->trigger();
+    EXPECT_TRUE(scalar(QStringLiteral("select Parola from _Utilizator where IdPersoana = 8")).isNull());
+    QStringList asked;
+    LoginPrompt prompt;
+    prompt.chooseNewPassword = [&](const QString& user) {
+        asked << user;
+        return QStringLiteral("Ana-Noua-2");
+    };
+    SetLoginPrompt(prompt);
+    EXPECT_EQ(dict->CheckLoginCredentials(QStringLiteral("ana"), QStringLiteral("Ana-Parola-1")), 8);
+    SetLoginPrompt(LoginPrompt{});
+    EXPECT_EQ(asked, QStringList{QStringLiteral("ana")});
+    EXPECT_EQ(dict->CheckLoginCredentials(QStringLiteral("ana"), QStringLiteral("Ana-Parola-1")), 0);
+    EXPECT_EQ(dict->CheckLoginCredentials(QStringLiteral("ana"), QStringLiteral("Ana-Noua-2")), 8);
+
+    // The logged-in administrator cannot delete himself; another user goes.
+    dict->UserId = 1;
+    ASSERT_TRUE(m->locate(QStringLiteral("IdPersoana"), 1));
+    EXPECT_THROW(m->deleteRecord(), EQivException);
+    ASSERT_TRUE(m->locate(QStringLiteral("IdPersoana"), 8));
+    m->deleteRecord();
+    bo->Save();
+    EXPECT_EQ(rows(QStringLiteral("select NumeUtilizator from _Utilizator")), QStringList{QStringLiteral("admin")});
+}
+
+TEST_P(SecurityEditorsTest, WithoutTheRightToChangePasswordsStayAsTheyAre)
+{
+    setRight(QStringLiteral("acUtilizator"), Right::View);
+    startProgram();
+    auto* f = openScreen<TFFUtilizator>(QStringLiteral("acUtilizator"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->acSeteazaParola()->isEnabled());
+    EXPECT_FALSE(f->acReseteazaParola()->isEnabled());
+    const QVariant before = scalar(QStringLiteral("select Parola from _Utilizator where IdPersoana = 1"));
+    f->acReseteazaParolaExecute();
+    EXPECT_EQ(scalar(QStringLiteral("select Parola from _Utilizator where IdPersoana = 1")), before);
+}
+
+PV_INSTANTIATE_DB_TEST(SecurityEditorsTest);

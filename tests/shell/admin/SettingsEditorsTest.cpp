@@ -1,0 +1,372 @@
+// The settings window on the demo company, both engines: values that other
+// statements take as SQL are checked where they are typed, dated values are
+// keyed by their setting and date, settings and work points are only edited
+// in place, and another host firm is saved at once with its work points.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDialog>
+
+#include "framework/data/MessageHook.h"
+#include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FLookupDinamic.h"
+#include "framework/forms/FTreeDinamic.h"
+#include "platform/widgets/DataSource.h"
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
+#include "framework/data/QivError.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/Query.h"
+#include "shell/admin/AdminChecks.h"
+#include "shell/admin/BOInitializari.h"
+#include "shell/admin/FInitializari.h"
+#include "tests/support/ScreenTest.h"
+
+using namespace pv;
+
+namespace {
+
+class SettingsEditorsTest : public pv::test::ScreenTest {
+protected:
+    QVariant scalar(const QString& sql) { return programConnection().scalar(sql); }
+    QStringList rows(const QString& sql)
+    {
+        QStringList out;
+        pv::db::Query q(&programConnection());
+        q.setSql(sql);
+        q.open();
+        for (; !q.eof(); q.next()) {
+            QStringList cols;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                cols << q.value(i).toString();
+            out << cols.join(u'|');
+        }
+        return out;
+    }
+    TFFInitializari* openSettings() { return openScreen<TFFInitializari>(QStringLiteral("acInitializari")); }
+    static QStringList column(ds::DataSet* d, const char* field)
+    {
+        QStringList out;
+        for (d->first(); !d->eof(); d->next())
+            out << d->fieldByName(QLatin1String(field))->asString();
+        return out;
+    }
+};
+
+QDateTime day(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0)); }
+
+} // namespace
+
+TEST_P(SettingsEditorsTest, SettingValuesThatBecomeSqlAreChecked)
+{
+    struct Case {
+        const char* kind;
+        const char* value;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"Tabel", "_Firma", true},
+        {"Tabel", "_vw_C_TipDocumentPrimar", true},
+        {"Tabel", "_NuExista", false},
+        {"Tabel", "_Firma; delete from _Firma", false},
+        {"Tabel", "_Firma F", false},
+        {"Coloana", "IdFirma", true},
+        {"Coloana", "IdFirma)", false},
+        {"Conditie", "IsActiv = 1 and Nume like 'A%'", true},
+        {"Conditie", "1 = 1; drop table _Firma", false},
+        {"Conditie", "1 = 1 -- rest", false},
+        {"SQL", "1 = 1 /* rest */", false},
+        {"ptInteger", "12", true},
+        {"ptInteger", "12a", false},
+        {"ptReal", "0.05", true},
+        {"ptBoolean", "2", false},
+        {"ptDate", "31/12/2025", true},
+        {"ptDate", "2025-12-31", false},
+        {"", "orice; text --", true},
+        {"Tabel", "  ", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.value);
+        EXPECT_EQ(
+            admin::SettingValueError(programConnection(), QLatin1String(c.kind), QLatin1String(c.value)).isEmpty(),
+            c.accepted);
+    }
+
+    // Where the value is typed: the row is refused and nothing is written.
+    programConnection().execute(
+        QStringLiteral("insert into _Initializari (Nume, Valoare, Tip) values ('FiltruParteneri', null, 'Conditie')"));
+    TFFInitializari* f = openSettings();
+    ASSERT_NE(f, nullptr);
+    TFBOInitializari* bo = f->BOInitializari();
+    ds::DataSet* m = bo->Master();
+    ASSERT_TRUE(m->locate(QStringLiteral("Nume"), QStringLiteral("FiltruParteneri")));
+    m->edit();
+    m->fieldByName(QStringLiteral("Valoare"))->setAsString(QStringLiteral("1 = 1; delete from _Firma"));
+    EXPECT_THROW(m->post(), EQivException);
+    m->fieldByName(QStringLiteral("Valoare"))->setAsString(QStringLiteral("IsActiv = 1"));
+    m->post();
+    // An empty text stores no value.
+    ASSERT_TRUE(m->locate(QStringLiteral("Nume"), QStringLiteral("TipPickingList")));
+    m->edit();
+    m->fieldByName(QStringLiteral("Valoare"))->setText(QString());
+    m->post();
+    bo->Save();
+    EXPECT_EQ(scalar(QStringLiteral("select Valoare from _Initializari where Nume = 'FiltruParteneri'")).toString(),
+        QStringLiteral("IsActiv = 1"));
+    EXPECT_TRUE(scalar(QStringLiteral("select Valoare from _Initializari where Nume = 'TipPickingList'")).isNull());
+}
+
+TEST_P(SettingsEditorsTest, SettingsAndWorkPointsAreNeitherAddedNorRemoved)
+{
+    TFFInitializari* f = openSettings();
+    ASSERT_NE(f, nullptr);
+    TFBOInitializari* bo = f->BOInitializari();
+    const int settings = bo->Master()->recordCount();
+    for (ds::DataSet* d : {bo->Master(), bo->FirmaGazda()}) {
+        SCOPED_TRACE(d->objectName().toStdString());
+        EXPECT_THROW(d->append(), EAbort);
+        EXPECT_THROW(d->deleteRecord(), EAbort);
+    }
+    EXPECT_EQ(bo->Master()->recordCount(), settings);
+    EXPECT_FALSE(bo->HasChanges());
+
+    // A re-read would lose a pending change: refused.
+    ds::DataSet* m = bo->Master();
+    ASSERT_TRUE(m->locate(QStringLiteral("Nume"), QStringLiteral("TipPickingList")));
+    m->edit();
+    m->fieldByName(QStringLiteral("Valoare"))->setValue(QStringLiteral("C"));
+    m->post();
+    EXPECT_THROW(bo->RefreshData(), EQivException);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Valoare"))->asString(), QStringLiteral("C"));
+}
+
+TEST_P(SettingsEditorsTest, DatedValuesAreKeyedBySettingAndDate)
+{
+    TFFInitializari* f = openSettings();
+    ASSERT_NE(f, nullptr);
+    TFBOInitializari* bo = f->BOInitializari();
+    ds::DataSet* m = bo->Master();
+    ds::DataSet* d = bo->Detail();
+    // Two dates of one setting, one of another.
+    struct Dated {
+        const char* setting;
+        QDateTime date;
+        const char* value;
+    };
+    const Dated dated[] = {
+        {"FloatFieldDecimal", day(2025, 1, 1), "2"},
+        {"FloatFieldDecimal", day(2025, 6, 1), "3"},
+        {"CentruCost2In1", day(2025, 1, 1), "0"},
+    };
+    for (const Dated& v : dated) {
+        ASSERT_TRUE(m->locate(QStringLiteral("Nume"), QLatin1String(v.setting)));
+        d->append();
+        EXPECT_EQ(d->fieldByName(QStringLiteral("Nume"))->asString(), QLatin1String(v.setting));
+        d->fieldByName(QStringLiteral("Valoare"))->setValue(QLatin1String(v.value));
+        if (&v == &dated[0]) {
+            try {
+                d->post();
+                ADD_FAILURE() << "a dated value without its date was posted";
+            } catch (const EQivException& e) {
+                EXPECT_EQ(e.message(), QStringLiteral("Introduceti data valabilitatii!"));
+            }
+        }
+        d->fieldByName(QStringLiteral("DataValabilitate"))->setValue(v.date);
+        d->post();
+    }
+    bo->Save();
+
+    // The dated grid follows the current setting.
+    ASSERT_TRUE(m->locate(QStringLiteral("Nume"), QStringLiteral("FloatFieldDecimal")));
+    EXPECT_EQ(column(d, "Valoare"), (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
+    ASSERT_TRUE(m->locate(QStringLiteral("Nume"), QStringLiteral("CentruCost2In1")));
+    EXPECT_EQ(column(d, "Valoare"), QStringList{QStringLiteral("0")});
+
+    // The value of one date changes and another date goes; the other
+    // setting's value of the same date stays.
+    ASSERT_TRUE(m->locate(QStringLiteral("Nume"), QStringLiteral("FloatFieldDecimal")));
+    d->first();
+    d->edit();
+    d->fieldByName(QStringLiteral("Valoare"))->setValue(QStringLiteral("4"));
+    d->post();
+    d->last();
+    d->deleteRecord();
+    bo->Save();
+    bo->RefreshData();
+    EXPECT_EQ(rows(QStringLiteral("select Nume, Valoare from _InitializariPerioada order by Nume")),
+        (QStringList{QStringLiteral("CentruCost2In1|0"), QStringLiteral("FloatFieldDecimal|4")}));
+    ASSERT_TRUE(m->locate(QStringLiteral("Nume"), QStringLiteral("FloatFieldDecimal")));
+    EXPECT_EQ(column(d, "Valoare"), QStringList{QStringLiteral("4")});
+
+    // Application parameters: a new one takes its key from the counter, its
+    // dated values are its own.
+    ds::DataSet* p = bo->Parametrii();
+    ds::DataSet* pd = bo->ParametriiDetail();
+    p->append();
+    EXPECT_GT(p->fieldByName(QStringLiteral("IdParametru"))->asInteger(), 0);
+    p->fieldByName(QStringLiteral("Nume"))->setValue(QStringLiteral("Zile scadenta"));
+    p->fieldByName(QStringLiteral("Tip"))->setValue(QStringLiteral("ptInteger"));
+    p->fieldByName(QStringLiteral("Valoare"))->setValue(QStringLiteral("30"));
+    EXPECT_THROW(p->post(), EQivException); // no code
+    p->fieldByName(QStringLiteral("Cod"))->setValue(QStringLiteral("ZILE-SCADENTA"));
+    p->post();
+    pd->append();
+    pd->fieldByName(QStringLiteral("DataValabilitate"))->setValue(day(2025, 3, 1));
+    pd->fieldByName(QStringLiteral("Valoare"))->setValue(QStringLiteral("treizeci"));
+    EXPECT_THROW(pd->post(), EQivException); // not an integer
+    pd->fieldByName(QStringLiteral("Valoare"))->setValue(QStringLiteral("45"));
+    pd->post();
+    bo->Save();
+    EXPECT_EQ(rows(QStringLiteral("select P.Cod, D.Valoare from _AppParamPerioada D "
+                                  "inner join _AppParam P on P.IdParametru = D.IdParametru")),
+        QStringList{QStringLiteral("ZILE-SCADENTA|45")});
+}
+
+TEST_P(SettingsEditorsTest, AnotherHostFirmIsSavedAtOnceAndBringsItsWorkPoints)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsActiv) values (2, 'Firma Doi', 1)"));
+    con.execute(
+        QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume) values (11, 1, 'Sediu firma unu')"));
+    con.execute(
+        QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume) values (21, 2, 'Magazin Brasov')"));
+    con.execute(
+        QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume) values (22, 2, 'Depozit Sibiu')"));
+    con.execute(
+        QStringLiteral("insert into _PunctLucruPropriu (IdSpatiu, Nume, IdPunctLucru) values (5, 'Brasov', 21)"));
+
+    TFFInitializari* f = openSettings();
+    ASSERT_NE(f, nullptr);
+    TFBOInitializari* bo = f->BOInitializari();
+    EXPECT_EQ(column(bo->PunctLucru(), "Nume"), QStringList{QStringLiteral("Sediu firma unu")});
+    EXPECT_EQ(bo->FirmaGazda()->fieldByName(QStringLiteral("Firma"))->asString(), QStringLiteral("Porvento Demo SRL"));
+
+    // Chosen in the "Firma proprie" box (the list is ordered by name).
+    f->cbFirmaGazda()->activated(0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bo->HasChanges());
+    EXPECT_EQ(scalar(QStringLiteral("select Valoare from _Initializari where Nume = 'HostIdFirma'")).toString(),
+        QStringLiteral("2"));
+    ds::DataSet* w = bo->PunctLucru();
+    EXPECT_EQ(column(w, "Nume"), (QStringList{QStringLiteral("Depozit Sibiu"), QStringLiteral("Magazin Brasov")}));
+
+    // A work point without its own location gets one; one with it is
+    // changed, keeping its work point.
+    ASSERT_TRUE(w->locate(QStringLiteral("IdPunctLucru"), 22));
+    w->edit();
+    w->fieldByName(QStringLiteral("IdSpatiu"))->setValue(6);
+    w->fieldByName(QStringLiteral("Nume_1"))->setValue(QStringLiteral("Sibiu"));
+    w->fieldByName(QStringLiteral("NumeDB"))->setValue(QStringLiteral("sibiu; drop table _Firma"));
+    EXPECT_THROW(w->post(), EQivException);
+    w->fieldByName(QStringLiteral("NumeDB"))->setValue(QStringLiteral("Sibiu_DB"));
+    w->post();
+    ASSERT_TRUE(w->locate(QStringLiteral("IdPunctLucru"), 21));
+    w->edit();
+    w->fieldByName(QStringLiteral("Nume_1"))->setValue(QStringLiteral("Brasov centru"));
+    w->post();
+    bo->Save();
+    EXPECT_EQ(rows(QStringLiteral("select IdSpatiu, Nume, NumeDB, IdPunctLucru from _PunctLucruPropriu "
+                                  "where IdSpatiu > 1 order by IdSpatiu")),
+        (QStringList{QStringLiteral("5|Brasov centru||21"), QStringLiteral("6|Sibiu|Sibiu_DB|22")}));
+}
+
+TEST_P(SettingsEditorsTest, AValueIsShownAndChosenThroughItsAttributeParameter)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsActiv) values (2, 'Firma Doi', 1)"));
+    con.execute(
+        QStringLiteral("insert into _AttributeParam (IdAttributeParam, Name, LookupTable, LookupField, KeyField, "
+                       "OrderField) values (7, 'Firma', '_Firma', 'Nume', 'IdFirma', 'Nume')"));
+    con.execute(QStringLiteral("insert into _AppParam (Cod, IdParametru, Nume, Valoare, IdAttributeParam) "
+                               "values ('FIRMA-IMPLICITA', 1, 'Firma implicita', '1', 7)"));
+    TFFInitializari* f = openSettings();
+    ASSERT_NE(f, nullptr);
+    TFBOInitializari* bo = f->BOInitializari();
+    ds::DataSet* p = bo->Parametrii();
+    ASSERT_TRUE(p->locate(QStringLiteral("Cod"), QStringLiteral("FIRMA-IMPLICITA")));
+    // The id shows as the firm's name; edited, it is the id.
+    EXPECT_EQ(p->fieldByName(QStringLiteral("Valoare"))->displayText(), QStringLiteral("Porvento Demo SRL"));
+    EXPECT_EQ(p->fieldByName(QStringLiteral("Valoare"))->text(), QStringLiteral("1"));
+
+    // The picker opens on the current value; the row chosen is written.
+    QStringList shown;
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            shown << QString::fromLatin1(d.metaObject()->className());
+            auto* picker = qobject_cast<TFFLookupDinamic*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            ds::DataSet* list = picker->DataSource1->dataSet();
+            shown << list->fieldByName(QStringLiteral("Nume"))->asString();
+            EXPECT_TRUE(list->locate(QStringLiteral("IdFirma"), 2));
+            return int(QDialog::Accepted);
+        });
+        f->acValoare()->trigger();
+    }
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("pv::TFFLookupDinamic"), QStringLiteral("Porvento Demo SRL")}));
+    EXPECT_EQ(p->state(), ds::DataSetState::Browse);
+    EXPECT_EQ(p->fieldByName(QStringLiteral("Valoare"))->asString(), QStringLiteral("2"));
+    EXPECT_EQ(p->fieldByName(QStringLiteral("Valoare"))->displayText(), QStringLiteral("Firma Doi"));
+    bo->Save();
+    EXPECT_EQ(scalar(QStringLiteral("select Valoare from _AppParam where Cod = 'FIRMA-IMPLICITA'")).toString(),
+        QStringLiteral("2"));
+
+    // A setting without an attribute parameter opens the free-text editor.
+    shown.clear();
+    ScopedModalHook hook([&](QDialog& d) {
+        shown << QString::fromLatin1(d.metaObject()->className());
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("Nume"), QStringLiteral("TipPickingList")));
+    f->EditAttributeValue(f->DBGrid1(), bo->Master(), QStringLiteral("Valoare"));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("pv::TFFEditField")});
+}
+
+TEST_P(SettingsEditorsTest, ASettingIsChosenInItsTreeAndAProcedureNameIsAPlainName)
+{
+    auto& con = programConnection();
+    con.execute(
+        QStringLiteral("insert into _PunctLucruPropriu (IdSpatiu, Nume, IdPunctLucru) values (2, 'Depozit Arad', 1)"));
+    con.execute(QStringLiteral("insert into _AttributeParam (IdAttributeParam, Name, IsTree, LookupTable, LookupField, "
+                               "KeyField, ParentId, TreeKey) values (8, 'Locatie', 1, '_PunctLucruPropriu', 'Nume', "
+                               "'IdSpatiu', 'IdPunctLucru', 'IdSpatiu')"));
+    con.execute(QStringLiteral("insert into _AttributeParam (IdAttributeParam, Name, LookupTable) "
+                               "values (9, 'Lista', '_x; delete from _Firma')"));
+    con.execute(QStringLiteral("update _Initializari set IdAttributeParam = 8 where Nume = 'HostIdSpatiu'"));
+    con.execute(QStringLiteral("update _Initializari set IdAttributeParam = 9 where Nume = 'TipPickingList'"));
+    TFFInitializari* f = openSettings();
+    ASSERT_NE(f, nullptr);
+    TFBOInitializari* bo = f->BOInitializari();
+    ds::DataSet* m = bo->Master();
+    ASSERT_TRUE(m->locate(QStringLiteral("Nume"), QStringLiteral("HostIdSpatiu")));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Valoare"))->displayText(), QStringLiteral("Sediu central"));
+    QStringList shown;
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            shown << QString::fromLatin1(d.metaObject()->className());
+            auto* picker = qobject_cast<TFFTreeDinamic*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            ds::DataSet* list = picker->DataSource1->dataSet();
+            shown << list->fieldByName(QStringLiteral("Nume"))->asString();
+            EXPECT_TRUE(list->locate(QStringLiteral("IdSpatiu"), 2));
+            return int(QDialog::Accepted);
+        });
+        f->EditAttributeValue(f->DBGrid1(), m, QStringLiteral("Valoare"));
+    }
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("pv::TFFTreeDinamic"), QStringLiteral("Sediu central")}));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Valoare"))->asString(), QStringLiteral("2"));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Valoare"))->displayText(), QStringLiteral("Depozit Arad"));
+
+    // A list parameter runs its procedure by name; a name that is not a
+    // plain identifier is never run.
+    ASSERT_TRUE(m->locate(QStringLiteral("Nume"), QStringLiteral("TipPickingList")));
+    EXPECT_THROW(f->EditAttributeValue(f->DBGrid1(), m, QStringLiteral("Valoare")), EQivException);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Valoare"))->asString(), QStringLiteral("N"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Firma")).toInt(), 1);
+}
+
+PV_INSTANTIATE_DB_TEST(SettingsEditorsTest);
