@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -42,6 +41,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/DataAwareControl.h"
+#include "platform/system/ShellOpen.h"
 #include "platform/xlsx/XlsxWriter.h"
 
 namespace pv {
@@ -1070,7 +1070,7 @@ void TFFBaseForm::OpenDocumentFile(const QString& fileName)
     const QFileInfo fi(fileName);
     if (!fi.exists() || !fi.isFile())
         RaiseError(Translate(QStringLiteral("Fisierul nu exista: ")) + fileName);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(fi.absoluteFilePath()));
+    sys::openDocument(fi.absoluteFilePath());
 }
 
 } // namespace pv
