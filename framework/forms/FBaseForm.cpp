@@ -1050,6 +1050,13 @@ QString TFFBaseForm::AskOpenFileName(const QString& dir)
     return QFileDialog::getOpenFileName(this, QString(), dir);
 }
 
+QString TFFBaseForm::AskSaveFileName(const QString& caption, const QString& filter)
+{
+    if (fileQuestion())
+        return fileQuestion()(this, caption);
+    return QFileDialog::getSaveFileName(this, caption, QString(), filter);
+}
+
 void TFFBaseForm::SetTextQuestion(TextQuestion question)
 {
     textQuestion() = std::move(question);

@@ -242,6 +242,9 @@ public:
     using OpenFileQuestion = std::function<QString(QWidget* parent, const QString& dir)>;
     static void SetOpenFileQuestion(OpenFileQuestion question);
     QString AskOpenFileName(const QString& dir);
+    // The file chosen in a save dialog (empty: none chosen); answered by
+    // the save question tests install (SetSaveFileQuestion).
+    QString AskSaveFileName(const QString& caption, const QString& filter = QString());
 
 protected:
     bool event(QEvent* event) override;
