@@ -41,6 +41,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/DataAwareControl.h"
+#include "framework/forms/FormHelp.h"
 #include "platform/system/ShellOpen.h"
 #include "platform/xlsx/XlsxWriter.h"
 
@@ -541,7 +542,7 @@ void TFFBaseForm::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
         return;
     }
     if (Key == Qt::Key_F1) {
-        // The help documents of the forms are not part of this program.
+        OpenHelpDocument();
         Key = 0;
     }
 }
@@ -1048,6 +1049,16 @@ QString TFFBaseForm::AskOpenFileName(const QString& dir)
     if (openFileQuestion())
         return openFileQuestion()(this, dir);
     return QFileDialog::getOpenFileName(this, QString(), dir);
+}
+
+void TFFBaseForm::OpenHelpDocument()
+{
+    pv::OpenHelpDocument(this);
+}
+
+void TFFBaseForm::ShowFormDescription(bool ShowModal)
+{
+    pv::ShowFormDescription(this, ShowModal);
 }
 
 QString TFFBaseForm::AskSaveFileName(const QString& caption, const QString& filter)

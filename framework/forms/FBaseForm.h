@@ -44,6 +44,8 @@
 #include <functional>
 #include <memory>
 
+#include "framework/forms/FormHelp.h"
+
 class QAction;
 class QKeyEvent;
 class QMenu;
@@ -202,6 +204,13 @@ public:
     QString FormLayoutKey() const;
     QString SplitterLayoutKey(QWidget* Splitter, const QString& FramePart) const;
     QString GridLayoutKey(const QString& FramePart) const;
+
+    // --- help (FormHelp.h)
+    // F1: the form's help document.
+    Q_INVOKABLE void OpenHelpDocument();
+    // "Vezi obiecte SQL" (true) and "Ajutor controale" (false).
+    Q_INVOKABLE void ShowFormDescription(bool ShowModal);
+    QList<THelpButtons> HelpButtons;
 
     // --- grids
     // Installs the grid hooks once (GridsHooked).
