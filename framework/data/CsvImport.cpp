@@ -160,7 +160,8 @@ QList<TCsvRecord> ReadCsvRecords(const QString& text)
                 if (i < n && text[i] != QLatin1Char(',') && text[i] != QLatin1Char('\n')
                     && text[i] != QLatin1Char('\r') && rec.Error.isEmpty())
                     rec.Error = QStringLiteral("text dupa ghilimelele de inchidere");
-                while (i < n && text[i] != QLatin1Char(',') && text[i] != QLatin1Char('\n'))
+                while (i < n && text[i] != QLatin1Char(',') && text[i] != QLatin1Char('\n')
+                       && text[i] != QLatin1Char('\r'))
                     ++i;
                 continue;
             }
@@ -184,8 +185,8 @@ QList<TCsvRecord> ReadCsvRecords(const QString& text)
             }
         }
         rec.Values << field;
-        // A line with nothing on it is no record.
-        if (rec.Values.size() == 1 && rec.Values[0].isEmpty() && !quotedField && rec.Error.isEmpty())
+        // A line with nothing but blanks on it is no record.
+        if (rec.Values.size() == 1 && rec.Values[0].trimmed().isEmpty() && !quotedField && rec.Error.isEmpty())
             continue;
         out << rec;
     }

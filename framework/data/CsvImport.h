@@ -6,8 +6,8 @@
 //
 // Reading: fields are separated by commas; a field in double quotes may
 // hold commas, line breaks and doubled quotes (one quote each). A quote
-// left open or text after a closing quote makes the record bad. Empty
-// lines are skipped.
+// left open or text after a closing quote makes the record bad. Lines
+// with nothing but blanks are skipped. Lines end with LF, CR LF or CR.
 //
 // Grouping: a data line belongs to the document whose mapped header values
 // it repeats, wherever that document's other lines are in the file (rows

@@ -113,6 +113,8 @@ void OpenHelpDocument(TFFBaseForm* form)
         if (name.isEmpty())
             name = QString::fromLatin1(form->metaObject()->className()).section(QStringLiteral("::"), -1);
         const QDir folder(HelpFolder());
+        if (!folder.exists())
+            QDir().mkpath(folder.path());
         const QString document = folder.filePath(name + QStringLiteral(".docx"));
         if (!QFileInfo::exists(document)) {
             const char* templ = form->inherits("pv::TFFMaster")                    ? "TemplateMaster.docx"

@@ -62,7 +62,8 @@ TEST(CsvImport, RecordsKeepQuotedCommasQuotesAndLineBreaks)
         {"a,,", {"a", "", ""}},
         {" a , b ", {" a ", " b "}}, // blanks are the values' own
         {"\"two\nlines\",z\n", {"two\nlines", "z"}},
-        {"a,b\r\n\r\n\n", {"a", "b"}},
+        {"a,b\r\n\r\n  \n", {"a", "b"}},
+        {"\"a\"\rb", {"<2 records>"}}, // a lone CR ends a record, also after quotes
     };
     for (const auto& c : cases)
         EXPECT_EQ(values(QString::fromUtf8(c.text)), c.expected) << c.text;

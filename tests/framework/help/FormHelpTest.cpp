@@ -3,6 +3,7 @@
 // and what they show, and the description of the business object's SQL.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -56,8 +57,10 @@ struct Opened {
 
 TEST(FormHelp, F1OpensTheFormsDocumentMadeOnceFromItsKindsTemplate)
 {
-    QTemporaryDir dir;
+    QTemporaryDir root;
+    const QDir dir(root.filePath(QStringLiteral("help")));
     SetHelpFolder(dir.path());
+    ASSERT_TRUE(QDir().mkpath(dir.path()));
     put(dir.filePath("TemplateMaster.docx"), "master template");
     put(dir.filePath("Template.docx"), "plain template");
     Opened opened;
@@ -86,6 +89,12 @@ TEST(FormHelp, F1OpensTheFormsDocumentMadeOnceFromItsKindsTemplate)
     third.OpenHelpDocument();
     EXPECT_EQ(content(dir.filePath("FTrei.docx")), QByteArray());
     EXPECT_EQ(opened.files.size(), 4);
+
+    // A help folder not made yet is made.
+    SetHelpFolder(root.filePath(QStringLiteral("nou")));
+    third.OpenHelpDocument();
+    EXPECT_EQ(content(root.filePath(QStringLiteral("nou/FTrei.docx"))), QByteArray());
+    EXPECT_EQ(opened.files.size(), 5);
     SetHelpFolder(QString());
 }
 
@@ -126,7 +135,8 @@ TEST(FormHelp, ButtonsBesideVisibleControlsShowTheirFieldAndLookup)
     grid->setDataSource(&source);
     grid->columns().add(QStringLiteral("Numar"), QStringLiteral("Document|Numar"));
 
-    form.ShowFormDescription(false);
+    // The main window's tool button calls it by name.
+    ASSERT_TRUE(QMetaObject::invokeMethod(&form, "ShowFormDescription", Q_ARG(bool, false)));
     ASSERT_EQ(form.HelpButtons.size(), 3); // not the hidden one
     EXPECT_EQ(form.HelpButtons[0].Button->parentWidget(), &form);
     EXPECT_EQ(form.HelpButtons[0].Button->pos(), QPoint(32, 22));
