@@ -25,10 +25,15 @@ constexpr double MaxColumnWidth = 60;
 
 xlsx::CellFormat fontFormat(const QFont& font, const QColor& fontColor, const QColor& background)
 {
+    // Only what was set on the font: the rest stays the sheet's default
+    // (a family of this desktop may not exist where the sheet is opened).
     xlsx::CellFormat f;
     f.background = background;
-    f.fontName = font.family();
-    f.fontSize = font.pointSizeF() > 0 ? font.pointSizeF() : 0;
+    const uint set = font.resolveMask();
+    if (set & (QFont::FamilyResolved | QFont::FamiliesResolved))
+        f.fontName = font.family();
+    if ((set & QFont::SizeResolved) && font.pointSizeF() > 0)
+        f.fontSize = font.pointSizeF();
     f.fontColor = fontColor;
     f.bold = font.bold();
     f.italic = font.italic();

@@ -75,7 +75,8 @@ public:
     QColor SummaryColor = QColor(0xFF, 0xFF, 0xE1);
     // Background of the column titles (invalid: none).
     QColor FixedColor = QColor(0xF0, 0xF0, 0xF0);
-    // Font of the column titles and of the footer-values row.
+    // Font of the column titles and of the footer-values row. Of each font
+    // only what was set is written (family, size, bold, italic).
     QFont Font;
 
     // Asked once per record, with the grid's dataset on that record: the

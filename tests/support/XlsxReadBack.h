@@ -41,6 +41,7 @@ struct XlsxCell {
     QString fill;         // background as "RRGGBB", empty for none
     QString align;        // horizontal alignment, empty for the default
     bool bold = false;
+    QString fontName;
     bool border = false;
 };
 
@@ -70,6 +71,7 @@ inline XlsxSheet readXlsx(const QString& file)
     QHash<int, QString> numFmts;
     QStringList fills;
     QList<bool> fontsBold;
+    QStringList fontNames;
     QList<bool> borders;
     QList<Xf> xfs;
     QXmlStreamReader st(zipEntry(file, "xl/styles.xml"));
@@ -90,8 +92,11 @@ inline XlsxSheet readXlsx(const QString& file)
                 fills << QString();
             else if (name == QLatin1String("fgColor") && section == QLatin1String("fills") && !fills.isEmpty())
                 fills.last() = a.value(QLatin1String("rgb")).toString().right(6);
-            else if (name == QLatin1String("font") && section == QLatin1String("fonts"))
+            else if (name == QLatin1String("font") && section == QLatin1String("fonts")) {
                 fontsBold << false;
+                fontNames << QString();
+            } else if (name == QLatin1String("name") && section == QLatin1String("fonts") && !fontNames.isEmpty())
+                fontNames.last() = a.value(QLatin1String("val")).toString();
             else if (name == QLatin1String("b") && section == QLatin1String("fonts") && !fontsBold.isEmpty())
                 fontsBold.last() = true;
             else if (name == QLatin1String("border"))
@@ -127,6 +132,7 @@ inline XlsxSheet readXlsx(const QString& file)
                 c.numberFormat = numFmts.value(xf.numFmt);
                 c.fill = fills.value(xf.fill);
                 c.bold = fontsBold.value(xf.font);
+                c.fontName = fontNames.value(xf.font);
                 c.border = borders.value(xf.border);
                 c.align = xf.align;
             }

@@ -68,6 +68,8 @@ TEST(GridEhExcelExporter, WritesTheFormattedGridAndOpensIt)
     e.Header.RightText = QStringList{QStringLiteral("Pagina 1")};
     e.Footer.CenterText = QStringList{QStringLiteral("Intocmit")};
     e.FixedColor = QColor(0x87, 0xCE, 0xEB);
+    e.Title.Font = QFont(QStringLiteral("Tahoma"));
+    e.Title.Font.setBold(true);
     int asked = 0;
     e.OnGetDataColor = [&](QColor& c) {
         // Asked with the dataset on each record in turn.
@@ -86,6 +88,10 @@ TEST(GridEhExcelExporter, WritesTheFormattedGridAndOpensIt)
     // 10 footer values, 11 empty, 12 footer block.
     EXPECT_EQ(s.cells["A1"].value, QStringLiteral("Fisa de cont"));
     EXPECT_EQ(s.cells["A2"].value, QStringLiteral("Martie 2024"));
+    EXPECT_EQ(s.cells["A1"].fontName, QStringLiteral("Tahoma"));
+    EXPECT_TRUE(s.cells["A1"].bold);
+    // A font nobody set keeps the sheet's own.
+    EXPECT_EQ(s.cells["A8"].fontName, QStringLiteral("Calibri"));
     EXPECT_EQ(s.cells["A4"].value, QStringLiteral("SC Exemplu SRL"));
     EXPECT_EQ(s.cells["E4"].value, QStringLiteral("Pagina 1"));
     EXPECT_EQ(s.cells["E4"].align, QStringLiteral("right"));
