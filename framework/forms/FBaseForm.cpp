@@ -42,6 +42,7 @@
 #include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/DataAwareControl.h"
 #include "framework/forms/FormHelp.h"
+#include "framework/forms/GridEhExcelExporter.h"
 #include "platform/system/ShellOpen.h"
 #include "platform/xlsx/XlsxWriter.h"
 
@@ -1011,7 +1012,11 @@ void TFFBaseForm::ExportGridToExcel(QWidget* Grid)
         return;
     if (fileName.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) {
         const wdg::GridExport rows = grid->exportRows();
-        xlsx::WriteTable(fileName, rows.titles, rows.rows);
+        try {
+            xlsx::WriteTable(fileName, rows.titles, rows.rows);
+        } catch (const std::exception& e) {
+            RaiseExportError(fileName, QString::fromLocal8Bit(e.what()));
+        }
     } else {
         QFile f(fileName);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))

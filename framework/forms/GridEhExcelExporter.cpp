@@ -56,6 +56,11 @@ struct WaitCursor {
 
 } // namespace
 
+void RaiseExportError(const QString& fileName, const QString& reason)
+{
+    RaiseError(QStringLiteral("Exportul in Excel nu a reusit (%1): %2").arg(QDir::toNativeSeparators(fileName), reason));
+}
+
 TGridEhExcelExporter::TGridEhExcelExporter(QObject* owner) : QObject(owner) {}
 
 void TGridEhExcelExporter::SetDBGridEh(wdg::DBGrid* grid)
@@ -285,8 +290,7 @@ bool TGridEhExcelExporter::Export()
     } catch (const EQivException&) {
         throw;
     } catch (const std::exception& e) {
-        RaiseError(QStringLiteral("Exportul in Excel nu a reusit (%1): %2")
-                       .arg(QDir::toNativeSeparators(target), QString::fromUtf8(e.what())));
+        RaiseExportError(target, QString::fromLocal8Bit(e.what()));
     }
     m_exported = target;
     sys::openDocument(target);

@@ -25,6 +25,10 @@ struct Sheet;
 
 namespace pv {
 
+// Raises EQivException "Exportul in Excel nu a reusit (<file>): <reason>",
+// the reason as the writer or the system gave it.
+[[noreturn]] void RaiseExportError(const QString& fileName, const QString& reason);
+
 // A block of lines: each line i has a left, a centre and a right text.
 struct THeadItem {
     QStringList LeftText;
