@@ -414,8 +414,17 @@ void TCsvImportData::Process(const QList<TCsvRecord>& records, const ColumnOf& c
     m_note->enableControls();
     m_lines->enableControls();
     m_sub->enableControls();
+    acceptRows();
     SetLinked(true);
     m_note->first();
+}
+
+void TCsvImportData::acceptRows()
+{
+    // The rows are the file's, not changes waiting for a server: a caller
+    // that applies any of the three datasets writes nothing.
+    for (ds::DataSet* d : {m_note, m_lines, m_sub})
+        d->mergeChangeLog();
 }
 
 void TCsvImportData::DropBadDocuments()
@@ -434,6 +443,7 @@ void TCsvImportData::DropBadDocuments()
     m_badDocuments.clear();
     // The refused lines that belonged to no document went with them, or never had a row.
     m_errors.clear();
+    acceptRows();
     SetLinked(linked);
     m_note->first();
 }

@@ -67,6 +67,7 @@ struct TCsvImportError {
 // linked (after a run), moving in Note filters ElemNote to its document
 // and moving in ElemNote filters ElemXCentru to its line, so a caller that
 // walks Note, and within each document its lines, sees only their rows.
+// The rows hold no pending change: applying a dataset writes nothing.
 class TCsvImportData : public QObject {
     Q_OBJECT
 public:
@@ -104,6 +105,7 @@ public:
 
 private:
     void link();
+    void acceptRows();
     void rebuild(ds::DataSet* d, const QStringList& ids, const QString& level);
 
     TImportFields m_fields;

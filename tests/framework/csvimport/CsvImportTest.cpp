@@ -127,6 +127,9 @@ TEST(CsvImport, InterleavedRowsMakeDocumentsAndBadLinesAreNamed)
     EXPECT_EQ(lines->fieldByName("Articol")->asString(), QStringLiteral("P2"));
     EXPECT_EQ(sub->recordCount(), 1);
     EXPECT_TRUE(data.Errors().isEmpty());
+    // Applying them is no write (they have no server behind them).
+    for (ds::DataSet* d : {note, lines, sub})
+        EXPECT_EQ(d->applyUpdates(), 0) << d->objectName().toStdString();
 }
 
 TEST(CsvImport, MappingDecidesWhatIsReadAndChecked)
