@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -42,6 +41,9 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/DataAwareControl.h"
+#include "framework/forms/FormHelp.h"
+#include "framework/forms/GridEhExcelExporter.h"
+#include "platform/system/ShellOpen.h"
 #include "platform/xlsx/XlsxWriter.h"
 
 namespace pv {
@@ -541,7 +543,7 @@ void TFFBaseForm::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
         return;
     }
     if (Key == Qt::Key_F1) {
-        // The help documents of the forms are not part of this program.
+        OpenHelpDocument();
         Key = 0;
     }
 }
@@ -1010,7 +1012,11 @@ void TFFBaseForm::ExportGridToExcel(QWidget* Grid)
         return;
     if (fileName.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) {
         const wdg::GridExport rows = grid->exportRows();
-        xlsx::WriteTable(fileName, rows.titles, rows.rows);
+        try {
+            xlsx::WriteTable(fileName, rows.titles, rows.rows);
+        } catch (const std::exception& e) {
+            RaiseExportError(fileName, QString::fromLocal8Bit(e.what()));
+        }
     } else {
         QFile f(fileName);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -1050,6 +1056,23 @@ QString TFFBaseForm::AskOpenFileName(const QString& dir)
     return QFileDialog::getOpenFileName(this, QString(), dir);
 }
 
+void TFFBaseForm::OpenHelpDocument()
+{
+    pv::OpenHelpDocument(this);
+}
+
+void TFFBaseForm::ShowFormDescription(bool ShowModal)
+{
+    pv::ShowFormDescription(this, ShowModal);
+}
+
+QString TFFBaseForm::AskSaveFileName(const QString& caption, const QString& filter)
+{
+    if (fileQuestion())
+        return fileQuestion()(this, caption);
+    return QFileDialog::getSaveFileName(this, caption, QString(), filter);
+}
+
 void TFFBaseForm::SetTextQuestion(TextQuestion question)
 {
     textQuestion() = std::move(question);
@@ -1070,7 +1093,7 @@ void TFFBaseForm::OpenDocumentFile(const QString& fileName)
     const QFileInfo fi(fileName);
     if (!fi.exists() || !fi.isFile())
         RaiseError(Translate(QStringLiteral("Fisierul nu exista: ")) + fileName);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(fi.absoluteFilePath()));
+    sys::openDocument(fi.absoluteFilePath());
 }
 
 } // namespace pv

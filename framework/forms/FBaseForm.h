@@ -44,6 +44,8 @@
 #include <functional>
 #include <memory>
 
+#include "framework/forms/FormHelp.h"
+
 class QAction;
 class QKeyEvent;
 class QMenu;
@@ -203,6 +205,13 @@ public:
     QString SplitterLayoutKey(QWidget* Splitter, const QString& FramePart) const;
     QString GridLayoutKey(const QString& FramePart) const;
 
+    // --- help (FormHelp.h)
+    // F1: the form's help document.
+    Q_INVOKABLE void OpenHelpDocument();
+    // "Vezi obiecte SQL" (true) and "Ajutor controale" (false).
+    Q_INVOKABLE void ShowFormDescription(bool ShowModal);
+    QList<THelpButtons> HelpButtons;
+
     // --- grids
     // Installs the grid hooks once (GridsHooked).
     void HookGrids();
@@ -242,6 +251,9 @@ public:
     using OpenFileQuestion = std::function<QString(QWidget* parent, const QString& dir)>;
     static void SetOpenFileQuestion(OpenFileQuestion question);
     QString AskOpenFileName(const QString& dir);
+    // The file chosen in a save dialog (empty: none chosen); answered by
+    // the save question tests install (SetSaveFileQuestion).
+    QString AskSaveFileName(const QString& caption, const QString& filter = QString());
 
 protected:
     bool event(QEvent* event) override;

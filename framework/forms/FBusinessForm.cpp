@@ -1,4 +1,5 @@
 #include "framework/forms/FBusinessForm.h"
+#include "framework/forms/FImportDocumentCSV.h"
 
 #include <QAction>
 #include <QEvent>
@@ -292,7 +293,11 @@ void TFFBusinessForm::ShowAttachments()
     OpenDocumentFile(link);
 }
 
-void TFFBusinessForm::ImportCSV() {}
+void TFFBusinessForm::ImportCSV()
+{
+    FormPtr<TFFImportDocumentCSV> import(CreateForm<TFFImportDocumentCSV>(this));
+    RunModal(*import);
+}
 
 TImportFields TFFBusinessForm::GetImportFields()
 {

@@ -1220,6 +1220,7 @@ GridExport DBGrid::exportRows() const
         if (l < 0 || h->isSectionHidden(l) || !m_columns.at(l)->visible())
             continue;
         cols << l;
+        out.columns << l;
         out.titles << m_columns.at(l)->title().split(QLatin1Char('|')).join(QLatin1Char(' '));
     }
     if (!d || !d->isActive())

@@ -152,6 +152,7 @@ struct CellStyle {
 // The visible columns' titles and the rows' typed values (numbers as
 // numbers, money as pv::Money, dates as QDate, lookups as their text).
 struct GridExport {
+    QList<int> columns; // the logical columns exported, in their shown order
     QStringList titles;
     QList<QVariantList> rows;
 };

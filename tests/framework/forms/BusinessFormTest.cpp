@@ -496,6 +496,17 @@ TEST_P(BusinessFormTest, AGridExportsAsTextOrAsAWorkbook)
     EXPECT_EQ(book.read(2), QByteArray("PK"));
     EXPECT_EQ(opened, (QStringList{dir.filePath(QStringLiteral("lista")), chosen}));
 
+    // A workbook that cannot be made says why, and nothing is opened.
+    chosen = dir.filePath(QStringLiteral("lipsa/lista.xlsx"));
+    try {
+        f->ExportGridToExcel(f->DBGrid1());
+        ADD_FAILURE() << "a workbook in a missing folder was taken for a saved file";
+    } catch (const EQivException& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Exportul in Excel nu a reusit (")));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("No such file or directory"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(opened.size(), 2);
+
     // Cancelling the question writes nothing.
     chosen.clear();
     f->ExportGridToExcel(f->DBGrid1());

@@ -10,75 +10,22 @@
 #include <QXmlStreamReader>
 #include <cmath>
 #include <limits>
-#include <zip.h>
 
 #include "platform/db/Money.h"
 #include "platform/xlsx/XlsxWriter.h"
+#include "tests/support/XlsxReadBack.h"
 
 using namespace pv;
 
 namespace {
 
-QByteArray zipEntry(const QString& file, const char* entry)
-{
-    int err = 0;
-    zip_t* z = zip_open(file.toLocal8Bit().constData(), ZIP_RDONLY, &err);
-    if (!z)
-        return {};
-    QByteArray out;
-    if (zip_file_t* f = zip_fopen(z, entry, 0)) {
-        char buf[4096];
-        zip_int64_t n;
-        while ((n = zip_fread(f, buf, sizeof buf)) > 0)
-            out.append(buf, int(n));
-        zip_fclose(f);
-    }
-    zip_close(z);
-    return out;
-}
+using Cell = test::XlsxCell;
 
-// A cell as the sheet stores it: its type attribute ("s" shared text, "b"
-// Boolean, empty for a number), whether it has a style, and its value
-// (the text for shared strings).
-struct Cell {
-    QString type;
-    bool styled = false;
-    QString value;
-};
-
-// Empty when either part is not well-formed XML: a reader would refuse the file.
+// Empty when any part is not well-formed XML: a reader would refuse the file.
 QHash<QString, Cell> readSheet(const QString& file)
 {
-    QStringList shared;
-    QXmlStreamReader ss(zipEntry(file, "xl/sharedStrings.xml"));
-    while (!ss.atEnd())
-        if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == QLatin1String("t"))
-            shared << ss.readElementText();
-    if (ss.hasError())
-        return {};
-    QHash<QString, Cell> cells;
-    QXmlStreamReader x(zipEntry(file, "xl/worksheets/sheet1.xml"));
-    QString ref;
-    while (!x.atEnd()) {
-        x.readNext();
-        if (!x.isStartElement())
-            continue;
-        if (x.name() == QLatin1String("c")) {
-            ref = x.attributes().value(QLatin1String("r")).toString();
-            Cell c;
-            c.type = x.attributes().value(QLatin1String("t")).toString();
-            c.styled = x.attributes().hasAttribute(QLatin1String("s"));
-            cells.insert(ref, c);
-        } else if (x.name() == QLatin1String("v")) {
-            Cell& c = cells[ref];
-            c.value = x.readElementText();
-            if (c.type == QLatin1String("s"))
-                c.value = shared.value(c.value.toInt());
-        }
-    }
-    if (x.hasError())
-        return {};
-    return cells;
+    const test::XlsxSheet sheet = test::readXlsx(file);
+    return sheet.ok ? sheet.cells : QHash<QString, Cell>();
 }
 
 QString u16(const char16_t* s)
@@ -215,4 +162,59 @@ TEST(XlsxWriter, WhatACellCannotHoldIsChangedVisiblyAndTheRestIsKept)
             EXPECT_EQ(c["A" + row].value, cases[i].value);
         EXPECT_EQ(c["B" + row].value, QStringLiteral("next")); // the rest of the row is there
     }
+}
+
+TEST(XlsxWriter, PlacedCellsKeepTheirLookMergesAndWidths)
+{
+    xlsx::Sheet s;
+    xlsx::CellFormat title;
+    title.bold = true;
+    title.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    title.background = QColor(0x87, 0xCE, 0xEB);
+    xlsx::CellFormat boxed;
+    boxed.border = true;
+    boxed.background = QColor(0xFF, 0xFF, 0xE1);
+    const int t = s.addFormat(title);
+    const int b = s.addFormat(boxed);
+    EXPECT_EQ(s.addFormat(boxed), b); // an equal look is one format
+    s.merges = {{{0, 0, 0, 2}, QStringLiteral("Balanta"), t}, {{1, 1, 1, 1}, QStringLiteral("single"), t}};
+    s.cells = {{2, 0, QDate(2024, 3, 1), b}, {2, 1, 12.5, b}, {2, 2, QVariant(), b}};
+    s.columnWidths = {20, 0, 8.5};
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("placed.xlsx"));
+    xlsx::WriteWorkbook(file, {s});
+    const test::XlsxSheet r = test::readXlsx(file);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.merges, QStringList{QStringLiteral("A1:C1")}); // a single cell is not merged
+    EXPECT_EQ(r.cells["A1"].value, QStringLiteral("Balanta"));
+    EXPECT_TRUE(r.cells["A1"].bold);
+    EXPECT_EQ(r.cells["A1"].align, QStringLiteral("center"));
+    EXPECT_EQ(r.cells["A1"].fill, QStringLiteral("87CEEB"));
+    EXPECT_EQ(r.cells["B2"].value, QStringLiteral("single"));
+    // A date keeps the cell's look and still reads as a date.
+    EXPECT_EQ(r.cells["A3"].value.toDouble(), 45352.0);
+    EXPECT_EQ(r.cells["A3"].numberFormat, QStringLiteral("dd/mm/yyyy"));
+    EXPECT_EQ(r.cells["A3"].fill, QStringLiteral("FFFFE1"));
+    EXPECT_TRUE(r.cells["A3"].border);
+    EXPECT_EQ(r.cells["B3"].value.toDouble(), 12.5);
+    // An empty cell with a look is there, coloured and boxed.
+    ASSERT_TRUE(r.cells.contains(QStringLiteral("C3")));
+    EXPECT_TRUE(r.cells["C3"].border);
+    EXPECT_EQ(r.cells["C3"].fill, QStringLiteral("FFFFE1"));
+    EXPECT_GT(r.widths.value(1), 19.0);
+    EXPECT_FALSE(r.widths.contains(2));
+    EXPECT_GT(r.widths.value(3), 8.0);
+}
+
+TEST(XlsxWriter, AFileThatCannotBeMadeSaysWhy)
+{
+    QTemporaryDir dir;
+    try {
+        xlsx::WriteTable(dir.filePath(QStringLiteral("no/such/folder/x.xlsx")), {QStringLiteral("A")}, {{1}});
+        ADD_FAILURE() << "a workbook was reported written in a folder that does not exist";
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(QString::fromLocal8Bit(e.what()).contains(QStringLiteral("No such file or directory")))
+            << e.what();
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
 }

@@ -1,0 +1,20 @@
+#pragma once
+// Hands a file to the desktop's opener for its kind (a spreadsheet to the
+// spreadsheet program, a document to the word processor), never running it
+// as a program. The opener runs on its own: nothing started here is left
+// waiting on this process.
+
+#include <QString>
+#include <functional>
+
+namespace pv::sys {
+
+// False when the file does not exist or the desktop has no opener for it.
+bool openDocument(const QString& fileName);
+
+// Replaces the desktop's opener (tests record the file instead); an empty
+// function puts the desktop's back. Returns the previous replacement.
+using DocumentOpener = std::function<bool(const QString& fileName)>;
+DocumentOpener setDocumentOpener(DocumentOpener opener);
+
+} // namespace pv::sys
