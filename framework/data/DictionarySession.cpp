@@ -22,7 +22,7 @@ namespace {
 // group at some location; the lowest group row decides the location.
 const char* const UserColumns =
     "select P.IdPersoana, P.Nume as Persoana, P.NivAccesConta, x.AlegereLocatie, x.IdSpatiu, "
-    "U.NumeUtilizator, U.Parola, U.WindowsUsers "
+    "U.NumeUtilizator, U.Parola, U.WindowsUsers, U.SchimbaParola "
     "from _Utilizator U inner join _Persoana P on P.IdPersoana = U.IdPersoana and P.IsActiv = 1 "
     "inner join _GrupXUtilizator x on x.IdPersoana = U.IdPersoana ";
 
@@ -83,26 +83,31 @@ int DictionarySession::CheckLoginCredentials(const QString& UserName, const QStr
     if (!row)
         return 0;
     const QString stored = row->value(QStringLiteral("parola")).toString();
-    if (stored.isEmpty()) {
-        // No password yet: the user must choose one before getting in.
+    // No password yet, or one an administrator set on the user's behalf
+    // (it opened this once): the user must choose his own before getting in.
+    const bool mustChoose =
+        stored.isEmpty() || row->value(QStringLiteral("schimbaparola")).toInt() != 0;
+    if (!stored.isEmpty() && !system::verifyPassword(Password, stored))
+        return 0;
+    if (mustChoose) {
         const LoginPrompt& prompt = loginPrompt();
         const QString chosen = prompt.chooseNewPassword ? prompt.chooseNewPassword(UserName) : QString();
         if (chosen.isEmpty())
             return 0;
         ChangeUserPassword(row->value(QStringLiteral("idpersoana")).toInt(), chosen);
-    } else if (!system::verifyPassword(Password, stored)) {
-        return 0;
     }
     takeUser(*row);
     return m_dict.UserId;
 }
 
-void DictionarySession::ChangeUserPassword(int IdPersoana, const QString& NewPassword)
+void DictionarySession::ChangeUserPassword(int IdPersoana, const QString& NewPassword, bool MustChange)
 {
     if (NewPassword.isEmpty())
         RaiseError(QStringLiteral("Parola nu poate fi goala!"));
-    con().execute(QStringLiteral("update _Utilizator set Parola = :Parola where IdPersoana = :Id"),
+    con().execute(QStringLiteral("update _Utilizator set Parola = :Parola, SchimbaParola = :Schimba "
+                                 "where IdPersoana = :Id"),
                   db::params({{QStringLiteral("Parola"), system::hashPassword(NewPassword)},
+                            {QStringLiteral("Schimba"), MustChange ? 1 : 0},
                             {QStringLiteral("Id"), IdPersoana}}));
 }
 

@@ -24,7 +24,7 @@ public:
 
     bool Login();
     int CheckLoginCredentials(const QString& UserName, const QString& Password);
-    void ChangeUserPassword(int IdPersoana, const QString& NewPassword);
+    void ChangeUserPassword(int IdPersoana, const QString& NewPassword, bool MustChange = false);
     void LoadUserLanguage();
     void SetUserDisplayName(const QString& Name);
     void ShowStatusMessage(const QString& Text);

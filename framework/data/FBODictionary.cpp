@@ -117,9 +117,9 @@ int TFBODictionary::CheckLoginCredentials(const QString& UserName, const QString
 {
     return m_session->CheckLoginCredentials(UserName, Password);
 }
-void TFBODictionary::ChangeUserPassword(int IdPersoana, const QString& NewPassword)
+void TFBODictionary::ChangeUserPassword(int IdPersoana, const QString& NewPassword, bool MustChange)
 {
-    m_session->ChangeUserPassword(IdPersoana, NewPassword);
+    m_session->ChangeUserPassword(IdPersoana, NewPassword, MustChange);
 }
 int TFBODictionary::IdConnection() const { return m_session->IdConnection(); }
 int TFBODictionary::GetCurrentLocation() { return m_session->GetCurrentLocation(); }

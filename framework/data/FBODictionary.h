@@ -108,8 +108,10 @@ public:
 
     // Stores a new password of a person in the one hashed form the login
     // checks (the password-change window writes through it); an empty
-    // password is refused.
-    void ChangeUserPassword(int IdPersoana, const QString& NewPassword);
+    // password is refused. With MustChange the password opens the program
+    // once: at that login the user must choose his own (an administrator's
+    // reset).
+    void ChangeUserPassword(int IdPersoana, const QString& NewPassword, bool MustChange = false);
 
     // --- login state
     QString UserDisplayName;

@@ -83,11 +83,16 @@ void TFBOUtilizator::SetPassword(const QString& NewPassword)
     dict->ChangeUserPassword(id, NewPassword);
 }
 
-void TFBOUtilizator::ResetPassword()
+void TFBOUtilizator::ResetPassword(const QString& TemporaryPassword)
 {
     const int id = savedCurrentUser(QStringLiteral("ii reseta parola"));
-    RequireProgramConnection().execute(QStringLiteral("update _Utilizator set Parola = null where IdPersoana = :Id"),
-        db::params({{QStringLiteral("Id"), id}}));
+    TFBODictionary* dict = FBODictionary();
+    if (!dict)
+        RaiseError(QStringLiteral("Nu exista dictionarul aplicatiei"));
+    // A user without any password would belong to whoever logs in first
+    // under his name: the reset leaves a password the administrator hands
+    // over, good for one login, at which the user chooses his own.
+    dict->ChangeUserPassword(id, TemporaryPassword, true);
 }
 
 void TFBOUtilizator::BOManagerInitializeDictionary() { admin::ReopenSharedLookups({"Persoana"}); }

@@ -1,8 +1,8 @@
 #pragma once
 // The users who may log in (_Utilizator). A password is never read into the
 // list nor shown: the column shows a mask, and a password is only set (as a
-// salted hash) or reset through the dictionary's ChangeUserPassword and a
-// reset that makes the user choose a new one at the next login.
+// salted hash) through the dictionary's ChangeUserPassword, or reset to a
+// password good for one login, at which the user chooses his own.
 
 #include "framework/data/BOMaster.h"
 
@@ -19,9 +19,9 @@ public:
 
     // Sets the password of the current user (a saved row) to its salted hash.
     void SetPassword(const QString& NewPassword);
-    // Forgets the current user's password: the next login asks the user to
-    // choose one before getting in.
-    void ResetPassword();
+    // Replaces the current user's password with a temporary one that opens
+    // the program once: at that login the user must choose his own.
+    void ResetPassword(const QString& TemporaryPassword);
 
     // A user needs a person and a name no other user has (any case).
     Q_INVOKABLE void BOManager_M_OnCheckMaster();

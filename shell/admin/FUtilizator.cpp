@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QToolBar>
+#include <optional>
 
 #include "framework/data/MessageHook.h"
 #include "framework/data/Translation.h"
@@ -55,14 +56,11 @@ void TFFUtilizator::ApplyRights()
     }
 }
 
-void TFFUtilizator::acSeteazaParolaExecute()
+std::optional<QString> TFFUtilizator::askPasswordTwice(const QString& title)
 {
-    TFBOUtilizator* bo = BOUtilizator();
-    if (!bo || !m_acSeteazaParola->isEnabled())
-        return;
     QDialog dialog(this);
     dialog.setObjectName(QStringLiteral("FFSeteazaParola"));
-    dialog.setWindowTitle(QStringLiteral("Seteaza parola"));
+    dialog.setWindowTitle(title);
     auto* layout = new QFormLayout(&dialog);
     auto* edtNewPassword = new QLineEdit(&dialog);
     edtNewPassword->setObjectName(QStringLiteral("edtNewPassword"));
@@ -77,10 +75,21 @@ void TFFUtilizator::acSeteazaParolaExecute()
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     if (RunModal(&dialog) != QDialog::Accepted)
-        return;
+        return std::nullopt;
     if (edtNewPassword->text() != edtConfirmPassword->text())
         RaiseError(QStringLiteral("Campul <<Confirmare parola>> difera de campul <<Parola noua>> !"));
-    bo->SetPassword(edtNewPassword->text());
+    return edtNewPassword->text();
+}
+
+void TFFUtilizator::acSeteazaParolaExecute()
+{
+    TFBOUtilizator* bo = BOUtilizator();
+    if (!bo || !m_acSeteazaParola->isEnabled())
+        return;
+    const std::optional<QString> password = askPasswordTwice(QStringLiteral("Seteaza parola"));
+    if (!password)
+        return;
+    bo->SetPassword(*password);
     TranslatedMessageDlg(QStringLiteral("Parola a fost schimbata cu succes !"), MessageKind::Information);
 }
 
@@ -89,11 +98,14 @@ void TFFUtilizator::acReseteazaParolaExecute()
     TFBOUtilizator* bo = BOUtilizator();
     if (!bo || !m_acReseteazaParola->isEnabled())
         return;
-    if (TranslatedMessageDlg(QStringLiteral("Utilizatorul va alege o parola noua la urmatoarea logare. Continuati?"),
-            MessageKind::Confirmation, MessageButtons::YesNo)
-        != MessageButton::Yes)
+    // The temporary password opens the program once; the user then chooses
+    // his own.
+    const std::optional<QString> password = askPasswordTwice(QStringLiteral("Reseteaza parola"));
+    if (!password)
         return;
-    bo->ResetPassword();
+    bo->ResetPassword(*password);
+    TranslatedMessageDlg(QStringLiteral("Utilizatorul va alege o parola noua la urmatoarea logare."),
+                         MessageKind::Information);
 }
 
 } // namespace pv

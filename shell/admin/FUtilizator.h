@@ -1,7 +1,10 @@
 #pragma once
 // The users list. Beside the list's own commands: "Seteaza parola" asks the
-// new password twice and stores its salted hash; "Reseteaza parola" makes
-// the user choose a new one at the next login. No password is ever shown.
+// new password twice and stores its salted hash; "Reseteaza parola" asks a
+// temporary one the same way, good for one login, at which the user must
+// choose his own. No password is ever shown.
+
+#include <optional>
 
 #include "framework/forms/FMaster.h"
 
@@ -26,6 +29,10 @@ public:
     Q_INVOKABLE void acReseteazaParolaExecute();
 
 private:
+    // Asks a password twice (masked); nothing when the dialog is cancelled,
+    // an error when the two differ.
+    std::optional<QString> askPasswordTwice(const QString& title);
+
     QAction* m_acSeteazaParola = nullptr;
     QAction* m_acReseteazaParola = nullptr;
 };

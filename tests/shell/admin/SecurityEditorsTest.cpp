@@ -328,23 +328,34 @@ TEST_P(SecurityEditorsTest, PasswordsAreSetAndResetButNeverShown)
     ASSERT_NE(dict, nullptr);
     EXPECT_EQ(dict->CheckLoginCredentials(QStringLiteral("ana"), QStringLiteral("Ana-Parola-1")), 8);
 
-    // A reset forgets it: the next login makes the user choose a new one,
-    // whatever was typed, and the old one no longer opens.
+    // A reset leaves a temporary password good for one login: the old one
+    // no longer opens, the temporary one opens only once the user has chosen
+    // his own (refusing to choose keeps him out), and then only his own does.
     ASSERT_TRUE(m->locate(QStringLiteral("IdPersoana"), 8));
+    previous = answer("Temp-Reset-1", "Temp-Reset-1");
     f->acReseteazaParola()->trigger();
-    EXPECT_TRUE(scalar(QStringLiteral("select Parola from _Utilizator where IdPersoana = 8")).isNull());
+    SetModalRunner(std::move(previous));
+    EXPECT_EQ(scalar(QStringLiteral("select SchimbaParola from _Utilizator where IdPersoana = 8")).toInt(), 1);
     QStringList asked;
+    QString choice;
     LoginPrompt prompt;
     prompt.chooseNewPassword = [&](const QString& user) {
         asked << user;
-        return QStringLiteral("Ana-Noua-2");
+        return choice;
     };
     SetLoginPrompt(prompt);
-    EXPECT_EQ(dict->CheckLoginCredentials(QStringLiteral("ana"), QStringLiteral("Ana-Parola-1")), 8);
-    SetLoginPrompt(LoginPrompt{});
-    EXPECT_EQ(asked, QStringList{QStringLiteral("ana")});
     EXPECT_EQ(dict->CheckLoginCredentials(QStringLiteral("ana"), QStringLiteral("Ana-Parola-1")), 0);
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(dict->CheckLoginCredentials(QStringLiteral("ana"), QStringLiteral("Temp-Reset-1")), 0);
+    choice = QStringLiteral("Ana-Noua-2");
+    EXPECT_EQ(dict->CheckLoginCredentials(QStringLiteral("ana"), QStringLiteral("Temp-Reset-1")), 8);
+    SetLoginPrompt(LoginPrompt{});
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("ana"), QStringLiteral("ana")}));
+    EXPECT_EQ(scalar(QStringLiteral("select SchimbaParola from _Utilizator where IdPersoana = 8")).toInt(), 0);
+    EXPECT_EQ(dict->CheckLoginCredentials(QStringLiteral("ana"), QStringLiteral("Temp-Reset-1")), 0);
     EXPECT_EQ(dict->CheckLoginCredentials(QStringLiteral("ana"), QStringLiteral("Ana-Noua-2")), 8);
+    for (const QString& text : messages)
+        EXPECT_FALSE(text.contains(QLatin1String("Temp-Reset-1"))) << text.toStdString();
 
     // The logged-in administrator cannot delete himself; another user goes.
     dict->UserId = 1;
