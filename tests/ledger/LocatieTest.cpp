@@ -33,7 +33,6 @@ protected:
     // The list as the user opens it: the main window's command.
     TFFLocatie* openFromMenu() { return openScreen<TFFLocatie>(QStringLiteral("acLocatie")); }
 
-    QVariant scalar(const QString& sql) { return programConnection().scalar(sql); }
     // Every row of the table, in key order: "key|active|type|name".
     QStringList table()
     {

@@ -418,7 +418,6 @@ protected:
         m_dict.reset();
         ProgramDbTest::TearDown();
     }
-    QVariant scalar(const QString& sql) { return programConnection().scalar(sql); }
     // The dictionary's one-row buffer with no location chosen.
     ds::DataSet* noLocationChosen()
     {

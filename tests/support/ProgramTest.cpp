@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "platform/db/Query.h"
+
 namespace pv::test {
 
 void ProgramDbTest::SetUp()
@@ -27,6 +29,21 @@ void ProgramDbTest::destroyCommon()
     if (pv::FBCommon() == m_common.get())
         pv::setFBCommon(nullptr);
     m_common.reset();
+}
+
+QStringList ProgramDbTest::rows(const QString& sql)
+{
+    QStringList out;
+    pv::db::Query q(&programConnection());
+    q.setSql(sql);
+    q.open();
+    for (; !q.eof(); q.next()) {
+        QStringList cols;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            cols << q.value(i).toString();
+        out << cols.join(u'|');
+    }
+    return out;
 }
 
 void ProgramDbTest::TearDown()

@@ -4,7 +4,9 @@
 // directory) to a fresh test database, installed as the process-wide
 // instance for the test's life.
 
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
 #include <memory>
 
 #include "shell/FBCommon.h"
@@ -19,6 +21,11 @@ protected:
     pv::TFBCommon& common() { return *m_common; }
     // The program's connection (not DbTest's own connection()).
     pv::db::Connection& programConnection() { return *m_common->Con(); }
+    // The first value of a statement on the program's connection.
+    QVariant scalar(const QString& sql) { return programConnection().scalar(sql); }
+    // Every row of a statement on the program's connection, its values
+    // joined by '|'.
+    QStringList rows(const QString& sql);
     QString programDir() const { return m_dir.path(); }
     // Ends the data module before the test does (to see what its end undoes).
     void destroyCommon();

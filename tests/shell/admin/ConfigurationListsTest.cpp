@@ -46,21 +46,6 @@ protected:
         ScreenTest::SetUp();
         RegisterClass<TFFTestDictionar>();
     }
-    QVariant scalar(const QString& sql) { return programConnection().scalar(sql); }
-    QStringList rows(const QString& sql)
-    {
-        QStringList out;
-        pv::db::Query q(&programConnection());
-        q.setSql(sql);
-        q.open();
-        for (; !q.eof(); q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                cols << q.value(i).toString();
-            out << cols.join(u'|');
-        }
-        return out;
-    }
     static QString postError(ds::DataSet* d)
     {
         try {

@@ -33,21 +33,6 @@ namespace {
 
 class SecurityEditorsTest : public pv::test::ScreenTest {
 protected:
-    QVariant scalar(const QString& sql) { return programConnection().scalar(sql); }
-    QStringList rows(const QString& sql)
-    {
-        QStringList out;
-        pv::db::Query q(&programConnection());
-        q.setSql(sql);
-        q.open();
-        for (; !q.eof(); q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                cols << q.value(i).toString();
-            out << cols.join(u'|');
-        }
-        return out;
-    }
     static void set(ds::DataSet* m, const char* field, const QVariant& v)
     {
         m->fieldByName(QLatin1String(field))->setValue(v);

@@ -31,21 +31,6 @@ namespace {
 
 class SettingsEditorsTest : public pv::test::ScreenTest {
 protected:
-    QVariant scalar(const QString& sql) { return programConnection().scalar(sql); }
-    QStringList rows(const QString& sql)
-    {
-        QStringList out;
-        pv::db::Query q(&programConnection());
-        q.setSql(sql);
-        q.open();
-        for (; !q.eof(); q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                cols << q.value(i).toString();
-            out << cols.join(u'|');
-        }
-        return out;
-    }
     TFFInitializari* openSettings() { return openScreen<TFFInitializari>(QStringLiteral("acInitializari")); }
     static QStringList column(ds::DataSet* d, const char* field)
     {

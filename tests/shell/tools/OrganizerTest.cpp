@@ -17,7 +17,6 @@ namespace {
 
 class OrganizerTest : public test::ScreenTest {
 protected:
-    QVariant scalar(const QString& sql) { return programConnection().scalar(sql); }
 };
 
 TEST_P(OrganizerTest, ClientNeedsANameThenAState)
