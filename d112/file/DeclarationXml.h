@@ -1,0 +1,60 @@
+#pragma once
+// The text of a declaration file, written line by line: one element a line
+// (a start tag, an empty element or an end tag), each line at most a given
+// length (a longer tag breaks between its attributes, which XML allows), so
+// that every line fits one row of the declaration's result.
+//
+// Values are written the way the form reads them: empty values are left
+// out, text is trimmed and escaped, amounts are whole numbers where the form
+// has them so, dates are day.month.year.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace pv::d112 {
+
+// How a value is written.
+enum class XmlValueKind {
+    Text,         // trimmed text
+    Whole,        // a number rounded half away from zero to a whole number
+    Decimal,      // a number with its decimals, trailing zeros dropped
+    Date,         // dd.MM.yyyy
+};
+
+// The text of a value as an attribute holds it (before escaping); empty for
+// a null value, an empty or blank text. A value that is not a number where
+// one is wanted raises EQivException naming `name`.
+QString xmlValueText(const QVariant& value, XmlValueKind kind, const QString& name);
+
+// Escapes text for an attribute value between double quotes: & < > " ' and
+// the line breaks and tabs (kept as character references); characters XML
+// does not allow at all are dropped.
+QString xmlAttributeEscape(const QString& text);
+
+struct XmlAttribute {
+    QString name;
+    QString value;  // unescaped; an empty value is left out
+};
+
+class DeclarationXmlWriter {
+public:
+    explicit DeclarationXmlWriter(int maxLineLength = 800) : m_max(maxLineLength) {}
+
+    void declaration();  // <?xml version="1.0" encoding="UTF-8"?>
+    void start(const QString& element, const QList<XmlAttribute>& attributes);
+    void empty(const QString& element, const QList<XmlAttribute>& attributes);
+    void end(const QString& element);
+
+    const QStringList& lines() const { return m_lines; }
+    QStringList takeLines() { return std::move(m_lines); }
+
+private:
+    void tag(const QString& element, const QList<XmlAttribute>& attributes, bool close);
+
+    int m_max;
+    QStringList m_lines;
+};
+
+} // namespace pv::d112
