@@ -90,6 +90,31 @@ void writeDeclarationLines(const QString& fileName, const QStringList& lines)
                        .arg(QDir::toNativeSeparators(fileName), file.errorString()));
 }
 
+QString writePdfFormFiles(const QString& programDir, const QString& chosenName, const QString& Tip,
+                          const QStringList& rows)
+{
+    const bool pdf = Tip == QLatin1String("PDF");
+    const QString pdfCopy = chosenName + QLatin1Char('.') + Tip;
+    const QString output = chosenName + (pdf ? QStringLiteral(".xdp") : QStringLiteral(".xml"));
+    writeDeclarationLines(output, pdf ? xdpEnvelope(rows, QFileInfo(pdfCopy).fileName()) : rows);
+    const QString form = findPdfTemplate(programDir);
+    // A failed copy is not an error: the envelope is written, and the user
+    // can still open it once a template is in place.
+    if (!form.isEmpty() && !QFileInfo::exists(pdfCopy))
+        QFile::copy(form, pdfCopy);
+    return output;
+}
+
+QString writeValidatorInput(const QString& programDir, const QString& stem, const QStringList& rows)
+{
+    const QString folder = declarationsFolder(programDir);
+    if (!QDir().mkpath(folder))
+        RaiseError(QStringLiteral("Nu se poate crea folderul %1").arg(QDir::toNativeSeparators(folder)));
+    const QString file = QDir(folder).filePath(stem + QStringLiteral(".xml"));
+    writeDeclarationLines(file, rows);
+    return file;
+}
+
 QString validatorErrorFile(const QString& inputFile)
 {
     return inputFile + QStringLiteral(".err.txt");

@@ -40,6 +40,19 @@ QStringList xdpEnvelope(const QStringList& rows, const QString& pdfFileName);
 // naming the file.
 void writeDeclarationLines(const QString& fileName, const QStringList& lines);
 
+// The files of the PDF form for a chosen name: the output (<chosen>.xdp for
+// Tip "PDF", else <chosen>.xml) holds the envelope around the rows (for
+// "PDF"; the rows alone otherwise) and replaces an older one; the PDF copy
+// <chosen>.<Tip> is copied from the template only when no file of that name
+// is there (a filled-in copy is never overwritten; without a template
+// nothing is copied). Returns the output's name.
+QString writePdfFormFiles(const QString& programDir, const QString& chosenName, const QString& Tip,
+                          const QStringList& rows);
+
+// The validator's input file of a stem, DUK/Declaratii/<stem>.xml under the
+// program folder (made when missing), replaced by the rows. Returns its name.
+QString writeValidatorInput(const QString& programDir, const QString& stem, const QStringList& rows);
+
 // The validator's error file of an input file: <input>.err.txt.
 QString validatorErrorFile(const QString& inputFile);
 

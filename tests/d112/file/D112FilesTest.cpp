@@ -117,6 +117,41 @@ TEST(D112Files, TemplateIsTheLastD112XmlFileByName)
     EXPECT_EQ(findPdfTemplate(dir.path()), templateFolder(dir.path()) + QStringLiteral("/D112XML_2025.pdf"));
 }
 
+TEST(D112Files, PdfFormFilesRewriteTheEnvelopeAndKeepTheFirstPdfCopy)
+{
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath(QStringLiteral("x.xml"));
+    // Without a template the envelope is still written.
+    EXPECT_EQ(writePdfFormFiles(dir.path(), chosen, QStringLiteral("PDF"), {QStringLiteral("<a/>")}),
+              chosen + QStringLiteral(".xdp"));
+    EXPECT_FALSE(QFile::exists(chosen + QStringLiteral(".PDF")));
+
+    QDir().mkpath(templateFolder(dir.path()));
+    writeBytes(templateFolder(dir.path()) + QStringLiteral("/D112XML_2025.pdf"), "template");
+    writePdfFormFiles(dir.path(), chosen, QStringLiteral("PDF"), {QStringLiteral("<a/>")});
+    EXPECT_EQ(readBytes(chosen + QStringLiteral(".PDF")), QByteArray("template"));
+    writeBytes(chosen + QStringLiteral(".PDF"), "filled in");
+    writePdfFormFiles(dir.path(), chosen, QStringLiteral("PDF"), {QStringLiteral("<b/>")});
+    EXPECT_EQ(readBytes(chosen + QStringLiteral(".PDF")), QByteArray("filled in"));
+    const QByteArray xdp = readBytes(chosen + QStringLiteral(".xdp"));
+    EXPECT_TRUE(xdp.contains("<b/>\r\n</xfa:data>") && !xdp.contains("<a/>")) << xdp.constData();
+    EXPECT_TRUE(xdp.contains("href=\"x.xml.PDF\"")) << xdp.constData();
+
+    // Another Tip writes the rows alone.
+    EXPECT_EQ(writePdfFormFiles(dir.path(), chosen, QStringLiteral("DUK"), {QStringLiteral("<c/>")}),
+              chosen + QStringLiteral(".xml"));
+    EXPECT_EQ(readBytes(chosen + QStringLiteral(".xml")), QByteArray("<c/>\r\n"));
+}
+
+TEST(D112Files, ValidatorInputGoesUnderTheProgramFolder)
+{
+    QTemporaryDir dir;
+    const QString file = writeValidatorInput(dir.path(), QStringLiteral("D112_987_2025_03"), {QStringLiteral("<a/>")});
+    EXPECT_EQ(file, dir.path() + QStringLiteral("/DUK/Declaratii/D112_987_2025_03.xml"));
+    writeValidatorInput(dir.path(), QStringLiteral("D112_987_2025_03"), {QStringLiteral("<b/>")});
+    EXPECT_EQ(readBytes(file), QByteArray("<b/>\r\n"));
+}
+
 TEST(D112ErrorFile, ContinuationLinesJoinAndRowsStopAt200)
 {
     QTemporaryDir dir;
