@@ -1,0 +1,64 @@
+#pragma once
+// The declaration's text, built from the database by a layout: which
+// element each dataset's rows become, where it sits, and which of its
+// columns become which attributes. The layout is data (one per version of
+// the form, made from the field catalogue), so a correction of the file's
+// structure is a change of data, not of this code.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "d112/file/DeclarationXml.h"
+
+namespace pv::db {
+class Connection;
+}
+
+namespace pv::d112 {
+
+// Where an element sits in the file.
+enum class XmlLevel {
+    Root,             // the root element, from the header row
+    Employer,         // the employer element, from the header row
+    EmployerSection,  // inside the employer element, one per row of its table
+    Person,           // one per insured person
+    PersonSection,    // inside the person's element, one per row of its table
+};
+
+struct XmlAttributeSource {
+    QString column;     // the column read (a name of the catalogue)
+    QString attribute;  // the attribute written
+    XmlValueKind kind = XmlValueKind::Text;
+};
+
+struct XmlElementLayout {
+    QString element;
+    XmlLevel level = XmlLevel::EmployerSection;
+    // The rows: a table, or a table joined to its companions, written as a
+    // from-clause whose main table has the alias "t" and carries IdFG and
+    // IdDeclaratie (and IdAsigurat for a person's section).
+    QString from;
+    QString rowKey;     // column of "t" that orders the rows
+    QList<XmlAttributeSource> attributes;
+    // Written even when none of its attributes has a value.
+    bool always = false;
+};
+
+struct DeclarationLayout {
+    QString rootNamespace;
+    // Version 6 and later: the persons are children of the employer
+    // element; earlier files have them after it, as children of the root.
+    bool personsInsideEmployer = true;
+    QList<XmlElementLayout> elements;  // in file order within each level
+};
+
+// The lines of the declaration (IdFG, IdDeclaratie) for Tip "DUK" (a
+// standalone file, starting with the XML declaration) or "PDF" (the data
+// placed inside the form's envelope, without it). Each line fits a row of
+// `maxLineLength` characters. A declaration that does not exist raises
+// EQivException.
+QStringList buildDeclarationText(pv::db::Connection& con, const DeclarationLayout& layout, int idFG,
+                                 int idDeclaratie, const QString& Tip, int maxLineLength = 800);
+
+} // namespace pv::d112
