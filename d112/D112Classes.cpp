@@ -2,6 +2,7 @@
 
 #include "d112/BOD1122501Velmora.h"
 #include "d112/database/D112Database.h"
+#include "d112/file/DeclarationLayouts.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/Resource.h"
 #include "framework/forms/FrameworkFormsClasses.h"
@@ -16,6 +17,7 @@ void RegisterD112Classes()
 {
     RegisterFrameworkFormsClasses();
     RegisterD112Database();
+    pv::d112::installDeclarationLayouts();
     initD112Resources();
     RescanResources();
     RegisterClass<TFBOD1122501Velmora>();

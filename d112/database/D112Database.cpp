@@ -183,6 +183,7 @@ void RegisterD112Database()
     side.registerProcedures = [] {
         pv::database::d112::registerLifecycleProcedures();
         pv::database::d112::registerCheckProcedures();
+        pv::database::d112::registerFileProcedures();
     };
     side.loadDemo = loadD112Demo;
     pv::database::registerSubsystemDatabase(side);

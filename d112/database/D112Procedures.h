@@ -11,6 +11,8 @@ namespace pv::database::d112 {
 void registerLifecycleProcedures();
 // sv_VerificareDate.
 void registerCheckProcedures();
+// sv_GenereazaXML (GenereazaXML.cpp).
+void registerFileProcedures();
 
 // The tables that hold the rows of one declaration (each has the columns
 // IdFG and IdDeclaratie), the header last: a delete goes in this order, a

@@ -7,13 +7,22 @@
 #include <QStringDecoder>
 
 #include "framework/data/QivError.h"
+#include "platform/db/Money.h"
 
 namespace pv::d112 {
 
 QString declarationFileStem(const QVariant& cif, int an, int luna)
 {
+    // A fiscal code held as a number (a decimal column) is written whole.
+    QString text;
+    if (cif.metaType() == QMetaType::fromType<Money>())
+        text = cif.value<Money>().toString(0);
+    else if (cif.metaType().id() == QMetaType::Double)
+        text = QString::number(qint64(cif.toDouble()));
+    else
+        text = cif.toString();
     QString digits;
-    for (const QChar c : cif.toString())
+    for (const QChar c : text)
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
             digits += c;
     if (digits.isEmpty())

@@ -9,6 +9,7 @@
 #include "d112/file/D112Files.h"
 #include "d112/file/D112Programs.h"
 #include "framework/data/QivError.h"
+#include "platform/db/Money.h"
 #include "tests/d112/file/StandInValidator.h"
 
 using namespace pv;
@@ -50,6 +51,8 @@ TEST(D112FileStem, IsCifDigitsYearAndTwoDigitMonth)
         {987, 2025, 3, "D112_987_2025_03"},
         {QStringLiteral("987"), 2025, 12, "D112_987_2025_12"},
         {QStringLiteral("RO 987"), 2025, 1, "D112_987_2025_01"},
+        {QVariant::fromValue(Money::fromInt(12345674)), 2025, 10, "D112_12345674_2025_10"},
+        {12345674.0, 2025, 3, "D112_12345674_2025_03"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(declarationFileStem(c.cif, c.an, c.luna), QString::fromLatin1(c.stem)) << c.stem;

@@ -2,8 +2,8 @@
 
 #include <QXmlStreamReader>
 
-#include "d112/file/DeclarationText.h"
-#include "framework/data/QivError.h"
+#include "d112/database/DeclarationText.h"
+#include "platform/db/DbTypes.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace pv;
@@ -52,7 +52,7 @@ protected:
             {QStringLiteral("ang"), XmlLevel::Employer, QStringLiteral("tH t"), {},
              {{QStringLiteral("cif"), QStringLiteral("cif"), K::Whole}, {QStringLiteral("den"), QStringLiteral("den"), K::Text}}},
             {QStringLiteral("angS"), XmlLevel::EmployerSection, QStringLiteral("tS t"), QStringLiteral("IdS"),
-             {{QStringLiteral("S_suma"), QStringLiteral("S_suma"), K::Whole}, {QStringLiteral("S_text"), QStringLiteral("S_text"), K::Text}}},
+             {{QStringLiteral("S_suma"), QStringLiteral("S_suma"), K::Whole}, {QStringLiteral("S_text"), QStringLiteral("S_text"), K::Text, QStringLiteral("angT")}}},
             {QStringLiteral("asig"), XmlLevel::Person, QStringLiteral("tP t"), QStringLiteral("IdAsig"),
              {{QStringLiteral("IdAsig"), QStringLiteral("idAsig"), K::Whole}, {QStringLiteral("numeAsig"), QStringLiteral("numeAsig"), K::Text},
               {QStringLiteral("dataAng"), QStringLiteral("dataAng"), K::Date}}},
@@ -94,7 +94,8 @@ TEST_P(DeclarationTextTest, LayoutPlacesRowsAndLeavesEmptyValuesOut)
               (QStringList{QStringLiteral("0 decl luna_r=3 an_r=2025"),
                            QStringLiteral("1 ang cif=987 den=Firma & \"Fiii\" Ștefan"),
                            QStringLiteral("2 angS S_suma=1234"),
-                           QStringLiteral("2 angS S_suma=21 S_text=doi"),
+                           QStringLiteral("2 angS S_suma=21"),
+                           QStringLiteral("2 angT S_text=doi"),
                            QStringLiteral("2 asig idAsig=1 numeAsig=Ionescu"),
                            QStringLiteral("3 asigS P_1=51"),
                            QStringLiteral("3 asigS P_1=52"),
@@ -110,12 +111,12 @@ TEST_P(DeclarationTextTest, LayoutPlacesRowsAndLeavesEmptyValuesOut)
     const QStringList pdf = buildDeclarationText(connection(), layout(false), 1, 10, QStringLiteral("PDF"));
     EXPECT_TRUE(pdf.first().startsWith(QLatin1String("<decl "))) << pdf.first().toStdString();
     const QStringList o = outline(pdf);
-    EXPECT_EQ(o.value(4), QStringLiteral("1 asig idAsig=1 numeAsig=Ionescu"));
+    EXPECT_EQ(o.value(5), QStringLiteral("1 asig idAsig=1 numeAsig=Ionescu"));
 
-    EXPECT_THROW(buildDeclarationText(connection(), layout(true), 1, 12, QStringLiteral("DUK")), EQivException);
+    EXPECT_THROW(buildDeclarationText(connection(), layout(true), 1, 12, QStringLiteral("DUK")), pv::db::DbError);
     DeclarationLayout bad = layout(true);
     bad.elements[2].attributes[0].column = QStringLiteral("S_suma from tS; drop table tS");
-    EXPECT_THROW(buildDeclarationText(connection(), bad, 1, 10, QStringLiteral("DUK")), EQivException);
+    EXPECT_THROW(buildDeclarationText(connection(), bad, 1, 10, QStringLiteral("DUK")), pv::db::DbError);
 }
 
 PV_INSTANTIATE_DB_TEST(DeclarationTextTest);

@@ -3,8 +3,8 @@
 #include <QDate>
 #include <QXmlStreamReader>
 
-#include "d112/file/DeclarationXml.h"
-#include "framework/data/QivError.h"
+#include "d112/database/DeclarationXml.h"
+#include "platform/db/DbTypes.h"
 #include "platform/db/Money.h"
 
 using namespace pv;
@@ -36,7 +36,7 @@ TEST(DeclarationXml, ValuesAreWrittenAsTheFormReadsThem)
     };
     for (const Case& c : cases)
         EXPECT_EQ(xmlValueText(c.value, c.kind, QStringLiteral("f")), c.text) << c.value.toString().toStdString();
-    EXPECT_THROW(xmlValueText(QStringLiteral("12a"), XmlValueKind::Whole, QStringLiteral("A_plata")), EQivException);
+    EXPECT_THROW(xmlValueText(QStringLiteral("12a"), XmlValueKind::Whole, QStringLiteral("A_plata")), pv::db::DbError);
 }
 
 TEST(DeclarationXml, TextSurvivesEscapingAndLongTagsBreakBetweenAttributes)

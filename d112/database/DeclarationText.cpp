@@ -1,9 +1,9 @@
-#include "d112/file/DeclarationText.h"
+#include "d112/database/DeclarationText.h"
 
 #include <QHash>
 #include <QRegularExpression>
 
-#include "framework/data/QivError.h"
+#include "platform/db/DbTypes.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Params.h"
 #include "platform/db/ResultSet.h"
@@ -11,6 +11,7 @@
 namespace pv::d112 {
 
 using pv::db::Connection;
+using pv::db::DbError;
 using pv::db::ResultSet;
 
 namespace {
@@ -19,16 +20,16 @@ namespace {
 // layout can never carry a statement of its own.
 void requireName(const QString& name, const QString& what)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    static const QRegularExpression plain(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*\\.)?[A-Za-z_][A-Za-z0-9_]*$"));
     if (!plain.match(name).hasMatch())
-        RaiseError(QStringLiteral("Nume invalid in structura declaratiei (%1): %2").arg(what, name));
+        throw DbError(QStringLiteral("Nume invalid in structura declaratiei (%1): %2").arg(what, name));
 }
 
 void requireFrom(const QString& from)
 {
     static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9_ .=\\n]*$"));
     if (!allowed.match(from).hasMatch() || from.contains(QLatin1String("--")))
-        RaiseError(QStringLiteral("Sursa invalida in structura declaratiei: %1").arg(from));
+        throw DbError(QStringLiteral("Sursa invalida in structura declaratiei: %1").arg(from));
 }
 
 bool isPersonLevel(XmlLevel l) { return l == XmlLevel::Person || l == XmlLevel::PersonSection; }
@@ -44,11 +45,17 @@ ResultSet readRows(Connection& con, const XmlElementLayout& e, int idFG, int idD
         requireName(a.attribute, e.element);
         cols += QStringLiteral(", ") + a.column;
     }
-    QString order = isPersonLevel(e.level) ? QStringLiteral("t.IdAsigurat") : QString();
+    // Persons in the order of their key in the file, a person's section
+    // rows grouped by person, in their own key's order.
+    QString order;
     if (!e.rowKey.isEmpty()) {
         requireName(e.rowKey, e.element);
-        order += (order.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("t.") + e.rowKey;
+        order = QStringLiteral("t.") + e.rowKey;
     }
+    if (e.level == XmlLevel::Person)
+        order += (order.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("t.IdAsigurat");
+    else if (e.level == XmlLevel::PersonSection)
+        order = QStringLiteral("t.IdAsigurat") + (order.isEmpty() ? QString() : QStringLiteral(", ") + order);
     const QString sql = QStringLiteral("select ") + cols + QStringLiteral(" from ") + e.from +
                         QStringLiteral(" where t.IdFG = :IdFG and t.IdDeclaratie = :IdDeclaratie") +
                         (order.isEmpty() ? QString() : QStringLiteral(" order by ") + order);
@@ -56,12 +63,17 @@ ResultSet readRows(Connection& con, const XmlElementLayout& e, int idFG, int idD
                                            {QStringLiteral("IdDeclaratie"), idDeclaratie}}));
 }
 
-QList<XmlAttribute> attributesOf(const XmlElementLayout& e, const QVector<QVariant>& row)
+// The attributes of the row that belong to `element` (an empty name: the
+// layout's own).
+QList<XmlAttribute> attributesOf(const XmlElementLayout& e, const QVector<QVariant>& row,
+                                 const QString& element = QString())
 {
     QList<XmlAttribute> attrs;
     attrs.reserve(e.attributes.size());
     for (int i = 0; i < e.attributes.size(); ++i) {
         const XmlAttributeSource& a = e.attributes[i];
+        if (a.element != element)
+            continue;
         attrs.append({a.attribute, xmlValueText(row[i + 1], a.kind, a.column)});
     }
     return attrs;
@@ -75,18 +87,50 @@ bool hasValue(const QList<XmlAttribute>& attrs)
     return false;
 }
 
+// The elements one row fills, in the order of their first attribute.
+QStringList elementsOf(const XmlElementLayout& e)
+{
+    QStringList names;
+    for (const XmlAttributeSource& a : e.attributes)
+        if (!names.contains(a.element))
+            names << a.element;
+    return names;
+}
+
 struct ElementRows {
     const XmlElementLayout* layout = nullptr;
     ResultSet rows;
+    QStringList elements;
     // For a person's section: the rows of each person, by IdAsigurat.
     QHash<qint64, QList<int>> byPerson;
 };
 
 void writeRow(DeclarationXmlWriter& w, const ElementRows& r, int row)
 {
-    const QList<XmlAttribute> attrs = attributesOf(*r.layout, r.rows.rows[row]);
-    if (r.layout->always || hasValue(attrs))
-        w.empty(r.layout->element, attrs);
+    for (const QString& element : r.elements) {
+        const QList<XmlAttribute> attrs = attributesOf(*r.layout, r.rows.rows[row], element);
+        if (hasValue(attrs))
+            w.empty(element.isEmpty() ? r.layout->element : element, attrs);
+    }
+}
+
+ElementRows elementRows(Connection& con, const XmlElementLayout& e, int idFG, int idDeclaratie)
+{
+    requireName(e.element, e.element);
+    for (const XmlAttributeSource& a : e.attributes)
+        if (!a.element.isEmpty())
+            requireName(a.element, e.element);
+    ElementRows r{&e, readRows(con, e, idFG, idDeclaratie), elementsOf(e), {}};
+    if (e.level == XmlLevel::PersonSection)
+        for (int i = 0; i < r.rows.rowCount(); ++i)
+            r.byPerson[r.rows.rows[i][0].toLongLong()].append(i);
+    return r;
+}
+
+DeclarationLayoutSource& layoutSource()
+{
+    static DeclarationLayoutSource source;
+    return source;
 }
 
 } // namespace
@@ -116,21 +160,17 @@ QStringList buildDeclarationText(Connection& con, const DeclarationLayout& layou
             personRows = readRows(con, e, idFG, idDeclaratie);
             break;
         case XmlLevel::EmployerSection:
-            employerSections.append({&e, readRows(con, e, idFG, idDeclaratie), {}});
+            employerSections.append(elementRows(con, e, idFG, idDeclaratie));
             break;
-        case XmlLevel::PersonSection: {
-            ElementRows r{&e, readRows(con, e, idFG, idDeclaratie), {}};
-            for (int i = 0; i < r.rows.rowCount(); ++i)
-                r.byPerson[r.rows.rows[i][0].toLongLong()].append(i);
-            personSections.append(std::move(r));
+        case XmlLevel::PersonSection:
+            personSections.append(elementRows(con, e, idFG, idDeclaratie));
             break;
-        }
         }
     }
     if (!root || !employer)
-        RaiseError(QStringLiteral("Structura declaratiei nu are elementul radacina sau angajatorul."));
+        throw DbError(QStringLiteral("Structura declaratiei nu are elementul radacina sau angajatorul."));
     if (rootRows.isEmpty() || employerRows.isEmpty())
-        RaiseError(QStringLiteral("Declaratia %1 a angajatorului %2 nu exista.").arg(idDeclaratie).arg(idFG));
+        throw DbError(QStringLiteral("Declaratia %1 a angajatorului %2 nu exista.").arg(idDeclaratie).arg(idFG));
 
     DeclarationXmlWriter w(maxLineLength);
     if (Tip != QLatin1String("PDF"))
@@ -170,5 +210,9 @@ QStringList buildDeclarationText(Connection& con, const DeclarationLayout& layou
     w.end(root->element);
     return w.takeLines();
 }
+
+void setDeclarationLayoutSource(DeclarationLayoutSource source) { layoutSource() = std::move(source); }
+
+const DeclarationLayoutSource& declarationLayoutSource() { return layoutSource(); }
 
 } // namespace pv::d112

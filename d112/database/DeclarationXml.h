@@ -25,7 +25,7 @@ enum class XmlValueKind {
 
 // The text of a value as an attribute holds it (before escaping); empty for
 // a null value, an empty or blank text. A value that is not a number where
-// one is wanted raises EQivException naming `name`.
+// one is wanted raises pv::db::DbError naming `name`.
 QString xmlValueText(const QVariant& value, XmlValueKind kind, const QString& name);
 
 // Escapes text for an attribute value between double quotes: & < > " ' and

@@ -8,8 +8,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
-#include "d112/file/DeclarationXml.h"
+#include "d112/database/DeclarationXml.h"
 
 namespace pv::db {
 class Connection;
@@ -27,9 +28,13 @@ enum class XmlLevel {
 };
 
 struct XmlAttributeSource {
-    QString column;     // the column read (a name of the catalogue)
+    QString column;     // the column read, "name" or "alias.name"
     QString attribute;  // the attribute written
     XmlValueKind kind = XmlValueKind::Text;
+    // The element that holds it when not the layout's own: one row of a
+    // section may fill several elements (C1 .. C5 of the employer's
+    // section C), each written in the order of its first attribute.
+    QString element = {};
 };
 
 struct XmlElementLayout {
@@ -37,18 +42,16 @@ struct XmlElementLayout {
     XmlLevel level = XmlLevel::EmployerSection;
     // The rows: a table, or a table joined to its companions, written as a
     // from-clause whose main table has the alias "t" and carries IdFG and
-    // IdDeclaratie (and IdAsigurat for a person's section).
+    // IdDeclaratie (and IdAsigurat on the persons' levels).
     QString from;
     QString rowKey;     // column of "t" that orders the rows
     QList<XmlAttributeSource> attributes;
-    // Written even when none of its attributes has a value.
-    bool always = false;
 };
 
 struct DeclarationLayout {
     QString rootNamespace;
-    // Version 6 and later: the persons are children of the employer
-    // element; earlier files have them after it, as children of the root.
+    // The persons are children of the employer element; the files of the
+    // earliest versions have them after it, as children of the root.
     bool personsInsideEmployer = true;
     QList<XmlElementLayout> elements;  // in file order within each level
 };
@@ -56,9 +59,18 @@ struct DeclarationLayout {
 // The lines of the declaration (IdFG, IdDeclaratie) for Tip "DUK" (a
 // standalone file, starting with the XML declaration) or "PDF" (the data
 // placed inside the form's envelope, without it). Each line fits a row of
-// `maxLineLength` characters. A declaration that does not exist raises
-// EQivException.
+// `maxLineLength` characters. The root, the employer and each person are
+// always written; a section element only when one of its attributes has a
+// value. A declaration that does not exist raises pv::db::DbError.
 QStringList buildDeclarationText(pv::db::Connection& con, const DeclarationLayout& layout, int idFG,
                                  int idDeclaratie, const QString& Tip, int maxLineLength = 800);
+
+// The layout of the form that covers a period. The layouts are made from
+// the field catalogue, which the database side does not hold: the
+// subsystem installs the source when it registers (the procedure
+// sv_GenereazaXML refuses to run without one).
+using DeclarationLayoutSource = std::function<DeclarationLayout(int An, int Luna)>;
+void setDeclarationLayoutSource(DeclarationLayoutSource source);
+const DeclarationLayoutSource& declarationLayoutSource();
 
 } // namespace pv::d112

@@ -1,10 +1,10 @@
-#include "d112/file/DeclarationXml.h"
+#include "d112/database/DeclarationXml.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <cmath>
 
-#include "framework/data/QivError.h"
+#include "platform/db/DbTypes.h"
 #include "platform/db/Money.h"
 
 namespace pv::d112 {
@@ -59,7 +59,8 @@ QString xmlValueText(const QVariant& value, XmlValueKind kind, const QString& na
             return QString();
         const std::optional<Money> m = moneyOf(value);
         if (!m)
-            RaiseError(QStringLiteral("Valoarea campului %1 nu este un numar: %2").arg(name, value.toString()));
+            throw pv::db::DbError(
+                QStringLiteral("Valoarea campului %1 nu este un numar: %2").arg(name, value.toString()));
         return kind == XmlValueKind::Whole ? m->toString(0) : m->toPlainString();
     }
     }
