@@ -1,6 +1,7 @@
 #include "d112/database/DeclarationText.h"
 
 #include <QHash>
+#include <optional>
 #include <QRegularExpression>
 
 #include "platform/db/DbTypes.h"
@@ -63,55 +64,36 @@ ResultSet readRows(Connection& con, const XmlElementLayout& e, int idFG, int idD
                                            {QStringLiteral("IdDeclaratie"), idDeclaratie}}));
 }
 
-// The attributes of the row that belong to `element` (an empty name: the
-// layout's own).
-QList<XmlAttribute> attributesOf(const XmlElementLayout& e, const QVector<QVariant>& row,
-                                 const QString& element = QString())
-{
-    QList<XmlAttribute> attrs;
-    attrs.reserve(e.attributes.size());
-    for (int i = 0; i < e.attributes.size(); ++i) {
-        const XmlAttributeSource& a = e.attributes[i];
-        if (a.element != element)
-            continue;
-        attrs.append({a.attribute, xmlValueText(row[i + 1], a.kind, a.column)});
-    }
-    return attrs;
-}
-
-bool hasValue(const QList<XmlAttribute>& attrs)
-{
-    for (const XmlAttribute& a : attrs)
-        if (!a.value.isEmpty())
-            return true;
-    return false;
-}
-
-// The elements one row fills, in the order of their first attribute.
-QStringList elementsOf(const XmlElementLayout& e)
-{
-    QStringList names;
-    for (const XmlAttributeSource& a : e.attributes)
-        if (!names.contains(a.element))
-            names << a.element;
-    return names;
-}
+// One element a row fills: its name and its attributes (indexes into the
+// layout's attributes).
+struct ElementGroup {
+    QString element;
+    QList<int> attributes;
+};
 
 struct ElementRows {
     const XmlElementLayout* layout = nullptr;
     ResultSet rows;
-    QStringList elements;
+    QList<ElementGroup> groups;  // in the order of their first attribute
     // For a person's section: the rows of each person, by IdAsigurat.
     QHash<qint64, QList<int>> byPerson;
 };
 
-void writeRow(DeclarationXmlWriter& w, const ElementRows& r, int row)
+QList<ElementGroup> groupsOf(const XmlElementLayout& e)
 {
-    for (const QString& element : r.elements) {
-        const QList<XmlAttribute> attrs = attributesOf(*r.layout, r.rows.rows[row], element);
-        if (hasValue(attrs))
-            w.empty(element.isEmpty() ? r.layout->element : element, attrs);
+    QList<ElementGroup> groups;
+    for (int i = 0; i < e.attributes.size(); ++i) {
+        const QString name = e.attributes[i].element.isEmpty() ? e.element : e.attributes[i].element;
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const ElementGroup& g) { return g.element == name; });
+        if (it == groups.end()) {
+            groups.append({name, {}});
+            it = groups.end() - 1;
+        }
+        it->attributes.append(i);
     }
+    if (groups.isEmpty())
+        groups.append({e.element, {}});
+    return groups;
 }
 
 ElementRows elementRows(Connection& con, const XmlElementLayout& e, int idFG, int idDeclaratie)
@@ -120,11 +102,41 @@ ElementRows elementRows(Connection& con, const XmlElementLayout& e, int idFG, in
     for (const XmlAttributeSource& a : e.attributes)
         if (!a.element.isEmpty())
             requireName(a.element, e.element);
-    ElementRows r{&e, readRows(con, e, idFG, idDeclaratie), elementsOf(e), {}};
+    ElementRows r{&e, readRows(con, e, idFG, idDeclaratie), groupsOf(e), {}};
     if (e.level == XmlLevel::PersonSection)
         for (int i = 0; i < r.rows.rowCount(); ++i)
             r.byPerson[r.rows.rows[i][0].toLongLong()].append(i);
     return r;
+}
+
+// Writes one element of a row. A section's element without any value is
+// left out (returns false); a start tag (`open`) is always written.
+bool writeElement(DeclarationXmlWriter& w, const ElementRows& r, const ElementGroup& g, int row, bool open,
+                  QList<QString>& texts, const XmlAttribute* first = nullptr)
+{
+    const QVector<QVariant>& values = r.rows.rows[row];
+    texts.resize(g.attributes.size());
+    bool any = false;
+    for (int k = 0; k < g.attributes.size(); ++k) {
+        const XmlAttributeSource& a = r.layout->attributes[g.attributes[k]];
+        texts[k] = xmlValueText(values[g.attributes[k] + 1], a.kind, a.column);
+        any = any || !texts[k].isEmpty();
+    }
+    if (!any && !open)
+        return false;
+    w.openTag(g.element);
+    if (first)
+        w.attribute(first->name, first->value);
+    for (int k = 0; k < g.attributes.size(); ++k)
+        w.attribute(r.layout->attributes[g.attributes[k]].attribute, texts[k]);
+    w.closeTag(!open);
+    return true;
+}
+
+void writeRow(DeclarationXmlWriter& w, const ElementRows& r, int row, QList<QString>& texts)
+{
+    for (const ElementGroup& g : r.groups)
+        writeElement(w, r, g, row, false, texts);
 }
 
 DeclarationLayoutSource& layoutSource()
@@ -138,26 +150,18 @@ DeclarationLayoutSource& layoutSource()
 QStringList buildDeclarationText(Connection& con, const DeclarationLayout& layout, int idFG, int idDeclaratie,
                                  const QString& Tip, int maxLineLength)
 {
-    const XmlElementLayout* root = nullptr;
-    const XmlElementLayout* employer = nullptr;
-    const XmlElementLayout* person = nullptr;
+    std::optional<ElementRows> root, employer, person;
     QList<ElementRows> employerSections, personSections;
-    ResultSet rootRows, employerRows, personRows;
-
     for (const XmlElementLayout& e : layout.elements) {
-        requireName(e.element, e.element);
         switch (e.level) {
         case XmlLevel::Root:
-            root = &e;
-            rootRows = readRows(con, e, idFG, idDeclaratie);
+            root = elementRows(con, e, idFG, idDeclaratie);
             break;
         case XmlLevel::Employer:
-            employer = &e;
-            employerRows = readRows(con, e, idFG, idDeclaratie);
+            employer = elementRows(con, e, idFG, idDeclaratie);
             break;
         case XmlLevel::Person:
-            person = &e;
-            personRows = readRows(con, e, idFG, idDeclaratie);
+            person = elementRows(con, e, idFG, idDeclaratie);
             break;
         case XmlLevel::EmployerSection:
             employerSections.append(elementRows(con, e, idFG, idDeclaratie));
@@ -169,45 +173,43 @@ QStringList buildDeclarationText(Connection& con, const DeclarationLayout& layou
     }
     if (!root || !employer)
         throw DbError(QStringLiteral("Structura declaratiei nu are elementul radacina sau angajatorul."));
-    if (rootRows.isEmpty() || employerRows.isEmpty())
+    if (root->rows.isEmpty() || employer->rows.isEmpty())
         throw DbError(QStringLiteral("Declaratia %1 a angajatorului %2 nu exista.").arg(idDeclaratie).arg(idFG));
 
     DeclarationXmlWriter w(maxLineLength);
+    QList<QString> texts;
     if (Tip != QLatin1String("PDF"))
         w.declaration();
-    QList<XmlAttribute> rootAttrs;
-    if (!layout.rootNamespace.isEmpty())
-        rootAttrs.append({QStringLiteral("xmlns"), layout.rootNamespace});
-    rootAttrs += attributesOf(*root, rootRows.rows[0]);
-    w.start(root->element, rootAttrs);
+    const XmlAttribute xmlns{QStringLiteral("xmlns"), layout.rootNamespace};
+    writeElement(w, *root, root->groups.first(), 0, true, texts, &xmlns);
 
     auto writePersons = [&] {
         if (!person)
             return;
-        for (const QVector<QVariant>& p : personRows.rows) {
-            const qint64 id = p[0].toLongLong();
-            w.start(person->element, attributesOf(*person, p));
+        for (int p = 0; p < person->rows.rowCount(); ++p) {
+            const qint64 id = person->rows.rows[p][0].toLongLong();
+            writeElement(w, *person, person->groups.first(), p, true, texts);
             for (const ElementRows& s : personSections) {
                 const auto it = s.byPerson.constFind(id);
                 if (it == s.byPerson.constEnd())
                     continue;
                 for (int row : *it)
-                    writeRow(w, s, row);
+                    writeRow(w, s, row, texts);
             }
-            w.end(person->element);
+            w.end(person->layout->element);
         }
     };
 
-    w.start(employer->element, attributesOf(*employer, employerRows.rows[0]));
+    writeElement(w, *employer, employer->groups.first(), 0, true, texts);
     for (const ElementRows& s : employerSections)
         for (int row = 0; row < s.rows.rowCount(); ++row)
-            writeRow(w, s, row);
+            writeRow(w, s, row, texts);
     if (layout.personsInsideEmployer)
         writePersons();
-    w.end(employer->element);
+    w.end(employer->layout->element);
     if (!layout.personsInsideEmployer)
         writePersons();
-    w.end(root->element);
+    w.end(root->layout->element);
     return w.takeLines();
 }
 

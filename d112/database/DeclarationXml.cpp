@@ -69,6 +69,18 @@ QString xmlValueText(const QVariant& value, XmlValueKind kind, const QString& na
 
 QString xmlAttributeEscape(const QString& text)
 {
+    // Most values (numbers, plain names) need nothing: keep the text shared.
+    bool plain = true;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == '&' || u == '<' || u == '>' || u == '"' || u == '\'' || (u >= 0xD800 && u <= 0xDFFF) ||
+            u >= 0xFFFE) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain)
+        return text;
     QString out;
     out.reserve(text.size() + 16);
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -107,12 +119,18 @@ void DeclarationXmlWriter::declaration()
 
 void DeclarationXmlWriter::start(const QString& element, const QList<XmlAttribute>& attributes)
 {
-    tag(element, attributes, false);
+    openTag(element);
+    for (const XmlAttribute& a : attributes)
+        attribute(a.name, a.value);
+    closeTag(false);
 }
 
 void DeclarationXmlWriter::empty(const QString& element, const QList<XmlAttribute>& attributes)
 {
-    tag(element, attributes, true);
+    openTag(element);
+    for (const XmlAttribute& a : attributes)
+        attribute(a.name, a.value);
+    closeTag(true);
 }
 
 void DeclarationXmlWriter::end(const QString& element)
@@ -120,26 +138,40 @@ void DeclarationXmlWriter::end(const QString& element)
     m_lines << QStringLiteral("</") + element + QLatin1Char('>');
 }
 
-void DeclarationXmlWriter::tag(const QString& element, const QList<XmlAttribute>& attributes, bool close)
+void DeclarationXmlWriter::openTag(const QString& element)
 {
-    QString line = QLatin1Char('<') + element;
-    for (const XmlAttribute& a : attributes) {
-        if (a.value.isEmpty())
-            continue;
-        const QString attr = a.name + QStringLiteral("=\"") + xmlAttributeEscape(a.value) + QLatin1Char('"');
-        // Break before the attribute when it would not fit; an attribute
-        // longer than a line stays whole on a line of its own.
-        if (line.size() + 1 + attr.size() + 2 > m_max && line.size() > 0) {
-            m_lines << line;
-            line = attr;
-        } else {
-            if (!line.isEmpty())
-                line += QLatin1Char(' ');
-            line += attr;
-        }
+    m_line.clear();
+    m_line.reserve(m_max);
+    m_line += QLatin1Char('<');
+    m_line += element;
+}
+
+void DeclarationXmlWriter::attribute(const QString& name, const QString& value)
+{
+    if (value.isEmpty())
+        return;
+    const QString escaped = xmlAttributeEscape(value);
+    const qsizetype size = name.size() + 3 + escaped.size();
+    // Break before the attribute when it would not fit (with the closing
+    // "/>"); an attribute longer than a line stays whole on a line of its own.
+    if (!m_line.isEmpty() && m_line.size() + 1 + size + 2 > m_max) {
+        m_lines << m_line;
+        m_line.clear();
+        m_line.reserve(m_max);
+    } else if (!m_line.isEmpty()) {
+        m_line += QLatin1Char(' ');
     }
-    line += close ? QStringLiteral("/>") : QStringLiteral(">");
-    m_lines << line;
+    m_line += name;
+    m_line += QLatin1String("=\"");
+    m_line += escaped;
+    m_line += QLatin1Char('"');
+}
+
+void DeclarationXmlWriter::closeTag(bool empty)
+{
+    m_line += empty ? QLatin1String("/>") : QLatin1String(">");
+    m_lines << m_line;
+    m_line.clear();
 }
 
 } // namespace pv::d112

@@ -47,14 +47,19 @@ public:
     void empty(const QString& element, const QList<XmlAttribute>& attributes);
     void end(const QString& element);
 
+    // The same one attribute at a time: open, the attributes (an empty
+    // value is left out), then closeTag (">" or "/>" when empty).
+    void openTag(const QString& element);
+    void attribute(const QString& name, const QString& value);
+    void closeTag(bool empty);
+
     const QStringList& lines() const { return m_lines; }
     QStringList takeLines() { return std::move(m_lines); }
 
 private:
-    void tag(const QString& element, const QList<XmlAttribute>& attributes, bool close);
-
     int m_max;
     QStringList m_lines;
+    QString m_line;
 };
 
 } // namespace pv::d112

@@ -90,6 +90,10 @@ void writeDeclarationLines(const QString& fileName, const QStringList& lines)
         RaiseError(QStringLiteral("Nu se poate scrie fisierul %1: %2")
                        .arg(QDir::toNativeSeparators(fileName), file.errorString()));
     QByteArray text;
+    qsizetype size = 0;
+    for (const QString& line : lines)
+        size += line.size() + 2;
+    text.reserve(size + size / 8);
     for (const QString& line : lines) {
         text += line.toUtf8();
         text += "\r\n";
