@@ -149,6 +149,23 @@ void readRaw(benchmark::State& state, Target* t)
     benchmark::DoNotOptimize(values);
 }
 
+// The same rows through the program's database layer (values converted to
+// their columns' types, held in memory), which the procedure reads with.
+void readThroughLayer(benchmark::State& state, Target* t)
+{
+    for (auto _ : state) {
+        qint64 rows = 0;
+        for (const char* table : DeclarationTables)
+            rows += t->con
+                        ->select(QStringLiteral("select * from %1 where IdFG = 1 and IdDeclaratie = 1")
+                                     .arg(QString::fromLatin1(table)))
+                        .rowCount();
+        if (rows != t->rows)
+            state.SkipWithError("wrong row count");
+    }
+    state.SetItemsProcessed(state.iterations() * t->rows);
+}
+
 void generate(benchmark::State& state, Target* t)
 {
     const QString file = t->dir.filePath(QStringLiteral("D112_12345674_2025_03.xml"));
@@ -178,6 +195,8 @@ void addTarget(const QString& name, const QString& cs)
     Target* raw = t.get();
     const std::string n = name.toStdString();
     benchmark::RegisterBenchmark(("D112File10k/RawRead/" + n).c_str(), readRaw, raw)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("D112File10k/LayerRead/" + n).c_str(), readThroughLayer, raw)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("D112File10k/Generate/" + n).c_str(), generate, raw)->Unit(benchmark::kMillisecond);
     targets.push_back(std::move(t));
 }
