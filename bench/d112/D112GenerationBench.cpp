@@ -110,10 +110,9 @@ void fill(Target& t)
                        .arg(2850101000000LL + i);
                });
     tran.commit();
-    // Statistics as the server keeps them after such a load (autovacuum
-    // would gather them shortly; without them the planner guesses).
-    if (con.engine() == Engine::PostgreSQL)
-        con.executeDirect(QStringLiteral("analyze"));
+    // No statistics gathered (as right after a payroll import, before the
+    // server's autovacuum comes by): the generation must not depend on the
+    // planner's guesses.
     for (const char* table : DeclarationTables)
         t.rows += con.select(QStringLiteral("select count(*) from %1 where IdFG = 1 and IdDeclaratie = 1")
                                  .arg(QString::fromLatin1(table)))

@@ -26,25 +26,28 @@ void requireName(const QString& name, const QString& what)
         throw DbError(QStringLiteral("Nume invalid in structura declaratiei (%1): %2").arg(what, name));
 }
 
-void requireFrom(const QString& from)
-{
-    static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9_ .=\\n]*$"));
-    if (!allowed.match(from).hasMatch() || from.contains(QLatin1String("--")))
-        throw DbError(QStringLiteral("Sursa invalida in structura declaratiei: %1").arg(from));
-}
-
 bool isPersonLevel(XmlLevel l) { return l == XmlLevel::Person || l == XmlLevel::PersonSection; }
 
 // The rows of one element, read once for the whole declaration. Column 0 is
 // IdAsigurat for the persons' levels; the attributes follow in order.
 ResultSet readRows(Connection& con, const XmlElementLayout& e, int idFG, int idDeclaratie)
 {
-    requireFrom(e.from);
-    QString cols = isPersonLevel(e.level) ? QStringLiteral("t.IdAsigurat") : QStringLiteral("0");
+    requireName(e.table, e.element);
+    const bool personal = isPersonLevel(e.level);
+    // Which attribute comes from which table, and where in its select.
+    QStringList mainCols{personal ? QStringLiteral("t.IdAsigurat") : QStringLiteral("0")};
+    QStringList joinedCols;
+    QList<QPair<bool, int>> source;  // (from the companion, column index)
     for (const XmlAttributeSource& a : e.attributes) {
         requireName(a.column, e.element);
         requireName(a.attribute, e.element);
-        cols += QStringLiteral(", ") + a.column;
+        const bool fromJoined = a.column.startsWith(QLatin1String("j."), Qt::CaseInsensitive);
+        if (fromJoined && e.joined.isEmpty())
+            throw DbError(QStringLiteral("Structura declaratiei: %1 citeste %2 fara tabela asociata.")
+                              .arg(e.element, a.column));
+        QStringList& cols = fromJoined ? joinedCols : mainCols;
+        source.append({fromJoined, int(cols.size())});
+        cols << (fromJoined || a.column.contains(QLatin1Char('.')) ? a.column : QStringLiteral("t.") + a.column);
     }
     // Persons in the order of their key in the file, a person's section
     // rows grouped by person, in their own key's order.
@@ -57,11 +60,57 @@ ResultSet readRows(Connection& con, const XmlElementLayout& e, int idFG, int idD
         order += (order.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("t.IdAsigurat");
     else if (e.level == XmlLevel::PersonSection)
         order = QStringLiteral("t.IdAsigurat") + (order.isEmpty() ? QString() : QStringLiteral(", ") + order);
-    const QString sql = QStringLiteral("select ") + cols + QStringLiteral(" from ") + e.from +
-                        QStringLiteral(" where t.IdFG = :IdFG and t.IdDeclaratie = :IdDeclaratie") +
-                        (order.isEmpty() ? QString() : QStringLiteral(" order by ") + order);
-    return con.select(sql, pv::db::params({{QStringLiteral("IdFG"), idFG},
-                                           {QStringLiteral("IdDeclaratie"), idDeclaratie}}));
+    const pv::db::Params key = pv::db::params({{QStringLiteral("IdFG"), idFG},
+                                               {QStringLiteral("IdDeclaratie"), idDeclaratie}});
+    const bool join = !e.joined.isEmpty();
+    if (join) {
+        requireName(e.joined, e.element);
+        if (e.rowKey.isEmpty())
+            throw DbError(QStringLiteral("Structura declaratiei: %1 are tabela asociata fara cheie.").arg(e.element));
+        mainCols << QStringLiteral("t.") + e.rowKey;
+    }
+    const QString where = QStringLiteral(" where %1.IdFG = :IdFG and %1.IdDeclaratie = :IdDeclaratie");
+    ResultSet main = con.select(QStringLiteral("select ") + mainCols.join(QStringLiteral(", ")) +
+                                    QStringLiteral(" from ") + e.table + QStringLiteral(" t") +
+                                    where.arg(QLatin1Char('t')) +
+                                    (order.isEmpty() ? QString() : QStringLiteral(" order by ") + order),
+                                key);
+    if (!join && mainCols.size() == e.attributes.size() + 1)
+        return main;  // the columns are in the attributes' order already
+
+    // The companion's rows by (person, row key).
+    QHash<QPair<qint64, qint64>, int> companion;
+    ResultSet other;
+    if (join) {
+        other = con.select(QStringLiteral("select ") +
+                               (personal ? QStringLiteral("j.IdAsigurat") : QStringLiteral("0")) +
+                               QStringLiteral(", j.") + e.rowKey +
+                               (joinedCols.isEmpty() ? QString() : QStringLiteral(", ") + joinedCols.join(QStringLiteral(", "))) +
+                               QStringLiteral(" from ") + e.joined + QStringLiteral(" j") + where.arg(QLatin1Char('j')),
+                           key);
+        companion.reserve(other.rowCount());
+        for (int i = 0; i < other.rowCount(); ++i)
+            companion.insert({other.rows[i][0].toLongLong(), other.rows[i][1].toLongLong()}, i);
+    }
+    ResultSet out;
+    out.rows.reserve(main.rowCount());
+    const int keyColumn = int(mainCols.size()) - 1;
+    for (const QVector<QVariant>& m : main.rows) {
+        const QVector<QVariant>* j = nullptr;
+        if (join) {
+            const auto it = companion.constFind({m[0].toLongLong(), m[keyColumn].toLongLong()});
+            if (it == companion.constEnd())
+                continue;
+            j = &other.rows[*it];
+        }
+        QVector<QVariant> row;
+        row.reserve(e.attributes.size() + 1);
+        row.append(m[0]);
+        for (const auto& [fromJoined, index] : source)
+            row.append(fromJoined ? (*j)[index + 2] : m[index]);
+        out.rows.append(std::move(row));
+    }
+    return out;
 }
 
 // One element a row fills: its name and its attributes (indexes into the
@@ -112,31 +161,31 @@ ElementRows elementRows(Connection& con, const XmlElementLayout& e, int idFG, in
 // Writes one element of a row. A section's element without any value is
 // left out (returns false); a start tag (`open`) is always written.
 bool writeElement(DeclarationXmlWriter& w, const ElementRows& r, const ElementGroup& g, int row, bool open,
-                  QList<QString>& texts, const XmlAttribute* first = nullptr)
+                  const XmlAttribute* first = nullptr)
 {
     const QVector<QVariant>& values = r.rows.rows[row];
-    texts.resize(g.attributes.size());
-    bool any = false;
-    for (int k = 0; k < g.attributes.size(); ++k) {
-        const XmlAttributeSource& a = r.layout->attributes[g.attributes[k]];
-        texts[k] = xmlValueText(values[g.attributes[k] + 1], a.kind, a.column);
-        any = any || !texts[k].isEmpty();
+    if (!open) {
+        bool any = false;
+        for (int k = 0; k < g.attributes.size() && !any; ++k)
+            any = hasXmlValue(values[g.attributes[k] + 1], r.layout->attributes[g.attributes[k]].kind);
+        if (!any)
+            return false;
     }
-    if (!any && !open)
-        return false;
     w.openTag(g.element);
     if (first)
         w.attribute(first->name, first->value);
-    for (int k = 0; k < g.attributes.size(); ++k)
-        w.attribute(r.layout->attributes[g.attributes[k]].attribute, texts[k]);
+    for (int k = 0; k < g.attributes.size(); ++k) {
+        const XmlAttributeSource& a = r.layout->attributes[g.attributes[k]];
+        w.attribute(a.attribute, values[g.attributes[k] + 1], a.kind, a.column);
+    }
     w.closeTag(!open);
     return true;
 }
 
-void writeRow(DeclarationXmlWriter& w, const ElementRows& r, int row, QList<QString>& texts)
+void writeRow(DeclarationXmlWriter& w, const ElementRows& r, int row)
 {
     for (const ElementGroup& g : r.groups)
-        writeElement(w, r, g, row, false, texts);
+        writeElement(w, r, g, row, false);
 }
 
 DeclarationLayoutSource& layoutSource()
@@ -177,33 +226,32 @@ QStringList buildDeclarationText(Connection& con, const DeclarationLayout& layou
         throw DbError(QStringLiteral("Declaratia %1 a angajatorului %2 nu exista.").arg(idDeclaratie).arg(idFG));
 
     DeclarationXmlWriter w(maxLineLength);
-    QList<QString> texts;
     if (Tip != QLatin1String("PDF"))
         w.declaration();
     const XmlAttribute xmlns{QStringLiteral("xmlns"), layout.rootNamespace};
-    writeElement(w, *root, root->groups.first(), 0, true, texts, &xmlns);
+    writeElement(w, *root, root->groups.first(), 0, true, &xmlns);
 
     auto writePersons = [&] {
         if (!person)
             return;
         for (int p = 0; p < person->rows.rowCount(); ++p) {
             const qint64 id = person->rows.rows[p][0].toLongLong();
-            writeElement(w, *person, person->groups.first(), p, true, texts);
+            writeElement(w, *person, person->groups.first(), p, true);
             for (const ElementRows& s : personSections) {
                 const auto it = s.byPerson.constFind(id);
                 if (it == s.byPerson.constEnd())
                     continue;
                 for (int row : *it)
-                    writeRow(w, s, row, texts);
+                    writeRow(w, s, row);
             }
             w.end(person->layout->element);
         }
     };
 
-    writeElement(w, *employer, employer->groups.first(), 0, true, texts);
+    writeElement(w, *employer, employer->groups.first(), 0, true);
     for (const ElementRows& s : employerSections)
         for (int row = 0; row < s.rows.rowCount(); ++row)
-            writeRow(w, s, row, texts);
+            writeRow(w, s, row);
     if (layout.personsInsideEmployer)
         writePersons();
     w.end(employer->layout->element);

@@ -28,7 +28,7 @@ enum class XmlLevel {
 };
 
 struct XmlAttributeSource {
-    QString column;     // the column read, "name" or "alias.name"
+    QString column;     // the column read: "t.name" (or "name"), or "j.name" of the companion
     QString attribute;  // the attribute written
     XmlValueKind kind = XmlValueKind::Text;
     // The element that holds it when not the layout's own: one row of a
@@ -40,10 +40,15 @@ struct XmlAttributeSource {
 struct XmlElementLayout {
     QString element;
     XmlLevel level = XmlLevel::EmployerSection;
-    // The rows: a table, or a table joined to its companions, written as a
-    // from-clause whose main table has the alias "t" and carries IdFG and
-    // IdDeclaratie (and IdAsigurat on the persons' levels).
-    QString from;
+    // The rows: a table carrying IdFG and IdDeclaratie (and IdAsigurat on
+    // the persons' levels), read as "t"; and, for rows kept in two tables
+    // (section A of a person), the companion table read as "j", whose row
+    // of the same person and the same `rowKey` completes each row (a row
+    // without its companion is left out, as the dataset's inner join does).
+    // The two are read apart and matched in memory: a join of the two left
+    // to the server's planner goes quadratic on tables without statistics.
+    QString table;
+    QString joined;
     QString rowKey;     // column of "t" that orders the rows
     QList<XmlAttributeSource> attributes;
 };

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <charconv>
 #include <cmath>
 
 #include "platform/db/DbTypes.h"
@@ -32,7 +33,47 @@ std::optional<Money> moneyOf(const QVariant& value)
     }
 }
 
+bool isBlank(QStringView text)
+{
+    for (const QChar c : text)
+        if (!c.isSpace())
+            return false;
+    return true;
+}
+
+// A whole number into the text, without a text of its own.
+void appendInteger(QString& out, qint64 v)
+{
+    char buffer[24];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    out += QLatin1StringView(buffer, int(r.ptr - buffer));
+}
+
+bool isIntegerType(int id)
+{
+    switch (id) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+bool hasXmlValue(const QVariant& value, XmlValueKind kind)
+{
+    if (!value.isValid() || value.isNull())
+        return false;
+    if (value.metaType().id() == QMetaType::QString)
+        return !isBlank(*static_cast<const QString*>(value.constData()));
+    return kind != XmlValueKind::Text || !isBlank(value.toString());
+}
 
 QString xmlValueText(const QVariant& value, XmlValueKind kind, const QString& name)
 {
@@ -150,21 +191,55 @@ void DeclarationXmlWriter::attribute(const QString& name, const QString& value)
 {
     if (value.isEmpty())
         return;
-    const QString escaped = xmlAttributeEscape(value);
-    const qsizetype size = name.size() + 3 + escaped.size();
-    // Break before the attribute when it would not fit (with the closing
-    // "/>"); an attribute longer than a line stays whole on a line of its own.
-    if (!m_line.isEmpty() && m_line.size() + 1 + size + 2 > m_max) {
-        m_lines << m_line;
-        m_line.clear();
-        m_line.reserve(m_max);
-    } else if (!m_line.isEmpty()) {
+    const qsizetype at = beginAttribute(name);
+    m_line += xmlAttributeEscape(value);
+    endAttribute(at);
+}
+
+qsizetype DeclarationXmlWriter::beginAttribute(const QString& name)
+{
+    const qsizetype at = m_line.size();
+    if (!m_line.isEmpty())
         m_line += QLatin1Char(' ');
-    }
     m_line += name;
     m_line += QLatin1String("=\"");
-    m_line += escaped;
+    return at;
+}
+
+void DeclarationXmlWriter::endAttribute(qsizetype at)
+{
     m_line += QLatin1Char('"');
+    // Too long with the closing "/>": the attribute starts a line of its own
+    // (one longer than a line stays whole there).
+    if (at > 0 && m_line.size() + 2 > m_max) {
+        QString moved = m_line.mid(at + 1);
+        m_line.truncate(at);
+        m_lines << m_line;
+        m_line = std::move(moved);
+        m_line.reserve(m_max);
+    }
+}
+
+void DeclarationXmlWriter::attribute(const QString& name, const QVariant& value, XmlValueKind kind,
+                                     const QString& column)
+{
+    if (!hasXmlValue(value, kind))
+        return;
+    const qsizetype at = beginAttribute(name);
+    const int type = value.metaType().id();
+    if (kind == XmlValueKind::Whole && isIntegerType(type)) {
+        appendInteger(m_line, value.toLongLong());
+    } else if (kind == XmlValueKind::Whole && value.metaType() == QMetaType::fromType<Money>()) {
+        const Money whole = value.value<Money>().rounded(0);
+        appendInteger(m_line, whole.raw() / Money::Scale);
+    } else if (kind == XmlValueKind::Text && type == QMetaType::QString) {
+        const QString& text = *static_cast<const QString*>(value.constData());
+        const QStringView trimmed = QStringView(text).trimmed();
+        m_line += xmlAttributeEscape(trimmed.size() == text.size() ? text : trimmed.toString());
+    } else {
+        m_line += xmlAttributeEscape(xmlValueText(value, kind, column));
+    }
+    endAttribute(at);
 }
 
 void DeclarationXmlWriter::closeTag(bool empty)

@@ -28,6 +28,10 @@ enum class XmlValueKind {
 // one is wanted raises pv::db::DbError naming `name`.
 QString xmlValueText(const QVariant& value, XmlValueKind kind, const QString& name);
 
+// Whether the value writes anything (what xmlValueText would give is not
+// empty), without writing it.
+bool hasXmlValue(const QVariant& value, XmlValueKind kind);
+
 // Escapes text for an attribute value between double quotes: & < > " ' and
 // the line breaks and tabs (kept as character references); characters XML
 // does not allow at all are dropped.
@@ -51,12 +55,18 @@ public:
     // value is left out), then closeTag (">" or "/>" when empty).
     void openTag(const QString& element);
     void attribute(const QString& name, const QString& value);
+    // The value of a column, written as xmlValueText gives it, escaped;
+    // numbers go straight into the line without a text of their own.
+    void attribute(const QString& name, const QVariant& value, XmlValueKind kind, const QString& column);
     void closeTag(bool empty);
 
     const QStringList& lines() const { return m_lines; }
     QStringList takeLines() { return std::move(m_lines); }
 
 private:
+    qsizetype beginAttribute(const QString& name);
+    void endAttribute(qsizetype at);
+
     int m_max;
     QStringList m_lines;
     QString m_line;

@@ -89,15 +89,11 @@ void writeDeclarationLines(const QString& fileName, const QStringList& lines)
     if (!file.open(QIODevice::WriteOnly))
         RaiseError(QStringLiteral("Nu se poate scrie fisierul %1: %2")
                        .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    QByteArray text;
-    qsizetype size = 0;
-    for (const QString& line : lines)
-        size += line.size() + 2;
-    text.reserve(size + size / 8);
-    for (const QString& line : lines) {
-        text += line.toUtf8();
-        text += "\r\n";
-    }
+    // One text converted once: no line is converted or copied on its own.
+    QString all = lines.join(QLatin1String("\r\n"));
+    if (!lines.isEmpty())
+        all += QLatin1String("\r\n");
+    const QByteArray text = all.toUtf8();
     if (file.write(text) != text.size() || !file.commit())
         RaiseError(QStringLiteral("Nu se poate scrie fisierul %1: %2")
                        .arg(QDir::toNativeSeparators(fileName), file.errorString()));

@@ -34,18 +34,6 @@ XmlLevel levelOf(const CatalogueDataSet& ds, const QString& rootElement)
     return XmlLevel::EmployerSection;
 }
 
-QString fromClause(const CatalogueDataSet& ds)
-{
-    QString from = ds.table + QStringLiteral(" t");
-    if (ds.joined.isEmpty())
-        return from;
-    from += QStringLiteral(" inner join ") + ds.joined + QStringLiteral(" j on ");
-    QStringList on;
-    for (const QString& k : ds.keys + QStringList{ds.key})
-        on << QStringLiteral("j.%1 = t.%1").arg(k);
-    return from + on.join(QStringLiteral(" and "));
-}
-
 } // namespace
 
 DeclarationLayout declarationLayout(const D112Catalogue& catalogue, const QString& version)
@@ -72,7 +60,8 @@ DeclarationLayout declarationLayout(const D112Catalogue& catalogue, const QStrin
         XmlElementLayout e;
         e.element = ds.element;
         e.level = levelOf(ds, rootElement);
-        e.from = fromClause(ds);
+        e.table = ds.table;
+        e.joined = ds.joined;
         // Persons follow their number in the file.
         e.rowKey = e.level == XmlLevel::Person && ds.field(QStringLiteral("IdAsig")) ? QStringLiteral("IdAsig")
                    : e.level == XmlLevel::Root                                      ? QString()
@@ -93,7 +82,7 @@ DeclarationLayout declarationLayout(const D112Catalogue& catalogue, const QStrin
                 if (employer.element.isEmpty()) {
                     employer.element = element;
                     employer.level = XmlLevel::Employer;
-                    employer.from = e.from;
+                    employer.table = e.table;
                 }
                 if (element == employer.element) {
                     employer.attributes << a;

@@ -38,6 +38,11 @@ protected:
         con.executeDirect(QStringLiteral("insert into tPS values (1, 10, 7, 1, 71), (1, 10, 5, 2, 52), "
                                          "(1, 10, 5, 1, 51), (1, 11, 5, 1, 99)"));
         con.executeDirect(QStringLiteral("insert into tPS2 values (1, 10, 7, 1, 'x')"));
+        // The companion rows of tPS; (5, 2) has none.
+        con.executeDirect(QStringLiteral("create table tPSj (IdFG integer, IdDeclaratie integer, IdAsigurat integer, "
+                                         "IdPS integer, P_j varchar(10))"));
+        con.executeDirect(QStringLiteral("insert into tPSj values (1, 10, 7, 1, 'a'), (1, 10, 5, 1, 'b'), "
+                                         "(1, 10, 6, 2, 'c'), (1, 11, 5, 2, 'd')"));
     }
 
     DeclarationLayout layout(bool inside) const
@@ -47,19 +52,20 @@ protected:
         l.rootNamespace = QStringLiteral("urn:test");
         l.personsInsideEmployer = inside;
         l.elements = {
-            {QStringLiteral("decl"), XmlLevel::Root, QStringLiteral("tH t"), {},
+            {QStringLiteral("decl"), XmlLevel::Root, QStringLiteral("tH"), {}, {},
              {{QStringLiteral("Luna"), QStringLiteral("luna_r"), K::Whole}, {QStringLiteral("An"), QStringLiteral("an_r"), K::Whole}}},
-            {QStringLiteral("ang"), XmlLevel::Employer, QStringLiteral("tH t"), {},
+            {QStringLiteral("ang"), XmlLevel::Employer, QStringLiteral("tH"), {}, {},
              {{QStringLiteral("cif"), QStringLiteral("cif"), K::Whole}, {QStringLiteral("den"), QStringLiteral("den"), K::Text}}},
-            {QStringLiteral("angS"), XmlLevel::EmployerSection, QStringLiteral("tS t"), QStringLiteral("IdS"),
+            {QStringLiteral("angS"), XmlLevel::EmployerSection, QStringLiteral("tS"), {}, QStringLiteral("IdS"),
              {{QStringLiteral("S_suma"), QStringLiteral("S_suma"), K::Whole}, {QStringLiteral("S_text"), QStringLiteral("S_text"), K::Text, QStringLiteral("angT")}}},
-            {QStringLiteral("asig"), XmlLevel::Person, QStringLiteral("tP t"), QStringLiteral("IdAsig"),
+            {QStringLiteral("asig"), XmlLevel::Person, QStringLiteral("tP"), {}, QStringLiteral("IdAsig"),
              {{QStringLiteral("IdAsig"), QStringLiteral("idAsig"), K::Whole}, {QStringLiteral("numeAsig"), QStringLiteral("numeAsig"), K::Text},
               {QStringLiteral("dataAng"), QStringLiteral("dataAng"), K::Date}}},
-            {QStringLiteral("asigS2"), XmlLevel::PersonSection, QStringLiteral("tPS2 t"), QStringLiteral("IdPS"),
+            {QStringLiteral("asigS2"), XmlLevel::PersonSection, QStringLiteral("tPS2"), {}, QStringLiteral("IdPS"),
              {{QStringLiteral("P_2"), QStringLiteral("P_2"), K::Text}}},
-            {QStringLiteral("asigS"), XmlLevel::PersonSection, QStringLiteral("tPS t"), QStringLiteral("IdPS"),
-             {{QStringLiteral("P_1"), QStringLiteral("P_1"), K::Whole}}},
+            {QStringLiteral("asigS"), XmlLevel::PersonSection, QStringLiteral("tPS"), QStringLiteral("tPSj"),
+             QStringLiteral("IdPS"),
+             {{QStringLiteral("P_1"), QStringLiteral("P_1"), K::Whole}, {QStringLiteral("j.P_j"), QStringLiteral("P_j"), K::Text}}},
         };
         return l;
     }
@@ -97,11 +103,10 @@ TEST_P(DeclarationTextTest, LayoutPlacesRowsAndLeavesEmptyValuesOut)
                            QStringLiteral("2 angS S_suma=21"),
                            QStringLiteral("2 angT S_text=doi"),
                            QStringLiteral("2 asig idAsig=1 numeAsig=Ionescu"),
-                           QStringLiteral("3 asigS P_1=51"),
-                           QStringLiteral("3 asigS P_1=52"),
+                           QStringLiteral("3 asigS P_1=51 P_j=b"),
                            QStringLiteral("2 asig idAsig=2 numeAsig=Pop dataAng=01.03.2025"),
                            QStringLiteral("3 asigS2 P_2=x"),
-                           QStringLiteral("3 asigS P_1=71")}));
+                           QStringLiteral("3 asigS P_1=71 P_j=a")}));
     QXmlStreamReader ns(duk.join(QLatin1Char('\n')));
     ns.readNextStartElement();
     EXPECT_EQ(ns.namespaceUri(), QStringLiteral("urn:test"));
@@ -116,6 +121,9 @@ TEST_P(DeclarationTextTest, LayoutPlacesRowsAndLeavesEmptyValuesOut)
     EXPECT_THROW(buildDeclarationText(connection(), layout(true), 1, 12, QStringLiteral("DUK")), pv::db::DbError);
     DeclarationLayout bad = layout(true);
     bad.elements[2].attributes[0].column = QStringLiteral("S_suma from tS; drop table tS");
+    EXPECT_THROW(buildDeclarationText(connection(), bad, 1, 10, QStringLiteral("DUK")), pv::db::DbError);
+    bad = layout(true);
+    bad.elements[2].table = QStringLiteral("tS t, tH");
     EXPECT_THROW(buildDeclarationText(connection(), bad, 1, 10, QStringLiteral("DUK")), pv::db::DbError);
 }
 

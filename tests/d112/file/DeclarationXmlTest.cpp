@@ -51,6 +51,14 @@ TEST(DeclarationXml, TextSurvivesEscapingAndLongTagsBreakBetweenAttributes)
     many.append({QStringLiteral("gol"), QString()});
     many.append({QStringLiteral("den"), name});
     w.empty(QStringLiteral("angajator"), many);
+    // The same from column values, as the declaration writes its rows.
+    w.openTag(QStringLiteral("asigurat"));
+    for (int i = 0; i < 12; ++i)
+        w.attribute(QStringLiteral("B_%1").arg(i), QVariant::fromValue(Money::fromRaw(i * 10004999LL)),
+                    XmlValueKind::Whole, QStringLiteral("B"));
+    w.attribute(QStringLiteral("gol"), QVariant(QStringLiteral("  ")), XmlValueKind::Text, QStringLiteral("gol"));
+    w.attribute(QStringLiteral("nume"), QVariant(QStringLiteral(" A & B ")), XmlValueKind::Text, QStringLiteral("n"));
+    w.closeTag(true);
     w.end(QStringLiteral("declaratieUnica"));
 
     for (const QString& line : w.lines())
@@ -59,15 +67,24 @@ TEST(DeclarationXml, TextSurvivesEscapingAndLongTagsBreakBetweenAttributes)
     EXPECT_GT(w.lines().size(), 4);
 
     QXmlStreamReader xml(w.lines().join(QStringLiteral("\r\n")));
-    QXmlStreamAttributes seen;
-    while (!xml.atEnd())
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("angajator"))
+    QXmlStreamAttributes seen, fromColumns;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("angajator"))
             seen = xml.attributes();
+        if (xml.name() == QLatin1String("asigurat"))
+            fromColumns = xml.attributes();
+    }
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_EQ(seen.size(), 13);  // the empty value is left out
     EXPECT_EQ(seen.value(QStringLiteral("D_11")), QStringLiteral("11000"));
     // Everything XML can hold comes back; the control character cannot and is dropped.
     EXPECT_EQ(seen.value(QStringLiteral("den")), QStringLiteral("O'Brien \"Ștefan\" & <Fiii> ăîâșț\tx\ny"));
+    EXPECT_EQ(fromColumns.size(), 13);
+    EXPECT_EQ(fromColumns.value(QStringLiteral("B_1")), QStringLiteral("1000"));   // 1000.4999
+    EXPECT_EQ(fromColumns.value(QStringLiteral("B_11")), QStringLiteral("11005"));  // 11005.4989
+    EXPECT_EQ(fromColumns.value(QStringLiteral("nume")), QStringLiteral("A & B"));
 }
 
 } // namespace
