@@ -255,6 +255,10 @@ TEST_P(D112GenerationTest, DemoDeclarationFileReadsBackAsItsRows)
                                     QStringLiteral("3 O'Brien & \"Fiii\" <SRL>"), QStringLiteral("4 Dumitrescu"),
                                     QStringLiteral("5 St\u0103nescu")}));
     EXPECT_EQ(coInsuredOf, QStringList{QStringLiteral("1")});
+    // The database's own keys are not the form's.
+    for (const ReadElement& e : file.elements)
+        for (const char* key : {"IdFG", "IdDeclaratie", "IdAsigurat", "IdAsigA", "IdSocCreanta", "IdAsigE3"})
+            EXPECT_FALSE(e.attributes.contains(QString::fromLatin1(key))) << e.name.toStdString() << " " << key;
 
     expectFileMatchesRows(file);
 }
