@@ -300,11 +300,15 @@ TEST_P(D112GenerationTest, PdfEnvelopeHoldsTheSameDeclarationAndKeepsTheFilledCo
     EXPECT_EQ(copy.readAll(), QByteArray("filled"));
 
     // A cancelled dialog writes nothing.
+    const QString envelope = chosen + QStringLiteral(".xdp");
+    ASSERT_TRUE(QFile::remove(envelope));
     chosen.clear();
-    QFile::remove(chosen + QStringLiteral(".xdp"));
     opened.clear();
     EXPECT_THROW(b.GenerateForPdf(QStringLiteral("PDF")), EAbort);
     EXPECT_TRUE(opened.isEmpty());
+    EXPECT_FALSE(QFile::exists(envelope));
+    EXPECT_THROW(b.RunDukIntegrator(QString(), false, QString(), QString()), EAbort);
+    EXPECT_TRUE(validator.arguments().isEmpty());  // the validator never ran
 }
 
 TEST_P(D112GenerationTest, ValidatorMessagesReachTheDeclarationsMessages)
