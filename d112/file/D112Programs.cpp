@@ -17,6 +17,14 @@ namespace {
 const QString kJavaKey = QStringLiteral("D112/JavaProgram");
 const QString kJarKey = QStringLiteral("D112/ValidatorJar");
 
+// The settings of this computer (on Linux ~/.config/Porvento/Porvento.conf),
+// whatever organization the running program names.
+QSettings computerSettings()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Porvento"),
+                     QStringLiteral("Porvento"));
+}
+
 DeclarationSaveQuestion& saveQuestion()
 {
     static DeclarationSaveQuestion question;
@@ -50,7 +58,7 @@ QString maskSecret(QString text, const QString& secret)
 
 ValidatorSettings validatorSettings(const QString& programDir)
 {
-    QSettings settings;
+    const QSettings settings = computerSettings();
     ValidatorSettings s;
     s.javaProgram = settings.value(kJavaKey).toString().trimmed();
     if (s.javaProgram.isEmpty())
@@ -63,7 +71,7 @@ ValidatorSettings validatorSettings(const QString& programDir)
 
 void saveValidatorSettings(const ValidatorSettings& s)
 {
-    QSettings settings;
+    QSettings settings = computerSettings();
     settings.setValue(kJavaKey, s.javaProgram);
     settings.setValue(kJarKey, s.jarPath);
 }

@@ -15,8 +15,9 @@
 
 namespace pv::d112 {
 
-// Where the validator is. Both are settings of this computer (QSettings,
-// group "D112"): "JavaProgram" (default "java", found on the PATH) and
+// Where the validator is. Both are settings of this computer (QSettings of
+// "Porvento", on Linux ~/.config/Porvento/Porvento.conf, group "D112"):
+// "JavaProgram" (default "java", found on the PATH) and
 // "ValidatorJar" (default DUK/DUK/DUKIntegrator.jar under the program
 // folder).
 struct ValidatorSettings {
