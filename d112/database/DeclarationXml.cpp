@@ -181,8 +181,10 @@ void DeclarationXmlWriter::end(const QString& element)
 
 void DeclarationXmlWriter::openTag(const QString& element)
 {
-    m_line.clear();
-    m_line.reserve(m_max);
+    // The line is built in one buffer that keeps its room from tag to tag;
+    // each finished line is copied out at its own size.
+    m_line.resize(0);
+    m_line.reserve(m_max + 16);
     m_line += QLatin1Char('<');
     m_line += element;
 }
@@ -212,11 +214,10 @@ void DeclarationXmlWriter::endAttribute(qsizetype at)
     // Too long with the closing "/>": the attribute starts a line of its own
     // (one longer than a line stays whole there).
     if (at > 0 && m_line.size() + 2 > m_max) {
-        QString moved = m_line.mid(at + 1);
-        m_line.truncate(at);
-        m_lines << m_line;
-        m_line = std::move(moved);
-        m_line.reserve(m_max);
+        const QString moved = m_line.mid(at + 1);
+        m_lines << QString(m_line.constData(), at);
+        m_line.resize(0);
+        m_line += moved;
     }
 }
 
@@ -245,8 +246,8 @@ void DeclarationXmlWriter::attribute(const QString& name, const QVariant& value,
 void DeclarationXmlWriter::closeTag(bool empty)
 {
     m_line += empty ? QLatin1String("/>") : QLatin1String(">");
-    m_lines << m_line;
-    m_line.clear();
+    m_lines << QString(m_line.constData(), m_line.size());
+    m_line.resize(0);
 }
 
 } // namespace pv::d112
