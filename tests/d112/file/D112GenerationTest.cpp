@@ -384,6 +384,36 @@ TEST_P(D112GenerationTest, DukIntegratorRunsGiveThePdfModeTheChosenFile)
     EXPECT_TRUE(askedStem.isEmpty());
 }
 
+TEST_P(D112GenerationTest, ProcedureRefusesWhatItCannotWrite)
+{
+    auto call = [&](int decl, const QString& tip) {
+        pv::db::Params p = pv::db::params({{QStringLiteral("@IdFG"), 2}, {QStringLiteral("@IdDeclaratie"), decl},
+                                           {QStringLiteral("@Tip"), tip}});
+        return programConnection().callProcedure(QStringLiteral("sv_GenereazaXML"), p);
+    };
+    auto refusal = [&](int decl, const QString& tip) {
+        try {
+            call(decl, tip);
+        } catch (const pv::db::DbError& e) {
+            return e.message();
+        }
+        return QStringLiteral("<no error>");
+    };
+    EXPECT_GT(call(1, QStringLiteral("duk")).rowCount(), 20);
+    EXPECT_TRUE(refusal(1, QStringLiteral("XLS")).contains(QLatin1String("PDF sau DUK")));
+    EXPECT_TRUE(refusal(99, QStringLiteral("DUK")).contains(QLatin1String("Declaratia 99")));
+    // A period no version of the form covers (before January 2025).
+    programConnection().execute(QStringLiteral("update sv_soc set An = 2024 where IdFG = 2 and IdDeclaratie = 1"));
+    EXPECT_TRUE(refusal(1, QStringLiteral("DUK")).contains(QLatin1String("1/2024")));
+    // A database side without the subsystem's layouts names what is missing.
+    const DeclarationLayoutSource installed = declarationLayoutSource();
+    setDeclarationLayoutSource({});
+    programConnection().execute(QStringLiteral("update sv_soc set An = 2025 where IdFG = 2 and IdDeclaratie = 1"));
+    EXPECT_TRUE(refusal(1, QStringLiteral("DUK")).contains(QLatin1String("nu este inregistrata")));
+    setDeclarationLayoutSource(installed);
+    EXPECT_GT(call(1, QStringLiteral("PDF")).rowCount(), 20);
+}
+
 PV_INSTANTIATE_DB_TEST(D112GenerationTest);
 
 } // namespace
