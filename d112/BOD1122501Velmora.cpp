@@ -9,6 +9,7 @@
 #include "framework/data/Resource.h"
 #include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
+#include "platform/db/DbTypes.h"
 #include "platform/db/Query.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -173,7 +174,9 @@ void TFBOD1122501Velmora::LockDocument()
         sp->paramByName(QStringLiteral("@IdDeclaratie")).value = idDecl;
         sp->paramByName(QStringLiteral("@Modifica")).value = 0;
         sp->openProc();
-        const QDateTime server = sp->eof() ? QDateTime() : sp->value(QStringLiteral("DataModificare")).toDateTime();
+        const QDateTime server =
+            sp->eof() ? QDateTime()
+                      : db::convertValue(sp->value(QStringLiteral("DataModificare")), db::FieldType::DateTime).toDateTime();
         sp->close();
         const QDateTime header = m->fieldByName(QStringLiteral("DataModificare"))->asDateTime();
         if (server != header)
@@ -211,7 +214,8 @@ void TFBOD1122501Velmora::MarkModified()
     sp->paramByName(QStringLiteral("@IdDeclaratie")).value = HeaderInt(QStringLiteral("idDeclaratie"));
     sp->paramByName(QStringLiteral("@Modifica")).value = 1;
     sp->openProc();
-    const QVariant stamp = sp->eof() ? QVariant() : sp->value(QStringLiteral("DataModificare"));
+    const QVariant stamp = sp->eof() ? QVariant()
+                                     : db::convertValue(sp->value(QStringLiteral("DataModificare")), db::FieldType::DateTime);
     sp->close();
     EditIfBrowse(*m);
     m->fieldByName(QStringLiteral("DataModificare"))->setValue(stamp);

@@ -38,10 +38,9 @@ void insertRow(Connection& con, const char* table, const Row& row)
 // rows, so the internal check finds nothing to report.
 void loadD112Demo(Connection& con)
 {
-    insertRow(con, "_Firma", {{"IdFirma", 1120}, {"Nume", QStringLiteral("Velmora Constructii SRL")},
-                              {"CodFiscal", QStringLiteral("12345674")}, {"RegCom", QStringLiteral("J40/1234/2010")},
-                              {"IsActiv", 1}});
-    insertRow(con, "_HR_Firme", {{"idFG", 2}, {"IdFirma", 1120}});
+    // The demo company itself runs the payroll (payroll firm 1 is left out
+    // of the declaration's list of firms).
+    insertRow(con, "_HR_Firme", {{"idFG", 2}, {"IdFirma", 1}});
 
     const int fg = 2, decl = 1;
     auto keys = [&](Row r) {
@@ -54,10 +53,10 @@ void loadD112Demo(Connection& con)
                     {"nume_declar", QStringLiteral("Marinescu")}, {"prenume_declar", QStringLiteral("Dan")},
                     {"functie_declar", QStringLiteral("Administrator")}, {"cif", 12345674},
                     {"rgCom", QStringLiteral("J40/1234/2010")}, {"caen", QStringLiteral("4120")},
-                    {"den", QStringLiteral("Velmora Constructii SRL")},
+                    {"den", QStringLiteral("Porvento Demo SRL")},
                     {"adrSoc", QStringLiteral("Bucuresti, Str. Fabricii nr. 12")}, {"telSoc", QStringLiteral("0211234567")},
                     {"adrFisc", QStringLiteral("Bucuresti, Str. Fabricii nr. 12")}, {"telFisc", QStringLiteral("0211234567")},
-                    {"mailFisc", QStringLiteral("contabilitate@velmora.ro")}, {"casaAng", QStringLiteral("B_")},
+                    {"mailFisc", QStringLiteral("contabilitate@porvento.ro")}, {"casaAng", QStringLiteral("B_")},
                     {"datCAM", 1}, {"cifAf1", 1000000}, {"cifAf2", 850000}, {"pond1", 85}, {"bifa_CAM", 1},
                     {"bifa_AgCon", 1}, {"totalPlata_A", 9030}}));
 
