@@ -96,7 +96,6 @@ void TFBOD1122501Velmora::DataModuleCreate()
                              "qScutireImpozit"})
         if (ds::DataSet* d = DataSet(QString::fromLatin1(name)); d && !d->isActive())
             d->open();
-    InitializeDictionary();
 }
 
 qint64 TFBOD1122501Velmora::MonotonicMs() const { return m_clock.elapsed(); }
