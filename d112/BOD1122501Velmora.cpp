@@ -66,13 +66,36 @@ TFBOD1122501Velmora::TFBOD1122501Velmora(QObject* owner, const QString& version)
 void TFBOD1122501Velmora::DataModuleCreate()
 {
     TFBOMasterDetail::DataModuleCreate();
+    // Amounts of the form are whole lei (numeric(15,0)): a typed fraction is
+    // rounded at once, so both engines store, and the rules compute with,
+    // the amount the declaration will hold.
+    for (const d112::CatalogueDataSet& c : d112::D112Catalogue::instance().dataSets(m_version)) {
+        ds::DataSet* d = DataSet(c.name);
+        if (!d)
+            continue;
+        for (const d112::CatalogueField& cf : c.fields) {
+            if (cf.type != QLatin1String("Money"))
+                continue;
+            ds::Field* field = d->findField(cf.name);
+            if (!field)
+                continue;
+            auto rule = field->onChange;
+            field->onChange = [rule](ds::Field& f) {
+                if (!f.isNull() && f.asMoney() != f.asMoney().rounded(0)) {
+                    f.setAsMoney(f.asMoney().rounded(0)); // comes back here whole
+                    return;
+                }
+                if (rule)
+                    rule(f);
+            };
+        }
+    }
     for (const char* name : {"qCAS", "qDaNu", "qAsigurat", "qExceptat", "qTipAsigurat", "qNorma",
                              "qIndicativCondSpeciale", "qSectiuni", "qFunctieBaza", "qPerioadaVenit",
                              "qJustificareVenit", "qTipCoasigurat", "qDetasat", "qState", "qMotivExc",
                              "qScutireImpozit"})
         if (ds::DataSet* d = DataSet(QString::fromLatin1(name)); d && !d->isActive())
             d->open();
-    InitializeDictionary();
 }
 
 qint64 TFBOD1122501Velmora::MonotonicMs() const { return m_clock.elapsed(); }
