@@ -223,13 +223,16 @@ TEST_F(D112Validator, StaleErrorFileFailureCodeAndMissingValidatorAreNeverAClean
     EXPECT_TRUE(failed.contains(QStringLiteral("cod 3"))) << failed.toStdString();
     EXPECT_TRUE(failed.contains(QStringLiteral("bad things"))) << failed.toStdString();
 
-    // No jar where the settings say, or a Java program that does not start.
+    // No jar where the settings say, or a Java program that does not start:
+    // an error, and an earlier run's error file is not taken for the answer.
+    writeBytes(validatorErrorFile(input), "E: from an earlier run\n");
     ValidatorSettings noJar = validator.settings();
     noJar.jarPath = validator.programDir() + QStringLiteral("/DUK/DUK/lipsa.jar");
     EXPECT_TRUE(errorText([&] { checkWithValidator(noJar, input); }).contains(QStringLiteral("lipsa.jar")));
     ValidatorSettings noJava = validator.settings();
     noJava.javaProgram = validator.programDir() + QStringLiteral("/no-java");
     EXPECT_TRUE(errorText([&] { checkWithValidator(noJava, input); }).contains(QStringLiteral("no-java")));
+    EXPECT_FALSE(QFile::exists(validatorErrorFile(input)));
 }
 
 TEST_F(D112Validator, SignedPdfRunGivesThePinOnlyToTheValidator)
