@@ -69,7 +69,8 @@ struct ValidatorErrors {
 
 // Reads the error file: a line that begins with a blank continues the
 // current message (a continuation before any message starts one), any
-// other line starts a new message; empty lines are skipped. Reading stops
+// other line starts a new message; each line is kept without its leading
+// and trailing blanks, and empty lines are skipped. Reading stops
 // when a line would start message maxRows + 1. The file is read as UTF-8
 // (a file that is not valid UTF-8 is read as Latin-1, so no byte is lost).
 // A file that cannot be read raises EQivException.
