@@ -26,6 +26,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/TransactionScope.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/format/IdentityCodes.h"
 
 using namespace pv;
 using namespace pv::db;
@@ -51,6 +52,16 @@ void insertMany(Connection& con, const QString& head, int count, const std::func
             rows << row(i);
         con.execute(head + rows.join(QStringLiteral(",\n")));
     }
+}
+
+// A valid CNP of its own for person i.
+QString cnpOf(int i)
+{
+    const QString body = QStringLiteral("1800515%1").arg(i, 5, 10, QLatin1Char('0'));
+    for (int d = 0; d <= 9; ++d)
+        if (pv::fmt::IsValidCnp(body + QString::number(d)))
+            return body + QString::number(d);
+    return body + QLatin1Char('0');
 }
 
 void fill(Connection& con)
@@ -85,9 +96,10 @@ void fill(Connection& con)
     insertMany(con, QStringLiteral("insert into sv_socAsigurat (IdFG, IdDeclaratie, IdAsigurat, IdAsig, cnpAsig, "
                                    "numeAsig, prenAsig, dataAng, casaSn, asigCI, asigSO, eSecAB, eSecD, eSecE) values "),
                Persons, [&](int i) {
-                   return QStringLiteral("(%1, %2, 1800515123451, 'Nume%2', 'Prenume%2', '2020-03-01', 'B_', 1, 1, 0, 0, 1)")
+                   return QStringLiteral("(%1, %2, %3, 'Nume%2', 'Prenume%2', '2020-03-01', 'B_', 1, 1, 0, 0, 1)")
                        .arg(keys.arg(i))
-                       .arg(i);
+                       .arg(i)
+                       .arg(cnpOf(i));
                });
     insertMany(con, QStringLiteral("insert into sv_AsigA (IdFG, IdDeclaratie, IdAsigurat, IdAsigA, A_1, A_3, A_5, A_6, "
                                    "A_8, A_11, A_12, A_13, A_14, A_sal1) values "),

@@ -109,12 +109,13 @@ void loadD112Demo(Connection& con)
     };
 
     // Section A rows (with their companion rows of the facility split).
+    // The last one has the facilities of construction (insured type 25).
     const struct {
-        int person, cam, cass, cas;
-    } sectionA[] = {{1, 5000, 500, 1250}, {2, 4000, 400, 1000}, {5, 2000, 200, 500}};
+        int person, type, cam, cass, cas;
+    } sectionA[] = {{1, 1, 5000, 500, 1250}, {2, 1, 4000, 400, 1000}, {5, 25, 2000, 200, 500}};
     for (const auto& a : sectionA) {
         insertRow(con, "sv_AsigA",
-                  person(a.person, {{"IdAsigA", a.person}, {"A_1", 1}, {"A_2", 0}, {"A_3", QStringLiteral("N")},
+                  person(a.person, {{"IdAsigA", a.person}, {"A_1", a.type}, {"A_2", 0}, {"A_3", QStringLiteral("N")},
                                     {"A_4", 8}, {"A_5", a.cam}, {"A_6", 168}, {"A_7", 0}, {"A_8", 21}, {"A_9", a.cam},
                                     {"A_11", a.cam}, {"A_12", a.cass}, {"A_13", a.cam}, {"A_14", a.cas},
                                     {"A_sal1", a.cam}, {"A_sal2", 0}}));
@@ -151,7 +152,7 @@ void loadD112Demo(Connection& con)
         int type, gross, contributions, tax;
     } incomes[] = {{1, 1, "A", 1, 5000, 1750, 325}, {2, 2, "A", 1, 4000, 1400, 260},
                    {3, 3, "B", 1, 3000, 1050, 195}, {4, 4, "C", 4, 6000, 2100, 390},
-                   {5, 5, "A", 1, 2000, 700, 130},  {6, 5, "C", 5, 1000, 350, 65}};
+                   {5, 5, "A", 25, 2000, 700, 130},  {6, 5, "C", 5, 1000, 350, 65}};
     for (const auto& e : incomes)
         insertRow(con, "sv_AsigE3",
                   person(e.person, {{"IdAsigE3", e.id}, {"E3_1", QString::fromLatin1(e.section)}, {"E3_2", e.type},
