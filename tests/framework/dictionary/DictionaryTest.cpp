@@ -200,7 +200,6 @@ protected:
     }
 
     void exec(const QString& sql) { programConnection().execute(sql); }
-    QVariant scalar(const QString& sql) { return programConnection().scalar(sql); }
 
     // A second user "ion" (person 2), in group 1 at location 1.
     void addUser(const QString& password, int active = 1, bool withGroup = true, const QString& osAccounts = {})
@@ -980,7 +979,7 @@ TEST_P(DictionaryTest, TheAccountingNoteOfADocument)
         if (id == 5)
             addNote(50, 5, 1);
         if (id == 6)
-            call.resultFromQuery(QStringLiteral("select 'Lipseste macheta de contare' as Mesaj from _Firma where IdFirma = 1"));
+            call.resultFromQuery(QStringLiteral("select 'Lipseste macheta de contare' as Mesaj from _Firma"));
         if (id == 7)
             throw db::DbError(QStringLiteral("Cont inexistent"));
     });
