@@ -200,6 +200,7 @@ protected:
     }
 
     void exec(const QString& sql) { programConnection().execute(sql); }
+    QVariant scalar(const QString& sql) { return programConnection().scalar(sql); }
 
     // A second user "ion" (person 2), in group 1 at location 1.
     void addUser(const QString& password, int active = 1, bool withGroup = true, const QString& osAccounts = {})
