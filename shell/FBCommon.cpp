@@ -195,6 +195,7 @@ TFBCommon::TFBCommon(QObject* parent) : QObject(parent), m_con(std::make_unique<
         PrintReport(file, names, values, direct, printer);
     };
     service.reportFolder = [this] { return ReportFolder(); };
+    service.programFolder = [this] { return programDir(); };
     service.shortcutKey = [this](const QString& name) { return ShortcutKey(name); };
     RegisterDataModuleService(this, std::move(service));
     // The business objects that several forms share belong to this module.

@@ -137,6 +137,14 @@ QString DataModuleReportFolder()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Rapoarte"));
 }
 
+QString DataModuleProgramFolder()
+{
+    const DataModuleService s = dataModule().get();
+    if (s.programFolder)
+        return s.programFolder();
+    return QCoreApplication::applicationDirPath();
+}
+
 int DataModuleShortcutKey(const QString& name)
 {
     const DataModuleService s = dataModule().get();

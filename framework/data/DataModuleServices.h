@@ -48,6 +48,9 @@ struct DataModuleService {
     // The folder of the report files; default "Rapoarte" in the program's
     // folder.
     std::function<QString()> reportFolder;
+    // The program's folder (files the program keeps beside itself); default
+    // the folder of the executable.
+    std::function<QString()> programFolder;
 };
 
 void RegisterDataModuleService(const void* owner, DataModuleService service);
@@ -76,6 +79,7 @@ QDateTime DataModuleServerTime();
 void DataModulePrintReport(const QString& reportFile, const QStringList& names, const QStringList& values,
                            bool directPrint = false, const QString& printerName = QString());
 QString DataModuleReportFolder();
+QString DataModuleProgramFolder();
 int DataModuleShortcutKey(const QString& name);
 
 struct DictionaryService {

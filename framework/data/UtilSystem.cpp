@@ -26,23 +26,29 @@
 
 namespace pv {
 
-int RunAndWait(const QString& FileName, const QStringList& Arguments)
-{
-    QString program = FileName;
-    QStringList arguments = Arguments;
-    if (FileName.endsWith(QLatin1String(".jar"), Qt::CaseInsensitive)) {
-        program = QStringLiteral("java");
-        arguments = QStringList{QStringLiteral("-jar"), FileName} + Arguments;
-    }
+namespace {
 
+// Starts Program, waits for it to end while the event loop keeps running and
+// returns its exit code. With `output` the program's standard output and
+// error are gathered there (merged, in the order written); without it they
+// are thrown away. FileName is the name errors show.
+int runProgramAndWait(const QString& FileName, const QString& Program, const QStringList& Arguments,
+                      QByteArray* output)
+{
     QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
+    process.setProgram(Program);
+    process.setArguments(Arguments);
     // No window and no console: what the program has to say it writes to
-    // its own files.
+    // its own files, or to the output the caller gathers.
     process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
+    if (output) {
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
+                         [&process, output] { output->append(process.readAllStandardOutput()); });
+    } else {
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+    }
     process.start();
     if (!process.waitForStarted(-1))
         RaiseError(QStringLiteral("Programul %1 nu poate fi pornit: %2")
@@ -65,10 +71,34 @@ int RunAndWait(const QString& FileName, const QStringList& Arguments)
         process.waitForFinished(-1);
         Abort();
     }
+    if (output)
+        output->append(process.readAllStandardOutput());
     if (process.exitStatus() == QProcess::CrashExit)
         RaiseError(QStringLiteral("Programul %1 s-a oprit anormal: %2")
                        .arg(QDir::toNativeSeparators(FileName), process.errorString()));
     return process.exitCode();
+}
+
+} // namespace
+
+int RunAndWait(const QString& FileName, const QStringList& Arguments)
+{
+    QString program = FileName;
+    QStringList arguments = Arguments;
+    if (FileName.endsWith(QLatin1String(".jar"), Qt::CaseInsensitive)) {
+        program = QStringLiteral("java");
+        arguments = QStringList{QStringLiteral("-jar"), FileName} + Arguments;
+    }
+    return runProgramAndWait(FileName, program, arguments, nullptr);
+}
+
+ProgramOutcome RunAndWaitForOutput(const QString& Program, const QStringList& Arguments)
+{
+    QByteArray output;
+    ProgramOutcome outcome;
+    outcome.ExitCode = runProgramAndWait(Program, Program, Arguments, &output);
+    outcome.Output = QString::fromLocal8Bit(output);
+    return outcome;
 }
 
 int RunAndWait(const QString& FileName, const QString& Params)

@@ -22,6 +22,17 @@ int RunAndWait(const QString& FileName, const QStringList& Arguments);
 // (blanks separate, double quotes group), without any shell.
 int RunAndWait(const QString& FileName, const QString& Params);
 
+// What a program run with RunAndWaitForOutput left: its exit code and what
+// it wrote to its standard output and error, merged.
+struct ProgramOutcome {
+    int ExitCode = 0;
+    QString Output;
+};
+// Runs Program (a program, not a ".jar": the caller names its interpreter)
+// with the argument list, no shell, waiting as RunAndWait does and with the
+// same errors, and keeps what it writes for the caller to show.
+ProgramOutcome RunAndWaitForOutput(const QString& Program, const QStringList& Arguments);
+
 // Opens the folder in the desktop's file manager; never fails.
 void OpenFolderInExplorer(const QString& Folder);
 // Deletes the files of Folder whose names match Mask ("*.txt"), and also the

@@ -93,6 +93,20 @@ TEST(RunAndWait, AJarRunsThroughJava)
     EXPECT_EQ(readAll(out), QStringLiteral("-jar\n/opt/DUK/DUKIntegrator.jar\n-v\nD112\n/tmp/d.xml\n"));
 }
 
+TEST(RunAndWait, ForOutputKeepsWhatTheProgramWrote)
+{
+    // Both streams, in the order written, and the exit code; more than a
+    // pipe's buffer is not lost.
+    const ProgramOutcome o = RunAndWaitForOutput(
+        QStringLiteral("/bin/sh"),
+        QStringList{"-c", "echo unu; echo doi >&2; head -c 200000 /dev/zero | tr '\\0' x; echo; echo trei >&2; exit 5"});
+    EXPECT_EQ(o.ExitCode, 5);
+    EXPECT_TRUE(o.Output.startsWith(QStringLiteral("unu\ndoi\nxxx"))) << o.Output.left(20).toStdString();
+    EXPECT_TRUE(o.Output.endsWith(QStringLiteral("x\ntrei\n")));
+    EXPECT_EQ(o.Output.count(QLatin1Char('x')), 200000);
+    EXPECT_THROW(RunAndWaitForOutput(QStringLiteral("/nu/exista"), {}), EQivException);
+}
+
 TEST(Files, DeleteByMaskStaysInsideTheFolder)
 {
     QTemporaryDir root;
