@@ -108,20 +108,30 @@ void fill(Target& t)
         tran.commit();
     }
     // The outgoing document: 2,000 lines, each reserving 1 of its own stock
-    // row (lot L0 of every product), saved unconfirmed.
+    // row (lot L0 of every product), saved unconfirmed. Written directly:
+    // adding 2,000 lines through the picker re-reads the stock list after
+    // each line, which is the user's pace, not what is measured here.
     useConnection(t);
-    auto bo = makeOut();
-    bo->AddMaster();
-    bo->Master()->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
-    bo->Master()->post();
-    bo->FilterStock(QStringLiteral("%"));
+    t.idDocument = int(nextOf(con, QStringLiteral("Document")));
+    TransactionScope tran(con);
+    con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, "
+                               "IdCategTran, IdTipTran) values (1, :d, :dt, 0, 0, 350, 351)"),
+                params({{QStringLiteral("d"), t.idDocument},
+                        {QStringLiteral("dt"), QDateTime(QDate(2026, 3, 10), QTime(0, 0))}}));
+    const QDateTime bbd(QDate(2027, 1, 31), QTime(0, 0));
     for (int p = 1; p <= Lines; ++p) {
-        if (!bo->spStock()->locate(QStringLiteral("IdProdus;Lot"), QVariantList{p, QStringLiteral("L0")}))
-            throw std::runtime_error("stock row missing");
-        bo->AddLineFromStock(1);
+        const qint64 line = nextOf(con, QStringLiteral("ElemDocument"));
+        con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, "
+                                   "Cant, PretDoc, PretFaraDisc, PretCuDisc, Lot, BBD, IdGestiune) "
+                                   "values (1, :l, :d, :p, 1, 1, 5, 5, 5, 'L0', :b, 1)"),
+                    params({{QStringLiteral("l"), line}, {QStringLiteral("d"), t.idDocument}, {QStringLiteral("p"), p},
+                            {QStringLiteral("b"), bbd}}));
+        con.execute(QStringLiteral("insert into _ELEMSTOCREZERVAT (IDSPATIU, IDELEMDocument, IdDocument, IdStoc, "
+                                   "Cant, SessionId, MARKEDFD) values (1, :l, :d, :s, 1, :ses, 0)"),
+                    params({{QStringLiteral("l"), line}, {QStringLiteral("d"), t.idDocument},
+                            {QStringLiteral("s"), p}, {QStringLiteral("ses"), con.sessionId()}}));
     }
-    bo->Save();
-    t.idDocument = bo->CurrentIdDocument();
+    tran.commit();
 }
 
 void openDocument(benchmark::State& state, Target* t)
@@ -162,6 +172,8 @@ void changeEveryLineAndSave(benchmark::State& state, Target* t)
     bo->GoToDetail();
     int round = 0;
     for (auto _ : state) {
+        // The user's edits are not what is measured: the save is.
+        state.PauseTiming();
         ++round;
         ds::DataSet* d = bo->Detail();
         for (d->first(); !d->eof(); d->next()) {
@@ -170,26 +182,39 @@ void changeEveryLineAndSave(benchmark::State& state, Target* t)
             d->fieldByName(QStringLiteral("MotivDif"))->setAsString(QStringLiteral("r%1").arg(round));
             d->post();
         }
+        state.ResumeTiming();
         bo->Save();
     }
     state.SetItemsProcessed(state.iterations() * Lines);
 }
 
+// The same rows written with the same statement the lines' update
+// component runs (every column of the line), values bound directly.
 void updateLinesRaw(benchmark::State& state, Target* t)
 {
-    const auto ids = t->con->select(QStringLiteral("select IdElemDocument from _ElemDocument where IdDocument = :d"),
-                                    params({{QStringLiteral("d"), t->idDocument}}));
+    const QStringList columns{"IdProdus", "CantDoc", "MotivDif", "PretDoc", "BBD", "Lot", "Cant", "ProcDisc", "ProcTVA",
+                              "PretFaraDisc", "PretCuDisc", "IdGestiune", "IdCelula", "PretVanzare", "PretAmanunt",
+                              "PretRidicata"};
+    const auto rows = t->con->select(QStringLiteral("select IdSpatiu, IdElemDocument, ") + columns.join(QStringLiteral(", ")) +
+                                         QStringLiteral(" from _ElemDocument where IdDocument = :d"),
+                                     params({{QStringLiteral("d"), t->idDocument}}));
+    QStringList sets;
+    for (const QString& c : columns)
+        sets << c + QStringLiteral(" = :") + c;
     Command cmd(t->con.get());
-    cmd.setSql(QStringLiteral("update _ElemDocument set PretCuDisc = :p, MotivDif = :m where IdSpatiu = 1 "
-                              "and IdElemDocument = :id"));
+    cmd.setSql(QStringLiteral("update _ElemDocument set ") + sets.join(QStringLiteral(", ")) +
+               QStringLiteral(" where IdSpatiu = :OLD_IdSpatiu and IdElemDocument = :OLD_IdElemDocument"));
     int round = 0;
     for (auto _ : state) {
         ++round;
         TransactionScope tran(*t->con);
-        for (const auto& row : ids.rows) {
-            cmd.paramByName(QStringLiteral("p")).value = QVariant::fromValue(Money::fromInt(5 + round % 7));
-            cmd.paramByName(QStringLiteral("m")).value = QStringLiteral("r%1").arg(round);
-            cmd.paramByName(QStringLiteral("id")).value = row[0];
+        for (const auto& row : rows.rows) {
+            for (int c = 0; c < columns.size(); ++c)
+                cmd.paramByName(columns[c]).value = row[c + 2];
+            cmd.paramByName(QStringLiteral("PretCuDisc")).value = QVariant::fromValue(Money::fromInt(5 + round % 7));
+            cmd.paramByName(QStringLiteral("MotivDif")).value = QStringLiteral("r%1").arg(round);
+            cmd.paramByName(QStringLiteral("OLD_IdSpatiu")).value = row[0];
+            cmd.paramByName(QStringLiteral("OLD_IdElemDocument")).value = row[1];
             cmd.execute();
         }
         tran.commit();
@@ -321,7 +346,7 @@ void addTarget(const QString& name, const QString& cs)
     };
     reg("Doc2000/Open", openDocument);
     reg("Doc2000/OpenRawRead", readLinesRaw);
-    reg("Doc2000/ChangeAndSave", changeEveryLineAndSave);
+    reg("Doc2000/SaveChangedLines", changeEveryLineAndSave);
     reg("Doc2000/ChangeRawWrites", updateLinesRaw);
     reg("Doc2000/ConfirmUnconfirm", confirmAndUnconfirm);
     reg("Doc2000/ConfirmUnconfirmRawWrites", confirmWritesRaw);

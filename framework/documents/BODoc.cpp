@@ -5,6 +5,8 @@
 
 #include "framework/data/BOMaster.h"
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/DictionaryHost.h"
+#include "framework/forms/DataSetViewers.h"
 #include "framework/documents/DocumentHelpers.h"
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/FBODictionary.h"
@@ -48,7 +50,9 @@ TFBODoc::~TFBODoc()
 TBODocument* TFBODoc::BODocument() const { return Component<TBODocument>(QStringLiteral("BODocument")); }
 TQivClientDataSet* TFBODoc::DetailXCentruCost() const
 {
-    return Component<TQivClientDataSet>(QStringLiteral("DetailXCentruCost"));
+    if (!m_sides.DetailXCentruCost)
+        m_sides.DetailXCentruCost = Component<TQivClientDataSet>(QStringLiteral("DetailXCentruCost"));
+    return m_sides.DetailXCentruCost;
 }
 ds::DataSet* TFBODoc::qTipCentruCost() const { return Component<ds::DataSet>(QStringLiteral("qTipCentruCost")); }
 ds::DataSet* TFBODoc::CentruCost() const { return Component<ds::DataSet>(QStringLiteral("CentruCost")); }
@@ -56,19 +60,27 @@ ds::DataSet* TFBODoc::CentruCostLocate() const { return Component<ds::DataSet>(Q
 ds::DataSet* TFBODoc::FakeCentru() const { return Component<ds::DataSet>(QStringLiteral("FakeCentru")); }
 TQivClientDataSet* TFBODoc::DocumentXActiune() const
 {
-    return Component<TQivClientDataSet>(QStringLiteral("DocumentXActiune"));
+    if (!m_sides.DocumentXActiune)
+        m_sides.DocumentXActiune = Component<TQivClientDataSet>(QStringLiteral("DocumentXActiune"));
+    return m_sides.DocumentXActiune;
 }
 TQivClientDataSet* TFBODoc::ElemDocXActiune() const
 {
-    return Component<TQivClientDataSet>(QStringLiteral("ElemDocXActiune"));
+    if (!m_sides.ElemDocXActiune)
+        m_sides.ElemDocXActiune = Component<TQivClientDataSet>(QStringLiteral("ElemDocXActiune"));
+    return m_sides.ElemDocXActiune;
 }
 TQivClientDataSet* TFBODoc::ElemDocumentXAtribut() const
 {
-    return Component<TQivClientDataSet>(QStringLiteral("ElemDocumentXAtribut"));
+    if (!m_sides.ElemDocumentXAtribut)
+        m_sides.ElemDocumentXAtribut = Component<TQivClientDataSet>(QStringLiteral("ElemDocumentXAtribut"));
+    return m_sides.ElemDocumentXAtribut;
 }
 TQivClientDataSet* TFBODoc::AtributeDocument() const
 {
-    return Component<TQivClientDataSet>(QStringLiteral("AtributeDocument"));
+    if (!m_sides.AtributeDocument)
+        m_sides.AtributeDocument = Component<TQivClientDataSet>(QStringLiteral("AtributeDocument"));
+    return m_sides.AtributeDocument;
 }
 ds::DataSet* TFBODoc::qCauzaPV() const { return Component<ds::DataSet>(QStringLiteral("qCauzaPV")); }
 ds::DataSet* TFBODoc::qSubTipDocument() const { return Component<ds::DataSet>(QStringLiteral("qSubTipDocument")); }
@@ -226,9 +238,16 @@ void TFBODoc::ResetTotals()
 
 void TFBODoc::AddRowToTotals()
 {
-    ds::DataSet* d = Detail();
-    m_totalValue += moneyOf(d, "CantDoc") * moneyOf(d, "PretCuDisc");
-    m_totalCost += moneyOf(d, "Cant") * moneyOf(d, "PretDoc");
+    // The line's fields are looked up once (the totals run over every line
+    // of every save).
+    if (!m_lineFields.CantDoc) {
+        ds::DataSet* d = Detail();
+        m_lineFields = {d->fieldByName(QStringLiteral("CantDoc")), d->fieldByName(QStringLiteral("PretCuDisc")),
+                        d->fieldByName(QStringLiteral("Cant")), d->fieldByName(QStringLiteral("PretDoc"))};
+    }
+    auto money = [](const ds::Field* f) { return f->isNull() ? Money() : f->asMoney(); };
+    m_totalValue += money(m_lineFields.CantDoc) * money(m_lineFields.PretCuDisc);
+    m_totalCost += money(m_lineFields.Cant) * money(m_lineFields.PretDoc);
 }
 
 void TFBODoc::WriteTotals()
@@ -257,25 +276,48 @@ void TFBODoc::CalculValori()
     if (closed && !pending)
         return;
     d->disableControls();
+    // The cost-centre types are read once for all the lines, and lines are
+    // only checked when the document has cost-centre rows at all.
+    m_checkingAllLines = false;
     try {
+        m_linesHaveCostCentres = false;
+        if (ds::DataSet* rows = DetailXCentruCost(); rows && rows->isActive()) {
+            ds::DataSet all;
+            all.cloneCursor(*rows, false, false);
+            m_linesHaveCostCentres = !all.isEmpty();
+        }
+        if (m_linesHaveCostCentres) {
+            m_costCentreTypes = ActiveCostCentreTypes();
+            m_checkingAllLines = true;
+        }
         d->first();
         ResetTotals();
         while (!d->eof()) {
             AddRowToTotals();
-            CheckLineCostCentres();
+            if (m_linesHaveCostCentres)
+                CheckLineCostCentres();
             d->next();
         }
         EditIfBrowse(*m);
         WriteTotals();
         PostIfEditing(*m);
     } catch (...) {
+        m_checkingAllLines = false;
         d->enableControls();
         throw;
     }
+    m_checkingAllLines = false;
     const int count = d->recordCount();
     if (count > 0)
         d->setRecNo(position >= 1 && position <= count ? position : count);
     d->enableControls();
+    FollowCurrentLine();
+}
+
+void TFBODoc::RecalculateDetails()
+{
+    TFBOMasterDetail::RecalculateDetails();
+    FollowCurrentLine();
 }
 
 // ------------------------------------------------------------------ checks
@@ -437,7 +479,7 @@ void TFBODoc::FollowCurrentLine()
         : QStringLiteral("IdElemDocument = ") + QString::number(d->fieldByName(QStringLiteral("IdElemDocument"))->asInteger());
     for (ds::DataSet* side : {static_cast<ds::DataSet*>(DetailXCentruCost()), static_cast<ds::DataSet*>(ElemDocXActiune()),
                               static_cast<ds::DataSet*>(ElemDocumentXAtribut())}) {
-        if (!side)
+        if (!side || (side->filtered() && side->filter() == filter))
             continue;
         side->setFilter(filter);
         side->setFiltered(true);
@@ -489,14 +531,7 @@ void TFBODoc::CheckLineCostCentres()
     if (!rows || !rows->isActive() || d->isEmpty())
         return;
     const int line = d->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
-    // The active cost-centre types by order: name and mandatory flag.
-    QHash<int, QPair<QString, bool>> types;
-    if (db::Connection* con = ProgramConnection()) {
-        const db::ResultSet t = con->select(
-            QStringLiteral("select Ordine, Name, IsMandatory from _C_TipCentruCost where IsActiv = 1 and Ordine between 1 and 4"));
-        for (const auto& row : t.rows)
-            types.insert(row[0].toInt(), {row[1].toString(), row[2].toInt() == 1});
-    }
+    const QHash<int, QPair<QString, bool>> types = ActiveCostCentreTypes();
     Money sum;
     int count = 0;
     ds::DataSet clone;
@@ -522,6 +557,21 @@ void TFBODoc::CheckLineCostCentres()
         if (diff > Money::fromRaw(100) || diff < Money::fromRaw(-100))
             RaiseError(QStringLiteral("Valoarea alocata pe centrele de cost difera de valoarea de alocat!"));
     }
+}
+
+QHash<int, QPair<QString, bool>> TFBODoc::ActiveCostCentreTypes() const
+{
+    // Read once while CalculValori checks every line.
+    if (m_checkingAllLines)
+        return m_costCentreTypes;
+    QHash<int, QPair<QString, bool>> types;
+    if (db::Connection* con = ProgramConnection()) {
+        const db::ResultSet t = con->select(QStringLiteral(
+            "select Ordine, Name, IsMandatory from _C_TipCentruCost where IsActiv = 1 and Ordine between 1 and 4"));
+        for (const auto& row : t.rows)
+            types.insert(row[0].toInt(), {row[1].toString(), row[2].toInt() == 1});
+    }
+    return types;
 }
 
 void TFBODoc::RecomputeCostCentreValues()
@@ -678,8 +728,12 @@ void TFBODoc::CopyExpensePeriodsToOtherLines()
 
 void TFBODoc::ShowLineProduct()
 {
-    // Opened by the document form through the main window (the form layer
-    // knows the window); the business object only says which product.
+    ds::DataSet* d = Detail();
+    if (!d->isActive() || d->isEmpty() || d->fieldByName(QStringLiteral("IdProdus"))->isNull())
+        return;
+    if (DictionaryHost* host = dictionaryHost())
+        host->openModalByClass(QStringLiteral("TFFProdus"), this, 0,
+                               d->fieldByName(QStringLiteral("IdProdus"))->asInteger());
 }
 
 void TFBODoc::LocateCostCentreByName(const QString& Text)
@@ -724,6 +778,16 @@ void TFBODoc::ExportExternal(int IdExport, const QString& TipDocument)
     }
 }
 
-void TFBODoc::ShowExportLog(int) {}
+void TFBODoc::ShowExportLog(int IdExport)
+{
+    TQivClientDataSet log;
+    log.Set_Connection(&RequireProgramConnection());
+    log.Set_SQL({QStringLiteral("SELECT L.IdDocument, D.Partener, D.ValDocument, Status, Mesaj FROM _ExportExternLOG L "
+                                "INNER JOIN _Document D ON D.IdSpatiu = L.IdSpatiu AND D.IdDocument = L.IdDocument "
+                                "WHERE Final = 1 AND IdExport = :IdExport ORDER BY L.IdDocument, IdLog")});
+    log.paramByName(QStringLiteral("IdExport")).value = IdExport;
+    log.open();
+    ShowDataSetCX(&log, nullptr, QStringLiteral("Export"));
+}
 
 } // namespace pv

@@ -83,6 +83,8 @@ public:
     void AddDetail() override;
     void ModifyDetail() override;
     void CalculValori() override;
+    // The base's, then the side rows follow the line it ends on.
+    void RecalculateDetails() override;
     void LockDocument() override;
     void UnlockDocument() override;
     void ShowAccountingNote() override;
@@ -193,10 +195,35 @@ protected:
     void RegisterPrimaryDocument();
     // Filters the rows of the lines' side datasets to the current line.
     void FollowCurrentLine();
+    // The active cost-centre types of order 1 to 4: name and mandatory flag.
+    QHash<int, QPair<QString, bool>> ActiveCostCentreTypes() const;
     // Deletes the side rows of the line DeletedLineId.
     void DeleteSideRowsOfLine(int IdElemDocument);
 
 private:
+    // The side datasets, looked up once (the lines' scrolls reach them).
+    struct SideCache {
+        TQivClientDataSet* DetailXCentruCost = nullptr;
+        TQivClientDataSet* DocumentXActiune = nullptr;
+        TQivClientDataSet* ElemDocXActiune = nullptr;
+        TQivClientDataSet* ElemDocumentXAtribut = nullptr;
+        TQivClientDataSet* AtributeDocument = nullptr;
+    };
+    mutable SideCache m_sides;
+    struct LineFields {
+        ds::Field* CantDoc = nullptr;
+        ds::Field* PretCuDisc = nullptr;
+        ds::Field* Cant = nullptr;
+        ds::Field* PretDoc = nullptr;
+    } m_lineFields;
+    struct CalcFields {
+        ds::Field* ValoareC = nullptr;
+        ds::Field* CantDoc = nullptr;
+        ds::Field* PretCuDisc = nullptr;
+    } m_calcFields;
+    QHash<int, QPair<QString, bool>> m_costCentreTypes;
+    bool m_checkingAllLines = false;
+    bool m_linesHaveCostCentres = false;
     Money m_totalValue;
     Money m_totalCost;
     int m_lockedSpatiu = 0;

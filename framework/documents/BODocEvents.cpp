@@ -250,18 +250,29 @@ void TFBODoc::DetailAfterDeleteDoc(ds::DataSet* DataSet)
     FollowCurrentLine();
 }
 
-void TFBODoc::DetailAfterScroll(ds::DataSet*)
+void TFBODoc::DetailAfterScroll(ds::DataSet* DataSet)
 {
+    // Code walking the lines with the controls off (totals, checks) does
+    // not move the side rows along; it puts them on its last line at the
+    // end (FollowCurrentLine).
+    if (DataSet->controlsDisabled())
+        return;
     FollowCurrentLine();
 }
 
 void TFBODoc::DetailCalcFields(ds::DataSet* DataSet)
 {
-    ds::Field* value = DataSet->findField(QStringLiteral("ValoareC"));
+    // Run for every line read or changed: the fields are looked up once.
+    if (!m_calcFields.ValoareC) {
+        m_calcFields.ValoareC = DataSet->findField(QStringLiteral("ValoareC"));
+        m_calcFields.CantDoc = DataSet->fieldByName(QStringLiteral("CantDoc"));
+        m_calcFields.PretCuDisc = DataSet->fieldByName(QStringLiteral("PretCuDisc"));
+    }
+    ds::Field* value = m_calcFields.ValoareC;
     if (!value)
         return;
-    const ds::Field* q = DataSet->fieldByName(QStringLiteral("CantDoc"));
-    const ds::Field* p = DataSet->fieldByName(QStringLiteral("PretCuDisc"));
+    const ds::Field* q = m_calcFields.CantDoc;
+    const ds::Field* p = m_calcFields.PretCuDisc;
     if (q->isNull() || p->isNull())
         value->clear();
     else

@@ -45,11 +45,7 @@ void TFBODocServ::CheckLineCostCentres()
     if (!rows || !rows->isActive() || d->isEmpty())
         return;
     const int line = d->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
-    QHash<int, QPair<QString, bool>> types;
-    const db::ResultSet t = RequireProgramConnection().select(
-        QStringLiteral("select Ordine, Name, IsMandatory from _C_TipCentruCost where IsActiv = 1 and Ordine between 1 and 4"));
-    for (const auto& row : t.rows)
-        types.insert(row[0].toInt(), {row[1].toString(), row[2].toInt() == 1});
+    const QHash<int, QPair<QString, bool>> types = ActiveCostCentreTypes();
     const QString filter = rows->filter();
     const bool filtered = rows->filtered();
     rows->setFilter(QStringLiteral("IdElemDocument = ") + QString::number(line));

@@ -76,6 +76,12 @@ TFFStocOut::TFFStocOut(QObject* owner) : TFFBaseForm(owner)
     connect(m_edCod, &QLineEdit::returnPressed, this, [this] { AddToDocument(); });
     connect(m_btnAdauga, &QPushButton::clicked, this, [this] { AddToDocument(); });
     connect(m_btnInchide, &QPushButton::clicked, this, [this] { hide(); });
+    // Enter belongs to the boxes (search, add): no button of the dialog
+    // takes it as its default as well.
+    for (QPushButton* b : {search, m_btnAdauga, m_btnInchide}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
     for (QWidget* w : {static_cast<QWidget*>(m_edProdus), static_cast<QWidget*>(m_edCant),
                        static_cast<QWidget*>(m_edCod), static_cast<QWidget*>(m_btnAdauga)})
         w->installEventFilter(this);

@@ -234,7 +234,7 @@ create index IX_Stoc_Produs on _Stoc (IdProdus, IdGestiune, Lot);
 -- used up, Tip 'N' rows stock rows it made. Unconfirming plays them back
 -- exactly.
 create table _StocMiscare (
-    IdMiscare integer not null primary key,
+    IdMiscare integer primary key,
     IdSpatiu integer not null,
     IdDocument integer not null,
     IdElemDocument integer not null,
@@ -249,7 +249,7 @@ create index IX_StocMiscare_Document on _StocMiscare (IdSpatiu, IdDocument);
 -- reservation of a session that is gone holds nothing. MARKEDFD marks one
 -- for deletion at the next save (with the marking session and moment).
 create table _ELEMSTOCREZERVAT (
-    IdRezervare integer not null primary key,
+    IdRezervare integer primary key,
     IDSPATIU integer not null,
     IDELEMDocument integer not null,
     IdDocument integer not null,

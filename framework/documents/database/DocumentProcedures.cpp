@@ -125,10 +125,11 @@ void addToStock(Connection& con, qint64 idStoc, Money delta)
 void logMovement(Connection& con, qint64 spatiu, qint64 document, qint64 line, const char* tip, qint64 idStoc, Money q,
                  const QString& session = QString())
 {
-    con.execute(QStringLiteral("insert into _StocMiscare (IdMiscare, IdSpatiu, IdDocument, IdElemDocument, Tip, IdStoc, "
-                               "Cant, SessionId) values (:id, :s, :d, :l, :t, :st, :q, :ses)"),
-                params({{QStringLiteral("id"), nextId(con, QStringLiteral("_StocMiscare"))},
-                        {QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}, {QStringLiteral("l"), line},
+    // The id is the table's own (numbered by the engine): a movement is
+    // never referred to from outside.
+    con.execute(QStringLiteral("insert into _StocMiscare (IdSpatiu, IdDocument, IdElemDocument, Tip, IdStoc, "
+                               "Cant, SessionId) values (:s, :d, :l, :t, :st, :q, :ses)"),
+                params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}, {QStringLiteral("l"), line},
                         {QStringLiteral("t"), QString::fromLatin1(tip)}, {QStringLiteral("st"), idStoc},
                         {QStringLiteral("q"), asDouble(q)},
                         {QStringLiteral("ses"), session.isEmpty() ? QVariant() : QVariant(session)}}));
@@ -201,25 +202,30 @@ void doStocTranOut(ProcCall& call)
     const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
     const qint64 document = call.inInt(QStringLiteral("@IdDocument"));
     purgeDeadReservations(con);
+    // The document's reservations, read once, by line.
+    QHash<qint64, QList<QVector<QVariant>>> held;
+    for (const auto& r : con.select(QStringLiteral("select IDELEMDocument, IdRezervare, IdStoc, Cant, SessionId "
+                                                   "from _ELEMSTOCREZERVAT where IDSPATIU = :IdSpatiu "
+                                                   "and IdDocument = :IdDocument and MARKEDFD = 0 order by IdRezervare"),
+                            key)
+                             .rows)
+        held[r[0].toLongLong()].append(r);
     for (const auto& line : stockLines(con, key).rows) {
         const qint64 idLine = line[0].toLongLong();
         Money remaining = qty(line[5]);
-        const db::ResultSet reservations = con.select(
-            QStringLiteral("select IdRezervare, IdStoc, Cant, SessionId from _ELEMSTOCREZERVAT "
-                           "where IDSPATIU = :s and IDELEMDocument = :l and MARKEDFD = 0 order by IdRezervare"),
-            params({{QStringLiteral("s"), spatiu}, {QStringLiteral("l"), idLine}}));
-        for (const auto& r : reservations.rows) {
-            const qint64 idStoc = r[1].toLongLong();
-            const Money held = qty(r[2]);
-            const Money take = std::min(held, remaining);
-            lockStock(con, idStoc);
+        for (const auto& r : held.value(idLine)) {
+            const qint64 idStoc = r[2].toLongLong();
+            const Money reservedHere = qty(r[3]);
+            const Money take = std::min(reservedHere, remaining);
+            // Taking what the line itself holds needs no check of what is
+            // free: the reservation kept it.
             if (take > Money()) {
                 addToStock(con, idStoc, -take);
                 logMovement(con, spatiu, document, idLine, "O", idStoc, -take);
             }
-            logMovement(con, spatiu, document, idLine, "R", idStoc, held, r[3].toString());
+            logMovement(con, spatiu, document, idLine, "R", idStoc, reservedHere, r[4].toString());
             con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where IdRezervare = :id"),
-                        params({{QStringLiteral("id"), r[0]}}));
+                        params({{QStringLiteral("id"), r[1]}}));
             remaining -= take;
         }
         if (remaining <= Money())
@@ -250,10 +256,9 @@ void reverseMovements(Connection& con, const db::Params& key)
         if (tip == QLatin1String("R")) {
             // The reservation the confirmation used up is this session's
             // again: the user has the document open.
-            con.execute(QStringLiteral("insert into _ELEMSTOCREZERVAT (IdRezervare, IDSPATIU, IDELEMDocument, IdDocument, "
-                                       "IdStoc, Cant, SessionId, MARKEDFD) values (:id, :s, :l, :d, :st, :q, :ses, 0)"),
-                        params({{QStringLiteral("id"), nextId(con, QStringLiteral("_ELEMSTOCREZERVAT"))},
-                                {QStringLiteral("s"), key.value(QStringLiteral("IdSpatiu"))},
+            con.execute(QStringLiteral("insert into _ELEMSTOCREZERVAT (IDSPATIU, IDELEMDocument, IdDocument, "
+                                       "IdStoc, Cant, SessionId, MARKEDFD) values (:s, :l, :d, :st, :q, :ses, 0)"),
+                        params({{QStringLiteral("s"), key.value(QStringLiteral("IdSpatiu"))},
                                 {QStringLiteral("l"), m[1]}, {QStringLiteral("d"), key.value(QStringLiteral("IdDocument"))},
                                 {QStringLiteral("st"), idStoc}, {QStringLiteral("q"), asDouble(q)},
                                 {QStringLiteral("ses"), con.sessionId()}}));
@@ -270,8 +275,9 @@ void reverseMovements(Connection& con, const db::Params& key)
                                 {QStringLiteral("d"), key.value(QStringLiteral("IdDocument"))}}));
             continue;
         }
-        const Money onHand = lockStock(con, idStoc);
-        if (q > Money() && onHand - reserved(con, idStoc) < q)
+        // Giving back what went out needs no check; taking back what came in
+        // must leave the reservations of others covered.
+        if (q > Money() && lockStock(con, idStoc) - reserved(con, idStoc) < q)
             throw DbError(QStringLiteral("Stocul intrat cu acest document a fost consumat; documentul nu se poate "
                                          "deconfirma!"));
         addToStock(con, idStoc, -q);
@@ -422,10 +428,9 @@ void reserveStock(ProcCall& call)
     if (idStoc == 0 || free < q)
         throw DbError(QStringLiteral("Stoc insuficient pentru produsul %1: disponibil %2, cerut %3!")
                           .arg(productName(con, produs), (free < Money() ? Money() : free).toString(3), q.toString(3)));
-    con.execute(QStringLiteral("insert into _ELEMSTOCREZERVAT (IdRezervare, IDSPATIU, IDELEMDocument, IdDocument, IdStoc, "
-                               "Cant, SessionId, MARKEDFD) values (:id, :s, :l, :d, :st, :q, :ses, 0)"),
-                params({{QStringLiteral("id"), nextId(con, QStringLiteral("_ELEMSTOCREZERVAT"))},
-                        {QStringLiteral("s"), call.inInt(QStringLiteral("@IdSpatiu"))},
+    con.execute(QStringLiteral("insert into _ELEMSTOCREZERVAT (IDSPATIU, IDELEMDocument, IdDocument, IdStoc, "
+                               "Cant, SessionId, MARKEDFD) values (:s, :l, :d, :st, :q, :ses, 0)"),
+                params({{QStringLiteral("s"), call.inInt(QStringLiteral("@IdSpatiu"))},
                         {QStringLiteral("l"), call.inInt(QStringLiteral("@IdElemDocument"))},
                         {QStringLiteral("d"), call.inInt(QStringLiteral("@IdDocument"))},
                         {QStringLiteral("st"), idStoc}, {QStringLiteral("q"), asDouble(q)},
