@@ -337,6 +337,82 @@ TEST_P(DocumentsTest, CostCentresOfALineMustAddUpToItsValueWithinACent)
     }
 }
 
+TEST_P(DocumentsTest, CopyingCostCentresFillsOnlyTheOtherLinesWithoutRows)
+{
+    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    addInLine(*in, 10, 1, 10, QStringLiteral("L"), QDate(2026, 9, 1)); // has its own row
+    addInLine(*in, 11, 2, 10, QStringLiteral("L"), QDate(2026, 9, 1)); // none: gets one
+    addInLine(*in, 10, 3, 10, QStringLiteral("L"), QDate(2026, 9, 1)); // the current line
+    auto addRow = [&](double value, int centre1, QVariant centre2) {
+        documents::GuardScope guard(in->CostCentreEditGuard);
+        in->DetailXCentruCost()->append();
+        in->DetailXCentruCost()->fieldByName(QStringLiteral("Valoare"))->setAsFloat(value);
+        in->DetailXCentruCost()->fieldByName(QStringLiteral("IdCentruCost1"))->setAsInteger(centre1);
+        in->DetailXCentruCost()->fieldByName(QStringLiteral("IdCentruCost2"))->setValue(centre2);
+        in->DetailXCentruCost()->post();
+    };
+    in->Detail()->first();
+    addRow(10, 7, QVariant());
+    in->Detail()->last();
+    addRow(30, 5, 6);
+    in->CopyCostCentresToOtherLines();
+    in->Save();
+    const auto rows = programConnection().select(
+        QStringLiteral("select L.CantDoc, C.Valoare, C.IdCentruCost1, C.IdCentruCost2 from _ElemDocumentXCentruCost C "
+                       "inner join _ElemDocument L on L.IdSpatiu = C.IdSpatiu and L.IdElemDocument = C.IdElemDocument "
+                       "order by L.IdElemDocument, C.IdElemDocumentXCentruCost"));
+    ASSERT_EQ(rows.rowCount(), 3);
+    QStringList seen;
+    for (const auto& r : rows.rows)
+        seen << QStringLiteral("%1 %2 %3 %4").arg(num(r[0])).arg(num(r[1])).arg(r[2].toInt()).arg(r[3].toString());
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("1 10 7 "), QStringLiteral("2 20 5 6"), QStringLiteral("3 30 5 6")}));
+}
+
+TEST_P(DocumentsTest, IncomingRulesPartnerPrintRequestAndAttributes)
+{
+    programConnection().execute(QStringLiteral("insert into _Firma (IdFirma, Nume) values (6, 'Alt furnizor')"));
+    programConnection().execute(QStringLiteral("insert into _Attribute (IdAttribute, Nume, Cod) values (1, 'Contract', 'C'), "
+                                               "(2, 'Comanda', 'O')"));
+    programConnection().execute(QStringLiteral("insert into _AttributeXTipDocument (IdAttribute, IdElemDic) values (1, 9001), "
+                                               "(2, 9001)"));
+    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    addInLine(*in, 10, 1, 10, QStringLiteral("L"), QDate(2026, 9, 1));
+    // The partner stays once the document has lines.
+    in->Master()->edit();
+    EXPECT_THROW(in->Master()->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(6), EQivException);
+    EXPECT_EQ(in->Master()->fieldByName(QStringLiteral("IdPartener"))->asInteger(), 5);
+    in->Master()->cancel();
+    in->Save();
+
+    // A print request is made once; the second is refused with its message.
+    Answer ok(MessageButton::Ok);
+    EXPECT_TRUE(in->CanRequestReceiptPrint());
+    EXPECT_FALSE(in->CanPrintNIR());
+    in->RequestReceiptPrint();
+    EXPECT_THROW(in->RequestReceiptPrint(), EAbort);
+    EXPECT_EQ(ok.shown, (QStringList{QStringLiteral("S-a trimis spre tiparire foaia de receptie!"),
+                                     QStringLiteral("Exista deja aceasta cerere la tiparire!")}));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _CererePrintare")), 1);
+
+    // Every attribute of the type is listed; a value is stored, and deleting
+    // the row clears it (the row stays).
+    ds::DataSet* attributes = in->AtributeDocument();
+    ASSERT_EQ(attributes->recordCount(), 2);
+    ASSERT_TRUE(attributes->locate(QStringLiteral("IdAttribute"), 1));
+    attributes->edit();
+    attributes->fieldByName(QStringLiteral("Valoare"))->setAsString(QStringLiteral("C-12"));
+    attributes->post();
+    in->Save();
+    EXPECT_EQ(scalar(QStringLiteral("select Valoare from _DocumentXAttribute where IdAttribute = 1")).toString(),
+              QStringLiteral("C-12"));
+    EXPECT_THROW(attributes->append(), EAbort);
+    EXPECT_THROW(attributes->deleteRecord(), EAbort);
+    EXPECT_EQ(attributes->recordCount(), 2);
+    EXPECT_TRUE(attributes->fieldByName(QStringLiteral("Valoare"))->isNull());
+    in->Save();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _DocumentXAttribute")), 0);
+}
+
 TEST_P(DocumentsTest, DeletingALineDeletesItsCostCentresAndTheDocumentShowsNoRowsWithoutLines)
 {
     auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
