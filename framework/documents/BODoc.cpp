@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/data/BOMaster.h"
+#include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DictionaryHost.h"
 #include "framework/forms/DataSetViewers.h"
@@ -763,7 +764,21 @@ void TFBODoc::UpdateExchangeRate()
 
 void TFBODoc::ArrangeShelves() { RunDocumentProcedure(QStringLiteral("AranjareRaft")); }
 
-void TFBODoc::ShowAttributes() {}
+void TFBODoc::ShowAttributes()
+{
+    // The window is the document forms' (TFFAttributeDocumentView), made
+    // once by its name with this object as its owner; it takes the
+    // attribute rows and whether they may be changed through its
+    // ShowAttributesModal(pv::ds::DataSet*, bool).
+    if (!m_attributeView)
+        m_attributeView = CreateByClassName(QStringLiteral("TFFAttributeDocumentView"), this,
+                                            QStringLiteral("Nu exista fereastra TFFAttributeDocumentView!"));
+    const bool editable = !documents::FlagSet(Master(), "IsConfirmat") && !documents::FlagSet(Master(), "IsAnulat");
+    ds::DataSet* rows = AtributeDocument();
+    if (!QMetaObject::invokeMethod(m_attributeView, "ShowAttributesModal", Q_ARG(pv::ds::DataSet*, rows),
+                                   Q_ARG(bool, editable)))
+        RaiseError(QStringLiteral("Fereastra atributelor nu primeste atributele documentului!"));
+}
 
 void TFBODoc::ExportExternal(int IdExport, const QString& TipDocument)
 {
