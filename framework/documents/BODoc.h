@@ -170,6 +170,9 @@ public:
     Q_INVOKABLE void MasterDataDocumentValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdValutaChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdPunctLucruChange(pv::ds::Field* Sender);
+    // The cancelled and confirmed flags shown and typed as "DA" / "nu".
+    Q_INVOKABLE void FlagGetText(pv::ds::Field* Sender, QString& Text, bool DisplayText);
+    Q_INVOKABLE void FlagSetText(pv::ds::Field* Sender, QString Text);
 
     Q_INVOKABLE void DetailXCentruCostBeforeInsert(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void DetailXCentruCostAfterInsert(pv::ds::DataSet* DataSet);

@@ -331,6 +331,13 @@ void TFBODoc::MasterIdPunctLucruChange(ds::Field* Sender)
         Master()->fieldByName(QStringLiteral("Partener"))->setAsString(name.toString().left(100));
 }
 
+void TFBODoc::FlagGetText(ds::Field* Sender, QString& Text, bool)
+{
+    Text = Sender->isNull() ? QString() : FlagToText(*Sender);
+}
+
+void TFBODoc::FlagSetText(ds::Field* Sender, QString Text) { TextToFlag(*Sender, Text); }
+
 void TFBODoc::DetailXCentruCostBeforeInsert(ds::DataSet*)
 {
     if (!CostCentreEditGuard)

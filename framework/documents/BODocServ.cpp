@@ -131,6 +131,27 @@ void TFBODocServ::FilterActionsByLine()
 
 void TFBODocServ::FilterCostCentresByLine() { FollowCurrentLine(); }
 
+void TFBODocServ::BOManager__OnInitializeDictionary()
+{
+    TFBODoc::BOManager__OnInitializeDictionary();
+    Servici()->close();
+    Servici()->open();
+}
+
+void TFBODocServ::BOManager_M_OnPutMasterId()
+{
+    TFBODoc::BOManager_M_OnPutMasterId();
+    if (const int ron = documents::RonCurrencyId())
+        Master()->fieldByName(QStringLiteral("IdValuta"))->setAsInteger(ron);
+}
+
+void TFBODocServ::DetailXCentruCostCantChangeServ(ds::Field* Sender)
+{
+    // The quantity decides the value only when the line has a single row.
+    if (Sender->dataSet()->recordCount() == 1)
+        DetailXCentruCostCantChange(Sender);
+}
+
 void TFBODocServ::BOManager_M_OnCheckMaster()
 {
     TFBODoc::BOManager_M_OnCheckMaster();

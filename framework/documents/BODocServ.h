@@ -45,6 +45,8 @@ public:
     void FilterCostCentresByLine();
 
     // --- handlers bound by the resource
+    Q_INVOKABLE void BOManager__OnInitializeDictionary();
+    Q_INVOKABLE void BOManager_M_OnPutMasterId();
     Q_INVOKABLE void BOManager_M_OnCheckMaster();
     Q_INVOKABLE void BOManager_MD_OnAddDetail();
     Q_INVOKABLE void BOManager_MD_OnGoToDetail();
@@ -54,6 +56,7 @@ public:
     Q_INVOKABLE void MasterIdPartenerChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterDataDocumentValidateServ(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailXCentruCostProcentChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailXCentruCostCantChangeServ(pv::ds::Field* Sender);
     Q_INVOKABLE void DocumentXActiuneAfterInsertServ(pv::ds::DataSet* DataSet);
 
     // Adds a line for the service the picker stands on (the step after the

@@ -531,6 +531,23 @@ TEST_P(DocumentsTest, AServiceDocumentNeedsLinesAndItsSingleCostCentreTakesTheLi
     }
     serv->Save();
     EXPECT_DOUBLE_EQ(numberOf(QStringLiteral("select Valoare from _ElemDocumentXCentruCost")), 100);
+
+    // A percent typed on the row sets its value; 0 changes nothing.
+    ds::DataSet* rows = serv->DetailXCentruCost();
+    rows->edit();
+    rows->fieldByName(QStringLiteral("Procent"))->setAsFloat(40);
+    EXPECT_DOUBLE_EQ(rows->fieldByName(QStringLiteral("Valoare"))->asFloat(), 40);
+    rows->fieldByName(QStringLiteral("Procent"))->setAsFloat(0);
+    EXPECT_DOUBLE_EQ(rows->fieldByName(QStringLiteral("Valoare"))->asFloat(), 40);
+    rows->cancel();
+    // Actions belong to the line here; the flags read "DA" / "nu".
+    serv->DocumentXActiune()->append();
+    serv->DocumentXActiune()->fieldByName(QStringLiteral("Val1"))->setAsFloat(1);
+    serv->DocumentXActiune()->post();
+    serv->Save();
+    EXPECT_EQ(scalar(QStringLiteral("select IdElemDocument from _DocumentXActiune")).toInt(),
+              serv->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger());
+    EXPECT_EQ(serv->Master()->fieldByName(QStringLiteral("IsConfirmat"))->displayText(), QStringLiteral("nu"));
 }
 
 TEST_P(DocumentsTest, TheExternalExportWritesItsFileAndShowsARealError)
