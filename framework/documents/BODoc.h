@@ -166,6 +166,8 @@ public:
     Q_INVOKABLE void DetailIdProdusChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailPretDocChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterAfterScroll(pv::ds::DataSet* DataSet);
+    // The base's, and the lock of the document left is given back.
+    Q_INVOKABLE void MasterBeforeInsertDoc(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void MasterDataDocumentChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterDataDocumentValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdValutaChange(pv::ds::Field* Sender);

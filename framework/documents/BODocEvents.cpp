@@ -310,6 +310,12 @@ void TFBODoc::DetailPretDocChange(ds::Field*) { RecomputeCostCentreValues(); }
 
 void TFBODoc::MasterAfterScroll(ds::DataSet*) { DocumentChanged = true; }
 
+void TFBODoc::MasterBeforeInsertDoc(ds::DataSet* DataSet)
+{
+    TFBOMasterDetail::MasterBeforeInsert(DataSet);
+    UnlockDocument();
+}
+
 void TFBODoc::MasterDataDocumentChange(ds::Field*)
 {
     ReloadCostCentreLists();

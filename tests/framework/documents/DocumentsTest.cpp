@@ -211,6 +211,25 @@ TEST_P(DocumentsTest, AnotherUsersConfirmationStopsEnteringTheDocument)
     }
 }
 
+TEST_P(DocumentsTest, TheLockGoesWithANewHeadAndWithTheObject)
+{
+    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    in->Save();
+    const int id = in->CurrentIdDocument();
+    const QString held = QStringLiteral("select count(*) from _DocumentLock where IdDocument = ") + QString::number(id);
+    in->LockDocument();
+    EXPECT_EQ(count(held), 1);
+    in->AddMaster();
+    EXPECT_EQ(count(held), 0);
+    in->CancelChangesWithoutQuestion();
+    auto other = make<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    other->OpenDocument(1, id);
+    other->LockDocument();
+    EXPECT_EQ(count(held), 1);
+    other.reset();
+    EXPECT_EQ(count(held), 0);
+}
+
 TEST_P(DocumentsTest, ADuplicatePartnerNumberStopsTheWholeSave)
 {
     struct Case {
