@@ -193,15 +193,9 @@ void TFBODoc::LockDocument()
     TFBOMasterDetail::LockDocument();
     const int spatiu = CurrentIdSpatiu();
     const int document = CurrentIdDocument();
-    db::StoredProc* sp = Procedure(QStringLiteral("LockDocument"));
-    if (sp && !sp->procedureName().isEmpty() && document != 0) {
-        db::Params p;
-        p.set(QStringLiteral("@IdSpatiu"), spatiu);
-        p.set(QStringLiteral("@IdDocument"), document);
-        p.set(QStringLiteral("@IsLock"), 1);
-        const db::ResultSet rows = RequireProgramConnection().callProcedure(sp->procedureName(), p);
-        if (!rows.isEmpty())
-            RaiseError(rows.rows[0][0].toString());
+    if (document != 0) {
+        // The server's refusal names the user who holds the document.
+        LockDocumentOnServer(spatiu, document);
         m_lockedSpatiu = spatiu;
         m_lockedDocument = document;
     }
@@ -212,17 +206,8 @@ void TFBODoc::UnlockDocument()
 {
     if (m_lockedDocument == 0)
         return;
-    try {
-        db::Params p;
-        p.set(QStringLiteral("@IdSpatiu"), m_lockedSpatiu);
-        p.set(QStringLiteral("@IdDocument"), m_lockedDocument);
-        p.set(QStringLiteral("@IsLock"), 0);
-        if (db::Connection* con = ProgramConnection())
-            con->callProcedure(QStringLiteral("_LockDocument"), p);
-    } catch (...) {
-        // Giving the lock back never fails the caller: the lock dies with
-        // the session anyway.
-    }
+    // Never fails the caller: the lock dies with the session anyway.
+    UnlockDocumentOnServer(m_lockedSpatiu, m_lockedDocument);
     m_lockedSpatiu = 0;
     m_lockedDocument = 0;
 }

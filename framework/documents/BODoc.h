@@ -58,7 +58,7 @@ public:
     ds::DataSet* qAtribut() const;
     TQivQuery* CheckModif() const;
     // A procedure component by its resource name (spTran, spStoc,
-    // AranjareRaft, LockDocument, spDeconfirmaDocument, spStergeDocument,
+    // AranjareRaft, spDeconfirmaDocument, spStergeDocument,
     // spDoCredit, spCheckObiectInventar, spExportExtern, ...); nullptr when
     // the resource has none.
     db::StoredProc* Procedure(const QString& name) const;

@@ -19,16 +19,11 @@ TFBODocServ::TFBODocServ(QObject* owner) : TFBODoc(owner) {}
 ds::DataSet* TFBODocServ::Servici() const { return Component<ds::DataSet>(QStringLiteral("Servici")); }
 ds::DataSet* TFBODocServ::PunctLucru() const { return Component<ds::DataSet>(QStringLiteral("PunctLucru")); }
 
-void TFBODocServ::LockDocument()
+void TFBODocServ::CheckNotModified()
 {
-    // The lock without the change test of the goods documents.
-    const int spatiu = CurrentIdSpatiu();
-    const int document = CurrentIdDocument();
-    if (document != 0)
-        LockDocumentOnServer(spatiu, document);
+    // Service documents are entered on the lock alone, without the change
+    // test of the goods documents.
 }
-
-void TFBODocServ::CheckNotModified() {}
 
 Money TFBODocServ::LineValue() const
 {

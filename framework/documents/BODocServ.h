@@ -25,7 +25,6 @@ public:
     ds::DataSet* PunctLucru() const;
 
     // --- virtual operations
-    void LockDocument() override;
     void CheckNotModified() override;
     void CheckLineCostCentres() override;
     void CalcCostCentreTotals() override;
