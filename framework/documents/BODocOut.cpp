@@ -5,6 +5,7 @@
 #include "framework/data/QivError.h"
 #include "framework/documents/DocumentHelpers.h"
 #include "framework/documents/FStocOut.h"
+#include "framework/forms/DataSetViewers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
@@ -164,7 +165,7 @@ void TFBODocOut::BOManager_MD_OnAddDetail()
 {
     if (Master()->fieldByName(QStringLiteral("DataDocument"))->isNull())
         RaiseError(QStringLiteral("Introduceti data documentului!"));
-    StockPicker()->exec();
+    RunModal(*StockPicker());
 }
 
 void TFBODocOut::BOManager_MD_OnDeleteDetail()

@@ -5,6 +5,10 @@
 #include <QThread>
 
 #include "framework/data/QivError.h"
+#include "framework/documents/FStocOut.h"
+#include "framework/forms/DataSetViewers.h"
+
+#include <QLineEdit>
 #include "tests/framework/documents/DocumentTestKinds.h"
 
 using namespace pv;
@@ -151,6 +155,45 @@ TEST_P(StockTest, TwoSessionsReservingTheLastUnitsOneWinsTheOtherIsTold)
     EXPECT_THROW(reserve(*other, 902, 0.5), std::exception);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT where IdStoc = ") + QString::number(idStoc)).toInt(),
               2);
+}
+
+TEST_P(StockTest, ALineIsAddedThroughThePickerWithItsReservation)
+{
+    receive({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}, {11, 5, QStringLiteral("C"), QDate(2026, 5, 31)}});
+    auto out = make<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    out->AddMaster();
+    // No date, no picker.
+    try {
+        out->AddDetail();
+        ADD_FAILURE() << "the picker opened without a document date";
+    } catch (const EQivException& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Introduceti data documentului!"));
+    }
+    out->Master()->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
+    out->Master()->post();
+    QStringList captions;
+    ScopedModalHook modal([&](QDialog& d) {
+        captions << d.windowTitle();
+        auto* picker = qobject_cast<TFFStocOut*>(&d);
+        if (!picker)
+            return int(QDialog::Rejected);
+        // The user asks the server for bread and adds 2 of it.
+        picker->edProdus()->setText(QStringLiteral("Pai"));
+        picker->ApplyStockFilter(picker->edProdus()->text());
+        picker->edCant()->setText(QStringLiteral("2"));
+        picker->AddToDocument();
+        return int(QDialog::Accepted);
+    });
+    out->AddDetail();
+    EXPECT_EQ(captions, QStringList{QStringLiteral("Stoc")});
+    ASSERT_EQ(out->Detail()->recordCount(), 1);
+    EXPECT_EQ(out->Detail()->fieldByName(QStringLiteral("IdProdus"))->asInteger(), 11);
+    EXPECT_EQ(out->Detail()->fieldByName(QStringLiteral("Lot"))->asString(), QStringLiteral("C"));
+    EXPECT_DOUBLE_EQ(available(*out, 11, QStringLiteral("C")), 3);
+    // The picker is made once and kept.
+    TFFStocOut* first = out->StockPicker();
+    out->AddDetail();
+    EXPECT_EQ(out->StockPicker(), first);
 }
 
 TEST_P(StockTest, AKilledSessionsReservationsAreGone)
