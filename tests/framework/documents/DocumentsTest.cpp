@@ -337,6 +337,16 @@ TEST_P(DocumentsTest, CostCentresOfALineMustAddUpToItsValueWithinACent)
                 in->DetailXCentruCost()->fieldByName(QStringLiteral("IdCentruCost1"))->setAsInteger(1);
             in->DetailXCentruCost()->post();
         }
+        // The allocation display follows the rows of the line as they are
+        // posted.
+        if (!c.values.isEmpty()) {
+            Money sum;
+            for (double v : c.values)
+                sum += Money::fromDouble(v);
+            ds::DataSet* shown = in->FakeCentru();
+            EXPECT_EQ(shown->fieldByName(QStringLiteral("DeBagat"))->asMoney(), sum);
+            EXPECT_EQ(shown->fieldByName(QStringLiteral("Ramas"))->asMoney(), Money::fromInt(12) - sum);
+        }
         if (c.error.isEmpty()) {
             in->Save();
             EXPECT_EQ(count(QStringLiteral("select count(*) from _ElemDocumentXCentruCost ED inner join _ElemDocument L on "
