@@ -97,6 +97,44 @@ TEST_P(DocumentsTest, SavingUnconfirmedPostsNothingConfirmingNumbersAndPostsOnce
     EXPECT_EQ(next->Master()->fieldByName(QStringLiteral("Numar"))->asString(), QString::number(number.toInt() + 1));
 }
 
+TEST_P(DocumentsTest, LinesChangeOnlyWhileTheDocumentIsOpenToChanges)
+{
+    struct Case {
+        const char* name;
+        bool saved;
+        int confirmed, cancelled;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"new, not saved", false, 0, 0, true},
+        {"new, ticked confirmed but not saved", false, 1, 0, true},
+        {"saved open", true, 0, 0, true},
+        {"saved confirmed", true, 1, 0, false},
+        {"saved cancelled", true, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+        addInLine(*in, 10, 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
+        if (c.saved) {
+            in->Save();
+            programConnection().execute(QStringLiteral("update _Document set IsConfirmat = %1, IsAnulat = %2")
+                                            .arg(c.confirmed)
+                                            .arg(c.cancelled));
+            in->OpenDocument(1, in->CurrentIdDocument());
+        } else {
+            in->Master()->edit();
+            in->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(c.confirmed);
+            in->Master()->post();
+        }
+        EXPECT_EQ(in->CanInsertDetail(), c.changes);
+        EXPECT_EQ(in->CanModifyDetail(), c.changes);
+        EXPECT_EQ(in->CanDeleteDetail(), c.changes);
+        // Lines never come in behind the base's back.
+        EXPECT_THROW(in->Detail()->append(), EAbort);
+    }
+}
+
 TEST_P(DocumentsTest, AConfirmedDocumentWithoutLinesIsRefusedAnUnconfirmedOneSaves)
 {
     auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
