@@ -12,6 +12,7 @@
 #include "framework/data/FBODictionary.h"
 #include "framework/data/FrameworkDataClasses.h"
 #include "framework/forms/DataSetViewers.h"
+#include "framework/documents/FrameworkDocumentsClasses.h"
 #include "framework/forms/FrameworkFormsClasses.h"
 #include "ledger/LedgerClasses.h"
 #include "shell/ExceptionHook.h"
@@ -31,6 +32,7 @@ void RegisterStartupClasses()
     // Each subsystem's registration registers the layers below it first.
     RegisterFrameworkDataClasses();
     RegisterFrameworkFormsClasses();
+    RegisterFrameworkDocumentsClasses();
     RegisterLedgerClasses();
     RegisterD112Classes();
     RegisterShellToolsClasses();

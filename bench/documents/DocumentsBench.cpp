@@ -1,0 +1,373 @@
+// The document bases on both engines, each against a raw read or write of
+// the same rows in the same run:
+//   - a document of 2,000 lines opened (head and lines read into the
+//     business object) against a plain SELECT of its lines;
+//   - every line changed and the document saved against 2,000 UPDATE
+//     statements in one transaction;
+//   - the outgoing document confirmed (stock taken, reservations used up)
+//     and unconfirmed again against the raw writes a confirmation makes
+//     (2,000 stock updates, 2,000 reservation deletes, 2,000 movement rows)
+//     and their undoing;
+//   - the stock picker's list over 100,000 stock rows against a plain
+//     SELECT of the same rows.
+// PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
+#include <benchmark/benchmark.h>
+
+#include "bench/support/BenchDatabases.h"
+
+#include <QApplication>
+#include <QDate>
+#include <memory>
+
+#include "app/AllSubsystemDatabases.h"
+#include "database/DatabaseSide.h"
+#include "database/Schema.h"
+#include "framework/data/ClassRegistry.h"
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/UtilCounters.h"
+#include "framework/documents/BODocOut.h"
+#include "framework/documents/FrameworkDocumentsClasses.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/TransactionScope.h"
+
+using namespace pv;
+using namespace pv::db;
+
+namespace {
+
+constexpr int Lines = 2000;
+constexpr int StockRows = 100000;
+constexpr int Products = 2000;
+
+struct Target {
+    QString name;
+    std::unique_ptr<Connection> con;
+    int idDocument = 0;
+};
+
+std::vector<std::unique_ptr<Target>> targets;
+
+qint64 nextOf(Connection& con, const QString& name)
+{
+    Params p;
+    p.set(QStringLiteral("@Nume"), name);
+    p.set(QStringLiteral("@NextId"), QVariant());
+    con.callProcedure(QStringLiteral("_GetNextId"), p);
+    return p.byName(QStringLiteral("@NextId")).value.toLongLong();
+}
+
+// The business objects reach the target's connection as the program's.
+void useConnection(Target& t)
+{
+    CounterService counters;
+    Connection* con = t.con.get();
+    counters.connection = [con] { return con; };
+    counters.nextId = [con](const QString& name) { return int(nextOf(*con, name)); };
+    counters.nextDocNumber = [con](const QString& name) {
+        Params p;
+        p.set(QStringLiteral("@Nume"), name);
+        p.set(QStringLiteral("@NextId"), QVariant());
+        con->callProcedure(QStringLiteral("_GetNextNrDoc"), p);
+        return p.byName(QStringLiteral("@NextId")).value.toInt();
+    };
+    RegisterCounterService(&targets, counters);
+}
+
+std::unique_ptr<TFBODocOut> makeOut()
+{
+    std::unique_ptr<TFBODocOut> bo(CreateByClassName<TFBODocOut>(QStringLiteral("TFBODocOut"), nullptr, QString()));
+    bo->SetRightsLevel(2);
+    bo->Procedure(QStringLiteral("spStoc"))->setProcedureName(QStringLiteral("_DoStocTranOut"));
+    return bo;
+}
+
+void fill(Target& t)
+{
+    Connection& con = *t.con;
+    pv::database::upgradeSchema(con);
+    {
+        TransactionScope tran(con);
+        con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (1, 19)"));
+        for (int p = 1; p <= Products; ++p) {
+            con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA, IsActiv, PretVanzare, CodProdus) "
+                                       "values (:p, :n, 1, 1, 10, :c)"),
+                        params({{QStringLiteral("p"), p}, {QStringLiteral("n"), QStringLiteral("Produs %1").arg(p, 5, 10, QLatin1Char('0'))},
+                                {QStringLiteral("c"), QStringLiteral("C%1").arg(p)}}));
+            con.execute(QStringLiteral("insert into _ProdusXCategorie (IdProdus, IdProdusCategorie) values (:p, 1)"),
+                        params({{QStringLiteral("p"), p}}));
+        }
+        const QDateTime bbd(QDate(2027, 1, 31), QTime(0, 0));
+        for (int s = 1; s <= StockRows; ++s)
+            con.execute(QStringLiteral("insert into _Stoc (IdStoc, IdGestiune, IdProdus, Lot, BBD, Cant, Pret) "
+                                       "values (:s, 1, :p, :l, :b, 100, 5)"),
+                        params({{QStringLiteral("s"), s}, {QStringLiteral("p"), (s - 1) % Products + 1},
+                                {QStringLiteral("l"), QStringLiteral("L%1").arg((s - 1) / Products)},
+                                {QStringLiteral("b"), bbd}}));
+        tran.commit();
+    }
+    // The outgoing document: 2,000 lines, each reserving 1 of its own stock
+    // row (lot L0 of every product), saved unconfirmed. Written directly:
+    // adding 2,000 lines through the picker re-reads the stock list after
+    // each line, which is the user's pace, not what is measured here.
+    useConnection(t);
+    t.idDocument = int(nextOf(con, QStringLiteral("Document")));
+    TransactionScope tran(con);
+    con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, "
+                               "IdCategTran, IdTipTran) values (1, :d, :dt, 0, 0, 350, 351)"),
+                params({{QStringLiteral("d"), t.idDocument},
+                        {QStringLiteral("dt"), QDateTime(QDate(2026, 3, 10), QTime(0, 0))}}));
+    const QDateTime bbd(QDate(2027, 1, 31), QTime(0, 0));
+    for (int p = 1; p <= Lines; ++p) {
+        const qint64 line = nextOf(con, QStringLiteral("ElemDocument"));
+        con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, "
+                                   "Cant, PretDoc, PretFaraDisc, PretCuDisc, Lot, BBD, IdGestiune) "
+                                   "values (1, :l, :d, :p, 1, 1, 5, 5, 5, 'L0', :b, 1)"),
+                    params({{QStringLiteral("l"), line}, {QStringLiteral("d"), t.idDocument}, {QStringLiteral("p"), p},
+                            {QStringLiteral("b"), bbd}}));
+        con.execute(QStringLiteral("insert into _ELEMSTOCREZERVAT (IDSPATIU, IDELEMDocument, IdDocument, IdStoc, "
+                                   "Cant, SessionId, MARKEDFD) values (1, :l, :d, :s, 1, :ses, 0)"),
+                    params({{QStringLiteral("l"), line}, {QStringLiteral("d"), t.idDocument},
+                            {QStringLiteral("s"), p}, {QStringLiteral("ses"), con.sessionId()}}));
+    }
+    tran.commit();
+}
+
+void openDocument(benchmark::State& state, Target* t)
+{
+    useConnection(*t);
+    auto bo = makeOut();
+    for (auto _ : state) {
+        bo->OpenDocument(1, t->idDocument);
+        if (bo->Detail()->recordCount() != Lines)
+            state.SkipWithError("lines missing");
+    }
+    state.SetItemsProcessed(state.iterations() * Lines);
+}
+
+void readLinesRaw(benchmark::State& state, Target* t)
+{
+    for (auto _ : state) {
+        Query q(t->con.get());
+        q.setSql(QStringLiteral("select ED.*, P.Nume as Produs from _ElemDocument ED inner join _Produs P on "
+                                "P.IdProdus = ED.IdProdus where ED.IdSpatiu = :s and ED.IdDocument = :d"));
+        q.paramByName(QStringLiteral("s")).value = 1;
+        q.paramByName(QStringLiteral("d")).value = t->idDocument;
+        int n = 0;
+        for (q.open(); !q.eof(); q.next())
+            for (int c = 0; c < q.fieldCount(); ++c)
+                benchmark::DoNotOptimize(q.value(c)), ++n;
+        if (n == 0)
+            state.SkipWithError("no rows");
+    }
+    state.SetItemsProcessed(state.iterations() * Lines);
+}
+
+void changeEveryLineAndSave(benchmark::State& state, Target* t)
+{
+    useConnection(*t);
+    auto bo = makeOut();
+    bo->OpenDocument(1, t->idDocument);
+    bo->GoToDetail();
+    int round = 0;
+    for (auto _ : state) {
+        // The user's edits are not what is measured: the save is.
+        state.PauseTiming();
+        ++round;
+        ds::DataSet* d = bo->Detail();
+        for (d->first(); !d->eof(); d->next()) {
+            d->edit();
+            d->fieldByName(QStringLiteral("PretCuDisc"))->setAsMoney(Money::fromInt(5 + round % 7));
+            d->fieldByName(QStringLiteral("MotivDif"))->setAsString(QStringLiteral("r%1").arg(round));
+            d->post();
+        }
+        state.ResumeTiming();
+        bo->Save();
+    }
+    state.SetItemsProcessed(state.iterations() * Lines);
+}
+
+// The same rows written with the same statement the lines' update
+// component runs (every column of the line), values bound directly.
+void updateLinesRaw(benchmark::State& state, Target* t)
+{
+    const QStringList columns{"IdProdus", "CantDoc", "MotivDif", "PretDoc", "BBD", "Lot", "Cant", "ProcDisc", "ProcTVA",
+                              "PretFaraDisc", "PretCuDisc", "IdGestiune", "IdCelula", "PretVanzare", "PretAmanunt",
+                              "PretRidicata"};
+    const auto rows = t->con->select(QStringLiteral("select IdSpatiu, IdElemDocument, ") + columns.join(QStringLiteral(", ")) +
+                                         QStringLiteral(" from _ElemDocument where IdDocument = :d"),
+                                     params({{QStringLiteral("d"), t->idDocument}}));
+    QStringList sets;
+    for (const QString& c : columns)
+        sets << c + QStringLiteral(" = :") + c;
+    Command cmd(t->con.get());
+    cmd.setSql(QStringLiteral("update _ElemDocument set ") + sets.join(QStringLiteral(", ")) +
+               QStringLiteral(" where IdSpatiu = :OLD_IdSpatiu and IdElemDocument = :OLD_IdElemDocument"));
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        TransactionScope tran(*t->con);
+        for (const auto& row : rows.rows) {
+            for (int c = 0; c < columns.size(); ++c)
+                cmd.paramByName(columns[c]).value = row[c + 2];
+            cmd.paramByName(QStringLiteral("PretCuDisc")).value = QVariant::fromValue(Money::fromInt(5 + round % 7));
+            cmd.paramByName(QStringLiteral("MotivDif")).value = QStringLiteral("r%1").arg(round);
+            cmd.paramByName(QStringLiteral("OLD_IdSpatiu")).value = row[0];
+            cmd.paramByName(QStringLiteral("OLD_IdElemDocument")).value = row[1];
+            cmd.execute();
+        }
+        tran.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * Lines);
+}
+
+void confirmAndUnconfirm(benchmark::State& state, Target* t)
+{
+    useConnection(*t);
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto bo = makeOut();
+    bo->OpenDocument(1, t->idDocument);
+    bo->GoToDetail();
+    for (auto _ : state) {
+        bo->Master()->edit();
+        bo->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
+        bo->Master()->post();
+        bo->Save();
+        if (!bo->UnconfirmDocument())
+            state.SkipWithError("not unconfirmed");
+    }
+    state.SetItemsProcessed(state.iterations() * Lines);
+}
+
+// What a confirmation and its undoing write, as plain statements: each
+// line's stock row taken and given back, its reservation deleted and made
+// again, a movement row written and deleted.
+void confirmWritesRaw(benchmark::State& state, Target* t)
+{
+    Connection& con = *t->con;
+    const auto lines = con.select(QStringLiteral("select R.IdRezervare, R.IDELEMDocument, R.IdStoc, R.Cant, R.SessionId "
+                                                 "from _ELEMSTOCREZERVAT R where R.IdDocument = :d"),
+                                  params({{QStringLiteral("d"), t->idDocument}}));
+    Command take(&con), give(&con), drop(&con), remake(&con), move(&con), unmove(&con);
+    take.setSql(QStringLiteral("update _Stoc set Cant = Cant - :q where IdStoc = :s"));
+    give.setSql(QStringLiteral("update _Stoc set Cant = Cant + :q where IdStoc = :s"));
+    drop.setSql(QStringLiteral("delete from _ELEMSTOCREZERVAT where IdRezervare = :r"));
+    remake.setSql(QStringLiteral("insert into _ELEMSTOCREZERVAT (IdRezervare, IDSPATIU, IDELEMDocument, IdDocument, IdStoc, "
+                                 "Cant, SessionId, MARKEDFD) values (:r, 1, :l, :d, :s, :q, :ses, 0)"));
+    move.setSql(QStringLiteral("insert into _StocMiscare (IdMiscare, IdSpatiu, IdDocument, IdElemDocument, Tip, IdStoc, Cant) "
+                               "values (:m, 1, :d, :l, 'O', :s, :q)"));
+    unmove.setSql(QStringLiteral("delete from _StocMiscare where IdMiscare = :m"));
+    for (auto _ : state) {
+        {
+            TransactionScope tran(con);
+            int m = 900000000;
+            for (const auto& r : lines.rows) {
+                take.paramByName(QStringLiteral("q")).value = r[3];
+                take.paramByName(QStringLiteral("s")).value = r[2];
+                take.execute();
+                drop.paramByName(QStringLiteral("r")).value = r[0];
+                drop.execute();
+                move.paramByName(QStringLiteral("m")).value = ++m;
+                move.paramByName(QStringLiteral("d")).value = t->idDocument;
+                move.paramByName(QStringLiteral("l")).value = r[1];
+                move.paramByName(QStringLiteral("s")).value = r[2];
+                move.paramByName(QStringLiteral("q")).value = r[3];
+                move.execute();
+            }
+            tran.commit();
+        }
+        {
+            TransactionScope tran(con);
+            int m = 900000000;
+            for (const auto& r : lines.rows) {
+                give.paramByName(QStringLiteral("q")).value = r[3];
+                give.paramByName(QStringLiteral("s")).value = r[2];
+                give.execute();
+                remake.paramByName(QStringLiteral("r")).value = r[0];
+                remake.paramByName(QStringLiteral("l")).value = r[1];
+                remake.paramByName(QStringLiteral("d")).value = t->idDocument;
+                remake.paramByName(QStringLiteral("s")).value = r[2];
+                remake.paramByName(QStringLiteral("q")).value = r[3];
+                remake.paramByName(QStringLiteral("ses")).value = r[4];
+                remake.execute();
+                unmove.paramByName(QStringLiteral("m")).value = ++m;
+                unmove.execute();
+            }
+            tran.commit();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * Lines);
+}
+
+void stockPicker(benchmark::State& state, Target* t)
+{
+    useConnection(*t);
+    auto bo = makeOut();
+    for (auto _ : state) {
+        bo->FilterStock(QStringLiteral("%"));
+        if (bo->spStock()->recordCount() != StockRows)
+            state.SkipWithError("stock rows missing");
+    }
+    state.SetItemsProcessed(state.iterations() * StockRows);
+}
+
+void readStockRaw(benchmark::State& state, Target* t)
+{
+    for (auto _ : state) {
+        Query q(t->con.get());
+        q.setSql(QStringLiteral("select S.IdStoc, S.IdGestiune, S.IdProdus, P.Nume, P.CodProdus, S.Lot, S.BBD, S.Cant, "
+                                "S.Pret, P.PretVanzare from _Stoc S inner join _Produs P on P.IdProdus = S.IdProdus "
+                                "order by P.Nume, S.IdGestiune, S.BBD, S.Lot"));
+        int n = 0;
+        for (q.open(); !q.eof(); q.next()) {
+            for (int c = 0; c < q.fieldCount(); ++c)
+                benchmark::DoNotOptimize(q.value(c));
+            ++n;
+        }
+        if (n != StockRows)
+            state.SkipWithError("stock rows missing");
+    }
+    state.SetItemsProcessed(state.iterations() * StockRows);
+}
+
+void addTarget(const QString& name, const QString& cs)
+{
+    auto t = std::make_unique<Target>();
+    t->name = name;
+    t->con = std::make_unique<Connection>();
+    t->con->open(cs, OpenMode::CreateIfMissing);
+    Target* raw = t.get();
+    targets.push_back(std::move(t));
+    fill(*raw);
+    const std::string n = name.toStdString();
+    auto reg = [&](const char* what, void (*fn)(benchmark::State&, Target*)) {
+        benchmark::RegisterBenchmark((std::string(what) + "/" + n).c_str(), fn, raw)->Unit(benchmark::kMillisecond);
+    };
+    reg("Doc2000/Open", openDocument);
+    reg("Doc2000/OpenRawRead", readLinesRaw);
+    reg("Doc2000/SaveChangedLines", changeEveryLineAndSave);
+    reg("Doc2000/ChangeRawWrites", updateLinesRaw);
+    reg("Doc2000/ConfirmUnconfirm", confirmAndUnconfirm);
+    reg("Doc2000/ConfirmUnconfirmRawWrites", confirmWritesRaw);
+    reg("Stock100k/Picker", stockPicker);
+    reg("Stock100k/RawRead", readStockRaw);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    pv::database::install();
+    pv::database::registerAllSubsystemDatabases();
+    RegisterFrameworkDocumentsClasses();
+    return pv::bench::RunOnBenchDatabases(argc, argv, QStringLiteral("pv_bench_documents"), "bench_documents",
+                                          [](const QString& engine, const QString& con) { addTarget(engine, con); },
+                                          [] {
+                                              UnregisterCounterService(&targets);
+                                              targets.clear();
+                                          });
+}

@@ -1,0 +1,124 @@
+// The stock picker window on an in-memory stock list: the quantity checks,
+// the local filter, the keys passed to the stock list, closing.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "framework/data/MessageHook.h"
+#include "framework/documents/FStocOut.h"
+#include "tests/framework/viewers/ViewerTestData.h"
+
+using namespace pv;
+
+namespace {
+
+struct PickerFixture {
+    std::unique_ptr<ds::DataSet> stock = test::MakeData(
+        {{QStringLiteral("Produs"), ds::FieldType::String}, {QStringLiteral("Cod"), ds::FieldType::String},
+         {QStringLiteral("Disponibil"), ds::FieldType::Float}},
+        {{QStringLiteral("Lapte"), QStringLiteral("L10"), 5.0},
+         {QStringLiteral("Paine"), QStringLiteral("P11"), 3.0},
+         {QStringLiteral("Lapte praf"), QStringLiteral("L12"), 1.0}});
+    std::unique_ptr<TFFStocOut> picker = std::make_unique<TFFStocOut>();
+    QList<double> added;
+    QStringList filtered;
+    QStringList messages;
+    ScopedMessageHook hook{[this](const MessageRequest& m) {
+        messages << m.text;
+        return MessageButton::Ok;
+    }};
+
+    PickerFixture()
+    {
+        picker->Construct();
+        picker->SetStockDataSet(stock.get());
+        picker->AddStockLine = [this](double q) { added << q; };
+        picker->FilterStock = [this](const QString& t) { filtered << t; };
+    }
+};
+
+TEST(StockPicker, TheQuantityIsCheckedBeforeALineIsAdded)
+{
+    struct Case {
+        const char* typed;
+        QString message; // empty: added
+        double added;
+    };
+    const Case cases[] = {
+        {"", QStringLiteral("Completati cantitatea din document!"), 0},
+        {"   ", QStringLiteral("Completati cantitatea din document!"), 0},
+        {"doi", QStringLiteral("Introduceti doar cifre in rubricile cu cantitati si valori!"), 0},
+        {"0", QStringLiteral("Introduceti o cantitate comandata mai mare decat 0!"), 0},
+        {"-2", QStringLiteral("Introduceti o cantitate comandata mai mare decat 0!"), 0},
+        {"2,5", QString(), 2.5},
+        {" 4 ", QString(), 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        PickerFixture f;
+        f.picker->show();
+        f.picker->edCant()->setText(QString::fromLatin1(c.typed));
+        const bool ok = f.picker->AddToDocument();
+        EXPECT_EQ(ok, c.message.isEmpty());
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(f.added, QList<double>{c.added});
+            EXPECT_TRUE(f.messages.isEmpty());
+            EXPECT_TRUE(f.picker->edCant()->text().isEmpty());
+            // With the filter panel showing the window stays for the next line.
+            EXPECT_TRUE(f.picker->isVisible());
+        } else {
+            EXPECT_TRUE(f.added.isEmpty());
+            EXPECT_EQ(f.messages, QStringList{c.message});
+        }
+    }
+}
+
+TEST(StockPicker, WithoutTheFilterPanelItClosesAfterEachLine)
+{
+    PickerFixture f;
+    f.picker->show();
+    f.picker->FilterPanel()->setVisible(false);
+    f.picker->edCant()->setText(QStringLiteral("1"));
+    QTest::keyClick(f.picker->edCant(), Qt::Key_Return);
+    EXPECT_EQ(f.added, QList<double>{1});
+    EXPECT_FALSE(f.picker->isVisible());
+}
+
+TEST(StockPicker, TheBoxesFilterTheListAndEnterAsksTheServer)
+{
+    PickerFixture f;
+    f.picker->show();
+    auto rows = [&] { return f.stock->recordCount(); };
+    f.picker->edProdus()->setText(QStringLiteral("Lapte"));
+    EXPECT_EQ(rows(), 2);
+    f.picker->edCod()->setText(QStringLiteral("12"));
+    EXPECT_EQ(rows(), 1);
+    f.picker->edCod()->clear();
+    f.picker->edProdus()->setText(QStringLiteral("%"));
+    EXPECT_EQ(rows(), 3);
+    // A quote in the text is a character to look for, not the end of it.
+    f.picker->edProdus()->setText(QStringLiteral("La'pte"));
+    EXPECT_EQ(rows(), 0);
+    f.picker->edProdus()->setText(QStringLiteral("Paine"));
+    QTest::keyClick(f.picker->edProdus(), Qt::Key_Return);
+    EXPECT_EQ(f.filtered, QStringList{QStringLiteral("Paine")});
+    EXPECT_TRUE(f.picker->Translated());
+}
+
+TEST(StockPicker, ArrowsMoveTheStockListAndEscapeHides)
+{
+    PickerFixture f;
+    f.picker->show();
+    f.stock->first();
+    QTest::keyClick(f.picker->edCant(), Qt::Key_Down);
+    QTest::keyClick(f.picker->edCant(), Qt::Key_Down);
+    EXPECT_EQ(f.stock->recNo(), 3);
+    QTest::keyClick(f.picker->edProdus(), Qt::Key_Up);
+    EXPECT_EQ(f.stock->recNo(), 2);
+    QTest::keyClick(f.picker.get(), Qt::Key_Escape);
+    EXPECT_FALSE(f.picker->isVisible());
+}
+
+} // namespace
