@@ -11,6 +11,7 @@
 #include "framework/data/FBODictionary.h"
 #include "framework/data/FrameworkDataClasses.h"
 #include "framework/forms/DataSetViewers.h"
+#include "framework/documents/FrameworkDocumentsClasses.h"
 #include "framework/forms/FrameworkFormsClasses.h"
 #include "ledger/LedgerClasses.h"
 #include "shell/ExceptionHook.h"
@@ -27,6 +28,7 @@ void RegisterStartupClasses()
     // Each subsystem's registration registers the layers below it first.
     RegisterFrameworkDataClasses();
     RegisterFrameworkFormsClasses();
+    RegisterFrameworkDocumentsClasses();
     RegisterLedgerClasses();
     // Ctrl+D on a grid shows its dataset in the viewer.
     InstallDataSetViewers();

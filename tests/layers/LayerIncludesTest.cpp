@@ -5,7 +5,7 @@
 //   platform   its folders in their own order (the table below, which
 //              follows the libraries each one links)
 //   database
-//   framework  framework/data, then framework/forms
+//   framework  framework/data, then framework/forms, then framework/documents
 //   subsystems d112, masterdata, ledger, payments, cashbank, purchasing,
 //              sales, stock, assets, payroll, reports: each may include the
 //              others
@@ -98,8 +98,17 @@ std::string refusal(const Place& from, const Place& to)
             return to.folder + " is not below " + from.folder + " in the platform order";
         return {};
     }
-    if (from.rank == Rank::Framework && to.rank == Rank::Framework)
-        return from.sub == "data" ? "framework/data is below framework/forms" : std::string();
+    if (from.rank == Rank::Framework && to.rank == Rank::Framework) {
+        // data < forms < documents
+        static const std::map<std::string, int> order = {{"data", 0}, {"forms", 1}, {"documents", 2}};
+        const auto f = order.find(from.sub);
+        const auto t = order.find(to.sub);
+        if (f == order.end() || t == order.end())
+            return from.folder + " has no place in the framework order";
+        if (t->second > f->second)
+            return to.folder + " is above " + from.folder + " in the framework order";
+        return {};
+    }
     if (from.rank == Rank::Subsystem && to.rank == Rank::Subsystem)
         return {};
     if (from.rank == Rank::Shell && to.rank == Rank::Subsystem)
@@ -246,6 +255,12 @@ TEST(LayerIncludes, ReportsEveryIncludeAgainstTheOrderWithItsLine)
         {"framework/forms/F.cpp", "#include \"framework/data/BO.h\"", false},
         {"framework/forms/F2.cpp", "#  include <ledger/BOLocatie.h>", true},
         {"framework/data/B2.cpp", "#include \"shell/MainForm.h\"", true},
+        {"framework/documents/D.cpp", "#include \"framework/forms/FMaster.h\"", false},
+        {"framework/documents/forms/D2.cpp", "#include \"framework/documents/BODoc.h\"", false},
+        {"framework/forms/F3.cpp", "#include \"framework/documents/BODoc.h\"", true},
+        {"framework/data/B3.cpp", "#include \"framework/documents/BODoc.h\"", true},
+        {"framework/documents/D3.cpp", "#include \"ledger/BOLocatie.h\"", true},
+        {"ledger/L4.cpp", "#include \"framework/documents/BODocOut.h\"", false},
         // subsystems
         {"ledger/L.cpp", "#include \"payroll/BOSalariu.h\"", false},
         {"ledger/L2.cpp", "#include \"framework/forms/FMaster.h\"", false},

@@ -1,0 +1,724 @@
+#include "framework/documents/BODoc.h"
+
+#include <QDate>
+#include <cmath>
+
+#include "framework/data/BOMaster.h"
+#include "framework/data/DataModuleServices.h"
+#include "framework/documents/DocumentHelpers.h"
+#include "framework/data/DataSetUtils.h"
+#include "framework/data/FBODictionary.h"
+#include "framework/data/FilterClientDataset.h"
+#include "framework/data/FormControl.h"
+#include "framework/data/QivError.h"
+#include "framework/data/Resource.h"
+#include "framework/data/Translation.h"
+#include "framework/data/UtilCounters.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+
+namespace pv {
+
+namespace {
+
+
+
+Money moneyOf(const ds::DataSet* ds, const char* name)
+{
+    const ds::Field* f = ds->findField(QLatin1String(name));
+    return f && !f->isNull() ? f->asMoney() : Money();
+}
+
+// The line filter that shows nothing (a document without lines).
+const QString NoLineFilter = QStringLiteral("IdElemDocument = -345345");
+
+} // namespace
+
+TFBODoc::TFBODoc(QObject* owner) : TFBOMasterDetail(owner) {}
+
+TFBODoc::~TFBODoc()
+{
+    // The server lock goes with the object.
+    if (m_lockedDocument != 0)
+        UnlockDocumentOnServer(m_lockedSpatiu, m_lockedDocument);
+}
+
+// ------------------------------------------------------------------ components
+
+TBODocument* TFBODoc::BODocument() const { return Component<TBODocument>(QStringLiteral("BODocument")); }
+TQivClientDataSet* TFBODoc::DetailXCentruCost() const
+{
+    return Component<TQivClientDataSet>(QStringLiteral("DetailXCentruCost"));
+}
+ds::DataSet* TFBODoc::qTipCentruCost() const { return Component<ds::DataSet>(QStringLiteral("qTipCentruCost")); }
+ds::DataSet* TFBODoc::CentruCost() const { return Component<ds::DataSet>(QStringLiteral("CentruCost")); }
+ds::DataSet* TFBODoc::CentruCostLocate() const { return Component<ds::DataSet>(QStringLiteral("CentruCostLocate")); }
+ds::DataSet* TFBODoc::FakeCentru() const { return Component<ds::DataSet>(QStringLiteral("FakeCentru")); }
+TQivClientDataSet* TFBODoc::DocumentXActiune() const
+{
+    return Component<TQivClientDataSet>(QStringLiteral("DocumentXActiune"));
+}
+TQivClientDataSet* TFBODoc::ElemDocXActiune() const
+{
+    return Component<TQivClientDataSet>(QStringLiteral("ElemDocXActiune"));
+}
+TQivClientDataSet* TFBODoc::ElemDocumentXAtribut() const
+{
+    return Component<TQivClientDataSet>(QStringLiteral("ElemDocumentXAtribut"));
+}
+TQivClientDataSet* TFBODoc::AtributeDocument() const
+{
+    return Component<TQivClientDataSet>(QStringLiteral("AtributeDocument"));
+}
+ds::DataSet* TFBODoc::qCauzaPV() const { return Component<ds::DataSet>(QStringLiteral("qCauzaPV")); }
+ds::DataSet* TFBODoc::qSubTipDocument() const { return Component<ds::DataSet>(QStringLiteral("qSubTipDocument")); }
+ds::DataSet* TFBODoc::qAtribut() const { return Component<ds::DataSet>(QStringLiteral("qAtribut")); }
+TQivQuery* TFBODoc::CheckModif() const { return Component<TQivQuery>(QStringLiteral("CheckModif")); }
+
+db::StoredProc* TFBODoc::Procedure(const QString& name) const { return Component<db::StoredProc>(name); }
+
+bool TFBODoc::HasProcedure(const QString& name) const
+{
+    const db::StoredProc* sp = Procedure(name);
+    return sp && !sp->procedureName().trimmed().isEmpty();
+}
+
+int TFBODoc::CurrentIdSpatiu() const
+{
+    const ds::Field* f = Master()->findField(QStringLiteral("IdSpatiu"));
+    return f && !f->isNull() ? f->asInteger() : 0;
+}
+
+int TFBODoc::CurrentIdDocument() const
+{
+    const ds::Field* f = Master()->findField(QStringLiteral("IdDocument"));
+    return f && !f->isNull() ? f->asInteger() : 0;
+}
+
+void TFBODoc::RunDocumentProcedure(const QString& name, const QList<QPair<QString, QVariant>>& extra)
+{
+    if (!HasProcedure(name))
+        return;
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), CurrentIdSpatiu());
+    p.set(QStringLiteral("@IdDocument"), CurrentIdDocument());
+    for (const auto& e : extra)
+        p.set(e.first, e.second);
+    RequireProgramConnection().callProcedure(Procedure(name)->procedureName(), p);
+}
+
+// ------------------------------------------------------------------ creation
+
+void TFBODoc::DataModuleCreate()
+{
+    TFBOMasterDetail::DataModuleCreate();
+    AllowEmptyDocument = false;
+    ForceNumbering = false;
+    const int tipTran = BODocument()->IdTipTran();
+    if (Master()->params().find(QStringLiteral("IdTipTran")))
+        Master()->paramByName(QStringLiteral("IdTipTran")).value = tipTran;
+    FakeCentru()->createDataSet();
+    if (ProgramConnection()) {
+        ds::DataSet* sub = qSubTipDocument();
+        sub->close();
+        sub->paramByName(QStringLiteral("IdTipDocument")).value = tipTran;
+        sub->open();
+    }
+}
+
+// ------------------------------------------------------------------ inherited operations
+
+void TFBODoc::OpenDocument(int IdSpatiu, int IdDocument)
+{
+    TFilterClientDataset* filter = Filter();
+    const bool wasActive = filter && filter->Active();
+    const bool warned = filter && filter->WarnIfNotFiltered();
+    if (filter) {
+        filter->SetActive(false);
+        filter->SetWarnIfNotFiltered(false);
+    }
+    try {
+        const QString format = GetMasterSQL().isEmpty()
+            ? QStringLiteral("select * from _Document D where D.IdSpatiu = %d and D.IdDocument = %d")
+            : GetMasterSQL();
+        Master()->close();
+        masterlist::OpenOne(this, Master(), qMaster(), format, IdSpatiu, IdDocument);
+        SyncMasterDetail();
+    } catch (...) {
+        if (filter) {
+            filter->SetWarnIfNotFiltered(warned);
+            filter->SetActive(wasActive);
+        }
+        throw;
+    }
+    if (filter) {
+        filter->SetWarnIfNotFiltered(warned);
+        filter->SetActive(wasActive);
+    }
+}
+
+void TFBODoc::ShowDocumentMap()
+{
+    if (TFBODictionary* dictionary = FBODictionary())
+        dictionary->ShowDocumentMap(CurrentIdSpatiu(), CurrentIdDocument(), QStringLiteral("D"), 0, 0);
+}
+
+void TFBODoc::AddDetail()
+{
+    ModifyMode = false;
+    TFBOMasterDetail::AddDetail();
+}
+
+void TFBODoc::ModifyDetail()
+{
+    ModifyMode = true;
+    TFBOMasterDetail::ModifyDetail();
+}
+
+void TFBODoc::LockDocument()
+{
+    TFBOMasterDetail::LockDocument();
+    const int spatiu = CurrentIdSpatiu();
+    const int document = CurrentIdDocument();
+    db::StoredProc* sp = Procedure(QStringLiteral("LockDocument"));
+    if (sp && !sp->procedureName().isEmpty() && document != 0) {
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), spatiu);
+        p.set(QStringLiteral("@IdDocument"), document);
+        p.set(QStringLiteral("@IsLock"), 1);
+        const db::ResultSet rows = RequireProgramConnection().callProcedure(sp->procedureName(), p);
+        if (!rows.isEmpty())
+            RaiseError(rows.rows[0][0].toString());
+        m_lockedSpatiu = spatiu;
+        m_lockedDocument = document;
+    }
+    CheckNotModified();
+}
+
+void TFBODoc::UnlockDocument()
+{
+    if (m_lockedDocument == 0)
+        return;
+    try {
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), m_lockedSpatiu);
+        p.set(QStringLiteral("@IdDocument"), m_lockedDocument);
+        p.set(QStringLiteral("@IsLock"), 0);
+        if (db::Connection* con = ProgramConnection())
+            con->callProcedure(QStringLiteral("_LockDocument"), p);
+    } catch (...) {
+        // Giving the lock back never fails the caller: the lock dies with
+        // the session anyway.
+    }
+    m_lockedSpatiu = 0;
+    m_lockedDocument = 0;
+}
+
+void TFBODoc::ShowAccountingNote() { TFBOMasterDetail::ShowAccountingNote(); }
+
+// ------------------------------------------------------------------ totals
+
+void TFBODoc::ResetTotals()
+{
+    m_totalValue = Money();
+    m_totalCost = Money();
+}
+
+void TFBODoc::AddRowToTotals()
+{
+    ds::DataSet* d = Detail();
+    m_totalValue += moneyOf(d, "CantDoc") * moneyOf(d, "PretCuDisc");
+    m_totalCost += moneyOf(d, "Cant") * moneyOf(d, "PretDoc");
+}
+
+void TFBODoc::WriteTotals()
+{
+    ds::DataSet* m = Master();
+    m->fieldByName(QStringLiteral("ValDocument"))->setAsMoney(m_totalValue.rounded(2));
+    m->fieldByName(QStringLiteral("ValCost"))->setAsMoney(m_totalCost.rounded(2));
+}
+
+Money TFBODoc::LineValue() const
+{
+    return moneyOf(Detail(), "CantDoc") * moneyOf(Detail(), "PretCuDisc");
+}
+
+void TFBODoc::CalculValori()
+{
+    ds::DataSet* d = Detail();
+    ds::DataSet* m = Master();
+    if (!d->isActive())
+        return;
+    const int position = d->recNo();
+    const bool closed = documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat");
+    const bool pending = m->state() != ds::DataSetState::Browse || d->state() != ds::DataSetState::Browse
+                         || m->updateStatus() != ds::UpdateStatus::Unmodified
+                         || d->updateStatus() != ds::UpdateStatus::Unmodified;
+    if (closed && !pending)
+        return;
+    d->disableControls();
+    try {
+        d->first();
+        ResetTotals();
+        while (!d->eof()) {
+            AddRowToTotals();
+            CheckLineCostCentres();
+            d->next();
+        }
+        EditIfBrowse(*m);
+        WriteTotals();
+        PostIfEditing(*m);
+    } catch (...) {
+        d->enableControls();
+        throw;
+    }
+    const int count = d->recordCount();
+    if (count > 0)
+        d->setRecNo(position >= 1 && position <= count ? position : count);
+    d->enableControls();
+}
+
+// ------------------------------------------------------------------ checks
+
+void TFBODoc::CheckNotModified()
+{
+    TQivQuery* q = CheckModif();
+    if (!q || !Master()->isActive() || Master()->isEmpty())
+        return;
+    q->close();
+    for (const char* name : {"IdSpatiu", "IdDocument", "IsAnulat", "IsConfirmat"})
+        q->paramByName(QLatin1String(name)).value = Master()->fieldByName(QLatin1String(name))->value();
+    q->open();
+    const bool changed = !q->isEmpty();
+    q->close();
+    if (changed)
+        RaiseError(QStringLiteral("Documentul a fost modificat! Recititi datele!"));
+}
+
+void TFBODoc::CheckProductShelf(int IdProdus)
+{
+    if (DictionaryGetInitDef(QStringLiteral("PickingList"), QStringLiteral("0")) != QLatin1String("1"))
+        return;
+    auto* q = Component<ds::DataSet>(QStringLiteral("ProdusXRaft"));
+    q->close();
+    q->paramByName(QStringLiteral("IdProdus")).value = IdProdus;
+    q->open();
+    const bool none = q->isEmpty();
+    q->close();
+    if (none)
+        RaiseError(QStringLiteral("Produsul nu are asociat un raft!"));
+}
+
+void TFBODoc::CheckProductCategory(int IdProdus)
+{
+    if (DictionaryGetInitDef(QStringLiteral("NoCategory"), QStringLiteral("0")) == QLatin1String("1"))
+        return;
+    auto* q = Component<ds::DataSet>(QStringLiteral("ProdusXCategorie"));
+    q->close();
+    q->paramByName(QStringLiteral("IdProdus")).value = IdProdus;
+    q->open();
+    const bool none = q->isEmpty();
+    q->close();
+    if (none)
+        RaiseError(QStringLiteral("Produsul nu are asociat o categorie!"));
+}
+
+// ------------------------------------------------------------------ numbering, unconfirm, delete
+
+void TFBODoc::AssignNumberOnConfirm()
+{
+    ds::DataSet* m = Master();
+    const QString counter = BODocument()->DocumentNumber();
+    if (!(documents::FlagSet(m, "IsConfirmat") || ForceNumbering) || counter.trimmed().isEmpty())
+        return;
+    // A filled number is never replaced: a document unconfirmed and
+    // confirmed again keeps it.
+    if (!m->fieldByName(QStringLiteral("Numar"))->isNull())
+        return;
+    EditIfBrowse(*m);
+    const QString number = QString::number(GetNextDocNumber(counter));
+    m->fieldByName(QStringLiteral("Numar"))->setAsString(number);
+    if (m->fieldByName(QStringLiteral("NumarDocument"))->isNull())
+        m->fieldByName(QStringLiteral("NumarDocument"))->setAsString(number);
+    m->post();
+}
+
+void TFBODoc::ShowCostCentres() {}
+
+void TFBODoc::Unconfirm() {}
+
+bool TFBODoc::UnconfirmDocument()
+{
+    if (CurrentIdDocument() == 0)
+        return false;
+    if (TranslatedMessageDlg(QStringLiteral("Doriti sa deconfirmati documentul?"), MessageKind::Confirmation,
+                             MessageButtons::YesNo) != MessageButton::Yes)
+        return false;
+    const int spatiu = CurrentIdSpatiu();
+    const int document = CurrentIdDocument();
+    {
+        DataModuleTransactionScope tran;
+        RunDocumentProcedure(QStringLiteral("spDeconfirmaDocument"));
+        tran.commit();
+    }
+    ds::DataSet* m = Master();
+    m->disableControls();
+    try {
+        TFilterClientDataset* filter = Filter();
+        const bool active = filter && filter->Active();
+        if (filter)
+            filter->SetActive(false);
+        m->close();
+        m->open();
+        m->locate(QStringLiteral("IdSpatiu;IdDocument"), QVariantList{spatiu, document});
+        if (filter)
+            filter->SetActive(active);
+    } catch (...) {
+        m->enableControls();
+        throw;
+    }
+    m->enableControls();
+    SyncMasterDetail();
+    ConfirmedOnEntry = documents::FlagSet(m, "IsConfirmat");
+    TranslatedMessageDlg(QStringLiteral("Documentul s-a deconfirmat cu succes!"));
+    return true;
+}
+
+void TFBODoc::DeleteDocument()
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->fieldByName(QStringLiteral("IdSpatiu"))->isNull())
+        return;
+    if (TranslatedMessageDlg(QStringLiteral("Doriti stergerea definitiva a documentului?"), MessageKind::Confirmation,
+                             MessageButtons::YesNo) != MessageButton::Yes)
+        Abort();
+    {
+        DataModuleTransactionScope tran;
+        RunDocumentProcedure(QStringLiteral("spStergeDocument"));
+        tran.commit();
+    }
+    UnlockDocument();
+    TranslatedMessageDlg(QStringLiteral("Documentul s-a sters cu succes!"));
+    m->disableControls();
+    try {
+        TFilterClientDataset* filter = Filter();
+        const bool active = filter && filter->Active();
+        if (filter)
+            filter->SetActive(false);
+        m->close();
+        m->open();
+        if (filter)
+            filter->SetActive(active);
+    } catch (...) {
+        m->enableControls();
+        throw;
+    }
+    m->enableControls();
+    SyncMasterDetail();
+}
+
+// ------------------------------------------------------------------ cost centres and side rows
+
+QList<ds::DataSet*> TFBODoc::SideDataSets() const
+{
+    return {DetailXCentruCost(), DocumentXActiune(), ElemDocXActiune(), ElemDocumentXAtribut(), AtributeDocument()};
+}
+
+void TFBODoc::FollowCurrentLine()
+{
+    ds::DataSet* d = Detail();
+    const QString filter = (!d->isActive() || d->isEmpty() || d->fieldByName(QStringLiteral("IdElemDocument"))->isNull())
+        ? NoLineFilter
+        : QStringLiteral("IdElemDocument = ") + QString::number(d->fieldByName(QStringLiteral("IdElemDocument"))->asInteger());
+    for (ds::DataSet* side : {static_cast<ds::DataSet*>(DetailXCentruCost()), static_cast<ds::DataSet*>(ElemDocXActiune()),
+                              static_cast<ds::DataSet*>(ElemDocumentXAtribut())}) {
+        if (!side)
+            continue;
+        side->setFilter(filter);
+        side->setFiltered(true);
+    }
+}
+
+void TFBODoc::DeleteSideRowsOfLine(int IdElemDocument)
+{
+    for (ds::DataSet* side : {static_cast<ds::DataSet*>(DetailXCentruCost()), static_cast<ds::DataSet*>(DocumentXActiune()),
+                              static_cast<ds::DataSet*>(ElemDocXActiune()),
+                              static_cast<ds::DataSet*>(ElemDocumentXAtribut())}) {
+        if (!side || !side->isActive())
+            continue;
+        const QString filter = side->filter();
+        const bool filtered = side->filtered();
+        side->setFilter(QStringLiteral("IdElemDocument = ") + QString::number(IdElemDocument));
+        side->setFiltered(true);
+        documents::GuardScope guard(CostCentreEditGuard);
+        while (!side->isEmpty()) {
+            side->first();
+            side->deleteRecord();
+        }
+        side->setFilter(filter);
+        side->setFiltered(filtered);
+    }
+}
+
+void TFBODoc::ReloadCostCentreLists()
+{
+    const QVariant date = Master()->isActive() ? Master()->fieldByName(QStringLiteral("DataDocument"))->value()
+                                               : QVariant();
+    const QVariant day = date.isNull() ? QVariant(QDate::currentDate()) : QVariant(date.toDateTime().date());
+    const bool byCode = DictionaryGetInitDef(QStringLiteral("Ordonare CC dupa cod"), QStringLiteral("1"))
+                        == QLatin1String("1");
+    for (ds::DataSet* list : {CentruCost(), CentruCostLocate()}) {
+        if (list->isActive() && SameValue(list->paramByName(QStringLiteral("Data")).value, day))
+            continue;
+        list->close();
+        list->paramByName(QStringLiteral("Data")).value = day;
+        list->open();
+    }
+    CentruCost()->setIndexFieldNames(byCode ? QStringLiteral("Cod") : QStringLiteral("CentruCost"));
+}
+
+void TFBODoc::CheckLineCostCentres()
+{
+    ds::DataSet* rows = DetailXCentruCost();
+    ds::DataSet* d = Detail();
+    if (!rows || !rows->isActive() || d->isEmpty())
+        return;
+    const int line = d->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
+    // The active cost-centre types by order: name and mandatory flag.
+    QHash<int, QPair<QString, bool>> types;
+    if (db::Connection* con = ProgramConnection()) {
+        const db::ResultSet t = con->select(
+            QStringLiteral("select Ordine, Name, IsMandatory from _C_TipCentruCost where IsActiv = 1 and Ordine between 1 and 4"));
+        for (const auto& row : t.rows)
+            types.insert(row[0].toInt(), {row[1].toString(), row[2].toInt() == 1});
+    }
+    Money sum;
+    int count = 0;
+    ds::DataSet clone;
+    clone.cloneCursor(*rows, false, false);
+    clone.setFilter(QStringLiteral("IdElemDocument = ") + QString::number(line));
+    clone.setFiltered(true);
+    for (clone.first(); !clone.eof(); clone.next()) {
+        ++count;
+        for (int order = 1; order <= 4; ++order) {
+            const auto type = types.find(order);
+            if (type == types.end() || !type->second)
+                continue;
+            if (clone.fieldByName(QStringLiteral("IdCentruCost%1").arg(order))->isNull())
+                RaiseError(QStringLiteral("Introduceti ") + type->first + QStringLiteral("!"));
+        }
+        const ds::Field* value = clone.fieldByName(QStringLiteral("Valoare"));
+        if (value->isNull())
+            RaiseError(QStringLiteral("Introduceti valoare pe centrul de cost!"));
+        sum += value->asMoney();
+    }
+    if (count > 0) {
+        const Money diff = sum - LineValue();
+        if (diff > Money::fromRaw(100) || diff < Money::fromRaw(-100))
+            RaiseError(QStringLiteral("Valoarea alocata pe centrele de cost difera de valoarea de alocat!"));
+    }
+}
+
+void TFBODoc::RecomputeCostCentreValues()
+{
+    ds::DataSet* rows = DetailXCentruCost();
+    if (!rows || !rows->isActive() || rows->isEmpty())
+        return;
+    const Money price = moneyOf(Detail(), "PretDoc");
+    documents::GuardScope guard(CostCentreEditGuard);
+    rows->first();
+    while (!rows->eof()) {
+        rows->edit();
+        rows->fieldByName(QStringLiteral("Valoare"))->setAsMoney(moneyOf(rows, "Cant") * price);
+        rows->post();
+        rows->next();
+    }
+}
+
+void TFBODoc::CalcCostCentreTotals()
+{
+    ds::DataSet* rows = DetailXCentruCost();
+    ds::DataSet* fake = FakeCentru();
+    if (!rows || !fake)
+        return;
+    Money sum;
+    if (rows->isActive()) {
+        // Only the rows the current line's filter shows.
+        ds::DataSet clone;
+        clone.cloneCursor(*rows, false, true);
+        for (clone.first(); !clone.eof(); clone.next())
+            if (!clone.fieldByName(QStringLiteral("Valoare"))->isNull())
+                sum += clone.fieldByName(QStringLiteral("Valoare"))->asMoney();
+    }
+    if (!fake->isActive())
+        fake->createDataSet();
+    if (fake->isEmpty())
+        fake->append();
+    else
+        fake->edit();
+    fake->fieldByName(QStringLiteral("Ramas"))->setAsMoney(LineValue() - sum);
+    fake->fieldByName(QStringLiteral("DeBagat"))->setAsMoney(sum);
+    fake->post();
+}
+
+QList<Money> TFBODoc::SplitEvenly(Money total, int parts)
+{
+    QList<Money> out;
+    if (parts <= 0)
+        return out;
+    // total / parts in cents, a half rounded to the even cent; the raw
+    // value is in 1/10000.
+    const qint64 den = qint64(parts) * 100;
+    qint64 q = total.raw() / den;
+    const qint64 r = total.raw() % den;
+    const qint64 twice = 2 * (r < 0 ? -r : r);
+    if (twice > den || (twice == den && q % 2 != 0))
+        q += total.raw() >= 0 ? 1 : -1;
+    const Money amount = Money::fromRaw(q * 100);
+    for (int i = 0; i < parts - 1; ++i)
+        out << amount;
+    out << total - amount * qint64(parts - 1);
+    return out;
+}
+
+void TFBODoc::CopyCostCentresToOtherLines()
+{
+    ds::DataSet* rows = DetailXCentruCost();
+    ds::DataSet* d = Detail();
+    if (!rows || !rows->isActive() || rows->isEmpty() || d->isEmpty())
+        return;
+    QVariantList centres;
+    for (int i = 1; i <= 4; ++i)
+        centres << rows->fieldByName(QStringLiteral("IdCentruCost%1").arg(i))->value();
+    const int current = d->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
+    documents::GuardScope guard(CostCentreEditGuard);
+    d->disableControls();
+    try {
+        for (d->first(); !d->eof(); d->next()) {
+            if (d->fieldByName(QStringLiteral("IdElemDocument"))->asInteger() == current)
+                continue;
+            FollowCurrentLine();
+            if (!rows->isEmpty())
+                continue;
+            rows->append();
+            rows->fieldByName(QStringLiteral("Valoare"))->setAsMoney(LineValue());
+            for (int i = 0; i < 4; ++i)
+                if (!centres[i].isNull())
+                    rows->fieldByName(QStringLiteral("IdCentruCost%1").arg(i + 1))->setValue(centres[i]);
+            rows->post();
+        }
+        d->locate(QStringLiteral("IdElemDocument"), current);
+        FollowCurrentLine();
+    } catch (...) {
+        d->enableControls();
+        throw;
+    }
+    d->enableControls();
+}
+
+void TFBODoc::CopyExpensePeriodsToOtherLines()
+{
+    ds::DataSet* periods = ElemDocXActiune();
+    ds::DataSet* d = Detail();
+    if (!periods || !periods->isActive() || periods->isEmpty() || d->isEmpty())
+        return;
+    if (HasChanges())
+        RaiseError(QStringLiteral("Salvati modificarile (fara a confirma) inainte de a face aceasta operatie!"));
+    const int n = periods->recordCount();
+    const int current = d->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
+    QDate start;
+    for (periods->first(); !periods->eof(); periods->next()) {
+        const QDate day = periods->fieldByName(QStringLiteral("DataActiune"))->value().toDate();
+        if (day.isValid() && (!start.isValid() || day < start))
+            start = day;
+    }
+    if (!start.isValid())
+        return;
+    d->disableControls();
+    try {
+        for (d->first(); !d->eof(); d->next()) {
+            const int line = d->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
+            db::Params p;
+            p.set(QStringLiteral("@IdSpatiu"), CurrentIdSpatiu());
+            p.set(QStringLiteral("@IdElemDocument"), line);
+            p.set(QStringLiteral("@Rezultat"), QVariant());
+            RequireProgramConnection().callProcedure(
+                Procedure(QStringLiteral("spCheckObiectInventar"))->procedureName(), p);
+            const int eligible = p.byName(QStringLiteral("@Rezultat")).value.toInt();
+            if (line == current || eligible != 1)
+                continue;
+            FollowCurrentLine();
+            if (!periods->isEmpty())
+                continue;
+            const QList<Money> amounts = SplitEvenly(LineValue(), n);
+            QDate running = start;
+            for (int i = 0; i < n; ++i) {
+                const QDate last(running.year(), running.month(), running.daysInMonth());
+                periods->append();
+                periods->fieldByName(QStringLiteral("IdElemDocument"))->setAsInteger(line);
+                periods->fieldByName(QStringLiteral("Val1"))->setAsMoney(amounts[i]);
+                periods->fieldByName(QStringLiteral("DataActiune"))->setValue(QDateTime(last, QTime(0, 0)));
+                periods->post();
+                running = last.addDays(1);
+            }
+        }
+        d->locate(QStringLiteral("IdElemDocument"), current);
+        FollowCurrentLine();
+    } catch (...) {
+        d->enableControls();
+        throw;
+    }
+    d->enableControls();
+}
+
+void TFBODoc::ShowLineProduct()
+{
+    // Opened by the document form through the main window (the form layer
+    // knows the window); the business object only says which product.
+}
+
+void TFBODoc::LocateCostCentreByName(const QString& Text)
+{
+    if (!Text.isEmpty())
+        CentruCost()->locate(QStringLiteral("CentruCost"), Text,
+                             ds::LocateOptions(ds::LocateOption::CaseInsensitive) | ds::LocateOption::PartialKey);
+}
+
+void TFBODoc::LocateCostCentreByCode(const QString& Text)
+{
+    if (!Text.isEmpty())
+        CentruCost()->locate(QStringLiteral("Cod"), Text,
+                             ds::LocateOptions(ds::LocateOption::CaseInsensitive) | ds::LocateOption::PartialKey);
+}
+
+void TFBODoc::UpdateExchangeRate()
+{
+    ds::DataSet* m = Master();
+    ds::Field* rate = m->findField(QStringLiteral("Curs"));
+    TFBODictionary* dictionary = FBODictionary();
+    if (!rate || !dictionary || m->fieldByName(QStringLiteral("IdValuta"))->isNull())
+        return;
+    rate->setAsFloat(dictionary->GetExchangeRate(m->fieldByName(QStringLiteral("IdValuta"))->asInteger(),
+                                                 m->fieldByName(QStringLiteral("DataDocument"))->value().toDateTime()));
+}
+
+void TFBODoc::ArrangeShelves() { RunDocumentProcedure(QStringLiteral("AranjareRaft")); }
+
+void TFBODoc::ShowAttributes() {}
+
+void TFBODoc::ExportExternal(int IdExport, const QString& TipDocument)
+{
+    try {
+        RunDocumentProcedure(QStringLiteral("spExportExtern"),
+                             {{QStringLiteral("@IdExport"), IdExport}, {QStringLiteral("@TipDocument"), TipDocument}});
+    } catch (const std::exception& e) {
+        // The server's own text is kept after the fixed message, so that the
+        // user (and support) see what failed.
+        RaiseError(QStringLiteral("Exportul a esuat! Contactati departamentul de suport!\n")
+                   + QString::fromUtf8(e.what()));
+    }
+}
+
+void TFBODoc::ShowExportLog(int) {}
+
+} // namespace pv

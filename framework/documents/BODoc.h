@@ -1,0 +1,198 @@
+#pragma once
+// The base of every stock and commercial document kept in _Document (head)
+// and _ElemDocument (lines): invoices, delivery notes, receptions,
+// adjustments, cancellations, returns, orders.
+//
+// It fixes the life of a document: a new document gets its ids and
+// defaults; it is locked on the server while a user has it open and tested
+// for changes made by others; it is saved with its totals recomputed
+// through three hooks (ResetTotals, AddRowToTotals, WriteTotals); it gets
+// its number from a counter when it is confirmed, and it is posted inside
+// the save transaction by a chain of stored procedures named in the
+// resource (an empty name skips a step). The rules themselves (stock,
+// posting, unconfirming, deleting) are stored procedures of the documents'
+// database side (framework/documents/database).
+//
+// Side datasets travel with the document, follow its current line and are
+// saved in the same transaction: the cost-centre rows of lines
+// (DetailXCentruCost), the document's actions (DocumentXActiune), the
+// period rows of lines (ElemDocXActiune), line attributes
+// (ElemDocumentXAtribut) and document attributes (AtributeDocument).
+//
+// A document kind is a kind of this class (or of TFBODocIn / TFBODocOut)
+// with its own resource: its BODocument values, its head statements, the
+// procedures its confirm runs. See docs/recipes.md.
+
+#include "framework/data/BOMasterDetail.h"
+#include "platform/db/Money.h"
+
+namespace pv::db {
+class StoredProc;
+}
+
+namespace pv {
+
+class TBODocument;
+class TQivQuery;
+
+class TFBODoc : public TFBOMasterDetail {
+    Q_OBJECT
+
+public:
+    explicit TFBODoc(QObject* owner = nullptr);
+    ~TFBODoc() override;
+
+    // --- components
+    TBODocument* BODocument() const;
+    TQivClientDataSet* DetailXCentruCost() const;
+    ds::DataSet* qTipCentruCost() const;
+    ds::DataSet* CentruCost() const;
+    ds::DataSet* CentruCostLocate() const;
+    ds::DataSet* FakeCentru() const;
+    TQivClientDataSet* DocumentXActiune() const;
+    TQivClientDataSet* ElemDocXActiune() const;
+    TQivClientDataSet* ElemDocumentXAtribut() const;
+    TQivClientDataSet* AtributeDocument() const;
+    ds::DataSet* qCauzaPV() const;
+    ds::DataSet* qSubTipDocument() const;
+    ds::DataSet* qAtribut() const;
+    TQivQuery* CheckModif() const;
+    // A procedure component by its resource name (spTran, spStoc,
+    // AranjareRaft, LockDocument, spDeconfirmaDocument, spStergeDocument,
+    // spDoCredit, spCheckObiectInventar, spExportExtern, ...); nullptr when
+    // the resource has none.
+    db::StoredProc* Procedure(const QString& name) const;
+    // Whether the procedure component names a procedure (an empty name
+    // skips its step).
+    bool HasProcedure(const QString& name) const;
+
+    // --- state (not stored)
+    bool ConfirmedOnEntry = false;
+    bool Posted = false;
+    bool AllowEmptyDocument = false;
+    bool ForceNumbering = false;
+    bool ModifyMode = false;
+    bool LineEditGuard = false;
+    int DeletedLineId = 0;
+    bool DocumentChanged = false;
+    bool CostCentreEditGuard = false;
+
+    // --- virtual operations, inherited
+    void OpenDocument(int IdSpatiu, int IdDocument) override;
+    void ShowDocumentMap() override;
+    void AddDetail() override;
+    void ModifyDetail() override;
+    void CalculValori() override;
+    void LockDocument() override;
+    void UnlockDocument() override;
+    void ShowAccountingNote() override;
+
+    // --- virtual operations of the document base
+    virtual void UpdateExchangeRate();
+    virtual void CalcCostCentreTotals();
+    virtual void ArrangeShelves();
+    // The running totals of CalculValori. The base keeps the document value
+    // (the sum of CantDoc x PretCuDisc of the lines, ValDocument) and the
+    // value at cost (Cant x PretDoc, ValCost); a kind with other totals
+    // overrides the three.
+    virtual void ResetTotals();
+    virtual void WriteTotals();
+    virtual void AddRowToTotals();
+    virtual void CheckNotModified();
+    virtual void CheckProductShelf(int IdProdus);
+    virtual void CheckProductCategory(int IdProdus);
+    virtual void AssignNumberOnConfirm();
+    virtual void ShowCostCentres();
+    // Empty here: the kinds that may be unconfirmed call UnconfirmDocument.
+    virtual void Unconfirm();
+    virtual void DeleteDocument();
+    virtual void ShowAttributes();
+    virtual void ExportExternal(int IdExport, const QString& TipDocument);
+    virtual void ShowExportLog(int IdExport);
+
+    // --- cost centres, periods and attributes
+    void ReloadCostCentreLists();
+    virtual void CheckLineCostCentres();
+    void RecomputeCostCentreValues();
+    void CopyCostCentresToOtherLines();
+    void CopyExpensePeriodsToOtherLines();
+    void ShowLineProduct();
+    void LocateCostCentreByName(const QString& Text);
+    void LocateCostCentreByCode(const QString& Text);
+    // The value of a line still to allocate: CantDoc x PretCuDisc.
+    virtual Money LineValue() const;
+
+    // The unconfirm road for the kinds that may be unconfirmed: question,
+    // _DeconfirmareDocument in a transaction, the list read again on the
+    // same document, the message. False when the user said No.
+    bool UnconfirmDocument();
+
+    // Splits `total` into `parts` amounts rounded to the cent (a half to the
+    // even cent), the last one taking the remainder: 100.00 / 3 gives
+    // 33.33, 33.33, 33.34.
+    static QList<Money> SplitEvenly(Money total, int parts);
+
+    // --- handlers bound by the resource
+    Q_INVOKABLE void BOManager__OnInitializeDictionary();
+    Q_INVOKABLE void BOManager_M_OnPutMasterId();
+    Q_INVOKABLE void BOManager_MD_OnPutDetailId();
+    Q_INVOKABLE void BOManager_M_OnCheckMaster();
+    Q_INVOKABLE void BOManager_MD_OnAddDetail();
+    Q_INVOKABLE bool BOManager_MD_OnCanDeleteDetail();
+    Q_INVOKABLE bool BOManager_MD_OnCanModifyDetail();
+    Q_INVOKABLE bool BOManager_MD_OnCanInsertDetail();
+    Q_INVOKABLE void BOManager_MD_OnGoToDetail();
+    Q_INVOKABLE void BOManager_MD_OnSyncMasterDetail();
+    Q_INVOKABLE void BOManager__BeforeUpdates();
+    Q_INVOKABLE void BOManager__BeforeUpdatesTran();
+    Q_INVOKABLE void BOManager__AfterUpdatesTran();
+    Q_INVOKABLE void BOManager__AfterUpdates();
+
+    Q_INVOKABLE void DetailBeforeInsert(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DetailBeforeDelete(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DetailAfterDeleteDoc(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DetailAfterScroll(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DetailCalcFields(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DetailIdProdusValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailIdProdusChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailPretDocChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterAfterScroll(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void MasterDataDocumentChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterDataDocumentValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterIdValutaChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterIdPunctLucruChange(pv::ds::Field* Sender);
+
+    Q_INVOKABLE void DetailXCentruCostBeforeInsert(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DetailXCentruCostAfterInsert(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DetailXCentruCostAfterChange(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DetailXCentruCostCantChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void DocumentXActiuneAfterInsert(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void ElemDocumentXAtributAfterInsert(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void AtributeDocumentBeforeInsert(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void AtributeDocumentBeforeDelete(pv::ds::DataSet* DataSet);
+
+protected:
+    void DataModuleCreate() override;
+
+    // The key of the current document as the procedures take it.
+    int CurrentIdSpatiu() const;
+    int CurrentIdDocument() const;
+    // Runs a named procedure step with @IdSpatiu and @IdDocument of the head
+    // (and the extra parameters); nothing when the step names no procedure.
+    void RunDocumentProcedure(const QString& name, const QList<QPair<QString, QVariant>>& extra = {});
+    // The side datasets saved with the document (cost centres, actions,
+    // period rows, attributes), in component order.
+    virtual QList<ds::DataSet*> SideDataSets() const;
+    // Filters the rows of the lines' side datasets to the current line.
+    void FollowCurrentLine();
+    // Deletes the side rows of the line DeletedLineId.
+    void DeleteSideRowsOfLine(int IdElemDocument);
+
+private:
+    Money m_totalValue;
+    Money m_totalCost;
+    int m_lockedSpatiu = 0;
+    int m_lockedDocument = 0;
+};
+
+} // namespace pv

@@ -1,0 +1,340 @@
+// The document base's handlers: the business-object events (new document,
+// new line, the rights of lines, entering a document, the save road) and the
+// dataset events of the head, the lines and the side datasets.
+#include "framework/documents/BODoc.h"
+
+#include <QDate>
+
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/DataSetUtils.h"
+#include "framework/data/FBODictionary.h"
+#include "framework/data/FormControl.h"
+#include "framework/data/QivError.h"
+#include "framework/data/Resource.h"
+#include "framework/data/UtilCounters.h"
+#include "framework/documents/DocumentHelpers.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+
+namespace pv {
+
+
+// ------------------------------------------------------------------ business-object events
+
+void TFBODoc::BOManager__OnInitializeDictionary()
+{
+    ds::DataSet* cauza = qCauzaPV();
+    cauza->close();
+    cauza->paramByName(QStringLiteral("IdTipTran")).value = BODocument()->IdTipTran();
+    cauza->open();
+    qTipCentruCost()->close();
+    qTipCentruCost()->open();
+    ReloadCostCentreLists();
+    qAtribut()->close();
+    qAtribut()->open();
+}
+
+void TFBODoc::BOManager_M_OnPutMasterId()
+{
+    ds::DataSet* m = Master();
+    TBODocument* kind = BODocument();
+    m->fieldByName(QStringLiteral("IdDocument"))->setAsInteger(GetNextId(QStringLiteral("Document")));
+    m->fieldByName(QStringLiteral("IdCategTran"))->setAsInteger(kind->IdCategTran());
+    m->fieldByName(QStringLiteral("IdTipTran"))->setAsInteger(kind->IdTipTran());
+    m->fieldByName(QStringLiteral("Descriere"))->setAsString(kind->Descriere());
+    m->fieldByName(QStringLiteral("IdSpatiu"))->setAsInteger(documents::InstallationLocation());
+    m->fieldByName(QStringLiteral("IsAnulat"))->setAsInteger(0);
+    m->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(0);
+    m->fieldByName(QStringLiteral("IdOperator"))->setAsInteger(DictionaryUserId());
+    m->fieldByName(QStringLiteral("DataIntroducere"))->setValue(QDateTime(GetServerDate(), QTime(0, 0)));
+    ConfirmedOnEntry = false;
+}
+
+void TFBODoc::BOManager_MD_OnPutDetailId()
+{
+    ds::DataSet* d = Detail();
+    d->fieldByName(QStringLiteral("IdSpatiu"))->setValue(Master()->fieldByName(QStringLiteral("IdSpatiu"))->value());
+    d->fieldByName(QStringLiteral("IdDocument"))->setValue(Master()->fieldByName(QStringLiteral("IdDocument"))->value());
+    d->fieldByName(QStringLiteral("IdElemDocument"))->setAsInteger(GetNextId(QStringLiteral("ElemDocument")));
+}
+
+void TFBODoc::BOManager_M_OnCheckMaster()
+{
+    for (ds::Field* f : Master()->fields()) {
+        const QString message = f->property("ConstraintErrorMessage").toString().trimmed();
+        if (!message.isEmpty() && f->isNull())
+            RaiseError(message);
+    }
+}
+
+void TFBODoc::BOManager_MD_OnAddDetail()
+{
+    {
+        documents::GuardScope guard(LineEditGuard);
+        Detail()->append();
+    }
+    Detail()->fieldByName(QStringLiteral("IdDocument"))->setValue(Master()->fieldByName(QStringLiteral("IdDocument"))->value());
+    Detail()->fieldByName(QStringLiteral("IdSpatiu"))->setValue(Master()->fieldByName(QStringLiteral("IdSpatiu"))->value());
+}
+
+bool TFBODoc::BOManager_MD_OnCanDeleteDetail()
+{
+    if (!Detail()->isActive() || Detail()->isEmpty())
+        return false;
+    return BOManager_MD_OnCanInsertDetail();
+}
+
+bool TFBODoc::BOManager_MD_OnCanModifyDetail() { return BOManager_MD_OnCanDeleteDetail(); }
+
+bool TFBODoc::BOManager_MD_OnCanInsertDetail()
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty())
+        return false;
+    if (m->state() == ds::DataSetState::Insert || m->updateStatus() == ds::UpdateStatus::Inserted)
+        return true;
+    return !documents::FlagSet(m, "IsConfirmat") && !documents::FlagSet(m, "IsAnulat");
+}
+
+void TFBODoc::BOManager_MD_OnGoToDetail()
+{
+    TFBOMasterDetail::BOManager_MD_OnGoToDetail();
+    ConfirmedOnEntry = documents::FlagSet(Master(), "IsConfirmat");
+}
+
+void TFBODoc::BOManager_MD_OnSyncMasterDetail()
+{
+    TFBOMasterDetail::BOManager_MD_OnSyncMasterDetail();
+    const RecordRef head(Master());
+    for (ds::DataSet* side : SideDataSets()) {
+        if (!side)
+            continue;
+        if (side->params().find(QStringLiteral("IdTipTran")))
+            side->paramByName(QStringLiteral("IdTipTran")).value = BODocument()->IdTipTran();
+        SyncDetailWithMaster(head, *side, true, false);
+    }
+    ReloadCostCentreLists();
+    FollowCurrentLine();
+}
+
+// ------------------------------------------------------------------ the save road
+
+void TFBODoc::BOManager__BeforeUpdates()
+{
+    ds::DataSet* m = Master();
+    ds::DataSet* d = Detail();
+    if (ConfirmedOnEntry) {
+        // A document confirmed when it was opened keeps its head and lines:
+        // only the side rows are stored and the document posted again. The
+        // user is told when head or lines were changed too, instead of
+        // losing the change silently.
+        PostIfEditing(*m);
+        PostIfEditing(*d);
+        if (m->changeCount() > 0 || d->changeCount() > 0)
+            RaiseError(QStringLiteral("Documentul este confirmat: modificarile antetului si ale liniilor nu se "
+                                      "salveaza. Deconfirmati documentul sau anulati modificarile!"));
+        QList<ds::DataSet*> sides;
+        for (ds::DataSet* side : SideDataSets())
+            if (side && side->isActive() && side != AtributeDocument())
+                sides << side;
+        {
+            DataModuleTransactionScope tran;
+            for (ds::DataSet* side : sides) {
+                PostIfEditing(*side);
+                if (side->changeCount() > 0)
+                    side->applyUpdates(-1);
+            }
+            RunDocumentProcedure(QStringLiteral("spAfterUpdatesTran"), {{QStringLiteral("@Tip"), QStringLiteral("D")}});
+            tran.commit();
+        }
+        Abort();
+    }
+    Posted = false;
+    if (BODocument()->IsCurrentDate() && m->fieldByName(QStringLiteral("DataDocument"))->isNull()) {
+        EditIfBrowse(*m);
+        m->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(GetServerDate(), QTime(0, 0)));
+    }
+    PostIfEditing(*m);
+    if (documents::FlagSet(m, "IsConfirmat")) {
+        EditIfBrowse(*m);
+        m->fieldByName(QStringLiteral("DataConfirmare"))->setValue(GetServerDateTime());
+    }
+    CalculValori();
+    PostIfEditing(*d);
+    if (d->isEmpty() && !AllowEmptyDocument && documents::FlagSet(m, "IsConfirmat"))
+        RaiseError(QStringLiteral("Nu aveti nici un element in document!"));
+    RecalculateDetails();
+}
+
+void TFBODoc::BOManager__BeforeUpdatesTran() { AssignNumberOnConfirm(); }
+
+void TFBODoc::BOManager__AfterUpdatesTran()
+{
+    ds::DataSet* m = Master();
+    if (!documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat"))
+        return;
+    RunDocumentProcedure(QStringLiteral("spAfterUpdatesTranFirst"));
+    RunDocumentProcedure(QStringLiteral("spTran"));
+    RunDocumentProcedure(QStringLiteral("spStoc"));
+    ArrangeShelves();
+    RunDocumentProcedure(QStringLiteral("spAfterUpdatesTran"), {{QStringLiteral("@Tip"), QStringLiteral("D")}});
+    Posted = true;
+}
+
+void TFBODoc::BOManager__AfterUpdates()
+{
+    if (Posted)
+        ShowAccountingNote();
+    ConfirmedOnEntry = documents::FlagSet(Master(), "IsConfirmat");
+}
+
+// ------------------------------------------------------------------ dataset events
+
+void TFBODoc::DetailBeforeInsert(ds::DataSet*)
+{
+    if (!LineEditGuard)
+        Abort();
+}
+
+void TFBODoc::DetailBeforeDelete(ds::DataSet* DataSet)
+{
+    if (!LineEditGuard)
+        Abort();
+    DeletedLineId = DataSet->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
+}
+
+void TFBODoc::DetailAfterDeleteDoc(ds::DataSet* DataSet)
+{
+    TFBOMasterDetail::DetailAfterDelete(DataSet);
+    DeleteSideRowsOfLine(DeletedLineId);
+    FollowCurrentLine();
+}
+
+void TFBODoc::DetailAfterScroll(ds::DataSet*)
+{
+    FollowCurrentLine();
+}
+
+void TFBODoc::DetailCalcFields(ds::DataSet* DataSet)
+{
+    ds::Field* value = DataSet->findField(QStringLiteral("ValoareC"));
+    if (!value)
+        return;
+    const ds::Field* q = DataSet->fieldByName(QStringLiteral("CantDoc"));
+    const ds::Field* p = DataSet->fieldByName(QStringLiteral("PretCuDisc"));
+    if (q->isNull() || p->isNull())
+        value->clear();
+    else
+        value->setAsMoney(q->asMoney() * p->asMoney());
+}
+
+void TFBODoc::DetailIdProdusValidate(ds::Field* Sender)
+{
+    if (Sender->isNull())
+        return;
+    CheckProductCategory(Sender->asInteger());
+    CheckProductShelf(Sender->asInteger());
+}
+
+void TFBODoc::DetailIdProdusChange(ds::Field* Sender)
+{
+    if (Sender->isNull())
+        return;
+    auto* info = Component<ds::DataSet>(QStringLiteral("InfoProdus"));
+    if (!info->isActive() || info->isEmpty()
+        || info->fieldByName(QStringLiteral("IdProdus"))->asInteger() != Sender->asInteger()) {
+        info->close();
+        info->paramByName(QStringLiteral("IdProdus")).value = Sender->asInteger();
+        info->open();
+    }
+    if (info->isEmpty())
+        return;
+    ds::DataSet* d = Detail();
+    CopyFieldValue(*d->fieldByName(QStringLiteral("PretVanzare")), *info->fieldByName(QStringLiteral("PretVanzare")));
+    CopyFieldValue(*d->fieldByName(QStringLiteral("PretAmanunt")), *info->fieldByName(QStringLiteral("PretAmanuntMax")));
+    CopyFieldValue(*d->fieldByName(QStringLiteral("PretRidicata")), *info->fieldByName(QStringLiteral("PretRidicata")));
+}
+
+void TFBODoc::DetailPretDocChange(ds::Field*) { RecomputeCostCentreValues(); }
+
+void TFBODoc::MasterAfterScroll(ds::DataSet*) { DocumentChanged = true; }
+
+void TFBODoc::MasterDataDocumentChange(ds::Field*)
+{
+    ReloadCostCentreLists();
+    UpdateExchangeRate();
+}
+
+void TFBODoc::MasterDataDocumentValidate(ds::Field*) {}
+
+void TFBODoc::MasterIdValutaChange(ds::Field*) { UpdateExchangeRate(); }
+
+void TFBODoc::MasterIdPunctLucruChange(ds::Field* Sender)
+{
+    if (Sender->isNull() || !ProgramConnection())
+        return;
+    const QVariant name = RequireProgramConnection().scalar(
+        QStringLiteral("select Nume from _PunctLucru where IdPunctLucru = :Id"),
+        db::params({{QStringLiteral("Id"), Sender->asInteger()}}));
+    if (!name.isNull())
+        Master()->fieldByName(QStringLiteral("Partener"))->setAsString(name.toString().left(100));
+}
+
+void TFBODoc::DetailXCentruCostBeforeInsert(ds::DataSet*)
+{
+    if (!CostCentreEditGuard)
+        Abort();
+}
+
+void TFBODoc::DetailXCentruCostAfterInsert(ds::DataSet* DataSet)
+{
+    DataSet->fieldByName(QStringLiteral("IdElemDocumentXCentruCost"))
+        ->setAsInteger(GetNextId(QStringLiteral("IdElemDocumentXCentruCost")));
+    DataSet->fieldByName(QStringLiteral("IdSpatiu"))->setValue(Detail()->fieldByName(QStringLiteral("IdSpatiu"))->value());
+    DataSet->fieldByName(QStringLiteral("IdElemDocument"))
+        ->setValue(Detail()->fieldByName(QStringLiteral("IdElemDocument"))->value());
+    DataSet->fieldByName(QStringLiteral("IdTipCheltuiala"))->setAsInteger(-120026);
+}
+
+void TFBODoc::DetailXCentruCostAfterChange(ds::DataSet*) { CalcCostCentreTotals(); }
+
+void TFBODoc::DetailXCentruCostCantChange(ds::Field* Sender)
+{
+    ds::DataSet* rows = Sender->dataSet();
+    const ds::Field* price = Detail()->fieldByName(QStringLiteral("PretDoc"));
+    if (Sender->isNull() || price->isNull())
+        return;
+    rows->fieldByName(QStringLiteral("Valoare"))->setAsMoney(Sender->asMoney() * price->asMoney());
+}
+
+void TFBODoc::DocumentXActiuneAfterInsert(ds::DataSet* DataSet)
+{
+    DataSet->fieldByName(QStringLiteral("IdSpatiu"))->setValue(Master()->fieldByName(QStringLiteral("IdSpatiu"))->value());
+    DataSet->fieldByName(QStringLiteral("IdDocumentActiune"))->setAsInteger(GetNextId(QStringLiteral("DocumentActiune")));
+    DataSet->fieldByName(QStringLiteral("IdDocPrimar"))
+        ->setValue(Master()->fieldByName(QStringLiteral("IdDocument"))->value());
+    DataSet->fieldByName(QStringLiteral("TipDoc"))->setAsString(QStringLiteral("D"));
+}
+
+void TFBODoc::ElemDocumentXAtributAfterInsert(ds::DataSet* DataSet)
+{
+    DataSet->fieldByName(QStringLiteral("IdSpatiu"))->setValue(Detail()->fieldByName(QStringLiteral("IdSpatiu"))->value());
+    DataSet->fieldByName(QStringLiteral("IdElemDocument"))
+        ->setValue(Detail()->fieldByName(QStringLiteral("IdElemDocument"))->value());
+    DataSet->fieldByName(QStringLiteral("IdElemDocumentXAtribut"))
+        ->setAsInteger(GetNextId(QStringLiteral("ElemDocumentXAtribut")));
+}
+
+void TFBODoc::AtributeDocumentBeforeInsert(ds::DataSet*) { Abort(); }
+
+void TFBODoc::AtributeDocumentBeforeDelete(ds::DataSet* DataSet)
+{
+    // Deleting an attribute clears its value; the row stays in the list and
+    // the stored value goes at the next save.
+    DataSet->edit();
+    DataSet->fieldByName(QStringLiteral("Valoare"))->clear();
+    DataSet->post();
+    Abort();
+}
+
+} // namespace pv

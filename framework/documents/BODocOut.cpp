@@ -1,0 +1,231 @@
+#include "framework/documents/BODocOut.h"
+
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/DataSetUtils.h"
+#include "framework/data/QivError.h"
+#include "framework/documents/DocumentHelpers.h"
+#include "framework/documents/FStocOut.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+
+namespace pv {
+
+namespace {
+
+
+db::Params documentKey(int IdSpatiu, int IdDocument)
+{
+    return db::params({{QStringLiteral("IdSpatiu"), IdSpatiu}, {QStringLiteral("IdDocument"), IdDocument}});
+}
+
+} // namespace
+
+TFBODocOut::TFBODocOut(QObject* owner) : TFBODoc(owner) {}
+
+ds::DataSet* TFBODocOut::spStock() const { return Component<ds::DataSet>(QStringLiteral("spStock")); }
+
+TFFStocOut* TFBODocOut::StockPicker()
+{
+    if (!m_picker) {
+        m_picker = new TFFStocOut(this);
+        m_picker->Construct();
+        // Bound to the virtual operations, so the kinds' overrides run.
+        m_picker->AddStockLine = [this](double quantity) { AddStockLine(quantity); };
+        m_picker->FilterStock = [this](const QString& text) { FilterStock(text); };
+        m_picker->SetStockDataSet(spStock());
+        m_picker->SetLinesDataSet(Detail());
+    }
+    return m_picker;
+}
+
+// ------------------------------------------------------------------ adding lines from stock
+
+void TFBODocOut::AddStockLine(double Quantity)
+{
+    documents::GuardScope guard(LineEditGuard);
+    ds::DataSet* stock = spStock();
+    if (!stock->isActive() || stock->isEmpty())
+        RaiseError(QStringLiteral("Alegeti un produs!"));
+    ds::DataSet* d = Detail();
+    const int position = d->recNo();
+    bool found = false;
+    d->disableControls();
+    try {
+        for (d->first(); !d->eof() && !found; d->next())
+            found = IsProductInDocument();
+    } catch (...) {
+        d->enableControls();
+        throw;
+    }
+    if (d->recordCount() > 0)
+        d->setRecNo(position >= 1 && position <= d->recordCount() ? position : d->recordCount());
+    d->enableControls();
+    if (found)
+        RaiseError(QStringLiteral("Acest produs este deja in document"));
+    AddLineFromStock(Quantity);
+}
+
+bool TFBODocOut::IsProductInDocument() { return false; }
+
+void TFBODocOut::AddLineFromStock(double Quantity)
+{
+    documents::GuardScope guard(LineEditGuard);
+    ds::DataSet* d = Detail();
+    PostIfEditing(*d);
+    if (ModifyMode)
+        d->insert();
+    else
+        d->append();
+    int line = 0;
+    try {
+        FillLineFromStock(Quantity);
+        line = d->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
+        d->post();
+        {
+            DataModuleTransactionScope tran;
+            ReserveStock();
+            tran.commit();
+        }
+        m_unsavedLines.insert(line);
+        RefreshStock();
+    } catch (...) {
+        // No line stays without its reservation.
+        if (d->state() != ds::DataSetState::Browse)
+            d->cancel();
+        else if (line != 0 && d->locate(QStringLiteral("IdElemDocument"), line))
+            d->deleteRecord();
+        throw;
+    }
+}
+
+void TFBODocOut::FilterStock(const QString& Text)
+{
+    ds::DataSet* stock = spStock();
+    stock->setFiltered(false);
+    stock->close();
+    stock->paramByName(QStringLiteral("Nume")).value = Text;
+    stock->open();
+}
+
+void TFBODocOut::RefreshStock()
+{
+    ds::DataSet* stock = spStock();
+    stock->close();
+    stock->open();
+}
+
+void TFBODocOut::FillLineFromStock(double Quantity)
+{
+    ds::DataSet* d = Detail();
+    ds::DataSet* stock = spStock();
+    for (const char* name : {"IdProdus", "IdGestiune", "Lot", "BBD", "PretVanzare", "PretAmanunt", "PretRidicata",
+                             "Produs"}) {
+        ds::Field* source = stock->findField(QLatin1String(name));
+        ds::Field* target = d->findField(QLatin1String(name));
+        if (source && target)
+            CopyFieldValue(*target, *source);
+    }
+    if (ds::Field* cost = stock->findField(QStringLiteral("Pret"))) {
+        d->fieldByName(QStringLiteral("PretDoc"))->setValue(cost->value());
+        d->fieldByName(QStringLiteral("PretFaraDisc"))->setValue(cost->value());
+        d->fieldByName(QStringLiteral("PretCuDisc"))->setValue(cost->value());
+    }
+    const Money quantity = Money::fromDouble(Quantity);
+    d->fieldByName(QStringLiteral("CantDoc"))->setAsMoney(quantity);
+    d->fieldByName(QStringLiteral("Cant"))->setAsMoney(quantity);
+}
+
+void TFBODocOut::ReserveStock()
+{
+    ds::DataSet* d = Detail();
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), d->fieldByName(QStringLiteral("IdSpatiu"))->value());
+    p.set(QStringLiteral("@IdElemDocument"), d->fieldByName(QStringLiteral("IdElemDocument"))->value());
+    p.set(QStringLiteral("@IdDocument"), d->fieldByName(QStringLiteral("IdDocument"))->value());
+    p.set(QStringLiteral("@IdGestiune"), d->fieldByName(QStringLiteral("IdGestiune"))->value());
+    p.set(QStringLiteral("@IdProdus"), d->fieldByName(QStringLiteral("IdProdus"))->value());
+    p.set(QStringLiteral("@Lot"), d->fieldByName(QStringLiteral("Lot"))->value());
+    p.set(QStringLiteral("@BBD"), d->fieldByName(QStringLiteral("BBD"))->value());
+    p.set(QStringLiteral("@Cant"), d->fieldByName(QStringLiteral("Cant"))->value());
+    RequireProgramConnection().callProcedure(Procedure(QStringLiteral("spReserveStock"))->procedureName(), p);
+}
+
+// ------------------------------------------------------------------ events
+
+void TFBODocOut::BOManager_M_OnPutMasterId()
+{
+    TFBODoc::BOManager_M_OnPutMasterId();
+    Master()->fieldByName(QStringLiteral("DataIntroducere"))->setValue(QDateTime(GetServerDate(), QTime(0, 0)));
+    if (const int ron = documents::RonCurrencyId())
+        Master()->fieldByName(QStringLiteral("IdValuta"))->setAsInteger(ron);
+}
+
+void TFBODocOut::BOManager_MD_OnAddDetail()
+{
+    if (Master()->fieldByName(QStringLiteral("DataDocument"))->isNull())
+        RaiseError(QStringLiteral("Introduceti data documentului!"));
+    StockPicker()->exec();
+}
+
+void TFBODocOut::BOManager_MD_OnDeleteDetail()
+{
+    documents::GuardScope guard(LineEditGuard);
+    ds::DataSet* d = Detail();
+    if (!d->isActive() || d->isEmpty())
+        return;
+    const int spatiu = d->fieldByName(QStringLiteral("IdSpatiu"))->asInteger();
+    const int line = d->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
+    const bool lineUnsaved = d->updateStatus() == ds::UpdateStatus::Inserted || m_unsavedLines.contains(line);
+    const bool headUnsaved = Master()->state() == ds::DataSetState::Insert
+                             || Master()->updateStatus() == ds::UpdateStatus::Inserted;
+    d->deleteRecord();
+    db::Connection& con = RequireProgramConnection();
+    if (lineUnsaved || headUnsaved) {
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), spatiu);
+        p.set(QStringLiteral("@IdElemDocument"), line);
+        con.callProcedure(Procedure(QStringLiteral("spDelete"))->procedureName(), p);
+        m_unsavedLines.remove(line);
+    } else {
+        con.execute(QStringLiteral("update _ELEMSTOCREZERVAT set MARKEDFD = 1, SPIDFD = pv_session_id(), "
+                                   "DATALOGINFD = getdate() where IDSPATIU = :IdSpatiu and IDELEMDocument = :IdElem"),
+                    db::params({{QStringLiteral("IdSpatiu"), spatiu}, {QStringLiteral("IdElem"), line}}));
+    }
+    spStock()->close();
+}
+
+void TFBODocOut::BOManager__BeforeCancelUpdates()
+{
+    db::Connection& con = RequireProgramConnection();
+    const int spatiu = CurrentIdSpatiu();
+    const int document = CurrentIdDocument();
+    con.execute(QStringLiteral("update _ELEMSTOCREZERVAT set MARKEDFD = 0 where exists (select 1 from _ElemDocument ED "
+                               "where ED.IdSpatiu = _ELEMSTOCREZERVAT.IDSPATIU "
+                               "and ED.IdElemDocument = _ELEMSTOCREZERVAT.IDELEMDocument "
+                               "and ED.IdSpatiu = :IdSpatiu and ED.IdDocument = :IdDocument)"),
+                documentKey(spatiu, document));
+    db::Params p;
+    p.set(QStringLiteral("@IdDocument"), document);
+    p.set(QStringLiteral("@IdSpatiu"), spatiu);
+    con.callProcedure(Procedure(QStringLiteral("spAnulareRezervat"))->procedureName(), p);
+    m_unsavedLines.clear();
+    spStock()->close();
+}
+
+void TFBODocOut::BOManager__BeforeUpdatesTran()
+{
+    db::Connection& con = RequireProgramConnection();
+    const int spatiu = CurrentIdSpatiu();
+    const int document = CurrentIdDocument();
+    con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where MARKEDFD = 1 and IDSPATIU = :IdSpatiu "
+                               "and IdDocument = :IdDocument"),
+                documentKey(spatiu, document));
+    if (Master()->fieldByName(QStringLiteral("IsAnulat"))->asInteger() == 1)
+        con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where IDSPATIU = :IdSpatiu and IdDocument = :IdDocument"),
+                    documentKey(spatiu, document));
+    TFBODoc::BOManager__BeforeUpdatesTran();
+    PostIfEditing(*Master());
+    m_unsavedLines.clear();
+}
+
+} // namespace pv

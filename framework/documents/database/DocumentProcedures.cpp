@@ -1,0 +1,660 @@
+// The documents' stored procedures: the stock engine (stock by location,
+// product, batch and best-before date; reservations owned by sessions),
+// confirming, unconfirming and deleting documents, the posting hook, the
+// incoming documents' checks and print requests, and the external export.
+//
+// Stock rows (_Stoc) hold the quantity on hand; a reservation
+// (_ELEMSTOCREZERVAT) holds part of one row for an outgoing line while its
+// session lives. What is free to take is the quantity on hand less the live
+// reservations of the row. Every change a confirmation makes is written to
+// _StocMiscare, and unconfirming plays exactly those rows back (reservations
+// the confirmation used up come back too), so confirm then unconfirm leaves
+// the stock and the reservations as they were.
+//
+// Concurrency: whoever takes or reserves from a stock row first writes the
+// row (an update that changes nothing), which on PostgreSQL locks it until
+// the transaction ends and on SQLite takes the database's write lock; the
+// quantity free is read after that write, so two sessions reserving the
+// last units of a row are served one after the other and the second is
+// refused.
+#include "framework/documents/database/DocumentProcedures.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include "database/procedures/Procedures.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Money.h"
+
+namespace pv::documents {
+
+using namespace pv::database::procedures;
+using pv::db::Connection;
+using pv::db::DbError;
+
+namespace {
+
+qint64 nextId(Connection& con, const QString& counter)
+{
+    db::Params p;
+    p.set(QStringLiteral("@Nume"), counter);
+    p.set(QStringLiteral("@NextId"), QVariant());
+    con.callProcedure(QStringLiteral("_GetNextId"), p);
+    return p.byName(QStringLiteral("@NextId")).value.toLongLong();
+}
+
+// Quantities are compared in the fixed point of the money type (four
+// decimals), never as doubles.
+Money qty(const QVariant& v) { return v.isNull() ? Money() : Money::fromDouble(v.toDouble()); }
+double asDouble(Money m) { return double(m.raw()) / double(Money::Scale); }
+
+db::Params docKey(ProcCall& call)
+{
+    return params({{QStringLiteral("IdSpatiu"), call.inInt(QStringLiteral("@IdSpatiu"))},
+                   {QStringLiteral("IdDocument"), call.inInt(QStringLiteral("@IdDocument"))}});
+}
+
+// Removes the reservations of sessions that are gone: they hold nothing.
+void purgeDeadReservations(Connection& con)
+{
+    const db::ResultSet sessions = con.select(QStringLiteral("select distinct SessionId from _ELEMSTOCREZERVAT"));
+    for (const auto& row : sessions.rows) {
+        const QString session = row[0].toString();
+        if (session != con.sessionId() && !con.isSessionAlive(session))
+            con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where SessionId = :s"),
+                        params({{QStringLiteral("s"), session}}));
+    }
+}
+
+// The stock row of a key; 0 when there is none. A null date and an empty
+// batch are keys of their own.
+qint64 findStock(Connection& con, const QVariant& gestiune, const QVariant& produs, const QVariant& lot,
+                 const QVariant& bbd)
+{
+    db::Params p = params({{QStringLiteral("g"), gestiune}, {QStringLiteral("p"), produs},
+                           {QStringLiteral("l"), lot.isNull() ? QString() : lot.toString().trimmed()}});
+    QString sql = QStringLiteral("select IdStoc from _Stoc where IdGestiune = :g and IdProdus = :p and Lot = :l and ");
+    if (bbd.isNull()) {
+        sql += QStringLiteral("BBD is null");
+    } else {
+        sql += QStringLiteral("BBD = :b");
+        p.set(QStringLiteral("b"), bbd);
+    }
+    return con.scalar(sql, p).toLongLong();
+}
+
+// Locks a stock row for the rest of the transaction (see the head of the
+// file) and gives its quantity on hand.
+Money lockStock(Connection& con, qint64 idStoc)
+{
+    con.execute(QStringLiteral("update _Stoc set Cant = Cant where IdStoc = :id"), params({{QStringLiteral("id"), idStoc}}));
+    return qty(con.scalar(QStringLiteral("select Cant from _Stoc where IdStoc = :id"), params({{QStringLiteral("id"), idStoc}})));
+}
+
+// What live reservations hold of a stock row, leaving out those of one
+// document's lines when `exceptDocument` is given.
+Money reserved(Connection& con, qint64 idStoc, qint64 exceptSpatiu = 0, qint64 exceptDocument = 0)
+{
+    return qty(con.scalar(QStringLiteral("select coalesce(sum(Cant), 0) from _ELEMSTOCREZERVAT where IdStoc = :id "
+                                         "and not (IDSPATIU = :s and IdDocument = :d)"),
+                          params({{QStringLiteral("id"), idStoc}, {QStringLiteral("s"), exceptSpatiu},
+                                  {QStringLiteral("d"), exceptDocument}})));
+}
+
+void addToStock(Connection& con, qint64 idStoc, Money delta)
+{
+    con.execute(QStringLiteral("update _Stoc set Cant = Cant + :q where IdStoc = :id"),
+                params({{QStringLiteral("q"), asDouble(delta)}, {QStringLiteral("id"), idStoc}}));
+}
+
+void logMovement(Connection& con, qint64 spatiu, qint64 document, qint64 line, const char* tip, qint64 idStoc, Money q,
+                 const QString& session = QString())
+{
+    con.execute(QStringLiteral("insert into _StocMiscare (IdMiscare, IdSpatiu, IdDocument, IdElemDocument, Tip, IdStoc, "
+                               "Cant, SessionId) values (:id, :s, :d, :l, :t, :st, :q, :ses)"),
+                params({{QStringLiteral("id"), nextId(con, QStringLiteral("_StocMiscare"))},
+                        {QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}, {QStringLiteral("l"), line},
+                        {QStringLiteral("t"), QString::fromLatin1(tip)}, {QStringLiteral("st"), idStoc},
+                        {QStringLiteral("q"), asDouble(q)},
+                        {QStringLiteral("ses"), session.isEmpty() ? QVariant() : QVariant(session)}}));
+}
+
+QString productName(Connection& con, const QVariant& produs)
+{
+    return con.scalar(QStringLiteral("select Nume from _Produs where IdProdus = :p"), params({{QStringLiteral("p"), produs}}))
+        .toString();
+}
+
+void requireNoMovements(Connection& con, const db::Params& key)
+{
+    if (con.scalar(QStringLiteral("select count(*) from _StocMiscare where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"),
+                   key)
+            .toInt() > 0)
+        throw DbError(QStringLiteral("Documentul are deja miscari de stoc!"));
+}
+
+// The lines that move stock: product and a quantity other than 0.
+db::ResultSet stockLines(Connection& con, const db::Params& key)
+{
+    return con.select(QStringLiteral("select IdElemDocument, coalesce(IdGestiune, 1), IdProdus, Lot, BBD, Cant, PretDoc "
+                                     "from _ElemDocument where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument "
+                                     "and IdProdus is not null and Cant is not null and Cant <> 0 "
+                                     "order by IdElemDocument"),
+                      key);
+}
+
+// ------------------------------------------------------------------ confirming
+
+// _DoStocTranIn: every line of a confirmed incoming document adds its
+// quantity to its stock row (made when new).
+void doStocTranIn(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const db::Params key = docKey(call);
+    requireNoMovements(con, key);
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 document = call.inInt(QStringLiteral("@IdDocument"));
+    for (const auto& line : stockLines(con, key).rows) {
+        qint64 idStoc = findStock(con, line[1], line[2], line[3], line[4]);
+        if (idStoc == 0) {
+            idStoc = nextId(con, QStringLiteral("_Stoc"));
+            con.execute(QStringLiteral("insert into _Stoc (IdStoc, IdGestiune, IdProdus, Lot, BBD, Cant, Pret) "
+                                       "values (:id, :g, :p, :l, :b, 0, :pret)"),
+                        params({{QStringLiteral("id"), idStoc}, {QStringLiteral("g"), line[1]},
+                                {QStringLiteral("p"), line[2]},
+                                {QStringLiteral("l"), line[3].isNull() ? QString() : line[3].toString().trimmed()},
+                                {QStringLiteral("b"), line[4]}, {QStringLiteral("pret"), line[6]}}));
+        }
+        lockStock(con, idStoc);
+        const Money q = qty(line[5]);
+        addToStock(con, idStoc, q);
+        logMovement(con, spatiu, document, line[0].toLongLong(), "I", idStoc, q);
+    }
+}
+
+// _DoStocTranOut: every line of a confirmed outgoing document takes its
+// quantity, first from its own reservations (which are used up), then from
+// what is free of its stock row; a line that cannot be served stops the
+// confirmation naming the product.
+void doStocTranOut(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const db::Params key = docKey(call);
+    requireNoMovements(con, key);
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 document = call.inInt(QStringLiteral("@IdDocument"));
+    purgeDeadReservations(con);
+    for (const auto& line : stockLines(con, key).rows) {
+        const qint64 idLine = line[0].toLongLong();
+        Money remaining = qty(line[5]);
+        const db::ResultSet reservations = con.select(
+            QStringLiteral("select IdRezervare, IdStoc, Cant, SessionId from _ELEMSTOCREZERVAT "
+                           "where IDSPATIU = :s and IDELEMDocument = :l and MARKEDFD = 0 order by IdRezervare"),
+            params({{QStringLiteral("s"), spatiu}, {QStringLiteral("l"), idLine}}));
+        for (const auto& r : reservations.rows) {
+            const qint64 idStoc = r[1].toLongLong();
+            const Money held = qty(r[2]);
+            const Money take = std::min(held, remaining);
+            lockStock(con, idStoc);
+            if (take > Money()) {
+                addToStock(con, idStoc, -take);
+                logMovement(con, spatiu, document, idLine, "O", idStoc, -take);
+            }
+            logMovement(con, spatiu, document, idLine, "R", idStoc, held, r[3].toString());
+            con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where IdRezervare = :id"),
+                        params({{QStringLiteral("id"), r[0]}}));
+            remaining -= take;
+        }
+        if (remaining <= Money())
+            continue;
+        const qint64 idStoc = findStock(con, line[1], line[2], line[3], line[4]);
+        const Money onHand = idStoc ? lockStock(con, idStoc) : Money();
+        const Money free = onHand - (idStoc ? reserved(con, idStoc, spatiu, document) : Money());
+        if (idStoc == 0 || free < remaining)
+            throw DbError(QStringLiteral("Stoc insuficient pentru produsul %1, lot %2: disponibil %3, necesar %4!")
+                              .arg(productName(con, line[2]), line[3].toString(),
+                                   (free < Money() ? Money() : free).toString(3), remaining.toString(3)));
+        addToStock(con, idStoc, -remaining);
+        logMovement(con, spatiu, document, idLine, "O", idStoc, -remaining);
+    }
+}
+
+// Plays a confirmed document's stock movements back and forgets them.
+void reverseMovements(Connection& con, const db::Params& key)
+{
+    const db::ResultSet moves = con.select(QStringLiteral("select IdMiscare, IdElemDocument, Tip, IdStoc, Cant, SessionId "
+                                                          "from _StocMiscare where IdSpatiu = :IdSpatiu "
+                                                          "and IdDocument = :IdDocument order by IdMiscare desc"),
+                                           key);
+    for (const auto& m : moves.rows) {
+        const QString tip = m[2].toString();
+        const qint64 idStoc = m[3].toLongLong();
+        const Money q = qty(m[4]);
+        if (tip == QLatin1String("R")) {
+            // The reservation the confirmation used up is this session's
+            // again: the user has the document open.
+            con.execute(QStringLiteral("insert into _ELEMSTOCREZERVAT (IdRezervare, IDSPATIU, IDELEMDocument, IdDocument, "
+                                       "IdStoc, Cant, SessionId, MARKEDFD) values (:id, :s, :l, :d, :st, :q, :ses, 0)"),
+                        params({{QStringLiteral("id"), nextId(con, QStringLiteral("_ELEMSTOCREZERVAT"))},
+                                {QStringLiteral("s"), key.value(QStringLiteral("IdSpatiu"))},
+                                {QStringLiteral("l"), m[1]}, {QStringLiteral("d"), key.value(QStringLiteral("IdDocument"))},
+                                {QStringLiteral("st"), idStoc}, {QStringLiteral("q"), asDouble(q)},
+                                {QStringLiteral("ses"), con.sessionId()}}));
+            continue;
+        }
+        const Money onHand = lockStock(con, idStoc);
+        if (q > Money() && onHand - reserved(con, idStoc) < q)
+            throw DbError(QStringLiteral("Stocul intrat cu acest document a fost consumat; documentul nu se poate "
+                                         "deconfirma!"));
+        addToStock(con, idStoc, -q);
+    }
+    con.execute(QStringLiteral("delete from _StocMiscare where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"), key);
+}
+
+void unconfirm(Connection& con, const db::Params& key)
+{
+    reverseMovements(con, key);
+    con.execute(QStringLiteral("update _Document set IsConfirmat = 0, DataConfirmare = null "
+                               "where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"),
+                key);
+    con.execute(QStringLiteral("delete from _C_ContareInAsteptare where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"),
+                key);
+}
+
+// _DeconfirmareDocument: the document back to unconfirmed, its stock as
+// before its confirmation.
+void deconfirmareDocument(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const db::Params key = docKey(call);
+    const QVariant confirmed = con.scalar(
+        QStringLiteral("select IsConfirmat from _Document where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"), key);
+    if (confirmed.isNull())
+        throw DbError(QStringLiteral("Documentul nu exista!"));
+    if (confirmed.toInt() != 1)
+        throw DbError(QStringLiteral("Documentul nu este confirmat!"));
+    unconfirm(con, key);
+}
+
+// _DeleteDocument: the document and everything that hangs on it; a
+// confirmed one gives its stock back first.
+void deleteDocument(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const db::Params key = docKey(call);
+    if (con.scalar(QStringLiteral("select IsConfirmat from _Document where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"),
+                   key)
+            .toInt() == 1)
+        unconfirm(con, key);
+    const QString lines = QStringLiteral("select IdElemDocument from _ElemDocument where IdSpatiu = :IdSpatiu "
+                                         "and IdDocument = :IdDocument");
+    for (const char* table : {"_ElemDocumentXCentruCost", "_ElemDocumentXAtribut", "_ElemDocumentEx",
+                              "_ElemDocumentValoare"})
+        con.execute(QStringLiteral("delete from %1 where IdSpatiu = :IdSpatiu and IdElemDocument in (%2)")
+                        .arg(QString::fromLatin1(table), lines),
+                    key);
+    con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where IDSPATIU = :IdSpatiu and IdDocument = :IdDocument"), key);
+    con.execute(QStringLiteral("delete from _DocumentXActiune where TipDoc = 'D' and IdSpatiu = :IdSpatiu "
+                               "and IdDocPrimar = :IdDocument"),
+                key);
+    con.execute(QStringLiteral("delete from _DocumentXAttribute where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"), key);
+    con.execute(QStringLiteral("delete from _C_DocXDocument where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"), key);
+    con.execute(QStringLiteral("delete from _ElemDocument where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"), key);
+    con.execute(QStringLiteral("delete from _Document where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"), key);
+}
+
+// _DoTranDoc / _DoTranServ: the document's own transactions. A document
+// confirmed here must exist and be confirmed in the same transaction.
+void doTranDoc(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const QVariant confirmed = con.scalar(
+        QStringLiteral("select IsConfirmat from _Document where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"),
+        docKey(call));
+    if (confirmed.isNull())
+        throw DbError(QStringLiteral("Documentul nu exista!"));
+    if (confirmed.toInt() != 1)
+        throw DbError(QStringLiteral("Documentul nu este confirmat!"));
+}
+
+// _C_ContareDocInTran: the posting hook; here it records that the document
+// waits for its posting (the ledger's posting replaces it).
+void contareDocInTran(ProcCall& call)
+{
+    Connection& con = call.connection();
+    db::Params p = docKey(call);
+    QString tip = call.inString(QStringLiteral("@Tip"));
+    if (tip.isEmpty())
+        tip = QStringLiteral("D");
+    p.set(QStringLiteral("Tip"), tip.left(16));
+    p.set(QStringLiteral("External"), call.inInt(QStringLiteral("@External"), 0));
+    p.set(QStringLiteral("Flag"), call.in(QStringLiteral("@Flag")));
+    con.execute(QStringLiteral("insert into _C_ContareInAsteptare (IdSpatiu, IdDocument, Tip, External, Flag, DataCerere) "
+                               "values (:IdSpatiu, :IdDocument, :Tip, :External, :Flag, getdate()) "
+                               "on conflict (IdSpatiu, IdDocument, Tip) do update set External = excluded.External, "
+                               "Flag = excluded.Flag, DataCerere = excluded.DataCerere"),
+                p);
+}
+
+// _SaveCreditDocumentIntrare: @Sens 1 queues the credit side of an incoming
+// document for posting under @Tip, -1 takes it out of the queue.
+void saveCreditDocumentIntrare(ProcCall& call)
+{
+    Connection& con = call.connection();
+    db::Params p = docKey(call);
+    p.set(QStringLiteral("Tip"), call.inString(QStringLiteral("@Tip")).left(16));
+    if (call.inInt(QStringLiteral("@Sens"), 1) < 0)
+        con.execute(QStringLiteral("delete from _C_ContareInAsteptare where IdSpatiu = :IdSpatiu "
+                                   "and IdDocument = :IdDocument and Tip = :Tip"),
+                    p);
+    else
+        con.execute(QStringLiteral("insert into _C_ContareInAsteptare (IdSpatiu, IdDocument, Tip, External, DataCerere) "
+                                   "values (:IdSpatiu, :IdDocument, :Tip, 0, getdate()) "
+                                   "on conflict (IdSpatiu, IdDocument, Tip) do nothing"),
+                    p);
+}
+
+// ------------------------------------------------------------------ reservations and lines
+
+// _StocPVLotBBD: the stock list of the picker, one row per stock row with
+// something free, by product name (a text of its name; empty or % for all).
+void stocPVLotBBD(ProcCall& call)
+{
+    Connection& con = call.connection();
+    purgeDeadReservations(con);
+    QString name = call.inString(QStringLiteral("@Nume")).trimmed();
+    if (name == QLatin1String("%"))
+        name.clear();
+    call.resultFromQuery(
+        QStringLiteral("select S.IdStoc, S.IdGestiune, S.IdProdus, P.Nume as Produs, P.CodProdus as Cod, S.Lot, S.BBD, "
+                       "S.Cant as Stoc, coalesce(R.Rezervat, 0) as Rezervat, S.Cant - coalesce(R.Rezervat, 0) as Disponibil, "
+                       "S.Pret, P.PretVanzare, P.PretAmanuntMax as PretAmanunt, P.PretRidicata "
+                       "from _Stoc S inner join _Produs P on P.IdProdus = S.IdProdus "
+                       "left join (select IdStoc, sum(Cant) as Rezervat from _ELEMSTOCREZERVAT group by IdStoc) R "
+                       "on R.IdStoc = S.IdStoc "
+                       "where S.Cant > 0 and upper(P.Nume) like '%' || upper(:n) || '%' "
+                       "order by P.Nume, S.IdGestiune, S.BBD, S.Lot"),
+        params({{QStringLiteral("n"), name}}));
+}
+
+// ReserveStock: reserves a line's quantity of its stock row for this
+// session, or refuses saying what is free.
+void reserveStock(ProcCall& call)
+{
+    Connection& con = call.connection();
+    purgeDeadReservations(con);
+    const Money q = qty(call.in(QStringLiteral("@Cant")));
+    if (q <= Money())
+        throw DbError(QStringLiteral("Introduceti o cantitate mai mare decat 0!"));
+    const QVariant produs = call.in(QStringLiteral("@IdProdus"));
+    const QVariant gestiune = call.isNull(QStringLiteral("@IdGestiune")) ? QVariant(1) : call.in(QStringLiteral("@IdGestiune"));
+    const qint64 idStoc = findStock(con, gestiune, produs, call.in(QStringLiteral("@Lot")), call.in(QStringLiteral("@BBD")));
+    const Money onHand = idStoc ? lockStock(con, idStoc) : Money();
+    const Money free = onHand - (idStoc ? reserved(con, idStoc) : Money());
+    if (idStoc == 0 || free < q)
+        throw DbError(QStringLiteral("Stoc insuficient pentru produsul %1: disponibil %2, cerut %3!")
+                          .arg(productName(con, produs), (free < Money() ? Money() : free).toString(3), q.toString(3)));
+    con.execute(QStringLiteral("insert into _ELEMSTOCREZERVAT (IdRezervare, IDSPATIU, IDELEMDocument, IdDocument, IdStoc, "
+                               "Cant, SessionId, MARKEDFD) values (:id, :s, :l, :d, :st, :q, :ses, 0)"),
+                params({{QStringLiteral("id"), nextId(con, QStringLiteral("_ELEMSTOCREZERVAT"))},
+                        {QStringLiteral("s"), call.inInt(QStringLiteral("@IdSpatiu"))},
+                        {QStringLiteral("l"), call.inInt(QStringLiteral("@IdElemDocument"))},
+                        {QStringLiteral("d"), call.inInt(QStringLiteral("@IdDocument"))},
+                        {QStringLiteral("st"), idStoc}, {QStringLiteral("q"), asDouble(q)},
+                        {QStringLiteral("ses"), con.sessionId()}}));
+}
+
+// _AnulareRezervat: a cancel of the document's changes; the reservations
+// of its lines that were never saved go, those of saved lines stay.
+void anulareRezervat(ProcCall& call)
+{
+    Connection& con = call.connection();
+    db::Params p = params({{QStringLiteral("d"), call.inInt(QStringLiteral("@IdDocument"))}});
+    QString spatiu;
+    if (!call.isNull(QStringLiteral("@IdSpatiu"))) {
+        p.set(QStringLiteral("s"), call.inInt(QStringLiteral("@IdSpatiu")));
+        spatiu = QStringLiteral(" and R.IDSPATIU = :s");
+    }
+    con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where IdRezervare in (select R.IdRezervare "
+                               "from _ELEMSTOCREZERVAT R where R.IdDocument = :d") + spatiu +
+                    QStringLiteral(" and not exists (select 1 from _ElemDocument ED where ED.IdSpatiu = R.IDSPATIU "
+                                   "and ED.IdElemDocument = R.IDELEMDocument))"),
+                p);
+}
+
+// _DeleteElemDocument: a line deleted at once (one never saved, or of a
+// document not saved yet): its reservations and, when it was stored, its
+// side rows and the line itself, unless its document is confirmed.
+void deleteElemDocument(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const db::Params key = params({{QStringLiteral("s"), call.inInt(QStringLiteral("@IdSpatiu"))},
+                                   {QStringLiteral("l"), call.inInt(QStringLiteral("@IdElemDocument"))}});
+    const QVariant confirmed = con.scalar(QStringLiteral("select D.IsConfirmat from _ElemDocument ED inner join _Document D "
+                                                         "on D.IdSpatiu = ED.IdSpatiu and D.IdDocument = ED.IdDocument "
+                                                         "where ED.IdSpatiu = :s and ED.IdElemDocument = :l"),
+                                          key);
+    if (confirmed.toInt() == 1)
+        throw DbError(QStringLiteral("Documentul este confirmat: linia nu se poate sterge!"));
+    con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where IDSPATIU = :s and IDELEMDocument = :l"), key);
+    for (const char* table : {"_ElemDocumentXCentruCost", "_ElemDocumentXAtribut", "_ElemDocumentEx",
+                              "_ElemDocumentValoare", "_ElemDocument"})
+        con.execute(QStringLiteral("delete from %1 where IdSpatiu = :s and IdElemDocument = :l").arg(QString::fromLatin1(table)),
+                    key);
+    con.execute(QStringLiteral("delete from _DocumentXActiune where IdSpatiu = :s and IdElemDocument = :l"), key);
+}
+
+// ------------------------------------------------------------------ incoming documents
+
+// _CheckDuplicateDocIn: a partner's document number is used once per
+// document kind and year (the document itself and cancelled documents
+// left out).
+void checkDuplicateDocIn(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const QString number = call.inString(QStringLiteral("@Number")).trimmed();
+    const QDate day = call.in(QStringLiteral("@Date")).toDate();
+    if (number.isEmpty() || call.isNull(QStringLiteral("@IdPartener")) || !day.isValid())
+        return;
+    const int found = con.scalar(QStringLiteral("select count(*) from _Document where IdTipTran = :t and IdPartener = :p "
+                                                "and upper(trim(NumarDocument)) = upper(:n) and IsAnulat = 0 "
+                                                "and DataDocument >= :from and DataDocument < :to "
+                                                "and not (IdSpatiu = :s and IdDocument = :d)"),
+                                 params({{QStringLiteral("t"), call.inInt(QStringLiteral("@IdTip"))},
+                                         {QStringLiteral("p"), call.inInt(QStringLiteral("@IdPartener"))},
+                                         {QStringLiteral("n"), number},
+                                         {QStringLiteral("from"), QDateTime(QDate(day.year(), 1, 1), QTime(0, 0))},
+                                         {QStringLiteral("to"), QDateTime(QDate(day.year() + 1, 1, 1), QTime(0, 0))},
+                                         {QStringLiteral("s"), call.inInt(QStringLiteral("@IdSpatiu"))},
+                                         {QStringLiteral("d"), call.inInt(QStringLiteral("@IdDocument"))}}))
+                          .toInt();
+    if (found > 0)
+        throw DbError(QStringLiteral("Documentul cu numarul %1 de la acest partener a mai fost introdus!").arg(number));
+}
+
+// Adds a print request once; true when it was added.
+bool addPrintRequest(Connection& con, qint64 spatiu, qint64 document, qint64 tipTran, const QVariant& user)
+{
+    return con.execute(QStringLiteral("insert into _CererePrintare (IdCererePrintare, IdSpatiu, IdDocument, IdTipTran, "
+                                      "Utilizator, Data) values (:id, :s, :d, :t, :u, getdate()) "
+                                      "on conflict (IdSpatiu, IdDocument, IdTipTran) do nothing"),
+                       params({{QStringLiteral("id"), nextId(con, QStringLiteral("_CererePrintare"))},
+                               {QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document},
+                               {QStringLiteral("t"), tipTran}, {QStringLiteral("u"), user}}))
+           > 0;
+}
+
+void adaugaPrintareReceptie(ProcCall& call)
+{
+    addPrintRequest(call.connection(), call.inInt(QStringLiteral("@IdSpatiu")), call.inInt(QStringLiteral("@IdDocument")),
+                    -1002, QVariant());
+}
+
+// _CererePrintare: one row, Adaugat 1 when the request was added, 0 when it
+// existed already.
+void cererePrintare(ProcCall& call)
+{
+    const bool added = addPrintRequest(call.connection(), call.inInt(QStringLiteral("@IdSpatiu")),
+                                       call.inInt(QStringLiteral("@IdDocument")), call.inInt(QStringLiteral("@IdTipTran")),
+                                       call.in(QStringLiteral("@Utilizator")));
+    db::ResultSet rs;
+    rs.columns.append({QStringLiteral("Adaugat"), FieldType::Integer, 0});
+    rs.rows.append({QVariant(added ? 1 : 0)});
+    call.setResult(std::move(rs));
+}
+
+// ------------------------------------------------------------------ side rows and export
+
+// _CheckObiectInventar: @Rezultat 1 when the line's expense may be spread
+// over months: its product is an intangible or a service.
+void checkObiectInventar(ProcCall& call)
+{
+    const QVariant eligible = call.connection().scalar(
+        QStringLiteral("select case when coalesce(P.IsNecorporala, 0) = 1 or coalesce(P.IsServici, 0) = 1 then 1 else 0 end "
+                       "from _ElemDocument ED inner join _Produs P on P.IdProdus = ED.IdProdus "
+                       "where ED.IdSpatiu = :s and ED.IdElemDocument = :l"),
+        params({{QStringLiteral("s"), call.inInt(QStringLiteral("@IdSpatiu"))},
+                {QStringLiteral("l"), call.inInt(QStringLiteral("@IdElemDocument"))}}));
+    call.setOut(QStringLiteral("@Rezultat"), eligible.isNull() ? 0 : eligible.toInt());
+}
+
+// Text of a field of the export file: ';' and line breaks cannot appear
+// inside a field, so they are replaced by spaces.
+QString exportField(const QVariant& v)
+{
+    QString s = v.isNull() ? QString() : v.toString();
+    for (QChar c : {QLatin1Char(';'), QLatin1Char('\n'), QLatin1Char('\r')})
+        s.replace(c, QLatin1Char(' '));
+    return s;
+}
+
+// _ExportExternFactura: writes the document to a file of the export folder
+// (the setting "ExportExtern_Folder", else the system's temporary folder)
+// named from its kind and key only, and logs the run in _ExportExternLOG.
+// The format is in docs/database.md ("External export file").
+void exportExternFactura(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const db::Params key = docKey(call);
+    const qint64 idExport = call.inInt(QStringLiteral("@IdExport"));
+    QString tip = call.inString(QStringLiteral("@TipDocument")).trimmed().left(5);
+    // The kind goes into the file name: letters and digits only.
+    tip.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")));
+    if (tip.isEmpty())
+        tip = QStringLiteral("DOC");
+    const db::ResultSet head = con.select(
+        QStringLiteral("select D.IdSpatiu, D.IdDocument, D.Numar, D.NumarDocument, D.DataDocument, F.CodFiscal, "
+                       "coalesce(F.Nume, D.Partener), D.ValDocument, D.IsConfirmat "
+                       "from _Document D left join _Firma F on F.IdFirma = D.IdPartener "
+                       "where D.IdSpatiu = :IdSpatiu and D.IdDocument = :IdDocument"),
+        key);
+    if (head.isEmpty())
+        throw DbError(QStringLiteral("Documentul nu exista!"));
+    if (head.rows[0][8].toInt() != 1)
+        throw DbError(QStringLiteral("Numai documentele confirmate se exporta!"));
+    QString folder = con.scalar(QStringLiteral("select Valoare from _Initializari where Nume = 'ExportExtern_Folder'")).toString();
+    if (folder.trimmed().isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    if (!QDir().mkpath(folder))
+        throw DbError(QStringLiteral("Folderul de export %1 nu se poate crea!").arg(folder));
+    const QString fileName = QDir(folder).filePath(QStringLiteral("%1_%2_%3_%4.txt")
+                                                       .arg(tip)
+                                                       .arg(call.inInt(QStringLiteral("@IdSpatiu")))
+                                                       .arg(call.inInt(QStringLiteral("@IdDocument")))
+                                                       .arg(idExport));
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw DbError(QStringLiteral("Fisierul %1 nu se poate scrie: %2").arg(fileName, file.errorString()));
+    QTextStream out(&file);
+    out.setEncoding(QStringConverter::Utf8);
+    const auto& h = head.rows[0];
+    out << "H;" << tip << ';' << h[0].toString() << ';' << h[1].toString() << ';' << exportField(h[2]) << ';'
+        << exportField(h[3]) << ';' << (h[4].isNull() ? QString() : h[4].toDate().toString(QStringLiteral("yyyyMMdd")))
+        << ';' << exportField(h[5]) << ';' << exportField(h[6]) << ';' << qty(h[7]).toString(2) << '\n';
+    const db::ResultSet lines = con.select(
+        QStringLiteral("select ED.IdElemDocument, ED.IdProdus, P.Nume, ED.CantDoc, ED.PretCuDisc, ED.ProcTVA "
+                       "from _ElemDocument ED left join _Produs P on P.IdProdus = ED.IdProdus "
+                       "where ED.IdSpatiu = :IdSpatiu and ED.IdDocument = :IdDocument order by ED.IdElemDocument"),
+        key);
+    for (const auto& l : lines.rows) {
+        const Money quantity = qty(l[3]);
+        const Money price = qty(l[4]);
+        out << "L;" << l[0].toString() << ';' << l[1].toString() << ';' << exportField(l[2]) << ';'
+            << quantity.toString(4) << ';' << price.toString(4) << ';' << qty(l[5]).toString(2) << ';'
+            << (quantity * price).toString(2) << '\n';
+    }
+    out << "T;" << lines.rowCount() << '\n';
+    out.flush();
+    if (!file.commit())
+        throw DbError(QStringLiteral("Fisierul %1 nu se poate scrie: %2").arg(fileName, file.errorString()));
+    con.execute(QStringLiteral("insert into _ExportExternLOG (IdLog, IdExport, IdSpatiu, IdDocument, Status, Mesaj, Final, "
+                               "Fisier) values (:id, :e, :s, :d, 'OK', :m, 1, :f)"),
+                params({{QStringLiteral("id"), nextId(con, QStringLiteral("_ExportExternLOG"))},
+                        {QStringLiteral("e"), idExport}, {QStringLiteral("s"), call.inInt(QStringLiteral("@IdSpatiu"))},
+                        {QStringLiteral("d"), call.inInt(QStringLiteral("@IdDocument"))},
+                        {QStringLiteral("m"), QStringLiteral("Exportat %1 linii").arg(lines.rowCount())},
+                        {QStringLiteral("f"), fileName.right(500)}}));
+}
+
+QList<db::ProcParamDef> documentParams()
+{
+    return {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer)};
+}
+
+} // namespace
+
+void registerDocumentProcedures()
+{
+    auto& r = ProcedureRegistry::instance();
+    r.add(def("_DoStocTranIn", documentParams(), doStocTranIn));
+    r.add(def("_DoStocTranOut", documentParams(), doStocTranOut));
+    r.add(def("_DoTranDoc", documentParams(), doTranDoc));
+    r.add(def("_DoTranServ", documentParams(), doTranDoc));
+    r.add(def("_DeconfirmareDocument", documentParams(), deconfirmareDocument));
+    r.add(def("_DeleteDocument", documentParams(), deleteDocument));
+    r.add(def("_C_ContareDocInTran",
+              {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer), in("@Tip", FieldType::String, 16),
+               {QStringLiteral("@External"), FieldType::SmallInt, ParamDirection::Input, 0, 0},
+               in("@Flag", FieldType::Integer)},
+              contareDocInTran));
+    r.add(def("_SaveCreditDocumentIntrare",
+              {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer), in("@Sens", FieldType::SmallInt),
+               in("@Tip", FieldType::String, 16)},
+              saveCreditDocumentIntrare));
+    r.add(def("_StocPVLotBBD", {in("@Nume", FieldType::String, 100)}, stocPVLotBBD));
+    r.add(def("ReserveStock",
+              {in("@IdSpatiu", FieldType::Integer), in("@IdElemDocument", FieldType::Integer),
+               in("@IdDocument", FieldType::Integer), in("@IdGestiune", FieldType::Integer),
+               in("@IdProdus", FieldType::Integer), in("@Lot", FieldType::String, 20), in("@BBD", FieldType::DateTime),
+               in("@Cant", FieldType::Float)},
+              reserveStock));
+    r.add(def("_AnulareRezervat", {in("@IdDocument", FieldType::Integer), in("@IdSpatiu", FieldType::Integer)},
+              anulareRezervat));
+    r.add(def("_DeleteElemDocument", {in("@IdSpatiu", FieldType::Integer), in("@IdElemDocument", FieldType::Integer)},
+              deleteElemDocument));
+    r.add(def("_CheckDuplicateDocIn",
+              {in("@Date", FieldType::DateTime), in("@Number", FieldType::String, 200), in("@IdTip", FieldType::Integer),
+               in("@IdPartener", FieldType::Integer), in("@IdSpatiu", FieldType::Integer),
+               in("@IdDocument", FieldType::Integer)},
+              checkDuplicateDocIn));
+    r.add(def("_PS_AdaugaPrintareReceptie", documentParams(), adaugaPrintareReceptie));
+    r.add(def("_CererePrintare",
+              {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer),
+               in("@IdTipTran", FieldType::Integer), in("@Utilizator", FieldType::String, 100)},
+              cererePrintare));
+    r.add(def("_CheckObiectInventar",
+              {in("@IdSpatiu", FieldType::Integer), in("@IdElemDocument", FieldType::Integer),
+               {QStringLiteral("@Rezultat"), FieldType::Integer, ParamDirection::Output, 0, {}}},
+              checkObiectInventar));
+    r.add(def("_ExportExternFactura",
+              {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer),
+               in("@IdExport", FieldType::Integer), in("@TipDocument", FieldType::String, 5)},
+              exportExternFactura));
+}
+
+} // namespace pv::documents

@@ -1,0 +1,24 @@
+#include "framework/documents/database/DocumentsDatabase.h"
+
+#include "database/SubsystemDatabase.h"
+#include "framework/documents/database/DocumentProcedures.h"
+
+// Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
+// at file scope.
+static void initDocumentsDatabaseResources() { Q_INIT_RESOURCE(documents_database); }
+
+namespace pv {
+
+void RegisterDocumentsDatabase()
+{
+    pv::database::SubsystemDatabase side;
+    side.name = QStringLiteral("documents");
+    side.scripts = [] {
+        initDocumentsDatabaseResources();
+        return pv::database::scriptsFromResources(QStringLiteral(":/database/documents"));
+    };
+    side.registerProcedures = documents::registerDocumentProcedures;
+    pv::database::registerSubsystemDatabase(side);
+}
+
+} // namespace pv
