@@ -14,6 +14,7 @@
 #include "framework/data/Resource.h"
 #include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
+#include "framework/documents/forms/FAttributeDocumentView.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
@@ -704,7 +705,10 @@ void TFBODoc::UpdateExchangeRate()
 
 void TFBODoc::ArrangeShelves() { RunDocumentProcedure(QStringLiteral("AranjareRaft")); }
 
-void TFBODoc::ShowAttributes() {}
+void TFBODoc::ShowAttributes()
+{
+    TFFAttributeDocumentView::ShowFor(*this);
+}
 
 void TFBODoc::ExportExternal(int IdExport, const QString& TipDocument)
 {
