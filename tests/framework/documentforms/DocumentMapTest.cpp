@@ -122,6 +122,11 @@ protected:
     void addLinkedDocuments(const QList<QPair<int, int>>& links)
     {
         auto& con = programConnection();
+        // The links the map's procedures read.
+        if (!con.tableExists(QStringLiteral("_DocumentXDocument")))
+            con.execute(QStringLiteral("create table _DocumentXDocument (IdSpatiu integer not null, "
+                                       "IdDocument integer not null, IdSpatiuChild integer not null, "
+                                       "IdDocumentChild integer not null)"));
         for (int id : {1, 2, 3, 4, 9}) {
             con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, IdTipTran, IdCategTran, Numar, "
                                        "NumarDocument, DataDocument, IsConfirmat, IsAnulat) "
