@@ -1,7 +1,7 @@
 // The document map: where its boxes go for a tree with a diamond and
 // accounting notes among the ancestors, and the window as the dictionary
-// fills it from the database (a Ctrl + double click opening the map of
-// another document over it).
+// fills it from the database (a double click opening the document's screen,
+// a Ctrl + double click the map of another document over it).
 #include <gtest/gtest.h>
 
 #include <QGraphicsItem>
@@ -9,6 +9,7 @@
 #include <QGraphicsView>
 #include <QTest>
 
+#include "framework/data/ClassRegistry.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/documents/forms/DocumentMapLayout.h"
 #include "framework/documents/forms/FNavigareDocumente.h"
@@ -127,10 +128,19 @@ protected:
             con.execute(QStringLiteral("create table _DocumentXDocument (IdSpatiu integer not null, "
                                        "IdDocument integer not null, IdSpatiuChild integer not null, "
                                        "IdDocumentChild integer not null)"));
+        // Their transaction type, and the screen that shows it.
+        con.execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) select 990, 'TipTran' "
+                                   "where not exists (select 1 from _Dictionar where Nume = 'TipTran')"));
+        con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, Cod) "
+                                   "select 990351, 'Factura test', IdDic, 'D' from _Dictionar where Nume = 'TipTran'"));
+        con.execute(QStringLiteral("insert into _TipTranDelphiClass (IdTipTran, DenumireClasa) "
+                                   "values (990351, 'TFFFormTestDocIn')"));
+        RegisterKind(QStringLiteral("TFBOFormTestDocIn"), QStringLiteral("TFBODocIn"));
+        RegisterKind(QStringLiteral("TFFFormTestDocIn"), QStringLiteral("TFFDocIn"));
         for (int id : {1, 2, 3, 4, 9}) {
             con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, IdTipTran, IdCategTran, Numar, "
                                        "NumarDocument, DataDocument, IsConfirmat, IsAnulat) "
-                                       "values (1, :Id, 351, 350, :Numar, :Numar, :Data, 0, 0)"),
+                                       "values (1, :Id, 990351, 702, :Numar, :Numar, :Data, 0, 0)"),
                         db::params({{QStringLiteral("Id"), 9000 + id},
                                     {QStringLiteral("Numar"), QString::number(100 + id)},
                                     {QStringLiteral("Data"), QDateTime(QDate(2024, 5, id), QTime())}}));
@@ -163,6 +173,7 @@ TEST_P(DocumentMapWindowTest, TheDictionaryFillsTheMapAndCtrlDoubleClickOpensAno
         int sceneItems = 0;
     };
     QList<Shown> shown;
+    QStringList openedScreens;
     ScopedModalHook hook([&](QDialog& d) {
         auto* map = qobject_cast<TFFNavigareDocumente*>(&d);
         if (!map)
@@ -177,11 +188,15 @@ TEST_P(DocumentMapWindowTest, TheDictionaryFillsTheMapAndCtrlDoubleClickOpensAno
                 ++s.sceneItems;
         shown << s;
         if (shown.size() == 1) {
-            // Ctrl + double click on the box of document 2, where it is drawn.
-            const QPoint at = boxAt(*map, 9002) + QPoint(20, 20);
             QGraphicsView* view = map->ScrollBox1();
-            const QPoint inView = view->mapFromScene(at);
-            QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, inView);
+            // A double click on the document's own box opens its screen
+            // (modally, over the map); with Ctrl, one on document 2's box
+            // opens the map of document 2 over this one.
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               view->mapFromScene(boxAt(*map, 9001) + QPoint(20, 20)));
+            openedScreens = modals;
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                               view->mapFromScene(boxAt(*map, 9002) + QPoint(20, 20)));
         }
         return 0;
     });
@@ -192,7 +207,8 @@ TEST_P(DocumentMapWindowTest, TheDictionaryFillsTheMapAndCtrlDoubleClickOpensAno
     // then 3 (4 not repeated), the parent 9 up and left.
     EXPECT_EQ(shown[0].boxes, (QList<QPoint>{{260, 180}, {420, 260}, {580, 340}, {420, 420}, {100, 100}}));
     EXPECT_EQ(shown[0].sceneItems, 5);
-    EXPECT_TRUE(shown[0].caption.contains(QStringLiteral("   Nr: 101 Data: ")));
+    EXPECT_TRUE(shown[0].caption.startsWith(QStringLiteral("Factura test   Nr: 101 Data: "))) << shown[0].caption.toStdString();
+    EXPECT_EQ(openedScreens, QStringList{QStringLiteral("pv::TFFDocIn")});
     // The second map is for document 2 (its child 4, its parent 1), placed
     // 30 pixels right of and below the first.
     EXPECT_EQ(shown[1].boxes, (QList<QPoint>{{260, 180}, {420, 260}, {100, 100}}));
