@@ -239,6 +239,9 @@ void TFFDoc::FormCreate()
     TFFMasterDetail::FormCreate();
     m_sepDefProd->setVisible(m_acCentruBugetat->isVisible());
     bindFlagBoxes();
+    // The forms that export invoices export the rows selected in the list.
+    if (!ExternalExportKind().isEmpty())
+        DBGrid1()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     if (TFBO* bo = BO)
         if (auto* attributes = bo->findChild<ds::DataSet*>(QStringLiteral("ElemDocumentXAtribut")))
             m_dsAtribute->setDataSet(attributes);

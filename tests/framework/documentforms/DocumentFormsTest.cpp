@@ -2,11 +2,13 @@
 // with its own screen kind), on both engines: the flag boxes against the
 // rights level, a document saved and confirmed through the form with the
 // reception actions following its state, "Stergere" guarded by its right,
-// the attribute window choosing a value from its list, and what the
-// outgoing form changes.
+// the attribute window choosing a value from its list, the external export
+// of the selected invoices, and what the outgoing form changes.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QItemSelectionModel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -320,6 +322,82 @@ TEST_P(DocumentFormsTest, TheOutgoingFormShowsTheValueAndHidesModifica)
     EXPECT_EQ(f->edDataDocument()->isReadOnly(), dateReadOnly);
 }
 
+// An incoming invoice form that exports (its kind code as the invoices of
+// other suppliers have it).
+class TFFExportTestDoc : public TFFDocIn {
+    Q_OBJECT
+public:
+    explicit TFFExportTestDoc(QObject* owner = nullptr) : TFFDocIn(owner)
+    {
+        BOControl()->SetBOClass(QStringLiteral("TFBOFormTestDocIn"));
+        BOControl()->SetIsHeadOffice(true);
+    }
+    QString ExternalExportKind() override { return QStringLiteral("FI"); }
+};
+
+TEST_P(DocumentFormsTest, ExternalExportAsksForTheSelectedRowsAndShowsWhyADocumentFailed)
+{
+    QTemporaryDir folder;
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('ExportExtern_Folder', :F)"),
+                db::params({{QStringLiteral("F"), folder.path()}}));
+    grant(FormTag, Right::Full, 1);
+    startProgram(1);
+    m_owner = std::make_unique<QAction>();
+    m_owner->setProperty("Tag", FormTag);
+    auto* f = CreateForm<TFFExportTestDoc>(m_owner.get());
+    ASSERT_NE(f, nullptr);
+    f->show();
+    qobject_cast<TFBODoc*>(f->BO)->AllowEmptyDocument = true;
+    saveNewDocument(f, QStringLiteral("neconfirmata"));
+    saveNewDocument(f, QStringLiteral("confirmata"));
+    QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton);
+    f->acSalveazaExecute();
+    if (f->InDetailView)
+        f->BackToList();
+    ds::DataSet* m = f->BOMD()->Master();
+    auto rowOf = [&](const QString& comment) {
+        EXPECT_TRUE(m->locate(QStringLiteral("Comentariu"), comment));
+        return m->recNo() - 1;
+    };
+    auto select = [&](const QString& comment) {
+        wdg::DBGrid* list = f->DBGrid1();
+        list->selectionModel()->clearSelection();
+        list->selectionModel()->select(list->model()->index(rowOf(comment), 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    QStringList messages;
+    MessageButton answer = MessageButton::No;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        messages << r.text;
+        return r.buttons == MessageButtons::YesNo ? answer : MessageButton::Ok;
+    });
+    auto exported = [&] { return con.scalar(QStringLiteral("select count(*) from _ExportExternLOG")).toInt(); };
+
+    // Nothing selected: not even the question.
+    f->DBGrid1()->selectionModel()->clearSelection();
+    TFFBaseForm::ExecuteAction(f->acExportExtern());
+    EXPECT_TRUE(messages.isEmpty());
+    // No to the question: nothing exported.
+    select(QStringLiteral("confirmata"));
+    TFFBaseForm::ExecuteAction(f->acExportExtern());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Doriti exportul facturilor selectate?")});
+    EXPECT_EQ(exported(), 0);
+    // Yes: the confirmed invoice goes out.
+    answer = MessageButton::Yes;
+    TFFBaseForm::ExecuteAction(f->acExportExtern());
+    EXPECT_EQ(exported(), 1);
+    // An unconfirmed one fails, and the message says why under the fixed text.
+    messages.clear();
+    select(QStringLiteral("neconfirmata"));
+    TFFBaseForm::ExecuteAction(f->acExportExtern());
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[1].startsWith(QStringLiteral("Exportul a esuat! Contactati departamentul de suport!")));
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("Numai documentele confirmate se exporta!"))) << messages[1].toStdString();
+    EXPECT_EQ(exported(), 1);
+}
+
 PV_INSTANTIATE_DB_TEST(DocumentFormsTest);
 
 } // namespace pv::test
+#include "DocumentFormsTest.moc"
