@@ -229,13 +229,10 @@ protected:
         exec(QStringLiteral("insert into _TipTranDelphiClass (IdTipTran, DenumireClasa) values "
                             "(801, 'TFFTestFacturaIntrare'), (802, 'TFFTestFacturaServicii'), (803, 'TFFNeinregistrata')"));
     }
-    // The documents and their links, as the stock and commercial documents
-    // will keep them; documents 1..4 and 9 are incoming invoices.
+    // The documents (the documents' own table) and their links; documents
+    // 1..4 and 9 are incoming invoices.
     void addDocuments(const QList<QPair<int, int>>& links)
     {
-        exec(QStringLiteral("create table _Document (IdSpatiu integer not null, IdDocument integer not null, "
-                            "IdTipTran integer, Numar varchar(50), DataDocument timestamp(3), "
-                            "primary key (IdSpatiu, IdDocument))"));
         exec(QStringLiteral("create table _DocumentXDocument (IdSpatiu integer not null, IdDocument integer not null, "
                             "IdSpatiuChild integer not null, IdDocumentChild integer not null)"));
         for (int id : {1, 2, 3, 4, 9})
@@ -964,13 +961,12 @@ TEST_P(DictionaryTest, TheAccountingNoteOfADocument)
     NoteViewerStandIn::loaded().clear();
     NoteViewerStandIn::made() = 0;
 
-    // No note and no posting on this server yet: the posting's error, and
-    // nothing else.
+    // No note, and the documents' posting hook only queues the document for
+    // the ledger's posting: it has no note yet, and says so.
     m_dict->ShowDocumentAccountingNote(1, 5, QStringLiteral("FI"), 0);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Contarea a dat eroarea :")) &&
-                messages[0].contains(QStringLiteral("_C_ContareDocInTran")))
-        << messages[0].toStdString();
+    EXPECT_EQ(messages[0], QStringLiteral("Documentul nu are nota contabila"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_ContareInAsteptare where IdDocument = 5")).toInt(), 1);
     EXPECT_FALSE(programConnection().inTransaction());
 
     // A posting that writes the document's note when asked (document 5),

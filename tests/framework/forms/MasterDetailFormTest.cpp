@@ -118,9 +118,10 @@ public:
 };
 
 namespace attach {
-// Stands for an ordinary document object: attachments are keyed by the
+// Stands for a document object of the stock documents' family (one not
+// built yet, so that its name is free here): attachments are keyed by the
 // document's IdSpatiu and IdDocument.
-class TFBODoc : public TFBOFormDoc {
+class TFBODocumentTransfer : public TFBOFormDoc {
     Q_OBJECT
 public:
     using TFBOFormDoc::TFBOFormDoc;
@@ -132,7 +133,7 @@ class TFFAttachDoc : public TFFFormDoc {
 public:
     explicit TFFAttachDoc(QObject* owner = nullptr) : TFFFormDoc(owner)
     {
-        BOControl()->SetBOClass(QStringLiteral("TFBODoc"));
+        BOControl()->SetBOClass(QStringLiteral("TFBODocumentTransfer"));
     }
 };
 
@@ -454,7 +455,7 @@ TEST_P(MasterDetailFormTest, AttachmentsOfADocumentAreChosenAddedOpenedAndDelete
     db::Params path;
     path.set(QStringLiteral("Path"), repository.path());
     con.execute(QStringLiteral("insert into _C_TipDocPrimar (IdElemDic, FileRepositoryPath) values (5, :Path)"), path);
-    RegisterClass<pv::test::attach::TFBODoc>();
+    RegisterClass<pv::test::attach::TFBODocumentTransfer>();
     RegisterClass<TFFAttachDoc>();
     std::unique_ptr<TFFAttachDoc> f(CreateForm<TFFAttachDoc>(&action));
     f->BOMD()->Master()->open(); // on document (1, 1)
