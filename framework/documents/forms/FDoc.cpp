@@ -262,12 +262,20 @@ void TFFDoc::bindFlagBoxes()
 
 // --- overrides
 
+bool TFFDoc::IsDocumentObject() const
+{
+    if (BODoc())
+        return true;
+    // Another document object (the closing document of payments) offers
+    // the document operations by name.
+    return BO && BO->metaObject()->indexOfMethod("Unconfirm()") >= 0
+        && BO->metaObject()->indexOfMethod("DeleteDocument()") >= 0;
+}
+
 bool TFFDoc::IsDocumentForm()
 {
     TFBOMasterDetail* bo = BOMD();
-    const bool documentObject = BODoc()
-        || (bo && bo->metaObject()->indexOfMethod("ShowDocumentMap()") >= 0 && bo->metaObject()->indexOfMethod("Unconfirm()") >= 0);
-    if (!documentObject || !bo->Master()->isActive())
+    if (!IsDocumentObject() || !bo || !bo->Master()->isActive())
         return false;
     ds::Field* id = bo->Master()->findField(QStringLiteral("IdDocument"));
     return id && !id->isNull();
@@ -276,10 +284,8 @@ bool TFFDoc::IsDocumentForm()
 void TFFDoc::ShowDocumentMap()
 {
     TFFMasterDetail::ShowDocumentMap();
-    if (BODoc())
+    if (IsDocumentObject())
         BO->ShowDocumentMap();
-    else
-        InvokeOnOtherDocument("ShowDocumentMap");
 }
 
 void TFFDoc::SetDetailEditable()

@@ -7,9 +7,8 @@
 // fills of the grid menu and the external export of invoices.
 //
 // It drives the document objects (TFBODoc and its in / out and service
-// bases) and any other document object that offers the same operations as
-// invokable methods (Unconfirm, DeleteDocument, ShowDocumentMap: the
-// closing document of payments).
+// bases) and any other document object that offers Unconfirm and
+// DeleteDocument as invokable methods (the closing document of payments).
 //
 // The right of "Deconfirmare" and "Stergere" is the user's right on the Tag
 // of acDeconfirmare (1000 here); a document form with a right of its own
@@ -105,6 +104,8 @@ protected:
     // The grid menu shows the "similar" fills only over an editable lines
     // grid (the incoming and outgoing document forms ask for it).
     void EnableSimilarFillMenu();
+    // A TFBODoc, or another object with the document operations.
+    bool IsDocumentObject() const;
     // Whether the head is open and holds a document (saved or not).
     bool HeadOpen() const;
     bool HeadIsNew() const;
