@@ -47,7 +47,6 @@ protected:
         RegisterKind(QStringLiteral("TFBOFormTestDocIn"), QStringLiteral("TFBODocIn"));
         RegisterKind(QStringLiteral("TFFFormTestDocIn"), QStringLiteral("TFFDocIn"));
         addCommand(FormTag);
-        addCommand(1000); // "Deconfirmare" / "Stergere" of the document forms
         addUser(2, QStringLiteral("Operator"));
     }
 
