@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -171,6 +172,16 @@ TEST_P(DocumentFormsTest, ADocumentIsSavedAndConfirmedThroughTheFormAndTurnsRead
     saveNewDocument(f, comment);
     ASSERT_EQ(stored(QStringLiteral("IsConfirmat"), comment).toInt(), 0);
     EXPECT_TRUE(stored(QStringLiteral("Numar"), comment).isNull()) << "no number before the confirmation";
+    // The grid menu offers the "similar" fills over the editable lines only.
+    auto similarShownOn = [&](wdg::DBGrid* grid) {
+        f->popExcel()->setProperty("pvComponent", QVariant::fromValue<QObject*>(grid));
+        emit f->popExcel()->aboutToShow();
+        EXPECT_EQ(f->CompleteazaCentreCostSimilar1()->isVisible(),
+                  f->AlocareCheltuialaPePerioadaSimilar1()->isVisible());
+        return f->CompleteazaCentreCostSimilar1()->isVisible();
+    };
+    EXPECT_TRUE(similarShownOn(f->DBGrid2()));
+    EXPECT_FALSE(similarShownOn(f->DBGrid1()));
     f->ActionList1Update();
     // Saved, not confirmed, nothing pending: the reception may be queued,
     // the reception report is not offered yet.
@@ -199,6 +210,24 @@ TEST_P(DocumentFormsTest, ADocumentIsSavedAndConfirmedThroughTheFormAndTurnsRead
     f->ActionList1Update();
     EXPECT_TRUE(f->acTiparireNIR()->isVisible());
     EXPECT_FALSE(f->acTiparireReceptie()->isEnabled());
+    EXPECT_FALSE(similarShownOn(f->DBGrid2())) << "the lines of a confirmed document are read-only";
+
+    // Its attributes are shown, not changed.
+    bool attributesEditable = true;
+    bool valueButton = true;
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            if (auto* view = qobject_cast<TFFAttributeDocumentView*>(&d)) {
+                attributesEditable = !view->DBGrid1()->readOnly();
+                valueButton = view->btnValoare()->isVisible();
+                view->close();
+            }
+            return int(QDialog::Rejected);
+        });
+        f->acAtributeDocumentExecute();
+    }
+    EXPECT_FALSE(attributesEditable);
+    EXPECT_FALSE(valueButton);
 }
 
 TEST_P(DocumentFormsTest, DeletingNeedsTheRightOnTheUnconfirmTag)
