@@ -66,16 +66,22 @@ TFFAttributeDocumentView::TFFAttributeDocumentView(QObject* owner) : TFFBaseForm
             FormHostHandleError(std::current_exception());
         }
     });
-    if (m_grid->selectionModel())
-        connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { placeButton(); });
+    followCurrentRow();
+}
+
+void TFFAttributeDocumentView::followCurrentRow()
+{
+    // The grid's selection model may change with its data: follow the one
+    // it has now, once.
+    if (QItemSelectionModel* sm = m_grid->selectionModel())
+        connect(sm, &QItemSelectionModel::currentChanged, this, &TFFAttributeDocumentView::placeButton,
+                Qt::UniqueConnection);
 }
 
 void TFFAttributeDocumentView::SetAttributes(ds::DataSet* Attributes)
 {
     m_source->setDataSet(Attributes);
-    if (m_grid->selectionModel())
-        connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { placeButton(); },
-                Qt::UniqueConnection);
+    followCurrentRow();
     placeButton();
 }
 

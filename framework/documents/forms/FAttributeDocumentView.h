@@ -65,6 +65,7 @@ public:
 private:
     void rememberCell();
     void placeButton();
+    void followCurrentRow();
 
     TFBO* m_ownerBO = nullptr;
     wdg::DBGrid* m_grid = nullptr;
