@@ -365,15 +365,19 @@ bool TFBODoc::UnconfirmDocument()
     ds::DataSet* m = Master();
     m->disableControls();
     try {
+        documents::GuardScope scrolling(ScrollAllowed);
         TFilterClientDataset* filter = Filter();
         const bool active = filter && filter->Active();
         if (filter)
             filter->SetActive(false);
         m->close();
         m->open();
-        m->locate(QStringLiteral("IdSpatiu;IdDocument"), QVariantList{spatiu, document});
         if (filter)
             filter->SetActive(active);
+        // A list that does not hold the document (one opened empty for a
+        // new document) is made the document's own.
+        if (!m->locate(QStringLiteral("IdSpatiu;IdDocument"), QVariantList{spatiu, document}))
+            OpenDocument(spatiu, document);
     } catch (...) {
         m->enableControls();
         throw;
@@ -402,6 +406,7 @@ void TFBODoc::DeleteDocument()
     TranslatedMessageDlg(QStringLiteral("Documentul s-a sters cu succes!"));
     m->disableControls();
     try {
+        documents::GuardScope scrolling(ScrollAllowed);
         TFilterClientDataset* filter = Filter();
         const bool active = filter && filter->Active();
         if (filter)

@@ -143,6 +143,8 @@ public:
     Q_INVOKABLE bool BOManager_MD_OnCanInsertDetail();
     Q_INVOKABLE void BOManager_MD_OnGoToDetail();
     Q_INVOKABLE void BOManager_MD_OnSyncMasterDetail();
+    // Lines are deleted only through here (the guard of the lines).
+    Q_INVOKABLE void BOManager_MD_OnDeleteDetail();
     Q_INVOKABLE void BOManager__BeforeUpdates();
     Q_INVOKABLE void BOManager__BeforeUpdatesTran();
     Q_INVOKABLE void BOManager__AfterUpdatesTran();
@@ -171,18 +173,24 @@ public:
     Q_INVOKABLE void AtributeDocumentBeforeInsert(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void AtributeDocumentBeforeDelete(pv::ds::DataSet* DataSet);
 
+    // The key of the current document as the procedures take it (0 when
+    // none).
+    int CurrentIdSpatiu() const;
+    int CurrentIdDocument() const;
+
 protected:
     void DataModuleCreate() override;
 
-    // The key of the current document as the procedures take it.
-    int CurrentIdSpatiu() const;
-    int CurrentIdDocument() const;
     // Runs a named procedure step with @IdSpatiu and @IdDocument of the head
     // (and the extra parameters); nothing when the step names no procedure.
     void RunDocumentProcedure(const QString& name, const QList<QPair<QString, QVariant>>& extra = {});
     // The side datasets saved with the document (cost centres, actions,
     // period rows, attributes), in component order.
     virtual QList<ds::DataSet*> SideDataSets() const;
+    // Refuses to confirm below the rights level 2.
+    void CheckConfirmRight();
+    // Writes the document's row among the primary documents when it has none.
+    void RegisterPrimaryDocument();
     // Filters the rows of the lines' side datasets to the current line.
     void FollowCurrentLine();
     // Deletes the side rows of the line DeletedLineId.

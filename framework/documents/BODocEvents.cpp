@@ -117,6 +117,12 @@ void TFBODoc::BOManager_MD_OnSyncMasterDetail()
     FollowCurrentLine();
 }
 
+void TFBODoc::BOManager_MD_OnDeleteDetail()
+{
+    documents::GuardScope guard(LineEditGuard);
+    TFBOMasterDetail::BOManager_MD_OnDeleteDetail();
+}
+
 // ------------------------------------------------------------------ the save road
 
 void TFBODoc::BOManager__BeforeUpdates()
@@ -150,6 +156,7 @@ void TFBODoc::BOManager__BeforeUpdates()
         Abort();
     }
     Posted = false;
+    CheckConfirmRight();
     if (BODocument()->IsCurrentDate() && m->fieldByName(QStringLiteral("DataDocument"))->isNull()) {
         EditIfBrowse(*m);
         m->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(GetServerDate(), QTime(0, 0)));
@@ -168,9 +175,42 @@ void TFBODoc::BOManager__BeforeUpdates()
 
 void TFBODoc::BOManager__BeforeUpdatesTran() { AssignNumberOnConfirm(); }
 
+void TFBODoc::CheckConfirmRight()
+{
+    // Confirming is the rights level 2's (the form's "Confirmat" box is
+    // enabled for it only); the object holds the rule too, so that no other
+    // road confirms a document.
+    ds::DataSet* m = Master();
+    if (!documents::FlagSet(m, "IsConfirmat") || RightsLevel() >= 2)
+        return;
+    const ds::Field* flag = m->fieldByName(QStringLiteral("IsConfirmat"));
+    const bool wasConfirmed = m->updateStatus() != ds::UpdateStatus::Inserted && m->state() != ds::DataSetState::Insert
+                              && flag->oldValue().toInt() == 1;
+    if (!wasConfirmed)
+        RaiseError(QStringLiteral("Nu aveti dreptul sa confirmati documente!"));
+}
+
+void TFBODoc::RegisterPrimaryDocument()
+{
+    // Every document has its row among the primary documents, so that the
+    // lists that join through it see it from its first save.
+    db::Connection& con = RequireProgramConnection();
+    const db::Params key = db::params({{QStringLiteral("s"), CurrentIdSpatiu()}, {QStringLiteral("d"), CurrentIdDocument()}});
+    if (CurrentIdDocument() == 0
+        || con.scalar(QStringLiteral("select count(*) from _C_DocXDocument where IdSpatiu = :s and IdDocument = :d"), key)
+                   .toInt() > 0)
+        return;
+    db::Params p = key;
+    p.set(QStringLiteral("id"), GetNextId(QStringLiteral("_C_DocXDocument")));
+    con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocument, IdLocatie) "
+                               "values (:id, :s, :d, :s)"),
+                p);
+}
+
 void TFBODoc::BOManager__AfterUpdatesTran()
 {
     ds::DataSet* m = Master();
+    RegisterPrimaryDocument();
     if (!documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat"))
         return;
     RunDocumentProcedure(QStringLiteral("spAfterUpdatesTranFirst"));

@@ -186,12 +186,6 @@ void TFBODocServ::BOManager_MD_OnGoToDetail()
     }
 }
 
-void TFBODocServ::BOManager_MD_OnDeleteDetail()
-{
-    documents::GuardScope guard(LineEditGuard);
-    TFBODoc::BOManager_MD_OnDeleteDetail();
-}
-
 void TFBODocServ::BOManager__BeforeUpdates()
 {
     ds::DataSet* m = Master();

@@ -48,7 +48,6 @@ public:
     Q_INVOKABLE void BOManager_M_OnCheckMaster();
     Q_INVOKABLE void BOManager_MD_OnAddDetail();
     Q_INVOKABLE void BOManager_MD_OnGoToDetail();
-    Q_INVOKABLE void BOManager_MD_OnDeleteDetail();
     Q_INVOKABLE void BOManager__BeforeUpdates();
     Q_INVOKABLE void DetailCantDocChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailPretDocChangeServ(pv::ds::Field* Sender);

@@ -231,7 +231,8 @@ create index IX_Stoc_Produs on _Stoc (IdProdus, IdGestiune, Lot);
 
 -- Every stock change a confirmed document made: a positive quantity went
 -- in, a negative one out; Tip 'R' rows are reservations the confirmation
--- used up. Unconfirming plays them back exactly.
+-- used up, Tip 'N' rows stock rows it made. Unconfirming plays them back
+-- exactly.
 create table _StocMiscare (
     IdMiscare integer not null primary key,
     IdSpatiu integer not null,

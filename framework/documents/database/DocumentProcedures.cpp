@@ -7,7 +7,8 @@
 // (_ELEMSTOCREZERVAT) holds part of one row for an outgoing line while its
 // session lives. What is free to take is the quantity on hand less the live
 // reservations of the row. Every change a confirmation makes is written to
-// _StocMiscare, and unconfirming plays exactly those rows back (reservations
+// _StocMiscare (with the stock rows it made), and unconfirming plays exactly
+// those rows back (reservations
 // the confirmation used up come back too), so confirm then unconfirm leaves
 // the stock and the reservations as they were.
 //
@@ -50,8 +51,17 @@ qint64 nextId(Connection& con, const QString& counter)
 
 // Quantities are compared in the fixed point of the money type (four
 // decimals), never as doubles.
-Money qty(const QVariant& v) { return v.isNull() ? Money() : Money::fromDouble(v.toDouble()); }
-double asDouble(Money m) { return double(m.raw()) / double(Money::Scale); }
+Money qty(const QVariant& v)
+{
+    if (v.isNull())
+        return Money();
+    if (v.metaType() == QMetaType::fromType<Money>())
+        return v.value<Money>();
+    if (auto m = Money::parse(v.toString()))
+        return *m;
+    throw DbError(QStringLiteral("Cantitate nenumerica: %1").arg(v.toString()));
+}
+QVariant asDouble(Money m) { return QVariant::fromValue(m); }
 
 db::Params docKey(ProcCall& call)
 {
@@ -169,6 +179,8 @@ void doStocTranIn(ProcCall& call)
                                 {QStringLiteral("p"), line[2]},
                                 {QStringLiteral("l"), line[3].isNull() ? QString() : line[3].toString().trimmed()},
                                 {QStringLiteral("b"), line[4]}, {QStringLiteral("pret"), line[6]}}));
+            // The row is this document's: unconfirming takes it away again.
+            logMovement(con, spatiu, document, line[0].toLongLong(), "N", idStoc, Money());
         }
         lockStock(con, idStoc);
         const Money q = qty(line[5]);
@@ -245,6 +257,17 @@ void reverseMovements(Connection& con, const db::Params& key)
                                 {QStringLiteral("l"), m[1]}, {QStringLiteral("d"), key.value(QStringLiteral("IdDocument"))},
                                 {QStringLiteral("st"), idStoc}, {QStringLiteral("q"), asDouble(q)},
                                 {QStringLiteral("ses"), con.sessionId()}}));
+            continue;
+        }
+        if (tip == QLatin1String("N")) {
+            // A stock row the confirmation made goes when nothing else
+            // holds it.
+            con.execute(QStringLiteral("delete from _Stoc where IdStoc = :id and Cant = 0 "
+                                       "and not exists (select 1 from _ELEMSTOCREZERVAT R where R.IdStoc = _Stoc.IdStoc) "
+                                       "and not exists (select 1 from _StocMiscare M where M.IdStoc = _Stoc.IdStoc "
+                                       "and not (M.IdSpatiu = :s and M.IdDocument = :d))"),
+                        params({{QStringLiteral("id"), idStoc}, {QStringLiteral("s"), key.value(QStringLiteral("IdSpatiu"))},
+                                {QStringLiteral("d"), key.value(QStringLiteral("IdDocument"))}}));
             continue;
         }
         const Money onHand = lockStock(con, idStoc);

@@ -1,0 +1,498 @@
+// The document bases' own rules, both engines: the save road and its
+// posting chain, numbering, confirmation rights, a confirmed document's
+// re-save, duplicates, cost centres, the family of kinds, deleting and the
+// external export.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "framework/data/QivError.h"
+#include "framework/documents/BODocServ.h"
+#include "framework/documents/DocumentHelpers.h"
+#include "tests/framework/documents/DocumentTestKinds.h"
+
+using namespace pv;
+
+namespace {
+
+class DocumentsTest : public pv::test::DocumentsDbTest {
+protected:
+    int count(const QString& sql) { return scalar(sql).toInt(); }
+};
+
+TEST(DocumentSplit, AnAmountSplitsIntoCentsTheLastTakingTheRest)
+{
+    struct Case {
+        double total;
+        int parts;
+        QList<double> expected;
+    };
+    const Case cases[] = {
+        {100.00, 3, {33.33, 33.33, 33.34}},
+        {0.05, 2, {0.02, 0.03}},   // 2.5 cents: a half goes to the even cent
+        {0.15, 2, {0.08, 0.07}},   // 7.5 cents: to the even 8
+        {-100.00, 3, {-33.33, -33.33, -33.34}},
+        {10.00, 1, {10.00}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.total);
+        const QList<Money> parts = TFBODoc::SplitEvenly(Money::fromDouble(c.total), c.parts);
+        ASSERT_EQ(parts.size(), c.expected.size());
+        Money sum;
+        for (int i = 0; i < parts.size(); ++i) {
+            EXPECT_EQ(parts[i], Money::fromDouble(c.expected[i])) << i;
+            sum += parts[i];
+        }
+        EXPECT_EQ(sum, Money::fromDouble(c.total));
+    }
+    EXPECT_TRUE(TFBODoc::SplitEvenly(Money::fromInt(1), 0).isEmpty());
+}
+
+TEST_P(DocumentsTest, SavingUnconfirmedPostsNothingConfirmingNumbersAndPostsOnce)
+{
+    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    // Unconfirmed: saved without batch or date, no number, no posting.
+    addInLine(*in, 10, 3, 2, QString(), QDate());
+    in->Save();
+    const QString key = QStringLiteral(" where IdDocument = ") + QString::number(in->CurrentIdDocument());
+    EXPECT_TRUE(scalar(QStringLiteral("select Numar from _Document") + key).isNull());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _C_ContareInAsteptare") + key), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _Stoc")), 0);
+    EXPECT_FALSE(in->Posted);
+    // Every document is among the primary documents from its first save.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _C_DocXDocument") + key), 1);
+    EXPECT_DOUBLE_EQ(numberOf(QStringLiteral("select ValDocument from _Document") + key), 6);
+
+    // Confirming needs the batch and the date of every line.
+    in->Master()->edit();
+    in->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
+    in->Master()->post();
+    EXPECT_THROW(in->Save(), EQivException);
+    EXPECT_EQ(count(QStringLiteral("select IsConfirmat from _Document") + key), 0);
+    in->Detail()->edit();
+    in->Detail()->fieldByName(QStringLiteral("Lot"))->setAsString(QStringLiteral("L1"));
+    in->Detail()->fieldByName(QStringLiteral("BBD"))->setValue(QDateTime(QDate(2026, 9, 1), QTime(0, 0)));
+    in->Detail()->post();
+    in->Save();
+    EXPECT_TRUE(in->Posted);
+    const QString number = scalar(QStringLiteral("select Numar from _Document") + key).toString();
+    EXPECT_FALSE(number.isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("select NumarDocument from _Document") + key).toString(), number);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _C_ContareInAsteptare") + key), 1);
+    EXPECT_DOUBLE_EQ(numberOf(QStringLiteral("select Cant from _Stoc where Lot = 'L1'")), 3);
+    // The shelf step queued the reception sheet for printing.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _CererePrintare") + key), 1);
+
+    // Unconfirmed and confirmed again: the same number, the counter not
+    // moved on.
+    Answer yes(MessageButton::Yes);
+    ASSERT_TRUE(in->UnconfirmDocument());
+    confirm(*in);
+    EXPECT_EQ(scalar(QStringLiteral("select Numar from _Document") + key).toString(), number);
+    auto next = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    addInLine(*next, 11, 1, 1, QStringLiteral("L2"), QDate(2026, 9, 1));
+    confirm(*next);
+    EXPECT_EQ(next->Master()->fieldByName(QStringLiteral("Numar"))->asString(), QString::number(number.toInt() + 1));
+}
+
+TEST_P(DocumentsTest, AConfirmedDocumentWithoutLinesIsRefusedAnUnconfirmedOneSaves)
+{
+    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    in->Save();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _Document")), 1);
+    in->Master()->edit();
+    in->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
+    in->Master()->post();
+    try {
+        in->Save();
+        ADD_FAILURE() << "confirmed a document without lines";
+    } catch (const EQivException& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Nu aveti nici un element in document!"));
+    }
+    EXPECT_EQ(count(QStringLiteral("select IsConfirmat from _Document")), 0);
+}
+
+TEST_P(DocumentsTest, OnlyTheRightsLevelTwoConfirms)
+{
+    struct Case {
+        int level;
+        bool confirms;
+    };
+    for (const Case c : {Case{0, false}, Case{1, false}, Case{2, true}}) {
+        SCOPED_TRACE(c.level);
+        auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"), c.level);
+        addInLine(*in, 10, 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
+        if (c.confirms) {
+            confirm(*in);
+        } else {
+            EXPECT_THROW(confirm(*in), EQivException);
+            // A level that may not confirm still saves the document as it is.
+            in->Master()->edit();
+            in->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(0);
+            in->Master()->post();
+            in->Save();
+        }
+        EXPECT_EQ(count(QStringLiteral("select IsConfirmat from _Document where IdDocument = ") +
+                        QString::number(in->CurrentIdDocument())),
+                  c.confirms ? 1 : 0);
+    }
+}
+
+TEST_P(DocumentsTest, AConfirmedDocumentSavesItsSideRowsAndRefusesHeadChangesOutLoud)
+{
+    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    addInLine(*in, 10, 2, 5, QStringLiteral("L"), QDate(2026, 9, 1));
+    confirm(*in);
+    const int id = in->CurrentIdDocument();
+
+    // Opened again (at a level that could not confirm): a document action
+    // is stored and the document queued for posting again, without error.
+    auto again = make<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"), 1);
+    again->OpenDocument(1, id);
+    again->GoToDetail();
+    ASSERT_TRUE(again->ConfirmedOnEntry);
+    programConnection().execute(QStringLiteral("delete from _C_ContareInAsteptare"));
+    again->DocumentXActiune()->append();
+    again->DocumentXActiune()->fieldByName(QStringLiteral("Val1"))->setAsFloat(7);
+    again->DocumentXActiune()->post();
+    EXPECT_THROW(again->Save(), EAbort);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _DocumentXActiune where IdDocPrimar = ") + QString::number(id)), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _C_ContareInAsteptare")), 1);
+
+    // A change of the head is not dropped silently: the save says why.
+    again->Master()->edit();
+    again->Master()->fieldByName(QStringLiteral("Comentariu"))->setAsString(QStringLiteral("schimbat"));
+    again->Master()->post();
+    try {
+        again->Save();
+        ADD_FAILURE() << "a confirmed document's head change was accepted";
+    } catch (const EQivException& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("confirmat"))) << e.what();
+    }
+    EXPECT_TRUE(again->HasChanges());
+    EXPECT_TRUE(scalar(QStringLiteral("select Comentariu from _Document where IdDocument = ") + QString::number(id)).isNull());
+}
+
+TEST_P(DocumentsTest, AnotherUsersConfirmationStopsEnteringTheDocument)
+{
+    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    in->Save();
+    const int id = in->CurrentIdDocument();
+    auto reader = make<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    reader->OpenDocument(1, id);
+    EXPECT_NO_THROW(reader->LockDocument());
+    reader->UnlockDocument();
+    programConnection().execute(QStringLiteral("update _Document set IsConfirmat = 1 where IdDocument = ") +
+                                QString::number(id));
+    try {
+        reader->LockDocument();
+        ADD_FAILURE() << "entered a document changed by another user";
+    } catch (const EQivException& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Documentul a fost modificat! Recititi datele!"));
+    }
+    // Another session holding the lock is named.
+    reader->UnlockDocument();
+    auto other = database().connect();
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), 1);
+    p.set(QStringLiteral("@IdDocument"), id);
+    p.set(QStringLiteral("@IsLock"), 1);
+    p.set(QStringLiteral("@Utilizator"), QStringLiteral("Ana"));
+    other->callProcedure(QStringLiteral("_LockDocument"), p);
+    auto third = make<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    third->OpenDocument(1, id);
+    try {
+        third->LockDocument();
+        ADD_FAILURE() << "locked a document another session holds";
+    } catch (const EQivException& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Ana"))) << e.what();
+    }
+}
+
+TEST_P(DocumentsTest, ADuplicatePartnerNumberStopsTheWholeSave)
+{
+    struct Case {
+        const char* name;
+        const char* number;
+        int year;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"same number, same year", "F-100", 2026, true},
+        {"same number other case and blanks", " f-100 ", 2026, true},
+        {"same number, other year", "F-100", 2025, false},
+        {"other number", "F-101", 2026, false},
+    };
+    auto first = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    first->Master()->edit();
+    first->Master()->fieldByName(QStringLiteral("NumarDocument"))->setAsString(QStringLiteral("F-100"));
+    first->Master()->post();
+    first->Save();
+    // Saving the same document again is no duplicate of itself.
+    first->Master()->edit();
+    first->Master()->fieldByName(QStringLiteral("Comentariu"))->setAsString(QStringLiteral("x"));
+    first->Master()->post();
+    EXPECT_NO_THROW(first->Save());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = count(QStringLiteral("select count(*) from _Document"));
+        auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+        in->Master()->edit();
+        in->Master()->fieldByName(QStringLiteral("NumarDocument"))->setAsString(QString::fromLatin1(c.number));
+        in->Master()->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(QDate(c.year, 4, 1), QTime(0, 0)));
+        in->Master()->post();
+        addInLine(*in, 10, 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
+        if (c.refused) {
+            EXPECT_THROW(in->Save(), std::exception);
+            EXPECT_EQ(count(QStringLiteral("select count(*) from _Document")), before);
+            EXPECT_EQ(count(QStringLiteral("select count(*) from _ElemDocument where IdDocument = ") +
+                            QString::number(in->CurrentIdDocument())),
+                      0);
+        } else {
+            in->Save();
+            EXPECT_EQ(count(QStringLiteral("select count(*) from _Document")), before + 1);
+        }
+    }
+}
+
+TEST_P(DocumentsTest, TheKindsOfAFamilyDifferByTheirTable)
+{
+    receive({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
+    struct Case {
+        const char* kind;
+        int idTipTran;
+        const char* descriere;
+        int queuedForPosting;
+    };
+    const Case cases[] = {
+        {"TFBODocTestConsum", 9002, "Consum test", 0},
+        {"TFBODocTestAviz", 9003, "Aviz test", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        auto out = newDocument<TFBODocOut>(QString::fromLatin1(c.kind));
+        EXPECT_EQ(KindName(out.get()), QString::fromLatin1(c.kind));
+        addFromStock(*out, 10, QStringLiteral("A"), 1);
+        confirm(*out);
+        const QString key = QStringLiteral(" where IdDocument = ") + QString::number(out->CurrentIdDocument());
+        EXPECT_EQ(count(QStringLiteral("select IdTipTran from _Document") + key), c.idTipTran);
+        EXPECT_EQ(scalar(QStringLiteral("select Descriere from _Document") + key).toString(), QString::fromLatin1(c.descriere));
+        // Each kind numbers from its own counter.
+        EXPECT_EQ(scalar(QStringLiteral("select Numar from _Document") + key).toString(), QStringLiteral("1"));
+        EXPECT_EQ(count(QStringLiteral("select count(*) from _C_ContareInAsteptare") + key), c.queuedForPosting);
+    }
+    EXPECT_DOUBLE_EQ(numberOf(QStringLiteral("select Cant from _Stoc")), 8);
+}
+
+TEST_P(DocumentsTest, CostCentresOfALineMustAddUpToItsValueWithinACent)
+{
+    programConnection().execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, IsMandatory, "
+                                               "Ordine) values (1, 'Departament', 1, 1, 1), (2, 'Proiect', 1, 0, 2)"));
+    struct Case {
+        const char* name;
+        QList<double> values;
+        bool withCentre;
+        QString error;
+    };
+    const QString differs = QStringLiteral("Valoarea alocata pe centrele de cost difera de valoarea de alocat!");
+    const Case cases[] = {
+        {"no rows passes", {}, true, {}},
+        {"exact", {4, 8}, true, {}},
+        {"a cent apart passes", {12.01}, true, {}},
+        {"two cents apart fails", {11.98}, true, differs},
+        {"mandatory type missing", {12}, false, QStringLiteral("Introduceti Departament!")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+        addInLine(*in, 10, 3, 4, QStringLiteral("L"), QDate(2026, 9, 1)); // 12.00
+        // Rows come only through the base's own routines.
+        EXPECT_THROW(in->DetailXCentruCost()->append(), EAbort);
+        for (double v : c.values) {
+            documents::GuardScope guard(in->CostCentreEditGuard);
+            in->DetailXCentruCost()->append();
+            in->DetailXCentruCost()->fieldByName(QStringLiteral("Valoare"))->setAsFloat(v);
+            if (c.withCentre)
+                in->DetailXCentruCost()->fieldByName(QStringLiteral("IdCentruCost1"))->setAsInteger(1);
+            in->DetailXCentruCost()->post();
+        }
+        if (c.error.isEmpty()) {
+            in->Save();
+            EXPECT_EQ(count(QStringLiteral("select count(*) from _ElemDocumentXCentruCost ED inner join _ElemDocument L on "
+                                           "L.IdSpatiu = ED.IdSpatiu and L.IdElemDocument = ED.IdElemDocument "
+                                           "where L.IdDocument = ") +
+                            QString::number(in->CurrentIdDocument())),
+                      c.values.size());
+        } else {
+            try {
+                in->Save();
+                ADD_FAILURE() << "saved";
+            } catch (const EQivException& e) {
+                EXPECT_EQ(QString::fromUtf8(e.what()), c.error);
+            }
+        }
+        in->CancelChangesWithoutQuestion();
+    }
+}
+
+TEST_P(DocumentsTest, DeletingALineDeletesItsCostCentresAndTheDocumentShowsNoRowsWithoutLines)
+{
+    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    addInLine(*in, 10, 3, 4, QStringLiteral("L"), QDate(2026, 9, 1));
+    {
+        documents::GuardScope guard(in->CostCentreEditGuard);
+        in->DetailXCentruCost()->append();
+        in->DetailXCentruCost()->fieldByName(QStringLiteral("Valoare"))->setAsFloat(12);
+        in->DetailXCentruCost()->post();
+    }
+    in->Save();
+    ASSERT_EQ(count(QStringLiteral("select count(*) from _ElemDocumentXCentruCost")), 1);
+    in->DeleteDetail();
+    EXPECT_EQ(in->DetailXCentruCost()->recordCount(), 0);
+    EXPECT_EQ(in->DetailXCentruCost()->filter(), QStringLiteral("IdElemDocument = -345345"));
+    in->Save();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _ElemDocumentXCentruCost")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _ElemDocument")), 0);
+}
+
+TEST_P(DocumentsTest, DeletingAConfirmedDocumentGivesItsStockBackAndLeavesNothing)
+{
+    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    addInLine(*in, 10, 3, 4, QStringLiteral("L"), QDate(2026, 9, 1));
+    confirm(*in);
+    ASSERT_DOUBLE_EQ(numberOf(QStringLiteral("select Cant from _Stoc")), 3);
+    {
+        Answer no(MessageButton::No);
+        EXPECT_THROW(in->DeleteDocument(), EAbort);
+        EXPECT_EQ(no.shown, QStringList{QStringLiteral("Doriti stergerea definitiva a documentului?")});
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _Document")), 1);
+    Answer yes(MessageButton::Yes);
+    in->DeleteDocument();
+    EXPECT_EQ(yes.shown.last(), QStringLiteral("Documentul s-a sters cu succes!"));
+    for (const char* table : {"_Document", "_ElemDocument", "_StocMiscare", "_C_DocXDocument", "_C_ContareInAsteptare"})
+        EXPECT_EQ(count(QStringLiteral("select count(*) from ") + QString::fromLatin1(table)), 0) << table;
+    EXPECT_DOUBLE_EQ(numberOf(QStringLiteral("select Cant from _Stoc")), 0);
+}
+
+TEST_P(DocumentsTest, ThePeriodFillSplitsEligibleLinesOverMonths)
+{
+    programConnection().execute(QStringLiteral("update _Produs set IsNecorporala = 1 where IdProdus = 11"));
+    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    addInLine(*in, 10, 1, 100, QStringLiteral("L"), QDate(2026, 9, 1)); // the line with periods
+    addInLine(*in, 11, 1, 100, QStringLiteral("L"), QDate(2026, 9, 1)); // eligible
+    addInLine(*in, 10, 2, 50, QStringLiteral("L"), QDate(2026, 9, 1));  // a product not eligible
+    in->Save();
+    in->Detail()->first();
+    const int first = in->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
+    for (int month = 1; month <= 3; ++month) {
+        in->ElemDocXActiune()->append();
+        in->ElemDocXActiune()->fieldByName(QStringLiteral("IdElemDocument"))->setAsInteger(first);
+        in->ElemDocXActiune()->fieldByName(QStringLiteral("DataActiune"))
+            ->setValue(QDateTime(QDate(2026, month, 1).addMonths(1).addDays(-1), QTime(0, 0)));
+        in->ElemDocXActiune()->post();
+    }
+    // Pending changes first have to be saved.
+    try {
+        in->CopyExpensePeriodsToOtherLines();
+        ADD_FAILURE() << "ran with pending changes";
+    } catch (const EQivException& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("Salvati modificarile (fara a confirma) inainte de a face aceasta operatie!"));
+    }
+    in->Save();
+    in->Detail()->first();
+    in->CopyExpensePeriodsToOtherLines();
+    in->Save();
+    const auto rows = programConnection().select(
+        QStringLiteral("select A.Val1, A.DataActiune from _DocumentXActiune A inner join _ElemDocument L on "
+                       "L.IdSpatiu = A.IdSpatiu and L.IdElemDocument = A.IdElemDocument where L.IdProdus = 11 "
+                       "order by A.DataActiune"));
+    ASSERT_EQ(rows.rowCount(), 3);
+    const double expected[] = {33.33, 33.33, 33.34};
+    const QDate days[] = {QDate(2026, 1, 31), QDate(2026, 2, 28), QDate(2026, 3, 31)};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(num(rows.rows[i][0]), expected[i]) << i;
+        EXPECT_EQ(rows.rows[i][1].toDateTime().date(), days[i]) << i;
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _DocumentXActiune A inner join _ElemDocument L on "
+                                   "L.IdSpatiu = A.IdSpatiu and L.IdElemDocument = A.IdElemDocument "
+                                   "where L.IdProdus = 10")),
+              3);
+}
+
+TEST_P(DocumentsTest, TheServicePickerListsOnlyActiveServicesAndIntangibles)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA, IsActiv, IsServici, IsNecorporala) values "
+                               "(20, 'Serviciu inactiv', 1, 0, 1, 0), (21, 'Licenta', 1, 1, 0, 1), "
+                               "(22, 'Licenta veche', 1, 0, 0, 1)"));
+    auto serv = make<TFBODocServ>(QStringLiteral("TFBODocServ"));
+    serv->Servici()->open();
+    QStringList names;
+    for (serv->Servici()->first(); !serv->Servici()->eof(); serv->Servici()->next())
+        names << serv->Servici()->fieldByName(QStringLiteral("Produs"))->asString();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Consultanta"), QStringLiteral("Licenta")}));
+}
+
+TEST_P(DocumentsTest, AServiceDocumentNeedsLinesAndItsSingleCostCentreTakesTheLineValue)
+{
+    auto serv = newDocument<TFBODocServ>(QStringLiteral("TFBODocServ"));
+    EXPECT_THROW(serv->Save(), EQivException);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _Document")), 0);
+    serv->Servici()->open();
+    ASSERT_TRUE(serv->Servici()->locate(QStringLiteral("IdProdus"), 12));
+    serv->AddServiceLine(serv->Servici());
+    serv->Detail()->post();
+    EXPECT_DOUBLE_EQ(serv->Detail()->fieldByName(QStringLiteral("PretCuDisc"))->asFloat(), 100);
+    {
+        documents::GuardScope guard(serv->CostCentreEditGuard);
+        serv->DetailXCentruCost()->append();
+        serv->DetailXCentruCost()->fieldByName(QStringLiteral("Valoare"))->setAsFloat(80);
+        serv->DetailXCentruCost()->post();
+    }
+    serv->Save();
+    EXPECT_DOUBLE_EQ(numberOf(QStringLiteral("select Valoare from _ElemDocumentXCentruCost")), 100);
+}
+
+TEST_P(DocumentsTest, TheExternalExportWritesItsFileAndShowsARealError)
+{
+    QTemporaryDir folder;
+    db::Params p;
+    p.set(QStringLiteral("f"), folder.path());
+    programConnection().execute(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('ExportExtern_Folder', :f)"), p);
+    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    addInLine(*in, 10, 3, 4, QStringLiteral("L"), QDate(2026, 9, 1));
+    in->Save();
+    // Unconfirmed: refused, and the user reads why.
+    try {
+        in->ExportExternal(7, QStringLiteral("FI/../x"));
+        ADD_FAILURE() << "exported an unconfirmed document";
+    } catch (const EQivException& e) {
+        const QString text = QString::fromUtf8(e.what());
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Exportul a esuat!"))) << e.what();
+        EXPECT_TRUE(text.contains(QStringLiteral("confirmate"))) << e.what();
+    }
+    confirm(*in);
+    in->ExportExternal(7, QStringLiteral("FI/../x"));
+    // The kind's text cannot lead the file out of the folder.
+    const QStringList files = QDir(folder.path()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(files[0], QStringLiteral("FI_1_%1_7.txt").arg(in->CurrentIdDocument()));
+    QFile file(folder.filePath(files[0]));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("H;FI;1;"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(";20260310;;Furnizor SRL;12.00"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(";10;Lapte;3.0000;4.0000;0.00;12.00"))) << lines[1].toStdString();
+    EXPECT_EQ(lines[2], QStringLiteral("T;1"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _ExportExternLOG where IdExport = 7 and Final = 1 and Status = 'OK'")),
+              1);
+}
+
+} // namespace
+
+PV_INSTANTIATE_DB_TEST(DocumentsTest);

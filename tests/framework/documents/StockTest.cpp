@@ -1,0 +1,254 @@
+// The stock engine through the document bases, both engines: confirming
+// and unconfirming, reservations of outgoing lines, deletes and cancels.
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include "framework/data/QivError.h"
+#include "tests/framework/documents/DocumentTestKinds.h"
+
+using namespace pv;
+
+namespace {
+
+class StockTest : public pv::test::DocumentsDbTest {
+protected:
+    // Free quantity of a product's batch as the picker shows it.
+    double available(TFBODocOut& bo, int product, const QString& lot)
+    {
+        bo.FilterStock(QStringLiteral("%"));
+        if (!bo.spStock()->locate(QStringLiteral("IdProdus;Lot"), QVariantList{product, lot}))
+            return 0;
+        return bo.spStock()->fieldByName(QStringLiteral("Disponibil"))->asFloat();
+    }
+    int reservations(const QString& where = QStringLiteral("1 = 1"))
+    {
+        return scalar(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT where ") + where).toInt();
+    }
+};
+
+TEST_P(StockTest, ConfirmThenUnconfirmLeavesStockAndReservationsAsBefore)
+{
+    const QDate may(2026, 5, 31), june(2026, 6, 30);
+    // Stock already there before each case: batches A (May) and B (June) of
+    // milk, C of bread.
+    receive({{10, 10, QStringLiteral("A"), may}, {10, 4, QStringLiteral("B"), june}, {11, 7, QStringLiteral("C"), may}});
+
+    struct InLine {
+        int product;
+        double quantity;
+        const char* lot;
+        QDate bbd;
+    };
+    struct OutLine {
+        int product;
+        const char* lot;
+        double quantity;
+    };
+    struct Case {
+        const char* name;
+        QList<InLine> in;   // an incoming document
+        QList<OutLine> out; // or an outgoing one
+    };
+    const Case cases[] = {
+        {"incoming to an existing batch", {{10, 5, "A", may}}, {}},
+        {"incoming new batches and dates", {{10, 2, "N1", june}, {11, 3, "N2", QDate(2027, 1, 1)}}, {}},
+        {"incoming same product two batches", {{10, 1, "A", may}, {10, 1, "B", june}}, {}},
+        {"outgoing one batch", {}, {{10, "A", 3}}},
+        {"outgoing the whole batch", {}, {{10, "B", 4}}},
+        {"outgoing two products", {}, {{10, "A", 1.5}, {11, "C", 7}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Answer yes(MessageButton::Yes);
+        std::unique_ptr<TFBODoc> doc;
+        if (!c.in.isEmpty()) {
+            auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+            for (const InLine& l : c.in)
+                addInLine(*in, l.product, l.quantity, 1, QString::fromLatin1(l.lot), l.bbd);
+            in->Save();
+            doc = std::move(in);
+        } else {
+            auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+            for (const OutLine& l : c.out)
+                addFromStock(*out, l.product, QString::fromLatin1(l.lot), l.quantity);
+            out->Save();
+            doc = std::move(out);
+        }
+        const QStringList before = stockState();
+        confirm(*doc);
+        const QStringList confirmed = stockState();
+        EXPECT_NE(confirmed, before);
+        if (!c.out.isEmpty())
+            EXPECT_EQ(reservations(QStringLiteral("IdDocument = ") + QString::number(doc->CurrentIdDocument())), 0)
+                << "a confirmed outgoing document used up its reservations";
+        ASSERT_TRUE(doc->UnconfirmDocument());
+        EXPECT_EQ(stockState(), before);
+        EXPECT_EQ(doc->Master()->fieldByName(QStringLiteral("IsConfirmat"))->asInteger(), 0);
+        // Confirming again takes exactly the same again.
+        confirm(*doc);
+        EXPECT_EQ(stockState(), confirmed);
+        ASSERT_TRUE(doc->UnconfirmDocument());
+        EXPECT_EQ(stockState(), before);
+    }
+}
+
+TEST_P(StockTest, AnOutgoingDocumentCannotTakeMoreThanIsFree)
+{
+    receive({{10, 2, QStringLiteral("A"), QDate(2026, 5, 31)}});
+    // A line beyond the stock is refused when it is added, and removed.
+    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    EXPECT_THROW(addFromStock(*out, 10, QStringLiteral("A"), 3), std::exception);
+    EXPECT_EQ(out->Detail()->recordCount(), 0);
+    EXPECT_EQ(reservations(), 0);
+    // An incoming document cannot be unconfirmed once what it brought was
+    // taken: the stock would go below zero.
+    addFromStock(*out, 10, QStringLiteral("A"), 2);
+    Answer yes(MessageButton::Yes);
+    confirm(*out);
+    auto in = make<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    const int idIn = scalar(QStringLiteral("select min(IdDocument) from _Document where IdTipTran = 9001")).toInt();
+    in->OpenDocument(1, idIn);
+    const QStringList before = stockState();
+    EXPECT_THROW(in->UnconfirmDocument(), std::exception);
+    EXPECT_EQ(stockState(), before);
+    EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = ") + QString::number(idIn)).toInt(), 1);
+}
+
+TEST_P(StockTest, TwoSessionsReservingTheLastUnitsOneWinsTheOtherIsTold)
+{
+    receive({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}});
+    const int idStoc = scalar(QStringLiteral("select IdStoc from _Stoc where IdProdus = 10")).toInt();
+    auto reserve = [&](db::Connection& con, int line, double quantity) {
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), 1);
+        p.set(QStringLiteral("@IdElemDocument"), line);
+        p.set(QStringLiteral("@IdDocument"), 900);
+        p.set(QStringLiteral("@IdGestiune"), 1);
+        p.set(QStringLiteral("@IdProdus"), 10);
+        p.set(QStringLiteral("@Lot"), QStringLiteral("A"));
+        p.set(QStringLiteral("@BBD"), QDateTime(QDate(2026, 5, 31), QTime(0, 0)));
+        p.set(QStringLiteral("@Cant"), quantity);
+        con.callProcedure(QStringLiteral("ReserveStock"), p);
+    };
+    // The other session takes 3 of the 5 first.
+    auto other = database().connect();
+    reserve(*other, 901, 3);
+    // This document wants 3 as well: told, and no line is left behind.
+    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    try {
+        addFromStock(*out, 10, QStringLiteral("A"), 3);
+        ADD_FAILURE() << "reserved units another session holds";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Stoc insuficient"))) << e.what();
+    }
+    EXPECT_EQ(out->Detail()->recordCount(), 0);
+    // The last 2 are there for it.
+    addFromStock(*out, 10, QStringLiteral("A"), 2);
+    EXPECT_EQ(out->Detail()->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(available(*out, 10, QStringLiteral("A")), 0);
+    // And nobody gets more now.
+    EXPECT_THROW(reserve(*other, 902, 0.5), std::exception);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT where IdStoc = ") + QString::number(idStoc)).toInt(),
+              2);
+}
+
+TEST_P(StockTest, AKilledSessionsReservationsAreGone)
+{
+    receive({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}});
+    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    {
+        // Another user's document reserves 4 and the program dies.
+        auto other = database().connect();
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), 1);
+        p.set(QStringLiteral("@IdElemDocument"), 901);
+        p.set(QStringLiteral("@IdDocument"), 900);
+        p.set(QStringLiteral("@IdGestiune"), 1);
+        p.set(QStringLiteral("@IdProdus"), 10);
+        p.set(QStringLiteral("@Lot"), QStringLiteral("A"));
+        p.set(QStringLiteral("@BBD"), QDateTime(QDate(2026, 5, 31), QTime(0, 0)));
+        p.set(QStringLiteral("@Cant"), 4.0);
+        other->callProcedure(QStringLiteral("ReserveStock"), p);
+        EXPECT_DOUBLE_EQ(available(*out, 10, QStringLiteral("A")), 1);
+        other->close();
+    }
+    // PostgreSQL sees a backend gone only once it has ended.
+    double free = 0;
+    for (int i = 0; i < 50 && free < 5; ++i) {
+        free = available(*out, 10, QStringLiteral("A"));
+        if (free < 5)
+            QThread::msleep(100);
+    }
+    EXPECT_DOUBLE_EQ(free, 5);
+    EXPECT_EQ(reservations(), 0);
+    addFromStock(*out, 10, QStringLiteral("A"), 5);
+    EXPECT_EQ(out->Detail()->recordCount(), 1);
+}
+
+TEST_P(StockTest, DeletingANewLineFreesAtOnceASavedLineAtTheSave)
+{
+    receive({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}, {11, 10, QStringLiteral("C"), QDate(2026, 5, 31)}});
+    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    addFromStock(*out, 10, QStringLiteral("A"), 4);
+    out->Save();
+    addFromStock(*out, 11, QStringLiteral("C"), 3);
+    const int saved = scalar(QStringLiteral("select IdElemDocument from _ElemDocument where IdProdus = 10 and IdDocument = ") +
+                             QString::number(out->CurrentIdDocument()))
+                          .toInt();
+    ASSERT_EQ(reservations(), 2);
+
+    // The new line: its reservation goes at once.
+    ASSERT_TRUE(out->Detail()->locate(QStringLiteral("IdProdus"), 11));
+    out->DeleteDetail();
+    EXPECT_EQ(reservations(), 1);
+    EXPECT_DOUBLE_EQ(available(*out, 11, QStringLiteral("C")), 10);
+
+    // The saved line: only marked, kept by a cancel...
+    ASSERT_TRUE(out->Detail()->locate(QStringLiteral("IdProdus"), 10));
+    out->DeleteDetail();
+    EXPECT_EQ(reservations(QStringLiteral("MARKEDFD = 1")), 1);
+    out->CancelChangesWithoutQuestion();
+    EXPECT_EQ(reservations(QStringLiteral("MARKEDFD = 0 and IDELEMDocument = ") + QString::number(saved)), 1);
+    out->SyncMasterDetail();
+    ASSERT_EQ(out->Detail()->recordCount(), 1);
+
+    // ...and gone with the save that deletes the line.
+    out->DeleteDetail();
+    out->Save();
+    EXPECT_EQ(reservations(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemDocument ED inner join _Document D on "
+                                    "D.IdSpatiu = ED.IdSpatiu and D.IdDocument = ED.IdDocument where D.IdTipTran = 9002"))
+                  .toInt(),
+              0);
+}
+
+TEST_P(StockTest, CancellingANewDocumentKeepsNothingReserved)
+{
+    receive({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
+    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    addFromStock(*out, 10, QStringLiteral("A"), 4);
+    addFromStock(*out, 10, QStringLiteral("A"), 1);
+    ASSERT_EQ(reservations(), 2);
+    out->CancelChangesWithoutQuestion();
+    EXPECT_EQ(reservations(), 0);
+    EXPECT_DOUBLE_EQ(available(*out, 10, QStringLiteral("A")), 10);
+}
+
+TEST_P(StockTest, SavingACancelledOutgoingDocumentFreesAllItsReservations)
+{
+    receive({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
+    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    addFromStock(*out, 10, QStringLiteral("A"), 4);
+    out->Save();
+    ASSERT_EQ(reservations(), 1);
+    out->Master()->edit();
+    out->Master()->fieldByName(QStringLiteral("IsAnulat"))->setAsInteger(1);
+    out->Master()->post();
+    out->Save();
+    EXPECT_EQ(reservations(), 0);
+}
+
+} // namespace
+
+PV_INSTANTIATE_DB_TEST(StockTest);
