@@ -1,6 +1,7 @@
 #include "framework/documents/forms/FDoc.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,12 +14,14 @@
 
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/FormControl.h"
+#include "framework/data/QivClientDataSet.h"
 #include "framework/data/MessageHook.h"
-#include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/BODoc.h"
 #include "framework/documents/BODocIn.h"
+#include "framework/forms/FormHostServices.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBEditors.h"
@@ -242,9 +245,8 @@ void TFFDoc::FormCreate()
     // The forms that export invoices export the rows selected in the list.
     if (!ExternalExportKind().isEmpty())
         DBGrid1()->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    if (TFBO* bo = BO)
-        if (auto* attributes = bo->findChild<ds::DataSet*>(QStringLiteral("ElemDocumentXAtribut")))
-            m_dsAtribute->setDataSet(attributes);
+    if (TFBODoc* doc = BODoc())
+        m_dsAtribute->setDataSet(doc->ElemDocumentXAtribut());
 }
 
 void TFFDoc::bindFlagBoxes()
