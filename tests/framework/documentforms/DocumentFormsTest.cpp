@@ -25,6 +25,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Procedures.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
@@ -275,8 +276,20 @@ TEST_P(DocumentFormsTest, TheAttributeWindowChoosesAValueFromTheParametersList)
                                "values (990, 'Culoare', 0, 'T_Culoare', 'Nume', 'IdCuloare', 'IdCuloare', 0, 0, 120)"));
     con.execute(QStringLiteral("insert into _Attribute (IdAttribute, Nume, Cod, Tip, IdAttributeParam) "
                                "values (990, 'Culoare ambalaj', 'CUL', 'L', 990)"));
-    con.execute(QStringLiteral("insert into _AttributeXTipDocument (IdAttribute, IdElemDic) values (990, :Tip)"),
-                db::params({{QStringLiteral("Tip"), TipTran}}));
+    // A value computed by the parameter's procedure.
+    db::ProcedureDef computed;
+    computed.name = QStringLiteral("_TestAtributCalculat");
+    computed.body = [](db::ProcCall& call) {
+        call.resultFromQuery(QStringLiteral("select 'CALC-' || cast(7 as varchar(5)) as Cod"), db::Params());
+    };
+    db::ProcedureRegistry::instance().add(computed);
+    con.execute(QStringLiteral("insert into _AttributeParam (IdAttributeParam, Name, IsDateTime, LookupTable, IsTree, "
+                               "IsCheck) values (991, 'Calculat', 0, '_TestAtributCalculat', 0, 0)"));
+    con.execute(QStringLiteral("insert into _Attribute (IdAttribute, Nume, Cod, Tip, IdAttributeParam) "
+                               "values (991, 'Cod calculat', 'CAL', 'P', 991)"));
+    for (int attribute : {990, 991})
+        con.execute(QStringLiteral("insert into _AttributeXTipDocument (IdAttribute, IdElemDic) values (:A, :Tip)"),
+                    db::params({{QStringLiteral("A"), attribute}, {QStringLiteral("Tip"), TipTran}}));
     grant(FormTag, Right::Full, 1);
     startProgram(1);
     TFFDocIn* f = openForm();
@@ -286,8 +299,9 @@ TEST_P(DocumentFormsTest, TheAttributeWindowChoosesAValueFromTheParametersList)
     auto* doc = qobject_cast<TFBODoc*>(f->BO);
     ds::DataSet* rows = doc->AtributeDocument();
 
-    // The window answers through its objects: "..." on the value, the list
-    // picked (Verde) the first time, left with Escape the second time.
+    // The window answers through its objects: "..." on the computed value
+    // (no picker), then on the listed one: Verde picked the first time, the
+    // picker left with Escape the second time.
     int pickers = 0;
     QStringList valuesSeen;
     QPoint pickerAt;
@@ -296,6 +310,11 @@ TEST_P(DocumentFormsTest, TheAttributeWindowChoosesAValueFromTheParametersList)
         if (auto* view = qobject_cast<TFFAttributeDocumentView*>(&d)) {
             EXPECT_FALSE(view->DBGrid1()->readOnly());
             EXPECT_EQ(view->dsAtributeDocument()->dataSet(), rows);
+            EXPECT_EQ(rows->recordCount(), 2);
+            rows->first(); // "Cod calculat"
+            view->btnValoare()->click();
+            valuesSeen << rows->fieldByName(QStringLiteral("Valoare"))->asString();
+            rows->next(); // "Culoare ambalaj"
             view->btnValoare()->click();
             valuesSeen << rows->fieldByName(QStringLiteral("Valoare"))->asString();
             cell = view->ValoareCellRect();
@@ -319,8 +338,9 @@ TEST_P(DocumentFormsTest, TheAttributeWindowChoosesAValueFromTheParametersList)
     f->acAtributeDocumentExecute();
 
     EXPECT_EQ(pickers, 2);
-    // The key of the chosen row, kept when the picker is left.
-    EXPECT_EQ(valuesSeen, (QStringList{QStringLiteral("2"), QStringLiteral("2")}));
+    // The computed value; the key of the chosen row, kept when the picker is
+    // left.
+    EXPECT_EQ(valuesSeen, (QStringList{QStringLiteral("CALC-7"), QStringLiteral("2"), QStringLiteral("2")}));
     // The picker opens under the value's cell.
     EXPECT_EQ(pickerAt.y(), cell.bottom() + 1);
     EXPECT_EQ(pickerAt.x(), cell.left());
@@ -328,6 +348,8 @@ TEST_P(DocumentFormsTest, TheAttributeWindowChoosesAValueFromTheParametersList)
     f->acSalveazaExecute();
     EXPECT_EQ(con.scalar(QStringLiteral("select Valoare from _DocumentXAttribute where IdAttribute = 990")).toString(),
               QStringLiteral("2"));
+    EXPECT_EQ(con.scalar(QStringLiteral("select Valoare from _DocumentXAttribute where IdAttribute = 991")).toString(),
+              QStringLiteral("CALC-7"));
 }
 
 TEST_P(DocumentFormsTest, TheOutgoingFormShowsTheValueAndHidesModifica)
