@@ -229,7 +229,12 @@ DocumentMapBox boxFromRow(const db::ResultSet& rows, int row, int column)
     b.TipDoc = rows.value(row, QStringLiteral("TipDoc")).toString();
     b.Denumire = rows.value(row, QStringLiteral("Denumire")).toString();
     b.Numar = rows.value(row, QStringLiteral("Numar")).toString();
-    b.DataDocument = rows.value(row, QStringLiteral("DataDocument")).toString();
+    // Shown as the program shows dates (day/month/year).
+    const QVariant date = rows.value(row, QStringLiteral("DataDocument"));
+    const QDateTime moment = date.toDateTime();
+    b.DataDocument = date.isNull() ? QString()
+                     : moment.isValid() ? moment.date().toString(QStringLiteral("dd/MM/yyyy"))
+                                        : date.toString();
     b.Column = column;
     return b;
 }

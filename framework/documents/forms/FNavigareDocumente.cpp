@@ -46,7 +46,8 @@ QString escaped(const QString& text) { return text.toHtmlEscaped(); }
 } // namespace
 
 TFFNavigareDocumente::TFFNavigareDocumente(QObject* owner)
-    : QDialog(qobject_cast<QWidget*>(owner), Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(qobject_cast<QWidget*>(owner), Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                                 | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FNavigareDocumente"));
     setWindowTitle(QStringLiteral("Harta documente"));

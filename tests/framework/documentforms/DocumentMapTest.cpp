@@ -207,12 +207,12 @@ TEST_P(DocumentMapWindowTest, TheDictionaryFillsTheMapAndCtrlDoubleClickOpensAno
     // then 3 (4 not repeated), the parent 9 up and left.
     EXPECT_EQ(shown[0].boxes, (QList<QPoint>{{260, 180}, {420, 260}, {580, 340}, {420, 420}, {100, 100}}));
     EXPECT_EQ(shown[0].sceneItems, 5);
-    EXPECT_TRUE(shown[0].caption.startsWith(QStringLiteral("Factura test   Nr: 101 Data: "))) << shown[0].caption.toStdString();
+    EXPECT_EQ(shown[0].caption, QStringLiteral("Factura test   Nr: 101 Data: 01/05/2024"));
     EXPECT_EQ(openedScreens, QStringList{QStringLiteral("pv::TFFDocIn")});
     // The second map is for document 2 (its child 4, its parent 1), placed
     // 30 pixels right of and below the first.
     EXPECT_EQ(shown[1].boxes, (QList<QPoint>{{260, 180}, {420, 260}, {100, 100}}));
-    EXPECT_TRUE(shown[1].caption.contains(QStringLiteral("   Nr: 102 Data: ")));
+    EXPECT_EQ(shown[1].caption, QStringLiteral("Factura test   Nr: 102 Data: 02/05/2024"));
     EXPECT_EQ(shown[1].position, shown[0].position + QPoint(30, 30));
 }
 
