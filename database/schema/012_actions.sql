@@ -264,3 +264,4 @@ insert into _Actiune (IdActiune, Nume, DelphiTag) select 1260, 'acDeclaratia300'
 insert into _Actiune (IdActiune, Nume, DelphiTag) select 1261, 'acDeclaratia392', -10037 where not exists (select 1 from _Actiune where DelphiTag = -10037 or IdActiune = 1261);
 insert into _Actiune (IdActiune, Nume, DelphiTag) select 1262, 'SQLRun', -9847 where not exists (select 1 from _Actiune where DelphiTag = -9847 or IdActiune = 1262);
 insert into _Actiune (IdActiune, Nume, DelphiTag) select 1263, 'SQLMonitor1', -9836 where not exists (select 1 from _Actiune where DelphiTag = -9836 or IdActiune = 1263);
+

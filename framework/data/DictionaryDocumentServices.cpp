@@ -229,7 +229,12 @@ DocumentMapBox boxFromRow(const db::ResultSet& rows, int row, int column)
     b.TipDoc = rows.value(row, QStringLiteral("TipDoc")).toString();
     b.Denumire = rows.value(row, QStringLiteral("Denumire")).toString();
     b.Numar = rows.value(row, QStringLiteral("Numar")).toString();
-    b.DataDocument = rows.value(row, QStringLiteral("DataDocument")).toString();
+    // Shown as the program shows dates (day/month/year).
+    const QVariant date = rows.value(row, QStringLiteral("DataDocument"));
+    const QDateTime moment = date.toDateTime();
+    b.DataDocument = date.isNull() ? QString()
+                     : moment.isValid() ? moment.date().toString(QStringLiteral("dd/MM/yyyy"))
+                                        : date.toString();
     b.Column = column;
     return b;
 }
@@ -253,20 +258,21 @@ QList<DocumentMapBox> DictionaryDocumentServices::BuildDocumentMap(int IdSpatiu,
     }
     shown.insert(boxKey(boxes[0].IdSpatiu, boxes[0].IdDocument, boxes[0].TipDoc));
 
-    // Children, depth first; a document already shown is not expanded again.
+    // Children, depth first: each child is followed at once by its own
+    // descendants (the map draws them in this order, one row each, so a
+    // subtree sits under its parent). A document already shown is not
+    // expanded again, so a document reached twice stays where it was first
+    // reached and cycles end.
     std::function<void(const DocumentMapBox&)> addChildren = [&](const DocumentMapBox& parent) {
         const db::ResultSet rows = call("_getChildDocuments", parent.IdSpatiu, parent.IdDocument, parent.TipDoc);
-        QList<DocumentMapBox> added;
         for (int r = 0; r < rows.rowCount(); ++r) {
             DocumentMapBox b = boxFromRow(rows, r, parent.Column + 1);
             if (shown.contains(boxKey(b.IdSpatiu, b.IdDocument, b.TipDoc)))
                 continue;
             shown.insert(boxKey(b.IdSpatiu, b.IdDocument, b.TipDoc));
             boxes << b;
-            added << b;
-        }
-        for (const DocumentMapBox& b : added)
             addChildren(b);
+        }
     };
     addChildren(boxes[0]);
 
@@ -293,7 +299,13 @@ void DictionaryDocumentServices::ShowDocumentMap(int IdSpatiu, int IdDocument, c
                             {QStringLiteral("TipDoc"), b.TipDoc},         {QStringLiteral("Denumire"), b.Denumire},
                             {QStringLiteral("Numar"), b.Numar},           {QStringLiteral("DataDocument"), b.DataDocument},
                             {QStringLiteral("Column"), b.Column}};
-    openRegisteredWindow(QStringLiteral("TFDocumentMap"), "ShowMap", {QVariant(list), Top, Left});
+    // The map window shows itself modally from ShowMap (placed by Top and
+    // Left), so it is not run again here; it is freed when it closes.
+    std::unique_ptr<QObject> window(
+        CreateByClassName(QStringLiteral("TFFNavigareDocumente"), &m_dict, QString::fromLatin1(MissingFormMessage)));
+    if (!QMetaObject::invokeMethod(window.get(), "ShowMap", Qt::DirectConnection, Q_ARG(QVariantList, list),
+                                   Q_ARG(int, Top), Q_ARG(int, Left)))
+        throw EQivException(Translate(QString::fromLatin1(MissingFormMessage)));
 }
 
 } // namespace pv

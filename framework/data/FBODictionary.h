@@ -196,11 +196,13 @@ public:
     void QueueEmail(const QString& Email, const QString& Text, const QString& Subject, const QString& Attachment,
                     const QString& ProfileName, const QString& CC, const QString& BCC);
     void OpenSqlRun(const QString& Text);
-    // The map window (registered as "TFDocumentMap", invokable
-    // ShowMap(QVariantList boxes, int Top, int Left)) shows the boxes.
+    // The map window (registered as "TFFNavigareDocumente", invokable
+    // ShowMap(QVariantList boxes, int Top, int Left), which shows it
+    // modally) shows the boxes.
     void ShowDocumentMap(int IdSpatiu, int IdDocument, const QString& TipDoc, int Top, int Left);
     // The documents of the map: the document itself, its children and
-    // theirs (each document once, so cycles end) and its direct parents.
+    // theirs depth first (each child followed by its own descendants; each
+    // document once, so cycles end) and its direct parents.
     // Empty when the document's own row cannot be read.
     QList<DocumentMapBox> BuildDocumentMap(int IdSpatiu, int IdDocument, const QString& TipDoc);
     // Operations the document objects call that check nothing here.

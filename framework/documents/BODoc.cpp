@@ -17,6 +17,7 @@
 #include "framework/data/Resource.h"
 #include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
+#include "framework/documents/forms/FAttributeDocumentView.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
@@ -751,18 +752,7 @@ void TFBODoc::ArrangeShelves() { RunDocumentProcedure(QStringLiteral("AranjareRa
 
 void TFBODoc::ShowAttributes()
 {
-    // The window is the document forms' (TFFAttributeDocumentView), made
-    // once by its name with this object as its owner; it takes the
-    // attribute rows and whether they may be changed through its
-    // ShowAttributesModal(pv::ds::DataSet*, bool).
-    if (!m_attributeView)
-        m_attributeView = CreateByClassName(QStringLiteral("TFFAttributeDocumentView"), this,
-                                            QStringLiteral("Nu exista fereastra TFFAttributeDocumentView!"));
-    const bool editable = !documents::FlagSet(Master(), "IsConfirmat") && !documents::FlagSet(Master(), "IsAnulat");
-    ds::DataSet* rows = AtributeDocument();
-    if (!QMetaObject::invokeMethod(m_attributeView, "ShowAttributesModal", Q_ARG(pv::ds::DataSet*, rows),
-                                   Q_ARG(bool, editable)))
-        RaiseError(QStringLiteral("Fereastra atributelor nu primeste atributele documentului!"));
+    TFFAttributeDocumentView::ShowFor(*this);
 }
 
 void TFBODoc::ExportExternal(int IdExport, const QString& TipDocument)

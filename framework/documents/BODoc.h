@@ -108,11 +108,9 @@ public:
     // Empty here: the kinds that may be unconfirmed call UnconfirmDocument.
     virtual void Unconfirm();
     virtual void DeleteDocument();
-    // The document attribute window (TFFAttributeDocumentView, made once by
-    // name, owned by this object), modal over AtributeDocument, editable
-    // only while the document is neither confirmed nor cancelled. The
-    // window offers Q_INVOKABLE int ShowAttributesModal(pv::ds::DataSet*
-    // Attributes, bool Editable).
+    // The document attribute window (TFFAttributeDocumentView::ShowFor),
+    // modal over AtributeDocument, editable only while the document is
+    // neither confirmed nor cancelled.
     virtual void ShowAttributes();
     virtual void ExportExternal(int IdExport, const QString& TipDocument);
     virtual void ShowExportLog(int IdExport);
@@ -220,7 +218,6 @@ private:
         TQivClientDataSet* AtributeDocument = nullptr;
     };
     mutable SideCache m_sides;
-    QObject* m_attributeView = nullptr;
     struct LineFields {
         ds::Field* CantDoc = nullptr;
         ds::Field* PretCuDisc = nullptr;

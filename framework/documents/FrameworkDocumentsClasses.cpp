@@ -8,6 +8,7 @@
 #include "framework/documents/BODocServ.h"
 #include "framework/documents/FStocOut.h"
 #include "framework/documents/database/DocumentsDatabase.h"
+#include "framework/documents/forms/DocumentFormsClasses.h"
 #include "framework/forms/FrameworkFormsClasses.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
@@ -27,6 +28,7 @@ void RegisterFrameworkDocumentsClasses()
     RegisterClass<TFBODocIn>();
     RegisterClass<TFBODocOut>();
     RegisterClass<TFFStocOut>();
+    RegisterDocumentFormsClasses();
 }
 
 } // namespace pv

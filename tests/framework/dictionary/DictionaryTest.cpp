@@ -876,8 +876,10 @@ TEST_P(DictionaryTest, TheDocumentMapShowsEachDocumentOnce)
     QStringList seen;
     for (const DocumentMapBox& b : boxes)
         seen << QStringLiteral("%1@%2").arg(b.IdDocument).arg(b.Column);
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("1@0"), QStringLiteral("2@1"), QStringLiteral("3@1"),
-                                 QStringLiteral("4@2"), QStringLiteral("9@-1")}));
+    // Depth first: 2's descendant 4 comes before 2's sibling 3, and 4 is
+    // not repeated under 3.
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("1@0"), QStringLiteral("2@1"), QStringLiteral("4@2"),
+                                 QStringLiteral("3@1"), QStringLiteral("9@-1")}));
     ASSERT_FALSE(boxes.isEmpty());
     EXPECT_EQ(boxes[0].Numar, QStringLiteral("101"));
     EXPECT_EQ(boxes[0].TipDoc, QStringLiteral("FI"));

@@ -1,0 +1,20 @@
+#include "framework/documents/forms/DocumentFormsClasses.h"
+
+#include "framework/data/ClassRegistry.h"
+#include "framework/documents/forms/FAttributeDocumentView.h"
+#include "framework/documents/forms/FDoc.h"
+#include "framework/documents/forms/FNavigareDocumente.h"
+
+namespace pv {
+
+void RegisterDocumentFormsClasses()
+{
+    RegisterClass<TFFDoc>();
+    RegisterClass<TFFDocIn>();
+    RegisterClass<TFFDocOut>();
+    RegisterClass<TFFAttributeDocumentView>();
+    // The dictionary's document map opens it by this name.
+    RegisterClass<TFFNavigareDocumente>();
+}
+
+} // namespace pv

@@ -1,0 +1,453 @@
+// The document forms on a document kind of the tests (an incoming document
+// with its own screen kind), on both engines: the flag boxes against the
+// rights level, a document saved and confirmed through the form with the
+// reception actions following its state, "Stergere" guarded by its right,
+// the attribute window choosing a value from its list, the external export
+// of the selected invoices, and what the outgoing form changes.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+#include "framework/data/ClassRegistry.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/QivClientDataSet.h"
+#include "framework/documents/BODocIn.h"
+#include "framework/documents/forms/FAttributeDocumentView.h"
+#include "framework/documents/forms/FDoc.h"
+#include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FLookupDinamic.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Procedures.h"
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataSource.h"
+#include "tests/support/ScreenTest.h"
+
+using namespace pv;
+
+namespace pv::test {
+
+class DocumentFormsTest : public ScreenTest {
+protected:
+    // The rights key of the test screen's command.
+    static constexpr int FormTag = 990001;
+    static constexpr int TipTran = 990351;
+
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        RegisterKind(QStringLiteral("TFBOFormTestDocIn"), QStringLiteral("TFBODocIn"));
+        RegisterKind(QStringLiteral("TFFFormTestDocIn"), QStringLiteral("TFFDocIn"));
+        addCommand(FormTag);
+        addUser(2, QStringLiteral("Operator"));
+    }
+
+    void TearDown() override
+    {
+        m_owner.reset(); // the form goes with its owner
+        ScreenTest::TearDown();
+    }
+
+    void addCommand(int tag)
+    {
+        programConnection().execute(QStringLiteral("insert into _Actiune (IdActiune, Nume, DelphiTag) "
+                                                   "values (:Id, 'test', :Tag)"),
+                                    db::params({{QStringLiteral("Id"), 800000 + (tag % 100000)},
+                                                {QStringLiteral("Tag"), tag}}));
+    }
+
+    void grant(int tag, Right level, int userId)
+    {
+        auto& con = programConnection();
+        const db::Params p = db::params({{QStringLiteral("Tag"), tag},
+                                         {QStringLiteral("User"), userId},
+                                         {QStringLiteral("Rang"), int(level)}});
+        con.execute(QStringLiteral("delete from _GrupXActiuneXDrept where IdActiune in (select IdActiune from "
+                                   "_Actiune where DelphiTag = :Tag) and IdGrup in (select IdGrup from "
+                                   "_GrupXUtilizator where IdPersoana = :User)"),
+                    p);
+        con.execute(QStringLiteral("insert into _GrupXActiuneXDrept (IdGrup, IdActiune, IdDrept) "
+                                   "select distinct G.IdGrup, A.IdActiune, (select min(IdDrept) from _Drept "
+                                   "where Rang = :Rang) from _GrupXUtilizator G, _Actiune A "
+                                   "where G.IdPersoana = :User and A.DelphiTag = :Tag"),
+                    p);
+    }
+
+    // The test screen opened by a command carrying FormTag, as the user who
+    // is logged in.
+    TFFDocIn* openForm()
+    {
+        m_owner = std::make_unique<QAction>();
+        m_owner->setProperty("Tag", FormTag);
+        auto* f = qobject_cast<TFFDocIn*>(
+            CreateByClassName(QStringLiteral("TFFFormTestDocIn"), m_owner.get(), QStringLiteral("no screen")));
+        if (f) {
+            f->show();
+            // Confirming an empty document is the kind's business; these
+            // tests confirm heads only.
+            qobject_cast<TFBODoc*>(f->BO)->AllowEmptyDocument = true;
+        }
+        return f;
+    }
+
+    // A new document with its date, number and comment, saved unconfirmed;
+    // the form is back on it in the document view.
+    void saveNewDocument(TFFDocIn* f, const QString& comment)
+    {
+        f->acNewMasterExecute();
+        ds::DataSet* m = f->BOMD()->Master();
+        m->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(QDate(2024, 3, 5), QTime()));
+        m->fieldByName(QStringLiteral("NumarDocument"))->setValue(QStringLiteral("F-17"));
+        m->fieldByName(QStringLiteral("Comentariu"))->setValue(comment);
+        f->acSalveazaExecute();
+        if (!f->InDetailView)
+            f->GoToDetail();
+    }
+
+    QVariant stored(const QString& column, const QString& comment)
+    {
+        return programConnection().scalar(QStringLiteral("select ") + column +
+                                              QStringLiteral(" from _Document where Comentariu = :C"),
+                                          db::params({{QStringLiteral("C"), comment}}));
+    }
+
+    std::unique_ptr<QAction> m_owner;
+};
+
+TEST_P(DocumentFormsTest, TheFlagBoxesFollowTheRightsLevelAndExcludeEachOther)
+{
+    struct Case {
+        Right level;
+        bool canConfirm;
+    };
+    const Case cases[] = {{Right::Modify, false}, {Right::Full, true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.level));
+        grant(FormTag, c.level, 2);
+        startProgram(2);
+        TFFDocIn* f = openForm();
+        ASSERT_NE(f, nullptr);
+        f->acNewMasterExecute();
+        // A new document: no "Anulat" yet; "Confirmat" only for level 2.
+        EXPECT_FALSE(f->chkAnulat()->isVisibleTo(f));
+        EXPECT_EQ(f->chkConfirmat()->isEnabled(), c.canConfirm);
+        EXPECT_FALSE(f->edComentariu()->isReadOnly());
+
+        const QString comment = QStringLiteral("drepturi %1").arg(++n);
+        saveNewDocument(f, comment);
+        ASSERT_EQ(stored(QStringLiteral("count(*)"), comment).toInt(), 1) << "saved by a user who may change it";
+        EXPECT_TRUE(f->chkAnulat()->isVisibleTo(f));
+        EXPECT_TRUE(f->chkAnulat()->isEnabled());
+        EXPECT_EQ(f->chkConfirmat()->isEnabled(), c.canConfirm);
+
+        // Ticking "Anulat" takes "Confirmat" away; unticking gives it back
+        // to level 2 only.
+        QTest::mouseClick(f->chkAnulat(), Qt::LeftButton);
+        EXPECT_TRUE(f->chkAnulat()->isChecked());
+        EXPECT_FALSE(f->chkConfirmat()->isEnabled());
+        QTest::mouseClick(f->chkAnulat(), Qt::LeftButton);
+        EXPECT_EQ(f->chkConfirmat()->isEnabled(), c.canConfirm);
+        f->BO->CancelChangesWithoutQuestion();
+        m_owner.reset();
+    }
+}
+
+TEST_P(DocumentFormsTest, ADocumentIsSavedAndConfirmedThroughTheFormAndTurnsReadOnly)
+{
+    grant(FormTag, Right::Full, 1);
+    startProgram(1);
+    TFFDocIn* f = openForm();
+    ASSERT_NE(f, nullptr);
+    const QString comment = QStringLiteral("de confirmat");
+    saveNewDocument(f, comment);
+    ASSERT_EQ(stored(QStringLiteral("IsConfirmat"), comment).toInt(), 0);
+    EXPECT_TRUE(stored(QStringLiteral("Numar"), comment).isNull()) << "no number before the confirmation";
+    // The grid menu offers the "similar" fills over the editable lines only.
+    auto similarShownOn = [&](wdg::DBGrid* grid) {
+        f->popExcel()->setProperty("pvComponent", QVariant::fromValue<QObject*>(grid));
+        emit f->popExcel()->aboutToShow();
+        EXPECT_EQ(f->CompleteazaCentreCostSimilar1()->isVisible(),
+                  f->AlocareCheltuialaPePerioadaSimilar1()->isVisible());
+        return f->CompleteazaCentreCostSimilar1()->isVisible();
+    };
+    EXPECT_TRUE(similarShownOn(f->DBGrid2()));
+    EXPECT_FALSE(similarShownOn(f->DBGrid1()));
+    f->ActionList1Update();
+    // Saved, not confirmed, nothing pending: the reception may be queued,
+    // the reception report is not offered yet.
+    EXPECT_TRUE(f->acTiparireReceptie()->isEnabled());
+    EXPECT_FALSE(f->acTiparireNIR()->isVisible());
+
+    // Confirmed by the box, saved by the form's command.
+    QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton);
+    EXPECT_EQ(f->BOMD()->Master()->fieldByName(QStringLiteral("IsConfirmat"))->asInteger(), 1);
+    EXPECT_FALSE(f->chkAnulat()->isEnabled()) << "a document is not confirmed and cancelled at once";
+    f->ActionList1Update();
+    EXPECT_FALSE(f->acTiparireReceptie()->isEnabled()) << "pending changes";
+    f->acSalveazaExecute();
+    EXPECT_FALSE(f->BO->HasChanges());
+    EXPECT_EQ(stored(QStringLiteral("IsConfirmat"), comment).toInt(), 1);
+    EXPECT_FALSE(stored(QStringLiteral("Numar"), comment).toString().isEmpty()) << "numbered on confirmation";
+    EXPECT_FALSE(stored(QStringLiteral("DataConfirmare"), comment).isNull());
+
+    // Back on the confirmed document: read-only, the report offered, the
+    // reception request not.
+    f->BackToList();
+    f->GoToDetail();
+    EXPECT_TRUE(f->edComentariu()->isReadOnly());
+    EXPECT_FALSE(f->chkAnulat()->isEnabled());
+    EXPECT_FALSE(f->chkConfirmat()->isEnabled());
+    f->ActionList1Update();
+    EXPECT_TRUE(f->acTiparireNIR()->isVisible());
+    EXPECT_FALSE(f->acTiparireReceptie()->isEnabled());
+    EXPECT_FALSE(similarShownOn(f->DBGrid2())) << "the lines of a confirmed document are read-only";
+
+    // Its attributes are shown, not changed.
+    bool attributesEditable = true;
+    bool valueButton = true;
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            if (auto* view = qobject_cast<TFFAttributeDocumentView*>(&d)) {
+                attributesEditable = !view->DBGrid1()->readOnly();
+                valueButton = view->btnValoare()->isVisible();
+                view->close();
+            }
+            return int(QDialog::Rejected);
+        });
+        f->acAtributeDocumentExecute();
+    }
+    EXPECT_FALSE(attributesEditable);
+    EXPECT_FALSE(valueButton);
+}
+
+TEST_P(DocumentFormsTest, DeletingNeedsTheRightOnTheUnconfirmTag)
+{
+    struct Case {
+        Right right;
+        bool asked;
+        bool deleted;
+    };
+    const Case cases[] = {{Right::None, false, false}, {Right::Modify, true, true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.right));
+        grant(FormTag, Right::Full, 1);
+        grant(1000, c.right, 1);
+        startProgram(1);
+        TFFDocIn* f = openForm();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->DeleteAllowed, c.deleted);
+        EXPECT_EQ(f->UnconfirmAllowed, c.deleted);
+        const QString comment = QStringLiteral("de sters %1").arg(++n);
+        saveNewDocument(f, comment);
+        QStringList asked;
+        {
+            ScopedMessageHook hook([&](const MessageRequest& m) {
+                asked << m.text;
+                return m.buttons == MessageButtons::YesNo ? MessageButton::Yes : MessageButton::Ok;
+            });
+            TFFBaseForm::ExecuteAction(f->acStergere());
+        }
+        EXPECT_EQ(asked.contains(QStringLiteral("Doriti stergerea definitiva a documentului?")), c.asked);
+        EXPECT_EQ(stored(QStringLiteral("count(*)"), comment).toInt(), c.deleted ? 0 : 1);
+        m_owner.reset();
+    }
+}
+
+TEST_P(DocumentFormsTest, TheAttributeWindowChoosesAValueFromTheParametersList)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("create table T_Culoare (IdCuloare integer not null primary key, Nume varchar(20))"));
+    con.execute(QStringLiteral("insert into T_Culoare (IdCuloare, Nume) values (1, 'Rosu'), (2, 'Verde'), "
+                               "(3, 'Albastru')"));
+    con.execute(QStringLiteral("insert into _AttributeParam (IdAttributeParam, Name, IsDateTime, LookupTable, "
+                               "LookupField, KeyField, OrderField, IsTree, IsCheck, Width) "
+                               "values (990, 'Culoare', 0, 'T_Culoare', 'Nume', 'IdCuloare', 'IdCuloare', 0, 0, 120)"));
+    con.execute(QStringLiteral("insert into _Attribute (IdAttribute, Nume, Cod, Tip, IdAttributeParam) "
+                               "values (990, 'Culoare ambalaj', 'CUL', 'L', 990)"));
+    // A value computed by the parameter's procedure.
+    db::ProcedureDef computed;
+    computed.name = QStringLiteral("_TestAtributCalculat");
+    computed.body = [](db::ProcCall& call) {
+        call.resultFromQuery(QStringLiteral("select 'CALC-' || cast(7 as varchar(5)) as Cod"), db::Params());
+    };
+    db::ProcedureRegistry::instance().add(computed);
+    con.execute(QStringLiteral("insert into _AttributeParam (IdAttributeParam, Name, IsDateTime, LookupTable, IsTree, "
+                               "IsCheck) values (991, 'Calculat', 0, '_TestAtributCalculat', 0, 0)"));
+    con.execute(QStringLiteral("insert into _Attribute (IdAttribute, Nume, Cod, Tip, IdAttributeParam) "
+                               "values (991, 'Cod calculat', 'CAL', 'P', 991)"));
+    for (int attribute : {990, 991})
+        con.execute(QStringLiteral("insert into _AttributeXTipDocument (IdAttribute, IdElemDic) values (:A, :Tip)"),
+                    db::params({{QStringLiteral("A"), attribute}, {QStringLiteral("Tip"), TipTran}}));
+    grant(FormTag, Right::Full, 1);
+    startProgram(1);
+    TFFDocIn* f = openForm();
+    ASSERT_NE(f, nullptr);
+    const QString comment = QStringLiteral("cu atribute");
+    saveNewDocument(f, comment);
+    auto* doc = qobject_cast<TFBODoc*>(f->BO);
+    ds::DataSet* rows = doc->AtributeDocument();
+
+    // The window answers through its objects: "..." on the computed value
+    // (no picker), then on the listed one: Verde picked the first time, the
+    // picker left with Escape the second time.
+    int pickers = 0;
+    QStringList valuesSeen;
+    QPoint pickerAt;
+    QRect cell;
+    ScopedModalHook hook([&](QDialog& d) {
+        if (auto* view = qobject_cast<TFFAttributeDocumentView*>(&d)) {
+            EXPECT_FALSE(view->DBGrid1()->readOnly());
+            EXPECT_EQ(view->dsAtributeDocument()->dataSet(), rows);
+            EXPECT_EQ(rows->recordCount(), 2);
+            rows->first(); // "Cod calculat"
+            view->btnValoare()->click();
+            valuesSeen << rows->fieldByName(QStringLiteral("Valoare"))->asString();
+            rows->next(); // "Culoare ambalaj"
+            view->btnValoare()->click();
+            valuesSeen << rows->fieldByName(QStringLiteral("Valoare"))->asString();
+            cell = view->ValoareCellRect();
+            view->btnValoare()->click();
+            valuesSeen << rows->fieldByName(QStringLiteral("Valoare"))->asString();
+            view->close();
+            return int(QDialog::Rejected);
+        }
+        auto* picker = qobject_cast<TFFLookupDinamic*>(&d);
+        if (!picker)
+            return int(QDialog::Rejected);
+        pickerAt = picker->pos();
+        if (++pickers == 1) {
+            QTest::keyClicks(picker->cxTextEdit1, QStringLiteral("ve"));
+            QTest::keyClick(picker->cxTextEdit1, Qt::Key_Return);
+        } else {
+            QTest::keyClick(picker->cxTextEdit1, Qt::Key_Escape);
+        }
+        return picker->result();
+    });
+    f->acAtributeDocumentExecute();
+
+    EXPECT_EQ(pickers, 2);
+    // The computed value; the key of the chosen row, kept when the picker is
+    // left.
+    EXPECT_EQ(valuesSeen, (QStringList{QStringLiteral("CALC-7"), QStringLiteral("2"), QStringLiteral("2")}));
+    // The picker opens under the value's cell.
+    EXPECT_EQ(pickerAt.y(), cell.bottom() + 1);
+    EXPECT_EQ(pickerAt.x(), cell.left());
+    EXPECT_TRUE(doc->HasChanges());
+    f->acSalveazaExecute();
+    EXPECT_EQ(con.scalar(QStringLiteral("select Valoare from _DocumentXAttribute where IdAttribute = 990")).toString(),
+              QStringLiteral("2"));
+    EXPECT_EQ(con.scalar(QStringLiteral("select Valoare from _DocumentXAttribute where IdAttribute = 991")).toString(),
+              QStringLiteral("CALC-7"));
+}
+
+TEST_P(DocumentFormsTest, TheOutgoingFormShowsTheValueAndHidesModifica)
+{
+    startProgram(1);
+    m_owner = std::make_unique<QAction>();
+    m_owner->setProperty("Tag", FormTag);
+    auto* f = CreateForm<TFFDocOut>(m_owner.get());
+    ASSERT_NE(f, nullptr);
+    f->ApplyRights();
+    EXPECT_FALSE(f->acModifyDetail()->isVisible());
+    EXPECT_EQ(f->edValCost()->dataField(), QStringLiteral("ValCost"));
+    EXPECT_TRUE(f->edValCost()->isReadOnly());
+    // Both left alone by the editability rule: the value never becomes
+    // editable, the date keeps its state.
+    f->SetEditable(f->pnlDetail(), true);
+    EXPECT_TRUE(f->edValCost()->isReadOnly());
+    const bool dateReadOnly = f->edDataDocument()->isReadOnly();
+    f->SetEditable(f->pnlDetail(), !dateReadOnly);
+    EXPECT_EQ(f->edDataDocument()->isReadOnly(), dateReadOnly);
+}
+
+// An incoming invoice form that exports (its kind code as the invoices of
+// other suppliers have it).
+class TFFExportTestDoc : public TFFDocIn {
+    Q_OBJECT
+public:
+    explicit TFFExportTestDoc(QObject* owner = nullptr) : TFFDocIn(owner)
+    {
+        BOControl()->SetBOClass(QStringLiteral("TFBOFormTestDocIn"));
+        BOControl()->SetIsHeadOffice(true);
+    }
+    QString ExternalExportKind() override { return QStringLiteral("FI"); }
+};
+
+TEST_P(DocumentFormsTest, ExternalExportAsksForTheSelectedRowsAndShowsWhyADocumentFailed)
+{
+    QTemporaryDir folder;
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('ExportExtern_Folder', :F)"),
+                db::params({{QStringLiteral("F"), folder.path()}}));
+    grant(FormTag, Right::Full, 1);
+    startProgram(1);
+    m_owner = std::make_unique<QAction>();
+    m_owner->setProperty("Tag", FormTag);
+    auto* f = CreateForm<TFFExportTestDoc>(m_owner.get());
+    ASSERT_NE(f, nullptr);
+    f->show();
+    qobject_cast<TFBODoc*>(f->BO)->AllowEmptyDocument = true;
+    saveNewDocument(f, QStringLiteral("neconfirmata"));
+    saveNewDocument(f, QStringLiteral("confirmata"));
+    QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton);
+    f->acSalveazaExecute();
+    if (f->InDetailView)
+        f->BackToList();
+    ds::DataSet* m = f->BOMD()->Master();
+    auto rowOf = [&](const QString& comment) {
+        EXPECT_TRUE(m->locate(QStringLiteral("Comentariu"), comment));
+        return m->recNo() - 1;
+    };
+    auto select = [&](const QString& comment) {
+        wdg::DBGrid* list = f->DBGrid1();
+        list->selectionModel()->clearSelection();
+        list->selectionModel()->select(list->model()->index(rowOf(comment), 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    QStringList messages;
+    MessageButton answer = MessageButton::No;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        messages << r.text;
+        return r.buttons == MessageButtons::YesNo ? answer : MessageButton::Ok;
+    });
+    auto exported = [&] { return con.scalar(QStringLiteral("select count(*) from _ExportExternLOG")).toInt(); };
+
+    // Nothing selected: not even the question.
+    f->DBGrid1()->selectionModel()->clearSelection();
+    TFFBaseForm::ExecuteAction(f->acExportExtern());
+    EXPECT_TRUE(messages.isEmpty());
+    // No to the question: nothing exported.
+    select(QStringLiteral("confirmata"));
+    TFFBaseForm::ExecuteAction(f->acExportExtern());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Doriti exportul facturilor selectate?")});
+    EXPECT_EQ(exported(), 0);
+    // Yes: the confirmed invoice goes out.
+    answer = MessageButton::Yes;
+    TFFBaseForm::ExecuteAction(f->acExportExtern());
+    EXPECT_EQ(exported(), 1);
+    // An unconfirmed one fails, and the message says why under the fixed text.
+    messages.clear();
+    select(QStringLiteral("neconfirmata"));
+    TFFBaseForm::ExecuteAction(f->acExportExtern());
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[1].startsWith(QStringLiteral("Exportul a esuat! Contactati departamentul de suport!")));
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("Numai documentele confirmate se exporta!"))) << messages[1].toStdString();
+    EXPECT_EQ(exported(), 1);
+}
+
+PV_INSTANTIATE_DB_TEST(DocumentFormsTest);
+
+} // namespace pv::test
+#include "DocumentFormsTest.moc"
