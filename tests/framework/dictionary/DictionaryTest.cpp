@@ -232,8 +232,6 @@ protected:
     // 1..4 and 9 are incoming invoices.
     void addDocuments(const QList<QPair<int, int>>& links)
     {
-        exec(QStringLiteral("create table _DocumentXDocument (IdSpatiu integer not null, IdDocument integer not null, "
-                            "IdSpatiuChild integer not null, IdDocumentChild integer not null)"));
         for (int id : {1, 2, 3, 4, 9})
             programConnection().execute(
                 QStringLiteral("insert into _Document (IdSpatiu, IdDocument, IdTipTran, Numar, DataDocument) "

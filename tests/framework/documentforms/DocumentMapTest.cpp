@@ -123,11 +123,6 @@ protected:
     void addLinkedDocuments(const QList<QPair<int, int>>& links)
     {
         auto& con = programConnection();
-        // The links the map's procedures read.
-        if (!con.tableExists(QStringLiteral("_DocumentXDocument")))
-            con.execute(QStringLiteral("create table _DocumentXDocument (IdSpatiu integer not null, "
-                                       "IdDocument integer not null, IdSpatiuChild integer not null, "
-                                       "IdDocumentChild integer not null)"));
         // Their transaction type, and the screen that shows it.
         con.execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) select 990, 'TipTran' "
                                    "where not exists (select 1 from _Dictionar where Nume = 'TipTran')"));
