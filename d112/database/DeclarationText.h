@@ -57,7 +57,7 @@ struct DeclarationLayout {
     QString rootNamespace;
     // The persons are children of the employer element; the files of the
     // earliest versions have them after it, as children of the root.
-    bool personsInsideEmployer = true;
+    bool personsInsideEmployer = false;
     QList<XmlElementLayout> elements;  // in file order within each level
 };
 

@@ -43,9 +43,9 @@ DeclarationLayout declarationLayout(const D112Catalogue& catalogue, const QStrin
         throw pv::db::DbError(QStringLiteral("Versiunea %1 a declaratiei D112 nu exista.").arg(version));
     DeclarationLayout layout;
     layout.rootNamespace = v->xmlNamespace;
-    // The namespaces of version 2 (the forms of 2017) put the persons after
-    // the employer element.
-    layout.personsInsideEmployer = !v->xmlNamespace.endsWith(QLatin1String(":v2"));
+    // Every published form puts the persons after the employer element, as
+    // children of the root.
+    layout.personsInsideEmployer = false;
 
     const QList<CatalogueDataSet> sets = catalogue.dataSets(version);
     // The header is the dataset without a parent; its element is the root.

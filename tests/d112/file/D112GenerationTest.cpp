@@ -29,6 +29,7 @@ struct ReadElement {
     QString name;
     QMap<QString, QString> attributes;
     QString person;
+    QString parent;
     int depth = 0;
 };
 
@@ -41,11 +42,14 @@ ReadFile readBack(const QByteArray& bytes)
 {
     ReadFile out;
     QXmlStreamReader xml(bytes);
-    QStringList persons;
+    QStringList persons, open;
     while (!xml.atEnd()) {
         const auto t = xml.readNext();
-        if (t == QXmlStreamReader::EndElement && xml.name() == QLatin1String("asigurat"))
-            persons.removeLast();
+        if (t == QXmlStreamReader::EndElement) {
+            open.removeLast();
+            if (xml.name() == QLatin1String("asigurat"))
+                persons.removeLast();
+        }
         if (t != QXmlStreamReader::StartElement)
             continue;
         if (out.elements.isEmpty())
@@ -56,6 +60,8 @@ ReadFile readBack(const QByteArray& bytes)
         for (const QXmlStreamAttribute& a : xml.attributes())
             e.attributes.insert(a.name().toString(), a.value().toString());
         e.person = persons.isEmpty() ? QString() : persons.last();
+        e.parent = open.isEmpty() ? QString() : open.last();
+        open << e.name;
         if (e.name == QLatin1String("asigurat"))
             persons << e.attributes.value(QStringLiteral("idAsig"));
         out.elements << e;
@@ -238,16 +244,21 @@ TEST_P(D112GenerationTest, DemoDeclarationFileReadsBackAsItsRows)
     const ReadFile file = readBack(bytes);
     EXPECT_EQ(file.rootNamespace, QStringLiteral("mfp:anaf:dgti:declaratie_unica:declaratie:v6"));
 
-    // The shape: the root, the employer inside it, the sections and the
-    // five persons inside the employer, co-insured inside their person.
+    // The shape: the root, the employer inside it with its sections, the
+    // five persons after it as children of the root, co-insured inside
+    // their person.
     ASSERT_GE(file.elements.size(), 3);
     EXPECT_EQ(file.elements[0].name, QStringLiteral("declaratieUnica"));
     EXPECT_EQ(file.elements[1].name, QStringLiteral("angajator"));
     QStringList persons, coInsuredOf;
     for (const ReadElement& e : file.elements) {
-        if (e.name == QLatin1String("asigurat"))
+        if (e.name == QLatin1String("asigurat")) {
             persons << e.attributes.value(QStringLiteral("idAsig")) + QLatin1Char(' ') +
                            e.attributes.value(QStringLiteral("numeAsig"));
+            EXPECT_EQ(e.parent, QStringLiteral("declaratieUnica"));
+        }
+        if (e.name.startsWith(QLatin1String("angajator")) && e.name != QLatin1String("angajator"))
+            EXPECT_EQ(e.parent, QStringLiteral("angajator")) << e.name.toStdString();
         if (e.name == QLatin1String("coAsigurati"))
             coInsuredOf << e.person;
     }
