@@ -145,7 +145,9 @@ public:
     // Raises the update error again.
     Q_INVOKABLE void ProviderUpdateError(pv::ds::Provider* Sender, pv::ds::Delta* DeltaDS, int UpdateKind,
                                          int& Response);
-    Q_INVOKABLE QString TranslateText(const QString& Text);
+    // The object's texts (list-filter labels among them) in the user's
+    // language; a kind may name some of its own.
+    Q_INVOKABLE virtual QString TranslateText(const QString& Text);
 
 protected:
     // The creation sequence; a descendant's own creation calls it first.

@@ -172,6 +172,9 @@ public:
     Q_INVOKABLE void MasterIdPunctLucruChange(pv::ds::Field* Sender);
     // The cancelled and confirmed flags shown and typed as "DA" / "nu".
     Q_INVOKABLE void FlagGetText(pv::ds::Field* Sender, QString& Text, bool DisplayText);
+    // The operator who entered the document, by name from the dictionary's
+    // person list; empty when the person is not there.
+    Q_INVOKABLE void MasterIdOperatorGetText(pv::ds::Field* Sender, QString& Text, bool DisplayText);
     Q_INVOKABLE void FlagSetText(pv::ds::Field* Sender, QString Text);
 
     Q_INVOKABLE void DetailXCentruCostBeforeInsert(pv::ds::DataSet* DataSet);

@@ -7,6 +7,7 @@
 
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
+#include "framework/data/DictionaryLookups.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/FormControl.h"
 #include "framework/data/QivError.h"
@@ -343,6 +344,15 @@ void TFBODoc::FlagGetText(ds::Field* Sender, QString& Text, bool)
 }
 
 void TFBODoc::FlagSetText(ds::Field* Sender, QString Text) { TextToFlag(*Sender, Text); }
+
+void TFBODoc::MasterIdOperatorGetText(ds::Field* Sender, QString& Text, bool)
+{
+    Text.clear();
+    auto* persons = qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("PersoanaText")));
+    if (Sender->isNull() || !persons || !persons->isActive())
+        return;
+    Text = persons->lookup(QStringLiteral("IdPersoana"), Sender->value(), QStringLiteral("Nume")).toString();
+}
 
 void TFBODoc::DetailXCentruCostBeforeInsert(ds::DataSet*)
 {

@@ -1,7 +1,10 @@
 #include "framework/documents/BODocServ.h"
 
+#include <QRegularExpression>
+
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
+#include "framework/data/DictionaryLookups.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/FormControl.h"
 #include "framework/data/QivError.h"
@@ -125,6 +128,20 @@ void TFBODocServ::FilterActionsByLine()
 }
 
 void TFBODocServ::FilterCostCentresByLine() { FollowCurrentLine(); }
+
+QString TFBODocServ::TranslateText(const QString& Text)
+{
+    static const QRegularExpression costCentre(QStringLiteral("^Centru cost ([123])$"));
+    const QRegularExpressionMatch m = costCentre.match(Text);
+    if (!m.hasMatch())
+        return TFBODoc::TranslateText(Text);
+    auto* types = qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("qTipCentruCostInit")));
+    if (!types || !types->isActive())
+        return Text;
+    const QString name =
+        types->lookup(QStringLiteral("Ordine"), m.captured(1).toInt(), QStringLiteral("Name")).toString();
+    return name.isEmpty() ? Text : name;
+}
 
 void TFBODocServ::BOManager__OnInitializeDictionary()
 {

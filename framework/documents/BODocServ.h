@@ -45,6 +45,9 @@ public:
 
     // --- handlers bound by the resource
     Q_INVOKABLE void BOManager__OnInitializeDictionary();
+    // The list filter's "Centru cost 1" .. "Centru cost 3" take the name of
+    // the dictionary's cost-centre type of that order, when it has one.
+    QString TranslateText(const QString& Text) override;
     Q_INVOKABLE void BOManager_M_OnPutMasterId();
     Q_INVOKABLE void BOManager_M_OnCheckMaster();
     Q_INVOKABLE void BOManager_MD_OnAddDetail();

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "framework/data/DictionaryLookups.h"
+#include "framework/data/FilterClientDataset.h"
 #include "framework/data/QivError.h"
 #include "framework/documents/BODocServ.h"
 #include "framework/documents/DocumentHelpers.h"
@@ -615,6 +617,37 @@ TEST_P(DocumentsTest, AServiceDocumentNeedsLinesAndItsSingleCostCentreTakesTheLi
     EXPECT_EQ(scalar(QStringLiteral("select IdElemDocument from _DocumentXActiune")).toInt(),
               serv->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger());
     EXPECT_EQ(serv->Master()->fieldByName(QStringLiteral("IsConfirmat"))->displayText(), QStringLiteral("nu"));
+}
+
+TEST_P(DocumentsTest, TheOperatorShowsByNameAndTheCostCentreFiltersByTheirTypes)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, Ordine) values "
+                               "(1, 'Departament', 1, 1), (2, 'Proiect', 1, 2), (3, 'Vechi', 0, 3)"));
+    con.execute(QStringLiteral("insert into _Persoana (IdPersoana, Nume) values (41, 'Ionescu Maria')"));
+    QObject sharedLookups;
+    CreateDictionaryLookups(&sharedLookups);
+    SetSharedLookupOwner(&sharedLookups);
+    for (const char* name : {"PersoanaText", "qTipCentruCostInit"})
+        qobject_cast<ds::DataSet*>(FindSharedLookup(QLatin1String(name)))->open();
+
+    auto serv = newDocument<TFBODocServ>(QStringLiteral("TFBODocServ"));
+    ds::Field* op = serv->Master()->fieldByName(QStringLiteral("IdOperator"));
+    serv->Master()->edit();
+    op->setAsInteger(41);
+    EXPECT_EQ(op->displayText(), QStringLiteral("Ionescu Maria"));
+    op->setAsInteger(987654);
+    EXPECT_EQ(op->displayText(), QString());
+
+    // An active type of that order names the label; an inactive or missing
+    // one leaves it; other labels are translated as usual.
+    auto* filter = serv->findChild<TFilterClientDataset*>(QStringLiteral("Filter"));
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->TranslateText(QStringLiteral("Centru cost 1")), QStringLiteral("Departament"));
+    EXPECT_EQ(filter->TranslateText(QStringLiteral("Centru cost 2")), QStringLiteral("Proiect"));
+    EXPECT_EQ(filter->TranslateText(QStringLiteral("Centru cost 3")), QStringLiteral("Centru cost 3"));
+    EXPECT_EQ(filter->TranslateText(QStringLiteral("Data")), QStringLiteral("Data"));
+    SetSharedLookupOwner(nullptr);
 }
 
 TEST_P(DocumentsTest, TheExternalExportWritesItsFileAndShowsARealError)
