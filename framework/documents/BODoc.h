@@ -175,6 +175,11 @@ public:
     // The operator who entered the document, by name from the dictionary's
     // person list; empty when the person is not there.
     Q_INVOKABLE void MasterIdOperatorGetText(pv::ds::Field* Sender, QString& Text, bool DisplayText);
+    // A document attribute's value shows through the dictionary's text of
+    // its parameter (a key as its name); typed text is the value as it
+    // stands, an empty text none.
+    Q_INVOKABLE void AtributeDocumentValoareGetText(pv::ds::Field* Sender, QString& Text, bool DisplayText);
+    Q_INVOKABLE void AtributeDocumentValoareSetText(pv::ds::Field* Sender, QString Text);
     Q_INVOKABLE void FlagSetText(pv::ds::Field* Sender, QString Text);
 
     Q_INVOKABLE void DetailXCentruCostBeforeInsert(pv::ds::DataSet* DataSet);

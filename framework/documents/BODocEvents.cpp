@@ -345,6 +345,24 @@ void TFBODoc::FlagGetText(ds::Field* Sender, QString& Text, bool)
 
 void TFBODoc::FlagSetText(ds::Field* Sender, QString Text) { TextToFlag(*Sender, Text); }
 
+void TFBODoc::AtributeDocumentValoareGetText(ds::Field* Sender, QString& Text, bool DisplayText)
+{
+    Text = Sender->isNull() ? QString() : Sender->asString();
+    const ds::Field* param = Sender->dataSet()->fieldByName(QStringLiteral("IdAttributeParam"));
+    TFBODictionary* dictionary = FBODictionary();
+    if (!DisplayText || Sender->isNull() || param->isNull() || !dictionary)
+        return;
+    dictionary->GetAttributeValueText(Sender->value(), param->asString(), Sender, Text);
+}
+
+void TFBODoc::AtributeDocumentValoareSetText(ds::Field* Sender, QString Text)
+{
+    if (Text.isEmpty())
+        Sender->clear();
+    else
+        Sender->setAsString(Text);
+}
+
 void TFBODoc::MasterIdOperatorGetText(ds::Field* Sender, QString& Text, bool)
 {
     Text.clear();

@@ -350,6 +350,19 @@ TEST_P(DocumentFormsTest, TheAttributeWindowChoosesAValueFromTheParametersList)
               QStringLiteral("2"));
     EXPECT_EQ(con.scalar(QStringLiteral("select Valoare from _DocumentXAttribute where IdAttribute = 991")).toString(),
               QStringLiteral("CALC-7"));
+    // The stored key shows as the parameter's text; a computed value as
+    // itself; typed text is kept as it is and an empty text clears it.
+    ASSERT_TRUE(rows->locate(QStringLiteral("IdAttribute"), 990));
+    ds::Field* value = rows->fieldByName(QStringLiteral("Valoare"));
+    EXPECT_EQ(value->displayText(), QStringLiteral("Verde"));
+    ASSERT_TRUE(rows->locate(QStringLiteral("IdAttribute"), 991));
+    EXPECT_EQ(value->displayText(), QStringLiteral("CALC-7"));
+    rows->edit();
+    value->setText(QStringLiteral("CALC-8"));
+    EXPECT_EQ(value->asString(), QStringLiteral("CALC-8"));
+    value->setText(QString());
+    EXPECT_TRUE(value->isNull());
+    rows->cancel();
 }
 
 TEST_P(DocumentFormsTest, TheOutgoingFormShowsTheValueAndHidesModifica)
