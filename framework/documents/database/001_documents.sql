@@ -274,7 +274,13 @@ create table _ExportExternLOG (
     Fisier varchar(500)
 );
 
--- A print request exists once per document and kind.
+-- A print request exists once per document and kind: a company that asked
+-- twice keeps its first request.
+delete from _CererePrintare
+where exists (select 1 from _CererePrintare o
+              where o.IdSpatiu = _CererePrintare.IdSpatiu and o.IdDocument = _CererePrintare.IdDocument
+                and o.IdTipTran = _CererePrintare.IdTipTran
+                and o.IdCererePrintare < _CererePrintare.IdCererePrintare);
 create unique index UX_CererePrintare_Document on _CererePrintare (IdSpatiu, IdDocument, IdTipTran);
 
 alter table _Produs add column IsNecorporala smallint not null default 0;
