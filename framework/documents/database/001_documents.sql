@@ -76,7 +76,7 @@ create table _ElemDocumentValoare (
 
 -- One row per primary document of any kind (the accounting lists join
 -- through it); a stock document's row is written when it is first saved.
-create table if not exists _C_DocXDocument (
+create table _C_DocXDocument (
     IdDocXDoc integer not null primary key,
     IdDoc integer,
     IdSpatiu integer,
@@ -135,7 +135,7 @@ create table _C_CentruCostIstoric (
     IsActiv smallint not null default 1
 );
 
-create table if not exists _ActiuneDocument (
+create table _ActiuneDocument (
     IdActiuneDocument integer not null primary key,
     IdTipDocument integer,
     Denumire varchar(100) not null
@@ -155,10 +155,7 @@ create table _DocumentXActiune (
 );
 create index IX_DocumentXActiune_Document on _DocumentXActiune (IdSpatiu, IdDocPrimar, TipDoc);
 
-create table if not exists _Atribut (
-    IdAtribut integer not null primary key,
-    Denumire varchar(100) not null
-);
+-- Line attributes name an attribute of the core's list (_Atribut).
 create table _ElemDocumentXAtribut (
     IdElemDocumentXAtribut integer not null primary key,
     IdSpatiu integer not null,
@@ -167,14 +164,14 @@ create table _ElemDocumentXAtribut (
     Valoare varchar(500),
     Cant integer
 );
-create table if not exists _Attribute (
+create table _Attribute (
     IdAttribute integer not null primary key,
     Nume varchar(200) not null,
     Cod varchar(20),
     Tip varchar(20),
     IdAttributeParam integer
 );
-create table if not exists _AttributeXTipDocument (
+create table _AttributeXTipDocument (
     IdAttribute integer not null,
     IdElemDic integer not null,
     primary key (IdAttribute, IdElemDic)
@@ -187,30 +184,30 @@ create table _DocumentXAttribute (
     primary key (IdSpatiu, IdDocument, IdAttribute)
 );
 
-create table if not exists _Explicatie (
+create table _Explicatie (
     IdExplicatie integer not null primary key,
     Denumire varchar(100) not null,
     IsActiv smallint not null default 1
 );
-create table if not exists _ExplicatieXTipTran (
+create table _ExplicatieXTipTran (
     IdExplicatie integer not null,
     IdTipTran integer not null,
     primary key (IdExplicatie, IdTipTran)
 );
-create table if not exists _Raft (
+create table _Raft (
     IdSpatiu integer not null,
     IdRaft integer not null,
     Nume varchar(50),
     IsRezerva smallint not null default 0,
     primary key (IdSpatiu, IdRaft)
 );
-create table if not exists _ProdXRaft (
+create table _ProdXRaft (
     IdSpatiu integer not null,
     IdRaft integer not null,
     IdProdus integer not null,
     primary key (IdSpatiu, IdRaft, IdProdus)
 );
-create table if not exists _TipDocumentXSubtip (
+create table _TipDocumentXSubtip (
     IdTipDocument integer not null,
     IdSubTipDocument integer not null,
     primary key (IdTipDocument, IdSubTipDocument)
