@@ -632,22 +632,31 @@ void TFBODoc::CopyCostCentresToOtherLines()
     QVariantList centres;
     for (int i = 1; i <= 4; ++i)
         centres << rows->fieldByName(QStringLiteral("IdCentruCost%1").arg(i))->value();
-    const int current = d->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
     documents::GuardScope guard(CostCentreEditGuard);
+    ForOtherLines([&](int) {
+        if (!rows->isEmpty())
+            return;
+        rows->append();
+        rows->fieldByName(QStringLiteral("Valoare"))->setAsMoney(LineValue());
+        for (int i = 0; i < 4; ++i)
+            if (!centres[i].isNull())
+                rows->fieldByName(QStringLiteral("IdCentruCost%1").arg(i + 1))->setValue(centres[i]);
+        rows->post();
+    });
+}
+
+void TFBODoc::ForOtherLines(const std::function<void(int Line)>& fill)
+{
+    ds::DataSet* d = Detail();
+    const int current = d->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
     d->disableControls();
     try {
         for (d->first(); !d->eof(); d->next()) {
-            if (d->fieldByName(QStringLiteral("IdElemDocument"))->asInteger() == current)
+            const int line = d->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
+            if (line == current)
                 continue;
             FollowCurrentLine();
-            if (!rows->isEmpty())
-                continue;
-            rows->append();
-            rows->fieldByName(QStringLiteral("Valoare"))->setAsMoney(LineValue());
-            for (int i = 0; i < 4; ++i)
-                if (!centres[i].isNull())
-                    rows->fieldByName(QStringLiteral("IdCentruCost%1").arg(i + 1))->setValue(centres[i]);
-            rows->post();
+            fill(line);
         }
         d->locate(QStringLiteral("IdElemDocument"), current);
         FollowCurrentLine();
@@ -667,7 +676,6 @@ void TFBODoc::CopyExpensePeriodsToOtherLines()
     if (HasChanges())
         RaiseError(QStringLiteral("Salvati modificarile (fara a confirma) inainte de a face aceasta operatie!"));
     const int n = periods->recordCount();
-    const int current = d->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
     QDate start;
     for (periods->first(); !periods->eof(); periods->next()) {
         const QDate day = periods->fieldByName(QStringLiteral("DataActiune"))->value().toDate();
@@ -676,41 +684,26 @@ void TFBODoc::CopyExpensePeriodsToOtherLines()
     }
     if (!start.isValid())
         return;
-    d->disableControls();
-    try {
-        for (d->first(); !d->eof(); d->next()) {
-            const int line = d->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
-            db::Params p;
-            p.set(QStringLiteral("@IdSpatiu"), CurrentIdSpatiu());
-            p.set(QStringLiteral("@IdElemDocument"), line);
-            p.set(QStringLiteral("@Rezultat"), QVariant());
-            RequireProgramConnection().callProcedure(
-                Procedure(QStringLiteral("spCheckObiectInventar"))->procedureName(), p);
-            const int eligible = p.byName(QStringLiteral("@Rezultat")).value.toInt();
-            if (line == current || eligible != 1)
-                continue;
-            FollowCurrentLine();
-            if (!periods->isEmpty())
-                continue;
-            const QList<Money> amounts = SplitEvenly(LineValue(), n);
-            QDate running = start;
-            for (int i = 0; i < n; ++i) {
-                const QDate last(running.year(), running.month(), running.daysInMonth());
-                periods->append();
-                periods->fieldByName(QStringLiteral("IdElemDocument"))->setAsInteger(line);
-                periods->fieldByName(QStringLiteral("Val1"))->setAsMoney(amounts[i]);
-                periods->fieldByName(QStringLiteral("DataActiune"))->setValue(QDateTime(last, QTime(0, 0)));
-                periods->post();
-                running = last.addDays(1);
-            }
+    ForOtherLines([&](int line) {
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), CurrentIdSpatiu());
+        p.set(QStringLiteral("@IdElemDocument"), line);
+        p.set(QStringLiteral("@Rezultat"), QVariant());
+        RequireProgramConnection().callProcedure(Procedure(QStringLiteral("spCheckObiectInventar"))->procedureName(), p);
+        if (p.byName(QStringLiteral("@Rezultat")).value.toInt() != 1 || !periods->isEmpty())
+            return;
+        const QList<Money> amounts = SplitEvenly(LineValue(), n);
+        QDate running = start;
+        for (int i = 0; i < n; ++i) {
+            const QDate last(running.year(), running.month(), running.daysInMonth());
+            periods->append();
+            periods->fieldByName(QStringLiteral("IdElemDocument"))->setAsInteger(line);
+            periods->fieldByName(QStringLiteral("Val1"))->setAsMoney(amounts[i]);
+            periods->fieldByName(QStringLiteral("DataActiune"))->setValue(QDateTime(last, QTime(0, 0)));
+            periods->post();
+            running = last.addDays(1);
         }
-        d->locate(QStringLiteral("IdElemDocument"), current);
-        FollowCurrentLine();
-    } catch (...) {
-        d->enableControls();
-        throw;
-    }
-    d->enableControls();
+    });
 }
 
 void TFBODoc::ShowLineProduct()

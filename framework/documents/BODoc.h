@@ -23,6 +23,7 @@
 // with its own resource: its BODocument values, its head statements, the
 // procedures its confirm runs. See docs/recipes.md.
 
+#include <functional>
 #include "framework/data/BOMasterDetail.h"
 #include "platform/db/Money.h"
 
@@ -211,6 +212,9 @@ protected:
     void RegisterPrimaryDocument();
     // Filters the rows of the lines' side datasets to the current line.
     void FollowCurrentLine();
+    // Walks every line but the current one with the side rows following it
+    // and the controls off, then comes back to the current line.
+    void ForOtherLines(const std::function<void(int Line)>& fill);
     // The active cost-centre types of order 1 to 4: name and mandatory flag.
     QHash<int, QPair<QString, bool>> ActiveCostCentreTypes() const;
     // Deletes the side rows of the line DeletedLineId.
