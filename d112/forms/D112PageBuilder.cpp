@@ -194,9 +194,7 @@ public:
             w = combo;
         } else if (kind == QLatin1String("Radio")) {
             auto* r = new wdg::DBRadioGroup(parent);
-            r->setTitle(n.attrs.contains(QStringLiteral("caption")) ? n.attr(QStringLiteral("caption")) : QString());
             r->setItems(itemList(n.attr(QStringLiteral("items"))));
-            caption = nullptr;
             w = r;
         } else {
             fail(n, QStringLiteral("is not a control"));
@@ -417,6 +415,8 @@ QWidget* BuildPage(const PageNode& page, QWidget* parent, const PageBuildContext
     scroll->setObjectName(page.name);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The rights switching of the form walks through the page into its groups.
+    scroll->setProperty("pvContainer", true);
     scroll->setWindowTitle(page.attr(QStringLiteral("caption")));
     auto* body = new QWidget(scroll);
     body->setObjectName(page.name + QStringLiteral("Body"));
