@@ -7,7 +7,7 @@
 
 namespace pv::wdg {
 
-DBRadioGroup::DBRadioGroup(QWidget* parent) : QGroupBox(parent), DataAwareControl(this) {}
+DBRadioGroup::DBRadioGroup(QWidget* parent) : QFrame(parent), DataAwareControl(this) {}
 
 void DBRadioGroup::setItems(const QList<QPair<QString, QString>>& items, Qt::Orientation orientation)
 {

@@ -1,9 +1,11 @@
 #pragma once
-// A group of radio buttons over one field: each item is a caption and the
+// A row (or column) of radio buttons over one field: each item is a caption and the
 // value it stores; the button whose value equals the field's text is
 // checked (none when no value matches), a click writes its value at once.
+// It is a frame, not a group box, so that a form's rights switching treats
+// it as one control.
 
-#include <QGroupBox>
+#include <QFrame>
 #include <QList>
 #include <QPair>
 #include <QStringList>
@@ -14,7 +16,7 @@ class QRadioButton;
 
 namespace pv::wdg {
 
-class DBRadioGroup : public QGroupBox, public DataAwareControl {
+class DBRadioGroup : public QFrame, public DataAwareControl {
     Q_OBJECT
     Q_PROPERTY(pv::wdg::DataSource* dataSource READ dataSource WRITE setDataSource)
     Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
