@@ -171,6 +171,10 @@ QWidget* TFFD1122501Velmora::buildGenerationPanel(QWidget* parent)
     m_edPin->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
     m_edPin->setContextMenuPolicy(Qt::NoContextMenu);
     card->addWidget(m_edPin);
+    // The panel works the same with any right on the declaration: the
+    // rights switching leaves its boxes alone.
+    m_edPin->setProperty("tag", d112::KeepOwnStateTag);
+    m_cbTipCard->setProperty("tag", d112::KeepOwnStateTag);
     kind->addWidget(m_gbSmartCard);
     kind->addStretch(1);
     rows->addLayout(kind);
@@ -229,6 +233,11 @@ void TFFD1122501Velmora::buildPages()
     // The controls made here get what the base gives the form's own.
     HookDataControls();
     HookGrids();
+    try {
+        LoadGridLayouts();
+    } catch (...) {
+        // A saved layout never stops a form.
+    }
 }
 
 void TFFD1122501Velmora::FormCreate()
