@@ -1,0 +1,1 @@
+#include "tests/d112/D112Fixture.h"
