@@ -2,6 +2,7 @@
 
 #include "d112/BOD1122501Velmora.h"
 #include "d112/database/D112Database.h"
+#include "d112/forms/FD1122501Velmora.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/Resource.h"
 #include "framework/forms/FrameworkFormsClasses.h"
@@ -20,6 +21,7 @@ void RegisterD112Classes()
     RescanResources();
     RegisterClass<TFBOD1122501Velmora>();
     // The screens (d112/forms/) register their classes here.
+    RegisterClass<TFFD1122501Velmora>();
 }
 
 } // namespace pv

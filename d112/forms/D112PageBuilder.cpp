@@ -178,16 +178,18 @@ public:
         } else if (kind == QLatin1String("Lookup")) {
             w = new wdg::DBLookupCombo(parent);
         } else if (kind == QLatin1String("Choice")) {
-            auto* combo = new wdg::DBLookupCombo(parent);
-            // The choices are a small list of their own, kept by the combo.
-            auto* list = new ds::DataSet(combo);
+            // The choices are a small list of their own, made before the
+            // combo beside it so that it goes first when the page is freed
+            // (the combo follows its list until its own end).
+            auto* list = new ds::DataSet(parent);
             list->addFieldDef(QStringLiteral("Cod"), f ? f->dataType() : ds::FieldType::String, 20);
             list->addFieldDef(QStringLiteral("Nume"), ds::FieldType::String, 100);
             list->createDataSet();
             for (const auto& [text, value] : itemList(n.attr(QStringLiteral("items"))))
                 list->appendRecord({value, text});
             list->first();
-            auto* listSource = new wdg::DataSource(list, combo);
+            auto* listSource = new wdg::DataSource(list, parent);
+            auto* combo = new wdg::DBLookupCombo(parent);
             combo->setListSource(listSource);
             combo->setKeyField(QStringLiteral("Cod"));
             combo->setListField(QStringLiteral("Nume"));

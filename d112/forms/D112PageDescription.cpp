@@ -6,6 +6,11 @@
 
 #include "framework/data/Resource.h"
 
+// The descriptions are compiled in with the catalogue (d112/CMakeLists.txt).
+// Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
+// at file scope.
+static void initD112PageDescriptions() { Q_INIT_RESOURCE(d112_catalogue); }
+
 namespace pv::d112 {
 
 namespace {
@@ -228,10 +233,11 @@ PageDescription ParsePageDescription(const QByteArray& text, const QString& file
     return d;
 }
 
-QString PageDescriptionPath(const QString& name) { return QStringLiteral(":/d112/pages/%1.xml").arg(name); }
+QString PageDescriptionPath(const QString& name) { return QStringLiteral(":/d112/forms/%1.xml").arg(name); }
 
 PageDescription LoadPageDescription(const QString& name)
 {
+    initD112PageDescriptions();
     auto read = [](const QString& n) {
         QFile f(PageDescriptionPath(n));
         if (!f.open(QIODevice::ReadOnly))

@@ -57,7 +57,8 @@ PageDescription ParsePageDescription(const QByteArray& text, const QString& file
                                      const std::function<QByteArray(const QString&)>& readBase = {});
 
 // Reads the description of that name from the program's resources
-// (":/d112/pages/<name>.xml"), bases included.
+// (":/d112/forms/<name>.xml", beside the field catalogue), bases
+// included.
 PageDescription LoadPageDescription(const QString& name);
 
 // The resource path of a description name.

@@ -59,7 +59,6 @@ QString faultOf(const QByteArray& text)
 
 TEST(D112PageDescription, TheProgramsDescriptionHasTheTwelvePagesInOrder)
 {
-    Q_INIT_RESOURCE(d112_pages);
     const PageDescription d = LoadPageDescription(QStringLiteral("D1122501Pages"));
     EXPECT_EQ(d.version, QStringLiteral("2501"));
     ASSERT_EQ(d.pages.size(), D112PageCount);
