@@ -243,4 +243,65 @@ TEST_P(D112ScreenTest, TheGenerationPanelShowsSigningOnlyForTheValidator)
     EXPECT_TRUE(f->gbSmartCard()->isHidden());
 }
 
+TEST_P(D112ScreenTest, SavingOnAPersonsPageAsksForHimAndRenewsTheStamp)
+{
+    TFFD1122501Velmora* f = open();
+    ASSERT_NE(f, nullptr);
+    enter(f);
+    ds::DataSet* asig = dataSet(f, "Asig");
+    ASSERT_FALSE(asig->isEmpty());
+    const int id = asig->fieldByName(QStringLiteral("IdAsigurat"))->asInteger();
+    const QString who = asig->fieldByName(QStringLiteral("numeAsig"))->asString() + QStringLiteral(" Schimbat");
+    const QString stored = QStringLiteral("select prenAsig from sv_socAsigurat where IdFG = %1 and IdDeclaratie = %2 "
+                                          "and IdAsigurat = %3")
+                               .arg(asig->fieldByName(QStringLiteral("IdFG"))->asInteger())
+                               .arg(asig->fieldByName(QStringLiteral("IdDeclaratie"))->asInteger())
+                               .arg(id);
+    const QString original = programConnection().scalar(stored).toString();
+    f->Action(QStringLiteral("acSectiuniAsigurat"))->trigger();
+    ASSERT_TRUE(f->InsuredView);
+
+    QStringList asked;
+    MessageButton answer = MessageButton::No;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        asked << r.text;
+        return answer;
+    });
+    asig->edit();
+    asig->fieldByName(QStringLiteral("prenAsig"))->setValue(QStringLiteral("Schimbat"));
+    // "No" stops the whole save before anything is written.
+    f->ActionList1Update();
+    f->acSalveaza()->trigger();
+    // The question names the person as edited.
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Salvati datele pentru ") + who + QStringLiteral(" ?")});
+    EXPECT_EQ(programConnection().scalar(stored).toString(), original);
+
+    answer = MessageButton::Yes;
+    asig->edit();
+    asig->fieldByName(QStringLiteral("prenAsig"))->setValue(QStringLiteral("Schimbat"));
+    f->ActionList1Update();
+    f->acSalveaza()->trigger();
+    EXPECT_EQ(programConnection().scalar(stored).toString(), QStringLiteral("Schimbat"));
+    // The declaration carries the new stamp, so its next entry is not refused.
+    ds::DataSet* m = dataSet(f, "Master");
+    const QVariant stamp = programConnection().scalar(
+        QStringLiteral("select DataModificare from sv_soc_M where IdFG = %1 and IdDeclaratie = %2")
+            .arg(m->fieldByName(QStringLiteral("IdFG"))->asInteger())
+            .arg(m->fieldByName(QStringLiteral("idDeclaratie"))->asInteger()));
+    EXPECT_FALSE(stamp.isNull());
+    EXPECT_EQ(m->fieldByName(QStringLiteral("DataModificare"))->asDateTime(), stamp.toDateTime());
+    // The person's pages are shown again after the save.
+    EXPECT_TRUE(f->InsuredView);
+    EXPECT_FALSE(f->pgcDetail()->isTabVisible(int(D112Page::SocSecBC)));
+
+    // Back to the list of persons with nothing changed: no question.
+    asked.clear();
+    f->pgcDetail()->setCurrentIndex(int(D112Page::Asigurati));
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_FALSE(f->InsuredView);
+    enter(f);
+    enter(f);
+    EXPECT_TRUE(f->InDetailView);
+}
+
 PV_INSTANTIATE_DB_TEST(D112ScreenTest);
