@@ -21,6 +21,7 @@
 #include "platform/db/Query.h"
 #include "platform/widgets/Containers.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataAwareControl.h"
 #include "platform/widgets/DataSource.h"
 #include "tests/support/ScreenTest.h"
 
@@ -302,6 +303,62 @@ TEST_P(D112ScreenTest, SavingOnAPersonsPageAsksForHimAndRenewsTheStamp)
     enter(f);
     enter(f);
     EXPECT_TRUE(f->InDetailView);
+}
+
+TEST_P(D112ScreenTest, TheRightOnTheCommandDecidesWhatThePagesEdit)
+{
+    const int user = 7;
+    addUser(user, QStringLiteral("Operator"));
+    setHeadOffice(pv::test::HeadOffice::Ignored);
+    for (const auto& [right, editable] : {std::pair{pv::test::Right::View, false}, std::pair{pv::test::Right::Full, true}}) {
+        SCOPED_TRACE(int(right));
+        setRight(QStringLiteral("acD1122501"), right, user);
+        startProgram(user);
+        TFFD1122501Velmora* f = open();
+        ASSERT_NE(f, nullptr);
+        enter(f);
+        ASSERT_TRUE(f->InDetailView);
+        // The rights reach into the groups of every page ...
+        for (const auto& [page, control] : {std::pair{D112Page::Declaratie, "dbden"},
+                                            std::pair{D112Page::SocSecBC, "dbC3_11"},
+                                            std::pair{D112Page::AsiguratiSectiuneE, "dbE3_8"}}) {
+            auto* w = wdg::DataAwareControl::of(f->Page(page)->findChild<QWidget*>(QString::fromLatin1(control)));
+            ASSERT_NE(w, nullptr) << control;
+            EXPECT_EQ(w->readOnly(), !editable) << control;
+        }
+        // ... but the controls marked to keep their state keep it.
+        auto* info = wdg::DataAwareControl::of(f->Page(D112Page::SocSecBC)->findChild<QWidget*>(QStringLiteral("dbC1_11")));
+        ASSERT_NE(info, nullptr);
+        EXPECT_FALSE(info->readOnly());
+        auto* fco = wdg::DataAwareControl::of(f->Page(D112Page::Declaratie)->findChild<QWidget*>(QStringLiteral("dbFCO")));
+        ASSERT_NE(fco, nullptr);
+        EXPECT_TRUE(fco->readOnly());
+        EXPECT_FALSE(f->edPIN()->isReadOnly());
+        f->close();
+    }
+}
+
+TEST_P(D112ScreenTest, TheInsuredListAndMedicalLeaveLeadToThePersonsPages)
+{
+    TFFD1122501Velmora* f = open();
+    ASSERT_NE(f, nullptr);
+    enter(f);
+    ds::DataSet* asig = dataSet(f, "Asig");
+    // A double click on the insured list opens the person's pages.
+    ASSERT_TRUE(asig->locate(QStringLiteral("eSecAB"), 1));
+    auto* list = f->Page(D112Page::Asigurati)->findChild<wdg::DBGrid*>(QStringLiteral("grdAsigurati"));
+    ASSERT_NE(list, nullptr);
+    emit list->cellActivated(asig->currentRow(), 0);
+    EXPECT_TRUE(f->InsuredView);
+    ASSERT_EQ(f->pgcDetail()->currentIndex(), int(D112Page::AsiguratiSectiuneB));
+
+    // "Concedii medicale" from section B shows the certificates.
+    ds::DataSet* certificates = dataSet(f, "AsigD");
+    ASSERT_TRUE(certificates->isActive());
+    const int before = certificates->recordCount();
+    f->Action(QStringLiteral("acConcediiMedicale"))->trigger();
+    EXPECT_EQ(f->pgcDetail()->currentIndex(), int(D112Page::AsiguratiSectiuneD));
+    EXPECT_EQ(certificates->recordCount(), before);
 }
 
 PV_INSTANTIATE_DB_TEST(D112ScreenTest);
