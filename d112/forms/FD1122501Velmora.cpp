@@ -247,6 +247,9 @@ void TFFD1122501Velmora::FormCreate()
     SetActivePage(D112Page::Declaratie);
     VizControlSectiuniAsigurat(1);
     InsuredView = false;
+    // The actions the screen never offers are hidden from the start, not
+    // only from the first periodic update on.
+    ActionList1Update();
 }
 
 bool TFFD1122501Velmora::CanAddMaster() { return false; }

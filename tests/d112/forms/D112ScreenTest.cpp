@@ -361,4 +361,30 @@ TEST_P(D112ScreenTest, TheInsuredListAndMedicalLeaveLeadToThePersonsPages)
     EXPECT_EQ(certificates->recordCount(), before);
 }
 
+TEST_P(D112ScreenTest, AMessageOfTheInternalCheckLeadsToThePersonItNames)
+{
+    // The last person of the demo declaration gets a code that is no CNP.
+    const QVariant person = programConnection().scalar(
+        QStringLiteral("select max(IdAsigurat) from sv_socAsigurat where IdFG = 2 and IdDeclaratie = 1"));
+    ASSERT_FALSE(person.isNull());
+    programConnection().execute(QStringLiteral("update sv_socAsigurat set cnpAsig = 1234567890123 "
+                                               "where IdFG = 2 and IdDeclaratie = 1 and IdAsigurat = %1")
+                                    .arg(person.toInt()));
+    TFFD1122501Velmora* f = open();
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* m = dataSet(f, "Master");
+    ASSERT_TRUE(m->locate(QStringLiteral("idDeclaratie"), 1));
+    enter(f);
+    f->SetActivePage(D112Page::Erori);
+    f->Action(QStringLiteral("acVerificareInterna"))->trigger();
+    ds::DataSet* errors = dataSet(f, "Erori");
+    ASSERT_TRUE(errors->locate(QStringLiteral("IdAngajat"), person)) << "no message names the person";
+    auto* grid = f->Page(D112Page::Erori)->findChild<wdg::DBGrid*>(QStringLiteral("grdErori"));
+    ASSERT_NE(grid, nullptr);
+    emit grid->cellActivated(errors->currentRow(), 0);
+    EXPECT_EQ(dataSet(f, "Asig")->fieldByName(QStringLiteral("IdAsigurat"))->value().toInt(), person.toInt());
+    EXPECT_EQ(f->pgcDetail()->currentIndex(), int(D112Page::Asigurat));
+    EXPECT_TRUE(f->InsuredView);
+}
+
 PV_INSTANTIATE_DB_TEST(D112ScreenTest);
