@@ -249,7 +249,10 @@ void TFFD1122501Velmora::FormCreate()
     InsuredView = false;
     // The actions the screen never offers are hidden from the start, not
     // only from the first periodic update on.
-    ActionList1Update();
+    for (QAction* a : {acNewMaster(), acForward(), acbackward()}) {
+        a->setEnabled(a != acNewMaster() && a->isEnabled());
+        a->setVisible(false);
+    }
 }
 
 bool TFFD1122501Velmora::CanAddMaster() { return false; }

@@ -9,8 +9,6 @@
 // A later version's screen derives from this one and names its own page
 // description and business object; the behaviour stays here.
 
-#include <QPointer>
-
 #include "d112/forms/D112ScreenRules.h"
 #include "framework/forms/FMasterDetail.h"
 

@@ -77,6 +77,8 @@ TEST_P(D112ScreenTest, TheCommandOpensTheListAndADeclarationShowsItsPages)
         columns << f->DBGrid1()->columns().at(i)->fieldName();
     EXPECT_EQ(columns.join(QLatin1Char(' ')), QStringLiteral("FCO Firma An Luna Comentariu"));
     ASSERT_EQ(f->pgcDetail()->count(), d112::D112PageCount);
+    EXPECT_FALSE(f->acForward()->isVisible());
+    EXPECT_FALSE(f->acbackward()->isVisible());
 
     // The list offers import, delete and duplicate; no new declaration.
     f->ActionList1Update();
@@ -97,6 +99,11 @@ TEST_P(D112ScreenTest, TheCommandOpensTheListAndADeclarationShowsItsPages)
     auto* den = f->Page(D112Page::Declaratie)->findChild<QLineEdit*>(QStringLiteral("dbden"));
     ASSERT_NE(den, nullptr);
     EXPECT_EQ(den->text(), m->fieldByName(QStringLiteral("den"))->asString());
+    // The month is chosen among "01" to "12" and stored as its number.
+    auto* luna = f->Page(D112Page::Declaratie)->findChild<QComboBox*>(QStringLiteral("dbLuna"));
+    ASSERT_NE(luna, nullptr);
+    EXPECT_EQ(luna->currentText(),
+              QStringLiteral("%1").arg(m->fieldByName(QStringLiteral("Luna"))->asInteger(), 2, 10, QLatin1Char('0')));
 
     // Back to the list: the lock is released, the pages reset.
     enter(f);
