@@ -249,6 +249,16 @@ TEST_P(D112ScreenTest, TheGenerationPanelShowsSigningOnlyForTheValidator)
     f->VizControlSectiuniAsigurat(1);
     EXPECT_TRUE(f->rbPDF()->isChecked());
     EXPECT_TRUE(f->gbSmartCard()->isHidden());
+
+    // A signed generation takes the PIN for its own run only: however the
+    // run ends (here without a file chosen), the box is empty afterwards.
+    ScopedMessageHook quiet([](const MessageRequest&) { return MessageButton::Ok; });
+    f->rbDUK()->setChecked(true);
+    f->cbSemnat()->setChecked(true);
+    f->cbTipCard()->setCurrentText(QStringLiteral("gemalto"));
+    f->edPIN()->setText(QStringLiteral("4321"));
+    f->Action(QStringLiteral("acGenereazaDeclaratie"))->trigger();
+    EXPECT_TRUE(f->edPIN()->text().isEmpty());
 }
 
 TEST_P(D112ScreenTest, SavingOnAPersonsPageAsksForHimAndRenewsTheStamp)
