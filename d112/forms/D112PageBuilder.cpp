@@ -129,9 +129,7 @@ public:
             b->setText(n.attr(QStringLiteral("caption"), a ? a->text() : QString()));
             if (a && !forcedOff) {
                 QObject::connect(b, &QPushButton::clicked, a, &QAction::trigger);
-                auto follow = [b, a] {
-                    b->setEnabled(a->isEnabled());
-                };
+                auto follow = [b, a] { b->setEnabled(a->isEnabled()); };
                 QObject::connect(a, &QAction::changed, b, follow);
                 follow();
             } else {

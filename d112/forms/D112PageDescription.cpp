@@ -18,25 +18,23 @@ namespace {
 // What each element may hold; the controls and leaves hold nothing.
 const QSet<QString>& containerKinds()
 {
-    static const QSet<QString> s = {QStringLiteral("Page"), QStringLiteral("Group"), QStringLiteral("Band"),
-                                    QStringLiteral("Stack")};
+    static const QSet<QString> s = {
+        QStringLiteral("Page"), QStringLiteral("Group"), QStringLiteral("Band"), QStringLiteral("Stack")};
     return s;
 }
 const QSet<QString>& controlKinds()
 {
-    static const QSet<QString> s = {QStringLiteral("Edit"),  QStringLiteral("Memo"),     QStringLiteral("Check"),
-                                    QStringLiteral("Date"),  QStringLiteral("Lookup"),   QStringLiteral("Choice"),
-                                    QStringLiteral("Radio"), QStringLiteral("Button"),   QStringLiteral("Label"),
-                                    QStringLiteral("Grid"),  QStringLiteral("Table"),    QStringLiteral("Placeholder"),
-                                    QStringLiteral("Column"), QStringLiteral("Row")};
+    static const QSet<QString> s = {QStringLiteral("Edit"), QStringLiteral("Memo"), QStringLiteral("Check"),
+        QStringLiteral("Date"), QStringLiteral("Lookup"), QStringLiteral("Choice"), QStringLiteral("Radio"),
+        QStringLiteral("Button"), QStringLiteral("Label"), QStringLiteral("Grid"), QStringLiteral("Table"),
+        QStringLiteral("Placeholder"), QStringLiteral("Column"), QStringLiteral("Row")};
     return s;
 }
 // The controls that show one field and need it.
 bool needsField(const QString& kind)
 {
-    static const QSet<QString> s = {QStringLiteral("Edit"),   QStringLiteral("Memo"),  QStringLiteral("Date"),
-                                    QStringLiteral("Lookup"), QStringLiteral("Choice"), QStringLiteral("Radio"),
-                                    QStringLiteral("Column")};
+    static const QSet<QString> s = {QStringLiteral("Edit"), QStringLiteral("Memo"), QStringLiteral("Date"),
+        QStringLiteral("Lookup"), QStringLiteral("Choice"), QStringLiteral("Radio"), QStringLiteral("Column")};
     return s.contains(kind);
 }
 // The children each kind accepts.
@@ -73,8 +71,7 @@ public:
             if (a.name() == QLatin1String("name")) {
                 n.name = a.value().toString();
                 n.explicitName = true;
-            }
-            else
+            } else
                 n.attrs.insert(a.name().toString(), a.value().toString());
         }
         if (needsField(n.kind) && n.field().isEmpty())
@@ -200,8 +197,8 @@ const PageNode* PageDescription::find(const QString& name) const
 
 PageNode* PageDescription::find(const QString& name) { return findIn(pages, name); }
 
-PageDescription ParsePageDescription(const QByteArray& text, const QString& fileName,
-                                     const std::function<QByteArray(const QString&)>& readBase)
+PageDescription ParsePageDescription(
+    const QByteArray& text, const QString& fileName, const std::function<QByteArray(const QString&)>& readBase)
 {
     Reader r(text, fileName);
     if (!r.m_xml.readNextStartElement() || r.m_xml.name() != QLatin1String("D112Pages"))

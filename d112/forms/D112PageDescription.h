@@ -20,18 +20,18 @@ namespace pv::d112 {
 
 // One element of the description: a page, a group, a control, a column...
 struct PageNode {
-    QString kind;                     // element name: Page, Group, Edit, Grid, Column, Row, ...
-    QString name;                     // the node's name; a control on a field defaults to the field
-    QHash<QString, QString> attrs;    // every attribute but name
+    QString kind; // element name: Page, Group, Edit, Grid, Column, Row, ...
+    QString name; // the node's name; a control on a field defaults to the field
+    QHash<QString, QString> attrs; // every attribute but name
     QList<PageNode> children;
-    qint64 line = 0;                  // where it was declared (for errors)
-    bool explicitName = false;        // named by its name attribute, not after its field
+    qint64 line = 0; // where it was declared (for errors)
+    bool explicitName = false; // named by its name attribute, not after its field
 
-    QString attr(const QString& key, const QString& fallback = QString()) const
+    QString attr(const QString& key, const QString& fallback = QString()) const { return attrs.value(key, fallback); }
+    bool flag(const QString& key) const
     {
-        return attrs.value(key, fallback);
+        return attrs.value(key).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     }
-    bool flag(const QString& key) const { return attrs.value(key).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0; }
     QString field() const { return attrs.value(QStringLiteral("field")); }
     QString dataSet() const { return attrs.value(QStringLiteral("dataset")); }
     // The marks of the node ("ro", "i", "hidden"), from its marks attribute.
@@ -39,8 +39,8 @@ struct PageNode {
 };
 
 struct PageDescription {
-    QString version;                  // the declaration version it describes ("2501")
-    QString source;                   // the file it was read from, and its bases
+    QString version; // the declaration version it describes ("2501")
+    QString source; // the file it was read from, and its bases
     QList<PageNode> pages;
 
     // The node of that name anywhere in the description (nullptr: none).
@@ -53,8 +53,8 @@ struct PageDescription {
 // description with base="..."). Faults are pv::ResourceError with the
 // file, the line and the name at fault: an unknown element, a difference
 // that names no node, two nodes of one name, a control without a field.
-PageDescription ParsePageDescription(const QByteArray& text, const QString& fileName,
-                                     const std::function<QByteArray(const QString&)>& readBase = {});
+PageDescription ParsePageDescription(
+    const QByteArray& text, const QString& fileName, const std::function<QByteArray(const QString&)>& readBase = {});
 
 // Reads the description of that name from the program's resources
 // (":/d112/forms/<name>.xml", beside the field catalogue), bases

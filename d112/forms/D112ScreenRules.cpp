@@ -6,10 +6,9 @@ namespace pv::d112 {
 
 const std::array<const char*, D112PageCount>& D112PageNames()
 {
-    static const std::array<const char*, D112PageCount> names = {
-        "tsDeclaratie",          "tsSocSecBC",           "tsSocSecDE",           "tsSocSecF",
-        "tsAsigurati",           "tsAsigurat",           "tsErori",              "tsAsiguratiSectiuneA",
-        "tsAsiguratiSectiuneB",  "tsAsiguratiSectiuneC", "tsAsiguratiSectiuneD", "tsAsiguratiSectiuneE"};
+    static const std::array<const char*, D112PageCount> names = {"tsDeclaratie", "tsSocSecBC", "tsSocSecDE",
+        "tsSocSecF", "tsAsigurati", "tsAsigurat", "tsErori", "tsAsiguratiSectiuneA", "tsAsiguratiSectiuneB",
+        "tsAsiguratiSectiuneC", "tsAsiguratiSectiuneD", "tsAsiguratiSectiuneE"};
     return names;
 }
 
@@ -37,7 +36,7 @@ PageVisibility InsuredPageVisibility(int mode, const QVariant& eSecAB, const QVa
     PageVisibility v;
     if (mode == 1) {
         for (D112Page p : {D112Page::Declaratie, D112Page::SocSecBC, D112Page::SocSecDE, D112Page::SocSecF,
-                           D112Page::Asigurati, D112Page::Erori})
+                 D112Page::Asigurati, D112Page::Erori})
             show(v, p);
         return v;
     }
@@ -104,12 +103,12 @@ bool SigningControlsShown(GenerationKind kind) { return kind == GenerationKind::
 
 QStringList SmartCardTypes()
 {
-    return {QStringLiteral("aladdin"), QStringLiteral("athena"), QStringLiteral("gemalto"),
-            QStringLiteral("safeNet"), QString()};
+    return {QStringLiteral("aladdin"), QStringLiteral("athena"), QStringLiteral("gemalto"), QStringLiteral("safeNet"),
+        QString()};
 }
 
-GenerationRequest MakeGenerationRequest(GenerationKind kind, bool signedChecked, const QString& pin,
-                                        const QString& cardType)
+GenerationRequest MakeGenerationRequest(
+    GenerationKind kind, bool signedChecked, const QString& pin, const QString& cardType)
 {
     GenerationRequest r;
     r.kind = kind;

@@ -13,13 +13,13 @@ namespace pv::d112 {
 
 // The pages of the declaration screen, in their order on the page control.
 enum class D112Page {
-    Declaratie = 0,        // header, section A, representative, section B
-    SocSecBC = 1,          // section C
-    SocSecDE = 2,          // sections D and E
-    SocSecF = 3,           // sections F1, G, F2
-    Asigurati = 4,         // the insured list
-    Asigurat = 5,          // one insured person
-    Erori = 6,             // checks, generation and every message
+    Declaratie = 0, // header, section A, representative, section B
+    SocSecBC = 1, // section C
+    SocSecDE = 2, // sections D and E
+    SocSecF = 3, // sections F1, G, F2
+    Asigurati = 4, // the insured list
+    Asigurat = 5, // one insured person
+    Erori = 6, // checks, generation and every message
     AsiguratiSectiuneA = 7,
     AsiguratiSectiuneB = 8,
     AsiguratiSectiuneC = 9,
@@ -85,7 +85,7 @@ struct GenerationRequest {
     QString pin;
     QString cardType;
 };
-GenerationRequest MakeGenerationRequest(GenerationKind kind, bool signedChecked, const QString& pin,
-                                        const QString& cardType);
+GenerationRequest MakeGenerationRequest(
+    GenerationKind kind, bool signedChecked, const QString& pin, const QString& cardType);
 
 } // namespace pv::d112

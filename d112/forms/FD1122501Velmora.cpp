@@ -69,9 +69,8 @@ TFFD1122501Velmora::TFFD1122501Velmora(QObject* owner) : TFFMasterDetail(owner)
     add("acSectiuniAsigurat", QStringLiteral("Vezi sectiuni asigurat"));
     add("acConcediiMedicale", QStringLiteral("Concedii medicale"));
     // Shortcuts of the insured sections: present for the menus, without effect.
-    for (const auto& [name, caption] :
-         {std::pair{"acSectiuneA", "Sectiune A"}, std::pair{"acSectiuneB", "Sectiune B"},
-          std::pair{"acSectiuneD", "Sectiune D (CM)"}, std::pair{"acSectiuneE", "Sectiune E - Venituri"}})
+    for (const auto& [name, caption] : {std::pair{"acSectiuneA", "Sectiune A"}, std::pair{"acSectiuneB", "Sectiune B"},
+             std::pair{"acSectiuneD", "Sectiune D (CM)"}, std::pair{"acSectiuneE", "Sectiune E - Venituri"}})
         add(name, QString::fromLatin1(caption))->setEnabled(false);
 
     ToolBar2()->addAction(import);
@@ -104,19 +103,13 @@ TFFD1122501Velmora::TFFD1122501Velmora(QObject* owner) : TFFMasterDetail(owner)
     LoadClassResource(this, &staticMetaObject);
 }
 
-TFBOD1122501Velmora* TFFD1122501Velmora::BOD112() const
-{
-    return qobject_cast<TFBOD1122501Velmora*>(BO);
-}
+TFBOD1122501Velmora* TFFD1122501Velmora::BOD112() const { return qobject_cast<TFBOD1122501Velmora*>(BO); }
 
 QString TFFD1122501Velmora::PageDescriptionName() const { return QStringLiteral("D1122501Pages"); }
 
 QAction* TFFD1122501Velmora::Action(const QString& name) const { return m_actions.value(name.toLower()); }
 
-QWidget* TFFD1122501Velmora::Page(D112Page page) const
-{
-    return m_pgcDetail->page(pageIndex(page));
-}
+QWidget* TFFD1122501Velmora::Page(D112Page page) const { return m_pgcDetail->page(pageIndex(page)); }
 
 QWidget* TFFD1122501Velmora::buildGenerationPanel(QWidget* parent)
 {
@@ -125,8 +118,8 @@ QWidget* TFFD1122501Velmora::buildGenerationPanel(QWidget* parent)
     panel->hide();
     auto* rows = new QVBoxLayout(panel);
     auto* buttons = new QHBoxLayout;
-    for (const char* name : {"acVerificareInterna", "acVerificareDUK", "acGenereazaDeclaratie", "acTiparesteAnexa11",
-                             "acDeschideDUK"}) {
+    for (const char* name :
+        {"acVerificareInterna", "acVerificareDUK", "acGenereazaDeclaratie", "acTiparesteAnexa11", "acDeschideDUK"}) {
         QAction* a = Action(QString::fromLatin1(name));
         auto* b = new QPushButton(a->text(), panel);
         b->setObjectName(QStringLiteral("btn") + QString::fromLatin1(name).mid(2));
@@ -219,14 +212,13 @@ void TFFD1122501Velmora::buildPages()
     m_settingPage = false;
     if (m_pgcDetail->count() != d112::D112PageCount)
         throw ResourceError(d112::PageDescriptionPath(PageDescriptionName()), 0, PageDescriptionName(),
-                            QStringLiteral("the screen needs its %1 pages").arg(d112::D112PageCount));
+            QStringLiteral("the screen needs its %1 pages").arg(d112::D112PageCount));
     // The messages lead to their fields; the insured list opens the person.
     for (const char* name : {"grdErori", "grdEAsigurat"}) {
         auto* grid = m_pgcDetail->findChild<wdg::DBGrid*>(QString::fromLatin1(name));
         if (grid)
-            connect(grid, &wdg::DBGrid::cellActivated, this, [this, grid] {
-                RunShowingErrors([this, grid] { NavigateToError(grid->dataSet()); });
-            });
+            connect(grid, &wdg::DBGrid::cellActivated, this,
+                [this, grid] { RunShowingErrors([this, grid] { NavigateToError(grid->dataSet()); }); });
     }
     if (auto* list = m_pgcDetail->findChild<wdg::DBGrid*>(QStringLiteral("grdAsigurati")))
         connect(list, &wdg::DBGrid::cellActivated, Action(QStringLiteral("acSectiuniAsigurat")), &QAction::trigger);
@@ -304,7 +296,7 @@ void TFFD1122501Velmora::VizControlSectiuniAsigurat(int Mode)
         QString name;
         if (hasPerson)
             name = asig->fieldByName(QStringLiteral("numeAsig"))->asString() + QLatin1Char(' ')
-                 + asig->fieldByName(QStringLiteral("prenAsig"))->asString();
+                + asig->fieldByName(QStringLiteral("prenAsig"))->asString();
         m_lbAsigurat->setText(name);
         m_lbAsigurat->show();
         m_pgcDetail->setTabText(pageIndex(D112Page::Asigurat), name);
@@ -375,15 +367,15 @@ void TFFD1122501Velmora::NavigateToError(ds::DataSet* Messages)
     const QVariant person = Messages->fieldByName(QStringLiteral("IdAngajat"))->value();
     const d112::ErrorTarget t =
         d112::ErrorRowTarget(!person.isNull(), Messages->fieldByName(QStringLiteral("Mesaj1"))->asString(),
-                             Messages->fieldByName(QStringLiteral("Mesaj2"))->asString());
+            Messages->fieldByName(QStringLiteral("Mesaj2"))->asString());
     if (!t.insured) {
         SetActivePage(t.page);
         return;
     }
     if (TFBOD1122501Velmora* bo = BOD112())
         if (auto* asig = bo->Component<ds::DataSet>(QStringLiteral("Asig")); asig && asig->isActive())
-            asig->locate(QStringLiteral("IdAsigurat"), person,
-                         ds::LocateOption::CaseInsensitive | ds::LocateOption::PartialKey);
+            asig->locate(
+                QStringLiteral("IdAsigurat"), person, ds::LocateOption::CaseInsensitive | ds::LocateOption::PartialKey);
     SetActivePage(D112Page::Asigurati);
     if (t.showInsuredSections) {
         VizControlSectiuniAsigurat(2);
@@ -415,8 +407,8 @@ void TFFD1122501Velmora::acSalveazaExecute()
 
 void TFFD1122501Velmora::acImportFisiereExecute()
 {
-    auto* dialog = CreateByClassName<TFFBaseForm>(QStringLiteral("TFFImportD112CSV"), this,
-                                                  QStringLiteral("Importul datelor declaratiei nu este instalat."));
+    auto* dialog = CreateByClassName<TFFBaseForm>(
+        QStringLiteral("TFFImportD112CSV"), this, QStringLiteral("Importul datelor declaratiei nu este instalat."));
     FormPtr<TFFBaseForm> holder(dialog);
     RunModal(*dialog);
     holder.reset();
@@ -473,8 +465,8 @@ d112::GenerationKind TFFD1122501Velmora::generationKind() const
 void TFFD1122501Velmora::acGenereazaDeclaratieExecute()
 {
     PinWiper wipe{m_edPin};
-    const d112::GenerationRequest r = d112::MakeGenerationRequest(generationKind(), m_cbSemnat->isChecked(),
-                                                                  m_edPin->text(), m_cbTipCard->currentText());
+    const d112::GenerationRequest r = d112::MakeGenerationRequest(
+        generationKind(), m_cbSemnat->isChecked(), m_edPin->text(), m_cbTipCard->currentText());
     TFBOD1122501Velmora* bo = BOD112();
     if (!bo)
         return;

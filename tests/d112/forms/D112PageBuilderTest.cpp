@@ -44,9 +44,7 @@ protected:
     {
         const PageDescription d = ParsePageDescription(text, QStringLiteral("t.xml"));
         PageBuildContext ctx;
-        ctx.source = [this](const QString& name) {
-            return name == QLatin1String("Date") ? &source : nullptr;
-        };
+        ctx.source = [this](const QString& name) { return name == QLatin1String("Date") ? &source : nullptr; };
         return BuildPage(d.pages.first(), &host, ctx);
     }
 
@@ -137,8 +135,8 @@ TEST_F(D112PageBuilderTest, TablesPlaceTheirCellsAndGridsTheirColumns)
 
 TEST_F(D112PageBuilderTest, AFieldTheDataSetLacksOrAMissingDataSetIsAFault)
 {
-    EXPECT_THROW(build(R"(<D112Pages><Page name="p" dataset="Date"><Edit field="nimic"/></Page></D112Pages>)"),
-                 ResourceError);
-    EXPECT_THROW(build(R"(<D112Pages><Page name="p" dataset="Altele"><Edit field="den"/></Page></D112Pages>)"),
-                 ResourceError);
+    EXPECT_THROW(
+        build(R"(<D112Pages><Page name="p" dataset="Date"><Edit field="nimic"/></Page></D112Pages>)"), ResourceError);
+    EXPECT_THROW(
+        build(R"(<D112Pages><Page name="p" dataset="Altele"><Edit field="den"/></Page></D112Pages>)"), ResourceError);
 }

@@ -31,10 +31,7 @@ const QByteArray BaseText = R"(<D112Pages version="1">
   </Page>
 </D112Pages>)";
 
-QByteArray readBase(const QString& name)
-{
-    return name == QLatin1String("base") ? BaseText : QByteArray();
-}
+QByteArray readBase(const QString& name) { return name == QLatin1String("base") ? BaseText : QByteArray(); }
 
 QStringList childNames(const PageNode& n)
 {
@@ -68,10 +65,10 @@ TEST(D112PageDescription, TheProgramsDescriptionHasTheTwelvePagesInOrder)
     // The C.2 quarantine row edits its own six fields, as the isolation row does.
     const PageNode* c2 = d.find(QStringLiteral("tblC2"));
     ASSERT_NE(c2, nullptr);
-    EXPECT_EQ(c2->children[3].attr(QStringLiteral("fields")),
-              QStringLiteral("C2_211 C2_212 C2_213 C2_214 C2_215 C2_216"));
-    EXPECT_EQ(c2->children[1].attr(QStringLiteral("fields")),
-              QStringLiteral("C2_111 C2_112 C2_113 C2_114 C2_115 C2_116"));
+    EXPECT_EQ(
+        c2->children[3].attr(QStringLiteral("fields")), QStringLiteral("C2_211 C2_212 C2_213 C2_214 C2_215 C2_216"));
+    EXPECT_EQ(
+        c2->children[1].attr(QStringLiteral("fields")), QStringLiteral("C2_111 C2_112 C2_113 C2_114 C2_115 C2_116"));
     // The construction blocks are never shown in this version.
     EXPECT_TRUE(d.find(QStringLiteral("gbFacilitatiConstructii"))->hasMark(QStringLiteral("hidden")));
     EXPECT_TRUE(d.find(QStringLiteral("pnlB41"))->hasMark(QStringLiteral("hidden")));
@@ -102,7 +99,7 @@ TEST(D112PageDescription, AVersionIsItsBaseWithItsDifferences)
     const PageDescription base = ParsePageDescription(BaseText, QStringLiteral("base"));
     EXPECT_TRUE(base.find(QStringLiteral("b"))->hasMark(QStringLiteral("ro")));
     EXPECT_EQ(DescribedFields(base, QStringLiteral("master")),
-              (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c1"), QStringLiteral("c2")}));
+        (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c1"), QStringLiteral("c2")}));
 }
 
 TEST(D112PageDescription, FaultsNameTheirLineAndNode)
@@ -116,12 +113,12 @@ TEST(D112PageDescription, FaultsNameTheirLineAndNode)
         {"<D112Pages>\n<Page name=\"p\"><Slider field=\"a\"/></Page></D112Pages>", "2: Slider: unknown element"},
         {"<D112Pages>\n<Page name=\"p\">\n<Edit caption=\"x\"/></Page></D112Pages>", "3: Edit: names no field"},
         {"<D112Pages>\n<Page name=\"p\"><Column field=\"a\"/></Page></D112Pages>",
-         "2: Column: may not stand inside Page"},
+            "2: Column: may not stand inside Page"},
         {"<D112Pages>\n<Page name=\"p\"/>\n<Page name=\"P\"/></D112Pages>", "3: P: named twice (first at line 2)"},
         {"<D112Pages base=\"base\">\n<Change name=\"nimic\" caption=\"x\"/></D112Pages>",
-         "2: nimic: no node of that name to change"},
+            "2: nimic: no node of that name to change"},
         {"<D112Pages base=\"base\">\n<Add into=\"g1\" after=\"z\"><Edit field=\"q\"/></Add></D112Pages>",
-         "2: z: no node of that name to add after"},
+            "2: z: no node of that name to add after"},
         {"<D112Pages>\n<Remove name=\"a\"/></D112Pages>", "2: Remove: differences need a base"},
     };
     for (const Case& c : cases)
@@ -129,5 +126,5 @@ TEST(D112PageDescription, FaultsNameTheirLineAndNode)
     // A field shown twice needs no name of its own; a name given twice is a fault.
     EXPECT_EQ(faultOf("<D112Pages><Page name=\"p\"><Edit field=\"a\"/></Page><Page name=\"q\"><Edit field=\"a\"/>"
                       "</Page></D112Pages>"),
-              QStringLiteral("no fault"));
+        QStringLiteral("no fault"));
 }

@@ -49,9 +49,8 @@ TEST(D112ScreenRules, PagesFollowTheSectionsOfThePerson)
     };
     for (const Case& c : cases) {
         const PageVisibility v = InsuredPageVisibility(c.mode, c.eSecAB, c.eSecD);
-        const QString label = QStringLiteral("mode %1, eSecAB %2, eSecD %3")
-                                  .arg(c.mode)
-                                  .arg(c.eSecAB.toString(), c.eSecD.toString());
+        const QString label =
+            QStringLiteral("mode %1, eSecAB %2, eSecD %3").arg(c.mode).arg(c.eSecAB.toString(), c.eSecD.toString());
         EXPECT_EQ(visibleTabs(v), QLatin1String(c.tabs)) << label.toStdString();
         EXPECT_EQ(v.active, c.active) << label.toStdString();
     }
@@ -108,8 +107,9 @@ TEST(D112ScreenRules, TheGenerationPanelPassesThePinOnlyToASignedValidatorRun)
     EXPECT_FALSE(SigningControlsShown(GenerationKind::Pdf));
     EXPECT_FALSE(SigningControlsShown(GenerationKind::None));
     EXPECT_TRUE(SigningControlsShown(GenerationKind::Duk));
-    EXPECT_EQ(SmartCardTypes(), (QStringList{QStringLiteral("aladdin"), QStringLiteral("athena"),
-                                             QStringLiteral("gemalto"), QStringLiteral("safeNet"), QString()}));
+    EXPECT_EQ(SmartCardTypes(),
+        (QStringList{QStringLiteral("aladdin"), QStringLiteral("athena"), QStringLiteral("gemalto"),
+            QStringLiteral("safeNet"), QString()}));
 
     const QString pin = QStringLiteral("1234");
     const QString card = QStringLiteral("gemalto");
@@ -119,7 +119,7 @@ TEST(D112ScreenRules, TheGenerationPanelPassesThePinOnlyToASignedValidatorRun)
     EXPECT_EQ(r.cardType, card);
     // Unsigned, or the PDF kind with "Semnat" left ticked: no PIN goes anywhere.
     for (GenerationRequest other : {MakeGenerationRequest(GenerationKind::Duk, false, pin, card),
-                                    MakeGenerationRequest(GenerationKind::Pdf, true, pin, card)}) {
+             MakeGenerationRequest(GenerationKind::Pdf, true, pin, card)}) {
         EXPECT_FALSE(other.signedRun);
         EXPECT_TRUE(other.pin.isEmpty());
         EXPECT_TRUE(other.cardType.isEmpty());

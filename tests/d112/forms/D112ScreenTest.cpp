@@ -103,7 +103,7 @@ TEST_P(D112ScreenTest, TheCommandOpensTheListAndADeclarationShowsItsPages)
     auto* luna = f->Page(D112Page::Declaratie)->findChild<QComboBox*>(QStringLiteral("dbLuna"));
     ASSERT_NE(luna, nullptr);
     EXPECT_EQ(luna->currentText(),
-              QStringLiteral("%1").arg(m->fieldByName(QStringLiteral("Luna"))->asInteger(), 2, 10, QLatin1Char('0')));
+        QStringLiteral("%1").arg(m->fieldByName(QStringLiteral("Luna"))->asInteger(), 2, 10, QLatin1Char('0')));
 
     // Back to the list: the lock is released, the pages reset.
     enter(f);
@@ -130,7 +130,7 @@ TEST_P(D112ScreenTest, TheInsuredViewShowsThePagesOfThePersonsSections)
         {QVariant(), 0, "4 5 7 11", D112Page::AsiguratiSectiuneA},
     };
     const QString name = asig->fieldByName(QStringLiteral("numeAsig"))->asString() + QLatin1Char(' ')
-                       + asig->fieldByName(QStringLiteral("prenAsig"))->asString();
+        + asig->fieldByName(QStringLiteral("prenAsig"))->asString();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tabs);
         asig->edit();
@@ -327,7 +327,8 @@ TEST_P(D112ScreenTest, TheRightOnTheCommandDecidesWhatThePagesEdit)
     const int user = 7;
     addUser(user, QStringLiteral("Operator"));
     setHeadOffice(pv::test::HeadOffice::Ignored);
-    for (const auto& [right, editable] : {std::pair{pv::test::Right::View, false}, std::pair{pv::test::Right::Full, true}}) {
+    for (const auto& [right, editable] :
+        {std::pair{pv::test::Right::View, false}, std::pair{pv::test::Right::Full, true}}) {
         SCOPED_TRACE(int(right));
         setRight(QStringLiteral("acD1122501"), right, user);
         startProgram(user);
@@ -337,17 +338,18 @@ TEST_P(D112ScreenTest, TheRightOnTheCommandDecidesWhatThePagesEdit)
         ASSERT_TRUE(f->InDetailView);
         // The rights reach into the groups of every page ...
         for (const auto& [page, control] : {std::pair{D112Page::Declaratie, "dbden"},
-                                            std::pair{D112Page::SocSecBC, "dbC3_11"},
-                                            std::pair{D112Page::AsiguratiSectiuneE, "dbE3_8"}}) {
+                 std::pair{D112Page::SocSecBC, "dbC3_11"}, std::pair{D112Page::AsiguratiSectiuneE, "dbE3_8"}}) {
             auto* w = wdg::DataAwareControl::of(f->Page(page)->findChild<QWidget*>(QString::fromLatin1(control)));
             ASSERT_NE(w, nullptr) << control;
             EXPECT_EQ(w->readOnly(), !editable) << control;
         }
         // ... but the controls marked to keep their state keep it.
-        auto* info = wdg::DataAwareControl::of(f->Page(D112Page::SocSecBC)->findChild<QWidget*>(QStringLiteral("dbC1_11")));
+        auto* info =
+            wdg::DataAwareControl::of(f->Page(D112Page::SocSecBC)->findChild<QWidget*>(QStringLiteral("dbC1_11")));
         ASSERT_NE(info, nullptr);
         EXPECT_FALSE(info->readOnly());
-        auto* fco = wdg::DataAwareControl::of(f->Page(D112Page::Declaratie)->findChild<QWidget*>(QStringLiteral("dbFCO")));
+        auto* fco =
+            wdg::DataAwareControl::of(f->Page(D112Page::Declaratie)->findChild<QWidget*>(QStringLiteral("dbFCO")));
         ASSERT_NE(fco, nullptr);
         EXPECT_TRUE(fco->readOnly());
         EXPECT_FALSE(f->edPIN()->isReadOnly());
