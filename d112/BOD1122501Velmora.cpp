@@ -312,18 +312,26 @@ void TFBOD1122501Velmora::AttachMessagesToPersons(int IdFG, int IdDeclaratie)
                                  key);
     if (msgs.isEmpty())
         return;
+    // A number two persons share names neither of them: such a message
+    // keeps the person it had.
     QHash<QString, QVariant> byIdAsig;
+    QSet<QString> shared;
     const auto persons = con.select(QStringLiteral("select IdAsig, IdAsigurat from sv_socAsigurat "
                                                    "where IdFG = :fg and IdDeclaratie = :d and IdAsig is not null"),
                                     key);
-    for (const auto& r : persons.rows)
+    for (const auto& r : persons.rows) {
+        if (byIdAsig.contains(r[0].toString()))
+            shared.insert(r[0].toString());
         byIdAsig.insert(r[0].toString(), r[1]);
+    }
     static const QRegularExpression re(QStringLiteral("IdAsig = ([^\\]]*)\\]"));
     for (const auto& r : msgs.rows) {
         const auto m = re.match(r[1].toString());
         if (!m.hasMatch())
             continue;
         const QString n = m.captured(1).trimmed();
+        if (shared.contains(n))
+            continue;
         const QVariant person = byIdAsig.value(n);
         db::Params p = key;
         p.set(QStringLiteral("id"), r[0]);

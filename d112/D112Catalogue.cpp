@@ -262,8 +262,24 @@ D112Catalogue D112Catalogue::fromXml(const QByteArray& xml, const QString& fileN
         } else if (r.isEndElement()) {
             if (r.name() == QLatin1String("Fields") && !groups.isEmpty())
                 groups.removeLast();
-            else if (r.name() == QLatin1String("DataSet"))
+            else if (r.name() == QLatin1String("DataSet")) {
+                // Keys the dataset does not declare are its first fields:
+                // read, written, hidden and not part of the file.
+                QList<CatalogueField> keys;
+                for (const QString& k : cur->writeKeys())
+                    if (!cur->field(k)) {
+                        CatalogueField f;
+                        f.name = f.column = k;
+                        f.table = cur->table;
+                        f.type = QStringLiteral("Integer");
+                        f.caption = k;
+                        f.visible = false;
+                        f.xml = QStringLiteral("-");
+                        keys << f;
+                    }
+                cur->fields = keys + cur->fields;
                 cur = nullptr;
+            }
         }
     }
     if (r.hasError())
@@ -357,6 +373,9 @@ QString D112Catalogue::selectSql(const CatalogueDataSet& ds, const CatalogueVers
                 on << QStringLiteral("J.%1 = %2.%1").arg(k, a);
             sql += QStringLiteral("inner join %1 J on %2\n").arg(ds.joined, on.join(QLatin1String(" and ")));
         }
+        // The header list keeps to the version's periods.
+        if (ds.parent.isEmpty())
+            where << QStringLiteral("{period}");
         if (!where.isEmpty())
             sql += QStringLiteral("where ") + where.join(QLatin1String(" and ")) + QLatin1Char('\n');
         sql += QStringLiteral("order by %1.%2").arg(a, ds.key);
@@ -428,8 +447,6 @@ QByteArray D112Catalogue::resourceText(const QString& versionId, const QString& 
                 s += QStringLiteral(" EditFormat=\"%1\"").arg(xmlEscape(f.editFormat));
             if (!f.editMask.isEmpty())
                 s += QStringLiteral(" EditMask=\"%1\"").arg(xmlEscape(f.editMask));
-            if (f.readOnly)
-                s += QStringLiteral(" ReadOnly=\"true\"");
             if (!f.visible)
                 s += QStringLiteral(" Visible=\"false\"");
             s += QStringLiteral("/>\n");

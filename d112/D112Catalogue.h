@@ -30,7 +30,7 @@ struct CatalogueField {
     QString displayFormat;
     QString editFormat;
     QString editMask;
-    bool readOnly = false;
+    bool readOnly = false; // shown read-only (a mark of the screen: the rules still set it)
     bool info = false; // shown in the information colour, left alone by rights
     bool visible = true;
     QString nullAs;   // SQL literal a null column is read as (empty: none)

@@ -15,6 +15,16 @@
 
 namespace pv::test {
 
+// The object with a clock the test moves by hand.
+class D112UnderTest : public TFBOD1122501Velmora {
+public:
+    using TFBOD1122501Velmora::TFBOD1122501Velmora;
+    qint64 now = 0;
+
+protected:
+    qint64 MonotonicMs() const override { return now; }
+};
+
 class D112Test : public ProgramDbTest {
 protected:
     void SetUp() override
@@ -29,18 +39,18 @@ protected:
     }
 
     // The object with its list open (no filter dialog).
-    TFBOD1122501Velmora& bo()
+    D112UnderTest& bo()
     {
         if (!m_bo) {
-            m_bo.reset(CreateBO<TFBOD1122501Velmora>());
+            m_bo.reset(CreateBO<D112UnderTest>());
             m_bo->Master()->open();
         }
         return *m_bo;
     }
     // Enters the demo declaration as the screen does: lock, then enter.
-    TFBOD1122501Velmora& entered()
+    D112UnderTest& entered()
     {
-        TFBOD1122501Velmora& b = bo();
+        D112UnderTest& b = bo();
         b.LockDocument();
         b.GoToDetail();
         return b;
@@ -58,7 +68,10 @@ protected:
         bo().ReopenInsuredSections(2);
     }
 
-    std::unique_ptr<TFBOD1122501Velmora> m_bo;
+    // A value of the database, read on the program's connection.
+    QVariant scalar(const QString& sql) { return programConnection().scalar(sql); }
+
+    std::unique_ptr<D112UnderTest> m_bo;
 };
 
 } // namespace pv::test
