@@ -371,13 +371,22 @@ TEST_P(D112ScreenTest, TheInsuredListAndMedicalLeaveLeadToThePersonsPages)
     EXPECT_TRUE(f->InsuredView);
     ASSERT_EQ(f->pgcDetail()->currentIndex(), int(D112Page::AsiguratiSectiuneB));
 
-    // "Concedii medicale" from section B shows the certificates.
+    // "Concedii medicale" from section B shows the certificates ...
     ds::DataSet* certificates = dataSet(f, "AsigD");
     ASSERT_TRUE(certificates->isActive());
     const int before = certificates->recordCount();
     f->Action(QStringLiteral("acConcediiMedicale"))->trigger();
     EXPECT_EQ(f->pgcDetail()->currentIndex(), int(D112Page::AsiguratiSectiuneD));
     EXPECT_EQ(certificates->recordCount(), before);
+    // ... and from another page starts a new certificate of the person.
+    f->SetActivePage(D112Page::AsiguratiSectiuneE);
+    f->Action(QStringLiteral("acConcediiMedicale"))->trigger();
+    EXPECT_EQ(f->pgcDetail()->currentIndex(), int(D112Page::AsiguratiSectiuneD));
+    EXPECT_TRUE(f->pgcDetail()->isTabVisible(int(D112Page::AsiguratiSectiuneB)));
+    ASSERT_EQ(certificates->state(), ds::DataSetState::Insert);
+    EXPECT_EQ(certificates->fieldByName(QStringLiteral("IdAsigurat"))->value(),
+              asig->fieldByName(QStringLiteral("IdAsigurat"))->value());
+    certificates->cancel();
 }
 
 TEST_P(D112ScreenTest, AMessageOfTheInternalCheckLeadsToThePersonItNames)
