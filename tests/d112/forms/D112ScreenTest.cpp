@@ -251,8 +251,10 @@ TEST_P(D112ScreenTest, TheGenerationPanelShowsSigningOnlyForTheValidator)
     EXPECT_TRUE(f->gbSmartCard()->isHidden());
 
     // A signed generation takes the PIN for its own run only: however the
-    // run ends (here without a file chosen), the box is empty afterwards.
+    // run ends (here with no declaration to write), the box is empty
+    // afterwards.
     ScopedMessageHook quiet([](const MessageRequest&) { return MessageButton::Ok; });
+    dataSet(f, "Master")->close();
     f->rbDUK()->setChecked(true);
     f->cbSemnat()->setChecked(true);
     f->cbTipCard()->setCurrentText(QStringLiteral("gemalto"));
