@@ -1,5 +1,6 @@
 #include "d112/forms/D112ScreenRules.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace pv::d112 {
@@ -62,6 +63,18 @@ PageVisibility InsuredPageVisibility(int mode, const QVariant& eSecAB, const QVa
     return v;
 }
 
+namespace {
+// The letter of the section a message of the program's own check names
+// ("Sectiunea B:", "in sectiunea B1"), lower case; empty when none.
+QString namedSection(const QString& text)
+{
+    static const QRegularExpression re(
+        QStringLiteral("\\bsectiunea\\s+([a-g])\\d*\\b"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(text);
+    return m.hasMatch() ? m.captured(1).toLower() : QString();
+}
+} // namespace
+
 ErrorTarget ErrorRowTarget(bool insured, const QString& mesaj1, const QString& mesaj2)
 {
     auto has = [](const QString& text, const char* what) {
@@ -78,8 +91,18 @@ ErrorTarget ErrorRowTarget(bool insured, const QString& mesaj1, const QString& m
             t.page = D112Page::SocSecDE;
         else if (has(mesaj1, "angajatorF"))
             t.page = D112Page::SocSecF;
-        else
-            t.page = D112Page::Declaratie;
+        else {
+            // The internal check names the section in words.
+            const QString s = namedSection(mesaj1);
+            if (s == QLatin1String("b") || s == QLatin1String("c"))
+                t.page = D112Page::SocSecBC;
+            else if (s == QLatin1String("d") || s == QLatin1String("e"))
+                t.page = D112Page::SocSecDE;
+            else if (s == QLatin1String("f") || s == QLatin1String("g"))
+                t.page = D112Page::SocSecF;
+            else
+                t.page = D112Page::Declaratie;
+        }
         return t;
     }
     t.page = D112Page::Asigurati;
@@ -92,6 +115,9 @@ ErrorTarget ErrorRowTarget(bool insured, const QString& mesaj1, const QString& m
         t.page = D112Page::AsiguratiSectiuneD;
     else if (has(mesaj1, "asiguratE") || has(mesaj2, "Sectiunea E"))
         t.page = D112Page::AsiguratiSectiuneE;
+    else if (const QString s = namedSection(mesaj1); !s.isEmpty() && s <= QLatin1String("e"))
+        // The internal check names the person's section in words.
+        t.page = static_cast<D112Page>(static_cast<int>(D112Page::AsiguratiSectiuneA) + (s.at(0).unicode() - 'a'));
     else if (has(mesaj1, "idasig ="))
         t.page = D112Page::Asigurat;
     else

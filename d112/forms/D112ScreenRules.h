@@ -63,7 +63,10 @@ struct ErrorTarget {
 // section its first text names (angajatorA..F); one of an insured person to
 // the section page its texts name (asiguratA, B, D, E; "Sectiunea E" in the
 // second text), else to his own page when the first text names "IdAsig =",
-// else to the insured list. Names are matched ignoring case.
+// else to the insured list. Names are matched ignoring case. After the
+// validator's element names, the words of the program's own check count
+// too ("Sectiunea B: ...", "... in sectiunea B1"), so that its messages
+// lead to their section as well.
 ErrorTarget ErrorRowTarget(bool insured, const QString& mesaj1, const QString& mesaj2);
 
 // The kind chosen on the generation panel.

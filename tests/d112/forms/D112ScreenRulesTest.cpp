@@ -93,6 +93,19 @@ TEST(D112ScreenRules, MessagesLeadToTheirSection)
         {true, "CNP invalid [IDASIG = 12]", "", P::Asigurat, true},
         {true, "asiguratC C_2", "", P::Asigurati, false},
         {true, "CNP invalid", "", P::Asigurati, false},
+        // The internal check's own words name the section.
+        {false, "Sectiunea B: indicatorii statistici lipsesc.", "", P::SocSecBC, false},
+        {false, "Sectiunea C: baza (C4_baza) difera", "", P::SocSecBC, false},
+        {false, "Sectiunea A: CAS datorat difera", "", P::Declaratie, false},
+        {false, "Antet: luna si anul nu sunt valide.", "", P::Declaratie, false},
+        {true, "Asigurat [IdAsig = 2] Pop Ion: sectiunea B1: tipul asiguratului (B1_1) este obligatoriu.", "",
+            P::AsiguratiSectiuneB, true},
+        {true, "Asigurat [IdAsig = 2] Pop Ion: asiguratul din sectiunea C nu are date in sectiunea C.", "",
+            P::AsiguratiSectiuneC, true},
+        {true, "Asigurat [IdAsig = 2] Pop Ion: sectiunea E3: sectiunea venitului (E3_1)", "", P::AsiguratiSectiuneE,
+            true},
+        // "sectiunea asiguratului" names no section.
+        {true, "Asigurat [IdAsig = 2] Pop Ion: sectiunea asiguratului nu este aleasa.", "", P::Asigurat, true},
     };
     for (const Case& c : cases) {
         const ErrorTarget t = ErrorRowTarget(c.insured, QLatin1String(c.mesaj1), QLatin1String(c.mesaj2));
