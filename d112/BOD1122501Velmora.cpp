@@ -9,6 +9,7 @@
 #include "framework/data/Resource.h"
 #include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
+#include "platform/db/DbTypes.h"
 #include "platform/db/Query.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -65,13 +66,36 @@ TFBOD1122501Velmora::TFBOD1122501Velmora(QObject* owner, const QString& version)
 void TFBOD1122501Velmora::DataModuleCreate()
 {
     TFBOMasterDetail::DataModuleCreate();
+    // Amounts of the form are whole lei (numeric(15,0)): a typed fraction is
+    // rounded at once, so both engines store, and the rules compute with,
+    // the amount the declaration will hold.
+    for (const d112::CatalogueDataSet& c : d112::D112Catalogue::instance().dataSets(m_version)) {
+        ds::DataSet* d = DataSet(c.name);
+        if (!d)
+            continue;
+        for (const d112::CatalogueField& cf : c.fields) {
+            if (cf.type != QLatin1String("Money"))
+                continue;
+            ds::Field* field = d->findField(cf.name);
+            if (!field)
+                continue;
+            auto rule = field->onChange;
+            field->onChange = [rule](ds::Field& f) {
+                if (!f.isNull() && f.asMoney() != f.asMoney().rounded(0)) {
+                    f.setAsMoney(f.asMoney().rounded(0)); // comes back here whole
+                    return;
+                }
+                if (rule)
+                    rule(f);
+            };
+        }
+    }
     for (const char* name : {"qCAS", "qDaNu", "qAsigurat", "qExceptat", "qTipAsigurat", "qNorma",
                              "qIndicativCondSpeciale", "qSectiuni", "qFunctieBaza", "qPerioadaVenit",
                              "qJustificareVenit", "qTipCoasigurat", "qDetasat", "qState", "qMotivExc",
                              "qScutireImpozit"})
         if (ds::DataSet* d = DataSet(QString::fromLatin1(name)); d && !d->isActive())
             d->open();
-    InitializeDictionary();
 }
 
 qint64 TFBOD1122501Velmora::MonotonicMs() const { return m_clock.elapsed(); }
@@ -173,7 +197,9 @@ void TFBOD1122501Velmora::LockDocument()
         sp->paramByName(QStringLiteral("@IdDeclaratie")).value = idDecl;
         sp->paramByName(QStringLiteral("@Modifica")).value = 0;
         sp->openProc();
-        const QDateTime server = sp->eof() ? QDateTime() : sp->value(QStringLiteral("DataModificare")).toDateTime();
+        const QDateTime server =
+            sp->eof() ? QDateTime()
+                      : db::convertValue(sp->value(QStringLiteral("DataModificare")), db::FieldType::DateTime).toDateTime();
         sp->close();
         const QDateTime header = m->fieldByName(QStringLiteral("DataModificare"))->asDateTime();
         if (server != header)
@@ -211,7 +237,8 @@ void TFBOD1122501Velmora::MarkModified()
     sp->paramByName(QStringLiteral("@IdDeclaratie")).value = HeaderInt(QStringLiteral("idDeclaratie"));
     sp->paramByName(QStringLiteral("@Modifica")).value = 1;
     sp->openProc();
-    const QVariant stamp = sp->eof() ? QVariant() : sp->value(QStringLiteral("DataModificare"));
+    const QVariant stamp = sp->eof() ? QVariant()
+                                     : db::convertValue(sp->value(QStringLiteral("DataModificare")), db::FieldType::DateTime);
     sp->close();
     EditIfBrowse(*m);
     // The stamp is never written by the header's statements, so the field

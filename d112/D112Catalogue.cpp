@@ -251,9 +251,13 @@ D112Catalogue D112Catalogue::fromXml(const QByteArray& xml, const QString& fileN
                 CatalogueField f = readField(a, groups.isEmpty() ? FieldDefaults{} : groups.last(), n, *cur);
                 if (f.type.isEmpty())
                     fail(r, fileName, QStringLiteral("field %1 has no type").arg(n));
+                // Two declarations of a field must cover versions apart.
+                auto overlap = [](const CatalogueField& x, const CatalogueField& y) {
+                    return (x.from.isEmpty() || y.to.isEmpty() || x.from <= y.to)
+                           && (y.from.isEmpty() || x.to.isEmpty() || y.from <= x.to);
+                };
                 for (const CatalogueField& g : cur->fields)
-                    if (g.name.compare(n, Qt::CaseInsensitive) == 0 && InVersion(f.from, g.from, g.to)
-                        && InVersion(g.from, f.from, f.to) && !g.from.isEmpty())
+                    if (g.name.compare(n, Qt::CaseInsensitive) == 0 && overlap(f, g))
                         fail(r, fileName, QStringLiteral("field %1 is declared twice for one version").arg(n));
                 cur->fields << f;
             } else {

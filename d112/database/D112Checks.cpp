@@ -55,7 +55,7 @@ public:
     void run()
     {
         const auto head = select(QStringLiteral("select An, Luna, cif, den, caen, nume_declar, prenume_declar, "
-                                                "functie_declar, totalPlata_A from sv_soc "
+                                                "functie_declar, totalPlata_A, bifa_CAM, bifa_AgCon from sv_soc "
                                                 "where IdFG = :fg and IdDeclaratie = :d"));
         if (head.isEmpty())
             throw pv::db::DbError(QStringLiteral("Declaratia %1 nu exista.").arg(m_decl));
@@ -78,6 +78,8 @@ public:
         if (blank(h[5]) || blank(h[6]) || blank(h[7]))
             employer(QStringLiteral("Reprezentant: numele, prenumele si functia declarantului sunt obligatorii."));
 
+        m_constructionFacilities = h[9].toInt() == 1;
+        m_agricultureFacilities = h[10].toInt() == 2;
         persons();
         totals(money(h[8]));
         write();
@@ -123,6 +125,15 @@ private:
         const QSet<qint64> noTypeA = having(QStringLiteral("sv_AsigA"), QStringLiteral("A_1 is null"));
         const QSet<qint64> noTypeB = having(QStringLiteral("sv_AsigB1"), QStringLiteral("B1_1 is null"));
         const QSet<qint64> noTypeC = having(QStringLiteral("sv_AsigC"), QStringLiteral("C_1 is null"));
+        const QSet<qint64> noNormA = having(QStringLiteral("sv_AsigA"), QStringLiteral("(A_3 is null or A_3 = '')"));
+        const QSet<qint64> noNormB = having(QStringLiteral("sv_AsigB1"), QStringLiteral("(B1_3 is null or B1_3 = '')"));
+        // Insured types with the facilities of construction (25) and of
+        // agriculture (48) need an employer that meets their conditions.
+        const QSet<qint64> type25 = having(QStringLiteral("sv_AsigA"), QStringLiteral("A_1 = 25"))
+                                    + having(QStringLiteral("sv_AsigB1"), QStringLiteral("B1_1 = 25"));
+        const QSet<qint64> type48 = having(QStringLiteral("sv_AsigA"), QStringLiteral("A_1 = 48"))
+                                    + having(QStringLiteral("sv_AsigB1"), QStringLiteral("B1_1 = 48"));
+        QHash<QString, qint64> byCnp;
         QSet<QString> seenIdAsig;
 
         for (const auto& r : rs.rows) {
@@ -136,6 +147,11 @@ private:
             const QString cnp = codeText(r[2]);
             if (!fmt::IsValidCnp(cnp) && !fmt::IsValidCif(cnp))
                 about(id, QStringLiteral("CNP/CIF asigurat (cnpAsig) nu este valid."), QStringLiteral("cnpAsig = %1").arg(cnp));
+            else if (byCnp.contains(cnp))
+                about(id, QStringLiteral("CNP/CIF asigurat (cnpAsig) apare la mai multi asigurati."),
+                      m_names.value(byCnp.value(cnp)));
+            else
+                byCnp.insert(cnp, p);
             if (blank(r[3]) || blank(r[4]))
                 about(id, QStringLiteral("numele (numeAsig) si prenumele (prenAsig) sunt obligatorii."));
             const QDate start = date(r[5]), end = date(r[6]);
@@ -161,6 +177,15 @@ private:
                 about(id, QStringLiteral("sectiunea A: tipul asiguratului (A_1) este obligatoriu."));
             if (noTypeB.contains(p))
                 about(id, QStringLiteral("sectiunea B1: tipul asiguratului (B1_1) este obligatoriu."));
+            if (noNormA.contains(p))
+                about(id, QStringLiteral("sectiunea A: tipul contractului (A_3) este obligatoriu."));
+            if (noNormB.contains(p))
+                about(id, QStringLiteral("sectiunea B1: norma zilnica (B1_3) este obligatorie."));
+            if (type25.contains(p) && !m_constructionFacilities)
+                about(id, QStringLiteral("tipul de asigurat 25 cere un angajator care indeplineste conditiile "
+                                         "pentru facilitatile din constructii (bifa_CAM = 1)."));
+            if (type48.contains(p) && !m_agricultureFacilities)
+                about(id, QStringLiteral("tipul de asigurat 48 cere un angajator din agricultura (bifa_AgCon = 2)."));
             if (noTypeC.contains(p))
                 about(id, QStringLiteral("sectiunea C: tipul asiguratului (C_1) este obligatoriu."));
             if (r[8].toInt() == 1 && !withD.contains(p))
@@ -316,6 +341,8 @@ private:
     qint64 m_fg;
     qint64 m_decl;
     QDate m_first, m_last;
+    bool m_constructionFacilities = false;
+    bool m_agricultureFacilities = false;
     QHash<qint64, QString> m_names;
     QList<Message> m_out;
 };

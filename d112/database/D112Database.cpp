@@ -38,10 +38,9 @@ void insertRow(Connection& con, const char* table, const Row& row)
 // rows, so the internal check finds nothing to report.
 void loadD112Demo(Connection& con)
 {
-    insertRow(con, "_Firma", {{"IdFirma", 1120}, {"Nume", QStringLiteral("Velmora Constructii SRL")},
-                              {"CodFiscal", QStringLiteral("12345674")}, {"RegCom", QStringLiteral("J40/1234/2010")},
-                              {"IsActiv", 1}});
-    insertRow(con, "_HR_Firme", {{"idFG", 2}, {"IdFirma", 1120}});
+    // The demo company itself runs the payroll (payroll firm 1 is left out
+    // of the declaration's list of firms).
+    insertRow(con, "_HR_Firme", {{"idFG", 2}, {"IdFirma", 1}});
 
     const int fg = 2, decl = 1;
     auto keys = [&](Row r) {
@@ -54,10 +53,10 @@ void loadD112Demo(Connection& con)
                     {"nume_declar", QStringLiteral("Marinescu")}, {"prenume_declar", QStringLiteral("Dan")},
                     {"functie_declar", QStringLiteral("Administrator")}, {"cif", 12345674},
                     {"rgCom", QStringLiteral("J40/1234/2010")}, {"caen", QStringLiteral("4120")},
-                    {"den", QStringLiteral("Velmora Constructii SRL")},
+                    {"den", QStringLiteral("Porvento Demo SRL")},
                     {"adrSoc", QStringLiteral("Bucuresti, Str. Fabricii nr. 12")}, {"telSoc", QStringLiteral("0211234567")},
                     {"adrFisc", QStringLiteral("Bucuresti, Str. Fabricii nr. 12")}, {"telFisc", QStringLiteral("0211234567")},
-                    {"mailFisc", QStringLiteral("contabilitate@velmora.ro")}, {"casaAng", QStringLiteral("B_")},
+                    {"mailFisc", QStringLiteral("contabilitate@porvento.ro")}, {"casaAng", QStringLiteral("B_")},
                     {"datCAM", 1}, {"cifAf1", 1000000}, {"cifAf2", 850000}, {"pond1", 85}, {"bifa_CAM", 1},
                     {"bifa_AgCon", 1}, {"totalPlata_A", 9030}}));
 
@@ -110,12 +109,13 @@ void loadD112Demo(Connection& con)
     };
 
     // Section A rows (with their companion rows of the facility split).
+    // The last one has the facilities of construction (insured type 25).
     const struct {
-        int person, cam, cass, cas;
-    } sectionA[] = {{1, 5000, 500, 1250}, {2, 4000, 400, 1000}, {5, 2000, 200, 500}};
+        int person, type, cam, cass, cas;
+    } sectionA[] = {{1, 1, 5000, 500, 1250}, {2, 1, 4000, 400, 1000}, {5, 25, 2000, 200, 500}};
     for (const auto& a : sectionA) {
         insertRow(con, "sv_AsigA",
-                  person(a.person, {{"IdAsigA", a.person}, {"A_1", 1}, {"A_2", 0}, {"A_3", QStringLiteral("N")},
+                  person(a.person, {{"IdAsigA", a.person}, {"A_1", a.type}, {"A_2", 0}, {"A_3", QStringLiteral("N")},
                                     {"A_4", 8}, {"A_5", a.cam}, {"A_6", 168}, {"A_7", 0}, {"A_8", 21}, {"A_9", a.cam},
                                     {"A_11", a.cam}, {"A_12", a.cass}, {"A_13", a.cam}, {"A_14", a.cas},
                                     {"A_sal1", a.cam}, {"A_sal2", 0}}));
@@ -152,7 +152,7 @@ void loadD112Demo(Connection& con)
         int type, gross, contributions, tax;
     } incomes[] = {{1, 1, "A", 1, 5000, 1750, 325}, {2, 2, "A", 1, 4000, 1400, 260},
                    {3, 3, "B", 1, 3000, 1050, 195}, {4, 4, "C", 4, 6000, 2100, 390},
-                   {5, 5, "A", 1, 2000, 700, 130},  {6, 5, "C", 5, 1000, 350, 65}};
+                   {5, 5, "A", 25, 2000, 700, 130},  {6, 5, "C", 5, 1000, 350, 65}};
     for (const auto& e : incomes)
         insertRow(con, "sv_AsigE3",
                   person(e.person, {{"IdAsigE3", e.id}, {"E3_1", QString::fromLatin1(e.section)}, {"E3_2", e.type},

@@ -90,6 +90,9 @@ TEST(D112CatalogueTest, FaultsAreRefusedNamingTheLine)
          ":3: versions must be listed in the order of time"},
         {"<D112Catalogue>\n<DataSet name=\"X\" table=\"t\" key=\"k\">\n<Field name=\"a\"/>", ":3: field a has no type"},
         {"<D112Catalogue>\n<Tabel/>", ":2: unknown element Tabel"},
+        {"<D112Catalogue>\n<DataSet name=\"X\" table=\"t\" key=\"k\">\n<Field name=\"a\" type=\"Integer\" to=\"2401\"/>\n"
+         "<Field name=\"a\" type=\"Money\" from=\"2401\"/>",
+         ":4: field a is declared twice for one version"},
         {"<D112Catalogue>\n<DataSet name=\"X\" key=\"k\"/>", ":2: a dataset needs a name, a table and a key"},
     };
     for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include "framework/data/QivError.h"
+#include "platform/db/Money.h"
 #include "platform/db/Procedures.h"
 #include "platform/report/ReportEngine.h"
 #include "shell/FBCommon.h"
@@ -47,7 +48,7 @@ TEST_P(D112LifecycleTest, TheDemoDeclarationOpensWithItsSections)
 {
     auto& b = entered();
     EXPECT_EQ(b.Master()->recordCount(), 1);
-    EXPECT_EQ(f("Master", "Firma")->asString(), QStringLiteral("Velmora Constructii SRL"));
+    EXPECT_EQ(f("Master", "Firma")->asString(), QStringLiteral("Porvento Demo SRL"));
     EXPECT_EQ(f("Master", "CasLK")->asString(), QStringLiteral("B_ - Bucuresti"));
     EXPECT_EQ(ds("SocSecACreante")->recordCount(), 4);
     EXPECT_EQ(ds("SocSecB")->recordCount(), 1);
@@ -90,8 +91,19 @@ TEST_P(D112LifecycleTest, PersonSectionsAndMessagesAsTheDatabaseHoldsThem)
     con.execute(QStringLiteral("insert into sv_Verificari (Id, IdFG, IdDeclaratie, Mesaj1) values "
                                "(1, 2, 1, 'E: [IdAsig = 3] camp invalid'), (2, 2, 1, 'E: [IdAsig = 12] camp invalid'), "
                                "(3, 2, 1, 'E: sectiunea A')"));
+    // Nulls read as the declaration's defaults.
+    con.execute(QStringLiteral("update sv_socCreante set A_datorat = null, A_scutit = null where IdSocCreanta = 1"));
+    con.execute(QStringLiteral("update sv_socAsigurat set stat_detasat = null, acord_stat = null, motivExc = null "
+                               "where IdAsigurat = 1"));
     auto& b = entered();
+    ASSERT_TRUE(ds("SocSecACreante")->locate(QStringLiteral("IdSocCreanta"), 1));
+    EXPECT_EQ(f("SocSecACreante", "A_datorat")->asMoney(), Money());
+    EXPECT_FALSE(f("SocSecACreante", "A_scutit")->isNull());
     toPerson(1);
+    EXPECT_EQ(f("Asig", "stat_detasat")->asString(), QStringLiteral("RO"));
+    EXPECT_EQ(f("Asig", "acord_stat")->asInteger(), 2);
+    EXPECT_EQ(f("Asig", "motivExc")->asInteger(), 0);
+    EXPECT_FALSE(f("Asig", "motivExc")->isNull());
     EXPECT_EQ(f("Asig", "Sectiuni")->asString(), QStringLiteral("A&C E CM Coasigurati"));
     toPerson(2);
     EXPECT_EQ(ds("AsigA")->recordCount(), 0);
@@ -284,7 +296,7 @@ TEST_P(D112LifecycleTest, TheAnnexListsThePersonsOfTheDeclaration)
     TFBCommon::setReportPreviewer(old);
     ASSERT_EQ(titles.size(), 1);
     const QString all = texts.join(u'|');
-    for (const char* expected : {"Velmora Constructii SRL", "12345674", "Popescu Ion", "1800515123451", "Georgescu Vasile",
+    for (const char* expected : {"Porvento Demo SRL", "12345674", "Popescu Ion", "1800515123451", "Georgescu Vasile",
                                  "A si C", "Marinescu Dan"})
         EXPECT_TRUE(all.contains(QString::fromLatin1(expected))) << expected << " in " << all.toStdString();
     // The totals, whatever the thousands separator: gross 21 000, tax 1 365.

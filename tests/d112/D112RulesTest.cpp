@@ -71,6 +71,7 @@ TEST_P(D112RulesTest, PayableAmountsOfSectionAAndOfSecondaryOffices)
         {"1000", "200", nullptr, "800.00"},
         {nullptr, nullptr, nullptr, "0.00"},
         {"100", "150", "20", "-70.00"}, // a negative result is kept
+        {"100.5", "0.4", nullptr, "101.00"}, // amounts are whole lei
     };
     auto& b = entered();
     ds::DataSet* a = b.DataSet(QStringLiteral("SocSecACreante"));
