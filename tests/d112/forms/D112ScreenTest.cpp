@@ -387,23 +387,24 @@ TEST_P(D112ScreenTest, TheInsuredListAndMedicalLeaveLeadToThePersonsPages)
     EXPECT_TRUE(f->pgcDetail()->isTabVisible(int(D112Page::AsiguratiSectiuneB)));
     ASSERT_EQ(certificates->state(), ds::DataSetState::Insert);
     EXPECT_EQ(certificates->fieldByName(QStringLiteral("IdAsigurat"))->value(),
-              asig->fieldByName(QStringLiteral("IdAsigurat"))->value());
+        asig->fieldByName(QStringLiteral("IdAsigurat"))->value());
     certificates->cancel();
 }
 
 TEST_P(D112ScreenTest, AMessageOfTheInternalCheckLeadsToThePersonItNames)
 {
-    // The last person of the demo declaration gets a code that is no CNP.
-    const QVariant person = programConnection().scalar(
-        QStringLiteral("select max(IdAsigurat) from sv_socAsigurat where IdFG = 2 and IdDeclaratie = 1"));
-    ASSERT_FALSE(person.isNull());
-    programConnection().execute(QStringLiteral("update sv_socAsigurat set cnpAsig = 1234567890123 "
-                                               "where IdFG = 2 and IdDeclaratie = 1 and IdAsigurat = %1")
-                                    .arg(person.toInt()));
     TFFD1122501Velmora* f = open();
     ASSERT_NE(f, nullptr);
     ds::DataSet* m = dataSet(f, "Master");
-    ASSERT_TRUE(m->locate(QStringLiteral("idDeclaratie"), 1));
+    const QString declaration = QStringLiteral("IdFG = %1 and IdDeclaratie = %2")
+                                    .arg(m->fieldByName(QStringLiteral("IdFG"))->asInteger())
+                                    .arg(m->fieldByName(QStringLiteral("idDeclaratie"))->asInteger());
+    // The last person of the declaration gets a code that is no CNP.
+    const QVariant person =
+        programConnection().scalar(QStringLiteral("select max(IdAsigurat) from sv_socAsigurat where ") + declaration);
+    ASSERT_FALSE(person.isNull());
+    programConnection().execute(QStringLiteral("update sv_socAsigurat set cnpAsig = 1234567890123 where ") + declaration
+        + QStringLiteral(" and IdAsigurat = %1").arg(person.toInt()));
     enter(f);
     f->SetActivePage(D112Page::Erori);
     f->Action(QStringLiteral("acVerificareInterna"))->trigger();
