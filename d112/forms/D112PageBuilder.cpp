@@ -108,6 +108,19 @@ public:
             w->setVisible(false);
     }
 
+    // The node with the catalogue's marks of its field added to its own.
+    PageNode marked(const PageNode& n, const QString& dataSet) const
+    {
+        if (!ctx.fieldMarks || n.field().isEmpty())
+            return n;
+        const QString extra = ctx.fieldMarks(dataSet, n.field());
+        if (extra.trimmed().isEmpty())
+            return n;
+        PageNode m = n;
+        m.attrs.insert(QStringLiteral("marks"), n.attr(QStringLiteral("marks")) + QLatin1Char(' ') + extra);
+        return m;
+    }
+
     static void setTag(QWidget* w)
     {
         if (auto* dac = wdg::DataAwareControl::of(w))
@@ -223,7 +236,8 @@ public:
         g->setDataSource(s);
         g->setAlternateRowColors(true);
         bool footer = false;
-        for (const PageNode& c : n.children) {
+        for (const PageNode& column : n.children) {
+            const PageNode c = marked(column, dataSet);
             QString title = c.attr(QStringLiteral("title"));
             if (title.isEmpty())
                 if (ds::Field* f = fieldOf(s, c.field()))
@@ -291,6 +305,7 @@ public:
                 if (cell.contains(QLatin1Char('[')))
                     marks = cell.section(QLatin1Char('['), 1).chopped(1).replace(QLatin1Char(','), QLatin1Char(' '));
                 e.attrs.insert(QStringLiteral("marks"), marks);
+                e = marked(e, dataSet);
                 QWidget* w = control(e, dataSet, box, nullptr);
                 applyMarks(e, w);
                 grid->addWidget(w, r, c + 1);
@@ -310,8 +325,9 @@ public:
         const int columns = qMax(1, container.attr(QStringLiteral("columns"), QStringLiteral("1")).toInt());
         int row = layout->rowCount();
         int col = 0;
-        for (const PageNode& c : container.children) {
-            const QString ds = c.dataSet().isEmpty() ? dataSet : c.dataSet();
+        for (const PageNode& child : container.children) {
+            const QString ds = child.dataSet().isEmpty() ? dataSet : child.dataSet();
+            const PageNode c = marked(child, ds);
             if (QWidget* whole = block(c, ds, host)) {
                 if (col) {
                     ++row;
@@ -375,8 +391,9 @@ public:
             w->setObjectName(n.name);
             auto* h = new QHBoxLayout(w);
             h->setContentsMargins(0, 0, 0, 0);
-            for (const PageNode& c : n.children) {
-                const QString ds = c.dataSet().isEmpty() ? dataSet : c.dataSet();
+            for (const PageNode& child : n.children) {
+                const QString ds = child.dataSet().isEmpty() ? dataSet : child.dataSet();
+                const PageNode c = marked(child, ds);
                 QWidget* part = block(c, ds, w);
                 if (!part) {
                     // A control in a band keeps its caption beside it.

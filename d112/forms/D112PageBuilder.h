@@ -5,7 +5,9 @@
 // with their columns, footers and Insert / Delete navigators, and the
 // subsection tables of edits. Marks: "ro" makes a control read-only and
 // keeps it so ("hidden" hides it); "i" paints it in the information colour
-// and tags it, so the form's rights switching leaves it alone.
+// and tags it, so the form's rights switching leaves it alone. The field
+// catalogue's marks of a field (PageBuildContext::fieldMarks) hold besides
+// the description's.
 //
 // Object names: a page, group, grid, table or placeholder is named after
 // its node; a control on a field is "db" + the field (a field shown on two
@@ -33,6 +35,9 @@ struct PageBuildContext {
     std::function<QAction*(const QString& name)> action;
     // The form's own widget for a placeholder (nullptr: an empty panel).
     std::function<QWidget*(const QString& name, QWidget* parent)> placeholder;
+    // The marks the field catalogue gives a field ("ro", "i", or both,
+    // blank-separated); they hold besides the description's own.
+    std::function<QString(const QString& dataSet, const QString& field)> fieldMarks;
 };
 
 // A page widget (named after the page, a scrollable column of its groups

@@ -11,8 +11,10 @@
 #include <QRadioButton>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "d112/BOD1122501Velmora.h"
+#include "d112/D112Catalogue.h"
 #include "d112/forms/D112PageBuilder.h"
 #include "d112/forms/D112PageDescription.h"
 #include "framework/data/ClassRegistry.h"
@@ -197,6 +199,28 @@ void TFFD1122501Velmora::buildPages()
     d112::PageBuildContext ctx;
     ctx.source = [this](const QString& name) { return sourceOf(name); };
     ctx.action = [this](const QString& name) { return Action(name); };
+    // The catalogue's read-only and information marks of the object's
+    // version hold on every page that shows the field.
+    const QString version = BOD112() ? BOD112()->CatalogueVersion() : QString();
+    auto known = std::make_shared<QHash<QString, d112::CatalogueDataSet>>();
+    ctx.fieldMarks = [version, known](const QString& dataSet, const QString& field) {
+        const d112::D112Catalogue& catalogue = d112::D112Catalogue::instance();
+        const QString key = dataSet.toLower();
+        if (!known->contains(key)) {
+            if (version.isEmpty() || !catalogue.hasDataSet(version, dataSet))
+                return QString();
+            known->insert(key, catalogue.dataSet(version, dataSet));
+        }
+        const d112::CatalogueField* f = known->value(key).field(field);
+        if (!f)
+            return QString();
+        QStringList marks;
+        if (f->readOnly)
+            marks << QStringLiteral("ro");
+        if (f->info)
+            marks << QStringLiteral("i");
+        return marks.join(QLatin1Char(' '));
+    };
     ctx.placeholder = [this](const QString& name, QWidget* parent) -> QWidget* {
         if (name.compare(QLatin1String("pnlGenerare"), Qt::CaseInsensitive) != 0)
             return nullptr;

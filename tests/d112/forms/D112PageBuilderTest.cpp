@@ -45,6 +45,11 @@ protected:
         const PageDescription d = ParsePageDescription(text, QStringLiteral("t.xml"));
         PageBuildContext ctx;
         ctx.source = [this](const QString& name) { return name == QLatin1String("Date") ? &source : nullptr; };
+        ctx.fieldMarks = [](const QString& dataSet, const QString& field) {
+            // As the field catalogue would mark a computed cell.
+            return dataSet == QLatin1String("Date") && field == QLatin1String("C1_12") ? QStringLiteral("ro i")
+                                                                                       : QString();
+        };
         return BuildPage(d.pages.first(), &host, ctx);
     }
 
@@ -118,6 +123,10 @@ TEST_F(D112PageBuilderTest, TablesPlaceTheirCellsAndGridsTheirColumns)
     // The table's mark holds for its cells unless a cell gives its own.
     EXPECT_EQ(wdg::DataAwareControl::of(table->findChild<QWidget*>(QStringLiteral("dbC1_11")))->tag(), KeepOwnStateTag);
     EXPECT_EQ(wdg::DataAwareControl::of(table->findChild<QWidget*>(QStringLiteral("dbC1_T3")))->tag(), 0);
+    // The catalogue's marks of a field hold besides the description's.
+    auto* marked = wdg::DataAwareControl::of(table->findChild<QWidget*>(QStringLiteral("dbC1_12")));
+    EXPECT_TRUE(marked->readOnly());
+    EXPECT_EQ(marked->tag(), KeepOwnStateTag);
 
     auto* grid = page->findChild<wdg::DBGrid*>(QStringLiteral("grid"));
     ASSERT_NE(grid, nullptr);
