@@ -241,7 +241,16 @@ void TFBOD1122501Velmora::MarkModified()
                                      : db::convertValue(sp->value(QStringLiteral("DataModificare")), db::FieldType::DateTime);
     sp->close();
     EditIfBrowse(*m);
-    m->fieldByName(QStringLiteral("DataModificare"))->setValue(stamp);
+    // The stamp is never written by the header's statements, so the field
+    // is read-only to the user; the object itself copies the new one in.
+    ds::Field* f = m->fieldByName(QStringLiteral("DataModificare"));
+    const bool readOnly = f->readOnly();
+    const bool dataReadOnly = f->dataReadOnly();
+    f->setReadOnly(false);
+    f->setDataReadOnly(false);
+    f->setValue(stamp);
+    f->setReadOnly(readOnly);
+    f->setDataReadOnly(dataReadOnly);
 }
 
 // ------------------------------------------------------------------ saving one person

@@ -3,6 +3,7 @@
 #include "d112/BOD1122501Velmora.h"
 #include "d112/database/D112Database.h"
 #include "d112/file/DeclarationLayouts.h"
+#include "d112/forms/FD1122501Velmora.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/Resource.h"
 #include "framework/forms/FrameworkFormsClasses.h"
@@ -21,7 +22,7 @@ void RegisterD112Classes()
     initD112Resources();
     RescanResources();
     RegisterClass<TFBOD1122501Velmora>();
-    // The screens (d112/forms/) register their classes here.
+    RegisterClass<TFFD1122501Velmora>();
 }
 
 } // namespace pv

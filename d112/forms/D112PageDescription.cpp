@@ -1,0 +1,271 @@
+#include "d112/forms/D112PageDescription.h"
+
+#include <QFile>
+#include <QSet>
+#include <QXmlStreamReader>
+
+#include "framework/data/Resource.h"
+
+// The descriptions are compiled in with the catalogue (d112/CMakeLists.txt).
+// Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
+// at file scope.
+static void initD112PageDescriptions() { Q_INIT_RESOURCE(d112_catalogue); }
+
+namespace pv::d112 {
+
+namespace {
+
+// What each element may hold; the controls and leaves hold nothing.
+const QSet<QString>& containerKinds()
+{
+    static const QSet<QString> s = {
+        QStringLiteral("Page"), QStringLiteral("Group"), QStringLiteral("Band"), QStringLiteral("Stack")};
+    return s;
+}
+const QSet<QString>& controlKinds()
+{
+    static const QSet<QString> s = {QStringLiteral("Edit"), QStringLiteral("Memo"), QStringLiteral("Check"),
+        QStringLiteral("Date"), QStringLiteral("Lookup"), QStringLiteral("Choice"), QStringLiteral("Radio"),
+        QStringLiteral("Button"), QStringLiteral("Label"), QStringLiteral("Grid"), QStringLiteral("Table"),
+        QStringLiteral("Placeholder"), QStringLiteral("Column"), QStringLiteral("Row")};
+    return s;
+}
+// The controls that show one field and need it.
+bool needsField(const QString& kind)
+{
+    static const QSet<QString> s = {QStringLiteral("Edit"), QStringLiteral("Memo"), QStringLiteral("Date"),
+        QStringLiteral("Lookup"), QStringLiteral("Choice"), QStringLiteral("Radio"), QStringLiteral("Column")};
+    return s.contains(kind);
+}
+// The children each kind accepts.
+bool accepts(const QString& parent, const QString& child)
+{
+    if (parent == QLatin1String("Grid"))
+        return child == QLatin1String("Column");
+    if (parent == QLatin1String("Table"))
+        return child == QLatin1String("Row");
+    if (!containerKinds().contains(parent))
+        return false;
+    return child != QLatin1String("Page") && child != QLatin1String("Column") && child != QLatin1String("Row");
+}
+
+class Reader {
+public:
+    Reader(const QByteArray& text, const QString& file) : m_xml(text), m_file(file) {}
+
+    [[noreturn]] void fail(const QString& name, const QString& reason, qint64 line = -1)
+    {
+        throw ResourceError(m_file, line < 0 ? m_xml.lineNumber() : line, name, reason);
+    }
+
+    PageNode readNode(const QString& parentKind)
+    {
+        PageNode n;
+        n.kind = m_xml.name().toString();
+        n.line = m_xml.lineNumber();
+        if (!containerKinds().contains(n.kind) && !controlKinds().contains(n.kind))
+            fail(n.kind, QStringLiteral("unknown element"));
+        if (!parentKind.isEmpty() && !accepts(parentKind, n.kind))
+            fail(n.kind, QStringLiteral("may not stand inside %1").arg(parentKind));
+        for (const QXmlStreamAttribute& a : m_xml.attributes()) {
+            if (a.name() == QLatin1String("name")) {
+                n.name = a.value().toString();
+                n.explicitName = true;
+            } else
+                n.attrs.insert(a.name().toString(), a.value().toString());
+        }
+        if (needsField(n.kind) && n.field().isEmpty())
+            fail(n.name.isEmpty() ? n.kind : n.name, QStringLiteral("names no field"));
+        if (n.name.isEmpty() && !n.field().isEmpty() && n.kind != QLatin1String("Column"))
+            n.name = n.field();
+        while (m_xml.readNextStartElement())
+            n.children << readNode(n.kind);
+        return n;
+    }
+
+    QXmlStreamReader m_xml;
+    QString m_file;
+};
+
+PageNode* findIn(QList<PageNode>& nodes, const QString& name, QList<PageNode>** owner = nullptr)
+{
+    for (PageNode& n : nodes) {
+        if (!name.isEmpty() && n.name.compare(name, Qt::CaseInsensitive) == 0) {
+            if (owner)
+                *owner = &nodes;
+            return &n;
+        }
+        if (PageNode* c = findIn(n.children, name, owner))
+            return c;
+    }
+    return nullptr;
+}
+
+// Every name is given once, so that a difference names one node.
+void collectNames(const QList<PageNode>& nodes, QHash<QString, qint64>& seen, Reader& r)
+{
+    for (const PageNode& n : nodes) {
+        // A field may be shown on several pages: only given names are unique.
+        if (n.explicitName) {
+            const QString key = n.name.toLower();
+            if (seen.contains(key))
+                r.fail(n.name, QStringLiteral("named twice (first at line %1)").arg(seen.value(key)), n.line);
+            seen.insert(key, n.line);
+        }
+        collectNames(n.children, seen, r);
+    }
+}
+
+void applyDifference(PageDescription& d, Reader& r)
+{
+    const QString op = r.m_xml.name().toString();
+    const qint64 line = r.m_xml.lineNumber();
+    const QXmlStreamAttributes attrs = r.m_xml.attributes();
+    const QString target = attrs.value(QStringLiteral("name")).toString();
+    if (op == QLatin1String("Change")) {
+        PageNode* n = d.find(target);
+        if (!n)
+            r.fail(target, QStringLiteral("no node of that name to change"));
+        for (const QXmlStreamAttribute& a : attrs)
+            if (a.name() != QLatin1String("name"))
+                n->attrs.insert(a.name().toString(), a.value().toString());
+        r.m_xml.skipCurrentElement();
+    } else if (op == QLatin1String("Remove")) {
+        QList<PageNode>* owner = nullptr;
+        PageNode* n = findIn(d.pages, target, &owner);
+        if (!n)
+            r.fail(target, QStringLiteral("no node of that name to remove"));
+        owner->removeAt(int(n - owner->data()));
+        r.m_xml.skipCurrentElement();
+    } else if (op == QLatin1String("Replace")) {
+        QList<PageNode>* owner = nullptr;
+        PageNode* n = findIn(d.pages, target, &owner);
+        if (!n)
+            r.fail(target, QStringLiteral("no node of that name to replace"));
+        const int at = int(n - owner->data());
+        const PageNode old = *n;
+        QList<PageNode> fresh;
+        while (r.m_xml.readNextStartElement())
+            fresh << r.readNode(QString());
+        owner->removeAt(at);
+        for (int i = 0; i < fresh.size(); ++i)
+            owner->insert(at + i, fresh[i]);
+    } else if (op == QLatin1String("Add")) {
+        const QString into = attrs.value(QStringLiteral("into")).toString();
+        const QString after = attrs.value(QStringLiteral("after")).toString();
+        QList<PageNode>* list = &d.pages;
+        QString parentKind;
+        if (!into.isEmpty()) {
+            PageNode* parent = d.find(into);
+            if (!parent)
+                r.fail(into, QStringLiteral("no node of that name to add into"));
+            list = &parent->children;
+            parentKind = parent->kind;
+        }
+        int at = int(list->size());
+        if (!after.isEmpty()) {
+            at = -1;
+            for (int i = 0; i < list->size(); ++i)
+                if ((*list)[i].name.compare(after, Qt::CaseInsensitive) == 0)
+                    at = i + 1;
+            if (at < 0)
+                r.fail(after, QStringLiteral("no node of that name to add after"));
+        }
+        while (r.m_xml.readNextStartElement()) {
+            if (parentKind.isEmpty() && r.m_xml.name() != QLatin1String("Page"))
+                r.fail(r.m_xml.name().toString(), QStringLiteral("only pages are added at the top"));
+            list->insert(at++, r.readNode(parentKind));
+        }
+    } else {
+        r.fail(op, QStringLiteral("unknown element"));
+    }
+    Q_UNUSED(line);
+}
+
+} // namespace
+
+bool PageNode::hasMark(const QString& mark) const
+{
+    const QStringList marks = attrs.value(QStringLiteral("marks")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return marks.contains(mark, Qt::CaseInsensitive);
+}
+
+const PageNode* PageDescription::find(const QString& name) const
+{
+    return findIn(const_cast<QList<PageNode>&>(pages), name);
+}
+
+PageNode* PageDescription::find(const QString& name) { return findIn(pages, name); }
+
+PageDescription ParsePageDescription(
+    const QByteArray& text, const QString& fileName, const std::function<QByteArray(const QString&)>& readBase)
+{
+    Reader r(text, fileName);
+    if (!r.m_xml.readNextStartElement() || r.m_xml.name() != QLatin1String("D112Pages"))
+        r.fail(fileName, QStringLiteral("the root must be D112Pages"));
+    PageDescription d;
+    const QString base = r.m_xml.attributes().value(QStringLiteral("base")).toString();
+    if (!base.isEmpty()) {
+        if (!readBase)
+            r.fail(base, QStringLiteral("a base description cannot be read here"));
+        d = ParsePageDescription(readBase(base), base, readBase);
+    }
+    d.version = r.m_xml.attributes().value(QStringLiteral("version")).toString();
+    d.source = d.source.isEmpty() ? fileName : fileName + QStringLiteral(" (on ") + d.source + QLatin1Char(')');
+    while (r.m_xml.readNextStartElement()) {
+        if (r.m_xml.name() == QLatin1String("Page")) {
+            if (!base.isEmpty())
+                r.fail(QStringLiteral("Page"), QStringLiteral("a description on a base adds pages with Add"));
+            d.pages << r.readNode(QString());
+        } else {
+            if (base.isEmpty())
+                r.fail(r.m_xml.name().toString(), QStringLiteral("differences need a base"));
+            applyDifference(d, r);
+        }
+    }
+    if (r.m_xml.hasError())
+        r.fail(fileName, r.m_xml.errorString());
+    QHash<QString, qint64> seen;
+    collectNames(d.pages, seen, r);
+    return d;
+}
+
+QString PageDescriptionPath(const QString& name) { return QStringLiteral(":/d112/forms/%1.xml").arg(name); }
+
+PageDescription LoadPageDescription(const QString& name)
+{
+    initD112PageDescriptions();
+    auto read = [](const QString& n) {
+        QFile f(PageDescriptionPath(n));
+        if (!f.open(QIODevice::ReadOnly))
+            throw ResourceError(PageDescriptionPath(n), 0, n, QStringLiteral("no page description of that name"));
+        return f.readAll();
+    };
+    return ParsePageDescription(read(name), PageDescriptionPath(name), read);
+}
+
+QStringList DescribedFields(const PageDescription& d, const QString& dataSet)
+{
+    QStringList out;
+    std::function<void(const QList<PageNode>&, const QString&)> walk = [&](const QList<PageNode>& nodes,
+                                                                           const QString& inherited) {
+        for (const PageNode& n : nodes) {
+            const QString ds = n.dataSet().isEmpty() ? inherited : n.dataSet();
+            if (ds.compare(dataSet, Qt::CaseInsensitive) == 0) {
+                if (!n.field().isEmpty() && !out.contains(n.field()))
+                    out << n.field();
+                if (n.kind == QLatin1String("Row"))
+                    for (QString cell : n.attr(QStringLiteral("fields")).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                        cell = cell.section(QLatin1Char('['), 0, 0);
+                        if (cell != QLatin1String("-") && !out.contains(cell))
+                            out << cell;
+                    }
+            }
+            walk(n.children, ds);
+        }
+    };
+    walk(d.pages, QString());
+    return out;
+}
+
+} // namespace pv::d112

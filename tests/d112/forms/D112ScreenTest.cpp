@@ -1,0 +1,421 @@
+// The declaration screen of 2025 on the demo company, both engines, opened
+// through the main window's command: the list and the views, the tabs of
+// the insured view by the person's sections, the double click on a check
+// message, the question before a declaration is deleted, and the
+// generation panel.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "d112/BOD1122501Velmora.h"
+#include "d112/forms/FD1122501Velmora.h"
+#include "framework/data/MessageHook.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/Containers.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataAwareControl.h"
+#include "platform/widgets/DataSource.h"
+#include "tests/support/ScreenTest.h"
+
+using namespace pv;
+using pv::d112::D112Page;
+
+namespace {
+
+class D112ScreenTest : public pv::test::ScreenTest {
+protected:
+    TFFD1122501Velmora* open()
+    {
+        auto* f = openScreen<TFFD1122501Velmora>(QStringLiteral("acD1122501"));
+        if (f && f->BO && !f->BO->Component<ds::DataSet>(QStringLiteral("Master"))->isActive())
+            f->acReciteste()->trigger();
+        return f;
+    }
+    static ds::DataSet* dataSet(TFFD1122501Velmora* f, const char* name)
+    {
+        return f->BO->Component<ds::DataSet>(QString::fromLatin1(name));
+    }
+    // The indexes of the tabs shown, "0 1 2".
+    static QString tabs(TFFD1122501Velmora* f)
+    {
+        QStringList out;
+        for (int i = 0; i < f->pgcDetail()->count(); ++i)
+            if (f->pgcDetail()->isTabVisible(i))
+                out << QString::number(i);
+        return out.join(QLatin1Char(' '));
+    }
+    // Enters the first declaration of the list.
+    static void enter(TFFD1122501Velmora* f)
+    {
+        f->acMasterDetail()->trigger();
+        f->ActionList1Update();
+    }
+    int count(const QString& sql) { return programConnection().scalar(sql).toInt(); }
+};
+
+} // namespace
+
+TEST_P(D112ScreenTest, TheCommandOpensTheListAndADeclarationShowsItsPages)
+{
+    TFFD1122501Velmora* f = open();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Declaratia D112 (2025 01)"));
+    ASSERT_NE(f->BOD112(), nullptr);
+    ds::DataSet* m = dataSet(f, "Master");
+    ASSERT_TRUE(m->isActive());
+    ASSERT_FALSE(m->isEmpty());
+    QStringList columns;
+    for (int i = 0; i < f->DBGrid1()->columns().count(); ++i)
+        columns << f->DBGrid1()->columns().at(i)->fieldName();
+    EXPECT_EQ(columns.join(QLatin1Char(' ')), QStringLiteral("FCO Firma An Luna Comentariu"));
+    ASSERT_EQ(f->pgcDetail()->count(), d112::D112PageCount);
+    EXPECT_FALSE(f->acForward()->isVisible());
+    EXPECT_FALSE(f->acbackward()->isVisible());
+
+    // The list offers import, delete and duplicate; no new declaration.
+    f->ActionList1Update();
+    for (const char* a : {"acImportFisiere", "acStergeDeclaratie", "acCopiazaDeclaratie"})
+        EXPECT_TRUE(f->Action(QString::fromLatin1(a))->isVisible()) << a;
+    EXPECT_FALSE(f->acNewMaster()->isVisible());
+
+    enter(f);
+    ASSERT_TRUE(f->InDetailView);
+    EXPECT_EQ(tabs(f), QStringLiteral("0 1 2 3 4 6"));
+    EXPECT_EQ(f->pgcDetail()->currentIndex(), 0);
+    EXPECT_EQ(f->pgcDetail()->tabText(0), m->fieldByName(QStringLiteral("den"))->asString());
+    EXPECT_TRUE(f->lbAsigurat()->isHidden());
+    // Deleting or duplicating the open declaration is not offered.
+    for (const char* a : {"acImportFisiere", "acStergeDeclaratie", "acCopiazaDeclaratie"})
+        EXPECT_FALSE(f->Action(QString::fromLatin1(a))->isVisible()) << a;
+    // The pages show the declaration: the employer's name in its box.
+    auto* den = f->Page(D112Page::Declaratie)->findChild<QLineEdit*>(QStringLiteral("dbden"));
+    ASSERT_NE(den, nullptr);
+    EXPECT_EQ(den->text(), m->fieldByName(QStringLiteral("den"))->asString());
+    // The month is chosen among "01" to "12" and stored as its number.
+    auto* luna = f->Page(D112Page::Declaratie)->findChild<QComboBox*>(QStringLiteral("dbLuna"));
+    ASSERT_NE(luna, nullptr);
+    EXPECT_EQ(luna->currentText(),
+        QStringLiteral("%1").arg(m->fieldByName(QStringLiteral("Luna"))->asInteger(), 2, 10, QLatin1Char('0')));
+
+    // Back to the list: the lock is released, the pages reset.
+    enter(f);
+    EXPECT_FALSE(f->InDetailView);
+}
+
+TEST_P(D112ScreenTest, TheInsuredViewShowsThePagesOfThePersonsSections)
+{
+    TFFD1122501Velmora* f = open();
+    ASSERT_NE(f, nullptr);
+    enter(f);
+    ds::DataSet* asig = dataSet(f, "Asig");
+    ASSERT_TRUE(asig->isActive());
+    ASSERT_FALSE(asig->isEmpty());
+    struct Case {
+        QVariant eSecAB, eSecD;
+        const char* tabs;
+        D112Page active;
+    };
+    const Case cases[] = {
+        {1, 0, "4 5 8 11", D112Page::AsiguratiSectiuneB},
+        {2, 0, "4 5 9 10 11", D112Page::AsiguratiSectiuneC},
+        {3, 1, "4 5 7 9 10 11", D112Page::AsiguratiSectiuneC},
+        {QVariant(), 0, "4 5 7 11", D112Page::AsiguratiSectiuneA},
+    };
+    const QString name = asig->fieldByName(QStringLiteral("numeAsig"))->asString() + QLatin1Char(' ')
+        + asig->fieldByName(QStringLiteral("prenAsig"))->asString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tabs);
+        asig->edit();
+        asig->fieldByName(QStringLiteral("eSecAB"))->setValue(c.eSecAB);
+        asig->fieldByName(QStringLiteral("eSecD"))->setValue(c.eSecD);
+        f->Action(QStringLiteral("acSectiuniAsigurat"))->trigger();
+        EXPECT_EQ(tabs(f), QLatin1String(c.tabs));
+        EXPECT_EQ(f->pgcDetail()->currentIndex(), int(c.active));
+        EXPECT_TRUE(f->InsuredView);
+        EXPECT_EQ(f->lbAsigurat()->text(), name);
+        EXPECT_EQ(f->pgcDetail()->tabText(int(D112Page::Asigurat)), name);
+    }
+    asig->cancel();
+    // The user goes back to the list of persons: the declaration's tabs.
+    ScopedMessageHook no([](const MessageRequest&) { return MessageButton::No; });
+    f->pgcDetail()->setCurrentIndex(int(D112Page::Asigurati));
+    EXPECT_EQ(tabs(f), QStringLiteral("0 1 2 3 4 6"));
+    EXPECT_FALSE(f->InsuredView);
+}
+
+TEST_P(D112ScreenTest, ADoubleClickOnAMessageLeadsToItsPage)
+{
+    TFFD1122501Velmora* f = open();
+    ASSERT_NE(f, nullptr);
+    enter(f);
+    ds::DataSet* asig = dataSet(f, "Asig");
+    ds::DataSet* errors = dataSet(f, "Erori");
+    ASSERT_TRUE(asig->isActive() && errors->isActive());
+    asig->last();
+    const QVariant person = asig->fieldByName(QStringLiteral("IdAsigurat"))->value();
+    asig->first();
+    struct Case {
+        QVariant idAngajat;
+        const char* mesaj1;
+        const char* mesaj2;
+        D112Page page;
+        bool insured;
+    };
+    const Case cases[] = {
+        {QVariant(), "Eroare angajatorB: B_sal", "", D112Page::SocSecBC, false},
+        {QVariant(), "angajatorF2: F2_cif", "", D112Page::SocSecF, false},
+        {person, "[IdAsig = 2] asiguratD: D_1", "", D112Page::AsiguratiSectiuneD, true},
+        {person, "[IdAsig = 2] CNP invalid", "", D112Page::Asigurat, true},
+        {person, "Total venit", "Sectiunea E", D112Page::AsiguratiSectiuneE, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mesaj1);
+        ScopedMessageHook no([](const MessageRequest&) { return MessageButton::No; });
+        f->SetActivePage(D112Page::Erori);
+        f->VizControlSectiuniAsigurat(1);
+        asig->first();
+        errors->append();
+        errors->fieldByName(QStringLiteral("IdAngajat"))->setValue(c.idAngajat);
+        errors->fieldByName(QStringLiteral("Mesaj1"))->setValue(QString::fromLatin1(c.mesaj1));
+        errors->fieldByName(QStringLiteral("Mesaj2"))->setValue(QString::fromLatin1(c.mesaj2));
+        errors->post();
+        f->NavigateToError(errors);
+        EXPECT_EQ(f->pgcDetail()->currentIndex(), int(c.page));
+        if (c.insured) {
+            EXPECT_EQ(asig->fieldByName(QStringLiteral("IdAsigurat"))->value(), person);
+            EXPECT_TRUE(f->InsuredView);
+        }
+    }
+    errors->cancelUpdates();
+}
+
+TEST_P(D112ScreenTest, DeletingADeclarationIsAskedFirst)
+{
+    TFFD1122501Velmora* f = open();
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* m = dataSet(f, "Master");
+    const int before = count(QStringLiteral("select count(*) from sv_soc"));
+    ASSERT_GT(before, 0);
+    QStringList asked;
+    MessageButton answer = MessageButton::No;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        asked << r.text;
+        return answer;
+    });
+    f->ActionList1Update();
+    f->Action(QStringLiteral("acStergeDeclaratie"))->trigger();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().contains(m->fieldByName(QStringLiteral("den"))->asString()));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from sv_soc")), before);
+
+    answer = MessageButton::Yes;
+    f->Action(QStringLiteral("acStergeDeclaratie"))->trigger();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from sv_soc")), before - 1);
+    EXPECT_EQ(m->recordCount(), before - 1);
+}
+
+TEST_P(D112ScreenTest, TheGenerationPanelShowsSigningOnlyForTheValidator)
+{
+    TFFD1122501Velmora* f = open();
+    ASSERT_NE(f, nullptr);
+    enter(f);
+    f->SetActivePage(D112Page::Erori);
+    EXPECT_TRUE(f->rbPDF()->isChecked());
+    EXPECT_TRUE(f->cbSemnat()->isHidden());
+    EXPECT_TRUE(f->gbSmartCard()->isHidden());
+    EXPECT_EQ(f->edPIN()->echoMode(), QLineEdit::Password);
+
+    f->rbDUK()->setChecked(true);
+    EXPECT_FALSE(f->cbSemnat()->isHidden());
+    EXPECT_TRUE(f->cbSemnat()->isEnabled());
+    EXPECT_FALSE(f->gbSmartCard()->isHidden());
+    f->edPIN()->setText(QStringLiteral("4321"));
+
+    // Back to the PDF kind: the signing controls go and the PIN with them.
+    f->rbPDF()->setChecked(true);
+    EXPECT_TRUE(f->cbSemnat()->isHidden());
+    EXPECT_TRUE(f->edPIN()->text().isEmpty());
+
+    // Every page-visibility update resets the kind to the PDF variant.
+    f->rbDUK()->setChecked(true);
+    f->VizControlSectiuniAsigurat(1);
+    EXPECT_TRUE(f->rbPDF()->isChecked());
+    EXPECT_TRUE(f->gbSmartCard()->isHidden());
+
+    // A signed generation takes the PIN for its own run only: however the
+    // run ends (here with no declaration to write), the box is empty
+    // afterwards.
+    ScopedMessageHook quiet([](const MessageRequest&) { return MessageButton::Ok; });
+    dataSet(f, "Master")->close();
+    f->rbDUK()->setChecked(true);
+    f->cbSemnat()->setChecked(true);
+    f->cbTipCard()->setCurrentText(QStringLiteral("gemalto"));
+    f->edPIN()->setText(QStringLiteral("4321"));
+    f->Action(QStringLiteral("acGenereazaDeclaratie"))->trigger();
+    EXPECT_TRUE(f->edPIN()->text().isEmpty());
+}
+
+TEST_P(D112ScreenTest, SavingOnAPersonsPageAsksForHimAndRenewsTheStamp)
+{
+    TFFD1122501Velmora* f = open();
+    ASSERT_NE(f, nullptr);
+    enter(f);
+    ds::DataSet* asig = dataSet(f, "Asig");
+    ASSERT_FALSE(asig->isEmpty());
+    const int id = asig->fieldByName(QStringLiteral("IdAsigurat"))->asInteger();
+    const QString who = asig->fieldByName(QStringLiteral("numeAsig"))->asString() + QStringLiteral(" Schimbat");
+    const QString stored = QStringLiteral("select prenAsig from sv_socAsigurat where IdFG = %1 and IdDeclaratie = %2 "
+                                          "and IdAsigurat = %3")
+                               .arg(asig->fieldByName(QStringLiteral("IdFG"))->asInteger())
+                               .arg(asig->fieldByName(QStringLiteral("IdDeclaratie"))->asInteger())
+                               .arg(id);
+    const QString original = programConnection().scalar(stored).toString();
+    f->Action(QStringLiteral("acSectiuniAsigurat"))->trigger();
+    ASSERT_TRUE(f->InsuredView);
+
+    QStringList asked;
+    MessageButton answer = MessageButton::No;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        asked << r.text;
+        return answer;
+    });
+    asig->edit();
+    asig->fieldByName(QStringLiteral("prenAsig"))->setValue(QStringLiteral("Schimbat"));
+    // "No" stops the whole save before anything is written.
+    f->ActionList1Update();
+    f->acSalveaza()->trigger();
+    // The question names the person as edited.
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Salvati datele pentru ") + who + QStringLiteral(" ?")});
+    EXPECT_EQ(programConnection().scalar(stored).toString(), original);
+
+    answer = MessageButton::Yes;
+    asig->edit();
+    asig->fieldByName(QStringLiteral("prenAsig"))->setValue(QStringLiteral("Schimbat"));
+    f->ActionList1Update();
+    f->acSalveaza()->trigger();
+    EXPECT_EQ(programConnection().scalar(stored).toString(), QStringLiteral("Schimbat"));
+    // The declaration carries the new stamp, so its next entry is not refused.
+    ds::DataSet* m = dataSet(f, "Master");
+    const QVariant stamp = programConnection().scalar(
+        QStringLiteral("select DataModificare from sv_soc_M where IdFG = %1 and IdDeclaratie = %2")
+            .arg(m->fieldByName(QStringLiteral("IdFG"))->asInteger())
+            .arg(m->fieldByName(QStringLiteral("idDeclaratie"))->asInteger()));
+    EXPECT_FALSE(stamp.isNull());
+    EXPECT_EQ(m->fieldByName(QStringLiteral("DataModificare"))->asDateTime(), stamp.toDateTime());
+    // The person's pages are shown again after the save.
+    EXPECT_TRUE(f->InsuredView);
+    EXPECT_FALSE(f->pgcDetail()->isTabVisible(int(D112Page::SocSecBC)));
+
+    // Back to the list of persons with nothing changed: no question.
+    asked.clear();
+    f->pgcDetail()->setCurrentIndex(int(D112Page::Asigurati));
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_FALSE(f->InsuredView);
+    enter(f);
+    enter(f);
+    EXPECT_TRUE(f->InDetailView);
+}
+
+TEST_P(D112ScreenTest, TheRightOnTheCommandDecidesWhatThePagesEdit)
+{
+    const int user = 7;
+    addUser(user, QStringLiteral("Operator"));
+    setHeadOffice(pv::test::HeadOffice::Ignored);
+    for (const auto& [right, editable] :
+        {std::pair{pv::test::Right::View, false}, std::pair{pv::test::Right::Full, true}}) {
+        SCOPED_TRACE(int(right));
+        setRight(QStringLiteral("acD1122501"), right, user);
+        startProgram(user);
+        TFFD1122501Velmora* f = open();
+        ASSERT_NE(f, nullptr);
+        enter(f);
+        ASSERT_TRUE(f->InDetailView);
+        // The rights reach into the groups of every page ...
+        for (const auto& [page, control] : {std::pair{D112Page::Declaratie, "dbden"},
+                 std::pair{D112Page::SocSecBC, "dbC3_11"}, std::pair{D112Page::AsiguratiSectiuneE, "dbE3_8"}}) {
+            auto* w = wdg::DataAwareControl::of(f->Page(page)->findChild<QWidget*>(QString::fromLatin1(control)));
+            ASSERT_NE(w, nullptr) << control;
+            EXPECT_EQ(w->readOnly(), !editable) << control;
+        }
+        // ... but the controls marked to keep their state keep it.
+        auto* info =
+            wdg::DataAwareControl::of(f->Page(D112Page::SocSecBC)->findChild<QWidget*>(QStringLiteral("dbC1_11")));
+        ASSERT_NE(info, nullptr);
+        EXPECT_FALSE(info->readOnly());
+        auto* fco =
+            wdg::DataAwareControl::of(f->Page(D112Page::Declaratie)->findChild<QWidget*>(QStringLiteral("dbFCO")));
+        ASSERT_NE(fco, nullptr);
+        EXPECT_TRUE(fco->readOnly());
+        EXPECT_FALSE(f->edPIN()->isReadOnly());
+        f->close();
+    }
+}
+
+TEST_P(D112ScreenTest, TheInsuredListAndMedicalLeaveLeadToThePersonsPages)
+{
+    TFFD1122501Velmora* f = open();
+    ASSERT_NE(f, nullptr);
+    enter(f);
+    ds::DataSet* asig = dataSet(f, "Asig");
+    // A double click on the insured list opens the person's pages.
+    ASSERT_TRUE(asig->locate(QStringLiteral("eSecAB"), 1));
+    auto* list = f->Page(D112Page::Asigurati)->findChild<wdg::DBGrid*>(QStringLiteral("grdAsigurati"));
+    ASSERT_NE(list, nullptr);
+    emit list->cellActivated(asig->currentRow(), 0);
+    EXPECT_TRUE(f->InsuredView);
+    ASSERT_EQ(f->pgcDetail()->currentIndex(), int(D112Page::AsiguratiSectiuneB));
+
+    // "Concedii medicale" from section B shows the certificates ...
+    ds::DataSet* certificates = dataSet(f, "AsigD");
+    ASSERT_TRUE(certificates->isActive());
+    const int before = certificates->recordCount();
+    f->Action(QStringLiteral("acConcediiMedicale"))->trigger();
+    EXPECT_EQ(f->pgcDetail()->currentIndex(), int(D112Page::AsiguratiSectiuneD));
+    EXPECT_EQ(certificates->recordCount(), before);
+    // ... and from another page starts a new certificate of the person.
+    f->SetActivePage(D112Page::AsiguratiSectiuneE);
+    f->Action(QStringLiteral("acConcediiMedicale"))->trigger();
+    EXPECT_EQ(f->pgcDetail()->currentIndex(), int(D112Page::AsiguratiSectiuneD));
+    EXPECT_TRUE(f->pgcDetail()->isTabVisible(int(D112Page::AsiguratiSectiuneB)));
+    ASSERT_EQ(certificates->state(), ds::DataSetState::Insert);
+    EXPECT_EQ(certificates->fieldByName(QStringLiteral("IdAsigurat"))->value(),
+        asig->fieldByName(QStringLiteral("IdAsigurat"))->value());
+    certificates->cancel();
+}
+
+TEST_P(D112ScreenTest, AMessageOfTheInternalCheckLeadsToThePersonItNames)
+{
+    TFFD1122501Velmora* f = open();
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* m = dataSet(f, "Master");
+    const QString declaration = QStringLiteral("IdFG = %1 and IdDeclaratie = %2")
+                                    .arg(m->fieldByName(QStringLiteral("IdFG"))->asInteger())
+                                    .arg(m->fieldByName(QStringLiteral("idDeclaratie"))->asInteger());
+    // The last person of the declaration gets a code that is no CNP.
+    const QVariant person =
+        programConnection().scalar(QStringLiteral("select max(IdAsigurat) from sv_socAsigurat where ") + declaration);
+    ASSERT_FALSE(person.isNull());
+    programConnection().execute(QStringLiteral("update sv_socAsigurat set cnpAsig = 1234567890123 where ") + declaration
+        + QStringLiteral(" and IdAsigurat = %1").arg(person.toInt()));
+    enter(f);
+    f->SetActivePage(D112Page::Erori);
+    f->Action(QStringLiteral("acVerificareInterna"))->trigger();
+    ds::DataSet* errors = dataSet(f, "Erori");
+    ASSERT_TRUE(errors->locate(QStringLiteral("IdAngajat"), person)) << "no message names the person";
+    auto* grid = f->Page(D112Page::Erori)->findChild<wdg::DBGrid*>(QStringLiteral("grdErori"));
+    ASSERT_NE(grid, nullptr);
+    emit grid->cellActivated(errors->currentRow(), 0);
+    EXPECT_EQ(dataSet(f, "Asig")->fieldByName(QStringLiteral("IdAsigurat"))->value().toInt(), person.toInt());
+    EXPECT_EQ(f->pgcDetail()->currentIndex(), int(D112Page::Asigurat));
+    EXPECT_TRUE(f->InsuredView);
+}
+
+PV_INSTANTIATE_DB_TEST(D112ScreenTest);
