@@ -12,9 +12,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include "d112/BOD1122501Velmora.h"
 #include "d112/forms/FD1122501Velmora.h"
+#include "framework/data/DataModuleServices.h"
 #include "framework/data/MessageHook.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -23,6 +26,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataAwareControl.h"
 #include "platform/widgets/DataSource.h"
+#include "tests/d112/file/StandInValidator.h"
 #include "tests/support/ScreenTest.h"
 
 using namespace pv;
@@ -416,6 +420,77 @@ TEST_P(D112ScreenTest, AMessageOfTheInternalCheckLeadsToThePersonItNames)
     EXPECT_EQ(dataSet(f, "Asig")->fieldByName(QStringLiteral("IdAsigurat"))->value().toInt(), person.toInt());
     EXPECT_EQ(f->pgcDetail()->currentIndex(), int(D112Page::Asigurat));
     EXPECT_TRUE(f->InsuredView);
+}
+
+TEST_P(D112ScreenTest, AClerksMonthEditCheckGenerateAndValidateThroughTheScreen)
+{
+    // The validator the user installed, at the configured place.
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    pv::test::StandInValidator validator;
+    d112::saveValidatorSettings(validator.settings());
+    QString chosen;
+    QStringList opened;
+    auto previousQuestion = d112::setDeclarationSaveQuestion([&](const QString&) { return chosen; });
+    auto previousOpener = d112::setDeclarationOpener([&](const QString& file) { opened << file; });
+    QStringList boxes;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        boxes << r.text;
+        return MessageButton::Yes;
+    });
+
+    TFFD1122501Velmora* f = open();
+    ASSERT_NE(f, nullptr);
+    enter(f);
+    ASSERT_TRUE(f->InDetailView);
+    ds::DataSet* m = dataSet(f, "Master");
+    const QString keys = QStringLiteral("IdFG = %1 and IdDeclaratie = %2")
+                             .arg(m->fieldByName(QStringLiteral("IdFG"))->asInteger())
+                             .arg(m->fieldByName(QStringLiteral("idDeclaratie"))->asInteger());
+
+    // A person corrected on his page and saved.
+    ds::DataSet* asig = dataSet(f, "Asig");
+    ASSERT_FALSE(asig->isEmpty());
+    f->Action(QStringLiteral("acSectiuniAsigurat"))->trigger();
+    asig->edit();
+    asig->fieldByName(QStringLiteral("prenAsig"))->setValue(QStringLiteral("Corectat"));
+    f->ActionList1Update();
+    f->acSalveaza()->trigger();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from sv_socAsigurat where prenAsig = 'Corectat' and ") + keys), 1);
+    f->pgcDetail()->setCurrentIndex(int(D112Page::Asigurati));
+
+    // The internal checks find nothing wrong in the demo declaration.
+    f->Action(QStringLiteral("acVerificareInterna"))->trigger();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from sv_Verificari where ") + keys), 0);
+
+    // The validator's messages come back into the message grid, tied to the
+    // person they name; a clean run says so.
+    validator.answerErrors("E: cnpAsig invalid [IdAsig = 2]\n");
+    boxes.clear();
+    f->Action(QStringLiteral("acVerificareDUK"))->trigger();
+    const QString input = d112::declarationsFolder(DataModuleProgramFolder());
+    ASSERT_GE(validator.arguments().size(), 5);
+    EXPECT_EQ(validator.arguments()[2], QStringLiteral("-v"));
+    EXPECT_TRUE(validator.arguments()[4].startsWith(input)) << validator.arguments()[4].toStdString();
+    EXPECT_TRUE(QFile::exists(validator.arguments()[4]));
+    ds::DataSet* errors = dataSet(f, "Erori");
+    ASSERT_EQ(errors->recordCount(), 1);
+    errors->first();
+    EXPECT_EQ(errors->fieldByName(QStringLiteral("IdAngajat"))->asInteger(), 2);
+    QFile::remove(validator.programDir() + QStringLiteral("/DUK/DUK/errors.txt"));
+    f->Action(QStringLiteral("acVerificareDUK"))->trigger();
+    EXPECT_TRUE(boxes.contains(QStringLiteral("Fisierul a fost validat fara erori."))) << boxes.join(u'|').toStdString();
+
+    // The file for the PDF form, at the chosen place, opened for the user.
+    QTemporaryDir out;
+    chosen = out.filePath(QStringLiteral("D112 ianuarie"));
+    f->rbPDF()->setChecked(true);
+    f->Action(QStringLiteral("acGenereazaDeclaratie"))->trigger();
+    EXPECT_TRUE(QFile::exists(chosen + QStringLiteral(".xdp")));
+    EXPECT_EQ(opened, QStringList{chosen + QStringLiteral(".xdp")});
+
+    d112::setDeclarationSaveQuestion(std::move(previousQuestion));
+    d112::setDeclarationOpener(std::move(previousOpener));
 }
 
 PV_INSTANTIATE_DB_TEST(D112ScreenTest);
