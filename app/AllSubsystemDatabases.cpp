@@ -1,5 +1,6 @@
 #include "app/AllSubsystemDatabases.h"
 
+#include "d112/database/D112Database.h"
 #include "ledger/database/LedgerDatabase.h"
 
 namespace pv::database {
@@ -7,6 +8,7 @@ namespace pv::database {
 void registerAllSubsystemDatabases()
 {
     RegisterLedgerDatabase();
+    RegisterD112Database();
 }
 
 } // namespace pv::database

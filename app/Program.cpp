@@ -4,6 +4,7 @@
 #include <QToolBar>
 #include <memory>
 
+#include "d112/D112Classes.h"
 #include "database/DatabaseSide.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/CommandHistory.h"
@@ -31,6 +32,7 @@ void RegisterStartupClasses()
     RegisterFrameworkDataClasses();
     RegisterFrameworkFormsClasses();
     RegisterLedgerClasses();
+    RegisterD112Classes();
     RegisterShellToolsClasses();
     RegisterShellAdminClasses();
     // Ctrl+D on a grid shows its dataset in the viewer.

@@ -2,6 +2,7 @@
 
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
+#include "platform/format/IdentityCodes.h"
 
 #include <QList>
 
@@ -26,78 +27,11 @@ void askOrAbort(const QString& question)
         Abort();
 }
 
-// The digits [from, from + count) of a CNP as a number; -1 when one of them
-// is missing or is not a digit.
-int digitsAt(const QString& cnp, int from, int count)
-{
-    if (cnp.size() < from + count)
-        return -1;
-    int n = 0;
-    for (int i = from; i < from + count; ++i) {
-        if (!isAsciiDigit(cnp[i]))
-            return -1;
-        n = n * 10 + (cnp[i].unicode() - '0');
-    }
-    return n;
-}
-
-bool cnpChecksumMatches(const QString& cnp)
-{
-    static const int weights[12] = {2, 7, 9, 1, 4, 6, 3, 5, 8, 2, 7, 9};
-    if (cnp.size() != 13)
-        return false;
-    for (QChar c : cnp)
-        if (!isAsciiDigit(c))
-            return false;
-    int sum = 0;
-    for (int i = 0; i < 12; ++i)
-        sum += (cnp[i].unicode() - '0') * weights[i];
-    int check = sum % 11;
-    if (check == 10)
-        check = 1;
-    return check == cnp[12].unicode() - '0';
-}
-
-// The centuries a CNP's first digit allows for its birth year: one for a
-// Romanian citizen (1/2 -> 1900s, 3/4 -> 1800s, 5/6 -> 2000s), any of them
-// for residents and foreigners (7, 8, 9), whose code does not tell it; none
-// for anything else.
-QList<int> cnpCenturies(QChar first)
-{
-    switch (first.unicode()) {
-    case '1': case '2': return {19};
-    case '3': case '4': return {18};
-    case '5': case '6': return {20};
-    case '7': case '8': case '9': return {18, 19, 20};
-    default: return {};
-    }
-}
-
-// The birth date in century `century` that a CNP codes; invalid when the
-// digits are missing or name a day that does not exist.
-QDate cnpDateIn(const QString& cnp, int century)
-{
-    const int yy = digitsAt(cnp, 1, 2), mm = digitsAt(cnp, 3, 2), dd = digitsAt(cnp, 5, 2);
-    return (yy < 0 || mm < 0 || dd < 0) ? QDate() : QDate(century * 100 + yy, mm, dd);
-}
-
-// A right check digit is not enough: the first digit must name a known
-// kind of person and the birth date must exist in a century it allows.
-bool cnpIsValid(const QString& cnp)
-{
-    if (!cnpChecksumMatches(cnp))
-        return false;
-    for (int century : cnpCenturies(cnp[0]))
-        if (cnpDateIn(cnp, century).isValid())
-            return true;
-    return false;
-}
-
 } // namespace
 
 void CheckCNP(const QString& CNP)
 {
-    if (cnpIsValid(CNP))
+    if (fmt::IsValidCnp(CNP))
         return;
     askOrAbort(QStringLiteral("CNP-ul nu e valid!\r\n Doriti sa continuati?"));
 }
@@ -105,10 +39,10 @@ void CheckCNP(const QString& CNP)
 QDate BirthDateFromCNP(const QString& CNP)
 {
     // Residents and foreigners (7, 8, 9) do not code the century: no date.
-    const QList<int> centuries = CNP.isEmpty() ? QList<int>() : cnpCenturies(CNP[0]);
+    const QList<int> centuries = CNP.isEmpty() ? QList<int>() : fmt::CnpCenturies(CNP[0]);
     if (centuries.size() != 1)
         Abort();
-    const QDate d = cnpDateIn(CNP, centuries.front());
+    const QDate d = fmt::CnpBirthDateIn(CNP, centuries.front());
     if (!d.isValid())
         RaiseError(QStringLiteral("CNP-ul %1 nu contine o data de nastere valida").arg(CNP));
     return d;

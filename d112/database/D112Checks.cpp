@@ -1,0 +1,337 @@
+// sv_VerificareDate: the internal check of a declaration before it is
+// filed. It replaces the declaration's messages in sv_Verificari with what
+// it finds: codes by their check digit, required fields per section and
+// insured type, dates outside the month, and the employer's totals against
+// the sums over the insured persons. A message about an insured person
+// names him as "[IdAsig = n]" (the form the validator uses too) and is tied
+// to him through IdAngajat; the others name their section.
+#include <QDate>
+#include <QHash>
+#include <QSet>
+
+#include "d112/database/D112Procedures.h"
+#include "database/procedures/Procedures.h"
+#include "platform/db/DbTypes.h"
+#include "platform/db/Money.h"
+#include "platform/format/IdentityCodes.h"
+
+namespace pv::database::d112 {
+
+using namespace pv::database::procedures;
+
+namespace {
+
+struct Message {
+    QVariant person; // IdAsigurat or null
+    QString text;
+    QString details;
+};
+
+pv::Money money(const QVariant& v)
+{
+    const QVariant m = pv::db::convertValue(v, FieldType::Money);
+    return m.isNull() ? pv::Money() : m.value<pv::Money>();
+}
+
+QDate date(const QVariant& v) { return pv::db::convertValue(v, FieldType::Date).toDate(); }
+
+// A code held in a numeric column as the digits it was typed with.
+QString codeText(const QVariant& v)
+{
+    if (v.isNull())
+        return QString();
+    return money(v).toString(0);
+}
+
+bool blank(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+
+class Checker {
+public:
+    Checker(pv::db::Connection& con, qint64 fg, qint64 decl)
+        : m_con(con), m_key(params({{QStringLiteral("fg"), fg}, {QStringLiteral("d"), decl}})), m_fg(fg), m_decl(decl)
+    {
+    }
+
+    void run()
+    {
+        const auto head = select(QStringLiteral("select An, Luna, cif, den, caen, nume_declar, prenume_declar, "
+                                                "functie_declar, totalPlata_A from sv_soc "
+                                                "where IdFG = :fg and IdDeclaratie = :d"));
+        if (head.isEmpty())
+            throw pv::db::DbError(QStringLiteral("Declaratia %1 nu exista.").arg(m_decl));
+        const auto& h = head.rows[0];
+        const int an = h[0].toInt(), luna = h[1].toInt();
+        if (luna >= 1 && luna <= 12 && an > 1900) {
+            m_first = QDate(an, luna, 1);
+            m_last = m_first.addMonths(1).addDays(-1);
+        } else {
+            employer(QStringLiteral("Antet: luna (Luna) si anul (An) declaratiei nu sunt valide."),
+                     QStringLiteral("An = %1, Luna = %2").arg(h[0].toString(), h[1].toString()));
+        }
+        if (!fmt::IsValidCif(codeText(h[2])))
+            employer(QStringLiteral("Angajator: codul de identificare fiscala (cif) nu este valid."),
+                     QStringLiteral("cif = %1").arg(codeText(h[2])));
+        if (blank(h[3]))
+            employer(QStringLiteral("Angajator: denumirea (den) este obligatorie."));
+        if (blank(h[4]))
+            employer(QStringLiteral("Angajator: codul CAEN (caen) este obligatoriu."));
+        if (blank(h[5]) || blank(h[6]) || blank(h[7]))
+            employer(QStringLiteral("Reprezentant: numele, prenumele si functia declarantului sunt obligatorii."));
+
+        persons();
+        totals(money(h[8]));
+        write();
+    }
+
+private:
+    pv::db::ResultSet select(const QString& sql) { return m_con.select(sql, m_key); }
+
+    void employer(const QString& text, const QString& details = QString()) { m_out.append({QVariant(), text, details}); }
+
+    void about(const QVariant& person, const QString& text, const QString& details = QString())
+    {
+        m_out.append({person, m_names.value(person.toLongLong()) + QLatin1String(": ") + text, details});
+    }
+
+    // IdAsigurat of the persons that have a row in `table`.
+    QSet<qint64> having(const QString& table, const QString& condition = QString())
+    {
+        QSet<qint64> s;
+        const auto rs = select(QStringLiteral("select distinct IdAsigurat from %1 where IdFG = :fg and IdDeclaratie = :d%2")
+                                   .arg(table, condition.isEmpty() ? QString() : QStringLiteral(" and ") + condition));
+        for (const auto& r : rs.rows)
+            s.insert(r[0].toLongLong());
+        return s;
+    }
+
+    bool inMonth(const QDate& d) const { return !m_first.isValid() || (d >= m_first && d <= m_last); }
+
+    void persons()
+    {
+        const auto rs = select(QStringLiteral("select IdAsigurat, IdAsig, cnpAsig, numeAsig, prenAsig, dataAng, dataSf, "
+                                              "eSecAB, eSecD, eSecE from sv_socAsigurat "
+                                              "where IdFG = :fg and IdDeclaratie = :d order by IdAsig, IdAsigurat"));
+        for (const auto& r : rs.rows)
+            m_names.insert(r[0].toLongLong(), QStringLiteral("Asigurat [IdAsig = %1] %2 %3")
+                                                  .arg(r[1].toString(), r[3].toString(), r[4].toString())
+                                                  .trimmed());
+        const QSet<qint64> withA = having(QStringLiteral("sv_AsigA"));
+        const QSet<qint64> withB1 = having(QStringLiteral("sv_AsigB1"));
+        const QSet<qint64> withC = having(QStringLiteral("sv_AsigC"));
+        const QSet<qint64> withD = having(QStringLiteral("sv_AsigD"));
+        const QSet<qint64> withE3 = having(QStringLiteral("sv_AsigE3"));
+        const QSet<qint64> noTypeA = having(QStringLiteral("sv_AsigA"), QStringLiteral("A_1 is null"));
+        const QSet<qint64> noTypeB = having(QStringLiteral("sv_AsigB1"), QStringLiteral("B1_1 is null"));
+        const QSet<qint64> noTypeC = having(QStringLiteral("sv_AsigC"), QStringLiteral("C_1 is null"));
+        QSet<QString> seenIdAsig;
+
+        for (const auto& r : rs.rows) {
+            const QVariant id = r[0];
+            const qint64 p = id.toLongLong();
+            if (r[1].isNull())
+                about(id, QStringLiteral("numarul asiguratului in declaratie (IdAsig) lipseste."));
+            else if (seenIdAsig.contains(r[1].toString()))
+                about(id, QStringLiteral("numarul asiguratului in declaratie (IdAsig) se repeta."));
+            seenIdAsig.insert(r[1].toString());
+            const QString cnp = codeText(r[2]);
+            if (!fmt::IsValidCnp(cnp) && !fmt::IsValidCif(cnp))
+                about(id, QStringLiteral("CNP/CIF asigurat (cnpAsig) nu este valid."), QStringLiteral("cnpAsig = %1").arg(cnp));
+            if (blank(r[3]) || blank(r[4]))
+                about(id, QStringLiteral("numele (numeAsig) si prenumele (prenAsig) sunt obligatorii."));
+            const QDate start = date(r[5]), end = date(r[6]);
+            if (start.isValid() && m_last.isValid() && start > m_last)
+                about(id, QStringLiteral("data intrarii in categoria de asigurat (dataAng) este dupa luna declaratiei."),
+                      QStringLiteral("dataAng = %1").arg(start.toString(QStringLiteral("dd/MM/yyyy"))));
+            if (end.isValid() && !inMonth(end))
+                about(id, QStringLiteral("data iesirii din categoria de asigurat (dataSf) nu este in luna declaratiei."),
+                      QStringLiteral("dataSf = %1").arg(end.toString(QStringLiteral("dd/MM/yyyy"))));
+            if (start.isValid() && end.isValid() && end < start)
+                about(id, QStringLiteral("data iesirii (dataSf) este inaintea datei intrarii (dataAng)."));
+
+            const int sec = r[7].isNull() ? -1 : r[7].toInt();
+            if (sec < 0 || sec > 3)
+                about(id, QStringLiteral("sectiunea asiguratului (A, B, C sau A si C) nu este aleasa."));
+            if ((sec == 0 || sec == 3) && !withA.contains(p))
+                about(id, QStringLiteral("asiguratul din sectiunea A nu are date in sectiunea A."));
+            if (sec == 1 && !withB1.contains(p))
+                about(id, QStringLiteral("asiguratul din sectiunea B nu are niciun contract in sectiunea B1."));
+            if ((sec == 2 || sec == 3) && !withC.contains(p))
+                about(id, QStringLiteral("asiguratul din sectiunea C nu are date in sectiunea C."));
+            if (noTypeA.contains(p))
+                about(id, QStringLiteral("sectiunea A: tipul asiguratului (A_1) este obligatoriu."));
+            if (noTypeB.contains(p))
+                about(id, QStringLiteral("sectiunea B1: tipul asiguratului (B1_1) este obligatoriu."));
+            if (noTypeC.contains(p))
+                about(id, QStringLiteral("sectiunea C: tipul asiguratului (C_1) este obligatoriu."));
+            if (r[8].toInt() == 1 && !withD.contains(p))
+                about(id, QStringLiteral("asiguratul are concedii medicale (eSecD = 1) dar niciun certificat in sectiunea D."));
+            if (r[9].toInt() == 1 && !withE3.contains(p))
+                about(id, QStringLiteral("asiguratul are sectiunea E (eSecE = 1) dar niciun rand in sectiunea E3."));
+        }
+
+        // Medical leave certificates.
+        for (const auto& r : select(QStringLiteral("select IdAsigurat, D_1, D_2, D_6, D_7, D_8 from sv_AsigD "
+                                                   "where IdFG = :fg and IdDeclaratie = :d order by IdAsigurat, IdAsigD"))
+                                 .rows) {
+            const QString cert = QString(r[1].toString() + QLatin1Char(' ') + r[2].toString()).trimmed();
+            if (blank(r[2]))
+                about(r[0], QStringLiteral("sectiunea D: numarul certificatului medical (D_2) este obligatoriu."));
+            const QDate from = date(r[3]), to = date(r[4]);
+            if (!from.isValid() || !to.isValid())
+                about(r[0], QStringLiteral("sectiunea D: certificatul %1 nu are perioada de valabilitate (D_6, D_7).").arg(cert));
+            else if (to < from)
+                about(r[0], QStringLiteral("sectiunea D: certificatul %1 se termina (D_7) inainte de inceput (D_6).").arg(cert));
+            else if (m_first.isValid() && (to < m_first || from > m_last))
+                about(r[0], QStringLiteral("sectiunea D: certificatul %1 nu acopera nicio zi din luna declaratiei.").arg(cert));
+            if (!r[5].isNull() && !fmt::IsValidCnp(codeText(r[5])))
+                about(r[0], QStringLiteral("sectiunea D: CNP-ul copilului (D_8) nu este valid."),
+                      QStringLiteral("D_8 = %1").arg(codeText(r[5])));
+        }
+
+        // Co-insured persons: at most three, each with a valid code.
+        QHash<qint64, int> count;
+        for (const auto& r : select(QStringLiteral("select IdAsigurat, cnp, nume, prenume from sv_AsigCoasigurati "
+                                                   "where IdFG = :fg and IdDeclaratie = :d order by IdAsigurat, IdAsigCoasigurati"))
+                                 .rows) {
+            if (++count[r[0].toLongLong()] == 4)
+                about(r[0], QStringLiteral("sunt acceptati maxim 3 coasigurati."));
+            if (!fmt::IsValidCnp(codeText(r[1])))
+                about(r[0], QStringLiteral("CNP-ul coasiguratului %1 %2 nu este valid.").arg(r[2].toString(), r[3].toString()),
+                      QStringLiteral("cnp = %1").arg(codeText(r[1])));
+        }
+
+        for (const auto& r : select(QStringLiteral("select IdAsigurat, E3_1 from sv_AsigE3 where IdFG = :fg and "
+                                                   "IdDeclaratie = :d and (E3_1 is null or E3_1 not in ('A', 'B', 'C'))"))
+                                 .rows)
+            about(r[0], QStringLiteral("sectiunea E3: sectiunea venitului (E3_1) trebuie sa fie A, B sau C."));
+    }
+
+    pv::Money sum(const QString& sql)
+    {
+        const auto rs = select(sql);
+        return rs.isEmpty() ? pv::Money() : money(rs.rows[0][0]);
+    }
+
+    void compare(const QString& what, pv::Money declared, pv::Money computed, const QString& how)
+    {
+        if (declared != computed)
+            employer(what, QStringLiteral("declarat %1, calculat %2 (%3)")
+                               .arg(declared.toString(0), computed.toString(0), how));
+    }
+
+    void totals(pv::Money totalPlata)
+    {
+        const QString where = QStringLiteral(" where IdFG = :fg and IdDeclaratie = :d");
+        // Section A, row by row, then each obligation against the persons.
+        QHash<int, pv::Money> owed;
+        pv::Money payable;
+        for (const auto& r : select(QStringLiteral("select A_codOblig, A_datorat, A_deductibil, A_scutit, A_plata "
+                                                   "from sv_socCreante") + where + QStringLiteral(" order by IdSocCreanta"))
+                                 .rows) {
+            const pv::Money expected = money(r[1]) - money(r[2]) - money(r[3]);
+            if (money(r[4]) != expected)
+                employer(QStringLiteral("Sectiunea A: suma de plata (A_plata) a obligatiei %1 nu este datorat - deductibil - scutit.")
+                             .arg(r[0].toString()),
+                         QStringLiteral("declarat %1, calculat %2").arg(money(r[4]).toString(0), expected.toString(0)));
+            owed[r[0].toInt()] += money(r[1]);
+            payable += money(r[4]);
+        }
+        compare(QStringLiteral("Antet: totalul de plata (totalPlata_A) difera de suma platilor din sectiunea A."),
+                totalPlata, payable, QStringLiteral("suma A_plata"));
+
+        const pv::Money cas = sum(QStringLiteral("select sum(A_14) from sv_AsigA") + where)
+                              + sum(QStringLiteral("select sum(B4_8) from sv_AsigB234") + where)
+                              + sum(QStringLiteral("select sum(C_11) from sv_AsigC") + where);
+        const pv::Money cass = sum(QStringLiteral("select sum(A_12) from sv_AsigA") + where)
+                               + sum(QStringLiteral("select sum(B4_6) from sv_AsigB234") + where)
+                               + sum(QStringLiteral("select sum(C_9) from sv_AsigC") + where);
+        const pv::Money tax = sum(QStringLiteral("select sum(E3_15) from sv_AsigE3") + where);
+        compare(QStringLiteral("Sectiunea A: CAS datorat (obligatia 412) difera de CAS din sectiunile asiguratilor."),
+                owed.value(412), cas, QStringLiteral("A_14 + B4_8 + C_11"));
+        compare(QStringLiteral("Sectiunea A: CASS datorat (obligatia 432) difera de CASS din sectiunile asiguratilor."),
+                owed.value(432), cass, QStringLiteral("A_12 + B4_6 + C_9"));
+        compare(QStringLiteral("Sectiunea A: impozitul datorat (obligatia 602) difera de impozitul retinut asiguratilor."),
+                owed.value(602), tax, QStringLiteral("E3_15"));
+
+        const auto c = select(QStringLiteral("select C4_baza, C4_ct from sv_socSecC") + where);
+        const pv::Money camBase = sum(QStringLiteral("select sum(A_5) from sv_AsigA") + where)
+                                  + sum(QStringLiteral("select sum(B1_5) from sv_AsigB1") + where);
+        if (!c.isEmpty()) {
+            compare(QStringLiteral("Sectiunea C: baza contributiei asiguratorii pentru munca (C4_baza) difera de bazele asiguratilor."),
+                    money(c.rows[0][0]), camBase, QStringLiteral("A_5 + B1_5"));
+            compare(QStringLiteral("Sectiunea A: CAM datorat (obligatia 480) difera de contributia din sectiunea C (C4_ct)."),
+                    owed.value(480), money(c.rows[0][1]), QStringLiteral("C4_ct"));
+        }
+
+        const auto b = select(QStringLiteral("select B_brutSalarii, B_sal from sv_socSecB") + where);
+        if (b.isEmpty()) {
+            employer(QStringLiteral("Sectiunea B: indicatorii statistici lipsesc."));
+            return;
+        }
+        compare(QStringLiteral("Sectiunea B: fondul de salarii brute (B_brutSalarii) difera de veniturile brute ale asiguratilor."),
+                money(b.rows[0][0]),
+                sum(QStringLiteral("select sum(E3_8) from sv_AsigE3") + where + QStringLiteral(" and E3_1 in ('A', 'B')")),
+                QStringLiteral("E3_8 din sectiunile A si B"));
+        const pv::Money employees =
+            sum(QStringLiteral("select count(*) from sv_socAsigurat") + where + QStringLiteral(" and eSecAB in (0, 1, 3)"));
+        compare(QStringLiteral("Sectiunea B: numarul de salariati (B_sal) difera de numarul asiguratilor din sectiunile A si B."),
+                money(b.rows[0][1]), employees, QStringLiteral("asigurati cu sectiunea A sau B"));
+    }
+
+    void write()
+    {
+        m_con.execute(QStringLiteral("delete from sv_Verificari where IdFG = :fg and IdDeclaratie = :d"), m_key);
+        if (m_out.isEmpty())
+            return;
+        // One id from the counter, then a block of ids for the rest.
+        pv::db::Params next;
+        next.set(QStringLiteral("@Nume"), QStringLiteral("IdVerificare"));
+        next.set(QStringLiteral("@NextId"), 0);
+        m_con.callProcedure(QStringLiteral("_GetNextId"), next);
+        QList<qint64> ids{next.value(QStringLiteral("@NextId")).toLongLong()};
+        const qint64 more = m_out.size() - 1;
+        if (more > 0) {
+            const auto end = m_con.select(QStringLiteral("update _Counter set Valoare = Valoare + :n "
+                                                         "where lower(Nume) = lower('IdVerificare') returning Valoare"),
+                                          params({{QStringLiteral("n"), more}}));
+            const qint64 last = end.rows[0][0].toLongLong();
+            for (qint64 i = last - more + 1; i <= last; ++i)
+                ids << i;
+        }
+        int i = 0;
+        for (const Message& m : m_out) {
+            pv::db::Params p = m_key;
+            p.set(QStringLiteral("id"), ids[i++]);
+            p.set(QStringLiteral("a"), m.person);
+            p.set(QStringLiteral("m1"), m.text.left(800));
+            p.set(QStringLiteral("m2"), m.details.isEmpty() ? QVariant() : QVariant(m.details.left(800)));
+            m_con.execute(QStringLiteral("insert into sv_Verificari (Id, IdFG, IdDeclaratie, IdAngajat, Mesaj1, Mesaj2) "
+                                         "values (:id, :fg, :d, :a, :m1, :m2)"),
+                          p);
+        }
+    }
+
+    pv::db::Connection& m_con;
+    pv::db::Params m_key;
+    qint64 m_fg;
+    qint64 m_decl;
+    QDate m_first, m_last;
+    QHash<qint64, QString> m_names;
+    QList<Message> m_out;
+};
+
+void verificareDate(ProcCall& call)
+{
+    Checker(call.connection(), call.inInt(QStringLiteral("@IdFG")), call.inInt(QStringLiteral("@IdDeclaratie"))).run();
+}
+
+} // namespace
+
+void registerCheckProcedures()
+{
+    ProcedureRegistry::instance().add(
+        def("sv_VerificareDate", {in("@IdFG", FieldType::Integer), in("@IdDeclaratie", FieldType::Integer)},
+            verificareDate));
+}
+
+} // namespace pv::database::d112

@@ -1,0 +1,20 @@
+#pragma once
+// The declaration's stored procedures, one group per file of this folder;
+// RegisterD112Database() registers every group. A new group declares its
+// function here and adds its call there.
+
+#include <QStringList>
+
+namespace pv::database::d112 {
+
+// _sv_Modificat, sv_CopiazaDeclaratie, sv_FlushAll.
+void registerLifecycleProcedures();
+// sv_VerificareDate.
+void registerCheckProcedures();
+
+// The tables that hold the rows of one declaration (each has the columns
+// IdFG and IdDeclaratie), the header last: a delete goes in this order, a
+// copy in the reverse one.
+QStringList DeclarationTables();
+
+} // namespace pv::database::d112

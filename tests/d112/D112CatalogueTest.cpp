@@ -1,0 +1,142 @@
+// The field catalogue: what it derives for a version, the faults it
+// refuses, and its statements against the schema of both engines.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include "d112/D112Catalogue.h"
+#include "tests/support/TestDatabase.h"
+
+using namespace pv::d112;
+
+namespace {
+
+// Two versions: a field the newer form dropped, one it added, one whose
+// caption changed, and a dataset of the newer form only.
+const char* const TwoVersions = R"(<?xml version="1.0" encoding="UTF-8"?>
+<D112Catalogue>
+  <Version id="2401" periodFrom="20240101"/>
+  <Version id="2501" periodFrom="20250101" namespace="ns:v6"/>
+  <DataSet name="Master" table="sv_soc" keys="IdFG" key="IdDeclaratie">
+    <Field name="IdFG" type="Integer"/>
+    <Field name="IdDeclaratie" type="Integer"/>
+    <Field name="vechi" type="Integer" to="2401"/>
+    <Field name="nou" type="Money" from="2501" nullAs="0"/>
+    <Field name="den" type="String" size="100" caption="Denumire" to="2401"/>
+    <Field name="den" type="String" size="200" caption="Denumire angajator" from="2501"/>
+  </DataSet>
+  <DataSet name="Sec" table="sv_sec" joined="sv_sec1" parent="Master" keys="IdFG IdDeclaratie" key="IdSec"
+           counter="IdSec" from="2501">
+    <Fields type="Money" element="e1" names="a b"/>
+    <Field name="c" type="Integer" table="sv_sec1"/>
+    <Field name="d" type="Integer" table="-" select="T.a + 1"/>
+  </DataSet>
+</D112Catalogue>)";
+
+QStringList names(const CatalogueDataSet& ds)
+{
+    QStringList n;
+    for (const CatalogueField& f : ds.fields)
+        n << f.name + QLatin1Char(':') + f.caption;
+    return n;
+}
+
+TEST(D112CatalogueTest, AVersionIsTheOlderOneWithItsDifferences)
+{
+    const D112Catalogue c = D112Catalogue::fromXml(TwoVersions);
+    ASSERT_EQ(c.versions().size(), 2);
+    EXPECT_EQ(c.version(QStringLiteral("2401"))->periodTo, QStringLiteral("20250101"));
+
+    const CatalogueDataSet old = c.dataSet(QStringLiteral("2401"), QStringLiteral("Master"));
+    EXPECT_EQ(names(old), (QStringList{"IdFG:IdFG", "IdDeclaratie:IdDeclaratie", "vechi:vechi", "den:Denumire"}));
+    EXPECT_FALSE(c.hasDataSet(QStringLiteral("2401"), QStringLiteral("Sec")));
+    const CatalogueDataSet now = c.dataSet(QStringLiteral("2501"), QStringLiteral("Master"));
+    EXPECT_EQ(names(now), (QStringList{"IdFG:IdFG", "IdDeclaratie:IdDeclaratie", "nou:nou", "den:Denumire angajator"}));
+    EXPECT_EQ(now.field(QStringLiteral("den"))->sqlType(), QStringLiteral("varchar(200)"));
+
+    // Each version lists the headers of its own periods.
+    const QString oldSelect = D112Catalogue::selectSql(old, *c.version(QStringLiteral("2401")));
+    EXPECT_TRUE(oldSelect.contains(QStringLiteral("DS.An * 100 + DS.Luna >= 202401 and DS.An * 100 + DS.Luna < 202501")))
+        << oldSelect.toStdString();
+    EXPECT_TRUE(D112Catalogue::selectSql(now, *c.version(QStringLiteral("2501"))).contains(QStringLiteral("coalesce(DS.nou, 0) as nou")));
+}
+
+TEST(D112CatalogueTest, StatementsOfATwoTableSectionAreKeyedOnEveryKey)
+{
+    const D112Catalogue c = D112Catalogue::fromXml(TwoVersions);
+    const CatalogueDataSet sec = c.dataSet(QStringLiteral("2501"), QStringLiteral("Sec"));
+    EXPECT_EQ(sec.field(QStringLiteral("a"))->element, QStringLiteral("e1"));
+    EXPECT_EQ(D112Catalogue::insertSql(sec),
+              QStringLiteral("insert into sv_sec (IdFG, IdDeclaratie, IdSec, a, b)\nvalues (:IdFG, :IdDeclaratie, :IdSec, :a, :b)\n!\n"
+                             "insert into sv_sec1 (IdFG, IdDeclaratie, IdSec, c)\nvalues (:IdFG, :IdDeclaratie, :IdSec, :c)"));
+    EXPECT_EQ(D112Catalogue::modifySql(sec).section(QStringLiteral("\n!\n"), 1),
+              QStringLiteral("update sv_sec1 set IdFG = :IdFG, IdDeclaratie = :IdDeclaratie, IdSec = :IdSec, c = :c\n"
+                             "where IdFG = :OLD_IdFG and IdDeclaratie = :OLD_IdDeclaratie and IdSec = :OLD_IdSec"));
+    // The companion row goes first.
+    EXPECT_TRUE(D112Catalogue::deleteSql(sec).startsWith(QStringLiteral("delete from sv_sec1 ")));
+    const QString select = D112Catalogue::selectSql(sec, *c.version(QStringLiteral("2501")));
+    EXPECT_TRUE(select.contains(QStringLiteral("J.c as c"))) << select.toStdString();
+    EXPECT_TRUE(select.contains(QStringLiteral("T.a + 1 as d")));
+    EXPECT_TRUE(select.contains(QStringLiteral("where T.IdFG = :IdFG and T.IdDeclaratie = :IdDeclaratie")));
+}
+
+TEST(D112CatalogueTest, FaultsAreRefusedNamingTheLine)
+{
+    const struct {
+        const char* xml;
+        const char* reason;
+    } cases[] = {
+        {"<D112Catalogue>\n<Version id=\"2501\" periodFrom=\"20250101\"/>\n<Version id=\"2401\" periodFrom=\"20240101\"/>",
+         ":3: versions must be listed in the order of time"},
+        {"<D112Catalogue>\n<DataSet name=\"X\" table=\"t\" key=\"k\">\n<Field name=\"a\"/>", ":3: field a has no type"},
+        {"<D112Catalogue>\n<Tabel/>", ":2: unknown element Tabel"},
+        {"<D112Catalogue>\n<DataSet name=\"X\" key=\"k\"/>", ":2: a dataset needs a name, a table and a key"},
+    };
+    for (const auto& c : cases) {
+        try {
+            D112Catalogue::fromXml(c.xml, QStringLiteral("t.xml"));
+            ADD_FAILURE() << "taken: " << c.xml;
+        } catch (const std::runtime_error& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromLatin1(c.reason))) << e.what();
+        }
+    }
+}
+
+class D112CatalogueSchemaTest : public pv::test::DbTest {};
+
+// Every statement the catalogue derives for the 2025 form runs on the
+// schema: each column it reads or writes exists, on both engines.
+TEST_P(D112CatalogueSchemaTest, EveryStatementRunsOnTheSchema)
+{
+    const D112Catalogue& c = D112Catalogue::instance();
+    const CatalogueVersion& v = *c.version(QStringLiteral("2501"));
+    static const QRegularExpression param(QStringLiteral(":(\\w+)"));
+    auto run = [&](const QString& sql) {
+        pv::db::Params p;
+        for (const auto& m : param.globalMatch(sql))
+            p.set(m.captured(1), QVariant());
+        if (sql.startsWith(QLatin1String("select")))
+            connection().select(sql, p);
+        else
+            connection().execute(sql, p);
+    };
+    int statements = 0;
+    for (const CatalogueDataSet& ds : c.dataSets(v.id)) {
+        SCOPED_TRACE(ds.name.toStdString());
+        try {
+            run(D112Catalogue::selectSql(ds, v).replace(QLatin1String("--filtru--"), QString()));
+            for (const QString& list : {D112Catalogue::modifySql(ds), D112Catalogue::deleteSql(ds)})
+                for (const QString& s : list.split(QStringLiteral("\n!\n"))) {
+                    run(s);
+                    ++statements;
+                }
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+    EXPECT_GT(statements, 20);
+}
+
+PV_INSTANTIATE_DB_TEST(D112CatalogueSchemaTest);
+
+} // namespace

@@ -1,0 +1,111 @@
+// The internal check of a declaration (sv_VerificareDate), both engines:
+// the demo declaration is in order; each fault of the table, put into it,
+// gives its message, tied to the person it concerns.
+#include "tests/d112/D112Fixture.h"
+
+#include "platform/db/TransactionScope.h"
+
+using namespace pv;
+
+namespace {
+
+class D112ChecksTest : public pv::test::D112Test {
+protected:
+    struct Found {
+        QString text;
+        QVariant person;
+    };
+    QList<Found> check()
+    {
+        auto& b = entered();
+        b.RunInternalChecks();
+        QList<Found> out;
+        ds::DataSet* e = b.Erori();
+        for (e->first(); !e->eof(); e->next())
+            out.append({f("Erori", "Mesaj1")->asString() + QLatin1Char('|') + f("Erori", "Mesaj2")->asString(),
+                        f("Erori", "IdAngajat")->value()});
+        return out;
+    }
+    static QString join(const QList<Found>& all)
+    {
+        QStringList t;
+        for (const Found& x : all)
+            t << x.text;
+        return t.join(QLatin1Char('\n'));
+    }
+};
+
+TEST_P(D112ChecksTest, TheDemoDeclarationIsInOrder)
+{
+    const auto found = check();
+    EXPECT_TRUE(found.isEmpty()) << join(found).toStdString();
+}
+
+TEST_P(D112ChecksTest, EachFaultGivesItsMessage)
+{
+    struct Case {
+        const char* fault;   // SQL that puts the fault into the demo declaration
+        const char* message; // a part of the message expected (Mesaj1|Mesaj2)
+        int person;          // IdAsigurat it names, 0 for the employer
+    };
+    const Case cases[] = {
+        {"update sv_soc set cif = 12345675", "(cif) nu este valid.|cif = 12345675", 0},
+        {"update sv_soc set nume_declar = null", "Reprezentant:", 0},
+        {"update sv_socAsigurat set cnpAsig = 1800515123452 where IdAsigurat = 3",
+         "Asigurat [IdAsig = 3] Georgescu Vasile: CNP/CIF asigurat (cnpAsig) nu este valid.|cnpAsig = 1800515123452", 3},
+        {"update sv_socAsigurat set dataSf = '2025-02-03' where IdAsigurat = 1", "(dataSf) nu este in luna", 1},
+        {"update sv_socAsigurat set dataAng = '2025-02-01' where IdAsigurat = 1", "(dataAng) este dupa luna", 1},
+        {"update sv_socAsigurat set prenAsig = '' where IdAsigurat = 4", "(prenAsig) sunt obligatorii", 4},
+        {"update sv_socAsigurat set IdAsig = 1 where IdAsigurat = 2", "(IdAsig) se repeta", 2},
+        {"delete from sv_AsigC where IdAsigurat = 4", "nu are date in sectiunea C", 4},
+        {"update sv_AsigA set A_1 = null where IdAsigurat = 2", "tipul asiguratului (A_1)", 2},
+        {"update sv_AsigD set D_6 = '2024-12-01', D_7 = '2024-12-05'", "nu acopera nicio zi din luna", 2},
+        {"update sv_socAsigurat set eSecD = 1 where IdAsigurat = 3", "niciun certificat in sectiunea D", 3},
+        {"update sv_AsigCoasigurati set cnp = 2850308123469", "CNP-ul coasiguratului Popescu Elena", 1},
+        {"update sv_AsigE3 set E3_15 = 400 where IdAsigE3 = 1", "(obligatia 602) difera de impozitul retinut asiguratilor.|declarat 1365, calculat 1440 (E3_15)", 0},
+        {"update sv_AsigA set A_14 = 1000 where IdAsigurat = 1", "(obligatia 412) difera de CAS din sectiunile asiguratilor.|declarat 5250, calculat 5000", 0},
+        {"update sv_AsigB234 set B4_6 = 0", "(obligatia 432) difera de CASS din sectiunile asiguratilor.|declarat 2100, calculat 1800", 0},
+        {"update sv_AsigB1 set B1_5 = 0", "(C4_baza) difera de bazele asiguratilor.|declarat 14000, calculat 11000", 0},
+        {"update sv_socSecB set B_brutSalarii = 15000", "veniturile brute ale asiguratilor.|declarat 15000, calculat 14000", 0},
+        {"update sv_socSecB set B_sal = 5", "din sectiunile A si B.|declarat 5, calculat 4", 0},
+        {"update sv_socCreante set A_plata = 0 where A_codOblig = 480", "(A_plata) a obligatiei 480", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        auto& con = programConnection();
+        db::TransactionScope tran(con);
+        con.execute(QString::fromLatin1(c.fault));
+        m_bo.reset();
+        const auto found = check();
+        bool seen = false;
+        for (const Found& x : found)
+            if (x.text.contains(QString::fromLatin1(c.message))) {
+                seen = true;
+                EXPECT_EQ(x.person.isNull() ? 0 : x.person.toInt(), c.person) << x.text.toStdString();
+            }
+        EXPECT_TRUE(seen) << join(found).toStdString();
+        bo().UnlockDocument();
+        // Undone for the next case (the transaction is never committed).
+    }
+}
+
+TEST_P(D112ChecksTest, AFourthCoInsuredPersonAndAnotherRunReplaceTheMessages)
+{
+    auto& con = programConnection();
+    for (int i = 2; i <= 4; ++i)
+        con.execute(QStringLiteral("insert into sv_AsigCoasigurati (IdFG, IdDeclaratie, IdAsigurat, IdAsigCoasigurati, "
+                                   "tip, cnp, nume, prenume) values (2, 1, 1, %1, 'P', 1680902243497, 'Popescu', 'X')")
+                        .arg(i));
+    auto found = check();
+    ASSERT_EQ(found.size(), 1) << join(found).toStdString();
+    EXPECT_TRUE(found[0].text.contains(QStringLiteral("maxim 3 coasigurati")));
+    EXPECT_EQ(found[0].person.toInt(), 1);
+    // Checking again does not pile the messages up.
+    EXPECT_EQ(check().size(), 1);
+    con.execute(QStringLiteral("delete from sv_AsigCoasigurati where IdAsigCoasigurati > 1"));
+    EXPECT_TRUE(check().isEmpty());
+}
+
+PV_INSTANTIATE_DB_TEST(D112ChecksTest);
+
+} // namespace
