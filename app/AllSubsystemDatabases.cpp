@@ -2,6 +2,7 @@
 
 #include "d112/database/D112Database.h"
 #include "ledger/database/LedgerDatabase.h"
+#include "payroll/database/PayrollDatabase.h"
 
 namespace pv::database {
 
@@ -9,6 +10,7 @@ void registerAllSubsystemDatabases()
 {
     RegisterLedgerDatabase();
     RegisterD112Database();
+    RegisterPayrollDatabase();
 }
 
 } // namespace pv::database

@@ -14,6 +14,7 @@
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FrameworkFormsClasses.h"
 #include "ledger/LedgerClasses.h"
+#include "payroll/PayrollClasses.h"
 #include "shell/ExceptionHook.h"
 #include "shell/admin/AdminClasses.h"
 #include "shell/FBCommon.h"
@@ -33,6 +34,7 @@ void RegisterStartupClasses()
     RegisterFrameworkFormsClasses();
     RegisterLedgerClasses();
     RegisterD112Classes();
+    RegisterPayrollClasses();
     RegisterShellToolsClasses();
     RegisterShellAdminClasses();
     // Ctrl+D on a grid shows its dataset in the viewer.
