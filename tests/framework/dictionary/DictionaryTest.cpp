@@ -980,7 +980,7 @@ TEST_P(DictionaryTest, TheAccountingNoteOfADocument)
         if (id == 5)
             addNote(50, 5, 1);
         if (id == 6)
-            call.resultFromQuery(QStringLiteral("select 'Lipseste macheta de contare' as Mesaj from _Firma"));
+            call.resultFromQuery(QStringLiteral("select 'Lipseste macheta de contare' as Mesaj"));
         if (id == 7)
             throw db::DbError(QStringLiteral("Cont inexistent"));
     });

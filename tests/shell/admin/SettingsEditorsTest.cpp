@@ -337,6 +337,7 @@ TEST_P(SettingsEditorsTest, ASettingIsChosenInItsTreeAndAProcedureNameIsAPlainNa
                                "values (9, 'Lista', '_x; delete from _Firma')"));
     con.execute(QStringLiteral("update _Initializari set IdAttributeParam = 8 where Nume = 'HostIdSpatiu'"));
     con.execute(QStringLiteral("update _Initializari set IdAttributeParam = 9 where Nume = 'TipPickingList'"));
+    const int firms = scalar(QStringLiteral("select count(*) from _Firma")).toInt();
     TFFInitializari* f = openSettings();
     ASSERT_NE(f, nullptr);
     TFBOInitializari* bo = f->BOInitializari();
@@ -366,7 +367,7 @@ TEST_P(SettingsEditorsTest, ASettingIsChosenInItsTreeAndAProcedureNameIsAPlainNa
     ASSERT_TRUE(m->locate(QStringLiteral("Nume"), QStringLiteral("TipPickingList")));
     EXPECT_THROW(f->EditAttributeValue(f->DBGrid1(), m, QStringLiteral("Valoare")), EQivException);
     EXPECT_EQ(m->fieldByName(QStringLiteral("Valoare"))->asString(), QStringLiteral("N"));
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Firma")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Firma")).toInt(), firms);
 }
 
 PV_INSTANTIATE_DB_TEST(SettingsEditorsTest);
