@@ -1,0 +1,22 @@
+#include "payroll/hr/HrClasses.h"
+
+#include "framework/data/ClassRegistry.h"
+#include "payroll/hr/BOFunctie.h"
+#include "payroll/hr/BOSalUnitati.h"
+#include "payroll/hr/FDictionarHR.h"
+
+namespace pv {
+
+void RegisterHrClasses()
+{
+    RegisterClass<TFBOFunctie>();
+    RegisterClass<TFBODictionarHR>();
+    RegisterClass<TFFDictionarHR>();
+    RegisterKind(QStringLiteral("TFFFunctie"), QStringLiteral("TFFMaster"));
+    RegisterClass<TFBOSalUnitati>();
+    RegisterClass<TFBOSalariati>();
+    RegisterClass<TFBOSalDictionare>();
+    RegisterKind(QStringLiteral("TFFSalUnitati"), QStringLiteral("TFFMaster"));
+}
+
+} // namespace pv
