@@ -17,7 +17,7 @@ void registerPayrollProcedures()
 void loadPayrollDemo(pv::db::Connection& con)
 {
     // Each group's demo rows are loaded from here, in dependency order.
-    (void)con;
+    loadHrDemo(con);
 }
 
 void RegisterPayrollDatabase()

@@ -22,6 +22,8 @@ void registerPayrollProcedures();
 
 // The demo company's payroll rows, one function a group, called in order
 // by the side's demo loader.
+// The employee file of the demo company (HrDemo.cpp).
+void loadHrDemo(pv::db::Connection& con);
 void loadPayrollDemo(pv::db::Connection& con);
 
 } // namespace pv

@@ -1,6 +1,7 @@
 #include "payroll/hr/HrClasses.h"
 
 #include "framework/data/ClassRegistry.h"
+#include "payroll/hr/BOAngajati.h"
 #include "payroll/hr/BOFunctie.h"
 #include "payroll/hr/BOSalUnitati.h"
 #include "payroll/hr/FDictionarHR.h"
@@ -9,6 +10,7 @@ namespace pv {
 
 void RegisterHrClasses()
 {
+    RegisterClass<TFBOAngajati>();
     RegisterClass<TFBOFunctie>();
     RegisterClass<TFBODictionarHR>();
     RegisterClass<TFFDictionarHR>();
