@@ -35,27 +35,17 @@ const int TipAnexaSalariala = -216690;
 
 QString code(const QString& text) { return text.trimmed(); }
 
-// Runs `body` with the filter of the leave set and the leave kind of the
-// leaves page, then puts both back.
-struct LeaveFilterScope {
-    TFBOAngajati* bo;
-    QString filter;
-    bool filtered;
-    QString kind;
-    LeaveFilterScope(TFBOAngajati* b, const QString& newFilter, bool newFiltered, const QString& newKind)
-        : bo(b), filter(b->Leaves()->filter()), filtered(b->Leaves()->filtered()), kind(b->LeaveKind)
-    {
-        b->Leaves()->setFilter(newFilter);
-        b->Leaves()->setFiltered(newFiltered);
-        b->LeaveKind = newKind;
-    }
-    ~LeaveFilterScope()
-    {
-        bo->Leaves()->setFilter(filter);
-        bo->Leaves()->setFiltered(filtered);
-        bo->LeaveKind = kind;
-    }
-};
+
+// A second cursor over every leave of the current employee, whatever the
+// page's filter: reading it or correcting other leaves through it leaves the
+// page's own cursor (and its edit) alone.
+std::unique_ptr<ds::DataSet> allLeaves(ds::DataSet* leaves)
+{
+    auto clone = std::make_unique<ds::DataSet>();
+    clone->cloneCursor(*leaves, true);
+    clone->first();
+    return clone;
+}
 
 } // namespace
 
@@ -972,10 +962,10 @@ void TFBOAngajati::ConcediiMedicaleBeforePost(ds::DataSet* DataSet)
     }
 }
 
-bool TFBOAngajati::ResolveLeaveOverlap()
+bool TFBOAngajati::ResolveLeaveOverlap(bool reEditOnRefusal)
 {
     ds::DataSet* d = Leaves();
-    if (m_inOverlap || !d->isActive() || d->isEmpty())
+    if (!d->isActive() || d->isEmpty() || d->state() != ds::DataSetState::Browse)
         return true;
     struct Correction {
         QVariant id;
@@ -985,15 +975,13 @@ bool TFBOAngajati::ResolveLeaveOverlap()
     const QVariant id = F(d, "IdConcediu")->value();
     const QDate S = F(d, "DeLa")->asDate();
     const QDate E = F(d, "PanaLa")->asDate();
-    const QString filter = d->filter();
-    const bool filtered = d->filtered();
     bool refused = false;
-    d->setFiltered(false);
-    for (d->first(); !d->eof(); d->next()) {
-        if (SameValue(F(d, "IdConcediu")->value(), id))
+    std::unique_ptr<ds::DataSet> all = allLeaves(d);
+    for (; !all->eof() && !refused; all->next()) {
+        if (SameValue(F(all.get(), "IdConcediu")->value(), id))
             continue;
-        const QDate s = F(d, "DeLa")->asDate();
-        const QDate e = F(d, "PanaLa")->asDate();
+        const QDate s = F(all.get(), "DeLa")->asDate();
+        const QDate e = F(all.get(), "PanaLa")->asDate();
         if (s < S && S <= e) {
             if (ShowMessage(QStringLiteral("Aveti un alt concediu care se suprapune cu concediul modificat!\n\r"
                                            "Doriti sa modificam data de sfarsit al concediului anterior?"),
@@ -1002,7 +990,7 @@ bool TFBOAngajati::ResolveLeaveOverlap()
                 refused = true;
                 break;
             }
-            corrections << Correction{F(d, "IdConcediu")->value(), s, S.addDays(-1)};
+            corrections << Correction{F(all.get(), "IdConcediu")->value(), s, S.addDays(-1)};
         }
         if (s <= E && E < e) {
             if (ShowMessage(QStringLiteral("Aveti un alt concediu care se suprapune cu concediul modificat!\n\r"
@@ -1013,46 +1001,35 @@ bool TFBOAngajati::ResolveLeaveOverlap()
                 break;
             }
             // A leave around the changed one keeps only its part after it.
-            corrections << Correction{F(d, "IdConcediu")->value(), E.addDays(1), e};
+            corrections << Correction{F(all.get(), "IdConcediu")->value(), E.addDays(1), e};
         }
         if (S <= s && E >= e) {
             ShowMessage(QStringLiteral("Aveti un alt concediu care este inclus in concediul modificat!\n\r"
                                        "Modificati manual perioada Concediilor"));
             refused = true;
-            break;
         }
     }
-    if (!refused) {
-        struct Guard {
-            TFBOAngajati* bo;
-            ~Guard() { bo->LeaveChecksSuspended = false; bo->m_inOverlap = false; }
-        } guard{this};
-        LeaveChecksSuspended = true;
-        m_inOverlap = true;
-        for (const Correction& c : corrections) {
-            if (!d->locate(QStringLiteral("IdConcediu"), c.id))
-                continue;
-            d->edit();
-            F(d, "DeLa")->setValue(QDateTime(c.from, QTime()));
-            F(d, "PanaLa")->setValue(QDateTime(c.to, QTime()));
-            d->post();
-        }
-    }
-    d->setFilter(filter);
-    d->setFiltered(filtered);
-    d->locate(QStringLiteral("IdConcediu"), id);
     if (refused) {
-        d->edit();
+        if (reEditOnRefusal)
+            d->edit();
         return false;
+    }
+    // The corrections are written through the second cursor, so the checks
+    // of the page's cursor do not run for them.
+    for (const Correction& c : corrections) {
+        if (!all->locate(QStringLiteral("IdConcediu"), c.id))
+            continue;
+        all->edit();
+        F(all.get(), "DeLa")->setValue(QDateTime(c.from, QTime()));
+        F(all.get(), "PanaLa")->setValue(QDateTime(c.to, QTime()));
+        all->post();
     }
     return true;
 }
 
 void TFBOAngajati::ConcediiMedicaleAfterPost(ds::DataSet*)
 {
-    if (m_inOverlap)
-        return;
-    if (!ResolveLeaveOverlap())
+    if (!ResolveLeaveOverlap(true))
         return;
     RecalcAnnualLeave();
     CheckLeavesInContracts();
@@ -1060,9 +1037,8 @@ void TFBOAngajati::ConcediiMedicaleAfterPost(ds::DataSet*)
 
 void TFBOAngajati::ConcediiMedicaleAfterCancel(ds::DataSet*)
 {
-    if (m_inOverlap)
-        return;
-    ResolveLeaveOverlap();
+    // The leave is back to what it was: nothing is asked again.
+    ResolveLeaveOverlap(false);
     RecalcAnnualLeave();
 }
 
@@ -1097,25 +1073,18 @@ void TFBOAngajati::CheckLeavesInContracts()
         for (; !q.eof(); q.next())
             contracts << Period{q.value(0).toDate(), q.value(1).isNull() ? QDate() : q.value(1).toDate()};
     }
-    const QString filter = d->filter();
-    const bool filtered = d->filtered();
-    const ds::Bookmark mark = d->bookmark();
-    d->setFiltered(false);
     bool outside = false;
-    for (d->first(); !d->eof() && !outside; d->next()) {
-        if (F(d, "Tip")->asString() != QLatin1String("CO"))
+    for (std::unique_ptr<ds::DataSet> all = allLeaves(d); !all->eof() && !outside; all->next()) {
+        if (F(all.get(), "Tip")->asString() != QLatin1String("CO"))
             continue;
-        const QDate s = F(d, "DeLa")->asDate();
-        const QDate e = F(d, "PanaLa")->asDate();
+        const QDate s = F(all.get(), "DeLa")->asDate();
+        const QDate e = F(all.get(), "PanaLa")->asDate();
         bool inside = false;
         for (const Period& p : contracts)
             if (p.from.isValid() && p.from <= s && (!p.to.isValid() || p.to >= e))
                 inside = true;
         outside = !inside;
     }
-    d->setFilter(filter);
-    d->setFiltered(filtered);
-    d->gotoBookmark(mark);
     if (outside)
         RaiseError(QStringLiteral("Aveti un concediu care nu este in limitele nici unui contract!"));
 }
@@ -1124,10 +1093,9 @@ void TFBOAngajati::RecalcAnnualLeave()
 {
     ds::DataSet* d = Leaves();
     ds::DataSet* years = LeaveYears();
-    if (!years->isActive() || !d->isActive())
+    // A leave being edited is counted once it is posted.
+    if (!years->isActive() || !d->isActive() || d->state() != ds::DataSetState::Browse)
         return;
-    const ds::Bookmark mark = d->bookmark();
-    LeaveFilterScope scope(this, QStringLiteral("Tip <> 'CM'"), true, QStringLiteral("AC"));
     ds::DataSet* c = Set("Contract");
     const QVariant idAngajat = F(Master(), "IdAngajat")->value();
     if (!c->isActive() || !SameValue(c->paramByName(QStringLiteral("IdAngajat")).value, idAngajat)) {
@@ -1139,10 +1107,11 @@ void TFBOAngajati::RecalcAnnualLeave()
         contracts << hr::ContractPeriod{F(c, "DeLa")->asDate(),
             F(c, "PanaLa")->isNull() ? QDate() : F(c, "PanaLa")->asDate(), F(c, "ZileConcediuAn")->asInteger()};
     QVector<hr::LeavePeriod> leaves;
-    d->setFiltered(false);
-    for (d->first(); !d->eof(); d->next())
-        if (F(d, "Tip")->asString() == QLatin1String("CO") && !F(d, "DeLa")->isNull() && !F(d, "PanaLa")->isNull())
-            leaves << hr::LeavePeriod{F(d, "DeLa")->asDate(), F(d, "PanaLa")->asDate(), F(d, "ZileLucratoare")->asInteger()};
+    for (std::unique_ptr<ds::DataSet> all = allLeaves(d); !all->eof(); all->next()) {
+        ds::DataSet* l = all.get();
+        if (F(l, "Tip")->asString() == QLatin1String("CO") && !F(l, "DeLa")->isNull() && !F(l, "PanaLa")->isNull())
+            leaves << hr::LeavePeriod{F(l, "DeLa")->asDate(), F(l, "PanaLa")->asDate(), F(l, "ZileLucratoare")->asInteger()};
+    }
     const QMap<int, int> due = hr::AnnualLeaveDue(contracts, GetServerDate().year());
     const QMap<int, int> taken =
         hr::AnnualLeaveTaken(leaves, [this](const QDate& a, const QDate& b) { return CountHolidays(a, b); });
@@ -1166,7 +1135,6 @@ void TFBOAngajati::RecalcAnnualLeave()
     };
     write(due, "NrOreConcediuCuvenit");
     write(taken, "NrOreConcediuLuat");
-    d->gotoBookmark(mark);
 }
 
 void TFBOAngajati::ConcediiAnAfterInsert(ds::DataSet* DataSet)

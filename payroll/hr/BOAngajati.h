@@ -49,9 +49,9 @@ public:
     void RecalcAnnualLeave();
     // Resolves overlaps of the current (just posted or cancelled) leave with
     // the employee's other leaves, asking before each change; false when the
-    // user refused (the leave is back in edit) or the change contains
-    // another leave.
-    bool ResolveLeaveOverlap();
+    // user refused or the change contains another leave (the leave is put
+    // back in edit when asked to).
+    bool ResolveLeaveOverlap(bool reEditOnRefusal);
     void CalcMedicalLeaveDays();
     void RefreshLinkedDiseases(bool clear);
 
@@ -153,7 +153,6 @@ private:
     QString indemnityCode() const;
     bool m_locked = false;
     int m_lockedId = 0;
-    bool m_inOverlap = false;
 };
 
 } // namespace pv
