@@ -3,6 +3,7 @@
 #include "framework/data/ClassRegistry.h"
 #include "payroll/hr/BOAngajati.h"
 #include "payroll/hr/BOFunctie.h"
+#include "payroll/hr/BORetineri.h"
 #include "payroll/hr/BOSalUnitati.h"
 #include "payroll/hr/FDictionarHR.h"
 
@@ -15,6 +16,9 @@ void RegisterHrClasses()
     RegisterClass<TFBODictionarHR>();
     RegisterClass<TFFDictionarHR>();
     RegisterKind(QStringLiteral("TFFFunctie"), QStringLiteral("TFFMaster"));
+    RegisterClass<TFBORetineri>();
+    RegisterClass<TFBOTichete>();
+    RegisterKind(QStringLiteral("TFFRetineri"), QStringLiteral("TFFMaster"));
     RegisterClass<TFBOSalUnitati>();
     RegisterClass<TFBOSalariati>();
     RegisterClass<TFBOSalDictionare>();

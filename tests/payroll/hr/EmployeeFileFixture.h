@@ -64,6 +64,12 @@ protected:
         programConnection().execute(QStringLiteral(
             "create table if not exists _HR_Calendar (IdCalendar integer not null primary key, Denumire varchar(100), "
             "IsActiv smallint)"));
+        // The salary months of the month side, as far as the file reads them.
+        programConnection().execute(QStringLiteral(
+            "create table if not exists _HR_LunaSalariu (IdLunaSalariu integer not null primary key, idFG integer, "
+            "An integer, Luna integer, Stare smallint not null default 0, StarePontaj smallint not null default 0, "
+            "StareAvans smallint not null default 0, StareLichidare smallint not null default 0, "
+            "StareTichete smallint not null default 0)"));
     }
     void TearDown() override
     {
