@@ -5,6 +5,7 @@
 #include "payroll/hr/BOFunctie.h"
 #include "payroll/hr/BORetineri.h"
 #include "payroll/hr/BOSalUnitati.h"
+#include "payroll/hr/FAngajati.h"
 #include "payroll/hr/FDictionarHR.h"
 
 namespace pv {
@@ -12,6 +13,8 @@ namespace pv {
 void RegisterHrClasses()
 {
     RegisterClass<TFBOAngajati>();
+    RegisterClass<TFFMasterDetailMultiple>();
+    RegisterClass<TFFAngajati>();
     RegisterClass<TFBOFunctie>();
     RegisterClass<TFBODictionarHR>();
     RegisterClass<TFFDictionarHR>();
