@@ -5,6 +5,8 @@
 // salary month.
 #include <QDate>
 
+#include <algorithm>
+
 #include "payroll/database/PayrollDatabase.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Params.h"
@@ -85,7 +87,9 @@ void loadHrDemo(Connection& con)
         {"Dumitrescu", "Andrei", "1991120400031", "M", QDate(1999, 11, 20), QDate(2023, 9, 1), 4, 2100, fn + 2},
         {"Stan", "Elena", "2970505400041", "F", QDate(1997, 5, 5), QDate(2024, 2, 1), 8, 4050, fn + 2},
     };
-    int person = nextAbove(con, "_Persoana", "IdPersoana");
+    // Persons far above the few the demo's users hold, which tests extend
+    // with users of small ids of their own.
+    int person = std::max(nextAbove(con, "_Persoana", "IdPersoana"), 9001);
     int address = nextAbove(con, "_Adresa", "IdAdresa");
     int employee = nextAbove(con, "_HR_Angajat", "IdAngajat");
     int contract = nextAbove(con, "_HR_AngajatContract", "IdContract");

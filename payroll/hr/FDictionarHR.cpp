@@ -29,13 +29,12 @@ void TFFDictionarHR::FormCreate()
     if (TFBODictionarHR* bo = BODictionarHR())
         m_dsElemente->setDataSet(bo->Elemente());
     TFFMaster::FormCreate();
-    DBGrid1()->setReadOnly(true);
 }
 
 void TFFDictionarHR::ApplyRights()
 {
+    // The dictionaries themselves stay as they are: their list is read only.
     TFFMaster::ApplyRights();
-    DBGrid1()->setReadOnly(true);
     const bool system = BODictionarHR() && BODictionarHR()->IsSystemDictionary();
     if (system)
         m_elements->setReadOnly(true);

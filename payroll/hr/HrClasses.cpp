@@ -2,11 +2,13 @@
 
 #include "framework/data/ClassRegistry.h"
 #include "payroll/hr/BOAngajati.h"
+#include "payroll/hr/BOEvaluare.h"
 #include "payroll/hr/BOFunctie.h"
 #include "payroll/hr/BORetineri.h"
 #include "payroll/hr/BOSalUnitati.h"
 #include "payroll/hr/FAngajati.h"
 #include "payroll/hr/FDictionarHR.h"
+#include "payroll/hr/FEvaluare.h"
 
 namespace pv {
 
@@ -16,6 +18,8 @@ void RegisterHrClasses()
     RegisterClass<TFFMasterDetailMultiple>();
     RegisterClass<TFFAngajati>();
     RegisterClass<TFBOFunctie>();
+    RegisterClass<TFBOEvaluare>();
+    RegisterClass<TFFEvaluare>();
     RegisterClass<TFBODictionarHR>();
     RegisterClass<TFFDictionarHR>();
     RegisterKind(QStringLiteral("TFFFunctie"), QStringLiteral("TFFMaster"));
