@@ -12,6 +12,7 @@ namespace pv {
 void registerPayrollProcedures()
 {
     // Each procedure group's registration is called from here.
+    registerHrProcedures();
 }
 
 void loadPayrollDemo(pv::db::Connection& con)

@@ -4,6 +4,7 @@
 #include "payroll/hr/BOAngajati.h"
 #include "payroll/hr/BOEvaluare.h"
 #include "payroll/hr/BOFunctie.h"
+#include "payroll/hr/BOOrganigrama.h"
 #include "payroll/hr/BORetineri.h"
 #include "payroll/hr/BOSalUnitati.h"
 #include "payroll/hr/FAngajati.h"
@@ -18,6 +19,8 @@ void RegisterHrClasses()
     RegisterClass<TFFMasterDetailMultiple>();
     RegisterClass<TFFAngajati>();
     RegisterClass<TFBOFunctie>();
+    RegisterClass<TFBOOrganigrama>();
+    RegisterKind(QStringLiteral("TFFOrganigrama"), QStringLiteral("TFFMaster"));
     RegisterClass<TFBOEvaluare>();
     RegisterClass<TFFEvaluare>();
     RegisterClass<TFBODictionarHR>();
