@@ -101,15 +101,16 @@ protected:
     QVariant scalar(const QString& sql) { return programConnection().scalar(sql); }
 
     // The message a post raises, empty when it posts.
-    QString postError(const char* dataSet)
+    static QString postError(ds::DataSet* d)
     {
         try {
-            ds(dataSet)->post();
+            d->post();
         } catch (const EQivException& e) {
             return e.message();
         }
         return {};
     }
+    QString postError(const char* dataSet) { return postError(ds(dataSet)); }
 
     std::unique_ptr<EmployeeFileUnderTest> m_bo;
 };

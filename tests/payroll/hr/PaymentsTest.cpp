@@ -20,15 +20,6 @@ protected:
         b->Master()->open();
         return b;
     }
-    static QString postError(ds::DataSet* d)
-    {
-        try {
-            d->post();
-        } catch (const EQivException& e) {
-            return e.message();
-        }
-        return {};
-    }
 };
 
 } // namespace
