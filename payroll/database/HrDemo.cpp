@@ -35,8 +35,9 @@ void insertRow(Connection& con, const char* table, const Row& row)
 
 int nextAbove(Connection& con, const char* table, const char* column)
 {
-    return con.scalar(QStringLiteral("select coalesce(max(%1), 0) + 1 from %2")
-                          .arg(QString::fromLatin1(column), QString::fromLatin1(table)))
+    return con
+        .scalar(QStringLiteral("select coalesce(max(%1), 0) + 1 from %2")
+                    .arg(QString::fromLatin1(column), QString::fromLatin1(table)))
         .toInt();
 }
 
@@ -62,9 +63,13 @@ void loadHrDemo(Connection& con)
 
     // Job functions.
     const int fn = nextAbove(con, "_HR_Functie", "IdFunctie");
-    insertRow(con, "_HR_Functie", {{"IdFunctie", fn}, {"Denumire", QStringLiteral("Inginer constructor")}, {"IsActiv", 1}, {"CodCOR", 214201}});
-    insertRow(con, "_HR_Functie", {{"IdFunctie", fn + 1}, {"Denumire", QStringLiteral("Contabil")}, {"IsActiv", 1}, {"CodCOR", 241103}});
-    insertRow(con, "_HR_Functie", {{"IdFunctie", fn + 2}, {"Denumire", QStringLiteral("Muncitor necalificat")}, {"IsActiv", 1}, {"CodCOR", 931301}});
+    insertRow(con, "_HR_Functie",
+        {{"IdFunctie", fn}, {"Denumire", QStringLiteral("Inginer constructor")}, {"IsActiv", 1}, {"CodCOR", 214201}});
+    insertRow(con, "_HR_Functie",
+        {{"IdFunctie", fn + 1}, {"Denumire", QStringLiteral("Contabil")}, {"IsActiv", 1}, {"CodCOR", 241103}});
+    insertRow(con, "_HR_Functie",
+        {{"IdFunctie", fn + 2}, {"Denumire", QStringLiteral("Muncitor necalificat")}, {"IsActiv", 1},
+            {"CodCOR", 931301}});
     counterAtLeast(con, QStringLiteral("Functie"), fn + 2);
 
     const int cc = nextAbove(con, "_C_CentruCost", "IdCentruCost");
@@ -98,40 +103,42 @@ void loadHrDemo(Connection& con)
     QList<int> employees, persons;
     for (const Employee& e : staff) {
         const QString family = QString::fromLatin1(e.family), first = QString::fromLatin1(e.first);
-        insertRow(con, "_Persoana", {{"IdPersoana", person}, {"Nume", QString(family + QLatin1Char(' ') + first)},
-            {"NumeFamilie", family}, {"Prenume", first}, {"CNP", QString::fromLatin1(e.cnp)},
-            {"Cod", QString::number(code)}, {"DataNasterii", day(e.born)}, {"Sex", QString::fromLatin1(e.sex)},
-            {"IsActiv", 1}, {"IsSalariat", 1}});
+        insertRow(con, "_Persoana",
+            {{"IdPersoana", person}, {"Nume", QString(family + QLatin1Char(' ') + first)}, {"NumeFamilie", family},
+                {"Prenume", first}, {"CNP", QString::fromLatin1(e.cnp)}, {"Cod", QString::number(code)},
+                {"DataNasterii", day(e.born)}, {"Sex", QString::fromLatin1(e.sex)}, {"IsActiv", 1}, {"IsSalariat", 1}});
         insertRow(con, "_Adresa", {{"IdAdresa", address}, {"IdTara", 2}, {"Adresa", QStringLiteral("Bucuresti")}});
-        insertRow(con, "_HR_Angajat", {{"IdAngajat", employee}, {"IdPersoana", person}, {"IdFG", fg},
-            {"IdAdresa", address}, {"DataPrimaAngajare", day(e.hired)}, {"IsPensionar", 0}, {"IsAsigurat", 1},
-            {"IsPensionarCazBoala", 0}, {"IdTipAsigConformCM", -7001}});
-        insertRow(con, "_HR_AngajatContract", {{"IdContract", contract}, {"IdAngajat", employee},
-            {"NrContract", QString::number(100 + code)}, {"DataContract", day(e.hired.addDays(-3))},
-            {"DeLa", day(e.hired)}, {"IdTipAngajare", -504001}, {"IdGrupaMunca", 10902}, {"IsActiv", 1},
-            {"NrMarca", code}, {"IdCalendar", 1}, {"AreTichet", 1}, {"TipNorma", e.hoursPerDay == 8 ? -527001 : -527002},
-            {"ZileConcediuAn", 21}});
-        insertRow(con, "_HR_AngajatContractAditional", {{"IdContractAditional", annex}, {"IdAngajat", employee},
-            {"IdContract", contract}, {"IdTipAct", -216690}, {"Numar", QString::number(code)},
-            {"Data", day(e.hired.addDays(-3))}, {"DeLa", day(e.hired)}, {"SalIncadrare", e.salary},
-            {"IsSalariuNet", 0}, {"IdValuta", 0}, {"OreLucruZi", e.hoursPerDay}, {"OreSaptamanale", 5 * e.hoursPerDay},
-            {"IdCentruCost", cc}, {"IsFunctieBaza", 1}, {"IdFunctie", e.function}, {"AreTichet", 1},
-            {"TipNorma", e.hoursPerDay == 8 ? -527001 : -527002}});
-        insertRow(con, "_HR_AngajatXTichet", {{"IdAngajat", employee}, {"IdPersoana", person}, {"IdTipTichet", 11136},
-            {"DeLa", day(e.hired)}, {"Valoare", 40}});
+        insertRow(con, "_HR_Angajat",
+            {{"IdAngajat", employee}, {"IdPersoana", person}, {"IdFG", fg}, {"IdAdresa", address},
+                {"DataPrimaAngajare", day(e.hired)}, {"IsPensionar", 0}, {"IsAsigurat", 1}, {"IsPensionarCazBoala", 0},
+                {"IdTipAsigConformCM", -7001}});
+        insertRow(con, "_HR_AngajatContract",
+            {{"IdContract", contract}, {"IdAngajat", employee}, {"NrContract", QString::number(100 + code)},
+                {"DataContract", day(e.hired.addDays(-3))}, {"DeLa", day(e.hired)}, {"IdTipAngajare", -504001},
+                {"IdGrupaMunca", 10902}, {"IsActiv", 1}, {"NrMarca", code}, {"IdCalendar", 1}, {"AreTichet", 1},
+                {"TipNorma", e.hoursPerDay == 8 ? -527001 : -527002}, {"ZileConcediuAn", 21}});
+        insertRow(con, "_HR_AngajatContractAditional",
+            {{"IdContractAditional", annex}, {"IdAngajat", employee}, {"IdContract", contract}, {"IdTipAct", -216690},
+                {"Numar", QString::number(code)}, {"Data", day(e.hired.addDays(-3))}, {"DeLa", day(e.hired)},
+                {"SalIncadrare", e.salary}, {"IsSalariuNet", 0}, {"IdValuta", 0}, {"OreLucruZi", e.hoursPerDay},
+                {"OreSaptamanale", 5 * e.hoursPerDay}, {"IdCentruCost", cc}, {"IsFunctieBaza", 1},
+                {"IdFunctie", e.function}, {"AreTichet", 1}, {"TipNorma", e.hoursPerDay == 8 ? -527001 : -527002}});
+        insertRow(con, "_HR_AngajatXTichet",
+            {{"IdAngajat", employee}, {"IdPersoana", person}, {"IdTipTichet", 11136}, {"DeLa", day(e.hired)},
+                {"Valoare", 40}});
         employees << employee;
         persons << person;
         ++person, ++address, ++employee, ++contract, ++annex, ++code;
     }
 
     // Maria Ionescu's son, a dependant co-insured with her.
-    insertRow(con, "_Persoana", {{"IdPersoana", person}, {"Nume", QStringLiteral("Ionescu Matei")},
-        {"NumeFamilie", QStringLiteral("Ionescu")}, {"Prenume", QStringLiteral("Matei")},
-        {"CNP", QStringLiteral("5150901400056")}, {"DataNasterii", day(QDate(2015, 9, 1))}, {"Sex", QStringLiteral("M")},
-        {"IsActiv", 1}, {"IsSalariat", 0}});
-    insertRow(con, "_HR_AngajatPersoanaIntretinere", {{"IdIntretinator", persons[1]}, {"IdPersoanaIntretinere", 1},
-        {"IdPersoana", person}, {"IdTipRuda", -519001}, {"AngajatInComp", 0}, {"DeLa", day(QDate(2015, 9, 1))},
-        {"IsCoasigurat", 1}});
+    insertRow(con, "_Persoana",
+        {{"IdPersoana", person}, {"Nume", QStringLiteral("Ionescu Matei")}, {"NumeFamilie", QStringLiteral("Ionescu")},
+            {"Prenume", QStringLiteral("Matei")}, {"CNP", QStringLiteral("5150901400056")},
+            {"DataNasterii", day(QDate(2015, 9, 1))}, {"Sex", QStringLiteral("M")}, {"IsActiv", 1}, {"IsSalariat", 0}});
+    insertRow(con, "_HR_AngajatPersoanaIntretinere",
+        {{"IdIntretinator", persons[1]}, {"IdPersoanaIntretinere", 1}, {"IdPersoana", person}, {"IdTipRuda", -519001},
+            {"AngajatInComp", 0}, {"DeLa", day(QDate(2015, 9, 1))}, {"IsCoasigurat", 1}});
     ++person;
 
     // Maria Ionescu's medical leave: five days from the first Monday of the
@@ -140,31 +147,34 @@ void loadHrDemo(Connection& con)
     while (start.dayOfWeek() != 1)
         start = start.addDays(1);
     const int leave = nextAbove(con, "_HR_AngajatConcediu", "IdConcediu");
-    insertRow(con, "_HR_AngajatConcediu", {{"IdConcediu", leave}, {"IdAngajat", employees[1]},
-        {"IdTipConcediu", -200063}, {"DeLa", day(start)}, {"PanaLa", day(start.addDays(4))}, {"ZileCalendar", 5},
-        {"ZileLucratoare", 5}, {"IsPremiuAvans", 0}, {"Stare", 0}});
-    insertRow(con, "_HR_AngajatConcediuBoala", {{"IdConcediu", leave}, {"IdCodIndemnizatie", -516001},
-        {"SerieCertificat", QStringLiteral("CCMAC")}, {"NrCertificat", QStringLiteral("4521873")},
-        {"DataAcordarii", day(start)}, {"DataPrimirii", day(start.addDays(5))}, {"IsContinuare", 0},
-        {"ZileSpitalizare", 5}, {"IdBoala", 1}, {"IdLocPrescriere", -303001}, {"IsExternare", 0},
-        {"PlatitorNume", QStringLiteral("Velmora Constructii SRL")}, {"PlatitorProcentPlata", 75},
-        {"PlatitorBazaCalcul", 27000}, {"PlatitorZileBazaCalcul", 126}, {"PlatitorMedieZilnicaBazaCalcul", 214.2857},
-        {"PlatitorCuantumIndemnizatie", 160.7143}, {"ZileCalendarAngajator", 5}, {"ZileLucratoareAngajator", 5},
-        {"IndemnizatieAngajator", 804}, {"ZileCalendarFNUASS", 0}, {"ZileLucratoareFNUASS", 0},
-        {"IndemnizatieFNUASS", 0}});
+    insertRow(con, "_HR_AngajatConcediu",
+        {{"IdConcediu", leave}, {"IdAngajat", employees[1]}, {"IdTipConcediu", -200063}, {"DeLa", day(start)},
+            {"PanaLa", day(start.addDays(4))}, {"ZileCalendar", 5}, {"ZileLucratoare", 5}, {"IsPremiuAvans", 0},
+            {"Stare", 0}});
+    insertRow(con, "_HR_AngajatConcediuBoala",
+        {{"IdConcediu", leave}, {"IdCodIndemnizatie", -516001}, {"SerieCertificat", QStringLiteral("CCMAC")},
+            {"NrCertificat", QStringLiteral("4521873")}, {"DataAcordarii", day(start)},
+            {"DataPrimirii", day(start.addDays(5))}, {"IsContinuare", 0}, {"ZileSpitalizare", 5}, {"IdBoala", 1},
+            {"IdLocPrescriere", -303001}, {"IsExternare", 0},
+            {"PlatitorNume", QStringLiteral("Velmora Constructii SRL")}, {"PlatitorProcentPlata", 75},
+            {"PlatitorBazaCalcul", 27000}, {"PlatitorZileBazaCalcul", 126},
+            {"PlatitorMedieZilnicaBazaCalcul", 214.2857}, {"PlatitorCuantumIndemnizatie", 160.7143},
+            {"ZileCalendarAngajator", 5}, {"ZileLucratoareAngajator", 5}, {"IndemnizatieAngajator", 804},
+            {"ZileCalendarFNUASS", 0}, {"ZileLucratoareFNUASS", 0}, {"IndemnizatieFNUASS", 0}});
     // Ion Popescu's annual leave of the summer.
-    insertRow(con, "_HR_AngajatConcediu", {{"IdConcediu", leave + 1}, {"IdAngajat", employees[0]},
-        {"IdTipConcediu", -522001}, {"DeLa", day(QDate(today.year(), 7, 7))}, {"PanaLa", day(QDate(today.year(), 7, 11))},
-        {"ZileCalendar", 5}, {"ZileLucratoare", 5}, {"IsPremiuAvans", 0}, {"DataCerere", day(QDate(today.year(), 6, 20))},
-        {"Stare", 0}});
+    insertRow(con, "_HR_AngajatConcediu",
+        {{"IdConcediu", leave + 1}, {"IdAngajat", employees[0]}, {"IdTipConcediu", -522001},
+            {"DeLa", day(QDate(today.year(), 7, 7))}, {"PanaLa", day(QDate(today.year(), 7, 11))}, {"ZileCalendar", 5},
+            {"ZileLucratoare", 5}, {"IsPremiuAvans", 0}, {"DataCerere", day(QDate(today.year(), 6, 20))},
+            {"Stare", 0}});
 
     // Andrei Dumitrescu repays a loan: 200 a month from the settlement.
     const int deduction = nextAbove(con, "_HR_AngajatRetinere", "IdRetinere");
-    insertRow(con, "_HR_AngajatRetinere", {{"IdRetinere", deduction}, {"IdAngajat", employees[2]},
-        {"IdTipRetinere", 133002}, {"DataInceput", day(monthStart.addMonths(-1))},
-        {"DataSfarsit", day(monthStart.addMonths(4).addDays(-1))}, {"SumaTotala", 1200}, {"SumaLunara", 200},
-        {"IdValuta", 0}, {"IsActiv", 1}, {"Valoare", 200}, {"IsProgramata", 1}, {"laAvansOrLichidare", 2},
-        {"retValOrProc", 1}, {"dinBrutOrNet", 2}});
+    insertRow(con, "_HR_AngajatRetinere",
+        {{"IdRetinere", deduction}, {"IdAngajat", employees[2]}, {"IdTipRetinere", 133002},
+            {"DataInceput", day(monthStart.addMonths(-1))}, {"DataSfarsit", day(monthStart.addMonths(4).addDays(-1))},
+            {"SumaTotala", 1200}, {"SumaLunara", 200}, {"IdValuta", 0}, {"IsActiv", 1}, {"Valoare", 200},
+            {"IsProgramata", 1}, {"laAvansOrLichidare", 2}, {"retValOrProc", 1}, {"dinBrutOrNet", 2}});
 
     counterAtLeast(con, QStringLiteral("Persoana"), person - 1);
     counterAtLeast(con, QStringLiteral("Adresa"), address - 1);

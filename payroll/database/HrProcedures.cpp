@@ -40,11 +40,13 @@ void deleteFunctiuni(ProcCall& call)
     QList<QVariant> pending{call.in(QStringLiteral("@IdFunctiuni"))};
     while (!pending.isEmpty()) {
         const QVariant id = pending.takeFirst();
-        const ResultSet children = con.select(QStringLiteral("select IdFunctiuni from _HR_Functiuni where IdParinte = :id"),
-            params({{QStringLiteral("id"), id}}));
+        const ResultSet children =
+            con.select(QStringLiteral("select IdFunctiuni from _HR_Functiuni where IdParinte = :id"),
+                params({{QStringLiteral("id"), id}}));
         for (const auto& row : children.rows)
             pending << row[0];
-        con.execute(QStringLiteral("delete from _HR_Functiuni where IdFunctiuni = :id"), params({{QStringLiteral("id"), id}}));
+        con.execute(
+            QStringLiteral("delete from _HR_Functiuni where IdFunctiuni = :id"), params({{QStringLiteral("id"), id}}));
     }
 }
 
@@ -73,8 +75,7 @@ void addVersiune(ProcCall& call)
     while (!level.isEmpty()) {
         QList<QVariant> next;
         for (const QVariant& parent : level) {
-            const ResultSet nodes = con.select(
-                parent.isNull()
+            const ResultSet nodes = con.select(parent.isNull()
                     ? QStringLiteral("select IdFunctiuni, IdElemDic, ImageIndex from _HR_Functiuni "
                                      "where IdVersiune = :v and IdParinte is null")
                     : QStringLiteral("select IdFunctiuni, IdElemDic, ImageIndex from _HR_Functiuni "
@@ -102,7 +103,8 @@ void deleteVersiune(ProcCall& call)
     Connection& con = call.connection();
     const Params key = params({{QStringLiteral("v"), call.in(QStringLiteral("@IdVersiune"))}});
     const bool wasCurrent =
-        con.scalar(QStringLiteral("select IsCurrent from _HR_FunctiuniVersiune where IdVersiune = :v"), key).toInt() == 1;
+        con.scalar(QStringLiteral("select IsCurrent from _HR_FunctiuniVersiune where IdVersiune = :v"), key).toInt()
+        == 1;
     con.execute(QStringLiteral("delete from _HR_Functiuni where IdVersiune = :v"), key);
     con.execute(QStringLiteral("delete from _HR_FunctiuniVersiune where IdVersiune = :v"), key);
     if (!wasCurrent)
@@ -110,11 +112,15 @@ void deleteVersiune(ProcCall& call)
     const QVariant latest = con.scalar(QStringLiteral(
         "select IdVersiune from _HR_FunctiuniVersiune order by DataInceput desc, IdVersiune desc limit 1"));
     if (!latest.isNull())
-        con.execute(QStringLiteral("update _HR_FunctiuniVersiune set IsCurrent = 1, DataSfarsit = null where IdVersiune = :v"),
+        con.execute(
+            QStringLiteral("update _HR_FunctiuniVersiune set IsCurrent = 1, DataSfarsit = null where IdVersiune = :v"),
             params({{QStringLiteral("v"), latest}}));
 }
 
-ProcParamDef in(const char* name) { return {QString::fromLatin1(name), FieldType::Integer, ParamDirection::Input, 0, QVariant()}; }
+ProcParamDef in(const char* name)
+{
+    return {QString::fromLatin1(name), FieldType::Integer, ParamDirection::Input, 0, QVariant()};
+}
 
 void add(const char* name, QList<ProcParamDef> parameters, std::function<void(ProcCall&)> body)
 {

@@ -35,7 +35,6 @@ const int TipAnexaSalariala = -216690;
 
 QString code(const QString& text) { return text.trimmed(); }
 
-
 // A second cursor over every leave of the current employee, whatever the
 // page's filter: reading it or correcting other leaves through it leaves the
 // page's own cursor (and its edit) alone.
@@ -80,7 +79,7 @@ void TFBOAngajati::OpenDocument(int, int IdAngajat)
         "select P.NumeFamilie, P.Prenume, P.CNP, A.DataIncetare, A.IdPersoana, A.IdAngajat, A.IdFG, "
         "HF.Denumire as FG     from     _Persoana P     inner join _HR_Angajat A on A.IdPersoana = P.IdPersoana     "
         "INNER JOIN _HR_Firme HF ON A.IdFG = HF.idFG     where A.IdAngajat = %1")
-                          .arg(IdAngajat)});
+                           .arg(IdAngajat)});
     Filter()->SetActive(false);
     Master()->close();
     Master()->open();
@@ -290,8 +289,9 @@ void TFBOAngajati::BOManager_MD_OnAddMaster()
 
 void TFBOAngajati::DetailCalcFields(ds::DataSet* DataSet)
 {
-    F(DataSet, "NumeCalc")->setValue(QString(F(DataSet, "NumeFamilie")->asString() + QLatin1Char(' ')
-        + F(DataSet, "Prenume")->asString()));
+    F(DataSet, "NumeCalc")
+        ->setValue(
+            QString(F(DataSet, "NumeFamilie")->asString() + QLatin1Char(' ') + F(DataSet, "Prenume")->asString()));
 }
 
 void TFBOAngajati::EmployeeBeforePost(ds::DataSet* DataSet)
@@ -306,8 +306,9 @@ void TFBOAngajati::EmployeeBeforePost(ds::DataSet* DataSet)
     if (F(DataSet, "CNP")->asString().trimmed().length() != 13)
         RaiseError(QStringLiteral("introduceti un CNP de 13 caractere"));
     // The person's full name as the persons dictionary keeps it.
-    F(DataSet, "Nume")->setValue(QString(F(DataSet, "NumeFamilie")->asString().trimmed() + QLatin1Char(' ')
-        + F(DataSet, "Prenume")->asString().trimmed()));
+    F(DataSet, "Nume")
+        ->setValue(QString(F(DataSet, "NumeFamilie")->asString().trimmed() + QLatin1Char(' ')
+            + F(DataSet, "Prenume")->asString().trimmed()));
     // The list row shows what the record holds.
     if (Master()->isActive() && !Master()->isEmpty()) {
         EditIfBrowse(*Master());
@@ -399,7 +400,8 @@ void TFBOAngajati::ContractAfterInsert(ds::DataSet* DataSet)
 
 void TFBOAngajati::ContractIdTipAngajareChange(ds::Field* Sender)
 {
-    const QVariant name = Set("qTipAngajare")->lookup(QStringLiteral("IdElemDic"), Sender->value(), QStringLiteral("Nume"));
+    const QVariant name =
+        Set("qTipAngajare")->lookup(QStringLiteral("IdElemDic"), Sender->value(), QStringLiteral("Nume"));
     if (name.toString() == QLatin1String("Nedeterminata"))
         F(Set("Contract"), "PanaLa")->clear();
 }
@@ -407,7 +409,8 @@ void TFBOAngajati::ContractIdTipAngajareChange(ds::Field* Sender)
 void TFBOAngajati::ContractBeforePost(ds::DataSet* DataSet)
 {
     const QVariant name =
-        Set("qTipAngajare")->lookup(QStringLiteral("IdElemDic"), F(DataSet, "IdTipAngajare")->value(), QStringLiteral("Nume"));
+        Set("qTipAngajare")
+            ->lookup(QStringLiteral("IdElemDic"), F(DataSet, "IdTipAngajare")->value(), QStringLiteral("Nume"));
     if (name.toString() == QLatin1String("Determinata") && F(DataSet, "PanaLa")->isNull())
         RaiseError(QStringLiteral("Introduceti pana cand este valabil contractul!"));
     Require(DataSet, "NrContract", "Introduceti numarul contractului!");
@@ -427,7 +430,8 @@ void TFBOAngajati::ContractAfterScroll(ds::DataSet* DataSet)
     ds::DataSet* annexes = Set("ParamPlati");
     if (!annexes->isActive())
         return;
-    annexes->setFilter(QStringLiteral("IdContract = %1").arg(DataSet->isEmpty() ? 0 : F(DataSet, "IdContract")->asInteger()));
+    annexes->setFilter(
+        QStringLiteral("IdContract = %1").arg(DataSet->isEmpty() ? 0 : F(DataSet, "IdContract")->asInteger()));
     annexes->setFiltered(true);
 }
 
@@ -463,7 +467,8 @@ void TFBOAngajati::ParamPlatiTipNormaChange(ds::Field* Sender)
 {
     if (Sender->isNull())
         return;
-    const QVariant name = Set("qTipNorma")->lookup(QStringLiteral("IdElemDic"), Sender->value(), QStringLiteral("Nume"));
+    const QVariant name =
+        Set("qTipNorma")->lookup(QStringLiteral("IdElemDic"), Sender->value(), QStringLiteral("Nume"));
     const int hours = hr::NormHoursFromName(name.toString());
     ds::DataSet* d = Set("ParamPlati");
     F(d, "OreLucruZi")->setValue(hours);
@@ -487,8 +492,8 @@ void TFBOAngajati::ParamPlatiBeforePost(ds::DataSet* DataSet)
     if (F(DataSet, "OreLucruZi")->isNull() || F(DataSet, "OreLucruZi")->asFloat() < 1)
         RaiseError(QStringLiteral("Introduceti un numar de ore pe zi pozitiv!"));
     Require(DataSet, "DeLa", "Introduceti o data de incepere!");
-    RequireOrdered(DataSet, "DeLa", "PanaLa",
-        "Data de sfarsit a anexei trebuie sa fie mai mare sau egal decat data de inceput!");
+    RequireOrdered(
+        DataSet, "DeLa", "PanaLa", "Data de sfarsit a anexei trebuie sa fie mai mare sau egal decat data de inceput!");
     ds::DataSet* c = Set("Contract");
     if (c->isEmpty() || F(c, "IdCalendar")->isNull())
         RaiseError(QStringLiteral("Alegeti un calendar"));
@@ -559,7 +564,8 @@ void TFBOAngajati::StudiiBeforePost(ds::DataSet* DataSet)
 {
     Require(DataSet, "DeLa", "Introduceti data de inceput!");
     Require(DataSet, "PanaLa", "Introduceti data de sfarsit!");
-    RequireOrdered(DataSet, "DeLa", "PanaLa", "Data de sfarsit trebuie sa fie mai mare sau egal decat data de inceput!");
+    RequireOrdered(
+        DataSet, "DeLa", "PanaLa", "Data de sfarsit trebuie sa fie mai mare sau egal decat data de inceput!");
     Require(DataSet, "IdTipStudiu", "Introduceti tipul studiului!");
     Require(DataSet, "Denumire", "Introduceti denumirea studiului!");
 }
@@ -608,8 +614,8 @@ void TFBOAngajati::OreSpecialeBeforePost(ds::DataSet* DataSet)
     if (F(DataSet, "NrOreZi")->isNull() || F(DataSet, "NrOreZi")->asFloat() <= 0)
         RaiseError(QStringLiteral("Introduceti un numar de ora pozitiv!"));
     Require(DataSet, "DeLa", "Introduceti o data de incepere!");
-    RequireOrdered(DataSet, "DeLa", "PanaLa",
-        "Data de sfarsit a orelor trebuie sa fie mai mare sau egal decat data de inceput!");
+    RequireOrdered(
+        DataSet, "DeLa", "PanaLa", "Data de sfarsit a orelor trebuie sa fie mai mare sau egal decat data de inceput!");
 }
 
 void TFBOAngajati::RetineriPlanificateAfterInsert(ds::DataSet* DataSet)
@@ -623,7 +629,8 @@ void TFBOAngajati::RetineriPlanificateAfterInsert(ds::DataSet* DataSet)
 void TFBOAngajati::RetineriPlanificateIdTipRetinereChange(ds::Field* Sender)
 {
     F(Set("RetineriPlanificate"), "DictionarRetinere")
-        ->setValue(Set("qTipRetinere")->lookup(QStringLiteral("IdElemDic"), Sender->value(), QStringLiteral("TipDictionar")));
+        ->setValue(
+            Set("qTipRetinere")->lookup(QStringLiteral("IdElemDic"), Sender->value(), QStringLiteral("TipDictionar")));
 }
 
 void TFBOAngajati::RetineriPlanificateBeforePost(ds::DataSet* DataSet)
@@ -650,7 +657,8 @@ void TFBOAngajati::BonusuriPlanificateAfterInsert(ds::DataSet* DataSet)
 void TFBOAngajati::BonusuriPlanificateIdTipBonusChange(ds::Field* Sender)
 {
     F(Set("BonusuriPlanificate"), "DictionarPremiere")
-        ->setValue(Set("qTipBonus")->lookup(QStringLiteral("IdElemDic"), Sender->value(), QStringLiteral("TipDictionar")));
+        ->setValue(
+            Set("qTipBonus")->lookup(QStringLiteral("IdElemDic"), Sender->value(), QStringLiteral("TipDictionar")));
 }
 
 void TFBOAngajati::BonusuriPlanificateBeforePost(ds::DataSet* DataSet)
@@ -746,18 +754,19 @@ void TFBOAngajati::GetBazaCalculCM(const QDate& At, bool IsContinuare, const QSt
 
 QString TFBOAngajati::indemnityCode() const
 {
-    return code(Set("qCodIndemnizatie")
-                    ->lookup(QStringLiteral("IdElemDic"), F(Leaves(), "IdCodIndemnizatie")->value(), QStringLiteral("Cod"))
-                    .toString());
+    return code(
+        Set("qCodIndemnizatie")
+            ->lookup(QStringLiteral("IdElemDic"), F(Leaves(), "IdCodIndemnizatie")->value(), QStringLiteral("Cod"))
+            .toString());
 }
 
 void TFBOAngajati::ConcediiMedicaleAfterInsert(ds::DataSet* DataSet)
 {
     F(DataSet, "IdAngajat")->setValue(F(Master(), "IdAngajat")->value());
     F(DataSet, "IdConcediu")->setValue(GetNextId(QStringLiteral("Concediu")));
-    for (const char* name : {"IsContinuare", "IsPremiuAvans", "IsExternare", "Stare", "PlatitorZileBazaCalcul",
-             "PlatitorProcentPlata", "ValAvans", "PlatitorBazaCalcul", "PlatitorMedieZilnicaBazaCalcul",
-             "PlatitorCuantumIndemnizatie"})
+    for (const char* name :
+        {"IsContinuare", "IsPremiuAvans", "IsExternare", "Stare", "PlatitorZileBazaCalcul", "PlatitorProcentPlata",
+            "ValAvans", "PlatitorBazaCalcul", "PlatitorMedieZilnicaBazaCalcul", "PlatitorCuantumIndemnizatie"})
         F(DataSet, name)->setValue(0);
     if (LeaveKind == QLatin1String("CM")) {
         F(DataSet, "Tip")->setValue(QStringLiteral("CM"));
@@ -797,10 +806,9 @@ void TFBOAngajati::ConcediiMedicaleDeLaChange(ds::Field* Sender)
         return;
     setEndFromHospitalDays();
     QVariant total, days;
-    GetBazaCalculCM(Sender->asDate(), F(d, "IsContinuare")->asInteger() == 1, F(d, "SeriaCertificatInitial")->asString(),
-        F(d, "NrCertificatInitial")->asString(), total, days);
-    F(d, "PlatitorBazaCalcul")->setValue(QVariant::fromValue(
-        Money::fromDouble(total.toDouble()).rounded(4)));
+    GetBazaCalculCM(Sender->asDate(), F(d, "IsContinuare")->asInteger() == 1,
+        F(d, "SeriaCertificatInitial")->asString(), F(d, "NrCertificatInitial")->asString(), total, days);
+    F(d, "PlatitorBazaCalcul")->setValue(QVariant::fromValue(Money::fromDouble(total.toDouble()).rounded(4)));
     F(d, "PlatitorZileBazaCalcul")->setValue(days.toInt());
     CalcMedicalLeaveDays();
 }
@@ -1110,7 +1118,8 @@ void TFBOAngajati::RecalcAnnualLeave()
     for (std::unique_ptr<ds::DataSet> all = allLeaves(d); !all->eof(); all->next()) {
         ds::DataSet* l = all.get();
         if (F(l, "Tip")->asString() == QLatin1String("CO") && !F(l, "DeLa")->isNull() && !F(l, "PanaLa")->isNull())
-            leaves << hr::LeavePeriod{F(l, "DeLa")->asDate(), F(l, "PanaLa")->asDate(), F(l, "ZileLucratoare")->asInteger()};
+            leaves << hr::LeavePeriod{
+                F(l, "DeLa")->asDate(), F(l, "PanaLa")->asDate(), F(l, "ZileLucratoare")->asInteger()};
     }
     const QMap<int, int> due = hr::AnnualLeaveDue(contracts, GetServerDate().year());
     const QMap<int, int> taken =
@@ -1140,16 +1149,18 @@ void TFBOAngajati::RecalcAnnualLeave()
 void TFBOAngajati::ConcediiAnAfterInsert(ds::DataSet* DataSet)
 {
     F(DataSet, "IdAngajat")->setValue(F(Master(), "IdAngajat")->value());
-    F(DataSet, "IdFG")->setValue(Detail()->isActive() && !Detail()->isEmpty() ? F(Detail(), "IdFG")->value()
-                                                                                : F(Master(), "IdFG")->value());
+    F(DataSet, "IdFG")
+        ->setValue(
+            Detail()->isActive() && !Detail()->isEmpty() ? F(Detail(), "IdFG")->value() : F(Master(), "IdFG")->value());
     F(DataSet, "IsManual")->setValue(0);
     F(DataSet, "NrOreConcediuAngajare")->setValue(0);
 }
 
 void TFBOAngajati::ConcediiAnCalcFields(ds::DataSet* DataSet)
 {
-    F(DataSet, "NrOreConcediuRamas")->setValue(F(DataSet, "NrOreConcediuCuvenit")->asInteger()
-        - F(DataSet, "NrOreConcediuAngajare")->asInteger() - F(DataSet, "NrOreConcediuLuat")->asInteger());
+    F(DataSet, "NrOreConcediuRamas")
+        ->setValue(F(DataSet, "NrOreConcediuCuvenit")->asInteger() - F(DataSet, "NrOreConcediuAngajare")->asInteger()
+            - F(DataSet, "NrOreConcediuLuat")->asInteger());
 }
 
 } // namespace pv

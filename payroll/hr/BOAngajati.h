@@ -26,8 +26,8 @@ public:
     ds::DataSet* LeaveYears() const { return Set("ConcediiAn"); }
 
     // --- state
-    bool Picking = false;          // dependants may be added only while set
-    bool PartialSave = false;      // a medical leave may be saved without all its certificate data
+    bool Picking = false; // dependants may be added only while set
+    bool PartialSave = false; // a medical leave may be saved without all its certificate data
     QString LeaveKind = QStringLiteral("AC"); // "AC" leaves page, "CM" medical-leaves page
     bool LeaveChecksSuspended = false;
 
@@ -81,8 +81,8 @@ public:
     Q_INVOKABLE void BOManager_MD_OnGoToDetail();
     Q_INVOKABLE void BOManager_MD_OnGoToMaster();
     Q_INVOKABLE void BOManager_MD_OnSyncMasterDetail();
-    Q_INVOKABLE void ListBeforeUpdateRecord(pv::ds::Provider* Sender, pv::ds::Delta* DeltaDS, int UpdateKind,
-        bool& Applied);
+    Q_INVOKABLE void ListBeforeUpdateRecord(
+        pv::ds::Provider* Sender, pv::ds::Delta* DeltaDS, int UpdateKind, bool& Applied);
     Q_INVOKABLE void DetailCalcFields(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void EmployeeBeforePost(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void DetailCNPChange(pv::ds::Field* Sender);

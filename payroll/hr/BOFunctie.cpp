@@ -43,10 +43,7 @@ bool TFBODictionarHR::IsSystemDictionary() const
     return Master()->isActive() && !Master()->isEmpty() && F(Master(), "IsSystem")->asInteger() == 1;
 }
 
-void TFBODictionarHR::GoToDictionary(int IdDic)
-{
-    Master()->locate(QStringLiteral("IdDic"), IdDic);
-}
+void TFBODictionarHR::GoToDictionary(int IdDic) { Master()->locate(QStringLiteral("IdDic"), IdDic); }
 
 void TFBODictionarHR::DataModuleCreate()
 {

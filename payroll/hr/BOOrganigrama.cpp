@@ -50,10 +50,7 @@ void TFBOOrganigrama::RefreshVersiuni(const QDateTime& Date)
     reloadNodes();
 }
 
-void TFBOOrganigrama::BOManagerInitializeDictionary()
-{
-    RefreshVersiuni(GetServerDateTime());
-}
+void TFBOOrganigrama::BOManagerInitializeDictionary() { RefreshVersiuni(GetServerDateTime()); }
 
 void TFBOOrganigrama::BOManager_M_OnPutMasterId()
 {
@@ -82,7 +79,8 @@ void TFBOOrganigrama::AdaugaVersiune()
 {
     if (ChosenVersion().isNull() && Versiuni()->isEmpty())
         RaiseError(QStringLiteral("Alegeti o versiune de organigrama din care sa creati o noua versiune !"));
-    if (ShowMessage(QStringLiteral("Doriti sa creati o noua versiune ?"), MessageKind::Confirmation, MessageButtons::YesNo)
+    if (ShowMessage(
+            QStringLiteral("Doriti sa creati o noua versiune ?"), MessageKind::Confirmation, MessageButtons::YesNo)
         != MessageButton::Yes)
         return;
     db::Connection& con = RequireProgramConnection();
@@ -135,8 +133,10 @@ ds::DataSet* TFBOOrganigrama::Salariati(const QVariant& IdElemDic, const QDateTi
 void TFBOOrganigrama::VersiuniCalcFields(ds::DataSet* DataSet)
 {
     const auto text = [](const ds::Field* f) { return f->asDate().toString(QStringLiteral("d.M.yyyy")); };
-    F(DataSet, "Perioada")->setValue(QString(text(F(DataSet, "DataInceput")) + QStringLiteral(" - ")
-        + (F(DataSet, "DataSfarsit")->isNull() ? QStringLiteral("Versiunea curenta") : text(F(DataSet, "DataSfarsit")))));
+    F(DataSet, "Perioada")
+        ->setValue(QString(text(F(DataSet, "DataInceput")) + QStringLiteral(" - ")
+            + (F(DataSet, "DataSfarsit")->isNull() ? QStringLiteral("Versiunea curenta")
+                                                   : text(F(DataSet, "DataSfarsit")))));
 }
 
 void TFBOOrganigrama::FakeIdVersiuneChange(ds::Field*) { reloadNodes(); }

@@ -23,10 +23,7 @@ void TFBOSalUnitati::BOManager_M_OnPutMasterId()
     F(Master(), "IsActiv")->setValue(1);
 }
 
-void TFBOSalUnitati::BOManagerInitializeDictionary()
-{
-    ReopenDataSets({hr::DS(this, "qTipUnitate")}, true);
-}
+void TFBOSalUnitati::BOManagerInitializeDictionary() { ReopenDataSets({hr::DS(this, "qTipUnitate")}, true); }
 
 void TFBOSalUnitati::IsActivGetText(ds::Field* Sender, QString& Text, bool)
 {

@@ -15,15 +15,9 @@ ds::DataSet* DS(const QObject* bo, const char* name)
     RaiseError(QStringLiteral("Eroare programare: lipseste setul %1").arg(QLatin1String(name)));
 }
 
-ds::Field* F(const ds::DataSet* dataSet, const char* name)
-{
-    return dataSet->fieldByName(QString::fromLatin1(name));
-}
+ds::Field* F(const ds::DataSet* dataSet, const char* name) { return dataSet->fieldByName(QString::fromLatin1(name)); }
 
-bool IsBlank(const ds::Field* field)
-{
-    return field->isNull() || field->asString().trimmed().isEmpty();
-}
+bool IsBlank(const ds::Field* field) { return field->isNull() || field->asString().trimmed().isEmpty(); }
 
 void Require(const ds::DataSet* dataSet, const char* name, const char* message)
 {

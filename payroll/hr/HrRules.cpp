@@ -44,9 +44,8 @@ pv::Money RoundHalfEven(pv::Money value, int decimals)
 
 int IndemnityPercent(const QString& code)
 {
-    static const QMap<QString, int> percents{{"01", 75}, {"02", 80}, {"03", 80}, {"04", 80}, {"05", 100},
-        {"06", 100}, {"07", 75}, {"08", 85}, {"09", 85}, {"10", 25}, {"11", 25}, {"12", 100}, {"13", 75},
-        {"14", 100}, {"15", 75}};
+    static const QMap<QString, int> percents{{"01", 75}, {"02", 80}, {"03", 80}, {"04", 80}, {"05", 100}, {"06", 100},
+        {"07", 75}, {"08", 85}, {"09", 85}, {"10", 25}, {"11", 25}, {"12", 100}, {"13", 75}, {"14", 100}, {"15", 75}};
     return percents.value(code.trimmed(), 0);
 }
 

@@ -32,8 +32,8 @@ struct MedicalLeaveDays {
     int zileLucratoareAngajator = 0;
     int zileCalendarFNUASS = 0;
     int zileLucratoareFNUASS = 0;
-    pv::Money medieZilnica;       // daily average of the base
-    pv::Money cuantum;            // indemnity per working day
+    pv::Money medieZilnica; // daily average of the base
+    pv::Money cuantum; // indemnity per working day
     pv::Money indemnizatieAngajator;
     pv::Money indemnizatieFNUASS;
 };
@@ -54,7 +54,7 @@ MedicalLeaveDays CalcMedicalLeaveDays(const QDate& deLa, const QDate& panaLa, co
 
 struct ContractPeriod {
     QDate deLa;
-    QDate panaLa;       // null: open-ended
+    QDate panaLa; // null: open-ended
     int zileConcediuAn = 0;
 };
 
@@ -66,7 +66,7 @@ QMap<int, int> AnnualLeaveDue(const QVector<ContractPeriod>& contracts, int curr
 struct LeavePeriod {
     QDate deLa;
     QDate panaLa;
-    int zileLucratoare = 0;   // as stored on the leave
+    int zileLucratoare = 0; // as stored on the leave
 };
 
 // Annual leave taken per year: a leave within one year counts its stored

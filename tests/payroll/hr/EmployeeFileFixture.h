@@ -33,8 +33,8 @@ public:
                 ++n;
         return n;
     }
-    void GetBazaCalculCM(const QDate&, bool, const QString&, const QString&, QVariant& TotalSalariu,
-        QVariant& ZileLucratoare) override
+    void GetBazaCalculCM(
+        const QDate&, bool, const QString&, const QString&, QVariant& TotalSalariu, QVariant& ZileLucratoare) override
     {
         TotalSalariu = base;
         ZileLucratoare = baseDays;
@@ -60,7 +60,8 @@ protected:
         // reads them.
         programConnection().execute(QStringLiteral(
             "create table if not exists _HR_Boala (IdBoala integer not null primary key, Cod varchar(20), "
-            "Denumire varchar(200), IsActiv smallint, IdDicLegatura integer, HasCNP smallint, HasAvizExpert smallint)"));
+            "Denumire varchar(200), IsActiv smallint, IdDicLegatura integer, HasCNP smallint, HasAvizExpert "
+            "smallint)"));
         programConnection().execute(QStringLiteral(
             "create table if not exists _HR_Calendar (IdCalendar integer not null primary key, Denumire varchar(100), "
             "IsActiv smallint)"));
@@ -96,7 +97,10 @@ protected:
         return b;
     }
     ds::DataSet* ds(const char* name) { return bo().Set(name); }
-    ds::Field* f(const char* dataSet, const char* field) { return ds(dataSet)->fieldByName(QString::fromLatin1(field)); }
+    ds::Field* f(const char* dataSet, const char* field)
+    {
+        return ds(dataSet)->fieldByName(QString::fromLatin1(field));
+    }
     void set(const char* dataSet, const char* field, const QVariant& v) { f(dataSet, field)->setValue(v); }
     QVariant scalar(const QString& sql) { return programConnection().scalar(sql); }
 

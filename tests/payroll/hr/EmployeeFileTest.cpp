@@ -13,7 +13,8 @@ TEST_P(EmployeeFileTest, AddingAnEmployeeFromAPersonKeepsThePersonAndANewOneIsSa
     const int person = scalar("select max(IdPersoana) from _Persoana").toInt() + 100;
     programConnection().execute(QStringLiteral(
         "insert into _Persoana (IdPersoana, Nume, NumeFamilie, Prenume, CNP, Cod, IsActiv, IsSalariat) values "
-        "(%1, 'Vasile Dan', 'Vasile', 'Dan', '1810101400073', '77', 1, 1)").arg(person));
+        "(%1, 'Vasile Dan', 'Vasile', 'Dan', '1810101400073', '77', 1, 1)")
+                                    .arg(person));
 
     EmployeeFileUnderTest& b = bo();
     b.chosenPerson = person;
@@ -46,9 +47,14 @@ TEST_P(EmployeeFileTest, AddingAnEmployeeFromAPersonKeepsThePersonAndANewOneIsSa
     EXPECT_EQ(f("Detail", "DataNasterii")->asDate(), QDate(1997, 5, 5));
     ASSERT_EQ(postError("Detail"), QString());
     b.Save();
-    EXPECT_EQ(scalar(QStringLiteral("select IsSalariat from _Persoana where IdPersoana = %1").arg(newPerson)).toInt(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Adresa A inner join _HR_Angajat E on E.IdAdresa = A.IdAdresa "
-                                    "where E.IdPersoana = %1").arg(newPerson)).toInt(), 1);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select IsSalariat from _Persoana where IdPersoana = %1").arg(newPerson)).toInt(), 1);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select count(*) from _Adresa A inner join _HR_Angajat E on E.IdAdresa = A.IdAdresa "
+                              "where E.IdPersoana = %1")
+                   .arg(newPerson))
+            .toInt(),
+        1);
 }
 
 TEST_P(EmployeeFileTest, TheRecordIsCheckedBeforeItIsPosted)
@@ -121,7 +127,9 @@ TEST_P(EmployeeFileTest, AnnexesNeedTheirDataAndANormGivesTheHours)
     a->cancel();
     bo().Save();
     EXPECT_FALSE(bo().HasChanges());
-    EXPECT_EQ(scalar("select cast(OreSaptamanale as integer) from _HR_AngajatContractAditional where Numar = '8'").toInt(), 30);
+    EXPECT_EQ(
+        scalar("select cast(OreSaptamanale as integer) from _HR_AngajatContractAditional where Numar = '8'").toInt(),
+        30);
 }
 
 TEST_P(EmployeeFileTest, CardsWarnWithoutExpiryAndRefuseShortAccounts)
@@ -164,10 +172,12 @@ TEST_P(EmployeeFileTest, PlannedDeductionsShowPerDictionaryAndTakeTheirTypesDict
 TEST(EmployeeFileStatements, ExtraDataStatementsFollowTheTablesKey)
 {
     QStringList ins, mod, del;
-    TFBOAngajati::BuildExtraDataStatements(QStringLiteral("_HR_AngajatEx"), {QStringLiteral("IdAngajat"), QStringLiteral("An")},
+    TFBOAngajati::BuildExtraDataStatements(QStringLiteral("_HR_AngajatEx"),
+        {QStringLiteral("IdAngajat"), QStringLiteral("An")},
         {QStringLiteral("IdAngajat"), QStringLiteral("An"), QStringLiteral("Observatii")}, ins, mod, del);
-    EXPECT_EQ(del, (QStringList{QStringLiteral("delete from _HR_AngajatEx"), QStringLiteral("where"),
-                       QStringLiteral("  IdAngajat = :OLD_IdAngajat and"), QStringLiteral("  An = :OLD_An")}));
+    EXPECT_EQ(del,
+        (QStringList{QStringLiteral("delete from _HR_AngajatEx"), QStringLiteral("where"),
+            QStringLiteral("  IdAngajat = :OLD_IdAngajat and"), QStringLiteral("  An = :OLD_An")}));
     EXPECT_EQ(mod.last(), QStringLiteral("  An = :OLD_An"));
     EXPECT_TRUE(mod.contains(QStringLiteral("  Observatii = :Observatii")));
     EXPECT_EQ(ins.first(), QStringLiteral("insert into _HR_AngajatEx"));

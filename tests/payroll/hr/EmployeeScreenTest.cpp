@@ -53,11 +53,11 @@ protected:
         ScreenTest::SetUp();
         ensureLockProcedure();
         lockedEmployees().clear();
-        for (const char* sql : {
-                 "create table if not exists _HR_Boala (IdBoala integer not null primary key, Cod varchar(20), "
-                 "Denumire varchar(200), IsActiv smallint, IdDicLegatura integer, HasCNP smallint, HasAvizExpert smallint)",
-                 "create table if not exists _HR_Calendar (IdCalendar integer not null primary key, "
-                 "Denumire varchar(100), IsActiv smallint)"})
+        for (const char* sql :
+            {"create table if not exists _HR_Boala (IdBoala integer not null primary key, Cod varchar(20), "
+             "Denumire varchar(200), IsActiv smallint, IdDicLegatura integer, HasCNP smallint, HasAvizExpert smallint)",
+                "create table if not exists _HR_Calendar (IdCalendar integer not null primary key, "
+                "Denumire varchar(100), IsActiv smallint)"})
             programConnection().execute(QString::fromLatin1(sql));
     }
 };

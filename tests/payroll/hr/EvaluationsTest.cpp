@@ -16,10 +16,13 @@ TEST_P(EvaluationsTest, TheScoreIsTheAverageOfTheLinesAndTheKindFollowsThePerson
 {
     auto& con = programConnection();
     const int candidate = scalar("select max(IdPersoana) from _Persoana").toInt() + 50;
-    con.execute(QStringLiteral("insert into _HR_Candidat (IdCandidat, Nume, Prenume) values (%1, 'Radu', 'Ana')").arg(candidate));
+    con.execute(QStringLiteral("insert into _HR_Candidat (IdCandidat, Nume, Prenume) values (%1, 'Radu', 'Ana')")
+                    .arg(candidate));
     con.execute(QStringLiteral("insert into _HR_DomeniuCompetenta (IdDomeniu, Denumire) values (1, 'Tehnic')"));
     for (int i = 1; i <= 3; ++i)
-        con.execute(QStringLiteral("insert into _HR_Competenta (IdCompetenta, IdDomeniu, Denumire) values (%1, 1, 'C%1')").arg(i));
+        con.execute(
+            QStringLiteral("insert into _HR_Competenta (IdCompetenta, IdDomeniu, Denumire) values (%1, 1, 'C%1')")
+                .arg(i));
 
     std::unique_ptr<TFBOEvaluare> b(CreateBO<TFBOEvaluare>());
     b->Master()->open();

@@ -30,8 +30,10 @@ Money m(const char* text) { return *Money::parse(QString::fromLatin1(text)); }
 
 TEST(HrRules, IndemnityPercentByCode)
 {
-    const struct { const char* code; int percent; } cases[] = {
-        {"01", 75}, {"02", 80}, {"05", 100}, {"08", 85}, {"10", 25}, {"15", 75}, {"16", 0}, {"", 0}, {"1", 0}};
+    const struct {
+        const char* code;
+        int percent;
+    } cases[] = {{"01", 75}, {"02", 80}, {"05", 100}, {"08", 85}, {"10", 25}, {"15", 75}, {"16", 0}, {"", 0}, {"1", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(IndemnityPercent(QString::fromLatin1(c.code)), c.percent) << c.code;
 }
@@ -46,8 +48,8 @@ TEST(HrRules, MedicalLeaveSplitsDaysBetweenEmployerAndFund)
         const char* code;
         int cal, work, calEmp, workEmp, calFund, workFund;
     } cases[] = {
-        {5, "01", 5, 5, 5, 5, 0, 0},    // five days or less: all on the employer
-        {6, "01", 6, 5, 5, 5, 1, 0},    // the sixth day (a Saturday) goes to the fund
+        {5, "01", 5, 5, 5, 5, 0, 0}, // five days or less: all on the employer
+        {6, "01", 6, 5, 5, 5, 1, 0}, // the sixth day (a Saturday) goes to the fund
         {10, "01", 10, 8, 5, 5, 5, 3},
         {10, "08", 10, 8, 0, 0, 10, 8}, // maternity: all on the fund
         {3, "15", 3, 3, 0, 0, 3, 3},
@@ -107,14 +109,14 @@ TEST(HrRules, HolidaysLeaveTheEmployerDaysToo)
     // Wednesday 25 December 2024 for ten days: 25, 26 Dec and 1, 2 Jan are
     // holidays; the employer's first five days (25..29) hold two of them
     // and the weekend.
-    const HolidayCounter h = holidaysOf(
-        {QDate(2024, 12, 25), QDate(2024, 12, 26), QDate(2025, 1, 1), QDate(2025, 1, 2)});
-    const MedicalLeaveDays d = CalcMedicalLeaveDays(QDate(2024, 12, 25), QDate(2025, 1, 3), "01", 75, m("100"), 1,
-        Money(), h);
+    const HolidayCounter h =
+        holidaysOf({QDate(2024, 12, 25), QDate(2024, 12, 26), QDate(2025, 1, 1), QDate(2025, 1, 2)});
+    const MedicalLeaveDays d =
+        CalcMedicalLeaveDays(QDate(2024, 12, 25), QDate(2025, 1, 3), "01", 75, m("100"), 1, Money(), h);
     EXPECT_EQ(d.zileCalendar, 10);
     EXPECT_EQ(d.zileLucratoare, 10 - 2 - 4); // one weekend, four holidays
-    EXPECT_EQ(d.zileLucratoareAngajator, 1);  // Friday 27th
-    EXPECT_EQ(d.zileLucratoareFNUASS, 3);     // 30th, 31st and 3rd
+    EXPECT_EQ(d.zileLucratoareAngajator, 1); // Friday 27th
+    EXPECT_EQ(d.zileLucratoareFNUASS, 3); // 30th, 31st and 3rd
 }
 
 TEST(HrRules, AnnualLeaveDuePerYear)
@@ -126,8 +128,8 @@ TEST(HrRules, AnnualLeaveDuePerYear)
 
     // Two contracts in a leap year add up: 182 x 21 / 366 -> 11 and
     // 184 x 25 / 366 -> 13; a closed contract stops at its end.
-    due = AnnualLeaveDue({{QDate(2024, 1, 1), QDate(2024, 6, 30), 21}, {QDate(2024, 7, 1), QDate(2025, 3, 31), 25}},
-        2030);
+    due = AnnualLeaveDue(
+        {{QDate(2024, 1, 1), QDate(2024, 6, 30), 21}, {QDate(2024, 7, 1), QDate(2025, 3, 31), 25}}, 2030);
     EXPECT_EQ(due, (QMap<int, int>{{2024, 24}, {2025, 7}})); // 90 x 25 / 365 = 6.2 -> 7
 }
 
@@ -137,8 +139,8 @@ TEST(HrRules, AnnualLeaveTakenSplitsAtTheYearEnd)
     // 28 Dec 2023 (Thursday) to 3 Jan 2024: Thursday and Friday in 2023,
     // only Wednesday the 3rd in 2024. A leave within a year counts the
     // working days stored on it.
-    const QMap<int, int> taken = AnnualLeaveTaken(
-        {{QDate(2023, 12, 28), QDate(2024, 1, 3), 99}, {QDate(2024, 5, 6), QDate(2024, 5, 10), 5}}, h);
+    const QMap<int, int> taken =
+        AnnualLeaveTaken({{QDate(2023, 12, 28), QDate(2024, 1, 3), 99}, {QDate(2024, 5, 6), QDate(2024, 5, 10), 5}}, h);
     EXPECT_EQ(taken, (QMap<int, int>{{2023, 2}, {2024, 6}}));
 }
 

@@ -27,7 +27,8 @@ protected:
     QDate leaveDates(const char* which, int id)
     {
         return scalar(QStringLiteral("select %1 from _HR_AngajatConcediu where IdConcediu = %2")
-                          .arg(QLatin1String(which)).arg(id))
+                          .arg(QLatin1String(which))
+                          .arg(id))
             .toDate();
     }
     int year() const { return QDate::currentDate().year(); }
@@ -77,16 +78,20 @@ TEST_P(LeavesTest, AnIncompleteCertificateIsSavedPartiallyOnlyWhenAskedFor)
         return answer;
     });
     EXPECT_THROW(ds("ConcediiMedicale")->post(), EAbort); // No: stays in edit, silently
-    EXPECT_EQ(asked.value(0), QStringLiteral(
-        "Introduceti locul de prescriere a certif. medical!\n\rDoriti sa salvati partial?"));
+    EXPECT_EQ(asked.value(0),
+        QStringLiteral("Introduceti locul de prescriere a certif. medical!\n\rDoriti sa salvati partial?"));
     answer = MessageButton::Yes;
     EXPECT_EQ(postError("ConcediiMedicale"), QString());
     EXPECT_EQ(f("ConcediiMedicale", "Stare")->asInteger(), -1);
     const int id = f("ConcediiMedicale", "IdConcediu")->asInteger();
     b.Save();
-    EXPECT_EQ(scalar(QStringLiteral("select Stare from _HR_AngajatConcediu where IdConcediu = %1").arg(id)).toInt(), -1);
-    EXPECT_EQ(scalar(QStringLiteral("select ZileCalendarAngajator from _HR_AngajatConcediuBoala where IdConcediu = %1")
-                         .arg(id)).toInt(), 5);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select Stare from _HR_AngajatConcediu where IdConcediu = %1").arg(id)).toInt(), -1);
+    EXPECT_EQ(
+        scalar(
+            QStringLiteral("select ZileCalendarAngajator from _HR_AngajatConcediuBoala where IdConcediu = %1").arg(id))
+            .toInt(),
+        5);
 }
 
 TEST_P(LeavesTest, ALeaveMayLastAYearAtMost)
@@ -114,7 +119,8 @@ TEST_P(LeavesTest, OverlapsMoveTheOtherLeaveOnlyWithConsent)
     b.ShowLeavesPage(false);
     const int summer = scalar(QStringLiteral("select C.IdConcediu from _HR_AngajatConcediu C inner join _HR_Angajat A "
                                              "on A.IdAngajat = C.IdAngajat inner join _Persoana P on P.IdPersoana = "
-                                             "A.IdPersoana where P.NumeFamilie = 'Popescu'")).toInt();
+                                             "A.IdPersoana where P.NumeFamilie = 'Popescu'"))
+                           .toInt();
     QStringList asked;
     MessageButton answer = MessageButton::No;
     ScopedMessageHook hook([&](const MessageRequest& m) {
@@ -126,8 +132,9 @@ TEST_P(LeavesTest, OverlapsMoveTheOtherLeaveOnlyWithConsent)
     newAnnualLeave(QDate(year(), 7, 10), QDate(year(), 7, 15));
     set("ConcediiMedicale", "ZileLucratoare", 4);
     ds("ConcediiMedicale")->post();
-    EXPECT_EQ(asked.value(0), QStringLiteral("Aveti un alt concediu care se suprapune cu concediul modificat!\n\r"
-                                             "Doriti sa modificam data de sfarsit al concediului anterior?"));
+    EXPECT_EQ(asked.value(0),
+        QStringLiteral("Aveti un alt concediu care se suprapune cu concediul modificat!\n\r"
+                       "Doriti sa modificam data de sfarsit al concediului anterior?"));
     EXPECT_EQ(ds("ConcediiMedicale")->state(), ds::DataSetState::Edit);
 
     // Yes: the summer leave ends the day before.
@@ -141,7 +148,8 @@ TEST_P(LeavesTest, OverlapsMoveTheOtherLeaveOnlyWithConsent)
     asked.clear();
     newAnnualLeave(QDate(year(), 7, 1), QDate(year(), 7, 31));
     ds("ConcediiMedicale")->post();
-    EXPECT_TRUE(asked.value(0).startsWith(QStringLiteral("Aveti un alt concediu care este inclus in concediul modificat!")));
+    EXPECT_TRUE(
+        asked.value(0).startsWith(QStringLiteral("Aveti un alt concediu care este inclus in concediul modificat!")));
     EXPECT_EQ(ds("ConcediiMedicale")->state(), ds::DataSetState::Edit);
     ds("ConcediiMedicale")->cancel();
 }
@@ -151,7 +159,8 @@ TEST_P(LeavesTest, AnAnnualLeaveOutsideEveryContractCannotBeSaved)
     EmployeeFileUnderTest& b = at("Stan"); // hired on 1 February 2024
     b.ShowLeavesPage(false);
     newAnnualLeave(QDate(2024, 1, 22), QDate(2024, 1, 26));
-    EXPECT_EQ(postError("ConcediiMedicale"), QStringLiteral("Aveti un concediu care nu este in limitele nici unui contract!"));
+    EXPECT_EQ(postError("ConcediiMedicale"),
+        QStringLiteral("Aveti un concediu care nu este in limitele nici unui contract!"));
     // The leave stays in the data, and the save is refused until it moves.
     EXPECT_THROW(b.Save(), EQivException);
     ds("ConcediiMedicale")->edit();
@@ -183,8 +192,11 @@ TEST_P(LeavesTest, AnnualLeaveDueAndTakenArePerYear)
     EXPECT_EQ(row(year(), "NrOreConcediuLuat"), year() == 2024 ? 6 : 5); // the summer leave
     EXPECT_EQ(row(2023, "NrOreConcediuRamas"), 19);
     b.Save();
-    EXPECT_EQ(scalar(QStringLiteral("select NrOreConcediuCuvenit from _HR_AnSalarial where An = 2020 and IdAngajat = %1")
-                         .arg(f("Master", "IdAngajat")->asInteger())).toInt(), 18);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select NrOreConcediuCuvenit from _HR_AnSalarial where An = 2020 and IdAngajat = %1")
+                   .arg(f("Master", "IdAngajat")->asInteger()))
+            .toInt(),
+        18);
 }
 
 PV_INSTANTIATE_DB_TEST(LeavesTest);

@@ -17,15 +17,19 @@ protected:
     {
         EmployeeFileTest::SetUp();
         auto& con = programConnection();
-        con.execute(QStringLiteral("insert into _HR_FunctiuniVersiune (IdVersiune, DataInceput, DataSfarsit, IsCurrent) "
-                                   "values (1, :d, null, 1)"),
+        con.execute(
+            QStringLiteral("insert into _HR_FunctiuniVersiune (IdVersiune, DataInceput, DataSfarsit, IsCurrent) "
+                           "values (1, :d, null, 1)"),
             db::params({{QStringLiteral("d"), dt(2024, 1, 1)}}));
-        con.execute(QStringLiteral("insert into _HR_Functiuni (IdFunctiuni, IdParinte, IdElemDic, IdVersiune, ImageIndex) "
-                                   "values (1, null, -513001, 1, 0)"));
-        con.execute(QStringLiteral("insert into _HR_Functiuni (IdFunctiuni, IdParinte, IdElemDic, IdVersiune, ImageIndex) "
-                                   "values (2, 1, -513002, 1, 1)"));
-        con.execute(QStringLiteral("insert into _HR_Functiuni (IdFunctiuni, IdParinte, IdElemDic, IdVersiune, ImageIndex) "
-                                   "values (3, 2, -513003, 1, 2)"));
+        con.execute(
+            QStringLiteral("insert into _HR_Functiuni (IdFunctiuni, IdParinte, IdElemDic, IdVersiune, ImageIndex) "
+                           "values (1, null, -513001, 1, 0)"));
+        con.execute(
+            QStringLiteral("insert into _HR_Functiuni (IdFunctiuni, IdParinte, IdElemDic, IdVersiune, ImageIndex) "
+                           "values (2, 1, -513002, 1, 1)"));
+        con.execute(
+            QStringLiteral("insert into _HR_Functiuni (IdFunctiuni, IdParinte, IdElemDic, IdVersiune, ImageIndex) "
+                           "values (3, 2, -513003, 1, 2)"));
     }
 };
 
@@ -53,7 +57,8 @@ TEST_P(OrganisationChartTest, VersionsAreCopiedClosedAndRemoved)
     EXPECT_FALSE(scalar("select DataSfarsit from _HR_FunctiuniVersiune where IdVersiune = 1").isNull());
     // The copy keeps the tree: the grandchild hangs under the copied child.
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _HR_Functiuni C inner join _HR_Functiuni P on "
-                                    "P.IdFunctiuni = C.IdParinte where C.IdVersiune = %1 and P.IdVersiune = %1").arg(v2))
+                                    "P.IdFunctiuni = C.IdParinte where C.IdVersiune = %1 and P.IdVersiune = %1")
+                         .arg(v2))
                   .toInt(),
         2);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _HR_Functiuni where IdVersiune = %1").arg(v2)).toInt(), 4);
@@ -77,9 +82,11 @@ TEST_P(OrganisationChartTest, VersionsAreCopiedClosedAndRemoved)
 TEST_P(OrganisationChartTest, TheStaffOfANodeAtADate)
 {
     const int annex = scalar("select min(IdContractAditional) from _HR_AngajatContractAditional").toInt();
-    programConnection().execute(QStringLiteral(
-        "update _HR_AngajatContractAditional set IdFunctieInterna = -513002, DeLa = :d, PanaLa = null "
-        "where IdContractAditional = %1").arg(annex), db::params({{QStringLiteral("d"), dt(2024, 3, 1)}}));
+    programConnection().execute(
+        QStringLiteral("update _HR_AngajatContractAditional set IdFunctieInterna = -513002, DeLa = :d, PanaLa = null "
+                       "where IdContractAditional = %1")
+            .arg(annex),
+        db::params({{QStringLiteral("d"), dt(2024, 3, 1)}}));
     std::unique_ptr<TFBOOrganigrama> b(CreateBO<TFBOOrganigrama>());
     b->RefreshVersiuni(dt(2025, 6, 1));
     // On its first day an open annex is not yet listed; the day after it is.

@@ -50,21 +50,24 @@ TEST_P(PaymentsTest, ARowAppliedInAMonthCanOnlyBeEnded)
 {
     // The demo loan of Andrei Dumitrescu, applied in a month.
     const int id = scalar("select min(IdRetinere) from _HR_AngajatRetinere").toInt();
-    programConnection().execute(QStringLiteral("insert into _HR_LunaSalariu (IdLunaSalariu, idFG, An, Luna) values (1, 2, 2025, 1)"));
-    programConnection().execute(QStringLiteral("insert into _HR_Retinere (IdRetinere, IdLunaSalariu, Valoare) values (%1, 1, 200)").arg(id));
+    programConnection().execute(
+        QStringLiteral("insert into _HR_LunaSalariu (IdLunaSalariu, idFG, An, Luna) values (1, 2, 2025, 1)"));
+    programConnection().execute(
+        QStringLiteral("insert into _HR_Retinere (IdRetinere, IdLunaSalariu, Valoare) values (%1, 1, 200)").arg(id));
     auto b = open<TFBORetineri>();
     ds::DataSet* m = b->Master();
     ASSERT_TRUE(m->locate(QStringLiteral("IdRetinere"), id));
     EXPECT_FALSE(b->IsRowEditable());
     EXPECT_EQ(b->LuniEfectuate()->recordCount(), 1);
     EXPECT_THROW(m->edit(), EQivException); // scheduled, but it has an end
-    b->EndScheduled();                       // "X"
+    b->EndScheduled(); // "X"
     EXPECT_EQ(m->state(), ds::DataSetState::Edit);
     EXPECT_TRUE(m->fieldByName(QStringLiteral("DataSfarsit"))->isNull());
     m->fieldByName(QStringLiteral("DataSfarsit"))->setValue(dt(2025, 2, 28));
     EXPECT_EQ(postError(m), QString());
     b->Save();
-    EXPECT_EQ(scalar(QStringLiteral("select DataSfarsit from _HR_AngajatRetinere where IdRetinere = %1").arg(id)).toDate(),
+    EXPECT_EQ(
+        scalar(QStringLiteral("select DataSfarsit from _HR_AngajatRetinere where IdRetinere = %1").arg(id)).toDate(),
         QDate(2025, 2, 28));
 }
 
