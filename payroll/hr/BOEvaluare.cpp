@@ -60,8 +60,8 @@ void TFBOEvaluare::BOManagerInitializeDictionary()
 void TFBOEvaluare::IdPersoanaChange(ds::Field* Sender)
 {
     ds::DataSet* persons = hr::DS(this, "qPersoane");
-    // Candidates come first in the list, so an id found there is a
-    // candidate's.
+    // Candidates are listed by the negative of their id: the kind follows
+    // the row found.
     if (persons->locate(QStringLiteral("IdPersoana"), Sender->value()))
         F(Master(), "TipEvaluare")->setValue(F(persons, "Tip")->value());
 }

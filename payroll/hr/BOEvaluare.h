@@ -1,8 +1,8 @@
 #pragma once
 // Evaluations of job candidates and employees by competence: each
 // evaluation scores competences grouped by domain, and its own score is the
-// average of its lines. Candidates take their ids from the persons'
-// counter, so a candidate and a person never share an id.
+// average of its lines. An evaluation names a candidate by the negative of
+// the candidate's id, a person by the person's id: the two never collide.
 
 #include "framework/data/BOMasterDetail.h"
 

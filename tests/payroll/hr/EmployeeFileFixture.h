@@ -55,6 +55,8 @@ protected:
     void SetUp() override
     {
         ProgramDbTest::SetUp();
+        if (IsSkipped())
+            return;
         pv::database::loadDemoCompany(programConnection(), QStringLiteral("demo-password"));
         // The diseases and calendars of the setup side, as far as the file
         // reads them.

@@ -51,6 +51,8 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
+        if (IsSkipped())
+            return;
         ensureLockProcedure();
         lockedEmployees().clear();
         for (const char* sql :

@@ -1,6 +1,6 @@
 // Evaluations, both engines: the score is the average of the lines, no
 // lines give no score, and the person chosen tells a candidate's evaluation
-// from an employee's.
+// from an employee's even when their ids are equal.
 #include "tests/payroll/hr/EmployeeFileFixture.h"
 
 #include "payroll/hr/BOEvaluare.h"
@@ -15,7 +15,8 @@ class EvaluationsTest : public EmployeeFileTest {};
 TEST_P(EvaluationsTest, TheScoreIsTheAverageOfTheLinesAndTheKindFollowsThePerson)
 {
     auto& con = programConnection();
-    const int candidate = scalar("select max(IdPersoana) from _Persoana").toInt() + 50;
+    // A candidate with the id of an employee's person.
+    const int candidate = scalar("select min(IdPersoana) from _HR_Angajat").toInt();
     con.execute(QStringLiteral("insert into _HR_Candidat (IdCandidat, Nume, Prenume) values (%1, 'Radu', 'Ana')")
                     .arg(candidate));
     con.execute(QStringLiteral("insert into _HR_DomeniuCompetenta (IdDomeniu, Denumire) values (1, 'Tehnic')"));
@@ -28,10 +29,12 @@ TEST_P(EvaluationsTest, TheScoreIsTheAverageOfTheLinesAndTheKindFollowsThePerson
     b->Master()->open();
     b->AddMaster();
     ds::DataSet* m = b->Master();
-    m->fieldByName(QStringLiteral("IdPersoana"))->setValue(candidate);
+    m->fieldByName(QStringLiteral("IdPersoana"))->setValue(-candidate);
     EXPECT_EQ(m->fieldByName(QStringLiteral("TipEvaluare"))->asInteger(), 1);
-    m->fieldByName(QStringLiteral("IdPersoana"))->setValue(scalar("select min(IdPersoana) from _HR_Angajat"));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Persoana"))->asString(), QStringLiteral("Radu Ana"));
+    m->fieldByName(QStringLiteral("IdPersoana"))->setValue(candidate);
     EXPECT_EQ(m->fieldByName(QStringLiteral("TipEvaluare"))->asInteger(), 2);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Persoana"))->asString(), QStringLiteral("Popescu Ion"));
     m->fieldByName(QStringLiteral("Data"))->setValue(dt(2025, 3, 1));
     m->post();
     // No lines yet: no score, and no division by zero.

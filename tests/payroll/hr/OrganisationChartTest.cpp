@@ -16,6 +16,8 @@ protected:
     void SetUp() override
     {
         EmployeeFileTest::SetUp();
+        if (IsSkipped())
+            return;
         auto& con = programConnection();
         con.execute(
             QStringLiteral("insert into _HR_FunctiuniVersiune (IdVersiune, DataInceput, DataSfarsit, IsCurrent) "
