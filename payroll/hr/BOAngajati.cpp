@@ -390,6 +390,84 @@ void TFBOAngajati::AddDependant(int IdPersoana)
     F(d, "DeLa")->setValue(F(persons, "DataNasterii")->value());
 }
 
+bool TFBOAngajati::ChooseFrom(ds::DataSet* List, const QString& ListField, const QString& Caption)
+{
+    TFFLookupDinamic dlg;
+    dlg.setWindowTitle(Caption);
+    dlg.resize(600, 300);
+    auto* source = new wdg::DataSource(&dlg);
+    source->setDataSet(List);
+    dlg.DataSource1 = source;
+    dlg.SetListField(ListField, Caption);
+    return dlg.exec() == QDialog::Accepted && !List->isEmpty();
+}
+
+void TFBOAngajati::PickDependant()
+{
+    ds::DataSet* persons = Set("qPersoaneToate");
+    ReopenDataSets({persons}, true);
+    PostIfEditing(*Set("PersoaneIntretinere"));
+    if (ChooseFrom(persons, QStringLiteral("Nume"), QStringLiteral("Persoane")))
+        AddDependant(F(persons, "IdPersoana")->asInteger());
+}
+
+void TFBOAngajati::EditDependant()
+{
+    ds::DataSet* d = Set("PersoaneIntretinere");
+    if (!d->isActive() || d->isEmpty() || F(d, "IdPersoana")->isNull())
+        return;
+    ds::DataSet* person = Set("qPersoana");
+    person->close();
+    person->paramByName(QStringLiteral("IdPersoana")).value = F(d, "IdPersoana")->value();
+    person->open();
+    if (person->isEmpty())
+        return;
+    EditIfBrowse(*d);
+    for (const char* name : {"IdPersoana", "NumeFamilie", "Prenume", "DataNasterii", "CNP", "Nume"})
+        F(d, name)->setValue(F(person, name)->value());
+    F(d, "DeLa")->setValue(F(person, "DataNasterii")->value());
+}
+
+namespace {
+void copyChoice(
+    ds::DataSet* annex, ds::DataSet* list, const char* listKey, const char* listName, const char* key, const char* name)
+{
+    EditIfBrowse(*annex);
+    F(annex, key)->setValue(F(list, listKey)->value());
+    F(annex, name)->setValue(F(list, listName)->value());
+}
+} // namespace
+
+void TFBOAngajati::PickCostCentre()
+{
+    ds::DataSet* list = Set("qCentruCost");
+    if (!list->isActive())
+        list->open();
+    const QString current = F(Set("ParamPlati"), "Name")->asString();
+    if (!current.isEmpty())
+        list->locate(QStringLiteral("Nume"), current, ds::LocateOption::CaseInsensitive | ds::LocateOption::PartialKey);
+    if (ChooseFrom(list, QStringLiteral("Nume"), QStringLiteral("Centre de cost")))
+        copyChoice(Set("ParamPlati"), list, "IdCentruCost", "Nume", "IdCentruCost", "Name");
+}
+
+void TFBOAngajati::PickFunction()
+{
+    ds::DataSet* list = Set("qFunctie");
+    if (!list->isActive())
+        list->open();
+    if (ChooseFrom(list, QStringLiteral("CodCOREX"), QStringLiteral("Functii")))
+        copyChoice(Set("ParamPlati"), list, "IdFunctie", "Denumire", "IdFunctie", "FunctieN");
+}
+
+void TFBOAngajati::PickInternalFunction()
+{
+    ds::DataSet* list = Set("qFunctieInterna");
+    if (!list->isActive())
+        list->open();
+    if (ChooseFrom(list, QStringLiteral("FunctieInterna"), QStringLiteral("Functii Interne")))
+        copyChoice(Set("ParamPlati"), list, "IdElemDic", "Nume", "IdFunctieInterna", "FunctieInternaN");
+}
+
 void TFBOAngajati::ContractAfterInsert(ds::DataSet* DataSet)
 {
     F(DataSet, "IdAngajat")->setValue(F(Master(), "IdAngajat")->value());

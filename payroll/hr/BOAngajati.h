@@ -65,9 +65,21 @@ public:
     // Shows the person picker over qPersoane; true when one was chosen (the
     // list stands on it).
     virtual bool ChoosePerson();
-    // Appends a dependant from the person given (the persons screen's
-    // "Alege"); refused unless the picking flag is set.
+    // Appends a dependant from the person given; a dependant is added no
+    // other way.
     void AddDependant(int IdPersoana);
+    // Chooses a person for a new dependant, or takes the current
+    // dependant's person data again after it was changed.
+    void PickDependant();
+    void EditDependant();
+    // The annex's pickers: each copies the chosen row's key and name into
+    // the current annex.
+    void PickCostCentre();
+    void PickFunction();
+    void PickInternalFunction();
+    // Shows a list for choosing (the lookup dialog of the framework); true
+    // when a row was chosen (the list stands on it).
+    virtual bool ChooseFrom(ds::DataSet* List, const QString& ListField, const QString& Caption);
 
     // The statements of the extra-data table built from its own columns and
     // primary key.

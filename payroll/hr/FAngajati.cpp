@@ -1,6 +1,7 @@
 #include "payroll/hr/FAngajati.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -83,6 +84,22 @@ TFFAngajati::TFFAngajati(QObject* owner) : TFFMasterDetailMultiple(owner)
         }
         m_pages->addTab(page, QString::fromLatin1(def.caption));
     }
+    // The buttons that carry behaviour on their pages.
+    const auto button = [this](const char* page, const char* name, const char* caption, void (TFBOAngajati::*run)()) {
+        QWidget* p = m_pages->findChild<QWidget*>(QString::fromLatin1(page));
+        auto* b = new QPushButton(QString::fromLatin1(caption), p);
+        b->setObjectName(QString::fromLatin1(name));
+        p->layout()->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, run] {
+            if (TFBOAngajati* bo = BOAngajati())
+                (bo->*run)();
+        });
+    };
+    button("tbIntretinere", "btnAlege", "Adauga", &TFBOAngajati::PickDependant);
+    button("tbIntretinere", "btnModifica", "Modifica", &TFBOAngajati::EditDependant);
+    button("tbAngajare", "btnCentruCost", "Centru cost", &TFBOAngajati::PickCostCentre);
+    button("tbAngajare", "btnFunctie", "Functie", &TFBOAngajati::PickFunction);
+    button("tbAngajare", "btnFunctieInterna", "Functie interna", &TFBOAngajati::PickInternalFunction);
     if (pnlDetail()->layout())
         pnlDetail()->layout()->addWidget(m_pages);
     else

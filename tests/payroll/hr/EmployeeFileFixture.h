@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <functional>
 #include <memory>
 
 #include "database/Demo.h"
@@ -44,6 +45,9 @@ public:
     QList<int> locks;
     void LockDocument() override { locks << Master()->fieldByName(QStringLiteral("IdAngajat"))->asInteger(); }
     void UnlockDocument() override { locks << -1; }
+    // The lookup dialogs: the test moves the list to its choice.
+    std::function<bool(ds::DataSet*)> choose = [](ds::DataSet*) { return false; };
+    bool ChooseFrom(ds::DataSet* List, const QString&, const QString&) override { return choose(List); }
     bool ChoosePerson() override
     {
         return chosenPerson != 0 && Set("qPersoane")->locate(QStringLiteral("IdPersoana"), chosenPerson);

@@ -132,6 +132,35 @@ TEST_P(EmployeeFileTest, AnnexesNeedTheirDataAndANormGivesTheHours)
         30);
 }
 
+TEST_P(EmployeeFileTest, DependantsAndAnnexCodesAreChosenFromTheirLists)
+{
+    EmployeeFileUnderTest& b = at("Popescu");
+    b.SyncSet("PersoaneIntretinere");
+    ds::DataSet* d = ds("PersoaneIntretinere");
+    // Not typed in: only chosen.
+    EXPECT_THROW(d->append(), EAbort);
+    EXPECT_EQ(d->state(), ds::DataSetState::Browse);
+    b.PickDependant(); // closed without a choice
+    EXPECT_TRUE(d->isEmpty());
+    b.choose = [](ds::DataSet* list) { return list->locate(QStringLiteral("CNP"), QStringLiteral("2970505400041")); };
+    b.PickDependant();
+    ASSERT_EQ(d->recordCount(), 1);
+    EXPECT_EQ(f("PersoaneIntretinere", "Nume")->asString(), QStringLiteral("Stan Elena"));
+    EXPECT_EQ(f("PersoaneIntretinere", "DeLa")->asDate(), QDate(1997, 5, 5));
+    set("PersoaneIntretinere", "IdTipRuda", -519002);
+    EXPECT_EQ(postError("PersoaneIntretinere"), QString());
+
+    b.SyncSet("Contract");
+    b.SyncSet("ParamPlati");
+    b.choose = [](ds::DataSet* list) { return list->locate(QStringLiteral("Denumire"), QStringLiteral("Contabil")); };
+    b.PickFunction();
+    EXPECT_EQ(f("ParamPlati", "FunctieN")->asString(), QStringLiteral("Contabil"));
+    EXPECT_EQ(
+        f("ParamPlati", "IdFunctie")->value(), scalar("select IdFunctie from _HR_Functie where Denumire = 'Contabil'"));
+    b.Save();
+    EXPECT_EQ(scalar("select count(*) from _HR_AngajatPersoanaIntretinere").toInt(), 2);
+}
+
 TEST_P(EmployeeFileTest, CardsWarnWithoutExpiryAndRefuseShortAccounts)
 {
     at("Ionescu");
