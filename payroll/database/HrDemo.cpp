@@ -176,6 +176,26 @@ void loadHrDemo(Connection& con)
             {"SumaTotala", 1200}, {"SumaLunara", 200}, {"IdValuta", 0}, {"IsActiv", 1}, {"Valoare", 200},
             {"IsProgramata", 1}, {"laAvansOrLichidare", 2}, {"retValOrProc", 1}, {"dinBrutOrNet", 2}});
 
+    // The organisation chart's first version: the director over the chief
+    // accountant over the accountant (the internal functions of the annexes).
+    const int version = nextAbove(con, "_HR_FunctiuniVersiune", "IdVersiune");
+    insertRow(con, "_HR_FunctiuniVersiune",
+        {{"IdVersiune", version}, {"DataInceput", day(QDate(2020, 1, 1))}, {"IsCurrent", 1}});
+    const int node = nextAbove(con, "_HR_Functiuni", "IdFunctiuni");
+    insertRow(con, "_HR_Functiuni",
+        {{"IdFunctiuni", node}, {"IdElemDic", -513001}, {"IdVersiune", version}, {"ImageIndex", 0}});
+    insertRow(con, "_HR_Functiuni",
+        {{"IdFunctiuni", node + 1}, {"IdParinte", node}, {"IdElemDic", -513002}, {"IdVersiune", version},
+            {"ImageIndex", 1}});
+    insertRow(con, "_HR_Functiuni",
+        {{"IdFunctiuni", node + 2}, {"IdParinte", node + 1}, {"IdElemDic", -513003}, {"IdVersiune", version},
+            {"ImageIndex", 2}});
+    con.execute(
+        QStringLiteral("update _HR_AngajatContractAditional set IdFunctieInterna = -513003 where IdAngajat = :a"),
+        pv::db::params({{QStringLiteral("a"), employees[1]}}));
+    counterAtLeast(con, QStringLiteral("_HR_FunctiuniVersiune"), version);
+    counterAtLeast(con, QStringLiteral("_HR_Functiuni"), node + 2);
+
     counterAtLeast(con, QStringLiteral("Persoana"), person - 1);
     counterAtLeast(con, QStringLiteral("Adresa"), address - 1);
     counterAtLeast(con, QStringLiteral("Angajat"), employee - 1);

@@ -19,6 +19,9 @@ protected:
         if (IsSkipped())
             return;
         auto& con = programConnection();
+        // A chart of our own in place of the demo's.
+        con.execute(QStringLiteral("delete from _HR_Functiuni"));
+        con.execute(QStringLiteral("delete from _HR_FunctiuniVersiune"));
         con.execute(
             QStringLiteral("insert into _HR_FunctiuniVersiune (IdVersiune, DataInceput, DataSfarsit, IsCurrent) "
                            "values (1, :d, null, 1)"),
