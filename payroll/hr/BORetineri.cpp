@@ -33,8 +33,8 @@ void TFBORetineri::RefreshAppliedMonths()
 
 bool TFBORetineri::IsRowEditable()
 {
-    RefreshAppliedMonths();
-    return LuniEfectuate()->isEmpty();
+    // The list tells which rows a month has applied.
+    return Master()->state() == ds::DataSetState::Insert || F(Master(), "Efectuata")->asInteger() == 0;
 }
 
 bool TFBORetineri::IsEndDateEditable()
@@ -95,6 +95,14 @@ void TFBORetineri::BOManager_M_OnPutMasterId()
 
 void TFBORetineri::BOManager_M_OnCheckMaster()
 {
+    if (!IsRowEditable()) {
+        // An applied row changes its end date alone.
+        for (const char* name : {"IdAngajat", "IdTipRetinere", "DataInceput", "Valoare", "IdValuta", "IsProgramata",
+                 "laAvansOrLichidare", "retValOrProc", "dinBrutOrNet", "Observatii"})
+            if (!SameValue(F(Master(), name)->value(), F(Master(), name)->oldValue()))
+                RaiseError(
+                    QStringLiteral("Retinerea a fost efectuata intr-o luna salariala si nu mai poate fi modificata!"));
+    }
     hr::Require(Master(), "IdAngajat", "Introduceti angajatul!");
     hr::Require(Master(), "DataInceput", "Introduceti data!");
     hr::RequireNonZero(Master(), "Valoare", "Introduceti valoarea!");

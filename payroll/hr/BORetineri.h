@@ -16,7 +16,8 @@ public:
     using TFBOMaster::TFBOMaster;
 
     void DataModuleCreate() override;
-    // The months that applied the current row (reopened for it).
+    // The months that applied the current row ("Luni efectuate"), read
+    // again by RefreshAppliedMonths.
     ds::DataSet* LuniEfectuate() const;
     void RefreshAppliedMonths();
     // A row no salary month has applied yet is freely editable.

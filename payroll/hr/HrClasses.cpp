@@ -10,6 +10,7 @@
 #include "payroll/hr/FAngajati.h"
 #include "payroll/hr/FDictionarHR.h"
 #include "payroll/hr/FEvaluare.h"
+#include "payroll/hr/FRetineri.h"
 
 namespace pv {
 
@@ -28,7 +29,7 @@ void RegisterHrClasses()
     RegisterKind(QStringLiteral("TFFFunctie"), QStringLiteral("TFFMaster"));
     RegisterClass<TFBORetineri>();
     RegisterClass<TFBOTichete>();
-    RegisterKind(QStringLiteral("TFFRetineri"), QStringLiteral("TFFMaster"));
+    RegisterClass<TFFRetineri>();
     RegisterClass<TFBOSalUnitati>();
     RegisterClass<TFBOSalariati>();
     RegisterClass<TFBOSalDictionare>();

@@ -58,11 +58,16 @@ TEST_P(PaymentsTest, ARowAppliedInAMonthCanOnlyBeEnded)
     ds::DataSet* m = b->Master();
     ASSERT_TRUE(m->locate(QStringLiteral("IdRetinere"), id));
     EXPECT_FALSE(b->IsRowEditable());
+    b->RefreshAppliedMonths();
     EXPECT_EQ(b->LuniEfectuate()->recordCount(), 1);
     EXPECT_THROW(m->edit(), EQivException); // scheduled, but it has an end
     b->EndScheduled(); // "X"
     EXPECT_EQ(m->state(), ds::DataSetState::Edit);
     EXPECT_TRUE(m->fieldByName(QStringLiteral("DataSfarsit"))->isNull());
+    m->fieldByName(QStringLiteral("Valoare"))->setValue(300);
+    EXPECT_EQ(postError(m),
+        QStringLiteral("Retinerea a fost efectuata intr-o luna salariala si nu mai poate fi modificata!"));
+    m->fieldByName(QStringLiteral("Valoare"))->setValue(200);
     m->fieldByName(QStringLiteral("DataSfarsit"))->setValue(dt(2025, 2, 28));
     EXPECT_EQ(postError(m), QString());
     b->Save();
