@@ -10,6 +10,7 @@
 #include "payroll/hr/FAngajati.h"
 #include "payroll/hr/FDictionarHR.h"
 #include "payroll/hr/FEvaluare.h"
+#include "payroll/hr/FOrganigrama.h"
 #include "payroll/hr/FRetineri.h"
 
 namespace pv {
@@ -21,7 +22,7 @@ void RegisterHrClasses()
     RegisterClass<TFFAngajati>();
     RegisterClass<TFBOFunctie>();
     RegisterClass<TFBOOrganigrama>();
-    RegisterKind(QStringLiteral("TFFOrganigrama"), QStringLiteral("TFFMaster"));
+    RegisterClass<TFFOrganigrama>();
     RegisterClass<TFBOEvaluare>();
     RegisterClass<TFFEvaluare>();
     RegisterClass<TFBODictionarHR>();

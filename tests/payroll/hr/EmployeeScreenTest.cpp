@@ -4,6 +4,9 @@
 
 #include "payroll/hr/BOAngajati.h"
 #include "payroll/hr/FAngajati.h"
+#include "payroll/hr/FOrganigrama.h"
+
+#include <QTreeWidget>
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Procedures.h"
@@ -94,6 +97,26 @@ TEST_P(EmployeeScreenTest, OpenedOnALeavePageShowsThatEmployeesLeavesAndLocksHim
     f->cxPageControl1()->setCurrentIndex(4);
     EXPECT_EQ(bo->LeaveKind, QStringLiteral("CM"));
     EXPECT_EQ(bo->Leaves()->recordCount(), 0);
+}
+
+TEST_P(EmployeeScreenTest, TheOrganisationChartDrawsLevelsAndStaff)
+{
+    auto* f = openScreen<TFFOrganigrama>(QStringLiteral("acOrganigrama"));
+    ASSERT_NE(f, nullptr);
+    QTreeWidget* chart = f->Chart();
+    ASSERT_EQ(chart->topLevelItemCount(), 1);
+    QTreeWidgetItem* director = chart->topLevelItem(0);
+    EXPECT_EQ(director->background(0).color(), QColor(Qt::red));
+    ASSERT_EQ(director->childCount(), 1);
+    QTreeWidgetItem* accountant = director->child(0)->child(0);
+    ASSERT_NE(accountant, nullptr);
+    EXPECT_EQ(accountant->background(0).color(), QColor(Qt::green));
+    // The demo's accountant holds that internal function today.
+    EXPECT_TRUE(accountant->text(0).endsWith(QStringLiteral("\n\rIonescu Maria"))) << accountant->text(0).toStdString();
+    // Deep nodes: yellow with the chart's fourth image, the tree's third.
+    EXPECT_EQ(TFFOrganigrama::ChartColor(5), QColor(Qt::yellow));
+    EXPECT_EQ(TFFOrganigrama::ChartImage(5), 3);
+    EXPECT_EQ(TFFOrganigrama::TreeImage(5), 2);
 }
 
 PV_INSTANTIATE_DB_TEST(EmployeeScreenTest);
