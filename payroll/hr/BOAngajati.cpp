@@ -104,6 +104,9 @@ void TFBOAngajati::LockDocument()
     p.set(QStringLiteral("@IsLock"), 1);
     p.set(QStringLiteral("@IdAngajat"), id);
     p.set(QStringLiteral("@IdLunaSalariu"), QVariant());
+    // The lock names its employee, so locks of two employees never meet
+    // whatever else the procedure keys them by.
+    p.set(QStringLiteral("@LockComment"), QStringLiteral("Angajat %1").arg(id));
     const db::ResultSet rows = RequireProgramConnection().callProcedure(QStringLiteral("_LockHR"), p);
     if (!rows.isEmpty())
         RaiseError(rows.value(0, QStringLiteral("Blocat")).toString());
@@ -121,6 +124,7 @@ void TFBOAngajati::UnlockDocument()
         p.set(QStringLiteral("@IsLock"), 0);
         p.set(QStringLiteral("@IdAngajat"), m_lockedId);
         p.set(QStringLiteral("@IdLunaSalariu"), QVariant());
+        p.set(QStringLiteral("@LockComment"), QStringLiteral("Angajat %1").arg(m_lockedId));
         if (db::Connection* con = ProgramConnection())
             con->callProcedure(QStringLiteral("_LockHR"), p);
     } catch (...) {
@@ -816,18 +820,28 @@ int TFBOAngajati::CountHolidays(const QDate& From, const QDate& To)
     return rows.isEmpty() ? 0 : rows.value(0, QStringLiteral("ZileSarbatori")).toInt();
 }
 
-void TFBOAngajati::GetBazaCalculCM(const QDate& At, bool IsContinuare, const QString& Serie, const QString& Numar,
-    QVariant& TotalSalariu, QVariant& ZileLucratoare)
+void TFBOAngajati::GetBazaCalculCM(
+    const QDate& At, bool, const QString&, const QString&, QVariant& TotalSalariu, QVariant& ZileLucratoare)
 {
+    // The salary-month side's procedure finds the base of the month the
+    // leave starts in, and follows a continued certificate through the
+    // leave itself.
     db::Params p;
     p.set(QStringLiteral("@IdAngajat"), F(Master(), "IdAngajat")->value());
-    p.set(QStringLiteral("@laData"), At.toString(QStringLiteral("yyyyMMdd")));
-    p.set(QStringLiteral("@IsContinuare"), IsContinuare ? 1 : 0);
-    p.set(QStringLiteral("@SerieCertificatInitial"), Serie);
-    p.set(QStringLiteral("@NrCertificatInitial"), Numar);
+    p.set(QStringLiteral("@IdConcediu"), F(Leaves(), "IdConcediu")->value());
+    p.set(QStringLiteral("@An"), At.year());
+    p.set(QStringLiteral("@Luna"), At.month());
     const db::ResultSet rows = RequireProgramConnection().callProcedure(QStringLiteral("sp_HR_GetBazaCalculCM"), p);
-    TotalSalariu = rows.isEmpty() ? QVariant() : rows.value(0, QStringLiteral("TotalSalariu"));
-    ZileLucratoare = rows.isEmpty() ? QVariant() : rows.value(0, QStringLiteral("ZileLucratoare"));
+    TotalSalariu = QVariant();
+    ZileLucratoare = QVariant();
+    if (rows.isEmpty())
+        return;
+    const auto column = [&rows](const char* a, const char* b) {
+        const int i = rows.columnIndex(QString::fromLatin1(a));
+        return i >= 0 ? rows.rows[0][i] : rows.value(0, QString::fromLatin1(b));
+    };
+    TotalSalariu = column("BazaCalcul", "TotalSalariu");
+    ZileLucratoare = column("ZileBazaCalcul", "ZileLucratoare");
 }
 
 QString TFBOAngajati::indemnityCode() const
