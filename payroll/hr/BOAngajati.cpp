@@ -760,6 +760,12 @@ void TFBOAngajati::IstoricVenituriAfterInsert(ds::DataSet* DataSet)
     F(DataSet, "CanEdit")->setValue(1);
 }
 
+void TFBOAngajati::IstoricVenituriBeforeEdit(ds::DataSet* DataSet)
+{
+    if (!F(DataSet, "CanEdit")->isNull() && F(DataSet, "CanEdit")->asFloat() == 0)
+        Abort();
+}
+
 // ------------------------------------------------------------------ extra data
 
 void TFBOAngajati::BuildExtraDataStatements(const QString& Table, const QStringList& KeyColumns,

@@ -136,6 +136,8 @@ public:
     Q_INVOKABLE void BonusuriPlanificateBeforePost(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void BonusuriPlanificateIdTipBonusChange(pv::ds::Field* Sender);
     Q_INVOKABLE void IstoricVenituriAfterInsert(pv::ds::DataSet* DataSet);
+    // A month the settlement wrote (CanEdit 0) stays as it was written.
+    Q_INVOKABLE void IstoricVenituriBeforeEdit(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void AlteAfterOpen(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void AlteBeforeInsert(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void AlteAfterInsert(pv::ds::DataSet* DataSet);

@@ -198,6 +198,34 @@ TEST_P(EmployeeFileTest, PlannedDeductionsShowPerDictionaryAndTakeTheirTypesDict
     EXPECT_EQ(ds("RetineriPlanificate")->recordCount(), 1);
 }
 
+TEST_P(EmployeeFileTest, IncomeHistoryWrittenByTheSettlementStaysAsWritten)
+{
+    EmployeeFileUnderTest& b = at("Popescu");
+    const int id = f("Master", "IdAngajat")->asInteger();
+    programConnection().execute(QStringLiteral("insert into _HR_AngajatIstoricVenituri (IdAngajat, An, Luna, "
+                                               "TotalSalariu, CanEdit) values (%1, 2024, 12, 6000, 0)")
+                                    .arg(id));
+    b.SyncSet("IstoricVenituri");
+    ds::DataSet* h = ds("IstoricVenituri");
+    ASSERT_EQ(h->recordCount(), 1);
+    EXPECT_THROW(h->edit(), EAbort);
+    EXPECT_THROW(h->deleteRecord(), EAbort);
+    // A month typed in by hand stays editable.
+    h->append();
+    EXPECT_EQ(f("IstoricVenituri", "CanEdit")->asInteger(), 1);
+    set("IstoricVenituri", "An", 2024);
+    set("IstoricVenituri", "Luna", 11);
+    set("IstoricVenituri", "TotalSalariu", 5800);
+    h->post();
+    h->edit();
+    set("IstoricVenituri", "TotalSalariu", 5900);
+    h->post();
+    b.Save();
+    EXPECT_EQ(
+        scalar(QStringLiteral("select count(*) from _HR_AngajatIstoricVenituri where IdAngajat = %1").arg(id)).toInt(),
+        2);
+}
+
 TEST(EmployeeFileStatements, ExtraDataStatementsFollowTheTablesKey)
 {
     QStringList ins, mod, del;
