@@ -3,6 +3,7 @@
 #include "d112/database/D112Database.h"
 #include "framework/documents/database/DocumentsDatabase.h"
 #include "ledger/database/LedgerDatabase.h"
+#include "payroll/database/PayrollDatabase.h"
 
 namespace pv::database {
 
@@ -11,6 +12,7 @@ void registerAllSubsystemDatabases()
     RegisterDocumentsDatabase();
     RegisterLedgerDatabase();
     RegisterD112Database();
+    RegisterPayrollDatabase();
 }
 
 } // namespace pv::database

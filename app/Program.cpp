@@ -15,6 +15,7 @@
 #include "framework/documents/FrameworkDocumentsClasses.h"
 #include "framework/forms/FrameworkFormsClasses.h"
 #include "ledger/LedgerClasses.h"
+#include "payroll/PayrollClasses.h"
 #include "shell/ExceptionHook.h"
 #include "shell/admin/AdminClasses.h"
 #include "shell/FBCommon.h"
@@ -35,6 +36,7 @@ void RegisterStartupClasses()
     RegisterFrameworkDocumentsClasses();
     RegisterLedgerClasses();
     RegisterD112Classes();
+    RegisterPayrollClasses();
     RegisterShellToolsClasses();
     RegisterShellAdminClasses();
     // Ctrl+D on a grid shows its dataset in the viewer.

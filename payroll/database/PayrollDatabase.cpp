@@ -1,0 +1,38 @@
+#include "payroll/database/PayrollDatabase.h"
+
+#include "database/SubsystemDatabase.h"
+#include "platform/db/Connection.h"
+
+// Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
+// at file scope.
+static void initPayrollDatabaseResources() { Q_INIT_RESOURCE(payroll_database); }
+
+namespace pv {
+
+void registerPayrollProcedures()
+{
+    // Each procedure group's registration is called from here.
+    registerHrProcedures();
+}
+
+void loadPayrollDemo(pv::db::Connection& con)
+{
+    // Each group's demo rows are loaded from here, in dependency order.
+    loadHrDemo(con);
+}
+
+void RegisterPayrollDatabase()
+{
+    pv::database::SubsystemDatabase side;
+    side.name = QStringLiteral("payroll");
+    side.dependsOn = {QStringLiteral("d112")};
+    side.scripts = [] {
+        initPayrollDatabaseResources();
+        return pv::database::scriptsFromResources(QStringLiteral(":/database/payroll"));
+    };
+    side.registerProcedures = registerPayrollProcedures;
+    side.loadDemo = loadPayrollDemo;
+    pv::database::registerSubsystemDatabase(side);
+}
+
+} // namespace pv
