@@ -1,0 +1,116 @@
+// The payroll set-up's screens on the demo company, both engines, opened
+// through their main-window commands: their checks, defaults, protections
+// and what they save.
+#include <gtest/gtest.h>
+
+#include "framework/data/MessageHook.h"
+#include "framework/data/QivError.h"
+#include "payroll/setup/BOParametriiSalarii.h"
+#include "payroll/setup/FParametriiSalarii.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataSource.h"
+#include "tests/support/ScreenTest.h"
+
+using namespace pv;
+
+namespace {
+
+class SetupScreensTest : public pv::test::ScreenTest {
+protected:
+    QVariant scalar(const QString& sql) { return programConnection().scalar(sql); }
+    static QDateTime day(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0)); }
+    // The refusal text of an action, empty when it passed.
+    template <class F>
+    static QString refusal(F&& action)
+    {
+        try {
+            action();
+        } catch (const EQivException& e) {
+            return e.message();
+        }
+        return QString();
+    }
+};
+
+TEST_P(SetupScreensTest, SalaryParametersKeepSystemRowsAndRefuseOverlappingPeriods)
+{
+    programConnection().execute(QStringLiteral(
+        "insert into _HR_Parametru (IdParametru, Denumire, Cod, IdFG, IsSystem) values (900, 'Spor test', 'SPOR_T', "
+        "null, 0)"));
+    programConnection().execute(QStringLiteral("insert into _HR_ParametruValoare (IdParametru, DeLa, PanaLa, Valoare) "
+                                               "values (900, '2024-01-01 00:00:00.000', '2024-12-31 00:00:00.000', 5)"));
+    QStringList messages;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        messages << r.text;
+        return MessageButton::Ok;
+    });
+    auto* f = openScreen<TFFParametriiSalarii>(QStringLiteral("acParametriiSal"));
+    ASSERT_NE(f, nullptr) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Parametrii salarii"));
+    auto* bo = qobject_cast<TFBOParametriiSalarii*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+
+    // A system parameter: its row and values are silently left alone and
+    // its value grid is read-only.
+    ASSERT_TRUE(m->locate(QStringLiteral("Cod"), QStringLiteral("SAL_MIN")));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("FirmaG"))->asString(), QStringLiteral("General"));
+    bo->GoToDetail();
+    f->UpdateValueGrid();
+    EXPECT_TRUE(f->DBGrid2()->readOnly());
+    ds::DataSet* d = bo->Detail();
+    EXPECT_GE(d->recordCount(), 10);
+    EXPECT_THROW(d->append(), EAbort);
+    EXPECT_THROW(d->edit(), EAbort);
+    EXPECT_THROW(d->deleteRecord(), EAbort);
+    EXPECT_THROW(m->edit(), EAbort);
+    EXPECT_THROW(m->append(), EAbort);
+    EXPECT_FALSE(bo->HasChanges());
+    bo->GoToMaster();
+
+    // An ordinary parameter: its periods may not share a day.
+    ASSERT_TRUE(m->locate(QStringLiteral("Cod"), QStringLiteral("SPOR_T")));
+    bo->GoToDetail();
+    f->UpdateValueGrid();
+    EXPECT_FALSE(f->DBGrid2()->readOnly());
+    d = bo->Detail();
+    ASSERT_EQ(d->recordCount(), 1);
+    d->append();
+    EXPECT_EQ(d->fieldByName(QStringLiteral("IdParametru"))->asInteger(), 900);
+    EXPECT_EQ(refusal([&] { d->post(); }), QStringLiteral("Introduceti data de incepere"));
+    d->fieldByName(QStringLiteral("DeLa"))->setValue(day(2024, 12, 31));
+    EXPECT_EQ(refusal([&] { d->post(); }), QStringLiteral("Introduceti valoarea"));
+    d->fieldByName(QStringLiteral("Valoare"))->setValue(7);
+    d->fieldByName(QStringLiteral("PanaLa"))->setValue(day(2024, 12, 30));
+    EXPECT_EQ(refusal([&] { d->post(); }),
+              QStringLiteral("Data de inceput trebuie sa fie mai mica sau egala cu data de sfarsit!"));
+    d->fieldByName(QStringLiteral("PanaLa"))->clear();
+    d->post();
+    // 31.12.2024 is in both periods.
+    EXPECT_EQ(refusal([&] { bo->Save(); }), QStringLiteral("Peroada de valabilitate nu trebuie sa se intersecteze!"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _HR_ParametruValoare where IdParametru = 900")).toInt(), 1);
+    d->edit();
+    d->fieldByName(QStringLiteral("DeLa"))->setValue(day(2025, 1, 1));
+    d->post();
+    bo->Save();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _HR_ParametruValoare where IdParametru = 900")).toInt(), 2);
+    // Two open-ended values always overlap.
+    ASSERT_TRUE(d->locate(QStringLiteral("DeLa"), day(2024, 1, 1)));
+    d->edit();
+    d->fieldByName(QStringLiteral("PanaLa"))->clear();
+    d->post();
+    EXPECT_EQ(refusal([&] { bo->Save(); }), QStringLiteral("Peroada de valabilitate nu trebuie sa se intersecteze!"));
+    bo->CancelWithoutQuestion = true;
+    bo->CancelChanges();
+
+    // A parameter without values is refused.
+    for (d->first(); !d->isEmpty();)
+        d->deleteRecord();
+    EXPECT_EQ(refusal([&] { bo->Save(); }), QStringLiteral("Introduceti o valoare!"));
+}
+
+PV_INSTANTIATE_DB_TEST(SetupScreensTest);
+
+} // namespace
