@@ -1,7 +1,10 @@
 #include "payroll/setup/SetupClasses.h"
 
 #include "framework/data/ClassRegistry.h"
+#include "payroll/setup/BOBoli.h"
+#include "payroll/setup/BOCalendar.h"
 #include "payroll/setup/BOParametriiSalarii.h"
+#include "payroll/setup/FCalendar.h"
 #include "payroll/setup/FParametriiSalarii.h"
 
 namespace pv::payroll {
@@ -10,6 +13,10 @@ void RegisterSetupClasses()
 {
     RegisterClass<TFBOParametriiSalarii>();
     RegisterClass<TFFParametriiSalarii>();
+    RegisterClass<TFBOCalendar>();
+    RegisterClass<TFFCalendar>();
+    RegisterClass<TFBOBoli>();
+    RegisterKind(QStringLiteral("TFFBoli"), QStringLiteral("TFFMaster"));
 }
 
 } // namespace pv::payroll

@@ -5,12 +5,19 @@
 
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
+#include <QCalendarWidget>
+
+#include "framework/forms/FMaster.h"
+#include "payroll/setup/BOBoli.h"
+#include "payroll/setup/BOCalendar.h"
 #include "payroll/setup/BOParametriiSalarii.h"
+#include "payroll/setup/FCalendar.h"
 #include "payroll/setup/FParametriiSalarii.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
+#include "payroll/database/SetupProcedures.h"
 #include "tests/support/ScreenTest.h"
 
 using namespace pv;
@@ -109,6 +116,82 @@ TEST_P(SetupScreensTest, SalaryParametersKeepSystemRowsAndRefuseOverlappingPerio
     for (d->first(); !d->isEmpty();)
         d->deleteRecord();
     EXPECT_EQ(refusal([&] { bo->Save(); }), QStringLiteral("Introduceti o valoare!"));
+}
+
+TEST_P(SetupScreensTest, CalendarsAndTheirExceptionDays)
+{
+    auto* f = openScreen<TFFCalendar>(QStringLiteral("acCalendar"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Calendar"));
+    auto* bo = qobject_cast<TFBOCalendar*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+
+    // A new calendar has Saturday and Sunday free and is active; a name of
+    // blanks is no name.
+    bo->AddMaster();
+    for (const char* flag : {"IsSambataLiber", "IsDuminicaLiber", "IsActiv"})
+        EXPECT_EQ(m->fieldByName(QLatin1String(flag))->asInteger(), 1) << flag;
+    m->fieldByName(QStringLiteral("Denumire"))->setValue(QStringLiteral("   "));
+    EXPECT_EQ(refusal([&] { m->post(); }), QStringLiteral("Introduceti denumirea calendarului!"));
+    m->fieldByName(QStringLiteral("Denumire"))->setValue(QStringLiteral("Magazine"));
+    m->post();
+    const int id = m->fieldByName(QStringLiteral("IdCalendar"))->asInteger();
+    EXPECT_GT(id, 0);
+
+    // Exceptions: the name is asked first, then the date.
+    bo->GoToDetail();
+    ds::DataSet* d = bo->Detail();
+    const QDate shown = f->MonthCalendar()->selectedDate();
+    d->append();
+    EXPECT_EQ(d->fieldByName(QStringLiteral("IsLiber"))->asInteger(), 1);
+    EXPECT_EQ(refusal([&] { d->post(); }), QStringLiteral("Introduceti denumirea exceptiei!"));
+    d->fieldByName(QStringLiteral("Denumire"))->setValue(QStringLiteral("Punte"));
+    EXPECT_EQ(refusal([&] { d->post(); }), QStringLiteral("Introduceti data exceptiei!"));
+    EXPECT_EQ(f->MonthCalendar()->selectedDate(), shown) << "an exception without a date moves nothing";
+    d->fieldByName(QStringLiteral("Data"))->setValue(day(2024, 5, 2));
+    EXPECT_EQ(f->MonthCalendar()->selectedDate(), QDate(2024, 5, 2));
+    d->post();
+    d->append();
+    d->fieldByName(QStringLiteral("Denumire"))->setValue(QStringLiteral("Recuperare"));
+    d->fieldByName(QStringLiteral("IsLiber"))->setValue(0);
+    d->fieldByName(QStringLiteral("Data"))->setValue(day(2024, 5, 11));
+    d->post();
+    bo->Save();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _HR_CalendarExceptii where IdCalendar = %1").arg(id)).toInt(), 2);
+
+    // Scrolling moves the month calendar to each exception's date.
+    d->first();
+    EXPECT_EQ(f->MonthCalendar()->selectedDate(), QDate(2024, 5, 2));
+    d->next();
+    EXPECT_EQ(f->MonthCalendar()->selectedDate(), QDate(2024, 5, 11));
+    // The exceptions change the working days the server counts.
+    EXPECT_EQ(payroll::WorkingDays(programConnection(), id, QDate(2024, 5, 1), QDate(2024, 5, 31)), 20 - 1 + 1);
+}
+
+TEST_P(SetupScreensTest, DiseasesNeedANameThenACode)
+{
+    auto* f = openScreen<TFFMaster>(QStringLiteral("acBoli"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Boli"));
+    auto* bo = qobject_cast<TFBOBoli*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    ASSERT_TRUE(m->isActive());
+    bo->AddMaster();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IsActiv"))->asInteger(), 1);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("HasCNP"))->asInteger(), 0);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("HasAvizExpert"))->asInteger(), 0);
+    EXPECT_EQ(refusal([&] { m->post(); }), QStringLiteral("Introduceti denumirea"));
+    m->fieldByName(QStringLiteral("Denumire"))->setValue(QStringLiteral("Tuberculoza"));
+    m->fieldByName(QStringLiteral("Cod"))->setValue(QStringLiteral("  "));
+    EXPECT_EQ(refusal([&] { m->post(); }), QStringLiteral("Introduceti codul"));
+    m->fieldByName(QStringLiteral("Cod"))->setValue(QStringLiteral("05T"));
+    m->fieldByName(QStringLiteral("IdDicLegatura"))->setValue(-518);
+    EXPECT_FALSE(m->fieldByName(QStringLiteral("DictionarLegatura"))->asString().isEmpty());
+    m->post();
+    bo->Save();
+    EXPECT_EQ(scalar(QStringLiteral("select IdDicLegatura from _HR_Boala where Cod = '05T'")).toInt(), -518);
 }
 
 PV_INSTANTIATE_DB_TEST(SetupScreensTest);
