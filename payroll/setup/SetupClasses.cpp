@@ -4,6 +4,8 @@
 #include "payroll/setup/BOBoli.h"
 #include "payroll/setup/BOCalendar.h"
 #include "payroll/setup/BOParametriiSalarii.h"
+#include "payroll/setup/BORetineriBonusuri.h"
+#include "payroll/setup/FRetineriBonusuri.h"
 #include "payroll/setup/FCalendar.h"
 #include "payroll/setup/FParametriiSalarii.h"
 
@@ -17,6 +19,8 @@ void RegisterSetupClasses()
     RegisterClass<TFFCalendar>();
     RegisterClass<TFBOBoli>();
     RegisterKind(QStringLiteral("TFFBoli"), QStringLiteral("TFFMaster"));
+    RegisterClass<TFBORetineriBonusuri>();
+    RegisterClass<TFFRetineriBonusuri>();
 }
 
 } // namespace pv::payroll

@@ -23,81 +23,94 @@ inline pv::Money money(const QVariant& v)
     return pv::Money::fromDouble(v.toDouble());
 }
 
-class SetupDbTest : public DbTest {
-protected:
-    void ensure(const QString& table, const QString& ddl)
-    {
-        if (!connection().tableExists(table))
-            connection().executeDirect(ddl);
-    }
-    void payrollFixture()
-    {
-        ensure(QStringLiteral("_HR_Angajat"),
-               QStringLiteral("create table _HR_Angajat (IdAngajat integer not null primary key, "
-                              "IdPersoana integer not null unique, IdFG integer, DataIncetare timestamp)"));
-        ensure(QStringLiteral("_HR_AngajatContract"),
-               QStringLiteral("create table _HR_AngajatContract (IdContract integer not null primary key, "
+// Creates the tables of the employee file and of the salary months that the
+// set-up reads, where this build lacks them.
+inline void EnsurePayrollTables(pv::db::Connection& con)
+{
+    auto ensure = [&](const char* table, const char* ddl) {
+        if (!con.tableExists(QLatin1String(table)))
+            con.executeDirect(QLatin1String(ddl));
+    };
+        ensure("_HR_Angajat",
+               "create table _HR_Angajat (IdAngajat integer not null primary key, "
+                              "IdPersoana integer not null unique, IdFG integer, DataIncetare timestamp)");
+        ensure("_HR_AngajatContract",
+               "create table _HR_AngajatContract (IdContract integer not null primary key, "
                               "IdAngajat integer not null, DeLa timestamp, PanaLa timestamp, "
                               "IsActiv smallint not null default 1, IdCalendar integer, "
-                              "AreTichet smallint not null default 0)"));
-        ensure(QStringLiteral("_HR_AngajatContractAditional"),
-               QStringLiteral("create table _HR_AngajatContractAditional (IdContractAditional integer not null "
+                              "AreTichet smallint not null default 0)");
+        ensure("_HR_AngajatContractAditional",
+               "create table _HR_AngajatContractAditional (IdContractAditional integer not null "
                               "primary key, IdAngajat integer not null, IdContract integer not null, Data timestamp, "
                               "DeLa timestamp, PanaLa timestamp, SalIncadrare numeric(18,4), OreLucruZi numeric(18,4), "
-                              "AreTichet smallint not null default 0)"));
-        ensure(QStringLiteral("_HR_AngajatConcediu"),
-               QStringLiteral("create table _HR_AngajatConcediu (IdConcediu integer not null primary key, "
+                              "AreTichet smallint not null default 0)");
+        ensure("_HR_AngajatConcediu",
+               "create table _HR_AngajatConcediu (IdConcediu integer not null primary key, "
                               "IdAngajat integer not null, IdTipConcediu integer not null, DeLa timestamp, "
-                              "PanaLa timestamp)"));
-        ensure(QStringLiteral("_HR_AngajatRetinere"),
-               QStringLiteral("create table _HR_AngajatRetinere (IdRetinere integer not null primary key, "
+                              "PanaLa timestamp)");
+        ensure("_HR_AngajatRetinere",
+               "create table _HR_AngajatRetinere (IdRetinere integer not null primary key, "
                               "IdAngajat integer not null, IdTipRetinere integer, DataInceput timestamp, "
                               "DataSfarsit timestamp, Observatii varchar(2000), SumaTotala numeric(18,4), "
                               "SumaLunara numeric(18,4), LimitaLunara numeric(18,4), "
                               "IsLimitaProcent smallint not null default 0, IdValuta integer, IdBeneficiar integer, "
-                              "IsActiv smallint not null default 1)"));
-        ensure(QStringLiteral("_HR_AngajatBonus"),
-               QStringLiteral("create table _HR_AngajatBonus (IdBonus integer not null primary key, "
+                              "IsActiv smallint not null default 1)");
+        ensure("_HR_AngajatBonus",
+               "create table _HR_AngajatBonus (IdBonus integer not null primary key, "
                               "IdAngajat integer not null, IdTipBonus integer, IdTipFrecv integer, "
                               "DataInceput timestamp, DataSfarsit timestamp, Observatii varchar(2000), "
                               "SumaLei numeric(18,4), SumaValuta numeric(18,4), IdValuta integer, "
                               "IsSumaBruta smallint not null default 1, IsNatura smallint not null default 0, "
-                              "IsActiv smallint not null default 1)"));
-        ensure(QStringLiteral("_HR_LunaSalariu"),
-               QStringLiteral("create table _HR_LunaSalariu (IdLunaSalariu integer not null primary key, "
+                              "IsActiv smallint not null default 1)");
+        ensure("_HR_LunaSalariu",
+               "create table _HR_LunaSalariu (IdLunaSalariu integer not null primary key, "
                               "idFG integer, An integer, Luna integer, Stare smallint not null default 0, "
                               "StarePontaj smallint not null default 0, StareAvans smallint not null default 0, "
                               "StareLichidare smallint not null default 0, StareTichete smallint not null default 0, "
                               "StareComment varchar(200), StarePontajComment varchar(200), "
                               "StareAvansComment varchar(200), StareLichidareComment varchar(200), "
-                              "StareTicheteComment varchar(200))"));
-    }
-    void addMonth(int id, int fg, int year, int month)
-    {
-        connection().execute(QStringLiteral("insert into _HR_LunaSalariu (IdLunaSalariu, idFG, An, Luna) "
-                                            "values (:i, :f, :y, :m)"),
-                             pv::db::params({{QStringLiteral("i"), id},
+                              "StareTicheteComment varchar(200))");
+}
+
+inline void AddMonth(pv::db::Connection& con, int id, int fg, int year, int month)
+{
+    con.execute(QStringLiteral("insert into _HR_LunaSalariu (IdLunaSalariu, idFG, An, Luna) values (:i, :f, :y, :m)"),
+                pv::db::params({{QStringLiteral("i"), id},
+                                {QStringLiteral("f"), fg},
+                                {QStringLiteral("y"), year},
+                                {QStringLiteral("m"), month}}));
+}
+
+// An employee (his person has the same id and the name given) of firm `fg`
+// with one open contract and one annex from `from` (yyyy-MM-dd), 8 hours a
+// day, granting meal vouchers when `vouchers` is 1.
+inline void AddEmployee(pv::db::Connection& con, int id, int fg, const char* from, int vouchers,
+                        const QString& name = QString())
+{
+    const QString day = QString::fromLatin1(from) + QStringLiteral(" 00:00:00.000");
+    const pv::db::Params p = pv::db::params({{QStringLiteral("i"), id},
                                              {QStringLiteral("f"), fg},
-                                             {QStringLiteral("y"), year},
-                                             {QStringLiteral("m"), month}}));
-    }
-    // An employee (his person has the same id) of firm `fg` with one open
-    // contract and one annex from `from` (yyyy-MM-dd), 8 hours a day.
-    void addEmployee(int id, int fg, const char* from, int vouchers)
-    {
-        const QString day = QString::fromLatin1(from) + QStringLiteral(" 00:00:00.000");
-        const pv::db::Params p = pv::db::params(
-            {{QStringLiteral("i"), id}, {QStringLiteral("f"), fg}, {QStringLiteral("d"), day}, {QStringLiteral("t"), vouchers}});
-        auto& con = connection();
-        con.execute(QStringLiteral("insert into _HR_Angajat (IdAngajat, IdPersoana, IdFG) values (:i, :i, :f)"), p);
-        con.execute(QStringLiteral("insert into _HR_AngajatContract (IdContract, IdAngajat, DeLa, IsActiv, AreTichet) "
-                                   "values (:i, :i, :d, 1, :t)"),
-                    p);
-        con.execute(QStringLiteral("insert into _HR_AngajatContractAditional (IdContractAditional, IdAngajat, "
-                                   "IdContract, Data, DeLa, SalIncadrare, OreLucruZi, AreTichet) "
-                                   "values (:i, :i, :i, :d, :d, 4000, 8, :t)"),
-                    p);
-    }
+                                             {QStringLiteral("d"), day},
+                                             {QStringLiteral("t"), vouchers},
+                                             {QStringLiteral("n"), name.isEmpty() ? QStringLiteral("Angajat %1").arg(id) : name}});
+    con.execute(QStringLiteral("insert into _Persoana (IdPersoana, Nume) select :i, :n "
+                               "where not exists (select 1 from _Persoana where IdPersoana = :i)"),
+                p);
+    con.execute(QStringLiteral("insert into _HR_Angajat (IdAngajat, IdPersoana, IdFG) values (:i, :i, :f)"), p);
+    con.execute(QStringLiteral("insert into _HR_AngajatContract (IdContract, IdAngajat, DeLa, IsActiv, AreTichet) "
+                               "values (:i, :i, :d, 1, :t)"),
+                p);
+    con.execute(QStringLiteral("insert into _HR_AngajatContractAditional (IdContractAditional, IdAngajat, "
+                               "IdContract, Data, DeLa, SalIncadrare, OreLucruZi, AreTichet) "
+                               "values (:i, :i, :i, :d, :d, 4000, 8, :t)"),
+                p);
+}
+
+class SetupDbTest : public DbTest {
+protected:
+    void payrollFixture() { EnsurePayrollTables(connection()); }
+    void addMonth(int id, int fg, int year, int month) { AddMonth(connection(), id, fg, year, month); }
+    void addEmployee(int id, int fg, const char* from, int vouchers) { AddEmployee(connection(), id, fg, from, vouchers); }
     void getPersTichete(int idMaster, const QVariant& diference)
     {
         pv::db::Params p;

@@ -11,14 +11,20 @@
 #include "payroll/setup/BOBoli.h"
 #include "payroll/setup/BOCalendar.h"
 #include "payroll/setup/BOParametriiSalarii.h"
+#include "payroll/setup/BORetineriBonusuri.h"
 #include "payroll/setup/FCalendar.h"
+#include "payroll/setup/FRetineriBonusuri.h"
 #include "payroll/setup/FParametriiSalarii.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
 #include "payroll/database/SetupProcedures.h"
+#include "tests/payroll/setup/SetupFixture.h"
 #include "tests/support/ScreenTest.h"
+
+#include <QCheckBox>
+#include <QTabBar>
 
 using namespace pv;
 
@@ -192,6 +198,103 @@ TEST_P(SetupScreensTest, DiseasesNeedANameThenACode)
     m->post();
     bo->Save();
     EXPECT_EQ(scalar(QStringLiteral("select IdDicLegatura from _HR_Boala where Cod = '05T'")).toInt(), -518);
+}
+
+TEST_P(SetupScreensTest, DeductionsAndBonusesAppliedToTheTickedEmployees)
+{
+    auto& con = programConnection();
+    test::EnsurePayrollTables(con);
+    test::AddEmployee(con, 12, 1, "2020-01-01", 0, QStringLiteral("Zamfir Ion"));
+    test::AddEmployee(con, 15, 1, "2020-01-01", 0, QStringLiteral("Albu Ana"));
+    test::AddEmployee(con, 17, 1, "2020-01-01", 0, QStringLiteral("Marin Dan"));
+    QStringList messages;
+    MessageButton answer = MessageButton::Yes;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        messages << r.text;
+        return answer;
+    });
+    auto* f = openScreen<TFFRetineriBonusuri>(QStringLiteral("acRetineriBonusuri"));
+    ASSERT_NE(f, nullptr) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Retineri/Premieri"));
+    auto* bo = qobject_cast<TFBORetineriBonusuri*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    ASSERT_EQ(m->recordCount(), 3);
+    m->first();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Nume"))->asString(), QStringLiteral("Albu Ana"));
+
+    // Nobody ticked: the procedure runs with an empty list and adds nothing.
+    ds::DataSet* r = bo->Retinere();
+    r->fieldByName(QStringLiteral("IdTipRetinere"))->setValue(133001);
+    r->fieldByName(QStringLiteral("SumaTotala"))->setValue(QVariant::fromValue(Money::fromInt(600)));
+    r->fieldByName(QStringLiteral("DataInceput"))->setValue(day(2024, 6, 1));
+    r->fieldByName(QStringLiteral("DataSfarsit"))->setValue(day(2024, 6, 1));
+    EXPECT_EQ(bo->SelectedList(), QString());
+    bo->ApplyToSelection();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _HR_AngajatRetinere")).toInt(), 0);
+
+    // Ticked employees in list order, each followed by a comma; the ticks
+    // are no pending change.
+    f->SelectAllBox()->setChecked(true);
+    EXPECT_EQ(bo->SelectedList(), QStringLiteral("15,17,12,"));
+    ASSERT_TRUE(m->locate(QStringLiteral("IdAngajat"), 17));
+    m->edit();
+    m->fieldByName(QStringLiteral("selectat"))->setValue(0);
+    m->post();
+    EXPECT_EQ(bo->SelectedList(), QStringLiteral("15,12,"));
+    EXPECT_FALSE(bo->HasChanges());
+
+    // A "No" ends it; a "Yes" writes one row each, the end date equal to the
+    // start accepted, no beneficiary given as none.
+    messages.clear();
+    answer = MessageButton::No;
+    bo->ApplyToSelection();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _HR_AngajatRetinere")).toInt(), 0);
+    answer = MessageButton::Yes;
+    bo->ApplyToSelection();
+    EXPECT_EQ(messages.last(), QStringLiteral("Modificarile salariale au fost efectuate cu succes !"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _HR_AngajatRetinere where IdTipRetinere = 133001 and "
+                                    "IdBeneficiar is null and IdAngajat in (12, 15)")).toInt(),
+              2);
+
+    // The validations, in their order, for each mode.
+    struct Step {
+        const char* field;
+        QVariant value;
+        const char* refusal;
+    };
+    f->Pages()->setCurrentIndex(1);
+    EXPECT_EQ(bo->CurrentMode(), TFBORetineriBonusuri::Mode::Deduction);
+    EXPECT_TRUE(bo->Retinere()->fieldByName(QStringLiteral("IdTipRetinere"))->isNull()) << "a page change empties";
+    EXPECT_FALSE(f->VisibleInputs().contains(QStringLiteral("LimitaLunara")));
+    const Step deduction[] = {
+        {"IdTipRetinere", 133101, "Introduceti tipul de retinere!"},
+        {"SumaTotala", QVariant::fromValue(Money::fromInt(100)), "Introduceti valoarea retinerii"},
+        {"DataInceput", day(2024, 6, 2), "Introduceti data de inceput!"},
+        {"DataSfarsit", day(2024, 6, 1), "Introduceti data de sfarsit!"},
+    };
+    for (const Step& s : deduction) {
+        EXPECT_EQ(refusal([&] { bo->ApplyToSelection(); }), QLatin1String(s.refusal));
+        bo->Retinere()->fieldByName(QLatin1String(s.field))->setValue(s.value);
+    }
+    EXPECT_EQ(refusal([&] { bo->ApplyToSelection(); }),
+              QStringLiteral("Data de sfarsit trebuie sa fie mai mare sau egala decat data de inceput!"));
+
+    f->Pages()->setCurrentIndex(4);
+    EXPECT_EQ(bo->CurrentMode(), TFBORetineriBonusuri::Mode::Bonus);
+    ds::DataSet* b = bo->Bonus();
+    EXPECT_EQ(refusal([&] { bo->ApplyToSelection(); }), QStringLiteral("Introduceti tipul de premiu!"));
+    b->fieldByName(QStringLiteral("IdTipBonus"))->setValue(133401);
+    b->fieldByName(QStringLiteral("SumaValuta"))->setValue(QVariant::fromValue(Money::fromInt(100)));
+    EXPECT_EQ(refusal([&] { bo->ApplyToSelection(); }), QStringLiteral("Introduceti valoarea premiului"));
+    b->fieldByName(QStringLiteral("SumaLei"))->setValue(QVariant::fromValue(Money::fromInt(250)));
+    b->fieldByName(QStringLiteral("DataInceput"))->setValue(day(2024, 12, 1));
+    b->fieldByName(QStringLiteral("DataSfarsit"))->setValue(day(2024, 12, 31));
+    bo->ApplyToSelection();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _HR_AngajatBonus where IdTipBonus = 133401")).toInt(), 2);
+    // The type list follows the page's dictionary.
+    f->Pages()->setCurrentIndex(5);
+    ASSERT_TRUE(bo->TipBonus()->locate(QStringLiteral("IdElemDic"), 133501));
 }
 
 PV_INSTANTIATE_DB_TEST(SetupScreensTest);
