@@ -62,6 +62,13 @@ inline void EnsurePayrollTables(pv::db::Connection& con)
                               "SumaLei numeric(18,4), SumaValuta numeric(18,4), IdValuta integer, "
                               "IsSumaBruta smallint not null default 1, IsNatura smallint not null default 0, "
                               "IsActiv smallint not null default 1)");
+        ensure("_S_Unitate",
+               "create table _S_Unitate (IdUnitate integer not null primary key, Nume varchar(100), CUI varchar(20), "
+               "IsActiv smallint not null default 1, IdTipUnitate integer)");
+        ensure("_S_Salariat",
+               "create table _S_Salariat (IdSalariat integer not null primary key, Nume varchar(30), "
+               "Prenume varchar(30), CNP varchar(15), Marca varchar(30), SalBaza double precision, IdFunctie integer, "
+               "LocMunca varchar(100), DataAct timestamp, CIBank varchar(50), IdElemDic integer, IdUnitate integer)");
         ensure("_HR_LunaSalariu",
                "create table _HR_LunaSalariu (IdLunaSalariu integer not null primary key, "
                               "idFG integer, An integer, Luna integer, Stare smallint not null default 0, "
