@@ -19,7 +19,7 @@ void registerPayrollProcedures()
 void loadPayrollDemo(pv::db::Connection& con)
 {
     // Each group's demo rows are loaded from here, in dependency order.
-    (void)con;
+    loadSetupDemo(con);
 }
 
 void RegisterPayrollDatabase()

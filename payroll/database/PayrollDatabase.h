@@ -23,5 +23,8 @@ void registerPayrollProcedures();
 // The demo company's payroll rows, one function a group, called in order
 // by the side's demo loader.
 void loadPayrollDemo(pv::db::Connection& con);
+// The set-up's demo rows: the standard work calendar (id 1) of the current
+// year and the demo employer firm's meal-voucher value.
+void loadSetupDemo(pv::db::Connection& con);
 
 } // namespace pv
