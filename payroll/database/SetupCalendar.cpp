@@ -169,6 +169,15 @@ QVariant ParamValue(pv::db::Connection& con, const QString& cod, const QDate& da
                               {QStringLiteral("fg"), idFG}}));
 }
 
+std::optional<pv::Money> ParamAmount(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    if (v.metaType().id() == qMetaTypeId<pv::Money>())
+        return v.value<pv::Money>();
+    return pv::Money::fromDouble(v.toDouble());
+}
+
 namespace {
 
 QDate inDate(ProcCall& call, const char* name) { return dateOf(call.in(QString::fromLatin1(name))); }

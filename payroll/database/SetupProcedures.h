@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 #include "platform/db/Money.h"
 
@@ -46,6 +47,9 @@ inline constexpr qint64 ParamNotSet = -1000000;
 // general one. A null QVariant when no value holds on that day; the
 // "not set" value comes back as it is stored.
 QVariant ParamValue(pv::db::Connection& con, const QString& cod, const QDate& day, int idFG);
+// A value as an amount (whatever type the engine read it as); nullopt for
+// null.
+std::optional<pv::Money> ParamAmount(const QVariant& v);
 
 // The SQL expression of the same look-up, for statements: `codeSql`,
 // `daySql` and `fgSql` are SQL operands (a literal, a parameter or a

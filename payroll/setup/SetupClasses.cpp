@@ -7,6 +7,8 @@
 #include "payroll/setup/BOParametriiSalarii.h"
 #include "payroll/setup/BORetineriBonusuri.h"
 #include "payroll/setup/BOSalDate.h"
+#include "payroll/setup/BOTicheteMaster.h"
+#include "payroll/setup/FTicheteMaster.h"
 #include "payroll/setup/FRetineriBonusuri.h"
 #include "payroll/setup/FCalendar.h"
 #include "payroll/setup/FParametriiSalarii.h"
@@ -23,6 +25,8 @@ void RegisterSetupClasses()
     RegisterKind(QStringLiteral("TFFBoli"), QStringLiteral("TFFMaster"));
     RegisterClass<TFBORetineriBonusuri>();
     RegisterClass<TFFRetineriBonusuri>();
+    RegisterClass<TFBOTicheteMaster>();
+    RegisterClass<TFFTicheteMaster>();
     RegisterClass<TFBOSalDateDepozite>();
     RegisterClass<TFBOSalDateFarmacii>();
     RegisterClass<TFBOSalariiParametrii>();
