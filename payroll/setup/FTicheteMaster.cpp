@@ -2,6 +2,7 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -28,6 +29,8 @@ TFFTicheteMaster::TFFTicheteMaster(QObject* owner) : TFFMasterDetail(owner)
     luna->setKeyField(QStringLiteral("IdLunaSalariu"));
     luna->setListField(QStringLiteral("LunaC"));
     form->addRow(QStringLiteral("Luna"), luna);
+    m_luna = luna;
+    luna->installEventFilter(this);
     payroll::AddEdit(form, dsMaster(), "edtValoareNominala", "ValoareNominala", QStringLiteral("Valoare nominala"));
     payroll::AddEdit(form, dsMaster(), "edtComentariu", "StareTicheteComment", QStringLiteral("Comentariu"));
     payroll::AddCheck(form, dsMaster(), "chkFinalizat", "StareTichete", QStringLiteral("Finalizat"));
@@ -64,6 +67,44 @@ TFFTicheteMaster::TFFTicheteMaster(QObject* owner) : TFFMasterDetail(owner)
     });
     form->addRow(del);
     LoadClassResource(this, &staticMetaObject);
+}
+
+bool TFFTicheteMaster::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_luna && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
+        FilterOpenMonths();
+    return TFFMasterDetail::eventFilter(watched, event);
+}
+
+void TFFTicheteMaster::FilterOpenMonths()
+{
+    if (ds::DataSet* luni = m_dsLuni->dataSet()) {
+        // The states may have changed since the list was read.
+        if (!luni->filtered()) {
+            luni->close();
+            luni->open();
+        }
+        luni->setFilter(QStringLiteral("Staretichete = 0"));
+        luni->setFiltered(true);
+    }
+}
+
+void TFFTicheteMaster::ClearMonthFilter()
+{
+    if (ds::DataSet* luni = m_dsLuni->dataSet())
+        luni->setFiltered(false);
+}
+
+void TFFTicheteMaster::ShowDetailView()
+{
+    TFFMasterDetail::ShowDetailView();
+    ClearMonthFilter();
+}
+
+void TFFTicheteMaster::ShowListView()
+{
+    TFFMasterDetail::ShowListView();
+    ClearMonthFilter();
 }
 
 void TFFTicheteMaster::FormCreate()

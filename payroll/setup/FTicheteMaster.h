@@ -16,8 +16,19 @@ public:
     explicit TFFTicheteMaster(QObject* owner = nullptr);
 
     void FormCreate() override;
+    // Switching between the list and the record removes the month filter.
+    void ShowDetailView() override;
+    void ShowListView() override;
+    // Opening the month drop-down lists only months whose voucher stage is
+    // not finalised.
+    void FilterOpenMonths();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ClearMonthFilter();
+    QWidget* m_luna = nullptr;
     wdg::DataSource* m_dsLuni = nullptr;
 };
 

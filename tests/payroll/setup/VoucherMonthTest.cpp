@@ -170,6 +170,15 @@ TEST_P(VoucherMonthTest, ADocumentPerMonthWithItsLinesAndTheStageState)
     if (m_standIn)
         EXPECT_EQ(locks.last(), QStringLiteral("0:11:Evidenta Tichete"));
 
+    // The month drop-down offers only months whose voucher stage is open,
+    // until the view changes.
+    f->FilterOpenMonths();
+    ds::DataSet* luni = bo->findChild<ds::DataSet*>(QStringLiteral("qLuni"));
+    EXPECT_FALSE(luni->locate(QStringLiteral("IdLunaSalariu"), 11));
+    EXPECT_TRUE(luni->locate(QStringLiteral("IdLunaSalariu"), 12));
+    f->ShowListView();
+    EXPECT_TRUE(luni->locate(QStringLiteral("IdLunaSalariu"), 11));
+
     // A month without a voucher value: no nominal value, and each new line
     // says so.
     bo->AddMaster();
