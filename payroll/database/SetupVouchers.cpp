@@ -134,14 +134,16 @@ void getPersTichete(ProcCall& call)
         const int worked = WorkingDays(con, idCalendar, from, to);
 
         int leaveDays = 0;
+        // A leave without an end lasts to the end of the period.
         const auto leaves = con.select(QStringLiteral("select DeLa, PanaLa from _HR_AngajatConcediu "
-                                                      "where IdAngajat = :a and DeLa < :next and PanaLa >= :first"),
+                                                      "where IdAngajat = :a and DeLa < :next "
+                                                      "and (PanaLa is null or PanaLa >= :first)"),
                                        params({{QStringLiteral("a"), emp},
                                                {QStringLiteral("first"), startOf(from)},
                                                {QStringLiteral("next"), startOf(to.addDays(1))}}));
         for (const auto& l : leaves.rows) {
             const QDate lf = std::max(dateOf(l[0]), from);
-            const QDate lt = std::min(dateOf(l[1]), to);
+            const QDate lt = l[1].isNull() ? to : std::min(dateOf(l[1]), to);
             leaveDays += WorkingDays(con, idCalendar, lf, lt);
         }
         leaveDays = std::min(leaveDays, worked);
