@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTabBar>
 
+#include "framework/data/DictionaryLookups.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
 #include "framework/forms/FormHostServices.h"
@@ -79,6 +80,13 @@ TFFRetineriBonusuri::TFFRetineriBonusuri(QObject* owner) : TFFMaster(owner)
                                              QStringLiteral("Limita lunara"));
     m_limitRows << payroll::AddCheck(fd, m_dsRetinere, "chkLimitaProcent", "IsLimitaProcent",
                                      QStringLiteral("Limita in procent"));
+    auto currency = [](QFormLayout* form, wdg::DataSource* ds, const char* name) {
+        auto* c = Editor<wdg::DBLookupCombo>(form, ds, name, "IdValuta", QStringLiteral("Tip valuta"));
+        c->setListSource(qobject_cast<wdg::DataSource*>(FindSharedLookup(QStringLiteral("dsValuta"))));
+        c->setKeyField(QStringLiteral("IdValuta"));
+        c->setListField(QStringLiteral("Nume"));
+    };
+    currency(fd, m_dsRetinere, "cbValuta");
     combo(fd, m_dsRetinere, "cbBeneficiar", "IdBeneficiar", QStringLiteral("Benfeficiar"), "qFirme", "idFG",
           "Denumire");
     layout->addWidget(m_deduction);
@@ -92,6 +100,7 @@ TFFRetineriBonusuri::TFFRetineriBonusuri(QObject* owner) : TFFMaster(owner)
     Editor<wdg::DBEdit>(fb, m_dsBonus, "edtBObservatii", "Observatii", QStringLiteral("Observatii"));
     Editor<wdg::DBNumberEdit>(fb, m_dsBonus, "edtSumaValuta", "SumaValuta", QStringLiteral("Suma valuta"));
     Editor<wdg::DBNumberEdit>(fb, m_dsBonus, "edtSumaLei", "SumaLei", QStringLiteral("Suma lei"));
+    currency(fb, m_dsBonus, "cbBValuta");
     payroll::AddCheck(fb, m_dsBonus, "chkSumaBruta", "IsSumaBruta", QStringLiteral("Suma bruta"));
     payroll::AddCheck(fb, m_dsBonus, "chkNatura", "IsNatura", QStringLiteral("Se acorda in natura"));
     combo(fb, m_dsBonus, "cbFrecventa", "IdTipFrecv", QStringLiteral("Frecventa"), "qFrecventa", "IdElemDic", "Nume");

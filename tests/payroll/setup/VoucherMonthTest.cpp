@@ -190,6 +190,14 @@ TEST_P(VoucherMonthTest, ADocumentPerMonthWithItsLinesAndTheStageState)
     bo->Detail()->append();
     EXPECT_EQ(messages, QStringList{QStringLiteral("Valoarea nominala a tichetelor e 0!")});
     bo->Detail()->cancel();
+
+    // Deleting the document removes it with its lines, after the question.
+    const int second = m->fieldByName(QStringLiteral("IdTichetMaster"))->asInteger();
+    bo->DeleteDocument();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _HR_TichetMaster where IdTichetMaster = %1").arg(second))
+                  .toInt(),
+              0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _HR_TichetMaster")).toInt(), 1);
 }
 
 PV_INSTANTIATE_DB_TEST(VoucherMonthTest);
