@@ -46,11 +46,11 @@ static QDateTime startOf(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
 
 static QList<Holiday> computeHolidays(pv::db::Connection& con, int year)
 {
-    const auto rs = con.select(
-        QStringLiteral("select Denumire, Luna, Zi, FataDePaste from _HR_SarbatoareLegala "
-                       "where (DeLaAn is null or DeLaAn <= :y) and (PanaLaAn is null or PanaLaAn >= :y) "
-                       "order by IdSarbatoare"),
-        params({{QStringLiteral("y"), year}}));
+    const auto rs =
+        con.select(QStringLiteral("select Denumire, Luna, Zi, FataDePaste from _HR_SarbatoareLegala "
+                                  "where (DeLaAn is null or DeLaAn <= :y) and (PanaLaAn is null or PanaLaAn >= :y) "
+                                  "order by IdSarbatoare"),
+            params({{QStringLiteral("y"), year}}));
     const QDate easter = OrthodoxEaster(year);
     QMap<QDate, QString> days;
     for (const auto& r : rs.rows) {
@@ -73,7 +73,7 @@ QList<Holiday> LegalHolidays(pv::db::Connection& con, int year)
     const QList<Holiday> days = computeHolidays(con, year);
     // Keep the year's rows of _HR_Sarbatoare as the definitions give them.
     const auto kept = con.select(QStringLiteral("select Data, Denumire from _HR_Sarbatoare where An = :y"),
-                                 params({{QStringLiteral("y"), year}}));
+        params({{QStringLiteral("y"), year}}));
     QHash<QDate, QString> have;
     for (const auto& r : kept.rows)
         have.insert(dateOf(r[0]), r[1].toString());
@@ -85,9 +85,8 @@ QList<Holiday> LegalHolidays(pv::db::Connection& con, int year)
         for (const Holiday& h : days)
             con.execute(QStringLiteral("insert into _HR_Sarbatoare (Data, An, Denumire) values (:d, :y, :n) "
                                        "on conflict (Data) do update set Denumire = :n, An = :y"),
-                        params({{QStringLiteral("d"), startOf(h.date)},
-                                {QStringLiteral("y"), year},
-                                {QStringLiteral("n"), h.name}}));
+                params({{QStringLiteral("d"), startOf(h.date)}, {QStringLiteral("y"), year},
+                    {QStringLiteral("n"), h.name}}));
     }
     return days;
 }
@@ -101,9 +100,9 @@ QList<QDate> workedDays(pv::db::Connection& con, int idCalendar, const QDate& fr
     if (!from.isValid() || !to.isValid() || to < from)
         return out;
     bool satFree = true, sunFree = true;
-    const auto cal = con.select(
-        QStringLiteral("select IsSambataLiber, IsDuminicaLiber from _HR_Calendar where IdCalendar = :c"),
-        params({{QStringLiteral("c"), idCalendar}}));
+    const auto cal =
+        con.select(QStringLiteral("select IsSambataLiber, IsDuminicaLiber from _HR_Calendar where IdCalendar = :c"),
+            params({{QStringLiteral("c"), idCalendar}}));
     if (!cal.isEmpty()) {
         satFree = cal.rows[0][0].toInt() == 1;
         sunFree = cal.rows[0][1].toInt() == 1;
@@ -111,9 +110,8 @@ QList<QDate> workedDays(pv::db::Connection& con, int idCalendar, const QDate& fr
     QHash<QDate, bool> exceptions;
     const auto ex = con.select(QStringLiteral("select Data, IsLiber from _HR_CalendarExceptii "
                                               "where IdCalendar = :c and Data >= :f and Data < :t"),
-                               params({{QStringLiteral("c"), idCalendar},
-                                       {QStringLiteral("f"), startOf(from)},
-                                       {QStringLiteral("t"), startOf(to.addDays(1))}}));
+        params({{QStringLiteral("c"), idCalendar}, {QStringLiteral("f"), startOf(from)},
+            {QStringLiteral("t"), startOf(to.addDays(1))}}));
     for (const auto& r : ex.rows)
         exceptions.insert(dateOf(r[0]), r[1].toInt() == 1);
     QSet<QDate> holidays;
@@ -162,11 +160,9 @@ QString ParamValueSql(const QString& codeSql, const QString& daySql, const QStri
 
 QVariant ParamValue(pv::db::Connection& con, const QString& cod, const QDate& day, int idFG)
 {
-    return con.scalar(QStringLiteral("select ") + ParamValueSql(QStringLiteral(":cod"), QStringLiteral(":day"),
-                                                                 QStringLiteral(":fg")),
-                      params({{QStringLiteral("cod"), cod},
-                              {QStringLiteral("day"), startOf(day)},
-                              {QStringLiteral("fg"), idFG}}));
+    return con.scalar(QStringLiteral("select ")
+            + ParamValueSql(QStringLiteral(":cod"), QStringLiteral(":day"), QStringLiteral(":fg")),
+        params({{QStringLiteral("cod"), cod}, {QStringLiteral("day"), startOf(day)}, {QStringLiteral("fg"), idFG}}));
 }
 
 std::optional<pv::Money> ParamAmount(const QVariant& v)
@@ -195,8 +191,8 @@ void getSarbatori(ProcCall& call)
             for (const Holiday& h : LegalHolidays(con, y))
                 if (h.date >= from && h.date <= to && h.date.dayOfWeek() <= Qt::Friday)
                     ++n;
-    call.resultFromQuery(QStringLiteral("select cast(:n as integer) as ZileSarbatori"),
-                         params({{QStringLiteral("n"), n}}));
+    call.resultFromQuery(
+        QStringLiteral("select cast(:n as integer) as ZileSarbatori"), params({{QStringLiteral("n"), n}}));
 }
 
 // spGetSarbatoriLista: the legal holidays of [@DeLa, @PanaLa], Data and
@@ -211,17 +207,17 @@ void getSarbatoriLista(ProcCall& call)
             LegalHolidays(con, y);
     call.resultFromQuery(QStringLiteral("select Data, Denumire from _HR_Sarbatoare where Data >= :f and Data < :t "
                                         "order by Data"),
-                         params({{QStringLiteral("f"), startOf(from)}, {QStringLiteral("t"), startOf(to.addDays(1))}}));
+        params({{QStringLiteral("f"), startOf(from)}, {QStringLiteral("t"), startOf(to.addDays(1))}}));
 }
 
 // _HR_GetZileLucratoare: ZileLucratoare, the working days of
 // [@DeLa, @PanaLa] under the calendar @IdCalendar.
 void getZileLucratoare(ProcCall& call)
 {
-    const int n = WorkingDays(call.connection(), int(call.inInt(QStringLiteral("@IdCalendar"))),
-                              inDate(call, "@DeLa"), inDate(call, "@PanaLa"));
-    call.resultFromQuery(QStringLiteral("select cast(:n as integer) as ZileLucratoare"),
-                         params({{QStringLiteral("n"), n}}));
+    const int n = WorkingDays(call.connection(), int(call.inInt(QStringLiteral("@IdCalendar"))), inDate(call, "@DeLa"),
+        inDate(call, "@PanaLa"));
+    call.resultFromQuery(
+        QStringLiteral("select cast(:n as integer) as ZileLucratoare"), params({{QStringLiteral("n"), n}}));
 }
 
 // fhrGetParam: Valoare, the parameter @Cod on @Data for the firm @IdFG
@@ -229,14 +225,14 @@ void getZileLucratoare(ProcCall& call)
 void getParam(ProcCall& call)
 {
     const QVariant v = ParamValue(call.connection(), call.inString(QStringLiteral("@Cod")), inDate(call, "@Data"),
-                                  int(call.inInt(QStringLiteral("@IdFG"))));
+        int(call.inInt(QStringLiteral("@IdFG"))));
     call.setOut(QStringLiteral("@Valoare"), v);
-    call.resultFromQuery(QStringLiteral("select ") + ParamValueSql(QStringLiteral(":cod"), QStringLiteral(":day"),
-                                                                    QStringLiteral(":fg")) +
-                             QStringLiteral(" as Valoare"),
-                         params({{QStringLiteral("cod"), call.inString(QStringLiteral("@Cod"))},
-                                 {QStringLiteral("day"), startOf(inDate(call, "@Data"))},
-                                 {QStringLiteral("fg"), call.inInt(QStringLiteral("@IdFG"))}}));
+    call.resultFromQuery(QStringLiteral("select ")
+            + ParamValueSql(QStringLiteral(":cod"), QStringLiteral(":day"), QStringLiteral(":fg"))
+            + QStringLiteral(" as Valoare"),
+        params({{QStringLiteral("cod"), call.inString(QStringLiteral("@Cod"))},
+            {QStringLiteral("day"), startOf(inDate(call, "@Data"))},
+            {QStringLiteral("fg"), call.inInt(QStringLiteral("@IdFG"))}}));
 }
 
 } // namespace
@@ -244,19 +240,17 @@ void getParam(ProcCall& call)
 void registerCalendarProcedures()
 {
     auto& reg = ProcedureRegistry::instance();
-    reg.add(def("spGetSarbatori", {in("@DeLa", FieldType::DateTime), in("@PanaLa", FieldType::DateTime)},
-                getSarbatori));
+    reg.add(
+        def("spGetSarbatori", {in("@DeLa", FieldType::DateTime), in("@PanaLa", FieldType::DateTime)}, getSarbatori));
     reg.add(def("spGetSarbatoriLista", {in("@DeLa", FieldType::DateTime), in("@PanaLa", FieldType::DateTime)},
-                getSarbatoriLista));
+        getSarbatoriLista));
     reg.add(def("_HR_GetZileLucratoare",
-                {in("@IdCalendar", FieldType::Integer), in("@DeLa", FieldType::DateTime),
-                 in("@PanaLa", FieldType::DateTime)},
-                getZileLucratoare));
+        {in("@IdCalendar", FieldType::Integer), in("@DeLa", FieldType::DateTime), in("@PanaLa", FieldType::DateTime)},
+        getZileLucratoare));
     pv::db::ProcParamDef out{QStringLiteral("@Valoare"), FieldType::Money, pv::db::ParamDirection::InputOutput, 0, {}};
     reg.add(def("fhrGetParam",
-                {in("@Cod", FieldType::String, 50), in("@Data", FieldType::DateTime), in("@IdFG", FieldType::Integer),
-                 out},
-                getParam));
+        {in("@Cod", FieldType::String, 50), in("@Data", FieldType::DateTime), in("@IdFG", FieldType::Integer), out},
+        getParam));
 }
 
 } // namespace pv::payroll

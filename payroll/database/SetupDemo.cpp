@@ -19,8 +19,7 @@ void loadSetupDemo(pv::db::Connection& con)
     for (const payroll::Holiday& h : payroll::LegalHolidays(con, year))
         con.execute(QStringLiteral("insert into _HR_CalendarExceptii (IdCalendar, Data, IsLiber, Denumire) "
                                    "values (1, :d, 1, :n)"),
-                    pv::db::params({{QStringLiteral("d"), QDateTime(h.date, QTime(0, 0))},
-                                    {QStringLiteral("n"), h.name}}));
+            pv::db::params({{QStringLiteral("d"), QDateTime(h.date, QTime(0, 0))}, {QStringLiteral("n"), h.name}}));
     con.execute(QStringLiteral("insert into _Counter (Nume, Valoare) values ('Calendar', 1) "
                                "on conflict (Nume) do nothing"));
 
@@ -29,10 +28,10 @@ void loadSetupDemo(pv::db::Connection& con)
         return;
     con.execute(QStringLiteral("insert into _HR_Parametru (IdParametru, Denumire, Cod, IdFG, IsSystem) "
                                "values (35, 'Valoarea nominala a tichetului de masa', 'VAL_TM', :fg, 0)"),
-                pv::db::params({{QStringLiteral("fg"), fg}}));
+        pv::db::params({{QStringLiteral("fg"), fg}}));
     con.execute(QStringLiteral("insert into _HR_ParametruValoare (IdParametru, DeLa, Valoare, PanaLa) "
                                "values (35, :d, 40, null)"),
-                pv::db::params({{QStringLiteral("d"), QDateTime(QDate(year - 1, 1, 1), QTime(0, 0))}}));
+        pv::db::params({{QStringLiteral("d"), QDateTime(QDate(year - 1, 1, 1), QTime(0, 0))}}));
 }
 
 } // namespace pv

@@ -40,7 +40,7 @@ VoucherMonth monthOfDocument(pv::db::Connection& con, qint64 idTichetMaster)
                                               "from _HR_TichetMaster T "
                                               "join _HR_LunaSalariu L on L.IdLunaSalariu = T.IdLunaSalariu "
                                               "where T.IdTichetMaster = :t"),
-                               params({{QStringLiteral("t"), idTichetMaster}}));
+        params({{QStringLiteral("t"), idTichetMaster}}));
     if (rs.isEmpty())
         throw pv::db::DbError(
             QStringLiteral("Documentul de tichete %1 nu exista sau nu are luna salariala.").arg(idTichetMaster));
@@ -69,21 +69,22 @@ void getPersTichete(ProcCall& call)
     const qint64 idSpatiu = call.inInt(QStringLiteral("@IdSpatiu"));
     const bool oneEmployee = !call.isNull(QStringLiteral("@IdAngajat"));
     const qint64 idAngajat = call.inInt(QStringLiteral("@IdAngajat"));
-    const bool onlyMissing = !call.isNull(QStringLiteral("@Diference")) && call.inInt(QStringLiteral("@Diference")) == 1;
+    const bool onlyMissing =
+        !call.isNull(QStringLiteral("@Diference")) && call.inInt(QStringLiteral("@Diference")) == 1;
     const VoucherMonth m = monthOfDocument(con, idMaster);
     if (m.finalised == 1)
         throw pv::db::DbError(QStringLiteral("Evidenta tichetelor lunii este finalizata!"));
 
     if (!onlyMissing) {
-        con.execute(QStringLiteral("delete from _HR_TichetPeLuna where IdTichetMaster = :t and (:all = 1 or IdAngajat = :a)"),
-                    params({{QStringLiteral("t"), idMaster},
-                            {QStringLiteral("all"), oneEmployee ? 0 : 1},
-                            {QStringLiteral("a"), idAngajat}}));
+        con.execute(
+            QStringLiteral("delete from _HR_TichetPeLuna where IdTichetMaster = :t and (:all = 1 or IdAngajat = :a)"),
+            params({{QStringLiteral("t"), idMaster}, {QStringLiteral("all"), oneEmployee ? 0 : 1},
+                {QStringLiteral("a"), idAngajat}}));
     }
 
     // The working days of the whole month (the document's head).
     con.execute(QStringLiteral("update _HR_TichetMaster set NrZileLucratoare = :n where IdTichetMaster = :t"),
-                params({{QStringLiteral("n"), WorkingDays(con, 0, m.first, m.last)}, {QStringLiteral("t"), idMaster}}));
+        params({{QStringLiteral("n"), WorkingDays(con, 0, m.first, m.last)}, {QStringLiteral("t"), idMaster}}));
 
     const auto annexes = con.select(
         QStringLiteral("select CA.IdAngajat, CA.IdContractAditional, CA.DeLa, CA.PanaLa, CA.OreLucruZi, "
@@ -100,12 +101,9 @@ void getPersTichete(ProcCall& call)
                        "                and T.IdAngajat = CA.IdAngajat "
                        "                and T.xxxIdContractAditional = CA.IdContractAditional) "
                        "order by CA.IdAngajat, CA.DeLa"),
-        params({{QStringLiteral("fg"), m.idFG},
-                {QStringLiteral("first"), startOf(m.first)},
-                {QStringLiteral("next"), startOf(m.last.addDays(1))},
-                {QStringLiteral("all"), oneEmployee ? 0 : 1},
-                {QStringLiteral("a"), idAngajat},
-                {QStringLiteral("t"), idMaster}}));
+        params({{QStringLiteral("fg"), m.idFG}, {QStringLiteral("first"), startOf(m.first)},
+            {QStringLiteral("next"), startOf(m.last.addDays(1))}, {QStringLiteral("all"), oneEmployee ? 0 : 1},
+            {QStringLiteral("a"), idAngajat}, {QStringLiteral("t"), idMaster}}));
 
     // What the previous month's document of the same firm carried over.
     const QDate prev = m.first.addMonths(-1);
@@ -115,7 +113,8 @@ void getPersTichete(ProcCall& call)
                        "join _HR_TichetMaster M on M.IdTichetMaster = T.IdTichetMaster "
                        "join _HR_LunaSalariu L on L.IdLunaSalariu = M.IdLunaSalariu "
                        "where L.idFG = :fg and L.An = :y and L.Luna = :m group by T.IdAngajat"),
-        params({{QStringLiteral("fg"), m.idFG}, {QStringLiteral("y"), prev.year()}, {QStringLiteral("m"), prev.month()}}));
+        params(
+            {{QStringLiteral("fg"), m.idFG}, {QStringLiteral("y"), prev.year()}, {QStringLiteral("m"), prev.month()}}));
     for (const auto& r : prevRows.rows)
         carried.insert(r[0].toLongLong(), r[1].toInt());
 
@@ -138,9 +137,8 @@ void getPersTichete(ProcCall& call)
         const auto leaves = con.select(QStringLiteral("select DeLa, PanaLa from _HR_AngajatConcediu "
                                                       "where IdAngajat = :a and DeLa < :next "
                                                       "and (PanaLa is null or PanaLa >= :first)"),
-                                       params({{QStringLiteral("a"), emp},
-                                               {QStringLiteral("first"), startOf(from)},
-                                               {QStringLiteral("next"), startOf(to.addDays(1))}}));
+            params({{QStringLiteral("a"), emp}, {QStringLiteral("first"), startOf(from)},
+                {QStringLiteral("next"), startOf(to.addDays(1))}}));
         for (const auto& l : leaves.rows) {
             const QDate lf = std::max(dateOf(l[0]), from);
             const QDate lt = l[1].isNull() ? to : std::min(dateOf(l[1]), to);
@@ -170,19 +168,12 @@ void getPersTichete(ProcCall& call)
                            "TicheteDeScazut, TicheteScazute, Acordate, ReportLunaCurenta, xxxIdContractAditional) "
                            "values (:s, :id, :t, :a, :zl, :ore, :tpz, :zc, 0, :rla, :tds, :ts, :acc, :rlc, :ca)"),
             params({{QStringLiteral("s"), idSpatiu},
-                    {QStringLiteral("id"), nextId(con, QStringLiteral("TichetPeLuna"))},
-                    {QStringLiteral("t"), idMaster},
-                    {QStringLiteral("a"), emp},
-                    {QStringLiteral("zl"), worked},
-                    {QStringLiteral("ore"), int(r[4].toDouble())},
-                    {QStringLiteral("tpz"), entitled},
-                    {QStringLiteral("zc"), leaveDays},
-                    {QStringLiteral("rla"), carry},
-                    {QStringLiteral("tds"), toDeduct},
-                    {QStringLiteral("ts"), deducted},
-                    {QStringLiteral("acc"), entitled - deducted},
-                    {QStringLiteral("rlc"), carryOn},
-                    {QStringLiteral("ca"), r[1].toLongLong()}}));
+                {QStringLiteral("id"), nextId(con, QStringLiteral("TichetPeLuna"))}, {QStringLiteral("t"), idMaster},
+                {QStringLiteral("a"), emp}, {QStringLiteral("zl"), worked},
+                {QStringLiteral("ore"), int(r[4].toDouble())}, {QStringLiteral("tpz"), entitled},
+                {QStringLiteral("zc"), leaveDays}, {QStringLiteral("rla"), carry}, {QStringLiteral("tds"), toDeduct},
+                {QStringLiteral("ts"), deducted}, {QStringLiteral("acc"), entitled - deducted},
+                {QStringLiteral("rlc"), carryOn}, {QStringLiteral("ca"), r[1].toLongLong()}}));
     }
 }
 
@@ -195,11 +186,13 @@ void deleteDocTichete(ProcCall& call)
     const auto st = con.select(QStringLiteral("select L.StareTichete from _HR_TichetMaster T "
                                               "join _HR_LunaSalariu L on L.IdLunaSalariu = T.IdLunaSalariu "
                                               "where T.IdTichetMaster = :t"),
-                               params({{QStringLiteral("t"), id}}));
+        params({{QStringLiteral("t"), id}}));
     if (!st.isEmpty() && st.rows[0][0].toInt() == 1)
         throw pv::db::DbError(QStringLiteral("Evidenta tichetelor lunii este finalizata!"));
-    con.execute(QStringLiteral("delete from _HR_TichetPeLuna where IdTichetMaster = :t"), params({{QStringLiteral("t"), id}}));
-    con.execute(QStringLiteral("delete from _HR_TichetMaster where IdTichetMaster = :t"), params({{QStringLiteral("t"), id}}));
+    con.execute(
+        QStringLiteral("delete from _HR_TichetPeLuna where IdTichetMaster = :t"), params({{QStringLiteral("t"), id}}));
+    con.execute(
+        QStringLiteral("delete from _HR_TichetMaster where IdTichetMaster = :t"), params({{QStringLiteral("t"), id}}));
 }
 
 // The employees of a list text "12,15," (blanks allowed, the last comma
@@ -217,7 +210,8 @@ QList<qint64> employeeList(pv::db::Connection& con, const QString& text)
         const qint64 id = t.toLongLong(&ok);
         if (!ok)
             throw pv::db::DbError(QStringLiteral("Lista de angajati nu este valida: \"%1\".").arg(text));
-        if (!con.select(QStringLiteral("select 1 from _HR_Angajat where IdAngajat = :a"), params({{QStringLiteral("a"), id}}))
+        if (!con.select(QStringLiteral("select 1 from _HR_Angajat where IdAngajat = :a"),
+                    params({{QStringLiteral("a"), id}}))
                  .isEmpty()) {
             if (!ids.contains(id))
                 ids.append(id);
@@ -252,17 +246,16 @@ void adaugaRetineri(ProcCall& call)
                            "IdBeneficiar, IsActiv) "
                            "values (:id, :a, :tip, :di, :ds, :obs, :st, :sl, :ll, :lp, :val, :ben, 1)"),
             params({{QStringLiteral("id"), nextId(con, QStringLiteral("_HR_AngajatRetinere"))},
-                    {QStringLiteral("a"), emp},
-                    {QStringLiteral("tip"), call.inInt(QStringLiteral("@idtipretinere"))},
-                    {QStringLiteral("di"), dateParam(call, "@datainceput")},
-                    {QStringLiteral("ds"), dateParam(call, "@datasfarsit")},
-                    {QStringLiteral("obs"), call.inString(QStringLiteral("@observatii"))},
-                    {QStringLiteral("st"), moneyParam(call, "@sumatotala")},
-                    {QStringLiteral("sl"), moneyParam(call, "@sumalunara")},
-                    {QStringLiteral("ll"), moneyParam(call, "@limitalunara")},
-                    {QStringLiteral("lp"), call.inInt(QStringLiteral("@islimitaprocent"))},
-                    {QStringLiteral("val"), call.inInt(QStringLiteral("@idvaluta"))},
-                    {QStringLiteral("ben"), nullIfZero(call.in(QStringLiteral("@idbeneficiar")))}}));
+                {QStringLiteral("a"), emp}, {QStringLiteral("tip"), call.inInt(QStringLiteral("@idtipretinere"))},
+                {QStringLiteral("di"), dateParam(call, "@datainceput")},
+                {QStringLiteral("ds"), dateParam(call, "@datasfarsit")},
+                {QStringLiteral("obs"), call.inString(QStringLiteral("@observatii"))},
+                {QStringLiteral("st"), moneyParam(call, "@sumatotala")},
+                {QStringLiteral("sl"), moneyParam(call, "@sumalunara")},
+                {QStringLiteral("ll"), moneyParam(call, "@limitalunara")},
+                {QStringLiteral("lp"), call.inInt(QStringLiteral("@islimitaprocent"))},
+                {QStringLiteral("val"), call.inInt(QStringLiteral("@idvaluta"))},
+                {QStringLiteral("ben"), nullIfZero(call.in(QStringLiteral("@idbeneficiar")))}}));
     }
 }
 
@@ -276,18 +269,17 @@ void adaugaPremii(ProcCall& call)
             QStringLiteral("insert into _HR_AngajatBonus (IdBonus, IdAngajat, IdTipBonus, IdTipFrecv, DataInceput, "
                            "DataSfarsit, Observatii, SumaLei, SumaValuta, IdValuta, IsSumaBruta, IsNatura, IsActiv) "
                            "values (:id, :a, :tip, :fr, :di, :ds, :obs, :sl, :sv, :val, :br, :nat, 1)"),
-            params({{QStringLiteral("id"), nextId(con, QStringLiteral("_HR_AngajatBonus"))},
-                    {QStringLiteral("a"), emp},
-                    {QStringLiteral("tip"), call.inInt(QStringLiteral("@idtipbonus"))},
-                    {QStringLiteral("fr"), nullIfZero(call.in(QStringLiteral("@idtipfrecv")))},
-                    {QStringLiteral("di"), dateParam(call, "@datainceput")},
-                    {QStringLiteral("ds"), dateParam(call, "@datasfarsit")},
-                    {QStringLiteral("obs"), call.inString(QStringLiteral("@observatii"))},
-                    {QStringLiteral("sl"), moneyParam(call, "@sumalei")},
-                    {QStringLiteral("sv"), moneyParam(call, "@sumavaluta")},
-                    {QStringLiteral("val"), call.inInt(QStringLiteral("@idvaluta"))},
-                    {QStringLiteral("br"), call.inInt(QStringLiteral("@issumabruta"))},
-                    {QStringLiteral("nat"), call.inInt(QStringLiteral("@isnatura"))}}));
+            params({{QStringLiteral("id"), nextId(con, QStringLiteral("_HR_AngajatBonus"))}, {QStringLiteral("a"), emp},
+                {QStringLiteral("tip"), call.inInt(QStringLiteral("@idtipbonus"))},
+                {QStringLiteral("fr"), nullIfZero(call.in(QStringLiteral("@idtipfrecv")))},
+                {QStringLiteral("di"), dateParam(call, "@datainceput")},
+                {QStringLiteral("ds"), dateParam(call, "@datasfarsit")},
+                {QStringLiteral("obs"), call.inString(QStringLiteral("@observatii"))},
+                {QStringLiteral("sl"), moneyParam(call, "@sumalei")},
+                {QStringLiteral("sv"), moneyParam(call, "@sumavaluta")},
+                {QStringLiteral("val"), call.inInt(QStringLiteral("@idvaluta"))},
+                {QStringLiteral("br"), call.inInt(QStringLiteral("@issumabruta"))},
+                {QStringLiteral("nat"), call.inInt(QStringLiteral("@isnatura"))}}));
     }
 }
 
@@ -300,26 +292,25 @@ void registerSetupProcedures()
     registerCalendarProcedures();
     auto& reg = ProcedureRegistry::instance();
     reg.add(def("_HR_GetPersTichete",
-                {in("@IdSpatiu", FieldType::Integer), in("@IdTichetMaster", FieldType::Integer),
-                 in("@IdAngajat", FieldType::Integer), in("@Diference", FieldType::Integer)},
-                getPersTichete));
+        {in("@IdSpatiu", FieldType::Integer), in("@IdTichetMaster", FieldType::Integer),
+            in("@IdAngajat", FieldType::Integer), in("@Diference", FieldType::Integer)},
+        getPersTichete));
     reg.add(def("_HR_DeleteDocTichete", {in("@IdTichetMaster", FieldType::Integer)}, deleteDocTichete));
     reg.add(def("_HR_AdaugaRetineri",
-                {in("@lstSal", FieldType::Memo), in("@idtipretinere", FieldType::Integer),
-                 in("@datainceput", FieldType::DateTime), in("@datasfarsit", FieldType::DateTime),
-                 in("@observatii", FieldType::String, 2000), in("@sumatotala", FieldType::Money),
-                 in("@sumalunara", FieldType::Money), in("@limitalunara", FieldType::Money),
-                 in("@islimitaprocent", FieldType::SmallInt), in("@idbeneficiar", FieldType::Integer),
-                 in("@idvaluta", FieldType::Integer)},
-                adaugaRetineri));
+        {in("@lstSal", FieldType::Memo), in("@idtipretinere", FieldType::Integer),
+            in("@datainceput", FieldType::DateTime), in("@datasfarsit", FieldType::DateTime),
+            in("@observatii", FieldType::String, 2000), in("@sumatotala", FieldType::Money),
+            in("@sumalunara", FieldType::Money), in("@limitalunara", FieldType::Money),
+            in("@islimitaprocent", FieldType::SmallInt), in("@idbeneficiar", FieldType::Integer),
+            in("@idvaluta", FieldType::Integer)},
+        adaugaRetineri));
     reg.add(def("_HR_AdaugaPremii",
-                {in("@lstSal", FieldType::Memo), in("@idtipbonus", FieldType::Integer),
-                 in("@idtipfrecv", FieldType::Integer), in("@datainceput", FieldType::DateTime),
-                 in("@datasfarsit", FieldType::DateTime), in("@observatii", FieldType::String, 2000),
-                 in("@sumavaluta", FieldType::Money), in("@sumalei", FieldType::Money),
-                 in("@idvaluta", FieldType::Integer), in("@issumabruta", FieldType::SmallInt),
-                 in("@isnatura", FieldType::SmallInt)},
-                adaugaPremii));
+        {in("@lstSal", FieldType::Memo), in("@idtipbonus", FieldType::Integer), in("@idtipfrecv", FieldType::Integer),
+            in("@datainceput", FieldType::DateTime), in("@datasfarsit", FieldType::DateTime),
+            in("@observatii", FieldType::String, 2000), in("@sumavaluta", FieldType::Money),
+            in("@sumalei", FieldType::Money), in("@idvaluta", FieldType::Integer),
+            in("@issumabruta", FieldType::SmallInt), in("@isnatura", FieldType::SmallInt)},
+        adaugaPremii));
 }
 
 } // namespace pv::payroll

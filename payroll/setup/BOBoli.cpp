@@ -18,8 +18,9 @@ void TFBOBoli::BOManager_M_OnPutMasterId()
 
 void TFBOBoli::BOManager_M_OnCheckMaster()
 {
-    payroll::RequireInOrder(Master(), {{QStringLiteral("Denumire"), QStringLiteral("Introduceti denumirea")},
-                                       {QStringLiteral("Cod"), QStringLiteral("Introduceti codul")}});
+    payroll::RequireInOrder(Master(),
+        {{QStringLiteral("Denumire"), QStringLiteral("Introduceti denumirea")},
+            {QStringLiteral("Cod"), QStringLiteral("Introduceti codul")}});
 }
 
 void TFBOBoli::BOManagerInitializeDictionary() { payroll::Reopen(this, "qDictionare"); }

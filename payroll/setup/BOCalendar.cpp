@@ -50,14 +50,16 @@ void TFBOCalendar::BOManager_M_OnCheckMaster()
 void TFBOCalendar::BOManager_MD_OnPutDetailId()
 {
     ds::DataSet* d = Detail();
-    d->fieldByName(QStringLiteral("IdCalendar"))->setValue(Master()->fieldByName(QStringLiteral("IdCalendar"))->value());
+    d->fieldByName(QStringLiteral("IdCalendar"))
+        ->setValue(Master()->fieldByName(QStringLiteral("IdCalendar"))->value());
     d->fieldByName(QStringLiteral("IsLiber"))->setValue(1);
 }
 
 void TFBOCalendar::BOManager_MD_OnCheckDetail()
 {
-    payroll::RequireInOrder(Detail(), {{QStringLiteral("Denumire"), QStringLiteral("Introduceti denumirea exceptiei!")},
-                                       {QStringLiteral("Data"), QStringLiteral("Introduceti data exceptiei!")}});
+    payroll::RequireInOrder(Detail(),
+        {{QStringLiteral("Denumire"), QStringLiteral("Introduceti denumirea exceptiei!")},
+            {QStringLiteral("Data"), QStringLiteral("Introduceti data exceptiei!")}});
 }
 
 } // namespace pv

@@ -42,20 +42,24 @@ void TFBOParametriiSalarii::BOManager_M_OnPutMasterId()
 
 void TFBOParametriiSalarii::BOManager_M_OnCheckMaster()
 {
-    payroll::RequireInOrder(Master(), {{QStringLiteral("Denumire"), QStringLiteral("Introduceti denumirea")},
-                                       {QStringLiteral("Cod"), QStringLiteral("Introduceti codul")}});
+    payroll::RequireInOrder(Master(),
+        {{QStringLiteral("Denumire"), QStringLiteral("Introduceti denumirea")},
+            {QStringLiteral("Cod"), QStringLiteral("Introduceti codul")}});
 }
 
 void TFBOParametriiSalarii::BOManager_MD_OnPutDetailId()
 {
-    Detail()->fieldByName(QStringLiteral("IdParametru"))->setValue(Master()->fieldByName(QStringLiteral("IdParametru"))->value());
+    Detail()
+        ->fieldByName(QStringLiteral("IdParametru"))
+        ->setValue(Master()->fieldByName(QStringLiteral("IdParametru"))->value());
 }
 
 void TFBOParametriiSalarii::BOManager_MD_OnCheckDetail()
 {
     ds::DataSet* d = Detail();
-    payroll::RequireInOrder(d, {{QStringLiteral("DeLa"), QStringLiteral("Introduceti data de incepere")},
-                                {QStringLiteral("Valoare"), QStringLiteral("Introduceti valoarea")}});
+    payroll::RequireInOrder(d,
+        {{QStringLiteral("DeLa"), QStringLiteral("Introduceti data de incepere")},
+            {QStringLiteral("Valoare"), QStringLiteral("Introduceti valoarea")}});
     ds::Field* to = d->fieldByName(QStringLiteral("PanaLa"));
     if (!to->isNull() && to->asDateTime().date() < d->fieldByName(QStringLiteral("DeLa"))->asDateTime().date())
         RaiseError(QStringLiteral("Data de inceput trebuie sa fie mai mica sau egala cu data de sfarsit!"));

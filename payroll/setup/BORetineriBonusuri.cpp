@@ -15,9 +15,12 @@ namespace pv {
 const QList<TFBORetineriBonusuri::Page>& TFBORetineriBonusuri::Pages()
 {
     static const QList<Page> pages{
-        {"Alte retineri", Mode::Deduction, "Retineri"}, {"Garantii", Mode::Deduction, "Garantii"},
-        {"Popriri", Mode::Deduction, "Popriri"},        {"Penalizari", Mode::Deduction, "Penalizari"},
-        {"Premieri", Mode::Bonus, "Premii"},            {"Alte drepturi", Mode::Bonus, "AlteDrepturi"},
+        {"Alte retineri", Mode::Deduction, "Retineri"},
+        {"Garantii", Mode::Deduction, "Garantii"},
+        {"Popriri", Mode::Deduction, "Popriri"},
+        {"Penalizari", Mode::Deduction, "Penalizari"},
+        {"Premieri", Mode::Bonus, "Premii"},
+        {"Alte drepturi", Mode::Bonus, "AlteDrepturi"},
     };
     return pages;
 }
@@ -154,7 +157,8 @@ void TFBORetineriBonusuri::ApplyToSelection()
     CheckDates(in);
     if (TranslatedMessageDlg(
             QStringLiteral("Sunteti sigur ca aplicati corectiile salariale pentru toti angajatii selectati ?"),
-            MessageKind::Confirmation, MessageButtons::YesNo) != MessageButton::Yes)
+            MessageKind::Confirmation, MessageButtons::YesNo)
+        != MessageButton::Yes)
         return;
 
     auto f = [in](const char* name) { return in->fieldByName(QLatin1String(name)); };

@@ -136,7 +136,7 @@ QVariant TFBOTicheteMaster::ValoareTichet(int IdLunaSalariu)
 {
     auto& con = RequireProgramConnection();
     const auto rs = con.select(QStringLiteral("select An, Luna, idFG from _HR_LunaSalariu where IdLunaSalariu = :l"),
-                               db::params({{QStringLiteral("l"), IdLunaSalariu}}));
+        db::params({{QStringLiteral("l"), IdLunaSalariu}}));
     if (rs.isEmpty())
         return {};
     const QDate last = QDate(rs.rows[0][0].toInt(), rs.rows[0][1].toInt(), 1).addMonths(1).addDays(-1);
@@ -157,7 +157,8 @@ void TFBOTicheteMaster::BOManager_MD_OnPutDetailId()
     ds::DataSet* d = Detail();
     ds::DataSet* m = Master();
     d->fieldByName(QStringLiteral("IdSpatiu"))->setValue(m->fieldByName(QStringLiteral("IdSpatiu"))->value());
-    d->fieldByName(QStringLiteral("IdTichetMaster"))->setValue(m->fieldByName(QStringLiteral("IdTichetMaster"))->value());
+    d->fieldByName(QStringLiteral("IdTichetMaster"))
+        ->setValue(m->fieldByName(QStringLiteral("IdTichetMaster"))->value());
     d->fieldByName(QStringLiteral("IdTichetePeLuna"))->setValue(GetNextId(QStringLiteral("TichetPeLuna")));
     d->fieldByName(QStringLiteral("Diurne"))->setValue(0);
     ds::Field* value = m->fieldByName(QStringLiteral("ValoareNominala"));
@@ -214,12 +215,12 @@ void TFBOTicheteMaster::Generate(bool onlyMissing)
     if (m->fieldByName(QStringLiteral("IdLunaSalariu"))->isNull())
         RaiseError(QStringLiteral("Alegeti luna pentru care creeati situatia tichetelor"));
     Save();
-    const QString question =
-        onlyMissing ? QStringLiteral("Doriti introducerea persoanelor care lipsesc din document?\r\nInregistrarile "
-                                     "actuale vor ramane neschimbare! ")
-                    : QStringLiteral("Doriti readucerea tuturor persoanlelor pentru pentru tichete? \r\nAtentie, "
-                                     "inregistrarile actuale se vor sterge si vor fi regenerate, modificarile se vor "
-                                     "pierde! ");
+    const QString question = onlyMissing
+        ? QStringLiteral("Doriti introducerea persoanelor care lipsesc din document?\r\nInregistrarile "
+                         "actuale vor ramane neschimbare! ")
+        : QStringLiteral("Doriti readucerea tuturor persoanlelor pentru pentru tichete? \r\nAtentie, "
+                         "inregistrarile actuale se vor sterge si vor fi regenerate, modificarile se vor "
+                         "pierde! ");
     if (ShowMessage(question, MessageKind::Confirmation, MessageButtons::YesNo) != MessageButton::Yes)
         return;
     db::Params p;
@@ -241,8 +242,9 @@ void TFBOTicheteMaster::RegenerateAll() { Generate(false); }
 void TFBOTicheteMaster::DeleteDocument()
 {
     Save();
-    if (ShowMessage(QStringLiteral("Doriti stergerea acestui document?"), MessageKind::Confirmation,
-                    MessageButtons::YesNo) != MessageButton::Yes)
+    if (ShowMessage(
+            QStringLiteral("Doriti stergerea acestui document?"), MessageKind::Confirmation, MessageButtons::YesNo)
+        != MessageButton::Yes)
         return;
     db::Params p;
     p.set(QStringLiteral("@IdTichetMaster"), Master()->fieldByName(QStringLiteral("IdTichetMaster"))->value());

@@ -23,8 +23,8 @@ namespace pv {
 namespace {
 
 // The caption of the type box on each page, in page order.
-const char* const TypeCaptions[] = {"Tip retinere", "Tip garantie", "Tip poprire", "Tip penalizare",
-                                    "Tip premiu",   "Tip drept"};
+const char* const TypeCaptions[] = {
+    "Tip retinere", "Tip garantie", "Tip poprire", "Tip penalizare", "Tip premiu", "Tip drept"};
 
 template <class T>
 T* Editor(QFormLayout* form, wdg::DataSource* ds, const char* name, const char* field, const QString& caption)
@@ -57,7 +57,7 @@ TFFRetineriBonusuri::TFFRetineriBonusuri(QObject* owner) : TFFMaster(owner)
     for (const char* list : {"qTipRetinere", "qTipBonus", "qFirme", "qFrecventa"})
         m_lists.insert(QLatin1String(list), new wdg::DataSource(this));
     auto combo = [this](QFormLayout* form, wdg::DataSource* ds, const char* name, const char* field,
-                        const QString& caption, const char* list, const char* key, const char* shown) {
+                     const QString& caption, const char* list, const char* key, const char* shown) {
         auto* c = Editor<wdg::DBLookupCombo>(form, ds, name, field, caption);
         c->setListSource(m_lists.value(QLatin1String(list)));
         c->setKeyField(QLatin1String(key));
@@ -69,17 +69,17 @@ TFFRetineriBonusuri::TFFRetineriBonusuri(QObject* owner) : TFFMaster(owner)
     m_deduction->setObjectName(QStringLiteral("pnlRetinere"));
     auto* fd = new QFormLayout(m_deduction);
     combo(fd, m_dsRetinere, "cbTipRetinere", "IdTipRetinere", QStringLiteral("Tip retinere"), "qTipRetinere",
-          "IdElemDic", "Nume");
+        "IdElemDic", "Nume");
     m_typeLabel = qobject_cast<QLabel*>(fd->labelForField(fd->itemAt(0, QFormLayout::FieldRole)->widget()));
     Editor<wdg::DBDateEdit>(fd, m_dsRetinere, "edtDataInceput", "DataInceput", QStringLiteral("Data inceput"));
     Editor<wdg::DBDateEdit>(fd, m_dsRetinere, "edtDataSfarsit", "DataSfarsit", QStringLiteral("Data sfarsit"));
     Editor<wdg::DBEdit>(fd, m_dsRetinere, "edtObservatii", "Observatii", QStringLiteral("Observatii"));
     Editor<wdg::DBNumberEdit>(fd, m_dsRetinere, "edtSumaTotala", "SumaTotala", QStringLiteral("Suma totala"));
     Editor<wdg::DBNumberEdit>(fd, m_dsRetinere, "edtSumaLunara", "SumaLunara", QStringLiteral("Suma lunara"));
-    m_limitRows << Editor<wdg::DBNumberEdit>(fd, m_dsRetinere, "edtLimitaLunara", "LimitaLunara",
-                                             QStringLiteral("Limita lunara"));
-    m_limitRows << payroll::AddCheck(fd, m_dsRetinere, "chkLimitaProcent", "IsLimitaProcent",
-                                     QStringLiteral("Limita in procent"));
+    m_limitRows << Editor<wdg::DBNumberEdit>(
+        fd, m_dsRetinere, "edtLimitaLunara", "LimitaLunara", QStringLiteral("Limita lunara"));
+    m_limitRows << payroll::AddCheck(
+        fd, m_dsRetinere, "chkLimitaProcent", "IsLimitaProcent", QStringLiteral("Limita in procent"));
     auto currency = [](QFormLayout* form, wdg::DataSource* ds, const char* name) {
         auto* c = Editor<wdg::DBLookupCombo>(form, ds, name, "IdValuta", QStringLiteral("Tip valuta"));
         c->setListSource(qobject_cast<wdg::DataSource*>(FindSharedLookup(QStringLiteral("dsValuta"))));
@@ -87,8 +87,8 @@ TFFRetineriBonusuri::TFFRetineriBonusuri(QObject* owner) : TFFMaster(owner)
         c->setListField(QStringLiteral("Nume"));
     };
     currency(fd, m_dsRetinere, "cbValuta");
-    combo(fd, m_dsRetinere, "cbBeneficiar", "IdBeneficiar", QStringLiteral("Benfeficiar"), "qFirme", "idFG",
-          "Denumire");
+    combo(
+        fd, m_dsRetinere, "cbBeneficiar", "IdBeneficiar", QStringLiteral("Benfeficiar"), "qFirme", "idFG", "Denumire");
     layout->addWidget(m_deduction);
 
     m_bonus = new QWidget(ClientArea());

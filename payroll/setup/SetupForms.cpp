@@ -21,7 +21,7 @@ QFormLayout* RecordForm(QWidget* page)
 }
 
 wdg::DBEdit* AddEdit(QFormLayout* form, wdg::DataSource* source, const char* name, const char* field,
-                     const QString& caption, bool readOnly)
+    const QString& caption, bool readOnly)
 {
     auto* e = new wdg::DBEdit(form->parentWidget());
     e->setObjectName(QLatin1String(name));
@@ -32,8 +32,8 @@ wdg::DBEdit* AddEdit(QFormLayout* form, wdg::DataSource* source, const char* nam
     return e;
 }
 
-wdg::DBCheckBox* AddCheck(QFormLayout* form, wdg::DataSource* source, const char* name, const char* field,
-                          const QString& text)
+wdg::DBCheckBox* AddCheck(
+    QFormLayout* form, wdg::DataSource* source, const char* name, const char* field, const QString& text)
 {
     auto* c = new wdg::DBCheckBox(form->parentWidget());
     c->setObjectName(QLatin1String(name));

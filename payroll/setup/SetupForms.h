@@ -19,9 +19,9 @@ namespace pv::payroll {
 QFormLayout* RecordForm(QWidget* page);
 // A line edit of `field` named `name`, added to the form under `caption`.
 wdg::DBEdit* AddEdit(QFormLayout* form, wdg::DataSource* source, const char* name, const char* field,
-                     const QString& caption, bool readOnly = false);
+    const QString& caption, bool readOnly = false);
 // A check box of `field` storing 1 / 0, added to the form.
-wdg::DBCheckBox* AddCheck(QFormLayout* form, wdg::DataSource* source, const char* name, const char* field,
-                          const QString& text);
+wdg::DBCheckBox* AddCheck(
+    QFormLayout* form, wdg::DataSource* source, const char* name, const char* field, const QString& text);
 
 } // namespace pv::payroll

@@ -19,8 +19,14 @@ namespace {
 
 struct Row {
     QHash<QString, QVariant> v;
-    payroll::RowGet get() { return [this](const char* c) { return v.value(QLatin1String(c)); }; }
-    payroll::RowSet set() { return [this](const char* c, const QVariant& x) { v[QLatin1String(c)] = x; }; }
+    payroll::RowGet get()
+    {
+        return [this](const char* c) { return v.value(QLatin1String(c)); };
+    }
+    payroll::RowSet set()
+    {
+        return [this](const char* c, const QVariant& x) { v[QLatin1String(c)] = x; };
+    }
     double d(const char* c) const { return v.value(QLatin1String(c)).toDouble(); }
     bool empty(const char* c) const { return v.value(QLatin1String(c)).isNull(); }
 };
@@ -28,11 +34,10 @@ struct Row {
 TEST(PerformancePayTest, WarehouseRow)
 {
     Row r;
-    r.v = {{"SalariuBrut", 2200},      {"ZileLucratoare", 22},  {"CO", 2},          {"CM", 1},
-           {"V_PlanPlanificat", 0},    {"V_PlanRealizat", 500}, {"V_Pondere", 50},  {"I_PlanPlanificat", 1000},
-           {"I_PlanRealizat", 900},    {"I_Pondere", 60},       {"PP_PlanPlanificat", 200},
-           {"PP_PlanRealizat", 250},   {"PP_Pondere", 40},      {"IndemnizatieCM", 70},
-           {"AlteDrepturi", 30}};
+    r.v = {{"SalariuBrut", 2200}, {"ZileLucratoare", 22}, {"CO", 2}, {"CM", 1}, {"V_PlanPlanificat", 0},
+        {"V_PlanRealizat", 500}, {"V_Pondere", 50}, {"I_PlanPlanificat", 1000}, {"I_PlanRealizat", 900},
+        {"I_Pondere", 60}, {"PP_PlanPlanificat", 200}, {"PP_PlanRealizat", 250}, {"PP_Pondere", 40},
+        {"IndemnizatieCM", 70}, {"AlteDrepturi", 30}};
     payroll::CalcWarehouseRow(r.get(), r.set());
     // Sales have no plan: empty percentages, nothing counted.
     EXPECT_TRUE(r.empty("V_ProcRealizat"));
@@ -53,10 +58,9 @@ TEST(PerformancePayTest, WarehouseRow)
 TEST(PerformancePayTest, PharmacyRow)
 {
     Row r;
-    r.v = {{"FGVanzariBaza", 10000}, {"FGVanzari", 12000}, {"FGTva", 1000}, {"Promotii", 500},
-           {"Programe", 109},        {"Productie", 400},   {"Altele", 1000}, {"Altele_2", 200},
-           {payroll::Manufacturer1, 300}, {payroll::Manufacturer2, 500}, {"RX_AB", 100}, {"RX_2", 1000},
-           {"FS", 50},               {"FSN_FIX", 0}};
+    r.v = {{"FGVanzariBaza", 10000}, {"FGVanzari", 12000}, {"FGTva", 1000}, {"Promotii", 500}, {"Programe", 109},
+        {"Productie", 400}, {"Altele", 1000}, {"Altele_2", 200}, {payroll::Manufacturer1, 300},
+        {payroll::Manufacturer2, 500}, {"RX_AB", 100}, {"RX_2", 1000}, {"FS", 50}, {"FSN_FIX", 0}};
     payroll::CalcPharmacyRow(r.get(), r.set());
     EXPECT_DOUBLE_EQ(r.d("VanzariPromoBaza"), 11000);
     EXPECT_DOUBLE_EQ(r.d("VanTVAFaraPromo"), 10500);

@@ -31,93 +31,92 @@ inline void EnsurePayrollTables(pv::db::Connection& con)
         if (!con.tableExists(QLatin1String(table)))
             con.executeDirect(QLatin1String(ddl));
     };
-        ensure("_HR_Angajat",
-               "create table _HR_Angajat (IdAngajat integer not null primary key, "
-                              "IdPersoana integer not null unique, IdFG integer, DataIncetare timestamp)");
-        ensure("_HR_AngajatContract",
-               "create table _HR_AngajatContract (IdContract integer not null primary key, "
-                              "IdAngajat integer not null, DeLa timestamp, PanaLa timestamp, "
-                              "IsActiv smallint not null default 1, IdCalendar integer, "
-                              "AreTichet smallint not null default 0)");
-        ensure("_HR_AngajatContractAditional",
-               "create table _HR_AngajatContractAditional (IdContractAditional integer not null "
-                              "primary key, IdAngajat integer not null, IdContract integer not null, Data timestamp, "
-                              "DeLa timestamp, PanaLa timestamp, SalIncadrare numeric(18,4), OreLucruZi numeric(18,4), "
-                              "AreTichet smallint not null default 0)");
-        ensure("_HR_AngajatConcediu",
-               "create table _HR_AngajatConcediu (IdConcediu integer not null primary key, "
-                              "IdAngajat integer not null, IdTipConcediu integer not null, DeLa timestamp, "
-                              "PanaLa timestamp)");
-        ensure("_HR_AngajatRetinere",
-               "create table _HR_AngajatRetinere (IdRetinere integer not null primary key, "
-                              "IdAngajat integer not null, IdTipRetinere integer, DataInceput timestamp, "
-                              "DataSfarsit timestamp, Observatii varchar(2000), SumaTotala numeric(18,4), "
-                              "SumaLunara numeric(18,4), LimitaLunara numeric(18,4), "
-                              "IsLimitaProcent smallint not null default 0, IdValuta integer, IdBeneficiar integer, "
-                              "IsActiv smallint not null default 1)");
-        ensure("_HR_AngajatBonus",
-               "create table _HR_AngajatBonus (IdBonus integer not null primary key, "
-                              "IdAngajat integer not null, IdTipBonus integer, IdTipFrecv integer, "
-                              "DataInceput timestamp, DataSfarsit timestamp, Observatii varchar(2000), "
-                              "SumaLei numeric(18,4), SumaValuta numeric(18,4), IdValuta integer, "
-                              "IsSumaBruta smallint not null default 1, IsNatura smallint not null default 0, "
-                              "IsActiv smallint not null default 1)");
-        ensure("_S_Unitate",
-               "create table _S_Unitate (IdUnitate integer not null primary key, Nume varchar(100), CUI varchar(20), "
-               "IsActiv smallint not null default 1, IdTipUnitate integer)");
-        ensure("_S_Salariat",
-               "create table _S_Salariat (IdSalariat integer not null primary key, Nume varchar(30), "
-               "Prenume varchar(30), CNP varchar(15), Marca varchar(30), SalBaza double precision, IdFunctie integer, "
-               "LocMunca varchar(100), DataAct timestamp, CIBank varchar(50), IdElemDic integer, IdUnitate integer)");
-        ensure("_HR_LunaSalariu",
-               "create table _HR_LunaSalariu (IdLunaSalariu integer not null primary key, "
-                              "idFG integer, An integer, Luna integer, Stare smallint not null default 0, "
-                              "StarePontaj smallint not null default 0, StareAvans smallint not null default 0, "
-                              "StareLichidare smallint not null default 0, StareTichete smallint not null default 0, "
-                              "StareComment varchar(200), StarePontajComment varchar(200), "
-                              "StareAvansComment varchar(200), StareLichidareComment varchar(200), "
-                              "StareTicheteComment varchar(200))");
+    ensure("_HR_Angajat",
+        "create table _HR_Angajat (IdAngajat integer not null primary key, "
+        "IdPersoana integer not null unique, IdFG integer, DataIncetare timestamp)");
+    ensure("_HR_AngajatContract",
+        "create table _HR_AngajatContract (IdContract integer not null primary key, "
+        "IdAngajat integer not null, DeLa timestamp, PanaLa timestamp, "
+        "IsActiv smallint not null default 1, IdCalendar integer, "
+        "AreTichet smallint not null default 0)");
+    ensure("_HR_AngajatContractAditional",
+        "create table _HR_AngajatContractAditional (IdContractAditional integer not null "
+        "primary key, IdAngajat integer not null, IdContract integer not null, Data timestamp, "
+        "DeLa timestamp, PanaLa timestamp, SalIncadrare numeric(18,4), OreLucruZi numeric(18,4), "
+        "AreTichet smallint not null default 0)");
+    ensure("_HR_AngajatConcediu",
+        "create table _HR_AngajatConcediu (IdConcediu integer not null primary key, "
+        "IdAngajat integer not null, IdTipConcediu integer not null, DeLa timestamp, "
+        "PanaLa timestamp)");
+    ensure("_HR_AngajatRetinere",
+        "create table _HR_AngajatRetinere (IdRetinere integer not null primary key, "
+        "IdAngajat integer not null, IdTipRetinere integer, DataInceput timestamp, "
+        "DataSfarsit timestamp, Observatii varchar(2000), SumaTotala numeric(18,4), "
+        "SumaLunara numeric(18,4), LimitaLunara numeric(18,4), "
+        "IsLimitaProcent smallint not null default 0, IdValuta integer, IdBeneficiar integer, "
+        "IsActiv smallint not null default 1)");
+    ensure("_HR_AngajatBonus",
+        "create table _HR_AngajatBonus (IdBonus integer not null primary key, "
+        "IdAngajat integer not null, IdTipBonus integer, IdTipFrecv integer, "
+        "DataInceput timestamp, DataSfarsit timestamp, Observatii varchar(2000), "
+        "SumaLei numeric(18,4), SumaValuta numeric(18,4), IdValuta integer, "
+        "IsSumaBruta smallint not null default 1, IsNatura smallint not null default 0, "
+        "IsActiv smallint not null default 1)");
+    ensure("_S_Unitate",
+        "create table _S_Unitate (IdUnitate integer not null primary key, Nume varchar(100), CUI varchar(20), "
+        "IsActiv smallint not null default 1, IdTipUnitate integer)");
+    ensure("_S_Salariat",
+        "create table _S_Salariat (IdSalariat integer not null primary key, Nume varchar(30), "
+        "Prenume varchar(30), CNP varchar(15), Marca varchar(30), SalBaza double precision, IdFunctie integer, "
+        "LocMunca varchar(100), DataAct timestamp, CIBank varchar(50), IdElemDic integer, IdUnitate integer)");
+    ensure("_HR_LunaSalariu",
+        "create table _HR_LunaSalariu (IdLunaSalariu integer not null primary key, "
+        "idFG integer, An integer, Luna integer, Stare smallint not null default 0, "
+        "StarePontaj smallint not null default 0, StareAvans smallint not null default 0, "
+        "StareLichidare smallint not null default 0, StareTichete smallint not null default 0, "
+        "StareComment varchar(200), StarePontajComment varchar(200), "
+        "StareAvansComment varchar(200), StareLichidareComment varchar(200), "
+        "StareTicheteComment varchar(200))");
 }
 
 inline void AddMonth(pv::db::Connection& con, int id, int fg, int year, int month)
 {
     con.execute(QStringLiteral("insert into _HR_LunaSalariu (IdLunaSalariu, idFG, An, Luna) values (:i, :f, :y, :m)"),
-                pv::db::params({{QStringLiteral("i"), id},
-                                {QStringLiteral("f"), fg},
-                                {QStringLiteral("y"), year},
-                                {QStringLiteral("m"), month}}));
+        pv::db::params({{QStringLiteral("i"), id}, {QStringLiteral("f"), fg}, {QStringLiteral("y"), year},
+            {QStringLiteral("m"), month}}));
 }
 
 // An employee (his person has the same id and the name given) of firm `fg`
 // with one open contract and one annex from `from` (yyyy-MM-dd), 8 hours a
 // day, granting meal vouchers when `vouchers` is 1.
-inline void AddEmployee(pv::db::Connection& con, int id, int fg, const char* from, int vouchers,
-                        const QString& name = QString())
+inline void AddEmployee(
+    pv::db::Connection& con, int id, int fg, const char* from, int vouchers, const QString& name = QString())
 {
     const QString day = QString::fromLatin1(from) + QStringLiteral(" 00:00:00.000");
-    const pv::db::Params p = pv::db::params({{QStringLiteral("i"), id},
-                                             {QStringLiteral("f"), fg},
-                                             {QStringLiteral("d"), day},
-                                             {QStringLiteral("t"), vouchers},
-                                             {QStringLiteral("n"), name.isEmpty() ? QStringLiteral("Angajat %1").arg(id) : name}});
+    const pv::db::Params p = pv::db::params({{QStringLiteral("i"), id}, {QStringLiteral("f"), fg},
+        {QStringLiteral("d"), day}, {QStringLiteral("t"), vouchers},
+        {QStringLiteral("n"), name.isEmpty() ? QStringLiteral("Angajat %1").arg(id) : name}});
     con.execute(QStringLiteral("insert into _Persoana (IdPersoana, Nume) select :i, :n "
                                "where not exists (select 1 from _Persoana where IdPersoana = :i)"),
-                p);
+        p);
     con.execute(QStringLiteral("insert into _HR_Angajat (IdAngajat, IdPersoana, IdFG) values (:i, :i, :f)"), p);
     con.execute(QStringLiteral("insert into _HR_AngajatContract (IdContract, IdAngajat, DeLa, IsActiv, AreTichet) "
                                "values (:i, :i, :d, 1, :t)"),
-                p);
+        p);
     con.execute(QStringLiteral("insert into _HR_AngajatContractAditional (IdContractAditional, IdAngajat, "
                                "IdContract, Data, DeLa, SalIncadrare, OreLucruZi, AreTichet) "
                                "values (:i, :i, :i, :d, :d, 4000, 8, :t)"),
-                p);
+        p);
 }
 
 class SetupDbTest : public DbTest {
 protected:
     void payrollFixture() { EnsurePayrollTables(connection()); }
     void addMonth(int id, int fg, int year, int month) { AddMonth(connection(), id, fg, year, month); }
-    void addEmployee(int id, int fg, const char* from, int vouchers) { AddEmployee(connection(), id, fg, from, vouchers); }
+    void addEmployee(int id, int fg, const char* from, int vouchers)
+    {
+        AddEmployee(connection(), id, fg, from, vouchers);
+    }
     void getPersTichete(int idMaster, const QVariant& diference)
     {
         pv::db::Params p;

@@ -23,10 +23,9 @@ TEST(OrthodoxEasterTest, SundaysOfTheYears)
     const struct {
         int year;
         QDate easter;
-    } cases[] = {{2016, {2016, 5, 1}},  {2017, {2017, 4, 16}}, {2018, {2018, 4, 8}},
-                 {2019, {2019, 4, 28}}, {2020, {2020, 4, 19}}, {2021, {2021, 5, 2}},
-                 {2022, {2022, 4, 24}}, {2023, {2023, 4, 16}}, {2024, {2024, 5, 5}},
-                 {2025, {2025, 4, 20}}};
+    } cases[] = {{2016, {2016, 5, 1}}, {2017, {2017, 4, 16}}, {2018, {2018, 4, 8}}, {2019, {2019, 4, 28}},
+        {2020, {2020, 4, 19}}, {2021, {2021, 5, 2}}, {2022, {2022, 4, 24}}, {2023, {2023, 4, 16}}, {2024, {2024, 5, 5}},
+        {2025, {2025, 4, 20}}};
     for (const auto& c : cases) {
         EXPECT_EQ(payroll::OrthodoxEaster(c.year), c.easter) << c.year;
         EXPECT_EQ(payroll::OrthodoxEaster(c.year).dayOfWeek(), Qt::Sunday) << c.year;
@@ -56,9 +55,9 @@ TEST_P(SetupProceduresTest, LegalHolidaysFollowTheLawOfTheYear)
 {
     // 2024: Epiphany and St John from this year on, Good Friday (from 2018)
     // two days before Easter (5 May), Pentecost 49 and 50 days after it.
-    EXPECT_EQ(holidays(2024), QStringList({"01-01", "01-02", "01-06", "01-07", "01-24", "05-01", "05-03", "05-05",
-                                           "05-06", "06-01", "06-23", "06-24", "08-15", "11-30", "12-01", "12-25",
-                                           "12-26"}));
+    EXPECT_EQ(holidays(2024),
+        QStringList({"01-01", "01-02", "01-06", "01-07", "01-24", "05-01", "05-03", "05-05", "05-06", "06-01", "06-23",
+            "06-24", "08-15", "11-30", "12-01", "12-25", "12-26"}));
     // 2017: Union Day and Children's Day are there, Good Friday not yet.
     const QStringList y2017 = holidays(2017);
     EXPECT_TRUE(y2017.contains("01-24") && y2017.contains("06-01") && y2017.contains("04-16"));
@@ -73,11 +72,11 @@ TEST_P(SetupProceduresTest, LegalHolidaysFollowTheLawOfTheYear)
     // Mon-Fri holidays of May 2024: 1 (Wed), 3 (Fri), 6 (Mon); Easter Sunday
     // does not count.
     EXPECT_EQ(call1(QStringLiteral("spGetSarbatori"),
-                    {{"@DeLa", QDateTime(QDate(2024, 5, 1), QTime(0, 0))},
-                     {"@PanaLa", QDateTime(QDate(2024, 5, 31), QTime(0, 0))}},
-                    QStringLiteral("ZileSarbatori"))
+                  {{"@DeLa", QDateTime(QDate(2024, 5, 1), QTime(0, 0))},
+                      {"@PanaLa", QDateTime(QDate(2024, 5, 31), QTime(0, 0))}},
+                  QStringLiteral("ZileSarbatori"))
                   .toInt(),
-              3);
+        3);
     // The days are kept for SQL callers, and follow a change of the rows.
     connection().execute(QStringLiteral("update _HR_SarbatoareLegala set PanaLaAn = 2023 where Luna = 1 and Zi = 6"));
     EXPECT_FALSE(holidays(2024).contains("01-06"));
@@ -109,13 +108,12 @@ TEST_P(SetupProceduresTest, WorkingDaysOfACalendar)
     EXPECT_TRUE(payroll::IsWorkingDay(con, 5, QDate(2024, 5, 6)));
     EXPECT_TRUE(payroll::IsWorkingDay(con, 5, QDate(2024, 5, 4)));
     EXPECT_FALSE(payroll::IsWorkingDay(con, 0, QDate(2024, 5, 4)));
-    EXPECT_EQ(call1(QStringLiteral("_HR_GetZileLucratoare"),
-                    {{"@IdCalendar", 5},
-                     {"@DeLa", QDateTime(from, QTime(0, 0))},
-                     {"@PanaLa", QDateTime(to, QTime(0, 0))}},
-                    QStringLiteral("ZileLucratoare"))
-                  .toInt(),
-              24);
+    EXPECT_EQ(
+        call1(QStringLiteral("_HR_GetZileLucratoare"),
+            {{"@IdCalendar", 5}, {"@DeLa", QDateTime(from, QTime(0, 0))}, {"@PanaLa", QDateTime(to, QTime(0, 0))}},
+            QStringLiteral("ZileLucratoare"))
+            .toInt(),
+        24);
     // An empty or reversed period has no working days.
     EXPECT_EQ(payroll::WorkingDays(con, 0, to, from), 0);
 }
@@ -129,12 +127,18 @@ TEST_P(SetupProceduresTest, ParameterValuesByDayAndFirm)
         int fg;
         double value;
     } cases[] = {
-        {"SAL_MIN", {2017, 1, 31}, 0, 1250}, {"SAL_MIN", {2017, 2, 1}, 0, 1450},
-        {"SAL_MIN", {2023, 9, 30}, 0, 3000}, {"SAL_MIN", {2023, 10, 1}, 0, 3300},
-        {"SAL_MIN", {2024, 7, 1}, 0, 3700},  {"SAL_MIN", {2025, 12, 31}, 0, 4050},
-        {"CAS_ANGAJAT", {2017, 6, 1}, 0, 10.5}, {"CAS_ANGAJAT", {2018, 1, 1}, 0, 25},
-        {"CAM", {2017, 6, 1}, 0, 0},         {"CAM", {2022, 6, 1}, 0, 2.25},
-        {"DP_0", {2018, 3, 1}, 0, 510},      {"DP_GRILA", {2023, 1, 1}, 0, 3},
+        {"SAL_MIN", {2017, 1, 31}, 0, 1250},
+        {"SAL_MIN", {2017, 2, 1}, 0, 1450},
+        {"SAL_MIN", {2023, 9, 30}, 0, 3000},
+        {"SAL_MIN", {2023, 10, 1}, 0, 3300},
+        {"SAL_MIN", {2024, 7, 1}, 0, 3700},
+        {"SAL_MIN", {2025, 12, 31}, 0, 4050},
+        {"CAS_ANGAJAT", {2017, 6, 1}, 0, 10.5},
+        {"CAS_ANGAJAT", {2018, 1, 1}, 0, 25},
+        {"CAM", {2017, 6, 1}, 0, 0},
+        {"CAM", {2022, 6, 1}, 0, 2.25},
+        {"DP_0", {2018, 3, 1}, 0, 510},
+        {"DP_GRILA", {2023, 1, 1}, 0, 3},
         {"VAL_TM", {2024, 5, 31}, 0, -1000000},
     };
     for (const auto& c : cases) {
@@ -147,12 +151,11 @@ TEST_P(SetupProceduresTest, ParameterValuesByDayAndFirm)
                                "values (500, 'Tichet firma 7', 'VAL_TM', 7, 0)"));
     con.execute(QStringLiteral("insert into _HR_ParametruValoare (IdParametru, DeLa, Valoare, PanaLa) "
                                "values (500, '2024-01-01 00:00:00.000', 40, null)"));
-    EXPECT_EQ(money(payroll::ParamValue(con, QStringLiteral("VAL_TM"), QDate(2024, 5, 31), 7)),
-              Money::fromDouble(40));
-    EXPECT_EQ(money(payroll::ParamValue(con, QStringLiteral("VAL_TM"), QDate(2023, 12, 31), 7)),
-              Money::fromDouble(-1000000));
-    EXPECT_EQ(money(payroll::ParamValue(con, QStringLiteral("VAL_TM"), QDate(2024, 5, 31), 8)),
-              Money::fromDouble(-1000000));
+    EXPECT_EQ(money(payroll::ParamValue(con, QStringLiteral("VAL_TM"), QDate(2024, 5, 31), 7)), Money::fromDouble(40));
+    EXPECT_EQ(
+        money(payroll::ParamValue(con, QStringLiteral("VAL_TM"), QDate(2023, 12, 31), 7)), Money::fromDouble(-1000000));
+    EXPECT_EQ(
+        money(payroll::ParamValue(con, QStringLiteral("VAL_TM"), QDate(2024, 5, 31), 8)), Money::fromDouble(-1000000));
     // Unknown codes and days before every value give nothing.
     EXPECT_TRUE(payroll::ParamValue(con, QStringLiteral("NU_EXISTA"), QDate(2024, 5, 31), 0).isNull());
     EXPECT_TRUE(payroll::ParamValue(con, QStringLiteral("CAM"), QDate(2010, 1, 1), 0).isNull());
@@ -191,8 +194,9 @@ TEST_P(SetupProceduresTest, VoucherLinesOfAMonth)
     getPersTichete(2, QVariant());
     // employee|worked|leave|carried|to deduct|deducted|granted|carried on
     EXPECT_EQ(lines(2), QStringList({"1|20|2|1|3|3|17|0", "2|10|0|25|25|10|0|15"}));
-    EXPECT_EQ(con.scalar(QStringLiteral("select NrZileLucratoare from _HR_TichetMaster where IdTichetMaster = 2")).toInt(),
-              20);
+    EXPECT_EQ(
+        con.scalar(QStringLiteral("select NrZileLucratoare from _HR_TichetMaster where IdTichetMaster = 2")).toInt(),
+        20);
 
     // Missing employees only: an edited line stays as it is.
     con.execute(QStringLiteral("update _HR_TichetPeLuna set Diurne = 4, Acordate = 13 where IdTichetMaster = 2 and "
@@ -200,9 +204,10 @@ TEST_P(SetupProceduresTest, VoucherLinesOfAMonth)
     con.execute(QStringLiteral("delete from _HR_TichetPeLuna where IdTichetMaster = 2 and IdAngajat = 2"));
     getPersTichete(2, 1);
     EXPECT_EQ(lines(2), QStringList({"1|20|2|1|3|3|13|0", "2|10|0|25|25|10|0|15"}));
-    EXPECT_EQ(con.scalar(QStringLiteral("select Diurne from _HR_TichetPeLuna where IdTichetMaster = 2 and IdAngajat = 1"))
-                  .toInt(),
-              4);
+    EXPECT_EQ(
+        con.scalar(QStringLiteral("select Diurne from _HR_TichetPeLuna where IdTichetMaster = 2 and IdAngajat = 1"))
+            .toInt(),
+        4);
     // All employees: rebuilt.
     getPersTichete(2, QVariant());
     EXPECT_EQ(lines(2), QStringList({"1|20|2|1|3|3|17|0", "2|10|0|25|25|10|0|15"}));
@@ -246,7 +251,8 @@ TEST_P(SetupProceduresTest, PlannedDeductionsAndBonusesForAListOfEmployees)
     // nothing for anybody.
     Params empty = retinere(QString());
     con.callProcedure(QStringLiteral("_HR_AdaugaRetineri"), empty);
-    for (const QString& bad : {QStringLiteral("12,x,"), QStringLiteral("12,99,"), QStringLiteral("12;delete from _HR_Angajat,")}) {
+    for (const QString& bad :
+        {QStringLiteral("12,x,"), QStringLiteral("12,99,"), QStringLiteral("12;delete from _HR_Angajat,")}) {
         Params b = retinere(bad);
         EXPECT_THROW(con.callProcedure(QStringLiteral("_HR_AdaugaRetineri"), b), DbError) << bad.toStdString();
     }
@@ -266,8 +272,8 @@ TEST_P(SetupProceduresTest, PlannedDeductionsAndBonusesForAListOfEmployees)
     b.set(QStringLiteral("@issumabruta"), 1);
     b.set(QStringLiteral("@isnatura"), 0);
     con.callProcedure(QStringLiteral("_HR_AdaugaPremii"), b);
-    const ResultSet bonus =
-        con.select(QStringLiteral("select IdAngajat, IdTipBonus, IdTipFrecv, SumaLei, IsSumaBruta from _HR_AngajatBonus"));
+    const ResultSet bonus = con.select(
+        QStringLiteral("select IdAngajat, IdTipBonus, IdTipFrecv, SumaLei, IsSumaBruta from _HR_AngajatBonus"));
     ASSERT_EQ(bonus.rowCount(), 1);
     EXPECT_EQ(bonus.rows[0][0].toInt(), 15);
     EXPECT_EQ(bonus.rows[0][2].toInt(), 133601);

@@ -52,8 +52,9 @@ TEST_P(SetupScreensTest, SalaryParametersKeepSystemRowsAndRefuseOverlappingPerio
     programConnection().execute(QStringLiteral(
         "insert into _HR_Parametru (IdParametru, Denumire, Cod, IdFG, IsSystem) values (900, 'Spor test', 'SPOR_T', "
         "null, 0)"));
-    programConnection().execute(QStringLiteral("insert into _HR_ParametruValoare (IdParametru, DeLa, PanaLa, Valoare) "
-                                               "values (900, '2024-01-01 00:00:00.000', '2024-12-31 00:00:00.000', 5)"));
+    programConnection().execute(
+        QStringLiteral("insert into _HR_ParametruValoare (IdParametru, DeLa, PanaLa, Valoare) "
+                       "values (900, '2024-01-01 00:00:00.000', '2024-12-31 00:00:00.000', 5)"));
     QStringList messages;
     ScopedMessageHook hook([&](const MessageRequest& r) {
         messages << r.text;
@@ -98,7 +99,7 @@ TEST_P(SetupScreensTest, SalaryParametersKeepSystemRowsAndRefuseOverlappingPerio
     d->fieldByName(QStringLiteral("Valoare"))->setValue(7);
     d->fieldByName(QStringLiteral("PanaLa"))->setValue(day(2024, 12, 30));
     EXPECT_EQ(refusal([&] { d->post(); }),
-              QStringLiteral("Data de inceput trebuie sa fie mai mica sau egala cu data de sfarsit!"));
+        QStringLiteral("Data de inceput trebuie sa fie mai mica sau egala cu data de sfarsit!"));
     d->fieldByName(QStringLiteral("PanaLa"))->clear();
     d->post();
     // 31.12.2024 is in both periods.
@@ -164,7 +165,8 @@ TEST_P(SetupScreensTest, CalendarsAndTheirExceptionDays)
     d->fieldByName(QStringLiteral("Data"))->setValue(day(2024, 5, 11));
     d->post();
     bo->Save();
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _HR_CalendarExceptii where IdCalendar = %1").arg(id)).toInt(), 2);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select count(*) from _HR_CalendarExceptii where IdCalendar = %1").arg(id)).toInt(), 2);
 
     // Scrolling moves the month calendar to each exception's date.
     d->first();
@@ -254,8 +256,9 @@ TEST_P(SetupScreensTest, DeductionsAndBonusesAppliedToTheTickedEmployees)
     bo->ApplyToSelection();
     EXPECT_EQ(messages.last(), QStringLiteral("Modificarile salariale au fost efectuate cu succes !"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _HR_AngajatRetinere where IdTipRetinere = 133001 and "
-                                    "IdBeneficiar is null and IdAngajat in (12, 15)")).toInt(),
-              2);
+                                    "IdBeneficiar is null and IdAngajat in (12, 15)"))
+                  .toInt(),
+        2);
 
     // The validations, in their order, for each mode.
     struct Step {
@@ -278,7 +281,7 @@ TEST_P(SetupScreensTest, DeductionsAndBonusesAppliedToTheTickedEmployees)
         bo->Retinere()->fieldByName(QLatin1String(s.field))->setValue(s.value);
     }
     EXPECT_EQ(refusal([&] { bo->ApplyToSelection(); }),
-              QStringLiteral("Data de sfarsit trebuie sa fie mai mare sau egala decat data de inceput!"));
+        QStringLiteral("Data de sfarsit trebuie sa fie mai mare sau egala decat data de inceput!"));
 
     f->Pages()->setCurrentIndex(4);
     EXPECT_EQ(bo->CurrentMode(), TFBORetineriBonusuri::Mode::Bonus);

@@ -96,9 +96,9 @@ TEST_P(VoucherMonthTest, ADocumentPerMonthWithItsLinesAndTheStageState)
     m->post();
     bo->Save();
     const int id = m->fieldByName(QStringLiteral("IdTichetMaster"))->asInteger();
-    EXPECT_EQ(scalar(QStringLiteral("select IdLunaSalariu from _HR_TichetMaster where IdTichetMaster = %1").arg(id))
-                  .toInt(),
-              11);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select IdLunaSalariu from _HR_TichetMaster where IdTichetMaster = %1").arg(id)).toInt(),
+        11);
 
     // A second document for the same month: told, and nothing written.
     bo->AddMaster();
@@ -148,8 +148,9 @@ TEST_P(VoucherMonthTest, ADocumentPerMonthWithItsLinesAndTheStageState)
     }
     // More deducted vouchers than working days are refused.
     d->edit();
-    EXPECT_TRUE(refusal([&] { d->fieldByName(QStringLiteral("TicheteScazute"))->setValue(22); })
-                    .startsWith(QStringLiteral("Nu puteti scade mai mult decat numarul de zile lucratoare!")));
+    EXPECT_TRUE(refusal([&] {
+        d->fieldByName(QStringLiteral("TicheteScazute"))->setValue(22);
+    }).startsWith(QStringLiteral("Nu puteti scade mai mult decat numarul de zile lucratoare!")));
     EXPECT_EQ(d->fieldByName(QStringLiteral("TicheteScazute"))->asInteger(), 0);
     d->fieldByName(QStringLiteral("TicheteScazute"))->setValue(1);
     EXPECT_EQ(d->fieldByName(QStringLiteral("Acordate"))->asInteger(), 20);
@@ -162,8 +163,8 @@ TEST_P(VoucherMonthTest, ADocumentPerMonthWithItsLinesAndTheStageState)
     m->post();
     bo->Save();
     EXPECT_EQ(scalar(QStringLiteral("select StareTichete from _HR_LunaSalariu where IdLunaSalariu = 11")).toInt(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("select Acordate from _HR_TichetPeLuna where IdTichetMaster = %1").arg(id)).toInt(),
-              20);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select Acordate from _HR_TichetPeLuna where IdTichetMaster = %1").arg(id)).toInt(), 20);
     // A finalised month is not fetched again.
     EXPECT_THROW(bo->RegenerateAll(), std::exception);
     bo->GoToMaster();
@@ -194,9 +195,9 @@ TEST_P(VoucherMonthTest, ADocumentPerMonthWithItsLinesAndTheStageState)
     // Deleting the document removes it with its lines, after the question.
     const int second = m->fieldByName(QStringLiteral("IdTichetMaster"))->asInteger();
     bo->DeleteDocument();
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _HR_TichetMaster where IdTichetMaster = %1").arg(second))
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select count(*) from _HR_TichetMaster where IdTichetMaster = %1").arg(second)).toInt(),
+        0);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _HR_TichetMaster")).toInt(), 1);
 }
 
