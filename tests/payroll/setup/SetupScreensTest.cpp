@@ -134,6 +134,11 @@ TEST_P(SetupScreensTest, CalendarsAndTheirExceptionDays)
     ASSERT_NE(bo, nullptr);
     ds::DataSet* m = bo->Master();
 
+    // The demo's standard calendar carries this year's legal holidays.
+    ASSERT_TRUE(m->locate(QStringLiteral("IdCalendar"), 1));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _HR_CalendarExceptii where IdCalendar = 1")).toInt(),
+              payroll::LegalHolidays(programConnection(), QDate::currentDate().year()).size());
+
     // A new calendar has Saturday and Sunday free and is active; a name of
     // blanks is no name.
     bo->AddMaster();
