@@ -5,6 +5,7 @@
 #include "framework/data/Resource.h"
 #include "payroll/database/PayrollDatabase.h"
 #include "payroll/hr/HrClasses.h"
+#include "payroll/setup/SetupClasses.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope. The resource exists once the first .xml is in the folder.
@@ -25,6 +26,7 @@ void RegisterPayrollClasses()
     RescanResources();
     // Each group's classes are registered here.
     RegisterHrClasses();
+    payroll::RegisterSetupClasses();
 }
 
 } // namespace pv

@@ -1,6 +1,7 @@
 #include "payroll/database/PayrollDatabase.h"
 
 #include "database/SubsystemDatabase.h"
+#include "payroll/database/SetupProcedures.h"
 #include "platform/db/Connection.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
@@ -13,11 +14,15 @@ void registerPayrollProcedures()
 {
     // Each procedure group's registration is called from here.
     registerHrProcedures();
+    pv::payroll::registerSetupProcedures();
 }
 
 void loadPayrollDemo(pv::db::Connection& con)
 {
     // Each group's demo rows are loaded from here, in dependency order.
+    // The calendars and diseases the employees' contracts and leaves name
+    // come first.
+    loadSetupDemo(con);
     loadHrDemo(con);
 }
 

@@ -27,5 +27,8 @@ void registerPayrollProcedures();
 // The employee file of the demo company (HrDemo.cpp).
 void loadHrDemo(pv::db::Connection& con);
 void loadPayrollDemo(pv::db::Connection& con);
+// The set-up's demo rows: the standard work calendar (id 1) of the current
+// year and the demo employer firm's meal-voucher value.
+void loadSetupDemo(pv::db::Connection& con);
 
 } // namespace pv

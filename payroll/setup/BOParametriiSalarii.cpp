@@ -1,0 +1,100 @@
+#include "payroll/setup/BOParametriiSalarii.h"
+
+#include <QDate>
+
+#include "framework/data/QivError.h"
+#include "framework/data/UtilCounters.h"
+#include "payroll/setup/SetupChecks.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+
+namespace pv {
+
+void TFBOParametriiSalarii::DataModuleCreate()
+{
+    TFBOMasterDetail::DataModuleCreate();
+    // A new parameter after a system one is refused too: the list is the
+    // database's, the screen only keeps values.
+    for (ds::DataSet* d : {Master(), Detail()}) {
+        d->beforeInsert = [this](ds::DataSet& s) { RefuseOnSystem(&s); };
+        d->beforeEdit = [this](ds::DataSet& s) { RefuseOnSystem(&s); };
+        d->beforeDelete = [this](ds::DataSet& s) { RefuseOnSystem(&s); };
+    }
+}
+
+bool TFBOParametriiSalarii::IsSystemParameter() const
+{
+    ds::DataSet* m = Master();
+    return m && m->isActive() && !m->isEmpty() && m->fieldByName(QStringLiteral("IsSystem"))->asInteger() == 1;
+}
+
+void TFBOParametriiSalarii::RefuseOnSystem(ds::DataSet*)
+{
+    if (IsSystemParameter())
+        Abort();
+}
+
+void TFBOParametriiSalarii::BOManager_M_OnPutMasterId()
+{
+    Master()->fieldByName(QStringLiteral("IdParametru"))->setValue(GetNextId(QStringLiteral("ParametruSal")));
+    Master()->fieldByName(QStringLiteral("IsSystem"))->setValue(0);
+}
+
+void TFBOParametriiSalarii::BOManager_M_OnCheckMaster()
+{
+    payroll::RequireInOrder(Master(),
+        {{QStringLiteral("Denumire"), QStringLiteral("Introduceti denumirea")},
+            {QStringLiteral("Cod"), QStringLiteral("Introduceti codul")}});
+}
+
+void TFBOParametriiSalarii::BOManager_MD_OnPutDetailId()
+{
+    Detail()
+        ->fieldByName(QStringLiteral("IdParametru"))
+        ->setValue(Master()->fieldByName(QStringLiteral("IdParametru"))->value());
+}
+
+void TFBOParametriiSalarii::BOManager_MD_OnCheckDetail()
+{
+    ds::DataSet* d = Detail();
+    payroll::RequireInOrder(d,
+        {{QStringLiteral("DeLa"), QStringLiteral("Introduceti data de incepere")},
+            {QStringLiteral("Valoare"), QStringLiteral("Introduceti valoarea")}});
+    ds::Field* to = d->fieldByName(QStringLiteral("PanaLa"));
+    if (!to->isNull() && to->asDateTime().date() < d->fieldByName(QStringLiteral("DeLa"))->asDateTime().date())
+        RaiseError(QStringLiteral("Data de inceput trebuie sa fie mai mica sau egala cu data de sfarsit!"));
+}
+
+void TFBOParametriiSalarii::BeforeUpdates()
+{
+    TFBOMasterDetail::BeforeUpdates();
+    ds::DataSet* d = Detail();
+    if (!Master()->isActive() || Master()->isEmpty())
+        return;
+    if (!d->isActive() || d->isEmpty())
+        RaiseError(QStringLiteral("Introduceti o valoare!"));
+    // An open end stands for a day far beyond any salary month.
+    const QDate open = GetServerDate().addDays(365000);
+    QList<QPair<QDate, QDate>> seen;
+    const int keep = d->recNo();
+    d->disableControls();
+    try {
+        for (d->first(); !d->eof(); d->next()) {
+            const QDate from = d->fieldByName(QStringLiteral("DeLa"))->asDateTime().date();
+            ds::Field* toField = d->fieldByName(QStringLiteral("PanaLa"));
+            const QDate to = toField->isNull() ? open : toField->asDateTime().date();
+            for (const auto& p : seen)
+                if (from <= p.second && p.first <= to)
+                    RaiseError(QStringLiteral("Peroada de valabilitate nu trebuie sa se intersecteze!"));
+            seen.append({from, to});
+        }
+    } catch (...) {
+        d->setRecNo(keep);
+        d->enableControls();
+        throw;
+    }
+    d->setRecNo(keep);
+    d->enableControls();
+}
+
+} // namespace pv

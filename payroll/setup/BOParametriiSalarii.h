@@ -1,0 +1,34 @@
+#pragma once
+// The salary parameters (_HR_Parametru) and their values by period
+// (_HR_ParametruValoare). The parameters are defined in the database; a
+// system parameter (IsSystem = 1) is read-only here, with its values.
+
+#include "framework/data/BOMasterDetail.h"
+
+namespace pv {
+
+class TFBOParametriiSalarii : public TFBOMasterDetail {
+    Q_OBJECT
+
+public:
+    using TFBOMasterDetail::TFBOMasterDetail;
+
+    // The current parameter is a system one.
+    bool IsSystemParameter() const;
+
+    Q_INVOKABLE void BOManager_M_OnPutMasterId();
+    Q_INVOKABLE void BOManager_M_OnCheckMaster();
+    Q_INVOKABLE void BOManager_MD_OnPutDetailId();
+    Q_INVOKABLE void BOManager_MD_OnCheckDetail();
+    // The silent refusals that protect a system parameter and its values.
+    Q_INVOKABLE void RefuseOnSystem(pv::ds::DataSet* DataSet);
+
+    // After the inherited step: the parameter has a value, and no two of
+    // its periods share a day.
+    void BeforeUpdates() override;
+
+protected:
+    void DataModuleCreate() override;
+};
+
+} // namespace pv

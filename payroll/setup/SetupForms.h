@@ -1,0 +1,27 @@
+#pragma once
+// Small helpers the payroll set-up's screens share to lay out a record
+// page of data-aware editors.
+
+#include <QString>
+
+class QFormLayout;
+class QWidget;
+
+namespace pv::wdg {
+class DataSource;
+class DBEdit;
+class DBCheckBox;
+} // namespace pv::wdg
+
+namespace pv::payroll {
+
+// A form layout placed in the page's own layout (or made the page's).
+QFormLayout* RecordForm(QWidget* page);
+// A line edit of `field` named `name`, added to the form under `caption`.
+wdg::DBEdit* AddEdit(QFormLayout* form, wdg::DataSource* source, const char* name, const char* field,
+    const QString& caption, bool readOnly = false);
+// A check box of `field` storing 1 / 0, added to the form.
+wdg::DBCheckBox* AddCheck(
+    QFormLayout* form, wdg::DataSource* source, const char* name, const char* field, const QString& text);
+
+} // namespace pv::payroll

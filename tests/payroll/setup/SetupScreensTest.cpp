@@ -1,0 +1,310 @@
+// The payroll set-up's screens on the demo company, both engines, opened
+// through their main-window commands: their checks, defaults, protections
+// and what they save.
+#include <gtest/gtest.h>
+
+#include "framework/data/MessageHook.h"
+#include "framework/data/QivError.h"
+#include <QCalendarWidget>
+
+#include "framework/forms/FMaster.h"
+#include "payroll/setup/BOBoli.h"
+#include "payroll/setup/BOCalendar.h"
+#include "payroll/setup/BOParametriiSalarii.h"
+#include "payroll/setup/BORetineriBonusuri.h"
+#include "payroll/setup/FCalendar.h"
+#include "payroll/setup/FRetineriBonusuri.h"
+#include "payroll/setup/FParametriiSalarii.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataSource.h"
+#include "payroll/database/SetupProcedures.h"
+#include "tests/payroll/setup/SetupFixture.h"
+#include "tests/support/ScreenTest.h"
+
+#include <QCheckBox>
+#include <QTabBar>
+
+using namespace pv;
+
+namespace {
+
+class SetupScreensTest : public pv::test::ScreenTest {
+protected:
+    QVariant scalar(const QString& sql) { return programConnection().scalar(sql); }
+    static QDateTime day(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0)); }
+    // The refusal text of an action, empty when it passed.
+    template <class F>
+    static QString refusal(F&& action)
+    {
+        try {
+            action();
+        } catch (const EQivException& e) {
+            return e.message();
+        }
+        return QString();
+    }
+};
+
+TEST_P(SetupScreensTest, SalaryParametersKeepSystemRowsAndRefuseOverlappingPeriods)
+{
+    programConnection().execute(QStringLiteral(
+        "insert into _HR_Parametru (IdParametru, Denumire, Cod, IdFG, IsSystem) values (900, 'Spor test', 'SPOR_T', "
+        "null, 0)"));
+    programConnection().execute(
+        QStringLiteral("insert into _HR_ParametruValoare (IdParametru, DeLa, PanaLa, Valoare) "
+                       "values (900, '2024-01-01 00:00:00.000', '2024-12-31 00:00:00.000', 5)"));
+    QStringList messages;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        messages << r.text;
+        return MessageButton::Ok;
+    });
+    auto* f = openScreen<TFFParametriiSalarii>(QStringLiteral("acParametriiSal"));
+    ASSERT_NE(f, nullptr) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Parametrii salarii"));
+    auto* bo = qobject_cast<TFBOParametriiSalarii*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+
+    // A system parameter: its row and values are silently left alone and
+    // its value grid is read-only.
+    ASSERT_TRUE(m->locate(QStringLiteral("Cod"), QStringLiteral("SAL_MIN")));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("FirmaG"))->asString(), QStringLiteral("General"));
+    bo->GoToDetail();
+    f->UpdateValueGrid();
+    EXPECT_TRUE(f->DBGrid2()->readOnly());
+    ds::DataSet* d = bo->Detail();
+    EXPECT_GE(d->recordCount(), 10);
+    EXPECT_THROW(d->append(), EAbort);
+    EXPECT_THROW(d->edit(), EAbort);
+    EXPECT_THROW(d->deleteRecord(), EAbort);
+    EXPECT_THROW(m->edit(), EAbort);
+    EXPECT_THROW(m->append(), EAbort);
+    EXPECT_FALSE(bo->HasChanges());
+    bo->GoToMaster();
+
+    // An ordinary parameter: its periods may not share a day.
+    ASSERT_TRUE(m->locate(QStringLiteral("Cod"), QStringLiteral("SPOR_T")));
+    bo->GoToDetail();
+    f->UpdateValueGrid();
+    EXPECT_FALSE(f->DBGrid2()->readOnly());
+    d = bo->Detail();
+    ASSERT_EQ(d->recordCount(), 1);
+    d->append();
+    EXPECT_EQ(d->fieldByName(QStringLiteral("IdParametru"))->asInteger(), 900);
+    EXPECT_EQ(refusal([&] { d->post(); }), QStringLiteral("Introduceti data de incepere"));
+    d->fieldByName(QStringLiteral("DeLa"))->setValue(day(2024, 12, 31));
+    EXPECT_EQ(refusal([&] { d->post(); }), QStringLiteral("Introduceti valoarea"));
+    d->fieldByName(QStringLiteral("Valoare"))->setValue(7);
+    d->fieldByName(QStringLiteral("PanaLa"))->setValue(day(2024, 12, 30));
+    EXPECT_EQ(refusal([&] { d->post(); }),
+        QStringLiteral("Data de inceput trebuie sa fie mai mica sau egala cu data de sfarsit!"));
+    d->fieldByName(QStringLiteral("PanaLa"))->clear();
+    d->post();
+    // 31.12.2024 is in both periods.
+    EXPECT_EQ(refusal([&] { bo->Save(); }), QStringLiteral("Peroada de valabilitate nu trebuie sa se intersecteze!"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _HR_ParametruValoare where IdParametru = 900")).toInt(), 1);
+    d->edit();
+    d->fieldByName(QStringLiteral("DeLa"))->setValue(day(2025, 1, 1));
+    d->post();
+    bo->Save();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _HR_ParametruValoare where IdParametru = 900")).toInt(), 2);
+    // Two open-ended values always overlap.
+    ASSERT_TRUE(d->locate(QStringLiteral("DeLa"), day(2024, 1, 1)));
+    d->edit();
+    d->fieldByName(QStringLiteral("PanaLa"))->clear();
+    d->post();
+    EXPECT_EQ(refusal([&] { bo->Save(); }), QStringLiteral("Peroada de valabilitate nu trebuie sa se intersecteze!"));
+    bo->CancelWithoutQuestion = true;
+    bo->CancelChanges();
+
+    // A parameter without values is refused.
+    for (d->first(); !d->isEmpty();)
+        d->deleteRecord();
+    EXPECT_EQ(refusal([&] { bo->Save(); }), QStringLiteral("Introduceti o valoare!"));
+}
+
+TEST_P(SetupScreensTest, CalendarsAndTheirExceptionDays)
+{
+    auto* f = openScreen<TFFCalendar>(QStringLiteral("acCalendar"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Calendar"));
+    auto* bo = qobject_cast<TFBOCalendar*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+
+    // The demo's standard calendar carries this year's legal holidays.
+    ASSERT_TRUE(m->locate(QStringLiteral("IdCalendar"), 1));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _HR_CalendarExceptii where IdCalendar = 1")).toInt(),
+              payroll::LegalHolidays(programConnection(), QDate::currentDate().year()).size());
+
+    // A new calendar has Saturday and Sunday free and is active; a name of
+    // blanks is no name.
+    bo->AddMaster();
+    for (const char* flag : {"IsSambataLiber", "IsDuminicaLiber", "IsActiv"})
+        EXPECT_EQ(m->fieldByName(QLatin1String(flag))->asInteger(), 1) << flag;
+    m->fieldByName(QStringLiteral("Denumire"))->setValue(QStringLiteral("   "));
+    EXPECT_EQ(refusal([&] { m->post(); }), QStringLiteral("Introduceti denumirea calendarului!"));
+    m->fieldByName(QStringLiteral("Denumire"))->setValue(QStringLiteral("Magazine"));
+    m->post();
+    const int id = m->fieldByName(QStringLiteral("IdCalendar"))->asInteger();
+    EXPECT_GT(id, 0);
+
+    // Exceptions: the name is asked first, then the date.
+    bo->GoToDetail();
+    ds::DataSet* d = bo->Detail();
+    const QDate shown = f->MonthCalendar()->selectedDate();
+    d->append();
+    EXPECT_EQ(d->fieldByName(QStringLiteral("IsLiber"))->asInteger(), 1);
+    EXPECT_EQ(refusal([&] { d->post(); }), QStringLiteral("Introduceti denumirea exceptiei!"));
+    d->fieldByName(QStringLiteral("Denumire"))->setValue(QStringLiteral("Punte"));
+    EXPECT_EQ(refusal([&] { d->post(); }), QStringLiteral("Introduceti data exceptiei!"));
+    EXPECT_EQ(f->MonthCalendar()->selectedDate(), shown) << "an exception without a date moves nothing";
+    d->fieldByName(QStringLiteral("Data"))->setValue(day(2024, 5, 2));
+    EXPECT_EQ(f->MonthCalendar()->selectedDate(), QDate(2024, 5, 2));
+    d->post();
+    d->append();
+    d->fieldByName(QStringLiteral("Denumire"))->setValue(QStringLiteral("Recuperare"));
+    d->fieldByName(QStringLiteral("IsLiber"))->setValue(0);
+    d->fieldByName(QStringLiteral("Data"))->setValue(day(2024, 5, 11));
+    d->post();
+    bo->Save();
+    EXPECT_EQ(
+        scalar(QStringLiteral("select count(*) from _HR_CalendarExceptii where IdCalendar = %1").arg(id)).toInt(), 2);
+
+    // Scrolling moves the month calendar to each exception's date.
+    d->first();
+    EXPECT_EQ(f->MonthCalendar()->selectedDate(), QDate(2024, 5, 2));
+    d->next();
+    EXPECT_EQ(f->MonthCalendar()->selectedDate(), QDate(2024, 5, 11));
+    // The exceptions change the working days the server counts.
+    EXPECT_EQ(payroll::WorkingDays(programConnection(), id, QDate(2024, 5, 1), QDate(2024, 5, 31)), 20 - 1 + 1);
+}
+
+TEST_P(SetupScreensTest, DiseasesNeedANameThenACode)
+{
+    auto* f = openScreen<TFFMaster>(QStringLiteral("acBoli"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Boli"));
+    auto* bo = qobject_cast<TFBOBoli*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    ASSERT_TRUE(m->isActive());
+    bo->AddMaster();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IsActiv"))->asInteger(), 1);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("HasCNP"))->asInteger(), 0);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("HasAvizExpert"))->asInteger(), 0);
+    EXPECT_EQ(refusal([&] { m->post(); }), QStringLiteral("Introduceti denumirea"));
+    m->fieldByName(QStringLiteral("Denumire"))->setValue(QStringLiteral("Tuberculoza"));
+    m->fieldByName(QStringLiteral("Cod"))->setValue(QStringLiteral("  "));
+    EXPECT_EQ(refusal([&] { m->post(); }), QStringLiteral("Introduceti codul"));
+    m->fieldByName(QStringLiteral("Cod"))->setValue(QStringLiteral("05T"));
+    m->fieldByName(QStringLiteral("IdDicLegatura"))->setValue(-518);
+    EXPECT_FALSE(m->fieldByName(QStringLiteral("DictionarLegatura"))->asString().isEmpty());
+    m->post();
+    bo->Save();
+    EXPECT_EQ(scalar(QStringLiteral("select IdDicLegatura from _HR_Boala where Cod = '05T'")).toInt(), -518);
+}
+
+TEST_P(SetupScreensTest, DeductionsAndBonusesAppliedToTheTickedEmployees)
+{
+    auto& con = programConnection();
+    test::EnsurePayrollTables(con);
+    test::AddEmployee(con, 12, 1, "2020-01-01", 0, QStringLiteral("Zamfir Ion"));
+    test::AddEmployee(con, 15, 1, "2020-01-01", 0, QStringLiteral("Albu Ana"));
+    test::AddEmployee(con, 17, 1, "2020-01-01", 0, QStringLiteral("Marin Dan"));
+    QStringList messages;
+    MessageButton answer = MessageButton::Yes;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        messages << r.text;
+        return answer;
+    });
+    auto* f = openScreen<TFFRetineriBonusuri>(QStringLiteral("acRetineriBonusuri"));
+    ASSERT_NE(f, nullptr) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Retineri/Premieri"));
+    auto* bo = qobject_cast<TFBORetineriBonusuri*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    ASSERT_EQ(m->recordCount(), 3);
+    m->first();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Nume"))->asString(), QStringLiteral("Albu Ana"));
+
+    // Nobody ticked: the procedure runs with an empty list and adds nothing.
+    ds::DataSet* r = bo->Retinere();
+    r->fieldByName(QStringLiteral("IdTipRetinere"))->setValue(133001);
+    r->fieldByName(QStringLiteral("SumaTotala"))->setValue(QVariant::fromValue(Money::fromInt(600)));
+    r->fieldByName(QStringLiteral("DataInceput"))->setValue(day(2024, 6, 1));
+    r->fieldByName(QStringLiteral("DataSfarsit"))->setValue(day(2024, 6, 1));
+    EXPECT_EQ(bo->SelectedList(), QString());
+    bo->ApplyToSelection();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _HR_AngajatRetinere")).toInt(), 0);
+
+    // Ticked employees in list order, each followed by a comma; the ticks
+    // are no pending change.
+    f->SelectAllBox()->setChecked(true);
+    EXPECT_EQ(bo->SelectedList(), QStringLiteral("15,17,12,"));
+    ASSERT_TRUE(m->locate(QStringLiteral("IdAngajat"), 17));
+    m->edit();
+    m->fieldByName(QStringLiteral("selectat"))->setValue(0);
+    m->post();
+    EXPECT_EQ(bo->SelectedList(), QStringLiteral("15,12,"));
+    EXPECT_FALSE(bo->HasChanges());
+
+    // A "No" ends it; a "Yes" writes one row each, the end date equal to the
+    // start accepted, no beneficiary given as none.
+    messages.clear();
+    answer = MessageButton::No;
+    bo->ApplyToSelection();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _HR_AngajatRetinere")).toInt(), 0);
+    answer = MessageButton::Yes;
+    bo->ApplyToSelection();
+    EXPECT_EQ(messages.last(), QStringLiteral("Modificarile salariale au fost efectuate cu succes !"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _HR_AngajatRetinere where IdTipRetinere = 133001 and "
+                                    "IdBeneficiar is null and IdAngajat in (12, 15)"))
+                  .toInt(),
+        2);
+
+    // The validations, in their order, for each mode.
+    struct Step {
+        const char* field;
+        QVariant value;
+        const char* refusal;
+    };
+    f->Pages()->setCurrentIndex(1);
+    EXPECT_EQ(bo->CurrentMode(), TFBORetineriBonusuri::Mode::Deduction);
+    EXPECT_TRUE(bo->Retinere()->fieldByName(QStringLiteral("IdTipRetinere"))->isNull()) << "a page change empties";
+    EXPECT_FALSE(f->VisibleInputs().contains(QStringLiteral("LimitaLunara")));
+    const Step deduction[] = {
+        {"IdTipRetinere", 133101, "Introduceti tipul de retinere!"},
+        {"SumaTotala", QVariant::fromValue(Money::fromInt(100)), "Introduceti valoarea retinerii"},
+        {"DataInceput", day(2024, 6, 2), "Introduceti data de inceput!"},
+        {"DataSfarsit", day(2024, 6, 1), "Introduceti data de sfarsit!"},
+    };
+    for (const Step& s : deduction) {
+        EXPECT_EQ(refusal([&] { bo->ApplyToSelection(); }), QLatin1String(s.refusal));
+        bo->Retinere()->fieldByName(QLatin1String(s.field))->setValue(s.value);
+    }
+    EXPECT_EQ(refusal([&] { bo->ApplyToSelection(); }),
+        QStringLiteral("Data de sfarsit trebuie sa fie mai mare sau egala decat data de inceput!"));
+
+    f->Pages()->setCurrentIndex(4);
+    EXPECT_EQ(bo->CurrentMode(), TFBORetineriBonusuri::Mode::Bonus);
+    ds::DataSet* b = bo->Bonus();
+    EXPECT_EQ(refusal([&] { bo->ApplyToSelection(); }), QStringLiteral("Introduceti tipul de premiu!"));
+    b->fieldByName(QStringLiteral("IdTipBonus"))->setValue(133401);
+    b->fieldByName(QStringLiteral("SumaValuta"))->setValue(QVariant::fromValue(Money::fromInt(100)));
+    EXPECT_EQ(refusal([&] { bo->ApplyToSelection(); }), QStringLiteral("Introduceti valoarea premiului"));
+    b->fieldByName(QStringLiteral("SumaLei"))->setValue(QVariant::fromValue(Money::fromInt(250)));
+    b->fieldByName(QStringLiteral("DataInceput"))->setValue(day(2024, 12, 1));
+    b->fieldByName(QStringLiteral("DataSfarsit"))->setValue(day(2024, 12, 31));
+    bo->ApplyToSelection();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _HR_AngajatBonus where IdTipBonus = 133401")).toInt(), 2);
+    // The type list follows the page's dictionary.
+    f->Pages()->setCurrentIndex(5);
+    ASSERT_TRUE(bo->TipBonus()->locate(QStringLiteral("IdElemDic"), 133501));
+}
+
+PV_INSTANTIATE_DB_TEST(SetupScreensTest);
+
+} // namespace
