@@ -89,6 +89,15 @@ inline void AddMonth(pv::db::Connection& con, int id, int fg, int year, int mont
 // An employee (his person has the same id and the name given) of firm `fg`
 // with one open contract and one annex from `from` (yyyy-MM-dd), 8 hours a
 // day, granting meal vouchers when `vouchers` is 1.
+// Leaves the company without employees (the demo company has some), so a
+// test sees only those it adds.
+inline void RemoveEmployees(pv::db::Connection& con)
+{
+    for (const char* table : {"_HR_AngajatRetinere", "_HR_AngajatConcediu", "_HR_AngajatContractAditional",
+                              "_HR_AngajatContract", "_HR_Angajat"})
+        con.execute(QStringLiteral("delete from ") + QLatin1String(table));
+}
+
 inline void AddEmployee(
     pv::db::Connection& con, int id, int fg, const char* from, int vouchers, const QString& name = QString())
 {

@@ -211,6 +211,7 @@ TEST_P(SetupScreensTest, DeductionsAndBonusesAppliedToTheTickedEmployees)
 {
     auto& con = programConnection();
     test::EnsurePayrollTables(con);
+    test::RemoveEmployees(con);
     test::AddEmployee(con, 12, 1, "2020-01-01", 0, QStringLiteral("Zamfir Ion"));
     test::AddEmployee(con, 15, 1, "2020-01-01", 0, QStringLiteral("Albu Ana"));
     test::AddEmployee(con, 17, 1, "2020-01-01", 0, QStringLiteral("Marin Dan"));

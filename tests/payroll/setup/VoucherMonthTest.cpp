@@ -65,6 +65,7 @@ TEST_P(VoucherMonthTest, ADocumentPerMonthWithItsLinesAndTheStageState)
 {
     auto& con = programConnection();
     test::EnsurePayrollTables(con);
+    test::RemoveEmployees(con);
     const int fg = con.scalar(QStringLiteral("select min(idFG) from _HR_Firme")).toInt();
     const int year = QDate::currentDate().year();
     test::AddMonth(con, 11, fg, year, 5);
