@@ -1,6 +1,7 @@
 #include "payroll/database/PayrollDatabase.h"
 
 #include "database/SubsystemDatabase.h"
+#include "payroll/database/MonthProcedures.h"
 #include "platform/db/Connection.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
@@ -12,6 +13,7 @@ namespace pv {
 void registerPayrollProcedures()
 {
     // Each procedure group's registration is called from here.
+    pv::database::payroll::registerMonthLockProcedures();
 }
 
 void loadPayrollDemo(pv::db::Connection& con)
