@@ -4,6 +4,7 @@
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/Resource.h"
 #include "payroll/database/PayrollDatabase.h"
+#include "payroll/month/MonthClasses.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope. The resource exists once the first .xml is in the folder.
@@ -23,6 +24,7 @@ void RegisterPayrollClasses()
     initPayrollResources();
     RescanResources();
     // Each group's classes are registered here.
+    RegisterPayrollMonthClasses();
 }
 
 } // namespace pv

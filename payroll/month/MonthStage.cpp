@@ -62,8 +62,10 @@ using payroll::FetchMode;
 
 TFBOStageMonth::~TFBOStageMonth()
 {
+    // The stage's name was kept when the lock was taken: no virtual call
+    // reaches a derived object that is gone.
     if (m_lockedMonth != 0)
-        payroll::UnlockStage(m_lockedMonth, StageComment());
+        payroll::UnlockStage(m_lockedMonth, m_lockedComment);
 }
 
 payroll::StageMonth TFBOStageMonth::CurrentMonth() const
@@ -102,6 +104,7 @@ void TFBOStageMonth::LockDocument()
     if (m_lockedMonth != 0 && m_lockedMonth != month)
         payroll::UnlockStage(m_lockedMonth, StageComment());
     m_lockedMonth = month;
+    m_lockedComment = StageComment();
 }
 
 void TFBOStageMonth::UnlockDocument()

@@ -94,6 +94,7 @@ protected:
     virtual void ReReadAfterFetch(payroll::FetchMode Mode);
 
     int m_lockedMonth = 0;
+    QString m_lockedComment;
 };
 
 } // namespace pv
