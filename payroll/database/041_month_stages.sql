@@ -142,5 +142,24 @@ create table _HR_LichidareAngajat (
     BazaCalculImpozit numeric(18,4) not null default 0,
     Impozit numeric(18,4) not null default 0,
     SalariuNET numeric(18,4) not null default 0,
+    BazaContributii numeric(18,4) not null default 0,
+    CAM numeric(18,4) not null default 0,
+    CASAngajator numeric(18,4) not null default 0,
+    CASSAngajator numeric(18,4) not null default 0,
+    SomajAngajator numeric(18,4) not null default 0,
+    FGCS numeric(18,4) not null default 0,
+    CCI numeric(18,4) not null default 0,
+    Accidente numeric(18,4) not null default 0,
     primary key (IdLunaSalariu, IdAngajat)
+);
+
+-- What the employer owes the state for the month, one row per obligation
+-- (written by _HR_CalculDariLichidare from the settlement).
+create table _HR_DariLichidare (
+    IdLunaSalariu integer not null,
+    Cod varchar(20) not null,
+    Denumire varchar(200) not null,
+    Baza numeric(18,4) not null default 0,
+    Suma numeric(18,4) not null default 0,
+    primary key (IdLunaSalariu, Cod)
 );

@@ -142,7 +142,7 @@ void firmaDelete(ProcCall& call)
 QStringList MonthStageTables()
 {
     return {QStringLiteral("_HR_Pontaj"), QStringLiteral("_HR_AvansSalariu"), QStringLiteral("_HR_Lichidare"),
-            QStringLiteral("_HR_LichidareG"), QStringLiteral("_HR_LichidareAngajat")};
+            QStringLiteral("_HR_LichidareG"), QStringLiteral("_HR_LichidareAngajat"), QStringLiteral("_HR_DariLichidare")};
 }
 
 void registerMonthLockProcedures()

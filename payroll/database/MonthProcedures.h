@@ -12,5 +12,8 @@ QStringList MonthStageTables();
 
 // _LockHR, _HR_FirmaDelete.
 void registerMonthLockProcedures();
+// _HR_GetPontaj, _HR_GetAvans, _HR_GetLichidare, _HR_CalculDariLichidare,
+// sp_HR_GetBazaCalculCM, _C_DoDeclariatie112.
+void registerMonthFetchProcedures();
 
 } // namespace pv::database::payroll

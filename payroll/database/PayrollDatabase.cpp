@@ -14,6 +14,7 @@ void registerPayrollProcedures()
 {
     // Each procedure group's registration is called from here.
     pv::database::payroll::registerMonthLockProcedures();
+    pv::database::payroll::registerMonthFetchProcedures();
 }
 
 void loadPayrollDemo(pv::db::Connection& con)

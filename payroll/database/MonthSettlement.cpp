@@ -1,0 +1,383 @@
+// The settlement of a salary month: the pay of every employee's contract
+// from the timesheet, the advance and the medical leaves; the employee's
+// contributions, tax and net pay; what the employer owes the state; the
+// month's D112 declaration filled from it.
+#include "payroll/database/MonthData.h"
+#include "payroll/database/MonthDeclaration.h"
+#include "payroll/database/MonthSalary.h"
+
+#include <QMap>
+
+#include "database/procedures/Procedures.h"
+#include "platform/db/DbTypes.h"
+
+namespace pv::database::payroll {
+
+using namespace pv::database::procedures;
+
+namespace {
+
+QVariant mv(Money m) { return QVariant::fromValue(m); }
+
+// The amounts a user types into a settlement row, kept when one employee
+// is rebuilt after a save.
+struct ManualInputs {
+    Money procRealizare = Money::fromInt(100), alteDrepturi, premii, penalizari, premiiCO;
+};
+
+struct ContractPay {
+    int IdAngajat = 0, IdContract = 0;
+    Money salariu;   // of its last annex
+    int oreZi = 8;
+    int oreLucrate = 0;
+    Money brutZL, co, supl, cmUnitate, cmFnuass, total, plataAvans, retinereCAR;
+    ManualInputs manual;
+    struct Part {
+        int IdContractAditional = 0;
+        Money brutZL, co, supl, cmUnitate, cmFnuass;
+    };
+    QList<Part> parts;
+};
+
+Money rounded0(Money m) { return m.rounded(0); }
+
+} // namespace
+
+// _HR_GetLichidare: rebuilds the settlement rows of the month (all
+// employees, the missing ones, or one) from the timesheet lines:
+// - each annex pays its salary by the hour of the month's norm (work days
+//   of its calendar times its daily hours): worked hours, annual leave
+//   hours at the same rate, overtime hours once more on top;
+// - medical leave days are paid at the employee's daily base times the
+//   medical-leave percentage; the employer pays the first days of an
+//   initial certificate (their number is a parameter), the health fund
+//   the rest and every day of a continuation;
+// - the advance paid is the advance row's rest to pay;
+// - contributions, deduction, tax and net are the pay arithmetic's on the
+//   employee's whole month (the deduction at the first contract only);
+// - the rest to pay goes by card to an employee with an active card.
+// Rebuilding one employee keeps what the user typed on his rows
+// (realisation, other rights, bonuses, penalties, leave bonus).
+void getLichidare(ProcCall& call)
+{
+    auto& con = call.connection();
+    const MonthRow m = LoadMonth(con, int(call.inInt(QStringLiteral("@IdLunaSalariu"))));
+    if (m.closed)
+        throw pv::db::DbError(QStringLiteral("Luna salariala este inchisa: lichidarea nu mai poate fi refacuta."));
+    const QVariant whoV = call.in(QStringLiteral("@IdAngajat"));
+    const int who = whoV.isNull() ? 0 : whoV.toInt();
+    const bool missing = who == 0 && call.inInt(QStringLiteral("@Diference")) == 1;
+    const pv::db::Params scope = params({{QStringLiteral("m"), m.IdLunaSalariu}, {QStringLiteral("a"), who}});
+
+    QHash<QPair<int, int>, ManualInputs> kept;
+    if (who != 0) {
+        const auto rows = con.select(QStringLiteral("select IdAngajat, IdContract, ProcRealizare, AlteDrepturi, Premii, "
+                                                    "Penalizari, PremiiCO from _HR_LichidareG "
+                                                    "where IdLunaSalariu = :m and IdAngajat = :a"),
+                                     scope);
+        for (const auto& r : rows.rows)
+            kept.insert({r[0].toInt(), r[1].toInt()},
+                        {MoneyOf(r[2]), MoneyOf(r[3]), MoneyOf(r[4]), MoneyOf(r[5]), MoneyOf(r[6])});
+    }
+    QSet<int> present;
+    if (missing) {
+        const auto rows = con.select(QStringLiteral("select distinct IdAngajat from _HR_LichidareG where IdLunaSalariu = :m"),
+                                     scope);
+        for (const auto& r : rows.rows)
+            present.insert(r[0].toInt());
+    } else {
+        for (const char* t : {"_HR_Lichidare", "_HR_LichidareG", "_HR_LichidareAngajat"})
+            con.execute(QStringLiteral("delete from %1 where IdLunaSalariu = :m and (:a = 0 or IdAngajat = :a)")
+                            .arg(QString::fromLatin1(t)),
+                        scope);
+    }
+
+    const SalaryParams p = LoadSalaryParams(con, m.last(), m.idFG);
+    WorkDays days(con, m);
+    const QList<Annex> annexes = LoadAnnexes(con, m, who);
+    QHash<int, Annex> annexById;
+    for (const Annex& a : annexes)
+        annexById.insert(a.IdContractAditional, a);
+    const QList<Leave> leaves = LoadLeaves(con, m, who);
+
+    // Hours of the timesheet, per annex and day (medical days need the day).
+    const auto lines = con.select(QStringLiteral("select IdAngajat, IdContractAditional, Data, OreLucrate, "
+                                                 "OreSuplimentare100, OreConcediuOdihna, OreConcediuBoala "
+                                                 "from _HR_Pontaj where IdLunaSalariu = :m and (:a = 0 or IdAngajat = :a) "
+                                                 "order by IdAngajat, IdContractAditional, Data"),
+                                  scope);
+    QMap<QPair<int, int>, ContractPay> pay; // (employee, contract)
+    QHash<int, Money> dailyBase;            // per leave
+    for (const auto& l : lines.rows) {
+        const int emp = l[0].toInt();
+        if (present.contains(emp))
+            continue;
+        const auto ax = annexById.constFind(l[1].toInt());
+        if (ax == annexById.constEnd())
+            continue; // a line of an annex no longer in force
+        const Annex& a = *ax;
+        ContractPay& c = pay[{emp, a.IdContract}];
+        c.IdAngajat = emp;
+        c.IdContract = a.IdContract;
+        c.salariu = a.salariu;
+        c.oreZi = a.oreZi;
+        if (c.parts.isEmpty() || c.parts.last().IdContractAditional != a.IdContractAditional)
+            c.parts.append({a.IdContractAditional, {}, {}, {}, {}, {}});
+        ContractPay::Part& part = c.parts.last();
+        const int normHours = days.workDaysInMonth(a.idCalendar) * a.oreZi;
+        const Money rate = normHours > 0 ? a.salariu / Money::fromInt(normHours) : Money();
+        const int worked = l[3].toInt(), over = l[4].toInt(), co = l[5].toInt(), cm = l[6].toInt();
+        c.oreLucrate += worked;
+        part.brutZL += rate * qint64(worked);
+        part.co += rate * qint64(co);
+        part.supl += rate * qint64(over);
+        if (cm > 0) {
+            const QDate d = DateOf(l[2]);
+            for (const Leave& lv : leaves) {
+                if (lv.IdAngajat != emp || lv.kind != LeaveKind::Medical || d < lv.from || d > lv.to)
+                    continue;
+                if (!dailyBase.contains(lv.IdConcediu))
+                    dailyBase.insert(lv.IdConcediu, MedicalDailyBase(con, emp, lv.IdConcediu, m));
+                const Money day = dailyBase.value(lv.IdConcediu) * p.cmProcent / Money::fromInt(100) *
+                                  Money::fromInt(cm) / Money::fromInt(a.oreZi);
+                // The employer's days are the first work days of an initial
+                // certificate, counted from its start.
+                int before = 0;
+                for (QDate x = lv.from; x < d; x = x.addDays(1))
+                    before += days.isWorkDay(x, a.idCalendar) ? 1 : 0;
+                if (!lv.continuation && before < p.cmZileAngajator)
+                    part.cmUnitate += day;
+                else
+                    part.cmFnuass += day;
+                break;
+            }
+        }
+    }
+
+    // The advance paid, per contract.
+    const auto adv = con.select(QStringLiteral("select IdAngajat, IdContract, RestPlata, RetinereCAR from _HR_AvansSalariu "
+                                               "where IdLunaSalariu = :m and (:a = 0 or IdAngajat = :a)"),
+                                scope);
+    QHash<QPair<int, int>, QPair<Money, Money>> advance;
+    for (const auto& r : adv.rows)
+        advance.insert({r[0].toInt(), r[1].toInt()}, {MoneyOf(r[2]), MoneyOf(r[3])});
+
+    const auto people = con.select(
+        QStringLiteral("select A.IdAngajat, A.IsPensionar, "
+                       "(select count(*) from _HR_AngajatPersoanaIntretinere D where D.IdIntretinator = A.IdPersoana "
+                       "and (D.DeLa is null or D.DeLa <= :last) and (D.PanaLa is null or D.PanaLa >= :first)) "
+                       "from _HR_Angajat A where A.IdFG = :fg and (:a = 0 or A.IdAngajat = :a)"),
+        params({{QStringLiteral("fg"), m.idFG},
+                {QStringLiteral("a"), who},
+                {QStringLiteral("first"), QDateTime(m.first(), QTime(0, 0))},
+                {QStringLiteral("last"), QDateTime(m.last(), QTime(23, 59, 59))}}));
+    QHash<int, QPair<bool, int>> person;
+    for (const auto& r : people.rows)
+        person.insert(r[0].toInt(), {r[1].toInt() != 0, r[2].toInt()});
+    QSet<int> cards;
+    {
+        const auto rows = con.select(QStringLiteral("select distinct IdAngajat from _HR_AngajatCardBancar where IsActiv = 1"));
+        for (const auto& r : rows.rows)
+            cards.insert(r[0].toInt());
+    }
+
+    // One employee at a time: his contracts, then his tax data.
+    QMap<int, QList<ContractPay*>> byEmployee;
+    for (auto it = pay.begin(); it != pay.end(); ++it)
+        byEmployee[it.key().first].append(&it.value());
+    for (auto e = byEmployee.begin(); e != byEmployee.end(); ++e) {
+        const int emp = e.key();
+        SalaryInput in;
+        in.pensioner = person.value(emp).first;
+        in.dependants = person.value(emp).second;
+        for (ContractPay* c : *e) {
+            c->manual = kept.value({emp, c->IdContract});
+            for (auto& part : c->parts) {
+                part.brutZL = rounded0(part.brutZL);
+                part.co = rounded0(part.co);
+                part.supl = rounded0(part.supl);
+                part.cmUnitate = rounded0(part.cmUnitate);
+                part.cmFnuass = rounded0(part.cmFnuass);
+                c->brutZL += part.brutZL;
+                c->co += part.co;
+                c->supl += part.supl;
+                c->cmUnitate += part.cmUnitate;
+                c->cmFnuass += part.cmFnuass;
+            }
+            const ManualInputs& mi = c->manual;
+            c->total = (c->brutZL * mi.procRealizare / Money::fromInt(100)).rounded(2) + c->co + c->supl +
+                       mi.premiiCO + mi.alteDrepturi + mi.premii - mi.penalizari;
+            const auto a = advance.value({emp, c->IdContract});
+            c->plataAvans = a.first;
+            c->retinereCAR = a.second;
+            in.totalSalarii += c->total;
+            in.cmUnitate += c->cmUnitate;
+            in.cmFnuass += c->cmFnuass;
+            in.advance += c->plataAvans;
+        }
+        in.minimumWage = e->size() == 1 && e->first()->salariu == p.salMin && e->first()->oreZi == 8;
+        const SalaryResult r = ComputeSalary(in, p);
+        const bool card = cards.contains(emp);
+        Money restLeft = r.restPlata;
+        for (int i = 0; i < e->size(); ++i) {
+            ContractPay* c = e->at(i);
+            const Money venit = c->total + c->cmUnitate + c->cmFnuass;
+            // The rest to pay is shared by the contracts' gross; the last
+            // takes what rounding leaves.
+            Money rest = i + 1 == e->size() || r.venitBrut.isZero()
+                             ? restLeft
+                             : (r.restPlata * venit / r.venitBrut).rounded(2);
+            restLeft -= rest;
+            con.execute(
+                QStringLiteral("insert into _HR_LichidareG (IdLunaSalariu, An, Luna, IdAngajat, IdContract, "
+                               "SalariuBrutZL, ProcRealizare, DiferentaPlan, IndemnizatieCO, PremiiCO, SalariuSupl, "
+                               "AlteDrepturi, Premii, Penalizari, TotalSalarii, CMUnitate, CMFNUASS, VenitBrut, "
+                               "RestPlata, PlataCard, PlataCash) values (:m, :an, :luna, :a, :c, :zl, :proc, :dif, "
+                               ":co, :pco, :supl, :alte, :premii, :pen, :total, :cmu, :cmf, :vb, :rest, :card, :cash)"),
+                params({{QStringLiteral("m"), m.IdLunaSalariu},
+                        {QStringLiteral("an"), m.An},
+                        {QStringLiteral("luna"), m.Luna},
+                        {QStringLiteral("a"), emp},
+                        {QStringLiteral("c"), c->IdContract},
+                        {QStringLiteral("zl"), mv(c->brutZL)},
+                        {QStringLiteral("proc"), mv(c->manual.procRealizare)},
+                        {QStringLiteral("dif"),
+                         mv((c->brutZL * c->manual.procRealizare / Money::fromInt(100)).rounded(2) - c->brutZL)},
+                        {QStringLiteral("co"), mv(c->co)},
+                        {QStringLiteral("pco"), mv(c->manual.premiiCO)},
+                        {QStringLiteral("supl"), mv(c->supl)},
+                        {QStringLiteral("alte"), mv(c->manual.alteDrepturi)},
+                        {QStringLiteral("premii"), mv(c->manual.premii)},
+                        {QStringLiteral("pen"), mv(c->manual.penalizari)},
+                        {QStringLiteral("total"), mv(c->total)},
+                        {QStringLiteral("cmu"), mv(c->cmUnitate)},
+                        {QStringLiteral("cmf"), mv(c->cmFnuass)},
+                        {QStringLiteral("vb"), mv(venit)},
+                        {QStringLiteral("rest"), mv(rest)},
+                        {QStringLiteral("card"), mv(card ? rest : Money())},
+                        {QStringLiteral("cash"), mv(card ? Money() : rest)}}));
+            for (const auto& part : c->parts) {
+                con.execute(QStringLiteral("insert into _HR_Lichidare (IdLunaSalariu, IdAngajat, IdContractAditional, "
+                                           "IdContract, SalariuBrutZL, IndemnizatieCO, SalariuSupl, CMUnitate, CMFNUASS, "
+                                           "TotalSalarii, VenitBrut) values (:m, :a, :x, :c, :zl, :co, :supl, :cmu, "
+                                           ":cmf, :total, :vb)"),
+                            params({{QStringLiteral("m"), m.IdLunaSalariu},
+                                    {QStringLiteral("a"), emp},
+                                    {QStringLiteral("x"), part.IdContractAditional},
+                                    {QStringLiteral("c"), c->IdContract},
+                                    {QStringLiteral("zl"), mv(part.brutZL)},
+                                    {QStringLiteral("co"), mv(part.co)},
+                                    {QStringLiteral("supl"), mv(part.supl)},
+                                    {QStringLiteral("cmu"), mv(part.cmUnitate)},
+                                    {QStringLiteral("cmf"), mv(part.cmFnuass)},
+                                    {QStringLiteral("total"), mv(part.brutZL + part.co + part.supl)},
+                                    {QStringLiteral("vb"), mv(part.brutZL + part.co + part.supl + part.cmUnitate +
+                                                              part.cmFnuass)}}));
+            }
+        }
+        WriteEmployeeTaxData(con, m.IdLunaSalariu, emp, in, r);
+    }
+}
+
+void WriteEmployeeTaxData(pv::db::Connection& con, int IdLunaSalariu, int emp, const SalaryInput& in,
+                          const SalaryResult& r)
+{
+    const pv::db::Params key = params({{QStringLiteral("m"), IdLunaSalariu}, {QStringLiteral("a"), emp}});
+    con.execute(QStringLiteral("delete from _HR_LichidareAngajat where IdLunaSalariu = :m and IdAngajat = :a"), key);
+    pv::db::Params p = key;
+    const std::pair<const char*, Money> money[] = {
+        {"vb", r.venitBrut},       {"tm", in.tichete},       {"cas", r.cas},
+        {"cass", r.cass},          {"somaj", r.somaj},       {"vn", r.venitNet},
+        {"bcr", r.bazaCalculReducere}, {"ded", r.deducere},  {"bci", r.bazaImpozit},
+        {"imp", r.impozit},        {"net", r.salariuNet},    {"bc", r.bazaContributii},
+        {"cam", r.cam},            {"casa", r.casAngajator}, {"cassa", r.cassAngajator},
+        {"soma", r.somajAngajator}, {"fgcs", r.fgcs},        {"cci", r.cci},
+        {"acc", r.accidente}};
+    for (const auto& [name, value] : money)
+        p.set(QString::fromLatin1(name), mv(value));
+    p.set(QStringLiteral("pens"), in.pensioner ? 1 : 0);
+    p.set(QStringLiteral("dep"), in.dependants);
+    con.execute(QStringLiteral("insert into _HR_LichidareAngajat (IdLunaSalariu, IdAngajat, IsPensionar, "
+                               "NrPersIntretinere, VenitBrut, ValoareTichete, CAS, CASS, Somaj, VenitNET, "
+                               "BazaCalculReducere, DeducereAcordata, BazaCalculImpozit, Impozit, SalariuNET, "
+                               "BazaContributii, CAM, CASAngajator, CASSAngajator, SomajAngajator, FGCS, CCI, Accidente) "
+                               "values (:m, :a, :pens, :dep, :vb, :tm, :cas, :cass, :somaj, :vn, :bcr, :ded, :bci, "
+                               ":imp, :net, :bc, :cam, :casa, :cassa, :soma, :fgcs, :cci, :acc)"),
+                p);
+}
+
+// _HR_CalculDariLichidare: recomputes every employee's contributions and
+// tax from the settlement rows as they stand now (the user's corrections
+// included) and writes what the employer owes the state, one row per
+// obligation with its base and amount.
+void calculDariLichidare(ProcCall& call)
+{
+    auto& con = call.connection();
+    const MonthRow m = LoadMonth(con, int(call.inInt(QStringLiteral("@IdLunaSalariu"))));
+    if (m.closed)
+        throw pv::db::DbError(QStringLiteral("Luna salariala este inchisa: darile nu mai pot fi recalculate."));
+    const SalaryParams p = LoadSalaryParams(con, m.last(), m.idFG);
+    const pv::db::Params key = params({{QStringLiteral("m"), m.IdLunaSalariu}});
+    const auto rows = con.select(
+        QStringLiteral("select G.IdAngajat, sum(G.TotalSalarii), sum(G.CMUnitate), sum(G.CMFNUASS), "
+                       "sum(G.PlataAvans_), count(*), coalesce(max(L.ValoareTichete), 0), coalesce(max(L.IsPensionar), 0), "
+                       "coalesce(max(L.NrPersIntretinere), 0), sum(G.Popriri + G.Garantii + G.AlteRet + G.RateAC) "
+                       "from (select X.*, coalesce((select V.RestPlata from _HR_AvansSalariu V where "
+                       "V.IdLunaSalariu = X.IdLunaSalariu and V.IdAngajat = X.IdAngajat and V.IdContract = X.IdContract), 0) "
+                       "as PlataAvans_ from _HR_LichidareG X where X.IdLunaSalariu = :m) G "
+                       "left join _HR_LichidareAngajat L on L.IdLunaSalariu = G.IdLunaSalariu and L.IdAngajat = G.IdAngajat "
+                       "group by G.IdAngajat order by G.IdAngajat"),
+        key);
+    struct Due {
+        const char* cod;
+        const char* name;
+        Money baza, suma;
+    };
+    Due due[] = {{"412", "Contributia de asigurari sociale (CAS) datorata de asigurati", {}, {}},
+                 {"432", "Contributia de asigurari sociale de sanatate (CASS) datorata de asigurati", {}, {}},
+                 {"602", "Impozit pe veniturile din salarii", {}, {}},
+                 {"480", "Contributia asiguratorie pentru munca (CAM)", {}, {}},
+                 {"SOMAJ", "Contributia pentru somaj datorata de asigurati", {}, {}},
+                 {"CAS_ANGAJATOR", "CAS datorat de angajator", {}, {}},
+                 {"CASS_ANGAJATOR", "CASS datorat de angajator", {}, {}},
+                 {"SOMAJ_ANGAJATOR", "Contributia pentru somaj datorata de angajator", {}, {}},
+                 {"FGCS", "Fondul de garantare a creantelor salariale", {}, {}},
+                 {"CCI", "Contributia pentru concedii si indemnizatii", {}, {}},
+                 {"ACCIDENTE", "Contributia pentru accidente de munca", {}, {}}};
+    for (const auto& r : rows.rows) {
+        SalaryInput in;
+        in.totalSalarii = MoneyOf(r[1]);
+        in.cmUnitate = MoneyOf(r[2]);
+        in.cmFnuass = MoneyOf(r[3]);
+        in.advance = MoneyOf(r[4]);
+        in.tichete = MoneyOf(r[6]);
+        in.pensioner = r[7].toInt() != 0;
+        in.dependants = r[8].toInt();
+        in.deductions = MoneyOf(r[9]);
+        const SalaryResult s = ComputeSalary(in, p);
+        WriteEmployeeTaxData(con, m.IdLunaSalariu, r[0].toInt(), in, s);
+        const Money amounts[] = {s.cas, s.cass, s.impozit, s.cam, s.somaj, s.casAngajator, s.cassAngajator,
+                                 s.somajAngajator, s.fgcs, s.cci, s.accidente};
+        const Money bases[] = {s.bazaContributii, s.bazaContributii, s.bazaImpozit, s.bazaContributii,
+                               s.bazaContributii, s.bazaContributii, s.bazaContributii, s.bazaContributii,
+                               s.bazaContributii, s.bazaContributii, s.bazaContributii};
+        for (int i = 0; i < int(std::size(due)); ++i) {
+            due[i].suma += amounts[i];
+            due[i].baza += bases[i];
+        }
+    }
+    con.execute(QStringLiteral("delete from _HR_DariLichidare where IdLunaSalariu = :m"), key);
+    for (const Due& d : due) {
+        if (d.suma.isZero())
+            continue;
+        con.execute(QStringLiteral("insert into _HR_DariLichidare (IdLunaSalariu, Cod, Denumire, Baza, Suma) "
+                                   "values (:m, :c, :n, :b, :s)"),
+                    params({{QStringLiteral("m"), m.IdLunaSalariu},
+                            {QStringLiteral("c"), QString::fromLatin1(d.cod)},
+                            {QStringLiteral("n"), QString::fromLatin1(d.name)},
+                            {QStringLiteral("b"), mv(d.baza)},
+                            {QStringLiteral("s"), mv(d.suma)}}));
+    }
+}
+
+} // namespace pv::database::payroll
