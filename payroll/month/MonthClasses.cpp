@@ -1,7 +1,10 @@
 #include "payroll/month/MonthClasses.h"
 
 #include "framework/data/ClassRegistry.h"
+#include "payroll/month/BOAvans.h"
 #include "payroll/month/BOFirmaGazda.h"
+#include "payroll/month/BOLichidare.h"
+#include "payroll/month/BOPontaj.h"
 #include "payroll/month/BOLunaSalariala.h"
 
 namespace pv {
@@ -10,6 +13,9 @@ void RegisterPayrollMonthClasses()
 {
     RegisterClass<TFBOLunaSalariala>();
     RegisterClass<TFBOFirmaGazda>();
+    RegisterClass<TFBOPontaj>();
+    RegisterClass<TFBOAvans>();
+    RegisterClass<TFBOLichidare>();
 }
 
 } // namespace pv

@@ -54,6 +54,24 @@ void RunStageProcedure(const QString& Procedure, const StageMonth& Month, FetchM
     tran.commit();
 }
 
+void SplitCardCash(ds::Field* Changed)
+{
+    ds::DataSet* d = Changed->dataSet();
+    ds::Field* rest = d->fieldByName(QStringLiteral("RestPlata"));
+    ds::Field* card = d->fieldByName(QStringLiteral("PlataCard"));
+    ds::Field* cash = d->fieldByName(QStringLiteral("PlataCash"));
+    if (Changed == rest) {
+        if (card->asMoney() > Money())
+            card->setAsMoney(rest->asMoney() - cash->asMoney());
+        else
+            cash->setAsMoney(rest->asMoney() - card->asMoney());
+    } else if (Changed == card) {
+        cash->setAsMoney(rest->asMoney() - card->asMoney());
+    } else if (Changed == cash) {
+        card->setAsMoney(rest->asMoney() - cash->asMoney());
+    }
+}
+
 } // namespace pv::payroll
 
 namespace pv {

@@ -34,6 +34,12 @@ struct StageMonth {
 void RunStageProcedure(const QString& Procedure, const StageMonth& Month, FetchMode Mode, const QVariant& IdAngajat,
                        const QList<QPair<QString, QVariant>>& Extra = {});
 
+// The rest to pay split between card and cash when one of the three
+// changes: a new rest goes to cash unless some card payment exists (then
+// the card part absorbs the change); a changed card payment leaves the
+// rest in cash and the reverse.
+void SplitCardCash(ds::Field* Changed);
+
 } // namespace pv::payroll
 
 namespace pv {
