@@ -66,7 +66,8 @@ QList<Annex> LoadAnnexes(pv::db::Connection& con, const MonthRow& m, int IdAngaj
         a.from = from;
         a.to = to;
         a.salariu = MoneyOf(r[7]);
-        a.oreZi = r[8].isNull() || r[8].toDouble() <= 0 ? 8 : int(r[8].toDouble() + 0.5);
+        const double ore = MoneyOf(r[8]).toDouble();
+        a.oreZi = ore <= 0 ? 8 : int(ore + 0.5);
         a.avans = MoneyOf(r[9]);
         a.avansProcentual = r[10].toInt() != 0;
         a.idCalendar = r[11].toInt();

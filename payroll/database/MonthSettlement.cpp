@@ -41,6 +41,22 @@ struct ContractPay {
 
 Money rounded0(Money m) { return m.rounded(0); }
 
+// The employees paid the minimum wage full time: one contract whose annex
+// in force at the month's end has the minimum wage and 8 hours a day.
+QHash<int, bool> MinimumWageEmployees(pv::db::Connection& con, const MonthRow& m, const SalaryParams& p)
+{
+    QHash<int, QSet<int>> contracts;
+    QHash<int, Annex> last;
+    for (const Annex& a : LoadAnnexes(con, m)) {
+        contracts[a.IdAngajat].insert(a.IdContract);
+        last.insert(a.IdAngajat, a);
+    }
+    QHash<int, bool> out;
+    for (auto it = last.cbegin(); it != last.cend(); ++it)
+        out.insert(it.key(), contracts.value(it.key()).size() == 1 && it->salariu == p.salMin && it->oreZi == 8);
+    return out;
+}
+
 } // namespace
 
 // _HR_GetLichidare: rebuilds the settlement rows of the month (all
@@ -99,6 +115,7 @@ void getLichidare(ProcCall& call)
     for (const Annex& a : annexes)
         annexById.insert(a.IdContractAditional, a);
     const QList<Leave> leaves = LoadLeaves(con, m, who);
+    const QHash<int, bool> minimumWage = MinimumWageEmployees(con, m, p);
 
     // Hours of the timesheet, per annex and day (medical days need the day).
     const auto lines = con.select(QStringLiteral("select IdAngajat, IdContractAditional, Data, OreLucrate, "
@@ -215,7 +232,7 @@ void getLichidare(ProcCall& call)
             in.cmFnuass += c->cmFnuass;
             in.advance += c->plataAvans;
         }
-        in.minimumWage = e->size() == 1 && e->first()->salariu == p.salMin && e->first()->oreZi == 8;
+        in.minimumWage = minimumWage.value(emp);
         const SalaryResult r = ComputeSalary(in, p);
         const bool card = cards.contains(emp);
         Money restLeft = r.restPlata;
@@ -318,6 +335,7 @@ void calculDariLichidare(ProcCall& call)
         throw pv::db::DbError(QStringLiteral("Luna salariala este inchisa: darile nu mai pot fi recalculate."));
     const SalaryParams p = LoadSalaryParams(con, m.last(), m.idFG);
     const pv::db::Params key = params({{QStringLiteral("m"), m.IdLunaSalariu}});
+    const QHash<int, bool> minimumWage = MinimumWageEmployees(con, m, p);
     const auto rows = con.select(
         QStringLiteral("select G.IdAngajat, sum(G.TotalSalarii), sum(G.CMUnitate), sum(G.CMFNUASS), "
                        "sum(G.PlataAvans_), count(*), coalesce(max(L.ValoareTichete), 0), coalesce(max(L.IsPensionar), 0), "
@@ -354,6 +372,7 @@ void calculDariLichidare(ProcCall& call)
         in.pensioner = r[7].toInt() != 0;
         in.dependants = r[8].toInt();
         in.deductions = MoneyOf(r[9]);
+        in.minimumWage = minimumWage.value(r[0].toInt());
         const SalaryResult s = ComputeSalary(in, p);
         WriteEmployeeTaxData(con, m.IdLunaSalariu, r[0].toInt(), in, s);
         const Money amounts[] = {s.cas, s.cass, s.impozit, s.cam, s.somaj, s.casAngajator, s.cassAngajator,

@@ -64,6 +64,8 @@ void TFBOPontaj::ChooseMonth(int IdLunaSalariu)
 void TFBOPontaj::ShowMonth()
 {
     Master()->close();
+    if (Master()->params().isEmpty())
+        Master()->fetchParams();
     Master()->paramByName(QStringLiteral("IdLunaSalariu")).value = m_month.IdLunaSalariu;
     Master()->open();
     SyncMasterDetail();
