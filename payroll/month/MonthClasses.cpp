@@ -5,6 +5,11 @@
 #include "payroll/month/BOFirmaGazda.h"
 #include "payroll/month/BOLichidare.h"
 #include "payroll/month/BOPontaj.h"
+#include "payroll/month/FAvans.h"
+#include "payroll/month/FFirmaGazda.h"
+#include "payroll/month/FLichidare.h"
+#include "payroll/month/FLunaSalariala.h"
+#include "payroll/month/FPontaj.h"
 #include "payroll/month/BOLunaSalariala.h"
 
 namespace pv {
@@ -16,6 +21,11 @@ void RegisterPayrollMonthClasses()
     RegisterClass<TFBOPontaj>();
     RegisterClass<TFBOAvans>();
     RegisterClass<TFBOLichidare>();
+    RegisterClass<TFFFirmaGazda>();
+    RegisterClass<TFFLunaSalariala>();
+    RegisterClass<TFFPontaj>();
+    RegisterClass<TFFAvans>();
+    RegisterClass<TFFLichidare>();
 }
 
 } // namespace pv
