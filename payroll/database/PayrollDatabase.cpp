@@ -20,7 +20,7 @@ void registerPayrollProcedures()
 void loadPayrollDemo(pv::db::Connection& con)
 {
     // Each group's demo rows are loaded from here, in dependency order.
-    (void)con;
+    pv::database::payroll::LoadMonthDemo(con);
 }
 
 void RegisterPayrollDatabase()

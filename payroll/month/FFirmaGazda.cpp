@@ -7,6 +7,7 @@
 #include "framework/data/Resource.h"
 #include "framework/forms/FBaseForm.h"
 #include "payroll/month/BOFirmaGazda.h"
+#include "payroll/month/FStageMonth.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DataSource.h"
@@ -15,7 +16,7 @@ namespace pv {
 
 TFFFirmaGazda::TFFFirmaGazda(QObject* owner) : TFFMasterDetail(owner)
 {
-    QWidget* page = pnlDetaliuMaster();
+    QWidget* page = PagePanel(pnlDetaliuMaster());
     auto* form = new QFormLayout(page);
     auto* name = new wdg::DBEdit(page);
     name->setObjectName(QStringLiteral("edtDenumire"));

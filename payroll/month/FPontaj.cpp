@@ -7,6 +7,7 @@
 #include "framework/data/Resource.h"
 #include "framework/forms/FBaseForm.h"
 #include "payroll/month/BOPontaj.h"
+#include "payroll/month/FStageMonth.h"
 #include "platform/db/Connection.h"
 #include "framework/data/DataModuleServices.h"
 #include "platform/widgets/DBGrid.h"
@@ -15,9 +16,10 @@ namespace pv {
 
 TFFPontaj::TFFPontaj(QObject* owner) : TFFMasterDetail(owner)
 {
-    auto* row = new QHBoxLayout(pnlDetaliuMaster());
-    auto add = [this, row](const QString& caption, std::function<void()> handler) {
-        auto* b = new QPushButton(caption, pnlDetaliuMaster());
+    QWidget* panel = PagePanel(pnlDetaliuMaster());
+    auto* row = new QHBoxLayout(panel);
+    auto add = [this, row, panel](const QString& caption, std::function<void()> handler) {
+        auto* b = new QPushButton(caption, panel);
         row->addWidget(b);
         QObject::connect(b, &QPushButton::clicked, this, [handler] { RunShowingErrors(handler); });
         return b;

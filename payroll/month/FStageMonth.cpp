@@ -22,7 +22,7 @@ TFBOStageMonth* TFFStageMonth::Stage() const { return qobject_cast<TFBOStageMont
 
 void TFFStageMonth::BuildStageHeader(const QString& FlagField, const QString& CommentField, const QString& FetchGroup)
 {
-    QWidget* page = pnlDetaliuMaster();
+    QWidget* page = PagePanel(pnlDetaliuMaster());
     auto* box = new QVBoxLayout(page);
     auto* head = new QFormLayout;
     box->addLayout(head);

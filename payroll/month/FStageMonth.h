@@ -7,6 +7,9 @@
 // month is open and the stage not finalised (the settlement keeps them
 // editable in an open month whatever its box says).
 
+#include <QVBoxLayout>
+#include <QWidget>
+
 #include "framework/forms/FMasterDetail.h"
 
 class QPushButton;
@@ -15,6 +18,17 @@ class QHBoxLayout;
 namespace pv {
 
 class TFBOStageMonth;
+
+// A panel of our own inside the document page (which may already carry a
+// layout of the base form's).
+inline QWidget* PagePanel(QWidget* page)
+{
+    auto* panel = new QWidget(page);
+    if (!page->layout())
+        new QVBoxLayout(page);
+    page->layout()->addWidget(panel);
+    return panel;
+}
 
 namespace wdg {
 class DBCheckBox;
