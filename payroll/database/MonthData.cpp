@@ -171,4 +171,46 @@ QList<Leave> LoadLeaves(pv::db::Connection& con, const MonthRow& m, int IdAngaja
     return out;
 }
 
+BatchInsert::BatchInsert(pv::db::Connection& con, const QString& table, const QStringList& columns, int batch)
+    : m_con(con),
+      m_head(QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(QStringLiteral(", ")))),
+      m_columns(int(columns.size())),
+      m_batch(batch)
+{
+}
+
+BatchInsert::~BatchInsert() noexcept(false)
+{
+    // What is left is written unless an error is already on its way.
+    if (std::uncaught_exceptions() == 0)
+        flush();
+}
+
+void BatchInsert::add(const QVariantList& values)
+{
+    m_rows << values;
+    if (m_rows.size() >= m_batch)
+        flush();
+}
+
+void BatchInsert::flush()
+{
+    if (m_rows.isEmpty())
+        return;
+    QStringList tuples;
+    pv::db::Params p;
+    int n = 0;
+    for (const QVariantList& row : m_rows) {
+        QStringList marks;
+        for (int c = 0; c < m_columns; ++c) {
+            const QString name = QStringLiteral("p%1").arg(n++);
+            marks << QLatin1Char(':') + name;
+            p.set(name, c < row.size() ? row[c] : QVariant());
+        }
+        tuples << QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    m_rows.clear();
+    m_con.execute(m_head + tuples.join(QStringLiteral(", ")), p);
+}
+
 } // namespace pv::database::payroll

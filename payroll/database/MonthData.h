@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QVariantList>
 
 #include "platform/db/Money.h"
 
@@ -78,6 +79,23 @@ struct Leave {
 };
 // The leaves of the month's employees that touch the month.
 QList<Leave> LoadLeaves(pv::db::Connection& con, const MonthRow& m, int IdAngajat = 0);
+
+// Rows inserted many at a time (one statement per batch): the stage
+// procedures write a month of thousands of employees.
+class BatchInsert {
+public:
+    BatchInsert(pv::db::Connection& con, const QString& table, const QStringList& columns, int batch = 100);
+    ~BatchInsert() noexcept(false);
+    void add(const QVariantList& values);
+    void flush();
+
+private:
+    pv::db::Connection& m_con;
+    QString m_head;
+    int m_columns = 0;
+    int m_batch = 100;
+    QList<QVariantList> m_rows;
+};
 
 // The daily medical-leave base of an employee for a leave
 // (sp_HR_GetBazaCalculCM's MediaZilnica).

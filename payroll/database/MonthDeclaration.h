@@ -1,6 +1,5 @@
 #pragma once
-// The month's D112 declaration built from the settlement, and the employee
-// tax data both the settlement and the contributions write.
+// The month's D112 declaration built from the settlement.
 
 #include <functional>
 
@@ -11,13 +10,6 @@ class Connection;
 }
 
 namespace pv::database::payroll {
-
-struct SalaryInput;
-struct SalaryResult;
-
-// Replaces the employee's tax data of the month (_HR_LichidareAngajat).
-void WriteEmployeeTaxData(pv::db::Connection& con, int IdLunaSalariu, int IdAngajat, const SalaryInput& in,
-                          const SalaryResult& r);
 
 struct Declaration112 {
     int IdFG = 0;

@@ -89,10 +89,12 @@ void getPontaj(ProcCall& call)
         throw pv::db::DbError(QStringLiteral("Luna salariala este inchisa: pontajul nu mai poate fi refacut."));
     const bool justLeaves = call.inInt(QStringLiteral("@JustConcedii")) == 1;
     WorkDays days(con, r.month);
-    const QList<Leave> leaves = LoadLeaves(con, r.month, r.IdAngajat);
+    QHash<int, QList<Leave>> leaves;
+    for (const Leave& l : LoadLeaves(con, r.month, r.IdAngajat))
+        leaves[l.IdAngajat] << l;
     auto leaveOn = [&leaves](int who, const QDate& d) {
-        for (const Leave& l : leaves)
-            if (l.IdAngajat == who && l.from <= d && d <= l.to)
+        for (const Leave& l : leaves.value(who))
+            if (l.from <= d && d <= l.to)
                 return l.kind;
         return LeaveKind::None;
     };
@@ -127,6 +129,13 @@ void getPontaj(ProcCall& call)
         r.scope == Scope::Missing ? employeesWithRows(con, QStringLiteral("_HR_Pontaj"), r.month.IdLunaSalariu)
                                   : QSet<int>();
     clearScope(con, r, {QStringLiteral("_HR_Pontaj")});
+    BatchInsert lines(con, QStringLiteral("_HR_Pontaj"),
+                      {QStringLiteral("IdFG"), QStringLiteral("IdLunaSalariu"), QStringLiteral("IdAngajat"),
+                       QStringLiteral("An"), QStringLiteral("Luna"), QStringLiteral("Zi"),
+                       QStringLiteral("IdContractAditional"), QStringLiteral("Data"), QStringLiteral("OreLucrate"),
+                       QStringLiteral("OreNorma"), QStringLiteral("OreContract"), QStringLiteral("OreConcediuOdihna"),
+                       QStringLiteral("OreConcediuBoala"), QStringLiteral("OreConcediuFaraPlata"),
+                       QStringLiteral("TipZi")});
     for (const Annex& a : LoadAnnexes(con, r.month, r.IdAngajat)) {
         if (present.contains(a.IdAngajat))
             continue;
@@ -136,28 +145,13 @@ void getPontaj(ProcCall& call)
             const LeaveKind k = work ? leaveOn(a.IdAngajat, d) : LeaveKind::None;
             const QString kind = work ? QStringLiteral("L")
                                       : (days.isHoliday(d) ? QStringLiteral("SL") : QStringLiteral("WE"));
-            con.execute(
-                QStringLiteral("insert into _HR_Pontaj (IdFG, IdLunaSalariu, IdAngajat, An, Luna, Zi, "
-                               "IdContractAditional, Data, OreLucrate, OreNorma, OreContract, OreConcediuOdihna, "
-                               "OreConcediuBoala, OreConcediuFaraPlata, TipZi) values (:fg, :m, :a, :an, :luna, :zi, "
-                               ":x, :data, :w, :norm, :contract, :co, :cm, :cfp, :tip)"),
-                params({{QStringLiteral("fg"), r.month.idFG},
-                        {QStringLiteral("m"), r.month.IdLunaSalariu},
-                        {QStringLiteral("a"), a.IdAngajat},
-                        {QStringLiteral("an"), r.month.An},
-                        {QStringLiteral("luna"), r.month.Luna},
-                        {QStringLiteral("zi"), d.day()},
-                        {QStringLiteral("x"), a.IdContractAditional},
-                        {QStringLiteral("data"), QDateTime(d, QTime(0, 0))},
-                        {QStringLiteral("w"), k == LeaveKind::None ? norm : 0},
-                        {QStringLiteral("norm"), norm},
-                        {QStringLiteral("contract"), a.oreZi},
-                        {QStringLiteral("co"), k == LeaveKind::Annual ? norm : 0},
-                        {QStringLiteral("cm"), k == LeaveKind::Medical ? norm : 0},
-                        {QStringLiteral("cfp"), k == LeaveKind::Unpaid ? norm : 0},
-                        {QStringLiteral("tip"), kind}}));
+            lines.add({r.month.idFG, r.month.IdLunaSalariu, a.IdAngajat, r.month.An, r.month.Luna, d.day(),
+                       a.IdContractAditional, QDateTime(d, QTime(0, 0)), k == LeaveKind::None ? norm : 0, norm,
+                       a.oreZi, k == LeaveKind::Annual ? norm : 0, k == LeaveKind::Medical ? norm : 0,
+                       k == LeaveKind::Unpaid ? norm : 0, kind});
         }
     }
+    lines.flush();
 }
 
 // ------------------------------------------------------------------ advance

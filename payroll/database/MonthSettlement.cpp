@@ -41,6 +41,9 @@ struct ContractPay {
 
 Money rounded0(Money m) { return m.rounded(0); }
 
+QStringList TaxDataColumns();
+QVariantList TaxDataRow(int IdLunaSalariu, int emp, const SalaryInput& in, const SalaryResult& r);
+
 // The employees paid the minimum wage full time: one contract whose annex
 // in force at the month's end has the minimum wage and 8 hours a day.
 QHash<int, bool> MinimumWageEmployees(pv::db::Connection& con, const MonthRow& m, const SalaryParams& p)
@@ -117,57 +120,82 @@ void getLichidare(ProcCall& call)
     const QList<Leave> leaves = LoadLeaves(con, m, who);
     const QHash<int, bool> minimumWage = MinimumWageEmployees(con, m, p);
 
-    // Hours of the timesheet, per annex and day (medical days need the day).
-    const auto lines = con.select(QStringLiteral("select IdAngajat, IdContractAditional, Data, OreLucrate, "
-                                                 "OreSuplimentare100, OreConcediuOdihna, OreConcediuBoala "
-                                                 "from _HR_Pontaj where IdLunaSalariu = :m and (:a = 0 or IdAngajat = :a) "
-                                                 "order by IdAngajat, IdContractAditional, Data"),
-                                  scope);
+    // Hours of the timesheet per annex; the medical days one by one (which
+    // certificate, which day of it).
+    QHash<int, QList<Leave>> medical;
+    for (const Leave& lv : leaves)
+        if (lv.kind == LeaveKind::Medical)
+            medical[lv.IdAngajat] << lv;
+    QHash<int, int> normHours; // per annex
+    auto rateOf = [&](const Annex& a) {
+        auto it = normHours.find(a.IdContractAditional);
+        if (it == normHours.end())
+            it = normHours.insert(a.IdContractAditional, days.workDaysInMonth(a.idCalendar) * a.oreZi);
+        return *it > 0 ? a.salariu / Money::fromInt(*it) : Money();
+    };
     QMap<QPair<int, int>, ContractPay> pay; // (employee, contract)
-    QHash<int, Money> dailyBase;            // per leave
-    for (const auto& l : lines.rows) {
-        const int emp = l[0].toInt();
-        if (present.contains(emp))
-            continue;
-        const auto ax = annexById.constFind(l[1].toInt());
-        if (ax == annexById.constEnd())
-            continue; // a line of an annex no longer in force
-        const Annex& a = *ax;
+    auto partOf = [&](int emp, const Annex& a) -> ContractPay::Part& {
         ContractPay& c = pay[{emp, a.IdContract}];
         c.IdAngajat = emp;
         c.IdContract = a.IdContract;
         c.salariu = a.salariu;
         c.oreZi = a.oreZi;
-        if (c.parts.isEmpty() || c.parts.last().IdContractAditional != a.IdContractAditional)
-            c.parts.append({a.IdContractAditional, {}, {}, {}, {}, {}});
-        ContractPay::Part& part = c.parts.last();
-        const int normHours = days.workDaysInMonth(a.idCalendar) * a.oreZi;
-        const Money rate = normHours > 0 ? a.salariu / Money::fromInt(normHours) : Money();
-        const int worked = l[3].toInt(), over = l[4].toInt(), co = l[5].toInt(), cm = l[6].toInt();
-        c.oreLucrate += worked;
+        for (auto& part : c.parts)
+            if (part.IdContractAditional == a.IdContractAditional)
+                return part;
+        c.parts.append({a.IdContractAditional, {}, {}, {}, {}, {}});
+        return c.parts.last();
+    };
+    const auto sums = con.select(QStringLiteral("select IdAngajat, IdContractAditional, sum(OreLucrate), "
+                                                "sum(OreSuplimentare100), sum(OreConcediuOdihna) from _HR_Pontaj "
+                                                "where IdLunaSalariu = :m and (:a = 0 or IdAngajat = :a) "
+                                                "group by IdAngajat, IdContractAditional "
+                                                "order by IdAngajat, IdContractAditional"),
+                                 scope);
+    for (const auto& l : sums.rows) {
+        const int emp = l[0].toInt();
+        const auto ax = annexById.constFind(l[1].toInt());
+        if (present.contains(emp) || ax == annexById.constEnd())
+            continue; // a line of an annex no longer in force is not paid
+        const Money rate = rateOf(*ax);
+        const int worked = l[2].toInt(), over = l[3].toInt(), co = l[4].toInt();
+        ContractPay::Part& part = partOf(emp, *ax);
+        pay[{emp, ax->IdContract}].oreLucrate += worked;
         part.brutZL += rate * qint64(worked);
         part.co += rate * qint64(co);
         part.supl += rate * qint64(over);
-        if (cm > 0) {
-            const QDate d = DateOf(l[2]);
-            for (const Leave& lv : leaves) {
-                if (lv.IdAngajat != emp || lv.kind != LeaveKind::Medical || d < lv.from || d > lv.to)
-                    continue;
-                if (!dailyBase.contains(lv.IdConcediu))
-                    dailyBase.insert(lv.IdConcediu, MedicalDailyBase(con, emp, lv.IdConcediu, m));
-                const Money day = dailyBase.value(lv.IdConcediu) * p.cmProcent / Money::fromInt(100) *
-                                  Money::fromInt(cm) / Money::fromInt(a.oreZi);
-                // The employer's days are the first work days of an initial
-                // certificate, counted from its start.
-                int before = 0;
-                for (QDate x = lv.from; x < d; x = x.addDays(1))
-                    before += days.isWorkDay(x, a.idCalendar) ? 1 : 0;
-                if (!lv.continuation && before < p.cmZileAngajator)
-                    part.cmUnitate += day;
-                else
-                    part.cmFnuass += day;
-                break;
-            }
+    }
+    QHash<int, Money> dailyBase; // per leave
+    const auto sick = con.select(QStringLiteral("select IdAngajat, IdContractAditional, Data, OreConcediuBoala "
+                                                "from _HR_Pontaj where IdLunaSalariu = :m and (:a = 0 or IdAngajat = :a) "
+                                                "and OreConcediuBoala > 0 order by IdAngajat, IdContractAditional, Data"),
+                                 scope);
+    for (const auto& l : sick.rows) {
+        const int emp = l[0].toInt();
+        const auto ax = annexById.constFind(l[1].toInt());
+        if (present.contains(emp) || ax == annexById.constEnd())
+            continue;
+        const Annex& a = *ax;
+        const QDate d = DateOf(l[2]);
+        const int cm = l[3].toInt();
+        for (const Leave& lv : medical.value(emp)) {
+            if (d < lv.from || d > lv.to)
+                continue;
+            if (!dailyBase.contains(lv.IdConcediu))
+                dailyBase.insert(lv.IdConcediu, MedicalDailyBase(con, emp, lv.IdConcediu, m));
+            const Money day = dailyBase.value(lv.IdConcediu) * p.cmProcent / Money::fromInt(100) *
+                              Money::fromInt(cm) / Money::fromInt(a.oreZi);
+            // The employer's days are the first work days of an initial
+            // certificate, counted from its start.
+            int before = 0;
+            for (QDate x = lv.from; x < d; x = x.addDays(1))
+                before += days.isWorkDay(x, a.idCalendar) ? 1 : 0;
+            ContractPay::Part& part = partOf(emp, a);
+            if (!lv.continuation && before < p.cmZileAngajator)
+                part.cmUnitate += day;
+            else
+                part.cmFnuass += day;
+            break;
         }
     }
 
@@ -198,6 +226,21 @@ void getLichidare(ProcCall& call)
             cards.insert(r[0].toInt());
     }
 
+    BatchInsert rowsG(con, QStringLiteral("_HR_LichidareG"),
+                      {QStringLiteral("IdLunaSalariu"), QStringLiteral("An"), QStringLiteral("Luna"),
+                       QStringLiteral("IdAngajat"), QStringLiteral("IdContract"), QStringLiteral("SalariuBrutZL"),
+                       QStringLiteral("ProcRealizare"), QStringLiteral("DiferentaPlan"), QStringLiteral("IndemnizatieCO"),
+                       QStringLiteral("PremiiCO"), QStringLiteral("SalariuSupl"), QStringLiteral("AlteDrepturi"),
+                       QStringLiteral("Premii"), QStringLiteral("Penalizari"), QStringLiteral("TotalSalarii"),
+                       QStringLiteral("CMUnitate"), QStringLiteral("CMFNUASS"), QStringLiteral("VenitBrut"),
+                       QStringLiteral("RestPlata"), QStringLiteral("PlataCard"), QStringLiteral("PlataCash")},
+                      50);
+    BatchInsert rowsL(con, QStringLiteral("_HR_Lichidare"),
+                      {QStringLiteral("IdLunaSalariu"), QStringLiteral("IdAngajat"), QStringLiteral("IdContractAditional"),
+                       QStringLiteral("IdContract"), QStringLiteral("SalariuBrutZL"), QStringLiteral("IndemnizatieCO"),
+                       QStringLiteral("SalariuSupl"), QStringLiteral("CMUnitate"), QStringLiteral("CMFNUASS"),
+                       QStringLiteral("TotalSalarii"), QStringLiteral("VenitBrut")});
+    BatchInsert rowsA(con, QStringLiteral("_HR_LichidareAngajat"), TaxDataColumns(), 50);
     // One employee at a time: his contracts, then his tax data.
     QMap<int, QList<ContractPay*>> byEmployee;
     for (auto it = pay.begin(); it != pay.end(); ++it)
@@ -245,83 +288,49 @@ void getLichidare(ProcCall& call)
                              ? restLeft
                              : (r.restPlata * venit / r.venitBrut).rounded(2);
             restLeft -= rest;
-            con.execute(
-                QStringLiteral("insert into _HR_LichidareG (IdLunaSalariu, An, Luna, IdAngajat, IdContract, "
-                               "SalariuBrutZL, ProcRealizare, DiferentaPlan, IndemnizatieCO, PremiiCO, SalariuSupl, "
-                               "AlteDrepturi, Premii, Penalizari, TotalSalarii, CMUnitate, CMFNUASS, VenitBrut, "
-                               "RestPlata, PlataCard, PlataCash) values (:m, :an, :luna, :a, :c, :zl, :proc, :dif, "
-                               ":co, :pco, :supl, :alte, :premii, :pen, :total, :cmu, :cmf, :vb, :rest, :card, :cash)"),
-                params({{QStringLiteral("m"), m.IdLunaSalariu},
-                        {QStringLiteral("an"), m.An},
-                        {QStringLiteral("luna"), m.Luna},
-                        {QStringLiteral("a"), emp},
-                        {QStringLiteral("c"), c->IdContract},
-                        {QStringLiteral("zl"), mv(c->brutZL)},
-                        {QStringLiteral("proc"), mv(c->manual.procRealizare)},
-                        {QStringLiteral("dif"),
-                         mv((c->brutZL * c->manual.procRealizare / Money::fromInt(100)).rounded(2) - c->brutZL)},
-                        {QStringLiteral("co"), mv(c->co)},
-                        {QStringLiteral("pco"), mv(c->manual.premiiCO)},
-                        {QStringLiteral("supl"), mv(c->supl)},
-                        {QStringLiteral("alte"), mv(c->manual.alteDrepturi)},
-                        {QStringLiteral("premii"), mv(c->manual.premii)},
-                        {QStringLiteral("pen"), mv(c->manual.penalizari)},
-                        {QStringLiteral("total"), mv(c->total)},
-                        {QStringLiteral("cmu"), mv(c->cmUnitate)},
-                        {QStringLiteral("cmf"), mv(c->cmFnuass)},
-                        {QStringLiteral("vb"), mv(venit)},
-                        {QStringLiteral("rest"), mv(rest)},
-                        {QStringLiteral("card"), mv(card ? rest : Money())},
-                        {QStringLiteral("cash"), mv(card ? Money() : rest)}}));
+            rowsG.add({m.IdLunaSalariu, m.An, m.Luna, emp, c->IdContract, mv(c->brutZL),
+                       mv(c->manual.procRealizare),
+                       mv((c->brutZL * c->manual.procRealizare / Money::fromInt(100)).rounded(2) - c->brutZL),
+                       mv(c->co), mv(c->manual.premiiCO), mv(c->supl), mv(c->manual.alteDrepturi),
+                       mv(c->manual.premii), mv(c->manual.penalizari), mv(c->total), mv(c->cmUnitate),
+                       mv(c->cmFnuass), mv(venit), mv(rest), mv(card ? rest : Money()), mv(card ? Money() : rest)});
             for (const auto& part : c->parts) {
-                con.execute(QStringLiteral("insert into _HR_Lichidare (IdLunaSalariu, IdAngajat, IdContractAditional, "
-                                           "IdContract, SalariuBrutZL, IndemnizatieCO, SalariuSupl, CMUnitate, CMFNUASS, "
-                                           "TotalSalarii, VenitBrut) values (:m, :a, :x, :c, :zl, :co, :supl, :cmu, "
-                                           ":cmf, :total, :vb)"),
-                            params({{QStringLiteral("m"), m.IdLunaSalariu},
-                                    {QStringLiteral("a"), emp},
-                                    {QStringLiteral("x"), part.IdContractAditional},
-                                    {QStringLiteral("c"), c->IdContract},
-                                    {QStringLiteral("zl"), mv(part.brutZL)},
-                                    {QStringLiteral("co"), mv(part.co)},
-                                    {QStringLiteral("supl"), mv(part.supl)},
-                                    {QStringLiteral("cmu"), mv(part.cmUnitate)},
-                                    {QStringLiteral("cmf"), mv(part.cmFnuass)},
-                                    {QStringLiteral("total"), mv(part.brutZL + part.co + part.supl)},
-                                    {QStringLiteral("vb"), mv(part.brutZL + part.co + part.supl + part.cmUnitate +
-                                                              part.cmFnuass)}}));
+                rowsL.add({m.IdLunaSalariu, emp, part.IdContractAditional, c->IdContract, mv(part.brutZL), mv(part.co),
+                           mv(part.supl), mv(part.cmUnitate), mv(part.cmFnuass),
+                           mv(part.brutZL + part.co + part.supl),
+                           mv(part.brutZL + part.co + part.supl + part.cmUnitate + part.cmFnuass)});
             }
         }
-        WriteEmployeeTaxData(con, m.IdLunaSalariu, emp, in, r);
+        rowsA.add(TaxDataRow(m.IdLunaSalariu, emp, in, r));
     }
+    rowsG.flush();
+    rowsL.flush();
+    rowsA.flush();
 }
 
-void WriteEmployeeTaxData(pv::db::Connection& con, int IdLunaSalariu, int emp, const SalaryInput& in,
-                          const SalaryResult& r)
+namespace {
+
+QStringList TaxDataColumns()
 {
-    const pv::db::Params key = params({{QStringLiteral("m"), IdLunaSalariu}, {QStringLiteral("a"), emp}});
-    con.execute(QStringLiteral("delete from _HR_LichidareAngajat where IdLunaSalariu = :m and IdAngajat = :a"), key);
-    pv::db::Params p = key;
-    const std::pair<const char*, Money> money[] = {
-        {"vb", r.venitBrut},       {"tm", in.tichete},       {"cas", r.cas},
-        {"cass", r.cass},          {"somaj", r.somaj},       {"vn", r.venitNet},
-        {"bcr", r.bazaCalculReducere}, {"ded", r.deducere},  {"bci", r.bazaImpozit},
-        {"imp", r.impozit},        {"net", r.salariuNet},    {"bc", r.bazaContributii},
-        {"cam", r.cam},            {"casa", r.casAngajator}, {"cassa", r.cassAngajator},
-        {"soma", r.somajAngajator}, {"fgcs", r.fgcs},        {"cci", r.cci},
-        {"acc", r.accidente}};
-    for (const auto& [name, value] : money)
-        p.set(QString::fromLatin1(name), mv(value));
-    p.set(QStringLiteral("pens"), in.pensioner ? 1 : 0);
-    p.set(QStringLiteral("dep"), in.dependants);
-    con.execute(QStringLiteral("insert into _HR_LichidareAngajat (IdLunaSalariu, IdAngajat, IsPensionar, "
-                               "NrPersIntretinere, VenitBrut, ValoareTichete, CAS, CASS, Somaj, VenitNET, "
-                               "BazaCalculReducere, DeducereAcordata, BazaCalculImpozit, Impozit, SalariuNET, "
-                               "BazaContributii, CAM, CASAngajator, CASSAngajator, SomajAngajator, FGCS, CCI, Accidente) "
-                               "values (:m, :a, :pens, :dep, :vb, :tm, :cas, :cass, :somaj, :vn, :bcr, :ded, :bci, "
-                               ":imp, :net, :bc, :cam, :casa, :cassa, :soma, :fgcs, :cci, :acc)"),
-                p);
+    return {QStringLiteral("IdLunaSalariu"), QStringLiteral("IdAngajat"), QStringLiteral("IsPensionar"),
+            QStringLiteral("NrPersIntretinere"), QStringLiteral("VenitBrut"), QStringLiteral("ValoareTichete"),
+            QStringLiteral("CAS"), QStringLiteral("CASS"), QStringLiteral("Somaj"), QStringLiteral("VenitNET"),
+            QStringLiteral("BazaCalculReducere"), QStringLiteral("DeducereAcordata"),
+            QStringLiteral("BazaCalculImpozit"), QStringLiteral("Impozit"), QStringLiteral("SalariuNET"),
+            QStringLiteral("BazaContributii"), QStringLiteral("CAM"), QStringLiteral("CASAngajator"),
+            QStringLiteral("CASSAngajator"), QStringLiteral("SomajAngajator"), QStringLiteral("FGCS"),
+            QStringLiteral("CCI"), QStringLiteral("Accidente")};
 }
+
+QVariantList TaxDataRow(int IdLunaSalariu, int emp, const SalaryInput& in, const SalaryResult& r)
+{
+    return {IdLunaSalariu, emp, in.pensioner ? 1 : 0, in.dependants, mv(r.venitBrut), mv(in.tichete), mv(r.cas),
+            mv(r.cass), mv(r.somaj), mv(r.venitNet), mv(r.bazaCalculReducere), mv(r.deducere), mv(r.bazaImpozit),
+            mv(r.impozit), mv(r.salariuNet), mv(r.bazaContributii), mv(r.cam), mv(r.casAngajator),
+            mv(r.cassAngajator), mv(r.somajAngajator), mv(r.fgcs), mv(r.cci), mv(r.accidente)};
+}
+
+} // namespace
 
 // _HR_CalculDariLichidare: recomputes every employee's contributions and
 // tax from the settlement rows as they stand now (the user's corrections
@@ -362,6 +371,9 @@ void calculDariLichidare(ProcCall& call)
                  {"FGCS", "Fondul de garantare a creantelor salariale", {}, {}},
                  {"CCI", "Contributia pentru concedii si indemnizatii", {}, {}},
                  {"ACCIDENTE", "Contributia pentru accidente de munca", {}, {}}};
+    // Every employee's tax data is written again from the rows as they are.
+    con.execute(QStringLiteral("delete from _HR_LichidareAngajat where IdLunaSalariu = :m"), key);
+    BatchInsert taxData(con, QStringLiteral("_HR_LichidareAngajat"), TaxDataColumns(), 50);
     for (const auto& r : rows.rows) {
         SalaryInput in;
         in.totalSalarii = MoneyOf(r[1]);
@@ -374,7 +386,7 @@ void calculDariLichidare(ProcCall& call)
         in.deductions = MoneyOf(r[9]);
         in.minimumWage = minimumWage.value(r[0].toInt());
         const SalaryResult s = ComputeSalary(in, p);
-        WriteEmployeeTaxData(con, m.IdLunaSalariu, r[0].toInt(), in, s);
+        taxData.add(TaxDataRow(m.IdLunaSalariu, r[0].toInt(), in, s));
         const Money amounts[] = {s.cas, s.cass, s.impozit, s.cam, s.somaj, s.casAngajator, s.cassAngajator,
                                  s.somajAngajator, s.fgcs, s.cci, s.accidente};
         const Money bases[] = {s.bazaContributii, s.bazaContributii, s.bazaImpozit, s.bazaContributii,
@@ -385,6 +397,7 @@ void calculDariLichidare(ProcCall& call)
             due[i].baza += bases[i];
         }
     }
+    taxData.flush();
     con.execute(QStringLiteral("delete from _HR_DariLichidare where IdLunaSalariu = :m"), key);
     for (const Due& d : due) {
         if (d.suma.isZero())
