@@ -193,24 +193,64 @@ void BatchInsert::add(const QVariantList& values)
         flush();
 }
 
+namespace {
+
+// A value the stage procedures computed, as an SQL literal both engines
+// read: numbers as they are, money with its four decimals, dates as the
+// stored text, texts quoted (quotes doubled). Only values of these kinds
+// are written; anything else is refused rather than guessed.
+QString literal(const QVariant& v)
+{
+    if (v.isNull())
+        return QStringLiteral("null");
+    switch (v.userType()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return QString::number(v.toLongLong());
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::QDateTime:
+        return QLatin1Char('\'') + pv::db::formatStorageDateTime(v.toDateTime()) + QLatin1Char('\'');
+    case QMetaType::QDate:
+        return QLatin1Char('\'') + pv::db::formatStorageDateTime(QDateTime(v.toDate(), QTime(0, 0))) +
+               QLatin1Char('\'');
+    case QMetaType::QString: {
+        QString t = v.toString();
+        t.replace(QLatin1Char('\''), QStringLiteral("''"));
+        return QLatin1Char('\'') + t + QLatin1Char('\'');
+    }
+    default:
+        break;
+    }
+    if (v.userType() == qMetaTypeId<Money>())
+        return v.value<Money>().toPlainString();
+    throw pv::db::DbError(QStringLiteral("Valoare nepermisa la scrierea randurilor lunii salariale."));
+}
+
+} // namespace
+
 void BatchInsert::flush()
 {
     if (m_rows.isEmpty())
         return;
-    QStringList tuples;
-    pv::db::Params p;
-    int n = 0;
+    // The values are written into the statement: a statement of a few
+    // thousand named parameters costs more to bind than to run.
+    QString sql = m_head;
+    bool firstRow = true;
     for (const QVariantList& row : m_rows) {
-        QStringList marks;
+        sql += firstRow ? QStringLiteral("(") : QStringLiteral(", (");
+        firstRow = false;
         for (int c = 0; c < m_columns; ++c) {
-            const QString name = QStringLiteral("p%1").arg(n++);
-            marks << QLatin1Char(':') + name;
-            p.set(name, c < row.size() ? row[c] : QVariant());
+            if (c > 0)
+                sql += QStringLiteral(", ");
+            sql += literal(c < row.size() ? row[c] : QVariant());
         }
-        tuples << QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        sql += QLatin1Char(')');
     }
     m_rows.clear();
-    m_con.execute(m_head + tuples.join(QStringLiteral(", ")), p);
+    m_con.execute(sql);
 }
 
 } // namespace pv::database::payroll
