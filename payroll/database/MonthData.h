@@ -99,6 +99,15 @@ private:
 
 // The daily medical-leave base of an employee for a leave
 // (sp_HR_GetBazaCalculCM's MediaZilnica).
-Money MedicalDailyBase(pv::db::Connection& con, int IdAngajat, int IdConcediu, const MonthRow& m);
+// What the caller knows already: the contract's salary and the month's
+// work days (the base without any history), and the monthly caps of the
+// base months asked so far.
+struct MedicalBaseHint {
+    Money salary;
+    int workDays = 0;
+    QHash<QDate, Money>* caps = nullptr;
+};
+Money MedicalDailyBase(pv::db::Connection& con, int IdAngajat, int IdConcediu, const MonthRow& m,
+                       const MedicalBaseHint* hint = nullptr);
 
 } // namespace pv::database::payroll

@@ -213,7 +213,8 @@ struct CmBase {
 // followed back to the first). Each month counts at most the ceiling of
 // minimum wages. Without any history the month's contract salary over its
 // work days stands in.
-CmBase medicalBase(pv::db::Connection& con, int IdAngajat, int IdConcediu, const MonthRow& m)
+CmBase medicalBase(pv::db::Connection& con, int IdAngajat, int IdConcediu, const MonthRow& m,
+                   const MedicalBaseHint* hint = nullptr)
 {
     QDate start = m.first();
     if (IdConcediu > 0) {
@@ -241,8 +242,15 @@ CmBase medicalBase(pv::db::Connection& con, int IdAngajat, int IdConcediu, const
         }
     }
     const QDate baseMonth(start.year(), start.month(), 1);
-    const SalaryParams p = LoadSalaryParams(con, baseMonth, m.idFG);
-    const Money cap = p.salMin * p.cmPlafonSalMin;
+    Money cap;
+    if (hint && hint->caps && hint->caps->contains(baseMonth)) {
+        cap = hint->caps->value(baseMonth);
+    } else {
+        const SalaryParams p = LoadSalaryParams(con, baseMonth, m.idFG);
+        cap = p.salMin * p.cmPlafonSalMin;
+        if (hint && hint->caps)
+            hint->caps->insert(baseMonth, cap);
+    }
     CmBase b;
     for (int i = 1; i <= 6; ++i) {
         const QDate mo = baseMonth.addMonths(-i);
@@ -261,7 +269,10 @@ CmBase medicalBase(pv::db::Connection& con, int IdAngajat, int IdConcediu, const
         b.baza += income;
         b.zile += h.rows[0][3].toInt() + h.rows[0][4].toInt() + h.rows[0][5].toInt();
     }
-    if (b.zile == 0) {
+    if (b.zile == 0 && hint && hint->workDays > 0) {
+        b.baza = hint->salary;
+        b.zile = hint->workDays;
+    } else if (b.zile == 0) {
         const auto annexes = LoadAnnexes(con, m, IdAngajat);
         WorkDays wd(con, m);
         if (!annexes.isEmpty()) {
@@ -326,9 +337,10 @@ void registerMonthFetchProcedures()
     registerMonthDeclarationProcedures();
 }
 
-Money MedicalDailyBase(pv::db::Connection& con, int IdAngajat, int IdConcediu, const MonthRow& m)
+Money MedicalDailyBase(pv::db::Connection& con, int IdAngajat, int IdConcediu, const MonthRow& m,
+                       const MedicalBaseHint* hint)
 {
-    return medicalBase(con, IdAngajat, IdConcediu, m).medieZilnica;
+    return medicalBase(con, IdAngajat, IdConcediu, m, hint).medieZilnica;
 }
 
 } // namespace pv::database::payroll

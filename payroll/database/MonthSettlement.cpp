@@ -166,6 +166,7 @@ void getLichidare(ProcCall& call)
         part.supl += rate * qint64(over);
     }
     QHash<int, Money> dailyBase; // per leave
+    QHash<QDate, Money> caps;    // per base month
     const auto sick = con.select(QStringLiteral("select IdAngajat, IdContractAditional, Data, OreConcediuBoala "
                                                 "from _HR_Pontaj where IdLunaSalariu = :m and (:a = 0 or IdAngajat = :a) "
                                                 "and OreConcediuBoala > 0 order by IdAngajat, IdContractAditional, Data"),
@@ -181,8 +182,10 @@ void getLichidare(ProcCall& call)
         for (const Leave& lv : medical.value(emp)) {
             if (d < lv.from || d > lv.to)
                 continue;
-            if (!dailyBase.contains(lv.IdConcediu))
-                dailyBase.insert(lv.IdConcediu, MedicalDailyBase(con, emp, lv.IdConcediu, m));
+            if (!dailyBase.contains(lv.IdConcediu)) {
+                const MedicalBaseHint hint{a.salariu, days.workDaysInMonth(a.idCalendar), &caps};
+                dailyBase.insert(lv.IdConcediu, MedicalDailyBase(con, emp, lv.IdConcediu, m, &hint));
+            }
             const Money day = dailyBase.value(lv.IdConcediu) * p.cmProcent / Money::fromInt(100) *
                               Money::fromInt(cm) / Money::fromInt(a.oreZi);
             // The employer's days are the first work days of an initial
