@@ -46,11 +46,11 @@ QVariantList TaxDataRow(int IdLunaSalariu, int emp, const SalaryInput& in, const
 
 // The employees paid the minimum wage full time: one contract whose annex
 // in force at the month's end has the minimum wage and 8 hours a day.
-QHash<int, bool> MinimumWageEmployees(pv::db::Connection& con, const MonthRow& m, const SalaryParams& p)
+QHash<int, bool> MinimumWageEmployees(const QList<Annex>& annexes, const SalaryParams& p)
 {
     QHash<int, QSet<int>> contracts;
     QHash<int, Annex> last;
-    for (const Annex& a : LoadAnnexes(con, m)) {
+    for (const Annex& a : annexes) {
         contracts[a.IdAngajat].insert(a.IdContract);
         last.insert(a.IdAngajat, a);
     }
@@ -114,11 +114,11 @@ void getLichidare(ProcCall& call)
     const SalaryParams p = LoadSalaryParams(con, m.last(), m.idFG);
     WorkDays days(con, m);
     const QList<Annex> annexes = LoadAnnexes(con, m, who);
+    const QHash<int, bool> minimumWage = MinimumWageEmployees(annexes, p);
     QHash<int, Annex> annexById;
     for (const Annex& a : annexes)
         annexById.insert(a.IdContractAditional, a);
     const QList<Leave> leaves = LoadLeaves(con, m, who);
-    const QHash<int, bool> minimumWage = MinimumWageEmployees(con, m, p);
 
     // Hours of the timesheet per annex; the medical days one by one (which
     // certificate, which day of it).
@@ -347,7 +347,7 @@ void calculDariLichidare(ProcCall& call)
         throw pv::db::DbError(QStringLiteral("Luna salariala este inchisa: darile nu mai pot fi recalculate."));
     const SalaryParams p = LoadSalaryParams(con, m.last(), m.idFG);
     const pv::db::Params key = params({{QStringLiteral("m"), m.IdLunaSalariu}});
-    const QHash<int, bool> minimumWage = MinimumWageEmployees(con, m, p);
+    const QHash<int, bool> minimumWage = MinimumWageEmployees(LoadAnnexes(con, m), p);
     const auto rows = con.select(
         QStringLiteral("select G.IdAngajat, sum(G.TotalSalarii), sum(G.CMUnitate), sum(G.CMFNUASS), "
                        "sum(G.PlataAvans_), count(*), coalesce(max(L.ValoareTichete), 0), coalesce(max(L.IsPensionar), 0), "
