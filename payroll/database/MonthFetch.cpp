@@ -179,22 +179,21 @@ void getAvans(ProcCall& call)
     for (const Annex& a : LoadAnnexes(con, r.month, r.IdAngajat))
         if (!present.contains(a.IdAngajat))
             lastOfContract.insert({a.IdAngajat, a.IdContract}, a);
+    BatchInsert rows(con, QStringLiteral("_HR_AvansSalariu"),
+                     {QStringLiteral("IdAngajat"), QStringLiteral("IdLunaSalariu"), QStringLiteral("IdContract"),
+                      QStringLiteral("Avans"), QStringLiteral("RetinereCAR"), QStringLiteral("AlteRetineri"),
+                      QStringLiteral("RestPlata"), QStringLiteral("PlataCard"), QStringLiteral("PlataCash")});
     for (const Annex& a : lastOfContract) {
         const Money avans =
             (a.avansProcentual ? a.salariu * a.avans / Money::fromInt(100) : a.avans).rounded(0);
         if (avans <= Money())
             continue;
         const bool card = cards.contains(a.IdAngajat);
-        con.execute(QStringLiteral("insert into _HR_AvansSalariu (IdAngajat, IdLunaSalariu, IdContract, Avans, "
-                                   "RetinereCAR, AlteRetineri, RestPlata, PlataCard, PlataCash) "
-                                   "values (:a, :m, :c, :v, 0, 0, :v, :card, :cash)"),
-                    params({{QStringLiteral("a"), a.IdAngajat},
-                            {QStringLiteral("m"), r.month.IdLunaSalariu},
-                            {QStringLiteral("c"), a.IdContract},
-                            {QStringLiteral("v"), QVariant::fromValue(avans)},
-                            {QStringLiteral("card"), QVariant::fromValue(card ? avans : Money())},
-                            {QStringLiteral("cash"), QVariant::fromValue(card ? Money() : avans)}}));
+        rows.add({a.IdAngajat, r.month.IdLunaSalariu, a.IdContract, QVariant::fromValue(avans),
+                  QVariant::fromValue(Money()), QVariant::fromValue(Money()), QVariant::fromValue(avans),
+                  QVariant::fromValue(card ? avans : Money()), QVariant::fromValue(card ? Money() : avans)});
     }
+    rows.flush();
 }
 
 // ------------------------------------------------------------------ medical leave base
