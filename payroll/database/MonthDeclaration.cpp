@@ -112,44 +112,45 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu)
         key);
     Money brut, camBase, cam;
     int idx = 0;
+    const QVariant fg = d.IdFG, decl = d.IdDeclaratie;
+    BatchInsert persons(con, QStringLiteral("sv_socAsigurat"),
+                        {QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
+                         QStringLiteral("IdPersoana"), QStringLiteral("IdAsig"), QStringLiteral("cnpAsig"),
+                         QStringLiteral("numeAsig"), QStringLiteral("prenAsig"), QStringLiteral("dataAng"),
+                         QStringLiteral("eSecAB"), QStringLiteral("eSecD"), QStringLiteral("eSecE")});
+    BatchInsert sectionA(con, QStringLiteral("sv_AsigA"),
+                         {QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
+                          QStringLiteral("IdAsigA"), QStringLiteral("A_1"), QStringLiteral("A_2"), QStringLiteral("A_3"),
+                          QStringLiteral("A_4"), QStringLiteral("A_5"), QStringLiteral("A_6"), QStringLiteral("A_11"),
+                          QStringLiteral("A_12"), QStringLiteral("A_13"), QStringLiteral("A_14")});
+    BatchInsert income(con, QStringLiteral("sv_AsigE3"),
+                       {QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
+                        QStringLiteral("IdAsigE3"), QStringLiteral("E3_1"), QStringLiteral("E3_2"),
+                        QStringLiteral("E3_3"), QStringLiteral("E3_4"), QStringLiteral("E3_8"), QStringLiteral("E3_14"),
+                        QStringLiteral("E3_15")});
     for (const auto& r : people.rows) {
         ++idx;
-        pv::db::Params p = key;
-        p.set(QStringLiteral("i"), idx);
-        p.set(QStringLiteral("pers"), r[1]);
-        p.set(QStringLiteral("cnp"), digits(r[2].toString()));
         QString family = r[3].toString(), first = r[4].toString();
         if (family.isEmpty()) {
             const QString full = r[5].toString().trimmed();
             family = full.section(QLatin1Char(' '), 0, 0);
             first = full.section(QLatin1Char(' '), 1);
         }
-        p.set(QStringLiteral("nume"), family.left(75));
-        p.set(QStringLiteral("pren"), first.left(75));
-        p.set(QStringLiteral("ang"), r[15]);
-        con.execute(QStringLiteral("insert into sv_socAsigurat (IdFG, IdDeclaratie, IdAsigurat, IdPersoana, IdAsig, "
-                                   "cnpAsig, numeAsig, prenAsig, dataAng, eSecAB, eSecD, eSecE) "
-                                   "values (:fg, :d, :i, :pers, :i, :cnp, :nume, :pren, :ang, 1, 0, 1)"),
-                    p);
-        p.set(QStringLiteral("pensionar"), r[13].toInt() != 0 ? 1 : 0);
-        p.set(QStringLiteral("baza"), lei(r[7]));
-        p.set(QStringLiteral("ore"), r[14].isNull() ? 0 : r[14].toInt());
-        p.set(QStringLiteral("cas"), lei(r[8]));
-        p.set(QStringLiteral("cass"), lei(r[9]));
-        con.execute(QStringLiteral("insert into sv_AsigA (IdFG, IdDeclaratie, IdAsigurat, IdAsigA, A_1, A_2, A_3, A_4, "
-                                   "A_5, A_6, A_11, A_12, A_13, A_14) values (:fg, :d, :i, 1, 1, :pensionar, 'N', 8, "
-                                   ":baza, :ore, :baza, :cass, :baza, :cas)"),
-                    p);
-        p.set(QStringLiteral("vb"), lei(r[6]));
-        p.set(QStringLiteral("imp"), lei(r[10]));
-        p.set(QStringLiteral("ded"), lei(r[12]));
-        con.execute(QStringLiteral("insert into sv_AsigE3 (IdFG, IdDeclaratie, IdAsigurat, IdAsigE3, E3_1, E3_2, E3_3, "
-                                   "E3_4, E3_8, E3_14, E3_15) values (:fg, :d, :i, 1, 'A', 1, 1, 'L', :vb, :ded, :imp)"),
-                    p);
+        const QDate hired = DateOf(r[15]);
+        persons.add({fg, decl, idx, r[1], idx, digits(r[2].toString()), family.left(75), first.left(75),
+                     hired.isValid() ? QVariant(QDateTime(hired, QTime(0, 0))) : QVariant(), 1, 0, 1});
+        const QVariant baza = lei(r[7]);
+        sectionA.add({fg, decl, idx, 1, 1, r[13].toInt() != 0 ? 1 : 0, QStringLiteral("N"), 8, baza,
+                      r[14].isNull() ? 0 : r[14].toInt(), baza, lei(r[9]), baza, lei(r[8])});
+        income.add({fg, decl, idx, 1, QStringLiteral("A"), 1, 1, QStringLiteral("L"), lei(r[6]), lei(r[12]),
+                     lei(r[10])});
         brut += MoneyOf(r[6]).rounded(0);
         camBase += MoneyOf(r[7]).rounded(0);
         cam += MoneyOf(r[11]);
     }
+    persons.flush();
+    sectionA.flush();
+    income.flush();
     pv::db::Params b = key;
     b.set(QStringLiteral("brut"), QVariant::fromValue(brut));
     b.set(QStringLiteral("n"), idx);

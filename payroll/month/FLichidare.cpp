@@ -13,6 +13,8 @@ TFFLichidare::TFFLichidare(QObject* owner) : TFFStageMonth(owner)
 {
     BuildStageHeader(QStringLiteral("StareLichidare"), QStringLiteral("StareLichidareComment"),
                      QStringLiteral("Aducere / Readucere Lichidare "));
+    // Saves, then rebuilds the current employee (the amounts typed stay).
+    AddButton(QStringLiteral("Readucere lichidare persoana"), [this] { Lichidare()->SaveAndRefetchCurrent(); });
     // The month's results are reachable: contributions, D112, reports.
     AddButton(QStringLiteral("Calculeaza dari catre stat"), [this] { Lichidare()->CalcStateContributions(); });
     AddButton(QStringLiteral("Salveaza D112 (XML)"), [this] { Lichidare()->SaveDeclaratie112(); });
