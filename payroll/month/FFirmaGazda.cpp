@@ -10,6 +10,7 @@
 #include "payroll/month/FStageMonth.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
 
 namespace pv {
@@ -70,6 +71,9 @@ TFFFirmaGazda::TFFFirmaGazda(QObject* owner) : TFFMasterDetail(owner)
 void TFFFirmaGazda::FormCreate()
 {
     TFFMasterDetail::FormCreate();
+    // Months are added and changed on the month list, not here.
+    if (DBGrid2())
+        DBGrid2()->setReadOnly(true);
     if (BO) {
         auto* firms = BO->findChild<ds::DataSet*>(QStringLiteral("qFirma"));
         m_dsFirma->setDataSet(firms);

@@ -146,6 +146,25 @@ TEST_P(MonthWalkTest, AdvanceRestAndCardCashSplit)
     EXPECT_THROW(bo->FetchAll(), EQivException);
 }
 
+TEST_P(MonthWalkTest, ASaveAsksForTheStageLockAgain)
+{
+    runStage("_HR_GetAvans");
+    std::unique_ptr<TFBOAvans> bo(CreateBO<TFBOAvans>());
+    bo->Master()->open();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdLunaSalariu"), 1));
+    bo->GoToDetail();
+    // The lock is lost meanwhile (its row gone) and another user takes the stage.
+    exec("delete from _HR_Lock");
+    auto other = otherSession();
+    ASSERT_EQ(lockHR(*other, 1, "Avans"), QString());
+    ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdAngajat"), 1));
+    bo->Detail()->edit();
+    bo->Detail()->fieldByName(QStringLiteral("Avans"))->setAsMoney(lei(1));
+    bo->Detail()->post();
+    EXPECT_THROW(bo->Save(), EQivException);
+    EXPECT_EQ(money("select Avans from _HR_AvansSalariu where IdAngajat = 1"), lei(1000));
+}
+
 TEST_P(MonthWalkTest, SettlementContributionsAndDeclaration)
 {
     runStage("_HR_GetPontaj");
