@@ -15,6 +15,7 @@ public:
 
     QString StageComment() const override { return QStringLiteral("Avans"); }
     QString StageFlagField() const override { return QStringLiteral("StareAvans"); }
+    int StageRightTag() const override { return -9839; }
     QString FetchProcedure() const override { return QStringLiteral("_HR_GetAvans"); }
     QString FetchConfirmation(payroll::FetchMode Mode) const override;
 

@@ -67,6 +67,7 @@ void TFBOLichidare::CalcStateContributions()
         if (Master()->state() == ds::DataSetState::Browse)
             Master()->edit();
         Master()->fieldByName(QStringLiteral("StareLichidare"))->setValue(0);
+        m_systemReopen = true;
         Master()->post();
         db::Params p;
         p.set(QStringLiteral("@An"), m.An);

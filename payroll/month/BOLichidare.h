@@ -16,6 +16,7 @@ public:
 
     QString StageComment() const override { return QStringLiteral("Lichidare"); }
     QString StageFlagField() const override { return QStringLiteral("StareLichidare"); }
+    int StageRightTag() const override { return -9838; }
     QString FetchProcedure() const override { return QStringLiteral("_HR_GetLichidare"); }
     QString FetchConfirmation(payroll::FetchMode Mode) const override;
     // The settlement's rows may change while the month is open (the stage

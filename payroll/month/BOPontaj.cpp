@@ -129,6 +129,15 @@ void TFBOPontaj::RefreshLeaves()
 
 void TFBOPontaj::BeforeUpdates()
 {
+    // Finalising or reopening the timesheet needs the full right of its
+    // command, not only the right to change the hours.
+    ds::DataSet* m = Master();
+    if (m->isActive() && !m->isEmpty()) {
+        ds::Field* flag = m->fieldByName(QStringLiteral("StarePontaj"));
+        const QVariant old = flag->oldValue();
+        if (!old.isNull() && old.toInt() != flag->asInteger() && DictionaryUserActionRight(-9840) < 2)
+            RaiseError(QStringLiteral("Nu aveti dreptul sa finalizati sau sa redeschideti aceasta etapa!"));
+    }
     if (m_locked)
         payroll::LockStage(m_month.IdLunaSalariu, kStage);
     TFBOMasterDetail::BeforeUpdates();

@@ -163,11 +163,33 @@ void TFBOStageMonth::MonthAfterInsertAbort(ds::DataSet* DataSet)
 
 void TFBOStageMonth::BeforeUpdates()
 {
+    // The stage's box changed on a month row being saved: the full right.
+    ds::DataSet* m = Master();
+    if (m->isActive() && !m->isEmpty()) {
+        ds::Field* flag = m->fieldByName(StageFlagField());
+        const QVariant old = flag->oldValue();
+        const bool reopenedBySystem = m_systemReopen && flag->asInteger() == 0;
+        if (!old.isNull() && old.toInt() != flag->asInteger() && !reopenedBySystem &&
+            DictionaryUserActionRight(StageRightTag()) < 2)
+            RaiseError(QStringLiteral("Nu aveti dreptul sa finalizati sau sa redeschideti aceasta etapa!"));
+    }
     // A lock lost meanwhile (a session that ended and was taken over) must
     // not let this save write the stage.
     if (m_lockedMonth != 0)
         payroll::LockStage(m_lockedMonth, StageComment());
     TFBOMasterDetail::BeforeUpdates();
+}
+
+void TFBOStageMonth::AfterUpdates()
+{
+    m_systemReopen = false;
+    TFBOMasterDetail::AfterUpdates();
+}
+
+void TFBOStageMonth::AfterCancelUpdates()
+{
+    m_systemReopen = false;
+    TFBOMasterDetail::AfterCancelUpdates();
 }
 
 QVariant TFBOStageMonth::CurrentEmployee() const

@@ -61,6 +61,9 @@ public:
     virtual QString StageComment() const = 0;
     // The stage's flag column of the month ("StareAvans", ...).
     virtual QString StageFlagField() const = 0;
+    // The rights key of the stage's command: finalising or reopening the
+    // stage needs its full right, not only the right to change the rows.
+    virtual int StageRightTag() const = 0;
     // The fetch procedure and the confirmation of each mode.
     virtual QString FetchProcedure() const = 0;
     virtual QString FetchConfirmation(payroll::FetchMode Mode) const = 0;
@@ -92,6 +95,8 @@ public:
     Q_INVOKABLE void MonthAfterInsertAbort(pv::ds::DataSet* DataSet);
 
     void BeforeUpdates() override;
+    void AfterUpdates() override;
+    void AfterCancelUpdates() override;
 
 protected:
     // Runs one fetch mode after its confirmation; false when declined.
@@ -100,6 +105,8 @@ protected:
     virtual void ReReadAfterFetch(payroll::FetchMode Mode);
 
     int m_lockedMonth = 0;
+    // The stage was reopened by a recomputation, not by the user's box.
+    bool m_systemReopen = false;
     QString m_lockedComment;
 };
 

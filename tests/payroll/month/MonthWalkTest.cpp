@@ -132,11 +132,15 @@ TEST_P(MonthWalkTest, AdvanceRestAndCardCashSplit)
     f("PlataCash")->setAsMoney(lei(750));
     bo->Detail()->post();
 
-    // Saving the month row finalises the advance and reopens the settlement.
+    // Saving the month row finalises the advance and reopens the settlement;
+    // finalising needs the full right of the advance's command.
     exec("update _HR_LunaSalariu set StareLichidare = 1 where IdLunaSalariu = 1");
     bo->Master()->edit();
     bo->Master()->fieldByName(QStringLiteral("StareAvans"))->setValue(1);
     bo->Master()->post();
+    m_right = 1;
+    EXPECT_THROW(bo->Save(), EQivException);
+    m_right = 2;
     Answering ok(MessageButton::Ok);
     bo->Save();
     EXPECT_EQ(ok.seen, QStringList{QStringLiteral("Avansul a fost finalizat!")});
