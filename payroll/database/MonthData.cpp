@@ -83,14 +83,19 @@ QList<Annex> LoadAnnexes(pv::db::Connection& con, const MonthRow& m, int IdAngaj
 
 WorkDays::WorkDays(pv::db::Connection& con, const MonthRow& m) : m_con(con), m_month(m)
 {
-    // The holidays of a year are written the first time the year is asked
-    // for, by the procedure that computes them from their rules.
-    if (const auto* proc = pv::db::ProcedureRegistry::instance().find(QStringLiteral("spGetSarbatori"))) {
+    // The legal holidays come from the set-up's list of them (computed from
+    // their rules, Easter and Pentecost included) when it is there, and
+    // from the stored holidays of the year otherwise.
+    auto& registry = pv::db::ProcedureRegistry::instance();
+    if (registry.find(QStringLiteral("spGetSarbatoriLista"))) {
         pv::db::Params p;
-        for (const auto& def : proc->params)
-            if (def.name.compare(QLatin1String("@An"), Qt::CaseInsensitive) == 0)
-                p.set(def.name, m.An);
-        con.callProcedure(QStringLiteral("spGetSarbatori"), p);
+        p.set(QStringLiteral("@DeLa"), QDateTime(m.first(), QTime(0, 0)));
+        p.set(QStringLiteral("@PanaLa"), QDateTime(m.last(), QTime(0, 0)));
+        const pv::db::ResultSet rows = con.callProcedure(QStringLiteral("spGetSarbatoriLista"), p);
+        const int data = rows.columnIndex(QStringLiteral("Data"));
+        for (const auto& r : rows.rows)
+            if (data >= 0)
+                m_holidays.insert(DateOf(r[data]));
     }
     const auto rows = con.select(QStringLiteral("select Data from _HR_Sarbatoare where An = :a"),
                                  pv::db::params({{QStringLiteral("a"), m.An}}));
