@@ -210,6 +210,25 @@ void getLichidare(ProcCall& call)
     for (const auto& r : adv.rows)
         advance.insert({r[0].toInt(), r[1].toInt()}, {MoneyOf(r[2]), MoneyOf(r[3])});
 
+    // The planned deductions in force in the month (active, their period
+    // covering any day of it): their monthly amount comes off the rest to
+    // pay, on the employee's first contract.
+    QHash<int, Money> planned;
+    {
+        const auto rows = con.select(
+            QStringLiteral("select R.IdAngajat, sum(coalesce(R.SumaLunara, R.Valoare, 0)) from _HR_AngajatRetinere R "
+                           "join _HR_Angajat A on A.IdAngajat = R.IdAngajat "
+                           "where A.IdFG = :fg and (:a = 0 or R.IdAngajat = :a) and R.IsActiv = 1 "
+                           "and (R.DataInceput is null or R.DataInceput <= :last) "
+                           "and (R.DataSfarsit is null or R.DataSfarsit >= :first) group by R.IdAngajat"),
+            params({{QStringLiteral("fg"), m.idFG},
+                    {QStringLiteral("a"), who},
+                    {QStringLiteral("first"), QDateTime(m.first(), QTime(0, 0))},
+                    {QStringLiteral("last"), QDateTime(m.last(), QTime(23, 59, 59))}}));
+        for (const auto& r : rows.rows)
+            planned.insert(r[0].toInt(), MoneyOf(r[1]));
+    }
+
     const auto people = con.select(
         QStringLiteral("select A.IdAngajat, A.IsPensionar, "
                        "(select count(*) from _HR_AngajatPersoanaIntretinere D where D.IdIntretinator = A.IdPersoana "
@@ -236,7 +255,8 @@ void getLichidare(ProcCall& call)
                        QStringLiteral("PremiiCO"), QStringLiteral("SalariuSupl"), QStringLiteral("AlteDrepturi"),
                        QStringLiteral("Premii"), QStringLiteral("Penalizari"), QStringLiteral("TotalSalarii"),
                        QStringLiteral("CMUnitate"), QStringLiteral("CMFNUASS"), QStringLiteral("VenitBrut"),
-                       QStringLiteral("RestPlata"), QStringLiteral("PlataCard"), QStringLiteral("PlataCash")},
+                       QStringLiteral("RestPlata"), QStringLiteral("PlataCard"), QStringLiteral("PlataCash"),
+                       QStringLiteral("AlteRet")},
                       50);
     BatchInsert rowsL(con, QStringLiteral("_HR_Lichidare"),
                       {QStringLiteral("IdLunaSalariu"), QStringLiteral("IdAngajat"), QStringLiteral("IdContractAditional"),
@@ -279,6 +299,7 @@ void getLichidare(ProcCall& call)
             in.advance += c->plataAvans;
         }
         in.minimumWage = minimumWage.value(emp);
+        in.deductions = planned.value(emp);
         const SalaryResult r = ComputeSalary(in, p);
         const bool card = cards.contains(emp);
         Money restLeft = r.restPlata;
@@ -296,7 +317,8 @@ void getLichidare(ProcCall& call)
                        mv((c->brutZL * c->manual.procRealizare / Money::fromInt(100)).rounded(2) - c->brutZL),
                        mv(c->co), mv(c->manual.premiiCO), mv(c->supl), mv(c->manual.alteDrepturi),
                        mv(c->manual.premii), mv(c->manual.penalizari), mv(c->total), mv(c->cmUnitate),
-                       mv(c->cmFnuass), mv(venit), mv(rest), mv(card ? rest : Money()), mv(card ? Money() : rest)});
+                       mv(c->cmFnuass), mv(venit), mv(rest), mv(card ? rest : Money()), mv(card ? Money() : rest),
+                       mv(i == 0 ? in.deductions : Money())});
             for (const auto& part : c->parts) {
                 rowsL.add({m.IdLunaSalariu, emp, part.IdContractAditional, c->IdContract, mv(part.brutZL), mv(part.co),
                            mv(part.supl), mv(part.cmUnitate), mv(part.cmFnuass),

@@ -78,6 +78,14 @@ protected:
         exec("insert into _HR_AngajatConcediu (IdConcediu, IdAngajat, IdTipConcediu, DeLa, PanaLa) "
              "values (1, 3, -200063, '2025-03-10 00:00:00', '2025-03-14 00:00:00')");
         exec("insert into _HR_AngajatConcediuBoala (IdConcediu, IsContinuare) values (1, 0)");
+        // Ionescu Dan: a planned deduction of 100 a month from January; an
+        // ended one and an inactive one do not count.
+        exec("insert into _HR_AngajatRetinere (IdRetinere, IdAngajat, DataInceput, SumaLunara, IsActiv) "
+             "values (1, 2, '2025-01-01 00:00:00', 100, 1)");
+        exec("insert into _HR_AngajatRetinere (IdRetinere, IdAngajat, DataInceput, DataSfarsit, SumaLunara, IsActiv) "
+             "values (2, 2, '2024-01-01 00:00:00', '2025-02-28 00:00:00', 70, 1)");
+        exec("insert into _HR_AngajatRetinere (IdRetinere, IdAngajat, DataInceput, SumaLunara, IsActiv) "
+             "values (3, 2, '2025-01-01 00:00:00', 30, 0)");
     }
 
     // Runs a stage procedure of month 1 as the screens do.

@@ -182,6 +182,9 @@ TEST_P(MonthWalkTest, SettlementContributionsAndDeclaration)
     // Ionescu Dan, part time with a dependant: deduction 25 % of 4050.
     EXPECT_EQ(money("select DeducereAcordata from _HR_LichidareAngajat where IdAngajat = 2"), lei(1013));
     EXPECT_EQ(money("select SalariuNET from _HR_LichidareAngajat where IdAngajat = 2"), lei(1330));
+    // ... and his planned deduction of 100 comes off the rest to pay.
+    EXPECT_EQ(money("select AlteRet from _HR_LichidareG where IdAngajat = 2"), lei(100));
+    EXPECT_EQ(money("select RestPlata from _HR_LichidareG where IdAngajat = 2"), lei(1230));
     // Marin Ion: 128 h of 168 at 4050 = 3086; 5 medical days paid by the
     // employer at 75 % of 4050 / 21 a day = 723; the minimum wage relief.
     EXPECT_EQ(money("select SalariuBrutZL from _HR_LichidareG where IdAngajat = 3"), lei(3086));
