@@ -4,6 +4,7 @@
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/Resource.h"
 #include "payroll/database/PayrollDatabase.h"
+#include "payroll/hr/HrClasses.h"
 #include "payroll/month/MonthClasses.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
@@ -24,6 +25,7 @@ void RegisterPayrollClasses()
     initPayrollResources();
     RescanResources();
     // Each group's classes are registered here.
+    RegisterHrClasses();
     RegisterPayrollMonthClasses();
 }
 

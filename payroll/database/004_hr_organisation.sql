@@ -17,8 +17,8 @@ create table _HR_Functiuni (
 create index IX_HR_Functiuni on _HR_Functiuni (IdVersiune, IdParinte);
 
 -- Evaluations of candidates and employees by competence. Candidates are kept
--- apart from persons; their ids are drawn from the same counter as the
--- persons' ids so a candidate and a person never share an id.
+-- apart from persons; an evaluation names a candidate by the negative of its
+-- id (IdPersoana < 0), so it never names a person by mistake.
 create table _HR_Candidat (
     IdCandidat integer not null primary key,
     Nume varchar(100),

@@ -35,14 +35,7 @@ insert into _Dictionar (IdDic, Nume) values
 (-531, 'Tip asigurat platitor'),
 (-540, 'Tip anexa contract'),
 (-541, 'Tip retinere/plata'),
-(-555, 'Locatie salarizare'),
-(-560, 'Retineri'),
-(-561, 'Garantii'),
-(-562, 'Popriri'),
-(-563, 'Penalizari'),
-(-564, 'Premii'),
-(-565, 'AlteDrepturi'),
-(-566, 'FrecventaBonus');
+(-555, 'Locatie salarizare');
 
 insert into _DictionarType (IdDic, Tip, IsSystem) values
 (-300, 'HR', 0),
@@ -76,14 +69,7 @@ insert into _DictionarType (IdDic, Tip, IsSystem) values
 (-531, 'HR', 0),
 (-540, 'HR', 1),
 (-541, 'HR', 0),
-(-555, 'HR', 0),
-(-560, 'HR', 0),
-(-561, 'HR', 0),
-(-562, 'HR', 0),
-(-563, 'HR', 0),
-(-564, 'HR', 0),
-(-565, 'HR', 0),
-(-566, 'HR', 0);
+(-555, 'HR', 0);
 
 insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values
 (-7001, 'Asigurat cu contract de munca', -302, 1, '1'),
@@ -144,12 +130,25 @@ insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values
 (-541001, 'Avans suplimentar', -541, 1, 'AV'),
 (-541002, 'Retinere pensie alimentara', -541, 1, 'PA'),
 (-541003, 'Prima', -541, 1, 'PR'),
-(-555001, 'Sediu', -555, 1, '.'),
-(-560001, 'Rata imprumut', -560, 1, 'RI'),
-(-561001, 'Garantie gestionar', -561, 1, 'GG'),
-(-562001, 'Poprire executor', -562, 1, 'PE'),
-(-563001, 'Penalizare', -563, 1, 'PN'),
-(-564001, 'Prima anuala', -564, 1, 'PA'),
-(-565001, 'Spor', -565, 1, 'SP'),
-(-566001, 'Lunar', -566, 1, 'L'),
-(-566002, 'Anual', -566, 1, 'A');
+(-555001, 'Sediu', -555, 1, '.');
+
+-- The types of planned deductions and bonuses, one dictionary a page of the
+-- employee file, and the bonus frequencies: found by name.
+insert into _Dictionar (IdDic, Nume) values
+(1330, 'Retineri'), (1331, 'Garantii'), (1332, 'Popriri'), (1333, 'Penalizari'), (1334, 'Premii'),
+(1335, 'AlteDrepturi'), (1336, 'FrecventaBonus');
+insert into _DictionarType (IdDic, Tip, IsSystem) values
+(1330, 'HR', 0), (1331, 'HR', 0), (1332, 'HR', 0), (1333, 'HR', 0), (1334, 'HR', 0), (1335, 'HR', 0), (1336, 'HR', 0);
+insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values
+(133001, 'Retinere diversa', 1330, 1, 'RD'),
+(133002, 'Rata imprumut', 1330, 1, 'RI'),
+(133101, 'Garantie gestionara', 1331, 1, 'GG'),
+(133201, 'Poprire judecatoreasca', 1332, 1, 'PJ'),
+(133202, 'Pensie alimentara', 1332, 1, 'PA'),
+(133301, 'Penalizare disciplinara', 1333, 1, 'PD'),
+(133401, 'Prima de performanta', 1334, 1, 'PP'),
+(133402, 'Prima de sarbatori', 1334, 1, 'PS'),
+(133501, 'Spor de vechime', 1335, 1, 'SV'),
+(133601, 'Lunar', 1336, 1, 'L'),
+(133602, 'O singura data', 1336, 1, 'U'),
+(133603, 'Anual', 1336, 1, 'A');

@@ -13,6 +13,7 @@ namespace pv {
 void registerPayrollProcedures()
 {
     // Each procedure group's registration is called from here.
+    registerHrProcedures();
     pv::database::payroll::registerMonthLockProcedures();
     pv::database::payroll::registerMonthFetchProcedures();
 }
@@ -20,6 +21,7 @@ void registerPayrollProcedures()
 void loadPayrollDemo(pv::db::Connection& con)
 {
     // Each group's demo rows are loaded from here, in dependency order.
+    loadHrDemo(con);
     pv::database::payroll::LoadMonthDemo(con);
 }
 

@@ -18,10 +18,14 @@ void RegisterPayrollDatabase();
 // Each group of the payroll's procedures registers itself here (one
 // function a group, declared in this header, called by
 // registerPayrollProcedures in PayrollDatabase.cpp).
+// The organisation chart's procedures (HrProcedures.cpp).
+void registerHrProcedures();
 void registerPayrollProcedures();
 
 // The demo company's payroll rows, one function a group, called in order
 // by the side's demo loader.
+// The employee file of the demo company (HrDemo.cpp).
+void loadHrDemo(pv::db::Connection& con);
 void loadPayrollDemo(pv::db::Connection& con);
 
 } // namespace pv

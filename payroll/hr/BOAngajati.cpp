@@ -1,0 +1,1258 @@
+#include "payroll/hr/BOAngajati.h"
+
+#include <QRegularExpression>
+
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/DataSetUtils.h"
+#include "framework/data/FilterClientDataset.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/ProviderUpdateSQL.h"
+#include "framework/data/ProviderUpdateSQLForm.h"
+#include "framework/data/QivClientDataSet.h"
+#include "framework/data/QivError.h"
+#include "framework/data/UtilCNP.h"
+#include "framework/data/UtilCounters.h"
+#include "framework/forms/FLookupDinamic.h"
+#include "payroll/hr/HrCommon.h"
+#include "payroll/hr/HrRules.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Params.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/DataSource.h"
+
+namespace pv {
+
+using hr::F;
+using hr::Require;
+using hr::RequireOrdered;
+
+namespace {
+
+const int TipConcediuMedical = -200063;
+const int TipAnexaSalariala = -216690;
+
+QString code(const QString& text) { return text.trimmed(); }
+
+// A second cursor over every leave of the current employee, whatever the
+// page's filter: reading it or correcting other leaves through it leaves the
+// page's own cursor (and its edit) alone.
+std::unique_ptr<ds::DataSet> allLeaves(ds::DataSet* leaves)
+{
+    auto clone = std::make_unique<ds::DataSet>();
+    clone->cloneCursor(*leaves, true);
+    clone->first();
+    return clone;
+}
+
+} // namespace
+
+TFBOAngajati::TFBOAngajati(QObject* owner) : TFBOMasterDetail(owner) {}
+
+TFBOAngajati::~TFBOAngajati()
+{
+    // The employee's lock goes with the object.
+    UnlockDocument();
+}
+
+ds::DataSet* TFBOAngajati::Set(const char* name) const { return hr::DS(this, name); }
+
+void TFBOAngajati::DataModuleCreate()
+{
+    TFBOMasterDetail::DataModuleCreate();
+    Leaves()->setFilter(QStringLiteral("Tip <> 'CM'"));
+    Leaves()->setFiltered(true);
+}
+
+// ------------------------------------------------------------------ list
+
+void TFBOAngajati::ListBeforeUpdateRecord(ds::Provider*, ds::Delta*, int, bool& Applied)
+{
+    // The list is never written: the record's own statements save it.
+    Applied = true;
+}
+
+void TFBOAngajati::OpenDocument(int, int IdAngajat)
+{
+    qMaster()->SetSQL({QStringLiteral(
+        "select P.NumeFamilie, P.Prenume, P.CNP, A.DataIncetare, A.IdPersoana, A.IdAngajat, A.IdFG, "
+        "HF.Denumire as FG     from     _Persoana P     inner join _HR_Angajat A on A.IdPersoana = P.IdPersoana     "
+        "INNER JOIN _HR_Firme HF ON A.IdFG = HF.idFG     where A.IdAngajat = %1")
+                           .arg(IdAngajat)});
+    Filter()->SetActive(false);
+    Master()->close();
+    Master()->open();
+    SyncMasterDetail();
+}
+
+void TFBOAngajati::PrepareForReuse()
+{
+    Master()->close();
+    Filter()->ClearConditions();
+}
+
+void TFBOAngajati::LockDocument()
+{
+    if (!Master()->isActive() || Master()->isEmpty())
+        return;
+    const int id = F(Master(), "IdAngajat")->asInteger();
+    if (m_locked && m_lockedId == id)
+        return;
+    UnlockDocument();
+    db::Params p;
+    p.set(QStringLiteral("@IsLock"), 1);
+    p.set(QStringLiteral("@IdAngajat"), id);
+    p.set(QStringLiteral("@IdLunaSalariu"), QVariant());
+    // The lock names its employee, so locks of two employees never meet
+    // whatever else the procedure keys them by.
+    p.set(QStringLiteral("@LockComment"), QStringLiteral("Angajat %1").arg(id));
+    const db::ResultSet rows = RequireProgramConnection().callProcedure(QStringLiteral("_LockHR"), p);
+    if (!rows.isEmpty())
+        RaiseError(rows.value(0, QStringLiteral("Blocat")).toString());
+    m_locked = true;
+    m_lockedId = id;
+}
+
+void TFBOAngajati::UnlockDocument()
+{
+    if (!m_locked)
+        return;
+    m_locked = false;
+    try {
+        db::Params p;
+        p.set(QStringLiteral("@IsLock"), 0);
+        p.set(QStringLiteral("@IdAngajat"), m_lockedId);
+        p.set(QStringLiteral("@IdLunaSalariu"), QVariant());
+        p.set(QStringLiteral("@LockComment"), QStringLiteral("Angajat %1").arg(m_lockedId));
+        if (db::Connection* con = ProgramConnection())
+            con->callProcedure(QStringLiteral("_LockHR"), p);
+    } catch (...) {
+        // A lock that cannot be given back dies with the session.
+    }
+}
+
+void TFBOAngajati::BOManager_MD_OnGoToDetail()
+{
+    TFBOMasterDetail::BOManager_MD_OnGoToDetail();
+    SyncSet("ConcediiAn");
+    LockDocument();
+}
+
+void TFBOAngajati::BOManager_MD_OnGoToMaster()
+{
+    TFBOMasterDetail::BOManager_MD_OnGoToMaster();
+    const QVariant current = Master()->isEmpty() ? QVariant() : F(Master(), "IdAngajat")->value();
+    Master()->close();
+    Master()->open();
+    if (!current.isNull())
+        Master()->locate(QStringLiteral("IdAngajat"), current);
+    UnlockDocument();
+}
+
+void TFBOAngajati::BOManager_MD_OnSyncMasterDetail()
+{
+    TFBOMasterDetail::BOManager_MD_OnSyncMasterDetail();
+    for (const char* name : {"StareCivila", "Acte", "Asigurare"})
+        SyncSet(name);
+}
+
+void TFBOAngajati::SyncSet(const char* name)
+{
+    ds::DataSet* d = Set(name);
+    QVariant idPersoana, idAngajat;
+    if (Master()->isActive() && !Master()->isEmpty()) {
+        idPersoana = F(Master(), "IdPersoana")->value();
+        idAngajat = F(Master(), "IdAngajat")->value();
+    }
+    // Each set names the employee by the parameter its SELECT takes.
+    const QString param = d->params().size() > 0 ? d->params().at(0).name : QString();
+    const bool byPerson = param.compare(QLatin1String("IdPersoana"), Qt::CaseInsensitive) == 0
+        || param.compare(QLatin1String("IdIntretinator"), Qt::CaseInsensitive) == 0;
+    const QVariant value = byPerson ? idPersoana : idAngajat;
+    if (d->isActive() && SameValue(d->paramByName(param).value, value))
+        return;
+    d->close();
+    d->paramByName(param).value = value;
+    d->open();
+}
+
+void TFBOAngajati::ShowLeavesPage(bool medical)
+{
+    Leaves()->close();
+    if (medical)
+        LeaveYears()->close();
+    Leaves()->setFilter(medical ? QStringLiteral("Tip = 'CM'") : QStringLiteral("Tip <> 'CM'"));
+    Leaves()->setFiltered(true);
+    LeaveKind = medical ? QStringLiteral("CM") : QStringLiteral("AC");
+    SyncSet("ConcediiMedicale");
+    if (!medical)
+        SyncSet("ConcediiAn");
+}
+
+void TFBOAngajati::ShowDeductions(const QString& dictionary)
+{
+    SyncSet("RetineriPlanificate");
+    ds::DataSet* types = Set("qTipRetinere");
+    types->close();
+    types->paramByName(QStringLiteral("Nume")).value = dictionary;
+    types->open();
+    ds::DataSet* d = Set("RetineriPlanificate");
+    d->setFilterOptions(ds::FilterOption::CaseInsensitive);
+    d->setFilter(QStringLiteral("DictionarRetinere = '%1'").arg(dictionary));
+    d->setFiltered(true);
+}
+
+void TFBOAngajati::ShowBonuses(const QString& dictionary)
+{
+    SyncSet("BonusuriPlanificate");
+    ds::DataSet* types = Set("qTipBonus");
+    types->close();
+    types->paramByName(QStringLiteral("Nume")).value = dictionary;
+    types->open();
+    ds::DataSet* d = Set("BonusuriPlanificate");
+    d->setFilterOptions(ds::FilterOption::CaseInsensitive);
+    d->setFilter(QStringLiteral("DictionarPremiere = '%1'").arg(dictionary));
+    d->setFiltered(true);
+}
+
+void TFBOAngajati::BOManagerInitializeDictionary()
+{
+    QList<DataSetRef> lists;
+    for (QObject* c : children()) {
+        auto* d = qobject_cast<ds::DataSet*>(c);
+        if (d && d->objectName().startsWith(QLatin1Char('q')) && d != qMaster() && d != qDetail()
+            && d->objectName().compare(QLatin1String("qBoalaLegatura"), Qt::CaseInsensitive) != 0)
+            lists << DataSetRef(d);
+    }
+    ReopenDataSets(lists, true);
+    if (LeaveYears()->isActive())
+        ReopenDataSets({LeaveYears()}, true);
+}
+
+void TFBOAngajati::BOManager__BeforeUpdates()
+{
+    TFBOMasterDetail::BOManager__BeforeUpdates();
+    CheckLeavesInContracts();
+}
+
+// ------------------------------------------------------------------ adding
+
+bool TFBOAngajati::ChoosePerson()
+{
+    TFFLookupDinamic dlg;
+    dlg.setWindowTitle(QStringLiteral("Adauga persoana ca si angajat! Apasati \"Inchide(esc)\" daca e persoana noua"));
+    auto* source = new wdg::DataSource(&dlg);
+    source->setDataSet(Set("qPersoane"));
+    dlg.DataSource1 = source;
+    dlg.SetListField(QStringLiteral("Nume"), QStringLiteral("Persoana"));
+    return dlg.exec() == QDialog::Accepted;
+}
+
+void TFBOAngajati::BOManager_MD_OnAddMaster()
+{
+    TFBOMasterDetail::BOManager_MD_OnAddMaster();
+    ReopenDataSets({Set("qPersoane"), Set("qFG")}, true);
+    ds::DataSet* d = Detail();
+    if (!d->isActive())
+        d->open();
+    d->append();
+    ds::DataSet* persons = Set("qPersoane");
+    const bool chosen = ChoosePerson() && !persons->isEmpty();
+    const int idAngajat = GetNextId(QStringLiteral("Angajat"));
+    EditIfBrowse(*Master());
+    if (chosen) {
+        const QVariant idPersoana = F(persons, "IdPersoana")->value();
+        F(Master(), "IdPersoana")->setValue(idPersoana);
+        F(d, "IdPersoana")->setValue(idPersoana);
+        for (const char* name : {"CNP", "Cod", "CarteIdentitate", "NumeFamilie", "Prenume"})
+            F(d, name)->setValue(F(persons, name)->value());
+    } else {
+        const int idPersoana = GetNextId(QStringLiteral("Persoana"));
+        F(Master(), "IdPersoana")->setValue(idPersoana);
+        F(d, "IdPersoana")->setValue(idPersoana);
+    }
+    F(Master(), "IdAngajat")->setValue(idAngajat);
+    F(d, "IdAngajat")->setValue(idAngajat);
+    F(d, "IsSalariat")->setValue(1);
+    F(d, "IsActiv")->setValue(1);
+    F(d, "IdAdresa")->setValue(GetNextId(QStringLiteral("Adresa")));
+    if (hr::IsBlank(F(d, "Cod")))
+        F(d, "Cod")->setValue(QString::number(GetNextId(QStringLiteral("CodAngajat"))));
+    F(d, "IdTara")->setValue(2);
+    F(d, "IdTipAsigConformCM")->setValue(-7001);
+    F(d, "IsAsigurat")->setValue(0);
+    F(d, "IsPensionar")->setValue(0);
+    F(d, "IsPensionarCazBoala")->setValue(0);
+    ds::DataSet* firms = Set("qFG");
+    if (!firms->isEmpty())
+        F(d, "IdFG")->setValue(F(firms, "idFG")->value());
+}
+
+// ------------------------------------------------------------------ record
+
+void TFBOAngajati::DetailCalcFields(ds::DataSet* DataSet)
+{
+    F(DataSet, "NumeCalc")
+        ->setValue(
+            QString(F(DataSet, "NumeFamilie")->asString() + QLatin1Char(' ') + F(DataSet, "Prenume")->asString()));
+}
+
+void TFBOAngajati::EmployeeBeforePost(ds::DataSet* DataSet)
+{
+    ds::DataSet* firms = Set("qFG");
+    if (F(DataSet, "IdFG")->isNull() && firms->isActive() && !firms->isEmpty() && firms->recNo() == 1)
+        F(DataSet, "IdFG")->setValue(F(firms, "idFG")->value());
+    Require(DataSet, "IdFG", "Va rugam completati firma la care lucreaza!");
+    if (F(DataSet, "IsPensionar")->asInteger() == 1 && F(DataSet, "IsAsigurat")->asInteger() == 1)
+        RaiseError(QStringLiteral("Un angajat nu poate avea calitatea de asigurat si pensionar in acelasi timp !"));
+    Require(DataSet, "CNP", "Va rugam completati CNP-ul");
+    if (F(DataSet, "CNP")->asString().trimmed().length() != 13)
+        RaiseError(QStringLiteral("introduceti un CNP de 13 caractere"));
+    // The person's full name as the persons dictionary keeps it.
+    F(DataSet, "Nume")
+        ->setValue(QString(F(DataSet, "NumeFamilie")->asString().trimmed() + QLatin1Char(' ')
+            + F(DataSet, "Prenume")->asString().trimmed()));
+    // The list row shows what the record holds.
+    if (Master()->isActive() && !Master()->isEmpty()) {
+        EditIfBrowse(*Master());
+        for (const char* name : {"NumeFamilie", "Prenume", "CNP", "DataIncetare", "IdFG"})
+            F(Master(), name)->setValue(F(DataSet, name)->value());
+        F(Master(), "FG")->setValue(F(DataSet, "FG")->value());
+        Master()->post();
+    }
+}
+
+void TFBOAngajati::DetailCNPChange(ds::Field* Sender)
+{
+    const QString cnp = Sender->asString().trimmed();
+    if (cnp.isEmpty())
+        return;
+    CheckCNP(cnp);
+    ds::DataSet* d = Detail();
+    F(d, "Sex")->setValue(SexFromCNP(cnp));
+    F(d, "DataNasterii")->setValue(QDateTime(BirthDateFromCNP(cnp), QTime()));
+}
+
+void TFBOAngajati::DetailIdTaraChange(ds::Field*) { F(Detail(), "IdJudet")->clear(); }
+void TFBOAngajati::DetailIdJudetChange(ds::Field*) { F(Detail(), "IdOras")->clear(); }
+
+// ------------------------------------------------------------------ details
+
+void TFBOAngajati::StareCivilaAfterInsert(ds::DataSet* DataSet)
+{
+    F(DataSet, "IdStareCivila")->setValue(GetNextId(QStringLiteral("StareCivila")));
+    F(DataSet, "IdPersoana")->setValue(F(Master(), "IdPersoana")->value());
+    F(DataSet, "IsActiv")->setValue(1);
+}
+
+void TFBOAngajati::StareCivilaBeforePost(ds::DataSet* DataSet)
+{
+    Require(DataSet, "IdTipStare", "Introduceti tipul starii civile!");
+    Require(DataSet, "Data", "Introduceti data starii civile!");
+}
+
+void TFBOAngajati::PersoaneIntretinereAfterInsert(ds::DataSet* DataSet)
+{
+    if (!Picking) {
+        // A dependant is always a person chosen on the persons screen.
+        DataSet->cancel();
+        Abort();
+    }
+    F(DataSet, "IdIntretinator")->setValue(F(Master(), "IdPersoana")->value());
+    F(DataSet, "IdPersoanaIntretinere")->setValue(GetNextId(QStringLiteral("PersoanaIntretinere")));
+    F(DataSet, "AngajatInComp")->setValue(0);
+    F(DataSet, "IsCoasigurat")->setValue(1);
+}
+
+void TFBOAngajati::PersoaneIntretinereBeforePost(ds::DataSet* DataSet)
+{
+    Require(DataSet, "DeLa", "Introduceti data de inceput!");
+    Require(DataSet, "IdTipRuda", "Introduceti tipul de rudenie!");
+}
+
+void TFBOAngajati::AddDependant(int IdPersoana)
+{
+    ds::DataSet* persons = Set("qPersoana");
+    persons->close();
+    persons->paramByName(QStringLiteral("IdPersoana")).value = IdPersoana;
+    persons->open();
+    if (persons->isEmpty())
+        return;
+    SyncSet("PersoaneIntretinere");
+    ds::DataSet* d = Set("PersoaneIntretinere");
+    {
+        struct Scope {
+            bool& flag;
+            ~Scope() { flag = false; }
+        } scope{Picking};
+        Picking = true;
+        d->append();
+    }
+    for (const char* name : {"IdPersoana", "NumeFamilie", "Prenume", "DataNasterii", "CNP", "Nume"})
+        F(d, name)->setValue(F(persons, name)->value());
+    F(d, "DeLa")->setValue(F(persons, "DataNasterii")->value());
+}
+
+bool TFBOAngajati::ChooseFrom(ds::DataSet* List, const QString& ListField, const QString& Caption)
+{
+    TFFLookupDinamic dlg;
+    dlg.setWindowTitle(Caption);
+    dlg.resize(600, 300);
+    auto* source = new wdg::DataSource(&dlg);
+    source->setDataSet(List);
+    dlg.DataSource1 = source;
+    dlg.SetListField(ListField, Caption);
+    return dlg.exec() == QDialog::Accepted && !List->isEmpty();
+}
+
+void TFBOAngajati::PickDependant()
+{
+    ds::DataSet* persons = Set("qPersoaneToate");
+    ReopenDataSets({persons}, true);
+    PostIfEditing(*Set("PersoaneIntretinere"));
+    if (ChooseFrom(persons, QStringLiteral("Nume"), QStringLiteral("Persoane")))
+        AddDependant(F(persons, "IdPersoana")->asInteger());
+}
+
+void TFBOAngajati::EditDependant()
+{
+    ds::DataSet* d = Set("PersoaneIntretinere");
+    if (!d->isActive() || d->isEmpty() || F(d, "IdPersoana")->isNull())
+        return;
+    ds::DataSet* person = Set("qPersoana");
+    person->close();
+    person->paramByName(QStringLiteral("IdPersoana")).value = F(d, "IdPersoana")->value();
+    person->open();
+    if (person->isEmpty())
+        return;
+    EditIfBrowse(*d);
+    for (const char* name : {"IdPersoana", "NumeFamilie", "Prenume", "DataNasterii", "CNP", "Nume"})
+        F(d, name)->setValue(F(person, name)->value());
+    F(d, "DeLa")->setValue(F(person, "DataNasterii")->value());
+}
+
+namespace {
+void copyChoice(
+    ds::DataSet* annex, ds::DataSet* list, const char* listKey, const char* listName, const char* key, const char* name)
+{
+    EditIfBrowse(*annex);
+    F(annex, key)->setValue(F(list, listKey)->value());
+    F(annex, name)->setValue(F(list, listName)->value());
+}
+} // namespace
+
+void TFBOAngajati::PickCostCentre()
+{
+    ds::DataSet* list = Set("qCentruCost");
+    if (!list->isActive())
+        list->open();
+    const QString current = F(Set("ParamPlati"), "Name")->asString();
+    if (!current.isEmpty())
+        list->locate(QStringLiteral("Nume"), current, ds::LocateOption::CaseInsensitive | ds::LocateOption::PartialKey);
+    if (ChooseFrom(list, QStringLiteral("Nume"), QStringLiteral("Centre de cost")))
+        copyChoice(Set("ParamPlati"), list, "IdCentruCost", "Nume", "IdCentruCost", "Name");
+}
+
+void TFBOAngajati::PickFunction()
+{
+    ds::DataSet* list = Set("qFunctie");
+    if (!list->isActive())
+        list->open();
+    if (ChooseFrom(list, QStringLiteral("CodCOREX"), QStringLiteral("Functii")))
+        copyChoice(Set("ParamPlati"), list, "IdFunctie", "Denumire", "IdFunctie", "FunctieN");
+}
+
+void TFBOAngajati::PickInternalFunction()
+{
+    ds::DataSet* list = Set("qFunctieInterna");
+    if (!list->isActive())
+        list->open();
+    if (ChooseFrom(list, QStringLiteral("FunctieInterna"), QStringLiteral("Functii Interne")))
+        copyChoice(Set("ParamPlati"), list, "IdElemDic", "Nume", "IdFunctieInterna", "FunctieInternaN");
+}
+
+void TFBOAngajati::ContractAfterInsert(ds::DataSet* DataSet)
+{
+    F(DataSet, "IdAngajat")->setValue(F(Master(), "IdAngajat")->value());
+    F(DataSet, "IdContract")->setValue(GetNextId(QStringLiteral("Contract")));
+    F(DataSet, "IsActiv")->setValue(1);
+    F(DataSet, "IdGrupaMunca")->setValue(10902);
+}
+
+void TFBOAngajati::ContractIdTipAngajareChange(ds::Field* Sender)
+{
+    const QVariant name =
+        Set("qTipAngajare")->lookup(QStringLiteral("IdElemDic"), Sender->value(), QStringLiteral("Nume"));
+    if (name.toString() == QLatin1String("Nedeterminata"))
+        F(Set("Contract"), "PanaLa")->clear();
+}
+
+void TFBOAngajati::ContractBeforePost(ds::DataSet* DataSet)
+{
+    const QVariant name =
+        Set("qTipAngajare")
+            ->lookup(QStringLiteral("IdElemDic"), F(DataSet, "IdTipAngajare")->value(), QStringLiteral("Nume"));
+    if (name.toString() == QLatin1String("Determinata") && F(DataSet, "PanaLa")->isNull())
+        RaiseError(QStringLiteral("Introduceti pana cand este valabil contractul!"));
+    Require(DataSet, "NrContract", "Introduceti numarul contractului!");
+    Require(DataSet, "DataContract", "Introduceti data contractului!");
+    Require(DataSet, "DeLa", "Introduceti data de inceput a contractului!");
+    Require(DataSet, "ZileConcediuAn", "Introduceti numarul de zile concediu pe an!");
+}
+
+void TFBOAngajati::ContractAfterPost(ds::DataSet*)
+{
+    CheckLeavesInContracts();
+    RecalcAnnualLeave();
+}
+
+void TFBOAngajati::ContractAfterScroll(ds::DataSet* DataSet)
+{
+    ds::DataSet* annexes = Set("ParamPlati");
+    if (!annexes->isActive())
+        return;
+    annexes->setFilter(
+        QStringLiteral("IdContract = %1").arg(DataSet->isEmpty() ? 0 : F(DataSet, "IdContract")->asInteger()));
+    annexes->setFiltered(true);
+}
+
+void TFBOAngajati::ParamPlatiBeforeInsert(ds::DataSet*)
+{
+    ds::DataSet* c = Set("Contract");
+    if (!c->isActive() || c->isEmpty())
+        Abort();
+}
+
+void TFBOAngajati::ParamPlatiAfterInsert(ds::DataSet* DataSet)
+{
+    ds::DataSet* c = Set("Contract");
+    F(DataSet, "IdContractAditional")->setValue(GetNextId(QStringLiteral("ContractAditional")));
+    F(DataSet, "IdAngajat")->setValue(F(c, "IdAngajat")->value());
+    F(DataSet, "IdContract")->setValue(F(c, "IdContract")->value());
+    F(DataSet, "OreLucruZi")->setValue(8);
+    F(DataSet, "OreSaptamanale")->setValue(40);
+    F(DataSet, "IsSalariuNet")->setValue(1);
+    F(DataSet, "IsProgramRedusBoala")->setValue(0);
+    F(DataSet, "IsProgramRedusMaternitate")->setValue(0);
+    F(DataSet, "IsAvansProcentual")->setValue(0);
+    F(DataSet, "IdCalendar")->setValue(F(c, "IdCalendar")->value());
+    F(DataSet, "IdValuta")->setValue(0);
+    F(DataSet, "DeLa")->setValue(F(c, "DeLa")->value());
+    if (!F(c, "PanaLa")->isNull())
+        F(DataSet, "PanaLa")->setValue(F(c, "PanaLa")->value());
+    F(DataSet, "IsFunctieBaza")->setValue(1);
+    F(DataSet, "AreTichet")->setValue(0);
+}
+
+void TFBOAngajati::ParamPlatiTipNormaChange(ds::Field* Sender)
+{
+    if (Sender->isNull())
+        return;
+    const QVariant name =
+        Set("qTipNorma")->lookup(QStringLiteral("IdElemDic"), Sender->value(), QStringLiteral("Nume"));
+    const int hours = hr::NormHoursFromName(name.toString());
+    ds::DataSet* d = Set("ParamPlati");
+    F(d, "OreLucruZi")->setValue(hours);
+    F(d, "OreSaptamanale")->setValue(5 * hours);
+}
+
+void TFBOAngajati::ParamPlatiBeforePost(ds::DataSet* DataSet)
+{
+    if (Cancelling)
+        return;
+    Require(DataSet, "IdTipAct", "Introduceti tipul anexei!");
+    Require(DataSet, "Numar", "Introduceti numarul anexei!");
+    Require(DataSet, "Data", "Introduceti data anexei!");
+    if (F(DataSet, "IdTipAct")->asInteger() != TipAnexaSalariala)
+        return;
+    Require(DataSet, "IdFunctie", "Introduceti functia!");
+    if (F(DataSet, "SalIncadrare")->isNull() || F(DataSet, "SalIncadrare")->asFloat() <= 0)
+        RaiseError(QStringLiteral("Introduceti un salariu pozitiv!"));
+    if (F(DataSet, "IdValuta")->isNull())
+        RaiseError(QStringLiteral("Alegeti valuta!"));
+    if (F(DataSet, "OreLucruZi")->isNull() || F(DataSet, "OreLucruZi")->asFloat() < 1)
+        RaiseError(QStringLiteral("Introduceti un numar de ore pe zi pozitiv!"));
+    Require(DataSet, "DeLa", "Introduceti o data de incepere!");
+    RequireOrdered(
+        DataSet, "DeLa", "PanaLa", "Data de sfarsit a anexei trebuie sa fie mai mare sau egal decat data de inceput!");
+    ds::DataSet* c = Set("Contract");
+    if (c->isEmpty() || F(c, "IdCalendar")->isNull())
+        RaiseError(QStringLiteral("Alegeti un calendar"));
+    Require(DataSet, "IdCentruCost", "Introduceti centrul de cost!");
+}
+
+void TFBOAngajati::FunctieAfterInsert(ds::DataSet* DataSet)
+{
+    F(DataSet, "IdAngajatFunctie")->setValue(GetNextId(QStringLiteral("AngajatFunctie")));
+    F(DataSet, "IdAngajat")->setValue(F(Master(), "IdAngajat")->value());
+    F(DataSet, "IsActiv")->setValue(1);
+}
+
+void TFBOAngajati::FunctieBeforePost(ds::DataSet* DataSet)
+{
+    Require(DataSet, "IdFunctie", "Introduceti functia!");
+    Require(DataSet, "DeLa", "Alegeti data de inceput!");
+}
+
+void TFBOAngajati::CardAfterInsert(ds::DataSet* DataSet)
+{
+    F(DataSet, "IdCard")->setValue(GetNextId(QStringLiteral("CardBancar")));
+    F(DataSet, "IdAngajat")->setValue(F(Master(), "IdAngajat")->value());
+    F(DataSet, "IsActiv")->setValue(1);
+}
+
+void TFBOAngajati::CardNrCardChange(ds::Field*)
+{
+    const QString account = F(Set("Card"), "NrCont")->asString().trimmed();
+    if (!account.isEmpty())
+        CheckIBAN(account);
+}
+
+void TFBOAngajati::CardBeforePost(ds::DataSet* DataSet)
+{
+    Require(DataSet, "NrCont", "Introduceti numarul contului");
+    Require(DataSet, "IdBanca", "Introduceti banca!");
+    if (F(DataSet, "DataExpirare")->isNull())
+        ShowMessage(QStringLiteral("Cardul introdus nu are completata data de expirare!"), MessageKind::Error);
+    if (F(DataSet, "NrCont")->asString().trimmed().length() != 24)
+        RaiseError(QStringLiteral("Numaril de card trebuie sa aiba 24 caractere!"));
+}
+
+void TFBOAngajati::AsigurareAfterInsert(ds::DataSet* DataSet)
+{
+    F(DataSet, "IdAsigurare")->setValue(GetNextId(QStringLiteral("AsigurareAngajat")));
+    F(DataSet, "IdAngajat")->setValue(F(Master(), "IdAngajat")->value());
+    F(DataSet, "IdTipAsigurare")->setValue(-200057);
+    F(DataSet, "IsActiv")->setValue(1);
+}
+
+void TFBOAngajati::AsigurareBeforePost(ds::DataSet* DataSet)
+{
+    Require(DataSet, "IdFirma", "Introduceti asiguratorul!");
+    Require(DataSet, "DeLa", "Introduceti data de inceput al asigurarii!");
+    Require(DataSet, "IdTipAsigurare", "Introduceti tipul de asigurare!");
+    RequireOrdered(DataSet, "DeLa", "PanaLa",
+        "Data de sfarsit a asigurarii trebuie sa fie mai mare sau egala decat data de inceput!");
+}
+
+void TFBOAngajati::StudiiAfterInsert(ds::DataSet* DataSet)
+{
+    F(DataSet, "IdStudiu")->setValue(GetNextId(QStringLiteral("Studiu")));
+    F(DataSet, "IdPersoana")->setValue(F(Master(), "IdPersoana")->value());
+}
+
+void TFBOAngajati::StudiiBeforePost(ds::DataSet* DataSet)
+{
+    Require(DataSet, "DeLa", "Introduceti data de inceput!");
+    Require(DataSet, "PanaLa", "Introduceti data de sfarsit!");
+    RequireOrdered(
+        DataSet, "DeLa", "PanaLa", "Data de sfarsit trebuie sa fie mai mare sau egal decat data de inceput!");
+    Require(DataSet, "IdTipStudiu", "Introduceti tipul studiului!");
+    Require(DataSet, "Denumire", "Introduceti denumirea studiului!");
+}
+
+void TFBOAngajati::ActeAfterInsert(ds::DataSet* DataSet)
+{
+    F(DataSet, "IdAct")->setValue(GetNextId(QStringLiteral("Act")));
+    F(DataSet, "IdPersoana")->setValue(F(Master(), "IdPersoana")->value());
+    F(DataSet, "IsActiv")->setValue(1);
+}
+
+void TFBOAngajati::ActeBeforePost(ds::DataSet* DataSet)
+{
+    QString missing;
+    if (F(DataSet, "IdTipAct")->isNull())
+        missing += QStringLiteral("-Tip act lipsa\n\r");
+    if (F(DataSet, "StartDate")->isNull())
+        missing += QStringLiteral("-Inceput perioada lipsa\n\r");
+    if (!missing.isEmpty())
+        RaiseError(QStringLiteral("Validare documente personale:\n\r") + missing);
+}
+
+void TFBOAngajati::TicheteMasaAfterInsert(ds::DataSet* DataSet)
+{
+    F(DataSet, "IdAngajat")->setValue(F(Master(), "IdAngajat")->value());
+    F(DataSet, "IdPersoana")->setValue(F(Master(), "IdPersoana")->value());
+}
+
+void TFBOAngajati::TicheteMasaBeforePost(ds::DataSet* DataSet)
+{
+    Require(DataSet, "DeLa", "Introduceti data de inceput al acordarii tichetelor!");
+    Require(DataSet, "IdTipTichet", "Introduceti tipul tichetului!");
+    if (F(DataSet, "Valoare")->isNull() || F(DataSet, "Valoare")->asFloat() <= 0)
+        RaiseError(QStringLiteral("Introduceti o valoare pozitiva!"));
+}
+
+void TFBOAngajati::OreSpecialeAfterInsert(ds::DataSet* DataSet)
+{
+    F(DataSet, "IdOraSpeciala")->setValue(GetNextId(QStringLiteral("OraSpeciala")));
+    F(DataSet, "IdAngajat")->setValue(F(Master(), "IdAngajat")->value());
+}
+
+void TFBOAngajati::OreSpecialeBeforePost(ds::DataSet* DataSet)
+{
+    Require(DataSet, "IdTipOraSpeciala", "Introduceti tipul de ore!");
+    if (F(DataSet, "NrOreZi")->isNull() || F(DataSet, "NrOreZi")->asFloat() <= 0)
+        RaiseError(QStringLiteral("Introduceti un numar de ora pozitiv!"));
+    Require(DataSet, "DeLa", "Introduceti o data de incepere!");
+    RequireOrdered(
+        DataSet, "DeLa", "PanaLa", "Data de sfarsit a orelor trebuie sa fie mai mare sau egal decat data de inceput!");
+}
+
+void TFBOAngajati::RetineriPlanificateAfterInsert(ds::DataSet* DataSet)
+{
+    F(DataSet, "IdRetinere")->setValue(GetNextId(QStringLiteral("_HR_AngajatRetinere")));
+    F(DataSet, "IdAngajat")->setValue(F(Master(), "IdAngajat")->value());
+    F(DataSet, "IdValuta")->setValue(0);
+    F(DataSet, "IsActiv")->setValue(1);
+}
+
+void TFBOAngajati::RetineriPlanificateIdTipRetinereChange(ds::Field* Sender)
+{
+    F(Set("RetineriPlanificate"), "DictionarRetinere")
+        ->setValue(
+            Set("qTipRetinere")->lookup(QStringLiteral("IdElemDic"), Sender->value(), QStringLiteral("TipDictionar")));
+}
+
+void TFBOAngajati::RetineriPlanificateBeforePost(ds::DataSet* DataSet)
+{
+    Require(DataSet, "IdTipRetinere", "Introduceti tipul de retinere!");
+    if (F(DataSet, "SumaTotala")->isNull() || F(DataSet, "SumaTotala")->asFloat() == 0)
+        RaiseError(QStringLiteral("Introduceti valoarea retinerii"));
+    Require(DataSet, "DataInceput", "Introduceti data de inceput!");
+    Require(DataSet, "DataSfarsit", "Introduceti data de sfarsit!");
+    RequireOrdered(DataSet, "DataInceput", "DataSfarsit",
+        "Data de sfarsit trebuie sa fie mai mare sau egala decat data de inceput!");
+}
+
+void TFBOAngajati::BonusuriPlanificateAfterInsert(ds::DataSet* DataSet)
+{
+    F(DataSet, "IdBonus")->setValue(GetNextId(QStringLiteral("_HR_AngajatBonus")));
+    F(DataSet, "IdAngajat")->setValue(F(Master(), "IdAngajat")->value());
+    F(DataSet, "IdValuta")->setValue(0);
+    F(DataSet, "IsActiv")->setValue(1);
+    F(DataSet, "IsNatura")->setValue(0);
+    F(DataSet, "IsSumaBruta")->setValue(1);
+}
+
+void TFBOAngajati::BonusuriPlanificateIdTipBonusChange(ds::Field* Sender)
+{
+    F(Set("BonusuriPlanificate"), "DictionarPremiere")
+        ->setValue(
+            Set("qTipBonus")->lookup(QStringLiteral("IdElemDic"), Sender->value(), QStringLiteral("TipDictionar")));
+}
+
+void TFBOAngajati::BonusuriPlanificateBeforePost(ds::DataSet* DataSet)
+{
+    Require(DataSet, "IdTipBonus", "Introduceti tipul de premiu!");
+    if (F(DataSet, "SumaLei")->isNull() || F(DataSet, "SumaLei")->asFloat() == 0)
+        RaiseError(QStringLiteral("Introduceti valoarea premiului"));
+    Require(DataSet, "DataInceput", "Introduceti data de inceput!");
+    Require(DataSet, "DataSfarsit", "Introduceti data de sfarsit!");
+    RequireOrdered(DataSet, "DataInceput", "DataSfarsit",
+        "Data de sfarsit trebuie sa fie mai mare sau egala decat data de inceput!");
+}
+
+void TFBOAngajati::IstoricVenituriAfterInsert(ds::DataSet* DataSet)
+{
+    F(DataSet, "IdAngajat")->setValue(F(Master(), "IdAngajat")->value());
+    F(DataSet, "CanEdit")->setValue(1);
+}
+
+// ------------------------------------------------------------------ extra data
+
+void TFBOAngajati::BuildExtraDataStatements(const QString& Table, const QStringList& KeyColumns,
+    const QStringList& Columns, QStringList& Insert, QStringList& Modify, QStringList& Delete)
+{
+    Insert.clear();
+    Modify.clear();
+    Delete.clear();
+    BuildDeleteSQL(Table, QString(), KeyColumns, Delete);
+    BuildInsertSQL(Table, QString(), Columns, Insert);
+    BuildModifySQL(Table, QString(), KeyColumns, Columns, Modify);
+}
+
+void TFBOAngajati::AlteAfterOpen(ds::DataSet* DataSet)
+{
+    for (int i = 0; i < DataSet->fieldCount(); ++i) {
+        ds::Field* f = DataSet->field(i);
+        if (f->fieldName().compare(QLatin1String("IdPersoana"), Qt::CaseInsensitive) == 0)
+            f->setVisible(false);
+        if (f->displayWidth() > 40)
+            f->setDisplayWidth(40);
+    }
+    const QString table = QStringLiteral("_HR_AngajatEx");
+    const TableColumns read = ReadTableColumns(RequireProgramConnection(), table);
+    QStringList columns;
+    for (int i = 0; i < DataSet->fieldCount(); ++i)
+        columns << DataSet->field(i)->fieldName();
+    QStringList ins, mod, del;
+    BuildExtraDataStatements(table, read.primaryKey, columns, ins, mod, del);
+    auto* q = qobject_cast<TQivClientDataSet*>(DataSet);
+    if (q && q->Update()) {
+        q->Update()->SetInsertSQL(ins);
+        q->Update()->SetModifySQL(mod);
+        q->Update()->SetDeleteSQL(del);
+    }
+}
+
+void TFBOAngajati::AlteBeforeInsert(ds::DataSet* DataSet)
+{
+    // The table keeps one row an employee unless its key says otherwise.
+    if (DataSet->recordCount() > 1)
+        Abort();
+}
+
+void TFBOAngajati::AlteAfterInsert(ds::DataSet* DataSet)
+{
+    F(DataSet, "IdAngajat")->setValue(F(Master(), "IdAngajat")->value());
+}
+
+// ------------------------------------------------------------------ leaves
+
+int TFBOAngajati::CountHolidays(const QDate& From, const QDate& To)
+{
+    db::Params p;
+    p.set(QStringLiteral("@DeLa"), QDateTime(From, QTime()));
+    p.set(QStringLiteral("@PanaLa"), QDateTime(To, QTime()));
+    const db::ResultSet rows = RequireProgramConnection().callProcedure(QStringLiteral("spGetSarbatori"), p);
+    return rows.isEmpty() ? 0 : rows.value(0, QStringLiteral("ZileSarbatori")).toInt();
+}
+
+void TFBOAngajati::GetBazaCalculCM(
+    const QDate& At, bool, const QString&, const QString&, QVariant& TotalSalariu, QVariant& ZileLucratoare)
+{
+    // The salary-month side's procedure finds the base of the month the
+    // leave starts in, and follows a continued certificate through the
+    // leave itself.
+    db::Params p;
+    p.set(QStringLiteral("@IdAngajat"), F(Master(), "IdAngajat")->value());
+    p.set(QStringLiteral("@IdConcediu"), F(Leaves(), "IdConcediu")->value());
+    p.set(QStringLiteral("@An"), At.year());
+    p.set(QStringLiteral("@Luna"), At.month());
+    const db::ResultSet rows = RequireProgramConnection().callProcedure(QStringLiteral("sp_HR_GetBazaCalculCM"), p);
+    TotalSalariu = QVariant();
+    ZileLucratoare = QVariant();
+    if (rows.isEmpty())
+        return;
+    const auto column = [&rows](const char* a, const char* b) {
+        const int i = rows.columnIndex(QString::fromLatin1(a));
+        return i >= 0 ? rows.rows[0][i] : rows.value(0, QString::fromLatin1(b));
+    };
+    TotalSalariu = column("BazaCalcul", "TotalSalariu");
+    ZileLucratoare = column("ZileBazaCalcul", "ZileLucratoare");
+}
+
+QString TFBOAngajati::indemnityCode() const
+{
+    return code(
+        Set("qCodIndemnizatie")
+            ->lookup(QStringLiteral("IdElemDic"), F(Leaves(), "IdCodIndemnizatie")->value(), QStringLiteral("Cod"))
+            .toString());
+}
+
+void TFBOAngajati::ConcediiMedicaleAfterInsert(ds::DataSet* DataSet)
+{
+    F(DataSet, "IdAngajat")->setValue(F(Master(), "IdAngajat")->value());
+    F(DataSet, "IdConcediu")->setValue(GetNextId(QStringLiteral("Concediu")));
+    for (const char* name :
+        {"IsContinuare", "IsPremiuAvans", "IsExternare", "Stare", "PlatitorZileBazaCalcul", "PlatitorProcentPlata",
+            "ValAvans", "PlatitorBazaCalcul", "PlatitorMedieZilnicaBazaCalcul", "PlatitorCuantumIndemnizatie"})
+        F(DataSet, name)->setValue(0);
+    if (LeaveKind == QLatin1String("CM")) {
+        F(DataSet, "Tip")->setValue(QStringLiteral("CM"));
+        F(DataSet, "IdTipConcediu")->setValue(TipConcediuMedical);
+    }
+    ds::DataSet* firms = Set("qFG");
+    if (firms->isActive() && !firms->isEmpty())
+        F(DataSet, "PlatitorNume")->setValue(F(firms, "Firma")->value());
+    const QDateTime today(GetServerDate(), QTime());
+    F(DataSet, "DeLa")->setValue(today);
+    F(DataSet, "PanaLa")->setValue(today);
+}
+
+void TFBOAngajati::ConcediiMedicaleIdTipConcediuChange(ds::Field* Sender)
+{
+    if (LeaveKind == QLatin1String("CM") || Sender->isNull())
+        return;
+    ds::DataSet* types = Set("qTipConcediu");
+    if (!types->locate(QStringLiteral("IdElemDic"), Sender->value()))
+        RaiseError(QStringLiteral("Eroare programare"));
+    F(Leaves(), "Tip")->setValue(F(types, "Cod")->value());
+}
+
+void TFBOAngajati::setEndFromHospitalDays()
+{
+    ds::DataSet* d = Leaves();
+    if (F(d, "DeLa")->isNull())
+        return;
+    const int days = F(d, "ZileSpitalizare")->isNull() ? 0 : F(d, "ZileSpitalizare")->asInteger();
+    F(d, "PanaLa")->setValue(F(d, "DeLa")->asDateTime().addDays(days - 1));
+}
+
+void TFBOAngajati::ConcediiMedicaleDeLaChange(ds::Field* Sender)
+{
+    ds::DataSet* d = Leaves();
+    if (Sender->isNull())
+        return;
+    setEndFromHospitalDays();
+    QVariant total, days;
+    GetBazaCalculCM(Sender->asDate(), F(d, "IsContinuare")->asInteger() == 1,
+        F(d, "SeriaCertificatInitial")->asString(), F(d, "NrCertificatInitial")->asString(), total, days);
+    F(d, "PlatitorBazaCalcul")->setValue(QVariant::fromValue(Money::fromDouble(total.toDouble()).rounded(4)));
+    F(d, "PlatitorZileBazaCalcul")->setValue(days.toInt());
+    CalcMedicalLeaveDays();
+}
+
+void TFBOAngajati::ConcediiMedicalePanaLaChange(ds::Field*) { CalcMedicalLeaveDays(); }
+
+void TFBOAngajati::ConcediiMedicaleZileSpitalizareChange(ds::Field*) { setEndFromHospitalDays(); }
+
+void TFBOAngajati::ConcediiMedicaleIdCodIndemnizatieChange(ds::Field*)
+{
+    ds::DataSet* d = Leaves();
+    const QString c = indemnityCode();
+    if (c != QLatin1String("05") && c != QLatin1String("06")) {
+        F(d, "IdCodUrgenta")->clear();
+        F(d, "IdCodBoalaGrupaA")->clear();
+    }
+    F(d, "PlatitorProcentPlata")->setValue(hr::IndemnityPercent(c));
+    if (c == QLatin1String("05"))
+        F(d, "IdCodUrgenta")->clear();
+    if (c == QLatin1String("06"))
+        F(d, "IdCodBoalaGrupaA")->clear();
+    CalcMedicalLeaveDays();
+}
+
+void TFBOAngajati::ConcediiMedicaleIdBoalaChange(ds::Field*) { RefreshLinkedDiseases(true); }
+
+void TFBOAngajati::RefreshLinkedDiseases(bool clear)
+{
+    ds::DataSet* d = Leaves();
+    ds::DataSet* diseases = Set("qBoala");
+    QVariant link;
+    if (diseases->isActive() && !d->isEmpty() && !F(d, "IdBoala")->isNull()
+        && diseases->locate(QStringLiteral("IdBoala"), F(d, "IdBoala")->value()))
+        link = F(diseases, "IdDicLegatura")->value();
+    if (clear && (d->state() == ds::DataSetState::Edit || d->state() == ds::DataSetState::Insert))
+        F(d, "IdCodBoalaLegatura")->clear();
+    ds::DataSet* linked = Set("qBoalaLegatura");
+    if (linked->isActive() && SameValue(linked->paramByName(QStringLiteral("IdDic")).value, link))
+        return;
+    linked->close();
+    linked->paramByName(QStringLiteral("IdDic")).value = link;
+    linked->open();
+}
+
+void TFBOAngajati::ConcediiMedicaleAfterOpen(ds::DataSet*) { RefreshLinkedDiseases(false); }
+void TFBOAngajati::ConcediiMedicaleAfterScroll(ds::DataSet*) { RefreshLinkedDiseases(false); }
+
+void TFBOAngajati::CalcMedicalLeaveDays()
+{
+    ds::DataSet* d = Leaves();
+    const QDate from = F(d, "DeLa")->isNull() ? QDate() : F(d, "DeLa")->asDate();
+    const QDate to = F(d, "PanaLa")->isNull() ? QDate() : F(d, "PanaLa")->asDate();
+    if (!from.isValid() || !to.isValid()) {
+        for (const char* name : {"ZileCalendarAngajator", "ZileLucratoareAngajator", "ZileCalendarFNUASS",
+                 "ZileLucratoareFNUASS", "IndemnizatieAngajator", "IndemnizatieCAS"})
+            F(d, name)->setValue(0);
+        return;
+    }
+    const hr::MedicalLeaveDays m = hr::CalcMedicalLeaveDays(from, to, indemnityCode(),
+        F(d, "PlatitorProcentPlata")->asInteger(), F(d, "PlatitorBazaCalcul")->asMoney(),
+        F(d, "PlatitorZileBazaCalcul")->asInteger(), F(d, "PlatitorMedieZilnicaBazaCalcul")->asMoney(),
+        [this](const QDate& a, const QDate& b) { return CountHolidays(a, b); });
+    F(d, "ZileCalendar")->setValue(m.zileCalendar);
+    F(d, "ZileLucratoare")->setValue(m.zileLucratoare);
+    F(d, "ZileCalendarAngajator")->setValue(m.zileCalendarAngajator);
+    F(d, "ZileLucratoareAngajator")->setValue(m.zileLucratoareAngajator);
+    F(d, "ZileCalendarFNUASS")->setValue(m.zileCalendarFNUASS);
+    F(d, "ZileLucratoareFNUASS")->setValue(m.zileLucratoareFNUASS);
+    F(d, "PlatitorMedieZilnicaBazaCalcul")->setValue(QVariant::fromValue(m.medieZilnica));
+    F(d, "PlatitorCuantumIndemnizatie")->setValue(QVariant::fromValue(m.cuantum));
+    F(d, "IndemnizatieAngajator")->setValue(QVariant::fromValue(m.indemnizatieAngajator));
+    F(d, "IndemnizatieFNUASS")->setValue(QVariant::fromValue(m.indemnizatieFNUASS));
+}
+
+void TFBOAngajati::medicalLeaveCheck(const QString& message, bool& partial)
+{
+    if (!PartialSave)
+        RaiseError(message);
+    if (ShowMessage(message + QStringLiteral("\n\rDoriti sa salvati partial?"), MessageKind::Confirmation,
+            MessageButtons::YesNo)
+        != MessageButton::Yes)
+        Abort();
+    partial = true;
+}
+
+void TFBOAngajati::ConcediiMedicaleBeforePost(ds::DataSet* DataSet)
+{
+    if (LeaveChecksSuspended)
+        return;
+    ds::DataSet* d = DataSet;
+    F(d, "Stare")->setValue(0);
+    if (F(d, "IsContinuare")->asInteger() == 1
+        && (hr::IsBlank(F(d, "SeriaCertificatInitial")) || hr::IsBlank(F(d, "NrCertificatInitial"))))
+        RaiseError(QStringLiteral("Introduceti seria si numarul certificatului initial!"));
+    Require(d, "DeLa", "Introduceti data de inceput!");
+    Require(d, "PanaLa", "Introduceti data de sfarsit!");
+    const QDate from = F(d, "DeLa")->asDate();
+    const QDate to = F(d, "PanaLa")->asDate();
+    if (to < from)
+        RaiseError(QStringLiteral("Data de sfarsit trebuie sa fie mai mare sau egala decat data de inceput!"));
+    if (from.daysTo(to) > 365)
+        RaiseError(QStringLiteral("Un concediu nu poate depasi 365 de zile!"));
+    Require(d, "IdTipConcediu", "Introduceti tipul concediului!");
+    if (F(d, "IsPremiuAvans")->asInteger() == 1 && (F(d, "ValAvans")->isNull() || F(d, "ValAvans")->asFloat() == 0))
+        RaiseError(QStringLiteral("Introduceti valoarea premiului de concediu acordat in avans!"));
+
+    if (LeaveKind == QLatin1String("CM")) {
+        bool partial = false;
+        // Each step stops at its first failure; a partial save skips the rest.
+        const auto check = [&](bool failed, const char* message) {
+            if (!partial && failed)
+                medicalLeaveCheck(QString::fromUtf8(message), partial);
+        };
+        const auto count = [&](const char* name) { return F(d, name)->asInteger(); };
+        check(F(d, "IdLocPrescriere")->isNull(), "Introduceti locul de prescriere a certif. medical!");
+        check(count("ZileSpitalizare") > count("ZileCalendar"),
+            "Numarul de zile de spitalizare tb sa fie mai mic sau egal cu numarul de zile de concediu!");
+        check(count("ZileLucratoare") > count("ZileCalendar"),
+            "Numarul de zile de lucratoare tb sa fie mai mic sau egal cu numarul de zile de concediu!");
+        check(count("ZileCalendarFNUASS") > count("ZileCalendar"),
+            "Numarul de zile de platite de FNUASS tb sa fie mai mic sau egal cu numarul de zile de concediu!");
+        check(hr::IsBlank(F(d, "NrCertificat")), "Introduceti numarul certificatului!");
+        check(hr::IsBlank(F(d, "SerieCertificat")), "Introduceti seria certificatului!");
+        check(F(d, "DataPrimirii")->isNull(), "Inroduceti data primirii certificatului!");
+        check(F(d, "DataAcordarii")->isNull(), "Inroduceti data acordarii certificatului!");
+        check(F(d, "IdBoala")->isNull(), "Introduceti codul diagnosticului!");
+        if (!partial) {
+            const QString c = indemnityCode();
+            if (c != QLatin1String("05") && c != QLatin1String("06")) {
+                F(d, "IdCodUrgenta")->clear();
+                F(d, "IdCodBoalaGrupaA")->clear();
+            }
+            if (c == QLatin1String("05")) {
+                check(F(d, "IdCodBoalaGrupaA")->isNull(), "Introduceti codul boli infectioase grupa A!");
+                if (!partial)
+                    F(d, "IdCodUrgenta")->clear();
+            }
+            if (c == QLatin1String("06")) {
+                check(F(d, "IdCodUrgenta")->isNull(), "Introduceti codul pentru urgenta Medicala!");
+                if (!partial)
+                    F(d, "IdCodBoalaGrupaA")->clear();
+            }
+        }
+        ds::DataSet* diseases = Set("qBoala");
+        if (!partial && diseases->isActive() && diseases->locate(QStringLiteral("IdBoala"), F(d, "IdBoala")->value())) {
+            check(F(diseases, "HasCNP")->asInteger() == 1 && hr::IsBlank(F(d, "CNPCopil")),
+                "Introduceti CNP-ul copilului!");
+            check(F(diseases, "HasAvizExpert")->asInteger() == 1 && hr::IsBlank(F(d, "NrAvizMedicExpert")),
+                "Introduceti numarul avizului medicului expert!");
+            check(!F(diseases, "IdDicLegatura")->isNull() && F(d, "IdCodBoalaLegatura")->isNull(),
+                "Alegeti codul bolii de legatura!");
+        }
+        if (partial)
+            F(d, "Stare")->setValue(-1);
+    } else {
+        Require(d, "DataCerere", "Introduceti data cererii");
+        if (F(d, "DataCerere")->asDate() > from)
+            RaiseError(QStringLiteral("Data cererii trebuie sa fie mai mica decat data de inceput!"));
+    }
+}
+
+bool TFBOAngajati::ResolveLeaveOverlap(bool reEditOnRefusal)
+{
+    ds::DataSet* d = Leaves();
+    if (!d->isActive() || d->isEmpty() || d->state() != ds::DataSetState::Browse)
+        return true;
+    struct Correction {
+        QVariant id;
+        QDate from, to;
+    };
+    QList<Correction> corrections;
+    const QVariant id = F(d, "IdConcediu")->value();
+    const QDate S = F(d, "DeLa")->asDate();
+    const QDate E = F(d, "PanaLa")->asDate();
+    bool refused = false;
+    std::unique_ptr<ds::DataSet> all = allLeaves(d);
+    for (; !all->eof() && !refused; all->next()) {
+        if (SameValue(F(all.get(), "IdConcediu")->value(), id))
+            continue;
+        const QDate s = F(all.get(), "DeLa")->asDate();
+        const QDate e = F(all.get(), "PanaLa")->asDate();
+        if (s < S && S <= e) {
+            if (ShowMessage(QStringLiteral("Aveti un alt concediu care se suprapune cu concediul modificat!\n\r"
+                                           "Doriti sa modificam data de sfarsit al concediului anterior?"),
+                    MessageKind::Confirmation, MessageButtons::YesNo)
+                != MessageButton::Yes) {
+                refused = true;
+                break;
+            }
+            corrections << Correction{F(all.get(), "IdConcediu")->value(), s, S.addDays(-1)};
+        }
+        if (s <= E && E < e) {
+            if (ShowMessage(QStringLiteral("Aveti un alt concediu care se suprapune cu concediul modificat!\n\r"
+                                           "Doriti sa modificam data de inceput al concediului urmator?"),
+                    MessageKind::Confirmation, MessageButtons::YesNo)
+                != MessageButton::Yes) {
+                refused = true;
+                break;
+            }
+            // A leave around the changed one keeps only its part after it.
+            corrections << Correction{F(all.get(), "IdConcediu")->value(), E.addDays(1), e};
+        }
+        if (S <= s && E >= e) {
+            ShowMessage(QStringLiteral("Aveti un alt concediu care este inclus in concediul modificat!\n\r"
+                                       "Modificati manual perioada Concediilor"));
+            refused = true;
+        }
+    }
+    if (refused) {
+        if (reEditOnRefusal)
+            d->edit();
+        return false;
+    }
+    // The corrections are written through the second cursor, so the checks
+    // of the page's cursor do not run for them.
+    for (const Correction& c : corrections) {
+        if (!all->locate(QStringLiteral("IdConcediu"), c.id))
+            continue;
+        all->edit();
+        F(all.get(), "DeLa")->setValue(QDateTime(c.from, QTime()));
+        F(all.get(), "PanaLa")->setValue(QDateTime(c.to, QTime()));
+        all->post();
+    }
+    return true;
+}
+
+void TFBOAngajati::ConcediiMedicaleAfterPost(ds::DataSet*)
+{
+    if (!ResolveLeaveOverlap(true))
+        return;
+    RecalcAnnualLeave();
+    CheckLeavesInContracts();
+}
+
+void TFBOAngajati::ConcediiMedicaleAfterCancel(ds::DataSet*)
+{
+    // The leave is back to what it was: nothing is asked again.
+    ResolveLeaveOverlap(false);
+    RecalcAnnualLeave();
+}
+
+void TFBOAngajati::ConcediiMedicaleAfterDelete(ds::DataSet*)
+{
+    RecalcAnnualLeave();
+    CheckLeavesInContracts();
+}
+
+void TFBOAngajati::CheckLeavesInContracts()
+{
+    ds::DataSet* d = Leaves();
+    if (!d->isActive())
+        return;
+    ds::DataSet* c = Set("Contract");
+    struct Period {
+        QDate from, to;
+    };
+    QList<Period> contracts;
+    // The contracts of the leaves' employee, whatever page is shown.
+    const QVariant idAngajat = d->paramByName(QStringLiteral("IdAngajat")).value;
+    if (c->isActive() && SameValue(c->paramByName(QStringLiteral("IdAngajat")).value, idAngajat)) {
+        const ds::Bookmark mark = c->bookmark();
+        for (c->first(); !c->eof(); c->next())
+            contracts << Period{F(c, "DeLa")->asDate(), F(c, "PanaLa")->isNull() ? QDate() : F(c, "PanaLa")->asDate()};
+        c->gotoBookmark(mark);
+    } else {
+        db::Query q(&RequireProgramConnection());
+        q.setSql(QStringLiteral("select DeLa, PanaLa from _HR_AngajatContract where IdAngajat = :IdAngajat"));
+        q.params().set(QStringLiteral("IdAngajat"), idAngajat);
+        q.open();
+        for (; !q.eof(); q.next())
+            contracts << Period{q.value(0).toDate(), q.value(1).isNull() ? QDate() : q.value(1).toDate()};
+    }
+    bool outside = false;
+    for (std::unique_ptr<ds::DataSet> all = allLeaves(d); !all->eof() && !outside; all->next()) {
+        if (F(all.get(), "Tip")->asString() != QLatin1String("CO"))
+            continue;
+        const QDate s = F(all.get(), "DeLa")->asDate();
+        const QDate e = F(all.get(), "PanaLa")->asDate();
+        bool inside = false;
+        for (const Period& p : contracts)
+            if (p.from.isValid() && p.from <= s && (!p.to.isValid() || p.to >= e))
+                inside = true;
+        outside = !inside;
+    }
+    if (outside)
+        RaiseError(QStringLiteral("Aveti un concediu care nu este in limitele nici unui contract!"));
+}
+
+void TFBOAngajati::RecalcAnnualLeave()
+{
+    ds::DataSet* d = Leaves();
+    ds::DataSet* years = LeaveYears();
+    // A leave being edited is counted once it is posted.
+    if (!years->isActive() || !d->isActive() || d->state() != ds::DataSetState::Browse)
+        return;
+    ds::DataSet* c = Set("Contract");
+    const QVariant idAngajat = F(Master(), "IdAngajat")->value();
+    if (!c->isActive() || !SameValue(c->paramByName(QStringLiteral("IdAngajat")).value, idAngajat)) {
+        SyncSet("Contract");
+        SyncSet("ParamPlati");
+    }
+    QVector<hr::ContractPeriod> contracts;
+    for (c->first(); !c->eof(); c->next())
+        contracts << hr::ContractPeriod{F(c, "DeLa")->asDate(),
+            F(c, "PanaLa")->isNull() ? QDate() : F(c, "PanaLa")->asDate(), F(c, "ZileConcediuAn")->asInteger()};
+    QVector<hr::LeavePeriod> leaves;
+    for (std::unique_ptr<ds::DataSet> all = allLeaves(d); !all->eof(); all->next()) {
+        ds::DataSet* l = all.get();
+        if (F(l, "Tip")->asString() == QLatin1String("CO") && !F(l, "DeLa")->isNull() && !F(l, "PanaLa")->isNull())
+            leaves << hr::LeavePeriod{
+                F(l, "DeLa")->asDate(), F(l, "PanaLa")->asDate(), F(l, "ZileLucratoare")->asInteger()};
+    }
+    const QMap<int, int> due = hr::AnnualLeaveDue(contracts, GetServerDate().year());
+    const QMap<int, int> taken =
+        hr::AnnualLeaveTaken(leaves, [this](const QDate& a, const QDate& b) { return CountHolidays(a, b); });
+    for (years->first(); !years->eof(); years->next()) {
+        years->edit();
+        F(years, "NrOreConcediuCuvenit")->setValue(0);
+        F(years, "NrOreConcediuLuat")->setValue(0);
+        years->post();
+    }
+    const auto write = [years](const QMap<int, int>& values, const char* column) {
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            if (years->locate(QStringLiteral("An"), it.key())) {
+                years->edit();
+            } else {
+                years->append();
+                F(years, "An")->setValue(it.key());
+            }
+            F(years, column)->setValue(it.value());
+            years->post();
+        }
+    };
+    write(due, "NrOreConcediuCuvenit");
+    write(taken, "NrOreConcediuLuat");
+}
+
+void TFBOAngajati::ConcediiAnAfterInsert(ds::DataSet* DataSet)
+{
+    F(DataSet, "IdAngajat")->setValue(F(Master(), "IdAngajat")->value());
+    F(DataSet, "IdFG")
+        ->setValue(
+            Detail()->isActive() && !Detail()->isEmpty() ? F(Detail(), "IdFG")->value() : F(Master(), "IdFG")->value());
+    F(DataSet, "IsManual")->setValue(0);
+    F(DataSet, "NrOreConcediuAngajare")->setValue(0);
+}
+
+void TFBOAngajati::ConcediiAnCalcFields(ds::DataSet* DataSet)
+{
+    F(DataSet, "NrOreConcediuRamas")
+        ->setValue(F(DataSet, "NrOreConcediuCuvenit")->asInteger() - F(DataSet, "NrOreConcediuAngajare")->asInteger()
+            - F(DataSet, "NrOreConcediuLuat")->asInteger());
+}
+
+} // namespace pv

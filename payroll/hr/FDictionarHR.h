@@ -1,0 +1,30 @@
+#pragma once
+// The HR dictionaries editor: the dictionaries (read only) above, the
+// elements of the current one below. A system dictionary's elements show
+// read only on the information background.
+
+#include "framework/forms/FMaster.h"
+
+namespace pv {
+
+class TFBODictionarHR;
+
+class TFFDictionarHR : public TFFMaster {
+    Q_OBJECT
+
+public:
+    explicit TFFDictionarHR(QObject* owner = nullptr);
+
+    TFBODictionarHR* BODictionarHR() const;
+    wdg::DBGrid* DBGridElemente() const { return m_elements; }
+
+    void FormCreate() override;
+    void ApplyRights() override;
+    void ActionList1Update() override;
+
+private:
+    wdg::DataSource* m_dsElemente = nullptr;
+    wdg::DBGrid* m_elements = nullptr;
+};
+
+} // namespace pv

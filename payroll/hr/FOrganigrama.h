@@ -1,0 +1,48 @@
+#pragma once
+// The organisation chart's screen: the nodes of the chosen version as a
+// list ("Functii") and drawn as a chart of levels with the staff of each
+// node; a date picks the versions offered, and versions are added and
+// removed from here.
+
+#include <QColor>
+
+#include "framework/forms/FMaster.h"
+
+class QComboBox;
+class QDateEdit;
+class QTreeWidget;
+
+namespace pv {
+
+class TFBOOrganigrama;
+
+class TFFOrganigrama : public TFFMaster {
+    Q_OBJECT
+
+public:
+    explicit TFFOrganigrama(QObject* owner = nullptr);
+
+    TFBOOrganigrama* BOOrganigrama() const;
+    QTreeWidget* Chart() const { return m_chart; }
+    QComboBox* cbVersiune() const { return m_versions; }
+
+    // The chart's image and colour of a node by its level (0 red, 1 aqua,
+    // 2 lime, deeper yellow), and the tree's image (the level, at most 2).
+    static int ChartImage(int level) { return level < 3 ? level : 3; }
+    static QColor ChartColor(int level);
+    static int TreeImage(int level) { return level < 2 ? level : 2; }
+
+    void FormCreate() override;
+    // Draws the nodes of the chosen version with the staff of each.
+    void RebuildChart();
+    void RefreshVersions(const QDateTime& date);
+    void acSalveazaExecute() override;
+
+private:
+    QDateEdit* m_date = nullptr;
+    QComboBox* m_versions = nullptr;
+    QTreeWidget* m_chart = nullptr;
+    bool m_filling = false;
+};
+
+} // namespace pv
