@@ -27,8 +27,11 @@ void LoadMonthDemo(pv::db::Connection& con)
                        key)
                 .toInt() > 0)
             continue;
+        // Demo months are numbered from 1001, clear of the months a user or
+        // a test makes from 1.
         con.execute(QStringLiteral("insert into _HR_LunaSalariu (IdLunaSalariu, idFG, An, Luna) values ((select "
-                                   "coalesce(max(IdLunaSalariu), 0) + 1 from _HR_LunaSalariu), :fg, :an, :l)"),
+                                   "coalesce(max(IdLunaSalariu), 1000) + 1 from _HR_LunaSalariu "
+                                   "where IdLunaSalariu > 1000), :fg, :an, :l)"),
                     key);
     }
 }
