@@ -58,6 +58,10 @@ TEST_P(MonthWalkTest, TheTimesheetFollowsCalendarAndLeaves)
 
 TEST_P(MonthWalkTest, ALegalHolidayIsNoWorkDay)
 {
+    // A holiday of 2025 only, as a rule of the legal holidays and as a day
+    // of the year's list (whichever the holidays are read from).
+    exec("insert into _HR_SarbatoareLegala (IdSarbatoare, Denumire, Luna, Zi, DeLaAn, PanaLaAn) "
+         "values (900, 'Test', 3, 12, 2025, 2025)");
     exec("insert into _HR_Sarbatoare (Data, An, Denumire) values ('2025-03-12 00:00:00.000', 2025, 'Test')");
     runStage("_HR_GetPontaj");
     EXPECT_EQ(scalar("select sum(OreLucrate) from _HR_Pontaj where IdAngajat = 1").toInt(), 160);
