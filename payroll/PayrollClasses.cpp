@@ -6,6 +6,7 @@
 #include "payroll/database/PayrollDatabase.h"
 #include "payroll/hr/HrClasses.h"
 #include "payroll/setup/SetupClasses.h"
+#include "payroll/month/MonthClasses.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope. The resource exists once the first .xml is in the folder.
@@ -27,6 +28,7 @@ void RegisterPayrollClasses()
     // Each group's classes are registered here.
     RegisterHrClasses();
     payroll::RegisterSetupClasses();
+    RegisterPayrollMonthClasses();
 }
 
 } // namespace pv

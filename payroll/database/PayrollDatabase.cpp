@@ -1,6 +1,7 @@
 #include "payroll/database/PayrollDatabase.h"
 
 #include "database/SubsystemDatabase.h"
+#include "payroll/database/MonthProcedures.h"
 #include "payroll/database/SetupProcedures.h"
 #include "platform/db/Connection.h"
 
@@ -15,6 +16,8 @@ void registerPayrollProcedures()
     // Each procedure group's registration is called from here.
     registerHrProcedures();
     pv::payroll::registerSetupProcedures();
+    pv::database::payroll::registerMonthLockProcedures();
+    pv::database::payroll::registerMonthFetchProcedures();
 }
 
 void loadPayrollDemo(pv::db::Connection& con)
@@ -24,6 +27,7 @@ void loadPayrollDemo(pv::db::Connection& con)
     // come first.
     loadSetupDemo(con);
     loadHrDemo(con);
+    pv::database::payroll::LoadMonthDemo(con);
 }
 
 void RegisterPayrollDatabase()

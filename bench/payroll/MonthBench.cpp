@@ -1,0 +1,232 @@
+// A salary month of 10,000 employees (one contract and annex each, one in
+// fifty on a medical leave, one in three with an advance), on both engines.
+// Each step runs the way the screens run it, against a raw read of the
+// rows it produces, in the same run:
+// - Timesheet: _HR_GetPontaj of the whole month (310,000 day lines), against
+//   a read of those lines.
+// - Settlement: _HR_GetLichidare (settlement, breakdown and tax rows),
+//   against a read of the three tables' rows of the month. It stays within
+//   10 x that read (docs/benchmarks.md).
+// - Contributions: _HR_CalculDariLichidare, against the same read.
+// - D112: the month's declaration filled from the settlement, against a
+//   read of the declaration's person rows.
+// PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
+#include <benchmark/benchmark.h>
+
+#include "bench/support/BenchDatabases.h"
+
+#include <QApplication>
+#include <memory>
+
+#include "app/AllSubsystemDatabases.h"
+#include "database/DatabaseSide.h"
+#include "database/Schema.h"
+#include "framework/data/FrameworkDataClasses.h"
+#include "platform/db/Query.h"
+#include "platform/db/TransactionScope.h"
+
+using namespace pv;
+using namespace pv::db;
+
+namespace {
+
+constexpr int Employees = 10000;
+constexpr int Batch = 250;
+
+struct Target {
+    QString name;
+    std::unique_ptr<Connection> con;
+};
+
+std::vector<std::unique_ptr<Target>> targets;
+
+void insertMany(Connection& con, const QString& head, int count, const std::function<QString(int)>& row)
+{
+    for (int from = 1; from <= count; from += Batch) {
+        QStringList rows;
+        for (int i = from; i < from + Batch && i <= count; ++i)
+            rows << row(i);
+        con.execute(head + rows.join(QStringLiteral(",\n")));
+    }
+}
+
+void fill(Connection& con)
+{
+    pv::database::upgradeSchema(con);
+    TransactionScope tran(con);
+    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, CodFiscal, IsActiv) values (1120, 'Bench SRL', "
+                               "'RO12345674', 1)"));
+    con.execute(QStringLiteral("insert into _HR_Firme (idFG, IdFirma, Denumire, AreAvans) values (2, 1120, 'Bench', 1)"));
+    con.execute(QStringLiteral("insert into _HR_LunaSalariu (IdLunaSalariu, idFG, An, Luna) values (1, 2, 2025, 3)"));
+    con.execute(QStringLiteral("insert into _HR_Calendar (IdCalendar, Denumire) values (1, 'Standard')"));
+    insertMany(con, QStringLiteral("insert into _Persoana (IdPersoana, Nume, NumeFamilie, Prenume, CNP) values "),
+               Employees, [](int i) {
+                   return QStringLiteral("(%1, 'Nume%1 Prenume', 'Nume%1', 'Prenume', '1800515123451')").arg(100000 + i);
+               });
+    insertMany(con, QStringLiteral("insert into _HR_Angajat (IdAngajat, IdPersoana, IdFG) values "), Employees,
+               [](int i) { return QStringLiteral("(%1, %2, 2)").arg(i).arg(100000 + i); });
+    insertMany(con, QStringLiteral("insert into _HR_AngajatContract (IdContract, IdAngajat, DeLa, IsActiv, IdCalendar) "
+                                   "values "),
+               Employees, [](int i) { return QStringLiteral("(%1, %1, '2024-01-01 00:00:00', 1, 1)").arg(i); });
+    insertMany(con, QStringLiteral("insert into _HR_AngajatContractAditional (IdContractAditional, IdAngajat, "
+                                   "IdContract, DeLa, SalIncadrare, OreLucruZi, Avans) values "),
+               Employees, [](int i) {
+                   return QStringLiteral("(%1, %1, %1, '2024-01-01 00:00:00', %2, 8, %3)")
+                       .arg(i)
+                       .arg(4050 + (i % 40) * 100)
+                       .arg(i % 3 == 0 ? 1000 : 0);
+               });
+    insertMany(con, QStringLiteral("insert into _HR_AngajatConcediu (IdConcediu, IdAngajat, IdTipConcediu, DeLa, "
+                                   "PanaLa) values "),
+               Employees / 50, [](int i) {
+                   return QStringLiteral("(%1, %2, -200063, '2025-03-10 00:00:00', '2025-03-14 00:00:00')")
+                       .arg(i)
+                       .arg(i * 50);
+               });
+    tran.commit();
+}
+
+Params month()
+{
+    Params p;
+    p.set(QStringLiteral("@An"), 2025);
+    p.set(QStringLiteral("@Luna"), 3);
+    p.set(QStringLiteral("@IdFG"), 2);
+    p.set(QStringLiteral("@IdLunaSalariu"), 1);
+    p.set(QStringLiteral("@IdAngajat"), QVariant());
+    p.set(QStringLiteral("@Diference"), QVariant());
+    return p;
+}
+
+void runProc(Connection& con, const char* name, Params p)
+{
+    TransactionScope tran(con);
+    con.callProcedure(QString::fromLatin1(name), p);
+    tran.commit();
+}
+
+qint64 readAll(Connection& con, const QString& sql)
+{
+    Query q(&con);
+    q.setSql(sql);
+    q.open();
+    qint64 n = 0;
+    for (; !q.eof(); q.next())
+        for (int c = 0; c < q.fieldCount(); ++c)
+            n += q.value(c).isNull() ? 0 : 1;
+    return n;
+}
+
+void timesheet(benchmark::State& state, Target* t)
+{
+    Params p = month();
+    p.set(QStringLiteral("@JustConcedii"), 0);
+    for (auto _ : state)
+        runProc(*t->con, "_HR_GetPontaj", p);
+    if (t->con->scalar(QStringLiteral("select count(*) from _HR_Pontaj")).toInt() != Employees * 31)
+        state.SkipWithError("the timesheet is not whole");
+    state.SetItemsProcessed(state.iterations() * Employees);
+}
+
+void timesheetRead(benchmark::State& state, Target* t)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readAll(*t->con, QStringLiteral("select * from _HR_Pontaj where IdLunaSalariu = 1")));
+    state.SetItemsProcessed(state.iterations() * Employees);
+}
+
+void advance(benchmark::State& state, Target* t)
+{
+    for (auto _ : state)
+        runProc(*t->con, "_HR_GetAvans", month());
+    state.SetItemsProcessed(state.iterations() * Employees);
+}
+
+void settlement(benchmark::State& state, Target* t)
+{
+    for (auto _ : state)
+        runProc(*t->con, "_HR_GetLichidare", month());
+    if (t->con->scalar(QStringLiteral("select count(*) from _HR_LichidareG")).toInt() != Employees)
+        state.SkipWithError("the settlement is not whole");
+    state.SetItemsProcessed(state.iterations() * Employees);
+}
+
+const char* const settlementTables[] = {"_HR_LichidareG", "_HR_Lichidare", "_HR_LichidareAngajat"};
+
+void settlementRead(benchmark::State& state, Target* t)
+{
+    for (auto _ : state)
+        for (const char* table : settlementTables)
+            benchmark::DoNotOptimize(
+                readAll(*t->con, QStringLiteral("select * from %1 where IdLunaSalariu = 1").arg(QString::fromLatin1(table))));
+    state.SetItemsProcessed(state.iterations() * Employees);
+}
+
+void contributions(benchmark::State& state, Target* t)
+{
+    Params p;
+    p.set(QStringLiteral("@An"), 2025);
+    p.set(QStringLiteral("@Luna"), 3);
+    p.set(QStringLiteral("@IdFG"), 2);
+    p.set(QStringLiteral("@IdLunaSalariu"), 1);
+    for (auto _ : state)
+        runProc(*t->con, "_HR_CalculDariLichidare", p);
+    state.SetItemsProcessed(state.iterations() * Employees);
+}
+
+void declaration(benchmark::State& state, Target* t)
+{
+    Params p;
+    p.set(QStringLiteral("@IdLunaSalariu"), 1);
+    for (auto _ : state)
+        runProc(*t->con, "_HR_CompleteazaD112", p);
+    if (t->con->scalar(QStringLiteral("select count(*) from sv_socAsigurat")).toInt() != Employees)
+        state.SkipWithError("the declaration is not whole");
+    state.SetItemsProcessed(state.iterations() * Employees);
+}
+
+void declarationRead(benchmark::State& state, Target* t)
+{
+    for (auto _ : state)
+        for (const char* table : {"sv_socAsigurat", "sv_AsigA", "sv_AsigE3"})
+            benchmark::DoNotOptimize(readAll(*t->con, QStringLiteral("select * from %1").arg(QString::fromLatin1(table))));
+    state.SetItemsProcessed(state.iterations() * Employees);
+}
+
+void addTarget(const QString& name, const QString& cs)
+{
+    auto t = std::make_unique<Target>();
+    t->name = name;
+    t->con = std::make_unique<Connection>();
+    t->con->open(cs, OpenMode::CreateIfMissing);
+    fill(*t->con);
+    Target* raw = t.get();
+    const std::string n = name.toStdString();
+    auto reg = [&](const std::string& what, void (*fn)(benchmark::State&, Target*)) {
+        benchmark::RegisterBenchmark(("PayrollMonth10k/" + what + "/" + n).c_str(), fn, raw)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    };
+    reg("Timesheet/_HR_GetPontaj", timesheet);
+    reg("Timesheet/RawRead", timesheetRead);
+    reg("Advance/_HR_GetAvans", advance);
+    reg("Settlement/_HR_GetLichidare", settlement);
+    reg("Settlement/RawRead", settlementRead);
+    reg("Contributions/_HR_CalculDariLichidare", contributions);
+    reg("D112/_HR_CompleteazaD112", declaration);
+    reg("D112/RawRead", declarationRead);
+    targets.push_back(std::move(t));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    pv::database::install();
+    pv::database::registerAllSubsystemDatabases();
+    RegisterFrameworkDataClasses();
+    return pv::bench::RunOnBenchDatabases(argc, argv, QStringLiteral("pv_bench_payroll"), "bench_payroll",
+                                          [](const QString& engine, const QString& con) { addTarget(engine, con); },
+                                          [] { targets.clear(); });
+}

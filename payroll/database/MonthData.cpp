@@ -1,0 +1,261 @@
+#include "payroll/database/MonthData.h"
+
+#include "payroll/database/MonthSalary.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbTypes.h"
+#include "platform/db/Procedures.h"
+
+namespace pv::database::payroll {
+
+QDate DateOf(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.userType() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    if (v.userType() == QMetaType::QDate)
+        return v.toDate();
+    return pv::db::parseStorageDateTime(v.toString()).date();
+}
+
+MonthRow LoadMonth(pv::db::Connection& con, int IdLunaSalariu)
+{
+    const auto rows = con.select(QStringLiteral("select IdLunaSalariu, idFG, An, Luna, Stare from _HR_LunaSalariu "
+                                                "where IdLunaSalariu = :m"),
+                                 pv::db::params({{QStringLiteral("m"), IdLunaSalariu}}));
+    if (rows.isEmpty())
+        throw pv::db::DbError(QStringLiteral("Luna salariala %1 nu exista.").arg(IdLunaSalariu));
+    MonthRow m;
+    m.IdLunaSalariu = rows.rows[0][0].toInt();
+    m.idFG = rows.rows[0][1].toInt();
+    m.An = rows.rows[0][2].toInt();
+    m.Luna = rows.rows[0][3].toInt();
+    m.closed = rows.rows[0][4].toInt() != 0;
+    if (m.An < 1900 || m.Luna < 1 || m.Luna > 12)
+        throw pv::db::DbError(QStringLiteral("Luna salariala %1 nu are anul si luna.").arg(IdLunaSalariu));
+    return m;
+}
+
+QList<Annex> LoadAnnexes(pv::db::Connection& con, const MonthRow& m, int IdAngajat)
+{
+    const auto rows = con.select(
+        QStringLiteral("select X.IdAngajat, X.IdContract, X.IdContractAditional, X.DeLa, X.PanaLa, C.DeLa, C.PanaLa, "
+                       "X.SalIncadrare, X.OreLucruZi, X.Avans, X.IsAvansProcentual, C.IdCalendar, A.DataIncetare "
+                       "from _HR_AngajatContractAditional X "
+                       "join _HR_AngajatContract C on C.IdContract = X.IdContract "
+                       "join _HR_Angajat A on A.IdAngajat = X.IdAngajat "
+                       "where A.IdFG = :fg and (:a = 0 or X.IdAngajat = :a) "
+                       "order by X.IdAngajat, X.IdContract, X.DeLa, X.IdContractAditional"),
+        pv::db::params({{QStringLiteral("fg"), m.idFG}, {QStringLiteral("a"), IdAngajat}}));
+    QList<Annex> out;
+    for (const auto& r : rows.rows) {
+        QDate from = std::max(m.first(), DateOf(r[3]).isValid() ? DateOf(r[3]) : m.first());
+        QDate to = DateOf(r[4]).isValid() ? std::min(m.last(), DateOf(r[4])) : m.last();
+        if (DateOf(r[5]).isValid())
+            from = std::max(from, DateOf(r[5]));
+        if (DateOf(r[6]).isValid())
+            to = std::min(to, DateOf(r[6]));
+        if (DateOf(r[12]).isValid())
+            to = std::min(to, DateOf(r[12]));
+        if (from > to)
+            continue;
+        Annex a;
+        a.IdAngajat = r[0].toInt();
+        a.IdContract = r[1].toInt();
+        a.IdContractAditional = r[2].toInt();
+        a.from = from;
+        a.to = to;
+        a.salariu = MoneyOf(r[7]);
+        const double ore = MoneyOf(r[8]).toDouble();
+        a.oreZi = ore <= 0 ? 8 : int(ore + 0.5);
+        a.avans = MoneyOf(r[9]);
+        a.avansProcentual = r[10].toInt() != 0;
+        a.idCalendar = r[11].toInt();
+        // A later annex of the same contract ends the earlier one.
+        if (!out.isEmpty() && out.last().IdContract == a.IdContract && out.last().to >= a.from)
+            out.last().to = a.from.addDays(-1);
+        if (!out.isEmpty() && out.last().from > out.last().to)
+            out.removeLast();
+        out << a;
+    }
+    return out;
+}
+
+WorkDays::WorkDays(pv::db::Connection& con, const MonthRow& m) : m_con(con), m_month(m)
+{
+    // The legal holidays come from the set-up's list of them (computed from
+    // their rules, Easter and Pentecost included) when it is there, and
+    // from the stored holidays of the year otherwise.
+    auto& registry = pv::db::ProcedureRegistry::instance();
+    if (registry.find(QStringLiteral("spGetSarbatoriLista"))) {
+        pv::db::Params p;
+        p.set(QStringLiteral("@DeLa"), QDateTime(m.first(), QTime(0, 0)));
+        p.set(QStringLiteral("@PanaLa"), QDateTime(m.last(), QTime(0, 0)));
+        const pv::db::ResultSet rows = con.callProcedure(QStringLiteral("spGetSarbatoriLista"), p);
+        const int data = rows.columnIndex(QStringLiteral("Data"));
+        for (const auto& r : rows.rows)
+            if (data >= 0)
+                m_holidays.insert(DateOf(r[data]));
+    }
+    const auto rows = con.select(QStringLiteral("select Data from _HR_Sarbatoare where An = :a"),
+                                 pv::db::params({{QStringLiteral("a"), m.An}}));
+    for (const auto& r : rows.rows)
+        m_holidays.insert(DateOf(r[0]));
+}
+
+const WorkDays::Calendar& WorkDays::calendar(int idCalendar)
+{
+    auto it = m_calendars.find(idCalendar);
+    if (it != m_calendars.end())
+        return *it;
+    Calendar c;
+    const auto head = m_con.select(QStringLiteral("select IsSambataLiber, IsDuminicaLiber from _HR_Calendar "
+                                                  "where IdCalendar = :c"),
+                                   pv::db::params({{QStringLiteral("c"), idCalendar}}));
+    if (!head.isEmpty()) {
+        c.saturdayFree = head.rows[0][0].toInt() != 0;
+        c.sundayFree = head.rows[0][1].toInt() != 0;
+    }
+    const auto ex = m_con.select(QStringLiteral("select Data, IsLiber from _HR_CalendarExceptii where IdCalendar = :c"),
+                                 pv::db::params({{QStringLiteral("c"), idCalendar}}));
+    for (const auto& r : ex.rows)
+        c.exceptions.insert(DateOf(r[0]), r[1].toInt() != 0);
+    return *m_calendars.insert(idCalendar, c);
+}
+
+bool WorkDays::isWorkDay(const QDate& d, int idCalendar)
+{
+    const Calendar& c = calendar(idCalendar);
+    if (auto it = c.exceptions.constFind(d); it != c.exceptions.constEnd())
+        return !*it;
+    if (m_holidays.contains(d))
+        return false;
+    if (d.dayOfWeek() == 6)
+        return !c.saturdayFree;
+    if (d.dayOfWeek() == 7)
+        return !c.sundayFree;
+    return true;
+}
+
+int WorkDays::workDaysInMonth(int idCalendar)
+{
+    int n = 0;
+    for (QDate d = m_month.first(); d <= m_month.last(); d = d.addDays(1))
+        n += isWorkDay(d, idCalendar) ? 1 : 0;
+    return n;
+}
+
+QList<Leave> LoadLeaves(pv::db::Connection& con, const MonthRow& m, int IdAngajat)
+{
+    const auto rows = con.select(
+        QStringLiteral("select C.IdConcediu, C.IdAngajat, E.Cod, C.DeLa, C.PanaLa, B.IsContinuare "
+                       "from _HR_AngajatConcediu C "
+                       "join _HR_Angajat A on A.IdAngajat = C.IdAngajat "
+                       "left join _ElemDictionar E on E.IdElemDic = C.IdTipConcediu "
+                       "left join _HR_AngajatConcediuBoala B on B.IdConcediu = C.IdConcediu "
+                       "where A.IdFG = :fg and (:a = 0 or C.IdAngajat = :a) order by C.IdAngajat, C.DeLa"),
+        pv::db::params({{QStringLiteral("fg"), m.idFG}, {QStringLiteral("a"), IdAngajat}}));
+    QList<Leave> out;
+    for (const auto& r : rows.rows) {
+        Leave l;
+        l.IdConcediu = r[0].toInt();
+        l.IdAngajat = r[1].toInt();
+        const QString cod = r[2].toString().trimmed().toUpper();
+        l.kind = cod == QLatin1String("CO")    ? LeaveKind::Annual
+                 : cod == QLatin1String("CM")  ? LeaveKind::Medical
+                 : cod == QLatin1String("CFP") ? LeaveKind::Unpaid
+                                               : LeaveKind::None;
+        l.from = DateOf(r[3]);
+        l.to = DateOf(r[4]);
+        l.continuation = r[5].toInt() != 0;
+        if (l.kind == LeaveKind::None || !l.from.isValid() || !l.to.isValid() || l.to < m.first() ||
+            l.from > m.last())
+            continue;
+        out << l;
+    }
+    return out;
+}
+
+BatchInsert::BatchInsert(pv::db::Connection& con, const QString& table, const QStringList& columns, int batch)
+    : m_con(con),
+      m_head(QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(QStringLiteral(", ")))),
+      m_columns(int(columns.size())),
+      m_batch(batch)
+{
+}
+
+BatchInsert::~BatchInsert() noexcept(false)
+{
+    // What is left is written unless an error is already on its way.
+    if (std::uncaught_exceptions() == 0)
+        flush();
+}
+
+void BatchInsert::add(const QVariantList& values)
+{
+    m_rows << values;
+    if (m_rows.size() >= m_batch)
+        flush();
+}
+
+namespace {
+
+// A value the stage procedures computed, as an SQL literal both engines
+// read: numbers as they are, money with its four decimals, dates as the
+// stored text, texts quoted (quotes doubled). Only values of these kinds
+// are written; anything else is refused rather than guessed.
+QString literal(const QVariant& v)
+{
+    if (v.isNull())
+        return QStringLiteral("null");
+    switch (v.userType()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return QString::number(v.toLongLong());
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::QDateTime:
+        return QLatin1Char('\'') + pv::db::formatStorageDateTime(v.toDateTime()) + QLatin1Char('\'');
+    case QMetaType::QDate:
+        return QLatin1Char('\'') + pv::db::formatStorageDateTime(QDateTime(v.toDate(), QTime(0, 0))) +
+               QLatin1Char('\'');
+    case QMetaType::QString: {
+        QString t = v.toString();
+        t.replace(QLatin1Char('\''), QStringLiteral("''"));
+        return QLatin1Char('\'') + t + QLatin1Char('\'');
+    }
+    default:
+        break;
+    }
+    if (v.userType() == qMetaTypeId<Money>())
+        return v.value<Money>().toPlainString();
+    throw pv::db::DbError(QStringLiteral("Valoare nepermisa la scrierea randurilor lunii salariale."));
+}
+
+} // namespace
+
+void BatchInsert::flush()
+{
+    if (m_rows.isEmpty())
+        return;
+    // The values are written into the statement: a statement of a few
+    // thousand named parameters costs more to bind than to run.
+    QString sql = m_head;
+    bool firstRow = true;
+    for (const QVariantList& row : m_rows) {
+        sql += firstRow ? QStringLiteral("(") : QStringLiteral(", (");
+        firstRow = false;
+        for (int c = 0; c < m_columns; ++c) {
+            if (c > 0)
+                sql += QStringLiteral(", ");
+            sql += literal(c < row.size() ? row[c] : QVariant());
+        }
+        sql += QLatin1Char(')');
+    }
+    m_rows.clear();
+    m_con.execute(sql);
+}
+
+} // namespace pv::database::payroll

@@ -1,0 +1,113 @@
+#pragma once
+// What the stage procedures of a salary month read: the month, its work
+// days by each contract's calendar and the legal holidays, the contract
+// annexes in force and the employees' leaves.
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QVariantList>
+
+#include "platform/db/Money.h"
+
+namespace pv::db {
+class Connection;
+}
+
+namespace pv::database::payroll {
+
+QDate DateOf(const QVariant& v);
+
+struct MonthRow {
+    int IdLunaSalariu = 0;
+    int idFG = 0;
+    int An = 0;
+    int Luna = 0;
+    bool closed = false;
+    QDate first() const { return QDate(An, Luna, 1); }
+    QDate last() const { return first().addMonths(1).addDays(-1); }
+};
+// The month or an error naming it.
+MonthRow LoadMonth(pv::db::Connection& con, int IdLunaSalariu);
+
+struct Annex {
+    int IdAngajat = 0;
+    int IdContract = 0;
+    int IdContractAditional = 0;
+    QDate from, to;             // the days of the month it covers
+    Money salariu;              // SalIncadrare
+    int oreZi = 8;              // OreLucruZi
+    Money avans;                // Avans (lei, or % when avansProcentual)
+    bool avansProcentual = false;
+    int idCalendar = 0;
+};
+// The annexes of the firm's employees in force in the month (one
+// employee when IdAngajat > 0), each cut to the days of the month its
+// annex and contract both cover; ordered by employee, contract, start.
+QList<Annex> LoadAnnexes(pv::db::Connection& con, const MonthRow& m, int IdAngajat = 0);
+
+// The days off of a month by calendar: weekends the calendar frees, legal
+// holidays and the calendar's exceptions.
+class WorkDays {
+public:
+    WorkDays(pv::db::Connection& con, const MonthRow& m);
+    bool isWorkDay(const QDate& d, int idCalendar);
+    bool isHoliday(const QDate& d) const { return m_holidays.contains(d); }
+    int workDaysInMonth(int idCalendar);
+
+private:
+    pv::db::Connection& m_con;
+    MonthRow m_month;
+    QSet<QDate> m_holidays;
+    struct Calendar {
+        bool saturdayFree = true, sundayFree = true;
+        QHash<QDate, bool> exceptions; // day -> free
+    };
+    QHash<int, Calendar> m_calendars;
+    const Calendar& calendar(int idCalendar);
+};
+
+enum class LeaveKind { None, Annual, Medical, Unpaid };
+struct Leave {
+    int IdConcediu = 0;
+    int IdAngajat = 0;
+    LeaveKind kind = LeaveKind::None;
+    QDate from, to;
+    bool continuation = false;  // a medical certificate continuing an earlier one
+};
+// The leaves of the month's employees that touch the month.
+QList<Leave> LoadLeaves(pv::db::Connection& con, const MonthRow& m, int IdAngajat = 0);
+
+// Rows inserted many at a time (one statement per batch): the stage
+// procedures write a month of thousands of employees.
+class BatchInsert {
+public:
+    BatchInsert(pv::db::Connection& con, const QString& table, const QStringList& columns, int batch = 100);
+    ~BatchInsert() noexcept(false);
+    void add(const QVariantList& values);
+    void flush();
+
+private:
+    pv::db::Connection& m_con;
+    QString m_head;
+    int m_columns = 0;
+    int m_batch = 100;
+    QList<QVariantList> m_rows;
+};
+
+// The daily medical-leave base of an employee for a leave
+// (sp_HR_GetBazaCalculCM's MediaZilnica).
+// What the caller knows already: the contract's salary and the month's
+// work days (the base without any history), and the monthly caps of the
+// base months asked so far.
+struct MedicalBaseHint {
+    Money salary;
+    int workDays = 0;
+    QHash<QDate, Money>* caps = nullptr;
+};
+Money MedicalDailyBase(pv::db::Connection& con, int IdAngajat, int IdConcediu, const MonthRow& m,
+                       const MedicalBaseHint* hint = nullptr);
+
+} // namespace pv::database::payroll

@@ -1,0 +1,30 @@
+#pragma once
+// The month's D112 declaration built from the settlement.
+
+#include <functional>
+
+#include <QStringList>
+
+namespace pv::db {
+class Connection;
+}
+
+namespace pv::database::payroll {
+
+struct Declaration112 {
+    int IdFG = 0;
+    int IdDeclaratie = 0;
+};
+// Fills the D112 declaration of the month's employer and month from the
+// settlement (an existing declaration of that employer and month is
+// emptied and filled again under its number; otherwise a new number).
+// Refuses a month whose settlement has no rows.
+Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu);
+
+// The D112 file generator: the lines of the declaration's XML file. The
+// D112 side's generator registers itself here; until one is registered
+// _C_DoDeclariatie112 refuses to make a file.
+using DeclarationXmlWriter = std::function<QStringList(pv::db::Connection&, int IdFG, int IdDeclaratie)>;
+void SetDeclarationXmlWriter(DeclarationXmlWriter writer);
+
+} // namespace pv::database::payroll

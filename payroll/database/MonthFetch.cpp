@@ -1,0 +1,345 @@
+// The stage procedures of a salary month: the timesheet, the advance and
+// the settlement rebuilt on the server, the medical-leave calculation base
+// and the contributions owed to the state.
+#include "payroll/database/MonthData.h"
+#include "payroll/database/MonthProcedures.h"
+#include "payroll/database/MonthSalary.h"
+
+#include <QMap>
+
+#include "database/procedures/Procedures.h"
+#include "platform/db/DbTypes.h"
+
+namespace pv::database::payroll {
+
+using namespace pv::database::procedures;
+
+namespace {
+
+enum class Scope { All, Missing, One };
+
+struct Request {
+    MonthRow month;
+    Scope scope = Scope::All;
+    int IdAngajat = 0;
+};
+
+Request readRequest(ProcCall& call)
+{
+    Request r;
+    auto& con = call.connection();
+    r.month = LoadMonth(con, int(call.inInt(QStringLiteral("@IdLunaSalariu"))));
+    const QVariant who = call.in(QStringLiteral("@IdAngajat"));
+    if (!who.isNull() && who.toInt() != 0) {
+        r.scope = Scope::One;
+        r.IdAngajat = who.toInt();
+    } else if (call.inInt(QStringLiteral("@Diference")) == 1) {
+        r.scope = Scope::Missing;
+    }
+    return r;
+}
+
+// The employees that already have rows of a stage table for the month.
+QSet<int> employeesWithRows(pv::db::Connection& con, const QString& table, int month)
+{
+    QSet<int> out;
+    const auto rows = con.select(QStringLiteral("select distinct IdAngajat from %1 where IdLunaSalariu = :m").arg(table),
+                                 params({{QStringLiteral("m"), month}}));
+    for (const auto& r : rows.rows)
+        out.insert(r[0].toInt());
+    return out;
+}
+
+// Removes the rows a rebuild replaces; answers who is to be (re)built.
+// Missing keeps every row and builds the employees without any.
+void clearScope(pv::db::Connection& con, const Request& r, const QStringList& tables)
+{
+    if (r.scope == Scope::Missing)
+        return;
+    for (const QString& t : tables)
+        con.execute(QStringLiteral("delete from %1 where IdLunaSalariu = :m and (:a = 0 or IdAngajat = :a)").arg(t),
+                    params({{QStringLiteral("m"), r.month.IdLunaSalariu}, {QStringLiteral("a"), r.IdAngajat}}));
+}
+
+QSet<int> employeesWithCard(pv::db::Connection& con, int idFG)
+{
+    QSet<int> out;
+    const auto rows = con.select(QStringLiteral("select distinct K.IdAngajat from _HR_AngajatCardBancar K "
+                                                "join _HR_Angajat A on A.IdAngajat = K.IdAngajat "
+                                                "where A.IdFG = :fg and K.IsActiv = 1"),
+                                 params({{QStringLiteral("fg"), idFG}}));
+    for (const auto& r : rows.rows)
+        out.insert(r[0].toInt());
+    return out;
+}
+
+// ------------------------------------------------------------------ timesheet
+
+// _HR_GetPontaj: one line per annex and day of the month it covers. A work
+// day of the contract's calendar carries the annex's daily hours as norm
+// and as worked hours, unless a leave covers it: then the hours go to the
+// leave's column. With @JustConcedii = 1 only the leave hours of the
+// existing lines are redone (worked hours follow: norm + overtime -
+// unjustified - leave).
+void getPontaj(ProcCall& call)
+{
+    auto& con = call.connection();
+    const Request r = readRequest(call);
+    if (r.month.closed)
+        throw pv::db::DbError(QStringLiteral("Luna salariala este inchisa: pontajul nu mai poate fi refacut."));
+    const bool justLeaves = call.inInt(QStringLiteral("@JustConcedii")) == 1;
+    WorkDays days(con, r.month);
+    QHash<int, QList<Leave>> leaves;
+    for (const Leave& l : LoadLeaves(con, r.month, r.IdAngajat))
+        leaves[l.IdAngajat] << l;
+    auto leaveOn = [&leaves](int who, const QDate& d) {
+        for (const Leave& l : leaves.value(who))
+            if (l.from <= d && d <= l.to)
+                return l.kind;
+        return LeaveKind::None;
+    };
+    const pv::db::Params monthKey = params({{QStringLiteral("m"), r.month.IdLunaSalariu}, {QStringLiteral("a"), r.IdAngajat}});
+
+    if (justLeaves) {
+        const auto lines = con.select(QStringLiteral("select IdAngajat, Data, IdContractAditional, Zi, OreNorma, "
+                                                     "OreSuplimentare100, OreNemotivate from _HR_Pontaj "
+                                                     "where IdLunaSalariu = :m and (:a = 0 or IdAngajat = :a)"),
+                                      monthKey);
+        for (const auto& l : lines.rows) {
+            const int who = l[0].toInt();
+            const int norm = l[4].toInt();
+            const LeaveKind k = norm > 0 ? leaveOn(who, DateOf(l[1])) : LeaveKind::None;
+            const int worked = k == LeaveKind::None ? norm + l[5].toInt() - l[6].toInt() : 0;
+            con.execute(QStringLiteral("update _HR_Pontaj set OreConcediuOdihna = :co, OreConcediuBoala = :cm, "
+                                       "OreConcediuFaraPlata = :cfp, OreLucrate = :w where IdLunaSalariu = :m "
+                                       "and IdAngajat = :a and IdContractAditional = :x and Zi = :z"),
+                        params({{QStringLiteral("co"), k == LeaveKind::Annual ? norm : 0},
+                                {QStringLiteral("cm"), k == LeaveKind::Medical ? norm : 0},
+                                {QStringLiteral("cfp"), k == LeaveKind::Unpaid ? norm : 0},
+                                {QStringLiteral("w"), worked},
+                                {QStringLiteral("m"), r.month.IdLunaSalariu},
+                                {QStringLiteral("a"), who},
+                                {QStringLiteral("x"), l[2].toInt()},
+                                {QStringLiteral("z"), l[3].toInt()}}));
+        }
+        return;
+    }
+
+    const QSet<int> present =
+        r.scope == Scope::Missing ? employeesWithRows(con, QStringLiteral("_HR_Pontaj"), r.month.IdLunaSalariu)
+                                  : QSet<int>();
+    clearScope(con, r, {QStringLiteral("_HR_Pontaj")});
+    BatchInsert lines(con, QStringLiteral("_HR_Pontaj"),
+                      {QStringLiteral("IdFG"), QStringLiteral("IdLunaSalariu"), QStringLiteral("IdAngajat"),
+                       QStringLiteral("An"), QStringLiteral("Luna"), QStringLiteral("Zi"),
+                       QStringLiteral("IdContractAditional"), QStringLiteral("Data"), QStringLiteral("OreLucrate"),
+                       QStringLiteral("OreNorma"), QStringLiteral("OreContract"), QStringLiteral("OreConcediuOdihna"),
+                       QStringLiteral("OreConcediuBoala"), QStringLiteral("OreConcediuFaraPlata"),
+                       QStringLiteral("TipZi")});
+    for (const Annex& a : LoadAnnexes(con, r.month, r.IdAngajat)) {
+        if (present.contains(a.IdAngajat))
+            continue;
+        for (QDate d = a.from; d <= a.to; d = d.addDays(1)) {
+            const bool work = days.isWorkDay(d, a.idCalendar);
+            const int norm = work ? a.oreZi : 0;
+            const LeaveKind k = work ? leaveOn(a.IdAngajat, d) : LeaveKind::None;
+            const QString kind = work ? QStringLiteral("L")
+                                      : (days.isHoliday(d) ? QStringLiteral("SL") : QStringLiteral("WE"));
+            lines.add({r.month.idFG, r.month.IdLunaSalariu, a.IdAngajat, r.month.An, r.month.Luna, d.day(),
+                       a.IdContractAditional, QDateTime(d, QTime(0, 0)), k == LeaveKind::None ? norm : 0, norm,
+                       a.oreZi, k == LeaveKind::Annual ? norm : 0, k == LeaveKind::Medical ? norm : 0,
+                       k == LeaveKind::Unpaid ? norm : 0, kind});
+        }
+    }
+    lines.flush();
+}
+
+// ------------------------------------------------------------------ advance
+
+// _HR_GetAvans: one row per employee and contract: the advance of the
+// annex in force at the month's end (an amount, or a percentage of the
+// salary), no deductions, paid by card to those with an active card and
+// in cash to the others. A firm that grants no advance gets no rows.
+void getAvans(ProcCall& call)
+{
+    auto& con = call.connection();
+    const Request r = readRequest(call);
+    if (r.month.closed)
+        throw pv::db::DbError(QStringLiteral("Luna salariala este inchisa: avansul nu mai poate fi refacut."));
+    const QSet<int> present =
+        r.scope == Scope::Missing ? employeesWithRows(con, QStringLiteral("_HR_AvansSalariu"), r.month.IdLunaSalariu)
+                                  : QSet<int>();
+    clearScope(con, r, {QStringLiteral("_HR_AvansSalariu")});
+    if (con.scalar(QStringLiteral("select AreAvans from _HR_Firme where idFG = :fg"),
+                   params({{QStringLiteral("fg"), r.month.idFG}}))
+            .toInt() == 0)
+        return;
+    const QSet<int> cards = employeesWithCard(con, r.month.idFG);
+    QMap<QPair<int, int>, Annex> lastOfContract;
+    for (const Annex& a : LoadAnnexes(con, r.month, r.IdAngajat))
+        if (!present.contains(a.IdAngajat))
+            lastOfContract.insert({a.IdAngajat, a.IdContract}, a);
+    BatchInsert rows(con, QStringLiteral("_HR_AvansSalariu"),
+                     {QStringLiteral("IdAngajat"), QStringLiteral("IdLunaSalariu"), QStringLiteral("IdContract"),
+                      QStringLiteral("Avans"), QStringLiteral("RetinereCAR"), QStringLiteral("AlteRetineri"),
+                      QStringLiteral("RestPlata"), QStringLiteral("PlataCard"), QStringLiteral("PlataCash")});
+    for (const Annex& a : lastOfContract) {
+        const Money avans =
+            (a.avansProcentual ? a.salariu * a.avans / Money::fromInt(100) : a.avans).rounded(0);
+        if (avans <= Money())
+            continue;
+        const bool card = cards.contains(a.IdAngajat);
+        rows.add({a.IdAngajat, r.month.IdLunaSalariu, a.IdContract, QVariant::fromValue(avans),
+                  QVariant::fromValue(Money()), QVariant::fromValue(Money()), QVariant::fromValue(avans),
+                  QVariant::fromValue(card ? avans : Money()), QVariant::fromValue(card ? Money() : avans)});
+    }
+    rows.flush();
+}
+
+// ------------------------------------------------------------------ medical leave base
+
+struct CmBase {
+    Money baza;          // income of the six months
+    int zile = 0;        // days the income was earned on
+    Money medieZilnica;  // baza / zile, rounded to the ban
+    int luniIstoric = 0; // months found in the history
+};
+
+// The medical leave's base: the gross income of the six months before the
+// month the leave started in, over the days it was earned on; a
+// continuation certificate takes the base of the leave it continues (the
+// medical leave of the same employee ending the day before it starts,
+// followed back to the first). Each month counts at most the ceiling of
+// minimum wages. Without any history the month's contract salary over its
+// work days stands in.
+CmBase medicalBase(pv::db::Connection& con, int IdAngajat, int IdConcediu, const MonthRow& m,
+                   const MedicalBaseHint* hint = nullptr)
+{
+    QDate start = m.first();
+    if (IdConcediu > 0) {
+        auto leaveRow = [&](const QString& where, const pv::db::Params& p) {
+            return con.select(QStringLiteral("select C.IdConcediu, C.DeLa, coalesce(B.IsContinuare, 0) "
+                                             "from _HR_AngajatConcediu C "
+                                             "left join _HR_AngajatConcediuBoala B on B.IdConcediu = C.IdConcediu "
+                                             "where ") +
+                                  where,
+                              p);
+        };
+        auto rows = leaveRow(QStringLiteral("C.IdConcediu = :c"), params({{QStringLiteral("c"), IdConcediu}}));
+        for (int guard = 0; !rows.isEmpty() && guard < 24; ++guard) {
+            start = DateOf(rows.rows[0][1]);
+            if (rows.rows[0][2].toInt() == 0)
+                break;
+            // The leave it continues ends the day before (a weekend between
+            // them is allowed: the closest earlier one).
+            rows = leaveRow(QStringLiteral("C.IdAngajat = :a and C.PanaLa < :s and C.IdTipConcediu = "
+                                           "(select IdTipConcediu from _HR_AngajatConcediu where IdConcediu = :c) "
+                                           "order by C.PanaLa desc limit 1"),
+                            params({{QStringLiteral("a"), IdAngajat},
+                                    {QStringLiteral("s"), QDateTime(start, QTime(0, 0))},
+                                    {QStringLiteral("c"), IdConcediu}}));
+        }
+    }
+    const QDate baseMonth(start.year(), start.month(), 1);
+    Money cap;
+    if (hint && hint->caps && hint->caps->contains(baseMonth)) {
+        cap = hint->caps->value(baseMonth);
+    } else {
+        const SalaryParams p = LoadSalaryParams(con, baseMonth, m.idFG);
+        cap = p.salMin * p.cmPlafonSalMin;
+        if (hint && hint->caps)
+            hint->caps->insert(baseMonth, cap);
+    }
+    CmBase b;
+    for (int i = 1; i <= 6; ++i) {
+        const QDate mo = baseMonth.addMonths(-i);
+        const auto h = con.select(QStringLiteral("select TotalSalariu, IndCM_Unitate, IndCM_FNUASS, ZileLucrate, "
+                                                 "ZileCM_Unitate, ZileCM_FNUASS from _HR_AngajatIstoricVenituri "
+                                                 "where IdAngajat = :a and An = :y and Luna = :l"),
+                                  params({{QStringLiteral("a"), IdAngajat},
+                                          {QStringLiteral("y"), mo.year()},
+                                          {QStringLiteral("l"), mo.month()}}));
+        if (h.isEmpty())
+            continue;
+        ++b.luniIstoric;
+        Money income = MoneyOf(h.rows[0][0]) + MoneyOf(h.rows[0][1]) + MoneyOf(h.rows[0][2]);
+        if (cap > Money() && income > cap)
+            income = cap;
+        b.baza += income;
+        b.zile += h.rows[0][3].toInt() + h.rows[0][4].toInt() + h.rows[0][5].toInt();
+    }
+    if (b.zile == 0 && hint && hint->workDays > 0) {
+        b.baza = hint->salary;
+        b.zile = hint->workDays;
+    } else if (b.zile == 0) {
+        const auto annexes = LoadAnnexes(con, m, IdAngajat);
+        WorkDays wd(con, m);
+        if (!annexes.isEmpty()) {
+            b.baza = annexes.last().salariu;
+            b.zile = wd.workDaysInMonth(annexes.last().idCalendar);
+        }
+    }
+    b.medieZilnica = b.zile > 0 ? (b.baza / Money::fromInt(b.zile)).rounded(2) : Money();
+    return b;
+}
+
+// sp_HR_GetBazaCalculCM(@IdAngajat, @IdConcediu, @An, @Luna): one row
+// BazaCalcul, ZileBazaCalcul, MediaZilnica, LuniIstoric.
+void getBazaCalculCM(ProcCall& call)
+{
+    auto& con = call.connection();
+    MonthRow m;
+    m.An = int(call.inInt(QStringLiteral("@An")));
+    m.Luna = int(call.inInt(QStringLiteral("@Luna")));
+    const int who = int(call.inInt(QStringLiteral("@IdAngajat")));
+    m.idFG = con.scalar(QStringLiteral("select IdFG from _HR_Angajat where IdAngajat = :a"),
+                        params({{QStringLiteral("a"), who}}))
+                 .toInt();
+    if (m.An < 1900 || m.Luna < 1 || m.Luna > 12)
+        throw pv::db::DbError(QStringLiteral("Anul si luna sunt obligatorii."));
+    const CmBase b = medicalBase(con, who, int(call.inInt(QStringLiteral("@IdConcediu"))), m);
+    call.resultFromQuery(QStringLiteral("select cast(:b as numeric(18,4)) as BazaCalcul, cast(:z as integer) as "
+                                        "ZileBazaCalcul, cast(:d as numeric(18,4)) as MediaZilnica, "
+                                        "cast(:l as integer) as LuniIstoric"),
+                         params({{QStringLiteral("b"), QVariant::fromValue(b.baza)},
+                                 {QStringLiteral("z"), b.zile},
+                                 {QStringLiteral("d"), QVariant::fromValue(b.medieZilnica)},
+                                 {QStringLiteral("l"), b.luniIstoric}}));
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ settlement (MonthSettlement.cpp)
+void getLichidare(ProcCall& call);
+void calculDariLichidare(ProcCall& call);
+void registerMonthDeclarationProcedures();
+
+void registerMonthFetchProcedures()
+{
+    auto& reg = ProcedureRegistry::instance();
+    const QList<pv::db::ProcParamDef> month = {in("@An", FieldType::Integer), in("@Luna", FieldType::Integer),
+                                               in("@IdFG", FieldType::Integer), in("@IdLunaSalariu", FieldType::Integer),
+                                               in("@IdAngajat", FieldType::Integer), in("@Diference", FieldType::Integer)};
+    auto pontaj = month;
+    pontaj << in("@JustConcedii", FieldType::Integer);
+    reg.add(def("_HR_GetPontaj", pontaj, getPontaj));
+    reg.add(def("_HR_GetAvans", month, getAvans));
+    reg.add(def("_HR_GetLichidare", month, getLichidare));
+    reg.add(def("_HR_CalculDariLichidare",
+                {in("@An", FieldType::Integer), in("@Luna", FieldType::Integer), in("@IdFG", FieldType::Integer),
+                 in("@IdLunaSalariu", FieldType::Integer)},
+                calculDariLichidare));
+    reg.add(def("sp_HR_GetBazaCalculCM",
+                {in("@IdAngajat", FieldType::Integer), in("@IdConcediu", FieldType::Integer),
+                 in("@An", FieldType::Integer), in("@Luna", FieldType::Integer)},
+                getBazaCalculCM));
+    registerMonthDeclarationProcedures();
+}
+
+Money MedicalDailyBase(pv::db::Connection& con, int IdAngajat, int IdConcediu, const MonthRow& m,
+                       const MedicalBaseHint* hint)
+{
+    return medicalBase(con, IdAngajat, IdConcediu, m, hint).medieZilnica;
+}
+
+} // namespace pv::database::payroll

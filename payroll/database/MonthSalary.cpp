@@ -1,0 +1,176 @@
+#include "payroll/database/MonthSalary.h"
+
+#include <cmath>
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbTypes.h"
+
+namespace pv::database::payroll {
+
+namespace {
+
+Money pct(Money base, Money rate) { return (base * rate / Money::fromInt(100)).rounded(0); }
+Money maxZero(Money m) { return m < Money() ? Money() : m; }
+Money minM(Money a, Money b) { return a < b ? a : b; }
+
+// Whole steps of `width` needed to cover `amount` (an amount above a step
+// boundary by any part of a leu counts the next step).
+qint64 stepsCovering(Money amount, Money width)
+{
+    if (width <= Money() || amount <= Money())
+        return 0;
+    const Money q = amount / width;
+    const Money whole = Money::fromInt(qint64(std::floor(q.toDouble() + 1e-9)));
+    return whole.toDouble() < q.toDouble() - 1e-9 ? qint64(whole.toDouble()) + 1 : qint64(whole.toDouble());
+}
+
+Money ceilTo(Money m, qint64 unit)
+{
+    const double v = m.toDouble() / double(unit);
+    return Money::fromInt(qint64(std::ceil(v - 1e-9)) * unit);
+}
+
+} // namespace
+
+Money MoneyOf(const QVariant& v)
+{
+    if (v.isNull())
+        return Money();
+    if (v.userType() == qMetaTypeId<Money>())
+        return v.value<Money>();
+    if (auto m = Money::parse(v.toString()))
+        return *m;
+    return Money::fromDouble(v.toDouble());
+}
+
+Money PersonalDeduction(const SalaryParams& p, Money vb, int dependants)
+{
+    const Money base = p.dp[std::clamp(dependants, 0, 4)];
+    switch (p.dpGrila) {
+    case 1: {
+        // Full up to the threshold, none above the ceiling, falling in a
+        // straight line between them; rounded up to tens of lei.
+        if (vb <= p.dpPrag)
+            return base;
+        if (vb > p.dpPlafon)
+            return Money();
+        const Money span = p.dpPlafon - p.dpPrag;
+        return ceilTo(maxZero(base - base * (vb - p.dpPrag) / span), 10);
+    }
+    case 2: {
+        // Full up to the threshold; each started step of income above it
+        // takes a fixed amount off; none above the ceiling.
+        if (vb <= p.dpPrag)
+            return base;
+        if (vb > p.dpPlafon)
+            return Money();
+        return maxZero(base - p.dpScadere * stepsCovering(vb - p.dpPrag, p.dpTreapta));
+    }
+    case 3: {
+        // A percentage of the minimum wage: whole up to the minimum wage,
+        // less by a fixed part of a percent per started step above it, none
+        // above the minimum wage plus the ceiling; rounded up to the leu.
+        if (vb > p.salMin + p.dpPlafon)
+            return Money();
+        Money percent = base;
+        if (vb > p.salMin)
+            percent = maxZero(base - p.dpScadere * stepsCovering(vb - p.salMin, p.dpTreapta));
+        return ceilTo(p.salMin * percent / Money::fromInt(100), 1);
+    }
+    default:
+        return Money();
+    }
+}
+
+SalaryResult ComputeSalary(const SalaryInput& in, const SalaryParams& p)
+{
+    SalaryResult r;
+    r.venitBrut = in.totalSalarii + in.cmUnitate + in.cmFnuass;
+    const bool constr = in.construction && p.constrCas > Money() &&
+                        (p.constrPlafon <= Money() || r.venitBrut <= p.constrPlafon);
+    const Money neimpozabil = !constr && in.minimumWage && p.salMinNeimpozabil > Money() && r.venitBrut <= p.salMinPlafon
+                                  ? p.salMinNeimpozabil
+                                  : Money();
+    r.bazaContributii = maxZero(r.venitBrut - neimpozabil);
+    const Money casBase = p.casPlafon > Money() ? minM(r.bazaContributii, p.casPlafon) : r.bazaContributii;
+    r.cas = pct(casBase, constr ? p.constrCas : p.casAngajat);
+    r.cass = constr && p.constrScutireCass ? Money() : pct(r.bazaContributii, p.cassAngajat);
+    r.somaj = in.pensioner ? Money() : pct(r.bazaContributii, p.somajAngajat);
+    r.venitNet = r.venitBrut - r.cas - r.cass - r.somaj;
+    r.bazaCalculReducere = r.venitBrut;
+    r.deducere = in.baseFunction ? PersonalDeduction(p, r.venitBrut, in.dependants) : Money();
+    r.bazaImpozit = maxZero(r.venitNet - neimpozabil + in.tichete - r.deducere);
+    r.impozit = constr && p.constrScutireImpozit ? Money() : pct(r.bazaImpozit, p.impozit);
+    r.salariuNet = r.venitNet - r.impozit;
+    r.restPlata = r.salariuNet - in.advance - in.deductions;
+
+    r.cam = pct(r.bazaContributii, constr ? p.constrCam : p.cam);
+    r.casAngajator = pct(casBase, p.casAngajator);
+    r.cassAngajator = pct(r.bazaContributii, p.cassAngajator);
+    r.somajAngajator = pct(r.bazaContributii, p.somajAngajator);
+    r.fgcs = pct(r.bazaContributii, p.fgcs);
+    r.cci = pct(r.bazaContributii, p.cci);
+    r.accidente = pct(r.bazaContributii, p.accidente);
+    return r;
+}
+
+SalaryParams LoadSalaryParams(pv::db::Connection& con, const QDate& day, int idFG)
+{
+    // The value of each code on the day: a firm's own row before the
+    // general one. Dates are compared as the day's text, the way both
+    // engines order stored timestamps.
+    const auto rows = con.select(
+        QStringLiteral("select P.Cod, V.Valoare, case when P.IdFG is null then 1 else 0 end as General "
+                       "from _HR_Parametru P join _HR_ParametruValoare V on V.IdParametru = P.IdParametru "
+                       "where (P.IdFG is null or P.IdFG = :fg) and V.DeLa <= :d1 "
+                       "and (V.PanaLa is null or V.PanaLa >= :d0) "
+                       "order by General desc, V.DeLa"),
+        pv::db::params({{QStringLiteral("fg"), idFG},
+                        {QStringLiteral("d1"), QDateTime(day, QTime(23, 59, 59))},
+                        {QStringLiteral("d0"), QDateTime(day, QTime(0, 0))}}));
+    QHash<QString, Money> v;
+    for (const auto& row : rows.rows) // later rows (the firm's, the newer) win
+        v.insert(row[0].toString().toUpper(), MoneyOf(row[1]));
+    auto get = [&](const char* code) {
+        const auto it = v.constFind(QString::fromLatin1(code));
+        if (it == v.constEnd())
+            throw pv::db::DbError(QStringLiteral("Parametrul salarial %1 nu are valoare la data de %2.")
+                                      .arg(QString::fromLatin1(code), day.toString(QStringLiteral("dd/MM/yyyy"))));
+        return *it;
+    };
+    SalaryParams p;
+    p.salMin = get("SAL_MIN");
+    p.casAngajat = get("CAS_ANGAJAT");
+    p.cassAngajat = get("CASS_ANGAJAT");
+    p.somajAngajat = get("SOMAJ_ANGAJAT");
+    p.impozit = get("IMPOZIT");
+    p.cam = get("CAM");
+    p.casAngajator = get("CAS_ANGAJATOR");
+    p.cassAngajator = get("CASS_ANGAJATOR");
+    p.somajAngajator = get("SOMAJ_ANGAJATOR");
+    p.fgcs = get("FGCS");
+    p.cci = get("CCI");
+    p.accidente = get("ACCIDENTE");
+    p.casPlafon = get("CAS_PLAFON");
+    p.dpGrila = int(get("DP_GRILA").toDouble());
+    const char* dps[] = {"DP_0", "DP_1", "DP_2", "DP_3", "DP_4"};
+    for (int i = 0; i < 5; ++i)
+        p.dp[i] = get(dps[i]);
+    p.dpPrag = get("DP_PRAG");
+    p.dpPlafon = get("DP_PLAFON");
+    p.dpTreapta = get("DP_TREAPTA");
+    p.dpScadere = get("DP_SCADERE");
+    p.constrScutireImpozit = get("CONSTR_SCUTIRE_IMPOZIT") > Money();
+    p.constrCas = get("CONSTR_CAS");
+    p.constrScutireCass = get("CONSTR_SCUTIRE_CASS") > Money();
+    p.constrCam = get("CONSTR_CAM");
+    p.constrPlafon = get("CONSTR_PLAFON");
+    p.salMinNeimpozabil = get("SALMIN_NEIMPOZABIL");
+    p.salMinPlafon = get("SALMIN_PLAFON");
+    p.cmProcent = get("CM_PROCENT");
+    p.cmZileAngajator = int(get("CM_ZILE_ANGAJATOR").toDouble());
+    p.cmPlafonSalMin = get("CM_PLAFON_SALMIN");
+    return p;
+}
+
+} // namespace pv::database::payroll

@@ -1,0 +1,94 @@
+#pragma once
+// The pay arithmetic of one employee's month by Romanian law, 2017 onward.
+// Every rate, ceiling and scale is a salary parameter (_HR_Parametru by
+// validity period, see docs/payroll-parameters.md); no rate is written here.
+// The rules each step follows are written down in docs/payroll-month.md.
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+#include "platform/db/Money.h"
+
+namespace pv::db {
+class Connection;
+}
+
+namespace pv::database::payroll {
+
+// The salary parameters in force on a day (a firm's own value wins over
+// the general one).
+struct SalaryParams {
+    Money salMin;           // SAL_MIN
+    Money casAngajat;       // CAS_ANGAJAT, %
+    Money cassAngajat;      // CASS_ANGAJAT, %
+    Money somajAngajat;     // SOMAJ_ANGAJAT, %
+    Money impozit;          // IMPOZIT, %
+    Money cam;              // CAM, %
+    Money casAngajator;     // CAS_ANGAJATOR, %
+    Money cassAngajator;    // CASS_ANGAJATOR, %
+    Money somajAngajator;   // SOMAJ_ANGAJATOR, %
+    Money fgcs;             // FGCS, %
+    Money cci;              // CCI, %
+    Money accidente;        // ACCIDENTE, %
+    Money casPlafon;        // CAS_PLAFON, lei (0: none)
+    int dpGrila = 0;        // DP_GRILA: 1, 2 or 3
+    Money dp[5];            // DP_0..DP_4 (lei for scales 1 and 2, % of SAL_MIN for 3)
+    Money dpPrag;           // DP_PRAG
+    Money dpPlafon;         // DP_PLAFON
+    Money dpTreapta;        // DP_TREAPTA
+    Money dpScadere;        // DP_SCADERE
+    bool constrScutireImpozit = false; // CONSTR_SCUTIRE_IMPOZIT
+    Money constrCas;        // CONSTR_CAS, % (0: none)
+    bool constrScutireCass = false;    // CONSTR_SCUTIRE_CASS
+    Money constrCam;        // CONSTR_CAM, %
+    Money constrPlafon;     // CONSTR_PLAFON, lei
+    Money salMinNeimpozabil; // SALMIN_NEIMPOZABIL, lei
+    Money salMinPlafon;     // SALMIN_PLAFON, lei
+    Money cmProcent;        // CM_PROCENT, %
+    int cmZileAngajator = 0; // CM_ZILE_ANGAJATOR
+    Money cmPlafonSalMin;   // CM_PLAFON_SALMIN (number of minimum wages)
+};
+
+// Reads the parameters in force on the day for the firm; a missing code
+// is an error naming it.
+SalaryParams LoadSalaryParams(pv::db::Connection& con, const QDate& day, int idFG);
+
+// What one employee's month brings to the computation.
+struct SalaryInput {
+    Money totalSalarii;     // pay for work and leave (TotalSalarii)
+    Money cmUnitate;        // medical leave paid by the employer
+    Money cmFnuass;         // medical leave paid by the health fund
+    Money tichete;          // value of the meal vouchers of the month
+    int dependants = 0;     // persons in the employee's care
+    bool pensioner = false; // a pensioner owes no unemployment insurance (2017)
+    bool construction = false;   // works in construction (the sector's facilities)
+    bool minimumWage = false;    // the contract's base salary is the minimum wage, full time
+    bool baseFunction = true;    // the personal deduction is granted at the base function only
+    Money advance;          // advance already paid
+    Money deductions;       // garnishments, guarantees and other deductions
+};
+
+struct SalaryResult {
+    Money venitBrut;        // gross income
+    Money bazaContributii;  // base of the employee's contributions
+    Money cas, cass, somaj; // employee's contributions
+    Money venitNet;         // gross minus contributions
+    Money bazaCalculReducere; // the gross income the deduction scale reads
+    Money deducere;         // personal deduction granted
+    Money bazaImpozit, impozit;
+    Money salariuNet;       // net pay
+    Money restPlata;        // net minus advance and deductions
+    // the employer's
+    Money cam, casAngajator, cassAngajator, somajAngajator, fgcs, cci, accidente;
+};
+
+// A number read from the database as money (either engine's type).
+Money MoneyOf(const QVariant& v);
+
+// The personal deduction for a gross income and number of dependants.
+Money PersonalDeduction(const SalaryParams& p, Money venitBrut, int dependants);
+
+SalaryResult ComputeSalary(const SalaryInput& in, const SalaryParams& p);
+
+} // namespace pv::database::payroll

@@ -1,0 +1,440 @@
+// The settlement of a salary month: the pay of every employee's contract
+// from the timesheet, the advance and the medical leaves; the employee's
+// contributions, tax and net pay; what the employer owes the state; the
+// month's D112 declaration filled from it.
+#include "payroll/database/MonthData.h"
+#include "payroll/database/MonthDeclaration.h"
+#include "payroll/database/MonthSalary.h"
+
+#include <QMap>
+
+#include "database/procedures/Procedures.h"
+#include "platform/db/DbTypes.h"
+
+namespace pv::database::payroll {
+
+using namespace pv::database::procedures;
+
+namespace {
+
+QVariant mv(Money m) { return QVariant::fromValue(m); }
+
+// The amounts a user types into a settlement row, kept when one employee
+// is rebuilt after a save.
+struct ManualInputs {
+    Money procRealizare = Money::fromInt(100), alteDrepturi, premii, penalizari, premiiCO;
+};
+
+struct ContractPay {
+    int IdAngajat = 0, IdContract = 0;
+    Money salariu;   // of its last annex
+    int oreZi = 8;
+    int oreLucrate = 0;
+    Money brutZL, co, supl, cmUnitate, cmFnuass, total, plataAvans, retinereCAR;
+    ManualInputs manual;
+    struct Part {
+        int IdContractAditional = 0;
+        Money brutZL, co, supl, cmUnitate, cmFnuass;
+    };
+    QList<Part> parts;
+};
+
+Money rounded0(Money m) { return m.rounded(0); }
+
+QStringList TaxDataColumns();
+QVariantList TaxDataRow(int IdLunaSalariu, int emp, const SalaryInput& in, const SalaryResult& r);
+
+// The employees paid the minimum wage full time: one contract whose annex
+// in force at the month's end has the minimum wage and 8 hours a day.
+QHash<int, bool> MinimumWageEmployees(const QList<Annex>& annexes, const SalaryParams& p)
+{
+    QHash<int, QSet<int>> contracts;
+    QHash<int, Annex> last;
+    for (const Annex& a : annexes) {
+        contracts[a.IdAngajat].insert(a.IdContract);
+        last.insert(a.IdAngajat, a);
+    }
+    QHash<int, bool> out;
+    for (auto it = last.cbegin(); it != last.cend(); ++it)
+        out.insert(it.key(), contracts.value(it.key()).size() == 1 && it->salariu == p.salMin && it->oreZi == 8);
+    return out;
+}
+
+} // namespace
+
+// _HR_GetLichidare: rebuilds the settlement rows of the month (all
+// employees, the missing ones, or one) from the timesheet lines:
+// - each annex pays its salary by the hour of the month's norm (work days
+//   of its calendar times its daily hours): worked hours, annual leave
+//   hours at the same rate, overtime hours once more on top;
+// - medical leave days are paid at the employee's daily base times the
+//   medical-leave percentage; the employer pays the first days of an
+//   initial certificate (their number is a parameter), the health fund
+//   the rest and every day of a continuation;
+// - the advance paid is the advance row's rest to pay;
+// - contributions, deduction, tax and net are the pay arithmetic's on the
+//   employee's whole month (the deduction at the first contract only);
+// - the rest to pay goes by card to an employee with an active card.
+// Rebuilding one employee keeps what the user typed on his rows
+// (realisation, other rights, bonuses, penalties, leave bonus).
+void getLichidare(ProcCall& call)
+{
+    auto& con = call.connection();
+    const MonthRow m = LoadMonth(con, int(call.inInt(QStringLiteral("@IdLunaSalariu"))));
+    if (m.closed)
+        throw pv::db::DbError(QStringLiteral("Luna salariala este inchisa: lichidarea nu mai poate fi refacuta."));
+    const QVariant whoV = call.in(QStringLiteral("@IdAngajat"));
+    const int who = whoV.isNull() ? 0 : whoV.toInt();
+    const bool missing = who == 0 && call.inInt(QStringLiteral("@Diference")) == 1;
+    const pv::db::Params scope = params({{QStringLiteral("m"), m.IdLunaSalariu}, {QStringLiteral("a"), who}});
+
+    QHash<QPair<int, int>, ManualInputs> kept;
+    if (who != 0) {
+        const auto rows = con.select(QStringLiteral("select IdAngajat, IdContract, ProcRealizare, AlteDrepturi, Premii, "
+                                                    "Penalizari, PremiiCO from _HR_LichidareG "
+                                                    "where IdLunaSalariu = :m and IdAngajat = :a"),
+                                     scope);
+        for (const auto& r : rows.rows)
+            kept.insert({r[0].toInt(), r[1].toInt()},
+                        {MoneyOf(r[2]), MoneyOf(r[3]), MoneyOf(r[4]), MoneyOf(r[5]), MoneyOf(r[6])});
+    }
+    QSet<int> present;
+    if (missing) {
+        const auto rows = con.select(QStringLiteral("select distinct IdAngajat from _HR_LichidareG where IdLunaSalariu = :m"),
+                                     scope);
+        for (const auto& r : rows.rows)
+            present.insert(r[0].toInt());
+    } else {
+        for (const char* t : {"_HR_Lichidare", "_HR_LichidareG", "_HR_LichidareAngajat"})
+            con.execute(QStringLiteral("delete from %1 where IdLunaSalariu = :m and (:a = 0 or IdAngajat = :a)")
+                            .arg(QString::fromLatin1(t)),
+                        scope);
+    }
+
+    const SalaryParams p = LoadSalaryParams(con, m.last(), m.idFG);
+    WorkDays days(con, m);
+    const QList<Annex> annexes = LoadAnnexes(con, m, who);
+    const QHash<int, bool> minimumWage = MinimumWageEmployees(annexes, p);
+    QHash<int, Annex> annexById;
+    for (const Annex& a : annexes)
+        annexById.insert(a.IdContractAditional, a);
+    const QList<Leave> leaves = LoadLeaves(con, m, who);
+
+    // Hours of the timesheet per annex; the medical days one by one (which
+    // certificate, which day of it).
+    QHash<int, QList<Leave>> medical;
+    for (const Leave& lv : leaves)
+        if (lv.kind == LeaveKind::Medical)
+            medical[lv.IdAngajat] << lv;
+    QHash<int, int> normHours; // per annex
+    auto rateOf = [&](const Annex& a) {
+        auto it = normHours.find(a.IdContractAditional);
+        if (it == normHours.end())
+            it = normHours.insert(a.IdContractAditional, days.workDaysInMonth(a.idCalendar) * a.oreZi);
+        return *it > 0 ? a.salariu / Money::fromInt(*it) : Money();
+    };
+    QMap<QPair<int, int>, ContractPay> pay; // (employee, contract)
+    auto partOf = [&](int emp, const Annex& a) -> ContractPay::Part& {
+        ContractPay& c = pay[{emp, a.IdContract}];
+        c.IdAngajat = emp;
+        c.IdContract = a.IdContract;
+        c.salariu = a.salariu;
+        c.oreZi = a.oreZi;
+        for (auto& part : c.parts)
+            if (part.IdContractAditional == a.IdContractAditional)
+                return part;
+        c.parts.append({a.IdContractAditional, {}, {}, {}, {}, {}});
+        return c.parts.last();
+    };
+    const auto sums = con.select(QStringLiteral("select IdAngajat, IdContractAditional, sum(OreLucrate), "
+                                                "sum(OreSuplimentare100), sum(OreConcediuOdihna) from _HR_Pontaj "
+                                                "where IdLunaSalariu = :m and (:a = 0 or IdAngajat = :a) "
+                                                "group by IdAngajat, IdContractAditional "
+                                                "order by IdAngajat, IdContractAditional"),
+                                 scope);
+    for (const auto& l : sums.rows) {
+        const int emp = l[0].toInt();
+        const auto ax = annexById.constFind(l[1].toInt());
+        if (present.contains(emp) || ax == annexById.constEnd())
+            continue; // a line of an annex no longer in force is not paid
+        const Money rate = rateOf(*ax);
+        const int worked = l[2].toInt(), over = l[3].toInt(), co = l[4].toInt();
+        ContractPay::Part& part = partOf(emp, *ax);
+        pay[{emp, ax->IdContract}].oreLucrate += worked;
+        part.brutZL += rate * qint64(worked);
+        part.co += rate * qint64(co);
+        part.supl += rate * qint64(over);
+    }
+    QHash<int, Money> dailyBase; // per leave
+    QHash<QDate, Money> caps;    // per base month
+    const auto sick = con.select(QStringLiteral("select IdAngajat, IdContractAditional, Data, OreConcediuBoala "
+                                                "from _HR_Pontaj where IdLunaSalariu = :m and (:a = 0 or IdAngajat = :a) "
+                                                "and OreConcediuBoala > 0 order by IdAngajat, IdContractAditional, Data"),
+                                 scope);
+    for (const auto& l : sick.rows) {
+        const int emp = l[0].toInt();
+        const auto ax = annexById.constFind(l[1].toInt());
+        if (present.contains(emp) || ax == annexById.constEnd())
+            continue;
+        const Annex& a = *ax;
+        const QDate d = DateOf(l[2]);
+        const int cm = l[3].toInt();
+        for (const Leave& lv : medical.value(emp)) {
+            if (d < lv.from || d > lv.to)
+                continue;
+            if (!dailyBase.contains(lv.IdConcediu)) {
+                const MedicalBaseHint hint{a.salariu, days.workDaysInMonth(a.idCalendar), &caps};
+                dailyBase.insert(lv.IdConcediu, MedicalDailyBase(con, emp, lv.IdConcediu, m, &hint));
+            }
+            const Money day = dailyBase.value(lv.IdConcediu) * p.cmProcent / Money::fromInt(100) *
+                              Money::fromInt(cm) / Money::fromInt(a.oreZi);
+            // The employer's days are the first work days of an initial
+            // certificate, counted from its start.
+            int before = 0;
+            for (QDate x = lv.from; x < d; x = x.addDays(1))
+                before += days.isWorkDay(x, a.idCalendar) ? 1 : 0;
+            ContractPay::Part& part = partOf(emp, a);
+            if (!lv.continuation && before < p.cmZileAngajator)
+                part.cmUnitate += day;
+            else
+                part.cmFnuass += day;
+            break;
+        }
+    }
+
+    // The advance paid, per contract.
+    const auto adv = con.select(QStringLiteral("select IdAngajat, IdContract, RestPlata, RetinereCAR from _HR_AvansSalariu "
+                                               "where IdLunaSalariu = :m and (:a = 0 or IdAngajat = :a)"),
+                                scope);
+    QHash<QPair<int, int>, QPair<Money, Money>> advance;
+    for (const auto& r : adv.rows)
+        advance.insert({r[0].toInt(), r[1].toInt()}, {MoneyOf(r[2]), MoneyOf(r[3])});
+
+    // The planned deductions in force in the month (active, their period
+    // covering any day of it): their monthly amount comes off the rest to
+    // pay, on the employee's first contract.
+    QHash<int, Money> planned;
+    {
+        const auto rows = con.select(
+            QStringLiteral("select R.IdAngajat, sum(coalesce(R.SumaLunara, R.Valoare, 0)) from _HR_AngajatRetinere R "
+                           "join _HR_Angajat A on A.IdAngajat = R.IdAngajat "
+                           "where A.IdFG = :fg and (:a = 0 or R.IdAngajat = :a) and R.IsActiv = 1 "
+                           "and (R.DataInceput is null or R.DataInceput <= :last) "
+                           "and (R.DataSfarsit is null or R.DataSfarsit >= :first) group by R.IdAngajat"),
+            params({{QStringLiteral("fg"), m.idFG},
+                    {QStringLiteral("a"), who},
+                    {QStringLiteral("first"), QDateTime(m.first(), QTime(0, 0))},
+                    {QStringLiteral("last"), QDateTime(m.last(), QTime(23, 59, 59))}}));
+        for (const auto& r : rows.rows)
+            planned.insert(r[0].toInt(), MoneyOf(r[1]));
+    }
+
+    const auto people = con.select(
+        QStringLiteral("select A.IdAngajat, A.IsPensionar, "
+                       "(select count(*) from _HR_AngajatPersoanaIntretinere D where D.IdIntretinator = A.IdPersoana "
+                       "and (D.DeLa is null or D.DeLa <= :last) and (D.PanaLa is null or D.PanaLa >= :first)) "
+                       "from _HR_Angajat A where A.IdFG = :fg and (:a = 0 or A.IdAngajat = :a)"),
+        params({{QStringLiteral("fg"), m.idFG},
+                {QStringLiteral("a"), who},
+                {QStringLiteral("first"), QDateTime(m.first(), QTime(0, 0))},
+                {QStringLiteral("last"), QDateTime(m.last(), QTime(23, 59, 59))}}));
+    QHash<int, QPair<bool, int>> person;
+    for (const auto& r : people.rows)
+        person.insert(r[0].toInt(), {r[1].toInt() != 0, r[2].toInt()});
+    QSet<int> cards;
+    {
+        const auto rows = con.select(QStringLiteral("select distinct IdAngajat from _HR_AngajatCardBancar where IsActiv = 1"));
+        for (const auto& r : rows.rows)
+            cards.insert(r[0].toInt());
+    }
+
+    BatchInsert rowsG(con, QStringLiteral("_HR_LichidareG"),
+                      {QStringLiteral("IdLunaSalariu"), QStringLiteral("An"), QStringLiteral("Luna"),
+                       QStringLiteral("IdAngajat"), QStringLiteral("IdContract"), QStringLiteral("SalariuBrutZL"),
+                       QStringLiteral("ProcRealizare"), QStringLiteral("DiferentaPlan"), QStringLiteral("IndemnizatieCO"),
+                       QStringLiteral("PremiiCO"), QStringLiteral("SalariuSupl"), QStringLiteral("AlteDrepturi"),
+                       QStringLiteral("Premii"), QStringLiteral("Penalizari"), QStringLiteral("TotalSalarii"),
+                       QStringLiteral("CMUnitate"), QStringLiteral("CMFNUASS"), QStringLiteral("VenitBrut"),
+                       QStringLiteral("RestPlata"), QStringLiteral("PlataCard"), QStringLiteral("PlataCash"),
+                       QStringLiteral("AlteRet")},
+                      50);
+    BatchInsert rowsL(con, QStringLiteral("_HR_Lichidare"),
+                      {QStringLiteral("IdLunaSalariu"), QStringLiteral("IdAngajat"), QStringLiteral("IdContractAditional"),
+                       QStringLiteral("IdContract"), QStringLiteral("SalariuBrutZL"), QStringLiteral("IndemnizatieCO"),
+                       QStringLiteral("SalariuSupl"), QStringLiteral("CMUnitate"), QStringLiteral("CMFNUASS"),
+                       QStringLiteral("TotalSalarii"), QStringLiteral("VenitBrut")});
+    BatchInsert rowsA(con, QStringLiteral("_HR_LichidareAngajat"), TaxDataColumns(), 50);
+    // One employee at a time: his contracts, then his tax data.
+    QMap<int, QList<ContractPay*>> byEmployee;
+    for (auto it = pay.begin(); it != pay.end(); ++it)
+        byEmployee[it.key().first].append(&it.value());
+    for (auto e = byEmployee.begin(); e != byEmployee.end(); ++e) {
+        const int emp = e.key();
+        SalaryInput in;
+        in.pensioner = person.value(emp).first;
+        in.dependants = person.value(emp).second;
+        for (ContractPay* c : *e) {
+            c->manual = kept.value({emp, c->IdContract});
+            for (auto& part : c->parts) {
+                part.brutZL = rounded0(part.brutZL);
+                part.co = rounded0(part.co);
+                part.supl = rounded0(part.supl);
+                part.cmUnitate = rounded0(part.cmUnitate);
+                part.cmFnuass = rounded0(part.cmFnuass);
+                c->brutZL += part.brutZL;
+                c->co += part.co;
+                c->supl += part.supl;
+                c->cmUnitate += part.cmUnitate;
+                c->cmFnuass += part.cmFnuass;
+            }
+            const ManualInputs& mi = c->manual;
+            c->total = (c->brutZL * mi.procRealizare / Money::fromInt(100)).rounded(2) + c->co + c->supl +
+                       mi.premiiCO + mi.alteDrepturi + mi.premii - mi.penalizari;
+            const auto a = advance.value({emp, c->IdContract});
+            c->plataAvans = a.first;
+            c->retinereCAR = a.second;
+            in.totalSalarii += c->total;
+            in.cmUnitate += c->cmUnitate;
+            in.cmFnuass += c->cmFnuass;
+            in.advance += c->plataAvans;
+        }
+        in.minimumWage = minimumWage.value(emp);
+        in.deductions = planned.value(emp);
+        const SalaryResult r = ComputeSalary(in, p);
+        const bool card = cards.contains(emp);
+        Money restLeft = r.restPlata;
+        for (int i = 0; i < e->size(); ++i) {
+            ContractPay* c = e->at(i);
+            const Money venit = c->total + c->cmUnitate + c->cmFnuass;
+            // The rest to pay is shared by the contracts' gross; the last
+            // takes what rounding leaves.
+            Money rest = i + 1 == e->size() || r.venitBrut.isZero()
+                             ? restLeft
+                             : (r.restPlata * venit / r.venitBrut).rounded(2);
+            restLeft -= rest;
+            rowsG.add({m.IdLunaSalariu, m.An, m.Luna, emp, c->IdContract, mv(c->brutZL),
+                       mv(c->manual.procRealizare),
+                       mv((c->brutZL * c->manual.procRealizare / Money::fromInt(100)).rounded(2) - c->brutZL),
+                       mv(c->co), mv(c->manual.premiiCO), mv(c->supl), mv(c->manual.alteDrepturi),
+                       mv(c->manual.premii), mv(c->manual.penalizari), mv(c->total), mv(c->cmUnitate),
+                       mv(c->cmFnuass), mv(venit), mv(rest), mv(card ? rest : Money()), mv(card ? Money() : rest),
+                       mv(i == 0 ? in.deductions : Money())});
+            for (const auto& part : c->parts) {
+                rowsL.add({m.IdLunaSalariu, emp, part.IdContractAditional, c->IdContract, mv(part.brutZL), mv(part.co),
+                           mv(part.supl), mv(part.cmUnitate), mv(part.cmFnuass),
+                           mv(part.brutZL + part.co + part.supl),
+                           mv(part.brutZL + part.co + part.supl + part.cmUnitate + part.cmFnuass)});
+            }
+        }
+        rowsA.add(TaxDataRow(m.IdLunaSalariu, emp, in, r));
+    }
+    rowsG.flush();
+    rowsL.flush();
+    rowsA.flush();
+}
+
+namespace {
+
+QStringList TaxDataColumns()
+{
+    return {QStringLiteral("IdLunaSalariu"), QStringLiteral("IdAngajat"), QStringLiteral("IsPensionar"),
+            QStringLiteral("NrPersIntretinere"), QStringLiteral("VenitBrut"), QStringLiteral("ValoareTichete"),
+            QStringLiteral("CAS"), QStringLiteral("CASS"), QStringLiteral("Somaj"), QStringLiteral("VenitNET"),
+            QStringLiteral("BazaCalculReducere"), QStringLiteral("DeducereAcordata"),
+            QStringLiteral("BazaCalculImpozit"), QStringLiteral("Impozit"), QStringLiteral("SalariuNET"),
+            QStringLiteral("BazaContributii"), QStringLiteral("CAM"), QStringLiteral("CASAngajator"),
+            QStringLiteral("CASSAngajator"), QStringLiteral("SomajAngajator"), QStringLiteral("FGCS"),
+            QStringLiteral("CCI"), QStringLiteral("Accidente")};
+}
+
+QVariantList TaxDataRow(int IdLunaSalariu, int emp, const SalaryInput& in, const SalaryResult& r)
+{
+    return {IdLunaSalariu, emp, in.pensioner ? 1 : 0, in.dependants, mv(r.venitBrut), mv(in.tichete), mv(r.cas),
+            mv(r.cass), mv(r.somaj), mv(r.venitNet), mv(r.bazaCalculReducere), mv(r.deducere), mv(r.bazaImpozit),
+            mv(r.impozit), mv(r.salariuNet), mv(r.bazaContributii), mv(r.cam), mv(r.casAngajator),
+            mv(r.cassAngajator), mv(r.somajAngajator), mv(r.fgcs), mv(r.cci), mv(r.accidente)};
+}
+
+} // namespace
+
+// _HR_CalculDariLichidare: recomputes every employee's contributions and
+// tax from the settlement rows as they stand now (the user's corrections
+// included) and writes what the employer owes the state, one row per
+// obligation with its base and amount.
+void calculDariLichidare(ProcCall& call)
+{
+    auto& con = call.connection();
+    const MonthRow m = LoadMonth(con, int(call.inInt(QStringLiteral("@IdLunaSalariu"))));
+    if (m.closed)
+        throw pv::db::DbError(QStringLiteral("Luna salariala este inchisa: darile nu mai pot fi recalculate."));
+    const SalaryParams p = LoadSalaryParams(con, m.last(), m.idFG);
+    const pv::db::Params key = params({{QStringLiteral("m"), m.IdLunaSalariu}});
+    const QHash<int, bool> minimumWage = MinimumWageEmployees(LoadAnnexes(con, m), p);
+    const auto rows = con.select(
+        QStringLiteral("select G.IdAngajat, sum(G.TotalSalarii), sum(G.CMUnitate), sum(G.CMFNUASS), "
+                       "sum(G.PlataAvans_), count(*), coalesce(max(L.ValoareTichete), 0), coalesce(max(L.IsPensionar), 0), "
+                       "coalesce(max(L.NrPersIntretinere), 0), sum(G.Popriri + G.Garantii + G.AlteRet + G.RateAC) "
+                       "from (select X.*, coalesce((select V.RestPlata from _HR_AvansSalariu V where "
+                       "V.IdLunaSalariu = X.IdLunaSalariu and V.IdAngajat = X.IdAngajat and V.IdContract = X.IdContract), 0) "
+                       "as PlataAvans_ from _HR_LichidareG X where X.IdLunaSalariu = :m) G "
+                       "left join _HR_LichidareAngajat L on L.IdLunaSalariu = G.IdLunaSalariu and L.IdAngajat = G.IdAngajat "
+                       "group by G.IdAngajat order by G.IdAngajat"),
+        key);
+    struct Due {
+        const char* cod;
+        const char* name;
+        Money baza, suma;
+    };
+    Due due[] = {{"412", "Contributia de asigurari sociale (CAS) datorata de asigurati", {}, {}},
+                 {"432", "Contributia de asigurari sociale de sanatate (CASS) datorata de asigurati", {}, {}},
+                 {"602", "Impozit pe veniturile din salarii", {}, {}},
+                 {"480", "Contributia asiguratorie pentru munca (CAM)", {}, {}},
+                 {"SOMAJ", "Contributia pentru somaj datorata de asigurati", {}, {}},
+                 {"CAS_ANGAJATOR", "CAS datorat de angajator", {}, {}},
+                 {"CASS_ANGAJATOR", "CASS datorat de angajator", {}, {}},
+                 {"SOMAJ_ANGAJATOR", "Contributia pentru somaj datorata de angajator", {}, {}},
+                 {"FGCS", "Fondul de garantare a creantelor salariale", {}, {}},
+                 {"CCI", "Contributia pentru concedii si indemnizatii", {}, {}},
+                 {"ACCIDENTE", "Contributia pentru accidente de munca", {}, {}}};
+    // Every employee's tax data is written again from the rows as they are.
+    con.execute(QStringLiteral("delete from _HR_LichidareAngajat where IdLunaSalariu = :m"), key);
+    BatchInsert taxData(con, QStringLiteral("_HR_LichidareAngajat"), TaxDataColumns(), 50);
+    for (const auto& r : rows.rows) {
+        SalaryInput in;
+        in.totalSalarii = MoneyOf(r[1]);
+        in.cmUnitate = MoneyOf(r[2]);
+        in.cmFnuass = MoneyOf(r[3]);
+        in.advance = MoneyOf(r[4]);
+        in.tichete = MoneyOf(r[6]);
+        in.pensioner = r[7].toInt() != 0;
+        in.dependants = r[8].toInt();
+        in.deductions = MoneyOf(r[9]);
+        in.minimumWage = minimumWage.value(r[0].toInt());
+        const SalaryResult s = ComputeSalary(in, p);
+        taxData.add(TaxDataRow(m.IdLunaSalariu, r[0].toInt(), in, s));
+        const Money amounts[] = {s.cas, s.cass, s.impozit, s.cam, s.somaj, s.casAngajator, s.cassAngajator,
+                                 s.somajAngajator, s.fgcs, s.cci, s.accidente};
+        const Money bases[] = {s.bazaContributii, s.bazaContributii, s.bazaImpozit, s.bazaContributii,
+                               s.bazaContributii, s.bazaContributii, s.bazaContributii, s.bazaContributii,
+                               s.bazaContributii, s.bazaContributii, s.bazaContributii};
+        for (int i = 0; i < int(std::size(due)); ++i) {
+            due[i].suma += amounts[i];
+            due[i].baza += bases[i];
+        }
+    }
+    taxData.flush();
+    con.execute(QStringLiteral("delete from _HR_DariLichidare where IdLunaSalariu = :m"), key);
+    for (const Due& d : due) {
+        if (d.suma.isZero())
+            continue;
+        con.execute(QStringLiteral("insert into _HR_DariLichidare (IdLunaSalariu, Cod, Denumire, Baza, Suma) "
+                                   "values (:m, :c, :n, :b, :s)"),
+                    params({{QStringLiteral("m"), m.IdLunaSalariu},
+                            {QStringLiteral("c"), QString::fromLatin1(d.cod)},
+                            {QStringLiteral("n"), QString::fromLatin1(d.name)},
+                            {QStringLiteral("b"), mv(d.baza)},
+                            {QStringLiteral("s"), mv(d.suma)}}));
+    }
+}
+
+} // namespace pv::database::payroll

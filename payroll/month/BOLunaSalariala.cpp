@@ -1,0 +1,72 @@
+#include "payroll/month/BOLunaSalariala.h"
+
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
+#include "payroll/month/PayrollText.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+
+namespace pv {
+
+namespace {
+const char* const kFlags[] = {"Stare", "StareTichete", "StarePontaj", "StareAvans", "StareLichidare"};
+} // namespace
+
+void TFBOLunaSalariala::BOManager_M_OnPutMasterId()
+{
+    for (const char* f : kFlags)
+        Master()->fieldByName(QString::fromLatin1(f))->setValue(0);
+}
+
+void TFBOLunaSalariala::BOManager_M_OnCheckMaster()
+{
+    if (Master()->fieldByName(QStringLiteral("An"))->isNull())
+        RaiseError(QStringLiteral("Introduceti anul!"));
+    if (Master()->fieldByName(QStringLiteral("Luna"))->isNull())
+        RaiseError(QStringLiteral("Introduceti luna!"));
+}
+
+void TFBOLunaSalariala::LunaGetText(ds::Field* Sender, QString& Text, bool)
+{
+    Text = payroll::MonthNameText(Sender->value());
+}
+
+void TFBOLunaSalariala::LunaSetText(ds::Field* Sender, const QString& Text)
+{
+    if (const int n = payroll::MonthFromText(Text); n > 0)
+        Sender->setValue(n);
+}
+
+void TFBOLunaSalariala::ToggleMonthState()
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty())
+        return;
+    if (DictionaryUserActionRight(MonthStateRightTag) < 2)
+        RaiseError(QStringLiteral("Nu aveti dreptul sa finalizati sau sa redeschideti luna salariala!"));
+    auto flag = [m](const char* name) { return m->fieldByName(QString::fromLatin1(name))->asInteger() != 0; };
+    auto setState = [this, m](int value) {
+        if (m->state() == ds::DataSetState::Browse)
+            m->edit();
+        m->fieldByName(QStringLiteral("Stare"))->setValue(value);
+        m->post();
+        Save();
+    };
+    if (flag("Stare")) {
+        if (TranslatedMessageDlg(QStringLiteral("Doriti sa deschideti luna spre lucru?"), MessageKind::Confirmation,
+                                 MessageButtons::YesNo) == MessageButton::Yes)
+            setState(0);
+        return;
+    }
+    if (flag("StarePontaj") && flag("StareAvans") && flag("StareLichidare")) {
+        if (TranslatedMessageDlg(QStringLiteral("Doriti sa finalizati luna ?"), MessageKind::Confirmation,
+                                 MessageButtons::YesNo) == MessageButton::Yes)
+            setState(1);
+        return;
+    }
+    TranslatedMessageDlg(QStringLiteral("Inainte de a finaliza luna trebuie finalizate toate operatiile lunare!"),
+                         MessageKind::Error, MessageButtons::Ok);
+}
+
+} // namespace pv

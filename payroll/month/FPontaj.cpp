@@ -1,0 +1,70 @@
+#include "payroll/month/FPontaj.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTimer>
+
+#include "framework/data/Resource.h"
+#include "framework/forms/FBaseForm.h"
+#include "payroll/month/BOPontaj.h"
+#include "payroll/month/FStageMonth.h"
+#include "platform/db/Connection.h"
+#include "framework/data/DataModuleServices.h"
+#include "platform/widgets/DBGrid.h"
+
+namespace pv {
+
+TFFPontaj::TFFPontaj(QObject* owner) : TFFMasterDetail(owner)
+{
+    QWidget* panel = PagePanel(pnlDetaliuMaster());
+    auto* row = new QHBoxLayout(panel);
+    auto add = [this, row, panel](const QString& caption, std::function<void()> handler) {
+        auto* b = new QPushButton(caption, panel);
+        row->addWidget(b);
+        QObject::connect(b, &QPushButton::clicked, this, [handler] { RunShowingErrors(handler); });
+        return b;
+    };
+    add(QStringLiteral("Alege luna"), [this] { ChooseMonth(); });
+    m_fetchAll = add(QStringLiteral("Toti angajatii"), [this] { Pontaj()->FetchAll(); });
+    m_fetchMissing = add(QStringLiteral("Angajatii lipsa"), [this] { Pontaj()->FetchMissing(); });
+    add(QStringLiteral("Calculeaza salariat"), [this] { Pontaj()->FetchCurrent(); });
+    LoadClassResource(this, &staticMetaObject);
+}
+
+TFBOPontaj* TFFPontaj::Pontaj() const { return qobject_cast<TFBOPontaj*>(BO); }
+
+bool TFFPontaj::ChooseMonth()
+{
+    return Pontaj() && Pontaj()->NewMonth();
+}
+
+void TFFPontaj::FormCreate()
+{
+    TFFMasterDetail::FormCreate();
+    // The month is chosen once the window shows; no choice closes it.
+    QTimer::singleShot(0, this, [this] {
+        bool chosen = false;
+        RunShowingErrors([&] { chosen = ChooseMonth(); });
+        if (!chosen)
+            close();
+    });
+}
+
+void TFFPontaj::ActionList1Update()
+{
+    TFFMasterDetail::ActionList1Update();
+    TFBOPontaj* p = Pontaj();
+    if (!p || p->ChosenMonth() == 0 || !ProgramConnection())
+        return;
+    const auto state = ProgramConnection()->select(
+        QStringLiteral("select Stare, StarePontaj from _HR_LunaSalariu where IdLunaSalariu = :m"),
+        db::params({{QStringLiteral("m"), p->ChosenMonth()}}));
+    const bool editable = !state.isEmpty() && state.rows[0][0].toInt() == 0 && state.rows[0][1].toInt() == 0 &&
+                          RightsLevel > 0;
+    m_fetchAll->setEnabled(editable);
+    m_fetchMissing->setEnabled(editable);
+    if (DBGrid2())
+        DBGrid2()->setReadOnly(!editable);
+}
+
+} // namespace pv

@@ -1,0 +1,332 @@
+// A salary month walked through its stages on the server and through the
+// stage objects: timesheet, advance, settlement, contributions, D112.
+// Both engines.
+#include "tests/payroll/month/MonthFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "d112/BOD1122501Velmora.h"
+#include "framework/data/ClassRegistry.h"
+#include "framework/data/QivError.h"
+#include "payroll/database/MonthDeclaration.h"
+#include "payroll/month/BOAvans.h"
+#include "payroll/month/BOLichidare.h"
+#include "payroll/month/BOPontaj.h"
+
+using namespace pv;
+using pv::test::Answering;
+
+namespace {
+
+class MonthWalkTest : public pv::test::MonthTest {
+protected:
+    void SetUp() override
+    {
+        MonthTest::SetUp();
+        addEmployees();
+    }
+    Money money(const QString& sql) { return pv::database::payroll::MoneyOf(scalar(sql)); }
+    Money money(const char* sql) { return money(QString::fromLatin1(sql)); }
+    static Money lei(qint64 v) { return Money::fromInt(v); }
+};
+
+TEST_P(MonthWalkTest, TheTimesheetFollowsCalendarAndLeaves)
+{
+    runStage("_HR_GetPontaj");
+    // 31 lines a full-month annex; 21 work days.
+    EXPECT_EQ(scalar("select count(*) from _HR_Pontaj where IdAngajat = 1").toInt(), 31);
+    EXPECT_EQ(scalar("select sum(OreLucrate) from _HR_Pontaj where IdAngajat = 1").toInt(), 168);
+    EXPECT_EQ(scalar("select sum(OreLucrate) from _HR_Pontaj where IdAngajat = 2").toInt(), 84);
+    EXPECT_EQ(scalar("select sum(OreLucrate) from _HR_Pontaj where IdAngajat = 3").toInt(), 128);
+    EXPECT_EQ(scalar("select sum(OreConcediuBoala) from _HR_Pontaj where IdAngajat = 3").toInt(), 40);
+    EXPECT_EQ(scalar("select TipZi from _HR_Pontaj where IdAngajat = 1 and Zi = 1").toString(), QStringLiteral("WE"));
+
+    // Missing: only who has no lines; a line edited meanwhile stays.
+    exec("update _HR_Pontaj set OreSuplimentare100 = 2 where IdAngajat = 1 and Zi = 3");
+    exec("delete from _HR_Pontaj where IdAngajat = 2");
+    runStage("_HR_GetPontaj", {}, 1);
+    EXPECT_EQ(scalar("select sum(OreLucrate) from _HR_Pontaj where IdAngajat = 2").toInt(), 84);
+    EXPECT_EQ(scalar("select OreSuplimentare100 from _HR_Pontaj where IdAngajat = 1 and Zi = 3").toInt(), 2);
+    // One employee rebuilt: his edit is gone, the others' stay.
+    exec("update _HR_Pontaj set OreSuplimentare100 = 1 where IdAngajat = 2 and Zi = 3");
+    runStage("_HR_GetPontaj", 1);
+    EXPECT_EQ(scalar("select OreSuplimentare100 from _HR_Pontaj where IdAngajat = 1 and Zi = 3").toInt(), 0);
+    EXPECT_EQ(scalar("select OreSuplimentare100 from _HR_Pontaj where IdAngajat = 2 and Zi = 3").toInt(), 1);
+}
+
+TEST_P(MonthWalkTest, ALegalHolidayIsNoWorkDay)
+{
+    // A holiday of 2025 only, as a rule of the legal holidays and as a day
+    // of the year's list (whichever the holidays are read from).
+    exec("insert into _HR_SarbatoareLegala (IdSarbatoare, Denumire, Luna, Zi, DeLaAn, PanaLaAn) "
+         "values (900, 'Test', 3, 12, 2025, 2025)");
+    exec("insert into _HR_Sarbatoare (Data, An, Denumire) values ('2025-03-12 00:00:00.000', 2025, 'Test')");
+    runStage("_HR_GetPontaj");
+    EXPECT_EQ(scalar("select sum(OreLucrate) from _HR_Pontaj where IdAngajat = 1").toInt(), 160);
+    EXPECT_EQ(scalar("select TipZi from _HR_Pontaj where IdAngajat = 1 and Zi = 12").toString(), QStringLiteral("SL"));
+}
+
+TEST_P(MonthWalkTest, TimesheetObjectChoosesLocksAndComputesWorkedHours)
+{
+    std::unique_ptr<TFBOPontaj> bo(CreateBO<TFBOPontaj>());
+    bo->ChooseMonth(1); // no lines yet: generated
+    EXPECT_EQ(bo->Master()->recordCount(), 3);
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdAngajat"), 1));
+    bo->SyncMasterDetail();
+    ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("Zi"), 3));
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("Ziua"))->asInteger(), 1); // Monday
+    bo->Detail()->edit();
+    bo->Detail()->fieldByName(QStringLiteral("OreSuplimentare100"))->setValue(2);
+    bo->Detail()->fieldByName(QStringLiteral("OreNemotivate"))->setValue(1);
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("OreLucrate"))->asInteger(), 9);
+    bo->Detail()->post();
+    bo->Save();
+    EXPECT_EQ(scalar("select OreLucrate from _HR_Pontaj where IdAngajat = 1 and Zi = 3").toInt(), 9);
+
+    // The month is held: another user cannot choose it, and a refused
+    // choice leaves that user on no month.
+    auto other = otherSession();
+    EXPECT_FALSE(lockHR(*other, 1, "Pontaj").isEmpty());
+    exec("insert into _HR_LunaSalariu (IdLunaSalariu, idFG, An, Luna) values (2, 1, 2025, 4)");
+    ASSERT_EQ(lockHR(*other, 2, "Pontaj"), QString());
+    EXPECT_THROW(bo->ChooseMonth(2), EQivException);
+    EXPECT_EQ(bo->ChosenMonth(), 0);
+    EXPECT_FALSE(bo->Master()->isActive());
+    // ... and month 1 was given back on the way.
+    EXPECT_EQ(lockHR(*other, 1, "Pontaj"), QString());
+}
+
+TEST_P(MonthWalkTest, AdvanceRestAndCardCashSplit)
+{
+    runStage("_HR_GetAvans");
+    // 1000 by card (he has one); 20 % of 4050 in cash; none for a zero advance.
+    EXPECT_EQ(money("select PlataCard from _HR_AvansSalariu where IdAngajat = 1"), lei(1000));
+    EXPECT_EQ(money("select PlataCash from _HR_AvansSalariu where IdAngajat = 3"), lei(810));
+    EXPECT_EQ(scalar("select count(*) from _HR_AvansSalariu where IdAngajat = 2").toInt(), 0);
+
+    std::unique_ptr<TFBOAvans> bo(CreateBO<TFBOAvans>());
+    bo->Master()->open();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdLunaSalariu"), 1));
+    bo->GoToDetail();
+    ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdAngajat"), 3));
+    auto f = [&](const char* n) { return bo->Detail()->fieldByName(QString::fromLatin1(n)); };
+    bo->Detail()->edit();
+    f("Avans")->setAsMoney(lei(1000));
+    f("RetinereCAR")->setAsMoney(lei(100));
+    f("AlteRetineri")->setAsMoney(lei(50));
+    EXPECT_EQ(f("RestPlata")->asMoney(), lei(850));
+    EXPECT_EQ(f("PlataCash")->asMoney(), lei(850)); // no card payment: all cash
+    f("PlataCard")->setAsMoney(lei(300));
+    EXPECT_EQ(f("PlataCash")->asMoney(), lei(550));
+    f("AlteRetineri")->setAsMoney(lei(150)); // a card payment absorbs a new rest
+    EXPECT_EQ(f("RestPlata")->asMoney(), lei(750));
+    EXPECT_EQ(f("PlataCard")->asMoney(), lei(200));
+    f("PlataCash")->setAsMoney(lei(750));
+    EXPECT_EQ(f("PlataCard")->asMoney(), lei(0));
+    f("RetinereCAR")->setAsMoney(lei(2000));
+    try {
+        bo->Detail()->post();
+        FAIL() << "a negative rest was posted";
+    } catch (const EQivException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Restul de plata trebuie sa fie pozitiv!"));
+    }
+    f("RetinereCAR")->setAsMoney(lei(100));
+    f("PlataCash")->setAsMoney(lei(750));
+    bo->Detail()->post();
+
+    // Saving the month row finalises the advance and reopens the settlement;
+    // finalising needs the full right of the advance's command.
+    exec("update _HR_LunaSalariu set StareLichidare = 1 where IdLunaSalariu = 1");
+    bo->Master()->edit();
+    bo->Master()->fieldByName(QStringLiteral("StareAvans"))->setValue(1);
+    bo->Master()->post();
+    m_right = 1;
+    EXPECT_THROW(bo->Save(), EQivException);
+    m_right = 2;
+    Answering ok(MessageButton::Ok);
+    bo->Save();
+    EXPECT_EQ(ok.seen, QStringList{QStringLiteral("Avansul a fost finalizat!")});
+    EXPECT_EQ(money("select RestPlata from _HR_AvansSalariu where IdAngajat = 3"), lei(750));
+    EXPECT_EQ(scalar("select StareAvans * 10 + StareLichidare from _HR_LunaSalariu where IdLunaSalariu = 1").toInt(), 10);
+    // A finalised stage is not fetched again.
+    EXPECT_THROW(bo->FetchAll(), EQivException);
+}
+
+TEST_P(MonthWalkTest, ASaveAsksForTheStageLockAgain)
+{
+    runStage("_HR_GetAvans");
+    std::unique_ptr<TFBOAvans> bo(CreateBO<TFBOAvans>());
+    bo->Master()->open();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdLunaSalariu"), 1));
+    bo->GoToDetail();
+    // The lock is lost meanwhile (its row gone) and another user takes the stage.
+    exec("delete from _HR_Lock");
+    auto other = otherSession();
+    ASSERT_EQ(lockHR(*other, 1, "Avans"), QString());
+    ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdAngajat"), 1));
+    bo->Detail()->edit();
+    bo->Detail()->fieldByName(QStringLiteral("Avans"))->setAsMoney(lei(1));
+    bo->Detail()->post();
+    EXPECT_THROW(bo->Save(), EQivException);
+    EXPECT_EQ(money("select Avans from _HR_AvansSalariu where IdAngajat = 1"), lei(1000));
+}
+
+TEST_P(MonthWalkTest, SettlementContributionsAndDeclaration)
+{
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetAvans");
+    runStage("_HR_GetLichidare");
+    // Pop Ana: 6300 gross, no deduction above 6050; advance 1000 by card.
+    EXPECT_EQ(money("select VenitBrut from _HR_LichidareG where IdAngajat = 1"), lei(6300));
+    EXPECT_EQ(money("select Impozit from _HR_LichidareAngajat where IdAngajat = 1"), lei(410));
+    EXPECT_EQ(money("select SalariuNET from _HR_LichidareAngajat where IdAngajat = 1"), lei(3685));
+    EXPECT_EQ(money("select PlataCard from _HR_LichidareG where IdAngajat = 1"), lei(2685));
+    // Ionescu Dan, part time with a dependant: deduction 25 % of 4050.
+    EXPECT_EQ(money("select DeducereAcordata from _HR_LichidareAngajat where IdAngajat = 2"), lei(1013));
+    EXPECT_EQ(money("select SalariuNET from _HR_LichidareAngajat where IdAngajat = 2"), lei(1330));
+    // ... and his planned deduction of 100 comes off the rest to pay.
+    EXPECT_EQ(money("select AlteRet from _HR_LichidareG where IdAngajat = 2"), lei(100));
+    EXPECT_EQ(money("select RestPlata from _HR_LichidareG where IdAngajat = 2"), lei(1230));
+    // Marin Ion: 128 h of 168 at 4050 = 3086; 5 medical days paid by the
+    // employer at 75 % of 4050 / 21 a day = 723; the minimum wage relief.
+    EXPECT_EQ(money("select SalariuBrutZL from _HR_LichidareG where IdAngajat = 3"), lei(3086));
+    EXPECT_EQ(money("select CMUnitate from _HR_LichidareG where IdAngajat = 3"), lei(723));
+    EXPECT_EQ(money("select CMFNUASS from _HR_LichidareG where IdAngajat = 3"), lei(0));
+    EXPECT_EQ(money("select SalariuNET from _HR_LichidareAngajat where IdAngajat = 3"), lei(2434));
+    EXPECT_EQ(money("select RestPlata from _HR_LichidareG where IdAngajat = 3"), lei(2434 - 810));
+
+    runStage("_HR_CalculDariLichidare");
+    EXPECT_EQ(money("select Suma from _HR_DariLichidare where Cod = '412'"), lei(1575 + 525 + 877));
+    EXPECT_EQ(money("select Suma from _HR_DariLichidare where Cod = '432'"), lei(630 + 210 + 351));
+    EXPECT_EQ(money("select Suma from _HR_DariLichidare where Cod = '602'"), lei(410 + 35 + 147));
+    EXPECT_EQ(money("select Suma from _HR_DariLichidare where Cod = '480'"), lei(142 + 47 + 79));
+
+    // The month's D112, opened in the D112 object with the settlement's totals.
+    std::unique_ptr<TFBOLichidare> lich(CreateBO<TFBOLichidare>());
+    lich->Master()->open();
+    ASSERT_TRUE(lich->Master()->locate(QStringLiteral("IdLunaSalariu"), 1));
+    lich->GoToDetail();
+    EXPECT_EQ(lich->Detail()->recordCount(), 3);
+    const auto [fg, decl] = lich->FillDeclaration112();
+    EXPECT_EQ(fg, 1);
+    std::unique_ptr<TFBOD1122501Velmora> d112(CreateBO<TFBOD1122501Velmora>());
+    d112->Master()->open();
+    ASSERT_TRUE(d112->Master()->locate(QStringLiteral("idDeclaratie"), decl));
+    d112->GoToDetail();
+    EXPECT_EQ(d112->Asig()->recordCount(), 3);
+    EXPECT_EQ(money(QStringLiteral("select totalPlata_A from sv_soc where IdDeclaratie = %1").arg(decl)),
+              lei(2977 + 1191 + 592 + 268));
+    EXPECT_EQ(money(QStringLiteral("select B_brutSalarii from sv_socSecB where IdDeclaratie = %1").arg(decl)),
+              lei(6300 + 2100 + 3086 + 723));
+    EXPECT_EQ(money(QStringLiteral("select sum(A_14) from sv_AsigA where IdDeclaratie = %1").arg(decl)), lei(2977));
+    // Filled again, the same declaration is refilled, not duplicated.
+    EXPECT_EQ(lich->FillDeclaration112().second, decl);
+    EXPECT_EQ(scalar("select count(*) from sv_soc where IdFG = 1 and An = 2025 and Luna = 3").toInt(), 1);
+}
+
+TEST_P(MonthWalkTest, SettlementRowsTotalsAndAClosedMonthStaysAsItIs)
+{
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetLichidare");
+    std::unique_ptr<TFBOLichidare> bo(CreateBO<TFBOLichidare>());
+    bo->Master()->open();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdLunaSalariu"), 1));
+    bo->GoToDetail();
+    ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdAngajat"), 1));
+    auto f = [&](const char* n) { return bo->Detail()->fieldByName(QString::fromLatin1(n)); };
+    bo->Detail()->edit();
+    f("SalariuBrutZL")->setAsMoney(lei(4000));
+    f("ProcRealizare")->setAsMoney(lei(110));
+    EXPECT_EQ(f("DiferentaPlan")->asMoney(), lei(400));
+    f("Premii")->setAsMoney(lei(100));
+    EXPECT_EQ(f("TotalSalarii")->asMoney(), lei(4500));
+    bo->Detail()->post();
+    // Saved and rebuilt for him: the bonus and realisation typed stay.
+    Answering yes(MessageButton::Yes);
+    bo->SaveAndRefetchCurrent();
+    EXPECT_EQ(money("select Premii from _HR_LichidareG where IdAngajat = 1"), lei(100));
+    EXPECT_EQ(money("select TotalSalarii from _HR_LichidareG where IdAngajat = 1"), lei(6300 * 110 / 100 + 100));
+
+    exec("update _HR_LunaSalariu set Stare = 1 where IdLunaSalariu = 1");
+    bo->GoToMaster();
+    bo->Master()->close();
+    bo->Master()->open();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdLunaSalariu"), 1));
+    bo->GoToDetail();
+    EXPECT_THROW(bo->FetchAll(), EQivException);
+    EXPECT_THROW(runStage("_HR_GetLichidare"), std::exception);
+}
+
+TEST_P(MonthWalkTest, TheD112FileHasOneWholeLinePerRowAndItsExtensionOnce)
+{
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetLichidare");
+    runStage("_HR_CalculDariLichidare");
+    pv::database::payroll::SetDeclarationXmlWriter([](db::Connection&, int fg, int d) {
+        return QStringList{QStringLiteral("<?xml version=\"1.0\"?>"), QStringLiteral("<d fg=\"%1\" n=\"%2\"/>").arg(fg).arg(d)};
+    });
+    std::unique_ptr<TFBOLichidare> bo(CreateBO<TFBOLichidare>());
+    bo->Master()->open();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdLunaSalariu"), 1));
+    bo->GoToDetail();
+    QTemporaryDir dir;
+    bo->SaveDeclaratie112(dir.filePath(QStringLiteral("d112")));
+    bo->SaveDeclaratie112(dir.filePath(QStringLiteral("e112.xml")));
+    pv::database::payroll::SetDeclarationXmlWriter({});
+    QFile f(dir.filePath(QStringLiteral("d112.xml")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("<?xml version=\"1.0\"?>\r\n<d fg=\"1\""));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("e112.xml"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("e112.xml.xml"))));
+}
+
+TEST_P(MonthWalkTest, MedicalLeaveBaseWithAndWithoutContinuation)
+{
+    // History of employee 1: August 2024 9000, September 2024 to February
+    // 2025 6000 a month, 20 days each.
+    exec("insert into _HR_AngajatIstoricVenituri (IdAngajat, An, Luna, TotalSalariu, ZileLucrate) "
+         "values (1, 2024, 8, 9000, 20)");
+    for (int i = 0; i < 6; ++i) {
+        const QDate mo = QDate(2024, 9, 1).addMonths(i);
+        exec(QStringLiteral("insert into _HR_AngajatIstoricVenituri (IdAngajat, An, Luna, TotalSalariu, ZileLucrate) "
+                            "values (1, %1, %2, 6000, 20)")
+                 .arg(mo.year())
+                 .arg(mo.month()));
+    }
+    // An initial leave in February and its continuation in March; and a
+    // new leave later in March.
+    exec("insert into _HR_AngajatConcediu (IdConcediu, IdAngajat, IdTipConcediu, DeLa, PanaLa) values "
+         "(10, 1, -200063, '2025-02-24 00:00:00', '2025-02-28 00:00:00')");
+    exec("insert into _HR_AngajatConcediu (IdConcediu, IdAngajat, IdTipConcediu, DeLa, PanaLa) values "
+         "(11, 1, -200063, '2025-03-03 00:00:00', '2025-03-07 00:00:00')");
+    exec("insert into _HR_AngajatConcediu (IdConcediu, IdAngajat, IdTipConcediu, DeLa, PanaLa) values "
+         "(12, 1, -200063, '2025-03-24 00:00:00', '2025-03-25 00:00:00')");
+    exec("insert into _HR_AngajatConcediuBoala (IdConcediu, IsContinuare) values (10, 0)");
+    exec("insert into _HR_AngajatConcediuBoala (IdConcediu, IsContinuare) values (11, 1)");
+    exec("insert into _HR_AngajatConcediuBoala (IdConcediu, IsContinuare) values (12, 0)");
+    auto base = [&](int leave) {
+        db::Params p;
+        p.set(QStringLiteral("@IdAngajat"), 1);
+        p.set(QStringLiteral("@IdConcediu"), leave);
+        p.set(QStringLiteral("@An"), 2025);
+        p.set(QStringLiteral("@Luna"), 3);
+        const db::ResultSet rs = programConnection().callProcedure(QStringLiteral("sp_HR_GetBazaCalculCM"), p);
+        return pv::database::payroll::MoneyOf(rs.value(0, QStringLiteral("MediaZilnica")));
+    };
+    EXPECT_EQ(base(12), lei(300));       // September..February: 36000 / 120
+    EXPECT_EQ(base(11), lei(325));       // the February leave's: August..January, 39000 / 120
+    EXPECT_EQ(base(10), lei(325));
+
+    // In the settlement the continuation's days all go to the health fund.
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetLichidare");
+    // 5 + 2 days at 75 % of the base: 5 x 243.75 by the fund, 2 x 225 by the employer.
+    EXPECT_EQ(money("select CMFNUASS from _HR_LichidareG where IdAngajat = 1"), lei(1219));
+    EXPECT_EQ(money("select CMUnitate from _HR_LichidareG where IdAngajat = 1"), lei(450));
+}
+
+PV_INSTANTIATE_DB_TEST(MonthWalkTest);
+
+} // namespace

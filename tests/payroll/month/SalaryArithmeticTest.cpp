@@ -1,0 +1,135 @@
+// The pay arithmetic with the seeded salary parameters of each year: worked
+// cases computed by hand from the rules of docs/payroll-month.md. Both
+// engines (the parameters are read from the database).
+#include "tests/payroll/month/MonthFixture.h"
+
+#include "payroll/database/MonthSalary.h"
+
+using namespace pv;
+using namespace pv::database::payroll;
+
+namespace pv {
+inline void PrintTo(const Money& m, std::ostream* os) { *os << m.toString(4).toStdString(); }
+} // namespace pv
+
+namespace {
+
+class SalaryArithmeticTest : public pv::test::MonthTest {};
+
+Money lei(qint64 v) { return Money::fromInt(v); }
+
+TEST_P(SalaryArithmeticTest, WorkedCasesPerYear)
+{
+    struct Case {
+        const char* what;
+        QDate day;
+        qint64 total, cmUnitate, cmFnuass;
+        int dependants;
+        bool minimumWage, construction, pensioner;
+        qint64 advance, deductions;
+        // expected
+        qint64 cas, cass, somaj, deducere, impozit, net, rest, cam;
+    };
+    const Case cases[] = {
+        // 2017: 10.5 / 5.5 / 0.5 %, 16 % tax, scale 1 (300 lei, falling
+        // from 1500 to 3000, rounded up to tens): 300*(1-500/1500) = 200.
+        // Employer's 2017 contributions, not CAM.
+        {"2017 plain", {2017, 3, 15}, 2000, 0, 0, 0, false, false, false, 0, 0, 210, 110, 10, 200, 235, 1435, 1435, 0},
+        // one dependant: 400*(1-500/1500) = 266.67 -> 270; tax (1670-270)*16% = 224
+        {"2017 dependant", {2017, 3, 15}, 2000, 0, 0, 1, false, false, false, 0, 0, 210, 110, 10, 270, 224, 1446, 1446, 0},
+        // pensioner: no unemployment insurance
+        {"2017 pensioner", {2017, 3, 15}, 2000, 0, 0, 0, false, false, true, 0, 0, 210, 110, 0, 200, 237, 1443, 1443, 0},
+        // 2018: 25 / 10 %, 10 % tax, scale 2: 510 - 15 * ceil(1050/50) = 195
+        {"2018 plain", {2018, 6, 15}, 3000, 0, 0, 0, false, false, false, 0, 0, 750, 300, 0, 195, 176, 1774, 1774, 68},
+        // part-time 1000: full deduction 510, tax base 650-510 = 140
+        {"2018 part time", {2018, 6, 15}, 1000, 0, 0, 0, false, false, false, 0, 0, 250, 100, 0, 510, 14, 636, 636, 23},
+        // advance 500 and a deduction of 100 come off the net
+        {"2018 advance and deduction", {2018, 6, 15}, 3000, 0, 0, 0, false, false, false, 500, 100, 750, 300, 0, 195, 176,
+         1774, 1174, 68},
+        // 2022 minimum wage 2550: 510 - 15*12 = 330
+        {"2022 minimum wage", {2022, 5, 10}, 2550, 0, 0, 0, true, false, false, 0, 0, 638, 255, 0, 330, 133, 1524, 1524,
+         57},
+        // construction 2022: CAS 21.25 %, no CASS, no tax, CAM 0.3375 %
+        {"2022 construction", {2022, 5, 10}, 5000, 0, 0, 0, false, true, false, 0, 0, 1063, 0, 0, 0, 0, 3937, 3937, 17},
+        // 2022 medical leave: 1000 by the employer and 1500 by the fund
+        // count in the gross like pay
+        {"2022 medical leave", {2022, 5, 10}, 2000, 1000, 1500, 2, false, false, false, 0, 0, 1125, 450, 0, 0, 293, 2632,
+         2632, 101},
+        // 2024 (before July) minimum wage 3300 with 200 lei left out of
+        // the base: scale 3, 20 % of 3300 = 660
+        {"2024 minimum wage", {2024, 3, 10}, 3300, 0, 0, 0, true, false, false, 0, 0, 775, 310, 0, 660, 136, 2079, 2079,
+         70},
+        // 2024 above the relief's ceiling: 4500 - 3300 = 1200 -> 24
+        // steps of 50 lei: 20 - 12 = 8 % of 3300 = 264
+        {"2024 plain", {2024, 3, 10}, 4500, 0, 0, 0, false, false, false, 0, 0, 1125, 450, 0, 264, 266, 2659, 2659, 101},
+        // 2025 minimum wage 4050, 300 lei left out (gross up to 4300)
+        {"2025 minimum wage", {2025, 3, 10}, 4050, 0, 0, 0, true, false, false, 0, 0, 938, 375, 0, 810, 163, 2574, 2574,
+         84},
+        // 2025 one dependant: 25 % of 4050 minus 0.5 % per started 50 lei
+        // above it: 4100 -> 1 step, 24.5 % = 992.25 -> 993
+        {"2025 dependant", {2025, 3, 10}, 4100, 0, 0, 1, false, false, false, 1000, 0, 1025, 410, 0, 993, 167, 2498,
+         1498, 92},
+        // 2025: construction facilities ended; 950 above the minimum wage
+        // is 19 steps: 10.5 % of 4050 = 425.25 -> 426
+        {"2025 construction", {2025, 3, 10}, 5000, 0, 0, 0, false, true, false, 0, 0, 1250, 500, 0, 426, 282, 2968, 2968,
+         113},
+    };
+    for (const Case& c : cases) {
+        const SalaryParams p = LoadSalaryParams(programConnection(), c.day, 1);
+        SalaryInput in;
+        in.totalSalarii = lei(c.total);
+        in.cmUnitate = lei(c.cmUnitate);
+        in.cmFnuass = lei(c.cmFnuass);
+        in.dependants = c.dependants;
+        in.minimumWage = c.minimumWage;
+        in.construction = c.construction;
+        in.pensioner = c.pensioner;
+        in.advance = lei(c.advance);
+        in.deductions = lei(c.deductions);
+        const SalaryResult r = ComputeSalary(in, p);
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(r.cas, lei(c.cas));
+        EXPECT_EQ(r.cass, lei(c.cass));
+        EXPECT_EQ(r.somaj, lei(c.somaj));
+        EXPECT_EQ(r.deducere, lei(c.deducere));
+        EXPECT_EQ(r.impozit, lei(c.impozit));
+        EXPECT_EQ(r.salariuNet, lei(c.net));
+        EXPECT_EQ(r.restPlata, lei(c.rest));
+        EXPECT_EQ(r.cam, lei(c.cam));
+    }
+}
+
+TEST_P(SalaryArithmeticTest, The2017EmployerOwesTheOldContributions)
+{
+    const SalaryParams p = LoadSalaryParams(programConnection(), QDate(2017, 3, 15), 1);
+    SalaryInput in;
+    in.totalSalarii = lei(2000);
+    const SalaryResult r = ComputeSalary(in, p);
+    // 15.8 / 5.2 / 0.5 / 0.25 / 0.85 / 0.15 % of 2000
+    EXPECT_EQ(r.casAngajator, lei(316));
+    EXPECT_EQ(r.cassAngajator, lei(104));
+    EXPECT_EQ(r.somajAngajator, lei(10));
+    EXPECT_EQ(r.fgcs, lei(5));
+    EXPECT_EQ(r.cci, lei(17));
+    EXPECT_EQ(r.accidente, lei(3));
+    EXPECT_EQ(r.cam, lei(0));
+}
+
+TEST_P(SalaryArithmeticTest, AFirmsOwnValueWinsAndAMissingOneIsNamed)
+{
+    exec("insert into _HR_Parametru (IdParametru, Denumire, Cod, IdFG) values (2001, 'CAM firma', 'CAM', 1)");
+    exec("insert into _HR_ParametruValoare (IdParametru, DeLa, Valoare) values (2001, '2025-01-01 00:00:00.000', 3)");
+    EXPECT_EQ(LoadSalaryParams(programConnection(), QDate(2025, 3, 1), 1).cam, lei(3));
+    EXPECT_EQ(LoadSalaryParams(programConnection(), QDate(2025, 3, 1), 2).cam, Money::parse(QStringLiteral("2.25")));
+    exec("delete from _HR_ParametruValoare where IdParametru = 5");
+    try {
+        LoadSalaryParams(programConnection(), QDate(2025, 3, 1), 2);
+        FAIL() << "a missing parameter was not reported";
+    } catch (const std::exception& e) {
+        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("CAM")), -1) << e.what();
+    }
+}
+
+PV_INSTANTIATE_DB_TEST(SalaryArithmeticTest);
+
+} // namespace
