@@ -61,6 +61,17 @@ TFBOD1122501Velmora::TFBOD1122501Velmora(QObject* owner, const QString& version)
     m_tmrReadCoasigurati->setInterval(1000);
     connect(m_tmrReadCoasigurati, &QTimer::timeout, this, &TFBOD1122501Velmora::tmrReadCoasiguratiTimer);
     m_clock.start();
+    m_listSql = qMaster()->SQL().join(QLatin1Char('\n'));
+}
+
+QString TFBOD1122501Velmora::GetMasterSQL()
+{
+    // The version's list kept to the one declaration (employer, number):
+    // the place the list filter takes holds the two keys.
+    QString sql = m_listSql;
+    sql.replace(QLatin1Char('%'), QLatin1String("%%"));
+    sql.replace(QLatin1String("--filtru--"), QLatin1String("and DS.IdFG = %d and DS.IdDeclaratie = %d"));
+    return sql;
 }
 
 void TFBOD1122501Velmora::DataModuleCreate()

@@ -33,6 +33,10 @@ class TFBOD1122501Velmora : public TFBOMasterDetail {
 public:
     explicit TFBOD1122501Velmora(QObject* owner = nullptr);
 
+    // One declaration by its employer and number (OpenDocument(IdFG,
+    // IdDeclaratie), as other windows open it).
+    QString GetMasterSQL() override;
+
     // The catalogue version the object was made for ("2501").
     QString CatalogueVersion() const { return m_version; }
 
@@ -132,6 +136,7 @@ private:
     void Reload(const QString& name, ds::DataSet* from);
 
     QString m_version;
+    QString m_listSql;
     QTimer* m_tmrReadCoasigurati = nullptr;
     QElapsedTimer m_clock;
     qint64 m_lastMoveMs = 0;

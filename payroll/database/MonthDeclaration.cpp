@@ -13,9 +13,24 @@ using namespace pv::database::procedures;
 
 namespace {
 
+// The D112 side's own procedure writes the file the validator takes.
+QStringList generatedDeclaration(pv::db::Connection& con, int IdFG, int IdDeclaratie)
+{
+    pv::db::Params p;
+    p.set(QStringLiteral("@IdFG"), IdFG);
+    p.set(QStringLiteral("@IdDeclaratie"), IdDeclaratie);
+    p.set(QStringLiteral("@Tip"), QStringLiteral("DUK"));
+    const pv::db::ResultSet rs = con.callProcedure(QStringLiteral("sv_GenereazaXML"), p);
+    const int column = rs.columnIndex(QStringLiteral("strXML"));
+    QStringList lines;
+    for (const auto& row : rs.rows)
+        lines << row.value(column).toString();
+    return lines;
+}
+
 DeclarationXmlWriter& writer()
 {
-    static DeclarationXmlWriter w;
+    static DeclarationXmlWriter w = generatedDeclaration;
     return w;
 }
 
@@ -33,7 +48,10 @@ QVariant digits(const QString& text)
 
 } // namespace
 
-void SetDeclarationXmlWriter(DeclarationXmlWriter w) { writer() = std::move(w); }
+void SetDeclarationXmlWriter(DeclarationXmlWriter w)
+{
+    writer() = w ? std::move(w) : DeclarationXmlWriter(generatedDeclaration);
+}
 
 Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu)
 {

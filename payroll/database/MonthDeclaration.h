@@ -21,9 +21,9 @@ struct Declaration112 {
 // Refuses a month whose settlement has no rows.
 Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu);
 
-// The D112 file generator: the lines of the declaration's XML file. The
-// D112 side's generator registers itself here; until one is registered
-// _C_DoDeclariatie112 refuses to make a file.
+// The D112 file generator: the lines of the declaration's XML file. By
+// default the D112 side's sv_GenereazaXML (the validator's variant); a test
+// may set its own, and an empty one puts the default back.
 using DeclarationXmlWriter = std::function<QStringList(pv::db::Connection&, int IdFG, int IdDeclaratie)>;
 void SetDeclarationXmlWriter(DeclarationXmlWriter writer);
 

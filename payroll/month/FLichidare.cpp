@@ -42,8 +42,9 @@ void TFFLichidare::OpenDeclaration112()
     DictionaryHost* host = dictionaryHost();
     if (!host)
         RaiseError(QStringLiteral("Fereastra principala nu este deschisa."));
-    // The D112 screen opens the declaration of the employer and number.
-    host->openModalByClass(QStringLiteral("TFFD112"), this, fg, decl);
+    // The D112 screen of the form in force opens the declaration of the
+    // employer and number.
+    host->openModalByClass(QStringLiteral("TFFD1122501Velmora"), this, fg, decl);
 }
 
 } // namespace pv

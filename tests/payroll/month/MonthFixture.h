@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "framework/data/DataModuleServices.h"
+#include "payroll/PayrollClasses.h"
 #include "framework/data/MessageHook.h"
 #include "platform/db/Connection.h"
 #include "platform/dataset/DataSet.h"
@@ -21,6 +22,8 @@ protected:
     void SetUp() override
     {
         ProgramDbTest::SetUp();
+        // As the program's start-up: the D112 side's file layouts with it.
+        RegisterPayrollClasses();
         exec("insert into _Firma (IdFirma, Nume, IsActiv) select 1, 'Firma test SRL', 1 "
              "where not exists (select 1 from _Firma where IdFirma = 1)");
         exec("insert into _HR_Firme (idFG, IdFirma, Denumire, AreAvans, AreTicheteMasa, ZiAvans, ZiLichidare) "

@@ -221,9 +221,28 @@ TEST_P(MonthWalkTest, SettlementContributionsAndDeclaration)
     EXPECT_EQ(money(QStringLiteral("select B_brutSalarii from sv_socSecB where IdDeclaratie = %1").arg(decl)),
               lei(6300 + 2100 + 3086 + 723));
     EXPECT_EQ(money(QStringLiteral("select sum(A_14) from sv_AsigA where IdDeclaratie = %1").arg(decl)), lei(2977));
+    // Opened on its own, as the settlement's "D112" button opens it.
+    std::unique_ptr<TFBOD1122501Velmora> one(CreateBO<TFBOD1122501Velmora>());
+    one->OpenDocument(fg, decl);
+    ASSERT_EQ(one->Master()->recordCount(), 1);
+    EXPECT_EQ(one->Master()->fieldByName(QStringLiteral("idDeclaratie"))->asInteger(), decl);
+    EXPECT_EQ(one->Asig()->recordCount(), 3);
     // Filled again, the same declaration is refilled, not duplicated.
     EXPECT_EQ(lich->FillDeclaration112().second, decl);
     EXPECT_EQ(scalar("select count(*) from sv_soc where IdFG = 1 and An = 2025 and Luna = 3").toInt(), 1);
+
+    // Its file, through the D112 side's own generator: the 2025 form with
+    // the three employees.
+    db::Params p;
+    p.set(QStringLiteral("@IdLunaSalariu"), 1);
+    const db::ResultSet file = programConnection().callProcedure(QStringLiteral("_C_DoDeclariatie112"), p);
+    QStringList lines;
+    for (const auto& row : file.rows)
+        lines << row.value(0).toString();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.first().startsWith(QLatin1String("<?xml"))) << lines.first().toStdString();
+    EXPECT_TRUE(lines.join(u'\n').contains(QLatin1String("mfp:anaf:dgti:declaratie_unica:declaratie:v6")));
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^<asigurat "))).size(), 3);
 }
 
 TEST_P(MonthWalkTest, SettlementRowsTotalsAndAClosedMonthStaysAsItIs)
