@@ -133,4 +133,18 @@ void loadDemoCompany(Connection& con, const QString& adminPassword)
     tran.commit();
 }
 
+void insertDemoRow(pv::db::Connection& con, const char* table, const DemoRow& row)
+{
+    QStringList cols, vals;
+    pv::db::Params p;
+    for (const auto& [c, v] : row) {
+        cols << QString::fromLatin1(c);
+        vals << QLatin1Char(':') + QString::fromLatin1(c);
+        p.set(QString::fromLatin1(c), v);
+    }
+    con.execute(QStringLiteral("insert into %1 (%2) values (%3)")
+                    .arg(QString::fromLatin1(table), cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", "))),
+                p);
+}
+
 } // namespace pv::database

@@ -3,7 +3,10 @@
 // months, and the administrator, loaded into a database that has the schema
 // but no company yet.
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QVariant>
 
 #include "platform/db/Connection.h"
 
@@ -15,5 +18,10 @@ namespace pv::database {
 // user "admin") gets `adminPassword`, stored as a salted hash; it must not be
 // empty. Throws DbError when the database already holds a firm.
 void loadDemoCompany(pv::db::Connection& con, const QString& adminPassword);
+
+// One demo row: its columns and their values (bound as parameters), for the
+// subsystems' demo loaders.
+using DemoRow = QList<QPair<const char*, QVariant>>;
+void insertDemoRow(pv::db::Connection& con, const char* table, const DemoRow& row);
 
 } // namespace pv::database

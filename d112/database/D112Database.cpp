@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "d112/database/D112Procedures.h"
+#include "database/Demo.h"
 #include "database/SubsystemDatabase.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
@@ -15,20 +16,11 @@ using pv::db::Connection;
 
 namespace {
 
-using Row = QList<QPair<const char*, QVariant>>;
+using Row = pv::database::DemoRow;
 
 void insertRow(Connection& con, const char* table, const Row& row)
 {
-    QStringList cols, vals;
-    pv::db::Params p;
-    for (const auto& [c, v] : row) {
-        cols << QString::fromLatin1(c);
-        vals << QLatin1Char(':') + QString::fromLatin1(c);
-        p.set(QString::fromLatin1(c), v);
-    }
-    con.execute(QStringLiteral("insert into %1 (%2) values (%3)")
-                    .arg(QString::fromLatin1(table), cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", "))),
-                p);
+    pv::database::insertDemoRow(con, table, row);
 }
 
 // One declaration of January 2025 of the demo employer, with an insured

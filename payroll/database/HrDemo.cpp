@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "database/Demo.h"
 #include "payroll/database/PayrollDatabase.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Params.h"
@@ -17,20 +18,11 @@ using pv::db::Connection;
 
 namespace {
 
-using Row = QList<QPair<const char*, QVariant>>;
+using Row = pv::database::DemoRow;
 
 void insertRow(Connection& con, const char* table, const Row& row)
 {
-    QStringList cols, vals;
-    pv::db::Params p;
-    for (const auto& [c, v] : row) {
-        cols << QString::fromLatin1(c);
-        vals << QLatin1Char(':') + QString::fromLatin1(c);
-        p.set(QString::fromLatin1(c), v);
-    }
-    con.execute(QStringLiteral("insert into %1 (%2) values (%3)")
-                    .arg(QString::fromLatin1(table), cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", "))),
-        p);
+    pv::database::insertDemoRow(con, table, row);
 }
 
 int nextAbove(Connection& con, const char* table, const char* column)
