@@ -7,6 +7,7 @@
 #include "framework/data/Resource.h"
 #include "framework/forms/BOPunctLucruPropriu.h"
 #include "framework/forms/FMaster.h"
+#include "framework/forms/FMasterDetail.h"
 #include "framework/forms/FPunctLucruPropriu.h"
 #include "framework/forms/FormHostServices.h"
 #include "platform/widgets/DataAwareControl.h"
@@ -23,8 +24,9 @@ void RegisterFrameworkFormsClasses()
     initFrameworkFormsResources();
     RescanResources();
     RegisterClass<TFBOPunctLucruPropriu>();
-    // The list base, for list screens registered as kinds.
+    // The list and list-and-lines bases, for screens registered as kinds.
     RegisterClass<TFFMaster>();
+    RegisterClass<TFFMasterDetail>();
     RegisterClass<TFFPunctLucruPropriu>();
     // The data controls ask and report through the program's messages.
     wdg::DataAwareControl::setConfirmHandler([](QWidget*, const QString& question) {

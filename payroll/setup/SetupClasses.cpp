@@ -31,10 +31,7 @@ void RegisterSetupClasses()
     RegisterClass<TFBOSalDateFarmacii>();
     RegisterClass<TFBOSalariiParametrii>();
     // The performance-pay screens have no code of their own: kinds of the
-    // framework's list-and-lines base, registered here unless a subsystem
-    // did it before.
-    if (!FindClass(QStringLiteral("TFFMasterDetail")))
-        RegisterClass<TFFMasterDetail>();
+    // framework's list-and-lines base.
     RegisterKind(QStringLiteral("TFFSalDepozite"), QStringLiteral("TFFMasterDetail"));
     RegisterKind(QStringLiteral("TFFSalDateFarmacii"), QStringLiteral("TFFMasterDetail"));
     RegisterKind(QStringLiteral("TFFSalariiParametrii"), QStringLiteral("TFFMaster"));
