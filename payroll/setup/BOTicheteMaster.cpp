@@ -8,6 +8,7 @@
 #include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
 #include "payroll/database/SetupProcedures.h"
+#include "payroll/month/MonthStage.h"
 #include "payroll/setup/SetupChecks.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -21,16 +22,6 @@ int HostLocation()
     TFBODictionary* dict = FBODictionary();
     return dict ? dict->GetHostLocation() : 0;
 }
-
-db::ResultSet CallLock(int IdLunaSalariu, int IsLock)
-{
-    db::Params p;
-    p.set(QStringLiteral("@IdAngajat"), QVariant());
-    p.set(QStringLiteral("@IdLunaSalariu"), IdLunaSalariu);
-    p.set(QStringLiteral("@IsLock"), IsLock);
-    p.set(QStringLiteral("@LockComment"), TFBOTicheteMaster::StageComment());
-    return RequireProgramConnection().callProcedure(QStringLiteral("_LockHR"), p);
-}
 } // namespace
 
 TFBOTicheteMaster::~TFBOTicheteMaster()
@@ -39,20 +30,11 @@ TFBOTicheteMaster::~TFBOTicheteMaster()
         UnlockMonthStage(m_lockedMonth);
 }
 
-void TFBOTicheteMaster::LockMonthStage(int IdLunaSalariu)
-{
-    const db::ResultSet refusal = CallLock(IdLunaSalariu, 1);
-    if (!refusal.isEmpty())
-        RaiseError(refusal.rows[0][0].toString());
-}
+void TFBOTicheteMaster::LockMonthStage(int IdLunaSalariu) { payroll::LockStage(IdLunaSalariu, StageComment()); }
 
 void TFBOTicheteMaster::UnlockMonthStage(int IdLunaSalariu) noexcept
 {
-    try {
-        CallLock(IdLunaSalariu, 0);
-    } catch (...) {
-        // A lock that cannot be given back dies with the session.
-    }
+    payroll::UnlockStage(IdLunaSalariu, StageComment());
 }
 
 void TFBOTicheteMaster::LockDocument()
