@@ -23,7 +23,7 @@ void loadCoreRows(Connection& con, const QString& adminHash)
     auto exec = [&](const char* sql, const pv::db::Params& p = {}) { con.execute(QString::fromUtf8(sql), p); };
 
     exec("insert into _Firma (IdFirma, Nume, CodFiscal, RegCom, IsActiv) "
-         "values (1, 'Porvento Demo SRL', 'RO1234567', 'J40/1234/2020', 1)");
+         "values (1, 'Porvento Demo SRL', 'RO12345674', 'J40/1234/2020', 1)");
     exec("insert into _FirmaXPerioada (IdFirma, Tip, DeLa, PanaLa) values (1, 'TVA', :DeLa, null)",
          params({{QStringLiteral("DeLa"), QDate(2020, 1, 1)}}));
     exec("insert into _PunctLucruPropriu (IdSpatiu, Nume, NumeDB, IdPunctLucru) values (1, 'Sediu central', null, null)");

@@ -1,6 +1,8 @@
 // The month's D112 declaration filled from the settlement.
 #include "payroll/database/MonthDeclaration.h"
 
+#include <algorithm>
+
 #include "payroll/database/MonthData.h"
 #include "payroll/database/MonthSalary.h"
 
@@ -44,6 +46,257 @@ QVariant digits(const QString& text)
         if (c.isDigit())
             d += c;
     return d.isEmpty() ? QVariant() : QVariant(d.toLongLong());
+}
+
+// The co-insured type of a dependant's kinship code: the declaration knows
+// a spouse and a parent; a child is insured in its own right and is not
+// declared as co-insured.
+QString coInsuredType(const QString& kinship)
+{
+    const QString k = kinship.trimmed().toUpper();
+    if (k == QLatin1String("S") || k == QLatin1String("P"))
+        return k;
+    return {};
+}
+
+// Each employee's dependants who share his health coverage in the month,
+// at most three (the declaration takes no more).
+void fillCoInsured(pv::db::Connection& con, const MonthRow& m, const pv::db::Params& key,
+                   const QHash<int, int>& insuredOfPerson)
+{
+    pv::db::Params p = key;
+    p.set(QStringLiteral("first"), QDateTime(m.first(), QTime(0, 0)));
+    p.set(QStringLiteral("last"), QDateTime(m.last(), QTime(23, 59, 59)));
+    const auto rows = con.select(
+        QStringLiteral("select I.IdIntretinator, E.Cod, P.CNP, P.NumeFamilie, P.Prenume, P.Nume "
+                       "from _HR_AngajatPersoanaIntretinere I join _Persoana P on P.IdPersoana = I.IdPersoana "
+                       "left join _ElemDictionar E on E.IdElemDic = I.IdTipRuda "
+                       "where I.IsCoasigurat = 1 and (I.DeLa is null or I.DeLa <= :last) "
+                       "and (I.PanaLa is null or I.PanaLa >= :first) "
+                       "order by I.IdIntretinator, I.IdPersoanaIntretinere"),
+        p);
+    BatchInsert out(con, QStringLiteral("sv_AsigCoasigurati"),
+                    {QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
+                     QStringLiteral("IdAsigCoasigurati"), QStringLiteral("tip"), QStringLiteral("cnp"),
+                     QStringLiteral("nume"), QStringLiteral("prenume")});
+    QHash<int, int> count;
+    for (const auto& r : rows.rows) {
+        const auto insured = insuredOfPerson.constFind(r[0].toInt());
+        const QString tip = coInsuredType(r[1].toString());
+        if (insured == insuredOfPerson.constEnd() || tip.isEmpty() || count.value(*insured) >= 3)
+            continue;
+        const int n = ++count[*insured];
+        QString family = r[3].toString(), first = r[4].toString();
+        if (family.isEmpty()) {
+            const QString full = r[5].toString().trimmed();
+            family = full.section(QLatin1Char(' '), 0, 0);
+            first = full.section(QLatin1Char(' '), 1);
+        }
+        out.add({key.value(QStringLiteral("fg")), key.value(QStringLiteral("d")), *insured, n, tip,
+                 digits(r[2].toString()), family.left(75), first.left(75)});
+    }
+    out.flush();
+}
+
+// The row of the employer's health indemnities (section E.2) an indemnity
+// code is counted in; 0 for the work accidents and occupational diseases,
+// which the accident insurance pays and E.2 does not hold.
+int healthIndemnityRow(const QString& code)
+{
+    if (code == QLatin1String("03") || code == QLatin1String("04"))
+        return 0;
+    if (code == QLatin1String("07"))
+        return 2;
+    if (code == QLatin1String("08"))
+        return 3;
+    if (code == QLatin1String("09"))
+        return 4;
+    if (code == QLatin1String("15"))
+        return 5;
+    return 1;
+}
+
+// Section D: one row per medical certificate of the month, its days read
+// from the month's timesheet and split as the settlement splits them (the
+// employer's first work days of an initial certificate, the rest by the
+// health fund); its amounts are the settlement's, shared among the
+// employee's certificates by their days. The employer's E.2 totals follow.
+void fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const pv::db::Params& key,
+                       const QHash<int, int>& insuredOfEmployee)
+{
+    const SalaryParams sp = LoadSalaryParams(con, m.last(), m.idFG);
+    pv::db::Params p = key;
+    p.set(QStringLiteral("first"), QDateTime(m.first(), QTime(0, 0)));
+    p.set(QStringLiteral("last"), QDateTime(m.last(), QTime(23, 59, 59)));
+    const auto rows = con.select(
+        QStringLiteral("select C.IdConcediu, C.IdAngajat, C.DeLa, C.PanaLa, coalesce(B.IsContinuare, 0), "
+                       "B.SerieCertificat, B.NrCertificat, B.SeriaCertificatInitial, B.NrCertificatInitial, "
+                       "B.DataAcordarii, B.CNPCopil, K.Cod, L.Cod, B.NrAvizMedicExpert "
+                       "from _HR_AngajatConcediu C join _ElemDictionar T on T.IdElemDic = C.IdTipConcediu "
+                       "left join _HR_AngajatConcediuBoala B on B.IdConcediu = C.IdConcediu "
+                       "left join _ElemDictionar K on K.IdElemDic = B.IdCodIndemnizatie "
+                       "left join _ElemDictionar L on L.IdElemDic = B.IdLocPrescriere "
+                       "where T.Cod = 'CM' and C.DeLa <= :last and C.PanaLa >= :first "
+                       "and C.IdAngajat in (select IdAngajat from _HR_LichidareAngajat where IdLunaSalariu = :m) "
+                       "order by C.IdAngajat, C.DeLa, C.IdConcediu"),
+        p);
+    if (rows.isEmpty())
+        return;
+
+    struct Cert {
+        QVector<QVariant> row;
+        int employer = 0, fund = 0;
+        QDate from, to;
+    };
+    QList<Cert> certs;
+    QHash<int, QPair<int, int>> daysOf; // employee: employer days, fund days
+    for (const auto& r : rows.rows) {
+        Cert c;
+        c.row = r;
+        c.from = std::max(DateOf(r[2]), m.first());
+        c.to = std::min(DateOf(r[3]), m.last());
+        pv::db::Params q = key;
+        q.set(QStringLiteral("a"), r[1]);
+        q.set(QStringLiteral("f"), QDateTime(c.from, QTime(0, 0)));
+        q.set(QStringLiteral("t"), QDateTime(c.to, QTime(23, 59, 59)));
+        const int sick = con.scalar(QStringLiteral("select count(distinct Zi) from _HR_Pontaj where IdLunaSalariu = :m "
+                                                   "and IdAngajat = :a and OreConcediuBoala > 0 "
+                                                   "and Data >= :f and Data <= :t"),
+                                    q)
+                             .toInt();
+        // Work days of the certificate before the month (Monday to Friday).
+        int before = 0;
+        for (QDate x = DateOf(r[2]); x < m.first(); x = x.addDays(1))
+            before += x.dayOfWeek() <= 5 ? 1 : 0;
+        if (r[4].toInt() == 0)
+            c.employer = std::clamp(sp.cmZileAngajator - before, 0, sick);
+        c.fund = sick - c.employer;
+        daysOf[r[1].toInt()].first += c.employer;
+        daysOf[r[1].toInt()].second += c.fund;
+        certs << c;
+    }
+
+    QHash<int, QPair<Money, Money>> paid; // employee: by the employer, by the fund
+    {
+        const auto g = con.select(QStringLiteral("select IdAngajat, sum(CMUnitate), sum(CMFNUASS) from _HR_LichidareG "
+                                                 "where IdLunaSalariu = :m group by IdAngajat"),
+                                  key);
+        for (const auto& r : g.rows)
+            paid.insert(r[0].toInt(), {MoneyOf(r[1]).rounded(0), MoneyOf(r[2]).rounded(0)});
+    }
+    // A share of the employee's amount by days; the last certificate takes
+    // what is left, so the rows add up to the settlement.
+    QHash<int, QPair<Money, Money>> given;
+    QHash<int, QPair<int, int>> daysGiven;
+    auto share = [](Money total, int days, int allDays, int daysSoFar, Money soFar) {
+        if (allDays == 0 || days == 0)
+            return Money();
+        if (daysSoFar + days >= allDays)
+            return total - soFar;
+        return (total * Money::fromInt(days) / Money::fromInt(allDays)).rounded(0);
+    };
+
+    struct Row { int cases = 0, days = 0, fundDays = 0; Money amount; };
+    QHash<int, Row> e2;
+    Row infectious, quarantine;
+    QHash<int, int> counter;
+    const QVariant fg = key.value(QStringLiteral("fg")), decl = key.value(QStringLiteral("d"));
+    BatchInsert out(con, QStringLiteral("sv_AsigD"),
+                    {QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
+                     QStringLiteral("IdAsigD"), QStringLiteral("D_1"), QStringLiteral("D_2"), QStringLiteral("D_3"),
+                     QStringLiteral("D_4"), QStringLiteral("D_5"), QStringLiteral("D_6"), QStringLiteral("D_7"),
+                     QStringLiteral("D_8"), QStringLiteral("D_9"), QStringLiteral("D_10"), QStringLiteral("D_13"),
+                     QStringLiteral("D_14"), QStringLiteral("D_15"), QStringLiteral("D_16"), QStringLiteral("D_17"),
+                     QStringLiteral("D_18"), QStringLiteral("D_19"), QStringLiteral("D_20"), QStringLiteral("D_21")});
+    for (const Cert& c : certs) {
+        const int emp = c.row[1].toInt();
+        const auto insured = insuredOfEmployee.constFind(emp);
+        if (insured == insuredOfEmployee.constEnd())
+            continue;
+        const auto all = daysOf.value(emp);
+        auto& soFar = given[emp];
+        auto& daysSoFar = daysGiven[emp];
+        const Money byEmployer = share(paid.value(emp).first, c.employer, all.first, daysSoFar.first, soFar.first);
+        const Money byFund = share(paid.value(emp).second, c.fund, all.second, daysSoFar.second, soFar.second);
+        soFar.first += byEmployer;
+        soFar.second += byFund;
+        daysSoFar.first += c.employer;
+        daysSoFar.second += c.fund;
+
+        // The calculation base of the certificate, as the settlement took it.
+        pv::db::Params b;
+        b.set(QStringLiteral("@IdAngajat"), emp);
+        b.set(QStringLiteral("@IdConcediu"), c.row[0]);
+        b.set(QStringLiteral("@An"), m.An);
+        b.set(QStringLiteral("@Luna"), m.Luna);
+        const pv::db::ResultSet base = con.callProcedure(QStringLiteral("sp_HR_GetBazaCalculCM"), b);
+        const QVariant baseIncome = lei(base.value(0, QStringLiteral("BazaCalcul")));
+        const int baseDays = base.value(0, QStringLiteral("ZileBazaCalcul")).toInt();
+        const QVariant daily =
+            QVariant::fromValue(MoneyOf(base.value(0, QStringLiteral("MediaZilnica"))).rounded(2));
+
+        const QString code = c.row[11].toString().trimmed().isEmpty() ? QStringLiteral("01")
+                                                                      : c.row[11].toString().trimmed();
+        const bool continuation = c.row[4].toInt() != 0;
+        const QDate granted = DateOf(c.row[9]);
+        auto at = [](const QDate& d) { return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant(); };
+        out.add({fg, decl, *insured, ++counter[*insured], c.row[5].toString().left(5), c.row[6].toString().left(10),
+                 continuation ? QVariant(c.row[7].toString().left(5)) : QVariant(),
+                 continuation ? QVariant(c.row[8].toString().left(10)) : QVariant(),
+                 at(granted.isValid() ? granted : DateOf(c.row[2])), at(c.from), at(c.to),
+                 digits(c.row[10].toString()), code.left(2), digits(c.row[12].toString()),
+                 c.row[13].toString().left(10), c.employer, c.fund, c.employer + c.fund, baseIncome, baseDays, daily,
+                 QVariant::fromValue(byEmployer), QVariant::fromValue(byFund)});
+
+        const int row = healthIndemnityRow(code);
+        if (row == 0)
+            continue;
+        auto add = [&](Row& r) {
+            ++r.cases;
+            r.days += c.employer + c.fund;
+            r.fundDays += c.fund;
+            r.amount += byFund;
+        };
+        add(e2[row]);
+        if (code == QLatin1String("05"))
+            add(infectious);
+        if (code == QLatin1String("07"))
+            add(quarantine);
+    }
+    out.flush();
+    con.execute(QStringLiteral("update sv_socAsigurat set eSecD = 1 where IdFG = :fg and IdDeclaratie = :d and "
+                               "exists (select 1 from sv_AsigD D where D.IdFG = sv_socAsigurat.IdFG and "
+                               "D.IdDeclaratie = sv_socAsigurat.IdDeclaratie and D.IdAsigurat = sv_socAsigurat.IdAsigurat)"),
+                key);
+
+    // E.2: cases, days, days and amount borne by the health fund, per row.
+    QStringList cols{QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdSocSecE")};
+    QVariantList values{fg, decl, 1};
+    auto put = [&](const QString& prefix, const Row& r) {
+        cols << prefix + QLatin1Char('1') << prefix + QLatin1Char('2') << prefix + QLatin1Char('4')
+             << prefix + QLatin1Char('6');
+        values << r.cases << r.days << r.fundDays << QVariant::fromValue(r.amount);
+    };
+    Money total;
+    for (auto it = e2.cbegin(); it != e2.cend(); ++it) {
+        put(QStringLiteral("E2_%1").arg(it.key()), it.value());
+        total += it.value().amount;
+    }
+    if (infectious.cases > 0)
+        put(QStringLiteral("E2_11"), infectious);
+    if (quarantine.cases > 0)
+        put(QStringLiteral("E2_21"), quarantine);
+    cols << QStringLiteral("E2_66") << QStringLiteral("E2_10") << QStringLiteral("E2_140");
+    values << QVariant::fromValue(total) << QVariant::fromValue(total) << QVariant::fromValue(total);
+    QStringList marks;
+    pv::db::Params e;
+    for (int i = 0; i < cols.size(); ++i) {
+        marks << QStringLiteral(":v%1").arg(i);
+        e.set(QStringLiteral("v%1").arg(i), values[i]);
+    }
+    con.execute(QStringLiteral("insert into sv_socSecE (%1) values (%2)")
+                    .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                e);
 }
 
 } // namespace
@@ -96,6 +349,36 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu)
                                "values (:fg, :d, :an, :l, :cif, :den, 0)"),
                 head);
 
+    // The employer's standing data (declarant, CAEN code, addresses, health
+    // house, CAM choices) repeat from its latest earlier declaration.
+    {
+        static const QStringList carried = {
+            QStringLiteral("nume_declar"), QStringLiteral("prenume_declar"), QStringLiteral("functie_declar"),
+            QStringLiteral("rgCom"),       QStringLiteral("caen"),           QStringLiteral("caenC"),
+            QStringLiteral("adrSoc"),      QStringLiteral("telSoc"),         QStringLiteral("faxSoc"),
+            QStringLiteral("mailSoc"),     QStringLiteral("adrFisc"),        QStringLiteral("telFisc"),
+            QStringLiteral("faxFisc"),     QStringLiteral("mailFisc"),       QStringLiteral("casaAng"),
+            QStringLiteral("datCAM"),      QStringLiteral("bifa_CAM"),       QStringLiteral("bifa_AgCon")};
+        pv::db::Params q = head;
+        q.set(QStringLiteral("p"), m.An * 100 + m.Luna);
+        const auto previous = con.select(QStringLiteral("select %1 from sv_soc where IdFG = :fg and IdDeclaratie <> :d "
+                                                        "and An * 100 + Luna < :p order by An desc, Luna desc, "
+                                                        "IdDeclaratie desc limit 1")
+                                             .arg(carried.join(QStringLiteral(", "))),
+                                         q);
+        if (!previous.isEmpty()) {
+            QStringList sets;
+            pv::db::Params u = key;
+            for (int i = 0; i < carried.size(); ++i) {
+                sets << QStringLiteral("%1 = :c%2").arg(carried[i]).arg(i);
+                u.set(QStringLiteral("c%1").arg(i), previous.rows[0][i]);
+            }
+            con.execute(QStringLiteral("update sv_soc set %1 where IdFG = :fg and IdDeclaratie = :d")
+                            .arg(sets.join(QStringLiteral(", "))),
+                        u);
+        }
+    }
+
     // The obligations owed, from the month's contributions.
     const auto dues = con.select(QStringLiteral("select Cod, Suma from _HR_DariLichidare where IdLunaSalariu = :m "
                                                 "and Cod in ('412', '432', '602', '480') order by Cod"),
@@ -129,7 +412,8 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu)
                        "order by P.Nume, L.IdAngajat"),
         key);
     Money brut, camBase, cam;
-    int idx = 0;
+    int idx = 0, payingCas = 0;
+    QHash<int, int> insuredOfEmployee, insuredOfPerson;
     const QVariant fg = d.IdFG, decl = d.IdDeclaratie;
     BatchInsert persons(con, QStringLiteral("sv_socAsigurat"),
                         {QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
@@ -148,6 +432,9 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu)
                         QStringLiteral("E3_15")});
     for (const auto& r : people.rows) {
         ++idx;
+        insuredOfEmployee.insert(r[0].toInt(), idx);
+        insuredOfPerson.insert(r[1].toInt(), idx);
+        payingCas += MoneyOf(r[8]) > Money() ? 1 : 0;
         QString family = r[3].toString(), first = r[4].toString();
         if (family.isEmpty()) {
             const QString full = r[5].toString().trimmed();
@@ -156,7 +443,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu)
         }
         const QDate hired = DateOf(r[15]);
         persons.add({fg, decl, idx, r[1], idx, digits(r[2].toString()), family.left(75), first.left(75),
-                     hired.isValid() ? QVariant(QDateTime(hired, QTime(0, 0))) : QVariant(), 1, 0, 1});
+                     hired.isValid() ? QVariant(QDateTime(hired, QTime(0, 0))) : QVariant(), 0, 0, 1});
         const QVariant baza = lei(r[7]);
         sectionA.add({fg, decl, idx, 1, 1, r[13].toInt() != 0 ? 1 : 0, QStringLiteral("N"), 8, baza,
                       r[14].isNull() ? 0 : r[14].toInt(), baza, lei(r[9]), baza, lei(r[8])});
@@ -181,6 +468,17 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu)
     con.execute(QStringLiteral("insert into sv_socSecC (IdFG, IdDeclaratie, IdSocSecC, C4_baza, C4_ct) "
                                "values (:fg, :d, 1, :baza, :ct)"),
                 c);
+    // Section D's statistics: everyone insured for leave and indemnities;
+    // those who owe the pension contribution.
+    pv::db::Params sd = key;
+    sd.set(QStringLiteral("n"), idx);
+    sd.set(QStringLiteral("cas"), payingCas);
+    con.execute(QStringLiteral("insert into sv_socSecD (IdFG, IdDeclaratie, IdSocSecD, D2, D3) "
+                               "values (:fg, :d, 1, :n, :cas)"),
+                sd);
+    fillCoInsured(con, m, key, insuredOfPerson);
+    fillMedicalLeaves(con, m, key, insuredOfEmployee);
+
     pv::db::Params stamp;
     stamp.set(QStringLiteral("@IdFG"), d.IdFG);
     stamp.set(QStringLiteral("@IdDeclaratie"), d.IdDeclaratie);

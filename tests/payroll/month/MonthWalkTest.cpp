@@ -10,6 +10,7 @@
 #include "d112/BOD1122501Velmora.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/QivError.h"
+#include "payroll/database/MonthData.h"
 #include "payroll/database/MonthDeclaration.h"
 #include "payroll/month/BOAvans.h"
 #include "payroll/month/BOLichidare.h"
@@ -299,6 +300,84 @@ TEST_P(MonthWalkTest, TheD112FileHasOneWholeLinePerRowAndItsExtensionOnce)
     EXPECT_TRUE(f.readAll().startsWith("<?xml version=\"1.0\"?>\r\n<d fg=\"1\""));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("e112.xml"))));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("e112.xml.xml"))));
+}
+
+TEST_P(MonthWalkTest, TheDeclarationCarriesMedicalCertificatesAndCoInsured)
+{
+    // Marin Ion's certificate, ordinary illness, from the family doctor.
+    exec("update _HR_AngajatConcediuBoala set SerieCertificat = 'CCMAC', NrCertificat = '4521873', "
+         "IdCodIndemnizatie = -516001, IdLocPrescriere = -303001, DataAcordarii = '2025-03-10 00:00:00' "
+         "where IdConcediu = 1");
+    // Ionescu Dan's dependants: his child (not co-insured in the
+    // declaration), a spouse and three parents (only three are declared),
+    // and a spouse whose coverage ended before the month.
+    exec("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values (-519900, 'Parinte', -519, 1, 'P')");
+    const char* people[] = {"(105, 'Ionescu Ana', 'Ionescu', 'Ana', '2860101400015')",
+                            "(106, 'Ionescu Gheorghe', 'Ionescu', 'Gheorghe', '1500101400016')",
+                            "(107, 'Ionescu Elena', 'Ionescu', 'Elena', '2520101400017')",
+                            "(108, 'Vasile Rodica', 'Vasile', 'Rodica', '2540101400018')",
+                            "(109, 'Popa Irina', 'Popa', 'Irina', '2870101400019')"};
+    for (const char* p : people)
+        exec(QStringLiteral("insert into _Persoana (IdPersoana, Nume, NumeFamilie, Prenume, CNP) values %1")
+                 .arg(QString::fromLatin1(p)));
+    exec("update _HR_AngajatPersoanaIntretinere set IdTipRuda = -519001 where IdIntretinator = 102");
+    exec("insert into _HR_AngajatPersoanaIntretinere (IdIntretinator, IdPersoanaIntretinere, IdPersoana, IdTipRuda, "
+         "PanaLa) values (102, 2, 109, -519002, '2025-01-31 00:00:00')");
+    for (int i = 0; i < 4; ++i)
+        exec(QStringLiteral("insert into _HR_AngajatPersoanaIntretinere (IdIntretinator, IdPersoanaIntretinere, "
+                            "IdPersoana, IdTipRuda) values (102, %1, %2, %3)")
+                 .arg(3 + i)
+                 .arg(105 + i)
+                 .arg(i == 0 ? -519002 : -519900));
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetAvans");
+    runStage("_HR_GetLichidare");
+    runStage("_HR_CalculDariLichidare");
+    const auto [fg, decl] = pv::database::payroll::FillDeclaration112(programConnection(), 1);
+    const QString in = QStringLiteral(" from sv_AsigD D join sv_socAsigurat A on A.IdFG = D.IdFG and "
+                                      "A.IdDeclaratie = D.IdDeclaratie and A.IdAsigurat = D.IdAsigurat "
+                                      "where D.IdDeclaratie = %1").arg(decl);
+
+    // One certificate, its days inside the month, the five employer days
+    // the settlement paid (723 lei), its base the month's salary over its
+    // 21 work days (no income history).
+    EXPECT_EQ(rows(QStringLiteral("select A.numeAsig, A.eSecD, D.D_1, D.D_2, D.D_9, D.D_10, D.D_14, D.D_15, D.D_16, "
+                                  "cast(D.D_17 as integer), D.D_18") + in),
+              QStringList{QStringLiteral("Marin|1|CCMAC|4521873|01|1|5|0|5|4050|21")});
+    EXPECT_EQ(pv::database::payroll::DateOf(scalar(QStringLiteral("select D.D_6") + in)), QDate(2025, 3, 10));
+    EXPECT_EQ(pv::database::payroll::DateOf(scalar(QStringLiteral("select D.D_7") + in)), QDate(2025, 3, 14));
+    EXPECT_EQ(money(QStringLiteral("select D.D_19") + in).rounded(2), Money::fromDouble(192.86));
+    EXPECT_EQ(money(QStringLiteral("select D.D_20") + in), lei(723));
+    EXPECT_EQ(money(QStringLiteral("select D.D_21") + in), lei(0));
+    // The employer's health indemnities: one case of five days, none on the fund.
+    EXPECT_EQ(rows(QStringLiteral("select E2_11, E2_12, E2_14, cast(E2_16 as integer), cast(E2_10 as integer) from sv_socSecE where IdDeclaratie = %1")
+                       .arg(decl)),
+              QStringList{QStringLiteral("1|5|0|0|0")});
+    EXPECT_EQ(rows(QStringLiteral("select D2, D3 from sv_socSecD where IdDeclaratie = %1").arg(decl)),
+              QStringList{QStringLiteral("3|3")});
+
+    // Co-insured: the spouse in force and the first two parents.
+    EXPECT_EQ(rows(QStringLiteral("select C.tip, cast(C.cnp as bigint), C.nume, C.prenume from sv_AsigCoasigurati C "
+                                  "join sv_socAsigurat A on A.IdFG = C.IdFG and A.IdDeclaratie = C.IdDeclaratie "
+                                  "and A.IdAsigurat = C.IdAsigurat where C.IdDeclaratie = %1 and A.numeAsig = "
+                                  "'Ionescu' order by C.IdAsigCoasigurati")
+                       .arg(decl)),
+              (QStringList{QStringLiteral("S|2860101400015|Ionescu|Ana"),
+                           QStringLiteral("P|1500101400016|Ionescu|Gheorghe"),
+                           QStringLiteral("P|2520101400017|Ionescu|Elena")}));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from sv_AsigCoasigurati where IdDeclaratie = %1").arg(decl)).toInt(),
+              3);
+
+    // Filled again after the certificate moved to the health fund: the
+    // rows are replaced, not added to.
+    exec("update _HR_AngajatConcediuBoala set IsContinuare = 1 where IdConcediu = 1");
+    runStage("_HR_GetLichidare");
+    pv::database::payroll::FillDeclaration112(programConnection(), 1);
+    EXPECT_EQ(rows(QStringLiteral("select D.D_14, D.D_15, cast(D.D_20 as integer)") + in), QStringList{QStringLiteral("0|5|0")});
+    EXPECT_EQ(money(QStringLiteral("select D.D_21") + in), money("select CMFNUASS from _HR_LichidareG where IdAngajat = 3"));
+    EXPECT_GT(money(QStringLiteral("select D.D_21") + in), lei(0));
+    EXPECT_EQ(money(QStringLiteral("select E2_16 from sv_socSecE where IdDeclaratie = %1").arg(decl)),
+              money(QStringLiteral("select D.D_21") + in));
 }
 
 TEST_P(MonthWalkTest, MedicalLeaveBaseWithAndWithoutContinuation)
