@@ -203,31 +203,21 @@ void getLichidare(ProcCall& call)
     }
 
     // The advance paid, per contract.
-    const auto adv = con.select(QStringLiteral("select IdAngajat, IdContract, RestPlata, RetinereCAR from _HR_AvansSalariu "
+    // The advance counts whole: what was deducted from it was paid to the
+    // deduction's beneficiary, not given back here.
+    const auto adv = con.select(QStringLiteral("select IdAngajat, IdContract, Avans, RetinereCAR from _HR_AvansSalariu "
                                                "where IdLunaSalariu = :m and (:a = 0 or IdAngajat = :a)"),
                                 scope);
     QHash<QPair<int, int>, QPair<Money, Money>> advance;
     for (const auto& r : adv.rows)
         advance.insert({r[0].toInt(), r[1].toInt()}, {MoneyOf(r[2]), MoneyOf(r[3])});
 
-    // The planned deductions in force in the month (active, their period
-    // covering any day of it): their monthly amount comes off the rest to
-    // pay, on the employee's first contract.
-    QHash<int, Money> planned;
-    {
-        const auto rows = con.select(
-            QStringLiteral("select R.IdAngajat, sum(coalesce(R.SumaLunara, R.Valoare, 0)) from _HR_AngajatRetinere R "
-                           "join _HR_Angajat A on A.IdAngajat = R.IdAngajat "
-                           "where A.IdFG = :fg and (:a = 0 or R.IdAngajat = :a) and R.IsActiv = 1 "
-                           "and (R.DataInceput is null or R.DataInceput <= :last) "
-                           "and (R.DataSfarsit is null or R.DataSfarsit >= :first) group by R.IdAngajat"),
-            params({{QStringLiteral("fg"), m.idFG},
-                    {QStringLiteral("a"), who},
-                    {QStringLiteral("first"), QDateTime(m.first(), QTime(0, 0))},
-                    {QStringLiteral("last"), QDateTime(m.last(), QTime(23, 59, 59))}}));
-        for (const auto& r : rows.rows)
-            planned.insert(r[0].toInt(), MoneyOf(r[1]));
-    }
+    // The planned deductions taken at the settlement: their monthly amount
+    // comes off the rest to pay, on the employee's first contract; each
+    // one applied is recorded for the month.
+    if (!missing)
+        ClearAppliedDeductions(con, m, who, DeductionStage::Settlement);
+    const QHash<int, QList<Deduction>> planned = LoadDeductions(con, m, who, DeductionStage::Settlement);
 
     const auto people = con.select(
         QStringLiteral("select A.IdAngajat, A.IsPensionar, "
@@ -299,7 +289,12 @@ void getLichidare(ProcCall& call)
             in.advance += c->plataAvans;
         }
         in.minimumWage = minimumWage.value(emp);
-        in.deductions = planned.value(emp);
+        if (missing)
+            ClearAppliedDeductions(con, m, emp, DeductionStage::Settlement);
+        for (const Deduction& d : planned.value(emp)) {
+            WriteAppliedDeduction(con, m, d.IdRetinere, d.valoare);
+            in.deductions += d.valoare;
+        }
         const SalaryResult r = ComputeSalary(in, p);
         const bool card = cards.contains(emp);
         Money restLeft = r.restPlata;

@@ -245,6 +245,48 @@ TEST_P(MonthWalkTest, SettlementContributionsAndDeclaration)
     EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^<asigurat "))).size(), 3);
 }
 
+TEST_P(MonthWalkTest, EachStageRecordsTheDeductionsItAppliesAndRedoesThemOnARefetch)
+{
+    // Taken at the advance: 300 from Pop Ana; 2000 from Marin Ion, whose
+    // advance is only 810 (20 % of 4050) and so takes no more than that.
+    exec("insert into _HR_AngajatRetinere (IdRetinere, IdAngajat, DataInceput, SumaLunara, IsActiv, laAvansOrLichidare) "
+         "values (4, 1, '2025-03-01 00:00:00', 300, 1, 1)");
+    exec("insert into _HR_AngajatRetinere (IdRetinere, IdAngajat, DataInceput, SumaLunara, IsActiv, laAvansOrLichidare) "
+         "values (5, 3, '2025-03-01 00:00:00', 2000, 1, 1)");
+    auto applied = [&](int id) { return money(QStringLiteral("select Valoare from _HR_Retinere where IdRetinere = %1 "
+                                                             "and IdLunaSalariu = 1").arg(id)); };
+    auto count = [&] { return scalar("select count(*) from _HR_Retinere").toInt(); };
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetAvans");
+    EXPECT_EQ(money("select AlteRetineri from _HR_AvansSalariu where IdAngajat = 1"), lei(300));
+    EXPECT_EQ(money("select PlataCard from _HR_AvansSalariu where IdAngajat = 1"), lei(700));
+    EXPECT_EQ(money("select RestPlata from _HR_AvansSalariu where IdAngajat = 3"), lei(0));
+    EXPECT_EQ(applied(4), lei(300));
+    EXPECT_EQ(applied(5), lei(810));
+    EXPECT_EQ(count(), 2); // the settlement's deduction is not the advance's
+
+    runStage("_HR_GetLichidare");
+    EXPECT_EQ(applied(1), lei(100));
+    EXPECT_EQ(count(), 3); // not the ended nor the inactive one
+    // The whole advance comes off the settlement, the deducted part included.
+    EXPECT_EQ(money("select PlataCard from _HR_LichidareG where IdAngajat = 1"), lei(2685));
+
+    // A refetch forgets what the stage applied and applies what holds now;
+    // the other stage's rows stay.
+    exec("update _HR_AngajatRetinere set IsActiv = 0 where IdRetinere = 1");
+    runStage("_HR_GetLichidare");
+    EXPECT_EQ(count(), 2);
+    exec("update _HR_AngajatRetinere set IsActiv = 1 where IdRetinere = 1");
+    runStage("_HR_GetLichidare", 2);
+    EXPECT_EQ(applied(1), lei(100));
+    runStage("_HR_GetLichidare", {}, 1); // only the missing employees: nothing twice
+    EXPECT_EQ(count(), 3);
+    exec("update _HR_AngajatRetinere set IsActiv = 0 where IdRetinere = 4");
+    runStage("_HR_GetAvans", 1);
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(money("select RestPlata from _HR_AvansSalariu where IdAngajat = 1"), lei(1000));
+}
+
 TEST_P(MonthWalkTest, SettlementRowsTotalsAndAClosedMonthStaysAsItIs)
 {
     runStage("_HR_GetPontaj");
