@@ -219,6 +219,26 @@ void getLichidare(ProcCall& call)
         ClearAppliedDeductions(con, m, who, DeductionStage::Settlement);
     const QHash<int, QList<Deduction>> planned = LoadDeductions(con, m, who, DeductionStage::Settlement);
 
+    // The meal vouchers granted in the month (the voucher record of the
+    // salary month), valued at the month's nominal value.
+    QHash<int, Money> vouchers;
+    {
+        const auto rows = con.select(QStringLiteral("select P.IdAngajat, sum(coalesce(P.Acordate, 0)) from _HR_TichetPeLuna P "
+                                                    "join _HR_TichetMaster M on M.IdTichetMaster = P.IdTichetMaster "
+                                                    "where M.IdLunaSalariu = :m and (:a = 0 or P.IdAngajat = :a) "
+                                                    "group by P.IdAngajat"),
+                                     scope);
+        for (const auto& r : rows.rows) {
+            const qint64 granted = r[1].toLongLong();
+            if (granted <= 0)
+                continue;
+            if (p.valTm <= Money())
+                throw pv::db::DbError(QStringLiteral("Valoarea nominala a tichetului de masa (parametrul VAL_TM) nu este "
+                                                     "stabilita: tichetele de masa ale lunii nu pot fi incluse in lichidare."));
+            vouchers.insert(r[0].toInt(), p.valTm * granted);
+        }
+    }
+
     const auto people = con.select(
         QStringLiteral("select A.IdAngajat, A.IsPensionar, "
                        "(select count(*) from _HR_AngajatPersoanaIntretinere D where D.IdIntretinator = A.IdPersoana "
@@ -289,6 +309,7 @@ void getLichidare(ProcCall& call)
             in.advance += c->plataAvans;
         }
         in.minimumWage = minimumWage.value(emp);
+        in.tichete = vouchers.value(emp);
         if (missing)
             ClearAppliedDeductions(con, m, emp, DeductionStage::Settlement);
         for (const Deduction& d : planned.value(emp)) {
@@ -369,7 +390,7 @@ void calculDariLichidare(ProcCall& call)
         QStringLiteral("select G.IdAngajat, sum(G.TotalSalarii), sum(G.CMUnitate), sum(G.CMFNUASS), "
                        "sum(G.PlataAvans_), count(*), coalesce(max(L.ValoareTichete), 0), coalesce(max(L.IsPensionar), 0), "
                        "coalesce(max(L.NrPersIntretinere), 0), sum(G.Popriri + G.Garantii + G.AlteRet + G.RateAC) "
-                       "from (select X.*, coalesce((select V.RestPlata from _HR_AvansSalariu V where "
+                       "from (select X.*, coalesce((select V.Avans from _HR_AvansSalariu V where "
                        "V.IdLunaSalariu = X.IdLunaSalariu and V.IdAngajat = X.IdAngajat and V.IdContract = X.IdContract), 0) "
                        "as PlataAvans_ from _HR_LichidareG X where X.IdLunaSalariu = :m) G "
                        "left join _HR_LichidareAngajat L on L.IdLunaSalariu = G.IdLunaSalariu and L.IdAngajat = G.IdAngajat "
@@ -409,7 +430,7 @@ void calculDariLichidare(ProcCall& call)
         taxData.add(TaxDataRow(m.IdLunaSalariu, r[0].toInt(), in, s));
         const Money amounts[] = {s.cas, s.cass, s.impozit, s.cam, s.somaj, s.casAngajator, s.cassAngajator,
                                  s.somajAngajator, s.fgcs, s.cci, s.accidente};
-        const Money bases[] = {s.bazaContributii, s.bazaContributii, s.bazaImpozit, s.bazaContributii,
+        const Money bases[] = {s.bazaContributii, s.bazaCass, s.bazaImpozit, s.bazaContributii,
                                s.bazaContributii, s.bazaContributii, s.bazaContributii, s.bazaContributii,
                                s.bazaContributii, s.bazaContributii, s.bazaContributii};
         for (int i = 0; i < int(std::size(due)); ++i) {

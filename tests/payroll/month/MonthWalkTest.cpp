@@ -190,17 +190,18 @@ TEST_P(MonthWalkTest, SettlementContributionsAndDeclaration)
     EXPECT_EQ(money("select AlteRet from _HR_LichidareG where IdAngajat = 2"), lei(100));
     EXPECT_EQ(money("select RestPlata from _HR_LichidareG where IdAngajat = 2"), lei(1230));
     // Marin Ion: 128 h of 168 at 4050 = 3086; 5 medical days paid by the
-    // employer at 75 % of 4050 / 21 a day = 723; the minimum wage relief.
+    // employer at 75 % of 4050 / 21 a day = 723; the minimum wage relief;
+    // no CASS on the medical leave: 10 % of 3809 - 300 - 723 = 279.
     EXPECT_EQ(money("select SalariuBrutZL from _HR_LichidareG where IdAngajat = 3"), lei(3086));
     EXPECT_EQ(money("select CMUnitate from _HR_LichidareG where IdAngajat = 3"), lei(723));
     EXPECT_EQ(money("select CMFNUASS from _HR_LichidareG where IdAngajat = 3"), lei(0));
-    EXPECT_EQ(money("select SalariuNET from _HR_LichidareAngajat where IdAngajat = 3"), lei(2434));
-    EXPECT_EQ(money("select RestPlata from _HR_LichidareG where IdAngajat = 3"), lei(2434 - 810));
+    EXPECT_EQ(money("select SalariuNET from _HR_LichidareAngajat where IdAngajat = 3"), lei(2499));
+    EXPECT_EQ(money("select RestPlata from _HR_LichidareG where IdAngajat = 3"), lei(2499 - 810));
 
     runStage("_HR_CalculDariLichidare");
     EXPECT_EQ(money("select Suma from _HR_DariLichidare where Cod = '412'"), lei(1575 + 525 + 877));
-    EXPECT_EQ(money("select Suma from _HR_DariLichidare where Cod = '432'"), lei(630 + 210 + 351));
-    EXPECT_EQ(money("select Suma from _HR_DariLichidare where Cod = '602'"), lei(410 + 35 + 147));
+    EXPECT_EQ(money("select Suma from _HR_DariLichidare where Cod = '432'"), lei(630 + 210 + 279));
+    EXPECT_EQ(money("select Suma from _HR_DariLichidare where Cod = '602'"), lei(410 + 35 + 154));
     EXPECT_EQ(money("select Suma from _HR_DariLichidare where Cod = '480'"), lei(142 + 47 + 79));
 
     // The month's D112, opened in the D112 object with the settlement's totals.
@@ -217,7 +218,7 @@ TEST_P(MonthWalkTest, SettlementContributionsAndDeclaration)
     d112->GoToDetail();
     EXPECT_EQ(d112->Asig()->recordCount(), 3);
     EXPECT_EQ(money(QStringLiteral("select totalPlata_A from sv_soc where IdDeclaratie = %1").arg(decl)),
-              lei(2977 + 1191 + 592 + 268));
+              lei(2977 + 1119 + 599 + 268));
     EXPECT_EQ(money(QStringLiteral("select B_brutSalarii from sv_socSecB where IdDeclaratie = %1").arg(decl)),
               lei(6300 + 2100 + 3086 + 723));
     EXPECT_EQ(money(QStringLiteral("select sum(A_14) from sv_AsigA where IdDeclaratie = %1").arg(decl)), lei(2977));
@@ -285,6 +286,34 @@ TEST_P(MonthWalkTest, EachStageRecordsTheDeductionsItAppliesAndRedoesThemOnARefe
     runStage("_HR_GetAvans", 1);
     EXPECT_EQ(count(), 2);
     EXPECT_EQ(money("select RestPlata from _HR_AvansSalariu where IdAngajat = 1"), lei(1000));
+}
+
+TEST_P(MonthWalkTest, TheMonthsMealVouchersEnterTheSettlement)
+{
+    exec("insert into _HR_TichetMaster (IdTichetMaster, IdLunaSalariu, ValoareNominala) values (1, 1, 99)");
+    exec("insert into _HR_TichetPeLuna (IdTichetePeLuna, IdTichetMaster, IdAngajat, Acordate) values (1, 1, 2, 10)");
+    runStage("_HR_GetPontaj");
+    // The general nominal value is not set: the settlement says so rather
+    // than leave the vouchers out.
+    try {
+        runStage("_HR_GetLichidare");
+        FAIL() << "vouchers without a nominal value were settled";
+    } catch (const std::exception& e) {
+        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("VAL_TM")), -1) << e.what();
+    }
+    exec("insert into _HR_Parametru (IdParametru, Denumire, Cod, IdFG) values (2001, 'Tichet', 'VAL_TM', 1)");
+    exec("insert into _HR_ParametruValoare (IdParametru, DeLa, Valoare) values (2001, '2025-01-01 00:00:00.000', 30)");
+    runStage("_HR_GetLichidare");
+    // Ionescu Dan: 10 x 30 lei (the parameter's value, not the record's);
+    // CASS on 2100 + 300 = 240; tax (2100 - 525 - 240 + 300 - 1013) x 10 %
+    // = 62.2 -> 62; net 2100 - 525 - 240 - 62.
+    EXPECT_EQ(money("select ValoareTichete from _HR_LichidareAngajat where IdAngajat = 2"), lei(300));
+    EXPECT_EQ(money("select CASS from _HR_LichidareAngajat where IdAngajat = 2"), lei(240));
+    EXPECT_EQ(money("select Impozit from _HR_LichidareAngajat where IdAngajat = 2"), lei(62));
+    EXPECT_EQ(money("select SalariuNET from _HR_LichidareAngajat where IdAngajat = 2"), lei(1273));
+    // The contributions due are computed again from the rows the same way.
+    runStage("_HR_CalculDariLichidare");
+    EXPECT_EQ(money("select SalariuNET from _HR_LichidareAngajat where IdAngajat = 2"), lei(1273));
 }
 
 TEST_P(MonthWalkTest, SettlementRowsTotalsAndAClosedMonthStaysAsItIs)
