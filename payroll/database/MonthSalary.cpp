@@ -178,6 +178,9 @@ SalaryParams LoadSalaryParams(pv::db::Connection& con, const QDate& day, int idF
     p.cmScutireCass = get("CM_SCUTIRE_CASS") > Money();
     p.tmCass = get("TM_CASS") > Money();
     p.valTm = get("VAL_TM");
+    p.sporNoapte = get("SPOR_NOAPTE");
+    p.sporSarbatori = get("SPOR_SARBATORI");
+    p.sporWeekend = get("SPOR_WEEKEND");
     return p;
 }
 

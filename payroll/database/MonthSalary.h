@@ -51,6 +51,9 @@ struct SalaryParams {
     bool cmScutireCass = false; // CM_SCUTIRE_CASS: no CASS on the medical-leave indemnity
     bool tmCass = false;    // TM_CASS: the meal vouchers are in the CASS base
     Money valTm;            // VAL_TM, lei (not positive: not set)
+    Money sporNoapte;       // SPOR_NOAPTE, % of the hour rate
+    Money sporSarbatori;    // SPOR_SARBATORI, %
+    Money sporWeekend;      // SPOR_WEEKEND, %
 };
 
 // Reads the parameters in force on the day for the firm; a missing code

@@ -25,16 +25,33 @@ struct ManualInputs {
     Money procRealizare = Money::fromInt(100), alteDrepturi, premii, penalizari, premiiCO;
 };
 
+// The premiums of the timesheet's special hours.
+struct Premiums {
+    Money noapte, weekend, sarbatori, noapteSarbatori;
+    Money sum() const { return noapte + weekend + sarbatori + noapteSarbatori; }
+    Premiums& operator+=(const Premiums& o)
+    {
+        noapte += o.noapte;
+        weekend += o.weekend;
+        sarbatori += o.sarbatori;
+        noapteSarbatori += o.noapteSarbatori;
+        return *this;
+    }
+    Premiums rounded() const { return {noapte.rounded(0), weekend.rounded(0), sarbatori.rounded(0), noapteSarbatori.rounded(0)}; }
+};
+
 struct ContractPay {
     int IdAngajat = 0, IdContract = 0;
     Money salariu;   // of its last annex
     int oreZi = 8;
     int oreLucrate = 0;
     Money brutZL, co, supl, cmUnitate, cmFnuass, total, plataAvans, retinereCAR;
+    Premiums spor;
     ManualInputs manual;
     struct Part {
         int IdContractAditional = 0;
         Money brutZL, co, supl, cmUnitate, cmFnuass;
+        Premiums spor;
     };
     QList<Part> parts;
 };
@@ -143,11 +160,13 @@ void getLichidare(ProcCall& call)
         for (auto& part : c.parts)
             if (part.IdContractAditional == a.IdContractAditional)
                 return part;
-        c.parts.append({a.IdContractAditional, {}, {}, {}, {}, {}});
+        c.parts.append({a.IdContractAditional, {}, {}, {}, {}, {}, {}});
         return c.parts.last();
     };
     const auto sums = con.select(QStringLiteral("select IdAngajat, IdContractAditional, sum(OreLucrate), "
-                                                "sum(OreSuplimentare100), sum(OreConcediuOdihna) from _HR_Pontaj "
+                                                "sum(OreSuplimentare100), sum(OreConcediuOdihna), sum(OreNoapte), "
+                                                "sum(OreSuplWeekend), sum(OreSuplSarbatori), sum(OreNoapteSarbatori) "
+                                                "from _HR_Pontaj "
                                                 "where IdLunaSalariu = :m and (:a = 0 or IdAngajat = :a) "
                                                 "group by IdAngajat, IdContractAditional "
                                                 "order by IdAngajat, IdContractAditional"),
@@ -164,6 +183,13 @@ void getLichidare(ProcCall& call)
         part.brutZL += rate * qint64(worked);
         part.co += rate * qint64(co);
         part.supl += rate * qint64(over);
+        // The premiums on the hour rate; the hours themselves are paid
+        // where the timesheet counts them (worked or overtime hours).
+        auto premium = [&](int col, Money percent) {
+            return rate * qint64(l[col].toInt()) * percent / Money::fromInt(100);
+        };
+        part.spor += Premiums{premium(5, p.sporNoapte), premium(6, p.sporWeekend), premium(7, p.sporSarbatori),
+                              premium(8, p.sporNoapte + p.sporSarbatori)};
     }
     QHash<int, Money> dailyBase; // per leave
     QHash<QDate, Money> caps;    // per base month
@@ -266,13 +292,15 @@ void getLichidare(ProcCall& call)
                        QStringLiteral("Premii"), QStringLiteral("Penalizari"), QStringLiteral("TotalSalarii"),
                        QStringLiteral("CMUnitate"), QStringLiteral("CMFNUASS"), QStringLiteral("VenitBrut"),
                        QStringLiteral("RestPlata"), QStringLiteral("PlataCard"), QStringLiteral("PlataCash"),
-                       QStringLiteral("AlteRet")},
+                       QStringLiteral("AlteRet"), QStringLiteral("SalariuOreNoapte"), QStringLiteral("OreWeekend"),
+                       QStringLiteral("OreSarbatori"), QStringLiteral("OreNoapteSarbatori")},
                       50);
     BatchInsert rowsL(con, QStringLiteral("_HR_Lichidare"),
                       {QStringLiteral("IdLunaSalariu"), QStringLiteral("IdAngajat"), QStringLiteral("IdContractAditional"),
                        QStringLiteral("IdContract"), QStringLiteral("SalariuBrutZL"), QStringLiteral("IndemnizatieCO"),
                        QStringLiteral("SalariuSupl"), QStringLiteral("CMUnitate"), QStringLiteral("CMFNUASS"),
-                       QStringLiteral("TotalSalarii"), QStringLiteral("VenitBrut")});
+                       QStringLiteral("TotalSalarii"), QStringLiteral("VenitBrut"), QStringLiteral("SalariuOreNoapte"),
+                       QStringLiteral("OreWeekend"), QStringLiteral("OreSarbatori"), QStringLiteral("OreNoapteSarbatori")});
     BatchInsert rowsA(con, QStringLiteral("_HR_LichidareAngajat"), TaxDataColumns(), 50);
     // One employee at a time: his contracts, then his tax data.
     QMap<int, QList<ContractPay*>> byEmployee;
@@ -291,6 +319,8 @@ void getLichidare(ProcCall& call)
                 part.supl = rounded0(part.supl);
                 part.cmUnitate = rounded0(part.cmUnitate);
                 part.cmFnuass = rounded0(part.cmFnuass);
+                part.spor = part.spor.rounded();
+                c->spor += part.spor;
                 c->brutZL += part.brutZL;
                 c->co += part.co;
                 c->supl += part.supl;
@@ -298,7 +328,7 @@ void getLichidare(ProcCall& call)
                 c->cmFnuass += part.cmFnuass;
             }
             const ManualInputs& mi = c->manual;
-            c->total = (c->brutZL * mi.procRealizare / Money::fromInt(100)).rounded(2) + c->co + c->supl +
+            c->total = (c->brutZL * mi.procRealizare / Money::fromInt(100)).rounded(2) + c->co + c->supl + c->spor.sum() +
                        mi.premiiCO + mi.alteDrepturi + mi.premii - mi.penalizari;
             const auto a = advance.value({emp, c->IdContract});
             c->plataAvans = a.first;
@@ -334,12 +364,15 @@ void getLichidare(ProcCall& call)
                        mv(c->co), mv(c->manual.premiiCO), mv(c->supl), mv(c->manual.alteDrepturi),
                        mv(c->manual.premii), mv(c->manual.penalizari), mv(c->total), mv(c->cmUnitate),
                        mv(c->cmFnuass), mv(venit), mv(rest), mv(card ? rest : Money()), mv(card ? Money() : rest),
-                       mv(i == 0 ? in.deductions : Money())});
+                       mv(i == 0 ? in.deductions : Money()), mv(c->spor.noapte), mv(c->spor.weekend),
+                       mv(c->spor.sarbatori), mv(c->spor.noapteSarbatori)});
             for (const auto& part : c->parts) {
                 rowsL.add({m.IdLunaSalariu, emp, part.IdContractAditional, c->IdContract, mv(part.brutZL), mv(part.co),
                            mv(part.supl), mv(part.cmUnitate), mv(part.cmFnuass),
-                           mv(part.brutZL + part.co + part.supl),
-                           mv(part.brutZL + part.co + part.supl + part.cmUnitate + part.cmFnuass)});
+                           mv(part.brutZL + part.co + part.supl + part.spor.sum()),
+                           mv(part.brutZL + part.co + part.supl + part.spor.sum() + part.cmUnitate + part.cmFnuass),
+                           mv(part.spor.noapte), mv(part.spor.weekend), mv(part.spor.sarbatori),
+                           mv(part.spor.noapteSarbatori)});
             }
         }
         rowsA.add(TaxDataRow(m.IdLunaSalariu, emp, in, r));

@@ -316,6 +316,34 @@ TEST_P(MonthWalkTest, TheMonthsMealVouchersEnterTheSettlement)
     EXPECT_EQ(money("select SalariuNET from _HR_LichidareAngajat where IdAngajat = 2"), lei(1273));
 }
 
+TEST_P(MonthWalkTest, NightWeekendAndHolidayHoursEarnTheirPremiums)
+{
+    runStage("_HR_GetPontaj");
+    // Pop Ana, 37.50 lei an hour (6300 / 168): 8 night hours, 8 weekend
+    // hours, 8 legal-holiday hours, 4 night hours of a legal holiday.
+    exec("update _HR_Pontaj set OreNoapte = 8 where IdAngajat = 1 and Zi = 3");
+    exec("update _HR_Pontaj set OreSuplWeekend = 8 where IdAngajat = 1 and Zi = 4");
+    exec("update _HR_Pontaj set OreSuplSarbatori = 8, OreNoapteSarbatori = 4 where IdAngajat = 1 and Zi = 5");
+    // The weekend premium is the firm's to set (none by default): 50 %.
+    exec("insert into _HR_Parametru (IdParametru, Denumire, Cod, IdFG) values (2001, 'Weekend', 'SPOR_WEEKEND', 1)");
+    exec("insert into _HR_ParametruValoare (IdParametru, DeLa, Valoare) values (2001, '2025-01-01 00:00:00.000', 50)");
+    runStage("_HR_GetLichidare");
+    // 25 % x 8 = 75; 50 % x 8 = 150; 100 % x 8 = 300; (25 + 100) % x 4 =
+    // 187.50 -> 188
+    const char* g = "select %1 from _HR_LichidareG where IdAngajat = 1";
+    EXPECT_EQ(money(QString::fromLatin1(g).arg(QStringLiteral("SalariuOreNoapte"))), lei(75));
+    EXPECT_EQ(money(QString::fromLatin1(g).arg(QStringLiteral("OreWeekend"))), lei(150));
+    EXPECT_EQ(money(QString::fromLatin1(g).arg(QStringLiteral("OreSarbatori"))), lei(300));
+    EXPECT_EQ(money(QString::fromLatin1(g).arg(QStringLiteral("OreNoapteSarbatori"))), lei(188));
+    EXPECT_EQ(money(QString::fromLatin1(g).arg(QStringLiteral("TotalSalarii"))), lei(6300 + 713));
+    EXPECT_EQ(money("select TotalSalarii from _HR_Lichidare where IdAngajat = 1"), lei(6300 + 713));
+    EXPECT_EQ(money("select VenitBrut from _HR_LichidareAngajat where IdAngajat = 1"), lei(6300 + 713));
+    // The others worked no such hours.
+    EXPECT_EQ(money("select sum(SalariuOreNoapte + OreWeekend + OreSarbatori + OreNoapteSarbatori) from _HR_LichidareG "
+                    "where IdAngajat <> 1"),
+              lei(0));
+}
+
 TEST_P(MonthWalkTest, SettlementRowsTotalsAndAClosedMonthStaysAsItIs)
 {
     runStage("_HR_GetPontaj");
