@@ -12,3 +12,7 @@ insert into _HR_ParametruValoare (IdParametru, DeLa, PanaLa, Valoare) values
 (40, '2023-01-01 00:00:00.000', null, 1),
 (41, '2017-01-01 00:00:00.000', '2017-12-31 00:00:00.000', 0),
 (41, '2018-01-01 00:00:00.000', null, 1);
+
+-- The settlement keeps each employee's CASS base beside the base of the
+-- other contributions (the month's declaration reports it).
+alter table _HR_LichidareAngajat add column BazaCASS numeric(18,4) not null default 0;
