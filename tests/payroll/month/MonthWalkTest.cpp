@@ -345,6 +345,17 @@ TEST_P(MonthWalkTest, NightWeekendAndHolidayHoursEarnTheirPremiums)
     EXPECT_EQ(money("select sum(SalariuOreNoapte + OreWeekend + OreSarbatori + OreNoapteSarbatori) from _HR_LichidareG "
                     "where IdAngajat <> 1"),
               lei(0));
+
+    // A corrected premium on the settlement screen's row changes its total.
+    std::unique_ptr<TFBOLichidare> bo(CreateBO<TFBOLichidare>());
+    bo->Master()->open();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdLunaSalariu"), 1));
+    bo->GoToDetail();
+    ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdAngajat"), 1));
+    bo->Detail()->edit();
+    bo->Detail()->fieldByName(QStringLiteral("OreSarbatori"))->setAsMoney(lei(400));
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("TotalSalarii"))->asMoney(), lei(6300 + 813));
+    bo->Detail()->cancel();
 }
 
 TEST_P(MonthWalkTest, SettlementRowsTotalsAndAClosedMonthStaysAsItIs)
