@@ -258,4 +258,48 @@ void BatchInsert::flush()
     m_con.execute(sql);
 }
 
+namespace {
+QString deductionStageFilter(DeductionStage stage)
+{
+    return stage == DeductionStage::Advance ? QStringLiteral("coalesce(R.laAvansOrLichidare, 2) = 1")
+                                            : QStringLiteral("coalesce(R.laAvansOrLichidare, 2) <> 1");
+}
+} // namespace
+
+QHash<int, QList<Deduction>> LoadDeductions(pv::db::Connection& con, const MonthRow& m, int IdAngajat,
+                                            DeductionStage stage)
+{
+    const auto rows = con.select(
+        QStringLiteral("select R.IdRetinere, R.IdAngajat, coalesce(R.SumaLunara, R.Valoare, 0) from _HR_AngajatRetinere R "
+                       "join _HR_Angajat A on A.IdAngajat = R.IdAngajat "
+                       "where A.IdFG = :fg and (:a = 0 or R.IdAngajat = :a) and R.IsActiv = 1 "
+                       "and (R.DataInceput is null or R.DataInceput <= :last) "
+                       "and (R.DataSfarsit is null or R.DataSfarsit >= :first) and ") +
+            deductionStageFilter(stage) + QStringLiteral(" order by R.IdAngajat, R.IdRetinere"),
+        pv::db::params({{QStringLiteral("fg"), m.idFG},
+                        {QStringLiteral("a"), IdAngajat},
+                        {QStringLiteral("first"), QDateTime(m.first(), QTime(0, 0))},
+                        {QStringLiteral("last"), QDateTime(m.last(), QTime(23, 59, 59))}}));
+    QHash<int, QList<Deduction>> out;
+    for (const auto& r : rows.rows)
+        out[r[1].toInt()].append({r[0].toInt(), r[1].toInt(), MoneyOf(r[2])});
+    return out;
+}
+
+void ClearAppliedDeductions(pv::db::Connection& con, const MonthRow& m, int IdAngajat, DeductionStage stage)
+{
+    con.execute(QStringLiteral("delete from _HR_Retinere where IdLunaSalariu = :m and IdRetinere in "
+                               "(select R.IdRetinere from _HR_AngajatRetinere R where (:a = 0 or R.IdAngajat = :a) and ") +
+                    deductionStageFilter(stage) + QStringLiteral(")"),
+                pv::db::params({{QStringLiteral("m"), m.IdLunaSalariu}, {QStringLiteral("a"), IdAngajat}}));
+}
+
+void WriteAppliedDeduction(pv::db::Connection& con, const MonthRow& m, int IdRetinere, Money valoare)
+{
+    con.execute(QStringLiteral("insert into _HR_Retinere (IdRetinere, IdLunaSalariu, Valoare) values (:r, :m, :v)"),
+                pv::db::params({{QStringLiteral("r"), IdRetinere},
+                                {QStringLiteral("m"), m.IdLunaSalariu},
+                                {QStringLiteral("v"), QVariant::fromValue(valoare)}}));
+}
+
 } // namespace pv::database::payroll

@@ -80,6 +80,24 @@ struct Leave {
 // The leaves of the month's employees that touch the month.
 QList<Leave> LoadLeaves(pv::db::Connection& con, const MonthRow& m, int IdAngajat = 0);
 
+// The planned deductions of the payments list (_HR_AngajatRetinere) a
+// stage applies in the month: active, their period touching the month,
+// taken at the advance (laAvansOrLichidare = 1) or else at the settlement.
+// The stage records each one it applies in _HR_Retinere; a recorded row is
+// locked in the payments screen.
+enum class DeductionStage { Advance, Settlement };
+struct Deduction {
+    int IdRetinere = 0;
+    int IdAngajat = 0;
+    Money valoare; // the monthly amount
+};
+// Per employee, in the order of their keys.
+QHash<int, QList<Deduction>> LoadDeductions(pv::db::Connection& con, const MonthRow& m, int IdAngajat,
+                                            DeductionStage stage);
+// Forgets what the stage applied in the month to one employee (0: all).
+void ClearAppliedDeductions(pv::db::Connection& con, const MonthRow& m, int IdAngajat, DeductionStage stage);
+void WriteAppliedDeduction(pv::db::Connection& con, const MonthRow& m, int IdRetinere, Money valoare);
+
 // Rows inserted many at a time (one statement per batch): the stage
 // procedures write a month of thousands of employees.
 class BatchInsert {

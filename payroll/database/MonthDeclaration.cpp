@@ -406,7 +406,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu)
                        "L.BazaContributii, L.CAS, L.CASS, L.Impozit, L.CAM, L.DeducereAcordata, L.IsPensionar, "
                        "(select sum(T.OreLucrate) from _HR_Pontaj T where T.IdLunaSalariu = L.IdLunaSalariu "
                        "and T.IdAngajat = L.IdAngajat), "
-                       "(select min(C.DeLa) from _HR_AngajatContract C where C.IdAngajat = L.IdAngajat) "
+                       "(select min(C.DeLa) from _HR_AngajatContract C where C.IdAngajat = L.IdAngajat), L.BazaCASS "
                        "from _HR_LichidareAngajat L join _HR_Angajat A on A.IdAngajat = L.IdAngajat "
                        "join _Persoana P on P.IdPersoana = A.IdPersoana where L.IdLunaSalariu = :m "
                        "order by P.Nume, L.IdAngajat"),
@@ -445,8 +445,10 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu)
         persons.add({fg, decl, idx, r[1], idx, digits(r[2].toString()), family.left(75), first.left(75),
                      hired.isValid() ? QVariant(QDateTime(hired, QTime(0, 0))) : QVariant(), 0, 0, 1});
         const QVariant baza = lei(r[7]);
+        // The health contribution has a base of its own (medical leave
+        // out, meal vouchers in, as the year says).
         sectionA.add({fg, decl, idx, 1, 1, r[13].toInt() != 0 ? 1 : 0, QStringLiteral("N"), 8, baza,
-                      r[14].isNull() ? 0 : r[14].toInt(), baza, lei(r[9]), baza, lei(r[8])});
+                      r[14].isNull() ? 0 : r[14].toInt(), lei(r[16]), lei(r[9]), baza, lei(r[8])});
         income.add({fg, decl, idx, 1, QStringLiteral("A"), 1, 1, QStringLiteral("L"), lei(r[6]), lei(r[12]),
                      lei(r[10])});
         brut += MoneyOf(r[6]).rounded(0);

@@ -7,6 +7,8 @@
 
 #include <QMap>
 
+#include <algorithm>
+
 #include "database/procedures/Procedures.h"
 #include "platform/db/DbTypes.h"
 
@@ -158,7 +160,9 @@ void getPontaj(ProcCall& call)
 
 // _HR_GetAvans: one row per employee and contract: the advance of the
 // annex in force at the month's end (an amount, or a percentage of the
-// salary), no deductions, paid by card to those with an active card and
+// salary), less the planned deductions taken at the advance (on the
+// employee's first contract, never more than its advance; each applied one
+// recorded in _HR_Retinere), paid by card to those with an active card and
 // in cash to the others. A firm that grants no advance gets no rows.
 void getAvans(ProcCall& call)
 {
@@ -170,6 +174,8 @@ void getAvans(ProcCall& call)
         r.scope == Scope::Missing ? employeesWithRows(con, QStringLiteral("_HR_AvansSalariu"), r.month.IdLunaSalariu)
                                   : QSet<int>();
     clearScope(con, r, {QStringLiteral("_HR_AvansSalariu")});
+    if (r.scope != Scope::Missing)
+        ClearAppliedDeductions(con, r.month, r.IdAngajat, DeductionStage::Advance);
     if (con.scalar(QStringLiteral("select AreAvans from _HR_Firme where idFG = :fg"),
                    params({{QStringLiteral("fg"), r.month.idFG}}))
             .toInt() == 0)
@@ -183,15 +189,32 @@ void getAvans(ProcCall& call)
                      {QStringLiteral("IdAngajat"), QStringLiteral("IdLunaSalariu"), QStringLiteral("IdContract"),
                       QStringLiteral("Avans"), QStringLiteral("RetinereCAR"), QStringLiteral("AlteRetineri"),
                       QStringLiteral("RestPlata"), QStringLiteral("PlataCard"), QStringLiteral("PlataCash")});
+    const QHash<int, QList<Deduction>> deductions =
+        LoadDeductions(con, r.month, r.IdAngajat, DeductionStage::Advance);
+    QSet<int> deducted;
     for (const Annex& a : lastOfContract) {
         const Money avans =
             (a.avansProcentual ? a.salariu * a.avans / Money::fromInt(100) : a.avans).rounded(0);
         if (avans <= Money())
             continue;
+        Money alte;
+        if (!deducted.contains(a.IdAngajat)) {
+            deducted.insert(a.IdAngajat);
+            if (r.scope == Scope::Missing)
+                ClearAppliedDeductions(con, r.month, a.IdAngajat, DeductionStage::Advance);
+            for (const Deduction& d : deductions.value(a.IdAngajat)) {
+                const Money applied = std::min(d.valoare, avans - alte);
+                if (applied <= Money())
+                    continue;
+                WriteAppliedDeduction(con, r.month, d.IdRetinere, applied);
+                alte += applied;
+            }
+        }
+        const Money rest = avans - alte;
         const bool card = cards.contains(a.IdAngajat);
         rows.add({a.IdAngajat, r.month.IdLunaSalariu, a.IdContract, QVariant::fromValue(avans),
-                  QVariant::fromValue(Money()), QVariant::fromValue(Money()), QVariant::fromValue(avans),
-                  QVariant::fromValue(card ? avans : Money()), QVariant::fromValue(card ? Money() : avans)});
+                  QVariant::fromValue(Money()), QVariant::fromValue(alte), QVariant::fromValue(rest),
+                  QVariant::fromValue(card ? rest : Money()), QVariant::fromValue(card ? Money() : rest)});
     }
     rows.flush();
 }

@@ -94,7 +94,12 @@ SalaryResult ComputeSalary(const SalaryInput& in, const SalaryParams& p)
     r.bazaContributii = maxZero(r.venitBrut - neimpozabil);
     const Money casBase = p.casPlafon > Money() ? minM(r.bazaContributii, p.casPlafon) : r.bazaContributii;
     r.cas = pct(casBase, constr ? p.constrCas : p.casAngajat);
-    r.cass = constr && p.constrScutireCass ? Money() : pct(r.bazaContributii, p.cassAngajat);
+    // The health contribution's base: without the medical-leave indemnity
+    // where the year exempts it, with the meal vouchers where the year
+    // counts them.
+    r.bazaCass = maxZero(r.bazaContributii - (p.cmScutireCass ? in.cmUnitate + in.cmFnuass : Money())) +
+                 (p.tmCass ? in.tichete : Money());
+    r.cass = constr && p.constrScutireCass ? Money() : pct(r.bazaCass, p.cassAngajat);
     r.somaj = in.pensioner ? Money() : pct(r.bazaContributii, p.somajAngajat);
     r.venitNet = r.venitBrut - r.cas - r.cass - r.somaj;
     r.bazaCalculReducere = r.venitBrut;
@@ -170,6 +175,12 @@ SalaryParams LoadSalaryParams(pv::db::Connection& con, const QDate& day, int idF
     p.cmProcent = get("CM_PROCENT");
     p.cmZileAngajator = int(get("CM_ZILE_ANGAJATOR").toDouble());
     p.cmPlafonSalMin = get("CM_PLAFON_SALMIN");
+    p.cmScutireCass = get("CM_SCUTIRE_CASS") > Money();
+    p.tmCass = get("TM_CASS") > Money();
+    p.valTm = get("VAL_TM");
+    p.sporNoapte = get("SPOR_NOAPTE");
+    p.sporSarbatori = get("SPOR_SARBATORI");
+    p.sporWeekend = get("SPOR_WEEKEND");
     return p;
 }
 

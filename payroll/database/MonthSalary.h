@@ -48,6 +48,12 @@ struct SalaryParams {
     Money cmProcent;        // CM_PROCENT, %
     int cmZileAngajator = 0; // CM_ZILE_ANGAJATOR
     Money cmPlafonSalMin;   // CM_PLAFON_SALMIN (number of minimum wages)
+    bool cmScutireCass = false; // CM_SCUTIRE_CASS: no CASS on the medical-leave indemnity
+    bool tmCass = false;    // TM_CASS: the meal vouchers are in the CASS base
+    Money valTm;            // VAL_TM, lei (not positive: not set)
+    Money sporNoapte;       // SPOR_NOAPTE, % of the hour rate
+    Money sporSarbatori;    // SPOR_SARBATORI, %
+    Money sporWeekend;      // SPOR_WEEKEND, %
 };
 
 // Reads the parameters in force on the day for the firm; a missing code
@@ -72,6 +78,7 @@ struct SalaryInput {
 struct SalaryResult {
     Money venitBrut;        // gross income
     Money bazaContributii;  // base of the employee's contributions
+    Money bazaCass;         // base of the health contribution
     Money cas, cass, somaj; // employee's contributions
     Money venitNet;         // gross minus contributions
     Money bazaCalculReducere; // the gross income the deduction scale reads

@@ -25,16 +25,33 @@ struct ManualInputs {
     Money procRealizare = Money::fromInt(100), alteDrepturi, premii, penalizari, premiiCO;
 };
 
+// The premiums of the timesheet's special hours.
+struct Premiums {
+    Money noapte, weekend, sarbatori, noapteSarbatori;
+    Money sum() const { return noapte + weekend + sarbatori + noapteSarbatori; }
+    Premiums& operator+=(const Premiums& o)
+    {
+        noapte += o.noapte;
+        weekend += o.weekend;
+        sarbatori += o.sarbatori;
+        noapteSarbatori += o.noapteSarbatori;
+        return *this;
+    }
+    Premiums rounded() const { return {noapte.rounded(0), weekend.rounded(0), sarbatori.rounded(0), noapteSarbatori.rounded(0)}; }
+};
+
 struct ContractPay {
     int IdAngajat = 0, IdContract = 0;
     Money salariu;   // of its last annex
     int oreZi = 8;
     int oreLucrate = 0;
     Money brutZL, co, supl, cmUnitate, cmFnuass, total, plataAvans, retinereCAR;
+    Premiums spor;
     ManualInputs manual;
     struct Part {
         int IdContractAditional = 0;
         Money brutZL, co, supl, cmUnitate, cmFnuass;
+        Premiums spor;
     };
     QList<Part> parts;
 };
@@ -143,11 +160,13 @@ void getLichidare(ProcCall& call)
         for (auto& part : c.parts)
             if (part.IdContractAditional == a.IdContractAditional)
                 return part;
-        c.parts.append({a.IdContractAditional, {}, {}, {}, {}, {}});
+        c.parts.append({a.IdContractAditional, {}, {}, {}, {}, {}, {}});
         return c.parts.last();
     };
     const auto sums = con.select(QStringLiteral("select IdAngajat, IdContractAditional, sum(OreLucrate), "
-                                                "sum(OreSuplimentare100), sum(OreConcediuOdihna) from _HR_Pontaj "
+                                                "sum(OreSuplimentare100), sum(OreConcediuOdihna), sum(OreNoapte), "
+                                                "sum(OreSuplWeekend), sum(OreSuplSarbatori), sum(OreNoapteSarbatori) "
+                                                "from _HR_Pontaj "
                                                 "where IdLunaSalariu = :m and (:a = 0 or IdAngajat = :a) "
                                                 "group by IdAngajat, IdContractAditional "
                                                 "order by IdAngajat, IdContractAditional"),
@@ -164,6 +183,13 @@ void getLichidare(ProcCall& call)
         part.brutZL += rate * qint64(worked);
         part.co += rate * qint64(co);
         part.supl += rate * qint64(over);
+        // The premiums on the hour rate; the hours themselves are paid
+        // where the timesheet counts them (worked or overtime hours).
+        auto premium = [&](int col, Money percent) {
+            return rate * qint64(l[col].toInt()) * percent / Money::fromInt(100);
+        };
+        part.spor += Premiums{premium(5, p.sporNoapte), premium(6, p.sporWeekend), premium(7, p.sporSarbatori),
+                              premium(8, p.sporNoapte + p.sporSarbatori)};
     }
     QHash<int, Money> dailyBase; // per leave
     QHash<QDate, Money> caps;    // per base month
@@ -203,30 +229,40 @@ void getLichidare(ProcCall& call)
     }
 
     // The advance paid, per contract.
-    const auto adv = con.select(QStringLiteral("select IdAngajat, IdContract, RestPlata, RetinereCAR from _HR_AvansSalariu "
+    // The advance counts whole: what was deducted from it was paid to the
+    // deduction's beneficiary, not given back here.
+    const auto adv = con.select(QStringLiteral("select IdAngajat, IdContract, Avans, RetinereCAR from _HR_AvansSalariu "
                                                "where IdLunaSalariu = :m and (:a = 0 or IdAngajat = :a)"),
                                 scope);
     QHash<QPair<int, int>, QPair<Money, Money>> advance;
     for (const auto& r : adv.rows)
         advance.insert({r[0].toInt(), r[1].toInt()}, {MoneyOf(r[2]), MoneyOf(r[3])});
 
-    // The planned deductions in force in the month (active, their period
-    // covering any day of it): their monthly amount comes off the rest to
-    // pay, on the employee's first contract.
-    QHash<int, Money> planned;
+    // The planned deductions taken at the settlement: their monthly amount
+    // comes off the rest to pay, on the employee's first contract; each
+    // one applied is recorded for the month.
+    if (!missing)
+        ClearAppliedDeductions(con, m, who, DeductionStage::Settlement);
+    const QHash<int, QList<Deduction>> planned = LoadDeductions(con, m, who, DeductionStage::Settlement);
+
+    // The meal vouchers granted in the month (the voucher record of the
+    // salary month), valued at the month's nominal value.
+    QHash<int, Money> vouchers;
     {
-        const auto rows = con.select(
-            QStringLiteral("select R.IdAngajat, sum(coalesce(R.SumaLunara, R.Valoare, 0)) from _HR_AngajatRetinere R "
-                           "join _HR_Angajat A on A.IdAngajat = R.IdAngajat "
-                           "where A.IdFG = :fg and (:a = 0 or R.IdAngajat = :a) and R.IsActiv = 1 "
-                           "and (R.DataInceput is null or R.DataInceput <= :last) "
-                           "and (R.DataSfarsit is null or R.DataSfarsit >= :first) group by R.IdAngajat"),
-            params({{QStringLiteral("fg"), m.idFG},
-                    {QStringLiteral("a"), who},
-                    {QStringLiteral("first"), QDateTime(m.first(), QTime(0, 0))},
-                    {QStringLiteral("last"), QDateTime(m.last(), QTime(23, 59, 59))}}));
-        for (const auto& r : rows.rows)
-            planned.insert(r[0].toInt(), MoneyOf(r[1]));
+        const auto rows = con.select(QStringLiteral("select P.IdAngajat, sum(coalesce(P.Acordate, 0)) from _HR_TichetPeLuna P "
+                                                    "join _HR_TichetMaster M on M.IdTichetMaster = P.IdTichetMaster "
+                                                    "where M.IdLunaSalariu = :m and (:a = 0 or P.IdAngajat = :a) "
+                                                    "group by P.IdAngajat"),
+                                     scope);
+        for (const auto& r : rows.rows) {
+            const qint64 granted = r[1].toLongLong();
+            if (granted <= 0)
+                continue;
+            if (p.valTm <= Money())
+                throw pv::db::DbError(QStringLiteral("Valoarea nominala a tichetului de masa (parametrul VAL_TM) nu este "
+                                                     "stabilita: tichetele de masa ale lunii nu pot fi incluse in lichidare."));
+            vouchers.insert(r[0].toInt(), p.valTm * granted);
+        }
     }
 
     const auto people = con.select(
@@ -256,13 +292,15 @@ void getLichidare(ProcCall& call)
                        QStringLiteral("Premii"), QStringLiteral("Penalizari"), QStringLiteral("TotalSalarii"),
                        QStringLiteral("CMUnitate"), QStringLiteral("CMFNUASS"), QStringLiteral("VenitBrut"),
                        QStringLiteral("RestPlata"), QStringLiteral("PlataCard"), QStringLiteral("PlataCash"),
-                       QStringLiteral("AlteRet")},
+                       QStringLiteral("AlteRet"), QStringLiteral("SalariuOreNoapte"), QStringLiteral("OreWeekend"),
+                       QStringLiteral("OreSarbatori"), QStringLiteral("OreNoapteSarbatori")},
                       50);
     BatchInsert rowsL(con, QStringLiteral("_HR_Lichidare"),
                       {QStringLiteral("IdLunaSalariu"), QStringLiteral("IdAngajat"), QStringLiteral("IdContractAditional"),
                        QStringLiteral("IdContract"), QStringLiteral("SalariuBrutZL"), QStringLiteral("IndemnizatieCO"),
                        QStringLiteral("SalariuSupl"), QStringLiteral("CMUnitate"), QStringLiteral("CMFNUASS"),
-                       QStringLiteral("TotalSalarii"), QStringLiteral("VenitBrut")});
+                       QStringLiteral("TotalSalarii"), QStringLiteral("VenitBrut"), QStringLiteral("SalariuOreNoapte"),
+                       QStringLiteral("OreWeekend"), QStringLiteral("OreSarbatori"), QStringLiteral("OreNoapteSarbatori")});
     BatchInsert rowsA(con, QStringLiteral("_HR_LichidareAngajat"), TaxDataColumns(), 50);
     // One employee at a time: his contracts, then his tax data.
     QMap<int, QList<ContractPay*>> byEmployee;
@@ -281,6 +319,8 @@ void getLichidare(ProcCall& call)
                 part.supl = rounded0(part.supl);
                 part.cmUnitate = rounded0(part.cmUnitate);
                 part.cmFnuass = rounded0(part.cmFnuass);
+                part.spor = part.spor.rounded();
+                c->spor += part.spor;
                 c->brutZL += part.brutZL;
                 c->co += part.co;
                 c->supl += part.supl;
@@ -288,7 +328,7 @@ void getLichidare(ProcCall& call)
                 c->cmFnuass += part.cmFnuass;
             }
             const ManualInputs& mi = c->manual;
-            c->total = (c->brutZL * mi.procRealizare / Money::fromInt(100)).rounded(2) + c->co + c->supl +
+            c->total = (c->brutZL * mi.procRealizare / Money::fromInt(100)).rounded(2) + c->co + c->supl + c->spor.sum() +
                        mi.premiiCO + mi.alteDrepturi + mi.premii - mi.penalizari;
             const auto a = advance.value({emp, c->IdContract});
             c->plataAvans = a.first;
@@ -299,7 +339,13 @@ void getLichidare(ProcCall& call)
             in.advance += c->plataAvans;
         }
         in.minimumWage = minimumWage.value(emp);
-        in.deductions = planned.value(emp);
+        in.tichete = vouchers.value(emp);
+        if (missing)
+            ClearAppliedDeductions(con, m, emp, DeductionStage::Settlement);
+        for (const Deduction& d : planned.value(emp)) {
+            WriteAppliedDeduction(con, m, d.IdRetinere, d.valoare);
+            in.deductions += d.valoare;
+        }
         const SalaryResult r = ComputeSalary(in, p);
         const bool card = cards.contains(emp);
         Money restLeft = r.restPlata;
@@ -318,12 +364,15 @@ void getLichidare(ProcCall& call)
                        mv(c->co), mv(c->manual.premiiCO), mv(c->supl), mv(c->manual.alteDrepturi),
                        mv(c->manual.premii), mv(c->manual.penalizari), mv(c->total), mv(c->cmUnitate),
                        mv(c->cmFnuass), mv(venit), mv(rest), mv(card ? rest : Money()), mv(card ? Money() : rest),
-                       mv(i == 0 ? in.deductions : Money())});
+                       mv(i == 0 ? in.deductions : Money()), mv(c->spor.noapte), mv(c->spor.weekend),
+                       mv(c->spor.sarbatori), mv(c->spor.noapteSarbatori)});
             for (const auto& part : c->parts) {
                 rowsL.add({m.IdLunaSalariu, emp, part.IdContractAditional, c->IdContract, mv(part.brutZL), mv(part.co),
                            mv(part.supl), mv(part.cmUnitate), mv(part.cmFnuass),
-                           mv(part.brutZL + part.co + part.supl),
-                           mv(part.brutZL + part.co + part.supl + part.cmUnitate + part.cmFnuass)});
+                           mv(part.brutZL + part.co + part.supl + part.spor.sum()),
+                           mv(part.brutZL + part.co + part.supl + part.spor.sum() + part.cmUnitate + part.cmFnuass),
+                           mv(part.spor.noapte), mv(part.spor.weekend), mv(part.spor.sarbatori),
+                           mv(part.spor.noapteSarbatori)});
             }
         }
         rowsA.add(TaxDataRow(m.IdLunaSalariu, emp, in, r));
@@ -344,7 +393,7 @@ QStringList TaxDataColumns()
             QStringLiteral("BazaCalculImpozit"), QStringLiteral("Impozit"), QStringLiteral("SalariuNET"),
             QStringLiteral("BazaContributii"), QStringLiteral("CAM"), QStringLiteral("CASAngajator"),
             QStringLiteral("CASSAngajator"), QStringLiteral("SomajAngajator"), QStringLiteral("FGCS"),
-            QStringLiteral("CCI"), QStringLiteral("Accidente")};
+            QStringLiteral("CCI"), QStringLiteral("Accidente"), QStringLiteral("BazaCASS")};
 }
 
 QVariantList TaxDataRow(int IdLunaSalariu, int emp, const SalaryInput& in, const SalaryResult& r)
@@ -352,7 +401,7 @@ QVariantList TaxDataRow(int IdLunaSalariu, int emp, const SalaryInput& in, const
     return {IdLunaSalariu, emp, in.pensioner ? 1 : 0, in.dependants, mv(r.venitBrut), mv(in.tichete), mv(r.cas),
             mv(r.cass), mv(r.somaj), mv(r.venitNet), mv(r.bazaCalculReducere), mv(r.deducere), mv(r.bazaImpozit),
             mv(r.impozit), mv(r.salariuNet), mv(r.bazaContributii), mv(r.cam), mv(r.casAngajator),
-            mv(r.cassAngajator), mv(r.somajAngajator), mv(r.fgcs), mv(r.cci), mv(r.accidente)};
+            mv(r.cassAngajator), mv(r.somajAngajator), mv(r.fgcs), mv(r.cci), mv(r.accidente), mv(r.bazaCass)};
 }
 
 } // namespace
@@ -374,7 +423,7 @@ void calculDariLichidare(ProcCall& call)
         QStringLiteral("select G.IdAngajat, sum(G.TotalSalarii), sum(G.CMUnitate), sum(G.CMFNUASS), "
                        "sum(G.PlataAvans_), count(*), coalesce(max(L.ValoareTichete), 0), coalesce(max(L.IsPensionar), 0), "
                        "coalesce(max(L.NrPersIntretinere), 0), sum(G.Popriri + G.Garantii + G.AlteRet + G.RateAC) "
-                       "from (select X.*, coalesce((select V.RestPlata from _HR_AvansSalariu V where "
+                       "from (select X.*, coalesce((select V.Avans from _HR_AvansSalariu V where "
                        "V.IdLunaSalariu = X.IdLunaSalariu and V.IdAngajat = X.IdAngajat and V.IdContract = X.IdContract), 0) "
                        "as PlataAvans_ from _HR_LichidareG X where X.IdLunaSalariu = :m) G "
                        "left join _HR_LichidareAngajat L on L.IdLunaSalariu = G.IdLunaSalariu and L.IdAngajat = G.IdAngajat "
@@ -414,7 +463,7 @@ void calculDariLichidare(ProcCall& call)
         taxData.add(TaxDataRow(m.IdLunaSalariu, r[0].toInt(), in, s));
         const Money amounts[] = {s.cas, s.cass, s.impozit, s.cam, s.somaj, s.casAngajator, s.cassAngajator,
                                  s.somajAngajator, s.fgcs, s.cci, s.accidente};
-        const Money bases[] = {s.bazaContributii, s.bazaContributii, s.bazaImpozit, s.bazaContributii,
+        const Money bases[] = {s.bazaContributii, s.bazaCass, s.bazaImpozit, s.bazaContributii,
                                s.bazaContributii, s.bazaContributii, s.bazaContributii, s.bazaContributii,
                                s.bazaContributii, s.bazaContributii, s.bazaContributii};
         for (int i = 0; i < int(std::size(due)); ++i) {

@@ -179,7 +179,8 @@ void TFBOLichidare::DetailAmountChange(ds::Field* Sender)
     auto v = [d](const char* n) { return d->fieldByName(QString::fromLatin1(n))->asMoney(); };
     d->fieldByName(QStringLiteral("TotalSalarii"))
         ->setAsMoney(v("SalariuBrutZL") * v("ProcRealizare") / Money::fromInt(100) + v("IndemnizatieCO") +
-                     v("SalariuSupl") + v("PremiiCO") + v("SalariuOreNoapte") + v("AlteDrepturi") + v("Premii") -
+                     v("SalariuSupl") + v("PremiiCO") + v("SalariuOreNoapte") + v("OreWeekend") +
+                     v("OreSarbatori") + v("OreNoapteSarbatori") + v("AlteDrepturi") + v("Premii") -
                      v("Penalizari"));
 }
 

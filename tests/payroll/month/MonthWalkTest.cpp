@@ -191,17 +191,18 @@ TEST_P(MonthWalkTest, SettlementContributionsAndDeclaration)
     EXPECT_EQ(money("select AlteRet from _HR_LichidareG where IdAngajat = 2"), lei(100));
     EXPECT_EQ(money("select RestPlata from _HR_LichidareG where IdAngajat = 2"), lei(1230));
     // Marin Ion: 128 h of 168 at 4050 = 3086; 5 medical days paid by the
-    // employer at 75 % of 4050 / 21 a day = 723; the minimum wage relief.
+    // employer at 75 % of 4050 / 21 a day = 723; the minimum wage relief;
+    // no CASS on the medical leave: 10 % of 3809 - 300 - 723 = 279.
     EXPECT_EQ(money("select SalariuBrutZL from _HR_LichidareG where IdAngajat = 3"), lei(3086));
     EXPECT_EQ(money("select CMUnitate from _HR_LichidareG where IdAngajat = 3"), lei(723));
     EXPECT_EQ(money("select CMFNUASS from _HR_LichidareG where IdAngajat = 3"), lei(0));
-    EXPECT_EQ(money("select SalariuNET from _HR_LichidareAngajat where IdAngajat = 3"), lei(2434));
-    EXPECT_EQ(money("select RestPlata from _HR_LichidareG where IdAngajat = 3"), lei(2434 - 810));
+    EXPECT_EQ(money("select SalariuNET from _HR_LichidareAngajat where IdAngajat = 3"), lei(2499));
+    EXPECT_EQ(money("select RestPlata from _HR_LichidareG where IdAngajat = 3"), lei(2499 - 810));
 
     runStage("_HR_CalculDariLichidare");
     EXPECT_EQ(money("select Suma from _HR_DariLichidare where Cod = '412'"), lei(1575 + 525 + 877));
-    EXPECT_EQ(money("select Suma from _HR_DariLichidare where Cod = '432'"), lei(630 + 210 + 351));
-    EXPECT_EQ(money("select Suma from _HR_DariLichidare where Cod = '602'"), lei(410 + 35 + 147));
+    EXPECT_EQ(money("select Suma from _HR_DariLichidare where Cod = '432'"), lei(630 + 210 + 279));
+    EXPECT_EQ(money("select Suma from _HR_DariLichidare where Cod = '602'"), lei(410 + 35 + 154));
     EXPECT_EQ(money("select Suma from _HR_DariLichidare where Cod = '480'"), lei(142 + 47 + 79));
 
     // The month's D112, opened in the D112 object with the settlement's totals.
@@ -218,10 +219,13 @@ TEST_P(MonthWalkTest, SettlementContributionsAndDeclaration)
     d112->GoToDetail();
     EXPECT_EQ(d112->Asig()->recordCount(), 3);
     EXPECT_EQ(money(QStringLiteral("select totalPlata_A from sv_soc where IdDeclaratie = %1").arg(decl)),
-              lei(2977 + 1191 + 592 + 268));
+              lei(2977 + 1119 + 599 + 268));
     EXPECT_EQ(money(QStringLiteral("select B_brutSalarii from sv_socSecB where IdDeclaratie = %1").arg(decl)),
               lei(6300 + 2100 + 3086 + 723));
     EXPECT_EQ(money(QStringLiteral("select sum(A_14) from sv_AsigA where IdDeclaratie = %1").arg(decl)), lei(2977));
+    // The CASS base leaves Marin Ion's medical leave out: 3809 - 300 - 723.
+    EXPECT_EQ(money(QStringLiteral("select sum(A_11) from sv_AsigA where IdDeclaratie = %1").arg(decl)),
+              lei(6300 + 2100 + 2786));
     // Opened on its own, as the settlement's "D112" button opens it.
     std::unique_ptr<TFBOD1122501Velmora> one(CreateBO<TFBOD1122501Velmora>());
     one->OpenDocument(fg, decl);
@@ -244,6 +248,115 @@ TEST_P(MonthWalkTest, SettlementContributionsAndDeclaration)
     EXPECT_TRUE(lines.first().startsWith(QLatin1String("<?xml"))) << lines.first().toStdString();
     EXPECT_TRUE(lines.join(u'\n').contains(QLatin1String("mfp:anaf:dgti:declaratie_unica:declaratie:v6")));
     EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^<asigurat "))).size(), 3);
+}
+
+TEST_P(MonthWalkTest, EachStageRecordsTheDeductionsItAppliesAndRedoesThemOnARefetch)
+{
+    // Taken at the advance: 300 from Pop Ana; 2000 from Marin Ion, whose
+    // advance is only 810 (20 % of 4050) and so takes no more than that.
+    exec("insert into _HR_AngajatRetinere (IdRetinere, IdAngajat, DataInceput, SumaLunara, IsActiv, laAvansOrLichidare) "
+         "values (4, 1, '2025-03-01 00:00:00', 300, 1, 1)");
+    exec("insert into _HR_AngajatRetinere (IdRetinere, IdAngajat, DataInceput, SumaLunara, IsActiv, laAvansOrLichidare) "
+         "values (5, 3, '2025-03-01 00:00:00', 2000, 1, 1)");
+    auto applied = [&](int id) { return money(QStringLiteral("select Valoare from _HR_Retinere where IdRetinere = %1 "
+                                                             "and IdLunaSalariu = 1").arg(id)); };
+    auto count = [&] { return scalar("select count(*) from _HR_Retinere").toInt(); };
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetAvans");
+    EXPECT_EQ(money("select AlteRetineri from _HR_AvansSalariu where IdAngajat = 1"), lei(300));
+    EXPECT_EQ(money("select PlataCard from _HR_AvansSalariu where IdAngajat = 1"), lei(700));
+    EXPECT_EQ(money("select RestPlata from _HR_AvansSalariu where IdAngajat = 3"), lei(0));
+    EXPECT_EQ(applied(4), lei(300));
+    EXPECT_EQ(applied(5), lei(810));
+    EXPECT_EQ(count(), 2); // the settlement's deduction is not the advance's
+
+    runStage("_HR_GetLichidare");
+    EXPECT_EQ(applied(1), lei(100));
+    EXPECT_EQ(count(), 3); // not the ended nor the inactive one
+    // The whole advance comes off the settlement, the deducted part included.
+    EXPECT_EQ(money("select PlataCard from _HR_LichidareG where IdAngajat = 1"), lei(2685));
+
+    // A refetch forgets what the stage applied and applies what holds now;
+    // the other stage's rows stay.
+    exec("update _HR_AngajatRetinere set IsActiv = 0 where IdRetinere = 1");
+    runStage("_HR_GetLichidare");
+    EXPECT_EQ(count(), 2);
+    exec("update _HR_AngajatRetinere set IsActiv = 1 where IdRetinere = 1");
+    runStage("_HR_GetLichidare", 2);
+    EXPECT_EQ(applied(1), lei(100));
+    runStage("_HR_GetLichidare", {}, 1); // only the missing employees: nothing twice
+    EXPECT_EQ(count(), 3);
+    exec("update _HR_AngajatRetinere set IsActiv = 0 where IdRetinere = 4");
+    runStage("_HR_GetAvans", 1);
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(money("select RestPlata from _HR_AvansSalariu where IdAngajat = 1"), lei(1000));
+}
+
+TEST_P(MonthWalkTest, TheMonthsMealVouchersEnterTheSettlement)
+{
+    exec("insert into _HR_TichetMaster (IdTichetMaster, IdLunaSalariu, ValoareNominala) values (1, 1, 99)");
+    exec("insert into _HR_TichetPeLuna (IdTichetePeLuna, IdTichetMaster, IdAngajat, Acordate) values (1, 1, 2, 10)");
+    runStage("_HR_GetPontaj");
+    // The general nominal value is not set: the settlement says so rather
+    // than leave the vouchers out.
+    try {
+        runStage("_HR_GetLichidare");
+        FAIL() << "vouchers without a nominal value were settled";
+    } catch (const std::exception& e) {
+        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("VAL_TM")), -1) << e.what();
+    }
+    exec("insert into _HR_Parametru (IdParametru, Denumire, Cod, IdFG) values (2001, 'Tichet', 'VAL_TM', 1)");
+    exec("insert into _HR_ParametruValoare (IdParametru, DeLa, Valoare) values (2001, '2025-01-01 00:00:00.000', 30)");
+    runStage("_HR_GetLichidare");
+    // Ionescu Dan: 10 x 30 lei (the parameter's value, not the record's);
+    // CASS on 2100 + 300 = 240; tax (2100 - 525 - 240 + 300 - 1013) x 10 %
+    // = 62.2 -> 62; net 2100 - 525 - 240 - 62.
+    EXPECT_EQ(money("select ValoareTichete from _HR_LichidareAngajat where IdAngajat = 2"), lei(300));
+    EXPECT_EQ(money("select CASS from _HR_LichidareAngajat where IdAngajat = 2"), lei(240));
+    EXPECT_EQ(money("select Impozit from _HR_LichidareAngajat where IdAngajat = 2"), lei(62));
+    EXPECT_EQ(money("select SalariuNET from _HR_LichidareAngajat where IdAngajat = 2"), lei(1273));
+    // The contributions due are computed again from the rows the same way.
+    runStage("_HR_CalculDariLichidare");
+    EXPECT_EQ(money("select SalariuNET from _HR_LichidareAngajat where IdAngajat = 2"), lei(1273));
+}
+
+TEST_P(MonthWalkTest, NightWeekendAndHolidayHoursEarnTheirPremiums)
+{
+    runStage("_HR_GetPontaj");
+    // Pop Ana, 37.50 lei an hour (6300 / 168): 8 night hours, 8 weekend
+    // hours, 8 legal-holiday hours, 4 night hours of a legal holiday.
+    exec("update _HR_Pontaj set OreNoapte = 8 where IdAngajat = 1 and Zi = 3");
+    exec("update _HR_Pontaj set OreSuplWeekend = 8 where IdAngajat = 1 and Zi = 4");
+    exec("update _HR_Pontaj set OreSuplSarbatori = 8, OreNoapteSarbatori = 4 where IdAngajat = 1 and Zi = 5");
+    // The weekend premium is the firm's to set (none by default): 50 %.
+    exec("insert into _HR_Parametru (IdParametru, Denumire, Cod, IdFG) values (2001, 'Weekend', 'SPOR_WEEKEND', 1)");
+    exec("insert into _HR_ParametruValoare (IdParametru, DeLa, Valoare) values (2001, '2025-01-01 00:00:00.000', 50)");
+    runStage("_HR_GetLichidare");
+    // 25 % x 8 = 75; 50 % x 8 = 150; 100 % x 8 = 300; (25 + 100) % x 4 =
+    // 187.50 -> 188
+    const char* g = "select %1 from _HR_LichidareG where IdAngajat = 1";
+    EXPECT_EQ(money(QString::fromLatin1(g).arg(QStringLiteral("SalariuOreNoapte"))), lei(75));
+    EXPECT_EQ(money(QString::fromLatin1(g).arg(QStringLiteral("OreWeekend"))), lei(150));
+    EXPECT_EQ(money(QString::fromLatin1(g).arg(QStringLiteral("OreSarbatori"))), lei(300));
+    EXPECT_EQ(money(QString::fromLatin1(g).arg(QStringLiteral("OreNoapteSarbatori"))), lei(188));
+    EXPECT_EQ(money(QString::fromLatin1(g).arg(QStringLiteral("TotalSalarii"))), lei(6300 + 713));
+    EXPECT_EQ(money("select TotalSalarii from _HR_Lichidare where IdAngajat = 1"), lei(6300 + 713));
+    EXPECT_EQ(money("select VenitBrut from _HR_LichidareAngajat where IdAngajat = 1"), lei(6300 + 713));
+    // The others worked no such hours.
+    EXPECT_EQ(money("select sum(SalariuOreNoapte + OreWeekend + OreSarbatori + OreNoapteSarbatori) from _HR_LichidareG "
+                    "where IdAngajat <> 1"),
+              lei(0));
+
+    // A corrected premium on the settlement screen's row changes its total.
+    std::unique_ptr<TFBOLichidare> bo(CreateBO<TFBOLichidare>());
+    bo->Master()->open();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdLunaSalariu"), 1));
+    bo->GoToDetail();
+    ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdAngajat"), 1));
+    bo->Detail()->edit();
+    bo->Detail()->fieldByName(QStringLiteral("OreSarbatori"))->setAsMoney(lei(400));
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("TotalSalarii"))->asMoney(), lei(6300 + 813));
+    bo->Detail()->cancel();
 }
 
 TEST_P(MonthWalkTest, SettlementRowsTotalsAndAClosedMonthStaysAsItIs)

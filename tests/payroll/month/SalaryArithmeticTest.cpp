@@ -52,9 +52,13 @@ TEST_P(SalaryArithmeticTest, WorkedCasesPerYear)
         // construction 2022: CAS 21.25 %, no CASS, no tax, CAM 0.3375 %
         {"2022 construction", {2022, 5, 10}, 5000, 0, 0, 0, false, true, false, 0, 0, 1063, 0, 0, 0, 0, 3937, 3937, 17},
         // 2022 medical leave: 1000 by the employer and 1500 by the fund
-        // count in the gross like pay
-        {"2022 medical leave", {2022, 5, 10}, 2000, 1000, 1500, 2, false, false, false, 0, 0, 1125, 450, 0, 0, 293, 2632,
-         2632, 101},
+        // count in the gross like pay, but from 2018 bear no CASS (10 % of
+        // 2000 only); tax (4500 - 1125 - 200) x 10 % = 317.5 -> 318
+        {"2022 medical leave", {2022, 5, 10}, 2000, 1000, 1500, 2, false, false, false, 0, 0, 1125, 200, 0, 0, 318, 2857,
+         2857, 101},
+        // 2017 the medical leave still bears CASS: as "2017 plain"
+        {"2017 medical leave", {2017, 3, 15}, 1000, 600, 400, 0, false, false, false, 0, 0, 210, 110, 10, 200, 235, 1435,
+         1435, 0},
         // 2024 (before July) minimum wage 3300 with 200 lei left out of
         // the base: scale 3, 20 % of 3300 = 660
         {"2024 minimum wage", {2024, 3, 10}, 3300, 0, 0, 0, true, false, false, 0, 0, 775, 310, 0, 660, 136, 2079, 2079,
@@ -96,6 +100,34 @@ TEST_P(SalaryArithmeticTest, WorkedCasesPerYear)
         EXPECT_EQ(r.salariuNet, lei(c.net));
         EXPECT_EQ(r.restPlata, lei(c.rest));
         EXPECT_EQ(r.cam, lei(c.cam));
+    }
+}
+
+TEST_P(SalaryArithmeticTest, MealVouchersAreTaxedAndFrom2023InTheHealthBase)
+{
+    struct Case {
+        const char* what;
+        QDate day;
+        qint64 total, tichete;
+        qint64 cass, impozit, net;
+    };
+    const Case cases[] = {
+        // 2022: no CASS on them; deduction 195, tax (3000 - 1050 + 200 -
+        // 195) x 10 % = 195.5 -> 196; the vouchers are not paid in the net
+        {"2022", {2022, 5, 10}, 3000, 200, 300, 196, 1754},
+        // 2025: CASS on 5400; deduction 10.5 % of 4050 -> 426; tax (5000 -
+        // 1250 - 540 + 400 - 426) x 10 % = 318.4 -> 318
+        {"2025", {2025, 3, 10}, 5000, 400, 540, 318, 2892},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SalaryInput in;
+        in.totalSalarii = lei(c.total);
+        in.tichete = lei(c.tichete);
+        const SalaryResult r = ComputeSalary(in, LoadSalaryParams(programConnection(), c.day, 1));
+        EXPECT_EQ(r.cass, lei(c.cass));
+        EXPECT_EQ(r.impozit, lei(c.impozit));
+        EXPECT_EQ(r.salariuNet, lei(c.net));
     }
 }
 
