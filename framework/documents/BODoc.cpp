@@ -50,40 +50,22 @@ TFBODoc::~TFBODoc()
 // ------------------------------------------------------------------ components
 
 TBODocument* TFBODoc::BODocument() const { return Component<TBODocument>(QStringLiteral("BODocument")); }
-TQivClientDataSet* TFBODoc::DetailXCentruCost() const
+TQivClientDataSet* TFBODoc::sideSet(TQivClientDataSet*& cached, const char* name) const
 {
-    if (!m_sides.DetailXCentruCost)
-        m_sides.DetailXCentruCost = Component<TQivClientDataSet>(QStringLiteral("DetailXCentruCost"));
-    return m_sides.DetailXCentruCost;
+    // Looked up by name once: the save and its loops ask for them per line.
+    if (!cached)
+        cached = Component<TQivClientDataSet>(QLatin1String(name));
+    return cached;
 }
+TQivClientDataSet* TFBODoc::DetailXCentruCost() const { return sideSet(m_sides.DetailXCentruCost, "DetailXCentruCost"); }
 ds::DataSet* TFBODoc::qTipCentruCost() const { return Component<ds::DataSet>(QStringLiteral("qTipCentruCost")); }
 ds::DataSet* TFBODoc::CentruCost() const { return Component<ds::DataSet>(QStringLiteral("CentruCost")); }
 ds::DataSet* TFBODoc::CentruCostLocate() const { return Component<ds::DataSet>(QStringLiteral("CentruCostLocate")); }
 ds::DataSet* TFBODoc::FakeCentru() const { return Component<ds::DataSet>(QStringLiteral("FakeCentru")); }
-TQivClientDataSet* TFBODoc::DocumentXActiune() const
-{
-    if (!m_sides.DocumentXActiune)
-        m_sides.DocumentXActiune = Component<TQivClientDataSet>(QStringLiteral("DocumentXActiune"));
-    return m_sides.DocumentXActiune;
-}
-TQivClientDataSet* TFBODoc::ElemDocXActiune() const
-{
-    if (!m_sides.ElemDocXActiune)
-        m_sides.ElemDocXActiune = Component<TQivClientDataSet>(QStringLiteral("ElemDocXActiune"));
-    return m_sides.ElemDocXActiune;
-}
-TQivClientDataSet* TFBODoc::ElemDocumentXAtribut() const
-{
-    if (!m_sides.ElemDocumentXAtribut)
-        m_sides.ElemDocumentXAtribut = Component<TQivClientDataSet>(QStringLiteral("ElemDocumentXAtribut"));
-    return m_sides.ElemDocumentXAtribut;
-}
-TQivClientDataSet* TFBODoc::AtributeDocument() const
-{
-    if (!m_sides.AtributeDocument)
-        m_sides.AtributeDocument = Component<TQivClientDataSet>(QStringLiteral("AtributeDocument"));
-    return m_sides.AtributeDocument;
-}
+TQivClientDataSet* TFBODoc::DocumentXActiune() const { return sideSet(m_sides.DocumentXActiune, "DocumentXActiune"); }
+TQivClientDataSet* TFBODoc::ElemDocXActiune() const { return sideSet(m_sides.ElemDocXActiune, "ElemDocXActiune"); }
+TQivClientDataSet* TFBODoc::ElemDocumentXAtribut() const { return sideSet(m_sides.ElemDocumentXAtribut, "ElemDocumentXAtribut"); }
+TQivClientDataSet* TFBODoc::AtributeDocument() const { return sideSet(m_sides.AtributeDocument, "AtributeDocument"); }
 ds::DataSet* TFBODoc::qCauzaPV() const { return Component<ds::DataSet>(QStringLiteral("qCauzaPV")); }
 ds::DataSet* TFBODoc::qSubTipDocument() const { return Component<ds::DataSet>(QStringLiteral("qSubTipDocument")); }
 ds::DataSet* TFBODoc::qAtribut() const { return Component<ds::DataSet>(QStringLiteral("qAtribut")); }

@@ -230,6 +230,7 @@ private:
         TQivClientDataSet* AtributeDocument = nullptr;
     };
     mutable SideCache m_sides;
+    TQivClientDataSet* sideSet(TQivClientDataSet*& cached, const char* name) const;
     struct LineFields {
         ds::Field* CantDoc = nullptr;
         ds::Field* PretCuDisc = nullptr;

@@ -190,30 +190,28 @@ void TFBOAngajati::ShowLeavesPage(bool medical)
         SyncSet("ConcediiAn");
 }
 
+void TFBOAngajati::ShowPlanned(const char* rows, const char* types, const char* column, const QString& dictionary)
+{
+    SyncSet(rows);
+    ds::DataSet* t = Set(types);
+    t->close();
+    t->paramByName(QStringLiteral("Nume")).value = dictionary;
+    t->open();
+    ds::DataSet* d = Set(rows);
+    d->setFilterOptions(ds::FilterOption::CaseInsensitive);
+    // The dictionary's name is a value of the filter, quoted as one.
+    d->setFilter(QLatin1String(column) + QStringLiteral(" = ") + FilterLiteral(dictionary));
+    d->setFiltered(true);
+}
+
 void TFBOAngajati::ShowDeductions(const QString& dictionary)
 {
-    SyncSet("RetineriPlanificate");
-    ds::DataSet* types = Set("qTipRetinere");
-    types->close();
-    types->paramByName(QStringLiteral("Nume")).value = dictionary;
-    types->open();
-    ds::DataSet* d = Set("RetineriPlanificate");
-    d->setFilterOptions(ds::FilterOption::CaseInsensitive);
-    d->setFilter(QStringLiteral("DictionarRetinere = '%1'").arg(dictionary));
-    d->setFiltered(true);
+    ShowPlanned("RetineriPlanificate", "qTipRetinere", "DictionarRetinere", dictionary);
 }
 
 void TFBOAngajati::ShowBonuses(const QString& dictionary)
 {
-    SyncSet("BonusuriPlanificate");
-    ds::DataSet* types = Set("qTipBonus");
-    types->close();
-    types->paramByName(QStringLiteral("Nume")).value = dictionary;
-    types->open();
-    ds::DataSet* d = Set("BonusuriPlanificate");
-    d->setFilterOptions(ds::FilterOption::CaseInsensitive);
-    d->setFilter(QStringLiteral("DictionarPremiere = '%1'").arg(dictionary));
-    d->setFiltered(true);
+    ShowPlanned("BonusuriPlanificate", "qTipBonus", "DictionarPremiere", dictionary);
 }
 
 void TFBOAngajati::BOManagerInitializeDictionary()

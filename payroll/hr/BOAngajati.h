@@ -162,6 +162,9 @@ protected:
     void DataModuleCreate() override;
 
 private:
+    // The planned rows of one dictionary (deductions or bonuses): its types
+    // read, the rows shown filtered to it.
+    void ShowPlanned(const char* rows, const char* types, const char* column, const QString& dictionary);
     void setEndFromHospitalDays();
     void medicalLeaveCheck(const QString& message, bool& partial);
     QString indemnityCode() const;
