@@ -21,6 +21,7 @@ TEST_P(FunctionsTest, SameResultsOnBothEngines)
     {
         auto gone = database().connect();
         goneId = gone->sessionId();
+        pv::test::closeSession(gone, con);
     }
     auto other = database().connect();
     otherId = other->sessionId();

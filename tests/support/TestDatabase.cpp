@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <atomic>
 #include <mutex>
 
@@ -158,6 +159,17 @@ void DbTest::TearDown()
 std::string engineParamName(const ::testing::TestParamInfo<Engine>& info)
 {
     return info.param == Engine::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+void closeSession(std::unique_ptr<Connection>& session, Connection& observer)
+{
+    if (!session)
+        return;
+    const QString id = session->sessionId();
+    session.reset();
+    for (int i = 0; i < 100 && observer.isSessionAlive(id); ++i)
+        QThread::msleep(50);
+    ASSERT_FALSE(observer.isSessionAlive(id)) << "the closed session still looks alive";
 }
 
 } // namespace pv::test

@@ -47,6 +47,11 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
+// Closes another session and waits until `observer` no longer sees it
+// alive: a PostgreSQL backend ends a moment after its client hangs up, so
+// a test that checks what a dead session leaves behind must wait for it.
+void closeSession(std::unique_ptr<pv::db::Connection>& session, pv::db::Connection& observer);
+
 // The admin connection string of the test server, or empty.
 QString postgresAdminConnectionString();
 bool sqliteOnly();

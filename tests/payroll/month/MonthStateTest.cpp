@@ -55,7 +55,7 @@ TEST_P(MonthStateTest, LockIsReentrantRefusedToOthersAndFreedWithADeadSession)
 
     // The other session ends: its "Pontaj" lock is free for me.
     EXPECT_FALSE(lockHR(mine, 1, "Pontaj").isEmpty());
-    other.reset();
+    test::closeSession(other, programConnection());
     EXPECT_EQ(lockHR(mine, 1, "Pontaj"), QString());
 
     // Given back, the stage is free for a new session.
@@ -192,7 +192,7 @@ TEST_P(MonthStateTest, DeletingAFirmAsksAndRemovesItsMonthsAndStageRows)
         EXPECT_ANY_THROW(bo->DeleteFirm());
     }
     EXPECT_EQ(scalar("select count(*) from _HR_Firme where idFG = 1").toInt(), 1);
-    other.reset();
+    test::closeSession(other, programConnection());
     Answering yes(MessageButton::Yes);
     bo->DeleteFirm();
     EXPECT_EQ(scalar("select count(*) from _HR_Firme where idFG = 1").toInt(), 0);

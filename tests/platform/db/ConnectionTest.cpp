@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 #include <functional>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -194,15 +193,9 @@ TEST_P(ConnectionTest, SessionsAreAliveWhileConnected)
         otherId = other->sessionId();
         EXPECT_NE(otherId, con.sessionId());
         EXPECT_TRUE(con.isSessionAlive(otherId));
+        // PostgreSQL forgets a backend a moment after it ends.
+        pv::test::closeSession(other, con);
     }
-    // PostgreSQL forgets a backend a moment after it ends.
-    bool gone = false;
-    for (int i = 0; i < 50 && !gone; ++i) {
-        gone = !con.isSessionAlive(otherId);
-        if (!gone)
-            QThread::msleep(100);
-    }
-    EXPECT_TRUE(gone);
     EXPECT_TRUE(con.isSessionAlive(con.sessionId()));
     EXPECT_FALSE(con.isSessionAlive(QStringLiteral("sqlite:nobody:1:2:3")));
 }
