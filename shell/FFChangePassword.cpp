@@ -12,6 +12,7 @@
 #include "framework/data/Translation.h"
 #include "platform/db/Connection.h"
 #include "platform/system/PasswordHash.h"
+#include "platform/widgets/Containers.h"
 
 namespace pv {
 
@@ -42,20 +43,14 @@ TFFChangePassword::TFFChangePassword(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("OLD Password"), edtOldPassword);
     form->addRow(QStringLiteral("NEW Password"), edtNewPassword);
     form->addRow(QStringLiteral("Confirm Password"), edtConfirmPassword);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    const auto buttons = wdg::dialogButtonRow(this, QStringLiteral("OK"), QStringLiteral("btnOK"),
+                                              QStringLiteral("Cancel"), QStringLiteral("btnCancel"), true);
+    btnOK = buttons.accept;
+    btnCancel = buttons.reject;
     auto* main = new QVBoxLayout(this);
     main->addLayout(form);
-    main->addLayout(buttons);
+    main->addLayout(buttons.row);
     connect(btnOK, &QPushButton::clicked, this, [this] { OKClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFFChangePassword::showEvent(QShowEvent* event)

@@ -1,5 +1,9 @@
 #include "platform/widgets/Containers.h"
 
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
+
 namespace pv::wdg {
 
 PageControl::PageControl(QWidget* parent) : QTabWidget(parent)
@@ -48,6 +52,23 @@ bool Splitter::restoreLayout(const QString& text)
 {
     const QByteArray state = QByteArray::fromBase64(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     return !state.isEmpty() && restoreState(state);
+}
+
+DialogButtonRow dialogButtonRow(QDialog* dialog, const QString& acceptText, const QString& acceptName,
+                                const QString& rejectText, const QString& rejectName, bool acceptIsDefault)
+{
+    DialogButtonRow r;
+    r.accept = new QPushButton(acceptText, dialog);
+    r.accept->setObjectName(acceptName);
+    r.accept->setDefault(acceptIsDefault);
+    r.reject = new QPushButton(rejectText, dialog);
+    r.reject->setObjectName(rejectName);
+    r.row = new QHBoxLayout;
+    r.row->addStretch(1);
+    r.row->addWidget(r.accept);
+    r.row->addWidget(r.reject);
+    QObject::connect(r.reject, &QPushButton::clicked, dialog, &QDialog::reject);
+    return r;
 }
 
 } // namespace pv::wdg

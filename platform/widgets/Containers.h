@@ -4,6 +4,10 @@
 #include <QSplitter>
 #include <QTabWidget>
 
+class QDialog;
+class QHBoxLayout;
+class QPushButton;
+
 namespace pv::wdg {
 
 // Pages on tabs. A page can be hidden without being removed (its tab goes,
@@ -44,5 +48,16 @@ public:
 private:
     int m_tag = 0;
 };
+
+// The accept / reject row at the foot of a small dialog: the two buttons,
+// right-aligned, with their object names (tests and layouts find them by
+// name). Reject closes the dialog; what accept does is the caller's.
+struct DialogButtonRow {
+    QPushButton* accept = nullptr;
+    QPushButton* reject = nullptr;
+    QHBoxLayout* row = nullptr;
+};
+DialogButtonRow dialogButtonRow(QDialog* dialog, const QString& acceptText, const QString& acceptName,
+                                const QString& rejectText, const QString& rejectName, bool acceptIsDefault);
 
 } // namespace pv::wdg

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "framework/data/MessageHook.h"
+#include "platform/widgets/Containers.h"
 
 namespace pv {
 
@@ -92,19 +93,14 @@ TFSetPrinterIndex::TFSetPrinterIndex(QObject* owner) : TFFBaseForm(owner)
             found.first()->setSelected(true);
         }
     }
-    btnSalveaza = new QPushButton(QStringLiteral("&Salveaza"), this);
-    btnSalveaza->setObjectName(QStringLiteral("btnSalveaza"));
-    btnAnuleaza = new QPushButton(QStringLiteral("&Anuleaza"), this);
-    btnAnuleaza->setObjectName(QStringLiteral("btnAnuleaza"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnSalveaza);
-    buttons->addWidget(btnAnuleaza);
+    const auto buttons = wdg::dialogButtonRow(this, QStringLiteral("&Salveaza"), QStringLiteral("btnSalveaza"),
+                                              QStringLiteral("&Anuleaza"), QStringLiteral("btnAnuleaza"), false);
+    btnSalveaza = buttons.accept;
+    btnAnuleaza = buttons.reject;
     auto* main = new QVBoxLayout(this);
     main->addWidget(group);
-    main->addLayout(buttons);
+    main->addLayout(buttons.row);
     connect(btnSalveaza, &QPushButton::clicked, this, [this] { SaveClick(); });
-    connect(btnAnuleaza, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TFSetPrinterIndex::SaveClick()

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "framework/data/MessageHook.h"
+#include "platform/widgets/Containers.h"
 #include "platform/db/Money.h"
 #include "shell/MainForm.h"
 
@@ -44,20 +45,15 @@ TFFInputValue::TFFInputValue(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("FFInputValue"));
     edtValue = new QLineEdit(this);
     edtValue->setObjectName(QStringLiteral("edtValue"));
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true); // Enter presses OK
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    // Enter presses OK.
+    const auto buttons = wdg::dialogButtonRow(this, QStringLiteral("OK"), QStringLiteral("btnOK"),
+                                              QStringLiteral("Cancel"), QStringLiteral("btnCancel"), true);
+    btnOK = buttons.accept;
+    btnCancel = buttons.reject;
     auto* main = new QVBoxLayout(this);
     main->addWidget(edtValue);
-    main->addLayout(buttons);
+    main->addLayout(buttons.row);
     connect(btnOK, &QPushButton::clicked, this, [this] { OKClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFFInputValue::Prepare(int Kind, const QVariant& Default, const QList<TOperand>& Operands,
