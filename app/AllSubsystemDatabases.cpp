@@ -3,6 +3,7 @@
 #include "d112/database/D112Database.h"
 #include "framework/documents/database/DocumentsDatabase.h"
 #include "ledger/database/LedgerDatabase.h"
+#include "masterdata/database/MasterDataDatabase.h"
 #include "payroll/database/PayrollDatabase.h"
 
 namespace pv::database {
@@ -10,6 +11,7 @@ namespace pv::database {
 void registerAllSubsystemDatabases()
 {
     RegisterDocumentsDatabase();
+    RegisterMasterDataDatabase();
     RegisterLedgerDatabase();
     RegisterD112Database();
     RegisterPayrollDatabase();

@@ -15,6 +15,7 @@
 #include "framework/documents/FrameworkDocumentsClasses.h"
 #include "framework/forms/FrameworkFormsClasses.h"
 #include "ledger/LedgerClasses.h"
+#include "masterdata/MasterDataClasses.h"
 #include "payroll/PayrollClasses.h"
 #include "shell/ExceptionHook.h"
 #include "shell/admin/AdminClasses.h"
@@ -34,6 +35,7 @@ void RegisterStartupClasses()
     RegisterFrameworkDataClasses();
     RegisterFrameworkFormsClasses();
     RegisterFrameworkDocumentsClasses();
+    RegisterMasterDataClasses();
     RegisterLedgerClasses();
     RegisterD112Classes();
     RegisterPayrollClasses();

@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include "database/Schema.h"
 #include "database/SubsystemDatabase.h"
 #include "platform/db/TransactionScope.h"
 #include "platform/system/PasswordHash.h"
@@ -117,6 +118,7 @@ void loadRows(Connection& con, const QString& adminHash)
     for (const SubsystemDatabase& side : subsystemDatabases())
         if (side.loadDemo)
             side.loadDemo(con);
+    keepCountersAboveTheirRows(con);
 }
 
 } // namespace

@@ -234,7 +234,29 @@ int upgradeSchema(Connection& con, const QList<SubsystemDatabase>& sides)
             ++applied;
         }
     }
+    if (applied > 0)
+        keepCountersAboveTheirRows(con);
     return applied;
+}
+
+void keepCountersAboveTheirRows(Connection& con)
+{
+    // The counters whose table is not named after them (the others start
+    // above their table when first used). Scripts and demo rows that add
+    // rows with keys of their own would otherwise leave them behind, and a
+    // later new row would take a key already used.
+    const QList<QPair<QString, QPair<QString, QString>>> irregular = {
+        {QStringLiteral("elemdic"), {QStringLiteral("_ElemDictionar"), QStringLiteral("IdElemDic")}},
+        {QStringLiteral("appparam"), {QStringLiteral("_AppParam"), QStringLiteral("IdParametru")}},
+    };
+    for (const auto& [counter, key] : irregular) {
+        if (!con.tableExists(key.first))
+            continue;
+        // Names from the list above only: nothing of a caller's reaches the text.
+        const QString max = QStringLiteral("(select coalesce(max(%1), 0) from %2)").arg(key.second, key.first);
+        con.execute(QStringLiteral("update _Counter set Valoare = %1 where lower(Nume) = :Nume and Valoare < %1").arg(max),
+                    pv::db::params({{QStringLiteral("Nume"), counter}}));
+    }
 }
 
 } // namespace pv::database

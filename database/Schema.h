@@ -57,6 +57,11 @@ void refuseNewerSchema(pv::db::Connection& con);
 // so a failing script leaves its subsystem at the version before it. Returns
 // the number applied. Throws DbError naming the subsystem and script.
 int upgradeSchema(pv::db::Connection& con);
+
+// Raises the counters whose table is not named after them ("ElemDic" of
+// _ElemDictionar, ...) above the keys their table holds. Run after scripts
+// are applied and after demo rows are loaded.
+void keepCountersAboveTheirRows(pv::db::Connection& con);
 // The same for the given sides only (tests, tools).
 int upgradeSchema(pv::db::Connection& con, const QList<SubsystemDatabase>& sides);
 

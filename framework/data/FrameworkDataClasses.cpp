@@ -5,6 +5,7 @@
 #include "framework/data/BOMasterDetail.h"
 #include "framework/data/BOMasterDetailDetail.h"
 #include "framework/data/BOMasterDetailWizard.h"
+#include "framework/data/BONomenclator.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/FilterClientDataset.h"
 #include "framework/data/ReportClientDataset.h"
@@ -27,6 +28,8 @@ void RegisterFrameworkDataClasses()
     RegisterClass<TFBOMasterDetail>();
     RegisterClass<TFBOMasterDetailDetail>();
     RegisterClass<TFBOMasterDetailWizard>();
+    RegisterClass<TFBONomenclator>();
+    RegisterClass<TFBONomenclatorElem>();
 }
 
 void RegisterFilterClientDatasetClasses()

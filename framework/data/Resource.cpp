@@ -256,15 +256,16 @@ public:
             fail(QStringLiteral("the object is not of the resource's class"), cls);
         if (!kind.isEmpty() && KindName(m_owner).compare(kind, Qt::CaseInsensitive) != 0)
             fail(QStringLiteral("the object is not of the resource's kind"), kind);
-        // A form's own properties (its name, caption, style, flags of its
-        // base) are attributes of the root.
+        // The object's own properties are attributes of the root: a form's
+        // name, caption, style and flags of its base; a business object's
+        // published settings (the rules a family of kinds reads as data).
         for (const auto& a : xml.attributes()) {
             const QString n = a.name().toString();
             if (n == QLatin1String("class") || n == QLatin1String("kind"))
                 continue;
             if (m_form && n == QLatin1String("name"))
                 m_owner->setObjectName(a.value().toString());
-            else if (!m_form || !writeProperty(m_owner, n, a.value().toString()))
+            else if (!writeProperty(m_owner, n, a.value().toString()))
                 fail(QStringLiteral("unknown property"), n);
         }
         while (xml.readNextStartElement())
@@ -661,6 +662,8 @@ private:
                     c->setVisible(boolValue(n, v));
                 else if (n == QLatin1String("DisplayFormat"))
                     c->setDisplayFormat(v);
+                else if (n == QLatin1String("PickList"))
+                    c->setPickList(v.split(QLatin1Char(';')));
                 else if (n == QLatin1String("CheckBox"))
                     checkBox = boolValue(n, v);
                 else if (n == QLatin1String("ValueChecked"))

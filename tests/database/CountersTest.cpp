@@ -5,6 +5,7 @@
 #include <QSet>
 #include <thread>
 
+#include "database/Schema.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
 #include "tests/support/TestDatabase.h"
@@ -102,6 +103,21 @@ TEST_P(CountersTest, NewIdCounterStartsAboveTheIdsOfItsTable)
     // A name that is not a plain identifier is only a name.
     EXPECT_EQ(next(con, QStringLiteral("_GetNextId"), QStringLiteral("Partener; drop table Partener")), 1);
     EXPECT_TRUE(con.tableExists(QStringLiteral("Partener")));
+}
+
+TEST_P(CountersTest, DictionaryElementsOfTheScriptsDoNotOutrunTheirCounter)
+{
+    // The schema's scripts add dictionary elements with keys of their own;
+    // the one counter of the elements continues above every one of them.
+    Connection& con = connection();
+    const qint64 max = con.scalar(QStringLiteral("select max(IdElemDic) from _ElemDictionar")).toLongLong();
+    ASSERT_GT(max, 0);
+    EXPECT_GT(next(con, QStringLiteral("_GetNextId"), QStringLiteral("ElemDic")), max);
+    // And after rows added later, once the counters are brought up again.
+    con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic) values (:Id, 'x', 1)"),
+                params({{QStringLiteral("Id"), max + 1000}}));
+    pv::database::keepCountersAboveTheirRows(con);
+    EXPECT_EQ(next(con, QStringLiteral("_GetNextId"), QStringLiteral("ElemDic")), max + 1001);
 }
 
 TEST_P(CountersTest, TwoConnectionsTakeDistinctIds)

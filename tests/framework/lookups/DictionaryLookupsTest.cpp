@@ -312,6 +312,7 @@ TEST_P(DictionaryLookupsTest, DictionaryListsFindTheirDictionaryByName)
     EXPECT_EQ(p->fieldByName("Nume")->asString(), "Altceva");
 
     // A missing dictionary is named.
+    exec("delete from _Dictionar where Nume = 'ModLivrare'");
     ds::DataSet* m = dataSet("ModLivrare");
     ASSERT_NE(m, nullptr);
     try {

@@ -1,0 +1,109 @@
+#include "framework/data/BONomenclator.h"
+
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/DataSetUtils.h"
+#include "framework/data/DictionaryLookups.h"
+#include "framework/data/QivError.h"
+#include "framework/data/Resource.h"
+#include "framework/data/Translation.h"
+#include "framework/data/UtilCounters.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+
+namespace pv {
+
+namespace {
+
+// "A=1;B=x" as (name, text) pairs; blanks around names and values go.
+QList<QPair<QString, QString>> Pairs(const QString& text, QChar separator)
+{
+    QList<QPair<QString, QString>> out;
+    for (const QString& item : text.split(separator, Qt::SkipEmptyParts)) {
+        const int eq = item.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        out.append({item.left(eq).trimmed(), item.mid(eq + 1).trimmed()});
+    }
+    return out;
+}
+
+ds::Field* RequiredField(ds::DataSet* DataSet, const QString& Name)
+{
+    ds::Field* f = DataSet->fieldByName(Name);
+    if (!f)
+        RaiseError(QStringLiteral("The list has no field %1").arg(Name));
+    return f;
+}
+
+} // namespace
+
+void TFBONomenclator::ApplyDefaults()
+{
+    ds::DataSet* m = Master();
+    for (const auto& [name, value] : Pairs(m_defaults, QLatin1Char(';')))
+        CopyFieldValue(*RequiredField(m, name), value);
+}
+
+void TFBONomenclator::BOManager_M_OnPutMasterId()
+{
+    if (!m_keyField.isEmpty() && !m_keyCounter.isEmpty())
+        RequiredField(Master(), m_keyField)->setValue(GetNextId(m_keyCounter));
+    ApplyDefaults();
+}
+
+void TFBONomenclator::BOManager_M_OnCheckMaster()
+{
+    ds::DataSet* m = Master();
+    for (const auto& [name, message] : Pairs(m_checks, QLatin1Char('|'))) {
+        const ds::Field* f = RequiredField(m, name);
+        const QString text = f->isNull() ? QString() : f->asString();
+        if (f->isNull() || (m_trimChecks ? text.trimmed() : text).isEmpty())
+            RaiseError(message);
+    }
+}
+
+void TFBONomenclator::InitializeDictionary()
+{
+    TFBOMaster::InitializeDictionary();
+    const QLatin1String shared(SharedLookupPrefix);
+    for (const QString& item : m_lookups.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString name = item.trimmed();
+        ds::DataSet* list = name.startsWith(shared, Qt::CaseInsensitive)
+                                ? qobject_cast<ds::DataSet*>(FindSharedLookup(name.mid(shared.size())))
+                                : Component<ds::DataSet>(name);
+        if (!list)
+            RaiseError(QStringLiteral("The list has no lookup list %1").arg(name));
+        list->close();
+        list->open();
+    }
+}
+
+void TFBONomenclator::FlagGetText(ds::Field* Sender, QString& Text, bool)
+{
+    const QString yes = QStringLiteral("DA"), no = QStringLiteral("nu");
+    const bool set = SameValue(Sender->value(), 1);
+    Text = m_translateFlags ? Translate(set ? yes : no) : (set ? yes : no);
+}
+
+void TFBONomenclator::FlagSetText(ds::Field* Sender, const QString& Text)
+{
+    const QString yes = m_translateFlags ? Translate(QStringLiteral("DA")) : QStringLiteral("DA");
+    Sender->setValue(Text == yes ? 1 : 0);
+}
+
+void TFBONomenclatorElem::DataModuleCreate()
+{
+    TFBONomenclator::DataModuleCreate();
+    if (m_dictionary.isEmpty())
+        return;
+    m_idDic = GetLookupDictionaryId(RequireProgramConnection(), m_dictionary);
+    Master()->params().set(QStringLiteral("IdDictionar"), m_idDic);
+}
+
+void TFBONomenclatorElem::BOManager_M_OnPutMasterId()
+{
+    TFBONomenclator::BOManager_M_OnPutMasterId();
+    Master()->fieldByName(QStringLiteral("IdDic"))->setValue(m_idDic);
+}
+
+} // namespace pv

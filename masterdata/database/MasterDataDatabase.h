@@ -1,0 +1,14 @@
+#pragma once
+// The master data's database side: its schema scripts
+// (masterdata/database/NNN_name.sql), its stored procedures and its demo
+// rows.
+
+namespace pv {
+
+// Registers the master data's database side with the database side's
+// registry (database/SubsystemDatabase.h). Called by porvento-db and by the
+// program's start-up (through RegisterMasterDataClasses()); calling it again
+// does nothing more.
+void RegisterMasterDataDatabase();
+
+} // namespace pv
