@@ -4,6 +4,7 @@
 #include "framework/data/Resource.h"
 #include "framework/forms/FrameworkFormsClasses.h"
 #include "masterdata/database/MasterDataDatabase.h"
+#include "masterdata/storage/BOZonaDeposit.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
@@ -19,7 +20,7 @@ const QStringList ElementNomenclatures = {"DCI", "Impachetari", "Departament", "
                                           "ModPlata", "CauzaPV", "Regiune"};
 const QStringList TableNomenclatures = {"TVA",  "TipPunctLucru", "Vehicule", "ClasaVamala",    "Rezolutie",
                                         "Tara", "Judet",         "Oras",     "ZoneComerciale", "TipPartener",
-                                        "Gestiune"};
+                                        "Gestiune",  "Sectie",        "Celula"};
 
 QStringList Prefixed(const QString& Prefix, const QStringList& Names)
 {
@@ -40,6 +41,8 @@ void RegisterMasterDataClasses()
     RegisterKinds(QStringLiteral("TFBONomenclatorElem"), Prefixed(QStringLiteral("TFBO"), ElementNomenclatures));
     RegisterKinds(QStringLiteral("TFBONomenclator"), Prefixed(QStringLiteral("TFBO"), TableNomenclatures));
     RegisterKinds(QStringLiteral("TFFMaster"), Prefixed(QStringLiteral("TFF"), ElementNomenclatures + TableNomenclatures));
+    RegisterClass<TFBOZonaDeposit>();
+    RegisterKind(QStringLiteral("TFFZonaDeposit"), QStringLiteral("TFFMasterDetail"));
 }
 
 } // namespace pv

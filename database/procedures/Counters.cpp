@@ -25,6 +25,22 @@ namespace {
 // filled before the counter existed keeps getting fresh keys.
 qint64 startAboveTable(Connection& con, const QString& name);
 
+// The column a table's id counter counts: the one named "Id" and the
+// counter's name (without a leading '_': "Celula" counts IdCelula of
+// _Celula, whose key starts with the location), else the first column.
+// `columns` holds the column names in their first cell, in table order.
+int keyColumn(const pv::db::ResultSet& columns, const QString& name)
+{
+    QString bare = name;
+    while (bare.startsWith(QLatin1Char('_')))
+        bare.remove(0, 1);
+    const QString wanted = QStringLiteral("id") + bare.toLower();
+    for (int i = 0; i < columns.rows.size(); ++i)
+        if (columns.rows[i][0].toString().toLower() == wanted)
+            return i;
+    return 0;
+}
+
 // The table of a counter is named like it, or like it with a leading '_'
 // ("Firma" counts the keys of _Firma).
 qint64 firstIdCounterValue(Connection& con, const QString& name)
@@ -49,20 +65,22 @@ qint64 startAboveTable(Connection& con, const QString& name)
                                      params({{QStringLiteral("t"), table}}));
         if (info.isEmpty())
             return 1;
-        column = info.rows[0][0].toString();
-        declared = info.rows[0][1].toString();
+        const int at = keyColumn(info, name);
+        column = info.rows[at][0].toString();
+        declared = info.rows[at][1].toString();
     } else {
-        const auto info = con.select(QStringLiteral("select c.table_name, c.column_name, c.data_type "
+        const auto info = con.select(QStringLiteral("select c.column_name, c.data_type, c.table_name "
                                                     "from information_schema.columns c "
                                                     "where c.table_schema = current_schema() "
                                                     "and lower(c.table_name) = lower(:n) "
-                                                    "order by c.ordinal_position limit 1"),
+                                                    "order by c.ordinal_position"),
                                      params({{QStringLiteral("n"), name}}));
         if (info.isEmpty())
             return 1;
-        table = info.rows[0][0].toString();
-        column = info.rows[0][1].toString();
-        declared = info.rows[0][2].toString();
+        const int at = keyColumn(info, name);
+        table = info.rows[at][2].toString();
+        column = info.rows[at][0].toString();
+        declared = info.rows[at][1].toString();
     }
     const FieldType type = pv::db::fieldTypeFromDeclaration(declared);
     if (type != FieldType::Integer && type != FieldType::LargeInt && type != FieldType::SmallInt)

@@ -3,6 +3,7 @@
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/DictionaryLookups.h"
+#include "framework/data/FBODictionary.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
 #include "framework/data/Translation.h"
@@ -48,6 +49,10 @@ void TFBONomenclator::BOManager_M_OnPutMasterId()
 {
     if (!m_keyField.isEmpty() && !m_keyCounter.isEmpty())
         RequiredField(Master(), m_keyField)->setValue(GetNextId(m_keyCounter));
+    if (!m_hostLocationField.isEmpty()) {
+        TFBODictionary* dict = FBODictionary();
+        RequiredField(Master(), m_hostLocationField)->setValue(dict ? dict->GetHostLocation() : 0);
+    }
     ApplyDefaults();
 }
 

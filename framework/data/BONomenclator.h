@@ -17,6 +17,9 @@ class TFBONomenclator : public TFBOMaster {
     // The key column of a new row and the counter it comes from.
     Q_PROPERTY(QString KeyField READ KeyField WRITE SetKeyField)
     Q_PROPERTY(QString KeyCounter READ KeyCounter WRITE SetKeyCounter)
+    // The field a new row's installation location goes into (the host
+    // location of the dictionary), for lists kept per location; empty: none.
+    Q_PROPERTY(QString HostLocationField READ HostLocationField WRITE SetHostLocationField)
     // The values a new row starts with: "IsActiv=0;IdTara=2".
     Q_PROPERTY(QString Defaults READ Defaults WRITE SetDefaults)
     // The required fields, asked in order when a row is accepted:
@@ -39,6 +42,8 @@ public:
     void SetKeyField(const QString& v) { m_keyField = v; }
     QString KeyCounter() const { return m_keyCounter; }
     void SetKeyCounter(const QString& v) { m_keyCounter = v; }
+    QString HostLocationField() const { return m_hostLocationField; }
+    void SetHostLocationField(const QString& v) { m_hostLocationField = v; }
     QString Defaults() const { return m_defaults; }
     void SetDefaults(const QString& v) { m_defaults = v; }
     QString Checks() const { return m_checks; }
@@ -69,6 +74,7 @@ protected:
 private:
     QString m_keyField;
     QString m_keyCounter;
+    QString m_hostLocationField;
     QString m_defaults;
     QString m_checks;
     bool m_trimChecks = true;

@@ -155,6 +155,21 @@ void loadNomenclatureDemo(Connection& con)
              {2, "Depozit marfa Arad", "371"}, {3, "Magazin Timisoara", "371"}})
         insertDemoRow(con, "_Gestiune",
                       {{"IdGestiune", gid}, {"Nume", QString::fromUtf8(n)}, {"SymbolCont", QString::fromUtf8(cont)}});
+
+    // The warehouse's layout at the demo's own location: two sections, a
+    // few cells, and a zone holding two of them.
+    for (const auto& [sid, n] : QList<QPair<int, const char*>>{{1, "Medicamente"}, {2, "Cosmetice"}})
+        insertDemoRow(con, "_Sectie", {{"IdSpatiu", 1}, {"IdSectie", sid}, {"Nume", QString::fromUtf8(n)}});
+    int order = 1;
+    for (const char* c : {"A1", "A2", "A3", "B1", "B2"}) {
+        insertDemoRow(con, "_Celula",
+                      {{"IdSpatiu", 1}, {"IdCelula", order}, {"NumeAlfa", QString::fromUtf8(c)}, {"NumeNum", order},
+                       {"NrOrdine", order}});
+        ++order;
+    }
+    insertDemoRow(con, "_Zona", {{"IdSpatiu", 1}, {"IdZona", 1}, {"Nume", QStringLiteral("Rafturi A")}, {"IdSectie", 1}});
+    for (int cell : {1, 2})
+        insertDemoRow(con, "_ZonaXCelula", {{"IdSpatiu", 1}, {"IdCelula", cell}, {"IdSpatiuZona", 1}, {"IdZona", 1}});
 }
 
 } // namespace

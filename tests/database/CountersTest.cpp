@@ -100,6 +100,11 @@ TEST_P(CountersTest, NewIdCounterStartsAboveTheIdsOfItsTable)
     EXPECT_EQ(next(con, QStringLiteral("_GetNextId"), QStringLiteral("Partener")), 43);
     // A first column that is not an integer gives no start.
     EXPECT_EQ(next(con, QStringLiteral("_GetNextId"), QStringLiteral("Nota")), 1);
+    // A key that starts with the location: the counter counts the column
+    // named after it, not the location.
+    con.executeDirect(QStringLiteral("create table _Etajera (IdSpatiu integer, IdEtajera integer, primary key (IdSpatiu, IdEtajera))"));
+    con.execute(QStringLiteral("insert into _Etajera values (1, 30), (2, 4)"));
+    EXPECT_EQ(next(con, QStringLiteral("_GetNextId"), QStringLiteral("Etajera")), 31);
     // A name that is not a plain identifier is only a name.
     EXPECT_EQ(next(con, QStringLiteral("_GetNextId"), QStringLiteral("Partener; drop table Partener")), 1);
     EXPECT_TRUE(con.tableExists(QStringLiteral("Partener")));
