@@ -40,7 +40,8 @@ QList<Annex> LoadAnnexes(pv::db::Connection& con, const MonthRow& m, int IdAngaj
 {
     const auto rows = con.select(
         QStringLiteral("select X.IdAngajat, X.IdContract, X.IdContractAditional, X.DeLa, X.PanaLa, C.DeLa, C.PanaLa, "
-                       "X.SalIncadrare, X.OreLucruZi, X.Avans, X.IsAvansProcentual, C.IdCalendar, A.DataIncetare "
+                       "X.SalIncadrare, X.OreLucruZi, X.Avans, X.IsAvansProcentual, C.IdCalendar, A.DataIncetare, "
+                       "C.IsConstructii "
                        "from _HR_AngajatContractAditional X "
                        "join _HR_AngajatContract C on C.IdContract = X.IdContract "
                        "join _HR_Angajat A on A.IdAngajat = X.IdAngajat "
@@ -71,6 +72,7 @@ QList<Annex> LoadAnnexes(pv::db::Connection& con, const MonthRow& m, int IdAngaj
         a.avans = MoneyOf(r[9]);
         a.avansProcentual = r[10].toInt() != 0;
         a.idCalendar = r[11].toInt();
+        a.construction = r[13].toInt() != 0;
         // A later annex of the same contract ends the earlier one.
         if (!out.isEmpty() && out.last().IdContract == a.IdContract && out.last().to >= a.from)
             out.last().to = a.from.addDays(-1);
@@ -148,11 +150,12 @@ int WorkDays::workDaysInMonth(int idCalendar)
 QList<Leave> LoadLeaves(pv::db::Connection& con, const MonthRow& m, int IdAngajat)
 {
     const auto rows = con.select(
-        QStringLiteral("select C.IdConcediu, C.IdAngajat, E.Cod, C.DeLa, C.PanaLa, B.IsContinuare "
+        QStringLiteral("select C.IdConcediu, C.IdAngajat, E.Cod, C.DeLa, C.PanaLa, B.IsContinuare, K.Cod "
                        "from _HR_AngajatConcediu C "
                        "join _HR_Angajat A on A.IdAngajat = C.IdAngajat "
                        "left join _ElemDictionar E on E.IdElemDic = C.IdTipConcediu "
                        "left join _HR_AngajatConcediuBoala B on B.IdConcediu = C.IdConcediu "
+                       "left join _ElemDictionar K on K.IdElemDic = B.IdCodIndemnizatie "
                        "where A.IdFG = :fg and (:a = 0 or C.IdAngajat = :a) order by C.IdAngajat, C.DeLa"),
         pv::db::params({{QStringLiteral("fg"), m.idFG}, {QStringLiteral("a"), IdAngajat}}));
     QList<Leave> out;
@@ -168,6 +171,9 @@ QList<Leave> LoadLeaves(pv::db::Connection& con, const MonthRow& m, int IdAngaja
         l.from = DateOf(r[3]);
         l.to = DateOf(r[4]);
         l.continuation = r[5].toInt() != 0;
+        const QString indemnity = r[6].toString().trimmed();
+        l.accident = l.kind == LeaveKind::Medical &&
+                     (indemnity == QLatin1String("03") || indemnity == QLatin1String("04"));
         if (l.kind == LeaveKind::None || !l.from.isValid() || !l.to.isValid() || l.to < m.first() ||
             l.from > m.last())
             continue;
@@ -270,7 +276,8 @@ QHash<int, QList<Deduction>> LoadDeductions(pv::db::Connection& con, const Month
                                             DeductionStage stage)
 {
     const auto rows = con.select(
-        QStringLiteral("select R.IdRetinere, R.IdAngajat, coalesce(R.SumaLunara, R.Valoare, 0) from _HR_AngajatRetinere R "
+        QStringLiteral("select R.IdRetinere, R.IdAngajat, coalesce(R.SumaLunara, R.Valoare, 0), "
+                       "coalesce(R.retValOrProc, 1), coalesce(R.dinBrutOrNet, 2) from _HR_AngajatRetinere R "
                        "join _HR_Angajat A on A.IdAngajat = R.IdAngajat "
                        "where A.IdFG = :fg and (:a = 0 or R.IdAngajat = :a) and R.IsActiv = 1 "
                        "and (R.DataInceput is null or R.DataInceput <= :last) "
@@ -282,8 +289,16 @@ QHash<int, QList<Deduction>> LoadDeductions(pv::db::Connection& con, const Month
                         {QStringLiteral("last"), QDateTime(m.last(), QTime(23, 59, 59))}}));
     QHash<int, QList<Deduction>> out;
     for (const auto& r : rows.rows)
-        out[r[1].toInt()].append({r[0].toInt(), r[1].toInt(), MoneyOf(r[2])});
+        out[r[1].toInt()].append({r[0].toInt(), r[1].toInt(), MoneyOf(r[2]), r[3].toInt() == 2, r[4].toInt() == 1});
     return out;
+}
+
+Money DeductionAmount(const Deduction& d, Money gross, Money net)
+{
+    if (!d.percent)
+        return d.valoare;
+    const Money base = d.ofGross ? gross : net;
+    return base <= Money() ? Money() : (base * d.valoare / Money::fromInt(100)).rounded(2);
 }
 
 void ClearAppliedDeductions(pv::db::Connection& con, const MonthRow& m, int IdAngajat, DeductionStage stage)
