@@ -1,5 +1,7 @@
 #include "payroll/database/MonthData.h"
 
+#include <charconv>
+
 #include "payroll/database/MonthSalary.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbTypes.h"
@@ -207,36 +209,79 @@ void BatchInsert::add(const QVariantList& values)
 namespace {
 
 // A value the stage procedures computed, as an SQL literal both engines
-// read: numbers as they are, money with its four decimals, dates as the
-// stored text, texts quoted (quotes doubled). Only values of these kinds
-// are written; anything else is refused rather than guessed.
-QString literal(const QVariant& v)
+// read, appended to the statement: numbers as they are, money quoted with
+// up to four decimals, dates as the stored text, texts quoted (quotes doubled).
+// Only values of these kinds are written; anything else is refused rather
+// than guessed. Numbers are written without building a text each (a
+// month's settlement writes close to a million of them).
+void appendNumber(QString& out, qint64 n)
 {
-    if (v.isNull())
-        return QStringLiteral("null");
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, n);
+    out.append(QLatin1StringView(buf, r.ptr - buf));
+}
+
+void appendMoney(QString& out, Money m)
+{
+    const qint64 raw = m.raw();
+    const qint64 units = raw / 10000;
+    qint64 frac = raw % 10000;
+    if (raw < 0 && units == 0)
+        out.append(QLatin1Char('-'));
+    appendNumber(out, units);
+    if (frac == 0)
+        return;
+    frac = frac < 0 ? -frac : frac;
+    char buf[6] = {'.', char('0' + frac / 1000), char('0' + frac / 100 % 10), char('0' + frac / 10 % 10),
+                   char('0' + frac % 10), 0};
+    int n = 5;
+    while (buf[n - 1] == '0')
+        --n;
+    out.append(QLatin1StringView(buf, n));
+}
+
+void appendLiteral(QString& out, const QVariant& v)
+{
+    if (v.isNull()) {
+        out.append(QLatin1StringView("null"));
+        return;
+    }
     switch (v.userType()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-        return QString::number(v.toLongLong());
+        appendNumber(out, v.toLongLong());
+        return;
     case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        out.append(v.toBool() ? QLatin1Char('1') : QLatin1Char('0'));
+        return;
     case QMetaType::QDateTime:
-        return QLatin1Char('\'') + pv::db::formatStorageDateTime(v.toDateTime()) + QLatin1Char('\'');
+        out.append(QLatin1Char('\'') + pv::db::formatStorageDateTime(v.toDateTime()) + QLatin1Char('\''));
+        return;
     case QMetaType::QDate:
-        return QLatin1Char('\'') + pv::db::formatStorageDateTime(QDateTime(v.toDate(), QTime(0, 0))) +
-               QLatin1Char('\'');
+        out.append(QLatin1Char('\'') + pv::db::formatStorageDateTime(QDateTime(v.toDate(), QTime(0, 0))) +
+                   QLatin1Char('\''));
+        return;
     case QMetaType::QString: {
         QString t = v.toString();
         t.replace(QLatin1Char('\''), QStringLiteral("''"));
-        return QLatin1Char('\'') + t + QLatin1Char('\'');
+        out.append(QLatin1Char('\'') + t + QLatin1Char('\''));
+        return;
     }
     default:
         break;
     }
-    if (v.userType() == qMetaTypeId<Money>())
-        return v.value<Money>().toPlainString();
+    if (v.userType() == qMetaTypeId<Money>()) {
+        // Quoted: PostgreSQL reads a quoted literal straight into the
+        // column's numeric(18,4), where a number literal is converted twice
+        // (to numeric, then to its scale), nearly doubling the cost of a
+        // month's rows; SQLite's numeric columns store it as the number.
+        out.append(QLatin1Char('\''));
+        appendMoney(out, v.value<Money>());
+        out.append(QLatin1Char('\''));
+        return;
+    }
     throw pv::db::DbError(QStringLiteral("Valoare nepermisa la scrierea randurilor lunii salariale."));
 }
 
@@ -248,17 +293,19 @@ void BatchInsert::flush()
         return;
     // The values are written into the statement: a statement of a few
     // thousand named parameters costs more to bind than to run.
-    QString sql = m_head;
+    QString sql;
+    sql.reserve(m_head.size() + m_rows.size() * (m_columns * 8 + 4));
+    sql.append(m_head);
     bool firstRow = true;
     for (const QVariantList& row : m_rows) {
-        sql += firstRow ? QStringLiteral("(") : QStringLiteral(", (");
+        sql.append(firstRow ? QLatin1StringView("(") : QLatin1StringView(", ("));
         firstRow = false;
         for (int c = 0; c < m_columns; ++c) {
             if (c > 0)
-                sql += QStringLiteral(", ");
-            sql += literal(c < row.size() ? row[c] : QVariant());
+                sql.append(QLatin1StringView(", "));
+            appendLiteral(sql, c < row.size() ? row[c] : QVariant());
         }
-        sql += QLatin1Char(')');
+        sql.append(QLatin1Char(')'));
     }
     m_rows.clear();
     m_con.execute(sql);

@@ -20,10 +20,16 @@ QList<CertificatePay> MedicalLeavePay(pv::db::Connection& con, const MonthRow& m
             medical[lv.IdAngajat] << lv;
     if (medical.isEmpty())
         return {};
+    // Only the lines of the employees with a certificate in the month (their
+    // keys are numbers of ours, written into the statement).
+    QStringList who;
+    for (auto it = medical.cbegin(); it != medical.cend(); ++it)
+        who << QString::number(it.key());
     const auto sick = con.select(QStringLiteral("select IdAngajat, IdContractAditional, Data, OreConcediuBoala "
-                                                "from _HR_Pontaj where IdLunaSalariu = :m and (:a = 0 or IdAngajat = :a) "
-                                                "and OreConcediuBoala > 0 order by IdAngajat, IdContractAditional, Data"),
-                                 pv::db::params({{QStringLiteral("m"), m.IdLunaSalariu}, {QStringLiteral("a"), IdAngajat}}));
+                                                "from _HR_Pontaj where IdLunaSalariu = :m and IdAngajat in (%1) "
+                                                "and OreConcediuBoala > 0 order by IdAngajat, IdContractAditional, Data")
+                                     .arg(who.join(QLatin1Char(','))),
+                                 pv::db::params({{QStringLiteral("m"), m.IdLunaSalariu}}));
     // The history the certificates' bases read, at once: the six months
     // before the earliest start to the month before the latest one (a
     // continuation's chain may go further back and reads what it needs).

@@ -313,14 +313,15 @@ void getLichidare(ProcCall& call)
                        QStringLiteral("RestPlata"), QStringLiteral("PlataCard"), QStringLiteral("PlataCash"),
                        QStringLiteral("AlteRet"), QStringLiteral("SalariuOreNoapte"), QStringLiteral("OreWeekend"),
                        QStringLiteral("OreSarbatori"), QStringLiteral("OreNoapteSarbatori")},
-                      50);
+                      500);
     BatchInsert rowsL(con, QStringLiteral("_HR_Lichidare"),
                       {QStringLiteral("IdLunaSalariu"), QStringLiteral("IdAngajat"), QStringLiteral("IdContractAditional"),
                        QStringLiteral("IdContract"), QStringLiteral("SalariuBrutZL"), QStringLiteral("IndemnizatieCO"),
                        QStringLiteral("SalariuSupl"), QStringLiteral("CMUnitate"), QStringLiteral("CMFNUASS"),
                        QStringLiteral("TotalSalarii"), QStringLiteral("VenitBrut"), QStringLiteral("SalariuOreNoapte"),
-                       QStringLiteral("OreWeekend"), QStringLiteral("OreSarbatori"), QStringLiteral("OreNoapteSarbatori")});
-    BatchInsert rowsA(con, QStringLiteral("_HR_LichidareAngajat"), TaxDataColumns(), 50);
+                       QStringLiteral("OreWeekend"), QStringLiteral("OreSarbatori"), QStringLiteral("OreNoapteSarbatori")},
+                      500);
+    BatchInsert rowsA(con, QStringLiteral("_HR_LichidareAngajat"), TaxDataColumns(), 500);
     // One employee at a time: his contracts, then his tax data.
     QMap<int, QList<ContractPay*>> byEmployee;
     for (auto it = pay.begin(); it != pay.end(); ++it)

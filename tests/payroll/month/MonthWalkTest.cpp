@@ -676,6 +676,33 @@ TEST_P(MonthWalkTest, EachCertificateIsPaidAndDeclaredAtItsOwnRateAndWorkAcciden
               QStringList{QStringLiteral("1700")});
 }
 
+TEST_P(MonthWalkTest, Before2018AWorkAccidentIsDeclaredInC3)
+{
+    // March 2017, 23 work days: Pop Ana (employed since January) has a work
+    // accident from Monday 6 to Friday 10. Base 6300 / 23 = 273.91 a day,
+    // 80 % = 219.13: three days by the employer 657, two by the accident
+    // insurance 438.
+    exec("insert into _HR_LunaSalariu (IdLunaSalariu, idFG, An, Luna) values (2, 1, 2017, 3)");
+    exec("update _HR_AngajatContract set DeLa = '2017-01-01 00:00:00' where IdContract = 1");
+    exec("update _HR_AngajatContractAditional set DeLa = '2017-01-01 00:00:00' where IdContractAditional = 11");
+    exec("insert into _HR_AngajatConcediu (IdConcediu, IdAngajat, IdTipConcediu, DeLa, PanaLa) "
+         "values (3, 1, -200063, '2017-03-06 00:00:00', '2017-03-10 00:00:00')");
+    exec("insert into _HR_AngajatConcediuBoala (IdConcediu, IsContinuare, IdCodIndemnizatie) values (3, 0, -516003)");
+    m_stageMonth = 2;
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetLichidare");
+    EXPECT_EQ(money("select CMUnitate from _HR_LichidareG where IdLunaSalariu = 2 and IdAngajat = 1"), lei(657));
+    EXPECT_EQ(money("select CMFNUASS from _HR_LichidareG where IdLunaSalariu = 2 and IdAngajat = 1"), lei(438));
+    const auto [fg, decl] = pv::database::payroll::FillDeclaration112(programConnection(), 2);
+    EXPECT_EQ(rows(QStringLiteral("select C3_11, C3_12, cast(C3_13 as integer), cast(C3_14 as integer), "
+                                  "cast(C3_total as integer), cast(C3_suma as integer) from sv_socSecC "
+                                  "where IdDeclaratie = %1")
+                       .arg(decl)),
+              QStringList{QStringLiteral("1|5|1095|438|1095|438")});
+    EXPECT_EQ(rows(QStringLiteral("select E3_11, E2_11 from sv_socSecE where IdDeclaratie = %1").arg(decl)),
+              QStringList{QStringLiteral("|")});
+}
+
 TEST_P(MonthWalkTest, MedicalLeaveBaseWithAndWithoutContinuation)
 {
     // History of employee 1: August 2024 9000, September 2024 to February
