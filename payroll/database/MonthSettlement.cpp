@@ -68,6 +68,8 @@ struct EmployeeTerms {
     bool minimumWage = false;
     // a contract of work in construction in the month
     bool construction = false;
+    // his contracts in the month
+    int contracts = 0;
 };
 QHash<int, EmployeeTerms> TermsOfEmployees(const QList<Annex>& annexes, const SalaryParams& p)
 {
@@ -81,9 +83,10 @@ QHash<int, EmployeeTerms> TermsOfEmployees(const QList<Annex>& annexes, const Sa
             construction.insert(a.IdAngajat);
     }
     QHash<int, EmployeeTerms> out;
-    for (auto it = last.cbegin(); it != last.cend(); ++it)
-        out.insert(it.key(), {contracts.value(it.key()).size() == 1 && it->salariu == p.salMin && it->oreZi == 8,
-                              construction.contains(it.key())});
+    for (auto it = last.cbegin(); it != last.cend(); ++it) {
+        const int n = int(contracts.value(it.key()).size());
+        out.insert(it.key(), {n == 1 && it->salariu == p.salMin && it->oreZi == 8, construction.contains(it.key()), n});
+    }
     return out;
 }
 
@@ -92,11 +95,9 @@ QHash<int, EmployeeTerms> TermsOfEmployees(const QList<Annex>& annexes, const Sa
 // employee with a history in them and one contract in the month (the
 // history is the employee's: with several contracts it is not known which
 // contract earned what, and each is paid at its base rate).
-QHash<int, Money> LeaveDailyAverages(pv::db::Connection& con, const MonthRow& m, int who, const QList<Annex>& annexes)
+QHash<int, Money> LeaveDailyAverages(pv::db::Connection& con, const MonthRow& m, int who,
+                                     const QHash<int, EmployeeTerms>& terms)
 {
-    QHash<int, QSet<int>> contracts;
-    for (const Annex& a : annexes)
-        contracts[a.IdAngajat].insert(a.IdContract);
     const QDate from = m.first().addMonths(-3), to = m.first().addMonths(-1);
     const auto rows = con.select(
         QStringLiteral("select H.IdAngajat, sum(H.TotalSalariu), sum(H.ZileLucrate) from _HR_AngajatIstoricVenituri H "
@@ -111,7 +112,7 @@ QHash<int, Money> LeaveDailyAverages(pv::db::Connection& con, const MonthRow& m,
     for (const auto& r : rows.rows) {
         const int emp = r[0].toInt();
         const qint64 days = r[2].toLongLong();
-        if (days <= 0 || contracts.value(emp).size() != 1)
+        if (days <= 0 || terms.value(emp).contracts != 1)
             continue;
         out.insert(emp, (MoneyOf(r[1]) / Money::fromInt(days)).rounded(2));
     }
@@ -202,7 +203,7 @@ void getLichidare(ProcCall& call)
         c.parts.append({a.IdContractAditional, {}, {}, {}, {}, {}, {}});
         return c.parts.last();
     };
-    const QHash<int, Money> leaveDaily = LeaveDailyAverages(con, m, who, annexes);
+    const QHash<int, Money> leaveDaily = LeaveDailyAverages(con, m, who, terms);
     const auto sums = con.select(QStringLiteral("select IdAngajat, IdContractAditional, sum(OreLucrate), "
                                                 "sum(OreSuplimentare100), sum(OreConcediuOdihna), sum(OreNoapte), "
                                                 "sum(OreSuplWeekend), sum(OreSuplSarbatori), sum(OreNoapteSarbatori) "
