@@ -1,5 +1,7 @@
 #include "payroll/database/MonthData.h"
 
+#include <charconv>
+
 #include "payroll/database/MonthSalary.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbTypes.h"
@@ -40,7 +42,8 @@ QList<Annex> LoadAnnexes(pv::db::Connection& con, const MonthRow& m, int IdAngaj
 {
     const auto rows = con.select(
         QStringLiteral("select X.IdAngajat, X.IdContract, X.IdContractAditional, X.DeLa, X.PanaLa, C.DeLa, C.PanaLa, "
-                       "X.SalIncadrare, X.OreLucruZi, X.Avans, X.IsAvansProcentual, C.IdCalendar, A.DataIncetare "
+                       "X.SalIncadrare, X.OreLucruZi, X.Avans, X.IsAvansProcentual, C.IdCalendar, A.DataIncetare, "
+                       "C.IsConstructii "
                        "from _HR_AngajatContractAditional X "
                        "join _HR_AngajatContract C on C.IdContract = X.IdContract "
                        "join _HR_Angajat A on A.IdAngajat = X.IdAngajat "
@@ -71,6 +74,7 @@ QList<Annex> LoadAnnexes(pv::db::Connection& con, const MonthRow& m, int IdAngaj
         a.avans = MoneyOf(r[9]);
         a.avansProcentual = r[10].toInt() != 0;
         a.idCalendar = r[11].toInt();
+        a.construction = r[13].toInt() != 0;
         // A later annex of the same contract ends the earlier one.
         if (!out.isEmpty() && out.last().IdContract == a.IdContract && out.last().to >= a.from)
             out.last().to = a.from.addDays(-1);
@@ -148,11 +152,12 @@ int WorkDays::workDaysInMonth(int idCalendar)
 QList<Leave> LoadLeaves(pv::db::Connection& con, const MonthRow& m, int IdAngajat)
 {
     const auto rows = con.select(
-        QStringLiteral("select C.IdConcediu, C.IdAngajat, E.Cod, C.DeLa, C.PanaLa, B.IsContinuare "
+        QStringLiteral("select C.IdConcediu, C.IdAngajat, E.Cod, C.DeLa, C.PanaLa, B.IsContinuare, K.Cod "
                        "from _HR_AngajatConcediu C "
                        "join _HR_Angajat A on A.IdAngajat = C.IdAngajat "
                        "left join _ElemDictionar E on E.IdElemDic = C.IdTipConcediu "
                        "left join _HR_AngajatConcediuBoala B on B.IdConcediu = C.IdConcediu "
+                       "left join _ElemDictionar K on K.IdElemDic = B.IdCodIndemnizatie "
                        "where A.IdFG = :fg and (:a = 0 or C.IdAngajat = :a) order by C.IdAngajat, C.DeLa"),
         pv::db::params({{QStringLiteral("fg"), m.idFG}, {QStringLiteral("a"), IdAngajat}}));
     QList<Leave> out;
@@ -168,6 +173,9 @@ QList<Leave> LoadLeaves(pv::db::Connection& con, const MonthRow& m, int IdAngaja
         l.from = DateOf(r[3]);
         l.to = DateOf(r[4]);
         l.continuation = r[5].toInt() != 0;
+        const QString indemnity = r[6].toString().trimmed();
+        l.accident = l.kind == LeaveKind::Medical &&
+                     (indemnity == QLatin1String("03") || indemnity == QLatin1String("04"));
         if (l.kind == LeaveKind::None || !l.from.isValid() || !l.to.isValid() || l.to < m.first() ||
             l.from > m.last())
             continue;
@@ -201,36 +209,79 @@ void BatchInsert::add(const QVariantList& values)
 namespace {
 
 // A value the stage procedures computed, as an SQL literal both engines
-// read: numbers as they are, money with its four decimals, dates as the
-// stored text, texts quoted (quotes doubled). Only values of these kinds
-// are written; anything else is refused rather than guessed.
-QString literal(const QVariant& v)
+// read, appended to the statement: numbers as they are, money quoted with
+// up to four decimals, dates as the stored text, texts quoted (quotes doubled).
+// Only values of these kinds are written; anything else is refused rather
+// than guessed. Numbers are written without building a text each (a
+// month's settlement writes close to a million of them).
+void appendNumber(QString& out, qint64 n)
 {
-    if (v.isNull())
-        return QStringLiteral("null");
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, n);
+    out.append(QLatin1StringView(buf, r.ptr - buf));
+}
+
+void appendMoney(QString& out, Money m)
+{
+    const qint64 raw = m.raw();
+    const qint64 units = raw / 10000;
+    qint64 frac = raw % 10000;
+    if (raw < 0 && units == 0)
+        out.append(QLatin1Char('-'));
+    appendNumber(out, units);
+    if (frac == 0)
+        return;
+    frac = frac < 0 ? -frac : frac;
+    char buf[6] = {'.', char('0' + frac / 1000), char('0' + frac / 100 % 10), char('0' + frac / 10 % 10),
+                   char('0' + frac % 10), 0};
+    int n = 5;
+    while (buf[n - 1] == '0')
+        --n;
+    out.append(QLatin1StringView(buf, n));
+}
+
+void appendLiteral(QString& out, const QVariant& v)
+{
+    if (v.isNull()) {
+        out.append(QLatin1StringView("null"));
+        return;
+    }
     switch (v.userType()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-        return QString::number(v.toLongLong());
+        appendNumber(out, v.toLongLong());
+        return;
     case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        out.append(v.toBool() ? QLatin1Char('1') : QLatin1Char('0'));
+        return;
     case QMetaType::QDateTime:
-        return QLatin1Char('\'') + pv::db::formatStorageDateTime(v.toDateTime()) + QLatin1Char('\'');
+        out.append(QLatin1Char('\'') + pv::db::formatStorageDateTime(v.toDateTime()) + QLatin1Char('\''));
+        return;
     case QMetaType::QDate:
-        return QLatin1Char('\'') + pv::db::formatStorageDateTime(QDateTime(v.toDate(), QTime(0, 0))) +
-               QLatin1Char('\'');
+        out.append(QLatin1Char('\'') + pv::db::formatStorageDateTime(QDateTime(v.toDate(), QTime(0, 0))) +
+                   QLatin1Char('\''));
+        return;
     case QMetaType::QString: {
         QString t = v.toString();
         t.replace(QLatin1Char('\''), QStringLiteral("''"));
-        return QLatin1Char('\'') + t + QLatin1Char('\'');
+        out.append(QLatin1Char('\'') + t + QLatin1Char('\''));
+        return;
     }
     default:
         break;
     }
-    if (v.userType() == qMetaTypeId<Money>())
-        return v.value<Money>().toPlainString();
+    if (v.userType() == qMetaTypeId<Money>()) {
+        // Quoted: PostgreSQL reads a quoted literal straight into the
+        // column's numeric(18,4), where a number literal is converted twice
+        // (to numeric, then to its scale), nearly doubling the cost of a
+        // month's rows; SQLite's numeric columns store it as the number.
+        out.append(QLatin1Char('\''));
+        appendMoney(out, v.value<Money>());
+        out.append(QLatin1Char('\''));
+        return;
+    }
     throw pv::db::DbError(QStringLiteral("Valoare nepermisa la scrierea randurilor lunii salariale."));
 }
 
@@ -242,17 +293,19 @@ void BatchInsert::flush()
         return;
     // The values are written into the statement: a statement of a few
     // thousand named parameters costs more to bind than to run.
-    QString sql = m_head;
+    QString sql;
+    sql.reserve(m_head.size() + m_rows.size() * (m_columns * 8 + 4));
+    sql.append(m_head);
     bool firstRow = true;
     for (const QVariantList& row : m_rows) {
-        sql += firstRow ? QStringLiteral("(") : QStringLiteral(", (");
+        sql.append(firstRow ? QLatin1StringView("(") : QLatin1StringView(", ("));
         firstRow = false;
         for (int c = 0; c < m_columns; ++c) {
             if (c > 0)
-                sql += QStringLiteral(", ");
-            sql += literal(c < row.size() ? row[c] : QVariant());
+                sql.append(QLatin1StringView(", "));
+            appendLiteral(sql, c < row.size() ? row[c] : QVariant());
         }
-        sql += QLatin1Char(')');
+        sql.append(QLatin1Char(')'));
     }
     m_rows.clear();
     m_con.execute(sql);
@@ -270,7 +323,8 @@ QHash<int, QList<Deduction>> LoadDeductions(pv::db::Connection& con, const Month
                                             DeductionStage stage)
 {
     const auto rows = con.select(
-        QStringLiteral("select R.IdRetinere, R.IdAngajat, coalesce(R.SumaLunara, R.Valoare, 0) from _HR_AngajatRetinere R "
+        QStringLiteral("select R.IdRetinere, R.IdAngajat, coalesce(R.SumaLunara, R.Valoare, 0), "
+                       "coalesce(R.retValOrProc, 1), coalesce(R.dinBrutOrNet, 2) from _HR_AngajatRetinere R "
                        "join _HR_Angajat A on A.IdAngajat = R.IdAngajat "
                        "where A.IdFG = :fg and (:a = 0 or R.IdAngajat = :a) and R.IsActiv = 1 "
                        "and (R.DataInceput is null or R.DataInceput <= :last) "
@@ -282,8 +336,16 @@ QHash<int, QList<Deduction>> LoadDeductions(pv::db::Connection& con, const Month
                         {QStringLiteral("last"), QDateTime(m.last(), QTime(23, 59, 59))}}));
     QHash<int, QList<Deduction>> out;
     for (const auto& r : rows.rows)
-        out[r[1].toInt()].append({r[0].toInt(), r[1].toInt(), MoneyOf(r[2])});
+        out[r[1].toInt()].append({r[0].toInt(), r[1].toInt(), MoneyOf(r[2]), r[3].toInt() == 2, r[4].toInt() == 1});
     return out;
+}
+
+Money DeductionAmount(const Deduction& d, Money gross, Money net)
+{
+    if (!d.percent)
+        return d.valoare;
+    const Money base = d.ofGross ? gross : net;
+    return base <= Money() ? Money() : (base * d.valoare / Money::fromInt(100)).rounded(2);
 }
 
 void ClearAppliedDeductions(pv::db::Connection& con, const MonthRow& m, int IdAngajat, DeductionStage stage)

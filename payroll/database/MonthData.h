@@ -42,6 +42,7 @@ struct Annex {
     Money avans;                // Avans (lei, or % when avansProcentual)
     bool avansProcentual = false;
     int idCalendar = 0;
+    bool construction = false;  // its contract is of work in construction
 };
 // The annexes of the firm's employees in force in the month (one
 // employee when IdAngajat > 0), each cut to the days of the month its
@@ -76,6 +77,7 @@ struct Leave {
     LeaveKind kind = LeaveKind::None;
     QDate from, to;
     bool continuation = false;  // a medical certificate continuing an earlier one
+    bool accident = false;      // for a work accident or an occupational disease (codes 03, 04)
 };
 // The leaves of the month's employees that touch the month.
 QList<Leave> LoadLeaves(pv::db::Connection& con, const MonthRow& m, int IdAngajat = 0);
@@ -89,8 +91,13 @@ enum class DeductionStage { Advance, Settlement };
 struct Deduction {
     int IdRetinere = 0;
     int IdAngajat = 0;
-    Money valoare; // the monthly amount
+    Money valoare;        // the monthly amount, or its percentage
+    bool percent = false; // retValOrProc = 2: valoare is a percentage...
+    bool ofGross = false; // ... of the gross (dinBrutOrNet = 1) or of the net
 };
+// What a deduction takes in the month: its amount, or its percentage of
+// the gross or of the net as its flag says, rounded to the ban.
+Money DeductionAmount(const Deduction& d, Money gross, Money net);
 // Per employee, in the order of their keys.
 QHash<int, QList<Deduction>> LoadDeductions(pv::db::Connection& con, const MonthRow& m, int IdAngajat,
                                             DeductionStage stage);
@@ -115,17 +122,63 @@ private:
     QList<QVariantList> m_rows;
 };
 
-// The daily medical-leave base of an employee for a leave
-// (sp_HR_GetBazaCalculCM's MediaZilnica).
+// The income history of employees (_HR_AngajatIstoricVenituri) for a run of
+// months, read once for a whole month's certificates.
+struct IncomeMonth {
+    Money total, cmUnitate, cmFnuass;
+    int zile = 0, zileCmUnitate = 0, zileCmFnuass = 0;
+};
+struct IncomeHistory {
+    int fromKey = 0, toKey = 0; // year * 12 + month, both included
+    QHash<QPair<int, int>, IncomeMonth> rows; // (employee, key)
+    bool covers(int key) const { return key >= fromKey && key <= toKey; }
+};
+// The history of the firm's employees (one when IdAngajat > 0) for the
+// months from `from` to `to`.
+IncomeHistory LoadIncomeHistory(pv::db::Connection& con, const MonthRow& m, int IdAngajat, const QDate& from,
+                                const QDate& to);
+
+// The medical leave's calculation base (sp_HR_GetBazaCalculCM).
+struct MedicalBase {
+    Money baza;          // income of the six months
+    int zile = 0;        // days the income was earned on
+    Money medieZilnica;  // baza / zile, rounded to the ban
+    int luniIstoric = 0; // months found in the history
+};
 // What the caller knows already: the contract's salary and the month's
-// work days (the base without any history), and the monthly caps of the
-// base months asked so far.
+// work days (the base without any history), the monthly caps of the base
+// months asked so far, the first day of an initial certificate (no need
+// to follow a chain) and the history read so far.
 struct MedicalBaseHint {
     Money salary;
     int workDays = 0;
     QHash<QDate, Money>* caps = nullptr;
+    QDate initialStart;
+    const IncomeHistory* history = nullptr;
 };
+MedicalBase MedicalBaseOf(pv::db::Connection& con, int IdAngajat, int IdConcediu, const MonthRow& m,
+                          const MedicalBaseHint* hint = nullptr);
+// Its daily base (MediaZilnica).
 Money MedicalDailyBase(pv::db::Connection& con, int IdAngajat, int IdConcediu, const MonthRow& m,
                        const MedicalBaseHint* hint = nullptr);
+
+struct SalaryParams;
+
+// The medical-leave pay of the month per certificate and contract annex,
+// from the timesheet's medical hours: each day at the certificate's own
+// daily base times its percentage (CM_PROCENT, or CM_ACCIDENT_PROCENT for
+// a work accident), by the employer for the first work days of an initial
+// certificate (CM_ZILE_ANGAJATOR, CM_ACCIDENT_ZILE_ANGAJATOR), by the fund
+// for the rest and every day of a continuation; each amount rounded to the
+// leu. The settlement pays it and the month's declaration reports it.
+struct CertificatePay {
+    int IdConcediu = 0, IdAngajat = 0, IdContractAditional = 0;
+    bool accident = false;
+    MedicalBase base;
+    int employerDays = 0, fundDays = 0;
+    Money employer, fund;
+};
+QList<CertificatePay> MedicalLeavePay(pv::db::Connection& con, const MonthRow& m, int IdAngajat,
+                                      const QHash<int, Annex>& annexById, WorkDays& days, const SalaryParams& p);
 
 } // namespace pv::database::payroll

@@ -116,11 +116,12 @@ int healthIndemnityRow(const QString& code)
     return 1;
 }
 
-// Section D: one row per medical certificate of the month, its days read
-// from the month's timesheet and split as the settlement splits them (the
-// employer's first work days of an initial certificate, the rest by the
-// health fund); its amounts are the settlement's, shared among the
-// employee's certificates by their days. The employer's E.2 totals follow.
+// Section D: one row per medical certificate of the month, its days and
+// amounts those the settlement paid for it (MedicalLeavePay: its own daily
+// base, the employer's first work days of an initial certificate, the rest
+// by the fund), an amount corrected on the settlement going to the
+// employee's last certificate. The employer's E.2 totals follow, and the
+// work accidents' E.3 (C.3 before 2018).
 void fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const pv::db::Params& key,
                        const QHash<int, int>& insuredOfEmployee)
 {
@@ -143,60 +144,51 @@ void fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const pv::db:
     if (rows.isEmpty())
         return;
 
-    struct Cert {
-        QVector<QVariant> row;
-        int employer = 0, fund = 0;
-        QDate from, to;
-    };
-    QList<Cert> certs;
-    QHash<int, QPair<int, int>> daysOf; // employee: employer days, fund days
-    for (const auto& r : rows.rows) {
-        Cert c;
-        c.row = r;
-        c.from = std::max(DateOf(r[2]), m.first());
-        c.to = std::min(DateOf(r[3]), m.last());
-        pv::db::Params q = key;
-        q.set(QStringLiteral("a"), r[1]);
-        q.set(QStringLiteral("f"), QDateTime(c.from, QTime(0, 0)));
-        q.set(QStringLiteral("t"), QDateTime(c.to, QTime(23, 59, 59)));
-        const int sick = con.scalar(QStringLiteral("select count(distinct Zi) from _HR_Pontaj where IdLunaSalariu = :m "
-                                                   "and IdAngajat = :a and OreConcediuBoala > 0 "
-                                                   "and Data >= :f and Data <= :t"),
-                                    q)
-                             .toInt();
-        // Work days of the certificate before the month (Monday to Friday).
-        int before = 0;
-        for (QDate x = DateOf(r[2]); x < m.first(); x = x.addDays(1))
-            before += x.dayOfWeek() <= 5 ? 1 : 0;
-        if (r[4].toInt() == 0)
-            c.employer = std::clamp(sp.cmZileAngajator - before, 0, sick);
-        c.fund = sick - c.employer;
-        daysOf[r[1].toInt()].first += c.employer;
-        daysOf[r[1].toInt()].second += c.fund;
-        certs << c;
+    // Each certificate's days and amounts at its own daily base, as the
+    // settlement pays them.
+    WorkDays days(con, m);
+    QHash<int, Annex> annexById;
+    for (const Annex& a : LoadAnnexes(con, m))
+        annexById.insert(a.IdContractAditional, a);
+    QHash<int, CertificatePay> payOf; // per certificate, its annexes together
+    for (const CertificatePay& c : MedicalLeavePay(con, m, 0, annexById, days, sp)) {
+        CertificatePay& t = payOf[c.IdConcediu];
+        t.IdConcediu = c.IdConcediu;
+        t.IdAngajat = c.IdAngajat;
+        t.accident = c.accident;
+        t.base = c.base;
+        t.employerDays += c.employerDays;
+        t.fundDays += c.fundDays;
+        t.employer += c.employer;
+        t.fund += c.fund;
     }
-
-    QHash<int, QPair<Money, Money>> paid; // employee: by the employer, by the fund
+    // The rows add up to the settlement as it stands: an amount the user
+    // corrected there goes to the employee's last certificate.
     {
+        QHash<int, QPair<Money, Money>> computed; // employee: by the employer, by the fund
+        QHash<int, int> last;                     // employee: his last certificate
+        for (const auto& r : rows.rows) {
+            const auto c = payOf.constFind(r[0].toInt());
+            if (c == payOf.constEnd())
+                continue;
+            computed[c->IdAngajat].first += c->employer;
+            computed[c->IdAngajat].second += c->fund;
+            last.insert(c->IdAngajat, c->IdConcediu);
+        }
         const auto g = con.select(QStringLiteral("select IdAngajat, sum(CMUnitate), sum(CMFNUASS) from _HR_LichidareG "
                                                  "where IdLunaSalariu = :m group by IdAngajat"),
                                   key);
-        for (const auto& r : g.rows)
-            paid.insert(r[0].toInt(), {MoneyOf(r[1]).rounded(0), MoneyOf(r[2]).rounded(0)});
+        for (const auto& r : g.rows) {
+            const int emp = r[0].toInt();
+            if (!last.contains(emp))
+                continue;
+            CertificatePay& c = payOf[last.value(emp)];
+            c.employer += MoneyOf(r[1]).rounded(0) - computed.value(emp).first;
+            c.fund += MoneyOf(r[2]).rounded(0) - computed.value(emp).second;
+        }
     }
-    // A share of the employee's amount by days; the last certificate takes
-    // what is left, so the rows add up to the settlement.
-    QHash<int, QPair<Money, Money>> given;
-    QHash<int, QPair<int, int>> daysGiven;
-    auto share = [](Money total, int days, int allDays, int daysSoFar, Money soFar) {
-        if (allDays == 0 || days == 0)
-            return Money();
-        if (daysSoFar + days >= allDays)
-            return total - soFar;
-        return (total * Money::fromInt(days) / Money::fromInt(allDays)).rounded(0);
-    };
 
-    struct Row { int cases = 0, days = 0, fundDays = 0; Money amount; };
+    struct Row { int cases = 0, days = 0, fundDays = 0; Money amount, total; };
     QHash<int, Row> e2;
     Row infectious, quarantine;
     QHash<int, int> counter;
@@ -208,55 +200,51 @@ void fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const pv::db:
                      QStringLiteral("D_8"), QStringLiteral("D_9"), QStringLiteral("D_10"), QStringLiteral("D_13"),
                      QStringLiteral("D_14"), QStringLiteral("D_15"), QStringLiteral("D_16"), QStringLiteral("D_17"),
                      QStringLiteral("D_18"), QStringLiteral("D_19"), QStringLiteral("D_20"), QStringLiteral("D_21")});
-    for (const Cert& c : certs) {
-        const int emp = c.row[1].toInt();
+    Row accidents;
+    for (const auto& cert : rows.rows) {
+        const int emp = cert[1].toInt();
         const auto insured = insuredOfEmployee.constFind(emp);
         if (insured == insuredOfEmployee.constEnd())
             continue;
-        const auto all = daysOf.value(emp);
-        auto& soFar = given[emp];
-        auto& daysSoFar = daysGiven[emp];
-        const Money byEmployer = share(paid.value(emp).first, c.employer, all.first, daysSoFar.first, soFar.first);
-        const Money byFund = share(paid.value(emp).second, c.fund, all.second, daysSoFar.second, soFar.second);
-        soFar.first += byEmployer;
-        soFar.second += byFund;
-        daysSoFar.first += c.employer;
-        daysSoFar.second += c.fund;
+        const CertificatePay pay = payOf.value(cert[0].toInt());
+        const QDate from = std::max(DateOf(cert[2]), m.first()), to = std::min(DateOf(cert[3]), m.last());
+        const Money byEmployer = pay.employer, byFund = pay.fund;
 
-        // The calculation base of the certificate, as the settlement took it.
-        pv::db::Params b;
-        b.set(QStringLiteral("@IdAngajat"), emp);
-        b.set(QStringLiteral("@IdConcediu"), c.row[0]);
-        b.set(QStringLiteral("@An"), m.An);
-        b.set(QStringLiteral("@Luna"), m.Luna);
-        const pv::db::ResultSet base = con.callProcedure(QStringLiteral("sp_HR_GetBazaCalculCM"), b);
-        const QVariant baseIncome = lei(base.value(0, QStringLiteral("BazaCalcul")));
-        const int baseDays = base.value(0, QStringLiteral("ZileBazaCalcul")).toInt();
-        const QVariant daily =
-            QVariant::fromValue(MoneyOf(base.value(0, QStringLiteral("MediaZilnica"))).rounded(2));
+        // The calculation base of the certificate, as the settlement took it
+        // (sp_HR_GetBazaCalculCM's); read here for a certificate without
+        // medical hours in the timesheet.
+        const MedicalBase base = payOf.contains(cert[0].toInt()) ? pay.base : MedicalBaseOf(con, emp, cert[0].toInt(), m);
+        const QVariant baseIncome = QVariant::fromValue(base.baza.rounded(0));
+        const int baseDays = base.zile;
+        const QVariant daily = QVariant::fromValue(base.medieZilnica.rounded(2));
 
-        const QString code = c.row[11].toString().trimmed().isEmpty() ? QStringLiteral("01")
-                                                                      : c.row[11].toString().trimmed();
-        const bool continuation = c.row[4].toInt() != 0;
-        const QDate granted = DateOf(c.row[9]);
+        const QString code = cert[11].toString().trimmed().isEmpty() ? QStringLiteral("01")
+                                                                      : cert[11].toString().trimmed();
+        const bool continuation = cert[4].toInt() != 0;
+        const QDate granted = DateOf(cert[9]);
         auto at = [](const QDate& d) { return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant(); };
-        out.add({fg, decl, *insured, ++counter[*insured], c.row[5].toString().left(5), c.row[6].toString().left(10),
-                 continuation ? QVariant(c.row[7].toString().left(5)) : QVariant(),
-                 continuation ? QVariant(c.row[8].toString().left(10)) : QVariant(),
-                 at(granted.isValid() ? granted : DateOf(c.row[2])), at(c.from), at(c.to),
-                 digits(c.row[10].toString()), code.left(2), digits(c.row[12].toString()),
-                 c.row[13].toString().left(10), c.employer, c.fund, c.employer + c.fund, baseIncome, baseDays, daily,
+        out.add({fg, decl, *insured, ++counter[*insured], cert[5].toString().left(5), cert[6].toString().left(10),
+                 continuation ? QVariant(cert[7].toString().left(5)) : QVariant(),
+                 continuation ? QVariant(cert[8].toString().left(10)) : QVariant(),
+                 at(granted.isValid() ? granted : DateOf(cert[2])), at(from), at(to),
+                 digits(cert[10].toString()), code.left(2), digits(cert[12].toString()),
+                 cert[13].toString().left(10), pay.employerDays, pay.fundDays, pay.employerDays + pay.fundDays, baseIncome, baseDays, daily,
                  QVariant::fromValue(byEmployer), QVariant::fromValue(byFund)});
 
+        auto add = [&](Row& r) {
+            ++r.cases;
+            r.days += pay.employerDays + pay.fundDays;
+            r.fundDays += pay.fundDays;
+            r.amount += byFund;
+        };
+        if (pay.accident) {
+            add(accidents);
+            accidents.total += byEmployer + byFund;
+            continue;
+        }
         const int row = healthIndemnityRow(code);
         if (row == 0)
             continue;
-        auto add = [&](Row& r) {
-            ++r.cases;
-            r.days += c.employer + c.fund;
-            r.fundDays += c.fund;
-            r.amount += byFund;
-        };
         add(e2[row]);
         if (code == QLatin1String("05"))
             add(infectious);
@@ -288,6 +276,26 @@ void fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const pv::db:
         put(QStringLiteral("E2_21"), quarantine);
     cols << QStringLiteral("E2_66") << QStringLiteral("E2_10") << QStringLiteral("E2_140");
     values << QVariant::fromValue(total) << QVariant::fromValue(total) << QVariant::fromValue(total);
+    // The work accidents and occupational diseases, temporary incapacity
+    // (row 1): from 2018 in E.3 (cases, days, days and amount borne by the
+    // insurance), before that in the employer's C.3 (cases, days, total
+    // amount, amount borne by the insurance).
+    if (accidents.cases > 0 && m.An >= 2018) {
+        cols << QStringLiteral("E3_11") << QStringLiteral("E3_12") << QStringLiteral("E3_13") << QStringLiteral("E3_14")
+             << QStringLiteral("E3_total") << QStringLiteral("E3_suma");
+        values << accidents.cases << accidents.days << QVariant::fromValue(Money::fromInt(accidents.fundDays))
+               << QVariant::fromValue(accidents.amount) << QVariant::fromValue(Money::fromInt(accidents.fundDays))
+               << QVariant::fromValue(accidents.amount);
+    } else if (accidents.cases > 0) {
+        pv::db::Params c3 = key;
+        c3.set(QStringLiteral("n"), accidents.cases);
+        c3.set(QStringLiteral("z"), accidents.days);
+        c3.set(QStringLiteral("t"), QVariant::fromValue(accidents.total));
+        c3.set(QStringLiteral("s"), QVariant::fromValue(accidents.amount));
+        con.execute(QStringLiteral("update sv_socSecC set C3_11 = :n, C3_12 = :z, C3_13 = :t, C3_14 = :s, "
+                                   "C3_total = :t, C3_suma = :s where IdFG = :fg and IdDeclaratie = :d"),
+                    c3);
+    }
     QStringList marks;
     pv::db::Params e;
     for (int i = 0; i < cols.size(); ++i) {

@@ -203,7 +203,9 @@ void getAvans(ProcCall& call)
             if (r.scope == Scope::Missing)
                 ClearAppliedDeductions(con, r.month, a.IdAngajat, DeductionStage::Advance);
             for (const Deduction& d : deductions.value(a.IdAngajat)) {
-                const Money applied = std::min(d.valoare, avans - alte);
+                // A percentage at the advance is of the advance (the net
+                // paid now) or of the month's salary (the gross).
+                const Money applied = std::min(DeductionAmount(d, a.salariu, avans), avans - alte);
                 if (applied <= Money())
                     continue;
                 WriteAppliedDeduction(con, r.month, d.IdRetinere, applied);
@@ -221,13 +223,6 @@ void getAvans(ProcCall& call)
 
 // ------------------------------------------------------------------ medical leave base
 
-struct CmBase {
-    Money baza;          // income of the six months
-    int zile = 0;        // days the income was earned on
-    Money medieZilnica;  // baza / zile, rounded to the ban
-    int luniIstoric = 0; // months found in the history
-};
-
 // The medical leave's base: the gross income of the six months before the
 // month the leave started in, over the days it was earned on; a
 // continuation certificate takes the base of the leave it continues (the
@@ -235,11 +230,13 @@ struct CmBase {
 // followed back to the first). Each month counts at most the ceiling of
 // minimum wages. Without any history the month's contract salary over its
 // work days stands in.
-CmBase medicalBase(pv::db::Connection& con, int IdAngajat, int IdConcediu, const MonthRow& m,
+MedicalBase medicalBase(pv::db::Connection& con, int IdAngajat, int IdConcediu, const MonthRow& m,
                    const MedicalBaseHint* hint = nullptr)
 {
     QDate start = m.first();
-    if (IdConcediu > 0) {
+    if (hint && hint->initialStart.isValid()) {
+        start = hint->initialStart;
+    } else if (IdConcediu > 0) {
         auto leaveRow = [&](const QString& where, const pv::db::Params& p) {
             return con.select(QStringLiteral("select C.IdConcediu, C.DeLa, coalesce(B.IsContinuare, 0) "
                                              "from _HR_AngajatConcediu C "
@@ -273,23 +270,28 @@ CmBase medicalBase(pv::db::Connection& con, int IdAngajat, int IdConcediu, const
         if (hint && hint->caps)
             hint->caps->insert(baseMonth, cap);
     }
-    CmBase b;
+    MedicalBase b;
     for (int i = 1; i <= 6; ++i) {
         const QDate mo = baseMonth.addMonths(-i);
-        const auto h = con.select(QStringLiteral("select TotalSalariu, IndCM_Unitate, IndCM_FNUASS, ZileLucrate, "
-                                                 "ZileCM_Unitate, ZileCM_FNUASS from _HR_AngajatIstoricVenituri "
-                                                 "where IdAngajat = :a and An = :y and Luna = :l"),
-                                  params({{QStringLiteral("a"), IdAngajat},
-                                          {QStringLiteral("y"), mo.year()},
-                                          {QStringLiteral("l"), mo.month()}}));
-        if (h.isEmpty())
-            continue;
+        const int key = mo.year() * 12 + mo.month();
+        IncomeMonth h;
+        if (hint && hint->history && hint->history->covers(key)) {
+            const auto it = hint->history->rows.constFind({IdAngajat, key});
+            if (it == hint->history->rows.constEnd())
+                continue;
+            h = *it;
+        } else {
+            const IncomeHistory one = LoadIncomeHistory(con, m, IdAngajat, mo, mo);
+            if (one.rows.isEmpty())
+                continue;
+            h = *one.rows.cbegin();
+        }
         ++b.luniIstoric;
-        Money income = MoneyOf(h.rows[0][0]) + MoneyOf(h.rows[0][1]) + MoneyOf(h.rows[0][2]);
+        Money income = h.total + h.cmUnitate + h.cmFnuass;
         if (cap > Money() && income > cap)
             income = cap;
         b.baza += income;
-        b.zile += h.rows[0][3].toInt() + h.rows[0][4].toInt() + h.rows[0][5].toInt();
+        b.zile += h.zile + h.zileCmUnitate + h.zileCmFnuass;
     }
     if (b.zile == 0 && hint && hint->workDays > 0) {
         b.baza = hint->salary;
@@ -320,7 +322,7 @@ void getBazaCalculCM(ProcCall& call)
                  .toInt();
     if (m.An < 1900 || m.Luna < 1 || m.Luna > 12)
         throw pv::db::DbError(QStringLiteral("Anul si luna sunt obligatorii."));
-    const CmBase b = medicalBase(con, who, int(call.inInt(QStringLiteral("@IdConcediu"))), m);
+    const MedicalBase b = medicalBase(con, who, int(call.inInt(QStringLiteral("@IdConcediu"))), m);
     call.resultFromQuery(QStringLiteral("select cast(:b as numeric(18,4)) as BazaCalcul, cast(:z as integer) as "
                                         "ZileBazaCalcul, cast(:d as numeric(18,4)) as MediaZilnica, "
                                         "cast(:l as integer) as LuniIstoric"),
@@ -359,10 +361,39 @@ void registerMonthFetchProcedures()
     registerMonthDeclarationProcedures();
 }
 
+MedicalBase MedicalBaseOf(pv::db::Connection& con, int IdAngajat, int IdConcediu, const MonthRow& m,
+                          const MedicalBaseHint* hint)
+{
+    return medicalBase(con, IdAngajat, IdConcediu, m, hint);
+}
+
 Money MedicalDailyBase(pv::db::Connection& con, int IdAngajat, int IdConcediu, const MonthRow& m,
                        const MedicalBaseHint* hint)
 {
     return medicalBase(con, IdAngajat, IdConcediu, m, hint).medieZilnica;
+}
+
+IncomeHistory LoadIncomeHistory(pv::db::Connection& con, const MonthRow& m, int IdAngajat, const QDate& from,
+                                const QDate& to)
+{
+    IncomeHistory h;
+    h.fromKey = from.year() * 12 + from.month();
+    h.toKey = to.year() * 12 + to.month();
+    // One employee by his key; the firm's employees through their firm.
+    const QString who = IdAngajat > 0 ? QStringLiteral("H.IdAngajat = :a")
+                                      : QStringLiteral("H.IdAngajat in (select IdAngajat from _HR_Angajat where IdFG = :fg)");
+    const auto rows = con.select(QStringLiteral("select H.IdAngajat, H.An, H.Luna, H.TotalSalariu, H.IndCM_Unitate, "
+                                                "H.IndCM_FNUASS, H.ZileLucrate, H.ZileCM_Unitate, H.ZileCM_FNUASS "
+                                                "from _HR_AngajatIstoricVenituri H where ") +
+                                     who + QStringLiteral(" and H.An * 12 + H.Luna between :f and :t"),
+                                 params({{IdAngajat > 0 ? QStringLiteral("a") : QStringLiteral("fg"),
+                                          IdAngajat > 0 ? IdAngajat : m.idFG},
+                                         {QStringLiteral("f"), h.fromKey},
+                                         {QStringLiteral("t"), h.toKey}}));
+    for (const auto& r : rows.rows)
+        h.rows.insert({r[0].toInt(), r[1].toInt() * 12 + r[2].toInt()},
+                      {MoneyOf(r[3]), MoneyOf(r[4]), MoneyOf(r[5]), r[6].toInt(), r[7].toInt(), r[8].toInt()});
+    return h;
 }
 
 } // namespace pv::database::payroll

@@ -175,12 +175,15 @@ SalaryParams LoadSalaryParams(pv::db::Connection& con, const QDate& day, int idF
     p.cmProcent = get("CM_PROCENT");
     p.cmZileAngajator = int(get("CM_ZILE_ANGAJATOR").toDouble());
     p.cmPlafonSalMin = get("CM_PLAFON_SALMIN");
+    p.cmAccidentProcent = get("CM_ACCIDENT_PROCENT");
+    p.cmAccidentZileAngajator = int(get("CM_ACCIDENT_ZILE_ANGAJATOR").toDouble());
     p.cmScutireCass = get("CM_SCUTIRE_CASS") > Money();
     p.tmCass = get("TM_CASS") > Money();
     p.valTm = get("VAL_TM");
     p.sporNoapte = get("SPOR_NOAPTE");
     p.sporSarbatori = get("SPOR_SARBATORI");
     p.sporWeekend = get("SPOR_WEEKEND");
+    p.sporSupl = get("SPOR_SUPL");
     return p;
 }
 

@@ -48,12 +48,15 @@ struct SalaryParams {
     Money cmProcent;        // CM_PROCENT, %
     int cmZileAngajator = 0; // CM_ZILE_ANGAJATOR
     Money cmPlafonSalMin;   // CM_PLAFON_SALMIN (number of minimum wages)
+    Money cmAccidentProcent; // CM_ACCIDENT_PROCENT: work accident or occupational disease, %
+    int cmAccidentZileAngajator = 0; // CM_ACCIDENT_ZILE_ANGAJATOR
     bool cmScutireCass = false; // CM_SCUTIRE_CASS: no CASS on the medical-leave indemnity
     bool tmCass = false;    // TM_CASS: the meal vouchers are in the CASS base
     Money valTm;            // VAL_TM, lei (not positive: not set)
     Money sporNoapte;       // SPOR_NOAPTE, % of the hour rate
     Money sporSarbatori;    // SPOR_SARBATORI, %
     Money sporWeekend;      // SPOR_WEEKEND, %
+    Money sporSupl;         // SPOR_SUPL, % of the hour rate on overtime hours
 };
 
 // Reads the parameters in force on the day for the firm; a missing code

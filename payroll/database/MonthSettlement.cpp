@@ -61,19 +61,61 @@ Money rounded0(Money m) { return m.rounded(0); }
 QStringList TaxDataColumns();
 QVariantList TaxDataRow(int IdLunaSalariu, int emp, const SalaryInput& in, const SalaryResult& r);
 
-// The employees paid the minimum wage full time: one contract whose annex
-// in force at the month's end has the minimum wage and 8 hours a day.
-QHash<int, bool> MinimumWageEmployees(const QList<Annex>& annexes, const SalaryParams& p)
+// What the month's contracts say of each employee's facilities.
+struct EmployeeTerms {
+    // paid the minimum wage full time: one contract whose annex in force
+    // at the month's end has the minimum wage and 8 hours a day
+    bool minimumWage = false;
+    // a contract of work in construction in the month
+    bool construction = false;
+    // his contracts in the month
+    int contracts = 0;
+};
+QHash<int, EmployeeTerms> TermsOfEmployees(const QList<Annex>& annexes, const SalaryParams& p)
 {
     QHash<int, QSet<int>> contracts;
     QHash<int, Annex> last;
+    QSet<int> construction;
     for (const Annex& a : annexes) {
         contracts[a.IdAngajat].insert(a.IdContract);
         last.insert(a.IdAngajat, a);
+        if (a.construction)
+            construction.insert(a.IdAngajat);
     }
-    QHash<int, bool> out;
-    for (auto it = last.cbegin(); it != last.cend(); ++it)
-        out.insert(it.key(), contracts.value(it.key()).size() == 1 && it->salariu == p.salMin && it->oreZi == 8);
+    QHash<int, EmployeeTerms> out;
+    for (auto it = last.cbegin(); it != last.cend(); ++it) {
+        const int n = int(contracts.value(it.key()).size());
+        out.insert(it.key(), {n == 1 && it->salariu == p.salMin && it->oreZi == 8, construction.contains(it.key()), n});
+    }
+    return out;
+}
+
+// The daily average of the salary rights of the three months before the
+// month (_HR_AngajatIstoricVenituri: TotalSalariu over ZileLucrate), per
+// employee with a history in them and one contract in the month (the
+// history is the employee's: with several contracts it is not known which
+// contract earned what, and each is paid at its base rate).
+QHash<int, Money> LeaveDailyAverages(pv::db::Connection& con, const MonthRow& m, int who,
+                                     const QHash<int, EmployeeTerms>& terms)
+{
+    const QDate from = m.first().addMonths(-3), to = m.first().addMonths(-1);
+    const auto rows = con.select(
+        QStringLiteral("select H.IdAngajat, sum(H.TotalSalariu), sum(H.ZileLucrate) from _HR_AngajatIstoricVenituri H "
+                       "join _HR_Angajat A on A.IdAngajat = H.IdAngajat "
+                       "where A.IdFG = :fg and (:a = 0 or H.IdAngajat = :a) "
+                       "and H.An * 12 + H.Luna between :from and :to group by H.IdAngajat"),
+        params({{QStringLiteral("fg"), m.idFG},
+                {QStringLiteral("a"), who},
+                {QStringLiteral("from"), from.year() * 12 + from.month()},
+                {QStringLiteral("to"), to.year() * 12 + to.month()}}));
+    QHash<int, Money> out;
+    for (const auto& r : rows.rows) {
+        const int emp = r[0].toInt();
+        const qint64 days = r[2].toLongLong();
+        if (days <= 0 || terms.value(emp).contracts != 1)
+            continue;
+        out.insert(emp, (MoneyOf(r[1]) / Money::fromInt(days)).rounded(2));
+    }
     return out;
 }
 
@@ -82,12 +124,15 @@ QHash<int, bool> MinimumWageEmployees(const QList<Annex>& annexes, const SalaryP
 // _HR_GetLichidare: rebuilds the settlement rows of the month (all
 // employees, the missing ones, or one) from the timesheet lines:
 // - each annex pays its salary by the hour of the month's norm (work days
-//   of its calendar times its daily hours): worked hours, annual leave
-//   hours at the same rate, overtime hours once more on top;
-// - medical leave days are paid at the employee's daily base times the
-//   medical-leave percentage; the employer pays the first days of an
-//   initial certificate (their number is a parameter), the health fund
-//   the rest and every day of a continuation;
+//   of its calendar times its daily hours): worked hours; annual leave
+//   hours at the same rate or, when higher, at the daily average of the
+//   rights of the three months before; overtime hours with their premium
+//   on top;
+// - medical leave days are paid at the certificate's daily base times the
+//   medical-leave percentage (the work-accident one for a work accident or
+//   an occupational disease); the employer pays the first days of an
+//   initial certificate (their number is a parameter), the fund the rest
+//   and every day of a continuation (MedicalLeavePay);
 // - the advance paid is the advance row's rest to pay;
 // - contributions, deduction, tax and net are the pay arithmetic's on the
 //   employee's whole month (the deduction at the first contract only);
@@ -131,18 +176,13 @@ void getLichidare(ProcCall& call)
     const SalaryParams p = LoadSalaryParams(con, m.last(), m.idFG);
     WorkDays days(con, m);
     const QList<Annex> annexes = LoadAnnexes(con, m, who);
-    const QHash<int, bool> minimumWage = MinimumWageEmployees(annexes, p);
+    const QHash<int, EmployeeTerms> terms = TermsOfEmployees(annexes, p);
     QHash<int, Annex> annexById;
     for (const Annex& a : annexes)
         annexById.insert(a.IdContractAditional, a);
-    const QList<Leave> leaves = LoadLeaves(con, m, who);
 
-    // Hours of the timesheet per annex; the medical days one by one (which
-    // certificate, which day of it).
-    QHash<int, QList<Leave>> medical;
-    for (const Leave& lv : leaves)
-        if (lv.kind == LeaveKind::Medical)
-            medical[lv.IdAngajat] << lv;
+    // Hours of the timesheet per annex; the medical leave certificate by
+    // certificate.
     QHash<int, int> normHours; // per annex
     auto rateOf = [&](const Annex& a) {
         auto it = normHours.find(a.IdContractAditional);
@@ -163,6 +203,7 @@ void getLichidare(ProcCall& call)
         c.parts.append({a.IdContractAditional, {}, {}, {}, {}, {}, {}});
         return c.parts.last();
     };
+    const QHash<int, Money> leaveDaily = LeaveDailyAverages(con, m, who, terms);
     const auto sums = con.select(QStringLiteral("select IdAngajat, IdContractAditional, sum(OreLucrate), "
                                                 "sum(OreSuplimentare100), sum(OreConcediuOdihna), sum(OreNoapte), "
                                                 "sum(OreSuplWeekend), sum(OreSuplSarbatori), sum(OreNoapteSarbatori) "
@@ -181,8 +222,16 @@ void getLichidare(ProcCall& call)
         ContractPay::Part& part = partOf(emp, *ax);
         pay[{emp, ax->IdContract}].oreLucrate += worked;
         part.brutZL += rate * qint64(worked);
-        part.co += rate * qint64(co);
-        part.supl += rate * qint64(over);
+        // Annual leave: the daily average of the rights of the three months
+        // before, when the employee has one and it is more than the base.
+        const Money coBase = rate * qint64(co);
+        const auto avg = leaveDaily.constFind(emp);
+        const Money coAverage =
+            avg == leaveDaily.constEnd() ? Money() : *avg * qint64(co) / Money::fromInt(ax->oreZi);
+        part.co += coAverage > coBase ? coAverage : coBase;
+        // Overtime hours are paid among the worked hours; the premium on
+        // them is the parameter's percentage of the hour rate.
+        part.supl += rate * qint64(over) * p.sporSupl / Money::fromInt(100);
         // The premiums on the hour rate; the hours themselves are paid
         // where the timesheet counts them (worked or overtime hours).
         auto premium = [&](int col, Money percent) {
@@ -191,41 +240,12 @@ void getLichidare(ProcCall& call)
         part.spor += Premiums{premium(5, p.sporNoapte), premium(6, p.sporWeekend), premium(7, p.sporSarbatori),
                               premium(8, p.sporNoapte + p.sporSarbatori)};
     }
-    QHash<int, Money> dailyBase; // per leave
-    QHash<QDate, Money> caps;    // per base month
-    const auto sick = con.select(QStringLiteral("select IdAngajat, IdContractAditional, Data, OreConcediuBoala "
-                                                "from _HR_Pontaj where IdLunaSalariu = :m and (:a = 0 or IdAngajat = :a) "
-                                                "and OreConcediuBoala > 0 order by IdAngajat, IdContractAditional, Data"),
-                                 scope);
-    for (const auto& l : sick.rows) {
-        const int emp = l[0].toInt();
-        const auto ax = annexById.constFind(l[1].toInt());
-        if (present.contains(emp) || ax == annexById.constEnd())
+    for (const CertificatePay& c : MedicalLeavePay(con, m, who, annexById, days, p)) {
+        if (present.contains(c.IdAngajat))
             continue;
-        const Annex& a = *ax;
-        const QDate d = DateOf(l[2]);
-        const int cm = l[3].toInt();
-        for (const Leave& lv : medical.value(emp)) {
-            if (d < lv.from || d > lv.to)
-                continue;
-            if (!dailyBase.contains(lv.IdConcediu)) {
-                const MedicalBaseHint hint{a.salariu, days.workDaysInMonth(a.idCalendar), &caps};
-                dailyBase.insert(lv.IdConcediu, MedicalDailyBase(con, emp, lv.IdConcediu, m, &hint));
-            }
-            const Money day = dailyBase.value(lv.IdConcediu) * p.cmProcent / Money::fromInt(100) *
-                              Money::fromInt(cm) / Money::fromInt(a.oreZi);
-            // The employer's days are the first work days of an initial
-            // certificate, counted from its start.
-            int before = 0;
-            for (QDate x = lv.from; x < d; x = x.addDays(1))
-                before += days.isWorkDay(x, a.idCalendar) ? 1 : 0;
-            ContractPay::Part& part = partOf(emp, a);
-            if (!lv.continuation && before < p.cmZileAngajator)
-                part.cmUnitate += day;
-            else
-                part.cmFnuass += day;
-            break;
-        }
+        ContractPay::Part& part = partOf(c.IdAngajat, annexById.value(c.IdContractAditional));
+        part.cmUnitate += c.employer;
+        part.cmFnuass += c.fund;
     }
 
     // The advance paid, per contract.
@@ -294,14 +314,15 @@ void getLichidare(ProcCall& call)
                        QStringLiteral("RestPlata"), QStringLiteral("PlataCard"), QStringLiteral("PlataCash"),
                        QStringLiteral("AlteRet"), QStringLiteral("SalariuOreNoapte"), QStringLiteral("OreWeekend"),
                        QStringLiteral("OreSarbatori"), QStringLiteral("OreNoapteSarbatori")},
-                      50);
+                      500);
     BatchInsert rowsL(con, QStringLiteral("_HR_Lichidare"),
                       {QStringLiteral("IdLunaSalariu"), QStringLiteral("IdAngajat"), QStringLiteral("IdContractAditional"),
                        QStringLiteral("IdContract"), QStringLiteral("SalariuBrutZL"), QStringLiteral("IndemnizatieCO"),
                        QStringLiteral("SalariuSupl"), QStringLiteral("CMUnitate"), QStringLiteral("CMFNUASS"),
                        QStringLiteral("TotalSalarii"), QStringLiteral("VenitBrut"), QStringLiteral("SalariuOreNoapte"),
-                       QStringLiteral("OreWeekend"), QStringLiteral("OreSarbatori"), QStringLiteral("OreNoapteSarbatori")});
-    BatchInsert rowsA(con, QStringLiteral("_HR_LichidareAngajat"), TaxDataColumns(), 50);
+                       QStringLiteral("OreWeekend"), QStringLiteral("OreSarbatori"), QStringLiteral("OreNoapteSarbatori")},
+                      500);
+    BatchInsert rowsA(con, QStringLiteral("_HR_LichidareAngajat"), TaxDataColumns(), 500);
     // One employee at a time: his contracts, then his tax data.
     QMap<int, QList<ContractPay*>> byEmployee;
     for (auto it = pay.begin(); it != pay.end(); ++it)
@@ -338,15 +359,20 @@ void getLichidare(ProcCall& call)
             in.cmFnuass += c->cmFnuass;
             in.advance += c->plataAvans;
         }
-        in.minimumWage = minimumWage.value(emp);
+        in.minimumWage = terms.value(emp).minimumWage;
+        in.construction = terms.value(emp).construction;
         in.tichete = vouchers.value(emp);
         if (missing)
             ClearAppliedDeductions(con, m, emp, DeductionStage::Settlement);
+        SalaryResult r = ComputeSalary(in, p);
+        // The planned deductions come off the rest to pay: a percentage one
+        // of the gross income or of the net pay as its flag says.
         for (const Deduction& d : planned.value(emp)) {
-            WriteAppliedDeduction(con, m, d.IdRetinere, d.valoare);
-            in.deductions += d.valoare;
+            const Money amount = DeductionAmount(d, r.venitBrut, r.salariuNet);
+            WriteAppliedDeduction(con, m, d.IdRetinere, amount);
+            in.deductions += amount;
         }
-        const SalaryResult r = ComputeSalary(in, p);
+        r.restPlata -= in.deductions;
         const bool card = cards.contains(emp);
         Money restLeft = r.restPlata;
         for (int i = 0; i < e->size(); ++i) {
@@ -418,7 +444,7 @@ void calculDariLichidare(ProcCall& call)
         throw pv::db::DbError(QStringLiteral("Luna salariala este inchisa: darile nu mai pot fi recalculate."));
     const SalaryParams p = LoadSalaryParams(con, m.last(), m.idFG);
     const pv::db::Params key = params({{QStringLiteral("m"), m.IdLunaSalariu}});
-    const QHash<int, bool> minimumWage = MinimumWageEmployees(LoadAnnexes(con, m), p);
+    const QHash<int, EmployeeTerms> terms = TermsOfEmployees(LoadAnnexes(con, m), p);
     const auto rows = con.select(
         QStringLiteral("select G.IdAngajat, sum(G.TotalSalarii), sum(G.CMUnitate), sum(G.CMFNUASS), "
                        "sum(G.PlataAvans_), count(*), coalesce(max(L.ValoareTichete), 0), coalesce(max(L.IsPensionar), 0), "
@@ -458,7 +484,8 @@ void calculDariLichidare(ProcCall& call)
         in.pensioner = r[7].toInt() != 0;
         in.dependants = r[8].toInt();
         in.deductions = MoneyOf(r[9]);
-        in.minimumWage = minimumWage.value(r[0].toInt());
+        in.minimumWage = terms.value(r[0].toInt()).minimumWage;
+        in.construction = terms.value(r[0].toInt()).construction;
         const SalaryResult s = ComputeSalary(in, p);
         taxData.add(TaxDataRow(m.IdLunaSalariu, r[0].toInt(), in, s));
         const Money amounts[] = {s.cas, s.cass, s.impozit, s.cam, s.somaj, s.casAngajator, s.cassAngajator,

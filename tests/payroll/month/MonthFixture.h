@@ -15,6 +15,12 @@
 #include "tests/support/ProgramTest.h"
 #include "tests/support/TestDatabase.h"
 
+// Readable texts and amounts in a failure's message.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+namespace pv {
+inline void PrintTo(const Money& m, std::ostream* os) { *os << m.toString(4).toStdString(); }
+} // namespace pv
+
 namespace pv::test {
 
 class MonthTest : public ProgramDbTest {
@@ -91,14 +97,20 @@ protected:
              "values (3, 2, '2025-01-01 00:00:00', 30, 0)");
     }
 
-    // Runs a stage procedure of month 1 as the screens do.
+    // The month the stage procedures run on (month 1 unless a test says).
+    int m_stageMonth = 1;
+
+    // Runs a stage procedure of the month as the screens do.
     void runStage(const char* proc, QVariant idAngajat = {}, QVariant diference = {})
     {
+        const db::ResultSet month = programConnection().select(
+            QStringLiteral("select An, Luna, idFG from _HR_LunaSalariu where IdLunaSalariu = %1").arg(m_stageMonth));
+        ASSERT_FALSE(month.isEmpty());
         db::Params p;
-        p.set(QStringLiteral("@An"), 2025);
-        p.set(QStringLiteral("@Luna"), 3);
-        p.set(QStringLiteral("@IdFG"), 1);
-        p.set(QStringLiteral("@IdLunaSalariu"), 1);
+        p.set(QStringLiteral("@An"), month.rows[0][0]);
+        p.set(QStringLiteral("@Luna"), month.rows[0][1]);
+        p.set(QStringLiteral("@IdFG"), month.rows[0][2]);
+        p.set(QStringLiteral("@IdLunaSalariu"), m_stageMonth);
         p.set(QStringLiteral("@IdAngajat"), idAngajat);
         p.set(QStringLiteral("@Diference"), diference);
         if (QString::fromLatin1(proc) == QLatin1String("_HR_GetPontaj"))

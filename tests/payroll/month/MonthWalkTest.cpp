@@ -292,6 +292,74 @@ TEST_P(MonthWalkTest, EachStageRecordsTheDeductionsItAppliesAndRedoesThemOnARefe
     EXPECT_EQ(money("select RestPlata from _HR_AvansSalariu where IdAngajat = 1"), lei(1000));
 }
 
+TEST_P(MonthWalkTest, APercentageDeductionIsTakenOfTheGrossOrTheNet)
+{
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetAvans");
+    // Ionescu Dan's planned deduction (1) at the settlement: gross 2100,
+    // net 1330. Marin Ion's (5) at the advance: advance 810 of 4050.
+    exec("insert into _HR_AngajatRetinere (IdRetinere, IdAngajat, DataInceput, SumaLunara, IsActiv, laAvansOrLichidare) "
+         "values (5, 3, '2025-03-01 00:00:00', 10, 1, 1)");
+    struct Case {
+        const char* what;
+        int retValOrProc, dinBrutOrNet;
+        const char* value;
+        const char* settled; // Ionescu Dan's deduction
+        const char* atAdvance; // Marin Ion's
+    };
+    const Case cases[] = {
+        {"an amount, whatever the base", 1, 1, "10", "10", "10"},
+        {"12.5 % of the net: 166.25; of the advance: 101.25", 2, 2, "12.5", "166.25", "101.25"},
+        {"5 % of the gross: 105; of the month's salary: 202.50", 2, 1, "5", "105", "202.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("update _HR_AngajatRetinere set retValOrProc = %1, dinBrutOrNet = %2, SumaLunara = %3 "
+                            "where IdRetinere in (1, 5)")
+                 .arg(c.retValOrProc)
+                 .arg(c.dinBrutOrNet)
+                 .arg(QString::fromLatin1(c.value)));
+        runStage("_HR_GetAvans");
+        runStage("_HR_GetLichidare");
+        const Money settled = *Money::parse(QString::fromLatin1(c.settled));
+        const Money atAdvance = *Money::parse(QString::fromLatin1(c.atAdvance));
+        EXPECT_EQ(money("select Valoare from _HR_Retinere where IdRetinere = 1"), settled);
+        EXPECT_EQ(money("select AlteRet from _HR_LichidareG where IdAngajat = 2"), settled);
+        EXPECT_EQ(money("select RestPlata from _HR_LichidareG where IdAngajat = 2"), lei(1330) - settled);
+        EXPECT_EQ(money("select Valoare from _HR_Retinere where IdRetinere = 5"), atAdvance);
+        EXPECT_EQ(money("select RestPlata from _HR_AvansSalariu where IdAngajat = 3"), lei(810) - atAdvance);
+    }
+}
+
+TEST_P(MonthWalkTest, AConstructionContractGetsTheSectorsFacilities)
+{
+    // March 2024 (21 work days), when the facilities still held: Pop Ana's
+    // contract is of work in construction, Ionescu Dan's is not.
+    exec("insert into _HR_LunaSalariu (IdLunaSalariu, idFG, An, Luna) values (2, 1, 2024, 3)");
+    exec("update _HR_AngajatContract set IsConstructii = 1 where IdContract = 1");
+    m_stageMonth = 2;
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetLichidare");
+    // 6300: CAS 21.25 % = 1338.75 -> 1339; CASS due again from 2024, 630;
+    // no income tax; CAM 0.3375 % = 21.26 -> 21.
+    const QString emp1 = QStringLiteral("select %1 from _HR_LichidareAngajat where IdLunaSalariu = 2 and IdAngajat = 1");
+    auto check = [&] {
+        EXPECT_EQ(money(emp1.arg(QStringLiteral("CAS"))), lei(1339));
+        EXPECT_EQ(money(emp1.arg(QStringLiteral("CASS"))), lei(630));
+        EXPECT_EQ(money(emp1.arg(QStringLiteral("Impozit"))), lei(0));
+        EXPECT_EQ(money(emp1.arg(QStringLiteral("CAM"))), lei(21));
+        EXPECT_EQ(money(emp1.arg(QStringLiteral("SalariuNET"))), lei(4331));
+        // Ionescu Dan, 2100 lei, pays the ordinary 25 %.
+        EXPECT_EQ(money("select CAS from _HR_LichidareAngajat where IdLunaSalariu = 2 and IdAngajat = 2"), lei(525));
+    };
+    check();
+    // The contributions due are computed again with the same facilities.
+    runStage("_HR_CalculDariLichidare");
+    check();
+    EXPECT_EQ(money("select Suma from _HR_DariLichidare where IdLunaSalariu = 2 and Cod = '412'"),
+              money("select sum(CAS) from _HR_LichidareAngajat where IdLunaSalariu = 2"));
+}
+
 TEST_P(MonthWalkTest, TheMonthsMealVouchersEnterTheSettlement)
 {
     exec("insert into _HR_TichetMaster (IdTichetMaster, IdLunaSalariu, ValoareNominala) values (1, 1, 99)");
@@ -357,6 +425,72 @@ TEST_P(MonthWalkTest, NightWeekendAndHolidayHoursEarnTheirPremiums)
     bo->Detail()->fieldByName(QStringLiteral("OreSarbatori"))->setAsMoney(lei(400));
     EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("TotalSalarii"))->asMoney(), lei(6300 + 813));
     bo->Detail()->cancel();
+}
+
+TEST_P(MonthWalkTest, OvertimeEarnsThePremiumOfItsParameter)
+{
+    runStage("_HR_GetPontaj");
+    // Pop Ana, 37.50 lei an hour (6300 / 168): 2 overtime hours on Monday 3,
+    // counted among her worked hours as the timesheet screen counts them.
+    exec("update _HR_Pontaj set OreSuplimentare100 = 2, OreLucrate = 10 where IdAngajat = 1 and Zi = 3");
+    struct Case {
+        const char* what;
+        const char* firmValue; // the firm's own SPOR_SUPL, none when null
+        qint64 supl;
+    };
+    const Case cases[] = {
+        {"the labour code's floor, 75 %: 2 x 37.50 x 75 % = 56.25", nullptr, 56},
+        {"the firm's own 100 % wins", "100", 75},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.firmValue) {
+            exec("insert into _HR_Parametru (IdParametru, Denumire, Cod, IdFG) values (2001, 'Supl', 'SPOR_SUPL', 1)");
+            exec(QStringLiteral("insert into _HR_ParametruValoare (IdParametru, DeLa, Valoare) values "
+                                "(2001, '2025-01-01 00:00:00.000', %1)")
+                     .arg(QString::fromLatin1(c.firmValue)));
+        }
+        runStage("_HR_GetLichidare");
+        EXPECT_EQ(money("select SalariuSupl from _HR_LichidareG where IdAngajat = 1"), lei(c.supl));
+        EXPECT_EQ(money("select TotalSalarii from _HR_LichidareG where IdAngajat = 1"), lei(6375 + c.supl));
+        EXPECT_EQ(money("select SalariuSupl from _HR_Lichidare where IdAngajat = 1"), lei(c.supl));
+    }
+}
+
+TEST_P(MonthWalkTest, AnnualLeaveIsPaidAtTheHigherOfBaseAndThreeMonthAverage)
+{
+    // Pop Ana (37.50 lei an hour) takes three days of annual leave, 24 h
+    // paid 900 lei at her base rate.
+    exec("insert into _HR_AngajatConcediu (IdConcediu, IdAngajat, IdTipConcediu, DeLa, PanaLa) "
+         "values (20, 1, -522001, '2025-03-17 00:00:00', '2025-03-19 00:00:00')");
+    runStage("_HR_GetPontaj");
+    ASSERT_EQ(scalar("select sum(OreConcediuOdihna) from _HR_Pontaj where IdAngajat = 1").toInt(), 24);
+    struct Case {
+        const char* what;
+        const char* history; // rows (IdAngajat, An, Luna, TotalSalariu, ZileLucrate)
+        qint64 co;
+    };
+    const Case cases[] = {
+        {"no history: the base", "", 900},
+        // December to February 20300 lei over 60 days = 338.33 a day;
+        // the rich November is not among the three months before.
+        {"a higher average wins: 3 x 338.33 = 1014.99",
+         "(1, 2024, 11, 90000, 20), (1, 2024, 12, 7000, 20), (1, 2025, 1, 6500, 20), (1, 2025, 2, 6800, 20)", 1015},
+        {"a lower average: the base", "(1, 2024, 12, 5000, 20), (1, 2025, 1, 5000, 20), (1, 2025, 2, 5000, 20)", 900},
+        // one month of history is an average all the same: 8000 / 20
+        {"one month of history", "(1, 2025, 2, 8000, 20)", 1200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("delete from _HR_AngajatIstoricVenituri");
+        if (*c.history)
+            exec(QStringLiteral("insert into _HR_AngajatIstoricVenituri (IdAngajat, An, Luna, TotalSalariu, ZileLucrate) "
+                                "values %1")
+                     .arg(QString::fromLatin1(c.history)));
+        runStage("_HR_GetLichidare");
+        EXPECT_EQ(money("select IndemnizatieCO from _HR_LichidareG where IdAngajat = 1"), lei(c.co));
+        EXPECT_EQ(money("select TotalSalarii from _HR_LichidareG where IdAngajat = 1"), lei(144 * 375 / 10 + c.co));
+    }
 }
 
 TEST_P(MonthWalkTest, SettlementRowsTotalsAndAClosedMonthStaysAsItIs)
@@ -491,6 +625,82 @@ TEST_P(MonthWalkTest, TheDeclarationCarriesMedicalCertificatesAndCoInsured)
     EXPECT_GT(money(QStringLiteral("select D.D_21") + in), lei(0));
     EXPECT_EQ(money(QStringLiteral("select E2_16 from sv_socSecE where IdDeclaratie = %1").arg(decl)),
               money(QStringLiteral("select D.D_21") + in));
+}
+
+TEST_P(MonthWalkTest, EachCertificateIsPaidAndDeclaredAtItsOwnRateAndWorkAccidentsGoToE3)
+{
+    // Marin Ion has a second certificate, from 26 February to 4 March,
+    // whose base months (August to January) hold 12000 lei over 20 days:
+    // 600 a day, 450 at 75 %; two work days in March, both the employer's
+    // (three were before the month). His March certificate has no history:
+    // 4050 / 21 = 192.86 a day, five days at 75 % = 723.
+    exec("insert into _HR_AngajatIstoricVenituri (IdAngajat, An, Luna, TotalSalariu, ZileLucrate) "
+         "values (3, 2024, 8, 12000, 20)");
+    exec("insert into _HR_AngajatConcediu (IdConcediu, IdAngajat, IdTipConcediu, DeLa, PanaLa) "
+         "values (2, 3, -200063, '2025-02-26 00:00:00', '2025-03-04 00:00:00')");
+    exec("insert into _HR_AngajatConcediuBoala (IdConcediu, IsContinuare, IdCodIndemnizatie) values (2, 0, -516001)");
+    // Pop Ana: a work accident from Monday 17 to Friday 21 March; 6300 / 21
+    // = 300 a day, 80 % = 240; three days by the employer, two by the
+    // accident insurance.
+    exec("insert into _HR_AngajatConcediu (IdConcediu, IdAngajat, IdTipConcediu, DeLa, PanaLa) "
+         "values (3, 1, -200063, '2025-03-17 00:00:00', '2025-03-21 00:00:00')");
+    exec("insert into _HR_AngajatConcediuBoala (IdConcediu, IsContinuare, IdCodIndemnizatie) values (3, 0, -516003)");
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetLichidare");
+    EXPECT_EQ(money("select CMUnitate from _HR_LichidareG where IdAngajat = 3"), lei(900 + 723));
+    EXPECT_EQ(money("select CMUnitate from _HR_LichidareG where IdAngajat = 1"), lei(720));
+    EXPECT_EQ(money("select CMFNUASS from _HR_LichidareG where IdAngajat = 1"), lei(480));
+
+    const auto [fg, decl] = pv::database::payroll::FillDeclaration112(programConnection(), 1);
+    const QString certs = QStringLiteral("select A.numeAsig, D.D_14, D.D_15, cast(D.D_20 as integer), "
+                                         "cast(D.D_21 as integer) from sv_AsigD D join sv_socAsigurat A on "
+                                         "A.IdFG = D.IdFG and A.IdDeclaratie = D.IdDeclaratie and "
+                                         "A.IdAsigurat = D.IdAsigurat where D.IdDeclaratie = %1 order by D.D_6")
+                              .arg(decl);
+    EXPECT_EQ(rows(certs), (QStringList{QStringLiteral("Marin|2|0|900|0"), QStringLiteral("Marin|5|0|723|0"),
+                                        QStringLiteral("Pop|3|2|720|480")}));
+    // E.2 holds the two illnesses, E.3 the accident: one case of five
+    // days, two of them and 480 lei borne by the insurance.
+    EXPECT_EQ(rows(QStringLiteral("select E2_11, E2_12, cast(E3_11 as integer), cast(E3_12 as integer), "
+                                  "cast(E3_13 as integer), cast(E3_14 as integer), cast(E3_suma as integer) "
+                                  "from sv_socSecE where IdDeclaratie = %1")
+                       .arg(decl)),
+              QStringList{QStringLiteral("2|7|1|5|2|480|480")});
+
+    // An amount corrected on the settlement: the rows still add up to it.
+    exec("update _HR_LichidareG set CMUnitate = 1700 where IdAngajat = 3");
+    pv::database::payroll::FillDeclaration112(programConnection(), 1);
+    EXPECT_EQ(rows(QStringLiteral("select cast(sum(D.D_20) as integer) from sv_AsigD D where D.IdDeclaratie = %1 "
+                                  "and D.D_6 < '2025-03-15'")
+                       .arg(decl)),
+              QStringList{QStringLiteral("1700")});
+}
+
+TEST_P(MonthWalkTest, Before2018AWorkAccidentIsDeclaredInC3)
+{
+    // March 2017, 23 work days: Pop Ana (employed since January) has a work
+    // accident from Monday 6 to Friday 10. Base 6300 / 23 = 273.91 a day,
+    // 80 % = 219.13: three days by the employer 657, two by the accident
+    // insurance 438.
+    exec("insert into _HR_LunaSalariu (IdLunaSalariu, idFG, An, Luna) values (2, 1, 2017, 3)");
+    exec("update _HR_AngajatContract set DeLa = '2017-01-01 00:00:00' where IdContract = 1");
+    exec("update _HR_AngajatContractAditional set DeLa = '2017-01-01 00:00:00' where IdContractAditional = 11");
+    exec("insert into _HR_AngajatConcediu (IdConcediu, IdAngajat, IdTipConcediu, DeLa, PanaLa) "
+         "values (3, 1, -200063, '2017-03-06 00:00:00', '2017-03-10 00:00:00')");
+    exec("insert into _HR_AngajatConcediuBoala (IdConcediu, IsContinuare, IdCodIndemnizatie) values (3, 0, -516003)");
+    m_stageMonth = 2;
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetLichidare");
+    EXPECT_EQ(money("select CMUnitate from _HR_LichidareG where IdLunaSalariu = 2 and IdAngajat = 1"), lei(657));
+    EXPECT_EQ(money("select CMFNUASS from _HR_LichidareG where IdLunaSalariu = 2 and IdAngajat = 1"), lei(438));
+    const auto [fg, decl] = pv::database::payroll::FillDeclaration112(programConnection(), 2);
+    EXPECT_EQ(rows(QStringLiteral("select C3_11, C3_12, cast(C3_13 as integer), cast(C3_14 as integer), "
+                                  "cast(C3_total as integer), cast(C3_suma as integer) from sv_socSecC "
+                                  "where IdDeclaratie = %1")
+                       .arg(decl)),
+              QStringList{QStringLiteral("1|5|1095|438|1095|438")});
+    EXPECT_EQ(rows(QStringLiteral("select E3_11, E2_11 from sv_socSecE where IdDeclaratie = %1").arg(decl)),
+              QStringList{QStringLiteral("|")});
 }
 
 TEST_P(MonthWalkTest, MedicalLeaveBaseWithAndWithoutContinuation)

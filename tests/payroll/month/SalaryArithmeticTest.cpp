@@ -8,10 +8,6 @@
 using namespace pv;
 using namespace pv::database::payroll;
 
-namespace pv {
-inline void PrintTo(const Money& m, std::ostream* os) { *os << m.toString(4).toStdString(); }
-} // namespace pv
-
 namespace {
 
 class SalaryArithmeticTest : public pv::test::MonthTest {};
