@@ -6,6 +6,8 @@
 #include "ledger/BOLocatie.h"
 #include "ledger/FLocatie.h"
 #include "ledger/accounts/AccountPicker.h"
+#include "ledger/accounts/BOAtributeCont.h"
+#include "ledger/accounts/FAtributeCont.h"
 #include "ledger/accounts/BOCont.h"
 #include "ledger/accounts/CostCentrePicker.h"
 #include "ledger/accounts/FCont.h"
@@ -27,6 +29,8 @@ void RegisterLedgerClasses()
     RegisterClass<TFFLocatie>();
     RegisterClass<TFBOCont>();
     RegisterClass<TFFCont>();
+    RegisterClass<TFBOAtributeCont>();
+    RegisterClass<TFFAtributeCont>();
     RegisterClass<TFFAlegereCont>();
     RegisterClass<TFFAlegereCentruCost>();
 }
