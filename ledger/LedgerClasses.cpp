@@ -11,6 +11,10 @@
 #include "ledger/accounts/BOCont.h"
 #include "ledger/accounts/CostCentrePicker.h"
 #include "ledger/accounts/FCont.h"
+#include "ledger/doctypes/BOMachetaContare.h"
+#include "ledger/doctypes/BOTipDocPrimar.h"
+#include "ledger/doctypes/FMachetaContare.h"
+#include "ledger/doctypes/FTipDocPrimar.h"
 #include "ledger/database/LedgerDatabase.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
@@ -32,6 +36,10 @@ void RegisterLedgerClasses()
     RegisterClass<TFBOAtributeCont>();
     RegisterClass<TFFAtributeCont>();
     RegisterClass<TFFAlegereCont>();
+    RegisterClass<TFBOMachetaContare>();
+    RegisterClass<TFFMachetaContare>();
+    RegisterClass<TFBOTipDocPrimar>();
+    RegisterClass<TFFTipDocPrimar>();
     RegisterClass<TFFAlegereCentruCost>();
 }
 
