@@ -154,4 +154,28 @@ TEST_P(DocumentTypesTest, AccountingDocumentTypesAndTheirLinesAreCheckedInOrder)
               QStringList{QStringLiteral("D|Facturi furnizori|FF|1|1|1")});
 }
 
+TEST_P(DocumentTypesTest, APrimaryTypeOpensItsAccountingDocumentType)
+{
+    auto* f = openScreen<TFFTipDocPrimar>(QStringLiteral("acTipDocPrimar"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOTipDocPrimar*>(f->BO);
+    ds::DataSet* m = bo->Master();
+    // Without a mapping the other screen only opens, on its list.
+    ASSERT_TRUE(m->locate(QStringLiteral("IdElemDic"), 2301));
+    bo->ShowAccountingDocumentType();
+    auto* types = openScreen<TFFMachetaContare>(QStringLiteral("acMachetaContare"));
+    ASSERT_NE(types, nullptr);
+    EXPECT_FALSE(types->InDetailView);
+
+    // With one: the type's page, with its lines.
+    ASSERT_TRUE(m->locate(QStringLiteral("IdElemDic"), 2302));
+    const int type = m->fieldByName(QStringLiteral("IdTipDocumentContabil"))->asInteger();
+    bo->ShowAccountingDocumentType();
+    auto* typesBo = qobject_cast<TFBOMachetaContare*>(types->BO);
+    EXPECT_TRUE(types->InDetailView);
+    EXPECT_EQ(typesBo->Master()->fieldByName(QStringLiteral("IdTipDocumentContabil"))->asInteger(), type);
+    ASSERT_TRUE(typesBo->Detail()->isActive());
+    EXPECT_EQ(typesBo->Detail()->fieldByName(QStringLiteral("IdElemDic"))->asInteger(), 2302);
+}
+
 PV_INSTANTIATE_DB_TEST(DocumentTypesTest);
