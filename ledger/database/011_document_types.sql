@@ -32,3 +32,16 @@ create index IX_C_TipDocumentContabilXTipDocument_Elem on _C_TipDocumentContabil
 
 -- Documents of a primary type are posted at all or not.
 alter table _C_TipDocPrimar add column SeContabilizeaza smallint not null default 0;
+
+-- Counters whose table is not named after them continue above the rows
+-- already present (a company that had types, attributes or accounts before
+-- the ledger's screens).
+insert into _Counter (Nume, Valoare)
+select 'TipDocumentContabil', coalesce((select max(IdTipDocumentContabil) from _C_TipDocumentContabil), 0)
+where not exists (select 1 from _Counter where lower(Nume) = 'tipdocumentcontabil');
+insert into _Counter (Nume, Valoare)
+select 'AccountAttribute', coalesce((select max(IdAttribute) from _C_AccountAttribute), 0)
+where not exists (select 1 from _Counter where lower(Nume) = 'accountattribute');
+insert into _Counter (Nume, Valoare)
+select 'Account', coalesce((select max(IdAccount) from _C_AccountAll), 0)
+where not exists (select 1 from _Counter where lower(Nume) = 'account');
