@@ -1,6 +1,7 @@
 #include "ledger/database/LedgerDatabase.h"
 
 #include "database/SubsystemDatabase.h"
+#include "ledger/database/AccountProcedures.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
@@ -23,6 +24,13 @@ void loadLedgerDemo(Connection& con)
     con.execute(QStringLiteral("insert into _LatestMenus (IdPersoana, Meniu, Data, Caption) "
                                "values (1, 'acLocatie', :Data, 'Locatii')"),
                 pv::db::params({{QStringLiteral("Data"), con.serverTime()}}));
+    pv::ledger::loadAccountsDemo(con);
+}
+
+void registerLedgerProcedures()
+{
+    // Each procedure group's registration is called from here.
+    pv::ledger::registerAccountProcedures();
 }
 
 } // namespace
@@ -35,8 +43,7 @@ void RegisterLedgerDatabase()
         initLedgerDatabaseResources();
         return pv::database::scriptsFromResources(QStringLiteral(":/database/ledger"));
     };
-    // The ledger has no stored procedures of its own yet; they go in .cpp
-    // files of this folder and are registered here (side.registerProcedures).
+    side.registerProcedures = registerLedgerProcedures;
     side.loadDemo = loadLedgerDemo;
     pv::database::registerSubsystemDatabase(side);
 }
