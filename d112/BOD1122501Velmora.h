@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include "d112/D112Versions.h"
 #include "framework/data/BOMasterDetail.h"
 
 namespace pv::db {
@@ -32,6 +33,10 @@ class TFBOD1122501Velmora : public TFBOMasterDetail {
 
 public:
     explicit TFBOD1122501Velmora(QObject* owner = nullptr);
+    // The business object of one version of the form (its row of the
+    // version table, d112/D112Versions.h): the registry makes every
+    // version's class name this way.
+    TFBOD1122501Velmora(QObject* owner, const d112::D112Version& version);
 
     // One declaration by its employer and number (OpenDocument(IdFG,
     // IdDeclaratie), as other windows open it).
@@ -39,6 +44,8 @@ public:
 
     // The catalogue version the object was made for ("2501").
     QString CatalogueVersion() const { return m_version; }
+    // The version of the form the object was made for.
+    const d112::D112Version& Version() const { return m_form; }
 
     // --- published datasets
     ds::DataSet* DataSet(const QString& name) const;
@@ -121,8 +128,6 @@ public:
     static QStringList EmployerSectionNames();
 
 protected:
-    // A version of the form: its catalogue version id.
-    TFBOD1122501Velmora(QObject* owner, const QString& version);
     void DataModuleCreate() override;
     // The time source of the co-insured re-read (milliseconds, monotonic);
     // tests replace it.
@@ -135,6 +140,7 @@ private:
     // reopened).
     void Reload(const QString& name, ds::DataSet* from);
 
+    d112::D112Version m_form;
     QString m_version;
     QString m_listSql;
     QTimer* m_tmrReadCoasigurati = nullptr;
