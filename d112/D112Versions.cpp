@@ -10,6 +10,9 @@
 #include "d112/D112Catalogue.h"
 #include "d112/forms/FD1122501Velmora.h"
 #include "framework/data/ClassRegistry.h"
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/QivError.h"
+#include "platform/db/Query.h"
 
 namespace pv::d112 {
 
@@ -154,6 +157,21 @@ const D112Version* D112VersionForMonth(int An, int Luna)
         if (v.Lists(An, Luna))
             return &v;
     return nullptr;
+}
+
+const D112Version& D112VersionOfDeclaration(int IdFG, int IdDeclaratie)
+{
+    const db::ResultSet rows = RequireProgramConnection().select(
+        QStringLiteral("select An, Luna from sv_soc where IdFG = :fg and IdDeclaratie = :d"),
+        db::params({{QStringLiteral("fg"), IdFG}, {QStringLiteral("d"), IdDeclaratie}}));
+    if (rows.isEmpty())
+        RaiseError(QStringLiteral("Declaratia %1 nu exista.").arg(IdDeclaratie));
+    const int an = rows.rows[0][0].toInt();
+    const int luna = rows.rows[0][1].toInt();
+    const D112Version* v = D112VersionForMonth(an, luna);
+    if (!v)
+        RaiseError(QStringLiteral("Nu exista o versiune a declaratiei D112 pentru luna %1/%2.").arg(luna).arg(an));
+    return *v;
 }
 
 const D112Version& D112CurrentVersion()

@@ -46,6 +46,10 @@ const D112Version* D112VersionByToken(const QString& token);
 const D112Version* D112VersionOfClass(const QString& className);
 // The version whose months hold An/Luna; nullptr when no version lists it.
 const D112Version* D112VersionForMonth(int An, int Luna);
+// The version of a stored declaration, by its month; raises (RaiseError)
+// "Nu exista o versiune a declaratiei D112 pentru luna L/A." when no
+// version lists it, and when the declaration does not exist.
+const D112Version& D112VersionOfDeclaration(int IdFG, int IdDeclaratie);
 // The version the business object of 2025 was made for.
 const D112Version& D112CurrentVersion();
 
