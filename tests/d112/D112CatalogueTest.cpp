@@ -105,6 +105,23 @@ TEST(D112CatalogueTest, FaultsAreRefusedNamingTheLine)
     }
 }
 
+// An insured person's row is changed and deleted by the employer, the
+// declaration and the person together in every form, the oldest included:
+// a copied declaration, which keeps its persons' numbers, is never touched
+// through its original.
+TEST(D112CatalogueTest, EveryFormWritesAPersonByAllThreeKeys)
+{
+    const D112Catalogue& c = D112Catalogue::instance();
+    for (const CatalogueVersion& v : c.versions())
+        for (const char* set : {"Asig", "AsigA", "AsigB234"}) {
+            const CatalogueDataSet ds = c.dataSet(v.id, QString::fromLatin1(set));
+            for (const QString& sql : {D112Catalogue::modifySql(ds), D112Catalogue::deleteSql(ds)})
+                for (const char* key : {"IdFG = :OLD_IdFG", "IdDeclaratie = :OLD_IdDeclaratie",
+                         "IdAsigurat = :OLD_IdAsigurat"})
+                    EXPECT_TRUE(sql.contains(QLatin1String(key))) << v.id.toStdString() << " " << set << ": " << key;
+        }
+}
+
 class D112CatalogueSchemaTest : public pv::test::DbTest {};
 
 // Every statement the catalogue derives for every form runs on the schema:
