@@ -7,9 +7,10 @@
 // Datasets, fields and write statements come from the field catalogue
 // (D112Catalogue.xml) for the object's version; the class resource
 // (BOD1122501Velmora.xml) adds the lookup lists, the lookup fields, the
-// stored procedures and the event bindings of the rules. A later or earlier
-// version of the form is a subclass that names its catalogue version and
-// overrides what behaves differently.
+// stored procedures and the event bindings of the rules. Every version of
+// the form is this class made with its row of the version table
+// (D112Versions.h): its field set, the months it lists, its annex report and
+// the switches of the rules that differ.
 //
 // A declaration is keyed by (IdFG, IdDeclaratie); every write of a row of
 // an insured person is keyed on IdFG, IdDeclaratie and IdAsigurat as well,

@@ -1,5 +1,6 @@
 #include "d112/D112Classes.h"
 
+#include "d112/BOD112XMLtoCSV.h"
 #include "d112/D112Versions.h"
 #include "d112/database/D112Database.h"
 #include "d112/file/DeclarationLayouts.h"
@@ -22,6 +23,8 @@ void RegisterD112Classes()
     RescanResources();
     // Every version's business object and screen, 2025's among them.
     pv::d112::RegisterD112Versions();
+    // The vehicles' module the program makes at start-up.
+    RegisterClass<TFBOD112XMLtoCSV>();
 }
 
 } // namespace pv

@@ -6,8 +6,9 @@
 // panel). The pages shown follow the view: the declaration's pages, or the
 // insured view of the current person by his sections (D112ScreenRules.h).
 //
-// A later version's screen derives from this one and names its own page
-// description and business object; the behaviour stays here.
+// Every version's screen is this class made with its version row
+// (D112Versions.h): the row names its page description, its form kind
+// resource its caption and business object; the behaviour stays here.
 
 #include "d112/D112Versions.h"
 #include "d112/forms/D112ScreenRules.h"

@@ -314,6 +314,35 @@ TEST_P(D112VersionsTest, TheAnnexIsPrintedFromTheVersionsReportFile)
     TFBCommon::setReportPreviewer(old);
 }
 
+TEST_P(D112VersionsTest, TheFileOfAMonthHasTheFieldsOfItsForm)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("update sv_AsigA set A_sal1 = 4321, A_8r = 15 where IdDeclaratie = 1 and IdAsigurat = 1"));
+    struct Case {
+        int an, luna;
+        const char* ns;
+        bool salary, daysAbroad, sectionC;
+    };
+    const Case cases[] = {{2019, 2, "declaratie:v3", false, false, false},
+                          {2022, 6, "declaratie:v5", true, false, true},
+                          {2024, 2, "declaratie:v5", true, true, true},
+                          {2025, 1, "declaratie:v6", true, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1/%2").arg(c.luna).arg(c.an).toStdString());
+        redate(c.an, c.luna);
+        db::Params p = db::params({{QStringLiteral("@IdFG"), 2}, {QStringLiteral("@IdDeclaratie"), 1},
+                                   {QStringLiteral("@Tip"), QStringLiteral("DUK")}});
+        QStringList lines;
+        for (const auto& row : con.callProcedure(QStringLiteral("sv_GenereazaXML"), p).rows)
+            lines << row[0].toString();
+        const QString text = lines.join(u'\n');
+        EXPECT_TRUE(text.contains(QStringLiteral("mfp:anaf:dgti:declaratie_unica:") + QString::fromLatin1(c.ns)));
+        EXPECT_EQ(text.contains(QLatin1String("A_sal1=")), c.salary);
+        EXPECT_EQ(text.contains(QLatin1String("A_8r=\"15\"")), c.daysAbroad);
+        EXPECT_EQ(text.contains(QLatin1String("<asiguratC")), c.sectionC);
+    }
+}
+
 PV_INSTANTIATE_DB_TEST(D112VersionsTest);
 
 } // namespace

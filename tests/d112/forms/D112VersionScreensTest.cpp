@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
 
 #include "d112/BOD1122501Velmora.h"
 #include "d112/D112Versions.h"
@@ -98,10 +99,15 @@ TEST_P(D112VersionScreensTest, TheEditorsAreThoseOfTheVersionsFieldSet)
         bool daysAbroad;    // A_8r, A_8s on section A
         const char* e3Rows; // the rows 6.1 to 6.6 of E.3: "editable", "read-only" or "hidden"
         bool comment;       // the comment editor
+        const char* e3_22;  // the caption of E3_22 on E.3, numbered as the form has it
     };
-    const Case cases[] = {{"201901", 2019, 1, false, "none", false}, {"202001", 2020, 2, false, "editable", true},
-                          {"2301", 2023, 5, false, "editable", true},  {"2310", 2023, 11, true, "read-only", true},
-                          {"2501", 2025, 1, false, "hidden", true}};
+    const Case cases[] = {
+        {"201901", 2019, 1, false, "none", false, "16. Venit scutit cf. art. 4 alin. (3) din L336/2018  (E3_22)"},
+        {"201902", 2019, 4, false, "none", false, "15. Venit scutit cf. art. 4 alin. (3) din L336/2018  (E3_22)"},
+        {"202001", 2020, 2, false, "editable", true, "24. Venit scutit cf. art. 4 alin. (3) din L336/2018  (E3_22)"},
+        {"2301", 2023, 5, false, "editable", true, "Venit scutit L336/2018 (E3_22)"},
+        {"2310", 2023, 11, true, "read-only", true, "Venit scutit L336/2018 (E3_22)"},
+        {"2501", 2025, 1, false, "hidden", true, "Venit scutit L336/2018 (E3_22)"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.token);
         TFFD1122501Velmora* f = open(QString::fromLatin1(c.token), c.an, c.luna);
@@ -109,6 +115,9 @@ TEST_P(D112VersionScreensTest, TheEditorsAreThoseOfTheVersionsFieldSet)
         EXPECT_EQ(control(f, D112Page::AsiguratiSectiuneA, "dbA_8r") != nullptr, c.daysAbroad);
         EXPECT_EQ(control(f, D112Page::AsiguratiSectiuneA, "dbA_8s") != nullptr, c.daysAbroad);
         EXPECT_EQ(control(f, D112Page::Declaratie, "dbComentariu") != nullptr, c.comment);
+        auto* e3_22 = f->Page(D112Page::AsiguratiSectiuneE)->findChild<QLabel*>(QStringLiteral("lbdbE3_22"));
+        ASSERT_NE(e3_22, nullptr);
+        EXPECT_EQ(e3_22->text(), QString::fromLatin1(c.e3_22));
         for (const char* e3 : {"dbE3_37", "dbE3_42"}) {
             wdg::DataAwareControl* w = control(f, D112Page::AsiguratiSectiuneE, e3);
             const QString rows = QString::fromLatin1(c.e3Rows);
