@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include "d112/D112Catalogue.h"
 #include "d112/D112Classes.h"
@@ -79,6 +80,54 @@ TEST(D112Versions, EveryVersionIsItsOwnKindOfTheOneObjectAndScreen)
         EXPECT_EQ(bo->isKind(), v.token != QLatin1String("2501"));
         EXPECT_TRUE(pv::d112::D112Catalogue::instance().version(v.catalogue)) << v.catalogue.toStdString();
     }
+}
+
+// The names "DataSet.Field" of a catalogue version's field set.
+QSet<QString> fieldSet(const QString& catalogue)
+{
+    QSet<QString> out;
+    for (const auto& ds : pv::d112::D112Catalogue::instance().dataSets(catalogue))
+        for (const auto& f : ds.fields)
+            out.insert(ds.name + QLatin1Char('.') + f.name);
+    return out;
+}
+
+TEST(D112Versions, EachGroupOfFieldsBelongsToTheFormsFromItsFirstVersionOn)
+{
+    struct Group {
+        const char* dataSet;
+        const char* field; // "" : the dataset itself
+        const char* first; // token of the first version that has it
+    };
+    const Group groups[] = {
+        {"Master", "Comentariu", "201902"}, {"Master", "bifa_AgCon", "iunie22"},  {"SocSecC", "C2_111", "202002"},
+        {"SocSecC", "C2_25", "202002"},     {"SocSecC", "C2_46a", "iunie22"},     {"SocSecE", "E2_216", "202002"},
+        {"SocSecE", "E2_41a", "iunie22"},   {"Asig", "motivExc", "august22"},     {"Asig", "bifa_pilon2", "august22"},
+        {"AsigA", "A_sal2", "iunie22"},     {"AsigA", "A_14D", "august22"},       {"AsigA", "A_14fP", "august22"},
+        {"AsigA", "A_13C", "2301"},         {"AsigB1", "B1_17", "202001"},        {"AsigB1", "B1_sal2", "iunie22"},
+        {"AsigB234", "B4_20", "202001"},    {"AsigB234", "B4_30", "202002"},      {"AsigB234", "B4_8fP", "august22"},
+        {"AsigB234", "B2_7C", "2301"},      {"AsigC", "", "202001"},              {"AsigD", "D_8a", "iunie22"},
+        {"AsigE3", "E3_44", "202001"},      {"AsigE3", "E3_1222", "2301"},        {"AsigE3", "E3_79", "2301"},
+    };
+    const pv::d112::D112Catalogue& cat = pv::d112::D112Catalogue::instance();
+    for (const Group& g : groups) {
+        const int first = Tokens.indexOf(QString::fromLatin1(g.first));
+        ASSERT_GE(first, 0) << g.first;
+        for (int i = 0; i < Tokens.size(); ++i) {
+            const QString catalogue = pv::d112::D112VersionByToken(Tokens[i])->catalogue;
+            const bool has = *g.field ? fieldSet(catalogue).contains(QStringLiteral("%1.%2").arg(g.dataSet, g.field))
+                                      : cat.hasDataSet(catalogue, QString::fromLatin1(g.dataSet));
+            EXPECT_EQ(has, i >= first) << g.dataSet << "." << g.field << " in " << Tokens[i].toStdString();
+        }
+    }
+    // 2301 and 2501 have one field set; 2310 has it and the days abroad.
+    const QSet<QString> f2301 = fieldSet(QStringLiteral("2301"));
+    EXPECT_EQ(f2301, fieldSet(QStringLiteral("2501")));
+    EXPECT_EQ(fieldSet(QStringLiteral("2311")) - f2301, (QSet<QString>{QStringLiteral("AsigA.A_8r"), QStringLiteral("AsigA.A_8s")}));
+    EXPECT_TRUE((f2301 - fieldSet(QStringLiteral("2311"))).isEmpty());
+    // The comment of 2020-01..09 is of 200 characters, elsewhere of 2000.
+    EXPECT_EQ(cat.dataSet(QStringLiteral("2001"), QStringLiteral("Master")).field(QStringLiteral("Comentariu"))->size, 200);
+    EXPECT_EQ(cat.dataSet(QStringLiteral("2010"), QStringLiteral("Master")).field(QStringLiteral("Comentariu"))->size, 2000);
 }
 
 class D112VersionsTest : public pv::test::D112Test {
