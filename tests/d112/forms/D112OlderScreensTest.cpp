@@ -15,6 +15,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/Containers.h"
+#include "platform/widgets/DBRadioGroup.h"
 #include "tests/support/ScreenTest.h"
 
 using namespace pv;
@@ -118,10 +119,17 @@ TEST_P(D112OlderScreensTest, EachFormsCommandOpensItsScreenOverItsMonths)
         asig->fieldByName(QStringLiteral("eSecD"))->setValue(0);
         f->Action(QStringLiteral("acSectiuniAsigurat"))->trigger();
         EXPECT_EQ(tabs(f), QLatin1String(c.sectionC ? "4 5 7 9 11" : "4 5 11"));
+        // The section choice offers A and B (and C from July 2019): A and C
+        // together is none of them.
+        auto* choice = f->Page(D112Page::Asigurat)->findChild<wdg::DBRadioGroup*>(QStringLiteral("dbeSecAB"));
+        ASSERT_NE(choice, nullptr);
+        EXPECT_EQ(choice->count(), c.sectionC ? 3 : 2);
+        EXPECT_EQ(choice->itemIndex(), -1);
         asig->fieldByName(QStringLiteral("eSecAB"))->setValue(1);
         f->Action(QStringLiteral("acSectiuniAsigurat"))->trigger();
         EXPECT_EQ(tabs(f), QStringLiteral("4 5 8 11"));
         EXPECT_EQ(f->pgcDetail()->currentIndex(), int(D112Page::AsiguratiSectiuneB));
+        EXPECT_EQ(choice->itemIndex(), 1);
         asig->cancel();
         ScopedMessageHook no([](const MessageRequest&) { return MessageButton::No; });
         f->pgcDetail()->setCurrentIndex(int(D112Page::Asigurati));
