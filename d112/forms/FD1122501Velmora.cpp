@@ -82,6 +82,15 @@ TFFD1122501Velmora::TFFD1122501Velmora(QObject* owner, const d112::D112Version& 
     ToolBar2()->addSeparator();
     ToolBar2()->addAction(del);
     ToolBar2()->addAction(copy);
+    // The form of 2019-04..06 knew the duplicate as acFaDuplicat (rights and
+    // saved layouts name it so); the form of 2019-01..03 had none, its
+    // toolbar ends with the delete.
+    if (m_form.duplicateInDocumentView) {
+        copy->setObjectName(QStringLiteral("acFaDuplicat"));
+        m_actions.insert(QStringLiteral("acfaduplicat"), copy);
+    }
+    if (!m_form.copyDeclaration)
+        ToolBar2()->removeAction(copy);
 
     // The document page: the person's name above the section pages; the
     // base's lines and their toolbar are not used.

@@ -185,6 +185,8 @@ TEST_P(D112VersionScreensTest, OnlyTheFormOfApril2019DuplicatesAnOpenDeclaration
         ASSERT_TRUE(f->InDetailView);
         EXPECT_EQ(copy->isVisible() && copy->isEnabled(), c.inDocument);
         enter(f);
+        // The form of April 2019 names it acFaDuplicat.
+        EXPECT_EQ(f->Action(QStringLiteral("acFaDuplicat")) == copy, QLatin1String(c.token) == QLatin1String("201902"));
         f->close();
     }
 }
