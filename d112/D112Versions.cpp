@@ -50,6 +50,7 @@ QList<D112Version> makeVersions()
     v201902.sectionC = false;
     v201902.olderInsuredRules = true;
     v201902.duplicateInDocumentView = true;
+    v201902.copyActionName = QStringLiteral("acFaDuplicat");
     // The forms of 2017 and 2018: the rules of 2019-01..06, no insured
     // section C; only April and May 2018 copy a declaration, and offer the
     // duplicate in both views. One screen serves January to March and June

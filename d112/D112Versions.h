@@ -33,6 +33,9 @@ struct D112Version {
     bool copyDeclaration = true;     // the declaration copy (sv_CopiazaDeclaratie) exists
     bool olderInsuredRules = false;  // the simpler insured-person rules of 2019-01..06
     bool duplicateInDocumentView = false; // the duplicate action stays available while a declaration is open
+    // The object name of the duplicate action (rights and saved layouts name
+    // it): acFaDuplicat in the form of 2019-04..06.
+    QString copyActionName = QStringLiteral("acCopiazaDeclaratie");
 
     // Whether a declaration of An/Luna is listed by this version.
     bool Lists(int An, int Luna) const;

@@ -85,9 +85,9 @@ TFFD1122501Velmora::TFFD1122501Velmora(QObject* owner, const d112::D112Version& 
     // The form of 2019-04..06 knew the duplicate as acFaDuplicat (rights and
     // saved layouts name it so); the form of 2019-01..03 had none, its
     // toolbar ends with the delete.
-    if (m_form.duplicateInDocumentView) {
-        copy->setObjectName(QStringLiteral("acFaDuplicat"));
-        m_actions.insert(QStringLiteral("acfaduplicat"), copy);
+    if (copy->objectName().compare(m_form.copyActionName, Qt::CaseInsensitive) != 0) {
+        copy->setObjectName(m_form.copyActionName);
+        m_actions.insert(m_form.copyActionName.toLower(), copy);
     }
     if (!m_form.copyDeclaration)
         ToolBar2()->removeAction(copy);

@@ -105,7 +105,9 @@ TEST_P(D112OlderScreensTest, EachFormsCommandOpensItsScreenOverItsMonths)
         f->ActionList1Update();
         ASSERT_TRUE(f->InDetailView);
         EXPECT_EQ(tabs(f), QStringLiteral("0 1 2 3 4 6"));
-        EXPECT_EQ(f->Action(QStringLiteral("acCopiazaDeclaratie"))->isVisible(), c.duplicate);
+        QAction* copy = f->Action(QStringLiteral("acCopiazaDeclaratie"));
+        EXPECT_EQ(copy->isVisible(), c.duplicate);
+        EXPECT_EQ(copy->objectName(), QStringLiteral("acCopiazaDeclaratie")); // the name of 2019-04..06 is its own
         EXPECT_EQ(shownFields(f, D112Page::AsiguratiSectiuneA), QLatin1String(c.sectionA));
         EXPECT_EQ(shownFields(f, D112Page::AsiguratiSectiuneB), QLatin1String(c.sectionB));
         EXPECT_EQ(shownFields(f, D112Page::SocSecBC), QLatin1String(c.employerC));
