@@ -43,18 +43,20 @@ QString currentUserName()
 
 } // namespace
 
-TFBOD1122501Velmora::TFBOD1122501Velmora(QObject* owner) : TFBOD1122501Velmora(owner, QStringLiteral("2501")) {}
+TFBOD1122501Velmora::TFBOD1122501Velmora(QObject* owner) : TFBOD1122501Velmora(owner, d112::D112CurrentVersion()) {}
 
-TFBOD1122501Velmora::TFBOD1122501Velmora(QObject* owner, const QString& version)
-    : TFBOMasterDetail(owner), m_version(version)
+TFBOD1122501Velmora::TFBOD1122501Velmora(QObject* owner, const d112::D112Version& version)
+    : TFBOMasterDetail(owner), m_form(version), m_version(version.catalogue)
 {
     // The bases' components first, then the datasets of the catalogue, so
     // that the class resource (and those of derived versions) finds them
     // to bind lookups and rules to.
     LoadClassResource(this, &TFBO::staticMetaObject);
     LoadClassResource(this, &TFBOMasterDetail::staticMetaObject);
-    LoadResourceText(this, d112::D112Catalogue::instance().resourceText(version, QStringLiteral("TFBOMasterDetail")),
-                     QStringLiteral("D112Catalogue.xml (%1)").arg(version));
+    LoadResourceText(this,
+                     d112::D112Catalogue::instance().resourceText(m_version, QStringLiteral("TFBOMasterDetail"),
+                                                                  version.firstMonth, version.lastMonth),
+                     QStringLiteral("D112Catalogue.xml (%1)").arg(m_version));
 
     m_tmrReadCoasigurati = new QTimer(this);
     m_tmrReadCoasigurati->setObjectName(QStringLiteral("tmrReadCoasigurati"));
@@ -76,6 +78,13 @@ QString TFBOD1122501Velmora::GetMasterSQL()
 
 void TFBOD1122501Velmora::DataModuleCreate()
 {
+    // What only some versions have, once the class resource has made the
+    // lookup lists the parts refer to.
+    LoadResourceText(this, d112::VersionPartsResource(m_version, QStringLiteral("TFBOMasterDetail")),
+                     QStringLiteral("D112VersionParts.xml (%1)").arg(m_version));
+    // A form without the declaration copy has no procedure for it.
+    if (!m_form.copyDeclaration)
+        delete Component<db::StoredProc>(QStringLiteral("spCopiazaDeclaratie"));
     TFBOMasterDetail::DataModuleCreate();
     // Amounts of the form are whole lei (numeric(15,0)): a typed fraction is
     // rounded at once, so both engines store, and the rules compute with,
@@ -334,7 +343,7 @@ void TFBOD1122501Velmora::RunInternalChecks()
 
 void TFBOD1122501Velmora::PrintAnnex11()
 {
-    DataModulePrintReport(QStringLiteral("D112_Anexa1_2022_09.rpt"),
+    DataModulePrintReport(m_form.annexReport,
                           {QStringLiteral("@IdFG"), QStringLiteral("@IdDeclaratie")},
                           {Master()->fieldByName(QStringLiteral("IdFG"))->asString(),
                            Master()->fieldByName(QStringLiteral("idDeclaratie"))->asString()},
@@ -405,6 +414,10 @@ void TFBOD1122501Velmora::AsigNewRecord(ds::DataSet* DataSet)
     DataSet->fieldByName(QStringLiteral("IdFG"))->setValue(m->fieldByName(QStringLiteral("IdFG"))->value());
     DataSet->fieldByName(QStringLiteral("IdDeclaratie"))->setValue(m->fieldByName(QStringLiteral("idDeclaratie"))->value());
     DataSet->fieldByName(QStringLiteral("IdAsigurat"))->setValue(GetNextId(QStringLiteral("IdAsiguratSV")));
+    // The forms of 2019-01..06 give a new person its keys only: no section
+    // yet, and the row stays in insert until the user posts it.
+    if (m_form.olderInsuredRules)
+        return;
     DataSet->fieldByName(QStringLiteral("numeAsig"))->setValue(QString());
     DataSet->fieldByName(QStringLiteral("Sectiuni"))->setValue(QStringLiteral("A"));
     DataSet->fieldByName(QStringLiteral("eSecAB"))->setValue(0);
@@ -426,6 +439,9 @@ void TFBOD1122501Velmora::PersonSectionNewRecord(ds::DataSet* DataSet)
         int eSecAB;
     };
     static const Main mains[] = {{"AsigA", "A", 0}, {"AsigB1", "B", 1}, {"AsigC", "C", 2}};
+    // Not in the forms of 2019-01..06: the person's row is left as it is.
+    if (m_form.olderInsuredRules)
+        return;
     for (const Main& x : mains)
         if (name.compare(QLatin1String(x.dataSet), Qt::CaseInsensitive) == 0) {
             EditIfBrowse(*a);
@@ -548,6 +564,9 @@ void TFBOD1122501Velmora::FilterInsuredTypes(const QString& Section)
 {
     ds::DataSet* list = DataSet(QStringLiteral("qTipAsigurat"));
     list->setFiltered(false);
+    // The forms of 2019-01..06 offer every type of their one dictionary.
+    if (m_form.olderInsuredRules)
+        return;
     list->setFilter(Section == QLatin1String("C") ? QStringLiteral(" Sectiune = 'C'")
                                                   : QStringLiteral(" Sectiune = ''"));
     list->setFiltered(true);

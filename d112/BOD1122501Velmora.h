@@ -7,9 +7,10 @@
 // Datasets, fields and write statements come from the field catalogue
 // (D112Catalogue.xml) for the object's version; the class resource
 // (BOD1122501Velmora.xml) adds the lookup lists, the lookup fields, the
-// stored procedures and the event bindings of the rules. A later or earlier
-// version of the form is a subclass that names its catalogue version and
-// overrides what behaves differently.
+// stored procedures and the event bindings of the rules. Every version of
+// the form is this class made with its row of the version table
+// (D112Versions.h): its field set, the months it lists, its annex report and
+// the switches of the rules that differ.
 //
 // A declaration is keyed by (IdFG, IdDeclaratie); every write of a row of
 // an insured person is keyed on IdFG, IdDeclaratie and IdAsigurat as well,
@@ -19,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include "d112/D112Versions.h"
 #include "framework/data/BOMasterDetail.h"
 
 namespace pv::db {
@@ -32,6 +34,10 @@ class TFBOD1122501Velmora : public TFBOMasterDetail {
 
 public:
     explicit TFBOD1122501Velmora(QObject* owner = nullptr);
+    // The business object of one version of the form (its row of the
+    // version table, d112/D112Versions.h): the registry makes every
+    // version's class name this way.
+    TFBOD1122501Velmora(QObject* owner, const d112::D112Version& version);
 
     // One declaration by its employer and number (OpenDocument(IdFG,
     // IdDeclaratie), as other windows open it).
@@ -39,6 +45,8 @@ public:
 
     // The catalogue version the object was made for ("2501").
     QString CatalogueVersion() const { return m_version; }
+    // The version of the form the object was made for.
+    const d112::D112Version& Version() const { return m_form; }
 
     // --- published datasets
     ds::DataSet* DataSet(const QString& name) const;
@@ -121,8 +129,6 @@ public:
     static QStringList EmployerSectionNames();
 
 protected:
-    // A version of the form: its catalogue version id.
-    TFBOD1122501Velmora(QObject* owner, const QString& version);
     void DataModuleCreate() override;
     // The time source of the co-insured re-read (milliseconds, monotonic);
     // tests replace it.
@@ -135,6 +141,7 @@ private:
     // reopened).
     void Reload(const QString& name, ds::DataSet* from);
 
+    d112::D112Version m_form;
     QString m_version;
     QString m_listSql;
     QTimer* m_tmrReadCoasigurati = nullptr;

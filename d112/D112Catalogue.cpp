@@ -1,5 +1,9 @@
 #include "d112/D112Catalogue.h"
 
+#include <QHash>
+#include <QSet>
+#include <mutex>
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -127,6 +131,34 @@ QString whereOld(const CatalogueDataSet& ds)
 
 } // namespace
 
+bool LacksInVersion(const QString& version, const QString& dataSet, const QString& field)
+{
+    // The names of each version ("asigc", "asiga.a_8r"), made once.
+    static std::mutex mutex;
+    static QHash<QString, QSet<QString>> names;
+    auto namesOf = [](const QString& v) {
+        auto it = names.find(v);
+        if (it == names.end()) {
+            QSet<QString> set;
+            for (const CatalogueDataSet& ds : D112Catalogue::instance().dataSets(v)) {
+                set.insert(ds.name.toLower());
+                for (const CatalogueField& f : ds.fields)
+                    set.insert(ds.name.toLower() + QLatin1Char('.') + f.name.toLower());
+            }
+            it = names.insert(v, set);
+        }
+        return *it;
+    };
+    const QString key = field.isEmpty() ? dataSet.toLower() : dataSet.toLower() + QLatin1Char('.') + field.toLower();
+    std::lock_guard lock(mutex);
+    if (namesOf(version).contains(key))
+        return false;
+    for (const CatalogueVersion& v : D112Catalogue::instance().versions())
+        if (namesOf(v.id).contains(key))
+            return true;
+    return false;
+}
+
 bool InVersion(const QString& version, const QString& from, const QString& to)
 {
     return (from.isEmpty() || version >= from) && (to.isEmpty() || version <= to);
@@ -191,11 +223,15 @@ D112Catalogue D112Catalogue::fromXml(const QByteArray& xml, const QString& fileN
                 v.periodFrom = a.value(QLatin1String("periodFrom")).toString();
                 v.xmlNamespace = a.value(QLatin1String("namespace")).toString();
                 v.caption = a.value(QLatin1String("caption")).toString();
-                if (v.id.isEmpty() || v.periodFrom.size() != 8)
+                // A version followed by months of no version of this
+                // catalogue says where its own end.
+                v.periodTo = a.value(QLatin1String("periodTo")).toString();
+                if (v.id.isEmpty() || v.periodFrom.size() != 8 || (!v.periodTo.isEmpty() && v.periodTo.size() != 8))
                     fail(r, fileName, QStringLiteral("a version needs an id and a period yyyymmdd"));
                 if (!c.m_versions.isEmpty() && c.m_versions.last().id >= v.id)
                     fail(r, fileName, QStringLiteral("versions must be listed in the order of time"));
-                if (!c.m_versions.isEmpty())
+                if (!c.m_versions.isEmpty()
+                    && (c.m_versions.last().periodTo.isEmpty() || c.m_versions.last().periodTo > v.periodFrom))
                     c.m_versions.last().periodTo = v.periodFrom;
                 c.m_versions << v;
             } else if (tag == QLatin1String("DataSet")) {
@@ -361,9 +397,16 @@ QString D112Catalogue::selectSql(const CatalogueDataSet& ds, const CatalogueVers
             expr = QStringLiteral("coalesce(%1, %2)").arg(expr, f.nullAs);
         cols << QStringLiteral("%1 as %2").arg(expr, f.name);
     }
-    QString period = QStringLiteral("%1.An * 100 + %1.Luna >= %2").arg(a, v.periodFrom.left(6));
-    if (!v.periodTo.isEmpty())
-        period += QStringLiteral(" and %1.An * 100 + %1.Luna < %2").arg(a, v.periodTo.left(6));
+    QString period;
+    if (v.listFrom > 0) {
+        period = QStringLiteral("%1.An * 100 + %1.Luna >= %2").arg(a).arg(v.listFrom);
+        if (v.listTo > 0)
+            period += QStringLiteral(" and %1.An * 100 + %1.Luna <= %2").arg(a).arg(v.listTo);
+    } else {
+        period = QStringLiteral("%1.An * 100 + %1.Luna >= %2").arg(a, v.periodFrom.left(6));
+        if (!v.periodTo.isEmpty())
+            period += QStringLiteral(" and %1.An * 100 + %1.Luna < %2").arg(a, v.periodTo.left(6));
+    }
 
     QString sql = ds.select;
     if (sql.isEmpty()) {
@@ -429,9 +472,21 @@ QString D112Catalogue::deleteSql(const CatalogueDataSet& ds)
 
 QByteArray D112Catalogue::resourceText(const QString& versionId, const QString& className) const
 {
-    const CatalogueVersion* v = version(versionId);
-    if (!v)
+    return resourceText(versionId, className, 0, 0);
+}
+
+QByteArray D112Catalogue::resourceText(const QString& versionId, const QString& className, int listFrom,
+                                       int listTo) const
+{
+    const CatalogueVersion* found = version(versionId);
+    if (!found)
         throw std::out_of_range(QStringLiteral("no D112 version %1").arg(versionId).toStdString());
+    CatalogueVersion listed = *found;
+    if (listFrom > 0) {
+        listed.listFrom = listFrom;
+        listed.listTo = listTo;
+    }
+    const CatalogueVersion* v = &listed;
     QString out;
     out += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BusinessObject class=\"%1\">\n")
                .arg(xmlEscape(className));

@@ -78,6 +78,11 @@ struct CatalogueVersion {
     QString periodTo;    // first period of the next version, empty for the last
     QString xmlNamespace;
     QString caption;
+    // The months the header list shows, yyyymm both included, when not the
+    // version's periods (a business object that lists other months than the
+    // catalogue version it takes its fields from); 0: the periods.
+    int listFrom = 0;
+    int listTo = 0;
 };
 
 class D112Catalogue {
@@ -108,11 +113,19 @@ public:
     // The business-object resource (docs/resources.md) that declares the
     // datasets of a version: queries, fields and write statements.
     QByteArray resourceText(const QString& version, const QString& className) const;
+    // The same with the header list kept to the months listFrom..listTo
+    // (yyyymm, both included; listTo 0: no end).
+    QByteArray resourceText(const QString& version, const QString& className, int listFrom, int listTo) const;
 
 private:
     QList<CatalogueVersion> m_versions;
     QList<CatalogueDataSet> m_dataSets; // every field of every version
 };
+
+// Whether the catalogue knows the dataset (empty `field`) or the field of a
+// dataset in some version but `version` has it not. A name no version
+// knows is not lacking: it is a fault the caller reports.
+bool LacksInVersion(const QString& version, const QString& dataSet, const QString& field);
 
 // Whether something that exists from `from` to `to` (inclusive, empty =
 // open) exists in `version`.

@@ -1,9 +1,9 @@
 #include "d112/D112Classes.h"
 
-#include "d112/BOD1122501Velmora.h"
+#include "d112/BOD112XMLtoCSV.h"
+#include "d112/D112Versions.h"
 #include "d112/database/D112Database.h"
 #include "d112/file/DeclarationLayouts.h"
-#include "d112/forms/FD1122501Velmora.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/Resource.h"
 #include "framework/forms/FrameworkFormsClasses.h"
@@ -21,8 +21,10 @@ void RegisterD112Classes()
     pv::d112::installDeclarationLayouts();
     initD112Resources();
     RescanResources();
-    RegisterClass<TFBOD1122501Velmora>();
-    RegisterClass<TFFD1122501Velmora>();
+    // Every version's business object and screen, 2025's among them.
+    pv::d112::RegisterD112Versions();
+    // The vehicles' module the program makes at start-up.
+    RegisterClass<TFBOD112XMLtoCSV>();
 }
 
 } // namespace pv

@@ -268,4 +268,48 @@ QStringList DescribedFields(const PageDescription& d, const QString& dataSet)
     return out;
 }
 
+namespace {
+
+void keepNode(PageNode& n, const QString& dataSet, const std::function<bool(const QString&, const QString&)>& lacks)
+{
+    QList<PageNode> kept;
+    for (PageNode c : n.children) {
+        const QString ds = c.dataSet().isEmpty() ? dataSet : c.dataSet();
+        if (!c.dataSet().isEmpty() && lacks(ds, QString()))
+            continue;
+        if (!c.field().isEmpty() && lacks(ds, c.field()))
+            continue;
+        if (c.kind == QLatin1String("Row")) {
+            QStringList cells = c.attr(QStringLiteral("fields")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            bool dropped = false;
+            for (QString& cell : cells) {
+                const QString field = cell.section(QLatin1Char('['), 0, 0);
+                if (cell != QLatin1String("-") && lacks(ds, field)) {
+                    cell = QStringLiteral("-");
+                    dropped = true;
+                }
+            }
+            if (dropped && cells.count(QStringLiteral("-")) == cells.size())
+                continue;
+            c.attrs.insert(QStringLiteral("fields"), cells.join(QLatin1Char(' ')));
+        }
+        keepNode(c, ds, lacks);
+        kept << c;
+    }
+    n.children = kept;
+}
+
+} // namespace
+
+void KeepToFieldSet(PageDescription& d, const std::function<bool(const QString&, const QString&)>& lacks)
+{
+    for (PageNode& page : d.pages) {
+        if (!page.dataSet().isEmpty() && lacks(page.dataSet(), QString())) {
+            page.children.clear();
+            continue;
+        }
+        keepNode(page, page.dataSet(), lacks);
+    }
+}
+
 } // namespace pv::d112

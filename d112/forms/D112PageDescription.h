@@ -64,6 +64,14 @@ PageDescription LoadPageDescription(const QString& name);
 // The resource path of a description name.
 QString PageDescriptionPath(const QString& name);
 
+// Keeps the description to the field set of one version of the form:
+// `lacks(dataSet, field)` tells a dataset ("" field) or a field that the
+// version has not. Controls and grid columns on a field it lacks go, table
+// cells on one become empty (a row left with no cell goes), a group, grid
+// or table over a dataset it lacks goes, and a page over one keeps its
+// place with nothing on it.
+void KeepToFieldSet(PageDescription& d, const std::function<bool(const QString&, const QString&)>& lacks);
+
 // The fields of a dataset that the description shows anywhere (controls,
 // grid columns, table cells), in description order.
 QStringList DescribedFields(const PageDescription& d, const QString& dataSet);

@@ -32,7 +32,7 @@ int smallValue(const QVariant& v)
 void show(PageVisibility& v, D112Page p, bool on = true) { v.visible[static_cast<int>(p)] = on; }
 } // namespace
 
-PageVisibility InsuredPageVisibility(int mode, const QVariant& eSecAB, const QVariant& eSecD)
+PageVisibility InsuredPageVisibility(int mode, const QVariant& eSecAB, const QVariant& eSecD, bool sectionC)
 {
     PageVisibility v;
     if (mode == 1) {
@@ -46,6 +46,19 @@ PageVisibility InsuredPageVisibility(int mode, const QVariant& eSecAB, const QVa
     show(v, D112Page::Asigurati);
     show(v, D112Page::Asigurat);
     // In page order, so that the last page that applies ends active.
+    if (!sectionC) {
+        if (ab == 0) {
+            show(v, D112Page::AsiguratiSectiuneA);
+            v.active = static_cast<int>(D112Page::AsiguratiSectiuneA);
+        }
+        if (ab == 1) {
+            show(v, D112Page::AsiguratiSectiuneB);
+            v.active = static_cast<int>(D112Page::AsiguratiSectiuneB);
+        }
+        show(v, D112Page::AsiguratiSectiuneD, d == 1);
+        show(v, D112Page::AsiguratiSectiuneE);
+        return v;
+    }
     if (ab == 0 || ab == 3) {
         show(v, D112Page::AsiguratiSectiuneA);
         v.active = static_cast<int>(D112Page::AsiguratiSectiuneA);

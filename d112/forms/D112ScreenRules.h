@@ -46,7 +46,9 @@ struct PageVisibility {
 // 2 C, 3 A and C; null counts as 0) and whose medical leave flag is eSecD:
 // "Asigurati", the person's own page, the section pages that apply and
 // "Sectiune E"; the last section page that applies is made active.
-PageVisibility InsuredPageVisibility(int mode, const QVariant& eSecAB, const QVariant& eSecD);
+// `sectionC` false: the forms without an insured section C (2019-01..06),
+// where only eSecAB 0 (or null) shows A, 1 shows B and only eSecD shows D.
+PageVisibility InsuredPageVisibility(int mode, const QVariant& eSecAB, const QVariant& eSecD, bool sectionC = true);
 
 // Where a double click on a check message leads.
 struct ErrorTarget {

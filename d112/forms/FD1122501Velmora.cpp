@@ -48,7 +48,10 @@ struct PinWiper {
 
 } // namespace
 
-TFFD1122501Velmora::TFFD1122501Velmora(QObject* owner) : TFFMasterDetail(owner)
+TFFD1122501Velmora::TFFD1122501Velmora(QObject* owner) : TFFD1122501Velmora(owner, d112::D112CurrentVersion()) {}
+
+TFFD1122501Velmora::TFFD1122501Velmora(QObject* owner, const d112::D112Version& version)
+    : TFFMasterDetail(owner), m_form(version)
 {
     setObjectName(QStringLiteral("FFD1122501Velmora"));
 
@@ -79,6 +82,15 @@ TFFD1122501Velmora::TFFD1122501Velmora(QObject* owner) : TFFMasterDetail(owner)
     ToolBar2()->addSeparator();
     ToolBar2()->addAction(del);
     ToolBar2()->addAction(copy);
+    // The form of 2019-04..06 knew the duplicate as acFaDuplicat (rights and
+    // saved layouts name it so); the form of 2019-01..03 had none, its
+    // toolbar ends with the delete.
+    if (copy->objectName().compare(m_form.copyActionName, Qt::CaseInsensitive) != 0) {
+        copy->setObjectName(m_form.copyActionName);
+        m_actions.insert(m_form.copyActionName.toLower(), copy);
+    }
+    if (!m_form.copyDeclaration)
+        ToolBar2()->removeAction(copy);
 
     // The document page: the person's name above the section pages; the
     // base's lines and their toolbar are not used.
@@ -107,7 +119,7 @@ TFFD1122501Velmora::TFFD1122501Velmora(QObject* owner) : TFFMasterDetail(owner)
 
 TFBOD1122501Velmora* TFFD1122501Velmora::BOD112() const { return qobject_cast<TFBOD1122501Velmora*>(BO); }
 
-QString TFFD1122501Velmora::PageDescriptionName() const { return QStringLiteral("D1122501Pages"); }
+QString TFFD1122501Velmora::PageDescriptionName() const { return m_form.pages; }
 
 QAction* TFFD1122501Velmora::Action(const QString& name) const { return m_actions.value(name.toLower()); }
 
@@ -195,7 +207,16 @@ void TFFD1122501Velmora::buildPages()
     if (m_pagesBuilt)
         return;
     m_pagesBuilt = true;
-    const d112::PageDescription description = d112::LoadPageDescription(PageDescriptionName());
+    d112::PageDescription description = d112::LoadPageDescription(PageDescriptionName());
+    // Editors of fields the version's form has not are absent.
+    if (TFBOD1122501Velmora* bo = BOD112())
+        d112::KeepToFieldSet(description, [bo](const QString& dataSet, const QString& field) {
+            if (d112::LacksInVersion(bo->CatalogueVersion(), dataSet, field))
+                return true;
+            // The lookups that only some versions' resources declare.
+            ds::DataSet* d = bo->DataSet(dataSet);
+            return d && !field.isEmpty() && !d->findField(field) && d112::IsVersionPartField(dataSet, field);
+        });
     d112::PageBuildContext ctx;
     ctx.source = [this](const QString& name) { return sourceOf(name); };
     ctx.action = [this](const QString& name) { return Action(name); };
@@ -290,6 +311,16 @@ void TFFD1122501Velmora::ActionList1Update()
         a->setEnabled(!InDetailView);
         a->setVisible(!InDetailView);
     }
+    // The version's own rule for the duplicate: absent from a form without
+    // the copy, or offered in both views.
+    QAction* copy = Action(QStringLiteral("acCopiazaDeclaratie"));
+    if (!m_form.copyDeclaration) {
+        copy->setEnabled(false);
+        copy->setVisible(false);
+    } else if (m_form.duplicateInDocumentView) {
+        copy->setEnabled(true);
+        copy->setVisible(true);
+    }
 }
 
 // --- pages
@@ -312,7 +343,7 @@ void TFFD1122501Velmora::VizControlSectiuniAsigurat(int Mode)
     const bool hasPerson = asig && asig->isActive() && !asig->isEmpty();
     const QVariant eSecAB = hasPerson ? asig->fieldByName(QStringLiteral("eSecAB"))->value() : QVariant();
     const QVariant eSecD = hasPerson ? asig->fieldByName(QStringLiteral("eSecD"))->value() : QVariant();
-    const d112::PageVisibility v = d112::InsuredPageVisibility(Mode, eSecAB, eSecD);
+    const d112::PageVisibility v = d112::InsuredPageVisibility(Mode, eSecAB, eSecD, m_form.sectionC);
 
     const bool was = m_settingPage;
     m_settingPage = true;
@@ -366,7 +397,9 @@ void TFFD1122501Velmora::pgcDetailChange()
         InsuredView = false;
         if (TFBOD1122501Velmora* bo = BOD112()) {
             bo->SaveInsuredPerson();
-            if (auto* asig = bo->Component<ds::DataSet>(QStringLiteral("Asig")); asig && asig->isActive())
+            // The forms of 2019-01..06 keep the list as it is.
+            if (auto* asig = bo->Component<ds::DataSet>(QStringLiteral("Asig"));
+                asig && asig->isActive() && !m_form.olderInsuredRules)
                 asig->refresh();
         }
     }

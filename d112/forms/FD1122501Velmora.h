@@ -6,9 +6,11 @@
 // panel). The pages shown follow the view: the declaration's pages, or the
 // insured view of the current person by his sections (D112ScreenRules.h).
 //
-// A later version's screen derives from this one and names its own page
-// description and business object; the behaviour stays here.
+// Every version's screen is this class made with its version row
+// (D112Versions.h): the row names its page description, its form kind
+// resource its caption and business object; the behaviour stays here.
 
+#include "d112/D112Versions.h"
 #include "d112/forms/D112ScreenRules.h"
 #include "framework/forms/FMasterDetail.h"
 
@@ -33,6 +35,12 @@ class TFFD1122501Velmora : public TFFMasterDetail {
 
 public:
     explicit TFFD1122501Velmora(QObject* owner = nullptr);
+    // The screen of one version of the form (its row of the version table):
+    // the registry makes every version's screen class name this way.
+    TFFD1122501Velmora(QObject* owner, const d112::D112Version& version);
+
+    // The version of the form the screen was made for.
+    const d112::D112Version& Version() const { return m_form; }
 
     TFBOD1122501Velmora* BOD112() const;
 
@@ -94,6 +102,7 @@ private:
     d112::GenerationKind generationKind() const;
     bool onInsuredPage() const;
 
+    d112::D112Version m_form;
     QLabel* m_lbAsigurat = nullptr;
     wdg::PageControl* m_pgcDetail = nullptr;
     QWidget* m_pnlGenerare = nullptr;

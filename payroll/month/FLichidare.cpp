@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "d112/D112Versions.h"
 #include "framework/data/DictionaryHost.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
@@ -42,9 +43,9 @@ void TFFLichidare::OpenDeclaration112()
     DictionaryHost* host = dictionaryHost();
     if (!host)
         RaiseError(QStringLiteral("Fereastra principala nu este deschisa."));
-    // The D112 screen of the form in force opens the declaration of the
-    // employer and number.
-    host->openModalByClass(QStringLiteral("TFFD1122501Velmora"), this, fg, decl);
+    // The D112 screen of the form of the declaration's month opens the
+    // declaration of the employer and number.
+    host->openModalByClass(d112::D112VersionOfDeclaration(fg, decl).formClass, this, fg, decl);
 }
 
 } // namespace pv

@@ -14,6 +14,7 @@
 #include <QPixmap>
 
 #include "app/Program.h"
+#include "d112/BOD112XMLtoCSV.h"
 #include "database/DatabaseSide.h"
 #include "database/Demo.h"
 #include "framework/data/CommandHistory.h"
@@ -148,6 +149,9 @@ TEST_P(StartupTest, StartUpOrderThenTheMainWindowWithTheAdministratorsActions)
         recent->trigger();
         ASSERT_EQ(main.ChildWindows().size(), 1);
         EXPECT_STREQ(main.ChildWindows().first()->metaObject()->className(), "pv::TFFLocatie");
+        // The vehicles' module is made, its list not read.
+        ASSERT_NE(FBOD112XMLtoCSV(), nullptr);
+        EXPECT_FALSE(FBOD112XMLtoCSV()->Master()->isActive());
         // The splash is gone when the main window shows.
         EXPECT_EQ(FFSplash(), nullptr);
         // The run's notice thread and command history exist, both idle.
@@ -172,7 +176,8 @@ TEST_P(StartupTest, StartUpOrderThenTheMainWindowWithTheAdministratorsActions)
     EXPECT_TRUE(splashDuringLogin);
     EXPECT_EQ(steps, (QStringList{QStringLiteral("TFFSplash"), QStringLiteral("TMainForm"),
                                   QStringLiteral("TFLoginForm"), QStringLiteral("TFBCommon"),
-                                  QStringLiteral("TFBODictionary"), QStringLiteral("MessageLoop")}));
+                                  QStringLiteral("TFBODictionary"), QStringLiteral("TFBOD112XMLtoCSV"),
+                                  QStringLiteral("MessageLoop")}));
     EXPECT_EQ(shown.count(QStringLiteral("pv::TFLoginForm")), 1);
     EXPECT_FALSE(messages.contains(QStringLiteral("Utilizatorul sau parola incorecta!")));
 }

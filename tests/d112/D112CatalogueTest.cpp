@@ -105,14 +105,30 @@ TEST(D112CatalogueTest, FaultsAreRefusedNamingTheLine)
     }
 }
 
+// An insured person's row is changed and deleted by the employer, the
+// declaration and the person together in every form, the oldest included:
+// a copied declaration, which keeps its persons' numbers, is never touched
+// through its original.
+TEST(D112CatalogueTest, EveryFormWritesAPersonByAllThreeKeys)
+{
+    const D112Catalogue& c = D112Catalogue::instance();
+    for (const CatalogueVersion& v : c.versions())
+        for (const char* set : {"Asig", "AsigA", "AsigB234"}) {
+            const CatalogueDataSet ds = c.dataSet(v.id, QString::fromLatin1(set));
+            for (const QString& sql : {D112Catalogue::modifySql(ds), D112Catalogue::deleteSql(ds)})
+                for (const char* key : {"IdFG = :OLD_IdFG", "IdDeclaratie = :OLD_IdDeclaratie",
+                         "IdAsigurat = :OLD_IdAsigurat"})
+                    EXPECT_TRUE(sql.contains(QLatin1String(key))) << v.id.toStdString() << " " << set << ": " << key;
+        }
+}
+
 class D112CatalogueSchemaTest : public pv::test::DbTest {};
 
-// Every statement the catalogue derives for the 2025 form runs on the
-// schema: each column it reads or writes exists, on both engines.
+// Every statement the catalogue derives for every form runs on the schema:
+// each column it reads or writes exists, on both engines.
 TEST_P(D112CatalogueSchemaTest, EveryStatementRunsOnTheSchema)
 {
     const D112Catalogue& c = D112Catalogue::instance();
-    const CatalogueVersion& v = *c.version(QStringLiteral("2501"));
     static const QRegularExpression param(QStringLiteral(":(\\w+)"));
     auto run = [&](const QString& sql) {
         pv::db::Params p;
@@ -123,21 +139,24 @@ TEST_P(D112CatalogueSchemaTest, EveryStatementRunsOnTheSchema)
         else
             connection().execute(sql, p);
     };
-    int statements = 0;
-    for (const CatalogueDataSet& ds : c.dataSets(v.id)) {
-        SCOPED_TRACE(ds.name.toStdString());
-        try {
-            run(D112Catalogue::selectSql(ds, v).replace(QLatin1String("--filtru--"), QString()));
-            for (const QString& list : {D112Catalogue::modifySql(ds), D112Catalogue::deleteSql(ds)})
-                for (const QString& s : list.split(QStringLiteral("\n!\n"))) {
-                    run(s);
-                    ++statements;
-                }
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << e.what();
+    for (const CatalogueVersion& v : c.versions()) {
+        SCOPED_TRACE(v.id.toStdString());
+        int statements = 0;
+        for (const CatalogueDataSet& ds : c.dataSets(v.id)) {
+            SCOPED_TRACE(ds.name.toStdString());
+            try {
+                run(D112Catalogue::selectSql(ds, v).replace(QLatin1String("--filtru--"), QString()));
+                for (const QString& list : {D112Catalogue::modifySql(ds), D112Catalogue::deleteSql(ds)})
+                    for (const QString& s : list.split(QStringLiteral("\n!\n"))) {
+                        run(s);
+                        ++statements;
+                    }
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what();
+            }
         }
+        EXPECT_GT(statements, 20);
     }
-    EXPECT_GT(statements, 20);
 }
 
 PV_INSTANTIATE_DB_TEST(D112CatalogueSchemaTest);

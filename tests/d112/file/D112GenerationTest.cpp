@@ -413,9 +413,9 @@ TEST_P(D112GenerationTest, ProcedureRefusesWhatItCannotWrite)
     EXPECT_GT(call(1, QStringLiteral("duk")).rowCount(), 20);
     EXPECT_TRUE(refusal(1, QStringLiteral("XLS")).contains(QLatin1String("PDF sau DUK")));
     EXPECT_TRUE(refusal(99, QStringLiteral("DUK")).contains(QLatin1String("Declaratia 99")));
-    // A period no version of the form covers (before January 2025).
-    programConnection().execute(QStringLiteral("update sv_soc set An = 2024 where IdFG = 2 and IdDeclaratie = 1"));
-    EXPECT_TRUE(refusal(1, QStringLiteral("DUK")).contains(QLatin1String("1/2024")));
+    // A period no version of the form covers (before the first form).
+    programConnection().execute(QStringLiteral("update sv_soc set An = 2010 where IdFG = 2 and IdDeclaratie = 1"));
+    EXPECT_TRUE(refusal(1, QStringLiteral("DUK")).contains(QLatin1String("1/2010")));
     // A database side without the subsystem's layouts names what is missing.
     const DeclarationLayoutSource installed = declarationLayoutSource();
     setDeclarationLayoutSource({});

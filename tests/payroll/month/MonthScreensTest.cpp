@@ -5,6 +5,7 @@
 
 #include <QPushButton>
 
+#include "framework/data/ClassRegistry.h"
 #include "framework/data/MessageHook.h"
 #include "payroll/month/BOLichidare.h"
 #include "payroll/month/FAvans.h"
@@ -15,6 +16,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
+#include "shell/MainForm.h"
 #include "tests/support/ScreenTest.h"
 
 using namespace pv;
@@ -77,6 +79,51 @@ TEST_P(MonthScreensTest, TheSettlementsResultsAreReachable)
     auto* months = openScreen<TFFLunaSalariala>(QStringLiteral("acLunaSalariala"));
     ASSERT_NE(months, nullptr);
     EXPECT_NE(months->acStareLuna(), nullptr);
+}
+
+TEST_P(MonthScreensTest, TheD112ButtonOpensTheScreenOfTheFormOfTheMonth)
+{
+    setRight(QStringLiteral("acLichidare"), Right::Full);
+    // The demo employer's month, settled in the month of each case.
+    const int month = programConnection()
+                          .scalar(QStringLiteral("select min(L.IdLunaSalariu) from _HR_LunaSalariu L where exists "
+                                                 "(select 1 from _HR_Angajat A where A.IdFG = L.idFG)"))
+                          .toInt();
+    ASSERT_GT(month, 0);
+    for (const auto& [an, luna, screen] : {std::tuple{2023, 5, "TFFD1122301Velmora"},
+                                           std::tuple{2024, 12, "TFFD1122310Velmora"},
+                                           std::tuple{2025, 3, "TFFD1122501Velmora"}}) {
+        SCOPED_TRACE(screen);
+        auto& con = programConnection();
+        con.execute(QStringLiteral("update _HR_LunaSalariu set An = %1, Luna = %2 where IdLunaSalariu = %3")
+                        .arg(an)
+                        .arg(luna)
+                        .arg(month));
+        for (const char* stage : {"_HR_GetPontaj", "_HR_GetAvans", "_HR_GetLichidare"}) {
+            db::Params p;
+            p.set(QStringLiteral("@IdLunaSalariu"), month);
+            p.set(QStringLiteral("@An"), an);
+            p.set(QStringLiteral("@Luna"), luna);
+            p.set(QStringLiteral("@IdFG"), con.scalar(QStringLiteral("select idFG from _HR_LunaSalariu where IdLunaSalariu = %1").arg(month)));
+            con.callProcedure(QString::fromLatin1(stage), p);
+        }
+        auto* f = openScreen<TFFLichidare>(QStringLiteral("acLichidare"));
+        ASSERT_NE(f, nullptr);
+        auto* bo = f->Lichidare();
+        bo->Master()->close();
+        bo->Master()->open();
+        ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdLunaSalariu"), month));
+        f->GoToDetail();
+        QStringList opened;
+        const ModalRunner previous = SetModalRunner([&](QDialog* d) {
+            opened << ClassOrKindName(d);
+            return int(QDialog::Rejected);
+        });
+        button(f, QStringLiteral("D112"))->click();
+        SetModalRunner(previous);
+        EXPECT_EQ(opened, QStringList{QString::fromLatin1(screen)});
+        f->BackToList();
+    }
 }
 
 TEST_P(MonthScreensTest, AFinalisedAdvanceIsReadOnlyUntilUnticked)

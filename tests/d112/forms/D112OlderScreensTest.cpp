@@ -1,0 +1,142 @@
+// The screens of the forms of 2017, 2018 and July 2019 on the demo company,
+// both engines, each opened through its own main-window command over a
+// declaration of its months: caption, business object, the pages of an
+// insured person by his sections, the fields only that form shows, and
+// the duplicate where the form has it.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+
+#include "d112/BOD1122501Velmora.h"
+#include "d112/forms/FD1122501Velmora.h"
+#include "framework/data/ClassRegistry.h"
+#include "framework/data/MessageHook.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/Containers.h"
+#include "platform/widgets/DBRadioGroup.h"
+#include "tests/support/ScreenTest.h"
+
+using namespace pv;
+using pv::d112::D112Page;
+
+namespace {
+
+class D112OlderScreensTest : public pv::test::ScreenTest {
+protected:
+    // A copy of the demo declaration moved to the month.
+    void declarationOf(int An, int Luna)
+    {
+        db::Params p;
+        p.set(QStringLiteral("@IdDeclaratie"), 1);
+        programConnection().callProcedure(QStringLiteral("sv_CopiazaDeclaratie"), p);
+        programConnection().execute(
+            QStringLiteral("update sv_soc set An = :a, Luna = :l where IdDeclaratie = "
+                           "(select max(IdDeclaratie) from sv_soc)"),
+            db::params({{QStringLiteral("a"), An}, {QStringLiteral("l"), Luna}}));
+    }
+    TFFD1122501Velmora* open(const QString& action)
+    {
+        auto* f = openScreen<TFFD1122501Velmora>(action);
+        if (f && f->BO && !f->BO->Component<ds::DataSet>(QStringLiteral("Master"))->isActive())
+            f->acReciteste()->trigger();
+        return f;
+    }
+    static QString tabs(TFFD1122501Velmora* f)
+    {
+        QStringList out;
+        for (int i = 0; i < f->pgcDetail()->count(); ++i)
+            if (f->pgcDetail()->isTabVisible(i))
+                out << QString::number(i);
+        return out.join(QLatin1Char(' '));
+    }
+    static QString shownFields(TFFD1122501Velmora* f, D112Page page)
+    {
+        QStringList out;
+        for (const char* field : {"dbA_10", "dbA_81", "dbB4_4", "dbB48X", "dbB4_8", "dbC6_baza", "dbC5_ct", "dbC4_ct",
+                 "dbComentariu", "dbcifAf1", "dbE3_18"})
+            if (f->Page(page)->findChild<QWidget*>(QString::fromLatin1(field)))
+                out << QString::fromLatin1(field).mid(2);
+        return out.join(QLatin1Char(' '));
+    }
+};
+
+} // namespace
+
+TEST_P(D112OlderScreensTest, EachFormsCommandOpensItsScreenOverItsMonths)
+{
+    struct Case {
+        const char* action;
+        int An, Luna;
+        const char* caption;
+        const char* boClass;
+        bool sectionC;    // eSecAB 3 shows sections A and C
+        bool duplicate;   // the duplicate is offered in the open declaration
+        const char* sectionA; // what the person's section A page shows of the fields tested
+        const char* sectionB;
+        const char* employerC;
+    };
+    const Case cases[] = {
+        {"acD1122017Velmora", 2017, 6, "Declaratia D112 (2017)", "TFBOD1122017Velmora", false, false, "A_10", "B4_4 B48X",
+            "C6_baza"},
+        {"acD1122018Velmora", 2018, 2, "Declaratia D112 (2018 ian - martie)", "TFBOD1122018Velmora", false, false, "",
+            "B48X", "C4_ct"},
+        {"acD112201804Velmora", 2018, 4, "Declaratia D112 (2018 aprilie - mai)", "TFBOD112201804Velmora", false, true,
+            "", "B48X", "C4_ct"},
+        {"acD112201806Velmora", 2018, 9, "Declaratia D112 (2018 iunie - decembrie)", "TFBOD112201806Velmora", false,
+            false, "", "B48X", "C4_ct"},
+        {"acD112Velmora", 2019, 8, "Declaratia D112 (2019)", "TFBOD112Velmora", true, false, "A_81", "B4_8",
+            "C5_ct C4_ct"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        declarationOf(c.An, c.Luna);
+        TFFD1122501Velmora* f = open(QString::fromLatin1(c.action));
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->windowTitle(), QLatin1String(c.caption));
+        ASSERT_NE(f->BOD112(), nullptr);
+        EXPECT_EQ(ClassOrKindName(f->BOD112()), QLatin1String(c.boClass));
+        ds::DataSet* m = f->BO->Component<ds::DataSet>(QStringLiteral("Master"));
+        ASSERT_EQ(m->recordCount(), 1); // its own month only
+        EXPECT_EQ(m->fieldByName(QStringLiteral("An"))->asInteger(), c.An);
+
+        f->acMasterDetail()->trigger();
+        f->ActionList1Update();
+        ASSERT_TRUE(f->InDetailView);
+        EXPECT_EQ(tabs(f), QStringLiteral("0 1 2 3 4 6"));
+        QAction* copy = f->Action(QStringLiteral("acCopiazaDeclaratie"));
+        EXPECT_EQ(copy->isVisible(), c.duplicate);
+        EXPECT_EQ(copy->objectName(), QStringLiteral("acCopiazaDeclaratie")); // the name of 2019-04..06 is its own
+        EXPECT_EQ(shownFields(f, D112Page::AsiguratiSectiuneA), QLatin1String(c.sectionA));
+        EXPECT_EQ(shownFields(f, D112Page::AsiguratiSectiuneB), QLatin1String(c.sectionB));
+        EXPECT_EQ(shownFields(f, D112Page::SocSecBC), QLatin1String(c.employerC));
+
+        // A person of sections A and C: both pages in July 2019; before, no
+        // section page at all (the older forms have no section C).
+        ds::DataSet* asig = f->BO->Component<ds::DataSet>(QStringLiteral("Asig"));
+        ASSERT_FALSE(asig->isEmpty());
+        asig->edit();
+        asig->fieldByName(QStringLiteral("eSecAB"))->setValue(3);
+        asig->fieldByName(QStringLiteral("eSecD"))->setValue(0);
+        f->Action(QStringLiteral("acSectiuniAsigurat"))->trigger();
+        EXPECT_EQ(tabs(f), QLatin1String(c.sectionC ? "4 5 7 9 11" : "4 5 11"));
+        // The section choice offers A and B (and C from July 2019): A and C
+        // together is none of them.
+        auto* choice = f->Page(D112Page::Asigurat)->findChild<wdg::DBRadioGroup*>(QStringLiteral("dbeSecAB"));
+        ASSERT_NE(choice, nullptr);
+        EXPECT_EQ(choice->count(), c.sectionC ? 3 : 2);
+        EXPECT_EQ(choice->itemIndex(), -1);
+        asig->fieldByName(QStringLiteral("eSecAB"))->setValue(1);
+        f->Action(QStringLiteral("acSectiuniAsigurat"))->trigger();
+        EXPECT_EQ(tabs(f), QStringLiteral("4 5 8 11"));
+        EXPECT_EQ(f->pgcDetail()->currentIndex(), int(D112Page::AsiguratiSectiuneB));
+        EXPECT_EQ(choice->itemIndex(), 1);
+        asig->cancel();
+        ScopedMessageHook no([](const MessageRequest&) { return MessageButton::No; });
+        f->pgcDetail()->setCurrentIndex(int(D112Page::Asigurati));
+        f->close();
+    }
+}
+
+PV_INSTANTIATE_DB_TEST(D112OlderScreensTest);
