@@ -60,6 +60,14 @@ TEST(D112Versions, EveryMonthMapsToTheVersionOfItsForm)
         if (const D112Version* v = pv::d112::D112VersionForMonth(c.an, c.luna))
             EXPECT_EQ(pv::d112::versionOfPeriod(pv::d112::D112Catalogue::instance(), c.an, c.luna), v->catalogue);
     }
+    // No month is listed by two versions.
+    for (int an = 2010; an <= 2030; ++an)
+        for (int luna = 1; luna <= 12; ++luna) {
+            int listing = 0;
+            for (const D112Version& v : pv::d112::D112Versions())
+                listing += v.Lists(an, luna) ? 1 : 0;
+            EXPECT_LE(listing, 1) << luna << "/" << an;
+        }
     EXPECT_EQ(pv::d112::D112VersionForMonth(2023, 13), nullptr);
     EXPECT_EQ(pv::d112::D112VersionForMonth(2023, 0), nullptr);
 }
