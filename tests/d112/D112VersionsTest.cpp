@@ -60,6 +60,14 @@ TEST(D112Versions, EveryMonthMapsToTheVersionOfItsForm)
         if (const D112Version* v = pv::d112::D112VersionForMonth(c.an, c.luna))
             EXPECT_EQ(pv::d112::versionOfPeriod(pv::d112::D112Catalogue::instance(), c.an, c.luna), v->catalogue);
     }
+    // No month is listed by two versions.
+    for (int an = 2010; an <= 2030; ++an)
+        for (int luna = 1; luna <= 12; ++luna) {
+            int listing = 0;
+            for (const D112Version& v : pv::d112::D112Versions())
+                listing += v.Lists(an, luna) ? 1 : 0;
+            EXPECT_LE(listing, 1) << luna << "/" << an;
+        }
     EXPECT_EQ(pv::d112::D112VersionForMonth(2023, 13), nullptr);
     EXPECT_EQ(pv::d112::D112VersionForMonth(2023, 0), nullptr);
 }
@@ -79,6 +87,12 @@ TEST(D112Versions, EveryVersionIsItsOwnKindOfTheOneObjectAndScreen)
         // 2025's names are the classes themselves, the others their kinds.
         EXPECT_EQ(bo->isKind(), v.token != QLatin1String("2501"));
         EXPECT_TRUE(pv::d112::D112Catalogue::instance().version(v.catalogue)) << v.catalogue.toStdString();
+        // An insured person is written by all three keys in every form, so
+        // a copy's person is never changed through the original.
+        const auto asig = pv::d112::D112Catalogue::instance().dataSet(v.catalogue, QStringLiteral("Asig"));
+        for (const QString& sql : {pv::d112::D112Catalogue::modifySql(asig), pv::d112::D112Catalogue::deleteSql(asig)})
+            for (const char* key : {"IdFG = :OLD_IdFG", "IdDeclaratie = :OLD_IdDeclaratie", "IdAsigurat = :OLD_IdAsigurat"})
+                EXPECT_TRUE(sql.contains(QLatin1String(key))) << key << " in " << sql.toStdString();
     }
 }
 

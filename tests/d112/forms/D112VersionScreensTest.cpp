@@ -165,6 +165,39 @@ TEST_P(D112VersionScreensTest, TheFormsWithoutSectionCShowTheirPersonsSectionsAA
     asig->cancel();
 }
 
+TEST_P(D112VersionScreensTest, BackToTheListTheFormsOfEarly2019KeepItAsItWas)
+{
+    struct Case {
+        const char* token;
+        int an, luna;
+        bool reread;
+    };
+    const Case cases[] = {{"201902", 2019, 5, false}, {"2501", 2025, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.token);
+        TFFD1122501Velmora* f = open(QString::fromLatin1(c.token), c.an, c.luna);
+        ASSERT_NE(f, nullptr);
+        enter(f);
+        ds::DataSet* asig = f->BO->Component<ds::DataSet>(QStringLiteral("Asig"));
+        ASSERT_TRUE(asig->locate(QStringLiteral("IdAsig"), 1)); // of section A
+        const QString name = asig->fieldByName(QStringLiteral("numeAsig"))->asString();
+        f->Action(QStringLiteral("acSectiuniAsigurat"))->trigger();
+        ASSERT_TRUE(f->InsuredView);
+        // Another user renames the person meanwhile.
+        programConnection().execute(
+            QStringLiteral("update sv_socAsigurat set numeAsig = 'Altul' where IdDeclaratie = 1 and IdAsigurat = %1")
+                .arg(asig->fieldByName(QStringLiteral("IdAsigurat"))->asInteger()));
+        f->pgcDetail()->setCurrentIndex(int(D112Page::Asigurati));
+        EXPECT_FALSE(f->InsuredView);
+        EXPECT_EQ(asig->fieldByName(QStringLiteral("numeAsig"))->asString(),
+                  c.reread ? QStringLiteral("Altul") : name);
+        programConnection().execute(QStringLiteral("update sv_socAsigurat set numeAsig = '%1' where numeAsig = 'Altul'")
+                                        .arg(name));
+        enter(f);
+        f->close();
+    }
+}
+
 TEST_P(D112VersionScreensTest, OnlyTheFormOfApril2019DuplicatesAnOpenDeclaration)
 {
     struct Case {
