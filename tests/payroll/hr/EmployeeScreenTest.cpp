@@ -2,11 +2,19 @@
 // list, and opened by another stage's screen on one employee's leave page.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "payroll/hr/BOAngajati.h"
 #include "payroll/hr/FAngajati.h"
 #include "payroll/hr/FOrganigrama.h"
+#include "platform/widgets/DataAwareControl.h"
 
+#include <QPushButton>
 #include <QTreeWidget>
+#include "framework/data/DictionaryLookups.h"
+#include "framework/forms/DataSetViewers.h"
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Procedures.h"
@@ -117,6 +125,102 @@ TEST_P(EmployeeScreenTest, TheOrganisationChartDrawsLevelsAndStaff)
     EXPECT_EQ(TFFOrganigrama::ChartColor(5), QColor(Qt::yellow));
     EXPECT_EQ(TFFOrganigrama::ChartImage(5), 3);
     EXPECT_EQ(TFFOrganigrama::TreeImage(5), 2);
+}
+
+namespace {
+
+int employeeNamed(pv::db::Connection& c, const char* name)
+{
+    return c.scalar(QStringLiteral("select A.IdAngajat from _HR_Angajat A inner join _Persoana P on "
+                                   "P.IdPersoana = A.IdPersoana where P.NumeFamilie = '%1'")
+                        .arg(QLatin1String(name)))
+        .toInt();
+}
+
+} // namespace
+
+TEST_P(EmployeeScreenTest, PersonalPageEditsTheRecordWithItsOwnCountyAndTownLists)
+{
+    for (const char* sql : {"insert into _Tara (IdTara, Nume) values (1, 'Romania')",
+             "insert into _Judet (IdJudet, Nume, IdTara) values (10, 'Cluj', 1), (11, 'Iasi', 1), (12, 'Sofia', 7)",
+             "insert into _Oras (IdOras, IdJudet, Nume) values (100, 10, 'Turda'), (101, 10, 'Dej'), "
+             "(102, 11, 'Pascani')"})
+        programConnection().execute(QString::fromLatin1(sql));
+    auto* f = openScreen<TFFAngajati>(QStringLiteral("acSalSalariati"));
+    ASSERT_NE(f, nullptr);
+    f->OpenDocument(0, employeeNamed(programConnection(), "Popescu"));
+    ds::DataSet* d = f->BOAngajati()->Detail();
+    ASSERT_TRUE(d->isActive());
+    ASSERT_NE(f->CountyList(), nullptr);
+    ASSERT_NE(f->TownList(), nullptr);
+
+    // The record's fields have editors of their kind, not a grid.
+    EXPECT_EQ(f->findChild<QWidget*>(QStringLiteral("tbDatePersonale_Detail")), nullptr);
+    auto* born = f->findChild<wdg::DBDateEdit*>(QStringLiteral("edtDataNasterii"));
+    ASSERT_NE(born, nullptr);
+    EXPECT_EQ(born->dataSource()->dataSet(), d);
+    ASSERT_NE(f->findChild<wdg::DBLookupCombo*>(QStringLiteral("cbOras")), nullptr);
+
+    d->edit();
+    d->fieldByName(QStringLiteral("IdTara"))->setValue(1);
+    EXPECT_EQ(f->CountyList()->filter(), QStringLiteral("IdTara = 1"));
+    EXPECT_EQ(f->CountyList()->recordCount(), 2);
+    d->fieldByName(QStringLiteral("IdJudet"))->setValue(10);
+    EXPECT_EQ(f->TownList()->recordCount(), 2);
+    for (int row = 0; row < f->TownList()->recordCount(); ++row)
+        EXPECT_EQ(f->TownList()->value(row, f->TownList()->fieldByName(QStringLiteral("IdJudet"))).toInt(), 10);
+    // The dictionary's own lists stay whole for every other screen.
+    auto* shared = qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("Oras")));
+    ASSERT_NE(shared, nullptr);
+    EXPECT_FALSE(shared->filtered());
+    EXPECT_EQ(shared->recordCount(), 3);
+    // Without a county no town is offered.
+    d->fieldByName(QStringLiteral("IdJudet"))->clear();
+    EXPECT_EQ(f->TownList()->filter(), QStringLiteral("IdJudet = -3"));
+    EXPECT_EQ(f->TownList()->recordCount(), 0);
+
+    // "caz de boala" shows only for a pensioner.
+    auto* caz = f->findChild<wdg::DBCheckBox*>(QStringLiteral("chkPensionarCazBoala"));
+    ASSERT_NE(caz, nullptr);
+    d->fieldByName(QStringLiteral("IsPensionar"))->setValue(0);
+    EXPECT_TRUE(caz->isHidden());
+    d->fieldByName(QStringLiteral("IsPensionar"))->setValue(1);
+    EXPECT_FALSE(caz->isHidden());
+    d->cancel();
+}
+
+TEST_P(EmployeeScreenTest, AnnexIsEditedOnItsPanelAndItsPickerBoxesRunThePickers)
+{
+    auto* f = openScreen<TFFAngajati>(QStringLiteral("acSalSalariati"));
+    ASSERT_NE(f, nullptr);
+    f->OpenDocument(1, employeeNamed(programConnection(), "Popescu"));
+    EXPECT_EQ(f->cxPageControl1()->currentWidget()->objectName(), QStringLiteral("tbAngajare"));
+    wdg::DBGrid* annexes = f->GridOf(QStringLiteral("ParamPlati"));
+    ASSERT_NE(annexes, nullptr);
+    EXPECT_TRUE(annexes->readOnly());
+    ds::DataSet* a = f->BOAngajati()->Set("ParamPlati");
+    ASSERT_GT(a->recordCount(), 0);
+    // The contract grid shows its codes by name.
+    wdg::DBGrid* contracts = f->GridOf(QStringLiteral("Contract"));
+    ASSERT_NE(contracts, nullptr);
+    ASSERT_NE(contracts->columns().find(QStringLiteral("IdTipVenitFisaFiscala")), nullptr);
+    EXPECT_NE(contracts->columns().find(QStringLiteral("IdTipVenitFisaFiscala"))->lookupDataSet(), nullptr);
+
+    // A key typed in the cost-centre box opens the cost-centre list instead
+    // of editing the name.
+    auto* centre = f->findChild<wdg::DBEdit*>(QStringLiteral("edtCentruCost"));
+    ASSERT_NE(centre, nullptr);
+    const QString before = a->fieldByName(QStringLiteral("Name"))->asString();
+    QStringList shown;
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            shown << d.windowTitle();
+            return int(QDialog::Rejected);
+        });
+        QTest::keyClick(centre, Qt::Key_A);
+    }
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Centre de cost")});
+    EXPECT_EQ(a->fieldByName(QStringLiteral("Name"))->asString(), before);
 }
 
 PV_INSTANTIATE_DB_TEST(EmployeeScreenTest);
