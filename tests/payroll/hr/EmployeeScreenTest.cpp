@@ -7,6 +7,8 @@
 #include "payroll/hr/BOAngajati.h"
 #include "payroll/hr/FAngajati.h"
 #include "payroll/hr/FOrganigrama.h"
+#include "payroll/hr/BORetineri.h"
+#include "payroll/hr/FRetineri.h"
 #include "platform/widgets/DataAwareControl.h"
 
 #include <QPushButton>
@@ -221,6 +223,54 @@ TEST_P(EmployeeScreenTest, AnnexIsEditedOnItsPanelAndItsPickerBoxesRunThePickers
     }
     EXPECT_EQ(shown, QStringList{QStringLiteral("Centre de cost")});
     EXPECT_EQ(a->fieldByName(QStringLiteral("Name"))->asString(), before);
+}
+
+TEST_P(EmployeeScreenTest, PaymentsRecordPageIsReadOnlyOnceAppliedButForTheEndOfAScheduledRow)
+{
+    // The demo's deduction, scheduled without end and applied in a month.
+    const int id = programConnection().scalar(QStringLiteral("select min(IdRetinere) from _HR_AngajatRetinere")).toInt();
+    const int month =
+        programConnection().scalar(QStringLiteral("select coalesce(max(IdLunaSalariu), 0) + 1 from _HR_LunaSalariu"))
+            .toInt();
+    programConnection().execute(
+        QStringLiteral("update _HR_AngajatRetinere set IsProgramata = 1, DataSfarsit = null where IdRetinere = %1")
+            .arg(id));
+    programConnection().execute(
+        QStringLiteral("insert into _HR_LunaSalariu (IdLunaSalariu, idFG, An, Luna) values (%1, 2, 2019, 1)").arg(month));
+    programConnection().execute(
+        QStringLiteral("insert into _HR_Retinere (IdRetinere, IdLunaSalariu, Valoare) values (%1, %2, 200)")
+            .arg(id)
+            .arg(month));
+
+    auto* f = openScreen<TFFRetineri>(QStringLiteral("acRetineri"));
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* m = f->BORetineri()->Master();
+    ASSERT_TRUE(m->locate(QStringLiteral("IdRetinere"), id));
+    f->acMasterDetailExecute();
+    ASSERT_TRUE(f->InRecordView);
+    const auto readOnly = [f](const char* name) {
+        return wdg::DataAwareControl::of(f->findChild<QWidget*>(QLatin1String(name)))->readOnly();
+    };
+    EXPECT_TRUE(readOnly("edtValoare"));
+    EXPECT_TRUE(readOnly("cbTip"));
+    EXPECT_FALSE(f->btnAlege()->isEnabled());
+    EXPECT_FALSE(f->EndDateBox()->isHidden());
+    EXPECT_FALSE(f->EndDateBox()->readOnly());
+    EXPECT_FALSE(f->btnX()->isHidden());
+    EXPECT_EQ(f->AppliedMonthsGrid()->dataSet()->recordCount(), 1);
+    f->ShowListPage();
+
+    // A new row is editable whole; its end box shows once it is scheduled.
+    f->acNewMasterExecute();
+    EXPECT_FALSE(readOnly("edtValoare"));
+    EXPECT_TRUE(f->btnAlege()->isEnabled());
+    EXPECT_TRUE(f->btnX()->isHidden());
+    EXPECT_TRUE(f->EndDateBox()->isHidden());
+    m->fieldByName(QStringLiteral("IsProgramata"))->setValue(1);
+    EXPECT_FALSE(f->EndDateBox()->isHidden());
+    EXPECT_FALSE(f->EndDateBox()->readOnly());
+    EXPECT_EQ(f->AppliedMonthsGrid()->dataSet()->recordCount(), 0);
+    m->cancel();
 }
 
 PV_INSTANTIATE_DB_TEST(EmployeeScreenTest);
