@@ -5,6 +5,7 @@
 // removed from here.
 
 #include <QColor>
+#include <QVariant>
 
 #include "framework/forms/FMaster.h"
 
@@ -37,6 +38,23 @@ public:
     void RebuildChart();
     void RefreshVersions(const QDateTime& date);
     void acSalveazaExecute() override;
+
+    // The node the chart has focused (its IdFunctiuni, null when none) and
+    // its level.
+    QVariant FocusedNode() const;
+    int FocusedLevel() const;
+    // "Adauga functie subordonata": a child of the focused node, one level
+    // deeper.
+    void AddSubordinate();
+    // "Sterge functie": asks, then deletes the focused node (saved with the
+    // form's save).
+    void DeleteFocused();
+    // "Adauga functie in nomenclator": the HR dictionaries on the internal
+    // functions, then their list read again.
+    void AddToDictionary();
+    // Gives a node another parent (null: a top node), as dragging it on
+    // the chart does; a node never goes under its own branch.
+    bool MoveNode(const QVariant& node, const QVariant& newParent);
 
 private:
     QDateEdit* m_date = nullptr;

@@ -15,6 +15,8 @@
 #include <QTreeWidget>
 #include "framework/data/DictionaryLookups.h"
 #include "framework/forms/DataSetViewers.h"
+#include "framework/data/MessageHook.h"
+#include "payroll/hr/BOOrganigrama.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/dataset/DataSet.h"
@@ -223,6 +225,56 @@ TEST_P(EmployeeScreenTest, AnnexIsEditedOnItsPanelAndItsPickerBoxesRunThePickers
     }
     EXPECT_EQ(shown, QStringList{QStringLiteral("Centre de cost")});
     EXPECT_EQ(a->fieldByName(QStringLiteral("Name"))->asString(), before);
+}
+
+TEST_P(EmployeeScreenTest, TheChartAddsSubordinatesDeletesAndMovesNodes)
+{
+    auto* f = openScreen<TFFOrganigrama>(QStringLiteral("acOrganigrama"));
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* m = f->BOOrganigrama()->Master();
+    const int before = m->recordCount();
+    QTreeWidgetItem* director = f->Chart()->topLevelItem(0);
+    ASSERT_NE(director, nullptr);
+    const QVariant directorId = director->data(0, Qt::UserRole + 1);
+
+    // A subordinate of the focused node, one level deeper.
+    f->Chart()->setCurrentItem(director);
+    f->AddSubordinate();
+    ASSERT_EQ(m->recordCount(), before + 1);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdParinte"))->value().toLongLong(), directorId.toLongLong());
+    EXPECT_EQ(m->fieldByName(QStringLiteral("ImageIndex"))->asInteger(), 1);
+    const QVariant added = m->fieldByName(QStringLiteral("IdFunctiuni"))->value();
+    EXPECT_EQ(f->FocusedNode(), added);
+    EXPECT_EQ(f->FocusedLevel(), 1);
+
+    // Moving: a node never goes under its own branch; a top node is allowed.
+    EXPECT_FALSE(f->MoveNode(directorId, added));
+    EXPECT_TRUE(f->MoveNode(added, QVariant()));
+    EXPECT_EQ(f->Chart()->topLevelItemCount(), 2);
+
+    // Deleting asks with the node's name; Cancel keeps it.
+    QStringList asked;
+    {
+        ScopedMessageHook cancel([&](const MessageRequest& r) {
+            asked << r.text;
+            return MessageButton::Cancel;
+        });
+        f->DeleteFocused();
+    }
+    EXPECT_EQ(m->recordCount(), before + 1);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Doriti stergerea departamentului/functiei "))) << asked[0].toStdString();
+    {
+        ScopedMessageHook ok([](const MessageRequest&) { return MessageButton::Ok; });
+        f->DeleteFocused();
+    }
+    EXPECT_EQ(m->recordCount(), before);
+    EXPECT_EQ(f->Chart()->topLevelItemCount(), 1);
+
+    // The dictionaries open on the internal functions.
+    modals.clear();
+    f->AddToDictionary();
+    EXPECT_EQ(modals, QStringList{QStringLiteral("pv::TFFDictionarHR")});
 }
 
 TEST_P(EmployeeScreenTest, PaymentsRecordPageIsReadOnlyOnceAppliedButForTheEndOfAScheduledRow)
