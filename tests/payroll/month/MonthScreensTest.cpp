@@ -3,7 +3,9 @@
 // editability rule of its month.
 #include <gtest/gtest.h>
 
+#include <QGroupBox>
 #include <QPushButton>
+#include <QTest>
 
 #include "framework/data/MessageHook.h"
 #include "payroll/month/BOLichidare.h"
@@ -99,6 +101,45 @@ TEST_P(MonthScreensTest, AFinalisedAdvanceIsReadOnlyUntilUnticked)
     f->ActionList1Update();
     EXPECT_TRUE(f->btnFetchAll()->isEnabled());
     EXPECT_FALSE(f->DBGrid2()->readOnly());
+}
+
+TEST_P(MonthScreensTest, TheSettlementsEmployeePanelSlidesInAndOut)
+{
+    auto* f = openScreen<TFFLichidare>(QStringLiteral("acLichidare"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = f->Lichidare();
+    bo->Master()->close();
+    bo->Master()->open();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdLunaSalariu"), 100));
+    f->GoToDetail();
+    QGroupBox* panel = f->EmployeePanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isHidden());
+    emit f->DBGrid2()->cellActivated(0, 0);
+    EXPECT_FALSE(panel->isHidden());
+    // The row's own actions and its six lists live on the panel.
+    for (const char* caption : {"Fluturas", "Readucere lichidare persoana", "Configurare angajat"})
+        EXPECT_NE(button(panel, QString::fromLatin1(caption)), nullptr) << caption;
+    QStringList lists;
+    for (auto* b : panel->findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("..."))
+            lists << b->objectName();
+    lists.sort();
+    EXPECT_EQ(lists, (QStringList{QStringLiteral("btnListaAlteDrepturi"), QStringLiteral("btnListaGarantii"),
+                         QStringLiteral("btnListaPenalizari"), QStringLiteral("btnListaPopriri"),
+                         QStringLiteral("btnListaPremii"), QStringLiteral("btnListaRetineri")}));
+    QTest::mouseDClick(panel, Qt::LeftButton);
+    EXPECT_TRUE(panel->isHidden());
+
+    // In the cost-centre grid only the realisation, other rights, bonuses
+    // and penalties are typed.
+    wdg::DBGrid* centres = f->CostCentreGrid();
+    ASSERT_NE(centres, nullptr);
+    EXPECT_NE(centres->dataSet(), nullptr);
+    for (const char* field : {"ProcRealizare", "AlteDrepturi", "Premii", "Penalizari"})
+        EXPECT_FALSE(centres->columns().find(QString::fromLatin1(field))->readOnly()) << field;
+    for (const char* field : {"SalariuBrutZL", "TotalSalarii", "RestPlata"})
+        EXPECT_TRUE(centres->columns().find(QString::fromLatin1(field))->readOnly()) << field;
 }
 
 PV_INSTANTIATE_DB_TEST(MonthScreensTest);
