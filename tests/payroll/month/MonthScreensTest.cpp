@@ -13,6 +13,8 @@
 #include "payroll/month/FFirmaGazda.h"
 #include "payroll/month/FLichidare.h"
 #include "payroll/month/FLunaSalariala.h"
+#include "payroll/month/BOPontaj.h"
+#include "payroll/month/FPontaj.h"
 #include "platform/db/Connection.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/widgets/DBEditors.h"
@@ -79,6 +81,13 @@ TEST_P(MonthScreensTest, TheSettlementsResultsAreReachable)
     auto* months = openScreen<TFFLunaSalariala>(QStringLiteral("acLunaSalariala"));
     ASSERT_NE(months, nullptr);
     EXPECT_NE(months->acStareLuna(), nullptr);
+    // The years run to the current one.
+    const QStringList years = months->DBGrid1()->columns().find(QStringLiteral("An"))->pickList();
+    ASSERT_FALSE(years.isEmpty());
+    EXPECT_EQ(years.first(), QStringLiteral("2012"));
+    EXPECT_EQ(years.last(), QString::number(QDate::currentDate().year()));
+    EXPECT_EQ(months->DBGrid1()->columns().find(QStringLiteral("Luna"))->pickList().value(11),
+        QStringLiteral("Decembrie"));
 }
 
 TEST_P(MonthScreensTest, AFinalisedAdvanceIsReadOnlyUntilUnticked)
@@ -140,6 +149,32 @@ TEST_P(MonthScreensTest, TheSettlementsEmployeePanelSlidesInAndOut)
         EXPECT_FALSE(centres->columns().find(QString::fromLatin1(field))->readOnly()) << field;
     for (const char* field : {"SalariuBrutZL", "TotalSalarii", "RestPlata"})
         EXPECT_TRUE(centres->columns().find(QString::fromLatin1(field))->readOnly()) << field;
+}
+
+// How the timesheet's grids colour their cells, and which leaves page a
+// column's title opens.
+TEST(TimesheetScreen, CellColoursAndTheLeavesPageOfAColumn)
+{
+    struct Case {
+        const char* field;
+        int value;
+        QVariant ziua;
+        bool dayGrid;
+        QColor fore, back;
+    };
+    const QColor blue(Qt::blue), grey(0xC8, 0xC8, 0xC8), saturday(0xC8, 0xC8, 0xFF), sunday(0xFF, 0xC8, 0xC8);
+    for (const Case& c : {Case{"OreLucrate", 8, 1, true, blue, QColor()}, Case{"OreLucrate", 0, 1, true, grey, QColor()},
+             Case{"OreNoapte", 0, 6, true, grey, saturday}, Case{"OreLucrate", 0, 7, true, grey, sunday},
+             Case{"Zi", 3, 7, true, QColor(), sunday}, Case{"OreLucrate", 8, 7, false, blue, QColor()}}) {
+        QColor fore, back;
+        TFFPontaj::CellColours(QString::fromLatin1(c.field), c.value, c.ziua, c.dayGrid, fore, back);
+        EXPECT_EQ(fore, c.fore) << c.field << " " << c.value;
+        EXPECT_EQ(back, c.back) << c.field << " " << c.ziua.toInt();
+    }
+    for (const char* field : {"OreConcediuOdihna", "OreCOncediuOdihna", "OreConcediuFaraPlata", "OreSomajTehnic"})
+        EXPECT_EQ(TFBOPontaj::LeavePage(QString::fromLatin1(field)), 3) << field;
+    for (const char* field : {"OreConcediuBoala", "OreLucrate"})
+        EXPECT_EQ(TFBOPontaj::LeavePage(QString::fromLatin1(field)), 4) << field;
 }
 
 PV_INSTANTIATE_DB_TEST(MonthScreensTest);
