@@ -3,6 +3,8 @@
 // editability rule of its month.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTest>
@@ -17,6 +19,7 @@
 #include "payroll/month/FPontaj.h"
 #include "platform/db/Connection.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 #include "tests/support/ScreenTest.h"
@@ -149,6 +152,41 @@ TEST_P(MonthScreensTest, TheSettlementsEmployeePanelSlidesInAndOut)
         EXPECT_FALSE(centres->columns().find(QString::fromLatin1(field))->readOnly()) << field;
     for (const char* field : {"SalariuBrutZL", "TotalSalarii", "RestPlata"})
         EXPECT_TRUE(centres->columns().find(QString::fromLatin1(field))->readOnly()) << field;
+}
+
+TEST_P(MonthScreensTest, AnHourTitleOfTheTimesheetOpensTheEmployeesLeavesAndRedoesTheirHours)
+{
+    startProgram();
+    auto& con = programConnection();
+    const int month = con.scalar(QStringLiteral("select min(IdLunaSalariu) from _HR_LunaSalariu where IdLunaSalariu > 1000"))
+                          .toInt();
+    ASSERT_GT(month, 0);
+    std::unique_ptr<TFBOPontaj> bo(CreateBO<TFBOPontaj>());
+    bo->ChooseMonth(month);
+    const int popescu = con.scalar(QStringLiteral("select A.IdAngajat from _HR_Angajat A inner join _Persoana P on "
+                                                  "P.IdPersoana = A.IdPersoana where P.NumeFamilie = 'Popescu'"))
+                            .toInt();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdAngajat"), popescu));
+    bo->SyncMasterDetail();
+    // What the user enters in the employee form: an annual leave over the
+    // whole month.
+    const QDate first(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+    con.execute(QStringLiteral("insert into _HR_AngajatConcediu (IdConcediu, IdAngajat, IdTipConcediu, DeLa, PanaLa) "
+                               "values (900001, %1, -522001, '%2 00:00:00', '%3 00:00:00')")
+                    .arg(popescu)
+                    .arg(first.toString(Qt::ISODate), first.addMonths(1).addDays(-1).toString(Qt::ISODate)));
+    modals.clear();
+    bo->EditLeavesFromColumn(QStringLiteral("OreConcediuOdihna"));
+    EXPECT_EQ(modals, QStringList{QStringLiteral("pv::TFFAngajati")});
+    // His work days now carry leave hours, not worked hours.
+    ds::DataSet* days = bo->Detail();
+    int leave = 0, worked = 0;
+    for (days->first(); !days->eof(); days->next()) {
+        leave += days->fieldByName(QStringLiteral("OreConcediuOdihna"))->asInteger();
+        worked += days->fieldByName(QStringLiteral("OreLucrate"))->asInteger();
+    }
+    EXPECT_GT(leave, 0);
+    EXPECT_EQ(worked, 0);
 }
 
 // How the timesheet's grids colour their cells, and which leaves page a
