@@ -19,6 +19,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/DataSource.h"
 #include "payroll/setup/SetupForms.h"
 
@@ -236,6 +237,15 @@ TFFAngajati::TFFAngajati(QObject* owner) : TFFMasterDetailMultiple(owner)
                 (bo->*run)();
         }); });
     };
+    // A dependant is added only by choosing his person ("Adauga"); the
+    // navigator deletes.
+    if (QWidget* deps = m_pages->findChild<QWidget*>(QStringLiteral("tbIntretinere"))) {
+        auto* nav = new wdg::DBNavigator(deps);
+        nav->setObjectName(QStringLiteral("navIntretinere"));
+        nav->setDataSource(m_sources.value(QStringLiteral("PersoaneIntretinere")));
+        nav->setVisibleButtons(wdg::DBNavigator::Delete);
+        deps->layout()->addWidget(nav);
+    }
     button("tbIntretinere", "btnAlege", "Adauga", &TFBOAngajati::PickDependant);
     button("tbIntretinere", "btnModifica", "Modifica", &TFBOAngajati::EditDependant);
     if (pnlDetail()->layout())
