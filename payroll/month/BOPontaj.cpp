@@ -190,6 +190,11 @@ void TFBOPontaj::LunaGetText(ds::Field* Sender, QString& Text, bool)
     Text = payroll::MonthNameText(Sender->value());
 }
 
+void TFBOPontaj::ProbaGetText(ds::Field* Sender, QString& Text, bool)
+{
+    Text = !Sender->isNull() && Sender->asInteger() == 1 ? QStringLiteral("Da") : QString();
+}
+
 void TFBOPontaj::ZiuaGetText(ds::Field* Sender, QString& Text, bool)
 {
     Text = payroll::DayNameText(Sender->value());

@@ -48,6 +48,8 @@ public:
     // Ziua: the day of the week of the line's date, 1 = Monday.
     Q_INVOKABLE void DetailCalcFields(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void ZiuaGetText(pv::ds::Field* Sender, QString& Text, bool DisplayText);
+    // A probation day shows "Da", any other nothing.
+    Q_INVOKABLE void ProbaGetText(pv::ds::Field* Sender, QString& Text, bool DisplayText);
 
 private:
     bool Fetch(payroll::FetchMode Mode, const QString& Question);

@@ -82,6 +82,11 @@ TEST_P(MonthWalkTest, TimesheetObjectChoosesLocksAndComputesWorkedHours)
     bo->Detail()->fieldByName(QStringLiteral("OreSuplimentare100"))->setValue(2);
     bo->Detail()->fieldByName(QStringLiteral("OreNemotivate"))->setValue(1);
     EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("OreLucrate"))->asInteger(), 9);
+    // A probation day reads "Da", any other nothing.
+    for (const auto& [value, text] : {std::pair{1, "Da"}, std::pair{0, ""}}) {
+        bo->Detail()->fieldByName(QStringLiteral("IsPerioadaProba"))->setValue(value);
+        EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("IsPerioadaProba"))->displayText(), QLatin1String(text));
+    }
     bo->Detail()->post();
     bo->Save();
     EXPECT_EQ(scalar("select OreLucrate from _HR_Pontaj where IdAngajat = 1 and Zi = 3").toInt(), 9);
