@@ -509,6 +509,38 @@ void TFFAngajati::FollowPersonalRecord()
     m_cazBoala->setVisible(!pensionar.isNull() && pensionar.toInt() == 1);
 }
 
+void TFFAngajati::CopyTerritoryLists(bool Reread)
+{
+    const auto copy = [this, Reread](const char* name, ds::DataSet*& own) {
+        auto* list = qobject_cast<ds::DataSet*>(FindSharedLookup(QString::fromLatin1(name)));
+        if (!list)
+            return;
+        if (Reread)
+            list->close();
+        if (!list->isActive())
+            list->open();
+        if (!own)
+            own = new ds::DataSet(this);
+        // Its own filter stays; FollowPersonalRecord sets it again.
+        own->cloneCursor(*list, true, true);
+        own->setFiltered(false);
+    };
+    copy("Judet", m_judete);
+    copy("Oras", m_orase);
+}
+
+void TFFAngajati::acRecDicExecute()
+{
+    TFFMasterDetailMultiple::acRecDicExecute();
+    if (TFBOAngajati* bo = BOAngajati()) {
+        ds::DataSet* urgent = bo->Set("qUrgenta");
+        urgent->close();
+        urgent->open();
+    }
+    CopyTerritoryLists(true);
+    FollowPersonalRecord();
+}
+
 void TFFAngajati::FormCreate()
 {
     TFFMasterDetailMultiple::FormCreate();
@@ -539,16 +571,8 @@ void TFFAngajati::FormCreate()
                 list->open();
             return list;
         };
-        const auto own = [this](ds::DataSet* list) -> ds::DataSet* {
-            if (!list)
-                return nullptr;
-            auto* copy = new ds::DataSet(this);
-            copy->cloneCursor(*list, true, true);
-            return copy;
-        };
         ds::DataSet* tari = shared("Tara");
-        m_judete = own(shared("Judet"));
-        m_orase = own(shared("Oras"));
+        CopyTerritoryLists(false);
         for (auto it = m_lists.begin(); it != m_lists.end(); ++it) {
             const QString& name = it.key();
             if (name == QLatin1String("Tara"))

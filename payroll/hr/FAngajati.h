@@ -51,6 +51,9 @@ public:
     // may be saved partially.
     void OpenDocument(int PageIndex, int IdAngajat) override;
     void ShowRecordPage() override;
+    // "Reciteste dic": the lookup lists, the medical emergency codes and the
+    // screen's own county and town lists read again.
+    Q_INVOKABLE void acRecDicExecute() override;
     // Saves pending changes before another page is shown (a refused save
     // keeps the page), then loads the page's sets for the employee.
     void PageChanging(int index);
@@ -70,6 +73,9 @@ private:
     void BuildAnnexPanel();
     void BuildCertificatePanel();
     void FollowPersonalRecord();
+    // The screen's county and town cursors over the dictionary's lists as
+    // they are now (read again first with Reread).
+    void CopyTerritoryLists(bool Reread);
 
     QHash<QString, wdg::DataSource*> m_sources; // first source of each set
     QList<wdg::DataSource*> m_allSources;

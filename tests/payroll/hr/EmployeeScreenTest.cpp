@@ -178,6 +178,11 @@ TEST_P(EmployeeScreenTest, PersonalPageEditsTheRecordWithItsOwnCountyAndTownList
     ASSERT_NE(shared, nullptr);
     EXPECT_FALSE(shared->filtered());
     EXPECT_EQ(shared->recordCount(), 3);
+    // A town added since is offered once the dictionaries are read again.
+    programConnection().execute(QStringLiteral("insert into _Oras (IdOras, IdJudet, Nume) values (103, 10, 'Gherla')"));
+    f->acRecDicExecute();
+    EXPECT_EQ(f->TownList()->recordCount(), 3);
+    EXPECT_EQ(f->TownList()->filter(), QStringLiteral("IdJudet = 10"));
     // Without a county no town is offered.
     d->fieldByName(QStringLiteral("IdJudet"))->clear();
     EXPECT_EQ(f->TownList()->filter(), QStringLiteral("IdJudet = -3"));
