@@ -4,6 +4,7 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -20,6 +21,8 @@
 #include "payroll/hr/BOOrganigrama.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataSource.h"
 
 namespace pv {
 
@@ -118,6 +121,22 @@ TFFOrganigrama::TFFOrganigrama(QObject* owner) : TFFMaster(owner)
     m_chart->setObjectName(QStringLiteral("Organigrama"));
     m_chart->setHeaderLabel(QStringLiteral("Organigrama"));
     ClientArea()->layout()->addWidget(m_chart);
+    m_staffTitle = new QLabel(ClientArea());
+    m_staffTitle->setObjectName(QStringLiteral("lblFunctie"));
+    ClientArea()->layout()->addWidget(new QLabel(QStringLiteral("Lista salariatilor care au ocupat/ocupa functia"),
+        ClientArea()));
+    ClientArea()->layout()->addWidget(m_staffTitle);
+    m_dsStaff = new wdg::DataSource(this);
+    m_staff = new wdg::DBGrid(ClientArea());
+    m_staff->setObjectName(QStringLiteral("DBGridSalariati"));
+    m_staff->setDataSource(m_dsStaff);
+    m_staff->setReadOnly(true);
+    SetControlTag(m_staff, 1);
+    m_staff->columns().add(QStringLiteral("Nume"), QStringLiteral("Salariat"), 200);
+    m_staff->columns().add(QStringLiteral("data_inceput"), QStringLiteral("De la"), 90);
+    m_staff->columns().add(QStringLiteral("data_sfarsit"), QStringLiteral("Pana la"), 90);
+    ClientArea()->layout()->addWidget(m_staff);
+    connect(m_chart, &QTreeWidget::currentItemChanged, this, [this] { RunShowingErrors([this] { ShowStaff(); }); });
     connect(m_date, &QDateEdit::dateChanged, this, [this](const QDate& d) {
         if (!m_filling)
             RefreshVersions(QDateTime(d, QTime()));
@@ -212,6 +231,22 @@ void TFFOrganigrama::RebuildChart()
         m->locate(QStringLiteral("IdFunctiuni"), current);
         m_chart->setCurrentItem(items.value(current.toLongLong()));
     }
+    // Drawing ran the staff query for every node: the list shows the
+    // focused one's again.
+    ShowStaff();
+}
+
+void TFFOrganigrama::ShowStaff()
+{
+    TFBOOrganigrama* bo = BOOrganigrama();
+    QTreeWidgetItem* item = m_chart->currentItem();
+    if (!bo || !item || m_filling) {
+        m_staffTitle->clear();
+        m_dsStaff->setDataSet(nullptr);
+        return;
+    }
+    m_staffTitle->setText(item->data(0, NameRole).toString());
+    m_dsStaff->setDataSet(bo->Salariati(item->data(0, Qt::UserRole), QDateTime(m_date->date(), QTime())));
 }
 
 QVariant TFFOrganigrama::FocusedNode() const

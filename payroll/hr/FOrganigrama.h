@@ -12,6 +12,7 @@
 class QComboBox;
 class QDateEdit;
 class QTreeWidget;
+class QLabel;
 
 namespace pv {
 
@@ -55,11 +56,18 @@ public:
     // Gives a node another parent (null: a top node), as dragging it on
     // the chart does; a node never goes under its own branch.
     bool MoveNode(const QVariant& node, const QVariant& newParent);
+    // The staff who held the focused node's function, listed under the
+    // chart with the node's name above.
+    void ShowStaff();
+    wdg::DBGrid* StaffGrid() const { return m_staff; }
 
 private:
     QDateEdit* m_date = nullptr;
     QComboBox* m_versions = nullptr;
     QTreeWidget* m_chart = nullptr;
+    QLabel* m_staffTitle = nullptr;
+    wdg::DBGrid* m_staff = nullptr;
+    wdg::DataSource* m_dsStaff = nullptr;
     bool m_filling = false;
 };
 

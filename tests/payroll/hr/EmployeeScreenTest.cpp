@@ -125,6 +125,14 @@ TEST_P(EmployeeScreenTest, TheOrganisationChartDrawsLevelsAndStaff)
     EXPECT_EQ(accountant->background(0).color(), QColor(Qt::green));
     // The demo's accountant holds that internal function today.
     EXPECT_TRUE(accountant->text(0).endsWith(QStringLiteral("\n\rIonescu Maria"))) << accountant->text(0).toStdString();
+    // Focusing a node lists who held its function.
+    chart->setCurrentItem(accountant);
+    ds::DataSet* staff = f->StaffGrid()->dataSet();
+    ASSERT_NE(staff, nullptr);
+    ASSERT_EQ(staff->recordCount(), 1);
+    EXPECT_EQ(staff->fieldByName(QStringLiteral("Nume"))->asString(), QStringLiteral("Ionescu Maria"));
+    chart->setCurrentItem(director);
+    EXPECT_EQ(f->StaffGrid()->dataSet()->recordCount(), 0);
     // Deep nodes: yellow with the chart's fourth image, the tree's third.
     EXPECT_EQ(TFFOrganigrama::ChartColor(5), QColor(Qt::yellow));
     EXPECT_EQ(TFFOrganigrama::ChartImage(5), 3);
