@@ -209,6 +209,15 @@ void TFBOLichidare::DetailPaymentChange(ds::Field* Sender)
 
 // ------------------------------------------------------------ screen lists
 
+void TFBOLichidare::ReReadAfterFetch(payroll::FetchMode Mode)
+{
+    TFBOStageMonth::ReReadAfterFetch(Mode);
+    if (ds::DataSet* b = Breakdown(); b && b->isActive()) {
+        b->close();
+        FollowBreakdown();
+    }
+}
+
 ds::DataSet* TFBOLichidare::Breakdown() const { return findChild<ds::DataSet*>(QStringLiteral("Lichidare")); }
 
 void TFBOLichidare::FollowBreakdown()

@@ -59,6 +59,8 @@ public:
 
 protected:
     bool Fetch(payroll::FetchMode Mode) override;
+    // The cost-centre breakdown is read again with the rows.
+    void ReReadAfterFetch(payroll::FetchMode Mode) override;
 
 private:
     bool m_inTotal = false;

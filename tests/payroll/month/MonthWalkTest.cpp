@@ -424,6 +424,20 @@ TEST_P(MonthWalkTest, TheSettlementShowsTheRowsCostCentresAndItsListsByType)
         bo->FollowBreakdown();
         EXPECT_EQ(contractsShown(), QSet<int>{employee}) << employee; // contract i belongs to employee i
     }
+    // A refetch shows the split as the server rebuilt it.
+    const auto gross = [&] {
+        centres->first();
+        return centres->fieldByName(QStringLiteral("SalariuBrutZL"))->asMoney();
+    };
+    EXPECT_EQ(gross(), lei(6300));
+    exec("update _HR_AngajatContractAditional set SalIncadrare = 8400 where IdContractAditional = 11");
+    {
+        Answering yes(MessageButton::Yes);
+        bo->FetchAll();
+    }
+    ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdAngajat"), 1));
+    bo->FollowBreakdown();
+    EXPECT_EQ(gross(), lei(8400));
 
     struct Case {
         int employee;
