@@ -12,6 +12,7 @@
 #include "framework/data/QivError.h"
 #include "framework/data/UtilCNP.h"
 #include "framework/data/UtilCounters.h"
+#include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FLookupDinamic.h"
 #include "payroll/hr/HrCommon.h"
 #include "payroll/hr/HrRules.h"
@@ -244,7 +245,7 @@ bool TFBOAngajati::ChoosePerson()
     source->setDataSet(Set("qPersoane"));
     dlg.DataSource1 = source;
     dlg.SetListField(QStringLiteral("Nume"), QStringLiteral("Persoana"));
-    return dlg.exec() == QDialog::Accepted;
+    return RunModal(dlg) == QDialog::Accepted;
 }
 
 void TFBOAngajati::BOManager_MD_OnAddMaster()
@@ -401,7 +402,7 @@ bool TFBOAngajati::ChooseFrom(ds::DataSet* List, const QString& ListField, const
     source->setDataSet(List);
     dlg.DataSource1 = source;
     dlg.SetListField(ListField, Caption);
-    return dlg.exec() == QDialog::Accepted && !List->isEmpty();
+    return RunModal(dlg) == QDialog::Accepted && !List->isEmpty();
 }
 
 void TFBOAngajati::PickDependant()

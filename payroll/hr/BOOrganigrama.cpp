@@ -73,6 +73,7 @@ void TFBOOrganigrama::InsertNod(int Parent, int ImageIndex)
     m->append();
     F(m, "IdParinte")->setValue(parent);
     F(m, "ImageIndex")->setValue(ImageIndex);
+    m->post();
 }
 
 void TFBOOrganigrama::AdaugaVersiune()

@@ -7,9 +7,16 @@
 
 #include "framework/forms/FMasterEx.h"
 
+#include <QHash>
+
+namespace pv::ds {
+class DataSet;
+}
 namespace pv::wdg {
 class PageControl;
-}
+class DataSource;
+class DBCheckBox;
+} // namespace pv::wdg
 
 namespace pv {
 
@@ -30,6 +37,7 @@ class TFFAngajati : public TFFMasterDetailMultiple {
 
 public:
     explicit TFFAngajati(QObject* owner = nullptr);
+    ~TFFAngajati() override;
 
     TFBOAngajati* BOAngajati() const;
     wdg::PageControl* cxPageControl1() const { return m_pages; }
@@ -43,11 +51,40 @@ public:
     // may be saved partially.
     void OpenDocument(int PageIndex, int IdAngajat) override;
     void ShowRecordPage() override;
+    // "Reciteste dic": the lookup lists, the medical emergency codes and the
+    // screen's own county and town lists read again.
+    Q_INVOKABLE void acRecDicExecute() override;
     // Saves pending changes before another page is shown (a refused save
     // keeps the page), then loads the page's sets for the employee.
     void PageChanging(int index);
 
+    // The county (town) list's filter for the record's country (county):
+    // "IdTara = <id>", or "IdTara = -3" when there is none.
+    static QString ListFilter(const char* field, const QVariant& value);
+    // The screen's own county and town lists (filtered cursors over the
+    // dictionary's lists).
+    ds::DataSet* CountyList() const { return m_judete; }
+    ds::DataSet* TownList() const { return m_orase; }
+
 private:
+    wdg::DataSource* SourceOf(const QString& set, QObject* parent);
+    wdg::DataSource* ListOf(const QString& list);
+    void BuildPersonalPage();
+    void BuildAnnexPanel();
+    void BuildCertificatePanel();
+    void FollowPersonalRecord();
+    // The screen's county and town cursors over the dictionary's lists as
+    // they are now (read again first with Reread).
+    void CopyTerritoryLists(bool Reread);
+
+    QHash<QString, wdg::DataSource*> m_sources; // first source of each set
+    QList<wdg::DataSource*> m_allSources;
+    QHash<QString, wdg::DataSource*> m_lists;   // list sources by list name
+    wdg::DataSource* m_dsDetail = nullptr;
+    wdg::DBCheckBox* m_pensionar = nullptr;
+    wdg::DBCheckBox* m_cazBoala = nullptr;
+    ds::DataSet* m_judete = nullptr;
+    ds::DataSet* m_orase = nullptr;
     wdg::PageControl* m_pages = nullptr;
     int m_page = 0;
     bool m_switching = false;

@@ -31,6 +31,16 @@ void TFFDictionarHR::FormCreate()
     TFFMaster::FormCreate();
 }
 
+void TFFDictionarHR::OpenDocument(int, int IdDocument)
+{
+    resize(800, 600);
+    if (TFBODictionarHR* bo = BODictionarHR()) {
+        if (!bo->Master()->isActive())
+            bo->Master()->open();
+        bo->Master()->locate(QStringLiteral("IdDic"), IdDocument);
+    }
+}
+
 void TFFDictionarHR::ApplyRights()
 {
     // The dictionaries themselves stay as they are: their list is read only.

@@ -19,6 +19,9 @@ public:
     wdg::DBGrid* DBGridElemente() const { return m_elements; }
 
     void FormCreate() override;
+    // Opened on one dictionary (its id in the place of the document): the
+    // dictionaries list stands on it.
+    void OpenDocument(int IdSpatiu, int IdDocument) override;
     void ApplyRights() override;
     void ActionList1Update() override;
 

@@ -5,6 +5,8 @@
 #include <QFileDialog>
 
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/UtilText.h"
+#include "framework/forms/DataSetViewers.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
 #include "platform/db/Connection.h"
@@ -203,6 +205,79 @@ void TFBOLichidare::DetailPaymentChange(ds::Field* Sender)
         ~Reset() { f = false; }
     } reset{m_inSplit};
     payroll::SplitCardCash(Sender);
+}
+
+// ------------------------------------------------------------ screen lists
+
+void TFBOLichidare::ReReadAfterFetch(payroll::FetchMode Mode)
+{
+    TFBOStageMonth::ReReadAfterFetch(Mode);
+    if (ds::DataSet* b = Breakdown(); b && b->isActive()) {
+        b->close();
+        FollowBreakdown();
+    }
+}
+
+ds::DataSet* TFBOLichidare::Breakdown() const { return findChild<ds::DataSet*>(QStringLiteral("Lichidare")); }
+
+void TFBOLichidare::FollowBreakdown()
+{
+    ds::DataSet* b = Breakdown();
+    if (!b)
+        return;
+    const payroll::StageMonth month = CurrentMonth();
+    if (month.IdLunaSalariu == 0) {
+        if (b->isActive())
+            b->close();
+        return;
+    }
+    // Read again when the month changes.
+    if (!b->isActive() || b->paramByName(QStringLiteral("IdLunaSalariu")).value.toInt() != month.IdLunaSalariu) {
+        b->close();
+        b->paramByName(QStringLiteral("IdLunaSalariu")).value = month.IdLunaSalariu;
+        b->open();
+    }
+    const bool row = Detail()->isActive() && !Detail()->isEmpty() && !Detail()->fieldByName(QStringLiteral("IdContract"))->isNull();
+    const QString filter = QStringLiteral("IdContract = ")
+        + (row ? QString::number(Detail()->fieldByName(QStringLiteral("IdContract"))->asInteger()) : QStringLiteral("-345345"));
+    if (b->filter() != filter || !b->filtered()) {
+        b->setFilter(filter);
+        b->setFiltered(true);
+    }
+}
+
+ds::DataSet* TFBOLichidare::DeductionList(const QString& TypeName)
+{
+    const bool bonus = TypeName.compare(QLatin1String("Premii"), Qt::CaseInsensitive) == 0
+        || TypeName.compare(QLatin1String("AlteDrepturi"), Qt::CaseInsensitive) == 0;
+    auto* list = findChild<ds::DataSet*>(bonus ? QStringLiteral("qBonusuriLichidare") : QStringLiteral("qRetineriLichidare"));
+    const payroll::StageMonth month = CurrentMonth();
+    const QVariant employee = Detail()->isActive() && !Detail()->isEmpty()
+        ? Detail()->fieldByName(QStringLiteral("IdAngajat"))->value() : QVariant();
+    list->close();
+    list->paramByName(QStringLiteral("IdAngajat")).value = employee;
+    if (bonus) {
+        const QDate first(month.An, qMax(1, month.Luna), 1);
+        list->paramByName(QStringLiteral("DeLa")).value = QDateTime(first, QTime());
+        list->paramByName(QStringLiteral("PanaLa")).value = QDateTime(first.addMonths(1).addDays(-1), QTime());
+    } else {
+        list->paramByName(QStringLiteral("IdLunaSalariu")).value = month.IdLunaSalariu;
+    }
+    list->open();
+    // A name never becomes part of the filter's syntax: quotes are doubled.
+    QString quoted = TypeName;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    list->setFilterOptions(ds::FilterOption::CaseInsensitive);
+    list->setFilter(QStringLiteral("Tip = '") + quoted + QLatin1Char('\''));
+    list->setFiltered(true);
+    return list;
+}
+
+void TFBOLichidare::ShowDeductionList(const QString& TypeName)
+{
+    ds::DataSet* list = DeductionList(TypeName);
+    const bool bonus = list->objectName() == QLatin1String("qBonusuriLichidare");
+    ShowDataSet(list, nullptr, bonus ? SplitCamelCase(TypeName) : TypeName);
 }
 
 } // namespace pv

@@ -42,12 +42,25 @@ public:
     // amounts the user typed are kept by the server.
     void SaveAndRefetchCurrent();
 
+    // The cost-centre breakdown of the month (read with the month when it
+    // changes), shown for the current settlement row's contract only.
+    ds::DataSet* Breakdown() const;
+    void FollowBreakdown();
+    // The deductions (Popriri, Garantii, Retineri, Penalizari) or bonuses
+    // (Premii, AlteDrepturi) of the current row's employee in the month,
+    // filtered to the dictionary named TypeName.
+    ds::DataSet* DeductionList(const QString& TypeName);
+    // Shows that list in the grid window, captioned with the type's name.
+    void ShowDeductionList(const QString& TypeName);
+
     Q_INVOKABLE void DetailAmountChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailProcChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailPaymentChange(pv::ds::Field* Sender);
 
 protected:
     bool Fetch(payroll::FetchMode Mode) override;
+    // The cost-centre breakdown is read again with the rows.
+    void ReReadAfterFetch(payroll::FetchMode Mode) override;
 
 private:
     bool m_inTotal = false;

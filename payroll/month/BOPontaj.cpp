@@ -1,5 +1,7 @@
 #include "payroll/month/BOPontaj.h"
 
+#include "framework/data/DictionaryHost.h"
+
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
@@ -127,6 +129,30 @@ void TFBOPontaj::RefreshLeaves()
     SyncMasterDetail();
 }
 
+int TFBOPontaj::LeavePage(const QString& FieldName)
+{
+    for (const char* leave : {"OreSomajTehnic", "OreConcediuOdihna", "OreConcediuFaraPlata"})
+        if (FieldName.compare(QLatin1String(leave), Qt::CaseInsensitive) == 0)
+            return 3;
+    return 4;
+}
+
+void TFBOPontaj::EditLeavesFromColumn(const QString& FieldName)
+{
+    if (m_month.IdLunaSalariu == 0 || !Master()->isActive() || Master()->isEmpty())
+        return;
+    payroll::LockStage(m_month.IdLunaSalariu, kStage);
+    m_locked = true;
+    if (HasChanges())
+        Save();
+    DictionaryHost* host = dictionaryHost();
+    if (!host)
+        RaiseError(QStringLiteral("Fereastra principala nu este deschisa."));
+    host->openModalByClass(QStringLiteral("TFFAngajati"), this, LeavePage(FieldName),
+        Master()->fieldByName(QStringLiteral("IdAngajat"))->asInteger());
+    RefreshLeaves();
+}
+
 void TFBOPontaj::BeforeUpdates()
 {
     // Finalising or reopening the timesheet needs the full right of its
@@ -162,6 +188,11 @@ void TFBOPontaj::DetailCalcFields(ds::DataSet* DataSet)
 void TFBOPontaj::LunaGetText(ds::Field* Sender, QString& Text, bool)
 {
     Text = payroll::MonthNameText(Sender->value());
+}
+
+void TFBOPontaj::ProbaGetText(ds::Field* Sender, QString& Text, bool)
+{
+    Text = !Sender->isNull() && Sender->asInteger() == 1 ? QStringLiteral("Da") : QString();
 }
 
 void TFBOPontaj::ZiuaGetText(ds::Field* Sender, QString& Text, bool)

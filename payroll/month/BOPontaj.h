@@ -31,6 +31,14 @@ public:
     // After the leaves of the current employee were edited: redoes their
     // leave hours only.
     void RefreshLeaves();
+    // The employee form's page for the leaves of an hour column: 3 (leaves)
+    // for technical unemployment, annual leave and unpaid leave, 4 (medical
+    // leaves) for the others.
+    static int LeavePage(const QString& FieldName);
+    // A click on an hour column's title: the month's stage lock asked
+    // again, the changes saved, the employee form opened on the current
+    // employee's leaves page, then his leave hours redone.
+    void EditLeavesFromColumn(const QString& FieldName);
 
     void AddMaster() override {}
     void BeforeUpdates() override;
@@ -40,6 +48,8 @@ public:
     // Ziua: the day of the week of the line's date, 1 = Monday.
     Q_INVOKABLE void DetailCalcFields(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void ZiuaGetText(pv::ds::Field* Sender, QString& Text, bool DisplayText);
+    // A probation day shows "Da", any other nothing.
+    Q_INVOKABLE void ProbaGetText(pv::ds::Field* Sender, QString& Text, bool DisplayText);
 
 private:
     bool Fetch(payroll::FetchMode Mode, const QString& Question);

@@ -5,7 +5,11 @@
 
 #include "framework/data/Resource.h"
 #include "framework/forms/FBaseForm.h"
+#include <QDate>
+
 #include "payroll/month/BOLunaSalariala.h"
+#include "payroll/month/PayrollText.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
@@ -24,6 +28,30 @@ TFFLunaSalariala::TFFLunaSalariala(QObject* owner) : TFFMaster(owner)
     if (ToolBar1())
         ToolBar1()->addAction(m_acStareLuna);
     LoadClassResource(this, &staticMetaObject);
+}
+
+QStringList TFFLunaSalariala::YearItems(int CurrentYear)
+{
+    QStringList years;
+    for (int y = 2012; y <= qMax(2012, CurrentYear); ++y)
+        years << QString::number(y);
+    return years;
+}
+
+void TFFLunaSalariala::FormCreate()
+{
+    TFFMaster::FormCreate();
+    if (!DBGrid1())
+        return;
+    // The year and month are chosen from their lists.
+    if (wdg::GridColumn* an = DBGrid1()->columns().find(QStringLiteral("An")))
+        an->setPickList(YearItems(QDate::currentDate().year()));
+    if (wdg::GridColumn* luna = DBGrid1()->columns().find(QStringLiteral("Luna"))) {
+        QStringList months;
+        for (int m = 1; m <= 12; ++m)
+            months << payroll::MonthNameText(m);
+        luna->setPickList(months);
+    }
 }
 
 void TFFLunaSalariala::ActionList1Update()

@@ -29,6 +29,44 @@ TFFPontaj::TFFPontaj(QObject* owner) : TFFMasterDetail(owner)
     m_fetchMissing = add(QStringLiteral("Angajatii lipsa"), [this] { Pontaj()->FetchMissing(); });
     add(QStringLiteral("Calculeaza salariat"), [this] { Pontaj()->FetchCurrent(); });
     LoadClassResource(this, &staticMetaObject);
+
+    const auto paint = [](wdg::DBGrid* grid, bool dayGrid) {
+        if (!grid)
+            return;
+        grid->setCellStyleHook([dayGrid](const wdg::GridCell& cell, wdg::CellStyle& style) {
+            wdg::GridColumn* column = cell.gridColumn();
+            if (!column)
+                return;
+            const QString field = column->fieldName();
+            CellColours(field, cell.value(field), dayGrid ? cell.value(QStringLiteral("Ziua")) : QVariant(), dayGrid,
+                style.foreground, style.background);
+        });
+    };
+    paint(DBGrid1(), false);
+    paint(DBGrid2(), true);
+    // A click on an hour column's title of the day grid opens the
+    // employee's leaves.
+    if (DBGrid2())
+        connect(DBGrid2(), &wdg::DBGrid::titleClicked, this, [this](int column, Qt::KeyboardModifiers) {
+            wdg::GridColumn* c = DBGrid2()->columns().at(column);
+            if (!c || !c->fieldName().startsWith(QLatin1String("Ore")))
+                return;
+            const QString field = c->fieldName();
+            RunShowingErrors([this, field] { Pontaj()->EditLeavesFromColumn(field); });
+        });
+}
+
+void TFFPontaj::CellColours(const QString& FieldName, const QVariant& Value, const QVariant& Ziua, bool DayGrid,
+    QColor& Foreground, QColor& Background)
+{
+    if (FieldName.startsWith(QLatin1String("Ore"), Qt::CaseInsensitive))
+        Foreground = Value.toDouble() > 0 ? QColor(Qt::blue) : QColor(0xC8, 0xC8, 0xC8);
+    if (!DayGrid || Ziua.isNull())
+        return;
+    if (Ziua.toInt() == 6)
+        Background = QColor(0xC8, 0xC8, 0xFF); // light blue
+    else if (Ziua.toInt() == 7)
+        Background = QColor(0xFF, 0xC8, 0xC8); // light pink
 }
 
 TFBOPontaj* TFFPontaj::Pontaj() const { return qobject_cast<TFBOPontaj*>(BO); }

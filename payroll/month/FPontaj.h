@@ -4,6 +4,9 @@
 
 #include "framework/forms/FMasterDetail.h"
 
+#include <QColor>
+#include <QVariant>
+
 class QPushButton;
 
 namespace pv {
@@ -21,6 +24,12 @@ public:
     void ActionList1Update() override;
     // Chooses a month in the picker; false when cancelled.
     bool ChooseMonth();
+
+    // How a cell of either grid is drawn: an hour column ("Ore...") blue
+    // above 0 and light grey otherwise; in the day grid a Saturday row light
+    // blue, a Sunday row light pink.
+    static void CellColours(const QString& FieldName, const QVariant& Value, const QVariant& Ziua, bool DayGrid,
+        QColor& Foreground, QColor& Background);
 
 private:
     QPushButton* m_fetchAll = nullptr;

@@ -12,6 +12,8 @@
 #include "payroll/setup/SetupForms.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataAwareControl.h"
 #include "platform/widgets/DataSource.h"
 
 namespace pv {
@@ -112,6 +114,32 @@ void TFFTicheteMaster::FormCreate()
     TFFMasterDetail::FormCreate();
     if (BO)
         m_dsLuni->setDataSet(BO->findChild<ds::DataSet*>(QStringLiteral("qLuni")));
+}
+
+void TFFTicheteMaster::ActionList1Update()
+{
+    TFFMasterDetail::ActionList1Update();
+    ds::DataSet* m = BO ? BO->findChild<ds::DataSet*>(QStringLiteral("Master")) : nullptr;
+    if (!m)
+        return;
+    const bool row = m->isActive() && !m->isEmpty();
+    const bool fresh = row && m->state() == ds::DataSetState::Insert && m->fieldByName(QStringLiteral("IdLunaSalariu"))->isNull();
+    const auto flag = [&](const char* name) {
+        return row && m->fieldByName(QString::fromLatin1(name))->asInteger() != 0;
+    };
+    const bool closed = flag("Stare");
+    const bool may = RightsLevel > 0;
+    const bool editable = may && (fresh || (row && !closed && !flag("StareTichete")));
+    for (const char* name : {"cbLuna", "edtValoareNominala", "edtComentariu"})
+        if (auto* w = wdg::DataAwareControl::of(findChild<QWidget*>(QLatin1String(name))))
+            w->setReadOnly(!editable);
+    if (auto* box = wdg::DataAwareControl::of(findChild<QWidget*>(QStringLiteral("chkFinalizat"))))
+        box->setReadOnly(!may || closed || !row);
+    for (const char* name : {"btnToti", "btnLipsa", "btnStergeDocument"})
+        if (auto* b = findChild<QPushButton*>(QLatin1String(name)))
+            b->setEnabled(editable);
+    if (DBGrid2())
+        DBGrid2()->setReadOnly(!editable);
 }
 
 } // namespace pv

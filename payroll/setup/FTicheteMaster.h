@@ -16,6 +16,12 @@ public:
     explicit TFFTicheteMaster(QObject* owner = nullptr);
 
     void FormCreate() override;
+    // The stage rule of the month on the document page: the month box, the
+    // nominal value, the comment, the lines and the generating and delete
+    // buttons are editable only while the document is new or its month is
+    // open with its voucher stage not finalised; "Finalizat" only while the
+    // month is open.
+    void ActionList1Update() override;
     // Switching between the list and the record removes the month filter.
     void ShowDetailView() override;
     void ShowListView() override;

@@ -46,4 +46,41 @@ wdg::DBCheckBox* AddCheck(
     return c;
 }
 
+wdg::DBDateEdit* AddDate(
+    QFormLayout* form, wdg::DataSource* source, const char* name, const char* field, const QString& caption)
+{
+    auto* e = new wdg::DBDateEdit(form->parentWidget());
+    e->setObjectName(QLatin1String(name));
+    e->setDataSource(source);
+    e->setDataField(QLatin1String(field));
+    form->addRow(caption, e);
+    return e;
+}
+
+wdg::DBNumberEdit* AddNumber(QFormLayout* form, wdg::DataSource* source, const char* name, const char* field,
+    const QString& caption, bool readOnly)
+{
+    auto* e = new wdg::DBNumberEdit(form->parentWidget());
+    e->setObjectName(QLatin1String(name));
+    e->setDataSource(source);
+    e->setDataField(QLatin1String(field));
+    e->setReadOnly(readOnly);
+    form->addRow(caption, e);
+    return e;
+}
+
+wdg::DBLookupCombo* AddLookup(QFormLayout* form, wdg::DataSource* source, const char* name, const char* field,
+    const QString& caption, wdg::DataSource* list, const QString& key, const QString& shown)
+{
+    auto* c = new wdg::DBLookupCombo(form->parentWidget());
+    c->setObjectName(QLatin1String(name));
+    c->setDataSource(source);
+    c->setDataField(QLatin1String(field));
+    c->setListSource(list);
+    c->setKeyField(key);
+    c->setListField(shown);
+    form->addRow(caption, c);
+    return c;
+}
+
 } // namespace pv::payroll

@@ -2,11 +2,23 @@
 // list, and opened by another stage's screen on one employee's leave page.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "payroll/hr/BOAngajati.h"
 #include "payroll/hr/FAngajati.h"
 #include "payroll/hr/FOrganigrama.h"
+#include "payroll/hr/BORetineri.h"
+#include "payroll/hr/FRetineri.h"
+#include "platform/widgets/DataAwareControl.h"
 
+#include <QPushButton>
 #include <QTreeWidget>
+#include "framework/data/DictionaryLookups.h"
+#include "framework/forms/DataSetViewers.h"
+#include "framework/data/MessageHook.h"
+#include "payroll/hr/BOOrganigrama.h"
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Procedures.h"
@@ -113,10 +125,217 @@ TEST_P(EmployeeScreenTest, TheOrganisationChartDrawsLevelsAndStaff)
     EXPECT_EQ(accountant->background(0).color(), QColor(Qt::green));
     // The demo's accountant holds that internal function today.
     EXPECT_TRUE(accountant->text(0).endsWith(QStringLiteral("\n\rIonescu Maria"))) << accountant->text(0).toStdString();
+    // Focusing a node lists who held its function.
+    chart->setCurrentItem(accountant);
+    ds::DataSet* staff = f->StaffGrid()->dataSet();
+    ASSERT_NE(staff, nullptr);
+    ASSERT_EQ(staff->recordCount(), 1);
+    EXPECT_EQ(staff->fieldByName(QStringLiteral("Nume"))->asString(), QStringLiteral("Ionescu Maria"));
+    chart->setCurrentItem(director);
+    EXPECT_EQ(f->StaffGrid()->dataSet()->recordCount(), 0);
     // Deep nodes: yellow with the chart's fourth image, the tree's third.
     EXPECT_EQ(TFFOrganigrama::ChartColor(5), QColor(Qt::yellow));
     EXPECT_EQ(TFFOrganigrama::ChartImage(5), 3);
     EXPECT_EQ(TFFOrganigrama::TreeImage(5), 2);
+}
+
+namespace {
+
+int employeeNamed(pv::db::Connection& c, const char* name)
+{
+    return c.scalar(QStringLiteral("select A.IdAngajat from _HR_Angajat A inner join _Persoana P on "
+                                   "P.IdPersoana = A.IdPersoana where P.NumeFamilie = '%1'")
+                        .arg(QLatin1String(name)))
+        .toInt();
+}
+
+} // namespace
+
+TEST_P(EmployeeScreenTest, PersonalPageEditsTheRecordWithItsOwnCountyAndTownLists)
+{
+    for (const char* sql : {"insert into _Tara (IdTara, Nume) values (1, 'Romania')",
+             "insert into _Judet (IdJudet, Nume, IdTara) values (10, 'Cluj', 1), (11, 'Iasi', 1), (12, 'Sofia', 7)",
+             "insert into _Oras (IdOras, IdJudet, Nume) values (100, 10, 'Turda'), (101, 10, 'Dej'), "
+             "(102, 11, 'Pascani')"})
+        programConnection().execute(QString::fromLatin1(sql));
+    auto* f = openScreen<TFFAngajati>(QStringLiteral("acSalSalariati"));
+    ASSERT_NE(f, nullptr);
+    f->OpenDocument(0, employeeNamed(programConnection(), "Popescu"));
+    ds::DataSet* d = f->BOAngajati()->Detail();
+    ASSERT_TRUE(d->isActive());
+    ASSERT_NE(f->CountyList(), nullptr);
+    ASSERT_NE(f->TownList(), nullptr);
+
+    // The record's fields have editors of their kind, not a grid.
+    EXPECT_EQ(f->findChild<QWidget*>(QStringLiteral("tbDatePersonale_Detail")), nullptr);
+    auto* born = f->findChild<wdg::DBDateEdit*>(QStringLiteral("edtDataNasterii"));
+    ASSERT_NE(born, nullptr);
+    EXPECT_EQ(born->dataSource()->dataSet(), d);
+    ASSERT_NE(f->findChild<wdg::DBLookupCombo*>(QStringLiteral("cbOras")), nullptr);
+
+    d->edit();
+    d->fieldByName(QStringLiteral("IdTara"))->setValue(1);
+    EXPECT_EQ(f->CountyList()->filter(), QStringLiteral("IdTara = 1"));
+    EXPECT_EQ(f->CountyList()->recordCount(), 2);
+    d->fieldByName(QStringLiteral("IdJudet"))->setValue(10);
+    EXPECT_EQ(f->TownList()->recordCount(), 2);
+    for (int row = 0; row < f->TownList()->recordCount(); ++row)
+        EXPECT_EQ(f->TownList()->value(row, f->TownList()->fieldByName(QStringLiteral("IdJudet"))).toInt(), 10);
+    // The dictionary's own lists stay whole for every other screen.
+    auto* shared = qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("Oras")));
+    ASSERT_NE(shared, nullptr);
+    EXPECT_FALSE(shared->filtered());
+    EXPECT_EQ(shared->recordCount(), 3);
+    // A town added since is offered once the dictionaries are read again.
+    programConnection().execute(QStringLiteral("insert into _Oras (IdOras, IdJudet, Nume) values (103, 10, 'Gherla')"));
+    f->acRecDicExecute();
+    EXPECT_EQ(f->TownList()->recordCount(), 3);
+    EXPECT_EQ(f->TownList()->filter(), QStringLiteral("IdJudet = 10"));
+    // Without a county no town is offered.
+    d->fieldByName(QStringLiteral("IdJudet"))->clear();
+    EXPECT_EQ(f->TownList()->filter(), QStringLiteral("IdJudet = -3"));
+    EXPECT_EQ(f->TownList()->recordCount(), 0);
+
+    // "caz de boala" shows only for a pensioner.
+    auto* caz = f->findChild<wdg::DBCheckBox*>(QStringLiteral("chkPensionarCazBoala"));
+    ASSERT_NE(caz, nullptr);
+    d->fieldByName(QStringLiteral("IsPensionar"))->setValue(0);
+    EXPECT_TRUE(caz->isHidden());
+    d->fieldByName(QStringLiteral("IsPensionar"))->setValue(1);
+    EXPECT_FALSE(caz->isHidden());
+    d->cancel();
+}
+
+TEST_P(EmployeeScreenTest, AnnexIsEditedOnItsPanelAndItsPickerBoxesRunThePickers)
+{
+    auto* f = openScreen<TFFAngajati>(QStringLiteral("acSalSalariati"));
+    ASSERT_NE(f, nullptr);
+    f->OpenDocument(1, employeeNamed(programConnection(), "Popescu"));
+    EXPECT_EQ(f->cxPageControl1()->currentWidget()->objectName(), QStringLiteral("tbAngajare"));
+    wdg::DBGrid* annexes = f->GridOf(QStringLiteral("ParamPlati"));
+    ASSERT_NE(annexes, nullptr);
+    EXPECT_TRUE(annexes->readOnly());
+    ds::DataSet* a = f->BOAngajati()->Set("ParamPlati");
+    ASSERT_GT(a->recordCount(), 0);
+    // The contract grid shows its codes by name.
+    wdg::DBGrid* contracts = f->GridOf(QStringLiteral("Contract"));
+    ASSERT_NE(contracts, nullptr);
+    ASSERT_NE(contracts->columns().find(QStringLiteral("IdTipVenitFisaFiscala")), nullptr);
+    EXPECT_NE(contracts->columns().find(QStringLiteral("IdTipVenitFisaFiscala"))->lookupDataSet(), nullptr);
+
+    // A key typed in the cost-centre box opens the cost-centre list instead
+    // of editing the name.
+    auto* centre = f->findChild<wdg::DBEdit*>(QStringLiteral("edtCentruCost"));
+    ASSERT_NE(centre, nullptr);
+    const QString before = a->fieldByName(QStringLiteral("Name"))->asString();
+    QStringList shown;
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            shown << d.windowTitle();
+            return int(QDialog::Rejected);
+        });
+        QTest::keyClick(centre, Qt::Key_A);
+    }
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Centre de cost")});
+    EXPECT_EQ(a->fieldByName(QStringLiteral("Name"))->asString(), before);
+}
+
+TEST_P(EmployeeScreenTest, TheChartAddsSubordinatesDeletesAndMovesNodes)
+{
+    auto* f = openScreen<TFFOrganigrama>(QStringLiteral("acOrganigrama"));
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* m = f->BOOrganigrama()->Master();
+    const int before = m->recordCount();
+    QTreeWidgetItem* director = f->Chart()->topLevelItem(0);
+    ASSERT_NE(director, nullptr);
+    const QVariant directorId = director->data(0, Qt::UserRole + 1);
+
+    // A subordinate of the focused node, one level deeper.
+    f->Chart()->setCurrentItem(director);
+    f->AddSubordinate();
+    ASSERT_EQ(m->recordCount(), before + 1);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdParinte"))->value().toLongLong(), directorId.toLongLong());
+    EXPECT_EQ(m->fieldByName(QStringLiteral("ImageIndex"))->asInteger(), 1);
+    const QVariant added = m->fieldByName(QStringLiteral("IdFunctiuni"))->value();
+    EXPECT_EQ(f->FocusedNode(), added);
+    EXPECT_EQ(f->FocusedLevel(), 1);
+
+    // Moving: a node never goes under its own branch; a top node is allowed.
+    EXPECT_FALSE(f->MoveNode(directorId, added));
+    EXPECT_TRUE(f->MoveNode(added, QVariant()));
+    EXPECT_EQ(f->Chart()->topLevelItemCount(), 2);
+
+    // Deleting asks with the node's name; Cancel keeps it.
+    QStringList asked;
+    {
+        ScopedMessageHook cancel([&](const MessageRequest& r) {
+            asked << r.text;
+            return MessageButton::Cancel;
+        });
+        f->DeleteFocused();
+    }
+    EXPECT_EQ(m->recordCount(), before + 1);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Doriti stergerea departamentului/functiei "))) << asked[0].toStdString();
+    {
+        ScopedMessageHook ok([](const MessageRequest&) { return MessageButton::Ok; });
+        f->DeleteFocused();
+    }
+    EXPECT_EQ(m->recordCount(), before);
+    EXPECT_EQ(f->Chart()->topLevelItemCount(), 1);
+
+    // The dictionaries open on the internal functions.
+    modals.clear();
+    f->AddToDictionary();
+    EXPECT_EQ(modals, QStringList{QStringLiteral("pv::TFFDictionarHR")});
+}
+
+TEST_P(EmployeeScreenTest, PaymentsRecordPageIsReadOnlyOnceAppliedButForTheEndOfAScheduledRow)
+{
+    // The demo's deduction, scheduled without end and applied in a month.
+    const int id = programConnection().scalar(QStringLiteral("select min(IdRetinere) from _HR_AngajatRetinere")).toInt();
+    const int month =
+        programConnection().scalar(QStringLiteral("select coalesce(max(IdLunaSalariu), 0) + 1 from _HR_LunaSalariu"))
+            .toInt();
+    programConnection().execute(
+        QStringLiteral("update _HR_AngajatRetinere set IsProgramata = 1, DataSfarsit = null where IdRetinere = %1")
+            .arg(id));
+    programConnection().execute(
+        QStringLiteral("insert into _HR_LunaSalariu (IdLunaSalariu, idFG, An, Luna) values (%1, 2, 2019, 1)").arg(month));
+    programConnection().execute(
+        QStringLiteral("insert into _HR_Retinere (IdRetinere, IdLunaSalariu, Valoare) values (%1, %2, 200)")
+            .arg(id)
+            .arg(month));
+
+    auto* f = openScreen<TFFRetineri>(QStringLiteral("acRetineri"));
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* m = f->BORetineri()->Master();
+    ASSERT_TRUE(m->locate(QStringLiteral("IdRetinere"), id));
+    f->acMasterDetailExecute();
+    ASSERT_TRUE(f->InRecordView);
+    const auto readOnly = [f](const char* name) {
+        return wdg::DataAwareControl::of(f->findChild<QWidget*>(QLatin1String(name)))->readOnly();
+    };
+    EXPECT_TRUE(readOnly("edtValoare"));
+    EXPECT_TRUE(readOnly("cbTip"));
+    EXPECT_FALSE(f->btnAlege()->isEnabled());
+    EXPECT_FALSE(f->EndDateBox()->isHidden());
+    EXPECT_FALSE(f->EndDateBox()->readOnly());
+    EXPECT_FALSE(f->btnX()->isHidden());
+    EXPECT_EQ(f->AppliedMonthsGrid()->dataSet()->recordCount(), 1);
+    f->ShowListPage();
+
+    // A new row is editable whole; its end box shows once it is scheduled.
+    f->acNewMasterExecute();
+    EXPECT_FALSE(readOnly("edtValoare"));
+    EXPECT_TRUE(f->btnAlege()->isEnabled());
+    EXPECT_TRUE(f->btnX()->isHidden());
+    EXPECT_TRUE(f->EndDateBox()->isHidden());
+    m->fieldByName(QStringLiteral("IsProgramata"))->setValue(1);
+    EXPECT_FALSE(f->EndDateBox()->isHidden());
+    EXPECT_FALSE(f->EndDateBox()->readOnly());
+    EXPECT_EQ(f->AppliedMonthsGrid()->dataSet()->recordCount(), 0);
+    m->cancel();
 }
 
 PV_INSTANTIATE_DB_TEST(EmployeeScreenTest);

@@ -3,7 +3,11 @@
 // editability rule of its month.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include <QGroupBox>
 #include <QPushButton>
+#include <QTest>
 
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/MessageHook.h"
@@ -12,8 +16,11 @@
 #include "payroll/month/FFirmaGazda.h"
 #include "payroll/month/FLichidare.h"
 #include "payroll/month/FLunaSalariala.h"
+#include "payroll/month/BOPontaj.h"
+#include "payroll/month/FPontaj.h"
 #include "platform/db/Connection.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 #include "shell/MainForm.h"
@@ -79,6 +86,13 @@ TEST_P(MonthScreensTest, TheSettlementsResultsAreReachable)
     auto* months = openScreen<TFFLunaSalariala>(QStringLiteral("acLunaSalariala"));
     ASSERT_NE(months, nullptr);
     EXPECT_NE(months->acStareLuna(), nullptr);
+    // The years run to the current one.
+    const QStringList years = months->DBGrid1()->columns().find(QStringLiteral("An"))->pickList();
+    ASSERT_FALSE(years.isEmpty());
+    EXPECT_EQ(years.first(), QStringLiteral("2012"));
+    EXPECT_EQ(years.last(), QString::number(QDate::currentDate().year()));
+    EXPECT_EQ(months->DBGrid1()->columns().find(QStringLiteral("Luna"))->pickList().value(11),
+        QStringLiteral("Decembrie"));
 }
 
 TEST_P(MonthScreensTest, TheD112ButtonOpensTheScreenOfTheFormOfTheMonth)
@@ -146,6 +160,106 @@ TEST_P(MonthScreensTest, AFinalisedAdvanceIsReadOnlyUntilUnticked)
     f->ActionList1Update();
     EXPECT_TRUE(f->btnFetchAll()->isEnabled());
     EXPECT_FALSE(f->DBGrid2()->readOnly());
+}
+
+TEST_P(MonthScreensTest, TheSettlementsEmployeePanelSlidesInAndOut)
+{
+    auto* f = openScreen<TFFLichidare>(QStringLiteral("acLichidare"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = f->Lichidare();
+    bo->Master()->close();
+    bo->Master()->open();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdLunaSalariu"), 100));
+    f->GoToDetail();
+    QGroupBox* panel = f->EmployeePanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isHidden());
+    emit f->DBGrid2()->cellActivated(0, 0);
+    EXPECT_FALSE(panel->isHidden());
+    // The row's own actions and its six lists live on the panel.
+    for (const char* caption : {"Fluturas", "Readucere lichidare persoana", "Configurare angajat"})
+        EXPECT_NE(button(panel, QString::fromLatin1(caption)), nullptr) << caption;
+    QStringList lists;
+    for (auto* b : panel->findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("..."))
+            lists << b->objectName();
+    lists.sort();
+    EXPECT_EQ(lists, (QStringList{QStringLiteral("btnListaAlteDrepturi"), QStringLiteral("btnListaGarantii"),
+                         QStringLiteral("btnListaPenalizari"), QStringLiteral("btnListaPopriri"),
+                         QStringLiteral("btnListaPremii"), QStringLiteral("btnListaRetineri")}));
+    QTest::mouseDClick(panel, Qt::LeftButton);
+    EXPECT_TRUE(panel->isHidden());
+
+    // In the cost-centre grid only the realisation, other rights, bonuses
+    // and penalties are typed.
+    wdg::DBGrid* centres = f->CostCentreGrid();
+    ASSERT_NE(centres, nullptr);
+    EXPECT_NE(centres->dataSet(), nullptr);
+    for (const char* field : {"ProcRealizare", "AlteDrepturi", "Premii", "Penalizari"})
+        EXPECT_FALSE(centres->columns().find(QString::fromLatin1(field))->readOnly()) << field;
+    for (const char* field : {"SalariuBrutZL", "TotalSalarii", "RestPlata"})
+        EXPECT_TRUE(centres->columns().find(QString::fromLatin1(field))->readOnly()) << field;
+}
+
+TEST_P(MonthScreensTest, AnHourTitleOfTheTimesheetOpensTheEmployeesLeavesAndRedoesTheirHours)
+{
+    startProgram();
+    auto& con = programConnection();
+    const int month = con.scalar(QStringLiteral("select min(IdLunaSalariu) from _HR_LunaSalariu where IdLunaSalariu > 1000"))
+                          .toInt();
+    ASSERT_GT(month, 0);
+    std::unique_ptr<TFBOPontaj> bo(CreateBO<TFBOPontaj>());
+    bo->ChooseMonth(month);
+    const int popescu = con.scalar(QStringLiteral("select A.IdAngajat from _HR_Angajat A inner join _Persoana P on "
+                                                  "P.IdPersoana = A.IdPersoana where P.NumeFamilie = 'Popescu'"))
+                            .toInt();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdAngajat"), popescu));
+    bo->SyncMasterDetail();
+    // What the user enters in the employee form: an annual leave over the
+    // whole month.
+    const QDate first(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+    con.execute(QStringLiteral("insert into _HR_AngajatConcediu (IdConcediu, IdAngajat, IdTipConcediu, DeLa, PanaLa) "
+                               "values (900001, %1, -522001, '%2 00:00:00', '%3 00:00:00')")
+                    .arg(popescu)
+                    .arg(first.toString(Qt::ISODate), first.addMonths(1).addDays(-1).toString(Qt::ISODate)));
+    modals.clear();
+    bo->EditLeavesFromColumn(QStringLiteral("OreConcediuOdihna"));
+    EXPECT_EQ(modals, QStringList{QStringLiteral("pv::TFFAngajati")});
+    // His work days now carry leave hours, not worked hours.
+    ds::DataSet* days = bo->Detail();
+    int leave = 0, worked = 0;
+    for (days->first(); !days->eof(); days->next()) {
+        leave += days->fieldByName(QStringLiteral("OreConcediuOdihna"))->asInteger();
+        worked += days->fieldByName(QStringLiteral("OreLucrate"))->asInteger();
+    }
+    EXPECT_GT(leave, 0);
+    EXPECT_EQ(worked, 0);
+}
+
+// How the timesheet's grids colour their cells, and which leaves page a
+// column's title opens.
+TEST(TimesheetScreen, CellColoursAndTheLeavesPageOfAColumn)
+{
+    struct Case {
+        const char* field;
+        int value;
+        QVariant ziua;
+        bool dayGrid;
+        QColor fore, back;
+    };
+    const QColor blue(Qt::blue), grey(0xC8, 0xC8, 0xC8), saturday(0xC8, 0xC8, 0xFF), sunday(0xFF, 0xC8, 0xC8);
+    for (const Case& c : {Case{"OreLucrate", 8, 1, true, blue, QColor()}, Case{"OreLucrate", 0, 1, true, grey, QColor()},
+             Case{"OreNoapte", 0, 6, true, grey, saturday}, Case{"OreLucrate", 0, 7, true, grey, sunday},
+             Case{"Zi", 3, 7, true, QColor(), sunday}, Case{"OreLucrate", 8, 7, false, blue, QColor()}}) {
+        QColor fore, back;
+        TFFPontaj::CellColours(QString::fromLatin1(c.field), c.value, c.ziua, c.dayGrid, fore, back);
+        EXPECT_EQ(fore, c.fore) << c.field << " " << c.value;
+        EXPECT_EQ(back, c.back) << c.field << " " << c.ziua.toInt();
+    }
+    for (const char* field : {"OreConcediuOdihna", "OreCOncediuOdihna", "OreConcediuFaraPlata", "OreSomajTehnic"})
+        EXPECT_EQ(TFBOPontaj::LeavePage(QString::fromLatin1(field)), 3) << field;
+    for (const char* field : {"OreConcediuBoala", "OreLucrate"})
+        EXPECT_EQ(TFBOPontaj::LeavePage(QString::fromLatin1(field)), 4) << field;
 }
 
 PV_INSTANTIATE_DB_TEST(MonthScreensTest);

@@ -82,6 +82,11 @@ TEST_P(MonthWalkTest, TimesheetObjectChoosesLocksAndComputesWorkedHours)
     bo->Detail()->fieldByName(QStringLiteral("OreSuplimentare100"))->setValue(2);
     bo->Detail()->fieldByName(QStringLiteral("OreNemotivate"))->setValue(1);
     EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("OreLucrate"))->asInteger(), 9);
+    // A probation day reads "Da", any other nothing.
+    for (const auto& [value, text] : {std::pair{1, "Da"}, std::pair{0, ""}}) {
+        bo->Detail()->fieldByName(QStringLiteral("IsPerioadaProba"))->setValue(value);
+        EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("IsPerioadaProba"))->displayText(), QLatin1String(text));
+    }
     bo->Detail()->post();
     bo->Save();
     EXPECT_EQ(scalar("select OreLucrate from _HR_Pontaj where IdAngajat = 1 and Zi = 3").toInt(), 9);
@@ -524,6 +529,66 @@ TEST_P(MonthWalkTest, SettlementRowsTotalsAndAClosedMonthStaysAsItIs)
     bo->GoToDetail();
     EXPECT_THROW(bo->FetchAll(), EQivException);
     EXPECT_THROW(runStage("_HR_GetLichidare"), std::exception);
+}
+
+TEST_P(MonthWalkTest, TheSettlementShowsTheRowsCostCentresAndItsListsByType)
+{
+    // Ionescu Dan's monthly deduction is a guarantee; Pop Ana has a bonus
+    // planned in March and one that ended in February.
+    exec("update _HR_AngajatRetinere set IdTipRetinere = 133101 where IdRetinere = 1");
+    exec("insert into _HR_AngajatBonus (IdBonus, IdAngajat, IdTipBonus, DataInceput, SumaLei, IsActiv) "
+         "values (1, 1, 133401, '2025-03-01 00:00:00', 250, 1)");
+    exec("insert into _HR_AngajatBonus (IdBonus, IdAngajat, IdTipBonus, DataInceput, DataSfarsit, SumaLei, IsActiv) "
+         "values (2, 1, 133402, '2025-01-01 00:00:00', '2025-02-28 00:00:00', 50, 1)");
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetLichidare");
+    std::unique_ptr<TFBOLichidare> bo(CreateBO<TFBOLichidare>());
+    bo->Master()->open();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdLunaSalariu"), 1));
+    bo->GoToDetail();
+    ds::DataSet* centres = bo->Breakdown();
+    const auto contractsShown = [&] {
+        QSet<int> ids;
+        for (centres->first(); !centres->eof(); centres->next())
+            ids << centres->fieldByName(QStringLiteral("IdContract"))->asInteger();
+        return ids;
+    };
+    for (int employee : {2, 1}) {
+        ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdAngajat"), employee));
+        bo->FollowBreakdown();
+        EXPECT_EQ(contractsShown(), QSet<int>{employee}) << employee; // contract i belongs to employee i
+    }
+    // A refetch shows the split as the server rebuilt it.
+    const auto gross = [&] {
+        centres->first();
+        return centres->fieldByName(QStringLiteral("SalariuBrutZL"))->asMoney();
+    };
+    EXPECT_EQ(gross(), lei(6300));
+    exec("update _HR_AngajatContractAditional set SalIncadrare = 8400 where IdContractAditional = 11");
+    {
+        Answering yes(MessageButton::Yes);
+        bo->FetchAll();
+    }
+    ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdAngajat"), 1));
+    bo->FollowBreakdown();
+    EXPECT_EQ(gross(), lei(8400));
+
+    struct Case {
+        int employee;
+        const char* type;
+        int rows;
+        int lei;
+    };
+    for (const Case& c : {Case{2, "Garantii", 1, 100}, Case{2, "Popriri", 0, 0}, Case{2, "garantii", 1, 100},
+             Case{1, "Premii", 1, 250}, Case{1, "AlteDrepturi", 0, 0}, Case{1, "Garantii", 0, 0}}) {
+        ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdAngajat"), c.employee));
+        ds::DataSet* list = bo->DeductionList(QString::fromLatin1(c.type));
+        EXPECT_EQ(list->recordCount(), c.rows) << c.type;
+        if (c.rows)
+            EXPECT_EQ(list->fieldByName(QStringLiteral("SumaLei"))->asMoney(), lei(c.lei)) << c.type;
+    }
+    // A type name with a quote stays a value of the filter.
+    EXPECT_EQ(bo->DeductionList(QStringLiteral("Garantii' or Tip <> '"))->recordCount(), 0);
 }
 
 TEST_P(MonthWalkTest, TheD112FileHasOneWholeLinePerRowAndItsExtensionOnce)

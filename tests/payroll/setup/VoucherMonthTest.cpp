@@ -4,6 +4,7 @@
 // voucher state written by the save.
 #include <gtest/gtest.h>
 
+#include "framework/data/FilterClientDataset.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
 #include "payroll/setup/BOTicheteMaster.h"
@@ -11,6 +12,10 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Procedures.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataAwareControl.h"
+
+#include <QPushButton>
 #include "tests/payroll/setup/SetupFixture.h"
 #include "tests/support/ScreenTest.h"
 
@@ -200,6 +205,56 @@ TEST_P(VoucherMonthTest, ADocumentPerMonthWithItsLinesAndTheStageState)
         scalar(QStringLiteral("select count(*) from _HR_TichetMaster where IdTichetMaster = %1").arg(second)).toInt(),
         0);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _HR_TichetMaster")).toInt(), 1);
+}
+
+TEST_P(VoucherMonthTest, TheDocumentPageFollowsItsMonthsVoucherStage)
+{
+    auto& con = programConnection();
+    test::EnsurePayrollTables(con);
+    const int fg = con.scalar(QStringLiteral("select min(idFG) from _HR_Firme")).toInt();
+    test::AddMonth(con, 11, fg, QDate::currentDate().year(), 5);
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto* f = openScreen<TFFTicheteMaster>(QStringLiteral("acTicheteAngajati"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOTicheteMaster*>(f->BO);
+    ds::DataSet* m = bo->Master();
+    if (!m->isActive())
+        m->open();
+    bo->AddMaster();
+    m->fieldByName(QStringLiteral("IdLunaSalariu"))->setValue(11);
+    m->post();
+    bo->Save();
+    const int id = m->fieldByName(QStringLiteral("IdTichetMaster"))->asInteger();
+    bo->GoToMaster();
+
+    const auto readOnly = [f](const char* name) {
+        return wdg::DataAwareControl::of(f->findChild<QWidget*>(QLatin1String(name)))->readOnly();
+    };
+    const auto enabled = [f](const char* name) { return f->findChild<QPushButton*>(QLatin1String(name))->isEnabled(); };
+    struct Case {
+        int stare, stareTichete;
+        bool editable, boxEditable;
+    };
+    for (const Case& c : {Case{0, 0, true, true}, Case{0, 1, false, true}, Case{1, 0, false, false}}) {
+        con.execute(QStringLiteral("update _HR_LunaSalariu set Stare = %1, StareTichete = %2 where IdLunaSalariu = 11")
+                        .arg(c.stare)
+                        .arg(c.stareTichete));
+        bo->GoToMaster();
+        // The whole list, read again with the month's flags as they are now.
+        bo->findChild<TFilterClientDataset*>(QStringLiteral("Filter"))->SetNoRecords(false);
+        m->close();
+        m->open();
+        ASSERT_TRUE(m->locate(QStringLiteral("IdTichetMaster"), id));
+        bo->GoToDetail();
+        f->ActionList1Update();
+        const QString at = QStringLiteral("Stare %1, StareTichete %2").arg(c.stare).arg(c.stareTichete);
+        EXPECT_EQ(readOnly("edtValoareNominala"), !c.editable) << at.toStdString();
+        EXPECT_EQ(readOnly("cbLuna"), !c.editable) << at.toStdString();
+        EXPECT_EQ(enabled("btnToti"), c.editable) << at.toStdString();
+        EXPECT_EQ(enabled("btnStergeDocument"), c.editable) << at.toStdString();
+        EXPECT_EQ(f->DBGrid2()->readOnly(), !c.editable) << at.toStdString();
+        EXPECT_EQ(readOnly("chkFinalizat"), !c.boxEditable) << at.toStdString();
+    }
 }
 
 PV_INSTANTIATE_DB_TEST(VoucherMonthTest);
