@@ -153,10 +153,13 @@ int employeeNamed(pv::db::Connection& c, const char* name)
 
 TEST_P(EmployeeScreenTest, PersonalPageEditsTheRecordWithItsOwnCountyAndTownLists)
 {
-    for (const char* sql : {"insert into _Tara (IdTara, Nume) values (1, 'Romania')",
-             "insert into _Judet (IdJudet, Nume, IdTara) values (10, 'Cluj', 1), (11, 'Iasi', 1), (12, 'Sofia', 7)",
-             "insert into _Oras (IdOras, IdJudet, Nume) values (100, 10, 'Turda'), (101, 10, 'Dej'), "
-             "(102, 11, 'Pascani')"})
+    // A country of its own beside the demo company's, with two counties,
+    // and a county of another country.
+    for (const char* sql : {"insert into _Tara (IdTara, Nume) values (90, 'Tara test'), (91, 'Alta tara')",
+             "insert into _Judet (IdJudet, Nume, IdTara) values (910, 'Judet A', 90), (911, 'Judet B', 90), "
+             "(912, 'Judet C', 91)",
+             "insert into _Oras (IdOras, IdJudet, Nume) values (9100, 910, 'Oras A1'), (9101, 910, 'Oras A2'), "
+             "(9102, 911, 'Oras B1')"})
         programConnection().execute(QString::fromLatin1(sql));
     auto* f = openScreen<TFFAngajati>(QStringLiteral("acSalSalariati"));
     ASSERT_NE(f, nullptr);
@@ -174,23 +177,23 @@ TEST_P(EmployeeScreenTest, PersonalPageEditsTheRecordWithItsOwnCountyAndTownList
     ASSERT_NE(f->findChild<wdg::DBLookupCombo*>(QStringLiteral("cbOras")), nullptr);
 
     d->edit();
-    d->fieldByName(QStringLiteral("IdTara"))->setValue(1);
-    EXPECT_EQ(f->CountyList()->filter(), QStringLiteral("IdTara = 1"));
+    d->fieldByName(QStringLiteral("IdTara"))->setValue(90);
+    EXPECT_EQ(f->CountyList()->filter(), QStringLiteral("IdTara = 90"));
     EXPECT_EQ(f->CountyList()->recordCount(), 2);
-    d->fieldByName(QStringLiteral("IdJudet"))->setValue(10);
+    d->fieldByName(QStringLiteral("IdJudet"))->setValue(910);
     EXPECT_EQ(f->TownList()->recordCount(), 2);
     for (int row = 0; row < f->TownList()->recordCount(); ++row)
-        EXPECT_EQ(f->TownList()->value(row, f->TownList()->fieldByName(QStringLiteral("IdJudet"))).toInt(), 10);
+        EXPECT_EQ(f->TownList()->value(row, f->TownList()->fieldByName(QStringLiteral("IdJudet"))).toInt(), 910);
     // The dictionary's own lists stay whole for every other screen.
     auto* shared = qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("Oras")));
     ASSERT_NE(shared, nullptr);
     EXPECT_FALSE(shared->filtered());
-    EXPECT_EQ(shared->recordCount(), 3);
+    EXPECT_EQ(shared->recordCount(), programConnection().scalar(QStringLiteral("select count(*) from _Oras")).toInt());
     // A town added since is offered once the dictionaries are read again.
-    programConnection().execute(QStringLiteral("insert into _Oras (IdOras, IdJudet, Nume) values (103, 10, 'Gherla')"));
+    programConnection().execute(QStringLiteral("insert into _Oras (IdOras, IdJudet, Nume) values (9103, 910, 'Oras A3')"));
     f->acRecDicExecute();
     EXPECT_EQ(f->TownList()->recordCount(), 3);
-    EXPECT_EQ(f->TownList()->filter(), QStringLiteral("IdJudet = 10"));
+    EXPECT_EQ(f->TownList()->filter(), QStringLiteral("IdJudet = 910"));
     // Without a county no town is offered.
     d->fieldByName(QStringLiteral("IdJudet"))->clear();
     EXPECT_EQ(f->TownList()->filter(), QStringLiteral("IdJudet = -3"));
