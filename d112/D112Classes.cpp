@@ -3,6 +3,7 @@
 #include "d112/BOD1122501Velmora.h"
 #include "d112/database/D112Database.h"
 #include "d112/file/DeclarationLayouts.h"
+#include "d112/import/CsvLayouts.h"
 #include "d112/forms/FD1122501Velmora.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/Resource.h"
@@ -19,6 +20,7 @@ void RegisterD112Classes()
     RegisterFrameworkFormsClasses();
     RegisterD112Database();
     pv::d112::installDeclarationLayouts();
+    pv::d112::installCsvLayouts();
     initD112Resources();
     RescanResources();
     RegisterClass<TFBOD1122501Velmora>();
