@@ -4,6 +4,8 @@
 #include "d112/database/D112Database.h"
 #include "d112/file/DeclarationLayouts.h"
 #include "d112/import/CsvLayouts.h"
+#include "d112/import/FImportD112CSV.h"
+#include "d112/import/FXMLtoCSV.h"
 #include "d112/forms/FD1122501Velmora.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/Resource.h"
@@ -25,6 +27,8 @@ void RegisterD112Classes()
     RescanResources();
     RegisterClass<TFBOD1122501Velmora>();
     RegisterClass<TFFD1122501Velmora>();
+    RegisterClass<TFFImportD112CSV>();
+    RegisterClass<TFFXMLtoCSV>();
 }
 
 } // namespace pv
