@@ -1,20 +1,25 @@
 -- The payroll files' import and the split of a declaration file into them.
 
--- One line of the payroll file being loaded (Id: its line number). Every
--- file is staged alone: the table is emptied before each.
+-- One line of the payroll file being loaded (Id: its line number) by a
+-- session. Every file is staged alone: the session's rows are removed
+-- before each.
 create table CSVVelmora_impD112 (
-    Id integer not null primary key,
-    Continut text not null
+    Sesiune varchar(200) not null,
+    Id integer not null,
+    Continut text not null,
+    primary key (Sesiune, Id)
 );
 
--- The lines of the ten files filed for the import (Slot 1 .. 10 =
--- PVP11201 .. PVP11210), until the processing has used them.
+-- The lines of the ten files a session filed for its import (Slot 1 .. 10
+-- = PVP11201 .. PVP11210), until the processing has used them. Two users
+-- importing at once keep their files apart.
 create table sv_ImpCSVLinii (
+    Sesiune varchar(200) not null,
     Slot integer not null,
     NrLinie integer not null,
     Fisier varchar(260) not null,
     Continut text,
-    primary key (Slot, NrLinie)
+    primary key (Sesiune, Slot, NrLinie)
 );
 
 -- What the processing reports, newest last.

@@ -4,7 +4,10 @@
 //                                  replace (the dialog asks before);
 //   sv_ImpDec(@LogLevel, @Inlocuieste)
 //                                  builds the declarations, all or nothing;
-//   sv_ImpAnuleaza                 forgets every staged and filed line.
+//   sv_ImpAnuleaza                 forgets the session's staged and filed
+//                                  lines.
+// Lines belong to the session that staged them (@Sesiune names it for a
+// worker on a connection of its own), so two users' imports never mix.
 // The files' layout is D112Csv.h. Values are always bound, never written
 // into SQL text; the names that are (tables, columns) come from the
 // catalogue and are checked to be plain names.
@@ -156,11 +159,11 @@ QHash<qint64, int> firmsByFiscalCode(Connection& con)
 }
 
 // The records of one file, as filed; the file's name for the messages.
-QList<CsvRecord> fileRecords(Connection& con, int slot, QString& fileName)
+QList<CsvRecord> fileRecords(Connection& con, const QString& session, int slot, QString& fileName)
 {
     const auto rows = con.select(QStringLiteral("select NrLinie, Fisier, Continut from sv_ImpCSVLinii "
-                                                "where Slot = :s order by NrLinie"),
-                                 params({{QStringLiteral("s"), slot}}));
+                                                "where Sesiune = :ses and Slot = :s order by NrLinie"),
+                                 params({{QStringLiteral("ses"), session}, {QStringLiteral("s"), slot}}));
     fileName = pv::d112::csvSlotCode(slot) + QStringLiteral(".csv");
     if (rows.isEmpty())
         return {};
@@ -181,7 +184,7 @@ QList<CsvRecord> fileRecords(Connection& con, int slot, QString& fileName)
 
 // Reads the ten filed files into declarations, checking every line; the
 // database is only read.
-ImportPlan readImport(Connection& con)
+ImportPlan readImport(Connection& con, const QString& session)
 {
     ImportPlan plan;
     const QList<CsvLayout> layouts = pv::d112::csvLayouts();
@@ -192,7 +195,7 @@ ImportPlan readImport(Connection& con)
 
     for (int slot = 1; slot <= 10; ++slot) {
         QString fileName;
-        const QList<CsvRecord> records = fileRecords(con, slot, fileName);
+        const QList<CsvRecord> records = fileRecords(con, session, slot, fileName);
         if (records.isEmpty())
             continue;  // an empty file carries nothing
         const QStringList header = records[0].values;
@@ -445,10 +448,19 @@ void writeLog(Connection& con, const QString& text)
                 params({{QStringLiteral("m"), text.left(800)}}));
 }
 
-void clearStaged(Connection& con)
+void clearStaged(Connection& con, const QString& session)
 {
-    con.execute(QStringLiteral("delete from sv_ImpCSVLinii"));
-    con.execute(QStringLiteral("delete from CSVVelmora_impD112"));
+    const pv::db::Params p = params({{QStringLiteral("ses"), session}});
+    con.execute(QStringLiteral("delete from sv_ImpCSVLinii where Sesiune = :ses"), p);
+    con.execute(QStringLiteral("delete from CSVVelmora_impD112 where Sesiune = :ses"), p);
+}
+
+// The session whose files a call reads: @Sesiune, or the caller's own (the
+// import's worker names the session of the window that filed them).
+QString sessionOf(ProcCall& call)
+{
+    const QString named = call.inString(QStringLiteral("@Sesiune"));
+    return named.trimmed().isEmpty() ? call.connection().sessionId() : named.trimmed();
 }
 
 // The sections a person's rows show (the screen's page choice): A, B, C or
@@ -564,10 +576,11 @@ void impCsv(ProcCall& call)
     const int slot = pv::d112::csvSlotOfFileName(name);
     if (slot == 0)
         throw DbError(QStringLiteral("Fisierul %1 nu este unul din fisierele PVP11201 .. PVP11210 (.csv).").arg(name));
-    const pv::db::Params p = params({{QStringLiteral("s"), slot}, {QStringLiteral("f"), name.left(260)}});
-    con.execute(QStringLiteral("delete from sv_ImpCSVLinii where Slot = :s"), p);
-    con.execute(QStringLiteral("insert into sv_ImpCSVLinii (Slot, NrLinie, Fisier, Continut) "
-                               "select :s, Id, :f, Continut from CSVVelmora_impD112"),
+    const pv::db::Params p = params({{QStringLiteral("ses"), con.sessionId()}, {QStringLiteral("s"), slot},
+                                     {QStringLiteral("f"), name.left(260)}});
+    con.execute(QStringLiteral("delete from sv_ImpCSVLinii where Sesiune = :ses and Slot = :s"), p);
+    con.execute(QStringLiteral("insert into sv_ImpCSVLinii (Sesiune, Slot, NrLinie, Fisier, Continut) "
+                               "select Sesiune, :s, Id, :f, Continut from CSVVelmora_impD112 where Sesiune = :ses"),
                 p);
 }
 
@@ -575,7 +588,7 @@ void impCsv(ProcCall& call)
 // (IdFG, IdDeclaratie, cif, An, Luna). A fault of the files is raised.
 void impDecExistente(ProcCall& call)
 {
-    const ImportPlan plan = readImport(call.connection());
+    const ImportPlan plan = readImport(call.connection(), sessionOf(call));
     pv::db::ResultSet rs;
     rs.columns = {{QStringLiteral("IdFG"), FieldType::Integer, 0},
                   {QStringLiteral("IdDeclaratie"), FieldType::Integer, 0},
@@ -597,10 +610,11 @@ void impDec(ProcCall& call)
     auto& con = call.connection();
     const int logLevel = int(call.inInt(QStringLiteral("@LogLevel"), 1));
     const bool replace = call.inInt(QStringLiteral("@Inlocuieste"), 0) == 1;
+    const QString session = sessionOf(call);
     QString error;
     con.beginTrans();
     try {
-        ImportPlan plan = readImport(con);
+        ImportPlan plan = readImport(con, session);
         if (plan.declarations.isEmpty())
             throw DbError(QStringLiteral("Fisierul %1 nu contine nicio declaratie.").arg(pv::d112::csvSlotCode(1)));
         writeDeclarations(con, plan, replace, logLevel);
@@ -612,7 +626,7 @@ void impDec(ProcCall& call)
         con.rollbackTrans();
         error = QString::fromUtf8(e.what());
     }
-    clearStaged(con);
+    clearStaged(con, session);
     if (!error.isEmpty())
         writeLog(con, QStringLiteral("Eroare: ") + error);
     call.setReturnValue(error.isEmpty() ? 0 : 1);
@@ -622,7 +636,7 @@ void impDec(ProcCall& call)
     call.setResult(std::move(rs));
 }
 
-void impAnuleaza(ProcCall& call) { clearStaged(call.connection()); }
+void impAnuleaza(ProcCall& call) { clearStaged(call.connection(), sessionOf(call)); }
 
 } // namespace
 
@@ -630,9 +644,12 @@ void registerImportProcedures()
 {
     auto& reg = ProcedureRegistry::instance();
     reg.add(def("sv_ImpCSV", {in("@Tabel", FieldType::String, 260)}, impCsv));
-    reg.add(def("sv_ImpDecExistente", {}, impDecExistente));
-    reg.add(def("sv_ImpDec", {in("@LogLevel", FieldType::Integer), in("@Inlocuieste", FieldType::Integer)}, impDec));
-    reg.add(def("sv_ImpAnuleaza", {}, impAnuleaza));
+    reg.add(def("sv_ImpDecExistente", {in("@Sesiune", FieldType::String, 200)}, impDecExistente));
+    reg.add(def("sv_ImpDec",
+                {in("@LogLevel", FieldType::Integer), in("@Inlocuieste", FieldType::Integer),
+                 in("@Sesiune", FieldType::String, 200)},
+                impDec));
+    reg.add(def("sv_ImpAnuleaza", {in("@Sesiune", FieldType::String, 200)}, impAnuleaza));
 }
 
 } // namespace pv::database::d112

@@ -27,8 +27,9 @@ namespace {
 const QString kNone = QStringLiteral(". . .");
 }
 
-TOpenThread::TOpenThread(QString connectionString, int logLevel, bool replace, QObject* parent)
-    : QThread(parent), m_connectionString(std::move(connectionString)), m_logLevel(logLevel), m_replace(replace)
+TOpenThread::TOpenThread(QString connectionString, QString session, int logLevel, bool replace, QObject* parent)
+    : QThread(parent), m_connectionString(std::move(connectionString)), m_session(std::move(session)),
+      m_logLevel(logLevel), m_replace(replace)
 {
 }
 
@@ -42,6 +43,7 @@ void TOpenThread::run()
         db::Params p;
         p.set(QStringLiteral("@LogLevel"), m_logLevel);
         p.set(QStringLiteral("@Inlocuieste"), m_replace ? 1 : 0);
+        p.set(QStringLiteral("@Sesiune"), m_session);
         const db::ResultSet rs = con.callProcedure(QStringLiteral("sv_ImpDec"), p);
         m_error = rs.value(0, QStringLiteral("Mesaj")).toString();
         con.close();
@@ -254,7 +256,8 @@ void TFFImportD112CSV::StartImport()
         return;
     }
     Memo1->appendPlainText(QStringLiteral("Procesare date importate..."));
-    m_thread = new TOpenThread(con.connectionString().text(), cbLogLevel->currentText().toInt(), replace);
+    m_thread = new TOpenThread(con.connectionString().text(), con.sessionId(), cbLogLevel->currentText().toInt(),
+                               replace);
     connect(m_thread, &TOpenThread::Failed, this, [this](const QString& text) { Memo1->setPlainText(text); },
             Qt::QueuedConnection);
     connect(m_thread, &QThread::finished, this, [this] { ThreadEnded(); }, Qt::QueuedConnection);

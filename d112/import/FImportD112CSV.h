@@ -30,7 +30,7 @@ namespace pv {
 class TOpenThread : public QThread {
     Q_OBJECT
 public:
-    TOpenThread(QString connectionString, int logLevel, bool replace, QObject* parent = nullptr);
+    TOpenThread(QString connectionString, QString session, int logLevel, bool replace, QObject* parent = nullptr);
     QString Error() const { return m_error; }
 
 signals:
@@ -41,6 +41,7 @@ protected:
 
 private:
     QString m_connectionString;
+    QString m_session;  // the session that filed the lines
     int m_logLevel;
     bool m_replace;
     QString m_error;

@@ -69,10 +69,13 @@ void stagePayrollFile(pv::db::Connection& con, const QString& path)
 {
     const QStringList lines = readPayrollFileLines(path);
     pv::db::TransactionScope tran(con);
-    con.execute(QStringLiteral("delete from CSVVelmora_impD112"));
-    const QString insert = QStringLiteral("insert into CSVVelmora_impD112 (Id, Continut) values (:i, :c)");
+    const QString session = con.sessionId();
+    con.execute(QStringLiteral("delete from CSVVelmora_impD112 where Sesiune = :s"),
+                pv::db::params({{QStringLiteral("s"), session}}));
+    const QString insert = QStringLiteral("insert into CSVVelmora_impD112 (Sesiune, Id, Continut) values (:s, :i, :c)");
     for (int i = 0; i < lines.size(); ++i)
-        con.execute(insert, pv::db::params({{QStringLiteral("i"), i + 1}, {QStringLiteral("c"), lines[i]}}));
+        con.execute(insert, pv::db::params({{QStringLiteral("s"), session}, {QStringLiteral("i"), i + 1},
+                                            {QStringLiteral("c"), lines[i]}}));
     pv::db::Params p;
     p.set(QStringLiteral("@Tabel"), QFileInfo(path).fileName());
     con.callProcedure(QStringLiteral("sv_ImpCSV"), p);

@@ -158,6 +158,27 @@ TEST_P(D112ImportTest, SplitFilesImportBackIntoTheSameDeclaration)
                     .startsWith(QStringLiteral("Import terminat: 1 declaratii, 5 asigurati.")));
 }
 
+TEST_P(D112ImportTest, AnotherSessionsFilesAreNeitherReadNorForgotten)
+{
+    const QStringList original = declarationText(2, 1);
+    const QStringList paths = split(original.join(QLatin1Char('\n')));
+    // Another user files a broken first file of his own meanwhile.
+    const QString broken = m_dir.filePath(QStringLiteral("X_PVP11201.csv"));
+    writeCsvFile(broken, {QStringLiteral("perioada,cif"), QStringLiteral("abc,1")});
+    auto other = database().connect();
+    stagePayrollFile(*other, broken);
+    for (const QString& path : paths)
+        stagePayrollFile(con(), path);
+    stagePayrollFile(*other, broken);
+    db::Params p;
+    p.set(QStringLiteral("@LogLevel"), 1);
+    p.set(QStringLiteral("@Inlocuieste"), 1);
+    const db::ResultSet rs = con().callProcedure(QStringLiteral("sv_ImpDec"), p);
+    EXPECT_EQ(rs.value(0, QStringLiteral("Mesaj")).toString(), QString());
+    EXPECT_EQ(declarationText(2, 1), original);
+    EXPECT_EQ(other->scalar(QStringLiteral("select count(*) from sv_ImpCSVLinii")).toInt(), 2);
+}
+
 TEST_P(D112ImportTest, ANewMonthBecomesANewDeclaration)
 {
     QString xml = declarationText(2, 1).join(QLatin1Char('\n'));
