@@ -221,6 +221,11 @@ ImportPlan readImport(Connection& con, const QString& session)
         const QString periodColumn = QString::fromLatin1(pv::d112::kCsvPeriod);
         const QString cifColumn = QString::fromLatin1(pv::d112::kCsvFiscalCode);
         const QString personColumn = QString::fromLatin1(pv::d112::kCsvPerson);
+        struct SectionColumns {
+            QVector<int> attribute;  // the file's column of each attribute, -1 when none
+            QVector<bool> allowed;   // per column of the file
+        };
+        QHash<const CsvSection*, SectionColumns> sectionColumns;
         for (const QString& required : {periodColumn, cifColumn})
             if (!columnOf.contains(required))
                 fault(headerAt, required, QStringLiteral("coloana lipseste din antet."));
@@ -266,17 +271,34 @@ ImportPlan readImport(Connection& con, const QString& session)
             }
             Row row;
             row.section = section;
-            QSet<QString> used{periodColumn, cifColumn, personColumn, QString::fromLatin1(pv::d112::kCsvSection),
-                               QString::fromLatin1(pv::d112::kCsvFirmCode)};
+            auto cols = sectionColumns.find(section);
+            if (cols == sectionColumns.end()) {
+                // Where each attribute of the section is in the file, and
+                // which of the file's columns the section has.
+                SectionColumns sc;
+                sc.allowed.fill(false, header.size());
+                for (const QString& k : {periodColumn, cifColumn, personColumn, QString::fromLatin1(pv::d112::kCsvSection),
+                                         QString::fromLatin1(pv::d112::kCsvFirmCode)})
+                    if (columnOf.contains(k))
+                        sc.allowed[columnOf.value(k)] = true;
+                for (const XmlAttributeSource& a : section->attributes) {
+                    const int c = columnOf.value(a.attribute, -1);
+                    sc.attribute << c;
+                    if (c >= 0)
+                        sc.allowed[c] = true;
+                }
+                cols = sectionColumns.insert(section, sc);
+            }
             row.values.reserve(section->attributes.size());
-            for (const XmlAttributeSource& a : section->attributes) {
-                row.values << convert(text(a.attribute), a.kind, at, a.attribute);
-                used.insert(a.attribute);
+            for (int i = 0; i < section->attributes.size(); ++i) {
+                const XmlAttributeSource& a = section->attributes[i];
+                const int c = cols->attribute[i];
+                row.values << convert(c < 0 ? QString() : rec.values[c], a.kind, at, a.attribute);
             }
             // A value under a column the section has not is refused, not
             // lost.
             for (int c = 0; c < header.size(); ++c)
-                if (!used.contains(header[c]) && !rec.values[c].isEmpty())
+                if (!cols->allowed[c] && !rec.values[c].isEmpty())
                     fault(at, header[c], QStringLiteral("sectiunea %1 nu are aceasta coloana in versiunea %2.")
                                              .arg(section->name, layout->version));
 
@@ -369,33 +391,48 @@ qint64 reserveKeys(Connection& con, const QString& counter, int n)
     return first;
 }
 
-// Inserts of one table, one statement text for all rows.
+// Inserts of one table. A row names only its columns that have a value
+// (the tables have no defaults, so a column left out is null): a payroll
+// line fills few of a section's many columns, and a statement with fewer
+// parameters binds faster. Rows of the same columns share one text.
 class TableWriter {
 public:
-    TableWriter(Connection& con, const QString& table, const QStringList& columns) : m_con(con)
+    TableWriter(Connection& con, const QString& table, const QStringList& columns)
+        : m_con(con), m_table(table), m_columns(columns)
     {
         requirePlain(table);
-        QStringList marks;
-        for (int i = 0; i < columns.size(); ++i) {
-            requirePlain(columns[i]);
-            marks << QStringLiteral(":v%1").arg(i);
-            m_names << QStringLiteral("v%1").arg(i);
-        }
-        m_sql = QStringLiteral("insert into %1 (%2) values (%3)")
-                    .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        for (const QString& c : columns)
+            requirePlain(c);
     }
     void write(const QVector<QVariant>& values)
     {
+        QByteArray mask(values.size(), '0');
+        for (int i = 0; i < values.size(); ++i)
+            if (!values[i].isNull())
+                mask[i] = '1';
+        auto it = m_sql.find(mask);
+        if (it == m_sql.end()) {
+            QStringList cols, marks;
+            for (int i = 0; i < values.size(); ++i)
+                if (mask[i] == '1') {
+                    cols << m_columns[i];
+                    marks << QStringLiteral(":v%1").arg(i);
+                }
+            it = m_sql.insert(mask, QStringLiteral("insert into %1 (%2) values (%3)")
+                                        .arg(m_table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        }
         pv::db::Params p;
         for (int i = 0; i < values.size(); ++i)
-            p.set(m_names[i], values[i]);
-        m_con.execute(m_sql, p);
+            if (mask[i] == '1')
+                p.add(pv::db::Param{QStringLiteral("v%1").arg(i), values[i]});
+        m_con.execute(*it, p);
     }
 
 private:
     Connection& m_con;
-    QString m_sql;
-    QStringList m_names;
+    QString m_table;
+    QStringList m_columns;
+    QHash<QByteArray, QString> m_sql;
 };
 
 // The rows of one section: its keys, then its columns from the main table
@@ -542,7 +579,13 @@ void writeDeclarations(Connection& con, ImportPlan& plan, bool replace, int logL
                 .write(personKey, p.row, personSections(p));
             // The number of the person is the key of his lines even where
             // the form has no attribute for it.
-            con.execute(QStringLiteral("update sv_socAsigurat set IdAsig = :a where IdFG = :fg and IdDeclaratie = :d "
+            const bool numbered = std::any_of(p.row.section->attributes.cbegin(), p.row.section->attributes.cend(),
+                                              [](const XmlAttributeSource& a) {
+                                                  return bareColumn(a.column).compare(QLatin1String("IdAsig"),
+                                                                                      Qt::CaseInsensitive) == 0;
+                                              });
+            if (!numbered)
+                con.execute(QStringLiteral("update sv_socAsigurat set IdAsig = :a where IdFG = :fg and IdDeclaratie = :d "
                                        "and IdAsigurat = :i and IdAsig is null"),
                         params({{QStringLiteral("a"), p.idAsig}, {QStringLiteral("fg"), d.idFG},
                                 {QStringLiteral("d"), d.idDeclaratie}, {QStringLiteral("i"), p.idAsigurat}}));
