@@ -66,13 +66,16 @@ QVariant convert(const QString& text, XmlValueKind kind, const Where& w, const Q
 {
     if (text.isEmpty())
         return {};
-    static const QRegularExpression whole(QStringLiteral("^-?[0-9]+$"));
     static const QRegularExpression decimal(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
     switch (kind) {
-    case XmlValueKind::Whole:
-        if (!whole.match(text).hasMatch())
+    case XmlValueKind::Whole: {
+        // Digits with an optional minus sign, nothing else.
+        bool ok = !text.front().isSpace() && text.front() != QLatin1Char('+') && !text.back().isSpace();
+        const qint64 v = ok ? text.toLongLong(&ok) : 0;
+        if (!ok)
             fault(w, column, QStringLiteral("\"%1\" nu este un numar intreg.").arg(text));
-        return text.toLongLong();
+        return v;
+    }
     case XmlValueKind::Decimal:
         if (!decimal.match(text).hasMatch())
             fault(w, column, QStringLiteral("\"%1\" nu este un numar.").arg(text));
