@@ -8,7 +8,9 @@ namespace pv::d112 {
 
 using pv::db::DbError;
 
-namespace {
+// Named (not anonymous): the library builds in unity batches, where
+// anonymous namespaces of several files meet.
+namespace csv_layout {
 
 CsvLayoutSource& source()
 {
@@ -18,7 +20,7 @@ CsvLayoutSource& source()
 
 bool csvPersonLevel(XmlLevel l) { return l == XmlLevel::Person || l == XmlLevel::PersonSection; }
 
-} // namespace
+} // namespace csv_layout
 
 int csvSlotOf(const QString& element, XmlLevel level)
 {
@@ -79,7 +81,7 @@ QStringList CsvLayout::header(int slot) const
     QStringList attributes;
     bool personal = false;
     for (const CsvSection* s : parts) {
-        personal = personal || csvPersonLevel(s->level);
+        personal = personal || csv_layout::csvPersonLevel(s->level);
         for (const XmlAttributeSource& a : s->attributes)
             if (!attributes.contains(a.attribute))
                 attributes << a.attribute;
@@ -99,13 +101,13 @@ QStringList CsvLayout::header(int slot) const
     return keys + attributes;
 }
 
-void setCsvLayoutSource(CsvLayoutSource s) { source() = std::move(s); }
+void setCsvLayoutSource(CsvLayoutSource s) { csv_layout::source() = std::move(s); }
 
 QList<CsvLayout> csvLayouts()
 {
-    if (!source())
+    if (!csv_layout::source())
         throw DbError(QStringLiteral("Structura fisierelor de import D112 nu este inregistrata."));
-    return source()();
+    return csv_layout::source()();
 }
 
 CsvLayout csvLayoutOfPeriod(int period)

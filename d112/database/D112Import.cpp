@@ -32,7 +32,9 @@ using pv::d112::XmlValueKind;
 using pv::db::Connection;
 using pv::db::DbError;
 
-namespace {
+// Named (not anonymous): the library builds in unity batches, where
+// anonymous namespaces of several files meet.
+namespace payroll_import {
 
 // A line of a file that a fault names.
 struct Where {
@@ -684,18 +686,18 @@ void impDec(ProcCall& call)
 
 void impAnuleaza(ProcCall& call) { clearStaged(call.connection(), sessionOf(call)); }
 
-} // namespace
+} // namespace payroll_import
 
 void registerImportProcedures()
 {
     auto& reg = ProcedureRegistry::instance();
-    reg.add(def("sv_ImpCSV", {in("@Tabel", FieldType::String, 260)}, impCsv));
-    reg.add(def("sv_ImpDecExistente", {in("@Sesiune", FieldType::String, 200)}, impDecExistente));
+    reg.add(def("sv_ImpCSV", {in("@Tabel", FieldType::String, 260)}, payroll_import::impCsv));
+    reg.add(def("sv_ImpDecExistente", {in("@Sesiune", FieldType::String, 200)}, payroll_import::impDecExistente));
     reg.add(def("sv_ImpDec",
                 {in("@LogLevel", FieldType::Integer), in("@Inlocuieste", FieldType::Integer),
                  in("@Sesiune", FieldType::String, 200)},
-                impDec));
-    reg.add(def("sv_ImpAnuleaza", {in("@Sesiune", FieldType::String, 200)}, impAnuleaza));
+                payroll_import::impDec));
+    reg.add(def("sv_ImpAnuleaza", {in("@Sesiune", FieldType::String, 200)}, payroll_import::impAnuleaza));
 }
 
 } // namespace pv::database::d112

@@ -26,7 +26,9 @@ using pv::d112::XmlLevel;
 using pv::db::Connection;
 using pv::db::DbError;
 
-namespace {
+// Named (not anonymous): the library builds in unity batches, where
+// anonymous namespaces of several files meet.
+namespace xml_split {
 
 QString quotedName(QString name) { return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
 
@@ -375,16 +377,16 @@ void csvFormat(ProcCall& call)
     call.setResult(std::move(rs));
 }
 
-} // namespace
+} // namespace xml_split
 
 void registerXmlToCsvProcedures()
 {
     auto& reg = ProcedureRegistry::instance();
-    reg.add(def("_sp_ProceseazaXML", {in("@FCO", FieldType::String, 10)}, proceseazaXml));
+    reg.add(def("_sp_ProceseazaXML", {in("@FCO", FieldType::String, 10)}, xml_split::proceseazaXml));
     reg.add(def("get_csvFormat",
                 {in("@schemaname", FieldType::String, 128), in("@tablename", FieldType::String, 128),
                  in("@header", FieldType::String, 1)},
-                csvFormat));
+                xml_split::csvFormat));
 }
 
 } // namespace pv::database::d112

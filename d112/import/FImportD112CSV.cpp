@@ -24,7 +24,7 @@
 namespace pv {
 
 namespace {
-const QString kNone = QStringLiteral(". . .");
+const QString kNoPayrollFile = QStringLiteral(". . .");
 }
 
 TOpenThread::TOpenThread(QString connectionString, QString session, int logLevel, bool replace, QObject* parent)
@@ -75,7 +75,7 @@ TFFImportD112CSV::TFFImportD112CSV(QObject* owner) : TFFBaseForm(owner)
         const QString code = d112::csvSlotCode(i + 1);
         btnSlot[i] = new QPushButton(code, pnlFisiere);
         btnSlot[i]->setObjectName(QStringLiteral("btn") + code);
-        lbSlot[i] = new QLabel(kNone, pnlFisiere);
+        lbSlot[i] = new QLabel(kNoPayrollFile, pnlFisiere);
         lbSlot[i]->setObjectName(QStringLiteral("lb") + code);
         grid->addWidget(btnSlot[i], i, 0);
         grid->addWidget(lbSlot[i], i, 1);
@@ -199,7 +199,7 @@ void TFFImportD112CSV::StartImport()
     m_failed = false;
     for (int slot = 1; slot <= 10 && !m_failed; ++slot) {
         const QString file = SlotFile(slot);
-        if (file == kNone || !QFileInfo(file).isFile()) {
+        if (file == kNoPayrollFile || !QFileInfo(file).isFile()) {
             tmTimp->stop();
             tmStart->stop();
             ShowMessage(QStringLiteral("Fisier inexistent \n") + file, MessageKind::Error);

@@ -15,7 +15,9 @@ namespace pv::database::payroll {
 using namespace pv::database::procedures;
 using pv::db::DbError;
 
-namespace {
+// Named (not anonymous): the library builds in unity batches, where
+// anonymous namespaces of several files meet.
+namespace generic_declaration {
 
 QStringList genericBlockColumns(pv::db::Connection& con, const QString& table)
 {
@@ -106,13 +108,13 @@ void computeGenericDeclaration(ProcCall& call)
     call.setResult(std::move(rs));
 }
 
-} // namespace
+} // namespace generic_declaration
 
 void registerGenericDeclarationProcedures()
 {
     ProcedureRegistry::instance().add(def("_C_DoDeclaratie112",
                                           {in("@IdDeclaratie", FieldType::Integer), in("@ExportXML", FieldType::Boolean)},
-                                          computeGenericDeclaration));
+                                          generic_declaration::computeGenericDeclaration));
 }
 
 } // namespace pv::database::payroll
