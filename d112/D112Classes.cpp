@@ -4,6 +4,9 @@
 #include "d112/D112Versions.h"
 #include "d112/database/D112Database.h"
 #include "d112/file/DeclarationLayouts.h"
+#include "d112/import/CsvLayouts.h"
+#include "d112/import/FImportD112CSV.h"
+#include "d112/import/FXMLtoCSV.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/Resource.h"
 #include "framework/forms/FrameworkFormsClasses.h"
@@ -19,12 +22,15 @@ void RegisterD112Classes()
     RegisterFrameworkFormsClasses();
     RegisterD112Database();
     pv::d112::installDeclarationLayouts();
+    pv::d112::installCsvLayouts();
     initD112Resources();
     RescanResources();
     // Every version's business object and screen, 2025's among them.
     pv::d112::RegisterD112Versions();
     // The vehicles' module the program makes at start-up.
     RegisterClass<TFBOD112XMLtoCSV>();
+    RegisterClass<TFFImportD112CSV>();
+    RegisterClass<TFFXMLtoCSV>();
 }
 
 } // namespace pv

@@ -4,6 +4,8 @@
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/Resource.h"
 #include "payroll/database/PayrollDatabase.h"
+#include "payroll/declaration/BOD112.h"
+#include "payroll/declaration/FD112.h"
 #include "payroll/hr/HrClasses.h"
 #include "payroll/setup/SetupClasses.h"
 #include "payroll/month/MonthClasses.h"
@@ -29,6 +31,8 @@ void RegisterPayrollClasses()
     RegisterHrClasses();
     payroll::RegisterSetupClasses();
     RegisterPayrollMonthClasses();
+    RegisterClass<TFBOD112>();
+    RegisterClass<TFFD112>();
 }
 
 } // namespace pv

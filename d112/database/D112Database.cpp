@@ -176,6 +176,8 @@ void RegisterD112Database()
         pv::database::d112::registerLifecycleProcedures();
         pv::database::d112::registerCheckProcedures();
         pv::database::d112::registerFileProcedures();
+        pv::database::d112::registerImportProcedures();
+        pv::database::d112::registerXmlToCsvProcedures();
     };
     side.loadDemo = loadD112Demo;
     pv::database::registerSubsystemDatabase(side);

@@ -13,6 +13,10 @@ void registerLifecycleProcedures();
 void registerCheckProcedures();
 // sv_GenereazaXML (GenereazaXML.cpp).
 void registerFileProcedures();
+// sv_ImpCSV, sv_ImpDecExistente, sv_ImpDec, sv_ImpAnuleaza (D112Import.cpp).
+void registerImportProcedures();
+// _sp_ProceseazaXML, get_csvFormat (D112XmlToCsv.cpp).
+void registerXmlToCsvProcedures();
 
 // The tables that hold the rows of one declaration (each has the columns
 // IdFG and IdDeclaratie), the header last: a delete goes in this order, a

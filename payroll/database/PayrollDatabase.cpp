@@ -9,6 +9,11 @@
 // at file scope.
 static void initPayrollDatabaseResources() { Q_INIT_RESOURCE(payroll_database); }
 
+namespace pv::database::payroll {
+// _C_DoDeclaratie112 (D112Generic.cpp).
+void registerGenericDeclarationProcedures();
+} // namespace pv::database::payroll
+
 namespace pv {
 
 void registerPayrollProcedures()
@@ -18,6 +23,7 @@ void registerPayrollProcedures()
     pv::payroll::registerSetupProcedures();
     pv::database::payroll::registerMonthLockProcedures();
     pv::database::payroll::registerMonthFetchProcedures();
+    pv::database::payroll::registerGenericDeclarationProcedures();
 }
 
 void loadPayrollDemo(pv::db::Connection& con)

@@ -1,0 +1,177 @@
+// The ten payroll files of a month of 10,000 insured persons (each with a
+// section A line and an income line of section E3, a tenth of them with a
+// co-insured person): staged, filed and built into a declaration
+// (sv_ImpCSV, sv_ImpDec), against the raw insert of the same rows through
+// the database layer in the same run. PostgreSQL runs when PV_TEST_PG is
+// set (scripts/with-postgres.sh).
+#include <benchmark/benchmark.h>
+
+#include "bench/support/BenchDatabases.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "d112/database/D112Csv.h"
+#include "d112/database/D112Database.h"
+#include "d112/file/DeclarationLayouts.h"
+#include "d112/import/CsvLayouts.h"
+#include "d112/import/PayrollFiles.h"
+#include "database/Schema.h"
+#include "platform/db/Params.h"
+#include "platform/db/ResultSet.h"
+#include "platform/db/TransactionScope.h"
+
+using namespace pv;
+using namespace pv::db;
+using namespace pv::d112;
+
+namespace {
+
+constexpr int Persons = 10000;
+
+struct Target {
+    std::unique_ptr<Connection> con;
+    QTemporaryDir dir;
+    QStringList files;
+};
+
+std::vector<std::unique_ptr<Target>> targets;
+
+// The values of a line under a file's header.
+QStringList line(const QStringList& header, const QHash<QString, QString>& values)
+{
+    QStringList out;
+    for (const QString& c : header)
+        out << values.value(c);
+    return out;
+}
+
+void writeFiles(Target& t)
+{
+    const CsvLayout layout = csvLayoutOfPeriod(202503);
+    QList<QStringList> lines(11);
+    for (int slot = 1; slot <= 10; ++slot)
+        lines[slot] << csvLine(layout.header(slot));
+    auto add = [&](int slot, const QHash<QString, QString>& v) { lines[slot] << csvLine(line(layout.header(slot), v)); };
+    const QString p = QStringLiteral("202503"), cif = QStringLiteral("12345674");
+    add(1, {{QStringLiteral("perioada"), p}, {QStringLiteral("FCO"), QStringLiteral("001")},
+            {QStringLiteral("an_r"), QStringLiteral("2025")}, {QStringLiteral("luna_r"), QStringLiteral("3")},
+            {QStringLiteral("d_rec"), QStringLiteral("0")}, {QStringLiteral("cif"), cif},
+            {QStringLiteral("den"), QStringLiteral("Firma Mare SRL")}, {QStringLiteral("caen"), QStringLiteral("4120")}});
+    add(2, {{QStringLiteral("perioada"), p}, {QStringLiteral("cif"), cif}, {QStringLiteral("A_codOblig"), QStringLiteral("412")},
+            {QStringLiteral("A_datorat"), QStringLiteral("500000")}, {QStringLiteral("A_plata"), QStringLiteral("500000")}});
+    for (int i = 0; i < Persons; ++i) {
+        const QString id = QString::number(i + 1), gross = QString::number(4000 + i % 3000);
+        const QHash<QString, QString> key{{QStringLiteral("perioada"), p}, {QStringLiteral("cif"), cif},
+                                          {QStringLiteral("idAsig"), id}};
+        auto with = [&](std::initializer_list<std::pair<QString, QString>> more) {
+            QHash<QString, QString> v = key;
+            for (const auto& [k, val] : more)
+                v.insert(k, val);
+            return v;
+        };
+        add(4, with({{QStringLiteral("cnpAsig"), QString::number(1800101000000LL + i)},
+                     {QStringLiteral("numeAsig"), QStringLiteral("Nume") + id},
+                     {QStringLiteral("prenAsig"), QStringLiteral("Prenume") + id},
+                     {QStringLiteral("dataAng"), QStringLiteral("01.03.2020")}, {QStringLiteral("casaSn"), QStringLiteral("B_")}}));
+        add(6, with({{QStringLiteral("A_1"), QStringLiteral("1")}, {QStringLiteral("A_3"), QStringLiteral("N")},
+                     {QStringLiteral("A_5"), gross}, {QStringLiteral("A_11"), gross}, {QStringLiteral("A_11i"), gross}}));
+        add(10, with({{QStringLiteral("E3_1"), QStringLiteral("A")}, {QStringLiteral("E3_2"), QStringLiteral("1")},
+                      {QStringLiteral("E3_8"), gross}, {QStringLiteral("sectiune"), QStringLiteral("asiguratE3")}}));
+        if (i % 10 == 0)
+            add(5, with({{QStringLiteral("tip"), QStringLiteral("S")},
+                         {QStringLiteral("cnp"), QString::number(2850101000000LL + i)},
+                         {QStringLiteral("nume"), QStringLiteral("Sot") + id}}));
+    }
+    for (int slot = 1; slot <= 10; ++slot) {
+        const QString path = t.dir.filePath(QStringLiteral("202503_") + csvSlotCode(slot) + QStringLiteral(".csv"));
+        writeCsvFile(path, lines[slot]);
+        t.files << path;
+    }
+}
+
+void fill(Target& t)
+{
+    Connection& con = *t.con;
+    pv::database::upgradeSchema(con);
+    con.executeDirect(QStringLiteral("insert into _Firma (IdFirma, Nume, CodFiscal, IsActiv) "
+                                     "values (1, 'Firma Mare SRL', 'RO12345674', 1)"));
+    con.executeDirect(QStringLiteral("insert into _HR_Firme (idFG, IdFirma) values (2, 1)"));
+    writeFiles(t);
+}
+
+void import(benchmark::State& state, Target* t)
+{
+    for (auto _ : state) {
+        for (const QString& f : t->files)
+            stagePayrollFile(*t->con, f);
+        Params p = params({{QStringLiteral("@LogLevel"), 1}, {QStringLiteral("@Inlocuieste"), 1}});
+        const ResultSet rs = t->con->callProcedure(QStringLiteral("sv_ImpDec"), p);
+        if (!rs.value(0, QStringLiteral("Mesaj")).toString().isEmpty()) {
+            state.SkipWithError(rs.value(0, QStringLiteral("Mesaj")).toString().toStdString().c_str());
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * Persons);
+}
+
+// The same rows (persons, sections A with their companions, income lines,
+// co-insured) inserted one statement a row through the database layer, in
+// one transaction, then taken back.
+void rawInsert(benchmark::State& state, Target* t)
+{
+    Connection& con = *t->con;
+    for (auto _ : state) {
+        TransactionScope tran(con);
+        for (int i = 0; i < Persons; ++i) {
+            const Params key = params({{QStringLiteral("i"), 100000 + i}, {QStringLiteral("g"), 4000 + i % 3000}});
+            con.execute(QStringLiteral("insert into sv_socAsigurat (IdFG, IdDeclaratie, IdAsigurat, IdAsig, cnpAsig, "
+                                       "numeAsig, prenAsig, casaSn) values (2, 999, :i, :i, :i, 'Nume', 'Prenume', 'B_')"),
+                        key);
+            con.execute(QStringLiteral("insert into sv_AsigA (IdFG, IdDeclaratie, IdAsigurat, IdAsigA, A_1, A_3, A_5, A_11) "
+                                       "values (2, 999, :i, :i, 1, 'N', :g, :g)"),
+                        key);
+            con.execute(QStringLiteral("insert into sv_AsigA1 (IdFG, IdDeclaratie, IdAsigurat, IdAsigA, A_11i) "
+                                       "values (2, 999, :i, :i, :g)"),
+                        key);
+            con.execute(QStringLiteral("insert into sv_AsigE3 (IdFG, IdDeclaratie, IdAsigurat, IdAsigE3, E3_1, E3_2, E3_8) "
+                                       "values (2, 999, :i, :i, 'A', 1, :g)"),
+                        key);
+            if (i % 10 == 0)
+                con.execute(QStringLiteral("insert into sv_AsigCoasigurati (IdFG, IdDeclaratie, IdAsigurat, "
+                                           "IdAsigCoasigurati, tip, cnp, nume) values (2, 999, :i, :i, 'S', :i, 'Sot')"),
+                            key);
+        }
+        tran.rollback();
+    }
+    state.SetItemsProcessed(state.iterations() * Persons);
+}
+
+void addTarget(const QString& name, const QString& cs)
+{
+    auto t = std::make_unique<Target>();
+    t->con = std::make_unique<Connection>();
+    t->con->open(cs, OpenMode::CreateIfMissing);
+    fill(*t);
+    Target* raw = t.get();
+    const std::string n = name.toStdString();
+    benchmark::RegisterBenchmark(("D112Import10k/RawInsert/" + n).c_str(), rawInsert, raw)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("D112Import10k/Import/" + n).c_str(), import, raw)->Unit(benchmark::kMillisecond);
+    targets.push_back(std::move(t));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    pv::RegisterD112Database();
+    pv::d112::installDeclarationLayouts();
+    pv::d112::installCsvLayouts();
+    return pv::bench::RunOnBenchDatabases(argc, argv, QStringLiteral("pv_bench_d112import"), "bench_d112_import",
+                                          [](const QString& engine, const QString& con) { addTarget(engine, con); },
+                                          [] { targets.clear(); });
+}

@@ -1,0 +1,211 @@
+#include "d112/database/D112Csv.h"
+
+#include <QRegularExpression>
+
+#include "platform/db/DbTypes.h"
+
+namespace pv::d112 {
+
+using pv::db::DbError;
+
+// Named (not anonymous): the library builds in unity batches, where
+// anonymous namespaces of several files meet.
+namespace csv_layout {
+
+CsvLayoutSource& source()
+{
+    static CsvLayoutSource s;
+    return s;
+}
+
+bool csvPersonLevel(XmlLevel l) { return l == XmlLevel::Person || l == XmlLevel::PersonSection; }
+
+} // namespace csv_layout
+
+int csvSlotOf(const QString& element, XmlLevel level)
+{
+    switch (level) {
+    case XmlLevel::Root:
+    case XmlLevel::Employer:
+        return 1;
+    case XmlLevel::Person:
+        return 4;
+    case XmlLevel::EmployerSection:
+        return element == QLatin1String("angajatorA") ? 2 : 3;
+    case XmlLevel::PersonSection:
+        break;
+    }
+    if (element == QLatin1String("coAsigurati"))
+        return 5;
+    if (element == QLatin1String("asiguratA"))
+        return 6;
+    if (element.startsWith(QLatin1String("asiguratB")))
+        return 7;
+    if (element == QLatin1String("asiguratC"))
+        return 8;
+    if (element == QLatin1String("asiguratD"))
+        return 9;
+    return 10;  // section E and whatever a later form adds to a person
+}
+
+QString csvSlotCode(int slot) { return QStringLiteral("PVP112%1").arg(slot, 2, 10, QLatin1Char('0')); }
+
+int csvSlotOfFileName(const QString& fileName)
+{
+    static const QRegularExpression ending(QStringLiteral("PVP112(0[1-9]|10)\\.csv$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const auto m = ending.match(fileName);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+QList<const CsvSection*> CsvLayout::sectionsOf(int slot) const
+{
+    QList<const CsvSection*> out;
+    for (const CsvSection& s : sections)
+        if (s.slot == slot)
+            out << &s;
+    return out;
+}
+
+const CsvSection* CsvLayout::section(const QString& name) const
+{
+    for (const CsvSection& s : sections)
+        if (s.name == name)
+            return &s;
+    return nullptr;
+}
+
+QStringList CsvLayout::header(int slot) const
+{
+    const QList<const CsvSection*> parts = sectionsOf(slot);
+    QStringList attributes;
+    bool personal = false;
+    for (const CsvSection* s : parts) {
+        personal = personal || csv_layout::csvPersonLevel(s->level);
+        for (const XmlAttributeSource& a : s->attributes)
+            if (!attributes.contains(a.attribute))
+                attributes << a.attribute;
+    }
+    QStringList keys{QString::fromLatin1(kCsvPeriod)};
+    if (slot == 1)
+        keys << QString::fromLatin1(kCsvFirmCode);
+    else
+        keys << QString::fromLatin1(kCsvFiscalCode);
+    if (personal)
+        keys << QString::fromLatin1(kCsvPerson);
+    // A key the sections carry as an attribute of their own is that column.
+    for (auto it = keys.begin(); it != keys.end();)
+        it = attributes.contains(*it) ? keys.erase(it) : it + 1;
+    if (parts.size() > 1)
+        keys << QString::fromLatin1(kCsvSection);
+    return keys + attributes;
+}
+
+void setCsvLayoutSource(CsvLayoutSource s) { csv_layout::source() = std::move(s); }
+
+QList<CsvLayout> csvLayouts()
+{
+    if (!csv_layout::source())
+        throw DbError(QStringLiteral("Structura fisierelor de import D112 nu este inregistrata."));
+    return csv_layout::source()();
+}
+
+CsvLayout csvLayoutOfPeriod(int period)
+{
+    for (const CsvLayout& l : csvLayouts())
+        if (l.covers(period))
+            return l;
+    throw DbError(QStringLiteral("Nu exista o versiune a declaratiei D112 pentru luna %1/%2.")
+                      .arg(period % 100, 2, 10, QLatin1Char('0'))
+                      .arg(period / 100));
+}
+
+QString csvLine(const QStringList& values)
+{
+    QStringList out;
+    out.reserve(values.size());
+    for (const QString& v : values) {
+        const bool quote = v.contains(QLatin1Char(',')) || v.contains(QLatin1Char('"')) ||
+                           v.contains(QLatin1Char('\n')) || v.contains(QLatin1Char('\r')) ||
+                           (!v.isEmpty() && (v.front().isSpace() || v.back().isSpace()));
+        if (!quote) {
+            out << v;
+            continue;
+        }
+        QString q = v;
+        q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        out << QLatin1Char('"') + q + QLatin1Char('"');
+    }
+    return out.join(QLatin1Char(','));
+}
+
+QList<CsvRecord> parseCsvLines(const QStringList& lines, const QString& fileName)
+{
+    QList<CsvRecord> records;
+    CsvRecord current;
+    QString value;
+    bool inQuotes = false, quotedValue = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (!inQuotes) {
+            current = CsvRecord{i + 1, {}};
+            value.clear();
+            quotedValue = false;
+            // A blank line outside quotes carries nothing.
+            if (line.trimmed().isEmpty())
+                continue;
+        } else {
+            value += QLatin1Char('\n');
+        }
+        for (int c = 0; c < line.size(); ++c) {
+            const QChar ch = line[c];
+            if (inQuotes) {
+                if (ch == QLatin1Char('"')) {
+                    if (c + 1 < line.size() && line[c + 1] == QLatin1Char('"')) {
+                        value += ch;
+                        ++c;
+                    } else {
+                        inQuotes = false;
+                    }
+                } else {
+                    value += ch;
+                }
+            } else if (ch == QLatin1Char(',')) {
+                current.values << (quotedValue ? value : value.trimmed());
+                value.clear();
+                quotedValue = false;
+            } else if (ch == QLatin1Char('"') && value.trimmed().isEmpty() && !quotedValue) {
+                value.clear();
+                inQuotes = quotedValue = true;
+            } else if (quotedValue) {
+                if (!ch.isSpace())
+                    throw DbError(QStringLiteral("Fisierul %1, linia %2, coloana %3: text dupa ghilimelele de "
+                                                 "inchidere.")
+                                      .arg(fileName)
+                                      .arg(i + 1)
+                                      .arg(current.values.size() + 1));
+            } else {
+                value += ch;
+            }
+        }
+        if (inQuotes)
+            continue;
+        current.values << (quotedValue ? value : value.trimmed());
+        records << current;
+    }
+    if (inQuotes)
+        throw DbError(QStringLiteral("Fisierul %1, linia %2: ghilimele deschise si neinchise.")
+                          .arg(fileName)
+                          .arg(current.line));
+    return records;
+}
+
+bool isPlainSqlName(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return plain.match(name).hasMatch();
+}
+
+} // namespace pv::d112

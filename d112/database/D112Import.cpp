@@ -1,0 +1,703 @@
+// The import of the ten payroll files into declarations:
+//   sv_ImpCSV(@Tabel)              files the staged lines of one file;
+//   sv_ImpDecExistente             the declarations the filed files would
+//                                  replace (the dialog asks before);
+//   sv_ImpDec(@LogLevel, @Inlocuieste)
+//                                  builds the declarations, all or nothing;
+//   sv_ImpAnuleaza                 forgets the session's staged and filed
+//                                  lines.
+// Lines belong to the session that staged them (@Sesiune names it for a
+// worker on a connection of its own), so two users' imports never mix.
+// The files' layout is D112Csv.h. Values are always bound, never written
+// into SQL text; the names that are (tables, columns) come from the
+// catalogue and are checked to be plain names.
+#include <QDate>
+#include <QHash>
+#include <QRegularExpression>
+
+#include "d112/database/D112Csv.h"
+#include "d112/database/D112Procedures.h"
+#include "database/procedures/Procedures.h"
+#include "platform/db/DbTypes.h"
+
+namespace pv::database::d112 {
+
+using namespace pv::database::procedures;
+using pv::d112::CsvLayout;
+using pv::d112::CsvRecord;
+using pv::d112::CsvSection;
+using pv::d112::XmlAttributeSource;
+using pv::d112::XmlLevel;
+using pv::d112::XmlValueKind;
+using pv::db::Connection;
+using pv::db::DbError;
+
+// Named (not anonymous): the library builds in unity batches, where
+// anonymous namespaces of several files meet.
+namespace payroll_import {
+
+// A line of a file that a fault names.
+struct Where {
+    QString file;
+    int line = 0;
+};
+
+[[noreturn]] void fault(const Where& w, const QString& column, const QString& text)
+{
+    QString at = QStringLiteral("Fisierul %1, linia %2").arg(w.file).arg(w.line);
+    if (!column.isEmpty())
+        at += QStringLiteral(", coloana %1").arg(column);
+    throw DbError(at + QStringLiteral(": ") + text);
+}
+
+void requirePlain(const QString& name)
+{
+    if (!pv::d112::isPlainSqlName(name))
+        throw DbError(QStringLiteral("Nume invalid in structura fisierelor D112: %1").arg(name));
+}
+
+// The column of an attribute without its table alias.
+QString bareColumn(const QString& column)
+{
+    const int dot = int(column.indexOf(QLatin1Char('.')));
+    return dot < 0 ? column : column.mid(dot + 1);
+}
+bool fromCompanion(const XmlAttributeSource& a) { return a.column.startsWith(QLatin1String("j."), Qt::CaseInsensitive); }
+
+QVariant convert(const QString& text, XmlValueKind kind, const Where& w, const QString& column)
+{
+    if (text.isEmpty())
+        return {};
+    static const QRegularExpression decimal(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    switch (kind) {
+    case XmlValueKind::Whole: {
+        // Digits with an optional minus sign, nothing else.
+        bool ok = !text.front().isSpace() && text.front() != QLatin1Char('+') && !text.back().isSpace();
+        const qint64 v = ok ? text.toLongLong(&ok) : 0;
+        if (!ok)
+            fault(w, column, QStringLiteral("\"%1\" nu este un numar intreg.").arg(text));
+        return v;
+    }
+    case XmlValueKind::Decimal:
+        if (!decimal.match(text).hasMatch())
+            fault(w, column, QStringLiteral("\"%1\" nu este un numar.").arg(text));
+        return text.toDouble();
+    case XmlValueKind::Date: {
+        const QDate d = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+        if (!d.isValid())
+            fault(w, column, QStringLiteral("\"%1\" nu este o data (zz.ll.aaaa).").arg(text));
+        return d;
+    }
+    case XmlValueKind::Text:
+        break;
+    }
+    return text;
+}
+
+qint64 wholeKey(const QString& text, const Where& w, const QString& column)
+{
+    if (text.isEmpty())
+        fault(w, column, QStringLiteral("valoarea lipseste."));
+    return convert(text, XmlValueKind::Whole, w, column).toLongLong();
+}
+
+// One row to write: the section, its values (one per attribute).
+struct Row {
+    const CsvSection* section = nullptr;
+    QVector<QVariant> values;
+};
+
+struct Person {
+    qint64 idAsig = 0;
+    qint64 idAsigurat = 0;
+    Row row;
+    QList<Row> sections;
+};
+
+struct Declaration {
+    int period = 0;
+    qint64 cif = 0;
+    QString fco;
+    CsvLayout layout;
+    Where where;
+    Row header;
+    int idFG = 0;
+    int idDeclaratie = 0;
+    bool exists = false;
+    QList<Row> employer;
+    QList<Person> persons;
+    QHash<qint64, int> personIndex;  // idAsig -> index in persons
+};
+
+struct ImportPlan {
+    QList<Declaration> declarations;
+    QHash<QPair<int, qint64>, int> index;  // (period, cif) -> declaration
+    QList<int> lineCounts;                 // per slot, the records read
+};
+
+QString digitsOf(const QString& text)
+{
+    QString d;
+    for (const QChar c : text)
+        if (c.isDigit())
+            d += c;
+    return d;
+}
+
+// The payroll firm of a fiscal code (the firm 1 only when no other has
+// that code).
+QHash<qint64, int> firmsByFiscalCode(Connection& con)
+{
+    QHash<qint64, int> out;
+    const auto rows = con.select(QStringLiteral("select H.idFG, F.CodFiscal from _HR_Firme H "
+                                                "inner join _Firma F on F.IdFirma = H.IdFirma order by H.idFG"));
+    for (const auto& r : rows.rows) {
+        const QString d = digitsOf(r[1].toString());
+        if (d.isEmpty())
+            continue;
+        const qint64 code = d.toLongLong();
+        const int fg = r[0].toInt();
+        if (!out.contains(code) || out.value(code) == 1)
+            out.insert(code, fg);
+    }
+    return out;
+}
+
+// The records of one file, as filed; the file's name for the messages.
+QList<CsvRecord> fileRecords(Connection& con, const QString& session, int slot, QString& fileName)
+{
+    const auto rows = con.select(QStringLiteral("select NrLinie, Fisier, Continut from sv_ImpCSVLinii "
+                                                "where Sesiune = :ses and Slot = :s order by NrLinie"),
+                                 params({{QStringLiteral("ses"), session}, {QStringLiteral("s"), slot}}));
+    fileName = pv::d112::csvSlotCode(slot) + QStringLiteral(".csv");
+    if (rows.isEmpty())
+        return {};
+    fileName = rows.rows[0][1].toString();
+    QStringList lines;
+    int expected = 1;
+    for (const auto& r : rows.rows) {
+        // Lines are numbered from 1 with none left out.
+        while (expected < r[0].toInt()) {
+            lines << QString();
+            ++expected;
+        }
+        lines << r[2].toString();
+        ++expected;
+    }
+    return pv::d112::parseCsvLines(lines, fileName);
+}
+
+// Reads the ten filed files into declarations, checking every line; the
+// database is only read.
+ImportPlan readImport(Connection& con, const QString& session)
+{
+    ImportPlan plan;
+    const QList<CsvLayout> layouts = pv::d112::csvLayouts();
+    if (layouts.isEmpty())
+        throw DbError(QStringLiteral("Nu exista nicio versiune a declaratiei D112."));
+    const QHash<qint64, int> firms = firmsByFiscalCode(con);
+    plan.lineCounts.fill(0, 11);
+
+    for (int slot = 1; slot <= 10; ++slot) {
+        QString fileName;
+        const QList<CsvRecord> records = fileRecords(con, session, slot, fileName);
+        if (records.isEmpty())
+            continue;  // an empty file carries nothing
+        const QStringList header = records[0].values;
+        const Where headerAt{fileName, records[0].line};
+        QHash<QString, int> columnOf;
+        for (int i = 0; i < header.size(); ++i) {
+            if (header[i].isEmpty())
+                fault(headerAt, QString::number(i + 1), QStringLiteral("coloana nu are nume."));
+            if (columnOf.contains(header[i]))
+                fault(headerAt, header[i], QStringLiteral("coloana apare de doua ori."));
+            columnOf.insert(header[i], i);
+        }
+        // Every column is one some version gives the file.
+        QSet<QString> known;
+        for (const CsvLayout& l : layouts)
+            for (const QString& c : l.header(slot))
+                known.insert(c);
+        if (slot > 1)
+            known.insert(QString::fromLatin1(pv::d112::kCsvFiscalCode));
+        for (const QString& c : header)
+            if (!known.contains(c))
+                fault(headerAt, c, QStringLiteral("coloana nu face parte din fisierul %1.").arg(pv::d112::csvSlotCode(slot)));
+        const QString periodColumn = QString::fromLatin1(pv::d112::kCsvPeriod);
+        const QString cifColumn = QString::fromLatin1(pv::d112::kCsvFiscalCode);
+        const QString personColumn = QString::fromLatin1(pv::d112::kCsvPerson);
+        struct SectionColumns {
+            QVector<int> attribute;  // the file's column of each attribute, -1 when none
+            QVector<bool> allowed;   // per column of the file
+        };
+        QHash<const CsvSection*, SectionColumns> sectionColumns;
+        for (const QString& required : {periodColumn, cifColumn})
+            if (!columnOf.contains(required))
+                fault(headerAt, required, QStringLiteral("coloana lipseste din antet."));
+
+        for (int r = 1; r < records.size(); ++r) {
+            const CsvRecord& rec = records[r];
+            const Where at{fileName, rec.line};
+            if (rec.values.size() != header.size())
+                fault(at, QString(),
+                      QStringLiteral("linia are %1 coloane, antetul are %2.").arg(rec.values.size()).arg(header.size()));
+            auto text = [&](const QString& c) { return columnOf.contains(c) ? rec.values[columnOf.value(c)] : QString(); };
+            ++plan.lineCounts[slot];
+
+            const QString periodText = text(periodColumn);
+            const int period = int(wholeKey(periodText, at, periodColumn));
+            if (periodText.size() != 6 || period % 100 < 1 || period % 100 > 12)
+                fault(at, periodColumn, QStringLiteral("\"%1\" nu este o luna (aaaall).").arg(periodText));
+            const CsvLayout* layout = nullptr;
+            for (const CsvLayout& l : layouts)
+                if (l.covers(period))
+                    layout = &l;
+            if (!layout)
+                fault(at, periodColumn,
+                      QStringLiteral("luna %1/%2 nu corespunde niciunei versiuni a declaratiei D112.")
+                          .arg(period % 100, 2, 10, QLatin1Char('0'))
+                          .arg(period / 100));
+
+            // The section of the line.
+            const QList<const CsvSection*> parts = layout->sectionsOf(slot);
+            if (parts.isEmpty())
+                fault(at, QString(), QStringLiteral("versiunea %1 a declaratiei nu are sectiunile fisierului %2.")
+                                         .arg(layout->version, pv::d112::csvSlotCode(slot)));
+            const CsvSection* section = parts.first();
+            if (parts.size() > 1) {
+                const QString sectionColumn = QString::fromLatin1(pv::d112::kCsvSection);
+                const QString name = text(sectionColumn);
+                section = nullptr;
+                for (const CsvSection* s : parts)
+                    if (s->name == name)
+                        section = s;
+                if (!section)
+                    fault(at, sectionColumn, QStringLiteral("sectiunea \"%1\" nu este una a fisierului.").arg(name));
+            }
+            Row row;
+            row.section = section;
+            auto cols = sectionColumns.find(section);
+            if (cols == sectionColumns.end()) {
+                // Where each attribute of the section is in the file, and
+                // which of the file's columns the section has.
+                SectionColumns sc;
+                sc.allowed.fill(false, header.size());
+                for (const QString& k : {periodColumn, cifColumn, personColumn, QString::fromLatin1(pv::d112::kCsvSection),
+                                         QString::fromLatin1(pv::d112::kCsvFirmCode)})
+                    if (columnOf.contains(k))
+                        sc.allowed[columnOf.value(k)] = true;
+                for (const XmlAttributeSource& a : section->attributes) {
+                    const int c = columnOf.value(a.attribute, -1);
+                    sc.attribute << c;
+                    if (c >= 0)
+                        sc.allowed[c] = true;
+                }
+                cols = sectionColumns.insert(section, sc);
+            }
+            row.values.reserve(section->attributes.size());
+            for (int i = 0; i < section->attributes.size(); ++i) {
+                const XmlAttributeSource& a = section->attributes[i];
+                const int c = cols->attribute[i];
+                row.values << convert(c < 0 ? QString() : rec.values[c], a.kind, at, a.attribute);
+            }
+            // A value under a column the section has not is refused, not
+            // lost.
+            for (int c = 0; c < header.size(); ++c)
+                if (!cols->allowed[c] && !rec.values[c].isEmpty())
+                    fault(at, header[c], QStringLiteral("sectiunea %1 nu are aceasta coloana in versiunea %2.")
+                                             .arg(section->name, layout->version));
+
+            const qint64 cif = wholeKey(text(cifColumn), at, cifColumn);
+            const QPair<int, qint64> declKey{period, cif};
+            if (slot == 1) {
+                if (plan.index.contains(declKey))
+                    fault(at, cifColumn, QStringLiteral("declaratia acestei firme si luni apare de doua ori."));
+                Declaration d;
+                d.period = period;
+                d.cif = cif;
+                d.fco = text(QString::fromLatin1(pv::d112::kCsvFirmCode));
+                d.layout = *layout;
+                d.where = at;
+                // The month of the form's own attributes agrees with the
+                // line's period.
+                for (int i = 0; i < section->attributes.size(); ++i) {
+                    const QString col = bareColumn(section->attributes[i].column);
+                    const int want = col.compare(QLatin1String("An"), Qt::CaseInsensitive) == 0     ? period / 100
+                                     : col.compare(QLatin1String("Luna"), Qt::CaseInsensitive) == 0 ? period % 100
+                                                                                                     : -1;
+                    if (want < 0)
+                        continue;
+                    if (row.values[i].isNull())
+                        row.values[i] = want;
+                    else if (row.values[i].toInt() != want)
+                        fault(at, section->attributes[i].attribute,
+                              QStringLiteral("%1 nu este luna din coloana %2.").arg(row.values[i].toString(), periodColumn));
+                }
+                d.header = row;
+                if (!firms.contains(cif))
+                    fault(at, cifColumn, QStringLiteral("nu exista o firma de salarizare cu codul fiscal %1.").arg(cif));
+                d.idFG = firms.value(cif);
+                plan.index.insert(declKey, int(plan.declarations.size()));
+                plan.declarations << d;
+                continue;
+            }
+            if (!plan.index.contains(declKey))
+                fault(at, cifColumn, QStringLiteral("declaratia firmei %1 pentru luna %2 lipseste din fisierul %3.")
+                                         .arg(cif)
+                                         .arg(period)
+                                         .arg(pv::d112::csvSlotCode(1)));
+            Declaration& d = plan.declarations[plan.index.value(declKey)];
+            if (section->level == XmlLevel::EmployerSection) {
+                d.employer << row;
+                continue;
+            }
+            const qint64 idAsig = wholeKey(text(personColumn), at, personColumn);
+            if (section->level == XmlLevel::Person) {
+                if (d.personIndex.contains(idAsig))
+                    fault(at, personColumn, QStringLiteral("asiguratul %1 apare de doua ori.").arg(idAsig));
+                Person p;
+                p.idAsig = idAsig;
+                p.row = row;
+                d.personIndex.insert(idAsig, int(d.persons.size()));
+                d.persons << p;
+                continue;
+            }
+            if (!d.personIndex.contains(idAsig))
+                fault(at, personColumn, QStringLiteral("asiguratul %1 lipseste din fisierul %2.")
+                                            .arg(idAsig)
+                                            .arg(pv::d112::csvSlotCode(4)));
+            d.persons[d.personIndex.value(idAsig)].sections << row;
+        }
+    }
+    // The declarations already in the database for the same firm and month.
+    for (Declaration& d : plan.declarations) {
+        const QVariant id = con.scalar(QStringLiteral("select max(IdDeclaratie) from sv_soc where IdFG = :fg "
+                                                      "and An = :an and Luna = :l"),
+                                       params({{QStringLiteral("fg"), d.idFG},
+                                               {QStringLiteral("an"), d.period / 100},
+                                               {QStringLiteral("l"), d.period % 100}}));
+        d.exists = !id.isNull();
+        d.idDeclaratie = id.toInt();
+    }
+    return plan;
+}
+
+// A block of n keys of a counter: the first of them.
+qint64 reserveKeys(Connection& con, const QString& counter, int n)
+{
+    pv::db::Params p;
+    p.set(QStringLiteral("@Nume"), counter);
+    p.set(QStringLiteral("@NextId"), 0);
+    con.callProcedure(QStringLiteral("_GetNextId"), p);
+    const qint64 first = p.value(QStringLiteral("@NextId")).toLongLong();
+    if (n > 1)
+        con.execute(QStringLiteral("update _Counter set Valoare = Valoare + :k where lower(Nume) = lower(:n)"),
+                    params({{QStringLiteral("k"), n - 1}, {QStringLiteral("n"), counter}}));
+    return first;
+}
+
+// Inserts of one table. A row names only its columns that have a value
+// (the tables have no defaults, so a column left out is null): a payroll
+// line fills few of a section's many columns, and a statement with fewer
+// parameters binds faster. Rows of the same columns share one text.
+class TableWriter {
+public:
+    TableWriter(Connection& con, const QString& table, const QStringList& columns)
+        : m_con(con), m_table(table), m_columns(columns)
+    {
+        requirePlain(table);
+        for (const QString& c : columns)
+            requirePlain(c);
+    }
+    void write(const QVector<QVariant>& values)
+    {
+        QByteArray mask(values.size(), '0');
+        for (int i = 0; i < values.size(); ++i)
+            if (!values[i].isNull())
+                mask[i] = '1';
+        auto it = m_sql.find(mask);
+        if (it == m_sql.end()) {
+            QStringList cols, marks;
+            for (int i = 0; i < values.size(); ++i)
+                if (mask[i] == '1') {
+                    cols << m_columns[i];
+                    marks << QStringLiteral(":v%1").arg(i);
+                }
+            it = m_sql.insert(mask, QStringLiteral("insert into %1 (%2) values (%3)")
+                                        .arg(m_table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        }
+        pv::db::Params p;
+        for (int i = 0; i < values.size(); ++i)
+            if (mask[i] == '1')
+                p.add(pv::db::Param{QStringLiteral("v%1").arg(i), values[i]});
+        m_con.execute(*it, p);
+    }
+
+private:
+    Connection& m_con;
+    QString m_table;
+    QStringList m_columns;
+    QHash<QByteArray, QString> m_sql;
+};
+
+// The rows of one section: its keys, then its columns from the main table
+// and from the companion.
+class SectionWriter {
+public:
+    SectionWriter(Connection& con, const CsvSection& s, const QStringList& keys, const QStringList& extra = {})
+        : m_section(s)
+    {
+        QStringList mainCols = keys, joinedCols = keys;
+        mainCols << extra;
+        for (int i = 0; i < s.attributes.size(); ++i) {
+            const QString col = bareColumn(s.attributes[i].column);
+            QStringList& cols = fromCompanion(s.attributes[i]) ? joinedCols : mainCols;
+            QList<int>& idx = fromCompanion(s.attributes[i]) ? m_joinedIdx : m_mainIdx;
+            if (cols.contains(col, Qt::CaseInsensitive))
+                continue;
+            cols << col;
+            idx << i;
+        }
+        m_main = std::make_unique<TableWriter>(con, s.table, mainCols);
+        if (!s.joined.isEmpty())
+            m_joined = std::make_unique<TableWriter>(con, s.joined, joinedCols);
+    }
+    void write(const QVector<QVariant>& keys, const Row& row, const QVector<QVariant>& extra = {})
+    {
+        QVector<QVariant> v = keys;
+        v << extra;
+        for (int i : m_mainIdx)
+            v << row.values[i];
+        m_main->write(v);
+        if (m_joined) {
+            QVector<QVariant> j = keys;
+            for (int i : m_joinedIdx)
+                j << row.values[i];
+            m_joined->write(j);
+        }
+    }
+
+private:
+    const CsvSection& m_section;
+    QList<int> m_mainIdx, m_joinedIdx;
+    std::unique_ptr<TableWriter> m_main, m_joined;
+};
+
+void writeLog(Connection& con, const QString& text)
+{
+    con.execute(QStringLiteral("insert into LOG_Salvenorika (Id, Mesaj) "
+                               "select coalesce(max(Id), 0) + 1, :m from LOG_Salvenorika"),
+                params({{QStringLiteral("m"), text.left(800)}}));
+}
+
+void clearStaged(Connection& con, const QString& session)
+{
+    const pv::db::Params p = params({{QStringLiteral("ses"), session}});
+    con.execute(QStringLiteral("delete from sv_ImpCSVLinii where Sesiune = :ses"), p);
+    con.execute(QStringLiteral("delete from CSVVelmora_impD112 where Sesiune = :ses"), p);
+}
+
+// The session whose files a call reads: @Sesiune, or the caller's own (the
+// import's worker names the session of the window that filed them).
+QString sessionOf(ProcCall& call)
+{
+    const QString named = call.inString(QStringLiteral("@Sesiune"));
+    return named.trimmed().isEmpty() ? call.connection().sessionId() : named.trimmed();
+}
+
+// The sections a person's rows show (the screen's page choice): A, B, C or
+// A and C; medical leave; income lines.
+QVector<QVariant> personSections(const Person& p)
+{
+    bool a = false, b = false, c = false, d = false, e = false;
+    for (const Row& r : p.sections) {
+        const QString& n = r.section->name;
+        a = a || n.startsWith(QLatin1String("asiguratA"));
+        b = b || n.startsWith(QLatin1String("asiguratB"));
+        c = c || n.startsWith(QLatin1String("asiguratC"));
+        d = d || n.startsWith(QLatin1String("asiguratD"));
+        e = e || n.startsWith(QLatin1String("asiguratE"));
+    }
+    const QVariant ab = b ? QVariant(1) : (a && c) ? QVariant(3) : c ? QVariant(2) : QVariant(0);
+    return {ab, d ? 1 : 0, e ? 1 : 0};
+}
+
+void writeDeclarations(Connection& con, ImportPlan& plan, bool replace, int logLevel)
+{
+    for (const Declaration& d : plan.declarations)
+        if (d.exists && !replace)
+            throw DbError(QStringLiteral("Declaratia firmei cu codul fiscal %1 pentru luna %2/%3 exista deja; "
+                                         "importul o inlocuieste doar cu confirmare.")
+                              .arg(d.cif)
+                              .arg(d.period % 100, 2, 10, QLatin1Char('0'))
+                              .arg(d.period / 100));
+    for (int slot = 1; slot <= 10; ++slot)
+        if (logLevel >= 2)
+            writeLog(con, QStringLiteral("%1: %2 linii").arg(pv::d112::csvSlotCode(slot)).arg(plan.lineCounts[slot]));
+
+    // Keys: one block of each counter for all rows.
+    QHash<QString, int> needed;
+    for (const Declaration& d : plan.declarations) {
+        if (!d.exists)
+            ++needed[d.header.section->counter];
+        for (const Row& r : d.employer)
+            ++needed[r.section->counter];
+        for (const Person& p : d.persons) {
+            ++needed[p.row.section->counter];
+            for (const Row& r : p.sections)
+                ++needed[r.section->counter];
+        }
+    }
+    QHash<QString, qint64> next;
+    for (auto it = needed.cbegin(); it != needed.cend(); ++it)
+        next.insert(it.key(), reserveKeys(con, it.key(), it.value()));
+    auto take = [&](const CsvSection* s) { return next[s->counter]++; };
+
+    std::map<const CsvSection*, std::unique_ptr<SectionWriter>> writers;
+    auto writerOf = [&](const CsvSection* s, const QStringList& keys, const QStringList& extra) -> SectionWriter& {
+        auto& w = writers[s];
+        if (!w)
+            w = std::make_unique<SectionWriter>(con, *s, keys, extra);
+        return *w;
+    };
+    const QStringList employerKeys{QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie")};
+    int total = 0;
+    for (Declaration& d : plan.declarations) {
+        if (d.exists) {
+            pv::db::Params flush;
+            flush.set(QStringLiteral("@IdFG"), d.idFG);
+            flush.set(QStringLiteral("@IdDeclaratie"), d.idDeclaratie);
+            con.callProcedure(QStringLiteral("sv_FlushAll"), flush);
+        } else {
+            d.idDeclaratie = int(take(d.header.section));
+        }
+        const QVector<QVariant> key{d.idFG, d.idDeclaratie};
+        writerOf(d.header.section, employerKeys, {QStringLiteral("FCO")})
+            .write(key, d.header, {d.fco.isEmpty() ? QVariant() : QVariant(d.fco)});
+        for (const Row& r : d.employer)
+            writerOf(r.section, employerKeys + QStringList{r.section->rowKey}, {}).write(key + QVector<QVariant>{take(r.section)}, r);
+        for (Person& p : d.persons) {
+            p.idAsigurat = take(p.row.section);
+            const QVector<QVariant> personKey = key + QVector<QVariant>{p.idAsigurat};
+            writerOf(p.row.section, employerKeys + QStringList{p.row.section->rowKey},
+                     {QStringLiteral("eSecAB"), QStringLiteral("eSecD"), QStringLiteral("eSecE")})
+                .write(personKey, p.row, personSections(p));
+            // The number of the person is the key of his lines even where
+            // the form has no attribute for it.
+            const bool numbered = std::any_of(p.row.section->attributes.cbegin(), p.row.section->attributes.cend(),
+                                              [](const XmlAttributeSource& a) {
+                                                  return bareColumn(a.column).compare(QLatin1String("IdAsig"),
+                                                                                      Qt::CaseInsensitive) == 0;
+                                              });
+            if (!numbered)
+                con.execute(QStringLiteral("update sv_socAsigurat set IdAsig = :a where IdFG = :fg and IdDeclaratie = :d "
+                                       "and IdAsigurat = :i and IdAsig is null"),
+                        params({{QStringLiteral("a"), p.idAsig}, {QStringLiteral("fg"), d.idFG},
+                                {QStringLiteral("d"), d.idDeclaratie}, {QStringLiteral("i"), p.idAsigurat}}));
+            for (const Row& r : p.sections)
+                writerOf(r.section,
+                         employerKeys + QStringList{QStringLiteral("IdAsigurat"), r.section->rowKey}, {})
+                    .write(personKey + QVector<QVariant>{take(r.section)}, r);
+        }
+        pv::db::Params stamp;
+        stamp.set(QStringLiteral("@IdFG"), d.idFG);
+        stamp.set(QStringLiteral("@IdDeclaratie"), d.idDeclaratie);
+        stamp.set(QStringLiteral("@Modifica"), 1);
+        con.callProcedure(QStringLiteral("_sv_Modificat"), stamp);
+        total += int(d.persons.size());
+        writeLog(con, QStringLiteral("Declaratia %1 pentru luna %2/%3 (versiunea %4)%5: %6 asigurati.")
+                          .arg(d.cif)
+                          .arg(d.period % 100, 2, 10, QLatin1Char('0'))
+                          .arg(d.period / 100)
+                          .arg(d.layout.version, d.exists ? QStringLiteral(" inlocuita") : QString())
+                          .arg(d.persons.size()));
+    }
+    writeLog(con, QStringLiteral("Import terminat: %1 declaratii, %2 asigurati.").arg(plan.declarations.size()).arg(total));
+}
+
+// sv_ImpCSV(@Tabel): the staged lines become the lines of the file's slot
+// (those filed before for the slot are replaced).
+void impCsv(ProcCall& call)
+{
+    auto& con = call.connection();
+    const QString name = call.inString(QStringLiteral("@Tabel")).trimmed();
+    const int slot = pv::d112::csvSlotOfFileName(name);
+    if (slot == 0)
+        throw DbError(QStringLiteral("Fisierul %1 nu este unul din fisierele PVP11201 .. PVP11210 (.csv).").arg(name));
+    const pv::db::Params p = params({{QStringLiteral("ses"), con.sessionId()}, {QStringLiteral("s"), slot},
+                                     {QStringLiteral("f"), name.left(260)}});
+    con.execute(QStringLiteral("delete from sv_ImpCSVLinii where Sesiune = :ses and Slot = :s"), p);
+    con.execute(QStringLiteral("insert into sv_ImpCSVLinii (Sesiune, Slot, NrLinie, Fisier, Continut) "
+                               "select Sesiune, :s, Id, :f, Continut from CSVVelmora_impD112 where Sesiune = :ses"),
+                p);
+}
+
+// sv_ImpDecExistente: the declarations the filed files would replace
+// (IdFG, IdDeclaratie, cif, An, Luna). A fault of the files is raised.
+void impDecExistente(ProcCall& call)
+{
+    const ImportPlan plan = readImport(call.connection(), sessionOf(call));
+    pv::db::ResultSet rs;
+    rs.columns = {{QStringLiteral("IdFG"), FieldType::Integer, 0},
+                  {QStringLiteral("IdDeclaratie"), FieldType::Integer, 0},
+                  {QStringLiteral("cif"), FieldType::LargeInt, 0},
+                  {QStringLiteral("An"), FieldType::Integer, 0},
+                  {QStringLiteral("Luna"), FieldType::Integer, 0}};
+    for (const Declaration& d : plan.declarations)
+        if (d.exists)
+            rs.rows.append({d.idFG, d.idDeclaratie, d.cif, d.period / 100, d.period % 100});
+    call.setResult(std::move(rs));
+}
+
+// sv_ImpDec(@LogLevel, @Inlocuieste): builds the declarations of the filed
+// files, all of them or none. A fault takes back everything the call
+// wrote, forgets the filed lines and is reported, not raised: the return
+// value is 1, the log's newest row and the result's Mesaj hold the text.
+void impDec(ProcCall& call)
+{
+    auto& con = call.connection();
+    const int logLevel = int(call.inInt(QStringLiteral("@LogLevel"), 1));
+    const bool replace = call.inInt(QStringLiteral("@Inlocuieste"), 0) == 1;
+    const QString session = sessionOf(call);
+    QString error;
+    con.beginTrans();
+    try {
+        ImportPlan plan = readImport(con, session);
+        if (plan.declarations.isEmpty())
+            throw DbError(QStringLiteral("Fisierul %1 nu contine nicio declaratie.").arg(pv::d112::csvSlotCode(1)));
+        writeDeclarations(con, plan, replace, logLevel);
+        con.commitTrans();
+    } catch (const DbError& e) {
+        con.rollbackTrans();
+        error = e.message();
+    } catch (const std::exception& e) {
+        con.rollbackTrans();
+        error = QString::fromUtf8(e.what());
+    }
+    clearStaged(con, session);
+    if (!error.isEmpty())
+        writeLog(con, QStringLiteral("Eroare: ") + error);
+    call.setReturnValue(error.isEmpty() ? 0 : 1);
+    pv::db::ResultSet rs;
+    rs.columns = {{QStringLiteral("Mesaj"), FieldType::String, 800}};
+    rs.rows.append({error});
+    call.setResult(std::move(rs));
+}
+
+void impAnuleaza(ProcCall& call) { clearStaged(call.connection(), sessionOf(call)); }
+
+} // namespace payroll_import
+
+void registerImportProcedures()
+{
+    auto& reg = ProcedureRegistry::instance();
+    reg.add(def("sv_ImpCSV", {in("@Tabel", FieldType::String, 260)}, payroll_import::impCsv));
+    reg.add(def("sv_ImpDecExistente", {in("@Sesiune", FieldType::String, 200)}, payroll_import::impDecExistente));
+    reg.add(def("sv_ImpDec",
+                {in("@LogLevel", FieldType::Integer), in("@Inlocuieste", FieldType::Integer),
+                 in("@Sesiune", FieldType::String, 200)},
+                payroll_import::impDec));
+    reg.add(def("sv_ImpAnuleaza", {in("@Sesiune", FieldType::String, 200)}, payroll_import::impAnuleaza));
+}
+
+} // namespace pv::database::d112

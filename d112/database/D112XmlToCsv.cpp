@@ -1,0 +1,392 @@
+// The split of a declaration file into the ten payroll files:
+//   _sp_ProceseazaXML(@FCO)   spreads the file held in xx_XML over the
+//                             tables impD112_PVP11201 .. impD112_PVP11210,
+//                             each with the columns of its file;
+//   get_csvFormat(@schemaname, @tablename, @header)
+//                             a table as comma-separated lines (column CSV),
+//                             the header first when @header is "Y".
+// The file is read with a stream reader that takes no document type
+// declaration, so no entity of the file is ever expanded or fetched.
+#include <QHash>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include "d112/database/D112Csv.h"
+#include "d112/database/D112Procedures.h"
+#include "database/procedures/Procedures.h"
+#include "platform/db/DbTypes.h"
+
+namespace pv::database::d112 {
+
+using namespace pv::database::procedures;
+using pv::d112::CsvLayout;
+using pv::d112::CsvSection;
+using pv::d112::XmlAttributeSource;
+using pv::d112::XmlLevel;
+using pv::db::Connection;
+using pv::db::DbError;
+
+// Named (not anonymous): the library builds in unity batches, where
+// anonymous namespaces of several files meet.
+namespace xml_split {
+
+QString quotedName(QString name) { return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
+
+// The rows of the ten files as they are read.
+struct SplitFile {
+    QStringList header;
+    QHash<QString, int> columnOf;
+    QList<QStringList> rows;
+};
+
+class Splitter {
+public:
+    Splitter(QList<CsvLayout> layouts, QString fco) : m_layouts(std::move(layouts)), m_fco(std::move(fco)) {}
+
+    void read(const QString& text)
+    {
+        QXmlStreamReader xml(text);
+        QStringList open;
+        while (!xml.atEnd()) {
+            switch (xml.readNext()) {
+            case QXmlStreamReader::DTD:
+                throw DbError(QStringLiteral("Fisierul XML contine o declaratie de tip de document, care nu este "
+                                             "acceptata."));
+            case QXmlStreamReader::EntityReference:
+                throw DbError(QStringLiteral("Fisierul XML foloseste entitati nedeclarate."));
+            case QXmlStreamReader::StartElement:
+                start(xml, open);
+                open << xml.name().toString();
+                break;
+            case QXmlStreamReader::EndElement:
+                if (const CsvSection* s = m_sectionOf.value(xml.name().toString());
+                    s && s->level == XmlLevel::Person)
+                    m_person.clear();
+                open.removeLast();
+                break;
+            default:
+                break;
+            }
+        }
+        if (xml.hasError())
+            throw DbError(QStringLiteral("Fisierul XML nu este corect (linia %1, coloana %2): %3")
+                              .arg(xml.lineNumber())
+                              .arg(xml.columnNumber())
+                              .arg(xml.errorString()));
+        if (!m_layout)
+            throw DbError(QStringLiteral("Fisierul XML nu contine nicio declaratie."));
+    }
+
+    const CsvLayout& layout() const { return *m_layout; }
+    const SplitFile& file(int slot) const { return m_files[slot]; }
+
+private:
+    [[noreturn]] void refuse(const QXmlStreamReader& xml, const QString& text) const
+    {
+        throw DbError(QStringLiteral("Fisierul XML, linia %1: %2").arg(xml.lineNumber()).arg(text));
+    }
+
+    void start(QXmlStreamReader& xml, const QStringList& open)
+    {
+        const QString name = xml.name().toString();
+        if (open.isEmpty()) {
+            root(xml);
+            return;
+        }
+        if (open.size() == 1 && name == m_layout->employerElement) {
+            attributes(xml, m_header, m_layout->sections.first(), name);
+            m_cif = value(1, m_header, QString::fromLatin1(pv::d112::kCsvFiscalCode));
+            return;
+        }
+        const CsvSection* s = m_sectionOf.value(name);
+        if (!s)
+            refuse(xml, QStringLiteral("elementul %1 nu face parte din versiunea %2 a declaratiei.")
+                            .arg(name, m_layout->version));
+        if (s->level == XmlLevel::PersonSection && m_person.isEmpty())
+            refuse(xml, QStringLiteral("elementul %1 nu este in elementul unui asigurat.").arg(name));
+        if (s->level == XmlLevel::EmployerSection && !open.contains(m_layout->employerElement) &&
+            open.size() != 1)
+            refuse(xml, QStringLiteral("elementul %1 nu este la locul lui.").arg(name));
+        SplitFile& f = m_files[s->slot];
+        // The elements of one row (C1 .. C5 of a section) fill the same line
+        // until one repeats.
+        const QString sectionKey = s->name + QLatin1Char('/') + m_person;
+        int rowIndex = m_openRow.value(sectionKey, -1);
+        const bool split = std::any_of(s->attributes.cbegin(), s->attributes.cend(),
+                                       [](const XmlAttributeSource& a) { return !a.element.isEmpty(); });
+        if (!split || rowIndex < 0 || m_rowElements[sectionKey].contains(name)) {
+            QStringList row;
+            for (int i = 0; i < f.header.size(); ++i)
+                row << QString();
+            f.rows << row;
+            rowIndex = int(f.rows.size()) - 1;
+            m_openRow.insert(sectionKey, rowIndex);
+            m_rowElements[sectionKey].clear();
+            QStringList& r = f.rows.last();
+            set(f, r, QString::fromLatin1(pv::d112::kCsvPeriod), QString::number(m_period));
+            set(f, r, QString::fromLatin1(pv::d112::kCsvFiscalCode), m_cif);
+            set(f, r, QString::fromLatin1(pv::d112::kCsvSection), s->name);
+            if (s->level == XmlLevel::PersonSection)
+                set(f, r, QString::fromLatin1(pv::d112::kCsvPerson), m_person);
+        }
+        m_rowElements[sectionKey].insert(name);
+        attributes(xml, f.rows[rowIndex], *s, name);
+        if (s->level == XmlLevel::Person) {
+            m_person = value(s->slot, f.rows[rowIndex], QString::fromLatin1(pv::d112::kCsvPerson));
+            if (m_person.isEmpty())
+                refuse(xml, QStringLiteral("asiguratul nu are numar (%1).").arg(QString::fromLatin1(pv::d112::kCsvPerson)));
+        }
+    }
+
+    void root(QXmlStreamReader& xml)
+    {
+        const QString ns = xml.namespaceUri().toString();
+        QList<const CsvLayout*> candidates;
+        for (const CsvLayout& l : m_layouts)
+            if (l.rootNamespace == ns && l.rootElement == xml.name())
+                candidates << &l;
+        if (candidates.isEmpty())
+            refuse(xml, QStringLiteral("nu este o declaratie D112 cunoscuta (elementul %1, spatiul de nume \"%2\").")
+                            .arg(xml.name().toString(), ns));
+        // The period names the version among those of the namespace.
+        for (const CsvLayout* l : candidates) {
+            int an = 0, luna = 0;
+            for (const XmlAttributeSource& a : l->sections.first().attributes) {
+                if (!a.element.isEmpty())
+                    continue;
+                const QString col = a.column.mid(a.column.indexOf(QLatin1Char('.')) + 1);
+                const QString v = xml.attributes().value(a.attribute).toString();
+                if (col.compare(QLatin1String("An"), Qt::CaseInsensitive) == 0)
+                    an = v.toInt();
+                else if (col.compare(QLatin1String("Luna"), Qt::CaseInsensitive) == 0)
+                    luna = v.toInt();
+            }
+            if (an > 0 && luna >= 1 && luna <= 12 && l->covers(an * 100 + luna)) {
+                m_layout = l;
+                m_period = an * 100 + luna;
+                break;
+            }
+        }
+        if (!m_layout)
+            refuse(xml, QStringLiteral("luna declaratiei nu corespunde versiunii formularului (spatiul de nume \"%1\").")
+                            .arg(ns));
+        for (int slot = 1; slot <= 10; ++slot) {
+            SplitFile& f = m_files[slot];
+            f.header = m_layout->header(slot);
+            for (int i = 0; i < f.header.size(); ++i)
+                f.columnOf.insert(f.header[i], i);
+        }
+        for (const CsvSection& s : m_layout->sections) {
+            if (s.level == XmlLevel::Root)
+                continue;
+            m_sectionOf.insert(s.name, &s);
+            for (const XmlAttributeSource& a : s.attributes)
+                if (!a.element.isEmpty())
+                    m_sectionOf.insert(a.element, &s);
+        }
+        SplitFile& f = m_files[1];
+        for (int i = 0; i < f.header.size(); ++i)
+            m_header << QString();
+        set(f, m_header, QString::fromLatin1(pv::d112::kCsvPeriod), QString::number(m_period));
+        set(f, m_header, QString::fromLatin1(pv::d112::kCsvFirmCode), m_fco);
+        f.rows << QStringList();  // the header row, completed by the employer
+        m_headerRow = 0;
+        attributes(xml, m_header, m_layout->sections.first(), QString());
+    }
+
+    // The attributes of an element into the row of its file; an attribute
+    // the version has not for that element is refused.
+    void attributes(QXmlStreamReader& xml, QStringList& row, const CsvSection& s, const QString& element)
+    {
+        SplitFile& f = m_files[s.slot];
+        for (const QXmlStreamAttribute& a : xml.attributes()) {
+            if (!a.namespaceUri().isEmpty())
+                continue;  // xsi:schemaLocation and the like are not the form's
+            const QString name = a.name().toString();
+            bool known = false;
+            for (const XmlAttributeSource& src : s.attributes) {
+                const bool here = s.level == XmlLevel::Root ? (element.isEmpty() ? src.element.isEmpty()
+                                                                                  : src.element == element)
+                                                            : (src.element.isEmpty() ? element == s.name
+                                                                                     : src.element == element);
+                if (here && src.attribute == name) {
+                    known = true;
+                    break;
+                }
+            }
+            if (!known)
+                refuse(xml, QStringLiteral("atributul %1 al elementului %2 nu face parte din versiunea %3.")
+                                .arg(name, element.isEmpty() ? m_layout->rootElement : element, m_layout->version));
+            set(f, row, name, a.value().toString());
+        }
+        if (&row == &m_header)
+            f.rows[m_headerRow] = m_header;
+    }
+
+    static void set(SplitFile& f, QStringList& row, const QString& column, const QString& value)
+    {
+        const auto it = f.columnOf.constFind(column);
+        if (it != f.columnOf.constEnd())
+            row[*it] = value;
+    }
+    QString value(int slot, const QStringList& row, const QString& column) const
+    {
+        const auto it = m_files[slot].columnOf.constFind(column);
+        return it == m_files[slot].columnOf.constEnd() ? QString() : row[*it];
+    }
+
+    QList<CsvLayout> m_layouts;
+    QString m_fco;
+    const CsvLayout* m_layout = nullptr;
+    int m_period = 0;
+    QString m_cif, m_person;
+    QStringList m_header;
+    int m_headerRow = 0;
+    SplitFile m_files[11];
+    QHash<QString, const CsvSection*> m_sectionOf;
+    QHash<QString, int> m_openRow;
+    QHash<QString, QSet<QString>> m_rowElements;
+};
+
+QString splitTable(int slot) { return QStringLiteral("impD112_") + pv::d112::csvSlotCode(slot); }
+
+// _sp_ProceseazaXML(@FCO)
+void proceseazaXml(ProcCall& call)
+{
+    auto& con = call.connection();
+    const QString fco = call.inString(QStringLiteral("@FCO")).trimmed();
+    static const QRegularExpression threeDigits(QStringLiteral("^[0-9]{3}$"));
+    if (!threeDigits.match(fco).hasMatch())
+        throw DbError(QStringLiteral("Codul firmei nu este introdus corect, trebuie sa fie din 3 cifre."));
+    const auto stored = con.select(QStringLiteral("select XMLBody from xx_XML"));
+    if (stored.rowCount() != 1 || stored.rows[0][0].toString().trimmed().isEmpty())
+        throw DbError(QStringLiteral("Nu exista un fisier XML de procesat."));
+
+    Splitter splitter(pv::d112::csvLayouts(), fco);
+    splitter.read(stored.rows[0][0].toString());
+
+    for (int slot = 1; slot <= 10; ++slot) {
+        const SplitFile& f = splitter.file(slot);
+        const QString table = splitTable(slot);
+        QStringList defs{QStringLiteral("IdRand integer not null")}, cols{QStringLiteral("IdRand")}, marks{QStringLiteral(":r")};
+        for (int i = 0; i < f.header.size(); ++i) {
+            if (!pv::d112::isPlainSqlName(f.header[i]))
+                throw DbError(QStringLiteral("Nume de coloana invalid: %1").arg(f.header[i]));
+            defs << quotedName(f.header[i]) + QStringLiteral(" varchar(4000)");
+            cols << quotedName(f.header[i]);
+            marks << QStringLiteral(":v%1").arg(i);
+        }
+        con.execute(QStringLiteral("drop table if exists ") + table);
+        con.execute(QStringLiteral("create table %1 (%2)").arg(table, defs.join(QStringLiteral(", "))));
+        const QString insert =
+            QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        for (int r = 0; r < f.rows.size(); ++r) {
+            pv::db::Params p;
+            p.set(QStringLiteral("r"), r + 1);
+            for (int i = 0; i < f.header.size(); ++i) {
+                const QString v = i < f.rows[r].size() ? f.rows[r][i] : QString();
+                p.set(QStringLiteral("v%1").arg(i), v.isEmpty() ? QVariant() : QVariant(v));
+            }
+            con.execute(insert, p);
+        }
+    }
+}
+
+// The table's name as the catalogue spells it and its columns in order;
+// a table that is not there is refused.
+QStringList tableColumns(Connection& con, const QString& name, QString& spelled)
+{
+    QStringList cols;
+    if (con.engine() == pv::db::Engine::SQLite) {
+        const QVariant t = con.scalar(QStringLiteral("select name from sqlite_master where type = 'table' "
+                                                     "and lower(name) = lower(:n)"),
+                                      params({{QStringLiteral("n"), name}}));
+        if (t.isNull())
+            throw DbError(QStringLiteral("Tabela %1 nu exista.").arg(name));
+        spelled = t.toString();
+        const auto info = con.select(QStringLiteral("select name from pragma_table_info(:t) order by cid"),
+                                     params({{QStringLiteral("t"), spelled}}));
+        for (const auto& r : info.rows)
+            cols << r[0].toString();
+    } else {
+        const auto info = con.select(QStringLiteral("select c.table_name, c.column_name from information_schema.columns c "
+                                                    "where c.table_schema = current_schema() "
+                                                    "and lower(c.table_name) = lower(:n) order by c.ordinal_position"),
+                                     params({{QStringLiteral("n"), name}}));
+        if (info.isEmpty())
+            throw DbError(QStringLiteral("Tabela %1 nu exista.").arg(name));
+        spelled = info.rows[0][0].toString();
+        for (const auto& r : info.rows)
+            cols << r[1].toString();
+    }
+    return cols;
+}
+
+QString csvText(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 17);
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    return v.toString();
+}
+
+// get_csvFormat: the rows of the table in the order of IdRand (a column of
+// that name is the order, not data), else as the engine gives them.
+void csvFormat(ProcCall& call)
+{
+    auto& con = call.connection();
+    const QString schema = call.inString(QStringLiteral("@schemaname")).trimmed();
+    if (!schema.isEmpty() && schema.compare(QLatin1String("dbo"), Qt::CaseInsensitive) != 0)
+        throw DbError(QStringLiteral("get_csvFormat: schema %1 nu exista.").arg(schema));
+    const QString name = call.inString(QStringLiteral("@tablename")).trimmed();
+    if (!pv::d112::isPlainSqlName(name))
+        throw DbError(QStringLiteral("get_csvFormat: nume de tabela invalid: %1").arg(name));
+    QString spelled;
+    QStringList cols = tableColumns(con, name, spelled);
+    QString order;
+    for (auto it = cols.begin(); it != cols.end();) {
+        if (it->compare(QLatin1String("IdRand"), Qt::CaseInsensitive) == 0) {
+            order = QStringLiteral(" order by ") + quotedName(*it);
+            it = cols.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    pv::db::ResultSet rs;
+    rs.columns = {{QStringLiteral("CSV"), FieldType::Memo, 0}};
+    if (call.inString(QStringLiteral("@header")).trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0)
+        rs.rows.append({pv::d112::csvLine(cols)});
+    if (!cols.isEmpty()) {
+        QStringList quoted;
+        for (const QString& c : cols)
+            quoted << quotedName(c);
+        const auto rows = con.select(QStringLiteral("select %1 from %2%3")
+                                         .arg(quoted.join(QStringLiteral(", ")), quotedName(spelled), order));
+        for (const auto& r : rows.rows) {
+            QStringList values;
+            for (const QVariant& v : r)
+                values << csvText(v);
+            rs.rows.append({pv::d112::csvLine(values)});
+        }
+    }
+    call.setResult(std::move(rs));
+}
+
+} // namespace xml_split
+
+void registerXmlToCsvProcedures()
+{
+    auto& reg = ProcedureRegistry::instance();
+    reg.add(def("_sp_ProceseazaXML", {in("@FCO", FieldType::String, 10)}, xml_split::proceseazaXml));
+    reg.add(def("get_csvFormat",
+                {in("@schemaname", FieldType::String, 128), in("@tablename", FieldType::String, 128),
+                 in("@header", FieldType::String, 1)},
+                xml_split::csvFormat));
+}
+
+} // namespace pv::database::d112

@@ -1,0 +1,134 @@
+#include "d112/import/PayrollFiles.h"
+
+#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <stdexcept>
+
+#include "d112/database/D112Csv.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Params.h"
+#include "platform/db/ResultSet.h"
+#include "platform/db/TransactionScope.h"
+
+namespace pv::d112 {
+
+QString decodePayrollFile(const QByteArray& bytes)
+{
+    QByteArray b = bytes;
+    if (b.startsWith("\xEF\xBB\xBF"))
+        b.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(b);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder cp1250("windows-1250");
+    if (!cp1250.isValid())
+        return QString::fromLatin1(b);
+    return cp1250.decode(b);
+}
+
+QStringList readPayrollFileLines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("Fisierul %1 nu poate fi citit: %2")
+                                     .arg(path, f.errorString())
+                                     .toStdString());
+    QString text = decodePayrollFile(f.readAll());
+    if (text.isEmpty())
+        return {};
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text.split(QLatin1Char('\n'));
+}
+
+QStringList lookUpPayrollFiles(const QString& first, const QStringList& current)
+{
+    QStringList files = current;
+    while (files.size() < 10)
+        files << QString();
+    files[0] = first;
+    const QFileInfo info(first);
+    const QString name = info.fileName();
+    const int cut = int(name.indexOf(QLatin1Char('_')));
+    const QString prefix = cut < 0 ? QString() : name.left(cut + 1);
+    for (int slot = 2; slot <= 10; ++slot) {
+        const QString candidate = info.dir().filePath(prefix + csvSlotCode(slot) + QStringLiteral(".csv"));
+        if (QFileInfo::exists(candidate))
+            files[slot - 1] = candidate;
+    }
+    return files;
+}
+
+void stagePayrollFile(pv::db::Connection& con, const QString& path)
+{
+    const QStringList lines = readPayrollFileLines(path);
+    pv::db::TransactionScope tran(con);
+    const QString session = con.sessionId();
+    con.execute(QStringLiteral("delete from CSVVelmora_impD112 where Sesiune = :s"),
+                pv::db::params({{QStringLiteral("s"), session}}));
+    const QString insert = QStringLiteral("insert into CSVVelmora_impD112 (Sesiune, Id, Continut) values (:s, :i, :c)");
+    for (int i = 0; i < lines.size(); ++i)
+        con.execute(insert, pv::db::params({{QStringLiteral("s"), session}, {QStringLiteral("i"), i + 1},
+                                            {QStringLiteral("c"), lines[i]}}));
+    pv::db::Params p;
+    p.set(QStringLiteral("@Tabel"), QFileInfo(path).fileName());
+    con.callProcedure(QStringLiteral("sv_ImpCSV"), p);
+    tran.commit();
+}
+
+QString withoutXmlDeclarations(QString text)
+{
+    static const QRegularExpression declarations(
+        QStringLiteral("<\\?xml version=\"1\\.0\" encoding=\"UTF-8\"( standalone=\"no\")?\\?>"),
+        QRegularExpression::CaseInsensitiveOption);
+    return text.remove(declarations);
+}
+
+void storeDeclarationXml(pv::db::Connection& con, const QString& text)
+{
+    pv::db::TransactionScope tran(con);
+    con.execute(QStringLiteral("delete from xx_XML"));
+    con.execute(QStringLiteral("insert into xx_XML (XMLBody) values (:x)"), pv::db::params({{QStringLiteral("x"), text}}));
+    tran.commit();
+}
+
+SplitCsvFile splitCsvFile(pv::db::Connection& con, int slot, const QString& previousPrefix)
+{
+    pv::db::Params p;
+    p.set(QStringLiteral("@schemaname"), QStringLiteral("dbo"));
+    p.set(QStringLiteral("@tablename"), QString(QStringLiteral("impD112_") + csvSlotCode(slot)));
+    p.set(QStringLiteral("@header"), QStringLiteral("Y"));
+    const pv::db::ResultSet rs = con.callProcedure(QStringLiteral("get_csvFormat"), p);
+    SplitCsvFile out;
+    out.prefix = previousPrefix;
+    const int col = rs.columnIndex(QStringLiteral("CSV"));
+    for (const auto& row : rs.rows)
+        out.lines << row.value(col).toString();
+    if (out.lines.size() > 1)
+        out.prefix = out.lines.last().left(6);
+    return out;
+}
+
+void writeCsvFile(const QString& path, const QStringList& lines)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error(QStringLiteral("Fisierul %1 nu poate fi scris: %2")
+                                     .arg(path, f.errorString())
+                                     .toStdString());
+    QByteArray out;
+    for (const QString& l : lines)
+        out += l.toUtf8() + "\r\n";
+    if (f.write(out) != out.size())
+        throw std::runtime_error(QStringLiteral("Fisierul %1 nu poate fi scris: %2")
+                                     .arg(path, f.errorString())
+                                     .toStdString());
+}
+
+} // namespace pv::d112

@@ -1,0 +1,163 @@
+// The split and import windows on the demo company, both engines: each
+// opened from its command, a declaration file split into the ten files
+// through the split window and imported back through the import window,
+// whose processing runs in its own thread.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "d112/forms/FD1122501Velmora.h"
+#include "d112/import/FImportD112CSV.h"
+#include "d112/import/FXMLtoCSV.h"
+#include "database/Demo.h"
+#include "framework/data/MessageHook.h"
+#include "framework/forms/DataSetViewers.h"
+#include "platform/db/ResultSet.h"
+#include "tests/support/ScreenTest.h"
+
+using namespace pv;
+
+namespace {
+
+class D112ImportDialogsTest : public pv::test::ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        m_xmlChooser = TFFXMLtoCSV::ChooseXmlFile();
+        m_folderChooser = TFFXMLtoCSV::ChooseFolder();
+        m_fileChooser = TFFImportD112CSV::ChooseFile();
+    }
+    void TearDown() override
+    {
+        TFFXMLtoCSV::ChooseXmlFile() = m_xmlChooser;
+        TFFXMLtoCSV::ChooseFolder() = m_folderChooser;
+        TFFImportD112CSV::ChooseFile() = m_fileChooser;
+        ScreenTest::TearDown();
+    }
+
+    QString demoText()
+    {
+        db::Params p;
+        p.set(QStringLiteral("@IdFG"), 2);
+        p.set(QStringLiteral("@IdDeclaratie"), 1);
+        p.set(QStringLiteral("@Tip"), QStringLiteral("DUK"));
+        const db::ResultSet rs = programConnection().callProcedure(QStringLiteral("sv_GenereazaXML"), p);
+        QStringList lines;
+        for (const auto& r : rs.rows)
+            lines << r[0].toString();
+        return lines.join(QStringLiteral("\r\n"));
+    }
+
+    std::function<QString(QWidget*)> m_xmlChooser, m_folderChooser, m_fileChooser;
+};
+
+TEST_P(D112ImportDialogsTest, EachWindowOpensFromItsCommand)
+{
+    startProgram();
+    modals.clear();
+    openScreenForm(QStringLiteral("acD112xml2csv"));
+    EXPECT_TRUE(modals.join(QLatin1Char(' ')).contains(QStringLiteral("TFFXMLtoCSV"))) << modals.join(QLatin1Char(' ')).toStdString();
+
+    auto* f = openScreen<TFFD1122501Velmora>(QStringLiteral("acD1122501"));
+    ASSERT_NE(f, nullptr);
+    // The screen shows its dialog itself, modally.
+    QString shown;
+    ScopedModalHook hook([&](QDialog& d) {
+        shown = QString::fromLatin1(d.metaObject()->className());
+        return int(QDialog::Rejected);
+    });
+    f->Action(QStringLiteral("acImportFisiere"))->trigger();
+    EXPECT_EQ(shown, QStringLiteral("pv::TFFImportD112CSV"));
+}
+
+TEST_P(D112ImportDialogsTest, ADeclarationFileSplitByOneWindowImportsBackThroughTheOther)
+{
+    startProgram();
+    QTemporaryDir dir;
+    const QString original = demoText();
+    const QString xmlPath = dir.filePath(QStringLiteral("D112.xml"));
+    {
+        QFile f(xmlPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(original.toUtf8());
+    }
+    const QString folder = dir.filePath(QStringLiteral("csv"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    int xmlAsked = 0;
+    TFFXMLtoCSV::ChooseXmlFile() = [&](QWidget*) {
+        ++xmlAsked;
+        return xmlPath;
+    };
+    TFFXMLtoCSV::ChooseFolder() = [&](QWidget*) { return folder; };
+
+    QStringList messages;
+    MessageButton answer = MessageButton::Yes;
+    ScopedMessageHook hook([&](const MessageRequest& m) {
+        messages << m.text;
+        return answer;
+    });
+
+    // The split: refused before any file while the firm code is "...".
+    FormPtr<TFFXMLtoCSV> split(new TFFXMLtoCSV);
+    split->Construct();
+    split->acImportaExecute();
+    EXPECT_EQ(xmlAsked, 0);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("3 cifre")));
+    split->edFirma->setText(QStringLiteral("123"));
+    split->acImportaExecute();
+    ASSERT_EQ(split->WrittenFiles().size(), 10) << split->reLog->toPlainText().toStdString();
+    EXPECT_EQ(QFileInfo(split->WrittenFiles()[9]).fileName(), QStringLiteral("202501_PVP11210.csv"));
+    EXPECT_EQ(split->lbFisier->text(), QStringLiteral("Fisier: ") + xmlPath);
+
+    // The import: the first file finds the other nine.
+    FormPtr<TFFImportD112CSV> imp(new TFFImportD112CSV);
+    imp->Construct();
+    TFFImportD112CSV::ChooseFile() = [&](QWidget*) { return split->WrittenFiles()[0]; };
+    imp->SlotClick(1);
+    for (int slot = 1; slot <= 10; ++slot)
+        EXPECT_EQ(imp->SlotFile(slot), split->WrittenFiles()[slot - 1]);
+
+    // A slot without its file stops the import before anything is loaded.
+    {
+        FormPtr<TFFImportD112CSV> partial(new TFFImportD112CSV);
+        partial->Construct();
+        partial->SlotClick(1);
+        partial->lbSlot[2]->setText(QStringLiteral(". . ."));
+        QSignalSpy ended(partial.get(), &TFFImportD112CSV::ImportEnded);
+        messages.clear();
+        partial->acImportaDeclaratie->trigger();
+        ASSERT_TRUE(ended.wait(10000));
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0], QStringLiteral("Fisier inexistent \n. . ."));
+        EXPECT_FALSE(partial->acFullLog->isEnabled());
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from sv_ImpCSVLinii")).toInt(), 0);
+    }
+
+    // The month's declaration exists: the user is asked, and agrees.
+    programConnection().execute(QStringLiteral("update sv_soc set den = 'Schimbat' where IdFG = 2 and IdDeclaratie = 1"));
+    messages.clear();
+    QSignalSpy ended(imp.get(), &TFFImportD112CSV::ImportEnded);
+    imp->acImportaDeclaratie->trigger();
+    ASSERT_TRUE(ended.wait(60000));
+    EXPECT_FALSE(imp->Running());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("exista deja")));
+    EXPECT_TRUE(imp->acFullLog->isEnabled());
+    EXPECT_FALSE(imp->acImportaDeclaratie->isEnabled());
+    EXPECT_TRUE(imp->Memo1->toPlainText().endsWith(QStringLiteral("Import terminat: 1 declaratii, 5 asigurati.")))
+        << imp->Memo1->toPlainText().toStdString();
+    EXPECT_EQ(demoText(), original);
+    imp->acFullLogExecute();
+    EXPECT_TRUE(imp->Memo1->toPlainText().contains(QStringLiteral("Declaratia 12345674 pentru luna 01/2025")));
+}
+
+PV_INSTANTIATE_DB_TEST(D112ImportDialogsTest);
+
+} // namespace

@@ -1,0 +1,156 @@
+// The payroll's own D112 declarations, both engines: a declaration of a
+// settled month computed by the server and saved as the PDF form's data
+// file; and the screen opened from its command.
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "d112/file/D112Programs.h"
+#include "framework/data/ClassRegistry.h"
+#include "payroll/declaration/BOD112.h"
+#include "payroll/declaration/FD112.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "tests/payroll/month/MonthFixture.h"
+#include "tests/support/ScreenTest.h"
+
+using namespace pv;
+
+namespace {
+
+class D112GenericTest : public pv::test::MonthTest {
+protected:
+    void SetUp() override
+    {
+        MonthTest::SetUp();
+        addEmployees();
+        for (const char* stage : {"_HR_GetPontaj", "_HR_GetAvans", "_HR_GetLichidare", "_HR_CalculDariLichidare"})
+            runStage(stage);
+        m_opener = d112::setDeclarationOpener([this](const QString& f) { opened << f; });
+        m_chooser = TFBOD112::ChooseDataFile();
+        TFBOD112::ChooseDataFile() = [this] { return chosen; };
+    }
+    void TearDown() override
+    {
+        d112::setDeclarationOpener(std::move(m_opener));
+        TFBOD112::ChooseDataFile() = m_chooser;
+        MonthTest::TearDown();
+    }
+    static QByteArray read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QString chosen;
+    QStringList opened;
+    d112::DeclarationOpener m_opener;
+    std::function<QString()> m_chooser;
+};
+
+TEST_P(D112GenericTest, AMonthsDeclarationIsComputedSavedAndExported)
+{
+    std::unique_ptr<TFBOD112> bo(CreateBO<TFBOD112>());
+    bo->Master()->open();
+    bo->Master()->append();
+    const int id = bo->Master()->fieldByName(QStringLiteral("idDeclaratie"))->asInteger();
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdTipDeclaratie"))->displayText(), QStringLiteral("nu"));
+    bo->Master()->fieldByName(QStringLiteral("idLunaSalariala"))->setValue(1);
+    bo->Master()->fieldByName(QStringLiteral("nume_declar"))->setValue(QStringLiteral("Ionescu"));
+    bo->Master()->post();
+
+    // Refreshing saves the unsaved declaration first, then computes it.
+    bo->GenerateDeclaration(false);
+    EXPECT_FALSE(bo->HasChanges());
+    EXPECT_EQ(scalar(QStringLiteral("select nume_declar from _D112 where idDeclaratie = %1").arg(id)).toString(),
+              QStringLiteral("Ionescu"));
+    EXPECT_EQ(scalar(QStringLiteral("select An * 100 + Luna from _D112 where idDeclaratie = %1").arg(id)).toInt(), 202503);
+    EXPECT_TRUE(scalar(QStringLiteral("select continut from _D112 where idDeclaratie = %1").arg(id))
+                    .toString()
+                    .contains(QStringLiteral("declaratieUnica")));
+    // The employer block is the month's declaration's, as the D112 side
+    // holds it.
+    const QString decl = QStringLiteral("(select max(IdDeclaratie) from sv_soc where IdFG = 1 and An = 2025 and Luna = 3)");
+    EXPECT_EQ(scalar(QStringLiteral("select B_sal from _D112_Ang where idDeclaratie = %1").arg(id)).toInt(), 3);
+    EXPECT_EQ(scalar(QStringLiteral("select B_brutSalarii from _D112_Ang where idDeclaratie = %1").arg(id)).toLongLong(),
+              scalar(QStringLiteral("select B_brutSalarii from sv_socSecB where IdDeclaratie = ") + decl).toLongLong());
+    EXPECT_EQ(scalar(QStringLiteral("select den from _D112_Ang where idDeclaratie = %1").arg(id)).toString(),
+              QStringLiteral("Firma test SRL"));
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("B_sal"))->asInteger(), 3);
+    ASSERT_EQ(bo->Detail()->recordCount(), 1);
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("B_sal"))->asInteger(), 3);
+
+    // Exported under a name without ".xdp": the data file gets it, the
+    // blank form is copied beside it as D112.pdf; a second export does not
+    // overwrite that copy.
+    ASSERT_TRUE(QDir(programDir()).mkpath(QStringLiteral("Declaratii")));
+    {
+        QFile blank(QDir(programDir()).filePath(QStringLiteral("Declaratii/D112.pdf")));
+        ASSERT_TRUE(blank.open(QIODevice::WriteOnly));
+        blank.write("blank form");
+    }
+    QTemporaryDir out;
+    chosen = out.filePath(QStringLiteral("martie"));
+    bo->GenerateDeclaration(true);
+    ASSERT_EQ(opened, QStringList{out.filePath(QStringLiteral("martie.xdp"))});
+    EXPECT_TRUE(read(opened[0]).contains("declaratieUnica"));
+    EXPECT_EQ(read(out.filePath(QStringLiteral("D112.pdf"))), QByteArray("blank form"));
+    {
+        QFile filled(out.filePath(QStringLiteral("D112.pdf")));
+        ASSERT_TRUE(filled.open(QIODevice::WriteOnly));
+        filled.write("filled in");
+    }
+    chosen = out.filePath(QStringLiteral("aprilie.xdp"));
+    bo->GenerateDeclaration(true);
+    EXPECT_EQ(opened.last(), chosen);
+    EXPECT_EQ(read(out.filePath(QStringLiteral("aprilie.pdf"))), QByteArray("blank form"));
+    EXPECT_EQ(read(out.filePath(QStringLiteral("D112.pdf"))), QByteArray("filled in"));
+
+    // A cancelled save dialog writes nothing.
+    chosen.clear();
+    bo->GenerateDeclaration(true);
+    EXPECT_EQ(opened.size(), 2);
+}
+
+TEST_P(D112GenericTest, ADeclarationWithoutItsMonthIsRefused)
+{
+    std::unique_ptr<TFBOD112> bo(CreateBO<TFBOD112>());
+    bo->Master()->open();
+    bo->Master()->append();
+    bo->Master()->post();
+    EXPECT_THROW(bo->GenerateDeclaration(false), std::exception);
+}
+
+class D112GenericScreenTest : public pv::test::ScreenTest {};
+
+TEST_P(D112GenericScreenTest, TheScreenOpensFromItsCommandAndShowsTheCorrectionKind)
+{
+    auto* f = openScreen<TFFD112>(QStringLiteral("acD112"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Declaratia D112"));
+    auto* m = f->BO->Component<ds::DataSet>(QStringLiteral("Master"));
+    if (!m->isActive())
+        m->open();
+    m->append();
+    m->post();
+    EXPECT_TRUE(f->rgRectificativa->isHidden());
+    f->chkRectificativa->click();
+    EXPECT_FALSE(f->rgRectificativa->isHidden());
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipDeclaratie"))->asInteger(), 1);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipDeclaratieRectificativa"))->asInteger(), 1);
+    f->rgButtons->button(3)->click();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipDeclaratieRectificativa"))->asInteger(), 3);
+    f->chkRectificativa->click();
+    EXPECT_TRUE(f->rgRectificativa->isHidden());
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipDeclaratieRectificativa"))->asInteger(), 0);
+}
+
+PV_INSTANTIATE_DB_TEST(D112GenericTest);
+PV_INSTANTIATE_DB_TEST(D112GenericScreenTest);
+
+} // namespace
