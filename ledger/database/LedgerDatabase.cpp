@@ -1,6 +1,7 @@
 #include "ledger/database/LedgerDatabase.h"
 
 #include "database/SubsystemDatabase.h"
+#include "ledger/database/NoteProcedures.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
@@ -31,12 +32,13 @@ void RegisterLedgerDatabase()
 {
     pv::database::SubsystemDatabase side;
     side.name = QStringLiteral("ledger");
+    // The notes' views read the primary documents' cross-reference.
+    side.dependsOn = {QStringLiteral("documents")};
     side.scripts = [] {
         initLedgerDatabaseResources();
         return pv::database::scriptsFromResources(QStringLiteral(":/database/ledger"));
     };
-    // The ledger has no stored procedures of its own yet; they go in .cpp
-    // files of this folder and are registered here (side.registerProcedures).
+    side.registerProcedures = [] { pv::ledger::RegisterNoteProcedures(); };
     side.loadDemo = loadLedgerDemo;
     pv::database::registerSubsystemDatabase(side);
 }
