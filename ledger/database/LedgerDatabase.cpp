@@ -1,6 +1,7 @@
 #include "ledger/database/LedgerDatabase.h"
 
 #include "database/SubsystemDatabase.h"
+#include "ledger/database/AccountProcedures.h"
 #include "ledger/database/NoteProcedures.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
@@ -24,6 +25,14 @@ void loadLedgerDemo(Connection& con)
     con.execute(QStringLiteral("insert into _LatestMenus (IdPersoana, Meniu, Data, Caption) "
                                "values (1, 'acLocatie', :Data, 'Locatii')"),
                 pv::db::params({{QStringLiteral("Data"), con.serverTime()}}));
+    pv::ledger::loadAccountsDemo(con);
+}
+
+void registerLedgerProcedures()
+{
+    // Each procedure group's registration is called from here.
+    pv::ledger::registerAccountProcedures();
+    pv::ledger::RegisterNoteProcedures();
 }
 
 } // namespace
@@ -38,7 +47,7 @@ void RegisterLedgerDatabase()
         initLedgerDatabaseResources();
         return pv::database::scriptsFromResources(QStringLiteral(":/database/ledger"));
     };
-    side.registerProcedures = [] { pv::ledger::RegisterNoteProcedures(); };
+    side.registerProcedures = registerLedgerProcedures;
     side.loadDemo = loadLedgerDemo;
     pv::database::registerSubsystemDatabase(side);
 }
