@@ -11,6 +11,7 @@
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
+#include "ledger/accounts/AccountPicker.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Procedures.h"
@@ -437,15 +438,92 @@ void TFBONotaContabila::DuplicateLine()
     if (!d->isActive() || d->isEmpty() || !CanInsertDetail())
         return;
     PostIfEditing(*d);
-    QHash<QString, QVariant> values;
-    for (const char* name : {"IdDebitAccount", "ContD", "SymbolD", "IdCreditAccount", "ContC", "SymbolC", "CodTVA",
-                             "Explicatie", "IdPartenerDebit", "IdPartenerCredit", "IdValutaDebit", "IdValutaCredit",
-                             "DebitExchangeRate", "IdJurnalDebit", "IdJurnalCredit"})
-        values.insert(QLatin1String(name), F(d, name)->value());
-    d->append();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        d->fieldByName(it.key())->setValue(it.value());
+    // The new line goes before the current one and takes its values through
+    // their change rules, in this order.
+    const char* const names[] = {"IdCreditAccount", "ContD", "ContC", "IdDebitAccount", "SymbolD", "SymbolC",
+                                 "Explicatie", "DebitValue", "ValoareDeductibila", "IdValutaDebit",
+                                 "DebitExchangeRate", "IdPartenerCredit", "IdPartenerDebit", "CodTVA"};
+    QVariantList values;
+    for (const char* name : names)
+        values << F(d, name)->value();
+    d->insert();
+    for (int i = 0; i < int(std::size(names)); ++i) {
+        const QString name = QLatin1String(names[i]);
+        const QVariant& v = values[i];
+        if ((name.startsWith(QStringLiteral("IdPartener")) && (v.isNull() || v.toInt() == 0))
+            || (name == QStringLiteral("CodTVA") && v.toString().isEmpty()))
+            continue;
+        d->fieldByName(name)->setValue(v);
+    }
 }
+
+void TFBONotaContabila::PickAccount(const QString& ColumnName, int& Key)
+{
+    const bool debit = ColumnName.compare(QStringLiteral("ContD"), Qt::CaseInsensitive) == 0;
+    const bool credit = ColumnName.compare(QStringLiteral("ContC"), Qt::CaseInsensitive) == 0;
+    ds::DataSet* d = Detail();
+    if ((!debit && !credit) || !d->isActive())
+        return;
+    const int key = Key;
+    Key = 0;
+    ds::DataSet* accounts = Accounts();
+    if (!accounts)
+        return;
+    if (!accounts->isActive()) {
+        accounts->paramByName(QStringLiteral("Data")).value = noteDate();
+        accounts->open();
+    }
+    if (!m_accountPicker) {
+        m_accountPicker = new TFFAlegereCont(this);
+        m_accountPicker->OnLocateSymbol = [](const QString& t, ds::DataSet* ds) { dict().LocateBySymbol(t, ds); };
+        m_accountPicker->OnLocateName = [](const QString& t, ds::DataSet* ds) { dict().LocateByName(t, ds); };
+    }
+    accounts->setFiltered(false);
+    const char* idField = debit ? "IdDebitAccount" : "IdCreditAccount";
+    const QString current = F(d, debit ? "SymbolD" : "SymbolC")->asString();
+    if (!pv::PickAccount(*m_accountPicker, *accounts, current, key, 0))
+        return;
+    EditIfBrowse(*d);
+    const int previous = F(d, idField)->isNull() ? 0 : F(d, idField)->asInteger();
+    const int chosen = F(accounts, "IdAccount")->asInteger();
+    F(d, idField)->setValue(chosen);
+    F(d, debit ? "ContD" : "ContC")->setValue(QString(F(accounts, "Symbol")->asString() + QStringLiteral(" - ")
+                                                      + F(accounts, "Name")->asString()));
+    F(d, debit ? "SymbolD" : "SymbolC")->setValue(F(accounts, "Symbol")->asString());
+    // The first split row of the old account follows the line to the new one.
+    ds::DataSet* split = NotaXCentruCost();
+    if (previous == 0 || previous == chosen || !split->isActive())
+        return;
+    FilterScope keep(split);
+    split->setFilter(QStringLiteral("IdAccountingNoteDetail = %1 and IdAccount = %2")
+                         .arg(F(d, "IdAccountingNoteDetail")->asInteger())
+                         .arg(previous));
+    split->setFiltered(true);
+    if (split->isEmpty())
+        return;
+    split->first();
+    split->edit();
+    F(split, "IdAccount")->setValue(chosen);
+    split->post();
+}
+
+void TFBONotaContabila::DetailIdValutaDebitChange(ds::Field* Sender)
+{
+    F(Detail(), "IdValutaCredit")->setValue(Sender->value());
+}
+
+void TFBONotaContabila::accountJournal(ds::Field* account, const char* journalField)
+{
+    ds::DataSet* accounts = Accounts();
+    if (!accounts || !accounts->isActive() || account->isNull())
+        return;
+    if (accounts->locate(QStringLiteral("IdAccount"), account->value()) && !F(accounts, "IdJurnal")->isNull())
+        F(Detail(), journalField)->setValue(F(accounts, "IdJurnal")->value());
+}
+
+void TFBONotaContabila::DetailIdDebitAccountChange(ds::Field* Sender) { accountJournal(Sender, "IdJurnalDebit"); }
+
+void TFBONotaContabila::DetailIdCreditAccountChange(ds::Field* Sender) { accountJournal(Sender, "IdJurnalCredit"); }
 
 void TFBONotaContabila::SetHalfDeductible()
 {
@@ -626,6 +704,8 @@ void TFBONotaContabila::BOManager__AfterCancelUpdates()
 void TFBONotaContabila::deleteCurrentHeader()
 {
     FlagScope noRecalc(RecalcDisabled, true);
+    // The removed note leaves the document page's record behind.
+    FlagScope scroll(ScrollAllowed, true);
     try {
         Master()->deleteRecord();
         Save();
@@ -886,6 +966,15 @@ void TFBONotaContabila::DeleteSplitRow()
     if (split->isActive() && !split->isEmpty())
         split->deleteRecord();
     RefreshSplitRemainder();
+}
+
+void TFBONotaContabila::AddSplitRow()
+{
+    ds::DataSet* d = Detail();
+    if (!d->isActive() || d->isEmpty() || RememberedAccount == 0)
+        return;
+    PostIfEditing(*NotaXCentruCost());
+    appendSplitRow();
 }
 
 void TFBONotaContabila::AddRemainderSplitRow()

@@ -94,6 +94,9 @@ public:
     QList<int> ValidateNotes(const QList<int>& IdAccountingNotes, bool AllocationAnswer, bool SkipAnswer);
 
     // --- line tools
+    // The account picker on the "ContD" or "ContC" column (any other does
+    // nothing); Key is the digit typed (0 for the ellipsis) and is consumed.
+    void PickAccount(const QString& ColumnName, int& Key);
     void DuplicateLine();
     void SetHalfDeductible();
     void DeleteNullLines();
@@ -104,6 +107,9 @@ public:
     void RefreshSplitRemainder();
     // The check of the dialog's close; false when the user keeps it open.
     bool CheckCostCentreSplit();
+    // "Adauga (ins)": a new row of the shown line and account; its centres
+    // are chosen in the row's columns.
+    void AddSplitRow();
     void AddRemainderSplitRow();
     void AddSimilarSplitRow();
     void DeleteSplitRow();
@@ -142,6 +148,9 @@ public:
     Q_INVOKABLE void DetailDebitValueChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailDebitExchangeRateChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailRefDebitValueChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailIdValutaDebitChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailIdDebitAccountChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailIdCreditAccountChange(pv::ds::Field* Sender);
     Q_INVOKABLE void NotaXCentruCostBeforeInsert(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void NotaXCentruCostAfterInsert(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void NotaXCentruCostProcentChange(pv::ds::Field* Sender);
@@ -159,6 +168,9 @@ private:
     int lineAccount(const QString& ColumnName) const;
     void deleteCurrentHeader();
 
+    void accountJournal(ds::Field* account, const char* journalField);
+
+    class TFFAlegereCont* m_accountPicker = nullptr;
     bool m_currencyGuard = false;
     bool m_splitInsertAllowed = false;
 };
