@@ -89,6 +89,8 @@ protected:
         return NoteWriter(programConnection()).Write(h, {l});
     }
 
+    // The notes of this test that the list shows (the demo company has
+    // notes of its own).
     QList<int> listed()
     {
         ds::DataSet* m = m_bo->Master();
@@ -97,7 +99,8 @@ protected:
         m->open();
         QList<int> ids;
         for (m->first(); !m->eof(); m->next())
-            ids << m->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger();
+            if (m->fieldByName(QStringLiteral("IdTipDocumentContabil"))->asInteger() == 901)
+                ids << m->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger();
         std::sort(ids.begin(), ids.end());
         return ids;
     }

@@ -81,13 +81,15 @@ TEST_P(NoteScreenTest, TheCatalogueCommandOpensTheNotesScreen)
     ASSERT_NE(bo, nullptr);
     bo->Filter()->SetActive(false);
     bo->Master()->open();
-    ASSERT_EQ(bo->Master()->recordCount(), 1);
-    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger(), id);
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdAccountingNote"), id));
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("State"))->displayText(), QStringLiteral("Generata"));
     f->ActionList1Update();
     EXPECT_TRUE(f->acNotaSimilara()->isVisible());
     EXPECT_FALSE(f->lblPreview()->isVisibleTo(f));
     EXPECT_EQ(f->SelectedNotes(), (QList<int>{id}));
+    // The demo company's own note is there too, with its three lines.
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("DocumentNumber"), QStringLiteral("F-1001")));
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("Valoare"))->asMoney(), Money::fromInt(1190));
 }
 
 TEST_P(NoteScreenTest, TheViewerLoadsOneNoteByIdUnderTheAccessRuleAndLocksClosedPeriods)
