@@ -5,6 +5,16 @@
 #include "framework/forms/FrameworkFormsClasses.h"
 #include "ledger/BOLocatie.h"
 #include "ledger/FLocatie.h"
+#include "ledger/accounts/AccountPicker.h"
+#include "ledger/accounts/BOAtributeCont.h"
+#include "ledger/accounts/FAtributeCont.h"
+#include "ledger/accounts/BOCont.h"
+#include "ledger/accounts/CostCentrePicker.h"
+#include "ledger/accounts/FCont.h"
+#include "ledger/doctypes/BOMachetaContare.h"
+#include "ledger/doctypes/BOTipDocPrimar.h"
+#include "ledger/doctypes/FMachetaContare.h"
+#include "ledger/doctypes/FTipDocPrimar.h"
 #include "ledger/database/LedgerDatabase.h"
 #include "ledger/notes/NotesClasses.h"
 
@@ -22,6 +32,16 @@ void RegisterLedgerClasses()
     RescanResources();
     RegisterClass<TFBOLocatie>();
     RegisterClass<TFFLocatie>();
+    RegisterClass<TFBOCont>();
+    RegisterClass<TFFCont>();
+    RegisterClass<TFBOAtributeCont>();
+    RegisterClass<TFFAtributeCont>();
+    RegisterClass<TFFAlegereCont>();
+    RegisterClass<TFBOMachetaContare>();
+    RegisterClass<TFFMachetaContare>();
+    RegisterClass<TFBOTipDocPrimar>();
+    RegisterClass<TFFTipDocPrimar>();
+    RegisterClass<TFFAlegereCentruCost>();
     RegisterNoteClasses();
 }
 
