@@ -13,8 +13,9 @@ namespace pv::ledger {
 
 void LoadNotesDemo(db::Connection& con)
 {
+    // The type's key keeps clear of the first keys the types' screen gives.
     con.execute(QStringLiteral("insert into _C_TipDocumentContabil (IdTipDocumentContabil, TipDoc, Denumire, IsActiv) "
-                               "select coalesce(max(IdTipDocumentContabil), 0) + 1, 'NC', '== NC_DIVERSE ==', 1 "
+                               "select coalesce(max(IdTipDocumentContabil), 0) + 1000, 'NC', '== NC_DIVERSE ==', 1 "
                                "from _C_TipDocumentContabil where not exists (select 1 from _C_TipDocumentContabil "
                                "where Denumire = '== NC_DIVERSE ==')"));
     const QVariant type = con.scalar(QStringLiteral("select IdTipDocumentContabil from _C_TipDocumentContabil "

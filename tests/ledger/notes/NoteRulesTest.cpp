@@ -327,6 +327,57 @@ TEST_P(NoteRulesTest, ASaveThatFailsHalfWayLeavesTheNoteAsItWasAndCompensationLi
     EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from _C_AccountingNoteMasterDetail")).toInt(), 1);
 }
 
+TEST_P(NoteRulesTest, ValidatingSelectedNotesSkipsOrStopsAtANoteWithAnAnalyticParent)
+{
+    // The middle note credits 401, which has analytic accounts.
+    const auto make = [&](int credit) {
+        NoteHeader h;
+        h.IdSpatiu = -1;
+        h.Data = QDate::currentDate();
+        h.IdTipDocumentContabil = 901;
+        h.IdPersoana = 1;
+        NoteLine l;
+        l.IdDebitAccount = m_6022;
+        l.IdCreditAccount = credit;
+        l.Value = Money::fromInt(10);
+        return NoteWriter(programConnection()).Write(h, {l});
+    };
+    const int leaf = account("401.00001");
+    const auto state = [&](int id) {
+        return programConnection()
+            .scalar(QStringLiteral("select State from _C_AccountingNote_All where IdAccountingNote = :Id"),
+                    db::params({{QStringLiteral("Id"), id}}))
+            .toInt();
+    };
+    login(1, 100);
+    {
+        const QList<int> ids{make(leaf), make(m_401), make(leaf)};
+        listed();
+        EXPECT_EQ(m_bo->ValidateNotes(ids, false, true), (QList<int>{ids[0], ids[2]}));
+        EXPECT_EQ(state(ids[0]), 1);
+        EXPECT_EQ(state(ids[1]), 0);
+        EXPECT_EQ(state(ids[2]), 1);
+    }
+    {
+        const QList<int> ids{make(leaf), make(m_401), make(leaf)};
+        listed();
+        try {
+            m_bo->ValidateNotes(ids, false, false);
+            FAIL();
+        } catch (const EQivException& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Contul 401 are analitice!"));
+        }
+        EXPECT_EQ(state(ids[0]), 1);
+        EXPECT_EQ(state(ids[1]), 0);
+        EXPECT_EQ(state(ids[2]), 0);
+    }
+    // With the allocations checked and errors skipped, a class-6 account
+    // without a split is an error: nothing is validated.
+    const QList<int> unsplit{make(leaf)};
+    listed();
+    EXPECT_TRUE(m_bo->ValidateNotes(unsplit, true, true).isEmpty());
+}
+
 PV_INSTANTIATE_DB_TEST(NoteRulesTest);
 
 } // namespace
