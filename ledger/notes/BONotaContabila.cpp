@@ -156,12 +156,15 @@ void TFBONotaContabila::Print()
 
 void TFBONotaContabila::BOManagerInitializeDictionary()
 {
+    // Without a dictionary (a tool, a benchmark) there is no user and no
+    // working year: those two lists stay empty.
+    TFBODictionary* d = FBODictionary();
     auto* mine = Component<ds::DataSet>(QStringLiteral("qNoteleMele"));
     mine->close();
-    mine->paramByName(QStringLiteral("IdPersoana")).value = dict().UserId;
+    mine->paramByName(QStringLiteral("IdPersoana")).value = d ? QVariant(d->UserId) : QVariant();
     auto* periods = Component<ds::DataSet>(QStringLiteral("qPerioade"));
     periods->close();
-    periods->paramByName(QStringLiteral("IdPeriod")).value = dict().GetCurrentPeriod();
+    periods->paramByName(QStringLiteral("IdPeriod")).value = d ? QVariant(d->GetCurrentPeriod()) : QVariant();
     QList<DataSetRef> sets{Component<ds::DataSet>(QStringLiteral("qSystemContabil")), periods, mine,
                            Component<ds::DataSet>(QStringLiteral("qStare"))};
     for (const char* shared : {"Jurnal", "TipDocumentContabil", "TipCheltuiala"})
