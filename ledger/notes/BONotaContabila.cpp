@@ -5,6 +5,7 @@
 
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
+#include "framework/data/DictionaryHost.h"
 #include "framework/data/DictionaryLookups.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/FilterClientDataset.h"
@@ -661,7 +662,7 @@ void TFBONotaContabila::BOManager__BeforeUpdatesTran()
 {
     // The session-private table that tells the database a note is being
     // saved; it goes with the transaction when the save fails.
-    RequireProgramConnection().execute(QStringLiteral("create temporary table SalveazaNota (id integer)"));
+    RequireProgramConnection().execute(QStringLiteral("create temporary table if not exists SalveazaNota (id integer)"));
 }
 
 void TFBONotaContabila::CleanUpNote()
@@ -1139,6 +1140,52 @@ void TFBONotaContabila::FillSimilarCostCentres()
         }
     RememberedAccount = remembered;
     d->gotoBookmark(mark);
+}
+
+// ------------------------------------------------------------------ allocation
+
+bool TFBONotaContabila::CanOpenAllocation()
+{
+    ds::DataSet* m = Master();
+    ds::DataSet* d = Detail();
+    if (!m->isActive() || m->isEmpty() || F(m, "State")->asInteger() == -1 || !d->isActive())
+        return false;
+    const ds::Bookmark mark = d->bookmark();
+    qint64 total = 0; // whole lei
+    bool advance = false;
+    for (d->first(); !d->eof(); d->next()) {
+        const QString debit = F(d, "ContD")->asString();
+        if (debit.startsWith(QStringLiteral("409"))) {
+            advance = true;
+            break;
+        }
+        if (debit.startsWith(QStringLiteral("401"))) {
+            // The running total keeps whole numbers: each addition is
+            // rounded to the nearest, halves to even.
+            const qint64 raw = Money::fromInt(total).raw() + moneyOf(F(d, "DebitValue")).raw();
+            qint64 units = raw / Money::Scale;
+            qint64 rest = raw % Money::Scale;
+            if (rest < 0) {
+                rest += Money::Scale;
+                --units;
+            }
+            if (rest * 2 > Money::Scale || (rest * 2 == Money::Scale && units % 2 != 0))
+                ++units;
+            total = units;
+        }
+    }
+    if (d->bookmarkValid(mark))
+        d->gotoBookmark(mark);
+    return advance || total < 0;
+}
+
+void TFBONotaContabila::OpenAllocation()
+{
+    if (!CanOpenAllocation())
+        return;
+    if (DictionaryHost* host = dictionaryHost())
+        host->openModalByClass(QStringLiteral("TFFAlocareNoteContabile"), this, F(Master(), "IdSpatiu")->asInteger(),
+                               F(Master(), "IdAccountingNote")->asInteger());
 }
 
 // ------------------------------------------------------------------ attributes

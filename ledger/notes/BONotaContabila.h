@@ -120,6 +120,14 @@ public:
     void FillSimilarCostCentres();
     bool AccountHasCostCentres(const QString& ColumnName);
 
+    // --- allocation to documents
+    // A note may be allocated unless cancelled, when a debit account begins
+    // with 409 or its 401 debit lines add up (in whole lei, halves to even
+    // after each line) to less than 0.
+    bool CanOpenAllocation();
+    // Opens the allocation of the note (TFFAlocareNoteContabile) when it may.
+    void OpenAllocation();
+
     // --- attributes
     void ShowLineAttributes(const QString& ColumnName);
     void ShowAccountAttributes(int IdAccount);

@@ -60,6 +60,7 @@ TFFNotaContabila::TFFNotaContabila(QObject* owner) : TFFMasterDetail(owner)
     m_acDelete = makeAction(list, QStringLiteral("acDelete"), QStringLiteral("Sterge nota curenta"));
     m_acNotaSimilara = makeAction(list, QStringLiteral("acNotaSimilara"), QStringLiteral("Creaza nota similara"));
     m_acStergeSelectate = makeAction(list, QStringLiteral("acStergeSelectate"), QStringLiteral("Sterge selectate"));
+    m_acAlocare = makeAction(list, QStringLiteral("acAlocare"), QStringLiteral("Alocare pe documente"));
     for (QAction* a : {m_acCentruCost, m_acAtribute})
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 
@@ -168,7 +169,7 @@ TFFNotaContabila::TFFNotaContabila(QObject* owner) : TFFMasterDetail(owner)
     grid->addWidget(m_lblPreview, row, 3, 1, 3);
     ++row;
     auto* buttons = new QHBoxLayout;
-    for (QAction* a : {m_acCentruCost, m_acAtribute}) {
+    for (QAction* a : {m_acCentruCost, m_acAtribute, m_acAlocare}) {
         auto* b = new QToolButton(m_header);
         b->setDefaultAction(a);
         b->setFocusPolicy(Qt::NoFocus);
@@ -226,6 +227,9 @@ void TFFNotaContabila::FormCreate()
         return RunModal(*m_costCentres) == QDialog::Accepted;
     };
     bo->OnShowAttributes = [this] { RunModal(*m_attributes); };
+    m_acAlocare->setVisible(FBODictionary()
+                            && FBODictionary()->GetInitDef(QStringLiteral("AlocarePlataNota"), QStringLiteral("0"))
+                                   == QStringLiteral("1"));
     connect(DBGrid2(), &QTableView::clicked, this, [this](const QModelIndex& index) {
         const auto& cols = DBGrid2()->columns();
         ShowColumnActions(index.column() < cols.count() ? cols.at(index.column())->fieldName() : QString());
@@ -354,11 +358,17 @@ void TFFNotaContabila::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 bool TFFNotaContabila::GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers Shift)
 {
     TFBONotaContabila* bo = Nota();
+    // The VAT links show on a read-only note too.
+    if (Grid == DBGrid2() && bo && Key == Qt::Key_T && (Shift & Qt::ControlModifier) && (Shift & Qt::ShiftModifier)) {
+        ShowDataSet(bo->ElemNotaXTVA(), this);
+        return true;
+    }
     if (Grid == DBGrid2() && bo && !ReadOnlyNote) {
         if (Key == Qt::Key_M && (Shift & Qt::ControlModifier) && (Shift & Qt::ShiftModifier)) {
             bo->ManualValues = true;
             return true;
         }
+
         if (Key >= Qt::Key_0 && Key <= Qt::Key_9) {
             const QModelIndex current = DBGrid2()->currentIndex();
             const auto& cols = DBGrid2()->columns();
@@ -418,6 +428,12 @@ void TFFNotaContabila::acDeleteExecute()
 {
     if (TFBONotaContabila* bo = Nota())
         bo->DeleteCurrentNote();
+}
+
+void TFFNotaContabila::acAlocareExecute()
+{
+    if (TFBONotaContabila* bo = Nota())
+        bo->OpenAllocation();
 }
 
 void TFFNotaContabila::acStergeSelectateExecute()

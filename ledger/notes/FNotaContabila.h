@@ -45,6 +45,7 @@ public:
     QAction* acDelete() const { return m_acDelete; }
     QAction* acNotaSimilara() const { return m_acNotaSimilara; }
     QAction* acStergeSelectate() const { return m_acStergeSelectate; }
+    QAction* acAlocare() const { return m_acAlocare; }
     wdg::DBRadioGroup* rgStare() const { return m_rgStare; }
     QLabel* lblManual() const { return m_lblManual; }
     QLabel* lblPreview() const { return m_lblPreview; }
@@ -84,6 +85,7 @@ public:
     Q_INVOKABLE virtual void acDeleteExecute();
     Q_INVOKABLE void acNotaSimilaraExecute();
     Q_INVOKABLE void acStergeSelectateExecute();
+    Q_INVOKABLE void acAlocareExecute();
 
 protected:
     // The header edits that the viewer keeps read-only (Tag 1: skipped by
@@ -101,6 +103,7 @@ private:
     QAction* m_acDelete = nullptr;
     QAction* m_acNotaSimilara = nullptr;
     QAction* m_acStergeSelectate = nullptr;
+    QAction* m_acAlocare = nullptr;
     wdg::DBRadioGroup* m_rgStare = nullptr;
     wdg::DBLookupCombo* m_cbSystem = nullptr;
     QLabel* m_lblManual = nullptr;

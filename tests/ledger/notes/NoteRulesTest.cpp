@@ -378,6 +378,47 @@ TEST_P(NoteRulesTest, ValidatingSelectedNotesSkipsOrStopsAtANoteWithAnAnalyticPa
     EXPECT_TRUE(m_bo->ValidateNotes(unsplit, true, true).isEmpty());
 }
 
+TEST_P(NoteRulesTest, AllocationIsOfferedForAdvancesAndForNegativeSupplierDebits)
+{
+    struct Case {
+        const char* what;
+        QList<std::pair<const char*, const char*>> lines; // debit account, value (credit 5121)
+        int state;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"advance to a supplier", {{"409", "100"}}, 0, true},
+        {"supplier debit of 100", {{"401.00001", "100"}}, 0, false},
+        {"supplier debits adding to -100", {{"401.00001", "-60"}, {"401.00002", "-40"}}, 0, true},
+        {"a cancelled note never", {{"409", "100"}}, -1, false},
+        {"-0.4 rounds to 0", {{"401.00001", "-0.4"}}, 0, false},
+        {"-0.5 rounds to 0 (half to even)", {{"401.00001", "-0.5"}}, 0, false},
+        {"-1.5 rounds to -2", {{"401.00001", "-1.5"}}, 0, true},
+    };
+    QList<int> ids;
+    for (const Case& c : cases) {
+        NoteHeader h;
+        h.IdSpatiu = -1;
+        h.Data = QDate::currentDate();
+        h.IdTipDocumentContabil = 901;
+        h.State = c.state;
+        QList<NoteLine> lines;
+        for (const auto& [debit, value] : c.lines) {
+            NoteLine l;
+            l.IdDebitAccount = account(debit);
+            l.IdCreditAccount = account("5121.01");
+            l.Value = *Money::parse(QLatin1String(value));
+            lines << l;
+        }
+        ids << NoteWriter(programConnection()).Write(h, lines);
+    }
+    login(1, 100);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        m_bo->OpenDocument(-1, ids[i]);
+        EXPECT_EQ(m_bo->CanOpenAllocation(), cases[i].allowed) << cases[i].what;
+    }
+}
+
 PV_INSTANTIATE_DB_TEST(NoteRulesTest);
 
 } // namespace
