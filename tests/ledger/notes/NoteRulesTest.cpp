@@ -419,6 +419,125 @@ TEST_P(NoteRulesTest, AllocationIsOfferedForAdvancesAndForNegativeSupplierDebits
     }
 }
 
+TEST_P(NoteRulesTest, TheSplitCheckAsksOnlyBeyondACentAndDropsEmptyRows)
+{
+    struct Case {
+        const char* values; // pasted "Valoare" column, one per row
+        bool asks;
+        int rowsLeft;
+    };
+    const Case cases[] = {
+        {"600\n400", false, 2},
+        {"600\n399.98", true, 2},
+        {"600\n399.995", false, 2},
+        {"600\n0\n400", false, 2},
+    };
+    for (const Case& c : cases) {
+        const int id = note(1, 0, Money::fromInt(1000));
+        login(1, 100);
+        m_bo->OpenDocument(-1, id);
+        m_bo->RememberedAccount = m_6022;
+        m_bo->FilterSplitRows(m_bo->Detail()->fieldByName(QStringLiteral("IdAccountingNoteDetail"))->asInteger(), m_6022);
+        m_bo->PasteSplitRows(QStringLiteral("Valoare\n") + QString::fromLatin1(c.values));
+        int asked = 0;
+        ScopedMessageHook no([&](const MessageRequest&) {
+            ++asked;
+            return MessageButton::No;
+        });
+        EXPECT_EQ(m_bo->CheckCostCentreSplit(), !c.asks) << c.values;
+        EXPECT_EQ(asked, c.asks ? 1 : 0) << c.values;
+        if (!c.asks)
+            EXPECT_EQ(m_bo->NotaXCentruCost()->recordCount(), c.rowsLeft) << c.values;
+    }
+}
+
+TEST_P(NoteRulesTest, RemainderAndSimilarCentresFillTheSplit)
+{
+    const int id = [&] {
+        NoteHeader h;
+        h.IdSpatiu = -1;
+        h.Data = QDate::currentDate();
+        h.IdTipDocumentContabil = 901;
+        h.IdPersoana = 1;
+        NoteLine a;
+        a.IdDebitAccount = m_6022;
+        a.IdCreditAccount = account("5121.01");
+        a.Value = Money::fromInt(1000);
+        NoteLine b = a;
+        b.Value = Money::fromInt(250);
+        return NoteWriter(programConnection()).Write(h, {a, b});
+    }();
+    login(1, 100);
+    m_bo->OpenDocument(-1, id);
+    ds::DataSet* d = m_bo->Detail();
+    ds::DataSet* split = m_bo->NotaXCentruCost();
+    d->first();
+    const int first = d->fieldByName(QStringLiteral("IdAccountingNoteDetail"))->asInteger();
+    m_bo->RememberedAccount = m_6022;
+    m_bo->FilterSplitRows(first, m_6022);
+    m_bo->PasteSplitRows(QStringLiteral("Valoare\n600\n\n"));
+    m_bo->AddSplitRow();
+    split->fieldByName(QStringLiteral("IdCentruCost1"))->setValue(77);
+    split->post();
+    // "Adauga ramas" on the second row gives it what the first leaves.
+    m_bo->AddRemainderSplitRow();
+    EXPECT_EQ(split->fieldByName(QStringLiteral("Valoare"))->asMoney(), Money::fromInt(400));
+    split->first();
+    split->edit();
+    split->fieldByName(QStringLiteral("IdCentruCost1"))->setValue(77);
+    split->post();
+    // Similar centres: the other line's 607 gets centre 77 with its full
+    // value; 5121.01 has no cost centres; the first line keeps its rows.
+    m_bo->FillSimilarCostCentres();
+    split->setFiltered(false);
+    QStringList rows;
+    for (split->first(); !split->eof(); split->next())
+        rows << QStringLiteral("%1|%2|%3")
+                    .arg(split->fieldByName(QStringLiteral("IdAccountingNoteDetail"))->asInteger() == first ? "first" : "second")
+                    .arg(split->fieldByName(QStringLiteral("IdCentruCost1"))->asInteger())
+                    .arg(split->fieldByName(QStringLiteral("Valoare"))->asMoney().toPlainString());
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("first|77|400"), QStringLiteral("first|77|600"),
+                                 QStringLiteral("second|77|250")}));
+    ScopedMessageHook ok([](const MessageRequest&) { return MessageButton::Yes; });
+    m_bo->Save();
+    EXPECT_EQ(programConnection().scalar(QStringLiteral("select count(*) from _C_AccountingNoteDetailXCentruCost")).toInt(), 3);
+}
+
+TEST_P(NoteRulesTest, HeaderRulesReachTheLines)
+{
+    const int id = note(1, 0);
+    login(1, 100);
+    m_bo->OpenDocument(-1, id);
+    ds::DataSet* m = m_bo->Master();
+    ds::DataSet* d = m_bo->Detail();
+    // A partner set on the note goes to both sides of every line.
+    const int partner = programConnection().scalar(QStringLiteral("select min(IdFirma) from _Firma")).toInt();
+    m->edit();
+    m->fieldByName(QStringLiteral("IdPartener"))->setValue(partner);
+    m->post();
+    EXPECT_EQ(d->fieldByName(QStringLiteral("IdPartenerDebit"))->asInteger(), partner);
+    EXPECT_EQ(d->fieldByName(QStringLiteral("IdPartenerCredit"))->asInteger(), partner);
+    // The chart cannot change under lines.
+    m->edit();
+    try {
+        m->fieldByName(QStringLiteral("IdAccountSystem"))->setValue(1);
+        FAIL();
+    } catch (const EQivException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Nu puteti modifica sistemul contabil daca aveti inregistrari!"));
+    }
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdAccountSystem"))->asInteger(), 0);
+    m->cancel();
+    // A new line of a note without a rate gets rate 1 and the note's partner.
+    m->edit();
+    m->fieldByName(QStringLiteral("ExchangeRate"))->clear();
+    m->post();
+    d->append();
+    EXPECT_EQ(d->fieldByName(QStringLiteral("DebitExchangeRate"))->asMoney(), Money::fromInt(1));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("IdPartenerDebit"))->asInteger(), partner);
+    d->cancel();
+}
+
 PV_INSTANTIATE_DB_TEST(NoteRulesTest);
 
 } // namespace
