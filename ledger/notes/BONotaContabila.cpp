@@ -1,6 +1,10 @@
 #include "ledger/notes/BONotaContabila.h"
 
+#include <QClipboard>
+#include <QDataStream>
+#include <QGuiApplication>
 #include <QHash>
+#include <QMimeData>
 #include <QRegularExpression>
 
 #include "framework/data/DataModuleServices.h"
@@ -82,6 +86,7 @@ ds::DataSet* TFBONotaContabila::CentruCostLocate() const
     return Component<ds::DataSet>(QStringLiteral("CentruCostLocate"));
 }
 ds::DataSet* TFBONotaContabila::FakeCentru() const { return Component<ds::DataSet>(QStringLiteral("FakeCentru")); }
+ds::DataSet* TFBONotaContabila::Fake() const { return Component<ds::DataSet>(QStringLiteral("Fake")); }
 
 ds::DataSet* TFBONotaContabila::Accounts() const
 {
@@ -102,8 +107,9 @@ void TFBONotaContabila::DataModuleCreate()
     for (ds::DataSet* d : {NotaXCentruCost(), NotaXAtribut(), ElemNotaXTVA()})
         if (d->params().isEmpty())
             d->fetchParams();
-    if (ds::DataSet* fake = FakeCentru(); !fake->isActive())
-        fake->createDataSet();
+    for (ds::DataSet* fake : {FakeCentru(), Fake()})
+        if (!fake->isActive())
+            fake->createDataSet();
 }
 
 // ------------------------------------------------------------------ queries
@@ -381,6 +387,18 @@ void TFBONotaContabila::DetailDebitValueChange(ds::Field* Sender)
         F(d, "RefDebitValue")->setAsMoney(ref);
         F(d, "RefCreditValue")->setAsMoney(ref);
     }
+    // The VAT entry follows the value back to its base and total.
+    ds::DataSet* fake = Fake();
+    if (!m_vatGuard && fake->isActive() && !fake->isEmpty()) {
+        FlagScope guard(m_vatGuard, true);
+        const Money r = LineVatRate();
+        if (r.raw() != 0) {
+            EditIfBrowse(*fake);
+            const Money base = moneyOf(Sender) / (r / Money::fromInt(100));
+            F(fake, "BazaImpozitare")->setAsMoney(base);
+            F(fake, "ValTotal")->setAsMoney(base * (Money::fromInt(1) + r / Money::fromInt(100)));
+        }
+    }
     // The first split row of each account follows the line's value.
     ds::DataSet* split = NotaXCentruCost();
     if (!split->isActive() || F(d, "IdAccountingNoteDetail")->isNull())
@@ -514,6 +532,202 @@ void TFBONotaContabila::PickAccount(const QString& ColumnName, int& Key)
 void TFBONotaContabila::DetailIdValutaDebitChange(ds::Field* Sender)
 {
     F(Detail(), "IdValutaCredit")->setValue(Sender->value());
+}
+
+Money TFBONotaContabila::LineVatRate()
+{
+    const QString code = F(Detail(), "CodTVA")->asString();
+    auto* options = qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("TVAEx")));
+    if (code.isEmpty() || !options)
+        return Money();
+    if (!options->isActive())
+        options->open();
+    if (!options->locate(QStringLiteral("Cod"), code))
+        return Money();
+    return moneyOf(F(options, "Valoare"));
+}
+
+void TFBONotaContabila::applyVatBase()
+{
+    ds::DataSet* fake = Fake();
+    ds::DataSet* d = Detail();
+    const Money r = LineVatRate();
+    const Money base = moneyOf(F(fake, "BazaImpozitare"));
+    EditIfBrowse(*d);
+    F(d, "DebitValue")->setAsMoney(base * r / Money::fromInt(100));
+    F(d, "ValoareBaza")->setAsMoney(base);
+    EditIfBrowse(*fake);
+    F(fake, "ValTVA")->setValue(F(d, "DebitValue")->value());
+    F(fake, "ValTotal")->setAsMoney(base * (Money::fromInt(1) + r / Money::fromInt(100)));
+}
+
+void TFBONotaContabila::DetailCodTVAChange(ds::Field* Sender)
+{
+    ds::DataSet* fake = Fake();
+    if (m_vatGuard || Sender->asString().isEmpty() || !fake->isActive() || fake->isEmpty())
+        return;
+    FlagScope guard(m_vatGuard, true);
+    applyVatBase();
+}
+
+void TFBONotaContabila::FakeBazaImpozitareChange(ds::Field*)
+{
+    if (m_vatGuard)
+        return;
+    FlagScope guard(m_vatGuard, true);
+    applyVatBase();
+}
+
+void TFBONotaContabila::FakeValTotalChange(ds::Field* Sender)
+{
+    if (m_vatGuard)
+        return;
+    FlagScope guard(m_vatGuard, true);
+    const Money r = LineVatRate();
+    ds::DataSet* fake = Fake();
+    const Money base = moneyOf(Sender) / (Money::fromInt(1) + r / Money::fromInt(100));
+    F(fake, "BazaImpozitare")->setAsMoney(base);
+    ds::DataSet* d = Detail();
+    EditIfBrowse(*d);
+    F(d, "DebitValue")->setAsMoney(base * r / Money::fromInt(100));
+    F(d, "ValoareBaza")->setAsMoney(base);
+    F(fake, "ValTVA")->setValue(F(d, "DebitValue")->value());
+}
+
+namespace {
+const char* const VatBaseFormat = "application/x-porvento-TVABaza";
+const char* const LineFormat = "application/x-porvento-DetailRow";
+const char* const LineFields[] = {"IdDebitAccount", "ContD", "SymbolD", "IdCreditAccount", "ContC", "SymbolC",
+                                  "IdJurnalDebit", "IdJurnalCredit", "DebitValue", "CodTVA", "Explicatie",
+                                  "IdPartenerDebit", "IdPartenerCredit", "IdValutaDebit", "IdValutaCredit",
+                                  "DebitExchangeRate", "CreditExchangeRate", "RefDebitValue", "RefCreditValue"};
+} // namespace
+
+void TFBONotaContabila::ShowVatEntry()
+{
+    ds::DataSet* d = Detail();
+    if (!d->isActive() || d->isEmpty())
+        return;
+    ds::DataSet* accounts = Accounts();
+    const auto symbolOf = [&](const char* field, bool& found) {
+        found = accounts && accounts->isActive() && !F(d, field)->isNull()
+                && accounts->locate(QStringLiteral("IdAccount"), F(d, field)->value());
+        return found ? F(accounts, "Symbol")->asString() : QString();
+    };
+    bool found = false;
+    if (!symbolOf("IdDebitAccount", found).startsWith(QStringLiteral("442"))) {
+        const QString credit = symbolOf("IdCreditAccount", found);
+        if (found && !credit.startsWith(QStringLiteral("442")))
+            return;
+    }
+    ds::DataSet* fake = Fake();
+    fake->close();
+    fake->createDataSet();
+    fake->append();
+    fake->post();
+    struct Reset {
+        TFBONotaContabila* bo;
+        ~Reset()
+        {
+            try {
+                ds::DataSet* f = bo->Fake();
+                if (f->state() != ds::DataSetState::Browse)
+                    f->post();
+                if (moneyOf(F(f, "BazaImpozitare")).raw() != 0)
+                    bo->CopyVatBase();
+                f->close();
+                f->createDataSet();
+            } catch (...) {
+            }
+        }
+    } reset{this};
+    if (OnShowVatEntry)
+        OnShowVatEntry();
+}
+
+void TFBONotaContabila::CopyVatBase()
+{
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
+    out << moneyOf(F(Fake(), "BazaImpozitare")).toDouble() << F(Detail(), "CodTVA")->asString();
+    auto* mime = new QMimeData;
+    mime->setData(QLatin1String(VatBaseFormat), data);
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+void TFBONotaContabila::CopyLine()
+{
+    ds::DataSet* d = Detail();
+    if (!d->isActive() || d->isEmpty())
+        return;
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
+    // Each value as its plain text (money with its four decimals), so the
+    // record needs no type of its own on the clipboard.
+    for (const char* name : LineFields) {
+        ds::Field* f = F(d, name);
+        const bool money = f->value().metaType() == QMetaType::fromType<Money>();
+        out << f->isNull() << (f->isNull() ? QString() : money ? f->asMoney().toString(4) : f->value().toString());
+    }
+    QGuiApplication::clipboard()->clear();
+    auto* mime = new QMimeData;
+    mime->setData(QLatin1String(LineFormat), data);
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+void TFBONotaContabila::PasteToLine()
+{
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    ds::DataSet* d = Detail();
+    if (!mime || !d->isActive() || d->isEmpty())
+        return;
+    if (mime->hasFormat(QLatin1String(VatBaseFormat))) {
+        QDataStream in(mime->data(QLatin1String(VatBaseFormat)));
+        double base = 0;
+        QString code;
+        in >> base >> code;
+        EditIfBrowse(*d);
+        F(d, "DebitValue")->setAsMoney(Money::fromDouble(base));
+        F(d, "CodTVA")->setValue(code);
+        return;
+    }
+    if (mime->hasFormat(QLatin1String(LineFormat)))
+        PasteLine();
+}
+
+void TFBONotaContabila::PasteLine()
+{
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime || !mime->hasFormat(QLatin1String(LineFormat)))
+        return;
+    QHash<QString, QVariant> values;
+    QDataStream in(mime->data(QLatin1String(LineFormat)));
+    for (const char* name : LineFields) {
+        bool isNull = true;
+        QString text;
+        in >> isNull >> text;
+        values.insert(QLatin1String(name), isNull ? QVariant() : QVariant(text));
+    }
+    FlagScope manual(ManualValues, true);
+    ds::DataSet* d = Detail();
+    EditIfBrowse(*d);
+    // The order of the copied record: accounts, currencies and amounts, the
+    // journals and partners only when given, the value last but one.
+    const char* const order[] = {"IdDebitAccount", "IdCreditAccount", "ContD", "ContC", "SymbolD", "SymbolC",
+                                 "IdValutaDebit", "IdValutaCredit", "DebitExchangeRate", "CreditExchangeRate",
+                                 "RefDebitValue", "RefCreditValue", "IdJurnalDebit", "IdJurnalCredit", "Explicatie",
+                                 "DebitValue", "CodTVA", "IdPartenerDebit", "IdPartenerCredit"};
+    for (const char* name : order) {
+        const QString n = QLatin1String(name);
+        const QVariant& v = values.value(n);
+        const bool optional = n.startsWith(QStringLiteral("IdJurnal")) || n.startsWith(QStringLiteral("IdPartener"));
+        if ((optional && (v.isNull() || v.toInt() == 0)) || (n == QStringLiteral("CodTVA") && v.toString().isEmpty()))
+            continue;
+        if (v.isNull())
+            d->fieldByName(n)->clear();
+        else
+            d->fieldByName(n)->setAsString(v.toString());
+    }
 }
 
 void TFBONotaContabila::accountJournal(ds::Field* account, const char* journalField)

@@ -29,6 +29,8 @@ public:
     ds::DataSet* CentruCost() const;
     ds::DataSet* CentruCostLocate() const;
     ds::DataSet* FakeCentru() const;
+    // The VAT entry row (BazaImpozitare, ValTVA, ValTotal).
+    ds::DataSet* Fake() const;
     // The chart the note's lines use: the dictionary's statutory list for
     // IdAccountSystem 0, the IFRS list otherwise.
     ds::DataSet* Accounts() const;
@@ -53,6 +55,8 @@ public:
     // with OK), the attribute rows of an account.
     std::function<bool()> OnShowCostCentres;
     std::function<void()> OnShowAttributes;
+    // The VAT entry dialog over Fake and the current line.
+    std::function<void()> OnShowVatEntry;
     // Hides or shows "Alege model (ctrl + M)".
     std::function<void(bool)> OnModelsAvailable;
 
@@ -98,6 +102,18 @@ public:
     // nothing); Key is the digit typed (0 for the ellipsis) and is consumed.
     void PickAccount(const QString& ColumnName, int& Key);
     void DuplicateLine();
+    // The VAT rate (a percentage) of the line's VAT option; 0 without one.
+    Money LineVatRate();
+    // Ctrl+T: the VAT entry for a line with a 442 account (or whose other
+    // account is not chosen yet); a base entered is left on the clipboard.
+    void ShowVatEntry();
+    void CopyVatBase();
+    // Ctrl+C / Ctrl+V: one line through the clipboard (the program's own
+    // formats "DetailRow" and "TVABaza"); pasting a line keeps the copied
+    // amounts (manual values during the paste).
+    void CopyLine();
+    void PasteToLine();
+    void PasteLine();
     void SetHalfDeductible();
     void DeleteNullLines();
 
@@ -157,6 +173,9 @@ public:
     Q_INVOKABLE void DetailDebitExchangeRateChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailRefDebitValueChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailIdValutaDebitChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailCodTVAChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void FakeBazaImpozitareChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void FakeValTotalChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailIdDebitAccountChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailIdCreditAccountChange(pv::ds::Field* Sender);
     Q_INVOKABLE void NotaXCentruCostBeforeInsert(pv::ds::DataSet* DataSet);
@@ -179,7 +198,10 @@ private:
     void accountJournal(ds::Field* account, const char* journalField);
 
     class TFFAlegereCont* m_accountPicker = nullptr;
+    void applyVatBase();
+
     bool m_currencyGuard = false;
+    bool m_vatGuard = false;
     bool m_splitInsertAllowed = false;
 };
 

@@ -227,6 +227,8 @@ void TFFNotaContabila::FormCreate()
         return RunModal(*m_costCentres) == QDialog::Accepted;
     };
     bo->OnShowAttributes = [this] { RunModal(*m_attributes); };
+    m_vat = new TFFCalculTVA(bo, this);
+    bo->OnShowVatEntry = [this] { RunModal(*m_vat); };
     m_acAlocare->setVisible(FBODictionary()
                             && FBODictionary()->GetInitDef(QStringLiteral("AlocarePlataNota"), QStringLiteral("0"))
                                    == QStringLiteral("1"));
@@ -359,7 +361,8 @@ bool TFFNotaContabila::GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers
 {
     TFBONotaContabila* bo = Nota();
     // The VAT links show on a read-only note too.
-    if (Grid == DBGrid2() && bo && Key == Qt::Key_T && (Shift & Qt::ControlModifier) && (Shift & Qt::ShiftModifier)) {
+    if (Grid == DBGrid2() && bo && ReadOnlyNote && Key == Qt::Key_T && (Shift & Qt::ControlModifier)
+        && (Shift & Qt::ShiftModifier)) {
         ShowDataSet(bo->ElemNotaXTVA(), this);
         return true;
     }
@@ -369,6 +372,29 @@ bool TFFNotaContabila::GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers
             return true;
         }
 
+        const bool ctrl = Shift & Qt::ControlModifier;
+        const bool shift = Shift & Qt::ShiftModifier;
+        try {
+            if (ctrl && Key == Qt::Key_T) {
+                bo->ShowVatEntry();
+                // Ctrl+Shift+T goes on to the VAT links below.
+                if (!shift)
+                    return true;
+                ShowDataSet(bo->ElemNotaXTVA(), this);
+                return true;
+            }
+            if (ctrl && !shift && Key == Qt::Key_C) {
+                bo->CopyLine();
+                return true;
+            }
+            if (ctrl && !shift && Key == Qt::Key_V) {
+                bo->PasteToLine();
+                return true;
+            }
+        } catch (...) {
+            FormHostHandleError(std::current_exception());
+            return true;
+        }
         if (Key >= Qt::Key_0 && Key <= Qt::Key_9) {
             const QModelIndex current = DBGrid2()->currentIndex();
             const auto& cols = DBGrid2()->columns();

@@ -16,6 +16,7 @@ namespace pv {
 class TFBONotaContabila;
 class TFFNotaCentruCost;
 class TFFNotaAtribut;
+class TFFCalculTVA;
 namespace wdg {
 class DBRadioGroup;
 class DBLookupCombo;
@@ -110,6 +111,7 @@ private:
     QLabel* m_lblPreview = nullptr;
     TFFNotaCentruCost* m_costCentres = nullptr;
     TFFNotaAtribut* m_attributes = nullptr;
+    TFFCalculTVA* m_vat = nullptr;
 };
 
 class TFFNotaContabilaModal : public TFFNotaContabila {

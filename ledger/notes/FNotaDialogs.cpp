@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include "ledger/notes/BONotaContabila.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
 
@@ -153,6 +155,37 @@ TFFNotaAtribut::TFFNotaAtribut(TFBONotaContabila* bo, QWidget* parent) : QDialog
     layout->addWidget(m_grid);
     m_attributes = nullptr;
     resize(400, 300);
+}
+
+TFFCalculTVA::TFFCalculTVA(TFBONotaContabila* bo, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FFCalculTVA"));
+    setWindowTitle(QStringLiteral("Introducere TVA"));
+    m_line = new wdg::DataSource(this);
+    m_line->setDataSet(bo->Detail());
+    m_fake = new wdg::DataSource(this);
+    m_fake->setDataSet(bo->Fake());
+    m_options = new wdg::DataSource(this);
+    m_options->setDataSet(qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("TVAEx"))));
+    auto* form = new QFormLayout(this);
+    auto* option = new wdg::DBLookupCombo(this);
+    option->setObjectName(QStringLiteral("cbCota"));
+    option->setDataSource(m_line);
+    option->setDataField(QStringLiteral("CodTVA"));
+    option->setListSource(m_options);
+    option->setKeyField(QStringLiteral("Cod"));
+    option->setListField(QStringLiteral("Denumire"));
+    form->addRow(QStringLiteral("Cota TVA"), option);
+    const auto edit = [&](const char* name, wdg::DataSource* source, const char* field, const QString& caption) {
+        auto* e = new wdg::DBEdit(this);
+        e->setObjectName(QLatin1String(name));
+        e->setDataSource(source);
+        e->setDataField(QLatin1String(field));
+        form->addRow(caption, e);
+    };
+    edit("edtBaza", m_fake, "BazaImpozitare", QStringLiteral("Baza Imp"));
+    edit("edtValTVA", m_line, "DebitValue", QStringLiteral("Val TVA"));
+    edit("edtTotal", m_fake, "ValTotal", QStringLiteral("Val tot"));
 }
 
 } // namespace pv

@@ -49,4 +49,17 @@ private:
     wdg::DBGrid* m_grid;
 };
 
+// "Introducere TVA": the line's VAT option, the base, the line's value and
+// the total; made once by the note screen.
+class TFFCalculTVA : public QDialog {
+    Q_OBJECT
+public:
+    TFFCalculTVA(TFBONotaContabila* bo, QWidget* parent = nullptr);
+
+private:
+    wdg::DataSource* m_line;
+    wdg::DataSource* m_fake;
+    wdg::DataSource* m_options;
+};
+
 } // namespace pv

@@ -538,6 +538,95 @@ TEST_P(NoteRulesTest, HeaderRulesReachTheLines)
     d->cancel();
 }
 
+TEST_P(NoteRulesTest, TheVatEntryWorksFromTheBaseOrTheTotalAndOnlyForVatLines)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _TVA (IdTVA, IsActiv, Valoare) values (919, 1, 19)"));
+    con.execute(QStringLiteral("insert into _TVAEx (Cod, IdTVA, IsActiv, Denumire) values ('T19', 919, 1, 'TVA 19')"));
+    const int vatLine = [&] {
+        NoteHeader h;
+        h.IdSpatiu = -1;
+        h.Data = QDate::currentDate();
+        h.IdTipDocumentContabil = 901;
+        h.IdPersoana = 1;
+        NoteLine l;
+        l.IdDebitAccount = account("4426");
+        l.IdCreditAccount = account("401.00001");
+        l.Value = Money::fromInt(1);
+        l.CodTVA = QStringLiteral("T19");
+        NoteLine other;
+        other.IdDebitAccount = m_6022;
+        other.IdCreditAccount = account("401.00001");
+        other.Value = Money::fromInt(1);
+        return NoteWriter(con).Write(h, {l, other});
+    }();
+    login(1, 100);
+    m_bo->OpenDocument(-1, vatLine);
+    ds::DataSet* d = m_bo->Detail();
+    ds::DataSet* fake = m_bo->Fake();
+    const auto money = [](ds::Field* f) { return f->asMoney(); };
+    int shown = 0;
+    QStringList seen;
+    m_bo->OnShowVatEntry = [&] {
+        ++shown;
+        // The base gives the VAT value and the total.
+        fake->edit();
+        fake->fieldByName(QStringLiteral("BazaImpozitare"))->setAsMoney(Money::fromInt(1000));
+        EXPECT_EQ(money(d->fieldByName(QStringLiteral("DebitValue"))), Money::fromInt(190));
+        EXPECT_EQ(money(d->fieldByName(QStringLiteral("ValoareBaza"))), Money::fromInt(1000));
+        EXPECT_EQ(money(fake->fieldByName(QStringLiteral("ValTotal"))), Money::fromInt(1190));
+        // The total gives the base back.
+        fake->fieldByName(QStringLiteral("ValTotal"))->setAsMoney(Money::fromInt(2380));
+        EXPECT_EQ(money(fake->fieldByName(QStringLiteral("BazaImpozitare"))), Money::fromInt(2000));
+        EXPECT_EQ(money(d->fieldByName(QStringLiteral("DebitValue"))), Money::fromInt(380));
+    };
+    d->first();
+    m_bo->ShowVatEntry();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(fake->isEmpty());
+    // The base is left for a paste: it becomes the value of another line.
+    d->next();
+    m_bo->ShowVatEntry(); // 607 / 401.00001: no VAT account, no dialog
+    EXPECT_EQ(shown, 1);
+    m_bo->PasteToLine();
+    EXPECT_EQ(money(d->fieldByName(QStringLiteral("DebitValue"))), Money::fromInt(2000));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("CodTVA"))->asString(), QStringLiteral("T19"));
+    d->post();
+    // A line whose credit account is not chosen yet opens the dialog.
+    d->edit();
+    d->fieldByName(QStringLiteral("IdCreditAccount"))->clear();
+    m_bo->ShowVatEntry();
+    EXPECT_EQ(shown, 2);
+    d->cancel();
+}
+
+TEST_P(NoteRulesTest, ALineCopiedAndPastedKeepsItsAccountsAndAmounts)
+{
+    const int id = note(1, 0, Money::fromInt(321));
+    login(1, 100);
+    m_bo->OpenDocument(-1, id);
+    ds::DataSet* d = m_bo->Detail();
+    d->edit();
+    d->fieldByName(QStringLiteral("Explicatie"))->setValue(QStringLiteral("Chirie \"mai\""));
+    d->post();
+    m_bo->CopyLine();
+    d->append();
+    m_bo->PasteToLine();
+    EXPECT_EQ(d->fieldByName(QStringLiteral("IdDebitAccount"))->asInteger(), m_6022);
+    EXPECT_EQ(d->fieldByName(QStringLiteral("IdCreditAccount"))->asInteger(), m_401);
+    EXPECT_EQ(d->fieldByName(QStringLiteral("DebitValue"))->asMoney(), Money::fromInt(321));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("CreditValue"))->asMoney(), Money::fromInt(321));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("Explicatie"))->asString(), QStringLiteral("Chirie \"mai\""));
+    EXPECT_FALSE(m_bo->ManualValues);
+    d->post();
+    m_bo->Save();
+    EXPECT_EQ(programConnection()
+                  .scalar(QStringLiteral("select count(*) from _C_AccountingNoteDetail where IdAccountingNote = :N"),
+                          db::params({{QStringLiteral("N"), id}}))
+                  .toInt(),
+              2);
+}
+
 PV_INSTANTIATE_DB_TEST(NoteRulesTest);
 
 } // namespace
