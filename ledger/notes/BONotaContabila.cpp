@@ -17,6 +17,7 @@
 #include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
 #include "ledger/accounts/AccountPicker.h"
+#include "ledger/accounts/CostCentrePicker.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Procedures.h"
@@ -1186,13 +1187,90 @@ void TFBONotaContabila::DeleteSplitRow()
     RefreshSplitRemainder();
 }
 
+bool TFBONotaContabila::FilterCostCentresByLevel(int Level)
+{
+    auto* levels = qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("qTipCentruCostInit")));
+    if (!levels)
+        return false;
+    if (!levels->isActive())
+        levels->open();
+    if (!levels->locate(QStringLiteral("Ordine"), Level))
+        return false;
+    ds::DataSet* centres = CentruCost();
+    if (!centres->isActive()) {
+        centres->paramByName(QStringLiteral("Data")).value = noteDate();
+        centres->open();
+    }
+    centres->setFilter(QStringLiteral("IdTipCentruCost = %1").arg(F(levels, "IdTipCentruCost")->asInteger()));
+    centres->setFiltered(true);
+    return true;
+}
+
+TFFAlegereCentruCost& TFBONotaContabila::centrePicker()
+{
+    if (!m_centrePicker) {
+        m_centrePicker = new TFFAlegereCentruCost(this);
+        m_centrePicker->OnLocateName = LocateOnField(CentruCost(), QStringLiteral("CentruCost"));
+        m_centrePicker->OnLocateCode = LocateOnField(CentruCost(), QStringLiteral("Cod"));
+    }
+    return *m_centrePicker;
+}
+
+QString TFBONotaContabila::centreName(const QVariant& IdCentruCost)
+{
+    ds::DataSet* centres = CentruCost();
+    if (IdCentruCost.isNull() || !centres->locate(QStringLiteral("IdCentruCost"), IdCentruCost))
+        return QString();
+    return F(centres, "CentruCost")->asString();
+}
+
 void TFBONotaContabila::AddSplitRow()
 {
     ds::DataSet* d = Detail();
-    if (!d->isActive() || d->isEmpty() || RememberedAccount == 0)
+    ds::DataSet* split = NotaXCentruCost();
+    if (!d->isActive() || d->isEmpty() || RememberedAccount == 0 || !FilterCostCentresByLevel(1))
         return;
-    PostIfEditing(*NotaXCentruCost());
+    PostIfEditing(*split);
+    const QString current = split->isActive() && !split->isEmpty() ? centreName(F(split, "IdCentruCost1")->value())
+                                                                     : QString();
+    RefreshSplitRemainder();
+    TFFAlegereCentruCost& picker = centrePicker();
+    picker.InitialKey = QChar();
+    if (!pv::PickCostCentre(picker, *CentruCost(), current, QStringLiteral("0")))
+        return;
+    const QVariant chosen = F(CentruCost(), "IdCentruCost")->value();
     appendSplitRow();
+    F(split, "IdCentruCost1")->setValue(chosen);
+}
+
+void TFBONotaContabila::PickCostCentre(int Key, int Level)
+{
+    ds::DataSet* split = NotaXCentruCost();
+    if (!split->isActive() || split->isEmpty() || !FilterCostCentresByLevel(Level))
+        return;
+    const QString field = QStringLiteral("IdCentruCost%1").arg(Level);
+    TFFAlegereCentruCost& picker = centrePicker();
+    QString current;
+    if (Key >= 48 && Key <= 122)
+        picker.InitialKey = QChar(Key);
+    else {
+        picker.InitialKey = QChar();
+        current = centreName(split->fieldByName(field)->value());
+    }
+    // With the second level under the first, the tree starts at the first
+    // level's parent; otherwise at the root.
+    if (FBODictionary() && FBODictionary()->IsCentruCost2In1()) {
+        ds::DataSet* all = CentruCostLocate();
+        if (!F(split, "IdCentruCost1")->isNull() && all->isActive()
+            && all->locate(QStringLiteral("IdCentruCost"), F(split, "IdCentruCost1")->value()))
+            m_centreRoot = F(all, "IdP")->asString();
+    } else {
+        m_centreRoot = QStringLiteral("0");
+    }
+    if (!pv::PickCostCentre(picker, *CentruCost(), current, m_centreRoot))
+        return;
+    EditIfBrowse(*split);
+    split->fieldByName(field)->setValue(F(CentruCost(), "IdCentruCost")->value());
 }
 
 void TFBONotaContabila::AddRemainderSplitRow()

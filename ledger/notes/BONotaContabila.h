@@ -123,9 +123,15 @@ public:
     void RefreshSplitRemainder();
     // The check of the dialog's close; false when the user keeps it open.
     bool CheckCostCentreSplit();
-    // "Adauga (ins)": a new row of the shown line and account; its centres
-    // are chosen in the row's columns.
+    // Filters the cost centres to a level (1 to 4, by the types' Ordine);
+    // false, and nothing filtered, when the level does not exist.
+    bool FilterCostCentresByLevel(int Level);
+    // "Adauga (ins)": the level-1 centre chosen in the cost-centre picker
+    // starts a new row of the shown line and account.
     void AddSplitRow();
+    // The centre of a level of the current row through the picker; Key is
+    // the character typed in the column (0 for the ellipsis).
+    void PickCostCentre(int Key, int Level);
     void AddRemainderSplitRow();
     void AddSimilarSplitRow();
     void DeleteSplitRow();
@@ -198,6 +204,10 @@ private:
     void accountJournal(ds::Field* account, const char* journalField);
 
     class TFFAlegereCont* m_accountPicker = nullptr;
+    class TFFAlegereCentruCost* m_centrePicker = nullptr;
+    QString m_centreRoot = QStringLiteral("0");
+    TFFAlegereCentruCost& centrePicker();
+    QString centreName(const QVariant& IdCentruCost);
     void applyVatBase();
 
     bool m_currencyGuard = false;

@@ -76,6 +76,7 @@ TFFNotaCentruCost::TFFNotaCentruCost(TFBONotaContabila* bo, QWidget* parent) : Q
     cols.add(QStringLiteral("NrComanda"), QStringLiteral("Nr.Comanda"), 80);
     cols.add(QStringLiteral("Explicatie"), QStringLiteral("Explicatie"), 150);
     layout->addWidget(m_grid);
+    m_grid->installEventFilter(this);
 
     auto* totals = new QHBoxLayout;
     totals->addWidget(new QLabel(QStringLiteral("Alocat"), this));
@@ -105,6 +106,27 @@ void TFFNotaCentruCost::run(const std::function<void()>& step)
     } catch (...) {
         FormHostHandleError(std::current_exception());
     }
+}
+
+bool TFFNotaCentruCost::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid && event->type() == QEvent::KeyPress && !m_grid->isEditing()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QModelIndex current = m_grid->currentIndex();
+        const auto& cols = m_grid->columns();
+        const QString field = current.isValid() && current.column() < cols.count()
+                                  ? cols.at(current.column())->fieldName()
+                                  : QString();
+        const QString text = key->text();
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
+        if (plain && field.startsWith(QStringLiteral("CentruCost")) && text.size() == 1 && text[0].unicode() >= 48
+            && text[0].unicode() <= 122) {
+            const int level = field.right(1).toInt();
+            run([this, text, level] { m_bo->PickCostCentre(text[0].unicode(), level); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFFNotaCentruCost::RefreshLabels()

@@ -27,6 +27,11 @@ public:
     void OnPasteRows();
     void RefreshLabels();
 
+protected:
+    // A character typed in a cost-centre column opens the picker of that
+    // level with it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void run(const std::function<void()>& step);
 

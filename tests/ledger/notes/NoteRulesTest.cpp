@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+
 #include "framework/data/FBODictionary.h"
+#include "framework/forms/DataSetViewers.h"
 #include "framework/data/FilterClientDataset.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
@@ -453,6 +456,17 @@ TEST_P(NoteRulesTest, TheSplitCheckAsksOnlyBeyondACentAndDropsEmptyRows)
 
 TEST_P(NoteRulesTest, RemainderAndSimilarCentresFillTheSplit)
 {
+    // Two centres of level 1 and one of level 2, in the version of today.
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, IsMandatory, Ordine) "
+                               "values (1, 'Departament', 1, 0, 1), (2, 'Proiect', 1, 0, 2)"));
+    con.execute(QStringLiteral("insert into _C_CentruCostVersiune (IdVersiune, Denumire, DataInceput) "
+                               "values (1, 'V1', '2000-01-01')"));
+    con.execute(QStringLiteral("insert into _C_CentruCost (IdCentruCost, IdTipCentruCost, Name, IsActiv) values "
+                               "(77, 1, 'Vanzari', 1), (78, 1, 'Productie', 1), (79, 2, 'Proiect A', 1)"));
+    con.execute(QStringLiteral("insert into _C_CentruCostIstoric (IdCentruCostIstoric, IdCentruCost, IdVersiune, Name, "
+                               "Cod, IdP, IsActiv) values (1, 77, 1, 'Vanzari', 'V', null, 1), "
+                               "(2, 78, 1, 'Productie', 'P', null, 1), (3, 79, 1, 'Proiect A', 'PA', null, 1)"));
     const int id = [&] {
         NoteHeader h;
         h.IdSpatiu = -1;
@@ -476,8 +490,21 @@ TEST_P(NoteRulesTest, RemainderAndSimilarCentresFillTheSplit)
     m_bo->RememberedAccount = m_6022;
     m_bo->FilterSplitRows(first, m_6022);
     m_bo->PasteSplitRows(QStringLiteral("Valoare\n600\n\n"));
-    m_bo->AddSplitRow();
-    split->fieldByName(QStringLiteral("IdCentruCost1"))->setValue(77);
+    // "Adauga (ins)": the picker over the level-1 centres of the note's date
+    // gives the new row its centre.
+    QStringList offered;
+    {
+        ScopedModalHook choose([&](QDialog&) {
+            ds::DataSet* centres = m_bo->CentruCost();
+            for (centres->first(); !centres->eof(); centres->next())
+                offered << centres->fieldByName(QStringLiteral("CentruCost"))->asString();
+            centres->locate(QStringLiteral("IdCentruCost"), 77);
+            return int(QDialog::Accepted);
+        });
+        m_bo->AddSplitRow();
+    }
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Productie"), QStringLiteral("Vanzari")}));
+    EXPECT_EQ(split->fieldByName(QStringLiteral("IdCentruCost1"))->asInteger(), 77);
     split->post();
     // "Adauga ramas" on the second row gives it what the first leaves.
     m_bo->AddRemainderSplitRow();
