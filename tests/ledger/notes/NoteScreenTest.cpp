@@ -153,6 +153,69 @@ TEST_P(NoteScreenTest, DeletingFromTheViewerRemovesOnlyCancelledNotesAndClosesTh
     EXPECT_EQ(count(generated), 1);
 }
 
+TEST_P(NoteScreenTest, TheSelectedCellDecidesTheSplitAndAttributeActionsAndTheAttributeRowsOfItsAccount)
+{
+    auto& con = programConnection();
+    const auto account = [&](const char* s) {
+        return con.scalar(QStringLiteral("select IdAccount from _C_Account where Symbol = :S"),
+                          db::params({{QStringLiteral("S"), QString::fromLatin1(s)}}))
+            .toInt();
+    };
+    const int bank = account("5121");
+    // 5121 carries two active attributes; a third is inactive, a fourth's
+    // assignment is inactive.
+    con.execute(QStringLiteral("insert into _C_AccountAttribute (IdAttribute, Name, IsActiv) values "
+                               "(801, 'Banca', 1), (802, 'Cont IBAN', 1), (803, 'Vechi', 0), (804, 'Retras', 1)"));
+    con.execute(QStringLiteral("insert into _C_AccountXAttribute (IdAccount, IdAttribute, IsActiv) values "
+                               "(:A, 801, 1), (:A2, 802, 1), (:A3, 803, 1), (:A4, 804, 0)"),
+                db::params({{QStringLiteral("A"), bank}, {QStringLiteral("A2"), bank}, {QStringLiteral("A3"), bank},
+                            {QStringLiteral("A4"), bank}}));
+    const int id = note(1, 0);
+    login();
+    auto* f = openScreen<TFFNotaContabila>(QStringLiteral("acNotaContabila"));
+    ASSERT_NE(f, nullptr);
+    f->OpenDocument(-1, id);
+    TFBONotaContabila* bo = f->Nota();
+    // 607 has cost centres and no attributes; 5121 the reverse; the value
+    // cell neither.
+    f->ShowColumnActions(QStringLiteral("ContD"));
+    EXPECT_TRUE(f->acCentruCost()->isVisible());
+    EXPECT_FALSE(f->acAtribute()->isVisible());
+    f->ShowColumnActions(QStringLiteral("ContC"));
+    EXPECT_FALSE(f->acCentruCost()->isVisible());
+    EXPECT_TRUE(f->acAtribute()->isVisible());
+    f->ShowColumnActions(QStringLiteral("DebitValue"));
+    EXPECT_FALSE(f->acCentruCost()->isVisible());
+    EXPECT_FALSE(f->acAtribute()->isVisible());
+
+    // "Atribute" on the credit cell: the account's two active attributes,
+    // and a new row filled from the line.
+    QStringList offered;
+    bo->OnShowAttributes = [&] {
+        ds::DataSet* q = bo->Component<ds::DataSet>(QStringLiteral("qAtribut"));
+        for (q->first(); !q->eof(); q->next())
+            offered << q->fieldByName(QStringLiteral("Atribut"))->asString();
+        ds::DataSet* rows = bo->NotaXAtribut();
+        rows->append();
+        rows->fieldByName(QStringLiteral("IdAttribute"))->setValue(801);
+        rows->fieldByName(QStringLiteral("Value"))->setValue(QStringLiteral("BCR"));
+        rows->post();
+    };
+    bo->ShowLineAttributes(QStringLiteral("ContC"));
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Banca"), QStringLiteral("Cont IBAN")}));
+    ds::DataSet* rows = bo->NotaXAtribut();
+    EXPECT_EQ(rows->fieldByName(QStringLiteral("IdAccount"))->asInteger(), bank);
+    EXPECT_EQ(rows->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger(), id);
+    EXPECT_EQ(rows->fieldByName(QStringLiteral("IdSpatiu"))->asInteger(), -1);
+    bo->Save();
+    EXPECT_EQ(con.scalar(QStringLiteral("select Value from _C_AccountingNoteDetailXAttribute where IdAccountingNote = :N "
+                                        "and IdAccount = :A"),
+                         db::params({{QStringLiteral("N"), id}, {QStringLiteral("A"), bank}}))
+                  .toString(),
+              QStringLiteral("BCR"));
+}
+
 PV_INSTANTIATE_DB_TEST(NoteScreenTest);
 
 } // namespace
