@@ -1434,6 +1434,43 @@ void TFBONotaContabila::FillSimilarCostCentres()
     d->gotoBookmark(mark);
 }
 
+// ------------------------------------------------------------------ primary document
+
+void TFBONotaContabila::ShowPrimaryDocument()
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty())
+        return;
+    const db::ResultSet rs = RequireProgramConnection().select(
+        QStringLiteral("select X.IdSpatiu, coalesce(X.IdDocument, X.IdDocumentFinanciar, X.IdDocumentMF, "
+                       "X.IdDocumentC) as IdDocument, case when X.IdDocument is not null then 'D' "
+                       "when X.IdDocumentFinanciar is not null then 'DF' when X.IdDocumentMF is not null then 'MF' "
+                       "else 'C' end as TipDocument "
+                       "from _C_AccountingNote N inner join _C_DocXDocument X on X.IdDoc = N.IdDoc "
+                       "where N.IdSpatiu = :IdSpatiu and N.IdAccountingNote = :IdAccountingNote "
+                       "order by X.IdDocXDoc"),
+        db::params({{QStringLiteral("IdSpatiu"), F(m, "IdSpatiu")->value()},
+                    {QStringLiteral("IdAccountingNote"), F(m, "IdAccountingNote")->value()}}));
+    if (rs.isEmpty())
+        return;
+    int row = 0;
+    if (rs.rowCount() > 1) {
+        ds::DataSet choices;
+        choices.addFieldDef(QStringLiteral("IdSpatiu"), db::FieldType::Integer);
+        choices.addFieldDef(QStringLiteral("IdDocument"), db::FieldType::Integer);
+        choices.addFieldDef(QStringLiteral("TipDocument"), db::FieldType::String, 20);
+        choices.createDataSet();
+        for (const auto& r : rs.rows)
+            choices.appendRecord(QVariantList(r.begin(), r.end()));
+        choices.first();
+        DictionaryHost* host = dictionaryHost();
+        if (!host || !host->pickRow(&choices, this, Translate(QStringLiteral("Alegeti documentul primar pentru vizualizare!"))))
+            return;
+        row = choices.recNo() - 1;
+    }
+    dict().OpenDocumentForm(rs.rows[row][0].toInt(), rs.rows[row][1].toInt(), rs.rows[row][2].toString());
+}
+
 // ------------------------------------------------------------------ allocation
 
 bool TFBONotaContabila::CanOpenAllocation()

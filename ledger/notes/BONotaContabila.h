@@ -142,6 +142,11 @@ public:
     void FillSimilarCostCentres();
     bool AccountHasCostCentres(const QString& ColumnName);
 
+    // "Doc primar": the primary document the note was posted from, in the
+    // window of its transaction type (a choice first when there are
+    // several); nothing when the note has none.
+    void ShowPrimaryDocument();
+
     // --- allocation to documents
     // A note may be allocated unless cancelled, when a debit account begins
     // with 409 or its 401 debit lines add up (in whole lei, halves to even

@@ -61,6 +61,7 @@ TFFNotaContabila::TFFNotaContabila(QObject* owner) : TFFMasterDetail(owner)
     m_acNotaSimilara = makeAction(list, QStringLiteral("acNotaSimilara"), QStringLiteral("Creaza nota similara"));
     m_acStergeSelectate = makeAction(list, QStringLiteral("acStergeSelectate"), QStringLiteral("Sterge selectate"));
     m_acAlocare = makeAction(list, QStringLiteral("acAlocare"), QStringLiteral("Alocare pe documente"));
+    m_acDocument = makeAction(list, QStringLiteral("acDocument"), QStringLiteral("Doc primar"));
     for (QAction* a : {m_acCentruCost, m_acAtribute})
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 
@@ -183,6 +184,7 @@ TFFNotaContabila::TFFNotaContabila(QObject* owner) : TFFMasterDetail(owner)
         lines->addSeparator();
         lines->addAction(m_acSterge0);
         lines->addAction(m_acCalcul);
+        lines->addAction(m_acDocument);
         lines->addAction(m_acTiparire);
     }
     DBGrid2()->setFooterVisible(true);
@@ -454,6 +456,12 @@ void TFFNotaContabila::acDeleteExecute()
 {
     if (TFBONotaContabila* bo = Nota())
         bo->DeleteCurrentNote();
+}
+
+void TFFNotaContabila::acDocumentExecute()
+{
+    if (TFBONotaContabila* bo = Nota())
+        bo->ShowPrimaryDocument();
 }
 
 void TFFNotaContabila::acAlocareExecute()

@@ -47,6 +47,7 @@ public:
     QAction* acNotaSimilara() const { return m_acNotaSimilara; }
     QAction* acStergeSelectate() const { return m_acStergeSelectate; }
     QAction* acAlocare() const { return m_acAlocare; }
+    QAction* acDocument() const { return m_acDocument; }
     wdg::DBRadioGroup* rgStare() const { return m_rgStare; }
     QLabel* lblManual() const { return m_lblManual; }
     QLabel* lblPreview() const { return m_lblPreview; }
@@ -87,6 +88,7 @@ public:
     Q_INVOKABLE void acNotaSimilaraExecute();
     Q_INVOKABLE void acStergeSelectateExecute();
     Q_INVOKABLE void acAlocareExecute();
+    Q_INVOKABLE void acDocumentExecute();
 
 protected:
     // The header edits that the viewer keeps read-only (Tag 1: skipped by
@@ -105,6 +107,7 @@ private:
     QAction* m_acNotaSimilara = nullptr;
     QAction* m_acStergeSelectate = nullptr;
     QAction* m_acAlocare = nullptr;
+    QAction* m_acDocument = nullptr;
     wdg::DBRadioGroup* m_rgStare = nullptr;
     wdg::DBLookupCombo* m_cbSystem = nullptr;
     QLabel* m_lblManual = nullptr;

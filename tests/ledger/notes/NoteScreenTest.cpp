@@ -9,6 +9,7 @@
 #include "framework/data/FBODictionary.h"
 #include "framework/data/FilterClientDataset.h"
 #include "framework/data/MessageHook.h"
+#include "framework/data/QivError.h"
 #include "ledger/database/NoteWriter.h"
 #include "ledger/notes/BONotaContabila.h"
 #include "ledger/notes/FNotaContabila.h"
@@ -214,6 +215,38 @@ TEST_P(NoteScreenTest, TheSelectedCellDecidesTheSplitAndAttributeActionsAndTheAt
                          db::params({{QStringLiteral("N"), id}, {QStringLiteral("A"), bank}}))
                   .toString(),
               QStringLiteral("BCR"));
+}
+
+TEST_P(NoteScreenTest, ThePrimaryDocumentOpensInTheWindowOfItsTransactionType)
+{
+    auto& con = programConnection();
+    const int alone = note(1, 0);
+    const int posted = note(1, 0);
+    // The posted note's document: a stock document of a transaction type
+    // whose window is not part of this program.
+    con.execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) select 990, 'TipTran' "
+                               "where not exists (select 1 from _Dictionar where Nume = 'TipTran')"));
+    con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) select 990001, "
+                               "'Aviz test', IdDic, 1, 'AVT' from _Dictionar where Nume = 'TipTran'"));
+    con.execute(QStringLiteral("insert into _TipTranDelphiClass (IdTipTran, DenumireClasa) values (990001, 'TFFAvizTest')"));
+    con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, IdTipTran) values (1, 5005, 990001)"));
+    con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdDoc, IdSpatiu, IdDocument) select 7007, IdDoc, "
+                               "1, 5005 from _C_AccountingNote_All where IdAccountingNote = :N"),
+                db::params({{QStringLiteral("N"), posted}}));
+    login();
+    auto* f = openScreen<TFFNotaContabila>(QStringLiteral("acNotaContabila"));
+    ASSERT_NE(f, nullptr);
+    TFBONotaContabila* bo = f->Nota();
+    bo->OpenDocument(-1, alone);
+    EXPECT_NO_THROW(bo->ShowPrimaryDocument());
+    EXPECT_TRUE(modals.isEmpty());
+    bo->OpenDocument(-1, posted);
+    try {
+        bo->ShowPrimaryDocument();
+        FAIL();
+    } catch (const EQivException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Nu exista initializata forma!"));
+    }
 }
 
 PV_INSTANTIATE_DB_TEST(NoteScreenTest);
