@@ -1273,6 +1273,74 @@ void TFBONotaContabila::PickCostCentre(int Key, int Level)
     split->fieldByName(field)->setValue(F(CentruCost(), "IdCentruCost")->value());
 }
 
+void TFBONotaContabila::ChooseCostCentreTemplate()
+{
+    ds::DataSet* d = Detail();
+    if (!d->isActive() || d->isEmpty() || RememberedAccount == 0)
+        return;
+    const db::ResultSet rs = RequireProgramConnection().select(
+        QStringLiteral("select M.IdMachetaCentruCost, M.IdTipDocument, M.Denumire, M.IsActiv "
+                       "from _C_MachetaCentruCost M "
+                       "inner join _C_TipDocumentContabilXTipDocument X on X.IdElemDic = M.IdTipDocument "
+                       "where M.IsActiv = 1 and X.IdTipDocumentContabil = :IdTip order by M.Denumire"),
+        db::params({{QStringLiteral("IdTip"), F(Master(), "IdTipDocumentContabil")->value()}}));
+    if (rs.isEmpty())
+        return;
+    ds::DataSet choices;
+    choices.addFieldDef(QStringLiteral("IdMachetaCentruCost"), db::FieldType::Integer);
+    choices.addFieldDef(QStringLiteral("IdTipDocument"), db::FieldType::Integer);
+    choices.addFieldDef(QStringLiteral("Denumire"), db::FieldType::String, 100);
+    choices.addFieldDef(QStringLiteral("IsActiv"), db::FieldType::Integer);
+    choices.createDataSet();
+    for (const auto& r : rs.rows)
+        choices.appendRecord(QVariantList(r.begin(), r.end()));
+    choices.first();
+    DictionaryHost* host = dictionaryHost();
+    if (!host || !host->pickRow(&choices, this, Translate(QStringLiteral("Alege macheta"))))
+        return;
+    ApplyCostCentreTemplate(F(&choices, "IdMachetaCentruCost")->asInteger());
+}
+
+void TFBONotaContabila::ApplyCostCentreTemplate(int IdMachetaCentruCost)
+{
+    ds::DataSet* d = Detail();
+    ds::DataSet* split = NotaXCentruCost();
+    if (!d->isActive() || d->isEmpty() || RememberedAccount == 0)
+        return;
+    const db::ResultSet elements = RequireProgramConnection().select(
+        QStringLiteral("select IdCentruCost1, IdCentruCost2, IdCentruCost3, IdCentruCost4, IdTipCheltuiala, Procent "
+                       "from _C_ElemMachetaCentruCost where IdMachetaCentruCost = :Id "
+                       "order by IdElemMachetaCentruCost"),
+        db::params({{QStringLiteral("Id"), IdMachetaCentruCost}}));
+    if (elements.isEmpty())
+        return;
+    PostIfEditing(*split);
+    const Money lineValue = moneyOf(F(d, "DebitValue"));
+    Money percentTotal, given;
+    const auto money = [](const QVariant& v) {
+        if (v.metaType() == QMetaType::fromType<Money>())
+            return v.value<Money>();
+        return v.isNull() ? Money() : Money::parse(v.toString()).value_or(Money::fromDouble(v.toDouble()));
+    };
+    for (int i = 0; i < elements.rowCount(); ++i) {
+        const auto& e = elements.rows[i];
+        appendSplitRow();
+        for (int level = 0; level < 4; ++level)
+            if (!e[level].isNull())
+                split->fieldByName(QStringLiteral("IdCentruCost%1").arg(level + 1))->setValue(e[level]);
+        if (!e[4].isNull())
+            F(split, "IdTipCheltuiala")->setValue(e[4]);
+        const Money pct = money(e[5]);
+        percentTotal += pct;
+        F(split, "Procent")->setAsMoney(pct);
+        if (i == elements.rowCount() - 1 && percentTotal == Money::fromInt(100))
+            F(split, "Valoare")->setAsMoney(lineValue - given);
+        given += moneyOf(F(split, "Valoare"));
+        split->post();
+    }
+    RefreshSplitRemainder();
+}
+
 void TFBONotaContabila::AddRemainderSplitRow()
 {
     ds::DataSet* split = NotaXCentruCost();

@@ -133,6 +133,14 @@ public:
     // the character typed in the column (0 for the ellipsis).
     void PickCostCentre(int Key, int Level);
     void AddRemainderSplitRow();
+    // "Alege macheta": a cost-centre template of the note's document type,
+    // chosen by the user, splits the shown line and account: one row per
+    // element with its centres, expense kind and percentage of the line's
+    // value; when the percentages make 100 the last row takes what the
+    // rounding left, so the rows add up to the line.
+    void ChooseCostCentreTemplate();
+    // The same with the template given (no choice).
+    void ApplyCostCentreTemplate(int IdMachetaCentruCost);
     void AddSimilarSplitRow();
     void DeleteSplitRow();
     // Appends the rows of a tab-separated text (a header of column names,

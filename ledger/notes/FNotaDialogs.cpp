@@ -40,6 +40,7 @@ TFFNotaCentruCost::TFFNotaCentruCost(TFBONotaContabila* bo, QWidget* parent) : Q
     button("btnInsert", QStringLiteral("Adauga (ins)"), [this] { m_bo->AddSplitRow(); });
     button("btnDelete", QStringLiteral("Sterge (del)"), [this] { m_bo->DeleteSplitRow(); });
     button("btnTOt", QStringLiteral("Adauga ramas (ctrl + R)"), [this] { m_bo->AddRemainderSplitRow(); });
+    button("btnMacheta", QStringLiteral("Alege macheta (ctrl + M)"), [this] { m_bo->ChooseCostCentreTemplate(); });
     button("btnAdaugaSimilar", QStringLiteral("Adauga similar "), [this] { m_bo->AddSimilarSplitRow(); });
     button("cxButton1", QStringLiteral("Preia din clipboard"), [this] { OnPasteRows(); });
     auto* ok = button("btnOK", QStringLiteral("OK"), [this] { OnCheckSplit(); });
@@ -93,6 +94,8 @@ TFFNotaCentruCost::TFFNotaCentruCost(TFBONotaContabila* bo, QWidget* parent) : Q
     connect(del, &QShortcut::activated, this, [this] { run([this] { m_bo->DeleteSplitRow(); }); });
     auto* ins = new QShortcut(QKeySequence(Qt::Key_Insert), this);
     connect(ins, &QShortcut::activated, this, [this] { run([this] { m_bo->AddSplitRow(); }); });
+    auto* pattern = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this);
+    connect(pattern, &QShortcut::activated, this, [this] { run([this] { m_bo->ChooseCostCentreTemplate(); }); });
     auto* rest = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
     connect(rest, &QShortcut::activated, this, [this] { run([this] { m_bo->AddRemainderSplitRow(); }); });
     resize(800, 350);

@@ -531,6 +531,30 @@ TEST_P(NoteRulesTest, RemainderAndSimilarCentresFillTheSplit)
     EXPECT_EQ(programConnection().scalar(QStringLiteral("select count(*) from _C_AccountingNoteDetailXCentruCost")).toInt(), 3);
 }
 
+TEST_P(NoteRulesTest, ACostCentreTemplateSplitsTheLineByItsPercentagesToTheLastCent)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _C_MachetaCentruCost (IdMachetaCentruCost, IdTipDocument, Denumire, IsActiv) "
+                               "values (5, 1, 'Trei departamente', 1)"));
+    con.execute(QStringLiteral("insert into _C_ElemMachetaCentruCost (IdElemMachetaCentruCost, IdMachetaCentruCost, "
+                               "IdCentruCost1, IdTipCheltuiala, Procent) values (1, 5, 71, 3, 33.3333), "
+                               "(2, 5, 72, 3, 33.3333), (3, 5, 73, 3, 33.3334)"));
+    const int id = note(1, 0, Money::fromInt(10));
+    login(1, 100);
+    m_bo->OpenDocument(-1, id);
+    m_bo->RememberedAccount = m_6022;
+    m_bo->FilterSplitRows(m_bo->Detail()->fieldByName(QStringLiteral("IdAccountingNoteDetail"))->asInteger(), m_6022);
+    m_bo->ApplyCostCentreTemplate(5);
+    ds::DataSet* split = m_bo->NotaXCentruCost();
+    QStringList rows;
+    for (split->first(); !split->eof(); split->next())
+        rows << QStringLiteral("%1=%2").arg(split->fieldByName(QStringLiteral("IdCentruCost1"))->asInteger())
+                    .arg(split->fieldByName(QStringLiteral("Valoare"))->asMoney().toString(4));
+    // 10 x 33.3334% is 3.33334; the last row takes what is left: 3.3334.
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("71=3.3333"), QStringLiteral("72=3.3333"), QStringLiteral("73=3.3334")}));
+    EXPECT_EQ(m_bo->FakeCentru()->fieldByName(QStringLiteral("Ramas"))->asMoney(), Money());
+}
+
 TEST_P(NoteRulesTest, HeaderRulesReachTheLines)
 {
     const int id = note(1, 0);
