@@ -222,6 +222,41 @@ void TFFNotaContabila::FormCreate()
     if (!bo)
         return;
     m_cbSystem->listSource()->setDataSet(bo->Component<ds::DataSet>(QStringLiteral("qSystemContabil")));
+    // The lines' footer: the total of the values and of the currency amounts.
+    auto& cols = DBGrid2()->columns();
+    if (wdg::GridColumn* c = cols.find(QStringLiteral("ContC")))
+        c->setFooter(wdg::FooterKind::Text, QStringLiteral("Total: "));
+    for (const char* field : {"DebitValue", "RefDebitValue"})
+        if (wdg::GridColumn* c = cols.find(QLatin1String(field)))
+            c->setFooter(wdg::FooterKind::Sum);
+    // Marks of the lines: allocation lines in red, account cells of accounts
+    // split on cost centres and values left as a model's formula in green.
+    DBGrid2()->setCellStyleHook([bo](const wdg::GridCell& cell, wdg::CellStyle& style) {
+        const wdg::GridColumn* col = cell.gridColumn();
+        if (!col)
+            return;
+        const QString field = col->fieldName();
+        if (!cell.value(QStringLiteral("IdDocumentFinanciar")).isNull()
+            && field.compare(QStringLiteral("ContD"), Qt::CaseInsensitive) == 0) {
+            style.background = QColor(Qt::red);
+            style.foreground = QColor(Qt::white);
+            return;
+        }
+        if (field.compare(QStringLiteral("DebitValue"), Qt::CaseInsensitive) == 0
+            && !cell.value(QStringLiteral("Formula")).toString().isEmpty()) {
+            style.background = QColor(Qt::green);
+            return;
+        }
+        const bool debit = field.compare(QStringLiteral("ContD"), Qt::CaseInsensitive) == 0;
+        if (!debit && field.compare(QStringLiteral("ContC"), Qt::CaseInsensitive) != 0)
+            return;
+        ds::DataSet* accounts = bo->Accounts();
+        const QVariant id = cell.value(debit ? QStringLiteral("IdDebitAccount") : QStringLiteral("IdCreditAccount"));
+        // A lookup, not a locate: the list may stand under the account picker.
+        if (accounts && accounts->isActive() && !id.isNull()
+            && accounts->lookup(QStringLiteral("IdAccount"), id, QStringLiteral("HasCostCenter")).toInt() == 1)
+            style.background = QColor(144, 238, 144);
+    });
     m_costCentres = new TFFNotaCentruCost(bo, this);
     m_attributes = new TFFNotaAtribut(bo, this);
     bo->OnShowCostCentres = [this] {

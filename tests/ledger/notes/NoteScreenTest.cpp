@@ -15,6 +15,7 @@
 #include "ledger/notes/FNotaContabila.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBRadioGroup.h"
 #include "tests/support/ScreenTest.h"
 
@@ -179,6 +180,10 @@ TEST_P(NoteScreenTest, TheSelectedCellDecidesTheSplitAndAttributeActionsAndTheAt
     TFBONotaContabila* bo = f->Nota();
     // 607 has cost centres and no attributes; 5121 the reverse; the value
     // cell neither.
+    // The footer totals the values.
+    const int valueColumn = f->DBGrid2()->columns().indexOf(QStringLiteral("DebitValue"));
+    ASSERT_GE(valueColumn, 0);
+    EXPECT_EQ(f->DBGrid2()->footerValue(valueColumn).value<Money>(), Money::fromInt(42));
     f->ShowColumnActions(QStringLiteral("ContD"));
     EXPECT_TRUE(f->acCentruCost()->isVisible());
     EXPECT_FALSE(f->acAtribute()->isVisible());
