@@ -1,6 +1,7 @@
 #include "ledger/notes/FNotaContabila.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -540,8 +541,20 @@ void TFFNotaContabila::acValidareSelectateExecute()
                                            MessageButtons::YesNo)
                       == MessageButton::Yes;
     StopRequested = false;
+    bo->OnBatchStep = [this] {
+        QCoreApplication::processEvents();
+        return StopRequested;
+    };
+    struct End {
+        TFFNotaContabila* f;
+        TFBONotaContabila* bo;
+        ~End()
+        {
+            f->StopRequested = false;
+            bo->OnBatchStep = nullptr;
+        }
+    } end{this, bo};
     bo->ValidateNotes(SelectedNotes(), allocations, skip);
-    StopRequested = false;
 }
 
 // ------------------------------------------------------------------ the viewer
