@@ -16,6 +16,7 @@
 #include "ledger/doctypes/FMachetaContare.h"
 #include "ledger/doctypes/FTipDocPrimar.h"
 #include "ledger/database/LedgerDatabase.h"
+#include "ledger/notes/NotesClasses.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
@@ -41,6 +42,7 @@ void RegisterLedgerClasses()
     RegisterClass<TFBOTipDocPrimar>();
     RegisterClass<TFFTipDocPrimar>();
     RegisterClass<TFFAlegereCentruCost>();
+    RegisterNoteClasses();
 }
 
 } // namespace pv

@@ -2,6 +2,7 @@
 
 #include "database/SubsystemDatabase.h"
 #include "ledger/database/AccountProcedures.h"
+#include "ledger/database/NoteProcedures.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
@@ -25,12 +26,14 @@ void loadLedgerDemo(Connection& con)
                                "values (1, 'acLocatie', :Data, 'Locatii')"),
                 pv::db::params({{QStringLiteral("Data"), con.serverTime()}}));
     pv::ledger::loadAccountsDemo(con);
+    pv::ledger::LoadNotesDemo(con);
 }
 
 void registerLedgerProcedures()
 {
     // Each procedure group's registration is called from here.
     pv::ledger::registerAccountProcedures();
+    pv::ledger::RegisterNoteProcedures();
 }
 
 } // namespace
@@ -39,6 +42,8 @@ void RegisterLedgerDatabase()
 {
     pv::database::SubsystemDatabase side;
     side.name = QStringLiteral("ledger");
+    // The notes' views read the primary documents' cross-reference.
+    side.dependsOn = {QStringLiteral("documents")};
     side.scripts = [] {
         initLedgerDatabaseResources();
         return pv::database::scriptsFromResources(QStringLiteral(":/database/ledger"));

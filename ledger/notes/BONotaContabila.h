@@ -1,0 +1,235 @@
+#pragma once
+// The accounting note business object: the list of the notes the user may
+// see, one note's header and lines, the cost-centre split and attribute
+// values of the lines' accounts, the VAT links; the rules of the lines, the
+// note's save, validation, removal and copy.
+//
+// The dialogs the rules ask through (the split of a line, the attributes of
+// an account, the date of a copy) are reached through hooks the screen sets,
+// so the rules run and are tested without windows.
+
+#include <QDate>
+#include <QStringList>
+#include <functional>
+
+#include "framework/data/BOMasterDetail.h"
+#include "platform/db/Money.h"
+
+namespace pv {
+
+class TFBONotaContabila : public TFBOMasterDetail {
+    Q_OBJECT
+
+public:
+    explicit TFBONotaContabila(QObject* owner = nullptr);
+
+    ds::DataSet* NotaXCentruCost() const;
+    ds::DataSet* NotaXAtribut() const;
+    ds::DataSet* ElemNotaXTVA() const;
+    ds::DataSet* CentruCost() const;
+    ds::DataSet* CentruCostLocate() const;
+    ds::DataSet* FakeCentru() const;
+    // The VAT entry row (BazaImpozitare, ValTVA, ValTotal).
+    ds::DataSet* Fake() const;
+    // The chart the note's lines use: the dictionary's statutory list for
+    // IdAccountSystem 0, the IFRS list otherwise.
+    ds::DataSet* Accounts() const;
+
+    // --- state
+    // Set by the screen when the note may not be changed: the note's own save
+    // rules are then skipped.
+    bool ReadOnlyNote = false;
+    // While on, the currency rules do not recompute amounts (the credit side
+    // still follows the debit side). Off after every save and cancel.
+    bool ManualValues = false;
+    // "Valideaza selectate" in progress, with its two answers.
+    bool BatchValidation = false;
+    bool BatchAllocationAnswer = false;
+    bool BatchSkipAnswer = false;
+    // The missing-allocation warning shows at most once per save.
+    bool WarnMissingAllocation = false;
+    // The account whose split or attributes were opened last.
+    int RememberedAccount = 0;
+
+    // Dialogs, set by the screen: the split of the shown rows (true: closed
+    // with OK), the attribute rows of an account.
+    std::function<bool()> OnShowCostCentres;
+    std::function<void()> OnShowAttributes;
+    // The VAT entry dialog over Fake and the current line.
+    std::function<void()> OnShowVatEntry;
+    // Asked after each note of "Valideaza selectate": true ends the run
+    // there (the screen processes its events and answers whether Esc was
+    // pressed).
+    std::function<bool()> OnBatchStep;
+    // Hides or shows "Alege model (ctrl + M)".
+    std::function<void(bool)> OnModelsAvailable;
+
+    // --- overrides
+    QString GetMasterSQL() override;
+    void OpenDocument(int IdSpatiu, int IdDocument) override;
+    void RecalculateDetailRow() override;
+    bool CanInsertDetail() override;
+    bool CanDeleteDetail() override;
+    bool CanModifyDetail() override;
+    void ShowDocumentMap() override;
+    void Print() override;
+
+    // The one-note SELECT: a format text with two %d (location, note id). It
+    // reads the notes of every state and applies the list's access rule.
+    QString GetNoteSQL();
+
+    // --- saving and removal
+    void ValidateNoteLines();
+    void CheckCostCentresAllocated(int IdAccount, int IdAccountingNoteDetail);
+    void RecalculateNoteTotal();
+    void SetNoteTotal(Money Value);
+    void CleanUpNote();
+    void CorrectStatementNotes();
+    // The note's operator is not above the user's accounting access level.
+    bool CanUserChangeNote();
+    // "Sterge nota curenta": the refusal texts of the operator's level and of
+    // the state (only cancelled notes go), the question, then the removal.
+    void DeleteCurrentNote();
+    // "Sterge selectate": the same rules for each of the notes given (list
+    // bookmarks by note id, in order); notes refused are left and named in
+    // one message at the end. Returns how many were removed.
+    int DeleteNotes(const QList<int>& IdAccountingNotes);
+    // "Creaza nota similara": copies the current note on `Date` in a
+    // transaction of its own and shows the copy alone in the list. Returns
+    // the new id (0 when the user said no).
+    int CloneNote(const QDate& Date);
+    // "Valideaza selectate" on the notes given; returns the ids validated.
+    QList<int> ValidateNotes(const QList<int>& IdAccountingNotes, bool AllocationAnswer, bool SkipAnswer);
+
+    // --- line tools
+    // The account picker on the "ContD" or "ContC" column (any other does
+    // nothing); Key is the digit typed (0 for the ellipsis) and is consumed.
+    void PickAccount(const QString& ColumnName, int& Key);
+    void DuplicateLine();
+    // The VAT rate (a percentage) of the line's VAT option; 0 without one.
+    Money LineVatRate();
+    // Ctrl+T: the VAT entry for a line with a 442 account (or whose other
+    // account is not chosen yet); a base entered is left on the clipboard.
+    void ShowVatEntry();
+    void CopyVatBase();
+    // Ctrl+C / Ctrl+V: one line through the clipboard (the program's own
+    // formats "DetailRow" and "TVABaza"); pasting a line keeps the copied
+    // amounts (manual values during the paste).
+    void CopyLine();
+    void PasteToLine();
+    void PasteLine();
+    void SetHalfDeductible();
+    void DeleteNullLines();
+
+    // --- cost-centre split
+    void ShowLineCostCentres(const QString& ColumnName);
+    void FilterSplitRows(int IdAccountingNoteDetail, int IdAccount);
+    void RefreshSplitRemainder();
+    // The check of the dialog's close; false when the user keeps it open.
+    bool CheckCostCentreSplit();
+    // Filters the cost centres to a level (1 to 4, by the types' Ordine);
+    // false, and nothing filtered, when the level does not exist.
+    bool FilterCostCentresByLevel(int Level);
+    // "Adauga (ins)": the level-1 centre chosen in the cost-centre picker
+    // starts a new row of the shown line and account.
+    void AddSplitRow();
+    // The centre of a level of the current row through the picker; Key is
+    // the character typed in the column (0 for the ellipsis).
+    void PickCostCentre(int Key, int Level);
+    void AddRemainderSplitRow();
+    // "Alege macheta": a cost-centre template of the note's document type,
+    // chosen by the user, splits the shown line and account: one row per
+    // element with its centres, expense kind and percentage of the line's
+    // value; when the percentages make 100 the last row takes what the
+    // rounding left, so the rows add up to the line.
+    void ChooseCostCentreTemplate();
+    // The same with the template given (no choice).
+    void ApplyCostCentreTemplate(int IdMachetaCentruCost);
+    void AddSimilarSplitRow();
+    void DeleteSplitRow();
+    // Appends the rows of a tab-separated text (a header of column names,
+    // then one row per line). Every line is read before any row is added: a
+    // value that is not a number refuses the whole paste.
+    void PasteSplitRows(const QString& Text);
+    void FillSimilarCostCentres();
+    bool AccountHasCostCentres(const QString& ColumnName);
+
+    // "Doc primar": the primary document the note was posted from, in the
+    // window of its transaction type (a choice first when there are
+    // several); nothing when the note has none.
+    void ShowPrimaryDocument();
+
+    // --- allocation to documents
+    // A note may be allocated unless cancelled, when a debit account begins
+    // with 409 or its 401 debit lines add up (in whole lei, halves to even
+    // after each line) to less than 0.
+    bool CanOpenAllocation();
+    // Opens the allocation of the note (TFFAlocareNoteContabile) when it may.
+    void OpenAllocation();
+
+    // --- attributes
+    void ShowLineAttributes(const QString& ColumnName);
+    void ShowAccountAttributes(int IdAccount);
+    bool AccountHasAttributes(const QString& ColumnName);
+
+    // --- handlers bound by the resource
+    Q_INVOKABLE void BOManagerInitializeDictionary();
+    Q_INVOKABLE void BOManager__BeforeUpdates();
+    Q_INVOKABLE void BOManager__BeforeUpdatesTran();
+    Q_INVOKABLE void BOManager__AfterUpdatesTran();
+    Q_INVOKABLE void BOManager__AfterCancelUpdates();
+    Q_INVOKABLE void BOManager_M_OnCheckMaster();
+    Q_INVOKABLE void BOManager_M_OnPutMasterId();
+    Q_INVOKABLE void BOManager_MD_OnPutDetailId();
+    Q_INVOKABLE void BOManager_MD_OnSyncMasterDetail();
+    Q_INVOKABLE void MasterIdAccountSystemChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterIdAccountSystemValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterDataChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterDataValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterDocumentDateChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterIdPartenerChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterStateGetText(pv::ds::Field* Sender, QString& Text, bool DisplayText);
+    Q_INVOKABLE void MasterStateSetText(pv::ds::Field* Sender, const QString& Text);
+    Q_INVOKABLE void DetailBeforeEdit(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DetailBeforeDelete(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DetailDebitValueChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailDebitExchangeRateChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailRefDebitValueChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailIdValutaDebitChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailCodTVAChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void FakeBazaImpozitareChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void FakeValTotalChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailIdDebitAccountChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailIdCreditAccountChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void NotaXCentruCostBeforeInsert(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void NotaXCentruCostAfterInsert(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void NotaXCentruCostProcentChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void NotaXAtributAfterInsert(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void ElemNotaXTVAAfterInsert(pv::ds::DataSet* DataSet);
+
+protected:
+    void DataModuleCreate() override;
+
+private:
+    QString plan() const;
+    QDateTime noteDate() const;
+    void syncSideRows(bool force);
+    void appendSplitRow();
+    int lineAccount(const QString& ColumnName) const;
+    void deleteCurrentHeader();
+
+    void accountJournal(ds::Field* account, const char* journalField);
+
+    class TFFAlegereCont* m_accountPicker = nullptr;
+    class TFFAlegereCentruCost* m_centrePicker = nullptr;
+    QString m_centreRoot = QStringLiteral("0");
+    TFFAlegereCentruCost& centrePicker();
+    QString centreName(const QVariant& IdCentruCost);
+    void applyVatBase();
+
+    bool m_currencyGuard = false;
+    bool m_vatGuard = false;
+    bool m_splitInsertAllowed = false;
+};
+
+} // namespace pv

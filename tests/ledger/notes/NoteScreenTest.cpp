@@ -1,0 +1,290 @@
+// The accounting note screen and the modal viewer on the demo company, both
+// engines: opened from the catalogue, the viewer's load by id with the
+// access rule and the editability of a closed period, the viewer's removal.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "framework/data/FBODictionary.h"
+#include "framework/data/FilterClientDataset.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/QivError.h"
+#include "ledger/database/NoteWriter.h"
+#include "ledger/notes/BONotaContabila.h"
+#include "ledger/notes/FNotaContabila.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBRadioGroup.h"
+#include "tests/support/ScreenTest.h"
+
+using namespace pv;
+using namespace pv::ledger;
+
+namespace {
+
+class NoteScreenTest : public pv::test::ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        auto& con = programConnection();
+        con.execute(QStringLiteral("insert into _C_TipDocumentContabil (IdTipDocumentContabil, TipDoc, Denumire, IsActiv) "
+                                   "values (901, 'NC', 'Nota diverse test', 1)"));
+        con.execute(QStringLiteral("insert into _Persoana (IdPersoana, Nume, IsActiv, NivAccesConta) "
+                                   "values (60, 'Contabil sef', 1, 200)"));
+    }
+
+    void login()
+    {
+        startProgram(1);
+        db::Params p;
+        p.set(QStringLiteral("@IdConnection"), 0);
+        p.set(QStringLiteral("@IP"), QString());
+        p.set(QStringLiteral("@HostName"), QStringLiteral("test"));
+        p.set(QStringLiteral("@IdUser"), 1);
+        p.set(QStringLiteral("@Versiune"), QString());
+        p.set(QStringLiteral("@NewIdConnection"), QVariant());
+        programConnection().callProcedure(QStringLiteral("_RegisterConnection"), p);
+        FBODictionary()->NivAccesConta = 100;
+    }
+
+    int note(int operatorId, int state, const QDate& day = QDate::currentDate())
+    {
+        auto& con = programConnection();
+        const auto id = [&](const char* s) {
+            return con.scalar(QStringLiteral("select IdAccount from _C_Account where Symbol = :S"),
+                              db::params({{QStringLiteral("S"), QString::fromLatin1(s)}}))
+                .toInt();
+        };
+        NoteHeader h;
+        h.IdSpatiu = -1;
+        h.Data = day;
+        h.IdTipDocumentContabil = 901;
+        h.IdPersoana = operatorId;
+        h.State = state;
+        NoteLine l;
+        l.IdDebitAccount = id("607");
+        l.IdCreditAccount = id("5121");
+        l.Value = Money::fromInt(42);
+        return NoteWriter(con).Write(h, {l});
+    }
+};
+
+TEST_P(NoteScreenTest, TheCatalogueCommandOpensTheNotesScreen)
+{
+    const int id = note(1, 0);
+    login();
+    auto* f = openScreen<TFFNotaContabila>(QStringLiteral("acNotaContabila"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Nota contabila"));
+    TFBONotaContabila* bo = f->Nota();
+    ASSERT_NE(bo, nullptr);
+    bo->Filter()->SetActive(false);
+    bo->Master()->open();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdAccountingNote"), id));
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("State"))->displayText(), QStringLiteral("Generata"));
+    f->ActionList1Update();
+    EXPECT_TRUE(f->acNotaSimilara()->isVisible());
+    EXPECT_FALSE(f->lblPreview()->isVisibleTo(f));
+    EXPECT_EQ(f->SelectedNotes(), (QList<int>{id}));
+    // The demo company's own note is there too, with its three lines.
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("DocumentNumber"), QStringLiteral("F-1001")));
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("Valoare"))->asMoney(), Money::fromInt(1190));
+    // At the head office, with the full right, a note of an open period opens
+    // editable.
+    f->OpenDocument(-1, id);
+    EXPECT_FALSE(f->ReadOnlyNote);
+}
+
+TEST_P(NoteScreenTest, TheViewerLoadsOneNoteByIdUnderTheAccessRuleAndLocksClosedPeriods)
+{
+    const int open = note(1, 0);
+    const int above = note(60, 0);
+    const QDate lastYear(QDate::currentDate().year() - 1, 3, 15);
+    const int closed = note(1, 0, lastYear);
+    programConnection().execute(QStringLiteral("update _C_AccountPeriod set State = 0 where StartDate <= :D and "
+                                               "EndDate >= :D2"),
+                                db::params({{QStringLiteral("D"), QDateTime(lastYear, QTime(0, 0))},
+                                            {QStringLiteral("D2"), QDateTime(lastYear, QTime(0, 0))}}));
+    login();
+    std::unique_ptr<TFFNotaContabilaModal> v(CreateForm<TFFNotaContabilaModal>(FBODictionary()));
+    ds::DataSet* m = v->Nota()->Master();
+
+    v->LoadNote(open);
+    ASSERT_EQ(m->recordCount(), 1);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger(), open);
+    EXPECT_EQ(v->Nota()->Detail()->recordCount(), 1);
+    EXPECT_FALSE(v->ReadOnlyNote);
+
+    v->LoadNote(closed);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger(), closed);
+    EXPECT_TRUE(v->ReadOnlyNote);
+    EXPECT_TRUE(v->Nota()->ReadOnlyNote);
+    EXPECT_TRUE(v->rgStare()->readOnly());
+
+    // A note of an operator above the user does not load: an empty header.
+    v->LoadNote(above);
+    EXPECT_TRUE(m->isEmpty());
+}
+
+TEST_P(NoteScreenTest, DeletingFromTheViewerRemovesOnlyCancelledNotesAndClosesTheViewer)
+{
+    const int cancelled = note(1, -1);
+    const int generated = note(1, 0);
+    login();
+    std::unique_ptr<TFFNotaContabilaModal> v(CreateForm<TFFNotaContabilaModal>(FBODictionary()));
+    QStringList seen;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        seen << r.text;
+        return MessageButton::Yes;
+    });
+    v->show();
+    v->LoadNote(generated);
+    v->acDeleteExecute();
+    EXPECT_TRUE(seen.contains(QStringLiteral("Se pot sterge DOAR note anulate!")));
+    EXPECT_FALSE(v->isVisible());
+    v->show();
+    v->LoadNote(cancelled);
+    v->acDeleteExecute();
+    EXPECT_FALSE(v->isVisible());
+    const auto count = [&](int id) {
+        return programConnection()
+            .scalar(QStringLiteral("select count(*) from _C_AccountingNote_All where IdAccountingNote = :Id"),
+                    db::params({{QStringLiteral("Id"), id}}))
+            .toInt();
+    };
+    EXPECT_EQ(count(cancelled), 0);
+    EXPECT_EQ(count(generated), 1);
+}
+
+TEST_P(NoteScreenTest, TheSelectedCellDecidesTheSplitAndAttributeActionsAndTheAttributeRowsOfItsAccount)
+{
+    auto& con = programConnection();
+    const auto account = [&](const char* s) {
+        return con.scalar(QStringLiteral("select IdAccount from _C_Account where Symbol = :S"),
+                          db::params({{QStringLiteral("S"), QString::fromLatin1(s)}}))
+            .toInt();
+    };
+    const int bank = account("5121");
+    // 5121 carries two active attributes; a third is inactive, a fourth's
+    // assignment is inactive.
+    con.execute(QStringLiteral("insert into _C_AccountAttribute (IdAttribute, Name, IsActiv) values "
+                               "(801, 'Banca', 1), (802, 'Cont IBAN', 1), (803, 'Vechi', 0), (804, 'Retras', 1)"));
+    con.execute(QStringLiteral("insert into _C_AccountXAttribute (IdAccount, IdAttribute, IsActiv) values "
+                               "(:A, 801, 1), (:A2, 802, 1), (:A3, 803, 1), (:A4, 804, 0)"),
+                db::params({{QStringLiteral("A"), bank}, {QStringLiteral("A2"), bank}, {QStringLiteral("A3"), bank},
+                            {QStringLiteral("A4"), bank}}));
+    const int id = note(1, 0);
+    login();
+    auto* f = openScreen<TFFNotaContabila>(QStringLiteral("acNotaContabila"));
+    ASSERT_NE(f, nullptr);
+    f->OpenDocument(-1, id);
+    TFBONotaContabila* bo = f->Nota();
+    // 607 has cost centres and no attributes; 5121 the reverse; the value
+    // cell neither.
+    // The footer totals the values.
+    const int valueColumn = f->DBGrid2()->columns().indexOf(QStringLiteral("DebitValue"));
+    ASSERT_GE(valueColumn, 0);
+    EXPECT_EQ(f->DBGrid2()->footerValue(valueColumn).value<Money>(), Money::fromInt(42));
+    f->ShowColumnActions(QStringLiteral("ContD"));
+    EXPECT_TRUE(f->acCentruCost()->isVisible());
+    EXPECT_FALSE(f->acAtribute()->isVisible());
+    f->ShowColumnActions(QStringLiteral("ContC"));
+    EXPECT_FALSE(f->acCentruCost()->isVisible());
+    EXPECT_TRUE(f->acAtribute()->isVisible());
+    f->ShowColumnActions(QStringLiteral("DebitValue"));
+    EXPECT_FALSE(f->acCentruCost()->isVisible());
+    EXPECT_FALSE(f->acAtribute()->isVisible());
+
+    // "Atribute" on the credit cell: the account's two active attributes,
+    // and a new row filled from the line.
+    QStringList offered;
+    bo->OnShowAttributes = [&] {
+        ds::DataSet* q = bo->Component<ds::DataSet>(QStringLiteral("qAtribut"));
+        for (q->first(); !q->eof(); q->next())
+            offered << q->fieldByName(QStringLiteral("Atribut"))->asString();
+        ds::DataSet* rows = bo->NotaXAtribut();
+        rows->append();
+        rows->fieldByName(QStringLiteral("IdAttribute"))->setValue(801);
+        rows->fieldByName(QStringLiteral("Value"))->setValue(QStringLiteral("BCR"));
+        rows->post();
+    };
+    bo->ShowLineAttributes(QStringLiteral("ContC"));
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Banca"), QStringLiteral("Cont IBAN")}));
+    ds::DataSet* rows = bo->NotaXAtribut();
+    EXPECT_EQ(rows->fieldByName(QStringLiteral("IdAccount"))->asInteger(), bank);
+    EXPECT_EQ(rows->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger(), id);
+    EXPECT_EQ(rows->fieldByName(QStringLiteral("IdSpatiu"))->asInteger(), -1);
+    bo->Save();
+    EXPECT_EQ(con.scalar(QStringLiteral("select Value from _C_AccountingNoteDetailXAttribute where IdAccountingNote = :N "
+                                        "and IdAccount = :A"),
+                         db::params({{QStringLiteral("N"), id}, {QStringLiteral("A"), bank}}))
+                  .toString(),
+              QStringLiteral("BCR"));
+}
+
+TEST_P(NoteScreenTest, ThePrimaryDocumentOpensInTheWindowOfItsTransactionType)
+{
+    auto& con = programConnection();
+    const int alone = note(1, 0);
+    const int posted = note(1, 0);
+    // The posted note's document: a stock document of a transaction type
+    // whose window is not part of this program.
+    con.execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) select 990, 'TipTran' "
+                               "where not exists (select 1 from _Dictionar where Nume = 'TipTran')"));
+    con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) select 990001, "
+                               "'Aviz test', IdDic, 1, 'AVT' from _Dictionar where Nume = 'TipTran'"));
+    con.execute(QStringLiteral("insert into _TipTranDelphiClass (IdTipTran, DenumireClasa) values (990001, 'TFFAvizTest')"));
+    con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, IdTipTran) values (1, 5005, 990001)"));
+    con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdDoc, IdSpatiu, IdDocument) select 7007, IdDoc, "
+                               "1, 5005 from _C_AccountingNote_All where IdAccountingNote = :N"),
+                db::params({{QStringLiteral("N"), posted}}));
+    login();
+    auto* f = openScreen<TFFNotaContabila>(QStringLiteral("acNotaContabila"));
+    ASSERT_NE(f, nullptr);
+    TFBONotaContabila* bo = f->Nota();
+    bo->OpenDocument(-1, alone);
+    EXPECT_NO_THROW(bo->ShowPrimaryDocument());
+    EXPECT_TRUE(modals.isEmpty());
+    bo->OpenDocument(-1, posted);
+    try {
+        bo->ShowPrimaryDocument();
+        FAIL();
+    } catch (const EQivException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Nu exista initializata forma!"));
+    }
+}
+
+TEST_P(NoteScreenTest, AValueDroppedOnALineCellGoesIntoItsField)
+{
+    const int id = note(1, 0);
+    login();
+    auto* f = openScreen<TFFNotaContabila>(QStringLiteral("acNotaContabila"));
+    ASSERT_NE(f, nullptr);
+    f->OpenDocument(-1, id);
+    ds::DataSet* d = f->Nota()->Detail();
+    wdg::DBGrid* grid = f->DBGrid2();
+    const auto cell = [&](const char* field) {
+        return grid->model()->index(0, grid->columns().indexOf(QLatin1String(field)));
+    };
+    wdg::DBEdit edit;
+    // From an edit: its text.
+    EXPECT_TRUE(f->DropOnLines(&edit, cell("Explicatie"), QStringLiteral("Chirie martie")));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("Explicatie"))->asString(), QStringLiteral("Chirie martie"));
+    // From a grid: the value its drag started with; the line's rules follow.
+    DragValue = QVariant::fromValue(Money::fromInt(55));
+    EXPECT_TRUE(f->DropOnLines(f->DBGrid1(), cell("DebitValue"), QStringLiteral("ignored")));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("DebitValue"))->asMoney(), Money::fromInt(55));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("CreditValue"))->asMoney(), Money::fromInt(55));
+    // A read-only column takes nothing.
+    EXPECT_FALSE(f->DropOnLines(&edit, cell("ContD"), QStringLiteral("401")));
+    d->cancel();
+}
+
+PV_INSTANTIATE_DB_TEST(NoteScreenTest);
+
+} // namespace
