@@ -1,6 +1,8 @@
 #include "ledger/database/LedgerDatabase.h"
 
 #include "database/SubsystemDatabase.h"
+#include "framework/documents/database/DocumentsDatabase.h"
+#include "ledger/database/DocumentPosting.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
@@ -30,13 +32,16 @@ void loadLedgerDemo(Connection& con)
 void RegisterLedgerDatabase()
 {
     pv::database::SubsystemDatabase side;
+    // The ledger posts the documents: their side comes first, and the
+    // ledger's posting hook replaces the one that only queues.
+    RegisterDocumentsDatabase();
     side.name = QStringLiteral("ledger");
+    side.dependsOn = {QStringLiteral("documents")};
     side.scripts = [] {
         initLedgerDatabaseResources();
         return pv::database::scriptsFromResources(QStringLiteral(":/database/ledger"));
     };
-    // The ledger has no stored procedures of its own yet; they go in .cpp
-    // files of this folder and are registered here (side.registerProcedures).
+    side.registerProcedures = [] { pv::ledger::registerPostingProcedures(); };
     side.loadDemo = loadLedgerDemo;
     pv::database::registerSubsystemDatabase(side);
 }

@@ -1,0 +1,472 @@
+#include "ledger/database/DocumentPosting.h"
+
+#include <QHash>
+#include <cmath>
+
+#include "ledger/database/LedgerCatalogue.h"
+#include "ledger/database/PostingExpression.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Procedures.h"
+
+namespace pv::ledger {
+
+using pv::db::Connection;
+using pv::db::DbError;
+using pv::db::FieldType;
+using pv::db::ParamDirection;
+using pv::db::ProcCall;
+using pv::db::params;
+
+namespace {
+
+int nextId(Connection& con, const QString& counter)
+{
+    pv::db::Params p;
+    p.set(QStringLiteral("@Nume"), counter);
+    p.add(pv::db::Param{QStringLiteral("@NextId"), QVariant(), FieldType::Integer, ParamDirection::InputOutput, 0});
+    con.callProcedure(QStringLiteral("_GetNextId"), p);
+    return p.value(QStringLiteral("@NextId")).toInt();
+}
+
+double rounded4(double v) { return std::round(v * 10000.0) / 10000.0; }
+
+QVariant emptyToNull(const QVariant& v)
+{
+    return v.isNull() || valueText(v).trimmed().isEmpty() ? QVariant() : v;
+}
+
+QVariant idValue(const QVariant& v)
+{
+    const QVariant e = emptyToNull(v);
+    if (e.isNull())
+        return e;
+    bool ok = false;
+    const qint64 id = valueText(e).trimmed().toLongLong(&ok);
+    if (!ok)
+        throw DbError(QStringLiteral("Valoare nenumerica pentru un cod: %1").arg(valueText(e)));
+    return id;
+}
+
+QDateTime dateValue(const QVariant& v)
+{
+    if (v.isNull())
+        return QDateTime();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    const QString s = valueText(v).trimmed();
+    QDateTime d = QDateTime::fromString(s, Qt::ISODateWithMs);
+    if (!d.isValid())
+        d = QDateTime::fromString(s, Qt::ISODate);
+    if (!d.isValid())
+        d = QDate::fromString(s.left(8), QStringLiteral("yyyyMMdd")).startOfDay();
+    return d;
+}
+
+// The expressions of one template line, compiled against the source.
+struct CompiledLine {
+    int nrLinie = 0;
+    QVariant idTipDocumentContabil;
+    PostingExpression dataContabila, conditie, jurnal, codTVA, value, baza, explicatie, debit, idDebitValuta,
+        debitValoareValuta, debitExchangeRate, idDebitPartener, credit, idCreditValuta, creditValoareValuta,
+        creditExchangeRate, idCreditPartener;
+    bool aggregate = false;
+};
+
+} // namespace
+
+int templateOfDocument(Connection& con, int idSpatiu, int idDocument)
+{
+    return con
+        .scalar(QStringLiteral("select X.IdMachetaContare from _Document D inner join _C_MachetaContareXTipTran X "
+                               "on X.IdTipTran = D.IdTipTran where D.IdSpatiu = :s and D.IdDocument = :d"),
+                params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}}))
+        .toInt();
+}
+
+QList<PostedNote> buildNotesByTemplate(Connection& con, int idMacheta, int idSpatiu, int idDocument)
+{
+    const auto head = con.select(QStringLiteral("select * from _C_MachetaContare where IdMachetaContare = :id"),
+                                 params({{QStringLiteral("id"), idMacheta}}));
+    if (head.isEmpty())
+        throw DbError(QStringLiteral("Macheta de contare %1 nu exista!").arg(idMacheta));
+    auto h = [&](const char* c) { return head.value(0, QLatin1String(c)).toString(); };
+    const QString denumire = h("Denumire");
+    const QString tip = h("Tip").trimmed();
+    const QString object = h("ObiectMacheta").trimmed();
+    if (object.isEmpty())
+        throw DbError(QStringLiteral("Macheta \"%1\" nu are obiect macheta!").arg(denumire));
+    // The source must be a view of the template's kind: the name is only
+    // used in its catalogue spelling, after it was found there.
+    const QString view = findView(con, object);
+    if (view.isEmpty() || tip.isEmpty()
+        || !view.contains(QStringLiteral("_C_Contare_") + tip + QLatin1Char('_'), Qt::CaseInsensitive))
+        throw DbError(QStringLiteral("Obiectul macheta %1 nu este o sursa de contare de tip %2!").arg(object, tip));
+    const QStringList columns = viewColumns(con, view);
+    if (!columns.contains(QStringLiteral("IdSpatiu"), Qt::CaseInsensitive)
+        || !columns.contains(QStringLiteral("IdDocument"), Qt::CaseInsensitive))
+        throw DbError(QStringLiteral("Obiectul macheta %1 nu are coloanele IdSpatiu si IdDocument!").arg(view));
+    const RowSchema schema(columns);
+    auto compile = [&](const QString& text) { return PostingExpression::compile(text, schema, view); };
+
+    const PostingExpression hCond = compile(h("Conditie")), hData = compile(h("DataContabila")),
+                            hNumber = compile(h("DocumentNumber")), hDate = compile(h("DocumentDate")),
+                            hComment = compile(h("Comment")), hValuta = compile(h("IdValuta")),
+                            hPartener = compile(h("IdPartener")), hLocatie = compile(h("IdLocatie"));
+    const bool grouped = head.value(0, QStringLiteral("Grupare")).toInt() == 1;
+
+    QList<CompiledLine> lines;
+    const auto elems = con.select(QStringLiteral("select * from _C_ElemMachetaContare where IdMachetaContare = :id "
+                                                 "order by NrLinie, IdElemMachetaContare"),
+                                  params({{QStringLiteral("id"), idMacheta}}));
+    for (int i = 0; i < elems.rowCount(); ++i) {
+        auto e = [&](const char* c) { return elems.value(i, QLatin1String(c)).toString(); };
+        CompiledLine l;
+        l.nrLinie = elems.value(i, QStringLiteral("NrLinie")).toInt();
+        l.idTipDocumentContabil = elems.value(i, QStringLiteral("IdTipDocumentContabil"));
+        l.dataContabila = compile(e("DataContabila"));
+        l.conditie = compile(e("Conditie"));
+        l.jurnal = compile(e("Jurnal"));
+        l.codTVA = compile(e("CodTVA"));
+        l.value = compile(e("Value"));
+        l.baza = compile(e("Baza"));
+        l.explicatie = compile(e("Explicatie"));
+        l.debit = compile(e("DebitAccount"));
+        l.idDebitValuta = compile(e("IdDebitValuta"));
+        l.debitValoareValuta = compile(e("DebitValoareValuta"));
+        l.debitExchangeRate = compile(e("DebitExchangeRate"));
+        l.idDebitPartener = compile(e("IdDebitPartener"));
+        l.credit = compile(e("CreditAccount"));
+        l.idCreditValuta = compile(e("IdCreditValuta"));
+        l.creditValoareValuta = compile(e("CreditValoareValuta"));
+        l.creditExchangeRate = compile(e("CreditExchangeRate"));
+        l.idCreditPartener = compile(e("IdCreditPartener"));
+        for (const PostingExpression* x :
+             {&l.dataContabila, &l.jurnal, &l.codTVA, &l.value, &l.baza, &l.explicatie, &l.debit, &l.idDebitValuta,
+              &l.debitValoareValuta, &l.debitExchangeRate, &l.idDebitPartener, &l.credit, &l.idCreditValuta,
+              &l.creditValoareValuta, &l.creditExchangeRate, &l.idCreditPartener})
+            l.aggregate = l.aggregate || x->hasAggregate();
+        if (l.conditie.hasAggregate())
+            throw DbError(QStringLiteral("Conditia liniei %1 nu poate folosi functii de grupare").arg(l.nrLinie));
+        lines.append(l);
+    }
+
+    // The document's rows, read by bound key.
+    const auto src = con.select(QStringLiteral("select * from %1 where IdSpatiu = :s and IdDocument = :d").arg(view),
+                                params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}}));
+    QList<PostedNote> notes;
+    if (src.isEmpty())
+        return notes;
+    // The result's columns are the view's, in the same order.
+    if (src.columnCount() != schema.size())
+        throw DbError(QStringLiteral("Obiectul macheta %1 s-a schimbat; reluati operatia").arg(view));
+    QVector<const Row*> all;
+    all.reserve(src.rowCount());
+    for (const auto& r : src.rows)
+        all.append(&r);
+
+    if (!hCond.isEmpty() && !valueIsTrue(hCond.evaluate(all)))
+        return notes;
+
+    PostedNote base;
+    base.idSpatiu = idSpatiu;
+    base.documentNumber = valueText(hNumber.evaluate(all)).left(25);
+    base.documentDate = dateValue(hDate.evaluate(all));
+    base.comment = valueText(hComment.evaluate(all)).left(255);
+    base.idValuta = idValue(hValuta.evaluate(all));
+    base.idPartener = idValue(hPartener.evaluate(all));
+    base.idLocatie = idValue(hLocatie.evaluate(all));
+    const int dataCol = schema.indexOf(QStringLiteral("DataDocument"));
+    QDateTime baseDate = dateValue(hData.evaluate(all));
+    if (!baseDate.isValid() && dataCol >= 0)
+        baseDate = dateValue(all.first()->at(dataCol));
+    if (!base.documentDate.isValid())
+        base.documentDate = baseDate;
+    if (base.documentNumber.isEmpty()) {
+        const int numCol = schema.indexOf(QStringLiteral("NumarDocument"));
+        if (numCol >= 0)
+            base.documentNumber = valueText(all.first()->at(numCol)).left(25);
+    }
+
+    auto noteFor = [&](const QVariant& tipDoc, const QDateTime& data) -> PostedNote& {
+        for (PostedNote& n : notes)
+            if (n.idTipDocumentContabil == tipDoc && n.data == data)
+                return n;
+        PostedNote n = base;
+        n.idTipDocumentContabil = tipDoc;
+        n.data = data;
+        notes.append(n);
+        return notes.last();
+    };
+
+    for (const CompiledLine& l : lines) {
+        QVector<const Row*> chosen;
+        for (const Row* r : all)
+            if (l.conditie.test(*r))
+                chosen.append(r);
+        if (chosen.isEmpty())
+            continue;
+        QList<QVector<const Row*>> groups;
+        if (l.aggregate)
+            groups.append(chosen);
+        else
+            for (const Row* r : chosen)
+                groups.append(QVector<const Row*>{r});
+        for (const auto& g : groups) {
+            const QVariant v = l.value.evaluate(g);
+            double value = 0;
+            if (!v.isNull()) {
+                bool ok = false;
+                value = valueText(v).toDouble(&ok);
+                if (!ok)
+                    throw DbError(QStringLiteral("Valoarea liniei %1 nu este numerica: %2").arg(l.nrLinie).arg(valueText(v)));
+            }
+            value = rounded4(value);
+            if (value == 0)
+                continue; // a line of nothing is not posted
+            PostedLine pl;
+            pl.value = value;
+            pl.debitSymbol = valueText(l.debit.evaluate(g)).trimmed();
+            pl.creditSymbol = valueText(l.credit.evaluate(g)).trimmed();
+            if (pl.debitSymbol.isEmpty())
+                throw DbError(QStringLiteral("Linia %1 a machetei \"%2\" nu da contul de debit!").arg(l.nrLinie).arg(denumire));
+            if (pl.creditSymbol.isEmpty())
+                throw DbError(QStringLiteral("Linia %1 a machetei \"%2\" nu da contul de credit!").arg(l.nrLinie).arg(denumire));
+            pl.codTVA = valueText(l.codTVA.evaluate(g)).left(50);
+            pl.explicatie = valueText(l.explicatie.evaluate(g)).left(255);
+            pl.jurnal = valueText(l.jurnal.evaluate(g)).left(100);
+            pl.idValutaDebit = idValue(l.idDebitValuta.evaluate(g));
+            pl.idValutaCredit = idValue(l.idCreditValuta.evaluate(g));
+            pl.debitExchangeRate = emptyToNull(l.debitExchangeRate.evaluate(g));
+            pl.creditExchangeRate = emptyToNull(l.creditExchangeRate.evaluate(g));
+            pl.refDebitValue = emptyToNull(l.debitValoareValuta.evaluate(g));
+            pl.refCreditValue = emptyToNull(l.creditValoareValuta.evaluate(g));
+            pl.idPartenerDebit = idValue(l.idDebitPartener.evaluate(g));
+            pl.idPartenerCredit = idValue(l.idCreditPartener.evaluate(g));
+            pl.baza = emptyToNull(l.baza.evaluate(g));
+            QDateTime data = dateValue(l.dataContabila.evaluate(g));
+            if (!data.isValid())
+                data = baseDate;
+            PostedNote& note = noteFor(l.idTipDocumentContabil, data);
+            bool merged = false;
+            if (grouped)
+                for (PostedLine& o : note.lines)
+                    if (o.debitSymbol == pl.debitSymbol && o.creditSymbol == pl.creditSymbol && o.codTVA == pl.codTVA
+                        && o.explicatie == pl.explicatie && o.jurnal == pl.jurnal && o.idValutaDebit == pl.idValutaDebit
+                        && o.idValutaCredit == pl.idValutaCredit && o.idPartenerDebit == pl.idPartenerDebit
+                        && o.idPartenerCredit == pl.idPartenerCredit && o.debitExchangeRate == pl.debitExchangeRate
+                        && o.creditExchangeRate == pl.creditExchangeRate) {
+                        o.value = rounded4(o.value + pl.value);
+                        merged = true;
+                        break;
+                    }
+            if (!merged)
+                note.lines.append(pl);
+        }
+    }
+    notes.erase(std::remove_if(notes.begin(), notes.end(), [](const PostedNote& n) { return n.lines.isEmpty(); }),
+                notes.end());
+    return notes;
+}
+
+void removeDocumentNotes(Connection& con, int idSpatiu, int idDocument)
+{
+    const auto key = params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}});
+    const auto notes = con.select(QStringLiteral("select N.IdSpatiu, N.IdAccountingNote from _C_AccountingNote_All N "
+                                                 "inner join _C_DocXDocument X on X.IdDoc = N.IdDoc "
+                                                 "where X.IdSpatiu = :s and X.IdDocument = :d and N.IsGenerated = 1"),
+                                  key);
+    for (const auto& r : notes.rows) {
+        pv::db::Params p = params({{QStringLiteral("s"), r[0]}, {QStringLiteral("n"), r[1]}});
+        const QString lines = QStringLiteral("(select IdAccountingNoteDetail from _C_AccountingNoteDetail "
+                                             "where IdSpatiu = :s and IdAccountingNote = :n)");
+        con.execute(QStringLiteral("delete from _C_AccountingNoteDetail_Values where IdSpatiu = :s and "
+                                   "IdAccountingNoteDetail in ") + lines, p);
+        con.execute(QStringLiteral("delete from _C_AccountingNoteDetail_Ex where IdSpatiu = :s and "
+                                   "IdAccountingNoteDetail in ") + lines, p);
+        con.execute(QStringLiteral("delete from _C_AccountingNoteDetail where IdSpatiu = :s and IdAccountingNote = :n"), p);
+        con.execute(QStringLiteral("delete from _C_AccountingNote_Ex where IdSpatiu = :s and IdAccountingNote = :n"), p);
+        con.execute(QStringLiteral("delete from _C_AccountingNote_All where IdSpatiu = :s and IdAccountingNote = :n"), p);
+    }
+}
+
+int writeAccountingNote(Connection& con, const PostedNote& note, int idDoc)
+{
+    QHash<QString, int> accounts;
+    auto account = [&](const QString& symbol) {
+        auto it = accounts.constFind(symbol);
+        if (it != accounts.constEnd())
+            return *it;
+        const QVariant id = con.scalar(QStringLiteral("select IdAccount from _C_Account where Symbol = :s"),
+                                       params({{QStringLiteral("s"), symbol}}));
+        if (id.isNull())
+            throw DbError(QStringLiteral("Nu s-a gasit contul ") + symbol);
+        accounts.insert(symbol, id.toInt());
+        return id.toInt();
+    };
+    // Accounts first: a missing one refuses the note before anything is
+    // written.
+    for (const PostedLine& l : note.lines) {
+        account(l.debitSymbol);
+        account(l.creditSymbol);
+    }
+    const int idNote = nextId(con, QStringLiteral("AccountingNote"));
+    const QDateTime now = con.serverTime();
+    pv::db::Params h = params({{QStringLiteral("IdSpatiu"), note.idSpatiu},
+                               {QStringLiteral("IdAccountingNote"), idNote},
+                               {QStringLiteral("Number"), QString::number(idNote)},
+                               {QStringLiteral("Data"), note.data.isValid() ? note.data : now},
+                               {QStringLiteral("DocumentNumber"), note.documentNumber},
+                               {QStringLiteral("DocumentDate"), note.documentDate.isValid() ? QVariant(note.documentDate) : QVariant()},
+                               {QStringLiteral("IdTipDocumentContabil"), note.idTipDocumentContabil},
+                               {QStringLiteral("InternalTime"), now},
+                               {QStringLiteral("Comment"), note.comment},
+                               {QStringLiteral("IdValuta"), note.idValuta},
+                               {QStringLiteral("IdPartener"), note.idPartener},
+                               {QStringLiteral("IdDoc"), idDoc},
+                               {QStringLiteral("IdLocatie"), note.idLocatie}});
+    con.execute(QStringLiteral("insert into _C_AccountingNote_All (IdSpatiu, IdAccountingNote, IdAccountSystem, Number, Data, "
+                               "DocumentNumber, DocumentDate, IdTipDocumentContabil, InternalTime, State, Comment, IdValuta, "
+                               "IsGenerated, IdPartener, IdDoc, IdLocatie, List) values (:IdSpatiu, :IdAccountingNote, 0, "
+                               ":Number, :Data, :DocumentNumber, :DocumentDate, :IdTipDocumentContabil, :InternalTime, 0, "
+                               ":Comment, :IdValuta, 1, :IdPartener, :IdDoc, :IdLocatie, 1)"),
+                h);
+    for (const PostedLine& l : note.lines) {
+        const int idLine = nextId(con, QStringLiteral("AccountingNoteDetail"));
+        pv::db::Params p = params({{QStringLiteral("IdSpatiu"), note.idSpatiu},
+                                   {QStringLiteral("IdAccountingNoteDetail"), idLine},
+                                   {QStringLiteral("IdAccountingNote"), idNote},
+                                   {QStringLiteral("CodTVA"), l.codTVA.isEmpty() ? QVariant() : QVariant(l.codTVA)},
+                                   {QStringLiteral("IdDebitAccount"), account(l.debitSymbol)},
+                                   {QStringLiteral("IdCreditAccount"), account(l.creditSymbol)},
+                                   {QStringLiteral("Value"), l.value},
+                                   {QStringLiteral("IdValutaDebit"), l.idValutaDebit},
+                                   {QStringLiteral("IdValutaCredit"), l.idValutaCredit},
+                                   {QStringLiteral("DebitExchangeRate"), l.debitExchangeRate},
+                                   {QStringLiteral("CreditExchangeRate"), l.creditExchangeRate},
+                                   {QStringLiteral("RefDebitValue"), l.refDebitValue},
+                                   {QStringLiteral("RefCreditValue"), l.refCreditValue},
+                                   {QStringLiteral("IdPartenerDebit"), l.idPartenerDebit},
+                                   {QStringLiteral("IdPartenerCredit"), l.idPartenerCredit},
+                                   {QStringLiteral("Explicatie"), l.explicatie}});
+        con.execute(QStringLiteral("insert into _C_AccountingNoteDetail (IdSpatiu, IdAccountingNoteDetail, IdAccountingNote, "
+                                   "CodTVA, IdDebitAccount, DebitValue, IdValutaDebit, DebitExchangeRate, IdPartenerDebit, "
+                                   "RefDebitValue, IdCreditAccount, CreditValue, IdValutaCredit, CreditExchangeRate, "
+                                   "IdPartenerCredit, RefCreditValue, Explicatie) values (:IdSpatiu, :IdAccountingNoteDetail, "
+                                   ":IdAccountingNote, :CodTVA, :IdDebitAccount, :Value, :IdValutaDebit, :DebitExchangeRate, "
+                                   ":IdPartenerDebit, :RefDebitValue, :IdCreditAccount, :Value, :IdValutaCredit, "
+                                   ":CreditExchangeRate, :IdPartenerCredit, :RefCreditValue, :Explicatie)"),
+                    p);
+        if (!l.baza.isNull() || !l.jurnal.isEmpty())
+            con.execute(QStringLiteral("insert into _C_AccountingNoteDetail_Ex (IdSpatiu, IdAccountingNoteDetail, "
+                                       "ValoareBaza, Jurnal) values (:s, :d, :b, :j)"),
+                        params({{QStringLiteral("s"), note.idSpatiu},
+                                {QStringLiteral("d"), idLine},
+                                {QStringLiteral("b"), l.baza},
+                                {QStringLiteral("j"), l.jurnal.isEmpty() ? QVariant() : QVariant(l.jurnal)}}));
+    }
+    return idNote;
+}
+
+int postDocumentByTemplate(Connection& con, int idSpatiu, int idDocument)
+{
+    const int idMacheta = templateOfDocument(con, idSpatiu, idDocument);
+    removeDocumentNotes(con, idSpatiu, idDocument);
+    if (idMacheta == 0)
+        return 0;
+    const QList<PostedNote> notes = buildNotesByTemplate(con, idMacheta, idSpatiu, idDocument);
+    if (notes.isEmpty())
+        return 0;
+    // The document's link to its notes: its _C_DocXDocument row and a _C_Doc
+    // row that the notes name.
+    const auto key = params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}});
+    const auto x = con.select(QStringLiteral("select IdDocXDoc, IdDoc from _C_DocXDocument "
+                                             "where IdSpatiu = :s and IdDocument = :d"),
+                              key);
+    int idDoc = x.isEmpty() ? 0 : x.rows[0][1].toInt();
+    if (idDoc == 0) {
+        idDoc = nextId(con, QStringLiteral("Doc"));
+        const PostedNote& first = notes.first();
+        con.execute(QStringLiteral("insert into _C_Doc (IdDoc, IdTipDocumentContabil, DocumentDate, DocumentNumber) "
+                                   "values (:id, :tip, :data, :nr)"),
+                    params({{QStringLiteral("id"), idDoc},
+                            {QStringLiteral("tip"), first.idTipDocumentContabil},
+                            {QStringLiteral("data"), first.documentDate.isValid() ? QVariant(first.documentDate) : QVariant()},
+                            {QStringLiteral("nr"), first.documentNumber}}));
+        if (x.isEmpty()) {
+            pv::db::Params p = key;
+            p.set(QStringLiteral("x"), nextId(con, QStringLiteral("_C_DocXDocument")));
+            p.set(QStringLiteral("doc"), idDoc);
+            con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdDoc, IdSpatiu, IdDocument, IdLocatie) "
+                                       "values (:x, :doc, :s, :d, :s)"),
+                        p);
+        } else {
+            con.execute(QStringLiteral("update _C_DocXDocument set IdDoc = :doc where IdDocXDoc = :x"),
+                        params({{QStringLiteral("doc"), idDoc}, {QStringLiteral("x"), x.rows[0][0]}}));
+        }
+    }
+    for (const PostedNote& n : notes)
+        writeAccountingNote(con, n, idDoc);
+    return int(notes.size());
+}
+
+namespace {
+
+// The documents' own body of the hook: queues documents that wait for a
+// posting run. A document whose transaction type has no template still
+// goes there.
+std::function<void(ProcCall&)>& queueBody()
+{
+    static std::function<void(ProcCall&)> body;
+    return body;
+}
+
+void contareDocInTran(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const int idSpatiu = int(call.inInt(QStringLiteral("@IdSpatiu")));
+    const int idDocument = int(call.inInt(QStringLiteral("@IdDocument")));
+    const auto state = con.select(QStringLiteral("select IsConfirmat, IsAnulat from _Document "
+                                                 "where IdSpatiu = :s and IdDocument = :d"),
+                                  params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}}));
+    if (state.isEmpty() || templateOfDocument(con, idSpatiu, idDocument) == 0) {
+        if (queueBody())
+            queueBody()(call);
+        return;
+    }
+    if (state.rows[0][0].toInt() != 1 || state.rows[0][1].toInt() != 0) {
+        // Only a confirmed document that is not cancelled has a note.
+        removeDocumentNotes(con, idSpatiu, idDocument);
+        return;
+    }
+    postDocumentByTemplate(con, idSpatiu, idDocument);
+}
+
+} // namespace
+
+void registerPostingProcedures()
+{
+    auto& r = pv::db::ProcedureRegistry::instance();
+    const pv::db::ProcedureDef* previous = r.find(QStringLiteral("_C_ContareDocInTran"));
+    pv::db::ProcedureDef def;
+    if (previous) {
+        def = *previous;
+        // Registering twice must not make the hook call itself.
+        static bool ours = false;
+        if (!ours)
+            queueBody() = previous->body;
+        ours = true;
+    } else {
+        def.name = QStringLiteral("_C_ContareDocInTran");
+        def.params = {{QStringLiteral("@IdSpatiu"), FieldType::Integer, ParamDirection::Input, 0, {}},
+                      {QStringLiteral("@IdDocument"), FieldType::Integer, ParamDirection::Input, 0, {}},
+                      {QStringLiteral("@Tip"), FieldType::String, ParamDirection::Input, 16, {}},
+                      {QStringLiteral("@External"), FieldType::SmallInt, ParamDirection::Input, 0, 0},
+                      {QStringLiteral("@Flag"), FieldType::Integer, ParamDirection::Input, 0, {}}};
+    }
+    def.body = contareDocInTran;
+    r.add(def);
+}
+
+} // namespace pv::ledger
