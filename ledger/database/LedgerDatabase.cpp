@@ -3,6 +3,7 @@
 #include "database/SubsystemDatabase.h"
 #include "framework/documents/database/DocumentsDatabase.h"
 #include "ledger/database/DocumentPosting.h"
+#include "ledger/database/ModelApplication.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
@@ -41,7 +42,10 @@ void RegisterLedgerDatabase()
         initLedgerDatabaseResources();
         return pv::database::scriptsFromResources(QStringLiteral(":/database/ledger"));
     };
-    side.registerProcedures = [] { pv::ledger::registerPostingProcedures(); };
+    side.registerProcedures = [] {
+        pv::ledger::registerPostingProcedures();
+        pv::ledger::registerModelProcedures();
+    };
     side.loadDemo = loadLedgerDemo;
     pv::database::registerSubsystemDatabase(side);
 }
