@@ -1,0 +1,77 @@
+#pragma once
+// Applying posting models to an accounting note.
+//
+// A model without document fields gives one note line per element; a token
+// "VA{column.view}" in an element's formula or explanation takes the value
+// of that column of that view for the note's primary document. A model with
+// document fields is evaluated over the filled-in document (one row per
+// document line, with the header's values on every row): each element gives
+// one note line per group of rows that agree on the fields its account,
+// VAT, journal, currency and rate expressions name.
+//
+// The expressions are those of PostingExpression; nothing a user types
+// becomes part of a statement. The note's business object calls these and
+// turns the results into its lines.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace pv::db {
+class Connection;
+}
+
+namespace pv::ledger {
+
+// The value of "VA{column.view}" for a primary document of kind `tipDoc`
+// ("D", "DF", ...): the view must be one of the kind's posting views
+// (_vw_C_Contare_<tipDoc>_...) and the column one of its columns, else
+// "Atributul column.view nu exista!". Read with bound keys.
+QVariant DocumentAttributeValue(pv::db::Connection& con, const QString& tipDoc, const QString& column,
+                                const QString& view, int idSpatiu, int idDocument);
+
+// A formula of a model element evaluated for the note's primary document
+// (its "VA{...}" tokens resolved as above). A note without document
+// (idDocument 0) cannot resolve a token: the result is null.
+QVariant EvalDocumentFormula(pv::db::Connection& con, const QString& formula, const QString& tipDoc, int idSpatiu,
+                             int idDocument);
+
+// A text with "VA{...}" tokens replaced by their values; a text without a
+// token is returned as it is.
+QString ExpandDocumentText(pv::db::Connection& con, const QString& text, const QString& tipDoc, int idSpatiu,
+                           int idDocument);
+
+// The filled-in document of a model with fields.
+struct ModelDocumentValues {
+    int idDocumentDefVersion = 0;
+    QHash<QString, QVariant> header;         // by field Cod (lower case)
+    QList<QHash<QString, QVariant>> lines;   // by field Cod (lower case)
+};
+
+// One line a model gives.
+struct ModelLine {
+    QString debit, credit;
+    QVariant suma, codTVA, jurnal, valuta, curs;
+    int idElemModelContare = 0;
+};
+
+// The lines of a model with document fields for the filled-in document,
+// the note's working location and partner. Throws DbError with a plain
+// message ("Nu s-a gasit versiunea modelului!", an unknown field, a value
+// expression naming a field its group does not hold, ...).
+QList<ModelLine> RecalculateFromModel(pv::db::Connection& con, int idModelContare, const ModelDocumentValues& doc,
+                                      int idLocatie, const QVariant& idPartener);
+
+// The model's active version; 0 when it has none.
+int ActiveModelVersion(pv::db::Connection& con, int idModelContare);
+
+// Reads and writes a note's model document (_C_Document, _C_ElemDocument
+// and the field values), by the document's IdDocumentC. Write replaces the
+// lines and values; values of "DateTime" fields are stored as ISO dates.
+ModelDocumentValues ReadModelDocument(pv::db::Connection& con, int idDocumentC);
+void WriteModelDocument(pv::db::Connection& con, int idDocumentC, const ModelDocumentValues& doc);
+
+void registerModelProcedures();
+
+} // namespace pv::ledger
