@@ -4,6 +4,7 @@
 #include "framework/documents/database/DocumentsDatabase.h"
 #include "ledger/database/DocumentPosting.h"
 #include "ledger/database/ModelApplication.h"
+#include "ledger/database/NoteProcedures.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
@@ -37,12 +38,14 @@ void RegisterLedgerDatabase()
     // ledger's posting hook replaces the one that only queues.
     RegisterDocumentsDatabase();
     side.name = QStringLiteral("ledger");
+    // The notes' views read the primary documents' cross-reference.
     side.dependsOn = {QStringLiteral("documents")};
     side.scripts = [] {
         initLedgerDatabaseResources();
         return pv::database::scriptsFromResources(QStringLiteral(":/database/ledger"));
     };
     side.registerProcedures = [] {
+        pv::ledger::RegisterNoteProcedures();
         pv::ledger::registerPostingProcedures();
         pv::ledger::registerModelProcedures();
     };

@@ -1,0 +1,108 @@
+#pragma once
+// Writes accounting notes from C++ (the posting procedures, the note's own
+// procedures), on the caller's connection and inside its transaction.
+//
+// A note is a header with lines; a line carries one debit account, one
+// credit account and one value. Callers may also give one-sided entries
+// (a debit account alone, or a credit account alone): the writer pairs them
+// into lines in the order given, so "371 100 + 4426 19 = 401 119" becomes
+// the lines 371 / 401 100 and 4426 / 401 19. Every amount is a Money, that
+// is rounded to the fourth decimal; a note whose debit and credit totals
+// differ is refused with the difference and nothing of it is written.
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include "platform/db/Money.h"
+
+namespace pv::db {
+class Connection;
+}
+
+namespace pv::ledger {
+
+struct NoteHeader {
+    int IdSpatiu = -1;
+    QDate Data;                      // accounting date (periods are taken from it)
+    QString Number;
+    QString DocumentNumber;
+    QDate DocumentDate;              // empty: the accounting date
+    int IdTipDocumentContabil = 0;
+    QVariant IdPersoana;             // operator; null for notes the database makes
+    int State = 0;                   // 0 Generata, 1 Validata, -1 Anulata, -2 preview
+    int IdAccountSystem = 0;
+    QVariant IdPartener;
+    QVariant IdValuta;
+    Money ExchangeRate = Money::fromInt(1);
+    int IsGenerated = 1;
+    QVariant IdLocatie;
+    QVariant IdDoc;                  // null: a new _C_Doc row from the counter "Doc"
+    QVariant IdModelContare;
+    QVariant IdExplicatie;
+    QVariant IdJurnal;
+    QVariant IdBanca;
+    QString Comment;
+};
+
+struct NoteLine {
+    int IdDebitAccount = 0;          // 0 with a credit account: a credit entry
+    int IdCreditAccount = 0;         // 0 with a debit account: a debit entry
+    Money Value;
+    QString CodTVA;
+    QString Explicatie;
+    QString Cod;
+    QString Formula;
+    QVariant IdPartenerDebit;
+    QVariant IdPartenerCredit;
+    QVariant IdValutaDebit;
+    QVariant IdValutaCredit;
+    Money ExchangeRate = Money::fromInt(1);
+    QVariant RefValue;               // amount in currency; null: Value / ExchangeRate
+    QVariant ValoareBaza;
+    QVariant ValoareDeductibila;     // null: Value
+    QVariant IdJurnalDebit;
+    QVariant IdJurnalCredit;
+};
+
+// The next value of a named counter (_GetNextId); 0 is refused with
+// "Cannot generate Id for <name>".
+qint64 NextCounterId(pv::db::Connection& con, const QString& counter);
+
+// Splits `total` into `parts` shares that add up to it exactly: every share
+// is total / parts rounded to the fourth decimal, the last one takes what
+// the rounding left over.
+QList<Money> SplitAmount(Money total, int parts);
+
+// The lines the writer stores for `lines`: two-sided lines as they are,
+// one-sided entries paired in order (positive amounts with positive, negative
+// with negative). Throws pv::db::DbError "Nota contabila nu este echilibrata!
+// Diferenta: <debit - credit>" when the entries do not balance, and
+// "Linie de nota fara cont!" for a line without any account.
+QList<NoteLine> PairNoteLines(const QList<NoteLine>& lines);
+
+class NoteWriter {
+public:
+    explicit NoteWriter(pv::db::Connection& con) : m_con(con) {}
+
+    // Writes one balanced note and returns its IdAccountingNote. Runs on the
+    // caller's transaction; outside one it opens its own, so a refused or
+    // failed note leaves nothing behind.
+    int Write(const NoteHeader& header, const QList<NoteLine>& lines);
+
+    // Adds lines to an existing note (pairing and the balance check as
+    // above; the new lines must balance among themselves).
+    void AppendLines(int IdSpatiu, int IdAccountingNote, const QList<NoteLine>& lines);
+
+private:
+    void insertLines(int IdSpatiu, int IdAccountingNote, const QList<NoteLine>& paired);
+    pv::db::Connection& m_con;
+};
+
+// Rounds the stored values of a note's lines to the fourth decimal, makes
+// every credit value equal its debit value and refuses a note whose totals
+// still differ (the text of PairNoteLines). What _CleanUpAccountingNote runs.
+void CheckNoteBalance(pv::db::Connection& con, int IdSpatiu, int IdAccountingNote);
+
+} // namespace pv::ledger
