@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ledger/database/LedgerCatalogue.h"
+#include "ledger/database/NoteWriter.h"
 #include "ledger/database/PostingExpression.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Procedures.h"
@@ -19,14 +20,7 @@ using pv::db::params;
 
 namespace {
 
-int nextId(Connection& con, const QString& counter)
-{
-    pv::db::Params p;
-    p.set(QStringLiteral("@Nume"), counter);
-    p.add(pv::db::Param{QStringLiteral("@NextId"), QVariant(), FieldType::Integer, ParamDirection::InputOutput, 0});
-    con.callProcedure(QStringLiteral("_GetNextId"), p);
-    return p.value(QStringLiteral("@NextId")).toInt();
-}
+int nextId(Connection& con, const QString& counter) { return int(NextCounterId(con, counter)); }
 
 double rounded4(double v) { return std::round(v * 10000.0) / 10000.0; }
 
@@ -272,24 +266,34 @@ QList<PostedNote> buildNotesByTemplate(Connection& con, int idMacheta, int idSpa
 
 void removeDocumentNotes(Connection& con, int idSpatiu, int idDocument)
 {
-    const auto key = params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}});
     const auto notes = con.select(QStringLiteral("select N.IdSpatiu, N.IdAccountingNote from _C_AccountingNote_All N "
                                                  "inner join _C_DocXDocument X on X.IdDoc = N.IdDoc "
                                                  "where X.IdSpatiu = :s and X.IdDocument = :d and N.IsGenerated = 1"),
-                                  key);
+                                  params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}}));
     for (const auto& r : notes.rows) {
-        pv::db::Params p = params({{QStringLiteral("s"), r[0]}, {QStringLiteral("n"), r[1]}});
-        const QString lines = QStringLiteral("(select IdAccountingNoteDetail from _C_AccountingNoteDetail "
-                                             "where IdSpatiu = :s and IdAccountingNote = :n)");
-        con.execute(QStringLiteral("delete from _C_AccountingNoteDetail_Values where IdSpatiu = :s and "
-                                   "IdAccountingNoteDetail in ") + lines, p);
-        con.execute(QStringLiteral("delete from _C_AccountingNoteDetail_Ex where IdSpatiu = :s and "
-                                   "IdAccountingNoteDetail in ") + lines, p);
-        con.execute(QStringLiteral("delete from _C_AccountingNoteDetail where IdSpatiu = :s and IdAccountingNote = :n"), p);
-        con.execute(QStringLiteral("delete from _C_AccountingNote_Ex where IdSpatiu = :s and IdAccountingNote = :n"), p);
-        con.execute(QStringLiteral("delete from _C_AccountingNote_All where IdSpatiu = :s and IdAccountingNote = :n"), p);
+        pv::db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), r[0]);
+        p.set(QStringLiteral("@IdAccountingNote"), r[1]);
+        con.callProcedure(QStringLiteral("_C_Delete_AccountingNote"), p);
+        con.execute(QStringLiteral("delete from _C_AccountingNote_All where IdSpatiu = :s and IdAccountingNote = :n"),
+                    params({{QStringLiteral("s"), r[0]}, {QStringLiteral("n"), r[1]}}));
     }
 }
+
+namespace {
+
+Money moneyValue(const QVariant& v, const char* what)
+{
+    if (v.isNull())
+        return Money();
+    bool ok = false;
+    const double d = valueText(v).toDouble(&ok);
+    if (!ok)
+        throw DbError(QStringLiteral("%1 nu este numeric: %2").arg(QLatin1String(what), valueText(v)));
+    return Money::fromDouble(d).rounded(4);
+}
+
+} // namespace
 
 int writeAccountingNote(Connection& con, const PostedNote& note, int idDoc)
 {
@@ -305,68 +309,38 @@ int writeAccountingNote(Connection& con, const PostedNote& note, int idDoc)
         accounts.insert(symbol, id.toInt());
         return id.toInt();
     };
-    // Accounts first: a missing one refuses the note before anything is
-    // written.
+    NoteHeader h;
+    h.IdSpatiu = note.idSpatiu;
+    h.Data = (note.data.isValid() ? note.data : con.serverTime()).date();
+    h.DocumentNumber = note.documentNumber;
+    h.DocumentDate = note.documentDate.date();
+    h.IdTipDocumentContabil = note.idTipDocumentContabil.toInt();
+    h.IdPartener = note.idPartener;
+    h.IdValuta = note.idValuta;
+    h.IdLocatie = note.idLocatie;
+    h.IdDoc = idDoc;
+    h.Comment = note.comment;
+    h.IsGenerated = 1;
+    QList<NoteLine> lines;
     for (const PostedLine& l : note.lines) {
-        account(l.debitSymbol);
-        account(l.creditSymbol);
+        NoteLine n;
+        n.IdDebitAccount = account(l.debitSymbol);
+        n.IdCreditAccount = account(l.creditSymbol);
+        n.Value = Money::fromDouble(l.value).rounded(4);
+        n.CodTVA = l.codTVA;
+        n.Explicatie = l.explicatie;
+        n.IdPartenerDebit = l.idPartenerDebit;
+        n.IdPartenerCredit = l.idPartenerCredit;
+        n.IdValutaDebit = l.idValutaDebit;
+        n.IdValutaCredit = l.idValutaCredit;
+        const QVariant rate = l.debitExchangeRate.isNull() ? l.creditExchangeRate : l.debitExchangeRate;
+        if (!rate.isNull())
+            n.ExchangeRate = moneyValue(rate, "Cursul");
+        n.RefValue = l.refDebitValue.isNull() ? l.refCreditValue : l.refDebitValue;
+        n.ValoareBaza = l.baza;
+        lines.append(n);
     }
-    const int idNote = nextId(con, QStringLiteral("AccountingNote"));
-    const QDateTime now = con.serverTime();
-    pv::db::Params h = params({{QStringLiteral("IdSpatiu"), note.idSpatiu},
-                               {QStringLiteral("IdAccountingNote"), idNote},
-                               {QStringLiteral("Number"), QString::number(idNote)},
-                               {QStringLiteral("Data"), note.data.isValid() ? note.data : now},
-                               {QStringLiteral("DocumentNumber"), note.documentNumber},
-                               {QStringLiteral("DocumentDate"), note.documentDate.isValid() ? QVariant(note.documentDate) : QVariant()},
-                               {QStringLiteral("IdTipDocumentContabil"), note.idTipDocumentContabil},
-                               {QStringLiteral("InternalTime"), now},
-                               {QStringLiteral("Comment"), note.comment},
-                               {QStringLiteral("IdValuta"), note.idValuta},
-                               {QStringLiteral("IdPartener"), note.idPartener},
-                               {QStringLiteral("IdDoc"), idDoc},
-                               {QStringLiteral("IdLocatie"), note.idLocatie}});
-    con.execute(QStringLiteral("insert into _C_AccountingNote_All (IdSpatiu, IdAccountingNote, IdAccountSystem, Number, Data, "
-                               "DocumentNumber, DocumentDate, IdTipDocumentContabil, InternalTime, State, Comment, IdValuta, "
-                               "IsGenerated, IdPartener, IdDoc, IdLocatie, List) values (:IdSpatiu, :IdAccountingNote, 0, "
-                               ":Number, :Data, :DocumentNumber, :DocumentDate, :IdTipDocumentContabil, :InternalTime, 0, "
-                               ":Comment, :IdValuta, 1, :IdPartener, :IdDoc, :IdLocatie, 1)"),
-                h);
-    for (const PostedLine& l : note.lines) {
-        const int idLine = nextId(con, QStringLiteral("AccountingNoteDetail"));
-        pv::db::Params p = params({{QStringLiteral("IdSpatiu"), note.idSpatiu},
-                                   {QStringLiteral("IdAccountingNoteDetail"), idLine},
-                                   {QStringLiteral("IdAccountingNote"), idNote},
-                                   {QStringLiteral("CodTVA"), l.codTVA.isEmpty() ? QVariant() : QVariant(l.codTVA)},
-                                   {QStringLiteral("IdDebitAccount"), account(l.debitSymbol)},
-                                   {QStringLiteral("IdCreditAccount"), account(l.creditSymbol)},
-                                   {QStringLiteral("Value"), l.value},
-                                   {QStringLiteral("IdValutaDebit"), l.idValutaDebit},
-                                   {QStringLiteral("IdValutaCredit"), l.idValutaCredit},
-                                   {QStringLiteral("DebitExchangeRate"), l.debitExchangeRate},
-                                   {QStringLiteral("CreditExchangeRate"), l.creditExchangeRate},
-                                   {QStringLiteral("RefDebitValue"), l.refDebitValue},
-                                   {QStringLiteral("RefCreditValue"), l.refCreditValue},
-                                   {QStringLiteral("IdPartenerDebit"), l.idPartenerDebit},
-                                   {QStringLiteral("IdPartenerCredit"), l.idPartenerCredit},
-                                   {QStringLiteral("Explicatie"), l.explicatie}});
-        con.execute(QStringLiteral("insert into _C_AccountingNoteDetail (IdSpatiu, IdAccountingNoteDetail, IdAccountingNote, "
-                                   "CodTVA, IdDebitAccount, DebitValue, IdValutaDebit, DebitExchangeRate, IdPartenerDebit, "
-                                   "RefDebitValue, IdCreditAccount, CreditValue, IdValutaCredit, CreditExchangeRate, "
-                                   "IdPartenerCredit, RefCreditValue, Explicatie) values (:IdSpatiu, :IdAccountingNoteDetail, "
-                                   ":IdAccountingNote, :CodTVA, :IdDebitAccount, :Value, :IdValutaDebit, :DebitExchangeRate, "
-                                   ":IdPartenerDebit, :RefDebitValue, :IdCreditAccount, :Value, :IdValutaCredit, "
-                                   ":CreditExchangeRate, :IdPartenerCredit, :RefCreditValue, :Explicatie)"),
-                    p);
-        if (!l.baza.isNull() || !l.jurnal.isEmpty())
-            con.execute(QStringLiteral("insert into _C_AccountingNoteDetail_Ex (IdSpatiu, IdAccountingNoteDetail, "
-                                       "ValoareBaza, Jurnal) values (:s, :d, :b, :j)"),
-                        params({{QStringLiteral("s"), note.idSpatiu},
-                                {QStringLiteral("d"), idLine},
-                                {QStringLiteral("b"), l.baza},
-                                {QStringLiteral("j"), l.jurnal.isEmpty() ? QVariant() : QVariant(l.jurnal)}}));
-    }
-    return idNote;
+    return NoteWriter(con).Write(h, lines);
 }
 
 int postDocumentByTemplate(Connection& con, int idSpatiu, int idDocument)
@@ -378,8 +352,8 @@ int postDocumentByTemplate(Connection& con, int idSpatiu, int idDocument)
     const QList<PostedNote> notes = buildNotesByTemplate(con, idMacheta, idSpatiu, idDocument);
     if (notes.isEmpty())
         return 0;
-    // The document's link to its notes: its _C_DocXDocument row and a _C_Doc
-    // row that the notes name.
+    // The document's link to its notes: its _C_DocXDocument row names the
+    // IdDoc that the notes carry.
     const auto key = params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}});
     const auto x = con.select(QStringLiteral("select IdDocXDoc, IdDoc from _C_DocXDocument "
                                              "where IdSpatiu = :s and IdDocument = :d"),
@@ -387,13 +361,7 @@ int postDocumentByTemplate(Connection& con, int idSpatiu, int idDocument)
     int idDoc = x.isEmpty() ? 0 : x.rows[0][1].toInt();
     if (idDoc == 0) {
         idDoc = nextId(con, QStringLiteral("Doc"));
-        const PostedNote& first = notes.first();
-        con.execute(QStringLiteral("insert into _C_Doc (IdDoc, IdTipDocumentContabil, DocumentDate, DocumentNumber) "
-                                   "values (:id, :tip, :data, :nr)"),
-                    params({{QStringLiteral("id"), idDoc},
-                            {QStringLiteral("tip"), first.idTipDocumentContabil},
-                            {QStringLiteral("data"), first.documentDate.isValid() ? QVariant(first.documentDate) : QVariant()},
-                            {QStringLiteral("nr"), first.documentNumber}}));
+        // The note writer makes the _C_Doc row of this id.
         if (x.isEmpty()) {
             pv::db::Params p = key;
             p.set(QStringLiteral("x"), nextId(con, QStringLiteral("_C_DocXDocument")));

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "ledger/database/LedgerCatalogue.h"
+#include "ledger/database/NoteWriter.h"
 #include "ledger/database/PostingExpression.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Procedures.h"
@@ -328,11 +329,7 @@ void WriteModelDocument(Connection& con, int idDocumentC, const ModelDocumentVal
         if (!f.multiplu)
             store(0, f, doc.header.value(f.cod.toLower()));
     for (const auto& line : doc.lines) {
-        pv::db::Params p;
-        p.set(QStringLiteral("@Nume"), QStringLiteral("ElemDocumentC"));
-        p.add(pv::db::Param{QStringLiteral("@NextId"), QVariant(), FieldType::Integer, ParamDirection::InputOutput, 0});
-        con.callProcedure(QStringLiteral("_GetNextId"), p);
-        const int idElem = p.value(QStringLiteral("@NextId")).toInt();
+        const int idElem = int(NextCounterId(con, QStringLiteral("ElemDocumentC")));
         con.execute(QStringLiteral("insert into _C_ElemDocument (IdElemDocumentC, IdDocumentC) values (:e, :d)"),
                     params({{QStringLiteral("e"), idElem}, {QStringLiteral("d"), idDocumentC}}));
         for (const FieldDef& f : fields)
