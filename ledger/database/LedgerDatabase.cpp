@@ -2,6 +2,7 @@
 
 #include "database/SubsystemDatabase.h"
 #include "framework/documents/database/DocumentsDatabase.h"
+#include "ledger/database/AccountProcedures.h"
 #include "ledger/database/DocumentPosting.h"
 #include "ledger/database/ModelApplication.h"
 #include "ledger/database/NoteProcedures.h"
@@ -27,6 +28,16 @@ void loadLedgerDemo(Connection& con)
     con.execute(QStringLiteral("insert into _LatestMenus (IdPersoana, Meniu, Data, Caption) "
                                "values (1, 'acLocatie', :Data, 'Locatii')"),
                 pv::db::params({{QStringLiteral("Data"), con.serverTime()}}));
+    pv::ledger::loadAccountsDemo(con);
+}
+
+void registerLedgerProcedures()
+{
+    // Each procedure group's registration is called from here.
+    pv::ledger::registerAccountProcedures();
+    pv::ledger::RegisterNoteProcedures();
+    pv::ledger::registerPostingProcedures();
+    pv::ledger::registerModelProcedures();
 }
 
 } // namespace
@@ -44,11 +55,7 @@ void RegisterLedgerDatabase()
         initLedgerDatabaseResources();
         return pv::database::scriptsFromResources(QStringLiteral(":/database/ledger"));
     };
-    side.registerProcedures = [] {
-        pv::ledger::RegisterNoteProcedures();
-        pv::ledger::registerPostingProcedures();
-        pv::ledger::registerModelProcedures();
-    };
+    side.registerProcedures = registerLedgerProcedures;
     side.loadDemo = loadLedgerDemo;
     pv::database::registerSubsystemDatabase(side);
 }

@@ -1,0 +1,206 @@
+// The chart of accounts inside the database: the analytics flags and the
+// levels of the tree, deleting an account with what hangs on it, aligning
+// the IFRS chart with the statutory one and moving a parent's entries to a
+// new child.
+#include "ledger/database/AccountProcedures.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbTypes.h"
+#include "platform/db/Procedures.h"
+
+namespace pv::ledger {
+
+using namespace pv::db;
+
+namespace {
+
+const char* const ChartTables[] = {"_C_Account", "_C_AccountIFRS"};
+
+// The table that holds an account, or an empty text when none does.
+QString tableOfAccount(Connection& con, const QVariant& idAccount)
+{
+    for (const char* t : ChartTables) {
+        const QString table = QString::fromLatin1(t);
+        if (!con.scalar(QStringLiteral("select IdAccount from %1 where IdAccount = :id").arg(table),
+                        params({{QStringLiteral("id"), idAccount}}))
+                 .isNull())
+            return table;
+    }
+    return {};
+}
+
+// Recomputes HasAnalitics (1 for an account with children) and Level (1 for
+// a top account, the parent's plus one below it) of one chart. A parent
+// chain that loops never reaches a top account: its accounts keep the level
+// they had, and the loop is refused by _C_CheckAccountParent before it can
+// be saved.
+void recomputeChart(Connection& con, const QString& table)
+{
+    con.execute(QStringLiteral("update %1 set HasAnalitics = case when exists (select 1 from %1 C "
+                               "where C.IdParent = %1.IdAccount and C.IdAccount <> %1.IdAccount) then 1 else 0 end")
+                    .arg(table));
+    con.execute(QStringLiteral("update %1 set Level = 1 where (IdParent is null or IdParent = 0 "
+                               "or not exists (select 1 from %1 P where P.IdAccount = %1.IdParent)) "
+                               "and (Level is null or Level <> 1)")
+                    .arg(table));
+    // Each round settles one more level of the tree.
+    for (int round = 0; round < 64; ++round) {
+        const int changed = con.execute(
+            QStringLiteral("update %1 set Level = (select P.Level + 1 from %1 P where P.IdAccount = %1.IdParent) "
+                           "where IdParent is not null and IdParent <> 0 "
+                           "and exists (select 1 from %1 P where P.IdAccount = %1.IdParent and P.Level is not null "
+                           "and (%1.Level is null or %1.Level <> P.Level + 1))")
+                .arg(table));
+        if (changed <= 0)
+            break;
+    }
+}
+
+void doHasAnalitics(ProcCall& call)
+{
+    for (const char* t : ChartTables)
+        recomputeChart(call.connection(), QString::fromLatin1(t));
+}
+
+// _C_CheckAccountParent: refuses a parent that is the account itself or one
+// of its analytic accounts (the tree would loop and lose its top).
+void checkAccountParent(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 id = call.inInt(QStringLiteral("@IdAccount"));
+    qint64 parent = call.inInt(QStringLiteral("@IdParent"));
+    const QString table = tableOfAccount(con, parent);
+    for (int depth = 0; parent != 0 && !table.isEmpty() && depth < 1000; ++depth) {
+        if (parent == id)
+            throw DbError(QStringLiteral("Contul parinte nu poate fi chiar contul sau unul din conturile lui "
+                                         "analitice!"));
+        parent = con.scalar(QStringLiteral("select coalesce(IdParent, 0) from %1 where IdAccount = :id").arg(table),
+                            params({{QStringLiteral("id"), parent}}))
+                     .toLongLong();
+    }
+}
+
+// _C_Account_Delete: removes what hangs on the account (its settings, its
+// validity periods, its revaluation row, its IFRS twin's link). An account
+// that still has analytic accounts is refused: they would lose their parent.
+void accountDelete(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const QVariant id = call.in(QStringLiteral("@IdAccount"));
+    const Params key = params({{QStringLiteral("id"), id}});
+    for (const char* t : ChartTables) {
+        if (!con.scalar(QStringLiteral("select 1 from %1 where IdParent = :id and IdAccount <> :id limit 1")
+                            .arg(QString::fromLatin1(t)),
+                        key)
+                 .isNull())
+            throw DbError(QStringLiteral("Contul are conturi analitice si nu poate fi sters!"));
+    }
+    for (const char* sql : {"delete from _C_AccountXTipCentruCost where IdAccount = :id",
+                            "delete from _C_AccountXCentruCost where IdAccount = :id",
+                            "delete from _C_AccountXAttribute where IdAccount = :id",
+                            "delete from _C_AccountXAccount where IdContPrincipal = :id",
+                            "delete from _C_Account_Valability where IdAccount = :id",
+                            "delete from _C_Account_Attribute where IdAccount = :id"})
+        con.execute(QString::fromLatin1(sql), key);
+    // Revaluation rows of other accounts that name it lose the account.
+    con.execute(QStringLiteral("update _C_AccountXAccount set IdContDebit = null where IdContDebit = :id"), key);
+    con.execute(QStringLiteral("update _C_AccountXAccount set IdContCredit = null where IdContCredit = :id"), key);
+}
+
+QVariant nextId(Connection& con, const QString& counter)
+{
+    Params p;
+    p.set(QStringLiteral("@Nume"), counter);
+    p.set(QStringLiteral("@NextId"), QVariant());
+    con.callProcedure(QStringLiteral("_GetNextId"), p);
+    return p.value(QStringLiteral("@NextId"));
+}
+
+// _C_SincronizareIFRS: every statutory account has an IFRS account of the
+// same symbol, with the statutory name, type, classification and flags, and
+// the parent of the same symbol. IFRS accounts of their own are kept.
+void syncIFRS(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const ResultSet missing = con.select(QStringLiteral(
+        "select A.IdAccount from _C_Account A "
+        "where not exists (select 1 from _C_AccountIFRS I where I.Symbol = A.Symbol) order by A.Symbol"));
+    for (const auto& row : missing.rows) {
+        con.execute(QStringLiteral("insert into _C_AccountIFRS (IdAccount, IdAccountSystem, IdParent, Name, Type, "
+                                   "IdClassification, Symbol, Level, HasAnalitics, HasCostCenter, IdValuta, "
+                                   "HasPartner, IsCant, IdJurnal, SymbolEx, IsReev) "
+                                   "select :NewId, 1, null, Name, Type, IdClassification, Symbol, Level, 0, "
+                                   "HasCostCenter, IdValuta, HasPartner, IsCant, IdJurnal, SymbolEx, IsReev "
+                                   "from _C_Account where IdAccount = :IdAccount"),
+                    params({{QStringLiteral("NewId"), nextId(con, QStringLiteral("Account"))},
+                            {QStringLiteral("IdAccount"), row[0]}}));
+    }
+    con.execute(QStringLiteral(
+        "update _C_AccountIFRS set "
+        "Name = (select A.Name from _C_Account A where A.Symbol = _C_AccountIFRS.Symbol), "
+        "Type = (select A.Type from _C_Account A where A.Symbol = _C_AccountIFRS.Symbol), "
+        "IdClassification = (select A.IdClassification from _C_Account A where A.Symbol = _C_AccountIFRS.Symbol), "
+        "HasCostCenter = (select A.HasCostCenter from _C_Account A where A.Symbol = _C_AccountIFRS.Symbol), "
+        "HasPartner = (select A.HasPartner from _C_Account A where A.Symbol = _C_AccountIFRS.Symbol), "
+        "IsCant = (select A.IsCant from _C_Account A where A.Symbol = _C_AccountIFRS.Symbol), "
+        "IdParent = (select PI.IdAccount from _C_Account A inner join _C_Account P on P.IdAccount = A.IdParent "
+        "            inner join _C_AccountIFRS PI on PI.Symbol = P.Symbol where A.Symbol = _C_AccountIFRS.Symbol) "
+        "where exists (select 1 from _C_Account A where A.Symbol = _C_AccountIFRS.Symbol)"));
+    recomputeChart(con, QStringLiteral("_C_AccountIFRS"));
+}
+
+// _C_TransferCont: the entries of the parent move to the child: the note
+// lines on either side, their cost-centre split and attributes, and the
+// balances of the periods, where those tables exist.
+void transferCont(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const QVariant from = call.in(QStringLiteral("@IdContFrom"));
+    const QVariant to = call.in(QStringLiteral("@IdContTo"));
+    if (from.isNull() || to.isNull() || from.toLongLong() == 0 || from.toLongLong() == to.toLongLong())
+        throw DbError(QStringLiteral("Contul nu are cont parinte!"));
+    const Params p = params({{QStringLiteral("f"), from}, {QStringLiteral("t"), to}});
+    struct Column {
+        const char* table;
+        const char* column;
+    };
+    const Column columns[] = {{"_C_AccountingNoteDetail", "IdDebitAccount"},
+                              {"_C_AccountingNoteDetail", "IdCreditAccount"},
+                              {"_C_AccountingXCentruCost", "IdAccount"},
+                              {"_C_AccountingNoteDetailXAttribute", "IdAccount"},
+                              {"_C_Account_Balance", "IdAccount"}};
+    for (const Column& c : columns) {
+        if (!con.tableExists(QString::fromLatin1(c.table)))
+            continue;
+        con.execute(QStringLiteral("update %1 set %2 = :t where %2 = :f")
+                        .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.column)),
+                    p);
+    }
+}
+
+ProcParamDef intIn(const char* name)
+{
+    return {QString::fromLatin1(name), FieldType::Integer, ParamDirection::Input, 0, QVariant()};
+}
+
+void add(const char* name, QList<ProcParamDef> parameters, std::function<void(ProcCall&)> body)
+{
+    ProcedureDef def;
+    def.name = QString::fromLatin1(name);
+    def.params = std::move(parameters);
+    def.body = std::move(body);
+    ProcedureRegistry::instance().add(def);
+}
+
+} // namespace
+
+void registerAccountProcedures()
+{
+    add("_C_DoHasAnalitics", {}, doHasAnalitics);
+    add("_C_CheckAccountParent", {intIn("@IdAccount"), intIn("@IdParent")}, checkAccountParent);
+    add("_C_Account_Delete", {intIn("@IdAccount")}, accountDelete);
+    add("_C_SincronizareIFRS", {}, syncIFRS);
+    add("_C_TransferCont", {intIn("@IdContFrom"), intIn("@IdContTo")}, transferCont);
+}
+
+} // namespace pv::ledger
