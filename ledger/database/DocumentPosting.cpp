@@ -20,7 +20,7 @@ using pv::db::params;
 
 namespace {
 
-int nextId(Connection& con, const QString& counter) { return int(NextCounterId(con, counter)); }
+int postingNextId(Connection& con, const QString& counter) { return int(NextCounterId(con, counter)); }
 
 double rounded4(double v) { return std::round(v * 10000.0) / 10000.0; }
 
@@ -360,11 +360,11 @@ int postDocumentByTemplate(Connection& con, int idSpatiu, int idDocument)
                               key);
     int idDoc = x.isEmpty() ? 0 : x.rows[0][1].toInt();
     if (idDoc == 0) {
-        idDoc = nextId(con, QStringLiteral("Doc"));
+        idDoc = postingNextId(con, QStringLiteral("Doc"));
         // The note writer makes the _C_Doc row of this id.
         if (x.isEmpty()) {
             pv::db::Params p = key;
-            p.set(QStringLiteral("x"), nextId(con, QStringLiteral("_C_DocXDocument")));
+            p.set(QStringLiteral("x"), postingNextId(con, QStringLiteral("_C_DocXDocument")));
             p.set(QStringLiteral("doc"), idDoc);
             con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdDoc, IdSpatiu, IdDocument, IdLocatie) "
                                        "values (:x, :doc, :s, :d, :s)"),
