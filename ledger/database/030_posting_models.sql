@@ -78,15 +78,7 @@ create table _C_DocumentDefField (
     primary key (IdField, IdDocumentDefVersion)
 );
 
-create table _C_FieldLookup (
-    LookupId integer not null primary key,
-    LookupName varchar(200),
-    LookupTable varchar(200),
-    LookupField varchar(200),
-    KeyField varchar(200),
-    OrderFileld varchar(200),
-    WhereClause varchar(200)
-);
+-- The lookup fields (_C_FieldLookup) are the core's.
 
 -- The model document of a note (header and lines) and the values its
 -- fields hold. A version's fields are rows, not columns: no table is

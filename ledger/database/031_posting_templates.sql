@@ -68,13 +68,13 @@ create table _C_MachetaContareXTipTran (
 );
 
 -- The source of the templates of kind "D": one row per line of a stock or
--- commercial document, with its head's columns.
+-- commercial document, with its head's columns. Plain columns only: their
+-- declared types keep the amounts exact on every engine (a computed column
+-- has no declared type on SQLite).
 create view _vw_C_Contare_D_Document as
 select D.IdSpatiu, D.IdDocument, D.IdTipTran, D.IdPartener, D.IdValuta, D.DataDocument, D.NumarDocument,
-       D.Numar, D.Descriere, D.Comentariu, E.IdElemDocument, E.IdProdus, E.IdGestiune,
-       coalesce(V.Valoare, E.CantDoc * E.PretDoc, 0) as Valoare,
-       coalesce(V.ValoareTVA, 0) as ValoareTVA,
-       coalesce(V.Valoare, E.CantDoc * E.PretDoc, 0) + coalesce(V.ValoareTVA, 0) as ValoareTotala
+       D.Numar, D.Descriere, D.Comentariu, D.ValDocument, E.IdElemDocument, E.IdProdus, E.IdGestiune, E.CantDoc,
+       E.PretDoc, E.ProcTVA, V.Valoare, V.ValoareTVA
 from _Document D
 inner join _ElemDocument E on E.IdSpatiu = D.IdSpatiu and E.IdDocument = D.IdDocument
 left join _ElemDocumentValoare V on V.IdSpatiu = E.IdSpatiu and V.IdElemDocument = E.IdElemDocument;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/db/DbTypes.h"
+#include "platform/db/Money.h"
 
 namespace pv::ledger {
 
@@ -18,8 +19,18 @@ RowSchema::RowSchema(const QStringList& columns) : m_columns(columns)
 
 int RowSchema::indexOf(const QString& name) const { return m_index.value(name.toLower(), -1); }
 
-QString valueText(const QVariant& v)
+// Amounts read from the database arrive as Money; the evaluator computes
+// with doubles rounded to four decimals.
+static QVariant plainValue(const QVariant& v)
 {
+    if (v.metaType() == QMetaType::fromType<pv::Money>())
+        return v.value<pv::Money>().toDouble();
+    return v;
+}
+
+QString valueText(const QVariant& value)
+{
+    const QVariant v = plainValue(value);
     if (v.isNull() || !v.isValid())
         return QString();
     if (v.typeId() == QMetaType::Double) {
@@ -566,7 +577,7 @@ QVariant eval(const Node& n, const EvalContext& c)
         return n.value;
     case Node::Column: {
         const Row* r = c.row ? c.row : (c.group && !c.group->isEmpty() ? c.group->first() : nullptr);
-        return r && n.column < r->size() ? r->at(n.column) : QVariant();
+        return r && n.column < r->size() ? plainValue(r->at(n.column)) : QVariant();
     }
     case Node::Attribute:
         if (!c.va || !*c.va)
