@@ -582,7 +582,7 @@ QVariant eval(const Node& n, const EvalContext& c)
     case Node::Attribute:
         if (!c.va || !*c.va)
             throw DbError(QStringLiteral("VA{%1.%2} nu se poate folosi aici").arg(n.attrColumn, n.attrView));
-        return (*c.va)(n.attrColumn, n.attrView);
+        return plainValue((*c.va)(n.attrColumn, n.attrView));
     case Node::Unary: {
         const QVariant v = eval(*n.args[0], c);
         if (n.op == QLatin1String("not"))
