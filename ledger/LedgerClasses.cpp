@@ -6,6 +6,7 @@
 #include "ledger/BOLocatie.h"
 #include "ledger/FLocatie.h"
 #include "ledger/database/LedgerDatabase.h"
+#include "ledger/models/ModelsClasses.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
@@ -21,6 +22,7 @@ void RegisterLedgerClasses()
     RescanResources();
     RegisterClass<TFBOLocatie>();
     RegisterClass<TFFLocatie>();
+    RegisterLedgerModelsClasses();
 }
 
 } // namespace pv

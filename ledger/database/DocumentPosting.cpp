@@ -79,63 +79,93 @@ int templateOfDocument(Connection& con, int idSpatiu, int idDocument)
         .toInt();
 }
 
-QList<PostedNote> buildNotesByTemplate(Connection& con, int idMacheta, int idSpatiu, int idDocument)
+TemplateTexts readTemplate(Connection& con, int idMacheta)
 {
     const auto head = con.select(QStringLiteral("select * from _C_MachetaContare where IdMachetaContare = :id"),
                                  params({{QStringLiteral("id"), idMacheta}}));
     if (head.isEmpty())
         throw DbError(QStringLiteral("Macheta de contare %1 nu exista!").arg(idMacheta));
-    auto h = [&](const char* c) { return head.value(0, QLatin1String(c)).toString(); };
-    const QString denumire = h("Denumire");
-    const QString tip = h("Tip").trimmed();
-    const QString object = h("ObiectMacheta").trimmed();
-    if (object.isEmpty())
-        throw DbError(QStringLiteral("Macheta \"%1\" nu are obiect macheta!").arg(denumire));
-    // The source must be a view of the template's kind: the name is only
-    // used in its catalogue spelling, after it was found there.
-    const QString view = findView(con, object);
-    if (view.isEmpty() || tip.isEmpty()
-        || !view.contains(QStringLiteral("_C_Contare_") + tip + QLatin1Char('_'), Qt::CaseInsensitive))
-        throw DbError(QStringLiteral("Obiectul macheta %1 nu este o sursa de contare de tip %2!").arg(object, tip));
-    const QStringList columns = viewColumns(con, view);
-    if (!columns.contains(QStringLiteral("IdSpatiu"), Qt::CaseInsensitive)
-        || !columns.contains(QStringLiteral("IdDocument"), Qt::CaseInsensitive))
-        throw DbError(QStringLiteral("Obiectul macheta %1 nu are coloanele IdSpatiu si IdDocument!").arg(view));
-    const RowSchema schema(columns);
-    auto compile = [&](const QString& text) { return PostingExpression::compile(text, schema, view); };
-
-    const PostingExpression hCond = compile(h("Conditie")), hData = compile(h("DataContabila")),
-                            hNumber = compile(h("DocumentNumber")), hDate = compile(h("DocumentDate")),
-                            hComment = compile(h("Comment")), hValuta = compile(h("IdValuta")),
-                            hPartener = compile(h("IdPartener")), hLocatie = compile(h("IdLocatie"));
-    const bool grouped = head.value(0, QStringLiteral("Grupare")).toInt() == 1;
-
-    QList<CompiledLine> lines;
+    TemplateTexts t;
+    for (int c = 0; c < head.columnCount(); ++c)
+        t.header.insert(head.columns[c].name.toLower(), head.rows[0][c]);
     const auto elems = con.select(QStringLiteral("select * from _C_ElemMachetaContare where IdMachetaContare = :id "
                                                  "order by NrLinie, IdElemMachetaContare"),
                                   params({{QStringLiteral("id"), idMacheta}}));
-    for (int i = 0; i < elems.rowCount(); ++i) {
-        auto e = [&](const char* c) { return elems.value(i, QLatin1String(c)).toString(); };
+    for (const auto& r : elems.rows) {
+        QHash<QString, QVariant> line;
+        for (int c = 0; c < elems.columnCount(); ++c)
+            line.insert(elems.columns[c].name.toLower(), r[c]);
+        t.lines.append(line);
+    }
+    return t;
+}
+
+namespace {
+
+struct CompiledTemplate {
+    QString denumire, view;
+    RowSchema schema;
+    PostingExpression cond, data, number, date, comment, valuta, partener, locatie;
+    bool grouped = false;
+    QList<CompiledLine> lines;
+};
+
+CompiledTemplate compileTemplate(Connection& con, const TemplateTexts& t)
+{
+    auto h = [&](const char* c) { return t.header.value(QLatin1String(c)).toString(); };
+    CompiledTemplate ct;
+    ct.denumire = h("denumire");
+    const QString tip = h("tip").trimmed();
+    const QString object = h("obiectmacheta").trimmed();
+    if (object.isEmpty())
+        throw DbError(QStringLiteral("Macheta \"%1\" nu are obiect macheta!").arg(ct.denumire));
+    // The source must be a view of the template's kind: the name is only
+    // used in its catalogue spelling, after it was found there.
+    ct.view = findView(con, object);
+    if (ct.view.isEmpty() || tip.isEmpty()
+        || !ct.view.contains(QStringLiteral("_C_Contare_") + tip + QLatin1Char('_'), Qt::CaseInsensitive))
+        throw DbError(QStringLiteral("Obiectul macheta %1 nu este o sursa de contare de tip %2!").arg(object, tip));
+    const QStringList columns = viewColumns(con, ct.view);
+    if (!columns.contains(QStringLiteral("IdSpatiu"), Qt::CaseInsensitive)
+        || !columns.contains(QStringLiteral("IdDocument"), Qt::CaseInsensitive))
+        throw DbError(QStringLiteral("Obiectul macheta %1 nu are coloanele IdSpatiu si IdDocument!").arg(ct.view));
+    ct.schema = RowSchema(columns);
+    auto compile = [&](const QString& text) { return PostingExpression::compile(text, ct.schema, ct.view); };
+    ct.cond = compile(h("conditie"));
+    ct.data = compile(h("datacontabila"));
+    ct.number = compile(h("documentnumber"));
+    ct.date = compile(h("documentdate"));
+    ct.comment = compile(h("comment"));
+    ct.valuta = compile(h("idvaluta"));
+    ct.partener = compile(h("idpartener"));
+    ct.locatie = compile(h("idlocatie"));
+    ct.grouped = t.header.value(QStringLiteral("grupare")).toInt() == 1;
+    for (const auto& line : t.lines) {
+        auto e = [&](const char* c) { return line.value(QLatin1String(c)).toString(); };
         CompiledLine l;
-        l.nrLinie = elems.value(i, QStringLiteral("NrLinie")).toInt();
-        l.idTipDocumentContabil = elems.value(i, QStringLiteral("IdTipDocumentContabil"));
-        l.dataContabila = compile(e("DataContabila"));
-        l.conditie = compile(e("Conditie"));
-        l.jurnal = compile(e("Jurnal"));
-        l.codTVA = compile(e("CodTVA"));
-        l.value = compile(e("Value"));
-        l.baza = compile(e("Baza"));
-        l.explicatie = compile(e("Explicatie"));
-        l.debit = compile(e("DebitAccount"));
-        l.idDebitValuta = compile(e("IdDebitValuta"));
-        l.debitValoareValuta = compile(e("DebitValoareValuta"));
-        l.debitExchangeRate = compile(e("DebitExchangeRate"));
-        l.idDebitPartener = compile(e("IdDebitPartener"));
-        l.credit = compile(e("CreditAccount"));
-        l.idCreditValuta = compile(e("IdCreditValuta"));
-        l.creditValoareValuta = compile(e("CreditValoareValuta"));
-        l.creditExchangeRate = compile(e("CreditExchangeRate"));
-        l.idCreditPartener = compile(e("IdCreditPartener"));
+        l.nrLinie = line.value(QStringLiteral("nrlinie")).toInt();
+        l.idTipDocumentContabil = line.value(QStringLiteral("idtipdocumentcontabil"));
+        try {
+            l.dataContabila = compile(e("datacontabila"));
+            l.conditie = compile(e("conditie"));
+            l.jurnal = compile(e("jurnal"));
+            l.codTVA = compile(e("codtva"));
+            l.value = compile(e("value"));
+            l.baza = compile(e("baza"));
+            l.explicatie = compile(e("explicatie"));
+            l.debit = compile(e("debitaccount"));
+            l.idDebitValuta = compile(e("iddebitvaluta"));
+            l.debitValoareValuta = compile(e("debitvaloarevaluta"));
+            l.debitExchangeRate = compile(e("debitexchangerate"));
+            l.idDebitPartener = compile(e("iddebitpartener"));
+            l.credit = compile(e("creditaccount"));
+            l.idCreditValuta = compile(e("idcreditvaluta"));
+            l.creditValoareValuta = compile(e("creditvaloarevaluta"));
+            l.creditExchangeRate = compile(e("creditexchangerate"));
+            l.idCreditPartener = compile(e("idcreditpartener"));
+        } catch (const DbError& err) {
+            throw DbError(QStringLiteral("Linia %1: %2").arg(l.nrLinie).arg(err.message()));
+        }
         for (const PostingExpression* x :
              {&l.dataContabila, &l.jurnal, &l.codTVA, &l.value, &l.baza, &l.explicatie, &l.debit, &l.idDebitValuta,
               &l.debitValoareValuta, &l.debitExchangeRate, &l.idDebitPartener, &l.credit, &l.idCreditValuta,
@@ -143,8 +173,30 @@ QList<PostedNote> buildNotesByTemplate(Connection& con, int idMacheta, int idSpa
             l.aggregate = l.aggregate || x->hasAggregate();
         if (l.conditie.hasAggregate())
             throw DbError(QStringLiteral("Conditia liniei %1 nu poate folosi functii de grupare").arg(l.nrLinie));
-        lines.append(l);
+        if (l.debit.isEmpty() || l.credit.isEmpty())
+            throw DbError(QStringLiteral("Linia %1 a machetei \"%2\" nu are cont de debit si de credit!")
+                              .arg(l.nrLinie)
+                              .arg(ct.denumire));
+        ct.lines.append(l);
     }
+    return ct;
+}
+
+} // namespace
+
+void ValidateTemplate(Connection& con, const TemplateTexts& texts) { compileTemplate(con, texts); }
+
+QList<PostedNote> buildNotesByTemplate(Connection& con, int idMacheta, int idSpatiu, int idDocument)
+{
+    const CompiledTemplate ct = compileTemplate(con, readTemplate(con, idMacheta));
+    const QString& view = ct.view;
+    const QString& denumire = ct.denumire;
+    const RowSchema& schema = ct.schema;
+    const QList<CompiledLine>& lines = ct.lines;
+    const bool grouped = ct.grouped;
+    const PostingExpression &hCond = ct.cond, &hData = ct.data, &hNumber = ct.number, &hDate = ct.date,
+                            &hComment = ct.comment, &hValuta = ct.valuta, &hPartener = ct.partener,
+                            &hLocatie = ct.locatie;
 
     // The document's rows, read by bound key.
     const auto src = con.select(QStringLiteral("select * from %1 where IdSpatiu = :s and IdDocument = :d").arg(view),

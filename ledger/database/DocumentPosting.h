@@ -11,6 +11,7 @@
 // first.
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -40,6 +41,21 @@ struct PostedNote {
     QVariant idPartener, idValuta, idLocatie;
     QList<PostedLine> lines;
 };
+
+// The texts of a template: its header's columns and its lines' columns,
+// by lower-case column name (what the screen edits, or what is stored).
+struct TemplateTexts {
+    QHash<QString, QVariant> header;
+    QList<QHash<QString, QVariant>> lines;
+};
+
+TemplateTexts readTemplate(pv::db::Connection& con, int idMachetaContare);
+
+// Checks a template as "Valideaza macheta" does: the source is a posting
+// view of the template's kind, every expression compiles against its
+// columns and every line has both accounts. Throws DbError naming the first
+// fault.
+void ValidateTemplate(pv::db::Connection& con, const TemplateTexts& texts);
 
 // The notes the template gives for the document, without writing anything.
 // Throws DbError with a plain message for a template that cannot be used

@@ -1,0 +1,182 @@
+#include "ledger/models/BOModelContare.h"
+
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/QivError.h"
+#include "framework/data/UtilCounters.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/Connection.h"
+
+namespace pv {
+
+namespace {
+bool ModelBlank(const ds::Field* f) { return f->isNull() || f->asString().trimmed().isEmpty(); }
+QVariant ModelValue(ds::DataSet* d, const char* name) { return d->fieldByName(QLatin1String(name))->value(); }
+void ModelSet(ds::DataSet* d, const char* name, const QVariant& v) { d->fieldByName(QLatin1String(name))->setValue(v); }
+} // namespace
+
+ds::DataSet* TFBOModelContare::DocFields() const { return Component<ds::DataSet>(QStringLiteral("DocFields")); }
+ds::DataSet* TFBOModelContare::CentreCost() const { return Component<ds::DataSet>(QStringLiteral("CentreCost")); }
+
+int TFBOModelContare::GetVersionId()
+{
+    if (m_pendingVersion == 0)
+        m_pendingVersion = GetNextId(QStringLiteral("DocumentDefVersion"));
+    return m_pendingVersion;
+}
+
+void TFBOModelContare::ReopenSideData()
+{
+    const QVariant id = Master()->isEmpty() ? QVariant(0) : ModelValue(Master(), "IdModelContare");
+    for (ds::DataSet* d : {DocFields(), CentreCost()}) {
+        if (!d)
+            continue;
+        d->close();
+        d->params().set(QStringLiteral("IdModelContare"), id.isNull() ? QVariant(0) : id);
+        d->open();
+    }
+}
+
+void TFBOModelContare::GoToDetail()
+{
+    TFBOMasterDetail::GoToDetail();
+    ReopenSideData();
+}
+
+void TFBOModelContare::AddMaster()
+{
+    TFBOMasterDetail::AddMaster();
+    ReopenSideData();
+}
+
+void TFBOModelContare::BOManager_M_OnPutMasterId()
+{
+    ModelSet(Master(), "IdModelContare", GetNextId(QStringLiteral("ModelContare")));
+    ModelSet(Master(), "IsActiv", 1);
+    ModelSet(Master(), "HasFields", 0);
+    m_pendingVersion = 0;
+}
+
+void TFBOModelContare::BOManager_MD_OnPutDetailId()
+{
+    ModelSet(Detail(), "IdModelContare", ModelValue(Master(), "IdModelContare"));
+    ModelSet(Detail(), "IdElemModelContare", GetNextId(QStringLiteral("ElemModelContare")));
+}
+
+void TFBOModelContare::BOManager_M_OnCheckMaster()
+{
+    for (ds::DataSet* d : {DocFields(), CentreCost()})
+        if (d && d->isActive())
+            d->checkBrowseMode();
+    if (ModelBlank(Master()->fieldByName(QStringLiteral("Denumire"))))
+        RaiseError(QStringLiteral("Introduceti o denumire!"));
+    if (Master()->fieldByName(QStringLiteral("IdTipDocumentContabil"))->isNull())
+        RaiseError(QStringLiteral("Introduceti tipul documentului!"));
+    if (!Detail()->isActive() || Detail()->isEmpty())
+        RaiseError(QStringLiteral("Introduceti cel putin un element din model!"));
+    Detail()->first();
+    while (!Detail()->eof()) {
+        if (ModelBlank(Detail()->fieldByName(QStringLiteral("CreditAccountSymbol"))))
+            RaiseError(QStringLiteral("Introduceti contul de credit!"));
+        if (ModelBlank(Detail()->fieldByName(QStringLiteral("DebitAccountSymbol"))))
+            RaiseError(QStringLiteral("Introduceti contul de debit!"));
+        Detail()->next();
+    }
+}
+
+void TFBOModelContare::BOManager__BeforeUpdatesTran()
+{
+    ds::DataSet* f = DocFields();
+    m_fieldsChanged = (f && f->isActive() && f->changeCount() > 0) || !m_removedFields.isEmpty();
+    if (!m_fieldsChanged)
+        return;
+    db::Connection& con = RequireProgramConnection();
+    const int old = con.scalar(QStringLiteral("select max(IdDocumentDefVersion) from _C_DocumentDefVersion "
+                                              "where IdModelContare = :m and IsActiv = 1"),
+                               db::params({{QStringLiteral("m"), ModelValue(Master(), "IdModelContare")}}))
+                        .toInt();
+    db::Params p;
+    p.set(QStringLiteral("@IdDocumentDefVersion"), GetVersionId());
+    p.set(QStringLiteral("@OldIdDocumentVersion"), old);
+    con.callProcedure(QStringLiteral("_C_DoNewVersion"), p);
+}
+
+void TFBOModelContare::BOManager__AfterUpdatesTran()
+{
+    if (!m_fieldsChanged)
+        return;
+    db::Connection& con = RequireProgramConnection();
+    // A removed field leaves the new version only.
+    for (int idField : m_removedFields)
+        con.execute(QStringLiteral("delete from _C_DocumentDefField where IdField = :f and IdDocumentDefVersion = :v"),
+                    db::params({{QStringLiteral("f"), idField}, {QStringLiteral("v"), m_pendingVersion}}));
+    db::Params p;
+    p.set(QStringLiteral("@IdDocumentDefVersion"), m_pendingVersion);
+    p.set(QStringLiteral("@IdModelContare"), ModelValue(Master(), "IdModelContare"));
+    con.callProcedure(QStringLiteral("_C_CreateDocTables"), p);
+}
+
+void TFBOModelContare::BOManager__AfterUpdates()
+{
+    const bool reread = m_fieldsChanged;
+    m_pendingVersion = 0;
+    m_fieldsChanged = false;
+    m_removedFields.clear();
+    if (reread)
+        ReopenSideData();
+}
+
+void TFBOModelContare::BOManager__AfterCancelUpdates()
+{
+    m_pendingVersion = 0;
+    m_fieldsChanged = false;
+    m_removedFields.clear();
+}
+
+void TFBOModelContare::BOManagerInitializeDictionary()
+{
+    if (auto* q = Component<ds::DataSet>(QStringLiteral("qTipDocumentContabil"))) {
+        q->close();
+        q->open();
+    }
+}
+
+void TFBOModelContare::DocFieldsAfterInsert(ds::DataSet* DataSet)
+{
+    ModelSet(DataSet, "IdModelContare", ModelValue(Master(), "IdModelContare"));
+    ModelSet(DataSet, "IdDocumentDefVersion", GetVersionId());
+    ModelSet(DataSet, "IdField", GetNextId(QStringLiteral("FieldCont")));
+    ModelSet(DataSet, "IsMultiplu", 0);
+    ModelSet(DataSet, "IsMandatory", 1);
+}
+
+void TFBOModelContare::DocFieldsBeforePost(ds::DataSet* DataSet)
+{
+    if (ModelBlank(DataSet->fieldByName(QStringLiteral("Nume"))))
+        RaiseError(QStringLiteral("Introduceti denumirea campului!"));
+    if (ModelBlank(DataSet->fieldByName(QStringLiteral("Tip"))))
+        RaiseError(QStringLiteral("Introduceti tipul campului!"));
+    if (ModelBlank(DataSet->fieldByName(QStringLiteral("Cod"))))
+        RaiseError(QStringLiteral("Introduceti codul campului!"));
+    // An edited field moves to the version being written.
+    ModelSet(DataSet, "IdDocumentDefVersion", GetVersionId());
+}
+
+void TFBOModelContare::DocFieldsBeforeDelete(ds::DataSet* DataSet)
+{
+    const QVariant id = ModelValue(DataSet, "IdField");
+    const QVariant version = ModelValue(DataSet, "IdDocumentDefVersion");
+    // A field added in this edit and removed again was never stored.
+    if (!id.isNull() && version.toInt() != m_pendingVersion) {
+        GetVersionId();
+        m_removedFields << id.toInt();
+    }
+}
+
+void TFBOModelContare::CentreCostAfterInsert(ds::DataSet* DataSet)
+{
+    ModelSet(DataSet, "IdModelContare", ModelValue(Master(), "IdModelContare"));
+    ModelSet(DataSet, "IdElemModelContareNoteDetail", ModelValue(Detail(), "IdElemModelContare"));
+}
+
+} // namespace pv

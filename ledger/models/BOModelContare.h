@@ -1,0 +1,52 @@
+#pragma once
+// Posting models (_C_ModelContare): the elements of a model with their
+// formulas, the fields of its document definition and the elements' cost
+// centres. Fields are versioned: the first field added or edited in an edit
+// takes a new version id, a save that changed fields makes that version the
+// model's active one (carrying the old version's fields over), and older
+// versions keep their fields for the notes made with them.
+
+#include <QList>
+
+#include "framework/data/BOMasterDetail.h"
+
+namespace pv {
+
+class TFBOModelContare : public TFBOMasterDetail {
+    Q_OBJECT
+
+public:
+    using TFBOMasterDetail::TFBOMasterDetail;
+
+    ds::DataSet* DocFields() const;
+    ds::DataSet* CentreCost() const;
+
+    // The version id of the fields written in the current edit (taken from
+    // the counter "DocumentDefVersion" the first time it is needed).
+    int GetVersionId();
+    int PendingVersionId() const { return m_pendingVersion; }
+
+    void GoToDetail() override;
+    void AddMaster() override;
+
+    Q_INVOKABLE void BOManager_M_OnPutMasterId();
+    Q_INVOKABLE void BOManager_MD_OnPutDetailId();
+    Q_INVOKABLE void BOManager_M_OnCheckMaster();
+    Q_INVOKABLE void BOManager__BeforeUpdatesTran();
+    Q_INVOKABLE void BOManager__AfterUpdatesTran();
+    Q_INVOKABLE void BOManager__AfterUpdates();
+    Q_INVOKABLE void BOManager__AfterCancelUpdates();
+    Q_INVOKABLE void BOManagerInitializeDictionary();
+    Q_INVOKABLE void DocFieldsAfterInsert(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DocFieldsBeforePost(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DocFieldsBeforeDelete(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void CentreCostAfterInsert(pv::ds::DataSet* DataSet);
+
+private:
+    void ReopenSideData();
+    int m_pendingVersion = 0;
+    bool m_fieldsChanged = false;
+    QList<int> m_removedFields;
+};
+
+} // namespace pv
