@@ -81,4 +81,7 @@ int writeAccountingNote(pv::db::Connection& con, const PostedNote& note, int idD
 
 void registerPostingProcedures();
 
+// The demo company's posting templates and one posted purchase invoice.
+void loadPostingDemo(pv::db::Connection& con);
+
 } // namespace pv::ledger
