@@ -7,6 +7,7 @@
 #include "framework/data/Resource.h"
 #include "ledger/models/BOMachetaContareEx.h"
 #include "ledger/models/SideGrid.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/widgets/DBGrid.h"
 
 namespace pv {
@@ -27,6 +28,9 @@ void TFFMachetaContareEx::FormCreate()
     auto* bo = qobject_cast<TFBOMachetaContareEx*>(BOMD());
     if (!bo || !bo->ElementCentruCost())
         return;
+    // A short list: shown at once, without a filter first.
+    if (!bo->Master()->isActive())
+        bo->Master()->open();
     wdg::DBGrid* g = AddSideGrid(this, QStringLiteral("DBGridCentruCost"), bo->ElementCentruCost());
     auto& cols = g->columns();
     cols.clear();

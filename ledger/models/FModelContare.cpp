@@ -3,6 +3,7 @@
 #include "framework/data/Resource.h"
 #include "ledger/models/BOModelContare.h"
 #include "ledger/models/SideGrid.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/widgets/DBGrid.h"
 
 namespace pv {
@@ -18,6 +19,9 @@ void TFFModelContare::FormCreate()
     auto* bo = qobject_cast<TFBOModelContare*>(BOMD());
     if (!bo || !bo->DocFields())
         return;
+    // A short list: shown at once, without a filter first.
+    if (!bo->Master()->isActive())
+        bo->Master()->open();
     wdg::DBGrid* g = AddSideGrid(this, QStringLiteral("DBGridFields"), bo->DocFields());
     auto& cols = g->columns();
     cols.clear();

@@ -1,0 +1,143 @@
+// The posting templates and posting models screens on the demo company, both
+// engines: opened from their commands, the template editor saves its
+// cost-centre lines and validates what it shows, the models screen makes a
+// new definition version only when fields change.
+#include <gtest/gtest.h>
+
+#include "framework/data/QivError.h"
+#include "ledger/models/BOMachetaContareEx.h"
+#include "ledger/models/BOModelContare.h"
+#include "ledger/models/FMachetaContareEx.h"
+#include "ledger/models/FModelContare.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/Connection.h"
+#include "tests/support/ScreenTest.h"
+
+using namespace pv;
+
+namespace {
+
+class ModelScreensTest : public pv::test::ScreenTest {
+protected:
+    int count(const QString& sql) { return programConnection().scalar(sql).toInt(); }
+    static void set(ds::DataSet* d, const char* field, const QVariant& v)
+    {
+        d->fieldByName(QLatin1String(field))->setValue(v);
+    }
+};
+
+TEST_P(ModelScreensTest, TheTemplateEditorSavesCostCentreLinesAndValidatesWhatItShows)
+{
+    auto* f = openScreen<TFFMachetaContareEx>(QStringLiteral("acMachetaContareEx"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOMachetaContareEx*>(f->BOMD());
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    ASSERT_TRUE(m->locate(QStringLiteral("Denumire"), QStringLiteral("Factura de achizitie")));
+    bo->GoToDetail();
+    ds::DataSet* d = bo->Detail();
+    ASSERT_EQ(d->recordCount(), 2);
+    EXPECT_NO_THROW(bo->ValidateTemplate());
+
+    // An unsaved edit naming a column the source lacks is what is checked.
+    d->first();
+    d->edit();
+    set(d, "Value", QStringLiteral("Valoare * Pret"));
+    d->post();
+    try {
+        bo->ValidateTemplate();
+        ADD_FAILURE() << "validated";
+    } catch (const EQivException& e) {
+        EXPECT_TRUE(QString::fromStdString(e.what()).contains(QStringLiteral("coloana Pret"))) << e.what();
+    }
+    d->edit();
+    set(d, "Value", QStringLiteral("Valoare"));
+    d->post();
+
+    // A cost-centre line of the current line is saved with the template.
+    ds::DataSet* cc = bo->ElementCentruCost();
+    ASSERT_NE(cc, nullptr);
+    cc->append();
+    set(cc, "IdCentruCost1", QStringLiteral("IdGestiune"));
+    cc->post();
+    EXPECT_EQ(cc->fieldByName(QStringLiteral("Procent"))->asString(), QStringLiteral("100"));
+    bo->Save();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _C_ElemMachetaContareXCentruCost where IdCentruCost1 = 'IdGestiune'")),
+              1);
+}
+
+TEST_P(ModelScreensTest, SavingAModelMakesANewFieldVersionOnlyWhenFieldsChange)
+{
+    auto* f = openScreen<TFFModelContare>(QStringLiteral("acModelContare"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOModelContare*>(f->BOMD());
+    ASSERT_NE(bo, nullptr);
+    const int tip = programConnection().scalar(QStringLiteral("select min(IdTipDocumentContabil) from _C_TipDocumentContabil")).toInt();
+
+    bo->AddMaster();
+    ds::DataSet* m = bo->Master();
+    set(m, "Denumire", QStringLiteral("Avansuri"));
+    // Required in order: the type before any element.
+    EXPECT_THROW(bo->Save(), EQivException);
+    set(m, "IdTipDocumentContabil", tip);
+    ds::DataSet* d = bo->Detail();
+    d->append();
+    set(d, "DebitAccountSymbol", QStringLiteral("401"));
+    set(d, "CreditAccountSymbol", QStringLiteral("5121"));
+    set(d, "FormulaValoare", QStringLiteral("sum(Valoare)"));
+    d->post();
+    ds::DataSet* fields = bo->DocFields();
+    ASSERT_NE(fields, nullptr);
+    for (const char* cod : {"Valoare", "Contract"}) {
+        fields->append();
+        set(fields, "Nume", QString::fromLatin1(cod));
+        set(fields, "Cod", QString::fromLatin1(cod));
+        set(fields, "Tip", QStringLiteral("numeric"));
+        fields->post();
+    }
+    bo->Save();
+    const int model = m->fieldByName(QStringLiteral("IdModelContare"))->asInteger();
+    const auto versions = [&] {
+        return count(QStringLiteral("select count(*) from _C_DocumentDefVersion where IdModelContare = %1").arg(model));
+    };
+    EXPECT_EQ(versions(), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _C_DocumentFieldXElement F inner join _C_ElemModelContare E "
+                                   "on E.IdElemModelContare = F.IdElemModelContare where E.IdModelContare = %1 "
+                                   "and F.FormulaValoare = 'sum(Valoare)'")
+                        .arg(model)),
+              1);
+
+    // An edit of the element alone keeps the version.
+    d->first();
+    d->edit();
+    set(d, "Explicatie", QStringLiteral("Avans"));
+    d->post();
+    bo->Save();
+    EXPECT_EQ(versions(), 1);
+
+    // Editing one field and removing the other: a new active version with
+    // the edited field only; the old version keeps both.
+    ASSERT_TRUE(fields->locate(QStringLiteral("Cod"), QStringLiteral("Valoare")));
+    fields->edit();
+    set(fields, "Nume", QStringLiteral("Valoare avans"));
+    fields->post();
+    ASSERT_TRUE(fields->locate(QStringLiteral("Cod"), QStringLiteral("Contract")));
+    fields->deleteRecord();
+    bo->Save();
+    EXPECT_EQ(versions(), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _C_DocumentDefField F inner join _C_DocumentDefVersion V "
+                                   "on V.IdDocumentDefVersion = F.IdDocumentDefVersion where V.IdModelContare = %1 "
+                                   "and V.IsActiv = 1")
+                        .arg(model)),
+              1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _C_DocumentDefField F inner join _C_DocumentDefVersion V "
+                                   "on V.IdDocumentDefVersion = F.IdDocumentDefVersion where V.IdModelContare = %1 "
+                                   "and V.IsActiv = 0")
+                        .arg(model)),
+              2);
+}
+
+PV_INSTANTIATE_DB_TEST(ModelScreensTest);
+
+} // namespace
