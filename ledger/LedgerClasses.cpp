@@ -5,6 +5,10 @@
 #include "framework/forms/FrameworkFormsClasses.h"
 #include "ledger/BOLocatie.h"
 #include "ledger/FLocatie.h"
+#include "ledger/accounts/AccountPicker.h"
+#include "ledger/accounts/BOCont.h"
+#include "ledger/accounts/CostCentrePicker.h"
+#include "ledger/accounts/FCont.h"
 #include "ledger/database/LedgerDatabase.h"
 #include "ledger/models/ModelsClasses.h"
 
@@ -22,6 +26,10 @@ void RegisterLedgerClasses()
     RescanResources();
     RegisterClass<TFBOLocatie>();
     RegisterClass<TFFLocatie>();
+    RegisterClass<TFBOCont>();
+    RegisterClass<TFFCont>();
+    RegisterClass<TFFAlegereCont>();
+    RegisterClass<TFFAlegereCentruCost>();
     RegisterLedgerModelsClasses();
 }
 

@@ -3,6 +3,17 @@
 // levels, analytics flags), and the chart screen's rules.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "framework/data/MessageHook.h"
+#include "framework/data/QivError.h"
+#include "framework/forms/DataSetViewers.h"
+#include "ledger/accounts/AccountPicker.h"
+#include "ledger/accounts/BOCont.h"
+#include "ledger/accounts/FCont.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Params.h"
 #include "tests/support/ScreenTest.h"
@@ -26,6 +37,29 @@ protected:
         return QStringLiteral("%1|%2|%3").arg(r.rows[0][0].toString()).arg(r.rows[0][1].toInt()).arg(
             r.rows[0][2].toInt());
     }
+    // The chart screen as the user opens it, on the account of `symbol`.
+    TFBOCont* openChart(const QString& symbol = QString())
+    {
+        m_form = openScreen<TFFCont>(QStringLiteral("acCont"));
+        if (!m_form)
+            return nullptr;
+        TFBOCont* bo = m_form->Chart();
+        if (!symbol.isEmpty())
+            EXPECT_TRUE(bo->Master()->locate(QStringLiteral("Symbol"), symbol)) << symbol.toStdString();
+        return bo;
+    }
+    QVariant field(TFBOCont* bo, const char* name)
+    {
+        return bo->Master()->fieldByName(QLatin1String(name))->value();
+    }
+    QVariant idOf(const QString& symbol)
+    {
+        return programConnection().scalar(QStringLiteral("select IdAccount from _C_AccountAll where Symbol = :s "
+                                                         "and IdAccountSystem = 0"),
+                                          pv::db::params({{QStringLiteral("s"), symbol}}));
+    }
+    TFFCont* m_form = nullptr;
+
     qint64 nextId(const QString& counter)
     {
         pv::db::Params p;
@@ -68,6 +102,170 @@ TEST_P(ChartTest, TheDemoCompanyHasTheStatutoryChartAndItsIfrsTwin)
     // Every account is classified, and the chart list reads both systems.
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Account where IdClassification is null")).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("select count(distinct IdAccountSystem) from _C_AccountAll")).toInt(), 2);
+}
+
+// The picker answers as a user who types a symbol in "Cont" and presses
+// "Adauga" (nothing happens while "Adauga" is disabled).
+pv::ScopedModalHook typeInPicker(const QString& symbol, bool* addEnabled = nullptr)
+{
+    return pv::ScopedModalHook([symbol, addEnabled](QDialog& d) {
+        auto* picker = qobject_cast<TFFAlegereCont*>(&d);
+        if (!picker)
+            return int(QDialog::Rejected);
+        picker->Edit1->setText(symbol);
+        if (addEnabled)
+            *addEnabled = picker->btnAdauga->isEnabled();
+        picker->btnAdauga->click();
+        return picker->result();
+    });
+}
+
+TEST_P(ChartTest, AParentChangeMovesTheAccountWithItsAnalyticsAndRefusesALoop)
+{
+    TFBOCont* bo = openChart(QStringLiteral("5121"));
+    ASSERT_NE(bo, nullptr);
+    m_form->GoToDetail();
+    {
+        bool enabled = false;
+        auto hook = typeInPicker(QStringLiteral("5"), &enabled);
+        bo->ChooseAccount(QStringLiteral("Parinte"));
+        // The parent may be any account, analytic or not.
+        EXPECT_TRUE(enabled);
+    }
+    const QVariant class5 = idOf(QStringLiteral("5"));
+    EXPECT_EQ(field(bo, "Parinte").toString(), QStringLiteral("5"));
+    EXPECT_EQ(field(bo, "IdParent"), class5);
+    EXPECT_EQ(field(bo, "IdP"), class5);
+    EXPECT_EQ(field(bo, "Level").toInt(), 2);
+    m_form->acSalveaza()->trigger();
+    EXPECT_FALSE(bo->HasChanges());
+
+    // Saved: the account and its analytic accounts one level up, the list
+    // re-read on it.
+    EXPECT_EQ(node(QStringLiteral("_C_Account"), QStringLiteral("5121")), QStringLiteral("5|2|1"));
+    EXPECT_EQ(node(QStringLiteral("_C_Account"), QStringLiteral("5121.01")), QStringLiteral("5121|3|0"));
+    EXPECT_EQ(field(bo, "Symbol").toString(), QStringLiteral("5121"));
+    EXPECT_EQ(field(bo, "IdP"), class5);
+
+    // Under one of its own analytic accounts the tree would loop.
+    {
+        auto hook = typeInPicker(QStringLiteral("5121.01"));
+        try {
+            bo->ChooseAccount(QStringLiteral("Parinte"));
+            ADD_FAILURE() << "a loop was accepted";
+        } catch (const std::exception& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Contul parinte nu poate fi")))
+                << e.what();
+        }
+    }
+    EXPECT_FALSE(bo->HasChanges());
+    EXPECT_EQ(node(QStringLiteral("_C_Account"), QStringLiteral("5121")), QStringLiteral("5|2|1"));
+}
+
+TEST_P(ChartTest, ANewAccountStartsFromItsParentAndGoesToTheTableOfItsSystem)
+{
+    TFBOCont* bo = openChart(QStringLiteral("401"));
+    ASSERT_NE(bo, nullptr);
+    for (int system : {0, 1}) {
+        SCOPED_TRACE(system);
+        const QString table = system == 0 ? QStringLiteral("_C_Account") : QStringLiteral("_C_AccountIFRS");
+        if (system == 1) {
+            // The system is chosen on the list.
+            m_form->BackToList();
+            bo->Fake()->edit();
+            bo->Fake()->fieldByName(QStringLiteral("IdSystem"))->setValue(1);
+            ASSERT_TRUE(bo->Master()->locate(QStringLiteral("Symbol"), QStringLiteral("401")));
+        }
+        const QVariant parent = field(bo, "IdAccount");
+        bo->AddMaster();
+        EXPECT_EQ(field(bo, "IdParent"), parent);
+        EXPECT_EQ(field(bo, "Symbol").toString(), QStringLiteral("401"));
+        EXPECT_EQ(field(bo, "Name").toString(), QStringLiteral("Furnizori"));
+        EXPECT_EQ(field(bo, "Level").toInt(), 3);
+        EXPECT_EQ(field(bo, "Type").toString(), QStringLiteral("1"));
+        EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("Type"))->displayText(), QStringLiteral("Pasiv"));
+        EXPECT_EQ(field(bo, "IdValuta").toInt(), 0);
+        EXPECT_EQ(field(bo, "IdAccountSystem").toInt(), system);
+        bo->Master()->fieldByName(QStringLiteral("Symbol"))->setValue(QStringLiteral("401.00009"));
+        bo->Master()->fieldByName(QStringLiteral("Name"))->setValue(QStringLiteral("Furnizori - Nou SRL"));
+        const QVariant id = field(bo, "IdAccount");
+
+        // Unclassified, then with a symbol already taken: refused, nothing
+        // written.
+        try {
+            bo->Save();
+            ADD_FAILURE() << "saved without a classification";
+        } catch (const EQivException& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Introduceti clasificarea contului!"));
+        }
+        bo->Master()->edit();
+        bo->Master()->fieldByName(QStringLiteral("IdClassification"))
+            ->setValue(scalar(QStringLiteral("select IdClassification from _C_Account where Symbol = '401'")));
+        bo->Master()->fieldByName(QStringLiteral("Symbol"))->setValue(QStringLiteral("401.00001"));
+        try {
+            bo->Save();
+            ADD_FAILURE() << "saved a second 401.00001";
+        } catch (const EQivException& e) {
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("Ati introdus acelasi simbol pentru doua conturi diferite pe aceiasi perioada!"));
+        }
+        bo->Master()->edit();
+        bo->Master()->fieldByName(QStringLiteral("Symbol"))->setValue(QStringLiteral("401.00009"));
+        bo->Save();
+        EXPECT_EQ(node(table, QStringLiteral("401.00009")), QStringLiteral("401|3|0"));
+        EXPECT_EQ(scalar(QStringLiteral("select IdAccount from %1 where Symbol = '401.00009'").arg(table)), id);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_AccountAll where Symbol = '401.00009'")).toInt(), 2);
+}
+
+TEST_P(ChartTest, DeletingAnAccountTakesItsSettingsAndSparesAParentWithAnalytics)
+{
+    programConnection().execute(QStringLiteral(
+        "insert into _C_AccountXAttribute (IdAccount, IdAttribute, IsActiv, ImplicitValue) "
+        "select IdAccount, 2, 1, 'Productie' from _C_Account where Symbol in ('401', '401.00002')"));
+    TFBOCont* bo = openChart(QStringLiteral("401.00002"));
+    ASSERT_NE(bo, nullptr);
+    QStringList said;
+    pv::ScopedMessageHook yes([&](const pv::MessageRequest& r) {
+        said << r.text;
+        return pv::MessageButton::Yes;
+    });
+    m_form->acDeleteMasterExecute();
+    EXPECT_EQ(said, (QStringList{QStringLiteral("Doriti sa stergeti contul?"),
+                                 QStringLiteral("Contul s-a sters cu succes!")}));
+    EXPECT_EQ(node(QStringLiteral("_C_Account"), QStringLiteral("401.00002")), QStringLiteral("missing"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_AccountXAttribute")).toInt(), 1);
+
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("Symbol"), QStringLiteral("401")));
+    EXPECT_THROW(m_form->acDeleteMasterExecute(), std::exception);
+    EXPECT_FALSE(bo->HasChanges());
+    EXPECT_EQ(node(QStringLiteral("_C_Account"), QStringLiteral("401")), QStringLiteral("4|2|1"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_AccountXAttribute")).toInt(), 1);
+}
+
+TEST_P(ChartTest, TheBalanceTakeOverRefusesPendingEdits)
+{
+    TFBOCont* bo = openChart(QStringLiteral("5121.02"));
+    ASSERT_NE(bo, nullptr);
+    m_form->GoToDetail();
+    bo->Master()->edit();
+    bo->Master()->fieldByName(QStringLiteral("Name"))->setValue(QStringLiteral("Cont BRD nou"));
+    QStringList said;
+    pv::ScopedMessageHook yes([&](const pv::MessageRequest& r) {
+        said << r.text;
+        return pv::MessageButton::Yes;
+    });
+    try {
+        bo->TakeOverParentBalances();
+        ADD_FAILURE() << "took over with pending edits";
+    } catch (const EQivException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Salvati modificarile inainte de preluarea soldurilor!"));
+    }
+    EXPECT_TRUE(said.isEmpty());
+    bo->Save();
+    bo->TakeOverParentBalances();
+    EXPECT_EQ(said, (QStringList{QStringLiteral("Doriti preluarea soldurilor si rulajelor contului parinte?"),
+                                 QStringLiteral("S-au preluat cu succes!")}));
 }
 
 PV_INSTANTIATE_DB_TEST(ChartTest);

@@ -1,0 +1,295 @@
+#include "ledger/accounts/FCont.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "framework/data/DictionaryLookups.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/Resource.h"
+#include "framework/data/Translation.h"
+#include "framework/forms/DataSetViewers.h"
+#include "ledger/LedgerForms.h"
+#include "ledger/accounts/BOCont.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBRadioGroup.h"
+#include "platform/widgets/DTClientTree.h"
+#include "platform/widgets/DataSource.h"
+
+namespace pv {
+
+namespace {
+
+QPushButton* ActionButton(QWidget* parent, QAction* action, const char* name)
+{
+    auto* b = new QPushButton(action->text(), parent);
+    b->setObjectName(QLatin1String(name));
+    QObject::connect(b, &QPushButton::clicked, action, [action] { TFFBaseForm::ExecuteAction(action); });
+    QObject::connect(action, &QAction::changed, b, [b, action] {
+        b->setEnabled(action->isEnabled());
+        b->setVisible(action->isVisible());
+    });
+    return b;
+}
+
+} // namespace
+
+TFFCont::TFFCont(QObject* owner) : TFFMasterDetail(owner)
+{
+    auto makeSource = [this](const char* name) {
+        auto* s = new wdg::DataSource(this);
+        s->setObjectName(QLatin1String(name));
+        return s;
+    };
+    dsTree = makeSource("dsTree");
+    dsFake = makeSource("dsFake");
+    dsAccountSystem = makeSource("dsAccountSystem");
+    dsClasificari = makeSource("dsClasificari");
+    dsAtribut = makeSource("dsAtribut");
+    dsAtributList = makeSource("dsAtributList");
+    dsCentruCost = makeSource("dsCentruCost");
+    dsAccountXAccount = makeSource("dsAccountXAccount");
+    dsTipCentruCostList = makeSource("dsTipCentruCostList");
+
+    acDeleteMaster = new QAction(QStringLiteral("Sterge cont"), this);
+    acDeleteMaster->setObjectName(QStringLiteral("acDeleteMaster"));
+    acSyncIFRS = new QAction(QStringLiteral("Sincronizare IFRS"), this);
+    acSyncIFRS->setObjectName(QStringLiteral("acSyncIFRS"));
+    acPreluareSold = new QAction(QStringLiteral("Preia sold/rulaj parinte"), this);
+    acPreluareSold->setObjectName(QStringLiteral("acPreluareSold"));
+
+    // List page: system, IFRS synchronisation, search and delete, and the
+    // tree, on the left of the list grid.
+    QWidget* list = pnlMaster();
+    auto* listLayout = static_cast<QVBoxLayout*>(list->layout());
+    listLayout->removeWidget(DBGrid1());
+    auto* row = new QWidget(list);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto* left = new QWidget(row);
+    left->setObjectName(QStringLiteral("pnlTree"));
+    auto* lv = new QVBoxLayout(left);
+    lv->setContentsMargins(0, 0, 0, 0);
+    lv->addWidget(new QLabel(QStringLiteral("Sistem contabil"), left));
+    cbSistem = new wdg::DBLookupCombo(left);
+    cbSistem->setObjectName(QStringLiteral("cbSistem"));
+    cbSistem->setDataSource(dsFake);
+    cbSistem->setDataField(QStringLiteral("IdSystem"));
+    cbSistem->setListSource(dsAccountSystem);
+    cbSistem->setKeyField(QStringLiteral("IdAccountSystem"));
+    cbSistem->setListField(QStringLiteral("Name"));
+    cbSistem->setTag(1); // choosing the system is not an edit of the chart
+    lv->addWidget(cbSistem);
+    lv->addWidget(ActionButton(left, acSyncIFRS, "btnSyncIFRS"));
+    auto* search = new QHBoxLayout;
+    search->addWidget(new QLabel(QStringLiteral("Cautare"), left));
+    edCautare = new QLineEdit(left);
+    edCautare->setObjectName(QStringLiteral("edCautare"));
+    search->addWidget(edCautare, 1);
+    search->addWidget(ActionButton(left, acDeleteMaster, "btnStergeContLista"));
+    lv->addLayout(search);
+    DTClientTree1 = new wdg::TDTClientTree(left);
+    DTClientTree1->setObjectName(QStringLiteral("DTClientTree1"));
+    DTClientTree1->setKeyFieldName(QStringLiteral("IdAccount"));
+    DTClientTree1->setParentFieldName(QStringLiteral("IdP"));
+    DTClientTree1->setListFieldName(QStringLiteral("Symbol"));
+    DTClientTree1->setParentOfRootValue(QStringLiteral("0"));
+    DTClientTree1->setUseFilter(true);
+    DTClientTree1->setTag(1);
+    DTClientTree1->SetDataSource(dsTree);
+    lv->addWidget(DTClientTree1, 1);
+    h->addWidget(left, 1);
+    h->addWidget(DBGrid1(), 2);
+    listLayout->addWidget(row, 1);
+    connect(edCautare, &QLineEdit::textChanged, this, &TFFCont::SearchChanged);
+    edCautare->installEventFilter(this);
+    connect(DTClientTree1, &QTreeWidget::itemDoubleClicked, this, [this] { ExecuteAction(acMasterDetail()); });
+
+    // Record page.
+    QFormLayout* form = ledger::RecordForm(pnlDetaliuMaster());
+    ledger::AddEdit(form, dsMaster(), "edDenumire", "Name", QStringLiteral("Denumire"));
+    ledger::AddEdit(form, dsMaster(), "edSimbol", "Symbol", QStringLiteral("Simbol"));
+    QPushButton* parentButton = ledger::AddEllipsisEdit(form, dsMaster(), "edParinte", "Parinte",
+                                                        QStringLiteral("Cont parinte"));
+    rgTip = new wdg::DBRadioGroup(form->parentWidget());
+    rgTip->setObjectName(QStringLiteral("rgTip"));
+    rgTip->setDataSource(dsMaster());
+    rgTip->setDataField(QStringLiteral("Type"));
+    rgTip->setItems({{QStringLiteral("Activ"), QStringLiteral("0")},
+                     {QStringLiteral("Pasiv"), QStringLiteral("1")},
+                     {QStringLiteral("Bifunctional"), QStringLiteral("2")}});
+    form->addRow(QStringLiteral("Tip"), rgTip);
+    chkReev = ledger::AddCheck(form, dsMaster(), "chkReev", "IsReev", QStringLiteral("Se reevalueaza"));
+    chkReev->setToolTip(QStringLiteral("Se reevalueaza la inchidere de luna"));
+    ledger::AddCheck(form, dsMaster(), "chkPartener", "HasPartner", QStringLiteral("Are partener"))
+        ->setToolTip(QStringLiteral("Soldurile se salveaza pe partener"));
+    ledger::AddCheck(form, dsMaster(), "chkCentreCost", "HasCostCenter", QStringLiteral("Are centre de cost"));
+    auto* valuta = new wdg::DBLookupCombo(form->parentWidget());
+    valuta->setObjectName(QStringLiteral("cbValuta"));
+    valuta->setDataSource(dsMaster());
+    valuta->setDataField(QStringLiteral("IdValuta"));
+    valuta->setKeyField(QStringLiteral("IdValuta"));
+    valuta->setListField(QStringLiteral("Nume"));
+    valuta->setToolTip(QStringLiteral("Daca este RON atunci poate sa aibe si alte valute.\nDaca este diferita de RON "
+                                      "atunci este obligatoriu sa se conteze pe aceasta valuta"));
+    form->addRow(QStringLiteral("Valuta"), valuta);
+    ledger::AddLookup(form, dsMaster(), "cbClasificare", "IdClassification", QStringLiteral("Clasificare"),
+                      dsClasificari, "IdElemDic", "Nume");
+
+    gbReevaluare = new QGroupBox(QStringLiteral(" Conturi Reevaluare "), form->parentWidget());
+    gbReevaluare->setObjectName(QStringLiteral("gbReevaluare"));
+    auto* rf = new QFormLayout(gbReevaluare);
+    QPushButton* debitButton = ledger::AddEllipsisEdit(rf, dsAccountXAccount, "edCheltuiala", "ContDebit",
+                                                       QStringLiteral("Cheltuiala"));
+    QPushButton* creditButton = ledger::AddEllipsisEdit(rf, dsAccountXAccount, "edVenit", "ContCredit",
+                                                        QStringLiteral("Venit"));
+    form->addRow(gbReevaluare);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ActionButton(form->parentWidget(), acDeleteMaster, "btnStergeCont"));
+    buttons->addWidget(ActionButton(form->parentWidget(), acPreluareSold, "btnPreluareSold"));
+    buttons->addStretch(1);
+    form->addRow(buttons);
+
+    gridAtribute = new wdg::DBGrid(form->parentWidget());
+    gridAtribute->setObjectName(QStringLiteral("gridAtribute"));
+    gridAtribute->setDataSource(dsAtribut);
+    form->addRow(QStringLiteral("Atribute"), gridAtribute);
+
+    // Below the lines grid ("Tip centru cost"), the split ("Centru cost").
+    gridCentruCost = new wdg::DBGrid(pnlDetailGrid());
+    gridCentruCost->setObjectName(QStringLiteral("gridCentruCost"));
+    gridCentruCost->setDataSource(dsCentruCost);
+    pnlDetailGrid()->layout()->addWidget(gridCentruCost);
+
+    connect(parentButton, &QPushButton::clicked, this, [this] { Chart()->ChooseAccount(QStringLiteral("Parinte")); });
+    connect(debitButton, &QPushButton::clicked, this, [this] { Chart()->ChooseAccount(QStringLiteral("ContDebit")); });
+    connect(creditButton, &QPushButton::clicked, this,
+            [this] { Chart()->ChooseAccount(QStringLiteral("ContCredit")); });
+    // The "..." of the split's cost centre and of the attribute's value: a
+    // double click or Enter on the cell.
+    connect(gridCentruCost, &wdg::DBGrid::cellActivated, this, [this] { Chart()->ChooseCostCentre(); });
+    connect(gridAtribute, &wdg::DBGrid::cellActivated, this, [this](int, int column) {
+        if (column >= 0 && column < gridAtribute->columns().count()
+            && gridAtribute->columns().at(column)->fieldName() == QLatin1String("ImplicitValue"))
+            Chart()->ChooseAttributeValue();
+    });
+    connect(chkReev, &QCheckBox::toggled, this, [this] { updateRevaluationGroup(); });
+    connect(dsMaster(), &wdg::DataSource::dataChanged, this, [this] { updateRevaluationGroup(); });
+    connect(dsMaster(), &wdg::DataSource::scrolled, this, [this] { updateRevaluationGroup(); });
+
+    LoadClassResource(this, &staticMetaObject);
+}
+
+TFBOCont* TFFCont::Chart() const
+{
+    auto* bo = qobject_cast<TFBOCont*>(BO);
+    if (!bo)
+        throw std::logic_error("TFFCont without its chart of accounts");
+    return bo;
+}
+
+void TFFCont::FormCreate()
+{
+    TFFMasterDetail::FormCreate();
+    TFBOCont* bo = Chart();
+    dsFake->setDataSet(bo->Fake());
+    dsAccountSystem->setDataSet(bo->Component<ds::DataSet>(QStringLiteral("AccountSystem")));
+    dsClasificari->setDataSet(bo->Component<ds::DataSet>(QStringLiteral("Clasificari")));
+    dsAtribut->setDataSet(bo->Atribut());
+    dsAtributList->setDataSet(bo->Component<ds::DataSet>(QStringLiteral("AtributList")));
+    dsCentruCost->setDataSet(bo->CentruCost());
+    dsAccountXAccount->setDataSet(bo->AccountXAccount());
+    dsTipCentruCostList->setDataSet(bo->Component<ds::DataSet>(QStringLiteral("TipCentruCostList")));
+    dsTree->setDataSet(bo->Master());
+    if (auto* valuta = findChild<wdg::DBLookupCombo*>(QStringLiteral("cbValuta")))
+        valuta->setListSource(qobject_cast<wdg::DataSource*>(FindSharedLookup(QStringLiteral("dsValuta"))));
+    updateRevaluationGroup();
+}
+
+void TFFCont::updateRevaluationGroup()
+{
+    ds::DataSet* m = dsMaster()->dataSet();
+    const bool revalued = m && m->isActive() && !m->isEmpty()
+                          && m->fieldByName(QStringLiteral("IsReev"))->asInteger() == 1;
+    gbReevaluare->setVisible(revalued);
+}
+
+void TFFCont::SearchChanged(const QString& Text)
+{
+    ds::DataSet* m = dsMaster()->dataSet();
+    if (m && m->isActive())
+        LocateTextPrefix(m, m->findField(QStringLiteral("Symbol")), Text);
+}
+
+bool TFFCont::eventFilter(QObject* watched, QEvent* event)
+{
+    // Every key pressed in "Cautare" also goes to the tree, so the arrow
+    // keys move in it.
+    if (watched == edCautare && event->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        switch (ke->key()) {
+        case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Left: case Qt::Key_Right:
+        case Qt::Key_PageUp: case Qt::Key_PageDown: {
+            QKeyEvent copy(QEvent::KeyPress, ke->key(), ke->modifiers());
+            QApplication::sendEvent(DTClientTree1, &copy);
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return TFFMasterDetail::eventFilter(watched, event);
+}
+
+void TFFCont::ShowDetailView()
+{
+    // The tree stops following the list while one account is shown.
+    dsTree->setEnabled(false);
+    TFFMasterDetail::ShowDetailView();
+    acAddMasterFromDetail()->setVisible(false);
+    updateRevaluationGroup();
+}
+
+void TFFCont::ShowListView()
+{
+    TFFMasterDetail::ShowListView();
+    dsTree->setEnabled(true);
+}
+
+void TFFCont::OpenDocument(int IdSpatiu, int IdDocument)
+{
+    resize(930, 730);
+    TFFMasterDetail::OpenDocument(IdSpatiu, IdDocument);
+}
+
+void TFFCont::acDeleteMasterExecute()
+{
+    if (TranslatedMessageDlg(QStringLiteral("Doriti sa stergeti contul?"), MessageKind::Confirmation,
+                             MessageButtons::YesNo)
+        != MessageButton::Yes)
+        return;
+    const bool wasInDetail = InDetailView;
+    Chart()->DeleteAccount();
+    if (wasInDetail) {
+        ShowListView();
+        Chart()->InDetail = false;
+        Chart()->ListMode = true;
+    }
+    ShowMessage(Translate(QStringLiteral("Contul s-a sters cu succes!")));
+}
+
+void TFFCont::acSyncIFRSExecute() { Chart()->SyncIFRS(); }
+void TFFCont::acPreluareSoldExecute() { Chart()->TakeOverParentBalances(); }
+
+} // namespace pv
