@@ -11,6 +11,7 @@
 #include "ledger/accounts/FCont.h"
 #include "ledger/database/LedgerDatabase.h"
 #include "ledger/models/ModelsClasses.h"
+#include "ledger/notes/NotesClasses.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
@@ -30,6 +31,7 @@ void RegisterLedgerClasses()
     RegisterClass<TFFCont>();
     RegisterClass<TFFAlegereCont>();
     RegisterClass<TFFAlegereCentruCost>();
+    RegisterNoteClasses();
     RegisterLedgerModelsClasses();
 }
 

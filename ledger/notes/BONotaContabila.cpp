@@ -1,0 +1,1200 @@
+#include "ledger/notes/BONotaContabila.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/DataSetUtils.h"
+#include "framework/data/DictionaryLookups.h"
+#include "framework/data/FBODictionary.h"
+#include "framework/data/FilterClientDataset.h"
+#include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
+#include "framework/data/UtilCounters.h"
+#include "ledger/accounts/AccountPicker.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Procedures.h"
+#include "platform/db/TransactionScope.h"
+
+namespace pv {
+
+namespace {
+
+// Restores a flag when the scope ends, also on an error.
+struct FlagScope {
+    bool& flag;
+    bool restore;
+    FlagScope(bool& f, bool during) : flag(f), restore(f) { flag = during; }
+    ~FlagScope() { flag = restore; }
+};
+
+ds::Field* F(const ds::DataSet* d, const char* name) { return d->fieldByName(QLatin1String(name)); }
+
+Money moneyOf(const ds::Field* f) { return f->isNull() ? Money() : f->asMoney(); }
+
+Money absMoney(Money m) { return m.raw() < 0 ? -m : m; }
+
+// The state's text, as the list shows and the user types it.
+const QHash<int, QString>& stateTexts()
+{
+    static const QHash<int, QString> t{{0, QStringLiteral("Generata")},
+                                       {1, QStringLiteral("Validata")},
+                                       {-1, QStringLiteral("Anulata")}};
+    return t;
+}
+
+TFBODictionary& dict()
+{
+    TFBODictionary* d = FBODictionary();
+    if (!d)
+        RaiseError(QStringLiteral("Dictionarul nu este creat"));
+    return *d;
+}
+
+// Keeps a dataset's filter and puts it back when the scope ends.
+struct FilterScope {
+    ds::DataSet* d;
+    QString text;
+    bool on;
+    explicit FilterScope(ds::DataSet* ds) : d(ds), text(ds->filter()), on(ds->filtered()) {}
+    ~FilterScope()
+    {
+        try {
+            d->setFilter(text);
+            d->setFiltered(on);
+        } catch (...) {
+        }
+    }
+};
+
+} // namespace
+
+TFBONotaContabila::TFBONotaContabila(QObject* owner) : TFBOMasterDetail(owner) {}
+
+ds::DataSet* TFBONotaContabila::NotaXCentruCost() const { return Component<ds::DataSet>(QStringLiteral("NotaXCentruCost")); }
+ds::DataSet* TFBONotaContabila::NotaXAtribut() const { return Component<ds::DataSet>(QStringLiteral("NotaXAtribut")); }
+ds::DataSet* TFBONotaContabila::ElemNotaXTVA() const { return Component<ds::DataSet>(QStringLiteral("ElemNotaXTVA")); }
+ds::DataSet* TFBONotaContabila::CentruCost() const { return Component<ds::DataSet>(QStringLiteral("CentruCost")); }
+ds::DataSet* TFBONotaContabila::CentruCostLocate() const
+{
+    return Component<ds::DataSet>(QStringLiteral("CentruCostLocate"));
+}
+ds::DataSet* TFBONotaContabila::FakeCentru() const { return Component<ds::DataSet>(QStringLiteral("FakeCentru")); }
+
+ds::DataSet* TFBONotaContabila::Accounts() const
+{
+    const bool ifrs = Master()->isActive() && !Master()->isEmpty() && F(Master(), "IdAccountSystem")->asInteger() != 0;
+    return qobject_cast<ds::DataSet*>(FindSharedLookup(ifrs ? QStringLiteral("ContIFRS") : QStringLiteral("Cont")));
+}
+
+QString TFBONotaContabila::plan() const
+{
+    return F(Master(), "IdAccountSystem")->asInteger() != 0 ? QStringLiteral("IFRS") : QStringLiteral("RAS");
+}
+
+QDateTime TFBONotaContabila::noteDate() const { return F(Master(), "Data")->asDateTime(); }
+
+void TFBONotaContabila::DataModuleCreate()
+{
+    TFBOMasterDetail::DataModuleCreate();
+    for (ds::DataSet* d : {NotaXCentruCost(), NotaXAtribut(), ElemNotaXTVA()})
+        if (d->params().isEmpty())
+            d->fetchParams();
+    if (ds::DataSet* fake = FakeCentru(); !fake->isActive())
+        fake->createDataSet();
+}
+
+// ------------------------------------------------------------------ queries
+
+QString TFBONotaContabila::GetNoteSQL()
+{
+    // The list's columns over every note (previews too), behind the same
+    // access rule as the list: a note the user may not see in the list
+    // cannot be opened by id either.
+    return QStringLiteral(
+        "select N.IdSpatiu, N.IdAccountingNote, N.IdPeriod, N.IdAccountPeriod, N.IdAccountSystem, N.Number, N.Data, "
+        "N.DocumentNumber, N.DocumentDate, N.IdTipDocumentContabil, N.IdPersoana, N.InternalTime, N.State, "
+        "N.IdExplicatie, N.Comment, N.IdValuta, N.ExchangeRate, N.IsGenerated, N.IdPartener, N.IdBanca, N.IdJurnal, "
+        "N.IdDoc, N.IdLocatie, N.List, X.IdModelContare, coalesce(X.IsBlocked, 0) as IsBlocked, "
+        "(select sum(D.DebitValue) from _C_AccountingNoteDetail D where D.IdSpatiu = N.IdSpatiu and "
+        "D.IdAccountingNote = N.IdAccountingNote) as Valoare, T.Denumire as TipDocumentContabil_1, "
+        "P.Nume as Partener_1, L.Nume as Locatie_1, case when N.List = 1 then 'DA' else 'nu' end as DeListat1, "
+        "pp.Nume as Operator "
+        "from _C_AccountingNote N "
+        "inner join vw_NCAcces A on A.IdSpatiu = N.IdSpatiu and A.IdAccountingNote = N.IdAccountingNote "
+        "and A.Acces = 1 "
+        "inner join _C_TipDocumentContabil T on T.IdTipDocumentContabil = N.IdTipDocumentContabil "
+        "left join _C_AccountingNote_Ex X on X.IdSpatiu = N.IdSpatiu and X.IdAccountingNote = N.IdAccountingNote "
+        "left join _Firma P on P.IdFirma = N.IdPartener "
+        "left join _PunctLucruPropriu L on L.IdSpatiu = N.IdLocatie "
+        "left join _Persoana pp on pp.IdPersoana = N.IdPersoana "
+        "where N.IdSpatiu = %d  and N.IdAccountingNote = %d");
+}
+
+QString TFBONotaContabila::GetMasterSQL() { return GetNoteSQL(); }
+
+void TFBONotaContabila::OpenDocument(int IdSpatiu, int IdDocument) { TFBOMasterDetail::OpenDocument(IdSpatiu, IdDocument); }
+
+void TFBONotaContabila::ShowDocumentMap()
+{
+    TFBOMasterDetail::ShowDocumentMap();
+    if (Master()->isActive() && !Master()->isEmpty())
+        dict().ShowDocumentMap(F(Master(), "IdSpatiu")->asInteger(), F(Master(), "IdAccountingNote")->asInteger(),
+                               QStringLiteral("NC"), 0, 0);
+}
+
+void TFBONotaContabila::Print()
+{
+    if (!Master()->isActive() || Master()->isEmpty())
+        return;
+    DataModulePrintReport(QStringLiteral("FBONotaContabila.rpt"), {QStringLiteral("@IdSpatiu"), QStringLiteral("@IdAccountingNote")},
+                          {F(Master(), "IdSpatiu")->asString(), F(Master(), "IdAccountingNote")->asString()});
+}
+
+// ------------------------------------------------------------------ reference data, new rows
+
+void TFBONotaContabila::BOManagerInitializeDictionary()
+{
+    auto* mine = Component<ds::DataSet>(QStringLiteral("qNoteleMele"));
+    mine->close();
+    mine->paramByName(QStringLiteral("IdPersoana")).value = dict().UserId;
+    auto* periods = Component<ds::DataSet>(QStringLiteral("qPerioade"));
+    periods->close();
+    periods->paramByName(QStringLiteral("IdPeriod")).value = dict().GetCurrentPeriod();
+    QList<DataSetRef> sets{Component<ds::DataSet>(QStringLiteral("qSystemContabil")), periods, mine,
+                           Component<ds::DataSet>(QStringLiteral("qStare"))};
+    for (const char* shared : {"Jurnal", "TipDocumentContabil", "TipCheltuiala"})
+        if (auto* d = qobject_cast<ds::DataSet*>(FindSharedLookup(QLatin1String(shared))))
+            sets << d;
+    ReopenDataSets(sets, true);
+}
+
+void TFBONotaContabila::BOManager_M_OnPutMasterId()
+{
+    ds::DataSet* m = Master();
+    F(m, "IdAccountingNote")->setValue(GetNextId(QStringLiteral("_NotaContabila")));
+    F(m, "IdAccountSystem")->setValue(0);
+    F(m, "IdSpatiu")->setValue(dict().GetHostLocation());
+    F(m, "InternalTime")->setValue(GetServerDateTime());
+    F(m, "State")->setValue(0);
+    F(m, "IsGenerated")->setValue(0);
+    F(m, "IdPersoana")->setValue(dict().UserId);
+    F(m, "IdValuta")->setValue(0);
+    F(m, "ExchangeRate")->setAsMoney(Money::fromInt(1));
+    F(m, "IdLocatie")->setValue(dict().GetCurrentLocation());
+    F(m, "IdDoc")->setValue(GetNextId(QStringLiteral("Doc")));
+    F(m, "IsBlocked")->setValue(0);
+    F(m, "List")->setValue(1);
+    if (InDetail) {
+        if (auto* types = qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("TipDocumentContabil")))) {
+            if (!types->isActive())
+                types->open();
+            if (types->locate(QStringLiteral("Denumire"), QStringLiteral("== NC_DIVERSE ==")))
+                F(m, "IdTipDocumentContabil")->setValue(F(types, "IdTipDocumentContabil")->value());
+        }
+    }
+}
+
+void TFBONotaContabila::BOManager_M_OnCheckMaster()
+{
+    ds::DataSet* m = Master();
+    if (F(m, "IdTipDocumentContabil")->isNull())
+        RaiseError(QStringLiteral("Introduceti tipul documentului!"));
+    if (F(m, "DocumentDate")->isNull())
+        RaiseError(QStringLiteral("Introduceti data documentului!"));
+    // Every post marks the note to be printed and copies the shown texts
+    // into the list's columns.
+    F(m, "List")->setValue(1);
+    const auto copy = [&](const char* from, const char* to) {
+        if (ds::Field* f = m->findField(QLatin1String(from)))
+            F(m, to)->setValue(f->isNull() ? QVariant() : QVariant(f->asString()));
+    };
+    copy("Partener", "Partener_1");
+    copy("TipDocument", "TipDocumentContabil_1");
+    copy("Locatie", "Locatie_1");
+    F(m, "DeListat1")->setValue(QStringLiteral("DA"));
+}
+
+void TFBONotaContabila::BOManager_MD_OnPutDetailId()
+{
+    ds::DataSet* d = Detail();
+    ds::DataSet* m = Master();
+    F(d, "IdAccountingNoteDetail")->setValue(GetNextId(QStringLiteral("_NotaContabilaDetail")));
+    F(d, "IdAccountingNote")->setValue(F(m, "IdAccountingNote")->value());
+    F(d, "IdSpatiu")->setValue(F(m, "IdSpatiu")->value());
+    if (!F(m, "IdPartener")->isNull()) {
+        F(d, "IdPartenerDebit")->setValue(F(m, "IdPartener")->value());
+        F(d, "IdPartenerCredit")->setValue(F(m, "IdPartener")->value());
+    }
+    F(d, "IdValutaDebit")->setValue(F(m, "IdValuta")->value());
+    F(d, "IdValutaCredit")->setValue(F(m, "IdValuta")->value());
+    const Money rate = F(m, "ExchangeRate")->isNull() ? Money::fromInt(1) : F(m, "ExchangeRate")->asMoney();
+    F(d, "DebitExchangeRate")->setAsMoney(rate.raw() == 0 ? Money::fromInt(1) : rate);
+}
+
+void TFBONotaContabila::syncSideRows(bool force)
+{
+    const RecordRef master(Master());
+    for (ds::DataSet* d : {NotaXCentruCost(), NotaXAtribut(), ElemNotaXTVA()})
+        SyncParamsFromMaster(master, d, force);
+}
+
+void TFBONotaContabila::BOManager_MD_OnSyncMasterDetail()
+{
+    TFBOMasterDetail::BOManager_MD_OnSyncMasterDetail();
+    syncSideRows(true);
+    if (Master()->isActive() && !Master()->isEmpty() && !F(Master(), "Data")->isNull()) {
+        if (ds::DataSet* accounts = Accounts())
+            ReopenIfParamsChanged(accounts, {QStringLiteral("Data")}, {noteDate()}, false);
+        for (ds::DataSet* cc : {CentruCost(), CentruCostLocate()})
+            ReopenIfParamsChanged(cc, {QStringLiteral("Data")}, {noteDate()}, false);
+    }
+}
+
+// ------------------------------------------------------------------ header rules
+
+void TFBONotaContabila::MasterIdAccountSystemValidate(ds::Field*)
+{
+    if (Detail()->isActive() && !Detail()->isEmpty())
+        RaiseError(QStringLiteral("Nu puteti modifica sistemul contabil daca aveti inregistrari!"));
+}
+
+void TFBONotaContabila::MasterIdAccountSystemChange(ds::Field*)
+{
+    if (!F(Master(), "Data")->isNull())
+        if (ds::DataSet* accounts = Accounts())
+            ReopenIfParamsChanged(accounts, {QStringLiteral("Data")}, {noteDate()}, false);
+}
+
+void TFBONotaContabila::MasterDataValidate(ds::Field* Sender)
+{
+    if (Sender->isNull())
+        return;
+    const QDateTime day = Sender->asDateTime();
+    dict().CheckPeriodOpen(day);
+    ds::DataSet* d = Detail();
+    if (!d->isActive() || d->isEmpty())
+        return;
+    const ds::Bookmark mark = d->bookmark();
+    for (d->first(); !d->eof(); d->next()) {
+        dict().CheckAccountHasNoAnalytics(F(d, "IdDebitAccount")->asInteger(), plan(), day);
+        dict().CheckAccountHasNoAnalytics(F(d, "IdCreditAccount")->asInteger(), plan(), day);
+    }
+    d->gotoBookmark(mark);
+}
+
+void TFBONotaContabila::MasterDataChange(ds::Field* Sender)
+{
+    if (Sender->isNull())
+        return;
+    const QDate day = Sender->asDate();
+    const auto per = RequireProgramConnection().select(
+        QStringLiteral("select IdPeriod, IdAccountPeriod from _C_AccountPeriod "
+                       "where StartDate < :NextDay and EndDate >= :Day order by StartDate limit 1"),
+        db::params({{QStringLiteral("Day"), QDateTime(day, QTime(0, 0))},
+                    {QStringLiteral("NextDay"), QDateTime(day.addDays(1), QTime(0, 0))}}));
+    if (!per.isEmpty()) {
+        F(Master(), "IdPeriod")->setValue(per.rows[0][0]);
+        F(Master(), "IdAccountPeriod")->setValue(per.rows[0][1]);
+    }
+    if (ds::DataSet* accounts = Accounts())
+        ReopenIfParamsChanged(accounts, {QStringLiteral("Data")}, {Sender->asDateTime()}, false);
+    for (ds::DataSet* cc : {CentruCost(), CentruCostLocate()})
+        ReopenIfParamsChanged(cc, {QStringLiteral("Data")}, {Sender->asDateTime()}, false);
+}
+
+void TFBONotaContabila::MasterDocumentDateChange(ds::Field* Sender)
+{
+    if (!SameValue(F(Master(), "Data")->value(), Sender->value()))
+        F(Master(), "Data")->setValue(Sender->value());
+}
+
+void TFBONotaContabila::MasterIdPartenerChange(ds::Field* Sender)
+{
+    ds::DataSet* d = Detail();
+    if (!d->isActive() || d->isEmpty())
+        return;
+    const ds::Bookmark mark = d->bookmark();
+    for (d->first(); !d->eof(); d->next()) {
+        if (!F(d, "IdDocumentFinanciar")->isNull())
+            continue; // allocation lines stay as the allocation wrote them
+        d->edit();
+        F(d, "IdPartenerDebit")->setValue(Sender->value());
+        F(d, "IdPartenerCredit")->setValue(Sender->value());
+        d->post();
+    }
+    d->gotoBookmark(mark);
+}
+
+void TFBONotaContabila::MasterStateGetText(ds::Field* Sender, QString& Text, bool)
+{
+    Text = Sender->isNull() ? QString() : stateTexts().value(Sender->asInteger());
+}
+
+void TFBONotaContabila::MasterStateSetText(ds::Field* Sender, const QString& Text)
+{
+    for (auto it = stateTexts().begin(); it != stateTexts().end(); ++it)
+        if (it.value().compare(Text.trimmed(), Qt::CaseInsensitive) == 0) {
+            Sender->setValue(it.key());
+            return;
+        }
+    Sender->clear();
+}
+
+// ------------------------------------------------------------------ line rules
+
+bool TFBONotaContabila::CanInsertDetail()
+{
+    return Master()->isActive() && !Master()->isEmpty() && F(Master(), "State")->asInteger() == 0 && !ReadOnlyNote;
+}
+
+bool TFBONotaContabila::CanDeleteDetail() { return CanInsertDetail() && Detail()->isActive() && !Detail()->isEmpty(); }
+
+bool TFBONotaContabila::CanModifyDetail() { return !ReadOnlyNote && Detail()->isActive() && !Detail()->isEmpty(); }
+
+void TFBONotaContabila::DetailBeforeEdit(ds::DataSet* DataSet)
+{
+    if (!F(DataSet, "IdDocumentFinanciar")->isNull())
+        Abort();
+}
+
+void TFBONotaContabila::DetailBeforeDelete(ds::DataSet* DataSet)
+{
+    if (!F(DataSet, "IdDocumentFinanciar")->isNull())
+        Abort();
+}
+
+void TFBONotaContabila::DetailDebitValueChange(ds::Field* Sender)
+{
+    ds::DataSet* d = Detail();
+    F(d, "CreditValue")->setValue(Sender->value());
+    F(d, "ValoareDeductibila")->setValue(Sender->value());
+    const Money rate = moneyOf(F(d, "DebitExchangeRate"));
+    if (!m_currencyGuard && rate.raw() != 0 && !ManualValues) {
+        FlagScope guard(m_currencyGuard, true);
+        const Money ref = moneyOf(Sender) / rate;
+        F(d, "RefDebitValue")->setAsMoney(ref);
+        F(d, "RefCreditValue")->setAsMoney(ref);
+    }
+    // The first split row of each account follows the line's value.
+    ds::DataSet* split = NotaXCentruCost();
+    if (!split->isActive() || F(d, "IdAccountingNoteDetail")->isNull())
+        return;
+    FilterScope keep(split);
+    for (const char* account : {"IdDebitAccount", "IdCreditAccount"}) {
+        split->setFilter(QStringLiteral("IdAccountingNoteDetail = %1 and IdAccount = %2")
+                             .arg(F(d, "IdAccountingNoteDetail")->asInteger())
+                             .arg(F(d, account)->asInteger()));
+        split->setFiltered(true);
+        if (split->isEmpty())
+            continue;
+        split->first();
+        split->edit();
+        F(split, "Valoare")->setValue(Sender->value());
+        split->post();
+    }
+}
+
+void TFBONotaContabila::DetailDebitExchangeRateChange(ds::Field* Sender)
+{
+    ds::DataSet* d = Detail();
+    F(d, "CreditExchangeRate")->setValue(Sender->value());
+    const Money rate = moneyOf(Sender);
+    if (ManualValues || m_currencyGuard || rate.raw() == 0)
+        return;
+    FlagScope guard(m_currencyGuard, true);
+    if (rate != Money::fromInt(1))
+        F(d, "DebitValue")->setAsMoney(moneyOf(F(d, "RefDebitValue")) * rate);
+    else
+        F(d, "RefDebitValue")->setAsMoney(moneyOf(F(d, "DebitValue")) / rate);
+    F(d, "RefCreditValue")->setValue(F(d, "RefDebitValue")->value());
+}
+
+void TFBONotaContabila::DetailRefDebitValueChange(ds::Field* Sender)
+{
+    if (m_currencyGuard || ManualValues)
+        return;
+    ds::DataSet* d = Detail();
+    FlagScope guard(m_currencyGuard, true);
+    F(d, "DebitValue")->setAsMoney(moneyOf(Sender) * moneyOf(F(d, "DebitExchangeRate")));
+    F(d, "RefCreditValue")->setValue(Sender->value());
+}
+
+void TFBONotaContabila::RecalculateDetailRow()
+{
+    ds::DataSet* d = Detail();
+    if (F(d, "ContD")->isNull() || F(d, "ContD")->asString().isEmpty())
+        RaiseError(QStringLiteral("Introduceti contul debit!"));
+    if (F(d, "ContC")->isNull() || F(d, "ContC")->asString().isEmpty())
+        RaiseError(QStringLiteral("Introduceti contul credit!"));
+    if (F(d, "DebitValue")->isNull())
+        RaiseError(QStringLiteral("Introduceti o suma!"));
+}
+
+void TFBONotaContabila::DuplicateLine()
+{
+    ds::DataSet* d = Detail();
+    if (!d->isActive() || d->isEmpty() || !CanInsertDetail())
+        return;
+    PostIfEditing(*d);
+    // The new line goes before the current one and takes its values through
+    // their change rules, in this order.
+    const char* const names[] = {"IdCreditAccount", "ContD", "ContC", "IdDebitAccount", "SymbolD", "SymbolC",
+                                 "Explicatie", "DebitValue", "ValoareDeductibila", "IdValutaDebit",
+                                 "DebitExchangeRate", "IdPartenerCredit", "IdPartenerDebit", "CodTVA"};
+    QVariantList values;
+    for (const char* name : names)
+        values << F(d, name)->value();
+    d->insert();
+    for (int i = 0; i < int(std::size(names)); ++i) {
+        const QString name = QLatin1String(names[i]);
+        const QVariant& v = values[i];
+        if ((name.startsWith(QStringLiteral("IdPartener")) && (v.isNull() || v.toInt() == 0))
+            || (name == QStringLiteral("CodTVA") && v.toString().isEmpty()))
+            continue;
+        d->fieldByName(name)->setValue(v);
+    }
+}
+
+void TFBONotaContabila::PickAccount(const QString& ColumnName, int& Key)
+{
+    const bool debit = ColumnName.compare(QStringLiteral("ContD"), Qt::CaseInsensitive) == 0;
+    const bool credit = ColumnName.compare(QStringLiteral("ContC"), Qt::CaseInsensitive) == 0;
+    ds::DataSet* d = Detail();
+    if ((!debit && !credit) || !d->isActive())
+        return;
+    const int key = Key;
+    Key = 0;
+    ds::DataSet* accounts = Accounts();
+    if (!accounts)
+        return;
+    if (!accounts->isActive()) {
+        accounts->paramByName(QStringLiteral("Data")).value = noteDate();
+        accounts->open();
+    }
+    if (!m_accountPicker) {
+        m_accountPicker = new TFFAlegereCont(this);
+        m_accountPicker->OnLocateSymbol = [](const QString& t, ds::DataSet* ds) { dict().LocateBySymbol(t, ds); };
+        m_accountPicker->OnLocateName = [](const QString& t, ds::DataSet* ds) { dict().LocateByName(t, ds); };
+    }
+    accounts->setFiltered(false);
+    const char* idField = debit ? "IdDebitAccount" : "IdCreditAccount";
+    const QString current = F(d, debit ? "SymbolD" : "SymbolC")->asString();
+    if (!pv::PickAccount(*m_accountPicker, *accounts, current, key, 0))
+        return;
+    EditIfBrowse(*d);
+    const int previous = F(d, idField)->isNull() ? 0 : F(d, idField)->asInteger();
+    const int chosen = F(accounts, "IdAccount")->asInteger();
+    F(d, idField)->setValue(chosen);
+    F(d, debit ? "ContD" : "ContC")->setValue(QString(F(accounts, "Symbol")->asString() + QStringLiteral(" - ")
+                                                      + F(accounts, "Name")->asString()));
+    F(d, debit ? "SymbolD" : "SymbolC")->setValue(F(accounts, "Symbol")->asString());
+    // The first split row of the old account follows the line to the new one.
+    ds::DataSet* split = NotaXCentruCost();
+    if (previous == 0 || previous == chosen || !split->isActive())
+        return;
+    FilterScope keep(split);
+    split->setFilter(QStringLiteral("IdAccountingNoteDetail = %1 and IdAccount = %2")
+                         .arg(F(d, "IdAccountingNoteDetail")->asInteger())
+                         .arg(previous));
+    split->setFiltered(true);
+    if (split->isEmpty())
+        return;
+    split->first();
+    split->edit();
+    F(split, "IdAccount")->setValue(chosen);
+    split->post();
+}
+
+void TFBONotaContabila::DetailIdValutaDebitChange(ds::Field* Sender)
+{
+    F(Detail(), "IdValutaCredit")->setValue(Sender->value());
+}
+
+void TFBONotaContabila::accountJournal(ds::Field* account, const char* journalField)
+{
+    ds::DataSet* accounts = Accounts();
+    if (!accounts || !accounts->isActive() || account->isNull())
+        return;
+    if (accounts->locate(QStringLiteral("IdAccount"), account->value()) && !F(accounts, "IdJurnal")->isNull())
+        F(Detail(), journalField)->setValue(F(accounts, "IdJurnal")->value());
+}
+
+void TFBONotaContabila::DetailIdDebitAccountChange(ds::Field* Sender) { accountJournal(Sender, "IdJurnalDebit"); }
+
+void TFBONotaContabila::DetailIdCreditAccountChange(ds::Field* Sender) { accountJournal(Sender, "IdJurnalCredit"); }
+
+void TFBONotaContabila::SetHalfDeductible()
+{
+    ds::DataSet* d = Detail();
+    if (!d->isActive() || d->isEmpty())
+        return;
+    EditIfBrowse(*d);
+    F(d, "ValoareDeductibila")->setAsMoney(moneyOf(F(d, "DebitValue")) / Money::fromInt(2));
+    d->post();
+}
+
+void TFBONotaContabila::DeleteNullLines()
+{
+    ds::DataSet* d = Detail();
+    if (!d->isActive())
+        return;
+    PostIfEditing(*d);
+    d->first();
+    while (!d->eof()) {
+        if (F(d, "DebitValue")->isNull() && F(d, "IdDocumentFinanciar")->isNull())
+            d->deleteRecord();
+        else
+            d->next();
+    }
+}
+
+// ------------------------------------------------------------------ save
+
+bool TFBONotaContabila::CanUserChangeNote()
+{
+    if (!Master()->isActive() || Master()->isEmpty() || F(Master(), "IdPersoana")->isNull())
+        return true;
+    return dict().GetPersonAccessLevel(F(Master(), "IdPersoana")->asInteger()) <= dict().NivAccesConta;
+}
+
+void TFBONotaContabila::BOManager__BeforeUpdates()
+{
+    TFBOMasterDetail::BOManager__BeforeUpdates();
+    WarnMissingAllocation = true;
+    ds::DataSet* m = Master();
+    if (ReadOnlyNote || !m->isActive() || m->isEmpty() || m->updateStatus() == ds::UpdateStatus::Deleted)
+        return;
+    ds::DataSet* d = Detail();
+    if (F(m, "State")->asInteger() == -1 && d->isActive()) {
+        const ds::Bookmark mark = d->bookmark();
+        for (d->first(); !d->eof(); d->next())
+            if (F(d, "IdDocumentFinanciar")->asInteger() == 1) {
+                d->gotoBookmark(mark);
+                RaiseError(QStringLiteral("Nu puteti anula o nota care are alocari! Deconfirmati alocarile inainte "
+                                          "de a anula nota!"));
+            }
+        d->gotoBookmark(mark);
+    }
+    if (RecalcDisabled)
+        return;
+    if (F(m, "State")->asInteger() == 1)
+        ValidateNoteLines();
+    RecalculateNoteTotal();
+}
+
+void TFBONotaContabila::RecalculateNoteTotal()
+{
+    ds::DataSet* d = Detail();
+    Money total;
+    if (d->isActive()) {
+        const ds::Bookmark mark = d->bookmark();
+        for (d->first(); !d->eof(); d->next())
+            total += moneyOf(F(d, "DebitValue"));
+        d->gotoBookmark(mark);
+    }
+    SetNoteTotal(total);
+}
+
+void TFBONotaContabila::SetNoteTotal(Money Value)
+{
+    ds::DataSet* m = Master();
+    EditIfBrowse(*m);
+    if (F(m, "Valoare")->isNull() || F(m, "Valoare")->asMoney() != Value)
+        F(m, "Valoare")->setAsMoney(Value);
+    F(m, "IdPersoana")->setValue(dict().UserId);
+    m->post();
+}
+
+void TFBONotaContabila::ValidateNoteLines()
+{
+    ds::DataSet* d = Detail();
+    if (!d->isActive())
+        return;
+    const ds::Bookmark mark = d->bookmark();
+    for (d->first(); !d->eof(); d->next()) {
+        dict().CheckAccountHasNoAnalytics(F(d, "IdDebitAccount")->asInteger(), plan(), noteDate());
+        dict().CheckAccountHasNoAnalytics(F(d, "IdCreditAccount")->asInteger(), plan(), noteDate());
+        if (WarnMissingAllocation && (!BatchValidation || BatchAllocationAnswer)) {
+            const int line = F(d, "IdAccountingNoteDetail")->asInteger();
+            CheckCostCentresAllocated(F(d, "IdDebitAccount")->asInteger(), line);
+            CheckCostCentresAllocated(F(d, "IdCreditAccount")->asInteger(), line);
+        }
+    }
+    d->gotoBookmark(mark);
+}
+
+void TFBONotaContabila::CheckCostCentresAllocated(int IdAccount, int IdAccountingNoteDetail)
+{
+    ds::DataSet* accounts = Accounts();
+    if (!accounts)
+        return;
+    if (!accounts->isActive()) {
+        accounts->paramByName(QStringLiteral("Data")).value = noteDate();
+        accounts->open();
+    }
+    if (!accounts->locate(QStringLiteral("IdAccount"), IdAccount))
+        return;
+    const QString symbol = F(accounts, "Symbol")->asString();
+    if (!symbol.startsWith(QLatin1Char('6')) && !symbol.startsWith(QLatin1Char('7')))
+        return;
+    ds::DataSet* split = NotaXCentruCost();
+    if (split->isActive()) {
+        FilterScope keep(split);
+        split->setFilter(QStringLiteral("IdAccountingNoteDetail = %1 and IdAccount = %2").arg(IdAccountingNoteDetail).arg(IdAccount));
+        split->setFiltered(true);
+        if (!split->isEmpty())
+            return;
+    }
+    if (BatchValidation && BatchSkipAnswer)
+        RaiseError(QStringLiteral("Aveti valori nealocate pe centre de cost"));
+    TranslatedMessageDlg(QStringLiteral("Aveti valori nealocate pe centre de cost!"), MessageKind::Warning,
+                         MessageButtons::Ok);
+    WarnMissingAllocation = false;
+}
+
+void TFBONotaContabila::BOManager__BeforeUpdatesTran()
+{
+    // The session-private table that tells the database a note is being
+    // saved; it goes with the transaction when the save fails.
+    RequireProgramConnection().execute(QStringLiteral("create temporary table SalveazaNota (id integer)"));
+}
+
+void TFBONotaContabila::CleanUpNote()
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty())
+        return;
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), F(m, "IdSpatiu")->value());
+    p.set(QStringLiteral("@IdAccountingNote"), F(m, "IdAccountingNote")->value());
+    RequireProgramConnection().callProcedure(QStringLiteral("_CleanUpAccountingNote"), p);
+}
+
+void TFBONotaContabila::CorrectStatementNotes()
+{
+    // The compensation lines of the note (_C_AccountingNoteMasterDetail)
+    // belong to their compensation document: the note's save leaves them, so
+    // there is nothing of the bank statements to correct here.
+}
+
+void TFBONotaContabila::BOManager__AfterUpdatesTran()
+{
+    auto& con = RequireProgramConnection();
+    // A removed note has nothing left to clean; a kept one is checked whole:
+    // rounded lines, balanced, no side rows of accounts it no longer has.
+    if (Master()->isActive() && !Master()->isEmpty())
+        CleanUpNote();
+    ManualValues = false;
+    con.execute(QStringLiteral("drop table if exists SalveazaNota"));
+    CorrectStatementNotes();
+}
+
+void TFBONotaContabila::BOManager__AfterCancelUpdates()
+{
+    ManualValues = false;
+    // A failed save leaves its temporary table with the rolled-back work on
+    // PostgreSQL; on SQLite a temporary table outlives a rollback.
+    RequireProgramConnection().execute(QStringLiteral("drop table if exists SalveazaNota"));
+}
+
+// ------------------------------------------------------------------ removal, copy, batch validation
+
+void TFBONotaContabila::deleteCurrentHeader()
+{
+    FlagScope noRecalc(RecalcDisabled, true);
+    // The removed note leaves the document page's record behind.
+    FlagScope scroll(ScrollAllowed, true);
+    try {
+        Master()->deleteRecord();
+        Save();
+    } catch (...) {
+        // A refused removal leaves the note as it was.
+        CancelChangesWithoutQuestion();
+        throw;
+    }
+}
+
+void TFBONotaContabila::DeleteCurrentNote()
+{
+    if (!CanUserChangeNote())
+        RaiseError(QStringLiteral("Nu puteti sterge o nota creata de un operator de nivel superior!"));
+    ds::DataSet* m = Master();
+    if (m->isActive() && !m->isEmpty() && F(m, "State")->asInteger() == -1) {
+        if (TranslatedMessageDlg(QStringLiteral("Doriti sa stergeti definitiv nota contabila selectata?"),
+                                 MessageKind::Confirmation, MessageButtons::YesNo) != MessageButton::Yes)
+            return;
+        deleteCurrentHeader();
+        return;
+    }
+    TranslatedMessageDlg(QStringLiteral("Se pot sterge DOAR note anulate!"), MessageKind::Warning, MessageButtons::Ok);
+}
+
+int TFBONotaContabila::DeleteNotes(const QList<int>& IdAccountingNotes)
+{
+    if (TranslatedMessageDlg(QStringLiteral("Doriti stergerea notelor selectate?"), MessageKind::Confirmation,
+                             MessageButtons::YesNo) != MessageButton::Yes)
+        return 0;
+    // Each note passes the rules of "Sterge nota curenta": only cancelled
+    // notes, and only those of an operator not above the user's level.
+    int removed = 0;
+    QStringList refused;
+    ds::DataSet* m = Master();
+    for (const int id : IdAccountingNotes) {
+        if (!m->locate(QStringLiteral("IdAccountingNote"), id))
+            continue;
+        const QString number = F(m, "Number")->asString().isEmpty() ? QString::number(id) : F(m, "Number")->asString();
+        if (!CanUserChangeNote() || F(m, "State")->asInteger() != -1) {
+            refused << number;
+            continue;
+        }
+        deleteCurrentHeader();
+        ++removed;
+    }
+    if (!refused.isEmpty())
+        TranslatedMessageDlg(Translate(QStringLiteral("Se pot sterge DOAR note anulate, create de operatori de nivel "
+                                                      "cel mult egal cu al dumneavoastra! Nu s-au sters: "))
+                                 + refused.join(QStringLiteral(", ")),
+                             MessageKind::Warning, MessageButtons::Ok);
+    return removed;
+}
+
+int TFBONotaContabila::CloneNote(const QDate& Date)
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty())
+        return 0;
+    if (TranslatedMessageDlg(QStringLiteral("Doriti sa creeati o nota similara?"), MessageKind::Confirmation,
+                             MessageButtons::YesNo) != MessageButton::Yes)
+        return 0;
+    auto& con = RequireProgramConnection();
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), F(m, "IdSpatiu")->value());
+    p.set(QStringLiteral("@IdAccountingNote"), F(m, "IdAccountingNote")->value());
+    p.set(QStringLiteral("@data"), QDateTime(Date, QTime(0, 0)));
+    p.set(QStringLiteral("@IdAccountingNoteNew"), 0);
+    {
+        DataModuleTransactionScope tran;
+        con.callProcedure(QStringLiteral("_C_CloneazaNota;1"), p);
+        tran.commit();
+    }
+    const int id = p.value(QStringLiteral("@IdAccountingNoteNew")).toInt();
+    // The list shows the copy alone.
+    m->close();
+    if (TFilterClientDataset* filter = Filter()) {
+        filter->ClearConditions();
+        filter->AddCondition(QStringLiteral("Id"), QStringLiteral("="), QString::number(id), id);
+        filter->SetActive(false);
+    }
+    m->open();
+    Detail()->close();
+    SyncMasterDetail();
+    return id;
+}
+
+QList<int> TFBONotaContabila::ValidateNotes(const QList<int>& IdAccountingNotes, bool AllocationAnswer, bool SkipAnswer)
+{
+    QList<int> done;
+    FlagScope batch(BatchValidation, true);
+    FlagScope alloc(BatchAllocationAnswer, AllocationAnswer);
+    FlagScope skip(BatchSkipAnswer, SkipAnswer);
+    ds::DataSet* m = Master();
+    for (const int id : IdAccountingNotes) {
+        if (!m->locate(QStringLiteral("IdAccountingNote"), id))
+            continue;
+        try {
+            SyncMasterDetail();
+            m->edit();
+            F(m, "State")->setValue(1);
+            m->post();
+            Save();
+            done << id;
+        } catch (...) {
+            if (!SkipAnswer) {
+                CancelChangesWithoutQuestion();
+                throw;
+            }
+            CancelChangesWithoutQuestion();
+        }
+    }
+    return done;
+}
+
+// ------------------------------------------------------------------ cost-centre split
+
+int TFBONotaContabila::lineAccount(const QString& ColumnName) const
+{
+    ds::DataSet* d = Detail();
+    if (!d->isActive() || d->isEmpty())
+        return 0;
+    if (ColumnName.compare(QStringLiteral("ContD"), Qt::CaseInsensitive) == 0)
+        return F(d, "IdDebitAccount")->asInteger();
+    if (ColumnName.compare(QStringLiteral("ContC"), Qt::CaseInsensitive) == 0)
+        return F(d, "IdCreditAccount")->asInteger();
+    return 0;
+}
+
+bool TFBONotaContabila::AccountHasCostCentres(const QString& ColumnName)
+{
+    const int account = lineAccount(ColumnName);
+    if (account == 0)
+        return false;
+    ds::DataSet* accounts = Accounts();
+    return accounts && accounts->isActive() && accounts->locate(QStringLiteral("IdAccount"), account)
+           && F(accounts, "HasCostCenter")->asInteger() == 1;
+}
+
+void TFBONotaContabila::FilterSplitRows(int IdAccountingNoteDetail, int IdAccount)
+{
+    ds::DataSet* split = NotaXCentruCost();
+    if (!split->isActive())
+        syncSideRows(false);
+    split->setFilter(QStringLiteral("IdAccount = %1 and IdAccountingNoteDetail = %2").arg(IdAccount).arg(IdAccountingNoteDetail));
+    split->setFiltered(true);
+}
+
+void TFBONotaContabila::ShowLineCostCentres(const QString& ColumnName)
+{
+    const int account = lineAccount(ColumnName);
+    if (account == 0)
+        return;
+    ds::DataSet* d = Detail();
+    PostIfEditing(*d);
+    RememberedAccount = account;
+    FilterSplitRows(F(d, "IdAccountingNoteDetail")->asInteger(), account);
+    if (moneyOf(F(d, "DebitValue")).raw() == 0)
+        return;
+    RefreshSplitRemainder();
+    if (OnShowCostCentres)
+        OnShowCostCentres();
+}
+
+void TFBONotaContabila::RefreshSplitRemainder()
+{
+    ds::DataSet* split = NotaXCentruCost();
+    ds::DataSet* fake = FakeCentru();
+    Money sum;
+    if (split->isActive()) {
+        const ds::Bookmark mark = split->bookmark();
+        for (split->first(); !split->eof(); split->next())
+            sum += moneyOf(F(split, "Valoare"));
+        if (split->bookmarkValid(mark))
+            split->gotoBookmark(mark);
+    }
+    if (!fake->isActive())
+        fake->createDataSet();
+    if (fake->isEmpty())
+        fake->append();
+    else
+        fake->edit();
+    F(fake, "DeBagat")->setAsMoney(sum);
+    F(fake, "Ramas")->setAsMoney(moneyOf(F(Detail(), "DebitValue")) - sum);
+    fake->post();
+}
+
+bool TFBONotaContabila::CheckCostCentreSplit()
+{
+    ds::DataSet* split = NotaXCentruCost();
+    PostIfEditing(*split);
+    auto* levels = qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("qTipCentruCostInit")));
+    if (levels && !levels->isActive())
+        levels->open();
+    Money sum;
+    for (split->first(); !split->eof(); split->next()) {
+        for (int level = 1; levels && level <= 4; ++level) {
+            if (!levels->locate(QStringLiteral("Ordine"), level))
+                continue;
+            if (F(levels, "IsMandatory")->asInteger() == 1
+                && split->fieldByName(QStringLiteral("IdCentruCost%1").arg(level))->isNull())
+                RaiseError(QStringLiteral("Introduceti ") + F(levels, "Name")->asString() + QStringLiteral("!"));
+        }
+        if (F(split, "Valoare")->isNull())
+            RaiseError(QStringLiteral("Introduceti valoarea pe centrul de cost!"));
+        sum += F(split, "Valoare")->asMoney();
+    }
+    const Money diff = absMoney(sum - moneyOf(F(Detail(), "DebitValue")));
+    if (sum.raw() != 0 && diff > Money::fromRaw(100)
+        && TranslatedMessageDlg(QStringLiteral("Valoarea alocata pe centrele de cost difera de valoarea de alocat! "
+                                               "Doriti sa continuati?"),
+                                MessageKind::Confirmation, MessageButtons::YesNo) != MessageButton::Yes)
+        return false;
+    split->first();
+    while (!split->eof()) {
+        if (F(split, "Valoare")->asMoney().raw() == 0)
+            split->deleteRecord();
+        else
+            split->next();
+    }
+    return true;
+}
+
+void TFBONotaContabila::NotaXCentruCostBeforeInsert(ds::DataSet*)
+{
+    if (!m_splitInsertAllowed)
+        Abort();
+}
+
+void TFBONotaContabila::NotaXCentruCostAfterInsert(ds::DataSet* DataSet)
+{
+    ds::DataSet* d = Detail();
+    F(DataSet, "IdSpatiu")->setValue(F(d, "IdSpatiu")->value());
+    F(DataSet, "IdAccountingXCentruCost")->setValue(GetNextId(QStringLiteral("NotaXCentruCost")));
+    F(DataSet, "IdAccountingNoteDetail")->setValue(F(d, "IdAccountingNoteDetail")->value());
+    F(DataSet, "IdAccountingNote")->setValue(F(d, "IdAccountingNote")->value());
+    F(DataSet, "IdAccount")->setValue(RememberedAccount);
+    F(DataSet, "IdTipCheltuiala")->setValue(-120026);
+}
+
+void TFBONotaContabila::appendSplitRow()
+{
+    FlagScope allow(m_splitInsertAllowed, true);
+    NotaXCentruCost()->append();
+}
+
+void TFBONotaContabila::NotaXCentruCostProcentChange(ds::Field* Sender)
+{
+    const Money pct = moneyOf(Sender);
+    if (pct.raw() <= 0)
+        return;
+    F(NotaXCentruCost(), "Valoare")->setAsMoney(moneyOf(F(Detail(), "DebitValue")) * pct / Money::fromInt(100));
+}
+
+void TFBONotaContabila::DeleteSplitRow()
+{
+    ds::DataSet* split = NotaXCentruCost();
+    if (split->isActive() && !split->isEmpty())
+        split->deleteRecord();
+    RefreshSplitRemainder();
+}
+
+void TFBONotaContabila::AddSplitRow()
+{
+    ds::DataSet* d = Detail();
+    if (!d->isActive() || d->isEmpty() || RememberedAccount == 0)
+        return;
+    PostIfEditing(*NotaXCentruCost());
+    appendSplitRow();
+}
+
+void TFBONotaContabila::AddRemainderSplitRow()
+{
+    ds::DataSet* split = NotaXCentruCost();
+    if (!split->isActive() || split->isEmpty())
+        return;
+    PostIfEditing(*split);
+    const int current = F(split, "IdAccountingXCentruCost")->asInteger();
+    Money others;
+    for (split->first(); !split->eof(); split->next())
+        if (F(split, "IdAccountingXCentruCost")->asInteger() != current)
+            others += moneyOf(F(split, "Valoare"));
+    split->locate(QStringLiteral("IdAccountingXCentruCost"), current);
+    EditIfBrowse(*split);
+    F(split, "Valoare")->setAsMoney(moneyOf(F(Detail(), "DebitValue")) - others);
+    split->post();
+    RefreshSplitRemainder();
+}
+
+void TFBONotaContabila::AddSimilarSplitRow()
+{
+    ds::DataSet* split = NotaXCentruCost();
+    if (!split->isActive() || split->isEmpty())
+        return;
+    PostIfEditing(*split);
+    QVariantList copy;
+    const QStringList names{QStringLiteral("IdCentruCost1"), QStringLiteral("IdCentruCost2"),
+                            QStringLiteral("IdCentruCost3"), QStringLiteral("IdCentruCost4"),
+                            QStringLiteral("IdTipCheltuiala")};
+    for (const QString& n : names)
+        copy << split->fieldByName(n)->value();
+    appendSplitRow();
+    for (int i = 0; i < names.size(); ++i)
+        if (!copy[i].isNull())
+            split->fieldByName(names[i])->setValue(copy[i]);
+}
+
+void TFBONotaContabila::PasteSplitRows(const QString& Text)
+{
+    ds::DataSet* split = NotaXCentruCost();
+    QStringList lines = Text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    if (lines.size() < 2)
+        return;
+    const QStringList header = lines.takeFirst().split(QLatin1Char('\t'));
+    const QStringList known{QStringLiteral("CentruCost1"), QStringLiteral("CentruCost2"), QStringLiteral("CentruCost3"),
+                            QStringLiteral("CentruCost4"), QStringLiteral("Valoare"), QStringLiteral("NumarComanda"),
+                            QStringLiteral("Explicatie")};
+    auto* levels = qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("qTipCentruCostInit")));
+    if (levels && !levels->isActive())
+        levels->open();
+    ds::DataSet* centres = CentruCost();
+
+    // Every line is read first: a value that is not a number refuses the
+    // whole paste, so no row of it is left behind.
+    struct Row {
+        QVariant centre[4];
+        QVariant value, order, text;
+    };
+    QList<Row> rows;
+    {
+        FilterScope keepCentres(centres);
+        for (int n = 0; n < lines.size(); ++n) {
+            const QStringList cells = lines[n].split(QLatin1Char('\t'));
+            Row row;
+            for (int c = 0; c < header.size() && c < cells.size(); ++c) {
+                const QString name = header[c].trimmed();
+                if (!known.contains(name))
+                    continue;
+                const QString cell = cells[c].trimmed();
+                if (name.startsWith(QStringLiteral("CentruCost"))) {
+                    const int level = name.right(1).toInt();
+                    if (levels && levels->locate(QStringLiteral("Ordine"), level)) {
+                        centres->setFilter(QStringLiteral("IdTipCentruCost = %1").arg(F(levels, "IdTipCentruCost")->asInteger()));
+                        centres->setFiltered(true);
+                    }
+                    if (centres->isActive()
+                        && (centres->locate(QStringLiteral("CentruCost"), cell, ds::LocateOption::CaseInsensitive)
+                            || centres->locate(QStringLiteral("Cod"), cell, ds::LocateOption::CaseInsensitive)))
+                        row.centre[level - 1] = F(centres, "IdCentruCost")->value();
+                } else if (name == QStringLiteral("Valoare")) {
+                    bool ok = false;
+                    const double v = cell.toDouble(&ok);
+                    const auto m = ok ? Money::tryFromDouble(v) : std::nullopt;
+                    if (!m)
+                        RaiseError(TranslatedFormat(QStringLiteral("Valoarea '%s' de pe linia %d nu este un numar!"),
+                                                    {cell, n + 2}));
+                    row.value = QVariant::fromValue(*m);
+                } else if (name == QStringLiteral("NumarComanda")) {
+                    row.order = cell;
+                } else {
+                    row.text = cell;
+                }
+            }
+            rows << row;
+        }
+    }
+    for (const Row& row : rows) {
+        appendSplitRow();
+        for (int level = 0; level < 4; ++level)
+            if (!row.centre[level].isNull())
+                split->fieldByName(QStringLiteral("IdCentruCost%1").arg(level + 1))->setValue(row.centre[level]);
+        if (!row.value.isNull())
+            F(split, "Valoare")->setValue(row.value);
+        if (!row.order.isNull())
+            F(split, "NrComanda")->setValue(row.order);
+        if (!row.text.isNull())
+            F(split, "Explicatie")->setValue(row.text);
+        split->post();
+    }
+    RefreshSplitRemainder();
+}
+
+void TFBONotaContabila::FillSimilarCostCentres()
+{
+    ds::DataSet* d = Detail();
+    ds::DataSet* split = NotaXCentruCost();
+    if (!d->isActive() || d->isEmpty())
+        return;
+    if (!split->isActive())
+        syncSideRows(false);
+    PostIfEditing(*d);
+    QVariant source[4];
+    {
+        FilterScope keep(split);
+        split->setFilter(QStringLiteral("IdAccountingNoteDetail = %1").arg(F(d, "IdAccountingNoteDetail")->asInteger()));
+        split->setFiltered(true);
+        if (split->isEmpty())
+            return;
+        split->first();
+        for (int i = 0; i < 4; ++i)
+            source[i] = split->fieldByName(QStringLiteral("IdCentruCost%1").arg(i + 1))->value();
+    }
+    ds::DataSet* accounts = Accounts();
+    const ds::Bookmark mark = d->bookmark();
+    const int remembered = RememberedAccount;
+    FilterScope keep(split);
+    for (d->first(); !d->eof(); d->next())
+        for (const char* side : {"IdDebitAccount", "IdCreditAccount"}) {
+            const int account = F(d, side)->asInteger();
+            if (!accounts || !accounts->locate(QStringLiteral("IdAccount"), account)
+                || F(accounts, "HasCostCenter")->asInteger() != 1)
+                continue;
+            split->setFilter(QStringLiteral("IdAccountingNoteDetail = %1 and IdAccount = %2")
+                                 .arg(F(d, "IdAccountingNoteDetail")->asInteger())
+                                 .arg(account));
+            split->setFiltered(true);
+            if (!split->isEmpty())
+                continue;
+            RememberedAccount = account;
+            appendSplitRow();
+            F(split, "Valoare")->setValue(F(d, "DebitValue")->value());
+            for (int i = 0; i < 4; ++i)
+                if (!source[i].isNull() && source[i].toInt() != 0)
+                    split->fieldByName(QStringLiteral("IdCentruCost%1").arg(i + 1))->setValue(source[i]);
+            split->post();
+        }
+    RememberedAccount = remembered;
+    d->gotoBookmark(mark);
+}
+
+// ------------------------------------------------------------------ attributes
+
+bool TFBONotaContabila::AccountHasAttributes(const QString& ColumnName)
+{
+    const int account = lineAccount(ColumnName);
+    if (account == 0)
+        return false;
+    auto* q = Component<ds::DataSet>(QStringLiteral("qAtribut"));
+    if (!(q->isActive() && q->paramByName(QStringLiteral("IdAccount")).value.toInt() == account)) {
+        q->close();
+        q->paramByName(QStringLiteral("IdAccount")).value = account;
+        q->open();
+    }
+    return !q->isEmpty();
+}
+
+void TFBONotaContabila::ShowLineAttributes(const QString& ColumnName)
+{
+    const int account = lineAccount(ColumnName);
+    if (account != 0)
+        ShowAccountAttributes(account);
+}
+
+void TFBONotaContabila::ShowAccountAttributes(int IdAccount)
+{
+    ds::DataSet* d = Detail();
+    if (!d->isActive() || d->isEmpty() || F(d, "IdAccountingNoteDetail")->isNull())
+        return;
+    RememberedAccount = IdAccount;
+    auto* q = Component<ds::DataSet>(QStringLiteral("qAtribut"));
+    q->close();
+    q->paramByName(QStringLiteral("IdAccount")).value = IdAccount;
+    q->open();
+    ds::DataSet* rows = NotaXAtribut();
+    if (!rows->isActive())
+        syncSideRows(false);
+    rows->setFilter(QStringLiteral("IdAccount = %1 and IdAccountingNoteDetail = %2")
+                        .arg(IdAccount)
+                        .arg(F(d, "IdAccountingNoteDetail")->asInteger()));
+    rows->setFiltered(true);
+    if (OnShowAttributes)
+        OnShowAttributes();
+}
+
+void TFBONotaContabila::NotaXAtributAfterInsert(ds::DataSet* DataSet)
+{
+    ds::DataSet* d = Detail();
+    F(DataSet, "IdSpatiu")->setValue(F(d, "IdSpatiu")->value());
+    F(DataSet, "IdAccountingNoteDetail")->setValue(F(d, "IdAccountingNoteDetail")->value());
+    F(DataSet, "IdAccountingNote")->setValue(F(d, "IdAccountingNote")->value());
+    F(DataSet, "IdAccount")->setValue(RememberedAccount);
+}
+
+void TFBONotaContabila::ElemNotaXTVAAfterInsert(ds::DataSet* DataSet)
+{
+    F(DataSet, "IdSpatiu")->setValue(F(Detail(), "IdSpatiu")->value());
+    F(DataSet, "IdAccountingNoteDetailPlata")->setValue(F(Detail(), "IdAccountingNoteDetail")->value());
+}
+
+} // namespace pv

@@ -1,0 +1,530 @@
+#include "ledger/notes/FNotaContabila.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "framework/data/DictionaryLookups.h"
+#include "framework/data/FBODictionary.h"
+#include "framework/data/Resource.h"
+#include "framework/data/Translation.h"
+#include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FCalcul.h"
+#include "framework/forms/FormHostServices.h"
+#include "framework/forms/PickDate.h"
+#include "ledger/notes/BONotaContabila.h"
+#include "ledger/notes/FNotaDialogs.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBRadioGroup.h"
+#include "platform/widgets/DataSource.h"
+#include "framework/data/DataModuleServices.h"
+#include "platform/db/Connection.h"
+
+namespace pv {
+
+namespace {
+
+wdg::DataSource* sharedSource(QObject* owner, const char* lookup)
+{
+    auto* s = new wdg::DataSource(owner);
+    s->setDataSet(qobject_cast<ds::DataSet*>(FindSharedLookup(QLatin1String(lookup))));
+    return s;
+}
+
+} // namespace
+
+TFFNotaContabila::TFFNotaContabila(QObject* owner) : TFFMasterDetail(owner)
+{
+    setObjectName(QStringLiteral("FFNotaContabila"));
+    QObject* list = findChild<QObject*>(QStringLiteral("ActionList1"));
+    m_acCentruCost = makeAction(list, QStringLiteral("acCentruCost"), QStringLiteral("Centre de cost"));
+    m_acCentruCost->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    m_acAtribute = makeAction(list, QStringLiteral("acAtribute"), QStringLiteral("Atribute"));
+    m_acAtribute->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    m_acSterge0 = makeAction(list, QStringLiteral("acSterge0"), QStringLiteral("Sterge nule"));
+    m_acCalcul = makeAction(list, QStringLiteral("acCalcul"), QStringLiteral("Calcule"));
+    m_acValidareSelectate = makeAction(list, QStringLiteral("acValidareSelectate"), QStringLiteral("Valideaza selectate"));
+    m_acTiparire = makeAction(list, QStringLiteral("acTiparire"), QStringLiteral("Tiparire"));
+    m_acDelete = makeAction(list, QStringLiteral("acDelete"), QStringLiteral("Sterge nota curenta"));
+    m_acNotaSimilara = makeAction(list, QStringLiteral("acNotaSimilara"), QStringLiteral("Creaza nota similara"));
+    m_acStergeSelectate = makeAction(list, QStringLiteral("acStergeSelectate"), QStringLiteral("Sterge selectate"));
+    for (QAction* a : {m_acCentruCost, m_acAtribute})
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+
+    // The list page's tool bar.
+    QToolBar* listBar = MakeToolBar(pnlMaster(), QStringLiteral("ToolBarLista"),
+                                    {m_acValidareSelectate, nullptr, m_acDelete, nullptr, m_acNotaSimilara, nullptr,
+                                     m_acStergeSelectate});
+    if (auto* box = qobject_cast<QBoxLayout*>(pnlMaster()->layout()))
+        box->insertWidget(0, listBar);
+    DBGrid1()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DBGrid1()->setSelectionBehavior(QAbstractItemView::SelectRows);
+
+    // The header of one note.
+    QWidget* page = pnlDetaliuMaster();
+    m_header = new QGroupBox(QStringLiteral(" Document Contabil"), page);
+    m_header->setObjectName(QStringLiteral("gbDocument"));
+    if (auto* box = qobject_cast<QBoxLayout*>(page->layout()))
+        box->addWidget(m_header);
+    else
+        (new QVBoxLayout(page))->addWidget(m_header);
+    auto* grid = new QGridLayout(m_header);
+    int row = 0, col = 0;
+    const auto place = [&](const QString& caption, QWidget* w) {
+        grid->addWidget(new QLabel(caption, m_header), row, col * 2);
+        grid->addWidget(w, row, col * 2 + 1);
+        if (++col == 3) {
+            col = 0;
+            ++row;
+        }
+    };
+    const auto edit = [&](const char* name, const char* field, const QString& caption) {
+        auto* e = new wdg::DBEdit(m_header);
+        e->setObjectName(QLatin1String(name));
+        e->setDataSource(dsMaster());
+        e->setDataField(QLatin1String(field));
+        place(caption, e);
+        return e;
+    };
+    const auto combo = [&](const char* name, const char* field, wdg::DataSource* list, const char* key,
+                           const char* shown, const QString& caption) {
+        auto* c = new wdg::DBLookupCombo(m_header);
+        c->setObjectName(QLatin1String(name));
+        c->setDataSource(dsMaster());
+        c->setDataField(QLatin1String(field));
+        c->setListSource(list);
+        c->setKeyField(QLatin1String(key));
+        c->setListField(QLatin1String(shown));
+        place(caption, c);
+        return c;
+    };
+    edit("edtData", "Data", QStringLiteral("Data contabila"));
+    edit("edtComment", "Comment", QStringLiteral("Observatii"));
+    auto* number = edit("edtDocumentNumber", "DocumentNumber", QStringLiteral("Numar"));
+    auto* date = edit("edtDocumentDate", "DocumentDate", QStringLiteral("Data"));
+    number->setReadOnly(true);
+    date->setReadOnly(true);
+    auto* tip = combo("cbTip", "IdTipDocumentContabil", sharedSource(this, "TipDocumentContabil"),
+                      "IdTipDocumentContabil", "Denumire", QStringLiteral("Tip"));
+    auto* valuta = combo("cbValuta", "IdValuta", sharedSource(this, "Valuta"), "IdValuta", "Nume",
+                         QStringLiteral("Valuta"));
+    auto* partener = combo("cbPartener", "IdPartener", sharedSource(this, "Partener"), "IdFirma", "Partener",
+                           QStringLiteral("Partener"));
+    auto* curs = edit("edtCurs", "ExchangeRate", QStringLiteral("Curs"));
+    auto* locatie = combo("cbLocatie", "IdLocatie", sharedSource(this, "Locatii"), "IdSpatiu", "Nume",
+                          QStringLiteral("Locatie"));
+    m_cbSystem = combo("cbSystem", "IdAccountSystem", new wdg::DataSource(this), "IdAccountSystem", "Name",
+                       QStringLiteral("System contabil"));
+    m_lockedEdits = {curs, valuta, partener, tip, locatie, number, date};
+
+    auto* manual = new wdg::DBCheckBox(m_header);
+    manual->setObjectName(QStringLiteral("chkManual"));
+    manual->setText(QStringLiteral("Manual"));
+    manual->setDataSource(dsMaster());
+    manual->setDataField(QStringLiteral("IsGenerated"));
+    manual->setValueChecked(QStringLiteral("0"));
+    manual->setValueUnchecked(QStringLiteral("1"));
+    auto* blocked = new wdg::DBCheckBox(m_header);
+    blocked->setObjectName(QStringLiteral("chkBlocat"));
+    blocked->setText(QStringLiteral("Blocat"));
+    blocked->setDataSource(dsMaster());
+    blocked->setDataField(QStringLiteral("IsBlocked"));
+    blocked->setValueChecked(QStringLiteral("1"));
+    blocked->setValueUnchecked(QStringLiteral("0"));
+    ++row;
+    grid->addWidget(manual, row, 0, 1, 2);
+    grid->addWidget(blocked, row, 2, 1, 2);
+    m_rgStare = new wdg::DBRadioGroup(m_header);
+    m_rgStare->setObjectName(QStringLiteral("rgStare"));
+    m_rgStare->setItems({{QStringLiteral("Generata"), QStringLiteral("0")},
+                         {QStringLiteral("Validata"), QStringLiteral("1")},
+                         {QStringLiteral("Anulata"), QStringLiteral("-1")}});
+    m_rgStare->setDataSource(dsMaster());
+    m_rgStare->setDataField(QStringLiteral("State"));
+    grid->addWidget(new QLabel(QStringLiteral("Stare"), m_header), row, 4);
+    grid->addWidget(m_rgStare, row, 5);
+    ++row;
+    m_lblManual = new QLabel(QStringLiteral("Valori manuale (nu se calculeaza sumele) !!"), m_header);
+    m_lblManual->setObjectName(QStringLiteral("lblManual"));
+    m_lblManual->setStyleSheet(QStringLiteral("color: red"));
+    m_lblManual->setVisible(false);
+    m_lblPreview = new QLabel(QStringLiteral("PREVIZUALIZARE"), m_header);
+    m_lblPreview->setObjectName(QStringLiteral("lblPreview"));
+    m_lblPreview->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    m_lblPreview->setVisible(false);
+    grid->addWidget(m_lblManual, row, 0, 1, 3);
+    grid->addWidget(m_lblPreview, row, 3, 1, 3);
+    ++row;
+    auto* buttons = new QHBoxLayout;
+    for (QAction* a : {m_acCentruCost, m_acAtribute}) {
+        auto* b = new QToolButton(m_header);
+        b->setDefaultAction(a);
+        b->setFocusPolicy(Qt::NoFocus);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    grid->addLayout(buttons, row, 0, 1, 6);
+
+    // The lines' tool bar: the base's line buttons, then the note's own.
+    if (QToolBar* lines = ToolBar3()) {
+        lines->addSeparator();
+        lines->addAction(m_acSterge0);
+        lines->addAction(m_acCalcul);
+        lines->addAction(m_acTiparire);
+    }
+    DBGrid2()->setFooterVisible(true);
+    DBGrid2()->setAlternateRowColors(true);
+
+    // The form's context menu items.
+    auto* similar = makeAction(list, QStringLiteral("acCentreSimilare"), QStringLiteral("Completeaza centre cost similar"));
+    auto* half = makeAction(list, QStringLiteral("acDeductibil50"), QStringLiteral("50% deductibilitate"));
+    auto* duplicate = makeAction(list, QStringLiteral("acInregistrareSimilara"), QStringLiteral("Inregistrare similara"));
+    const auto run = [this](void (TFBONotaContabila::*step)()) {
+        return [this, step] {
+            try {
+                if (TFBONotaContabila* bo = Nota())
+                    (bo->*step)();
+            } catch (...) {
+                FormHostHandleError(std::current_exception());
+            }
+        };
+    };
+    connect(similar, &QAction::triggered, this, run(&TFBONotaContabila::FillSimilarCostCentres));
+    connect(half, &QAction::triggered, this, run(&TFBONotaContabila::SetHalfDeductible));
+    connect(duplicate, &QAction::triggered, this, run(&TFBONotaContabila::DuplicateLine));
+    DBGrid2()->setContextMenuPolicy(Qt::ActionsContextMenu);
+    DBGrid2()->addActions({similar, half, duplicate});
+
+    LoadClassResource(this, &staticMetaObject);
+}
+
+TFBONotaContabila* TFFNotaContabila::Nota() const { return qobject_cast<TFBONotaContabila*>(BO); }
+
+void TFFNotaContabila::FormCreate()
+{
+    TFFMasterDetail::FormCreate();
+    TFBONotaContabila* bo = Nota();
+    if (!bo)
+        return;
+    m_cbSystem->listSource()->setDataSet(bo->Component<ds::DataSet>(QStringLiteral("qSystemContabil")));
+    m_costCentres = new TFFNotaCentruCost(bo, this);
+    m_attributes = new TFFNotaAtribut(bo, this);
+    bo->OnShowCostCentres = [this] {
+        m_costCentres->RefreshLabels();
+        return RunModal(*m_costCentres) == QDialog::Accepted;
+    };
+    bo->OnShowAttributes = [this] { RunModal(*m_attributes); };
+    connect(DBGrid2(), &QTableView::clicked, this, [this](const QModelIndex& index) {
+        const auto& cols = DBGrid2()->columns();
+        ShowColumnActions(index.column() < cols.count() ? cols.at(index.column())->fieldName() : QString());
+    });
+}
+
+void TFFNotaContabila::LoadGridLayouts() {}
+void TFFNotaContabila::SaveGridLayouts() {}
+
+bool TFFNotaContabila::IsDocumentForm()
+{
+    TFBONotaContabila* bo = Nota();
+    return bo && bo->Master()->isActive() && !bo->Master()->isEmpty()
+           && !bo->Master()->fieldByName(QStringLiteral("IdAccountingNote"))->isNull();
+}
+
+void TFFNotaContabila::OpenDocument(int IdSpatiu, int IdDocument)
+{
+    TFFMasterDetail::OpenDocument(IdSpatiu, IdDocument);
+    if (QScreen* s = screen())
+        resize(s->size().width() - 100, s->size().height() - 100);
+    SetDetailEditable();
+}
+
+void TFFNotaContabila::ShowDocumentMap()
+{
+    TFFMasterDetail::ShowDocumentMap();
+    if (BO)
+        BO->ShowDocumentMap();
+}
+
+void TFFNotaContabila::SetReadOnlyMode(bool ReadOnly)
+{
+    ReadOnlyNote = ReadOnly;
+    if (TFBONotaContabila* bo = Nota())
+        bo->ReadOnlyNote = ReadOnly;
+}
+
+void TFFNotaContabila::SetNewMasterEditable()
+{
+    TFFMasterDetail::SetNewMasterEditable();
+    SetReadOnlyMode(false);
+    if (QWidget* tip = findChild<QWidget*>(QStringLiteral("cbTip")))
+        tip->setFocus();
+}
+
+void TFFNotaContabila::SetDetailEditable()
+{
+    TFFMasterDetail::SetDetailEditable();
+    TFBONotaContabila* bo = Nota();
+    if (!bo || !bo->Master()->isActive() || bo->Master()->isEmpty())
+        return;
+    ds::Field* data = bo->Master()->fieldByName(QStringLiteral("Data"));
+    // A note outside an open period, or of an operator above the user, is
+    // shown read-only.
+    const bool editable = MayEditNotes() && !data->isNull() && FBODictionary()
+                          && FBODictionary()->IsPeriodOpen(data->asDateTime()) && bo->CanUserChangeNote();
+    m_rgStare->setReadOnly(!editable);
+    SetEditable(pnlDetail(), editable);
+    SetReadOnlyMode(!editable);
+}
+
+bool TFFNotaContabila::MayEditNotes() { return RightsMatch(); }
+
+void TFFNotaContabila::ActionList1Update()
+{
+    TFFMasterDetail::ActionList1Update();
+    TFBONotaContabila* bo = Nota();
+    if (!bo)
+        return;
+    ds::DataSet* m = bo->Master();
+    const bool hasNote = m->isActive() && !m->isEmpty();
+    m_acNotaSimilara->setVisible(hasNote);
+    m_lblManual->setVisible(bo->ManualValues);
+    const int state = hasNote ? m->fieldByName(QStringLiteral("State"))->asInteger() : 0;
+    m_rgStare->setEnabled(state >= -1);
+    m_lblPreview->setVisible(hasNote && state == -2);
+}
+
+void TFFNotaContabila::ShowColumnActions(const QString& FieldName)
+{
+    SelectedColumn = FieldName;
+    TFBONotaContabila* bo = Nota();
+    if (!bo)
+        return;
+    m_acCentruCost->setVisible(bo->AccountHasCostCentres(FieldName));
+    m_acAtribute->setVisible(bo->AccountHasAttributes(FieldName));
+}
+
+QList<int> TFFNotaContabila::SelectedNotes() const
+{
+    QList<int> ids;
+    TFBONotaContabila* bo = Nota();
+    if (!bo || !bo->Master()->isActive() || bo->Master()->isEmpty())
+        return ids;
+    ds::DataSet* m = bo->Master();
+    QList<int> rows;
+    if (QItemSelectionModel* sel = DBGrid1()->selectionModel())
+        for (const QModelIndex& i : sel->selectedRows())
+            rows << i.row();
+    if (rows.isEmpty()) {
+        ids << m->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger();
+        return ids;
+    }
+    const ds::Bookmark mark = m->bookmark();
+    for (int r : rows) {
+        m->setRecNo(r + 1);
+        ids << m->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger();
+    }
+    m->gotoBookmark(mark);
+    return ids;
+}
+
+void TFFNotaContabila::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    TFFMasterDetail::FormKeyDown(Key, Shift);
+    if (Key == Qt::Key_Escape)
+        StopRequested = true;
+    else if (Key == Qt::Key_Down && (Shift & Qt::ControlModifier))
+        DBGrid2()->setFocus();
+    else if (Key == Qt::Key_Up && (Shift & Qt::ControlModifier))
+        if (QWidget* tip = findChild<QWidget*>(QStringLiteral("cbTip")))
+            tip->setFocus();
+}
+
+bool TFFNotaContabila::GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers Shift)
+{
+    TFBONotaContabila* bo = Nota();
+    if (Grid == DBGrid2() && bo && !ReadOnlyNote) {
+        if (Key == Qt::Key_M && (Shift & Qt::ControlModifier) && (Shift & Qt::ShiftModifier)) {
+            bo->ManualValues = true;
+            return true;
+        }
+        if (Key >= Qt::Key_0 && Key <= Qt::Key_9) {
+            const QModelIndex current = DBGrid2()->currentIndex();
+            const auto& cols = DBGrid2()->columns();
+            const QString field = current.isValid() && current.column() < cols.count()
+                                      ? cols.at(current.column())->fieldName()
+                                      : QString();
+            if (field.compare(QStringLiteral("ContD"), Qt::CaseInsensitive) == 0
+                || field.compare(QStringLiteral("ContC"), Qt::CaseInsensitive) == 0) {
+                int k = Key;
+                try {
+                    bo->PickAccount(field, k);
+                } catch (...) {
+                    FormHostHandleError(std::current_exception());
+                }
+                return true;
+            }
+        }
+    }
+    return TFFMasterDetail::GridKeyDown(Grid, Key, Shift);
+}
+
+// ------------------------------------------------------------------ actions
+
+void TFFNotaContabila::acCentruCostExecute()
+{
+    if (TFBONotaContabila* bo = Nota())
+        bo->ShowLineCostCentres(SelectedColumn);
+}
+
+void TFFNotaContabila::acAtributeExecute()
+{
+    if (TFBONotaContabila* bo = Nota())
+        bo->ShowLineAttributes(SelectedColumn);
+}
+
+void TFFNotaContabila::acSterge0Execute()
+{
+    if (TFBONotaContabila* bo = Nota())
+        bo->DeleteNullLines();
+}
+
+void TFFNotaContabila::acCalculExecute()
+{
+    TFFCalcul calc(this);
+    calc.SourceGrid = DBGrid2();
+    calc.LoadFromGrid();
+    RunModal(calc);
+}
+
+void TFFNotaContabila::acTiparireExecute()
+{
+    if (BO)
+        BO->Print();
+}
+
+void TFFNotaContabila::acDeleteExecute()
+{
+    if (TFBONotaContabila* bo = Nota())
+        bo->DeleteCurrentNote();
+}
+
+void TFFNotaContabila::acStergeSelectateExecute()
+{
+    if (TFBONotaContabila* bo = Nota())
+        bo->DeleteNotes(SelectedNotes());
+}
+
+void TFFNotaContabila::acNotaSimilaraExecute()
+{
+    TFBONotaContabila* bo = Nota();
+    if (!bo || !bo->Master()->isActive() || bo->Master()->isEmpty())
+        return;
+    if (TranslatedMessageDlg(QStringLiteral("Doriti sa creeati o nota similara?"), MessageKind::Confirmation,
+                             MessageButtons::YesNo) != MessageButton::Yes)
+        return;
+    const QDate day = PickDate();
+    if (!day.isValid())
+        return;
+    // The business object asks the question again only when it is asked
+    // directly; here it has been answered.
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    bo->CloneNote(day);
+}
+
+void TFFNotaContabila::acValidareSelectateExecute()
+{
+    TFBONotaContabila* bo = Nota();
+    if (!bo)
+        return;
+    const bool allocations = TranslatedMessageDlg(QStringLiteral("Doriti sa validati si alocarile pe centrele de cost?"),
+                                                  MessageKind::Confirmation, MessageButtons::YesNo)
+                             == MessageButton::Yes;
+    const bool skip = TranslatedMessageDlg(QStringLiteral("Doriti sarirea peste erori?"), MessageKind::Confirmation,
+                                           MessageButtons::YesNo)
+                      == MessageButton::Yes;
+    StopRequested = false;
+    bo->ValidateNotes(SelectedNotes(), allocations, skip);
+    StopRequested = false;
+}
+
+// ------------------------------------------------------------------ the viewer
+
+TFFNotaContabilaModal::TFFNotaContabilaModal(QObject* owner) : TFFNotaContabila(owner)
+{
+    setObjectName(QStringLiteral("FFNotaContabilaModal"));
+    DesignFormStyle = TFormStyle::fsNormal;
+    setWindowState(Qt::WindowNoState);
+    BOControl()->Set_MD_MasterAfterCancel(false);
+    // The header edits that stay as set: left out of the editability switch.
+    for (QWidget* w : m_lockedEdits) {
+        w->setProperty("tag", 1);
+        if (auto* e = qobject_cast<wdg::DBEdit*>(w))
+            e->setReadOnly(true);
+        if (auto* c = qobject_cast<wdg::DBLookupCombo*>(w))
+            c->setReadOnly(true);
+    }
+    auto* del = new QPushButton(QStringLiteral("Sterge nota curenta"), m_header);
+    del->setObjectName(QStringLiteral("btnSterge"));
+    del->setFocusPolicy(Qt::NoFocus);
+    connect(del, &QPushButton::clicked, this, [this] { ExecuteAction(acDelete()); });
+    if (auto* grid = qobject_cast<QGridLayout*>(m_header->layout()))
+        grid->addWidget(del, grid->rowCount(), 0, 1, 2);
+}
+
+TFormStyle TFFNotaContabilaModal::GetFormStyle() { return TFormStyle::fsNormal; }
+
+void TFFNotaContabilaModal::ApplyRights() {}
+
+void TFFNotaContabilaModal::FormCreate()
+{
+    TFFNotaContabila::FormCreate();
+    ShowDetailView();
+    if (ToolBar1())
+        ToolBar1()->setVisible(false);
+    acMasterDetail()->setVisible(false);
+    acAddMasterFromDetail()->setVisible(false);
+}
+
+void TFFNotaContabilaModal::SetDetailEditable() { TFFNotaContabila::SetDetailEditable(); }
+
+bool TFFNotaContabilaModal::MayEditNotes()
+{
+    const QVariant tag = RequireProgramConnection().scalar(
+        QStringLiteral("select DelphiTag from _Actiune where Nume = 'acNotaContabila'"));
+    return !tag.isNull() && FBODictionary() && FBODictionary()->GetUserActionRight(tag.toInt()) >= 1;
+}
+
+void TFFNotaContabilaModal::LoadNote(int IdAccountingNote)
+{
+    TFBONotaContabila* bo = Nota();
+    if (!bo)
+        return;
+    // The note is looked up at location -1, behind the same access rule as
+    // the list.
+    bo->OpenDocument(-1, IdAccountingNote);
+    bo->InDetail = true;
+    ShowDetailView();
+    SetDetailEditable();
+}
+
+void TFFNotaContabilaModal::acDeleteExecute()
+{
+    // An error (the operator's level) keeps the viewer open; otherwise it
+    // closes whatever the answer.
+    TFFNotaContabila::acDeleteExecute();
+    hide();
+}
+
+} // namespace pv

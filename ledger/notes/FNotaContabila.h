@@ -1,0 +1,132 @@
+#pragma once
+// The accounting notes screen ("Nota contabila"): the list of the notes the
+// user may see and the page of one note with its header and lines. Every
+// rule lives in the business object (TFBONotaContabila); the screen binds
+// controls, actions and keys to it.
+//
+// TFFNotaContabilaModal is the same screen reduced to the page of one note,
+// opened by id (LoadNote) from documents, posting runs and the dictionary.
+
+#include "framework/forms/FMasterDetail.h"
+
+class QLabel;
+
+namespace pv {
+
+class TFBONotaContabila;
+class TFFNotaCentruCost;
+class TFFNotaAtribut;
+namespace wdg {
+class DBRadioGroup;
+class DBLookupCombo;
+class DBEdit;
+} // namespace wdg
+
+class TFFNotaContabila : public TFFMasterDetail {
+    Q_OBJECT
+
+public:
+    explicit TFFNotaContabila(QObject* owner = nullptr);
+
+    TFBONotaContabila* Nota() const;
+
+    // --- state
+    bool ReadOnlyNote = false;
+    bool StopRequested = false;
+    QString SelectedColumn;
+
+    // --- components
+    QAction* acCentruCost() const { return m_acCentruCost; }
+    QAction* acAtribute() const { return m_acAtribute; }
+    QAction* acSterge0() const { return m_acSterge0; }
+    QAction* acCalcul() const { return m_acCalcul; }
+    QAction* acValidareSelectate() const { return m_acValidareSelectate; }
+    QAction* acTiparire() const { return m_acTiparire; }
+    QAction* acDelete() const { return m_acDelete; }
+    QAction* acNotaSimilara() const { return m_acNotaSimilara; }
+    QAction* acStergeSelectate() const { return m_acStergeSelectate; }
+    wdg::DBRadioGroup* rgStare() const { return m_rgStare; }
+    QLabel* lblManual() const { return m_lblManual; }
+    QLabel* lblPreview() const { return m_lblPreview; }
+    TFFNotaCentruCost* CostCentreDialog() const { return m_costCentres; }
+    TFFNotaAtribut* AttributeDialog() const { return m_attributes; }
+
+    void SetReadOnlyMode(bool ReadOnly);
+    // Whether the user's rights let this window change notes at all.
+    virtual bool MayEditNotes();
+    // Shows "Centre de cost" and "Atribute" for the account of the cell
+    // whose field is given.
+    void ShowColumnActions(const QString& FieldName);
+    // The notes selected in the list grid, in the order of selection (the
+    // current one when none is selected).
+    QList<int> SelectedNotes() const;
+
+    // --- overrides
+    void LoadGridLayouts() override;
+    void SaveGridLayouts() override;
+    bool IsDocumentForm() override;
+    void OpenDocument(int IdSpatiu, int IdDocument) override;
+    void ShowDocumentMap() override;
+    void SetNewMasterEditable() override;
+    void SetDetailEditable() override;
+    void ActionList1Update() override;
+    void FormCreate() override;
+    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    bool GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers Shift) override;
+
+    // --- handlers
+    Q_INVOKABLE void acCentruCostExecute();
+    Q_INVOKABLE void acAtributeExecute();
+    Q_INVOKABLE void acSterge0Execute();
+    Q_INVOKABLE void acCalculExecute();
+    Q_INVOKABLE void acValidareSelectateExecute();
+    Q_INVOKABLE void acTiparireExecute();
+    Q_INVOKABLE virtual void acDeleteExecute();
+    Q_INVOKABLE void acNotaSimilaraExecute();
+    Q_INVOKABLE void acStergeSelectateExecute();
+
+protected:
+    // The header edits that the viewer keeps read-only (Tag 1: skipped by
+    // the editability switch).
+    QList<QWidget*> m_lockedEdits;
+    QWidget* m_header = nullptr;
+
+private:
+    QAction* m_acCentruCost = nullptr;
+    QAction* m_acAtribute = nullptr;
+    QAction* m_acSterge0 = nullptr;
+    QAction* m_acCalcul = nullptr;
+    QAction* m_acValidareSelectate = nullptr;
+    QAction* m_acTiparire = nullptr;
+    QAction* m_acDelete = nullptr;
+    QAction* m_acNotaSimilara = nullptr;
+    QAction* m_acStergeSelectate = nullptr;
+    wdg::DBRadioGroup* m_rgStare = nullptr;
+    wdg::DBLookupCombo* m_cbSystem = nullptr;
+    QLabel* m_lblManual = nullptr;
+    QLabel* m_lblPreview = nullptr;
+    TFFNotaCentruCost* m_costCentres = nullptr;
+    TFFNotaAtribut* m_attributes = nullptr;
+};
+
+class TFFNotaContabilaModal : public TFFNotaContabila {
+    Q_OBJECT
+
+public:
+    explicit TFFNotaContabilaModal(QObject* owner = nullptr);
+
+    // Loads the note of that id (looked up at location -1) and decides its
+    // editability; the caller then shows the viewer.
+    Q_INVOKABLE void LoadNote(int IdAccountingNote);
+
+    TFormStyle GetFormStyle() override;
+    void ApplyRights() override;
+    void FormCreate() override;
+    void SetDetailEditable() override;
+    // The viewer has no command of its own: the user's right on the notes
+    // screen's command decides.
+    bool MayEditNotes() override;
+    void acDeleteExecute() override;
+};
+
+} // namespace pv
