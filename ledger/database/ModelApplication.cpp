@@ -274,6 +274,44 @@ QList<ModelLine> RecalculateFromModel(Connection& con, int idModel, const ModelD
     return out;
 }
 
+QList<ModelLine> LinesOfModelWithoutFields(Connection& con, int idModel, int idLocatie, const QString& tipDoc,
+                                           int idSpatiu, int idDocument)
+{
+    const auto elems = con.select(
+        QStringLiteral("select E.IdElemModelContare, E.DebitAccountSymbol, E.CreditAccountSymbol, E.CodTVA, E.Cod, "
+                       "E.Explicatie, E.IdPartenerDebit, E.IdPartenerCredit, E.IdJurnalDebit, E.IdJurnalCredit, "
+                       "F.FormulaValoare, F.FormulaCodTVA from _C_ElemModelContare E "
+                       "inner join _C_DocumentFieldXElement F on F.IdElemModelContare = E.IdElemModelContare "
+                       "where E.IdModelContare = :m and (E.IdLocatie is null or E.IdLocatie = :l) "
+                       "order by E.IdElemModelContare"),
+        params({{QStringLiteral("m"), idModel}, {QStringLiteral("l"), idLocatie}}));
+    QList<ModelLine> out;
+    for (const auto& e : elems.rows) {
+        ModelLine l;
+        l.idElemModelContare = e[0].toInt();
+        l.debit = e[1].toString();
+        l.credit = e[2].toString();
+        l.codTVA = e[3];
+        l.cod = e[4].toString();
+        l.explicatie = ExpandDocumentText(con, e[5].toString(), tipDoc, idSpatiu, idDocument);
+        l.idPartenerDebit = e[6].isNull() ? QVariant(0) : e[6];
+        l.idPartenerCredit = e[7].isNull() ? QVariant(0) : e[7];
+        l.idJurnalDebit = e[8];
+        l.idJurnalCredit = e[9];
+        const QString formula = e[10].toString().trimmed();
+        if (!formula.isEmpty()) {
+            if (idDocument == 0 && formula.contains(QStringLiteral("VA{"), Qt::CaseInsensitive))
+                l.formula = formula; // nothing to evaluate it for: kept for the line
+            else
+                l.suma = EvalDocumentFormula(con, formula, tipDoc, idSpatiu, idDocument);
+        }
+        if (!e[11].toString().trimmed().isEmpty() && idDocument != 0)
+            l.codTVA = EvalDocumentFormula(con, e[11].toString(), tipDoc, idSpatiu, idDocument);
+        out << l;
+    }
+    return out;
+}
+
 ModelDocumentValues ReadModelDocument(Connection& con, int idDocumentC)
 {
     ModelDocumentValues doc;

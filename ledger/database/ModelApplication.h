@@ -54,7 +54,20 @@ struct ModelLine {
     QString debit, credit;
     QVariant suma, codTVA, jurnal, valuta, curs;
     int idElemModelContare = 0;
+    // Models without fields: the element's explanation (its "VA{...}"
+    // tokens resolved), partners of the two sides (0 when the element has
+    // none, not the note's), journals, and the value formula kept when it
+    // could not be evaluated (a note without primary document).
+    QString explicatie, cod, formula;
+    QVariant idPartenerDebit, idPartenerCredit, idJurnalDebit, idJurnalCredit;
 };
+
+// The lines of a model without document fields for a note: one per element
+// whose location is empty or the working location, in element order. The
+// element's formulas are evaluated for the note's primary document (kind
+// `tipDoc`, key idSpatiu / idDocument; idDocument 0 when it has none).
+QList<ModelLine> LinesOfModelWithoutFields(pv::db::Connection& con, int idModelContare, int idLocatie,
+                                           const QString& tipDoc, int idSpatiu, int idDocument);
 
 // The lines of a model with document fields for the filled-in document,
 // the note's working location and partner. Throws DbError with a plain

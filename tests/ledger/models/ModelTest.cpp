@@ -197,6 +197,50 @@ TEST_P(ModelTest, ANewVersionCarriesTheFieldsAndTheDocumentKeepsItsDates)
     EXPECT_EQ(apply(back), QStringList{QStringLiteral("401=5121 12.25")});
 }
 
+TEST_P(ModelTest, AModelWithoutFieldsGivesALinePerElementOfTheLocation)
+{
+    auto& con = connection();
+    con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, NumarDocument, IdTipTran) values (1, 5, 'F5', 1)"));
+    con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, CantDoc, PretDoc) "
+                               "values (1, 51, 5, 2, 12.5)"));
+    con.execute(QStringLiteral("insert into _C_ModelContare (IdModelContare, Denumire, IsActiv, IdTipDocumentContabil, "
+                               "HasFields) values (2, 'Plati', 1, 5, 0)"));
+    struct E {
+        int id;
+        QVariant locatie, partener;
+        const char* explicatie;
+        const char* formula;
+    };
+    for (const E& e : {E{1, QVariant(), 9, "Plata VA{NumarDocument._vw_C_Contare_D_Document}",
+                         "VA{PretDoc._vw_C_Contare_D_Document}"},
+                       E{2, 2, QVariant(), "Alt sediu", "1"},
+                       E{3, 1, QVariant(), "Fara atribut", ""}}) {
+        const auto p = db::params({{QStringLiteral("id"), e.id}, {QStringLiteral("l"), e.locatie},
+                                   {QStringLiteral("p"), e.partener}, {QStringLiteral("x"), QLatin1String(e.explicatie)},
+                                   {QStringLiteral("f"), QLatin1String(e.formula)}});
+        con.execute(QStringLiteral("insert into _C_ElemModelContare (IdElemModelContare, IdModelContare, DebitAccountSymbol, "
+                                   "CreditAccountSymbol, IdLocatie, Explicatie, IdPartenerDebit) values (:id, 2, '401', "
+                                   "'5121', :l, :x, :p)"),
+                    p);
+        con.execute(QStringLiteral("insert into _C_DocumentFieldXElement (IdElemModelContare, FormulaValoare) values (:id, :f)"),
+                    p);
+    }
+    const QList<ModelLine> withDoc = LinesOfModelWithoutFields(con, 2, 1, QStringLiteral("D"), 1, 5);
+    ASSERT_EQ(withDoc.size(), 2); // the element of location 2 is not applied
+    EXPECT_EQ(withDoc[0].explicatie, QStringLiteral("Plata F5"));
+    EXPECT_EQ(valueText(withDoc[0].suma), QStringLiteral("12.5"));
+    EXPECT_EQ(withDoc[0].idPartenerDebit.toInt(), 9);
+    EXPECT_EQ(withDoc[1].explicatie, QStringLiteral("Fara atribut"));
+    EXPECT_EQ(withDoc[1].idPartenerDebit.toInt(), 0);
+    EXPECT_TRUE(withDoc[1].suma.isNull());
+
+    const QList<ModelLine> noDoc = LinesOfModelWithoutFields(con, 2, 1, QStringLiteral("D"), 0, 0);
+    ASSERT_EQ(noDoc.size(), 2);
+    EXPECT_TRUE(noDoc[0].suma.isNull());
+    EXPECT_EQ(noDoc[0].formula, QStringLiteral("VA{PretDoc._vw_C_Contare_D_Document}"));
+    EXPECT_EQ(noDoc[0].explicatie, QStringLiteral("Plata "));
+}
+
 PV_INSTANTIATE_DB_TEST(ModelTest);
 
 } // namespace
