@@ -349,18 +349,33 @@ Money moneyValue(const QVariant& v, const char* what)
 
 int writeAccountingNote(Connection& con, const PostedNote& note, int idDoc)
 {
+    // The note's accounts in one read; a symbol missing from the chart
+    // refuses the note before anything is written.
     QHash<QString, int> accounts;
-    auto account = [&](const QString& symbol) {
-        auto it = accounts.constFind(symbol);
-        if (it != accounts.constEnd())
-            return *it;
-        const QVariant id = con.scalar(QStringLiteral("select IdAccount from _C_Account where Symbol = :s"),
-                                       params({{QStringLiteral("s"), symbol}}));
-        if (id.isNull())
-            throw DbError(QStringLiteral("Nu s-a gasit contul ") + symbol);
-        accounts.insert(symbol, id.toInt());
-        return id.toInt();
-    };
+    {
+        QStringList symbols;
+        for (const PostedLine& l : note.lines)
+            for (const QString& s : {l.debitSymbol, l.creditSymbol})
+                if (!symbols.contains(s))
+                    symbols << s;
+        QStringList marks;
+        pv::db::Params p;
+        for (int i = 0; i < symbols.size(); ++i) {
+            marks << QStringLiteral(":s%1").arg(i);
+            p.set(QStringLiteral("s%1").arg(i), symbols[i]);
+        }
+        if (!symbols.isEmpty()) {
+            const auto rs = con.select(QStringLiteral("select Symbol, IdAccount from _C_Account where Symbol in (%1)")
+                                           .arg(marks.join(QStringLiteral(", "))),
+                                       p);
+            for (const auto& r : rs.rows)
+                accounts.insert(r[0].toString(), r[1].toInt());
+        }
+        for (const QString& s : symbols)
+            if (!accounts.contains(s))
+                throw DbError(QStringLiteral("Nu s-a gasit contul ") + s);
+    }
+    auto account = [&](const QString& symbol) { return accounts.value(symbol); };
     NoteHeader h;
     h.IdSpatiu = note.idSpatiu;
     h.Data = (note.data.isValid() ? note.data : con.serverTime()).date();
@@ -397,7 +412,11 @@ int writeAccountingNote(Connection& con, const PostedNote& note, int idDoc)
 
 int postDocumentByTemplate(Connection& con, int idSpatiu, int idDocument)
 {
-    const int idMacheta = templateOfDocument(con, idSpatiu, idDocument);
+    return postDocumentByTemplate(con, idSpatiu, idDocument, templateOfDocument(con, idSpatiu, idDocument));
+}
+
+int postDocumentByTemplate(Connection& con, int idSpatiu, int idDocument, int idMacheta)
+{
     removeDocumentNotes(con, idSpatiu, idDocument);
     if (idMacheta == 0)
         return 0;
@@ -447,10 +466,11 @@ void contareDocInTran(ProcCall& call)
     Connection& con = call.connection();
     const int idSpatiu = int(call.inInt(QStringLiteral("@IdSpatiu")));
     const int idDocument = int(call.inInt(QStringLiteral("@IdDocument")));
-    const auto state = con.select(QStringLiteral("select IsConfirmat, IsAnulat from _Document "
-                                                 "where IdSpatiu = :s and IdDocument = :d"),
+    const auto state = con.select(QStringLiteral("select D.IsConfirmat, D.IsAnulat, X.IdMachetaContare from _Document D "
+                                                 "left join _C_MachetaContareXTipTran X on X.IdTipTran = D.IdTipTran "
+                                                 "where D.IdSpatiu = :s and D.IdDocument = :d"),
                                   params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}}));
-    if (state.isEmpty() || templateOfDocument(con, idSpatiu, idDocument) == 0) {
+    if (state.isEmpty() || state.rows[0][2].toInt() == 0) {
         if (queueBody())
             queueBody()(call);
         return;
@@ -460,7 +480,7 @@ void contareDocInTran(ProcCall& call)
         removeDocumentNotes(con, idSpatiu, idDocument);
         return;
     }
-    postDocumentByTemplate(con, idSpatiu, idDocument);
+    postDocumentByTemplate(con, idSpatiu, idDocument, state.rows[0][2].toInt());
 }
 
 } // namespace

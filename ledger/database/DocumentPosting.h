@@ -71,6 +71,8 @@ int templateOfDocument(pv::db::Connection& con, int idSpatiu, int idDocument);
 // and _C_Doc. Returns the number of notes written (0 when the document's
 // transaction type has no template). Runs on the caller's transaction.
 int postDocumentByTemplate(pv::db::Connection& con, int idSpatiu, int idDocument);
+// The same with the document's template already known.
+int postDocumentByTemplate(pv::db::Connection& con, int idSpatiu, int idDocument, int idMachetaContare);
 
 // Removes the generated notes of the document.
 void removeDocumentNotes(pv::db::Connection& con, int idSpatiu, int idDocument);

@@ -17,10 +17,19 @@ bool isPlainIdentifier(const QString& name)
     return name.size() <= 128 && re.match(name).hasMatch();
 }
 
-QString findView(Connection& con, const QString& name, bool tablesToo)
+namespace {
+
+// Catalogue answers per session: a view's name and columns change only with
+// the schema, and the catalogue of PostgreSQL is slow to ask.
+QMutex cacheMutex;
+QHash<QString, QString>& foundViews()
 {
-    if (!isPlainIdentifier(name))
-        return QString();
+    static QHash<QString, QString> cache;
+    return cache;
+}
+
+QString findViewUncached(Connection& con, const QString& name, bool tablesToo)
+{
     const auto p = pv::db::params({{QStringLiteral("n"), name}});
     if (con.engine() == Engine::SQLite)
         return con
@@ -37,6 +46,27 @@ QString findView(Connection& con, const QString& name, bool tablesToo)
                                            "table_schema = current_schema() and lower(table_name) = lower(:n)"),
                 p)
         .toString();
+}
+
+} // namespace
+
+QString findView(Connection& con, const QString& name, bool tablesToo)
+{
+    if (!isPlainIdentifier(name))
+        return QString();
+    const QString key = con.sessionId() + (tablesToo ? QStringLiteral("/t/") : QStringLiteral("/v/")) + name.toLower();
+    {
+        QMutexLocker lock(&cacheMutex);
+        auto it = foundViews().constFind(key);
+        if (it != foundViews().constEnd())
+            return *it;
+    }
+    const QString found = findViewUncached(con, name, tablesToo);
+    if (!found.isEmpty()) {
+        QMutexLocker lock(&cacheMutex);
+        foundViews().insert(key, found);
+    }
+    return found;
 }
 
 QStringList viewsContaining(Connection& con, const QString& part)
