@@ -1,8 +1,8 @@
 // The demo company's posting set-up: three templates over the documents'
 // posting view (a purchase invoice 371 + 4426 = 401, a sales invoice
 // 4111 (411 in a chart without it) = 707 + 4427, a payment 401 = 5121), tied to the transaction types
-// 1, 2 and 3, and one confirmed purchase invoice posted by its template, so
-// that the note list has a note to open.
+// 1, 2 and 3: a document of one of those types confirmed in the demo
+// company is posted into a note the user can open.
 #include "ledger/database/DocumentPosting.h"
 #include "ledger/database/NoteWriter.h"
 #include "platform/db/Connection.h"
@@ -82,27 +82,6 @@ void loadPostingDemo(Connection& con)
     demoTemplate(con, 3, QStringLiteral("Plata furnizor"), plati,
                  {{"", "'401'", "'5121'", "sum(coalesce(Valoare, 0) + coalesce(ValoareTVA, 0))", "'Plata ' + NumarDocument"}});
 
-    // One confirmed purchase invoice of two lines, posted.
-    const int idDocument = int(NextCounterId(con, QStringLiteral("Document")));
-    const QDateTime when = con.serverTime();
-    con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsConfirmat, IdTipTran, "
-                               "NumarDocument, Descriere, DataIntroducere, DataConfirmare, ValDocument) values "
-                               "(1, :d, :data, 1, 1, 'FA-1001', 'Factura intrare', :data, :data, 1428)"),
-                params({{QStringLiteral("d"), idDocument}, {QStringLiteral("data"), when}}));
-    const double lines[][2] = {{1000, 190}, {200, 38}};
-    for (const auto& l : lines) {
-        const auto p = params({{QStringLiteral("e"), NextCounterId(con, QStringLiteral("ElemDocument"))},
-                               {QStringLiteral("d"), idDocument},
-                               {QStringLiteral("v"), l[0]},
-                               {QStringLiteral("t"), l[1]}});
-        con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, CantDoc, PretDoc) "
-                                   "values (1, :e, :d, 1, :v)"),
-                    p);
-        con.execute(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValoareTVA) "
-                                   "values (1, :e, :v, :t)"),
-                    p);
-    }
-    postDocumentByTemplate(con, 1, idDocument);
 }
 
 } // namespace pv::ledger

@@ -12,6 +12,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Params.h"
 #include "tests/support/ScreenTest.h"
 
 using namespace pv;
@@ -136,6 +137,39 @@ TEST_P(ModelScreensTest, SavingAModelMakesANewFieldVersionOnlyWhenFieldsChange)
                                    "and V.IsActiv = 0")
                         .arg(model)),
               2);
+}
+
+TEST_P(ModelScreensTest, AConfirmedPurchaseInvoiceOfTheDemoCompanyGetsItsNote)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsConfirmat, IdTipTran, "
+                               "NumarDocument) values (1, 777001, :d, 1, 1, 'FA-1')"),
+                db::params({{QStringLiteral("d"), QDateTime(QDate(2025, 6, 2), QTime(0, 0))}}));
+    for (int l = 0; l < 2; ++l) {
+        const auto p = db::params({{QStringLiteral("e"), 777100 + l}, {QStringLiteral("v"), l ? 200.0 : 1000.0},
+                                   {QStringLiteral("t"), l ? 38.0 : 190.0}});
+        con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, CantDoc, PretDoc) "
+                                   "values (1, :e, 777001, 1, :v)"),
+                    p);
+        con.execute(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValoareTVA) "
+                                   "values (1, :e, :v, :t)"),
+                    p);
+    }
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), 1);
+    p.set(QStringLiteral("@IdDocument"), 777001);
+    p.set(QStringLiteral("@Tip"), QStringLiteral("D"));
+    con.callProcedure(QStringLiteral("_C_ContareDocInTran"), p);
+    const auto rs = con.select(QStringLiteral(
+        "select D.Symbol, C.Symbol, L.DebitValue, L.Explicatie from _C_DocXDocument X "
+        "inner join _C_AccountingNote N on N.IdDoc = X.IdDoc "
+        "inner join _C_AccountingNoteDetail L on L.IdSpatiu = N.IdSpatiu and L.IdAccountingNote = N.IdAccountingNote "
+        "inner join _C_Account D on D.IdAccount = L.IdDebitAccount inner join _C_Account C on C.IdAccount = L.IdCreditAccount "
+        "where X.IdSpatiu = 1 and X.IdDocument = 777001 order by D.Symbol"));
+    ASSERT_EQ(rs.rowCount(), 2);
+    EXPECT_EQ(rs.rows[0][0].toString() + QLatin1Char('=') + rs.rows[0][1].toString(), QStringLiteral("371=401"));
+    EXPECT_EQ(rs.rows[0][3].toString(), QStringLiteral("Marfuri FA-1"));
+    EXPECT_EQ(rs.rows[1][0].toString() + QLatin1Char('=') + rs.rows[1][1].toString(), QStringLiteral("4426=401"));
 }
 
 PV_INSTANTIATE_DB_TEST(ModelScreensTest);
