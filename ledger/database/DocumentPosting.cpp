@@ -417,18 +417,19 @@ int postDocumentByTemplate(Connection& con, int idSpatiu, int idDocument)
 
 int postDocumentByTemplate(Connection& con, int idSpatiu, int idDocument, int idMacheta)
 {
-    removeDocumentNotes(con, idSpatiu, idDocument);
+    // The document's link to its notes: its _C_DocXDocument row names the
+    // IdDoc that the notes carry. Without one it has no notes yet.
+    const auto key = params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}});
+    const auto x = con.select(QStringLiteral("select IdDocXDoc, IdDoc from _C_DocXDocument "
+                                             "where IdSpatiu = :s and IdDocument = :d"),
+                              key);
+    if (!x.isEmpty() && !x.rows[0][1].isNull())
+        removeDocumentNotes(con, idSpatiu, idDocument);
     if (idMacheta == 0)
         return 0;
     const QList<PostedNote> notes = buildNotesByTemplate(con, idMacheta, idSpatiu, idDocument);
     if (notes.isEmpty())
         return 0;
-    // The document's link to its notes: its _C_DocXDocument row names the
-    // IdDoc that the notes carry.
-    const auto key = params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}});
-    const auto x = con.select(QStringLiteral("select IdDocXDoc, IdDoc from _C_DocXDocument "
-                                             "where IdSpatiu = :s and IdDocument = :d"),
-                              key);
     int idDoc = x.isEmpty() ? 0 : x.rows[0][1].toInt();
     if (idDoc == 0) {
         idDoc = postingNextId(con, QStringLiteral("Doc"));
