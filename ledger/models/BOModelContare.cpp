@@ -49,6 +49,54 @@ void TFBOModelContare::AddMaster()
     ReopenSideData();
 }
 
+void TFBOModelContare::AddFromNote(int IdSpatiu, int IdAccountingNote)
+{
+    db::Connection& con = RequireProgramConnection();
+    const auto key = db::params({{QStringLiteral("s"), IdSpatiu}, {QStringLiteral("n"), IdAccountingNote}});
+    const QVariant valuta = con.scalar(QStringLiteral("select IdValuta from _C_AccountingNote_All "
+                                                      "where IdSpatiu = :s and IdAccountingNote = :n"),
+                                       key);
+    const auto lines = con.select(
+        QStringLiteral("select L.IdAccountingNoteDetail, D.Symbol, C.Symbol, L.Explicatie, L.CodTVA, L.IdDebitAccount, "
+                       "L.IdCreditAccount from _C_AccountingNoteDetail L "
+                       "inner join _C_Account D on D.IdAccount = L.IdDebitAccount "
+                       "inner join _C_Account C on C.IdAccount = L.IdCreditAccount "
+                       "where L.IdSpatiu = :s and L.IdAccountingNote = :n order by L.IdAccountingNoteDetail"),
+        key);
+    AddMaster();
+    if (Master()->state() == ds::DataSetState::Browse)
+        Master()->append();
+    ModelSet(Master(), "IdValuta", valuta);
+    ModelSet(Master(), "IsActiv", 1);
+    ModelSet(Master(), "Denumire", QStringLiteral("Automat"));
+    for (const auto& l : lines.rows) {
+        Detail()->append();
+        ModelSet(Detail(), "CreditAccountSymbol", l[2]);
+        ModelSet(Detail(), "DebitAccountSymbol", l[1]);
+        ModelSet(Detail(), "ContC", l[2]);
+        ModelSet(Detail(), "ContD", l[1]);
+        ModelSet(Detail(), "Explicatie", l[3]);
+        if (!l[4].toString().isEmpty())
+            ModelSet(Detail(), "CodTVA", l[4]);
+        Detail()->post();
+        for (const auto& side : {std::pair{QStringLiteral("D"), l[5]}, std::pair{QStringLiteral("C"), l[6]}}) {
+            const auto split = con.select(
+                QStringLiteral("select IdCentruCost1, IdCentruCost2, IdCentruCost3, IdCentruCost4 from "
+                               "_C_AccountingNoteDetailXCentruCost where IdSpatiu = :s and IdAccountingNoteDetail = :l "
+                               "and IdAccount = :a order by IdAccountingXCentruCost"),
+                db::params({{QStringLiteral("s"), IdSpatiu}, {QStringLiteral("l"), l[0]}, {QStringLiteral("a"), side.second}}));
+            if (split.isEmpty() || !CentreCost())
+                continue;
+            CentreCost()->append();
+            ModelSet(CentreCost(), "Tip", side.first);
+            for (int i = 0; i < 4; ++i)
+                if (!split.rows[0][i].isNull())
+                    CentreCost()->fieldByName(QStringLiteral("IdCentruCost%1").arg(i + 1))->setValue(split.rows[0][i]);
+            CentreCost()->post();
+        }
+    }
+}
+
 void TFBOModelContare::BOManager_M_OnPutMasterId()
 {
     ModelSet(Master(), "IdModelContare", GetNextId(QStringLiteral("ModelContare")));

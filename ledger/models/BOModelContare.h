@@ -26,6 +26,13 @@ public:
     int GetVersionId();
     int PendingVersionId() const { return m_pendingVersion; }
 
+    // "Salveaza model" of a note: a new model "Automat" (the note's currency,
+    // active) with one element per note line (symbols, explanation, VAT
+    // option) and, for a line split on its debit or credit account, a "D" or
+    // "C" cost-centre row from the first split row of that account. Left
+    // unsaved: the model screen's own checks apply when it is saved.
+    void AddFromNote(int IdSpatiu, int IdAccountingNote);
+
     void GoToDetail() override;
     void AddMaster() override;
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/data/QivError.h"
+#include "ledger/database/NoteWriter.h"
 #include "ledger/models/BOMachetaContareEx.h"
 #include "ledger/models/BOModelContare.h"
 #include "ledger/models/FMachetaContareEx.h"
@@ -170,6 +171,62 @@ TEST_P(ModelScreensTest, AConfirmedPurchaseInvoiceOfTheDemoCompanyGetsItsNote)
     EXPECT_EQ(rs.rows[0][0].toString() + QLatin1Char('=') + rs.rows[0][1].toString(), QStringLiteral("371=401"));
     EXPECT_EQ(rs.rows[0][3].toString(), QStringLiteral("Marfuri FA-1"));
     EXPECT_EQ(rs.rows[1][0].toString() + QLatin1Char('=') + rs.rows[1][1].toString(), QStringLiteral("4426=401"));
+}
+
+TEST_P(ModelScreensTest, ANoteSavedAsAModelGivesAnElementPerLineWithTheSplitOfItsDebit)
+{
+    auto& con = programConnection();
+    auto id = [&](const char* symbol) {
+        return con.scalar(QStringLiteral("select IdAccount from _C_Account where Symbol = :s"),
+                          db::params({{QStringLiteral("s"), QLatin1String(symbol)}}))
+            .toInt();
+    };
+    ledger::NoteHeader h;
+    h.IdSpatiu = 1;
+    h.Data = QDate(2025, 6, 2);
+    h.IdTipDocumentContabil =
+        con.scalar(QStringLiteral("select min(IdTipDocumentContabil) from _C_TipDocumentContabil")).toInt();
+    ledger::NoteLine a, b;
+    a.IdDebitAccount = id("371");
+    a.IdCreditAccount = id("401");
+    a.Value = Money::fromInt(100);
+    a.Explicatie = QStringLiteral("Marfa");
+    b.IdDebitAccount = id("4426");
+    b.IdCreditAccount = id("401");
+    b.Value = Money::fromInt(19);
+    b.CodTVA = QStringLiteral("19");
+    const int note = ledger::NoteWriter(con).Write(h, {a, b});
+    const int first = con.scalar(QStringLiteral("select min(IdAccountingNoteDetail) from _C_AccountingNoteDetail "
+                                                "where IdAccountingNote = :n"),
+                                 db::params({{QStringLiteral("n"), note}}))
+                          .toInt();
+    con.execute(QStringLiteral("insert into _C_AccountingNoteDetailXCentruCost (IdSpatiu, IdAccountingXCentruCost, "
+                               "IdAccountingNoteDetail, IdAccount, IdCentruCost1, IdCentruCost2, Valoare) "
+                               "values (1, 990001, :l, :a, 11, 12, 100)"),
+                db::params({{QStringLiteral("l"), first}, {QStringLiteral("a"), a.IdDebitAccount}}));
+
+    auto* f = openScreen<TFFModelContare>(QStringLiteral("acModelContare"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOModelContare*>(f->BOMD());
+    bo->AddFromNote(1, note);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("Denumire"))->asString(), QStringLiteral("Automat"));
+    // The type is not the note's to give: the model's own check refuses it.
+    EXPECT_THROW(bo->Save(), EQivException);
+    set(bo->Master(), "IdTipDocumentContabil", h.IdTipDocumentContabil);
+    bo->Save();
+    const int model = bo->Master()->fieldByName(QStringLiteral("IdModelContare"))->asInteger();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _C_ElemModelContare where IdModelContare = %1").arg(model)), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _C_ElemModelContare where IdModelContare = %1 "
+                                   "and DebitAccountSymbol = '4426' and CodTVA = '19'")
+                        .arg(model)),
+              1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _C_ElemModelContareXCentruCost where IdModelContare = %1 "
+                                   "and Tip = 'D' and IdCentruCost1 = 11 and IdCentruCost2 = 12")
+                        .arg(model)),
+              1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _C_ElemModelContareXCentruCost where IdModelContare = %1")
+                        .arg(model)),
+              1);
 }
 
 PV_INSTANTIATE_DB_TEST(ModelScreensTest);
