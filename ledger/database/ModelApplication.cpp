@@ -312,6 +312,45 @@ QList<ModelLine> LinesOfModelWithoutFields(Connection& con, int idModel, int idL
     return out;
 }
 
+QList<QPair<QVariant, QVariant>> LookupFieldRows(Connection& con, int lookupId)
+{
+    const auto def = con.select(QStringLiteral("select LookupTable, KeyField, LookupField, OrderFileld, WhereClause "
+                                               "from _C_FieldLookup where LookupId = :id"),
+                                params({{QStringLiteral("id"), lookupId}}));
+    if (def.isEmpty())
+        throw DbError(QStringLiteral("Campul lookup %1 nu exista!").arg(lookupId));
+    const QString table = findView(con, def.rows[0][0].toString().trimmed(), true);
+    if (table.isEmpty())
+        throw DbError(QStringLiteral("Tabela %1 nu exista!").arg(def.rows[0][0].toString()));
+    const QStringList columns = viewColumns(con, table);
+    const RowSchema schema(columns);
+    auto column = [&](const QVariant& name, bool optional) -> QString {
+        const QString n = name.toString().trimmed();
+        if (n.isEmpty() && optional)
+            return QString();
+        const int at = schema.indexOf(n);
+        if (at < 0)
+            throw DbError(QStringLiteral("Coloana %1 nu exista in %2!").arg(n, table));
+        return columns[at];
+    };
+    const QString key = column(def.rows[0][1], false);
+    const QString shown = column(def.rows[0][2], false);
+    const QString order = column(def.rows[0][3], true);
+    const PostingExpression where = PostingExpression::compile(def.rows[0][4].toString(), schema, table);
+    const auto rs = con.select(QStringLiteral("select * from %1%2")
+                                   .arg(table, order.isEmpty() ? QString() : QStringLiteral(" order by ") + order));
+    const int k = schema.indexOf(key), s = schema.indexOf(shown);
+    QList<QPair<QVariant, QVariant>> out;
+    for (const auto& r : rs.rows) {
+        if (!where.test(r))
+            continue;
+        const QPair<QVariant, QVariant> pair(r[k], r[s]);
+        if (!out.contains(pair))
+            out << pair;
+    }
+    return out;
+}
+
 ModelDocumentValues ReadModelDocument(Connection& con, int idDocumentC)
 {
     ModelDocumentValues doc;

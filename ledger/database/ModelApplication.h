@@ -15,6 +15,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 
@@ -84,6 +85,14 @@ int ActiveModelVersion(pv::db::Connection& con, int idModelContare);
 // lines and values; values of "DateTime" fields are stored as ISO dates.
 ModelDocumentValues ReadModelDocument(pv::db::Connection& con, int idDocumentC);
 void WriteModelDocument(pv::db::Connection& con, int idDocumentC, const ModelDocumentValues& doc);
+
+// The drop-down list of a lookup field (_C_FieldLookup): pairs of the key
+// column's and the display column's values, distinct, in the order column's
+// order. The table (or view) and the columns must exist in the catalogue and
+// are used in its spelling; the condition is an expression over the table's
+// columns (PostingExpression), applied to the rows read, never a statement
+// text. Throws DbError naming what does not exist.
+QList<QPair<QVariant, QVariant>> LookupFieldRows(pv::db::Connection& con, int lookupId);
 
 void registerModelProcedures();
 

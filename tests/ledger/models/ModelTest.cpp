@@ -241,6 +241,45 @@ TEST_P(ModelTest, AModelWithoutFieldsGivesALinePerElementOfTheLocation)
     EXPECT_EQ(noDoc[0].explicatie, QStringLiteral("Plata "));
 }
 
+TEST_P(ModelTest, LookupListsNameOnlyExistingTablesAndColumns)
+{
+    auto& con = connection();
+    con.execute(QStringLiteral("insert into _C_TipDocumentContabil (IdTipDocumentContabil, TipDoc, Denumire, IsActiv) "
+                               "values (1, 'D', 'Facturi', 1), (2, 'D', 'Plati', 1), (3, 'D', 'Vechi', 0)"));
+    struct Case {
+        const char* table;
+        const char* key;
+        const char* where;
+        int rows; // -1: refused
+    };
+    const Case cases[] = {
+        {"_C_TipDocumentContabil", "IdTipDocumentContabil", "IsActiv = 1", 2},
+        {"_C_TipDocumentContabil", "IdTipDocumentContabil", "", 3},
+        {"_C_TipDocumentContabil", "IdTipDocumentContabil", "Denumire = 'O''Neil'", 0},
+        {"_C_TipDocumentContabil", "Parola", "", -1},
+        {"_C_TipDocumentContabil", "IdTipDocumentContabil", "1=1; delete from _C_TipDocumentContabil", -1},
+        {"_C_TipDocumentContabil where 1=1", "IdTipDocumentContabil", "", -1},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        ++id;
+        con.execute(QStringLiteral("insert into _C_FieldLookup (LookupId, LookupName, LookupTable, LookupField, KeyField, "
+                                   "OrderFileld, WhereClause) values (:id, 'Tipuri', :t, 'Denumire', :k, 'Denumire', :w)"),
+                    db::params({{QStringLiteral("id"), id}, {QStringLiteral("t"), QLatin1String(c.table)},
+                                {QStringLiteral("k"), QLatin1String(c.key)}, {QStringLiteral("w"), QLatin1String(c.where)}}));
+        if (c.rows < 0) {
+            EXPECT_THROW(LookupFieldRows(con, id), db::DbError);
+            continue;
+        }
+        const auto rows = LookupFieldRows(con, id);
+        EXPECT_EQ(rows.size(), c.rows);
+        if (c.rows == 2)
+            EXPECT_EQ(rows[0].second.toString(), QStringLiteral("Facturi"));
+    }
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from _C_TipDocumentContabil")).toInt(), 3);
+}
+
 PV_INSTANTIATE_DB_TEST(ModelTest);
 
 } // namespace
