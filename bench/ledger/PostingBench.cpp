@@ -6,8 +6,9 @@
 //     note and its two lines written through the note writer);
 //   - the same 10,000 notes (a _C_Doc row, the note, two lines) written by
 //     plain INSERT statements with ids known beforehand.
-// Each run is one transaction rolled back at its end, so every iteration
-// starts from documents without notes.
+// Each document is posted (or its rows written) in a transaction of its
+// own, as a confirmation saves one document; after the run (not timed) the
+// notes are removed again.
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
@@ -81,21 +82,34 @@ void fill(Target& t)
 
 int noteLines(Connection& con) { return con.scalar(QStringLiteral("select count(*) from _C_AccountingNoteDetail")).toInt(); }
 
+void removeNotes(Connection& con)
+{
+    TransactionScope tran(con);
+    for (const char* t : {"_C_AccountingNoteDetail_Values", "_C_AccountingNoteDetail_Ex", "_C_AccountingNoteDetail",
+                          "_C_AccountingNote_Ex", "_C_AccountingNote_All", "_C_Doc"})
+        con.execute(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+    con.execute(QStringLiteral("update _C_DocXDocument set IdDoc = null"));
+    tran.commit();
+}
+
 void postByTemplates(benchmark::State& state, Target* t)
 {
     Connection& con = *t->con;
     for (auto _ : state) {
-        TransactionScope tran(con);
         for (int d = 1; d <= Documents; ++d) {
+            TransactionScope tran(con);
             Params p;
             p.set(QStringLiteral("@IdSpatiu"), 1);
             p.set(QStringLiteral("@IdDocument"), d);
             p.set(QStringLiteral("@Tip"), QStringLiteral("D"));
             con.callProcedure(QStringLiteral("_C_ContareDocInTran"), p);
+            tran.commit();
         }
+        state.PauseTiming();
         if (noteLines(con) != 2 * Documents)
             state.SkipWithError("note lines missing");
-        tran.rollback();
+        removeNotes(con);
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * Documents);
 }
@@ -105,9 +119,9 @@ void writeNotesRaw(benchmark::State& state, Target* t)
     Connection& con = *t->con;
     const QDateTime when(QDate(2026, 3, 10), QTime(0, 0));
     for (auto _ : state) {
-        TransactionScope tran(con);
         const int base = 1000000;
         for (int d = 1; d <= Documents; ++d) {
+            TransactionScope tran(con);
             const int note = base + d;
             const auto h = params({{QStringLiteral("n"), note}, {QStringLiteral("w"), when},
                                    {QStringLiteral("nr"), QStringLiteral("F%1").arg(d)}});
@@ -135,10 +149,13 @@ void writeNotesRaw(benchmark::State& state, Target* t)
                             params({{QStringLiteral("l"), note * 2 + k++}, {QStringLiteral("n"), note},
                                     {QStringLiteral("a"), l.debit}, {QStringLiteral("v"), l.value},
                                     {QStringLiteral("x"), QString::fromLatin1(l.text)}}));
+            tran.commit();
         }
+        state.PauseTiming();
         if (noteLines(con) != 2 * Documents)
             state.SkipWithError("note lines missing");
-        tran.rollback();
+        removeNotes(con);
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * Documents);
 }
@@ -154,7 +171,9 @@ void addTarget(const QString& name, const QString& cs)
     fill(*raw);
     const std::string n = name.toStdString();
     auto reg = [&](const char* what, void (*fn)(benchmark::State&, Target*)) {
-        benchmark::RegisterBenchmark((std::string(what) + "/" + n).c_str(), fn, raw)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string(what) + "/" + n).c_str(), fn, raw)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
     };
     reg("Post10k/ByTemplate", postByTemplates);
     reg("Post10k/RawNoteWrites", writeNotesRaw);

@@ -208,6 +208,12 @@ void TFBOModelContare::DocFieldsBeforePost(ds::DataSet* DataSet)
         RaiseError(QStringLiteral("Introduceti codul campului!"));
     // An edited field moves to the version being written.
     ModelSet(DataSet, "IdDocumentDefVersion", GetVersionId());
+    // A model with fields says so (the save writes the flag with the model).
+    if (ModelValue(Master(), "HasFields").toInt() != 1) {
+        if (Master()->state() == ds::DataSetState::Browse)
+            Master()->edit();
+        ModelSet(Master(), "HasFields", 1);
+    }
 }
 
 void TFBOModelContare::DocFieldsBeforeDelete(ds::DataSet* DataSet)

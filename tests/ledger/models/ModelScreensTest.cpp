@@ -100,6 +100,7 @@ TEST_P(ModelScreensTest, SavingAModelMakesANewFieldVersionOnlyWhenFieldsChange)
     }
     bo->Save();
     const int model = m->fieldByName(QStringLiteral("IdModelContare"))->asInteger();
+    EXPECT_EQ(count(QStringLiteral("select HasFields from _C_ModelContare where IdModelContare = %1").arg(model)), 1);
     const auto versions = [&] {
         return count(QStringLiteral("select count(*) from _C_DocumentDefVersion where IdModelContare = %1").arg(model));
     };
@@ -117,6 +118,7 @@ TEST_P(ModelScreensTest, SavingAModelMakesANewFieldVersionOnlyWhenFieldsChange)
     d->post();
     bo->Save();
     EXPECT_EQ(versions(), 1);
+    EXPECT_EQ(count(QStringLiteral("select HasFields from _C_ModelContare where IdModelContare = %1").arg(model)), 1);
 
     // Editing one field and removing the other: a new active version with
     // the edited field only; the old version keeps both.
