@@ -6,9 +6,15 @@
 #include "ledger/BOLocatie.h"
 #include "ledger/FLocatie.h"
 #include "ledger/accounts/AccountPicker.h"
+#include "ledger/accounts/BOAtributeCont.h"
+#include "ledger/accounts/FAtributeCont.h"
 #include "ledger/accounts/BOCont.h"
 #include "ledger/accounts/CostCentrePicker.h"
 #include "ledger/accounts/FCont.h"
+#include "ledger/doctypes/BOMachetaContare.h"
+#include "ledger/doctypes/BOTipDocPrimar.h"
+#include "ledger/doctypes/FMachetaContare.h"
+#include "ledger/doctypes/FTipDocPrimar.h"
 #include "ledger/database/LedgerDatabase.h"
 #include "ledger/models/ModelsClasses.h"
 #include "ledger/notes/NotesClasses.h"
@@ -29,7 +35,13 @@ void RegisterLedgerClasses()
     RegisterClass<TFFLocatie>();
     RegisterClass<TFBOCont>();
     RegisterClass<TFFCont>();
+    RegisterClass<TFBOAtributeCont>();
+    RegisterClass<TFFAtributeCont>();
     RegisterClass<TFFAlegereCont>();
+    RegisterClass<TFBOMachetaContare>();
+    RegisterClass<TFFMachetaContare>();
+    RegisterClass<TFBOTipDocPrimar>();
+    RegisterClass<TFFTipDocPrimar>();
     RegisterClass<TFFAlegereCentruCost>();
     RegisterNoteClasses();
     RegisterLedgerModelsClasses();

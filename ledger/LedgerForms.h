@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <QVariant>
+
 class QFormLayout;
 class QPushButton;
 class QWidget;
@@ -14,6 +16,10 @@ class DBCheckBox;
 class DBEdit;
 class DBLookupCombo;
 } // namespace pv::wdg
+
+namespace pv {
+class TFFBusinessForm;
+}
 
 namespace pv::ledger {
 
@@ -33,5 +39,11 @@ wdg::DBLookupCombo* AddLookup(QFormLayout* form, wdg::DataSource* source, const 
 // A read-only edit with a "..." button beside it, under `caption`.
 QPushButton* AddEllipsisEdit(QFormLayout* form, wdg::DataSource* source, const char* name, const char* field,
                              const QString& caption);
+
+// Runs the main window's command `action` (which shows the open window of
+// its screen or opens one) and positions that screen's list on the record
+// whose `keyField` is `key` (a null key only opens it). Answers the screen,
+// nullptr when no main window or no screen is there.
+TFFBusinessForm* OpenScreenOn(const QString& action, const QString& keyField, const QVariant& key);
 
 } // namespace pv::ledger

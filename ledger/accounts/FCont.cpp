@@ -128,6 +128,7 @@ TFFCont::TFFCont(QObject* owner) : TFFMasterDetail(owner)
     rgTip->setItems({{QStringLiteral("Activ"), QStringLiteral("0")},
                      {QStringLiteral("Pasiv"), QStringLiteral("1")},
                      {QStringLiteral("Bifunctional"), QStringLiteral("2")}});
+    rgTip->setMinimumHeight(rgTip->sizeHint().height());
     form->addRow(QStringLiteral("Tip"), rgTip);
     chkReev = ledger::AddCheck(form, dsMaster(), "chkReev", "IsReev", QStringLiteral("Se reevalueaza"));
     chkReev->setToolTip(QStringLiteral("Se reevalueaza la inchidere de luna"));
@@ -164,6 +165,7 @@ TFFCont::TFFCont(QObject* owner) : TFFMasterDetail(owner)
     gridAtribute = new wdg::DBGrid(form->parentWidget());
     gridAtribute->setObjectName(QStringLiteral("gridAtribute"));
     gridAtribute->setDataSource(dsAtribut);
+    gridAtribute->setMinimumHeight(90);
     form->addRow(QStringLiteral("Atribute"), gridAtribute);
 
     // Below the lines grid ("Tip centru cost"), the split ("Centru cost").

@@ -49,24 +49,19 @@ select A.IdAccount, A.IdAccountSystem,
        A.Symbol || ' - ' || A.Name as SymbolName
 from _C_AccountAll A;
 
--- The account classification ("Tip cont"), a dictionary of _ElemDictionar.
+-- The account classification ("Tip cont"), a dictionary of _ElemDictionar
+-- with fixed ids of its own.
 insert into _Dictionar (IdDic, Nume)
-select (select coalesce(max(IdDic), 0) + 1 from _Dictionar), 'Tip cont'
-where not exists (select 1 from _Dictionar where Nume = 'Tip cont');
+select -620, 'Tip cont'
+where not exists (select 1 from _Dictionar where Nume = 'Tip cont' or IdDic = -620);
 insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod)
-select (select coalesce(max(IdElemDic), 0) + 1 from _ElemDictionar), 'Bilant', D.IdDic, 1, 'B'
-from _Dictionar D where D.Nume = 'Tip cont';
+select -62001, 'Bilant', D.IdDic, 1, 'B' from _Dictionar D where D.Nume = 'Tip cont';
 insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod)
-select (select coalesce(max(IdElemDic), 0) + 1 from _ElemDictionar), 'Cheltuieli', D.IdDic, 1, 'CH'
-from _Dictionar D where D.Nume = 'Tip cont';
+select -62002, 'Cheltuieli', D.IdDic, 1, 'CH' from _Dictionar D where D.Nume = 'Tip cont';
 insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod)
-select (select coalesce(max(IdElemDic), 0) + 1 from _ElemDictionar), 'Venituri', D.IdDic, 1, 'V'
-from _Dictionar D where D.Nume = 'Tip cont';
+select -62003, 'Venituri', D.IdDic, 1, 'V' from _Dictionar D where D.Nume = 'Tip cont';
 insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod)
-select (select coalesce(max(IdElemDic), 0) + 1 from _ElemDictionar), 'In afara bilantului', D.IdDic, 1, 'AB'
-from _Dictionar D where D.Nume = 'Tip cont';
-update _Counter set Valoare = (select max(IdElemDic) from _ElemDictionar)
-where lower(Nume) = 'elemdic' and Valoare < (select max(IdElemDic) from _ElemDictionar);
+select -62004, 'In afara bilantului', D.IdDic, 1, 'AB' from _Dictionar D where D.Nume = 'Tip cont';
 
 -- Cost centres: the tree (IdP), the code and the expense kind the pickers
 -- show.

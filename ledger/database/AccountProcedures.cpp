@@ -166,7 +166,7 @@ void transferCont(ProcCall& call)
     };
     const Column columns[] = {{"_C_AccountingNoteDetail", "IdDebitAccount"},
                               {"_C_AccountingNoteDetail", "IdCreditAccount"},
-                              {"_C_AccountingXCentruCost", "IdAccount"},
+                              {"_C_AccountingNoteDetailXCentruCost", "IdAccount"},
                               {"_C_AccountingNoteDetailXAttribute", "IdAccount"},
                               {"_C_Account_Balance", "IdAccount"}};
     for (const Column& c : columns) {

@@ -808,6 +808,8 @@ TEST_P(DictionaryTest, DisabledModulesAndRecentCommands)
 
 TEST_P(DictionaryTest, AccountsWithAnalyticsAreRefused)
 {
+    // The two accounts of the case in place of the demo company's chart.
+    exec(QStringLiteral("delete from _C_Account"));
     exec(QStringLiteral("insert into _C_Account (IdAccount, Name, Symbol, HasAnalitics) values "
                         "(1, 'Furnizori', '401', 1), (2, 'Furnizori interni', '401.01', 0)"));
     const QDateTime day(QDate(2024, 5, 1), QTime());

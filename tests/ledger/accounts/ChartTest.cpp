@@ -12,6 +12,7 @@
 #include "ledger/accounts/AccountPicker.h"
 #include "ledger/accounts/BOCont.h"
 #include "ledger/accounts/FCont.h"
+#include "ledger/accounts/TreePicker.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
@@ -266,6 +267,85 @@ TEST_P(ChartTest, TheBalanceTakeOverRefusesPendingEdits)
     bo->TakeOverParentBalances();
     EXPECT_EQ(said, (QStringList{QStringLiteral("Doriti preluarea soldurilor si rulajelor contului parinte?"),
                                  QStringLiteral("S-au preluat cu succes!")}));
+}
+
+TEST_P(ChartTest, RevaluationAccountsAndTheCostCentreSplitOfAnAccount)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv) values "
+                               "(71, 'Departamente', 1), (72, 'Proiecte', 1)"));
+    con.execute(QStringLiteral("insert into _C_CentruCost (IdCentruCost, IdTipCentruCost, Name, IsActiv, IdP, Cod) "
+                               "values (711, 71, 'Productie', 1, 0, 'P'), (712, 71, 'Vanzari', 1, 0, 'V'), "
+                               "(721, 72, 'Proiect Nord', 1, 0, 'PN')"));
+    TFBOCont* bo = openChart(QStringLiteral("371"));
+    ASSERT_NE(bo, nullptr);
+    m_form->GoToDetail();
+
+    // "Cheltuiala" makes the revaluation row, "Venit" fills the same row;
+    // only accounts without analytics are offered.
+    {
+        bool enabled = false;
+        auto hook = typeInPicker(QStringLiteral("6"), &enabled);
+        bo->ChooseAccount(QStringLiteral("ContDebit"));
+        EXPECT_FALSE(enabled);
+        EXPECT_TRUE(bo->AccountXAccount()->isEmpty());
+    }
+    {
+        auto hook = typeInPicker(QStringLiteral("658"));
+        bo->ChooseAccount(QStringLiteral("ContDebit"));
+    }
+    {
+        auto hook = typeInPicker(QStringLiteral("758"));
+        bo->ChooseAccount(QStringLiteral("ContCredit"));
+    }
+    ds::DataSet* x = bo->AccountXAccount();
+    EXPECT_EQ(x->recordCount(), 1);
+    EXPECT_EQ(x->fieldByName(QStringLiteral("TipRelatie"))->asString(), QStringLiteral("Reevaluare"));
+
+    // The split shows the cost centres of the current type only; a centre
+    // is picked from those of that type.
+    ds::DataSet* types = bo->Detail();
+    ds::DataSet* split = bo->CentruCost();
+    EXPECT_TRUE(split->isEmpty()); // no type yet: nothing shows
+    for (int type : {71, 72}) {
+        types->append();
+        types->fieldByName(QStringLiteral("IdTipCentruCost"))->setValue(type);
+        types->post();
+    }
+    ASSERT_TRUE(types->locate(QStringLiteral("IdTipCentruCost"), 71));
+    {
+        pv::ScopedModalHook hook([](QDialog& d) {
+            auto* p = qobject_cast<TFFTreePicker*>(&d);
+            if (!p)
+                return int(QDialog::Rejected);
+            p->Edit1->setText(QStringLiteral("Vanz"));
+            p->btnAdauga->click();
+            return p->result();
+        });
+        bo->ChooseCostCentre();
+    }
+    EXPECT_EQ(split->recordCount(), 1);
+    EXPECT_EQ(split->fieldByName(QStringLiteral("IdCentruCost"))->asInteger(), 712);
+    EXPECT_EQ(split->fieldByName(QStringLiteral("Procent"))->asFloat(), 100.0);
+    ASSERT_TRUE(types->locate(QStringLiteral("IdTipCentruCost"), 72));
+    EXPECT_TRUE(split->isEmpty());
+    m_form->acSalveaza()->trigger();
+    EXPECT_FALSE(bo->HasChanges());
+
+    const QString id = idOf(QStringLiteral("371")).toString();
+    EXPECT_EQ(rows(QStringLiteral("select D.Symbol, C.Symbol from _C_AccountXAccount X "
+                                  "inner join _C_Account D on D.IdAccount = X.IdContDebit "
+                                  "inner join _C_Account C on C.IdAccount = X.IdContCredit "
+                                  "where X.TipRelatie = 'Reevaluare' and X.IdContPrincipal = %1")
+                       .arg(id)),
+              QStringList{QStringLiteral("658|758")});
+    EXPECT_EQ(rows(QStringLiteral("select IdTipCentruCost from _C_AccountXTipCentruCost where IdAccount = %1 "
+                                  "order by IdTipCentruCost")
+                       .arg(id)),
+              (QStringList{QStringLiteral("71"), QStringLiteral("72")}));
+    EXPECT_EQ(rows(QStringLiteral("select IdCentruCost, cast(Procent as integer) from _C_AccountXCentruCost where IdAccount = %1")
+                       .arg(id)),
+              QStringList{QStringLiteral("712|100")});
 }
 
 PV_INSTANTIATE_DB_TEST(ChartTest);

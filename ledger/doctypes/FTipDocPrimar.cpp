@@ -1,0 +1,90 @@
+#include "ledger/doctypes/FTipDocPrimar.h"
+
+#include <QEvent>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QPushButton>
+
+#include "framework/data/Resource.h"
+#include "ledger/LedgerForms.h"
+#include "ledger/doctypes/BOTipDocPrimar.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataSource.h"
+
+namespace pv {
+
+TFFTipDocPrimar::TFFTipDocPrimar(QObject* owner) : TFFMasterDetail(owner)
+{
+    FolderDialog = [](QWidget* parent, const QString& start) {
+        return QFileDialog::getExistingDirectory(parent, QStringLiteral("File repository path"), start);
+    };
+    QFormLayout* form = ledger::RecordForm(pnlDetaliuMaster());
+    ledger::AddEdit(form, dsMaster(), "edNume", "Nume", QStringLiteral("Nume"));
+    ledger::AddEdit(form, dsMaster(), "edCod", "Cod", QStringLiteral("Cod"));
+    auto* path = ledger::AddEdit(form, dsMaster(), "edFileRepositoryPath", "FileRepositoryPath",
+                                 QStringLiteral("File repository path"));
+    path->installEventFilter(this);
+    path->setToolTip(QStringLiteral("Dublu click pentru alegerea directorului"));
+    ledger::AddCheck(form, dsMaster(), "chkActiv", "IsActiv", QStringLiteral("Activ"));
+    ledger::AddCheck(form, dsMaster(), "chkSeContabilizeaza", "SeContabilizeaza", QStringLiteral("Se contabilizeaza"));
+    ledger::AddEdit(form, dsMaster(), "edTipDocumentContabil", "TipDocumentContabil",
+                    QStringLiteral("Tip document contabil"), true);
+    btnTipDocContabil = new QPushButton(QStringLiteral("Vezi / Modifica tipul de doc contabil"), form->parentWidget());
+    btnTipDocContabil->setObjectName(QStringLiteral("btnTipDocContabil"));
+    form->addRow(QString(), btnTipDocContabil);
+    connect(btnTipDocContabil, &QPushButton::clicked, this, [this] {
+        if (auto* bo = qobject_cast<TFBOTipDocPrimar*>(BO))
+            bo->ShowAccountingDocumentType();
+    });
+    // The template's lines are not shown on this screen.
+    pnlDetailGrid()->hide();
+    // The list is edited in place, whatever the form's editability switch
+    // does to the record page.
+    DBGrid1()->setReadOnly(false);
+    connect(DBGrid1(), &wdg::DBGrid::cellActivated, this, [this](int, int column) {
+        if (column >= 0 && column < DBGrid1()->columns().count()
+            && DBGrid1()->columns().at(column)->fieldName() == QLatin1String("FileRepositoryPath"))
+            ChooseRepositoryPath();
+    });
+    LoadClassResource(this, &staticMetaObject);
+}
+
+bool TFFTipDocPrimar::eventFilter(QObject* watched, QEvent* event)
+{
+    // A double click on the record page's folder chooses it.
+    if (event->type() == QEvent::MouseButtonDblClick
+        && watched->objectName() == QLatin1String("edFileRepositoryPath")) {
+        ChooseRepositoryPath();
+        return true;
+    }
+    return TFFMasterDetail::eventFilter(watched, event);
+}
+
+void TFFTipDocPrimar::FormCreate()
+{
+    TFFMasterDetail::FormCreate();
+    if (auto* bo = qobject_cast<TFBOTipDocPrimar*>(BO); bo && !bo->Master()->isActive())
+        bo->Master()->open();
+}
+
+void TFFTipDocPrimar::ChooseRepositoryPath()
+{
+    auto* bo = qobject_cast<TFBOTipDocPrimar*>(BO);
+    if (!bo || !FolderDialog)
+        return;
+    ds::DataSet* m = bo->Master();
+    if (!m->isActive() || m->isEmpty())
+        return;
+    const QString chosen = FolderDialog(this, m->fieldByName(QStringLiteral("FileRepositoryPath"))->asString());
+    if (chosen.isEmpty())
+        return;
+    if (m->state() == ds::DataSetState::Browse)
+        m->edit();
+    m->fieldByName(QStringLiteral("FileRepositoryPath"))->setValue(chosen);
+    m->post();
+}
+
+} // namespace pv
