@@ -186,7 +186,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     pv::database::install();
     pv::database::registerAllSubsystemDatabases();
-    return pv::bench::RunOnBenchDatabases(argc, argv, QStringLiteral("pv_bench_ledger"), "bench_ledger",
+    return pv::bench::RunOnBenchDatabases(argc, argv, QStringLiteral("pv_bench_posting"), "bench_ledger_posting",
                                           [](const QString& engine, const QString& con) { addTarget(engine, con); },
                                           [] { targets.clear(); });
 }

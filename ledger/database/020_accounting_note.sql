@@ -176,14 +176,16 @@ left join (select max(P.NivAccesConta) as Niv
            inner join _Persoana P on P.IdPersoana = C.IdUser
            where C.SessionId = pv_session_id()) U on 1 = 1;
 
--- The notes as the documents' lookups read them.
+-- The notes as the documents' lookups read them; a note of a type that
+-- is not to be shown (ShowNC 0), or a preview, shows only on request.
 drop view _vw_C_NotaContabila;
 create view _vw_C_NotaContabila as
 select N.IdSpatiu, N.IdAccountingNote,
        (select sum(D.DebitValue) from _C_AccountingNoteDetail D
         where D.IdSpatiu = N.IdSpatiu and D.IdAccountingNote = N.IdAccountingNote) as Valoare,
-       cast(case when N.State = -2 then 0 else 1 end as smallint) as ShowNC
-from _C_AccountingNote_All N;
+       cast(case when N.State = -2 then 0 else coalesce(T.ShowNC, 1) end as smallint) as ShowNC
+from _C_AccountingNote_All N
+left join _C_TipDocumentContabil T on T.IdTipDocumentContabil = N.IdTipDocumentContabil;
 
 -- The primary documents behind each note, one row per document and note;
 -- TipDocument is the kind code of the document (D stock and commercial, DF

@@ -29,6 +29,7 @@ void loadLedgerDemo(Connection& con)
                                "values (1, 'acLocatie', :Data, 'Locatii')"),
                 pv::db::params({{QStringLiteral("Data"), con.serverTime()}}));
     pv::ledger::loadAccountsDemo(con);
+    pv::ledger::LoadNotesDemo(con);
     pv::ledger::loadPostingDemo(con);
 }
 

@@ -1,10 +1,15 @@
 #include "ledger/notes/BONotaContabila.h"
 
+#include <QClipboard>
+#include <QDataStream>
+#include <QGuiApplication>
 #include <QHash>
+#include <QMimeData>
 #include <QRegularExpression>
 
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
+#include "framework/data/DictionaryHost.h"
 #include "framework/data/DictionaryLookups.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/FilterClientDataset.h"
@@ -12,6 +17,7 @@
 #include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
 #include "ledger/accounts/AccountPicker.h"
+#include "ledger/accounts/CostCentrePicker.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Procedures.h"
@@ -81,6 +87,7 @@ ds::DataSet* TFBONotaContabila::CentruCostLocate() const
     return Component<ds::DataSet>(QStringLiteral("CentruCostLocate"));
 }
 ds::DataSet* TFBONotaContabila::FakeCentru() const { return Component<ds::DataSet>(QStringLiteral("FakeCentru")); }
+ds::DataSet* TFBONotaContabila::Fake() const { return Component<ds::DataSet>(QStringLiteral("Fake")); }
 
 ds::DataSet* TFBONotaContabila::Accounts() const
 {
@@ -101,8 +108,9 @@ void TFBONotaContabila::DataModuleCreate()
     for (ds::DataSet* d : {NotaXCentruCost(), NotaXAtribut(), ElemNotaXTVA()})
         if (d->params().isEmpty())
             d->fetchParams();
-    if (ds::DataSet* fake = FakeCentru(); !fake->isActive())
-        fake->createDataSet();
+    for (ds::DataSet* fake : {FakeCentru(), Fake()})
+        if (!fake->isActive())
+            fake->createDataSet();
 }
 
 // ------------------------------------------------------------------ queries
@@ -156,12 +164,15 @@ void TFBONotaContabila::Print()
 
 void TFBONotaContabila::BOManagerInitializeDictionary()
 {
+    // Without a dictionary (a tool, a benchmark) there is no user and no
+    // working year: those two lists stay empty.
+    TFBODictionary* d = FBODictionary();
     auto* mine = Component<ds::DataSet>(QStringLiteral("qNoteleMele"));
     mine->close();
-    mine->paramByName(QStringLiteral("IdPersoana")).value = dict().UserId;
+    mine->paramByName(QStringLiteral("IdPersoana")).value = d ? QVariant(d->UserId) : QVariant();
     auto* periods = Component<ds::DataSet>(QStringLiteral("qPerioade"));
     periods->close();
-    periods->paramByName(QStringLiteral("IdPeriod")).value = dict().GetCurrentPeriod();
+    periods->paramByName(QStringLiteral("IdPeriod")).value = d ? QVariant(d->GetCurrentPeriod()) : QVariant();
     QList<DataSetRef> sets{Component<ds::DataSet>(QStringLiteral("qSystemContabil")), periods, mine,
                            Component<ds::DataSet>(QStringLiteral("qStare"))};
     for (const char* shared : {"Jurnal", "TipDocumentContabil", "TipCheltuiala"})
@@ -377,6 +388,18 @@ void TFBONotaContabila::DetailDebitValueChange(ds::Field* Sender)
         F(d, "RefDebitValue")->setAsMoney(ref);
         F(d, "RefCreditValue")->setAsMoney(ref);
     }
+    // The VAT entry follows the value back to its base and total.
+    ds::DataSet* fake = Fake();
+    if (!m_vatGuard && fake->isActive() && !fake->isEmpty()) {
+        FlagScope guard(m_vatGuard, true);
+        const Money r = LineVatRate();
+        if (r.raw() != 0) {
+            EditIfBrowse(*fake);
+            const Money base = moneyOf(Sender) / (r / Money::fromInt(100));
+            F(fake, "BazaImpozitare")->setAsMoney(base);
+            F(fake, "ValTotal")->setAsMoney(base * (Money::fromInt(1) + r / Money::fromInt(100)));
+        }
+    }
     // The first split row of each account follows the line's value.
     ds::DataSet* split = NotaXCentruCost();
     if (!split->isActive() || F(d, "IdAccountingNoteDetail")->isNull())
@@ -510,6 +533,202 @@ void TFBONotaContabila::PickAccount(const QString& ColumnName, int& Key)
 void TFBONotaContabila::DetailIdValutaDebitChange(ds::Field* Sender)
 {
     F(Detail(), "IdValutaCredit")->setValue(Sender->value());
+}
+
+Money TFBONotaContabila::LineVatRate()
+{
+    const QString code = F(Detail(), "CodTVA")->asString();
+    auto* options = qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("TVAEx")));
+    if (code.isEmpty() || !options)
+        return Money();
+    if (!options->isActive())
+        options->open();
+    if (!options->locate(QStringLiteral("Cod"), code))
+        return Money();
+    return moneyOf(F(options, "Valoare"));
+}
+
+void TFBONotaContabila::applyVatBase()
+{
+    ds::DataSet* fake = Fake();
+    ds::DataSet* d = Detail();
+    const Money r = LineVatRate();
+    const Money base = moneyOf(F(fake, "BazaImpozitare"));
+    EditIfBrowse(*d);
+    F(d, "DebitValue")->setAsMoney(base * r / Money::fromInt(100));
+    F(d, "ValoareBaza")->setAsMoney(base);
+    EditIfBrowse(*fake);
+    F(fake, "ValTVA")->setValue(F(d, "DebitValue")->value());
+    F(fake, "ValTotal")->setAsMoney(base * (Money::fromInt(1) + r / Money::fromInt(100)));
+}
+
+void TFBONotaContabila::DetailCodTVAChange(ds::Field* Sender)
+{
+    ds::DataSet* fake = Fake();
+    if (m_vatGuard || Sender->asString().isEmpty() || !fake->isActive() || fake->isEmpty())
+        return;
+    FlagScope guard(m_vatGuard, true);
+    applyVatBase();
+}
+
+void TFBONotaContabila::FakeBazaImpozitareChange(ds::Field*)
+{
+    if (m_vatGuard)
+        return;
+    FlagScope guard(m_vatGuard, true);
+    applyVatBase();
+}
+
+void TFBONotaContabila::FakeValTotalChange(ds::Field* Sender)
+{
+    if (m_vatGuard)
+        return;
+    FlagScope guard(m_vatGuard, true);
+    const Money r = LineVatRate();
+    ds::DataSet* fake = Fake();
+    const Money base = moneyOf(Sender) / (Money::fromInt(1) + r / Money::fromInt(100));
+    F(fake, "BazaImpozitare")->setAsMoney(base);
+    ds::DataSet* d = Detail();
+    EditIfBrowse(*d);
+    F(d, "DebitValue")->setAsMoney(base * r / Money::fromInt(100));
+    F(d, "ValoareBaza")->setAsMoney(base);
+    F(fake, "ValTVA")->setValue(F(d, "DebitValue")->value());
+}
+
+namespace {
+const char* const VatBaseFormat = "application/x-porvento-TVABaza";
+const char* const LineFormat = "application/x-porvento-DetailRow";
+const char* const LineFields[] = {"IdDebitAccount", "ContD", "SymbolD", "IdCreditAccount", "ContC", "SymbolC",
+                                  "IdJurnalDebit", "IdJurnalCredit", "DebitValue", "CodTVA", "Explicatie",
+                                  "IdPartenerDebit", "IdPartenerCredit", "IdValutaDebit", "IdValutaCredit",
+                                  "DebitExchangeRate", "CreditExchangeRate", "RefDebitValue", "RefCreditValue"};
+} // namespace
+
+void TFBONotaContabila::ShowVatEntry()
+{
+    ds::DataSet* d = Detail();
+    if (!d->isActive() || d->isEmpty())
+        return;
+    ds::DataSet* accounts = Accounts();
+    const auto symbolOf = [&](const char* field, bool& found) {
+        found = accounts && accounts->isActive() && !F(d, field)->isNull()
+                && accounts->locate(QStringLiteral("IdAccount"), F(d, field)->value());
+        return found ? F(accounts, "Symbol")->asString() : QString();
+    };
+    bool found = false;
+    if (!symbolOf("IdDebitAccount", found).startsWith(QStringLiteral("442"))) {
+        const QString credit = symbolOf("IdCreditAccount", found);
+        if (found && !credit.startsWith(QStringLiteral("442")))
+            return;
+    }
+    ds::DataSet* fake = Fake();
+    fake->close();
+    fake->createDataSet();
+    fake->append();
+    fake->post();
+    struct Reset {
+        TFBONotaContabila* bo;
+        ~Reset()
+        {
+            try {
+                ds::DataSet* f = bo->Fake();
+                if (f->state() != ds::DataSetState::Browse)
+                    f->post();
+                if (moneyOf(F(f, "BazaImpozitare")).raw() != 0)
+                    bo->CopyVatBase();
+                f->close();
+                f->createDataSet();
+            } catch (...) {
+            }
+        }
+    } reset{this};
+    if (OnShowVatEntry)
+        OnShowVatEntry();
+}
+
+void TFBONotaContabila::CopyVatBase()
+{
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
+    out << moneyOf(F(Fake(), "BazaImpozitare")).toDouble() << F(Detail(), "CodTVA")->asString();
+    auto* mime = new QMimeData;
+    mime->setData(QLatin1String(VatBaseFormat), data);
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+void TFBONotaContabila::CopyLine()
+{
+    ds::DataSet* d = Detail();
+    if (!d->isActive() || d->isEmpty())
+        return;
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
+    // Each value as its plain text (money with its four decimals), so the
+    // record needs no type of its own on the clipboard.
+    for (const char* name : LineFields) {
+        ds::Field* f = F(d, name);
+        const bool money = f->value().metaType() == QMetaType::fromType<Money>();
+        out << f->isNull() << (f->isNull() ? QString() : money ? f->asMoney().toString(4) : f->value().toString());
+    }
+    QGuiApplication::clipboard()->clear();
+    auto* mime = new QMimeData;
+    mime->setData(QLatin1String(LineFormat), data);
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+void TFBONotaContabila::PasteToLine()
+{
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    ds::DataSet* d = Detail();
+    if (!mime || !d->isActive() || d->isEmpty())
+        return;
+    if (mime->hasFormat(QLatin1String(VatBaseFormat))) {
+        QDataStream in(mime->data(QLatin1String(VatBaseFormat)));
+        double base = 0;
+        QString code;
+        in >> base >> code;
+        EditIfBrowse(*d);
+        F(d, "DebitValue")->setAsMoney(Money::fromDouble(base));
+        F(d, "CodTVA")->setValue(code);
+        return;
+    }
+    if (mime->hasFormat(QLatin1String(LineFormat)))
+        PasteLine();
+}
+
+void TFBONotaContabila::PasteLine()
+{
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime || !mime->hasFormat(QLatin1String(LineFormat)))
+        return;
+    QHash<QString, QVariant> values;
+    QDataStream in(mime->data(QLatin1String(LineFormat)));
+    for (const char* name : LineFields) {
+        bool isNull = true;
+        QString text;
+        in >> isNull >> text;
+        values.insert(QLatin1String(name), isNull ? QVariant() : QVariant(text));
+    }
+    FlagScope manual(ManualValues, true);
+    ds::DataSet* d = Detail();
+    EditIfBrowse(*d);
+    // The order of the copied record: accounts, currencies and amounts, the
+    // journals and partners only when given, the value last but one.
+    const char* const order[] = {"IdDebitAccount", "IdCreditAccount", "ContD", "ContC", "SymbolD", "SymbolC",
+                                 "IdValutaDebit", "IdValutaCredit", "DebitExchangeRate", "CreditExchangeRate",
+                                 "RefDebitValue", "RefCreditValue", "IdJurnalDebit", "IdJurnalCredit", "Explicatie",
+                                 "DebitValue", "CodTVA", "IdPartenerDebit", "IdPartenerCredit"};
+    for (const char* name : order) {
+        const QString n = QLatin1String(name);
+        const QVariant& v = values.value(n);
+        const bool optional = n.startsWith(QStringLiteral("IdJurnal")) || n.startsWith(QStringLiteral("IdPartener"));
+        if ((optional && (v.isNull() || v.toInt() == 0)) || (n == QStringLiteral("CodTVA") && v.toString().isEmpty()))
+            continue;
+        if (v.isNull())
+            d->fieldByName(n)->clear();
+        else
+            d->fieldByName(n)->setAsString(v.toString());
+    }
 }
 
 void TFBONotaContabila::accountJournal(ds::Field* account, const char* journalField)
@@ -658,7 +877,7 @@ void TFBONotaContabila::BOManager__BeforeUpdatesTran()
 {
     // The session-private table that tells the database a note is being
     // saved; it goes with the transaction when the save fails.
-    RequireProgramConnection().execute(QStringLiteral("create temporary table SalveazaNota (id integer)"));
+    RequireProgramConnection().execute(QStringLiteral("create temporary table if not exists SalveazaNota (id integer)"));
 }
 
 void TFBONotaContabila::CleanUpNote()
@@ -968,13 +1187,158 @@ void TFBONotaContabila::DeleteSplitRow()
     RefreshSplitRemainder();
 }
 
+bool TFBONotaContabila::FilterCostCentresByLevel(int Level)
+{
+    auto* levels = qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("qTipCentruCostInit")));
+    if (!levels)
+        return false;
+    if (!levels->isActive())
+        levels->open();
+    if (!levels->locate(QStringLiteral("Ordine"), Level))
+        return false;
+    ds::DataSet* centres = CentruCost();
+    if (!centres->isActive()) {
+        centres->paramByName(QStringLiteral("Data")).value = noteDate();
+        centres->open();
+    }
+    centres->setFilter(QStringLiteral("IdTipCentruCost = %1").arg(F(levels, "IdTipCentruCost")->asInteger()));
+    centres->setFiltered(true);
+    return true;
+}
+
+TFFAlegereCentruCost& TFBONotaContabila::centrePicker()
+{
+    if (!m_centrePicker) {
+        m_centrePicker = new TFFAlegereCentruCost(this);
+        m_centrePicker->OnLocateName = LocateOnField(CentruCost(), QStringLiteral("CentruCost"));
+        m_centrePicker->OnLocateCode = LocateOnField(CentruCost(), QStringLiteral("Cod"));
+    }
+    return *m_centrePicker;
+}
+
+QString TFBONotaContabila::centreName(const QVariant& IdCentruCost)
+{
+    ds::DataSet* centres = CentruCost();
+    if (IdCentruCost.isNull() || !centres->locate(QStringLiteral("IdCentruCost"), IdCentruCost))
+        return QString();
+    return F(centres, "CentruCost")->asString();
+}
+
 void TFBONotaContabila::AddSplitRow()
+{
+    ds::DataSet* d = Detail();
+    ds::DataSet* split = NotaXCentruCost();
+    if (!d->isActive() || d->isEmpty() || RememberedAccount == 0 || !FilterCostCentresByLevel(1))
+        return;
+    PostIfEditing(*split);
+    const QString current = split->isActive() && !split->isEmpty() ? centreName(F(split, "IdCentruCost1")->value())
+                                                                     : QString();
+    RefreshSplitRemainder();
+    TFFAlegereCentruCost& picker = centrePicker();
+    picker.InitialKey = QChar();
+    if (!pv::PickCostCentre(picker, *CentruCost(), current, QStringLiteral("0")))
+        return;
+    const QVariant chosen = F(CentruCost(), "IdCentruCost")->value();
+    appendSplitRow();
+    F(split, "IdCentruCost1")->setValue(chosen);
+}
+
+void TFBONotaContabila::PickCostCentre(int Key, int Level)
+{
+    ds::DataSet* split = NotaXCentruCost();
+    if (!split->isActive() || split->isEmpty() || !FilterCostCentresByLevel(Level))
+        return;
+    const QString field = QStringLiteral("IdCentruCost%1").arg(Level);
+    TFFAlegereCentruCost& picker = centrePicker();
+    QString current;
+    if (Key >= 48 && Key <= 122)
+        picker.InitialKey = QChar(Key);
+    else {
+        picker.InitialKey = QChar();
+        current = centreName(split->fieldByName(field)->value());
+    }
+    // With the second level under the first, the tree starts at the first
+    // level's parent; otherwise at the root.
+    if (FBODictionary() && FBODictionary()->IsCentruCost2In1()) {
+        ds::DataSet* all = CentruCostLocate();
+        if (!F(split, "IdCentruCost1")->isNull() && all->isActive()
+            && all->locate(QStringLiteral("IdCentruCost"), F(split, "IdCentruCost1")->value()))
+            m_centreRoot = F(all, "IdP")->asString();
+    } else {
+        m_centreRoot = QStringLiteral("0");
+    }
+    if (!pv::PickCostCentre(picker, *CentruCost(), current, m_centreRoot))
+        return;
+    EditIfBrowse(*split);
+    split->fieldByName(field)->setValue(F(CentruCost(), "IdCentruCost")->value());
+}
+
+void TFBONotaContabila::ChooseCostCentreTemplate()
 {
     ds::DataSet* d = Detail();
     if (!d->isActive() || d->isEmpty() || RememberedAccount == 0)
         return;
-    PostIfEditing(*NotaXCentruCost());
-    appendSplitRow();
+    const db::ResultSet rs = RequireProgramConnection().select(
+        QStringLiteral("select M.IdMachetaCentruCost, M.IdTipDocument, M.Denumire, M.IsActiv "
+                       "from _C_MachetaCentruCost M "
+                       "inner join _C_TipDocumentContabilXTipDocument X on X.IdElemDic = M.IdTipDocument "
+                       "where M.IsActiv = 1 and X.IdTipDocumentContabil = :IdTip order by M.Denumire"),
+        db::params({{QStringLiteral("IdTip"), F(Master(), "IdTipDocumentContabil")->value()}}));
+    if (rs.isEmpty())
+        return;
+    ds::DataSet choices;
+    choices.addFieldDef(QStringLiteral("IdMachetaCentruCost"), db::FieldType::Integer);
+    choices.addFieldDef(QStringLiteral("IdTipDocument"), db::FieldType::Integer);
+    choices.addFieldDef(QStringLiteral("Denumire"), db::FieldType::String, 100);
+    choices.addFieldDef(QStringLiteral("IsActiv"), db::FieldType::Integer);
+    choices.createDataSet();
+    for (const auto& r : rs.rows)
+        choices.appendRecord(QVariantList(r.begin(), r.end()));
+    choices.first();
+    DictionaryHost* host = dictionaryHost();
+    if (!host || !host->pickRow(&choices, this, Translate(QStringLiteral("Alege macheta"))))
+        return;
+    ApplyCostCentreTemplate(F(&choices, "IdMachetaCentruCost")->asInteger());
+}
+
+void TFBONotaContabila::ApplyCostCentreTemplate(int IdMachetaCentruCost)
+{
+    ds::DataSet* d = Detail();
+    ds::DataSet* split = NotaXCentruCost();
+    if (!d->isActive() || d->isEmpty() || RememberedAccount == 0)
+        return;
+    const db::ResultSet elements = RequireProgramConnection().select(
+        QStringLiteral("select IdCentruCost1, IdCentruCost2, IdCentruCost3, IdCentruCost4, IdTipCheltuiala, Procent "
+                       "from _C_ElemMachetaCentruCost where IdMachetaCentruCost = :Id "
+                       "order by IdElemMachetaCentruCost"),
+        db::params({{QStringLiteral("Id"), IdMachetaCentruCost}}));
+    if (elements.isEmpty())
+        return;
+    PostIfEditing(*split);
+    const Money lineValue = moneyOf(F(d, "DebitValue"));
+    Money percentTotal, given;
+    const auto money = [](const QVariant& v) {
+        if (v.metaType() == QMetaType::fromType<Money>())
+            return v.value<Money>();
+        return v.isNull() ? Money() : Money::parse(v.toString()).value_or(Money::fromDouble(v.toDouble()));
+    };
+    for (int i = 0; i < elements.rowCount(); ++i) {
+        const auto& e = elements.rows[i];
+        appendSplitRow();
+        for (int level = 0; level < 4; ++level)
+            if (!e[level].isNull())
+                split->fieldByName(QStringLiteral("IdCentruCost%1").arg(level + 1))->setValue(e[level]);
+        if (!e[4].isNull())
+            F(split, "IdTipCheltuiala")->setValue(e[4]);
+        const Money pct = money(e[5]);
+        percentTotal += pct;
+        F(split, "Procent")->setAsMoney(pct);
+        if (i == elements.rowCount() - 1 && percentTotal == Money::fromInt(100))
+            F(split, "Valoare")->setAsMoney(lineValue - given);
+        given += moneyOf(F(split, "Valoare"));
+        split->post();
+    }
+    RefreshSplitRemainder();
 }
 
 void TFBONotaContabila::AddRemainderSplitRow()
@@ -1136,6 +1500,89 @@ void TFBONotaContabila::FillSimilarCostCentres()
         }
     RememberedAccount = remembered;
     d->gotoBookmark(mark);
+}
+
+// ------------------------------------------------------------------ primary document
+
+void TFBONotaContabila::ShowPrimaryDocument()
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty())
+        return;
+    const db::ResultSet rs = RequireProgramConnection().select(
+        QStringLiteral("select X.IdSpatiu, coalesce(X.IdDocument, X.IdDocumentFinanciar, X.IdDocumentMF, "
+                       "X.IdDocumentC) as IdDocument, case when X.IdDocument is not null then 'D' "
+                       "when X.IdDocumentFinanciar is not null then 'DF' when X.IdDocumentMF is not null then 'MF' "
+                       "else 'C' end as TipDocument "
+                       "from _C_AccountingNote N inner join _C_DocXDocument X on X.IdDoc = N.IdDoc "
+                       "where N.IdSpatiu = :IdSpatiu and N.IdAccountingNote = :IdAccountingNote "
+                       "order by X.IdDocXDoc"),
+        db::params({{QStringLiteral("IdSpatiu"), F(m, "IdSpatiu")->value()},
+                    {QStringLiteral("IdAccountingNote"), F(m, "IdAccountingNote")->value()}}));
+    if (rs.isEmpty())
+        return;
+    int row = 0;
+    if (rs.rowCount() > 1) {
+        ds::DataSet choices;
+        choices.addFieldDef(QStringLiteral("IdSpatiu"), db::FieldType::Integer);
+        choices.addFieldDef(QStringLiteral("IdDocument"), db::FieldType::Integer);
+        choices.addFieldDef(QStringLiteral("TipDocument"), db::FieldType::String, 20);
+        choices.createDataSet();
+        for (const auto& r : rs.rows)
+            choices.appendRecord(QVariantList(r.begin(), r.end()));
+        choices.first();
+        DictionaryHost* host = dictionaryHost();
+        if (!host || !host->pickRow(&choices, this, Translate(QStringLiteral("Alegeti documentul primar pentru vizualizare!"))))
+            return;
+        row = choices.recNo() - 1;
+    }
+    dict().OpenDocumentForm(rs.rows[row][0].toInt(), rs.rows[row][1].toInt(), rs.rows[row][2].toString());
+}
+
+// ------------------------------------------------------------------ allocation
+
+bool TFBONotaContabila::CanOpenAllocation()
+{
+    ds::DataSet* m = Master();
+    ds::DataSet* d = Detail();
+    if (!m->isActive() || m->isEmpty() || F(m, "State")->asInteger() == -1 || !d->isActive())
+        return false;
+    const ds::Bookmark mark = d->bookmark();
+    qint64 total = 0; // whole lei
+    bool advance = false;
+    for (d->first(); !d->eof(); d->next()) {
+        const QString debit = F(d, "ContD")->asString();
+        if (debit.startsWith(QStringLiteral("409"))) {
+            advance = true;
+            break;
+        }
+        if (debit.startsWith(QStringLiteral("401"))) {
+            // The running total keeps whole numbers: each addition is
+            // rounded to the nearest, halves to even.
+            const qint64 raw = Money::fromInt(total).raw() + moneyOf(F(d, "DebitValue")).raw();
+            qint64 units = raw / Money::Scale;
+            qint64 rest = raw % Money::Scale;
+            if (rest < 0) {
+                rest += Money::Scale;
+                --units;
+            }
+            if (rest * 2 > Money::Scale || (rest * 2 == Money::Scale && units % 2 != 0))
+                ++units;
+            total = units;
+        }
+    }
+    if (d->bookmarkValid(mark))
+        d->gotoBookmark(mark);
+    return advance || total < 0;
+}
+
+void TFBONotaContabila::OpenAllocation()
+{
+    if (!CanOpenAllocation())
+        return;
+    if (DictionaryHost* host = dictionaryHost())
+        host->openModalByClass(QStringLiteral("TFFAlocareNoteContabile"), this, F(Master(), "IdSpatiu")->asInteger(),
+                               F(Master(), "IdAccountingNote")->asInteger());
 }
 
 // ------------------------------------------------------------------ attributes

@@ -29,6 +29,8 @@ public:
     ds::DataSet* CentruCost() const;
     ds::DataSet* CentruCostLocate() const;
     ds::DataSet* FakeCentru() const;
+    // The VAT entry row (BazaImpozitare, ValTVA, ValTotal).
+    ds::DataSet* Fake() const;
     // The chart the note's lines use: the dictionary's statutory list for
     // IdAccountSystem 0, the IFRS list otherwise.
     ds::DataSet* Accounts() const;
@@ -53,6 +55,8 @@ public:
     // with OK), the attribute rows of an account.
     std::function<bool()> OnShowCostCentres;
     std::function<void()> OnShowAttributes;
+    // The VAT entry dialog over Fake and the current line.
+    std::function<void()> OnShowVatEntry;
     // Hides or shows "Alege model (ctrl + M)".
     std::function<void(bool)> OnModelsAvailable;
 
@@ -98,6 +102,18 @@ public:
     // nothing); Key is the digit typed (0 for the ellipsis) and is consumed.
     void PickAccount(const QString& ColumnName, int& Key);
     void DuplicateLine();
+    // The VAT rate (a percentage) of the line's VAT option; 0 without one.
+    Money LineVatRate();
+    // Ctrl+T: the VAT entry for a line with a 442 account (or whose other
+    // account is not chosen yet); a base entered is left on the clipboard.
+    void ShowVatEntry();
+    void CopyVatBase();
+    // Ctrl+C / Ctrl+V: one line through the clipboard (the program's own
+    // formats "DetailRow" and "TVABaza"); pasting a line keeps the copied
+    // amounts (manual values during the paste).
+    void CopyLine();
+    void PasteToLine();
+    void PasteLine();
     void SetHalfDeductible();
     void DeleteNullLines();
 
@@ -107,10 +123,24 @@ public:
     void RefreshSplitRemainder();
     // The check of the dialog's close; false when the user keeps it open.
     bool CheckCostCentreSplit();
-    // "Adauga (ins)": a new row of the shown line and account; its centres
-    // are chosen in the row's columns.
+    // Filters the cost centres to a level (1 to 4, by the types' Ordine);
+    // false, and nothing filtered, when the level does not exist.
+    bool FilterCostCentresByLevel(int Level);
+    // "Adauga (ins)": the level-1 centre chosen in the cost-centre picker
+    // starts a new row of the shown line and account.
     void AddSplitRow();
+    // The centre of a level of the current row through the picker; Key is
+    // the character typed in the column (0 for the ellipsis).
+    void PickCostCentre(int Key, int Level);
     void AddRemainderSplitRow();
+    // "Alege macheta": a cost-centre template of the note's document type,
+    // chosen by the user, splits the shown line and account: one row per
+    // element with its centres, expense kind and percentage of the line's
+    // value; when the percentages make 100 the last row takes what the
+    // rounding left, so the rows add up to the line.
+    void ChooseCostCentreTemplate();
+    // The same with the template given (no choice).
+    void ApplyCostCentreTemplate(int IdMachetaCentruCost);
     void AddSimilarSplitRow();
     void DeleteSplitRow();
     // Appends the rows of a tab-separated text (a header of column names,
@@ -119,6 +149,19 @@ public:
     void PasteSplitRows(const QString& Text);
     void FillSimilarCostCentres();
     bool AccountHasCostCentres(const QString& ColumnName);
+
+    // "Doc primar": the primary document the note was posted from, in the
+    // window of its transaction type (a choice first when there are
+    // several); nothing when the note has none.
+    void ShowPrimaryDocument();
+
+    // --- allocation to documents
+    // A note may be allocated unless cancelled, when a debit account begins
+    // with 409 or its 401 debit lines add up (in whole lei, halves to even
+    // after each line) to less than 0.
+    bool CanOpenAllocation();
+    // Opens the allocation of the note (TFFAlocareNoteContabile) when it may.
+    void OpenAllocation();
 
     // --- attributes
     void ShowLineAttributes(const QString& ColumnName);
@@ -149,6 +192,9 @@ public:
     Q_INVOKABLE void DetailDebitExchangeRateChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailRefDebitValueChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailIdValutaDebitChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailCodTVAChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void FakeBazaImpozitareChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void FakeValTotalChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailIdDebitAccountChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailIdCreditAccountChange(pv::ds::Field* Sender);
     Q_INVOKABLE void NotaXCentruCostBeforeInsert(pv::ds::DataSet* DataSet);
@@ -171,7 +217,14 @@ private:
     void accountJournal(ds::Field* account, const char* journalField);
 
     class TFFAlegereCont* m_accountPicker = nullptr;
+    class TFFAlegereCentruCost* m_centrePicker = nullptr;
+    QString m_centreRoot = QStringLiteral("0");
+    TFFAlegereCentruCost& centrePicker();
+    QString centreName(const QVariant& IdCentruCost);
+    void applyVatBase();
+
     bool m_currencyGuard = false;
+    bool m_vatGuard = false;
     bool m_splitInsertAllowed = false;
 };
 

@@ -60,6 +60,8 @@ TFFNotaContabila::TFFNotaContabila(QObject* owner) : TFFMasterDetail(owner)
     m_acDelete = makeAction(list, QStringLiteral("acDelete"), QStringLiteral("Sterge nota curenta"));
     m_acNotaSimilara = makeAction(list, QStringLiteral("acNotaSimilara"), QStringLiteral("Creaza nota similara"));
     m_acStergeSelectate = makeAction(list, QStringLiteral("acStergeSelectate"), QStringLiteral("Sterge selectate"));
+    m_acAlocare = makeAction(list, QStringLiteral("acAlocare"), QStringLiteral("Alocare pe documente"));
+    m_acDocument = makeAction(list, QStringLiteral("acDocument"), QStringLiteral("Doc primar"));
     for (QAction* a : {m_acCentruCost, m_acAtribute})
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 
@@ -168,7 +170,7 @@ TFFNotaContabila::TFFNotaContabila(QObject* owner) : TFFMasterDetail(owner)
     grid->addWidget(m_lblPreview, row, 3, 1, 3);
     ++row;
     auto* buttons = new QHBoxLayout;
-    for (QAction* a : {m_acCentruCost, m_acAtribute}) {
+    for (QAction* a : {m_acCentruCost, m_acAtribute, m_acAlocare}) {
         auto* b = new QToolButton(m_header);
         b->setDefaultAction(a);
         b->setFocusPolicy(Qt::NoFocus);
@@ -182,6 +184,7 @@ TFFNotaContabila::TFFNotaContabila(QObject* owner) : TFFMasterDetail(owner)
         lines->addSeparator();
         lines->addAction(m_acSterge0);
         lines->addAction(m_acCalcul);
+        lines->addAction(m_acDocument);
         lines->addAction(m_acTiparire);
     }
     DBGrid2()->setFooterVisible(true);
@@ -219,6 +222,41 @@ void TFFNotaContabila::FormCreate()
     if (!bo)
         return;
     m_cbSystem->listSource()->setDataSet(bo->Component<ds::DataSet>(QStringLiteral("qSystemContabil")));
+    // The lines' footer: the total of the values and of the currency amounts.
+    auto& cols = DBGrid2()->columns();
+    if (wdg::GridColumn* c = cols.find(QStringLiteral("ContC")))
+        c->setFooter(wdg::FooterKind::Text, QStringLiteral("Total: "));
+    for (const char* field : {"DebitValue", "RefDebitValue"})
+        if (wdg::GridColumn* c = cols.find(QLatin1String(field)))
+            c->setFooter(wdg::FooterKind::Sum);
+    // Marks of the lines: allocation lines in red, account cells of accounts
+    // split on cost centres and values left as a model's formula in green.
+    DBGrid2()->setCellStyleHook([bo](const wdg::GridCell& cell, wdg::CellStyle& style) {
+        const wdg::GridColumn* col = cell.gridColumn();
+        if (!col)
+            return;
+        const QString field = col->fieldName();
+        if (!cell.value(QStringLiteral("IdDocumentFinanciar")).isNull()
+            && field.compare(QStringLiteral("ContD"), Qt::CaseInsensitive) == 0) {
+            style.background = QColor(Qt::red);
+            style.foreground = QColor(Qt::white);
+            return;
+        }
+        if (field.compare(QStringLiteral("DebitValue"), Qt::CaseInsensitive) == 0
+            && !cell.value(QStringLiteral("Formula")).toString().isEmpty()) {
+            style.background = QColor(Qt::green);
+            return;
+        }
+        const bool debit = field.compare(QStringLiteral("ContD"), Qt::CaseInsensitive) == 0;
+        if (!debit && field.compare(QStringLiteral("ContC"), Qt::CaseInsensitive) != 0)
+            return;
+        ds::DataSet* accounts = bo->Accounts();
+        const QVariant id = cell.value(debit ? QStringLiteral("IdDebitAccount") : QStringLiteral("IdCreditAccount"));
+        // A lookup, not a locate: the list may stand under the account picker.
+        if (accounts && accounts->isActive() && !id.isNull()
+            && accounts->lookup(QStringLiteral("IdAccount"), id, QStringLiteral("HasCostCenter")).toInt() == 1)
+            style.background = QColor(144, 238, 144);
+    });
     m_costCentres = new TFFNotaCentruCost(bo, this);
     m_attributes = new TFFNotaAtribut(bo, this);
     bo->OnShowCostCentres = [this] {
@@ -226,6 +264,11 @@ void TFFNotaContabila::FormCreate()
         return RunModal(*m_costCentres) == QDialog::Accepted;
     };
     bo->OnShowAttributes = [this] { RunModal(*m_attributes); };
+    m_vat = new TFFCalculTVA(bo, this);
+    bo->OnShowVatEntry = [this] { RunModal(*m_vat); };
+    m_acAlocare->setVisible(FBODictionary()
+                            && FBODictionary()->GetInitDef(QStringLiteral("AlocarePlataNota"), QStringLiteral("0"))
+                                   == QStringLiteral("1"));
     connect(DBGrid2(), &QTableView::clicked, this, [this](const QModelIndex& index) {
         const auto& cols = DBGrid2()->columns();
         ShowColumnActions(index.column() < cols.count() ? cols.at(index.column())->fieldName() : QString());
@@ -354,9 +397,39 @@ void TFFNotaContabila::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 bool TFFNotaContabila::GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers Shift)
 {
     TFBONotaContabila* bo = Nota();
+    // The VAT links show on a read-only note too.
+    if (Grid == DBGrid2() && bo && ReadOnlyNote && Key == Qt::Key_T && (Shift & Qt::ControlModifier)
+        && (Shift & Qt::ShiftModifier)) {
+        ShowDataSet(bo->ElemNotaXTVA(), this);
+        return true;
+    }
     if (Grid == DBGrid2() && bo && !ReadOnlyNote) {
         if (Key == Qt::Key_M && (Shift & Qt::ControlModifier) && (Shift & Qt::ShiftModifier)) {
             bo->ManualValues = true;
+            return true;
+        }
+
+        const bool ctrl = Shift & Qt::ControlModifier;
+        const bool shift = Shift & Qt::ShiftModifier;
+        try {
+            if (ctrl && Key == Qt::Key_T) {
+                bo->ShowVatEntry();
+                // Ctrl+Shift+T goes on to the VAT links below.
+                if (!shift)
+                    return true;
+                ShowDataSet(bo->ElemNotaXTVA(), this);
+                return true;
+            }
+            if (ctrl && !shift && Key == Qt::Key_C) {
+                bo->CopyLine();
+                return true;
+            }
+            if (ctrl && !shift && Key == Qt::Key_V) {
+                bo->PasteToLine();
+                return true;
+            }
+        } catch (...) {
+            FormHostHandleError(std::current_exception());
             return true;
         }
         if (Key >= Qt::Key_0 && Key <= Qt::Key_9) {
@@ -418,6 +491,18 @@ void TFFNotaContabila::acDeleteExecute()
 {
     if (TFBONotaContabila* bo = Nota())
         bo->DeleteCurrentNote();
+}
+
+void TFFNotaContabila::acDocumentExecute()
+{
+    if (TFBONotaContabila* bo = Nota())
+        bo->ShowPrimaryDocument();
+}
+
+void TFFNotaContabila::acAlocareExecute()
+{
+    if (TFBONotaContabila* bo = Nota())
+        bo->OpenAllocation();
 }
 
 void TFFNotaContabila::acStergeSelectateExecute()

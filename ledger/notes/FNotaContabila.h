@@ -16,6 +16,7 @@ namespace pv {
 class TFBONotaContabila;
 class TFFNotaCentruCost;
 class TFFNotaAtribut;
+class TFFCalculTVA;
 namespace wdg {
 class DBRadioGroup;
 class DBLookupCombo;
@@ -45,6 +46,8 @@ public:
     QAction* acDelete() const { return m_acDelete; }
     QAction* acNotaSimilara() const { return m_acNotaSimilara; }
     QAction* acStergeSelectate() const { return m_acStergeSelectate; }
+    QAction* acAlocare() const { return m_acAlocare; }
+    QAction* acDocument() const { return m_acDocument; }
     wdg::DBRadioGroup* rgStare() const { return m_rgStare; }
     QLabel* lblManual() const { return m_lblManual; }
     QLabel* lblPreview() const { return m_lblPreview; }
@@ -84,6 +87,8 @@ public:
     Q_INVOKABLE virtual void acDeleteExecute();
     Q_INVOKABLE void acNotaSimilaraExecute();
     Q_INVOKABLE void acStergeSelectateExecute();
+    Q_INVOKABLE void acAlocareExecute();
+    Q_INVOKABLE void acDocumentExecute();
 
 protected:
     // The header edits that the viewer keeps read-only (Tag 1: skipped by
@@ -101,12 +106,15 @@ private:
     QAction* m_acDelete = nullptr;
     QAction* m_acNotaSimilara = nullptr;
     QAction* m_acStergeSelectate = nullptr;
+    QAction* m_acAlocare = nullptr;
+    QAction* m_acDocument = nullptr;
     wdg::DBRadioGroup* m_rgStare = nullptr;
     wdg::DBLookupCombo* m_cbSystem = nullptr;
     QLabel* m_lblManual = nullptr;
     QLabel* m_lblPreview = nullptr;
     TFFNotaCentruCost* m_costCentres = nullptr;
     TFFNotaAtribut* m_attributes = nullptr;
+    TFFCalculTVA* m_vat = nullptr;
 };
 
 class TFFNotaContabilaModal : public TFFNotaContabila {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include "ledger/notes/BONotaContabila.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
 
@@ -38,6 +40,7 @@ TFFNotaCentruCost::TFFNotaCentruCost(TFBONotaContabila* bo, QWidget* parent) : Q
     button("btnInsert", QStringLiteral("Adauga (ins)"), [this] { m_bo->AddSplitRow(); });
     button("btnDelete", QStringLiteral("Sterge (del)"), [this] { m_bo->DeleteSplitRow(); });
     button("btnTOt", QStringLiteral("Adauga ramas (ctrl + R)"), [this] { m_bo->AddRemainderSplitRow(); });
+    button("btnMacheta", QStringLiteral("Alege macheta (ctrl + M)"), [this] { m_bo->ChooseCostCentreTemplate(); });
     button("btnAdaugaSimilar", QStringLiteral("Adauga similar "), [this] { m_bo->AddSimilarSplitRow(); });
     button("cxButton1", QStringLiteral("Preia din clipboard"), [this] { OnPasteRows(); });
     auto* ok = button("btnOK", QStringLiteral("OK"), [this] { OnCheckSplit(); });
@@ -74,6 +77,7 @@ TFFNotaCentruCost::TFFNotaCentruCost(TFBONotaContabila* bo, QWidget* parent) : Q
     cols.add(QStringLiteral("NrComanda"), QStringLiteral("Nr.Comanda"), 80);
     cols.add(QStringLiteral("Explicatie"), QStringLiteral("Explicatie"), 150);
     layout->addWidget(m_grid);
+    m_grid->installEventFilter(this);
 
     auto* totals = new QHBoxLayout;
     totals->addWidget(new QLabel(QStringLiteral("Alocat"), this));
@@ -90,6 +94,8 @@ TFFNotaCentruCost::TFFNotaCentruCost(TFBONotaContabila* bo, QWidget* parent) : Q
     connect(del, &QShortcut::activated, this, [this] { run([this] { m_bo->DeleteSplitRow(); }); });
     auto* ins = new QShortcut(QKeySequence(Qt::Key_Insert), this);
     connect(ins, &QShortcut::activated, this, [this] { run([this] { m_bo->AddSplitRow(); }); });
+    auto* pattern = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this);
+    connect(pattern, &QShortcut::activated, this, [this] { run([this] { m_bo->ChooseCostCentreTemplate(); }); });
     auto* rest = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
     connect(rest, &QShortcut::activated, this, [this] { run([this] { m_bo->AddRemainderSplitRow(); }); });
     resize(800, 350);
@@ -103,6 +109,27 @@ void TFFNotaCentruCost::run(const std::function<void()>& step)
     } catch (...) {
         FormHostHandleError(std::current_exception());
     }
+}
+
+bool TFFNotaCentruCost::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid && event->type() == QEvent::KeyPress && !m_grid->isEditing()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QModelIndex current = m_grid->currentIndex();
+        const auto& cols = m_grid->columns();
+        const QString field = current.isValid() && current.column() < cols.count()
+                                  ? cols.at(current.column())->fieldName()
+                                  : QString();
+        const QString text = key->text();
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
+        if (plain && field.startsWith(QStringLiteral("CentruCost")) && text.size() == 1 && text[0].unicode() >= 48
+            && text[0].unicode() <= 122) {
+            const int level = field.right(1).toInt();
+            run([this, text, level] { m_bo->PickCostCentre(text[0].unicode(), level); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFFNotaCentruCost::RefreshLabels()
@@ -153,6 +180,37 @@ TFFNotaAtribut::TFFNotaAtribut(TFBONotaContabila* bo, QWidget* parent) : QDialog
     layout->addWidget(m_grid);
     m_attributes = nullptr;
     resize(400, 300);
+}
+
+TFFCalculTVA::TFFCalculTVA(TFBONotaContabila* bo, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FFCalculTVA"));
+    setWindowTitle(QStringLiteral("Introducere TVA"));
+    m_line = new wdg::DataSource(this);
+    m_line->setDataSet(bo->Detail());
+    m_fake = new wdg::DataSource(this);
+    m_fake->setDataSet(bo->Fake());
+    m_options = new wdg::DataSource(this);
+    m_options->setDataSet(qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("TVAEx"))));
+    auto* form = new QFormLayout(this);
+    auto* option = new wdg::DBLookupCombo(this);
+    option->setObjectName(QStringLiteral("cbCota"));
+    option->setDataSource(m_line);
+    option->setDataField(QStringLiteral("CodTVA"));
+    option->setListSource(m_options);
+    option->setKeyField(QStringLiteral("Cod"));
+    option->setListField(QStringLiteral("Denumire"));
+    form->addRow(QStringLiteral("Cota TVA"), option);
+    const auto edit = [&](const char* name, wdg::DataSource* source, const char* field, const QString& caption) {
+        auto* e = new wdg::DBEdit(this);
+        e->setObjectName(QLatin1String(name));
+        e->setDataSource(source);
+        e->setDataField(QLatin1String(field));
+        form->addRow(caption, e);
+    };
+    edit("edtBaza", m_fake, "BazaImpozitare", QStringLiteral("Baza Imp"));
+    edit("edtValTVA", m_line, "DebitValue", QStringLiteral("Val TVA"));
+    edit("edtTotal", m_fake, "ValTotal", QStringLiteral("Val tot"));
 }
 
 } // namespace pv

@@ -27,6 +27,11 @@ public:
     void OnPasteRows();
     void RefreshLabels();
 
+protected:
+    // A character typed in a cost-centre column opens the picker of that
+    // level with it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void run(const std::function<void()>& step);
 
@@ -47,6 +52,19 @@ private:
     wdg::DataSource* m_rows;
     wdg::DataSource* m_attributes;
     wdg::DBGrid* m_grid;
+};
+
+// "Introducere TVA": the line's VAT option, the base, the line's value and
+// the total; made once by the note screen.
+class TFFCalculTVA : public QDialog {
+    Q_OBJECT
+public:
+    TFFCalculTVA(TFBONotaContabila* bo, QWidget* parent = nullptr);
+
+private:
+    wdg::DataSource* m_line;
+    wdg::DataSource* m_fake;
+    wdg::DataSource* m_options;
 };
 
 } // namespace pv

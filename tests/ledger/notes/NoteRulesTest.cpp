@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+
 #include "framework/data/FBODictionary.h"
+#include "framework/forms/DataSetViewers.h"
 #include "framework/data/FilterClientDataset.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
@@ -89,6 +92,8 @@ protected:
         return NoteWriter(programConnection()).Write(h, {l});
     }
 
+    // The notes of this test that the list shows (the demo company has
+    // notes of its own).
     QList<int> listed()
     {
         ds::DataSet* m = m_bo->Master();
@@ -97,7 +102,8 @@ protected:
         m->open();
         QList<int> ids;
         for (m->first(); !m->eof(); m->next())
-            ids << m->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger();
+            if (m->fieldByName(QStringLiteral("IdTipDocumentContabil"))->asInteger() == 901)
+                ids << m->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger();
         std::sort(ids.begin(), ids.end());
         return ids;
     }
@@ -322,6 +328,354 @@ TEST_P(NoteRulesTest, ASaveThatFailsHalfWayLeavesTheNoteAsItWasAndCompensationLi
                                        db::params({{QStringLiteral("N"), id}}))),
               Money::fromInt(70));
     EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from _C_AccountingNoteMasterDetail")).toInt(), 1);
+}
+
+TEST_P(NoteRulesTest, ValidatingSelectedNotesSkipsOrStopsAtANoteWithAnAnalyticParent)
+{
+    // The middle note credits 401, which has analytic accounts.
+    const auto make = [&](int credit) {
+        NoteHeader h;
+        h.IdSpatiu = -1;
+        h.Data = QDate::currentDate();
+        h.IdTipDocumentContabil = 901;
+        h.IdPersoana = 1;
+        NoteLine l;
+        l.IdDebitAccount = m_6022;
+        l.IdCreditAccount = credit;
+        l.Value = Money::fromInt(10);
+        return NoteWriter(programConnection()).Write(h, {l});
+    };
+    const int leaf = account("401.00001");
+    const auto state = [&](int id) {
+        return programConnection()
+            .scalar(QStringLiteral("select State from _C_AccountingNote_All where IdAccountingNote = :Id"),
+                    db::params({{QStringLiteral("Id"), id}}))
+            .toInt();
+    };
+    login(1, 100);
+    {
+        const QList<int> ids{make(leaf), make(m_401), make(leaf)};
+        listed();
+        EXPECT_EQ(m_bo->ValidateNotes(ids, false, true), (QList<int>{ids[0], ids[2]}));
+        EXPECT_EQ(state(ids[0]), 1);
+        EXPECT_EQ(state(ids[1]), 0);
+        EXPECT_EQ(state(ids[2]), 1);
+    }
+    {
+        const QList<int> ids{make(leaf), make(m_401), make(leaf)};
+        listed();
+        try {
+            m_bo->ValidateNotes(ids, false, false);
+            FAIL();
+        } catch (const EQivException& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Contul 401 are analitice!"));
+        }
+        EXPECT_EQ(state(ids[0]), 1);
+        EXPECT_EQ(state(ids[1]), 0);
+        EXPECT_EQ(state(ids[2]), 0);
+    }
+    // With the allocations checked and errors skipped, a class-6 account
+    // without a split is an error: nothing is validated.
+    const QList<int> unsplit{make(leaf)};
+    listed();
+    EXPECT_TRUE(m_bo->ValidateNotes(unsplit, true, true).isEmpty());
+}
+
+TEST_P(NoteRulesTest, AllocationIsOfferedForAdvancesAndForNegativeSupplierDebits)
+{
+    struct Case {
+        const char* what;
+        QList<std::pair<const char*, const char*>> lines; // debit account, value (credit 5121)
+        int state;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"advance to a supplier", {{"409", "100"}}, 0, true},
+        {"supplier debit of 100", {{"401.00001", "100"}}, 0, false},
+        {"supplier debits adding to -100", {{"401.00001", "-60"}, {"401.00002", "-40"}}, 0, true},
+        {"a cancelled note never", {{"409", "100"}}, -1, false},
+        {"-0.4 rounds to 0", {{"401.00001", "-0.4"}}, 0, false},
+        {"-0.5 rounds to 0 (half to even)", {{"401.00001", "-0.5"}}, 0, false},
+        {"-1.5 rounds to -2", {{"401.00001", "-1.5"}}, 0, true},
+    };
+    QList<int> ids;
+    for (const Case& c : cases) {
+        NoteHeader h;
+        h.IdSpatiu = -1;
+        h.Data = QDate::currentDate();
+        h.IdTipDocumentContabil = 901;
+        h.State = c.state;
+        QList<NoteLine> lines;
+        for (const auto& [debit, value] : c.lines) {
+            NoteLine l;
+            l.IdDebitAccount = account(debit);
+            l.IdCreditAccount = account("5121.01");
+            l.Value = *Money::parse(QLatin1String(value));
+            lines << l;
+        }
+        ids << NoteWriter(programConnection()).Write(h, lines);
+    }
+    login(1, 100);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        m_bo->OpenDocument(-1, ids[i]);
+        EXPECT_EQ(m_bo->CanOpenAllocation(), cases[i].allowed) << cases[i].what;
+    }
+}
+
+TEST_P(NoteRulesTest, TheSplitCheckAsksOnlyBeyondACentAndDropsEmptyRows)
+{
+    struct Case {
+        const char* values; // pasted "Valoare" column, one per row
+        bool asks;
+        int rowsLeft;
+    };
+    const Case cases[] = {
+        {"600\n400", false, 2},
+        {"600\n399.98", true, 2},
+        {"600\n399.995", false, 2},
+        {"600\n0\n400", false, 2},
+    };
+    for (const Case& c : cases) {
+        const int id = note(1, 0, Money::fromInt(1000));
+        login(1, 100);
+        m_bo->OpenDocument(-1, id);
+        m_bo->RememberedAccount = m_6022;
+        m_bo->FilterSplitRows(m_bo->Detail()->fieldByName(QStringLiteral("IdAccountingNoteDetail"))->asInteger(), m_6022);
+        m_bo->PasteSplitRows(QStringLiteral("Valoare\n") + QString::fromLatin1(c.values));
+        int asked = 0;
+        ScopedMessageHook no([&](const MessageRequest&) {
+            ++asked;
+            return MessageButton::No;
+        });
+        EXPECT_EQ(m_bo->CheckCostCentreSplit(), !c.asks) << c.values;
+        EXPECT_EQ(asked, c.asks ? 1 : 0) << c.values;
+        if (!c.asks)
+            EXPECT_EQ(m_bo->NotaXCentruCost()->recordCount(), c.rowsLeft) << c.values;
+    }
+}
+
+TEST_P(NoteRulesTest, RemainderAndSimilarCentresFillTheSplit)
+{
+    // Two centres of level 1 and one of level 2, in the version of today.
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, IsMandatory, Ordine) "
+                               "values (1, 'Departament', 1, 0, 1), (2, 'Proiect', 1, 0, 2)"));
+    con.execute(QStringLiteral("insert into _C_CentruCostVersiune (IdVersiune, Denumire, DataInceput) "
+                               "values (1, 'V1', '2000-01-01')"));
+    con.execute(QStringLiteral("insert into _C_CentruCost (IdCentruCost, IdTipCentruCost, Name, IsActiv) values "
+                               "(77, 1, 'Vanzari', 1), (78, 1, 'Productie', 1), (79, 2, 'Proiect A', 1)"));
+    con.execute(QStringLiteral("insert into _C_CentruCostIstoric (IdCentruCostIstoric, IdCentruCost, IdVersiune, Name, "
+                               "Cod, IdP, IsActiv) values (1, 77, 1, 'Vanzari', 'V', null, 1), "
+                               "(2, 78, 1, 'Productie', 'P', null, 1), (3, 79, 1, 'Proiect A', 'PA', null, 1)"));
+    const int id = [&] {
+        NoteHeader h;
+        h.IdSpatiu = -1;
+        h.Data = QDate::currentDate();
+        h.IdTipDocumentContabil = 901;
+        h.IdPersoana = 1;
+        NoteLine a;
+        a.IdDebitAccount = m_6022;
+        a.IdCreditAccount = account("5121.01");
+        a.Value = Money::fromInt(1000);
+        NoteLine b = a;
+        b.Value = Money::fromInt(250);
+        return NoteWriter(programConnection()).Write(h, {a, b});
+    }();
+    login(1, 100);
+    m_bo->OpenDocument(-1, id);
+    ds::DataSet* d = m_bo->Detail();
+    ds::DataSet* split = m_bo->NotaXCentruCost();
+    d->first();
+    const int first = d->fieldByName(QStringLiteral("IdAccountingNoteDetail"))->asInteger();
+    m_bo->RememberedAccount = m_6022;
+    m_bo->FilterSplitRows(first, m_6022);
+    m_bo->PasteSplitRows(QStringLiteral("Valoare\n600\n\n"));
+    // "Adauga (ins)": the picker over the level-1 centres of the note's date
+    // gives the new row its centre.
+    QStringList offered;
+    {
+        ScopedModalHook choose([&](QDialog&) {
+            ds::DataSet* centres = m_bo->CentruCost();
+            for (centres->first(); !centres->eof(); centres->next())
+                offered << centres->fieldByName(QStringLiteral("CentruCost"))->asString();
+            centres->locate(QStringLiteral("IdCentruCost"), 77);
+            return int(QDialog::Accepted);
+        });
+        m_bo->AddSplitRow();
+    }
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Productie"), QStringLiteral("Vanzari")}));
+    EXPECT_EQ(split->fieldByName(QStringLiteral("IdCentruCost1"))->asInteger(), 77);
+    split->post();
+    // "Adauga ramas" on the second row gives it what the first leaves.
+    m_bo->AddRemainderSplitRow();
+    EXPECT_EQ(split->fieldByName(QStringLiteral("Valoare"))->asMoney(), Money::fromInt(400));
+    split->first();
+    split->edit();
+    split->fieldByName(QStringLiteral("IdCentruCost1"))->setValue(77);
+    split->post();
+    // Similar centres: the other line's 607 gets centre 77 with its full
+    // value; 5121.01 has no cost centres; the first line keeps its rows.
+    m_bo->FillSimilarCostCentres();
+    split->setFiltered(false);
+    QStringList rows;
+    for (split->first(); !split->eof(); split->next())
+        rows << QStringLiteral("%1|%2|%3")
+                    .arg(split->fieldByName(QStringLiteral("IdAccountingNoteDetail"))->asInteger() == first ? "first" : "second")
+                    .arg(split->fieldByName(QStringLiteral("IdCentruCost1"))->asInteger())
+                    .arg(split->fieldByName(QStringLiteral("Valoare"))->asMoney().toPlainString());
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("first|77|400"), QStringLiteral("first|77|600"),
+                                 QStringLiteral("second|77|250")}));
+    ScopedMessageHook ok([](const MessageRequest&) { return MessageButton::Yes; });
+    m_bo->Save();
+    EXPECT_EQ(programConnection().scalar(QStringLiteral("select count(*) from _C_AccountingNoteDetailXCentruCost")).toInt(), 3);
+}
+
+TEST_P(NoteRulesTest, ACostCentreTemplateSplitsTheLineByItsPercentagesToTheLastCent)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _C_MachetaCentruCost (IdMachetaCentruCost, IdTipDocument, Denumire, IsActiv) "
+                               "values (5, 1, 'Trei departamente', 1)"));
+    con.execute(QStringLiteral("insert into _C_ElemMachetaCentruCost (IdElemMachetaCentruCost, IdMachetaCentruCost, "
+                               "IdCentruCost1, IdTipCheltuiala, Procent) values (1, 5, 71, 3, 33.3333), "
+                               "(2, 5, 72, 3, 33.3333), (3, 5, 73, 3, 33.3334)"));
+    const int id = note(1, 0, Money::fromInt(10));
+    login(1, 100);
+    m_bo->OpenDocument(-1, id);
+    m_bo->RememberedAccount = m_6022;
+    m_bo->FilterSplitRows(m_bo->Detail()->fieldByName(QStringLiteral("IdAccountingNoteDetail"))->asInteger(), m_6022);
+    m_bo->ApplyCostCentreTemplate(5);
+    ds::DataSet* split = m_bo->NotaXCentruCost();
+    QStringList rows;
+    for (split->first(); !split->eof(); split->next())
+        rows << QStringLiteral("%1=%2").arg(split->fieldByName(QStringLiteral("IdCentruCost1"))->asInteger())
+                    .arg(split->fieldByName(QStringLiteral("Valoare"))->asMoney().toString(4));
+    // 10 x 33.3334% is 3.33334; the last row takes what is left: 3.3334.
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("71=3.3333"), QStringLiteral("72=3.3333"), QStringLiteral("73=3.3334")}));
+    EXPECT_EQ(m_bo->FakeCentru()->fieldByName(QStringLiteral("Ramas"))->asMoney(), Money());
+}
+
+TEST_P(NoteRulesTest, HeaderRulesReachTheLines)
+{
+    const int id = note(1, 0);
+    login(1, 100);
+    m_bo->OpenDocument(-1, id);
+    ds::DataSet* m = m_bo->Master();
+    ds::DataSet* d = m_bo->Detail();
+    // A partner set on the note goes to both sides of every line.
+    const int partner = programConnection().scalar(QStringLiteral("select min(IdFirma) from _Firma")).toInt();
+    m->edit();
+    m->fieldByName(QStringLiteral("IdPartener"))->setValue(partner);
+    m->post();
+    EXPECT_EQ(d->fieldByName(QStringLiteral("IdPartenerDebit"))->asInteger(), partner);
+    EXPECT_EQ(d->fieldByName(QStringLiteral("IdPartenerCredit"))->asInteger(), partner);
+    // The chart cannot change under lines.
+    m->edit();
+    try {
+        m->fieldByName(QStringLiteral("IdAccountSystem"))->setValue(1);
+        FAIL();
+    } catch (const EQivException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Nu puteti modifica sistemul contabil daca aveti inregistrari!"));
+    }
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdAccountSystem"))->asInteger(), 0);
+    m->cancel();
+    // A new line of a note without a rate gets rate 1 and the note's partner.
+    m->edit();
+    m->fieldByName(QStringLiteral("ExchangeRate"))->clear();
+    m->post();
+    d->append();
+    EXPECT_EQ(d->fieldByName(QStringLiteral("DebitExchangeRate"))->asMoney(), Money::fromInt(1));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("IdPartenerDebit"))->asInteger(), partner);
+    d->cancel();
+}
+
+TEST_P(NoteRulesTest, TheVatEntryWorksFromTheBaseOrTheTotalAndOnlyForVatLines)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _TVA (IdTVA, IsActiv, Valoare) values (919, 1, 19)"));
+    con.execute(QStringLiteral("insert into _TVAEx (Cod, IdTVA, IsActiv, Denumire) values ('T19', 919, 1, 'TVA 19')"));
+    const int vatLine = [&] {
+        NoteHeader h;
+        h.IdSpatiu = -1;
+        h.Data = QDate::currentDate();
+        h.IdTipDocumentContabil = 901;
+        h.IdPersoana = 1;
+        NoteLine l;
+        l.IdDebitAccount = account("4426");
+        l.IdCreditAccount = account("401.00001");
+        l.Value = Money::fromInt(1);
+        l.CodTVA = QStringLiteral("T19");
+        NoteLine other;
+        other.IdDebitAccount = m_6022;
+        other.IdCreditAccount = account("401.00001");
+        other.Value = Money::fromInt(1);
+        return NoteWriter(con).Write(h, {l, other});
+    }();
+    login(1, 100);
+    m_bo->OpenDocument(-1, vatLine);
+    ds::DataSet* d = m_bo->Detail();
+    ds::DataSet* fake = m_bo->Fake();
+    const auto money = [](ds::Field* f) { return f->asMoney(); };
+    int shown = 0;
+    QStringList seen;
+    m_bo->OnShowVatEntry = [&] {
+        ++shown;
+        // The base gives the VAT value and the total.
+        fake->edit();
+        fake->fieldByName(QStringLiteral("BazaImpozitare"))->setAsMoney(Money::fromInt(1000));
+        EXPECT_EQ(money(d->fieldByName(QStringLiteral("DebitValue"))), Money::fromInt(190));
+        EXPECT_EQ(money(d->fieldByName(QStringLiteral("ValoareBaza"))), Money::fromInt(1000));
+        EXPECT_EQ(money(fake->fieldByName(QStringLiteral("ValTotal"))), Money::fromInt(1190));
+        // The total gives the base back.
+        fake->fieldByName(QStringLiteral("ValTotal"))->setAsMoney(Money::fromInt(2380));
+        EXPECT_EQ(money(fake->fieldByName(QStringLiteral("BazaImpozitare"))), Money::fromInt(2000));
+        EXPECT_EQ(money(d->fieldByName(QStringLiteral("DebitValue"))), Money::fromInt(380));
+    };
+    d->first();
+    m_bo->ShowVatEntry();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(fake->isEmpty());
+    // The base is left for a paste: it becomes the value of another line.
+    d->next();
+    m_bo->ShowVatEntry(); // 607 / 401.00001: no VAT account, no dialog
+    EXPECT_EQ(shown, 1);
+    m_bo->PasteToLine();
+    EXPECT_EQ(money(d->fieldByName(QStringLiteral("DebitValue"))), Money::fromInt(2000));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("CodTVA"))->asString(), QStringLiteral("T19"));
+    d->post();
+    // A line whose credit account is not chosen yet opens the dialog.
+    d->edit();
+    d->fieldByName(QStringLiteral("IdCreditAccount"))->clear();
+    m_bo->ShowVatEntry();
+    EXPECT_EQ(shown, 2);
+    d->cancel();
+}
+
+TEST_P(NoteRulesTest, ALineCopiedAndPastedKeepsItsAccountsAndAmounts)
+{
+    const int id = note(1, 0, Money::fromInt(321));
+    login(1, 100);
+    m_bo->OpenDocument(-1, id);
+    ds::DataSet* d = m_bo->Detail();
+    d->edit();
+    d->fieldByName(QStringLiteral("Explicatie"))->setValue(QStringLiteral("Chirie \"mai\""));
+    d->post();
+    m_bo->CopyLine();
+    d->append();
+    m_bo->PasteToLine();
+    EXPECT_EQ(d->fieldByName(QStringLiteral("IdDebitAccount"))->asInteger(), m_6022);
+    EXPECT_EQ(d->fieldByName(QStringLiteral("IdCreditAccount"))->asInteger(), m_401);
+    EXPECT_EQ(d->fieldByName(QStringLiteral("DebitValue"))->asMoney(), Money::fromInt(321));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("CreditValue"))->asMoney(), Money::fromInt(321));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("Explicatie"))->asString(), QStringLiteral("Chirie \"mai\""));
+    EXPECT_FALSE(m_bo->ManualValues);
+    d->post();
+    m_bo->Save();
+    EXPECT_EQ(programConnection()
+                  .scalar(QStringLiteral("select count(*) from _C_AccountingNoteDetail where IdAccountingNote = :N"),
+                          db::params({{QStringLiteral("N"), id}}))
+                  .toInt(),
+              2);
 }
 
 PV_INSTANTIATE_DB_TEST(NoteRulesTest);

@@ -9,11 +9,13 @@
 #include "framework/data/FBODictionary.h"
 #include "framework/data/FilterClientDataset.h"
 #include "framework/data/MessageHook.h"
+#include "framework/data/QivError.h"
 #include "ledger/database/NoteWriter.h"
 #include "ledger/notes/BONotaContabila.h"
 #include "ledger/notes/FNotaContabila.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBRadioGroup.h"
 #include "tests/support/ScreenTest.h"
 
@@ -81,13 +83,15 @@ TEST_P(NoteScreenTest, TheCatalogueCommandOpensTheNotesScreen)
     ASSERT_NE(bo, nullptr);
     bo->Filter()->SetActive(false);
     bo->Master()->open();
-    ASSERT_EQ(bo->Master()->recordCount(), 1);
-    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger(), id);
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdAccountingNote"), id));
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("State"))->displayText(), QStringLiteral("Generata"));
     f->ActionList1Update();
     EXPECT_TRUE(f->acNotaSimilara()->isVisible());
     EXPECT_FALSE(f->lblPreview()->isVisibleTo(f));
     EXPECT_EQ(f->SelectedNotes(), (QList<int>{id}));
+    // The demo company's own note is there too, with its three lines.
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("DocumentNumber"), QStringLiteral("F-1001")));
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("Valoare"))->asMoney(), Money::fromInt(1190));
 }
 
 TEST_P(NoteScreenTest, TheViewerLoadsOneNoteByIdUnderTheAccessRuleAndLocksClosedPeriods)
@@ -149,6 +153,105 @@ TEST_P(NoteScreenTest, DeletingFromTheViewerRemovesOnlyCancelledNotesAndClosesTh
     };
     EXPECT_EQ(count(cancelled), 0);
     EXPECT_EQ(count(generated), 1);
+}
+
+TEST_P(NoteScreenTest, TheSelectedCellDecidesTheSplitAndAttributeActionsAndTheAttributeRowsOfItsAccount)
+{
+    auto& con = programConnection();
+    const auto account = [&](const char* s) {
+        return con.scalar(QStringLiteral("select IdAccount from _C_Account where Symbol = :S"),
+                          db::params({{QStringLiteral("S"), QString::fromLatin1(s)}}))
+            .toInt();
+    };
+    const int bank = account("5121");
+    // 5121 carries two active attributes; a third is inactive, a fourth's
+    // assignment is inactive.
+    con.execute(QStringLiteral("insert into _C_AccountAttribute (IdAttribute, Name, IsActiv) values "
+                               "(801, 'Banca', 1), (802, 'Cont IBAN', 1), (803, 'Vechi', 0), (804, 'Retras', 1)"));
+    con.execute(QStringLiteral("insert into _C_AccountXAttribute (IdAccount, IdAttribute, IsActiv) values "
+                               "(:A, 801, 1), (:A2, 802, 1), (:A3, 803, 1), (:A4, 804, 0)"),
+                db::params({{QStringLiteral("A"), bank}, {QStringLiteral("A2"), bank}, {QStringLiteral("A3"), bank},
+                            {QStringLiteral("A4"), bank}}));
+    const int id = note(1, 0);
+    login();
+    auto* f = openScreen<TFFNotaContabila>(QStringLiteral("acNotaContabila"));
+    ASSERT_NE(f, nullptr);
+    f->OpenDocument(-1, id);
+    TFBONotaContabila* bo = f->Nota();
+    // 607 has cost centres and no attributes; 5121 the reverse; the value
+    // cell neither.
+    // The footer totals the values.
+    const int valueColumn = f->DBGrid2()->columns().indexOf(QStringLiteral("DebitValue"));
+    ASSERT_GE(valueColumn, 0);
+    EXPECT_EQ(f->DBGrid2()->footerValue(valueColumn).value<Money>(), Money::fromInt(42));
+    f->ShowColumnActions(QStringLiteral("ContD"));
+    EXPECT_TRUE(f->acCentruCost()->isVisible());
+    EXPECT_FALSE(f->acAtribute()->isVisible());
+    f->ShowColumnActions(QStringLiteral("ContC"));
+    EXPECT_FALSE(f->acCentruCost()->isVisible());
+    EXPECT_TRUE(f->acAtribute()->isVisible());
+    f->ShowColumnActions(QStringLiteral("DebitValue"));
+    EXPECT_FALSE(f->acCentruCost()->isVisible());
+    EXPECT_FALSE(f->acAtribute()->isVisible());
+
+    // "Atribute" on the credit cell: the account's two active attributes,
+    // and a new row filled from the line.
+    QStringList offered;
+    bo->OnShowAttributes = [&] {
+        ds::DataSet* q = bo->Component<ds::DataSet>(QStringLiteral("qAtribut"));
+        for (q->first(); !q->eof(); q->next())
+            offered << q->fieldByName(QStringLiteral("Atribut"))->asString();
+        ds::DataSet* rows = bo->NotaXAtribut();
+        rows->append();
+        rows->fieldByName(QStringLiteral("IdAttribute"))->setValue(801);
+        rows->fieldByName(QStringLiteral("Value"))->setValue(QStringLiteral("BCR"));
+        rows->post();
+    };
+    bo->ShowLineAttributes(QStringLiteral("ContC"));
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Banca"), QStringLiteral("Cont IBAN")}));
+    ds::DataSet* rows = bo->NotaXAtribut();
+    EXPECT_EQ(rows->fieldByName(QStringLiteral("IdAccount"))->asInteger(), bank);
+    EXPECT_EQ(rows->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger(), id);
+    EXPECT_EQ(rows->fieldByName(QStringLiteral("IdSpatiu"))->asInteger(), -1);
+    bo->Save();
+    EXPECT_EQ(con.scalar(QStringLiteral("select Value from _C_AccountingNoteDetailXAttribute where IdAccountingNote = :N "
+                                        "and IdAccount = :A"),
+                         db::params({{QStringLiteral("N"), id}, {QStringLiteral("A"), bank}}))
+                  .toString(),
+              QStringLiteral("BCR"));
+}
+
+TEST_P(NoteScreenTest, ThePrimaryDocumentOpensInTheWindowOfItsTransactionType)
+{
+    auto& con = programConnection();
+    const int alone = note(1, 0);
+    const int posted = note(1, 0);
+    // The posted note's document: a stock document of a transaction type
+    // whose window is not part of this program.
+    con.execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) select 990, 'TipTran' "
+                               "where not exists (select 1 from _Dictionar where Nume = 'TipTran')"));
+    con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) select 990001, "
+                               "'Aviz test', IdDic, 1, 'AVT' from _Dictionar where Nume = 'TipTran'"));
+    con.execute(QStringLiteral("insert into _TipTranDelphiClass (IdTipTran, DenumireClasa) values (990001, 'TFFAvizTest')"));
+    con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, IdTipTran) values (1, 5005, 990001)"));
+    con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdDoc, IdSpatiu, IdDocument) select 7007, IdDoc, "
+                               "1, 5005 from _C_AccountingNote_All where IdAccountingNote = :N"),
+                db::params({{QStringLiteral("N"), posted}}));
+    login();
+    auto* f = openScreen<TFFNotaContabila>(QStringLiteral("acNotaContabila"));
+    ASSERT_NE(f, nullptr);
+    TFBONotaContabila* bo = f->Nota();
+    bo->OpenDocument(-1, alone);
+    EXPECT_NO_THROW(bo->ShowPrimaryDocument());
+    EXPECT_TRUE(modals.isEmpty());
+    bo->OpenDocument(-1, posted);
+    try {
+        bo->ShowPrimaryDocument();
+        FAIL();
+    } catch (const EQivException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Nu exista initializata forma!"));
+    }
 }
 
 PV_INSTANTIATE_DB_TEST(NoteScreenTest);
