@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDataStream>
+#include <QIODevice>
 #include <QMimeData>
 
 #include "framework/data/DataModuleServices.h"
