@@ -1,6 +1,8 @@
 #include "ledger/database/DocumentPosting.h"
 
 #include <QHash>
+#include <QMutex>
+#include <memory>
 #include <cmath>
 
 #include "ledger/database/LedgerCatalogue.h"
@@ -186,9 +188,51 @@ CompiledTemplate compileTemplate(Connection& con, const TemplateTexts& t)
 
 void ValidateTemplate(Connection& con, const TemplateTexts& texts) { compileTemplate(con, texts); }
 
+namespace {
+
+// Compiled templates per session, valid while the template's Versiune (raised
+// by every save of the template editor) is the one they were compiled at.
+struct CachedTemplate {
+    int versiune = -1;
+    std::shared_ptr<const CompiledTemplate> compiled;
+};
+QMutex templateCacheMutex;
+QHash<QString, CachedTemplate>& templateCache()
+{
+    static QHash<QString, CachedTemplate> cache;
+    return cache;
+}
+
+std::shared_ptr<const CompiledTemplate> compiledTemplate(Connection& con, int idMacheta, const QVariant& versiune)
+{
+    const QString key = con.sessionId() + QLatin1Char('/') + QString::number(idMacheta);
+    if (!versiune.isNull()) {
+        QMutexLocker lock(&templateCacheMutex);
+        auto it = templateCache().constFind(key);
+        if (it != templateCache().constEnd() && it->versiune == versiune.toInt())
+            return it->compiled;
+    }
+    auto compiled = std::make_shared<const CompiledTemplate>(compileTemplate(con, readTemplate(con, idMacheta)));
+    if (!versiune.isNull()) {
+        QMutexLocker lock(&templateCacheMutex);
+        templateCache().insert(key, {versiune.toInt(), compiled});
+    }
+    return compiled;
+}
+
+QList<PostedNote> buildNotes(Connection& con, const CompiledTemplate& ct, int idSpatiu, int idDocument);
+
+} // namespace
+
 QList<PostedNote> buildNotesByTemplate(Connection& con, int idMacheta, int idSpatiu, int idDocument)
 {
-    const CompiledTemplate ct = compileTemplate(con, readTemplate(con, idMacheta));
+    return buildNotes(con, *compiledTemplate(con, idMacheta, QVariant()), idSpatiu, idDocument);
+}
+
+namespace {
+
+QList<PostedNote> buildNotes(Connection& con, const CompiledTemplate& ct, int idSpatiu, int idDocument)
+{
     const QString& view = ct.view;
     const QString& denumire = ct.denumire;
     const RowSchema& schema = ct.schema;
@@ -316,6 +360,8 @@ QList<PostedNote> buildNotesByTemplate(Connection& con, int idMacheta, int idSpa
     return notes;
 }
 
+} // namespace
+
 void removeDocumentNotes(Connection& con, int idSpatiu, int idDocument)
 {
     const auto notes = con.select(QStringLiteral("select N.IdSpatiu, N.IdAccountingNote from _C_AccountingNote_All N "
@@ -417,6 +463,11 @@ int postDocumentByTemplate(Connection& con, int idSpatiu, int idDocument)
 
 int postDocumentByTemplate(Connection& con, int idSpatiu, int idDocument, int idMacheta)
 {
+    return postDocumentByTemplate(con, idSpatiu, idDocument, idMacheta, QVariant());
+}
+
+int postDocumentByTemplate(Connection& con, int idSpatiu, int idDocument, int idMacheta, const QVariant& versiune)
+{
     // The document's link to its notes: its _C_DocXDocument row names the
     // IdDoc that the notes carry. Without one it has no notes yet.
     const auto key = params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}});
@@ -427,7 +478,7 @@ int postDocumentByTemplate(Connection& con, int idSpatiu, int idDocument, int id
         removeDocumentNotes(con, idSpatiu, idDocument);
     if (idMacheta == 0)
         return 0;
-    const QList<PostedNote> notes = buildNotesByTemplate(con, idMacheta, idSpatiu, idDocument);
+    const QList<PostedNote> notes = buildNotes(con, *compiledTemplate(con, idMacheta, versiune), idSpatiu, idDocument);
     if (notes.isEmpty())
         return 0;
     int idDoc = x.isEmpty() ? 0 : x.rows[0][1].toInt();
@@ -467,8 +518,9 @@ void contareDocInTran(ProcCall& call)
     Connection& con = call.connection();
     const int idSpatiu = int(call.inInt(QStringLiteral("@IdSpatiu")));
     const int idDocument = int(call.inInt(QStringLiteral("@IdDocument")));
-    const auto state = con.select(QStringLiteral("select D.IsConfirmat, D.IsAnulat, X.IdMachetaContare from _Document D "
+    const auto state = con.select(QStringLiteral("select D.IsConfirmat, D.IsAnulat, X.IdMachetaContare, M.Versiune from _Document D "
                                                  "left join _C_MachetaContareXTipTran X on X.IdTipTran = D.IdTipTran "
+                                                 "left join _C_MachetaContare M on M.IdMachetaContare = X.IdMachetaContare "
                                                  "where D.IdSpatiu = :s and D.IdDocument = :d"),
                                   params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}}));
     if (state.isEmpty() || state.rows[0][2].toInt() == 0) {
@@ -481,7 +533,7 @@ void contareDocInTran(ProcCall& call)
         removeDocumentNotes(con, idSpatiu, idDocument);
         return;
     }
-    postDocumentByTemplate(con, idSpatiu, idDocument, state.rows[0][2].toInt());
+    postDocumentByTemplate(con, idSpatiu, idDocument, state.rows[0][2].toInt(), state.rows[0][3]);
 }
 
 } // namespace

@@ -73,6 +73,10 @@ int templateOfDocument(pv::db::Connection& con, int idSpatiu, int idDocument);
 int postDocumentByTemplate(pv::db::Connection& con, int idSpatiu, int idDocument);
 // The same with the document's template already known.
 int postDocumentByTemplate(pv::db::Connection& con, int idSpatiu, int idDocument, int idMachetaContare);
+// The same with the template's Versiune: the template compiled at that
+// version is kept for the session.
+int postDocumentByTemplate(pv::db::Connection& con, int idSpatiu, int idDocument, int idMachetaContare,
+                           const QVariant& versiune);
 
 // Removes the generated notes of the document.
 void removeDocumentNotes(pv::db::Connection& con, int idSpatiu, int idDocument);

@@ -173,6 +173,29 @@ TEST_P(ModelScreensTest, AConfirmedPurchaseInvoiceOfTheDemoCompanyGetsItsNote)
     EXPECT_EQ(rs.rows[0][0].toString() + QLatin1Char('=') + rs.rows[0][1].toString(), QStringLiteral("371=401"));
     EXPECT_EQ(rs.rows[0][3].toString(), QStringLiteral("Marfuri FA-1"));
     EXPECT_EQ(rs.rows[1][0].toString() + QLatin1Char('=') + rs.rows[1][1].toString(), QStringLiteral("4426=401"));
+
+    // The template changed on its screen: posting the document again in the
+    // same session follows the change.
+    auto* f = openScreen<TFFMachetaContareEx>(QStringLiteral("acMachetaContareEx"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOMachetaContareEx*>(f->BOMD());
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("Denumire"), QStringLiteral("Factura de achizitie")));
+    bo->GoToDetail();
+    bo->Detail()->first();
+    bo->Detail()->edit();
+    set(bo->Detail(), "Explicatie", QStringLiteral("'Marfa ' + NumarDocument"));
+    bo->Detail()->post();
+    bo->Save();
+    con.callProcedure(QStringLiteral("_C_ContareDocInTran"), p);
+    EXPECT_EQ(con.scalar(QStringLiteral("select L.Explicatie from _C_DocXDocument X inner join _C_AccountingNote N "
+                                        "on N.IdDoc = X.IdDoc inner join _C_AccountingNoteDetail L on L.IdSpatiu = "
+                                        "N.IdSpatiu and L.IdAccountingNote = N.IdAccountingNote where X.IdDocument = "
+                                        "777001 and L.Explicatie like 'Marf%'"))
+                  .toString(),
+              QStringLiteral("Marfa FA-1"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _C_AccountingNote N inner join _C_DocXDocument X "
+                                   "on X.IdDoc = N.IdDoc where X.IdDocument = 777001")),
+              1);
 }
 
 TEST_P(ModelScreensTest, ANoteSavedAsAModelGivesAnElementPerLineWithTheSplitOfItsDebit)
