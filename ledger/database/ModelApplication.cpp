@@ -312,6 +312,28 @@ QList<ModelLine> LinesOfModelWithoutFields(Connection& con, int idModel, int idL
     return out;
 }
 
+QStringList DocumentAttributeChoices(Connection& con, int idTipDocumentContabil)
+{
+    const QString kind = con.scalar(QStringLiteral("select min(P.TipDoc) from _vw_C_TipDocumentPrimar P "
+                                                   "inner join _C_TipDocumentContabilXTipDocument X on X.IdElemDic = P.IdElemDic "
+                                                   "where X.IdTipDocumentContabil = :t"),
+                                    params({{QStringLiteral("t"), idTipDocumentContabil}}))
+                             .toString()
+                             .trimmed();
+    QStringList tokens;
+    if (kind.isEmpty())
+        return tokens;
+    const QString prefix = QStringLiteral("_vw_C_Contare_") + kind + QLatin1Char('_');
+    for (const QString& view : viewsContaining(con, prefix)) {
+        if (!view.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        for (const QString& column : viewColumns(con, view))
+            if (!column.startsWith(QStringLiteral("Id"), Qt::CaseInsensitive))
+                tokens << QStringLiteral("VA{%1.%2}").arg(column, view);
+    }
+    return tokens;
+}
+
 QList<QPair<QVariant, QVariant>> LookupFieldRows(Connection& con, int lookupId)
 {
     const auto def = con.select(QStringLiteral("select LookupTable, KeyField, LookupField, OrderFileld, WhereClause "

@@ -86,6 +86,12 @@ int ActiveModelVersion(pv::db::Connection& con, int idModelContare);
 ModelDocumentValues ReadModelDocument(pv::db::Connection& con, int idDocumentC);
 void WriteModelDocument(pv::db::Connection& con, int idDocumentC, const ModelDocumentValues& doc);
 
+// The "VA{column.view}" tokens offered to the formulas of a model of the
+// accounting document type: the columns (not named "Id...") of the posting
+// views of the kind code of the type's primary document types (the first
+// pair found). Empty when the type has no primary document types.
+QStringList DocumentAttributeChoices(pv::db::Connection& con, int idTipDocumentContabil);
+
 // The drop-down list of a lookup field (_C_FieldLookup): pairs of the key
 // column's and the display column's values, distinct, in the order column's
 // order. The table (or view) and the columns must exist in the catalogue and

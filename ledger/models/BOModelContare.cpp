@@ -3,6 +3,7 @@
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
+#include "ledger/database/ModelApplication.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
@@ -95,6 +96,23 @@ void TFBOModelContare::AddFromNote(int IdSpatiu, int IdAccountingNote)
             CentreCost()->post();
         }
     }
+}
+
+QStringList TFBOModelContare::AttributeChoices()
+{
+    const QVariant tip = ModelValue(Master(), "IdTipDocumentContabil");
+    if (tip.isNull())
+        return {};
+    return ledger::DocumentAttributeChoices(RequireProgramConnection(), tip.toInt());
+}
+
+void TFBOModelContare::PutAttribute(const QString& formulaColumn, const QString& token)
+{
+    if (!formulaColumn.startsWith(QStringLiteral("Formula")) || !AttributeChoices().contains(token))
+        return;
+    if (Detail()->state() == ds::DataSetState::Browse)
+        Detail()->edit();
+    Detail()->fieldByName(formulaColumn)->setValue(token);
 }
 
 void TFBOModelContare::BOManager_M_OnPutMasterId()

@@ -33,6 +33,13 @@ public:
     // unsaved: the model screen's own checks apply when it is saved.
     void AddFromNote(int IdSpatiu, int IdAccountingNote);
 
+    // The "VA{column.view}" tokens the formula columns may take (empty
+    // without an accounting document type or a primary document type of
+    // it), and the choice of one: the current element takes it in the
+    // formula column, replacing what was there.
+    Q_INVOKABLE QStringList AttributeChoices();
+    Q_INVOKABLE void PutAttribute(const QString& formulaColumn, const QString& token);
+
     void GoToDetail() override;
     void AddMaster() override;
 

@@ -241,6 +241,27 @@ TEST_P(ModelTest, AModelWithoutFieldsGivesALinePerElementOfTheLocation)
     EXPECT_EQ(noDoc[0].explicatie, QStringLiteral("Plata "));
 }
 
+TEST_P(ModelTest, AttributesOfferedAreTheColumnsOfThePostingViewsOfTheTypesKind)
+{
+    auto& con = connection();
+    con.execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) select 9901, 'TipDocument' "
+                               "where not exists (select 1 from _Dictionar where Nume = 'TipDocument')"));
+    con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, Cod) select 990101, 'Facturi', IdDic, 'D' "
+                               "from _Dictionar where Nume = 'TipDocument'"));
+    con.execute(QStringLiteral("insert into _C_TipDocumentContabil (IdTipDocumentContabil, TipDoc, Denumire) "
+                               "values (7, 'D', 'Facturi'), (8, 'DF', 'Fara tip primar')"));
+    con.execute(QStringLiteral("insert into _C_TipDocumentContabilXTipDocument (IdTipDocumentContabil, IdElemDic) "
+                               "values (7, 990101)"));
+    const QStringList tokens = DocumentAttributeChoices(con, 7);
+    EXPECT_TRUE(tokens.contains(QStringLiteral("VA{NumarDocument._vw_C_Contare_D_Document}"), Qt::CaseInsensitive))
+        << tokens.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(tokens.join(QLatin1Char(' ')).contains(QStringLiteral("{IdDocument."), Qt::CaseInsensitive));
+    // Every token offered is one the posting accepts.
+    for (const QString& t : tokens)
+        EXPECT_NO_THROW(EvalDocumentFormula(con, t, QStringLiteral("D"), 1, 1)) << t.toStdString();
+    EXPECT_TRUE(DocumentAttributeChoices(con, 8).isEmpty());
+}
+
 TEST_P(ModelTest, LookupListsNameOnlyExistingTablesAndColumns)
 {
     auto& con = connection();
