@@ -1036,6 +1036,8 @@ QList<int> TFBONotaContabila::ValidateNotes(const QList<int>& IdAccountingNotes,
             }
             CancelChangesWithoutQuestion();
         }
+        if (OnBatchStep && OnBatchStep())
+            break;
     }
     return done;
 }

@@ -57,6 +57,10 @@ public:
     std::function<void()> OnShowAttributes;
     // The VAT entry dialog over Fake and the current line.
     std::function<void()> OnShowVatEntry;
+    // Asked after each note of "Valideaza selectate": true ends the run
+    // there (the screen processes its events and answers whether Esc was
+    // pressed).
+    std::function<bool()> OnBatchStep;
     // Hides or shows "Alege model (ctrl + M)".
     std::function<void(bool)> OnModelsAvailable;
 

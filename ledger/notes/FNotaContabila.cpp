@@ -1,6 +1,9 @@
 #include "ledger/notes/FNotaContabila.h"
 
 #include <QAction>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QCoreApplication>
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -189,6 +192,9 @@ TFFNotaContabila::TFFNotaContabila(QObject* owner) : TFFMasterDetail(owner)
     }
     DBGrid2()->setFooterVisible(true);
     DBGrid2()->setAlternateRowColors(true);
+    DBGrid2()->setAcceptDrops(true);
+    DBGrid2()->viewport()->setAcceptDrops(true);
+    DBGrid2()->viewport()->installEventFilter(this);
 
     // The form's context menu items.
     auto* similar = makeAction(list, QStringLiteral("acCentreSimilare"), QStringLiteral("Completeaza centre cost similar"));
@@ -273,6 +279,62 @@ void TFFNotaContabila::FormCreate()
         const auto& cols = DBGrid2()->columns();
         ShowColumnActions(index.column() < cols.count() ? cols.at(index.column())->fieldName() : QString());
     });
+}
+
+bool TFFNotaContabila::DropOnLines(QObject* Source, const QModelIndex& Cell, const QString& Text)
+{
+    TFBONotaContabila* bo = Nota();
+    const auto& cols = DBGrid2()->columns();
+    if (!bo || ReadOnlyNote || !Cell.isValid() || Cell.column() >= cols.count())
+        return false;
+    wdg::GridColumn* col = cols.at(Cell.column());
+    ds::Field* f = col->field();
+    ds::DataSet* d = bo->Detail();
+    if (!f || col->readOnly() || !d->isActive() || d->isEmpty())
+        return false;
+    // An edit gives its text; a grid the value its drag started with.
+    const bool fromGrid = qobject_cast<wdg::DBGrid*>(Source) || qobject_cast<QAbstractItemView*>(Source);
+    const QVariant value = fromGrid ? DragValue : QVariant(Text);
+    d->moveBy(Cell.row() - d->currentRow());
+    if (d->state() == ds::DataSetState::Browse)
+        d->edit();
+    if (f->kind() == ds::FieldKind::Lookup) {
+        // A lookup column takes the key of the list row whose text was dropped.
+        ds::DataSet* list = f->lookupDataSet();
+        if (!list || !list->locate(f->lookupResultField(), value))
+            return false;
+        d->fieldByName(f->keyFields())->setValue(list->fieldByName(f->lookupKeyFields())->value());
+        return true;
+    }
+    f->setValue(value);
+    return true;
+}
+
+bool TFFNotaContabila::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DBGrid2()->viewport()) {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto* e = static_cast<QDropEvent*>(event);
+            QObject* source = e->source();
+            if (qobject_cast<wdg::DBEdit*>(source) || qobject_cast<QAbstractItemView*>(source)
+                || (source && qobject_cast<QAbstractItemView*>(source->parent()))) {
+                e->acceptProposedAction();
+                return true;
+            }
+        }
+        if (event->type() == QEvent::Drop) {
+            auto* e = static_cast<QDropEvent*>(event);
+            const QModelIndex cell = DBGrid2()->indexAt(e->position().toPoint());
+            try {
+                if (DropOnLines(e->source(), cell, e->mimeData() ? e->mimeData()->text() : QString()))
+                    e->acceptProposedAction();
+            } catch (...) {
+                FormHostHandleError(std::current_exception());
+            }
+            return true;
+        }
+    }
+    return TFFMasterDetail::eventFilter(watched, event);
 }
 
 void TFFNotaContabila::LoadGridLayouts() {}
@@ -540,8 +602,20 @@ void TFFNotaContabila::acValidareSelectateExecute()
                                            MessageButtons::YesNo)
                       == MessageButton::Yes;
     StopRequested = false;
+    bo->OnBatchStep = [this] {
+        QCoreApplication::processEvents();
+        return StopRequested;
+    };
+    struct End {
+        TFFNotaContabila* f;
+        TFBONotaContabila* bo;
+        ~End()
+        {
+            f->StopRequested = false;
+            bo->OnBatchStep = nullptr;
+        }
+    } end{this, bo};
     bo->ValidateNotes(SelectedNotes(), allocations, skip);
-    StopRequested = false;
 }
 
 // ------------------------------------------------------------------ the viewer

@@ -64,6 +64,12 @@ public:
     // current one when none is selected).
     QList<int> SelectedNotes() const;
 
+    // A value dropped on a data cell of the lines grid: the lines move to the
+    // cell's row, which is put into edit, and the cell's field takes the
+    // edit's text, or for a grid the value the drag started with. False
+    // when nothing was taken (no field, a read-only note or column).
+    bool DropOnLines(QObject* Source, const QModelIndex& Cell, const QString& Text);
+
     // --- overrides
     void LoadGridLayouts() override;
     void SaveGridLayouts() override;
@@ -91,6 +97,8 @@ public:
     Q_INVOKABLE void acDocumentExecute();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     // The header edits that the viewer keeps read-only (Tag 1: skipped by
     // the editability switch).
     QList<QWidget*> m_lockedEdits;

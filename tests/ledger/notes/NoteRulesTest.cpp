@@ -374,6 +374,15 @@ TEST_P(NoteRulesTest, ValidatingSelectedNotesSkipsOrStopsAtANoteWithAnAnalyticPa
         EXPECT_EQ(state(ids[1]), 0);
         EXPECT_EQ(state(ids[2]), 0);
     }
+    {
+        // Esc after the first note ends the run there.
+        const QList<int> ids{make(leaf), make(leaf)};
+        listed();
+        m_bo->OnBatchStep = [] { return true; };
+        EXPECT_EQ(m_bo->ValidateNotes(ids, false, true), (QList<int>{ids[0]}));
+        m_bo->OnBatchStep = nullptr;
+        EXPECT_EQ(state(ids[1]), 0);
+    }
     // With the allocations checked and errors skipped, a class-6 account
     // without a split is an error: nothing is validated.
     const QList<int> unsplit{make(leaf)};

@@ -15,6 +15,7 @@
 #include "ledger/notes/FNotaContabila.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBRadioGroup.h"
 #include "tests/support/ScreenTest.h"
@@ -92,6 +93,10 @@ TEST_P(NoteScreenTest, TheCatalogueCommandOpensTheNotesScreen)
     // The demo company's own note is there too, with its three lines.
     ASSERT_TRUE(bo->Master()->locate(QStringLiteral("DocumentNumber"), QStringLiteral("F-1001")));
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("Valoare"))->asMoney(), Money::fromInt(1190));
+    // At the head office, with the full right, a note of an open period opens
+    // editable.
+    f->OpenDocument(-1, id);
+    EXPECT_FALSE(f->ReadOnlyNote);
 }
 
 TEST_P(NoteScreenTest, TheViewerLoadsOneNoteByIdUnderTheAccessRuleAndLocksClosedPeriods)
@@ -252,6 +257,32 @@ TEST_P(NoteScreenTest, ThePrimaryDocumentOpensInTheWindowOfItsTransactionType)
     } catch (const EQivException& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Nu exista initializata forma!"));
     }
+}
+
+TEST_P(NoteScreenTest, AValueDroppedOnALineCellGoesIntoItsField)
+{
+    const int id = note(1, 0);
+    login();
+    auto* f = openScreen<TFFNotaContabila>(QStringLiteral("acNotaContabila"));
+    ASSERT_NE(f, nullptr);
+    f->OpenDocument(-1, id);
+    ds::DataSet* d = f->Nota()->Detail();
+    wdg::DBGrid* grid = f->DBGrid2();
+    const auto cell = [&](const char* field) {
+        return grid->model()->index(0, grid->columns().indexOf(QLatin1String(field)));
+    };
+    wdg::DBEdit edit;
+    // From an edit: its text.
+    EXPECT_TRUE(f->DropOnLines(&edit, cell("Explicatie"), QStringLiteral("Chirie martie")));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("Explicatie"))->asString(), QStringLiteral("Chirie martie"));
+    // From a grid: the value its drag started with; the line's rules follow.
+    DragValue = QVariant::fromValue(Money::fromInt(55));
+    EXPECT_TRUE(f->DropOnLines(f->DBGrid1(), cell("DebitValue"), QStringLiteral("ignored")));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("DebitValue"))->asMoney(), Money::fromInt(55));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("CreditValue"))->asMoney(), Money::fromInt(55));
+    // A read-only column takes nothing.
+    EXPECT_FALSE(f->DropOnLines(&edit, cell("ContD"), QStringLiteral("401")));
+    d->cancel();
 }
 
 PV_INSTANTIATE_DB_TEST(NoteScreenTest);
