@@ -16,6 +16,7 @@
 #include "ledger/doctypes/FMachetaContare.h"
 #include "ledger/doctypes/FTipDocPrimar.h"
 #include "ledger/database/LedgerDatabase.h"
+#include "ledger/models/ModelsClasses.h"
 #include "ledger/notes/NotesClasses.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
@@ -43,6 +44,7 @@ void RegisterLedgerClasses()
     RegisterClass<TFFTipDocPrimar>();
     RegisterClass<TFFAlegereCentruCost>();
     RegisterNoteClasses();
+    RegisterLedgerModelsClasses();
 }
 
 } // namespace pv

@@ -1,7 +1,10 @@
 #include "ledger/database/LedgerDatabase.h"
 
 #include "database/SubsystemDatabase.h"
+#include "framework/documents/database/DocumentsDatabase.h"
 #include "ledger/database/AccountProcedures.h"
+#include "ledger/database/DocumentPosting.h"
+#include "ledger/database/ModelApplication.h"
 #include "ledger/database/NoteProcedures.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
@@ -27,6 +30,7 @@ void loadLedgerDemo(Connection& con)
                 pv::db::params({{QStringLiteral("Data"), con.serverTime()}}));
     pv::ledger::loadAccountsDemo(con);
     pv::ledger::LoadNotesDemo(con);
+    pv::ledger::loadPostingDemo(con);
 }
 
 void registerLedgerProcedures()
@@ -34,6 +38,8 @@ void registerLedgerProcedures()
     // Each procedure group's registration is called from here.
     pv::ledger::registerAccountProcedures();
     pv::ledger::RegisterNoteProcedures();
+    pv::ledger::registerPostingProcedures();
+    pv::ledger::registerModelProcedures();
 }
 
 } // namespace
@@ -41,6 +47,9 @@ void registerLedgerProcedures()
 void RegisterLedgerDatabase()
 {
     pv::database::SubsystemDatabase side;
+    // The ledger posts the documents: their side comes first, and the
+    // ledger's posting hook replaces the one that only queues.
+    RegisterDocumentsDatabase();
     side.name = QStringLiteral("ledger");
     // The notes' views read the primary documents' cross-reference.
     side.dependsOn = {QStringLiteral("documents")};

@@ -1,0 +1,565 @@
+#include "ledger/database/DocumentPosting.h"
+
+#include <QHash>
+#include <QMutex>
+#include <memory>
+#include <cmath>
+
+#include "ledger/database/LedgerCatalogue.h"
+#include "ledger/database/NoteWriter.h"
+#include "ledger/database/PostingExpression.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Procedures.h"
+
+namespace pv::ledger {
+
+using pv::db::Connection;
+using pv::db::DbError;
+using pv::db::FieldType;
+using pv::db::ParamDirection;
+using pv::db::ProcCall;
+using pv::db::params;
+
+namespace {
+
+int postingNextId(Connection& con, const QString& counter) { return int(NextCounterId(con, counter)); }
+
+double rounded4(double v) { return std::round(v * 10000.0) / 10000.0; }
+
+QVariant emptyToNull(const QVariant& v)
+{
+    return v.isNull() || valueText(v).trimmed().isEmpty() ? QVariant() : v;
+}
+
+QVariant idValue(const QVariant& v)
+{
+    const QVariant e = emptyToNull(v);
+    if (e.isNull())
+        return e;
+    bool ok = false;
+    const qint64 id = valueText(e).trimmed().toLongLong(&ok);
+    if (!ok)
+        throw DbError(QStringLiteral("Valoare nenumerica pentru un cod: %1").arg(valueText(e)));
+    return id;
+}
+
+QDateTime dateValue(const QVariant& v)
+{
+    if (v.isNull())
+        return QDateTime();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    const QString s = valueText(v).trimmed();
+    QDateTime d = QDateTime::fromString(s, Qt::ISODateWithMs);
+    if (!d.isValid())
+        d = QDateTime::fromString(s, Qt::ISODate);
+    if (!d.isValid())
+        d = QDate::fromString(s.left(8), QStringLiteral("yyyyMMdd")).startOfDay();
+    return d;
+}
+
+// The expressions of one template line, compiled against the source.
+struct CompiledLine {
+    int nrLinie = 0;
+    QVariant idTipDocumentContabil;
+    PostingExpression dataContabila, conditie, jurnal, codTVA, value, baza, explicatie, debit, idDebitValuta,
+        debitValoareValuta, debitExchangeRate, idDebitPartener, credit, idCreditValuta, creditValoareValuta,
+        creditExchangeRate, idCreditPartener;
+    bool aggregate = false;
+};
+
+} // namespace
+
+int templateOfDocument(Connection& con, int idSpatiu, int idDocument)
+{
+    return con
+        .scalar(QStringLiteral("select X.IdMachetaContare from _Document D inner join _C_MachetaContareXTipTran X "
+                               "on X.IdTipTran = D.IdTipTran where D.IdSpatiu = :s and D.IdDocument = :d"),
+                params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}}))
+        .toInt();
+}
+
+TemplateTexts readTemplate(Connection& con, int idMacheta)
+{
+    const auto head = con.select(QStringLiteral("select * from _C_MachetaContare where IdMachetaContare = :id"),
+                                 params({{QStringLiteral("id"), idMacheta}}));
+    if (head.isEmpty())
+        throw DbError(QStringLiteral("Macheta de contare %1 nu exista!").arg(idMacheta));
+    TemplateTexts t;
+    for (int c = 0; c < head.columnCount(); ++c)
+        t.header.insert(head.columns[c].name.toLower(), head.rows[0][c]);
+    const auto elems = con.select(QStringLiteral("select * from _C_ElemMachetaContare where IdMachetaContare = :id "
+                                                 "order by NrLinie, IdElemMachetaContare"),
+                                  params({{QStringLiteral("id"), idMacheta}}));
+    for (const auto& r : elems.rows) {
+        QHash<QString, QVariant> line;
+        for (int c = 0; c < elems.columnCount(); ++c)
+            line.insert(elems.columns[c].name.toLower(), r[c]);
+        t.lines.append(line);
+    }
+    return t;
+}
+
+namespace {
+
+struct CompiledTemplate {
+    QString denumire, view;
+    RowSchema schema;
+    PostingExpression cond, data, number, date, comment, valuta, partener, locatie;
+    bool grouped = false;
+    QList<CompiledLine> lines;
+};
+
+CompiledTemplate compileTemplate(Connection& con, const TemplateTexts& t)
+{
+    auto h = [&](const char* c) { return t.header.value(QLatin1String(c)).toString(); };
+    CompiledTemplate ct;
+    ct.denumire = h("denumire");
+    const QString tip = h("tip").trimmed();
+    const QString object = h("obiectmacheta").trimmed();
+    if (object.isEmpty())
+        throw DbError(QStringLiteral("Macheta \"%1\" nu are obiect macheta!").arg(ct.denumire));
+    // The source must be a view of the template's kind: the name is only
+    // used in its catalogue spelling, after it was found there.
+    ct.view = findView(con, object);
+    if (ct.view.isEmpty() || tip.isEmpty()
+        || !ct.view.contains(QStringLiteral("_C_Contare_") + tip + QLatin1Char('_'), Qt::CaseInsensitive))
+        throw DbError(QStringLiteral("Obiectul macheta %1 nu este o sursa de contare de tip %2!").arg(object, tip));
+    const QStringList columns = viewColumns(con, ct.view);
+    if (!columns.contains(QStringLiteral("IdSpatiu"), Qt::CaseInsensitive)
+        || !columns.contains(QStringLiteral("IdDocument"), Qt::CaseInsensitive))
+        throw DbError(QStringLiteral("Obiectul macheta %1 nu are coloanele IdSpatiu si IdDocument!").arg(ct.view));
+    ct.schema = RowSchema(columns);
+    auto compile = [&](const QString& text) { return PostingExpression::compile(text, ct.schema, ct.view); };
+    ct.cond = compile(h("conditie"));
+    ct.data = compile(h("datacontabila"));
+    ct.number = compile(h("documentnumber"));
+    ct.date = compile(h("documentdate"));
+    ct.comment = compile(h("comment"));
+    ct.valuta = compile(h("idvaluta"));
+    ct.partener = compile(h("idpartener"));
+    ct.locatie = compile(h("idlocatie"));
+    ct.grouped = t.header.value(QStringLiteral("grupare")).toInt() == 1;
+    for (const auto& line : t.lines) {
+        auto e = [&](const char* c) { return line.value(QLatin1String(c)).toString(); };
+        CompiledLine l;
+        l.nrLinie = line.value(QStringLiteral("nrlinie")).toInt();
+        l.idTipDocumentContabil = line.value(QStringLiteral("idtipdocumentcontabil"));
+        try {
+            l.dataContabila = compile(e("datacontabila"));
+            l.conditie = compile(e("conditie"));
+            l.jurnal = compile(e("jurnal"));
+            l.codTVA = compile(e("codtva"));
+            l.value = compile(e("value"));
+            l.baza = compile(e("baza"));
+            l.explicatie = compile(e("explicatie"));
+            l.debit = compile(e("debitaccount"));
+            l.idDebitValuta = compile(e("iddebitvaluta"));
+            l.debitValoareValuta = compile(e("debitvaloarevaluta"));
+            l.debitExchangeRate = compile(e("debitexchangerate"));
+            l.idDebitPartener = compile(e("iddebitpartener"));
+            l.credit = compile(e("creditaccount"));
+            l.idCreditValuta = compile(e("idcreditvaluta"));
+            l.creditValoareValuta = compile(e("creditvaloarevaluta"));
+            l.creditExchangeRate = compile(e("creditexchangerate"));
+            l.idCreditPartener = compile(e("idcreditpartener"));
+        } catch (const DbError& err) {
+            throw DbError(QStringLiteral("Linia %1: %2").arg(l.nrLinie).arg(err.message()));
+        }
+        for (const PostingExpression* x :
+             {&l.dataContabila, &l.jurnal, &l.codTVA, &l.value, &l.baza, &l.explicatie, &l.debit, &l.idDebitValuta,
+              &l.debitValoareValuta, &l.debitExchangeRate, &l.idDebitPartener, &l.credit, &l.idCreditValuta,
+              &l.creditValoareValuta, &l.creditExchangeRate, &l.idCreditPartener})
+            l.aggregate = l.aggregate || x->hasAggregate();
+        if (l.conditie.hasAggregate())
+            throw DbError(QStringLiteral("Conditia liniei %1 nu poate folosi functii de grupare").arg(l.nrLinie));
+        if (l.debit.isEmpty() || l.credit.isEmpty())
+            throw DbError(QStringLiteral("Linia %1 a machetei \"%2\" nu are cont de debit si de credit!")
+                              .arg(l.nrLinie)
+                              .arg(ct.denumire));
+        ct.lines.append(l);
+    }
+    return ct;
+}
+
+} // namespace
+
+void ValidateTemplate(Connection& con, const TemplateTexts& texts) { compileTemplate(con, texts); }
+
+namespace {
+
+// Compiled templates per session, valid while the template's Versiune (raised
+// by every save of the template editor) is the one they were compiled at.
+struct CachedTemplate {
+    int versiune = -1;
+    std::shared_ptr<const CompiledTemplate> compiled;
+};
+QMutex templateCacheMutex;
+QHash<QString, CachedTemplate>& templateCache()
+{
+    static QHash<QString, CachedTemplate> cache;
+    return cache;
+}
+
+std::shared_ptr<const CompiledTemplate> compiledTemplate(Connection& con, int idMacheta, const QVariant& versiune)
+{
+    const QString key = con.sessionId() + QLatin1Char('/') + QString::number(idMacheta);
+    if (!versiune.isNull()) {
+        QMutexLocker lock(&templateCacheMutex);
+        auto it = templateCache().constFind(key);
+        if (it != templateCache().constEnd() && it->versiune == versiune.toInt())
+            return it->compiled;
+    }
+    auto compiled = std::make_shared<const CompiledTemplate>(compileTemplate(con, readTemplate(con, idMacheta)));
+    if (!versiune.isNull()) {
+        QMutexLocker lock(&templateCacheMutex);
+        templateCache().insert(key, {versiune.toInt(), compiled});
+    }
+    return compiled;
+}
+
+QList<PostedNote> buildNotes(Connection& con, const CompiledTemplate& ct, int idSpatiu, int idDocument);
+
+} // namespace
+
+QList<PostedNote> buildNotesByTemplate(Connection& con, int idMacheta, int idSpatiu, int idDocument)
+{
+    return buildNotes(con, *compiledTemplate(con, idMacheta, QVariant()), idSpatiu, idDocument);
+}
+
+namespace {
+
+QList<PostedNote> buildNotes(Connection& con, const CompiledTemplate& ct, int idSpatiu, int idDocument)
+{
+    const QString& view = ct.view;
+    const QString& denumire = ct.denumire;
+    const RowSchema& schema = ct.schema;
+    const QList<CompiledLine>& lines = ct.lines;
+    const bool grouped = ct.grouped;
+    const PostingExpression &hCond = ct.cond, &hData = ct.data, &hNumber = ct.number, &hDate = ct.date,
+                            &hComment = ct.comment, &hValuta = ct.valuta, &hPartener = ct.partener,
+                            &hLocatie = ct.locatie;
+
+    // The document's rows, read by bound key.
+    const auto src = con.select(QStringLiteral("select * from %1 where IdSpatiu = :s and IdDocument = :d").arg(view),
+                                params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}}));
+    QList<PostedNote> notes;
+    if (src.isEmpty())
+        return notes;
+    // The result's columns are the view's, in the same order.
+    if (src.columnCount() != schema.size())
+        throw DbError(QStringLiteral("Obiectul macheta %1 s-a schimbat; reluati operatia").arg(view));
+    QVector<const Row*> all;
+    all.reserve(src.rowCount());
+    for (const auto& r : src.rows)
+        all.append(&r);
+
+    if (!hCond.isEmpty() && !valueIsTrue(hCond.evaluate(all)))
+        return notes;
+
+    PostedNote base;
+    base.idSpatiu = idSpatiu;
+    base.documentNumber = valueText(hNumber.evaluate(all)).left(25);
+    base.documentDate = dateValue(hDate.evaluate(all));
+    base.comment = valueText(hComment.evaluate(all)).left(255);
+    base.idValuta = idValue(hValuta.evaluate(all));
+    base.idPartener = idValue(hPartener.evaluate(all));
+    base.idLocatie = idValue(hLocatie.evaluate(all));
+    const int dataCol = schema.indexOf(QStringLiteral("DataDocument"));
+    QDateTime baseDate = dateValue(hData.evaluate(all));
+    if (!baseDate.isValid() && dataCol >= 0)
+        baseDate = dateValue(all.first()->at(dataCol));
+    if (!base.documentDate.isValid())
+        base.documentDate = baseDate;
+    if (base.documentNumber.isEmpty()) {
+        const int numCol = schema.indexOf(QStringLiteral("NumarDocument"));
+        if (numCol >= 0)
+            base.documentNumber = valueText(all.first()->at(numCol)).left(25);
+    }
+
+    auto noteFor = [&](const QVariant& tipDoc, const QDateTime& data) -> PostedNote& {
+        for (PostedNote& n : notes)
+            if (n.idTipDocumentContabil == tipDoc && n.data == data)
+                return n;
+        PostedNote n = base;
+        n.idTipDocumentContabil = tipDoc;
+        n.data = data;
+        notes.append(n);
+        return notes.last();
+    };
+
+    for (const CompiledLine& l : lines) {
+        QVector<const Row*> chosen;
+        for (const Row* r : all)
+            if (l.conditie.test(*r))
+                chosen.append(r);
+        if (chosen.isEmpty())
+            continue;
+        QList<QVector<const Row*>> groups;
+        if (l.aggregate)
+            groups.append(chosen);
+        else
+            for (const Row* r : chosen)
+                groups.append(QVector<const Row*>{r});
+        for (const auto& g : groups) {
+            const QVariant v = l.value.evaluate(g);
+            double value = 0;
+            if (!v.isNull()) {
+                bool ok = false;
+                value = valueText(v).toDouble(&ok);
+                if (!ok)
+                    throw DbError(QStringLiteral("Valoarea liniei %1 nu este numerica: %2").arg(l.nrLinie).arg(valueText(v)));
+            }
+            value = rounded4(value);
+            if (value == 0)
+                continue; // a line of nothing is not posted
+            PostedLine pl;
+            pl.value = value;
+            pl.debitSymbol = valueText(l.debit.evaluate(g)).trimmed();
+            pl.creditSymbol = valueText(l.credit.evaluate(g)).trimmed();
+            if (pl.debitSymbol.isEmpty())
+                throw DbError(QStringLiteral("Linia %1 a machetei \"%2\" nu da contul de debit!").arg(l.nrLinie).arg(denumire));
+            if (pl.creditSymbol.isEmpty())
+                throw DbError(QStringLiteral("Linia %1 a machetei \"%2\" nu da contul de credit!").arg(l.nrLinie).arg(denumire));
+            pl.codTVA = valueText(l.codTVA.evaluate(g)).left(50);
+            pl.explicatie = valueText(l.explicatie.evaluate(g)).left(255);
+            pl.jurnal = valueText(l.jurnal.evaluate(g)).left(100);
+            pl.idValutaDebit = idValue(l.idDebitValuta.evaluate(g));
+            pl.idValutaCredit = idValue(l.idCreditValuta.evaluate(g));
+            pl.debitExchangeRate = emptyToNull(l.debitExchangeRate.evaluate(g));
+            pl.creditExchangeRate = emptyToNull(l.creditExchangeRate.evaluate(g));
+            pl.refDebitValue = emptyToNull(l.debitValoareValuta.evaluate(g));
+            pl.refCreditValue = emptyToNull(l.creditValoareValuta.evaluate(g));
+            pl.idPartenerDebit = idValue(l.idDebitPartener.evaluate(g));
+            pl.idPartenerCredit = idValue(l.idCreditPartener.evaluate(g));
+            pl.baza = emptyToNull(l.baza.evaluate(g));
+            QDateTime data = dateValue(l.dataContabila.evaluate(g));
+            if (!data.isValid())
+                data = baseDate;
+            PostedNote& note = noteFor(l.idTipDocumentContabil, data);
+            bool merged = false;
+            if (grouped)
+                for (PostedLine& o : note.lines)
+                    if (o.debitSymbol == pl.debitSymbol && o.creditSymbol == pl.creditSymbol && o.codTVA == pl.codTVA
+                        && o.explicatie == pl.explicatie && o.jurnal == pl.jurnal && o.idValutaDebit == pl.idValutaDebit
+                        && o.idValutaCredit == pl.idValutaCredit && o.idPartenerDebit == pl.idPartenerDebit
+                        && o.idPartenerCredit == pl.idPartenerCredit && o.debitExchangeRate == pl.debitExchangeRate
+                        && o.creditExchangeRate == pl.creditExchangeRate) {
+                        o.value = rounded4(o.value + pl.value);
+                        merged = true;
+                        break;
+                    }
+            if (!merged)
+                note.lines.append(pl);
+        }
+    }
+    notes.erase(std::remove_if(notes.begin(), notes.end(), [](const PostedNote& n) { return n.lines.isEmpty(); }),
+                notes.end());
+    return notes;
+}
+
+} // namespace
+
+void removeDocumentNotes(Connection& con, int idSpatiu, int idDocument)
+{
+    const auto notes = con.select(QStringLiteral("select N.IdSpatiu, N.IdAccountingNote from _C_AccountingNote_All N "
+                                                 "inner join _C_DocXDocument X on X.IdDoc = N.IdDoc "
+                                                 "where X.IdSpatiu = :s and X.IdDocument = :d and N.IsGenerated = 1"),
+                                  params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}}));
+    for (const auto& r : notes.rows) {
+        pv::db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), r[0]);
+        p.set(QStringLiteral("@IdAccountingNote"), r[1]);
+        con.callProcedure(QStringLiteral("_C_Delete_AccountingNote"), p);
+        con.execute(QStringLiteral("delete from _C_AccountingNote_All where IdSpatiu = :s and IdAccountingNote = :n"),
+                    params({{QStringLiteral("s"), r[0]}, {QStringLiteral("n"), r[1]}}));
+    }
+}
+
+namespace {
+
+Money moneyValue(const QVariant& v, const char* what)
+{
+    if (v.isNull())
+        return Money();
+    bool ok = false;
+    const double d = valueText(v).toDouble(&ok);
+    if (!ok)
+        throw DbError(QStringLiteral("%1 nu este numeric: %2").arg(QLatin1String(what), valueText(v)));
+    return Money::fromDouble(d).rounded(4);
+}
+
+} // namespace
+
+int writeAccountingNote(Connection& con, const PostedNote& note, int idDoc)
+{
+    // The note's accounts in one read; a symbol missing from the chart
+    // refuses the note before anything is written.
+    QHash<QString, int> accounts;
+    {
+        QStringList symbols;
+        for (const PostedLine& l : note.lines)
+            for (const QString& s : {l.debitSymbol, l.creditSymbol})
+                if (!symbols.contains(s))
+                    symbols << s;
+        QStringList marks;
+        pv::db::Params p;
+        for (int i = 0; i < symbols.size(); ++i) {
+            marks << QStringLiteral(":s%1").arg(i);
+            p.set(QStringLiteral("s%1").arg(i), symbols[i]);
+        }
+        if (!symbols.isEmpty()) {
+            const auto rs = con.select(QStringLiteral("select Symbol, IdAccount from _C_Account where Symbol in (%1)")
+                                           .arg(marks.join(QStringLiteral(", "))),
+                                       p);
+            for (const auto& r : rs.rows)
+                accounts.insert(r[0].toString(), r[1].toInt());
+        }
+        for (const QString& s : symbols)
+            if (!accounts.contains(s))
+                throw DbError(QStringLiteral("Nu s-a gasit contul ") + s);
+    }
+    auto account = [&](const QString& symbol) { return accounts.value(symbol); };
+    NoteHeader h;
+    h.IdSpatiu = note.idSpatiu;
+    h.Data = (note.data.isValid() ? note.data : con.serverTime()).date();
+    h.DocumentNumber = note.documentNumber;
+    h.DocumentDate = note.documentDate.date();
+    h.IdTipDocumentContabil = note.idTipDocumentContabil.toInt();
+    h.IdPartener = note.idPartener;
+    h.IdValuta = note.idValuta;
+    h.IdLocatie = note.idLocatie;
+    h.IdDoc = idDoc;
+    h.Comment = note.comment;
+    h.IsGenerated = 1;
+    QList<NoteLine> lines;
+    for (const PostedLine& l : note.lines) {
+        NoteLine n;
+        n.IdDebitAccount = account(l.debitSymbol);
+        n.IdCreditAccount = account(l.creditSymbol);
+        n.Value = Money::fromDouble(l.value).rounded(4);
+        n.CodTVA = l.codTVA;
+        n.Explicatie = l.explicatie;
+        n.IdPartenerDebit = l.idPartenerDebit;
+        n.IdPartenerCredit = l.idPartenerCredit;
+        n.IdValutaDebit = l.idValutaDebit;
+        n.IdValutaCredit = l.idValutaCredit;
+        const QVariant rate = l.debitExchangeRate.isNull() ? l.creditExchangeRate : l.debitExchangeRate;
+        if (!rate.isNull())
+            n.ExchangeRate = moneyValue(rate, "Cursul");
+        n.RefValue = l.refDebitValue.isNull() ? l.refCreditValue : l.refDebitValue;
+        n.ValoareBaza = l.baza;
+        lines.append(n);
+    }
+    return NoteWriter(con).Write(h, lines);
+}
+
+int postDocumentByTemplate(Connection& con, int idSpatiu, int idDocument)
+{
+    return postDocumentByTemplate(con, idSpatiu, idDocument, templateOfDocument(con, idSpatiu, idDocument));
+}
+
+int postDocumentByTemplate(Connection& con, int idSpatiu, int idDocument, int idMacheta)
+{
+    return postDocumentByTemplate(con, idSpatiu, idDocument, idMacheta, QVariant());
+}
+
+int postDocumentByTemplate(Connection& con, int idSpatiu, int idDocument, int idMacheta, const QVariant& versiune)
+{
+    // The document's link to its notes: its _C_DocXDocument row names the
+    // IdDoc that the notes carry. Without one it has no notes yet.
+    const auto key = params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}});
+    const auto x = con.select(QStringLiteral("select IdDocXDoc, IdDoc from _C_DocXDocument "
+                                             "where IdSpatiu = :s and IdDocument = :d"),
+                              key);
+    if (!x.isEmpty() && !x.rows[0][1].isNull())
+        removeDocumentNotes(con, idSpatiu, idDocument);
+    if (idMacheta == 0)
+        return 0;
+    const QList<PostedNote> notes = buildNotes(con, *compiledTemplate(con, idMacheta, versiune), idSpatiu, idDocument);
+    if (notes.isEmpty())
+        return 0;
+    int idDoc = x.isEmpty() ? 0 : x.rows[0][1].toInt();
+    if (idDoc == 0) {
+        idDoc = postingNextId(con, QStringLiteral("Doc"));
+        // The note writer makes the _C_Doc row of this id.
+        if (x.isEmpty()) {
+            pv::db::Params p = key;
+            p.set(QStringLiteral("x"), postingNextId(con, QStringLiteral("_C_DocXDocument")));
+            p.set(QStringLiteral("doc"), idDoc);
+            con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdDoc, IdSpatiu, IdDocument, IdLocatie) "
+                                       "values (:x, :doc, :s, :d, :s)"),
+                        p);
+        } else {
+            con.execute(QStringLiteral("update _C_DocXDocument set IdDoc = :doc where IdDocXDoc = :x"),
+                        params({{QStringLiteral("doc"), idDoc}, {QStringLiteral("x"), x.rows[0][0]}}));
+        }
+    }
+    for (const PostedNote& n : notes)
+        writeAccountingNote(con, n, idDoc);
+    return int(notes.size());
+}
+
+namespace {
+
+// The documents' own body of the hook: queues documents that wait for a
+// posting run. A document whose transaction type has no template still
+// goes there.
+std::function<void(ProcCall&)>& queueBody()
+{
+    static std::function<void(ProcCall&)> body;
+    return body;
+}
+
+void contareDocInTran(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const int idSpatiu = int(call.inInt(QStringLiteral("@IdSpatiu")));
+    const int idDocument = int(call.inInt(QStringLiteral("@IdDocument")));
+    const auto state = con.select(QStringLiteral("select D.IsConfirmat, D.IsAnulat, X.IdMachetaContare, M.Versiune from _Document D "
+                                                 "left join _C_MachetaContareXTipTran X on X.IdTipTran = D.IdTipTran "
+                                                 "left join _C_MachetaContare M on M.IdMachetaContare = X.IdMachetaContare "
+                                                 "where D.IdSpatiu = :s and D.IdDocument = :d"),
+                                  params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}}));
+    if (state.isEmpty() || state.rows[0][2].toInt() == 0) {
+        if (queueBody())
+            queueBody()(call);
+        return;
+    }
+    if (state.rows[0][0].toInt() != 1 || state.rows[0][1].toInt() != 0) {
+        // Only a confirmed document that is not cancelled has a note.
+        removeDocumentNotes(con, idSpatiu, idDocument);
+        return;
+    }
+    postDocumentByTemplate(con, idSpatiu, idDocument, state.rows[0][2].toInt(), state.rows[0][3]);
+}
+
+} // namespace
+
+void registerPostingProcedures()
+{
+    auto& r = pv::db::ProcedureRegistry::instance();
+    const pv::db::ProcedureDef* previous = r.find(QStringLiteral("_C_ContareDocInTran"));
+    pv::db::ProcedureDef def;
+    if (previous) {
+        def = *previous;
+        // Registering twice must not make the hook call itself.
+        static bool ours = false;
+        if (!ours)
+            queueBody() = previous->body;
+        ours = true;
+    } else {
+        def.name = QStringLiteral("_C_ContareDocInTran");
+        def.params = {{QStringLiteral("@IdSpatiu"), FieldType::Integer, ParamDirection::Input, 0, {}},
+                      {QStringLiteral("@IdDocument"), FieldType::Integer, ParamDirection::Input, 0, {}},
+                      {QStringLiteral("@Tip"), FieldType::String, ParamDirection::Input, 16, {}},
+                      {QStringLiteral("@External"), FieldType::SmallInt, ParamDirection::Input, 0, 0},
+                      {QStringLiteral("@Flag"), FieldType::Integer, ParamDirection::Input, 0, {}}};
+    }
+    def.body = contareDocInTran;
+    r.add(def);
+}
+
+} // namespace pv::ledger

@@ -1,0 +1,93 @@
+#pragma once
+// Posting a primary document into its accounting note by its template.
+//
+// A transaction type names its template (_C_MachetaContareXTipTran); the
+// template names its source view (ObiectMacheta, a view of kind Tip, whose
+// rows for one document carry IdSpatiu and IdDocument) and its lines say,
+// as expressions over the view's columns (ledger/database/
+// PostingExpression.h), which note lines the document gives. Everything is
+// read with bound parameters and evaluated in the client; the view's name
+// and every column an expression names are checked against the catalogue
+// first.
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace pv::db {
+class Connection;
+}
+
+namespace pv::ledger {
+
+struct PostedLine {
+    QString debitSymbol, creditSymbol;
+    double value = 0; // rounded to four decimals
+    QString codTVA, explicatie, jurnal;
+    QVariant idValutaDebit, idValutaCredit, debitExchangeRate, creditExchangeRate;
+    QVariant refDebitValue, refCreditValue, idPartenerDebit, idPartenerCredit;
+    QVariant baza;
+};
+
+struct PostedNote {
+    int idSpatiu = 0;
+    QVariant idTipDocumentContabil;
+    QDateTime data;
+    QString documentNumber;
+    QDateTime documentDate;
+    QString comment;
+    QVariant idPartener, idValuta, idLocatie;
+    QList<PostedLine> lines;
+};
+
+// The texts of a template: its header's columns and its lines' columns,
+// by lower-case column name (what the screen edits, or what is stored).
+struct TemplateTexts {
+    QHash<QString, QVariant> header;
+    QList<QHash<QString, QVariant>> lines;
+};
+
+TemplateTexts readTemplate(pv::db::Connection& con, int idMachetaContare);
+
+// Checks a template as "Valideaza macheta" does: the source is a posting
+// view of the template's kind, every expression compiles against its
+// columns and every line has both accounts. Throws DbError naming the first
+// fault.
+void ValidateTemplate(pv::db::Connection& con, const TemplateTexts& texts);
+
+// The notes the template gives for the document, without writing anything.
+// Throws DbError with a plain message for a template that cannot be used
+// (source view missing or of another kind, unknown column, bad expression,
+// a line without an account).
+QList<PostedNote> buildNotesByTemplate(pv::db::Connection& con, int idMachetaContare, int idSpatiu, int idDocument);
+
+// The template of the document's transaction type; 0 when it has none.
+int templateOfDocument(pv::db::Connection& con, int idSpatiu, int idDocument);
+
+// Posts the document: its earlier generated notes are removed and the notes
+// of its template written, linked to the document through _C_DocXDocument
+// and _C_Doc. Returns the number of notes written (0 when the document's
+// transaction type has no template). Runs on the caller's transaction.
+int postDocumentByTemplate(pv::db::Connection& con, int idSpatiu, int idDocument);
+// The same with the document's template already known.
+int postDocumentByTemplate(pv::db::Connection& con, int idSpatiu, int idDocument, int idMachetaContare);
+// The same with the template's Versiune: the template compiled at that
+// version is kept for the session.
+int postDocumentByTemplate(pv::db::Connection& con, int idSpatiu, int idDocument, int idMachetaContare,
+                           const QVariant& versiune);
+
+// Removes the generated notes of the document.
+void removeDocumentNotes(pv::db::Connection& con, int idSpatiu, int idDocument);
+
+// Writes one note with its lines; returns its IdAccountingNote. Accounts are
+// looked up by symbol ("Nu s-a gasit contul X" when missing).
+int writeAccountingNote(pv::db::Connection& con, const PostedNote& note, int idDoc);
+
+void registerPostingProcedures();
+
+// The demo company's posting templates and one posted purchase invoice.
+void loadPostingDemo(pv::db::Connection& con);
+
+} // namespace pv::ledger

@@ -1,0 +1,19 @@
+#pragma once
+// The posting models screen: the model list, the elements of a model and,
+// below them, the fields of its document definition.
+
+#include "framework/forms/FMasterDetail.h"
+
+namespace pv {
+
+class TFFModelContare : public TFFMasterDetail {
+    Q_OBJECT
+
+public:
+    explicit TFFModelContare(QObject* owner = nullptr);
+
+protected:
+    void FormCreate() override;
+};
+
+} // namespace pv

@@ -1,0 +1,259 @@
+// The posting templates and posting models screens on the demo company, both
+// engines: opened from their commands, the template editor saves its
+// cost-centre lines and validates what it shows, the models screen makes a
+// new definition version only when fields change.
+#include <gtest/gtest.h>
+
+#include "framework/data/QivError.h"
+#include "ledger/database/NoteWriter.h"
+#include "ledger/models/BOMachetaContareEx.h"
+#include "ledger/models/BOModelContare.h"
+#include "ledger/models/FMachetaContareEx.h"
+#include "ledger/models/FModelContare.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Params.h"
+#include "tests/support/ScreenTest.h"
+
+using namespace pv;
+
+namespace {
+
+class ModelScreensTest : public pv::test::ScreenTest {
+protected:
+    int count(const QString& sql) { return programConnection().scalar(sql).toInt(); }
+    static void set(ds::DataSet* d, const char* field, const QVariant& v)
+    {
+        d->fieldByName(QLatin1String(field))->setValue(v);
+    }
+};
+
+TEST_P(ModelScreensTest, TheTemplateEditorSavesCostCentreLinesAndValidatesWhatItShows)
+{
+    auto* f = openScreen<TFFMachetaContareEx>(QStringLiteral("acMachetaContareEx"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOMachetaContareEx*>(f->BOMD());
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    ASSERT_TRUE(m->locate(QStringLiteral("Denumire"), QStringLiteral("Factura de achizitie")));
+    bo->GoToDetail();
+    ds::DataSet* d = bo->Detail();
+    ASSERT_EQ(d->recordCount(), 2);
+    EXPECT_NO_THROW(bo->ValidateTemplate());
+
+    // An unsaved edit naming a column the source lacks is what is checked.
+    d->first();
+    d->edit();
+    set(d, "Value", QStringLiteral("Valoare * Pret"));
+    d->post();
+    try {
+        bo->ValidateTemplate();
+        ADD_FAILURE() << "validated";
+    } catch (const EQivException& e) {
+        EXPECT_TRUE(QString::fromStdString(e.what()).contains(QStringLiteral("coloana Pret"))) << e.what();
+    }
+    d->edit();
+    set(d, "Value", QStringLiteral("Valoare"));
+    d->post();
+
+    // A cost-centre line of the current line is saved with the template.
+    ds::DataSet* cc = bo->ElementCentruCost();
+    ASSERT_NE(cc, nullptr);
+    cc->append();
+    set(cc, "IdCentruCost1", QStringLiteral("IdGestiune"));
+    cc->post();
+    EXPECT_EQ(cc->fieldByName(QStringLiteral("Procent"))->asString(), QStringLiteral("100"));
+    bo->Save();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _C_ElemMachetaContareXCentruCost where IdCentruCost1 = 'IdGestiune'")),
+              1);
+}
+
+TEST_P(ModelScreensTest, SavingAModelMakesANewFieldVersionOnlyWhenFieldsChange)
+{
+    auto* f = openScreen<TFFModelContare>(QStringLiteral("acModelContare"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOModelContare*>(f->BOMD());
+    ASSERT_NE(bo, nullptr);
+    const int tip = programConnection().scalar(QStringLiteral("select min(IdTipDocumentContabil) from _C_TipDocumentContabil")).toInt();
+
+    bo->AddMaster();
+    ds::DataSet* m = bo->Master();
+    set(m, "Denumire", QStringLiteral("Avansuri"));
+    // Required in order: the type before any element.
+    EXPECT_THROW(bo->Save(), EQivException);
+    set(m, "IdTipDocumentContabil", tip);
+    ds::DataSet* d = bo->Detail();
+    d->append();
+    set(d, "DebitAccountSymbol", QStringLiteral("401"));
+    set(d, "CreditAccountSymbol", QStringLiteral("5121"));
+    set(d, "FormulaValoare", QStringLiteral("sum(Valoare)"));
+    d->post();
+    ds::DataSet* fields = bo->DocFields();
+    ASSERT_NE(fields, nullptr);
+    for (const char* cod : {"Valoare", "Contract"}) {
+        fields->append();
+        set(fields, "Nume", QString::fromLatin1(cod));
+        set(fields, "Cod", QString::fromLatin1(cod));
+        set(fields, "Tip", QStringLiteral("numeric"));
+        fields->post();
+    }
+    bo->Save();
+    const int model = m->fieldByName(QStringLiteral("IdModelContare"))->asInteger();
+    EXPECT_EQ(count(QStringLiteral("select HasFields from _C_ModelContare where IdModelContare = %1").arg(model)), 1);
+    const auto versions = [&] {
+        return count(QStringLiteral("select count(*) from _C_DocumentDefVersion where IdModelContare = %1").arg(model));
+    };
+    EXPECT_EQ(versions(), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _C_DocumentFieldXElement F inner join _C_ElemModelContare E "
+                                   "on E.IdElemModelContare = F.IdElemModelContare where E.IdModelContare = %1 "
+                                   "and F.FormulaValoare = 'sum(Valoare)'")
+                        .arg(model)),
+              1);
+
+    // An edit of the element alone keeps the version.
+    d->first();
+    d->edit();
+    set(d, "Explicatie", QStringLiteral("Avans"));
+    d->post();
+    bo->Save();
+    EXPECT_EQ(versions(), 1);
+    EXPECT_EQ(count(QStringLiteral("select HasFields from _C_ModelContare where IdModelContare = %1").arg(model)), 1);
+
+    // Editing one field and removing the other: a new active version with
+    // the edited field only; the old version keeps both.
+    ASSERT_TRUE(fields->locate(QStringLiteral("Cod"), QStringLiteral("Valoare")));
+    fields->edit();
+    set(fields, "Nume", QStringLiteral("Valoare avans"));
+    fields->post();
+    ASSERT_TRUE(fields->locate(QStringLiteral("Cod"), QStringLiteral("Contract")));
+    fields->deleteRecord();
+    bo->Save();
+    EXPECT_EQ(versions(), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _C_DocumentDefField F inner join _C_DocumentDefVersion V "
+                                   "on V.IdDocumentDefVersion = F.IdDocumentDefVersion where V.IdModelContare = %1 "
+                                   "and V.IsActiv = 1")
+                        .arg(model)),
+              1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _C_DocumentDefField F inner join _C_DocumentDefVersion V "
+                                   "on V.IdDocumentDefVersion = F.IdDocumentDefVersion where V.IdModelContare = %1 "
+                                   "and V.IsActiv = 0")
+                        .arg(model)),
+              2);
+}
+
+TEST_P(ModelScreensTest, AConfirmedPurchaseInvoiceOfTheDemoCompanyGetsItsNote)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsConfirmat, IdTipTran, "
+                               "NumarDocument) values (1, 777001, :d, 1, 1, 'FA-1')"),
+                db::params({{QStringLiteral("d"), QDateTime(QDate(2025, 6, 2), QTime(0, 0))}}));
+    for (int l = 0; l < 2; ++l) {
+        const auto p = db::params({{QStringLiteral("e"), 777100 + l}, {QStringLiteral("v"), l ? 200.0 : 1000.0},
+                                   {QStringLiteral("t"), l ? 38.0 : 190.0}});
+        con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, CantDoc, PretDoc) "
+                                   "values (1, :e, 777001, 1, :v)"),
+                    p);
+        con.execute(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValoareTVA) "
+                                   "values (1, :e, :v, :t)"),
+                    p);
+    }
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), 1);
+    p.set(QStringLiteral("@IdDocument"), 777001);
+    p.set(QStringLiteral("@Tip"), QStringLiteral("D"));
+    con.callProcedure(QStringLiteral("_C_ContareDocInTran"), p);
+    const auto rs = con.select(QStringLiteral(
+        "select D.Symbol, C.Symbol, L.DebitValue, L.Explicatie from _C_DocXDocument X "
+        "inner join _C_AccountingNote N on N.IdDoc = X.IdDoc "
+        "inner join _C_AccountingNoteDetail L on L.IdSpatiu = N.IdSpatiu and L.IdAccountingNote = N.IdAccountingNote "
+        "inner join _C_Account D on D.IdAccount = L.IdDebitAccount inner join _C_Account C on C.IdAccount = L.IdCreditAccount "
+        "where X.IdSpatiu = 1 and X.IdDocument = 777001 order by D.Symbol"));
+    ASSERT_EQ(rs.rowCount(), 2);
+    EXPECT_EQ(rs.rows[0][0].toString() + QLatin1Char('=') + rs.rows[0][1].toString(), QStringLiteral("371=401"));
+    EXPECT_EQ(rs.rows[0][3].toString(), QStringLiteral("Marfuri FA-1"));
+    EXPECT_EQ(rs.rows[1][0].toString() + QLatin1Char('=') + rs.rows[1][1].toString(), QStringLiteral("4426=401"));
+
+    // The template changed on its screen: posting the document again in the
+    // same session follows the change.
+    auto* f = openScreen<TFFMachetaContareEx>(QStringLiteral("acMachetaContareEx"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOMachetaContareEx*>(f->BOMD());
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("Denumire"), QStringLiteral("Factura de achizitie")));
+    bo->GoToDetail();
+    bo->Detail()->first();
+    bo->Detail()->edit();
+    set(bo->Detail(), "Explicatie", QStringLiteral("'Marfa ' + NumarDocument"));
+    bo->Detail()->post();
+    bo->Save();
+    con.callProcedure(QStringLiteral("_C_ContareDocInTran"), p);
+    EXPECT_EQ(con.scalar(QStringLiteral("select L.Explicatie from _C_DocXDocument X inner join _C_AccountingNote N "
+                                        "on N.IdDoc = X.IdDoc inner join _C_AccountingNoteDetail L on L.IdSpatiu = "
+                                        "N.IdSpatiu and L.IdAccountingNote = N.IdAccountingNote where X.IdDocument = "
+                                        "777001 and L.Explicatie like 'Marf%'"))
+                  .toString(),
+              QStringLiteral("Marfa FA-1"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _C_AccountingNote N inner join _C_DocXDocument X "
+                                   "on X.IdDoc = N.IdDoc where X.IdDocument = 777001")),
+              1);
+}
+
+TEST_P(ModelScreensTest, ANoteSavedAsAModelGivesAnElementPerLineWithTheSplitOfItsDebit)
+{
+    auto& con = programConnection();
+    auto id = [&](const char* symbol) {
+        return con.scalar(QStringLiteral("select IdAccount from _C_Account where Symbol = :s"),
+                          db::params({{QStringLiteral("s"), QLatin1String(symbol)}}))
+            .toInt();
+    };
+    ledger::NoteHeader h;
+    h.IdSpatiu = 1;
+    h.Data = QDate(2025, 6, 2);
+    h.IdTipDocumentContabil =
+        con.scalar(QStringLiteral("select min(IdTipDocumentContabil) from _C_TipDocumentContabil")).toInt();
+    ledger::NoteLine a, b;
+    a.IdDebitAccount = id("371");
+    a.IdCreditAccount = id("401");
+    a.Value = Money::fromInt(100);
+    a.Explicatie = QStringLiteral("Marfa");
+    b.IdDebitAccount = id("4426");
+    b.IdCreditAccount = id("401");
+    b.Value = Money::fromInt(19);
+    b.CodTVA = QStringLiteral("19");
+    const int note = ledger::NoteWriter(con).Write(h, {a, b});
+    const int first = con.scalar(QStringLiteral("select min(IdAccountingNoteDetail) from _C_AccountingNoteDetail "
+                                                "where IdAccountingNote = :n"),
+                                 db::params({{QStringLiteral("n"), note}}))
+                          .toInt();
+    con.execute(QStringLiteral("insert into _C_AccountingNoteDetailXCentruCost (IdSpatiu, IdAccountingXCentruCost, "
+                               "IdAccountingNoteDetail, IdAccount, IdCentruCost1, IdCentruCost2, Valoare) "
+                               "values (1, 990001, :l, :a, 11, 12, 100)"),
+                db::params({{QStringLiteral("l"), first}, {QStringLiteral("a"), a.IdDebitAccount}}));
+
+    auto* f = openScreen<TFFModelContare>(QStringLiteral("acModelContare"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOModelContare*>(f->BOMD());
+    bo->AddFromNote(1, note);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("Denumire"))->asString(), QStringLiteral("Automat"));
+    // The type is not the note's to give: the model's own check refuses it.
+    EXPECT_THROW(bo->Save(), EQivException);
+    set(bo->Master(), "IdTipDocumentContabil", h.IdTipDocumentContabil);
+    bo->Save();
+    const int model = bo->Master()->fieldByName(QStringLiteral("IdModelContare"))->asInteger();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _C_ElemModelContare where IdModelContare = %1").arg(model)), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _C_ElemModelContare where IdModelContare = %1 "
+                                   "and DebitAccountSymbol = '4426' and CodTVA = '19'")
+                        .arg(model)),
+              1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _C_ElemModelContareXCentruCost where IdModelContare = %1 "
+                                   "and Tip = 'D' and IdCentruCost1 = 11 and IdCentruCost2 = 12")
+                        .arg(model)),
+              1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _C_ElemModelContareXCentruCost where IdModelContare = %1")
+                        .arg(model)),
+              1);
+}
+
+PV_INSTANTIATE_DB_TEST(ModelScreensTest);
+
+} // namespace

@@ -1,0 +1,249 @@
+// Posting confirmed documents into notes by their templates, on both
+// engines: the lines a template gives for a document, the checks on the
+// template's source and columns, values with quotes, re-posting.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ledger/database/DocumentPosting.h"
+#include "platform/db/Connection.h"
+#include "platform/db/TransactionScope.h"
+#include "tests/ledger/notes/NoteFixture.h"
+#include "tests/support/TestDatabase.h"
+
+using namespace pv;
+using namespace pv::ledger;
+using pv::test::moneyOf;
+
+namespace {
+
+struct DocLine {
+    double valoare, tva;
+};
+
+struct TemplateLine {
+    QString debit, credit, value, conditie = QString(), explicatie = QString();
+};
+
+class PostingTest : public pv::test::DbTest {
+protected:
+    void SetUp() override
+    {
+        pv::test::DbTest::SetUp();
+        int id = 1;
+        for (const char* s : {"371", "401", "401.7", "4426", "4111", "707", "4427", "5121"})
+            connection().execute(QStringLiteral("insert into _C_Account (IdAccount, IdAccountSystem, Name, Symbol) "
+                                                "values (:id, 0, :n, :s)"),
+                                 db::params({{QStringLiteral("id"), id++},
+                                             {QStringLiteral("n"), QString(QStringLiteral("Cont ") + QLatin1String(s))},
+                                             {QStringLiteral("s"), QString::fromLatin1(s)}}));
+        connection().execute(QStringLiteral("insert into _C_TipDocumentContabil (IdTipDocumentContabil, TipDoc, "
+                                            "Denumire) values (5, 'D', 'Facturi')"));
+    }
+
+    // A document of transaction type `tipTran` with its lines; confirmed.
+    void document(int id, int tipTran, const QList<DocLine>& lines, const QString& descriere = QString())
+    {
+        auto& con = connection();
+        con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsConfirmat, IdTipTran, "
+                                   "IdPartener, NumarDocument, Descriere) values (1, :d, :data, 1, :t, 7, :nr, :descr)"),
+                    db::params({{QStringLiteral("d"), id},
+                                {QStringLiteral("data"), QDateTime(QDate(2025, 3, 10), QTime(0, 0))},
+                                {QStringLiteral("t"), tipTran},
+                                {QStringLiteral("nr"), QStringLiteral("F%1").arg(id)},
+                                {QStringLiteral("descr"), descriere}}));
+        int e = id * 100;
+        for (const DocLine& l : lines) {
+            const auto p = db::params({{QStringLiteral("e"), ++e},
+                                       {QStringLiteral("d"), id},
+                                       {QStringLiteral("v"), l.valoare},
+                                       {QStringLiteral("t"), l.tva}});
+            con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, CantDoc, PretDoc) "
+                                       "values (1, :e, :d, 1, :v)"),
+                        p);
+            con.execute(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValoareTVA) "
+                                       "values (1, :e, :v, :t)"),
+                        p);
+        }
+    }
+
+    // A template of kind "D" over the documents' posting view, used by
+    // transaction type `tipTran`.
+    void postingTemplate(int id, int tipTran, const QList<TemplateLine>& lines, int grupare = 1,
+                         const QString& object = QStringLiteral("_vw_C_Contare_D_Document"))
+    {
+        auto& con = connection();
+        con.execute(QStringLiteral("insert into _C_MachetaContare (IdMachetaContare, Denumire, Tip, ObiectMacheta, "
+                                   "Grupare) values (:id, :n, 'D', :o, :g)"),
+                    db::params({{QStringLiteral("id"), id},
+                                {QStringLiteral("n"), QStringLiteral("Macheta %1").arg(id)},
+                                {QStringLiteral("o"), object},
+                                {QStringLiteral("g"), grupare}}));
+        con.execute(QStringLiteral("insert into _C_MachetaContareXTipTran (IdTipTran, IdMachetaContare) values (:t, :id)"),
+                    db::params({{QStringLiteral("t"), tipTran}, {QStringLiteral("id"), id}}));
+        int nr = 0;
+        for (const TemplateLine& l : lines) {
+            ++nr;
+            con.execute(QStringLiteral("insert into _C_ElemMachetaContare (IdElemMachetaContare, IdMachetaContare, "
+                                       "IdTipDocumentContabil, NrLinie, DebitAccount, CreditAccount, Value, Conditie, "
+                                       "Explicatie) values (:e, :id, 5, :nr, :d, :c, :v, :cond, :x)"),
+                        db::params({{QStringLiteral("e"), id * 100 + nr},
+                                    {QStringLiteral("id"), id},
+                                    {QStringLiteral("nr"), nr},
+                                    {QStringLiteral("d"), l.debit},
+                                    {QStringLiteral("c"), l.credit},
+                                    {QStringLiteral("v"), l.value},
+                                    {QStringLiteral("cond"), l.conditie},
+                                    {QStringLiteral("x"), l.explicatie}}));
+        }
+    }
+
+    void post(int idDocument)
+    {
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), 1);
+        p.set(QStringLiteral("@IdDocument"), idDocument);
+        p.set(QStringLiteral("@Tip"), QStringLiteral("D"));
+        connection().callProcedure(QStringLiteral("_C_ContareDocInTran"), p);
+    }
+
+    // "debit=credit value" of every line of the document's notes, sorted.
+    QStringList noteLines(int idDocument)
+    {
+        const auto rs = connection().select(
+            QStringLiteral("select D.Symbol, C.Symbol, L.DebitValue, L.CreditValue from _C_AccountingNoteDetail L "
+                           "inner join _C_AccountingNote_All N on N.IdSpatiu = L.IdSpatiu and "
+                           "N.IdAccountingNote = L.IdAccountingNote "
+                           "inner join _C_DocXDocument X on X.IdDoc = N.IdDoc "
+                           "inner join _C_Account D on D.IdAccount = L.IdDebitAccount "
+                           "inner join _C_Account C on C.IdAccount = L.IdCreditAccount "
+                           "where X.IdSpatiu = 1 and X.IdDocument = :d"),
+            db::params({{QStringLiteral("d"), idDocument}}));
+        QStringList out;
+        for (const auto& r : rs.rows) {
+            EXPECT_EQ(moneyOf(r[2]), moneyOf(r[3]));
+            out << QStringLiteral("%1=%2 %3").arg(r[0].toString(), r[1].toString(), moneyOf(r[2]).toPlainString());
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    int notes() { return connection().scalar(QStringLiteral("select count(*) from _C_AccountingNote_All")).toInt(); }
+};
+
+TEST_P(PostingTest, TemplatesGiveTheLinesTheirExpressionsSay)
+{
+    const TemplateLine purchase = {QStringLiteral("'371'"), QStringLiteral("'401'"), QStringLiteral("Valoare")};
+    const TemplateLine purchaseVat = {QStringLiteral("'4426'"), QStringLiteral("'401'"), QStringLiteral("ValoareTVA"),
+                                      QStringLiteral("ValoareTVA <> 0")};
+    const QList<DocLine> twoLines = {{100, 19}, {50, 9.5}};
+    struct Case {
+        const char* name;
+        QList<TemplateLine> lines;
+        int grupare;
+        QList<DocLine> doc;
+        QStringList expected;
+    };
+    const QList<Case> cases = {
+        {"purchase invoice, grouped", {purchase, purchaseVat}, 1, twoLines,
+         {QStringLiteral("371=401 150"), QStringLiteral("4426=401 28.5")}},
+        {"purchase invoice, line by line", {purchase, purchaseVat}, 0, twoLines,
+         {QStringLiteral("371=401 100"), QStringLiteral("371=401 50"), QStringLiteral("4426=401 19"),
+          QStringLiteral("4426=401 9.5")}},
+        {"sales invoice without VAT posts no VAT line",
+         {{QStringLiteral("'4111'"), QStringLiteral("'707'"), QStringLiteral("Valoare")},
+          {QStringLiteral("'4111'"), QStringLiteral("'4427'"), QStringLiteral("ValoareTVA")}},
+         1, {{200, 0}}, {QStringLiteral("4111=707 200")}},
+        {"payment of the total, one line over all rows",
+         {{QStringLiteral("'401'"), QStringLiteral("'5121'"), QStringLiteral("sum(Valoare + coalesce(ValoareTVA, 0))")}}, 0, twoLines,
+         {QStringLiteral("401=5121 178.5")}},
+        {"account built from a column",
+         {{QStringLiteral("'371'"), QStringLiteral("'401.' || IdPartener"),
+           QStringLiteral("round(Valoare * 1.1, 2)")}},
+         1, {{10.01, 0}}, {QStringLiteral("371=401.7 11.01")}},
+        {"a condition that no row meets gives no note",
+         {{QStringLiteral("'371'"), QStringLiteral("'401'"), QStringLiteral("Valoare"), QStringLiteral("Valoare > 1000")}},
+         1, twoLines, {}},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++id;
+        postingTemplate(id, 1000 + id, c.lines, c.grupare);
+        document(id, 1000 + id, c.doc);
+        post(id);
+        EXPECT_EQ(noteLines(id), c.expected);
+    }
+}
+
+TEST_P(PostingTest, RepostingReplacesTheNoteAndAnUnconfirmedDocumentLosesIt)
+{
+    postingTemplate(1, 1001, {{QStringLiteral("'371'"), QStringLiteral("'401'"), QStringLiteral("Valoare")}});
+    document(1, 1001, {{100, 19}});
+    post(1);
+    post(1);
+    EXPECT_EQ(notes(), 1);
+    EXPECT_EQ(noteLines(1), QStringList{QStringLiteral("371=401 100")});
+    connection().execute(QStringLiteral("update _Document set IsConfirmat = 0 where IdDocument = 1"));
+    post(1);
+    EXPECT_EQ(notes(), 0);
+}
+
+TEST_P(PostingTest, ABadTemplateIsRefusedAndLeavesNothing)
+{
+    struct Case {
+        const char* name;
+        TemplateLine line;
+        QString object;
+        const char* message;
+    };
+    const QList<Case> cases = {
+        {"a column the view does not have", {QStringLiteral("'371'"), QStringLiteral("'401'"), QStringLiteral("Pret")},
+         QStringLiteral("_vw_C_Contare_D_Document"), "coloana Pret nu exista"},
+        {"SQL after the expression", {QStringLiteral("'371'"), QStringLiteral("'401'"),
+                                      QStringLiteral("Valoare; delete from _C_Account")},
+         QStringLiteral("_vw_C_Contare_D_Document"), "caracter nepermis"},
+        {"a subquery", {QStringLiteral("'371'"), QStringLiteral("'401'"),
+                        QStringLiteral("(select max(IdAccount) from _C_Account)")},
+         QStringLiteral("_vw_C_Contare_D_Document"), "Expresie gresita"},
+        {"a source that is not a posting view", {QStringLiteral("'371'"), QStringLiteral("'401'"), QStringLiteral("Valoare")},
+         QStringLiteral("_Document"), "nu este o sursa de contare"},
+        {"a source name with SQL in it", {QStringLiteral("'371'"), QStringLiteral("'401'"), QStringLiteral("Valoare")},
+         QStringLiteral("_vw_C_Contare_D_Document where 1=0 --"), "nu este o sursa de contare"},
+        {"an account missing from the chart", {QStringLiteral("'999'"), QStringLiteral("'401'"), QStringLiteral("Valoare")},
+         QStringLiteral("_vw_C_Contare_D_Document"), "Nu s-a gasit contul 999"},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++id;
+        postingTemplate(id, 1000 + id, {c.line}, 1, c.object);
+        document(id, 1000 + id, {{100, 19}});
+        db::TransactionScope tran(connection());
+        try {
+            post(id);
+            ADD_FAILURE() << "posted";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.message))) << e.message().toStdString();
+        }
+        tran.rollback();
+        EXPECT_EQ(notes(), 0);
+        EXPECT_EQ(connection().scalar(QStringLiteral("select count(*) from _C_Account")).toInt(), 8);
+    }
+}
+
+TEST_P(PostingTest, TextsWithQuotesAreValuesNotStatements)
+{
+    const QString descr = QStringLiteral("O'Brien'); delete from _C_Account; --");
+    postingTemplate(1, 1001, {{QStringLiteral("'371'"), QStringLiteral("'401'"), QStringLiteral("Valoare"),
+                               QStringLiteral("Descriere <> 'x''y'"), QStringLiteral("'Marfa: ' + Descriere")}});
+    document(1, 1001, {{100, 0}}, descr);
+    post(1);
+    EXPECT_EQ(connection().scalar(QStringLiteral("select Explicatie from _C_AccountingNoteDetail")).toString(),
+              QStringLiteral("Marfa: ") + descr);
+    EXPECT_EQ(connection().scalar(QStringLiteral("select count(*) from _C_Account")).toInt(), 8);
+}
+
+PV_INSTANTIATE_DB_TEST(PostingTest);
+
+} // namespace
