@@ -4,6 +4,7 @@
 #include <QDataStream>
 #include <QGuiApplication>
 #include <QHash>
+#include <QIODevice>
 #include <QMimeData>
 #include <QRegularExpression>
 
