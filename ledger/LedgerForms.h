@@ -1,21 +1,12 @@
 #pragma once
-// Small helpers the ledger's screens share to lay out a record page of
-// data-aware editors in a form layout.
+// What the ledger's screens share: the record-page helpers (the shared
+// ones, framework/forms/RecordPage.h, under the ledger's names) and the
+// opening of a screen on one of its records.
 
 #include <QString>
-
 #include <QVariant>
 
-class QFormLayout;
-class QPushButton;
-class QWidget;
-
-namespace pv::wdg {
-class DataSource;
-class DBCheckBox;
-class DBEdit;
-class DBLookupCombo;
-} // namespace pv::wdg
+#include "framework/forms/RecordPage.h"
 
 namespace pv {
 class TFFBusinessForm;
@@ -23,22 +14,11 @@ class TFFBusinessForm;
 
 namespace pv::ledger {
 
-// A form layout placed in the page's own layout (or made the page's).
-QFormLayout* RecordForm(QWidget* page);
-// A line edit of `field`, added under `caption`; a read-only one keeps its
-// state whatever the form's editability (its tag is set).
-wdg::DBEdit* AddEdit(QFormLayout* form, wdg::DataSource* source, const char* name, const char* field,
-                     const QString& caption, bool readOnly = false);
-// A check box of `field` storing 1 / 0.
-wdg::DBCheckBox* AddCheck(QFormLayout* form, wdg::DataSource* source, const char* name, const char* field,
-                          const QString& text);
-// A lookup combo of the key `field` over `list` (key and shown fields).
-wdg::DBLookupCombo* AddLookup(QFormLayout* form, wdg::DataSource* source, const char* name, const char* field,
-                              const QString& caption, wdg::DataSource* list, const char* keyField,
-                              const char* listField);
-// A read-only edit with a "..." button beside it, under `caption`.
-QPushButton* AddEllipsisEdit(QFormLayout* form, wdg::DataSource* source, const char* name, const char* field,
-                             const QString& caption);
+using pv::AddCheck;
+using pv::AddEdit;
+using pv::AddEllipsisEdit;
+using pv::AddLookup;
+using pv::RecordForm;
 
 // Runs the main window's command `action` (which shows the open window of
 // its screen or opens one) and positions that screen's list on the record

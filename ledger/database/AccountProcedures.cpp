@@ -6,6 +6,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbTypes.h"
+#include "database/procedures/Procedures.h"
 #include "platform/db/Procedures.h"
 
 namespace pv::ledger {
@@ -22,7 +23,7 @@ QString tableOfAccount(Connection& con, const QVariant& idAccount)
     for (const char* t : ChartTables) {
         const QString table = QString::fromLatin1(t);
         if (!con.scalar(QStringLiteral("select IdAccount from %1 where IdAccount = :id").arg(table),
-                        params({{QStringLiteral("id"), idAccount}}))
+                    params({{QStringLiteral("id"), idAccount}}))
                  .isNull())
             return table;
     }
@@ -75,7 +76,7 @@ void checkAccountParent(ProcCall& call)
             throw DbError(QStringLiteral("Contul parinte nu poate fi chiar contul sau unul din conturile lui "
                                          "analitice!"));
         parent = con.scalar(QStringLiteral("select coalesce(IdParent, 0) from %1 where IdAccount = :id").arg(table),
-                            params({{QStringLiteral("id"), parent}}))
+                        params({{QStringLiteral("id"), parent}}))
                      .toLongLong();
     }
 }
@@ -91,16 +92,16 @@ void accountDelete(ProcCall& call)
     for (const char* t : ChartTables) {
         if (!con.scalar(QStringLiteral("select 1 from %1 where IdParent = :id and IdAccount <> :id limit 1")
                             .arg(QString::fromLatin1(t)),
-                        key)
+                    key)
                  .isNull())
             throw DbError(QStringLiteral("Contul are conturi analitice si nu poate fi sters!"));
     }
     for (const char* sql : {"delete from _C_AccountXTipCentruCost where IdAccount = :id",
-                            "delete from _C_AccountXCentruCost where IdAccount = :id",
-                            "delete from _C_AccountXAttribute where IdAccount = :id",
-                            "delete from _C_AccountXAccount where IdContPrincipal = :id",
-                            "delete from _C_Account_Valability where IdAccount = :id",
-                            "delete from _C_Account_Attribute where IdAccount = :id"})
+             "delete from _C_AccountXCentruCost where IdAccount = :id",
+             "delete from _C_AccountXAttribute where IdAccount = :id",
+             "delete from _C_AccountXAccount where IdContPrincipal = :id",
+             "delete from _C_Account_Valability where IdAccount = :id",
+             "delete from _C_Account_Attribute where IdAccount = :id"})
         con.execute(QString::fromLatin1(sql), key);
     // Revaluation rows of other accounts that name it lose the account.
     con.execute(QStringLiteral("update _C_AccountXAccount set IdContDebit = null where IdContDebit = :id"), key);
@@ -132,8 +133,8 @@ void syncIFRS(ProcCall& call)
                                    "select :NewId, 1, null, Name, Type, IdClassification, Symbol, Level, 0, "
                                    "HasCostCenter, IdValuta, HasPartner, IsCant, IdJurnal, SymbolEx, IsReev "
                                    "from _C_Account where IdAccount = :IdAccount"),
-                    params({{QStringLiteral("NewId"), nextId(con, QStringLiteral("Account"))},
-                            {QStringLiteral("IdAccount"), row[0]}}));
+            params({{QStringLiteral("NewId"), nextId(con, QStringLiteral("Account"))},
+                {QStringLiteral("IdAccount"), row[0]}}));
     }
     con.execute(QStringLiteral(
         "update _C_AccountIFRS set "
@@ -165,42 +166,31 @@ void transferCont(ProcCall& call)
         const char* column;
     };
     const Column columns[] = {{"_C_AccountingNoteDetail", "IdDebitAccount"},
-                              {"_C_AccountingNoteDetail", "IdCreditAccount"},
-                              {"_C_AccountingNoteDetailXCentruCost", "IdAccount"},
-                              {"_C_AccountingNoteDetailXAttribute", "IdAccount"},
-                              {"_C_Account_Balance", "IdAccount"}};
+        {"_C_AccountingNoteDetail", "IdCreditAccount"}, {"_C_AccountingNoteDetailXCentruCost", "IdAccount"},
+        {"_C_AccountingNoteDetailXAttribute", "IdAccount"}, {"_C_Account_Balance", "IdAccount"}};
     for (const Column& c : columns) {
         if (!con.tableExists(QString::fromLatin1(c.table)))
             continue;
         con.execute(QStringLiteral("update %1 set %2 = :t where %2 = :f")
                         .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.column)),
-                    p);
+            p);
     }
-}
-
-ProcParamDef intIn(const char* name)
-{
-    return {QString::fromLatin1(name), FieldType::Integer, ParamDirection::Input, 0, QVariant()};
-}
-
-void add(const char* name, QList<ProcParamDef> parameters, std::function<void(ProcCall&)> body)
-{
-    ProcedureDef def;
-    def.name = QString::fromLatin1(name);
-    def.params = std::move(parameters);
-    def.body = std::move(body);
-    ProcedureRegistry::instance().add(def);
 }
 
 } // namespace
 
 void registerAccountProcedures()
 {
-    add("_C_DoHasAnalitics", {}, doHasAnalitics);
-    add("_C_CheckAccountParent", {intIn("@IdAccount"), intIn("@IdParent")}, checkAccountParent);
-    add("_C_Account_Delete", {intIn("@IdAccount")}, accountDelete);
-    add("_C_SincronizareIFRS", {}, syncIFRS);
-    add("_C_TransferCont", {intIn("@IdContFrom"), intIn("@IdContTo")}, transferCont);
+    using pv::database::procedures::def;
+    using pv::database::procedures::in;
+    ProcedureRegistry& r = ProcedureRegistry::instance();
+    r.add(def("_C_DoHasAnalitics", {}, doHasAnalitics));
+    r.add(def("_C_CheckAccountParent", {in("@IdAccount", FieldType::Integer), in("@IdParent", FieldType::Integer)},
+        checkAccountParent));
+    r.add(def("_C_Account_Delete", {in("@IdAccount", FieldType::Integer)}, accountDelete));
+    r.add(def("_C_SincronizareIFRS", {}, syncIFRS));
+    r.add(def(
+        "_C_TransferCont", {in("@IdContFrom", FieldType::Integer), in("@IdContTo", FieldType::Integer)}, transferCont));
 }
 
 } // namespace pv::ledger

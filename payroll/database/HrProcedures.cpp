@@ -5,6 +5,7 @@
 
 #include "payroll/database/PayrollDatabase.h"
 #include "platform/db/Connection.h"
+#include "database/procedures/Procedures.h"
 #include "platform/db/Procedures.h"
 
 namespace pv {
@@ -117,28 +118,17 @@ void deleteVersiune(ProcCall& call)
             params({{QStringLiteral("v"), latest}}));
 }
 
-ProcParamDef in(const char* name)
-{
-    return {QString::fromLatin1(name), FieldType::Integer, ParamDirection::Input, 0, QVariant()};
-}
-
-void add(const char* name, QList<ProcParamDef> parameters, std::function<void(ProcCall&)> body)
-{
-    ProcedureDef def;
-    def.name = QString::fromLatin1(name);
-    def.params = std::move(parameters);
-    def.body = std::move(body);
-    ProcedureRegistry::instance().add(def);
-}
-
 } // namespace
 
 void registerHrProcedures()
 {
-    add("_HR_GetFunctiuni", {in("@IdVersiune")}, getFunctiuni);
-    add("_HR_DeleteFunctiuni", {in("@IdFunctiuni")}, deleteFunctiuni);
-    add("_HR_AddFunctiuniVersiune", {in("@IdVersiune")}, addVersiune);
-    add("_HR_DeleteVersiune", {in("@IdVersiune")}, deleteVersiune);
+    using pv::database::procedures::def;
+    using pv::database::procedures::in;
+    ProcedureRegistry& r = ProcedureRegistry::instance();
+    r.add(def("_HR_GetFunctiuni", {in("@IdVersiune", FieldType::Integer)}, getFunctiuni));
+    r.add(def("_HR_DeleteFunctiuni", {in("@IdFunctiuni", FieldType::Integer)}, deleteFunctiuni));
+    r.add(def("_HR_AddFunctiuniVersiune", {in("@IdVersiune", FieldType::Integer)}, addVersiune));
+    r.add(def("_HR_DeleteVersiune", {in("@IdVersiune", FieldType::Integer)}, deleteVersiune));
 }
 
 } // namespace pv

@@ -1,13 +1,37 @@
-#include "payroll/setup/SetupForms.h"
+#include "framework/forms/RecordPage.h"
 
 #include <QBoxLayout>
 #include <QFormLayout>
+#include <QPushButton>
 #include <QWidget>
 
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DataSource.h"
 
-namespace pv::payroll {
+namespace pv {
+
+namespace {
+
+template <class Editor>
+Editor* Bound(QWidget* parent, wdg::DataSource* source, const char* name, const char* field)
+{
+    auto* e = new Editor(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setDataSource(source);
+    e->setDataField(QLatin1String(field));
+    return e;
+}
+
+template <class Editor>
+void KeepReadOnly(Editor* e, bool readOnly)
+{
+    if (!readOnly)
+        return;
+    e->setReadOnly(true);
+    e->setTag(1);
+}
+
+} // namespace
 
 QFormLayout* RecordForm(QWidget* page)
 {
@@ -23,11 +47,8 @@ QFormLayout* RecordForm(QWidget* page)
 wdg::DBEdit* AddEdit(QFormLayout* form, wdg::DataSource* source, const char* name, const char* field,
     const QString& caption, bool readOnly)
 {
-    auto* e = new wdg::DBEdit(form->parentWidget());
-    e->setObjectName(QLatin1String(name));
-    e->setDataSource(source);
-    e->setDataField(QLatin1String(field));
-    e->setReadOnly(readOnly);
+    auto* e = Bound<wdg::DBEdit>(form->parentWidget(), source, name, field);
+    KeepReadOnly(e, readOnly);
     form->addRow(caption, e);
     return e;
 }
@@ -35,10 +56,7 @@ wdg::DBEdit* AddEdit(QFormLayout* form, wdg::DataSource* source, const char* nam
 wdg::DBCheckBox* AddCheck(
     QFormLayout* form, wdg::DataSource* source, const char* name, const char* field, const QString& text)
 {
-    auto* c = new wdg::DBCheckBox(form->parentWidget());
-    c->setObjectName(QLatin1String(name));
-    c->setDataSource(source);
-    c->setDataField(QLatin1String(field));
+    auto* c = Bound<wdg::DBCheckBox>(form->parentWidget(), source, name, field);
     c->setText(text);
     c->setValueChecked(QStringLiteral("1"));
     c->setValueUnchecked(QStringLiteral("0"));
@@ -49,10 +67,7 @@ wdg::DBCheckBox* AddCheck(
 wdg::DBDateEdit* AddDate(
     QFormLayout* form, wdg::DataSource* source, const char* name, const char* field, const QString& caption)
 {
-    auto* e = new wdg::DBDateEdit(form->parentWidget());
-    e->setObjectName(QLatin1String(name));
-    e->setDataSource(source);
-    e->setDataField(QLatin1String(field));
+    auto* e = Bound<wdg::DBDateEdit>(form->parentWidget(), source, name, field);
     form->addRow(caption, e);
     return e;
 }
@@ -60,11 +75,8 @@ wdg::DBDateEdit* AddDate(
 wdg::DBNumberEdit* AddNumber(QFormLayout* form, wdg::DataSource* source, const char* name, const char* field,
     const QString& caption, bool readOnly)
 {
-    auto* e = new wdg::DBNumberEdit(form->parentWidget());
-    e->setObjectName(QLatin1String(name));
-    e->setDataSource(source);
-    e->setDataField(QLatin1String(field));
-    e->setReadOnly(readOnly);
+    auto* e = Bound<wdg::DBNumberEdit>(form->parentWidget(), source, name, field);
+    KeepReadOnly(e, readOnly);
     form->addRow(caption, e);
     return e;
 }
@@ -72,10 +84,7 @@ wdg::DBNumberEdit* AddNumber(QFormLayout* form, wdg::DataSource* source, const c
 wdg::DBLookupCombo* AddLookup(QFormLayout* form, wdg::DataSource* source, const char* name, const char* field,
     const QString& caption, wdg::DataSource* list, const QString& key, const QString& shown)
 {
-    auto* c = new wdg::DBLookupCombo(form->parentWidget());
-    c->setObjectName(QLatin1String(name));
-    c->setDataSource(source);
-    c->setDataField(QLatin1String(field));
+    auto* c = Bound<wdg::DBLookupCombo>(form->parentWidget(), source, name, field);
     c->setListSource(list);
     c->setKeyField(key);
     c->setListField(shown);
@@ -83,4 +92,21 @@ wdg::DBLookupCombo* AddLookup(QFormLayout* form, wdg::DataSource* source, const 
     return c;
 }
 
-} // namespace pv::payroll
+QPushButton* AddEllipsisEdit(
+    QFormLayout* form, wdg::DataSource* source, const char* name, const char* field, const QString& caption)
+{
+    auto* row = new QWidget(form->parentWidget());
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto* e = Bound<wdg::DBEdit>(row, source, name, field);
+    KeepReadOnly(e, true);
+    auto* b = new QPushButton(QStringLiteral("..."), row);
+    b->setObjectName(QLatin1String(name) + QStringLiteral("Button"));
+    b->setFixedWidth(28);
+    h->addWidget(e, 1);
+    h->addWidget(b);
+    form->addRow(caption, row);
+    return b;
+}
+
+} // namespace pv
