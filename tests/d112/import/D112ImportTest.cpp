@@ -158,6 +158,32 @@ TEST_P(D112ImportTest, SplitFilesImportBackIntoTheSameDeclaration)
                     .startsWith(QStringLiteral("Import terminat: 1 declaratii, 5 asigurati.")));
 }
 
+TEST_P(D112ImportTest, EveryFormOfTheDeclarationRoundTripsThroughTheTenFiles)
+{
+    // The demo declaration moved to a month of each form: its file (only
+    // that form's fields, in that form's namespace), split and imported,
+    // gives the same file again.
+    const QList<QPair<int, int>> months = {{2017, 3},  {2018, 2}, {2018, 5}, {2018, 9}, {2019, 2},
+                                           {2019, 5},  {2019, 9}, {2020, 5}, {2021, 6}, {2022, 6},
+                                           {2022, 10}, {2023, 5}, {2024, 3}, {2025, 1}};
+    for (const auto& [year, month] : months) {
+        SCOPED_TRACE(QStringLiteral("%1-%2").arg(year).arg(month).toStdString());
+        con().execute(QStringLiteral("update sv_soc set An = :a, Luna = :l where IdFG = 2"),
+                      db::params({{QStringLiteral("a"), year}, {QStringLiteral("l"), month}}));
+        const int decl = scalar(QStringLiteral("select max(IdDeclaratie) from sv_soc where IdFG = 2")).toInt();
+        const QStringList original = declarationText(2, decl);
+        ASSERT_FALSE(original.isEmpty());
+        if (year == 2017)
+            EXPECT_TRUE(original.join(QString()).contains(QStringLiteral("declaratie_unica:declaratie:v2")));
+        const QStringList paths = split(original.join(QLatin1Char('\n')));
+        ASSERT_EQ(paths.size(), 10);
+        ASSERT_EQ(import(paths), QString());
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from sv_soc where IdFG = 2")).toInt(), 1);
+        const int again = scalar(QStringLiteral("select max(IdDeclaratie) from sv_soc where IdFG = 2")).toInt();
+        EXPECT_EQ(declarationText(2, again), original);
+    }
+}
+
 TEST_P(D112ImportTest, AnotherSessionsFilesAreNeitherReadNorForgotten)
 {
     const QStringList original = declarationText(2, 1);
