@@ -1,5 +1,7 @@
 #include "ledger/database/LedgerDatabase.h"
 
+#include <QDateTime>
+
 #include "database/SubsystemDatabase.h"
 #include "framework/documents/database/DocumentsDatabase.h"
 #include "ledger/database/AccountProcedures.h"
@@ -23,11 +25,21 @@ void loadLedgerDemo(Connection& con)
     con.execute(QStringLiteral("insert into _Locatie (IdSpatiu, IsActiv, Tip, Denumire) values "
                                "(1, 1, 'Sediu', 'Sediu central'), (2, 1, 'Depozit', 'Depozit Arad'), "
                                "(3, 0, 'Magazin', 'Magazin Cluj')"));
-    // The administrator finds the locations list among the recent commands
-    // of the File menu.
-    con.execute(QStringLiteral("insert into _LatestMenus (IdPersoana, Meniu, Data, Caption) "
-                               "values (1, 'acLocatie', :Data, 'Locatii')"),
-                pv::db::params({{QStringLiteral("Data"), con.serverTime()}}));
+    // The administrator finds the ledger's screens among the recent
+    // commands of the File menu (they stand in no visible menu).
+    const QDateTime now = con.serverTime();
+    int minutes = 0;
+    for (const auto& [command, caption] : QList<QPair<const char*, const char*>>{
+             {"acLocatie", "Locatii"},
+             {"acMachetaContareEx", "Macheta contare"},
+             {"acModelContare", "Modele contare"},
+             {"acCont", "Plan contabil"},
+             {"acNotaContabila", "Note contabile"}})
+        con.execute(QStringLiteral("insert into _LatestMenus (IdPersoana, Meniu, Data, Caption) "
+                                   "values (1, :Meniu, :Data, :Caption)"),
+                    pv::db::params({{QStringLiteral("Meniu"), QString::fromLatin1(command)},
+                                    {QStringLiteral("Data"), now.addSecs(60 * minutes++)},
+                                    {QStringLiteral("Caption"), QString::fromLatin1(caption)}}));
     pv::ledger::loadAccountsDemo(con);
     pv::ledger::LoadNotesDemo(con);
     pv::ledger::loadPostingDemo(con);
