@@ -34,8 +34,7 @@ void TFBOPartener::DataModuleCreate()
 {
     TFBOMaster::DataModuleCreate();
     const bool super = FBODictionary() && FBODictionary()->SuperMode;
-    qMaster()->params().byName(QStringLiteral("IsSuperMode")).setValue(super ? 1 : 0);
-    Master()->params().byName(QStringLiteral("IsSuperMode")).setValue(super ? 1 : 0);
+    Master()->params().set(QStringLiteral("IsSuperMode"), super ? 1 : 0);
     m_listSQL = qMaster()->SQL().join(QLatin1Char('\n'));
 }
 

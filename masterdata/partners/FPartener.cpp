@@ -13,6 +13,8 @@
 #include "framework/data/FormControl.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
+#include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FMasterDetail.h"
 #include "masterdata/partners/BOPartener.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -157,6 +159,9 @@ void TFFPartener::FormCreate()
             BO->SetRightsLevel(RightsLevel);
     }
     if (TFBOPartener* bo = BOPartener()) {
+        // The list opens with the card; the filter narrows it on request.
+        if (!bo->Master()->isActive())
+            bo->Master()->open();
         m_dsTara->setDataSet(qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("Tara"))));
         m_dsJudet->setDataSet(bo->qJudetCard());
         m_dsOras->setDataSet(bo->qOrasCard());
@@ -167,8 +172,15 @@ void TFFPartener::FormCreate()
 
 void TFFPartener::OpenDocument(int IdSpatiu, int IdFirma)
 {
-    BOPartener()->OpenDocument(IdSpatiu, IdFirma);
-    TFFMasterEx::ShowRecordPage();
+    TFFBusinessForm::OpenDocument(IdSpatiu, IdFirma);
+    if (NewDocumentRequest) {
+        ExecuteAction(acNewMaster());
+        return;
+    }
+    // One partner shown for another screen: editable as the rights say.
+    BeforeShowRecord();
+    ShowRecordPage();
+    SetDetailEditable();
 }
 
 void TFFPartener::BeforeShowRecord()
@@ -219,7 +231,7 @@ void TFFPartener::CodFiscalClick()
 int TFFPartener::modalResult()
 {
     setWindowState(Qt::WindowNoState);
-    return exec();
+    return RunModal(*this);
 }
 
 QVariantList TFFPartener::AddPartner()
