@@ -6,6 +6,7 @@
 #include "masterdata/database/MasterDataDatabase.h"
 #include "masterdata/partners/BOPartener.h"
 #include "masterdata/partners/FPartener.h"
+#include "masterdata/partners/PartnerChecks.h"
 #include "masterdata/storage/BOZonaDeposit.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
@@ -47,6 +48,8 @@ void RegisterMasterDataClasses()
     RegisterKind(QStringLiteral("TFFZonaDeposit"), QStringLiteral("TFFMasterDetail"));
     RegisterClass<TFBOPartener>();
     RegisterClass<TFFPartener>();
+    RegisterClass<TFBOParteneriAnaf>();
+    RegisterKind(QStringLiteral("TFFParteneriAnaf"), QStringLiteral("TFFMaster"));
 }
 
 } // namespace pv

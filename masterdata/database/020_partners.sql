@@ -68,7 +68,8 @@ create table _FirmaXAnaf (
     IdFirma integer not null,
     CodFiscalNou varchar(100),
     Comment varchar(4000),
-    SeSalveaza integer not null default 0
+    SeSalveaza integer not null default 0,
+    IdLot integer
 );
 
 create table _FirmaXAnafSplit (
