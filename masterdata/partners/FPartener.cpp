@@ -129,11 +129,15 @@ TFFPartener::TFFPartener(QObject* owner) : TFFMasterEx(owner)
     grid->addWidget(stare, row, 3);
     ++row;
 
-    // The VAT periods and split-VAT periods of the partner.
+    // The VAT periods, split-VAT periods, work points and bank accounts of
+    // the partner.
     m_dsTVA = new wdg::DataSource(this);
     m_dsSplit = new wdg::DataSource(this);
+    m_dsPuncte = new wdg::DataSource(this);
+    m_dsConturi = new wdg::DataSource(this);
     auto* grids = new QHBoxLayout;
-    for (auto [name, source] : {std::pair{"DBGridTVA", m_dsTVA}, std::pair{"DBGridSplitTVA", m_dsSplit}}) {
+    for (auto [name, source] : {std::pair{"DBGridTVA", m_dsTVA}, std::pair{"DBGridSplitTVA", m_dsSplit},
+                                std::pair{"DBGridPuncteLucru", m_dsPuncte}, std::pair{"DBGridConturi", m_dsConturi}}) {
         auto* g = new wdg::DBGrid(page);
         g->setObjectName(QString::fromLatin1(name));
         g->setDataSource(source);
@@ -167,6 +171,8 @@ void TFFPartener::FormCreate()
         m_dsOras->setDataSet(bo->qOrasCard());
         m_dsTVA->setDataSet(bo->TipDecontTVA());
         m_dsSplit->setDataSet(bo->SplitTVA());
+        m_dsPuncte->setDataSet(bo->PunctLucru());
+        m_dsConturi->setDataSet(bo->Conturi());
     }
 }
 
@@ -194,8 +200,11 @@ void TFFPartener::BeforeShowRecord()
 
 void TFFPartener::SetDetailEditable()
 {
-    if (TFBOPartener* bo = BOPartener())
+    if (TFBOPartener* bo = BOPartener()) {
         bo->RefreshVatDetails();
+        bo->RefreshWorkPoints();
+        bo->RefreshBankAccounts();
+    }
     TFFMasterEx::SetDetailEditable();
 }
 

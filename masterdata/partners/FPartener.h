@@ -65,6 +65,8 @@ private:
     wdg::DataSource* m_dsTara = nullptr;
     wdg::DataSource* m_dsTVA = nullptr;
     wdg::DataSource* m_dsSplit = nullptr;
+    wdg::DataSource* m_dsPuncte = nullptr;  // the partner's work points
+    wdg::DataSource* m_dsConturi = nullptr; // and bank accounts
     int modalResult();
 };
 

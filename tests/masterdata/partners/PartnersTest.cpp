@@ -15,6 +15,7 @@
 #include "masterdata/partners/FiscalCode.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
 #include "tests/support/ScreenTest.h"
 
@@ -256,6 +257,14 @@ TEST_P(PartnersTest, TheCardOpenedFromAnotherScreenKeepsThePartnersRight)
     card->OpenDocument(0, 1001);
     EXPECT_EQ(card->RightsLevel, 1);
     EXPECT_FALSE(card->findChild<QWidget*>(QStringLiteral("edtNume"))->property("readOnly").toBool());
+    // The record page shows that partner's own work points and accounts.
+    for (const char* grid : {"DBGridPuncteLucru", "DBGridConturi"}) {
+        auto* g = card->findChild<wdg::DBGrid*>(QString::fromLatin1(grid));
+        ASSERT_NE(g, nullptr) << grid;
+        ds::DataSet* d = g->dataSource()->dataSet();
+        ASSERT_EQ(d->recordCount(), 1) << grid;
+        EXPECT_EQ(d->fieldByName(QStringLiteral("IdFirma"))->asInteger(), 1001) << grid;
+    }
     delete card;
 }
 
