@@ -268,6 +268,34 @@ TEST_P(PartnersTest, TheCardOpenedFromAnotherScreenKeepsThePartnersRight)
     delete card;
 }
 
+TEST_P(PartnersTest, AnotherScreenAddsASupplierOfServicesThroughTheCard)
+{
+    TFFPartener* f = openCard();
+    ASSERT_NE(f, nullptr);
+    IPartnerCard* card = f;
+    f->SupplierMode = true;
+    int shown = 0;
+    ScopedModalHook user([&](QDialog& d) {
+        ++shown;
+        EXPECT_EQ(&d, static_cast<QDialog*>(f));
+        ds::DataSet* m = f->BOPartener()->Master();
+        EXPECT_EQ(F(m, "IsFurnizor")->asInteger(), 1);
+        EXPECT_EQ(F(m, "IsFurnizorServici")->asInteger(), 1);
+        F(m, "Nume")->setValue(QStringLiteral("Servicii Curatenie SRL"));
+        F(m, "CodFiscal")->setValue(QStringLiteral("18547290"));
+        f->acSalveazaExecute();
+        return d.result();
+    });
+    const QVariantList result = card->AddPartner();
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(result.size(), 1);
+    EXPECT_EQ(rows(QStringLiteral("select Nume, IsFurnizor, IsFurnizorServici from _Firma where IdFirma = %1")
+                       .arg(result.first().toInt())),
+              QStringList{QStringLiteral("Servicii Curatenie SRL|1|1")});
+    // The card closed itself after the save.
+    EXPECT_EQ(f->result(), int(QDialog::Accepted));
+}
+
 PV_INSTANTIATE_DB_TEST(PartnersTest);
 
 } // namespace
