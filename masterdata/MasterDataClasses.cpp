@@ -4,6 +4,9 @@
 #include "framework/data/Resource.h"
 #include "framework/forms/FrameworkFormsClasses.h"
 #include "masterdata/database/MasterDataDatabase.h"
+#include "masterdata/partners/BOPartener.h"
+#include "masterdata/partners/FPartener.h"
+#include "masterdata/partners/PartnerChecks.h"
 #include "masterdata/storage/BOZonaDeposit.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
@@ -43,6 +46,10 @@ void RegisterMasterDataClasses()
     RegisterKinds(QStringLiteral("TFFMaster"), Prefixed(QStringLiteral("TFF"), ElementNomenclatures + TableNomenclatures));
     RegisterClass<TFBOZonaDeposit>();
     RegisterKind(QStringLiteral("TFFZonaDeposit"), QStringLiteral("TFFMasterDetail"));
+    RegisterClass<TFBOPartener>();
+    RegisterClass<TFFPartener>();
+    RegisterClass<TFBOParteneriAnaf>();
+    RegisterKind(QStringLiteral("TFFParteneriAnaf"), QStringLiteral("TFFMaster"));
 }
 
 } // namespace pv

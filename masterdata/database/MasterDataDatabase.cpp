@@ -182,7 +182,10 @@ void RegisterMasterDataDatabase()
         initMasterDataDatabaseResources();
         return pv::database::scriptsFromResources(QStringLiteral(":/database/masterdata"));
     };
-    side.loadDemo = loadNomenclatureDemo;
+    side.loadDemo = [](Connection& con) {
+        loadNomenclatureDemo(con);
+        loadPartnerDemo(con);
+    };
     pv::database::registerSubsystemDatabase(side);
 }
 

@@ -3,6 +3,10 @@
 // (masterdata/database/NNN_name.sql), its stored procedures and its demo
 // rows.
 
+namespace pv::db {
+class Connection;
+}
+
 namespace pv {
 
 // Registers the master data's database side with the database side's
@@ -10,5 +14,9 @@ namespace pv {
 // program's start-up (through RegisterMasterDataClasses()); calling it again
 // does nothing more.
 void RegisterMasterDataDatabase();
+
+// The demo company's partners (PartnerDemo.cpp), after the nomenclatures
+// they point at.
+void loadPartnerDemo(pv::db::Connection& con);
 
 } // namespace pv

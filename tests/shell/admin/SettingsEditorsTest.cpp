@@ -230,7 +230,9 @@ TEST_P(SettingsEditorsTest, AnotherHostFirmIsSavedAtOnceAndBringsItsWorkPoints)
     EXPECT_EQ(bo->FirmaGazda()->fieldByName(QStringLiteral("Firma"))->asString(), QStringLiteral("Porvento Demo SRL"));
 
     // Chosen in the "Firma proprie" box (the list is ordered by name).
-    f->cbFirmaGazda()->activated(0);
+    const int doi = f->cbFirmaGazda()->findText(QStringLiteral("Firma Doi"));
+    ASSERT_GE(doi, 0);
+    f->cbFirmaGazda()->activated(doi);
     QCoreApplication::processEvents();
     EXPECT_FALSE(bo->HasChanges());
     EXPECT_EQ(scalar(QStringLiteral("select Valoare from _Initializari where Nume = 'HostIdFirma'")).toString(),

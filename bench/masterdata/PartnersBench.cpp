@@ -1,0 +1,229 @@
+// A partner list of 50,000 partners (address, work point and bank account
+// each), on both engines. Each step runs the partner object's own SQL text
+// (read from its compiled resource), against a raw read of the same rows in
+// the same run:
+// - Open: the whole list (address, first bank account), against a read of
+//   the partners joined to their addresses.
+// - Filter: the list narrowed by a name prefix, against the same prefix on
+//   the raw read.
+// - Card: one partner by its id with its work points, bank accounts and VAT
+//   periods, against a read of the same tables' rows of the partner.
+// Targets in docs/benchmarks.md: each within 2 x its raw read.
+// PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
+#include <benchmark/benchmark.h>
+
+#include "bench/support/BenchDatabases.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QXmlStreamReader>
+#include <memory>
+
+#include "app/AllSubsystemDatabases.h"
+#include "database/DatabaseSide.h"
+#include "database/Schema.h"
+#include "framework/data/FrameworkDataClasses.h"
+#include "masterdata/MasterDataClasses.h"
+#include "platform/db/Query.h"
+#include "platform/db/TransactionScope.h"
+
+using namespace pv;
+using namespace pv::db;
+
+namespace {
+
+constexpr int Partners = 50000;
+constexpr int Batch = 500;
+
+struct Target {
+    QString name;
+    std::unique_ptr<Connection> con;
+};
+std::vector<std::unique_ptr<Target>> targets;
+
+// The SQL texts of the partner object's resource, by component name.
+QHash<QString, QString> resourceSql()
+{
+    QHash<QString, QString> out;
+    QFile f(QStringLiteral(":/bo/masterdata/partners/BOPartener.xml"));
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    QXmlStreamReader x(&f);
+    QString component;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (!x.isStartElement())
+            continue;
+        if (x.attributes().hasAttribute(QStringLiteral("name")) && x.name() != QLatin1String("Field")
+            && x.name() != QLatin1String("Param"))
+            component = x.attributes().value(QStringLiteral("name")).toString();
+        if (x.name() == QLatin1String("SQL"))
+            out.insert(component, x.readElementText());
+    }
+    return out;
+}
+
+void insertMany(Connection& con, const QString& head, int count, const std::function<QString(int)>& row)
+{
+    for (int from = 1; from <= count; from += Batch) {
+        QStringList rows;
+        for (int i = from; i < from + Batch && i <= count; ++i)
+            rows << row(i);
+        con.execute(head + rows.join(QStringLiteral(",\n")));
+    }
+}
+
+void fill(Connection& con)
+{
+    pv::database::upgradeSchema(con);
+    TransactionScope tran(con);
+    const int base = 100000;
+    insertMany(con, QStringLiteral("insert into _Adresa (IdAdresa, IdTara, IdJudet, IdOras, Adresa, Telefon) values "),
+               Partners, [](int i) {
+                   return QStringLiteral("(%1, 2, %2, %2, 'Str. Principala nr. %3', '0257%3')")
+                       .arg(base + i).arg(1 + i % 42).arg(i);
+               });
+    insertMany(con, QStringLiteral("insert into _Firma (IdFirma, Nume, IdAdresa, CodFiscal, IsActiv, IsClient, "
+                                   "IsFurnizor) values "),
+               Partners, [](int i) {
+                   return QStringLiteral("(%1, 'Partener %2 SRL', %1, 'RO%3', %4, 1, %5)")
+                       .arg(base + i)
+                       .arg(i, 5, 10, QLatin1Char('0'))
+                       .arg(1000000 + i)
+                       .arg(i % 50 == 0 ? -1 : 1)
+                       .arg(i % 3 == 0 ? 1 : 0);
+               });
+    insertMany(con, QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IdAdresa, IsActiv) values "),
+               Partners, [](int i) { return QStringLiteral("(%1, %1, 'Punct %1', %1, 1)").arg(base + i); });
+    con.execute(QStringLiteral("insert into _Banca (IdBanca, Nume, IsActiv) values (900, 'Banca Bench', 1)"));
+    insertMany(con, QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, IdValuta, NrCont, "
+                                   "IsImplicit) values "),
+               Partners, [](int i) {
+                   return QStringLiteral("(%1, %1, 900, 1, 'RO49AAAA1B310075938%2', 1)").arg(base + i).arg(i, 5, 10, QLatin1Char('0'));
+               });
+    tran.commit();
+}
+
+qint64 readAll(Connection& con, const QString& sql, const Params& p = Params())
+{
+    Query q(&con);
+    q.setSql(sql);
+    for (const Param& x : p)
+        q.params().set(x.name, x.value);
+    q.open();
+    qint64 n = 0;
+    for (; !q.eof(); q.next())
+        for (int c = 0; c < q.fieldCount(); ++c)
+            n += q.value(c).isNull() ? 0 : 1;
+    return n;
+}
+
+QString listSql(const QString& condition)
+{
+    QString sql = resourceSql().value(QStringLiteral("qMaster"));
+    sql.replace(QStringLiteral("--filtru--"), condition);
+    return sql;
+}
+
+const QString RawList = QStringLiteral("select F.*, A.* from _Firma F left join _Adresa A on A.IdAdresa = F.IdAdresa "
+                                       "where F.IsActiv >= 0 %1 order by F.Nume");
+const QString NameFilter = QStringLiteral("and F.Nume like 'Partener 123%'");
+
+Params superMode()
+{
+    Params p;
+    p.set(QStringLiteral("IsSuperMode"), 0);
+    return p;
+}
+
+void open(benchmark::State& state, Target* t)
+{
+    const QString sql = listSql(QString());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readAll(*t->con, sql, superMode()));
+    state.SetItemsProcessed(state.iterations() * Partners);
+}
+
+void openRaw(benchmark::State& state, Target* t)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readAll(*t->con, RawList.arg(QString())));
+    state.SetItemsProcessed(state.iterations() * Partners);
+}
+
+void filter(benchmark::State& state, Target* t)
+{
+    const QString sql = listSql(NameFilter);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readAll(*t->con, sql, superMode()));
+}
+
+void filterRaw(benchmark::State& state, Target* t)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readAll(*t->con, RawList.arg(NameFilter)));
+}
+
+void card(benchmark::State& state, Target* t)
+{
+    const QHash<QString, QString> sql = resourceSql();
+    QString one = sql.value(QStringLiteral("qMaster"));
+    one.replace(QStringLiteral("(:IsSuperMode = 1 or F.IsActiv >= 0)"), QStringLiteral("F.IdFirma = :IdFirma"));
+    one.remove(QStringLiteral("--filtru--"));
+    Params p;
+    p.set(QStringLiteral("IdFirma"), 125000);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readAll(*t->con, one, p));
+        for (const char* detail : {"PunctLucru", "Conturi", "TipDecontTVA", "SplitTVA"})
+            benchmark::DoNotOptimize(readAll(*t->con, sql.value(QString::fromLatin1(detail)), p));
+    }
+}
+
+void cardRaw(benchmark::State& state, Target* t)
+{
+    Params p;
+    p.set(QStringLiteral("IdFirma"), 125000);
+    for (auto _ : state)
+        for (const char* table : {"_Firma", "_PunctLucru", "_ContBanca", "_FirmaXPerioada", "_FirmaXTVASplit"})
+            benchmark::DoNotOptimize(readAll(
+                *t->con, QStringLiteral("select * from %1 where IdFirma = :IdFirma").arg(QString::fromLatin1(table)), p));
+}
+
+void addTarget(const QString& name, const QString& cs)
+{
+    auto t = std::make_unique<Target>();
+    t->name = name;
+    t->con = std::make_unique<Connection>();
+    t->con->open(cs, OpenMode::CreateIfMissing);
+    fill(*t->con);
+    Target* raw = t.get();
+    const std::string n = name.toStdString();
+    auto reg = [&](const std::string& what, void (*fn)(benchmark::State&, Target*)) {
+        benchmark::RegisterBenchmark(("Partners50k/" + what + "/" + n).c_str(), fn, raw)->Unit(benchmark::kMillisecond);
+    };
+    reg("Open/List", open);
+    reg("Open/RawRead", openRaw);
+    reg("FilterByName/List", filter);
+    reg("FilterByName/RawRead", filterRaw);
+    reg("Card/OnePartner", card);
+    reg("Card/RawRead", cardRaw);
+    targets.push_back(std::move(t));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    pv::database::install();
+    pv::database::registerAllSubsystemDatabases();
+    RegisterFrameworkDataClasses();
+    RegisterMasterDataClasses();
+    if (resourceSql().value(QStringLiteral("qMaster")).isEmpty()) {
+        fprintf(stderr, "bench_masterdata: the partner list's resource is missing\n");
+        return 1;
+    }
+    return pv::bench::RunOnBenchDatabases(argc, argv, QStringLiteral("pv_bench_masterdata"), "bench_masterdata",
+                                          [](const QString& engine, const QString& con) { addTarget(engine, con); },
+                                          [] { targets.clear(); });
+}

@@ -1,0 +1,329 @@
+#include "masterdata/partners/BOPartener.h"
+
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/DataSetUtils.h"
+#include "framework/data/DictionaryLookups.h"
+#include "framework/data/FBODictionary.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/QivError.h"
+#include "framework/data/UtilCNP.h"
+#include "framework/data/UtilCounters.h"
+#include "framework/forms/DataSetViewers.h"
+#include "masterdata/partners/FiscalCode.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+
+namespace pv {
+
+namespace {
+
+ds::Field* F(const ds::DataSet* set, const char* name) { return set->fieldByName(QString::fromLatin1(name)); }
+
+bool Blank(const ds::Field* f) { return f->isNull() || f->asString().trimmed().isEmpty(); }
+
+ds::DataSet* SharedLookup(const char* name)
+{
+    return qobject_cast<ds::DataSet*>(FindSharedLookup(QString::fromLatin1(name)));
+}
+
+} // namespace
+
+ds::DataSet* TFBOPartener::Set(const char* name) const { return Component<ds::DataSet>(QString::fromLatin1(name)); }
+
+void TFBOPartener::DataModuleCreate()
+{
+    TFBOMaster::DataModuleCreate();
+    const bool super = FBODictionary() && FBODictionary()->SuperMode;
+    Master()->params().set(QStringLiteral("IsSuperMode"), super ? 1 : 0);
+    m_listSQL = qMaster()->SQL().join(QLatin1Char('\n'));
+}
+
+// ------------------------------------------------------------------ one partner
+
+QString TFBOPartener::GetListSQL()
+{
+    // The list's own text without the super-mode condition: a partner
+    // opened by its id is shown whatever its state. The location only fills
+    // a condition that always holds.
+    QString sql = m_listSQL;
+    sql.replace(QStringLiteral("where (:IsSuperMode = 1 or F.IsActiv >= 0)"),
+                QStringLiteral("where -34534535 <> %d and F.IdFirma = %d"));
+    sql.remove(QStringLiteral("--filtru--"));
+    return sql;
+}
+
+void TFBOPartener::OpenDocument(int IdSpatiu, int IdFirma)
+{
+    TFBOMaster::OpenDocument(IdSpatiu, IdFirma);
+    RefreshVatDetails();
+}
+
+void TFBOPartener::syncDetail(ds::DataSet* detail)
+{
+    if (detail && Master()->isActive() && !Master()->isEmpty())
+        SyncDetailWithMaster(Master(), *detail, false, false);
+}
+
+void TFBOPartener::RefreshVatDetails()
+{
+    syncDetail(TipDecontTVA());
+    syncDetail(SplitTVA());
+}
+
+void TFBOPartener::RefreshSupplier() { syncDetail(Furnizor()); }
+void TFBOPartener::RefreshClient() { syncDetail(Client()); }
+void TFBOPartener::RefreshWorkPoints() { syncDetail(PunctLucru()); }
+void TFBOPartener::RefreshBankAccounts() { syncDetail(Conturi()); }
+
+void TFBOPartener::FilterCounties()
+{
+    ds::DataSet* j = qJudetCard();
+    if (!j->isActive())
+        j->open();
+    const QVariant tara = F(Master(), "IdTara")->value();
+    j->setFilter(QStringLiteral("IdTara = %1").arg(tara.isNull() ? -3 : tara.toLongLong()));
+    j->setFiltered(true);
+}
+
+void TFBOPartener::FilterTowns()
+{
+    ds::DataSet* o = qOrasCard();
+    if (!o->isActive())
+        o->open();
+    const QVariant judet = F(Master(), "IdJudet")->value();
+    o->setFilter(QStringLiteral("IdJudet = %1").arg(judet.isNull() ? -3 : judet.toLongLong()));
+    o->setFiltered(true);
+}
+
+// ------------------------------------------------------------------ master rules
+
+void TFBOPartener::BOManager_M_OnPutMasterId()
+{
+    ds::DataSet* m = Master();
+    F(m, "IdFirma")->setValue(GetNextId(QStringLiteral("Firma")));
+    F(m, "IdAdresa")->setValue(GetNextId(QStringLiteral("Adresa")));
+    for (const char* flag : {"IsFurnizor", "IsClient", "IsBarter", "IsConsignatie", "IsExtern", "IsAvizFactura",
+                             "IsProducator", "KeyAccount", "PIC", "IsFurnizorServici", "IsCasaAsigurare"})
+        F(m, flag)->setValue(0);
+    F(m, "IsActiv")->setValue(1);
+    F(m, "ProcDiscMax")->setValue(100);
+    F(m, "IdTara")->setValue(2);
+}
+
+void TFBOPartener::BOManager_M_OnCheckMaster()
+{
+    ds::DataSet* m = Master();
+    if (Blank(F(m, "Nume")))
+        RaiseError(QStringLiteral("Introduceti numele!"));
+    // A partner read without an address gets one of its own at the save.
+    if (F(m, "IdAdresa")->isNull())
+        F(m, "IdAdresa")->setValue(GetNextId(QStringLiteral("Adresa")));
+    // A Romanian company's code must carry its check digit; a person's is a
+    // CNP, a foreign partner's follows its own country's rules.
+    const QString code = F(m, "CodFiscal")->asString().trimmed();
+    if (!code.isEmpty() && F(m, "IsExtern")->asInteger() != 1) {
+        QString digits = code.toUpper();
+        digits.remove(QLatin1Char(' '));
+        if (digits.size() == 13 && !digits.startsWith(QLatin1String("RO")))
+            CheckCNP(digits);
+        else
+            CheckFiscalCode(code);
+    }
+    F(m, "IsActiv1")->setValue(F(m, "IsActiv")->value());
+}
+
+void TFBOPartener::BOManagerInitializeDictionary()
+{
+    ReopenDataSets({qJudetCard(), qOrasCard(), Set("qTipPartener")}, true);
+}
+
+void TFBOPartener::FlagGetText(ds::Field* Sender, QString& Text, bool)
+{
+    Text = FlagToText(*Sender);
+}
+
+void TFBOPartener::FlagSetText(ds::Field* Sender, const QString& Text) { TextToFlag(*Sender, Text); }
+
+void TFBOPartener::StareGetText(ds::Field* Sender, QString& Text, bool)
+{
+    const int v = Sender->isNull() ? 0 : Sender->asInteger();
+    Text = v == 1 ? QStringLiteral("Activ") : v == -1 ? QStringLiteral("Invizibil") : QStringLiteral("Inactiv");
+}
+
+void TFBOPartener::StareSetText(ds::Field* Sender, const QString& Text)
+{
+    Sender->setValue(Text == QLatin1String("Activ") ? 1 : Text == QLatin1String("Invizibil") ? -1 : 0);
+}
+
+void TFBOPartener::ProcentValidate(ds::Field* Sender)
+{
+    if (!Sender->isNull() && (Sender->asFloat() < 0 || Sender->asFloat() > 100))
+        RaiseError(QStringLiteral("Valoarea trebuie sa fie intre 0 si 100!"));
+}
+
+void TFBOPartener::PozitivValidate(ds::Field* Sender)
+{
+    if (!Sender->isNull() && Sender->asFloat() < 0)
+        RaiseError(QStringLiteral("Valoarea trebuie sa fie mai mare decat 0!"));
+}
+
+void TFBOPartener::MasterIdTaraChange(ds::Field*)
+{
+    F(Master(), "IdJudet")->clear();
+    if (qJudetCard()->isActive())
+        FilterCounties();
+}
+
+void TFBOPartener::MasterIdJudetChange(ds::Field*)
+{
+    F(Master(), "IdOras")->clear();
+    if (qOrasCard()->isActive())
+        FilterTowns();
+}
+
+// ------------------------------------------------------------------ save
+
+void TFBOPartener::BeforeUpdates()
+{
+    ds::DataSet* m = Master();
+    PostIfEditing(*m);
+    if (m->isEmpty()) {
+        TFBOMaster::BeforeUpdates();
+        return;
+    }
+    // Every partner has a work point: the first one is made from the
+    // partner's own name and address, at this installation's location.
+    RefreshWorkPoints();
+    ds::DataSet* pl = PunctLucru();
+    if (pl->isEmpty()) {
+        pl->append();
+        F(pl, "Nume")->setValue(F(m, "Nume")->value());
+        for (const char* f : {"IdTara", "IdJudet", "IdOras"})
+            if (!F(m, f)->isNull())
+                F(pl, f)->setValue(F(m, f)->value());
+        for (const char* f : {"Adresa", "Sector", "Telefon", "Fax", "Persoana"})
+            F(pl, f)->setValue(F(m, f)->value());
+        F(pl, "IdSpatiu")->setValue(FBODictionary() ? FBODictionary()->GetHostLocation()
+                                                    : DictionaryGetInitDefInt(QStringLiteral("HostIdSpatiu"), QStringLiteral("0")));
+        pl->post();
+    }
+    if (F(m, "IsFurnizor")->asInteger() == 1) {
+        RefreshSupplier();
+        ds::DataSet* fu = Furnizor();
+        if (fu->isEmpty()) {
+            fu->append();
+            F(fu, "ProcDisc")->setValue(0);
+            F(fu, "TermenPlata")->setValue(0);
+            fu->post();
+        }
+        if (F(m, "IsExtern")->asInteger() == 1 && F(fu, "IdTipExtern")->isNull())
+            RaiseError(QStringLiteral("Introduceti tipul de furnizor extern!"));
+        if (F(fu, "TermenPlata")->isNull())
+            RaiseError(QStringLiteral("Introduceti termenul de plata implicit al furnizorului!"));
+    }
+    TFBOMaster::BeforeUpdates();
+    if (F(m, "IsActiv")->asInteger() != 1
+        && ShowMessage(QStringLiteral("Partenerul nu este activ! Doriti sa continuati?"), MessageKind::Confirmation,
+                       MessageButtons::YesNo) != MessageButton::Yes)
+        Abort();
+    // A code another partner shares is shown, never refused.
+    const QString code = NormalizedFiscalCode(F(m, "CodFiscal")->asString());
+    if (!code.isEmpty()) {
+        ds::DataSet* dup = Set("qCodFiscalDuplicat");
+        dup->close();
+        dup->params().byName(QStringLiteral("IdFirma")).setValue(F(m, "IdFirma")->value());
+        dup->params().byName(QStringLiteral("Cod")).setValue(code);
+        dup->open();
+        if (!dup->isEmpty())
+            ShowDataSet(dup, nullptr, QStringLiteral("!! Exista partener cu acelasi cod fiscal (cu acelasi numar)!!"));
+    }
+}
+
+// ------------------------------------------------------------------ details
+
+void TFBOPartener::PunctLucruAfterInsert(ds::DataSet* DataSet)
+{
+    F(DataSet, "IdPunctLucru")->setValue(GetNextId(QStringLiteral("PunctLucru")));
+    F(DataSet, "IdFirma")->setValue(F(Master(), "IdFirma")->value());
+    F(DataSet, "IdAdresa")->setValue(GetNextId(QStringLiteral("Adresa")));
+    F(DataSet, "IsActiv")->setValue(1);
+    for (const char* f : {"KeyAccount", "IsBlocat", "Blocabil", "CuGratuitate"})
+        F(DataSet, f)->setValue(0);
+    F(DataSet, "IdTipPunctLucru")->setValue(1);
+}
+
+void TFBOPartener::PunctLucruBeforePost(ds::DataSet* DataSet)
+{
+    if (Blank(F(DataSet, "Nume")))
+        RaiseError(QStringLiteral("Introduceti numele!"));
+}
+
+void TFBOPartener::PunctLucruIdTipPunctLucruChange(ds::Field* Sender)
+{
+    ds::DataSet* types = SharedLookup("TipPunctLucru");
+    if (!types || Sender->isNull())
+        return;
+    if (!types->isActive())
+        types->open();
+    if (!types->locate(QStringLiteral("IdTipPunctLucru"), Sender->value()))
+        return;
+    ds::DataSet* pl = PunctLucru();
+    for (const char* f : {"CreditMaxim", "Blocabil", "CuGratuitate"})
+        if (ds::Field* src = types->findField(QString::fromLatin1(f)))
+            F(pl, f)->setValue(src->value());
+}
+
+void TFBOPartener::FurnizorAfterInsert(ds::DataSet* DataSet)
+{
+    F(DataSet, "IdFirma")->setValue(F(Master(), "IdFirma")->value());
+}
+
+void TFBOPartener::ConturiAfterInsert(ds::DataSet* DataSet)
+{
+    F(DataSet, "IdFirma")->setValue(F(Master(), "IdFirma")->value());
+    F(DataSet, "IdContBanca")->setValue(GetNextId(QStringLiteral("ContBanca")));
+}
+
+void TFBOPartener::ConturiBeforePost(ds::DataSet* DataSet)
+{
+    if (F(DataSet, "IdBanca")->isNull())
+        RaiseError(QStringLiteral("Alegeti banca"));
+    if (F(Master(), "IdFirma")->asInteger() == 1 && Blank(F(DataSet, "NrCont")))
+        RaiseError(QStringLiteral("Alegeti contul contabil!"));
+    if (F(DataSet, "IdValuta")->isNull())
+        RaiseError(QStringLiteral("Alegeti valuta contului"));
+}
+
+void TFBOPartener::ConturiNrContValidate(ds::Field* Sender)
+{
+    const QString account = Sender->asString().trimmed();
+    if (!account.isEmpty())
+        CheckIBAN(account);
+}
+
+void TFBOPartener::TipDecontTVAAfterInsert(ds::DataSet* DataSet)
+{
+    F(DataSet, "IdFirma")->setValue(F(Master(), "IdFirma")->value());
+    F(DataSet, "Tip")->setValue(QStringLiteral("TVA"));
+    F(DataSet, "Valoare")->setValue(0);
+    F(DataSet, "IsNeplatitorTVA")->setValue(0);
+}
+
+void TFBOPartener::TipDecontTVABeforePost(ds::DataSet* DataSet)
+{
+    if (F(DataSet, "DeLa")->isNull())
+        RaiseError(QStringLiteral("Introduceti data de inceput al tipului de decont TVA!"));
+}
+
+void TFBOPartener::SplitTVAAfterInsert(ds::DataSet* DataSet)
+{
+    F(DataSet, "IdFirma")->setValue(F(Master(), "IdFirma")->value());
+}
+
+void TFBOPartener::SplitTVABeforePost(ds::DataSet* DataSet)
+{
+    if (F(DataSet, "StartDate")->isNull())
+        RaiseError(QStringLiteral("Introduceti data de inceput Split TVA!!"));
+}
+
+} // namespace pv

@@ -1,0 +1,273 @@
+#include "masterdata/partners/FPartener.h"
+
+#include <QAction>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/DictionaryLookups.h"
+#include "framework/data/FormControl.h"
+#include "framework/data/QivError.h"
+#include "framework/data/Resource.h"
+#include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FMasterDetail.h"
+#include "masterdata/partners/BOPartener.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataSource.h"
+
+namespace pv {
+
+namespace {
+
+QWidget* OwnPanel(QWidget* page)
+{
+    auto* panel = new QWidget(page);
+    if (!page->layout())
+        new QVBoxLayout(page);
+    page->layout()->addWidget(panel);
+    return panel;
+}
+
+} // namespace
+
+TFFPartener::TFFPartener(QObject* owner) : TFFMasterEx(owner)
+{
+    setObjectName(QStringLiteral("FFPartener"));
+    QWidget* page = OwnPanel(pnlDetaliuMaster());
+    auto* grid = new QGridLayout(page);
+    int row = 0;
+    const auto edit = [&](const char* name, const char* field, const char* label, int col = 0) {
+        auto* e = new wdg::DBEdit(page);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setDataSource(dsMaster());
+        e->setDataField(QString::fromLatin1(field));
+        grid->addWidget(new QLabel(QString::fromLatin1(label), page), row, col);
+        grid->addWidget(e, row, col + 1);
+        return e;
+    };
+    const auto lookup = [&](const char* name, const char* field, const char* key, wdg::DataSource* list,
+                            const char* label, int col) {
+        auto* c = new wdg::DBLookupCombo(page);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setDataSource(dsMaster());
+        c->setDataField(QString::fromLatin1(field));
+        c->setKeyField(QString::fromLatin1(key));
+        c->setListField(QStringLiteral("Nume"));
+        c->setListSource(list);
+        grid->addWidget(new QLabel(QString::fromLatin1(label), page), row, col);
+        grid->addWidget(c, row, col + 1);
+        return c;
+    };
+    const auto check = [&](const char* name, const char* field, const char* caption, const char* on,
+                           const char* off, int col) {
+        auto* c = new wdg::DBCheckBox(page);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setText(QString::fromLatin1(caption));
+        c->setDataSource(dsMaster());
+        c->setDataField(QString::fromLatin1(field));
+        c->setValueChecked(QString::fromLatin1(on));
+        c->setValueUnchecked(QString::fromLatin1(off));
+        grid->addWidget(c, row, col);
+        return c;
+    };
+    m_dsTara = new wdg::DataSource(this);
+    m_dsJudet = new wdg::DataSource(this);
+    m_dsOras = new wdg::DataSource(this);
+
+    edit("edtNume", "Nume", "Nume");
+    edit("edtCod", "Cod", "Cod", 2);
+    ++row;
+    edit("edtCodFiscal", "CodFiscal", "Cod fiscal");
+    m_btnCodFiscal = new QPushButton(QStringLiteral("..."), page);
+    m_btnCodFiscal->setObjectName(QStringLiteral("btnCodFiscal"));
+    m_btnCodFiscal->setToolTip(QStringLiteral("Preluare informatii de la Ministerul de Finante"));
+    grid->addWidget(m_btnCodFiscal, row, 2);
+    connect(m_btnCodFiscal, &QPushButton::clicked, this, [this] { RunShowingErrors([this] { CodFiscalClick(); }); });
+    edit("edtNrRegComert", "NrRegComert", "Nr. Reg. Comert", 3);
+    ++row;
+    edit("edtCifraAfacere", "CifraAfacere", "Cifra afacere");
+    edit("edtCapitalSocial", "CapitalSocial", "Capital social", 2);
+    ++row;
+    edit("edtAdresa", "Adresa", "Adresa");
+    edit("edtSector", "Sector", "Sector", 2);
+    ++row;
+    edit("edtTelefon", "Telefon", "Telefon");
+    edit("edtFax", "Fax", "Fax", 2);
+    ++row;
+    edit("edtEmail", "Email", "Email");
+    edit("edtWebPage", "WebPage", "Pagina Web", 2);
+    ++row;
+    edit("edtPersoana", "Persoana", "Persoana contact");
+    edit("edtHolding", "NumeHolding", "Holding", 2);
+    ++row;
+    lookup("cbTara", "IdTara", "IdTara", m_dsTara, "Tara", 0);
+    lookup("cbJudet", "IdJudet", "IdJudet", m_dsJudet, "Judet", 2);
+    ++row;
+    lookup("cbOras", "IdOras", "IdOras", m_dsOras, "Oras", 0);
+    edit("edtProcPenalizare", "ProcPenalizare", "Proc. penalizare", 2);
+    ++row;
+    check("chkClient", "IsClient", "Client", "1", "0", 0);
+    check("chkFurnizor", "IsFurnizor", "Furnizor", "1", "0", 1);
+    check("chkExtern", "IsExtern", "Extern", "1", "0", 2);
+    check("chkProducator", "IsProducator", "Producator", "1", "0", 3);
+    ++row;
+    check("chkServicii", "IsFurnizorServici", "Servicii", "1", "0", 0);
+    check("chkCasaAsigurare", "IsCasaAsigurare", "Casa asigurare", "1", "0", 1);
+    auto* stare = new wdg::DBComboBox(page);
+    stare->setObjectName(QStringLiteral("cbStare"));
+    stare->setDataSource(dsMaster());
+    stare->setDataField(QStringLiteral("IsActiv1"));
+    stare->setItems({QStringLiteral("Activ"), QStringLiteral("Inactiv"), QStringLiteral("Invizibil")});
+    grid->addWidget(new QLabel(QStringLiteral("Stare"), page), row, 2);
+    grid->addWidget(stare, row, 3);
+    ++row;
+
+    // The VAT periods, split-VAT periods, work points and bank accounts of
+    // the partner.
+    m_dsTVA = new wdg::DataSource(this);
+    m_dsSplit = new wdg::DataSource(this);
+    m_dsPuncte = new wdg::DataSource(this);
+    m_dsConturi = new wdg::DataSource(this);
+    auto* grids = new QHBoxLayout;
+    for (auto [name, source] : {std::pair{"DBGridTVA", m_dsTVA}, std::pair{"DBGridSplitTVA", m_dsSplit},
+                                std::pair{"DBGridPuncteLucru", m_dsPuncte}, std::pair{"DBGridConturi", m_dsConturi}}) {
+        auto* g = new wdg::DBGrid(page);
+        g->setObjectName(QString::fromLatin1(name));
+        g->setDataSource(source);
+        grids->addWidget(g);
+    }
+    grid->addLayout(grids, row, 0, 1, 4);
+    LoadClassResource(this, &staticMetaObject);
+}
+
+TFBOPartener* TFFPartener::BOPartener() const { return qobject_cast<TFBOPartener*>(BO); }
+
+void TFFPartener::FormCreate()
+{
+    TFFMasterEx::FormCreate();
+    // Opened by another screen (a document, a check list, the payments),
+    // the card still grants no more than the user's right on the partners'
+    // own catalogue action.
+    if (!qobject_cast<QAction*>(Owner())) {
+        RightsLevel = qMin(RightsLevel, DictionaryUserActionRight(PartnerRightsKey));
+        if (!Owner())
+            RightsLevel = DictionaryUserActionRight(PartnerRightsKey);
+        if (BO)
+            BO->SetRightsLevel(RightsLevel);
+    }
+    if (TFBOPartener* bo = BOPartener()) {
+        // The list opens with the card; the filter narrows it on request.
+        if (!bo->Master()->isActive())
+            bo->Master()->open();
+        m_dsTara->setDataSet(qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("Tara"))));
+        m_dsJudet->setDataSet(bo->qJudetCard());
+        m_dsOras->setDataSet(bo->qOrasCard());
+        m_dsTVA->setDataSet(bo->TipDecontTVA());
+        m_dsSplit->setDataSet(bo->SplitTVA());
+        m_dsPuncte->setDataSet(bo->PunctLucru());
+        m_dsConturi->setDataSet(bo->Conturi());
+    }
+}
+
+void TFFPartener::OpenDocument(int IdSpatiu, int IdFirma)
+{
+    TFFBusinessForm::OpenDocument(IdSpatiu, IdFirma);
+    if (NewDocumentRequest) {
+        ExecuteAction(acNewMaster());
+        return;
+    }
+    // One partner shown for another screen: editable as the rights say.
+    BeforeShowRecord();
+    ShowRecordPage();
+    SetDetailEditable();
+}
+
+void TFFPartener::BeforeShowRecord()
+{
+    TFFMasterEx::BeforeShowRecord();
+    if (TFBOPartener* bo = BOPartener()) {
+        bo->FilterCounties();
+        bo->FilterTowns();
+    }
+}
+
+void TFFPartener::SetDetailEditable()
+{
+    if (TFBOPartener* bo = BOPartener()) {
+        bo->RefreshVatDetails();
+        bo->RefreshWorkPoints();
+        bo->RefreshBankAccounts();
+    }
+    TFFMasterEx::SetDetailEditable();
+}
+
+void TFFPartener::acNewMasterExecute()
+{
+    TFFMasterEx::acNewMasterExecute();
+    BOPartener()->RefreshVatDetails();
+}
+
+void TFFPartener::acNewFromDetailExecute()
+{
+    TFFMasterEx::acNewFromDetailExecute();
+    BOPartener()->RefreshVatDetails();
+}
+
+void TFFPartener::acSalveazaExecute()
+{
+    TFFMasterEx::acSalveazaExecute();
+    if (CloseAfterSave)
+        accept();
+}
+
+void TFFPartener::CodFiscalClick()
+{
+    m_btnCodFiscal->setEnabled(false);
+    struct Enable {
+        QPushButton* b;
+        ~Enable() { b->setEnabled(true); }
+    } enable{m_btnCodFiscal};
+    BOPartener()->FillFromTaxAuthority();
+}
+
+int TFFPartener::modalResult()
+{
+    setWindowState(Qt::WindowNoState);
+    return RunModal(*this);
+}
+
+QVariantList TFFPartener::AddPartner()
+{
+    acNewMasterExecute();
+    resize(1214, 648);
+    CloseAfterSave = true;
+    if (SupplierMode) {
+        ds::DataSet* m = BOPartener()->Master();
+        m->fieldByName(QStringLiteral("IsFurnizor"))->setValue(1);
+        m->fieldByName(QStringLiteral("IsFurnizorServici"))->setValue(1);
+        ShowRecordPage();
+    }
+    modalResult();
+    return {BOPartener()->Master()->fieldByName(QStringLiteral("IdFirma"))->value()};
+}
+
+QVariantList TFFPartener::EditPartner(const QVariantList& Ids)
+{
+    if (Ids.isEmpty())
+        RaiseError(QStringLiteral("Partenerul nu a fost gasit!"));
+    OpenDocument(0, Ids.first().toInt());
+    if (BOPartener()->Master()->isEmpty())
+        RaiseError(QStringLiteral("Partenerul nu a fost gasit!"));
+    resize(1270, 613);
+    modalResult();
+    return {BOPartener()->Master()->fieldByName(QStringLiteral("IdFirma"))->value()};
+}
+
+} // namespace pv

@@ -1,0 +1,124 @@
+#include "masterdata/partners/PartnerChecks.h"
+
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/DataSetUtils.h"
+#include "framework/data/UtilCounters.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+
+namespace pv {
+
+QString RegisterQueryCode(const QString& CodFiscal)
+{
+    QString c = CodFiscal.toUpper();
+    c.remove(QStringLiteral("RO"));
+    c.remove(QLatin1Char('R'));
+    c.remove(QLatin1Char(' '));
+    c.remove(QStringLiteral("CIF"));
+    return c;
+}
+
+RegisterVerdict ClassifyRegisterPage(const QString& PageText, const QString& Code, const QString& StoredCode)
+{
+    RegisterVerdict v;
+    if (PageText.trimmed().isEmpty() || PageText.contains(QLatin1String("nu este corect"))
+        || PageText.contains(QLatin1String("nu este in registrul contribuabililor"))) {
+        v.Stop = true;
+        v.Comment = QStringLiteral("cod fiscal incorect");
+        return v;
+    }
+    const bool payer = !PageText.contains(QLatin1String("nu figureaz")) && !PageText.contains(QLatin1String("anulat"));
+    const QString proposed = payer ? QStringLiteral("RO") + Code : Code;
+    if (StoredCode != proposed) {
+        v.NewCode = proposed;
+        v.Save = true;
+    }
+    v.Comment = PageText;
+    return v;
+}
+
+SplitVerdict ClassifySplitPage(const QString& PageText)
+{
+    SplitVerdict v;
+    if (PageText.contains(QLatin1String("Codul introdus nu este corect"))
+        || PageText.contains(QLatin1String("Nu ati introdus codul corect"))
+        || PageText.contains(QLatin1String("nu este in registrul contribuabililor ANAF")) || PageText.size() < 100) {
+        v.Stop = true;
+        v.Comment = QStringLiteral("cod fiscal incorect");
+        return v;
+    }
+    const int applies = PageText.indexOf(QLatin1String("Contribuabilul aplic"));
+    if (PageText.contains(QLatin1String("anulat")))
+        v.Rezultat = QStringLiteral("anulata");
+    else if (PageText.contains(QLatin1String("cod eronat"))
+             || PageText.contains(QLatin1String("nu este in registrul contribuabililor")))
+        v.Rezultat = QStringLiteral("cod eronat");
+    else if (applies >= 0)
+        // The date the register prints just before the phrase.
+        v.Rezultat = PageText.mid(qMax(0, applies - 13), qMin(10, applies)).trimmed();
+    else if (PageText.contains(QLatin1String("Contribuabilul a mai fost")))
+        v.Rezultat = QStringLiteral("Contribuabilul a mai fost inscris in registru! Modificati manual partenerul!");
+    v.Comment = PageText;
+    return v;
+}
+
+void TFBOParteneriAnaf::DataModuleCreate()
+{
+    TFBOMaster::DataModuleCreate();
+    // This opening's rows are told apart from other users' by their batch.
+    Master()->params().set(QStringLiteral("IdLot"), GetNextId(QStringLiteral("FirmaAnafLot")));
+}
+
+void TFBOParteneriAnaf::BOManagerInitializeDictionary()
+{
+    ReopenDataSets({Master()}, true);
+    m_stop = false;
+    m_resumeAt = -1;
+}
+
+void TFBOParteneriAnaf::ClassifyPage(const QString& PageText, const QString& Code)
+{
+    ds::DataSet* m = Master();
+    EditIfBrowse(*m);
+    const RegisterVerdict v =
+        ClassifyRegisterPage(PageText, Code, m->fieldByName(QStringLiteral("CodFiscal"))->asString());
+    m->fieldByName(QStringLiteral("IdLot"))->setValue(m->params().value(QStringLiteral("IdLot")));
+    m->fieldByName(QStringLiteral("comment"))->setValue(v.Comment);
+    if (v.Stop) {
+        m_stop = true;
+        m->fieldByName(QStringLiteral("SeSalveaza"))->setValue(0);
+    } else if (v.Save) {
+        m->fieldByName(QStringLiteral("codfiscalnou"))->setValue(v.NewCode);
+        m->fieldByName(QStringLiteral("SeSalveaza"))->setValue(1);
+    }
+    m->post();
+}
+
+bool TFBOParteneriAnaf::CheckAllPartners(const PageSource& Source)
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive())
+        m->open();
+    int at = 0;
+    if (m_stop && m_resumeAt >= 0)
+        at = m_resumeAt + 1;
+    m_stop = false;
+    m->first();
+    for (int i = 0; i < at && !m->eof(); ++i)
+        m->next();
+    int row = at;
+    while (!m->eof() && !m_stop) {
+        m_resumeAt = row;
+        const QString code = RegisterQueryCode(m->fieldByName(QStringLiteral("CodFiscal"))->asString());
+        const QString page = Source(code);
+        // A stop asked for while the page loaded leaves this partner as it was.
+        if (m_stop)
+            break;
+        ClassifyPage(page, code);
+        m->next();
+        ++row;
+    }
+    return !m_stop;
+}
+
+} // namespace pv

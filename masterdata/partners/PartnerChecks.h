@@ -1,0 +1,68 @@
+#pragma once
+// The check of the active Romanian partners in the tax authority's VAT
+// register: the list of partners to check, the reading of each register
+// page into a proposed fiscal code, and the save that applies the accepted
+// proposals. The pages come from whatever shows them to the user (the
+// register asks for a captcha that the user reads and types): a page source
+// given to CheckAllPartners. Results stay in the list until saved, and a
+// save applies only its own rows, so that two users checking at once never
+// see or apply each other's.
+
+#include <functional>
+
+#include "framework/data/BOMaster.h"
+
+namespace pv {
+
+// The code the register is asked with: upper-cased, without "RO", "R",
+// blanks and "CIF" (removed in that order).
+QString RegisterQueryCode(const QString& CodFiscal);
+
+// What a register page says about one partner.
+struct RegisterVerdict {
+    bool Stop = false;    // the page is an error page: the run stops here
+    QString Comment;      // the page's text, or "cod fiscal incorect"
+    QString NewCode;      // the proposed code, empty when none
+    bool Save = false;    // the proposal differs from the stored code
+};
+RegisterVerdict ClassifyRegisterPage(const QString& PageText, const QString& Code, const QString& StoredCode);
+
+// What a split-VAT register page says: Rezultat empty when the page names
+// no known state.
+struct SplitVerdict {
+    bool Stop = false;
+    QString Comment;
+    QString Rezultat;
+};
+SplitVerdict ClassifySplitPage(const QString& PageText);
+
+class TFBOParteneriAnaf : public TFBOMaster {
+    Q_OBJECT
+
+public:
+    using TFBOMaster::TFBOMaster;
+
+    // The page of a query code, as text; an empty text is an error page.
+    using PageSource = std::function<QString(const QString& Code)>;
+
+    // Goes through the list from the first partner, or from the one after
+    // the partner where the last run stopped, classifying each page; ends
+    // after a page that stops the run or when Stop() was asked for. Returns
+    // whether it went through the whole list.
+    bool CheckAllPartners(const PageSource& Source);
+    void Stop() { m_stop = true; }
+    bool Stopped() const { return m_stop; }
+    // Classifies the page of the current row.
+    void ClassifyPage(const QString& PageText, const QString& Code);
+
+    Q_INVOKABLE void BOManagerInitializeDictionary();
+
+protected:
+    void DataModuleCreate() override;
+
+private:
+    bool m_stop = false;
+    int m_resumeAt = -1; // record number of the partner a stopped run ended on
+};
+
+} // namespace pv

@@ -1,0 +1,148 @@
+// The check of the partners in the tax authority's VAT register: how a page
+// is read, and a run over the demo partners with recorded pages (both
+// engines): proposals, a stop on an error page and the resumed run, and the
+// save that applies only the accepted proposals.
+#include <gtest/gtest.h>
+
+#include <QHash>
+
+#include "framework/data/MessageHook.h"
+#include "framework/forms/FMaster.h"
+#include "masterdata/partners/PartnerChecks.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "tests/support/ScreenTest.h"
+
+using namespace pv;
+
+namespace {
+
+const QString PayerPage = QStringLiteral("Denumire: EXEMPLU SRL. Inregistrat in scopuri de TVA de la 01.02.2002.");
+const QString CancelledPage = QStringLiteral("Denumire: EXEMPLU SRL. Inregistrarea in scopuri de TVA a fost anulata.");
+
+TEST(RegisterPage, CodesAndVerdicts)
+{
+    EXPECT_EQ(RegisterQueryCode(QStringLiteral("ro 14399840")), QStringLiteral("14399840"));
+    EXPECT_EQ(RegisterQueryCode(QStringLiteral("CIF R14399840")), QStringLiteral("14399840"));
+
+    const struct {
+        QString page, stored;
+        bool stop, save;
+        const char* newCode;
+    } cases[] = {
+        {PayerPage, QStringLiteral("14399840"), false, true, "RO14399840"},
+        {PayerPage, QStringLiteral("RO14399840"), false, false, ""},   // already in its VAT form
+        {CancelledPage, QStringLiteral("RO14399840"), false, true, "14399840"},
+        {QStringLiteral("CUI 14399840 nu figureaza in registru"), QStringLiteral("14399840"), false, false, ""},
+        {QStringLiteral("Codul nu este corect"), QStringLiteral("14399840"), true, false, ""},
+        {QString(), QStringLiteral("14399840"), true, false, ""},
+    };
+    for (const auto& c : cases) {
+        const RegisterVerdict v = ClassifyRegisterPage(c.page, QStringLiteral("14399840"), c.stored);
+        EXPECT_EQ(v.Stop, c.stop) << c.page.toStdString();
+        EXPECT_EQ(v.Save, c.save) << c.page.toStdString();
+        EXPECT_EQ(v.NewCode, QString::fromLatin1(c.newCode)) << c.page.toStdString();
+        EXPECT_EQ(v.Comment, c.stop ? QStringLiteral("cod fiscal incorect") : c.page);
+    }
+
+    const QString pad(120, QLatin1Char('.'));
+    EXPECT_TRUE(ClassifySplitPage(QStringLiteral("scurt")).Stop);
+    EXPECT_EQ(ClassifySplitPage(pad + QStringLiteral(" inscrierea a fost anulata")).Rezultat, QStringLiteral("anulata"));
+    EXPECT_EQ(ClassifySplitPage(pad + QStringLiteral(" 01.03.2018 - Contribuabilul aplica plata defalcata")).Rezultat,
+              QStringLiteral("01.03.2018"));
+    EXPECT_EQ(ClassifySplitPage(pad + QStringLiteral(" nimic de spus")).Rezultat, QString());
+}
+
+class PartnerChecksTest : public pv::test::ScreenTest {};
+
+TEST_P(PartnerChecksTest, ARunProposesStopsResumesAndTheSaveAppliesAcceptedCodes)
+{
+    ScopedMessageHook quiet([](const MessageRequest&) { return MessageButton::Ok; });
+    // Every company in its VAT form but one, which the register's payer
+    // page will correct.
+    programConnection().execute(QStringLiteral("update _Firma set CodFiscal = 'RO' || CodFiscal "
+                                               "where IdFirma between 1001 and 1029 and CodFiscal not like 'RO%'"));
+    programConnection().execute(QStringLiteral("update _Firma set CodFiscal = substr(CodFiscal, 3) where IdFirma = 1007"));
+    auto* f = openScreen<TFFMaster>(QStringLiteral("acVerificareParteneri"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOParteneriAnaf*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    ASSERT_TRUE(m->isActive());
+    // Active Romanian companies only: no foreign partner, no person's CNP,
+    // not the inactive demo partner 1030.
+    QStringList listed;
+    for (m->first(); !m->eof(); m->next())
+        listed << m->fieldByName(QStringLiteral("IdFirma"))->asString();
+    EXPECT_TRUE(listed.contains(QStringLiteral("1001")));
+    for (const char* left : {"1030", "1031", "1032", "1033"})
+        EXPECT_FALSE(listed.contains(QString::fromLatin1(left))) << left;
+
+    // Pages by code: the third partner's page is an error page; the others
+    // are VAT payers, except one whose registration was cancelled.
+    m->first();
+    QStringList codes;
+    for (; !m->eof(); m->next())
+        codes << RegisterQueryCode(m->fieldByName(QStringLiteral("CodFiscal"))->asString());
+    QStringList asked;
+    const auto source = [&](const QString& code) {
+        asked << code;
+        if (code == codes[2])
+            return QStringLiteral("Codul introdus nu este corect");
+        return code == codes[0] ? CancelledPage : PayerPage;
+    };
+    EXPECT_FALSE(bo->CheckAllPartners(source));
+    EXPECT_EQ(asked, codes.mid(0, 3));
+    // The resumed run starts after the partner that stopped it; a stop
+    // asked for while a page loads leaves that partner unclassified.
+    asked.clear();
+    EXPECT_FALSE(bo->CheckAllPartners([&](const QString& code) {
+        asked << code;
+        if (code == codes[5])
+            bo->Stop();
+        return PayerPage;
+    }));
+    EXPECT_EQ(asked, codes.mid(3, 3));
+    asked.clear();
+    EXPECT_TRUE(bo->CheckAllPartners(source));
+    EXPECT_EQ(asked.first(), codes[6]);
+
+    const auto rowOf = [&](int i) {
+        m->first();
+        for (int k = 0; k < i; ++k)
+            m->next();
+        return QStringList{m->fieldByName(QStringLiteral("codfiscalnou"))->asString(),
+                           m->fieldByName(QStringLiteral("SeSalveaza"))->asString(),
+                           m->fieldByName(QStringLiteral("comment"))->asString().left(20)};
+    };
+    EXPECT_EQ(rowOf(2), (QStringList{QString(), QStringLiteral("0"), QStringLiteral("cod fiscal incorect")}));
+    EXPECT_EQ(rowOf(5)[2], QString()); // stopped while loading: untouched
+
+    // Untick one proposal, then save: only the ticked ones change partners.
+    // The proposals of the run, by partner.
+    QHash<int, QString> proposed;
+    for (m->first(); !m->eof(); m->next())
+        if (m->fieldByName(QStringLiteral("SeSalveaza"))->asInteger() == 1)
+            proposed.insert(m->fieldByName(QStringLiteral("IdFirma"))->asInteger(),
+                            m->fieldByName(QStringLiteral("codfiscalnou"))->asString());
+    m->first();
+    const int idFirst = m->fieldByName(QStringLiteral("IdFirma"))->asInteger();
+    ASSERT_TRUE(proposed.contains(idFirst)); // its registration was cancelled: the code loses "RO"
+    ASSERT_TRUE(proposed.contains(1007));
+    const QString storedFirst = m->fieldByName(QStringLiteral("CodFiscal"))->asString();
+    m->edit();
+    m->fieldByName(QStringLiteral("SeSalveaza"))->setValue(0);
+    m->post();
+    bo->Save();
+    EXPECT_EQ(scalar(QStringLiteral("select CodFiscal from _Firma where IdFirma = %1").arg(idFirst)).toString(),
+              storedFirst);
+    EXPECT_GT(scalar(QStringLiteral("select count(*) from _FirmaXAnaf where IdLot is not null")).toInt(), 20);
+    for (auto it = proposed.cbegin(); it != proposed.cend(); ++it)
+        if (it.key() != idFirst)
+            EXPECT_EQ(scalar(QStringLiteral("select CodFiscal from _Firma where IdFirma = %1").arg(it.key())).toString(),
+                      it.value());
+}
+
+PV_INSTANTIATE_DB_TEST(PartnerChecksTest);
+
+} // namespace

@@ -1,0 +1,301 @@
+// The partners on the demo company, both engines: the fiscal-code and IBAN
+// checks, what a save adds to a new partner, the card's own county and town
+// lists, and the card's rights when another screen opens it.
+#include <gtest/gtest.h>
+
+#include <QAction>
+
+#include "framework/data/ClassRegistry.h"
+#include "framework/data/DictionaryLookups.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/QivError.h"
+#include "framework/forms/DataSetViewers.h"
+#include "masterdata/partners/BOPartener.h"
+#include "masterdata/partners/FPartener.h"
+#include "masterdata/partners/FiscalCode.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataSource.h"
+#include "tests/support/ScreenTest.h"
+
+using namespace pv;
+
+namespace {
+
+TEST(FiscalCode, CheckDigitLengthAndCharacters)
+{
+    const struct {
+        const char* code;
+        bool valid;
+    } cases[] = {
+        {"14399840", true},     {"RO14399840", true}, {"ro 1439 9840", true}, {"1590082", true},
+        {"14399841", false},    // wrong check digit
+        {"RO14399842", false},  // wrong check digit behind the prefix
+        {"1", false},           // too short to hold a check digit
+        {"123456789012", false}, // longer than ten digits
+        {"14A99840", false},    // a letter among the digits
+        {"RO", false},          {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsValidFiscalCode(QString::fromLatin1(c.code)), c.valid) << c.code;
+    EXPECT_EQ(NormalizedFiscalCode(QStringLiteral(" ro14399840 ")), QStringLiteral("14399840"));
+    EXPECT_THROW(CheckFiscalCode(QStringLiteral("14399841")), EQivException);
+}
+
+class PartnersTest : public pv::test::ScreenTest {
+protected:
+    TFFPartener* openCard()
+    {
+        QStringList messages;
+        TFFPartener* f = nullptr;
+        {
+            ScopedMessageHook hook([&](const MessageRequest& r) {
+                messages << r.text;
+                return MessageButton::Ok;
+            });
+            f = openScreen<TFFPartener>(QStringLiteral("acPartener"));
+        }
+        EXPECT_NE(f, nullptr) << messages.join(QLatin1Char('\n')).toStdString() << modals.join(QLatin1Char(',')).toStdString();
+        return f;
+    }
+    static ds::Field* F(ds::DataSet* d, const char* n) { return d->fieldByName(QString::fromLatin1(n)); }
+    static QString saveMessage(TFBO* bo)
+    {
+        try {
+            bo->Save();
+        } catch (const EAbort&) {
+            return QStringLiteral("<abort>");
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString();
+    }
+};
+
+TEST_P(PartnersTest, TheListShowsVisiblePartnersWithTheirFirstBankAccount)
+{
+    programConnection().execute(QStringLiteral("update _Firma set IsActiv = -1 where IdFirma = 1002"));
+    TFFPartener* f = openCard();
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* m = f->BOPartener()->Master();
+    ASSERT_TRUE(m->isActive());
+    EXPECT_GE(m->recordCount(), 30);
+    EXPECT_FALSE(m->locate(QStringLiteral("IdFirma"), 1002));
+    ASSERT_TRUE(m->locate(QStringLiteral("IdFirma"), 1001));
+    EXPECT_TRUE(F(m, "NrCont")->asString().startsWith(QLatin1String("RO")));
+    EXPECT_EQ(F(m, "Banca")->asString(), QStringLiteral("Banca Transilvania"));
+    EXPECT_EQ(F(m, "IsActiv1")->displayText(), QStringLiteral("Activ"));
+
+    // Opened by its id, an invisible partner shows all the same.
+    f->OpenDocument(0, 1002);
+    ASSERT_EQ(m->recordCount(), 1);
+    EXPECT_EQ(F(m, "IdFirma")->asInteger(), 1002);
+}
+
+TEST_P(PartnersTest, ANewSupplierGetsOneWorkPointAndSupplierTermsAtTheSave)
+{
+    TFFPartener* f = openCard();
+    ASSERT_NE(f, nullptr);
+    TFBOPartener* bo = f->BOPartener();
+    ds::DataSet* m = bo->Master();
+    bo->AddMaster();
+    EXPECT_EQ(F(m, "IdTara")->asInteger(), 2);
+    EXPECT_EQ(F(m, "IsActiv")->asInteger(), 1);
+    F(m, "Nume")->setValue(QStringLiteral("Furnizor Nou SRL"));
+    F(m, "CodFiscal")->setValue(QStringLiteral("RO14399840"));
+    F(m, "Adresa")->setValue(QStringLiteral("Str. Noua 1"));
+    F(m, "Email")->setValue(QStringLiteral("x@example.ro"));
+    F(m, "IsFurnizor")->setValue(1);
+    const int id = F(m, "IdFirma")->asInteger();
+    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(rows(QStringLiteral("select P.Nume, A.Adresa, coalesce(A.Email, '-'), P.IdSpatiu from _PunctLucru P "
+                                  "join _Adresa A on A.IdAdresa = P.IdAdresa where P.IdFirma = %1")
+                       .arg(id)),
+              QStringList{QStringLiteral("Furnizor Nou SRL|Str. Noua 1|-|1")});
+    EXPECT_EQ(rows(QStringLiteral("select ProcDisc, TermenPlata from _Furnizor where IdFirma = %1").arg(id)).size(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select TermenPlata from _Furnizor where IdFirma = %1").arg(id)).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select A.Email from _Firma F join _Adresa A on A.IdAdresa = F.IdAdresa "
+                                    "where F.IdFirma = %1").arg(id)).toString(),
+              QStringLiteral("x@example.ro"));
+
+    // A foreign supplier needs its kind of foreign supplier.
+    m->edit();
+    F(m, "IsExtern")->setValue(1);
+    EXPECT_EQ(saveMessage(bo), QStringLiteral("Introduceti tipul de furnizor extern!"));
+    bo->CancelChangesWithoutQuestion();
+}
+
+TEST_P(PartnersTest, FiscalCodesAndBankAccountsAreCheckedAndInactivePartnersAsked)
+{
+    QStringList messages;
+    MessageButton answer = MessageButton::No;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        messages << r.text;
+        return answer;
+    });
+    TFFPartener* f = openCard();
+    ASSERT_NE(f, nullptr);
+    TFBOPartener* bo = f->BOPartener();
+    ds::DataSet* m = bo->Master();
+    ASSERT_TRUE(m->locate(QStringLiteral("IdFirma"), 1001));
+    const QString before = F(m, "CodFiscal")->asString();
+
+    m->edit();
+    F(m, "CodFiscal")->setValue(QStringLiteral("RO14399841"));
+    EXPECT_EQ(saveMessage(bo), QStringLiteral("Codul fiscal nu este valid!"));
+    F(m, "CodFiscal")->setValue(before);
+    m->post();
+
+    bo->RefreshBankAccounts();
+    ds::DataSet* c = bo->Conturi();
+    c->append();
+    // A wrong check pair is asked about; "No" keeps the value out.
+    EXPECT_THROW(F(c, "NrCont")->setValue(QStringLiteral("RO48AAAA1B31007593840000")), EAbort);
+    EXPECT_TRUE(messages.last().contains(QLatin1String("IBAN"), Qt::CaseInsensitive)
+                || messages.last().contains(QLatin1String("cont"), Qt::CaseInsensitive))
+        << messages.last().toStdString();
+    F(c, "NrCont")->setValue(QStringLiteral("RO49AAAA1B31007593840000"));
+    EXPECT_THROW(c->post(), EQivException); // no bank
+    F(c, "IdBanca")->setValue(101);
+    EXPECT_THROW(c->post(), EQivException); // no currency
+    F(c, "IdValuta")->setValue(1);
+    c->post();
+
+    // An inactive partner is asked about: "No" keeps everything unsaved.
+    m->edit();
+    F(m, "IsActiv")->setValue(0);
+    messages.clear();
+    EXPECT_EQ(saveMessage(bo), QStringLiteral("<abort>"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Partenerul nu este activ! Doriti sa continuati?")});
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ContBanca where IdFirma = 1001")).toInt(), 1);
+    answer = MessageButton::Yes;
+    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ContBanca where IdFirma = 1001")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("select IsActiv from _Firma where IdFirma = 1001")).toInt(), 0);
+}
+
+TEST_P(PartnersTest, ASharedFiscalCodeIsShownAndStillSaved)
+{
+    TFFPartener* f = openCard();
+    ASSERT_NE(f, nullptr);
+    TFBOPartener* bo = f->BOPartener();
+    ds::DataSet* m = bo->Master();
+    ASSERT_TRUE(m->locate(QStringLiteral("IdFirma"), 1002));
+    const QString other = scalar(QStringLiteral("select CodFiscal from _Firma where IdFirma = 1001")).toString();
+    m->edit();
+    F(m, "CodFiscal")->setValue(other);
+    QStringList shown;
+    ScopedModalHook viewer([&](QDialog& d) {
+        shown << d.windowTitle();
+        return 0;
+    });
+    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(shown, QStringList{QStringLiteral("!! Exista partener cu acelasi cod fiscal (cu acelasi numar)!!")});
+    EXPECT_EQ(scalar(QStringLiteral("select CodFiscal from _Firma where IdFirma = 1002")).toString(), other);
+}
+
+TEST_P(PartnersTest, CountyAndTownListsAreTheCardsOwn)
+{
+    TFFPartener* f = openCard();
+    ASSERT_NE(f, nullptr);
+    TFBOPartener* bo = f->BOPartener();
+    auto* shared = qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("Judet")));
+    ASSERT_NE(shared, nullptr);
+    if (!shared->isActive())
+        shared->open();
+    const int all = shared->recordCount();
+    ASSERT_GE(all, 42);
+
+    ds::DataSet* m = bo->Master();
+    ASSERT_TRUE(m->locate(QStringLiteral("IdFirma"), 1001));
+    bo->FilterCounties();
+    EXPECT_EQ(bo->qJudetCard()->recordCount(), all); // every county is Romanian
+    m->edit();
+    F(m, "IdTara")->setValue(4);                      // Germany: no county in the demo
+    EXPECT_TRUE(F(m, "IdJudet")->isNull());
+    EXPECT_EQ(bo->qJudetCard()->recordCount(), 0);
+    F(m, "IdTara")->clear();
+    EXPECT_EQ(bo->qJudetCard()->recordCount(), 0);    // no country: no county
+    F(m, "IdTara")->setValue(2);
+    F(m, "IdJudet")->setValue(2);
+    bo->FilterTowns();
+    EXPECT_EQ(bo->qOrasCard()->recordCount(), 1);
+    // What other screens read stays whole.
+    EXPECT_FALSE(shared->filtered() && !shared->filter().isEmpty());
+    EXPECT_EQ(shared->recordCount(), all);
+    bo->CancelChangesWithoutQuestion();
+}
+
+TEST_P(PartnersTest, TheCardOpenedFromAnotherScreenKeepsThePartnersRight)
+{
+    addUser(7, QStringLiteral("Operator"));
+    setRight(QStringLiteral("acPartener"), pv::test::Right::View, 7);
+    setRight(QStringLiteral("acJudet"), pv::test::Right::Full, 7);
+    startProgram(7);
+    TFFBaseForm* other = openScreenForm(QStringLiteral("acJudet"));
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(other->RightsLevel, 2);
+
+    auto* card = CreateByClassName<TFFPartener>(QStringLiteral("TFFPartener"), other, QString());
+    ASSERT_NE(card, nullptr);
+    card->Construct();
+    card->OpenDocument(0, 1001);
+    EXPECT_EQ(card->RightsLevel, 0);
+    EXPECT_EQ(card->BO->RightsLevel(), 0);
+    auto* name = card->findChild<QWidget*>(QStringLiteral("edtNume"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->property("readOnly").toBool());
+    delete card;
+
+    // With the right to change partners the same card is editable.
+    setRight(QStringLiteral("acPartener"), pv::test::Right::Modify, 7);
+    startProgram(7);
+    other = openScreenForm(QStringLiteral("acJudet"));
+    card = CreateByClassName<TFFPartener>(QStringLiteral("TFFPartener"), other, QString());
+    card->Construct();
+    card->OpenDocument(0, 1001);
+    EXPECT_EQ(card->RightsLevel, 1);
+    EXPECT_FALSE(card->findChild<QWidget*>(QStringLiteral("edtNume"))->property("readOnly").toBool());
+    // The record page shows that partner's own work points and accounts.
+    for (const char* grid : {"DBGridPuncteLucru", "DBGridConturi"}) {
+        auto* g = card->findChild<wdg::DBGrid*>(QString::fromLatin1(grid));
+        ASSERT_NE(g, nullptr) << grid;
+        ds::DataSet* d = g->dataSource()->dataSet();
+        ASSERT_EQ(d->recordCount(), 1) << grid;
+        EXPECT_EQ(d->fieldByName(QStringLiteral("IdFirma"))->asInteger(), 1001) << grid;
+    }
+    delete card;
+}
+
+TEST_P(PartnersTest, AnotherScreenAddsASupplierOfServicesThroughTheCard)
+{
+    TFFPartener* f = openCard();
+    ASSERT_NE(f, nullptr);
+    IPartnerCard* card = f;
+    f->SupplierMode = true;
+    int shown = 0;
+    ScopedModalHook user([&](QDialog& d) {
+        ++shown;
+        EXPECT_EQ(&d, static_cast<QDialog*>(f));
+        ds::DataSet* m = f->BOPartener()->Master();
+        EXPECT_EQ(F(m, "IsFurnizor")->asInteger(), 1);
+        EXPECT_EQ(F(m, "IsFurnizorServici")->asInteger(), 1);
+        F(m, "Nume")->setValue(QStringLiteral("Servicii Curatenie SRL"));
+        F(m, "CodFiscal")->setValue(QStringLiteral("18547290"));
+        f->acSalveazaExecute();
+        return d.result();
+    });
+    const QVariantList result = card->AddPartner();
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(result.size(), 1);
+    EXPECT_EQ(rows(QStringLiteral("select Nume, IsFurnizor, IsFurnizorServici from _Firma where IdFirma = %1")
+                       .arg(result.first().toInt())),
+              QStringList{QStringLiteral("Servicii Curatenie SRL|1|1")});
+    // The card closed itself after the save.
+    EXPECT_EQ(f->result(), int(QDialog::Accepted));
+}
+
+PV_INSTANTIATE_DB_TEST(PartnersTest);
+
+} // namespace
