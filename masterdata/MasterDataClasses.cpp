@@ -4,7 +4,16 @@
 #include "framework/data/Resource.h"
 #include "framework/forms/FrameworkFormsClasses.h"
 #include "masterdata/database/MasterDataDatabase.h"
+#include "masterdata/attributes/BOParametriiAtribute.h"
+#include "masterdata/finance/BOValuta.h"
+#include "masterdata/persons/BOBanca.h"
+#include "masterdata/persons/BOPersoana.h"
+#include "masterdata/routes/BORutaLivrare.h"
+#include "masterdata/series/BOSeriiAviz.h"
+#include "masterdata/series/BOSeriiChitante.h"
+#include "masterdata/works/BOCategoriiLucrari.h"
 #include "masterdata/storage/BOZonaDeposit.h"
+#include "masterdata/common/BONomenclatorDetaliu.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
@@ -32,6 +41,36 @@ QStringList Prefixed(const QString& Prefix, const QStringList& Names)
 
 } // namespace
 
+// Currencies, banks and persons, explanations, routes, attributes, document
+// series and work categories.
+static void RegisterMasterDataRestClasses()
+{
+    RegisterClass<TFBONomenclatorDetaliu>();
+    RegisterClass<TFBOValuta>();
+    RegisterClass<TFBOBanca>();
+    RegisterClass<TFBOPersoana>();
+    RegisterClass<TFBOCategoriiLucrari>();
+    RegisterClass<TFBOSeriiAviz>();
+    RegisterKind(QStringLiteral("TFBOSeriiFactura"), QStringLiteral("TFBOSeriiAviz"));
+    RegisterClass<TFBOSeriiChitante>();
+    RegisterClass<TFBOParametriiAtribute>();
+    RegisterClass<TFBORutaLivrare>();
+    RegisterKinds(QStringLiteral("TFBONomenclator"),
+                  {QStringLiteral("TFBOPunctPrintare"), QStringLiteral("TFBOAtributeProdus"),
+                   QStringLiteral("TFBOAtributePartener"), QStringLiteral("TFBOAtributePunctLucru")});
+    RegisterKinds(QStringLiteral("TFFMaster"),
+                  {QStringLiteral("TFFBanca"), QStringLiteral("TFFPersoana"), QStringLiteral("TFFCategoriiLucrari"),
+                   QStringLiteral("TFFSeriiAvize"), QStringLiteral("TFFSeriiFacturi"), QStringLiteral("TFFPunctPrintare"),
+                   QStringLiteral("TFFParametriiAtribute"), QStringLiteral("TFFAtributeProdus"),
+                   QStringLiteral("TFFAtributePartener"), QStringLiteral("TFFAtributePunctLucru")});
+    RegisterKinds(QStringLiteral("TFBONomenclatorDetaliu"),
+                  {QStringLiteral("TFBOExplicatie"), QStringLiteral("TFBOExplicatieDocFin"),
+                   QStringLiteral("TFBOAtributeDocument")});
+    RegisterKinds(QStringLiteral("TFFMasterDetail"), {QStringLiteral("TFFValuta"), QStringLiteral("TFFExplicatie"),
+                                                      QStringLiteral("TFFExplicatieDocFin"), QStringLiteral("TFFSeriiChitante"),
+                                                      QStringLiteral("TFFAtributeDocument"), QStringLiteral("TFFRutaLivrare")});
+}
+
 void RegisterMasterDataClasses()
 {
     RegisterFrameworkFormsClasses();
@@ -43,6 +82,7 @@ void RegisterMasterDataClasses()
     RegisterKinds(QStringLiteral("TFFMaster"), Prefixed(QStringLiteral("TFF"), ElementNomenclatures + TableNomenclatures));
     RegisterClass<TFBOZonaDeposit>();
     RegisterKind(QStringLiteral("TFFZonaDeposit"), QStringLiteral("TFFMasterDetail"));
+    RegisterMasterDataRestClasses();
 }
 
 } // namespace pv

@@ -11,4 +11,8 @@ namespace pv {
 // does nothing more.
 void RegisterMasterDataDatabase();
 
+// The master data's stored procedures (work-category paths, ranges of
+// pre-printed numbers).
+void RegisterMasterDataProcedures();
+
 } // namespace pv
