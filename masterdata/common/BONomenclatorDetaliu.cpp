@@ -7,6 +7,7 @@
 #include "framework/data/FormControl.h"
 #include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
+#include "framework/forms/FBusinessForm.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
@@ -50,7 +51,12 @@ bool TFBONomenclatorDetaliu::lineRule(bool needsLines)
         return false;
     if (m_linesAlways)
         return true;
-    if (DictionaryIsHeadOffice() != BOManager()->IsHeadOffice())
+    // The list's installation is its screen's (the screen's control holds
+    // the flag; the object's own copy is taken before the screen reads it).
+    bool headOffice = BOManager()->IsHeadOffice();
+    if (auto* form = qobject_cast<TFFBusinessForm*>(parent()); form && form->BOControl())
+        headOffice = form->BOControl()->IsHeadOffice();
+    if (DictionaryIsHeadOffice() != headOffice)
         return false;
     return RightsLevel() > 0;
 }

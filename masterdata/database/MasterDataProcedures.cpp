@@ -152,9 +152,12 @@ void addFormSeries(const QString& word, const SeriesTable& t)
 {
     const QList<ProcParamDef> range = {in("@IdSpatiu"), in("@FirstNumber"), in("@LastNumber"),
                                        in("@Prefix", FieldType::String), in("@Sufix", FieldType::String)};
-    add(QStringLiteral("_GenerateSerii") + word, range + QList<ProcParamDef>{in("@IdPunctPrintare")},
+    // Generating answers the count of numbers made as well.
+    add(QStringLiteral("_GenerateSerii") + word, range + QList<ProcParamDef>{in("@IdPunctPrintare"), inOut("@NumarSerii")},
         [t](ProcCall& call) {
-            GenerateNumbers(call, t, {{QStringLiteral("IdPunctPrintare"), call.in(QStringLiteral("@IdPunctPrintare"))}});
+            call.setOut(QStringLiteral("@NumarSerii"),
+                        GenerateNumbers(call, t,
+                                        {{QStringLiteral("IdPunctPrintare"), call.in(QStringLiteral("@IdPunctPrintare"))}}));
         });
     add(QStringLiteral("_DeleteSerii") + word, range + QList<ProcParamDef>{inOut("@NumarSerii")}, [t](ProcCall& call) {
         call.setOut(QStringLiteral("@NumarSerii"), ChangeRange(call, t, QStringLiteral("delete from %1")));
@@ -177,11 +180,12 @@ void addReceiptSeries()
     const SeriesTable t{QStringLiteral("_SerieChitanta"), QStringLiteral("IdSerieChitanta")};
     const QList<ProcParamDef> range = {in("@IdSpatiu"), in("@FirstNumber"), in("@LastNumber"),
                                        in("@Prefix", FieldType::String), in("@Sufix", FieldType::String)};
-    add(QStringLiteral("_GenerateSeriiChitanta"), range + QList<ProcParamDef>{in("@IdAgent"), in("@IdChitantier")},
-        [t](ProcCall& call) {
-            GenerateNumbers(call, t,
-                            {{QStringLiteral("IdAgent"), call.in(QStringLiteral("@IdAgent"))},
-                             {QStringLiteral("IdChitantier"), call.in(QStringLiteral("@IdChitantier"))}});
+    add(QStringLiteral("_GenerateSeriiChitanta"),
+        range + QList<ProcParamDef>{in("@IdAgent"), in("@IdChitantier"), inOut("@NumarSerii")}, [t](ProcCall& call) {
+            call.setOut(QStringLiteral("@NumarSerii"),
+                        GenerateNumbers(call, t,
+                                        {{QStringLiteral("IdAgent"), call.in(QStringLiteral("@IdAgent"))},
+                                         {QStringLiteral("IdChitantier"), call.in(QStringLiteral("@IdChitantier"))}}));
         });
     // Deleting and cancelling keep to the receipt book named: another
     // book's numbers with the same prefix, suffix and range stay.

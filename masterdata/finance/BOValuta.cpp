@@ -17,7 +17,7 @@ bool Positive(const ds::Field* f) { return f->asFloat() > 0; }
 void TFBOValuta::BOManager_MD_OnCheckDetail()
 {
     TFBONomenclatorDetaliu::BOManager_MD_OnCheckDetail();
-    for (const char* name : {"CursZi", "Curs"})
+    for (const char* name : {"Curs", "CursReevaluare"})
         if (!Positive(Detail()->fieldByName(QString::fromLatin1(name))))
             RaiseError(NotPositive);
 }

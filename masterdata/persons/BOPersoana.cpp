@@ -55,17 +55,6 @@ void TFBOPersoana::IBANAfterInsert(ds::DataSet* DataSet)
     DataSet->fieldByName(QStringLiteral("IdPersoana"))->setValue(Master()->fieldByName(QStringLiteral("IdPersoana"))->value());
 }
 
-void TFBOPersoana::AfterUpdatesTran()
-{
-    TFBONomenclator::AfterUpdatesTran();
-    auto* iban = Component<ds::DataSet>(QStringLiteral("IBAN"));
-    if (iban && iban->isActive()) {
-        if (iban->state() != ds::DataSetState::Browse)
-            iban->post();
-        iban->applyUpdates(0);
-    }
-}
-
 void TFBOPersoana::OpenDocument(int, int IdDocument)
 {
     ds::DataSet* m = Master();

@@ -33,8 +33,6 @@ public:
     // Opens one person (the payroll's employee card edits its person so);
     // the location is accepted and has no effect.
     void OpenDocument(int IdSpatiu, int IdDocument) override;
-    // The bank accounts are saved in the person's transaction.
-    void AfterUpdatesTran() override;
 
 private:
     void checkAccessLevel(const pv::ds::Field* f) const;

@@ -6,6 +6,9 @@
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Procedures.h"
+
+#include <algorithm>
 
 namespace pv {
 
@@ -14,11 +17,17 @@ int RunSeriesProcedure(const QString& name, const QList<QPair<QString, QVariant>
     db::Params p;
     for (const auto& [param, value] : values)
         p.set(param, value);
+    const QString counted = QStringLiteral("@NumarSerii");
+    const db::ProcedureDef* def = db::ProcedureRegistry::instance().find(name);
+    const bool counts = def && std::any_of(def->params.begin(), def->params.end(), [&](const db::ProcParamDef& d) {
+                            return db::Params::sameName(d.name, counted);
+                        });
+    if (counts)
+        p.set(counted, 0);
     DataModuleTransactionScope tran;
     RequireProgramConnection().callProcedure(name, p);
     tran.commit();
-    const QVariant count = p.value(QStringLiteral("@NumarSerii"));
-    return count.isNull() ? 0 : count.toInt();
+    return counts ? p.value(counted).toInt() : 0;
 }
 
 QPair<int, int> CheckRange(const QString& First, const QString& Last)

@@ -1,0 +1,153 @@
+// Pre-printed number ranges and work categories on the demo company, both
+// engines.
+#include <gtest/gtest.h>
+
+#include "masterdata/series/BOSeriiAviz.h"
+#include "masterdata/series/BOSeriiChitante.h"
+#include "masterdata/works/BOCategoriiLucrari.h"
+#include "tests/masterdata/rest/RestFixture.h"
+
+using namespace pv;
+
+namespace {
+
+class SeriesWorksTest : public pv::test::RestFixture {};
+
+TEST_P(SeriesWorksTest, RangesAreCheckedBeforeAnythingRuns)
+{
+    struct Case {
+        const char* first;
+        const char* last;
+        const char* refusal;
+    };
+    const Case cases[] = {{"10", "12", ""},
+                          {"7", "7", ""},
+                          {"12", "10", "Numarul de inceput trebuie sa fie mai mic decat numarul de sfarsit!"},
+                          {"", "10", "Introduceti numere corecte!"},
+                          {"1a", "10", "Introduceti numere corecte!"},
+                          {"1", "2.5", "Introduceti numere corecte!"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(raised([&] { CheckRange(QString::fromLatin1(c.first), QString::fromLatin1(c.last)); }),
+                  QString::fromLatin1(c.refusal))
+            << c.first << ".." << c.last;
+    EXPECT_EQ(CheckRange(QStringLiteral("7"), QStringLiteral("7")), qMakePair(7, 7));
+}
+
+TEST_P(SeriesWorksTest, DeliveryNoteAndInvoiceRanges)
+{
+    startProgram();
+    for (const char* kind : {"TFBOSeriiAviz", "TFBOSeriiFactura"}) {
+        const QString table = QString::fromLatin1(kind) == QLatin1String("TFBOSeriiAviz") ? QStringLiteral("_SerieAviz")
+                                                                                           : QStringLiteral("_SerieFactura");
+        auto* bo = made<TFBOSeriiAviz>(kind, false);
+        ASSERT_NE(bo, nullptr);
+        // Without a print point the numbers have none; a number already
+        // there is not made twice.
+        EXPECT_EQ(bo->GenerateSeries(1, 10, QVariant(), QString(), QStringLiteral("AR")), 10);
+        EXPECT_EQ(bo->GenerateSeries(10, 12, 1, QString(), QStringLiteral("AR")), 2);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from %1 where IdPunctPrintare is null").arg(table)), 10);
+        EXPECT_EQ(bo->GenerateSeries(5, 5, 2, QStringLiteral("/B"), QStringLiteral("AR")), 1);
+
+        EXPECT_EQ(bo->SetPrintPoint(1, 4, 2, QString(), QStringLiteral("AR")), 4);
+        exec(QStringLiteral("update %1 set IsAlocata = 1 where Numar = 3").arg(table));
+        // An allocated number is neither cancelled nor deleted; another
+        // suffix is another range.
+        EXPECT_EQ(bo->CancelSeries(2, 4, QString(), QStringLiteral("AR")), 2);
+        EXPECT_EQ(bo->DeleteSeries(1, 6, QString(), QStringLiteral("AR")), 5);
+        EXPECT_EQ(rows(QStringLiteral("select Prefix, Numar, coalesce(Sufix, ''), IsAlocata, IsAnulata from %1 "
+                                      "where Numar <= 6 order by Numar, Sufix")
+                           .arg(table)),
+                  (QStringList{QStringLiteral("AR|3||1|0"), QStringLiteral("AR|5|/B|0|0")}));
+        EXPECT_TRUE(shown.contains(QString(QStringLiteral("S-au sters cu succes 5 serii de ")
+                                           + (table == QLatin1String("_SerieAviz") ? QStringLiteral("aviz!")
+                                                                                   : QStringLiteral("factura!")))))
+            << shown.join(QLatin1Char('\n')).toStdString();
+
+        // The list is read only under a filter.
+        EXPECT_EQ(raised([&] { bo->RefreshData(); }), QStringLiteral("Trebuie sa aveti un filtru!"));
+    }
+}
+
+TEST_P(SeriesWorksTest, ReceiptRangesKeepToTheirBook)
+{
+    auto* bo = screenBO<TFBOSeriiChitante>("acSeriiChitanta");
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    // Two books with the same prefix and range, of two agents.
+    QList<int> books;
+    for (int agent : {101, 102}) {
+        bo->AddMaster();
+        F(m, "IdAgent")->setValue(agent);
+        books << F(m, "IdChitantier")->asInteger();
+        EXPECT_EQ(bo->GenerateSeries(1, 20, agent, QString(), QStringLiteral("CH")), 20);
+        ASSERT_EQ(F(m, "IdChitantier")->asInteger(), books.last());
+        EXPECT_EQ(F(m, "Numarmin")->asInteger(), 1);
+        EXPECT_EQ(F(m, "NumarMax")->asInteger(), 20);
+    }
+    // Only the second book's numbers go.
+    EXPECT_EQ(bo->CancelSeries(1, 5, QString(), QStringLiteral("CH")), 5);
+    EXPECT_EQ(bo->DeleteSeries(15, 20, QString(), QStringLiteral("CH")), 6);
+    EXPECT_EQ(F(m, "NumarUrmator")->asInteger(), 6);
+    EXPECT_EQ(bo->Detail()->recordCount(), 14);
+    EXPECT_EQ(rows(QStringLiteral("select IdChitantier, count(*), sum(IsAnulata) from _SerieChitanta "
+                                  "group by IdChitantier order by IdChitantier")),
+              (QStringList{QStringLiteral("%1|20|0").arg(books[0]), QStringLiteral("%1|14|5").arg(books[1])}));
+
+    // A new agent for the current book, its numbers with it.
+    EXPECT_EQ(bo->SetAgent(105), 14);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _SerieChitanta where IdAgent = 105")), 14);
+    EXPECT_EQ(scalar(QStringLiteral("select IdAgent from _Chitantier where IdChitantier = %1").arg(books[1])).toInt(),
+              105);
+}
+
+TEST_P(SeriesWorksTest, DeletingACategoryTakesItsSubtreeOnly)
+{
+    // Siblings whose ids share their first digits: 7 and 71 under 70.
+    for (const auto& [id, parent, name] : QList<std::tuple<int, int, const char*>>{
+             {70, 0, "Finisaje"}, {7, 70, "Vopsitorie"}, {71, 70, "Gresie"}, {72, 7, "Lavabila"}, {711, 71, "Faianta"}})
+        exec(QStringLiteral("insert into _CategoriiLucrariFB (IdCategoriiLucrariFB, IdParinte, Nume) values (%1, %2, '%3')")
+                 .arg(id)
+                 .arg(parent)
+                 .arg(QString::fromLatin1(name)));
+    exec(QStringLiteral("exec spUpdatePathCategorii"));
+    EXPECT_EQ(scalar(QStringLiteral("select Cale from _CategoriiLucrariFB where IdCategoriiLucrariFB = 72")).toString(),
+              QStringLiteral("/70/7/72/"));
+
+    auto* bo = screenBO<TFBOCategoriiLucrari>("acCategoriiLucrari");
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    ASSERT_TRUE(m->locate(QStringLiteral("IdCategoriiLucrariFB"), 7));
+    m->deleteRecord();
+    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(rows(QStringLiteral("select IdCategoriiLucrariFB from _CategoriiLucrariFB where IdCategoriiLucrariFB >= 7 "
+                                  "order by IdCategoriiLucrariFB")),
+              (QStringList{QStringLiteral("70"), QStringLiteral("71"), QStringLiteral("711")}));
+    // The demo's trees are untouched.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _CategoriiLucrariFB where IdCategoriiLucrariFB < 7")), 6);
+}
+
+TEST_P(SeriesWorksTest, ANewCategoryGetsItsPathFromTheDatabase)
+{
+    auto* bo = screenBO<TFBOCategoriiLucrari>("acCategoriiLucrari");
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    ASSERT_TRUE(m->locate(QStringLiteral("IdCategoriiLucrariFB"), 2));
+    AddWorkCategory(bo, 2);
+    const int id = F(m, "IdCategoriiLucrariFB")->asInteger();
+    EXPECT_GT(id, 6);
+    // While it is edited nothing more is added.
+    m->edit();
+    F(m, "Nume")->setValue(QStringLiteral("Zidarie caramida"));
+    const int before = m->recordCount();
+    AddWorkCategory(bo, 2);
+    EXPECT_EQ(m->recordCount(), before);
+    m->post();
+    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(scalar(QStringLiteral("select Cale from _CategoriiLucrariFB where IdCategoriiLucrariFB = %1").arg(id))
+                  .toString(),
+              QStringLiteral("/1/2/%1/").arg(id));
+}
+
+} // namespace
+
+PV_INSTANTIATE_DB_TEST(SeriesWorksTest);
