@@ -96,9 +96,11 @@ db::Params RangeParams(ProcCall& call)
 }
 
 // Inserts the numbers of the range that the location does not hold yet
-// (with the same prefix and suffix); `extra` are further columns and their
-// values. Answers how many were made.
-int GenerateNumbers(ProcCall& call, const SeriesTable& t, const QList<QPair<QString, QVariant>>& extra)
+// (with the same prefix and suffix; within `scope`, a column of `extra`,
+// when given); `extra` are further columns and their values. Answers how
+// many were made.
+int GenerateNumbers(ProcCall& call, const SeriesTable& t, const QList<QPair<QString, QVariant>>& extra,
+                    const QString& scope = QString())
 {
     Connection& con = call.connection();
     const int first = call.in(QStringLiteral("@FirstNumber")).toInt();
@@ -117,15 +119,20 @@ int GenerateNumbers(ProcCall& call, const SeriesTable& t, const QList<QPair<QStr
     }
     const QString insert = QStringLiteral("insert into %1 (%2) values (%3)").arg(t.table, columns, values);
     const QString exists = QStringLiteral("select count(*) from %1 where IdSpatiu = :s and Numar = :n "
-                                          "and coalesce(Prefix, '') = :p and coalesce(Sufix, '') = :x")
-                               .arg(t.table);
+                                          "and coalesce(Prefix, '') = :p and coalesce(Sufix, '') = :x%2")
+                               .arg(t.table, scope.isEmpty() ? QString()
+                                                             : QStringLiteral(" and %1 = :%1").arg(scope));
     int made = 0;
     for (int n = first; n <= last; ++n) {
         db::Params p = db::params({{QStringLiteral("s"), location},
                                    {QStringLiteral("n"), n},
                                    {QStringLiteral("p"), prefix},
                                    {QStringLiteral("x"), sufix}});
-        if (con.scalar(exists, p).toInt() > 0)
+        db::Params check = p;
+        for (const auto& [column, value] : extra)
+            if (column == scope)
+                check.set(column, value);
+        if (con.scalar(exists, check).toInt() > 0)
             continue;
         p.set(QStringLiteral("id"), ++next);
         for (const auto& [column, value] : extra)
@@ -185,7 +192,8 @@ void addReceiptSeries()
             call.setOut(QStringLiteral("@NumarSerii"),
                         GenerateNumbers(call, t,
                                         {{QStringLiteral("IdAgent"), call.in(QStringLiteral("@IdAgent"))},
-                                         {QStringLiteral("IdChitantier"), call.in(QStringLiteral("@IdChitantier"))}}));
+                                         {QStringLiteral("IdChitantier"), call.in(QStringLiteral("@IdChitantier"))}},
+                                        QStringLiteral("IdChitantier")));
         });
     // Deleting and cancelling keep to the receipt book named: another
     // book's numbers with the same prefix, suffix and range stay.

@@ -2,6 +2,7 @@
 
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/FBODictionary.h"
+#include "framework/data/FilterClientDataset.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
 #include "masterdata/series/BOSeriiAviz.h"
@@ -32,6 +33,18 @@ QList<QPair<QString, QVariant>> TFBOSeriiChitante::range(int First, int Last, co
 void TFBOSeriiChitante::reopen(const QVariant& book)
 {
     ds::DataSet* m = Master();
+    // The whole book list (a new book's screen had opened it empty).
+    auto* filter = Component<TFilterClientDataset>(QStringLiteral("Filter"));
+    if (filter && filter->NoRecords())
+        filter->SetNoRecords(false);
+    // Re-reading moves the list under the open card: allowed here.
+    const bool allowed = ScrollAllowed;
+    ScrollAllowed = true;
+    struct Restore {
+        bool& flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{ScrollAllowed, allowed};
     m->close();
     m->open();
     m->locate(QStringLiteral("IdChitantier"), book);
