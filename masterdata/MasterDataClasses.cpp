@@ -5,6 +5,7 @@
 #include "framework/forms/FrameworkFormsClasses.h"
 #include "masterdata/database/MasterDataDatabase.h"
 #include "masterdata/attributes/BOParametriiAtribute.h"
+#include "masterdata/finance/BOTipProdus.h"
 #include "masterdata/finance/BOValuta.h"
 #include "masterdata/persons/BOBanca.h"
 #include "masterdata/persons/BOPersoana.h"
@@ -55,6 +56,7 @@ static void RegisterMasterDataRestClasses()
     RegisterClass<TFBOSeriiChitante>();
     RegisterClass<TFBOParametriiAtribute>();
     RegisterClass<TFBORutaLivrare>();
+    RegisterClass<TFBOTipProdus>();
     RegisterKinds(QStringLiteral("TFBONomenclator"),
                   {QStringLiteral("TFBOPunctPrintare"), QStringLiteral("TFBOAtributeProdus"),
                    QStringLiteral("TFBOAtributePartener"), QStringLiteral("TFBOAtributePunctLucru")});
@@ -68,7 +70,8 @@ static void RegisterMasterDataRestClasses()
                    QStringLiteral("TFBOAtributeDocument")});
     RegisterKinds(QStringLiteral("TFFMasterDetail"), {QStringLiteral("TFFValuta"), QStringLiteral("TFFExplicatie"),
                                                       QStringLiteral("TFFExplicatieDocFin"), QStringLiteral("TFFSeriiChitante"),
-                                                      QStringLiteral("TFFAtributeDocument"), QStringLiteral("TFFRutaLivrare")});
+                                                      QStringLiteral("TFFAtributeDocument"), QStringLiteral("TFFRutaLivrare"),
+                                                      QStringLiteral("TFFTipProdus")});
 }
 
 void RegisterMasterDataClasses()

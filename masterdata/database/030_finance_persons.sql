@@ -27,3 +27,20 @@ insert into _Actiune (IdActiune, Nume, DelphiTag) select 7030, 'acNivAccesConta'
 alter table _Explicatie add column Cod varchar(20);
 alter table _Explicatie add column Alte varchar(100);
 alter table _Explicatie add column EsteDocFin smallint not null default 0;
+
+-- The posting account of a product type for each posting kind (only the
+-- kinds that have one).
+create table _TipProdusContare (
+    IdTipProdus integer not null,
+    IdTipContare integer not null,
+    Cont varchar(1000),
+    SymbolCont varchar(100),
+    IdAccount integer,
+    primary key (IdTipProdus, IdTipContare)
+);
+
+-- The product types and the posting kinds their accounts are kept for.
+insert into _Dictionar (IdDic, Nume) select 1210, 'TIPPRODUS'
+where not exists (select 1 from _Dictionar where lower(Nume) = 'tipprodus' or IdDic = 1210);
+insert into _Dictionar (IdDic, Nume) select -610, 'TipContare'
+where not exists (select 1 from _Dictionar where lower(Nume) = 'tipcontare' or IdDic = -610);

@@ -268,6 +268,12 @@ void loadFinanceAndPersonsDemo(Connection& con)
         insertDemoRow(con, "_CategoriiLucrariFB", {{"IdCategoriiLucrariFB", cid}, {"IdParinte", parent},
                                                    {"Nume", QString::fromUtf8(nume)}, {"Cale", QString::fromUtf8(cale)}});
     counterAtLeast(con, QStringLiteral("_CategoriiLucrariFB"), 6);
+
+    // Product types, keyed in the elements' range of the master data.
+    int elem = 120900;
+    for (const char* t : {"Marfa", "Materii prime", "Produse finite", "Servicii", "Obiecte de inventar"})
+        insertDemoRow(con, "_ElemDictionar", {{"IdElemDic", elem++}, {"Nume", QString::fromUtf8(t)},
+                                              {"IdDic", 1210}, {"IsActiv", 1}});
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "framework/data/BONomenclator.h"
 #include "framework/data/DictionaryLookups.h"
 #include "masterdata/attributes/BOParametriiAtribute.h"
+#include "masterdata/finance/BOTipProdus.h"
 #include "masterdata/finance/BOValuta.h"
 #include "masterdata/persons/BOBanca.h"
 #include "masterdata/persons/BOPersoana.h"
@@ -346,6 +347,48 @@ TEST_P(FinancePersonsTest, RouteDaysMakeTheCalendar)
     EXPECT_EQ(saveMessage(bo), QString());
     EXPECT_EQ(scalar(QStringLiteral("select Calendar from _RutaLivrare where Nume = 'Arad Nord'")).toString(),
               QStringLiteral("1000100"));
+}
+
+TEST_P(FinancePersonsTest, ProductTypeAccountsChangeOnlyThroughTheirOperations)
+{
+    exec(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv) values "
+                        "(-6101, 'Cont stoc', -610, 1), (-6102, 'Cont venit', -610, 1)"));
+    auto* bo = screenBO<TFBOTipProdus>("acTipProdus");
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    ds::DataSet* d = bo->Detail();
+    if (!m->isActive())
+        m->open();
+    ASSERT_TRUE(m->locate(QStringLiteral("Nume"), QStringLiteral("Marfa")));
+    const int type = F(m, "IdElemDic")->asInteger();
+    bo->SyncMasterDetail();
+    ASSERT_EQ(d->recordCount(), 2);
+
+    // Rows are neither added, deleted nor edited by hand.
+    EXPECT_FALSE(bo->CanInsertDetail());
+    EXPECT_ANY_THROW(d->append());
+    EXPECT_ANY_THROW(d->deleteRecord());
+    EXPECT_ANY_THROW(d->edit());
+    EXPECT_EQ(d->recordCount(), 2);
+
+    ASSERT_TRUE(d->locate(QStringLiteral("IdElemDic"), -6101));
+    bo->SetAccount(QStringLiteral("371"), QStringLiteral("Marfuri"), 371);
+    ASSERT_TRUE(d->locate(QStringLiteral("IdElemDic"), -6102));
+    bo->SetAccount(QStringLiteral("707"), QStringLiteral("Venituri din vanzarea marfurilor"), 707);
+    EXPECT_EQ(saveMessage(bo), QString());
+    const QString stored = QStringLiteral("select IdTipContare, Cont, SymbolCont, IdAccount from _TipProdusContare "
+                                          "where IdTipProdus = %1 order by IdTipContare")
+                               .arg(type);
+    EXPECT_EQ(rows(stored), (QStringList{QStringLiteral("-6102|707 - Venituri din vanzarea marfurilor|707|707"),
+                                         QStringLiteral("-6101|371 - Marfuri|371|371")}));
+
+    // A cleared account deletes the stored row; the kind stays listed.
+    ASSERT_TRUE(d->locate(QStringLiteral("IdElemDic"), -6101));
+    bo->ClearAccount();
+    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(rows(stored), QStringList{QStringLiteral("-6102|707 - Venituri din vanzarea marfurilor|707|707")});
+    bo->SyncMasterDetail();
+    EXPECT_EQ(d->recordCount(), 2);
 }
 
 } // namespace
