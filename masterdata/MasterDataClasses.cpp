@@ -12,6 +12,7 @@
 #include "masterdata/routes/BORutaLivrare.h"
 #include "masterdata/series/BOSeriiAviz.h"
 #include "masterdata/series/BOSeriiChitante.h"
+#include "masterdata/series/FSeriiAvize.h"
 #include "masterdata/works/BOCategoriiLucrari.h"
 #include "masterdata/storage/BOZonaDeposit.h"
 #include "masterdata/common/BONomenclatorDetaliu.h"
@@ -57,12 +58,14 @@ static void RegisterMasterDataRestClasses()
     RegisterClass<TFBOParametriiAtribute>();
     RegisterClass<TFBORutaLivrare>();
     RegisterClass<TFBOTipProdus>();
+    RegisterClass<TFFSeriiAvize>();
+    RegisterKind(QStringLiteral("TFFSeriiFacturi"), QStringLiteral("TFFSeriiAvize"));
     RegisterKinds(QStringLiteral("TFBONomenclator"),
                   {QStringLiteral("TFBOPunctPrintare"), QStringLiteral("TFBOAtributeProdus"),
                    QStringLiteral("TFBOAtributePartener"), QStringLiteral("TFBOAtributePunctLucru")});
     RegisterKinds(QStringLiteral("TFFMaster"),
                   {QStringLiteral("TFFBanca"), QStringLiteral("TFFPersoana"), QStringLiteral("TFFCategoriiLucrari"),
-                   QStringLiteral("TFFSeriiAvize"), QStringLiteral("TFFSeriiFacturi"), QStringLiteral("TFFPunctPrintare"),
+                   QStringLiteral("TFFPunctPrintare"),
                    QStringLiteral("TFFParametriiAtribute"), QStringLiteral("TFFAtributeProdus"),
                    QStringLiteral("TFFAtributePartener"), QStringLiteral("TFFAtributePunctLucru")});
     RegisterKinds(QStringLiteral("TFBONomenclatorDetaliu"),

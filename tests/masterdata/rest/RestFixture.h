@@ -68,10 +68,12 @@ protected:
     void exec(const QString& sql) { programConnection().execute(sql); }
     int count(const QString& sql) { return scalar(sql).toInt(); }
 
+    // The texts shown; questions are answered `answer`.
     QStringList shown;
+    pv::MessageButton answer = pv::MessageButton::Yes;
     pv::ScopedMessageHook hook{[this](const pv::MessageRequest& m) {
         shown << m.text;
-        return pv::MessageButton::Ok;
+        return m.buttons == pv::MessageButtons::Ok ? pv::MessageButton::Ok : answer;
     }};
 
 private:

@@ -4,6 +4,11 @@
 
 #include "masterdata/series/BOSeriiAviz.h"
 #include "masterdata/series/BOSeriiChitante.h"
+#include "masterdata/series/FSeriiAvize.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include "masterdata/works/BOCategoriiLucrari.h"
 #include "tests/masterdata/rest/RestFixture.h"
 
@@ -66,6 +71,45 @@ TEST_P(SeriesWorksTest, DeliveryNoteAndInvoiceRanges)
         // The list is read only under a filter.
         EXPECT_EQ(raised([&] { bo->RefreshData(); }), QStringLiteral("Trebuie sa aveti un filtru!"));
     }
+}
+
+TEST_P(SeriesWorksTest, TheInvoiceScreenAsksWithTheCountThenRuns)
+{
+    startProgram();
+    std::unique_ptr<TFFSeriiAvize> f(
+        CreateByClassName<TFFSeriiAvize>(QStringLiteral("TFFSeriiFacturi"), nullptr, QString()));
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(f->BOSerii(), nullptr);
+    f->show();
+    auto edit = [&](const char* name, const QString& text) {
+        auto* e = f->findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_NE(e, nullptr) << name;
+        e->setText(text);
+    };
+    edit("edtDeLa", QStringLiteral("7"));
+    edit("edtPanaLa", QStringLiteral("7"));
+    edit("edtPrefix", QStringLiteral("TM"));
+    auto* points = f->findChild<QComboBox*>(QStringLiteral("cbPunctPrintare"));
+    ASSERT_NE(points, nullptr);
+    ASSERT_GE(points->count(), 3); // none and the demo's two
+    points->setCurrentIndex(2);
+
+    // A refused question runs nothing; the count is in the question.
+    answer = MessageButton::No;
+    f->acGenereaza->trigger();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Doriti sa generati 1 serii de factura?")))
+        << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _SerieFactura")), 0);
+    answer = MessageButton::Yes;
+    f->acGenereaza->trigger();
+    EXPECT_EQ(rows(QStringLiteral("select Prefix, Numar, IdPunctPrintare from _SerieFactura")),
+              QStringList{QStringLiteral("TM|7|%1").arg(points->currentData().toInt())});
+
+    // A reversed range is refused before any question.
+    shown.clear();
+    edit("edtDeLa", QStringLiteral("9"));
+    f->acSterge->trigger();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Numarul de inceput trebuie sa fie mai mic decat numarul de sfarsit!")});
 }
 
 TEST_P(SeriesWorksTest, ReceiptRangesKeepToTheirBook)
