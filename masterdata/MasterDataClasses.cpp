@@ -14,6 +14,7 @@
 #include "masterdata/series/BOSeriiChitante.h"
 #include "masterdata/series/FSeriiAvize.h"
 #include "masterdata/works/BOCategoriiLucrari.h"
+#include "masterdata/works/FCategoriiLucrari.h"
 #include "masterdata/storage/BOZonaDeposit.h"
 #include "masterdata/common/BONomenclatorDetaliu.h"
 
@@ -59,12 +60,13 @@ static void RegisterMasterDataRestClasses()
     RegisterClass<TFBORutaLivrare>();
     RegisterClass<TFBOTipProdus>();
     RegisterClass<TFFSeriiAvize>();
+    RegisterClass<TFFCategoriiLucrari>();
     RegisterKind(QStringLiteral("TFFSeriiFacturi"), QStringLiteral("TFFSeriiAvize"));
     RegisterKinds(QStringLiteral("TFBONomenclator"),
                   {QStringLiteral("TFBOPunctPrintare"), QStringLiteral("TFBOAtributeProdus"),
                    QStringLiteral("TFBOAtributePartener"), QStringLiteral("TFBOAtributePunctLucru")});
     RegisterKinds(QStringLiteral("TFFMaster"),
-                  {QStringLiteral("TFFBanca"), QStringLiteral("TFFPersoana"), QStringLiteral("TFFCategoriiLucrari"),
+                  {QStringLiteral("TFFBanca"), QStringLiteral("TFFPersoana"),
                    QStringLiteral("TFFPunctPrintare"),
                    QStringLiteral("TFFParametriiAtribute"), QStringLiteral("TFFAtributeProdus"),
                    QStringLiteral("TFFAtributePartener"), QStringLiteral("TFFAtributePunctLucru")});

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include "masterdata/works/BOCategoriiLucrari.h"
+#include "masterdata/works/FCategoriiLucrari.h"
 #include "tests/masterdata/rest/RestFixture.h"
 
 using namespace pv;
@@ -157,11 +158,13 @@ TEST_P(SeriesWorksTest, DeletingACategoryTakesItsSubtreeOnly)
     EXPECT_EQ(scalar(QStringLiteral("select Cale from _CategoriiLucrariFB where IdCategoriiLucrariFB = 72")).toString(),
               QStringLiteral("/70/7/72/"));
 
-    auto* bo = screenBO<TFBOCategoriiLucrari>("acCategoriiLucrari");
+    auto* f = openScreen<TFFCategoriiLucrari>(QStringLiteral("acCategoriiLucrari"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOCategoriiLucrari*>(f->BO);
     ASSERT_NE(bo, nullptr);
     ds::DataSet* m = bo->Master();
     ASSERT_TRUE(m->locate(QStringLiteral("IdCategoriiLucrariFB"), 7));
-    m->deleteRecord();
+    f->acSterge->trigger();
     EXPECT_EQ(saveMessage(bo), QString());
     EXPECT_EQ(rows(QStringLiteral("select IdCategoriiLucrariFB from _CategoriiLucrariFB where IdCategoriiLucrariFB >= 7 "
                                   "order by IdCategoriiLucrariFB")),
@@ -172,11 +175,13 @@ TEST_P(SeriesWorksTest, DeletingACategoryTakesItsSubtreeOnly)
 
 TEST_P(SeriesWorksTest, ANewCategoryGetsItsPathFromTheDatabase)
 {
-    auto* bo = screenBO<TFBOCategoriiLucrari>("acCategoriiLucrari");
+    auto* f = openScreen<TFFCategoriiLucrari>(QStringLiteral("acCategoriiLucrari"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOCategoriiLucrari*>(f->BO);
     ASSERT_NE(bo, nullptr);
     ds::DataSet* m = bo->Master();
     ASSERT_TRUE(m->locate(QStringLiteral("IdCategoriiLucrariFB"), 2));
-    AddWorkCategory(bo, 2);
+    f->acAdaugaCopil->trigger(); // a child of "Zidarie"
     const int id = F(m, "IdCategoriiLucrariFB")->asInteger();
     EXPECT_GT(id, 6);
     // While it is edited nothing more is added.
