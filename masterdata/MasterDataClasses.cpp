@@ -13,6 +13,7 @@
 #include "masterdata/series/BOSeriiAviz.h"
 #include "masterdata/series/BOSeriiChitante.h"
 #include "masterdata/series/FSeriiAvize.h"
+#include "masterdata/series/FSeriiChitante.h"
 #include "masterdata/works/BOCategoriiLucrari.h"
 #include "masterdata/works/FCategoriiLucrari.h"
 #include "masterdata/storage/BOZonaDeposit.h"
@@ -61,6 +62,7 @@ static void RegisterMasterDataRestClasses()
     RegisterClass<TFBOTipProdus>();
     RegisterClass<TFFSeriiAvize>();
     RegisterClass<TFFCategoriiLucrari>();
+    RegisterClass<TFFSeriiChitante>();
     RegisterKind(QStringLiteral("TFFSeriiFacturi"), QStringLiteral("TFFSeriiAvize"));
     RegisterKinds(QStringLiteral("TFBONomenclator"),
                   {QStringLiteral("TFBOPunctPrintare"), QStringLiteral("TFBOAtributeProdus"),
@@ -74,7 +76,7 @@ static void RegisterMasterDataRestClasses()
                   {QStringLiteral("TFBOExplicatie"), QStringLiteral("TFBOExplicatieDocFin"),
                    QStringLiteral("TFBOAtributeDocument")});
     RegisterKinds(QStringLiteral("TFFMasterDetail"), {QStringLiteral("TFFValuta"), QStringLiteral("TFFExplicatie"),
-                                                      QStringLiteral("TFFExplicatieDocFin"), QStringLiteral("TFFSeriiChitante"),
+                                                      QStringLiteral("TFFExplicatieDocFin"),
                                                       QStringLiteral("TFFAtributeDocument"), QStringLiteral("TFFRutaLivrare"),
                                                       QStringLiteral("TFFTipProdus")});
 }

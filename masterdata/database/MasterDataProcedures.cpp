@@ -189,6 +189,12 @@ void addReceiptSeries()
                                        in("@Prefix", FieldType::String), in("@Sufix", FieldType::String)};
     add(QStringLiteral("_GenerateSeriiChitanta"),
         range + QList<ProcParamDef>{in("@IdAgent"), in("@IdChitantier"), inOut("@NumarSerii")}, [t](ProcCall& call) {
+            // A book without an agent takes the one its numbers are made for.
+            if (!call.isNull(QStringLiteral("@IdAgent")))
+                call.connection().execute(
+                    QStringLiteral("update _Chitantier set IdAgent = :a where IdChitantier = :b and IdAgent is null"),
+                    db::params({{QStringLiteral("a"), call.in(QStringLiteral("@IdAgent"))},
+                                {QStringLiteral("b"), call.in(QStringLiteral("@IdChitantier"))}}));
             call.setOut(QStringLiteral("@NumarSerii"),
                         GenerateNumbers(call, t,
                                         {{QStringLiteral("IdAgent"), call.in(QStringLiteral("@IdAgent"))},

@@ -5,6 +5,7 @@
 #include "masterdata/series/BOSeriiAviz.h"
 #include "masterdata/series/BOSeriiChitante.h"
 #include "masterdata/series/FSeriiAvize.h"
+#include "masterdata/series/FSeriiChitante.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -143,6 +144,47 @@ TEST_P(SeriesWorksTest, ReceiptRangesKeepToTheirBook)
     EXPECT_EQ(count(QStringLiteral("select count(*) from _SerieChitanta where IdAgent = 105")), 14);
     EXPECT_EQ(scalar(QStringLiteral("select IdAgent from _Chitantier where IdChitantier = %1").arg(books[1])).toInt(),
               105);
+}
+
+TEST_P(SeriesWorksTest, TheReceiptCardRunsTheChosenOperation)
+{
+    auto* f = openScreen<TFFSeriiChitante>(QStringLiteral("acSeriiChitanta"));
+    ASSERT_NE(f, nullptr);
+    TFBOSeriiChitante* bo = f->BOSerii();
+    ASSERT_NE(bo, nullptr);
+    bo->AddMaster();
+    auto edit = [&](const char* name, const QString& text) {
+        auto* e = f->findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_NE(e, nullptr) << name;
+        e->setText(text);
+    };
+    edit("edtDeLa", QStringLiteral("100"));
+    edit("edtPanaLa", QStringLiteral("149"));
+    edit("edtPrefix", QStringLiteral("TS"));
+    auto* agent = f->findChild<QComboBox*>(QStringLiteral("cbAgent"));
+    auto* choice = f->findChild<QComboBox*>(QStringLiteral("cbOperatie"));
+    ASSERT_TRUE(agent && choice);
+    agent->setCurrentIndex(agent->findData(103)); // a delivery agent
+    ASSERT_GT(agent->currentIndex(), 0);
+    choice->setCurrentIndex(0);
+    f->acExecuta->trigger();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Doriti sa generati 50 serii de chitante?")));
+    EXPECT_EQ(rows(QStringLiteral("select count(*), min(Numar), max(Numar), min(IdAgent) from _SerieChitanta")),
+              QStringList{QStringLiteral("50|100|149|103")});
+
+    // "Aloca agent" needs an agent.
+    shown.clear();
+    agent->setCurrentIndex(0);
+    choice->setCurrentIndex(1);
+    f->acExecuta->trigger();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Alegeti un agent!")});
+
+    // The current book's data come into the boxes.
+    edit("edtPrefix", QString());
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("Prefix"), QStringLiteral("TS")));
+    f->acPreiaDate->trigger();
+    EXPECT_EQ(f->findChild<QLineEdit*>(QStringLiteral("edtPrefix"))->text(), QStringLiteral("TS"));
+    EXPECT_EQ(agent->currentData().toInt(), 103);
 }
 
 TEST_P(SeriesWorksTest, DeletingACategoryTakesItsSubtreeOnly)
