@@ -99,6 +99,17 @@ TFFSeriiChitante::TFFSeriiChitante(QObject* owner) : TFFMasterDetail(owner)
         });
     });
     LoadClassResource(this, &staticMetaObject);
+}
+
+void TFFSeriiChitante::FormCreate()
+{
+    TFFMasterDetail::FormCreate();
+    fillAgents();
+}
+
+void TFFSeriiChitante::FormShow()
+{
+    TFFMasterDetail::FormShow();
     fillAgents();
 }
 

@@ -28,6 +28,12 @@ public:
     QAction* acPreiaDate = nullptr;
     QAction* acExecuta = nullptr;
 
+protected:
+    // The receipt agents are read when the screen is made and re-read each
+    // time it shows.
+    void FormCreate() override;
+    void FormShow() override;
+
 private:
     void fillAgents();
     void range(const QString& question, const std::function<void(int, int)>& operation, bool toList);
