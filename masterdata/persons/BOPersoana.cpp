@@ -3,6 +3,7 @@
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/QivError.h"
+#include "ledger/accounts/CostCentrePicker.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
@@ -61,6 +62,36 @@ void TFBOPersoana::OpenDocument(int, int IdDocument)
     m->close();
     m->params().set(QStringLiteral("IdPersoanaDoc"), IdDocument);
     m->open();
+}
+
+} // namespace pv
+
+namespace pv {
+
+void TFBOPersoana::SetCostCentre(const QVariant& IdCentruCost, const QString& Name)
+{
+    ds::DataSet* m = Master();
+    if (m->state() == ds::DataSetState::Browse)
+        m->edit();
+    m->fieldByName(QStringLiteral("IdCentruCost"))->setValue(IdCentruCost);
+    m->fieldByName(QStringLiteral("CentruCost"))->setValue(Name);
+}
+
+void TFBOPersoana::ChooseCostCentre()
+{
+    auto* centres = Component<ds::DataSet>(QStringLiteral("qCentruCost"));
+    if (!centres->isActive())
+        centres->open();
+    if (!m_costCentrePicker) {
+        m_costCentrePicker = new TFFAlegereCentruCost(this);
+        m_costCentrePicker->OnLocateName = LocateOnField(centres, QStringLiteral("CentruCost"));
+        m_costCentrePicker->OnLocateCode = LocateOnField(centres, QStringLiteral("Cod"));
+    }
+    if (!PickCostCentre(*m_costCentrePicker, *centres,
+                        Master()->fieldByName(QStringLiteral("CentruCost"))->asString(), QStringLiteral("0")))
+        return;
+    SetCostCentre(centres->fieldByName(QStringLiteral("IdCentruCost"))->value(),
+                  centres->fieldByName(QStringLiteral("CentruCost"))->asString());
 }
 
 } // namespace pv

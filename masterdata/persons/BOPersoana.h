@@ -34,7 +34,13 @@ public:
     // the location is accepted and has no effect.
     void OpenDocument(int IdSpatiu, int IdDocument) override;
 
+    // "...": the cost-centre picker over the active cost centres, made once;
+    // the chosen one becomes the person's equivalent cost centre.
+    void ChooseCostCentre();
+    void SetCostCentre(const QVariant& IdCentruCost, const QString& Name);
+
 private:
+    class TFFAlegereCentruCost* m_costCentrePicker = nullptr;
     void checkAccessLevel(const pv::ds::Field* f) const;
 };
 

@@ -129,6 +129,22 @@ TEST_P(FinancePersonsTest, ANewPersonNeedsANameAndKeepsItsBankAccounts)
               QStringList{QStringLiteral("Pop |RO49AAAA1B31007593840000")});
 }
 
+TEST_P(FinancePersonsTest, OnePersonOpensByIdAndTakesACostCentre)
+{
+    exec(QStringLiteral("insert into _C_CentruCost (IdCentruCost, Name, IsActiv) values (901, 'Vanzari Arad', 1)"));
+    auto* bo = screenBO<TFBOPersoana>("acPersoana");
+    ASSERT_NE(bo, nullptr);
+    bo->OpenDocument(7, 103);
+    ds::DataSet* m = bo->Master();
+    ASSERT_EQ(m->recordCount(), 1);
+    EXPECT_EQ(F(m, "Nume")->asString(), QStringLiteral("Dumitru Vasile"));
+    bo->SetCostCentre(901, QStringLiteral("Vanzari Arad"));
+    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(scalar(QStringLiteral("select IdCentruCost from _Persoana where IdPersoana = 103")).toInt(), 901);
+    bo->OpenDocument(0, 103);
+    EXPECT_EQ(F(m, "CentruCost")->asString(), QStringLiteral("Vanzari Arad"));
+}
+
 TEST_P(FinancePersonsTest, CountyAndTownFiltersStayOnTheBanksOwnLists)
 {
     auto* bo = screenBO<TFBOBanca>("acBanca");
