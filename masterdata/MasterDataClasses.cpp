@@ -5,6 +5,7 @@
 #include "framework/forms/FrameworkFormsClasses.h"
 #include "masterdata/database/MasterDataDatabase.h"
 #include "masterdata/attributes/BOParametriiAtribute.h"
+#include "masterdata/attributes/FParametriiAtribute.h"
 #include "masterdata/finance/BOTipProdus.h"
 #include "masterdata/finance/BOValuta.h"
 #include "masterdata/persons/BOBanca.h"
@@ -63,6 +64,7 @@ static void RegisterMasterDataRestClasses()
     RegisterClass<TFFSeriiAvize>();
     RegisterClass<TFFCategoriiLucrari>();
     RegisterClass<TFFSeriiChitante>();
+    RegisterClass<TFFParametriiAtribute>();
     RegisterKind(QStringLiteral("TFFSeriiFacturi"), QStringLiteral("TFFSeriiAvize"));
     RegisterKinds(QStringLiteral("TFBONomenclator"),
                   {QStringLiteral("TFBOPunctPrintare"), QStringLiteral("TFBOAtributeProdus"),
@@ -70,7 +72,7 @@ static void RegisterMasterDataRestClasses()
     RegisterKinds(QStringLiteral("TFFMaster"),
                   {QStringLiteral("TFFBanca"), QStringLiteral("TFFPersoana"),
                    QStringLiteral("TFFPunctPrintare"),
-                   QStringLiteral("TFFParametriiAtribute"), QStringLiteral("TFFAtributeProdus"),
+                   QStringLiteral("TFFAtributeProdus"),
                    QStringLiteral("TFFAtributePartener"), QStringLiteral("TFFAtributePunctLucru")});
     RegisterKinds(QStringLiteral("TFBONomenclatorDetaliu"),
                   {QStringLiteral("TFBOExplicatie"), QStringLiteral("TFBOExplicatieDocFin"),

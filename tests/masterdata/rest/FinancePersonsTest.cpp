@@ -6,6 +6,9 @@
 #include "framework/data/BONomenclator.h"
 #include "framework/data/DictionaryLookups.h"
 #include "masterdata/attributes/BOParametriiAtribute.h"
+#include "masterdata/attributes/FParametriiAtribute.h"
+
+#include <QListWidget>
 #include "masterdata/finance/BOTipProdus.h"
 #include "masterdata/finance/BOValuta.h"
 #include "masterdata/persons/BOBanca.h"
@@ -306,20 +309,25 @@ TEST_P(FinancePersonsTest, AttributeLookupsAreCheckedWhereStored)
 
 TEST_P(FinancePersonsTest, TheCatalogueListsFillOnRequestAndKeepTheUnderscore)
 {
-    auto* bo = screenBO<TFBOParametriiAtribute>("acParametriiAtribute");
+    auto* f = openScreen<TFFParametriiAtribute>(QStringLiteral("acParametriiAtribute"));
+    ASSERT_NE(f, nullptr);
+    TFBOParametriiAtribute* bo = f->BOParam();
     ASSERT_NE(bo, nullptr);
-    auto* tables = bo->Component<ds::DataSet>(QStringLiteral("qTabele"));
-    auto* columns = bo->Component<ds::DataSet>(QStringLiteral("qColoane"));
-    EXPECT_FALSE(tables->isActive());
-    EXPECT_FALSE(columns->isActive());
-    bo->RereadTables();
-    ASSERT_TRUE(tables->locate(QStringLiteral("alias"), QStringLiteral("judet"), ds::LocateOption::CaseInsensitive));
+    EXPECT_EQ(f->lstTabele->count(), 0);
+    f->RereadColumns(); // no table named yet: no columns
+    EXPECT_EQ(f->lstColoane->count(), 0);
+    f->RereadTables();
+    const auto found = f->lstTabele->findItems(QStringLiteral("judet"), Qt::MatchFixedString);
+    ASSERT_EQ(found.size(), 1); // shown without its underscore
+    f->lstTabele->setCurrentItem(found[0]);
     bo->AddMaster();
-    bo->CopyTable();
+    f->CopyTable();
     EXPECT_EQ(F(bo->Master(), "LookupTable")->asString().toLower(), QStringLiteral("_judet"));
-    bo->RereadColumns();
-    EXPECT_TRUE(columns->locate(QStringLiteral("name"), QStringLiteral("idtara"), ds::LocateOption::CaseInsensitive));
-    bo->CopyColumn(QStringLiteral("KeyField"));
+    f->RereadColumns();
+    const auto column = f->lstColoane->findItems(QStringLiteral("idtara"), Qt::MatchFixedString);
+    ASSERT_EQ(column.size(), 1);
+    f->lstColoane->setCurrentItem(column[0]);
+    f->CopyColumn(QStringLiteral("KeyField"));
     EXPECT_EQ(F(bo->Master(), "KeyField")->asString().toLower(), QStringLiteral("idtara"));
     bo->CancelChangesWithoutQuestion();
 }
