@@ -42,8 +42,7 @@ QPair<int, int> CheckRange(const QString& First, const QString& Last)
     return {first, last};
 }
 
-QList<QPair<QString, QVariant>> TFBOSeriiAviz::range(int First, int Last, const QString& Sufix,
-                                                     const QString& Prefix) const
+QList<QPair<QString, QVariant>> SeriesRange(int First, int Last, const QString& Sufix, const QString& Prefix)
 {
     TFBODictionary* dict = FBODictionary();
     return {{QStringLiteral("@IdSpatiu"), dict ? dict->GetHostLocation() : 0},
@@ -62,7 +61,7 @@ int TFBOSeriiAviz::GenerateSeries(int First, int Last, const QVariant& IdPunctPr
                                   const QString& Prefix)
 {
     const int n = RunSeriesProcedure(QStringLiteral("_GenerateSerii") + m_name,
-                                     range(First, Last, Sufix, Prefix)
+                                     SeriesRange(First, Last, Sufix, Prefix)
                                          << qMakePair(QStringLiteral("@IdPunctPrintare"), IdPunctPrintare));
     TranslatedMessageDlg(QStringLiteral("S-au generat cu succes seriile de %1!").arg(m_word));
     return n;
@@ -72,7 +71,7 @@ int TFBOSeriiAviz::SetPrintPoint(int First, int Last, const QVariant& IdPunctPri
                                  const QString& Prefix)
 {
     const int n = RunSeriesProcedure(QStringLiteral("_PunctPrintareSerii") + m_name,
-                                     range(First, Last, Sufix, Prefix)
+                                     SeriesRange(First, Last, Sufix, Prefix)
                                          << qMakePair(QStringLiteral("@IdPunctPrintare"), IdPunctPrintare));
     report(QStringLiteral("S-au modificat cu succes %d serii de %1!"), n);
     return n;
@@ -80,14 +79,14 @@ int TFBOSeriiAviz::SetPrintPoint(int First, int Last, const QVariant& IdPunctPri
 
 int TFBOSeriiAviz::DeleteSeries(int First, int Last, const QString& Sufix, const QString& Prefix)
 {
-    const int n = RunSeriesProcedure(QStringLiteral("_DeleteSerii") + m_name, range(First, Last, Sufix, Prefix));
+    const int n = RunSeriesProcedure(QStringLiteral("_DeleteSerii") + m_name, SeriesRange(First, Last, Sufix, Prefix));
     report(QStringLiteral("S-au sters cu succes %d serii de %1!"), n);
     return n;
 }
 
 int TFBOSeriiAviz::CancelSeries(int First, int Last, const QString& Sufix, const QString& Prefix)
 {
-    const int n = RunSeriesProcedure(QStringLiteral("_AnuleazaSerii") + m_name, range(First, Last, Sufix, Prefix));
+    const int n = RunSeriesProcedure(QStringLiteral("_AnuleazaSerii") + m_name, SeriesRange(First, Last, Sufix, Prefix));
     report(QStringLiteral("S-au anulat cu succes %d serii de %1!"), n);
     return n;
 }

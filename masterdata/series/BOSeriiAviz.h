@@ -15,6 +15,10 @@ namespace pv {
 // is raised again.
 int RunSeriesProcedure(const QString& name, const QList<QPair<QString, QVariant>>& params);
 
+// The parameters of a range at this installation's location: @IdSpatiu,
+// @FirstNumber, @LastNumber, @Prefix, @Sufix.
+QList<QPair<QString, QVariant>> SeriesRange(int First, int Last, const QString& Sufix, const QString& Prefix);
+
 class TFBOSeriiAviz : public TFBONomenclator {
     Q_OBJECT
     // "Aviz" / "Factura": the procedures' names end with it.
@@ -42,7 +46,6 @@ public:
     void RefreshData() override;
 
 private:
-    QList<QPair<QString, QVariant>> range(int First, int Last, const QString& Sufix, const QString& Prefix) const;
     void report(const QString& pattern, int count) const;
 
     QString m_name = QStringLiteral("Aviz");

@@ -19,17 +19,6 @@ QVariant TFBOSeriiChitante::currentBook() const
     return book;
 }
 
-QList<QPair<QString, QVariant>> TFBOSeriiChitante::range(int First, int Last, const QString& Sufix,
-                                                         const QString& Prefix) const
-{
-    TFBODictionary* dict = FBODictionary();
-    return {{QStringLiteral("@IdSpatiu"), dict ? dict->GetHostLocation() : 0},
-            {QStringLiteral("@FirstNumber"), First},
-            {QStringLiteral("@LastNumber"), Last},
-            {QStringLiteral("@Prefix"), Prefix},
-            {QStringLiteral("@Sufix"), Sufix}};
-}
-
 void TFBOSeriiChitante::reopen(const QVariant& book)
 {
     ds::DataSet* m = Master();
@@ -57,7 +46,7 @@ int TFBOSeriiChitante::GenerateSeries(int First, int Last, const QVariant& IdAge
     Save();
     const QVariant book = currentBook();
     const int n = RunSeriesProcedure(QStringLiteral("_GenerateSeriiChitanta"),
-                                     range(First, Last, Sufix, Prefix)
+                                     SeriesRange(First, Last, Sufix, Prefix)
                                          << qMakePair(QStringLiteral("@IdAgent"), IdAgent)
                                          << qMakePair(QStringLiteral("@IdChitantier"), book));
     TranslatedMessageDlg(QStringLiteral("S-au generat cu succes seriile de chitante!"));
@@ -80,7 +69,7 @@ int TFBOSeriiChitante::DeleteSeries(int First, int Last, const QString& Sufix, c
 {
     const QVariant book = currentBook();
     const int n = RunSeriesProcedure(QStringLiteral("_DeleteSeriiChitanta"),
-                                     range(First, Last, Sufix, Prefix)
+                                     SeriesRange(First, Last, Sufix, Prefix)
                                          << qMakePair(QStringLiteral("@IdChitantier"), book));
     TranslatedMessageDlg(TranslatedFormat(QStringLiteral("S-au sters cu succes %d serii de chitante!"), {n}));
     reopen(book);
@@ -91,7 +80,7 @@ int TFBOSeriiChitante::CancelSeries(int First, int Last, const QString& Sufix, c
 {
     const QVariant book = currentBook();
     const int n = RunSeriesProcedure(QStringLiteral("_AnuleazaSeriiChitanta"),
-                                     range(First, Last, Sufix, Prefix)
+                                     SeriesRange(First, Last, Sufix, Prefix)
                                          << qMakePair(QStringLiteral("@IdChitantier"), book));
     TranslatedMessageDlg(TranslatedFormat(QStringLiteral("S-au anulat cu succes %d serii de chitante!"), {n}));
     reopen(book);

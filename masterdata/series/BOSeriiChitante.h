@@ -24,7 +24,6 @@ public:
 
 private:
     QVariant currentBook() const;
-    QList<QPair<QString, QVariant>> range(int First, int Last, const QString& Sufix, const QString& Prefix) const;
     // Reopens the book list on `book` and re-reads its numbers.
     void reopen(const QVariant& book);
 };
