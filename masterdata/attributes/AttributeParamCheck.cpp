@@ -47,8 +47,8 @@ bool ValidCondition(const QString& where)
 QString CheckAttributeLookup(db::Connection& con, const AttributeLookupDefinition& d)
 {
     if (d.LookupTable.trimmed().isEmpty()) {
-        if (!d.LookupField.trimmed().isEmpty() || !d.KeyField.trimmed().isEmpty()
-            || !d.WhereClause.trimmed().isEmpty() || !d.OrderField.trimmed().isEmpty())
+        if (!d.LookupField.trimmed().isEmpty() || !d.KeyField.trimmed().isEmpty() || !d.WhereClause.trimmed().isEmpty()
+            || !d.OrderField.trimmed().isEmpty())
             return QStringLiteral("Alegeti tabelul lookup!");
         return QString();
     }

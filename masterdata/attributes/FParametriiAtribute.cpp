@@ -44,17 +44,17 @@ TFFParametriiAtribute::TFFParametriiAtribute(QObject* owner) : TFFMaster(owner)
         return b;
     };
     connect(button("btnRecitesteTabele", QStringLiteral("Reciteste"), 2, 0), &QPushButton::clicked, this,
-            [this] { RunShowingErrors([this] { RereadTables(); }); });
+        [this] { RunShowingErrors([this] { RereadTables(); }); });
     connect(button("btnRecitesteColoane", QStringLiteral("Reciteste"), 2, 1), &QPushButton::clicked, this,
-            [this] { RunShowingErrors([this] { RereadColumns(); }); });
+        [this] { RunShowingErrors([this] { RereadColumns(); }); });
     connect(button("btnTabel", QStringLiteral("<<< Tabel Lookup"), 3, 0), &QPushButton::clicked, this,
-            [this] { RunShowingErrors([this] { CopyTable(); }); });
+        [this] { RunShowingErrors([this] { CopyTable(); }); });
     int row = 3;
-    for (const auto& [field, caption] : QList<QPair<QString, QString>>{
-             {QStringLiteral("LookupField"), QStringLiteral("<<< Camp lookup")},
-             {QStringLiteral("KeyField"), QStringLiteral("<<< Camp rezultat")},
-             {QStringLiteral("TreeKey"), QStringLiteral("<<< Camp primar tree")},
-             {QStringLiteral("ParentId"), QStringLiteral("<<< Camp parinte tree")}}) {
+    for (const auto& [field, caption] :
+        QList<QPair<QString, QString>>{{QStringLiteral("LookupField"), QStringLiteral("<<< Camp lookup")},
+            {QStringLiteral("KeyField"), QStringLiteral("<<< Camp rezultat")},
+            {QStringLiteral("TreeKey"), QStringLiteral("<<< Camp primar tree")},
+            {QStringLiteral("ParentId"), QStringLiteral("<<< Camp parinte tree")}}) {
         auto* b = button(qPrintable(QStringLiteral("btn") + field), caption, row++, 1);
         connect(b, &QPushButton::clicked, this, [this, field] { RunShowingErrors([&] { CopyColumn(field); }); });
     }

@@ -71,8 +71,8 @@ void TFBONomenclatorDetaliu::InitializeDictionary()
     for (const QString& item : m_lookups.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString name = item.trimmed();
         ds::DataSet* list = name.startsWith(shared, Qt::CaseInsensitive)
-                                ? qobject_cast<ds::DataSet*>(FindSharedLookup(name.mid(shared.size())))
-                                : Component<ds::DataSet>(name);
+            ? qobject_cast<ds::DataSet*>(FindSharedLookup(name.mid(shared.size())))
+            : Component<ds::DataSet>(name);
         if (!list)
             RaiseError(QStringLiteral("The list has no lookup list %1").arg(name));
         list->close();

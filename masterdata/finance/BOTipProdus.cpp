@@ -99,8 +99,8 @@ void TFBOTipProdus::ChooseAccount(int Key)
     if (!PickAccount(*m_picker, *accounts, Detail()->fieldByName(QStringLiteral("SymbolCont"))->asString(), Key, 0))
         return;
     SetAccount(accounts->fieldByName(QStringLiteral("Symbol"))->asString(),
-               accounts->fieldByName(QStringLiteral("Name"))->asString(),
-               accounts->fieldByName(QStringLiteral("IdAccount"))->value());
+        accounts->fieldByName(QStringLiteral("Name"))->asString(),
+        accounts->fieldByName(QStringLiteral("IdAccount"))->value());
 }
 
 } // namespace pv

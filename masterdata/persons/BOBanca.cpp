@@ -34,13 +34,13 @@ void TFBOBanca::MasterIdJudetChange(ds::Field*) { Master()->fieldByName(QStringL
 void TFBOBanca::FilterCounties()
 {
     FilterBy(Component<ds::DataSet>(QStringLiteral("qJudet")), QStringLiteral("IdTara"),
-             Master()->fieldByName(QStringLiteral("IdTara")));
+        Master()->fieldByName(QStringLiteral("IdTara")));
 }
 
 void TFBOBanca::FilterTowns()
 {
     FilterBy(Component<ds::DataSet>(QStringLiteral("qOras")), QStringLiteral("IdJudet"),
-             Master()->fieldByName(QStringLiteral("IdJudet")));
+        Master()->fieldByName(QStringLiteral("IdJudet")));
 }
 
 } // namespace pv

@@ -42,7 +42,7 @@ void TFBOPersoana::MasterNumeChange(ds::Field*)
     ds::DataSet* m = Master();
     m->fieldByName(QStringLiteral("Nume"))
         ->setValue(QString(m->fieldByName(QStringLiteral("NumeFamilie"))->asString() + QLatin1Char(' ')
-                           + m->fieldByName(QStringLiteral("Prenume"))->asString()));
+            + m->fieldByName(QStringLiteral("Prenume"))->asString()));
 }
 
 void TFBOPersoana::MasterAfterScroll(ds::DataSet*)
@@ -53,7 +53,8 @@ void TFBOPersoana::MasterAfterScroll(ds::DataSet*)
 
 void TFBOPersoana::IBANAfterInsert(ds::DataSet* DataSet)
 {
-    DataSet->fieldByName(QStringLiteral("IdPersoana"))->setValue(Master()->fieldByName(QStringLiteral("IdPersoana"))->value());
+    DataSet->fieldByName(QStringLiteral("IdPersoana"))
+        ->setValue(Master()->fieldByName(QStringLiteral("IdPersoana"))->value());
 }
 
 void TFBOPersoana::OpenDocument(int, int IdDocument)
@@ -87,11 +88,11 @@ void TFBOPersoana::ChooseCostCentre()
         m_costCentrePicker->OnLocateName = LocateOnField(centres, QStringLiteral("CentruCost"));
         m_costCentrePicker->OnLocateCode = LocateOnField(centres, QStringLiteral("Cod"));
     }
-    if (!PickCostCentre(*m_costCentrePicker, *centres,
-                        Master()->fieldByName(QStringLiteral("CentruCost"))->asString(), QStringLiteral("0")))
+    if (!PickCostCentre(*m_costCentrePicker, *centres, Master()->fieldByName(QStringLiteral("CentruCost"))->asString(),
+            QStringLiteral("0")))
         return;
     SetCostCentre(centres->fieldByName(QStringLiteral("IdCentruCost"))->value(),
-                  centres->fieldByName(QStringLiteral("CentruCost"))->asString());
+        centres->fieldByName(QStringLiteral("CentruCost"))->asString());
 }
 
 } // namespace pv

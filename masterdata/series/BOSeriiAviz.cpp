@@ -20,8 +20,8 @@ int RunSeriesProcedure(const QString& name, const QList<QPair<QString, QVariant>
     const QString counted = QStringLiteral("@NumarSerii");
     const db::ProcedureDef* def = db::ProcedureRegistry::instance().find(name);
     const bool counts = def && std::any_of(def->params.begin(), def->params.end(), [&](const db::ProcParamDef& d) {
-                            return db::Params::sameName(d.name, counted);
-                        });
+        return db::Params::sameName(d.name, counted);
+    });
     if (counts)
         p.set(counted, 0);
     DataModuleTransactionScope tran;
@@ -45,11 +45,8 @@ QPair<int, int> CheckRange(const QString& First, const QString& Last)
 QList<QPair<QString, QVariant>> SeriesRange(int First, int Last, const QString& Sufix, const QString& Prefix)
 {
     TFBODictionary* dict = FBODictionary();
-    return {{QStringLiteral("@IdSpatiu"), dict ? dict->GetHostLocation() : 0},
-            {QStringLiteral("@FirstNumber"), First},
-            {QStringLiteral("@LastNumber"), Last},
-            {QStringLiteral("@Prefix"), Prefix},
-            {QStringLiteral("@Sufix"), Sufix}};
+    return {{QStringLiteral("@IdSpatiu"), dict ? dict->GetHostLocation() : 0}, {QStringLiteral("@FirstNumber"), First},
+        {QStringLiteral("@LastNumber"), Last}, {QStringLiteral("@Prefix"), Prefix}, {QStringLiteral("@Sufix"), Sufix}};
 }
 
 void TFBOSeriiAviz::report(const QString& pattern, int count) const
@@ -57,22 +54,20 @@ void TFBOSeriiAviz::report(const QString& pattern, int count) const
     TranslatedMessageDlg(TranslatedFormat(pattern.arg(m_word), {count}));
 }
 
-int TFBOSeriiAviz::GenerateSeries(int First, int Last, const QVariant& IdPunctPrintare, const QString& Sufix,
-                                  const QString& Prefix)
+int TFBOSeriiAviz::GenerateSeries(
+    int First, int Last, const QVariant& IdPunctPrintare, const QString& Sufix, const QString& Prefix)
 {
     const int n = RunSeriesProcedure(QStringLiteral("_GenerateSerii") + m_name,
-                                     SeriesRange(First, Last, Sufix, Prefix)
-                                         << qMakePair(QStringLiteral("@IdPunctPrintare"), IdPunctPrintare));
+        SeriesRange(First, Last, Sufix, Prefix) << qMakePair(QStringLiteral("@IdPunctPrintare"), IdPunctPrintare));
     TranslatedMessageDlg(QStringLiteral("S-au generat cu succes seriile de %1!").arg(m_word));
     return n;
 }
 
-int TFBOSeriiAviz::SetPrintPoint(int First, int Last, const QVariant& IdPunctPrintare, const QString& Sufix,
-                                 const QString& Prefix)
+int TFBOSeriiAviz::SetPrintPoint(
+    int First, int Last, const QVariant& IdPunctPrintare, const QString& Sufix, const QString& Prefix)
 {
     const int n = RunSeriesProcedure(QStringLiteral("_PunctPrintareSerii") + m_name,
-                                     SeriesRange(First, Last, Sufix, Prefix)
-                                         << qMakePair(QStringLiteral("@IdPunctPrintare"), IdPunctPrintare));
+        SeriesRange(First, Last, Sufix, Prefix) << qMakePair(QStringLiteral("@IdPunctPrintare"), IdPunctPrintare));
     report(QStringLiteral("S-au modificat cu succes %d serii de %1!"), n);
     return n;
 }
@@ -86,7 +81,8 @@ int TFBOSeriiAviz::DeleteSeries(int First, int Last, const QString& Sufix, const
 
 int TFBOSeriiAviz::CancelSeries(int First, int Last, const QString& Sufix, const QString& Prefix)
 {
-    const int n = RunSeriesProcedure(QStringLiteral("_AnuleazaSerii") + m_name, SeriesRange(First, Last, Sufix, Prefix));
+    const int n =
+        RunSeriesProcedure(QStringLiteral("_AnuleazaSerii") + m_name, SeriesRange(First, Last, Sufix, Prefix));
     report(QStringLiteral("S-au anulat cu succes %d serii de %1!"), n);
     return n;
 }

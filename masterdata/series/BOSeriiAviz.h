@@ -34,10 +34,10 @@ public:
     QString SeriesWord() const { return m_word; }
     void SetSeriesWord(const QString& v) { m_word = v; }
 
-    int GenerateSeries(int First, int Last, const QVariant& IdPunctPrintare, const QString& Sufix,
-                       const QString& Prefix);
-    int SetPrintPoint(int First, int Last, const QVariant& IdPunctPrintare, const QString& Sufix,
-                      const QString& Prefix);
+    int GenerateSeries(
+        int First, int Last, const QVariant& IdPunctPrintare, const QString& Sufix, const QString& Prefix);
+    int SetPrintPoint(
+        int First, int Last, const QVariant& IdPunctPrintare, const QString& Sufix, const QString& Prefix);
     int DeleteSeries(int First, int Last, const QString& Sufix, const QString& Prefix);
     int CancelSeries(int First, int Last, const QString& Sufix, const QString& Prefix);
 

@@ -1,7 +1,6 @@
 #include "masterdata/series/BOSeriiChitante.h"
 
 #include "framework/data/DataSetUtils.h"
-#include "framework/data/FBODictionary.h"
 #include "framework/data/FilterClientDataset.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
@@ -40,15 +39,14 @@ void TFBOSeriiChitante::reopen(const QVariant& book)
     SyncDetailWithMaster(RecordRef(m), *Detail(), true, false);
 }
 
-int TFBOSeriiChitante::GenerateSeries(int First, int Last, const QVariant& IdAgent, const QString& Sufix,
-                                      const QString& Prefix)
+int TFBOSeriiChitante::GenerateSeries(
+    int First, int Last, const QVariant& IdAgent, const QString& Sufix, const QString& Prefix)
 {
     Save();
     const QVariant book = currentBook();
     const int n = RunSeriesProcedure(QStringLiteral("_GenerateSeriiChitanta"),
-                                     SeriesRange(First, Last, Sufix, Prefix)
-                                         << qMakePair(QStringLiteral("@IdAgent"), IdAgent)
-                                         << qMakePair(QStringLiteral("@IdChitantier"), book));
+        SeriesRange(First, Last, Sufix, Prefix)
+            << qMakePair(QStringLiteral("@IdAgent"), IdAgent) << qMakePair(QStringLiteral("@IdChitantier"), book));
     TranslatedMessageDlg(QStringLiteral("S-au generat cu succes seriile de chitante!"));
     reopen(book);
     return n;
@@ -59,7 +57,7 @@ int TFBOSeriiChitante::SetAgent(const QVariant& IdAgent)
     Save();
     const QVariant book = currentBook();
     const int n = RunSeriesProcedure(QStringLiteral("_AgentSeriiChitanta"),
-                                     {{QStringLiteral("@IdAgent"), IdAgent}, {QStringLiteral("@IdChitantier"), book}});
+        {{QStringLiteral("@IdAgent"), IdAgent}, {QStringLiteral("@IdChitantier"), book}});
     TranslatedMessageDlg(TranslatedFormat(QStringLiteral("S-a modificat agentul pentru %d serii de chitante!"), {n}));
     reopen(book);
     return n;
@@ -69,8 +67,7 @@ int TFBOSeriiChitante::DeleteSeries(int First, int Last, const QString& Sufix, c
 {
     const QVariant book = currentBook();
     const int n = RunSeriesProcedure(QStringLiteral("_DeleteSeriiChitanta"),
-                                     SeriesRange(First, Last, Sufix, Prefix)
-                                         << qMakePair(QStringLiteral("@IdChitantier"), book));
+        SeriesRange(First, Last, Sufix, Prefix) << qMakePair(QStringLiteral("@IdChitantier"), book));
     TranslatedMessageDlg(TranslatedFormat(QStringLiteral("S-au sters cu succes %d serii de chitante!"), {n}));
     reopen(book);
     return n;
@@ -80,8 +77,7 @@ int TFBOSeriiChitante::CancelSeries(int First, int Last, const QString& Sufix, c
 {
     const QVariant book = currentBook();
     const int n = RunSeriesProcedure(QStringLiteral("_AnuleazaSeriiChitanta"),
-                                     SeriesRange(First, Last, Sufix, Prefix)
-                                         << qMakePair(QStringLiteral("@IdChitantier"), book));
+        SeriesRange(First, Last, Sufix, Prefix) << qMakePair(QStringLiteral("@IdChitantier"), book));
     TranslatedMessageDlg(TranslatedFormat(QStringLiteral("S-au anulat cu succes %d serii de chitante!"), {n}));
     reopen(book);
     return n;

@@ -104,11 +104,11 @@ void TFFSeriiAvize::fillPrintPoints()
         points->open();
     for (int row = 0; row < points->recordCount(); ++row)
         m_printPoint->addItem(points->value(row, points->fieldByName(QStringLiteral("Nume"))).toString(),
-                              points->value(row, points->fieldByName(QStringLiteral("IdPunctPrintare"))));
+            points->value(row, points->fieldByName(QStringLiteral("IdPunctPrintare"))));
 }
 
 bool TFFSeriiAvize::run(const QString& question,
-                        const std::function<void(int, int, const QVariant&, const QString&, const QString&)>& operation)
+    const std::function<void(int, int, const QVariant&, const QString&, const QString&)>& operation)
 {
     if (!BOSerii())
         return false;

@@ -32,8 +32,8 @@ protected:
 
 private:
     // Range check, question, operation; false when anything stopped it.
-    bool run(const QString& question, const std::function<void(int, int, const QVariant&, const QString&,
-                                                                 const QString&)>& operation);
+    bool run(const QString& question,
+        const std::function<void(int, int, const QVariant&, const QString&, const QString&)>& operation);
     void fillPrintPoints();
 
     QLineEdit* m_first = nullptr;

@@ -38,8 +38,8 @@ TFFSeriiChitante::TFFSeriiChitante(QObject* owner) : TFFMasterDetail(owner)
     form->addRow(QStringLiteral("Agent"), m_agent);
     m_choice = new QComboBox(panel);
     m_choice->setObjectName(QStringLiteral("cbOperatie"));
-    m_choice->addItems({QStringLiteral("Genereaza serii"), QStringLiteral("Aloca agent"), QStringLiteral("Sterge serii"),
-                        QStringLiteral("Anuleaza serii")});
+    m_choice->addItems({QStringLiteral("Genereaza serii"), QStringLiteral("Aloca agent"),
+        QStringLiteral("Sterge serii"), QStringLiteral("Anuleaza serii")});
     form->addRow(m_choice);
     auto action = [&](const char* name, const QString& caption, bool button) {
         auto* a = new QAction(caption, this);
@@ -75,24 +75,29 @@ TFFSeriiChitante::TFFSeriiChitante(QObject* owner) : TFFMasterDetail(owner)
         chosen.value(m_choice->currentIndex(), acGenereaza)->trigger();
     });
     connect(acGenereaza, &QAction::triggered, this, [this] {
-        range(QStringLiteral("Doriti sa generati %d serii de chitante?"), [this](int a, int b) {
-            BOSerii()->GenerateSeries(a, b, m_agent->currentData(), m_sufix->text(), m_prefix->text());
-        }, true);
+        range(
+            QStringLiteral("Doriti sa generati %d serii de chitante?"),
+            [this](int a, int b) {
+                BOSerii()->GenerateSeries(a, b, m_agent->currentData(), m_sufix->text(), m_prefix->text());
+            },
+            true);
     });
     connect(acStergeSerii, &QAction::triggered, this, [this] {
-        range(QStringLiteral("Doriti sa stergeti %d serii de chitante?"),
-              [this](int a, int b) { BOSerii()->DeleteSeries(a, b, m_sufix->text(), m_prefix->text()); }, true);
+        range(
+            QStringLiteral("Doriti sa stergeti %d serii de chitante?"),
+            [this](int a, int b) { BOSerii()->DeleteSeries(a, b, m_sufix->text(), m_prefix->text()); }, true);
     });
     connect(acAnuleazaSerii, &QAction::triggered, this, [this] {
-        range(QStringLiteral("Doriti sa anulati %d serii de chitante?"),
-              [this](int a, int b) { BOSerii()->CancelSeries(a, b, m_sufix->text(), m_prefix->text()); }, true);
+        range(
+            QStringLiteral("Doriti sa anulati %d serii de chitante?"),
+            [this](int a, int b) { BOSerii()->CancelSeries(a, b, m_sufix->text(), m_prefix->text()); }, true);
     });
     connect(acAlocaAgent, &QAction::triggered, this, [this] {
         RunShowingErrors([&] {
             if (m_agent->currentData().isNull())
                 RaiseError(QStringLiteral("Alegeti un agent!"));
             if (TranslatedMessageDlg(QStringLiteral("Doriti sa modificati agentul chitantierul curent?"),
-                                     MessageKind::Confirmation, MessageButtons::YesNo)
+                    MessageKind::Confirmation, MessageButtons::YesNo)
                 != MessageButton::Yes)
                 return;
             BOSerii()->SetAgent(m_agent->currentData());
@@ -126,7 +131,7 @@ void TFFSeriiChitante::fillAgents()
     agents->open();
     for (int row = 0; row < agents->recordCount(); ++row)
         m_agent->addItem(agents->value(row, agents->fieldByName(QStringLiteral("Nume"))).toString(),
-                         agents->value(row, agents->fieldByName(QStringLiteral("IdPersoana"))));
+            agents->value(row, agents->fieldByName(QStringLiteral("IdPersoana"))));
 }
 
 void TFFSeriiChitante::range(const QString& question, const std::function<void(int, int)>& operation, bool toList)
@@ -136,8 +141,8 @@ void TFFSeriiChitante::range(const QString& question, const std::function<void(i
     bool done = false;
     RunShowingErrors([&] {
         const auto [first, last] = CheckRange(m_first->text(), m_last->text());
-        if (TranslatedMessageDlg(TranslatedFormat(question, {last - first + 1}), MessageKind::Confirmation,
-                                 MessageButtons::YesNo)
+        if (TranslatedMessageDlg(
+                TranslatedFormat(question, {last - first + 1}), MessageKind::Confirmation, MessageButtons::YesNo)
             != MessageButton::Yes)
             return;
         operation(first, last);

@@ -52,22 +52,21 @@ TEST_P(FinancePersonsTest, RatesArePositiveDatedAndReadByTheDictionary)
     EXPECT_EQ(rows(QStringLiteral("select V.Nume, cast(round(C.Curs * 10000) as integer), "
                                   "cast(round(C.CursReevaluare * 10000) as integer) from _CursValutar C "
                                   "join _Valuta V on V.IdValuta = C.IdValuta where V.Nume = 'CHF'")),
-              QStringList{QStringLiteral("CHF|51234|52000")});
+        QStringList{QStringLiteral("CHF|51234|52000")});
 
     // The rate of the day is what the dictionary's lookup answers.
     db::Params p = db::params({{QStringLiteral("@IdValuta"), F(m, "IdValuta")->value()},
-                               {QStringLiteral("@Data"), QDateTime(QDate(2026, 3, 5), QTime())}});
+        {QStringLiteral("@Data"), QDateTime(QDate(2026, 3, 5), QTime())}});
     const db::ResultSet rs = programConnection().callProcedure(QStringLiteral("_getCursData"), p);
     ASSERT_EQ(rs.rowCount(), 1);
-    EXPECT_NEAR(db::convertValue(rs.value(0, QStringLiteral("CursZi")), db::FieldType::Float).toDouble(), 5.1234,
-                1e-9);
+    EXPECT_NEAR(db::convertValue(rs.value(0, QStringLiteral("CursZi")), db::FieldType::Float).toDouble(), 5.1234, 1e-9);
 }
 
 TEST_P(FinancePersonsTest, TheDemoHasCurrenciesWithRatesBanksAndPersons)
 {
     EXPECT_GE(count(QStringLiteral("select count(*) from _CursValutar C join _Valuta V on V.IdValuta = C.IdValuta "
                                    "where V.Nume in ('EUR', 'USD')")),
-              2 * 28);
+        2 * 28);
     EXPECT_GE(count(QStringLiteral("select count(*) from _Banca")), 5);
     EXPECT_GE(count(QStringLiteral("select count(*) from _Persoana where IsAgentVanzari = 1")), 2);
 }
@@ -90,7 +89,7 @@ TEST_P(FinancePersonsTest, TheAccessLevelNeedsItsOwnRight)
     EXPECT_EQ(saveMessage(bo), QString());
     EXPECT_EQ(scalar(QStringLiteral("select NivAccesConta from _Persoana where IdPersoana = 101")).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("select Nume from _Persoana where IdPersoana = 101")).toString(),
-              QStringLiteral("Popa Andrei"));
+        QStringLiteral("Popa Andrei"));
     stopProgram();
 
     // With the level's own right the same user may change it.
@@ -128,8 +127,9 @@ TEST_P(FinancePersonsTest, ANewPersonNeedsANameAndKeepsItsBankAccounts)
     F(iban, "IBAN")->setValue(QStringLiteral("RO49AAAA1B31007593840000"));
     iban->post();
     EXPECT_EQ(saveMessage(bo), QString());
-    EXPECT_EQ(rows(QStringLiteral("select P.Nume, X.IBAN from _PersoanaEx X join _Persoana P on P.IdPersoana = X.IdPersoana")),
-              QStringList{QStringLiteral("Pop |RO49AAAA1B31007593840000")});
+    EXPECT_EQ(rows(QStringLiteral(
+                  "select P.Nume, X.IBAN from _PersoanaEx X join _Persoana P on P.IdPersoana = X.IdPersoana")),
+        QStringList{QStringLiteral("Pop |RO49AAAA1B31007593840000")});
 }
 
 TEST_P(FinancePersonsTest, OnePersonOpensByIdAndTakesACostCentre)
@@ -183,7 +183,7 @@ TEST_P(FinancePersonsTest, CountyAndTownFiltersStayOnTheBanksOwnLists)
     EXPECT_EQ(saveMessage(bo), QString());
     EXPECT_EQ(count(QStringLiteral("select count(*) from _Banca B join _Adresa A on A.IdAdresa = B.IdAdresa "
                                    "where A.IdTara = 1")),
-              1);
+        1);
 }
 
 TEST_P(FinancePersonsTest, AFinancialExplanationWithoutTypesStaysListed)
@@ -284,8 +284,8 @@ TEST_P(FinancePersonsTest, AttributeLookupsAreCheckedWhereStored)
         F(m, "OrderField")->setValue(QString::fromUtf8(c.order));
         F(m, "WhereClause")->setValue(QString::fromUtf8(c.where));
         const QString message = saveMessage(bo);
-        EXPECT_EQ(message.isEmpty(), c.accepted) << c.table << " " << c.shown << " " << c.order << " " << c.where
-                                                 << ": " << message.toStdString();
+        EXPECT_EQ(message.isEmpty(), c.accepted)
+            << c.table << " " << c.shown << " " << c.order << " " << c.where << ": " << message.toStdString();
         if (message.isEmpty())
             ++stored;
         else
@@ -347,8 +347,9 @@ TEST_P(FinancePersonsTest, TheThreeAttributeDictionariesShareOneSequence)
     }
     EXPECT_LT(ids[0], ids[1]);
     EXPECT_LT(ids[1], ids[2]);
-    EXPECT_EQ(rows(QStringLiteral("select IdDic from _ElemDictionar where Nume like 'TFBOAtribute%' order by IdElemDic")),
-              (QStringList{QStringLiteral("-612"), QStringLiteral("-611"), QStringLiteral("-613")}));
+    EXPECT_EQ(
+        rows(QStringLiteral("select IdDic from _ElemDictionar where Nume like 'TFBOAtribute%' order by IdElemDic")),
+        (QStringList{QStringLiteral("-612"), QStringLiteral("-611"), QStringLiteral("-613")}));
 }
 
 TEST_P(FinancePersonsTest, RouteDaysMakeTheCalendar)
@@ -370,7 +371,7 @@ TEST_P(FinancePersonsTest, RouteDaysMakeTheCalendar)
     bo->Detail()->cancel();
     EXPECT_EQ(saveMessage(bo), QString());
     EXPECT_EQ(scalar(QStringLiteral("select Calendar from _RutaLivrare where Nume = 'Arad Nord'")).toString(),
-              QStringLiteral("1000100"));
+        QStringLiteral("1000100"));
 }
 
 TEST_P(FinancePersonsTest, ProductTypeAccountsChangeOnlyThroughTheirOperations)
@@ -403,8 +404,9 @@ TEST_P(FinancePersonsTest, ProductTypeAccountsChangeOnlyThroughTheirOperations)
     const QString stored = QStringLiteral("select IdTipContare, Cont, SymbolCont, IdAccount from _TipProdusContare "
                                           "where IdTipProdus = %1 order by IdTipContare")
                                .arg(type);
-    EXPECT_EQ(rows(stored), (QStringList{QStringLiteral("-6102|707 - Venituri din vanzarea marfurilor|707|707"),
-                                         QStringLiteral("-6101|371 - Marfuri|371|371")}));
+    EXPECT_EQ(rows(stored),
+        (QStringList{QStringLiteral("-6102|707 - Venituri din vanzarea marfurilor|707|707"),
+            QStringLiteral("-6101|371 - Marfuri|371|371")}));
 
     // A cleared account deletes the stored row; the kind stays listed.
     ASSERT_TRUE(d->locate(QStringLiteral("IdElemDic"), -6101));

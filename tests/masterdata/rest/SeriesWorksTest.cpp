@@ -27,15 +27,13 @@ TEST_P(SeriesWorksTest, RangesAreCheckedBeforeAnythingRuns)
         const char* last;
         const char* refusal;
     };
-    const Case cases[] = {{"10", "12", ""},
-                          {"7", "7", ""},
-                          {"12", "10", "Numarul de inceput trebuie sa fie mai mic decat numarul de sfarsit!"},
-                          {"", "10", "Introduceti numere corecte!"},
-                          {"1a", "10", "Introduceti numere corecte!"},
-                          {"1", "2.5", "Introduceti numere corecte!"}};
+    const Case cases[] = {{"10", "12", ""}, {"7", "7", ""},
+        {"12", "10", "Numarul de inceput trebuie sa fie mai mic decat numarul de sfarsit!"},
+        {"", "10", "Introduceti numere corecte!"}, {"1a", "10", "Introduceti numere corecte!"},
+        {"1", "2.5", "Introduceti numere corecte!"}};
     for (const Case& c : cases)
         EXPECT_EQ(raised([&] { CheckRange(QString::fromLatin1(c.first), QString::fromLatin1(c.last)); }),
-                  QString::fromLatin1(c.refusal))
+            QString::fromLatin1(c.refusal))
             << c.first << ".." << c.last;
     EXPECT_EQ(CheckRange(QStringLiteral("7"), QStringLiteral("7")), qMakePair(7, 7));
 }
@@ -44,8 +42,9 @@ TEST_P(SeriesWorksTest, DeliveryNoteAndInvoiceRanges)
 {
     startProgram();
     for (const char* kind : {"TFBOSeriiAviz", "TFBOSeriiFactura"}) {
-        const QString table = QString::fromLatin1(kind) == QLatin1String("TFBOSeriiAviz") ? QStringLiteral("_SerieAviz")
-                                                                                           : QStringLiteral("_SerieFactura");
+        const QString table = QString::fromLatin1(kind) == QLatin1String("TFBOSeriiAviz")
+            ? QStringLiteral("_SerieAviz")
+            : QStringLiteral("_SerieFactura");
         auto* bo = made<TFBOSeriiAviz>(kind, false);
         ASSERT_NE(bo, nullptr);
         // Without a print point the numbers have none; a number already
@@ -64,10 +63,9 @@ TEST_P(SeriesWorksTest, DeliveryNoteAndInvoiceRanges)
         EXPECT_EQ(rows(QStringLiteral("select Prefix, Numar, coalesce(Sufix, ''), IsAlocata, IsAnulata from %1 "
                                       "where Numar <= 6 order by Numar, Sufix")
                            .arg(table)),
-                  (QStringList{QStringLiteral("AR|3||1|0"), QStringLiteral("AR|5|/B|0|0")}));
+            (QStringList{QStringLiteral("AR|3||1|0"), QStringLiteral("AR|5|/B|0|0")}));
         EXPECT_TRUE(shown.contains(QString(QStringLiteral("S-au sters cu succes 5 serii de ")
-                                           + (table == QLatin1String("_SerieAviz") ? QStringLiteral("aviz!")
-                                                                                   : QStringLiteral("factura!")))))
+            + (table == QLatin1String("_SerieAviz") ? QStringLiteral("aviz!") : QStringLiteral("factura!")))))
             << shown.join(QLatin1Char('\n')).toStdString();
 
         // The list is read only under a filter.
@@ -105,13 +103,14 @@ TEST_P(SeriesWorksTest, TheInvoiceScreenAsksWithTheCountThenRuns)
     answer = MessageButton::Yes;
     f->acGenereaza->trigger();
     EXPECT_EQ(rows(QStringLiteral("select Prefix, Numar, IdPunctPrintare from _SerieFactura")),
-              QStringList{QStringLiteral("TM|7|%1").arg(points->currentData().toInt())});
+        QStringList{QStringLiteral("TM|7|%1").arg(points->currentData().toInt())});
 
     // A reversed range is refused before any question.
     shown.clear();
     edit("edtDeLa", QStringLiteral("9"));
     f->acSterge->trigger();
-    EXPECT_EQ(shown, QStringList{QStringLiteral("Numarul de inceput trebuie sa fie mai mic decat numarul de sfarsit!")});
+    EXPECT_EQ(
+        shown, QStringList{QStringLiteral("Numarul de inceput trebuie sa fie mai mic decat numarul de sfarsit!")});
 }
 
 TEST_P(SeriesWorksTest, ReceiptRangesKeepToTheirBook)
@@ -137,13 +136,13 @@ TEST_P(SeriesWorksTest, ReceiptRangesKeepToTheirBook)
     EXPECT_EQ(bo->Detail()->recordCount(), 14);
     EXPECT_EQ(rows(QStringLiteral("select IdChitantier, count(*), sum(IsAnulata) from _SerieChitanta "
                                   "group by IdChitantier order by IdChitantier")),
-              (QStringList{QStringLiteral("%1|20|0").arg(books[0]), QStringLiteral("%1|14|5").arg(books[1])}));
+        (QStringList{QStringLiteral("%1|20|0").arg(books[0]), QStringLiteral("%1|14|5").arg(books[1])}));
 
     // A new agent for the current book, its numbers with it.
     EXPECT_EQ(bo->SetAgent(105), 14);
     EXPECT_EQ(count(QStringLiteral("select count(*) from _SerieChitanta where IdAgent = 105")), 14);
-    EXPECT_EQ(scalar(QStringLiteral("select IdAgent from _Chitantier where IdChitantier = %1").arg(books[1])).toInt(),
-              105);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select IdAgent from _Chitantier where IdChitantier = %1").arg(books[1])).toInt(), 105);
 }
 
 TEST_P(SeriesWorksTest, TheReceiptCardRunsTheChosenOperation)
@@ -170,7 +169,7 @@ TEST_P(SeriesWorksTest, TheReceiptCardRunsTheChosenOperation)
     f->acExecuta->trigger();
     EXPECT_TRUE(shown.contains(QStringLiteral("Doriti sa generati 50 serii de chitante?")));
     EXPECT_EQ(rows(QStringLiteral("select count(*), min(Numar), max(Numar), min(IdAgent) from _SerieChitanta")),
-              QStringList{QStringLiteral("50|100|149|103")});
+        QStringList{QStringLiteral("50|100|149|103")});
 
     // "Aloca agent" needs an agent.
     shown.clear();
@@ -192,13 +191,14 @@ TEST_P(SeriesWorksTest, DeletingACategoryTakesItsSubtreeOnly)
     // Siblings whose ids share their first digits: 7 and 71 under 70.
     for (const auto& [id, parent, name] : QList<std::tuple<int, int, const char*>>{
              {70, 0, "Finisaje"}, {7, 70, "Vopsitorie"}, {71, 70, "Gresie"}, {72, 7, "Lavabila"}, {711, 71, "Faianta"}})
-        exec(QStringLiteral("insert into _CategoriiLucrariFB (IdCategoriiLucrariFB, IdParinte, Nume) values (%1, %2, '%3')")
+        exec(QStringLiteral(
+            "insert into _CategoriiLucrariFB (IdCategoriiLucrariFB, IdParinte, Nume) values (%1, %2, '%3')")
                  .arg(id)
                  .arg(parent)
                  .arg(QString::fromLatin1(name)));
     exec(QStringLiteral("exec spUpdatePathCategorii"));
     EXPECT_EQ(scalar(QStringLiteral("select Cale from _CategoriiLucrariFB where IdCategoriiLucrariFB = 72")).toString(),
-              QStringLiteral("/70/7/72/"));
+        QStringLiteral("/70/7/72/"));
 
     auto* f = openScreen<TFFCategoriiLucrari>(QStringLiteral("acCategoriiLucrari"));
     ASSERT_NE(f, nullptr);
@@ -208,9 +208,10 @@ TEST_P(SeriesWorksTest, DeletingACategoryTakesItsSubtreeOnly)
     ASSERT_TRUE(m->locate(QStringLiteral("IdCategoriiLucrariFB"), 7));
     f->acSterge->trigger();
     EXPECT_EQ(saveMessage(bo), QString());
-    EXPECT_EQ(rows(QStringLiteral("select IdCategoriiLucrariFB from _CategoriiLucrariFB where IdCategoriiLucrariFB >= 7 "
-                                  "order by IdCategoriiLucrariFB")),
-              (QStringList{QStringLiteral("70"), QStringLiteral("71"), QStringLiteral("711")}));
+    EXPECT_EQ(
+        rows(QStringLiteral("select IdCategoriiLucrariFB from _CategoriiLucrariFB where IdCategoriiLucrariFB >= 7 "
+                            "order by IdCategoriiLucrariFB")),
+        (QStringList{QStringLiteral("70"), QStringLiteral("71"), QStringLiteral("711")}));
     // The demo's trees are untouched.
     EXPECT_EQ(count(QStringLiteral("select count(*) from _CategoriiLucrariFB where IdCategoriiLucrariFB < 7")), 6);
 }
@@ -236,7 +237,7 @@ TEST_P(SeriesWorksTest, ANewCategoryGetsItsPathFromTheDatabase)
     EXPECT_EQ(saveMessage(bo), QString());
     EXPECT_EQ(scalar(QStringLiteral("select Cale from _CategoriiLucrariFB where IdCategoriiLucrariFB = %1").arg(id))
                   .toString(),
-              QStringLiteral("/1/2/%1/").arg(id));
+        QStringLiteral("/1/2/%1/").arg(id));
 }
 
 } // namespace
