@@ -7,7 +7,21 @@
 #include "masterdata/partners/BOPartener.h"
 #include "masterdata/partners/FPartener.h"
 #include "masterdata/partners/PartnerChecks.h"
+#include "masterdata/attributes/BOParametriiAtribute.h"
+#include "masterdata/attributes/FParametriiAtribute.h"
+#include "masterdata/finance/BOTipProdus.h"
+#include "masterdata/finance/BOValuta.h"
+#include "masterdata/persons/BOBanca.h"
+#include "masterdata/persons/BOPersoana.h"
+#include "masterdata/routes/BORutaLivrare.h"
+#include "masterdata/series/BOSeriiAviz.h"
+#include "masterdata/series/BOSeriiChitante.h"
+#include "masterdata/series/FSeriiAvize.h"
+#include "masterdata/series/FSeriiChitante.h"
+#include "masterdata/works/BOCategoriiLucrari.h"
+#include "masterdata/works/FCategoriiLucrari.h"
 #include "masterdata/storage/BOZonaDeposit.h"
+#include "masterdata/common/BONomenclatorDetaliu.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
@@ -35,6 +49,43 @@ QStringList Prefixed(const QString& Prefix, const QStringList& Names)
 
 } // namespace
 
+// Currencies, banks and persons, explanations, routes, attributes, document
+// series and work categories.
+static void RegisterMasterDataRestClasses()
+{
+    RegisterClass<TFBONomenclatorDetaliu>();
+    RegisterClass<TFBOValuta>();
+    RegisterClass<TFBOBanca>();
+    RegisterClass<TFBOPersoana>();
+    RegisterClass<TFBOCategoriiLucrari>();
+    RegisterClass<TFBOSeriiAviz>();
+    RegisterKind(QStringLiteral("TFBOSeriiFactura"), QStringLiteral("TFBOSeriiAviz"));
+    RegisterClass<TFBOSeriiChitante>();
+    RegisterClass<TFBOParametriiAtribute>();
+    RegisterClass<TFBORutaLivrare>();
+    RegisterClass<TFBOTipProdus>();
+    RegisterClass<TFFSeriiAvize>();
+    RegisterClass<TFFCategoriiLucrari>();
+    RegisterClass<TFFSeriiChitante>();
+    RegisterClass<TFFParametriiAtribute>();
+    RegisterKind(QStringLiteral("TFFSeriiFacturi"), QStringLiteral("TFFSeriiAvize"));
+    RegisterKinds(QStringLiteral("TFBONomenclator"),
+                  {QStringLiteral("TFBOPunctPrintare"), QStringLiteral("TFBOAtributeProdus"),
+                   QStringLiteral("TFBOAtributePartener"), QStringLiteral("TFBOAtributePunctLucru")});
+    RegisterKinds(QStringLiteral("TFFMaster"),
+                  {QStringLiteral("TFFBanca"), QStringLiteral("TFFPersoana"),
+                   QStringLiteral("TFFPunctPrintare"),
+                   QStringLiteral("TFFAtributeProdus"),
+                   QStringLiteral("TFFAtributePartener"), QStringLiteral("TFFAtributePunctLucru")});
+    RegisterKinds(QStringLiteral("TFBONomenclatorDetaliu"),
+                  {QStringLiteral("TFBOExplicatie"), QStringLiteral("TFBOExplicatieDocFin"),
+                   QStringLiteral("TFBOAtributeDocument")});
+    RegisterKinds(QStringLiteral("TFFMasterDetail"), {QStringLiteral("TFFValuta"), QStringLiteral("TFFExplicatie"),
+                                                      QStringLiteral("TFFExplicatieDocFin"),
+                                                      QStringLiteral("TFFAtributeDocument"), QStringLiteral("TFFRutaLivrare"),
+                                                      QStringLiteral("TFFTipProdus")});
+}
+
 void RegisterMasterDataClasses()
 {
     RegisterFrameworkFormsClasses();
@@ -50,6 +101,7 @@ void RegisterMasterDataClasses()
     RegisterClass<TFFPartener>();
     RegisterClass<TFBOParteneriAnaf>();
     RegisterKind(QStringLiteral("TFFParteneriAnaf"), QStringLiteral("TFFMaster"));
+    RegisterMasterDataRestClasses();
 }
 
 } // namespace pv

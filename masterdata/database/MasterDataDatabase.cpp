@@ -3,6 +3,9 @@
 #include "database/Demo.h"
 #include "database/SubsystemDatabase.h"
 
+#include <QDateTime>
+#include <tuple>
+
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
 static void initMasterDataDatabaseResources() { Q_INIT_RESOURCE(masterdata_database); }
@@ -172,6 +175,107 @@ void loadNomenclatureDemo(Connection& con)
         insertDemoRow(con, "_ZonaXCelula", {{"IdSpatiu", 1}, {"IdCelula", cell}, {"IdSpatiuZona", 1}, {"IdZona", 1}});
 }
 
+
+// Makes the named counter give values above `last` from now on.
+void counterAtLeast(Connection& con, const QString& name, qint64 last)
+{
+    const pv::db::Params p = pv::db::params({{QStringLiteral("n"), name}, {QStringLiteral("v"), last}});
+    con.execute(QStringLiteral("update _Counter set Valoare = :v where lower(Nume) = lower(:n) and Valoare < :v"), p);
+    con.execute(QStringLiteral("insert into _Counter (Nume, Valoare) select :n, :v "
+                               "where not exists (select 1 from _Counter where lower(Nume) = lower(:n))"),
+                p);
+}
+
+// Currencies with a month of rates, the banks the company works with, the
+// people of its sales and delivery, explanations and work categories.
+void loadFinanceAndPersonsDemo(Connection& con)
+{
+    const QDate start = QDate::currentDate().addDays(-30);
+    const QList<std::tuple<int, const char*, const char*, double>> currencies = {
+        {2, "EUR", "Euro", 4.9750}, {3, "USD", "Dolar american", 4.5820}, {4, "GBP", "Lira sterlina", 5.8130}};
+    for (const auto& [id, nume, lung, rate] : currencies) {
+        insertDemoRow(con, "_Valuta", {{"IdValuta", id}, {"Nume", QString::fromUtf8(nume)}, {"CursVamal", rate},
+                                       {"NumeLung", QString::fromUtf8(lung)}});
+        for (int day = 0; day <= 30; ++day) {
+            // A rate that moves a little from day to day.
+            const double r = rate * (1.0 + 0.001 * ((day * 7 + id) % 9 - 4));
+            const double rounded = qRound64(r * 10000) / 10000.0;
+            insertDemoRow(con, "_CursValutar", {{"IdValuta", id}, {"Data", QDateTime(start.addDays(day), QTime())},
+                                                {"Curs", rounded}, {"CursReevaluare", rounded}});
+        }
+    }
+    counterAtLeast(con, QStringLiteral("Valuta"), 4);
+
+    struct Bank {
+        const char* name;
+        const char* code;
+        int county;
+        const char* address;
+    };
+    const Bank banks[] = {{"Banca Transilvania", "BTRL", 14, "Str. Calea Dorobantilor 30-36, Cluj-Napoca"},
+                          {"BCR", "RNCB", 10, "Calea Victoriei 15, Bucuresti"},
+                          {"BRD - Groupe Societe Generale", "BRDE", 10, "Bd. Ion Mihalache 1-7, Bucuresti"},
+                          {"ING Bank", "INGB", 10, "Sos. Kiseleff 11-13, Bucuresti"},
+                          {"Raiffeisen Bank", "RZBR", 10, "Calea Floreasca 246C, Bucuresti"},
+                          {"CEC Bank", "CECE", 10, "Calea Victoriei 13, Bucuresti"}};
+    int id = 1;
+    for (const Bank& b : banks) {
+        const int adresa = 9500 + id;
+        insertDemoRow(con, "_Adresa", {{"IdAdresa", adresa}, {"IdTara", 2}, {"IdJudet", b.county}, {"IdOras", b.county},
+                                       {"Adresa", QString::fromUtf8(b.address)}});
+        insertDemoRow(con, "_Banca", {{"IdBanca", id}, {"IdAdresa", adresa}, {"IsActiv", 1},
+                                      {"Nume", QString::fromUtf8(b.name)}, {"CodExport", QString::fromUtf8(b.code)}});
+        ++id;
+    }
+
+    struct Person {
+        int id;
+        const char* family;
+        const char* first;
+        int salesAgent, deliveryAgent, driver, storeKeeper;
+    };
+    const Person people[] = {{101, "Popescu", "Andrei", 1, 0, 0, 0},
+                             {102, "Ionescu", "Maria", 1, 0, 0, 0},
+                             {103, "Dumitru", "Vasile", 0, 1, 1, 0},
+                             {104, "Stan", "Elena", 0, 0, 0, 1},
+                             {105, "Georgescu", "Mihai", 0, 1, 0, 0}};
+    for (const Person& p : people) {
+        const QString family = QString::fromUtf8(p.family), first = QString::fromUtf8(p.first);
+        insertDemoRow(con, "_Persoana", {{"IdPersoana", p.id}, {"Nume", QString(family + QLatin1Char(' ') + first)},
+                                         {"NumeFamilie", family}, {"Prenume", first}, {"IsActiv", 1},
+                                         {"NivAccesConta", 0}, {"IsAgentVanzari", p.salesAgent},
+                                         {"IsAgentLivrari", p.deliveryAgent}, {"IsSofer", p.driver},
+                                         {"IsGestionar", p.storeKeeper}, {"IsSalariat", 0}});
+    }
+    counterAtLeast(con, QStringLiteral("Persoana"), 105);
+
+    insertDemoRow(con, "_PunctPrintare", {{"IdSpatiu", 1}, {"IdPunctPrintare", 1}, {"IsActiv", 1},
+                                          {"Nume", QStringLiteral("Imprimanta depozit")}});
+    insertDemoRow(con, "_PunctPrintare", {{"IdSpatiu", 1}, {"IdPunctPrintare", 2}, {"IsActiv", 1},
+                                          {"Nume", QStringLiteral("Imprimanta birou")}});
+    counterAtLeast(con, QStringLiteral("PunctPrintare"), 2);
+
+    id = 1;
+    for (const char* e : {"Plata furnizor", "Incasare client", "Avans spre decontare", "Restituire avans"})
+        insertDemoRow(con, "_Explicatie", {{"IdExplicatie", id++}, {"Denumire", QString::fromUtf8(e)}, {"IsActiv", 1},
+                                           {"EsteDocFin", 1}});
+    counterAtLeast(con, QStringLiteral("Explicatie"), id - 1);
+
+    const QList<std::tuple<int, int, const char*, const char*>> works = {
+        {1, 0, "Constructii", "/1/"}, {2, 1, "Zidarie", "/1/2/"}, {3, 1, "Tencuieli", "/1/3/"},
+        {4, 0, "Instalatii", "/4/"},  {5, 4, "Instalatii sanitare", "/4/5/"}, {6, 4, "Instalatii electrice", "/4/6/"}};
+    for (const auto& [cid, parent, nume, cale] : works)
+        insertDemoRow(con, "_CategoriiLucrariFB", {{"IdCategoriiLucrariFB", cid}, {"IdParinte", parent},
+                                                   {"Nume", QString::fromUtf8(nume)}, {"Cale", QString::fromUtf8(cale)}});
+    counterAtLeast(con, QStringLiteral("_CategoriiLucrariFB"), 6);
+
+    // Product types, keyed in the elements' range of the master data.
+    int elem = 120900;
+    for (const char* t : {"Marfa", "Materii prime", "Produse finite", "Servicii", "Obiecte de inventar"})
+        insertDemoRow(con, "_ElemDictionar", {{"IdElemDic", elem++}, {"Nume", QString::fromUtf8(t)},
+                                              {"IdDic", 1210}, {"IsActiv", 1}});
+}
+
 } // namespace
 
 void RegisterMasterDataDatabase()
@@ -184,8 +288,10 @@ void RegisterMasterDataDatabase()
     };
     side.loadDemo = [](Connection& con) {
         loadNomenclatureDemo(con);
+        loadFinanceAndPersonsDemo(con);
         loadPartnerDemo(con);
     };
+    side.registerProcedures = RegisterMasterDataProcedures;
     pv::database::registerSubsystemDatabase(side);
 }
 

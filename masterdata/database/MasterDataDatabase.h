@@ -19,4 +19,8 @@ void RegisterMasterDataDatabase();
 // they point at.
 void loadPartnerDemo(pv::db::Connection& con);
 
+// The master data's stored procedures (work-category paths, ranges of
+// pre-printed numbers).
+void RegisterMasterDataProcedures();
+
 } // namespace pv

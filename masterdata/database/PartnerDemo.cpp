@@ -50,8 +50,10 @@ void loadPartnerDemo(pv::db::Connection& con)
         const char* name;
         const char* code;
     };
-    const Bank banks[] = {{101, "Banca Transilvania", "BTRL"}, {102, "BCR", "RNCB"}, {103, "BRD", "BRDE"},
-                          {104, "ING Bank", "INGB"}, {105, "Raiffeisen Bank", "RZBR"}};
+    // The banks of the demo's bank list (its ids), added only where that
+    // list is missing.
+    const Bank banks[] = {{1, "Banca Transilvania", "BTRL"}, {2, "BCR", "RNCB"}, {3, "BRD - Groupe Societe Generale", "BRDE"},
+                          {4, "ING Bank", "INGB"}, {5, "Raiffeisen Bank", "RZBR"}};
     for (const Bank& b : banks)
         if (con.scalar(QStringLiteral("select count(*) from _Banca where IdBanca = :id"),
                        pv::db::params({{QStringLiteral("id"), b.id}}))

@@ -177,7 +177,7 @@ TEST_P(StartupTest, StartUpOrderThenTheMainWindowWithTheAdministratorsActions)
     EXPECT_EQ(steps, (QStringList{QStringLiteral("TFFSplash"), QStringLiteral("TMainForm"),
                                   QStringLiteral("TFLoginForm"), QStringLiteral("TFBCommon"),
                                   QStringLiteral("TFBODictionary"), QStringLiteral("TFBOD112XMLtoCSV"),
-                                  QStringLiteral("MessageLoop")}));
+                                  QStringLiteral("TFBOExplicatie"), QStringLiteral("MessageLoop")}));
     EXPECT_EQ(shown.count(QStringLiteral("pv::TFLoginForm")), 1);
     EXPECT_FALSE(messages.contains(QStringLiteral("Utilizatorul sau parola incorecta!")));
 }

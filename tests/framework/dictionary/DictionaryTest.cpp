@@ -1171,6 +1171,9 @@ TEST_P(DictionaryTest, ApplicationAndPersonalParameters)
 
 TEST_P(DictionaryTest, ExchangeRatesAndPeriods)
 {
+    // The euro with one rate only (the demo's own rates go first).
+    exec(QStringLiteral("delete from _CursValutar where IdValuta = 2"));
+    exec(QStringLiteral("delete from _Valuta where IdValuta = 2"));
     exec(QStringLiteral("insert into _Valuta (IdValuta, Nume) values (2, 'EUR')"));
     exec(QStringLiteral("insert into _CursValutar (IdValuta, Data, Curs) values (2, '2024-03-01 00:00:00.000', 4.9712)"));
     const double rate = m_dict->GetExchangeRate(2, QDateTime(QDate(2024, 3, 4), QTime(15, 0)));

@@ -282,6 +282,7 @@ TEST_P(DictionaryLookupsTest, SupplierShowsItsFiscalCodeOnlyWhenItHasOne)
 // opening, or only while nobody set the parameter.
 TEST_P(DictionaryLookupsTest, DictionaryListsFindTheirDictionaryByName)
 {
+    exec("delete from _Dictionar where Nume = 'TIPPRODUS'"); // the schema's own
     exec("insert into _Dictionar (IdDic, Nume) values (5, 'TipTran'), (6, 'TIPPRODUS'), (7, 'Alt')");
     exec("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values "
          "(1, 'Factura', 5, 1, 'F'), (2, 'Aviz', 5, 1, 'A'), (3, 'Marfa', 6, 1, null), (4, 'Altceva', 7, 1, null)");
@@ -511,7 +512,9 @@ const char* const CashForm = R"(<?xml version="1.0" encoding="UTF-8"?>
 TEST_P(DictionaryLookupsTest, ResourcesBindToTheSharedListsByName)
 {
     database::loadDemoCompany(connection(), QStringLiteral("demo-password"));
-    exec("insert into _Valuta (IdValuta, Nume) values (50, 'EUR')");
+    // The demo's euro stands in for the currency of the second cash desk.
+    exec("update _Valuta set IdValuta = 50 where Nume = 'EUR'");
+    exec("update _CursValutar set IdValuta = 50 where IdValuta = 2");
     exec("insert into _Casa (IdCasa, Denumire, IsActiv, IdValuta, IdLocatie) values (1, 'Casa lei', 1, 1, 1)");
     exec("insert into _Casa (IdCasa, Denumire, IsActiv, IdValuta, IdLocatie) values (2, 'Casa euro', 0, 50, null)");
     SetSharedLookupOwner(&owner);

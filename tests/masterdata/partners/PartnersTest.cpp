@@ -157,7 +157,7 @@ TEST_P(PartnersTest, FiscalCodesAndBankAccountsAreCheckedAndInactivePartnersAske
         << messages.last().toStdString();
     F(c, "NrCont")->setValue(QStringLiteral("RO49AAAA1B31007593840000"));
     EXPECT_THROW(c->post(), EQivException); // no bank
-    F(c, "IdBanca")->setValue(101);
+    F(c, "IdBanca")->setValue(1);
     EXPECT_THROW(c->post(), EQivException); // no currency
     F(c, "IdValuta")->setValue(1);
     c->post();

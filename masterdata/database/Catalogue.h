@@ -1,0 +1,19 @@
+#pragma once
+// The database's own catalogue as the set-up screens read it: the user
+// tables and views, and the columns of one of them, on either engine.
+
+#include <QStringList>
+
+namespace pv::db {
+class Connection;
+}
+
+namespace pv {
+
+// The user tables and views, by name.
+QStringList CatalogueTables(pv::db::Connection& con);
+// The columns of the table or view `table` (compared without regard to
+// case), by name; empty for a name the catalogue does not hold.
+QStringList CatalogueColumns(pv::db::Connection& con, const QString& table);
+
+} // namespace pv

@@ -1,0 +1,422 @@
+// Currencies, banks, persons, explanations, attribute parameters and
+// routes on the demo company, both engines.
+#include <gtest/gtest.h>
+
+#include "framework/data/BOMasterDetail.h"
+#include "framework/data/BONomenclator.h"
+#include "framework/data/DictionaryLookups.h"
+#include "masterdata/attributes/BOParametriiAtribute.h"
+#include "masterdata/attributes/FParametriiAtribute.h"
+
+#include <QListWidget>
+#include "masterdata/finance/BOTipProdus.h"
+#include "masterdata/finance/BOValuta.h"
+#include "masterdata/persons/BOBanca.h"
+#include "masterdata/persons/BOPersoana.h"
+#include "masterdata/routes/BORutaLivrare.h"
+#include "platform/db/Connection.h"
+#include "tests/masterdata/rest/RestFixture.h"
+
+using namespace pv;
+
+namespace {
+
+class FinancePersonsTest : public pv::test::RestFixture {};
+
+TEST_P(FinancePersonsTest, RatesArePositiveDatedAndReadByTheDictionary)
+{
+    auto* bo = screenBO<TFBOValuta>("acValuta");
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    ds::DataSet* d = bo->Detail();
+
+    // A short name without a long name is refused as a missing name is.
+    bo->AddMaster();
+    F(m, "Nume")->setValue(QStringLiteral("CHF"));
+    EXPECT_EQ(saveMessage(bo), QStringLiteral("Introduceti numele si numele lung al valutei!"));
+    F(m, "NumeLung")->setValue(QStringLiteral("Franc elvetian"));
+
+    bo->AddDetail();
+    EXPECT_EQ(F(d, "IdValuta")->value(), F(m, "IdValuta")->value());
+    // Zero or less is refused as it is typed, for both rates.
+    for (const char* field : {"Curs", "CursReevaluare"})
+        for (double rate : {0.0, -1.5})
+            EXPECT_EQ(raised([&] { F(d, field)->setValue(rate); }), QStringLiteral("Introduceti un curs pozitiv!"))
+                << field << " " << rate;
+    F(d, "Curs")->setValue(5.1234);
+    F(d, "CursReevaluare")->setValue(5.2);
+    EXPECT_EQ(raised([&] { d->post(); }), QStringLiteral("Introduceti data cursului!"));
+    F(d, "Data")->setValue(QDateTime(QDate(2026, 3, 2), QTime()));
+    d->post();
+    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(rows(QStringLiteral("select V.Nume, cast(round(C.Curs * 10000) as integer), "
+                                  "cast(round(C.CursReevaluare * 10000) as integer) from _CursValutar C "
+                                  "join _Valuta V on V.IdValuta = C.IdValuta where V.Nume = 'CHF'")),
+        QStringList{QStringLiteral("CHF|51234|52000")});
+
+    // The rate of the day is what the dictionary's lookup answers.
+    db::Params p = db::params({{QStringLiteral("@IdValuta"), F(m, "IdValuta")->value()},
+        {QStringLiteral("@Data"), QDateTime(QDate(2026, 3, 5), QTime())}});
+    const db::ResultSet rs = programConnection().callProcedure(QStringLiteral("_getCursData"), p);
+    ASSERT_EQ(rs.rowCount(), 1);
+    EXPECT_NEAR(db::convertValue(rs.value(0, QStringLiteral("CursZi")), db::FieldType::Float).toDouble(), 5.1234, 1e-9);
+}
+
+TEST_P(FinancePersonsTest, TheDemoHasCurrenciesWithRatesBanksAndPersons)
+{
+    EXPECT_GE(count(QStringLiteral("select count(*) from _CursValutar C join _Valuta V on V.IdValuta = C.IdValuta "
+                                   "where V.Nume in ('EUR', 'USD')")),
+        2 * 28);
+    EXPECT_GE(count(QStringLiteral("select count(*) from _Banca")), 5);
+    EXPECT_GE(count(QStringLiteral("select count(*) from _Persoana where IsAgentVanzari = 1")), 2);
+}
+
+TEST_P(FinancePersonsTest, TheAccessLevelNeedsItsOwnRight)
+{
+    addUser(50, QStringLiteral("Operator"));
+    setRight(QStringLiteral("acPersoana"), pv::test::Right::Modify, 50);
+    startProgram(50);
+    auto* bo = screenBO<TFBOPersoana>("acPersoana");
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    ASSERT_TRUE(m->locate(QStringLiteral("IdPersoana"), 101));
+
+    // Editing a person is allowed; raising the level is not.
+    m->edit();
+    F(m, "NumeFamilie")->setValue(QStringLiteral("Popa"));
+    EXPECT_EQ(F(m, "Nume")->asString(), QStringLiteral("Popa Andrei"));
+    EXPECT_FALSE(raised([&] { F(m, "NivAccesConta")->setValue(9); }).isEmpty());
+    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(scalar(QStringLiteral("select NivAccesConta from _Persoana where IdPersoana = 101")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select Nume from _Persoana where IdPersoana = 101")).toString(),
+        QStringLiteral("Popa Andrei"));
+    stopProgram();
+
+    // With the level's own right the same user may change it.
+    exec(QStringLiteral("insert into _GrupXActiuneXDrept (IdGrup, IdActiune, IdDrept) "
+                        "select 1050, IdActiune, (select min(IdDrept) from _Drept where Rang = 1) from _Actiune "
+                        "where DelphiTag = %1")
+             .arg(TFBOPersoana::AccessLevelRight));
+    startProgram(50);
+    bo = screenBO<TFBOPersoana>("acPersoana");
+    ASSERT_NE(bo, nullptr);
+    m = bo->Master();
+    ASSERT_TRUE(m->locate(QStringLiteral("IdPersoana"), 101));
+    m->edit();
+    F(m, "NivAccesConta")->setValue(3);
+    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(scalar(QStringLiteral("select NivAccesConta from _Persoana where IdPersoana = 101")).toInt(), 3);
+}
+
+TEST_P(FinancePersonsTest, ANewPersonNeedsANameAndKeepsItsBankAccounts)
+{
+    auto* bo = screenBO<TFBOPersoana>("acPersoana");
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    bo->AddMaster();
+    EXPECT_EQ(F(m, "IsActiv")->asInteger(), 1);
+    EXPECT_EQ(F(m, "NivAccesConta")->asInteger(), 0);
+    EXPECT_EQ(saveMessage(bo), QStringLiteral("Introduceti numele persoanei!"));
+    F(m, "NumeFamilie")->setValue(QStringLiteral("Pop"));
+    auto* iban = bo->Component<ds::DataSet>(QStringLiteral("IBAN"));
+    ASSERT_NE(iban, nullptr);
+    m->post();
+    if (!iban->isActive())
+        bo->MasterAfterScroll(m);
+    iban->append();
+    F(iban, "IBAN")->setValue(QStringLiteral("RO49AAAA1B31007593840000"));
+    iban->post();
+    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(rows(QStringLiteral(
+                  "select P.Nume, X.IBAN from _PersoanaEx X join _Persoana P on P.IdPersoana = X.IdPersoana")),
+        QStringList{QStringLiteral("Pop |RO49AAAA1B31007593840000")});
+}
+
+TEST_P(FinancePersonsTest, OnePersonOpensByIdAndTakesACostCentre)
+{
+    exec(QStringLiteral("insert into _C_CentruCost (IdCentruCost, Name, IsActiv) values (901, 'Vanzari Arad', 1)"));
+    auto* bo = screenBO<TFBOPersoana>("acPersoana");
+    ASSERT_NE(bo, nullptr);
+    bo->OpenDocument(7, 103);
+    ds::DataSet* m = bo->Master();
+    ASSERT_EQ(m->recordCount(), 1);
+    EXPECT_EQ(F(m, "Nume")->asString(), QStringLiteral("Dumitru Vasile"));
+    bo->SetCostCentre(901, QStringLiteral("Vanzari Arad"));
+    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(scalar(QStringLiteral("select IdCentruCost from _Persoana where IdPersoana = 103")).toInt(), 901);
+    bo->OpenDocument(0, 103);
+    EXPECT_EQ(F(m, "CentruCost")->asString(), QStringLiteral("Vanzari Arad"));
+}
+
+TEST_P(FinancePersonsTest, CountyAndTownFiltersStayOnTheBanksOwnLists)
+{
+    auto* bo = screenBO<TFBOBanca>("acBanca");
+    ASSERT_NE(bo, nullptr);
+    auto* shared = qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("Judet")));
+    ASSERT_NE(shared, nullptr);
+    if (!shared->isActive())
+        shared->open();
+    const int all = shared->recordCount();
+    ASSERT_GT(all, 40);
+
+    ds::DataSet* m = bo->Master();
+    bo->AddMaster();
+    EXPECT_EQ(F(m, "IsActiv")->asInteger(), 1);
+    EXPECT_FALSE(F(m, "IdAdresa")->isNull());
+    bo->FilterCounties(); // no country: no county
+    auto* own = bo->Component<ds::DataSet>(QStringLiteral("qJudet"));
+    EXPECT_EQ(own->recordCount(), 0);
+    EXPECT_EQ(shared->recordCount(), all);
+
+    F(m, "IdTara")->setValue(2);
+    bo->FilterCounties();
+    EXPECT_EQ(own->recordCount(), all);
+    F(m, "IdJudet")->setValue(14);
+    bo->FilterTowns();
+    EXPECT_EQ(bo->Component<ds::DataSet>(QStringLiteral("qOras"))->recordCount(), 1);
+    // A new country empties the county and the county the town.
+    F(m, "IdOras")->setValue(14);
+    F(m, "IdTara")->setValue(1);
+    EXPECT_TRUE(F(m, "IdJudet")->isNull());
+    EXPECT_TRUE(F(m, "IdOras")->isNull());
+    // A bank without a name is kept, with its address.
+    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _Banca B join _Adresa A on A.IdAdresa = B.IdAdresa "
+                                   "where A.IdTara = 1")),
+        1);
+}
+
+TEST_P(FinancePersonsTest, AFinancialExplanationWithoutTypesStaysListed)
+{
+    auto* bo = screenBO<TFBOMasterDetail>("acExplicatiiDocumenteFinanciare");
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    if (!m->isActive())
+        m->open();
+    const int before = m->recordCount();
+    EXPECT_GE(before, 4); // the demo's
+    bo->AddMaster();
+    EXPECT_EQ(F(m, "IsActiv")->asInteger(), 1);
+    F(m, "Denumire")->setValue(QStringLiteral("   "));
+    EXPECT_EQ(saveMessage(bo), QStringLiteral("Introduceti denumirea!"));
+    F(m, "Denumire")->setValue(QStringLiteral("Comision bancar"));
+    EXPECT_EQ(saveMessage(bo), QString()); // no code, no types
+    bo->GoToMaster();
+    bo->RefreshData();
+    EXPECT_EQ(m->recordCount(), before + 1);
+    EXPECT_TRUE(m->locate(QStringLiteral("Denumire"), QStringLiteral("Comision bancar")));
+
+    // The general list has it too; a line needs its type.
+    auto* all = made<TFBOMasterDetail>("TFBOExplicatie");
+    ASSERT_NE(all, nullptr);
+    ASSERT_TRUE(all->Master()->locate(QStringLiteral("Denumire"), QStringLiteral("Comision bancar")));
+    all->AddDetail();
+    EXPECT_EQ(raised([&] { all->Detail()->post(); }), QStringLiteral("Introduceti tipul de tranzactie!"));
+    all->Detail()->cancel();
+}
+
+TEST_P(FinancePersonsTest, LinesNeedTheRightAndTheListsInstallation)
+{
+    addUser(51, QStringLiteral("Cititor"));
+    setRight(QStringLiteral("acExplicatiiDocumenteFinanciare"), pv::test::Right::View, 51);
+    startProgram(51);
+    auto* bo = screenBO<TFBOMasterDetail>("acExplicatiiDocumenteFinanciare");
+    ASSERT_NE(bo, nullptr);
+    bo->Master()->open();
+    EXPECT_FALSE(bo->CanInsertDetail());
+    stopProgram();
+
+    setHeadOffice(pv::test::HeadOffice::No);
+    startProgram();
+    bo = screenBO<TFBOMasterDetail>("acExplicatiiDocumenteFinanciare");
+    ASSERT_NE(bo, nullptr);
+    bo->Master()->open();
+    EXPECT_FALSE(bo->CanInsertDetail());
+    stopProgram();
+
+    setHeadOffice(pv::test::HeadOffice::Yes);
+    startProgram();
+    bo = screenBO<TFBOMasterDetail>("acExplicatiiDocumenteFinanciare");
+    ASSERT_NE(bo, nullptr);
+    bo->Master()->open();
+    EXPECT_TRUE(bo->CanInsertDetail());
+}
+
+// Lookup definitions are checked against the catalogue before they are
+// stored: nothing an administrator types reaches a statement unchecked.
+TEST_P(FinancePersonsTest, AttributeLookupsAreCheckedWhereStored)
+{
+    auto* bo = screenBO<TFBOParametriiAtribute>("acParametriiAtribute");
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    struct Case {
+        const char* table;
+        const char* key;
+        const char* shown;
+        const char* order;
+        const char* where;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"_Judet", "IdJudet", "Nume", "Nume desc, Cod", "IdTara = 2 and Nume like 'B%'", true},
+        {"_judet", "idjudet", "nume", "", "", true}, // names without regard to case
+        {"_NuExista", "IdJudet", "Nume", "", "", false},
+        {"_Judet", "IdJudet", "NuExista", "", "", false},
+        {"_Judet", "IdJudet", "Nume", "Nume; drop table _Judet", "", false},
+        {"_Judet", "IdJudet", "Nume", "(select 1)", "", false},
+        {"_Judet", "IdJudet", "Nume", "", "1 = 1; delete from _Judet", false},
+        {"_Judet", "IdJudet", "Nume", "", "1 = 1 -- ", false},
+        {"_Judet", "IdJudet", "Nume", "", "1 = 1 /* x */", false},
+        {"_Judet", "IdJudet", "Nume", "", "IdJudet in (select IdPersoana from _Utilizator union select 1)", false},
+        {"_Judet", "IdJudet", "Nume", "", "Nume = 'unclosed", false},
+        {"_Judet", "IdJudet", "Nume", "", "IdJudet = :IdJudet", false},
+        {"_Judet", "", "Nume", "", "", false},
+    };
+    int stored = 0;
+    for (const Case& c : cases) {
+        bo->AddMaster();
+        EXPECT_EQ(F(m, "IsDateTime")->asInteger(), 0);
+        EXPECT_EQ(F(m, "IsTree")->asInteger(), 0);
+        F(m, "Name")->setValue(QStringLiteral("Parametru %1").arg(stored + 1));
+        F(m, "LookupTable")->setValue(QString::fromUtf8(c.table));
+        F(m, "KeyField")->setValue(QString::fromUtf8(c.key));
+        F(m, "LookupField")->setValue(QString::fromUtf8(c.shown));
+        F(m, "OrderField")->setValue(QString::fromUtf8(c.order));
+        F(m, "WhereClause")->setValue(QString::fromUtf8(c.where));
+        const QString message = saveMessage(bo);
+        EXPECT_EQ(message.isEmpty(), c.accepted)
+            << c.table << " " << c.shown << " " << c.order << " " << c.where << ": " << message.toStdString();
+        if (message.isEmpty())
+            ++stored;
+        else
+            bo->CancelChangesWithoutQuestion();
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _AttributeParam")), stored);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _Judet")), 42);
+
+    // A tree needs its key and parent columns.
+    bo->AddMaster();
+    F(m, "Name")->setValue(QStringLiteral("Arbore"));
+    F(m, "LookupTable")->setValue(QStringLiteral("_CategoriiLucrariFB"));
+    F(m, "KeyField")->setValue(QStringLiteral("IdCategoriiLucrariFB"));
+    F(m, "LookupField")->setValue(QStringLiteral("Nume"));
+    F(m, "IsTree")->setValue(1);
+    EXPECT_FALSE(saveMessage(bo).isEmpty());
+    F(m, "TreeKey")->setValue(QStringLiteral("IdCategoriiLucrariFB"));
+    F(m, "ParentId")->setValue(QStringLiteral("IdParinte"));
+    EXPECT_EQ(saveMessage(bo), QString());
+}
+
+TEST_P(FinancePersonsTest, TheCatalogueListsFillOnRequestAndKeepTheUnderscore)
+{
+    auto* f = openScreen<TFFParametriiAtribute>(QStringLiteral("acParametriiAtribute"));
+    ASSERT_NE(f, nullptr);
+    TFBOParametriiAtribute* bo = f->BOParam();
+    ASSERT_NE(bo, nullptr);
+    EXPECT_EQ(f->lstTabele->count(), 0);
+    f->RereadColumns(); // no table named yet: no columns
+    EXPECT_EQ(f->lstColoane->count(), 0);
+    f->RereadTables();
+    const auto found = f->lstTabele->findItems(QStringLiteral("judet"), Qt::MatchFixedString);
+    ASSERT_EQ(found.size(), 1); // shown without its underscore
+    f->lstTabele->setCurrentItem(found[0]);
+    bo->AddMaster();
+    f->CopyTable();
+    EXPECT_EQ(F(bo->Master(), "LookupTable")->asString().toLower(), QStringLiteral("_judet"));
+    f->RereadColumns();
+    const auto column = f->lstColoane->findItems(QStringLiteral("idtara"), Qt::MatchFixedString);
+    ASSERT_EQ(column.size(), 1);
+    f->lstColoane->setCurrentItem(column[0]);
+    f->CopyColumn(QStringLiteral("KeyField"));
+    EXPECT_EQ(F(bo->Master(), "KeyField")->asString().toLower(), QStringLiteral("idtara"));
+    bo->CancelChangesWithoutQuestion();
+}
+
+TEST_P(FinancePersonsTest, TheThreeAttributeDictionariesShareOneSequence)
+{
+    startProgram();
+    QList<int> ids;
+    for (const char* kind : {"TFBOAtributeProdus", "TFBOAtributePartener", "TFBOAtributePunctLucru"}) {
+        auto* bo = made<TFBONomenclator>(kind);
+        ASSERT_NE(bo, nullptr);
+        bo->AddMaster();
+        EXPECT_EQ(saveMessage(bo), QStringLiteral("Introduceti denumirea atributului!"));
+        F(bo->Master(), "Nume")->setValue(QString::fromLatin1(kind));
+        EXPECT_EQ(saveMessage(bo), QString());
+        ids << F(bo->Master(), "IdElemDic")->asInteger();
+    }
+    EXPECT_LT(ids[0], ids[1]);
+    EXPECT_LT(ids[1], ids[2]);
+    EXPECT_EQ(
+        rows(QStringLiteral("select IdDic from _ElemDictionar where Nume like 'TFBOAtribute%' order by IdElemDic")),
+        (QStringList{QStringLiteral("-612"), QStringLiteral("-611"), QStringLiteral("-613")}));
+}
+
+TEST_P(FinancePersonsTest, RouteDaysMakeTheCalendar)
+{
+    auto* bo = screenBO<TFBORutaLivrare>("acRutaLivrare");
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    bo->AddMaster();
+    EXPECT_EQ(F(m, "Calendar")->asString(), QStringLiteral("0000000"));
+    EXPECT_EQ(F(m, "Z1")->displayText(), QStringLiteral("."));
+    F(m, "Nume")->setValue(QStringLiteral("Arad Nord"));
+    F(m, "Z1")->setText(QStringLiteral("X"));
+    F(m, "Z5")->setText(QStringLiteral("X"));
+    F(m, "Z3")->setText(QStringLiteral("x")); // only a capital X sets a day
+    EXPECT_EQ(F(m, "Calendar")->asString(), QStringLiteral("1000100"));
+    EXPECT_EQ(F(m, "Z1")->displayText(), QStringLiteral("X"));
+    bo->AddDetail();
+    EXPECT_EQ(raised([&] { bo->Detail()->post(); }), QStringLiteral("Introduceti punctul de lucru!"));
+    bo->Detail()->cancel();
+    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(scalar(QStringLiteral("select Calendar from _RutaLivrare where Nume = 'Arad Nord'")).toString(),
+        QStringLiteral("1000100"));
+}
+
+TEST_P(FinancePersonsTest, ProductTypeAccountsChangeOnlyThroughTheirOperations)
+{
+    exec(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv) values "
+                        "(-6101, 'Cont stoc', -610, 1), (-6102, 'Cont venit', -610, 1)"));
+    auto* bo = screenBO<TFBOTipProdus>("acTipProdus");
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    ds::DataSet* d = bo->Detail();
+    if (!m->isActive())
+        m->open();
+    ASSERT_TRUE(m->locate(QStringLiteral("Nume"), QStringLiteral("Marfa")));
+    const int type = F(m, "IdElemDic")->asInteger();
+    bo->SyncMasterDetail();
+    ASSERT_EQ(d->recordCount(), 2);
+
+    // Rows are neither added, deleted nor edited by hand.
+    EXPECT_FALSE(bo->CanInsertDetail());
+    EXPECT_ANY_THROW(d->append());
+    EXPECT_ANY_THROW(d->deleteRecord());
+    EXPECT_ANY_THROW(d->edit());
+    EXPECT_EQ(d->recordCount(), 2);
+
+    ASSERT_TRUE(d->locate(QStringLiteral("IdElemDic"), -6101));
+    bo->SetAccount(QStringLiteral("371"), QStringLiteral("Marfuri"), 371);
+    ASSERT_TRUE(d->locate(QStringLiteral("IdElemDic"), -6102));
+    bo->SetAccount(QStringLiteral("707"), QStringLiteral("Venituri din vanzarea marfurilor"), 707);
+    EXPECT_EQ(saveMessage(bo), QString());
+    const QString stored = QStringLiteral("select IdTipContare, Cont, SymbolCont, IdAccount from _TipProdusContare "
+                                          "where IdTipProdus = %1 order by IdTipContare")
+                               .arg(type);
+    EXPECT_EQ(rows(stored),
+        (QStringList{QStringLiteral("-6102|707 - Venituri din vanzarea marfurilor|707|707"),
+            QStringLiteral("-6101|371 - Marfuri|371|371")}));
+
+    // A cleared account deletes the stored row; the kind stays listed.
+    ASSERT_TRUE(d->locate(QStringLiteral("IdElemDic"), -6101));
+    bo->ClearAccount();
+    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(rows(stored), QStringList{QStringLiteral("-6102|707 - Venituri din vanzarea marfurilor|707|707")});
+    bo->SyncMasterDetail();
+    EXPECT_EQ(d->recordCount(), 2);
+}
+
+} // namespace
+
+PV_INSTANTIATE_DB_TEST(FinancePersonsTest);

@@ -1,0 +1,245 @@
+// Pre-printed number ranges and work categories on the demo company, both
+// engines.
+#include <gtest/gtest.h>
+
+#include "masterdata/series/BOSeriiAviz.h"
+#include "masterdata/series/BOSeriiChitante.h"
+#include "masterdata/series/FSeriiAvize.h"
+#include "masterdata/series/FSeriiChitante.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include "masterdata/works/BOCategoriiLucrari.h"
+#include "masterdata/works/FCategoriiLucrari.h"
+#include "tests/masterdata/rest/RestFixture.h"
+
+using namespace pv;
+
+namespace {
+
+class SeriesWorksTest : public pv::test::RestFixture {};
+
+TEST_P(SeriesWorksTest, RangesAreCheckedBeforeAnythingRuns)
+{
+    struct Case {
+        const char* first;
+        const char* last;
+        const char* refusal;
+    };
+    const Case cases[] = {{"10", "12", ""}, {"7", "7", ""},
+        {"12", "10", "Numarul de inceput trebuie sa fie mai mic decat numarul de sfarsit!"},
+        {"", "10", "Introduceti numere corecte!"}, {"1a", "10", "Introduceti numere corecte!"},
+        {"1", "2.5", "Introduceti numere corecte!"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(raised([&] { CheckRange(QString::fromLatin1(c.first), QString::fromLatin1(c.last)); }),
+            QString::fromLatin1(c.refusal))
+            << c.first << ".." << c.last;
+    EXPECT_EQ(CheckRange(QStringLiteral("7"), QStringLiteral("7")), qMakePair(7, 7));
+}
+
+TEST_P(SeriesWorksTest, DeliveryNoteAndInvoiceRanges)
+{
+    startProgram();
+    for (const char* kind : {"TFBOSeriiAviz", "TFBOSeriiFactura"}) {
+        const QString table = QString::fromLatin1(kind) == QLatin1String("TFBOSeriiAviz")
+            ? QStringLiteral("_SerieAviz")
+            : QStringLiteral("_SerieFactura");
+        auto* bo = made<TFBOSeriiAviz>(kind, false);
+        ASSERT_NE(bo, nullptr);
+        // Without a print point the numbers have none; a number already
+        // there is not made twice.
+        EXPECT_EQ(bo->GenerateSeries(1, 10, QVariant(), QString(), QStringLiteral("AR")), 10);
+        EXPECT_EQ(bo->GenerateSeries(10, 12, 1, QString(), QStringLiteral("AR")), 2);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from %1 where IdPunctPrintare is null").arg(table)), 10);
+        EXPECT_EQ(bo->GenerateSeries(5, 5, 2, QStringLiteral("/B"), QStringLiteral("AR")), 1);
+
+        EXPECT_EQ(bo->SetPrintPoint(1, 4, 2, QString(), QStringLiteral("AR")), 4);
+        exec(QStringLiteral("update %1 set IsAlocata = 1 where Numar = 3").arg(table));
+        // An allocated number is neither cancelled nor deleted; another
+        // suffix is another range.
+        EXPECT_EQ(bo->CancelSeries(2, 4, QString(), QStringLiteral("AR")), 2);
+        EXPECT_EQ(bo->DeleteSeries(1, 6, QString(), QStringLiteral("AR")), 5);
+        EXPECT_EQ(rows(QStringLiteral("select Prefix, Numar, coalesce(Sufix, ''), IsAlocata, IsAnulata from %1 "
+                                      "where Numar <= 6 order by Numar, Sufix")
+                           .arg(table)),
+            (QStringList{QStringLiteral("AR|3||1|0"), QStringLiteral("AR|5|/B|0|0")}));
+        EXPECT_TRUE(shown.contains(QString(QStringLiteral("S-au sters cu succes 5 serii de ")
+            + (table == QLatin1String("_SerieAviz") ? QStringLiteral("aviz!") : QStringLiteral("factura!")))))
+            << shown.join(QLatin1Char('\n')).toStdString();
+
+        // The list is read only under a filter.
+        EXPECT_EQ(raised([&] { bo->RefreshData(); }), QStringLiteral("Trebuie sa aveti un filtru!"));
+    }
+}
+
+TEST_P(SeriesWorksTest, TheInvoiceScreenAsksWithTheCountThenRuns)
+{
+    startProgram();
+    std::unique_ptr<TFFSeriiAvize> f(
+        CreateByClassName<TFFSeriiAvize>(QStringLiteral("TFFSeriiFacturi"), nullptr, QString()));
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(f->BOSerii(), nullptr);
+    f->show();
+    auto edit = [&](const char* name, const QString& text) {
+        auto* e = f->findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_NE(e, nullptr) << name;
+        e->setText(text);
+    };
+    edit("edtDeLa", QStringLiteral("7"));
+    edit("edtPanaLa", QStringLiteral("7"));
+    edit("edtPrefix", QStringLiteral("TM"));
+    auto* points = f->findChild<QComboBox*>(QStringLiteral("cbPunctPrintare"));
+    ASSERT_NE(points, nullptr);
+    ASSERT_GE(points->count(), 3); // none and the demo's two
+    points->setCurrentIndex(2);
+
+    // A refused question runs nothing; the count is in the question.
+    answer = MessageButton::No;
+    f->acGenereaza->trigger();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Doriti sa generati 1 serii de factura?")))
+        << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _SerieFactura")), 0);
+    answer = MessageButton::Yes;
+    f->acGenereaza->trigger();
+    EXPECT_EQ(rows(QStringLiteral("select Prefix, Numar, IdPunctPrintare from _SerieFactura")),
+        QStringList{QStringLiteral("TM|7|%1").arg(points->currentData().toInt())});
+
+    // A reversed range is refused before any question.
+    shown.clear();
+    edit("edtDeLa", QStringLiteral("9"));
+    f->acSterge->trigger();
+    EXPECT_EQ(
+        shown, QStringList{QStringLiteral("Numarul de inceput trebuie sa fie mai mic decat numarul de sfarsit!")});
+}
+
+TEST_P(SeriesWorksTest, ReceiptRangesKeepToTheirBook)
+{
+    auto* bo = screenBO<TFBOSeriiChitante>("acSeriiChitanta");
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    // Two books with the same prefix and range, of two agents.
+    QList<int> books;
+    for (int agent : {101, 102}) {
+        bo->AddMaster();
+        F(m, "IdAgent")->setValue(agent);
+        books << F(m, "IdChitantier")->asInteger();
+        EXPECT_EQ(bo->GenerateSeries(1, 20, agent, QString(), QStringLiteral("CH")), 20);
+        ASSERT_EQ(F(m, "IdChitantier")->asInteger(), books.last());
+        EXPECT_EQ(F(m, "Numarmin")->asInteger(), 1);
+        EXPECT_EQ(F(m, "NumarMax")->asInteger(), 20);
+    }
+    // Only the second book's numbers go.
+    EXPECT_EQ(bo->CancelSeries(1, 5, QString(), QStringLiteral("CH")), 5);
+    EXPECT_EQ(bo->DeleteSeries(15, 20, QString(), QStringLiteral("CH")), 6);
+    EXPECT_EQ(F(m, "NumarUrmator")->asInteger(), 6);
+    EXPECT_EQ(bo->Detail()->recordCount(), 14);
+    EXPECT_EQ(rows(QStringLiteral("select IdChitantier, count(*), sum(IsAnulata) from _SerieChitanta "
+                                  "group by IdChitantier order by IdChitantier")),
+        (QStringList{QStringLiteral("%1|20|0").arg(books[0]), QStringLiteral("%1|14|5").arg(books[1])}));
+
+    // A new agent for the current book, its numbers with it.
+    EXPECT_EQ(bo->SetAgent(105), 14);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _SerieChitanta where IdAgent = 105")), 14);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select IdAgent from _Chitantier where IdChitantier = %1").arg(books[1])).toInt(), 105);
+}
+
+TEST_P(SeriesWorksTest, TheReceiptCardRunsTheChosenOperation)
+{
+    auto* f = openScreen<TFFSeriiChitante>(QStringLiteral("acSeriiChitanta"));
+    ASSERT_NE(f, nullptr);
+    TFBOSeriiChitante* bo = f->BOSerii();
+    ASSERT_NE(bo, nullptr);
+    bo->AddMaster();
+    auto edit = [&](const char* name, const QString& text) {
+        auto* e = f->findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_NE(e, nullptr) << name;
+        e->setText(text);
+    };
+    edit("edtDeLa", QStringLiteral("100"));
+    edit("edtPanaLa", QStringLiteral("149"));
+    edit("edtPrefix", QStringLiteral("TS"));
+    auto* agent = f->findChild<QComboBox*>(QStringLiteral("cbAgent"));
+    auto* choice = f->findChild<QComboBox*>(QStringLiteral("cbOperatie"));
+    ASSERT_TRUE(agent && choice);
+    agent->setCurrentIndex(agent->findData(103)); // a delivery agent
+    ASSERT_GT(agent->currentIndex(), 0);
+    choice->setCurrentIndex(0);
+    f->acExecuta->trigger();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Doriti sa generati 50 serii de chitante?")));
+    EXPECT_EQ(rows(QStringLiteral("select count(*), min(Numar), max(Numar), min(IdAgent) from _SerieChitanta")),
+        QStringList{QStringLiteral("50|100|149|103")});
+
+    // "Aloca agent" needs an agent.
+    shown.clear();
+    agent->setCurrentIndex(0);
+    choice->setCurrentIndex(1);
+    f->acExecuta->trigger();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Alegeti un agent!")});
+
+    // The current book's data come into the boxes.
+    edit("edtPrefix", QString());
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("Prefix"), QStringLiteral("TS")));
+    f->acPreiaDate->trigger();
+    EXPECT_EQ(f->findChild<QLineEdit*>(QStringLiteral("edtPrefix"))->text(), QStringLiteral("TS"));
+    EXPECT_EQ(agent->currentData().toInt(), 103);
+}
+
+TEST_P(SeriesWorksTest, DeletingACategoryTakesItsSubtreeOnly)
+{
+    // Siblings whose ids share their first digits: 7 and 71 under 70.
+    for (const auto& [id, parent, name] : QList<std::tuple<int, int, const char*>>{
+             {70, 0, "Finisaje"}, {7, 70, "Vopsitorie"}, {71, 70, "Gresie"}, {72, 7, "Lavabila"}, {711, 71, "Faianta"}})
+        exec(QStringLiteral(
+            "insert into _CategoriiLucrariFB (IdCategoriiLucrariFB, IdParinte, Nume) values (%1, %2, '%3')")
+                 .arg(id)
+                 .arg(parent)
+                 .arg(QString::fromLatin1(name)));
+    exec(QStringLiteral("exec spUpdatePathCategorii"));
+    EXPECT_EQ(scalar(QStringLiteral("select Cale from _CategoriiLucrariFB where IdCategoriiLucrariFB = 72")).toString(),
+        QStringLiteral("/70/7/72/"));
+
+    auto* f = openScreen<TFFCategoriiLucrari>(QStringLiteral("acCategoriiLucrari"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOCategoriiLucrari*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    ASSERT_TRUE(m->locate(QStringLiteral("IdCategoriiLucrariFB"), 7));
+    f->acSterge->trigger();
+    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(
+        rows(QStringLiteral("select IdCategoriiLucrariFB from _CategoriiLucrariFB where IdCategoriiLucrariFB >= 7 "
+                            "order by IdCategoriiLucrariFB")),
+        (QStringList{QStringLiteral("70"), QStringLiteral("71"), QStringLiteral("711")}));
+    // The demo's trees are untouched.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _CategoriiLucrariFB where IdCategoriiLucrariFB < 7")), 6);
+}
+
+TEST_P(SeriesWorksTest, ANewCategoryGetsItsPathFromTheDatabase)
+{
+    auto* f = openScreen<TFFCategoriiLucrari>(QStringLiteral("acCategoriiLucrari"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOCategoriiLucrari*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    ASSERT_TRUE(m->locate(QStringLiteral("IdCategoriiLucrariFB"), 2));
+    f->acAdaugaCopil->trigger(); // a child of "Zidarie"
+    const int id = F(m, "IdCategoriiLucrariFB")->asInteger();
+    EXPECT_GT(id, 6);
+    // While it is edited nothing more is added.
+    m->edit();
+    F(m, "Nume")->setValue(QStringLiteral("Zidarie caramida"));
+    const int before = m->recordCount();
+    AddWorkCategory(bo, 2);
+    EXPECT_EQ(m->recordCount(), before);
+    m->post();
+    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(scalar(QStringLiteral("select Cale from _CategoriiLucrariFB where IdCategoriiLucrariFB = %1").arg(id))
+                  .toString(),
+        QStringLiteral("/1/2/%1/").arg(id));
+}
+
+} // namespace
+
+PV_INSTANTIATE_DB_TEST(SeriesWorksTest);
