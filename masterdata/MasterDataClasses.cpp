@@ -4,6 +4,8 @@
 #include "framework/data/Resource.h"
 #include "framework/forms/FrameworkFormsClasses.h"
 #include "masterdata/database/MasterDataDatabase.h"
+#include "masterdata/products/BOProdus.h"
+#include "masterdata/products/FProdus.h"
 #include "masterdata/storage/BOZonaDeposit.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
@@ -43,6 +45,8 @@ void RegisterMasterDataClasses()
     RegisterKinds(QStringLiteral("TFFMaster"), Prefixed(QStringLiteral("TFF"), ElementNomenclatures + TableNomenclatures));
     RegisterClass<TFBOZonaDeposit>();
     RegisterKind(QStringLiteral("TFFZonaDeposit"), QStringLiteral("TFFMasterDetail"));
+    RegisterClass<TFBOProdus>();
+    RegisterClass<TFFProdus>();
 }
 
 } // namespace pv

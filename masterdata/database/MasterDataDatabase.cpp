@@ -2,6 +2,7 @@
 
 #include "database/Demo.h"
 #include "database/SubsystemDatabase.h"
+#include "masterdata/database/ProductProcedures.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
@@ -182,7 +183,11 @@ void RegisterMasterDataDatabase()
         initMasterDataDatabaseResources();
         return pv::database::scriptsFromResources(QStringLiteral(":/database/masterdata"));
     };
-    side.loadDemo = loadNomenclatureDemo;
+    side.loadDemo = [](Connection& con) {
+        loadNomenclatureDemo(con);
+        pv::masterdata::loadProductsDemo(con);
+    };
+    side.registerProcedures = pv::masterdata::registerProductProcedures;
     pv::database::registerSubsystemDatabase(side);
 }
 

@@ -1,0 +1,104 @@
+#pragma once
+// Products: the product record and the settings that hang on it (posting
+// accounts and models, packaging weights, attribute values, stock
+// locations, cells, categories, authorisations), all saved with the
+// product in one transaction. Head-office data.
+//
+// The four dictionary-driven grids (posting accounts, posting models,
+// packaging weights, attributes) list a row per element whether the
+// product has a value or not; rows are neither added nor deleted there, and
+// the two posting grids change only through the choose and clear
+// operations below.
+
+#include <QPointer>
+
+#include "framework/data/BOMasterDetail.h"
+
+namespace pv {
+
+class TFFAlegereCont;
+
+class TFBOProdus : public TFBOMasterDetail {
+    Q_OBJECT
+
+public:
+    using TFBOMasterDetail::TFBOMasterDetail;
+
+    ds::DataSet* ProdusContare() const;
+    ds::DataSet* ProdusContareModel() const;
+    ds::DataSet* ProdusAmbalaj() const;
+    ds::DataSet* ProdusAtribut() const;
+    ds::DataSet* ProdusGestiune() const;
+    ds::DataSet* ProdXCelula() const;
+    ds::DataSet* ProdXCateg() const;
+
+    // Exactly the product IdDocument (invisible ones too); IdSpatiu is not
+    // used.
+    void OpenDocument(int IdSpatiu, int IdDocument) override;
+    void BeforeUpdates() override;
+
+    // "Creaza similar": saves, then appends a copy of the current product
+    // under a new id, with the source's posting accounts.
+    Q_INVOKABLE void CreateSimilar();
+    // The kind rule run when one of the seven kind flags changes.
+    Q_INVOKABLE void ApplyKindFlags(pv::ds::Field* Changed);
+
+    // The account of the current posting kind (or, for the model grid, of
+    // the named column "ContDebit" / "ContCredit"): what the account picker
+    // writes on OK. ClearPosting* removes it.
+    void SetPostingAccount(const QString& Symbol, const QString& Name, const QVariant& IdAccount);
+    void SetPostingModelAccount(const QString& Column, const QString& Symbol);
+    Q_INVOKABLE void ClearPostingAccount();
+    Q_INVOKABLE void ClearPostingModel();
+    // The pickers: a key code of a digit starts the symbol search with it.
+    Q_INVOKABLE void ChoosePostingAccount(int Key);
+    Q_INVOKABLE void ChoosePostingModelAccount(const QString& Column, int Key);
+    Q_INVOKABLE void ChooseStockLocationAccount(int Key);
+
+    // The merge of two products: the checks of the dialog's "Transfera",
+    // then the question and the procedure in one transaction.
+    void TransferProduct(const QVariant& Source, const QVariant& Destination);
+    void MergeProducts(int Source, int Destination);
+
+    // --- handlers bound by the resource
+    Q_INVOKABLE void BOManager_M_OnPutMasterId();
+    Q_INVOKABLE void BOManager_M_OnCheckMaster();
+    Q_INVOKABLE void BOManager_MD_OnCheckDetail();
+    Q_INVOKABLE void BOManager_MD_OnPutDetailId();
+    Q_INVOKABLE void BOManager_MD_OnSyncMasterDetail();
+    Q_INVOKABLE void BOManagerInitializeDictionary();
+    Q_INVOKABLE void StatusGetText(pv::ds::Field* Sender, QString& Text, bool DisplayText);
+    Q_INVOKABLE void StatusSetText(pv::ds::Field* Sender, const QString& Text);
+    Q_INVOKABLE void FlagGetText(pv::ds::Field* Sender, QString& Text, bool DisplayText);
+    Q_INVOKABLE void FlagSetText(pv::ds::Field* Sender, const QString& Text);
+    Q_INVOKABLE void KindFlagChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void FixedGridBeforeChange(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void PostingGridBeforeEdit(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void ProdusGestiuneNewRecord(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void ProdusGestiuneAfterPost(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void ProdusGestiuneIdGestiuneChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void ProductRowNewRecord(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void ProdXCelulaBeforePost(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void ProdXCategBeforePost(pv::ds::DataSet* DataSet);
+
+    // The status texts: 1 "Activ", -1 "Invizibil", anything else "Inactiv";
+    // the texts are read without regard to case.
+    static QString StatusText(const QVariant& Value);
+    static int StatusValue(const QString& Text);
+
+protected:
+    void DataModuleCreate() override;
+
+private:
+    // Runs an edit of a posting grid with the permission on.
+    template <class F>
+    void withPostingEdit(F&& body);
+    void syncSideDataSets(bool Force);
+    TFFAlegereCont* accountPicker();
+
+    bool m_postingEdit = false;
+    bool m_applyingFlags = false;
+    QPointer<TFFAlegereCont> m_picker;
+};
+
+} // namespace pv
