@@ -43,7 +43,7 @@ protected:
                                            " where tc.constraint_type = 'PRIMARY KEY' and k.table_schema = c.table_schema "
                                            " and k.table_name = c.table_name and k.column_name = c.column_name) "
                                            "from information_schema.columns c where c.table_schema = current_schema() "
-                                           "and c.table_name = :t"),
+                                           "and lower(c.table_name) = lower(:t)"),
                             db::params({{QStringLiteral("t"), table}}))
                      .rows)
                 out << Column{r[0].toString(), r[1].toString().toLower(),
@@ -75,7 +75,7 @@ protected:
             values << QLatin1Char(':') + param;
             p.set(param, v);
         }
-        programConnection().execute(QStringLiteral("insert into \"%1\" (%2) values (%3)")
+        programConnection().execute(QStringLiteral("insert into %1 (%2) values (%3)")
                                         .arg(table, names.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
                                     p);
     }

@@ -3,7 +3,6 @@
 // flags, and the settings grids written with the product.
 #include <gtest/gtest.h>
 
-#include "framework/data/ClassRegistry.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
 #include "masterdata/products/BOProdus.h"
@@ -21,13 +20,6 @@ class ProductsTest : public pv::test::ScreenTest {
 protected:
     TFBOProdus* products()
     {
-        startProgram();
-        try {
-            auto bo = CreateByClassName<TFBOProdus>(QStringLiteral("TFBOProdus"), nullptr, QString());
-            qWarning() << "BO ok" << (bo != nullptr);
-        } catch (const std::exception& e) {
-            qWarning() << "BO fail" << e.what();
-        }
         auto* f = openScreen<TFFProdus>(QStringLiteral("acProdus"));
         EXPECT_NE(f, nullptr);
         return f ? f->Produs() : nullptr;
