@@ -382,6 +382,19 @@ void TFBOProdus::ChooseStockLocationAccount(int Key)
     d->post();
 }
 
+QString TFBOProdus::GetAttributeDisplayText(const QString& Value, const QString& ParamKey)
+{
+    return m_attributeLookups.DisplayText(RequireProgramConnection(), ParamKey, Value);
+}
+
+void TFBOProdus::AttributeValueGetText(ds::Field* Sender, QString& Text, bool DisplayText)
+{
+    Text = Sender->asString();
+    if (!DisplayText || Text.isEmpty())
+        return;
+    Text = GetAttributeDisplayText(Text, Sender->dataSet()->fieldByName(QStringLiteral("Alte"))->asString());
+}
+
 // ------------------------------------------------------------------ side rows
 
 void TFBOProdus::ProductRowNewRecord(ds::DataSet* DataSet)

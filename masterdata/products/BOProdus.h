@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include "framework/data/BOMasterDetail.h"
+#include "masterdata/products/AttributeLookup.h"
 
 namespace pv {
 
@@ -60,7 +61,13 @@ public:
     void TransferProduct(const QVariant& Source, const QVariant& Destination);
     void MergeProducts(int Source, int Destination);
 
+    // The shown text of an attribute value: the text of its key in the
+    // parameter's list (ParamKey: the attribute's Alte), the value itself
+    // for a parameter without a list.
+    QString GetAttributeDisplayText(const QString& Value, const QString& ParamKey);
+
     // --- handlers bound by the resource
+    Q_INVOKABLE void AttributeValueGetText(pv::ds::Field* Sender, QString& Text, bool DisplayText);
     Q_INVOKABLE void BOManager_M_OnPutMasterId();
     Q_INVOKABLE void BOManager_M_OnCheckMaster();
     Q_INVOKABLE void BOManager_MD_OnCheckDetail();
@@ -99,6 +106,7 @@ private:
     bool m_postingEdit = false;
     bool m_applyingFlags = false;
     QPointer<TFFAlegereCont> m_picker;
+    TAttributeLookupCache m_attributeLookups;
 };
 
 } // namespace pv
