@@ -4,6 +4,8 @@
 #include "framework/data/Resource.h"
 #include "framework/forms/FrameworkFormsClasses.h"
 #include "masterdata/database/MasterDataDatabase.h"
+#include "masterdata/hierarchies/BOIerarhiiCategorii.h"
+#include "masterdata/hierarchies/FIerarhiiCategorii.h"
 #include "masterdata/products/BOProdus.h"
 #include "masterdata/products/FProdus.h"
 #include "masterdata/storage/BOZonaDeposit.h"
@@ -47,6 +49,8 @@ void RegisterMasterDataClasses()
     RegisterKind(QStringLiteral("TFFZonaDeposit"), QStringLiteral("TFFMasterDetail"));
     RegisterClass<TFBOProdus>();
     RegisterClass<TFFProdus>();
+    RegisterClass<TFBOIerarhiiCategorii>();
+    RegisterClass<TFFIerarhiiCategorii>();
 }
 
 } // namespace pv
