@@ -12,6 +12,7 @@
 #include "framework/data/UtilCounters.h"
 #include "framework/forms/FBaseForm.h"
 #include "ledger/accounts/AccountPicker.h"
+#include "masterdata/products/FMergeProdus.h"
 #include "masterdata/products/UtilDataSet.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -33,6 +34,8 @@ const char* const ExclusiveKinds[] = {"IsMaterialConsumabil", "IsMateriePrima", 
 // dictionaries are initialised.
 const char* const ProductLookups[] = {"TipProdus", "UV", "DCI", "Valuta", "TVA", "Producator", "TipAutorizatii",
                                "Ierarhie", "Categorie", "Celula", "Gestiune"};
+// The product's own lists, read with the dictionaries.
+const char* const ProductLists[] = {"ZonaRaft", "RaftR"};
 
 } // namespace
 
@@ -171,10 +174,114 @@ void TFBOProdus::BOManager_MD_OnSyncMasterDetail()
 {
     TFBOMasterDetail::BOManager_MD_OnSyncMasterDetail();
     syncSideDataSets(false);
+    syncShelves(false);
+}
+
+void TFBOProdus::GoToDetail()
+{
+    TFBOMasterDetail::GoToDetail();
+    syncShelves(true);
+}
+
+// ------------------------------------------------------------------ shelves
+
+namespace {
+
+int HostLocationOf()
+{
+    TFBODictionary* dict = FBODictionary();
+    return dict ? dict->GetHostLocation() : 0;
+}
+
+// Reopens the dataset when forced or when a parameter changes.
+void ReopenWith(ds::DataSet* d, const QVariantMap& values, bool force)
+{
+    if (!d || (d->isActive() && d->state() != ds::DataSetState::Browse))
+        return;
+    bool changed = force || !d->isActive();
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (!SameValue(d->params().find(it.key()) ? d->params().find(it.key())->value : QVariant(), it.value()))
+            changed = true;
+        d->params().set(it.key(), it.value());
+    }
+    if (changed) {
+        d->close();
+        d->open();
+    }
+}
+
+} // namespace
+
+void TFBOProdus::syncShelves(bool Force)
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive())
+        return;
+    const QVariantMap keys{{QStringLiteral("IdProdus"), PF(m, "IdProdus")->value()},
+                           {QStringLiteral("IdSpatiu"), HostLocationOf()}};
+    for (const char* name : {"ProdXZonaRaft", "ProdXRaft", "ProdXRaftR"})
+        ReopenWith(Component<ds::DataSet>(QString::fromLatin1(name)), keys, Force);
+    RefreshZoneShelves();
+}
+
+void TFBOProdus::RefreshZoneShelves()
+{
+    auto* zone = Component<ds::DataSet>(QStringLiteral("ProdXZonaRaft"));
+    auto* picking = Component<ds::DataSet>(QStringLiteral("ProdXRaft"));
+    auto* free = Component<ds::DataSet>(QStringLiteral("Raft"));
+    if (!zone || !free || !zone->isActive())
+        return;
+    const QVariant idZone = zone->isEmpty() ? QVariant() : PF(zone, "IdZonaRaft")->value();
+    const QVariant idShelf = picking && picking->isActive() && !picking->isEmpty() ? PF(picking, "IdRaft")->value() : QVariant();
+    free->params().set(QStringLiteral("IdZonaRaft"), idZone);
+    free->params().set(QStringLiteral("IdRaft"), idShelf);
+    free->close();
+    free->open();
+}
+
+void TFBOProdus::ShelfRowNewRecord(ds::DataSet* DataSet)
+{
+    PF(DataSet, "IdSpatiu")->setValue(HostLocationOf());
+    PF(DataSet, "IdProdus")->setValue(PF(Master(), "IdProdus")->value());
+}
+
+void TFBOProdus::ZonaRaftChange(ds::Field*)
+{
+    // Another zone: only its free shelves are offered, and the product's
+    // picking shelves of the old zone go at the next save.
+    RefreshZoneShelves();
+    if (auto* picking = Component<ds::DataSet>(QStringLiteral("ProdXRaft")); picking && picking->isActive())
+        EmptyClientDataSet(*picking);
+}
+
+void TFBOProdus::CheckPickingShelf()
+{
+    auto* picking = Component<ds::DataSet>(QStringLiteral("ProdXRaft"));
+    auto* reserve = Component<ds::DataSet>(QStringLiteral("ProdXRaftR"));
+    for (ds::DataSet* d : {picking, reserve})
+        if (d && d->isActive() && !d->isEmpty() && IsBlank(PF(d, "IdRaft")))
+            d->deleteRecord();
+    if (!picking || !picking->isActive() || picking->isEmpty())
+        return;
+    auto* check = Component<ds::DataSet>(QStringLiteral("CheckRaft"));
+    check->close();
+    check->params().set(QStringLiteral("IdRaft"), PF(picking, "IdRaft")->value());
+    check->params().set(QStringLiteral("IdProdus"), PF(Master(), "IdProdus")->value());
+    check->open();
+    if (!check->isEmpty()
+        && TranslatedMessageDlg(QStringLiteral("Exista un alt produs alocat pe raftul de picking! Doriti sa continuati?"),
+                                MessageKind::Confirmation, MessageButtons::YesNo)
+               != MessageButton::Yes)
+        Abort();
 }
 
 void TFBOProdus::BOManagerInitializeDictionary()
 {
+    for (const char* name : ProductLists)
+        if (auto* list = Component<ds::DataSet>(QString::fromLatin1(name))) {
+            list->close();
+            list->open();
+        }
     for (const char* name : ProductLookups)
         if (auto* list = qobject_cast<ds::DataSet*>(FindSharedLookup(QString::fromLatin1(name)))) {
             list->close();
@@ -186,8 +293,11 @@ void TFBOProdus::BeforeUpdates()
 {
     TFBOMasterDetail::BeforeUpdates();
     ds::DataSet* m = Master();
-    if (m->isActive() && !m->isEmpty() && PF(m, "IsActiv")->asInteger() != 0)
+    if (m->isActive() && !m->isEmpty() && PF(m, "IsActiv")->asInteger() != 0) {
         SyncParamsFromMaster(*m, *ProdXCateg(), false);
+        if (!DictionaryIsHeadOffice())
+            CheckPickingShelf();
+    }
 }
 
 void TFBOProdus::OpenDocument(int, int IdDocument)
@@ -500,6 +610,35 @@ void TFBOProdus::TransferProduct(const QVariant& Source, const QVariant& Destina
         RaiseError(QStringLiteral("Alegeti sursa diferita de destinatie!"));
     MergeProducts(Source.toInt(), Destination.toInt());
     TranslatedMessageDlg(QStringLiteral("S-au transferat documentele pe produsl destinatie!"));
+}
+
+void TFBOProdus::ShowMergeDialog()
+{
+    auto* source = Component<ds::DataSet>(QStringLiteral("qSursa"));
+    auto* destination = Component<ds::DataSet>(QStringLiteral("qDestinatie"));
+    for (ds::DataSet* d : {source, destination}) {
+        d->close();
+        d->open();
+    }
+    TFFMergeProdus dialog(source, destination);
+    dialog.OnTransfer = [&] {
+        auto current = [](ds::DataSet* d) {
+            return d->isEmpty() ? QVariant() : d->fieldByName(QStringLiteral("IdProdus"))->value();
+        };
+        try {
+            TransferProduct(current(source), current(destination));
+        } catch (const EAbort&) {
+            return;
+        } catch (const std::exception& e) {
+            ShowMessage(QString::fromUtf8(e.what()), MessageKind::Error);
+            return;
+        }
+        for (ds::DataSet* d : {source, destination}) {
+            d->close();
+            d->open();
+        }
+    };
+    dialog.exec();
 }
 
 void TFBOProdus::MergeProducts(int Source, int Destination)

@@ -59,6 +59,10 @@ public:
     // The merge of two products: the checks of the dialog's "Transfera",
     // then the question and the procedure in one transaction.
     void TransferProduct(const QVariant& Source, const QVariant& Destination);
+    // "Muta produs": the dialog over both lists, modal; "Transfera" runs
+    // TransferProduct on the two current rows, then both lists are read
+    // again (the source is gone from them).
+    Q_INVOKABLE void ShowMergeDialog();
     void MergeProducts(int Source, int Destination);
 
     // The shown text of an attribute value: the text of its key in the
@@ -66,7 +70,16 @@ public:
     // for a parameter without a list.
     QString GetAttributeDisplayText(const QString& Value, const QString& ParamKey);
 
+    // Shelves (picking lists, outside the head office): the free picking
+    // shelves of the product's zone, its own included; and the save-time
+    // question when another product holds the chosen picking shelf.
+    Q_INVOKABLE void RefreshZoneShelves();
+    void CheckPickingShelf();
+    void GoToDetail() override;
+
     // --- handlers bound by the resource
+    Q_INVOKABLE void ShelfRowNewRecord(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void ZonaRaftChange(pv::ds::Field* Sender);
     Q_INVOKABLE void AttributeValueGetText(pv::ds::Field* Sender, QString& Text, bool DisplayText);
     Q_INVOKABLE void BOManager_M_OnPutMasterId();
     Q_INVOKABLE void BOManager_M_OnCheckMaster();
@@ -101,6 +114,7 @@ private:
     template <class F>
     void withPostingEdit(F&& body);
     void syncSideDataSets(bool Force);
+    void syncShelves(bool Force);
     TFFAlegereCont* accountPicker();
 
     bool m_postingEdit = false;

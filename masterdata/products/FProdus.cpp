@@ -93,6 +93,15 @@ TFFProdus::TFFProdus(QObject* owner) : TFFMasterDetail(owner)
             bo->CreateSimilar();
     });
 
+    // "Muta produs": the merge of duplicate products.
+    auto* merge = new QPushButton(QStringLiteral("Muta produs"), pnlDetaliuMaster());
+    merge->setObjectName(QStringLiteral("btnMutaProdus"));
+    form->addRow(merge);
+    connect(merge, &QPushButton::clicked, this, [this] {
+        if (TFBOProdus* bo = Produs())
+            bo->ShowMergeDialog();
+    });
+
     m_tabs = new QTabWidget(pnlDetailGrid());
     m_tabs->setObjectName(QStringLiteral("tabSetari"));
     grdContare = Grid(m_tabs, "grdContare", dsContare);
