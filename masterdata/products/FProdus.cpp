@@ -9,6 +9,8 @@
 
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DictionaryLookups.h"
+#include "framework/data/FBODictionary.h"
+#include "framework/forms/FBaseForm.h"
 #include "platform/db/Connection.h"
 #include "framework/data/Resource.h"
 #include "ledger/LedgerForms.h"
@@ -16,6 +18,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DataSource.h"
 
 namespace pv {
@@ -70,6 +73,26 @@ TFFProdus::TFFProdus(QObject* owner) : TFFMasterDetail(owner)
           std::tuple{"chkMijlocFix", "IsMijlocFix", "Mijloc fix/Obiect inventar"},
           std::tuple{"chkNecorporala", "IsNecorporala", "Necorporala"}, std::tuple{"chkServiciu", "IsServici", "Serviciu"}})
         ledger::AddCheck(form, dsMaster(), name, field, QString::fromLatin1(text));
+
+    dsZona = Source(this, "dsZona");
+    dsRaft = Source(this, "dsRaft");
+    dsRaftR = Source(this, "dsRaftR");
+    dsZonaList = Source(this, "dsZonaList");
+    dsRaftList = Source(this, "dsRaftList");
+    dsRaftRList = Source(this, "dsRaftRList");
+    pnlRafturi = new QWidget(pnlDetaliuMaster());
+    pnlRafturi->setObjectName(QStringLiteral("pnlRafturi"));
+    auto* shelves = new QFormLayout(pnlRafturi);
+    for (QWidget* c : {static_cast<QWidget*>(ledger::AddLookup(shelves, dsZona, "cbZonaRaft", "IdZonaRaft",
+                                                               QStringLiteral("Zona de rafturi"), dsZonaList,
+                                                               "IdZonaRaft", "Nume")),
+                       static_cast<QWidget*>(ledger::AddLookup(shelves, dsRaft, "cbRaft", "IdRaft", QStringLiteral("Raft"),
+                                                               dsRaftList, "IdRaft", "Raft")),
+                       static_cast<QWidget*>(ledger::AddLookup(shelves, dsRaftR, "cbRaftRezerva", "IdRaft",
+                                                               QStringLiteral("Raft rezerva"), dsRaftRList, "IdRaft",
+                                                               "Raft"))})
+        SetControlTag(c, 1);
+    form->addRow(pnlRafturi);
 
     pnlPretVanzare = new QWidget(pnlDetaliuMaster());
     pnlPretVanzare->setObjectName(QStringLiteral("pnlPretVanzare"));
@@ -166,6 +189,12 @@ void TFFProdus::FormCreate()
     dsTipProdus->setDataSet(qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("TipProdus"))));
     dsTVA->setDataSet(qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("TVA"))));
     dsUV->setDataSet(qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("UV"))));
+    for (const auto& [source, name] : {std::pair{dsZona, "ProdXZonaRaft"}, std::pair{dsRaft, "ProdXRaft"},
+                                       std::pair{dsRaftR, "ProdXRaftR"}, std::pair{dsZonaList, "ZonaRaft"},
+                                       std::pair{dsRaftList, "Raft"}, std::pair{dsRaftRList, "RaftR"}})
+        source->setDataSet(bo->Component<ds::DataSet>(QString::fromLatin1(name)));
+    TFBODictionary* dict = FBODictionary();
+    pnlRafturi->setVisible(dict && !dict->IsHeadOffice() && dict->IsPickingListEnabled());
     // The options of the installation: the sale price shows with
     // PRODUS_PRETVANZARE = 1, the cost centres with a CENTRU_PRODUS type.
     db::Connection& con = RequireProgramConnection();

@@ -36,6 +36,16 @@ public:
     wdg::DBGrid* grdAmbalaj = nullptr;      // "Greutati ambalaje"
     wdg::DBGrid* grdGestiune = nullptr;     // "Gestiune"
     QPushButton* btnCreazaSimilar = nullptr;
+    wdg::DataSource* dsZona = nullptr;
+    wdg::DataSource* dsRaft = nullptr;
+    wdg::DataSource* dsRaftR = nullptr;
+    wdg::DataSource* dsZonaList = nullptr;
+    wdg::DataSource* dsRaftList = nullptr;
+    wdg::DataSource* dsRaftRList = nullptr;
+    // "Zona de rafturi", "Raft", "Raft rezerva": editable where the rest of
+    // the card is read-only; absent at the head office and without picking
+    // lists.
+    QWidget* pnlRafturi = nullptr;
     QWidget* pnlPretVanzare = nullptr;
     QWidget* pnlCentruCost = nullptr;
 
