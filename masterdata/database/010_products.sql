@@ -90,10 +90,9 @@ create index IX_CategorieProduse_Ierarhie on _CategorieProduse (IdIerarhieProdus
 alter table _MedexVersion add column DataImport timestamp(3);
 alter table _MedexVersion add column IdOperatorImport integer;
 
--- The dictionaries the product's grids list, and the default product type
--- and packaging a new product starts with.
-insert into _Dictionar (IdDic, Nume) select -1000, 'TIPPRODUS'
-where not exists (select 1 from _Dictionar where lower(Nume) = 'tipprodus' or IdDic = -1000);
+-- The dictionaries the product's grids list, and the default packaging a
+-- new product starts with (the product types' dictionary belongs to the
+-- product types' list).
 insert into _Dictionar (IdDic, Nume) select -610, 'TipContare'
 where not exists (select 1 from _Dictionar where lower(Nume) = 'tipcontare' or IdDic = -610);
 insert into _Dictionar (IdDic, Nume) select -701, 'TipDocumentContare'
@@ -103,8 +102,6 @@ where not exists (select 1 from _Dictionar where lower(Nume) = 'atributprodus' o
 insert into _Dictionar (IdDic, Nume) select 31, 'TipAmbalaj'
 where not exists (select 1 from _Dictionar where lower(Nume) = 'tipambalaj' or IdDic = 31);
 
-insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv)
-select -1001, 'Marfa', -1000, 1 where not exists (select 1 from _ElemDictionar where IdElemDic = -1001);
 insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv)
 select -9912, 'Bucata', 1202, 1 where not exists (select 1 from _ElemDictionar where IdElemDic = -9912);
 insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv)

@@ -123,6 +123,13 @@ void registerProductProcedures()
 void loadProductsDemo(Connection& con)
 {
     using pv::database::insertDemoRow;
+    // The product types' dictionary and its default type, unless the
+    // product types' list made them already.
+    con.execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) select -1000, 'TIPPRODUS' where not exists "
+                               "(select 1 from _Dictionar where lower(Nume) = 'tipprodus' or IdDic = -1000)"));
+    con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv) select -1001, 'Marfa', "
+                               "(select IdDic from _Dictionar where lower(Nume) = 'tipprodus'), 1 "
+                               "where not exists (select 1 from _ElemDictionar where IdElemDic = -1001)"));
     // One hierarchy of sale categories, two levels deep.
     insertDemoRow(con, "_IerarhieProduse", {{"IdIerarhieProduse", 1}, {"Nume", QStringLiteral("Grupe de vanzare")}});
     insertDemoRow(con, "_IerarhieProduse", {{"IdIerarhieProduse", 2}, {"Nume", QStringLiteral("Furnizori preferati")}});

@@ -11,12 +11,14 @@
 #include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/forms/FBaseForm.h"
+#include "framework/forms/FLookupDinamic.h"
 #include "ledger/accounts/AccountPicker.h"
 #include "masterdata/products/FMergeProdus.h"
 #include "masterdata/products/UtilDataSet.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
+#include "platform/widgets/DataSource.h"
 
 namespace pv {
 
@@ -503,6 +505,31 @@ void TFBOProdus::AttributeValueGetText(ds::Field* Sender, QString& Text, bool Di
     if (!DisplayText || Text.isEmpty())
         return;
     Text = GetAttributeDisplayText(Text, Sender->dataSet()->fieldByName(QStringLiteral("Alte"))->asString());
+}
+
+void TFBOProdus::ApplyMedexCode(const QString& CodComerc)
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty())
+        return;
+    EditIfBrowse(*m);
+    PF(m, "CodComerc")->setValue(CodComerc);
+}
+
+void TFBOProdus::ChooseMedex()
+{
+    if (!DictionaryIsHeadOffice())
+        return;
+    auto* list = Component<ds::DataSet>(QStringLiteral("qMedex"));
+    list->close();
+    list->open();
+    TFFLookupDinamic picker;
+    picker.setWindowTitle(QStringLiteral("Medex"));
+    picker.DataSource1->setDataSet(list);
+    picker.SetListField(QStringLiteral("Denumire"), QStringLiteral("Denumire"));
+    if (picker.exec() != QDialog::Accepted || list->isEmpty())
+        return;
+    ApplyMedexCode(PF(list, "Cod_Comerc")->asString());
 }
 
 // ------------------------------------------------------------------ side rows

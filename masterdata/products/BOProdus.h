@@ -77,6 +77,12 @@ public:
     void CheckPickingShelf();
     void GoToDetail() override;
 
+    // "Medex": the commercial code of a medicine of the current Medex list
+    // becomes the product's CodComerc. ChooseMedex picks it (head office
+    // only); ApplyMedexCode writes it.
+    Q_INVOKABLE void ChooseMedex();
+    void ApplyMedexCode(const QString& CodComerc);
+
     // --- handlers bound by the resource
     Q_INVOKABLE void ShelfRowNewRecord(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void ZonaRaftChange(pv::ds::Field* Sender);

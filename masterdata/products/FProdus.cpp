@@ -125,6 +125,16 @@ TFFProdus::TFFProdus(QObject* owner) : TFFMasterDetail(owner)
             bo->ShowMergeDialog();
     });
 
+    // "Medex": the commercial code from the current Medex list (head office).
+    auto* medex = new QPushButton(QStringLiteral("Medex"), pnlDetaliuMaster());
+    medex->setObjectName(QStringLiteral("btnMedex"));
+    form->addRow(medex);
+    connect(medex, &QPushButton::clicked, this, [this] {
+        if (TFBOProdus* bo = Produs())
+            bo->ChooseMedex();
+    });
+    m_btnMedex = medex;
+
     m_tabs = new QTabWidget(pnlDetailGrid());
     m_tabs->setObjectName(QStringLiteral("tabSetari"));
     grdContare = Grid(m_tabs, "grdContare", dsContare);
@@ -219,6 +229,7 @@ void TFFProdus::ActionList1Update()
     const bool service = m->isActive() && !m->isEmpty()
         && m->fieldByName(QStringLiteral("IsServici"))->asInteger() == 1;
     m_tabs->setTabVisible(m_tabs->indexOf(grdAmbalaj), !service);
+    m_btnMedex->setEnabled(DictionaryIsHeadOffice());
 }
 
 void TFFProdus::OpenDocument(int IdSpatiu, int IdDocument)

@@ -61,6 +61,7 @@ protected:
 
 private:
     QTabWidget* m_tabs = nullptr;
+    QPushButton* m_btnMedex = nullptr;
 };
 
 } // namespace pv

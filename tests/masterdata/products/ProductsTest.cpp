@@ -305,6 +305,29 @@ TEST_P(ProductsTest, DatasetRoutines)
     EXPECT_EQ(count(QStringLiteral("select count(*) from _ProdXCelula where IdProdus = %1").arg(id)), 0);
 }
 
+TEST_P(ProductsTest, TheMedexListOffersTheCurrentVersion)
+{
+    programConnection().execute(QStringLiteral(
+        "insert into _MedexVersion (IdMedex, DataValabilitateStart) values (1, '2025-01-01 00:00:00'), "
+        "(2, '2025-06-01 00:00:00')"));
+    programConnection().execute(QStringLiteral("insert into _Medex (IdMedex, Cod_Comerc, Denumire) values "
+                                               "(1, 'W1', 'Vechi'), (2, 'W2', 'Nou B'), (2, 'W3', 'Nou A')"));
+    TFBOProdus* bo = products();
+    ASSERT_NE(bo, nullptr);
+    auto* list = bo->Component<ds::DataSet>(QStringLiteral("qMedex"));
+    list->open();
+    QStringList names;
+    for (list->first(); !list->eof(); list->next())
+        names << F(list, "Denumire")->asString();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Nou A"), QStringLiteral("Nou B")}));
+    const int id = count(QStringLiteral("select min(IdProdus) from _Produs"));
+    bo->OpenDocument(0, id);
+    bo->ApplyMedexCode(QStringLiteral("W3"));
+    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(scalar(QStringLiteral("select CodComerc from _Produs where IdProdus = %1").arg(id)).toString(),
+              QStringLiteral("W3"));
+}
+
 } // namespace
 
 PV_INSTANTIATE_DB_TEST(ProductsTest);
