@@ -72,6 +72,7 @@ void fill(Target& t)
     pv::database::upgradeSchema(con);
     TransactionScope tran(con);
     con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (1, 19)"));
+    con.execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) values (-1000, 'TIPPRODUS')"));
     const char* const stems[] = {"Paracetamol", "Ibuprofen", "Amoxicilina", "Crema", "Sampon", "Manusi", "Seringi",
                                  "Vitamina", "Omeprazol", "Metformin"};
     for (int p = 1; p <= Products; ++p) {
