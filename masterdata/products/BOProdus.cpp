@@ -13,6 +13,7 @@
 #include "framework/forms/FBaseForm.h"
 #include "framework/forms/FLookupDinamic.h"
 #include "ledger/accounts/AccountPicker.h"
+#include "ledger/accounts/CostCentrePicker.h"
 #include "masterdata/products/FMergeProdus.h"
 #include "masterdata/products/UtilDataSet.h"
 #include "platform/dataset/DataSet.h"
@@ -506,6 +507,38 @@ void TFBOProdus::AttributeValueGetText(ds::Field* Sender, QString& Text, bool Di
         return;
     Text = GetAttributeDisplayText(Text, Sender->dataSet()->fieldByName(QStringLiteral("Alte"))->asString());
 }
+
+void TFBOProdus::SetCostCentre(int Which, const QVariant& IdCentruCost, const QString& Name)
+{
+    ds::DataSet* m = Master();
+    EditIfBrowse(*m);
+    const QString n = QString::number(Which);
+    m->fieldByName(QStringLiteral("IdCentruCost") + n)->setValue(IdCentruCost);
+    m->fieldByName(QStringLiteral("CentruCost") + n)->setValue(Name);
+}
+
+void TFBOProdus::chooseCostCentre(int Which)
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty())
+        return;
+    auto* centres = Component<ds::DataSet>(QStringLiteral("CentruCostC"));
+    centres->close();
+    centres->params().set(QStringLiteral("IdTipCentruCost"), Which);
+    centres->open();
+    if (!m_costPicker) {
+        m_costPicker = CreateForm<TFFAlegereCentruCost>(this);
+        m_costPicker->OnLocateName = LocateOnField(centres, QStringLiteral("CentruCost"));
+        m_costPicker->OnLocateCode = LocateOnField(centres, QStringLiteral("Cod"));
+    }
+    if (!PickCostCentre(*m_costPicker, *centres,
+                        m->fieldByName(QStringLiteral("CentruCost") + QString::number(Which))->asString()))
+        return;
+    SetCostCentre(Which, PF(centres, "IdCentruCost")->value(), PF(centres, "CentruCost")->asString());
+}
+
+void TFBOProdus::ChooseCostCentre2() { chooseCostCentre(2); }
+void TFBOProdus::ChooseCostCentre3() { chooseCostCentre(3); }
 
 void TFBOProdus::ApplyMedexCode(const QString& CodComerc)
 {

@@ -18,6 +18,7 @@
 namespace pv {
 
 class TFFAlegereCont;
+class TFFAlegereCentruCost;
 
 class TFBOProdus : public TFBOMasterDetail {
     Q_OBJECT
@@ -77,6 +78,12 @@ public:
     void CheckPickingShelf();
     void GoToDetail() override;
 
+    // The two cost centres of the product (types 2 and 3) from the
+    // cost-centre picker; SetCostCentre writes what the picker chose.
+    Q_INVOKABLE void ChooseCostCentre2();
+    Q_INVOKABLE void ChooseCostCentre3();
+    void SetCostCentre(int Which, const QVariant& IdCentruCost, const QString& Name);
+
     // "Medex": the commercial code of a medicine of the current Medex list
     // becomes the product's CodComerc. ChooseMedex picks it (head office
     // only); ApplyMedexCode writes it.
@@ -126,6 +133,8 @@ private:
     bool m_postingEdit = false;
     bool m_applyingFlags = false;
     QPointer<TFFAlegereCont> m_picker;
+    QPointer<TFFAlegereCentruCost> m_costPicker;
+    void chooseCostCentre(int Which);
     TAttributeLookupCache m_attributeLookups;
 };
 

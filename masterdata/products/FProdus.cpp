@@ -104,8 +104,14 @@ TFFProdus::TFFProdus(QObject* owner) : TFFMasterDetail(owner)
     auto* cc = new QFormLayout(pnlCentruCost);
     QPushButton* cc2 = ledger::AddEllipsisEdit(cc, dsMaster(), "edCentruCost2", "CentruCost2", QStringLiteral("Centru cost"));
     QPushButton* cc3 = ledger::AddEllipsisEdit(cc, dsMaster(), "edCentruCost3", "CentruCost3", QStringLiteral("Centru cost"));
-    cc2->setEnabled(false); // the cost-centre picker is chosen from the ledger's screens
-    cc3->setEnabled(false);
+    connect(cc2, &QPushButton::clicked, this, [this] {
+        if (TFBOProdus* bo = Produs())
+            bo->ChooseCostCentre2();
+    });
+    connect(cc3, &QPushButton::clicked, this, [this] {
+        if (TFBOProdus* bo = Produs())
+            bo->ChooseCostCentre3();
+    });
     form->addRow(pnlCentruCost);
 
     btnCreazaSimilar = new QPushButton(QStringLiteral("Creaza similar"), pnlDetaliuMaster());

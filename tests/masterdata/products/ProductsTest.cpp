@@ -305,6 +305,33 @@ TEST_P(ProductsTest, DatasetRoutines)
     EXPECT_EQ(count(QStringLiteral("select count(*) from _ProdXCelula where IdProdus = %1").arg(id)), 0);
 }
 
+TEST_P(ProductsTest, TheCostCentresAreWrittenWithTheProduct)
+{
+    programConnection().execute(QStringLiteral(
+        "insert into _C_CentruCost (IdCentruCost, IdTipCentruCost, Name, IsActiv, IdP) values "
+        "(501, 2, 'Vanzari', 1, null), (502, 2, 'Vanzari Vest', 1, 501), (503, 2, 'Inchis', 0, null), "
+        "(504, 3, 'Proiect A', 1, null)"));
+    TFBOProdus* bo = products();
+    ASSERT_NE(bo, nullptr);
+    // The picker's list: the active centres of the type, the top ones under 0.
+    auto* centres = bo->Component<ds::DataSet>(QStringLiteral("CentruCostC"));
+    centres->params().set(QStringLiteral("IdTipCentruCost"), 2);
+    centres->open();
+    EXPECT_EQ(centres->recordCount(), 2);
+    ASSERT_TRUE(centres->locate(QStringLiteral("IdCentruCost"), 501));
+    EXPECT_EQ(F(centres, "IdP")->asInteger(), 0);
+
+    const int id = count(QStringLiteral("select min(IdProdus) from _Produs"));
+    bo->OpenDocument(0, id);
+    bo->SetCostCentre(2, 502, QStringLiteral("Vanzari Vest"));
+    bo->SetCostCentre(3, 504, QStringLiteral("Proiect A"));
+    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(rows(QStringLiteral("select IdCentruCost2, IdCentruCost3 from _ProdusCentruCost where IdProdus = %1").arg(id)),
+              QStringList{QStringLiteral("502|504")});
+    bo->OpenDocument(0, id);
+    EXPECT_EQ(F(bo->Master(), "CentruCost2")->asString(), QStringLiteral("Vanzari Vest"));
+}
+
 TEST_P(ProductsTest, TheMedexListOffersTheCurrentVersion)
 {
     programConnection().execute(QStringLiteral(
