@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "framework/data/QivError.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbTypes.h"
 
@@ -130,7 +131,7 @@ TAttributeLookupSQL BuildAttributeLookupSQL(db::Connection& Con, const TAttribut
     return out;
 }
 
-QString TAttributeLookupCache::DisplayText(db::Connection& Con, const QString& ParamKey, const QString& Value)
+TAttributeLookupCache::Entry& TAttributeLookupCache::entry(db::Connection& Con, const QString& ParamKey)
 {
     auto it = m_entries.find(ParamKey);
     if (it == m_entries.end()) {
@@ -155,15 +156,32 @@ QString TAttributeLookupCache::DisplayText(db::Connection& Con, const QString& P
                     p.set(v.key(), v.value());
                 const db::ResultSet list = Con.select(q.SQL, p);
                 const int textColumn = def.TreeKey.trimmed().isEmpty() ? 1 : 2;
-                for (const auto& lr : list.rows)
+                auto rows = std::make_shared<ds::DataSet>();
+                rows->addFieldDef(QStringLiteral("Key"), db::FieldType::String, 300);
+                rows->addFieldDef(QStringLiteral("Text"), db::FieldType::String, 300);
+                rows->createDataSet();
+                for (const auto& lr : list.rows) {
                     it->Texts.insert(lr[0].toString(), lr[textColumn].toString());
+                    rows->appendRecord({lr[0].toString(), lr[textColumn].toString()});
+                }
+                rows->first();
+                it->Rows = rows;
                 it->HasList = true;
             }
         }
     }
-    if (!it->HasList)
-        return Value;
-    return it->Texts.value(Value);
+    return *it;
+}
+
+QString TAttributeLookupCache::DisplayText(db::Connection& Con, const QString& ParamKey, const QString& Value)
+{
+    const Entry& e = entry(Con, ParamKey);
+    return e.HasList ? e.Texts.value(Value) : Value;
+}
+
+ds::DataSet* TAttributeLookupCache::List(db::Connection& Con, const QString& ParamKey)
+{
+    return entry(Con, ParamKey).Rows.get();
 }
 
 } // namespace pv

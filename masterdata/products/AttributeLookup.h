@@ -11,9 +11,13 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 
 namespace pv::db {
 class Connection;
+}
+namespace pv::ds {
+class DataSet;
 }
 
 namespace pv {
@@ -42,12 +46,17 @@ public:
     // value is not among its keys, the value itself when the parameter has
     // no list.
     QString DisplayText(db::Connection& Con, const QString& ParamKey, const QString& Value);
+    // The parameter's list as a dataset of Key and Text (in the list's
+    // order) for the value picker; nullptr when it has none.
+    ds::DataSet* List(db::Connection& Con, const QString& ParamKey);
 
 private:
     struct Entry {
         bool HasList = false;
         QHash<QString, QString> Texts;
+        std::shared_ptr<ds::DataSet> Rows;
     };
+    Entry& entry(db::Connection& Con, const QString& ParamKey);
     QHash<QString, Entry> m_entries;
 };
 

@@ -500,6 +500,22 @@ QString TFBOProdus::GetAttributeDisplayText(const QString& Value, const QString&
     return m_attributeLookups.DisplayText(RequireProgramConnection(), ParamKey, Value);
 }
 
+ds::DataSet* TFBOProdus::CurrentAttributeList()
+{
+    ds::DataSet* a = ProdusAtribut();
+    if (!a->isActive() || a->isEmpty())
+        return nullptr;
+    return m_attributeLookups.List(RequireProgramConnection(), PF(a, "Alte")->asString());
+}
+
+void TFBOProdus::SetAttributeValue(const QString& Key)
+{
+    ds::DataSet* a = ProdusAtribut();
+    EditIfBrowse(*a);
+    PF(a, "Valoare")->setValue(Key);
+    a->post();
+}
+
 void TFBOProdus::AttributeValueGetText(ds::Field* Sender, QString& Text, bool DisplayText)
 {
     Text = Sender->asString();

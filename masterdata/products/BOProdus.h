@@ -70,6 +70,11 @@ public:
     // parameter's list (ParamKey: the attribute's Alte), the value itself
     // for a parameter without a list.
     QString GetAttributeDisplayText(const QString& Value, const QString& ParamKey);
+    // The list of the current attribute row's parameter (Key, Text);
+    // nullptr for an attribute typed freely.
+    ds::DataSet* CurrentAttributeList();
+    // The value picked for the current attribute row.
+    void SetAttributeValue(const QString& Key);
 
     // Shelves (picking lists, outside the head office): the free picking
     // shelves of the product's zone, its own included; and the save-time

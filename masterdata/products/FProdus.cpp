@@ -11,6 +11,7 @@
 #include "framework/data/DictionaryLookups.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/forms/FBaseForm.h"
+#include "framework/forms/FLookupDinamic.h"
 #include "platform/db/Connection.h"
 #include "framework/data/Resource.h"
 #include "ledger/LedgerForms.h"
@@ -182,6 +183,10 @@ TFFProdus::TFFProdus(QObject* owner) : TFFMasterDetail(owner)
         if (TFBOProdus* bo = Produs(); bo && column > 0)
             bo->ChoosePostingModelAccount(column == 1 ? QStringLiteral("ContDebit") : QStringLiteral("ContCredit"), 0);
     });
+    connect(grdAtribute, &wdg::DBGrid::cellActivated, this, [this](int, int column) {
+        if (column == 1)
+            ChooseAttributeValue();
+    });
     connect(grdGestiune, &wdg::DBGrid::cellActivated, this, [this](int, int column) {
         if (TFBOProdus* bo = Produs(); bo && column == 1)
             bo->ChooseStockLocationAccount(0);
@@ -244,6 +249,26 @@ void TFFProdus::OpenDocument(int IdSpatiu, int IdDocument)
     if (TFBOProdus* bo = Produs())
         bo->OpenDocument(IdSpatiu, IdDocument);
     ShowDetailView();
+}
+
+void TFFProdus::ChooseAttributeValue()
+{
+    TFBOProdus* bo = Produs();
+    ds::DataSet* list = bo ? bo->CurrentAttributeList() : nullptr;
+    if (!list)
+        return;
+    ds::DataSet* a = bo->ProdusAtribut();
+    TFFLookupDinamic picker(grdAtribute);
+    picker.DataSource1->setDataSet(list);
+    picker.SetListField(QStringLiteral("Text"), a->fieldByName(QStringLiteral("Nume"))->asString());
+    const QString current = a->fieldByName(QStringLiteral("Valoare"))->asString();
+    if (!current.trimmed().isEmpty())
+        list->locate(QStringLiteral("Key"), current);
+    // Under the value cell.
+    const QRect cell = grdAtribute->visualRect(grdAtribute->currentIndex());
+    picker.move(grdAtribute->viewport()->mapToGlobal(cell.bottomLeft()));
+    if (picker.exec() == QDialog::Accepted && !list->isEmpty())
+        bo->SetAttributeValue(list->fieldByName(QStringLiteral("Key"))->asString());
 }
 
 bool TFFProdus::eventFilter(QObject* watched, QEvent* event)

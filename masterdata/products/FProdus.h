@@ -55,6 +55,8 @@ public:
     void ActionList1Update() override;
     // One product alone, on the card page, 930 by 730.
     void OpenDocument(int IdSpatiu, int IdDocument) override;
+    // The ellipsis of an attribute's value: a list under the cell.
+    Q_INVOKABLE void ChooseAttributeValue();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

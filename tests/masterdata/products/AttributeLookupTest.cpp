@@ -7,6 +7,8 @@
 #include "masterdata/products/AttributeLookup.h"
 #include "masterdata/products/BOProdus.h"
 #include "masterdata/products/FProdus.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
 #include "tests/support/ScreenTest.h"
 
@@ -84,6 +86,26 @@ TEST_P(AttributeLookupTest, TheCardShowsAValueThroughItsList)
     // show as stored.
     EXPECT_THROW(bo->GetAttributeDisplayText(QStringLiteral("2"), QStringLiteral("78")), EQivException);
     EXPECT_EQ(bo->GetAttributeDisplayText(QStringLiteral("2"), QStringLiteral("78")), QStringLiteral("2"));
+
+    // The value picker's list is the parameter's, and what is picked is
+    // stored as the key.
+    bo->OpenDocument(0, id);
+    ds::DataSet* a = bo->ProdusAtribut();
+    ASSERT_TRUE(a->locate(QStringLiteral("IdElemDic"), -61212));
+    EXPECT_EQ(bo->CurrentAttributeList(), nullptr);
+    ASSERT_TRUE(a->locate(QStringLiteral("IdElemDic"), -61211));
+    ds::DataSet* list = bo->CurrentAttributeList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->recordCount(), scalar(QStringLiteral("select count(*) from _Judet")).toInt());
+    ASSERT_TRUE(list->locate(QStringLiteral("Text"), QStringLiteral("Cluj")));
+    bo->SetAttributeValue(list->fieldByName(QStringLiteral("Key"))->asString());
+    EXPECT_EQ(a->fieldByName(QStringLiteral("Valoare"))->displayText(), QStringLiteral("Cluj"));
+    bo->Save();
+    EXPECT_EQ(scalar(QStringLiteral("select J.Nume from _ProdusXElemDictionar V join _Judet J on "
+                                    "cast(J.IdJudet as varchar(20)) = V.Valoare where V.IdProdus = %1 and V.IdElemDic = -61211")
+                         .arg(id))
+                  .toString(),
+              QStringLiteral("Cluj"));
 }
 
 } // namespace
