@@ -330,6 +330,15 @@ TEST_P(ProductsTest, TheCostCentresAreWrittenWithTheProduct)
               QStringList{QStringLiteral("502|504")});
     bo->OpenDocument(0, id);
     EXPECT_EQ(F(bo->Master(), "CentruCost2")->asString(), QStringLiteral("Vanzari Vest"));
+
+    // The volume is the database's: depth x width x height, never typed.
+    ds::DataSet* m = bo->Master();
+    m->edit();
+    F(m, "Adancime")->setValue(10);
+    F(m, "Latime")->setValue(20);
+    F(m, "Inaltime")->setValue(5);
+    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(scalar(QStringLiteral("select Volum from _Produs where IdProdus = %1").arg(id)).toInt(), 1000);
 }
 
 TEST_P(ProductsTest, TheMedexListOffersTheCurrentVersion)
