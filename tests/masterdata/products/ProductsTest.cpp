@@ -3,6 +3,7 @@
 // flags, and the settings grids written with the product.
 #include <gtest/gtest.h>
 
+#include "framework/data/FilterClientDataset.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
 #include "masterdata/products/BOProdus.h"
@@ -74,6 +75,36 @@ TEST_P(ProductsTest, ANewProductStartsActiveWithItsDefaultsAndNeedsItsName)
     bo->AddMaster();
     F(m, "IsActiv")->setValue(0);
     EXPECT_EQ(saveMessage(bo), QString());
+}
+
+TEST_P(ProductsTest, TheListFiltersByNameAndByCell)
+{
+    TFBOProdus* bo = products();
+    ASSERT_NE(bo, nullptr);
+    struct Case {
+        const char* field;
+        const char* operand;
+        const char* value;
+        const char* expected; // the same rows, counted directly
+    };
+    const Case cases[] = {
+        {"Produs", " like ", "paracetamol 1 g", "select count(*) from _Produs where Nume like 'Paracetamol 1 g%' and IsActiv >= 0"},
+        {"Celula", " = ", "a2",
+         "select count(*) from _Produs P where P.IsActiv >= 0 and exists (select 1 from _ProdXCelula X join _Celula C "
+         "on C.IdCelula = X.IdCelula where X.IdProdus = P.IdProdus and C.NumeAlfa = 'A2')"},
+    };
+    for (const Case& c : cases) {
+        TFilterClientDataset* f = bo->Filter();
+        while (!f->Conditions().isEmpty())
+            f->RemoveCondition(0);
+        f->AddCondition(QString::fromLatin1(c.field), QString::fromLatin1(c.operand), QString::fromLatin1(c.value),
+                        QString::fromLatin1(c.value));
+        bo->Master()->close();
+        bo->Master()->open();
+        const int expected = count(QString::fromLatin1(c.expected));
+        EXPECT_GT(expected, 0) << c.field;
+        EXPECT_EQ(bo->Master()->recordCount(), expected) << c.field;
+    }
 }
 
 TEST_P(ProductsTest, ServiceAndFixedAssetTogetherAskBeforeSaving)
