@@ -688,7 +688,7 @@ void TFBOProdus::TransferProduct(const QVariant& Source, const QVariant& Destina
     TranslatedMessageDlg(QStringLiteral("S-au transferat documentele pe produsl destinatie!"));
 }
 
-void TFBOProdus::ShowMergeDialog()
+std::unique_ptr<TFFMergeProdus> TFBOProdus::MakeMergeDialog()
 {
     auto* source = Component<ds::DataSet>(QStringLiteral("qSursa"));
     auto* destination = Component<ds::DataSet>(QStringLiteral("qDestinatie"));
@@ -696,8 +696,8 @@ void TFBOProdus::ShowMergeDialog()
         d->close();
         d->open();
     }
-    TFFMergeProdus dialog(source, destination);
-    dialog.OnTransfer = [&] {
+    auto dialog = std::make_unique<TFFMergeProdus>(source, destination);
+    dialog->OnTransfer = [this, source, destination] {
         auto current = [](ds::DataSet* d) {
             return d->isEmpty() ? QVariant() : d->fieldByName(QStringLiteral("IdProdus"))->value();
         };
@@ -709,12 +709,18 @@ void TFBOProdus::ShowMergeDialog()
             ShowMessage(QString::fromUtf8(e.what()), MessageKind::Error);
             return;
         }
+        // The source is gone: both lists are read again; the dialog stays.
         for (ds::DataSet* d : {source, destination}) {
             d->close();
             d->open();
         }
     };
-    dialog.exec();
+    return dialog;
+}
+
+void TFBOProdus::ShowMergeDialog()
+{
+    MakeMergeDialog()->exec();
 }
 
 void TFBOProdus::MergeProducts(int Source, int Destination)

@@ -11,6 +11,7 @@
 // operations below.
 
 #include <QPointer>
+#include <memory>
 
 #include "framework/data/BOMasterDetail.h"
 #include "masterdata/products/AttributeLookup.h"
@@ -19,6 +20,7 @@ namespace pv {
 
 class TFFAlegereCont;
 class TFFAlegereCentruCost;
+class TFFMergeProdus;
 
 class TFBOProdus : public TFBOMasterDetail {
     Q_OBJECT
@@ -64,6 +66,8 @@ public:
     // TransferProduct on the two current rows, then both lists are read
     // again (the source is gone from them).
     Q_INVOKABLE void ShowMergeDialog();
+    // The dialog ShowMergeDialog shows, wired to this object.
+    std::unique_ptr<TFFMergeProdus> MakeMergeDialog();
     void MergeProducts(int Source, int Destination);
 
     // The shown text of an attribute value: the text of its key in the

@@ -5,11 +5,16 @@
 // nothing.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
 #include "masterdata/database/ProductProcedures.h"
 #include "masterdata/products/BOProdus.h"
+#include "masterdata/products/FMergeProdus.h"
 #include "masterdata/products/FProdus.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
 #include "tests/support/ScreenTest.h"
 
@@ -160,6 +165,34 @@ TEST_P(ProductMergeTest, ARefusedMergeChangesNothing)
     EXPECT_EQ(count(QStringLiteral("select count(*) from _Produs where IdProdus = %1").arg(source)), 1);
     EXPECT_EQ(rows(QStringLiteral("select IdProdus, IdCelula from _ProdXCelula order by 1, 2")), before);
     EXPECT_FALSE(con.inTransaction());
+}
+
+TEST_P(ProductMergeTest, TheDialogTransfersAndTheSourceLeavesBothLists)
+{
+    TFBOProdus* bo = openScreen<TFFProdus>(QStringLiteral("acProdus"))->Produs();
+    ASSERT_NE(bo, nullptr);
+    programConnection().execute(QStringLiteral("update _Produs set IsActiv = -1 where IdProdus = 1000"));
+    auto dialog = bo->MakeMergeDialog();
+    auto* source = bo->Component<ds::DataSet>(QStringLiteral("qSursa"));
+    auto* destination = bo->Component<ds::DataSet>(QStringLiteral("qDestinatie"));
+    // Both lists hold every product, invisible ones too.
+    const int all = count(QStringLiteral("select count(*) from _Produs"));
+    EXPECT_EQ(source->recordCount(), all);
+    ASSERT_TRUE(source->locate(QStringLiteral("IdProdus"), 1000));
+    EXPECT_EQ(source->fieldByName(QStringLiteral("Stare"))->asString(), QStringLiteral("Invizibil"));
+    ASSERT_TRUE(destination->locate(QStringLiteral("IdProdus"), 1001));
+    QStringList said;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        said << r.text;
+        return MessageButton::Yes;
+    });
+    dialog->btnTransfera->click();
+    EXPECT_EQ(said.size(), 2); // the question, then the outcome
+    EXPECT_EQ(said.value(1), QStringLiteral("S-au transferat documentele pe produsl destinatie!"));
+    EXPECT_EQ(source->recordCount(), all - 1);
+    EXPECT_EQ(destination->recordCount(), all - 1);
+    EXPECT_FALSE(source->locate(QStringLiteral("IdProdus"), 1000));
+    EXPECT_FALSE(destination->locate(QStringLiteral("IdProdus"), 1000));
 }
 
 } // namespace
