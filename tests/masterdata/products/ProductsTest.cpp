@@ -3,6 +3,8 @@
 // flags, and the settings grids written with the product.
 #include <gtest/gtest.h>
 
+#include <QTabWidget>
+
 #include "framework/data/FilterClientDataset.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
@@ -11,6 +13,7 @@
 #include "masterdata/products/UtilDataSet.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/DBGrid.h"
 #include "tests/support/ScreenTest.h"
 
 using namespace pv;
@@ -105,6 +108,29 @@ TEST_P(ProductsTest, TheListFiltersByNameAndByCell)
         EXPECT_GT(expected, 0) << c.field;
         EXPECT_EQ(bo->Master()->recordCount(), expected) << c.field;
     }
+}
+
+TEST_P(ProductsTest, TheCardShowsWhatTheInstallationUses)
+{
+    programConnection().execute(QStringLiteral("insert into _AppParam (Cod, Valoare) values ('PRODUS_PRETVANZARE', '1')"));
+    auto* f = openScreen<TFFProdus>(QStringLiteral("acProdus"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->pnlPretVanzare->isHidden());
+    EXPECT_TRUE(f->pnlCentruCost->isHidden()); // no CENTRU_PRODUS
+    EXPECT_TRUE(f->pnlRafturi->isHidden());    // the head office keeps no shelves
+    // A service carries no packaging weights.
+    TFBOProdus* bo = f->Produs();
+    bo->OpenDocument(0, count(QStringLiteral("select min(IdProdus) from _Produs")));
+    auto* tabs = f->grdAmbalaj->parentWidget()->parentWidget();
+    ASSERT_NE(qobject_cast<QTabWidget*>(tabs), nullptr);
+    auto* t = static_cast<QTabWidget*>(tabs);
+    f->ActionList1Update();
+    EXPECT_TRUE(t->isTabVisible(t->indexOf(f->grdAmbalaj)));
+    bo->Master()->edit();
+    F(bo->Master(), "IsServici")->setValue(1);
+    f->ActionList1Update();
+    EXPECT_FALSE(t->isTabVisible(t->indexOf(f->grdAmbalaj)));
+    bo->CancelChangesWithoutQuestion();
 }
 
 TEST_P(ProductsTest, ServiceAndFixedAssetTogetherAskBeforeSaving)
