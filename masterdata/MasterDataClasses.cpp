@@ -20,6 +20,10 @@
 #include "masterdata/series/FSeriiChitante.h"
 #include "masterdata/works/BOCategoriiLucrari.h"
 #include "masterdata/works/FCategoriiLucrari.h"
+#include "masterdata/hierarchies/BOIerarhiiCategorii.h"
+#include "masterdata/hierarchies/FIerarhiiCategorii.h"
+#include "masterdata/products/BOProdus.h"
+#include "masterdata/products/FProdus.h"
 #include "masterdata/storage/BOZonaDeposit.h"
 #include "masterdata/common/BONomenclatorDetaliu.h"
 
@@ -102,6 +106,10 @@ void RegisterMasterDataClasses()
     RegisterClass<TFBOParteneriAnaf>();
     RegisterKind(QStringLiteral("TFFParteneriAnaf"), QStringLiteral("TFFMaster"));
     RegisterMasterDataRestClasses();
+    RegisterClass<TFBOProdus>();
+    RegisterClass<TFFProdus>();
+    RegisterClass<TFBOIerarhiiCategorii>();
+    RegisterClass<TFFIerarhiiCategorii>();
 }
 
 } // namespace pv

@@ -2,6 +2,7 @@
 
 #include "database/Demo.h"
 #include "database/SubsystemDatabase.h"
+#include "masterdata/database/ProductProcedures.h"
 
 #include <QDateTime>
 #include <tuple>
@@ -290,8 +291,12 @@ void RegisterMasterDataDatabase()
         loadNomenclatureDemo(con);
         loadFinanceAndPersonsDemo(con);
         loadPartnerDemo(con);
+        pv::masterdata::loadProductsDemo(con);
     };
-    side.registerProcedures = RegisterMasterDataProcedures;
+    side.registerProcedures = [] {
+        RegisterMasterDataProcedures();
+        pv::masterdata::registerProductProcedures();
+    };
     pv::database::registerSubsystemDatabase(side);
 }
 

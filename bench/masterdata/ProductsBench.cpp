@@ -1,0 +1,244 @@
+// The product list on both engines with 100,000 products, each against a
+// raw read of the same rows in the same run:
+//   - the list opened (every visible product with its accounts and cost
+//     centres read into the business object) against the same SELECT read
+//     row by row;
+//   - the list filtered by name ("starts with", as the filter dialog
+//     writes it) against the same filtered SELECT;
+//   - one product's card opened (the record and its settings grids)
+//     against plain SELECTs of the same rows.
+// PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
+#include <benchmark/benchmark.h>
+
+#include "bench/support/BenchDatabases.h"
+
+#include <QApplication>
+#include <memory>
+
+#include "app/AllSubsystemDatabases.h"
+#include "database/DatabaseSide.h"
+#include "database/Schema.h"
+#include "framework/data/ClassRegistry.h"
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/DictionaryLookups.h"
+#include "framework/data/FilterClientDataset.h"
+#include "framework/data/Resource.h"
+#include "framework/data/UtilCounters.h"
+#include "masterdata/MasterDataClasses.h"
+#include "masterdata/products/BOProdus.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/TransactionScope.h"
+
+using namespace pv;
+using namespace pv::db;
+
+namespace {
+
+constexpr int Products = 100000;
+constexpr int CardProduct = 54321;
+
+struct Target {
+    QString name;
+    std::unique_ptr<Connection> con;
+    std::unique_ptr<QObject> lookups;
+};
+
+std::vector<std::unique_ptr<Target>> targets;
+
+void useConnection(Target& t)
+{
+    CounterService counters;
+    Connection* con = t.con.get();
+    counters.connection = [con] { return con; };
+    counters.nextId = [con](const QString& name) {
+        Params p;
+        p.set(QStringLiteral("@Nume"), name);
+        p.set(QStringLiteral("@NextId"), QVariant());
+        con->callProcedure(QStringLiteral("_GetNextId"), p);
+        return p.byName(QStringLiteral("@NextId")).value.toInt();
+    };
+    RegisterCounterService(&targets, counters);
+    if (!t.lookups) {
+        t.lookups = std::make_unique<QObject>();
+        CreateDictionaryLookups(t.lookups.get());
+    }
+    SetSharedLookupOwner(t.lookups.get());
+}
+
+void fill(Target& t)
+{
+    Connection& con = *t.con;
+    pv::database::upgradeSchema(con);
+    TransactionScope tran(con);
+    con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (1, 19)"));
+    con.execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) values (-1000, 'TIPPRODUS')"));
+    const char* const stems[] = {"Paracetamol", "Ibuprofen", "Amoxicilina", "Crema", "Sampon", "Manusi", "Seringi",
+                                 "Vitamina", "Omeprazol", "Metformin"};
+    for (int p = 1; p <= Products; ++p) {
+        const Params row = params({{QStringLiteral("p"), p},
+                                   {QStringLiteral("n"), QStringLiteral("%1 %2").arg(QString::fromLatin1(stems[p % 10])).arg(p)},
+                                   {QStringLiteral("c"), QStringLiteral("C%1").arg(p)}});
+        con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, CodProdus, IdTipProdus, IdUV, IdTVA, IsActiv) "
+                                   "values (:p, :n, :c, -1001, -9912, 1, 1)"),
+                    row);
+        con.execute(QStringLiteral("insert into _ProdusContare (IdProdus, IdTipContare, Cont, SymbolCont) "
+                                   "values (:p, -50001, '371 - Marfuri', '371')"),
+                    row);
+        con.execute(QStringLiteral("insert into _ProdXCelula (IdProdus, IdCelula) values (:p, 1)"), row);
+    }
+    tran.commit();
+}
+
+std::unique_ptr<TFBOProdus> makeProducts()
+{
+    std::unique_ptr<TFBOProdus> bo(CreateByClassName<TFBOProdus>(QStringLiteral("TFBOProdus"), nullptr, QString()));
+    bo->SetRightsLevel(2);
+    return bo;
+}
+
+// The list's own SELECT, with its parameter bound, read row by row.
+int readRaw(Target& t, const QString& sql)
+{
+    Query q(t.con.get());
+    q.setSql(sql);
+    if (q.params().find(QStringLiteral("IsSuperMode")))
+        q.paramByName(QStringLiteral("IsSuperMode")).value = 0;
+    int n = 0;
+    for (q.open(); !q.eof(); q.next()) {
+        for (int c = 0; c < q.fieldCount(); ++c)
+            benchmark::DoNotOptimize(q.value(c));
+        ++n;
+    }
+    return n;
+}
+
+QString listSQL(TFBOProdus& bo) { return bo.qMaster()->SQL().join(QLatin1Char('\n')); }
+
+void openList(benchmark::State& state, Target* t)
+{
+    useConnection(*t);
+    auto bo = makeProducts();
+    for (auto _ : state) {
+        bo->Master()->close();
+        bo->Master()->open();
+        if (bo->Master()->recordCount() != Products)
+            state.SkipWithError("products missing");
+    }
+    state.SetItemsProcessed(state.iterations() * Products);
+}
+
+void openListRaw(benchmark::State& state, Target* t)
+{
+    useConnection(*t);
+    auto bo = makeProducts();
+    const QString sql = listSQL(*bo);
+    for (auto _ : state)
+        if (readRaw(*t, sql) != Products)
+            state.SkipWithError("products missing");
+    state.SetItemsProcessed(state.iterations() * Products);
+}
+
+void filterByName(benchmark::State& state, Target* t)
+{
+    useConnection(*t);
+    auto bo = makeProducts();
+    TFilterClientDataset* f = bo->Filter();
+    f->AddCondition(QStringLiteral("Produs"), QStringLiteral(" like "), QStringLiteral("vitamina 7"),
+                    QStringLiteral("vitamina 7"));
+    for (auto _ : state) {
+        bo->Master()->close();
+        bo->Master()->open();
+        if (bo->Master()->recordCount() == 0 || bo->Master()->recordCount() >= Products / 10)
+            state.SkipWithError("the filter did not apply");
+    }
+}
+
+void filterByNameRaw(benchmark::State& state, Target* t)
+{
+    useConnection(*t);
+    auto bo = makeProducts();
+    QString sql = listSQL(*bo);
+    sql.replace(QStringLiteral("--filtru--"),
+                QStringLiteral("and UPPER(CAST(P.Nume AS VARCHAR)) like 'VITAMINA 7%'"));
+    for (auto _ : state) {
+        const int n = readRaw(*t, sql);
+        if (n == 0 || n >= Products / 10)
+            state.SkipWithError("the filter did not apply");
+    }
+}
+
+void openCard(benchmark::State& state, Target* t)
+{
+    useConnection(*t);
+    auto bo = makeProducts();
+    for (auto _ : state) {
+        bo->OpenDocument(0, CardProduct);
+        if (bo->Master()->recordCount() != 1 || bo->ProdusContare()->recordCount() != 8)
+            state.SkipWithError("card incomplete");
+    }
+}
+
+void openCardRaw(benchmark::State& state, Target* t)
+{
+    useConnection(*t);
+    auto bo = makeProducts();
+    QString sql = listSQL(*bo);
+    sql.replace(QStringLiteral("(:IsSuperMode = 1 or P.IsActiv >= 0)"), QStringLiteral("P.IdProdus = %1").arg(CardProduct));
+    const QString id = QString::number(CardProduct);
+    const QStringList side = {
+        QStringLiteral("select E.IdElemDic, E.Nume, PC.Cont from _ElemDictionar E left join _ProdusContare PC on "
+                       "PC.IdTipContare = E.IdElemDic and PC.IdProdus = %1 where E.IdDic = -610").arg(id),
+        QStringLiteral("select * from _ProdXCelula where IdProdus = %1").arg(id),
+        QStringLiteral("select * from _ProdusXGestiune where IdProdus = %1").arg(id),
+        QStringLiteral("select * from _ProdXCategXIer where IdProdus = %1").arg(id),
+        QStringLiteral("select * from _ProdusXTipAutorizatie where IdProdus = %1").arg(id)};
+    for (auto _ : state) {
+        if (readRaw(*t, sql) != 1)
+            state.SkipWithError("card incomplete");
+        for (const QString& s : side)
+            readRaw(*t, s);
+    }
+}
+
+void addTarget(const QString& name, const QString& cs)
+{
+    auto t = std::make_unique<Target>();
+    t->name = name;
+    t->con = std::make_unique<Connection>();
+    t->con->open(cs, OpenMode::CreateIfMissing);
+    Target* raw = t.get();
+    targets.push_back(std::move(t));
+    fill(*raw);
+    const std::string n = name.toStdString();
+    auto reg = [&](const char* what, void (*fn)(benchmark::State&, Target*)) {
+        benchmark::RegisterBenchmark((std::string(what) + "/" + n).c_str(), fn, raw)->Unit(benchmark::kMillisecond);
+    };
+    reg("Products100k/OpenList", openList);
+    reg("Products100k/OpenListRawRead", openListRaw);
+    reg("Products100k/FilterByName", filterByName);
+    reg("Products100k/FilterByNameRawRead", filterByNameRaw);
+    reg("Products100k/OpenCard", openCard);
+    reg("Products100k/OpenCardRawRead", openCardRaw);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    pv::database::install();
+    pv::database::registerAllSubsystemDatabases();
+    RegisterMasterDataClasses();
+    return pv::bench::RunOnBenchDatabases(argc, argv, QStringLiteral("pv_bench_masterdata"), "bench_masterdata",
+                                          [](const QString& engine, const QString& con) { addTarget(engine, con); },
+                                          [] {
+                                              SetSharedLookupOwner(nullptr);
+                                              UnregisterCounterService(&targets);
+                                              for (auto& t : targets)
+                                                  t->lookups.reset();
+                                              targets.clear();
+                                          });
+}

@@ -1,0 +1,218 @@
+// Merging two products: every row that names the source product moves to
+// the destination, then the source is deleted. The tables are found in the
+// catalogue (every table with a column IdProdus), so a table added by any
+// subsystem later is moved too without an edit here.
+#include "masterdata/database/ProductProcedures.h"
+
+#include "database/Demo.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbTypes.h"
+#include "platform/db/Procedures.h"
+
+namespace pv::masterdata {
+
+using namespace pv::db;
+
+namespace {
+
+QString quoted(QString id) { return QLatin1Char('"') + id.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
+
+// The primary-key columns of a table, as the catalogue spells them.
+QStringList primaryKey(Connection& con, const QString& table)
+{
+    QStringList out;
+    ResultSet rows;
+    if (con.engine() == Engine::SQLite)
+        rows = con.select(QStringLiteral("select name from pragma_table_info(:t) where pk > 0 order by pk"),
+                          params({{QStringLiteral("t"), table}}));
+    else
+        rows = con.select(QStringLiteral("select k.column_name from information_schema.table_constraints c "
+                                         "inner join information_schema.key_column_usage k "
+                                         "on k.constraint_name = c.constraint_name and k.table_schema = c.table_schema "
+                                         "and k.table_name = c.table_name "
+                                         "where c.constraint_type = 'PRIMARY KEY' and c.table_schema = current_schema() "
+                                         "and c.table_name = :t order by k.ordinal_position"),
+                          params({{QStringLiteral("t"), table}}));
+    for (const auto& r : rows.rows)
+        out << r[0].toString();
+    return out;
+}
+
+// The column of the table named IdProdus, as the catalogue spells it.
+QString productColumn(Connection& con, const QString& table)
+{
+    if (con.engine() == Engine::SQLite)
+        return con
+            .scalar(QStringLiteral("select name from pragma_table_info(:t) where lower(name) = 'idprodus'"),
+                    params({{QStringLiteral("t"), table}}))
+            .toString();
+    return con
+        .scalar(QStringLiteral("select column_name from information_schema.columns where table_schema = "
+                               "current_schema() and table_name = :t and lower(column_name) = 'idprodus'"),
+                params({{QStringLiteral("t"), table}}))
+        .toString();
+}
+
+void doProdusMerge(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const QVariant source = call.in(QStringLiteral("@IdProdusSursa"));
+    const QVariant destination = call.in(QStringLiteral("@IdProdusDestinatie"));
+    if (source.isNull() || destination.isNull())
+        throw DbError(QStringLiteral("Alegeti produsele sursa si destinatie!"));
+    if (source.toLongLong() == destination.toLongLong())
+        throw DbError(QStringLiteral("Alegeti sursa diferita de destinatie!"));
+    const Params p = params({{QStringLiteral("s"), source}, {QStringLiteral("d"), destination}});
+    if (con.scalar(QStringLiteral("select count(*) from _Produs where IdProdus = :s or IdProdus = :d"), p).toInt() != 2)
+        throw DbError(QStringLiteral("Produsul sursa sau destinatie nu exista!"));
+
+    // Every name below comes from the catalogue, quoted: nothing of the
+    // caller's becomes SQL.
+    for (const QString& table : tablesReferringToProducts(con)) {
+        const QString column = productColumn(con, table);
+        const QStringList key = primaryKey(con, table);
+        if (key.contains(column)) {
+            // A row the destination already has under the same key (its own
+            // posting account of a kind, its category in a hierarchy) wins;
+            // the source's twin goes.
+            QStringList same;
+            for (const QString& k : key)
+                if (k != column)
+                    same << QStringLiteral("D.%1 = %2.%1").arg(quoted(k), quoted(table));
+            const QString twin = QStringLiteral("exists (select 1 from %1 D where D.%2 = :d%3)")
+                                     .arg(quoted(table), quoted(column),
+                                          same.isEmpty() ? QString() : QStringLiteral(" and ") + same.join(QStringLiteral(" and ")));
+            con.execute(QStringLiteral("delete from %1 where %2 = :s and %3").arg(quoted(table), quoted(column), twin), p);
+        }
+        con.execute(QStringLiteral("update %1 set %2 = :d where %2 = :s").arg(quoted(table), quoted(column)), p);
+    }
+    con.execute(QStringLiteral("delete from _Produs where IdProdus = :s"), p);
+}
+
+} // namespace
+
+QStringList tablesReferringToProducts(Connection& con)
+{
+    ResultSet rows;
+    if (con.engine() == Engine::SQLite)
+        rows = con.select(QStringLiteral("select m.name from sqlite_master m, pragma_table_info(m.name) c "
+                                         "where m.type = 'table' and lower(c.name) = 'idprodus' "
+                                         "and lower(m.name) <> '_produs' order by m.name"));
+    else
+        rows = con.select(QStringLiteral("select c.table_name from information_schema.columns c "
+                                         "inner join information_schema.tables t on t.table_schema = c.table_schema "
+                                         "and t.table_name = c.table_name and t.table_type = 'BASE TABLE' "
+                                         "where c.table_schema = current_schema() and lower(c.column_name) = 'idprodus' "
+                                         "and lower(c.table_name) <> '_produs' order by c.table_name"));
+    QStringList out;
+    for (const auto& r : rows.rows)
+        out << r[0].toString();
+    return out;
+}
+
+void registerProductProcedures()
+{
+    ProcedureDef def;
+    def.name = QStringLiteral("_DoProdusMerge");
+    def.params = {{QStringLiteral("@IdProdusSursa"), FieldType::Integer, ParamDirection::Input, 0, QVariant()},
+                  {QStringLiteral("@IdProdusDestinatie"), FieldType::Integer, ParamDirection::Input, 0, QVariant()}};
+    def.body = doProdusMerge;
+    ProcedureRegistry::instance().add(def);
+}
+
+void loadProductsDemo(Connection& con)
+{
+    using pv::database::insertDemoRow;
+    // The product types' dictionary and its default type, unless the
+    // product types' list made them already.
+    con.execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) select -1000, 'TIPPRODUS' where not exists "
+                               "(select 1 from _Dictionar where lower(Nume) = 'tipprodus' or IdDic = -1000)"));
+    con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv) select -1001, 'Marfa', "
+                               "(select IdDic from _Dictionar where lower(Nume) = 'tipprodus'), 1 "
+                               "where not exists (select 1 from _ElemDictionar where IdElemDic = -1001)"));
+    // One hierarchy of sale categories, two levels deep.
+    insertDemoRow(con, "_IerarhieProduse", {{"IdIerarhieProduse", 1}, {"Nume", QStringLiteral("Grupe de vanzare")}});
+    insertDemoRow(con, "_IerarhieProduse", {{"IdIerarhieProduse", 2}, {"Nume", QStringLiteral("Furnizori preferati")}});
+    struct Category {
+        int id;
+        const char* name;
+        int parent;
+    };
+    const Category categories[] = {
+        {1, "Medicamente", 0},      {2, "Analgezice", 1},         {3, "Antibiotice", 1},
+        {4, "Antidiabetice", 1},    {5, "Gastro-intestinale", 1}, {6, "Cosmetice", 0},
+        {7, "Ingrijirea pielii", 6}, {8, "Ingrijirea parului", 6}, {9, "Dispozitive medicale", 0},
+        {10, "Tensiometre", 9},     {11, "Consumabile", 9},       {12, "Servicii", 0},
+    };
+    for (const Category& c : categories)
+        insertDemoRow(con, "_CategorieProduse",
+                      {{"IdCategorieProduse", c.id}, {"Nume", QString::fromLatin1(c.name)}, {"IdIerarhieProduse", 1},
+                       {"IdParinte", c.parent ? QVariant(c.parent) : QVariant()}});
+    insertDemoRow(con, "_CategorieProduse",
+                  {{"IdCategorieProduse", 13}, {"Nume", QStringLiteral("Import")}, {"IdIerarhieProduse", 2}});
+    insertDemoRow(con, "_CategorieProduse",
+                  {{"IdCategorieProduse", 14}, {"Nume", QStringLiteral("Intern")}, {"IdIerarhieProduse", 2}});
+
+    struct Family {
+        int category;
+        const char* stem;
+        const char* forms[4];
+        int vat;
+    };
+    const Family families[] = {
+        {2, "Paracetamol", {"500 mg cpr.", "1 g cpr.", "sirop 120 mg/5 ml", "supozitoare 250 mg"}, 2},
+        {2, "Ibuprofen", {"200 mg cpr.", "400 mg cpr.", "suspensie 100 mg/5 ml", "gel 5%"}, 2},
+        {3, "Amoxicilina", {"250 mg caps.", "500 mg caps.", "1 g cpr.", "suspensie 250 mg/5 ml"}, 2},
+        {3, "Claritromicina", {"250 mg cpr.", "500 mg cpr.", "suspensie 125 mg/5 ml", "XL 500 mg"}, 2},
+        {4, "Metformin", {"500 mg cpr.", "850 mg cpr.", "1000 mg cpr.", "XR 750 mg"}, 2},
+        {5, "Omeprazol", {"10 mg caps.", "20 mg caps.", "40 mg caps.", "40 mg pulbere"}, 2},
+        {7, "Crema hidratanta", {"50 ml", "100 ml", "tub 30 ml", "SPF 30 50 ml"}, 1},
+        {7, "Lotiune de corp", {"200 ml", "400 ml", "sensitive 200 ml", "nutritiva 400 ml"}, 1},
+        {8, "Sampon", {"200 ml", "400 ml", "antimatreata 200 ml", "copii 300 ml"}, 1},
+        {10, "Tensiometru", {"de brat", "de incheietura", "cu manseta XL", "semiautomat"}, 1},
+        {11, "Manusi examinare", {"S 100 buc.", "M 100 buc.", "L 100 buc.", "XL 100 buc."}, 1},
+        {11, "Seringi", {"2 ml 100 buc.", "5 ml 100 buc.", "10 ml 100 buc.", "insulina 100 buc."}, 1},
+    };
+    const char* const makers[] = {"Biofarm", "Zentiva", "Antibiotice Iasi", "Terapia", "Labormed", "Gedeon"};
+    // Keys from 1000 up: small keys stay free for the tests' own rows.
+    int id = 1000;
+    for (const Family& f : families)
+        for (int form = 0; form < 4; ++form)
+            for (int maker = 0; maker < 6; ++maker, ++id) {
+                const QString name = QStringLiteral("%1 %2 %3")
+                                         .arg(QString::fromLatin1(f.stem), QString::fromLatin1(f.forms[form]),
+                                              QString::fromLatin1(makers[maker]));
+                const bool medicine = f.category <= 5;
+                // A few products are no longer sold: kept, shown inactive.
+                const int status = id % 47 == 0 ? 0 : 1;
+                insertDemoRow(con, "_Produs",
+                              {{"IdProdus", id}, {"Nume", name}, {"CodProdus", QStringLiteral("P%1").arg(id, 5, 10, QLatin1Char('0'))},
+                               {"IdTipProdus", -1001}, {"IdUV", -9912}, {"IdTVA", f.vat}, {"IsActiv", status},
+                               {"IsMedicament", medicine ? 1 : 0}, {"IsSistatAchiz", 0},
+                               {"PretVanzare", 5.5 + (id % 40) * 1.25}, {"PretRidicata", 4.0 + (id % 40)}});
+                insertDemoRow(con, "_ProdXCategXIer",
+                              {{"IdIerarhieProduse", 1}, {"IdProdus", id}, {"IdCategorieProduse", f.category}});
+                insertDemoRow(con, "_ProdXCategXIer",
+                              {{"IdIerarhieProduse", 2}, {"IdProdus", id}, {"IdCategorieProduse", maker == 5 ? 13 : 14}});
+                insertDemoRow(con, "_ProdXCelula", {{"IdProdus", id}, {"IdCelula", 1 + id % 5}});
+                insertDemoRow(con, "_ProdusXGestiune", {{"IdProdus", id}, {"IdGestiune", 2}, {"SymbolCont", QStringLiteral("371")}});
+                insertDemoRow(con, "_ProdusContare",
+                              {{"IdProdus", id}, {"IdTipContare", -50001}, {"Cont", QStringLiteral("371 - Marfuri")},
+                               {"SymbolCont", QStringLiteral("371")}});
+                insertDemoRow(con, "_ProdusContare",
+                              {{"IdProdus", id}, {"IdTipContare", -50002}, {"Cont", QStringLiteral("707 - Venituri din vanzarea marfurilor")},
+                               {"SymbolCont", QStringLiteral("707")}});
+            }
+    // Services of the wholesaler: transport and handling.
+    for (const char* s : {"Transport marfa", "Manipulare marfa", "Depozitare paleti"}) {
+        insertDemoRow(con, "_Produs",
+                      {{"IdProdus", id}, {"Nume", QString::fromLatin1(s)}, {"CodProdus", QStringLiteral("S%1").arg(id)},
+                       {"IdTipProdus", -1001}, {"IdUV", -9912}, {"IdTVA", 1}, {"IsActiv", 1}, {"IsServici", 1},
+                       {"IsSistatAchiz", 0}});
+        insertDemoRow(con, "_ProdXCategXIer", {{"IdIerarhieProduse", 1}, {"IdProdus", id}, {"IdCategorieProduse", 12}});
+        insertDemoRow(con, "_ProdXCelula", {{"IdProdus", id}, {"IdCelula", 1}});
+        ++id;
+    }
+}
+
+} // namespace pv::masterdata

@@ -1,0 +1,135 @@
+// Product hierarchies on the demo company, both engines: the tree editor
+// adds, renames and deletes whole subtrees (by their parent links), and a
+// product holds one category per hierarchy.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include "framework/data/QivError.h"
+#include "masterdata/hierarchies/BOIerarhiiCategorii.h"
+#include "masterdata/hierarchies/FIerarhiiCategorii.h"
+#include "masterdata/products/BOProdus.h"
+#include "masterdata/products/FProdus.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "tests/support/ScreenTest.h"
+
+using namespace pv;
+
+namespace {
+
+class HierarchiesTest : public pv::test::ScreenTest {
+protected:
+    int count(const QString& sql) { return scalar(sql).toInt(); }
+    static QTreeWidgetItem* find(QTreeWidget* t, const QString& text)
+    {
+        const auto items = t->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        return items.isEmpty() ? nullptr : items.first();
+    }
+};
+
+TEST_P(HierarchiesTest, ASubtreeGoesWholeAndOnlyItself)
+{
+    auto* f = openScreen<TFFIerarhiiCategorii>(QStringLiteral("acIerarhCateg"));
+    ASSERT_NE(f, nullptr);
+    TFBOIerarhiiCategorii* bo = f->Ierarhii();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdIerarhieProduse"), 1));
+    bo->GoToDetail();
+    bo->SyncMasterDetail();
+    f->ShowDetailView();
+    QTreeWidget* t = f->tvCategorii;
+    ASSERT_NE(find(t, QStringLiteral("Analgezice")), nullptr); // the demo's tree, two levels
+
+    // A sibling of the top node is not made, and nothing is said.
+    t->setCurrentItem(t->topLevelItem(0));
+    f->edCategorie->setText(QStringLiteral("Frate"));
+    f->chkAdaugaCopil->setChecked(false);
+    f->Adauga();
+    EXPECT_EQ(find(t, QStringLiteral("Frate")), nullptr);
+
+    // Three levels under a new top category.
+    f->chkAdaugaCopil->setChecked(true);
+    QString parent;
+    for (const char* name : {"Vitamine", "Vitamina C", "Efervescente", "Cu zinc"}) {
+        t->setCurrentItem(parent.isEmpty() ? t->topLevelItem(0) : find(t, parent));
+        f->edCategorie->setText(QString::fromLatin1(name));
+        f->Adauga();
+        parent = QString::fromLatin1(name);
+    }
+    // A sibling of "Vitamina C" hangs under "Vitamine".
+    t->setCurrentItem(find(t, QStringLiteral("Vitamina C")));
+    f->chkAdaugaCopil->setChecked(false);
+    f->edCategorie->setText(QStringLiteral("Vitamina D"));
+    f->Adauga();
+    EXPECT_EQ(find(t, QStringLiteral("Vitamina D"))->parent()->text(0), QStringLiteral("Vitamine"));
+    bo->Save();
+    const int vitamine = count(QStringLiteral("select IdCategorieProduse from _CategorieProduse where Nume = 'Vitamine'"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _CategorieProduse C join _CategorieProduse P "
+                                   "on P.IdCategorieProduse = C.IdParinte where P.Nume = 'Vitamina C' and C.Nume = 'Efervescente'")),
+              1);
+    // A product in the deepest category loses that row with it.
+    const int product = count(QStringLiteral("select min(IdProdus) from _Produs"));
+    programConnection().execute(QStringLiteral("update _ProdXCategXIer set IdCategorieProduse = (select IdCategorieProduse "
+                                               "from _CategorieProduse where Nume = 'Cu zinc') where IdProdus = %1 "
+                                               "and IdIerarhieProduse = 1").arg(product));
+
+    t->setCurrentItem(find(t, QStringLiteral("Vitamine")));
+    f->Sterge();
+    bo->Save();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _CategorieProduse where Nume like 'Vitamin%' or Nume in "
+                                   "('Efervescente', 'Cu zinc')")),
+              0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _CategorieProduse where IdParinte = %1").arg(vitamine)), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _CategorieProduse where IdIerarhieProduse = 1")), 12);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _ProdXCategXIer where IdProdus = %1 and IdIerarhieProduse = 1")
+                        .arg(product)),
+              0);
+
+    // Renaming needs a name.
+    t->setCurrentItem(find(t, QStringLiteral("Analgezice")));
+    f->edCategorie->setText(QString());
+    EXPECT_THROW(f->Modifica(), EQivException);
+    f->edCategorie->setText(QStringLiteral("Analgezice si antipiretice"));
+    f->Modifica();
+    bo->Save();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _CategorieProduse where Nume = 'Analgezice si antipiretice'")), 1);
+
+    // The top node: the hierarchy and every category of it.
+    t->setCurrentItem(t->topLevelItem(0));
+    f->Sterge();
+    bo->Save();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _IerarhieProduse where IdIerarhieProduse = 1")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _CategorieProduse where IdIerarhieProduse = 1")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _ProdXCategXIer where IdIerarhieProduse = 1")), 0);
+    EXPECT_GT(count(QStringLiteral("select count(*) from _CategorieProduse where IdIerarhieProduse = 2")), 0);
+}
+
+TEST_P(HierarchiesTest, AProductHoldsOneCategoryPerHierarchy)
+{
+    TFBOProdus* bo = openScreen<TFFProdus>(QStringLiteral("acProdus"))->Produs();
+    ASSERT_NE(bo, nullptr);
+    const int id = count(QStringLiteral("select min(IdProdus) from _Produs"));
+    bo->OpenDocument(0, id);
+    ds::DataSet* c = bo->ProdXCateg();
+    ASSERT_EQ(c->recordCount(), 2); // the demo's: one in each hierarchy
+    c->append();
+    EXPECT_THROW(c->post(), EQivException); // "Introduceti Categoria!"
+    c->fieldByName(QStringLiteral("IdCategorieProduse"))->setValue(3); // hierarchy 1 again
+    EXPECT_THROW(c->post(), EQivException);
+    c->cancel();
+    // Changing the existing row moves it within its hierarchy.
+    ASSERT_TRUE(c->locate(QStringLiteral("IdIerarhieProduse"), 1));
+    c->edit();
+    c->fieldByName(QStringLiteral("IdCategorieProduse"))->setValue(3);
+    c->post();
+    bo->Save();
+    EXPECT_EQ(count(QStringLiteral("select IdCategorieProduse from _ProdXCategXIer where IdProdus = %1 and "
+                                   "IdIerarhieProduse = 1").arg(id)),
+              3);
+}
+
+} // namespace
+
+PV_INSTANTIATE_DB_TEST(HierarchiesTest);

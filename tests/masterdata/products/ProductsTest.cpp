@@ -1,0 +1,426 @@
+// Products on the demo company, both engines: the card opened from its
+// command, the rules of a new product, the status texts and the kind
+// flags, and the settings grids written with the product.
+#include <gtest/gtest.h>
+
+#include <QTabWidget>
+
+#include "framework/data/FilterClientDataset.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/QivError.h"
+#include "masterdata/products/BOProdus.h"
+#include "masterdata/products/FProdus.h"
+#include "masterdata/products/UtilDataSet.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/DBGrid.h"
+#include "tests/support/ScreenTest.h"
+
+using namespace pv;
+
+namespace {
+
+class ProductsTest : public pv::test::ScreenTest {
+protected:
+    TFBOProdus* products()
+    {
+        auto* f = openScreen<TFFProdus>(QStringLiteral("acProdus"));
+        EXPECT_NE(f, nullptr);
+        return f ? f->Produs() : nullptr;
+    }
+    static QString saveMessage(TFBO* bo)
+    {
+        try {
+            bo->Save();
+        } catch (const EAbort&) {
+            return QStringLiteral("<abort>");
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString();
+    }
+    static ds::Field* F(ds::DataSet* d, const char* n) { return d->fieldByName(QString::fromLatin1(n)); }
+    int count(const QString& sql) { return scalar(sql).toInt(); }
+};
+
+TEST_P(ProductsTest, ANewProductStartsActiveWithItsDefaultsAndNeedsItsName)
+{
+    TFBOProdus* bo = products();
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    // The demo's list: every visible product, none of the inactive missing.
+    EXPECT_EQ(m->recordCount(), count(QStringLiteral("select count(*) from _Produs where IsActiv >= 0")));
+    EXPECT_GT(m->recordCount(), 200);
+
+    bo->AddMaster();
+    EXPECT_EQ(F(m, "IsActiv")->asInteger(), 1);
+    EXPECT_EQ(F(m, "IsActiv")->displayText(), QStringLiteral("Activ"));
+    for (const char* flag : {"IsMateriePrima", "IsSistatAchiz", "IsServici", "IsMijlocFix", "IsNecorporala"})
+        EXPECT_EQ(F(m, flag)->asInteger(), 0) << flag;
+    EXPECT_EQ(F(m, "IdTipProdus")->asInteger(), -1001);
+    EXPECT_EQ(F(m, "IdUV")->asInteger(), -9912);
+    EXPECT_EQ(bo->ProdXCelula()->recordCount(), 1);
+    const int id = F(m, "IdProdus")->asInteger();
+    EXPECT_GT(id, count(QStringLiteral("select max(IdProdus) from _Produs")) - 1);
+
+    EXPECT_EQ(saveMessage(bo), QStringLiteral("Introduceti numele produsului!"));
+    F(m, "Nume")->setValue(QStringLiteral("   "));
+    EXPECT_EQ(saveMessage(bo), QStringLiteral("Introduceti numele produsului!"));
+    F(m, "Nume")->setValue(QStringLiteral("Vitamina C 500 mg"));
+    EXPECT_EQ(saveMessage(bo), QStringLiteral("Introduceti cota de TVA implicita!"));
+    F(m, "IdTVA")->setValue(1);
+    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _Produs where IdProdus = %1 and Nume = 'Vitamina C 500 mg'").arg(id)), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _ProdXCelula where IdProdus = %1").arg(id)), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _ProdusCentruCost where IdProdus = %1").arg(id)), 1);
+
+    // An inactive product is kept without a name.
+    bo->AddMaster();
+    F(m, "IsActiv")->setValue(0);
+    EXPECT_EQ(saveMessage(bo), QString());
+}
+
+TEST_P(ProductsTest, TheListFiltersByNameAndByCell)
+{
+    TFBOProdus* bo = products();
+    ASSERT_NE(bo, nullptr);
+    struct Case {
+        const char* field;
+        const char* operand;
+        const char* value;
+        const char* expected; // the same rows, counted directly
+    };
+    const Case cases[] = {
+        {"Produs", " like ", "paracetamol 1 g", "select count(*) from _Produs where Nume like 'Paracetamol 1 g%' and IsActiv >= 0"},
+        {"Celula", " = ", "a2",
+         "select count(*) from _Produs P where P.IsActiv >= 0 and exists (select 1 from _ProdXCelula X join _Celula C "
+         "on C.IdCelula = X.IdCelula where X.IdProdus = P.IdProdus and C.NumeAlfa = 'A2')"},
+    };
+    for (const Case& c : cases) {
+        TFilterClientDataset* f = bo->Filter();
+        while (!f->Conditions().isEmpty())
+            f->RemoveCondition(0);
+        f->AddCondition(QString::fromLatin1(c.field), QString::fromLatin1(c.operand), QString::fromLatin1(c.value),
+                        QString::fromLatin1(c.value));
+        bo->Master()->close();
+        bo->Master()->open();
+        const int expected = count(QString::fromLatin1(c.expected));
+        EXPECT_GT(expected, 0) << c.field;
+        EXPECT_EQ(bo->Master()->recordCount(), expected) << c.field;
+    }
+}
+
+TEST_P(ProductsTest, TheCardShowsWhatTheInstallationUses)
+{
+    programConnection().execute(QStringLiteral("insert into _AppParam (Cod, Valoare) values ('PRODUS_PRETVANZARE', '1')"));
+    auto* f = openScreen<TFFProdus>(QStringLiteral("acProdus"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->pnlPretVanzare->isHidden());
+    EXPECT_TRUE(f->pnlCentruCost->isHidden()); // no CENTRU_PRODUS
+    EXPECT_TRUE(f->pnlRafturi->isHidden());    // the head office keeps no shelves
+    // A service carries no packaging weights.
+    TFBOProdus* bo = f->Produs();
+    bo->OpenDocument(0, count(QStringLiteral("select min(IdProdus) from _Produs")));
+    auto* tabs = f->grdAmbalaj->parentWidget()->parentWidget();
+    ASSERT_NE(qobject_cast<QTabWidget*>(tabs), nullptr);
+    auto* t = static_cast<QTabWidget*>(tabs);
+    f->ActionList1Update();
+    EXPECT_TRUE(t->isTabVisible(t->indexOf(f->grdAmbalaj)));
+    bo->Master()->edit();
+    F(bo->Master(), "IsServici")->setValue(1);
+    f->ActionList1Update();
+    EXPECT_FALSE(t->isTabVisible(t->indexOf(f->grdAmbalaj)));
+    bo->CancelChangesWithoutQuestion();
+}
+
+TEST_P(ProductsTest, ServiceAndFixedAssetTogetherAskBeforeSaving)
+{
+    TFBOProdus* bo = products();
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    const int id = count(QStringLiteral("select min(IdProdus) from _Produs where IsActiv = 1"));
+    programConnection().execute(QStringLiteral("update _Produs set IsServici = 1, IsMijlocFix = 1 where IdProdus = %1").arg(id));
+    bo->OpenDocument(0, id);
+    ASSERT_EQ(m->recordCount(), 1);
+    QStringList asked;
+    MessageButton answer = MessageButton::No;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        asked << r.text;
+        return answer;
+    });
+    m->edit();
+    F(m, "NumeScurt")->setValue(QStringLiteral("scurt"));
+    EXPECT_EQ(saveMessage(bo), QStringLiteral("<abort>"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Ati bifat ca produsul este si servici si mijloc fix!")));
+    EXPECT_EQ(m->state(), ds::DataSetState::Edit);
+    answer = MessageButton::Yes;
+    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(scalar(QStringLiteral("select NumeScurt from _Produs where IdProdus = %1").arg(id)).toString(),
+              QStringLiteral("scurt"));
+}
+
+TEST_P(ProductsTest, StatusTextsAreReadWithoutRegardToCase)
+{
+    const QList<std::pair<QString, int>> cases = {
+        {QStringLiteral("Activ"), 1},     {QStringLiteral("activ"), 1},  {QStringLiteral(" ACTIV "), 1},
+        {QStringLiteral("Invizibil"), -1}, {QStringLiteral("invizibil"), -1}, {QStringLiteral("Inactiv"), 0},
+        {QStringLiteral("altceva"), 0},   {QString(), 0}};
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(TFBOProdus::StatusValue(text), value) << text.toStdString();
+    EXPECT_EQ(TFBOProdus::StatusText(1), QStringLiteral("Activ"));
+    EXPECT_EQ(TFBOProdus::StatusText(-1), QStringLiteral("Invizibil"));
+    EXPECT_EQ(TFBOProdus::StatusText(5), QStringLiteral("Inactiv"));
+}
+
+TEST_P(ProductsTest, KindFlagsExcludeEachOther)
+{
+    TFBOProdus* bo = products();
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    struct Case {
+        const char* before; // flags set to 1 first
+        const char* change;
+        int value;
+        const char* expectSet; // flags at 1 afterwards, the others 0
+    };
+    const Case cases[] = {
+        {"IsMijlocFix,IsNecorporala", "IsServici", 1, "IsServici"},
+        {"IsServici", "IsNecorporala", 1, "IsNecorporala,IsMijlocFix"},
+        {"IsMijlocFix,IsNecorporala", "IsMijlocFix", 0, ""},
+        {"IsAmbalaj", "IsMijlocFix", 1, "IsMijlocFix"},
+        {"IsMateriePrima", "IsProdusFinit", 1, "IsProdusFinit"},
+    };
+    const QStringList all = {"IsMaterialConsumabil", "IsMateriePrima", "IsAmbalaj", "IsProdusFinit",
+                             "IsServici",            "IsMijlocFix",    "IsNecorporala"};
+    bo->AddMaster();
+    for (const Case& c : cases) {
+        for (const QString& f : all)
+            m->fieldByName(f)->setValue(0);
+        for (const QString& f : QString::fromLatin1(c.before).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            m->fieldByName(f)->setValue(1);
+        // Setting a flag up front runs the rule as well: put the starting
+        // state back exactly.
+        for (const QString& f : all)
+            if (!QString::fromLatin1(c.before).split(QLatin1Char(',')).contains(f))
+                m->fieldByName(f)->setValue(0);
+        m->fieldByName(QString::fromLatin1(c.change))->setValue(c.value);
+        const QStringList expect = QString::fromLatin1(c.expectSet).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString& f : all)
+            EXPECT_EQ(m->fieldByName(f)->asInteger(), expect.contains(f) ? 1 : 0)
+                << c.change << "=" << c.value << ": " << f.toStdString();
+    }
+    bo->CancelChangesWithoutQuestion();
+}
+
+TEST_P(ProductsTest, SettingsGridsStoreOnlyTheRowsWithAValue)
+{
+    TFBOProdus* bo = products();
+    ASSERT_NE(bo, nullptr);
+    const int id = count(QStringLiteral("select min(IdProdus) from _Produs where IsActiv = 1"));
+    programConnection().execute(QStringLiteral(
+        "insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv) values (-70001, 'Factura', -701, 1), "
+        "(-61201, 'Culoare', -612, 1), (-3101, 'Cutie carton', 31, 1)"));
+    bo->OpenDocument(0, id);
+    ds::DataSet* acc = bo->ProdusContare();
+    ASSERT_EQ(acc->recordCount(), 8);
+    // Rows of these grids are neither added, deleted nor typed in.
+    EXPECT_THROW(acc->append(), EAbort);
+    EXPECT_THROW(acc->deleteRecord(), EAbort);
+    EXPECT_THROW(acc->edit(), EAbort);
+
+    ASSERT_TRUE(acc->locate(QStringLiteral("IdElemDic"), -50000));
+    bo->SetPostingAccount(QStringLiteral("607"), QStringLiteral("Cheltuieli privind marfurile"), 607);
+    ASSERT_TRUE(acc->locate(QStringLiteral("IdElemDic"), -50001)); // the demo's 371
+    bo->ClearPostingAccount();
+    ds::DataSet* model = bo->ProdusContareModel();
+    ASSERT_TRUE(model->locate(QStringLiteral("IdElemDic"), -70001));
+    bo->SetPostingModelAccount(QStringLiteral("ContCredit"), QStringLiteral("401"));
+    ds::DataSet* attr = bo->ProdusAtribut();
+    ASSERT_TRUE(attr->locate(QStringLiteral("IdElemDic"), -61201));
+    attr->edit();
+    F(attr, "Valoare")->setValue(QStringLiteral("rosu"));
+    attr->post();
+    ds::DataSet* weight = bo->ProdusAmbalaj();
+    ASSERT_TRUE(weight->locate(QStringLiteral("IdElemDic"), -3101));
+    weight->edit();
+    F(weight, "Greutate")->setValue(1.25);
+    weight->post();
+    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(rows(QStringLiteral("select IdTipContare, SymbolCont, Cont from _ProdusContare where IdProdus = %1 "
+                                  "order by IdTipContare")
+                       .arg(id)),
+              (QStringList{QStringLiteral("-50002|707|707 - Venituri din vanzarea marfurilor"),
+                           QStringLiteral("-50000|607|607 - Cheltuieli privind marfurile")}));
+    // A model with a credit account only is not stored.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _ProdusContareModel where IdProdus = %1").arg(id)), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _ProdusXElemDictionar where IdProdus = %1 and Valoare = 'rosu'").arg(id)), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _ProdusXGreutateAmbalaj where IdProdus = %1").arg(id)), 1);
+
+    // Emptied values leave the table; a blank text counts as empty. The
+    // kinds stay listed.
+    ASSERT_TRUE(attr->locate(QStringLiteral("IdElemDic"), -61201));
+    attr->edit();
+    F(attr, "Valoare")->setValue(QStringLiteral("  "));
+    attr->post();
+    ASSERT_TRUE(model->locate(QStringLiteral("IdElemDic"), -70001));
+    bo->SetPostingModelAccount(QStringLiteral("ContDebit"), QStringLiteral("371"));
+    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _ProdusXElemDictionar where IdProdus = %1").arg(id)), 0);
+    EXPECT_EQ(rows(QStringLiteral("select ContDebit, ContCredit from _ProdusContareModel where IdProdus = %1").arg(id)),
+              QStringList{QStringLiteral("371|401")});
+    // Delete in the model grid clears both accounts, whatever the column.
+    ASSERT_TRUE(model->locate(QStringLiteral("IdElemDic"), -70001));
+    bo->ClearPostingModel();
+    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _ProdusContareModel where IdProdus = %1").arg(id)), 0);
+    EXPECT_EQ(bo->ProdusContare()->recordCount(), 8);
+}
+
+TEST_P(ProductsTest, AStockLocationIsHeldOnce)
+{
+    TFBOProdus* bo = products();
+    ASSERT_NE(bo, nullptr);
+    const int id = count(QStringLiteral("select min(IdProdus) from _Produs where IsActiv = 1"));
+    bo->OpenDocument(0, id);
+    ds::DataSet* g = bo->ProdusGestiune();
+    ASSERT_EQ(g->recordCount(), 1); // the demo's "Depozit marfa Arad"
+    g->append();
+    EXPECT_EQ(F(g, "IdProdus")->asInteger(), id);
+    F(g, "IdGestiune")->setValue(3);
+    EXPECT_EQ(F(g, "SymbolCont")->asString(), QStringLiteral("371")); // the location's own account
+    g->post();
+    g->append();
+    F(g, "IdGestiune")->setValue(2);
+    try {
+        g->post();
+        ADD_FAILURE() << "a second row of a stock location was accepted";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Produsul are definita deja gestiunea !"));
+    }
+    EXPECT_EQ(g->state(), ds::DataSetState::Edit);
+    // The user gives up the repeated row.
+    g->cancel();
+    g->deleteRecord();
+    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _ProdusXGestiune where IdProdus = %1").arg(id)), 2);
+}
+
+TEST_P(ProductsTest, AnInvisibleProductOpensByItsIdOnly)
+{
+    const int id = count(QStringLiteral("select min(IdProdus) from _Produs where IsActiv = 1"));
+    programConnection().execute(QStringLiteral("update _Produs set IsActiv = -1 where IdProdus = %1").arg(id));
+    TFBOProdus* bo = products();
+    ASSERT_NE(bo, nullptr);
+    EXPECT_FALSE(bo->Master()->locate(QStringLiteral("IdProdus"), id));
+    bo->OpenDocument(0, id);
+    ASSERT_EQ(bo->Master()->recordCount(), 1);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IsActiv"))->displayText(), QStringLiteral("Invizibil"));
+}
+
+TEST_P(ProductsTest, ASimilarProductCopiesTheRecordAndItsAccountsOnly)
+{
+    TFBOProdus* bo = products();
+    ASSERT_NE(bo, nullptr);
+    const int id = count(QStringLiteral("select min(IdProdus) from _Produs where IsActiv = 1"));
+    bo->OpenDocument(0, id);
+    ds::DataSet* m = bo->Master();
+    m->edit();
+    F(m, "CodBare")->setValue(QStringLiteral("5941234567890"));
+    bo->CreateSimilar();
+    // The pending change was saved first.
+    EXPECT_EQ(scalar(QStringLiteral("select CodBare from _Produs where IdProdus = %1").arg(id)).toString(),
+              QStringLiteral("5941234567890"));
+    const int copy = F(m, "IdProdus")->asInteger();
+    EXPECT_NE(copy, id);
+    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(rows(QStringLiteral("select Nume, CodBare, IdTVA from _Produs where IdProdus = %1").arg(copy)),
+              rows(QStringLiteral("select Nume, CodBare, IdTVA from _Produs where IdProdus = %1").arg(id)));
+    EXPECT_EQ(rows(QStringLiteral("select IdTipContare, Cont from _ProdusContare where IdProdus = %1 order by 1").arg(copy)),
+              rows(QStringLiteral("select IdTipContare, Cont from _ProdusContare where IdProdus = %1 order by 1").arg(id)));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _ProdusXGestiune where IdProdus = %1").arg(copy)), 0);
+}
+
+TEST_P(ProductsTest, DatasetRoutines)
+{
+    EXPECT_EQ(DateToYYYYMMDD(QDateTime(QDate(2025, 1, 1), QTime(23, 59))), QStringLiteral("20250101"));
+    EXPECT_EQ(DateToYYYYMMDD(QDateTime(QDate(2024, 3, 5), QTime())), QStringLiteral("20240305"));
+
+    TFBOProdus* bo = products();
+    ASSERT_NE(bo, nullptr);
+    const int id = count(QStringLiteral("select min(IdProdus) from _Produs where IsActiv = 1"));
+    bo->OpenDocument(0, id);
+    ds::DataSet* cells = bo->ProdXCelula();
+    ASSERT_EQ(cells->recordCount(), 1);
+    cells->append();
+    F(cells, "IdCelula")->setValue(5);
+    // The unposted row goes first, then every stored one.
+    EmptyClientDataSet(*cells);
+    EXPECT_EQ(cells->recordCount(), 0);
+    EmptyClientDataSet(*cells); // nothing left: nothing happens
+    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _ProdXCelula where IdProdus = %1").arg(id)), 0);
+}
+
+TEST_P(ProductsTest, TheCostCentresAreWrittenWithTheProduct)
+{
+    programConnection().execute(QStringLiteral(
+        "insert into _C_CentruCost (IdCentruCost, IdTipCentruCost, Name, IsActiv, IdP) values "
+        "(501, 2, 'Vanzari', 1, null), (502, 2, 'Vanzari Vest', 1, 501), (503, 2, 'Inchis', 0, null), "
+        "(504, 3, 'Proiect A', 1, null)"));
+    TFBOProdus* bo = products();
+    ASSERT_NE(bo, nullptr);
+    // The picker's list: the active centres of the type, the top ones under 0.
+    auto* centres = bo->Component<ds::DataSet>(QStringLiteral("CentruCostC"));
+    centres->params().set(QStringLiteral("IdTipCentruCost"), 2);
+    centres->open();
+    EXPECT_EQ(centres->recordCount(), 2);
+    ASSERT_TRUE(centres->locate(QStringLiteral("IdCentruCost"), 501));
+    EXPECT_EQ(F(centres, "IdP")->asInteger(), 0);
+
+    const int id = count(QStringLiteral("select min(IdProdus) from _Produs"));
+    bo->OpenDocument(0, id);
+    bo->SetCostCentre(2, 502, QStringLiteral("Vanzari Vest"));
+    bo->SetCostCentre(3, 504, QStringLiteral("Proiect A"));
+    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(rows(QStringLiteral("select IdCentruCost2, IdCentruCost3 from _ProdusCentruCost where IdProdus = %1").arg(id)),
+              QStringList{QStringLiteral("502|504")});
+    bo->OpenDocument(0, id);
+    EXPECT_EQ(F(bo->Master(), "CentruCost2")->asString(), QStringLiteral("Vanzari Vest"));
+
+    // The volume is the database's: depth x width x height, never typed.
+    ds::DataSet* m = bo->Master();
+    m->edit();
+    F(m, "Adancime")->setValue(10);
+    F(m, "Latime")->setValue(20);
+    F(m, "Inaltime")->setValue(5);
+    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(scalar(QStringLiteral("select Volum from _Produs where IdProdus = %1").arg(id)).toInt(), 1000);
+}
+
+TEST_P(ProductsTest, TheMedexListOffersTheCurrentVersion)
+{
+    programConnection().execute(QStringLiteral(
+        "insert into _MedexVersion (IdMedex, DataValabilitateStart) values (1, '2025-01-01 00:00:00'), "
+        "(2, '2025-06-01 00:00:00')"));
+    programConnection().execute(QStringLiteral("insert into _Medex (IdMedex, Cod_Comerc, Denumire) values "
+                                               "(1, 'W1', 'Vechi'), (2, 'W2', 'Nou B'), (2, 'W3', 'Nou A')"));
+    TFBOProdus* bo = products();
+    ASSERT_NE(bo, nullptr);
+    auto* list = bo->Component<ds::DataSet>(QStringLiteral("qMedex"));
+    list->open();
+    QStringList names;
+    for (list->first(); !list->eof(); list->next())
+        names << F(list, "Denumire")->asString();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Nou A"), QStringLiteral("Nou B")}));
+    const int id = count(QStringLiteral("select min(IdProdus) from _Produs"));
+    bo->OpenDocument(0, id);
+    bo->ApplyMedexCode(QStringLiteral("W3"));
+    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(scalar(QStringLiteral("select CodComerc from _Produs where IdProdus = %1").arg(id)).toString(),
+              QStringLiteral("W3"));
+}
+
+} // namespace
+
+PV_INSTANTIATE_DB_TEST(ProductsTest);
