@@ -8,6 +8,7 @@
 #include "framework/data/BOMaster.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
+#include "framework/data/Resource.h"
 #include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/forms/FBaseForm.h"

@@ -378,6 +378,8 @@ TEST_P(FinancePersonsTest, ProductTypeAccountsChangeOnlyThroughTheirOperations)
 {
     exec(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv) values "
                         "(-6101, 'Cont stoc', -610, 1), (-6102, 'Cont venit', -610, 1)"));
+    // One row per posting kind, the schema's own kinds among them.
+    const int kinds = scalar(QStringLiteral("select count(*) from _ElemDictionar where IdDic = -610")).toInt();
     auto* bo = screenBO<TFBOTipProdus>("acTipProdus");
     ASSERT_NE(bo, nullptr);
     ds::DataSet* m = bo->Master();
@@ -387,14 +389,14 @@ TEST_P(FinancePersonsTest, ProductTypeAccountsChangeOnlyThroughTheirOperations)
     ASSERT_TRUE(m->locate(QStringLiteral("Nume"), QStringLiteral("Marfa")));
     const int type = F(m, "IdElemDic")->asInteger();
     bo->SyncMasterDetail();
-    ASSERT_EQ(d->recordCount(), 2);
+    ASSERT_EQ(d->recordCount(), kinds);
 
     // Rows are neither added, deleted nor edited by hand.
     EXPECT_FALSE(bo->CanInsertDetail());
     EXPECT_ANY_THROW(d->append());
     EXPECT_ANY_THROW(d->deleteRecord());
     EXPECT_ANY_THROW(d->edit());
-    EXPECT_EQ(d->recordCount(), 2);
+    EXPECT_EQ(d->recordCount(), kinds);
 
     ASSERT_TRUE(d->locate(QStringLiteral("IdElemDic"), -6101));
     bo->SetAccount(QStringLiteral("371"), QStringLiteral("Marfuri"), 371);
@@ -414,7 +416,7 @@ TEST_P(FinancePersonsTest, ProductTypeAccountsChangeOnlyThroughTheirOperations)
     EXPECT_EQ(saveMessage(bo), QString());
     EXPECT_EQ(rows(stored), QStringList{QStringLiteral("-6102|707 - Venituri din vanzarea marfurilor|707|707")});
     bo->SyncMasterDetail();
-    EXPECT_EQ(d->recordCount(), 2);
+    EXPECT_EQ(d->recordCount(), kinds);
 }
 
 } // namespace
