@@ -174,6 +174,8 @@ QList<Leave> LoadLeaves(pv::db::Connection& con, const MonthRow& m, int IdAngaja
         l.to = DateOf(r[4]);
         l.continuation = r[5].toInt() != 0;
         const QString indemnity = r[6].toString().trimmed();
+        if (l.kind == LeaveKind::Medical)
+            l.indemnityCode = indemnity;
         l.accident = l.kind == LeaveKind::Medical &&
                      (indemnity == QLatin1String("03") || indemnity == QLatin1String("04"));
         if (l.kind == LeaveKind::None || !l.from.isValid() || !l.to.isValid() || l.to < m.first() ||

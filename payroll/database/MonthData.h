@@ -78,6 +78,7 @@ struct Leave {
     QDate from, to;
     bool continuation = false;  // a medical certificate continuing an earlier one
     bool accident = false;      // for a work accident or an occupational disease (codes 03, 04)
+    QString indemnityCode;      // the certificate's indemnity code ("01".."15"), empty when not given
 };
 // The leaves of the month's employees that touch the month.
 QList<Leave> LoadLeaves(pv::db::Connection& con, const MonthRow& m, int IdAngajat = 0);

@@ -337,6 +337,7 @@ void getBazaCalculCM(ProcCall& call)
 // ------------------------------------------------------------------ settlement (MonthSettlement.cpp)
 void getLichidare(ProcCall& call);
 void calculDariLichidare(ProcCall& call);
+void istoricVenituri(ProcCall& call);
 void registerMonthDeclarationProcedures();
 
 void registerMonthFetchProcedures()
@@ -354,6 +355,8 @@ void registerMonthFetchProcedures()
                 {in("@An", FieldType::Integer), in("@Luna", FieldType::Integer), in("@IdFG", FieldType::Integer),
                  in("@IdLunaSalariu", FieldType::Integer)},
                 calculDariLichidare));
+    reg.add(def("_HR_IstoricVenituri", {in("@IdLunaSalariu", FieldType::Integer), in("@Inchide", FieldType::Integer)},
+                istoricVenituri));
     reg.add(def("sp_HR_GetBazaCalculCM",
                 {in("@IdAngajat", FieldType::Integer), in("@IdConcediu", FieldType::Integer),
                  in("@An", FieldType::Integer), in("@Luna", FieldType::Integer)},

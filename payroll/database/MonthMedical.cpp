@@ -64,7 +64,7 @@ QList<CertificatePay> MedicalLeavePay(pv::db::Connection& con, const MonthRow& m
                                            lv.continuation ? QDate() : lv.from, &history};
                 baseOf.insert(lv.IdConcediu, MedicalBaseOf(con, emp, lv.IdConcediu, m, &hint));
             }
-            const Money percent = lv.accident ? p.cmAccidentProcent : p.cmProcent;
+            const Money percent = p.MedicalPercent(lv.indemnityCode, lv.accident);
             const int employerDays = lv.accident ? p.cmAccidentZileAngajator : p.cmZileAngajator;
             const Money pay = baseOf.value(lv.IdConcediu).medieZilnica * percent / Money::fromInt(100) *
                               Money::fromInt(hours) / Money::fromInt(a.oreZi);

@@ -86,30 +86,56 @@ SalaryResult ComputeSalary(const SalaryInput& in, const SalaryParams& p)
 {
     SalaryResult r;
     r.venitBrut = in.totalSalarii + in.cmUnitate + in.cmFnuass;
-    const bool constr = in.construction && p.constrCas > Money() &&
-                        (p.constrPlafon <= Money() || r.venitBrut <= p.constrPlafon);
+    // The construction facilities cover the whole gross up to the ceiling
+    // and nothing above it, or, where CONSTR_PARTE_PLAFON (from 2023), the
+    // part of any gross up to the ceiling, the rest bearing the common
+    // rates and the tax.
+    Money constrPart;
+    if (in.construction && p.constrCas > Money()) {
+        if (p.constrPlafon <= Money())
+            constrPart = r.venitBrut;
+        else if (p.constrParteDinPlafon)
+            constrPart = minM(r.venitBrut, p.constrPlafon);
+        else if (r.venitBrut <= p.constrPlafon)
+            constrPart = r.venitBrut;
+    }
+    const bool constr = constrPart > Money();
+    const Money constrRest = constr ? r.venitBrut - constrPart : Money();
     const Money neimpozabil = !constr && in.minimumWage && p.salMinNeimpozabil > Money() && r.venitBrut <= p.salMinPlafon
                                   ? p.salMinNeimpozabil
                                   : Money();
     r.bazaContributii = maxZero(r.venitBrut - neimpozabil);
     const Money casBase = p.casPlafon > Money() ? minM(r.bazaContributii, p.casPlafon) : r.bazaContributii;
-    r.cas = pct(casBase, constr ? p.constrCas : p.casAngajat);
+    const Money casConstrBase = minM(constrPart, casBase);
+    const Money casRest = pct(casBase - casConstrBase, p.casAngajat);
+    r.cas = pct(casConstrBase, p.constrCas) + casRest;
     // The health contribution's base: without the medical-leave indemnity
     // where the year exempts it, with the meal vouchers where the year
     // counts them.
     r.bazaCass = maxZero(r.bazaContributii - (p.cmScutireCass ? in.cmUnitate + in.cmFnuass : Money())) +
                  (p.tmCass ? in.tichete : Money());
-    r.cass = constr && p.constrScutireCass ? Money() : pct(r.bazaCass, p.cassAngajat);
+    r.cass = constr && p.constrScutireCass ? pct(maxZero(r.bazaCass - constrPart), p.cassAngajat)
+                                           : pct(r.bazaCass, p.cassAngajat);
     r.somaj = in.pensioner ? Money() : pct(r.bazaContributii, p.somajAngajat);
     r.venitNet = r.venitBrut - r.cas - r.cass - r.somaj;
     r.bazaCalculReducere = r.venitBrut;
     r.deducere = in.baseFunction ? PersonalDeduction(p, r.venitBrut, in.dependants) : Money();
     r.bazaImpozit = maxZero(r.venitNet - neimpozabil + in.tichete - r.deducere);
-    r.impozit = constr && p.constrScutireImpozit ? Money() : pct(r.bazaImpozit, p.impozit);
+    if (constr && p.constrScutireImpozit) {
+        // Only the part above the ceiling is taxed: it less its own
+        // contributions, with the meal vouchers and the deduction.
+        const Money cassRest = p.constrScutireCass ? r.cass : pct(constrRest, p.cassAngajat);
+        r.impozit = constrRest > Money()
+                        ? pct(maxZero(constrRest - casRest - cassRest + in.tichete - r.deducere), p.impozit)
+                        : Money();
+    } else {
+        r.impozit = pct(r.bazaImpozit, p.impozit);
+    }
     r.salariuNet = r.venitNet - r.impozit;
     r.restPlata = r.salariuNet - in.advance - in.deductions;
 
-    r.cam = pct(r.bazaContributii, constr ? p.constrCam : p.cam);
+    const Money camConstrBase = minM(constrPart, r.bazaContributii);
+    r.cam = pct(camConstrBase, p.constrCam) + pct(r.bazaContributii - camConstrBase, p.cam);
     r.casAngajator = pct(casBase, p.casAngajator);
     r.cassAngajator = pct(r.bazaContributii, p.cassAngajator);
     r.somajAngajator = pct(r.bazaContributii, p.somajAngajator);
@@ -170,12 +196,17 @@ SalaryParams LoadSalaryParams(pv::db::Connection& con, const QDate& day, int idF
     p.constrScutireCass = get("CONSTR_SCUTIRE_CASS") > Money();
     p.constrCam = get("CONSTR_CAM");
     p.constrPlafon = get("CONSTR_PLAFON");
+    p.constrParteDinPlafon = get("CONSTR_PARTE_PLAFON") > Money();
     p.salMinNeimpozabil = get("SALMIN_NEIMPOZABIL");
     p.salMinPlafon = get("SALMIN_PLAFON");
     p.cmProcent = get("CM_PROCENT");
     p.cmZileAngajator = int(get("CM_ZILE_ANGAJATOR").toDouble());
     p.cmPlafonSalMin = get("CM_PLAFON_SALMIN");
     p.cmAccidentProcent = get("CM_ACCIDENT_PROCENT");
+    const QString perCode = QStringLiteral("CM_PROCENT_");
+    for (auto it = v.cbegin(); it != v.cend(); ++it)
+        if (it.key().startsWith(perCode))
+            p.cmProcentCod.insert(it.key().mid(perCode.size()), *it);
     p.cmAccidentZileAngajator = int(get("CM_ACCIDENT_ZILE_ANGAJATOR").toDouble());
     p.cmScutireCass = get("CM_SCUTIRE_CASS") > Money();
     p.tmCass = get("TM_CASS") > Money();

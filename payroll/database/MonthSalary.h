@@ -5,6 +5,7 @@
 // The rules each step follows are written down in docs/payroll-month.md.
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -43,12 +44,14 @@ struct SalaryParams {
     bool constrScutireCass = false;    // CONSTR_SCUTIRE_CASS
     Money constrCam;        // CONSTR_CAM, %
     Money constrPlafon;     // CONSTR_PLAFON, lei
+    bool constrParteDinPlafon = false; // CONSTR_PARTE_PLAFON: the facilities cover the gross up to CONSTR_PLAFON
     Money salMinNeimpozabil; // SALMIN_NEIMPOZABIL, lei
     Money salMinPlafon;     // SALMIN_PLAFON, lei
     Money cmProcent;        // CM_PROCENT, %
     int cmZileAngajator = 0; // CM_ZILE_ANGAJATOR
     Money cmPlafonSalMin;   // CM_PLAFON_SALMIN (number of minimum wages)
     Money cmAccidentProcent; // CM_ACCIDENT_PROCENT: work accident or occupational disease, %
+    QHash<QString, Money> cmProcentCod; // CM_PROCENT_<code>: the indemnity of one certificate code, %
     int cmAccidentZileAngajator = 0; // CM_ACCIDENT_ZILE_ANGAJATOR
     bool cmScutireCass = false; // CM_SCUTIRE_CASS: no CASS on the medical-leave indemnity
     bool tmCass = false;    // TM_CASS: the meal vouchers are in the CASS base
@@ -57,6 +60,17 @@ struct SalaryParams {
     Money sporSarbatori;    // SPOR_SARBATORI, %
     Money sporWeekend;      // SPOR_WEEKEND, %
     Money sporSupl;         // SPOR_SUPL, % of the hour rate on overtime hours
+
+    // The medical-leave indemnity of a certificate, % of its base: its
+    // code's own row, else CM_ACCIDENT_PROCENT for a work accident or an
+    // occupational disease, else CM_PROCENT.
+    Money MedicalPercent(const QString& code, bool accident) const
+    {
+        const auto it = cmProcentCod.constFind(code);
+        if (!code.isEmpty() && it != cmProcentCod.constEnd())
+            return *it;
+        return accident ? cmAccidentProcent : cmProcent;
+    }
 };
 
 // Reads the parameters in force on the day for the firm; a missing code

@@ -513,4 +513,46 @@ void calculDariLichidare(ProcCall& call)
     }
 }
 
+// _HR_IstoricVenituri: a month closed writes each employee's income of the
+// month to his history (_HR_AngajatIstoricVenituri, CanEdit 0), which the
+// annual-leave average and the medical-leave base read for the months after
+// it; reopened (@Inchide 0) the month's rows go, to be written again when it
+// closes. Per employee over his contracts: the salary rights (TotalSalarii,
+// the annual leave paid included), the medical-leave indemnities by who bears
+// them, gross and net, and the days: work days of the norm, days worked or on
+// paid annual leave (what the salary rights were earned on), and the days on
+// a medical certificate. Which of those days the employer bore and which the
+// fund is not kept per day: they are all written as the employer's
+// (ZileCM_Unitate), the amounts keep the split. A row typed for the month
+// (CanEdit 1) gives way to the settlement's.
+void istoricVenituri(ProcCall& call)
+{
+    auto& con = call.connection();
+    const MonthRow m = LoadMonth(con, int(call.inInt(QStringLiteral("@IdLunaSalariu"))));
+    const pv::db::Params key = params({{QStringLiteral("m"), m.IdLunaSalariu},
+                                       {QStringLiteral("fg"), m.idFG},
+                                       {QStringLiteral("an"), m.first().year()},
+                                       {QStringLiteral("luna"), m.first().month()}});
+    con.execute(QStringLiteral("delete from _HR_AngajatIstoricVenituri where An = :an and Luna = :luna and "
+                               "IdAngajat in (select IdAngajat from _HR_Angajat where IdFG = :fg)"),
+                key);
+    if (call.inInt(QStringLiteral("@Inchide")) == 0)
+        return;
+    const QString days = QStringLiteral("(select count(distinct P.Zi) from _HR_Pontaj P where P.IdLunaSalariu = "
+                                        "G.IdLunaSalariu and P.IdAngajat = G.IdAngajat and %1 > 0)");
+    con.execute(
+        QStringLiteral("insert into _HR_AngajatIstoricVenituri (IdAngajat, An, Luna, ZileLucratoare, ZileLucrate, "
+                       "ZileCM_Unitate, ZileCM_FNUASS, TotalSalariu, IndCM_Unitate, IndCM_FNUASS, VenitBrut, VenitNet, "
+                       "CanEdit) select G.IdAngajat, :an, :luna, ") +
+            days.arg(QStringLiteral("P.OreNorma")) + QStringLiteral(", ") +
+            days.arg(QStringLiteral("P.OreLucrate + P.OreConcediuOdihna")) + QStringLiteral(", ") +
+            days.arg(QStringLiteral("P.OreConcediuBoala + P.OreConcediuBoalaProf + P.OreConcediuAccidentMunca + "
+                                    "P.OreConcediuMaternitate")) +
+            QStringLiteral(", 0, sum(G.TotalSalarii), sum(G.CMUnitate), sum(G.CMFNUASS), sum(G.VenitBrut), "
+                           "coalesce((select sum(L.VenitNET) from _HR_LichidareAngajat L where L.IdLunaSalariu = "
+                           "G.IdLunaSalariu and L.IdAngajat = G.IdAngajat), 0), 0 "
+                           "from _HR_LichidareG G where G.IdLunaSalariu = :m group by G.IdLunaSalariu, G.IdAngajat"),
+        key);
+}
+
 } // namespace pv::database::payroll

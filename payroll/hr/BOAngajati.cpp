@@ -477,6 +477,7 @@ void TFBOAngajati::ContractAfterInsert(ds::DataSet* DataSet)
     F(DataSet, "IdContract")->setValue(GetNextId(QStringLiteral("Contract")));
     F(DataSet, "IsActiv")->setValue(1);
     F(DataSet, "IdGrupaMunca")->setValue(10902);
+    F(DataSet, "IsConstructii")->setValue(0);
 }
 
 void TFBOAngajati::ContractIdTipAngajareChange(ds::Field* Sender)

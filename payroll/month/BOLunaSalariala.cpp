@@ -6,6 +6,7 @@
 #include "payroll/month/PayrollText.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/db/Connection.h"
 
 namespace pv {
 
@@ -51,7 +52,15 @@ void TFBOLunaSalariala::ToggleMonthState()
             m->edit();
         m->fieldByName(QStringLiteral("Stare"))->setValue(value);
         m->post();
+        // The month's income history goes with its state: written when it
+        // closes, removed when it reopens, in the same transaction.
+        DataModuleTransactionScope tran;
         Save();
+        db::Params p;
+        p.set(QStringLiteral("@IdLunaSalariu"), m->fieldByName(QStringLiteral("IdLunaSalariu"))->value());
+        p.set(QStringLiteral("@Inchide"), value);
+        RequireProgramConnection().callProcedure(QStringLiteral("_HR_IstoricVenituri"), p);
+        tran.commit();
     };
     if (flag("Stare")) {
         if (TranslatedMessageDlg(QStringLiteral("Doriti sa deschideti luna spre lucru?"), MessageKind::Confirmation,

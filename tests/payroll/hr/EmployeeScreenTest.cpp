@@ -243,6 +243,37 @@ TEST_P(EmployeeScreenTest, AnnexIsEditedOnItsPanelAndItsPickerBoxesRunThePickers
     EXPECT_EQ(a->fieldByName(QStringLiteral("Name"))->asString(), before);
 }
 
+TEST_P(EmployeeScreenTest, TheContractsConstructionFlagIsACheckColumnThatIsSaved)
+{
+    auto* f = openScreen<TFFAngajati>(QStringLiteral("acSalSalariati"));
+    ASSERT_NE(f, nullptr);
+    const qint64 who = employeeNamed(programConnection(), "Popescu");
+    f->OpenDocument(1, who);
+    wdg::DBGrid* contracts = f->GridOf(QStringLiteral("Contract"));
+    ASSERT_NE(contracts, nullptr);
+    wdg::GridColumn* col = contracts->columns().find(QStringLiteral("IsConstructii"));
+    ASSERT_NE(col, nullptr);
+    EXPECT_TRUE(col->checkBox());
+    ASSERT_NE(col->field(), nullptr);
+    ds::DataSet* c = f->BOAngajati()->Set("Contract");
+    ASSERT_GT(c->recordCount(), 0);
+    const int id = c->fieldByName(QStringLiteral("IdContract"))->asInteger();
+    const QString stored =
+        QStringLiteral("select IsConstructii from _HR_AngajatContract where IdContract = %1").arg(id);
+    // Checked, saved, read back; cleared, saved again.
+    for (const int value : {1, 0}) {
+        c->edit();
+        col->field()->setValue(value == 1 ? col->checkedValue() : col->uncheckedValue());
+        c->post();
+        f->BOAngajati()->Save();
+        EXPECT_EQ(programConnection().scalar(stored).toInt(), value);
+    }
+    // A new contract is no construction contract until it is checked.
+    c->append();
+    EXPECT_EQ(c->fieldByName(QStringLiteral("IsConstructii"))->asInteger(), 0);
+    c->cancel();
+}
+
 TEST_P(EmployeeScreenTest, TheChartAddsSubordinatesDeletesAndMovesNodes)
 {
     auto* f = openScreen<TFFOrganigrama>(QStringLiteral("acOrganigrama"));

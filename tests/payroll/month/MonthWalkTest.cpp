@@ -14,6 +14,7 @@
 #include "payroll/database/MonthDeclaration.h"
 #include "payroll/month/BOAvans.h"
 #include "payroll/month/BOLichidare.h"
+#include "payroll/month/BOLunaSalariala.h"
 #include "payroll/month/BOPontaj.h"
 
 using namespace pv;
@@ -498,6 +499,63 @@ TEST_P(MonthWalkTest, AnnualLeaveIsPaidAtTheHigherOfBaseAndThreeMonthAverage)
     }
 }
 
+TEST_P(MonthWalkTest, ClosedMonthsWriteTheIncomeHistoryTheNextLeaveIsPaidOn)
+{
+    // January and February 2025 settled and closed: Pop Ana earns 6300 in
+    // each plus a bonus of 1000 in January, over 18 work days (1, 2, 6, 7
+    // and 24 January are legal holidays) and 20. Her three days of annual
+    // leave in March are paid at (7300 + 6300) / 38 = 357.89 a day, above
+    // her base of 300: 1073.67, to the leu 1074.
+    exec("insert into _HR_LunaSalariu (IdLunaSalariu, idFG, An, Luna) values (2, 1, 2025, 1), (3, 1, 2025, 2)");
+    // A row typed for an earlier month (out of March's three) stays as it is.
+    exec("insert into _HR_AngajatIstoricVenituri (IdAngajat, An, Luna, TotalSalariu, ZileLucrate, CanEdit) "
+         "values (1, 2024, 11, 100, 1, 1)");
+    auto toggle = [&](int month) {
+        std::unique_ptr<TFBOLunaSalariala> bo(CreateBO<TFBOLunaSalariala>());
+        bo->Master()->open();
+        ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdLunaSalariu"), month));
+        Answering yes(MessageButton::Yes);
+        bo->ToggleMonthState();
+    };
+    for (int month : {2, 3}) {
+        m_stageMonth = month;
+        runStage("_HR_GetPontaj");
+        runStage("_HR_GetLichidare");
+        if (month == 2)
+            exec("update _HR_LichidareG set Premii = 1000, TotalSalarii = TotalSalarii + 1000 "
+                 "where IdLunaSalariu = 2 and IdAngajat = 1");
+        exec(QStringLiteral("update _HR_LunaSalariu set StarePontaj = 1, StareAvans = 1, StareLichidare = 1 "
+                            "where IdLunaSalariu = %1")
+                 .arg(month));
+        toggle(month);
+    }
+    const QString history = QStringLiteral("select An, Luna, cast(TotalSalariu as integer), ZileLucrate, "
+                                           "ZileLucratoare, ZileCM_Unitate, cast(CanEdit as integer) from _HR_AngajatIstoricVenituri "
+                                           "where IdAngajat = %1 order by An, Luna");
+    EXPECT_EQ(rows(history.arg(1)), (QStringList{QStringLiteral("2024|11|100|1|||1"),
+                                                 QStringLiteral("2025|1|7300|18|18|0|0"),
+                                                 QStringLiteral("2025|2|6300|20|20|0|0")}));
+    // Marin Ion, without a leave in those months, is written all the same;
+    // Ionescu Dan works half days: his days are whole days all the same.
+    EXPECT_EQ(rows(history.arg(2)), (QStringList{QStringLiteral("2025|1|2100|18|18|0|0"),
+                                                 QStringLiteral("2025|2|2100|20|20|0|0")}));
+
+    exec("insert into _HR_AngajatConcediu (IdConcediu, IdAngajat, IdTipConcediu, DeLa, PanaLa) "
+         "values (20, 1, -522001, '2025-03-17 00:00:00', '2025-03-19 00:00:00')");
+    m_stageMonth = 1;
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetLichidare");
+    EXPECT_EQ(money("select IndemnizatieCO from _HR_LichidareG where IdLunaSalariu = 1 and IdAngajat = 1"),
+              lei(1074));
+
+    // February reopened: its rows are gone, January's and the typed one stay.
+    toggle(3);
+    EXPECT_EQ(scalar("select Stare from _HR_LunaSalariu where IdLunaSalariu = 3").toInt(), 0);
+    EXPECT_EQ(rows(QStringLiteral("select An, Luna from _HR_AngajatIstoricVenituri order by An, Luna, IdAngajat")),
+              (QStringList{QStringLiteral("2024|11"), QStringLiteral("2025|1"), QStringLiteral("2025|1"),
+                           QStringLiteral("2025|1")}));
+}
+
 TEST_P(MonthWalkTest, SettlementRowsTotalsAndAClosedMonthStaysAsItIs)
 {
     runStage("_HR_GetPontaj");
@@ -739,6 +797,43 @@ TEST_P(MonthWalkTest, EachCertificateIsPaidAndDeclaredAtItsOwnRateAndWorkAcciden
                                   "and D.D_6 < '2025-03-15'")
                        .arg(decl)),
               QStringList{QStringLiteral("1700")});
+}
+
+TEST_P(MonthWalkTest, MedicalLeaveIsPaidAtItsIndemnityCodesRate)
+{
+    // Marin Ion's certificate, Monday 10 to Friday 14 March, without
+    // history: 4050 / 21 = 192.86 a day, five days. CM_PROCENT set to 60
+    // here, and code 07's own row removed, so a certificate without a code
+    // and a code without a row both show the fallback.
+    exec("update _HR_ParametruValoare set Valoare = 60 where IdParametru = "
+         "(select IdParametru from _HR_Parametru where Cod = 'CM_PROCENT')");
+    exec("delete from _HR_ParametruValoare where IdParametru = "
+         "(select IdParametru from _HR_Parametru where Cod = 'CM_PROCENT_07')");
+    struct Case {
+        const char* code; // the certificate's indemnity code, empty: none
+        qint64 employer, fund;
+    };
+    const Case cases[] = {
+        {"", 579, 0},   // CM_PROCENT: 192.86 x 60 % x 5
+        {"01", 723, 0}, // common illness 75 %
+        {"06", 964, 0}, // surgical emergency 100 %
+        {"08", 820, 0}, // pregnancy and confinement 85 %
+        {"10", 241, 0}, // working time cut by a quarter 25 %
+        {"07", 579, 0}, // no row of its own: CM_PROCENT
+        {"03", 463, 309}, // work accident: CM_ACCIDENT_PROCENT 80 %, three days by the employer
+    };
+    runStage("_HR_GetPontaj");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        exec(QStringLiteral("update _HR_AngajatConcediuBoala set IdCodIndemnizatie = %1 where IdConcediu = 1")
+                 .arg(*c.code ? QStringLiteral("(select IdElemDic from _ElemDictionar where IdDic = -516 and "
+                                               "Cod = '%1')")
+                                    .arg(QString::fromLatin1(c.code))
+                              : QStringLiteral("null")));
+        runStage("_HR_GetLichidare");
+        EXPECT_EQ(money("select CMUnitate from _HR_LichidareG where IdAngajat = 3"), lei(c.employer));
+        EXPECT_EQ(money("select CMFNUASS from _HR_LichidareG where IdAngajat = 3"), lei(c.fund));
+    }
 }
 
 TEST_P(MonthWalkTest, Before2018AWorkAccidentIsDeclaredInC3)

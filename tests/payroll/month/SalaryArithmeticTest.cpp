@@ -47,6 +47,23 @@ TEST_P(SalaryArithmeticTest, WorkedCasesPerYear)
          57},
         // construction 2022: CAS 21.25 %, no CASS, no tax, CAM 0.3375 %
         {"2022 construction", {2022, 5, 10}, 5000, 0, 0, 0, false, true, false, 0, 0, 1063, 0, 0, 0, 0, 3937, 3937, 17},
+        // 2022 above the 30000 ceiling: no facility at all; tax (31000 -
+        // 7750 - 3100) x 10 % = 2015
+        {"2022 construction above the ceiling", {2022, 5, 10}, 31000, 0, 0, 0, false, true, false, 0, 0, 7750, 3100, 0, 0,
+         2015, 18135, 18135, 698},
+        // 2023 from the 10000 ceiling on, only the part up to it is relieved:
+        // at 10000 all of it (CAS 21.25 %, no CASS, no tax, CAM 0.3375 % =
+        // 33.75 -> 34)
+        {"2023 construction at the ceiling", {2023, 6, 10}, 10000, 0, 0, 0, false, true, false, 0, 0, 2125, 0, 0, 0, 0,
+         7875, 7875, 34},
+        // 12000: CAS 2125 + 25 % of 2000 = 2625; CASS 10 % of 2000 = 200;
+        // tax (2000 - 500 - 200) x 10 % = 130; CAM 34 + 2.25 % of 2000 = 79
+        {"2023 construction above the ceiling", {2023, 6, 10}, 12000, 0, 0, 0, false, true, false, 0, 0, 2625, 200, 0, 0,
+         130, 9045, 9045, 79},
+        // 2024: CASS on the whole gross (1200), the tax still on the part
+        // above: (2000 - 500 - 200) x 10 % = 130
+        {"2024 construction above the ceiling", {2024, 3, 10}, 12000, 0, 0, 0, false, true, false, 0, 0, 2625, 1200, 0, 0,
+         130, 8045, 8045, 79},
         // 2022 medical leave: 1000 by the employer and 1500 by the fund
         // count in the gross like pay, but from 2018 bear no CASS (10 % of
         // 2000 only); tax (4500 - 1125 - 200) x 10 % = 317.5 -> 318
