@@ -1,5 +1,7 @@
 #include "d112/database/D112Csv.h"
 
+#include <algorithm>
+
 #include <QRegularExpression>
 
 #include "platform/db/DbTypes.h"
@@ -142,20 +144,32 @@ QString csvLine(const QStringList& values)
 QList<CsvRecord> parseCsvLines(const QStringList& lines, const QString& fileName)
 {
     QList<CsvRecord> records;
+    records.reserve(lines.size());
     CsvRecord current;
     QString value;
     bool inQuotes = false, quotedValue = false;
+    qsizetype widest = 0;  // the values of a line are reserved at once
     for (int i = 0; i < lines.size(); ++i) {
         QString line = lines[i];
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         if (!inQuotes) {
             current = CsvRecord{i + 1, {}};
+            current.values.reserve(widest);
             value.clear();
             quotedValue = false;
             // A blank line outside quotes carries nothing.
             if (line.trimmed().isEmpty())
                 continue;
+            // Most lines quote nothing: their values are the pieces between
+            // the commas.
+            if (!line.contains(QLatin1Char('"'))) {
+                for (const QStringView piece : QStringView(line).tokenize(QLatin1Char(',')))
+                    current.values << piece.trimmed().toString();
+                widest = std::max(widest, current.values.size());
+                records << std::move(current);
+                continue;
+            }
         } else {
             value += QLatin1Char('\n');
         }
@@ -193,7 +207,8 @@ QList<CsvRecord> parseCsvLines(const QStringList& lines, const QString& fileName
         if (inQuotes)
             continue;
         current.values << (quotedValue ? value : value.trimmed());
-        records << current;
+        widest = std::max(widest, current.values.size());
+        records << std::move(current);
     }
     if (inQuotes)
         throw DbError(QStringLiteral("Fisierul %1, linia %2: ghilimele deschise si neinchise.")

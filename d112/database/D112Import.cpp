@@ -12,6 +12,7 @@
 // into SQL text; the names that are (tables, columns) come from the
 // catalogue and are checked to be plain names.
 #include <QDate>
+#include <algorithm>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -234,6 +235,11 @@ ImportPlan readImport(Connection& con, const QString& session)
         for (const QString& required : {periodColumn, cifColumn})
             if (!columnOf.contains(required))
                 fault(headerAt, required, QStringLiteral("coloana lipseste din antet."));
+        // The places of the key columns, found once for the file.
+        const int periodAt = columnOf.value(periodColumn, -1), cifAt = columnOf.value(cifColumn, -1),
+                  personAt = columnOf.value(personColumn, -1),
+                  sectionAt = columnOf.value(QString::fromLatin1(pv::d112::kCsvSection), -1),
+                  firmCodeAt = columnOf.value(QString::fromLatin1(pv::d112::kCsvFirmCode), -1);
 
         for (int r = 1; r < records.size(); ++r) {
             const CsvRecord& rec = records[r];
@@ -241,10 +247,10 @@ ImportPlan readImport(Connection& con, const QString& session)
             if (rec.values.size() != header.size())
                 fault(at, QString(),
                       QStringLiteral("linia are %1 coloane, antetul are %2.").arg(rec.values.size()).arg(header.size()));
-            auto text = [&](const QString& c) { return columnOf.contains(c) ? rec.values[columnOf.value(c)] : QString(); };
+            auto text = [&](int c) { return c < 0 ? QString() : rec.values[c]; };
             ++plan.lineCounts[slot];
 
-            const QString periodText = text(periodColumn);
+            const QString periodText = text(periodAt);
             const int period = int(wholeKey(periodText, at, periodColumn));
             if (periodText.size() != 6 || period % 100 < 1 || period % 100 > 12)
                 fault(at, periodColumn, QStringLiteral("\"%1\" nu este o luna (aaaall).").arg(periodText));
@@ -266,7 +272,7 @@ ImportPlan readImport(Connection& con, const QString& session)
             const CsvSection* section = parts.first();
             if (parts.size() > 1) {
                 const QString sectionColumn = QString::fromLatin1(pv::d112::kCsvSection);
-                const QString name = text(sectionColumn);
+                const QString name = text(sectionAt);
                 section = nullptr;
                 for (const CsvSection* s : parts)
                     if (s->name == name)
@@ -307,7 +313,7 @@ ImportPlan readImport(Connection& con, const QString& session)
                     fault(at, header[c], QStringLiteral("sectiunea %1 nu are aceasta coloana in versiunea %2.")
                                              .arg(section->name, layout->version));
 
-            const qint64 cif = wholeKey(text(cifColumn), at, cifColumn);
+            const qint64 cif = wholeKey(text(cifAt), at, cifColumn);
             const QPair<int, qint64> declKey{period, cif};
             if (slot == 1) {
                 if (plan.index.contains(declKey))
@@ -315,7 +321,7 @@ ImportPlan readImport(Connection& con, const QString& session)
                 Declaration d;
                 d.period = period;
                 d.cif = cif;
-                d.fco = text(QString::fromLatin1(pv::d112::kCsvFirmCode));
+                d.fco = text(firmCodeAt);
                 d.layout = *layout;
                 d.where = at;
                 // The month of the form's own attributes agrees with the
@@ -351,7 +357,7 @@ ImportPlan readImport(Connection& con, const QString& session)
                 d.employer << row;
                 continue;
             }
-            const qint64 idAsig = wholeKey(text(personColumn), at, personColumn);
+            const qint64 idAsig = wholeKey(text(personAt), at, personColumn);
             if (section->level == XmlLevel::Person) {
                 if (d.personIndex.contains(idAsig))
                     fault(at, personColumn, QStringLiteral("asiguratul %1 apare de doua ori.").arg(idAsig));
@@ -399,7 +405,9 @@ qint64 reserveKeys(Connection& con, const QString& counter, int n)
 // Inserts of one table. A row names only its columns that have a value
 // (the tables have no defaults, so a column left out is null): a payroll
 // line fills few of a section's many columns, and a statement with fewer
-// parameters binds faster. Rows of the same columns share one text.
+// parameters binds faster. Rows of the same columns are gathered and
+// written many to a statement (one round trip, one statement to step);
+// Flush writes what is gathered, and runs before anything reads the rows.
 class TableWriter {
 public:
     TableWriter(Connection& con, const QString& table, const QStringList& columns)
@@ -412,32 +420,78 @@ public:
     void write(const QVector<QVariant>& values)
     {
         QByteArray mask(values.size(), '0');
+        int filled = 0;
         for (int i = 0; i < values.size(); ++i)
-            if (!values[i].isNull())
+            if (!values[i].isNull()) {
                 mask[i] = '1';
-        auto it = m_sql.find(mask);
-        if (it == m_sql.end()) {
-            QStringList cols, marks;
-            for (int i = 0; i < values.size(); ++i)
-                if (mask[i] == '1') {
-                    cols << m_columns[i];
-                    marks << QStringLiteral(":v%1").arg(i);
-                }
-            it = m_sql.insert(mask, QStringLiteral("insert into %1 (%2) values (%3)")
-                                        .arg(m_table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-        }
-        pv::db::Params p;
+                ++filled;
+            }
+        Batch& b = m_batches[mask];
+        if (b.perStatement == 0)
+            b.perStatement = std::max(1, std::min(kRowsPerStatement, kParamsPerStatement / std::max(1, filled)));
         for (int i = 0; i < values.size(); ++i)
             if (mask[i] == '1')
-                p.add(pv::db::Param{QStringLiteral("v%1").arg(i), values[i]});
-        m_con.execute(*it, p);
+                b.params.add(pv::db::Param{paramName(b.params.size()), values[i]});
+        if (++b.rows == b.perStatement)
+            flush(mask, b);
+    }
+    void Flush()
+    {
+        for (auto it = m_batches.begin(); it != m_batches.end(); ++it)
+            flush(it.key(), it.value());
     }
 
 private:
+    // Few enough for every engine's limit of parameters and of rows of a
+    // values list.
+    static constexpr int kRowsPerStatement = 100;
+    static constexpr int kParamsPerStatement = 900;
+    struct Batch {
+        int perStatement = 0;
+        int rows = 0;
+        pv::db::Params params;
+    };
+    static const QString& paramName(int i)
+    {
+        static const QStringList names = [] {
+            QStringList n;
+            for (int k = 0; k < kParamsPerStatement + kRowsPerStatement; ++k)
+                n << QStringLiteral("p%1").arg(k);
+            return n;
+        }();
+        return names[i];
+    }
+    void flush(const QByteArray& mask, Batch& b)
+    {
+        if (b.rows == 0)
+            return;
+        const QPair<QByteArray, int> key{mask, b.rows};
+        auto it = m_sql.find(key);
+        if (it == m_sql.end()) {
+            QStringList cols;
+            for (int i = 0; i < mask.size(); ++i)
+                if (mask[i] == '1')
+                    cols << m_columns[i];
+            QStringList rows;
+            int k = 0;
+            for (int r = 0; r < b.rows; ++r) {
+                QStringList marks;
+                for (int c = 0; c < cols.size(); ++c)
+                    marks << QLatin1Char(':') + paramName(k++);
+                rows << QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+            }
+            it = m_sql.insert(key, QStringLiteral("insert into %1 (%2) values %3")
+                                       .arg(m_table, cols.join(QStringLiteral(", ")), rows.join(QStringLiteral(", "))));
+        }
+        m_con.execute(*it, b.params);
+        b.params.clear();
+        b.rows = 0;
+    }
     Connection& m_con;
     QString m_table;
     QStringList m_columns;
-    QHash<QByteArray, QString> m_sql;
+    QHash<QByteArray, Batch> m_batches;
+    QHash<QPair<QByteArray, int>, QString> m_sql;
 };
 
 // The rows of one section: its keys, then its columns from the main table
@@ -464,17 +518,26 @@ public:
     }
     void write(const QVector<QVariant>& keys, const Row& row, const QVector<QVariant>& extra = {})
     {
-        QVector<QVariant> v = keys;
-        v << extra;
+        QVector<QVariant> v;
+        v.reserve(keys.size() + extra.size() + m_mainIdx.size());
+        v << keys << extra;
         for (int i : m_mainIdx)
             v << row.values[i];
         m_main->write(v);
         if (m_joined) {
-            QVector<QVariant> j = keys;
+            QVector<QVariant> j;
+            j.reserve(keys.size() + m_joinedIdx.size());
+            j << keys;
             for (int i : m_joinedIdx)
                 j << row.values[i];
             m_joined->write(j);
         }
+    }
+    void Flush()
+    {
+        m_main->Flush();
+        if (m_joined)
+            m_joined->Flush();
     }
 
 private:
@@ -554,10 +617,13 @@ void writeDeclarations(Connection& con, ImportPlan& plan, bool replace, int logL
     auto take = [&](const CsvSection* s) { return next[s->counter]++; };
 
     std::map<const CsvSection*, std::unique_ptr<SectionWriter>> writers;
+    std::vector<SectionWriter*> writersInOrder;  // flushed parents first
     auto writerOf = [&](const CsvSection* s, const QStringList& keys, const QStringList& extra) -> SectionWriter& {
         auto& w = writers[s];
-        if (!w)
+        if (!w) {
             w = std::make_unique<SectionWriter>(con, *s, keys, extra);
+            writersInOrder.push_back(w.get());
+        }
         return *w;
     };
     const QStringList employerKeys{QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie")};
@@ -579,26 +645,29 @@ void writeDeclarations(Connection& con, ImportPlan& plan, bool replace, int logL
         for (Person& p : d.persons) {
             p.idAsigurat = take(p.row.section);
             const QVector<QVariant> personKey = key + QVector<QVariant>{p.idAsigurat};
-            writerOf(p.row.section, employerKeys + QStringList{p.row.section->rowKey},
-                     {QStringLiteral("eSecAB"), QStringLiteral("eSecD"), QStringLiteral("eSecE")})
-                .write(personKey, p.row, personSections(p));
             // The number of the person is the key of his lines even where
-            // the form has no attribute for it.
+            // the form has no attribute for it: then it is written beside
+            // the sections the person's rows show.
             const bool numbered = std::any_of(p.row.section->attributes.cbegin(), p.row.section->attributes.cend(),
                                               [](const XmlAttributeSource& a) {
                                                   return bareColumn(a.column).compare(QLatin1String("IdAsig"),
                                                                                       Qt::CaseInsensitive) == 0;
                                               });
-            if (!numbered)
-                con.execute(QStringLiteral("update sv_socAsigurat set IdAsig = :a where IdFG = :fg and IdDeclaratie = :d "
-                                       "and IdAsigurat = :i and IdAsig is null"),
-                        params({{QStringLiteral("a"), p.idAsig}, {QStringLiteral("fg"), d.idFG},
-                                {QStringLiteral("d"), d.idDeclaratie}, {QStringLiteral("i"), p.idAsigurat}}));
+            QStringList extra{QStringLiteral("eSecAB"), QStringLiteral("eSecD"), QStringLiteral("eSecE")};
+            QVector<QVariant> extraValues = personSections(p);
+            if (!numbered) {
+                extra << QStringLiteral("IdAsig");
+                extraValues << p.idAsig;
+            }
+            writerOf(p.row.section, employerKeys + QStringList{p.row.section->rowKey}, extra)
+                .write(personKey, p.row, extraValues);
             for (const Row& r : p.sections)
                 writerOf(r.section,
                          employerKeys + QStringList{QStringLiteral("IdAsigurat"), r.section->rowKey}, {})
                     .write(personKey + QVector<QVariant>{take(r.section)}, r);
         }
+        for (SectionWriter* w : writersInOrder)
+            w->Flush();
         pv::db::Params stamp;
         stamp.set(QStringLiteral("@IdFG"), d.idFG);
         stamp.set(QStringLiteral("@IdDeclaratie"), d.idDeclaratie);

@@ -248,6 +248,32 @@ FieldType typeOfValue(const QVariant& v, FieldType declared)
     }
 }
 
+
+// Finds the parameters of a statement's names (in the order of the names,
+// which the scanner keeps free of repeats). Callers mostly give the
+// parameters in that same order: then each is taken at its place, and a
+// statement of many parameters (a multi-row insert) binds in linear, not
+// quadratic, time. Otherwise each is searched for by name. Both give the
+// same parameter: where every place matches, no earlier parameter can bear
+// a later name.
+class ParamLookup {
+public:
+    ParamLookup(const Params& params, const QStringList& names) : m_params(params)
+    {
+        m_inOrder = params.size() >= names.size() && names.size() > 1;
+        for (int i = 0; m_inOrder && i < names.size(); ++i)
+            m_inOrder = Params::sameName(params[i].name, names[i]);
+    }
+    const Param* find(const QStringList& names, int i) const
+    {
+        return m_inOrder ? &m_params[i] : m_params.find(names[i]);
+    }
+
+private:
+    const Params& m_params;
+    bool m_inOrder = false;
+};
+
 } // namespace
 
 // An SQLite result read straight from the statement, row by row: values
@@ -513,8 +539,9 @@ bool Statement::execSqlite(const Params& params)
         m_prepared = true;
     }
     sqlite3_reset(m_stmt);
+    const ParamLookup lookup(params, names);
     for (int i = 1; i <= names.size(); ++i) {
-        const Param* p = params.find(names[i - 1]);
+        const Param* p = lookup.find(names, i - 1);
         const QVariant v = p ? sqliteValue(p->value, p->type) : QVariant();
         int rc = SQLITE_OK;
         switch (v.typeId()) {
@@ -564,7 +591,8 @@ bool Statement::execSqlite(const Params& params)
 void Statement::execPostgres(const Params& params)
 {
     const QStringList& names = m_scanned.paramNames();
-    auto valueOf = [&](int index) -> const Param* { return params.find(names[index - 1]); };
+    const ParamLookup lookup(params, names);
+    auto valueOf = [&](int index) -> const Param* { return lookup.find(names, index - 1); };
     // Values are written into the text as literals by our own quoting (one
     // round trip; no placeholder scanning by the driver). A value must stay
     // one operand whatever stands around it: each literal is self-contained

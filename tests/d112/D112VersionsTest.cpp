@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 
 #include "d112/D112Catalogue.h"
@@ -375,6 +376,48 @@ TEST_P(D112VersionsTest, TheAnnexIsPrintedFromTheVersionsReportFile)
         b->UnlockDocument();
     }
     TFBCommon::setReportPreviewer(old);
+}
+
+TEST_P(D112VersionsTest, TheAnnexOfAnOlderFormListsThePersonsFromItsOwnReport)
+{
+    const QDir folder(common().ReportFolder());
+    folder.mkpath(QStringLiteral("."));
+    for (const char* file : {"D112_Anexa1201911.rpt", "D112_Anexa1202011.rpt"})
+        ASSERT_TRUE(QFile::copy(QDir(QStringLiteral(PV_REPORT_SOURCE_FOLDER)).filePath(QString::fromLatin1(file)),
+                                folder.filePath(QString::fromLatin1(file))));
+    struct Case {
+        const char* token;
+        int an, luna;
+    };
+    const Case cases[] = {{"201901", 2019, 2}, {"202002", 2021, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.token);
+        redate(c.an, c.luna);
+        auto b = version(QString::fromLatin1(c.token));
+        b->LockDocument();
+        b->GoToDetail();
+        QStringList texts;
+        int printed = 0;
+        const auto old = TFBCommon::setReportPreviewer([&](const report::ReportLayout& layout, const QString&) {
+            ++printed;
+            for (const auto& page : layout.pages)
+                texts << page.texts();
+        });
+        b->PrintAnnex11();
+        TFBCommon::setReportPreviewer(old);
+        b->UnlockDocument();
+        ASSERT_EQ(printed, 1);
+        const QString all = texts.join(u'|');
+        for (const char* expected : {"Porvento Demo SRL", "Popescu Ion", "1800515123451", "Georgescu Vasile", "Marinescu Dan"})
+            EXPECT_TRUE(all.contains(QString::fromLatin1(expected))) << expected << " in " << all.toStdString();
+        EXPECT_TRUE(all.contains(QString::number(c.an))) << all.toStdString();
+        // The totals of the demo declaration, whatever the thousands separator.
+        QStringList digits;
+        for (QString t : texts)
+            digits << t.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+        EXPECT_TRUE(digits.contains(QStringLiteral("21000"))) << all.toStdString();
+        EXPECT_TRUE(digits.contains(QStringLiteral("1365")));
+    }
 }
 
 TEST_P(D112VersionsTest, TheFileOfAMonthHasTheFieldsOfItsForm)
