@@ -15,6 +15,8 @@
 #include "ledger/doctypes/BOTipDocPrimar.h"
 #include "ledger/doctypes/FMachetaContare.h"
 #include "ledger/doctypes/FTipDocPrimar.h"
+#include "ledger/documents/BODocumentConta.h"
+#include "ledger/documents/FDocumentConta.h"
 #include "ledger/database/LedgerDatabase.h"
 #include "ledger/models/ModelsClasses.h"
 #include "ledger/notes/NotesClasses.h"
@@ -43,6 +45,8 @@ void RegisterLedgerClasses()
     RegisterClass<TFBOTipDocPrimar>();
     RegisterClass<TFFTipDocPrimar>();
     RegisterClass<TFFAlegereCentruCost>();
+    RegisterClass<TFBODocumentConta>();
+    RegisterClass<TFFDocumentConta>();
     RegisterNoteClasses();
     RegisterLedgerModelsClasses();
 }

@@ -9,6 +9,7 @@
 #include "ledger/database/NonSpecificDocuments.h"
 #include "platform/db/Connection.h"
 #include "platform/db/TransactionScope.h"
+#include "tests/ledger/documents/NonSpecificFixture.h"
 #include "tests/ledger/notes/NoteFixture.h"
 #include "tests/support/TestDatabase.h"
 
@@ -19,49 +20,16 @@ namespace {
 
 class NonSpecificTest : public pv::test::DbTest {
 protected:
-    // Definition 1 (fields under version 900: the header field NrContract,
-    // the line fields Valoare and Tva) linked to model 1 of type 5, whose
-    // elements are 371 / 401 (sum of Valoare), 4426 / 401 (sum of Tva) and
-    // 401 / 5121 (no formula for this definition). Document 50 holds two
-    // lines, unconfirmed.
+    // The definition of NonSpecificFixture.h and document 50 of it with
+    // two lines, unconfirmed.
     void SetUp() override
     {
         pv::test::DbTest::SetUp();
         auto& con = connection();
-        int id = 1;
-        for (const char* s : {"371", "401", "4426", "5121"})
-            con.execute(QStringLiteral("insert into _C_Account (IdAccount, IdAccountSystem, Name, Symbol) "
-                                       "values (:id, 0, :s, :s)"),
-                        db::params({{QStringLiteral("id"), id++}, {QStringLiteral("s"), QString::fromLatin1(s)}}));
-        con.execute(QStringLiteral("insert into _C_TipDocumentContabil (IdTipDocumentContabil, TipDoc, Denumire) "
-                                   "values (5, 'NC', 'Diverse')"));
-        con.execute(QStringLiteral("insert into _C_DocumentDef (IdDocumentCont, Denumire, IsActiv, IdDocumentDefVersion) "
-                                   "values (1, 'Avize', 1, 900)"));
-        id = 0;
-        for (const auto& [cod, tip, multiplu] : {std::tuple{"NrContract", "varchar", 0}, std::tuple{"Valoare", "numeric", 1},
-                                                 std::tuple{"Tva", "numeric", 1}})
-            con.execute(QStringLiteral("insert into _C_DocumentDefField (IdField, IdDocumentDefVersion, Tip, Nume, Cod, "
-                                       "IsMultiplu) values (:id, 900, :t, :c, :c, :m)"),
-                        db::params({{QStringLiteral("id"), ++id},
-                                    {QStringLiteral("t"), QLatin1String(tip)},
-                                    {QStringLiteral("c"), QLatin1String(cod)},
-                                    {QStringLiteral("m"), multiplu}}));
-        con.execute(QStringLiteral("insert into _C_ModelContare (IdModelContare, Denumire, IsActiv, "
-                                   "IdTipDocumentContabil) values (1, 'Receptie', 1, 5)"));
-        for (const auto& [elem, debit, credit, formula] :
-             {std::tuple{11, "371", "401", "sum(Valoare)"}, std::tuple{12, "4426", "401", "sum(Tva)"},
-              std::tuple{13, "401", "5121", ""}}) {
-            con.execute(QStringLiteral("insert into _C_ElemModelContare (IdElemModelContare, IdModelContare, "
-                                       "DebitAccountSymbol, CreditAccountSymbol) values (:e, 1, :d, :c)"),
-                        db::params({{QStringLiteral("e"), elem},
-                                    {QStringLiteral("d"), QLatin1String(debit)},
-                                    {QStringLiteral("c"), QLatin1String(credit)}}));
-            setFormula(elem, QLatin1String(formula));
-        }
-        con.execute(QStringLiteral("insert into _C_DocumentDefXModelContare (IdDocumentCont, IdModelContare) values (1, 1)"));
+        pv::test::seedNonSpecificDefinition(con);
         con.execute(QStringLiteral("insert into _C_Document (IdDocumentC, Data, Numar, IsAnulat, IsConfirmat, "
                                    "IdTipDocumentContabil, IdDocumentDefVersion, IdDocumentCont) "
-                                   "values (50, :data, '17', 0, 0, 5, 900, 1)"),
+                                   "values (50, :data, '17', 0, 0, 905, 900, 1)"),
                     db::params({{QStringLiteral("data"), QDateTime(QDate(2025, 4, 2), QTime(0, 0))}}));
         ModelDocumentValues doc;
         doc.idDocumentDefVersion = 900;
@@ -71,14 +39,7 @@ protected:
         WriteModelDocument(con, 50, doc);
     }
 
-    void setFormula(int elem, const QString& formula)
-    {
-        connection().execute(QStringLiteral("delete from _C_DocumentDefXElemModel where IdElemModelContare = :e"),
-                             db::params({{QStringLiteral("e"), elem}}));
-        connection().execute(QStringLiteral("insert into _C_DocumentDefXElemModel (IdDocumentCont, IdElemModelContare, "
-                                            "Formula) values (1, :e, :f)"),
-                             db::params({{QStringLiteral("e"), elem}, {QStringLiteral("f"), formula}}));
-    }
+    void setFormula(int elem, const QString& formula) { pv::test::setDefinitionFormula(connection(), 9000 + elem, formula); }
 
     void setState(int confirmat, int anulat)
     {
@@ -110,7 +71,7 @@ protected:
         QStringList out;
         for (const auto& r : rs.rows) {
             EXPECT_EQ(r[3].toString(), QStringLiteral("17"));
-            EXPECT_EQ(r[4].toInt(), 5);
+            EXPECT_EQ(r[4].toInt(), 905);
             out << QStringLiteral("%1=%2 %3").arg(r[0].toString(), r[1].toString(),
                                                   pv::test::moneyOf(r[2]).toPlainString());
         }
@@ -168,7 +129,7 @@ TEST_P(NonSpecificTest, AFaultyFormulaRollsTheSaveBackWithTheEarlierNotesKept)
         EXPECT_EQ(noteLines().size(), 2) << c.formula;
     }
     // An element whose account is not in the chart refuses the note.
-    con.execute(QStringLiteral("update _C_ElemModelContare set CreditAccountSymbol = '5311' where IdElemModelContare = 13"));
+    con.execute(QStringLiteral("update _C_ElemModelContare set CreditAccountSymbol = '5311' where IdElemModelContare = 9013"));
     setFormula(13, QStringLiteral("sum(Valoare)"));
     EXPECT_THROW(doNotaFrom(), db::DbError);
     EXPECT_EQ(noteLines().size(), 2);
