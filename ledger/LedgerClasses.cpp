@@ -16,6 +16,8 @@
 #include "ledger/doctypes/FMachetaContare.h"
 #include "ledger/doctypes/FTipDocPrimar.h"
 #include "ledger/documents/BODocumentConta.h"
+#include "ledger/documents/BODocumentDefinire.h"
+#include "ledger/documents/FDocumentDefinire.h"
 #include "ledger/documents/FDocumentConta.h"
 #include "ledger/database/LedgerDatabase.h"
 #include "ledger/models/ModelsClasses.h"
@@ -47,6 +49,8 @@ void RegisterLedgerClasses()
     RegisterClass<TFFAlegereCentruCost>();
     RegisterClass<TFBODocumentConta>();
     RegisterClass<TFFDocumentConta>();
+    RegisterClass<TFBODocumentDefinire>();
+    RegisterClass<TFFDocumentDefinire>();
     RegisterNoteClasses();
     RegisterLedgerModelsClasses();
 }

@@ -62,7 +62,7 @@ TEST_P(DocumentContaScreenTest, AConfirmedDocumentPostsItsValuesInTheSave)
     expectRefusal([&] { m->post(); }, "Introduceti data documentului!");
     m->fieldByName(QStringLiteral("Data"))->setValue(QDateTime(QDate(2025, 5, 6), QTime(0, 0)));
     m->fieldByName(QStringLiteral("IdTipDocumentContabil"))->setValue(905);
-    m->fieldByName(QStringLiteral("IdDocumentCont"))->setValue(1);
+    m->fieldByName(QStringLiteral("IdDocumentCont"))->setValue(901);
     // The document keeps its definition's fields version.
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdDocumentDefVersion"))->asInteger(), 900);
     m->post();

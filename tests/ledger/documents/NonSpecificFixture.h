@@ -1,5 +1,5 @@
 #pragma once
-// The non-specific documents' fixture: definition 1 (fields under version
+// The non-specific documents' fixture: definition 901 (fields under version
 // 900: the header fields NrContract and Suma, the line fields Valoare and
 // Tva) linked to model 1 of type 5, whose elements are 371 / 401 (sum of
 // Valoare), 4426 / 401 (sum of Tva) and 401 / 5121 (no formula for this
@@ -15,7 +15,7 @@ inline void setDefinitionFormula(pv::db::Connection& con, int elem, const QStrin
     con.execute(QStringLiteral("delete from _C_DocumentDefXElemModel where IdElemModelContare = :e"),
                 pv::db::params({{QStringLiteral("e"), elem}}));
     con.execute(QStringLiteral("insert into _C_DocumentDefXElemModel (IdDocumentCont, IdElemModelContare, Formula) "
-                               "values (1, :e, :f)"),
+                               "values (901, :e, :f)"),
                 pv::db::params({{QStringLiteral("e"), elem}, {QStringLiteral("f"), formula}}));
 }
 
@@ -32,7 +32,7 @@ inline void seedNonSpecificDefinition(pv::db::Connection& con)
     con.execute(QStringLiteral("insert into _C_TipDocumentContabil (IdTipDocumentContabil, TipDoc, Denumire, IsActiv) "
                                "values (905, 'NC', 'Diverse', 1)"));
     con.execute(QStringLiteral("insert into _C_DocumentDef (IdDocumentCont, Denumire, IsActiv, IdDocumentDefVersion) "
-                               "values (1, 'Avize', 1, 900)"));
+                               "values (901, 'Avize', 1, 900)"));
     id = 0;
     for (const auto& [cod, tip, multiplu] : {std::tuple{"NrContract", "varchar", 0}, std::tuple{"Suma", "numeric", 0},
                                              std::tuple{"Valoare", "numeric", 1}, std::tuple{"Tva", "numeric", 1}})
@@ -55,7 +55,7 @@ inline void seedNonSpecificDefinition(pv::db::Connection& con)
         setDefinitionFormula(con, 9000 + elem, QLatin1String(formula));
     }
     con.execute(QStringLiteral("insert into _C_DocumentDefXModelContare (IdDocumentCont, IdModelContare) "
-                               "values (1, 901)"));
+                               "values (901, 901)"));
 }
 
 } // namespace pv::test

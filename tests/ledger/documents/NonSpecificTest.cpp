@@ -29,7 +29,7 @@ protected:
         pv::test::seedNonSpecificDefinition(con);
         con.execute(QStringLiteral("insert into _C_Document (IdDocumentC, Data, Numar, IsAnulat, IsConfirmat, "
                                    "IdTipDocumentContabil, IdDocumentDefVersion, IdDocumentCont) "
-                                   "values (50, :data, '17', 0, 0, 905, 900, 1)"),
+                                   "values (50, :data, '17', 0, 0, 905, 900, 901)"),
                     db::params({{QStringLiteral("data"), QDateTime(QDate(2025, 4, 2), QTime(0, 0))}}));
         ModelDocumentValues doc;
         doc.idDocumentDefVersion = 900;
