@@ -15,6 +15,10 @@
 #include "ledger/doctypes/BOTipDocPrimar.h"
 #include "ledger/doctypes/FMachetaContare.h"
 #include "ledger/doctypes/FTipDocPrimar.h"
+#include "ledger/documents/BODocumentConta.h"
+#include "ledger/documents/BODocumentDefinire.h"
+#include "ledger/documents/FDocumentDefinire.h"
+#include "ledger/documents/FDocumentConta.h"
 #include "ledger/database/LedgerDatabase.h"
 #include "ledger/models/ModelsClasses.h"
 #include "ledger/notes/NotesClasses.h"
@@ -43,6 +47,10 @@ void RegisterLedgerClasses()
     RegisterClass<TFBOTipDocPrimar>();
     RegisterClass<TFFTipDocPrimar>();
     RegisterClass<TFFAlegereCentruCost>();
+    RegisterClass<TFBODocumentConta>();
+    RegisterClass<TFFDocumentConta>();
+    RegisterClass<TFBODocumentDefinire>();
+    RegisterClass<TFFDocumentDefinire>();
     RegisterNoteClasses();
     RegisterLedgerModelsClasses();
 }

@@ -166,12 +166,15 @@ QString quotedSymbol(const QString& symbol)
 
 } // namespace
 
-QList<ModelLine> RecalculateFromModel(Connection& con, int idModel, const ModelDocumentValues& doc, int idLocatie,
-                                      const QVariant& idPartener)
+namespace {
+
+// The lines the elements `elems` give over the filled-in document of the
+// fields of `version`. An element row holds IdElemModelContare, the debit
+// and credit symbols, then the formulas of the value, debit, credit, VAT,
+// journal, currency and rate.
+QList<ModelLine> evaluateElements(Connection& con, int version, const ModelDocumentValues& doc, int idLocatie,
+                                  const QVariant& idPartener, const pv::db::ResultSet& elems)
 {
-    const int version = doc.idDocumentDefVersion ? doc.idDocumentDefVersion : ActiveModelVersion(con, idModel);
-    if (version == 0)
-        throw DbError(QStringLiteral("Nu s-a gasit versiunea modelului!"));
     const QList<FieldDef> fields = versionFields(con, version);
     QStringList columns = {QStringLiteral("IdLocatie"), QStringLiteral("IdPartener")};
     QList<FieldDef> headerFields, lineFields;
@@ -196,13 +199,6 @@ QList<ModelLine> RecalculateFromModel(Connection& con, int idModel, const ModelD
         rows.append(r);
     }
 
-    const auto elems = con.select(
-        QStringLiteral("select E.IdElemModelContare, E.DebitAccountSymbol, E.CreditAccountSymbol, F.FormulaValoare, "
-                       "F.FormulaDebit, F.FormulaCredit, F.FormulaCodTVA, F.FormulaJurnalDebit, F.FormulaValuta, "
-                       "F.FormulaCurs from _C_ElemModelContare E inner join _C_DocumentFieldXElement F "
-                       "on F.IdElemModelContare = E.IdElemModelContare where E.IdModelContare = :m "
-                       "order by E.IdElemModelContare"),
-        params({{QStringLiteral("m"), idModel}}));
     QList<ModelLine> out;
     for (const auto& e : elems.rows) {
         QStringList conditions;
@@ -272,6 +268,42 @@ QList<ModelLine> RecalculateFromModel(Connection& con, int idModel, const ModelD
         }
     }
     return out;
+}
+
+} // namespace
+
+QList<ModelLine> RecalculateFromModel(Connection& con, int idModel, const ModelDocumentValues& doc, int idLocatie,
+                                      const QVariant& idPartener)
+{
+    const int version = doc.idDocumentDefVersion ? doc.idDocumentDefVersion : ActiveModelVersion(con, idModel);
+    if (version == 0)
+        throw DbError(QStringLiteral("Nu s-a gasit versiunea modelului!"));
+    const auto elems = con.select(
+        QStringLiteral("select E.IdElemModelContare, E.DebitAccountSymbol, E.CreditAccountSymbol, F.FormulaValoare, "
+                       "F.FormulaDebit, F.FormulaCredit, F.FormulaCodTVA, F.FormulaJurnalDebit, F.FormulaValuta, "
+                       "F.FormulaCurs from _C_ElemModelContare E inner join _C_DocumentFieldXElement F "
+                       "on F.IdElemModelContare = E.IdElemModelContare where E.IdModelContare = :m "
+                       "order by E.IdElemModelContare"),
+        params({{QStringLiteral("m"), idModel}}));
+    return evaluateElements(con, version, doc, idLocatie, idPartener, elems);
+}
+
+QList<ModelLine> RecalculateFromDefinition(Connection& con, int idModel, int idDocumentCont,
+                                           const ModelDocumentValues& doc, int idLocatie, const QVariant& idPartener)
+{
+    if (doc.idDocumentDefVersion == 0)
+        throw DbError(QStringLiteral("Documentul nu are definitie!"));
+    // A document with header fields only is one row.
+    ModelDocumentValues rows = doc;
+    if (rows.lines.isEmpty())
+        rows.lines.append(QHash<QString, QVariant>());
+    const auto elems = con.select(
+        QStringLiteral("select E.IdElemModelContare, E.DebitAccountSymbol, E.CreditAccountSymbol, X.Formula, "
+                       "null, null, null, null, null, null from _C_ElemModelContare E "
+                       "inner join _C_DocumentDefXElemModel X on X.IdElemModelContare = E.IdElemModelContare "
+                       "and X.IdDocumentCont = :d where E.IdModelContare = :m order by E.IdElemModelContare"),
+        params({{QStringLiteral("m"), idModel}, {QStringLiteral("d"), idDocumentCont}}));
+    return evaluateElements(con, doc.idDocumentDefVersion, rows, idLocatie, idPartener, elems);
 }
 
 QList<ModelLine> LinesOfModelWithoutFields(Connection& con, int idModel, int idLocatie, const QString& tipDoc,

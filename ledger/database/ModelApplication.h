@@ -77,6 +77,15 @@ QList<ModelLine> LinesOfModelWithoutFields(pv::db::Connection& con, int idModelC
 QList<ModelLine> RecalculateFromModel(pv::db::Connection& con, int idModelContare, const ModelDocumentValues& doc,
                                       int idLocatie, const QVariant& idPartener);
 
+// The lines a model gives for a non-specific document of the definition
+// `idDocumentCont`: as above, but each element's value is the definition's
+// formula for it (_C_DocumentDefXElemModel; an element without one gives
+// nothing) and its accounts are the element's symbols. The document's
+// fields are those of its version (doc.idDocumentDefVersion); a document
+// with header fields only is evaluated as one row.
+QList<ModelLine> RecalculateFromDefinition(pv::db::Connection& con, int idModelContare, int idDocumentCont,
+                                           const ModelDocumentValues& doc, int idLocatie, const QVariant& idPartener);
+
 // The model's active version; 0 when it has none.
 int ActiveModelVersion(pv::db::Connection& con, int idModelContare);
 

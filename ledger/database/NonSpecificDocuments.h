@@ -1,0 +1,34 @@
+#pragma once
+// The database side of the non-specific accounting documents: documents of
+// a kind the user defines (_C_DocumentDef) post to notes by the posting
+// models linked to their definition, each element's value being the
+// definition's formula over the document's fields.
+
+#include <QDateTime>
+#include <QString>
+
+namespace pv::db {
+class Connection;
+}
+
+namespace pv::ledger {
+
+// Makes the notes of a non-specific document (_C_DoNotaFrom): its earlier
+// notes are removed first; a document that is not confirmed, or is
+// cancelled, gets none. One note per linked active model that gives at least
+// one line, of the document's accounting type (the model's when the
+// document has none), dated `dataDocument` and numbered `nrDocument`, at the
+// location `idSpatiu` (0: the first active location). The notes are linked
+// through _C_DocumentXAccountingNote and share one IdDoc whose
+// _C_DocXDocument row names the document. Returns the number of notes.
+// Throws DbError on an unknown document, a bad formula or an account
+// missing from the chart; the caller's transaction then rolls back.
+int MakeNotesFromDocument(pv::db::Connection& con, int idDocumentC, const QDateTime& dataDocument,
+                          const QString& nrDocument, int idSpatiu);
+
+// Removes the notes made from a non-specific document and their links.
+void RemoveNotesOfDocument(pv::db::Connection& con, int idDocumentC);
+
+void registerNonSpecificProcedures();
+
+} // namespace pv::ledger

@@ -1,0 +1,75 @@
+#include "ledger/documents/FDocumentConta.h"
+
+#include <QAction>
+#include <QFormLayout>
+#include <QToolBar>
+
+#include "framework/data/Resource.h"
+#include "ledger/LedgerForms.h"
+#include "ledger/documents/BODocumentConta.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DataSource.h"
+
+namespace pv {
+
+TFFDocumentConta::TFFDocumentConta(QObject* owner) : TFFMasterDetail(owner)
+{
+    dsTipDocument = new wdg::DataSource(this);
+    dsTipDocument->setObjectName(QStringLiteral("dsTipDocument"));
+    dsDefinitie = new wdg::DataSource(this);
+    dsDefinitie->setObjectName(QStringLiteral("dsDefinitie"));
+
+    QFormLayout* form = ledger::RecordForm(pnlDetaliuMaster());
+    AddDate(form, dsMaster(), "edData", "Data", QStringLiteral("Data"));
+    ledger::AddEdit(form, dsMaster(), "edNumar", "Numar", QStringLiteral("Numar"));
+    ledger::AddLookup(form, dsMaster(), "cbDefinitie", "IdDocumentCont", QStringLiteral("Definitie"), dsDefinitie,
+                      QStringLiteral("IdDocumentCont"), QStringLiteral("Denumire"));
+    ledger::AddLookup(form, dsMaster(), "cbTipDocument", "IdTipDocumentContabil", QStringLiteral("Tip document"),
+                      dsTipDocument, QStringLiteral("IdTipDocumentContabil"), QStringLiteral("Denumire"));
+    chkConfirmat = ledger::AddCheck(form, dsMaster(), "chkConfirmat", "IsConfirmat", QStringLiteral("Confirmat"));
+    chkAnulat = ledger::AddCheck(form, dsMaster(), "chkAnulat", "IsAnulat", QStringLiteral("Anulat"));
+
+    acNoteGenerate = new QAction(QStringLiteral("Note contabile generate"), this);
+    acNoteGenerate->setObjectName(QStringLiteral("acNoteGenerate"));
+    ToolBar2()->addAction(acNoteGenerate);
+    connect(acNoteGenerate, &QAction::triggered, this, [this] {
+        auto* bo = qobject_cast<TFBODocumentConta*>(BO);
+        if (!bo || !bo->HasGeneratedNotes())
+            return;
+        const QList<int> notes = bo->GeneratedNotes();
+        ledger::OpenScreenOn(QStringLiteral("acNotaContabila"), QStringLiteral("IdAccountingNote"),
+                             notes.isEmpty() ? QVariant() : QVariant(notes.first()));
+    });
+    for (auto signal : {&wdg::DataSource::dataChanged, &wdg::DataSource::recordChanged, &wdg::DataSource::scrolled})
+        connect(dsMaster(), signal, this, &TFFDocumentConta::UpdateStateControls);
+    LoadClassResource(this, &staticMetaObject);
+}
+
+void TFFDocumentConta::FormCreate()
+{
+    TFFMasterDetail::FormCreate();
+    auto* bo = qobject_cast<TFBODocumentConta*>(BO);
+    if (!bo)
+        return;
+    dsTipDocument->setDataSet(bo->Component<ds::DataSet>(QStringLiteral("TipDocument")));
+    dsDefinitie->setDataSet(bo->Component<ds::DataSet>(QStringLiteral("Definitie")));
+    if (!bo->Master()->isActive())
+        bo->Master()->open();
+    UpdateStateControls();
+}
+
+void TFFDocumentConta::UpdateStateControls()
+{
+    auto* bo = qobject_cast<TFBODocumentConta*>(BO);
+    ds::DataSet* m = bo ? bo->Master() : nullptr;
+    const bool has = m && m->isActive() && !m->isEmpty();
+    const bool confirmat = has && m->fieldByName(QStringLiteral("IsConfirmat"))->asInteger() == 1;
+    const bool anulat = has && m->fieldByName(QStringLiteral("IsAnulat"))->asInteger() == 1;
+    chkAnulat->setVisible(!confirmat);
+    chkConfirmat->setVisible(!anulat);
+    acNoteGenerate->setEnabled(confirmat);
+}
+
+} // namespace pv

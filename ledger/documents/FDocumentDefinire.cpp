@@ -1,0 +1,34 @@
+#include "ledger/documents/FDocumentDefinire.h"
+
+#include <QFormLayout>
+
+#include "framework/data/Resource.h"
+#include "ledger/LedgerForms.h"
+#include "ledger/documents/BODocumentDefinire.h"
+#include "ledger/models/SideGrid.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/widgets/DataSource.h"
+
+namespace pv {
+
+TFFDocumentDefinire::TFFDocumentDefinire(QObject* owner) : TFFMasterDetail(owner)
+{
+    QFormLayout* form = ledger::RecordForm(pnlDetaliuMaster());
+    ledger::AddEdit(form, dsMaster(), "edDenumire", "Denumire", QStringLiteral("Denumire"));
+    ledger::AddCheck(form, dsMaster(), "chkActiv", "IsActiv", QStringLiteral("Activ"));
+    LoadClassResource(this, &staticMetaObject);
+}
+
+void TFFDocumentDefinire::FormCreate()
+{
+    TFFMasterDetail::FormCreate();
+    auto* bo = qobject_cast<TFBODocumentDefinire*>(BO);
+    if (!bo)
+        return;
+    grdModele = AddSideGrid(this, QStringLiteral("grdModele"), bo->ModelContare());
+    grdFormule = AddSideGrid(this, QStringLiteral("grdFormule"), bo->ElemModelContare());
+    if (!bo->Master()->isActive())
+        bo->Master()->open();
+}
+
+} // namespace pv
