@@ -67,6 +67,10 @@ struct CompiledLine {
     PostingExpression dataContabila, conditie, jurnal, codTVA, value, baza, explicatie, debit, idDebitValuta,
         debitValoareValuta, debitExchangeRate, idDebitPartener, credit, idCreditValuta, creditValoareValuta,
         creditExchangeRate, idCreditPartener;
+    struct CostCentre {
+        PostingExpression centre[4], procent;
+    };
+    QList<CostCentre> costCentres;
     bool aggregate = false;
 };
 
@@ -98,6 +102,15 @@ TemplateTexts readTemplate(Connection& con, int idMacheta)
         for (int c = 0; c < elems.columnCount(); ++c)
             line.insert(elems.columns[c].name.toLower(), r[c]);
         t.lines.append(line);
+    }
+    const auto centres = con.select(QStringLiteral("select * from _C_ElemMachetaContareXCentruCost "
+                                                   "where IdMachetaContare = :id order by IdElemMachetaContareXCentruCost"),
+                                    params({{QStringLiteral("id"), idMacheta}}));
+    for (const auto& r : centres.rows) {
+        QHash<QString, QVariant> row;
+        for (int c = 0; c < centres.columnCount(); ++c)
+            row.insert(centres.columns[c].name.toLower(), r[c]);
+        t.costCentres.append(row);
     }
     return t;
 }
@@ -165,6 +178,16 @@ CompiledTemplate compileTemplate(Connection& con, const TemplateTexts& t)
             l.creditValoareValuta = compile(e("creditvaloarevaluta"));
             l.creditExchangeRate = compile(e("creditexchangerate"));
             l.idCreditPartener = compile(e("idcreditpartener"));
+            const QVariant idElem = line.value(QStringLiteral("idelemmachetacontare"));
+            for (const auto& cc : t.costCentres) {
+                if (idElem.isNull() || cc.value(QStringLiteral("idelemmachetacontare")).toLongLong() != idElem.toLongLong())
+                    continue;
+                CompiledLine::CostCentre c;
+                for (int level = 0; level < 4; ++level)
+                    c.centre[level] = compile(cc.value(QStringLiteral("idcentrucost%1").arg(level + 1)).toString());
+                c.procent = compile(cc.value(QStringLiteral("procent")).toString());
+                l.costCentres.append(c);
+            }
         } catch (const DbError& err) {
             throw DbError(QStringLiteral("Linia %1: %2").arg(l.nrLinie).arg(err.message()));
         }
@@ -335,6 +358,27 @@ QList<PostedNote> buildNotes(Connection& con, const CompiledTemplate& ct, int id
             pl.idPartenerDebit = idValue(l.idDebitPartener.evaluate(g));
             pl.idPartenerCredit = idValue(l.idCreditPartener.evaluate(g));
             pl.baza = emptyToNull(l.baza.evaluate(g));
+            double shared = 0;
+            for (const auto& c : l.costCentres) {
+                PostedSplit split;
+                for (int level = 0; level < 4; ++level)
+                    split.idCentruCost[level] = idValue(c.centre[level].evaluate(g));
+                const QVariant pct = emptyToNull(c.procent.evaluate(g));
+                if (!pct.isNull()) {
+                    bool ok = false;
+                    split.procent = rounded4(valueText(pct).toDouble(&ok));
+                    if (!ok || split.procent < 0)
+                        throw DbError(QStringLiteral("Procentul centrului de cost al liniei %1 nu este valid: %2")
+                                          .arg(l.nrLinie)
+                                          .arg(valueText(pct)));
+                }
+                shared += split.procent;
+                pl.splits.append(split);
+            }
+            if (rounded4(shared) > 100)
+                throw DbError(QStringLiteral("Centrele de cost ale liniei %1 depasesc 100%: %2%")
+                                  .arg(l.nrLinie)
+                                  .arg(rounded4(shared)));
             QDateTime data = dateValue(l.dataContabila.evaluate(g));
             if (!data.isValid())
                 data = baseDate;
@@ -346,7 +390,7 @@ QList<PostedNote> buildNotes(Connection& con, const CompiledTemplate& ct, int id
                         && o.explicatie == pl.explicatie && o.jurnal == pl.jurnal && o.idValutaDebit == pl.idValutaDebit
                         && o.idValutaCredit == pl.idValutaCredit && o.idPartenerDebit == pl.idPartenerDebit
                         && o.idPartenerCredit == pl.idPartenerCredit && o.debitExchangeRate == pl.debitExchangeRate
-                        && o.creditExchangeRate == pl.creditExchangeRate) {
+                        && o.creditExchangeRate == pl.creditExchangeRate && o.splits == pl.splits) {
                         o.value = rounded4(o.value + pl.value);
                         merged = true;
                         break;
@@ -451,6 +495,32 @@ int writeAccountingNote(Connection& con, const PostedNote& note, int idDoc)
             n.ExchangeRate = moneyValue(rate, "Cursul");
         n.RefValue = l.refDebitValue.isNull() ? l.refCreditValue : l.refDebitValue;
         n.ValoareBaza = l.baza;
+        if (!l.splits.isEmpty()) {
+            // The shares go to the expense or income account of the line
+            // (the accounts whose allocation the note's validation asks
+            // for); a line with neither splits its debit account.
+            auto allocated = [](const QString& symbol) {
+                return symbol.startsWith(QLatin1Char('6')) || symbol.startsWith(QLatin1Char('7'));
+            };
+            QList<int> sides;
+            if (allocated(l.debitSymbol) || !allocated(l.creditSymbol))
+                sides << n.IdDebitAccount;
+            if (allocated(l.creditSymbol) && n.IdCreditAccount != n.IdDebitAccount)
+                sides << n.IdCreditAccount;
+            QList<Money> percents;
+            for (const PostedSplit& s : l.splits)
+                percents << Money::fromDouble(s.procent).rounded(4);
+            const QList<Money> shares = SplitAmountByPercents(n.Value, percents);
+            for (int account : sides)
+                for (int i = 0; i < l.splits.size(); ++i) {
+                    NoteSplit split;
+                    split.IdAccount = account;
+                    for (int level = 0; level < 4; ++level)
+                        split.IdCentruCost[level] = l.splits[i].idCentruCost[level];
+                    split.Valoare = shares[i];
+                    n.Splits.append(split);
+                }
+        }
         lines.append(n);
     }
     return NoteWriter(con).Write(h, lines);
