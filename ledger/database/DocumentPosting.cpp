@@ -536,26 +536,27 @@ int postDocumentByTemplate(Connection& con, int idSpatiu, int idDocument, int id
     return postDocumentByTemplate(con, idSpatiu, idDocument, idMacheta, QVariant());
 }
 
-int postDocumentByTemplate(Connection& con, int idSpatiu, int idDocument, int idMacheta, const QVariant& versiune)
+namespace {
+
+// The document's link to its notes: its _C_DocXDocument row (IdDocXDoc,
+// IdDoc) names the IdDoc that the notes carry. Without one (a null
+// IdDocXDoc) it has no notes yet.
+int postWithLink(Connection& con, int idSpatiu, int idDocument, int idMacheta, const QVariant& versiune,
+                 const QVariant& idDocXDoc, const QVariant& linkedDoc)
 {
-    // The document's link to its notes: its _C_DocXDocument row names the
-    // IdDoc that the notes carry. Without one it has no notes yet.
     const auto key = params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}});
-    const auto x = con.select(QStringLiteral("select IdDocXDoc, IdDoc from _C_DocXDocument "
-                                             "where IdSpatiu = :s and IdDocument = :d"),
-                              key);
-    if (!x.isEmpty() && !x.rows[0][1].isNull())
+    if (!idDocXDoc.isNull() && !linkedDoc.isNull())
         removeDocumentNotes(con, idSpatiu, idDocument);
     if (idMacheta == 0)
         return 0;
     const QList<PostedNote> notes = buildNotes(con, *compiledTemplate(con, idMacheta, versiune), idSpatiu, idDocument);
     if (notes.isEmpty())
         return 0;
-    int idDoc = x.isEmpty() ? 0 : x.rows[0][1].toInt();
+    int idDoc = idDocXDoc.isNull() ? 0 : linkedDoc.toInt();
     if (idDoc == 0) {
         idDoc = postingNextId(con, QStringLiteral("Doc"));
         // The note writer makes the _C_Doc row of this id.
-        if (x.isEmpty()) {
+        if (idDocXDoc.isNull()) {
             pv::db::Params p = key;
             p.set(QStringLiteral("x"), postingNextId(con, QStringLiteral("_C_DocXDocument")));
             p.set(QStringLiteral("doc"), idDoc);
@@ -564,12 +565,23 @@ int postDocumentByTemplate(Connection& con, int idSpatiu, int idDocument, int id
                         p);
         } else {
             con.execute(QStringLiteral("update _C_DocXDocument set IdDoc = :doc where IdDocXDoc = :x"),
-                        params({{QStringLiteral("doc"), idDoc}, {QStringLiteral("x"), x.rows[0][0]}}));
+                        params({{QStringLiteral("doc"), idDoc}, {QStringLiteral("x"), idDocXDoc}}));
         }
     }
     for (const PostedNote& n : notes)
         writeAccountingNote(con, n, idDoc);
     return int(notes.size());
+}
+
+} // namespace
+
+int postDocumentByTemplate(Connection& con, int idSpatiu, int idDocument, int idMacheta, const QVariant& versiune)
+{
+    const auto x = con.select(QStringLiteral("select IdDocXDoc, IdDoc from _C_DocXDocument "
+                                             "where IdSpatiu = :s and IdDocument = :d"),
+                              params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}}));
+    return postWithLink(con, idSpatiu, idDocument, idMacheta, versiune, x.isEmpty() ? QVariant() : x.rows[0][0],
+                        x.isEmpty() ? QVariant() : x.rows[0][1]);
 }
 
 namespace {
@@ -588,9 +600,14 @@ void contareDocInTran(ProcCall& call)
     Connection& con = call.connection();
     const int idSpatiu = int(call.inInt(QStringLiteral("@IdSpatiu")));
     const int idDocument = int(call.inInt(QStringLiteral("@IdDocument")));
-    const auto state = con.select(QStringLiteral("select D.IsConfirmat, D.IsAnulat, X.IdMachetaContare, M.Versiune from _Document D "
+    // The document's state, its template and its link to its notes, in one
+    // read (a document has at most one _C_DocXDocument row).
+    const auto state = con.select(QStringLiteral("select D.IsConfirmat, D.IsAnulat, X.IdMachetaContare, M.Versiune, "
+                                                 "L.IdDocXDoc, L.IdDoc from _Document D "
                                                  "left join _C_MachetaContareXTipTran X on X.IdTipTran = D.IdTipTran "
                                                  "left join _C_MachetaContare M on M.IdMachetaContare = X.IdMachetaContare "
+                                                 "left join _C_DocXDocument L on L.IdSpatiu = D.IdSpatiu "
+                                                 "and L.IdDocument = D.IdDocument "
                                                  "where D.IdSpatiu = :s and D.IdDocument = :d"),
                                   params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}}));
     if (state.isEmpty() || state.rows[0][2].toInt() == 0) {
@@ -603,7 +620,8 @@ void contareDocInTran(ProcCall& call)
         removeDocumentNotes(con, idSpatiu, idDocument);
         return;
     }
-    postDocumentByTemplate(con, idSpatiu, idDocument, state.rows[0][2].toInt(), state.rows[0][3]);
+    postWithLink(con, idSpatiu, idDocument, state.rows[0][2].toInt(), state.rows[0][3], state.rows[0][4],
+                 state.rows[0][5]);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/db/TransactionScope.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "database/procedures/Procedures.h"
 
@@ -158,7 +159,11 @@ QList<NoteLine> PairNoteLines(const QList<NoteLine>& lines)
 int NoteWriter::Write(const NoteHeader& h, const QList<NoteLine>& lines)
 {
     const QList<NoteLine> paired = PairNoteLines(lines);
-    db::TransactionScope tran(m_con);
+    // Inside the caller's transaction the note is part of its work (a
+    // failure is the caller's to roll back); alone it is a transaction.
+    std::optional<db::TransactionScope> tran;
+    if (!m_con.inTransaction())
+        tran.emplace(m_con);
 
     const int idNote = int(NextCounterId(m_con, QStringLiteral("_NotaContabila")));
     const QDate docDate = h.DocumentDate.isValid() ? h.DocumentDate : h.Data;
@@ -185,24 +190,13 @@ int NoteWriter::Write(const NoteHeader& h, const QList<NoteLine>& lines)
                       }());
     }
 
-    QVariant idPeriod, idAccountPeriod;
-    if (h.Data.isValid()) {
-        const auto per = m_con.select(
-            QStringLiteral("select IdPeriod, IdAccountPeriod from _C_AccountPeriod "
-                           "where StartDate < :NextDay and EndDate >= :Day order by StartDate limit 1"),
-            db::params({{QStringLiteral("Day"), QDateTime(h.Data, QTime(0, 0))},
-                        {QStringLiteral("NextDay"), QDateTime(h.Data.addDays(1), QTime(0, 0))}}));
-        if (!per.isEmpty()) {
-            idPeriod = per.rows[0][0];
-            idAccountPeriod = per.rows[0][1];
-        }
-    }
-
     Params p;
     p.set(QStringLiteral("IdSpatiu"), h.IdSpatiu);
     p.set(QStringLiteral("IdAccountingNote"), idNote);
-    p.set(QStringLiteral("IdPeriod"), idPeriod);
-    p.set(QStringLiteral("IdAccountPeriod"), idAccountPeriod);
+    // The periods are those of the accounting date, read by the insert
+    // itself.
+    p.set(QStringLiteral("Day"), dateOrNull(h.Data));
+    p.set(QStringLiteral("NextDay"), h.Data.isValid() ? dateOrNull(h.Data.addDays(1)) : QVariant());
     p.set(QStringLiteral("IdAccountSystem"), h.IdAccountSystem);
     p.set(QStringLiteral("Number"), h.Number.isEmpty() ? QString::number(idNote) : h.Number);
     p.set(QStringLiteral("Data"), dateOrNull(h.Data));
@@ -210,7 +204,6 @@ int NoteWriter::Write(const NoteHeader& h, const QList<NoteLine>& lines)
     p.set(QStringLiteral("DocumentDate"), dateOrNull(docDate));
     p.set(QStringLiteral("IdTipDocumentContabil"), nullIfZero(h.IdTipDocumentContabil));
     p.set(QStringLiteral("IdPersoana"), h.IdPersoana);
-    p.set(QStringLiteral("InternalTime"), m_con.serverTime());
     p.set(QStringLiteral("State"), h.State);
     p.set(QStringLiteral("IdExplicatie"), h.IdExplicatie);
     p.set(QStringLiteral("Comment"), h.Comment);
@@ -226,9 +219,12 @@ int NoteWriter::Write(const NoteHeader& h, const QList<NoteLine>& lines)
         QStringLiteral("insert into _C_AccountingNote_All (IdSpatiu, IdAccountingNote, IdPeriod, IdAccountPeriod, "
                        "IdAccountSystem, Number, Data, DocumentNumber, DocumentDate, IdTipDocumentContabil, IdPersoana, "
                        "InternalTime, State, IdExplicatie, Comment, IdValuta, ExchangeRate, IsGenerated, IdPartener, "
-                       "IdBanca, IdJurnal, IdDoc, IdLocatie, List) values (:IdSpatiu, :IdAccountingNote, :IdPeriod, "
-                       ":IdAccountPeriod, :IdAccountSystem, :Number, :Data, :DocumentNumber, :DocumentDate, "
-                       ":IdTipDocumentContabil, :IdPersoana, :InternalTime, :State, :IdExplicatie, :Comment, :IdValuta, "
+                       "IdBanca, IdJurnal, IdDoc, IdLocatie, List) values (:IdSpatiu, :IdAccountingNote, "
+                       "(select IdPeriod from _C_AccountPeriod where StartDate < :NextDay and EndDate >= :Day "
+                       "order by StartDate limit 1), "
+                       "(select IdAccountPeriod from _C_AccountPeriod where StartDate < :NextDay and EndDate >= :Day "
+                       "order by StartDate limit 1), :IdAccountSystem, :Number, :Data, :DocumentNumber, :DocumentDate, "
+                       ":IdTipDocumentContabil, :IdPersoana, getdate(), :State, :IdExplicatie, :Comment, :IdValuta, "
                        ":ExchangeRate, :IsGenerated, :IdPartener, :IdBanca, :IdJurnal, :IdDoc, :IdLocatie, 1)"),
         p);
     m_con.execute(QStringLiteral("insert into _C_AccountingNote_Ex (IdSpatiu, IdAccountingNote, IdModelContare, IsBlocked) "
@@ -237,7 +233,8 @@ int NoteWriter::Write(const NoteHeader& h, const QList<NoteLine>& lines)
                               {QStringLiteral("IdAccountingNote"), idNote},
                               {QStringLiteral("IdModelContare"), h.IdModelContare}}));
     insertLines(h.IdSpatiu, idNote, paired);
-    tran.commit();
+    if (tran)
+        tran->commit();
     return idNote;
 }
 

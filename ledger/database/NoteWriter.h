@@ -104,8 +104,9 @@ public:
     explicit NoteWriter(pv::db::Connection& con) : m_con(con) {}
 
     // Writes one balanced note and returns its IdAccountingNote. Runs on the
-    // caller's transaction; outside one it opens its own, so a refused or
-    // failed note leaves nothing behind.
+    // caller's transaction (a note refused for its balance writes nothing; a
+    // database failure part-way is the caller's to roll back); outside one it
+    // opens its own, so a refused or failed note leaves nothing behind.
     int Write(const NoteHeader& header, const QList<NoteLine>& lines);
 
     // Adds lines to an existing note (pairing and the balance check as
