@@ -259,6 +259,7 @@ void TFBONotaContabila::BOManager_MD_OnSyncMasterDetail()
 {
     TFBOMasterDetail::BOManager_MD_OnSyncMasterDetail();
     syncSideRows(true);
+    RefreshModelsAvailable();
     if (Master()->isActive() && !Master()->isEmpty() && !F(Master(), "Data")->isNull()) {
         if (ds::DataSet* accounts = Accounts())
             ReopenIfParamsChanged(accounts, {QStringLiteral("Data")}, {noteDate()}, false);
@@ -1530,6 +1531,7 @@ void TFBONotaContabila::RefreshModelsAvailable()
     if (OnModelsAvailable)
         OnModelsAvailable(!ModelsWithoutFields().isEmpty());
 }
+
 
 void TFBONotaContabila::ChooseAndApplyModel()
 {
