@@ -98,23 +98,36 @@ bool counterExists(Connection& con, const QString& table, const QString& name)
                 .isNull();
 }
 
+// An existing counter advances in one statement; the engine's row lock
+// keeps concurrent callers apart, so no savepoint is needed. Null when the
+// counter has no row yet.
+QVariant advanceExisting(Connection& con, const QString& table, const QString& name, qint64 count)
+{
+    return con.scalar(QStringLiteral("update %1 set Valoare = Valoare + :Count where lower(Nume) = lower(:Nume) "
+                                     "returning Valoare")
+                          .arg(table),
+                      params({{QStringLiteral("Nume"), name}, {QStringLiteral("Count"), count}}));
+}
+
 // The first value only matters when the row is new; a caller that raced
 // another to create it takes the next value after the other's. On
 // PostgreSQL the race can also end on the table's primary key instead of the
 // lower-cased name's index (the engine settles a conflict in place only on
 // the index it names): that caller's insert is undone to its savepoint and
 // tried again, and then meets the row.
-qint64 nextValue(Connection& con, const QString& table, const QString& name, qint64 firstValue)
+qint64 nextValue(Connection& con, const QString& table, const QString& name, qint64 firstValue, qint64 count = 1)
 {
     for (int attempt = 1;; ++attempt) {
         pv::db::TransactionScope tran(con);
         try {
             const qint64 value =
                 con.scalar(QStringLiteral("insert into %1 (Nume, Valoare) values (:Nume, :First) "
-                                          "on conflict (lower(Nume)) do update set Valoare = %1.Valoare + 1 "
+                                          "on conflict (lower(Nume)) do update set Valoare = %1.Valoare + :Count "
                                           "returning Valoare")
                                .arg(table),
-                           params({{QStringLiteral("Nume"), name}, {QStringLiteral("First"), firstValue}}))
+                           params({{QStringLiteral("Nume"), name},
+                                   {QStringLiteral("First"), firstValue + count - 1},
+                                   {QStringLiteral("Count"), count}}))
                     .toLongLong();
             tran.commit();
             return value;
@@ -144,6 +157,18 @@ QList<pv::db::ProcParamDef> counterParams()
 
 } // namespace
 
+qint64 takeIds(Connection& con, const QString& name, qint64 count)
+{
+    if (count < 1)
+        throw DbError(QStringLiteral("_GetNextId: cannot take %1 ids of %2").arg(count).arg(name));
+    const QString table = QStringLiteral("_Counter");
+    const QVariant advanced = advanceExisting(con, table, name, count);
+    if (!advanced.isNull())
+        return advanced.toLongLong() - count + 1;
+    const qint64 first = counterExists(con, table, name) ? 1 : firstIdCounterValue(con, name);
+    return nextValue(con, table, name, first, count) - count + 1;
+}
+
 void registerCounters()
 {
     ProcedureDef nextId;
@@ -152,9 +177,7 @@ void registerCounters()
     nextId.body = [](ProcCall& call) {
         Connection& con = call.connection();
         const QString name = counterName(call);
-        const QString table = QStringLiteral("_Counter");
-        const qint64 first = counterExists(con, table, name) ? 1 : firstIdCounterValue(con, name);
-        call.setOut(QStringLiteral("@NextId"), nextValue(con, table, name, first));
+        call.setOut(QStringLiteral("@NextId"), takeIds(con, name, 1));
     };
     ProcedureRegistry::instance().add(nextId);
 
@@ -164,7 +187,9 @@ void registerCounters()
     nextNrDoc.body = [](ProcCall& call) {
         Connection& con = call.connection();
         const QString name = counterName(call);
-        call.setOut(QStringLiteral("@NextId"), nextValue(con, QStringLiteral("_CounterNrDoc"), name, 1));
+        const QString table = QStringLiteral("_CounterNrDoc");
+        const QVariant advanced = advanceExisting(con, table, name, 1);
+        call.setOut(QStringLiteral("@NextId"), advanced.isNull() ? nextValue(con, table, name, 1) : advanced.toLongLong());
     };
     ProcedureRegistry::instance().add(nextNrDoc);
 }

@@ -32,6 +32,10 @@ inline pv::db::ProcParamDef in(const char* name, FieldType type, int size = 0)
 }
 
 void registerCounters();        // _GetNextId, _GetNextNrDoc
+
+// Takes `count` consecutive ids of the id counter `name` (what _GetNextId
+// gives one at a time) in one step and returns the first of them.
+qint64 takeIds(pv::db::Connection& con, const QString& name, qint64 count);
 void registerDocumentSeries();  // _GetNextNrDocMax, _GetSerieDocument
 void registerMessages();        // _Translate, _LOG_Event
 void registerDocumentLocks();   // _LockDocument, _UnlockDocument

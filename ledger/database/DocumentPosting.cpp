@@ -67,6 +67,10 @@ struct CompiledLine {
     PostingExpression dataContabila, conditie, jurnal, codTVA, value, baza, explicatie, debit, idDebitValuta,
         debitValoareValuta, debitExchangeRate, idDebitPartener, credit, idCreditValuta, creditValoareValuta,
         creditExchangeRate, idCreditPartener;
+    struct CostCentre {
+        PostingExpression centre[4], procent;
+    };
+    QList<CostCentre> costCentres;
     bool aggregate = false;
 };
 
@@ -98,6 +102,15 @@ TemplateTexts readTemplate(Connection& con, int idMacheta)
         for (int c = 0; c < elems.columnCount(); ++c)
             line.insert(elems.columns[c].name.toLower(), r[c]);
         t.lines.append(line);
+    }
+    const auto centres = con.select(QStringLiteral("select * from _C_ElemMachetaContareXCentruCost "
+                                                   "where IdMachetaContare = :id order by IdElemMachetaContareXCentruCost"),
+                                    params({{QStringLiteral("id"), idMacheta}}));
+    for (const auto& r : centres.rows) {
+        QHash<QString, QVariant> row;
+        for (int c = 0; c < centres.columnCount(); ++c)
+            row.insert(centres.columns[c].name.toLower(), r[c]);
+        t.costCentres.append(row);
     }
     return t;
 }
@@ -165,6 +178,16 @@ CompiledTemplate compileTemplate(Connection& con, const TemplateTexts& t)
             l.creditValoareValuta = compile(e("creditvaloarevaluta"));
             l.creditExchangeRate = compile(e("creditexchangerate"));
             l.idCreditPartener = compile(e("idcreditpartener"));
+            const QVariant idElem = line.value(QStringLiteral("idelemmachetacontare"));
+            for (const auto& cc : t.costCentres) {
+                if (idElem.isNull() || cc.value(QStringLiteral("idelemmachetacontare")).toLongLong() != idElem.toLongLong())
+                    continue;
+                CompiledLine::CostCentre c;
+                for (int level = 0; level < 4; ++level)
+                    c.centre[level] = compile(cc.value(QStringLiteral("idcentrucost%1").arg(level + 1)).toString());
+                c.procent = compile(cc.value(QStringLiteral("procent")).toString());
+                l.costCentres.append(c);
+            }
         } catch (const DbError& err) {
             throw DbError(QStringLiteral("Linia %1: %2").arg(l.nrLinie).arg(err.message()));
         }
@@ -335,6 +358,27 @@ QList<PostedNote> buildNotes(Connection& con, const CompiledTemplate& ct, int id
             pl.idPartenerDebit = idValue(l.idDebitPartener.evaluate(g));
             pl.idPartenerCredit = idValue(l.idCreditPartener.evaluate(g));
             pl.baza = emptyToNull(l.baza.evaluate(g));
+            double shared = 0;
+            for (const auto& c : l.costCentres) {
+                PostedSplit split;
+                for (int level = 0; level < 4; ++level)
+                    split.idCentruCost[level] = idValue(c.centre[level].evaluate(g));
+                const QVariant pct = emptyToNull(c.procent.evaluate(g));
+                if (!pct.isNull()) {
+                    bool ok = false;
+                    split.procent = rounded4(valueText(pct).toDouble(&ok));
+                    if (!ok || split.procent < 0)
+                        throw DbError(QStringLiteral("Procentul centrului de cost al liniei %1 nu este valid: %2")
+                                          .arg(l.nrLinie)
+                                          .arg(valueText(pct)));
+                }
+                shared += split.procent;
+                pl.splits.append(split);
+            }
+            if (rounded4(shared) > 100)
+                throw DbError(QStringLiteral("Centrele de cost ale liniei %1 depasesc 100%: %2%")
+                                  .arg(l.nrLinie)
+                                  .arg(rounded4(shared)));
             QDateTime data = dateValue(l.dataContabila.evaluate(g));
             if (!data.isValid())
                 data = baseDate;
@@ -346,7 +390,7 @@ QList<PostedNote> buildNotes(Connection& con, const CompiledTemplate& ct, int id
                         && o.explicatie == pl.explicatie && o.jurnal == pl.jurnal && o.idValutaDebit == pl.idValutaDebit
                         && o.idValutaCredit == pl.idValutaCredit && o.idPartenerDebit == pl.idPartenerDebit
                         && o.idPartenerCredit == pl.idPartenerCredit && o.debitExchangeRate == pl.debitExchangeRate
-                        && o.creditExchangeRate == pl.creditExchangeRate) {
+                        && o.creditExchangeRate == pl.creditExchangeRate && o.splits == pl.splits) {
                         o.value = rounded4(o.value + pl.value);
                         merged = true;
                         break;
@@ -451,6 +495,32 @@ int writeAccountingNote(Connection& con, const PostedNote& note, int idDoc)
             n.ExchangeRate = moneyValue(rate, "Cursul");
         n.RefValue = l.refDebitValue.isNull() ? l.refCreditValue : l.refDebitValue;
         n.ValoareBaza = l.baza;
+        if (!l.splits.isEmpty()) {
+            // The shares go to the expense or income account of the line
+            // (the accounts whose allocation the note's validation asks
+            // for); a line with neither splits its debit account.
+            auto allocated = [](const QString& symbol) {
+                return symbol.startsWith(QLatin1Char('6')) || symbol.startsWith(QLatin1Char('7'));
+            };
+            QList<int> sides;
+            if (allocated(l.debitSymbol) || !allocated(l.creditSymbol))
+                sides << n.IdDebitAccount;
+            if (allocated(l.creditSymbol) && n.IdCreditAccount != n.IdDebitAccount)
+                sides << n.IdCreditAccount;
+            QList<Money> percents;
+            for (const PostedSplit& s : l.splits)
+                percents << Money::fromDouble(s.procent).rounded(4);
+            const QList<Money> shares = SplitAmountByPercents(n.Value, percents);
+            for (int account : sides)
+                for (int i = 0; i < l.splits.size(); ++i) {
+                    NoteSplit split;
+                    split.IdAccount = account;
+                    for (int level = 0; level < 4; ++level)
+                        split.IdCentruCost[level] = l.splits[i].idCentruCost[level];
+                    split.Valoare = shares[i];
+                    n.Splits.append(split);
+                }
+        }
         lines.append(n);
     }
     return NoteWriter(con).Write(h, lines);
@@ -466,26 +536,27 @@ int postDocumentByTemplate(Connection& con, int idSpatiu, int idDocument, int id
     return postDocumentByTemplate(con, idSpatiu, idDocument, idMacheta, QVariant());
 }
 
-int postDocumentByTemplate(Connection& con, int idSpatiu, int idDocument, int idMacheta, const QVariant& versiune)
+namespace {
+
+// The document's link to its notes: its _C_DocXDocument row (IdDocXDoc,
+// IdDoc) names the IdDoc that the notes carry. Without one (a null
+// IdDocXDoc) it has no notes yet.
+int postWithLink(Connection& con, int idSpatiu, int idDocument, int idMacheta, const QVariant& versiune,
+                 const QVariant& idDocXDoc, const QVariant& linkedDoc)
 {
-    // The document's link to its notes: its _C_DocXDocument row names the
-    // IdDoc that the notes carry. Without one it has no notes yet.
     const auto key = params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}});
-    const auto x = con.select(QStringLiteral("select IdDocXDoc, IdDoc from _C_DocXDocument "
-                                             "where IdSpatiu = :s and IdDocument = :d"),
-                              key);
-    if (!x.isEmpty() && !x.rows[0][1].isNull())
+    if (!idDocXDoc.isNull() && !linkedDoc.isNull())
         removeDocumentNotes(con, idSpatiu, idDocument);
     if (idMacheta == 0)
         return 0;
     const QList<PostedNote> notes = buildNotes(con, *compiledTemplate(con, idMacheta, versiune), idSpatiu, idDocument);
     if (notes.isEmpty())
         return 0;
-    int idDoc = x.isEmpty() ? 0 : x.rows[0][1].toInt();
+    int idDoc = idDocXDoc.isNull() ? 0 : linkedDoc.toInt();
     if (idDoc == 0) {
         idDoc = postingNextId(con, QStringLiteral("Doc"));
         // The note writer makes the _C_Doc row of this id.
-        if (x.isEmpty()) {
+        if (idDocXDoc.isNull()) {
             pv::db::Params p = key;
             p.set(QStringLiteral("x"), postingNextId(con, QStringLiteral("_C_DocXDocument")));
             p.set(QStringLiteral("doc"), idDoc);
@@ -494,12 +565,23 @@ int postDocumentByTemplate(Connection& con, int idSpatiu, int idDocument, int id
                         p);
         } else {
             con.execute(QStringLiteral("update _C_DocXDocument set IdDoc = :doc where IdDocXDoc = :x"),
-                        params({{QStringLiteral("doc"), idDoc}, {QStringLiteral("x"), x.rows[0][0]}}));
+                        params({{QStringLiteral("doc"), idDoc}, {QStringLiteral("x"), idDocXDoc}}));
         }
     }
     for (const PostedNote& n : notes)
         writeAccountingNote(con, n, idDoc);
     return int(notes.size());
+}
+
+} // namespace
+
+int postDocumentByTemplate(Connection& con, int idSpatiu, int idDocument, int idMacheta, const QVariant& versiune)
+{
+    const auto x = con.select(QStringLiteral("select IdDocXDoc, IdDoc from _C_DocXDocument "
+                                             "where IdSpatiu = :s and IdDocument = :d"),
+                              params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}}));
+    return postWithLink(con, idSpatiu, idDocument, idMacheta, versiune, x.isEmpty() ? QVariant() : x.rows[0][0],
+                        x.isEmpty() ? QVariant() : x.rows[0][1]);
 }
 
 namespace {
@@ -518,9 +600,14 @@ void contareDocInTran(ProcCall& call)
     Connection& con = call.connection();
     const int idSpatiu = int(call.inInt(QStringLiteral("@IdSpatiu")));
     const int idDocument = int(call.inInt(QStringLiteral("@IdDocument")));
-    const auto state = con.select(QStringLiteral("select D.IsConfirmat, D.IsAnulat, X.IdMachetaContare, M.Versiune from _Document D "
+    // The document's state, its template and its link to its notes, in one
+    // read (a document has at most one _C_DocXDocument row).
+    const auto state = con.select(QStringLiteral("select D.IsConfirmat, D.IsAnulat, X.IdMachetaContare, M.Versiune, "
+                                                 "L.IdDocXDoc, L.IdDoc from _Document D "
                                                  "left join _C_MachetaContareXTipTran X on X.IdTipTran = D.IdTipTran "
                                                  "left join _C_MachetaContare M on M.IdMachetaContare = X.IdMachetaContare "
+                                                 "left join _C_DocXDocument L on L.IdSpatiu = D.IdSpatiu "
+                                                 "and L.IdDocument = D.IdDocument "
                                                  "where D.IdSpatiu = :s and D.IdDocument = :d"),
                                   params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}}));
     if (state.isEmpty() || state.rows[0][2].toInt() == 0) {
@@ -533,7 +620,8 @@ void contareDocInTran(ProcCall& call)
         removeDocumentNotes(con, idSpatiu, idDocument);
         return;
     }
-    postDocumentByTemplate(con, idSpatiu, idDocument, state.rows[0][2].toInt(), state.rows[0][3]);
+    postWithLink(con, idSpatiu, idDocument, state.rows[0][2].toInt(), state.rows[0][3], state.rows[0][4],
+                 state.rows[0][5]);
 }
 
 } // namespace

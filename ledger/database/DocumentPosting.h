@@ -22,6 +22,18 @@ class Connection;
 
 namespace pv::ledger {
 
+// One cost-centre share of a posted line: the centres of the four levels
+// and the percentage of the line's value it takes.
+struct PostedSplit {
+    QVariant idCentruCost[4];
+    double procent = 100;
+    bool operator==(const PostedSplit& o) const
+    {
+        return procent == o.procent && idCentruCost[0] == o.idCentruCost[0] && idCentruCost[1] == o.idCentruCost[1]
+            && idCentruCost[2] == o.idCentruCost[2] && idCentruCost[3] == o.idCentruCost[3];
+    }
+};
+
 struct PostedLine {
     QString debitSymbol, creditSymbol;
     double value = 0; // rounded to four decimals
@@ -29,6 +41,7 @@ struct PostedLine {
     QVariant idValutaDebit, idValutaCredit, debitExchangeRate, creditExchangeRate;
     QVariant refDebitValue, refCreditValue, idPartenerDebit, idPartenerCredit;
     QVariant baza;
+    QList<PostedSplit> splits; // the template line's cost-centre lines
 };
 
 struct PostedNote {
@@ -47,6 +60,9 @@ struct PostedNote {
 struct TemplateTexts {
     QHash<QString, QVariant> header;
     QList<QHash<QString, QVariant>> lines;
+    // The cost-centre lines of the template's lines (each with its
+    // "idelemmachetacontare").
+    QList<QHash<QString, QVariant>> costCentres;
 };
 
 TemplateTexts readTemplate(pv::db::Connection& con, int idMachetaContare);

@@ -4,6 +4,11 @@
 #include "platform/db/Params.h"
 #include "platform/db/TransactionScope.h"
 
+#include <algorithm>
+#include <optional>
+
+#include "database/procedures/Procedures.h"
+
 namespace pv::ledger {
 
 using pv::db::Connection;
@@ -47,6 +52,7 @@ void pairGroup(QList<NoteLine> debits, QList<NoteLine> credits, QList<NoteLine>&
         if (take != a) {
             line.RefValue = QVariant();
             line.ValoareDeductibila = QVariant();
+            line.Splits.clear(); // shares of the whole entry do not fit a part of it
         }
         out.append(line);
         de.Value -= take;
@@ -60,16 +66,14 @@ void pairGroup(QList<NoteLine> debits, QList<NoteLine> credits, QList<NoteLine>&
 
 } // namespace
 
-qint64 NextCounterId(Connection& con, const QString& counter)
+qint64 NextCounterId(Connection& con, const QString& counter) { return NextCounterIds(con, counter, 1); }
+
+qint64 NextCounterIds(Connection& con, const QString& counter, int count)
 {
-    Params p;
-    p.set(QStringLiteral("@Nume"), counter);
-    p.set(QStringLiteral("@NextId"), QVariant());
-    con.callProcedure(QStringLiteral("_GetNextId"), p);
-    const qint64 id = p.byName(QStringLiteral("@NextId")).value.toLongLong();
-    if (id == 0)
+    const qint64 first = pv::database::procedures::takeIds(con, counter, count);
+    if (first <= 0)
         throw DbError(QStringLiteral("Cannot generate Id for %1").arg(counter));
-    return id;
+    return first;
 }
 
 QList<Money> SplitAmount(Money total, int parts)
@@ -84,6 +88,31 @@ QList<Money> SplitAmount(Money total, int parts)
         given += share;
     }
     shares.append(total - given);
+    return shares;
+}
+
+QList<Money> SplitAmountByPercents(Money total, const QList<Money>& percents)
+{
+    QList<Money> shares;
+    if (percents.isEmpty())
+        return shares;
+    Money sum;
+    bool equal = true;
+    for (const Money& p : percents) {
+        sum += p;
+        equal = equal && p == percents.first();
+    }
+    const Money hundred = Money::fromInt(100);
+    const Money allocated = sum == hundred ? total : total * sum / hundred;
+    if (equal)
+        return SplitAmount(allocated, int(percents.size()));
+    Money given;
+    for (int i = 0; i < percents.size() - 1; ++i) {
+        const Money share = total * percents[i] / hundred;
+        shares.append(share);
+        given += share;
+    }
+    shares.append(allocated - given);
     return shares;
 }
 
@@ -130,7 +159,11 @@ QList<NoteLine> PairNoteLines(const QList<NoteLine>& lines)
 int NoteWriter::Write(const NoteHeader& h, const QList<NoteLine>& lines)
 {
     const QList<NoteLine> paired = PairNoteLines(lines);
-    db::TransactionScope tran(m_con);
+    // Inside the caller's transaction the note is part of its work (a
+    // failure is the caller's to roll back); alone it is a transaction.
+    std::optional<db::TransactionScope> tran;
+    if (!m_con.inTransaction())
+        tran.emplace(m_con);
 
     const int idNote = int(NextCounterId(m_con, QStringLiteral("_NotaContabila")));
     const QDate docDate = h.DocumentDate.isValid() ? h.DocumentDate : h.Data;
@@ -157,24 +190,13 @@ int NoteWriter::Write(const NoteHeader& h, const QList<NoteLine>& lines)
                       }());
     }
 
-    QVariant idPeriod, idAccountPeriod;
-    if (h.Data.isValid()) {
-        const auto per = m_con.select(
-            QStringLiteral("select IdPeriod, IdAccountPeriod from _C_AccountPeriod "
-                           "where StartDate < :NextDay and EndDate >= :Day order by StartDate limit 1"),
-            db::params({{QStringLiteral("Day"), QDateTime(h.Data, QTime(0, 0))},
-                        {QStringLiteral("NextDay"), QDateTime(h.Data.addDays(1), QTime(0, 0))}}));
-        if (!per.isEmpty()) {
-            idPeriod = per.rows[0][0];
-            idAccountPeriod = per.rows[0][1];
-        }
-    }
-
     Params p;
     p.set(QStringLiteral("IdSpatiu"), h.IdSpatiu);
     p.set(QStringLiteral("IdAccountingNote"), idNote);
-    p.set(QStringLiteral("IdPeriod"), idPeriod);
-    p.set(QStringLiteral("IdAccountPeriod"), idAccountPeriod);
+    // The periods are those of the accounting date, read by the insert
+    // itself.
+    p.set(QStringLiteral("Day"), dateOrNull(h.Data));
+    p.set(QStringLiteral("NextDay"), h.Data.isValid() ? dateOrNull(h.Data.addDays(1)) : QVariant());
     p.set(QStringLiteral("IdAccountSystem"), h.IdAccountSystem);
     p.set(QStringLiteral("Number"), h.Number.isEmpty() ? QString::number(idNote) : h.Number);
     p.set(QStringLiteral("Data"), dateOrNull(h.Data));
@@ -182,7 +204,6 @@ int NoteWriter::Write(const NoteHeader& h, const QList<NoteLine>& lines)
     p.set(QStringLiteral("DocumentDate"), dateOrNull(docDate));
     p.set(QStringLiteral("IdTipDocumentContabil"), nullIfZero(h.IdTipDocumentContabil));
     p.set(QStringLiteral("IdPersoana"), h.IdPersoana);
-    p.set(QStringLiteral("InternalTime"), m_con.serverTime());
     p.set(QStringLiteral("State"), h.State);
     p.set(QStringLiteral("IdExplicatie"), h.IdExplicatie);
     p.set(QStringLiteral("Comment"), h.Comment);
@@ -198,9 +219,12 @@ int NoteWriter::Write(const NoteHeader& h, const QList<NoteLine>& lines)
         QStringLiteral("insert into _C_AccountingNote_All (IdSpatiu, IdAccountingNote, IdPeriod, IdAccountPeriod, "
                        "IdAccountSystem, Number, Data, DocumentNumber, DocumentDate, IdTipDocumentContabil, IdPersoana, "
                        "InternalTime, State, IdExplicatie, Comment, IdValuta, ExchangeRate, IsGenerated, IdPartener, "
-                       "IdBanca, IdJurnal, IdDoc, IdLocatie, List) values (:IdSpatiu, :IdAccountingNote, :IdPeriod, "
-                       ":IdAccountPeriod, :IdAccountSystem, :Number, :Data, :DocumentNumber, :DocumentDate, "
-                       ":IdTipDocumentContabil, :IdPersoana, :InternalTime, :State, :IdExplicatie, :Comment, :IdValuta, "
+                       "IdBanca, IdJurnal, IdDoc, IdLocatie, List) values (:IdSpatiu, :IdAccountingNote, "
+                       "(select IdPeriod from _C_AccountPeriod where StartDate < :NextDay and EndDate >= :Day "
+                       "order by StartDate limit 1), "
+                       "(select IdAccountPeriod from _C_AccountPeriod where StartDate < :NextDay and EndDate >= :Day "
+                       "order by StartDate limit 1), :IdAccountSystem, :Number, :Data, :DocumentNumber, :DocumentDate, "
+                       ":IdTipDocumentContabil, :IdPersoana, getdate(), :State, :IdExplicatie, :Comment, :IdValuta, "
                        ":ExchangeRate, :IsGenerated, :IdPartener, :IdBanca, :IdJurnal, :IdDoc, :IdLocatie, 1)"),
         p);
     m_con.execute(QStringLiteral("insert into _C_AccountingNote_Ex (IdSpatiu, IdAccountingNote, IdModelContare, IsBlocked) "
@@ -209,7 +233,8 @@ int NoteWriter::Write(const NoteHeader& h, const QList<NoteLine>& lines)
                               {QStringLiteral("IdAccountingNote"), idNote},
                               {QStringLiteral("IdModelContare"), h.IdModelContare}}));
     insertLines(h.IdSpatiu, idNote, paired);
-    tran.commit();
+    if (tran)
+        tran->commit();
     return idNote;
 }
 
@@ -223,54 +248,116 @@ void NoteWriter::AppendLines(int IdSpatiu, int IdAccountingNote, const QList<Not
 
 void NoteWriter::insertLines(int IdSpatiu, int IdAccountingNote, const QList<NoteLine>& paired)
 {
-    for (const NoteLine& l : paired) {
-        const qint64 idLine = NextCounterId(m_con, QStringLiteral("_NotaContabilaDetail"));
-        QVariant ref = l.RefValue;
-        if (ref.isNull() && l.ExchangeRate.raw() != 0)
-            ref = QVariant::fromValue(l.Value / l.ExchangeRate);
-        Params p;
-        p.set(QStringLiteral("IdSpatiu"), IdSpatiu);
-        p.set(QStringLiteral("IdLine"), idLine);
-        p.set(QStringLiteral("IdNote"), IdAccountingNote);
-        p.set(QStringLiteral("CodTVA"), l.CodTVA.isEmpty() ? QVariant() : QVariant(l.CodTVA));
-        p.set(QStringLiteral("IdD"), l.IdDebitAccount);
-        p.set(QStringLiteral("Val"), QVariant::fromValue(l.Value));
-        p.set(QStringLiteral("ValC"), QVariant::fromValue(l.Value));
-        p.set(QStringLiteral("VD"), l.IdValutaDebit);
-        p.set(QStringLiteral("VC"), l.IdValutaCredit.isNull() ? l.IdValutaDebit : l.IdValutaCredit);
-        p.set(QStringLiteral("RateD"), QVariant::fromValue(l.ExchangeRate));
-        p.set(QStringLiteral("RateC"), QVariant::fromValue(l.ExchangeRate));
-        p.set(QStringLiteral("PD"), l.IdPartenerDebit);
-        p.set(QStringLiteral("PC"), l.IdPartenerCredit);
-        p.set(QStringLiteral("RefD"), ref);
-        p.set(QStringLiteral("RefC"), ref);
-        p.set(QStringLiteral("IdC"), l.IdCreditAccount);
-        p.set(QStringLiteral("Explicatie"), l.Explicatie);
-        p.set(QStringLiteral("JD"), l.IdJurnalDebit);
-        p.set(QStringLiteral("JC"), l.IdJurnalCredit);
-        m_con.execute(
-            QStringLiteral("insert into _C_AccountingNoteDetail (IdSpatiu, IdAccountingNoteDetail, IdAccountingNote, "
-                           "CodTVA, IdDebitAccount, DebitValue, IdValutaDebit, DebitExchangeRate, IdPartenerDebit, "
-                           "RefDebitValue, IdCreditAccount, CreditValue, IdValutaCredit, CreditExchangeRate, "
-                           "IdPartenerCredit, RefCreditValue, Explicatie, IdJurnalDebit, IdJurnalCredit) values "
-                           "(:IdSpatiu, :IdLine, :IdNote, :CodTVA, :IdD, :Val, :VD, :RateD, :PD, :RefD, :IdC, :ValC, "
-                           ":VC, :RateC, :PC, :RefC, :Explicatie, :JD, :JC)"),
-            p);
-        if (!l.Cod.isEmpty() || !l.Formula.isEmpty() || !l.ValoareBaza.isNull())
+    if (paired.isEmpty())
+        return;
+    // The lines' ids in one block: one counter step for the whole note.
+    const qint64 firstLine = NextCounterIds(m_con, QStringLiteral("_NotaContabilaDetail"), paired.size());
+    // The lines go in by a few statements of many rows each; a block stays
+    // well below the engines' limit on bound values.
+    constexpr int BlockRows = 40;
+    for (int from = 0; from < paired.size(); from += BlockRows) {
+        const int to = std::min<int>(from + BlockRows, paired.size());
+        QStringList rows, exRows, valueRows;
+        Params p, ex, values;
+        p.add({QStringLiteral("IdSpatiu"), IdSpatiu});
+        p.add({QStringLiteral("IdNote"), IdAccountingNote});
+        ex.add({QStringLiteral("IdSpatiu"), IdSpatiu});
+        values.add({QStringLiteral("IdSpatiu"), IdSpatiu});
+        for (int i = from; i < to; ++i) {
+            const NoteLine& l = paired[i];
+            const qint64 idLine = firstLine + i;
+            QVariant ref = l.RefValue;
+            if (ref.isNull() && l.ExchangeRate.raw() != 0)
+                ref = QVariant::fromValue(l.Value / l.ExchangeRate);
+            const QString n = QString::number(i);
+            auto bind = [&](Params& target, const char* name, const QVariant& v) -> QString {
+                const QString key = QLatin1String(name) + n;
+                target.add({key, v});
+                return QLatin1Char(':') + key;
+            };
+            const QVariant value = QVariant::fromValue(l.Value);
+            const QVariant rate = QVariant::fromValue(l.ExchangeRate);
+            const QStringList cells = {
+                QStringLiteral(":IdSpatiu"), bind(p, "IdLine", idLine), QStringLiteral(":IdNote"),
+                bind(p, "CodTVA", l.CodTVA.isEmpty() ? QVariant() : QVariant(l.CodTVA)),
+                bind(p, "IdD", l.IdDebitAccount), bind(p, "Val", value), bind(p, "VD", l.IdValutaDebit),
+                bind(p, "Rate", rate), bind(p, "PD", l.IdPartenerDebit), bind(p, "Ref", ref),
+                bind(p, "IdC", l.IdCreditAccount), QStringLiteral(":Val") + n,
+                bind(p, "VC", l.IdValutaCredit.isNull() ? l.IdValutaDebit : l.IdValutaCredit),
+                QStringLiteral(":Rate") + n, bind(p, "PC", l.IdPartenerCredit), QStringLiteral(":Ref") + n,
+                bind(p, "Explicatie", l.Explicatie), bind(p, "JD", l.IdJurnalDebit), bind(p, "JC", l.IdJurnalCredit)};
+            rows << QLatin1Char('(') + cells.join(QStringLiteral(", ")) + QLatin1Char(')');
+            if (!l.Cod.isEmpty() || !l.Formula.isEmpty() || !l.ValoareBaza.isNull())
+                exRows << QStringLiteral("(:IdSpatiu, %1, %2, %3, %4)")
+                              .arg(bind(ex, "IdLine", idLine), bind(ex, "Cod", l.Cod), bind(ex, "Formula", l.Formula),
+                                   bind(ex, "Baza", l.ValoareBaza));
+            if (!l.ValoareDeductibila.isNull())
+                valueRows << QStringLiteral("(:IdSpatiu, %1, %2)")
+                                 .arg(bind(values, "IdLine", idLine), bind(values, "Ded", l.ValoareDeductibila));
+        }
+        m_con.execute(QStringLiteral("insert into _C_AccountingNoteDetail (IdSpatiu, IdAccountingNoteDetail, "
+                                     "IdAccountingNote, CodTVA, IdDebitAccount, DebitValue, IdValutaDebit, "
+                                     "DebitExchangeRate, IdPartenerDebit, RefDebitValue, IdCreditAccount, CreditValue, "
+                                     "IdValutaCredit, CreditExchangeRate, IdPartenerCredit, RefCreditValue, Explicatie, "
+                                     "IdJurnalDebit, IdJurnalCredit) values ")
+                          + rows.join(QStringLiteral(", ")),
+                      p);
+        if (!exRows.isEmpty())
             m_con.execute(QStringLiteral("insert into _C_AccountingNoteDetail_Ex (IdSpatiu, IdAccountingNoteDetail, Cod, "
-                                         "Formula, ValoareBaza) values (:IdSpatiu, :IdLine, :Cod, :Formula, :Baza)"),
-                          db::params({{QStringLiteral("IdSpatiu"), IdSpatiu},
-                                      {QStringLiteral("IdLine"), idLine},
-                                      {QStringLiteral("Cod"), l.Cod},
-                                      {QStringLiteral("Formula"), l.Formula},
-                                      {QStringLiteral("Baza"), l.ValoareBaza}}));
-        if (!l.ValoareDeductibila.isNull())
+                                         "Formula, ValoareBaza) values ")
+                              + exRows.join(QStringLiteral(", ")),
+                          ex);
+        if (!valueRows.isEmpty())
             m_con.execute(QStringLiteral("insert into _C_AccountingNoteDetail_Values (IdSpatiu, IdAccountingNoteDetail, "
-                                         "ValoareDeductibila) values (:IdSpatiu, :IdLine, :Ded)"),
-                          db::params({{QStringLiteral("IdSpatiu"), IdSpatiu},
-                                      {QStringLiteral("IdLine"), idLine},
-                                      {QStringLiteral("Ded"), l.ValoareDeductibila}}));
+                                         "ValoareDeductibila) values ")
+                              + valueRows.join(QStringLiteral(", ")),
+                          values);
     }
+    insertSplits(IdSpatiu, paired, firstLine);
+}
+
+void NoteWriter::insertSplits(int IdSpatiu, const QList<NoteLine>& paired, qint64 firstLine)
+{
+    int count = 0;
+    for (const NoteLine& l : paired)
+        count += int(l.Splits.size());
+    if (count == 0)
+        return;
+    qint64 nextSplit = NextCounterIds(m_con, QStringLiteral("NotaXCentruCost"), count);
+    QStringList rows;
+    Params p;
+    p.add({QStringLiteral("IdSpatiu"), IdSpatiu});
+    // New split rows carry the expense kind the note's split dialog gives.
+    p.add({QStringLiteral("Kind"), -120026});
+    auto flush = [&] {
+        if (rows.isEmpty())
+            return;
+        m_con.execute(QStringLiteral("insert into _C_AccountingNoteDetailXCentruCost (IdSpatiu, IdAccountingXCentruCost, "
+                                     "IdAccountingNoteDetail, IdAccount, IdCentruCost1, IdCentruCost2, IdCentruCost3, "
+                                     "IdCentruCost4, IdTipCheltuiala, Valoare) values ")
+                          + rows.join(QStringLiteral(", ")),
+                      p);
+        rows.clear();
+        p = db::params({{QStringLiteral("IdSpatiu"), IdSpatiu}, {QStringLiteral("Kind"), -120026}});
+    };
+    for (int i = 0; i < paired.size(); ++i) {
+        for (const NoteSplit& sp : paired[i].Splits) {
+            const QString n = QString::number(rows.size());
+            auto bind = [&](const char* name, const QVariant& v) -> QString {
+                const QString key = QLatin1String(name) + n;
+                p.add({key, v});
+                return QLatin1Char(':') + key;
+            };
+            rows << QStringLiteral("(:IdSpatiu, %1, %2, %3, %4, %5, %6, %7, :Kind, %8)")
+                        .arg(bind("Id", nextSplit++), bind("Line", firstLine + i), bind("Acc", sp.IdAccount),
+                             bind("C1", sp.IdCentruCost[0]), bind("C2", sp.IdCentruCost[1]),
+                             bind("C3", sp.IdCentruCost[2]), bind("C4", sp.IdCentruCost[3]),
+                             bind("Val", QVariant::fromValue(sp.Valoare)));
+            if (rows.size() >= 40)
+                flush();
+        }
+    }
+    flush();
 }
 
 void CheckNoteBalance(Connection& con, int IdSpatiu, int IdAccountingNote)

@@ -46,6 +46,14 @@ struct NoteHeader {
     QString Comment;
 };
 
+// A share of a line's account on cost centres (one per level, null where
+// the level is not given).
+struct NoteSplit {
+    int IdAccount = 0;
+    QVariant IdCentruCost[4];
+    Money Valoare;
+};
+
 struct NoteLine {
     int IdDebitAccount = 0;          // 0 with a credit account: a credit entry
     int IdCreditAccount = 0;         // 0 with a debit account: a debit entry
@@ -64,16 +72,25 @@ struct NoteLine {
     QVariant ValoareDeductibila;     // null: Value
     QVariant IdJurnalDebit;
     QVariant IdJurnalCredit;
+    QList<NoteSplit> Splits;         // written to the note's split table
 };
 
 // The next value of a named counter (_GetNextId); 0 is refused with
 // "Cannot generate Id for <name>".
 qint64 NextCounterId(pv::db::Connection& con, const QString& counter);
+// `count` consecutive values of the counter taken in one step; returns the
+// first of them.
+qint64 NextCounterIds(pv::db::Connection& con, const QString& counter, int count);
 
 // Splits `total` into `parts` shares that add up to it exactly: every share
 // is total / parts rounded to the fourth decimal, the last one takes what
 // the rounding left over.
 QList<Money> SplitAmount(Money total, int parts);
+
+// Shares `total` by percentages (each 0..100, together at most 100): the
+// shares add up exactly to total x their sum / 100, the last one taking the
+// rounding; equal percentages are shared with SplitAmount.
+QList<Money> SplitAmountByPercents(Money total, const QList<Money>& percents);
 
 // The lines the writer stores for `lines`: two-sided lines as they are,
 // one-sided entries paired in order (positive amounts with positive, negative
@@ -87,8 +104,9 @@ public:
     explicit NoteWriter(pv::db::Connection& con) : m_con(con) {}
 
     // Writes one balanced note and returns its IdAccountingNote. Runs on the
-    // caller's transaction; outside one it opens its own, so a refused or
-    // failed note leaves nothing behind.
+    // caller's transaction (a note refused for its balance writes nothing; a
+    // database failure part-way is the caller's to roll back); outside one it
+    // opens its own, so a refused or failed note leaves nothing behind.
     int Write(const NoteHeader& header, const QList<NoteLine>& lines);
 
     // Adds lines to an existing note (pairing and the balance check as
@@ -97,6 +115,7 @@ public:
 
 private:
     void insertLines(int IdSpatiu, int IdAccountingNote, const QList<NoteLine>& paired);
+    void insertSplits(int IdSpatiu, const QList<NoteLine>& paired, qint64 firstLine);
     pv::db::Connection& m_con;
 };
 

@@ -19,6 +19,9 @@
 #include "framework/data/UtilCounters.h"
 #include "ledger/accounts/AccountPicker.h"
 #include "ledger/accounts/CostCentrePicker.h"
+#include "ledger/database/ModelApplication.h"
+#include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FDialogQuery.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Procedures.h"
@@ -256,6 +259,7 @@ void TFBONotaContabila::BOManager_MD_OnSyncMasterDetail()
 {
     TFBOMasterDetail::BOManager_MD_OnSyncMasterDetail();
     syncSideRows(true);
+    RefreshModelsAvailable();
     if (Master()->isActive() && !Master()->isEmpty() && !F(Master(), "Data")->isNull()) {
         if (ds::DataSet* accounts = Accounts())
             ReopenIfParamsChanged(accounts, {QStringLiteral("Data")}, {noteDate()}, false);
@@ -1506,6 +1510,171 @@ void TFBONotaContabila::FillSimilarCostCentres()
 }
 
 // ------------------------------------------------------------------ primary document
+
+QList<QPair<int, QString>> TFBONotaContabila::ModelsWithoutFields()
+{
+    QList<QPair<int, QString>> models;
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty() || F(m, "IdTipDocumentContabil")->isNull())
+        return models;
+    const db::ResultSet rs = RequireProgramConnection().select(
+        QStringLiteral("select IdModelContare, Denumire from _C_ModelContare where IdTipDocumentContabil = :t "
+                       "and coalesce(HasFields, 0) = 0 and IsActiv = 1 order by Denumire"),
+        db::params({{QStringLiteral("t"), F(m, "IdTipDocumentContabil")->value()}}));
+    for (const auto& r : rs.rows)
+        models << qMakePair(r[0].toInt(), r[1].toString());
+    return models;
+}
+
+void TFBONotaContabila::RefreshModelsAvailable()
+{
+    if (OnModelsAvailable)
+        OnModelsAvailable(!ModelsWithoutFields().isEmpty());
+}
+
+
+void TFBONotaContabila::ChooseAndApplyModel()
+{
+    const QList<QPair<int, QString>> models = ModelsWithoutFields();
+    if (models.isEmpty())
+        return;
+    int chosen = 0;
+    if (OnChooseModel) {
+        chosen = OnChooseModel(models);
+    } else {
+        ds::DataSet rows;
+        rows.addFieldDef(QStringLiteral("IdModelContare"), db::FieldType::Integer);
+        rows.addFieldDef(QStringLiteral("Denumire"), db::FieldType::String, 200);
+        rows.createDataSet();
+        for (const auto& mdl : models)
+            rows.appendRecord({mdl.first, mdl.second});
+        rows.first();
+        DictionaryHost* host = dictionaryHost();
+        if (!host || !host->pickRow(&rows, this, Translate(QStringLiteral("Modele contare"))))
+            return;
+        chosen = F(&rows, "IdModelContare")->asInteger();
+    }
+    if (chosen != 0)
+        ApplyPostingModel(chosen);
+}
+
+void TFBONotaContabila::ApplyPostingModel(int IdModelContare)
+{
+    ds::DataSet* m = Master();
+    ds::DataSet* d = Detail();
+    if (!m->isActive() || m->isEmpty() || IdModelContare == 0)
+        return;
+    PostIfEditing(*d);
+    if (d->isActive() && !d->isEmpty()) {
+        int answer = 0;
+        if (OnExistingLinesQuestion) {
+            answer = OnExistingLinesQuestion();
+        } else {
+            TFFDialogQuery dlg;
+            dlg.Setup(Translate(QStringLiteral("Nota contabila are deja inregistrari!\n\rAlegeti ce doriti sa faceti in continuare")),
+                      {Translate(QStringLiteral("Nu facem nimic")), Translate(QStringLiteral("Stergeti inregistrarile vechi")),
+                       Translate(QStringLiteral("Adaugati inregistrarile noi"))},
+                      answer);
+            RunModal(dlg);
+        }
+        if (answer == 1)
+            return;
+        if (answer == 2)
+            DeleteAllRecords(*d);
+    }
+    db::Connection& con = RequireProgramConnection();
+    // The note's primary document, when it has one, gives the values of the
+    // elements' "VA{...}" formulas.
+    const db::ResultSet doc = con.select(
+        QStringLiteral("select X.IdSpatiu, coalesce(X.IdDocument, X.IdDocumentFinanciar), "
+                       "case when X.IdDocument is not null then 'D' else 'DF' end "
+                       "from _C_AccountingNote_All N inner join _C_DocXDocument X on X.IdDoc = N.IdDoc "
+                       "where N.IdSpatiu = :IdSpatiu and N.IdAccountingNote = :IdAccountingNote "
+                       "and coalesce(X.IdDocument, X.IdDocumentFinanciar) is not null order by X.IdDocXDoc"),
+        db::params({{QStringLiteral("IdSpatiu"), F(m, "IdSpatiu")->value()},
+                    {QStringLiteral("IdAccountingNote"), F(m, "IdAccountingNote")->value()}}));
+    const int docSpatiu = doc.isEmpty() ? 0 : doc.rows[0][0].toInt();
+    const int docId = doc.isEmpty() ? 0 : doc.rows[0][1].toInt();
+    const QString kind = doc.isEmpty() ? QStringLiteral("D") : doc.rows[0][2].toString();
+    const QList<ledger::ModelLine> lines =
+        ledger::LinesOfModelWithoutFields(con, IdModelContare, dict().GetCurrentLocation(), kind, docSpatiu, docId);
+    if (lines.isEmpty())
+        return;
+    EditIfBrowse(*m);
+    F(m, "IdModelContare")->setValue(IdModelContare);
+    const QVariant valuta = con.scalar(QStringLiteral("select IdValuta from _C_ModelContare where IdModelContare = :id"),
+                                       db::params({{QStringLiteral("id"), IdModelContare}}));
+    if (!valuta.isNull())
+        F(m, "IdValuta")->setValue(valuta);
+    const QVariant system = F(m, "IdAccountSystem")->isNull() ? QVariant(0) : F(m, "IdAccountSystem")->value();
+    // An account of the note's chart by its symbol; 0 when there is none.
+    auto setAccount = [&](const QString& symbol, bool debit, const QVariant& partner) {
+        if (symbol.trimmed().isEmpty())
+            return 0;
+        const db::ResultSet acc = con.select(
+            QStringLiteral("select IdAccount, Symbol, Name from _C_Account where Symbol = :s and IdAccountSystem = :sys"),
+            db::params({{QStringLiteral("s"), symbol.trimmed()}, {QStringLiteral("sys"), system}}));
+        if (acc.isEmpty())
+            return 0;
+        EditIfBrowse(*d);
+        F(d, debit ? "IdDebitAccount" : "IdCreditAccount")->setValue(acc.rows[0][0]);
+        F(d, debit ? "IdPartenerDebit" : "IdPartenerCredit")->setValue(partner.isNull() ? QVariant(0) : partner);
+        F(d, debit ? "ContD" : "ContC")->setValue(QString(acc.rows[0][1].toString() + QStringLiteral(" - ") + acc.rows[0][2].toString()));
+        F(d, debit ? "SymbolD" : "SymbolC")->setValue(acc.rows[0][1]);
+        return acc.rows[0][0].toInt();
+    };
+    // The element's cost centres of one side start the split of that account.
+    auto splitSide = [&](int idElem, const char* side, int account) {
+        if (account == 0)
+            return;
+        const db::ResultSet cc = con.select(
+            QStringLiteral("select IdCentruCost1, IdCentruCost2, IdCentruCost3, IdCentruCost4 "
+                           "from _C_ElemModelContareXCentruCost where IdElemModelContareNoteDetail = :e and Tip = :t"),
+            db::params({{QStringLiteral("e"), idElem}, {QStringLiteral("t"), QString::fromLatin1(side)}}));
+        if (cc.isEmpty())
+            return;
+        ds::DataSet* split = NotaXCentruCost();
+        if (!split->isActive())
+            return;
+        FilterScope keep(split);
+        split->setFiltered(false);
+        RememberedAccount = account;
+        appendSplitRow();
+        F(split, "IdAccount")->setValue(account);
+        for (int level = 0; level < 4; ++level)
+            if (!cc.rows[0][level].isNull())
+                split->fieldByName(QStringLiteral("IdCentruCost%1").arg(level + 1))->setValue(cc.rows[0][level]);
+        split->post();
+    };
+    for (const ledger::ModelLine& l : lines) {
+        d->append();
+        const int debit = setAccount(l.debit, true, l.idPartenerDebit);
+        splitSide(l.idElemModelContare, "D", debit);
+        EditIfBrowse(*d);
+        const int credit = setAccount(l.credit, false, l.idPartenerCredit);
+        splitSide(l.idElemModelContare, "C", credit);
+        EditIfBrowse(*d);
+        if (!l.idJurnalDebit.isNull())
+            F(d, "IdJurnalDebit")->setValue(l.idJurnalDebit);
+        if (!l.idJurnalCredit.isNull())
+            F(d, "IdJurnalCredit")->setValue(l.idJurnalCredit);
+        if (!l.codTVA.isNull() && !l.codTVA.toString().isEmpty())
+            F(d, "CodTVA")->setValue(l.codTVA);
+        F(d, "Explicatie")->setValue(l.explicatie);
+        if (!valuta.isNull())
+            F(d, "IdValutaDebit")->setValue(valuta);
+        if (!l.suma.isNull() && !l.suma.toString().trimmed().isEmpty()) {
+            bool ok = false;
+            const double v = l.suma.toString().trimmed().toDouble(&ok);
+            if (ok)
+                F(d, "DebitValue")->setAsMoney(Money::fromDouble(v).rounded(4));
+        } else if (!l.formula.isEmpty()) {
+            F(d, "Formula")->setValue(l.formula);
+        }
+        F(d, "Cod")->setValue(l.cod);
+        d->post();
+    }
+}
 
 void TFBONotaContabila::ShowPrimaryDocument()
 {

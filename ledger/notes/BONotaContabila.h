@@ -9,6 +9,8 @@
 // so the rules run and are tested without windows.
 
 #include <QDate>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 #include <functional>
 
@@ -63,6 +65,13 @@ public:
     std::function<bool()> OnBatchStep;
     // Hides or shows "Alege model (ctrl + M)".
     std::function<void(bool)> OnModelsAvailable;
+    // "Alege model": the user's choice among the models offered (id and
+    // name); 0 when none is chosen. Unset: the dictionary's row picker.
+    std::function<int(const QList<QPair<int, QString>>&)> OnChooseModel;
+    // The question asked when the note has lines already: 1 "Nu facem
+    // nimic", 2 "Stergeti inregistrarile vechi", 3 "Adaugati inregistrarile
+    // noi", 0 closed without an answer. Unset: the question dialog.
+    std::function<int()> OnExistingLinesQuestion;
 
     // --- overrides
     QString GetMasterSQL() override;
@@ -153,6 +162,20 @@ public:
     void PasteSplitRows(const QString& Text);
     void FillSimilarCostCentres();
     bool AccountHasCostCentres(const QString& ColumnName);
+
+    // --- posting models
+    // The active models without document fields of the note's type.
+    QList<QPair<int, QString>> ModelsWithoutFields();
+    // Tells the screen whether "Alege model" has anything to offer.
+    void RefreshModelsAvailable();
+    // "Alege model": the choice, then ApplyPostingModel.
+    void ChooseAndApplyModel();
+    // Fills the note from a model without fields: the question about the
+    // lines it has already, then one line per element of the model (its
+    // accounts, partners, journals, VAT option, explanation, value or
+    // formula, code and the element's cost centres on each side), the
+    // model's currency on the header.
+    void ApplyPostingModel(int IdModelContare);
 
     // "Doc primar": the primary document the note was posted from, in the
     // window of its transaction type (a choice first when there are

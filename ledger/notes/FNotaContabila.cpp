@@ -65,6 +65,8 @@ TFFNotaContabila::TFFNotaContabila(QObject* owner) : TFFMasterDetail(owner)
     m_acStergeSelectate = makeAction(list, QStringLiteral("acStergeSelectate"), QStringLiteral("Sterge selectate"));
     m_acAlocare = makeAction(list, QStringLiteral("acAlocare"), QStringLiteral("Alocare pe documente"));
     m_acDocument = makeAction(list, QStringLiteral("acDocument"), QStringLiteral("Doc primar"));
+    m_acAlegeModel = makeAction(list, QStringLiteral("acAlegeModel"), QStringLiteral("Alege model (ctrl + M)"));
+    m_acAlegeModel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     for (QAction* a : {m_acCentruCost, m_acAtribute})
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 
@@ -185,6 +187,7 @@ TFFNotaContabila::TFFNotaContabila(QObject* owner) : TFFMasterDetail(owner)
     // The lines' tool bar: the base's line buttons, then the note's own.
     if (QToolBar* lines = ToolBar3()) {
         lines->addSeparator();
+        lines->addAction(m_acAlegeModel);
         lines->addAction(m_acSterge0);
         lines->addAction(m_acCalcul);
         lines->addAction(m_acDocument);
@@ -213,6 +216,7 @@ TFFNotaContabila::TFFNotaContabila(QObject* owner) : TFFMasterDetail(owner)
     connect(similar, &QAction::triggered, this, run(&TFBONotaContabila::FillSimilarCostCentres));
     connect(half, &QAction::triggered, this, run(&TFBONotaContabila::SetHalfDeductible));
     connect(duplicate, &QAction::triggered, this, run(&TFBONotaContabila::DuplicateLine));
+    connect(m_acAlegeModel, &QAction::triggered, this, run(&TFBONotaContabila::ChooseAndApplyModel));
     DBGrid2()->setContextMenuPolicy(Qt::ActionsContextMenu);
     DBGrid2()->addActions({similar, half, duplicate});
 
@@ -272,6 +276,9 @@ void TFFNotaContabila::FormCreate()
     bo->OnShowAttributes = [this] { RunModal(*m_attributes); };
     m_vat = new TFFCalculTVA(bo, this);
     bo->OnShowVatEntry = [this] { RunModal(*m_vat); };
+    // "Alege model" shows only while the note's type has models to offer.
+    bo->OnModelsAvailable = [this](bool available) { m_acAlegeModel->setVisible(available); };
+    m_acAlegeModel->setVisible(false);
     m_acAlocare->setVisible(FBODictionary()
                             && FBODictionary()->GetInitDef(QStringLiteral("AlocarePlataNota"), QStringLiteral("0"))
                                    == QStringLiteral("1"));

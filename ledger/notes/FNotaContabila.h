@@ -113,6 +113,7 @@ private:
     QAction* m_acTiparire = nullptr;
     QAction* m_acDelete = nullptr;
     QAction* m_acNotaSimilara = nullptr;
+    QAction* m_acAlegeModel = nullptr;
     QAction* m_acStergeSelectate = nullptr;
     QAction* m_acAlocare = nullptr;
     QAction* m_acDocument = nullptr;

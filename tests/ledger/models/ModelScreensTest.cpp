@@ -67,6 +67,16 @@ TEST_P(ModelScreensTest, TheTemplateEditorSavesCostCentreLinesAndValidatesWhatIt
     bo->Save();
     EXPECT_EQ(count(QStringLiteral("select count(*) from _C_ElemMachetaContareXCentruCost where IdCentruCost1 = 'IdGestiune'")),
               1);
+
+    // Editing only a cost-centre line raises the template's version, so
+    // posting does not keep the template compiled before the edit.
+    const QString version = QStringLiteral("select sum(Versiune) from _C_MachetaContare");
+    const int before = count(version);
+    cc->edit();
+    set(cc, "Procent", QStringLiteral("50"));
+    cc->post();
+    bo->Save();
+    EXPECT_GT(count(version), before);
 }
 
 TEST_P(ModelScreensTest, SavingAModelMakesANewFieldVersionOnlyWhenFieldsChange)

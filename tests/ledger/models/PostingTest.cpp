@@ -232,6 +232,69 @@ TEST_P(PostingTest, ABadTemplateIsRefusedAndLeavesNothing)
     }
 }
 
+TEST_P(PostingTest, CostCentreLinesOfTheTemplateSplitTheExpenseOrIncomeAccount)
+{
+    auto& con = connection();
+    postingTemplate(1, 1001, {{QStringLiteral("'4111'"), QStringLiteral("'707'"), QStringLiteral("Valoare")},
+                              {QStringLiteral("'371'"), QStringLiteral("'401'"), QStringLiteral("ValoareTVA")},
+                              {QStringLiteral("'4111'"), QStringLiteral("'4427'"), QStringLiteral("ValoareTVA")}});
+    struct Centre {
+        int line;
+        const char *c1, *c2, *procent;
+    };
+    // Sales to a centre named by the document's partener (60%) and a fixed
+    // one (40%); the stock line on one centre; the VAT line on none.
+    const QList<Centre> centres = {{101, "11", "IdPartener", "60"}, {101, "12", "", "40"}, {102, "13", "", ""}};
+    int k = 0;
+    for (const Centre& c : centres)
+        con.execute(QStringLiteral("insert into _C_ElemMachetaContareXCentruCost (IdElemMachetaContareXCentruCost, "
+                                   "IdMachetaContare, IdElemMachetaContare, IdCentruCost1, IdCentruCost2, Procent) "
+                                   "values (:k, 1, :e, :c1, :c2, :p)"),
+                    db::params({{QStringLiteral("k"), ++k},
+                                {QStringLiteral("e"), c.line},
+                                {QStringLiteral("c1"), QString::fromLatin1(c.c1)},
+                                {QStringLiteral("c2"), QString::fromLatin1(c.c2)},
+                                {QStringLiteral("p"), QString::fromLatin1(c.procent)}}));
+    document(1, 1001, {{100, 19}, {33.33, 6.33}});
+    post(1);
+    const auto rs = con.select(QStringLiteral("select A.Symbol, S.IdCentruCost1, S.IdCentruCost2, S.Valoare, "
+                                              "S.IdTipCheltuiala, L.DebitValue from _C_AccountingNoteDetailXCentruCost S "
+                                              "inner join _C_AccountingNoteDetail L on L.IdSpatiu = S.IdSpatiu "
+                                              "and L.IdAccountingNoteDetail = S.IdAccountingNoteDetail "
+                                              "inner join _C_Account A on A.IdAccount = S.IdAccount "
+                                              "order by A.Symbol, S.IdCentruCost1"));
+    QStringList got;
+    for (const auto& r : rs.rows) {
+        got << QStringLiteral("%1 %2/%3 %4 of %5")
+                   .arg(r[0].toString(), r[1].toString(), r[2].toString(), moneyOf(r[3]).toPlainString(),
+                        moneyOf(r[5]).toPlainString());
+        EXPECT_EQ(r[4].toInt(), -120026);
+    }
+    EXPECT_EQ(got, (QStringList{QStringLiteral("371 13/ 25.33 of 25.33"), QStringLiteral("707 11/7 79.998 of 133.33"),
+                                QStringLiteral("707 12/ 53.332 of 133.33")}));
+
+    // A share that is not a percentage, or shares over 100%, refuse the
+    // posting and leave nothing.
+    for (const char* procent : {"'abc'", "-5", "70"}) {
+        SCOPED_TRACE(procent);
+        con.execute(QStringLiteral("update _C_ElemMachetaContareXCentruCost set Procent = :p where "
+                                   "IdElemMachetaContareXCentruCost = 1"),
+                    db::params({{QStringLiteral("p"), QString::fromLatin1(procent)}}));
+        // An edit outside the template editor raises the version itself.
+        con.execute(QStringLiteral("update _C_MachetaContare set Versiune = coalesce(Versiune, 0) + 1"));
+        db::TransactionScope tran(con);
+        try {
+            post(1);
+            ADD_FAILURE() << "posted";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String("centru")) || e.message().contains(QLatin1String("Centrele")))
+                << e.message().toStdString();
+        }
+        tran.rollback();
+        EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from _C_AccountingNoteDetailXCentruCost")).toInt(), 3);
+    }
+}
+
 TEST_P(PostingTest, TextsWithQuotesAreValuesNotStatements)
 {
     const QString descr = QStringLiteral("O'Brien'); delete from _C_Account; --");

@@ -540,6 +540,76 @@ TEST_P(NoteRulesTest, RemainderAndSimilarCentresFillTheSplit)
     EXPECT_EQ(programConnection().scalar(QStringLiteral("select count(*) from _C_AccountingNoteDetailXCentruCost")).toInt(), 3);
 }
 
+TEST_P(NoteRulesTest, AModelWithoutFieldsFillsTheNoteAfterItsQuestion)
+{
+    auto& con = programConnection();
+    // Offered: the active model without fields of the note's type; not the
+    // inactive one, not the one with fields.
+    con.execute(QStringLiteral("insert into _C_ModelContare (IdModelContare, Denumire, IsActiv, IdTipDocumentContabil, "
+                               "HasFields) values (7, 'Chirie', 1, 901, 0), (8, 'Vechi', 0, 901, 0), "
+                               "(9, 'Cu campuri', 1, 901, 1)"));
+    con.execute(QStringLiteral("insert into _C_ElemModelContare (IdElemModelContare, IdModelContare, DebitAccountSymbol, "
+                               "CreditAccountSymbol, Explicatie, Cod, IdPartenerCredit) values "
+                               "(71, 7, '607', '401', 'Chirie luna', 'CH', 9), (72, 7, '401', '5121', 'Plata chirie', '', null)"));
+    con.execute(QStringLiteral("insert into _C_DocumentFieldXElement (IdElemModelContare, FormulaValoare) values "
+                               "(71, 'VA{PretDoc._vw_C_Contare_D_Document}'), (72, '')"));
+    con.execute(QStringLiteral("insert into _C_ElemModelContareXCentruCost (IdElemModelContareNoteDetail, IdModelContare, "
+                               "Tip, IdCentruCost1) values (71, 7, 'D', 11)"));
+    struct Case {
+        int answer;
+        int lines;       // the note's lines afterwards
+        bool applied;    // the header names the model
+    };
+    for (const Case& c : {Case{1, 1, false}, Case{2, 2, true}, Case{3, 3, true}, Case{0, 3, true}}) {
+        SCOPED_TRACE(c.answer);
+        const int id = note(1, 0);
+        login(1, 100);
+        m_bo->OpenDocument(-1, id);
+        QList<QPair<int, QString>> offered;
+        m_bo->OnChooseModel = [&](const QList<QPair<int, QString>>& models) {
+            offered = models;
+            return 7;
+        };
+        int asked = 0;
+        m_bo->OnExistingLinesQuestion = [&] {
+            ++asked;
+            return c.answer;
+        };
+        m_bo->ChooseAndApplyModel();
+        EXPECT_EQ(offered, (QList<QPair<int, QString>>{{7, QStringLiteral("Chirie")}}));
+        EXPECT_EQ(asked, 1);
+        ds::DataSet* d = m_bo->Detail();
+        EXPECT_EQ(d->recordCount(), c.lines);
+        EXPECT_EQ(m_bo->Master()->fieldByName(QStringLiteral("IdModelContare"))->asInteger(), c.applied ? 7 : 0);
+        if (!c.applied)
+            continue;
+        // The model's lines follow the note's own ones, in element order.
+        QStringList got;
+        for (d->first(); !d->eof(); d->next())
+            got << QStringLiteral("%1/%2 %3 %4 p%5 %6")
+                       .arg(d->fieldByName(QStringLiteral("IdDebitAccount"))->asInteger())
+                       .arg(d->fieldByName(QStringLiteral("IdCreditAccount"))->asInteger())
+                       .arg(d->fieldByName(QStringLiteral("Explicatie"))->asString(),
+                            d->fieldByName(QStringLiteral("Cod"))->asString())
+                       .arg(d->fieldByName(QStringLiteral("IdPartenerCredit"))->asInteger())
+                       .arg(d->fieldByName(QStringLiteral("Formula"))->asString());
+        const QStringList model = {
+            QStringLiteral("%1/%2 Chirie luna CH p9 VA{PretDoc._vw_C_Contare_D_Document}").arg(m_6022).arg(m_401),
+            QStringLiteral("%1/%2 Plata chirie  p0 ").arg(m_401).arg(m_5121)};
+        EXPECT_EQ(got.mid(got.size() - 2), model);
+        // The element's debit cost centre starts the split of its account.
+        ds::DataSet* split = m_bo->NotaXCentruCost();
+        split->setFiltered(false);
+        int centres = 0;
+        for (split->first(); !split->eof(); split->next())
+            if (split->fieldByName(QStringLiteral("IdCentruCost1"))->asInteger() == 11) {
+                ++centres;
+                EXPECT_EQ(split->fieldByName(QStringLiteral("IdAccount"))->asInteger(), m_6022);
+            }
+        EXPECT_EQ(centres, 1);
+    }
+}
+
 TEST_P(NoteRulesTest, ACostCentreTemplateSplitsTheLineByItsPercentagesToTheLastCent)
 {
     auto& con = programConnection();

@@ -226,6 +226,78 @@ TEST_P(NoteWriterTest, ANoteThatACompensationSettlesIsNotRemoved)
     EXPECT_EQ(lines(), 1);
 }
 
+TEST_P(NoteWriterTest, ALongNoteTakesOneBlockOfLineIdsAndWritesEveryLineWithItsSideRows)
+{
+    auto& con = connection();
+    const qint64 before = NextCounterId(con, QStringLiteral("_NotaContabilaDetail"));
+    // More lines than one insert statement carries, every third with a code
+    // (its side row) and a deductible value.
+    QList<NoteLine> entries;
+    for (int i = 1; i <= 95; ++i) {
+        NoteLine l;
+        l.IdDebitAccount = 1;
+        l.IdCreditAccount = 2;
+        l.Value = Money::fromInt(i);
+        l.Explicatie = QStringLiteral("linia %1").arg(i);
+        if (i % 3 == 0) {
+            l.Cod = QStringLiteral("C%1").arg(i);
+            l.ValoareDeductibila = i;
+        }
+        entries << l;
+    }
+    const int note = NoteWriter(con).Write(header(), entries);
+    const auto rs = con.select(QStringLiteral("select min(IdAccountingNoteDetail), max(IdAccountingNoteDetail), "
+                                              "count(distinct IdAccountingNoteDetail), sum(DebitValue) "
+                                              "from _C_AccountingNoteDetail where IdAccountingNote = :n"),
+                               db::params({{QStringLiteral("n"), note}}));
+    EXPECT_EQ(rs.rows[0][0].toLongLong(), before + 1);
+    EXPECT_EQ(rs.rows[0][1].toLongLong(), before + 95);
+    EXPECT_EQ(rs.rows[0][2].toInt(), 95);
+    EXPECT_EQ(moneyOf(rs.rows[0][3]), Money::fromInt(95 * 96 / 2));
+    // The counter stands after the block: the next id is not one of it.
+    EXPECT_EQ(NextCounterId(con, QStringLiteral("_NotaContabilaDetail")), before + 96);
+    // Each side row belongs to the line that carried it.
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from _C_AccountingNoteDetail_Ex X "
+                                        "inner join _C_AccountingNoteDetail L on L.IdSpatiu = X.IdSpatiu "
+                                        "and L.IdAccountingNoteDetail = X.IdAccountingNoteDetail "
+                                        "where L.Explicatie = 'linia ' || substr(X.Cod, 2)"))
+                  .toInt(),
+              31);
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from _C_AccountingNoteDetail_Values V "
+                                        "inner join _C_AccountingNoteDetail L on L.IdSpatiu = V.IdSpatiu "
+                                        "and L.IdAccountingNoteDetail = V.IdAccountingNoteDetail "
+                                        "where L.DebitValue = V.ValoareDeductibila"))
+                  .toInt(),
+              31);
+}
+
+TEST(SplitAmountByPercents, SharesAddUpToTheAllocatedPart)
+{
+    struct Case {
+        const char* total;
+        QList<const char*> percents;
+        QList<const char*> shares;
+    };
+    const QList<Case> cases = {
+        {"0.0001", {"50", "50"}, {"0", "0.0001"}},
+        {"100", {"25", "25", "25"}, {"25", "25", "25"}},
+        {"100", {"100"}, {"100"}},
+        {"0.01", {"50", "50"}, {"0.005", "0.005"}},
+        {"99.99", {"20", "30", "50"}, {"19.998", "29.997", "49.995"}},
+        {"10", {"10", "20"}, {"1", "2"}},
+        {"-7", {"70", "30"}, {"-4.9", "-2.1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.total);
+        QList<Money> percents, expected;
+        for (const char* p : c.percents)
+            percents << m(p);
+        for (const char* p : c.shares)
+            expected << m(p);
+        EXPECT_EQ(SplitAmountByPercents(m(c.total), percents), expected);
+    }
+}
+
 PV_INSTANTIATE_DB_TEST(NoteWriterTest);
 
 } // namespace
