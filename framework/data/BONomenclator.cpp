@@ -38,49 +38,64 @@ ds::Field* RequiredField(ds::DataSet* DataSet, const QString& Name)
 
 } // namespace
 
-void TFBONomenclator::ApplyDefaults()
-{
-    ds::DataSet* m = Master();
-    for (const auto& [name, value] : Pairs(m_defaults, QLatin1Char(';')))
-        CopyFieldValue(*RequiredField(m, name), value);
-}
+namespace nomenclator {
 
-void TFBONomenclator::BOManager_M_OnPutMasterId()
+void PutNewRow(ds::DataSet* DataSet, const QString& KeyField, const QString& KeyCounter,
+    const QString& HostLocationField, const QString& Defaults)
 {
-    if (!m_keyField.isEmpty() && !m_keyCounter.isEmpty())
-        RequiredField(Master(), m_keyField)->setValue(GetNextId(m_keyCounter));
-    if (!m_hostLocationField.isEmpty()) {
+    if (!KeyField.isEmpty() && !KeyCounter.isEmpty())
+        RequiredField(DataSet, KeyField)->setValue(GetNextId(KeyCounter));
+    if (!HostLocationField.isEmpty()) {
         TFBODictionary* dict = FBODictionary();
-        RequiredField(Master(), m_hostLocationField)->setValue(dict ? dict->GetHostLocation() : 0);
+        RequiredField(DataSet, HostLocationField)->setValue(dict ? dict->GetHostLocation() : 0);
     }
-    ApplyDefaults();
+    for (const auto& [name, value] : Pairs(Defaults, QLatin1Char(';')))
+        CopyFieldValue(*RequiredField(DataSet, name), value);
 }
 
-void TFBONomenclator::BOManager_M_OnCheckMaster()
+void CheckRequired(ds::DataSet* DataSet, const QString& Checks, bool Trim)
 {
-    ds::DataSet* m = Master();
-    for (const auto& [name, message] : Pairs(m_checks, QLatin1Char('|'))) {
-        const ds::Field* f = RequiredField(m, name);
+    for (const auto& [name, message] : Pairs(Checks, QLatin1Char('|'))) {
+        const ds::Field* f = RequiredField(DataSet, name);
         const QString text = f->isNull() ? QString() : f->asString();
-        if (f->isNull() || (m_trimChecks ? text.trimmed() : text).isEmpty())
+        if (f->isNull() || (Trim ? text.trimmed() : text).isEmpty())
             RaiseError(message);
     }
 }
 
-void TFBONomenclator::InitializeDictionary()
+void ReopenLookups(QObject* Owner, const QString& Lookups)
 {
-    TFBOMaster::InitializeDictionary();
     const QLatin1String shared(SharedLookupPrefix);
-    for (const QString& item : m_lookups.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (const QString& item : Lookups.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString name = item.trimmed();
-        ds::DataSet* list = name.startsWith(shared, Qt::CaseInsensitive)
-                                ? qobject_cast<ds::DataSet*>(FindSharedLookup(name.mid(shared.size())))
-                                : Component<ds::DataSet>(name);
+        ds::DataSet* list = nullptr;
+        if (name.startsWith(shared, Qt::CaseInsensitive)) {
+            list = qobject_cast<ds::DataSet*>(FindSharedLookup(name.mid(shared.size())));
+        } else {
+            for (QObject* c : Owner->children())
+                if (c->objectName().compare(name, Qt::CaseInsensitive) == 0)
+                    list = qobject_cast<ds::DataSet*>(c);
+        }
         if (!list)
             RaiseError(QStringLiteral("The list has no lookup list %1").arg(name));
         list->close();
         list->open();
     }
+}
+
+} // namespace nomenclator
+
+void TFBONomenclator::BOManager_M_OnPutMasterId()
+{
+    nomenclator::PutNewRow(Master(), m_keyField, m_keyCounter, m_hostLocationField, m_defaults);
+}
+
+void TFBONomenclator::BOManager_M_OnCheckMaster() { nomenclator::CheckRequired(Master(), m_checks, m_trimChecks); }
+
+void TFBONomenclator::InitializeDictionary()
+{
+    TFBOMaster::InitializeDictionary();
+    nomenclator::ReopenLookups(this, m_lookups);
 }
 
 void TFBONomenclator::FlagGetText(ds::Field* Sender, QString& Text, bool)

@@ -12,6 +12,24 @@
 
 namespace pv {
 
+// The rules of the nomenclature families, read from their kinds' data: the
+// single lists below and the master-detail dictionaries of the subsystems
+// share them.
+namespace nomenclator {
+// A new row: its key from the counter (when both are named), the
+// installation's location (when the field is named), then the defaults
+// ("IsActiv=0;IdTara=2").
+void PutNewRow(ds::DataSet* DataSet, const QString& KeyField, const QString& KeyCounter,
+    const QString& HostLocationField, const QString& Defaults);
+// Raises the message of the first required field missing
+// ("Nume=Introduceti numele!|IdJudet=Introduceti judetul"); `Trim` tests
+// texts without their blanks.
+void CheckRequired(ds::DataSet* DataSet, const QString& Checks, bool Trim = true);
+// Closes and reopens the lists named ("qRegiune;FBODictionary.Judet"): the
+// object's own datasets or the dictionary's shared lookups.
+void ReopenLookups(QObject* Owner, const QString& Lookups);
+} // namespace nomenclator
+
 class TFBONomenclator : public TFBOMaster {
     Q_OBJECT
     // The key column of a new row and the counter it comes from.
@@ -66,10 +84,6 @@ public:
     // exactly "DA" stores 1, any other text 0.
     Q_INVOKABLE void FlagGetText(pv::ds::Field* Sender, QString& Text, bool DisplayText);
     Q_INVOKABLE void FlagSetText(pv::ds::Field* Sender, const QString& Text);
-
-protected:
-    // Sets a default "Field=Value" on the current row.
-    void ApplyDefaults();
 
 private:
     QString m_keyField;

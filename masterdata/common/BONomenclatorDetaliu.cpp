@@ -1,5 +1,7 @@
 #include "masterdata/common/BONomenclatorDetaliu.h"
 
+#include "framework/data/BONomenclator.h"
+
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/DictionaryLookups.h"
@@ -15,17 +17,6 @@ namespace pv {
 
 namespace {
 
-QList<QPair<QString, QString>> Pairs(const QString& text, QChar separator)
-{
-    QList<QPair<QString, QString>> out;
-    for (const QString& item : text.split(separator, Qt::SkipEmptyParts)) {
-        const int eq = item.indexOf(QLatin1Char('='));
-        if (eq > 0)
-            out.append({item.left(eq).trimmed(), item.mid(eq + 1).trimmed()});
-    }
-    return out;
-}
-
 ds::Field* Required(ds::DataSet* d, const QString& name)
 {
     ds::Field* f = d->fieldByName(name);
@@ -38,11 +29,7 @@ ds::Field* Required(ds::DataSet* d, const QString& name)
 
 void TFBONomenclatorDetaliu::CheckRequired(ds::DataSet* d, const QString& checks)
 {
-    for (const auto& [name, message] : Pairs(checks, QLatin1Char('|'))) {
-        const ds::Field* f = Required(d, name);
-        if (f->isNull() || f->asString().trimmed().isEmpty())
-            RaiseError(message);
-    }
+    nomenclator::CheckRequired(d, checks);
 }
 
 bool TFBONomenclatorDetaliu::lineRule(bool needsLines)
@@ -67,30 +54,12 @@ bool TFBONomenclatorDetaliu::CanDeleteDetail() { return lineRule(true); }
 void TFBONomenclatorDetaliu::InitializeDictionary()
 {
     TFBOMasterDetail::InitializeDictionary();
-    const QLatin1String shared(SharedLookupPrefix);
-    for (const QString& item : m_lookups.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QString name = item.trimmed();
-        ds::DataSet* list = name.startsWith(shared, Qt::CaseInsensitive)
-            ? qobject_cast<ds::DataSet*>(FindSharedLookup(name.mid(shared.size())))
-            : Component<ds::DataSet>(name);
-        if (!list)
-            RaiseError(QStringLiteral("The list has no lookup list %1").arg(name));
-        list->close();
-        list->open();
-    }
+    nomenclator::ReopenLookups(this, m_lookups);
 }
 
 void TFBONomenclatorDetaliu::BOManager_M_OnPutMasterId()
 {
-    ds::DataSet* m = Master();
-    if (!m_keyField.isEmpty() && !m_keyCounter.isEmpty())
-        Required(m, m_keyField)->setValue(GetNextId(m_keyCounter));
-    if (!m_hostLocationField.isEmpty()) {
-        TFBODictionary* dict = FBODictionary();
-        Required(m, m_hostLocationField)->setValue(dict ? dict->GetHostLocation() : 0);
-    }
-    for (const auto& [name, value] : Pairs(m_defaults, QLatin1Char(';')))
-        CopyFieldValue(*Required(m, name), value);
+    nomenclator::PutNewRow(Master(), m_keyField, m_keyCounter, m_hostLocationField, m_defaults);
 }
 
 void TFBONomenclatorDetaliu::BOManager_M_OnCheckMaster() { CheckRequired(Master(), m_checks); }
