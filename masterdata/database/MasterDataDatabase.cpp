@@ -292,6 +292,21 @@ void RegisterMasterDataDatabase()
         loadFinanceAndPersonsDemo(con);
         loadPartnerDemo(con);
         pv::masterdata::loadProductsDemo(con);
+        // The administrator finds the master data's screens that stand in
+        // no visible menu among the recent commands of the File menu.
+        const QDateTime now = con.serverTime().addSecs(-3600);
+        int minutes = 0;
+        for (const auto& [command, caption] : QList<QPair<const char*, const char*>>{
+                 {"acPersoana", "Persoane"},
+                 {"acBanca", "Banci"},
+                 {"acValuta", "Valuta"},
+                 {"acTVA", "TVA"},
+                 {"acProdus", "Nomenclator produs"}})
+            con.execute(QStringLiteral("insert into _LatestMenus (IdPersoana, Meniu, Data, Caption) "
+                                       "values (1, :Meniu, :Data, :Caption)"),
+                        pv::db::params({{QStringLiteral("Meniu"), QString::fromLatin1(command)},
+                                        {QStringLiteral("Data"), now.addSecs(60 * minutes++)},
+                                        {QStringLiteral("Caption"), QString::fromLatin1(caption)}}));
     };
     side.registerProcedures = [] {
         RegisterMasterDataProcedures();
