@@ -7,7 +7,7 @@
 #include "ledger/database/AccountProcedures.h"
 #include "ledger/database/DocumentPosting.h"
 #include "ledger/database/ModelApplication.h"
-#include "ledger/database/NonSpecificDocuments.h"
+#include "ledger/database/UserDocuments.h"
 #include "ledger/database/NoteProcedures.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
@@ -53,7 +53,7 @@ void registerLedgerProcedures()
     pv::ledger::RegisterNoteProcedures();
     pv::ledger::registerPostingProcedures();
     pv::ledger::registerModelProcedures();
-    pv::ledger::registerNonSpecificProcedures();
+    pv::ledger::registerUserDocumentProcedures();
 }
 
 } // namespace

@@ -77,7 +77,7 @@ QList<ModelLine> LinesOfModelWithoutFields(pv::db::Connection& con, int idModelC
 QList<ModelLine> RecalculateFromModel(pv::db::Connection& con, int idModelContare, const ModelDocumentValues& doc,
                                       int idLocatie, const QVariant& idPartener);
 
-// The lines a model gives for a non-specific document of the definition
+// The lines a model gives for a user-defined document of the definition
 // `idDocumentCont`: as above, but each element's value is the definition's
 // formula for it (_C_DocumentDefXElemModel; an element without one gives
 // nothing) and its accounts are the element's symbols. The document's

@@ -1,5 +1,5 @@
 #pragma once
-// Non-specific accounting documents (_C_Document of a user-defined kind,
+// User-defined accounting documents (_C_Document of a user-defined kind,
 // _C_DocumentDef): the list of documents and, as detail, the values of the
 // header fields of the current document's definition. A confirmed document
 // posts to notes by the models linked to its definition (_C_DoNotaFrom) in

@@ -1,5 +1,5 @@
 #pragma once
-// Definitions of non-specific accounting documents (_C_DocumentDef): a
+// Definitions of user-defined accounting documents (_C_DocumentDef): a
 // name, the active flag and the typed fields (rows of _C_DocumentDefField
 // under the definition's own fields version), with the posting models the
 // documents post by (_C_DocumentDefXModelContare) and, for every element of

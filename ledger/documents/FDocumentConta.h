@@ -1,5 +1,5 @@
 #pragma once
-// "Documente contabile": the non-specific documents, the page of one (date,
+// "Documente contabile": the user-defined documents, the page of one (date,
 // number, definition, accounting type, "Confirmat" / "Anulat", which exclude
 // each other: while one is ticked the other is hidden) and the grid of its
 // header field values. "Note contabile generate" opens the notes screen on

@@ -1,5 +1,5 @@
 #pragma once
-// "Definire documente contabile": the definitions of non-specific
+// "Definire documente contabile": the definitions of user-defined
 // documents, the page of one ("Denumire", "Activ"), the grid of its fields
 // and, below, the grids of its posting models and of their element
 // formulas.

@@ -1,4 +1,4 @@
-// The non-specific documents' screen on the demo company, both engines:
+// The user-defined documents' screen on the demo company, both engines:
 // opened from its command, the checks of a new document, its header values
 // edited while it is open, and the note its confirmation makes in the save.
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBEditors.h"
-#include "tests/ledger/documents/NonSpecificFixture.h"
+#include "tests/ledger/documents/UserDocumentsFixture.h"
 #include "tests/support/ScreenTest.h"
 
 using namespace pv;
@@ -26,7 +26,7 @@ protected:
         if (HasFatalFailure() || IsSkipped())
             return;
         auto& con = programConnection();
-        pv::test::seedNonSpecificDefinition(con);
+        pv::test::seedUserDocumentDefinition(con);
         // The screen's documents post by the header field Suma.
         pv::test::setDefinitionFormula(con, 9011, QStringLiteral("max(Suma)"));
         pv::test::setDefinitionFormula(con, 9012, QString());

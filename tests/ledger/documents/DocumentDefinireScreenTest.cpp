@@ -7,7 +7,7 @@
 #include "ledger/documents/FDocumentDefinire.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
-#include "tests/ledger/documents/NonSpecificFixture.h"
+#include "tests/ledger/documents/UserDocumentsFixture.h"
 #include "tests/support/ScreenTest.h"
 
 using namespace pv;
@@ -22,7 +22,7 @@ protected:
         if (HasFatalFailure() || IsSkipped())
             return;
         auto& con = programConnection();
-        pv::test::seedNonSpecificDefinition(con);
+        pv::test::seedUserDocumentDefinition(con);
         con.execute(QStringLiteral("insert into _C_ModelContare (IdModelContare, Denumire, IsActiv, "
                                    "IdTipDocumentContabil) values (902, 'Plata', 1, 905)"));
         con.execute(QStringLiteral("insert into _C_ElemModelContare (IdElemModelContare, IdModelContare, "

@@ -1,4 +1,4 @@
--- Non-specific accounting documents: a document kind defined by the user as
+-- User-defined accounting documents: a document kind defined by the user as
 -- a list of typed fields and linked to posting models whose elements take
 -- formulas over those fields; its documents post to notes.
 --

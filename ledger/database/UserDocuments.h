@@ -1,5 +1,5 @@
 #pragma once
-// The database side of the non-specific accounting documents: documents of
+// The database side of the user-defined accounting documents: documents of
 // a kind the user defines (_C_DocumentDef) post to notes by the posting
 // models linked to their definition, each element's value being the
 // definition's formula over the document's fields.
@@ -13,7 +13,7 @@ class Connection;
 
 namespace pv::ledger {
 
-// Makes the notes of a non-specific document (_C_DoNotaFrom): its earlier
+// Makes the notes of a user-defined document (_C_DoNotaFrom): its earlier
 // notes are removed first; a document that is not confirmed, or is
 // cancelled, gets none. One note per linked active model that gives at least
 // one line, of the document's accounting type (the model's when the
@@ -26,9 +26,9 @@ namespace pv::ledger {
 int MakeNotesFromDocument(pv::db::Connection& con, int idDocumentC, const QDateTime& dataDocument,
                           const QString& nrDocument, int idSpatiu);
 
-// Removes the notes made from a non-specific document and their links.
+// Removes the notes made from a user-defined document and their links.
 void RemoveNotesOfDocument(pv::db::Connection& con, int idDocumentC);
 
-void registerNonSpecificProcedures();
+void registerUserDocumentProcedures();
 
 } // namespace pv::ledger

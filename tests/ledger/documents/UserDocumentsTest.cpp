@@ -1,4 +1,4 @@
-// Non-specific accounting documents on both engines: a confirmed document
+// User-defined accounting documents on both engines: a confirmed document
 // posts to notes by the models linked to its definition, each element's
 // value being the definition's formula over the document's fields.
 #include <gtest/gtest.h>
@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "ledger/database/ModelApplication.h"
-#include "ledger/database/NonSpecificDocuments.h"
+#include "ledger/database/UserDocuments.h"
 #include "platform/db/Connection.h"
 #include "platform/db/TransactionScope.h"
-#include "tests/ledger/documents/NonSpecificFixture.h"
+#include "tests/ledger/documents/UserDocumentsFixture.h"
 #include "tests/ledger/notes/NoteFixture.h"
 #include "tests/support/TestDatabase.h"
 
@@ -18,15 +18,15 @@ using namespace pv::ledger;
 
 namespace {
 
-class NonSpecificTest : public pv::test::DbTest {
+class UserDocumentsTest : public pv::test::DbTest {
 protected:
-    // The definition of NonSpecificFixture.h and document 50 of it with
+    // The definition of UserDocumentsFixture.h and document 50 of it with
     // two lines, unconfirmed.
     void SetUp() override
     {
         pv::test::DbTest::SetUp();
         auto& con = connection();
-        pv::test::seedNonSpecificDefinition(con);
+        pv::test::seedUserDocumentDefinition(con);
         con.execute(QStringLiteral("insert into _C_Document (IdDocumentC, Data, Numar, IsAnulat, IsConfirmat, "
                                    "IdTipDocumentContabil, IdDocumentDefVersion, IdDocumentCont) "
                                    "values (50, :data, '17', 0, 0, 905, 900, 901)"),
@@ -80,7 +80,7 @@ protected:
     }
 };
 
-TEST_P(NonSpecificTest, OnlyAConfirmedDocumentPostsAndEverySaveReplacesItsNotes)
+TEST_P(UserDocumentsTest, OnlyAConfirmedDocumentPostsAndEverySaveReplacesItsNotes)
 {
     auto& con = connection();
     EXPECT_EQ(doNotaFrom(), 0);
@@ -107,7 +107,7 @@ TEST_P(NonSpecificTest, OnlyAConfirmedDocumentPostsAndEverySaveReplacesItsNotes)
     EXPECT_EQ(pv::test::countRows(con, QStringLiteral("select 1 from _C_AccountingNoteDetail")), 0);
 }
 
-TEST_P(NonSpecificTest, AFaultyFormulaRollsTheSaveBackWithTheEarlierNotesKept)
+TEST_P(UserDocumentsTest, AFaultyFormulaRollsTheSaveBackWithTheEarlierNotesKept)
 {
     auto& con = connection();
     setState(1, 0);
@@ -137,4 +137,4 @@ TEST_P(NonSpecificTest, AFaultyFormulaRollsTheSaveBackWithTheEarlierNotesKept)
 
 } // namespace
 
-PV_INSTANTIATE_DB_TEST(NonSpecificTest);
+PV_INSTANTIATE_DB_TEST(UserDocumentsTest);

@@ -1,4 +1,4 @@
-#include "ledger/database/NonSpecificDocuments.h"
+#include "ledger/database/UserDocuments.h"
 
 #include "ledger/database/DocumentPosting.h"
 #include "ledger/database/ModelApplication.h"
@@ -141,7 +141,7 @@ void doNotaFrom(ProcCall& call)
 
 } // namespace
 
-void registerNonSpecificProcedures()
+void registerUserDocumentProcedures()
 {
     pv::db::ProcedureDef def;
     def.name = QStringLiteral("_C_DoNotaFrom");

@@ -1,5 +1,5 @@
 #pragma once
-// The non-specific documents' fixture: definition 901 (fields under version
+// The user-defined documents' fixture: definition 901 (fields under version
 // 900: the header fields NrContract and Suma, the line fields Valoare and
 // Tva) linked to model 1 of type 5, whose elements are 371 / 401 (sum of
 // Valoare), 4426 / 401 (sum of Tva) and 401 / 5121 (no formula for this
@@ -19,7 +19,7 @@ inline void setDefinitionFormula(pv::db::Connection& con, int elem, const QStrin
                 pv::db::params({{QStringLiteral("e"), elem}, {QStringLiteral("f"), formula}}));
 }
 
-inline void seedNonSpecificDefinition(pv::db::Connection& con)
+inline void seedUserDocumentDefinition(pv::db::Connection& con)
 {
     int id = 1;
     for (const char* s : {"371", "401", "4426", "5121"}) {
