@@ -92,6 +92,24 @@ wdg::DBLookupCombo* AddLookup(QFormLayout* form, wdg::DataSource* source, const 
     return c;
 }
 
+TwoColumnPanel AddTwoColumnPanel(QWidget* page, const char* name, int position)
+{
+    TwoColumnPanel p;
+    p.holder = new QWidget(page);
+    p.holder->setObjectName(QLatin1String(name));
+    auto* columns = new QHBoxLayout(p.holder);
+    auto* box = qobject_cast<QBoxLayout*>(page->layout());
+    if (box && position >= 0)
+        box->insertWidget(position, p.holder);
+    else if (page->layout())
+        page->layout()->addWidget(p.holder);
+    p.left = new QFormLayout;
+    p.right = new QFormLayout;
+    columns->addLayout(p.left);
+    columns->addLayout(p.right);
+    return p;
+}
+
 QPushButton* AddEllipsisEdit(
     QFormLayout* form, wdg::DataSource* source, const char* name, const char* field, const QString& caption)
 {

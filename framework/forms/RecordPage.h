@@ -41,6 +41,14 @@ wdg::DBNumberEdit* AddNumber(QFormLayout* form, wdg::DataSource* source, const c
 wdg::DBLookupCombo* AddLookup(QFormLayout* form, wdg::DataSource* source, const char* name, const char* field,
     const QString& caption, wdg::DataSource* list, const QString& key = QStringLiteral("IdElemDic"),
     const QString& shown = QStringLiteral("Nume"));
+// A panel named `name` of two form columns, placed in the page's box layout
+// at `position` (appended when negative).
+struct TwoColumnPanel {
+    QWidget* holder = nullptr;
+    QFormLayout* left = nullptr;
+    QFormLayout* right = nullptr;
+};
+TwoColumnPanel AddTwoColumnPanel(QWidget* page, const char* name, int position = -1);
 // A read-only edit with a "..." button beside it (named `name` + "Button").
 QPushButton* AddEllipsisEdit(
     QFormLayout* form, wdg::DataSource* source, const char* name, const char* field, const QString& caption);

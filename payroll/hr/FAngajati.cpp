@@ -303,15 +303,10 @@ wdg::DataSource* TFFAngajati::ListOf(const QString& list)
 void TFFAngajati::BuildPersonalPage()
 {
     QWidget* page = m_pages->findChild<QWidget*>(QStringLiteral("tbDatePersonale"));
-    auto* box = qobject_cast<QVBoxLayout*>(page->layout());
-    auto* holder = new QWidget(page);
-    holder->setObjectName(QStringLiteral("pnlDatePersonale"));
-    auto* columns = new QHBoxLayout(holder);
-    box->insertWidget(0, holder);
-    auto* left = new QFormLayout;
-    auto* right = new QFormLayout;
-    columns->addLayout(left);
-    columns->addLayout(right);
+    const TwoColumnPanel panel = AddTwoColumnPanel(page, "pnlDatePersonale", 0);
+    QWidget* holder = panel.holder;
+    QFormLayout* left = panel.left;
+    QFormLayout* right = panel.right;
     m_dsDetail = SourceOf(QStringLiteral("Detail"), holder);
     wdg::DataSource* d = m_dsDetail;
     using namespace payroll;
@@ -369,16 +364,10 @@ void TFFAngajati::BuildPersonalPage()
 void TFFAngajati::BuildAnnexPanel()
 {
     QWidget* page = m_pages->findChild<QWidget*>(QStringLiteral("tbAngajare"));
-    auto* holder = new QWidget(page);
-    holder->setObjectName(QStringLiteral("pnlAnexa"));
-    auto* columns = new QHBoxLayout(holder);
-    page->layout()->addWidget(holder);
-    auto* left = new QWidget(holder);
-    auto* right = new QWidget(holder);
-    columns->addWidget(left);
-    columns->addWidget(right);
-    auto* l = new QFormLayout(left);
-    auto* r = new QFormLayout(right);
+    const TwoColumnPanel panel = AddTwoColumnPanel(page, "pnlAnexa");
+    QWidget* holder = panel.holder;
+    QFormLayout* l = panel.left;
+    QFormLayout* r = panel.right;
     // The annex grid is a read-only list; the annex is edited here.
     wdg::DataSource* a = SourceOf(QStringLiteral("ParamPlati"), holder);
     using namespace payroll;
@@ -428,16 +417,10 @@ void TFFAngajati::BuildAnnexPanel()
 void TFFAngajati::BuildCertificatePanel()
 {
     QWidget* page = m_pages->findChild<QWidget*>(QStringLiteral("tbConcediiMedicale"));
-    auto* holder = new QWidget(page);
-    holder->setObjectName(QStringLiteral("pnlCertificat"));
-    auto* columns = new QHBoxLayout(holder);
-    page->layout()->addWidget(holder);
-    auto* left = new QWidget(holder);
-    auto* right = new QWidget(holder);
-    columns->addWidget(left);
-    columns->addWidget(right);
-    auto* l = new QFormLayout(left);
-    auto* r = new QFormLayout(right);
+    const TwoColumnPanel panel = AddTwoColumnPanel(page, "pnlCertificat");
+    QWidget* holder = panel.holder;
+    QFormLayout* l = panel.left;
+    QFormLayout* r = panel.right;
     wdg::DataSource* c = SourceOf(QStringLiteral("ConcediiMedicale"), holder);
     using namespace payroll;
     AddLookup(l, c, "cbCodIndemnizatie", "IdCodIndemnizatie", QStringLiteral("Cod indemnizatie"),
