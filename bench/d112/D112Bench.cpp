@@ -10,7 +10,7 @@
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
-#include "bench/support/BenchDatabases.h"
+#include "bench/support/ProgramBench.h"
 
 #include <QApplication>
 #include <QDate>
@@ -68,56 +68,69 @@ void fill(Connection& con)
 {
     pv::database::upgradeSchema(con);
     TransactionScope tran(con);
-    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsActiv) values (1120, 'Velmora Constructii SRL', 1)"));
+    con.execute(
+        QStringLiteral("insert into _Firma (IdFirma, Nume, IsActiv) values (1120, 'Velmora Constructii SRL', 1)"));
     con.execute(QStringLiteral("insert into _HR_Firme (idFG, IdFirma) values (2, 1120)"));
     con.execute(QStringLiteral("insert into sv_soc (IdFG, IdDeclaratie, An, Luna, cif, den, caen, nume_declar, "
                                "prenume_declar, functie_declar, totalPlata_A) values (2, 1, 2025, 1, 12345674, "
                                "'Velmora Constructii SRL', '4120', 'Marinescu', 'Dan', 'Administrator', 0)"));
     // The employer's totals agree with the persons' rows.
     con.execute(QStringLiteral("insert into sv_socSecB (IdFG, IdDeclaratie, IdSocSecB, B_brutSalarii, B_sal) "
-                               "values (2, 1, 1, %1, %2)").arg(qint64(Persons) * 5000).arg(Persons));
+                               "values (2, 1, 1, %1, %2)")
+                    .arg(qint64(Persons) * 5000)
+                    .arg(Persons));
     con.execute(QStringLiteral("insert into sv_socSecC (IdFG, IdDeclaratie, IdSocSecC, C4_baza, C4_ct) "
-                               "values (2, 1, 1, %1, %2)").arg(qint64(Persons) * 5000).arg(qint64(Persons) * 113));
+                               "values (2, 1, 1, %1, %2)")
+                    .arg(qint64(Persons) * 5000)
+                    .arg(qint64(Persons) * 113));
     const struct {
         int id, code;
         qint64 owed;
     } owed[] = {{1, 602, 325}, {2, 412, 1250}, {3, 432, 500}, {4, 480, 113}};
     qint64 total = 0;
     for (const auto& o : owed) {
-        con.execute(QStringLiteral("insert into sv_socCreante (IdFG, IdDeclaratie, IdSocCreanta, A_codOblig, A_datorat, "
-                                   "A_deductibil, A_scutit, A_plata) values (2, 1, %1, %2, %3, 0, 0, %3)")
-                        .arg(o.id)
-                        .arg(o.code)
-                        .arg(o.owed * Persons));
+        con.execute(
+            QStringLiteral("insert into sv_socCreante (IdFG, IdDeclaratie, IdSocCreanta, A_codOblig, A_datorat, "
+                           "A_deductibil, A_scutit, A_plata) values (2, 1, %1, %2, %3, 0, 0, %3)")
+                .arg(o.id)
+                .arg(o.code)
+                .arg(o.owed * Persons));
         total += o.owed * Persons;
     }
     con.execute(QStringLiteral("update sv_soc set totalPlata_A = %1").arg(total));
     const QString keys = QStringLiteral("2, 1, %1");
-    insertMany(con, QStringLiteral("insert into sv_socAsigurat (IdFG, IdDeclaratie, IdAsigurat, IdAsig, cnpAsig, "
-                                   "numeAsig, prenAsig, dataAng, casaSn, asigCI, asigSO, eSecAB, eSecD, eSecE) values "),
-               Persons, [&](int i) {
-                   return QStringLiteral("(%1, %2, %3, 'Nume%2', 'Prenume%2', '2020-03-01', 'B_', 1, 1, 0, 0, 1)")
-                       .arg(keys.arg(i))
-                       .arg(i)
-                       .arg(cnpOf(i));
-               });
-    insertMany(con, QStringLiteral("insert into sv_AsigA (IdFG, IdDeclaratie, IdAsigurat, IdAsigA, A_1, A_3, A_5, A_6, "
-                                   "A_8, A_11, A_12, A_13, A_14, A_sal1) values "),
-               Persons, [&](int i) {
-                   return QStringLiteral("(%1, %2, 1, 'N', 5000, 168, 21, 5000, 500, 5000, 1250, 5000)").arg(keys.arg(i)).arg(i);
-               });
-    insertMany(con, QStringLiteral("insert into sv_AsigA1 (IdFG, IdDeclaratie, IdAsigurat, IdAsigA, A_13i, A_14i) values "),
-               Persons, [&](int i) { return QStringLiteral("(%1, %2, 5000, 1250)").arg(keys.arg(i)).arg(i); });
-    insertMany(con, QStringLiteral("insert into sv_AsigE3 (IdFG, IdDeclaratie, IdAsigurat, IdAsigE3, E3_1, E3_2, E3_3, "
-                                   "E3_4, E3_8, E3_9, E3_14, E3_15) values "),
-               Persons, [&](int i) {
-                   return QStringLiteral("(%1, %2, 'A', 1, 1, 'P', 5000, 1750, 3250, 325)").arg(keys.arg(i)).arg(i);
-               });
-    insertMany(con, QStringLiteral("insert into sv_AsigCoasigurati (IdFG, IdDeclaratie, IdAsigurat, IdAsigCoasigurati, "
-                                   "tip, cnp, nume, prenume) values "),
-               Persons / 10, [&](int i) {
-                   return QStringLiteral("(%1, %2, 'S', 2850308123468, 'Nume%1', 'Sot')").arg(keys.arg(i * 10)).arg(i);
-               });
+    insertMany(con,
+        QStringLiteral("insert into sv_socAsigurat (IdFG, IdDeclaratie, IdAsigurat, IdAsig, cnpAsig, "
+                       "numeAsig, prenAsig, dataAng, casaSn, asigCI, asigSO, eSecAB, eSecD, eSecE) values "),
+        Persons, [&](int i) {
+            return QStringLiteral("(%1, %2, %3, 'Nume%2', 'Prenume%2', '2020-03-01', 'B_', 1, 1, 0, 0, 1)")
+                .arg(keys.arg(i))
+                .arg(i)
+                .arg(cnpOf(i));
+        });
+    insertMany(con,
+        QStringLiteral("insert into sv_AsigA (IdFG, IdDeclaratie, IdAsigurat, IdAsigA, A_1, A_3, A_5, A_6, "
+                       "A_8, A_11, A_12, A_13, A_14, A_sal1) values "),
+        Persons, [&](int i) {
+            return QStringLiteral("(%1, %2, 1, 'N', 5000, 168, 21, 5000, 500, 5000, 1250, 5000)")
+                .arg(keys.arg(i))
+                .arg(i);
+        });
+    insertMany(con,
+        QStringLiteral("insert into sv_AsigA1 (IdFG, IdDeclaratie, IdAsigurat, IdAsigA, A_13i, A_14i) values "),
+        Persons, [&](int i) { return QStringLiteral("(%1, %2, 5000, 1250)").arg(keys.arg(i)).arg(i); });
+    insertMany(con,
+        QStringLiteral("insert into sv_AsigE3 (IdFG, IdDeclaratie, IdAsigurat, IdAsigE3, E3_1, E3_2, E3_3, "
+                       "E3_4, E3_8, E3_9, E3_14, E3_15) values "),
+        Persons, [&](int i) {
+            return QStringLiteral("(%1, %2, 'A', 1, 1, 'P', 5000, 1750, 3250, 325)").arg(keys.arg(i)).arg(i);
+        });
+    insertMany(con,
+        QStringLiteral("insert into sv_AsigCoasigurati (IdFG, IdDeclaratie, IdAsigurat, IdAsigCoasigurati, "
+                       "tip, cnp, nume, prenume) values "),
+        Persons / 10, [&](int i) {
+            return QStringLiteral("(%1, %2, 'S', 2850308123468, 'Nume%1', 'Sot')").arg(keys.arg(i * 10)).arg(i);
+        });
     tran.commit();
 }
 
@@ -168,7 +181,7 @@ void openRawRead(benchmark::State& state, Target* t)
     const auto& v = *cat.version(QStringLiteral("2501"));
     QStringList selects;
     for (const char* ds : {"Master", "SocSecACreante", "SocSecB", "SocSecC", "SocSecD", "SocSecE", "SocSecF1",
-                           "SocSecF2", "SocSecG", "Asig", "Erori"})
+             "SocSecF2", "SocSecG", "Asig", "Erori"})
         selects << d112::D112Catalogue::selectSql(cat.dataSet(v.id, QString::fromLatin1(ds)), v);
     const Params key = params({{QStringLiteral("IdFG"), 2}, {QStringLiteral("IdDeclaratie"), 1}});
     for (auto _ : state)
@@ -197,8 +210,9 @@ void checksRawRead(benchmark::State& state, Target* t)
     const Params key = params({{QStringLiteral("fg"), 2}, {QStringLiteral("d"), 1}});
     QStringList selects;
     for (const char* table : {"sv_soc", "sv_socAsigurat", "sv_AsigA", "sv_AsigB1", "sv_AsigC", "sv_AsigD", "sv_AsigE3",
-                              "sv_AsigCoasigurati", "sv_socCreante", "sv_socSecB", "sv_socSecC"})
-        selects << QStringLiteral("select * from %1 where IdFG = :fg and IdDeclaratie = :d").arg(QString::fromLatin1(table));
+             "sv_AsigCoasigurati", "sv_socCreante", "sv_socSecB", "sv_socSecC"})
+        selects << QStringLiteral("select * from %1 where IdFG = :fg and IdDeclaratie = :d")
+                       .arg(QString::fromLatin1(table));
     for (auto _ : state)
         for (const QString& s : selects)
             benchmark::DoNotOptimize(readAll(*t->con, s, key));
@@ -228,14 +242,11 @@ void addTarget(const QString& name, const QString& cs)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    pv::database::install();
-    pv::database::registerAllSubsystemDatabases();
-    RegisterFrameworkDataClasses();
-    return pv::bench::RunOnBenchDatabases(argc, argv, QStringLiteral("pv_bench_d112"), "bench_d112",
-                                          [](const QString& engine, const QString& con) { addTarget(engine, con); },
-                                          [] {
-                                              UnregisterCounterService(&targets);
-                                              targets.clear();
-                                          });
+    return pv::bench::RunProgramBench(
+        argc, argv, [] { RegisterFrameworkDataClasses(); }, QStringLiteral("pv_bench_d112"), "bench_d112",
+        [](const QString& engine, const QString& con) { addTarget(engine, con); },
+        [] {
+            UnregisterCounterService(&targets);
+            targets.clear();
+        });
 }

@@ -13,7 +13,7 @@
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
-#include "bench/support/BenchDatabases.h"
+#include "bench/support/ProgramBench.h"
 
 #include <QApplication>
 #include <QDate>
@@ -93,18 +93,18 @@ void fill(Target& t)
         for (int p = 1; p <= Products; ++p) {
             con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA, IsActiv, PretVanzare, CodProdus) "
                                        "values (:p, :n, 1, 1, 10, :c)"),
-                        params({{QStringLiteral("p"), p}, {QStringLiteral("n"), QStringLiteral("Produs %1").arg(p, 5, 10, QLatin1Char('0'))},
-                                {QStringLiteral("c"), QStringLiteral("C%1").arg(p)}}));
+                params({{QStringLiteral("p"), p},
+                    {QStringLiteral("n"), QStringLiteral("Produs %1").arg(p, 5, 10, QLatin1Char('0'))},
+                    {QStringLiteral("c"), QStringLiteral("C%1").arg(p)}}));
             con.execute(QStringLiteral("insert into _ProdusXCategorie (IdProdus, IdProdusCategorie) values (:p, 1)"),
-                        params({{QStringLiteral("p"), p}}));
+                params({{QStringLiteral("p"), p}}));
         }
         const QDateTime bbd(QDate(2027, 1, 31), QTime(0, 0));
         for (int s = 1; s <= StockRows; ++s)
             con.execute(QStringLiteral("insert into _Stoc (IdStoc, IdGestiune, IdProdus, Lot, BBD, Cant, Pret) "
                                        "values (:s, 1, :p, :l, :b, 100, 5)"),
-                        params({{QStringLiteral("s"), s}, {QStringLiteral("p"), (s - 1) % Products + 1},
-                                {QStringLiteral("l"), QStringLiteral("L%1").arg((s - 1) / Products)},
-                                {QStringLiteral("b"), bbd}}));
+                params({{QStringLiteral("s"), s}, {QStringLiteral("p"), (s - 1) % Products + 1},
+                    {QStringLiteral("l"), QStringLiteral("L%1").arg((s - 1) / Products)}, {QStringLiteral("b"), bbd}}));
         tran.commit();
     }
     // The outgoing document: 2,000 lines, each reserving 1 of its own stock
@@ -116,20 +116,21 @@ void fill(Target& t)
     TransactionScope tran(con);
     con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, "
                                "IdCategTran, IdTipTran) values (1, :d, :dt, 0, 0, 350, 351)"),
-                params({{QStringLiteral("d"), t.idDocument},
-                        {QStringLiteral("dt"), QDateTime(QDate(2026, 3, 10), QTime(0, 0))}}));
+        params(
+            {{QStringLiteral("d"), t.idDocument}, {QStringLiteral("dt"), QDateTime(QDate(2026, 3, 10), QTime(0, 0))}}));
     const QDateTime bbd(QDate(2027, 1, 31), QTime(0, 0));
     for (int p = 1; p <= Lines; ++p) {
         const qint64 line = nextOf(con, QStringLiteral("ElemDocument"));
-        con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, "
-                                   "Cant, PretDoc, PretFaraDisc, PretCuDisc, Lot, BBD, IdGestiune) "
-                                   "values (1, :l, :d, :p, 1, 1, 5, 5, 5, 'L0', :b, 1)"),
-                    params({{QStringLiteral("l"), line}, {QStringLiteral("d"), t.idDocument}, {QStringLiteral("p"), p},
-                            {QStringLiteral("b"), bbd}}));
+        con.execute(
+            QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, "
+                           "Cant, PretDoc, PretFaraDisc, PretCuDisc, Lot, BBD, IdGestiune) "
+                           "values (1, :l, :d, :p, 1, 1, 5, 5, 5, 'L0', :b, 1)"),
+            params({{QStringLiteral("l"), line}, {QStringLiteral("d"), t.idDocument}, {QStringLiteral("p"), p},
+                {QStringLiteral("b"), bbd}}));
         con.execute(QStringLiteral("insert into _ELEMSTOCREZERVAT (IDSPATIU, IDELEMDocument, IdDocument, IdStoc, "
                                    "Cant, SessionId, MARKEDFD) values (1, :l, :d, :s, 1, :ses, 0)"),
-                    params({{QStringLiteral("l"), line}, {QStringLiteral("d"), t.idDocument},
-                            {QStringLiteral("s"), p}, {QStringLiteral("ses"), con.sessionId()}}));
+            params({{QStringLiteral("l"), line}, {QStringLiteral("d"), t.idDocument}, {QStringLiteral("s"), p},
+                {QStringLiteral("ses"), con.sessionId()}}));
     }
     tran.commit();
 }
@@ -193,17 +194,16 @@ void changeEveryLineAndSave(benchmark::State& state, Target* t)
 void updateLinesRaw(benchmark::State& state, Target* t)
 {
     const QStringList columns{"IdProdus", "CantDoc", "MotivDif", "PretDoc", "BBD", "Lot", "Cant", "ProcDisc", "ProcTVA",
-                              "PretFaraDisc", "PretCuDisc", "IdGestiune", "IdCelula", "PretVanzare", "PretAmanunt",
-                              "PretRidicata"};
-    const auto rows = t->con->select(QStringLiteral("select IdSpatiu, IdElemDocument, ") + columns.join(QStringLiteral(", ")) +
-                                         QStringLiteral(" from _ElemDocument where IdDocument = :d"),
-                                     params({{QStringLiteral("d"), t->idDocument}}));
+        "PretFaraDisc", "PretCuDisc", "IdGestiune", "IdCelula", "PretVanzare", "PretAmanunt", "PretRidicata"};
+    const auto rows = t->con->select(QStringLiteral("select IdSpatiu, IdElemDocument, ")
+            + columns.join(QStringLiteral(", ")) + QStringLiteral(" from _ElemDocument where IdDocument = :d"),
+        params({{QStringLiteral("d"), t->idDocument}}));
     QStringList sets;
     for (const QString& c : columns)
         sets << c + QStringLiteral(" = :") + c;
     Command cmd(t->con.get());
-    cmd.setSql(QStringLiteral("update _ElemDocument set ") + sets.join(QStringLiteral(", ")) +
-               QStringLiteral(" where IdSpatiu = :OLD_IdSpatiu and IdElemDocument = :OLD_IdElemDocument"));
+    cmd.setSql(QStringLiteral("update _ElemDocument set ") + sets.join(QStringLiteral(", "))
+        + QStringLiteral(" where IdSpatiu = :OLD_IdSpatiu and IdElemDocument = :OLD_IdElemDocument"));
     int round = 0;
     for (auto _ : state) {
         ++round;
@@ -246,17 +246,20 @@ void confirmAndUnconfirm(benchmark::State& state, Target* t)
 void confirmWritesRaw(benchmark::State& state, Target* t)
 {
     Connection& con = *t->con;
-    const auto lines = con.select(QStringLiteral("select R.IdRezervare, R.IDELEMDocument, R.IdStoc, R.Cant, R.SessionId "
-                                                 "from _ELEMSTOCREZERVAT R where R.IdDocument = :d"),
-                                  params({{QStringLiteral("d"), t->idDocument}}));
+    const auto lines =
+        con.select(QStringLiteral("select R.IdRezervare, R.IDELEMDocument, R.IdStoc, R.Cant, R.SessionId "
+                                  "from _ELEMSTOCREZERVAT R where R.IdDocument = :d"),
+            params({{QStringLiteral("d"), t->idDocument}}));
     Command take(&con), give(&con), drop(&con), remake(&con), move(&con), unmove(&con);
     take.setSql(QStringLiteral("update _Stoc set Cant = Cant - :q where IdStoc = :s"));
     give.setSql(QStringLiteral("update _Stoc set Cant = Cant + :q where IdStoc = :s"));
     drop.setSql(QStringLiteral("delete from _ELEMSTOCREZERVAT where IdRezervare = :r"));
-    remake.setSql(QStringLiteral("insert into _ELEMSTOCREZERVAT (IdRezervare, IDSPATIU, IDELEMDocument, IdDocument, IdStoc, "
-                                 "Cant, SessionId, MARKEDFD) values (:r, 1, :l, :d, :s, :q, :ses, 0)"));
-    move.setSql(QStringLiteral("insert into _StocMiscare (IdMiscare, IdSpatiu, IdDocument, IdElemDocument, Tip, IdStoc, Cant) "
-                               "values (:m, 1, :d, :l, 'O', :s, :q)"));
+    remake.setSql(
+        QStringLiteral("insert into _ELEMSTOCREZERVAT (IdRezervare, IDSPATIU, IDELEMDocument, IdDocument, IdStoc, "
+                       "Cant, SessionId, MARKEDFD) values (:r, 1, :l, :d, :s, :q, :ses, 0)"));
+    move.setSql(
+        QStringLiteral("insert into _StocMiscare (IdMiscare, IdSpatiu, IdDocument, IdElemDocument, Tip, IdStoc, Cant) "
+                       "values (:m, 1, :d, :l, 'O', :s, :q)"));
     unmove.setSql(QStringLiteral("delete from _StocMiscare where IdMiscare = :m"));
     for (auto _ : state) {
         {
@@ -358,16 +361,11 @@ void addTarget(const QString& name, const QString& cs)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    pv::database::install();
-    pv::database::registerAllSubsystemDatabases();
-    RegisterFrameworkDocumentsClasses();
-    return pv::bench::RunOnBenchDatabases(argc, argv, QStringLiteral("pv_bench_documents"), "bench_documents",
-                                          [](const QString& engine, const QString& con) { addTarget(engine, con); },
-                                          [] {
-                                              UnregisterCounterService(&targets);
-                                              targets.clear();
-                                          });
+    return pv::bench::RunProgramBench(
+        argc, argv, [] { RegisterFrameworkDocumentsClasses(); }, QStringLiteral("pv_bench_documents"),
+        "bench_documents", [](const QString& engine, const QString& con) { addTarget(engine, con); },
+        [] {
+            UnregisterCounterService(&targets);
+            targets.clear();
+        });
 }

@@ -10,7 +10,7 @@
 // read the same 200,000 rows. PostgreSQL runs when PV_TEST_PG is set.
 #include <benchmark/benchmark.h>
 
-#include "bench/support/BenchDatabases.h"
+#include "bench/support/ProgramBench.h"
 
 #include <QApplication>
 #include <memory>
@@ -76,8 +76,8 @@ void fill(Target& t)
     for (int p = 1; p <= 20; ++p)
         con.execute(QStringLiteral("insert into _Persoana (IdPersoana, Nume, IsActiv, NivAccesConta) "
                                    "values (:p, :n, 1, :l)"),
-                    params({{QStringLiteral("p"), 1000 + p}, {QStringLiteral("n"), QStringLiteral("Operator %1").arg(p)},
-                            {QStringLiteral("l"), p * 5}}));
+            params({{QStringLiteral("p"), 1000 + p}, {QStringLiteral("n"), QStringLiteral("Operator %1").arg(p)},
+                {QStringLiteral("l"), p * 5}}));
     con.execute(QStringLiteral("insert into _Persoana (IdPersoana, Nume, IsActiv, NivAccesConta) "
                                "values (1, 'Administrator', 1, 100)"));
     // The notes and their lines, made by the database in two statements.
@@ -86,12 +86,14 @@ void fill(Target& t)
         "DocumentDate, IdTipDocumentContabil, IdPersoana, State, IsGenerated, IdDoc, List) "
         "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
         "select -1, i, 0, cast(i as varchar(20)), '2025-01-01', 'D' || cast(i as varchar(20)), '2025-01-01', 1, "
-        "1001 + (i % 20), i % 2, 1, i, 1 from n").arg(Notes));
+        "1001 + (i % 20), i % 2, 1, i, 1 from n")
+                    .arg(Notes));
     con.execute(QStringLiteral(
         "insert into _C_AccountingNoteDetail (IdSpatiu, IdAccountingNoteDetail, IdAccountingNote, IdDebitAccount, "
         "DebitValue, IdCreditAccount, CreditValue) "
         "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-        "select -1, i, i, 1, 100, 2, 100 from n").arg(Notes));
+        "select -1, i, i, 1, 100, 2, 100 from n")
+                    .arg(Notes));
     tran.commit();
     // The administrator's session: the access rule lets it see every note.
     Params p;
@@ -191,17 +193,12 @@ void addTarget(const QString& name, const QString& cs)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    pv::database::install();
-    pv::database::registerAllSubsystemDatabases();
-    RegisterLedgerClasses();
-    return pv::bench::RunOnBenchDatabases(argc, argv, QStringLiteral("pv_bench_ledger"), "bench_ledger",
-                                          [](const QString& engine, const QString& con) { addTarget(engine, con); },
-                                          [] {
-                                              UnregisterCounterService(&targets);
-                                              SetSharedLookupOwner(nullptr);
-                                              targets.clear();
-                                          });
+    return pv::bench::RunProgramBench(
+        argc, argv, [] { RegisterLedgerClasses(); }, QStringLiteral("pv_bench_ledger"), "bench_ledger",
+        [](const QString& engine, const QString& con) { addTarget(engine, con); },
+        [] {
+            UnregisterCounterService(&targets);
+            SetSharedLookupOwner(nullptr);
+            targets.clear();
+        });
 }

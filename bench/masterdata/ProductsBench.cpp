@@ -10,7 +10,7 @@
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
-#include "bench/support/BenchDatabases.h"
+#include "bench/support/ProgramBench.h"
 
 #include <QApplication>
 #include <memory>
@@ -74,17 +74,17 @@ void fill(Target& t)
     con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (1, 19)"));
     con.execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) values (-1000, 'TIPPRODUS')"));
     const char* const stems[] = {"Paracetamol", "Ibuprofen", "Amoxicilina", "Crema", "Sampon", "Manusi", "Seringi",
-                                 "Vitamina", "Omeprazol", "Metformin"};
+        "Vitamina", "Omeprazol", "Metformin"};
     for (int p = 1; p <= Products; ++p) {
         const Params row = params({{QStringLiteral("p"), p},
-                                   {QStringLiteral("n"), QStringLiteral("%1 %2").arg(QString::fromLatin1(stems[p % 10])).arg(p)},
-                                   {QStringLiteral("c"), QStringLiteral("C%1").arg(p)}});
+            {QStringLiteral("n"), QStringLiteral("%1 %2").arg(QString::fromLatin1(stems[p % 10])).arg(p)},
+            {QStringLiteral("c"), QStringLiteral("C%1").arg(p)}});
         con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, CodProdus, IdTipProdus, IdUV, IdTVA, IsActiv) "
                                    "values (:p, :n, :c, -1001, -9912, 1, 1)"),
-                    row);
+            row);
         con.execute(QStringLiteral("insert into _ProdusContare (IdProdus, IdTipContare, Cont, SymbolCont) "
                                    "values (:p, -50001, '371 - Marfuri', '371')"),
-                    row);
+            row);
         con.execute(QStringLiteral("insert into _ProdXCelula (IdProdus, IdCelula) values (:p, 1)"), row);
     }
     tran.commit();
@@ -144,8 +144,8 @@ void filterByName(benchmark::State& state, Target* t)
     useConnection(*t);
     auto bo = makeProducts();
     TFilterClientDataset* f = bo->Filter();
-    f->AddCondition(QStringLiteral("Produs"), QStringLiteral(" like "), QStringLiteral("vitamina 7"),
-                    QStringLiteral("vitamina 7"));
+    f->AddCondition(
+        QStringLiteral("Produs"), QStringLiteral(" like "), QStringLiteral("vitamina 7"), QStringLiteral("vitamina 7"));
     for (auto _ : state) {
         bo->Master()->close();
         bo->Master()->open();
@@ -159,8 +159,7 @@ void filterByNameRaw(benchmark::State& state, Target* t)
     useConnection(*t);
     auto bo = makeProducts();
     QString sql = listSQL(*bo);
-    sql.replace(QStringLiteral("--filtru--"),
-                QStringLiteral("and UPPER(CAST(P.Nume AS VARCHAR)) like 'VITAMINA 7%'"));
+    sql.replace(QStringLiteral("--filtru--"), QStringLiteral("and UPPER(CAST(P.Nume AS VARCHAR)) like 'VITAMINA 7%'"));
     for (auto _ : state) {
         const int n = readRaw(*t, sql);
         if (n == 0 || n >= Products / 10)
@@ -184,11 +183,13 @@ void openCardRaw(benchmark::State& state, Target* t)
     useConnection(*t);
     auto bo = makeProducts();
     QString sql = listSQL(*bo);
-    sql.replace(QStringLiteral("(:IsSuperMode = 1 or P.IsActiv >= 0)"), QStringLiteral("P.IdProdus = %1").arg(CardProduct));
+    sql.replace(
+        QStringLiteral("(:IsSuperMode = 1 or P.IsActiv >= 0)"), QStringLiteral("P.IdProdus = %1").arg(CardProduct));
     const QString id = QString::number(CardProduct);
     const QStringList side = {
         QStringLiteral("select E.IdElemDic, E.Nume, PC.Cont from _ElemDictionar E left join _ProdusContare PC on "
-                       "PC.IdTipContare = E.IdElemDic and PC.IdProdus = %1 where E.IdDic = -610").arg(id),
+                       "PC.IdTipContare = E.IdElemDic and PC.IdProdus = %1 where E.IdDic = -610")
+            .arg(id),
         QStringLiteral("select * from _ProdXCelula where IdProdus = %1").arg(id),
         QStringLiteral("select * from _ProdusXGestiune where IdProdus = %1").arg(id),
         QStringLiteral("select * from _ProdXCategXIer where IdProdus = %1").arg(id),
@@ -226,19 +227,14 @@ void addTarget(const QString& name, const QString& cs)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    pv::database::install();
-    pv::database::registerAllSubsystemDatabases();
-    RegisterMasterDataClasses();
-    return pv::bench::RunOnBenchDatabases(argc, argv, QStringLiteral("pv_bench_masterdata"), "bench_masterdata",
-                                          [](const QString& engine, const QString& con) { addTarget(engine, con); },
-                                          [] {
-                                              SetSharedLookupOwner(nullptr);
-                                              UnregisterCounterService(&targets);
-                                              for (auto& t : targets)
-                                                  t->lookups.reset();
-                                              targets.clear();
-                                          });
+    return pv::bench::RunProgramBench(
+        argc, argv, [] { RegisterMasterDataClasses(); }, QStringLiteral("pv_bench_products"),
+        "bench_masterdata_products", [](const QString& engine, const QString& con) { addTarget(engine, con); },
+        [] {
+            SetSharedLookupOwner(nullptr);
+            UnregisterCounterService(&targets);
+            for (auto& t : targets)
+                t->lookups.reset();
+            targets.clear();
+        });
 }

@@ -13,7 +13,7 @@
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
-#include "bench/support/BenchDatabases.h"
+#include "bench/support/ProgramBench.h"
 
 #include <QApplication>
 #include <memory>
@@ -56,33 +56,35 @@ void fill(Connection& con)
     TransactionScope tran(con);
     con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, CodFiscal, IsActiv) values (1120, 'Bench SRL', "
                                "'RO12345674', 1)"));
-    con.execute(QStringLiteral("insert into _HR_Firme (idFG, IdFirma, Denumire, AreAvans) values (2, 1120, 'Bench', 1)"));
+    con.execute(
+        QStringLiteral("insert into _HR_Firme (idFG, IdFirma, Denumire, AreAvans) values (2, 1120, 'Bench', 1)"));
     con.execute(QStringLiteral("insert into _HR_LunaSalariu (IdLunaSalariu, idFG, An, Luna) values (1, 2, 2025, 3)"));
     con.execute(QStringLiteral("insert into _HR_Calendar (IdCalendar, Denumire) values (1, 'Standard')"));
     insertMany(con, QStringLiteral("insert into _Persoana (IdPersoana, Nume, NumeFamilie, Prenume, CNP) values "),
-               Employees, [](int i) {
-                   return QStringLiteral("(%1, 'Nume%1 Prenume', 'Nume%1', 'Prenume', '1800515123451')").arg(100000 + i);
-               });
+        Employees, [](int i) {
+            return QStringLiteral("(%1, 'Nume%1 Prenume', 'Nume%1', 'Prenume', '1800515123451')").arg(100000 + i);
+        });
     insertMany(con, QStringLiteral("insert into _HR_Angajat (IdAngajat, IdPersoana, IdFG) values "), Employees,
-               [](int i) { return QStringLiteral("(%1, %2, 2)").arg(i).arg(100000 + i); });
-    insertMany(con, QStringLiteral("insert into _HR_AngajatContract (IdContract, IdAngajat, DeLa, IsActiv, IdCalendar) "
-                                   "values "),
-               Employees, [](int i) { return QStringLiteral("(%1, %1, '2024-01-01 00:00:00', 1, 1)").arg(i); });
-    insertMany(con, QStringLiteral("insert into _HR_AngajatContractAditional (IdContractAditional, IdAngajat, "
-                                   "IdContract, DeLa, SalIncadrare, OreLucruZi, Avans) values "),
-               Employees, [](int i) {
-                   return QStringLiteral("(%1, %1, %1, '2024-01-01 00:00:00', %2, 8, %3)")
-                       .arg(i)
-                       .arg(4050 + (i % 40) * 100)
-                       .arg(i % 3 == 0 ? 1000 : 0);
-               });
-    insertMany(con, QStringLiteral("insert into _HR_AngajatConcediu (IdConcediu, IdAngajat, IdTipConcediu, DeLa, "
-                                   "PanaLa) values "),
-               Employees / 50, [](int i) {
-                   return QStringLiteral("(%1, %2, -200063, '2025-03-10 00:00:00', '2025-03-14 00:00:00')")
-                       .arg(i)
-                       .arg(i * 50);
-               });
+        [](int i) { return QStringLiteral("(%1, %2, 2)").arg(i).arg(100000 + i); });
+    insertMany(con,
+        QStringLiteral("insert into _HR_AngajatContract (IdContract, IdAngajat, DeLa, IsActiv, IdCalendar) "
+                       "values "),
+        Employees, [](int i) { return QStringLiteral("(%1, %1, '2024-01-01 00:00:00', 1, 1)").arg(i); });
+    insertMany(con,
+        QStringLiteral("insert into _HR_AngajatContractAditional (IdContractAditional, IdAngajat, "
+                       "IdContract, DeLa, SalIncadrare, OreLucruZi, Avans) values "),
+        Employees, [](int i) {
+            return QStringLiteral("(%1, %1, %1, '2024-01-01 00:00:00', %2, 8, %3)")
+                .arg(i)
+                .arg(4050 + (i % 40) * 100)
+                .arg(i % 3 == 0 ? 1000 : 0);
+        });
+    insertMany(con,
+        QStringLiteral("insert into _HR_AngajatConcediu (IdConcediu, IdAngajat, IdTipConcediu, DeLa, "
+                       "PanaLa) values "),
+        Employees / 50, [](int i) {
+            return QStringLiteral("(%1, %2, -200063, '2025-03-10 00:00:00', '2025-03-14 00:00:00')").arg(i).arg(i * 50);
+        });
     tran.commit();
 }
 
@@ -157,8 +159,8 @@ void settlementRead(benchmark::State& state, Target* t)
 {
     for (auto _ : state)
         for (const char* table : settlementTables)
-            benchmark::DoNotOptimize(
-                readAll(*t->con, QStringLiteral("select * from %1 where IdLunaSalariu = 1").arg(QString::fromLatin1(table))));
+            benchmark::DoNotOptimize(readAll(
+                *t->con, QStringLiteral("select * from %1 where IdLunaSalariu = 1").arg(QString::fromLatin1(table))));
     state.SetItemsProcessed(state.iterations() * Employees);
 }
 
@@ -189,7 +191,8 @@ void declarationRead(benchmark::State& state, Target* t)
 {
     for (auto _ : state)
         for (const char* table : {"sv_socAsigurat", "sv_AsigA", "sv_AsigE3"})
-            benchmark::DoNotOptimize(readAll(*t->con, QStringLiteral("select * from %1").arg(QString::fromLatin1(table))));
+            benchmark::DoNotOptimize(
+                readAll(*t->con, QStringLiteral("select * from %1").arg(QString::fromLatin1(table))));
     state.SetItemsProcessed(state.iterations() * Employees);
 }
 
@@ -222,11 +225,7 @@ void addTarget(const QString& name, const QString& cs)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    pv::database::install();
-    pv::database::registerAllSubsystemDatabases();
-    RegisterFrameworkDataClasses();
-    return pv::bench::RunOnBenchDatabases(argc, argv, QStringLiteral("pv_bench_payroll"), "bench_payroll",
-                                          [](const QString& engine, const QString& con) { addTarget(engine, con); },
-                                          [] { targets.clear(); });
+    return pv::bench::RunProgramBench(
+        argc, argv, [] { RegisterFrameworkDataClasses(); }, QStringLiteral("pv_bench_payroll"), "bench_payroll",
+        [](const QString& engine, const QString& con) { addTarget(engine, con); }, [] { targets.clear(); });
 }
