@@ -46,10 +46,12 @@ struct ContractPay {
     int oreZi = 8;
     int oreLucrate = 0;
     Money brutZL, co, supl, cmUnitate, cmFnuass, total, plataAvans, retinereCAR;
+    int zileCMUnitate = 0, zileCMFnuass = 0; // medical-leave days by who bears them
     Premiums spor;
     ManualInputs manual;
     struct Part {
         int IdContractAditional = 0;
+        int zileCMUnitate = 0, zileCMFnuass = 0;
         Money brutZL, co, supl, cmUnitate, cmFnuass;
         Premiums spor;
     };
@@ -246,6 +248,8 @@ void getLichidare(ProcCall& call)
         ContractPay::Part& part = partOf(c.IdAngajat, annexById.value(c.IdContractAditional));
         part.cmUnitate += c.employer;
         part.cmFnuass += c.fund;
+        part.zileCMUnitate += c.employerDays;
+        part.zileCMFnuass += c.fundDays;
     }
 
     // The advance paid, per contract.
@@ -313,7 +317,8 @@ void getLichidare(ProcCall& call)
                        QStringLiteral("CMUnitate"), QStringLiteral("CMFNUASS"), QStringLiteral("VenitBrut"),
                        QStringLiteral("RestPlata"), QStringLiteral("PlataCard"), QStringLiteral("PlataCash"),
                        QStringLiteral("AlteRet"), QStringLiteral("SalariuOreNoapte"), QStringLiteral("OreWeekend"),
-                       QStringLiteral("OreSarbatori"), QStringLiteral("OreNoapteSarbatori")},
+                       QStringLiteral("OreSarbatori"), QStringLiteral("OreNoapteSarbatori"),
+                       QStringLiteral("ZileCMUnitate"), QStringLiteral("ZileCMFNUASS")},
                       500);
     BatchInsert rowsL(con, QStringLiteral("_HR_Lichidare"),
                       {QStringLiteral("IdLunaSalariu"), QStringLiteral("IdAngajat"), QStringLiteral("IdContractAditional"),
@@ -347,6 +352,8 @@ void getLichidare(ProcCall& call)
                 c->supl += part.supl;
                 c->cmUnitate += part.cmUnitate;
                 c->cmFnuass += part.cmFnuass;
+                c->zileCMUnitate += part.zileCMUnitate;
+                c->zileCMFnuass += part.zileCMFnuass;
             }
             const ManualInputs& mi = c->manual;
             c->total = (c->brutZL * mi.procRealizare / Money::fromInt(100)).rounded(2) + c->co + c->supl + c->spor.sum() +
@@ -391,7 +398,7 @@ void getLichidare(ProcCall& call)
                        mv(c->manual.premii), mv(c->manual.penalizari), mv(c->total), mv(c->cmUnitate),
                        mv(c->cmFnuass), mv(venit), mv(rest), mv(card ? rest : Money()), mv(card ? Money() : rest),
                        mv(i == 0 ? in.deductions : Money()), mv(c->spor.noapte), mv(c->spor.weekend),
-                       mv(c->spor.sarbatori), mv(c->spor.noapteSarbatori)});
+                       mv(c->spor.sarbatori), mv(c->spor.noapteSarbatori), c->zileCMUnitate, c->zileCMFnuass});
             for (const auto& part : c->parts) {
                 rowsL.add({m.IdLunaSalariu, emp, part.IdContractAditional, c->IdContract, mv(part.brutZL), mv(part.co),
                            mv(part.supl), mv(part.cmUnitate), mv(part.cmFnuass),
@@ -521,9 +528,9 @@ void calculDariLichidare(ProcCall& call)
 // the annual leave paid included), the medical-leave indemnities by who bears
 // them, gross and net, and the days: work days of the norm, days worked or on
 // paid annual leave (what the salary rights were earned on), and the days on
-// a medical certificate. Which of those days the employer bore and which the
-// fund is not kept per day: they are all written as the employer's
-// (ZileCM_Unitate), the amounts keep the split. A row typed for the month
+// a medical certificate, split by who bore them as the settlement counted
+// them (the employer's first days of an initial certificate, the fund's
+// rest; a day on two contracts counts once). A row typed for the month
 // (CanEdit 1) gives way to the settlement's.
 void istoricVenituri(ProcCall& call)
 {
@@ -540,18 +547,30 @@ void istoricVenituri(ProcCall& call)
         return;
     const QString days = QStringLiteral("(select count(distinct P.Zi) from _HR_Pontaj P where P.IdLunaSalariu = "
                                         "G.IdLunaSalariu and P.IdAngajat = G.IdAngajat and %1 > 0)");
+    // The medical days of the month, whole days over the contracts; the
+    // employer's share is what the settlement counted for him on any one
+    // contract (each contract counts the same first days), the fund's the
+    // rest.
+    const QString medicalDays =
+        days.arg(QStringLiteral("P.OreConcediuBoala + P.OreConcediuBoalaProf + P.OreConcediuAccidentMunca + "
+                                "P.OreConcediuMaternitate"));
     con.execute(
         QStringLiteral("insert into _HR_AngajatIstoricVenituri (IdAngajat, An, Luna, ZileLucratoare, ZileLucrate, "
                        "ZileCM_Unitate, ZileCM_FNUASS, TotalSalariu, IndCM_Unitate, IndCM_FNUASS, VenitBrut, VenitNet, "
-                       "CanEdit) select G.IdAngajat, :an, :luna, ") +
-            days.arg(QStringLiteral("P.OreNorma")) + QStringLiteral(", ") +
-            days.arg(QStringLiteral("P.OreLucrate + P.OreConcediuOdihna")) + QStringLiteral(", ") +
-            days.arg(QStringLiteral("P.OreConcediuBoala + P.OreConcediuBoalaProf + P.OreConcediuAccidentMunca + "
-                                    "P.OreConcediuMaternitate")) +
-            QStringLiteral(", 0, sum(G.TotalSalarii), sum(G.CMUnitate), sum(G.CMFNUASS), sum(G.VenitBrut), "
+                       "CanEdit) select IdAngajat, :an, :luna, ZileLucratoare, ZileLucrate, "
+                       "case when ZileUnitate < ZileCM then ZileUnitate else ZileCM end, "
+                       "case when ZileUnitate < ZileCM then ZileCM - ZileUnitate else 0 end, "
+                       "TotalSalariu, IndCM_Unitate, IndCM_FNUASS, VenitBrut, VenitNet, 0 from ("
+                       "select G.IdAngajat, ") +
+            days.arg(QStringLiteral("P.OreNorma")) + QStringLiteral(" as ZileLucratoare, ") +
+            days.arg(QStringLiteral("P.OreLucrate + P.OreConcediuOdihna")) + QStringLiteral(" as ZileLucrate, ") +
+            medicalDays +
+            QStringLiteral(" as ZileCM, max(G.ZileCMUnitate) as ZileUnitate, sum(G.TotalSalarii) as TotalSalariu, "
+                           "sum(G.CMUnitate) as IndCM_Unitate, sum(G.CMFNUASS) as IndCM_FNUASS, "
+                           "sum(G.VenitBrut) as VenitBrut, "
                            "coalesce((select sum(L.VenitNET) from _HR_LichidareAngajat L where L.IdLunaSalariu = "
-                           "G.IdLunaSalariu and L.IdAngajat = G.IdAngajat), 0), 0 "
-                           "from _HR_LichidareG G where G.IdLunaSalariu = :m group by G.IdLunaSalariu, G.IdAngajat"),
+                           "G.IdLunaSalariu and L.IdAngajat = G.IdAngajat), 0) as VenitNet "
+                           "from _HR_LichidareG G where G.IdLunaSalariu = :m group by G.IdLunaSalariu, G.IdAngajat) H"),
         key);
 }
 

@@ -773,6 +773,18 @@ TEST_P(MonthWalkTest, EachCertificateIsPaidAndDeclaredAtItsOwnRateAndWorkAcciden
     EXPECT_EQ(money("select CMUnitate from _HR_LichidareG where IdAngajat = 3"), lei(900 + 723));
     EXPECT_EQ(money("select CMUnitate from _HR_LichidareG where IdAngajat = 1"), lei(720));
     EXPECT_EQ(money("select CMFNUASS from _HR_LichidareG where IdAngajat = 1"), lei(480));
+    // The month closed writes the days to the income history by who bore
+    // them: Pop Ana three by the employer and two by the insurance, Marin
+    // Ion's seven all the employer's.
+    {
+        db::Params close;
+        close.set(QStringLiteral("@IdLunaSalariu"), 1);
+        close.set(QStringLiteral("@Inchide"), 1);
+        programConnection().callProcedure(QStringLiteral("_HR_IstoricVenituri"), close);
+        EXPECT_EQ(rows(QStringLiteral("select IdAngajat, ZileCM_Unitate, ZileCM_FNUASS from _HR_AngajatIstoricVenituri "
+                                      "where IdAngajat in (1, 3) order by IdAngajat")),
+                  (QStringList{QStringLiteral("1|3|2"), QStringLiteral("3|7|0")}));
+    }
 
     const auto [fg, decl] = pv::database::payroll::FillDeclaration112(programConnection(), 1);
     const QString certs = QStringLiteral("select A.numeAsig, D.D_14, D.D_15, cast(D.D_20 as integer), "
