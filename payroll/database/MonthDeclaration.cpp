@@ -48,6 +48,13 @@ QVariant digits(const QString& text)
     return d.isEmpty() ? QVariant() : QVariant(d.toLongLong());
 }
 
+// A personal numeric code as the declaration's text column holds it.
+QVariant cnpText(const QVariant& v)
+{
+    const QVariant d = digits(v.toString());
+    return d.isNull() ? QVariant() : QVariant(d.toString());
+}
+
 // The co-insured type of a dependant's kinship code: the declaration knows
 // a spouse and a parent; a child is insured in its own right and is not
 // declared as co-insured.
@@ -307,6 +314,65 @@ void fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const pv::db:
                 e);
 }
 
+// Section E.4: the part of each employee's income tax of the month he asked
+// the employer to direct to a non-profit entity or a private scholarship,
+// each row at its share of his tax (whole lei), the shares taken in their
+// order up to the month's ceiling (REDIR_IMPOZIT_PROCENT: none where it is
+// 0); the employer's E.4 holds their number and sum.
+void fillTaxRedirection(pv::db::Connection& con, const MonthRow& m, const pv::db::Params& key,
+                        const QHash<int, int>& insuredOfEmployee, const QHash<int, Money>& taxOfEmployee)
+{
+    const SalaryParams sp = LoadSalaryParams(con, m.last(), m.idFG);
+    if (sp.redirImpozit <= Money())
+        return;
+    pv::db::Params p = key;
+    p.set(QStringLiteral("first"), QDateTime(m.first(), QTime(0, 0)));
+    p.set(QStringLiteral("last"), QDateTime(m.last(), QTime(23, 59, 59)));
+    const auto rows = con.select(
+        QStringLiteral("select IdAngajat, Tip, Denumire, CodFiscal, CNPBeneficiar, NrContract, DataContract, Cota "
+                       "from _HR_AngajatRedirectionare where DeLa <= :last and (PanaLa is null or PanaLa >= :first) "
+                       "order by IdAngajat, IdRedirectionare"),
+        p);
+    BatchInsert out(con, QStringLiteral("sv_AsigE4"),
+                    {QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
+                     QStringLiteral("IdAsigE4"), QStringLiteral("cnp_ctr"), QStringLiteral("nr_ctr"),
+                     QStringLiteral("data_ctr"), QStringLiteral("cota_ctr"), QStringLiteral("suma_ctr"),
+                     QStringLiteral("den"), QStringLiteral("cui"), QStringLiteral("cota"), QStringLiteral("suma")});
+    QHash<int, Money> shareUsed;
+    QHash<int, int> count;
+    int cases = 0;
+    Money total;
+    for (const auto& r : rows.rows) {
+        const int emp = r[0].toInt();
+        const auto insured = insuredOfEmployee.constFind(emp);
+        const Money share = MoneyOf(r[7]);
+        if (insured == insuredOfEmployee.constEnd() || share <= Money() ||
+            shareUsed.value(emp) + share > sp.redirImpozit)
+            continue;
+        shareUsed[emp] += share;
+        const Money amount = (taxOfEmployee.value(emp) * share / Money::fromInt(100)).rounded(0);
+        const QVariant sum = QVariant::fromValue(amount), cota = QVariant::fromValue(share);
+        const bool scholarship = r[1].toInt() == 2;
+        out.add({key.value(QStringLiteral("fg")), key.value(QStringLiteral("d")), *insured, ++count[emp],
+                 scholarship ? cnpText(r[4]) : QVariant(),
+                 scholarship ? r[5] : QVariant(), scholarship ? r[6] : QVariant(),
+                 scholarship ? cota : QVariant(), scholarship ? sum : QVariant(),
+                 scholarship ? QVariant() : r[2], scholarship ? QVariant() : digits(r[3].toString()),
+                 scholarship ? QVariant() : cota, scholarship ? QVariant() : sum});
+        ++cases;
+        total += amount;
+    }
+    out.flush();
+    if (cases == 0)
+        return;
+    pv::db::Params e = key;
+    e.set(QStringLiteral("n"), cases);
+    e.set(QStringLiteral("s"), QVariant::fromValue(total));
+    con.execute(QStringLiteral("update sv_socSecE set E4_aj_nr = :n, E4_aj_suma = :s "
+                               "where IdFG = :fg and IdDeclaratie = :d"),
+                e);
+}
+
 } // namespace
 
 void SetDeclarationXmlWriter(DeclarationXmlWriter w)
@@ -422,6 +488,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu)
     Money brut, camBase, cam;
     int idx = 0, payingCas = 0;
     QHash<int, int> insuredOfEmployee, insuredOfPerson;
+    QHash<int, Money> taxOfEmployee;
     const QVariant fg = d.IdFG, decl = d.IdDeclaratie;
     BatchInsert persons(con, QStringLiteral("sv_socAsigurat"),
                         {QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
@@ -441,6 +508,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu)
     for (const auto& r : people.rows) {
         ++idx;
         insuredOfEmployee.insert(r[0].toInt(), idx);
+        taxOfEmployee.insert(r[0].toInt(), MoneyOf(r[10]).rounded(0));
         insuredOfPerson.insert(r[1].toInt(), idx);
         payingCas += MoneyOf(r[8]) > Money() ? 1 : 0;
         QString family = r[3].toString(), first = r[4].toString();
@@ -488,6 +556,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu)
                 sd);
     fillCoInsured(con, m, key, insuredOfPerson);
     fillMedicalLeaves(con, m, key, insuredOfEmployee);
+    fillTaxRedirection(con, m, key, insuredOfEmployee, taxOfEmployee);
 
     pv::db::Params stamp;
     stamp.set(QStringLiteral("@IdFG"), d.IdFG);

@@ -215,6 +215,7 @@ SalaryParams LoadSalaryParams(pv::db::Connection& con, const QDate& day, int idF
     p.sporSarbatori = get("SPOR_SARBATORI");
     p.sporWeekend = get("SPOR_WEEKEND");
     p.sporSupl = get("SPOR_SUPL");
+    p.redirImpozit = get("REDIR_IMPOZIT_PROCENT");
     return p;
 }
 

@@ -60,6 +60,7 @@ struct SalaryParams {
     Money sporSarbatori;    // SPOR_SARBATORI, %
     Money sporWeekend;      // SPOR_WEEKEND, %
     Money sporSupl;         // SPOR_SUPL, % of the hour rate on overtime hours
+    Money redirImpozit;     // REDIR_IMPOZIT_PROCENT, % of the income tax an employee may direct through the employer
 
     // The medical-leave indemnity of a certificate, % of its base: its
     // code's own row, else CM_ACCIDENT_PROCENT for a work accident or an

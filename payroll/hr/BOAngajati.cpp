@@ -1,5 +1,7 @@
 #include "payroll/hr/BOAngajati.h"
 
+#include <algorithm>
+
 #include <QRegularExpression>
 
 #include "framework/data/DataModuleServices.h"
@@ -617,6 +619,80 @@ void TFBOAngajati::CardBeforePost(ds::DataSet* DataSet)
         ShowMessage(QStringLiteral("Cardul introdus nu are completata data de expirare!"), MessageKind::Error);
     if (F(DataSet, "NrCont")->asString().trimmed().length() != 24)
         RaiseError(QStringLiteral("Numaril de card trebuie sa aiba 24 caractere!"));
+}
+
+void TFBOAngajati::RedirectionareAfterInsert(ds::DataSet* DataSet)
+{
+    F(DataSet, "IdRedirectionare")->setValue(GetNextId(QStringLiteral("AngajatRedirectionare")));
+    F(DataSet, "IdAngajat")->setValue(F(Master(), "IdAngajat")->value());
+    F(DataSet, "Tip")->setValue(1);
+}
+
+// Decimal columns and fields hold money values.
+static double numberOf(const QVariant& v)
+{
+    return v.typeId() == qMetaTypeId<pv::Money>() ? v.value<pv::Money>().toDouble() : v.toDouble();
+}
+
+// A share of the income tax directed through the employer: to a non-profit
+// entity (its name and fiscal code) or a private scholarship (the
+// beneficiary's personal code, the contract's number and date). The shares
+// of the rows in force together never pass the ceiling of the row's first
+// month (REDIR_IMPOZIT_PROCENT).
+void TFBOAngajati::RedirectionareBeforePost(ds::DataSet* DataSet)
+{
+    const int tip = F(DataSet, "Tip")->asInteger();
+    if (tip != 1 && tip != 2)
+        RaiseError(QStringLiteral("Tipul redirectionarii este 1 (entitate nonprofit) sau 2 (bursa privata)!"));
+    if (tip == 1) {
+        Require(DataSet, "Denumire", "Introduceti denumirea entitatii!");
+        Require(DataSet, "CodFiscal", "Introduceti codul fiscal al entitatii!");
+    } else {
+        Require(DataSet, "CNPBeneficiar", "Introduceti CNP-ul beneficiarului bursei!");
+        Require(DataSet, "NrContract", "Introduceti numarul contractului de bursa!");
+        Require(DataSet, "DataContract", "Introduceti data contractului de bursa!");
+        const QString cnp = F(DataSet, "CNPBeneficiar")->asString().trimmed();
+        if (cnp.size() != 13 || !std::all_of(cnp.begin(), cnp.end(), [](QChar c) { return c.isDigit(); }))
+            RaiseError(QStringLiteral("CNP-ul beneficiarului trebuie sa aiba 13 cifre!"));
+    }
+    Require(DataSet, "DeLa", "Alegeti data de inceput!");
+    RequireOrdered(DataSet, "DeLa", "PanaLa", "Data de sfarsit este inaintea datei de inceput!");
+    const double share = F(DataSet, "Cota")->asFloat();
+    if (share <= 0)
+        RaiseError(QStringLiteral("Cota redirectionata trebuie sa fie mai mare decat 0!"));
+
+    const QDate from = F(DataSet, "DeLa")->asDateTime().date();
+    const QDate to = F(DataSet, "PanaLa")->isNull() ? QDate(9999, 12, 31) : F(DataSet, "PanaLa")->asDateTime().date();
+    double together = share;
+    const ds::Field* fFrom = F(DataSet, "DeLa");
+    const ds::Field* fTo = F(DataSet, "PanaLa");
+    const ds::Field* fShare = F(DataSet, "Cota");
+    for (int row = 0; row < DataSet->recordCount(); ++row) {
+        if (row == DataSet->currentRow())
+            continue;
+        const QDate a = DataSet->value(row, fFrom).toDateTime().date();
+        const QVariant bv = DataSet->value(row, fTo);
+        const QDate b = bv.isNull() ? QDate(9999, 12, 31) : bv.toDateTime().date();
+        if (a <= to && b >= from)
+            together += numberOf(DataSet->value(row, fShare));
+    }
+    db::Params p;
+    p.set(QStringLiteral("fg"), F(Master(), "IdFG")->value());
+    p.set(QStringLiteral("d1"), QDateTime(from, QTime(23, 59, 59)));
+    p.set(QStringLiteral("d0"), QDateTime(from, QTime(0, 0)));
+    const db::ResultSet ceiling = RequireProgramConnection().select(
+        QStringLiteral("select V.Valoare from _HR_Parametru P join _HR_ParametruValoare V on V.IdParametru = "
+                       "P.IdParametru where P.Cod = 'REDIR_IMPOZIT_PROCENT' and (P.IdFG is null or P.IdFG = :fg) "
+                       "and V.DeLa <= :d1 and (V.PanaLa is null or V.PanaLa >= :d0) "
+                       "order by case when P.IdFG is null then 0 else 1 end desc"),
+        p);
+    const double most = ceiling.isEmpty() ? 0 : numberOf(ceiling.rows[0][0]);
+    if (most <= 0)
+        RaiseError(QStringLiteral("Redirectionarea impozitului prin angajator nu se aplica la data de %1!")
+                       .arg(from.toString(QStringLiteral("dd.MM.yyyy"))));
+    if (together > most + 1e-9)
+        RaiseError(QStringLiteral("Cotele redirectionate in aceeasi perioada insumeaza %1%, peste cota maxima de %2%!")
+                       .arg(QString::number(together, 'f', 2), QString::number(most, 'f', 2)));
 }
 
 void TFBOAngajati::AsigurareAfterInsert(ds::DataSet* DataSet)

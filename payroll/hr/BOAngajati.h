@@ -119,6 +119,8 @@ public:
     Q_INVOKABLE void CardAfterInsert(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void CardBeforePost(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void CardNrCardChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void RedirectionareAfterInsert(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void RedirectionareBeforePost(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void AsigurareAfterInsert(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void AsigurareBeforePost(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void StudiiAfterInsert(pv::ds::DataSet* DataSet);

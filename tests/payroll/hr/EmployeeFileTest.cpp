@@ -179,6 +179,51 @@ TEST_P(EmployeeFileTest, CardsWarnWithoutExpiryAndRefuseShortAccounts)
     EXPECT_EQ(postError("Card"), QString());
 }
 
+TEST_P(EmployeeFileTest, TaxRedirectionsNeedTheirPartyAndStayUnderTheCeilingTogether)
+{
+    at("Ionescu");
+    bo().SyncSet("Redirectionare");
+    struct Case {
+        int tip;
+        const char* name;
+        const char* cnp;
+        double share;
+        QDateTime from, to;
+        QString error;
+    } cases[] = {
+        {1, "", "", 2, dt(2025, 1, 1), {}, QStringLiteral("Introduceti denumirea entitatii!")},
+        {2, "", "123", 2, dt(2025, 1, 1), {}, QStringLiteral("CNP-ul beneficiarului trebuie sa aiba 13 cifre!")},
+        {1, "Asociatia Prietenii Padurii", "", 0, dt(2025, 1, 1), {},
+            QStringLiteral("Cota redirectionata trebuie sa fie mai mare decat 0!")},
+        {1, "Asociatia Prietenii Padurii", "", 2, dt(2022, 6, 1), dt(2022, 12, 31),
+            QStringLiteral("Redirectionarea impozitului prin angajator nu se aplica la data de 01.06.2022!")},
+        {1, "Asociatia Prietenii Padurii", "", 2, dt(2025, 1, 1), {}, QString()},
+        // A second share in force with the first passes the ceiling ...
+        {2, "", "2950101123457", 2, dt(2025, 3, 1), dt(2025, 12, 31),
+            QStringLiteral("Cotele redirectionate in aceeasi perioada insumeaza 4.00%, peste cota maxima de 3.50%!")},
+        // ... within it, or in another period, it is taken.
+        {2, "", "2950101123457", 1.5, dt(2025, 3, 1), dt(2025, 12, 31), QString()},
+    };
+    for (const Case& c : cases) {
+        ds::DataSet* r = ds("Redirectionare");
+        if (r->state() == ds::DataSetState::Browse)
+            r->append();
+        set("Redirectionare", "Tip", c.tip);
+        set("Redirectionare", "Denumire", QString::fromLatin1(c.name));
+        set("Redirectionare", "CodFiscal", c.tip == 1 ? QVariant(QStringLiteral("RO14837428")) : QVariant());
+        set("Redirectionare", "CNPBeneficiar", QString::fromLatin1(c.cnp));
+        set("Redirectionare", "NrContract", c.tip == 2 ? QVariant(QStringLiteral("B-12")) : QVariant());
+        set("Redirectionare", "DataContract", c.tip == 2 ? QVariant(dt(2025, 2, 20)) : QVariant());
+        set("Redirectionare", "Cota", c.share);
+        set("Redirectionare", "DeLa", c.from);
+        set("Redirectionare", "PanaLa", c.to.isValid() ? QVariant(c.to) : QVariant());
+        EXPECT_EQ(postError("Redirectionare"), c.error) << c.tip << " " << c.share;
+    }
+    bo().Save();
+    EXPECT_EQ(rows(QStringLiteral("select Tip, cast(Cota * 10 as integer) from _HR_AngajatRedirectionare order by Tip")),
+              (QStringList{QStringLiteral("1|20"), QStringLiteral("2|15")}));
+}
+
 TEST_P(EmployeeFileTest, PlannedDeductionsShowPerDictionaryAndTakeTheirTypesDictionary)
 {
     at("Dumitrescu");

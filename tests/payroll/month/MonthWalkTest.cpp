@@ -672,6 +672,34 @@ TEST_P(MonthWalkTest, TheD112FileHasOneWholeLinePerRowAndItsExtensionOnce)
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("e112.xml.xml"))));
 }
 
+TEST_P(MonthWalkTest, TheDeclarationDirectsTheTaxSharesEachEmployeeAskedFor)
+{
+    // Pop Ana's 410 lei of March tax: 2 % to an association (8.20, 8 lei),
+    // 1.5 % to a private scholarship (6.15, 6 lei); a further 1 % would pass
+    // the 3.5 % ceiling and is not declared, a share ended in February is
+    // not in force.
+    exec("insert into _HR_AngajatRedirectionare (IdRedirectionare, IdAngajat, Tip, Denumire, CodFiscal, CNPBeneficiar, "
+         "NrContract, DataContract, Cota, DeLa, PanaLa) values "
+         "(1, 1, 1, 'Asociatia Prietenii Padurii', 'RO14837428', null, null, null, 2, '2025-01-01 00:00:00', null), "
+         "(2, 1, 2, null, null, '2950101123457', 'B-12', '2025-02-20 00:00:00', 1.5, '2025-03-01 00:00:00', null), "
+         "(3, 1, 1, 'Fundatia Alfa', '18412309', null, null, null, 1, '2025-03-01 00:00:00', null), "
+         "(4, 1, 1, 'Fundatia Beta', '18412309', null, null, null, 3, '2025-01-01 00:00:00', '2025-02-28 00:00:00')");
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetLichidare");
+    const auto [fg, decl] = pv::database::payroll::FillDeclaration112(programConnection(), 1);
+    EXPECT_EQ(rows(QStringLiteral("select A.numeAsig, E.den, cast(E.cui as integer), cast(E.cota * 10 as integer), "
+                                  "cast(E.suma as integer), E.cnp_ctr, E.nr_ctr, cast(E.cota_ctr * 10 as integer), "
+                                  "cast(E.suma_ctr as integer) from sv_AsigE4 E join sv_socAsigurat A on "
+                                  "A.IdFG = E.IdFG and A.IdDeclaratie = E.IdDeclaratie and A.IdAsigurat = E.IdAsigurat "
+                                  "where E.IdDeclaratie = %1 order by E.IdAsigE4")
+                       .arg(decl)),
+              (QStringList{QStringLiteral("Pop|Asociatia Prietenii Padurii|14837428|20|8||||"),
+                           QStringLiteral("Pop|||||2950101123457|B-12|15|6")}));
+    EXPECT_EQ(rows(QStringLiteral("select E4_aj_nr, cast(E4_aj_suma as integer) from sv_socSecE where IdDeclaratie = %1")
+                       .arg(decl)),
+              QStringList{QStringLiteral("2|14")});
+}
+
 TEST_P(MonthWalkTest, TheDeclarationCarriesMedicalCertificatesAndCoInsured)
 {
     // Marin Ion's certificate, ordinary illness, from the family doctor.
@@ -782,7 +810,7 @@ TEST_P(MonthWalkTest, EachCertificateIsPaidAndDeclaredAtItsOwnRateAndWorkAcciden
         close.set(QStringLiteral("@Inchide"), 1);
         programConnection().callProcedure(QStringLiteral("_HR_IstoricVenituri"), close);
         EXPECT_EQ(rows(QStringLiteral("select IdAngajat, ZileCM_Unitate, ZileCM_FNUASS from _HR_AngajatIstoricVenituri "
-                                      "where IdAngajat in (1, 3) order by IdAngajat")),
+                                      "where IdAngajat in (1, 3) and An = 2025 order by IdAngajat")),
                   (QStringList{QStringLiteral("1|3|2"), QStringLiteral("3|7|0")}));
     }
 
