@@ -366,4 +366,66 @@ void WriteAppliedDeduction(pv::db::Connection& con, const MonthRow& m, int IdRet
                                 {QStringLiteral("v"), QVariant::fromValue(valoare)}}));
 }
 
+QHash<int, QList<Bonus>> LoadBonuses(pv::db::Connection& con, const MonthRow& m, int IdAngajat)
+{
+    const auto rows = con.select(
+        QStringLiteral("select B.IdBonus, B.IdAngajat, B.SumaLei, D.Nume, F.Cod, B.DataInceput "
+                       "from _HR_AngajatBonus B join _HR_Angajat A on A.IdAngajat = B.IdAngajat "
+                       "join _ElemDictionar E on E.IdElemDic = B.IdTipBonus join _Dictionar D on D.IdDic = E.IdDic "
+                       "left join _ElemDictionar F on F.IdElemDic = B.IdTipFrecv "
+                       "where A.IdFG = :fg and (:a = 0 or B.IdAngajat = :a) and B.IsActiv = 1 "
+                       "and B.IsSumaBruta = 1 and B.IsNatura = 0 and (B.IdValuta is null or B.IdValuta = 0) "
+                       "and B.DataInceput <= :last and (B.DataSfarsit is null or B.DataSfarsit >= :first) "
+                       "and D.Nume in ('Premii', 'AlteDrepturi') "
+                       "order by B.IdAngajat, B.IdBonus"),
+        pv::db::params({{QStringLiteral("fg"), m.idFG},
+                        {QStringLiteral("a"), IdAngajat},
+                        {QStringLiteral("first"), QDateTime(m.first(), QTime(0, 0))},
+                        {QStringLiteral("last"), QDateTime(m.last(), QTime(23, 59, 59))}}));
+    QHash<int, QList<Bonus>> out;
+    for (const auto& r : rows.rows) {
+        const QString frequency = r[4].toString().trimmed().toUpper();
+        const QDate start = DateOf(r[5]);
+        const bool once = frequency == QLatin1String("U"), yearly = frequency == QLatin1String("A");
+        if (once && (start.year() != m.An || start.month() != m.Luna))
+            continue;
+        if (yearly && start.month() != m.Luna)
+            continue;
+        const Money suma = MoneyOf(r[2]);
+        if (suma.isZero())
+            continue;
+        out[r[1].toInt()].append({r[0].toInt(), r[1].toInt(), suma, r[3].toString() == QLatin1String("AlteDrepturi")});
+    }
+    return out;
+}
+
+QHash<int, QPair<Money, Money>> ClearAppliedBonuses(pv::db::Connection& con, const MonthRow& m, int IdAngajat)
+{
+    const pv::db::Params key = pv::db::params({{QStringLiteral("m"), m.IdLunaSalariu}, {QStringLiteral("a"), IdAngajat}});
+    const auto rows = con.select(
+        QStringLiteral("select B.IdAngajat, D.Nume, X.Valoare from _HR_Bonus X "
+                       "join _HR_AngajatBonus B on B.IdBonus = X.IdBonus "
+                       "left join _ElemDictionar E on E.IdElemDic = B.IdTipBonus "
+                       "left join _Dictionar D on D.IdDic = E.IdDic "
+                       "where X.IdLunaSalariu = :m and (:a = 0 or B.IdAngajat = :a)"),
+        key);
+    QHash<int, QPair<Money, Money>> paid;
+    for (const auto& r : rows.rows) {
+        QPair<Money, Money>& p = paid[r[0].toInt()];
+        (r[1].toString() == QLatin1String("AlteDrepturi") ? p.second : p.first) += MoneyOf(r[2]);
+    }
+    con.execute(QStringLiteral("delete from _HR_Bonus where IdLunaSalariu = :m and IdBonus in "
+                               "(select B.IdBonus from _HR_AngajatBonus B where :a = 0 or B.IdAngajat = :a)"),
+                key);
+    return paid;
+}
+
+void WriteAppliedBonus(pv::db::Connection& con, const MonthRow& m, int IdBonus, Money valoare)
+{
+    con.execute(QStringLiteral("insert into _HR_Bonus (IdBonus, IdLunaSalariu, Valoare) values (:b, :m, :v)"),
+                pv::db::params({{QStringLiteral("b"), IdBonus},
+                                {QStringLiteral("m"), m.IdLunaSalariu},
+                                {QStringLiteral("v"), QVariant::fromValue(valoare)}}));
+}
+
 } // namespace pv::database::payroll

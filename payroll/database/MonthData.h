@@ -106,6 +106,24 @@ QHash<int, QList<Deduction>> LoadDeductions(pv::db::Connection& con, const Month
 void ClearAppliedDeductions(pv::db::Connection& con, const MonthRow& m, int IdAngajat, DeductionStage stage);
 void WriteAppliedDeduction(pv::db::Connection& con, const MonthRow& m, int IdRetinere, Money valoare);
 
+// The planned bonuses of the payments list (_HR_AngajatBonus) the
+// settlement pays in the month: active, in lei and gross, in cash, their
+// period touching the month and their frequency falling in it (monthly or
+// without one: every month; "O singura data": the month they start;
+// annual: the month of their start, every year). Each one paid is recorded
+// in _HR_Bonus, which the settlement's bonus lists read.
+struct Bonus {
+    int IdBonus = 0;
+    int IdAngajat = 0;
+    Money suma;
+    bool otherRight = false; // of the "AlteDrepturi" dictionary, else "Premii"
+};
+QHash<int, QList<Bonus>> LoadBonuses(pv::db::Connection& con, const MonthRow& m, int IdAngajat);
+// Forgets the bonuses the month paid to one employee (0: all), answering
+// what they came to per employee: (bonuses, other rights).
+QHash<int, QPair<Money, Money>> ClearAppliedBonuses(pv::db::Connection& con, const MonthRow& m, int IdAngajat);
+void WriteAppliedBonus(pv::db::Connection& con, const MonthRow& m, int IdBonus, Money valoare);
+
 // Rows inserted many at a time (one statement per batch): the stage
 // procedures write a month of thousands of employees.
 class BatchInsert {

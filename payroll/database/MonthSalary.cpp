@@ -124,10 +124,12 @@ SalaryResult ComputeSalary(const SalaryInput& in, const SalaryParams& p)
     if (constr && p.constrScutireImpozit) {
         // Only the part above the ceiling is taxed: it less its own
         // contributions, with the meal vouchers and the deduction.
+        // That is the tax base the settlement shows and the tax due is
+        // declared on.
         const Money cassRest = p.constrScutireCass ? r.cass : pct(constrRest, p.cassAngajat);
-        r.impozit = constrRest > Money()
-                        ? pct(maxZero(constrRest - casRest - cassRest + in.tichete - r.deducere), p.impozit)
-                        : Money();
+        r.bazaImpozit = constrRest > Money() ? maxZero(constrRest - casRest - cassRest + in.tichete - r.deducere)
+                                             : Money();
+        r.impozit = pct(r.bazaImpozit, p.impozit);
     } else {
         r.impozit = pct(r.bazaImpozit, p.impozit);
     }

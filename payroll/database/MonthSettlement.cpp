@@ -173,7 +173,25 @@ void getLichidare(ProcCall& call)
             con.execute(QStringLiteral("delete from %1 where IdLunaSalariu = :m and (:a = 0 or IdAngajat = :a)")
                             .arg(QString::fromLatin1(t)),
                         scope);
+        // The planned bonuses are paid again below: what the last fetch
+        // added to an employee's kept amounts (on his first contract) comes
+        // off them first.
+        const QHash<int, QPair<Money, Money>> paid = ClearAppliedBonuses(con, m, who);
+        for (auto it = paid.cbegin(); it != paid.cend(); ++it) {
+            ManualInputs* first = nullptr;
+            int firstContract = 0;
+            for (auto k = kept.begin(); k != kept.end(); ++k)
+                if (k.key().first == it.key() && (!first || k.key().second < firstContract)) {
+                    first = &k.value();
+                    firstContract = k.key().second;
+                }
+            if (first) {
+                first->premii -= it.value().first;
+                first->alteDrepturi -= it.value().second;
+            }
+        }
     }
+    const QHash<int, QList<Bonus>> bonuses = LoadBonuses(con, m, who);
 
     const SalaryParams p = LoadSalaryParams(con, m.last(), m.idFG);
     WorkDays days(con, m);
@@ -337,6 +355,15 @@ void getLichidare(ProcCall& call)
         SalaryInput in;
         in.pensioner = person.value(emp).first;
         in.dependants = person.value(emp).second;
+        // The month's planned bonuses are paid on the first contract and
+        // recorded as paid.
+        if (missing && bonuses.contains(emp))
+            ClearAppliedBonuses(con, m, emp);
+        for (const Bonus& b : bonuses.value(emp)) {
+            ManualInputs& first = kept[{emp, e->first()->IdContract}];
+            (b.otherRight ? first.alteDrepturi : first.premii) += b.suma;
+            WriteAppliedBonus(con, m, b.IdBonus, b.suma);
+        }
         for (ContractPay* c : *e) {
             c->manual = kept.value({emp, c->IdContract});
             for (auto& part : c->parts) {

@@ -256,13 +256,7 @@ ds::DataSet* TFBOLichidare::DeductionList(const QString& TypeName)
         ? Detail()->fieldByName(QStringLiteral("IdAngajat"))->value() : QVariant();
     list->close();
     list->paramByName(QStringLiteral("IdAngajat")).value = employee;
-    if (bonus) {
-        const QDate first(month.An, qMax(1, month.Luna), 1);
-        list->paramByName(QStringLiteral("DeLa")).value = QDateTime(first, QTime());
-        list->paramByName(QStringLiteral("PanaLa")).value = QDateTime(first.addMonths(1).addDays(-1), QTime());
-    } else {
-        list->paramByName(QStringLiteral("IdLunaSalariu")).value = month.IdLunaSalariu;
-    }
+    list->paramByName(QStringLiteral("IdLunaSalariu")).value = month.IdLunaSalariu;
     list->open();
     // A name never becomes part of the filter's syntax: quotes are doubled.
     QString quoted = TypeName;

@@ -649,6 +649,57 @@ TEST_P(MonthWalkTest, TheSettlementShowsTheRowsCostCentresAndItsListsByType)
     EXPECT_EQ(bo->DeductionList(QStringLiteral("Garantii' or Tip <> '"))->recordCount(), 0);
 }
 
+TEST_P(MonthWalkTest, PlannedBonusesArePaidInTheirMonthsAndOnceOnARefetch)
+{
+    // Pop Ana's bonuses against March 2025: (id, type, frequency, start,
+    // amount, gross, active) and whether March pays them.
+    struct Case {
+        int id, type, frequency;
+        const char* start;
+        int lei, gross, active;
+        bool paid;
+    } cases[] = {
+        {1, 133401, 133601, "2025-03-01", 250, 1, 1, true},  // monthly
+        {2, 133402, 133602, "2025-03-10", 100, 1, 1, true},  // once, this month
+        {3, 133402, 133602, "2025-02-01", 400, 1, 1, false}, // once, last month
+        {4, 133401, 133603, "2024-03-01", 300, 1, 1, true},  // yearly, in March
+        {5, 133401, 133603, "2024-04-01", 500, 1, 1, false}, // yearly, in April
+        {6, 133501, 133601, "2025-01-01", 80, 1, 1, true},   // another right
+        {7, 133401, 133601, "2025-01-01", 70, 0, 1, false},  // a net amount
+        {8, 133401, 133601, "2025-01-01", 60, 1, 0, false},  // inactive
+    };
+    for (const Case& c : cases)
+        exec(QStringLiteral("insert into _HR_AngajatBonus (IdBonus, IdAngajat, IdTipBonus, IdTipFrecv, DataInceput, "
+                            "SumaLei, IsSumaBruta, IsActiv) values (%1, 1, %2, %3, '%4 00:00:00', %5, %6, %7)")
+                 .arg(c.id)
+                 .arg(c.type)
+                 .arg(c.frequency)
+                 .arg(QString::fromLatin1(c.start))
+                 .arg(c.lei)
+                 .arg(c.gross)
+                 .arg(c.active));
+    QStringList paid;
+    for (const Case& c : cases)
+        if (c.paid)
+            paid << QStringLiteral("%1|%2").arg(c.id).arg(c.lei);
+    const QString applied = QStringLiteral("select IdBonus, cast(Valoare as integer) from _HR_Bonus "
+                                           "where IdLunaSalariu = 1 order by IdBonus");
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetLichidare");
+    EXPECT_EQ(rows(applied), paid);
+    EXPECT_EQ(money("select Premii from _HR_LichidareG where IdAngajat = 1"), lei(650));
+    EXPECT_EQ(money("select AlteDrepturi from _HR_LichidareG where IdAngajat = 1"), lei(80));
+    EXPECT_EQ(money("select TotalSalarii from _HR_LichidareG where IdAngajat = 1"), lei(6300 + 650 + 80));
+
+    // Rebuilt for her alone, with 50 lei the clerk added: the bonuses are
+    // paid once and what was typed stays.
+    exec("update _HR_LichidareG set Premii = Premii + 50 where IdAngajat = 1");
+    runStage("_HR_GetLichidare", 1);
+    EXPECT_EQ(rows(applied), paid);
+    EXPECT_EQ(money("select Premii from _HR_LichidareG where IdAngajat = 1"), lei(700));
+    EXPECT_EQ(money("select AlteDrepturi from _HR_LichidareG where IdAngajat = 1"), lei(80));
+}
+
 TEST_P(MonthWalkTest, TheD112FileHasOneWholeLinePerRowAndItsExtensionOnce)
 {
     runStage("_HR_GetPontaj");

@@ -116,6 +116,28 @@ TEST_P(SalaryArithmeticTest, WorkedCasesPerYear)
     }
 }
 
+TEST_P(SalaryArithmeticTest, AConstructionTaxBaseIsThePartThatIsTaxed)
+{
+    struct Case {
+        const char* what;
+        QDate day;
+        qint64 total, bazaImpozit;
+    } cases[] = {
+        {"2022, relieved whole", {2022, 5, 10}, 5000, 0},
+        {"2022, above the ceiling: the common base", {2022, 5, 10}, 31000, 31000 - 7750 - 3100},
+        {"2023, the part above 10000 less its CAS and CASS", {2023, 6, 10}, 12000, 2000 - 500 - 200},
+        {"2024, likewise", {2024, 3, 10}, 12000, 2000 - 500 - 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SalaryInput in;
+        in.totalSalarii = lei(c.total);
+        in.construction = true;
+        const SalaryResult r = ComputeSalary(in, LoadSalaryParams(programConnection(), c.day, 1));
+        EXPECT_EQ(r.bazaImpozit, lei(c.bazaImpozit));
+    }
+}
+
 TEST_P(SalaryArithmeticTest, MealVouchersAreTaxedAndFrom2023InTheHealthBase)
 {
     struct Case {
