@@ -39,7 +39,7 @@ TFFPontaj::TFFPontaj(QObject* owner) : TFFMasterDetail(owner)
                 return;
             const QString field = column->fieldName();
             CellColours(field, cell.value(field), dayGrid ? cell.value(QStringLiteral("Ziua")) : QVariant(), dayGrid,
-                style.foreground, style.background);
+                style.foreground, style.background, &style.bottomLine);
         });
     };
     paint(DBGrid1(), false);
@@ -57,10 +57,14 @@ TFFPontaj::TFFPontaj(QObject* owner) : TFFMasterDetail(owner)
 }
 
 void TFFPontaj::CellColours(const QString& FieldName, const QVariant& Value, const QVariant& Ziua, bool DayGrid,
-    QColor& Foreground, QColor& Background)
+    QColor& Foreground, QColor& Background, QColor* BottomLine)
 {
-    if (FieldName.startsWith(QLatin1String("Ore"), Qt::CaseInsensitive))
+    if (FieldName.startsWith(QLatin1String("Ore"), Qt::CaseInsensitive)) {
         Foreground = Value.toDouble() > 0 ? QColor(Qt::blue) : QColor(0xC8, 0xC8, 0xC8);
+        // The day grid underlines the hours a day holds.
+        if (DayGrid && BottomLine && Value.toDouble() > 0)
+            *BottomLine = QColor(Qt::red);
+    }
     if (!DayGrid || Ziua.isNull())
         return;
     if (Ziua.toInt() == 6)

@@ -29,7 +29,7 @@ public:
     // above 0 and light grey otherwise; in the day grid a Saturday row light
     // blue, a Sunday row light pink.
     static void CellColours(const QString& FieldName, const QVariant& Value, const QVariant& Ziua, bool DayGrid,
-        QColor& Foreground, QColor& Background);
+        QColor& Foreground, QColor& Background, QColor* BottomLine = nullptr);
 
 private:
     QPushButton* m_fetchAll = nullptr;

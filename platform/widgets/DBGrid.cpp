@@ -463,6 +463,21 @@ class GridDelegate : public QStyledItemDelegate {
 public:
     explicit GridDelegate(DBGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!m_grid->cellStyleHook())
+            return;
+        const QColor line = m_grid->cellStyle(index.row(), index.column()).bottomLine;
+        if (!line.isValid())
+            return;
+        painter->save();
+        painter->setPen(QPen(line, 1));
+        const QRect r = option.rect;
+        painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        painter->restore();
+    }
+
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         GridColumn* c = m_grid->columns().at(index.column());
@@ -734,6 +749,14 @@ void DBGrid::setCellStyleHook(CellStyleHook hook)
 {
     m_styleHook = std::move(hook);
     viewport()->update();
+}
+
+CellStyle DBGrid::cellStyle(int row, int column) const
+{
+    CellStyle st;
+    if (m_styleHook)
+        m_styleHook(GridCell{this, row, column}, st);
+    return st;
 }
 
 int DBGrid::titleLevels() const

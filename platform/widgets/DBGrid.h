@@ -147,6 +147,7 @@ struct CellStyle {
     QColor background; // invalid: the default (alternate rows included)
     QColor foreground;
     bool bold = false;
+    QColor bottomLine; // valid: a one-pixel line of this colour along the cell's bottom edge
 };
 
 // The visible columns' titles and the rows' typed values (numbers as
@@ -219,6 +220,8 @@ public:
     using CellStyleHook = std::function<void(const GridCell& cell, CellStyle& style)>;
     void setCellStyleHook(CellStyleHook hook);
     const CellStyleHook& cellStyleHook() const { return m_styleHook; }
+    // The style the hook gives a cell (the default style without a hook).
+    CellStyle cellStyle(int row, int column) const;
 
     // The grid's rows for an exporter (see GridExport).
     GridExport exportRows() const;

@@ -245,16 +245,20 @@ TEST(TimesheetScreen, CellColoursAndTheLeavesPageOfAColumn)
         int value;
         QVariant ziua;
         bool dayGrid;
-        QColor fore, back;
+        QColor fore, back, line;
     };
-    const QColor blue(Qt::blue), grey(0xC8, 0xC8, 0xC8), saturday(0xC8, 0xC8, 0xFF), sunday(0xFF, 0xC8, 0xC8);
-    for (const Case& c : {Case{"OreLucrate", 8, 1, true, blue, QColor()}, Case{"OreLucrate", 0, 1, true, grey, QColor()},
-             Case{"OreNoapte", 0, 6, true, grey, saturday}, Case{"OreLucrate", 0, 7, true, grey, sunday},
-             Case{"Zi", 3, 7, true, QColor(), sunday}, Case{"OreLucrate", 8, 7, false, blue, QColor()}}) {
-        QColor fore, back;
-        TFFPontaj::CellColours(QString::fromLatin1(c.field), c.value, c.ziua, c.dayGrid, fore, back);
+    const QColor blue(Qt::blue), grey(0xC8, 0xC8, 0xC8), saturday(0xC8, 0xC8, 0xFF), sunday(0xFF, 0xC8, 0xC8),
+        red(Qt::red);
+    for (const Case& c : {Case{"OreLucrate", 8, 1, true, blue, QColor(), red},
+             Case{"OreLucrate", 0, 1, true, grey, QColor(), QColor()},
+             Case{"OreNoapte", 0, 6, true, grey, saturday, QColor()},
+             Case{"OreLucrate", 0, 7, true, grey, sunday, QColor()}, Case{"Zi", 3, 7, true, QColor(), sunday, QColor()},
+             Case{"OreLucrate", 8, 7, false, blue, QColor(), QColor()}}) {
+        QColor fore, back, line;
+        TFFPontaj::CellColours(QString::fromLatin1(c.field), c.value, c.ziua, c.dayGrid, fore, back, &line);
         EXPECT_EQ(fore, c.fore) << c.field << " " << c.value;
         EXPECT_EQ(back, c.back) << c.field << " " << c.ziua.toInt();
+        EXPECT_EQ(line, c.line) << c.field << " " << c.value << " " << c.dayGrid;
     }
     for (const char* field : {"OreConcediuOdihna", "OreCOncediuOdihna", "OreConcediuFaraPlata", "OreSomajTehnic"})
         EXPECT_EQ(TFBOPontaj::LeavePage(QString::fromLatin1(field)), 3) << field;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -265,6 +267,23 @@ TEST_F(GridTest, RowColourHookAndAlternateRows)
     EXPECT_TRUE(grid.model()->index(2, 3).data(Qt::FontRole).value<QFont>().bold());
     EXPECT_EQ(bg(0), QColor(0xFAFAFA));
     EXPECT_EQ(ds.recNo(), 1); // colouring reads rows without moving
+}
+
+TEST_F(GridTest, ACellsBottomLineIsDrawnAlongItsLowerEdge)
+{
+    grid.setCellStyleHook([](const GridCell& cell, CellStyle& st) {
+        if (cell.row == 1 && cell.column == 0)
+            st.bottomLine = Qt::red;
+    });
+    grid.show();
+    QApplication::processEvents();
+    const QImage image = grid.viewport()->grab().toImage();
+    const QRect lined = grid.visualRect(grid.model()->index(1, 0));
+    const QRect plain = grid.visualRect(grid.model()->index(0, 0));
+    const int x = lined.center().x();
+    EXPECT_EQ(QColor(image.pixel(x, lined.bottom())), QColor(Qt::red));
+    EXPECT_NE(QColor(image.pixel(x, plain.bottom())), QColor(Qt::red));
+    EXPECT_NE(QColor(image.pixel(x, lined.center().y())), QColor(Qt::red));
 }
 
 TEST_F(GridTest, LookupPickListAndCheckBoxColumns)
