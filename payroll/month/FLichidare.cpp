@@ -1,5 +1,7 @@
 #include "payroll/month/FLichidare.h"
 
+#include <QPropertyAnimation>
+
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -180,9 +182,30 @@ void TFFLichidare::FollowRow()
     m_following = false;
 }
 
+// The employee panel slides in and out over 200 ms (its height grows from
+// nothing to what it needs, or shrinks to nothing and the panel hides).
 void TFFLichidare::ShowEmployeePanel(bool Show)
 {
-    m_panel->setVisible(Show);
+    if (Show == m_panel->isVisible() && !m_slide)
+        return;
+    if (m_slide)
+        m_slide->stop();
+    else {
+        m_slide = new QPropertyAnimation(m_panel, "maximumHeight", this);
+        m_slide->setDuration(200);
+        connect(m_slide, &QPropertyAnimation::finished, this, [this] {
+            if (m_slide->endValue().toInt() == 0)
+                m_panel->setVisible(false);
+            m_panel->setMaximumHeight(QWIDGETSIZE_MAX);
+        });
+    }
+    const int full = m_panel->sizeHint().height();
+    const int from = m_panel->isVisible() ? m_panel->height() : 0;
+    m_panel->setMaximumHeight(from);
+    m_panel->setVisible(true);
+    m_slide->setStartValue(from);
+    m_slide->setEndValue(Show ? full : 0);
+    m_slide->start();
 }
 
 void TFFLichidare::ConfigureEmployee()

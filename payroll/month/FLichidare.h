@@ -6,6 +6,7 @@
 #include "payroll/month/FStageMonth.h"
 
 class QGroupBox;
+class QPropertyAnimation;
 
 namespace pv {
 
@@ -46,6 +47,7 @@ private:
     void FollowRow();
     bool m_following = false;
     QGroupBox* m_panel = nullptr;
+    QPropertyAnimation* m_slide = nullptr;
     wdg::DBGrid* m_centres = nullptr;
     wdg::DataSource* m_dsCentres = nullptr;
 };

@@ -174,8 +174,17 @@ TEST_P(MonthScreensTest, TheSettlementsEmployeePanelSlidesInAndOut)
     QGroupBox* panel = f->EmployeePanel();
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->isHidden());
+    // It slides: shown at once, at its full height within the 200 ms.
+    const auto settle = [] {
+        for (int i = 0; i < 20; ++i)
+            QTest::qWait(25);
+    };
     emit f->DBGrid2()->cellActivated(0, 0);
     EXPECT_FALSE(panel->isHidden());
+    EXPECT_LT(panel->maximumHeight(), panel->sizeHint().height());
+    settle();
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_EQ(panel->maximumHeight(), QWIDGETSIZE_MAX);
     // The row's own actions and its six lists live on the panel.
     for (const char* caption : {"Fluturas", "Readucere lichidare persoana", "Configurare angajat"})
         EXPECT_NE(button(panel, QString::fromLatin1(caption)), nullptr) << caption;
@@ -188,6 +197,8 @@ TEST_P(MonthScreensTest, TheSettlementsEmployeePanelSlidesInAndOut)
                          QStringLiteral("btnListaPenalizari"), QStringLiteral("btnListaPopriri"),
                          QStringLiteral("btnListaPremii"), QStringLiteral("btnListaRetineri")}));
     QTest::mouseDClick(panel, Qt::LeftButton);
+    EXPECT_FALSE(panel->isHidden()); // still sliding out
+    settle();
     EXPECT_TRUE(panel->isHidden());
 
     // In the cost-centre grid only the realisation, other rights, bonuses

@@ -589,6 +589,23 @@ TEST_P(MonthWalkTest, SettlementRowsTotalsAndAClosedMonthStaysAsItIs)
     EXPECT_THROW(runStage("_HR_GetLichidare"), std::exception);
 }
 
+TEST_P(MonthWalkTest, ADeletedSettlementRowTakesItsCostCentreSplitWithIt)
+{
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetLichidare");
+    std::unique_ptr<TFBOLichidare> bo(CreateBO<TFBOLichidare>());
+    bo->Master()->open();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdLunaSalariu"), 1));
+    bo->GoToDetail();
+    ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdAngajat"), 2));
+    bo->Detail()->deleteRecord();
+    bo->Save();
+    EXPECT_EQ(scalar("select count(*) from _HR_LichidareG where IdLunaSalariu = 1 and IdAngajat = 2").toInt(), 0);
+    EXPECT_EQ(scalar("select count(*) from _HR_Lichidare where IdLunaSalariu = 1 and IdAngajat = 2").toInt(), 0);
+    // The others keep theirs.
+    EXPECT_GT(scalar("select count(*) from _HR_Lichidare where IdLunaSalariu = 1 and IdAngajat = 1").toInt(), 0);
+}
+
 TEST_P(MonthWalkTest, TheSettlementShowsTheRowsCostCentresAndItsListsByType)
 {
     // Ionescu Dan's monthly deduction is a guarantee; Pop Ana has a bonus
