@@ -1,5 +1,6 @@
 #include "payroll/month/FLichidare.h"
 
+#include <QApplication>
 #include <QPropertyAnimation>
 
 #include <QFormLayout>
@@ -166,8 +167,28 @@ void TFFLichidare::BuildEmployeePanel()
 void TFFLichidare::FormCreate()
 {
     TFFStageMonth::FormCreate();
-    if (TFBOLichidare* bo = Lichidare())
-        m_dsCentres->setDataSet(bo->Breakdown());
+    TFBOLichidare* bo = Lichidare();
+    if (!bo)
+        return;
+    ds::DataSet* centres = bo->Breakdown();
+    m_dsCentres->setDataSet(centres);
+    if (!centres)
+        return;
+    // A cost-centre row posted, or a penalty changed in it, is confirmed
+    // with the system's beep (its fields are made anew each time it opens).
+    const auto beep = [](auto&&...) { QApplication::beep(); };
+    centres->afterPost = [prev = centres->afterPost, beep](ds::DataSet& d) {
+        if (prev)
+            prev(d);
+        beep();
+    };
+    centres->afterOpen = [prev = centres->afterOpen, beep](ds::DataSet& d) {
+        if (prev)
+            prev(d);
+        // The split's fields carry no handler of their own.
+        if (ds::Field* f = d.findField(QStringLiteral("Penalizari")))
+            f->onChange = [beep](ds::Field&) { beep(); };
+    };
 }
 
 void TFFLichidare::FollowRow()
