@@ -480,7 +480,8 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu)
                        "L.BazaContributii, L.CAS, L.CASS, L.Impozit, L.CAM, L.DeducereAcordata, L.IsPensionar, "
                        "(select sum(T.OreLucrate) from _HR_Pontaj T where T.IdLunaSalariu = L.IdLunaSalariu "
                        "and T.IdAngajat = L.IdAngajat), "
-                       "(select min(C.DeLa) from _HR_AngajatContract C where C.IdAngajat = L.IdAngajat), L.BazaCASS "
+                       "(select min(C.DeLa) from _HR_AngajatContract C where C.IdAngajat = L.IdAngajat), L.BazaCASS, "
+                       "L.Somaj, L.ValoareTichete, L.BazaCalculImpozit, L.VenitScutit, L.ImpozitScutit "
                        "from _HR_LichidareAngajat L join _HR_Angajat A on A.IdAngajat = L.IdAngajat "
                        "join _Persoana P on P.IdPersoana = A.IdPersoana where L.IdLunaSalariu = :m "
                        "order by P.Nume, L.IdAngajat"),
@@ -494,17 +495,27 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu)
                         {QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
                          QStringLiteral("IdPersoana"), QStringLiteral("IdAsig"), QStringLiteral("cnpAsig"),
                          QStringLiteral("numeAsig"), QStringLiteral("prenAsig"), QStringLiteral("dataAng"),
-                         QStringLiteral("eSecAB"), QStringLiteral("eSecD"), QStringLiteral("eSecE")});
+                         QStringLiteral("eSecAB"), QStringLiteral("eSecD"), QStringLiteral("eSecE"),
+                         QStringLiteral("asigScu")});
     BatchInsert sectionA(con, QStringLiteral("sv_AsigA"),
                          {QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
                           QStringLiteral("IdAsigA"), QStringLiteral("A_1"), QStringLiteral("A_2"), QStringLiteral("A_3"),
                           QStringLiteral("A_4"), QStringLiteral("A_5"), QStringLiteral("A_6"), QStringLiteral("A_11"),
                           QStringLiteral("A_12"), QStringLiteral("A_13"), QStringLiteral("A_14")});
-    BatchInsert income(con, QStringLiteral("sv_AsigE3"),
-                       {QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
-                        QStringLiteral("IdAsigE3"), QStringLiteral("E3_1"), QStringLiteral("E3_2"),
-                        QStringLiteral("E3_3"), QStringLiteral("E3_4"), QStringLiteral("E3_8"), QStringLiteral("E3_14"),
-                        QStringLiteral("E3_15")});
+    // The income line: gross, the employee's contributions, the meal
+    // vouchers, the personal deduction (from 2023 also as its basic part),
+    // the taxable base, the tax withheld, and the income and tax exempt
+    // under the construction facilities (fiscal code art. 60 pt. 5).
+    QStringList incomeColumns{QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
+                              QStringLiteral("IdAsigE3"), QStringLiteral("E3_1"), QStringLiteral("E3_2"),
+                              QStringLiteral("E3_3"), QStringLiteral("E3_4"), QStringLiteral("E3_8"),
+                              QStringLiteral("E3_9"), QStringLiteral("E3_10"), QStringLiteral("E3_12"),
+                              QStringLiteral("E3_14"), QStringLiteral("E3_15"), QStringLiteral("E3_18"),
+                              QStringLiteral("E3_21")};
+    const bool basicDeduction = m.An >= 2023;
+    if (basicDeduction)
+        incomeColumns << QStringLiteral("E3_121");
+    BatchInsert income(con, QStringLiteral("sv_AsigE3"), incomeColumns);
     for (const auto& r : people.rows) {
         ++idx;
         insuredOfEmployee.insert(r[0].toInt(), idx);
@@ -518,15 +529,23 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu)
             first = full.section(QLatin1Char(' '), 1);
         }
         const QDate hired = DateOf(r[15]);
+        const bool exempt = MoneyOf(r[20]) > Money();
         persons.add({fg, decl, idx, r[1], idx, digits(r[2].toString()), family.left(75), first.left(75),
-                     hired.isValid() ? QVariant(QDateTime(hired, QTime(0, 0))) : QVariant(), 0, 0, 1});
+                     hired.isValid() ? QVariant(QDateTime(hired, QTime(0, 0))) : QVariant(), 0, 0, 1,
+                     exempt ? 7 : 0});
         const QVariant baza = lei(r[7]);
         // The health contribution has a base of its own (medical leave
         // out, meal vouchers in, as the year says).
         sectionA.add({fg, decl, idx, 1, 1, r[13].toInt() != 0 ? 1 : 0, QStringLiteral("N"), 8, baza,
                       r[14].isNull() ? 0 : r[14].toInt(), lei(r[16]), lei(r[9]), baza, lei(r[8])});
-        income.add({fg, decl, idx, 1, QStringLiteral("A"), 1, 1, QStringLiteral("L"), lei(r[6]), lei(r[12]),
-                     lei(r[10])});
+        QVariantList line{fg, decl, idx, 1, QStringLiteral("A"), 1, 1, QStringLiteral("P"), lei(r[6]),
+                          QVariant::fromValue(MoneyOf(r[8]).rounded(0) + MoneyOf(r[9]).rounded(0) +
+                                              MoneyOf(r[17]).rounded(0)),
+                          lei(r[18]), qRound(MoneyOf(r[12]).toDouble()),
+                          lei(r[19]), lei(r[10]), exempt ? lei(r[20]) : QVariant(), exempt ? lei(r[21]) : QVariant()};
+        if (basicDeduction)
+            line << lei(r[12]);
+        income.add(line);
         brut += MoneyOf(r[6]).rounded(0);
         camBase += MoneyOf(r[7]).rounded(0);
         cam += MoneyOf(r[11]);

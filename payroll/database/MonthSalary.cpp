@@ -130,6 +130,11 @@ SalaryResult ComputeSalary(const SalaryInput& in, const SalaryParams& p)
         r.bazaImpozit = constrRest > Money() ? maxZero(constrRest - casRest - cassRest + in.tichete - r.deducere)
                                              : Money();
         r.impozit = pct(r.bazaImpozit, p.impozit);
+        // What the relieved part would have borne: itself less its own
+        // contributions, at the tax rate (declared as exempt).
+        r.venitScutit = constrPart;
+        const Money cassPart = p.constrScutireCass ? Money() : pct(minM(constrPart, r.bazaCass), p.cassAngajat);
+        r.impozitScutit = pct(maxZero(constrPart - pct(casConstrBase, p.constrCas) - cassPart), p.impozit);
     } else {
         r.impozit = pct(r.bazaImpozit, p.impozit);
     }

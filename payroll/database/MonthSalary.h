@@ -102,6 +102,9 @@ struct SalaryResult {
     Money bazaCalculReducere; // the gross income the deduction scale reads
     Money deducere;         // personal deduction granted
     Money bazaImpozit, impozit;
+    // income and tax exempt by the construction facilities (the part of
+    // the gross they cover, the tax that part would have borne)
+    Money venitScutit, impozitScutit;
     Money salariuNet;       // net pay
     Money restPlata;        // net minus advance and deductions
     // the employer's

@@ -453,7 +453,8 @@ QStringList TaxDataColumns()
             QStringLiteral("BazaCalculImpozit"), QStringLiteral("Impozit"), QStringLiteral("SalariuNET"),
             QStringLiteral("BazaContributii"), QStringLiteral("CAM"), QStringLiteral("CASAngajator"),
             QStringLiteral("CASSAngajator"), QStringLiteral("SomajAngajator"), QStringLiteral("FGCS"),
-            QStringLiteral("CCI"), QStringLiteral("Accidente"), QStringLiteral("BazaCASS")};
+            QStringLiteral("CCI"), QStringLiteral("Accidente"), QStringLiteral("BazaCASS"),
+            QStringLiteral("VenitScutit"), QStringLiteral("ImpozitScutit")};
 }
 
 QVariantList TaxDataRow(int IdLunaSalariu, int emp, const SalaryInput& in, const SalaryResult& r)
@@ -461,7 +462,8 @@ QVariantList TaxDataRow(int IdLunaSalariu, int emp, const SalaryInput& in, const
     return {IdLunaSalariu, emp, in.pensioner ? 1 : 0, in.dependants, mv(r.venitBrut), mv(in.tichete), mv(r.cas),
             mv(r.cass), mv(r.somaj), mv(r.venitNet), mv(r.bazaCalculReducere), mv(r.deducere), mv(r.bazaImpozit),
             mv(r.impozit), mv(r.salariuNet), mv(r.bazaContributii), mv(r.cam), mv(r.casAngajator),
-            mv(r.cassAngajator), mv(r.somajAngajator), mv(r.fgcs), mv(r.cci), mv(r.accidente), mv(r.bazaCass)};
+            mv(r.cassAngajator), mv(r.somajAngajator), mv(r.fgcs), mv(r.cci), mv(r.accidente), mv(r.bazaCass),
+            mv(r.venitScutit), mv(r.impozitScutit)};
 }
 
 } // namespace

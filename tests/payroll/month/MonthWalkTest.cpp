@@ -364,6 +364,26 @@ TEST_P(MonthWalkTest, AConstructionContractGetsTheSectorsFacilities)
     check();
     EXPECT_EQ(money("select Suma from _HR_DariLichidare where IdLunaSalariu = 2 and Cod = '412'"),
               money("select sum(CAS) from _HR_LichidareAngajat where IdLunaSalariu = 2"));
+
+    // The declaration marks her exempt as a construction worker (code 7)
+    // and declares her income and the tax it would have borne as exempt:
+    // (6300 - 1339 - 630) x 10 % = 433.1 -> 433; no taxable base.
+    const auto [fg, decl] = pv::database::payroll::FillDeclaration112(programConnection(), 2);
+    EXPECT_EQ(rows(QStringLiteral("select A.numeAsig, A.asigScu, E.E3_4, cast(E.E3_8 as integer), "
+                                  "cast(E.E3_9 as integer), E.E3_12, cast(E.E3_14 as integer), cast(E.E3_15 as integer), "
+                                  "cast(E.E3_18 as integer), cast(E.E3_21 as integer), cast(E.E3_121 as integer) "
+                                  "from sv_AsigE3 E join sv_socAsigurat A on A.IdFG = E.IdFG and A.IdDeclaratie = "
+                                  "E.IdDeclaratie and A.IdAsigurat = E.IdAsigurat where E.IdDeclaratie = %1 "
+                                  "and A.numeAsig in ('Pop', 'Ionescu') order by A.numeAsig")
+                       .arg(decl)),
+              (QStringList{QStringLiteral("Ionescu|0|P|2100|735|%1|%2|%3|||%1")
+                               .arg(money("select DeducereAcordata from _HR_LichidareAngajat where IdLunaSalariu = 2 "
+                                          "and IdAngajat = 2").rounded(0).toString(0))
+                               .arg(money("select BazaCalculImpozit from _HR_LichidareAngajat where IdLunaSalariu = 2 "
+                                          "and IdAngajat = 2").rounded(0).toString(0))
+                               .arg(money("select Impozit from _HR_LichidareAngajat where IdLunaSalariu = 2 "
+                                          "and IdAngajat = 2").rounded(0).toString(0)),
+                           QStringLiteral("Pop|7|P|6300|1969|0|0|0|6300|433|0")}));
 }
 
 TEST_P(MonthWalkTest, TheMonthsMealVouchersEnterTheSettlement)
