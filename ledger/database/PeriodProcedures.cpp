@@ -443,6 +443,58 @@ void closeActionProceduresList(ProcCall& call)
     call.setResult(std::move(out));
 }
 
+// ------------------------------------------------------------ balances
+
+// The debit side and the credit side of every line of a month's notes of a
+// chart, as rows of (account, currency, partner, then the twelve amounts in
+// the order of AmountColumns: movements only). Parameters :Day, :NextDay.
+QString monthMovements(BalanceChart chart)
+{
+    // Each side is summed on its own first, so a line costs two sums, as a
+    // plain aggregate of the lines would.
+    return QStringLiteral(
+               " select L.IdDebitAccount as IdAccount, coalesce(L.IdValutaDebit, 0) as IdValuta, "
+               "  coalesce(L.IdPartenerDebit, 0) as IdPartener, 0 as ID, 0 as IC, sum(L.DebitValue) as DM, 0 as CM, "
+               "  0 as IDV, 0 as ICV, sum(case when L.IdValutaDebit <> 0 then coalesce(L.RefDebitValue, 0) else 0 end) "
+               "  as DMV, 0 as CMV "
+               "  from _C_AccountingNoteDetail L inner join _C_AccountingNote_All N on N.IdSpatiu = L.IdSpatiu "
+               "  and N.IdAccountingNote = L.IdAccountingNote where N.Data >= :Day and N.Data < :NextDay "
+               "  and N.State >= 0 and %1 and L.IdDebitAccount is not null "
+               "  group by L.IdDebitAccount, coalesce(L.IdValutaDebit, 0), coalesce(L.IdPartenerDebit, 0)"
+               " union all"
+               " select L.IdCreditAccount, coalesce(L.IdValutaCredit, 0), coalesce(L.IdPartenerCredit, 0), 0, 0, 0, "
+               "  sum(L.CreditValue), 0, 0, 0, sum(case when L.IdValutaCredit <> 0 then coalesce(L.RefCreditValue, 0) "
+               "  else 0 end) "
+               "  from _C_AccountingNoteDetail L inner join _C_AccountingNote_All N on N.IdSpatiu = L.IdSpatiu "
+               "  and N.IdAccountingNote = L.IdAccountingNote where N.Data >= :Day and N.Data < :NextDay "
+               "  and N.State >= 0 and %1 and L.IdCreditAccount is not null "
+               "  group by L.IdCreditAccount, coalesce(L.IdValutaCredit, 0), coalesce(L.IdPartenerCredit, 0)")
+        .arg(chartNotes(chart));
+}
+
+// Writes the month's rows from `rows` (a union of rows shaped like
+// monthMovements), summed per account, currency and partner, with their
+// closing amounts: opening plus movements, on the side of the balance.
+void insertMonthRows(Connection& con, const QString& rows, const Params& p)
+{
+    const QString net = QStringLiteral("round(ID%1 - IC%1 + DM%1 - CM%1, 4)");
+    const QString lei = net.arg(QString()), cur = net.arg(QStringLiteral("V"));
+    con.execute(
+        QStringLiteral(
+            "insert into _C_Account_Balance_All (IdAccountSystem, IdAccountPeriod, IdAccount, IdValuta, IdPartener, "
+            "InitialDebitBalance, InitialCreditBalance, DebitMovement, CreditMovement, FinalDebitBalance, "
+            "FinalCreditBalance, InitialDebitBalanceValuta, InitialCreditBalanceValuta, DebitMovementValuta, "
+            "CreditMovementValuta, FinalDebitBalanceValuta, FinalCreditBalanceValuta) "
+            "select :Sys, :P, IdAccount, IdValuta, IdPartener, ID, IC, DM, CM, "
+            "case when %2 > 0 then %2 else 0 end, case when %2 < 0 then -(%2) else 0 end, "
+            "IDV, ICV, DMV, CMV, case when %3 > 0 then %3 else 0 end, case when %3 < 0 then -(%3) else 0 end "
+            "from (select IdAccount, IdValuta, IdPartener, sum(ID) as ID, sum(IC) as IC, sum(DM) as DM, "
+            "sum(CM) as CM, sum(IDV) as IDV, sum(ICV) as ICV, sum(DMV) as DMV, sum(CMV) as CMV from (%1) X "
+            "group by IdAccount, IdValuta, IdPartener) G")
+            .arg(rows, lei, cur),
+        p);
+}
+
 } // namespace
 
 // ------------------------------------------------------------ balances
@@ -455,66 +507,35 @@ void RecomputeMonthBalances(Connection& con, int IdAccountPeriod, BalanceChart c
     const bool first = (chart == BalanceChart::Statutory ? m.isFirst : m.isIFRSFirst) == 1 || !before.found;
     Params key = params({{QStringLiteral("Sys"), sys}, {QStringLiteral("P"), m.id}});
     const QString whereKey = QStringLiteral(" where IdAccountSystem = :Sys and IdAccountPeriod = :P");
+    Params p = monthDays(m);
+    p.set(QStringLiteral("Sys"), sys);
+    p.set(QStringLiteral("P"), m.id);
+    // Opening amounts: those entered by hand in the first working month
+    // (kept aside while the month's rows are rewritten), else the previous
+    // month's closing amounts.
+    QString opening;
     if (first) {
-        con.execute(QStringLiteral("update _C_Account_Balance_All set DebitMovement = 0, CreditMovement = 0, "
-                                   "DebitMovementValuta = 0, CreditMovementValuta = 0") + whereKey,
+        con.execute(QStringLiteral("create temp table if not exists _pv_opening (IdAccount integer, IdValuta integer, "
+                                   "IdPartener integer, ID numeric(18,4), IC numeric(18,4), IDV numeric(18,4), "
+                                   "ICV numeric(18,4))"));
+        con.execute(QStringLiteral("delete from _pv_opening"));
+        con.execute(QStringLiteral("insert into _pv_opening select IdAccount, IdValuta, IdPartener, InitialDebitBalance, "
+                                   "InitialCreditBalance, InitialDebitBalanceValuta, InitialCreditBalanceValuta "
+                                   "from _C_Account_Balance_All") + whereKey,
                     key);
+        opening = QStringLiteral(" select IdAccount, IdValuta, IdPartener, ID, IC, 0 as DM, 0 as CM, IDV, ICV, "
+                                 "0 as DMV, 0 as CMV from _pv_opening union all");
     } else {
-        con.execute(QStringLiteral("delete from _C_Account_Balance_All") + whereKey, key);
-        Params carry = key;
-        carry.set(QStringLiteral("Prev"), before.id);
-        con.execute(QStringLiteral(
-                        "insert into _C_Account_Balance_All (IdAccount, IdAccountPeriod, IdValuta, IdPartener, "
-                        "IdAccountSystem, InitialDebitBalance, InitialCreditBalance, InitialDebitBalanceValuta, "
-                        "InitialCreditBalanceValuta) select IdAccount, :P, IdValuta, IdPartener, IdAccountSystem, "
-                        "FinalDebitBalance, FinalCreditBalance, FinalDebitBalanceValuta, FinalCreditBalanceValuta "
-                        "from _C_Account_Balance_All where IdAccountSystem = :Sys and IdAccountPeriod = :Prev and "
-                        "(FinalDebitBalance <> 0 or FinalCreditBalance <> 0 or FinalDebitBalanceValuta <> 0 or "
-                        "FinalCreditBalanceValuta <> 0)"),
-                    carry);
+        p.set(QStringLiteral("Prev"), before.id);
+        opening = QStringLiteral(
+            " select IdAccount, IdValuta, IdPartener, FinalDebitBalance as ID, FinalCreditBalance as IC, 0 as DM, "
+            "0 as CM, FinalDebitBalanceValuta as IDV, FinalCreditBalanceValuta as ICV, 0 as DMV, 0 as CMV "
+            "from _C_Account_Balance_All "
+            "where IdAccountSystem = :Sys and IdAccountPeriod = :Prev and (FinalDebitBalance <> 0 or "
+            "FinalCreditBalance <> 0 or FinalDebitBalanceValuta <> 0 or FinalCreditBalanceValuta <> 0) union all");
     }
-    // The month's movements, debit and credit side of every line, merged
-    // into the rows that carry the opening amounts.
-    Params moves = monthDays(m);
-    moves.set(QStringLiteral("Sys"), sys);
-    moves.set(QStringLiteral("P"), m.id);
-    const QString notes = chartNotes(chart);
-    con.execute(
-        QStringLiteral(
-            "insert into _C_Account_Balance_All (IdAccountSystem, IdAccountPeriod, IdAccount, IdValuta, IdPartener, "
-            "DebitMovement, CreditMovement, DebitMovementValuta, CreditMovementValuta) "
-            "select :Sys, :P, IdAccount, IdValuta, IdPartener, sum(D), sum(C), sum(DV), sum(CV) from ("
-            " select L.IdDebitAccount as IdAccount, coalesce(L.IdValutaDebit, 0) as IdValuta, "
-            "  coalesce(L.IdPartenerDebit, 0) as IdPartener, L.DebitValue as D, 0 as C, "
-            "  case when coalesce(L.IdValutaDebit, 0) <> 0 then coalesce(L.RefDebitValue, 0) else 0 end as DV, 0 as CV "
-            "  from _C_AccountingNoteDetail L inner join _C_AccountingNote_All N on N.IdSpatiu = L.IdSpatiu "
-            "  and N.IdAccountingNote = L.IdAccountingNote where N.Data >= :Day and N.Data < :NextDay "
-            "  and N.State >= 0 and %1 and L.IdDebitAccount is not null"
-            " union all"
-            " select L.IdCreditAccount, coalesce(L.IdValutaCredit, 0), coalesce(L.IdPartenerCredit, 0), 0, "
-            "  L.CreditValue, 0, case when coalesce(L.IdValutaCredit, 0) <> 0 then coalesce(L.RefCreditValue, 0) "
-            "  else 0 end "
-            "  from _C_AccountingNoteDetail L inner join _C_AccountingNote_All N on N.IdSpatiu = L.IdSpatiu "
-            "  and N.IdAccountingNote = L.IdAccountingNote where N.Data >= :Day and N.Data < :NextDay "
-            "  and N.State >= 0 and %1 and L.IdCreditAccount is not null"
-            ") X where 1 = 1 group by IdAccount, IdValuta, IdPartener "
-            "on conflict (IdAccountSystem, IdAccountPeriod, IdAccount, IdValuta, IdPartener) do update set "
-            "DebitMovement = excluded.DebitMovement, CreditMovement = excluded.CreditMovement, "
-            "DebitMovementValuta = excluded.DebitMovementValuta, CreditMovementValuta = excluded.CreditMovementValuta")
-            .arg(notes),
-        moves);
-    // Closing amounts: opening plus movements, on the side of the balance.
-    const QString net = QStringLiteral("round(InitialDebitBalance%1 - InitialCreditBalance%1 + DebitMovement%1 - "
-                                       "CreditMovement%1, 4)");
-    const QString lei = net.arg(QString()), cur = net.arg(QStringLiteral("Valuta"));
-    con.execute(QStringLiteral("update _C_Account_Balance_All set "
-                               "FinalDebitBalance = case when %1 > 0 then %1 else 0 end, "
-                               "FinalCreditBalance = case when %1 < 0 then -(%1) else 0 end, "
-                               "FinalDebitBalanceValuta = case when %2 > 0 then %2 else 0 end, "
-                               "FinalCreditBalanceValuta = case when %2 < 0 then -(%2) else 0 end")
-                        .arg(lei, cur)
-                    + whereKey,
-                key);
+    con.execute(QStringLiteral("delete from _C_Account_Balance_All") + whereKey, key);
+    insertMonthRows(con, opening + monthMovements(chart), p);
     // The accounts' rows: each account's own rows and those of every
     // account below it in the chart.
     con.execute(QStringLiteral("delete from _C_Account_Balance") + whereKey, key);
