@@ -376,6 +376,10 @@ void TFBOExercitiuFinanciar::ShowBalances()
         RaiseError(QStringLiteral("Salvati modificarile inainte de a vizualiza soldurile!"));
     const int id = CurrentAccountPeriod();
     reopenWithMonth(Solduri(), id);
+    // Opening amounts are entered only in the first working month while it
+    // is open; every other month carries them from the month before.
+    ds::DataSet* d = Detail();
+    m_openingEditable = yearFlag(d, "IsFirst") == 1 && yearField(d, "State")->asInteger() == 1;
     ds::DataSet* p = SolduriPartener();
     const db::Param* current = p->params().find(QStringLiteral("IdAccountPeriod"));
     if (!p->isActive() || !current || current->value.toInt() != id)
@@ -412,8 +416,10 @@ void TFBOExercitiuFinanciar::ApplyOpeningSides(int Type, int HasAnalitics)
     m_balanceType = Type;
     m_balanceAnalitics = HasAnalitics;
     ds::DataSet* p = SolduriPartener();
-    const bool debitLocked = Type == 1 || HasAnalitics > 0;
-    const bool creditLocked = Type == 0 || HasAnalitics > 0;
+    // The marks are worked out for this month and this account every time:
+    // nothing set for another month or account stays behind.
+    const bool debitLocked = !m_openingEditable || Type == 1 || HasAnalitics > 0;
+    const bool creditLocked = !m_openingEditable || Type == 0 || HasAnalitics > 0;
     yearField(p, "InitialDebitBalance")->setReadOnly(debitLocked);
     yearField(p, "InitialDebitBalanceValuta")->setReadOnly(debitLocked);
     yearField(p, "InitialCreditBalance")->setReadOnly(creditLocked);
@@ -427,7 +433,7 @@ void TFBOExercitiuFinanciar::ApplyCurrencySides()
         return;
     const int type = p->isEmpty() ? m_balanceType : yearFlag(p, "Type");
     const int analitics = p->isEmpty() ? m_balanceAnalitics : yearFlag(p, "HasAnalitics");
-    const bool currency = yearFlag(p, "IdValuta") != 0;
+    const bool currency = yearFlag(p, "IdValuta") != 0 && m_openingEditable;
     yearField(p, "InitialDebitBalanceValuta")->setReadOnly(!((type == 0 || type == 2) && currency && analitics < 1));
     yearField(p, "InitialCreditBalanceValuta")->setReadOnly(!((type == 1 || type == 2) && currency && analitics < 1));
 }
@@ -686,6 +692,12 @@ void TFBOExercitiuFinanciar::CloseActionBeforeEdit(ds::DataSet* DataSet)
     if (yearFlag(DataSet, "WasExecuted") == 1 && yearFlag(DataSet, "Executed") == 0
         && !ask(QStringLiteral("Doriti sa executati din nou aceasta actiune?")))
         Abort();
+}
+
+void TFBOExercitiuFinanciar::SolduriPartenerBeforeChange(ds::DataSet*)
+{
+    if (!m_openingEditable)
+        RaiseError(QStringLiteral("Soldurile initiale se introduc doar in prima luna de lucru, cat timp este deschisa!"));
 }
 
 void TFBOExercitiuFinanciar::SolduriPartenerAfterInsert(ds::DataSet* DataSet)

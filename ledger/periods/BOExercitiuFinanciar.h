@@ -119,6 +119,7 @@ public:
     Q_INVOKABLE void MonthStateGetText(pv::ds::Field* Sender, QString& Text, bool DisplayText);
     Q_INVOKABLE void RefuseRowChange(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void CloseActionBeforeEdit(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void SolduriPartenerBeforeChange(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void SolduriPartenerAfterInsert(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void SolduriPartenerIdValutaChange(pv::ds::Field* Sender);
 
@@ -140,6 +141,7 @@ private:
     int m_lockedYear = 0;
     int m_balanceType = 0;
     int m_balanceAnalitics = 0;
+    bool m_openingEditable = false;
 };
 
 } // namespace pv

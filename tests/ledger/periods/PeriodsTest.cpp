@@ -371,6 +371,12 @@ TEST_P(PeriodsTest, AYearWalkedThrough)
     rows->append();
     EXPECT_FALSE(F(rows, "InitialDebitBalance")->readOnly());
     rows->cancel();
+    // Any other month carries its opening amounts from the month before:
+    // nothing is entered there, whatever the first month allowed.
+    month_(bo, 2);
+    bo->ShowBalances();
+    EXPECT_THROW(rows->append(), EQivException);
+    month_(bo, 1);
 
     note(QDate(y, 1, 10), "371", "401.00001", "1000");
     note(QDate(y, 2, 5), "401.00001", "5311", "600");
