@@ -108,13 +108,19 @@ protected:
         return w.Write(h, {l});
     }
     // "initial D/C, movement D/C, final D/C" of an account in a month.
-    std::string balance(const char* symbol, int y, int month)
+    std::string balance(const char* symbol, int y, int month, bool ifrs = false)
     {
+        const int id = ifrs ? programConnection()
+                                  .scalar(QStringLiteral("select IdAccount from _C_AccountIFRS where Symbol = :S"),
+                                          db::params({{QStringLiteral("S"), QString::fromLatin1(symbol)}}))
+                                  .toInt()
+                            : account(symbol);
         const auto rs = programConnection().select(
             QStringLiteral("select InitialDebitBalance, InitialCreditBalance, DebitMovement, CreditMovement, "
-                           "FinalDebitBalance, FinalCreditBalance from _C_Account_Balance where IdAccountSystem = 0 "
+                           "FinalDebitBalance, FinalCreditBalance from _C_Account_Balance where IdAccountSystem = :Sys "
                            "and IdAccount = :A and IdAccountPeriod = :P"),
-            db::params({{QStringLiteral("A"), account(symbol)}, {QStringLiteral("P"), monthId(y, month)}}));
+            db::params({{QStringLiteral("Sys"), ifrs ? 1 : 0}, {QStringLiteral("A"), id},
+                        {QStringLiteral("P"), monthId(y, month)}}));
         if (rs.isEmpty())
             return "none";
         QStringList parts;
@@ -278,6 +284,19 @@ TEST_P(PeriodsTest, ButtonsFollowTheMonth)
     bo->ClosePeriodIFRS();
     month_(bo, 1);
     EXPECT_FALSE(enabled("btnDeschideIFRS")) << "February is IFRS-closed after it";
+
+    // "Inchide" through the screen: the action dialog cancelled changes
+    // nothing, accepted closes the month.
+    const auto dialog = TFFExercitiuFinanciar::CloseActionsDialog;
+    TFFExercitiuFinanciar::CloseActionsDialog = [](TFBOExercitiuFinanciar*) { return false; };
+    f->Button("btnInchide")->click();
+    EXPECT_EQ(state(year(), 1), 1);
+    TFFExercitiuFinanciar::CloseActionsDialog = [](TFBOExercitiuFinanciar*) { return true; };
+    f->Button("btnInchide")->click();
+    TFFExercitiuFinanciar::CloseActionsDialog = dialog;
+    EXPECT_EQ(state(year(), 1), 0);
+    EXPECT_FALSE(enabled("btnInchide"));
+    EXPECT_TRUE(enabled("btnDeschide")) << "February is open, not closed";
 }
 
 TEST_P(PeriodsTest, CloseActionsRunInOrderAndOnlyRegisteredProcedures)
@@ -325,6 +344,50 @@ TEST_P(PeriodsTest, CloseActionsRunInOrderAndOnlyRegisteredProcedures)
     EXPECT_EQ(F(bo->CloseAction(), "WasExecuted")->asInteger(), 1);
     EXPECT_EQ(F(bo->CloseAction(), "Executed")->asInteger(), 0);
     db::ProcedureRegistry::instance().remove(QStringLiteral("_C_Close_TestLog"));
+}
+
+TEST_P(PeriodsTest, TheIfrsBooksTakeTheStatutoryNotesOnceAndCloseTheirResult)
+{
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto* f = open();
+    TFBOExercitiuFinanciar* bo = f->BOEF();
+    const int y = year();
+    addYear(bo, y);
+    enter(f, y, 1);
+    bo->SetFirstMonth();
+    month_(bo, 2);
+    bo->OpenPeriod();
+    note(QDate(y, 1, 10), "607", "401.00001", "300");
+    note(QDate(y, 2, 3), "411.00001", "707", "500");
+    month_(bo, 1);
+    bo->SetFirstIFRSMonth();
+
+    // From February: January's notes first, then February's; a second run
+    // carries nothing again.
+    month_(bo, 2);
+    auto shown = bo->TransferNotesToIFRS();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].size(), 1);
+    EXPECT_EQ(shown[1].size(), 1);
+    shown = bo->TransferNotesToIFRS();
+    EXPECT_TRUE(shown[0].isEmpty() && shown[1].isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_AccountingNoteDetail L inner join _C_AccountingNote_All N "
+                                    "on N.IdSpatiu = L.IdSpatiu and N.IdAccountingNote = L.IdAccountingNote inner join "
+                                    "_C_AccountIFRS A on A.IdAccount = L.IdDebitAccount where N.IdAccountSystem = 1 "
+                                    "and A.Symbol in ('607', '411.00001')"))
+                  .toInt(),
+              2);
+
+    // The statutory month closed does not close the IFRS books: their result
+    // is closed and the IFRS month computed on its own chart.
+    month_(bo, 1);
+    closeMonth(bo);
+    bo->CloseProfitLossIFRS();
+    bo->ClosePeriodIFRS();
+    EXPECT_EQ(F(bo->Detail(), "IsIFRSClosed")->asInteger(), 1);
+    EXPECT_EQ(balance("607", y, 1, true), "0.00 0.00 300.00 300.00 0.00 0.00");
+    EXPECT_EQ(balance("121", y, 1, true), "0.00 0.00 300.00 0.00 300.00 0.00");
+    EXPECT_EQ(balance("607", y, 1), "0.00 0.00 300.00 0.00 300.00 0.00") << "the statutory books keep their own";
 }
 
 // A year walked through: opening amounts, notes in three months, two months
@@ -419,6 +482,9 @@ TEST_P(PeriodsTest, AYearWalkedThrough)
         month_(bo, m);
         closeMonth(bo, m == 3 ? QList<int>{incomeAction} : QList<int>{});
     }
+    month_(bo, 2);
+    bo->OpenPeriodDocuments();
+    EXPECT_EQ(bo->PeriodDocuments()->recordCount(), 2) << "February's two notes";
     month_(bo, 3);
     bo->OpenCloseNotes();
     EXPECT_EQ(bo->CloseNotes()->recordCount(), 1);
