@@ -643,7 +643,13 @@ bool TFBOExercitiuFinanciar::BOManager_MD_OnCanModifyDetail()
     return d->isActive() && !d->isEmpty();
 }
 
-void TFBOExercitiuFinanciar::BOManagerInitializeDictionary() {}
+void TFBOExercitiuFinanciar::BOManagerInitializeDictionary()
+{
+    if (auto* q = Component<ds::DataSet>(QStringLiteral("qValuta"))) {
+        q->close();
+        q->open();
+    }
+}
 
 bool TFBOExercitiuFinanciar::monthsOfYear() const
 {

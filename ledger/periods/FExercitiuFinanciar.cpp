@@ -127,13 +127,21 @@ void showBalanceList(TFBOExercitiuFinanciar* bo, ds::DataSet* accounts, bool par
             auto* s = new wdg::DataSource(p, &rows);
             auto* g = new wdg::DBGrid(&rows);
             g->setDataSource(s);
-            g->columns().add(QStringLiteral("IdPartener"), QStringLiteral("Partener"), 80);
-            g->columns().add(QStringLiteral("IdValuta"), QStringLiteral("Valuta"), 60);
-            for (const char* n : {"InitialDebitBalance", "InitialDebitBalanceValuta", "InitialCreditBalance",
-                                  "InitialCreditBalanceValuta", "DebitMovement", "DebitMovementValuta", "CreditMovement",
-                                  "CreditMovementValuta", "FinalDebitBalance", "FinalDebitBalanceValuta",
-                                  "FinalCreditBalance", "FinalCreditBalanceValuta"})
-                g->columns().add(QLatin1String(n), QString(), 90)->setFooter(wdg::FooterKind::Sum);
+            g->columns().add(QStringLiteral("Partener"), QStringLiteral("Partener"), 160);
+            g->columns().add(QStringLiteral("Valuta"), QStringLiteral("Valuta"), 60);
+            for (const auto& [n, title] :
+                 {std::pair{"InitialDebitBalance", "Sold initial|Debit|Lei"},
+                  std::pair{"InitialDebitBalanceValuta", "Sold initial|Debit|Valuta"},
+                  std::pair{"InitialCreditBalance", "Sold initial|Credit|Lei"},
+                  std::pair{"InitialCreditBalanceValuta", "Sold initial|Credit|Valuta"},
+                  std::pair{"DebitMovement", "Miscari|Debit|Lei"}, std::pair{"DebitMovementValuta", "Miscari|Debit|Valuta"},
+                  std::pair{"CreditMovement", "Miscari|Credit|Lei"},
+                  std::pair{"CreditMovementValuta", "Miscari|Credit|Valuta"},
+                  std::pair{"FinalDebitBalance", "Sold final|Debit|Lei"},
+                  std::pair{"FinalDebitBalanceValuta", "Sold final|Debit|Valuta"},
+                  std::pair{"FinalCreditBalance", "Sold final|Credit|Lei"},
+                  std::pair{"FinalCreditBalanceValuta", "Sold final|Credit|Valuta"}})
+                g->columns().add(QLatin1String(n), QLatin1String(title), 90)->setFooter(wdg::FooterKind::Sum);
             g->setFooterVisible(true);
             l->addWidget(g);
             auto* save = new QPushButton(QStringLiteral("OK"), &rows);

@@ -420,6 +420,14 @@ TEST_P(PeriodsTest, AYearWalkedThrough)
     EXPECT_TRUE(F(rows, "InitialCreditBalance")->readOnly());
     EXPECT_FALSE(F(rows, "InitialDebitBalance")->readOnly());
     F(rows, "InitialDebitBalance")->setValue(5000);
+    F(rows, "IdValuta")->setValue(2);
+    EXPECT_EQ(F(rows, "Valuta")->asString(), QStringLiteral("EUR")) << "the row's currency by name";
+    EXPECT_FALSE(F(rows, "InitialDebitBalanceValuta")->readOnly());
+    F(rows, "InitialDebitBalanceValuta")->setValue(1000);
+    // Back to no currency: the currency amounts go to 0 and stay shut.
+    F(rows, "IdValuta")->setValue(0);
+    EXPECT_EQ(F(rows, "InitialDebitBalanceValuta")->asFloat(), 0.0);
+    EXPECT_TRUE(F(rows, "InitialDebitBalanceValuta")->readOnly());
     rows->post();
     bo->SaveBalanceRows();
     ASSERT_TRUE(accounts->locate(QStringLiteral("IdAccount"), account("1012")));
