@@ -22,6 +22,7 @@
 #include "ledger/database/LedgerDatabase.h"
 #include "ledger/models/ModelsClasses.h"
 #include "ledger/notes/NotesClasses.h"
+#include "ledger/periods/PeriodClasses.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
@@ -53,6 +54,7 @@ void RegisterLedgerClasses()
     RegisterClass<TFFDocumentDefinire>();
     RegisterNoteClasses();
     RegisterLedgerModelsClasses();
+    RegisterPeriodClasses();
 }
 
 } // namespace pv

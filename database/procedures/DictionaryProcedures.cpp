@@ -15,12 +15,12 @@ namespace {
 // login of a new connection after a lost one takes them over.
 const char* const SessionOwnedTables[] = {"_DocumentLock", "_ElemStocRezervat", "_HR_Lock"};
 
-// Marks the accounting month of today open when it is still inactive (0);
-// a closed month (2) stays closed.
+// Marks the accounting month of today open when it is still inactive (-1);
+// a closed month (0) stays closed: only the month closing reopens it.
 void openCurrentPeriod(Connection& con)
 {
     const QDate today = con.serverTime().date();
-    con.execute(QStringLiteral("update _C_AccountPeriod set State = 1 where State = 0 "
+    con.execute(QStringLiteral("update _C_AccountPeriod set State = 1 where State = -1 "
                                "and StartDate < :NextDay and EndDate >= :Day"),
                 params({{QStringLiteral("Day"), today}, {QStringLiteral("NextDay"), today.addDays(1)}}));
 }

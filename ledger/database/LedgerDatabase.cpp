@@ -9,6 +9,8 @@
 #include "ledger/database/ModelApplication.h"
 #include "ledger/database/UserDocuments.h"
 #include "ledger/database/NoteProcedures.h"
+#include "ledger/database/NoteWriter.h"
+#include "ledger/database/PeriodProcedures.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
@@ -44,6 +46,14 @@ void loadLedgerDemo(Connection& con)
     pv::ledger::loadAccountsDemo(con);
     pv::ledger::LoadNotesDemo(con);
     pv::ledger::loadPostingDemo(con);
+    // The books start with the first month the demo has; closing a month
+    // runs the closing of income and expenses.
+    con.execute(QStringLiteral("update _C_AccountPeriod set IsFirst = 1 where StartDate = "
+                               "(select min(StartDate) from _C_AccountPeriod)"));
+    con.execute(QStringLiteral("insert into _C_AccountPeriodCloseAction (IdCloseAction, ActionName, ActionProcedure, "
+                               "ExecuteOrder, IsActiv) values (:Id, 'Inchidere venituri si cheltuieli', "
+                               "'_C_Close_InchidereVenituriCheltuieli', 10, 1)"),
+                pv::db::params({{QStringLiteral("Id"), pv::ledger::NextCounterId(con, QStringLiteral("CloseAction"))}}));
 }
 
 void registerLedgerProcedures()
@@ -54,6 +64,7 @@ void registerLedgerProcedures()
     pv::ledger::registerPostingProcedures();
     pv::ledger::registerModelProcedures();
     pv::ledger::registerUserDocumentProcedures();
+    pv::ledger::RegisterPeriodProcedures();
 }
 
 } // namespace

@@ -156,9 +156,26 @@ QList<NoteLine> PairNoteLines(const QList<NoteLine>& lines)
     return out;
 }
 
+void CheckNoteMonthOpen(db::Connection& con, const QDate& Data, int IdAccountSystem)
+{
+    if (!Data.isValid())
+        return;
+    const db::ResultSet rows = con.select(
+        QStringLiteral("select State, coalesce(IsIFRSClosed, 0) from _C_AccountPeriod "
+                       "where StartDate < :NextDay and EndDate >= :Day order by StartDate limit 1"),
+        db::params({{QStringLiteral("Day"), QDateTime(Data, QTime(0, 0))},
+                    {QStringLiteral("NextDay"), QDateTime(Data.addDays(1), QTime(0, 0))}}));
+    if (rows.isEmpty())
+        return;
+    const bool open = IdAccountSystem == 0 ? rows.rows[0][0].toInt() == 1 : rows.rows[0][1].toInt() != 1;
+    if (!open)
+        throw db::DbError(QStringLiteral("Perioada financiara a datei introduse nu este deschisa!"));
+}
+
 int NoteWriter::Write(const NoteHeader& h, const QList<NoteLine>& lines)
 {
     const QList<NoteLine> paired = PairNoteLines(lines);
+    CheckNoteMonthOpen(m_con, h.Data, h.IdAccountSystem);
     // Inside the caller's transaction the note is part of its work (a
     // failure is the caller's to roll back); alone it is a transaction.
     std::optional<db::TransactionScope> tran;

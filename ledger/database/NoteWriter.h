@@ -99,6 +99,13 @@ QList<Money> SplitAmountByPercents(Money total, const QList<Money>& percents);
 // "Linie de nota fara cont!" for a line without any account.
 QList<NoteLine> PairNoteLines(const QList<NoteLine>& lines);
 
+// Refuses a note dated in a month that is not open: a statutory note
+// (IdAccountSystem 0) needs the month open (State 1), an IFRS note a month
+// that is not IFRS-closed. A date outside every month is left to the
+// caller. Throws pv::db::DbError "Perioada financiara a datei introduse nu
+// este deschisa!". Write runs it before anything is written.
+void CheckNoteMonthOpen(pv::db::Connection& con, const QDate& Data, int IdAccountSystem);
+
 class NoteWriter {
 public:
     explicit NoteWriter(pv::db::Connection& con) : m_con(con) {}

@@ -569,9 +569,9 @@ TEST_P(DictionaryTest, TheChooserIsShownOnlyWhenThePersonalParameterAsksForIt)
     SetLoginPrompt(prompt);
     ScopedMessageHook hook([](const MessageRequest&) { return MessageButton::Ok; });
 
-    // The login opens today's month when it is still inactive.
+    // The login opens today's month when it is still inactive (-1).
     const QDate today = programConnection().serverTime().date();
-    programConnection().execute(QStringLiteral("update _C_AccountPeriod set State = 0 where StartDate <= :d and EndDate >= :e"),
+    programConnection().execute(QStringLiteral("update _C_AccountPeriod set State = -1 where StartDate <= :d and EndDate >= :e"),
                                 db::params({{QStringLiteral("d"), today}, {QStringLiteral("e"), today}}));
 
     // Nothing saved: "C_PromptLogin" defaults to "0", the chooser stays shut.

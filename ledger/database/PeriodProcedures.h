@@ -1,0 +1,45 @@
+#pragma once
+// The financial years' side in the database: the state changes of a month,
+// the month closing frame and its close actions, the IFRS state, and the
+// balances of every account per month computed from the notes.
+//
+// States of a month (_C_AccountPeriod.State): -1 inactive, 0 closed, 1 open.
+// Only an open month takes notes and documents (_C_GetPeriodsByDate is the
+// check the program runs; the note writer refuses the rest).
+
+#include <QString>
+#include <QStringList>
+
+namespace pv::db {
+class Connection;
+}
+
+namespace pv::ledger {
+
+// The two charts a month keeps balances for.
+enum class BalanceChart { Statutory = 0, IFRS = 1 };
+
+// Recomputes the balances of one month of one chart:
+//   - opening amounts: the previous month's closing amounts, row by row
+//     (account, partner, currency); in the first working month (IsFirst, or
+//     IsIFRSFirst for the IFRS chart) or when there is no month before, the
+//     opening amounts entered by hand stay as they are;
+//   - movements: the month's non-cancelled notes of the chart, debit side
+//     and credit side of every line;
+//   - closing amounts: opening plus movements, netted on one side;
+//   - _C_Account_Balance: the sums of the rows of every account, a
+//     synthetic account the sums of its analytic accounts.
+void RecomputeMonthBalances(pv::db::Connection& con, int IdAccountPeriod, BalanceChart chart);
+
+// The procedures a close action may name: the registered procedures whose
+// name begins with "_C_Close_" and that take @IdAccountPeriod, by name.
+// The closing frame's own three procedures are not among them.
+QStringList CloseActionProcedures();
+
+// Throws when `name` is not one of CloseActionProcedures(): the name a
+// user typed never reaches the database as text.
+void CheckCloseActionProcedure(const QString& name);
+
+void RegisterPeriodProcedures();
+
+} // namespace pv::ledger

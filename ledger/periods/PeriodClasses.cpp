@@ -1,0 +1,17 @@
+#include "ledger/periods/PeriodClasses.h"
+
+#include "framework/data/ClassRegistry.h"
+#include "ledger/periods/BOExercitiuFinanciar.h"
+#include "ledger/periods/FExercitiuFinanciar.h"
+
+namespace pv {
+
+void RegisterPeriodClasses()
+{
+    RegisterClass<TFBOExercitiuFinanciar>();
+    RegisterClass<TFFExercitiuFinanciar>();
+    RegisterKind(QStringLiteral("TFBOCloseAction"), QStringLiteral("TFBONomenclator"));
+    RegisterKind(QStringLiteral("TFFCloseAction"), QStringLiteral("TFFMaster"));
+}
+
+} // namespace pv

@@ -1,0 +1,558 @@
+// Financial years on the demo company, both engines: a year's twelve months,
+// the month's states and the buttons that follow them, the lock per year,
+// the month closing with its close actions, the period check of notes, the
+// balances computed from the notes and a new year opening from the previous
+// year's closing amounts.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QPushButton>
+
+#include "framework/data/FBODictionary.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/QivError.h"
+#include "ledger/database/NoteWriter.h"
+#include "ledger/database/PeriodProcedures.h"
+#include "ledger/periods/BOExercitiuFinanciar.h"
+#include "ledger/periods/FExercitiuFinanciar.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Procedures.h"
+#include "tests/support/ScreenTest.h"
+
+using namespace pv;
+
+namespace {
+
+ds::Field* F(ds::DataSet* d, const char* name) { return d->fieldByName(QLatin1String(name)); }
+
+// An amount as either engine returns it.
+double num(const QVariant& v)
+{
+    if (v.userType() == qMetaTypeId<Money>())
+        return v.value<Money>().toString(4).toDouble();
+    return v.toString().toDouble();
+}
+
+class PeriodsTest : public pv::test::ScreenTest {
+protected:
+    // A year far from the demo's, so no demo note falls in it.
+    int year() { return programConnection().serverTime().date().year() + 5; }
+
+    TFFExercitiuFinanciar* open()
+    {
+        auto* f = openScreen<TFFExercitiuFinanciar>(QStringLiteral("acExercitiu"));
+        return f;
+    }
+
+    // A new year with its twelve months, saved.
+    void addYear(TFBOExercitiuFinanciar* bo, int y)
+    {
+        ds::DataSet* m = bo->Master();
+        m->append();
+        F(m, "Name")->setValue(QStringLiteral("Exercitiu %1").arg(y));
+        F(m, "Year")->setValue(y);
+        m->post();
+        EXPECT_TRUE(bo->CanInsertDetail());
+        bo->AddDetail();
+        EXPECT_FALSE(bo->CanInsertDetail());
+        bo->Save();
+    }
+
+    // The year's page, on the month `month` (1..12).
+    void enter(TFFExercitiuFinanciar* f, int y, int month)
+    {
+        TFBOExercitiuFinanciar* bo = f->BOEF();
+        ASSERT_TRUE(bo->Master()->locate(QStringLiteral("Year"), y));
+        f->GoToDetail();
+        month_(bo, month);
+    }
+    static void month_(TFBOExercitiuFinanciar* bo, int month)
+    {
+        ds::DataSet* d = bo->Detail();
+        ASSERT_TRUE(d->locate(QStringLiteral("Month"), month));
+    }
+
+    int monthId(int y, int month)
+    {
+        return programConnection()
+            .scalar(QStringLiteral("select IdAccountPeriod from _C_AccountPeriod where StartDate = :S"),
+                    db::params({{QStringLiteral("S"), QDateTime(QDate(y, month, 1), QTime(0, 0))}}))
+            .toInt();
+    }
+    int state(int y, int month)
+    {
+        return programConnection()
+            .scalar(QStringLiteral("select State from _C_AccountPeriod where IdAccountPeriod = :Id"),
+                    db::params({{QStringLiteral("Id"), monthId(y, month)}}))
+            .toInt();
+    }
+    int account(const char* symbol)
+    {
+        return programConnection()
+            .scalar(QStringLiteral("select IdAccount from _C_Account where Symbol = :S"),
+                    db::params({{QStringLiteral("S"), QString::fromLatin1(symbol)}}))
+            .toInt();
+    }
+    int note(const QDate& day, const char* debit, const char* credit, const char* value)
+    {
+        ledger::NoteHeader h;
+        h.Data = day;
+        h.State = 1;
+        ledger::NoteLine l;
+        l.IdDebitAccount = account(debit);
+        l.IdCreditAccount = account(credit);
+        l.Value = *Money::parse(QString::fromLatin1(value));
+        ledger::NoteWriter w(programConnection());
+        return w.Write(h, {l});
+    }
+    // "initial D/C, movement D/C, final D/C" of an account in a month.
+    std::string balance(const char* symbol, int y, int month, bool ifrs = false)
+    {
+        const int id = ifrs ? programConnection()
+                                  .scalar(QStringLiteral("select IdAccount from _C_AccountIFRS where Symbol = :S"),
+                                          db::params({{QStringLiteral("S"), QString::fromLatin1(symbol)}}))
+                                  .toInt()
+                            : account(symbol);
+        const auto rs = programConnection().select(
+            QStringLiteral("select InitialDebitBalance, InitialCreditBalance, DebitMovement, CreditMovement, "
+                           "FinalDebitBalance, FinalCreditBalance from _C_Account_Balance where IdAccountSystem = :Sys "
+                           "and IdAccount = :A and IdAccountPeriod = :P"),
+            db::params({{QStringLiteral("Sys"), ifrs ? 1 : 0}, {QStringLiteral("A"), id},
+                        {QStringLiteral("P"), monthId(y, month)}}));
+        if (rs.isEmpty())
+            return "none";
+        QStringList parts;
+        for (const QVariant& v : rs.rows[0])
+            parts << QString::number(num(v), 'f', 2);
+        return parts.join(QLatin1Char(' ')).toStdString();
+    }
+    // Closes the current month with the given close actions ticked.
+    static void closeMonth(TFBOExercitiuFinanciar* bo, const QList<int>& ticked = {})
+    {
+        bo->RefreshCloseActions();
+        ds::DataSet* c = bo->CloseAction();
+        for (int id : ticked) {
+            ASSERT_TRUE(c->locate(QStringLiteral("IdCloseAction"), id));
+            c->edit();
+            F(c, "Executed")->setValue(1);
+            c->post();
+        }
+        bo->ClosePeriod();
+    }
+    int addCloseAction(const QString& name, const QString& procedure, int order)
+    {
+        const int id = 9000 + programConnection().scalar(QStringLiteral("select count(*) from _C_AccountPeriodCloseAction")).toInt();
+        programConnection().execute(
+            QStringLiteral("insert into _C_AccountPeriodCloseAction (IdCloseAction, ActionName, ActionProcedure, "
+                           "ExecuteOrder, IsActiv) values (:Id, :N, :P, :O, 1)"),
+            db::params({{QStringLiteral("Id"), id}, {QStringLiteral("N"), name}, {QStringLiteral("P"), procedure},
+                        {QStringLiteral("O"), order}}));
+        return id;
+    }
+};
+
+TEST_P(PeriodsTest, AYearGetsTwelveInactiveMonthsAndIsSavedOnlyAfterItsChecks)
+{
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto* f = open();
+    ASSERT_NE(f, nullptr);
+    TFBOExercitiuFinanciar* bo = f->BOEF();
+    const int leap = 2028 + 4 * ((year() - 2028 + 3) / 4);
+    addYear(bo, leap);
+    const auto rs = programConnection().select(
+        QStringLiteral("select Name, Month, State, IsOperationalClosed, IsFirst, StartDate, EndDate from "
+                       "_C_AccountPeriod where IdPeriod = (select IdPeriod from _C_Period where Year = :Y) "
+                       "order by StartDate"),
+        db::params({{QStringLiteral("Y"), leap}}));
+    ASSERT_EQ(rs.rowCount(), 12);
+    EXPECT_EQ(rs.rows[0][0].toString(), QStringLiteral("Ianuarie %1").arg(leap));
+    EXPECT_EQ(rs.rows[11][0].toString(), QStringLiteral("Decembrie %1").arg(leap));
+    for (const auto& r : rs.rows) {
+        EXPECT_EQ(r[2].toInt(), -1);
+        EXPECT_EQ(r[3].toInt(), 1);
+        EXPECT_EQ(r[4].toInt(), 0);
+        EXPECT_EQ(r[6].toDateTime().time(), QTime(0, 0));
+    }
+    EXPECT_EQ(rs.rows[1][6].toDateTime().date(), QDate(leap, 2, 29));
+
+    // A year without a name, outside the calendar or already kept is not
+    // saved.
+    struct Case {
+        QString name;
+        QVariant year;
+        const char* message;
+    } cases[] = {{QString(), 2090, "Introduceti denumirea exercitiului financiar!"},
+                 {QStringLiteral("X"), QVariant(), "Introduceti un an fiscal valid!"},
+                 {QStringLiteral("X"), leap, "Exista deja un exercitiu financiar pentru anul"}};
+    for (const Case& c : cases) {
+        ds::DataSet* m = bo->Master();
+        m->append();
+        F(m, "Name")->setValue(c.name);
+        F(m, "Year")->setValue(c.year);
+        try {
+            m->post();
+            ADD_FAILURE() << "saved: " << c.message;
+        } catch (const EQivException& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QLatin1String(c.message))) << e.what();
+        }
+        m->cancel();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Period where Year = %1").arg(leap)).toInt(), 1);
+}
+
+TEST_P(PeriodsTest, TheLockIsPerYear)
+{
+    auto* f = open();
+    TFBOExercitiuFinanciar* bo = f->BOEF();
+    addYear(bo, year());
+    enter(f, year(), 1);
+    const int mine = F(bo->Master(), "IdPeriod")->asInteger();
+    auto other = database().connect();
+    auto lock = [&](int idPeriod) {
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), TFBOExercitiuFinanciar::LockSpace);
+        p.set(QStringLiteral("@IdDocument"), idPeriod);
+        p.set(QStringLiteral("@IsLock"), 1);
+        p.set(QStringLiteral("@IdTipDocument"), 0);
+        return other->callProcedure(QStringLiteral("_LockDocument"), p).rowCount();
+    };
+    EXPECT_EQ(lock(mine), 1) << "the same year is refused to another user";
+    const int otherYear = scalar(QStringLiteral("select min(IdPeriod) from _C_Period where IdPeriod <> %1").arg(mine)).toInt();
+    EXPECT_EQ(lock(otherYear), 0) << "another year stays free";
+    f->BackToList();
+    EXPECT_EQ(lock(mine), 0) << "leaving the page gives the lock back";
+}
+
+TEST_P(PeriodsTest, ButtonsFollowTheMonth)
+{
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto* f = open();
+    TFBOExercitiuFinanciar* bo = f->BOEF();
+    addYear(bo, year());
+    enter(f, year(), 1);
+    // The administrator holds the right of the first month.
+    EXPECT_TRUE(f->Button("BitBtn1")->isVisibleTo(f));
+    auto enabled = [&](const char* name) {
+        f->UpdateButtons();
+        return f->Button(name)->isEnabled();
+    };
+    // An inactive first month of a year that is not the first: it may be
+    // opened, not closed.
+    EXPECT_TRUE(enabled("btnDeschide"));
+    EXPECT_FALSE(enabled("btnInchide"));
+    EXPECT_FALSE(enabled("btnInactiv")) << "the next month is inactive too";
+    EXPECT_FALSE(enabled("btnDeschideOp")) << "operationally closed but not open";
+
+    bo->SetFirstMonth();
+    EXPECT_EQ(state(year(), 1), 1);
+    EXPECT_TRUE(enabled("btnInchide"));
+    EXPECT_TRUE(enabled("btnOperatii"));
+    EXPECT_TRUE(enabled("btnDeschideOp"));
+    bo->OpenOperational();
+    EXPECT_FALSE(enabled("btnDeschideOp"));
+    EXPECT_TRUE(enabled("btnInchideOp"));
+
+    // February open while January is open: February cannot be closed first.
+    month_(bo, 2);
+    bo->OpenPeriod();
+    EXPECT_EQ(state(year(), 2), 1);
+    EXPECT_FALSE(enabled("btnInchide"));
+    // The last month: inactivating depends on its own state only.
+    month_(bo, 12);
+    EXPECT_FALSE(enabled("btnInactiv"));
+    bo->OpenPeriod();
+    EXPECT_TRUE(enabled("btnInactiv"));
+    bo->InactivatePeriod();
+    EXPECT_EQ(state(year(), 12), -1);
+
+    // IFRS: the first IFRS month closes, the next only after it; reopening
+    // goes back from the last closed one.
+    month_(bo, 1);
+    bo->SetFirstIFRSMonth();
+    EXPECT_TRUE(enabled("btnInchideIFRS"));
+    month_(bo, 2);
+    EXPECT_FALSE(enabled("btnInchideIFRS"));
+    EXPECT_THROW(bo->ClosePeriodIFRS(), std::exception);
+    EXPECT_EQ(F(bo->Detail(), "IsIFRSClosed")->asInteger(), 0) << "a refused IFRS close leaves no tick";
+    month_(bo, 1);
+    bo->ClosePeriodIFRS();
+    EXPECT_TRUE(enabled("btnDeschideIFRS"));
+    month_(bo, 2);
+    EXPECT_TRUE(enabled("btnInchideIFRS"));
+    bo->ClosePeriodIFRS();
+    month_(bo, 1);
+    EXPECT_FALSE(enabled("btnDeschideIFRS")) << "February is IFRS-closed after it";
+
+    // "Inchide" through the screen: the action dialog cancelled changes
+    // nothing, accepted closes the month.
+    const auto dialog = TFFExercitiuFinanciar::CloseActionsDialog;
+    TFFExercitiuFinanciar::CloseActionsDialog = [](TFBOExercitiuFinanciar*) { return false; };
+    f->Button("btnInchide")->click();
+    EXPECT_EQ(state(year(), 1), 1);
+    TFFExercitiuFinanciar::CloseActionsDialog = [](TFBOExercitiuFinanciar*) { return true; };
+    f->Button("btnInchide")->click();
+    TFFExercitiuFinanciar::CloseActionsDialog = dialog;
+    EXPECT_EQ(state(year(), 1), 0);
+    EXPECT_FALSE(enabled("btnInchide"));
+    EXPECT_TRUE(enabled("btnDeschide")) << "February is open, not closed";
+}
+
+TEST_P(PeriodsTest, CloseActionsRunInOrderAndOnlyRegisteredProcedures)
+{
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    QStringList ran;
+    pv::db::ProcedureDef log;
+    log.name = QStringLiteral("_C_Close_TestLog");
+    log.params = {{QStringLiteral("@IdAccountPeriod"), db::FieldType::Integer, db::ParamDirection::Input, 0, {}},
+                  {QStringLiteral("@IdCloseAction"), db::FieldType::Integer, db::ParamDirection::Input, 0, {}}};
+    log.body = [&ran](db::ProcCall& call) { ran << call.in(QStringLiteral("@IdCloseAction")).toString(); };
+    db::ProcedureRegistry::instance().add(log);
+    EXPECT_TRUE(ledger::CloseActionProcedures().contains(QStringLiteral("_C_Close_TestLog")));
+    EXPECT_FALSE(ledger::CloseActionProcedures().contains(QStringLiteral("_C_Close_CloseAccountPeriod")));
+
+    auto* f = open();
+    TFBOExercitiuFinanciar* bo = f->BOEF();
+    addYear(bo, year());
+    enter(f, year(), 1);
+    bo->SetFirstMonth();
+    const int late = addCloseAction(QStringLiteral("Z ultima"), QStringLiteral("_C_Close_TestLog"), 20);
+    const int b = addCloseAction(QStringLiteral("B doua"), QStringLiteral("_C_Close_TestLog"), 5);
+    const int a = addCloseAction(QStringLiteral("A prima"), QStringLiteral("_C_Close_TestLog"), 5);
+    const int bad = addCloseAction(QStringLiteral("Rea"), QStringLiteral("_C_Close_CloseAccountPeriod"), 1);
+
+    // A procedure that is not a closing action stops the whole closing.
+    try {
+        closeMonth(bo, {late, b, a, bad});
+        ADD_FAILURE() << "an unregistered procedure ran";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("nu este o procedura de inchidere"))) << e.what();
+    }
+    EXPECT_EQ(state(year(), 1), 1);
+    EXPECT_TRUE(ran.isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_AccountPeriodClose")).toInt(), 0);
+
+    // Equal orders run by name.
+    bo->CancelChangesWithoutQuestion();
+    closeMonth(bo, {late, b, a});
+    EXPECT_EQ(ran, (QStringList{QString::number(a), QString::number(b), QString::number(late)}));
+    EXPECT_EQ(state(year(), 1), 0);
+    // The run is recorded; the month's list shows it run and unticked.
+    bo->RefreshCloseActions();
+    ASSERT_TRUE(bo->CloseAction()->locate(QStringLiteral("IdCloseAction"), a));
+    EXPECT_EQ(F(bo->CloseAction(), "WasExecuted")->asInteger(), 1);
+    EXPECT_EQ(F(bo->CloseAction(), "Executed")->asInteger(), 0);
+    db::ProcedureRegistry::instance().remove(QStringLiteral("_C_Close_TestLog"));
+}
+
+TEST_P(PeriodsTest, TheIfrsBooksTakeTheStatutoryNotesOnceAndCloseTheirResult)
+{
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto* f = open();
+    TFBOExercitiuFinanciar* bo = f->BOEF();
+    const int y = year();
+    addYear(bo, y);
+    enter(f, y, 1);
+    bo->SetFirstMonth();
+    month_(bo, 2);
+    bo->OpenPeriod();
+    note(QDate(y, 1, 10), "607", "401.00001", "300");
+    note(QDate(y, 2, 3), "411.00001", "707", "500");
+    month_(bo, 1);
+    bo->SetFirstIFRSMonth();
+
+    // From February: January's notes first, then February's; a second run
+    // carries nothing again.
+    month_(bo, 2);
+    auto shown = bo->TransferNotesToIFRS();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].size(), 1);
+    EXPECT_EQ(shown[1].size(), 1);
+    shown = bo->TransferNotesToIFRS();
+    EXPECT_TRUE(shown[0].isEmpty() && shown[1].isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_AccountingNoteDetail L inner join _C_AccountingNote_All N "
+                                    "on N.IdSpatiu = L.IdSpatiu and N.IdAccountingNote = L.IdAccountingNote inner join "
+                                    "_C_AccountIFRS A on A.IdAccount = L.IdDebitAccount where N.IdAccountSystem = 1 "
+                                    "and A.Symbol in ('607', '411.00001')"))
+                  .toInt(),
+              2);
+
+    // The statutory month closed does not close the IFRS books: their result
+    // is closed and the IFRS month computed on its own chart.
+    month_(bo, 1);
+    closeMonth(bo);
+    bo->CloseProfitLossIFRS();
+    bo->ClosePeriodIFRS();
+    EXPECT_EQ(F(bo->Detail(), "IsIFRSClosed")->asInteger(), 1);
+    EXPECT_EQ(balance("607", y, 1, true), "0.00 0.00 300.00 300.00 0.00 0.00");
+    EXPECT_EQ(balance("121", y, 1, true), "0.00 0.00 300.00 0.00 300.00 0.00");
+    EXPECT_EQ(balance("607", y, 1), "0.00 0.00 300.00 0.00 300.00 0.00") << "the statutory books keep their own";
+}
+
+// A year walked through: opening amounts, notes in three months, two months
+// closed, a note in a closed month refused, a reopening, the balances equal
+// to the sums of the notes, and the next year opening from the closing
+// amounts of December.
+TEST_P(PeriodsTest, AYearWalkedThrough)
+{
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto* f = open();
+    TFBOExercitiuFinanciar* bo = f->BOEF();
+    const int y = year();
+    addYear(bo, y);
+    enter(f, y, 1);
+    bo->SetFirstMonth();
+    for (int m = 2; m <= 12; ++m) {
+        month_(bo, m);
+        bo->OpenPeriod();
+    }
+    month_(bo, 1);
+
+    // Opening amounts of the first month: 371 (active) takes a debit only.
+    bo->ShowBalances();
+    ds::DataSet* accounts = bo->Solduri();
+    ASSERT_TRUE(accounts->locate(QStringLiteral("IdAccount"), account("371")));
+    EXPECT_TRUE(F(accounts, "InitialDebitBalance")->isNull()) << "no balance row yet: empty amounts";
+    EXPECT_EQ(F(accounts, "IdAccountPeriod")->asInteger(), monthId(y, 1));
+    ds::DataSet* rows = bo->SolduriPartener();
+    rows->append();
+    EXPECT_TRUE(F(rows, "InitialCreditBalance")->readOnly());
+    EXPECT_FALSE(F(rows, "InitialDebitBalance")->readOnly());
+    F(rows, "InitialDebitBalance")->setValue(5000);
+    F(rows, "IdValuta")->setValue(2);
+    EXPECT_EQ(F(rows, "Valuta")->asString(), QStringLiteral("EUR")) << "the row's currency by name";
+    EXPECT_FALSE(F(rows, "InitialDebitBalanceValuta")->readOnly());
+    F(rows, "InitialDebitBalanceValuta")->setValue(1000);
+    // Back to no currency: the currency amounts go to 0 and stay shut.
+    F(rows, "IdValuta")->setValue(0);
+    EXPECT_EQ(F(rows, "InitialDebitBalanceValuta")->asFloat(), 0.0);
+    EXPECT_TRUE(F(rows, "InitialDebitBalanceValuta")->readOnly());
+    rows->post();
+    bo->SaveBalanceRows();
+    ASSERT_TRUE(accounts->locate(QStringLiteral("IdAccount"), account("1012")));
+    rows->append();
+    EXPECT_TRUE(F(rows, "InitialDebitBalance")->readOnly()) << "a passive account takes a credit only";
+    F(rows, "InitialCreditBalance")->setValue(5000);
+    rows->post();
+    bo->SaveBalanceRows();
+    EXPECT_EQ(balance("371", y, 1), "5000.00 0.00 0.00 0.00 5000.00 0.00");
+    // The read-only marks of one account do not stay on the next.
+    ASSERT_TRUE(accounts->locate(QStringLiteral("IdAccount"), account("5311")));
+    rows->append();
+    EXPECT_FALSE(F(rows, "InitialDebitBalance")->readOnly());
+    rows->cancel();
+    // Any other month carries its opening amounts from the month before:
+    // nothing is entered there, whatever the first month allowed.
+    month_(bo, 2);
+    bo->ShowBalances();
+    EXPECT_THROW(rows->append(), EQivException);
+    month_(bo, 1);
+
+    note(QDate(y, 1, 10), "371", "401.00001", "1000");
+    note(QDate(y, 2, 5), "401.00001", "5311", "600");
+    note(QDate(y, 3, 20), "411.00001", "707", "2000");
+    note(QDate(y, 3, 21), "607", "371", "800");
+
+    closeMonth(bo);
+    month_(bo, 2);
+    closeMonth(bo);
+    EXPECT_EQ(state(y, 1), 0);
+    EXPECT_EQ(state(y, 2), 0);
+
+    // Notes and documents dated in a closed month are refused.
+    EXPECT_THROW(note(QDate(y, 2, 6), "371", "401.00001", "1"), db::DbError);
+    EXPECT_THROW(FBODictionary()->CheckPeriodOpen(QDateTime(QDate(y, 2, 6), QTime(9, 0))), EQivException);
+    EXPECT_NO_THROW(FBODictionary()->CheckPeriodOpen(QDateTime(QDate(y, 3, 6), QTime(9, 0))));
+
+    EXPECT_EQ(balance("371", y, 1), "5000.00 0.00 1000.00 0.00 6000.00 0.00");
+    EXPECT_EQ(balance("401", y, 1), "0.00 0.00 0.00 1000.00 0.00 1000.00") << "the synthetic account";
+    EXPECT_EQ(balance("401.00001", y, 2), "0.00 1000.00 600.00 0.00 0.00 400.00");
+    EXPECT_EQ(balance("5311", y, 2), "0.00 0.00 0.00 600.00 0.00 600.00");
+
+    // January cannot reopen while February is closed; February can, and
+    // takes notes again.
+    month_(bo, 1);
+    EXPECT_THROW(bo->OpenPeriod(), std::exception);
+    EXPECT_EQ(state(y, 1), 0);
+    month_(bo, 2);
+    bo->OpenPeriod();
+    EXPECT_EQ(state(y, 2), 1);
+    note(QDate(y, 2, 6), "371", "401.00001", "100");
+    closeMonth(bo);
+
+    // March to December closed, March with the closing of income and
+    // expenses (the demo's close action).
+    const int incomeAction = scalar(QStringLiteral("select IdCloseAction from _C_AccountPeriodCloseAction where "
+                                                   "ActionProcedure = '_C_Close_InchidereVenituriCheltuieli'"))
+                                 .toInt();
+    for (int m = 3; m <= 12; ++m) {
+        month_(bo, m);
+        closeMonth(bo, m == 3 ? QList<int>{incomeAction} : QList<int>{});
+    }
+    month_(bo, 2);
+    bo->OpenPeriodDocuments();
+    EXPECT_EQ(bo->PeriodDocuments()->recordCount(), 2) << "February's two notes";
+    month_(bo, 3);
+    bo->OpenCloseNotes();
+    EXPECT_EQ(bo->CloseNotes()->recordCount(), 1);
+    EXPECT_EQ(balance("121", y, 3), "0.00 0.00 800.00 2000.00 0.00 1200.00");
+    EXPECT_EQ(balance("707", y, 3), "0.00 0.00 2000.00 2000.00 0.00 0.00");
+
+    // Every account's movements of the year equal the sums of its notes, and
+    // the trial balance of each month is even.
+    const auto sums = programConnection().select(
+        QStringLiteral("select A.Symbol, sum(X.D), sum(X.C) from (select L.IdDebitAccount as IdAccount, L.DebitValue "
+                       "as D, 0 as C from _C_AccountingNoteDetail L inner join _C_AccountingNote_All N on N.IdSpatiu = "
+                       "L.IdSpatiu and N.IdAccountingNote = L.IdAccountingNote where N.Data >= :From and N.Data < :To "
+                       "union all select L.IdCreditAccount, 0, L.CreditValue from _C_AccountingNoteDetail L inner join "
+                       "_C_AccountingNote_All N on N.IdSpatiu = L.IdSpatiu and N.IdAccountingNote = L.IdAccountingNote "
+                       "where N.Data >= :From and N.Data < :To) X inner join _C_Account A on A.IdAccount = X.IdAccount "
+                       "group by A.Symbol order by A.Symbol"),
+        db::params({{QStringLiteral("From"), QDateTime(QDate(y, 1, 1), QTime(0, 0))},
+                    {QStringLiteral("To"), QDateTime(QDate(y + 1, 1, 1), QTime(0, 0))}}));
+    ASSERT_FALSE(sums.isEmpty());
+    for (const auto& r : sums.rows) {
+        const auto moved = programConnection().select(
+            QStringLiteral("select sum(B.DebitMovement), sum(B.CreditMovement) from _C_Account_Balance B inner join "
+                           "_C_AccountPeriod P on P.IdAccountPeriod = B.IdAccountPeriod inner join _C_Account A on "
+                           "A.IdAccount = B.IdAccount where B.IdAccountSystem = 0 and A.Symbol = :S and P.StartDate >= "
+                           ":From and P.StartDate < :To"),
+            db::params({{QStringLiteral("S"), r[0]}, {QStringLiteral("From"), QDateTime(QDate(y, 1, 1), QTime(0, 0))},
+                        {QStringLiteral("To"), QDateTime(QDate(y + 1, 1, 1), QTime(0, 0))}}));
+        EXPECT_DOUBLE_EQ(num(moved.rows[0][0]), num(r[1])) << r[0].toString().toStdString();
+        EXPECT_DOUBLE_EQ(num(moved.rows[0][1]), num(r[2])) << r[0].toString().toStdString();
+    }
+    for (int m = 1; m <= 12; ++m) {
+        const auto even = programConnection().select(
+            QStringLiteral("select sum(FinalDebitBalance) - sum(FinalCreditBalance), sum(DebitMovement) - "
+                           "sum(CreditMovement) from _C_Account_Balance_All where IdAccountSystem = 0 and "
+                           "IdAccountPeriod = :P"),
+            db::params({{QStringLiteral("P"), monthId(y, m)}}));
+        EXPECT_NEAR(num(even.rows[0][0]), 0.0, 0.00001) << "month " << m;
+        EXPECT_NEAR(num(even.rows[0][1]), 0.0, 0.00001) << "month " << m;
+    }
+
+    // The next year opens from December's closing amounts, row by row.
+    f->BackToList();
+    addYear(bo, y + 1);
+    enter(f, y + 1, 1);
+    bo->OpenPeriod();
+    const QString rowsOf = QStringLiteral(
+        "select IdAccount, IdPartener, IdValuta, %1 as D, %2 as C from _C_Account_Balance_All where IdAccountSystem = 0 "
+        "and IdAccountPeriod = %3 and (%1 <> 0 or %2 <> 0) order by IdAccount, IdPartener, IdValuta");
+    const auto closing = programConnection().select(
+        rowsOf.arg(QStringLiteral("FinalDebitBalance"), QStringLiteral("FinalCreditBalance")).arg(monthId(y, 12)));
+    const auto opening = programConnection().select(
+        rowsOf.arg(QStringLiteral("InitialDebitBalance"), QStringLiteral("InitialCreditBalance")).arg(monthId(y + 1, 1)));
+    ASSERT_EQ(opening.rowCount(), closing.rowCount());
+    ASSERT_GT(opening.rowCount(), 3);
+    for (int i = 0; i < opening.rowCount(); ++i)
+        for (int c = 0; c < 5; ++c)
+            EXPECT_DOUBLE_EQ(num(opening.rows[i][c]), num(closing.rows[i][c]));
+    EXPECT_EQ(balance("371", y + 1, 1), "5300.00 0.00 0.00 0.00 5300.00 0.00");
+}
+
+} // namespace
+
+PV_INSTANTIATE_DB_TEST(PeriodsTest);
