@@ -13,6 +13,8 @@
 #include "masterdata/finance/BOValuta.h"
 #include "masterdata/persons/BOBanca.h"
 #include "masterdata/persons/BOPersoana.h"
+#include "masterdata/medex/BOMedex.h"
+#include "masterdata/medex/FMedex.h"
 #include "masterdata/routes/BORutaLivrare.h"
 #include "masterdata/series/BOSeriiAviz.h"
 #include "masterdata/series/BOSeriiChitante.h"
@@ -67,6 +69,8 @@ static void RegisterMasterDataRestClasses()
     RegisterClass<TFBOSeriiChitante>();
     RegisterClass<TFBOParametriiAtribute>();
     RegisterClass<TFBORutaLivrare>();
+    RegisterClass<TFBOMedex>();
+    RegisterClass<TFFMedex>();
     RegisterClass<TFBOTipProdus>();
     RegisterClass<TFFSeriiAvize>();
     RegisterClass<TFFCategoriiLucrari>();

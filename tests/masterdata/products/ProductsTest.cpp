@@ -421,6 +421,21 @@ TEST_P(ProductsTest, TheMedexListOffersTheCurrentVersion)
               QStringLiteral("W3"));
 }
 
+// A company made without the demo has the product types' dictionary and
+// the default type a new product takes.
+class ProductTypesSchemaTest : public pv::test::DbTest {};
+
+TEST_P(ProductTypesSchemaTest, TheDefaultTypeComesWithTheSchema)
+{
+    EXPECT_EQ(connection().scalar(QStringLiteral("select count(*) from _Produs")).toInt(), 0); // no demo
+    EXPECT_EQ(connection()
+                  .scalar(QStringLiteral("select E.Nume from _ElemDictionar E inner join _Dictionar D on D.IdDic = E.IdDic "
+                                         "where E.IdElemDic = -1001 and lower(D.Nume) = 'tipprodus'"))
+                  .toString(),
+              QStringLiteral("Marfa"));
+}
+
 } // namespace
 
 PV_INSTANTIATE_DB_TEST(ProductsTest);
+PV_INSTANTIATE_DB_TEST(ProductTypesSchemaTest);
