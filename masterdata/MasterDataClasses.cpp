@@ -12,7 +12,9 @@
 #include "masterdata/finance/BOTipProdus.h"
 #include "masterdata/finance/BOValuta.h"
 #include "masterdata/persons/BOBanca.h"
+#include "masterdata/persons/FBanca.h"
 #include "masterdata/persons/BOPersoana.h"
+#include "masterdata/persons/FPersoana.h"
 #include "masterdata/medex/BOMedex.h"
 #include "masterdata/medex/FMedex.h"
 #include "masterdata/routes/BORutaLivrare.h"
@@ -62,6 +64,8 @@ static void RegisterMasterDataRestClasses()
     RegisterClass<TFBONomenclatorDetaliu>();
     RegisterClass<TFBOValuta>();
     RegisterClass<TFBOBanca>();
+    RegisterClass<TFFBanca>();
+    RegisterClass<TFFPersoana>();
     RegisterClass<TFBOPersoana>();
     RegisterClass<TFBOCategoriiLucrari>();
     RegisterClass<TFBOSeriiAviz>();
@@ -81,8 +85,7 @@ static void RegisterMasterDataRestClasses()
                   {QStringLiteral("TFBOPunctPrintare"), QStringLiteral("TFBOAtributeProdus"),
                    QStringLiteral("TFBOAtributePartener"), QStringLiteral("TFBOAtributePunctLucru")});
     RegisterKinds(QStringLiteral("TFFMaster"),
-                  {QStringLiteral("TFFBanca"), QStringLiteral("TFFPersoana"),
-                   QStringLiteral("TFFPunctPrintare"),
+                  {QStringLiteral("TFFPunctPrintare"),
                    QStringLiteral("TFFAtributeProdus"),
                    QStringLiteral("TFFAtributePartener"), QStringLiteral("TFFAtributePunctLucru")});
     RegisterKinds(QStringLiteral("TFBONomenclatorDetaliu"),
