@@ -25,6 +25,8 @@
 #include "masterdata/works/BOCategoriiLucrari.h"
 #include "masterdata/works/FCategoriiLucrari.h"
 #include "masterdata/hierarchies/BOIerarhiiCategorii.h"
+#include "masterdata/nomenclatures/BOGestiune.h"
+#include "masterdata/nomenclatures/FGestiune.h"
 #include "masterdata/hierarchies/FIerarhiiCategorii.h"
 #include "masterdata/products/BOProdus.h"
 #include "masterdata/products/FProdus.h"
@@ -45,7 +47,7 @@ const QStringList ElementNomenclatures = {"DCI", "Impachetari", "Departament", "
                                           "ModPlata", "CauzaPV", "Regiune"};
 const QStringList TableNomenclatures = {"TVA",  "TipPunctLucru", "Vehicule", "ClasaVamala",    "Rezolutie",
                                         "Tara", "Judet",         "Oras",     "ZoneComerciale", "TipPartener",
-                                        "Gestiune",  "Sectie",        "Celula"};
+                                        "Sectie",        "Celula"};
 
 QStringList Prefixed(const QString& Prefix, const QStringList& Names)
 {
@@ -106,6 +108,8 @@ void RegisterMasterDataClasses()
     RegisterKinds(QStringLiteral("TFBONomenclatorElem"), Prefixed(QStringLiteral("TFBO"), ElementNomenclatures));
     RegisterKinds(QStringLiteral("TFBONomenclator"), Prefixed(QStringLiteral("TFBO"), TableNomenclatures));
     RegisterKinds(QStringLiteral("TFFMaster"), Prefixed(QStringLiteral("TFF"), ElementNomenclatures + TableNomenclatures));
+    RegisterClass<TFBOGestiune>();
+    RegisterClass<TFFGestiune>();
     RegisterClass<TFBOZonaDeposit>();
     RegisterKind(QStringLiteral("TFFZonaDeposit"), QStringLiteral("TFFMasterDetail"));
     RegisterClass<TFBOPartener>();

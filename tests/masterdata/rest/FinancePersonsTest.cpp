@@ -567,6 +567,27 @@ TEST_P(FinancePersonsTest, ThePersonsCostCentresAreThoseOfTheVersionValidToday)
     EXPECT_EQ(got, (QStringList{QStringLiteral("Curent/0"), QStringLiteral("Fiu/911")}));
 }
 
+// The attribute parameters have a record page of their own; "Anuleaza"
+// keeps it.
+TEST_P(FinancePersonsTest, AnAttributeParameterIsEditedOnItsRecordPage)
+{
+    auto* f = openScreen<TFFParametriiAtribute>(QStringLiteral("acParametriiAtribute"));
+    ASSERT_NE(f, nullptr);
+    for (const char* name : {"edtName", "chkIsDateTime", "chkIsTree", "edtLookupTable", "edtLookupField", "edtKeyField",
+                             "edtTreeKey", "edtParentId", "edtWhereClause", "edtOrderField", "edtWidth", "btnTabel",
+                             "btnKeyField", "btnRecitesteTabele", "btnRecitesteColoane"})
+        EXPECT_NE(f->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_TRUE(f->pnlDetaliuMaster()->isAncestorOf(f->lstTabele));
+    f->acNewMasterExecute();
+    ASSERT_TRUE(f->InRecordView);
+    ds::DataSet* m = f->BOParam()->Master();
+    EXPECT_EQ(m->state(), ds::DataSetState::Insert);
+    F(m, "Name")->setValue(QStringLiteral("Renuntat"));
+    f->acAnuleazaExecute();
+    EXPECT_TRUE(f->InRecordView);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _AttributeParam where Name = 'Renuntat'")), 0);
+}
+
 } // namespace
 
 PV_INSTANTIATE_DB_TEST(FinancePersonsTest);
