@@ -456,8 +456,20 @@ TEST_P(FinancePersonsTest, TheBankCardNarrowsCountiesAndTownsAsTheyDropDown)
     F(m, "IdJudet")->setValue(14);
     dropDown(f->cbOras);
     EXPECT_EQ(towns->recordCount(), count(QStringLiteral("select count(*) from _Oras where IdJudet = 14")));
+    // Narrowed to one county, the boxes' lists still leave every bank its
+    // county's and town's name.
+    EXPECT_EQ(F(m, "Oras")->asString(), QString()); // none chosen yet
+    F(m, "IdOras")->setValue(towns->fieldByName(QStringLiteral("IdOras"))->value());
+    EXPECT_FALSE(F(m, "Oras")->asString().isEmpty());
     F(m, "Nume")->setValue(QStringLiteral("Banca Test"));
     f->acSalveazaExecute();
+    exec(QStringLiteral("update _Adresa set IdJudet = 15, IdOras = (select min(IdOras) from _Oras where IdJudet = 15) "
+                        "where IdAdresa = (select min(IdAdresa) from _Banca where Nume <> 'Banca Test')"));
+    m->close();
+    m->open();
+    ASSERT_TRUE(m->locate(QStringLiteral("IdJudet"), 15));
+    EXPECT_EQ(F(m, "Judet")->asString(), scalar(QStringLiteral("select Nume from _Judet where IdJudet = 15")).toString());
+    EXPECT_FALSE(F(m, "Oras")->asString().isEmpty());
     EXPECT_EQ(count(QStringLiteral("select count(*) from _Banca B join _Adresa A on A.IdAdresa = B.IdAdresa "
                                    "where B.Nume = 'Banca Test' and A.IdJudet = 14")),
               1);
