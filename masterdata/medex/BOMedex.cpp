@@ -20,13 +20,18 @@ bool TFBOMedex::CanStartImport() const
     return m->isActive() && m->state() == ds::DataSetState::Insert;
 }
 
-TMedexImportResult TFBOMedex::StartImport(const QString& FileName)
+void TFBOMedex::CheckImportable()
 {
     if (!CanStartImport())
         RaiseError(QStringLiteral("Importul se porneste doar pentru o versiune noua!"));
-    ds::DataSet* m = Master();
-    if (m->fieldByName(QStringLiteral("DataValabilitateStart"))->isNull())
+    if (Master()->fieldByName(QStringLiteral("DataValabilitateStart"))->isNull())
         RaiseError(QStringLiteral("Introduceti data de la care este valid nomenclatoarul!"));
+}
+
+TMedexImportResult TFBOMedex::StartImport(const QString& FileName)
+{
+    CheckImportable();
+    ds::DataSet* m = Master();
     m->fieldByName(QStringLiteral("DataImport"))->setValue(GetServerDateTime());
     const qint64 id = m->fieldByName(QStringLiteral("IdMedex"))->value().toLongLong();
     Save();

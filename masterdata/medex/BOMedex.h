@@ -24,6 +24,9 @@ public:
     Q_INVOKABLE void MedexPutMasterId();
     // Only a new, unsaved version is imported.
     bool CanStartImport() const;
+    // Raises the reason the current version cannot be imported into (not a
+    // new one, or without its validity date).
+    void CheckImportable();
     // Refuses a version without a validity date; otherwise stamps it with
     // the server's date, saves it and imports the file into it, then
     // re-reads its medicines. The outcome says how many were imported or

@@ -53,8 +53,7 @@ void TFFMedex::acStartJobExecute()
     if (!bo || !bo->CanStartImport())
         return;
     // The version's date is checked before a file is asked for.
-    if (bo->Master()->fieldByName(QStringLiteral("DataValabilitateStart"))->isNull())
-        bo->StartImport(QString());
+    bo->CheckImportable();
     const QString file = ChooseFile() ? ChooseFile()(this) : QString();
     if (file.isEmpty())
         return;
