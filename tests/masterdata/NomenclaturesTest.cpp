@@ -217,7 +217,8 @@ TEST_P(NomenclaturesTest, CountiesShowTheirRegionAndTownsTheirCounty)
 
 // A stock location's account symbol comes from the account picker: a digit
 // typed in its column starts the picker's search with it, activating the
-// column opens it without one; what is chosen is the row's symbol.
+// column opens it without one; what is chosen (an account without
+// analytics) is the row's symbol.
 TEST_P(NomenclaturesTest, AStockLocationsAccountIsChosenWithThePicker)
 {
     auto* f = openScreen<TFFGestiune>(QStringLiteral("acGestiuneDefinire"));
@@ -248,9 +249,13 @@ TEST_P(NomenclaturesTest, AStockLocationsAccountIsChosenWithThePicker)
     EXPECT_TRUE(f->GridKeyDown(grid, Qt::Key_3, Qt::NoModifier));
     EXPECT_EQ(initialKey, int(Qt::Key_3));
     EXPECT_EQ(m->fieldByName(QStringLiteral("SymbolCont"))->asString(), QStringLiteral("371"));
-    symbol = QStringLiteral("4426");
+    // An account with analytics of its own cannot be chosen.
+    symbol = QStringLiteral("5121");
     emit grid->cellActivated(0, column);
     EXPECT_EQ(initialKey, 0);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("SymbolCont"))->asString(), QStringLiteral("371"));
+    symbol = QStringLiteral("4426");
+    emit grid->cellActivated(0, column);
     EXPECT_EQ(m->fieldByName(QStringLiteral("SymbolCont"))->asString(), QStringLiteral("4426"));
     f->BO->Save();
     EXPECT_EQ(scalar(QStringLiteral("select SymbolCont from _Gestiune where IdGestiune = %1").arg(id.toInt())).toString(),
