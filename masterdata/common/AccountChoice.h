@@ -15,6 +15,10 @@ namespace ds {
 class DataSet;
 }
 
+// The analytics limit of the picker for master-data rows: only an account
+// without analytic accounts of its own is chosen (postings go to leaves).
+constexpr int MasterDataMaxAnalytics = 0;
+
 // A new picker owned by `owner` with the chart's two searches.
 TFFAlegereCont* MakeAccountPicker(QObject* owner);
 // The dictionary's chart of accounts ("Cont"), open (at the server's date

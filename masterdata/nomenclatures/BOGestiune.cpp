@@ -15,8 +15,8 @@ void TFBOGestiune::ChooseAccountSymbol(int Key)
     ds::DataSet* accounts = ChartOfAccounts(this);
     if (!m_picker)
         m_picker = MakeAccountPicker(this);
-    // Only an account without analytic accounts of its own may be chosen.
-    if (!PickAccount(*m_picker, *accounts, m->fieldByName(QStringLiteral("SymbolCont"))->asString(), Key, 0))
+    if (!PickAccount(*m_picker, *accounts, m->fieldByName(QStringLiteral("SymbolCont"))->asString(), Key,
+            MasterDataMaxAnalytics))
         return;
     if (m->state() == ds::DataSetState::Browse)
         m->edit();

@@ -439,7 +439,7 @@ void TFBOProdus::ChoosePostingAccount(int Key)
     if (!d->isActive() || d->isEmpty())
         return;
     ds::DataSet* accounts = ChartOfAccounts(this);
-    if (!PickAccount(*accountPicker(), *accounts, PF(d, "SymbolCont")->asString(), Key, 1000))
+    if (!PickAccount(*accountPicker(), *accounts, PF(d, "SymbolCont")->asString(), Key, MasterDataMaxAnalytics))
         return;
     SetPostingAccount(accounts->fieldByName(QStringLiteral("Symbol"))->asString(),
                       accounts->fieldByName(QStringLiteral("Name"))->asString(),
@@ -452,7 +452,7 @@ void TFBOProdus::ChoosePostingModelAccount(const QString& Column, int Key)
     if (!d->isActive() || d->isEmpty() || !d->findField(Column))
         return;
     ds::DataSet* accounts = ChartOfAccounts(this);
-    if (!PickAccount(*accountPicker(), *accounts, d->fieldByName(Column)->asString(), Key, 1000))
+    if (!PickAccount(*accountPicker(), *accounts, d->fieldByName(Column)->asString(), Key, MasterDataMaxAnalytics))
         return;
     SetPostingModelAccount(Column, accounts->fieldByName(QStringLiteral("Symbol"))->asString());
 }
@@ -463,7 +463,7 @@ void TFBOProdus::ChooseStockLocationAccount(int Key)
     if (!d->isActive() || d->isEmpty())
         return;
     ds::DataSet* accounts = ChartOfAccounts(this);
-    if (!PickAccount(*accountPicker(), *accounts, PF(d, "SymbolCont")->asString(), Key, 1000))
+    if (!PickAccount(*accountPicker(), *accounts, PF(d, "SymbolCont")->asString(), Key, MasterDataMaxAnalytics))
         return;
     EditIfBrowse(*d);
     PF(d, "SymbolCont")->setValue(accounts->fieldByName(QStringLiteral("Symbol"))->value());
