@@ -12,7 +12,11 @@
 #include "masterdata/finance/BOTipProdus.h"
 #include "masterdata/finance/BOValuta.h"
 #include "masterdata/persons/BOBanca.h"
+#include "masterdata/persons/FBanca.h"
 #include "masterdata/persons/BOPersoana.h"
+#include "masterdata/persons/FPersoana.h"
+#include "masterdata/medex/BOMedex.h"
+#include "masterdata/medex/FMedex.h"
 #include "masterdata/routes/BORutaLivrare.h"
 #include "masterdata/series/BOSeriiAviz.h"
 #include "masterdata/series/BOSeriiChitante.h"
@@ -21,6 +25,8 @@
 #include "masterdata/works/BOCategoriiLucrari.h"
 #include "masterdata/works/FCategoriiLucrari.h"
 #include "masterdata/hierarchies/BOIerarhiiCategorii.h"
+#include "masterdata/nomenclatures/BOGestiune.h"
+#include "masterdata/nomenclatures/FGestiune.h"
 #include "masterdata/hierarchies/FIerarhiiCategorii.h"
 #include "masterdata/products/BOProdus.h"
 #include "masterdata/products/FProdus.h"
@@ -41,7 +47,7 @@ const QStringList ElementNomenclatures = {"DCI", "Impachetari", "Departament", "
                                           "ModPlata", "CauzaPV", "Regiune"};
 const QStringList TableNomenclatures = {"TVA",  "TipPunctLucru", "Vehicule", "ClasaVamala",    "Rezolutie",
                                         "Tara", "Judet",         "Oras",     "ZoneComerciale", "TipPartener",
-                                        "Gestiune",  "Sectie",        "Celula"};
+                                        "Sectie",        "Celula"};
 
 QStringList Prefixed(const QString& Prefix, const QStringList& Names)
 {
@@ -60,6 +66,8 @@ static void RegisterMasterDataRestClasses()
     RegisterClass<TFBONomenclatorDetaliu>();
     RegisterClass<TFBOValuta>();
     RegisterClass<TFBOBanca>();
+    RegisterClass<TFFBanca>();
+    RegisterClass<TFFPersoana>();
     RegisterClass<TFBOPersoana>();
     RegisterClass<TFBOCategoriiLucrari>();
     RegisterClass<TFBOSeriiAviz>();
@@ -67,6 +75,8 @@ static void RegisterMasterDataRestClasses()
     RegisterClass<TFBOSeriiChitante>();
     RegisterClass<TFBOParametriiAtribute>();
     RegisterClass<TFBORutaLivrare>();
+    RegisterClass<TFBOMedex>();
+    RegisterClass<TFFMedex>();
     RegisterClass<TFBOTipProdus>();
     RegisterClass<TFFSeriiAvize>();
     RegisterClass<TFFCategoriiLucrari>();
@@ -77,8 +87,7 @@ static void RegisterMasterDataRestClasses()
                   {QStringLiteral("TFBOPunctPrintare"), QStringLiteral("TFBOAtributeProdus"),
                    QStringLiteral("TFBOAtributePartener"), QStringLiteral("TFBOAtributePunctLucru")});
     RegisterKinds(QStringLiteral("TFFMaster"),
-                  {QStringLiteral("TFFBanca"), QStringLiteral("TFFPersoana"),
-                   QStringLiteral("TFFPunctPrintare"),
+                  {QStringLiteral("TFFPunctPrintare"),
                    QStringLiteral("TFFAtributeProdus"),
                    QStringLiteral("TFFAtributePartener"), QStringLiteral("TFFAtributePunctLucru")});
     RegisterKinds(QStringLiteral("TFBONomenclatorDetaliu"),
@@ -99,6 +108,8 @@ void RegisterMasterDataClasses()
     RegisterKinds(QStringLiteral("TFBONomenclatorElem"), Prefixed(QStringLiteral("TFBO"), ElementNomenclatures));
     RegisterKinds(QStringLiteral("TFBONomenclator"), Prefixed(QStringLiteral("TFBO"), TableNomenclatures));
     RegisterKinds(QStringLiteral("TFFMaster"), Prefixed(QStringLiteral("TFF"), ElementNomenclatures + TableNomenclatures));
+    RegisterClass<TFBOGestiune>();
+    RegisterClass<TFFGestiune>();
     RegisterClass<TFBOZonaDeposit>();
     RegisterKind(QStringLiteral("TFFZonaDeposit"), QStringLiteral("TFFMasterDetail"));
     RegisterClass<TFBOPartener>();

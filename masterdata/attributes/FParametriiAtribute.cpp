@@ -1,6 +1,8 @@
 #include "masterdata/attributes/FParametriiAtribute.h"
 
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
@@ -10,6 +12,7 @@
 #include "masterdata/attributes/BOParametriiAtribute.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/DBEditors.h"
 
 namespace pv {
 
@@ -25,41 +28,101 @@ void Fill(QListWidget* box, ds::DataSet* list, const char* shown)
 
 } // namespace
 
-TFFParametriiAtribute::TFFParametriiAtribute(QObject* owner) : TFFMaster(owner)
+TFFParametriiAtribute::TFFParametriiAtribute(QObject* owner) : TFFMasterEx(owner)
 {
-    auto* panel = new QWidget(ClientArea());
-    panel->setObjectName(QStringLiteral("pnlCatalog"));
+    QWidget* page = pnlDetaliuMaster();
+    if (!page->layout())
+        new QVBoxLayout(page);
+    auto* panel = new QWidget(page);
+    panel->setObjectName(QStringLiteral("pnlParametru"));
     auto* grid = new QGridLayout(panel);
-    grid->addWidget(new QLabel(QStringLiteral("Alegere din baza de date"), panel), 0, 0, 1, 2);
-    lstTabele = new QListWidget(panel);
-    lstTabele->setObjectName(QStringLiteral("lstTabele"));
-    lstColoane = new QListWidget(panel);
-    lstColoane->setObjectName(QStringLiteral("lstColoane"));
-    grid->addWidget(lstTabele, 1, 0);
-    grid->addWidget(lstColoane, 1, 1);
-    auto button = [&](const char* name, const QString& caption, int row, int column) {
+    int row = 0;
+    auto label = [&](const QString& caption, int r, int column) {
+        grid->addWidget(new QLabel(caption, panel), r, column);
+    };
+    auto edit = [&](const char* name, const char* field, const QString& caption) {
+        auto* e = new wdg::DBEdit(panel);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setDataSource(dsMaster());
+        e->setDataField(QString::fromLatin1(field));
+        label(caption, row, 0);
+        grid->addWidget(e, row, 1);
+        return e;
+    };
+    auto check = [&](const char* name, const char* field, const QString& text, int column) {
+        auto* c = new wdg::DBCheckBox(panel);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setText(text);
+        c->setValueChecked(QStringLiteral("1"));
+        c->setValueUnchecked(QStringLiteral("0"));
+        c->setDataSource(dsMaster());
+        c->setDataField(QString::fromLatin1(field));
+        grid->addWidget(c, row, column);
+    };
+    // The "<<< " buttons put the record into edit themselves.
+    auto button = [&](const char* name, const QString& caption, int r, int column) {
         auto* b = new QPushButton(caption, panel);
         b->setObjectName(QString::fromLatin1(name));
-        grid->addWidget(b, row, column);
+        grid->addWidget(b, r, column);
         return b;
     };
-    connect(button("btnRecitesteTabele", QStringLiteral("Reciteste"), 2, 0), &QPushButton::clicked, this,
-        [this] { RunShowingErrors([this] { RereadTables(); }); });
-    connect(button("btnRecitesteColoane", QStringLiteral("Reciteste"), 2, 1), &QPushButton::clicked, this,
-        [this] { RunShowingErrors([this] { RereadColumns(); }); });
-    connect(button("btnTabel", QStringLiteral("<<< Tabel Lookup"), 3, 0), &QPushButton::clicked, this,
+
+    edit("edtName", "Name", QStringLiteral("Denumire"));
+    ++row;
+    check("chkIsDateTime", "IsDateTime", QStringLiteral("Este tip data"), 1);
+    check("chkIsTree", "IsTree", QStringLiteral("Este tree"), 2);
+    ++row;
+    const int tableRow = row;
+    edit("edtLookupTable", "LookupTable", QStringLiteral("Tabel Lookup"));
+    connect(button("btnTabel", QStringLiteral("<<< "), row++, 2), &QPushButton::clicked, this,
         [this] { RunShowingErrors([this] { CopyTable(); }); });
-    int row = 3;
+    const int columnRow = row;
     for (const auto& [field, caption] :
-        QList<QPair<QString, QString>>{{QStringLiteral("LookupField"), QStringLiteral("<<< Camp lookup")},
-            {QStringLiteral("KeyField"), QStringLiteral("<<< Camp rezultat")},
-            {QStringLiteral("TreeKey"), QStringLiteral("<<< Camp primar tree")},
-            {QStringLiteral("ParentId"), QStringLiteral("<<< Camp parinte tree")}}) {
-        auto* b = button(qPrintable(QStringLiteral("btn") + field), caption, row++, 1);
+        QList<QPair<QString, QString>>{{QStringLiteral("LookupField"), QStringLiteral("Camp lookup")},
+            {QStringLiteral("KeyField"), QStringLiteral("Camp rezultat")},
+            {QStringLiteral("TreeKey"), QStringLiteral("Camp primar tree ")},
+            {QStringLiteral("ParentId"), QStringLiteral("Camp parinte tree ")}}) {
+        edit(qPrintable(QStringLiteral("edt") + field), qPrintable(field), caption);
+        auto* b = button(qPrintable(QStringLiteral("btn") + field), QStringLiteral("<<< "), row++, 2);
         connect(b, &QPushButton::clicked, this, [this, field] { RunShowingErrors([&] { CopyColumn(field); }); });
     }
-    ClientArea()->layout()->addWidget(panel);
+    edit("edtWhereClause", "WhereClause", QStringLiteral("Clauza where"));
+    ++row;
+    edit("edtOrderField", "OrderField", QStringLiteral("Clauza order"));
+    ++row;
+    edit("edtWidth", "Width", QStringLiteral("Width"));
+
+    // The catalogue beside the boxes it fills.
+    auto catalogue = [&](const char* name, int r, QListWidget*& box, const char* reread) {
+        auto* group = new QGroupBox(QStringLiteral("Alegere din baza de date"), panel);
+        group->setObjectName(QString::fromLatin1(name));
+        auto* v = new QVBoxLayout(group);
+        box = new QListWidget(group);
+        v->addWidget(box);
+        auto* b = new QPushButton(QStringLiteral("Reciteste"), group);
+        b->setObjectName(QString::fromLatin1(reread));
+        v->addWidget(b);
+        grid->addWidget(group, r, 3, 2, 1);
+        return b;
+    };
+    connect(catalogue("grpTabele", tableRow, lstTabele, "btnRecitesteTabele"), &QPushButton::clicked, this,
+        [this] { RunShowingErrors([this] { RereadTables(); }); });
+    connect(catalogue("grpColoane", columnRow + 1, lstColoane, "btnRecitesteColoane"), &QPushButton::clicked,
+        this, [this] { RunShowingErrors([this] { RereadColumns(); }); });
+    lstTabele->setObjectName(QStringLiteral("lstTabele"));
+    lstColoane->setObjectName(QStringLiteral("lstColoane"));
+    // Reading the catalogue changes nothing: it stays enabled.
+    for (const char* name : {"btnRecitesteTabele", "btnRecitesteColoane"})
+        panel->findChild<QPushButton*>(QString::fromLatin1(name))->setProperty("tag", 1);
+    page->layout()->addWidget(panel);
     LoadClassResource(this, &staticMetaObject);
+}
+
+void TFFParametriiAtribute::FormCreate()
+{
+    TFFMasterEx::FormCreate();
+    if (BOParam() && !BOParam()->Master()->isActive())
+        BOParam()->Master()->open();
 }
 
 TFBOParametriiAtribute* TFFParametriiAtribute::BOParam() const { return qobject_cast<TFBOParametriiAtribute*>(BO); }

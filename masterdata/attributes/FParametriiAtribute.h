@@ -1,11 +1,13 @@
 #pragma once
-// Attribute parameters: the list, and under it the choice from the
-// database's catalogue: the tables (by alias) with their "Reciteste", the
-// columns of the table in "Tabel Lookup" with theirs, and the "<<< "
-// buttons that copy the chosen table (its catalogue name) or column into
-// the record.
+// Attribute parameters: the list, and the record page of one: its name,
+// "Este tip data" and "Este tree", the lookup's table and columns each with
+// a "<<< " button that copies the choice from the database's catalogue
+// beside them (the tables by alias with their "Reciteste", the columns of
+// the table in "Tabel Lookup" with theirs; a table goes in by its catalogue
+// name), the where and order clauses and the picker's width. "Anuleaza"
+// keeps the record page.
 
-#include "framework/forms/FMaster.h"
+#include "framework/forms/FMasterEx.h"
 
 class QListWidget;
 
@@ -13,7 +15,7 @@ namespace pv {
 
 class TFBOParametriiAtribute;
 
-class TFFParametriiAtribute : public TFFMaster {
+class TFFParametriiAtribute : public TFFMasterEx {
     Q_OBJECT
 
 public:
@@ -22,6 +24,8 @@ public:
     TFBOParametriiAtribute* BOParam() const;
     QListWidget* lstTabele = nullptr;
     QListWidget* lstColoane = nullptr;
+
+    void FormCreate() override;
 
     void RereadTables();
     void RereadColumns();

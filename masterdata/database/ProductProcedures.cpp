@@ -17,24 +17,56 @@ namespace {
 
 QString quoted(QString id) { return QLatin1Char('"') + id.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
 
-// The primary-key columns of a table, as the catalogue spells them.
-QStringList primaryKey(Connection& con, const QString& table)
+// The column sets a row of the table must keep unique: its primary key and
+// every unique index or constraint, as the catalogue spells the columns. An
+// index over an expression is left out (its columns cannot be compared).
+QList<QStringList> uniqueKeys(Connection& con, const QString& table)
 {
-    QStringList out;
+    QList<QStringList> out;
+    auto add = [&out](const QStringList& key) {
+        if (!key.isEmpty() && !out.contains(key))
+            out << key;
+    };
     ResultSet rows;
-    if (con.engine() == Engine::SQLite)
-        rows = con.select(QStringLiteral("select name from pragma_table_info(:t) where pk > 0 order by pk"),
+    if (con.engine() == Engine::SQLite) {
+        QStringList pk;
+        for (const auto& r : con.select(QStringLiteral("select name from pragma_table_info(:t) where pk > 0 order by pk"),
+                                        params({{QStringLiteral("t"), table}}))
+                                 .rows)
+            pk << r[0].toString();
+        add(pk);
+        rows = con.select(QStringLiteral("select l.name, i.name from pragma_index_list(:t) l, pragma_index_info(l.name) i "
+                                         "where l.\"unique\" = 1 order by l.name, i.seqno"),
                           params({{QStringLiteral("t"), table}}));
-    else
-        rows = con.select(QStringLiteral("select k.column_name from information_schema.table_constraints c "
-                                         "inner join information_schema.key_column_usage k "
-                                         "on k.constraint_name = c.constraint_name and k.table_schema = c.table_schema "
-                                         "and k.table_name = c.table_name "
-                                         "where c.constraint_type = 'PRIMARY KEY' and c.table_schema = current_schema() "
-                                         "and c.table_name = :t order by k.ordinal_position"),
+    } else {
+        rows = con.select(QStringLiteral("select ic.relname, a.attname from pg_index x "
+                                         "inner join pg_class t on t.oid = x.indrelid "
+                                         "inner join pg_class ic on ic.oid = x.indexrelid "
+                                         "inner join pg_namespace ns on ns.oid = t.relnamespace "
+                                         "cross join generate_series(0, x.indnkeyatts - 1) as g(i) "
+                                         "left join pg_attribute a on a.attrelid = t.oid and a.attnum = x.indkey[g.i] "
+                                         "where x.indisunique and ns.nspname = current_schema() and t.relname = :t "
+                                         "order by ic.relname, g.i"),
                           params({{QStringLiteral("t"), table}}));
-    for (const auto& r : rows.rows)
-        out << r[0].toString();
+    }
+    QString index;
+    QStringList key;
+    bool expression = false;
+    for (const auto& r : rows.rows) {
+        if (r[0].toString() != index) {
+            if (!expression)
+                add(key);
+            index = r[0].toString();
+            key.clear();
+            expression = false;
+        }
+        if (r[1].isNull())
+            expression = true;
+        else
+            key << r[1].toString();
+    }
+    if (!expression)
+        add(key);
     return out;
 }
 
@@ -70,14 +102,15 @@ void doProdusMerge(ProcCall& call)
     // caller's becomes SQL.
     for (const QString& table : tablesReferringToProducts(con)) {
         const QString column = productColumn(con, table);
-        const QStringList key = primaryKey(con, table);
-        if (key.contains(column)) {
-            // A row the destination already has under the same key (its own
-            // posting account of a kind, its category in a hierarchy) wins;
-            // the source's twin goes.
+        // A row the destination already has under the same key or unique
+        // index (its own posting account of a kind, its category in a
+        // hierarchy, a lot number it holds) wins; the source's twin goes.
+        for (const QStringList& key : uniqueKeys(con, table)) {
+            if (!key.contains(column, Qt::CaseInsensitive))
+                continue;
             QStringList same;
             for (const QString& k : key)
-                if (k != column)
+                if (k.compare(column, Qt::CaseInsensitive) != 0)
                     same << QStringLiteral("D.%1 = %2.%1").arg(quoted(k), quoted(table));
             const QString twin = QStringLiteral("exists (select 1 from %1 D where D.%2 = :d%3)")
                                      .arg(quoted(table), quoted(column),
@@ -123,13 +156,6 @@ void registerProductProcedures()
 void loadProductsDemo(Connection& con)
 {
     using pv::database::insertDemoRow;
-    // The product types' dictionary and its default type, unless the
-    // product types' list made them already.
-    con.execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) select -1000, 'TIPPRODUS' where not exists "
-                               "(select 1 from _Dictionar where lower(Nume) = 'tipprodus' or IdDic = -1000)"));
-    con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv) select -1001, 'Marfa', "
-                               "(select IdDic from _Dictionar where lower(Nume) = 'tipprodus'), 1 "
-                               "where not exists (select 1 from _ElemDictionar where IdElemDic = -1001)"));
     // One hierarchy of sale categories, two levels deep.
     insertDemoRow(con, "_IerarhieProduse", {{"IdIerarhieProduse", 1}, {"Nume", QStringLiteral("Grupe de vanzare")}});
     insertDemoRow(con, "_IerarhieProduse", {{"IdIerarhieProduse", 2}, {"Nume", QStringLiteral("Furnizori preferati")}});

@@ -49,6 +49,33 @@ void TFBOPersoana::MasterAfterScroll(ds::DataSet*)
 {
     if (auto* iban = Component<ds::DataSet>(QStringLiteral("IBAN")))
         SyncDetailWithMaster(RecordRef(Master()), *iban, true, false);
+    // The links are a convenience of the transfer from another program: a
+    // database without them still shows its persons.
+    if (auto* link = Component<ds::DataSet>(QStringLiteral("linkPerson"))) {
+        try {
+            SyncDetailWithMaster(RecordRef(Master()), *link, true, false);
+        } catch (const std::exception&) {
+            link->close();
+        }
+    }
+}
+
+void TFBOPersoana::LinkAfterInsert(ds::DataSet* DataSet) { IBANAfterInsert(DataSet); }
+
+void TFBOPersoana::InitializeDictionary()
+{
+    TFBONomenclator::InitializeDictionary();
+    RefreshCostCentres();
+}
+
+void TFBOPersoana::RefreshCostCentres()
+{
+    auto* centres = Component<ds::DataSet>(QStringLiteral("qCentruCost"));
+    if (!centres)
+        return;
+    centres->close();
+    centres->params().set(QStringLiteral("Data"), QDateTime(GetServerDate(), QTime(0, 0)));
+    centres->open();
 }
 
 void TFBOPersoana::IBANAfterInsert(ds::DataSet* DataSet)
@@ -82,7 +109,7 @@ void TFBOPersoana::ChooseCostCentre()
 {
     auto* centres = Component<ds::DataSet>(QStringLiteral("qCentruCost"));
     if (!centres->isActive())
-        centres->open();
+        RefreshCostCentres();
     if (!m_costCentrePicker) {
         m_costCentrePicker = new TFFAlegereCentruCost(this);
         m_costCentrePicker->OnLocateName = LocateOnField(centres, QStringLiteral("CentruCost"));

@@ -29,6 +29,15 @@ public:
     // The person's bank accounts follow the current person.
     Q_INVOKABLE void MasterAfterScroll(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void IBANAfterInsert(pv::ds::DataSet* DataSet);
+    // A new link to an imported person takes the person's id.
+    Q_INVOKABLE void LinkAfterInsert(pv::ds::DataSet* DataSet);
+    // Re-reads the vehicles, the imported persons and the cost centres.
+    void InitializeDictionary() override;
+    // The cost centres a person's equivalent is chosen from, re-read at the
+    // server's date: the active ones of the version valid then, of the
+    // types the setting "Tipuri centru cost persoana" names (every type
+    // when it names none).
+    void RefreshCostCentres();
 
     // Opens one person (the payroll's employee card edits its person so);
     // the location is accepted and has no effect.

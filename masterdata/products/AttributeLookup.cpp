@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "framework/data/QivError.h"
+#include "masterdata/database/Catalogue.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbTypes.h"
@@ -23,25 +24,11 @@ bool IsIdentifier(const QString& s)
 }
 
 // The columns of a table or view, lower-cased; empty when there is none.
-QStringList CatalogueColumns(db::Connection& con, const QString& table)
+QStringList LowerCaseColumns(db::Connection& con, const QString& table)
 {
-    db::ResultSet rows;
-    if (con.engine() == db::Engine::SQLite) {
-        const QVariant name = con.scalar(QStringLiteral("select name from sqlite_master where type in ('table', 'view') "
-                                                        "and lower(name) = lower(:t)"),
-                                         db::params({{QStringLiteral("t"), table}}));
-        if (name.isNull())
-            return {};
-        rows = con.select(QStringLiteral("select name from pragma_table_info(:t)"),
-                          db::params({{QStringLiteral("t"), name}}));
-    } else {
-        rows = con.select(QStringLiteral("select column_name from information_schema.columns where table_schema = "
-                                         "current_schema() and lower(table_name) = lower(:t)"),
-                          db::params({{QStringLiteral("t"), table}}));
-    }
     QStringList out;
-    for (const auto& r : rows.rows)
-        out << r[0].toString().toLower();
+    for (const QString& c : CatalogueColumns(con, table))
+        out << c.toLower();
     return out;
 }
 
@@ -95,7 +82,7 @@ TAttributeLookupSQL BuildAttributeLookupSQL(db::Connection& Con, const TAttribut
 {
     if (!IsIdentifier(Def.LookupTable))
         Refuse(QStringLiteral("tabela \"%1\"").arg(Def.LookupTable));
-    const QStringList columns = CatalogueColumns(Con, Def.LookupTable);
+    const QStringList columns = LowerCaseColumns(Con, Def.LookupTable);
     if (columns.isEmpty())
         Refuse(QStringLiteral("tabela \"%1\" nu exista").arg(Def.LookupTable));
     RequireColumn(columns, Def.KeyField, "cheia");
@@ -141,7 +128,7 @@ TAttributeLookupCache::Entry& TAttributeLookupCache::entry(db::Connection& Con, 
         if (numeric) {
             const db::ResultSet row = Con.select(
                 QStringLiteral("select IsDateTime, LookupTable, KeyField, LookupField, TreeKey, ParentId, OrderField, "
-                               "WhereClause from _AttributeParam where IdAttributeParam = :id"),
+                               "WhereClause, IsTree from _AttributeParam where IdAttributeParam = :id"),
                 db::params({{QStringLiteral("id"), id}}));
             if (!row.rows.isEmpty() && row.rows[0][0].toInt() == 0) {
                 const auto& r = row.rows[0];
@@ -155,14 +142,22 @@ TAttributeLookupCache::Entry& TAttributeLookupCache::entry(db::Connection& Con, 
                 for (auto v = q.Params.begin(); v != q.Params.end(); ++v)
                     p.set(v.key(), v.value());
                 const db::ResultSet list = Con.select(q.SQL, p);
-                const int textColumn = def.TreeKey.trimmed().isEmpty() ? 1 : 2;
+                const bool treeKey = !def.TreeKey.trimmed().isEmpty();
+                const int textColumn = treeKey ? 2 : 1;
+                // A tree: its nodes are the tree key's values, each under
+                // the node its parent column names (0: a root).
+                it->IsTree = r[8].toInt() == 1 && treeKey && !def.ParentId.trimmed().isEmpty();
                 auto rows = std::make_shared<ds::DataSet>();
                 rows->addFieldDef(QStringLiteral("Key"), db::FieldType::String, 300);
                 rows->addFieldDef(QStringLiteral("Text"), db::FieldType::String, 300);
+                rows->addFieldDef(QStringLiteral("Node"), db::FieldType::String, 300);
+                rows->addFieldDef(QStringLiteral("Parent"), db::FieldType::String, 300);
                 rows->createDataSet();
                 for (const auto& lr : list.rows) {
                     it->Texts.insert(lr[0].toString(), lr[textColumn].toString());
-                    rows->appendRecord({lr[0].toString(), lr[textColumn].toString()});
+                    rows->appendRecord({lr[0].toString(), lr[textColumn].toString(),
+                                        it->IsTree ? lr[1].toString() : QString(),
+                                        it->IsTree ? lr[3].toString() : QString()});
                 }
                 rows->first();
                 it->Rows = rows;
@@ -182,6 +177,11 @@ QString TAttributeLookupCache::DisplayText(db::Connection& Con, const QString& P
 ds::DataSet* TAttributeLookupCache::List(db::Connection& Con, const QString& ParamKey)
 {
     return entry(Con, ParamKey).Rows.get();
+}
+
+bool TAttributeLookupCache::IsTree(db::Connection& Con, const QString& ParamKey)
+{
+    return entry(Con, ParamKey).IsTree;
 }
 
 } // namespace pv

@@ -47,12 +47,17 @@ public:
     // no list.
     QString DisplayText(db::Connection& Con, const QString& ParamKey, const QString& Value);
     // The parameter's list as a dataset of Key and Text (in the list's
-    // order) for the value picker; nullptr when it has none.
+    // order) for the value picker; nullptr when it has none. For a tree,
+    // Node is the row's tree key and Parent its parent's ("0" for a root).
     ds::DataSet* List(db::Connection& Con, const QString& ParamKey);
+    // True when the parameter's values form a tree (IsTree with its key and
+    // parent columns).
+    bool IsTree(db::Connection& Con, const QString& ParamKey);
 
 private:
     struct Entry {
         bool HasList = false;
+        bool IsTree = false;
         QHash<QString, QString> Texts;
         std::shared_ptr<ds::DataSet> Rows;
     };

@@ -15,6 +15,7 @@
 #include "framework/forms/FLookupDinamic.h"
 #include "ledger/accounts/AccountPicker.h"
 #include "ledger/accounts/CostCentrePicker.h"
+#include "masterdata/common/AccountChoice.h"
 #include "masterdata/products/FMergeProdus.h"
 #include "masterdata/products/UtilDataSet.h"
 #include "platform/dataset/DataSet.h"
@@ -427,37 +428,10 @@ void TFBOProdus::ClearPostingModel()
 
 TFFAlegereCont* TFBOProdus::accountPicker()
 {
-    if (!m_picker) {
-        m_picker = CreateForm<TFFAlegereCont>(this);
-        m_picker->OnLocateSymbol = [](const QString& t, ds::DataSet* d) {
-            if (!t.isEmpty())
-                d->locate(QStringLiteral("Symbol"), t, ds::LocateOption::CaseInsensitive | ds::LocateOption::PartialKey);
-        };
-        m_picker->OnLocateName = [](const QString& t, ds::DataSet* d) {
-            if (!t.isEmpty())
-                d->locate(QStringLiteral("Name"), t, ds::LocateOption::CaseInsensitive | ds::LocateOption::PartialKey);
-        };
-    }
+    if (!m_picker)
+        m_picker = MakeAccountPicker(this);
     return m_picker;
 }
-
-namespace {
-
-ds::DataSet* ChartOfAccounts(TFBO* bo)
-{
-    auto* accounts = qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("Cont")));
-    if (!accounts)
-        RaiseError(QStringLiteral("Planul de conturi nu este disponibil!"));
-    if (!accounts->isActive()) {
-        if (accounts->params().find(QStringLiteral("Data")))
-            accounts->params().set(QStringLiteral("Data"), QDateTime(bo->GetServerDate(), QTime(0, 0)));
-        accounts->open();
-    }
-    accounts->setFiltered(false);
-    return accounts;
-}
-
-} // namespace
 
 void TFBOProdus::ChoosePostingAccount(int Key)
 {
@@ -465,7 +439,7 @@ void TFBOProdus::ChoosePostingAccount(int Key)
     if (!d->isActive() || d->isEmpty())
         return;
     ds::DataSet* accounts = ChartOfAccounts(this);
-    if (!PickAccount(*accountPicker(), *accounts, PF(d, "SymbolCont")->asString(), Key, 1000))
+    if (!PickAccount(*accountPicker(), *accounts, PF(d, "SymbolCont")->asString(), Key, MasterDataMaxAnalytics))
         return;
     SetPostingAccount(accounts->fieldByName(QStringLiteral("Symbol"))->asString(),
                       accounts->fieldByName(QStringLiteral("Name"))->asString(),
@@ -478,7 +452,7 @@ void TFBOProdus::ChoosePostingModelAccount(const QString& Column, int Key)
     if (!d->isActive() || d->isEmpty() || !d->findField(Column))
         return;
     ds::DataSet* accounts = ChartOfAccounts(this);
-    if (!PickAccount(*accountPicker(), *accounts, d->fieldByName(Column)->asString(), Key, 1000))
+    if (!PickAccount(*accountPicker(), *accounts, d->fieldByName(Column)->asString(), Key, MasterDataMaxAnalytics))
         return;
     SetPostingModelAccount(Column, accounts->fieldByName(QStringLiteral("Symbol"))->asString());
 }
@@ -489,7 +463,7 @@ void TFBOProdus::ChooseStockLocationAccount(int Key)
     if (!d->isActive() || d->isEmpty())
         return;
     ds::DataSet* accounts = ChartOfAccounts(this);
-    if (!PickAccount(*accountPicker(), *accounts, PF(d, "SymbolCont")->asString(), Key, 1000))
+    if (!PickAccount(*accountPicker(), *accounts, PF(d, "SymbolCont")->asString(), Key, MasterDataMaxAnalytics))
         return;
     EditIfBrowse(*d);
     PF(d, "SymbolCont")->setValue(accounts->fieldByName(QStringLiteral("Symbol"))->value());
@@ -507,6 +481,14 @@ ds::DataSet* TFBOProdus::CurrentAttributeList()
     if (!a->isActive() || a->isEmpty())
         return nullptr;
     return m_attributeLookups.List(RequireProgramConnection(), PF(a, "Alte")->asString());
+}
+
+bool TFBOProdus::CurrentAttributeIsTree()
+{
+    ds::DataSet* a = ProdusAtribut();
+    if (!a->isActive() || a->isEmpty())
+        return false;
+    return m_attributeLookups.IsTree(RequireProgramConnection(), PF(a, "Alte")->asString());
 }
 
 void TFBOProdus::SetAttributeValue(const QString& Key)

@@ -77,6 +77,9 @@ public:
     // The list of the current attribute row's parameter (Key, Text);
     // nullptr for an attribute typed freely.
     ds::DataSet* CurrentAttributeList();
+    // True when the current attribute's values form a tree (its list then
+    // carries Node and Parent).
+    bool CurrentAttributeIsTree();
     // The value picked for the current attribute row.
     void SetAttributeValue(const QString& Key);
 

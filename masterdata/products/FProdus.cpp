@@ -12,6 +12,8 @@
 #include "framework/data/FBODictionary.h"
 #include "framework/forms/FBaseForm.h"
 #include "framework/forms/FLookupDinamic.h"
+#include "framework/forms/FTreeDinamic.h"
+#include "framework/forms/DataSetViewers.h"
 #include "platform/db/Connection.h"
 #include "framework/data/Resource.h"
 #include "ledger/LedgerForms.h"
@@ -258,16 +260,26 @@ void TFFProdus::ChooseAttributeValue()
     if (!list)
         return;
     ds::DataSet* a = bo->ProdusAtribut();
-    TFFLookupDinamic picker(grdAtribute);
-    picker.DataSource1->setDataSet(list);
-    picker.SetListField(QStringLiteral("Text"), a->fieldByName(QStringLiteral("Nume"))->asString());
     const QString current = a->fieldByName(QStringLiteral("Valoare"))->asString();
     if (!current.trimmed().isEmpty())
         list->locate(QStringLiteral("Key"), current);
-    // Under the value cell.
+    // Under the value cell: a tree for a tree parameter, a list otherwise.
     const QRect cell = grdAtribute->visualRect(grdAtribute->currentIndex());
-    picker.move(grdAtribute->viewport()->mapToGlobal(cell.bottomLeft()));
-    if (picker.exec() == QDialog::Accepted && !list->isEmpty())
+    const QPoint under = grdAtribute->viewport()->mapToGlobal(cell.bottomLeft());
+    std::unique_ptr<QDialog> picker;
+    if (bo->CurrentAttributeIsTree()) {
+        auto* tree = new TFFTreeDinamic(grdAtribute);
+        tree->DataSource1->setDataSet(list);
+        tree->SetTreeFields(QStringLiteral("Parent"), QStringLiteral("Node"), QStringLiteral("Text"), QStringLiteral("0"));
+        picker.reset(tree);
+    } else {
+        auto* flat = new TFFLookupDinamic(grdAtribute);
+        flat->DataSource1->setDataSet(list);
+        flat->SetListField(QStringLiteral("Text"), a->fieldByName(QStringLiteral("Nume"))->asString());
+        picker.reset(flat);
+    }
+    picker->move(under);
+    if (RunModal(*picker) == QDialog::Accepted && !list->isEmpty())
         bo->SetAttributeValue(list->fieldByName(QStringLiteral("Key"))->asString());
 }
 

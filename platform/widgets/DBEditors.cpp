@@ -513,8 +513,11 @@ void DBLookupCombo::focusOutEvent(QFocusEvent* e)
 
 void DBLookupCombo::showPopup()
 {
-    if (!m_readOnlyNow)
-        QComboBox::showPopup();
+    if (m_readOnlyNow)
+        return;
+    emit dropDown();
+    rebuildList();
+    QComboBox::showPopup();
 }
 
 // ------------------------------------------------------------------ DBDateEdit

@@ -150,6 +150,9 @@ public:
 
 signals:
     void keyChanged(const QVariant& key);
+    // Before the list drops down (not when read-only): the owner may narrow
+    // the list first.
+    void dropDown();
 
 protected:
     void showField(ds::Field* field) override;

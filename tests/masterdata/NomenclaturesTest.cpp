@@ -4,10 +4,18 @@
 // type read without a name.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QPushButton>
+
 #include "framework/data/BONomenclator.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/QivError.h"
+#include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FMaster.h"
+#include "ledger/accounts/AccountPicker.h"
+#include "masterdata/nomenclatures/BOGestiune.h"
+#include "masterdata/nomenclatures/FGestiune.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "tests/support/ScreenTest.h"
@@ -205,6 +213,53 @@ TEST_P(NomenclaturesTest, CountiesShowTheirRegionAndTownsTheirCounty)
     EXPECT_EQ(F(orase, "Judet")->asString(), QStringLiteral("Alba")); // by county, then by town
     ASSERT_TRUE(m->locate(QStringLiteral("Nume"), QStringLiteral("Timisoara")));
     EXPECT_EQ(F(orase, "Judet")->asString(), QStringLiteral("Timis"));
+}
+
+// A stock location's account symbol comes from the account picker: a digit
+// typed in its column starts the picker's search with it, activating the
+// column opens it without one; what is chosen (an account without
+// analytics) is the row's symbol.
+TEST_P(NomenclaturesTest, AStockLocationsAccountIsChosenWithThePicker)
+{
+    auto* f = openScreen<TFFGestiune>(QStringLiteral("acGestiuneDefinire"));
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* m = f->Gestiune()->Master();
+    ASSERT_FALSE(m->isEmpty());
+    const QVariant id = m->fieldByName(QStringLiteral("IdGestiune"))->value();
+    int initialKey = -1;
+    QString symbol = QStringLiteral("371");
+    ScopedModalHook hook([&](QDialog& d) {
+        auto* picker = qobject_cast<TFFAlegereCont*>(&d);
+        if (!picker)
+            return int(QDialog::Rejected);
+        initialKey = picker->InitialKey;
+        picker->Edit1->setText(symbol);
+        picker->btnAdauga->click();
+        return picker->result();
+    });
+    wdg::DBGrid* grid = f->DBGrid1();
+    const int column = grid->columns().indexOf(QStringLiteral("SymbolCont"));
+    ASSERT_GE(column, 0);
+    // Elsewhere than in the account's column a digit is the grid's own.
+    grid->setCurrentIndex(grid->model()->index(0, grid->columns().indexOf(QStringLiteral("Nume"))));
+    EXPECT_FALSE(f->GridKeyDown(grid, Qt::Key_3, Qt::NoModifier));
+    EXPECT_EQ(initialKey, -1);
+
+    grid->setCurrentIndex(grid->model()->index(0, column));
+    EXPECT_TRUE(f->GridKeyDown(grid, Qt::Key_3, Qt::NoModifier));
+    EXPECT_EQ(initialKey, int(Qt::Key_3));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("SymbolCont"))->asString(), QStringLiteral("371"));
+    // An account with analytics of its own cannot be chosen.
+    symbol = QStringLiteral("5121");
+    emit grid->cellActivated(0, column);
+    EXPECT_EQ(initialKey, 0);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("SymbolCont"))->asString(), QStringLiteral("371"));
+    symbol = QStringLiteral("4426");
+    emit grid->cellActivated(0, column);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("SymbolCont"))->asString(), QStringLiteral("4426"));
+    f->BO->Save();
+    EXPECT_EQ(scalar(QStringLiteral("select SymbolCont from _Gestiune where IdGestiune = %1").arg(id.toInt())).toString(),
+              QStringLiteral("4426"));
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 // pass, on both engines; the product card shows a value through its list.
 #include <gtest/gtest.h>
 
+#include <QDialog>
+
 #include "framework/data/QivError.h"
+#include "framework/forms/DataSetViewers.h"
 #include "masterdata/products/AttributeLookup.h"
 #include "masterdata/products/BOProdus.h"
 #include "masterdata/products/FProdus.h"
@@ -106,6 +109,57 @@ TEST_P(AttributeLookupTest, TheCardShowsAValueThroughItsList)
                          .arg(id))
                   .toString(),
               QStringLiteral("Cluj"));
+}
+
+// A tree parameter's values are picked from a tree: the list carries each
+// row's node and parent, and the card's picker for it is the tree picker.
+TEST_P(AttributeLookupTest, ATreeParameterIsPickedFromATree)
+{
+    db::Connection& con = programConnection();
+    con.execute(QStringLiteral("insert into _AttributeParam (IdAttributeParam, Name, LookupTable, KeyField, LookupField, "
+                               "IsTree, TreeKey, ParentId) values "
+                               "(81, 'Categorie', '_CategorieProduse', 'IdCategorieProduse', 'Nume', 1, "
+                               "'IdCategorieProduse', 'IdParinte'), "
+                               "(82, 'Categorie plata', '_CategorieProduse', 'IdCategorieProduse', 'Nume', 0, "
+                               "'IdCategorieProduse', 'IdParinte')"));
+    con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Alte) values "
+                               "(-61221, 'Grupa', -612, 1, '81'), (-61222, 'Grupa plata', -612, 1, '82')"));
+    const int id = scalar(QStringLiteral("select min(IdProdus) from _Produs")).toInt();
+    const QString child = scalar(QStringLiteral("select min(IdCategorieProduse) from _CategorieProduse "
+                                                "where IdParinte is not null")).toString();
+    const QString parent = scalar(QStringLiteral("select IdParinte from _CategorieProduse where IdCategorieProduse = %1")
+                                      .arg(child)).toString();
+    const QString childName = scalar(QStringLiteral("select Nume from _CategorieProduse where IdCategorieProduse = %1")
+                                         .arg(child)).toString();
+    auto* f = openScreen<TFFProdus>(QStringLiteral("acProdus"));
+    ASSERT_NE(f, nullptr);
+    TFBOProdus* bo = f->Produs();
+    bo->OpenDocument(0, id);
+    ds::DataSet* a = bo->ProdusAtribut();
+
+    // Not a tree unless marked one, even with the tree's columns named.
+    ASSERT_TRUE(a->locate(QStringLiteral("IdElemDic"), -61222));
+    EXPECT_FALSE(bo->CurrentAttributeIsTree());
+    ASSERT_TRUE(a->locate(QStringLiteral("IdElemDic"), -61221));
+    ASSERT_TRUE(bo->CurrentAttributeIsTree());
+    ds::DataSet* list = bo->CurrentAttributeList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->locate(QStringLiteral("Key"), child));
+    EXPECT_EQ(list->fieldByName(QStringLiteral("Node"))->asString(), child);
+    EXPECT_EQ(list->fieldByName(QStringLiteral("Parent"))->asString(), parent);
+    ASSERT_TRUE(list->locate(QStringLiteral("Key"), parent));
+    EXPECT_EQ(list->fieldByName(QStringLiteral("Parent"))->asString(), QStringLiteral("0")); // a root
+
+    QString shown;
+    ScopedModalHook hook([&](QDialog& d) {
+        shown = QString::fromLatin1(d.metaObject()->className());
+        list->locate(QStringLiteral("Key"), child);
+        return int(QDialog::Accepted);
+    });
+    f->ChooseAttributeValue();
+    EXPECT_EQ(shown, QStringLiteral("pv::TFFTreeDinamic"));
+    EXPECT_EQ(a->fieldByName(QStringLiteral("Valoare"))->asString(), child);
+    EXPECT_EQ(a->fieldByName(QStringLiteral("Valoare"))->displayText(), childName);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
+#include "framework/data/DictionaryLookups.h"
 #include "framework/data/QivError.h"
 #include "masterdata/hierarchies/BOIerarhiiCategorii.h"
 #include "masterdata/hierarchies/FIerarhiiCategorii.h"
@@ -128,6 +129,34 @@ TEST_P(HierarchiesTest, AProductHoldsOneCategoryPerHierarchy)
     EXPECT_EQ(count(QStringLiteral("select IdCategorieProduse from _ProdXCategXIer where IdProdus = %1 and "
                                    "IdIerarhieProduse = 1").arg(id)),
               3);
+}
+
+// The dictionary's product list shows the sale category from the one
+// category table: the product's category of the sale hierarchy (1), none for
+// a product placed only in another hierarchy.
+TEST_P(HierarchiesTest, TheProductListShowsTheSaleCategoryOfTheHierarchies)
+{
+    startProgram();
+    programConnection().execute(QStringLiteral(
+        "insert into _Produs (IdProdus, Nume, IdTVA, IsActiv) values (901, 'Cu categorie', 1, 1), (902, 'Fara', 1, 1)"));
+    const int category = count(QStringLiteral("select min(IdCategorieProduse) from _CategorieProduse where IdIerarhieProduse = 1"));
+    const int other = count(QStringLiteral("select min(IdCategorieProduse) from _CategorieProduse where IdIerarhieProduse = 2"));
+    programConnection().execute(QStringLiteral("insert into _ProdXCategXIer (IdProdus, IdIerarhieProduse, IdCategorieProduse) "
+                                               "values (901, 1, %1), (901, 2, %2), (902, 2, %2)")
+                                    .arg(category)
+                                    .arg(other));
+    auto* list = qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("ProdusIntrare")));
+    ASSERT_NE(list, nullptr);
+    list->close();
+    list->open();
+    ASSERT_TRUE(list->locate(QStringLiteral("IdProdus"), 901));
+    EXPECT_EQ(list->fieldByName(QStringLiteral("CatVanz"))->asString(),
+              scalar(QStringLiteral("select Nume from _CategorieProduse where IdCategorieProduse = %1").arg(category)).toString());
+    ASSERT_TRUE(list->locate(QStringLiteral("IdProdus"), 902));
+    EXPECT_TRUE(list->fieldByName(QStringLiteral("CatVanz"))->isNull());
+    // One row a product, whatever the number of its hierarchies.
+    EXPECT_EQ(list->recordCount(), count(QStringLiteral("select count(*) from _Produs where IsActiv = 1 and "
+                                                        "coalesce(IsSistatAchiz, 0) = 0")));
 }
 
 } // namespace

@@ -6,9 +6,19 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QAction>
+#include <QPushButton>
+#include <QScopeGuard>
+
+#include "framework/data/MessageHook.h"
+#include "masterdata/medex/BOMedex.h"
+#include "masterdata/medex/FMedex.h"
 #include "masterdata/products/MedexImport.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
 #include "tests/support/ProgramTest.h"
+#include "tests/support/ScreenTest.h"
 
 using namespace pv;
 
@@ -59,6 +69,69 @@ TEST_P(MedexImportTest, TheListIsImportedWholeOrNotAtAll)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Medex where IdMedex = 1")).toInt(), 0);
 }
 
+// The Medex screen: "Start job import" works on a new version only, asks
+// for the date before anything else, then saves the version, imports the
+// chosen file into it and says how it went.
+class MedexScreenTest : public pv::test::ScreenTest {};
+
+TEST_P(MedexScreenTest, StartImportSavesTheNewVersionThenImportsIntoIt)
+{
+    db::Connection& con = programConnection();
+    con.execute(QStringLiteral("insert into _MedexVersion (IdMedex, DataValabilitateStart) values (900001, '2025-01-01 00:00:00')"));
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("medex.csv")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("W12345;Paracetamol Biofarm;Paracetamolum;500 mg;compr.;Biofarm\nW12346;Nurofen;Ibuprofenum;200 mg;drajeuri;Reckitt\n");
+    f.close();
+    int asked = 0;
+    const auto restore = qScopeGuard([previous = TFFMedex::ChooseFile()] { TFFMedex::ChooseFile() = previous; });
+    TFFMedex::ChooseFile() = [&](QWidget*) {
+        ++asked;
+        return f.fileName();
+    };
+    QStringList said;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        said << r.text;
+        return MessageButton::Ok;
+    });
+
+    auto* form = openScreen<TFFMedex>(QStringLiteral("acMedex"));
+    ASSERT_NE(form, nullptr);
+    TFBOMedex* bo = form->Medex();
+    ASSERT_NE(bo, nullptr);
+    form->ActionList1Update();
+    EXPECT_FALSE(form->acStartJob->isEnabled()); // a saved version
+    EXPECT_FALSE(form->btnStartJob->isEnabled());
+
+    form->acNewMasterExecute();
+    form->ActionList1Update();
+    ASSERT_TRUE(form->acStartJob->isEnabled());
+    EXPECT_TRUE(form->btnStartJob->isEnabled());
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdOperatorImport"))->asInteger(), userId());
+    // No validity date: refused before a file is asked for or a row saved.
+    try {
+        form->acStartJobExecute();
+        ADD_FAILURE() << "a version without a date was imported";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Introduceti data de la care este valid nomenclatoarul!"));
+    }
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MedexVersion")).toInt(), 1);
+
+    bo->Master()->fieldByName(QStringLiteral("DataValabilitateStart"))->setValue(QDateTime(QDate(2025, 7, 1), QTime(0, 0)));
+    form->acStartJobExecute();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(said, QStringList{QStringLiteral("S-au importat 2 medicamente in lista Medex.")});
+    const QVariant id = bo->Master()->fieldByName(QStringLiteral("IdMedex"))->value();
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from _MedexVersion where DataImport is not null and IdMedex = %1")
+                       .arg(id.toLongLong())),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(CurrentMedexVersion(con).toLongLong(), id.toLongLong());
+    EXPECT_EQ(bo->Detail()->recordCount(), 2); // the card shows the new medicines
+    EXPECT_FALSE(form->acStartJob->isEnabled()); // saved now
+}
+
 } // namespace
 
 PV_INSTANTIATE_DB_TEST(MedexImportTest);
+PV_INSTANTIATE_DB_TEST(MedexScreenTest);

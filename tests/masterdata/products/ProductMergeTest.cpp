@@ -121,6 +121,39 @@ TEST_P(ProductMergeTest, EveryReferenceMovesToTheKeptProductAndTheSourceGoes)
     EXPECT_EQ(count(QStringLiteral("select count(*) from _Produs where IdProdus = 901")), 0);
 }
 
+// A table whose key is its own counter but whose (product, lot) pair is
+// unique: the source's row that would collide goes, the destination's stays,
+// the source's other rows move.
+TEST_P(ProductMergeTest, RowsCollidingOnAUniqueIndexBesideTheKeyKeepTheDestinations)
+{
+    db::Connection& con = programConnection();
+    con.execute(QStringLiteral("create table _ProdusLotMerge (IdLot integer primary key, IdProdus integer not null, "
+                               "Lot varchar(20) not null, Cod varchar(20), Nota varchar(20))"));
+    con.execute(QStringLiteral("create unique index ixProdusLotMerge on _ProdusLotMerge (IdProdus, Lot)"));
+    con.execute(QStringLiteral("create unique index ixProdusCodMerge on _ProdusLotMerge (Cod, IdProdus)"));
+    // An index over an expression is not a set of columns: it is passed over.
+    con.execute(QStringLiteral("create unique index ixProdusLotLower on _ProdusLotMerge (lower(Nota), IdLot)"));
+    con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA) values (901, 'Sursa', 1), (902, 'Destinatie', 1)"));
+    con.execute(QStringLiteral("insert into _ProdusLotMerge (IdLot, IdProdus, Lot, Cod, Nota) values "
+                               "(1, 901, 'L1', null, 'sursa'), (2, 901, 'L2', null, 'sursa'), "
+                               "(3, 901, 'L3', 'C1', 'sursa'), (4, 902, 'L1', null, 'destinatie'), "
+                               "(5, 902, 'L9', 'C1', 'destinatie'), (6, 902, 'L8', null, 'destinatie')"));
+    ASSERT_TRUE(masterdata::tablesReferringToProducts(con).contains(QStringLiteral("_ProdusLotMerge"),
+                                                                     Qt::CaseInsensitive));
+
+    TFBOProdus* bo = openScreen<TFFProdus>(QStringLiteral("acProdus"))->Produs();
+    ASSERT_NE(bo, nullptr);
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    bo->MergeProducts(901, 902);
+
+    // L1 collided on (product, lot), C1 on (code, product); null codes never
+    // collide.
+    EXPECT_EQ(rows(QStringLiteral("select IdLot, IdProdus, Lot, Nota from _ProdusLotMerge order by IdLot")),
+              (QStringList{QStringLiteral("2|902|L2|sursa"), QStringLiteral("4|902|L1|destinatie"),
+                           QStringLiteral("5|902|L9|destinatie"), QStringLiteral("6|902|L8|destinatie")}));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _Produs where IdProdus = 901")), 0);
+}
+
 TEST_P(ProductMergeTest, ARefusedMergeChangesNothing)
 {
     db::Connection& con = programConnection();

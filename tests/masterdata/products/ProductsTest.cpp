@@ -3,11 +3,15 @@
 // flags, and the settings grids written with the product.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include "framework/data/FilterClientDataset.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
+#include "framework/forms/DataSetViewers.h"
+#include "ledger/accounts/AccountPicker.h"
 #include "masterdata/products/BOProdus.h"
 #include "masterdata/products/FProdus.h"
 #include "masterdata/products/UtilDataSet.h"
@@ -421,6 +425,52 @@ TEST_P(ProductsTest, TheMedexListOffersTheCurrentVersion)
               QStringLiteral("W3"));
 }
 
+// The product's accounts are chosen with the account picker, which offers
+// only accounts without analytics of their own.
+TEST_P(ProductsTest, PostingAccountsArePickedAmongAccountsWithoutAnalytics)
+{
+    TFBOProdus* bo = products();
+    ASSERT_NE(bo, nullptr);
+    bo->OpenDocument(0, count(QStringLiteral("select min(IdProdus) from _Produs where IsActiv = 1")));
+    ds::DataSet* acc = bo->ProdusContare();
+    ASSERT_TRUE(acc->locate(QStringLiteral("IdElemDic"), -50000));
+    QString symbol;
+    bool enabled = true;
+    ScopedModalHook hook([&](QDialog& d) {
+        auto* picker = qobject_cast<TFFAlegereCont*>(&d);
+        if (!picker)
+            return int(QDialog::Rejected);
+        picker->Edit1->setText(symbol);
+        enabled = picker->btnAdauga->isEnabled();
+        picker->btnAdauga->click();
+        return picker->result();
+    });
+    const QString before = F(acc, "SymbolCont")->asString();
+    symbol = QStringLiteral("5121"); // has analytic accounts
+    bo->ChoosePostingAccount(0);
+    EXPECT_FALSE(enabled);
+    EXPECT_EQ(F(acc, "SymbolCont")->asString(), before);
+    symbol = QStringLiteral("5121.01");
+    bo->ChoosePostingAccount(0);
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(F(acc, "SymbolCont")->asString(), QStringLiteral("5121.01"));
+}
+
+// A company made without the demo has the product types' dictionary and
+// the default type a new product takes.
+class ProductTypesSchemaTest : public pv::test::DbTest {};
+
+TEST_P(ProductTypesSchemaTest, TheDefaultTypeComesWithTheSchema)
+{
+    EXPECT_EQ(connection().scalar(QStringLiteral("select count(*) from _Produs")).toInt(), 0); // no demo
+    EXPECT_EQ(connection()
+                  .scalar(QStringLiteral("select E.Nume from _ElemDictionar E inner join _Dictionar D on D.IdDic = E.IdDic "
+                                         "where E.IdElemDic = -1001 and lower(D.Nume) = 'tipprodus'"))
+                  .toString(),
+              QStringLiteral("Marfa"));
+}
+
 } // namespace
 
 PV_INSTANTIATE_DB_TEST(ProductsTest);
+PV_INSTANTIATE_DB_TEST(ProductTypesSchemaTest);

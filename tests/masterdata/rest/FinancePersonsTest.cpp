@@ -13,6 +13,10 @@
 #include "masterdata/finance/BOValuta.h"
 #include "masterdata/persons/BOBanca.h"
 #include "masterdata/persons/BOPersoana.h"
+#include "masterdata/persons/FBanca.h"
+#include "masterdata/persons/FPersoana.h"
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
 #include "masterdata/routes/BORutaLivrare.h"
 #include "platform/db/Connection.h"
 #include "tests/masterdata/rest/RestFixture.h"
@@ -417,6 +421,183 @@ TEST_P(FinancePersonsTest, ProductTypeAccountsChangeOnlyThroughTheirOperations)
     EXPECT_EQ(rows(stored), QStringList{QStringLiteral("-6102|707 - Venituri din vanzarea marfurilor|707|707")});
     bo->SyncMasterDetail();
     EXPECT_EQ(d->recordCount(), kinds);
+}
+
+// The bank's record page edits the bank and its address; its county and
+// town boxes narrow their lists to the bank's country and county when they
+// drop down.
+TEST_P(FinancePersonsTest, TheBankCardNarrowsCountiesAndTownsAsTheyDropDown)
+{
+    auto* f = openScreen<TFFBanca>(QStringLiteral("acBanca"));
+    ASSERT_NE(f, nullptr);
+    TFBOBanca* bo = f->Banca();
+    ASSERT_NE(bo, nullptr);
+    for (const char* name : {"edtNume", "edtAdresa", "edtSector", "edtTelefon", "edtFax", "edtEmail", "edtWebPage",
+                             "edtPersoana", "edtCodExport", "chkActiv"})
+        EXPECT_NE(f->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    f->acNewMasterExecute();
+    ASSERT_TRUE(f->InRecordView);
+    ds::DataSet* m = bo->Master();
+    auto* counties = bo->Component<ds::DataSet>(QStringLiteral("qJudet"));
+    auto* towns = bo->Component<ds::DataSet>(QStringLiteral("qOras"));
+    // What a click on the box's arrow does.
+    auto dropDown = [](QComboBox* box) {
+        box->showPopup();
+        box->hidePopup();
+    };
+    F(m, "IdTara")->setValue(1); // a country without counties
+    dropDown(f->cbJudet);
+    EXPECT_EQ(counties->recordCount(), 0);
+    EXPECT_EQ(f->cbJudet->count(), 0);
+    F(m, "IdTara")->setValue(2);
+    dropDown(f->cbJudet);
+    EXPECT_EQ(counties->recordCount(), count(QStringLiteral("select count(*) from _Judet where IdTara = 2")));
+    EXPECT_EQ(f->cbJudet->count(), counties->recordCount());
+    F(m, "IdJudet")->setValue(14);
+    dropDown(f->cbOras);
+    EXPECT_EQ(towns->recordCount(), count(QStringLiteral("select count(*) from _Oras where IdJudet = 14")));
+    // Narrowed to one county, the boxes' lists still leave every bank its
+    // county's and town's name.
+    EXPECT_EQ(F(m, "Oras")->asString(), QString()); // none chosen yet
+    F(m, "IdOras")->setValue(towns->fieldByName(QStringLiteral("IdOras"))->value());
+    EXPECT_FALSE(F(m, "Oras")->asString().isEmpty());
+    F(m, "Nume")->setValue(QStringLiteral("Banca Test"));
+    f->acSalveazaExecute();
+    exec(QStringLiteral("update _Adresa set IdJudet = 15, IdOras = (select min(IdOras) from _Oras where IdJudet = 15) "
+                        "where IdAdresa = (select min(IdAdresa) from _Banca where Nume <> 'Banca Test')"));
+    m->close();
+    m->open();
+    ASSERT_TRUE(m->locate(QStringLiteral("IdJudet"), 15));
+    EXPECT_EQ(F(m, "Judet")->asString(), scalar(QStringLiteral("select Nume from _Judet where IdJudet = 15")).toString());
+    EXPECT_FALSE(F(m, "Oras")->asString().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _Banca B join _Adresa A on A.IdAdresa = B.IdAdresa "
+                                   "where B.Nume = 'Banca Test' and A.IdJudet = 14")),
+              1);
+}
+
+// The person's record page: the links to imported persons show the name of
+// each one's latest import; a link is one pair, so removing one keeps the
+// person's others; the person's links go with the person.
+TEST_P(FinancePersonsTest, APersonsLinksToImportedPersonsAreKeptPerPair)
+{
+    exec(QStringLiteral("insert into ImpPerson (ImportSessionId, ExtPersonId, LastName, FirstName) values "
+                        "(1, 'E1', 'Popa', 'Ion'), (2, 'E1', ' Popescu ', 'Ion '), (1, 'E2', 'Marin', 'Ana')"));
+    exec(QStringLiteral("insert into _Persoana (IdPersoana, Nume) values (990, 'Plecat')"));
+    exec(QStringLiteral("insert into linkPerson (ExtPersonId, IdPersoana) values ('E1', 101), ('E1', 990)"));
+    auto* f = openScreen<TFFPersoana>(QStringLiteral("acPersoana"));
+    ASSERT_NE(f, nullptr);
+    TFBOPersoana* bo = f->Persoana();
+    ASSERT_NE(bo, nullptr);
+    auto* edit = f->findChild<wdg::DBEdit*>(QStringLiteral("edtCentruCost"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->readOnly()); // chosen with "..." only
+    EXPECT_NE(f->btnCentruCost, nullptr);
+    ds::DataSet* m = bo->Master();
+    ASSERT_TRUE(m->locate(QStringLiteral("IdPersoana"), 101));
+    f->acMasterDetailExecute();
+    ASSERT_TRUE(f->InRecordView);
+    auto* links = bo->Component<ds::DataSet>(QStringLiteral("linkPerson"));
+    ASSERT_EQ(links->recordCount(), 1);
+    EXPECT_EQ(F(links, "Gestiune")->asString(), QStringLiteral("Popescu Ion"));
+    EXPECT_EQ(f->DBGridLink->dataSource()->dataSet(), links);
+
+    links->append();
+    F(links, "ExtPersonId")->setValue(QStringLiteral("E2"));
+    links->post();
+    EXPECT_EQ(F(links, "IdPersoana")->asInteger(), 101);
+    EXPECT_EQ(saveMessage(bo), QString());
+    ASSERT_TRUE(links->locate(QStringLiteral("ExtPersonId"), QStringLiteral("E1")));
+    links->deleteRecord();
+    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(rows(QStringLiteral("select ExtPersonId, IdPersoana from linkPerson order by IdPersoana, ExtPersonId")),
+              (QStringList{QStringLiteral("E2|101"), QStringLiteral("E1|990")}));
+
+    ASSERT_TRUE(m->locate(QStringLiteral("IdPersoana"), 990));
+    m->deleteRecord();
+    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from linkPerson where IdPersoana = 990")), 0);
+}
+
+// The equivalent cost centre is chosen among the active centres of the
+// types the setting names (all types when it names none).
+TEST_P(FinancePersonsTest, ThePersonsCostCentresFollowTheTypesSetting)
+{
+    exec(QStringLiteral("delete from _C_CentruCost"));
+    exec(QStringLiteral("insert into _C_CentruCost (IdCentruCost, IdTipCentruCost, Name, IsActiv) values "
+                        "(901, 1, 'Vanzari', 1), (902, 2, 'Depozit', 1), (903, 3, 'Transport', 1), "
+                        "(904, 2, 'Inchis', 0)"));
+    auto* bo = screenBO<TFBOPersoana>("acPersoana");
+    ASSERT_NE(bo, nullptr);
+    auto* centres = bo->Component<ds::DataSet>(QStringLiteral("qCentruCost"));
+    auto names = [&] {
+        QStringList out;
+        for (int row = 0; row < centres->recordCount(); ++row)
+            out << centres->value(row, F(centres, "CentruCost")).toString();
+        return out;
+    };
+    const struct {
+        const char* setting;
+        QStringList names;
+    } cases[] = {
+        {"", {"Depozit", "Transport", "Vanzari"}},
+        {"2", {"Depozit"}},
+        {"1, 3", {"Transport", "Vanzari"}},
+        {"12", {}}, // a type is named whole, not by its digits
+    };
+    for (const auto& c : cases) {
+        exec(QStringLiteral("update _Initializari set Valoare = '%1' where Nume = 'Tipuri centru cost persoana'")
+                 .arg(QString::fromLatin1(c.setting)));
+        bo->RefreshCostCentres();
+        EXPECT_EQ(names(), c.names) << c.setting;
+    }
+}
+
+// Where cost centres are kept in versions, the list is the version valid at
+// the server's date (from its start up to, not including, its end).
+TEST_P(FinancePersonsTest, ThePersonsCostCentresAreThoseOfTheVersionValidToday)
+{
+    const QDate today = scalar(QStringLiteral("select getdate()")).toDateTime().date();
+    auto day = [](const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); };
+    exec(QStringLiteral("insert into _C_CentruCost (IdCentruCost, IdTipCentruCost, Name, IsActiv) values "
+                        "(911, 1, 'Centru', 1), (912, 1, 'Fiu', 1), (913, 2, 'Alt tip', 1)"));
+    exec(QStringLiteral("insert into _C_CentruCostVersiune (IdVersiune, DataInceput, DataSfarsit) values "
+                        "(71, '%1', '%2'), (72, '%2', '%3'), (73, '%3', null)")
+             .arg(day(today.addYears(-2)), day(today), day(today.addDays(30))));
+    exec(QStringLiteral("insert into _C_CentruCostIstoric (IdCentruCostIstoric, IdCentruCost, IdVersiune, Name, Cod, "
+                        "IdP, IsActiv) values (1, 911, 71, 'Vechi', 'V', null, 1), (2, 911, 72, 'Curent', 'C', null, 1), "
+                        "(3, 912, 72, 'Fiu', 'F', 911, 1), (4, 913, 72, 'Alt tip', 'A', null, 1), "
+                        "(5, 911, 73, 'Viitor', 'X', null, 1)"));
+    exec(QStringLiteral("update _Initializari set Valoare = '1' where Nume = 'Tipuri centru cost persoana'"));
+    auto* bo = screenBO<TFBOPersoana>("acPersoana");
+    ASSERT_NE(bo, nullptr);
+    bo->RefreshCostCentres();
+    auto* centres = bo->Component<ds::DataSet>(QStringLiteral("qCentruCost"));
+    QStringList got;
+    for (int row = 0; row < centres->recordCount(); ++row)
+        got << centres->value(row, F(centres, "CentruCost")).toString() + QLatin1Char('/')
+                + centres->value(row, F(centres, "IdP")).toString();
+    EXPECT_EQ(got, (QStringList{QStringLiteral("Curent/0"), QStringLiteral("Fiu/911")}));
+}
+
+// The attribute parameters have a record page of their own; "Anuleaza"
+// keeps it.
+TEST_P(FinancePersonsTest, AnAttributeParameterIsEditedOnItsRecordPage)
+{
+    auto* f = openScreen<TFFParametriiAtribute>(QStringLiteral("acParametriiAtribute"));
+    ASSERT_NE(f, nullptr);
+    for (const char* name : {"edtName", "chkIsDateTime", "chkIsTree", "edtLookupTable", "edtLookupField", "edtKeyField",
+                             "edtTreeKey", "edtParentId", "edtWhereClause", "edtOrderField", "edtWidth", "btnTabel",
+                             "btnKeyField", "btnRecitesteTabele", "btnRecitesteColoane"})
+        EXPECT_NE(f->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_TRUE(f->pnlDetaliuMaster()->isAncestorOf(f->lstTabele));
+    f->acNewMasterExecute();
+    ASSERT_TRUE(f->InRecordView);
+    ds::DataSet* m = f->BOParam()->Master();
+    EXPECT_EQ(m->state(), ds::DataSetState::Insert);
+    F(m, "Name")->setValue(QStringLiteral("Renuntat"));
+    f->acAnuleazaExecute();
+    EXPECT_TRUE(f->InRecordView);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _AttributeParam where Name = 'Renuntat'")), 0);
 }
 
 } // namespace

@@ -1,0 +1,42 @@
+#include "masterdata/common/AccountChoice.h"
+
+#include <QDateTime>
+
+#include "framework/data/BO.h"
+#include "framework/data/DictionaryLookups.h"
+#include "framework/data/QivError.h"
+#include "framework/forms/FBaseForm.h"
+#include "ledger/accounts/AccountPicker.h"
+#include "platform/dataset/DataSet.h"
+
+namespace pv {
+
+TFFAlegereCont* MakeAccountPicker(QObject* owner)
+{
+    auto* picker = CreateForm<TFFAlegereCont>(owner);
+    picker->OnLocateSymbol = [](const QString& t, ds::DataSet* d) {
+        if (!t.isEmpty())
+            d->locate(QStringLiteral("Symbol"), t, ds::LocateOption::CaseInsensitive | ds::LocateOption::PartialKey);
+    };
+    picker->OnLocateName = [](const QString& t, ds::DataSet* d) {
+        if (!t.isEmpty())
+            d->locate(QStringLiteral("Name"), t, ds::LocateOption::CaseInsensitive | ds::LocateOption::PartialKey);
+    };
+    return picker;
+}
+
+ds::DataSet* ChartOfAccounts(TFBO* bo)
+{
+    auto* accounts = qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("Cont")));
+    if (!accounts)
+        RaiseError(QStringLiteral("Planul de conturi nu este disponibil!"));
+    if (!accounts->isActive()) {
+        if (accounts->params().find(QStringLiteral("Data")))
+            accounts->params().set(QStringLiteral("Data"), QDateTime(bo->GetServerDate(), QTime(0, 0)));
+        accounts->open();
+    }
+    accounts->setFiltered(false);
+    return accounts;
+}
+
+} // namespace pv

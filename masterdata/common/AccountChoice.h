@@ -1,0 +1,28 @@
+#pragma once
+// Choosing an account for a master-data row: the account picker made once
+// per business object, searching the chart by symbol and by name
+// (case-insensitive, partial), and the dictionary's chart of accounts
+// opened with its filter off.
+
+class QObject;
+
+namespace pv {
+
+class TFBO;
+class TFFAlegereCont;
+
+namespace ds {
+class DataSet;
+}
+
+// The analytics limit of the picker for master-data rows: only an account
+// without analytic accounts of its own is chosen (postings go to leaves).
+constexpr int MasterDataMaxAnalytics = 0;
+
+// A new picker owned by `owner` with the chart's two searches.
+TFFAlegereCont* MakeAccountPicker(QObject* owner);
+// The dictionary's chart of accounts ("Cont"), open (at the server's date
+// where it takes one) and unfiltered; an error when there is none.
+ds::DataSet* ChartOfAccounts(TFBO* bo);
+
+} // namespace pv
