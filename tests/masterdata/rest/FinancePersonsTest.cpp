@@ -518,6 +518,21 @@ TEST_P(FinancePersonsTest, APersonsLinksToImportedPersonsAreKeptPerPair)
     EXPECT_EQ(count(QStringLiteral("select count(*) from linkPerson where IdPersoana = 990")), 0);
 }
 
+// The links come from another program's transfer: a database without them
+// still shows its persons.
+TEST_P(FinancePersonsTest, APersonShowsWithoutTheLinksTable)
+{
+    exec(QStringLiteral("drop table linkPerson"));
+    auto* f = openScreen<TFFPersoana>(QStringLiteral("acPersoana"));
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* m = f->Persoana()->Master();
+    ASSERT_TRUE(m->locate(QStringLiteral("IdPersoana"), 101));
+    f->acMasterDetailExecute();
+    EXPECT_TRUE(f->InRecordView);
+    EXPECT_EQ(F(m, "IdPersoana")->asInteger(), 101);
+    EXPECT_FALSE(f->Persoana()->Component<ds::DataSet>(QStringLiteral("linkPerson"))->isActive());
+}
+
 // The equivalent cost centre is chosen among the active centres of the
 // types the setting names (all types when it names none).
 TEST_P(FinancePersonsTest, ThePersonsCostCentresFollowTheTypesSetting)
