@@ -20,6 +20,7 @@
 #include "ledger/documents/FDocumentDefinire.h"
 #include "ledger/documents/FDocumentConta.h"
 #include "ledger/database/LedgerDatabase.h"
+#include "ledger/journals/JournalsClasses.h"
 #include "ledger/models/ModelsClasses.h"
 #include "ledger/notes/NotesClasses.h"
 
@@ -53,6 +54,7 @@ void RegisterLedgerClasses()
     RegisterClass<TFFDocumentDefinire>();
     RegisterNoteClasses();
     RegisterLedgerModelsClasses();
+    RegisterJournalsClasses();
 }
 
 } // namespace pv
