@@ -171,6 +171,22 @@ TEST_P(LedgerReportsTest, TheTrialBalanceHasEqualDebitAndCreditTotalsFromTheNote
     EXPECT_EQ(amountsOn(valid, QStringLiteral("Furnizori")),
               (QStringList{"0.00", "1 690.00", "0.00", "0.00", "0.00", "1 690.00", "0.00", "1 690.00"}))
         << valid.toStdString();
+
+    // A total after each class and group; the balance's totals stay those
+    // of the accounts.
+    set(f, "Grupat1", 1);
+    set(f, "Grupat2", 1);
+    const QString grouped = pdfText(f);
+    EXPECT_EQ(amountsOn(grouped, QStringLiteral("Total clasa 4")),
+              (QStringList{"190.00", "1 690.00", "0.00", "0.00", "190.00", "1 690.00", "190.00", "1 690.00"}))
+        << grouped.toStdString();
+    EXPECT_EQ(amountsOn(grouped, QStringLiteral("Total grupa 44")),
+              (QStringList{"190.00", "0.00", "0.00", "0.00", "190.00", "0.00", "190.00", "0.00"}));
+    EXPECT_EQ(amountsOn(grouped, QStringLiteral("Total balanta")), amountsOn(valid, QStringLiteral("Total balanta")));
+    const int account401 = grouped.indexOf(QStringLiteral("Furnizori"));
+    EXPECT_LT(account401, grouped.indexOf(QStringLiteral("Total grupa 40")));
+    EXPECT_LT(grouped.indexOf(QStringLiteral("Total grupa 40")), grouped.indexOf(QStringLiteral("Total grupa 44")));
+    EXPECT_LT(grouped.indexOf(QStringLiteral("Total grupa 44")), grouped.indexOf(QStringLiteral("Total clasa 4")));
 }
 
 TEST_P(LedgerReportsTest, TheChecksOfTheParametersComeBeforeAnyRun)
