@@ -1,7 +1,8 @@
 #pragma once
 // A year of accounting notes for the ledger's benchmarks: a chart of plain
 // accounts and a year of notes spread evenly over the first 28 days of each
-// month, each note with the same number of lines, every line a debit and a
+// month, each note with the same number of lines (the year has exactly
+// Lines lines when LinesPerNote divides it), every line a debit and a
 // credit account with one value (so the notes balance). The rows are made by
 // the database itself (one statement per day for the notes and one for
 // their lines), the same text on both engines.
@@ -23,8 +24,9 @@ struct LedgerYear {
     int Lines = 1000000;
     int LinesPerNote = 4;
     int Days() const { return 12 * 28; }
-    int NotesPerDay() const { return Lines / LinesPerNote / Days(); }
-    int TotalLines() const { return NotesPerDay() * Days() * LinesPerNote; }
+    int Notes() const { return Lines / LinesPerNote; }
+    // The notes of day d (0 .. Days() - 1) are the keys First(d) .. First(d + 1) - 1.
+    int First(int d) const { return int(qint64(Notes()) * d / Days()) + 1; }
 };
 
 inline void FillLedgerYear(pv::db::Connection& con, const LedgerYear& y)
@@ -39,7 +41,6 @@ inline void FillLedgerYear(pv::db::Connection& con, const LedgerYear& y)
                                "cast(100000 + i as varchar(10)), 1, 0 from n")
                     .arg(y.Accounts - 1)
                     .arg(y.FirstAccount));
-    const int perDay = y.NotesPerDay();
     // The lines of note i: line k debits and credits two accounts that
     // depend on i and k, with a value of cents that does too.
     const QString lines = QStringLiteral(
@@ -57,7 +58,7 @@ inline void FillLedgerYear(pv::db::Connection& con, const LedgerYear& y)
     for (int month = 1; month <= 12; ++month)
         for (int day = 1; day <= 28; ++day) {
             const int d = (month - 1) * 28 + day - 1;
-            const int first = d * perDay + 1, last = (d + 1) * perDay;
+            const int first = y.First(d), last = y.First(d + 1) - 1;
             const QString date = QStringLiteral("%1-%2-%3 00:00:00.000")
                                      .arg(y.Year)
                                      .arg(month, 2, 10, QLatin1Char('0'))

@@ -79,6 +79,8 @@ void addTarget(const QString& name, const QString& cs)
     t->con->open(cs, OpenMode::CreateIfMissing);
     pv::database::upgradeSchema(*t->con);
     pv::bench::FillLedgerYear(*t->con, t->year);
+    if (t->con->scalar(QStringLiteral("select count(*) from _C_AccountingNoteDetail")).toInt() != t->year.Lines)
+        throw std::runtime_error("the year's lines are missing");
     Target* raw = t.get();
     targets.push_back(std::move(t));
     const std::string n = name.toStdString();
