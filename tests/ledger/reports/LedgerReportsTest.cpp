@@ -6,18 +6,26 @@
 // anywhere, and the checks of the parameters.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "framework/data/QivError.h"
+#include "framework/forms/DataSetViewers.h"
+#include "ledger/accounts/AccountPicker.h"
 #include "ledger/database/NoteWriter.h"
 #include "ledger/reports/FRapoarteContabile.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
+#include "platform/widgets/DBEditors.h"
 #include "tests/support/ScreenTest.h"
 
 using namespace pv;
@@ -272,6 +280,32 @@ TEST_P(LedgerReportsTest, TheAccountSheetAndTheGeneralLedgerCarryTheOpeningBalan
     EXPECT_EQ(amountsOn(book, QStringLiteral("5121")), (QStringList{"0.00", "50.00"}));
     EXPECT_EQ(amountsOn(book, QStringLiteral("Rulaj perioada")), (QStringList{"1 000.00", "50.00"}));
     EXPECT_EQ(amountsOn(book, QStringLiteral("Sold final")), (QStringList{"1 450.00", "0.00"}));
+}
+
+TEST_P(LedgerReportsTest, ADigitInTheAccountEditOpensThePickerSearchingForIt)
+{
+    TFFRapoarteContabile* f = open("acFisaContului");
+    ASSERT_NE(f, nullptr);
+    interval(f, QDate(2024, 2, 1), QDate(2024, 2, 29));
+    QStringList searches;
+    ScopedModalHook hook([&](QDialog& d) {
+        auto* picker = qobject_cast<TFFAlegereCont*>(&d);
+        if (!picker)
+            return int(QDialog::Rejected);
+        searches << picker->Edit1->text();
+        if (searches.size() == 1)
+            return int(QDialog::Rejected); // a cancel copies nothing
+        EXPECT_TRUE(f->BO()->Conturi()->locate(QStringLiteral("Symbol"), QStringLiteral("5121")));
+        return int(QDialog::Accepted);
+    });
+    QKeyEvent keypad7(QEvent::KeyPress, Qt::Key_7, Qt::KeypadModifier, QStringLiteral("7"));
+    QApplication::sendEvent(f->edCont, &keypad7);
+    EXPECT_TRUE(f->BO()->Fake()->fieldByName(QStringLiteral("IdCont"))->isNull());
+    f->btnCont->click();
+    EXPECT_EQ(searches, (QStringList{QStringLiteral("7"), QString()}));
+    EXPECT_EQ(f->BO()->Fake()->fieldByName(QStringLiteral("IdCont"))->asInteger(), account("5121"));
+    EXPECT_EQ(f->BO()->Fake()->fieldByName(QStringLiteral("Cont"))->asString(),
+              QStringLiteral("5121 - Conturi la banci in lei"));
 }
 
 PV_INSTANTIATE_DB_TEST(LedgerReportsTest);
