@@ -282,6 +282,35 @@ TEST_P(LedgerReportsTest, TheAccountSheetAndTheGeneralLedgerCarryTheOpeningBalan
     EXPECT_EQ(amountsOn(book, QStringLiteral("Sold final")), (QStringList{"1 450.00", "0.00"}));
 }
 
+TEST_P(LedgerReportsTest, EachReportGetsItsNamedParametersAndNothingElse)
+{
+    TFFRapoarteContabile* f = open("acBalantaVerificare");
+    ASSERT_NE(f, nullptr);
+    TFBORapoarteContabile* bo = f->BO();
+    interval(f, QDate(2024, 2, 1), QDate(2024, 2, 29));
+    set(f, "IdCont", QVariant());
+    set(f, "IdJurnal", QVariant());
+    // Without an account or a journal: 0, never a text; no connection
+    // setting (server, user, password) among them.
+    const auto balance = bo->RunTrialBalance();
+    EXPECT_EQ(balance.file, QStringLiteral("Cont_BalantaVerificare.rpt"));
+    EXPECT_EQ(balance.names.join(QLatin1Char(' ')),
+              QStringLiteral("@IdAccount @IdPeriod @StartDate @EndDate @EndNext @DoarRulaj @AllCont @Valide @DoarSume "
+                             "@Grupat1 @Grupat2 @NrCifre"));
+    EXPECT_EQ(balance.values.value(0), QVariant(0));
+    EXPECT_EQ(balance.values.value(1).toInt(), 9024);
+    EXPECT_EQ(balance.values.value(4).toDate(), QDate(2024, 3, 1));
+    EXPECT_EQ(balance.values.last(), QVariant(-1));
+    const auto journal = bo->RunJournalRegister();
+    EXPECT_EQ(journal.names.join(QLatin1Char(' ')), QStringLiteral("@IdPeriod @StartDate @EndDate @EndNext @IdJurnal"));
+    EXPECT_EQ(journal.values.last(), QVariant(0));
+    set(f, "IdCont", account("371"));
+    EXPECT_EQ(bo->RunGeneralLedger().names.join(QLatin1Char(' ')),
+              QStringLiteral("@IdAccount @IdPeriod @StartDate @EndDate @EndNext"));
+    EXPECT_EQ(bo->RunAccountSheet().names.join(QLatin1Char(' ')),
+              QStringLiteral("@IdAccount @IdPeriod @StartDate @EndDate @EndNext @DoarValide"));
+}
+
 TEST_P(LedgerReportsTest, ADigitInTheAccountEditOpensThePickerSearchingForIt)
 {
     TFFRapoarteContabile* f = open("acFisaContului");
