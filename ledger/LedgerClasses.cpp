@@ -20,6 +20,7 @@
 #include "ledger/documents/FDocumentDefinire.h"
 #include "ledger/documents/FDocumentConta.h"
 #include "ledger/database/LedgerDatabase.h"
+#include "ledger/journals/JournalsClasses.h"
 #include "ledger/models/ModelsClasses.h"
 #include "ledger/notes/NotesClasses.h"
 #include "ledger/periods/PeriodClasses.h"
@@ -55,6 +56,7 @@ void RegisterLedgerClasses()
     RegisterNoteClasses();
     RegisterLedgerModelsClasses();
     RegisterPeriodClasses();
+    RegisterJournalsClasses();
 }
 
 } // namespace pv

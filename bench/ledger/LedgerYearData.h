@@ -56,6 +56,8 @@ inline void FillLedgerYear(pv::db::Connection& con, const LedgerYear& y)
 {
     using pv::db::params;
     pv::db::TransactionScope tran(con);
+    con.execute(QStringLiteral("insert into _C_AccountSystem (IdAccountSystem, Code, Name) select 0, 'RAS', 'RAS' "
+                               "where not exists (select 1 from _C_AccountSystem where IdAccountSystem = 0)"));
     // The chart: parents 401 (passive), 411 (active), 5121 (bifunctional);
     // leaves 401.n, 411.n, 5121.n and 371.n, 607.n, 707.n in turn.
     con.execute(QStringLiteral(

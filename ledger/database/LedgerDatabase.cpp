@@ -6,6 +6,7 @@
 #include "framework/documents/database/DocumentsDatabase.h"
 #include "ledger/database/AccountProcedures.h"
 #include "ledger/database/DocumentPosting.h"
+#include "ledger/database/FormulaAttributes.h"
 #include "ledger/database/ModelApplication.h"
 #include "ledger/database/UserDocuments.h"
 #include "ledger/database/NoteProcedures.h"
@@ -65,6 +66,7 @@ void registerLedgerProcedures()
     pv::ledger::registerModelProcedures();
     pv::ledger::registerUserDocumentProcedures();
     pv::ledger::RegisterPeriodProcedures();
+    pv::ledger::registerFormulaAttributeProcedures();
 }
 
 } // namespace

@@ -1,0 +1,69 @@
+#pragma once
+// Formula attributes inside the database. An attribute's formula is one SQL
+// expression ("round(@Valoare * 0.19, 2)") or one select that gives one
+// value ("select Valoare from _TVA where IdTVA = @IdTVA"); the T-SQL forms
+// "set @Result = <expression>" and "select @Result = <value> from ..." are
+// read as the same. Its parameters are written @Name and must be declared.
+//
+// Neither engine gets a user function: _C_DoAttrFunction checks the formula
+// and keeps it as the text of a scalar subquery (cast to the attribute's
+// type) in _C_AttributeFunction; a statement that names A[Cod(arg1, arg2)]
+// gets that subquery with each parameter replaced by its argument, in the
+// order the parameters first appear in the formula. Both engines run the
+// same text.
+//
+// The formula is SQL an administrator writes and every report then runs,
+// so it is held to one read-only expression: no statement separators,
+// comments or statement keywords, at most one select and that one first,
+// no ':' (the placeholders of the database layer) outside string literals.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace pv::db {
+class Connection;
+}
+
+namespace pv::ledger {
+
+// The formula reduced to what a subquery holds, with its parameters in the
+// order of first appearance (without "@"). `error` is empty when the
+// formula may be stored, else the message saying why not.
+struct ParsedFormula {
+    QString body;
+    QStringList params;
+    QString error;
+};
+ParsedFormula ParseFormula(const QString& formula, const QStringList& declaredParams);
+
+// The SQL type a result of the declared type name (varchar, int, money,
+// ...) is cast to; empty for the date types (left as the engine gives
+// them). An unknown name throws DbError.
+QString ResultCastType(const QString& attributeType);
+
+// The scalar subquery of a parsed formula with each parameter replaced by
+// the SQL text of its argument (same order as `params`).
+QString FormulaSql(const QString& body, const QString& castType, const QStringList& params,
+                   const QStringList& arguments);
+
+// The text kept for an attribute: the formula cast to its type, its
+// parameters read from the one-row table of the arguments that a call
+// puts around it.
+QString StoredExpression(const QString& body, const QString& castType, const QStringList& params);
+
+// Every A[Cod(arguments)] of `sql` replaced by its attribute's subquery; an
+// unknown code or a wrong number of arguments throws DbError.
+QString ExpandAttributeCalls(pv::db::Connection& con, const QString& sql);
+
+// The value of the attribute `cod` for the given parameter values (bound,
+// never put into the text).
+QVariant EvaluateAttribute(pv::db::Connection& con, const QString& cod, const QList<QVariant>& values);
+
+// _C_DoAttrFunction @IdAttribute: checks the attribute's formula against
+// its declared parameters, compiles it on the engine and keeps its
+// expression; an attribute that no longer exists loses its expression.
+void registerFormulaAttributeProcedures();
+
+} // namespace pv::ledger

@@ -1,0 +1,204 @@
+// Formula attributes: what a formula may hold, the attribute saved from its
+// screen (its expression kept by _C_DoAttrFunction inside the save), the
+// same values from both engines when a statement names it, a formula that
+// does not run refusing the save, and the test of a formula on the screen.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/QivError.h"
+#include "framework/forms/DataSetViewers.h"
+#include "ledger/database/FormulaAttributes.h"
+#include "ledger/journals/BOAttribute.h"
+#include "ledger/journals/FAttribute.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbTypes.h"
+#include "platform/db/Money.h"
+#include "tests/support/ScreenTest.h"
+
+using namespace pv;
+
+namespace {
+// An amount as either engine gives it (money on PostgreSQL, a double on
+// SQLite).
+double amount(const QVariant& v)
+{
+    return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>().toDouble() : v.toDouble();
+}
+} // namespace
+
+TEST(FormulaText, OnlyOneReadOnlyExpressionOverDeclaredParametersPasses)
+{
+    const QString separators = QStringLiteral("Formula nu poate contine separatori, comentarii sau alte comenzi!");
+    const QString oneSelect = QStringLiteral("Formula poate contine un singur select, la inceput!");
+    const struct {
+        const char* formula;
+        QString error; // empty: passes
+        const char* body;
+    } cases[] = {
+        {"select @Result = Valoare from _TVA where IdTVA = @Id", {}, "select Valoare from _TVA where IdTVA = @Id"},
+        {"set @Result = round(@Valoare * 0.19, 2)", {}, "round(@Valoare * 0.19, 2)"},
+        {"'a; -- delete' || @id", {}, "'a; -- delete' || @id"}, // literals are text, names match without case
+        {"select 1; drop table _TVA", separators, ""},
+        {"@Id -- comentariu", separators, ""},
+        {"(select 1) /* x */", separators, ""},
+        {"select Valoare from _TVA where IdTVA = :Id", separators, ""},
+        {"delete from _TVA", separators, ""},
+        {"select Valoare from _TVA union select 1", separators, ""},
+        {"select (select max(IdTVA) from _TVA)", oneSelect, ""},
+        {"1 + (select 2)", oneSelect, ""},
+        {"@Id + @Altul", QStringLiteral("Parametrul @Altul nu este declarat!"), ""},
+        {"'neinchis", QStringLiteral("Formula are un text neinchis!"), ""},
+        {"   ", QStringLiteral("Introduceti o formula!"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        const auto f = ledger::ParseFormula(QString::fromLatin1(c.formula),
+                                            {QStringLiteral("Id"), QStringLiteral("Valoare")});
+        EXPECT_EQ(f.error, c.error);
+        if (c.error.isEmpty())
+            EXPECT_EQ(f.body, QString::fromLatin1(c.body));
+    }
+}
+
+namespace {
+
+class FormulaAttributesTest : public pv::test::ScreenTest {
+protected:
+    TFBOAttribute* open()
+    {
+        auto* f = openScreen<TFFAttribute>(QStringLiteral("acAttribute"));
+        return f ? qobject_cast<TFBOAttribute*>(f->BO) : nullptr;
+    }
+    // A new attribute with its parameters ("Name type"), saved.
+    static void add(TFBOAttribute* bo, const QString& cod, const QString& formula, const QString& type,
+                    const QStringList& params)
+    {
+        bo->AddMaster();
+        ds::DataSet* m = bo->Master();
+        m->fieldByName(QStringLiteral("Cod"))->setValue(cod);
+        m->fieldByName(QStringLiteral("Denumire"))->setValue(QString(QStringLiteral("Atribut ") + cod));
+        m->fieldByName(QStringLiteral("Formula"))->setValue(formula);
+        m->fieldByName(QStringLiteral("Tabela"))->setValue(QStringLiteral("D"));
+        m->fieldByName(QStringLiteral("AttributeType"))->setValue(type);
+        m->post();
+        for (const QString& p : params) {
+            bo->Detail()->append();
+            bo->Detail()->fieldByName(QStringLiteral("ParamName"))->setValue(p.section(QLatin1Char(' '), 0, 0));
+            bo->Detail()->fieldByName(QStringLiteral("ParamType"))->setValue(p.section(QLatin1Char(' '), 1));
+            bo->Detail()->post();
+        }
+        bo->Save();
+    }
+};
+
+} // namespace
+
+TEST_P(FormulaAttributesTest, ASavedAttributeGivesTheSameValuesInAStatementOnBothEngines)
+{
+    TFBOAttribute* bo = open();
+    ASSERT_NE(bo, nullptr);
+    add(bo, QStringLiteral("NumeCont"), QStringLiteral("select @Result = Name from _C_Account where Symbol = @Simbol"),
+        QStringLiteral("varchar"), {QStringLiteral("Simbol varchar")});
+    add(bo, QStringLiteral("TVA19"), QStringLiteral("set @Result = round(@Valoare * 0.19, 2) + @Spor"),
+        QStringLiteral("money"), {QStringLiteral("valoare money"), QStringLiteral("Spor int")});
+
+    db::Connection& con = programConnection();
+    // In a statement over the chart, the argument a column.
+    const auto rs = con.select(ledger::ExpandAttributeCalls(
+        con, QStringLiteral("select Symbol, A[NumeCont(Symbol)] as Nume, A[TVA19(100, 1)] as Tva from _C_Account "
+                            "where Symbol in ('401', '5121') order by Symbol")));
+    ASSERT_EQ(rs.rowCount(), 2);
+    EXPECT_EQ(rs.value(0, QStringLiteral("Nume")).toString(), QStringLiteral("Furnizori"));
+    EXPECT_EQ(rs.value(1, QStringLiteral("Nume")).toString(), QStringLiteral("Conturi la banci in lei"));
+    EXPECT_DOUBLE_EQ(amount(rs.value(0, QStringLiteral("Tva"))), 20.0);
+    // Bound values, the parameters in their order in the formula.
+    EXPECT_DOUBLE_EQ(amount(ledger::EvaluateAttribute(con, QStringLiteral("tva19"), {QVariant(250.5), QVariant(0)})),
+                     47.60);
+    EXPECT_TRUE(ledger::EvaluateAttribute(con, QStringLiteral("NumeCont"), {QStringLiteral("x' or '1' = '1")}).isNull());
+    EXPECT_THROW(ledger::EvaluateAttribute(con, QStringLiteral("NumeCont"), {}), db::DbError);
+    EXPECT_THROW(ledger::EvaluateAttribute(con, QStringLiteral("Lipsa"), {}), db::DbError);
+
+    // Deleting one takes its parameters and expression along.
+    bo->GoToMaster();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("Cod"), QStringLiteral("NumeCont")));
+    {
+        ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+        bo->DeleteMaster();
+    }
+    bo->Save();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_AttributeFunction")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_AttributeParam")).toInt(), 2);
+}
+
+TEST_P(FormulaAttributesTest, AFormulaThatDoesNotPassOrRunRollsTheSaveBack)
+{
+    TFBOAttribute* bo = open();
+    ASSERT_NE(bo, nullptr);
+    // Checked in order before anything is written.
+    bo->AddMaster();
+    try {
+        bo->Master()->post();
+        FAIL() << "posted without a code";
+    } catch (const EQivException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Introduceti un cod!"));
+    }
+    bo->CancelWithoutQuestion = true;
+    bo->CancelChanges();
+
+    const QStringList refused[] = {
+        {QStringLiteral("select Nimic from _TabelaLipsa"), QStringLiteral("int")},          // does not compile
+        {QStringLiteral("@Id; delete from _C_Account"), QStringLiteral("int")},              // not one expression
+        {QStringLiteral("@Id + 1"), QStringLiteral("geometry")},                             // unknown type
+    };
+    for (const QStringList& r : refused) {
+        SCOPED_TRACE(r[0].toStdString());
+        EXPECT_ANY_THROW(add(bo, QStringLiteral("Rau"), r[0], r[1], {QStringLiteral("Id int")}));
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Attribute")).toInt(), 0);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_AttributeParam")).toInt(), 0);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_AttributeFunction")).toInt(), 0);
+        bo->CancelWithoutQuestion = true;
+        bo->CancelChanges();
+    }
+}
+
+TEST_P(FormulaAttributesTest, TheScreenTestAsksTheParametersAndShowsTheResultWithoutSaving)
+{
+    TFBOAttribute* bo = open();
+    ASSERT_NE(bo, nullptr);
+    bo->AddMaster();
+    ds::DataSet* m = bo->Master();
+    m->fieldByName(QStringLiteral("Cod"))->setValue(QStringLiteral("Eticheta"));
+    // A literal keeps its case; the parameter is bound.
+    m->fieldByName(QStringLiteral("Formula"))->setValue(QStringLiteral("'Cont ' || @Simbol"));
+    m->fieldByName(QStringLiteral("AttributeType"))->setValue(QStringLiteral("varchar"));
+    bo->Detail()->append();
+    bo->Detail()->fieldByName(QStringLiteral("ParamName"))->setValue(QStringLiteral("SIMBOL"));
+    bo->Detail()->fieldByName(QStringLiteral("ParamType"))->setValue(QStringLiteral("varchar"));
+
+    QStringList titles;
+    QVariant shown;
+    ScopedModalHook hook([&](QDialog& d) {
+        titles << d.windowTitle();
+        if (auto* fields = d.findChild<QTableWidget*>(QStringLiteral("Fields"))) {
+            EXPECT_EQ(fields->horizontalHeaderItem(0)->text(), QStringLiteral("SIMBOL"));
+            fields->item(0, 0)->setText(QStringLiteral("401"));
+            d.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        } else if (auto* q = bo->findChild<ds::DataSet*>(QStringLiteral("qTestare"))) {
+            shown = q->fieldByName(QStringLiteral("Rezultat"))->value();
+        }
+        return d.result();
+    });
+    bo->ValidateFormula();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Introducere parametrii"), QStringLiteral("Rezultat")}));
+    EXPECT_EQ(shown.toString(), QStringLiteral("Cont 401"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Attribute")).toInt(), 0);
+}
+
+PV_INSTANTIATE_DB_TEST(FormulaAttributesTest);

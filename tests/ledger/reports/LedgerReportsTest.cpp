@@ -1,0 +1,340 @@
+// The four ledger reports on the demo company, both engines: a small year
+// of notes (an opening note of the year before, January, a draft and a
+// cancelled note in February, March), each report run from its form,
+// written as PDF and read back with pdftotext; the totals are those of the
+// notes, the trial balance's debit and credit totals equal, no "NULL"
+// anywhere, and the checks of the parameters.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "framework/data/QivError.h"
+#include "framework/forms/DataSetViewers.h"
+#include "ledger/accounts/AccountPicker.h"
+#include "ledger/database/NoteWriter.h"
+#include "ledger/reports/FRapoarteContabile.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/Connection.h"
+#include "platform/widgets/DBEditors.h"
+#include "tests/support/ScreenTest.h"
+
+using namespace pv;
+
+namespace {
+
+class LedgerReportsTest : public pv::test::ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        QDir(programDir()).mkpath(QStringLiteral("Rapoarte"));
+        for (const char* f : {"Cont_BalantaVerificare.rpt", "Cont_CarteaMare.rpt", "Cont_FisaContului.rpt",
+                              "Cont_RegistruJurnal.rpt"})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(PV_LEDGER_REPORTS "/") + QString::fromLatin1(f),
+                                    QDir(programDir()).filePath(QStringLiteral("Rapoarte/")
+                                                                + QString::fromLatin1(f))));
+        db::Connection& con = programConnection();
+        con.execute(QStringLiteral("insert into _C_Period (IdPeriod, Name, Year, FirstDay) "
+                                   "values (9024, 'Exercitiu 2024', 2024, '2024-01-01 00:00:00.000'), "
+                                   "(9025, 'Exercitiu 2025', 2025, '2025-01-01 00:00:00.000')"));
+        con.execute(QStringLiteral("insert into _C_AccountPeriod (IdAccountPeriod, IdPeriod, Name, Month, StartDate, "
+                                   "EndDate) values (902401, 9024, 'Ianuarie 2024', 1, '2024-01-01 00:00:00.000', "
+                                   "'2024-01-31 00:00:00.000'), (902402, 9024, 'Februarie 2024', 2, "
+                                   "'2024-02-01 00:00:00.000', '2024-02-29 00:00:00.000')"));
+        con.execute(QStringLiteral("insert into _C_Jurnal (IdJurnal, Denumire, Cod, IsActiv) "
+                                   "values (77, 'Jurnal cumparari', 'JC', 1)"));
+        const int goods = account("371"), vat = account("4426"), supplier = account("401.00001"),
+                  bank = account("5121");
+        note(QDate(2023, 12, 20), 1, {}, {{goods, supplier, 500}});
+        note(QDate(2024, 1, 10), 1, 77, {{goods, supplier, 1000}, {vat, supplier, 190}});
+        note(QDate(2024, 2, 5), 0, {}, {{supplier, bank, 1190}});
+        note(QDate(2024, 2, 20), -1, {}, {{goods, supplier, 300}});
+        note(QDate(2024, 3, 1), 1, {}, {{bank, goods, 50}});
+    }
+
+    int account(const char* symbol)
+    {
+        return scalar(QStringLiteral("select IdAccount from _C_Account where Symbol = '%1'")
+                          .arg(QString::fromLatin1(symbol)))
+            .toInt();
+    }
+
+    struct Line {
+        int debit, credit, value;
+    };
+    void note(const QDate& date, int state, const QVariant& journal, const QList<Line>& lines)
+    {
+        ledger::NoteHeader h;
+        h.Data = date;
+        h.State = state;
+        h.IdJurnal = journal;
+        h.DocumentNumber = QStringLiteral("D-%1").arg(date.toString(QStringLiteral("MMdd")));
+        h.Comment = QStringLiteral("Nota din %1").arg(date.toString(QStringLiteral("dd.MM")));
+        QList<ledger::NoteLine> out;
+        for (const Line& l : lines) {
+            ledger::NoteLine n;
+            n.IdDebitAccount = l.debit;
+            n.IdCreditAccount = l.credit;
+            n.Value = Money::fromInt(l.value);
+            out << n;
+        }
+        ledger::NoteWriter(programConnection()).Write(h, out);
+    }
+
+    TFFRapoarteContabile* open(const char* action)
+    {
+        return openScreen<TFFRapoarteContabile>(QString::fromLatin1(action));
+    }
+    static void set(TFFRapoarteContabile* f, const char* field, const QVariant& v)
+    {
+        f->BO()->Fake()->fieldByName(QString::fromLatin1(field))->setValue(v);
+    }
+    static void interval(TFFRapoarteContabile* f, const QDate& start, const QDate& end)
+    {
+        set(f, "StartDate", start.isValid() ? QVariant(QDateTime(start, QTime())) : QVariant());
+        set(f, "EndDate", end.isValid() ? QVariant(QDateTime(end, QTime())) : QVariant());
+    }
+    static QString refusal(TFFRapoarteContabile* f)
+    {
+        try {
+            f->acExecutaExecute();
+        } catch (const EQivException& e) {
+            return e.message();
+        }
+        return QString();
+    }
+
+    // The report of the form as PDF, read back.
+    QString pdfText(TFFRapoarteContabile* f)
+    {
+        f->acExecutaExecute();
+        EXPECT_NE(f->pnlRaport()->findChild<QWidget*>(QStringLiteral("pnlReportWindow")), nullptr);
+        const QString pdf = m_out.filePath(f->objectName() + QStringLiteral(".pdf"));
+        f->ExportPdf(pdf);
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(text.waitForFinished(30000)) << "pdftotext (poppler-utils) is needed";
+        // The PDF's fonts join "fi" into one glyph.
+        const QString out = QString::fromUtf8(text.readAllStandardOutput()).replace(QChar(0xFB01), QStringLiteral("fi"));
+        EXPECT_FALSE(out.contains(QStringLiteral("NULL"), Qt::CaseInsensitive)) << out.toStdString();
+        return out;
+    }
+    // The amounts on the line that holds `label` (columns are at least two
+    // blanks apart; an amount's thousands are one blank apart).
+    static QStringList amountsOn(const QString& text, const QString& label)
+    {
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            if (line.contains(label)) {
+                QStringList out;
+                for (const QString& cell : line.split(QRegularExpression(QStringLiteral("\\s{2,}")), Qt::SkipEmptyParts))
+                    if (QRegularExpression(QStringLiteral("^-?\\d{1,3}( \\d{3})*\\.\\d{2}$")).match(cell.trimmed()).hasMatch())
+                        out << cell.trimmed();
+                return out;
+            }
+        return {QStringLiteral("<no line with ") + label + QLatin1Char('>')};
+    }
+
+    QTemporaryDir m_out;
+};
+
+} // namespace
+
+TEST_P(LedgerReportsTest, TheTrialBalanceHasEqualDebitAndCreditTotalsFromTheNotes)
+{
+    TFFRapoarteContabile* f = open("acBalantaVerificare");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Balanta verificare"));
+
+    // The month chosen from its year sets the interval.
+    f->BO()->ChooseYear(9024);
+    f->BO()->ChooseMonth(902402);
+    const QString text = pdfText(f);
+    EXPECT_TRUE(text.contains(QStringLiteral("01/02/2024"))) << text.toStdString();
+    // Opening (notes before February), turnover (the draft counts, the
+    // cancelled note does not), total sums, closing: each pair equal.
+    EXPECT_EQ(amountsOn(text, QStringLiteral("Total balanta")),
+              (QStringList{"1 690.00", "1 690.00", "1 190.00", "1 190.00", "2 880.00", "2 880.00", "1 690.00",
+                           "1 690.00"}))
+        << text.toStdString();
+    EXPECT_EQ(amountsOn(text, QStringLiteral("5121")),
+              (QStringList{"0.00", "0.00", "0.00", "1 190.00", "0.00", "1 190.00", "0.00", "1 190.00"}));
+
+    // Validated notes only, at the level of three digits: the draft goes,
+    // and 401.00001 is shown as 401 with the chart's name.
+    set(f, "Valide", 1);
+    set(f, "Nivel", 3);
+    const QString valid = pdfText(f);
+    EXPECT_EQ(amountsOn(valid, QStringLiteral("Total balanta")),
+              (QStringList{"1 690.00", "1 690.00", "0.00", "0.00", "1 690.00", "1 690.00", "1 690.00", "1 690.00"}));
+    EXPECT_EQ(amountsOn(valid, QStringLiteral("Furnizori")),
+              (QStringList{"0.00", "1 690.00", "0.00", "0.00", "0.00", "1 690.00", "0.00", "1 690.00"}))
+        << valid.toStdString();
+
+    // A total after each class and group; the balance's totals stay those
+    // of the accounts.
+    set(f, "Grupat1", 1);
+    set(f, "Grupat2", 1);
+    const QString grouped = pdfText(f);
+    EXPECT_EQ(amountsOn(grouped, QStringLiteral("Total clasa 4")),
+              (QStringList{"190.00", "1 690.00", "0.00", "0.00", "190.00", "1 690.00", "190.00", "1 690.00"}))
+        << grouped.toStdString();
+    EXPECT_EQ(amountsOn(grouped, QStringLiteral("Total grupa 44")),
+              (QStringList{"190.00", "0.00", "0.00", "0.00", "190.00", "0.00", "190.00", "0.00"}));
+    EXPECT_EQ(amountsOn(grouped, QStringLiteral("Total balanta")), amountsOn(valid, QStringLiteral("Total balanta")));
+    const int account401 = grouped.indexOf(QStringLiteral("Furnizori"));
+    EXPECT_LT(account401, grouped.indexOf(QStringLiteral("Total grupa 40")));
+    EXPECT_LT(grouped.indexOf(QStringLiteral("Total grupa 40")), grouped.indexOf(QStringLiteral("Total grupa 44")));
+    EXPECT_LT(grouped.indexOf(QStringLiteral("Total grupa 44")), grouped.indexOf(QStringLiteral("Total clasa 4")));
+}
+
+TEST_P(LedgerReportsTest, TheChecksOfTheParametersComeBeforeAnyRun)
+{
+    TFFRapoarteContabile* f = open("acBalantaVerificare");
+    ASSERT_NE(f, nullptr);
+    const struct {
+        QDate start, end;
+        const char* message;
+    } cases[] = {
+        {{}, QDate(2024, 2, 29), "Introduceti data de inceput!"},
+        {QDate(2024, 2, 1), {}, "Introduceti data de sfarsit!"},
+        {QDate(2024, 12, 1), QDate(2025, 1, 31), "Intervalul se afla in mai multe perioada contabile!"},
+        {QDate(2030, 1, 1), QDate(2031, 1, 31), ""}, // neither year has a financial year: both give 0
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        interval(f, c.start, c.end);
+        EXPECT_EQ(refusal(f), QString::fromLatin1(c.message));
+    }
+    // The account is chosen within a period only.
+    interval(f, {}, {});
+    try {
+        f->BO()->ChooseAccount(0);
+        FAIL() << "an account chosen without a period";
+    } catch (const EQivException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Alegeti perioada de raportare"));
+    }
+    // The journal register refuses empty dates too; the account sheet
+    // wants its account.
+    TFFRapoarteContabile* journal = open("acRegistruJurnal");
+    ASSERT_NE(journal, nullptr);
+    EXPECT_EQ(refusal(journal), QStringLiteral("Introduceti data de inceput!"));
+    TFFRapoarteContabile* sheet = open("acFisaContului");
+    ASSERT_NE(sheet, nullptr);
+    interval(sheet, QDate(2024, 2, 1), QDate(2024, 2, 29));
+    set(sheet, "IdCont", QVariant());
+    EXPECT_EQ(refusal(sheet), QStringLiteral("Introduceti contul pentru care se face raportul!"));
+}
+
+TEST_P(LedgerReportsTest, TheJournalRegisterListsTheLinesOfItsJournal)
+{
+    TFFRapoarteContabile* f = open("acRegistruJurnal");
+    ASSERT_NE(f, nullptr);
+    // The dates carry over from another report form (one shared module).
+    TFFRapoarteContabile* balance = open("acBalantaVerificare");
+    ASSERT_NE(balance, nullptr);
+    interval(balance, QDate(2024, 1, 1), QDate(2024, 3, 31));
+    EXPECT_EQ(f->BO(), balance->BO());
+
+    const QString all = pdfText(f);
+    EXPECT_TRUE(all.contains(QStringLiteral("Toate jurnalele")));
+    EXPECT_EQ(amountsOn(all, QStringLiteral("Total registru jurnal")), (QStringList{"2 430.00", "2 430.00"}))
+        << all.toStdString();
+
+    set(f, "IdJurnal", 77);
+    const QString one = pdfText(f);
+    EXPECT_TRUE(one.contains(QStringLiteral("JC - Jurnal cumparari")));
+    EXPECT_EQ(amountsOn(one, QStringLiteral("Total registru jurnal")), (QStringList{"1 190.00", "1 190.00"}));
+    EXPECT_FALSE(one.contains(QStringLiteral("5121")));
+}
+
+TEST_P(LedgerReportsTest, TheAccountSheetAndTheGeneralLedgerCarryTheOpeningBalance)
+{
+    TFFRapoarteContabile* sheet = open("acFisaContului");
+    ASSERT_NE(sheet, nullptr);
+    interval(sheet, QDate(2024, 2, 1), QDate(2024, 2, 29));
+    set(sheet, "IdCont", account("401")); // with its analytic accounts
+    const QString text = pdfText(sheet);
+    EXPECT_EQ(amountsOn(text, QStringLiteral("Sold initial")), (QStringList{"0.00", "1 690.00"})) << text.toStdString();
+    // The payment line: its running balance is the credit left.
+    EXPECT_EQ(amountsOn(text, QStringLiteral("D-0205")), (QStringList{"1 190.00", "0.00", "-500.00"}));
+    EXPECT_TRUE(text.contains(QStringLiteral("Nota din 05.02"))); // the note's comment when the line has none
+    EXPECT_EQ(amountsOn(text, QStringLiteral("Rulaj perioada")), (QStringList{"1 190.00", "0.00"}));
+    EXPECT_EQ(amountsOn(text, QStringLiteral("Sold final")), (QStringList{"0.00", "500.00"})) << text.toStdString();
+
+    TFFRapoarteContabile* ledger = open("acCarteaMare");
+    ASSERT_NE(ledger, nullptr);
+    ledger->BO()->ChooseYear(9024);
+    set(ledger, "IdCont", account("371"));
+    const QString book = pdfText(ledger);
+    EXPECT_EQ(amountsOn(book, QStringLiteral("Sold initial")), (QStringList{"500.00", "0.00"})) << book.toStdString();
+    EXPECT_EQ(amountsOn(book, QStringLiteral("5121")), (QStringList{"0.00", "50.00"}));
+    EXPECT_EQ(amountsOn(book, QStringLiteral("Rulaj perioada")), (QStringList{"1 000.00", "50.00"}));
+    EXPECT_EQ(amountsOn(book, QStringLiteral("Sold final")), (QStringList{"1 450.00", "0.00"}));
+}
+
+TEST_P(LedgerReportsTest, EachReportGetsItsNamedParametersAndNothingElse)
+{
+    TFFRapoarteContabile* f = open("acBalantaVerificare");
+    ASSERT_NE(f, nullptr);
+    TFBORapoarteContabile* bo = f->BO();
+    interval(f, QDate(2024, 2, 1), QDate(2024, 2, 29));
+    set(f, "IdCont", QVariant());
+    set(f, "IdJurnal", QVariant());
+    // Without an account or a journal: 0, never a text; no connection
+    // setting (server, user, password) among them.
+    const auto balance = bo->RunTrialBalance();
+    EXPECT_EQ(balance.file, QStringLiteral("Cont_BalantaVerificare.rpt"));
+    EXPECT_EQ(balance.names.join(QLatin1Char(' ')),
+              QStringLiteral("@IdAccount @IdPeriod @StartDate @EndDate @EndNext @DoarRulaj @AllCont @Valide @DoarSume "
+                             "@Grupat1 @Grupat2 @NrCifre"));
+    EXPECT_EQ(balance.values.value(0), QVariant(0));
+    EXPECT_EQ(balance.values.value(1).toInt(), 9024);
+    EXPECT_EQ(balance.values.value(4).toDate(), QDate(2024, 3, 1));
+    EXPECT_EQ(balance.values.last(), QVariant(-1));
+    const auto journal = bo->RunJournalRegister();
+    EXPECT_EQ(journal.names.join(QLatin1Char(' ')), QStringLiteral("@IdPeriod @StartDate @EndDate @EndNext @IdJurnal"));
+    EXPECT_EQ(journal.values.last(), QVariant(0));
+    set(f, "IdCont", account("371"));
+    EXPECT_EQ(bo->RunGeneralLedger().names.join(QLatin1Char(' ')),
+              QStringLiteral("@IdAccount @IdPeriod @StartDate @EndDate @EndNext"));
+    EXPECT_EQ(bo->RunAccountSheet().names.join(QLatin1Char(' ')),
+              QStringLiteral("@IdAccount @IdPeriod @StartDate @EndDate @EndNext @DoarValide"));
+}
+
+TEST_P(LedgerReportsTest, ADigitInTheAccountEditOpensThePickerSearchingForIt)
+{
+    TFFRapoarteContabile* f = open("acFisaContului");
+    ASSERT_NE(f, nullptr);
+    interval(f, QDate(2024, 2, 1), QDate(2024, 2, 29));
+    QStringList searches;
+    ScopedModalHook hook([&](QDialog& d) {
+        auto* picker = qobject_cast<TFFAlegereCont*>(&d);
+        if (!picker)
+            return int(QDialog::Rejected);
+        searches << picker->Edit1->text();
+        if (searches.size() == 1)
+            return int(QDialog::Rejected); // a cancel copies nothing
+        EXPECT_TRUE(f->BO()->Conturi()->locate(QStringLiteral("Symbol"), QStringLiteral("5121")));
+        return int(QDialog::Accepted);
+    });
+    QKeyEvent keypad7(QEvent::KeyPress, Qt::Key_7, Qt::KeypadModifier, QStringLiteral("7"));
+    QApplication::sendEvent(f->edCont, &keypad7);
+    EXPECT_TRUE(f->BO()->Fake()->fieldByName(QStringLiteral("IdCont"))->isNull());
+    f->btnCont->click();
+    EXPECT_EQ(searches, (QStringList{QStringLiteral("7"), QString()}));
+    EXPECT_EQ(f->BO()->Fake()->fieldByName(QStringLiteral("IdCont"))->asInteger(), account("5121"));
+    EXPECT_EQ(f->BO()->Fake()->fieldByName(QStringLiteral("Cont"))->asString(),
+              QStringLiteral("5121 - Conturi la banci in lei"));
+}
+
+PV_INSTANTIATE_DB_TEST(LedgerReportsTest);
