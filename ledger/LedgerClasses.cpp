@@ -6,6 +6,7 @@
 #include "ledger/BOLocatie.h"
 #include "ledger/FLocatie.h"
 #include "ledger/accounts/AccountPicker.h"
+#include "ledger/allocation/AllocationClasses.h"
 #include "ledger/accounts/BOAtributeCont.h"
 #include "ledger/accounts/FAtributeCont.h"
 #include "ledger/accounts/BOCont.h"
@@ -53,6 +54,7 @@ void RegisterLedgerClasses()
     RegisterClass<TFFDocumentDefinire>();
     RegisterNoteClasses();
     RegisterLedgerModelsClasses();
+    RegisterAllocationClasses();
 }
 
 } // namespace pv

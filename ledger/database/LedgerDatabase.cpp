@@ -5,6 +5,7 @@
 #include "database/SubsystemDatabase.h"
 #include "framework/documents/database/DocumentsDatabase.h"
 #include "ledger/database/AccountProcedures.h"
+#include "ledger/database/AllocationProcedures.h"
 #include "ledger/database/DocumentPosting.h"
 #include "ledger/database/ModelApplication.h"
 #include "ledger/database/UserDocuments.h"
@@ -44,6 +45,7 @@ void loadLedgerDemo(Connection& con)
     pv::ledger::loadAccountsDemo(con);
     pv::ledger::LoadNotesDemo(con);
     pv::ledger::loadPostingDemo(con);
+    pv::ledger::LoadAllocationDemo(con);
 }
 
 void registerLedgerProcedures()
@@ -54,6 +56,7 @@ void registerLedgerProcedures()
     pv::ledger::registerPostingProcedures();
     pv::ledger::registerModelProcedures();
     pv::ledger::registerUserDocumentProcedures();
+    pv::ledger::RegisterAllocationProcedures();
 }
 
 } // namespace
