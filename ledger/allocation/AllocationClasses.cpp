@@ -2,7 +2,9 @@
 
 #include "framework/data/ClassRegistry.h"
 #include "ledger/allocation/BOAlocareNoteContabile.h"
+#include "ledger/allocation/BOCompensare.h"
 #include "ledger/allocation/FAlocareNoteContabile.h"
+#include "ledger/allocation/FCompensare.h"
 
 namespace pv {
 
@@ -10,6 +12,8 @@ void RegisterAllocationClasses()
 {
     RegisterClass<TFBOAlocareNoteContabile>();
     RegisterClass<TFFAlocareNoteContabile>();
+    RegisterClass<TFBOCompensare>();
+    RegisterClass<TFFCompensare>();
 }
 
 } // namespace pv

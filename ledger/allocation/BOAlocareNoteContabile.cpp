@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "framework/data/DataModuleServices.h"
+#include "ledger/allocation/AllocationRows.h"
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/MessageHook.h"
@@ -17,38 +18,27 @@
 
 namespace pv {
 
+using namespace pv::allocation;
+
 namespace {
 
 // The kind of the allocation's financial document.
 constexpr int KindAlocare = -400040;
 
-ds::Field* F(ds::DataSet* d, const char* name) { return d->fieldByName(QLatin1String(name)); }
-
-bool hasRow(ds::DataSet* d) { return d && d->isActive() && !d->isEmpty(); }
-
-struct FlagScope {
+struct RereadFlag {
     bool& flag;
     bool previous;
-    FlagScope(bool& f, bool during) : flag(f), previous(f) { flag = during; }
-    ~FlagScope() { flag = previous; }
+    RereadFlag(bool& f, bool during) : flag(f), previous(f) { flag = during; }
+    ~RereadFlag() { flag = previous; }
 };
 
-void editRecord(ds::DataSet* d)
+void editHeader(ds::DataSet* d)
 {
     if (d->state() == ds::DataSetState::Browse)
         d->edit();
 }
 
 Money moneyField(ds::DataSet* d, const char* name) { return F(d, name)->asMoney(); }
-
-Money moneyOf(const QVariant& v)
-{
-    if (v.metaType() == QMetaType::fromType<Money>())
-        return v.value<Money>();
-    if (v.isNull())
-        return Money();
-    return Money::parse(v.toString()).value_or(Money::fromDouble(v.toDouble()));
-}
 
 } // namespace
 
@@ -156,7 +146,7 @@ void TFBOAlocareNoteContabile::AddForNote(int IdSpatiu, int IdAccountingNote)
     notes->open();
     if (notes->isEmpty())
         RaiseError(QStringLiteral("Nota contabila nu este un document financiar de alocat!"));
-    FlagScope adding(AddingForNote, true);
+    RereadFlag adding(AddingForNote, true);
     NoteToAllocate = IdAccountingNote;
     TFBOMasterDetail::BOManager_MD_OnAddMaster();
     Master()->post();
@@ -205,7 +195,7 @@ void TFBOAlocareNoteContabile::RecalcAvailable()
             allocated += moneyOf(d->value(row, F(d, "ValoareAlocata")));
     const Money available = moneyField(m, "ValoareNealocata") - allocated;
     if (F(m, "ValDisponibila")->isNull() || moneyField(m, "ValDisponibila") != available) {
-        editRecord(m);
+        editHeader(m);
         F(m, "ValDisponibila")->setAsMoney(available);
         m->post();
     }
@@ -370,7 +360,7 @@ void TFBOAlocareNoteContabile::GoToDetail()
         return;
     // What the other allocations of the payment note took may have changed
     // since the list was read.
-    FlagScope rereading(Rereading, true);
+    RereadFlag rereading(Rereading, true);
     TQivClientDataSet* one = Component<TQivClientDataSet>(QStringLiteral("qMasterOne"));
     one->close();
     if (one->params().isEmpty())
@@ -379,7 +369,7 @@ void TFBOAlocareNoteContabile::GoToDetail()
     one->paramByName(QStringLiteral("IdDocumentFinanciar")).value = F(m, "IdDocumentFinanciar")->value();
     one->open();
     if (!one->isEmpty() && F(one, "ValoareNealocata")->asMoney() != moneyField(m, "ValoareNealocata")) {
-        editRecord(m);
+        editHeader(m);
         F(m, "ValoareNealocata")->setValue(F(one, "ValoareNealocata")->value());
         m->post();
     }
@@ -422,7 +412,7 @@ void TFBOAlocareNoteContabile::Deconfirm()
         DataModuleRollbackTrans();
         throw;
     }
-    editRecord(m);
+    editHeader(m);
     F(m, "IsConfirmat")->setValue(0);
     F(m, "IsAlocat")->setValue(0);
     F(m, "DataConfirmare")->setValue(QVariant());
