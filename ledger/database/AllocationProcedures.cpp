@@ -476,8 +476,6 @@ void LoadAllocationDemo(Connection& con)
     con.execute(QStringLiteral("insert into _C_AccountingNote_AlocareXDoc (IdSpatiu, IdAlocare, IdDocumentFinanciar, "
                                "IdAccountingNoteDoc, ValoareAlocata) values (-1, :x, :id, :doc, 1190)"),
                 p);
-    // The demo allocates payments to notes.
-    con.execute(QStringLiteral("update _Initializari set Valoare = '1' where Nume = 'AlocarePlataNota'"));
 }
 
 } // namespace pv::ledger

@@ -25,6 +25,16 @@ namespace {
 
 class AllocationTest : public pv::test::ScreenTest {
 protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        // The installation allocates payments to notes (the command shows).
+        programConnection().execute(
+            QStringLiteral("update _Initializari set Valoare = '1' where Nume = 'AlocarePlataNota'"));
+    }
+
     TFBOAlocareNoteContabile* openAllocations()
     {
         auto* f = openScreen<TFFAlocareNoteContabile>(QStringLiteral("acAlocareNote"));
