@@ -6,6 +6,7 @@
 #include "ledger/BOLocatie.h"
 #include "ledger/FLocatie.h"
 #include "ledger/accounts/AccountPicker.h"
+#include "ledger/allocation/AllocationClasses.h"
 #include "ledger/accounts/BOAtributeCont.h"
 #include "ledger/accounts/FAtributeCont.h"
 #include "ledger/accounts/BOCont.h"
@@ -57,6 +58,7 @@ void RegisterLedgerClasses()
     RegisterLedgerModelsClasses();
     RegisterPeriodClasses();
     RegisterJournalsClasses();
+    RegisterAllocationClasses();
 }
 
 } // namespace pv

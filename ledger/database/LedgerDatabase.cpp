@@ -5,6 +5,7 @@
 #include "database/SubsystemDatabase.h"
 #include "framework/documents/database/DocumentsDatabase.h"
 #include "ledger/database/AccountProcedures.h"
+#include "ledger/database/AllocationProcedures.h"
 #include "ledger/database/DocumentPosting.h"
 #include "ledger/database/FormulaAttributes.h"
 #include "ledger/database/ModelApplication.h"
@@ -55,6 +56,7 @@ void loadLedgerDemo(Connection& con)
                                "ExecuteOrder, IsActiv) values (:Id, 'Inchidere venituri si cheltuieli', "
                                "'_C_Close_InchidereVenituriCheltuieli', 10, 1)"),
                 pv::db::params({{QStringLiteral("Id"), pv::ledger::NextCounterId(con, QStringLiteral("CloseAction"))}}));
+    pv::ledger::LoadAllocationDemo(con);
 }
 
 void registerLedgerProcedures()
@@ -67,6 +69,7 @@ void registerLedgerProcedures()
     pv::ledger::registerUserDocumentProcedures();
     pv::ledger::RegisterPeriodProcedures();
     pv::ledger::registerFormulaAttributeProcedures();
+    pv::ledger::RegisterAllocationProcedures();
 }
 
 } // namespace

@@ -1,0 +1,172 @@
+#include "ledger/allocation/FAlocareNoteContabile.h"
+
+#include <QAction>
+#include <QFormLayout>
+#include <QToolBar>
+
+#include "framework/data/FBODictionary.h"
+#include "framework/data/Resource.h"
+#include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FormHostServices.h"
+#include "ledger/LedgerForms.h"
+#include "ledger/allocation/BOAlocareNoteContabile.h"
+#include "ledger/allocation/FAlegereDocumentAlocare.h"
+#include "framework/data/QivClientDataSet.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DataSource.h"
+
+namespace pv {
+
+namespace {
+
+// Runs a step of a button; errors go to the application's error handling.
+void guarded(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (...) {
+        FormHostHandleError(std::current_exception());
+    }
+}
+
+} // namespace
+
+TFFAlocareNoteContabile::TFFAlocareNoteContabile(QObject* owner) : TFFMasterDetail(owner)
+{
+    dsDocumenteDoc = new wdg::DataSource(this);
+    dsDocumenteDoc->setObjectName(QStringLiteral("dsDocumenteDoc"));
+
+    QFormLayout* form = ledger::RecordForm(pnlDetaliuMaster());
+    ledger::AddEdit(form, dsMaster(), "edDataDocument", "DocumentDate", QStringLiteral("Data document"), true);
+    ledger::AddEdit(form, dsMaster(), "edNumarDocument", "DocumentNumber", QStringLiteral("Numar document"), true);
+    ledger::AddEdit(form, dsMaster(), "edTipDocument", "TipDocument", QStringLiteral("Tip document"), true);
+    ledger::AddEdit(form, dsMaster(), "edPartener", "Partener", QStringLiteral("Partener"), true);
+    ledger::AddEdit(form, dsMaster(), "edValDocument", "ValDocument", QStringLiteral("Valoare document"), true);
+    ledger::AddEdit(form, dsMaster(), "edValoareNealocata", "ValoareNealocata",
+                    QStringLiteral("Valoare disponibila pe document"), true);
+    ledger::AddEdit(form, dsMaster(), "edValDisponibila", "ValDisponibila",
+                    QStringLiteral("Valoare disponibila de alocat"), true);
+    chkAnulat = ledger::AddCheck(form, dsMaster(), "chkAnulat", "IsAnulat", QStringLiteral("Anulat"));
+    chkConfirmat = ledger::AddCheck(form, dsMaster(), "chkConfirmat", "IsConfirmat", QStringLiteral("Confirmat"));
+
+    const auto action = [this](const char* name, const QString& caption, const std::function<void()>& step) {
+        auto* a = new QAction(caption, this);
+        a->setObjectName(QLatin1String(name));
+        ToolBar2()->addAction(a);
+        connect(a, &QAction::triggered, this, [step] { guarded(step); });
+        return a;
+    };
+    acDeconfirmare = action("acDeconfirmare", QStringLiteral("Deconfirmare"), [this] {
+        if (TFBOAlocareNoteContabile* bo = Alocare()) {
+            bo->Deconfirm();
+            ShowDetailView();
+            UpdateStateControls();
+        }
+    });
+    acVeziNotaFin = action("acVeziNotaFin", QStringLiteral("Vezi nota doc fin"), [this] {
+        if (TFBOAlocareNoteContabile* bo = Alocare())
+            bo->ShowPaymentNote();
+    });
+    acVeziNota = action("acVeziNota", QStringLiteral("Vezi nota"), [this] {
+        if (TFBOAlocareNoteContabile* bo = Alocare())
+            bo->ShowInvoiceNote();
+    });
+    acNavigare = action("acNavigare", QStringLiteral("Navigare documente"), [this] { ShowDocumentMap(); });
+    acNavigare->setVisible(false);
+    acModifyDetail()->setVisible(false);
+
+    for (auto signal : {&wdg::DataSource::dataChanged, &wdg::DataSource::recordChanged, &wdg::DataSource::scrolled})
+        connect(dsMaster(), signal, this, &TFFAlocareNoteContabile::UpdateStateControls);
+    LoadClassResource(this, &staticMetaObject);
+}
+
+TFBOAlocareNoteContabile* TFFAlocareNoteContabile::Alocare() const
+{
+    return qobject_cast<TFBOAlocareNoteContabile*>(BO);
+}
+
+void TFFAlocareNoteContabile::FormCreate()
+{
+    TFFMasterDetail::FormCreate();
+    if (TFBOAlocareNoteContabile* bo = Alocare())
+        dsDocumenteDoc->setDataSet(bo->DocumenteDoc());
+    acModifyDetail()->setVisible(false);
+    UpdateStateControls();
+}
+
+void TFFAlocareNoteContabile::UpdateStateControls()
+{
+    TFBOAlocareNoteContabile* bo = Alocare();
+    ds::DataSet* m = bo ? bo->Master() : nullptr;
+    const bool has = m && m->isActive() && !m->isEmpty();
+    const bool saved = has && m->state() != ds::DataSetState::Insert
+                       && m->updateStatus() != ds::UpdateStatus::Inserted;
+    const bool confirmat = has && m->fieldByName(QStringLiteral("IsConfirmat"))->asInteger() == 1;
+    const bool anulat = has && m->fieldByName(QStringLiteral("IsAnulat"))->asInteger() == 1;
+    chkAnulat->setVisible(saved);
+    chkAnulat->setEnabled(!confirmat && !anulat);
+    chkConfirmat->setEnabled(!anulat && !confirmat && bo && bo->RightsLevel() >= 2);
+    acDeconfirmare->setVisible(confirmat && !anulat && InDetailView);
+}
+
+TFFAlegereDocumentAlocare* TFFAlocareNoteContabile::Chooser()
+{
+    TFBOAlocareNoteContabile* bo = Alocare();
+    if (!m_chooser && bo) {
+        m_chooser = new TFFAlegereDocumentAlocare(this);
+        m_chooser->OnAddValue = [bo](Money v) { bo->AddValue(v); };
+        m_chooser->OnRefresh = [bo] { bo->ReloadInvoices(); };
+        m_chooser->OnAddAll = [bo] { bo->AddAll(); };
+        m_chooser->OnAddFifo = [bo] { bo->AddFifo(); };
+        m_chooser->OnDelete = [this] { DeleteDetail(); };
+        m_chooser->OnShowDetail = nullptr; // "Vezi detaliu" shows nothing
+        m_chooser->Bind(dsDocumenteDoc, dsDetail(), dsMaster());
+    }
+    return m_chooser;
+}
+
+void TFFAlocareNoteContabile::AddDetail()
+{
+    TFBOAlocareNoteContabile* bo = Alocare();
+    if (!bo || !bo->CanInsertDetail())
+        return;
+    TFFAlegereDocumentAlocare* chooser = Chooser();
+    bo->ReloadInvoices();
+    chooser->RefreshAvailable();
+    RunModal(*chooser);
+}
+
+void TFFAlocareNoteContabile::OpenDocument(int IdSpatiu, int IdDocument)
+{
+    // Opened for one payment note: its allocations, or a new one.
+    resize(1100, 770);
+    TFFBusinessForm::OpenDocument(IdSpatiu, IdDocument);
+    OpenedOnOneDocument = true;
+    TFBOAlocareNoteContabile* bo = Alocare();
+    if (!bo)
+        return;
+    if (!bo->Master()->isEmpty()) {
+        ShowListView();
+        return;
+    }
+    bo->AddForNote(IdSpatiu, IdDocument);
+    ShowDetailView();
+    bo->InDetail = true;
+    UpdateStateControls();
+    AddDetail();
+}
+
+void TFFAlocareNoteContabile::ShowDocumentMap()
+{
+    TFBOAlocareNoteContabile* bo = Alocare();
+    ds::DataSet* m = bo ? bo->Master() : nullptr;
+    if (!m || !m->isActive() || m->isEmpty() || !FBODictionary())
+        return;
+    FBODictionary()->ShowDocumentMap(m->fieldByName(QStringLiteral("IdSpatiu"))->asInteger(),
+                                     m->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger(),
+                                     QStringLiteral("DF"), 0, 0);
+}
+
+} // namespace pv

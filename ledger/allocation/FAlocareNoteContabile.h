@@ -1,0 +1,49 @@
+#pragma once
+// "Alocare documente": the allocations (list), the page of one (the payment
+// note's data, what is available, "Anulat" / "Confirmat") and its lines.
+// Lines are added through the chooser "Documente de alocat" and removed
+// with "Sterge"; both save at once. Opened for one payment note (from the
+// note screen), it lists that note's allocations or, when it has none,
+// makes one and opens the chooser.
+
+#include "framework/forms/FMasterDetail.h"
+
+class QAction;
+
+namespace pv {
+
+namespace wdg {
+class DBCheckBox;
+}
+class TFBOAlocareNoteContabile;
+class TFFAlegereDocumentAlocare;
+
+class TFFAlocareNoteContabile : public TFFMasterDetail {
+    Q_OBJECT
+
+public:
+    explicit TFFAlocareNoteContabile(QObject* owner = nullptr);
+
+    TFBOAlocareNoteContabile* Alocare() const;
+    // The chooser, made on first use.
+    TFFAlegereDocumentAlocare* Chooser();
+
+    wdg::DataSource* dsDocumenteDoc = nullptr;
+    wdg::DBCheckBox* chkConfirmat = nullptr;
+    wdg::DBCheckBox* chkAnulat = nullptr;
+    QAction* acDeconfirmare = nullptr;
+    QAction* acVeziNotaFin = nullptr;
+    QAction* acVeziNota = nullptr;
+    QAction* acNavigare = nullptr;
+
+    void FormCreate() override;
+    void AddDetail() override;
+    void OpenDocument(int IdSpatiu, int IdDocument) override;
+    void ShowDocumentMap() override;
+    void UpdateStateControls();
+
+private:
+    TFFAlegereDocumentAlocare* m_chooser = nullptr;
+};
+
+} // namespace pv

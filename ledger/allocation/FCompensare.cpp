@@ -1,0 +1,97 @@
+#include "ledger/allocation/FCompensare.h"
+
+#include <QFormLayout>
+
+#include "framework/data/QivClientDataSet.h"
+#include "framework/data/Resource.h"
+#include "framework/forms/DataSetViewers.h"
+#include "ledger/LedgerForms.h"
+#include "ledger/allocation/BOCompensare.h"
+#include "ledger/allocation/FCompensareAdd.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DataSource.h"
+
+namespace pv {
+
+TFFCompensare::TFFCompensare(QObject* owner) : TFFMasterDetail(owner)
+{
+    dsParteneri = new wdg::DataSource(this);
+    dsParteneri->setObjectName(QStringLiteral("dsParteneri"));
+    dsValute = new wdg::DataSource(this);
+    dsValute->setObjectName(QStringLiteral("dsValute"));
+    dsDeAlocat = new wdg::DataSource(this);
+    dsDeAlocat->setObjectName(QStringLiteral("dsDeAlocat"));
+
+    QFormLayout* form = ledger::RecordForm(pnlDetaliuMaster());
+    AddDate(form, dsMaster(), "edData", "Data", QStringLiteral("Data"));
+    ledger::AddEdit(form, dsMaster(), "edNumar", "Numar", QStringLiteral("Numar"), true);
+    ledger::AddLookup(form, dsMaster(), "cbPartener", "IdPartener", QStringLiteral("Partener"), dsParteneri,
+                      QStringLiteral("IdFirma"), QStringLiteral("PartenerCF"));
+    ledger::AddLookup(form, dsMaster(), "cbValuta", "IdValuta", QStringLiteral("Valuta"), dsValute,
+                      QStringLiteral("IdValuta"), QStringLiteral("Nume"));
+    AddNumber(form, dsMaster(), "edCurs", "ExchangeRate", QStringLiteral("Curs"));
+    ledger::AddEdit(form, dsMaster(), "edComment", "Comment", QStringLiteral("Comentariu"));
+    AddNumber(form, dsMaster(), "edValoare", "Valoare", QStringLiteral("Valoare"), true);
+    chkAnulat = ledger::AddCheck(form, dsMaster(), "chkAnulat", "IsAnulat", QStringLiteral("Anulat"));
+    chkConfirmat = ledger::AddCheck(form, dsMaster(), "chkConfirmat", "IsConfirmat", QStringLiteral("Confirmat"));
+    acModifyDetail()->setVisible(false);
+
+    for (auto signal : {&wdg::DataSource::dataChanged, &wdg::DataSource::recordChanged, &wdg::DataSource::scrolled})
+        connect(dsMaster(), signal, this, &TFFCompensare::UpdateStateControls);
+    LoadClassResource(this, &staticMetaObject);
+}
+
+TFBOCompensare* TFFCompensare::Compensare() const { return qobject_cast<TFBOCompensare*>(BO); }
+
+void TFFCompensare::FormCreate()
+{
+    TFFMasterDetail::FormCreate();
+    acModifyDetail()->setVisible(false);
+    TFBOCompensare* bo = Compensare();
+    if (!bo)
+        return;
+    dsParteneri->setDataSet(bo->Component<ds::DataSet>(QStringLiteral("Parteneri")));
+    dsValute->setDataSet(bo->Component<ds::DataSet>(QStringLiteral("Valute")));
+    dsDeAlocat->setDataSet(bo->spDeAlocat());
+    UpdateStateControls();
+}
+
+void TFFCompensare::UpdateStateControls()
+{
+    TFBOCompensare* bo = Compensare();
+    ds::DataSet* m = bo ? bo->Master() : nullptr;
+    const bool has = m && m->isActive() && !m->isEmpty();
+    const bool saved = has && m->state() != ds::DataSetState::Insert
+                       && m->updateStatus() != ds::UpdateStatus::Inserted;
+    const bool confirmat = has && m->fieldByName(QStringLiteral("IsConfirmat"))->asInteger() == 1;
+    const bool anulat = has && m->fieldByName(QStringLiteral("IsAnulat"))->asInteger() == 1;
+    chkAnulat->setVisible(saved);
+    chkAnulat->setEnabled(!confirmat && !anulat);
+    chkConfirmat->setEnabled(!anulat && !confirmat && bo && bo->RightsLevel() >= 2);
+}
+
+TFFCompensareAdd* TFFCompensare::Chooser()
+{
+    TFBOCompensare* bo = Compensare();
+    if (!m_chooser && bo) {
+        m_chooser = new TFFCompensareAdd(this);
+        m_chooser->OnAddDocument = [bo] { bo->AddDocument(); };
+        m_chooser->OnAddClosing = [bo] { bo->AddClosingDocument(); };
+        m_chooser->Bind(dsDeAlocat);
+    }
+    return m_chooser;
+}
+
+void TFFCompensare::AddDetail()
+{
+    TFBOCompensare* bo = Compensare();
+    if (!bo || !bo->CanInsertDetail())
+        return;
+    TFFCompensareAdd* chooser = Chooser();
+    bo->ReloadInvoices();
+    RunModal(*chooser);
+}
+
+} // namespace pv

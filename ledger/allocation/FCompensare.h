@@ -1,0 +1,40 @@
+#pragma once
+// "Compensare facturi": the compensations (list), the page of one (date,
+// number, partner, currency, rate, comment, the signed total,
+// "Anulat" / "Confirmat") and its invoice lines, added through the chooser
+// "Adaugare documente " and removed with "Sterge"; both save at once.
+
+#include "framework/forms/FMasterDetail.h"
+
+namespace pv {
+
+namespace wdg {
+class DBCheckBox;
+}
+class TFBOCompensare;
+class TFFCompensareAdd;
+
+class TFFCompensare : public TFFMasterDetail {
+    Q_OBJECT
+
+public:
+    explicit TFFCompensare(QObject* owner = nullptr);
+
+    TFBOCompensare* Compensare() const;
+    TFFCompensareAdd* Chooser();
+
+    wdg::DataSource* dsParteneri = nullptr;
+    wdg::DataSource* dsValute = nullptr;
+    wdg::DataSource* dsDeAlocat = nullptr;
+    wdg::DBCheckBox* chkConfirmat = nullptr;
+    wdg::DBCheckBox* chkAnulat = nullptr;
+
+    void FormCreate() override;
+    void AddDetail() override;
+    void UpdateStateControls();
+
+private:
+    TFFCompensareAdd* m_chooser = nullptr;
+};
+
+} // namespace pv

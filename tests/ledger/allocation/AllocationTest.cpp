@@ -1,0 +1,276 @@
+// Allocating payment notes to invoice notes, on the demo company and both
+// engines: FIFO as a table of cases (including the walk that meets an
+// invoice the allocation already has), a value above what is available,
+// the posting inside the save and its reversal, and a posting refused by
+// the database rolling the whole save back.
+#include <gtest/gtest.h>
+
+#include <QMap>
+
+#include "framework/data/MessageHook.h"
+#include "framework/data/QivClientDataSet.h"
+#include "framework/data/QivError.h"
+#include "ledger/allocation/BOAlocareNoteContabile.h"
+#include "ledger/allocation/FAlocareNoteContabile.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "tests/ledger/allocation/AllocationFixture.h"
+#include "tests/support/ScreenTest.h"
+
+using namespace pv;
+using pv::test::moneyOf;
+using pv::test::PartnerNotes;
+
+namespace {
+
+class AllocationTest : public pv::test::ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        // The installation allocates payments to notes (the command shows).
+        programConnection().execute(
+            QStringLiteral("update _Initializari set Valoare = '1' where Nume = 'AlocarePlataNota'"));
+    }
+
+    TFBOAlocareNoteContabile* openAllocations()
+    {
+        auto* f = openScreen<TFFAlocareNoteContabile>(QStringLiteral("acAlocareNote"));
+        return f ? f->Alocare() : nullptr;
+    }
+
+    // The saved lines of an allocation: invoice note -> value.
+    QMap<int, qint64> savedLines(TFBOAlocareNoteContabile* bo)
+    {
+        QMap<int, qint64> out;
+        const auto rs = programConnection().select(
+            QStringLiteral("select IdAccountingNoteDoc, ValoareAlocata from _C_AccountingNote_AlocareXDoc "
+                           "where IdSpatiu = :s and IdDocumentFinanciar = :id"),
+            db::params({{QStringLiteral("s"), bo->Master()->fieldByName(QStringLiteral("IdSpatiu"))->value()},
+                        {QStringLiteral("id"),
+                         bo->Master()->fieldByName(QStringLiteral("IdDocumentFinanciar"))->value()}}));
+        for (const auto& r : rs.rows)
+            out.insert(r[0].toInt(), moneyOf(r[1]).raw() / Money::Scale);
+        return out;
+    }
+
+    static void choose(TFBOAlocareNoteContabile* bo, int invoice)
+    {
+        ASSERT_TRUE(bo->DocumenteDoc()->locate(QStringLiteral("IdAccountingNote"), invoice));
+    }
+
+    static Money available(TFBOAlocareNoteContabile* bo)
+    {
+        return bo->Master()->fieldByName(QStringLiteral("ValDisponibila"))->asMoney();
+    }
+
+    static QString errorOf(const std::function<void()>& step)
+    {
+        try {
+            step();
+        } catch (const EQivException& e) {
+            return e.message();
+        }
+        return QString();
+    }
+};
+
+struct FifoCase {
+    const char* name;
+    qint64 payment;
+    QList<qint64> invoices;  // in date order
+    int before = -1;         // an invoice given a line before the walk
+    qint64 beforeValue = 0;
+    QList<qint64> expected;  // saved value per invoice after the walk, 0: none
+    qint64 available = 0;
+    const char* error = "";  // the start of the message, empty: none
+};
+
+} // namespace
+
+TEST_P(AllocationTest, FifoWalksTheInvoicesInOrderAndSaysWhatItKeptWhenItMeetsAnAllocatedOne)
+{
+    TFBOAlocareNoteContabile* bo = openAllocations();
+    ASSERT_NE(bo, nullptr);
+    const QList<FifoCase> cases{
+        {"whole invoices, then part of the next", 1500, {1000, 800}, -1, 0, {1000, 500}, 0},
+        {"less than the first rest", 300, {1000, 800}, -1, 0, {300, 0}, 0},
+        {"more than every invoice", 3000, {1000, 800}, -1, 0, {1000, 800}, 1200},
+        {"the first invoice already has a line: nothing saved", 1500, {1000, 800}, 0, 200, {200, 0}, 1300,
+         "Documentul T3-0 a mai fost alocat in documentul curent! Alocarea FIFO nu a salvat nicio linie."},
+        {"a later invoice already has a line: what came before is saved", 2000, {1000, 800, 500}, 1, 100,
+         {1000, 100, 0}, 900,
+         "Documentul T4-1 a mai fost alocat in documentul curent! Alocarea FIFO a salvat cele 1 linii de dinaintea "
+         "lui."},
+    };
+    for (int i = 0; i < cases.size(); ++i) {
+        const FifoCase& c = cases[i];
+        SCOPED_TRACE(c.name);
+        PartnerNotes notes(programConnection(), 9600 + i);
+        const int payment = notes.supplierPayment(QStringLiteral("OP-T%1").arg(i), 20, c.payment);
+        QList<int> invoices;
+        for (int k = 0; k < c.invoices.size(); ++k)
+            invoices << notes.supplierInvoice(QStringLiteral("T%1-%2").arg(i).arg(k), k, c.invoices[k]);
+
+        bo->AddForNote(-1, payment);
+        EXPECT_EQ(available(bo), Money::fromInt(c.payment));
+        if (c.before >= 0) {
+            choose(bo, invoices[c.before]);
+            bo->AddValue(Money::fromInt(c.beforeValue));
+        }
+        bo->DocumenteDoc()->last(); // the walk starts from the first invoice wherever the list stands
+        EXPECT_EQ(errorOf([&] { bo->AddFifo(); }), QString::fromUtf8(c.error));
+
+        const QMap<int, qint64> saved = savedLines(bo);
+        for (int k = 0; k < invoices.size(); ++k)
+            EXPECT_EQ(saved.value(invoices[k]), c.expected[k]) << "invoice " << k;
+        EXPECT_EQ(available(bo), Money::fromInt(c.available));
+        // What the client shows is what the database holds.
+        EXPECT_FALSE(bo->HasChanges());
+        EXPECT_EQ(bo->Detail()->recordCount(), saved.size());
+        bo->GoToMaster();
+    }
+}
+
+TEST_P(AllocationTest, AValueIsCheckedAgainstTheRestAndCappedByWhatIsAvailable)
+{
+    TFBOAlocareNoteContabile* bo = openAllocations();
+    ASSERT_NE(bo, nullptr);
+    PartnerNotes notes(programConnection(), 9701);
+    const int payment = notes.supplierPayment(QStringLiteral("OP-1"), 10, 500);
+    const int first = notes.supplierInvoice(QStringLiteral("F-1"), 1, 400);
+    const int second = notes.supplierInvoice(QStringLiteral("F-2"), 2, 1000);
+    const int third = notes.supplierInvoice(QStringLiteral("F-3"), 4, 80);
+    // A customer invoice of the same partner is not offered to a payment.
+    notes.customerInvoice(QStringLiteral("FC-1"), 3, 700);
+
+    // A note that is no payment cannot be allocated.
+    EXPECT_EQ(errorOf([&] { bo->AddForNote(-1, first); }),
+              QStringLiteral("Nota contabila nu este un document financiar de alocat!"));
+    bo->AddForNote(-1, payment);
+    EXPECT_EQ(bo->DocumenteDoc()->recordCount(), 3);
+
+    choose(bo, first);
+    EXPECT_EQ(errorOf([&] { bo->AddValue(Money::fromInt(401)); }),
+              QStringLiteral("Valoarea alocata nu trebuie sa depaseasca restul de plata!"));
+    bo->AddValue(Money::fromInt(150));
+    choose(bo, first);
+    EXPECT_EQ(errorOf([&] { bo->AddValue(Money::fromInt(10)); }),
+              QStringLiteral("Acest document a a mai fost alocat in documentul curent!"));
+    // Within the second invoice's rest but above what is left: the rest of
+    // the payment is stored.
+    choose(bo, second);
+    bo->AddValue(Money::fromInt(900));
+    EXPECT_EQ(savedLines(bo), (QMap<int, qint64>{{first, 150}, {second, 350}}));
+    EXPECT_EQ(available(bo), Money());
+    // Nothing left: no empty line is stored.
+    choose(bo, third);
+    EXPECT_EQ(errorOf([&] { bo->AddValue(Money::fromInt(1)); }),
+              QStringLiteral("Nu mai exista valoare disponibila de alocat!"));
+    EXPECT_EQ(bo->Detail()->recordCount(), 2);
+
+    // Removing a line gives its value back at once.
+    ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdAccountingNoteDoc"), second));
+    bo->DeleteDetail();
+    EXPECT_EQ(savedLines(bo), (QMap<int, qint64>{{first, 150}}));
+    EXPECT_EQ(available(bo), Money::fromInt(350));
+    EXPECT_FALSE(bo->HasChanges());
+}
+
+TEST_P(AllocationTest, ConfirmingPostsInsideTheSaveAndDeconfirmingTakesItBack)
+{
+    TFBOAlocareNoteContabile* bo = openAllocations();
+    ASSERT_NE(bo, nullptr);
+    auto& con = programConnection();
+    PartnerNotes notes(con, 9702);
+    // A cash-basis invoice: its VAT waits on 4428 until it is paid.
+    const int invoice = notes.note(QStringLiteral("F-TVA"), 1, {{"371", "401.00001", 1000}, {"4428", "401.00001", 190}});
+    const int payment = notes.supplierPayment(QStringLiteral("OP-2"), 5, 595);
+    bo->AddForNote(-1, payment);
+    choose(bo, invoice);
+    bo->AddAll();
+    EXPECT_EQ(savedLines(bo), (QMap<int, qint64>{{invoice, 595}}));
+
+    ds::DataSet* m = bo->Master();
+    const int id = m->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger();
+    const QString vatNote = QStringLiteral(
+        "select D.DebitValue from _C_AccountingNoteDetail D "
+        "inner join _C_AccountingNote_All N on N.IdSpatiu = D.IdSpatiu and N.IdAccountingNote = D.IdAccountingNote "
+        "inner join _C_DocXDocument X on X.IdDoc = N.IdDoc "
+        "inner join _C_Account A on A.IdAccount = D.IdDebitAccount "
+        "inner join _C_Account C on C.IdAccount = D.IdCreditAccount "
+        "where X.IdDocumentFinanciar = %1 and A.Symbol = '4426' and C.Symbol = '4428'").arg(id);
+    const QString marks = QStringLiteral("select count(*) from _C_AccountingNoteDetailSursa where Tip = 'Alocare' "
+                                         "and IdDocumentSursa = %1").arg(id);
+    m->edit();
+    m->fieldByName(QStringLiteral("IsConfirmat"))->setValue(1);
+    m->post();
+    bo->Save();
+    // Half the invoice is paid: half its VAT becomes due.
+    ASSERT_EQ(rows(vatNote).size(), 1);
+    EXPECT_EQ(moneyOf(scalar(vatNote)), Money::fromInt(95));
+    EXPECT_EQ(scalar(marks).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select IsAlocat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(id))
+                  .toInt(),
+              1);
+    // A confirmed allocation takes no more lines.
+    EXPECT_FALSE(bo->CanInsertDetail());
+
+    pv::ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    bo->Deconfirm();
+    EXPECT_TRUE(rows(vatNote).isEmpty());
+    EXPECT_EQ(scalar(marks).toInt(), 0);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(id))
+            .toInt(),
+        0);
+    EXPECT_TRUE(bo->CanInsertDetail());
+}
+
+TEST_P(AllocationTest, APostingRefusedByTheDatabaseRollsTheWholeSaveBack)
+{
+    TFBOAlocareNoteContabile* bo = openAllocations();
+    ASSERT_NE(bo, nullptr);
+    auto& con = programConnection();
+    PartnerNotes notes(con, 9703);
+    const int invoice = notes.supplierInvoice(QStringLiteral("F-9"), 1, 1000);
+    const int payment = notes.supplierPayment(QStringLiteral("OP-9"), 5, 1000);
+    bo->AddForNote(-1, payment);
+    choose(bo, invoice);
+    bo->AddAll();
+    ds::DataSet* m = bo->Master();
+    const int id = m->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger();
+    // Meanwhile another user's allocation took part of the same invoice.
+    const int other = notes.supplierPayment(QStringLiteral("OP-10"), 6, 300);
+    con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, IsConfirmat, "
+                               "ValDocument) values (-1, 987654, 0, 0, 300)"));
+    con.execute(QStringLiteral("insert into _C_AccountingNote_Alocare (IdSpatiu, IdDocumentFinanciar, "
+                               "IdAccountingNoteFin) values (-1, 987654, %1)").arg(other));
+    con.execute(QStringLiteral("insert into _C_AccountingNote_AlocareXDoc (IdSpatiu, IdAlocare, IdDocumentFinanciar, "
+                               "IdAccountingNoteDoc, ValoareAlocata) values (-1, 987654, 987654, %1, 300)")
+                    .arg(invoice));
+
+    m->edit();
+    m->fieldByName(QStringLiteral("IsConfirmat"))->setValue(1);
+    m->post();
+    EXPECT_EQ(errorOf([&] {
+                  try {
+                      bo->Save();
+                  } catch (const pv::db::DbError& e) {
+                      throw EQivException(e.message());
+                  }
+              }),
+              QStringLiteral("Valoarea alocata depaseste restul de plata al documentului F-9!"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(id))
+            .toInt(),
+        0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_AccountingNoteDetailSursa where IdDocumentSursa = %1")
+                         .arg(id))
+                  .toInt(),
+              0);
+}
+
+PV_INSTANTIATE_DB_TEST(AllocationTest);
