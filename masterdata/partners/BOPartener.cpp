@@ -6,9 +6,11 @@
 #include "framework/data/FBODictionary.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "framework/data/UtilCNP.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/forms/DataSetViewers.h"
+#include "masterdata/partners/FMergePartener.h"
 #include "masterdata/partners/FiscalCode.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -36,6 +38,13 @@ void TFBOPartener::DataModuleCreate()
     const bool super = FBODictionary() && FBODictionary()->SuperMode;
     Master()->params().set(QStringLiteral("IsSuperMode"), super ? 1 : 0);
     m_listSQL = qMaster()->SQL().join(QLatin1Char('\n'));
+    // Reading the list again forgets the merge choice it showed.
+    ds::DataSet::Event after = Master()->afterOpen;
+    Master()->afterOpen = [this, after](ds::DataSet& d) {
+        m_mergeChoiceMade = false;
+        if (after)
+            after(d);
+    };
 }
 
 // ------------------------------------------------------------------ one partner
@@ -93,6 +102,92 @@ void TFBOPartener::FilterTowns()
     const QVariant judet = F(Master(), "IdJudet")->value();
     o->setFilter(QStringLiteral("IdJudet = %1").arg(judet.isNull() ? -3 : judet.toLongLong()));
     o->setFiltered(true);
+}
+
+// ------------------------------------------------------------------ merge
+
+namespace {
+
+void Reread(ds::DataSet* d)
+{
+    d->close();
+    d->open();
+}
+
+} // namespace
+
+void TFBOPartener::ChooseMergeSource(int IdFirma)
+{
+    m_mergeSource = IdFirma;
+    ds::DataSet* d = Set("qSursa");
+    Reread(d);
+    d->locate(QStringLiteral("IdFirma"), IdFirma);
+    m_mergeChoiceMade = true;
+}
+
+void TFBOPartener::ChooseMergeDestination(int IdFirma)
+{
+    m_mergeDestination = IdFirma;
+    ds::DataSet* d = Set("qDestinatie");
+    Reread(d);
+    d->locate(QStringLiteral("IdFirma"), IdFirma);
+    m_mergeChoiceMade = true;
+}
+
+void TFBOPartener::TransferPartner(const QVariant& Source, const QVariant& Destination)
+{
+    if (Source.isNull())
+        RaiseError(QStringLiteral("Alegeti firma sursa!"));
+    if (Destination.isNull())
+        RaiseError(QStringLiteral("Alegeti firma destinatie!"));
+    if (Source.toInt() == Destination.toInt())
+        RaiseError(QStringLiteral("Alegeti sursa diferita de destinatie!"));
+    MergePartners(Source.toInt(), Destination.toInt());
+    TranslatedMessageDlg(QStringLiteral("S-au transferat documentele pe partenerul destinatie!"));
+}
+
+std::unique_ptr<TFFMergePartener> TFBOPartener::MakeMergeDialog()
+{
+    ds::DataSet* source = Set("qSursa");
+    ds::DataSet* destination = Set("qDestinatie");
+    for (ds::DataSet* d : {source, destination})
+        if (!d->isActive())
+            d->open();
+    auto dialog = std::make_unique<TFFMergePartener>(source, destination);
+    dialog->OnTransfer = [this, source, destination] {
+        auto current = [](ds::DataSet* d) {
+            return d->isEmpty() ? QVariant() : d->fieldByName(QStringLiteral("IdFirma"))->value();
+        };
+        try {
+            TransferPartner(current(source), current(destination));
+        } catch (const EAbort&) {
+            return;
+        } catch (const std::exception& e) {
+            ShowMessage(QString::fromUtf8(e.what()), MessageKind::Error);
+            return;
+        }
+        // The source is gone: both lists are read again; the dialog stays.
+        Reread(destination);
+        Reread(source);
+    };
+    return dialog;
+}
+
+void TFBOPartener::ShowMergeDialog() { MakeMergeDialog()->exec(); }
+
+void TFBOPartener::MergePartners(int Source, int Destination)
+{
+    if (TranslatedMessageDlg(
+            QStringLiteral("Doriti sa stergeti partenerul sursa si sa treceti tranzactiile pe partenerul destinatie?"),
+            MessageKind::Confirmation, MessageButtons::YesNo)
+        != MessageButton::Yes)
+        Abort();
+    db::Params p;
+    p.set(QStringLiteral("@IdPartenerSource"), Source);
+    p.set(QStringLiteral("@IdPartenerDest"), Destination);
+    DataModuleTransactionScope tran;
+    RequireProgramConnection().callProcedure(QStringLiteral("_DoPartnerMerge"), p);
+    tran.commit();
 }
 
 // ------------------------------------------------------------------ master rules

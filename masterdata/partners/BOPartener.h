@@ -5,9 +5,13 @@
 // supplier and client terms, bank accounts and VAT periods, all written by
 // one save.
 
+#include <memory>
+
 #include "framework/data/BOMaster.h"
 
 namespace pv {
+
+class TFFMergePartener;
 
 class TFBOPartener : public TFBOMaster {
     Q_OBJECT
@@ -53,6 +57,22 @@ public:
     int TaxAuthorityTries = 6;
     int TaxAuthorityPauseMs = 500;
 
+    // Merge of two partners: the card's list marks the chosen source and
+    // destination (until the list is read again); the dialog starts on
+    // them; the transfer moves everything of the source onto the
+    // destination and deletes the source (_DoPartnerMerge).
+    void ChooseMergeSource(int IdFirma);
+    void ChooseMergeDestination(int IdFirma);
+    int MergeSourceId() const { return m_mergeSource; }
+    int MergeDestinationId() const { return m_mergeDestination; }
+    bool MergeChoiceMade() const { return m_mergeChoiceMade; }
+    Q_INVOKABLE void ShowMergeDialog();
+    // The dialog ShowMergeDialog shows, wired to this object.
+    std::unique_ptr<TFFMergePartener> MakeMergeDialog();
+    void TransferPartner(const QVariant& Source, const QVariant& Destination);
+    // Asks first; runs the merge in one transaction.
+    void MergePartners(int Source, int Destination);
+
     Q_INVOKABLE void BOManager_M_OnPutMasterId();
     Q_INVOKABLE void BOManager_M_OnCheckMaster();
     Q_INVOKABLE void BOManagerInitializeDictionary();
@@ -85,6 +105,9 @@ protected:
 private:
     void syncDetail(ds::DataSet* detail);
     QString m_listSQL; // the list's text as the resource gives it
+    int m_mergeSource = 0;
+    int m_mergeDestination = 0;
+    bool m_mergeChoiceMade = false;
 };
 
 } // namespace pv

@@ -1,6 +1,8 @@
 #include "masterdata/partners/FPartener.h"
 
 #include <QAction>
+#include <QColor>
+#include <QToolBar>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -144,6 +146,51 @@ TFFPartener::TFFPartener(QObject* owner) : TFFMasterEx(owner)
         grids->addWidget(g);
     }
     grid->addLayout(grids, row, 0, 1, 4);
+
+    // The merge of two partners: choices on the list's pop-up, marked on
+    // the list (the source red, the destination green) until it is read
+    // again; "Muta partener" on the tool bar.
+    QObject* list = findChild<QObject*>(QStringLiteral("ActionList1"));
+    m_acSursa = makeAction(list, QStringLiteral("acAlegePartenerSursa"), QStringLiteral("Alege partener sursa pentru mutare"));
+    m_acDestinatie = makeAction(list, QStringLiteral("acAlegepartenerDestinatie"),
+                                QStringLiteral("Alege partener destinatie pentru mutare"));
+    m_acMuta = makeAction(list, QStringLiteral("acMutaPartener"), QStringLiteral("Muta partener"));
+    const auto choose = [this](void (TFBOPartener::*step)(int)) {
+        return [this, step] {
+            RunShowingErrors([this, step] {
+                TFBOPartener* bo = BOPartener();
+                ds::DataSet* m = bo ? bo->Master() : nullptr;
+                if (!m || m->isEmpty())
+                    return;
+                (bo->*step)(m->fieldByName(QStringLiteral("IdFirma"))->asInteger());
+                DBGrid1()->viewport()->update();
+            });
+        };
+    };
+    connect(m_acSursa, &QAction::triggered, this, choose(&TFBOPartener::ChooseMergeSource));
+    connect(m_acDestinatie, &QAction::triggered, this, choose(&TFBOPartener::ChooseMergeDestination));
+    connect(m_acMuta, &QAction::triggered, this, [this] {
+        RunShowingErrors([this] {
+            if (TFBOPartener* bo = BOPartener())
+                bo->ShowMergeDialog();
+        });
+    });
+    DBGrid1()->setContextMenuPolicy(Qt::ActionsContextMenu);
+    DBGrid1()->addActions({m_acSursa, m_acDestinatie});
+    if (ToolBar2())
+        ToolBar2()->addAction(m_acMuta);
+    DBGrid1()->setCellStyleHook([this](const wdg::GridCell& cell, wdg::CellStyle& style) {
+        TFBOPartener* bo = BOPartener();
+        wdg::GridColumn* column = cell.gridColumn();
+        if (!bo || !bo->MergeChoiceMade() || !column
+            || column->fieldName().compare(QLatin1String("Nume"), Qt::CaseInsensitive) != 0)
+            return;
+        const int id = cell.value(QStringLiteral("IdFirma")).toInt();
+        if (id != 0 && id == bo->MergeSourceId())
+            style.background = QColor(0xff, 0xc0, 0xc0);
+        else if (id != 0 && id == bo->MergeDestinationId())
+            style.background = QColor(0xc0, 0xf0, 0xc0);
+    });
     LoadClassResource(this, &staticMetaObject);
 }
 

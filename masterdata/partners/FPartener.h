@@ -55,11 +55,20 @@ public:
     // The button beside "Cod fiscal": disabled while the look-up runs.
     void CodFiscalClick();
 
+    // The list's pop-up: the current partner as the merge's source or
+    // destination (marked on the list); "Muta partener" shows the dialog.
+    QAction* acAlegePartenerSursa() const { return m_acSursa; }
+    QAction* acAlegepartenerDestinatie() const { return m_acDestinatie; }
+    QAction* acMutaPartener() const { return m_acMuta; }
+
     QVariantList AddPartner() override;
     QVariantList EditPartner(const QVariantList& Ids) override;
 
 private:
     QPushButton* m_btnCodFiscal = nullptr;
+    QAction* m_acSursa = nullptr;
+    QAction* m_acDestinatie = nullptr;
+    QAction* m_acMuta = nullptr;
     wdg::DataSource* m_dsJudet = nullptr;
     wdg::DataSource* m_dsOras = nullptr;
     wdg::DataSource* m_dsTara = nullptr;
