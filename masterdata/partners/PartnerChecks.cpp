@@ -76,6 +76,13 @@ void TFBOParteneriAnaf::BOManagerInitializeDictionary()
     m_resumeAt = -1;
 }
 
+void TFBOParteneriAnaf::MasterBeforePost(ds::DataSet* DataSet)
+{
+    // Each save of a row writes a result row of its own: a fresh key for
+    // every post, so a row changed again after a save never reuses one.
+    DataSet->fieldByName(QStringLiteral("idfirmaanaf"))->setValue(GetNextId(QStringLiteral("FirmaXAnaf")));
+}
+
 void TFBOParteneriAnaf::ClassifyPage(const QString& PageText, const QString& Code)
 {
     ds::DataSet* m = Master();

@@ -56,6 +56,9 @@ public:
     void ClassifyPage(const QString& PageText, const QString& Code);
 
     Q_INVOKABLE void BOManagerInitializeDictionary();
+    // A changed row takes the key of its result row from the counter (two
+    // users saving at once never take the same key, as max + 1 could).
+    Q_INVOKABLE void MasterBeforePost(pv::ds::DataSet* DataSet);
 
 protected:
     void DataModuleCreate() override;
