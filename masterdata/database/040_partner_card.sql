@@ -54,3 +54,14 @@ create table _Client_Istoric (
     DepasireTPNotificare2 integer
 );
 create index IX_Client_Istoric_IdFirma on _Client_Istoric (IdFirma);
+
+-- The kinds of foreign supplier the supplier terms choose from (a
+-- nomenclature of _ElemDictionar, like the delivery modes).
+insert into _Dictionar (IdDic, Nume) select 1215, 'TipFurnizorExtern'
+where not exists (select 1 from _Dictionar where lower(Nume) = 'tipfurnizorextern' or IdDic = 1215);
+insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod)
+select 121501, 'Intracomunitar', IdDic, 1, 'UE' from _Dictionar
+where lower(Nume) = 'tipfurnizorextern' and not exists (select 1 from _ElemDictionar where IdElemDic = 121501);
+insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod)
+select 121502, 'Extracomunitar', IdDic, 1, 'NONUE' from _Dictionar
+where lower(Nume) = 'tipfurnizorextern' and not exists (select 1 from _ElemDictionar where IdElemDic = 121502);

@@ -375,8 +375,16 @@ void TFBOPartener::BOManager_M_OnCheckMaster()
 
 void TFBOPartener::BOManagerInitializeDictionary()
 {
+    // The lists the card and its dialogs choose from, read afresh.
+    QList<DataSetRef> lists;
+    for (const char* name : {"Tara", "Judet", "Oras", "Valuta", "ModLivrare", "ZonaComerciala", "TipPunctLucru",
+                             "PunctLucruPropriu", "RutaLivrare", "AgentVanzari", "TipAutorizatii", "Banca",
+                             "TipFurnizorExtern", "TipClient"})
+        if (ds::DataSet* d = SharedLookup(name))
+            lists << d;
     Set("qRutaLivrareLK")->params().set(QStringLiteral("IdSpatiu"), HostLocation());
-    ReopenDataSets({qJudetCard(), qOrasCard(), Set("qRutaLivrareLK"), Set("qTipPartener")}, true);
+    lists << qJudetCard() << qOrasCard() << Set("qRutaLivrareLK") << Set("qTipPartener");
+    ReopenDataSets(lists, true);
 }
 
 void TFBOPartener::FlagGetText(ds::Field* Sender, QString& Text, bool)
