@@ -5,7 +5,7 @@
 namespace pv::masterdata {
 
 // _DoPartnerMerge (@IdPartenerSource, @IdPartenerDest) and
-// _sp_PrelucreazaSplit.
+// _sp_PrelucreazaSplit (@IdLot).
 void registerPartnerProcedures();
 
 // The column names that hold a partner's key in the tables of any
