@@ -60,6 +60,9 @@ TEST_P(PartnerCardTest, AttributeValuesAreOnePerAttributeAndAnEmptyValueHasNoRow
                                "(-61101, 'Canal vanzare', -611, 1), (-61102, 'Rating', -611, 1), "
                                "(-61301, 'Program', -613, 1), (-61302, 'Suprafata', -613, 1)"));
     con.execute(QStringLiteral("insert into _FirmaXElemDictionar (IdFirma, IdElemDic, Valoare) values (1001, -61102, 'B')"));
+    // A route of this installation's location, and one of another.
+    con.execute(QStringLiteral("insert into _RutaLivrare (IdSpatiu, IdRutaLivrare, Nume) values (1, 31, 'Ruta Nord'), "
+                               "(2, 32, 'Ruta altui depozit')"));
     TFBOPartener* bo = openPartner(1001);
     ASSERT_NE(bo, nullptr);
     bo->RefreshVatDetails();
@@ -101,6 +104,14 @@ TEST_P(PartnerCardTest, AttributeValuesAreOnePerAttributeAndAnEmptyValueHasNoRow
     EXPECT_EQ(postMessage(ag), QStringLiteral("Introduceti agentul de vanzari!"));
     F(ag, "IdPersoana")->setValue(9701);
     ag->post();
+    bo->RefreshDeliveryRoutes();
+    ds::DataSet* routes = bo->RutaLivrare();
+    routes->append();
+    EXPECT_EQ(postMessage(routes), QStringLiteral("Introduceti ruta de livrare!"));
+    F(routes, "IdRutaLivrare")->setValue(31);
+    routes->post();
+    EXPECT_EQ(F(routes, "Ruta livrare")->asString(), QStringLiteral("Ruta Nord"));
+    EXPECT_EQ(bo->Component<ds::DataSet>(QStringLiteral("qRutaLivrareLK"))->recordCount(), 1);
     bo->Save();
 
     EXPECT_EQ(rows(QStringLiteral("select IdElemDic, Valoare from _FirmaXElemDictionar where IdFirma = 1001 order by 1")),
@@ -110,6 +121,9 @@ TEST_P(PartnerCardTest, AttributeValuesAreOnePerAttributeAndAnEmptyValueHasNoRow
               QStringList{QStringLiteral("-61301|L-V 8-16")});
     EXPECT_EQ(rows(QStringLiteral("select IdPersoana from _AgentVanzariXPunctLucru where IdPunctLucru = %1").arg(point)),
               QStringList{QStringLiteral("9701")});
+    EXPECT_EQ(rows(QStringLiteral("select IdSpatiu, IdRutaLivrare from _RutaLivrareXPunctLucru where IdPunctLucru = %1")
+                       .arg(point)),
+              QStringList{QStringLiteral("1|31")});
     // The other work point shows its own (empty) attribute rows only.
     ASSERT_TRUE(pl->locate(QStringLiteral("IdPunctLucru"), point));
     bo->RefreshWorkPointAttributes();
@@ -319,6 +333,22 @@ TEST_P(PartnerCardTest, AnotherScreenOpensOnePartnerWithoutReadingTheList)
     f->OpenDocument(0, 1005);
     EXPECT_EQ(m->recordCount(), 1);
     EXPECT_EQ(F(m, "IdFirma")->asInteger(), 1005);
+    delete f;
+
+    // Adding a partner for another screen reads no list either.
+    f = CreateByClassName<TFFPartener>(QStringLiteral("TFFPartener"), other, QString());
+    f->Construct();
+    m = f->BOPartener()->Master();
+    ScopedModalHook user([&](QDialog& d) {
+        EXPECT_EQ(m->recordCount(), 1); // the new partner alone
+        F(m, "Nume")->setValue(QStringLiteral("Client Nou SRL"));
+        f->acSalveazaExecute();
+        return d.result();
+    });
+    const QVariantList added = f->AddPartner();
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(rows(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(added.first().toInt())),
+              QStringList{QStringLiteral("Client Nou SRL")});
     delete f;
 }
 
