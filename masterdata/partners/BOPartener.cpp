@@ -146,6 +146,35 @@ void TFBOPartener::RefreshWorkPointAttributes()
     rows->first();
 }
 
+void TFBOPartener::DiscardWorkPoint()
+{
+    ds::DataSet* pl = PunctLucru();
+    if (!pl->isActive() || pl->isEmpty())
+        return;
+    const QVariant id = F(pl, "IdPunctLucru")->value();
+    m_fillingAttributes = true;
+    try {
+        for (ds::DataSet* rows : {PunctLucruContare(), AgentVanzariXPunctLucru(), RutaLivrare()}) {
+            if (!rows->isActive())
+                continue;
+            PostIfEditing(*rows);
+            for (rows->first(); !rows->eof();)
+                if (F(rows, "IdPunctLucru")->value() == id)
+                    rows->deleteRecord();
+                else
+                    rows->next();
+        }
+    } catch (...) {
+        m_fillingAttributes = false;
+        throw;
+    }
+    m_fillingAttributes = false;
+    if (pl->state() == ds::DataSetState::Insert)
+        pl->cancel();
+    else
+        pl->deleteRecord();
+}
+
 // ------------------------------------------------------------------ pickers
 
 TFFAlegereCont* TFBOPartener::AccountPicker()
@@ -571,6 +600,8 @@ void TFBOPartener::AttributeBeforeInsert(ds::DataSet*)
 
 void TFBOPartener::AttributeBeforeDelete(ds::DataSet* DataSet)
 {
+    if (m_fillingAttributes)
+        return; // the object drops a discarded work point's rows
     EditIfBrowse(*DataSet);
     F(DataSet, "Valoare")->clear();
     DataSet->post();

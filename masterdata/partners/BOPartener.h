@@ -59,6 +59,9 @@ public:
     void RefreshWorkPointAgents();
     void RefreshDeliveryRoutes();
     void RefreshWorkPointAttributes();
+    // Drops the current work point (a new one is cancelled) with its
+    // agents, routes and attribute rows not saved yet.
+    void DiscardWorkPoint();
 
     // The ledger account of the current bank account, or of the current
     // card mapping, chosen in the account picker (a typed digit starts the

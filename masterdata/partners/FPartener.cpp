@@ -347,8 +347,10 @@ D* TFFPartener::dialog(D*& slot)
 {
     if (!slot) {
         slot = new D(BOPartener(), this);
+        // The card's rights and head-office flag decide what its dialogs
+        // may change.
         slot->RightsLevel = RightsLevel;
-        slot->HeadOffice = HeadOffice;
+        slot->HeadOffice = BOControl() ? BOControl()->IsHeadOffice() : HeadOffice;
         slot->Construct();
     }
     return slot;

@@ -312,11 +312,7 @@ TFFPartenerPunctLucruDetaliu::TFFPartenerPunctLucruDetaliu(TFBOPartener* Partner
     static_cast<QHBoxLayout*>(buttons->layout())->addWidget(m_abort);
     connect(m_abort, &QPushButton::clicked, this, [this] {
         RunShowingErrors([this] {
-            ds::DataSet* pl = m_partner->PunctLucru();
-            if (pl->state() == ds::DataSetState::Insert)
-                pl->cancel();
-            else if (pl->isActive() && !pl->isEmpty())
-                pl->deleteRecord();
+            m_partner->DiscardWorkPoint();
             hide();
         });
     });

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QPushButton>
 
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/DictionaryLookups.h"
@@ -130,6 +131,39 @@ TEST_P(PartnerCardTest, AttributeValuesAreOnePerAttributeAndAnEmptyValueHasNoRow
     EXPECT_EQ(pa->recordCount(), 2);
     for (pa->first(); !pa->eof(); pa->next())
         EXPECT_EQ(F(pa, "IdPunctLucru")->asInteger(), point);
+
+    // A work point added in the dialog and then abandoned ("Abort") leaves
+    // nothing behind: no work point, agent or attribute value is saved.
+    const int before = pl->recordCount();
+    card->acMasterDetail()->trigger();
+    TFFPartenerPunctLucru* points = card->PunctLucruDialog();
+    int abandoned = 0;
+    ScopedModalHook user([&](QDialog& d) {
+        auto* detail = qobject_cast<TFFPartenerPunctLucruDetaliu*>(&d);
+        if (!detail)
+            return int(QDialog::Rejected);
+        EXPECT_TRUE(detail->btnAbort()->isVisible() || detail->btnAbort()->isVisibleTo(detail));
+        abandoned = F(pl, "IdPunctLucru")->asInteger();
+        F(pl, "Nume")->setValue(QStringLiteral("Renuntat"));
+        pa->first();
+        pa->edit();
+        F(pa, "Valoare")->setValue(QStringLiteral("x"));
+        pa->post();
+        ag->append();
+        F(ag, "IdPersoana")->setValue(9701);
+        ag->post();
+        detail->btnAbort()->click();
+        return int(QDialog::Rejected);
+    });
+    points->BitBtn2()->click();
+    ASSERT_NE(abandoned, 0);
+    EXPECT_EQ(pl->recordCount(), before);
+    bo->Save();
+    for (const char* table : {"_PunctLucru", "_PunctLucruXElemDictionar", "_AgentVanzariXPunctLucru"})
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from %1 where IdPunctLucru = %2").arg(QString::fromLatin1(table)).arg(abandoned))
+                      .toInt(),
+                  0)
+            << table;
 }
 
 TEST_P(PartnerCardTest, ContractsAndAuthorisationsAreCheckedAndTakeCounterKeys)
