@@ -116,6 +116,8 @@ void RegisterMasterDataClasses()
     RegisterClass<TFFPartener>();
     RegisterClass<TFBOParteneriAnaf>();
     RegisterKind(QStringLiteral("TFFParteneriAnaf"), QStringLiteral("TFFMaster"));
+    RegisterClass<TFBOParteneriAnafSplit>();
+    RegisterKind(QStringLiteral("TFFParteneriAnafSplit"), QStringLiteral("TFFMaster"));
     RegisterMasterDataRestClasses();
     RegisterClass<TFBOProdus>();
     RegisterClass<TFFProdus>();

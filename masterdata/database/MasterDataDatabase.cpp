@@ -2,6 +2,7 @@
 
 #include "database/Demo.h"
 #include "database/SubsystemDatabase.h"
+#include "masterdata/database/PartnerProcedures.h"
 #include "masterdata/database/ProductProcedures.h"
 
 #include <QDateTime>
@@ -311,6 +312,7 @@ void RegisterMasterDataDatabase()
     side.registerProcedures = [] {
         RegisterMasterDataProcedures();
         pv::masterdata::registerProductProcedures();
+        pv::masterdata::registerPartnerProcedures();
     };
     pv::database::registerSubsystemDatabase(side);
 }

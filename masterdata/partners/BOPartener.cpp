@@ -6,12 +6,20 @@
 #include "framework/data/FBODictionary.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "framework/data/UtilCNP.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FLookUpFormMasterDetail.h"
+#include "framework/forms/FBaseForm.h"
+#include "ledger/accounts/AccountPicker.h"
+#include "masterdata/partners/FMergePartener.h"
 #include "masterdata/partners/FiscalCode.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/DataSource.h"
+
+#include <QDialog>
 
 namespace pv {
 
@@ -26,6 +34,12 @@ ds::DataSet* SharedLookup(const char* name)
     return qobject_cast<ds::DataSet*>(FindSharedLookup(QString::fromLatin1(name)));
 }
 
+int HostLocation()
+{
+    return FBODictionary() ? FBODictionary()->GetHostLocation()
+                           : DictionaryGetInitDefInt(QStringLiteral("HostIdSpatiu"), QStringLiteral("0"));
+}
+
 } // namespace
 
 ds::DataSet* TFBOPartener::Set(const char* name) const { return Component<ds::DataSet>(QString::fromLatin1(name)); }
@@ -36,6 +50,13 @@ void TFBOPartener::DataModuleCreate()
     const bool super = FBODictionary() && FBODictionary()->SuperMode;
     Master()->params().set(QStringLiteral("IsSuperMode"), super ? 1 : 0);
     m_listSQL = qMaster()->SQL().join(QLatin1Char('\n'));
+    // Reading the list again forgets the merge choice it showed.
+    ds::DataSet::Event after = Master()->afterOpen;
+    Master()->afterOpen = [this, after](ds::DataSet& d) {
+        m_mergeChoiceMade = false;
+        if (after)
+            after(d);
+    };
 }
 
 // ------------------------------------------------------------------ one partner
@@ -67,13 +88,176 @@ void TFBOPartener::syncDetail(ds::DataSet* detail)
 void TFBOPartener::RefreshVatDetails()
 {
     syncDetail(TipDecontTVA());
+    syncDetail(FirmaContare());
     syncDetail(SplitTVA());
 }
 
 void TFBOPartener::RefreshSupplier() { syncDetail(Furnizor()); }
-void TFBOPartener::RefreshClient() { syncDetail(Client()); }
+
+void TFBOPartener::RefreshClient()
+{
+    syncDetail(Client());
+    if (Master()->isActive() && !Master()->isEmpty())
+        SyncParamsFromMaster(Master(), ClientIstoric(), true);
+}
+
 void TFBOPartener::RefreshWorkPoints() { syncDetail(PunctLucru()); }
 void TFBOPartener::RefreshBankAccounts() { syncDetail(Conturi()); }
+void TFBOPartener::RefreshAuthorisations() { syncDetail(Autorizatii()); }
+void TFBOPartener::RefreshContracts() { syncDetail(Contract()); }
+
+void TFBOPartener::filterToWorkPoint(ds::DataSet* rows)
+{
+    syncDetail(rows);
+    if (rows->isActive())
+        FilterByMaster(PunctLucru(), *rows, {QStringLiteral("IdPunctLucru")}, {QStringLiteral("IdPunctLucru")});
+}
+
+void TFBOPartener::RefreshWorkPointAgents() { filterToWorkPoint(AgentVanzariXPunctLucru()); }
+void TFBOPartener::RefreshDeliveryRoutes() { filterToWorkPoint(RutaLivrare()); }
+
+void TFBOPartener::RefreshWorkPointAttributes()
+{
+    ds::DataSet* rows = PunctLucruContare();
+    ds::DataSet* pl = PunctLucru();
+    filterToWorkPoint(rows);
+    if (!rows->isActive() || !pl->isActive() || pl->isEmpty() || !rows->isEmpty())
+        return;
+    // A work point not saved yet: one empty row per attribute, written at
+    // the save only when a value is set.
+    ds::DataSet* attributes = Set("qAtributPunctLucru");
+    attributes->close();
+    attributes->open();
+    const QVariant id = F(pl, "IdPunctLucru")->value();
+    m_fillingAttributes = true;
+    try {
+        for (attributes->first(); !attributes->eof(); attributes->next()) {
+            rows->append();
+            F(rows, "IdPunctLucru")->setValue(id);
+            for (const char* f : {"IdElemDic", "Nume", "Cod", "Alte"})
+                F(rows, f)->setValue(F(attributes, f)->value());
+            rows->post();
+        }
+    } catch (...) {
+        m_fillingAttributes = false;
+        throw;
+    }
+    m_fillingAttributes = false;
+    rows->first();
+}
+
+void TFBOPartener::DiscardWorkPoint()
+{
+    ds::DataSet* pl = PunctLucru();
+    if (!pl->isActive() || pl->isEmpty())
+        return;
+    const QVariant id = F(pl, "IdPunctLucru")->value();
+    m_fillingAttributes = true;
+    try {
+        for (ds::DataSet* rows : {PunctLucruContare(), AgentVanzariXPunctLucru(), RutaLivrare()}) {
+            if (!rows->isActive())
+                continue;
+            PostIfEditing(*rows);
+            for (rows->first(); !rows->eof();)
+                if (F(rows, "IdPunctLucru")->value() == id)
+                    rows->deleteRecord();
+                else
+                    rows->next();
+        }
+    } catch (...) {
+        m_fillingAttributes = false;
+        throw;
+    }
+    m_fillingAttributes = false;
+    if (pl->state() == ds::DataSetState::Insert)
+        pl->cancel();
+    else
+        pl->deleteRecord();
+}
+
+// ------------------------------------------------------------------ pickers
+
+TFFAlegereCont* TFBOPartener::AccountPicker()
+{
+    if (!m_accountPicker) {
+        m_accountPicker = CreateForm<TFFAlegereCont>(this);
+        m_accountPicker->OnLocateSymbol = [](const QString& t, ds::DataSet* d) {
+            if (TFBODictionary* dict = FBODictionary())
+                dict->LocateBySymbol(t, d);
+        };
+        m_accountPicker->OnLocateName = [](const QString& t, ds::DataSet* d) {
+            if (TFBODictionary* dict = FBODictionary())
+                dict->LocateByName(t, d);
+        };
+    }
+    return m_accountPicker;
+}
+
+void TFBOPartener::pickAccountSymbol(ds::DataSet* rows, int Key)
+{
+    if (!rows->isActive() || rows->isEmpty())
+        return;
+    auto* accounts = SharedLookup("Cont");
+    if (!accounts)
+        RaiseError(QStringLiteral("Planul de conturi nu este disponibil!"));
+    if (!accounts->isActive()) {
+        if (accounts->params().find(QStringLiteral("Data")))
+            accounts->params().set(QStringLiteral("Data"), QDateTime(GetServerDate(), QTime(0, 0)));
+        accounts->open();
+    }
+    accounts->setFiltered(false);
+    if (!PickAccount(*AccountPicker(), *accounts, F(rows, "SymbolCont")->asString(), Key, 1000))
+        return;
+    EditIfBrowse(*rows);
+    F(rows, "SymbolCont")->setValue(accounts->fieldByName(QStringLiteral("Symbol"))->value());
+    rows->post();
+}
+
+void TFBOPartener::ChooseBankAccountSymbol(int Key) { pickAccountSymbol(Conturi(), Key); }
+void TFBOPartener::ChooseCardAccountSymbol(int Key) { pickAccountSymbol(ContBancaXCont(), Key); }
+
+TFFLookUpFormMasterDetail* TFBOPartener::CostCentreTemplatePicker()
+{
+    if (!m_templatePicker) {
+        m_templatePicker = CreateForm<TFFLookUpFormMasterDetail>(this);
+        m_templatePicker->setWindowTitle(QStringLiteral("Machete centru cost"));
+        m_templatePicker->dsFactura->setDataSet(SharedLookup("MachetaCentruCost"));
+        m_templatePicker->dsElementFactura->setDataSet(SharedLookup("ElemMachetaCentruCost"));
+        m_templatePicker->OnViewDetail = [](QObject*) {
+            if (TFBODictionary* dict = FBODictionary())
+                dict->RefreshCostCentreTemplateLines();
+        };
+        m_templatePicker->btnOK->setText(QStringLiteral("Alege"));
+        if (TFBODictionary* dict = FBODictionary())
+            dict->SetupCostCentreColumns();
+    }
+    return m_templatePicker;
+}
+
+void TFBOPartener::ChooseCostCentreTemplate()
+{
+    ds::DataSet* templates = SharedLookup("MachetaCentruCost");
+    if (!templates)
+        return;
+    ReopenIfParamsChanged(templates, {QStringLiteral("IdTipDocument")}, {-120001}, false);
+    TFFLookUpFormMasterDetail* picker = CostCentreTemplatePicker();
+    if (RunModal(*picker) == QDialog::Accepted)
+        TakeCostCentreTemplate();
+}
+
+void TFBOPartener::TakeCostCentreTemplate()
+{
+    ds::DataSet* templates = SharedLookup("MachetaCentruCost");
+    if (!templates || !templates->isActive() || templates->isEmpty())
+        return;
+    RefreshSupplier();
+    ds::DataSet* fu = Furnizor();
+    if (fu->isEmpty())
+        fu->append();
+    EditIfBrowse(*fu);
+    F(fu, "IdMachetaCentruCost")->setValue(F(templates, "IdMachetaCentruCost")->value());
+    F(fu, "Denumire")->setValue(F(templates, "Denumire")->value());
+}
 
 void TFBOPartener::FilterCounties()
 {
@@ -93,6 +277,92 @@ void TFBOPartener::FilterTowns()
     const QVariant judet = F(Master(), "IdJudet")->value();
     o->setFilter(QStringLiteral("IdJudet = %1").arg(judet.isNull() ? -3 : judet.toLongLong()));
     o->setFiltered(true);
+}
+
+// ------------------------------------------------------------------ merge
+
+namespace {
+
+void Reread(ds::DataSet* d)
+{
+    d->close();
+    d->open();
+}
+
+} // namespace
+
+void TFBOPartener::ChooseMergeSource(int IdFirma)
+{
+    m_mergeSource = IdFirma;
+    ds::DataSet* d = Set("qSursa");
+    Reread(d);
+    d->locate(QStringLiteral("IdFirma"), IdFirma);
+    m_mergeChoiceMade = true;
+}
+
+void TFBOPartener::ChooseMergeDestination(int IdFirma)
+{
+    m_mergeDestination = IdFirma;
+    ds::DataSet* d = Set("qDestinatie");
+    Reread(d);
+    d->locate(QStringLiteral("IdFirma"), IdFirma);
+    m_mergeChoiceMade = true;
+}
+
+void TFBOPartener::TransferPartner(const QVariant& Source, const QVariant& Destination)
+{
+    if (Source.isNull())
+        RaiseError(QStringLiteral("Alegeti firma sursa!"));
+    if (Destination.isNull())
+        RaiseError(QStringLiteral("Alegeti firma destinatie!"));
+    if (Source.toInt() == Destination.toInt())
+        RaiseError(QStringLiteral("Alegeti sursa diferita de destinatie!"));
+    MergePartners(Source.toInt(), Destination.toInt());
+    TranslatedMessageDlg(QStringLiteral("S-au transferat documentele pe partenerul destinatie!"));
+}
+
+std::unique_ptr<TFFMergePartener> TFBOPartener::MakeMergeDialog()
+{
+    ds::DataSet* source = Set("qSursa");
+    ds::DataSet* destination = Set("qDestinatie");
+    for (ds::DataSet* d : {source, destination})
+        if (!d->isActive())
+            d->open();
+    auto dialog = std::make_unique<TFFMergePartener>(source, destination);
+    dialog->OnTransfer = [this, source, destination] {
+        auto current = [](ds::DataSet* d) {
+            return d->isEmpty() ? QVariant() : d->fieldByName(QStringLiteral("IdFirma"))->value();
+        };
+        try {
+            TransferPartner(current(source), current(destination));
+        } catch (const EAbort&) {
+            return;
+        } catch (const std::exception& e) {
+            ShowMessage(QString::fromUtf8(e.what()), MessageKind::Error);
+            return;
+        }
+        // The source is gone: both lists are read again; the dialog stays.
+        Reread(destination);
+        Reread(source);
+    };
+    return dialog;
+}
+
+void TFBOPartener::ShowMergeDialog() { MakeMergeDialog()->exec(); }
+
+void TFBOPartener::MergePartners(int Source, int Destination)
+{
+    if (TranslatedMessageDlg(
+            QStringLiteral("Doriti sa stergeti partenerul sursa si sa treceti tranzactiile pe partenerul destinatie?"),
+            MessageKind::Confirmation, MessageButtons::YesNo)
+        != MessageButton::Yes)
+        Abort();
+    db::Params p;
+    p.set(QStringLiteral("@IdPartenerSource"), Source);
+    p.set(QStringLiteral("@IdPartenerDest"), Destination);
+    DataModuleTransactionScope tran;
+    RequireProgramConnection().callProcedure(QStringLiteral("_DoPartnerMerge"), p);
+    tran.commit();
 }
 
 // ------------------------------------------------------------------ master rules
@@ -134,7 +404,16 @@ void TFBOPartener::BOManager_M_OnCheckMaster()
 
 void TFBOPartener::BOManagerInitializeDictionary()
 {
-    ReopenDataSets({qJudetCard(), qOrasCard(), Set("qTipPartener")}, true);
+    // The lists the card and its dialogs choose from, read afresh.
+    QList<DataSetRef> lists;
+    for (const char* name : {"Tara", "Judet", "Oras", "Valuta", "ModLivrare", "ZonaComerciala", "TipPunctLucru",
+                             "PunctLucruPropriu", "RutaLivrare", "AgentVanzari", "TipAutorizatii", "Banca",
+                             "TipFurnizorExtern", "TipClient"})
+        if (ds::DataSet* d = SharedLookup(name))
+            lists << d;
+    Set("qRutaLivrareLK")->params().set(QStringLiteral("IdSpatiu"), HostLocation());
+    lists << qJudetCard() << qOrasCard() << Set("qRutaLivrareLK") << Set("qTipPartener");
+    ReopenDataSets(lists, true);
 }
 
 void TFBOPartener::FlagGetText(ds::Field* Sender, QString& Text, bool)
@@ -181,6 +460,26 @@ void TFBOPartener::MasterIdJudetChange(ds::Field*)
         FilterTowns();
 }
 
+void TFBOPartener::MasterIdClasificareClientChange(ds::Field* Sender)
+{
+    ds::DataSet* classes = SharedLookup("TipClient");
+    if (!classes || Sender->isNull())
+        return;
+    if (!classes->isActive())
+        classes->open();
+    if (!classes->locate(QStringLiteral("IdClasificareClient"), Sender->value()))
+        return;
+    RefreshClient();
+    ds::DataSet* c = Client();
+    if (c->isEmpty())
+        c->append();
+    EditIfBrowse(*c);
+    F(c, "IdFirma")->setValue(F(Master(), "IdFirma")->value());
+    F(c, "TermenPlataBlocare")->setValue(F(classes, "TermenPlata")->value());
+    for (const char* f : {"CALunaraMin", "CALunaraMax", "AdaosMinNet", "LimitaCredit", "VanzareLunaraMax"})
+        F(c, f)->setValue(F(classes, f)->value());
+}
+
 // ------------------------------------------------------------------ save
 
 void TFBOPartener::BeforeUpdates()
@@ -203,8 +502,7 @@ void TFBOPartener::BeforeUpdates()
                 F(pl, f)->setValue(F(m, f)->value());
         for (const char* f : {"Adresa", "Sector", "Telefon", "Fax", "Persoana"})
             F(pl, f)->setValue(F(m, f)->value());
-        F(pl, "IdSpatiu")->setValue(FBODictionary() ? FBODictionary()->GetHostLocation()
-                                                    : DictionaryGetInitDefInt(QStringLiteral("HostIdSpatiu"), QStringLiteral("0")));
+        F(pl, "IdSpatiu")->setValue(HostLocation());
         pl->post();
     }
     if (F(m, "IsFurnizor")->asInteger() == 1) {
@@ -250,6 +548,8 @@ void TFBOPartener::PunctLucruAfterInsert(ds::DataSet* DataSet)
     for (const char* f : {"KeyAccount", "IsBlocat", "Blocabil", "CuGratuitate"})
         F(DataSet, f)->setValue(0);
     F(DataSet, "IdTipPunctLucru")->setValue(1);
+    if (PunctLucruContare()->isActive())
+        RefreshWorkPointAttributes();
 }
 
 void TFBOPartener::PunctLucruBeforePost(ds::DataSet* DataSet)
@@ -271,6 +571,132 @@ void TFBOPartener::PunctLucruIdTipPunctLucruChange(ds::Field* Sender)
     for (const char* f : {"CreditMaxim", "Blocabil", "CuGratuitate"})
         if (ds::Field* src = types->findField(QString::fromLatin1(f)))
             F(pl, f)->setValue(src->value());
+}
+
+void TFBOPartener::PunctLucruAfterScroll(ds::DataSet*)
+{
+    if (PunctLucruContare()->isActive())
+        RefreshWorkPointAttributes();
+}
+
+void TFBOPartener::ClientAfterInsert(ds::DataSet* DataSet)
+{
+    F(DataSet, "IdFirma")->setValue(F(Master(), "IdFirma")->value());
+    F(DataSet, "IsRabatSeparat")->setValue(0);
+}
+
+void TFBOPartener::ClientBeforePost(ds::DataSet* DataSet)
+{
+    // The history row the save writes with these terms.
+    F(DataSet, "IdClientIstoric")->setValue(GetNextId(QStringLiteral("Client_Istoric")));
+    F(DataSet, "IdOperator")->setValue(DictionaryUserId());
+}
+
+void TFBOPartener::AttributeBeforeInsert(ds::DataSet*)
+{
+    if (!m_fillingAttributes)
+        Abort();
+}
+
+void TFBOPartener::AttributeBeforeDelete(ds::DataSet* DataSet)
+{
+    if (m_fillingAttributes)
+        return; // the object drops a discarded work point's rows
+    EditIfBrowse(*DataSet);
+    F(DataSet, "Valoare")->clear();
+    DataSet->post();
+    Abort();
+}
+
+void TFBOPartener::AttributeValueGetText(ds::Field* Sender, QString& Text, bool DisplayText)
+{
+    Text = Sender->asString();
+    TFBODictionary* dict = FBODictionary();
+    if (!DisplayText || Text.isEmpty() || !dict)
+        return;
+    dict->GetAttributeValueText(Sender->value(), Sender->dataSet()->fieldByName(QStringLiteral("Alte"))->asString(),
+                                Sender, Text);
+}
+
+void TFBOPartener::AttributeValueSetText(ds::Field* Sender, const QString& Text)
+{
+    if (Text.isEmpty())
+        Sender->clear();
+    else
+        Sender->setValue(Text);
+}
+
+void TFBOPartener::WorkPointRowAfterInsert(ds::DataSet* DataSet)
+{
+    F(DataSet, "IdPunctLucru")->setValue(F(PunctLucru(), "IdPunctLucru")->value());
+}
+
+void TFBOPartener::AgentVanzariBeforePost(ds::DataSet* DataSet)
+{
+    if (F(DataSet, "IdPersoana")->isNull())
+        RaiseError(QStringLiteral("Introduceti agentul de vanzari!"));
+}
+
+void TFBOPartener::RutaLivrareAfterInsert(ds::DataSet* DataSet)
+{
+    WorkPointRowAfterInsert(DataSet);
+    F(DataSet, "IdSpatiu")->setValue(HostLocation());
+}
+
+void TFBOPartener::RutaLivrareBeforePost(ds::DataSet* DataSet)
+{
+    if (F(DataSet, "IdRutaLivrare")->isNull())
+        RaiseError(QStringLiteral("Introduceti ruta de livrare!"));
+}
+
+void TFBOPartener::AutorizatiiAfterInsert(ds::DataSet* DataSet)
+{
+    F(DataSet, "IdFirma")->setValue(F(Master(), "IdFirma")->value());
+    F(DataSet, "IdAutorizatie")->setValue(GetNextId(QStringLiteral("Autorizatie")));
+}
+
+void TFBOPartener::AutorizatiiBeforePost(ds::DataSet* DataSet)
+{
+    if (Blank(F(DataSet, "Numar")))
+        RaiseError(QStringLiteral("Introduceti numarul!"));
+    if (F(DataSet, "IdTipAutorizatie")->isNull())
+        RaiseError(QStringLiteral("Introduceti tipul autorizatiei!"));
+    if (F(DataSet, "DataEmitere")->isNull())
+        RaiseError(QStringLiteral("Introduceti data emiterii!"));
+    if (F(DataSet, "DataExpirare")->isNull())
+        RaiseError(QStringLiteral("introduceti data expirarii"));
+}
+
+void TFBOPartener::ContractAfterInsert(ds::DataSet* DataSet)
+{
+    F(DataSet, "IdContract")->setValue(GetNextId(QStringLiteral("Contract")));
+    F(DataSet, "IdFirma")->setValue(F(Master(), "IdFirma")->value());
+    F(DataSet, "IsActiv")->setValue(1);
+}
+
+void TFBOPartener::ContractBeforePost(ds::DataSet* DataSet)
+{
+    if (F(DataSet, "Numar")->isNull())
+        RaiseError(QStringLiteral("Introduceti numarul!"));
+    if (F(DataSet, "Data")->isNull())
+        RaiseError(QStringLiteral("Introduceti data contractului!"));
+    if (F(DataSet, "DataInceput")->isNull())
+        RaiseError(QStringLiteral("Introduceti data inceputului valabilitatii!"));
+    if (F(DataSet, "DataSfarsit")->isNull())
+        RaiseError(QStringLiteral("introduceti data sfarsitului valabilitatii"));
+}
+
+void TFBOPartener::ConturiAfterScroll(ds::DataSet*)
+{
+    ds::DataSet* cards = ContBancaXCont();
+    syncDetail(cards);
+    if (cards->isActive())
+        FilterByMaster(Conturi(), *cards, {QStringLiteral("IdContBanca")}, {QStringLiteral("IdContBanca")});
+}
+
+void TFBOPartener::ContBancaXContAfterInsert(ds::DataSet* DataSet)
+{
+    F(DataSet, "IdContBanca")->setValue(F(Conturi(), "IdContBanca")->value());
 }
 
 void TFBOPartener::FurnizorAfterInsert(ds::DataSet* DataSet)

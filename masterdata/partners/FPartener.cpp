@@ -1,11 +1,15 @@
 #include "masterdata/partners/FPartener.h"
 
 #include <QAction>
+#include <QColor>
+#include <QToolBar>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "framework/data/DataModuleServices.h"
@@ -15,7 +19,9 @@
 #include "framework/data/Resource.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FMasterDetail.h"
+#include "framework/forms/AttributeValuePicker.h"
 #include "masterdata/partners/BOPartener.h"
+#include "masterdata/partners/FPartenerDialogs.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBEditors.h"
@@ -129,21 +135,115 @@ TFFPartener::TFFPartener(QObject* owner) : TFFMasterEx(owner)
     grid->addWidget(stare, row, 3);
     ++row;
 
-    // The VAT periods, split-VAT periods, work points and bank accounts of
-    // the partner.
+    // The partner's dialogs.
+    QObject* actions = findChild<QObject*>(QStringLiteral("ActionList1"));
+    m_acPunctLucru = makeAction(actions, QStringLiteral("acPunctLucru"), QStringLiteral("Puncte de lucru"));
+    m_acFurnizor = makeAction(actions, QStringLiteral("acFurnizor"), QStringLiteral("Furnizor"));
+    m_acClient = makeAction(actions, QStringLiteral("acClient"), QStringLiteral("Client"));
+    m_acBanci = makeAction(actions, QStringLiteral("acBanci"), QStringLiteral("Conturi banci"));
+    auto* buttons = new QHBoxLayout;
+    for (QAction* a : {m_acPunctLucru, m_acFurnizor, m_acClient, m_acBanci}) {
+        auto* b = new QToolButton(page);
+        b->setObjectName(QStringLiteral("btn") + a->objectName().mid(2));
+        b->setDefaultAction(a);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+    grid->addLayout(buttons, row, 0, 1, 4);
+    ++row;
+
+    // The VAT periods, attribute values, contracts, authorisations,
+    // split-VAT periods, work points and bank accounts of the partner.
     m_dsTVA = new wdg::DataSource(this);
     m_dsSplit = new wdg::DataSource(this);
     m_dsPuncte = new wdg::DataSource(this);
     m_dsConturi = new wdg::DataSource(this);
-    auto* grids = new QHBoxLayout;
-    for (auto [name, source] : {std::pair{"DBGridTVA", m_dsTVA}, std::pair{"DBGridSplitTVA", m_dsSplit},
-                                std::pair{"DBGridPuncteLucru", m_dsPuncte}, std::pair{"DBGridConturi", m_dsConturi}}) {
-        auto* g = new wdg::DBGrid(page);
+    m_dsAtribute = new wdg::DataSource(this);
+    m_dsContract = new wdg::DataSource(this);
+    m_dsAutorizatii = new wdg::DataSource(this);
+    auto* tabs = new QTabWidget(page);
+    tabs->setObjectName(QStringLiteral("tabPartener"));
+    const auto tab = [&](const char* name, wdg::DataSource* source, const QString& caption) {
+        auto* g = new wdg::DBGrid(tabs);
         g->setObjectName(QString::fromLatin1(name));
         g->setDataSource(source);
-        grids->addWidget(g);
-    }
+        tabs->addTab(g, caption);
+        return g;
+    };
+    wdg::DBGrid* vat = tab("DBGridTVA", m_dsTVA, QStringLiteral("Setari TVA"));
+    vat->columns().add(QStringLiteral("DeLa"), QStringLiteral("De la"), 90);
+    vat->columns().add(QStringLiteral("PanaLa"), QStringLiteral("Pana la"), 90);
+    vat->columns().add(QStringLiteral("IsNeplatitorTVA"), QStringLiteral("Neplatitor TVA"), 70)->setCheckBox(true, 1, 0);
+    vat->columns().add(QStringLiteral("Valoare"), QStringLiteral("La plata"), 60)->setCheckBox(true, 1, 0);
+    m_grdAtribute = tab("DBGridAtribute", m_dsAtribute, QStringLiteral("Atribute"));
+    m_grdAtribute->columns().add(QStringLiteral("Nume"), QStringLiteral("Tip"), 180)->setReadOnly(true);
+    m_grdAtribute->columns().add(QStringLiteral("Valoare"), QStringLiteral("Valoare"), 200);
+    wdg::DBGrid* split = tab("DBGridSplitTVA", m_dsSplit, QStringLiteral("Split TVA"));
+    split->columns().add(QStringLiteral("StartDate"), QStringLiteral("De la"), 90);
+    split->columns().add(QStringLiteral("EndDate"), QStringLiteral("Pana la"), 90);
+    wdg::DBGrid* contracts = tab("DBGridContract", m_dsContract, QStringLiteral("Contracte"));
+    for (auto [field, title] : {std::pair{"Numar", "Numar"}, {"Data", "Data"}, {"DataInceput", "Data inceput"},
+                                {"DataSfarsit", "Data sfarsit"}, {"IsActiv", "Activ"}})
+        contracts->columns().add(QString::fromLatin1(field), QString::fromLatin1(title), 90);
+    wdg::DBGrid* permits = tab("DBGridAutorizatii", m_dsAutorizatii, QStringLiteral("Autorizatii"));
+    for (auto [field, title] : {std::pair{"Tip atuorizatie", "Tip autorizatie"}, {"Numar", "Numar"},
+                                {"DataEmitere", "Data emitere"}, {"DataExpirare", "Data expirare"}})
+        permits->columns().add(QString::fromLatin1(field), QString::fromLatin1(title), 110);
+    tab("DBGridPuncteLucru", m_dsPuncte, QStringLiteral("Puncte de lucru"))->setReadOnly(true);
+    tab("DBGridConturi", m_dsConturi, QStringLiteral("Conturi banci"))->setReadOnly(true);
+    auto* grids = new QVBoxLayout;
+    grids->addWidget(tabs);
+    auto* value = new QPushButton(QStringLiteral("Valoare atribut ..."), page);
+    value->setObjectName(QStringLiteral("btnValoareAtribut"));
+    connect(value, &QPushButton::clicked, this, [this] { RunShowingErrors([this] { ChooseAttributeValue(); }); });
+    grids->addWidget(value);
     grid->addLayout(grids, row, 0, 1, 4);
+
+    // The merge of two partners: choices on the list's pop-up, marked on
+    // the list (the source red, the destination green) until it is read
+    // again; "Muta partener" on the tool bar.
+    QObject* list = findChild<QObject*>(QStringLiteral("ActionList1"));
+    m_acSursa = makeAction(list, QStringLiteral("acAlegePartenerSursa"), QStringLiteral("Alege partener sursa pentru mutare"));
+    m_acDestinatie = makeAction(list, QStringLiteral("acAlegepartenerDestinatie"),
+                                QStringLiteral("Alege partener destinatie pentru mutare"));
+    m_acMuta = makeAction(list, QStringLiteral("acMutaPartener"), QStringLiteral("Muta partener"));
+    const auto choose = [this](void (TFBOPartener::*step)(int)) {
+        return [this, step] {
+            RunShowingErrors([this, step] {
+                TFBOPartener* bo = BOPartener();
+                ds::DataSet* m = bo ? bo->Master() : nullptr;
+                if (!m || m->isEmpty())
+                    return;
+                (bo->*step)(m->fieldByName(QStringLiteral("IdFirma"))->asInteger());
+                DBGrid1()->viewport()->update();
+            });
+        };
+    };
+    connect(m_acSursa, &QAction::triggered, this, choose(&TFBOPartener::ChooseMergeSource));
+    connect(m_acDestinatie, &QAction::triggered, this, choose(&TFBOPartener::ChooseMergeDestination));
+    connect(m_acMuta, &QAction::triggered, this, [this] {
+        RunShowingErrors([this] {
+            if (TFBOPartener* bo = BOPartener())
+                bo->ShowMergeDialog();
+        });
+    });
+    DBGrid1()->setContextMenuPolicy(Qt::ActionsContextMenu);
+    DBGrid1()->addActions({m_acSursa, m_acDestinatie});
+    if (ToolBar2())
+        ToolBar2()->addAction(m_acMuta);
+    DBGrid1()->setCellStyleHook([this](const wdg::GridCell& cell, wdg::CellStyle& style) {
+        TFBOPartener* bo = BOPartener();
+        wdg::GridColumn* column = cell.gridColumn();
+        if (!bo || !bo->MergeChoiceMade() || !column
+            || column->fieldName().compare(QLatin1String("Nume"), Qt::CaseInsensitive) != 0)
+            return;
+        const int id = cell.value(QStringLiteral("IdFirma")).toInt();
+        if (id != 0 && id == bo->MergeSourceId())
+            style.background = QColor(0xff, 0xc0, 0xc0);
+        else if (id != 0 && id == bo->MergeDestinationId())
+            style.background = QColor(0xc0, 0xf0, 0xc0);
+    });
     LoadClassResource(this, &staticMetaObject);
 }
 
@@ -163,9 +263,13 @@ void TFFPartener::FormCreate()
             BO->SetRightsLevel(RightsLevel);
     }
     if (TFBOPartener* bo = BOPartener()) {
-        // The list opens with the card; the filter narrows it on request.
-        if (!bo->Master()->isActive())
+        // Opened from the catalogue the list opens with the card (the
+        // filter narrows it on request); another screen opens one partner
+        // by its id, and the whole list is never read for it.
+        if (!bo->Master()->isActive() && qobject_cast<QAction*>(Owner()))
             bo->Master()->open();
+        connect(bo->Master(), &ds::DataSet::recordChanged, this, [this] { UpdatePartnerRoles(); });
+        connect(bo->Master(), &ds::DataSet::scrolled, this, [this] { UpdatePartnerRoles(); });
         m_dsTara->setDataSet(qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("Tara"))));
         m_dsJudet->setDataSet(bo->qJudetCard());
         m_dsOras->setDataSet(bo->qOrasCard());
@@ -173,7 +277,11 @@ void TFFPartener::FormCreate()
         m_dsSplit->setDataSet(bo->SplitTVA());
         m_dsPuncte->setDataSet(bo->PunctLucru());
         m_dsConturi->setDataSet(bo->Conturi());
+        m_dsAtribute->setDataSet(bo->FirmaContare());
+        m_dsContract->setDataSet(bo->Contract());
+        m_dsAutorizatii->setDataSet(bo->Autorizatii());
     }
+    UpdatePartnerRoles();
 }
 
 void TFFPartener::OpenDocument(int IdSpatiu, int IdFirma)
@@ -204,8 +312,94 @@ void TFFPartener::SetDetailEditable()
         bo->RefreshVatDetails();
         bo->RefreshWorkPoints();
         bo->RefreshBankAccounts();
+        bo->RefreshContracts();
+        bo->RefreshAuthorisations();
     }
     TFFMasterEx::SetDetailEditable();
+    UpdatePartnerRoles();
+}
+
+void TFFPartener::ActionList1Update()
+{
+    TFFMasterEx::ActionList1Update();
+    UpdatePartnerRoles();
+}
+
+void TFFPartener::UpdatePartnerRoles()
+{
+    TFBOPartener* bo = BOPartener();
+    ds::DataSet* m = bo ? bo->Master() : nullptr;
+    const bool has = m && m->isActive() && !m->isEmpty();
+    const bool supplier = has && m->fieldByName(QStringLiteral("IsFurnizor"))->asInteger() == 1;
+    const bool client = has && m->fieldByName(QStringLiteral("IsClient"))->asInteger() == 1;
+    m_acFurnizor->setEnabled(supplier);
+    m_acClient->setEnabled(client);
+    m_acPunctLucru->setEnabled(has);
+    m_acBanci->setEnabled(has);
+    if (auto* w = findChild<QWidget*>(QStringLiteral("chkExtern")))
+        w->setVisible(supplier);
+    if (auto* w = findChild<QWidget*>(QStringLiteral("chkServicii")))
+        w->setVisible(supplier || client);
+}
+
+template <class D>
+D* TFFPartener::dialog(D*& slot)
+{
+    if (!slot) {
+        slot = new D(BOPartener(), this);
+        // The card's rights and head-office flag decide what its dialogs
+        // may change.
+        slot->RightsLevel = RightsLevel;
+        slot->HeadOffice = BOControl() ? BOControl()->IsHeadOffice() : HeadOffice;
+        slot->Construct();
+    }
+    return slot;
+}
+
+TFFPartenerPunctLucru* TFFPartener::PunctLucruDialog() { return dialog(m_dlgPunctLucru); }
+TFFPartenerFurnizor* TFFPartener::FurnizorDialog() { return dialog(m_dlgFurnizor); }
+TFFPartenerClient* TFFPartener::ClientDialog() { return dialog(m_dlgClient); }
+TFFPartenerContBanca* TFFPartener::ContBancaDialog() { return dialog(m_dlgContBanca); }
+
+void TFFPartener::acPunctLucruExecute()
+{
+    BOPartener()->RefreshWorkPoints();
+    TFFPartenerPunctLucru* d = PunctLucruDialog();
+    RunModal(*d);
+}
+
+void TFFPartener::acFurnizorExecute()
+{
+    BOPartener()->RefreshSupplier();
+    TFFPartenerFurnizor* d = FurnizorDialog();
+    d->SetEditable(d, RightsMatch());
+    RunModal(*d);
+}
+
+void TFFPartener::acClientExecute()
+{
+    BOPartener()->RefreshClient();
+    TFFPartenerClient* d = ClientDialog();
+    d->SetEditable(d, RightsMatch());
+    RunModal(*d);
+}
+
+void TFFPartener::acBanciExecute()
+{
+    BOPartener()->RefreshBankAccounts();
+    TFFPartenerContBanca* d = ContBancaDialog();
+    d->SetDialogEditable(RightsMatch());
+    RunModal(*d);
+}
+
+void TFFPartener::ChooseAttributeValue()
+{
+    ds::DataSet* rows = BOPartener()->FirmaContare();
+    if (!rows->isActive() || rows->isEmpty() || !RightsMatch())
+        return;
+    const QRect cell = m_grdAtribute->visualRect(m_grdAtribute->currentIndex());
+    pv::ChooseAttributeValue(this, rows, rows->fieldByName(QStringLiteral("Alte"))->asString(),
+                             m_grdAtribute->viewport()->mapToGlobal(cell.isValid() ? cell.bottomLeft() : QPoint()));
 }
 
 void TFFPartener::acNewMasterExecute()
@@ -245,6 +439,10 @@ int TFFPartener::modalResult()
 
 QVariantList TFFPartener::AddPartner()
 {
+    // Opened by another screen the card holds no list: the new partner is
+    // added to an empty one.
+    if (!BOPartener()->Master()->isActive())
+        BOPartener()->OpenDocument(0, 0);
     acNewMasterExecute();
     resize(1214, 648);
     CloseAfterSave = true;

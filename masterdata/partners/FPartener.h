@@ -20,6 +20,10 @@ class DBGrid;
 namespace pv {
 
 class TFBOPartener;
+class TFFPartenerClient;
+class TFFPartenerContBanca;
+class TFFPartenerFurnizor;
+class TFFPartenerPunctLucru;
 
 // The rights key of the partners' catalogue action.
 inline constexpr int PartnerRightsKey = -9875;
@@ -55,11 +59,53 @@ public:
     // The button beside "Cod fiscal": disabled while the look-up runs.
     void CodFiscalClick();
 
+    // The list's pop-up: the current partner as the merge's source or
+    // destination (marked on the list); "Muta partener" shows the dialog.
+    QAction* acAlegePartenerSursa() const { return m_acSursa; }
+    QAction* acAlegepartenerDestinatie() const { return m_acDestinatie; }
+    QAction* acMutaPartener() const { return m_acMuta; }
+    // The record page's dialogs: each made on first use and kept.
+    QAction* acPunctLucru() const { return m_acPunctLucru; }
+    QAction* acFurnizor() const { return m_acFurnizor; }
+    QAction* acClient() const { return m_acClient; }
+    QAction* acBanci() const { return m_acBanci; }
+    TFFPartenerPunctLucru* PunctLucruDialog();
+    TFFPartenerFurnizor* FurnizorDialog();
+    TFFPartenerClient* ClientDialog();
+    TFFPartenerContBanca* ContBancaDialog();
+    Q_INVOKABLE void acPunctLucruExecute();
+    Q_INVOKABLE void acFurnizorExecute();
+    Q_INVOKABLE void acClientExecute();
+    Q_INVOKABLE void acBanciExecute();
+    // "Furnizor" enables the supplier dialog and shows "Extern"; "Client"
+    // enables the client dialog; either shows "Servicii".
+    void UpdatePartnerRoles();
+    void ActionList1Update() override;
+    // The "..." of the attribute grid.
+    void ChooseAttributeValue();
+
     QVariantList AddPartner() override;
     QVariantList EditPartner(const QVariantList& Ids) override;
 
 private:
     QPushButton* m_btnCodFiscal = nullptr;
+    QAction* m_acSursa = nullptr;
+    QAction* m_acDestinatie = nullptr;
+    QAction* m_acMuta = nullptr;
+    QAction* m_acPunctLucru = nullptr;
+    QAction* m_acFurnizor = nullptr;
+    QAction* m_acClient = nullptr;
+    QAction* m_acBanci = nullptr;
+    TFFPartenerPunctLucru* m_dlgPunctLucru = nullptr;
+    TFFPartenerFurnizor* m_dlgFurnizor = nullptr;
+    TFFPartenerClient* m_dlgClient = nullptr;
+    TFFPartenerContBanca* m_dlgContBanca = nullptr;
+    wdg::DataSource* m_dsAtribute = nullptr;
+    wdg::DataSource* m_dsContract = nullptr;
+    wdg::DataSource* m_dsAutorizatii = nullptr;
+    wdg::DBGrid* m_grdAtribute = nullptr;
+    template <class D>
+    D* dialog(D*& slot);
     wdg::DataSource* m_dsJudet = nullptr;
     wdg::DataSource* m_dsOras = nullptr;
     wdg::DataSource* m_dsTara = nullptr;

@@ -5,6 +5,7 @@
 #include "framework/data/UtilCounters.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/db/Connection.h"
 
 namespace pv {
 
@@ -62,39 +63,29 @@ SplitVerdict ClassifySplitPage(const QString& PageText)
     return v;
 }
 
-void TFBOParteneriAnaf::DataModuleCreate()
+void TFBOPartnerRegisterCheck::DataModuleCreate()
 {
     TFBOMaster::DataModuleCreate();
     // This opening's rows are told apart from other users' by their batch.
     Master()->params().set(QStringLiteral("IdLot"), GetNextId(QStringLiteral("FirmaAnafLot")));
 }
 
-void TFBOParteneriAnaf::BOManagerInitializeDictionary()
+int TFBOPartnerRegisterCheck::Batch() const { return Master()->params().value(QStringLiteral("IdLot")).toInt(); }
+
+void TFBOPartnerRegisterCheck::BOManagerInitializeDictionary()
 {
     ReopenDataSets({Master()}, true);
     m_stop = false;
     m_resumeAt = -1;
 }
 
-void TFBOParteneriAnaf::ClassifyPage(const QString& PageText, const QString& Code)
+void TFBOPartnerRegisterCheck::MasterBeforePost(ds::DataSet* DataSet)
 {
-    ds::DataSet* m = Master();
-    EditIfBrowse(*m);
-    const RegisterVerdict v =
-        ClassifyRegisterPage(PageText, Code, m->fieldByName(QStringLiteral("CodFiscal"))->asString());
-    m->fieldByName(QStringLiteral("IdLot"))->setValue(m->params().value(QStringLiteral("IdLot")));
-    m->fieldByName(QStringLiteral("comment"))->setValue(v.Comment);
-    if (v.Stop) {
-        m_stop = true;
-        m->fieldByName(QStringLiteral("SeSalveaza"))->setValue(0);
-    } else if (v.Save) {
-        m->fieldByName(QStringLiteral("codfiscalnou"))->setValue(v.NewCode);
-        m->fieldByName(QStringLiteral("SeSalveaza"))->setValue(1);
-    }
-    m->post();
+    DataSet->fieldByName(QString::fromLatin1(ResultKeyField()))
+        ->setValue(GetNextId(QString::fromLatin1(ResultCounter())));
 }
 
-bool TFBOParteneriAnaf::CheckAllPartners(const PageSource& Source)
+bool TFBOPartnerRegisterCheck::CheckAllPartners(const PageSource& Source)
 {
     ds::DataSet* m = Master();
     if (!m->isActive())
@@ -119,6 +110,48 @@ bool TFBOParteneriAnaf::CheckAllPartners(const PageSource& Source)
         ++row;
     }
     return !m_stop;
+}
+
+void TFBOParteneriAnaf::ClassifyPage(const QString& PageText, const QString& Code)
+{
+    ds::DataSet* m = Master();
+    EditIfBrowse(*m);
+    const RegisterVerdict v =
+        ClassifyRegisterPage(PageText, Code, m->fieldByName(QStringLiteral("CodFiscal"))->asString());
+    m->fieldByName(QStringLiteral("IdLot"))->setValue(Batch());
+    m->fieldByName(QStringLiteral("comment"))->setValue(v.Comment);
+    if (v.Stop) {
+        m_stop = true;
+        m->fieldByName(QStringLiteral("SeSalveaza"))->setValue(0);
+    } else if (v.Save) {
+        m->fieldByName(QStringLiteral("codfiscalnou"))->setValue(v.NewCode);
+        m->fieldByName(QStringLiteral("SeSalveaza"))->setValue(1);
+    }
+    m->post();
+}
+
+void TFBOParteneriAnafSplit::ClassifyPage(const QString& PageText, const QString&)
+{
+    ds::DataSet* m = Master();
+    EditIfBrowse(*m);
+    const SplitVerdict v = ClassifySplitPage(PageText);
+    m->fieldByName(QStringLiteral("IdLot"))->setValue(Batch());
+    m->fieldByName(QStringLiteral("comment"))->setValue(v.Comment);
+    if (v.Stop) {
+        m_stop = true;
+        m->fieldByName(QStringLiteral("SeSalveaza"))->setValue(0);
+    } else if (!v.Rezultat.isEmpty()) {
+        m->fieldByName(QStringLiteral("Rezultat"))->setValue(v.Rezultat);
+    }
+    m->post();
+}
+
+void TFBOParteneriAnafSplit::AfterUpdatesTran()
+{
+    TFBOPartnerRegisterCheck::AfterUpdatesTran();
+    db::Params p;
+    p.set(QStringLiteral("@IdLot"), Batch());
+    RequireProgramConnection().callProcedure(QStringLiteral("_sp_PrelucreazaSplit"), p);
 }
 
 } // namespace pv

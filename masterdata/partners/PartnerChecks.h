@@ -36,7 +36,11 @@ struct SplitVerdict {
 };
 SplitVerdict ClassifySplitPage(const QString& PageText);
 
-class TFBOParteneriAnaf : public TFBOMaster {
+// The run over the list shared by the register check and the split-VAT
+// check: each partner's page is asked for and classified into its row.
+// Results stay in the list until saved; a save writes this opening's rows
+// only (its batch, IdLot), each under a key from the counter.
+class TFBOPartnerRegisterCheck : public TFBOMaster {
     Q_OBJECT
 
 public:
@@ -52,17 +56,57 @@ public:
     bool CheckAllPartners(const PageSource& Source);
     void Stop() { m_stop = true; }
     bool Stopped() const { return m_stop; }
-    // Classifies the page of the current row.
-    void ClassifyPage(const QString& PageText, const QString& Code);
+    // Classifies the page of the current row (setting the stop flag on an
+    // error page).
+    virtual void ClassifyPage(const QString& PageText, const QString& Code) = 0;
+    int Batch() const;
 
     Q_INVOKABLE void BOManagerInitializeDictionary();
+    // A changed row takes the key of its result row from the counter (two
+    // users saving at once never take the same key, as max + 1 could); a
+    // fresh key for every post, so a row changed again after a save never
+    // reuses one.
+    Q_INVOKABLE void MasterBeforePost(pv::ds::DataSet* DataSet);
 
 protected:
     void DataModuleCreate() override;
+    // The result row's key field of the list and its counter.
+    virtual const char* ResultKeyField() const = 0;
+    virtual const char* ResultCounter() const = 0;
+    bool m_stop = false;
 
 private:
-    bool m_stop = false;
     int m_resumeAt = -1; // record number of the partner a stopped run ended on
+};
+
+// "Verificare parteneri la ANAF": is each code valid, is the partner
+// registered for VAT; proposes the code in its right form.
+class TFBOParteneriAnaf : public TFBOPartnerRegisterCheck {
+    Q_OBJECT
+
+public:
+    using TFBOPartnerRegisterCheck::TFBOPartnerRegisterCheck;
+    void ClassifyPage(const QString& PageText, const QString& Code) override;
+
+protected:
+    const char* ResultKeyField() const override { return "idfirmaanaf"; }
+    const char* ResultCounter() const override { return "FirmaXAnaf"; }
+};
+
+// "Verificare parteneri la ANAF Split TVA": each partner's state in the
+// split-VAT register (Rezultat); the save applies the states to the
+// partners' split-VAT periods (_sp_PrelucreazaSplit) in its transaction.
+class TFBOParteneriAnafSplit : public TFBOPartnerRegisterCheck {
+    Q_OBJECT
+
+public:
+    using TFBOPartnerRegisterCheck::TFBOPartnerRegisterCheck;
+    void ClassifyPage(const QString& PageText, const QString& Code) override;
+    void AfterUpdatesTran() override;
+
+protected:
+    const char* ResultKeyField() const override { return "idfirmaanafSplit"; }
+    const char* ResultCounter() const override { return "FirmaXAnafSplit"; }
 };
 
 } // namespace pv

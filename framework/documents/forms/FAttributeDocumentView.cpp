@@ -10,6 +10,7 @@
 #include "framework/data/FBODictionary.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/documents/BODoc.h"
+#include "framework/forms/AttributeValuePicker.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FLookupDinamic.h"
 #include "framework/forms/FTreeDinamic.h"
@@ -26,13 +27,6 @@ namespace {
 constexpr int NameColumn = 0;
 constexpr int ValueColumn = 1;
 
-// Whatever the picker or the query chose: the row takes it as text.
-void setRowValue(ds::DataSet* rows, const QString& value)
-{
-    if (rows->state() == ds::DataSetState::Browse)
-        rows->edit();
-    rows->fieldByName(QStringLiteral("Valoare"))->setValue(value);
-}
 } // namespace
 
 TFFAttributeDocumentView::TFFAttributeDocumentView(QObject* owner) : TFFBaseForm(owner)
@@ -152,76 +146,14 @@ void TFFAttributeDocumentView::placeButton()
 void TFFAttributeDocumentView::EditAttributeValue()
 {
     ds::DataSet* rows = m_source->dataSet();
-    TFBODictionary* dictionary = FBODictionary();
-    if (!rows || !rows->isActive() || rows->isEmpty() || !dictionary || !m_editable)
+    if (!rows || !rows->isActive() || rows->isEmpty() || !m_editable)
         return;
     rememberCell();
     ds::Field* param = rows->findField(QStringLiteral("IdAttributeParam"));
-    ds::Field* value = rows->fieldByName(QStringLiteral("Valoare"));
     if (!param || param->isNull())
         return;
-    const QString key = param->asString();
-    TLookupQuery* entry = dictionary->FindLookupQuery(key);
-    if (!entry) {
-        // The description is made when a value of the parameter is first
-        // shown; a row never shown with a value makes it here.
-        QString ignored;
-        dictionary->GetAttributeValueText(value->value(), key, value, ignored);
-        entry = dictionary->FindLookupQuery(key);
-    }
-    if (!entry || entry->IsDateTime)
-        return;
-
-    if (entry->IsList) {
-        // Computed by the parameter's procedure: its first value.
-        if (!entry->Query)
-            return;
-        entry->Query->close();
-        entry->Query->open();
-        QString text;
-        if (!entry->Query->eof() && entry->Query->fieldCount() > 0)
-            text = entry->Query->value(0).toString();
-        setRowValue(rows, text);
-        return;
-    }
-    if (!entry->DataSet)
-        return;
-
-    entry->InUse = true;
-    struct Done {
-        TLookupQuery* entry;
-        ds::DataSet* rows;
-        ~Done()
-        {
-            entry->InUse = false;
-            try {
-                if (rows->state() != ds::DataSetState::Browse)
-                    rows->post();
-            } catch (...) {
-                // A value the dataset refuses stays in edit for the user.
-            }
-        }
-    } done{entry, rows};
-
-    const QString current = value->asString().trimmed();
     const QPoint at = m_cellRect.isValid() ? m_cellRect.bottomLeft() + QPoint(0, 1) : mapToGlobal(QPoint(0, 0));
-    std::unique_ptr<QDialog> picker;
-    if (entry->IsTree) {
-        auto* tree = new TFFTreeDinamic(this);
-        tree->DataSource1->setDataSet(entry->DataSet.get());
-        tree->SetTreeFields(entry->ParentId, entry->TreeKey, entry->LookupField, QStringLiteral("0"));
-        picker.reset(tree);
-    } else {
-        auto* list = new TFFLookupDinamic(this);
-        list->DataSource1->setDataSet(entry->DataSet.get());
-        list->SetListField(entry->LookupField, entry->Name, entry->Width);
-        picker.reset(list);
-    }
-    if (!current.isEmpty())
-        entry->DataSet->locate(entry->KeyField, current);
-    picker->move(at);
-    if (RunModal(*picker) == QDialog::Accepted)
-        setRowValue(rows, entry->DataSet->fieldByName(entry->KeyField)->asString());
+    ChooseAttributeValue(this, rows, param->asString(), at);
 }
 
 } // namespace pv

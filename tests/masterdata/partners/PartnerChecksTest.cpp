@@ -11,6 +11,7 @@
 #include "masterdata/partners/PartnerChecks.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/db/Connection.h"
 #include "tests/support/ScreenTest.h"
 
 using namespace pv;
@@ -141,6 +142,70 @@ TEST_P(PartnerChecksTest, ARunProposesStopsResumesAndTheSaveAppliesAcceptedCodes
         if (it.key() != idFirst)
             EXPECT_EQ(scalar(QStringLiteral("select CodFiscal from _Firma where IdFirma = %1").arg(it.key())).toString(),
                       it.value());
+}
+
+TEST_P(PartnerChecksTest, TheSplitCheckStopsOnAShortPageAndItsSaveAppliesTheStates)
+{
+    ScopedMessageHook quiet([](const MessageRequest&) { return MessageButton::Ok; });
+    auto* f = openScreen<TFFMaster>(QStringLiteral("acVerificareParteneriAnafSplit"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Verificare ANAF parteneri"));
+    auto* bo = qobject_cast<TFBOParteneriAnafSplit*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    ASSERT_GE(m->recordCount(), 4);
+    QList<int> ids;
+    QStringList codes;
+    for (m->first(); !m->eof(); m->next()) {
+        ids << m->fieldByName(QStringLiteral("IdFirma"))->asInteger();
+        codes << RegisterQueryCode(m->fieldByName(QStringLiteral("CodFiscal"))->asString());
+    }
+    // The second partner has an open split-VAT period that the register
+    // says was cancelled; the fourth already has the period its page names.
+    db::Connection& con = programConnection();
+    const auto at = [](int y, int mo, int d) { return QDateTime(QDate(y, mo, d), QTime(0, 0)); };
+    con.execute(QStringLiteral("insert into _FirmaXTVASplit (IdFirma, StartDate) values (:a, :s), (:b, :s)"),
+                db::params({{QStringLiteral("a"), ids[1]}, {QStringLiteral("b"), ids[3]},
+                            {QStringLiteral("s"), at(2017, 1, 1)}}));
+    const QString pad(120, QLatin1Char('.'));
+    const QString applies = pad + QStringLiteral(" 01.03.2018 - Contribuabilul aplica plata defalcata a TVA");
+    const auto source = [&](const QString& code) -> QString {
+        if (code == codes[1])
+            return pad + QStringLiteral(" inscrierea in registru a fost anulata");
+        if (code == codes[2])
+            return QStringLiteral("Eroare"); // too short to be the register's page
+        return applies;
+    };
+    EXPECT_FALSE(bo->CheckAllPartners(source));
+    m->first();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Rezultat"))->asString(), QStringLiteral("01.03.2018"));
+    m->next();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Rezultat"))->asString(), QStringLiteral("anulata"));
+    m->next();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("comment"))->asString(), QStringLiteral("cod fiscal incorect"));
+    EXPECT_TRUE(m->fieldByName(QStringLiteral("Rezultat"))->isNull());
+    // Resumed after the stop, the run goes to the end.
+    EXPECT_TRUE(bo->CheckAllPartners(source));
+    bo->Save();
+
+    const QString batch = QString::number(bo->Batch());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _FirmaXAnafSplit where IdLot = %1").arg(batch)).toInt(),
+              m->recordCount());
+    EXPECT_EQ(scalar(QStringLiteral("select count(distinct IdFirmaAnafSplit) from _FirmaXAnafSplit where IdLot = %1")
+                         .arg(batch))
+                  .toInt(),
+              m->recordCount());
+    const auto periods = [&](int id) {
+        return rows(QStringLiteral("select StartDate, coalesce(cast(EndDate as varchar(30)), '-') from _FirmaXTVASplit "
+                                   "where IdFirma = %1 order by StartDate")
+                        .arg(id));
+    };
+    ASSERT_EQ(periods(ids[0]).size(), 1);
+    EXPECT_TRUE(periods(ids[0]).first().startsWith(QLatin1String("2018-03-01"))) << periods(ids[0]).first().toStdString();
+    EXPECT_FALSE(periods(ids[1]).first().endsWith(QLatin1String("|-"))); // closed
+    EXPECT_TRUE(periods(ids[2]).isEmpty());                                 // its check stopped
+    EXPECT_EQ(periods(ids[3]).size(), 1);                                   // already covered
+    EXPECT_TRUE(periods(ids[3]).first().endsWith(QLatin1String("|-")));
 }
 
 PV_INSTANTIATE_DB_TEST(PartnerChecksTest);

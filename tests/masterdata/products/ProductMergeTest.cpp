@@ -16,6 +16,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
+#include "tests/support/ReferenceRows.h"
 #include "tests/support/ScreenTest.h"
 
 using namespace pv;
@@ -24,65 +25,9 @@ namespace {
 
 class ProductMergeTest : public pv::test::ScreenTest {
 protected:
-    struct Column {
-        QString name, type;
-        bool required, key;
-    };
-    QList<Column> columns(const QString& table)
-    {
-        db::Connection& con = programConnection();
-        QList<Column> out;
-        if (con.engine() == db::Engine::SQLite) {
-            for (const auto& r : con.select(QStringLiteral("select name, type, \"notnull\", dflt_value, pk "
-                                                           "from pragma_table_info(:t)"),
-                                            db::params({{QStringLiteral("t"), table}}))
-                                     .rows)
-                out << Column{r[0].toString(), r[1].toString().toLower(), r[2].toInt() == 1 && r[3].isNull(),
-                              r[4].toInt() > 0};
-        } else {
-            for (const auto& r :
-                 con.select(QStringLiteral("select c.column_name, c.data_type, c.is_nullable, c.column_default, "
-                                           "(select count(*) from information_schema.key_column_usage k "
-                                           " inner join information_schema.table_constraints tc on "
-                                           " tc.constraint_name = k.constraint_name and tc.table_schema = k.table_schema "
-                                           " where tc.constraint_type = 'PRIMARY KEY' and k.table_schema = c.table_schema "
-                                           " and k.table_name = c.table_name and k.column_name = c.column_name) "
-                                           "from information_schema.columns c where c.table_schema = current_schema() "
-                                           "and lower(c.table_name) = lower(:t)"),
-                            db::params({{QStringLiteral("t"), table}}))
-                     .rows)
-                out << Column{r[0].toString(), r[1].toString().toLower(),
-                              r[2].toString() == QLatin1String("NO") && r[3].isNull(), r[4].toInt() > 0};
-        }
-        return out;
-    }
-    // A row of the table that names the product, every other required or
-    // key column filled with a value of its type (`seed` keeps keys apart).
     void insertFixtureRow(const QString& table, int product, int seed)
     {
-        QStringList names, values;
-        db::Params p;
-        int i = 0;
-        for (const Column& c : columns(table)) {
-            QVariant v;
-            if (c.name.compare(QLatin1String("IdProdus"), Qt::CaseInsensitive) == 0)
-                v = product;
-            else if (!c.required && !c.key)
-                continue;
-            else if (c.type.contains(QLatin1String("char")) || c.type.contains(QLatin1String("text")))
-                v = QStringLiteral("m%1").arg(seed);
-            else if (c.type.contains(QLatin1String("time")) || c.type.contains(QLatin1String("date")))
-                v = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
-            else
-                v = seed;
-            const QString param = QStringLiteral("p%1").arg(i++);
-            names << QLatin1Char('"') + c.name + QLatin1Char('"');
-            values << QLatin1Char(':') + param;
-            p.set(param, v);
-        }
-        programConnection().execute(QStringLiteral("insert into %1 (%2) values (%3)")
-                                        .arg(table, names.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
-                                    p);
+        pv::test::insertRowNaming(programConnection(), table, QStringLiteral("IdProdus"), product, seed);
     }
     int count(const QString& sql) { return scalar(sql).toInt(); }
 };
