@@ -295,6 +295,24 @@ void Connection::close()
     m_d->filePath.clear();
 }
 
+static std::shared_ptr<Statement> cachedStatement(Connection& con, const QString& sql)
+{
+    // A text is scanned and (on SQLite) prepared once per connection. A
+    // statement whose rows a cursor still reads is not run again under it.
+    auto& cache = con.d()->cache;
+    auto it = cache.find(sql);
+    if (it != cache.end()) {
+        if (!it.value()->isBusy())
+            return it.value();
+        return std::make_shared<Statement>(con, sql);
+    }
+    auto st = std::make_shared<Statement>(con, sql);
+    if (cache.size() > 256)
+        cache.clear();
+    cache.insert(sql, st);
+    return st;
+}
+
 void Connection::runControl(const QString& sql)
 {
     QSqlQuery q(m_db);
@@ -303,6 +321,12 @@ void Connection::runControl(const QString& sql)
     if (m_engine == Engine::PostgreSQL && postgresHandle(*this)) {
         // Several commands may go at once: libpq reads all their results.
         execPostgresControl(*this, wellFormedText(text));
+        return;
+    }
+    if (m_engine == Engine::SQLite && m_d->sqlite && !text.contains(QLatin1Char(';'))) {
+        // One command of a few fixed texts (begin, commit, savepoints),
+        // prepared once like every other statement.
+        cachedStatement(*this, text)->execute(Params());
         return;
     }
     if (!q.exec(wellFormedText(text))) {
@@ -570,23 +594,6 @@ static ResultSet runExec(Connection& con, const QString& sql, const Params& call
 
 QString& pendingControl(Connection& con) { return con.d()->pendingControl; }
 
-static std::shared_ptr<Statement> cachedStatement(Connection& con, const QString& sql)
-{
-    // A text is scanned and (on SQLite) prepared once per connection. A
-    // statement whose rows a cursor still reads is not run again under it.
-    auto& cache = con.d()->cache;
-    auto it = cache.find(sql);
-    if (it != cache.end()) {
-        if (!it.value()->isBusy())
-            return it.value();
-        return std::make_shared<Statement>(con, sql);
-    }
-    auto st = std::make_shared<Statement>(con, sql);
-    if (cache.size() > 256)
-        cache.clear();
-    cache.insert(sql, st);
-    return st;
-}
 
 void Connection::checkFileInPlace()
 {
