@@ -169,6 +169,43 @@ qint64 takeIds(Connection& con, const QString& name, qint64 count)
     return nextValue(con, table, name, first, count) - count + 1;
 }
 
+QList<qint64> takeIdsOfCounters(Connection& con, const QList<QPair<QString, qint64>>& counters)
+{
+    QList<qint64> first(counters.size(), 0);
+    if (counters.isEmpty())
+        return first;
+    for (const auto& c : counters)
+        if (c.second < 1)
+            throw DbError(QStringLiteral("_GetNextId: cannot take %1 ids of %2").arg(c.second).arg(c.first));
+    // The existing counters advance together in one statement, each by its
+    // own count; a name asked twice is refused (its share would be lost).
+    QString cases, names;
+    pv::db::Params p;
+    for (int i = 0; i < counters.size(); ++i) {
+        for (int j = 0; j < i; ++j)
+            if (counters[j].first.compare(counters[i].first, Qt::CaseInsensitive) == 0)
+                throw DbError(QStringLiteral("_GetNextId: the counter %1 is asked twice").arg(counters[i].first));
+        const QString n = QStringLiteral("n%1").arg(i), c = QStringLiteral("c%1").arg(i);
+        cases += QStringLiteral(" when :%1 then :%2").arg(n, c);
+        names += (i ? QStringLiteral(", :") : QStringLiteral(":")) + n;
+        p.set(n, counters[i].first.toLower());
+        p.set(c, counters[i].second);
+    }
+    const auto rs = con.select(QStringLiteral("update _Counter set Valoare = Valoare + case lower(Nume)%1 end "
+                                              "where lower(Nume) in (%2) returning lower(Nume), Valoare")
+                                   .arg(cases, names),
+                               p);
+    for (const auto& r : rs.rows)
+        for (int i = 0; i < counters.size(); ++i)
+            if (counters[i].first.compare(r[0].toString(), Qt::CaseInsensitive) == 0)
+                first[i] = r[1].toLongLong() - counters[i].second + 1;
+    // A counter without a row yet starts as _GetNextId starts it.
+    for (int i = 0; i < counters.size(); ++i)
+        if (first[i] == 0)
+            first[i] = takeIds(con, counters[i].first, counters[i].second);
+    return first;
+}
+
 void registerCounters()
 {
     ProcedureDef nextId;

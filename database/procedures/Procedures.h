@@ -2,6 +2,8 @@
 // Registration of the stored procedures, one group per file; Registry.cpp
 // calls them all. The groups write their procedures with the names below.
 
+#include <QList>
+#include <QPair>
 #include <functional>
 
 #include "platform/db/Procedures.h"
@@ -36,6 +38,9 @@ void registerCounters();        // _GetNextId, _GetNextNrDoc
 // Takes `count` consecutive ids of the id counter `name` (what _GetNextId
 // gives one at a time) in one step and returns the first of them.
 qint64 takeIds(pv::db::Connection& con, const QString& name, qint64 count);
+// The same for several counters at once (name, count each; no name twice),
+// the existing ones in one statement; returns the first id of each.
+QList<qint64> takeIdsOfCounters(pv::db::Connection& con, const QList<QPair<QString, qint64>>& counters);
 void registerDocumentSeries();  // _GetNextNrDocMax, _GetSerieDocument
 void registerMessages();        // _Translate, _LOG_Event
 void registerDocumentLocks();   // _LockDocument, _UnlockDocument

@@ -61,6 +61,9 @@ void doHasAnalitics(ProcCall& call)
 {
     for (const char* t : ChartTables)
         recomputeChart(call.connection(), QString::fromLatin1(t));
+    // Every save of the chart ends here: its stamp tells the posting that
+    // the account ids it keeps per template may have changed.
+    pv::database::procedures::takeIds(call.connection(), QString::fromLatin1(ChartStampCounter), 1);
 }
 
 // _C_CheckAccountParent: refuses a parent that is the account itself or one

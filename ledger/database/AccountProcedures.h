@@ -11,6 +11,11 @@ namespace pv::ledger {
 // _C_TransferCont, _C_CheckAccountParent.
 void registerAccountProcedures();
 
+// The counter that _C_DoHasAnalitics (run by every save of the chart)
+// advances: readers that keep account ids by symbol keep them while it
+// stands still.
+inline constexpr char ChartStampCounter[] = "PlanConturi";
+
 // The Romanian statutory chart of accounts (classes 1 to 8, the synthetic
 // accounts a small company uses and a few analytic accounts), its IFRS twin,
 // and the demo's account attributes.

@@ -2,9 +2,12 @@
 
 #include <QHash>
 #include <QMutex>
-#include <memory>
+#include <QSet>
 #include <cmath>
+#include <memory>
+#include <optional>
 
+#include "ledger/database/AccountProcedures.h"
 #include "ledger/database/LedgerCatalogue.h"
 #include "ledger/database/NoteWriter.h"
 #include "ledger/database/PostingExpression.h"
@@ -119,6 +122,9 @@ namespace {
 
 struct CompiledTemplate {
     QString denumire, view;
+    // The select list of the source: the view's columns in order, those no
+    // expression reads given as null (the rows keep the schema's indexes).
+    QString selectList;
     RowSchema schema;
     PostingExpression cond, data, number, date, comment, valuta, partener, locatie;
     bool grouped = false;
@@ -204,6 +210,35 @@ CompiledTemplate compileTemplate(Connection& con, const TemplateTexts& t)
                               .arg(ct.denumire));
         ct.lines.append(l);
     }
+    // Only the columns the template reads come from the source (and those
+    // the posting reads itself).
+    QSet<int> used;
+    for (const char* c : {"IdSpatiu", "IdDocument", "DataDocument", "NumarDocument"})
+        if (ct.schema.indexOf(QLatin1String(c)) >= 0)
+            used.insert(ct.schema.indexOf(QLatin1String(c)));
+    auto use = [&](const PostingExpression& x) {
+        for (int c : x.columns())
+            used.insert(c);
+    };
+    for (const PostingExpression* x : {&ct.cond, &ct.data, &ct.number, &ct.date, &ct.comment, &ct.valuta,
+                                       &ct.partener, &ct.locatie})
+        use(*x);
+    for (const CompiledLine& l : ct.lines) {
+        for (const PostingExpression* x :
+             {&l.dataContabila, &l.conditie, &l.jurnal, &l.codTVA, &l.value, &l.baza, &l.explicatie, &l.debit,
+              &l.idDebitValuta, &l.debitValoareValuta, &l.debitExchangeRate, &l.idDebitPartener, &l.credit,
+              &l.idCreditValuta, &l.creditValoareValuta, &l.creditExchangeRate, &l.idCreditPartener})
+            use(*x);
+        for (const auto& c : l.costCentres) {
+            for (const auto& centre : c.centre)
+                use(centre);
+            use(c.procent);
+        }
+    }
+    QStringList list;
+    for (int i = 0; i < columns.size(); ++i)
+        list << (used.contains(i) ? columns[i] : QStringLiteral("null as ") + columns[i]);
+    ct.selectList = list.join(QStringLiteral(", "));
     return ct;
 }
 
@@ -213,11 +248,21 @@ void ValidateTemplate(Connection& con, const TemplateTexts& texts) { compileTemp
 
 namespace {
 
+// The accounts a template's notes used, by symbol, read while the chart's
+// stamp (ChartStampCounter) was `stamp`.
+struct AccountIds {
+    QMutex mutex;
+    QVariant stamp;
+    QHash<QString, int> ids;
+};
+
 // Compiled templates per session, valid while the template's Versiune (raised
-// by every save of the template editor) is the one they were compiled at.
+// by every save of the template editor) is the one they were compiled at,
+// with the account ids of their symbols.
 struct CachedTemplate {
     int versiune = -1;
     std::shared_ptr<const CompiledTemplate> compiled;
+    std::shared_ptr<AccountIds> accounts;
 };
 QMutex templateCacheMutex;
 QHash<QString, CachedTemplate>& templateCache()
@@ -226,21 +271,24 @@ QHash<QString, CachedTemplate>& templateCache()
     return cache;
 }
 
-std::shared_ptr<const CompiledTemplate> compiledTemplate(Connection& con, int idMacheta, const QVariant& versiune)
+CachedTemplate compiledTemplate(Connection& con, int idMacheta, const QVariant& versiune)
 {
     const QString key = con.sessionId() + QLatin1Char('/') + QString::number(idMacheta);
     if (!versiune.isNull()) {
         QMutexLocker lock(&templateCacheMutex);
         auto it = templateCache().constFind(key);
         if (it != templateCache().constEnd() && it->versiune == versiune.toInt())
-            return it->compiled;
+            return *it;
     }
-    auto compiled = std::make_shared<const CompiledTemplate>(compileTemplate(con, readTemplate(con, idMacheta)));
+    CachedTemplate t;
+    t.compiled = std::make_shared<const CompiledTemplate>(compileTemplate(con, readTemplate(con, idMacheta)));
     if (!versiune.isNull()) {
+        t.versiune = versiune.toInt();
+        t.accounts = std::make_shared<AccountIds>();
         QMutexLocker lock(&templateCacheMutex);
-        templateCache().insert(key, {versiune.toInt(), compiled});
+        templateCache().insert(key, t);
     }
-    return compiled;
+    return t;
 }
 
 QList<PostedNote> buildNotes(Connection& con, const CompiledTemplate& ct, int idSpatiu, int idDocument);
@@ -249,7 +297,7 @@ QList<PostedNote> buildNotes(Connection& con, const CompiledTemplate& ct, int id
 
 QList<PostedNote> buildNotesByTemplate(Connection& con, int idMacheta, int idSpatiu, int idDocument)
 {
-    return buildNotes(con, *compiledTemplate(con, idMacheta, QVariant()), idSpatiu, idDocument);
+    return buildNotes(con, *compiledTemplate(con, idMacheta, QVariant()).compiled, idSpatiu, idDocument);
 }
 
 namespace {
@@ -266,7 +314,8 @@ QList<PostedNote> buildNotes(Connection& con, const CompiledTemplate& ct, int id
                             &hLocatie = ct.locatie;
 
     // The document's rows, read by bound key.
-    const auto src = con.select(QStringLiteral("select * from %1 where IdSpatiu = :s and IdDocument = :d").arg(view),
+    const auto src = con.select(QStringLiteral("select %1 from %2 where IdSpatiu = :s and IdDocument = :d")
+                                    .arg(ct.selectList, view),
                                 params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}}));
     QList<PostedNote> notes;
     if (src.isEmpty())
@@ -437,17 +486,34 @@ Money moneyValue(const QVariant& v, const char* what)
 
 } // namespace
 
-int writeAccountingNote(Connection& con, const PostedNote& note, int idDoc)
+namespace {
+
+// Writes the note; `known` (may be null) holds account ids read earlier
+// while the chart's stamp was `chartStamp`, and gets the ones read now.
+// `writtenDoc` gets the note's IdDoc.
+int writeNote(Connection& con, const PostedNote& note, int idDoc, AccountIds* known, const QVariant& chartStamp,
+              qint64* writtenDoc)
 {
     // The note's accounts in one read; a symbol missing from the chart
     // refuses the note before anything is written.
     QHash<QString, int> accounts;
     {
+        std::optional<QMutexLocker<QMutex>> lock;
+        if (known) {
+            lock.emplace(&known->mutex);
+            if (known->stamp != chartStamp) {
+                known->ids.clear();
+                known->stamp = chartStamp;
+            }
+        }
         QStringList symbols;
         for (const PostedLine& l : note.lines)
-            for (const QString& s : {l.debitSymbol, l.creditSymbol})
-                if (!symbols.contains(s))
+            for (const QString& s : {l.debitSymbol, l.creditSymbol}) {
+                if (known && known->ids.contains(s))
+                    accounts.insert(s, known->ids.value(s));
+                else if (!symbols.contains(s))
                     symbols << s;
+            }
         QStringList marks;
         pv::db::Params p;
         for (int i = 0; i < symbols.size(); ++i) {
@@ -458,8 +524,11 @@ int writeAccountingNote(Connection& con, const PostedNote& note, int idDoc)
             const auto rs = con.select(QStringLiteral("select Symbol, IdAccount from _C_Account where Symbol in (%1)")
                                            .arg(marks.join(QStringLiteral(", "))),
                                        p);
-            for (const auto& r : rs.rows)
+            for (const auto& r : rs.rows) {
                 accounts.insert(r[0].toString(), r[1].toInt());
+                if (known)
+                    known->ids.insert(r[0].toString(), r[1].toInt());
+            }
         }
         for (const QString& s : symbols)
             if (!accounts.contains(s))
@@ -523,7 +592,18 @@ int writeAccountingNote(Connection& con, const PostedNote& note, int idDoc)
         }
         lines.append(n);
     }
-    return NoteWriter(con).Write(h, lines);
+    NoteWriter writer(con);
+    const int idNote = writer.Write(h, lines);
+    if (writtenDoc)
+        *writtenDoc = writer.LastIdDoc();
+    return idNote;
+}
+
+} // namespace
+
+int writeAccountingNote(Connection& con, const PostedNote& note, int idDoc)
+{
+    return writeNote(con, note, idDoc, nullptr, QVariant(), nullptr);
 }
 
 int postDocumentByTemplate(Connection& con, int idSpatiu, int idDocument)
@@ -540,24 +620,31 @@ namespace {
 
 // The document's link to its notes: its _C_DocXDocument row (IdDocXDoc,
 // IdDoc) names the IdDoc that the notes carry. Without one (a null
-// IdDocXDoc) it has no notes yet.
+// IdDocXDoc) it has no notes yet. A non-null `chartStamp` lets the
+// template's account ids be kept while the chart does not change.
 int postWithLink(Connection& con, int idSpatiu, int idDocument, int idMacheta, const QVariant& versiune,
-                 const QVariant& idDocXDoc, const QVariant& linkedDoc)
+                 const QVariant& idDocXDoc, const QVariant& linkedDoc, const QVariant& chartStamp = QVariant())
 {
-    const auto key = params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}});
     if (!idDocXDoc.isNull() && !linkedDoc.isNull())
         removeDocumentNotes(con, idSpatiu, idDocument);
     if (idMacheta == 0)
         return 0;
-    const QList<PostedNote> notes = buildNotes(con, *compiledTemplate(con, idMacheta, versiune), idSpatiu, idDocument);
+    const CachedTemplate t = compiledTemplate(con, idMacheta, versiune);
+    const QList<PostedNote> notes = buildNotes(con, *t.compiled, idSpatiu, idDocument);
     if (notes.isEmpty())
         return 0;
+    AccountIds* known = chartStamp.isNull() ? nullptr : t.accounts.get();
     int idDoc = idDocXDoc.isNull() ? 0 : linkedDoc.toInt();
-    if (idDoc == 0) {
-        idDoc = postingNextId(con, QStringLiteral("Doc"));
-        // The note writer makes the _C_Doc row of this id.
+    for (const PostedNote& n : notes) {
+        qint64 written = 0;
+        writeNote(con, n, idDoc, known, chartStamp, &written);
+        if (idDoc != 0)
+            continue;
+        // The first note took the IdDoc (and wrote its _C_Doc row): the
+        // document's link names it, and the other notes share it.
+        idDoc = int(written);
         if (idDocXDoc.isNull()) {
-            pv::db::Params p = key;
+            pv::db::Params p = params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}});
             p.set(QStringLiteral("x"), postingNextId(con, QStringLiteral("_C_DocXDocument")));
             p.set(QStringLiteral("doc"), idDoc);
             con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdDoc, IdSpatiu, IdDocument, IdLocatie) "
@@ -568,8 +655,6 @@ int postWithLink(Connection& con, int idSpatiu, int idDocument, int idMacheta, c
                         params({{QStringLiteral("doc"), idDoc}, {QStringLiteral("x"), idDocXDoc}}));
         }
     }
-    for (const PostedNote& n : notes)
-        writeAccountingNote(con, n, idDoc);
     return int(notes.size());
 }
 
@@ -603,13 +688,16 @@ void contareDocInTran(ProcCall& call)
     // The document's state, its template and its link to its notes, in one
     // read (a document has at most one _C_DocXDocument row).
     const auto state = con.select(QStringLiteral("select D.IsConfirmat, D.IsAnulat, X.IdMachetaContare, M.Versiune, "
-                                                 "L.IdDocXDoc, L.IdDoc from _Document D "
+                                                 "L.IdDocXDoc, L.IdDoc, coalesce((select C.Valoare from _Counter C "
+                                                 "where lower(C.Nume) = :chart), 0) from _Document D "
                                                  "left join _C_MachetaContareXTipTran X on X.IdTipTran = D.IdTipTran "
                                                  "left join _C_MachetaContare M on M.IdMachetaContare = X.IdMachetaContare "
                                                  "left join _C_DocXDocument L on L.IdSpatiu = D.IdSpatiu "
                                                  "and L.IdDocument = D.IdDocument "
                                                  "where D.IdSpatiu = :s and D.IdDocument = :d"),
-                                  params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}}));
+                                  params({{QStringLiteral("chart"), QString::fromLatin1(ChartStampCounter).toLower()},
+                                          {QStringLiteral("s"), idSpatiu},
+                                          {QStringLiteral("d"), idDocument}}));
     if (state.isEmpty() || state.rows[0][2].toInt() == 0) {
         if (queueBody())
             queueBody()(call);
@@ -620,8 +708,10 @@ void contareDocInTran(ProcCall& call)
         removeDocumentNotes(con, idSpatiu, idDocument);
         return;
     }
+    // A template without a version is compiled afresh, its accounts read.
+    const QVariant stamp = state.rows[0][3].isNull() ? QVariant() : QVariant(state.rows[0][6].toLongLong());
     postWithLink(con, idSpatiu, idDocument, state.rows[0][2].toInt(), state.rows[0][3], state.rows[0][4],
-                 state.rows[0][5]);
+                 state.rows[0][5], stamp);
 }
 
 } // namespace

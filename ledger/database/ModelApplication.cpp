@@ -312,24 +312,49 @@ QList<ModelLine> LinesOfModelWithoutFields(Connection& con, int idModel, int idL
     const auto elems = con.select(
         QStringLiteral("select E.IdElemModelContare, E.DebitAccountSymbol, E.CreditAccountSymbol, E.CodTVA, E.Cod, "
                        "E.Explicatie, E.IdPartenerDebit, E.IdPartenerCredit, E.IdJurnalDebit, E.IdJurnalCredit, "
-                       "F.FormulaValoare, F.FormulaCodTVA from _C_ElemModelContare E "
+                       "F.FormulaValoare, F.FormulaCodTVA, F.FormulaDebit, F.FormulaCredit, F.FormulaValuta, "
+                       "F.FormulaCurs, F.FormulaJurnalDebit, F.FormulaJurnalCredit, M.IdValuta "
+                       "from _C_ElemModelContare E "
                        "inner join _C_DocumentFieldXElement F on F.IdElemModelContare = E.IdElemModelContare "
+                       "inner join _C_ModelContare M on M.IdModelContare = E.IdModelContare "
                        "where E.IdModelContare = :m and (E.IdLocatie is null or E.IdLocatie = :l) "
                        "order by E.IdElemModelContare"),
         params({{QStringLiteral("m"), idModel}, {QStringLiteral("l"), idLocatie}}));
+    // A formula is evaluated only for a note with a primary document; its
+    // value, when not empty, takes the place of the element's own.
+    auto formulaValue = [&](const QVariant& formula) -> QVariant {
+        const QString f = formula.toString().trimmed();
+        if (f.isEmpty() || idDocument == 0)
+            return QVariant();
+        const QVariant v = EvalDocumentFormula(con, f, tipDoc, idSpatiu, idDocument);
+        return v.isNull() || valueText(v).trimmed().isEmpty() ? QVariant() : v;
+    };
+    auto number = [](const QVariant& v, const char* what, bool integer) -> QVariant {
+        if (v.isNull())
+            return v;
+        bool ok = false;
+        const QString text = valueText(v).trimmed();
+        const QVariant out = integer ? QVariant(text.toLongLong(&ok)) : QVariant(text.toDouble(&ok));
+        if (!ok)
+            throw DbError(QStringLiteral("'%1' nu este o valoare valida pentru %2").arg(text, QLatin1String(what)));
+        return out;
+    };
+    auto hasFormula = [&](const QVariant& formula) { return idDocument != 0 && !formula.toString().trimmed().isEmpty(); };
     QList<ModelLine> out;
     for (const auto& e : elems.rows) {
         ModelLine l;
         l.idElemModelContare = e[0].toInt();
-        l.debit = e[1].toString();
-        l.credit = e[2].toString();
+        l.debit = hasFormula(e[12]) ? valueText(formulaValue(e[12])).trimmed() : e[1].toString();
+        l.credit = hasFormula(e[13]) ? valueText(formulaValue(e[13])).trimmed() : e[2].toString();
         l.codTVA = e[3];
         l.cod = e[4].toString();
         l.explicatie = ExpandDocumentText(con, e[5].toString(), tipDoc, idSpatiu, idDocument);
         l.idPartenerDebit = e[6].isNull() ? QVariant(0) : e[6];
         l.idPartenerCredit = e[7].isNull() ? QVariant(0) : e[7];
-        l.idJurnalDebit = e[8];
-        l.idJurnalCredit = e[9];
+        const QVariant jurnalDebit = number(formulaValue(e[16]), "jurnal", true);
+        const QVariant jurnalCredit = number(formulaValue(e[17]), "jurnal", true);
+        l.idJurnalDebit = hasFormula(e[16]) ? jurnalDebit : e[8];
+        l.idJurnalCredit = hasFormula(e[17]) ? jurnalCredit : e[9];
         const QString formula = e[10].toString().trimmed();
         if (!formula.isEmpty()) {
             if (idDocument == 0 && formula.contains(QStringLiteral("VA{"), Qt::CaseInsensitive))
@@ -337,8 +362,14 @@ QList<ModelLine> LinesOfModelWithoutFields(Connection& con, int idModel, int idL
             else
                 l.suma = EvalDocumentFormula(con, formula, tipDoc, idSpatiu, idDocument);
         }
-        if (!e[11].toString().trimmed().isEmpty() && idDocument != 0)
-            l.codTVA = EvalDocumentFormula(con, e[11].toString(), tipDoc, idSpatiu, idDocument);
+        const QVariant codTVA = formulaValue(e[11]);
+        if (!codTVA.isNull())
+            l.codTVA = codTVA;
+        // The currency of both sides: the element's formula, else the
+        // model's currency; the rate only from the formula.
+        const QVariant valuta = number(formulaValue(e[14]), "valuta", true);
+        l.valuta = valuta.isNull() ? e[18] : valuta;
+        l.curs = number(formulaValue(e[15]), "curs", false);
         out << l;
     }
     return out;

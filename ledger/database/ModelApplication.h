@@ -66,7 +66,11 @@ struct ModelLine {
 // The lines of a model without document fields for a note: one per element
 // whose location is empty or the working location, in element order. The
 // element's formulas are evaluated for the note's primary document (kind
-// `tipDoc`, key idSpatiu / idDocument; idDocument 0 when it has none).
+// `tipDoc`, key idSpatiu / idDocument; idDocument 0 when it has none): a
+// formula of the debit or credit account, VAT option or journal takes the
+// place of the element's own; the currency (of both sides) is the formula's,
+// else the model's; the rate only the formula's. A currency, journal or
+// rate that is not a number is refused.
 QList<ModelLine> LinesOfModelWithoutFields(pv::db::Connection& con, int idModelContare, int idLocatie,
                                            const QString& tipDoc, int idSpatiu, int idDocument);
 

@@ -182,15 +182,34 @@ int NoteWriter::Write(const NoteHeader& h, const QList<NoteLine>& lines)
     if (!m_con.inTransaction())
         tran.emplace(m_con);
 
-    const int idNote = int(NextCounterId(m_con, QStringLiteral("_NotaContabila")));
     const QDate docDate = h.DocumentDate.isValid() ? h.DocumentDate : h.Data;
     qint64 idDoc = h.IdDoc.isNull() ? 0 : h.IdDoc.toLongLong();
+    // Every id the note needs in one counter step: the note's, its document's
+    // when it has none, its lines' and their splits'.
+    int splitCount = 0;
+    for (const NoteLine& l : paired)
+        splitCount += int(l.Splits.size());
+    QList<QPair<QString, qint64>> counters{{QStringLiteral("_NotaContabila"), 1}};
+    if (idDoc == 0)
+        counters.append({QStringLiteral("Doc"), 1});
+    if (!paired.isEmpty())
+        counters.append({QStringLiteral("_NotaContabilaDetail"), paired.size()});
+    if (splitCount > 0)
+        counters.append({QStringLiteral("NotaXCentruCost"), splitCount});
+    const QList<qint64> ids = pv::database::procedures::takeIdsOfCounters(m_con, counters);
+    for (int i = 0; i < ids.size(); ++i)
+        if (ids[i] <= 0)
+            throw DbError(QStringLiteral("Cannot generate Id for %1").arg(counters[i].first));
+    const int idNote = int(ids[0]);
+    const bool newDoc = idDoc == 0;
+    const qint64 firstLine = paired.isEmpty() ? 0 : ids[newDoc ? 2 : 1];
+    const qint64 firstSplit = splitCount > 0 ? ids.last() : 0;
     Params doc;
     doc.set(QStringLiteral("IdTip"), nullIfZero(h.IdTipDocumentContabil));
     doc.set(QStringLiteral("DocDate"), dateOrNull(docDate));
     doc.set(QStringLiteral("DocNo"), h.DocumentNumber);
-    if (idDoc == 0) {
-        idDoc = NextCounterId(m_con, QStringLiteral("Doc"));
+    if (newDoc) {
+        idDoc = ids[1];
         doc.set(QStringLiteral("IdDoc"), idDoc);
         m_con.execute(QStringLiteral("insert into _C_Doc (IdDoc, IdTipDocumentContabil, DocumentDate, DocumentNumber) "
                                      "values (:IdDoc, :IdTip, :DocDate, :DocNo)"),
@@ -249,9 +268,10 @@ int NoteWriter::Write(const NoteHeader& h, const QList<NoteLine>& lines)
                   db::params({{QStringLiteral("IdSpatiu"), h.IdSpatiu},
                               {QStringLiteral("IdAccountingNote"), idNote},
                               {QStringLiteral("IdModelContare"), h.IdModelContare}}));
-    insertLines(h.IdSpatiu, idNote, paired);
+    insertLines(h.IdSpatiu, idNote, paired, firstLine, firstSplit);
     if (tran)
         tran->commit();
+    m_lastIdDoc = idDoc;
     return idNote;
 }
 
@@ -263,12 +283,14 @@ void NoteWriter::AppendLines(int IdSpatiu, int IdAccountingNote, const QList<Not
     tran.commit();
 }
 
-void NoteWriter::insertLines(int IdSpatiu, int IdAccountingNote, const QList<NoteLine>& paired)
+void NoteWriter::insertLines(int IdSpatiu, int IdAccountingNote, const QList<NoteLine>& paired, qint64 firstLine,
+                             qint64 firstSplit)
 {
     if (paired.isEmpty())
         return;
     // The lines' ids in one block: one counter step for the whole note.
-    const qint64 firstLine = NextCounterIds(m_con, QStringLiteral("_NotaContabilaDetail"), paired.size());
+    if (firstLine == 0)
+        firstLine = NextCounterIds(m_con, QStringLiteral("_NotaContabilaDetail"), paired.size());
     // The lines go in by a few statements of many rows each; a block stays
     // well below the engines' limit on bound values.
     constexpr int BlockRows = 40;
@@ -330,17 +352,17 @@ void NoteWriter::insertLines(int IdSpatiu, int IdAccountingNote, const QList<Not
                               + valueRows.join(QStringLiteral(", ")),
                           values);
     }
-    insertSplits(IdSpatiu, paired, firstLine);
+    insertSplits(IdSpatiu, paired, firstLine, firstSplit);
 }
 
-void NoteWriter::insertSplits(int IdSpatiu, const QList<NoteLine>& paired, qint64 firstLine)
+void NoteWriter::insertSplits(int IdSpatiu, const QList<NoteLine>& paired, qint64 firstLine, qint64 firstSplit)
 {
     int count = 0;
     for (const NoteLine& l : paired)
         count += int(l.Splits.size());
     if (count == 0)
         return;
-    qint64 nextSplit = NextCounterIds(m_con, QStringLiteral("NotaXCentruCost"), count);
+    qint64 nextSplit = firstSplit != 0 ? firstSplit : NextCounterIds(m_con, QStringLiteral("NotaXCentruCost"), count);
     QStringList rows;
     Params p;
     p.add({QStringLiteral("IdSpatiu"), IdSpatiu});

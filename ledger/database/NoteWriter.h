@@ -120,10 +120,17 @@ public:
     // above; the new lines must balance among themselves).
     void AppendLines(int IdSpatiu, int IdAccountingNote, const QList<NoteLine>& lines);
 
+    // The IdDoc of the note last written (the header's, or the one taken
+    // for it when the header had none).
+    qint64 LastIdDoc() const { return m_lastIdDoc; }
+
 private:
-    void insertLines(int IdSpatiu, int IdAccountingNote, const QList<NoteLine>& paired);
-    void insertSplits(int IdSpatiu, const QList<NoteLine>& paired, qint64 firstLine);
+    // Ids of the lines and their splits: taken here when 0 is given.
+    void insertLines(int IdSpatiu, int IdAccountingNote, const QList<NoteLine>& paired, qint64 firstLine = 0,
+                     qint64 firstSplit = 0);
+    void insertSplits(int IdSpatiu, const QList<NoteLine>& paired, qint64 firstLine, qint64 firstSplit);
     pv::db::Connection& m_con;
+    qint64 m_lastIdDoc = 0;
 };
 
 // Rounds the stored values of a note's lines to the fourth decimal, makes

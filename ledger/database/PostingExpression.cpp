@@ -120,6 +120,7 @@ public:
 
     bool hasAggregate = false;
     QList<int> plainColumns;
+    QList<int> allColumns;
 
 private:
     QString m_text;
@@ -419,6 +420,8 @@ private:
             fail(QStringLiteral("coloana %1 nu exista in %2").arg(name, m_source.isEmpty() ? QStringLiteral("sursa") : m_source));
         if (m_aggregateDepth == 0 && !plainColumns.contains(idx))
             plainColumns.append(idx);
+        if (!allColumns.contains(idx))
+            allColumns.append(idx);
         auto n = std::make_shared<Node>();
         n->kind = Node::Column;
         n->column = idx;
@@ -660,6 +663,7 @@ PostingExpression PostingExpression::compile(const QString& text, const RowSchem
     e.m_root = p.parse();
     e.m_hasAggregate = p.hasAggregate;
     e.m_plainColumns = p.plainColumns;
+    e.m_columns = p.allColumns;
     return e;
 }
 

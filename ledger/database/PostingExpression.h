@@ -74,6 +74,8 @@ public:
     bool hasAggregate() const { return m_hasAggregate; }
     // Column indexes referenced outside any aggregate.
     const QList<int>& plainColumns() const { return m_plainColumns; }
+    // Every column index the expression reads.
+    const QList<int>& columns() const { return m_columns; }
     const QString& text() const { return m_text; }
 
     QVariant evaluate(const Row& row, const AttributeResolver& va = {}) const;
@@ -86,6 +88,7 @@ private:
     std::shared_ptr<const Node> m_root;
     bool m_hasAggregate = false;
     QList<int> m_plainColumns;
+    QList<int> m_columns;
     QString m_text;
 };
 

@@ -1661,8 +1661,13 @@ void TFBONotaContabila::ApplyPostingModel(int IdModelContare)
         if (!l.codTVA.isNull() && !l.codTVA.toString().isEmpty())
             F(d, "CodTVA")->setValue(l.codTVA);
         F(d, "Explicatie")->setValue(l.explicatie);
-        if (!valuta.isNull())
-            F(d, "IdValutaDebit")->setValue(valuta);
+        // The line's currency is that of both its sides.
+        if (!l.valuta.isNull()) {
+            F(d, "IdValutaDebit")->setValue(l.valuta);
+            F(d, "IdValutaCredit")->setValue(l.valuta);
+        }
+        if (!l.curs.isNull())
+            F(d, "DebitExchangeRate")->setAsMoney(Money::fromDouble(l.curs.toDouble()).rounded(4));
         if (!l.suma.isNull() && !l.suma.toString().trimmed().isEmpty()) {
             bool ok = false;
             const double v = l.suma.toString().trimmed().toDouble(&ok);

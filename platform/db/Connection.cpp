@@ -18,6 +18,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/db/Procedures.h"
 #include "platform/db/Statement.h"
@@ -116,6 +117,10 @@ struct Connection::Private {
     QHash<QString, std::shared_ptr<Statement>> cache;
     // SQLite: the handle's statements, finalized when the connection closes.
     std::shared_ptr<SqliteStatements> sqlite;
+    // PostgreSQL, inside a transaction: savepoint commands not yet sent
+    // (the release of the last statement's savepoint, a level's savepoint or
+    // its release). They travel, in order, in front of the next command.
+    QString pendingControl;
     // SQLite: the company file's path and identity when it was opened; a
     // file removed or replaced since is a lost connection.
     QByteArray filePath;
@@ -275,6 +280,7 @@ void Connection::close()
     if (m_db.isOpen())
         emit aboutToClose();
     m_d->cache.clear();
+    m_d->pendingControl.clear();
     if (m_d->sqlite) {
         m_d->sqlite->finalizeAll();
         m_d->sqlite.reset();
@@ -289,10 +295,41 @@ void Connection::close()
     m_d->filePath.clear();
 }
 
+static std::shared_ptr<Statement> cachedStatement(Connection& con, const QString& sql)
+{
+    // A text is scanned and (on SQLite) prepared once per connection. A
+    // statement whose rows a cursor still reads is not run again under it.
+    auto& cache = con.d()->cache;
+    auto it = cache.find(sql);
+    if (it != cache.end()) {
+        if (!it.value()->isBusy())
+            return it.value();
+        return std::make_shared<Statement>(con, sql);
+    }
+    auto st = std::make_shared<Statement>(con, sql);
+    if (cache.size() > 256)
+        cache.clear();
+    cache.insert(sql, st);
+    return st;
+}
+
 void Connection::runControl(const QString& sql)
 {
     QSqlQuery q(m_db);
-    if (!q.exec(wellFormedText(sql))) {
+    // Savepoint commands still to be sent go first, in the same round trip.
+    const QString text = std::exchange(m_d->pendingControl, QString()) + sql;
+    if (m_engine == Engine::PostgreSQL && postgresHandle(*this)) {
+        // Several commands may go at once: libpq reads all their results.
+        execPostgresControl(*this, wellFormedText(text));
+        return;
+    }
+    if (m_engine == Engine::SQLite && m_d->sqlite && !text.contains(QLatin1Char(';'))) {
+        // One command of a few fixed texts (begin, commit, savepoints),
+        // prepared once like every other statement.
+        cachedStatement(*this, text)->execute(Params());
+        return;
+    }
+    if (!q.exec(wellFormedText(text))) {
         const QSqlError e = q.lastError();
         raise(DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText(), sql, e.nativeErrorCode()));
     }
@@ -464,6 +501,10 @@ int Connection::beginTrans()
         // IMMEDIATE: a transaction that reads and then writes must not fail
         // halfway for a lock that another process took in between.
         runControl(m_engine == Engine::SQLite ? QStringLiteral("begin immediate") : QStringLiteral("begin"));
+    } else if (m_engine == Engine::PostgreSQL) {
+        // A savepoint cannot fail where the transaction is sound: it goes
+        // with the next command rather than in a round trip of its own.
+        m_d->pendingControl += QStringLiteral("savepoint pv_level_%1; ").arg(m_transLevel);
     } else {
         runControl(QStringLiteral("savepoint pv_level_%1").arg(m_transLevel));
     }
@@ -474,10 +515,14 @@ void Connection::commitTrans()
 {
     if (m_transLevel <= 0)
         throw DbError(QStringLiteral("No transaction is open"));
-    if (m_transLevel == 1)
+    if (m_transLevel == 1) {
+        m_d->pendingControl.clear(); // the commit ends every savepoint
         runControl(QStringLiteral("commit"));
-    else
+    } else if (m_engine == Engine::PostgreSQL) {
+        m_d->pendingControl += QStringLiteral("release savepoint pv_level_%1; ").arg(m_transLevel - 1);
+    } else {
         runControl(QStringLiteral("release savepoint pv_level_%1").arg(m_transLevel - 1));
+    }
     --m_transLevel;
 }
 
@@ -489,7 +534,10 @@ void Connection::rollbackTrans()
     // nothing the caller could do at this level any more.
     const int level = m_transLevel--;
     if (level == 1) {
+        m_d->pendingControl.clear();
         runControl(QStringLiteral("rollback"));
+    } else if (m_engine == Engine::PostgreSQL) {
+        runControl(QStringLiteral("rollback to savepoint pv_level_%1; release savepoint pv_level_%1").arg(level - 1));
     } else {
         runControl(QStringLiteral("rollback to savepoint pv_level_%1").arg(level - 1));
         runControl(QStringLiteral("release savepoint pv_level_%1").arg(level - 1));
@@ -544,6 +592,9 @@ static ResultSet runExec(Connection& con, const QString& sql, const Params& call
     return con.callProcedure(def->name, call, hasResult);
 }
 
+QString& pendingControl(Connection& con) { return con.d()->pendingControl; }
+
+
 void Connection::checkFileInPlace()
 {
     // SQLite keeps answering through the handle of a file that was removed
@@ -564,12 +615,18 @@ std::unique_ptr<RowCursor> Connection::openCursor(const QString& sql, const Para
         ResultSet rs = runExec(*this, sql, p, &has);
         return makeResultCursor(std::move(rs));
     }
-    auto st = std::make_shared<Statement>(*this, sql);
+    std::shared_ptr<Statement> st = cachedStatement(*this, sql);
     auto cursor = st->run(p);
-    // The cursor keeps its statement alive.
+    // The cursor keeps its statement alive and busy: a nested read of the
+    // same text while it is open gets a statement of its own.
     struct Owning : RowCursor {
         std::shared_ptr<Statement> st;
         std::unique_ptr<RowCursor> inner;
+        ~Owning() override
+        {
+            inner.reset();
+            st->setBusy(false);
+        }
         int columnCount() const override { return inner->columnCount(); }
         const ResultColumn& column(int i) const override { return inner->column(i); }
         bool next() override { return inner->next(); }
@@ -577,6 +634,7 @@ std::unique_ptr<RowCursor> Connection::openCursor(const QString& sql, const Para
         int rowsAffected() const override { return inner->rowsAffected(); }
     };
     auto o = std::make_unique<Owning>();
+    st->setBusy(true);
     o->st = st;
     o->inner = std::move(cursor);
     return o;
@@ -591,18 +649,9 @@ int Connection::execute(const QString& sql, const Params& p)
         runExec(*this, sql, p, nullptr);
         return -1;
     }
-    auto it = m_d->cache.find(sql);
-    std::shared_ptr<Statement> st;
-    if (it != m_d->cache.end()) {
-        st = it.value();
-    } else {
-        st = std::make_shared<Statement>(*this, sql);
-        if (m_d->cache.size() > 256)
-            m_d->cache.clear();
-        m_d->cache.insert(sql, st);
-    }
-    return st->execute(p);
+    return cachedStatement(*this, sql)->execute(p);
 }
+
 
 ResultSet Connection::select(const QString& sql, const Params& p)
 {

@@ -9,7 +9,9 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <stdexcept>
+#include <utility>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -123,7 +125,9 @@ private:
 // from the server's text, without the driver's own conversions.
 class PgCursor : public RowCursor {
 public:
-    PgCursor(QSqlQuery& q, PGresult* res) : m_q(q), m_res(res)
+    // `q` is the driver's query that holds `res`, or null when the result
+    // was read from libpq directly (its rows affected given).
+    PgCursor(QSqlQuery* q, PGresult* res, int rowsAffected = -1) : m_q(q), m_res(res)
     {
         m_rows = PQntuples(res);
         const int n = PQnfields(res);
@@ -137,7 +141,7 @@ public:
                 c.size = mod - 4; // varchar(n) carries n + 4
             m_columns.append(c);
         }
-        m_rowsAffected = n == 0 ? q.numRowsAffected() : -1;
+        m_rowsAffected = n != 0 ? -1 : q ? q->numRowsAffected() : rowsAffected;
     }
 
     int columnCount() const override { return int(m_columns.size()); }
@@ -203,13 +207,14 @@ private:
             return QVariant(QString::fromUtf8(v, len));
         }
         // What the fast path could not read (an infinite timestamp, a NaN
-        // amount) goes through the driver's conversion.
-        QSqlQuery& q = m_q;
-        q.seek(m_row);
-        return convertValue(q.value(i), m_columns[i].type);
+        // amount) goes through the driver's conversion, or from the text.
+        if (!m_q)
+            return convertValue(QVariant(QString::fromUtf8(v, len)), m_columns[i].type);
+        m_q->seek(m_row);
+        return convertValue(m_q->value(i), m_columns[i].type);
     }
 
-    QSqlQuery& m_q;
+    QSqlQuery* m_q;
     PGresult* m_res;
     QList<ResultColumn> m_columns;
     int m_rows = 0;
@@ -499,6 +504,7 @@ Statement::~Statement()
 
 void Statement::finalize()
 {
+    clearResult();
     if (m_stmt) {
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
@@ -588,6 +594,53 @@ bool Statement::execSqlite(const Params& params)
     throwSqliteError(rc);
 }
 
+PGconn* postgresHandle(Connection& con)
+{
+    // The driver's handle names its type by the struct's own name.
+    const QVariant h = con.database().isValid() ? con.database().driver()->handle() : QVariant();
+    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(h.constData());
+}
+
+namespace {
+
+// The driver's form of a failure: the server's message and its code.
+DbError postgresError(PGconn* pg, PGresult* failed, const QString& sql)
+{
+    const char* code = failed ? PQresultErrorField(failed, PG_DIAG_SQLSTATE) : nullptr;
+    const QString codeText = code ? QString::fromLatin1(code) : QString();
+    QString message = QString::fromUtf8(failed ? PQresultErrorMessage(failed) : PQerrorMessage(pg));
+    if (!codeText.isEmpty())
+        message += QStringLiteral("(%1)").arg(codeText);
+    return DbError(message.trimmed(), sql, codeText);
+}
+
+bool failedStatus(PGresult* r)
+{
+    const ExecStatusType st = PQresultStatus(r);
+    return st == PGRES_FATAL_ERROR || st == PGRES_BAD_RESPONSE || st == PGRES_NONFATAL_ERROR;
+}
+
+} // namespace
+
+void execPostgresControl(Connection& con, const QString& sql)
+{
+    PGconn* pg = postgresHandle(con);
+    if (!pg)
+        con.raise(DbError(QStringLiteral("The connection is not open"), sql));
+    // Several commands in one text: libpq runs them in order and stops at
+    // the first that fails, whose result it returns.
+    PGresult* r = PQexec(pg, sql.toUtf8().constData());
+    if (!r || failedStatus(r)) {
+        const DbError e = postgresError(pg, r, sql);
+        if (r)
+            PQclear(r);
+        con.raise(e);
+    }
+    PQclear(r);
+}
+
 void Statement::execPostgres(const Params& params)
 {
     const QStringList& names = m_scanned.paramNames();
@@ -609,24 +662,70 @@ void Statement::execPostgres(const Params& params)
     if (text.trimmed().isEmpty())
         throw DbError(QStringLiteral("Command text was not set for the command object."), m_scanned.source());
     if (!m_con.inTransaction()) {
+        clearResult();
         if (!m_query.exec(text))
             throwQueryError(m_con, m_query.lastError(), m_scanned.source());
         return;
     }
     // Inside a transaction a failed statement would poison it; a statement
     // savepoint keeps the transaction usable for the caller's retry or
-    // rollback.
-    QSqlQuery control(m_con.database());
-    if (!control.exec(QStringLiteral("savepoint pv_stmt")))
-        throwQueryError(m_con, control.lastError(), QStringLiteral("savepoint"));
-    if (!m_query.exec(text)) {
-        const QSqlError e = m_query.lastError();
-        control.exec(QStringLiteral("rollback to savepoint pv_stmt"));
-        control.exec(QStringLiteral("release savepoint pv_stmt"));
-        throwQueryError(m_con, e, m_scanned.source());
+    // rollback. The savepoint goes in the statement's own round trip, and
+    // its release with the next command (statement or transaction control),
+    // as do the savepoint commands of the levels (Connection::beginTrans):
+    // one round trip per statement instead of three. Several statements in
+    // one text give several results, which the driver does not read: they
+    // are read from libpq here, the statement's being the last.
+    clearResult();
+    PGconn* pg = postgresHandle(m_con);
+    if (!pg)
+        m_con.raise(DbError(QStringLiteral("The connection is not open"), m_scanned.source()));
+    QString& pending = pendingControl(m_con);
+    const QString wrapped = std::exchange(pending, QString()) + QStringLiteral("savepoint pv_stmt; ") + text;
+    if (!PQsendQuery(pg, wrapped.toUtf8().constData()))
+        m_con.raise(DbError(QString::fromUtf8(PQerrorMessage(pg)).trimmed(), m_scanned.source()));
+    PGresult* failed = nullptr;
+    while (PGresult* r = PQgetResult(pg)) {
+        if (failedStatus(r)) {
+            if (failed)
+                PQclear(r);
+            else
+                failed = r;
+            continue;
+        }
+        if (m_result)
+            PQclear(m_result);
+        m_result = r;
     }
-    if (!control.exec(QStringLiteral("release savepoint pv_stmt")))
-        throwQueryError(m_con, control.lastError(), QStringLiteral("release savepoint"));
+    if (failed) {
+        const DbError e = postgresError(pg, failed, m_scanned.source());
+        PQclear(failed);
+        clearResult();
+        try {
+            execPostgresControl(m_con, QStringLiteral("rollback to savepoint pv_stmt; release savepoint pv_stmt"));
+        } catch (const DbError&) {
+            // The statement's own failure is the one to report.
+        }
+        m_con.raise(e);
+    }
+    if (!m_result)
+        m_con.raise(DbError(QString::fromUtf8(PQerrorMessage(pg)).trimmed(), m_scanned.source()));
+    pending = QStringLiteral("release savepoint pv_stmt; ");
+}
+
+void Statement::clearResult()
+{
+    if (m_result) {
+        PQclear(m_result);
+        m_result = nullptr;
+    }
+}
+
+int Statement::resultRowsAffected() const
+{
+    if (!m_result || PQresultStatus(m_result) == PGRES_TUPLES_OK)
+        return -1;
+    const char* n = PQcmdTuples(m_result);
+    return n && *n ? std::atoi(n) : -1;
 }
 
 std::unique_ptr<RowCursor> Statement::run(const Params& params)
@@ -636,10 +735,12 @@ std::unique_ptr<RowCursor> Statement::run(const Params& params)
         return std::make_unique<SqliteCursor>(*this, row);
     }
     execPostgres(params);
+    if (m_result)
+        return std::make_unique<PgCursor>(nullptr, m_result, resultRowsAffected());
     const QVariant h = m_query.result() ? m_query.result()->handle() : QVariant();
     if (h.isValid() && qstrcmp(h.typeName(), "PGresult*") == 0) {
         if (PGresult* res = *static_cast<PGresult* const*>(h.constData()))
-            return std::make_unique<PgCursor>(m_query, res);
+            return std::make_unique<PgCursor>(&m_query, res);
     }
     return std::make_unique<SqlCursor>(m_query);
 }
@@ -663,6 +764,8 @@ int Statement::execute(const Params& params)
         return n;
     }
     execPostgres(params);
+    if (m_result)
+        return resultRowsAffected();
     return m_query.isSelect() ? -1 : m_query.numRowsAffected();
 }
 

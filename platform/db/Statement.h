@@ -11,6 +11,8 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct pg_result;
+struct pg_conn;
 
 namespace pv::db {
 
@@ -42,12 +44,19 @@ public:
     // SQLite: called when the connection closes.
     void finalize();
 
+    // Whether a cursor is reading this statement's rows.
+    bool isBusy() const { return m_busy; }
+    void setBusy(bool busy) { m_busy = busy; }
+
 private:
     friend class SqliteCursor;
     void execPostgres(const Params& params);
     // Binds and takes the first step; true when a row is waiting.
     bool execSqlite(const Params& params);
     [[noreturn]] void throwSqliteError(int rc);
+    // PostgreSQL: the result read from libpq (statements in a transaction).
+    void clearResult();
+    int resultRowsAffected() const;
 
     Connection& m_con;
     ScannedSql m_scanned;
@@ -55,7 +64,18 @@ private:
     std::shared_ptr<SqliteStatements> m_sqlite; // SQLite: the connection's statements
     sqlite3_stmt* m_stmt = nullptr;    // SQLite: prepared once
     bool m_prepared = false;
+    bool m_busy = false;
+    pg_result* m_result = nullptr;     // PostgreSQL: owned, see execPostgres
 };
+
+// PostgreSQL, inside a transaction: the savepoint commands still to be sent
+// in front of the next command ("...; " each).
+QString& pendingControl(Connection& con);
+
+// PostgreSQL: the connection's libpq handle (null when closed), and one or
+// more commands run as a text of their own; the first that fails raises.
+::pg_conn* postgresHandle(Connection& con);
+void execPostgresControl(Connection& con, const QString& sql);
 
 // The text of a value as a PostgreSQL literal (strings quoted with doubled
 // quotes; standard_conforming_strings is on for every connection).

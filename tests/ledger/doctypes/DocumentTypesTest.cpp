@@ -53,6 +53,20 @@ protected:
 
 } // namespace
 
+TEST_P(DocumentTypesTest, PrimaryTypesAreTheStockAndTheFinancialDocumentTypes)
+{
+    // The financial types (dictionary 23) are primary types of the kind
+    // "DF", whatever their own code; the stock types keep their code.
+    const auto rs = programConnection().select(
+        QStringLiteral("select IdElemDic, TipDoc from _vw_C_TipDocumentPrimar where IdElemDic in (2301, 2302, 801, 802) "
+                       "order by IdElemDic"));
+    QStringList got;
+    for (const auto& r : rs.rows)
+        got << QStringLiteral("%1 %2").arg(r[0].toInt()).arg(r[1].toString());
+    EXPECT_EQ(got, (QStringList{QStringLiteral("801 D"), QStringLiteral("802 DF"), QStringLiteral("2301 DF"),
+                                QStringLiteral("2302 DF")}));
+}
+
 TEST_P(DocumentTypesTest, PrimaryTypesSaveNameCodeActiveFlagAndPostingSettings)
 {
     auto* f = openScreen<TFFTipDocPrimar>(QStringLiteral("acTipDocPrimar"));

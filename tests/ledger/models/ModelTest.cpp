@@ -241,6 +241,49 @@ TEST_P(ModelTest, AModelWithoutFieldsGivesALinePerElementOfTheLocation)
     EXPECT_EQ(noDoc[0].explicatie, QStringLiteral("Plata "));
 }
 
+TEST_P(ModelTest, ElementFormulasForAccountsCurrencyRateAndJournalsTakeTheirValuesFromThePrimaryDocument)
+{
+    auto& con = connection();
+    con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, NumarDocument, IdTipTran) values (1, 5, 'F5', 1)"));
+    con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, CantDoc, PretDoc) "
+                               "values (1, 51, 5, 2, 4.8725)"));
+    con.execute(QStringLiteral("insert into _C_ModelContare (IdModelContare, Denumire, IsActiv, IdTipDocumentContabil, "
+                               "HasFields, IdValuta) values (2, 'Valuta', 1, 5, 0, 7)"));
+    con.execute(QStringLiteral("insert into _C_ElemModelContare (IdElemModelContare, IdModelContare, DebitAccountSymbol, "
+                               "CreditAccountSymbol, IdJurnalDebit, IdJurnalCredit) values (1, 2, '401', '5121', 4, 4), "
+                               "(2, 2, '401', '5124', 4, 4)"));
+    // The first element's formulas name the document; the second has none.
+    con.execute(QStringLiteral("insert into _C_DocumentFieldXElement (IdElemModelContare, FormulaValoare, FormulaDebit, "
+                               "FormulaCredit, FormulaValuta, FormulaCurs, FormulaJurnalDebit, FormulaJurnalCredit) values "
+                               "(1, '10', :d, '''5124''', '3', 'VA{PretDoc._vw_C_Contare_D_Document}', '2', ''), "
+                               "(2, '20', '', '', '', '', '', '')"),
+                db::params({{QStringLiteral("d"), QStringLiteral("'401.' + VA{NumarDocument._vw_C_Contare_D_Document}")}}));
+    const QList<ModelLine> withDoc = LinesOfModelWithoutFields(con, 2, 1, QStringLiteral("D"), 1, 5);
+    ASSERT_EQ(withDoc.size(), 2);
+    EXPECT_EQ(withDoc[0].debit, QStringLiteral("401.F5"));
+    EXPECT_EQ(withDoc[0].credit, QStringLiteral("5124"));
+    EXPECT_EQ(withDoc[0].valuta.toInt(), 3);
+    EXPECT_DOUBLE_EQ(withDoc[0].curs.toDouble(), 4.8725);
+    EXPECT_EQ(withDoc[0].idJurnalDebit.toInt(), 2);
+    EXPECT_EQ(withDoc[0].idJurnalCredit.toInt(), 4); // an empty formula keeps the element's journal
+    EXPECT_EQ(withDoc[1].debit, QStringLiteral("401"));
+    EXPECT_EQ(withDoc[1].valuta.toInt(), 7); // the model's currency
+    EXPECT_TRUE(withDoc[1].curs.isNull());
+
+    // Without a primary document the formulas are not evaluated: the
+    // element's accounts and journals, the model's currency.
+    const QList<ModelLine> noDoc = LinesOfModelWithoutFields(con, 2, 1, QStringLiteral("D"), 0, 0);
+    ASSERT_EQ(noDoc.size(), 2);
+    EXPECT_EQ(noDoc[0].debit, QStringLiteral("401"));
+    EXPECT_EQ(noDoc[0].credit, QStringLiteral("5121"));
+    EXPECT_EQ(noDoc[0].valuta.toInt(), 7);
+    EXPECT_EQ(noDoc[0].idJurnalDebit.toInt(), 4);
+
+    // A currency that is not a number is refused, not taken as 0.
+    con.execute(QStringLiteral("update _C_DocumentFieldXElement set FormulaValuta = '''EUR''' where IdElemModelContare = 1"));
+    EXPECT_THROW(LinesOfModelWithoutFields(con, 2, 1, QStringLiteral("D"), 1, 5), db::DbError);
+}
+
 TEST_P(ModelTest, AttributesOfferedAreTheColumnsOfThePostingViewsOfTheTypesKind)
 {
     auto& con = connection();

@@ -295,6 +295,32 @@ TEST_P(PostingTest, CostCentreLinesOfTheTemplateSplitTheExpenseOrIncomeAccount)
     }
 }
 
+TEST_P(PostingTest, AccountsKeptForAVersionedTemplateFollowEveryChartSave)
+{
+    auto& con = connection();
+    postingTemplate(1, 901, {{QStringLiteral("'371'"), QStringLiteral("'401'"), QStringLiteral("Valoare")}});
+    con.execute(QStringLiteral("update _C_MachetaContare set Versiune = 1"));
+    document(1, 901, {{100, 19}});
+    document(2, 901, {{50, 9.5}});
+    post(1);
+    EXPECT_EQ(noteLines(1), QStringList{QStringLiteral("371=401 100")});
+    // The chart's 371 is replaced by another account of the same symbol and
+    // the chart's save ends as every save does: the next posting takes the
+    // new account, not the id it kept.
+    con.execute(QStringLiteral("delete from _C_Account where Symbol = '371'"));
+    con.execute(QStringLiteral("insert into _C_Account (IdAccount, IdAccountSystem, Name, Symbol) "
+                               "values (99, 0, 'Marfuri noi', '371')"));
+    con.execute(QStringLiteral("exec _C_DoHasAnalitics"));
+    post(2);
+    EXPECT_EQ(con.scalar(QStringLiteral("select L.IdDebitAccount from _C_AccountingNoteDetail L "
+                                        "inner join _C_AccountingNote_All N on N.IdSpatiu = L.IdSpatiu and "
+                                        "N.IdAccountingNote = L.IdAccountingNote inner join _C_DocXDocument X "
+                                        "on X.IdDoc = N.IdDoc where X.IdDocument = 2"))
+                  .toInt(),
+              99);
+    EXPECT_EQ(noteLines(2), QStringList{QStringLiteral("371=401 50")});
+}
+
 TEST_P(PostingTest, TextsWithQuotesAreValuesNotStatements)
 {
     const QString descr = QStringLiteral("O'Brien'); delete from _C_Account; --");

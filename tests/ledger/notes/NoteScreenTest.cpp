@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include "framework/data/FBODictionary.h"
 #include "framework/data/FilterClientDataset.h"
@@ -17,7 +21,9 @@
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/report/ReportEngine.h"
 #include "platform/widgets/DBRadioGroup.h"
+#include "shell/FBCommon.h"
 #include "tests/support/ScreenTest.h"
 
 using namespace pv;
@@ -97,6 +103,53 @@ TEST_P(NoteScreenTest, TheCatalogueCommandOpensTheNotesScreen)
     // editable.
     f->OpenDocument(-1, id);
     EXPECT_FALSE(f->ReadOnlyNote);
+}
+
+TEST_P(NoteScreenTest, PrintPreviewsTheNoteReportWithItsLinesAndTotalAndItsPdfReadsBack)
+{
+    const int id = note(1, 0);
+    login();
+    QDir().mkpath(common().ReportFolder());
+    const QString report = QDir(common().ReportFolder()).filePath(QStringLiteral("FBONotaContabila.rpt"));
+    QFile::remove(report);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PV_SOURCE_DIR "/app/Rapoarte/FBONotaContabila.rpt"), report));
+    QStringList titles;
+    report::ReportLayout shown;
+    const auto old = TFBCommon::setReportPreviewer([&](const report::ReportLayout& layout, const QString& title) {
+        titles << title;
+        shown = layout;
+    });
+    auto* f = openScreen<TFFNotaContabila>(QStringLiteral("acNotaContabila"));
+    ASSERT_NE(f, nullptr);
+    TFBONotaContabila* bo = f->Nota();
+    bo->Filter()->SetActive(false);
+    bo->Master()->open();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdAccountingNote"), id));
+    f->acTiparire()->trigger();
+    TFBCommon::setReportPreviewer(old);
+    ASSERT_EQ(titles, QStringList{QStringLiteral("FBONotaContabila")});
+    ASSERT_EQ(shown.pages.size(), 1);
+    const QStringList texts = shown.pages.first().texts();
+    for (const char* expected : {"Nota contabila", "Nota diverse test", "607", "5121", "42.00"})
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(expected))) << expected;
+
+    // The demo note of three lines, to PDF and read back: its accounts and
+    // its total.
+    const QVariant demo = programConnection().scalar(
+        QStringLiteral("select IdAccountingNote from _C_AccountingNote_All where DocumentNumber = 'F-1001'"));
+    ASSERT_FALSE(demo.isNull());
+    QTemporaryDir out;
+    common().ExportReportToPdf(QStringLiteral("FBONotaContabila.rpt"),
+                               {QStringLiteral("@IdSpatiu"), QStringLiteral("@IdAccountingNote")},
+                               {QStringLiteral("-1"), demo.toString()}, QStringLiteral("nota.pdf"),
+                               out.path() + QLatin1Char('/'));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), out.filePath(QStringLiteral("nota.pdf")),
+                                             QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000)) << "pdftotext (poppler-utils) is needed";
+    const QString pdf = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* expected : {"Nota contabila", "F-1001", "Total nota", "1 190.00", "Pagina 1 din 1"})
+        EXPECT_TRUE(pdf.contains(QString::fromLatin1(expected))) << expected << "\n" << pdf.toStdString();
 }
 
 TEST_P(NoteScreenTest, TheViewerLoadsOneNoteByIdUnderTheAccessRuleAndLocksClosedPeriods)

@@ -70,6 +70,37 @@ TEST_P(ConnectionTest, ValuesRoundTripWithTheirTypes)
     EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from T")).toInt(), 1);
 }
 
+TEST_P(ConnectionTest, ATextReadAgainWhileItsCursorIsOpenLeavesThatCursorWhereItWas)
+{
+    Connection& con = connection();
+    for (int id = 1; id <= 3; ++id)
+        con.execute(QStringLiteral("insert into T (Id) values (:Id)"), params({{"Id", id}}));
+    const QString sql = QStringLiteral("select Id from T where Id >= :From order by Id");
+    // Outside and inside a transaction (on PostgreSQL the second reads its
+    // results through libpq).
+    for (bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction);
+        if (inTransaction)
+            con.beginTrans();
+        auto outer = con.openCursor(sql, params({{"From", 1}}));
+        ASSERT_TRUE(outer->next());
+        EXPECT_EQ(outer->value(0).toInt(), 1);
+        const ResultSet inner = con.select(sql, params({{"From", 2}}));
+        ASSERT_EQ(inner.rowCount(), 2);
+        EXPECT_EQ(inner.rows[0][0].toInt(), 2);
+        ASSERT_TRUE(outer->next());
+        EXPECT_EQ(outer->value(0).toInt(), 2);
+        ASSERT_TRUE(outer->next());
+        EXPECT_EQ(outer->value(0).toInt(), 3);
+        EXPECT_FALSE(outer->next());
+        outer.reset();
+        // Once the cursor is gone the text's statement serves again.
+        EXPECT_EQ(con.select(sql, params({{"From", 3}})).rowCount(), 1);
+        if (inTransaction)
+            con.commitTrans();
+    }
+}
+
 TEST_P(ConnectionTest, NestedTransactionsRollBackToTheirSavepoint)
 {
     Connection& con = connection();
