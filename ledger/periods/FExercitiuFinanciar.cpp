@@ -15,6 +15,7 @@
 
 #include "framework/data/FBODictionary.h"
 #include "framework/data/Resource.h"
+#include "framework/data/Translation.h"
 #include "framework/forms/DataSetViewers.h"
 #include "ledger/LedgerForms.h"
 #include "ledger/periods/BOExercitiuFinanciar.h"

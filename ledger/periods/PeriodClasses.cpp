@@ -1,6 +1,7 @@
 #include "ledger/periods/PeriodClasses.h"
 
 #include "framework/data/ClassRegistry.h"
+#include "ledger/periods/BOCloseAction.h"
 #include "ledger/periods/BOExercitiuFinanciar.h"
 #include "ledger/periods/FExercitiuFinanciar.h"
 
@@ -10,7 +11,7 @@ void RegisterPeriodClasses()
 {
     RegisterClass<TFBOExercitiuFinanciar>();
     RegisterClass<TFFExercitiuFinanciar>();
-    RegisterKind(QStringLiteral("TFBOCloseAction"), QStringLiteral("TFBONomenclator"));
+    RegisterClass<TFBOCloseAction>();
     RegisterKind(QStringLiteral("TFFCloseAction"), QStringLiteral("TFFMaster"));
 }
 

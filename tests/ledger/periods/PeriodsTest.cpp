@@ -13,6 +13,8 @@
 #include "framework/data/QivError.h"
 #include "ledger/database/NoteWriter.h"
 #include "ledger/database/PeriodProcedures.h"
+#include "framework/forms/FMaster.h"
+#include "ledger/periods/BOCloseAction.h"
 #include "ledger/periods/BOExercitiuFinanciar.h"
 #include "ledger/periods/FExercitiuFinanciar.h"
 #include "platform/dataset/DataSet.h"
@@ -311,6 +313,27 @@ TEST_P(PeriodsTest, CloseActionsRunInOrderAndOnlyRegisteredProcedures)
     db::ProcedureRegistry::instance().add(log);
     EXPECT_TRUE(ledger::CloseActionProcedures().contains(QStringLiteral("_C_Close_TestLog")));
     EXPECT_FALSE(ledger::CloseActionProcedures().contains(QStringLiteral("_C_Close_CloseAccountPeriod")));
+
+    // The close-action list keeps only registered closing procedures.
+    {
+        auto* list = openScreen<TFFMaster>(QStringLiteral("acCloseAction"));
+        ASSERT_NE(list, nullptr);
+        auto* actions = qobject_cast<TFBOCloseAction*>(list->BO);
+        ASSERT_NE(actions, nullptr);
+        ds::DataSet* m = actions->Master();
+        m->append();
+        F(m, "ActionName")->setValue(QStringLiteral("Stergere"));
+        F(m, "ExecuteOrder")->setValue(1);
+        F(m, "ActionProcedure")->setValue(QStringLiteral("_C_Close_CloseAccountPeriod"));
+        EXPECT_THROW(m->post(), EQivException);
+        F(m, "ActionProcedure")->setValue(QStringLiteral("_C_Close_TestLog"));
+        m->post();
+        actions->Save();
+        EXPECT_EQ(scalar(QStringLiteral("select ActionProcedure from _C_AccountPeriodCloseAction where ActionName = "
+                                        "'Stergere'")).toString(),
+                  QStringLiteral("_C_Close_TestLog"));
+        programConnection().execute(QStringLiteral("delete from _C_AccountPeriodCloseAction where ActionName = 'Stergere'"));
+    }
 
     auto* f = open();
     TFBOExercitiuFinanciar* bo = f->BOEF();
