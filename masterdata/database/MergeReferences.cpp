@@ -9,7 +9,10 @@ using namespace pv::db;
 
 namespace {
 
-QString quoted(QString id) { return QLatin1Char('"') + id.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
+QString quoted(QString id)
+{
+    return QLatin1Char('"') + id.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
 
 // The primary-key columns of a table, as the catalogue spells them.
 QStringList primaryKey(Connection& con, const QString& table)
@@ -18,15 +21,16 @@ QStringList primaryKey(Connection& con, const QString& table)
     ResultSet rows;
     if (con.engine() == Engine::SQLite)
         rows = con.select(QStringLiteral("select name from pragma_table_info(:t) where pk > 0 order by pk"),
-                          params({{QStringLiteral("t"), table}}));
+            params({{QStringLiteral("t"), table}}));
     else
-        rows = con.select(QStringLiteral("select k.column_name from information_schema.table_constraints c "
-                                         "inner join information_schema.key_column_usage k "
-                                         "on k.constraint_name = c.constraint_name and k.table_schema = c.table_schema "
-                                         "and k.table_name = c.table_name "
-                                         "where c.constraint_type = 'PRIMARY KEY' and c.table_schema = current_schema() "
-                                         "and c.table_name = :t order by k.ordinal_position"),
-                          params({{QStringLiteral("t"), table}}));
+        rows =
+            con.select(QStringLiteral("select k.column_name from information_schema.table_constraints c "
+                                      "inner join information_schema.key_column_usage k "
+                                      "on k.constraint_name = c.constraint_name and k.table_schema = c.table_schema "
+                                      "and k.table_name = c.table_name "
+                                      "where c.constraint_type = 'PRIMARY KEY' and c.table_schema = current_schema() "
+                                      "and c.table_name = :t order by k.ordinal_position"),
+                params({{QStringLiteral("t"), table}}));
     for (const auto& r : rows.rows)
         out << r[0].toString();
     return out;
@@ -37,11 +41,12 @@ QString spelledColumn(Connection& con, const QString& table, const QString& colu
 {
     const Params p = params({{QStringLiteral("t"), table}, {QStringLiteral("c"), column.toLower()}});
     if (con.engine() == Engine::SQLite)
-        return con.scalar(QStringLiteral("select name from pragma_table_info(:t) where lower(name) = :c"), p).toString();
+        return con.scalar(QStringLiteral("select name from pragma_table_info(:t) where lower(name) = :c"), p)
+            .toString();
     return con
         .scalar(QStringLiteral("select column_name from information_schema.columns where table_schema = "
                                "current_schema() and table_name = :t and lower(column_name) = :c"),
-                p)
+            p)
         .toString();
 }
 
@@ -55,7 +60,7 @@ QStringList tablesWithColumn(Connection& con, const QString& column, const QStri
         rows = con.select(QStringLiteral("select m.name from sqlite_master m, pragma_table_info(m.name) c "
                                          "where m.type = 'table' and lower(c.name) = :c and lower(c.type) like '%int%' "
                                          "and lower(m.name) <> :m order by m.name"),
-                          p);
+            p);
     else
         rows = con.select(QStringLiteral("select c.table_name from information_schema.columns c "
                                          "inner join information_schema.tables t on t.table_schema = c.table_schema "
@@ -63,7 +68,7 @@ QStringList tablesWithColumn(Connection& con, const QString& column, const QStri
                                          "where c.table_schema = current_schema() and lower(c.column_name) = :c "
                                          "and c.data_type in ('integer', 'bigint', 'smallint') "
                                          "and lower(c.table_name) <> :m order by c.table_name"),
-                          p);
+            p);
     QStringList out;
     for (const auto& r : rows.rows)
         out << r[0].toString();
@@ -71,7 +76,7 @@ QStringList tablesWithColumn(Connection& con, const QString& column, const QStri
 }
 
 void moveKeyReferences(Connection& con, const QString& column, const QString& masterTable, const QVariant& source,
-                       const QVariant& destination)
+    const QVariant& destination)
 {
     const Params p = params({{QStringLiteral("s"), source}, {QStringLiteral("d"), destination}});
     // Every name below comes from the catalogue, quoted: nothing of the
@@ -84,9 +89,10 @@ void moveKeyReferences(Connection& con, const QString& column, const QString& ma
             for (const QString& k : key)
                 if (k != col)
                     same << QStringLiteral("D.%1 = %2.%1").arg(quoted(k), quoted(table));
-            const QString twin = QStringLiteral("exists (select 1 from %1 D where D.%2 = :d%3)")
-                                     .arg(quoted(table), quoted(col),
-                                          same.isEmpty() ? QString() : QStringLiteral(" and ") + same.join(QStringLiteral(" and ")));
+            const QString twin =
+                QStringLiteral("exists (select 1 from %1 D where D.%2 = :d%3)")
+                    .arg(quoted(table), quoted(col),
+                        same.isEmpty() ? QString() : QStringLiteral(" and ") + same.join(QStringLiteral(" and ")));
             con.execute(QStringLiteral("delete from %1 where %2 = :s and %3").arg(quoted(table), quoted(col), twin), p);
         }
         con.execute(QStringLiteral("update %1 set %2 = :d where %2 = :s").arg(quoted(table), quoted(col)), p);
