@@ -28,8 +28,8 @@ void setRowValue(ds::DataSet* rows, const QString& value)
 
 } // namespace
 
-bool ChooseAttributeValue(QWidget* Parent, ds::DataSet* Rows, const QString& ParamKey, const QPoint& At,
-                          bool WithDatePicker)
+bool ChooseAttributeValue(
+    QWidget* Parent, ds::DataSet* Rows, const QString& ParamKey, const QPoint& At, bool WithDatePicker)
 {
     TFBODictionary* dictionary = FBODictionary();
     if (!Rows || !Rows->isActive() || Rows->isEmpty() || !dictionary || ParamKey.isEmpty())

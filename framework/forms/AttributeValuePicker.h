@@ -19,7 +19,7 @@ class DataSet;
 namespace pv {
 
 // Returns whether the row took a value.
-bool ChooseAttributeValue(QWidget* Parent, ds::DataSet* Rows, const QString& ParamKey, const QPoint& At,
-                          bool WithDatePicker = false);
+bool ChooseAttributeValue(
+    QWidget* Parent, ds::DataSet* Rows, const QString& ParamKey, const QPoint& At, bool WithDatePicker = false);
 
 } // namespace pv

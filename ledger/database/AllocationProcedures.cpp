@@ -402,18 +402,15 @@ void RegisterAllocationProcedures()
 
 void LoadAllocationDemo(Connection& con)
 {
-    // The demo partners when the master data has them, else two of our own.
+    // Two of the demo company's suppliers and clients: the master data's
+    // partners (a company without partners gets no demo here).
     QList<int> partners;
     for (const auto& r : con.select(QStringLiteral("select IdFirma from _Firma where IdFirma in (1001, 1002) "
                                                    "order by IdFirma"))
                              .rows)
         partners << r[0].toInt();
-    if (partners.size() < 2) {
-        partners = {901, 902};
-        con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, CodFiscal, IsActiv) values "
-                                   "(901, 'Alfa Distributie SRL', 'RO14020007', 1), "
-                                   "(902, 'Gama Comert SRL', 'RO14099261', 1)"));
-    }
+    if (partners.size() < 2)
+        return;
     const auto account = [&](const char* symbol) {
         return con.scalar(QStringLiteral("select IdAccount from _C_Account where Symbol = :S"),
                           params({{QStringLiteral("S"), QString::fromLatin1(symbol)}}))

@@ -9,7 +9,7 @@
 namespace pv {
 
 TFFMergeDialog::TFFMergeDialog(ds::DataSet* Source, ds::DataSet* Destination, const QString& Caption,
-                               const QList<MergeColumn>& Columns, QWidget* parent)
+    const QList<MergeColumn>& Columns, QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(Caption);

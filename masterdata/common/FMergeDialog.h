@@ -22,7 +22,7 @@ class DataSet;
 
 struct MergeColumn {
     const char* field;
-    QString sourceTitle;      // title over the source list
+    QString sourceTitle; // title over the source list
     QString destinationTitle; // title over the destination list
     int width;
 };
@@ -32,7 +32,7 @@ class TFFMergeDialog : public QDialog {
 
 public:
     TFFMergeDialog(ds::DataSet* Source, ds::DataSet* Destination, const QString& Caption,
-                   const QList<MergeColumn>& Columns, QWidget* parent = nullptr);
+        const QList<MergeColumn>& Columns, QWidget* parent = nullptr);
 
     wdg::DBGrid* grdSursa = nullptr;
     wdg::DBGrid* grdDestinatie = nullptr;

@@ -9,7 +9,10 @@ using namespace pv::db;
 
 namespace {
 
-QString quoted(QString id) { return QLatin1Char('"') + id.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
+QString quoted(QString id)
+{
+    return QLatin1Char('"') + id.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
 
 // The column sets a row of the table must keep unique: its primary key and
 // every unique index or constraint, as the catalogue spells the columns. An
@@ -69,11 +72,12 @@ QString spelledColumn(Connection& con, const QString& table, const QString& colu
 {
     const Params p = params({{QStringLiteral("t"), table}, {QStringLiteral("c"), column.toLower()}});
     if (con.engine() == Engine::SQLite)
-        return con.scalar(QStringLiteral("select name from pragma_table_info(:t) where lower(name) = :c"), p).toString();
+        return con.scalar(QStringLiteral("select name from pragma_table_info(:t) where lower(name) = :c"), p)
+            .toString();
     return con
         .scalar(QStringLiteral("select column_name from information_schema.columns where table_schema = "
                                "current_schema() and table_name = :t and lower(column_name) = :c"),
-                p)
+            p)
         .toString();
 }
 
@@ -87,7 +91,7 @@ QStringList tablesWithColumn(Connection& con, const QString& column, const QStri
         rows = con.select(QStringLiteral("select m.name from sqlite_master m, pragma_table_info(m.name) c "
                                          "where m.type = 'table' and lower(c.name) = :c and lower(c.type) like '%int%' "
                                          "and lower(m.name) <> :m order by m.name"),
-                          p);
+            p);
     else
         rows = con.select(QStringLiteral("select c.table_name from information_schema.columns c "
                                          "inner join information_schema.tables t on t.table_schema = c.table_schema "
@@ -95,7 +99,7 @@ QStringList tablesWithColumn(Connection& con, const QString& column, const QStri
                                          "where c.table_schema = current_schema() and lower(c.column_name) = :c "
                                          "and c.data_type in ('integer', 'bigint', 'smallint') "
                                          "and lower(c.table_name) <> :m order by c.table_name"),
-                          p);
+            p);
     QStringList out;
     for (const auto& r : rows.rows)
         out << r[0].toString();
@@ -103,7 +107,7 @@ QStringList tablesWithColumn(Connection& con, const QString& column, const QStri
 }
 
 void moveKeyReferences(Connection& con, const QString& column, const QString& masterTable, const QVariant& source,
-                       const QVariant& destination)
+    const QVariant& destination)
 {
     const Params p = params({{QStringLiteral("s"), source}, {QStringLiteral("d"), destination}});
     // Every name below comes from the catalogue, quoted: nothing of the
@@ -120,9 +124,10 @@ void moveKeyReferences(Connection& con, const QString& column, const QString& ma
             for (const QString& k : key)
                 if (k != col)
                     same << QStringLiteral("D.%1 = %2.%1").arg(quoted(k), quoted(table));
-            const QString twin = QStringLiteral("exists (select 1 from %1 D where D.%2 = :d%3)")
-                                     .arg(quoted(table), quoted(col),
-                                          same.isEmpty() ? QString() : QStringLiteral(" and ") + same.join(QStringLiteral(" and ")));
+            const QString twin =
+                QStringLiteral("exists (select 1 from %1 D where D.%2 = :d%3)")
+                    .arg(quoted(table), quoted(col),
+                        same.isEmpty() ? QString() : QStringLiteral(" and ") + same.join(QStringLiteral(" and ")));
             con.execute(QStringLiteral("delete from %1 where %2 = :s and %3").arg(quoted(table), quoted(col), twin), p);
         }
         con.execute(QStringLiteral("update %1 set %2 = :d where %2 = :s").arg(quoted(table), quoted(col)), p);

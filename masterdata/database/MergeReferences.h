@@ -25,6 +25,6 @@ QStringList tablesWithColumn(pv::db::Connection& con, const QString& column, con
 // the same key, the destination's row wins and the source's twin is deleted.
 // Runs on the caller's transaction.
 void moveKeyReferences(pv::db::Connection& con, const QString& column, const QString& masterTable,
-                       const QVariant& source, const QVariant& destination);
+    const QVariant& source, const QVariant& destination);
 
 } // namespace pv::masterdata

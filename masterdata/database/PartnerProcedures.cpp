@@ -41,7 +41,7 @@ void doPartnerMerge(ProcCall& call)
         con.execute(QStringLiteral("delete from _Adresa where IdAdresa = :a "
                                    "and not exists (select 1 from _Firma where IdAdresa = :a) "
                                    "and not exists (select 1 from _PunctLucru where IdAdresa = :a)"),
-                    params({{QStringLiteral("a"), address}}));
+            params({{QStringLiteral("a"), address}}));
 }
 
 // The split-VAT register's results of one check (its batch) applied to the
@@ -55,9 +55,10 @@ void prelucreazaSplit(ProcCall& call)
     Connection& con = call.connection();
     const QVariant batch = call.in(QStringLiteral("@IdLot"));
     const QDateTime today(con.serverTime().date(), QTime(0, 0));
-    const ResultSet results = con.select(QStringLiteral("select IdFirma, Rezultat from _FirmaXAnafSplit "
-                                                        "where IdLot = :l and Rezultat is not null order by IdFirmaAnafSplit"),
-                                         params({{QStringLiteral("l"), batch}}));
+    const ResultSet results =
+        con.select(QStringLiteral("select IdFirma, Rezultat from _FirmaXAnafSplit "
+                                  "where IdLot = :l and Rezultat is not null order by IdFirmaAnafSplit"),
+            params({{QStringLiteral("l"), batch}}));
     for (const auto& r : results.rows) {
         const QVariant partner = r[0];
         const QString result = r[1].toString().trimmed();
@@ -67,11 +68,11 @@ void prelucreazaSplit(ProcCall& call)
             con.execute(QStringLiteral("insert into _FirmaXTVASplit (IdFirma, StartDate) select :f, :d "
                                        "where not exists (select 1 from _FirmaXTVASplit where IdFirma = :f "
                                        "and StartDate <= :d and (EndDate is null or EndDate >= :d))"),
-                        params({{QStringLiteral("f"), partner}, {QStringLiteral("d"), start}}));
+                params({{QStringLiteral("f"), partner}, {QStringLiteral("d"), start}}));
         } else if (result == QLatin1String("anulata")) {
             con.execute(QStringLiteral("update _FirmaXTVASplit set EndDate = :t "
                                        "where IdFirma = :f and EndDate is null and StartDate <= :t"),
-                        params({{QStringLiteral("f"), partner}, {QStringLiteral("t"), today}}));
+                params({{QStringLiteral("f"), partner}, {QStringLiteral("t"), today}}));
         }
     }
 }
@@ -83,7 +84,7 @@ void registerPartnerProcedures()
     ProcedureDef def;
     def.name = QStringLiteral("_DoPartnerMerge");
     def.params = {{QStringLiteral("@IdPartenerSource"), FieldType::Integer, ParamDirection::Input, 0, QVariant()},
-                  {QStringLiteral("@IdPartenerDest"), FieldType::Integer, ParamDirection::Input, 0, QVariant()}};
+        {QStringLiteral("@IdPartenerDest"), FieldType::Integer, ParamDirection::Input, 0, QVariant()}};
     def.body = doPartnerMerge;
     ProcedureRegistry::instance().add(def);
 

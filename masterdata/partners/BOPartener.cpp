@@ -348,7 +348,7 @@ std::unique_ptr<TFFMergePartener> TFBOPartener::MakeMergeDialog()
     return dialog;
 }
 
-void TFBOPartener::ShowMergeDialog() { MakeMergeDialog()->exec(); }
+void TFBOPartener::ShowMergeDialog() { RunModal(*MakeMergeDialog()); }
 
 void TFBOPartener::MergePartners(int Source, int Destination)
 {

@@ -203,11 +203,10 @@ TFFPartener::TFFPartener(QObject* owner) : TFFMasterEx(owner)
     // The merge of two partners: choices on the list's pop-up, marked on
     // the list (the source red, the destination green) until it is read
     // again; "Muta partener" on the tool bar.
-    QObject* list = findChild<QObject*>(QStringLiteral("ActionList1"));
-    m_acSursa = makeAction(list, QStringLiteral("acAlegePartenerSursa"), QStringLiteral("Alege partener sursa pentru mutare"));
-    m_acDestinatie = makeAction(list, QStringLiteral("acAlegepartenerDestinatie"),
+    m_acSursa = makeAction(actions, QStringLiteral("acAlegePartenerSursa"), QStringLiteral("Alege partener sursa pentru mutare"));
+    m_acDestinatie = makeAction(actions, QStringLiteral("acAlegepartenerDestinatie"),
                                 QStringLiteral("Alege partener destinatie pentru mutare"));
-    m_acMuta = makeAction(list, QStringLiteral("acMutaPartener"), QStringLiteral("Muta partener"));
+    m_acMuta = makeAction(actions, QStringLiteral("acMutaPartener"), QStringLiteral("Muta partener"));
     const auto choose = [this](void (TFBOPartener::*step)(int)) {
         return [this, step] {
             RunShowingErrors([this, step] {

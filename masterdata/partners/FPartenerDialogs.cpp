@@ -110,16 +110,15 @@ TFFPartenerFurnizor::TFFPartenerFurnizor(TFBOPartener* Partner, QObject* owner) 
     AddNumber(form, ds, "edtValDisc", "ValDisc", QStringLiteral("Val disc implicit"));
     AddNumber(form, ds, "edtTermenLivrare", "TermenLivrare", QStringLiteral("Termen livrare implicit"));
     AddLookup(form, ds, "cbValuta", "IdValuta", QStringLiteral("Valuta"), SharedSource(this, "Valuta"),
-              QStringLiteral("IdValuta"));
+        QStringLiteral("IdValuta"));
     AddLookup(form, ds, "cbTipExtern", "IdTipExtern", QStringLiteral("Tip Furnizor Extern"),
-              SharedSource(this, "TipFurnizorExtern"));
+        SharedSource(this, "TipFurnizorExtern"));
     m_template = AddEllipsisEdit(form, ds, "edtMacheta", "Denumire", QStringLiteral("Macheta centru cost"));
     connect(m_template, &QPushButton::clicked, this,
-            [this] { RunShowingErrors([this] { m_partner->ChooseCostCentreTemplate(); }); });
+        [this] { RunShowingErrors([this] { m_partner->ChooseCostCentreTemplate(); }); });
     // Kept on the dialog for the terms they hold, not shown.
     for (auto [name, field] : {std::pair{"edtTrPlataAplicatDVI", "TrPlataAplicatDVI"},
-                               std::pair{"edtValMinComanda", "ValMinComanda"},
-                               std::pair{"edtValMaxComanda", "ValMaxComanda"}}) {
+             std::pair{"edtValMinComanda", "ValMinComanda"}, std::pair{"edtValMaxComanda", "ValMaxComanda"}}) {
         QWidget* e = AddEdit(form, ds, name, field, QString());
         form->setRowVisible(e, false);
     }
@@ -139,7 +138,7 @@ TFFPartenerClient::TFFPartenerClient(TFBOPartener* Partner, QObject* owner) : TF
     layout()->addWidget(page);
     TwoColumnPanel panel = AddTwoColumnPanel(page, "pnlClient");
     AddLookup(panel.left, master, "cbTipClient", "IdClasificareClient", QStringLiteral("Tip"),
-              SharedSource(this, "TipClient"), QStringLiteral("IdClasificareClient"), QStringLiteral("Cod"));
+        SharedSource(this, "TipClient"), QStringLiteral("IdClasificareClient"), QStringLiteral("Cod"));
     AddNumber(panel.left, ds, "edtCotaClient", "CotaClient", QStringLiteral("Cota client"));
     AddNumber(panel.left, ds, "edtCALunaraMin", "CALunaraMin", QStringLiteral("CA Lunara Min"));
     AddNumber(panel.left, ds, "edtCALunaraMax", "CALunaraMax", QStringLiteral("CA Lunara Max"));
@@ -149,7 +148,7 @@ TFFPartenerClient::TFFPartenerClient(TFBOPartener* Partner, QObject* owner) : TF
     AddNumber(panel.right, ds, "edtTermenPlataBlocare", "TermenPlataBlocare", QStringLiteral("Termen Plata Blocare"));
     AddNumber(panel.right, ds, "edtLimitaCredit", "LimitaCredit", QStringLiteral("Limita Credit"));
     AddNumber(panel.right, ds, "edtValTermenPlataBlocare", "ValTermenPlataBlocare",
-              QStringLiteral("Val Termen Plata Blocare"));
+        QStringLiteral("Val Termen Plata Blocare"));
     AddCheck(panel.right, ds, "chkRabatSeparat", "IsRabatSeparat", QStringLiteral("Factura rabat separat"));
     AddEdit(panel.right, ds, "edtSufixRpt", "SufixRpt", QStringLiteral("Sufix Rpt"));
     AddNumber(panel.right, ds, "edtNotificare1", "DepasireTPNotificare1", QStringLiteral("Zile depasire notificare 1"));
@@ -188,7 +187,8 @@ TFFPartenerContBanca::TFFPartenerContBanca(TFBOPartener* Partner, QObject* owner
     a.add(QStringLiteral("Banca"), QStringLiteral("Cont|Banca"), 180);
     a.add(QStringLiteral("Valuta"), QStringLiteral("Cont|Valuta"), 60);
     for (const char* flag : {"IsImplicit", "IsTVA"}) {
-        wdg::GridColumn* col = a.add(QString::fromLatin1(flag), flag[2] == 'I' ? QStringLiteral("Implicit") : QStringLiteral("TVA"), 60);
+        wdg::GridColumn* col =
+            a.add(QString::fromLatin1(flag), flag[2] == 'I' ? QStringLiteral("Implicit") : QStringLiteral("TVA"), 60);
         col->setCheckBox(true, 1, 0);
     }
     a.add(QStringLiteral("SymbolCont"), QStringLiteral("Cont contabil"), 100)->setReadOnly(true);
@@ -200,7 +200,9 @@ TFFPartenerContBanca::TFFPartenerContBanca(TFBOPartener* Partner, QObject* owner
     accountRow->addStretch(1);
     static_cast<QBoxLayout*>(layout())->addLayout(accountRow);
     m_cards = grid(this, "grdCard", source(Partner->ContBancaXCont()));
-    m_cards->columns().add(QStringLiteral("SymbolCont"), QStringLiteral("Cont contabil mapare card"), 160)->setReadOnly(true);
+    m_cards->columns()
+        .add(QStringLiteral("SymbolCont"), QStringLiteral("Cont contabil mapare card"), 160)
+        ->setReadOnly(true);
     m_cards->installEventFilter(this);
     layout()->addWidget(m_cards);
     auto* cardRow = new QHBoxLayout;
@@ -210,9 +212,9 @@ TFFPartenerContBanca::TFFPartenerContBanca(TFBOPartener* Partner, QObject* owner
     cardRow->addStretch(1);
     static_cast<QBoxLayout*>(layout())->addLayout(cardRow);
     connect(chooseAccount, &QPushButton::clicked, this,
-            [this] { RunShowingErrors([this] { m_partner->ChooseBankAccountSymbol(0); }); });
+        [this] { RunShowingErrors([this] { m_partner->ChooseBankAccountSymbol(0); }); });
     connect(chooseCard, &QPushButton::clicked, this,
-            [this] { RunShowingErrors([this] { m_partner->ChooseCardAccountSymbol(0); }); });
+        [this] { RunShowingErrors([this] { m_partner->ChooseCardAccountSymbol(0); }); });
 
     QWidget* buttons = buttonRow();
     auto* row = static_cast<QHBoxLayout*>(buttons->layout());
@@ -274,10 +276,12 @@ TFFPartenerPunctLucruDetaliu::TFFPartenerPunctLucruDetaliu(TFBOPartener* Partner
     layout()->addWidget(page);
     TwoColumnPanel panel = AddTwoColumnPanel(page, "pnlPunctLucru");
     AddEdit(panel.left, ds, "edtNume", "Nume", QStringLiteral("Nume"));
-    AddLookup(panel.left, ds, "cbTara", "IdTara", QStringLiteral("Tara"), SharedSource(this, "Tara"), QStringLiteral("IdTara"));
+    AddLookup(panel.left, ds, "cbTara", "IdTara", QStringLiteral("Tara"), SharedSource(this, "Tara"),
+        QStringLiteral("IdTara"));
     AddLookup(panel.left, ds, "cbJudet", "IdJudet", QStringLiteral("Judet"), SharedSource(this, "Judet"),
-              QStringLiteral("IdJudet"));
-    AddLookup(panel.left, ds, "cbOras", "IdOras", QStringLiteral("Oras"), SharedSource(this, "Oras"), QStringLiteral("IdOras"));
+        QStringLiteral("IdJudet"));
+    AddLookup(panel.left, ds, "cbOras", "IdOras", QStringLiteral("Oras"), SharedSource(this, "Oras"),
+        QStringLiteral("IdOras"));
     AddEdit(panel.left, ds, "edtAdresa", "Adresa", QStringLiteral("Adresa"));
     AddEdit(panel.left, ds, "edtSector", "Sector", QStringLiteral("Sector"));
     AddEdit(panel.right, ds, "edtTelefon", "Telefon", QStringLiteral("Telefon"));
@@ -324,8 +328,8 @@ void TFFPartenerPunctLucruDetaliu::ChooseAttributeValue()
     ds::DataSet* rows = m_partner->PunctLucruContare();
     if (!rows->isActive() || rows->isEmpty())
         return;
-    pv::ChooseAttributeValue(this, rows, rows->fieldByName(QStringLiteral("Alte"))->asString(),
-                             UnderCurrentCell(m_attributes), true);
+    pv::ChooseAttributeValue(
+        this, rows, rows->fieldByName(QStringLiteral("Alte"))->asString(), UnderCurrentCell(m_attributes), true);
 }
 
 TFFPartenerPunctLucru::TFFPartenerPunctLucru(TFBOPartener* Partner, QObject* owner)
@@ -336,15 +340,14 @@ TFFPartenerPunctLucru::TFFPartenerPunctLucru(TFBOPartener* Partner, QObject* own
     DataSource1()->setDataSet(Partner->PunctLucru());
     DBGrid1()->setReadOnly(true);
     auto& c = DBGrid1()->columns();
-    for (auto [field, title, width] :
-         {std::tuple{"Nume", "Nume", 180}, {"Tara", "Tara", 80}, {"Judet", "Judet", 90}, {"Oras", "Oras", 90},
-          {"KeyAccount", "Key account", 50}, {"CodVechi", "Cod vechi", 60}, {"CodGSU", "Cod GSU", 80},
-          {"Adresa", "Adresa", 180}, {"Sector", "Sector", 40}, {"Telefon", "Telefon", 90}, {"Fax", "Fax", 80},
-          {"Email", "Email", 120}, {"WebPage", "Pagina Web", 100}, {"Persoana", "Persoana", 100},
-          {"IsActiv", "Activ", 40}, {"CuGratuitate", "Cu gratuitate", 50}, {"CreditMaxim", "Credit maxim", 80},
-          {"Blocabil", "Blocabil", 50}, {"IsBlocat", "Blocat", 50}, {"Punctaj", "Punctaj", 50},
-          {"TipPunctLucru", "Tip", 90}, {"ZonaComerciala", "Zona comerciala", 100},
-          {"Depozit arondat", "Depozit arondat", 120}})
+    for (auto [field, title, width] : {std::tuple{"Nume", "Nume", 180}, {"Tara", "Tara", 80}, {"Judet", "Judet", 90},
+             {"Oras", "Oras", 90}, {"KeyAccount", "Key account", 50}, {"CodVechi", "Cod vechi", 60},
+             {"CodGSU", "Cod GSU", 80}, {"Adresa", "Adresa", 180}, {"Sector", "Sector", 40}, {"Telefon", "Telefon", 90},
+             {"Fax", "Fax", 80}, {"Email", "Email", 120}, {"WebPage", "Pagina Web", 100}, {"Persoana", "Persoana", 100},
+             {"IsActiv", "Activ", 40}, {"CuGratuitate", "Cu gratuitate", 50}, {"CreditMaxim", "Credit maxim", 80},
+             {"Blocabil", "Blocabil", 50}, {"IsBlocat", "Blocat", 50}, {"Punctaj", "Punctaj", 50},
+             {"TipPunctLucru", "Tip", 90}, {"ZonaComerciala", "Zona comerciala", 100},
+             {"Depozit arondat", "Depozit arondat", 120}})
         c.add(QString::fromLatin1(field), QString::fromLatin1(title), width);
     auto* attributeSource = new wdg::DataSource(this);
     attributeSource->setDataSet(Partner->PunctLucruContare());

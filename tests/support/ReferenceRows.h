@@ -25,24 +25,24 @@ inline QList<CatalogueColumn> catalogueColumns(db::Connection& con, const QStrin
     if (con.engine() == db::Engine::SQLite) {
         for (const auto& r : con.select(QStringLiteral("select name, type, \"notnull\", dflt_value, pk "
                                                        "from pragma_table_info(:t)"),
-                                        db::params({{QStringLiteral("t"), table}}))
+                                    db::params({{QStringLiteral("t"), table}}))
                                  .rows)
-            out << CatalogueColumn{r[0].toString(), r[1].toString().toLower(), r[2].toInt() == 1 && r[3].isNull(),
-                                   r[4].toInt() > 0};
+            out << CatalogueColumn{
+                r[0].toString(), r[1].toString().toLower(), r[2].toInt() == 1 && r[3].isNull(), r[4].toInt() > 0};
     } else {
         for (const auto& r :
-             con.select(QStringLiteral("select c.column_name, c.data_type, c.is_nullable, c.column_default, "
-                                       "(select count(*) from information_schema.key_column_usage k "
-                                       " inner join information_schema.table_constraints tc on "
-                                       " tc.constraint_name = k.constraint_name and tc.table_schema = k.table_schema "
-                                       " where tc.constraint_type = 'PRIMARY KEY' and k.table_schema = c.table_schema "
-                                       " and k.table_name = c.table_name and k.column_name = c.column_name) "
-                                       "from information_schema.columns c where c.table_schema = current_schema() "
-                                       "and lower(c.table_name) = lower(:t)"),
-                        db::params({{QStringLiteral("t"), table}}))
-                 .rows)
+            con.select(QStringLiteral("select c.column_name, c.data_type, c.is_nullable, c.column_default, "
+                                      "(select count(*) from information_schema.key_column_usage k "
+                                      " inner join information_schema.table_constraints tc on "
+                                      " tc.constraint_name = k.constraint_name and tc.table_schema = k.table_schema "
+                                      " where tc.constraint_type = 'PRIMARY KEY' and k.table_schema = c.table_schema "
+                                      " and k.table_name = c.table_name and k.column_name = c.column_name) "
+                                      "from information_schema.columns c where c.table_schema = current_schema() "
+                                      "and lower(c.table_name) = lower(:t)"),
+                   db::params({{QStringLiteral("t"), table}}))
+                .rows)
             out << CatalogueColumn{r[0].toString(), r[1].toString().toLower(),
-                                   r[2].toString() == QLatin1String("NO") && r[3].isNull(), r[4].toInt() > 0};
+                r[2].toString() == QLatin1String("NO") && r[3].isNull(), r[4].toInt() > 0};
     }
     return out;
 }
@@ -73,7 +73,7 @@ inline void insertRowNaming(db::Connection& con, const QString& table, const QSt
     }
     con.execute(QStringLiteral("insert into %1 (%2) values (%3)")
                     .arg(table, names.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
-                p);
+        p);
 }
 
 } // namespace pv::test

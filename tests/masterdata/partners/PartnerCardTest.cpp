@@ -60,7 +60,8 @@ TEST_P(PartnerCardTest, AttributeValuesAreOnePerAttributeAndAnEmptyValueHasNoRow
     con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv) values "
                                "(-61101, 'Canal vanzare', -611, 1), (-61102, 'Rating', -611, 1), "
                                "(-61301, 'Program', -613, 1), (-61302, 'Suprafata', -613, 1)"));
-    con.execute(QStringLiteral("insert into _FirmaXElemDictionar (IdFirma, IdElemDic, Valoare) values (1001, -61102, 'B')"));
+    con.execute(
+        QStringLiteral("insert into _FirmaXElemDictionar (IdFirma, IdElemDic, Valoare) values (1001, -61102, 'B')"));
     // A route of this installation's location, and one of another.
     con.execute(QStringLiteral("insert into _RutaLivrare (IdSpatiu, IdRutaLivrare, Nume) values (1, 31, 'Ruta Nord'), "
                                "(2, 32, 'Ruta altui depozit')"));
@@ -115,16 +116,18 @@ TEST_P(PartnerCardTest, AttributeValuesAreOnePerAttributeAndAnEmptyValueHasNoRow
     EXPECT_EQ(bo->Component<ds::DataSet>(QStringLiteral("qRutaLivrareLK"))->recordCount(), 1);
     bo->Save();
 
-    EXPECT_EQ(rows(QStringLiteral("select IdElemDic, Valoare from _FirmaXElemDictionar where IdFirma = 1001 order by 1")),
-              QStringList{QStringLiteral("-61101|Retail")});
+    EXPECT_EQ(
+        rows(QStringLiteral("select IdElemDic, Valoare from _FirmaXElemDictionar where IdFirma = 1001 order by 1")),
+        QStringList{QStringLiteral("-61101|Retail")});
     EXPECT_EQ(rows(QStringLiteral("select IdElemDic, Valoare from _PunctLucruXElemDictionar where IdPunctLucru = %1")
                        .arg(point)),
-              QStringList{QStringLiteral("-61301|L-V 8-16")});
-    EXPECT_EQ(rows(QStringLiteral("select IdPersoana from _AgentVanzariXPunctLucru where IdPunctLucru = %1").arg(point)),
-              QStringList{QStringLiteral("9701")});
+        QStringList{QStringLiteral("-61301|L-V 8-16")});
+    EXPECT_EQ(
+        rows(QStringLiteral("select IdPersoana from _AgentVanzariXPunctLucru where IdPunctLucru = %1").arg(point)),
+        QStringList{QStringLiteral("9701")});
     EXPECT_EQ(rows(QStringLiteral("select IdSpatiu, IdRutaLivrare from _RutaLivrareXPunctLucru where IdPunctLucru = %1")
                        .arg(point)),
-              QStringList{QStringLiteral("1|31")});
+        QStringList{QStringLiteral("1|31")});
     // The other work point shows its own (empty) attribute rows only.
     ASSERT_TRUE(pl->locate(QStringLiteral("IdPunctLucru"), point));
     bo->RefreshWorkPointAttributes();
@@ -160,15 +163,18 @@ TEST_P(PartnerCardTest, AttributeValuesAreOnePerAttributeAndAnEmptyValueHasNoRow
     EXPECT_EQ(pl->recordCount(), before);
     bo->Save();
     for (const char* table : {"_PunctLucru", "_PunctLucruXElemDictionar", "_AgentVanzariXPunctLucru"})
-        EXPECT_EQ(scalar(QStringLiteral("select count(*) from %1 where IdPunctLucru = %2").arg(QString::fromLatin1(table)).arg(abandoned))
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from %1 where IdPunctLucru = %2")
+                             .arg(QString::fromLatin1(table))
+                             .arg(abandoned))
                       .toInt(),
-                  0)
+            0)
             << table;
 }
 
 TEST_P(PartnerCardTest, ContractsAndAuthorisationsAreCheckedAndTakeCounterKeys)
 {
-    programConnection().execute(QStringLiteral("insert into _TipAutorizatie (IdTipAutorizatie, Nume) values (1, 'Sanitar')"));
+    programConnection().execute(
+        QStringLiteral("insert into _TipAutorizatie (IdTipAutorizatie, Nume) values (1, 'Sanitar')"));
     TFBOPartener* bo = openPartner(1002);
     ASSERT_NE(bo, nullptr);
     const QDateTime day(QDate(2025, 3, 1), QTime(0, 0));
@@ -181,10 +187,9 @@ TEST_P(PartnerCardTest, ContractsAndAuthorisationsAreCheckedAndTakeCounterKeys)
         const char* field;
         QVariant value;
         const char* refusal; // shown while the field is still empty
-    } contract[] = {{"Numar", 12, "Introduceti numarul!"},
-                    {"Data", day, "Introduceti data contractului!"},
-                    {"DataInceput", day, "Introduceti data inceputului valabilitatii!"},
-                    {"DataSfarsit", day.addYears(1), "introduceti data sfarsitului valabilitatii"}};
+    } contract[] = {{"Numar", 12, "Introduceti numarul!"}, {"Data", day, "Introduceti data contractului!"},
+        {"DataInceput", day, "Introduceti data inceputului valabilitatii!"},
+        {"DataSfarsit", day.addYears(1), "introduceti data sfarsitului valabilitatii"}};
     for (const auto& step : contract) {
         EXPECT_EQ(postMessage(c), QString::fromLatin1(step.refusal)) << step.field;
         F(c, step.field)->setValue(step.value);
@@ -199,9 +204,8 @@ TEST_P(PartnerCardTest, ContractsAndAuthorisationsAreCheckedAndTakeCounterKeys)
         QVariant value;
         const char* refusal;
     } permit[] = {{"Numar", QStringLiteral("A-17"), "Introduceti numarul!"},
-                  {"IdTipAutorizatie", 1, "Introduceti tipul autorizatiei!"},
-                  {"DataEmitere", day, "Introduceti data emiterii!"},
-                  {"DataExpirare", day.addYears(5), "introduceti data expirarii"}};
+        {"IdTipAutorizatie", 1, "Introduceti tipul autorizatiei!"}, {"DataEmitere", day, "Introduceti data emiterii!"},
+        {"DataExpirare", day.addYears(5), "introduceti data expirarii"}};
     for (const auto& step : permit) {
         EXPECT_EQ(postMessage(a), QString::fromLatin1(step.refusal)) << step.field;
         F(a, step.field)->setValue(step.value);
@@ -209,16 +213,18 @@ TEST_P(PartnerCardTest, ContractsAndAuthorisationsAreCheckedAndTakeCounterKeys)
     a->post();
     EXPECT_EQ(F(a, "Tip atuorizatie")->asString(), QStringLiteral("Sanitar"));
     bo->Save();
-    EXPECT_EQ(rows(QStringLiteral("select Numar, IsActiv from _Contract where IdFirma = 1002")), QStringList{QStringLiteral("12|1")});
+    EXPECT_EQ(rows(QStringLiteral("select Numar, IsActiv from _Contract where IdFirma = 1002")),
+        QStringList{QStringLiteral("12|1")});
     EXPECT_EQ(rows(QStringLiteral("select Numar, IdTipAutorizatie from _FirmaXTipAutorizatie where IdFirma = 1002")),
-              QStringList{QStringLiteral("A-17|1")});
+        QStringList{QStringLiteral("A-17|1")});
     // A second contract takes the next key, not a key of the first.
     c->append();
     for (const auto& step : contract)
         F(c, step.field)->setValue(step.value);
     c->post();
     bo->Save();
-    EXPECT_EQ(scalar(QStringLiteral("select count(distinct IdContract) from _Contract where IdFirma = 1002")).toInt(), 2);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select count(distinct IdContract) from _Contract where IdFirma = 1002")).toInt(), 2);
 }
 
 TEST_P(PartnerCardTest, AClassificationGivesItsTermsAndEverySaveOfThemIsKeptInTheHistory)
@@ -245,8 +251,9 @@ TEST_P(PartnerCardTest, AClassificationGivesItsTermsAndEverySaveOfThemIsKeptInTh
     c->post();
     bo->Save();
 
-    EXPECT_EQ(rows(QStringLiteral("select TermenPlataBlocare, cast(LimitaCredit as integer) from _Client where IdFirma = 1003")),
-              QStringList{QStringLiteral("45|20000")});
+    EXPECT_EQ(rows(QStringLiteral(
+                  "select TermenPlataBlocare, cast(LimitaCredit as integer) from _Client where IdFirma = 1003")),
+        QStringList{QStringLiteral("45|20000")});
     bo->RefreshClient();
     ds::DataSet* h = bo->ClientIstoric();
     ASSERT_EQ(h->recordCount(), 2);
@@ -289,9 +296,10 @@ TEST_P(PartnerCardTest, AccountsAndTheSuppliersTemplateAreChosenInTheirPickers)
     EXPECT_EQ(F(cards, "SymbolCont")->asString(), QStringLiteral("5121"));
     bo->Save();
     const QString id = F(conturi, "IdContBanca")->asString();
-    EXPECT_EQ(rows(QStringLiteral("select SymbolCont from _ContBanca where IdContBanca = %1").arg(id)), QStringList{QStringLiteral("5121")});
+    EXPECT_EQ(rows(QStringLiteral("select SymbolCont from _ContBanca where IdContBanca = %1").arg(id)),
+        QStringList{QStringLiteral("5121")});
     EXPECT_EQ(rows(QStringLiteral("select SymbolCont from _ContBancaXContCard where IdContBanca = %1").arg(id)),
-              QStringList{QStringLiteral("5121")});
+        QStringList{QStringLiteral("5121")});
 
     // The template picker lists the supplier documents' templates only.
     ds::DataSet* m = bo->Master();
@@ -349,8 +357,9 @@ TEST_P(PartnerCardTest, SupplierAndClientRolesEnableTheirDialogs)
     });
     for (QAction* a : {card->acFurnizor(), card->acClient(), card->acBanci(), card->acPunctLucru()})
         TFFBaseForm::ExecuteAction(a);
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("FFPartenerFurnizor"), QStringLiteral("FFPartenerClient"),
-                                  QStringLiteral("FFPartenerContBanca"), QStringLiteral("FFPartenerPunctLucru")}));
+    EXPECT_EQ(shown,
+        (QStringList{QStringLiteral("FFPartenerFurnizor"), QStringLiteral("FFPartenerClient"),
+            QStringLiteral("FFPartenerContBanca"), QStringLiteral("FFPartenerPunctLucru")}));
     EXPECT_EQ(F(bo->Furnizor(), "IdFirma")->asInteger(), 1004);
     bo->CancelChangesWithoutQuestion();
 }
@@ -382,7 +391,7 @@ TEST_P(PartnerCardTest, AnotherScreenOpensOnePartnerWithoutReadingTheList)
     const QVariantList added = f->AddPartner();
     ASSERT_EQ(added.size(), 1);
     EXPECT_EQ(rows(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(added.first().toInt())),
-              QStringList{QStringLiteral("Client Nou SRL")});
+        QStringList{QStringLiteral("Client Nou SRL")});
     delete f;
 }
 

@@ -6,12 +6,14 @@
 
 #include <QHash>
 
+#include "framework/data/FilterClientDataset.h"
 #include "framework/data/MessageHook.h"
 #include "framework/forms/FMaster.h"
 #include "masterdata/partners/PartnerChecks.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
+#include "tests/support/ReferenceRows.h"
 #include "tests/support/ScreenTest.h"
 
 using namespace pv;
@@ -206,6 +208,28 @@ TEST_P(PartnerChecksTest, TheSplitCheckStopsOnAShortPageAndItsSaveAppliesTheStat
     EXPECT_TRUE(periods(ids[2]).isEmpty());                                 // its check stopped
     EXPECT_EQ(periods(ids[3]).size(), 1);                                   // already covered
     EXPECT_TRUE(periods(ids[3]).first().endsWith(QLatin1String("|-")));
+}
+
+TEST_P(PartnerChecksTest, BothChecksNarrowToThePartnersOfADaysNotes)
+{
+    ScopedMessageHook quiet([](const MessageRequest&) { return MessageButton::Ok; });
+    db::Connection& con = programConnection();
+    pv::test::insertRowNaming(con, QStringLiteral("_C_AccountingNote_All"), QStringLiteral("IdPartener"), 1004, 9301);
+    con.execute(QStringLiteral("update _C_AccountingNote_All set Data = :d, State = 1 where IdPartener = 1004"),
+                db::params({{QStringLiteral("d"), QDateTime(QDate(2025, 2, 3), QTime(0, 0))}}));
+    for (const char* action : {"acVerificareParteneri", "acVerificareParteneriAnafSplit"}) {
+        auto* f = openScreen<TFFMaster>(QString::fromLatin1(action));
+        ASSERT_NE(f, nullptr) << action;
+        auto* filter = f->BO->findChild<TFilterClientDataset*>(QStringLiteral("Filter"));
+        ASSERT_NE(filter, nullptr) << action;
+        filter->AddCondition(QStringLiteral("Data tranzactie"), QStringLiteral(" = "), QStringLiteral("03/02/2025"),
+                             QDateTime(QDate(2025, 2, 3), QTime(0, 0)));
+        ds::DataSet* m = qobject_cast<TFBOMaster*>(f->BO)->Master();
+        m->close();
+        m->open();
+        ASSERT_EQ(m->recordCount(), 1) << action;
+        EXPECT_EQ(m->fieldByName(QStringLiteral("IdFirma"))->asInteger(), 1004) << action;
+    }
 }
 
 PV_INSTANTIATE_DB_TEST(PartnerChecksTest);

@@ -46,15 +46,16 @@ TEST_P(PartnerMergeTest, EveryReferenceMovesToTheKeptPartnerAndTheSourceGoes)
     QList<QPair<QString, QString>> references; // table, column
     int seed = 9000;
     for (const char* column : masterdata::PartnerKeyColumns)
-        for (const QString& t : masterdata::tablesWithColumn(con, QString::fromLatin1(column), QStringLiteral("_Firma"))) {
+        for (const QString& t :
+            masterdata::tablesWithColumn(con, QString::fromLatin1(column), QStringLiteral("_Firma"))) {
             pv::test::insertRowNaming(con, t, QString::fromLatin1(column), 901, ++seed);
             references << qMakePair(t, QString::fromLatin1(column));
         }
     // The catalogue is really read, across subsystems.
     for (const char* known : {"_PunctLucru", "_ContBanca", "_Client", "_FirmaXPerioada", "_C_AccountingNote_All"})
-        EXPECT_TRUE(std::any_of(references.cbegin(), references.cend(),
-                                [&](const auto& r) { return r.first.compare(QLatin1String(known), Qt::CaseInsensitive) == 0; }))
-            << known;
+        EXPECT_TRUE(std::any_of(references.cbegin(), references.cend(), [&](const auto& r) {
+            return r.first.compare(QLatin1String(known), Qt::CaseInsensitive) == 0;
+        })) << known;
     // A row the destination has under the same key keeps the destination's.
     con.execute(QStringLiteral("delete from _Client where IdFirma = 901"));
     con.execute(QStringLiteral("insert into _Client (IdFirma, SufixRpt) values (901, 'sursa'), (902, 'dest')"));
@@ -70,7 +71,8 @@ TEST_P(PartnerMergeTest, EveryReferenceMovesToTheKeptPartnerAndTheSourceGoes)
         EXPECT_GE(count(QStringLiteral("select count(*) from \"%1\" where %2 = 902").arg(table, column)), 1)
             << table.toStdString() << "." << column.toStdString();
     }
-    EXPECT_EQ(rows(QStringLiteral("select SufixRpt from _Client where IdFirma = 902")), QStringList{QStringLiteral("dest")});
+    EXPECT_EQ(
+        rows(QStringLiteral("select SufixRpt from _Client where IdFirma = 902")), QStringList{QStringLiteral("dest")});
     EXPECT_EQ(count(QStringLiteral("select count(*) from _Firma where IdFirma = 901")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from _Adresa where IdAdresa = 9901")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from _Adresa where IdAdresa = 9902")), 1);
@@ -88,9 +90,8 @@ TEST_P(PartnerMergeTest, RefusedAndFailedMergesChangeNothing)
     const struct {
         QVariant source, destination;
         const char* message;
-    } refused[] = {{QVariant(), 1002, "Alegeti firma sursa!"},
-                   {1001, QVariant(), "Alegeti firma destinatie!"},
-                   {1001, 1001, "Alegeti sursa diferita de destinatie!"}};
+    } refused[] = {{QVariant(), 1002, "Alegeti firma sursa!"}, {1001, QVariant(), "Alegeti firma destinatie!"},
+        {1001, 1001, "Alegeti sursa diferita de destinatie!"}};
     for (const auto& c : refused) {
         try {
             bo->TransferPartner(c.source, c.destination);
@@ -107,8 +108,9 @@ TEST_P(PartnerMergeTest, RefusedAndFailedMergesChangeNothing)
         return MessageButton::No;
     });
     EXPECT_THROW(bo->MergePartners(1001, 1002), EAbort);
-    EXPECT_EQ(asked, QStringList{QStringLiteral(
-                         "Doriti sa stergeti partenerul sursa si sa treceti tranzactiile pe partenerul destinatie?")});
+    EXPECT_EQ(asked,
+        QStringList{QStringLiteral(
+            "Doriti sa stergeti partenerul sursa si sa treceti tranzactiile pe partenerul destinatie?")});
 
     // A destination that does not exist: nothing moved stays moved.
     const QStringList before = rows(QStringLiteral("select IdPunctLucru, IdFirma from _PunctLucru order by 1"));
