@@ -20,6 +20,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbTypes.h"
 #include "platform/db/Money.h"
+#include "platform/widgets/DBEditors.h"
 #include "tests/support/ScreenTest.h"
 
 using namespace pv;
@@ -199,6 +200,21 @@ TEST_P(FormulaAttributesTest, TheScreenTestAsksTheParametersAndShowsTheResultWit
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Introducere parametrii"), QStringLiteral("Rezultat")}));
     EXPECT_EQ(shown.toString(), QStringLiteral("Cont 401"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Attribute")).toInt(), 0);
+}
+
+TEST_P(FormulaAttributesTest, OnlyTheRightOfTheCommandChangesThem)
+{
+    for (const auto& [right, level] : {std::pair{pv::test::Right::View, 0}, std::pair{pv::test::Right::Full, 2}}) {
+        SCOPED_TRACE(level);
+        setRight(QStringLiteral("acAttribute"), right);
+        startProgram();
+        auto* f = openScreen<TFFAttribute>(QStringLiteral("acAttribute"));
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->RightsLevel, level);
+        f->ActionList1Update();
+        EXPECT_EQ(f->acNewMaster()->isVisible(), level > 0);
+        stopProgram();
+    }
 }
 
 PV_INSTANTIATE_DB_TEST(FormulaAttributesTest);
