@@ -141,16 +141,21 @@ QString csvLine(const QStringList& values)
     return out.join(QLatin1Char(','));
 }
 
-QList<CsvRecord> parseCsvLines(const QStringList& lines, const QString& fileName)
+namespace csv_layout {
+
+// The records of lines given one at a time by `nextLine` (false after the
+// last); values with quotes may run over several lines.
+template <typename NextLine>
+QList<CsvRecord> parseRecords(NextLine nextLine, qsizetype expectedLines, const QString& fileName)
 {
     QList<CsvRecord> records;
-    records.reserve(lines.size());
+    records.reserve(expectedLines);
     CsvRecord current;
     QString value;
     bool inQuotes = false, quotedValue = false;
     qsizetype widest = 0;  // the values of a line are reserved at once
-    for (int i = 0; i < lines.size(); ++i) {
-        QString line = lines[i];
+    QStringView line;
+    for (int i = 0; nextLine(line); ++i) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         if (!inQuotes) {
@@ -164,7 +169,7 @@ QList<CsvRecord> parseCsvLines(const QStringList& lines, const QString& fileName
             // Most lines quote nothing: their values are the pieces between
             // the commas.
             if (!line.contains(QLatin1Char('"'))) {
-                for (const QStringView piece : QStringView(line).tokenize(QLatin1Char(',')))
+                for (const QStringView piece : line.tokenize(QLatin1Char(',')))
                     current.values << piece.trimmed().toString();
                 widest = std::max(widest, current.values.size());
                 records << std::move(current);
@@ -215,6 +220,41 @@ QList<CsvRecord> parseCsvLines(const QStringList& lines, const QString& fileName
                           .arg(fileName)
                           .arg(current.line));
     return records;
+}
+
+} // namespace csv_layout
+
+QList<CsvRecord> parseCsvLines(const QStringList& lines, const QString& fileName)
+{
+    qsizetype next = 0;
+    return csv_layout::parseRecords(
+        [&](QStringView& line) {
+            if (next == lines.size())
+                return false;
+            line = lines[next++];
+            return true;
+        },
+        lines.size(), fileName);
+}
+
+QList<CsvRecord> parseCsvText(const QString& text, const QString& fileName)
+{
+    if (text.isEmpty())
+        return {};
+    qsizetype from = 0;
+    const qsizetype size = text.size();
+    return csv_layout::parseRecords(
+        [&](QStringView& line) {
+            if (from > size)
+                return false;
+            qsizetype end = text.indexOf(QLatin1Char('\n'), from);
+            if (end < 0)
+                end = size;
+            line = QStringView(text).mid(from, end - from);
+            from = end + 1;
+            return true;
+        },
+        text.count(QLatin1Char('\n')) + 1, fileName);
 }
 
 bool isPlainSqlName(const QString& name)

@@ -90,6 +90,8 @@ struct CsvRecord {
     QStringList values;
 };
 QList<CsvRecord> parseCsvLines(const QStringList& lines, const QString& fileName);
+// The same over a whole text whose lines end with LF.
+QList<CsvRecord> parseCsvText(const QString& text, const QString& fileName);
 
 // Whether a plain name (table, column) is safe to be written into SQL text.
 bool isPlainSqlName(const QString& name);

@@ -167,25 +167,14 @@ QHash<qint64, int> firmsByFiscalCode(Connection& con)
 // The records of one file, as filed; the file's name for the messages.
 QList<CsvRecord> fileRecords(Connection& con, const QString& session, int slot, QString& fileName)
 {
-    const auto rows = con.select(QStringLiteral("select NrLinie, Fisier, Continut from sv_ImpCSVLinii "
-                                                "where Sesiune = :ses and Slot = :s order by NrLinie"),
+    const auto rows = con.select(QStringLiteral("select Fisier, Continut from sv_ImpCSVLinii "
+                                                "where Sesiune = :ses and Slot = :s"),
                                  params({{QStringLiteral("ses"), session}, {QStringLiteral("s"), slot}}));
     fileName = pv::d112::csvSlotCode(slot) + QStringLiteral(".csv");
     if (rows.isEmpty())
         return {};
-    fileName = rows.rows[0][1].toString();
-    QStringList lines;
-    int expected = 1;
-    for (const auto& r : rows.rows) {
-        // Lines are numbered from 1 with none left out.
-        while (expected < r[0].toInt()) {
-            lines << QString();
-            ++expected;
-        }
-        lines << r[2].toString();
-        ++expected;
-    }
-    return pv::d112::parseCsvLines(lines, fileName);
+    fileName = rows.rows[0][0].toString();
+    return pv::d112::parseCsvText(rows.rows[0][1].toString(), fileName);
 }
 
 // Reads the ten filed files into declarations, checking every line; the
@@ -684,8 +673,12 @@ void writeDeclarations(Connection& con, ImportPlan& plan, bool replace, int logL
     writeLog(con, QStringLiteral("Import terminat: %1 declaratii, %2 asigurati.").arg(plan.declarations.size()).arg(total));
 }
 
-// sv_ImpCSV(@Tabel): the staged lines become the lines of the file's slot
-// (those filed before for the slot are replaced).
+// sv_ImpCSV(@Tabel): the staged lines become the file of the slot (the
+// one filed before for the slot is replaced), kept as one text: a file is
+// read back whole, so a row a line would only be written, read and removed
+// thirty thousand times over for a month of a large employer. A line left
+// out of the staged numbering stays an empty line, so the faults name the
+// file's own line numbers. The staged lines are removed once filed.
 void impCsv(ProcCall& call)
 {
     auto& con = call.connection();
@@ -695,10 +688,32 @@ void impCsv(ProcCall& call)
         throw DbError(QStringLiteral("Fisierul %1 nu este unul din fisierele PVP11201 .. PVP11210 (.csv).").arg(name));
     const pv::db::Params p = params({{QStringLiteral("ses"), con.sessionId()}, {QStringLiteral("s"), slot},
                                      {QStringLiteral("f"), name.left(260)}});
+    QString text;
+    int expected = 1;
+    const auto cursor = con.openCursor(QStringLiteral("select Id, Continut from CSVVelmora_impD112 "
+                                                      "where Sesiune = :ses order by Id"),
+                                       p);
+    while (cursor->next()) {
+        const int id = cursor->value(0).toInt();
+        if (id < expected)
+            continue;  // numbered from 1
+        for (; expected < id; ++expected)
+            text += QLatin1Char('\n');
+        if (id > 1)
+            text += QLatin1Char('\n');
+        const QString line = cursor->value(1).toString();
+        if (line.contains(QLatin1Char('\n')))
+            throw DbError(QStringLiteral("Fisierul %1, linia %2: linia contine un sfarsit de linie.").arg(name).arg(id));
+        text += line;
+        expected = id + 1;
+    }
     con.execute(QStringLiteral("delete from sv_ImpCSVLinii where Sesiune = :ses and Slot = :s"), p);
+    pv::db::Params row = p;
+    row.set(QStringLiteral("t"), text);
     con.execute(QStringLiteral("insert into sv_ImpCSVLinii (Sesiune, Slot, NrLinie, Fisier, Continut) "
-                               "select Sesiune, :s, Id, :f, Continut from CSVVelmora_impD112 where Sesiune = :ses"),
-                p);
+                               "values (:ses, :s, 1, :f, :t)"),
+                row);
+    con.execute(QStringLiteral("delete from CSVVelmora_impD112 where Sesiune = :ses"), p);
 }
 
 // sv_ImpDecExistente: the declarations the filed files would replace
