@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include "platform/db/DbTypes.h"
 
@@ -81,12 +82,15 @@ QStringList CsvLayout::header(int slot) const
 {
     const QList<const CsvSection*> parts = sectionsOf(slot);
     QStringList attributes;
+    QSet<QString> seen;
     bool personal = false;
     for (const CsvSection* s : parts) {
         personal = personal || csv_layout::csvPersonLevel(s->level);
         for (const XmlAttributeSource& a : s->attributes)
-            if (!attributes.contains(a.attribute))
+            if (!seen.contains(a.attribute)) {
+                seen.insert(a.attribute);
                 attributes << a.attribute;
+            }
     }
     QStringList keys{QString::fromLatin1(kCsvPeriod)};
     if (slot == 1)

@@ -84,7 +84,16 @@ QVariant convert(const QString& text, XmlValueKind kind, const Where& w, const Q
             fault(w, column, QStringLiteral("\"%1\" nu este un numar.").arg(text));
         return text.toDouble();
     case XmlValueKind::Date: {
-        const QDate d = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+        QDate d;
+        const auto digit = [&](int i) { return text[i].isDigit() && text[i].unicode() < 128; };
+        if (text.size() == 10 && text[2] == QLatin1Char('.') && text[5] == QLatin1Char('.') && digit(0) && digit(1) &&
+            digit(3) && digit(4) && digit(6) && digit(7) && digit(8) && digit(9)) {
+            // The common form read without the general date parser.
+            const auto number = [&](int from, int n) { return QStringView(text).mid(from, n).toInt(); };
+            d = QDate(number(6, 4), number(3, 2), number(0, 2));
+        } else {
+            d = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+        }
         if (!d.isValid())
             fault(w, column, QStringLiteral("\"%1\" nu este o data (zz.ll.aaaa).").arg(text));
         return d;
@@ -102,10 +111,30 @@ qint64 wholeKey(const QString& text, const Where& w, const QString& column)
     return convert(text, XmlValueKind::Whole, w, column).toLongLong();
 }
 
-// One row to write: the section, its values (one per attribute).
+// One row to write: the section and the values it has. A payroll line
+// fills few of its section's many attributes, so only those are kept: the
+// attribute's place in the section (ascending) and its value.
 struct Row {
     const CsvSection* section = nullptr;
+    QVector<int> at;
     QVector<QVariant> values;
+
+    QVariant value(int attribute) const
+    {
+        const auto it = std::lower_bound(at.cbegin(), at.cend(), attribute);
+        return it != at.cend() && *it == attribute ? values[int(it - at.cbegin())] : QVariant();
+    }
+    void set(int attribute, const QVariant& v)
+    {
+        const auto it = std::lower_bound(at.begin(), at.end(), attribute);
+        const int k = int(it - at.begin());
+        if (it != at.end() && *it == attribute) {
+            values[k] = v;
+            return;
+        }
+        at.insert(k, attribute);
+        values.insert(k, v);
+    }
 };
 
 struct Person {
@@ -218,6 +247,7 @@ ImportPlan readImport(Connection& con, const QString& session)
         const QString personColumn = QString::fromLatin1(pv::d112::kCsvPerson);
         struct SectionColumns {
             QVector<int> attribute;  // the file's column of each attribute, -1 when none
+            QVector<int> present;    // the attributes that have a column, ascending
             QVector<bool> allowed;   // per column of the file
         };
         QHash<const CsvSection*, SectionColumns> sectionColumns;
@@ -283,17 +313,21 @@ ImportPlan readImport(Connection& con, const QString& session)
                         sc.allowed[columnOf.value(k)] = true;
                 for (const XmlAttributeSource& a : section->attributes) {
                     const int c = columnOf.value(a.attribute, -1);
-                    sc.attribute << c;
-                    if (c >= 0)
+                    if (c >= 0) {
+                        sc.present << int(sc.attribute.size());
                         sc.allowed[c] = true;
+                    }
+                    sc.attribute << c;
                 }
                 cols = sectionColumns.insert(section, sc);
             }
-            row.values.reserve(section->attributes.size());
-            for (int i = 0; i < section->attributes.size(); ++i) {
+            for (const int i : cols->present) {
                 const XmlAttributeSource& a = section->attributes[i];
-                const int c = cols->attribute[i];
-                row.values << convert(c < 0 ? QString() : rec.values[c], a.kind, at, a.attribute);
+                const QString& value = rec.values[cols->attribute[i]];
+                if (value.isEmpty())
+                    continue;
+                row.at << i;
+                row.values << convert(value, a.kind, at, a.attribute);
             }
             // A value under a column the section has not is refused, not
             // lost.
@@ -322,11 +356,12 @@ ImportPlan readImport(Connection& con, const QString& session)
                                                                                                      : -1;
                     if (want < 0)
                         continue;
-                    if (row.values[i].isNull())
-                        row.values[i] = want;
-                    else if (row.values[i].toInt() != want)
+                    const QVariant given = row.value(i);
+                    if (given.isNull())
+                        row.set(i, want);
+                    else if (given.toInt() != want)
                         fault(at, section->attributes[i].attribute,
-                              QStringLiteral("%1 nu este luna din coloana %2.").arg(row.values[i].toString(), periodColumn));
+                              QStringLiteral("%1 nu este luna din coloana %2.").arg(given.toString(), periodColumn));
                 }
                 d.header = row;
                 if (!firms.contains(cif))
@@ -492,34 +527,31 @@ public:
     {
         QStringList mainCols = keys, joinedCols = keys;
         mainCols << extra;
+        m_mainPos.fill(-1, s.attributes.size());
+        m_joinedPos.fill(-1, s.attributes.size());
         for (int i = 0; i < s.attributes.size(); ++i) {
             const QString col = bareColumn(s.attributes[i].column);
-            QStringList& cols = fromCompanion(s.attributes[i]) ? joinedCols : mainCols;
-            QList<int>& idx = fromCompanion(s.attributes[i]) ? m_joinedIdx : m_mainIdx;
+            const bool joined = fromCompanion(s.attributes[i]);
+            QStringList& cols = joined ? joinedCols : mainCols;
             if (cols.contains(col, Qt::CaseInsensitive))
                 continue;
+            (joined ? m_joinedPos : m_mainPos)[i] = int(cols.size());
             cols << col;
-            idx << i;
         }
         m_main = std::make_unique<TableWriter>(con, s.table, mainCols);
-        if (!s.joined.isEmpty())
+        m_mainValues.resize(mainCols.size());
+        if (!s.joined.isEmpty()) {
             m_joined = std::make_unique<TableWriter>(con, s.joined, joinedCols);
+            m_joinedValues.resize(joinedCols.size());
+        }
     }
     void write(const QVector<QVariant>& keys, const Row& row, const QVector<QVariant>& extra = {})
     {
-        QVector<QVariant> v;
-        v.reserve(keys.size() + extra.size() + m_mainIdx.size());
-        v << keys << extra;
-        for (int i : m_mainIdx)
-            v << row.values[i];
-        m_main->write(v);
+        fill(m_mainValues, m_mainPos, keys, row, extra);
+        m_main->write(m_mainValues);
         if (m_joined) {
-            QVector<QVariant> j;
-            j.reserve(keys.size() + m_joinedIdx.size());
-            j << keys;
-            for (int i : m_joinedIdx)
-                j << row.values[i];
-            m_joined->write(j);
+            fill(m_joinedValues, m_joinedPos, keys, row, {});
+            m_joined->write(m_joinedValues);
         }
     }
     void Flush()
@@ -530,8 +562,29 @@ public:
     }
 
 private:
+    // The values of a table's row: the keys, the extra columns, then the
+    // row's values at their columns' places (the buffer is reused from row
+    // to row, and what the previous row set is cleared first).
+    static void fill(QVector<QVariant>& out, const QVector<int>& pos, const QVector<QVariant>& keys, const Row& row,
+                     const QVector<QVariant>& extra)
+    {
+        int k = 0;
+        for (const QVariant& v : keys)
+            out[k++] = v;
+        for (const QVariant& v : extra)
+            out[k++] = v;
+        for (int i = k; i < out.size(); ++i)
+            if (!out[i].isNull())
+                out[i] = QVariant();
+        for (int j = 0; j < row.at.size(); ++j) {
+            const int p = pos[row.at[j]];
+            if (p >= 0)
+                out[p] = row.values[j];
+        }
+    }
     const CsvSection& m_section;
-    QList<int> m_mainIdx, m_joinedIdx;
+    QVector<int> m_mainPos, m_joinedPos;  // per attribute: its place in the table's row, -1 when none
+    QVector<QVariant> m_mainValues, m_joinedValues;
     std::unique_ptr<TableWriter> m_main, m_joined;
 };
 
