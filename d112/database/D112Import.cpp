@@ -14,6 +14,7 @@
 #include <QDate>
 #include <algorithm>
 #include <QHash>
+#include <QVarLengthArray>
 #include <QRegularExpression>
 
 #include "d112/database/D112Csv.h"
@@ -65,7 +66,7 @@ QString bareColumn(const QString& column)
 }
 bool fromCompanion(const XmlAttributeSource& a) { return a.column.startsWith(QLatin1String("j."), Qt::CaseInsensitive); }
 
-QVariant convert(const QString& text, XmlValueKind kind, const Where& w, const QString& column)
+QVariant convert(QStringView text, XmlValueKind kind, const Where& w, const QString& column)
 {
     if (text.isEmpty())
         return {};
@@ -80,7 +81,7 @@ QVariant convert(const QString& text, XmlValueKind kind, const Where& w, const Q
         return v;
     }
     case XmlValueKind::Decimal:
-        if (!decimal.match(text).hasMatch())
+        if (!decimal.match(text.toString()).hasMatch())
             fault(w, column, QStringLiteral("\"%1\" nu este un numar.").arg(text));
         return text.toDouble();
     case XmlValueKind::Date: {
@@ -89,7 +90,7 @@ QVariant convert(const QString& text, XmlValueKind kind, const Where& w, const Q
         if (text.size() == 10 && text[2] == QLatin1Char('.') && text[5] == QLatin1Char('.') && digit(0) && digit(1) &&
             digit(3) && digit(4) && digit(6) && digit(7) && digit(8) && digit(9)) {
             // The common form read without the general date parser.
-            const auto number = [&](int from, int n) { return QStringView(text).mid(from, n).toInt(); };
+            const auto number = [&](int from, int n) { return text.mid(from, n).toInt(); };
             d = QDate(number(6, 4), number(3, 2), number(0, 2));
         } else {
             d = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
@@ -101,7 +102,7 @@ QVariant convert(const QString& text, XmlValueKind kind, const Where& w, const Q
     case XmlValueKind::Text:
         break;
     }
-    return text;
+    return text.toString();
 }
 
 qint64 wholeKey(const QString& text, const Where& w, const QString& column)
@@ -194,7 +195,7 @@ QHash<qint64, int> firmsByFiscalCode(Connection& con)
 }
 
 // The records of one file, as filed; the file's name for the messages.
-QList<CsvRecord> fileRecords(Connection& con, const QString& session, int slot, QString& fileName)
+pv::d112::CsvTable fileRecords(Connection& con, const QString& session, int slot, QString& fileName)
 {
     const auto rows = con.select(QStringLiteral("select Fisier, Continut from sv_ImpCSVLinii "
                                                 "where Sesiune = :ses and Slot = :s"),
@@ -203,7 +204,7 @@ QList<CsvRecord> fileRecords(Connection& con, const QString& session, int slot, 
     if (rows.isEmpty())
         return {};
     fileName = rows.rows[0][0].toString();
-    return pv::d112::parseCsvText(rows.rows[0][1].toString(), fileName);
+    return pv::d112::CsvTable(rows.rows[0][1].toString(), fileName);
 }
 
 // Reads the ten filed files into declarations, checking every line; the
@@ -219,11 +220,11 @@ ImportPlan readImport(Connection& con, const QString& session)
 
     for (int slot = 1; slot <= 10; ++slot) {
         QString fileName;
-        const QList<CsvRecord> records = fileRecords(con, session, slot, fileName);
+        const pv::d112::CsvTable records = fileRecords(con, session, slot, fileName);
         if (records.isEmpty())
             continue;  // an empty file carries nothing
-        const QStringList header = records[0].values;
-        const Where headerAt{fileName, records[0].line};
+        const QStringList header = records.values(0);
+        const Where headerAt{fileName, records.line(0)};
         QHash<QString, int> columnOf;
         for (int i = 0; i < header.size(); ++i) {
             if (header[i].isEmpty())
@@ -261,12 +262,11 @@ ImportPlan readImport(Connection& con, const QString& session)
                   firmCodeAt = columnOf.value(QString::fromLatin1(pv::d112::kCsvFirmCode), -1);
 
         for (int r = 1; r < records.size(); ++r) {
-            const CsvRecord& rec = records[r];
-            const Where at{fileName, rec.line};
-            if (rec.values.size() != header.size())
+            const Where at{fileName, records.line(r)};
+            if (records.columnCount(r) != header.size())
                 fault(at, QString(),
-                      QStringLiteral("linia are %1 coloane, antetul are %2.").arg(rec.values.size()).arg(header.size()));
-            auto text = [&](int c) { return c < 0 ? QString() : rec.values[c]; };
+                      QStringLiteral("linia are %1 coloane, antetul are %2.").arg(records.columnCount(r)).arg(header.size()));
+            auto text = [&](int c) { return c < 0 ? QString() : records.value(r, c).toString(); };
             ++plan.lineCounts[slot];
 
             const QString periodText = text(periodAt);
@@ -323,7 +323,7 @@ ImportPlan readImport(Connection& con, const QString& session)
             }
             for (const int i : cols->present) {
                 const XmlAttributeSource& a = section->attributes[i];
-                const QString& value = rec.values[cols->attribute[i]];
+                const QStringView value = records.value(r, cols->attribute[i]);
                 if (value.isEmpty())
                     continue;
                 row.at << i;
@@ -332,7 +332,7 @@ ImportPlan readImport(Connection& con, const QString& session)
             // A value under a column the section has not is refused, not
             // lost.
             for (int c = 0; c < header.size(); ++c)
-                if (!cols->allowed[c] && !rec.values[c].isEmpty())
+                if (!cols->allowed[c] && !records.value(r, c).isEmpty())
                     fault(at, header[c], QStringLiteral("sectiunea %1 nu are aceasta coloana in versiunea %2.")
                                              .arg(section->name, layout->version));
 
@@ -441,21 +441,22 @@ public:
         for (const QString& c : columns)
             requirePlain(c);
     }
-    void write(const QVector<QVariant>& values)
+    int columnCount() const { return int(m_columns.size()); }
+    // A row: `mask` marks the columns it has a value for ('1'), `values`
+    // holds those values in the columns' order.
+    void write(const QByteArray& mask, const QVarLengthArray<const QVariant*, 64>& values)
     {
-        QByteArray mask(values.size(), '0');
-        int filled = 0;
-        for (int i = 0; i < values.size(); ++i)
-            if (!values[i].isNull()) {
-                mask[i] = '1';
-                ++filled;
-            }
-        Batch& b = m_batches[mask];
+        // Rows of a section mostly fill the same columns as the one before.
+        if (!m_last || m_lastMask != mask) {
+            m_last = &m_batches[mask];
+            m_lastMask = mask;
+        }
+        Batch& b = *m_last;
         if (b.perStatement == 0)
-            b.perStatement = std::max(1, std::min(kRowsPerStatement, kParamsPerStatement / std::max(1, filled)));
-        for (int i = 0; i < values.size(); ++i)
-            if (mask[i] == '1')
-                b.params.add(pv::db::Param{paramName(b.params.size()), values[i]});
+            b.perStatement =
+                std::max(1, std::min(kRowsPerStatement, kParamsPerStatement / std::max(1, int(values.size()))));
+        for (const QVariant* v : values)
+            b.params.add(pv::db::Param{paramName(b.params.size()), *v});
         if (++b.rows == b.perStatement)
             flush(mask, b);
     }
@@ -515,6 +516,8 @@ private:
     QString m_table;
     QStringList m_columns;
     QHash<QByteArray, Batch> m_batches;
+    Batch* m_last = nullptr;  // the batch of m_lastMask (a hash's values keep their places while none is added)
+    QByteArray m_lastMask;
     QHash<QPair<QByteArray, int>, QString> m_sql;
 };
 
@@ -539,20 +542,14 @@ public:
             cols << col;
         }
         m_main = std::make_unique<TableWriter>(con, s.table, mainCols);
-        m_mainValues.resize(mainCols.size());
-        if (!s.joined.isEmpty()) {
+        if (!s.joined.isEmpty())
             m_joined = std::make_unique<TableWriter>(con, s.joined, joinedCols);
-            m_joinedValues.resize(joinedCols.size());
-        }
     }
     void write(const QVector<QVariant>& keys, const Row& row, const QVector<QVariant>& extra = {})
     {
-        fill(m_mainValues, m_mainPos, keys, row, extra);
-        m_main->write(m_mainValues);
-        if (m_joined) {
-            fill(m_joinedValues, m_joinedPos, keys, row, {});
-            m_joined->write(m_joinedValues);
-        }
+        write(*m_main, m_mainPos, m_mainMask, keys, row, extra);
+        if (m_joined)
+            write(*m_joined, m_joinedPos, m_joinedMask, keys, row, {});
     }
     void Flush()
     {
@@ -562,29 +559,35 @@ public:
     }
 
 private:
-    // The values of a table's row: the keys, the extra columns, then the
-    // row's values at their columns' places (the buffer is reused from row
-    // to row, and what the previous row set is cleared first).
-    static void fill(QVector<QVariant>& out, const QVector<int>& pos, const QVector<QVariant>& keys, const Row& row,
-                     const QVector<QVariant>& extra)
+    // A row of one of the two tables: the keys, the extra columns, then the
+    // row's values at their columns' places (which follow the attributes'
+    // order), only those that are not null.
+    static void write(TableWriter& table, const QVector<int>& pos, QByteArray& mask, const QVector<QVariant>& keys,
+                      const Row& row, const QVector<QVariant>& extra)
     {
+        mask.fill('0', table.columnCount());
+        QVarLengthArray<const QVariant*, 64> values;
         int k = 0;
+        auto add = [&](int at, const QVariant& v) {
+            if (v.isNull())
+                return;
+            mask[at] = '1';
+            values.append(&v);
+        };
         for (const QVariant& v : keys)
-            out[k++] = v;
+            add(k++, v);
         for (const QVariant& v : extra)
-            out[k++] = v;
-        for (int i = k; i < out.size(); ++i)
-            if (!out[i].isNull())
-                out[i] = QVariant();
+            add(k++, v);
         for (int j = 0; j < row.at.size(); ++j) {
             const int p = pos[row.at[j]];
             if (p >= 0)
-                out[p] = row.values[j];
+                add(p, row.values[j]);
         }
+        table.write(mask, values);
     }
     const CsvSection& m_section;
     QVector<int> m_mainPos, m_joinedPos;  // per attribute: its place in the table's row, -1 when none
-    QVector<QVariant> m_mainValues, m_joinedValues;
+    QByteArray m_mainMask, m_joinedMask;  // reused from row to row
     std::unique_ptr<TableWriter> m_main, m_joined;
 };
 
