@@ -8,3 +8,7 @@ create table CSVVelmora_impD112 (
     Id integer not null,
     Continut text not null
 );
+
+-- sv_ImpCSVLinii keeps, from here on, one row a filed file: its lines as one
+-- text (line breaks LF, the first line numbered NrLinie = 1), read back
+-- whole by the processing.

@@ -105,7 +105,7 @@ QVariant convert(QStringView text, XmlValueKind kind, const Where& w, const QStr
     return text.toString();
 }
 
-qint64 wholeKey(const QString& text, const Where& w, const QString& column)
+qint64 wholeKey(QStringView text, const Where& w, const QString& column)
 {
     if (text.isEmpty())
         fault(w, column, QStringLiteral("valoarea lipseste."));
@@ -261,15 +261,16 @@ ImportPlan readImport(Connection& con, const QString& session)
                   sectionAt = columnOf.value(QString::fromLatin1(pv::d112::kCsvSection), -1),
                   firmCodeAt = columnOf.value(QString::fromLatin1(pv::d112::kCsvFirmCode), -1);
 
+        QHash<const CsvLayout*, QList<const CsvSection*>> partsOf;  // the sections of the file in a version
         for (int r = 1; r < records.size(); ++r) {
             const Where at{fileName, records.line(r)};
             if (records.columnCount(r) != header.size())
                 fault(at, QString(),
                       QStringLiteral("linia are %1 coloane, antetul are %2.").arg(records.columnCount(r)).arg(header.size()));
-            auto text = [&](int c) { return c < 0 ? QString() : records.value(r, c).toString(); };
+            auto text = [&](int c) { return c < 0 ? QStringView() : records.value(r, c); };
             ++plan.lineCounts[slot];
 
-            const QString periodText = text(periodAt);
+            const QStringView periodText = text(periodAt);
             const int period = int(wholeKey(periodText, at, periodColumn));
             if (periodText.size() != 6 || period % 100 < 1 || period % 100 > 12)
                 fault(at, periodColumn, QStringLiteral("\"%1\" nu este o luna (aaaall).").arg(periodText));
@@ -284,14 +285,17 @@ ImportPlan readImport(Connection& con, const QString& session)
                           .arg(period / 100));
 
             // The section of the line.
-            const QList<const CsvSection*> parts = layout->sectionsOf(slot);
+            auto partsAt = partsOf.find(layout);
+            if (partsAt == partsOf.end())
+                partsAt = partsOf.insert(layout, layout->sectionsOf(slot));
+            const QList<const CsvSection*>& parts = *partsAt;
             if (parts.isEmpty())
                 fault(at, QString(), QStringLiteral("versiunea %1 a declaratiei nu are sectiunile fisierului %2.")
                                          .arg(layout->version, pv::d112::csvSlotCode(slot)));
             const CsvSection* section = parts.first();
             if (parts.size() > 1) {
                 const QString sectionColumn = QString::fromLatin1(pv::d112::kCsvSection);
-                const QString name = text(sectionAt);
+                const QStringView name = text(sectionAt);
                 section = nullptr;
                 for (const CsvSection* s : parts)
                     if (s->name == name)
@@ -321,14 +325,22 @@ ImportPlan readImport(Connection& con, const QString& session)
                 }
                 cols = sectionColumns.insert(section, sc);
             }
+            // Gathered on the stack first: the row's vectors are made at
+            // their size.
+            QVarLengthArray<int, 32> given;
+            QVarLengthArray<QVariant, 32> values;
             for (const int i : cols->present) {
                 const XmlAttributeSource& a = section->attributes[i];
                 const QStringView value = records.value(r, cols->attribute[i]);
                 if (value.isEmpty())
                     continue;
-                row.at << i;
-                row.values << convert(value, a.kind, at, a.attribute);
+                given.append(i);
+                values.append(convert(value, a.kind, at, a.attribute));
             }
+            row.at = QVector<int>(given.cbegin(), given.cend());
+            row.values.reserve(values.size());
+            for (QVariant& v : values)
+                row.values.append(std::move(v));
             // A value under a column the section has not is refused, not
             // lost.
             for (int c = 0; c < header.size(); ++c)
@@ -344,7 +356,7 @@ ImportPlan readImport(Connection& con, const QString& session)
                 Declaration d;
                 d.period = period;
                 d.cif = cif;
-                d.fco = text(firmCodeAt);
+                d.fco = text(firmCodeAt).toString();
                 d.layout = *layout;
                 d.where = at;
                 // The month of the form's own attributes agrees with the
