@@ -9,6 +9,17 @@ create table CSVVelmora_impD112 (
     Continut text not null
 );
 
--- sv_ImpCSVLinii keeps, from here on, one row a filed file: its lines as one
--- text (line breaks LF, the first line numbered NrLinie = 1), read back
--- whole by the processing.
+-- The filed files: one row a file of a session's import (Slot 1 .. 10 =
+-- PVP11201 .. PVP11210), its lines as one UTF-8 text (line breaks LF, the
+-- first line numbered NrLinie = 1) compressed: a month's files of mostly
+-- empty columns shrink to a few hundredths and are read back whole by the
+-- processing, so writing them out line by line would only cost pages.
+drop table sv_ImpCSVLinii;
+create table sv_ImpCSVLinii (
+    Sesiune varchar(200) not null,
+    Slot integer not null,
+    NrLinie integer not null,
+    Fisier varchar(260) not null,
+    Continut bytea,
+    primary key (Sesiune, Slot)
+);

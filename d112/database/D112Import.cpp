@@ -204,7 +204,11 @@ pv::d112::CsvTable fileRecords(Connection& con, const QString& session, int slot
     if (rows.isEmpty())
         return {};
     fileName = rows.rows[0][0].toString();
-    return pv::d112::CsvTable(rows.rows[0][1].toString(), fileName);
+    const QByteArray packed = rows.rows[0][1].toByteArray();
+    const QByteArray text = packed.isEmpty() ? QByteArray() : qUncompress(packed);
+    if (!packed.isEmpty() && text.isEmpty())
+        throw DbError(QStringLiteral("Fisierul %1 nu poate fi citit din liniile depuse.").arg(fileName));
+    return pv::d112::CsvTable(QString::fromUtf8(text), fileName);
 }
 
 // Reads the ten filed files into declarations, checking every line; the
@@ -742,9 +746,9 @@ void writeDeclarations(Connection& con, ImportPlan& plan, bool replace, int logL
 }
 
 // sv_ImpCSV(@Tabel): the staged lines become the file of the slot (the
-// one filed before for the slot is replaced), kept as one text: a file is
-// read back whole, so a row a line would only be written, read and removed
-// thirty thousand times over for a month of a large employer. A line left
+// one filed before for the slot is replaced), kept as one compressed text:
+// a file is read back whole, so a row a line would only be written, read
+// and removed thirty thousand times over for a month of a large employer. A line left
 // out of the staged numbering stays an empty line, so the faults name the
 // file's own line numbers. The staged lines are removed once filed.
 void impCsv(ProcCall& call)
@@ -777,7 +781,8 @@ void impCsv(ProcCall& call)
     }
     con.execute(QStringLiteral("delete from sv_ImpCSVLinii where Sesiune = :ses and Slot = :s"), p);
     pv::db::Params row = p;
-    row.set(QStringLiteral("t"), text);
+    // Compressed fast: the lines of a payroll file are mostly commas.
+    row.set(QStringLiteral("t"), text.isEmpty() ? QByteArray() : qCompress(text.toUtf8(), 1));
     con.execute(QStringLiteral("insert into sv_ImpCSVLinii (Sesiune, Slot, NrLinie, Fisier, Continut) "
                                "values (:ses, :s, 1, :f, :t)"),
                 row);

@@ -202,8 +202,8 @@ TEST_P(D112ImportTest, AnotherSessionsFilesAreNeitherReadNorForgotten)
     const db::ResultSet rs = con().callProcedure(QStringLiteral("sv_ImpDec"), p);
     EXPECT_EQ(rs.value(0, QStringLiteral("Mesaj")).toString(), QString());
     EXPECT_EQ(declarationText(2, 1), original);
-    EXPECT_EQ(other->scalar(QStringLiteral("select Continut from sv_ImpCSVLinii")).toString(),
-              QStringLiteral("perioada,cif\nabc,1"));
+    EXPECT_EQ(other->scalar(QStringLiteral("select Fisier from sv_ImpCSVLinii")).toString(),
+              QStringLiteral("X_PVP11201.csv"));
 }
 
 TEST_P(D112ImportTest, ANewMonthBecomesANewDeclaration)
