@@ -380,6 +380,32 @@ TEST(D112ImportFiles, QuotedValuesRunOverLinesAndKeepTheirCommas)
     EXPECT_EQ(records[1].line, 3);
 }
 
+TEST(D112ImportFiles, LinesEndWithCrLfLfOrCr)
+{
+    struct Case {
+        const char* bytes;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"a\r\nb\r\n", {QStringLiteral("a"), QStringLiteral("b")}},
+        {"a\nb", {QStringLiteral("a"), QStringLiteral("b")}},
+        {"a\rb\r", {QStringLiteral("a"), QStringLiteral("b")}},
+        {"a\r\n\r\nb", {QStringLiteral("a"), QString(), QStringLiteral("b")}},
+        {"a\r\r\n", {QStringLiteral("a"), QString()}},
+        {"\n", {QString()}},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("X_PVP11201.csv"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        EXPECT_EQ(readPayrollFileLines(path), c.lines);
+    }
+}
+
 PV_INSTANTIATE_DB_TEST(D112ImportTest);
 
 } // namespace
