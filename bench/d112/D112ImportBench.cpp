@@ -51,10 +51,12 @@ QStringList line(const QStringList& header, const QHash<QString, QString>& value
 void writeFiles(Target& t)
 {
     const CsvLayout layout = csvLayoutOfPeriod(202503);
-    QList<QStringList> lines(11);
-    for (int slot = 1; slot <= 10; ++slot)
-        lines[slot] << csvLine(layout.header(slot));
-    auto add = [&](int slot, const QHash<QString, QString>& v) { lines[slot] << csvLine(line(layout.header(slot), v)); };
+    QList<QStringList> lines(11), headers(11);
+    for (int slot = 1; slot <= 10; ++slot) {
+        headers[slot] = layout.header(slot);
+        lines[slot] << csvLine(headers[slot]);
+    }
+    auto add = [&](int slot, const QHash<QString, QString>& v) { lines[slot] << csvLine(line(headers[slot], v)); };
     const QString p = QStringLiteral("202503"), cif = QStringLiteral("12345674");
     add(1, {{QStringLiteral("perioada"), p}, {QStringLiteral("FCO"), QStringLiteral("001")},
             {QStringLiteral("an_r"), QStringLiteral("2025")}, {QStringLiteral("luna_r"), QStringLiteral("3")},

@@ -1,8 +1,10 @@
 #include "d112/database/D112Csv.h"
 
 #include <algorithm>
+#include <deque>
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include "platform/db/DbTypes.h"
 
@@ -81,12 +83,15 @@ QStringList CsvLayout::header(int slot) const
 {
     const QList<const CsvSection*> parts = sectionsOf(slot);
     QStringList attributes;
+    QSet<QString> seen;
     bool personal = false;
     for (const CsvSection* s : parts) {
         personal = personal || csv_layout::csvPersonLevel(s->level);
         for (const XmlAttributeSource& a : s->attributes)
-            if (!attributes.contains(a.attribute))
+            if (!seen.contains(a.attribute)) {
+                seen.insert(a.attribute);
                 attributes << a.attribute;
+            }
     }
     QStringList keys{QString::fromLatin1(kCsvPeriod)};
     if (slot == 1)
@@ -141,21 +146,35 @@ QString csvLine(const QStringList& values)
     return out.join(QLatin1Char(','));
 }
 
-QList<CsvRecord> parseCsvLines(const QStringList& lines, const QString& fileName)
+CsvTable::CsvTable(const QString& text, const QString& fileName) : m_text(text)
 {
-    QList<CsvRecord> records;
-    records.reserve(lines.size());
-    CsvRecord current;
+    const qsizetype size = m_text.size();
+    m_rows.reserve(m_text.count(QLatin1Char('\n')) + 1);
+    m_values.reserve(m_text.count(QLatin1Char(',')) + m_rows.capacity());
     QString value;
     bool inQuotes = false, quotedValue = false;
-    qsizetype widest = 0;  // the values of a line are reserved at once
-    for (int i = 0; i < lines.size(); ++i) {
-        QString line = lines[i];
+    Span current;
+    auto push = [&](QStringView v) {
+        m_values.push_back(v);
+        ++current.count;
+    };
+    // A value that quotes or the line breaks inside its quotes changed is
+    // kept apart, its view pointing there.
+    auto pushOwned = [&] {
+        m_owned.push_back(value);
+        push(m_owned.back());
+    };
+    qsizetype from = 0;
+    for (int i = 0; from <= size && size > 0; ++i) {
+        qsizetype end = m_text.indexOf(QLatin1Char('\n'), from);
+        if (end < 0)
+            end = size;
+        QStringView line = QStringView(m_text).mid(from, end - from);
+        from = end + 1;
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         if (!inQuotes) {
-            current = CsvRecord{i + 1, {}};
-            current.values.reserve(widest);
+            current = Span{i + 1, int(m_values.size()), 0};
             value.clear();
             quotedValue = false;
             // A blank line outside quotes carries nothing.
@@ -164,15 +183,15 @@ QList<CsvRecord> parseCsvLines(const QStringList& lines, const QString& fileName
             // Most lines quote nothing: their values are the pieces between
             // the commas.
             if (!line.contains(QLatin1Char('"'))) {
-                for (const QStringView piece : QStringView(line).tokenize(QLatin1Char(',')))
-                    current.values << piece.trimmed().toString();
-                widest = std::max(widest, current.values.size());
-                records << std::move(current);
+                for (const QStringView piece : line.tokenize(QLatin1Char(',')))
+                    push(piece.trimmed());
+                m_rows.push_back(current);
                 continue;
             }
         } else {
             value += QLatin1Char('\n');
         }
+        // A line with quotes: its values are made one character at a time.
         for (int c = 0; c < line.size(); ++c) {
             const QChar ch = line[c];
             if (inQuotes) {
@@ -187,7 +206,9 @@ QList<CsvRecord> parseCsvLines(const QStringList& lines, const QString& fileName
                     value += ch;
                 }
             } else if (ch == QLatin1Char(',')) {
-                current.values << (quotedValue ? value : value.trimmed());
+                if (!quotedValue)
+                    value = value.trimmed();
+                pushOwned();
                 value.clear();
                 quotedValue = false;
             } else if (ch == QLatin1Char('"') && value.trimmed().isEmpty() && !quotedValue) {
@@ -199,22 +220,45 @@ QList<CsvRecord> parseCsvLines(const QStringList& lines, const QString& fileName
                                                  "inchidere.")
                                       .arg(fileName)
                                       .arg(i + 1)
-                                      .arg(current.values.size() + 1));
+                                      .arg(current.count + 1));
             } else {
                 value += ch;
             }
         }
         if (inQuotes)
             continue;
-        current.values << (quotedValue ? value : value.trimmed());
-        widest = std::max(widest, current.values.size());
-        records << std::move(current);
+        if (!quotedValue)
+            value = value.trimmed();
+        pushOwned();
+        m_rows.push_back(current);
     }
     if (inQuotes)
         throw DbError(QStringLiteral("Fisierul %1, linia %2: ghilimele deschise si neinchise.")
                           .arg(fileName)
                           .arg(current.line));
-    return records;
+}
+
+QStringList CsvTable::values(int row) const
+{
+    QStringList out;
+    out.reserve(columnCount(row));
+    for (int c = 0; c < columnCount(row); ++c)
+        out << value(row, c).toString();
+    return out;
+}
+
+QList<CsvRecord> CsvTable::records() const
+{
+    QList<CsvRecord> out;
+    out.reserve(size());
+    for (int r = 0; r < size(); ++r)
+        out << CsvRecord{line(r), values(r)};
+    return out;
+}
+
+QList<CsvRecord> parseCsvLines(const QStringList& lines, const QString& fileName)
+{
+    return CsvTable(lines.join(QLatin1Char('\n')), fileName).records();
 }
 
 bool isPlainSqlName(const QString& name)

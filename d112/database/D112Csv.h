@@ -9,6 +9,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVector>
+#include <deque>
+#include <vector>
 #include <functional>
 
 #include "d112/database/DeclarationText.h"
@@ -90,6 +93,39 @@ struct CsvRecord {
     QStringList values;
 };
 QList<CsvRecord> parseCsvLines(const QStringList& lines, const QString& fileName);
+
+// The records of a whole text whose lines end with LF (a CR before the LF
+// is dropped), by the rules above, held as views: a value without quotes
+// is a piece of the text itself, so a file of many mostly empty columns is
+// read without a string a value. The views live as long as the table.
+class CsvTable {
+public:
+    CsvTable() = default;
+    CsvTable(const QString& text, const QString& fileName);
+    CsvTable(const CsvTable&) = delete;
+    CsvTable& operator=(const CsvTable&) = delete;
+    CsvTable(CsvTable&&) = default;
+    CsvTable& operator=(CsvTable&&) = default;
+
+    int size() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
+    int line(int row) const { return m_rows[row].line; }  // where the record starts, 1-based
+    int columnCount(int row) const { return m_rows[row].count; }
+    QStringView value(int row, int column) const { return m_values[m_rows[row].first + column]; }
+    QStringList values(int row) const;
+    QList<CsvRecord> records() const;
+
+private:
+    struct Span {
+        int line = 0;
+        int first = 0;  // in m_values
+        int count = 0;
+    };
+    QString m_text;
+    std::deque<QString> m_owned;  // the values quotes changed (stable places)
+    std::vector<QStringView> m_values;
+    std::vector<Span> m_rows;
+};
 
 // Whether a plain name (table, column) is safe to be written into SQL text.
 bool isPlainSqlName(const QString& name);

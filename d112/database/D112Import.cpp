@@ -14,6 +14,7 @@
 #include <QDate>
 #include <algorithm>
 #include <QHash>
+#include <QVarLengthArray>
 #include <QRegularExpression>
 
 #include "d112/database/D112Csv.h"
@@ -65,7 +66,7 @@ QString bareColumn(const QString& column)
 }
 bool fromCompanion(const XmlAttributeSource& a) { return a.column.startsWith(QLatin1String("j."), Qt::CaseInsensitive); }
 
-QVariant convert(const QString& text, XmlValueKind kind, const Where& w, const QString& column)
+QVariant convert(QStringView text, XmlValueKind kind, const Where& w, const QString& column)
 {
     if (text.isEmpty())
         return {};
@@ -80,11 +81,20 @@ QVariant convert(const QString& text, XmlValueKind kind, const Where& w, const Q
         return v;
     }
     case XmlValueKind::Decimal:
-        if (!decimal.match(text).hasMatch())
+        if (!decimal.match(text.toString()).hasMatch())
             fault(w, column, QStringLiteral("\"%1\" nu este un numar.").arg(text));
         return text.toDouble();
     case XmlValueKind::Date: {
-        const QDate d = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+        QDate d;
+        const auto digit = [&](int i) { return text[i].isDigit() && text[i].unicode() < 128; };
+        if (text.size() == 10 && text[2] == QLatin1Char('.') && text[5] == QLatin1Char('.') && digit(0) && digit(1) &&
+            digit(3) && digit(4) && digit(6) && digit(7) && digit(8) && digit(9)) {
+            // The common form read without the general date parser.
+            const auto number = [&](int from, int n) { return text.mid(from, n).toInt(); };
+            d = QDate(number(6, 4), number(3, 2), number(0, 2));
+        } else {
+            d = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+        }
         if (!d.isValid())
             fault(w, column, QStringLiteral("\"%1\" nu este o data (zz.ll.aaaa).").arg(text));
         return d;
@@ -92,20 +102,40 @@ QVariant convert(const QString& text, XmlValueKind kind, const Where& w, const Q
     case XmlValueKind::Text:
         break;
     }
-    return text;
+    return text.toString();
 }
 
-qint64 wholeKey(const QString& text, const Where& w, const QString& column)
+qint64 wholeKey(QStringView text, const Where& w, const QString& column)
 {
     if (text.isEmpty())
         fault(w, column, QStringLiteral("valoarea lipseste."));
     return convert(text, XmlValueKind::Whole, w, column).toLongLong();
 }
 
-// One row to write: the section, its values (one per attribute).
+// One row to write: the section and the values it has. A payroll line
+// fills few of its section's many attributes, so only those are kept: the
+// attribute's place in the section (ascending) and its value.
 struct Row {
     const CsvSection* section = nullptr;
+    QVector<int> at;
     QVector<QVariant> values;
+
+    QVariant value(int attribute) const
+    {
+        const auto it = std::lower_bound(at.cbegin(), at.cend(), attribute);
+        return it != at.cend() && *it == attribute ? values[int(it - at.cbegin())] : QVariant();
+    }
+    void set(int attribute, const QVariant& v)
+    {
+        const auto it = std::lower_bound(at.begin(), at.end(), attribute);
+        const int k = int(it - at.begin());
+        if (it != at.end() && *it == attribute) {
+            values[k] = v;
+            return;
+        }
+        at.insert(k, attribute);
+        values.insert(k, v);
+    }
 };
 
 struct Person {
@@ -165,27 +195,20 @@ QHash<qint64, int> firmsByFiscalCode(Connection& con)
 }
 
 // The records of one file, as filed; the file's name for the messages.
-QList<CsvRecord> fileRecords(Connection& con, const QString& session, int slot, QString& fileName)
+pv::d112::CsvTable fileRecords(Connection& con, const QString& session, int slot, QString& fileName)
 {
-    const auto rows = con.select(QStringLiteral("select NrLinie, Fisier, Continut from sv_ImpCSVLinii "
-                                                "where Sesiune = :ses and Slot = :s order by NrLinie"),
+    const auto rows = con.select(QStringLiteral("select Fisier, Continut from sv_ImpCSVLinii "
+                                                "where Sesiune = :ses and Slot = :s"),
                                  params({{QStringLiteral("ses"), session}, {QStringLiteral("s"), slot}}));
     fileName = pv::d112::csvSlotCode(slot) + QStringLiteral(".csv");
     if (rows.isEmpty())
         return {};
-    fileName = rows.rows[0][1].toString();
-    QStringList lines;
-    int expected = 1;
-    for (const auto& r : rows.rows) {
-        // Lines are numbered from 1 with none left out.
-        while (expected < r[0].toInt()) {
-            lines << QString();
-            ++expected;
-        }
-        lines << r[2].toString();
-        ++expected;
-    }
-    return pv::d112::parseCsvLines(lines, fileName);
+    fileName = rows.rows[0][0].toString();
+    const QByteArray packed = rows.rows[0][1].toByteArray();
+    const QByteArray text = packed.isEmpty() ? QByteArray() : qUncompress(packed);
+    if (!packed.isEmpty() && text.isEmpty())
+        throw DbError(QStringLiteral("Fisierul %1 nu poate fi citit din liniile depuse.").arg(fileName));
+    return pv::d112::CsvTable(QString::fromUtf8(text), fileName);
 }
 
 // Reads the ten filed files into declarations, checking every line; the
@@ -201,11 +224,11 @@ ImportPlan readImport(Connection& con, const QString& session)
 
     for (int slot = 1; slot <= 10; ++slot) {
         QString fileName;
-        const QList<CsvRecord> records = fileRecords(con, session, slot, fileName);
+        const pv::d112::CsvTable records = fileRecords(con, session, slot, fileName);
         if (records.isEmpty())
             continue;  // an empty file carries nothing
-        const QStringList header = records[0].values;
-        const Where headerAt{fileName, records[0].line};
+        const QStringList header = records.values(0);
+        const Where headerAt{fileName, records.line(0)};
         QHash<QString, int> columnOf;
         for (int i = 0; i < header.size(); ++i) {
             if (header[i].isEmpty())
@@ -229,6 +252,7 @@ ImportPlan readImport(Connection& con, const QString& session)
         const QString personColumn = QString::fromLatin1(pv::d112::kCsvPerson);
         struct SectionColumns {
             QVector<int> attribute;  // the file's column of each attribute, -1 when none
+            QVector<int> present;    // the attributes that have a column, ascending
             QVector<bool> allowed;   // per column of the file
         };
         QHash<const CsvSection*, SectionColumns> sectionColumns;
@@ -241,16 +265,16 @@ ImportPlan readImport(Connection& con, const QString& session)
                   sectionAt = columnOf.value(QString::fromLatin1(pv::d112::kCsvSection), -1),
                   firmCodeAt = columnOf.value(QString::fromLatin1(pv::d112::kCsvFirmCode), -1);
 
+        QHash<const CsvLayout*, QList<const CsvSection*>> partsOf;  // the sections of the file in a version
         for (int r = 1; r < records.size(); ++r) {
-            const CsvRecord& rec = records[r];
-            const Where at{fileName, rec.line};
-            if (rec.values.size() != header.size())
+            const Where at{fileName, records.line(r)};
+            if (records.columnCount(r) != header.size())
                 fault(at, QString(),
-                      QStringLiteral("linia are %1 coloane, antetul are %2.").arg(rec.values.size()).arg(header.size()));
-            auto text = [&](int c) { return c < 0 ? QString() : rec.values[c]; };
+                      QStringLiteral("linia are %1 coloane, antetul are %2.").arg(records.columnCount(r)).arg(header.size()));
+            auto text = [&](int c) { return c < 0 ? QStringView() : records.value(r, c); };
             ++plan.lineCounts[slot];
 
-            const QString periodText = text(periodAt);
+            const QStringView periodText = text(periodAt);
             const int period = int(wholeKey(periodText, at, periodColumn));
             if (periodText.size() != 6 || period % 100 < 1 || period % 100 > 12)
                 fault(at, periodColumn, QStringLiteral("\"%1\" nu este o luna (aaaall).").arg(periodText));
@@ -265,14 +289,17 @@ ImportPlan readImport(Connection& con, const QString& session)
                           .arg(period / 100));
 
             // The section of the line.
-            const QList<const CsvSection*> parts = layout->sectionsOf(slot);
+            auto partsAt = partsOf.find(layout);
+            if (partsAt == partsOf.end())
+                partsAt = partsOf.insert(layout, layout->sectionsOf(slot));
+            const QList<const CsvSection*>& parts = *partsAt;
             if (parts.isEmpty())
                 fault(at, QString(), QStringLiteral("versiunea %1 a declaratiei nu are sectiunile fisierului %2.")
                                          .arg(layout->version, pv::d112::csvSlotCode(slot)));
             const CsvSection* section = parts.first();
             if (parts.size() > 1) {
                 const QString sectionColumn = QString::fromLatin1(pv::d112::kCsvSection);
-                const QString name = text(sectionAt);
+                const QStringView name = text(sectionAt);
                 section = nullptr;
                 for (const CsvSection* s : parts)
                     if (s->name == name)
@@ -294,22 +321,34 @@ ImportPlan readImport(Connection& con, const QString& session)
                         sc.allowed[columnOf.value(k)] = true;
                 for (const XmlAttributeSource& a : section->attributes) {
                     const int c = columnOf.value(a.attribute, -1);
-                    sc.attribute << c;
-                    if (c >= 0)
+                    if (c >= 0) {
+                        sc.present << int(sc.attribute.size());
                         sc.allowed[c] = true;
+                    }
+                    sc.attribute << c;
                 }
                 cols = sectionColumns.insert(section, sc);
             }
-            row.values.reserve(section->attributes.size());
-            for (int i = 0; i < section->attributes.size(); ++i) {
+            // Gathered on the stack first: the row's vectors are made at
+            // their size.
+            QVarLengthArray<int, 32> given;
+            QVarLengthArray<QVariant, 32> values;
+            for (const int i : cols->present) {
                 const XmlAttributeSource& a = section->attributes[i];
-                const int c = cols->attribute[i];
-                row.values << convert(c < 0 ? QString() : rec.values[c], a.kind, at, a.attribute);
+                const QStringView value = records.value(r, cols->attribute[i]);
+                if (value.isEmpty())
+                    continue;
+                given.append(i);
+                values.append(convert(value, a.kind, at, a.attribute));
             }
+            row.at = QVector<int>(given.cbegin(), given.cend());
+            row.values.reserve(values.size());
+            for (QVariant& v : values)
+                row.values.append(std::move(v));
             // A value under a column the section has not is refused, not
             // lost.
             for (int c = 0; c < header.size(); ++c)
-                if (!cols->allowed[c] && !rec.values[c].isEmpty())
+                if (!cols->allowed[c] && !records.value(r, c).isEmpty())
                     fault(at, header[c], QStringLiteral("sectiunea %1 nu are aceasta coloana in versiunea %2.")
                                              .arg(section->name, layout->version));
 
@@ -321,7 +360,7 @@ ImportPlan readImport(Connection& con, const QString& session)
                 Declaration d;
                 d.period = period;
                 d.cif = cif;
-                d.fco = text(firmCodeAt);
+                d.fco = text(firmCodeAt).toString();
                 d.layout = *layout;
                 d.where = at;
                 // The month of the form's own attributes agrees with the
@@ -333,11 +372,12 @@ ImportPlan readImport(Connection& con, const QString& session)
                                                                                                      : -1;
                     if (want < 0)
                         continue;
-                    if (row.values[i].isNull())
-                        row.values[i] = want;
-                    else if (row.values[i].toInt() != want)
+                    const QVariant given = row.value(i);
+                    if (given.isNull())
+                        row.set(i, want);
+                    else if (given.toInt() != want)
                         fault(at, section->attributes[i].attribute,
-                              QStringLiteral("%1 nu este luna din coloana %2.").arg(row.values[i].toString(), periodColumn));
+                              QStringLiteral("%1 nu este luna din coloana %2.").arg(given.toString(), periodColumn));
                 }
                 d.header = row;
                 if (!firms.contains(cif))
@@ -417,21 +457,22 @@ public:
         for (const QString& c : columns)
             requirePlain(c);
     }
-    void write(const QVector<QVariant>& values)
+    int columnCount() const { return int(m_columns.size()); }
+    // A row: `mask` marks the columns it has a value for ('1'), `values`
+    // holds those values in the columns' order.
+    void write(const QByteArray& mask, const QVarLengthArray<const QVariant*, 64>& values)
     {
-        QByteArray mask(values.size(), '0');
-        int filled = 0;
-        for (int i = 0; i < values.size(); ++i)
-            if (!values[i].isNull()) {
-                mask[i] = '1';
-                ++filled;
-            }
-        Batch& b = m_batches[mask];
+        // Rows of a section mostly fill the same columns as the one before.
+        if (!m_last || m_lastMask != mask) {
+            m_last = &m_batches[mask];
+            m_lastMask = mask;
+        }
+        Batch& b = *m_last;
         if (b.perStatement == 0)
-            b.perStatement = std::max(1, std::min(kRowsPerStatement, kParamsPerStatement / std::max(1, filled)));
-        for (int i = 0; i < values.size(); ++i)
-            if (mask[i] == '1')
-                b.params.add(pv::db::Param{paramName(b.params.size()), values[i]});
+            b.perStatement =
+                std::max(1, std::min(kRowsPerStatement, kParamsPerStatement / std::max(1, int(values.size()))));
+        for (const QVariant* v : values)
+            b.params.add(pv::db::Param{paramName(b.params.size()), *v});
         if (++b.rows == b.perStatement)
             flush(mask, b);
     }
@@ -491,6 +532,8 @@ private:
     QString m_table;
     QStringList m_columns;
     QHash<QByteArray, Batch> m_batches;
+    Batch* m_last = nullptr;  // the batch of m_lastMask (a hash's values keep their places while none is added)
+    QByteArray m_lastMask;
     QHash<QPair<QByteArray, int>, QString> m_sql;
 };
 
@@ -503,14 +546,16 @@ public:
     {
         QStringList mainCols = keys, joinedCols = keys;
         mainCols << extra;
+        m_mainPos.fill(-1, s.attributes.size());
+        m_joinedPos.fill(-1, s.attributes.size());
         for (int i = 0; i < s.attributes.size(); ++i) {
             const QString col = bareColumn(s.attributes[i].column);
-            QStringList& cols = fromCompanion(s.attributes[i]) ? joinedCols : mainCols;
-            QList<int>& idx = fromCompanion(s.attributes[i]) ? m_joinedIdx : m_mainIdx;
+            const bool joined = fromCompanion(s.attributes[i]);
+            QStringList& cols = joined ? joinedCols : mainCols;
             if (cols.contains(col, Qt::CaseInsensitive))
                 continue;
+            (joined ? m_joinedPos : m_mainPos)[i] = int(cols.size());
             cols << col;
-            idx << i;
         }
         m_main = std::make_unique<TableWriter>(con, s.table, mainCols);
         if (!s.joined.isEmpty())
@@ -518,20 +563,9 @@ public:
     }
     void write(const QVector<QVariant>& keys, const Row& row, const QVector<QVariant>& extra = {})
     {
-        QVector<QVariant> v;
-        v.reserve(keys.size() + extra.size() + m_mainIdx.size());
-        v << keys << extra;
-        for (int i : m_mainIdx)
-            v << row.values[i];
-        m_main->write(v);
-        if (m_joined) {
-            QVector<QVariant> j;
-            j.reserve(keys.size() + m_joinedIdx.size());
-            j << keys;
-            for (int i : m_joinedIdx)
-                j << row.values[i];
-            m_joined->write(j);
-        }
+        write(*m_main, m_mainPos, m_mainMask, keys, row, extra);
+        if (m_joined)
+            write(*m_joined, m_joinedPos, m_joinedMask, keys, row, {});
     }
     void Flush()
     {
@@ -541,8 +575,35 @@ public:
     }
 
 private:
+    // A row of one of the two tables: the keys, the extra columns, then the
+    // row's values at their columns' places (which follow the attributes'
+    // order), only those that are not null.
+    static void write(TableWriter& table, const QVector<int>& pos, QByteArray& mask, const QVector<QVariant>& keys,
+                      const Row& row, const QVector<QVariant>& extra)
+    {
+        mask.fill('0', table.columnCount());
+        QVarLengthArray<const QVariant*, 64> values;
+        int k = 0;
+        auto add = [&](int at, const QVariant& v) {
+            if (v.isNull())
+                return;
+            mask[at] = '1';
+            values.append(&v);
+        };
+        for (const QVariant& v : keys)
+            add(k++, v);
+        for (const QVariant& v : extra)
+            add(k++, v);
+        for (int j = 0; j < row.at.size(); ++j) {
+            const int p = pos[row.at[j]];
+            if (p >= 0)
+                add(p, row.values[j]);
+        }
+        table.write(mask, values);
+    }
     const CsvSection& m_section;
-    QList<int> m_mainIdx, m_joinedIdx;
+    QVector<int> m_mainPos, m_joinedPos;  // per attribute: its place in the table's row, -1 when none
+    QByteArray m_mainMask, m_joinedMask;  // reused from row to row
     std::unique_ptr<TableWriter> m_main, m_joined;
 };
 
@@ -684,8 +745,12 @@ void writeDeclarations(Connection& con, ImportPlan& plan, bool replace, int logL
     writeLog(con, QStringLiteral("Import terminat: %1 declaratii, %2 asigurati.").arg(plan.declarations.size()).arg(total));
 }
 
-// sv_ImpCSV(@Tabel): the staged lines become the lines of the file's slot
-// (those filed before for the slot are replaced).
+// sv_ImpCSV(@Tabel): the staged lines become the file of the slot (the
+// one filed before for the slot is replaced), kept as one compressed text:
+// a file is read back whole, so a row a line would only be written, read
+// and removed thirty thousand times over for a month of a large employer. A line left
+// out of the staged numbering stays an empty line, so the faults name the
+// file's own line numbers. The staged lines are removed once filed.
 void impCsv(ProcCall& call)
 {
     auto& con = call.connection();
@@ -695,10 +760,33 @@ void impCsv(ProcCall& call)
         throw DbError(QStringLiteral("Fisierul %1 nu este unul din fisierele PVP11201 .. PVP11210 (.csv).").arg(name));
     const pv::db::Params p = params({{QStringLiteral("ses"), con.sessionId()}, {QStringLiteral("s"), slot},
                                      {QStringLiteral("f"), name.left(260)}});
+    QString text;
+    int expected = 1;
+    const auto cursor = con.openCursor(QStringLiteral("select Id, Continut from CSVVelmora_impD112 "
+                                                      "where Sesiune = :ses order by Id"),
+                                       p);
+    while (cursor->next()) {
+        const int id = cursor->value(0).toInt();
+        if (id < expected)
+            continue;  // numbered from 1
+        for (; expected < id; ++expected)
+            text += QLatin1Char('\n');
+        if (id > 1)
+            text += QLatin1Char('\n');
+        const QString line = cursor->value(1).toString();
+        if (line.contains(QLatin1Char('\n')))
+            throw DbError(QStringLiteral("Fisierul %1, linia %2: linia contine un sfarsit de linie.").arg(name).arg(id));
+        text += line;
+        expected = id + 1;
+    }
     con.execute(QStringLiteral("delete from sv_ImpCSVLinii where Sesiune = :ses and Slot = :s"), p);
+    pv::db::Params row = p;
+    // Compressed fast: the lines of a payroll file are mostly commas.
+    row.set(QStringLiteral("t"), text.isEmpty() ? QByteArray() : qCompress(text.toUtf8(), 1));
     con.execute(QStringLiteral("insert into sv_ImpCSVLinii (Sesiune, Slot, NrLinie, Fisier, Continut) "
-                               "select Sesiune, :s, Id, :f, Continut from CSVVelmora_impD112 where Sesiune = :ses"),
-                p);
+                               "values (:ses, :s, 1, :f, :t)"),
+                row);
+    con.execute(QStringLiteral("delete from CSVVelmora_impD112 where Sesiune = :ses"), p);
 }
 
 // sv_ImpDecExistente: the declarations the filed files would replace

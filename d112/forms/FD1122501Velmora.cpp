@@ -496,6 +496,8 @@ void TFFD1122501Velmora::acCopiazaDeclaratieExecute()
         bo->CopyDeclaration();
 }
 
+void TFFD1122501Velmora::acFaDuplicatExecute() { acCopiazaDeclaratieExecute(); }
+
 void TFFD1122501Velmora::acVerificareInternaExecute()
 {
     if (TFBOD1122501Velmora* bo = BOD112())

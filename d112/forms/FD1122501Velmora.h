@@ -85,6 +85,9 @@ public:
     Q_INVOKABLE void acImportFisiereExecute();
     Q_INVOKABLE void acStergeDeclaratieExecute();
     Q_INVOKABLE void acCopiazaDeclaratieExecute();
+    // The same duplicate under the name the form of 2019-04..06 gives its
+    // action (actions find their handler by the action's name).
+    Q_INVOKABLE void acFaDuplicatExecute();
     Q_INVOKABLE void acVerificareInternaExecute();
     Q_INVOKABLE void acVerificareDUKExecute();
     Q_INVOKABLE void acGenereazaDeclaratieExecute();

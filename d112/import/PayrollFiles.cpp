@@ -38,14 +38,29 @@ QStringList readPayrollFileLines(const QString& path)
         throw std::runtime_error(QStringLiteral("Fisierul %1 nu poate fi citit: %2")
                                      .arg(path, f.errorString())
                                      .toStdString());
-    QString text = decodePayrollFile(f.readAll());
+    const QString text = decodePayrollFile(f.readAll());
     if (text.isEmpty())
         return {};
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    return text.split(QLatin1Char('\n'));
+    // Lines end with CR LF, LF or CR; a break at the very end opens no line.
+    // Split at LF, take the CR of a CR LF off the line before, then split
+    // at the CRs left (no pass that rewrites the whole file).
+    QStringList lines;
+    lines.reserve(text.count(QLatin1Char('\n')) + 1);
+    const auto pieces = QStringView(text).split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        QStringView line = pieces[i];
+        if (i + 1 < pieces.size() && line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (!line.contains(QLatin1Char('\r'))) {
+            lines << line.toString();
+            continue;
+        }
+        for (const QStringView part : line.split(QLatin1Char('\r')))
+            lines << part.toString();
+    }
+    if (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        lines.removeLast();
+    return lines;
 }
 
 QStringList lookUpPayrollFiles(const QString& first, const QStringList& current)

@@ -14,7 +14,10 @@ QStringView bare(const QString& n)
 
 bool Params::sameName(const QString& a, const QString& b)
 {
-    return bare(a).compare(bare(b), Qt::CaseInsensitive) == 0;
+    const QStringView x = bare(a), y = bare(b);
+    // Names mostly match exactly; the comparison without regard to case
+    // is the slower one.
+    return x.size() == y.size() && (x == y || x.compare(y, Qt::CaseInsensitive) == 0);
 }
 
 int Params::indexOf(const QString& name) const

@@ -390,8 +390,10 @@ private:
 
     QString text(int i) const
     {
-        const auto* p = static_cast<const QChar*>(sqlite3_column_text16(m_stmt, i));
-        return QString(p, sqlite3_column_bytes16(m_stmt, i) / 2);
+        // The database keeps UTF-8: read as it is stored (no conversion by
+        // the engine into a buffer of its own first).
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+        return QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, i));
     }
 
     FieldType inferType(int i) const
@@ -578,8 +580,10 @@ bool Statement::execSqlite(const Params& params)
                 rc = sqlite3_bind_null(m_stmt, i);
                 break;
             }
-            const QString t = wellFormedText(v.toString());
-            rc = sqlite3_bind_text16(m_stmt, i, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+            // Given as UTF-8, the database's own encoding, so the engine
+            // copies the text without converting it.
+            const QByteArray t = wellFormedText(v.toString()).toUtf8();
+            rc = sqlite3_bind_text(m_stmt, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             break;
         }
         }

@@ -217,6 +217,16 @@ TEST_P(D112VersionScreensTest, OnlyTheFormOfApril2019DuplicatesAnOpenDeclaration
         enter(f);
         ASSERT_TRUE(f->InDetailView);
         EXPECT_EQ(copy->isVisible() && copy->isEnabled(), c.inDocument);
+        if (c.inDocument) {
+            // The action reaches its handler under its own name: the open
+            // declaration is duplicated.
+            const auto count = [this] {
+                return programConnection().scalar(QStringLiteral("select count(*) from sv_soc where IdFG = 2")).toInt();
+            };
+            const int before = count();
+            copy->trigger();
+            EXPECT_EQ(count(), before + 1);
+        }
         enter(f);
         // The form of April 2019 names it acFaDuplicat.
         EXPECT_EQ(f->Action(QStringLiteral("acFaDuplicat")) == copy, QLatin1String(c.token) == QLatin1String("201902"));

@@ -202,7 +202,8 @@ TEST_P(D112ImportTest, AnotherSessionsFilesAreNeitherReadNorForgotten)
     const db::ResultSet rs = con().callProcedure(QStringLiteral("sv_ImpDec"), p);
     EXPECT_EQ(rs.value(0, QStringLiteral("Mesaj")).toString(), QString());
     EXPECT_EQ(declarationText(2, 1), original);
-    EXPECT_EQ(other->scalar(QStringLiteral("select count(*) from sv_ImpCSVLinii")).toInt(), 2);
+    EXPECT_EQ(other->scalar(QStringLiteral("select Fisier from sv_ImpCSVLinii")).toString(),
+              QStringLiteral("X_PVP11201.csv"));
 }
 
 TEST_P(D112ImportTest, ANewMonthBecomesANewDeclaration)
@@ -377,6 +378,32 @@ TEST(D112ImportFiles, QuotedValuesRunOverLinesAndKeepTheirCommas)
     ASSERT_EQ(records.size(), 2);
     EXPECT_EQ(records[0].values, (QStringList{QStringLiteral("1"), value, QStringLiteral(" x")}));
     EXPECT_EQ(records[1].line, 3);
+}
+
+TEST(D112ImportFiles, LinesEndWithCrLfLfOrCr)
+{
+    struct Case {
+        const char* bytes;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"a\r\nb\r\n", {QStringLiteral("a"), QStringLiteral("b")}},
+        {"a\nb", {QStringLiteral("a"), QStringLiteral("b")}},
+        {"a\rb\r", {QStringLiteral("a"), QStringLiteral("b")}},
+        {"a\r\n\r\nb", {QStringLiteral("a"), QString(), QStringLiteral("b")}},
+        {"a\r\r\n", {QStringLiteral("a"), QString()}},
+        {"\n", {QString()}},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("X_PVP11201.csv"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        EXPECT_EQ(readPayrollFileLines(path), c.lines);
+    }
 }
 
 PV_INSTANTIATE_DB_TEST(D112ImportTest);
