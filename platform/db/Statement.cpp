@@ -199,10 +199,19 @@ private:
                 return QVariant(dt);
             break;
         }
-        case FieldType::Blob:
+        case FieldType::Blob: {
             if (len >= 2 && v[0] == '\\' && v[1] == 'x')
                 return QVariant(QByteArray::fromHex(QByteArray::fromRawData(v + 2, len - 2)));
-            return QVariant(QByteArray(v, len));
+            // The driver asks the server for the escape form of binary
+            // values (backslashed octal): libpq reads it back.
+            size_t n = 0;
+            unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(v), &n);
+            if (!raw)
+                return QVariant(QByteArray(v, len));
+            QByteArray bytes(reinterpret_cast<const char*>(raw), qsizetype(n));
+            PQfreemem(raw);
+            return QVariant(bytes);
+        }
         default:
             return QVariant(QString::fromUtf8(v, len));
         }

@@ -68,6 +68,11 @@ TEST_P(ConnectionTest, ValuesRoundTripWithTheirTypes)
                   .toInt(),
               1);
     EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from T")).toInt(), 1);
+    // Binary values read the same inside a transaction, where statements
+    // take another way to the server.
+    con.beginTrans();
+    EXPECT_EQ(con.scalar(QStringLiteral("select Bin from T where Id = 1")).toByteArray(), QByteArray("\x00\x01\xFF", 3));
+    con.rollbackTrans();
 }
 
 TEST_P(ConnectionTest, ATextReadAgainWhileItsCursorIsOpenLeavesThatCursorWhereItWas)
