@@ -10,6 +10,7 @@
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
+#include "framework/forms/DataSetViewers.h"
 #include "ledger/allocation/BOAlocareNoteContabile.h"
 #include "ledger/allocation/FAlocareNoteContabile.h"
 #include "platform/dataset/DataSet.h"
@@ -271,6 +272,67 @@ TEST_P(AllocationTest, APostingRefusedByTheDatabaseRollsTheWholeSaveBack)
                          .arg(id))
                   .toInt(),
               0);
+}
+
+TEST_P(AllocationTest, OpenedForOnePaymentNoteItMakesAnAllocationOnlyWhenTheNoteHasNone)
+{
+    // Opened from the notes screen: the rights are its owner's.
+    TFBOAlocareNoteContabile* owner = openAllocations();
+    ASSERT_NE(owner, nullptr);
+    PartnerNotes notes(programConnection(), 9704);
+    notes.supplierInvoice(QStringLiteral("F-11"), 1, 100);
+    const int payment = notes.supplierPayment(QStringLiteral("OP-11"), 2, 100);
+    const QString allocations =
+        QStringLiteral("select count(*) from _C_AccountingNote_Alocare where IdAccountingNoteFin = %1").arg(payment);
+
+    QStringList choosers;
+    pv::ScopedModalHook record([&](QDialog& d) {
+        choosers << QString::fromLatin1(d.metaObject()->className());
+        return int(QDialog::Rejected);
+    });
+    mainForm().OpenModalByClass(QStringLiteral("TFFAlocareNoteContabile"), owner, -1, payment);
+    EXPECT_EQ(scalar(allocations).toInt(), 1);
+    // The new allocation opens the chooser of invoices over the form.
+    EXPECT_EQ(choosers, QStringList{QStringLiteral("pv::TFFAlegereDocumentAlocare")});
+    EXPECT_EQ(modals, QStringList{QStringLiteral("pv::TFFAlocareNoteContabile")});
+
+    choosers.clear();
+    modals.clear();
+    mainForm().OpenModalByClass(QStringLiteral("TFFAlocareNoteContabile"), owner, -1, payment);
+    EXPECT_EQ(scalar(allocations).toInt(), 1);
+    EXPECT_TRUE(choosers.isEmpty());
+    EXPECT_EQ(modals, QStringList{QStringLiteral("pv::TFFAlocareNoteContabile")});
+}
+
+TEST_P(AllocationTest, ASecondAllocationOfAPaymentHasWhatTheFirstLeftUntilTheFirstIsCancelled)
+{
+    TFBOAlocareNoteContabile* bo = openAllocations();
+    ASSERT_NE(bo, nullptr);
+    PartnerNotes notes(programConnection(), 9705);
+    const int invoice = notes.supplierInvoice(QStringLiteral("F-12"), 1, 1000);
+    const int payment = notes.supplierPayment(QStringLiteral("OP-12"), 2, 700);
+    bo->AddForNote(-1, payment);
+    choose(bo, invoice);
+    bo->AddValue(Money::fromInt(300));
+    const int first = bo->Master()->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger();
+    bo->GoToMaster();
+
+    bo->AddForNote(-1, payment);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValoareNealocata"))->asMoney(), Money::fromInt(400));
+    EXPECT_EQ(available(bo), Money::fromInt(400));
+    const int second = bo->Master()->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger();
+    bo->GoToMaster();
+
+    programConnection().execute(
+        QStringLiteral("update _DocumentFinanciar set IsAnulat = 1 where IdDocumentFinanciar = %1").arg(first));
+    // The payment's allocations: the cancelled one is no longer among them.
+    bo->OpenDocument(-1, payment);
+    ASSERT_EQ(bo->Master()->recordCount(), 1);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger(), second);
+    bo->GoToDetail();
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValoareNealocata"))->asMoney(), Money::fromInt(700));
+    EXPECT_EQ(available(bo), Money::fromInt(700));
+    EXPECT_FALSE(bo->HasChanges());
 }
 
 PV_INSTANTIATE_DB_TEST(AllocationTest);
