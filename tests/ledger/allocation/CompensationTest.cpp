@@ -83,6 +83,7 @@ TEST_P(CompensationTest, InvoicesOfOppositeSignsCloseToZeroAndThePostingWritesTh
     const int second = notes.supplierInvoice(QStringLiteral("F-2"), 3, 700);
     TFBOCompensare* bo = newCompensation(notes.Partner);
     ASSERT_NE(bo, nullptr);
+    EXPECT_TRUE(bo->CanInsertDetail());
     EXPECT_EQ(bo->spDeAlocat()->recordCount(), 3);
     choose(bo, first);
     EXPECT_EQ(bo->spDeAlocat()->fieldByName(QStringLiteral("Disponibil"))->asMoney(), Money::fromInt(-600));
@@ -112,6 +113,9 @@ TEST_P(CompensationTest, InvoicesOfOppositeSignsCloseToZeroAndThePostingWritesTh
     m->cancel();
 
     confirm(bo);
+    // Confirmed: its lines are frozen.
+    EXPECT_FALSE(bo->CanInsertDetail());
+    EXPECT_FALSE(bo->CanDeleteDetail());
     const QVariant note = scalar(QStringLiteral("select IdAccountingNote from _C_AccountingNoteMaster where "
                                                 "IdAccountingNoteMaster = %1")
                                      .arg(m->fieldByName(QStringLiteral("IdAccountingNoteMaster"))->asInteger()));
