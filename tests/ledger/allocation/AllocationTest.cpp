@@ -323,8 +323,15 @@ TEST_P(AllocationTest, ASecondAllocationOfAPaymentHasWhatTheFirstLeftUntilTheFir
     const int second = bo->Master()->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger();
     bo->GoToMaster();
 
+    bo->RefreshData();
+    EXPECT_TRUE(bo->Master()->locate(QStringLiteral("IdDocumentFinanciar"), first));
+    EXPECT_TRUE(bo->Master()->locate(QStringLiteral("IdDocumentFinanciar"), second));
+
     programConnection().execute(
         QStringLiteral("update _DocumentFinanciar set IsAnulat = 1 where IdDocumentFinanciar = %1").arg(first));
+    // Out of super mode the list leaves cancelled allocations out.
+    bo->RefreshData();
+    EXPECT_FALSE(bo->Master()->locate(QStringLiteral("IdDocumentFinanciar"), first));
     // The payment's allocations: the cancelled one is no longer among them.
     bo->OpenDocument(-1, payment);
     ASSERT_EQ(bo->Master()->recordCount(), 1);
