@@ -9,6 +9,8 @@
 #include "framework/data/QivError.h"
 #include "ledger/allocation/BOCompensare.h"
 #include "ledger/allocation/FCompensare.h"
+#include "ledger/notes/BONotaContabila.h"
+#include "ledger/notes/FNotaContabila.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "tests/ledger/allocation/AllocationFixture.h"
@@ -138,6 +140,20 @@ TEST_P(CompensationTest, InvoicesOfOppositeSignsCloseToZeroAndThePostingWritesTh
     ASSERT_EQ(bo->spDeAlocat()->recordCount(), 1);
     EXPECT_EQ(bo->spDeAlocat()->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger(), second);
     EXPECT_EQ(bo->spDeAlocat()->fieldByName(QStringLiteral("Disponibil"))->asMoney(), Money::fromInt(-300));
+    // Saving a compensated note keeps the compensation's lines.
+    auto* notesScreen = openScreen<TFFNotaContabila>(QStringLiteral("acNotaContabila"));
+    ASSERT_NE(notesScreen, nullptr);
+    notesScreen->OpenDocument(-1, sale);
+    TFBONotaContabila* nota = notesScreen->Nota();
+    ASSERT_EQ(nota->Master()->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger(), sale);
+    nota->Master()->edit();
+    nota->Master()->fieldByName(QStringLiteral("Comment"))->setValue(QStringLiteral("Factura compensata"));
+    nota->Master()->post();
+    nota->Save();
+    EXPECT_EQ(scalar(QStringLiteral("select Comment from _C_AccountingNote_All where IdAccountingNote = %1").arg(sale))
+                  .toString(),
+              QStringLiteral("Factura compensata"));
+    EXPECT_EQ(savedLines(bo), 3);
     // A compensated note cannot be removed behind its compensation.
     EXPECT_FALSE(errorOf([&] {
                      db::Params p;
