@@ -12,6 +12,7 @@
 #include "framework/data/QivError.h"
 #include "framework/forms/DataSetViewers.h"
 #include "ledger/allocation/BOAlocareNoteContabile.h"
+#include "ledger/allocation/FAlegereDocumentAlocare.h"
 #include "ledger/allocation/FAlocareNoteContabile.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -343,3 +344,30 @@ TEST_P(AllocationTest, ASecondAllocationOfAPaymentHasWhatTheFirstLeftUntilTheFir
 }
 
 PV_INSTANTIATE_DB_TEST(AllocationTest);
+
+TEST(AllocationChooserTest, TheTypedValueIsCheckedBeforeAnyLineIsAdded)
+{
+    const struct {
+        const char* text;
+        const char* error; // empty: accepted
+        qint64 raw;
+    } cases[] = {
+        {"", "Completati valoarea alocata!", 0},
+        {"   ", "Completati valoarea alocata!", 0},
+        {"12a", "Introduceti doar cifre in rubricile cu cantitati si valori!", 0},
+        {"0", "Introduceti o valoare mai mare decat 0!", 0},
+        {"-5", "Introduceti o valoare mai mare decat 0!", 0},
+        {" 12,5 ", "", 125000},
+        {"1000.0001", "", 10000001},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            const Money value = TFFAlegereDocumentAlocare::CheckValue(QString::fromLatin1(c.text));
+            EXPECT_STREQ(c.error, "");
+            EXPECT_EQ(value.raw(), c.raw);
+        } catch (const EQivException& e) {
+            EXPECT_EQ(e.message(), QString::fromLatin1(c.error));
+        }
+    }
+}
