@@ -154,6 +154,18 @@ TEST_P(AllocationTest, AValueIsCheckedAgainstTheRestAndCappedByWhatIsAvailable)
     bo->AddForNote(-1, payment);
     EXPECT_EQ(bo->DocumenteDoc()->recordCount(), 3);
 
+    // "Cautare numar" goes to the first number with the prefix, any case;
+    // a prefix no number has leaves the list where it was.
+    auto* f = openScreen<TFFAlocareNoteContabile>(QStringLiteral("acAlocareNote"));
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->Alocare(), bo);
+    TFFAlegereDocumentAlocare* chooser = f->Chooser();
+    const auto current = [&] { return bo->DocumenteDoc()->fieldByName(QStringLiteral("DocumentNumber"))->asString(); };
+    chooser->SearchNumber(QStringLiteral("f-3"));
+    EXPECT_EQ(current(), QStringLiteral("F-3"));
+    chooser->SearchNumber(QStringLiteral("X"));
+    EXPECT_EQ(current(), QStringLiteral("F-3"));
+
     choose(bo, first);
     EXPECT_EQ(errorOf([&] { bo->AddValue(Money::fromInt(401)); }),
               QStringLiteral("Valoarea alocata nu trebuie sa depaseasca restul de plata!"));
