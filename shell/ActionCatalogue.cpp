@@ -47,7 +47,7 @@ const Row Rows[] = {
     {"acCentreCost", "Centre de cost", "Dididavuzurav", -9889, "TFFCentruCost", O::Child},
     {"acCloseAction", "Actiuni inchidere luna", "Dididavuzurav", -9891, "TFFCloseAction", O::Child},
     {"acComandaFurnizor", "Comanda furnizor", "Dididavuzurav", -10073, "TFFComandaFurnizor", O::Child},
-    {"acCompensareNota", "Compensare facturi nota", "Dididavuzurav", -1, "TFFCompensare", O::Child},
+    {"acCompensareNota", "Compensare facturi nota", "Dididavuzurav", -9970, "TFFCompensare", O::Child},
     {"acCont", "Plan contabil", "Dididavuzurav", -9898, "TFFCont", O::Child},
     {"acContare", "Contare din documente primare", "Dididavuzurav", -9901, "TFFContareAutomata", O::Child},
     {"acContareDocPrim", "Contare documente primare", "Dididavuzurav", -9900, "TFFContareDocumentePrimare", O::Child},

@@ -322,7 +322,14 @@ void TFBOAlocareNoteContabile::BOManager_MD_OnDeleteDetail()
 {
     TFBOMasterDetail::BOManager_MD_OnDeleteDetail();
     RecalcAvailable();
-    Save();
+    try {
+        Save();
+    } catch (...) {
+        // The line stays where the database keeps it.
+        Detail()->cancelUpdates();
+        RecalcAvailable();
+        throw;
+    }
     SyncDetailWithMaster(RecordRef(Master()), *Detail(), true, false);
     ReloadInvoices();
 }

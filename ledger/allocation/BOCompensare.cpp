@@ -223,7 +223,14 @@ void TFBOCompensare::BOManager_MD_OnDeleteDetail()
 {
     TFBOMasterDetail::BOManager_MD_OnDeleteDetail();
     CalculValori();
-    Save();
+    try {
+        Save();
+    } catch (...) {
+        // The line stays where the database keeps it.
+        Detail()->cancelUpdates();
+        CalculValori();
+        throw;
+    }
     ReloadInvoices();
 }
 

@@ -90,8 +90,12 @@ TFBOAlocareNoteContabile* TFFAlocareNoteContabile::Alocare() const
 void TFFAlocareNoteContabile::FormCreate()
 {
     TFFMasterDetail::FormCreate();
-    if (TFBOAlocareNoteContabile* bo = Alocare())
+    if (TFBOAlocareNoteContabile* bo = Alocare()) {
         dsDocumenteDoc->setDataSet(bo->DocumenteDoc());
+        // The list shows the allocations from the start.
+        if (!bo->Master()->isActive())
+            bo->Master()->open();
+    }
     acModifyDetail()->setVisible(false);
     UpdateStateControls();
 }

@@ -55,6 +55,9 @@ void TFFCompensare::FormCreate()
     dsParteneri->setDataSet(bo->Component<ds::DataSet>(QStringLiteral("Parteneri")));
     dsValute->setDataSet(bo->Component<ds::DataSet>(QStringLiteral("Valute")));
     dsDeAlocat->setDataSet(bo->spDeAlocat());
+    // The list shows the compensations from the start.
+    if (!bo->Master()->isActive())
+        bo->Master()->open();
     UpdateStateControls();
 }
 

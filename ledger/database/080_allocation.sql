@@ -79,6 +79,9 @@ create table _C_Compensare (
 -- The kind of an accounting document (compensations are kind -120009).
 alter table _C_Document add column IdTipDocument integer;
 
+-- The partner's notes are what both screens read first.
+create index IX_C_AccountingNote_Partener on _C_AccountingNote_All (IdPartener);
+
 -- What each note moves on partner accounts: suppliers (401, 404, 408) and
 -- customers (411, 418). A supplier invoice credits a supplier account, its
 -- payment debits one; a customer invoice debits a customer account, its

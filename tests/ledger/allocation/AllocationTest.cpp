@@ -10,7 +10,9 @@
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
+#include "framework/forms/DataSetViewers.h"
 #include "ledger/allocation/BOAlocareNoteContabile.h"
+#include "ledger/allocation/FAlegereDocumentAlocare.h"
 #include "ledger/allocation/FAlocareNoteContabile.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -152,6 +154,18 @@ TEST_P(AllocationTest, AValueIsCheckedAgainstTheRestAndCappedByWhatIsAvailable)
     bo->AddForNote(-1, payment);
     EXPECT_EQ(bo->DocumenteDoc()->recordCount(), 3);
 
+    // "Cautare numar" goes to the first number with the prefix, any case;
+    // a prefix no number has leaves the list where it was.
+    auto* f = openScreen<TFFAlocareNoteContabile>(QStringLiteral("acAlocareNote"));
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->Alocare(), bo);
+    TFFAlegereDocumentAlocare* chooser = f->Chooser();
+    const auto current = [&] { return bo->DocumenteDoc()->fieldByName(QStringLiteral("DocumentNumber"))->asString(); };
+    chooser->SearchNumber(QStringLiteral("f-3"));
+    EXPECT_EQ(current(), QStringLiteral("F-3"));
+    chooser->SearchNumber(QStringLiteral("X"));
+    EXPECT_EQ(current(), QStringLiteral("F-3"));
+
     choose(bo, first);
     EXPECT_EQ(errorOf([&] { bo->AddValue(Money::fromInt(401)); }),
               QStringLiteral("Valoarea alocata nu trebuie sa depaseasca restul de plata!"));
@@ -273,4 +287,99 @@ TEST_P(AllocationTest, APostingRefusedByTheDatabaseRollsTheWholeSaveBack)
               0);
 }
 
+TEST_P(AllocationTest, OpenedForOnePaymentNoteItMakesAnAllocationOnlyWhenTheNoteHasNone)
+{
+    // Opened from the notes screen: the rights are its owner's.
+    TFBOAlocareNoteContabile* owner = openAllocations();
+    ASSERT_NE(owner, nullptr);
+    PartnerNotes notes(programConnection(), 9704);
+    notes.supplierInvoice(QStringLiteral("F-11"), 1, 100);
+    const int payment = notes.supplierPayment(QStringLiteral("OP-11"), 2, 100);
+    const QString allocations =
+        QStringLiteral("select count(*) from _C_AccountingNote_Alocare where IdAccountingNoteFin = %1").arg(payment);
+
+    QStringList choosers;
+    pv::ScopedModalHook record([&](QDialog& d) {
+        choosers << QString::fromLatin1(d.metaObject()->className());
+        return int(QDialog::Rejected);
+    });
+    mainForm().OpenModalByClass(QStringLiteral("TFFAlocareNoteContabile"), owner, -1, payment);
+    EXPECT_EQ(scalar(allocations).toInt(), 1);
+    // The new allocation opens the chooser of invoices over the form.
+    EXPECT_EQ(choosers, QStringList{QStringLiteral("pv::TFFAlegereDocumentAlocare")});
+    EXPECT_EQ(modals, QStringList{QStringLiteral("pv::TFFAlocareNoteContabile")});
+
+    choosers.clear();
+    modals.clear();
+    mainForm().OpenModalByClass(QStringLiteral("TFFAlocareNoteContabile"), owner, -1, payment);
+    EXPECT_EQ(scalar(allocations).toInt(), 1);
+    EXPECT_TRUE(choosers.isEmpty());
+    EXPECT_EQ(modals, QStringList{QStringLiteral("pv::TFFAlocareNoteContabile")});
+}
+
+TEST_P(AllocationTest, ASecondAllocationOfAPaymentHasWhatTheFirstLeftUntilTheFirstIsCancelled)
+{
+    TFBOAlocareNoteContabile* bo = openAllocations();
+    ASSERT_NE(bo, nullptr);
+    PartnerNotes notes(programConnection(), 9705);
+    const int invoice = notes.supplierInvoice(QStringLiteral("F-12"), 1, 1000);
+    const int payment = notes.supplierPayment(QStringLiteral("OP-12"), 2, 700);
+    bo->AddForNote(-1, payment);
+    choose(bo, invoice);
+    bo->AddValue(Money::fromInt(300));
+    const int first = bo->Master()->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger();
+    bo->GoToMaster();
+
+    bo->AddForNote(-1, payment);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValoareNealocata"))->asMoney(), Money::fromInt(400));
+    EXPECT_EQ(available(bo), Money::fromInt(400));
+    const int second = bo->Master()->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger();
+    bo->GoToMaster();
+
+    bo->RefreshData();
+    EXPECT_TRUE(bo->Master()->locate(QStringLiteral("IdDocumentFinanciar"), first));
+    EXPECT_TRUE(bo->Master()->locate(QStringLiteral("IdDocumentFinanciar"), second));
+
+    programConnection().execute(
+        QStringLiteral("update _DocumentFinanciar set IsAnulat = 1 where IdDocumentFinanciar = %1").arg(first));
+    // Out of super mode the list leaves cancelled allocations out.
+    bo->RefreshData();
+    EXPECT_FALSE(bo->Master()->locate(QStringLiteral("IdDocumentFinanciar"), first));
+    // The payment's allocations: the cancelled one is no longer among them.
+    bo->OpenDocument(-1, payment);
+    ASSERT_EQ(bo->Master()->recordCount(), 1);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger(), second);
+    bo->GoToDetail();
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValoareNealocata"))->asMoney(), Money::fromInt(700));
+    EXPECT_EQ(available(bo), Money::fromInt(700));
+    EXPECT_FALSE(bo->HasChanges());
+}
+
 PV_INSTANTIATE_DB_TEST(AllocationTest);
+
+TEST(AllocationChooserTest, TheTypedValueIsCheckedBeforeAnyLineIsAdded)
+{
+    const struct {
+        const char* text;
+        const char* error; // empty: accepted
+        qint64 raw;
+    } cases[] = {
+        {"", "Completati valoarea alocata!", 0},
+        {"   ", "Completati valoarea alocata!", 0},
+        {"12a", "Introduceti doar cifre in rubricile cu cantitati si valori!", 0},
+        {"0", "Introduceti o valoare mai mare decat 0!", 0},
+        {"-5", "Introduceti o valoare mai mare decat 0!", 0},
+        {" 12,5 ", "", 125000},
+        {"1000.0001", "", 10000001},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            const Money value = TFFAlegereDocumentAlocare::CheckValue(QString::fromLatin1(c.text));
+            EXPECT_STREQ(c.error, "");
+            EXPECT_EQ(value.raw(), c.raw);
+        } catch (const EQivException& e) {
+            EXPECT_EQ(e.message(), QString::fromLatin1(c.error));
+        }
+    }
+}

@@ -9,6 +9,8 @@
 #include "framework/data/QivError.h"
 #include "ledger/allocation/BOCompensare.h"
 #include "ledger/allocation/FCompensare.h"
+#include "ledger/notes/BONotaContabila.h"
+#include "ledger/notes/FNotaContabila.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "tests/ledger/allocation/AllocationFixture.h"
@@ -83,6 +85,7 @@ TEST_P(CompensationTest, InvoicesOfOppositeSignsCloseToZeroAndThePostingWritesTh
     const int second = notes.supplierInvoice(QStringLiteral("F-2"), 3, 700);
     TFBOCompensare* bo = newCompensation(notes.Partner);
     ASSERT_NE(bo, nullptr);
+    EXPECT_TRUE(bo->CanInsertDetail());
     EXPECT_EQ(bo->spDeAlocat()->recordCount(), 3);
     choose(bo, first);
     EXPECT_EQ(bo->spDeAlocat()->fieldByName(QStringLiteral("Disponibil"))->asMoney(), Money::fromInt(-600));
@@ -112,6 +115,9 @@ TEST_P(CompensationTest, InvoicesOfOppositeSignsCloseToZeroAndThePostingWritesTh
     m->cancel();
 
     confirm(bo);
+    // Confirmed: its lines are frozen.
+    EXPECT_FALSE(bo->CanInsertDetail());
+    EXPECT_FALSE(bo->CanDeleteDetail());
     const QVariant note = scalar(QStringLiteral("select IdAccountingNote from _C_AccountingNoteMaster where "
                                                 "IdAccountingNoteMaster = %1")
                                      .arg(m->fieldByName(QStringLiteral("IdAccountingNoteMaster"))->asInteger()));
@@ -134,6 +140,20 @@ TEST_P(CompensationTest, InvoicesOfOppositeSignsCloseToZeroAndThePostingWritesTh
     ASSERT_EQ(bo->spDeAlocat()->recordCount(), 1);
     EXPECT_EQ(bo->spDeAlocat()->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger(), second);
     EXPECT_EQ(bo->spDeAlocat()->fieldByName(QStringLiteral("Disponibil"))->asMoney(), Money::fromInt(-300));
+    // Saving a compensated note keeps the compensation's lines.
+    auto* notesScreen = openScreen<TFFNotaContabila>(QStringLiteral("acNotaContabila"));
+    ASSERT_NE(notesScreen, nullptr);
+    notesScreen->OpenDocument(-1, sale);
+    TFBONotaContabila* nota = notesScreen->Nota();
+    ASSERT_EQ(nota->Master()->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger(), sale);
+    nota->Master()->edit();
+    nota->Master()->fieldByName(QStringLiteral("Comment"))->setValue(QStringLiteral("Factura compensata"));
+    nota->Master()->post();
+    nota->Save();
+    EXPECT_EQ(scalar(QStringLiteral("select Comment from _C_AccountingNote_All where IdAccountingNote = %1").arg(sale))
+                  .toString(),
+              QStringLiteral("Factura compensata"));
+    EXPECT_EQ(savedLines(bo), 3);
     // A compensated note cannot be removed behind its compensation.
     EXPECT_FALSE(errorOf([&] {
                      db::Params p;
