@@ -66,14 +66,22 @@ QString coInsuredType(const QString& kinship)
     return {};
 }
 
+// The declaration's keys with the month's first and last moment (:first,
+// :last), for the statements that pick the rows in force in the month.
+pv::db::Params withMonthBounds(const pv::db::Params& key, const MonthRow& m)
+{
+    pv::db::Params p = key;
+    p.set(QStringLiteral("first"), QDateTime(m.first(), QTime(0, 0)));
+    p.set(QStringLiteral("last"), QDateTime(m.last(), QTime(23, 59, 59)));
+    return p;
+}
+
 // Each employee's dependants who share his health coverage in the month,
 // at most three (the declaration takes no more).
 void fillCoInsured(pv::db::Connection& con, const MonthRow& m, const pv::db::Params& key,
                    const QHash<int, int>& insuredOfPerson)
 {
-    pv::db::Params p = key;
-    p.set(QStringLiteral("first"), QDateTime(m.first(), QTime(0, 0)));
-    p.set(QStringLiteral("last"), QDateTime(m.last(), QTime(23, 59, 59)));
+    const pv::db::Params p = withMonthBounds(key, m);
     const auto rows = con.select(
         QStringLiteral("select I.IdIntretinator, E.Cod, P.CNP, P.NumeFamilie, P.Prenume, P.Nume "
                        "from _HR_AngajatPersoanaIntretinere I join _Persoana P on P.IdPersoana = I.IdPersoana "
@@ -133,9 +141,7 @@ void fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const pv::db:
                        const QHash<int, int>& insuredOfEmployee)
 {
     const SalaryParams sp = LoadSalaryParams(con, m.last(), m.idFG);
-    pv::db::Params p = key;
-    p.set(QStringLiteral("first"), QDateTime(m.first(), QTime(0, 0)));
-    p.set(QStringLiteral("last"), QDateTime(m.last(), QTime(23, 59, 59)));
+    const pv::db::Params p = withMonthBounds(key, m);
     const auto rows = con.select(
         QStringLiteral("select C.IdConcediu, C.IdAngajat, C.DeLa, C.PanaLa, coalesce(B.IsContinuare, 0), "
                        "B.SerieCertificat, B.NrCertificat, B.SeriaCertificatInitial, B.NrCertificatInitial, "
@@ -325,9 +331,7 @@ void fillTaxRedirection(pv::db::Connection& con, const MonthRow& m, const pv::db
     const SalaryParams sp = LoadSalaryParams(con, m.last(), m.idFG);
     if (sp.redirImpozit <= Money())
         return;
-    pv::db::Params p = key;
-    p.set(QStringLiteral("first"), QDateTime(m.first(), QTime(0, 0)));
-    p.set(QStringLiteral("last"), QDateTime(m.last(), QTime(23, 59, 59)));
+    const pv::db::Params p = withMonthBounds(key, m);
     const auto rows = con.select(
         QStringLiteral("select IdAngajat, Tip, Denumire, CodFiscal, CNPBeneficiar, NrContract, DataContract, Cota "
                        "from _HR_AngajatRedirectionare where DeLa <= :last and (PanaLa is null or PanaLa >= :first) "
