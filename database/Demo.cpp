@@ -111,13 +111,18 @@ void loadCoreRows(Connection& con, const QString& adminHash)
              params({{QStringLiteral("Nume"), QString::fromLatin1(c.first)}, {QStringLiteral("Valoare"), c.second}}));
 }
 
-// The core's rows, then each subsystem's own in dependency order.
+// The core's rows, then each subsystem's own in dependency order, then the
+// rows that tie one subsystem's demo to another's.
 void loadRows(Connection& con, const QString& adminHash)
 {
     loadCoreRows(con, adminHash);
-    for (const SubsystemDatabase& side : subsystemDatabases())
+    const QList<SubsystemDatabase> sides = subsystemDatabases();
+    for (const SubsystemDatabase& side : sides)
         if (side.loadDemo)
             side.loadDemo(con);
+    for (const SubsystemDatabase& side : sides)
+        if (side.loadLinkedDemo)
+            side.loadLinkedDemo(con);
     keepCountersAboveTheirRows(con);
 }
 

@@ -37,6 +37,10 @@ struct SubsystemDatabase {
     // transaction, after the core's demo company and after the subsystems it
     // depends on; may be empty.
     std::function<void(pv::db::Connection&)> loadDemo;
+    // Demo rows that stand on other subsystems' demo rows whatever the order
+    // of the sides (a ledger's notes of the master data's partners): run
+    // after every side's loadDemo, in the same order; may be empty.
+    std::function<void(pv::db::Connection&)> loadLinkedDemo;
 };
 
 // Adds the subsystem's database side, or replaces one of the same name, and

@@ -56,7 +56,6 @@ void loadLedgerDemo(Connection& con)
                                "ExecuteOrder, IsActiv) values (:Id, 'Inchidere venituri si cheltuieli', "
                                "'_C_Close_InchidereVenituriCheltuieli', 10, 1)"),
                 pv::db::params({{QStringLiteral("Id"), pv::ledger::NextCounterId(con, QStringLiteral("CloseAction"))}}));
-    pv::ledger::LoadAllocationDemo(con);
 }
 
 void registerLedgerProcedures()
@@ -89,6 +88,8 @@ void RegisterLedgerDatabase()
     };
     side.registerProcedures = registerLedgerProcedures;
     side.loadDemo = loadLedgerDemo;
+    // The allocation demo's notes are of the master data's demo partners.
+    side.loadLinkedDemo = pv::ledger::LoadAllocationDemo;
     pv::database::registerSubsystemDatabase(side);
 }
 
