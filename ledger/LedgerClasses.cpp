@@ -22,6 +22,9 @@
 #include "ledger/database/LedgerDatabase.h"
 #include "ledger/models/ModelsClasses.h"
 #include "ledger/notes/NotesClasses.h"
+#include "ledger/postingruns/BOContareDocumentePrimare.h"
+#include "ledger/postingruns/FAlegereDocContare.h"
+#include "ledger/postingruns/FContareDocumentePrimare.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
@@ -51,6 +54,12 @@ void RegisterLedgerClasses()
     RegisterClass<TFFDocumentConta>();
     RegisterClass<TFBODocumentDefinire>();
     RegisterClass<TFFDocumentDefinire>();
+    RegisterClass<TFBOContareDocumentePrimare>();
+    RegisterClass<TFBOContareAutomata>();
+    RegisterClass<TFFContareDocumentePrimare>();
+    RegisterClass<TFFContareAutomata>();
+    RegisterClass<TFFAlegereDocPrimarContare>();
+    RegisterClass<TFFAlegereDocumenteContare>();
     RegisterNoteClasses();
     RegisterLedgerModelsClasses();
 }

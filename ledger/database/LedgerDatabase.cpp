@@ -9,6 +9,7 @@
 #include "ledger/database/ModelApplication.h"
 #include "ledger/database/UserDocuments.h"
 #include "ledger/database/NoteProcedures.h"
+#include "ledger/database/PostingRuns.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
@@ -35,7 +36,12 @@ void loadLedgerDemo(Connection& con)
              {"acMachetaContareEx", "Macheta contare"},
              {"acModelContare", "Modele contare"},
              {"acCont", "Plan contabil"},
-             {"acNotaContabila", "Note contabile"}})
+             {"acNotaContabila", "Note contabile"},
+             {"acContareDocPrim", "Contare documente primare"},
+             {"acContare", "Contare din documente primare"},
+             {"acTranzactiiContare", "Tranzactii contare automata"},
+             {"acTVAEx", "Optiune TVA"},
+             {"acCentreCost", "Centre de cost"}})
         con.execute(QStringLiteral("insert into _LatestMenus (IdPersoana, Meniu, Data, Caption) "
                                    "values (1, :Meniu, :Data, :Caption)"),
                     pv::db::params({{QStringLiteral("Meniu"), QString::fromLatin1(command)},
@@ -44,6 +50,7 @@ void loadLedgerDemo(Connection& con)
     pv::ledger::loadAccountsDemo(con);
     pv::ledger::LoadNotesDemo(con);
     pv::ledger::loadPostingDemo(con);
+    pv::ledger::loadPostingRunsDemo(con);
 }
 
 void registerLedgerProcedures()
@@ -54,6 +61,7 @@ void registerLedgerProcedures()
     pv::ledger::registerPostingProcedures();
     pv::ledger::registerModelProcedures();
     pv::ledger::registerUserDocumentProcedures();
+    pv::ledger::registerPostingRunProcedures();
 }
 
 } // namespace
