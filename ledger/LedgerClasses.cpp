@@ -54,6 +54,9 @@ void RegisterLedgerClasses()
     RegisterClass<TFFDocumentConta>();
     RegisterClass<TFBODocumentDefinire>();
     RegisterClass<TFFDocumentDefinire>();
+    // The posting set-up's lists (posting transactions, VAT options).
+    RegisterKinds(QStringLiteral("TFBONomenclator"), {QStringLiteral("TFBOContareTran"), QStringLiteral("TFBOTVAEx")});
+    RegisterKinds(QStringLiteral("TFFMaster"), {QStringLiteral("TFFContareTran"), QStringLiteral("TFFTVAEx")});
     RegisterClass<TFBOContareDocumentePrimare>();
     RegisterClass<TFBOContareAutomata>();
     RegisterClass<TFFContareDocumentePrimare>();

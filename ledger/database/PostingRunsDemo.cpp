@@ -5,6 +5,8 @@
 #include "ledger/database/PostingRuns.h"
 #include "platform/db/Connection.h"
 
+#include <tuple>
+
 namespace pv::ledger {
 
 using pv::db::Connection;
@@ -32,6 +34,29 @@ int primaryType(Connection& con, int idDic, const QString& name, const QString& 
 
 void loadPostingRunsDemo(Connection& con)
 {
+    // The automatic posting's transactions and the VAT options of the usual
+    // rates (the rates made when the company has none of those values).
+    con.execute(QStringLiteral("insert into _C_ContareTranzactii (IdContareTran, Denumire, Procedura) values "
+                               "(:a, 'Contare documente primare', '_C_ConteazaDocPrimar'), "
+                               "(:b, 'Contare documente transferate', '_C_Conteaza')"),
+                params({{QStringLiteral("a"), NextCounterId(con, QStringLiteral("ContareTranzactii"))},
+                        {QStringLiteral("b"), NextCounterId(con, QStringLiteral("ContareTranzactii"))}}));
+    for (const auto& [rate, code, name] : {std::tuple{19, "TVA19", "TVA 19%"}, std::tuple{9, "TVA9", "TVA 9%"},
+                                           std::tuple{0, "SCUTIT", "Scutit de TVA"}}) {
+        const auto p = params({{QStringLiteral("id"), 9000 + rate},
+                               {QStringLiteral("v"), rate},
+                               {QStringLiteral("c"), QString::fromLatin1(code)},
+                               {QStringLiteral("n"), QString::fromLatin1(name)}});
+        con.execute(QStringLiteral("insert into _TVA (IdTVA, IsActiv, Valoare) select :id, 1, :v "
+                                   "where not exists (select 1 from _TVA where Valoare = :v)"),
+                    p);
+        con.execute(QStringLiteral("insert into _TVAEx (Cod, IdTVA, IsActiv, Denumire) "
+                                   "select :c, T.IdTVA, 1, :n from _TVA T "
+                                   "where T.IdTVA = (select min(IdTVA) from _TVA where Valoare = :v) "
+                                   "and not exists (select 1 from _TVAEx where Cod = :c)"),
+                    p);
+    }
+
     // The primary-document types of the company's dictionary, when it has
     // one, are posted by runs; the purchase invoices' transaction type is
     // the first of them.
