@@ -10,6 +10,8 @@
 #include "ledger/accounts/FAtributeCont.h"
 #include "ledger/accounts/BOCont.h"
 #include "ledger/accounts/CostCentrePicker.h"
+#include "ledger/costcentres/BOCentruCost.h"
+#include "ledger/costcentres/FCentruCost.h"
 #include "ledger/accounts/FCont.h"
 #include "ledger/doctypes/BOMachetaContare.h"
 #include "ledger/doctypes/BOTipDocPrimar.h"
@@ -57,6 +59,8 @@ void RegisterLedgerClasses()
     // The posting set-up's lists (posting transactions, VAT options).
     RegisterKinds(QStringLiteral("TFBONomenclator"), {QStringLiteral("TFBOContareTran"), QStringLiteral("TFBOTVAEx")});
     RegisterKinds(QStringLiteral("TFFMaster"), {QStringLiteral("TFFContareTran"), QStringLiteral("TFFTVAEx")});
+    RegisterClass<TFBOCentruCost>();
+    RegisterClass<TFFCentruCost>();
     RegisterClass<TFBOContareDocumentePrimare>();
     RegisterClass<TFBOContareAutomata>();
     RegisterClass<TFFContareDocumentePrimare>();

@@ -5,6 +5,7 @@
 #include "database/SubsystemDatabase.h"
 #include "framework/documents/database/DocumentsDatabase.h"
 #include "ledger/database/AccountProcedures.h"
+#include "ledger/database/CostCentreTree.h"
 #include "ledger/database/DocumentPosting.h"
 #include "ledger/database/ModelApplication.h"
 #include "ledger/database/UserDocuments.h"
@@ -51,6 +52,7 @@ void loadLedgerDemo(Connection& con)
     pv::ledger::LoadNotesDemo(con);
     pv::ledger::loadPostingDemo(con);
     pv::ledger::loadPostingRunsDemo(con);
+    pv::ledger::LoadCostCentreDemo(con);
 }
 
 void registerLedgerProcedures()
@@ -62,6 +64,7 @@ void registerLedgerProcedures()
     pv::ledger::registerModelProcedures();
     pv::ledger::registerUserDocumentProcedures();
     pv::ledger::registerPostingRunProcedures();
+    pv::ledger::RegisterCostCentreProcedures();
 }
 
 } // namespace
