@@ -140,36 +140,40 @@ void RegisterCostCentreProcedures()
 
 void LoadCostCentreDemo(Connection& con)
 {
-    QVariant tip = con.scalar(QStringLiteral("select min(IdTipCentruCost) from _C_TipCentruCost"));
-    if (tip.isNull()) {
-        tip = NextCounterId(con, QStringLiteral("TipCentruCost"));
-        con.execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, Ordine) "
-                                   "values (:t, 'Departamente', 1, 1)"),
-                    params({{QStringLiteral("t"), tip}}));
-    }
-    const auto centre = [&](const char* name, const char* cod, const QVariant& parent) {
-        const qint64 id = NextCounterId(con, QStringLiteral("CentruCost"));
-        con.execute(QStringLiteral("insert into _C_CentruCost (IdCentruCost, IdTipCentruCost, Name, IsActiv, Cod, IdParinte, IdP) "
-                                   "values (:id, :t, :n, 1, :c, :p, :p)"),
-                    params({{QStringLiteral("id"), id},
-                            {QStringLiteral("t"), tip},
-                            {QStringLiteral("n"), QString::fromLatin1(name)},
-                            {QStringLiteral("c"), QString::fromLatin1(cod)},
-                            {QStringLiteral("p"), parent}}));
-        return QVariant(id);
+    // A type of its own (no document level, so documents and notes do not
+    // ask for it) with keys well above those a company starts with.
+    const int tip = 9001, version = 9001;
+    con.execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv) "
+                               "values (:t, 'Departamente', 1)"),
+                params({{QStringLiteral("t"), tip}}));
+    con.execute(QStringLiteral("insert into _C_CentruCostVersiune (IdVersiune, DataInceput, IsCurrent) "
+                               "values (:v, :d, 1)"),
+                params({{QStringLiteral("v"), version},
+                        {QStringLiteral("d"), QDateTime(QDate(2025, 1, 1), QTime(0, 0))}}));
+    struct Centre {
+        int id;
+        const char* name;
+        const char* cod;
+        int parent;
     };
-    const QVariant productie = centre("Productie", "PR", QVariant());
-    centre("Atelier mecanic", "AM", productie);
-    centre("Vopsitorie", "VO", productie);
-    centre("Administrativ", "AD", QVariant());
-    if (con.scalar(QStringLiteral("select count(*) from _C_CentruCostVersiune")).toInt() == 0) {
-        Params p;
-        p.set(QStringLiteral("@IdVersiuneOld"), QVariant());
-        p.set(QStringLiteral("@DataNou"), QDateTime(QDate(2025, 1, 1), QTime(0, 0)));
-        con.callProcedure(QStringLiteral("_C_CreateNewCCTree"), p);
-        Params none;
-        con.callProcedure(QStringLiteral("spUpdatePath"), none);
+    for (const Centre& c : {Centre{9101, "Productie", "PR", 0}, Centre{9102, "Atelier mecanic", "AM", 9101},
+                            Centre{9103, "Vopsitorie", "VO", 9101}, Centre{9104, "Administrativ", "AD", 0}}) {
+        const auto p = params({{QStringLiteral("id"), c.id},
+                               {QStringLiteral("t"), tip},
+                               {QStringLiteral("v"), version},
+                               {QStringLiteral("n"), QString::fromLatin1(c.name)},
+                               {QStringLiteral("c"), QString::fromLatin1(c.cod)},
+                               {QStringLiteral("p"), c.parent == 0 ? QVariant() : QVariant(c.parent)}});
+        con.execute(QStringLiteral("insert into _C_CentruCost (IdCentruCost, IdTipCentruCost, Name, IsActiv, Cod, "
+                                   "IdParinte, IdP) values (:id, :t, :n, 1, :c, :p, :p)"),
+                    p);
+        con.execute(QStringLiteral("insert into _C_CentruCostIstoric (IdCentruCostIstoric, IdCentruCost, IdVersiune, "
+                                   "Name, Cod, IdP, IsActiv, IdTipCentruCost, IdParinte) "
+                                   "values (:id, :id, :v, :n, :c, :p, 1, :t, :p)"),
+                    p);
     }
+    Params none;
+    con.callProcedure(QStringLiteral("spUpdatePath"), none);
 }
 
 } // namespace pv::ledger

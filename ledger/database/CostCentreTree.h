@@ -20,7 +20,7 @@ class Connection;
 namespace pv::ledger {
 
 void RegisterCostCentreProcedures();
-// The demo company's cost centres in a first version of 01/01/2025.
+// The demo company's cost centres in a version of 01/01/2025.
 void LoadCostCentreDemo(pv::db::Connection& con);
 
 } // namespace pv::ledger

@@ -71,11 +71,9 @@ void loadPostingRunsDemo(Connection& con)
 
     // Two purchase invoices confirmed while their type had no template:
     // waiting for a posting run.
-    const int firstDoc = con.scalar(QStringLiteral("select coalesce(max(IdDocument), 0) from _Document where IdSpatiu = 1"))
-                             .toInt()
-                         + 1;
-    const int firstLine =
-        con.scalar(QStringLiteral("select coalesce(max(IdElemDocument), 0) from _ElemDocument where IdSpatiu = 1")).toInt();
+    // Keys well above those a company starts with.
+    const int firstDoc = 9101;
+    const int firstLine = 9100;
     QList<qint64> links;
     for (int i = 0; i < 2; ++i) {
         const int doc = firstDoc + i;
