@@ -276,6 +276,10 @@ TEST_P(PostingRunTest, ALineThatFailsLeavesTheWholeRunUnpostedAndNamesItself)
               QStringList{QStringLiteral("Contare anulata: 1 din 3 documente cu erori|"
                                          "Tipul documentului nu are macheta de contare!")});
 
+    // A line whose document has no note shows nothing.
+    bo->Detail()->first();
+    EXPECT_TRUE(bo->LineNoteId().isNull());
+
     // Without the faulty document the run posts.
     ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdDocXDoc"), 99001));
     bo->Detail()->deleteRecord();
