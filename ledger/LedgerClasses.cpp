@@ -11,6 +11,8 @@
 #include "ledger/accounts/FAtributeCont.h"
 #include "ledger/accounts/BOCont.h"
 #include "ledger/accounts/CostCentrePicker.h"
+#include "ledger/costcentres/BOCentruCost.h"
+#include "ledger/costcentres/FCentruCost.h"
 #include "ledger/accounts/FCont.h"
 #include "ledger/doctypes/BOMachetaContare.h"
 #include "ledger/doctypes/BOTipDocPrimar.h"
@@ -25,6 +27,9 @@
 #include "ledger/models/ModelsClasses.h"
 #include "ledger/notes/NotesClasses.h"
 #include "ledger/periods/PeriodClasses.h"
+#include "ledger/postingruns/BOContareDocumentePrimare.h"
+#include "ledger/postingruns/FAlegereDocContare.h"
+#include "ledger/postingruns/FContareDocumentePrimare.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
@@ -54,6 +59,17 @@ void RegisterLedgerClasses()
     RegisterClass<TFFDocumentConta>();
     RegisterClass<TFBODocumentDefinire>();
     RegisterClass<TFFDocumentDefinire>();
+    // The posting set-up's lists (posting transactions, VAT options).
+    RegisterKinds(QStringLiteral("TFBONomenclator"), {QStringLiteral("TFBOContareTran"), QStringLiteral("TFBOTVAEx")});
+    RegisterKinds(QStringLiteral("TFFMaster"), {QStringLiteral("TFFContareTran"), QStringLiteral("TFFTVAEx")});
+    RegisterClass<TFBOCentruCost>();
+    RegisterClass<TFFCentruCost>();
+    RegisterClass<TFBOContareDocumentePrimare>();
+    RegisterClass<TFBOContareAutomata>();
+    RegisterClass<TFFContareDocumentePrimare>();
+    RegisterClass<TFFContareAutomata>();
+    RegisterClass<TFFAlegereDocPrimarContare>();
+    RegisterClass<TFFAlegereDocumenteContare>();
     RegisterNoteClasses();
     RegisterLedgerModelsClasses();
     RegisterPeriodClasses();

@@ -6,6 +6,7 @@
 #include "framework/documents/database/DocumentsDatabase.h"
 #include "ledger/database/AccountProcedures.h"
 #include "ledger/database/AllocationProcedures.h"
+#include "ledger/database/CostCentreTree.h"
 #include "ledger/database/DocumentPosting.h"
 #include "ledger/database/FormulaAttributes.h"
 #include "ledger/database/ModelApplication.h"
@@ -13,6 +14,7 @@
 #include "ledger/database/NoteProcedures.h"
 #include "ledger/database/NoteWriter.h"
 #include "ledger/database/PeriodProcedures.h"
+#include "ledger/database/PostingRuns.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
@@ -39,7 +41,12 @@ void loadLedgerDemo(Connection& con)
              {"acMachetaContareEx", "Macheta contare"},
              {"acModelContare", "Modele contare"},
              {"acCont", "Plan contabil"},
-             {"acNotaContabila", "Note contabile"}})
+             {"acNotaContabila", "Note contabile"},
+             {"acContareDocPrim", "Contare documente primare"},
+             {"acContare", "Contare din documente primare"},
+             {"acTranzactiiContare", "Tranzactii contare automata"},
+             {"acTVAEx", "Optiune TVA"},
+             {"acCentreCost", "Centre de cost"}})
         con.execute(QStringLiteral("insert into _LatestMenus (IdPersoana, Meniu, Data, Caption) "
                                    "values (1, :Meniu, :Data, :Caption)"),
                     pv::db::params({{QStringLiteral("Meniu"), QString::fromLatin1(command)},
@@ -56,6 +63,8 @@ void loadLedgerDemo(Connection& con)
                                "ExecuteOrder, IsActiv) values (:Id, 'Inchidere venituri si cheltuieli', "
                                "'_C_Close_InchidereVenituriCheltuieli', 10, 1)"),
                 pv::db::params({{QStringLiteral("Id"), pv::ledger::NextCounterId(con, QStringLiteral("CloseAction"))}}));
+    pv::ledger::loadPostingRunsDemo(con);
+    pv::ledger::LoadCostCentreDemo(con);
 }
 
 void registerLedgerProcedures()
@@ -69,6 +78,8 @@ void registerLedgerProcedures()
     pv::ledger::RegisterPeriodProcedures();
     pv::ledger::registerFormulaAttributeProcedures();
     pv::ledger::RegisterAllocationProcedures();
+    pv::ledger::registerPostingRunProcedures();
+    pv::ledger::RegisterCostCentreProcedures();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ledger/database/DocumentPosting.h"
 #include "ledger/database/ModelApplication.h"
 #include "ledger/database/NoteWriter.h"
+#include "ledger/database/PostingExpression.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Procedures.h"
 

@@ -537,6 +537,9 @@ TEST_P(FinancePersonsTest, APersonShowsWithoutTheLinksTable)
 // types the setting names (all types when it names none).
 TEST_P(FinancePersonsTest, ThePersonsCostCentresFollowTheTypesSetting)
 {
+    // A company without versions of its cost-centre tree (the demo has one).
+    exec(QStringLiteral("delete from _C_CentruCostIstoric"));
+    exec(QStringLiteral("delete from _C_CentruCostVersiune"));
     exec(QStringLiteral("delete from _C_CentruCost"));
     exec(QStringLiteral("insert into _C_CentruCost (IdCentruCost, IdTipCentruCost, Name, IsActiv) values "
                         "(901, 1, 'Vanzari', 1), (902, 2, 'Depozit', 1), (903, 3, 'Transport', 1), "

@@ -1,0 +1,74 @@
+#pragma once
+// "Centre de cost": the cost-centre types and, for the chosen type and
+// version, the cost centres of that version as a tree (each with its own
+// parent, name and codes in every version).
+//
+// A new cost centre goes into the chosen version and every later one; a
+// change or a delete touches the chosen version only. Deleting tells the
+// user which versions keep the cost centre. A parent is never the cost
+// centre itself nor one of its descendants, so no cycle can be built.
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+#include "framework/data/BOMasterDetail.h"
+
+namespace pv {
+
+class TFBOCentruCost : public TFBOMasterDetail {
+    Q_OBJECT
+
+public:
+    using TFBOMasterDetail::TFBOMasterDetail;
+
+    ds::DataSet* Versiune() const;
+    ds::DataSet* Istoric() const;
+
+    // The chosen version (null: none); choosing one reloads the list.
+    QVariant ChosenVersion() const { return m_version; }
+    void ChooseVersion(const QVariant& IdVersiune);
+    // The version list's display name of a version.
+    QString VersionName(const QVariant& IdVersiune) const;
+    // The first current version that has a cost centre of the current type.
+    QVariant DefaultVersion() const;
+    void ReloadTree();
+
+    QVariant DefaultParent;
+    // The parent list's filter: the current cost centre and its
+    // descendants left out; empty when there is no current cost centre.
+    QString ExcludeDescendants();
+    void CheckNoChildren();
+    // "Creare versiune": asks, picks the start date and derives the new
+    // version from the chosen one.
+    void NewVersion();
+    // The same from a given start date, without questions; the new id.
+    QVariant CreateVersion(const QDate& Start);
+    void ShowParentHistory();
+    // Called when the tree's rows changed.
+    std::function<void()> OnTreeChanged;
+
+    void SyncMasterDetail() override;
+    void DeleteDetail() override;
+    void AfterUpdatesTran() override;
+
+    Q_INVOKABLE void BOManager_M_OnPutMasterId();
+    Q_INVOKABLE void BOManager_M_OnCheckMaster();
+    Q_INVOKABLE void BOManager_MD_OnAddDetail();
+    Q_INVOKABLE void BOManager_MD_OnPutDetailId();
+    Q_INVOKABLE void BOManager_MD_OnCheckDetail();
+    Q_INVOKABLE bool BOManager_MD_OnCanInsertDetail();
+    Q_INVOKABLE bool BOManager_MD_OnCanDeleteDetail();
+    Q_INVOKABLE bool BOManager_MD_OnCanModifyDetail();
+    Q_INVOKABLE void BOManagerInitializeDictionary();
+    Q_INVOKABLE void DetailBeforeOpen(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DetailIdParinteChange(pv::ds::Field* Sender);
+
+private:
+    QList<qint64> descendantsOf(const QVariant& id) const;
+    QVariant m_version;
+    bool m_settingParent = false;
+};
+
+} // namespace pv

@@ -1,0 +1,104 @@
+#include "ledger/costcentres/FCentruCost.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "framework/data/Resource.h"
+#include "ledger/LedgerForms.h"
+#include "ledger/costcentres/BOCentruCost.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/DTClientTree.h"
+#include "platform/widgets/DataSource.h"
+
+namespace pv {
+
+TFFCentruCost::TFFCentruCost(QObject* owner) : TFFMasterDetail(owner)
+{
+    QFormLayout* form = ledger::RecordForm(pnlDetaliuMaster());
+    ledger::AddEdit(form, dsMaster(), "edName", "Name", QStringLiteral("Tip centru de cost"));
+    ledger::AddCheck(form, dsMaster(), "chkActiv", "IsActiv", QStringLiteral("Activ"));
+    auto* row = new QHBoxLayout;
+    cbVersiune = new QComboBox(pnlDetaliuMaster());
+    cbVersiune->setObjectName(QStringLiteral("cbVersiune"));
+    btnCreareVersiune = new QPushButton(QStringLiteral("Creare versiune"), pnlDetaliuMaster());
+    btnCreareVersiune->setObjectName(QStringLiteral("btnCreareVersiune"));
+    btnIstoricParinte = new QPushButton(QStringLiteral("Istoric parinte"), pnlDetaliuMaster());
+    btnIstoricParinte->setObjectName(QStringLiteral("btnIstoricParinte"));
+    row->addWidget(cbVersiune, 1);
+    row->addWidget(btnCreareVersiune);
+    row->addWidget(btnIstoricParinte);
+    form->addRow(QStringLiteral("Versiune"), row);
+
+    DTClientTree1 = new wdg::TDTClientTree(pnlDetailGrid());
+    DTClientTree1->setObjectName(QStringLiteral("DTClientTree1"));
+    DTClientTree1->setKeyFieldName(QStringLiteral("IdCentruCost"));
+    DTClientTree1->setParentFieldName(QStringLiteral("IdP"));
+    DTClientTree1->setListFieldName(QStringLiteral("Name"));
+    DTClientTree1->setParentOfRootValue(QStringLiteral("0"));
+    DTClientTree1->setUseFilter(false);
+    if (auto* l = qobject_cast<QBoxLayout*>(pnlDetailGrid()->layout()))
+        l->insertWidget(0, DTClientTree1);
+
+    connect(cbVersiune, &QComboBox::activated, this, [this](int index) {
+        if (auto* bo = CentruCost())
+            bo->ChooseVersion(cbVersiune->itemData(index));
+    });
+    connect(btnCreareVersiune, &QPushButton::clicked, this, [this] {
+        if (auto* bo = CentruCost()) {
+            bo->NewVersion();
+            RefreshVersions();
+        }
+    });
+    connect(btnIstoricParinte, &QPushButton::clicked, this, [this] {
+        if (auto* bo = CentruCost())
+            bo->ShowParentHistory();
+    });
+    LoadClassResource(this, &staticMetaObject);
+}
+
+TFBOCentruCost* TFFCentruCost::CentruCost() const { return qobject_cast<TFBOCentruCost*>(BO); }
+
+void TFFCentruCost::FormCreate()
+{
+    TFFMasterDetail::FormCreate();
+    auto* bo = CentruCost();
+    if (!bo)
+        return;
+    DTClientTree1->SetDataSource(dsDetail());
+    bo->OnTreeChanged = [this] {
+        RefreshTree();
+        RefreshVersions();
+    };
+    if (!bo->Master()->isActive())
+        bo->Master()->open();
+    RefreshVersions();
+}
+
+void TFFCentruCost::RefreshVersions()
+{
+    auto* bo = CentruCost();
+    if (!bo)
+        return;
+    ds::DataSet* v = bo->Versiune();
+    if (!v->isActive())
+        v->open();
+    const QSignalBlocker block(cbVersiune);
+    cbVersiune->clear();
+    for (v->first(); !v->eof(); v->next()) {
+        const QVariant id = v->fieldByName(QStringLiteral("IdVersiune"))->value();
+        cbVersiune->addItem(bo->VersionName(id), id);
+    }
+    cbVersiune->setCurrentIndex(cbVersiune->findData(bo->ChosenVersion()));
+}
+
+void TFFCentruCost::RefreshTree()
+{
+    DTClientTree1->SetDataSource(nullptr);
+    DTClientTree1->SetDataSource(dsDetail());
+}
+
+} // namespace pv

@@ -1,0 +1,179 @@
+#include "ledger/database/CostCentreTree.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+
+#include "database/procedures/Procedures.h"
+#include "ledger/database/NoteWriter.h"
+#include "platform/db/Connection.h"
+
+namespace pv::ledger {
+
+using namespace pv::database::procedures;
+using pv::db::Connection;
+using pv::db::DbError;
+using pv::db::Params;
+
+namespace {
+
+const char* const Columns = "IdCentruCost, Name, Cod, IdP, IdTipCheltuiala, IsActiv, IdTipCentruCost, IdGestiune, "
+                            "IdParinte, CodIntern, CodTotal, DataModifParinte";
+
+void markCurrent(Connection& con)
+{
+    const QDateTime today(con.serverTime().date(), QTime(0, 0));
+    QVariant current = con.scalar(QStringLiteral("select max(IdVersiune) from _C_CentruCostVersiune where DataInceput = "
+                                                 "(select max(DataInceput) from _C_CentruCostVersiune where DataInceput <= :t)"),
+                                  params({{QStringLiteral("t"), today}}));
+    if (current.isNull())
+        current = con.scalar(QStringLiteral("select max(IdVersiune) from _C_CentruCostVersiune where DataInceput = "
+                                            "(select max(DataInceput) from _C_CentruCostVersiune)"));
+    con.execute(QStringLiteral("update _C_CentruCostVersiune set IsCurrent = case when IdVersiune = :v then 1 else 0 end"),
+                params({{QStringLiteral("v"), current}}));
+}
+
+void createNewTree(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const QVariant old = call.in(QStringLiteral("@IdVersiuneOld"));
+    const QDateTime start(call.in(QStringLiteral("@DataNou")).toDateTime().date(), QTime(0, 0));
+    if (!start.isValid())
+        throw DbError(QStringLiteral("Alegeti data noii versiuni!"));
+    const qint64 id = NextCounterId(con, QStringLiteral("CentruCostVersiune"));
+    QVariant end;
+    if (!old.isNull() && old.toLongLong() != 0) {
+        const auto o = con.select(QStringLiteral("select DataInceput, DataSfarsit from _C_CentruCostVersiune "
+                                                 "where IdVersiune = :v"),
+                                  params({{QStringLiteral("v"), old}}));
+        if (o.isEmpty())
+            throw DbError(QStringLiteral("Versiunea %1 nu exista!").arg(old.toString()));
+        const QDateTime oldStart = o.rows[0][0].toDateTime();
+        end = o.rows[0][1];
+        if (start <= oldStart || (!end.isNull() && start >= end.toDateTime()))
+            throw DbError(QStringLiteral("Noua versiune trebuie sa inceapa in intervalul versiunii din care se deriva!"));
+        con.execute(QStringLiteral("update _C_CentruCostVersiune set DataSfarsit = :d where IdVersiune = :v"),
+                    params({{QStringLiteral("d"), start}, {QStringLiteral("v"), old}}));
+    } else if (con.scalar(QStringLiteral("select count(*) from _C_CentruCostVersiune")).toInt() > 0) {
+        throw DbError(QStringLiteral("Alegeti o versiune din care sa creati noua versiune!"));
+    }
+    con.execute(QStringLiteral("insert into _C_CentruCostVersiune (IdVersiune, Denumire, DataInceput, DataSfarsit, "
+                               "IdOperator, IsCurrent) values (:v, null, :s, :e, null, 0)"),
+                params({{QStringLiteral("v"), id}, {QStringLiteral("s"), start}, {QStringLiteral("e"), end}}));
+    const QString cols = QString::fromLatin1(Columns);
+    const auto rows = (old.isNull() || old.toLongLong() == 0)
+        ? con.select(QStringLiteral("select IdCentruCost, Name, Cod, IdParinte, IdTipCheltuiala, IsActiv, IdTipCentruCost, "
+                                    "IdGestiune, IdParinte, CodIntern, CodTotal, DataModifParinte from _C_CentruCost "
+                                    "order by IdCentruCost"))
+        : con.select(QStringLiteral("select %1 from _C_CentruCostIstoric where IdVersiune = :v order by IdCentruCost")
+                         .arg(cols),
+                     params({{QStringLiteral("v"), old}}));
+    if (!rows.isEmpty()) {
+        qint64 next = con.scalar(QStringLiteral("select coalesce(max(IdCentruCostIstoric), 0) from _C_CentruCostIstoric"))
+                          .toLongLong();
+        const QStringList names = cols.split(QStringLiteral(", "));
+        QStringList binds;
+        for (const QString& n : names)
+            binds << QLatin1Char(':') + n;
+        const QString insert = QStringLiteral("insert into _C_CentruCostIstoric (IdCentruCostIstoric, IdVersiune, %1) "
+                                              "values (:IdCentruCostIstoric, :IdVersiune, %2)")
+                                   .arg(cols, binds.join(QStringLiteral(", ")));
+        for (const auto& r : rows.rows) {
+            Params p;
+            p.set(QStringLiteral("IdCentruCostIstoric"), ++next);
+            p.set(QStringLiteral("IdVersiune"), id);
+            for (int i = 0; i < names.size(); ++i)
+                p.set(names[i], r[i]);
+            con.execute(insert, p);
+        }
+    }
+    markCurrent(con);
+    call.setOut(QStringLiteral("@IdVersiune"), id);
+}
+
+void updatePath(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const auto rows = con.select(QStringLiteral("select IdCentruCostIstoric, IdVersiune, IdCentruCost, IdParinte, Cod, Name, "
+                                                "CodTotal from _C_CentruCostIstoric order by IdVersiune, IdCentruCost"));
+    struct Node {
+        qint64 row;
+        QVariant parent;
+        QString own, total;
+    };
+    QHash<QString, Node> nodes; // "version/id"
+    for (const auto& r : rows.rows) {
+        const QString own = r[4].toString().trimmed().isEmpty() ? r[5].toString() : r[4].toString();
+        nodes.insert(r[1].toString() + QLatin1Char('/') + r[2].toString(),
+                     Node{r[0].toLongLong(), r[3], own, r[6].toString()});
+    }
+    for (const auto& r : rows.rows) {
+        const QString version = r[1].toString() + QLatin1Char('/');
+        QStringList path;
+        QString key = version + r[2].toString();
+        // A parent missing from the version, or a cycle, ends the climb.
+        for (int guard = 0; guard < 100 && nodes.contains(key); ++guard) {
+            const Node& n = nodes[key];
+            path.prepend(n.own);
+            if (n.parent.isNull() || n.parent.toLongLong() == 0)
+                break;
+            key = version + n.parent.toString();
+        }
+        const QString total = path.join(QLatin1Char('.'));
+        if (total != r[6].toString())
+            con.execute(QStringLiteral("update _C_CentruCostIstoric set CodTotal = :t where IdCentruCostIstoric = :r"),
+                        params({{QStringLiteral("t"), total.left(4000)}, {QStringLiteral("r"), r[0]}}));
+    }
+}
+
+} // namespace
+
+void RegisterCostCentreProcedures()
+{
+    auto& r = ProcedureRegistry::instance();
+    r.add(def("_C_CreateNewCCTree",
+              {in("@IdVersiuneOld", FieldType::Integer), in("@DataNou", FieldType::DateTime),
+               {QStringLiteral("@IdVersiune"), FieldType::Integer, ParamDirection::InputOutput, 0, {}}},
+              createNewTree));
+    r.add(def("spUpdatePath", {}, updatePath));
+}
+
+void LoadCostCentreDemo(Connection& con)
+{
+    // A type of its own (no document level, so documents and notes do not
+    // ask for it) with keys well above those a company starts with.
+    const int tip = 9001, version = 9001;
+    con.execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv) "
+                               "values (:t, 'Departamente', 1)"),
+                params({{QStringLiteral("t"), tip}}));
+    con.execute(QStringLiteral("insert into _C_CentruCostVersiune (IdVersiune, DataInceput, IsCurrent) "
+                               "values (:v, :d, 1)"),
+                params({{QStringLiteral("v"), version},
+                        {QStringLiteral("d"), QDateTime(QDate(2025, 1, 1), QTime(0, 0))}}));
+    struct Centre {
+        int id;
+        const char* name;
+        const char* cod;
+        int parent;
+    };
+    for (const Centre& c : {Centre{9101, "Productie", "PR", 0}, Centre{9102, "Atelier mecanic", "AM", 9101},
+                            Centre{9103, "Vopsitorie", "VO", 9101}, Centre{9104, "Administrativ", "AD", 0}}) {
+        const auto p = params({{QStringLiteral("id"), c.id},
+                               {QStringLiteral("t"), tip},
+                               {QStringLiteral("v"), version},
+                               {QStringLiteral("n"), QString::fromLatin1(c.name)},
+                               {QStringLiteral("c"), QString::fromLatin1(c.cod)},
+                               {QStringLiteral("p"), c.parent == 0 ? QVariant() : QVariant(c.parent)}});
+        con.execute(QStringLiteral("insert into _C_CentruCost (IdCentruCost, IdTipCentruCost, Name, IsActiv, Cod, "
+                                   "IdParinte, IdP) values (:id, :t, :n, 1, :c, :p, :p)"),
+                    p);
+        con.execute(QStringLiteral("insert into _C_CentruCostIstoric (IdCentruCostIstoric, IdCentruCost, IdVersiune, "
+                                   "Name, Cod, IdP, IsActiv, IdTipCentruCost, IdParinte) "
+                                   "values (:id, :id, :v, :n, :c, :p, 1, :t, :p)"),
+                    p);
+    }
+    Params none;
+    con.callProcedure(QStringLiteral("spUpdatePath"), none);
+}
+
+} // namespace pv::ledger

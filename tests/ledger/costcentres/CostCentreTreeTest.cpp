@@ -1,0 +1,208 @@
+// The cost-centre tree with versions on the demo company (type
+// "Departamente": Productie with Atelier mecanic and Vopsitorie, and
+// Administrativ, in a version of 01/01/2025), both engines.
+#include <gtest/gtest.h>
+
+#include "framework/data/MessageHook.h"
+#include "framework/data/QivError.h"
+#include "framework/forms/DataSetViewers.h"
+#include "ledger/costcentres/BOCentruCost.h"
+#include "ledger/costcentres/FCentruCost.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "tests/support/ScreenTest.h"
+
+using namespace pv;
+
+namespace {
+
+class CostCentreTreeTest : public pv::test::ScreenTest {
+protected:
+    TFBOCentruCost* open()
+    {
+        auto* f = openScreen<TFFCentruCost>(QStringLiteral("acCentreCost"));
+        if (!f)
+            return nullptr;
+        auto* bo = f->CentruCost();
+        if (!bo->Master()->locate(QStringLiteral("Name"), QStringLiteral("Departamente")))
+            return nullptr;
+        bo->SyncMasterDetail();
+        return bo;
+    }
+    void at(TFBOCentruCost* bo, const char* name)
+    {
+        ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("Name"), QLatin1String(name))) << name;
+    }
+    void add(TFBOCentruCost* bo, const char* name)
+    {
+        bo->AddDetail();
+        bo->Detail()->fieldByName(QStringLiteral("Name"))->setValue(QLatin1String(name));
+        bo->Detail()->post();
+    }
+    QVariant version(const char* start)
+    {
+        return scalar(QStringLiteral("select IdVersiune from _C_CentruCostVersiune where DataInceput = '%1'")
+                          .arg(QLatin1String(start)));
+    }
+    // "name|parent|CodTotal" of a version's cost centres.
+    QStringList tree(const QVariant& v)
+    {
+        return rows(QStringLiteral("select H.Name, coalesce(P.Name, ''), H.CodTotal from _C_CentruCostIstoric H "
+                                   "left join _C_CentruCostIstoric P on P.IdCentruCost = H.IdParinte "
+                                   "and P.IdVersiune = H.IdVersiune where H.IdVersiune = %1 "
+                                   "and H.IdTipCentruCost is not null order by H.Name")
+                        .arg(v.toString()));
+    }
+    QStringList seen;
+    ScopedModalHook views{[](QDialog&) { return 0; }};
+    ScopedMessageHook hook{[this](const MessageRequest& m) {
+        seen << m.text;
+        return MessageButton::Yes;
+    }};
+};
+
+QStringList numbersOf(ds::DataSet* d)
+{
+    QStringList out;
+    for (d->first(); !d->eof(); d->next())
+        out << d->fieldByName(QStringLiteral("Parinte"))->asString();
+    return out;
+}
+
+QString refusal(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const EQivException& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+} // namespace
+
+TEST_P(CostCentreTreeTest, ANewCostCentreGoesIntoItsVersionAndTheLaterOnesAndAChangeStaysInItsVersion)
+{
+    TFBOCentruCost* bo = open();
+    ASSERT_NE(bo, nullptr);
+    const QVariant first = bo->ChosenVersion();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(bo->Detail()->recordCount(), 4);
+    EXPECT_EQ(bo->VersionName(first), QStringLiteral("01/01/2025 - Versiunea curenta"));
+
+    const QVariant second = bo->CreateVersion(QDate(2025, 7, 1));
+    EXPECT_EQ(bo->ChosenVersion(), second);
+    EXPECT_EQ(bo->Detail()->recordCount(), 4);
+    EXPECT_EQ(bo->VersionName(first), QStringLiteral("01/01/2025 - 01/07/2025"));
+    EXPECT_EQ(bo->VersionName(second), QStringLiteral("01/07/2025 - Versiunea curenta"));
+    // A start outside the version derived from is refused by the database.
+    EXPECT_THROW(bo->CreateVersion(QDate(2025, 6, 1)), std::exception);
+
+    // Added in the older version while a leaf is current: a child of that
+    // leaf, in both versions.
+    bo->ChooseVersion(first);
+    at(bo, "Vopsitorie");
+    add(bo, "Linia 1");
+    bo->Save();
+    // Added in the later version: not in the older one.
+    bo->ChooseVersion(second);
+    at(bo, "Administrativ");
+    add(bo, "Birou");
+    at(bo, "Productie");
+    bo->Detail()->edit();
+    bo->Detail()->fieldByName(QStringLiteral("Name"))->setValue(QStringLiteral("Fabricatie"));
+    bo->Detail()->post();
+    bo->Save();
+
+    EXPECT_EQ(tree(first), (QStringList{QStringLiteral("Administrativ||AD"), QStringLiteral("Atelier mecanic|Productie|PR.AM"),
+                                        QStringLiteral("Linia 1|Vopsitorie|PR.VO.Linia 1"), QStringLiteral("Productie||PR"),
+                                        QStringLiteral("Vopsitorie|Productie|PR.VO")}));
+    EXPECT_EQ(tree(second), (QStringList{QStringLiteral("Administrativ||AD"), QStringLiteral("Atelier mecanic|Fabricatie|PR.AM"),
+                                         QStringLiteral("Birou|Administrativ|AD.Birou"), QStringLiteral("Fabricatie||PR"),
+                                         QStringLiteral("Linia 1|Vopsitorie|PR.VO.Linia 1"),
+                                         QStringLiteral("Vopsitorie|Fabricatie|PR.VO")}));
+}
+
+TEST_P(CostCentreTreeTest, DeletingRefusesAParentAndSaysWhichVersionsKeepTheCostCentre)
+{
+    TFBOCentruCost* bo = open();
+    ASSERT_NE(bo, nullptr);
+    const QVariant first = bo->ChosenVersion();
+    const QVariant second = bo->CreateVersion(QDate(2025, 7, 1));
+    at(bo, "Productie");
+    EXPECT_EQ(refusal([&] { bo->DeleteDetail(); }), QStringLiteral("Nu puteti sterge deoarece centrul de cost are copii!"));
+    seen.clear();
+    at(bo, "Vopsitorie");
+    bo->DeleteDetail();
+    EXPECT_EQ(seen, QStringList{QStringLiteral("Centrul de cost este sters doar din versiunea aleasa; ramane in "
+                                               "versiunile: 01/01/2025 - 01/07/2025")});
+    bo->Save();
+    EXPECT_EQ(rows(QStringLiteral("select V.DataInceput from _C_CentruCostIstoric H inner join _C_CentruCostVersiune V "
+                                  "on V.IdVersiune = H.IdVersiune where H.Name = 'Vopsitorie'"))
+                  .size(),
+              1);
+    // Its sibling's delete leaves Productie without children in the later
+    // version: it may go.
+    at(bo, "Atelier mecanic");
+    bo->DeleteDetail();
+    at(bo, "Productie");
+    EXPECT_EQ(refusal([&] { bo->DeleteDetail(); }), QString());
+    bo->Save();
+    EXPECT_EQ(tree(second), QStringList{QStringLiteral("Administrativ||AD")});
+    EXPECT_EQ(tree(first).size(), 4);
+}
+
+TEST_P(CostCentreTreeTest, AParentIsNeverTheCostCentreOrItsDescendantAndItsChangesAreKept)
+{
+    TFBOCentruCost* bo = open();
+    ASSERT_NE(bo, nullptr);
+    at(bo, "Vopsitorie");
+    add(bo, "Linia 1");
+    const QVariant linia = bo->Detail()->fieldByName(QStringLiteral("IdCentruCost"))->value();
+    at(bo, "Productie");
+    const QVariant productie = bo->Detail()->fieldByName(QStringLiteral("IdCentruCost"))->value();
+    const QString filter = bo->ExcludeDescendants();
+    for (const char* name : {"Productie", "Atelier mecanic", "Vopsitorie", "Linia 1"}) {
+        const QVariant id = bo->Detail()->lookup(QStringLiteral("Name"), QLatin1String(name), QStringLiteral("IdCentruCost"));
+        EXPECT_TRUE(filter.contains(QStringLiteral("(IdCentruCost <> %1)").arg(id.toString()))) << name;
+    }
+    const QVariant admin = bo->Detail()->lookup(QStringLiteral("Name"), QStringLiteral("Administrativ"),
+                                                QStringLiteral("IdCentruCost"));
+    EXPECT_FALSE(filter.contains(QStringLiteral("<> %1)").arg(admin.toString())));
+
+    // Productie under its own grandchild, or under itself: undone.
+    for (const QVariant& parent : {linia, productie}) {
+        bo->Detail()->edit();
+        bo->Detail()->fieldByName(QStringLiteral("IdParinte"))->setValue(parent);
+        EXPECT_TRUE(bo->Detail()->fieldByName(QStringLiteral("IdParinte"))->isNull());
+        bo->Detail()->cancel();
+    }
+    // Administrativ under Productie: the tree follows, the change is dated
+    // and kept in the history.
+    at(bo, "Administrativ");
+    bo->Detail()->edit();
+    bo->Detail()->fieldByName(QStringLiteral("IdParinte"))->setValue(productie);
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("IdP"))->value().toLongLong(), productie.toLongLong());
+    EXPECT_FALSE(bo->Detail()->fieldByName(QStringLiteral("DataModifParinte"))->isNull());
+    bo->Detail()->post();
+    bo->Save();
+    at(bo, "Administrativ");
+    bo->ShowParentHistory();
+    EXPECT_EQ(numbersOf(bo->Istoric()), QStringList{QStringLiteral("Productie")});
+}
+
+TEST_P(CostCentreTreeTest, TheFirstVersionNeedsNoChosenVersionAndHoldsEveryCostCentre)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("delete from _C_CentruCostIstoric"));
+    con.execute(QStringLiteral("delete from _C_CentruCostVersiune"));
+    TFBOCentruCost* bo = open();
+    ASSERT_NE(bo, nullptr);
+    EXPECT_TRUE(bo->ChosenVersion().isNull());
+    EXPECT_EQ(refusal([&] { bo->AddDetail(); }), QStringLiteral("Alegeti o versiune sau creeati una!"));
+    const QVariant v = bo->CreateVersion(QDate(2024, 1, 1));
+    EXPECT_EQ(bo->ChosenVersion(), v);
+    EXPECT_EQ(bo->Detail()->recordCount(), 4);
+}
+
+PV_INSTANTIATE_DB_TEST(CostCentreTreeTest);

@@ -1,0 +1,333 @@
+// Posting runs on the demo company, both engines: the candidates chosen by
+// structured filter values, a document chosen twice giving one line, a run
+// posted all or nothing, an un-posting refused with the database's reason,
+// and the transferred-document run.
+#include <gtest/gtest.h>
+
+#include <QItemSelectionModel>
+
+#include "framework/data/FilterClientDataset.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/QivError.h"
+#include "framework/forms/DataSetViewers.h"
+#include "ledger/database/PostingRuns.h"
+#include "ledger/postingruns/BOContareDocumentePrimare.h"
+#include "ledger/postingruns/FAlegereDocContare.h"
+#include "ledger/postingruns/FContareDocumentePrimare.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/Connection.h"
+#include "platform/widgets/DBGrid.h"
+#include "tests/support/ScreenTest.h"
+
+using namespace pv;
+
+namespace {
+
+class PostingRunTest : public pv::test::ScreenTest {
+protected:
+    // The views a step shows, by caption (none is shown).
+    QStringList shown;
+    ScopedModalHook views{[this](QDialog& d) {
+        shown << d.windowTitle();
+        return 0;
+    }};
+
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        // Primary-document types: purchase invoices (transaction type 1,
+        // the demo's two waiting invoices) are posted by runs.
+        auto& con = programConnection();
+        if (scalar(QStringLiteral("select IdDic from _Dictionar where Nume = 'TipDocument'")).isNull())
+            con.execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) values (8, 'TipDocument')"));
+        con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) select 8101, "
+                                   "'Factura intrare', IdDic, 1, 'D' from _Dictionar where Nume = 'TipDocument'"));
+        con.execute(QStringLiteral("insert into _C_TipDocPrimar (IdElemDic, SeContabilizeaza) values (8101, 1)"));
+        con.execute(QStringLiteral("insert into _C_TipTranXTipDocPrimar (IdTipTran, IdTipDocument) values (1, 8101)"));
+    }
+
+    TFBOContare* openRun(const char* action)
+    {
+        auto* f = openScreen<TFFContare>(QLatin1String(action));
+        if (!f)
+            return nullptr;
+        auto* bo = f->RunBO();
+        // The filter's dialog would ask; here the chosen conditions apply.
+        bo->FilterNecontate()->OnExecute = [] { return true; };
+        return bo;
+    }
+
+    // A new run, saved, its lines open.
+    void newRun(TFBOContare* bo)
+    {
+        bo->AddMaster();
+        bo->Master()->post();
+        bo->Save();
+        if (!bo->Detail()->isActive())
+            bo->Detail()->open();
+    }
+
+    int idOf(const QString& sql) { return scalar(sql).toInt(); }
+    QString runState(const char* table, const QVariant& run)
+    {
+        return scalar(QStringLiteral("select Result from %1 where IdContare = %2").arg(QLatin1String(table), run.toString()))
+            .toString();
+    }
+
+    QStringList answers;
+    QStringList seen;
+    std::unique_ptr<ScopedMessageHook> hook;
+    void answerYes()
+    {
+        hook = std::make_unique<ScopedMessageHook>([this](const MessageRequest& m) {
+            seen << m.text;
+            return MessageButton::Yes;
+        });
+    }
+};
+
+QStringList numbers(ds::DataSet* d, const char* field)
+{
+    QStringList out;
+    for (d->first(); !d->eof(); d->next())
+        out << d->fieldByName(QLatin1String(field))->asString();
+    return out;
+}
+
+} // namespace
+
+TEST_P(PostingRunTest, StructuredFilterValuesChooseTheCandidatesAndAnythingElseIsRefused)
+{
+    auto* bo = openRun("acContareDocPrim");
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* c = bo->DocumenteNecontate();
+    TFilterClientDataset* f = bo->FilterNecontate();
+    const int facturaIntrare = 8101;
+    struct Case {
+        const char* field;
+        const char* op;
+        QVariant value;
+        QStringList expected;
+    };
+    const QList<Case> cases = {
+        {"Data document", " = ", QDate(2025, 3, 11), {QStringLiteral("FI-102")}},
+        {"Data document", " < ", QDate(2025, 3, 11), {QStringLiteral("FI-101")}},
+        {"Data document", " <= ", QDate(2025, 3, 11), {QStringLiteral("FI-101"), QStringLiteral("FI-102")}},
+        {"Data document", " > ", QDate(2025, 3, 11), {}},
+        {"Tip document", " = ", facturaIntrare, {QStringLiteral("FI-101"), QStringLiteral("FI-102")}},
+        {"Tip document", " <> ", facturaIntrare, {}},
+    };
+    for (const Case& k : cases) {
+        f->ClearConditions();
+        ASSERT_TRUE(f->AddConditionEntry(QLatin1String(k.field), QLatin1String(k.op), QStringLiteral("x"), k.value));
+        c->close();
+        c->open();
+        EXPECT_EQ(numbers(c, "Numar"), k.expected) << k.field << k.op << k.value.toString().toStdString();
+    }
+
+    // A type whose posting flag is off offers nothing (an open without
+    // conditions asks first).
+    answerYes();
+    f->ClearConditions();
+    programConnection().execute(QStringLiteral("update _C_TipDocPrimar set SeContabilizeaza = 0 where IdElemDic = 8101"));
+    c->close();
+    c->open();
+    EXPECT_EQ(c->recordCount(), 0);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("Nu ati introdus nici o filtrare!\rDoriti sa continuati")});
+
+    // Text that is not a known column, operand or value never reaches SQL.
+    auto& con = programConnection();
+    for (const QString& text : {QStringLiteral("Data\t=\t20250311 or 1=1"), QStringLiteral("Numar\t=\t1"),
+                                QStringLiteral("IdTipDocument\tlike\t1"), QStringLiteral("1=1")}) {
+        db::Params p;
+        p.set(QStringLiteral("@Filter"), text);
+        EXPECT_THROW(con.callProcedure(QStringLiteral("_getDocContare"), p), db::DbError) << text.toStdString();
+    }
+}
+
+TEST_P(PostingRunTest, ARunPostsItsDocumentsOnceAndUnpostsUnlessTheDatabaseRefuses)
+{
+    auto* bo = openRun("acContareDocPrim");
+    ASSERT_NE(bo, nullptr);
+    answerYes();
+    newRun(bo);
+    ds::DataSet* m = bo->Master();
+    const QVariant run = m->fieldByName(QStringLiteral("IdContare"))->value();
+    EXPECT_EQ(runState("_C_ContareDoc", run), QStringLiteral("Definire"));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdOperator"))->asInteger(), 1);
+
+    // Posting an empty run is refused before anything is asked.
+    seen.clear();
+    try {
+        bo->Conteaza();
+        ADD_FAILURE() << "an empty run was posted";
+    } catch (const EQivException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Introduceti cel putin un document de contat!"));
+    }
+    EXPECT_TRUE(seen.isEmpty());
+
+    // Every candidate, then the same ones again and a second visit of the
+    // chooser: one line per document.
+    ds::DataSet* c = bo->DocumenteNecontate();
+    c->open();
+    ASSERT_EQ(c->recordCount(), 2);
+    int added = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (c->first(); !c->eof(); c->next())
+            added += bo->AddCandidate(c) ? 1 : 0;
+    EXPECT_EQ(added, 2);
+    auto* chooser = qobject_cast<TFFAlegereDocPrimarContare*>(bo->Chooser());
+    ASSERT_NE(chooser, nullptr);
+    chooser->Bind(bo);
+    chooser->Grid()->selectAll();
+    EXPECT_EQ(chooser->BitBtn2Click(), 0);
+    EXPECT_EQ(numbers(bo->Detail(), "Numar"), (QStringList{QStringLiteral("FI-101"), QStringLiteral("FI-102")}));
+
+    seen.clear();
+    bo->Conteaza();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Doriti sa contati documentele alese!"),
+                                 QStringLiteral("S-a terminat contarea!")}));
+    EXPECT_EQ(runState("_C_ContareDoc", run), QStringLiteral("Contat"));
+    // The list holds the posted run alone, its lines with their messages.
+    EXPECT_EQ(m->recordCount(), 1);
+    EXPECT_EQ(bo->RunState(), QStringLiteral("Contat"));
+    EXPECT_FALSE(bo->CanInsertDetail());
+    EXPECT_EQ(numbers(bo->Detail(), "Log"),
+              (QStringList{QStringLiteral("Contat (1 note contabile)"), QStringLiteral("Contat (1 note contabile)")}));
+    bo->ShowRunNotes();
+    EXPECT_EQ(bo->NoteContabile()->recordCount(), 2);
+    EXPECT_EQ(shown.last(), QStringLiteral("Note contabile"));
+    bo->Detail()->first();
+    const QVariant note = bo->LineNoteId();
+    ASSERT_FALSE(note.isNull());
+    EXPECT_EQ(scalar(QStringLiteral("select cast(sum(DebitValue) as integer) from _C_AccountingNoteDetail "
+                                    "where IdAccountingNote = %1")
+                         .arg(note.toInt()))
+                  .toInt(),
+              1190);
+    // The posted documents are no candidates any more.
+    c->close();
+    c->open();
+    EXPECT_EQ(c->recordCount(), 0);
+
+    // A note the run made is settled by a compensation: the database says
+    // so and the run stays posted with its notes.
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _C_AccountingNoteMasterDetail (IdSpatiu, IdAccountingNote, "
+                               "IdAccountingNoteMaster) select IdSpatiu, IdAccountingNote, IdAccountingNote "
+                               "from _C_AccountingNote_All where IdAccountingNote = %1")
+                    .arg(note.toInt()));
+    try {
+        bo->Deconteaza();
+        ADD_FAILURE() << "a run with a compensated note was un-posted";
+    } catch (const EQivException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Nota contabila este compensata! Stergeti intai compensarea."));
+    }
+    EXPECT_EQ(runState("_C_ContareDoc", run), QStringLiteral("Contat"));
+    bo->ShowRunNotes();
+    EXPECT_EQ(bo->NoteContabile()->recordCount(), 2);
+
+    con.execute(QStringLiteral("delete from _C_AccountingNoteMasterDetail where IdAccountingNote = %1").arg(note.toInt()));
+    EXPECT_EQ(bo->Deconteaza(), 0);
+    EXPECT_EQ(runState("_C_ContareDoc", run), QStringLiteral("Definire"));
+    bo->ShowRunNotes();
+    EXPECT_EQ(bo->NoteContabile()->recordCount(), 0);
+    c->close();
+    c->open();
+    EXPECT_EQ(c->recordCount(), 2);
+}
+
+TEST_P(PostingRunTest, ALineThatFailsLeavesTheWholeRunUnpostedAndNamesItself)
+{
+    auto& con = programConnection();
+    // A third purchase invoice of a transaction type without a template.
+    con.execute(QStringLiteral("insert into _C_TipTranXTipDocPrimar (IdTipTran, IdTipDocument) values (99, 8101)"));
+    con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsConfirmat, IdTipTran, "
+                               "NumarDocument) values (1, 9901, :d, 1, 99, 'FI-999')"),
+                db::params({{QStringLiteral("d"), QDateTime(QDate(2025, 3, 12), QTime(0, 0))}}));
+    con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocument) values (99001, 1, 9901)"));
+
+    auto* bo = openRun("acContareDocPrim");
+    ASSERT_NE(bo, nullptr);
+    answerYes();
+    newRun(bo);
+    const QVariant run = bo->Master()->fieldByName(QStringLiteral("IdContare"))->value();
+    ds::DataSet* c = bo->DocumenteNecontate();
+    c->open();
+    for (c->first(); !c->eof(); c->next())
+        bo->AddCandidate(c);
+    ASSERT_EQ(bo->Detail()->recordCount(), 3);
+    const int notesBefore = idOf(QStringLiteral("select count(*) from _C_AccountingNote_All"));
+    bo->Conteaza();
+
+    EXPECT_EQ(runState("_C_ContareDoc", run), QStringLiteral("Definire"));
+    EXPECT_EQ(idOf(QStringLiteral("select count(*) from _C_AccountingNote_All")), notesBefore);
+    EXPECT_EQ(rows(QStringLiteral("select D.Numar, L.IsError, L.Log from _C_ElemContareDoc L "
+                                  "inner join _vw_C_DocXDocumentContare D on D.IdDocXDoc = L.IdDocXDoc "
+                                  "where L.IdContare = %1 order by D.Numar")
+                       .arg(run.toString())),
+              (QStringList{QStringLiteral("FI-101|0|Necontat: contarea a fost anulata din cauza erorilor"),
+                           QStringLiteral("FI-102|0|Necontat: contarea a fost anulata din cauza erorilor"),
+                           QStringLiteral("FI-999|1|Tipul documentului nu are macheta de contare!")}));
+    EXPECT_EQ(rows(QStringLiteral("select Log, Error from _C_ContareLog where IdContare = %1").arg(run.toString())),
+              QStringList{QStringLiteral("Contare anulata: 1 din 3 documente cu erori|"
+                                         "Tipul documentului nu are macheta de contare!")});
+
+    // A line whose document has no note shows nothing.
+    bo->Detail()->first();
+    EXPECT_TRUE(bo->LineNoteId().isNull());
+
+    // Without the faulty document the run posts.
+    ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdDocXDoc"), 99001));
+    bo->Detail()->deleteRecord();
+    bo->Conteaza();
+    EXPECT_EQ(runState("_C_ContareDoc", run), QStringLiteral("Contat"));
+    EXPECT_EQ(idOf(QStringLiteral("select count(*) from _C_AccountingNote_All")), notesBefore + 2);
+    // A posted run cannot be posted again.
+    db::Params p;
+    p.set(QStringLiteral("@IdContare"), run);
+    EXPECT_THROW(con.callProcedure(QStringLiteral("_C_ConteazaDocPrimar"), p), db::DbError);
+}
+
+TEST_P(PostingRunTest, TransferredDocumentsArePostedByTheAccountsOfTheirType)
+{
+    auto* bo = openRun("acContare");
+    ASSERT_NE(bo, nullptr);
+    ASSERT_NE(qobject_cast<TFBOContareAutomata*>(bo), nullptr);
+    answerYes();
+    newRun(bo);
+    const QVariant run = bo->Master()->fieldByName(QStringLiteral("IdContare"))->value();
+    ds::DataSet* c = bo->DocumenteNecontate();
+    c->open();
+    ASSERT_EQ(c->recordCount(), 3);
+    for (int pass = 0; pass < 2; ++pass)
+        for (c->first(); !c->eof(); c->next())
+            bo->AddCandidate(c);
+    EXPECT_EQ(bo->Detail()->recordCount(), 3);
+    bo->Conteaza();
+    EXPECT_EQ(runState("_C_Contare", run), QStringLiteral("Contat"));
+    // 119 = 100 on 371 + 19 VAT on 4426, both against 401.
+    EXPECT_EQ(rows(QStringLiteral("select A.Symbol, C.Symbol, cast(sum(D.DebitValue) as integer) from _XTransferLog X "
+                                  "inner join _C_AccountingNote_All N on N.IdDoc = X.IdDocumentD "
+                                  "inner join _C_AccountingNoteDetail D on D.IdSpatiu = N.IdSpatiu "
+                                  "and D.IdAccountingNote = N.IdAccountingNote "
+                                  "inner join _C_Account A on A.IdAccount = D.IdDebitAccount "
+                                  "inner join _C_Account C on C.IdAccount = D.IdCreditAccount "
+                                  "where X.IdContare = %1 group by A.Symbol, C.Symbol order by A.Symbol")
+                       .arg(run.toString())),
+              (QStringList{QStringLiteral("371|401|600"), QStringLiteral("4426|401|114")}));
+    c->close();
+    c->open();
+    EXPECT_EQ(c->recordCount(), 0);
+    EXPECT_EQ(bo->Deconteaza(), 0);
+    EXPECT_EQ(runState("_C_Contare", run), QStringLiteral("Definire"));
+    EXPECT_EQ(idOf(QStringLiteral("select count(*) from _XTransferLog")), 0);
+    c->close();
+    c->open();
+    EXPECT_EQ(c->recordCount(), 3);
+}
+
+PV_INSTANTIATE_DB_TEST(PostingRunTest);
