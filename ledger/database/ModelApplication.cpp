@@ -375,6 +375,26 @@ QList<ModelLine> LinesOfModelWithoutFields(Connection& con, int idModel, int idL
     return out;
 }
 
+QList<ModelField> ModelVersionFields(Connection& con, int version)
+{
+    const auto rs = con.select(QStringLiteral("select IdField, Cod, Nume, Tip, IsMultiplu, IsMandatory, LookupId "
+                                              "from _C_DocumentDefField where IdDocumentDefVersion = :v order by IdField"),
+                               params({{QStringLiteral("v"), version}}));
+    QList<ModelField> out;
+    for (const auto& r : rs.rows) {
+        ModelField f;
+        f.idField = r[0].toInt();
+        f.cod = r[1].toString().trimmed();
+        f.nume = r[2].toString().trimmed();
+        f.tip = r[3].toString().trimmed();
+        f.multiplu = r[4].toInt() == 1;
+        f.mandatory = r[5].toInt() == 1;
+        f.lookupId = r[6].toInt();
+        out << f;
+    }
+    return out;
+}
+
 QStringList DocumentAttributeChoices(Connection& con, int idTipDocumentContabil)
 {
     const QString kind = con.scalar(QStringLiteral("select min(P.TipDoc) from _vw_C_TipDocumentPrimar P "
