@@ -1,6 +1,7 @@
 #include "ledger/models/FModelContare.h"
 
 #include "framework/data/Resource.h"
+#include "framework/forms/FormHostServices.h"
 #include "ledger/models/BOModelContare.h"
 #include "ledger/models/SideGrid.h"
 #include "platform/dataset/DataSet.h"
@@ -32,6 +33,28 @@ void TFFModelContare::FormCreate()
     cols.add(QStringLiteral("IsMultiplu"), QStringLiteral("Multiplu"), 60);
     cols.add(QStringLiteral("IsMandatory"), QStringLiteral("Obligatoriu"), 70);
     cols.add(QStringLiteral("Lungime"), QStringLiteral("Lungime"), 60);
+}
+
+bool TFFModelContare::GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers Shift)
+{
+    auto* bo = qobject_cast<TFBOModelContare*>(BOMD());
+    if (bo && Grid == DBGrid2() && Key >= Qt::Key_0 && Key <= Qt::Key_9
+        && !(Shift & (Qt::ControlModifier | Qt::AltModifier))) {
+        const QModelIndex current = DBGrid2()->currentIndex();
+        const auto& cols = DBGrid2()->columns();
+        const QString field =
+            current.isValid() && current.column() < cols.count() ? cols.at(current.column())->fieldName() : QString();
+        if (field.compare(QLatin1String("ContD"), Qt::CaseInsensitive) == 0
+            || field.compare(QLatin1String("ContC"), Qt::CaseInsensitive) == 0) {
+            try {
+                bo->ChooseAccount(field, Key);
+            } catch (...) {
+                FormHostHandleError(std::current_exception());
+            }
+            return true;
+        }
+    }
+    return TFFMasterDetail::GridKeyDown(Grid, Key, Shift);
 }
 
 } // namespace pv

@@ -14,6 +14,9 @@ public:
 
 protected:
     void FormCreate() override;
+    // A digit typed in the elements' "Debit" or "Credit" column opens the
+    // account picker with it.
+    bool GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers Shift) override;
 };
 
 } // namespace pv
