@@ -88,9 +88,24 @@ TEST_P(DocumentDefinireScreenTest, AChosenModelBringsItsElementsAndAnotherReplac
     EXPECT_EQ(rows(stored), (QStringList{QStringLiteral("901|9011|max(Suma)"), QStringLiteral("901|9012|"),
                                          QStringLiteral("901|9013|")}));
 
-    // Another model for the same link: its elements with empty formulas.
+    // "Alegere model contare" offers every model with its type; a cancel
+    // changes nothing, a choice replaces the link's model and its elements
+    // come with empty formulas.
     bo->ReloadModels();
-    bo->ChooseModel(902);
+    QStringList offered;
+    bo->OnPickModel = [&](ds::DataSet& models) {
+        for (models.first(); !models.eof(); models.next())
+            offered << models.fieldByName(QStringLiteral("Denumire"))->asString();
+        return QVariant();
+    };
+    bo->PickModel();
+    EXPECT_TRUE(offered.contains(QStringLiteral("Plata"))) << offered.join(u',').toStdString();
+    EXPECT_EQ(formulas->recordCount(), 3);
+    bo->OnPickModel = [](ds::DataSet& models) {
+        return models.locate(QStringLiteral("IdModelContare"), 902) ? models.fieldByName(QStringLiteral("IdModelContare"))->value()
+                                                                    : QVariant();
+    };
+    bo->PickModel();
     EXPECT_EQ(formulaRows(formulas), QStringList{QStringLiteral("9021 401=5121 []")});
     bo->Save();
     EXPECT_EQ(rows(stored), QStringList{QStringLiteral("902|9021|")});
