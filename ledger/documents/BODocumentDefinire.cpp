@@ -2,6 +2,7 @@
 
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DictionaryHost.h"
+#include "framework/data/DictionaryLookups.h"
 #include "framework/data/Translation.h"
 #include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
@@ -167,6 +168,19 @@ void TFBODocumentDefinire::PickModel()
     }
     if (!chosen.isNull())
         ChooseModel(chosen);
+}
+
+QStringList TFBODocumentDefinire::SysTypeNames()
+{
+    QStringList names;
+    auto* types = qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("SysTypes")));
+    if (!types)
+        return names;
+    if (!types->isActive())
+        types->open();
+    for (types->first(); !types->eof(); types->next())
+        names << types->fieldByName(QStringLiteral("Name"))->asString();
+    return names;
 }
 
 } // namespace pv

@@ -29,6 +29,9 @@ public:
     // dictionary's row picker); the chosen one goes to ChooseModel. Cancel
     // changes nothing.
     void PickModel();
+    // The database's system type names a field's "Tip" is chosen from (the
+    // dictionary's list SysTypes).
+    QStringList SysTypeNames();
     // Given the models offered (rows of IdModelContare, Denumire,
     // TipDocument), returns the chosen id (null: cancelled).
     std::function<QVariant(ds::DataSet& models)> OnPickModel;

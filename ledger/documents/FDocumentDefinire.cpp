@@ -39,6 +39,9 @@ void TFFDocumentDefinire::FormCreate()
     grdFormule = AddSideGrid(this, QStringLiteral("grdFormule"), bo->ElemModelContare());
     if (!bo->Master()->isActive())
         bo->Master()->open();
+    // A field's type is one of the database's system types.
+    if (wdg::GridColumn* tip = DBGrid2()->columns().find(QStringLiteral("Tip")))
+        tip->setPickList(bo->SysTypeNames());
 }
 
 } // namespace pv

@@ -8,6 +8,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "tests/ledger/documents/UserDocumentsFixture.h"
+#include "platform/widgets/DBGrid.h"
 #include "tests/support/ScreenTest.h"
 
 using namespace pv;
@@ -60,6 +61,11 @@ TEST_P(DocumentDefinireScreenTest, AChosenModelBringsItsElementsAndAnotherReplac
     ds::DataSet* d = bo->Detail();
     if (!d->isActive())
         d->open();
+    // A field's type is chosen among the database's system types.
+    wdg::GridColumn* tip = f->DBGrid2()->columns().find(QStringLiteral("Tip"));
+    ASSERT_NE(tip, nullptr);
+    for (const char* type : {"int", "varchar", "datetime", "numeric"})
+        EXPECT_TRUE(tip->pickList().contains(QLatin1String(type))) << type;
     d->append();
     for (const auto& [field, value] : {std::pair{"Nume", "Suma"}, std::pair{"Cod", "Suma"}, std::pair{"Tip", "numeric"}})
         d->fieldByName(QLatin1String(field))->setValue(QLatin1String(value));
