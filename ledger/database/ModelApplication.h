@@ -108,6 +108,9 @@ QList<ModelField> ModelVersionFields(pv::db::Connection& con, int idDocumentDefV
 // lines and values; values of "DateTime" fields are stored as ISO dates.
 ModelDocumentValues ReadModelDocument(pv::db::Connection& con, int idDocumentC);
 void WriteModelDocument(pv::db::Connection& con, int idDocumentC, const ModelDocumentValues& doc);
+// Replaces only the lines of a document (its header values stay).
+void WriteDocumentLines(pv::db::Connection& con, int idDocumentC, int idDocumentDefVersion,
+                        const QList<QHash<QString, QVariant>>& lines);
 
 // The "VA{column.view}" tokens offered to the formulas of a model of the
 // accounting document type: the columns (not named "Id...") of the posting
