@@ -44,6 +44,7 @@ void loadLedgerDemo(Connection& con)
     pv::ledger::loadAccountsDemo(con);
     pv::ledger::LoadNotesDemo(con);
     pv::ledger::loadPostingDemo(con);
+    pv::ledger::loadUserDocumentsDemo(con);
 }
 
 void registerLedgerProcedures()

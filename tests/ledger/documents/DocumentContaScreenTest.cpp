@@ -185,4 +185,31 @@ TEST_P(DocumentContaScreenTest, LineFieldsAreEnteredInTheLinesDialogAndPostWithT
     EXPECT_FALSE(f->acLiniiDocument->isEnabled());
 }
 
+TEST_P(DocumentContaScreenTest, TheDemoExpenseReportPostsItsLinesWhenConfirmed)
+{
+    auto* f = openScreen<TFFDocumentConta>(QStringLiteral("acDocumeneConta"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBODocumentConta*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    const QVariant definition = programConnection().scalar(
+        QStringLiteral("select IdDocumentCont from _C_DocumentDef where Denumire = 'Decont cheltuieli'"));
+    ASSERT_FALSE(definition.isNull());
+    if (!m->isActive())
+        m->open();
+    ASSERT_TRUE(m->locate(QStringLiteral("IdDocumentCont"), definition));
+    const int id = m->fieldByName(QStringLiteral("IdDocumentC"))->asInteger();
+    m->edit();
+    m->fieldByName(QStringLiteral("IsConfirmat"))->setValue(1);
+    m->post();
+    bo->Save();
+    EXPECT_EQ(rows(QStringLiteral("select A.Symbol, C.Symbol, case when L.DebitValue = 205.5 then '205.5' end "
+                                  "from _C_DocumentXAccountingNote X inner join _C_AccountingNoteDetail L "
+                                  "on L.IdSpatiu = X.IdSpatiu and L.IdAccountingNote = X.IdAccountingNote "
+                                  "inner join _C_Account A on A.IdAccount = L.IdDebitAccount "
+                                  "inner join _C_Account C on C.IdAccount = L.IdCreditAccount where X.IdDocumentC = %1")
+                       .arg(id)),
+              QStringList{QStringLiteral("628|542|205.5")});
+}
+
 PV_INSTANTIATE_DB_TEST(DocumentContaScreenTest);
