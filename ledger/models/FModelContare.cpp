@@ -1,5 +1,7 @@
 #include "ledger/models/FModelContare.h"
 
+#include <QMenu>
+
 #include "framework/data/Resource.h"
 #include "framework/forms/FormHostServices.h"
 #include "ledger/models/BOModelContare.h"
@@ -23,6 +25,22 @@ void TFFModelContare::FormCreate()
     // A short list: shown at once, without a filter first.
     if (!bo->Master()->isActive())
         bo->Master()->open();
+    // A right click on a formula column offers the document's attributes.
+    DBGrid2()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid2(), &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        const QModelIndex index = DBGrid2()->indexAt(pos);
+        const auto& cols = DBGrid2()->columns();
+        if (!index.isValid() || index.column() >= cols.count())
+            return;
+        try {
+            if (QMenu* menu = AttributeMenu(cols.at(index.column())->fieldName())) {
+                menu->exec(DBGrid2()->viewport()->mapToGlobal(pos));
+                menu->deleteLater();
+            }
+        } catch (...) {
+            FormHostHandleError(std::current_exception());
+        }
+    });
     wdg::DBGrid* g = AddSideGrid(this, QStringLiteral("DBGridFields"), bo->DocFields());
     auto& cols = g->columns();
     cols.clear();
@@ -55,6 +73,26 @@ bool TFFModelContare::GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers 
         }
     }
     return TFFMasterDetail::GridKeyDown(Grid, Key, Shift);
+}
+
+QMenu* TFFModelContare::AttributeMenu(const QString& column)
+{
+    auto* bo = qobject_cast<TFBOModelContare*>(BOMD());
+    if (!bo || !column.startsWith(QLatin1String("Formula"), Qt::CaseInsensitive))
+        return nullptr;
+    const QStringList tokens = bo->AttributeChoices();
+    if (tokens.isEmpty())
+        return nullptr;
+    auto* menu = new QMenu(QStringLiteral("Atribute document"), DBGrid2());
+    for (const QString& token : tokens)
+        connect(menu->addAction(token), &QAction::triggered, this, [bo, column, token] {
+            try {
+                bo->PutAttribute(column, token);
+            } catch (...) {
+                FormHostHandleError(std::current_exception());
+            }
+        });
+    return menu;
 }
 
 } // namespace pv

@@ -4,6 +4,8 @@
 
 #include "framework/forms/FMasterDetail.h"
 
+class QMenu;
+
 namespace pv {
 
 class TFFModelContare : public TFFMasterDetail {
@@ -11,6 +13,12 @@ class TFFModelContare : public TFFMasterDetail {
 
 public:
     explicit TFFModelContare(QObject* owner = nullptr);
+
+    // The pop-up of a formula column of the elements grid: one item per
+    // "VA{column.view}" token of the model's document type; choosing one
+    // puts it into the current element's formula. Null for another column
+    // or when there is no token.
+    QMenu* AttributeMenu(const QString& column);
 
 protected:
     void FormCreate() override;

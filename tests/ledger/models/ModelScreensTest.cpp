@@ -4,6 +4,9 @@
 // new definition version only when fields change.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
+
 #include "framework/data/QivError.h"
 #include "framework/forms/DataSetViewers.h"
 #include "ledger/accounts/AccountPicker.h"
@@ -202,6 +205,41 @@ TEST_P(ModelScreensTest, AnElementsAccountIsChosenInTheAccountPickerStartingOnIt
     EXPECT_EQ(key, int(Qt::Key_5));
     EXPECT_TRUE(startedOn.startsWith(QLatin1Char('5'))) << startedOn.toStdString();
     EXPECT_TRUE(d->fieldByName(QStringLiteral("CreditAccountSymbol"))->asString().isEmpty());
+}
+
+TEST_P(ModelScreensTest, AFormulaColumnsPopUpPutsTheChosenDocumentAttribute)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) select 9901, 'TipDocument' "
+                               "where not exists (select 1 from _Dictionar where Nume = 'TipDocument')"));
+    con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, Cod) select 990101, 'Facturi test', "
+                               "IdDic, 'D' from _Dictionar where Nume = 'TipDocument'"));
+    con.execute(QStringLiteral("insert into _C_TipDocumentContabil (IdTipDocumentContabil, TipDoc, Denumire, IsActiv) "
+                               "values (9907, 'D', 'Facturi test', 1)"));
+    con.execute(QStringLiteral("insert into _C_TipDocumentContabilXTipDocument (IdTipDocumentContabil, IdElemDic) "
+                               "values (9907, 990101)"));
+    auto* f = openScreen<TFFModelContare>(QStringLiteral("acModelContare"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOModelContare*>(f->BOMD());
+    ASSERT_NE(bo, nullptr);
+    bo->AddMaster();
+    set(bo->Master(), "Denumire", QStringLiteral("Cu atribute"));
+    set(bo->Master(), "IdTipDocumentContabil", 9907);
+    ds::DataSet* d = bo->Detail();
+    d->append();
+    set(d, "FormulaValoare", QStringLiteral("1"));
+    // Only a formula column has the pop-up.
+    EXPECT_EQ(f->AttributeMenu(QStringLiteral("Explicatie")), nullptr);
+    QMenu* menu = f->AttributeMenu(QStringLiteral("FormulaValoare"));
+    ASSERT_NE(menu, nullptr);
+    QAction* chosen = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().compare(QStringLiteral("VA{NumarDocument._vw_C_Contare_D_Document}"), Qt::CaseInsensitive) == 0)
+            chosen = a;
+    ASSERT_NE(chosen, nullptr);
+    chosen->trigger();
+    EXPECT_EQ(d->fieldByName(QStringLiteral("FormulaValoare"))->asString(), chosen->text());
+    delete menu;
 }
 
 TEST_P(ModelScreensTest, AConfirmedPurchaseInvoiceOfTheDemoCompanyGetsItsNote)
