@@ -78,6 +78,10 @@ void fill(Target& t)
                     params({{QStringLiteral("d"), d}}));
     }
     tran.commit();
+    // The planner's statistics of a company database in use (autovacuum
+    // keeps them), not those of tables filled a moment ago.
+    if (con.engine() == Engine::PostgreSQL)
+        con.executeDirect(QStringLiteral("analyze"));
 }
 
 int noteLines(Connection& con) { return con.scalar(QStringLiteral("select count(*) from _C_AccountingNoteDetail")).toInt(); }

@@ -65,6 +65,7 @@ void loadLedgerDemo(Connection& con)
                 pv::db::params({{QStringLiteral("Id"), pv::ledger::NextCounterId(con, QStringLiteral("CloseAction"))}}));
     pv::ledger::loadPostingRunsDemo(con);
     pv::ledger::LoadCostCentreDemo(con);
+    pv::ledger::loadUserDocumentsDemo(con);
 }
 
 void registerLedgerProcedures()

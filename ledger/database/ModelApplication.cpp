@@ -375,6 +375,26 @@ QList<ModelLine> LinesOfModelWithoutFields(Connection& con, int idModel, int idL
     return out;
 }
 
+QList<ModelField> ModelVersionFields(Connection& con, int version)
+{
+    const auto rs = con.select(QStringLiteral("select IdField, Cod, Nume, Tip, IsMultiplu, IsMandatory, LookupId "
+                                              "from _C_DocumentDefField where IdDocumentDefVersion = :v order by IdField"),
+                               params({{QStringLiteral("v"), version}}));
+    QList<ModelField> out;
+    for (const auto& r : rs.rows) {
+        ModelField f;
+        f.idField = r[0].toInt();
+        f.cod = r[1].toString().trimmed();
+        f.nume = r[2].toString().trimmed();
+        f.tip = r[3].toString().trimmed();
+        f.multiplu = r[4].toInt() == 1;
+        f.mandatory = r[5].toInt() == 1;
+        f.lookupId = r[6].toInt();
+        out << f;
+    }
+    return out;
+}
+
 QStringList DocumentAttributeChoices(Connection& con, int idTipDocumentContabil)
 {
     const QString kind = con.scalar(QStringLiteral("select min(P.TipDoc) from _vw_C_TipDocumentPrimar P "
@@ -464,40 +484,60 @@ ModelDocumentValues ReadModelDocument(Connection& con, int idDocumentC)
     return doc;
 }
 
-void WriteModelDocument(Connection& con, int idDocumentC, const ModelDocumentValues& doc)
+namespace {
+
+void storeFieldValue(Connection& con, int idDocumentC, int idElem, const FieldDef& f, const QVariant& v)
+{
+    if (v.isNull() || valueText(v).isEmpty())
+        return;
+    // Dates are kept as ISO texts whatever the editor gave.
+    QVariant text = valueText(v);
+    if (f.tip == QLatin1String("datetime") || f.tip == QLatin1String("date")) {
+        const QDateTime d = v.toDateTime();
+        if (d.isValid())
+            text = d.toString(Qt::ISODate);
+    }
+    con.execute(QStringLiteral("insert into _C_DocumentFieldValue (IdDocumentC, IdElemDocumentC, IdField, Valoare) "
+                               "values (:d, :e, :f, :v)"),
+                params({{QStringLiteral("d"), idDocumentC},
+                        {QStringLiteral("e"), idElem},
+                        {QStringLiteral("f"), f.idField},
+                        {QStringLiteral("v"), text}}));
+}
+
+void writeLines(Connection& con, int idDocumentC, const QList<FieldDef>& fields,
+                const QList<QHash<QString, QVariant>>& lines)
 {
     const auto key = params({{QStringLiteral("d"), idDocumentC}});
-    con.execute(QStringLiteral("delete from _C_DocumentFieldValue where IdDocumentC = :d"), key);
+    con.execute(QStringLiteral("delete from _C_DocumentFieldValue where IdDocumentC = :d and IdElemDocumentC <> 0"), key);
     con.execute(QStringLiteral("delete from _C_ElemDocument where IdDocumentC = :d"), key);
-    const QList<FieldDef> fields = versionFields(con, doc.idDocumentDefVersion);
-    auto store = [&](int idElem, const FieldDef& f, const QVariant& v) {
-        if (v.isNull() || valueText(v).isEmpty())
-            return;
-        // Dates are kept as ISO texts whatever the editor gave.
-        QVariant text = valueText(v);
-        if (f.tip == QLatin1String("datetime") || f.tip == QLatin1String("date")) {
-            const QDateTime d = v.toDateTime();
-            if (d.isValid())
-                text = d.toString(Qt::ISODate);
-        }
-        con.execute(QStringLiteral("insert into _C_DocumentFieldValue (IdDocumentC, IdElemDocumentC, IdField, Valoare) "
-                                   "values (:d, :e, :f, :v)"),
-                    params({{QStringLiteral("d"), idDocumentC},
-                            {QStringLiteral("e"), idElem},
-                            {QStringLiteral("f"), f.idField},
-                            {QStringLiteral("v"), text}}));
-    };
-    for (const FieldDef& f : fields)
-        if (!f.multiplu)
-            store(0, f, doc.header.value(f.cod.toLower()));
-    for (const auto& line : doc.lines) {
+    for (const auto& line : lines) {
         const int idElem = int(NextCounterId(con, QStringLiteral("ElemDocumentC")));
         con.execute(QStringLiteral("insert into _C_ElemDocument (IdElemDocumentC, IdDocumentC) values (:e, :d)"),
                     params({{QStringLiteral("e"), idElem}, {QStringLiteral("d"), idDocumentC}}));
         for (const FieldDef& f : fields)
             if (f.multiplu)
-                store(idElem, f, line.value(f.cod.toLower()));
+                storeFieldValue(con, idDocumentC, idElem, f, line.value(f.cod.toLower()));
     }
+}
+
+} // namespace
+
+void WriteModelDocument(Connection& con, int idDocumentC, const ModelDocumentValues& doc)
+{
+    con.execute(QStringLiteral("delete from _C_DocumentFieldValue where IdDocumentC = :d and IdElemDocumentC = 0"),
+                params({{QStringLiteral("d"), idDocumentC}}));
+    const QList<FieldDef> fields = versionFields(con, doc.idDocumentDefVersion);
+    for (const FieldDef& f : fields)
+        if (!f.multiplu)
+            storeFieldValue(con, idDocumentC, 0, f, doc.header.value(f.cod.toLower()));
+    writeLines(con, idDocumentC, fields, doc.lines);
+}
+
+void WriteDocumentLines(Connection& con, int idDocumentC, int idDocumentDefVersion,
+                        const QList<QHash<QString, QVariant>>& lines)
+{
+    writeLines(con, idDocumentC, versionFields(con, idDocumentDefVersion), lines);
 }
 
 namespace {

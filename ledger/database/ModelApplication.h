@@ -93,11 +93,24 @@ QList<ModelLine> RecalculateFromDefinition(pv::db::Connection& con, int idModelC
 // The model's active version; 0 when it has none.
 int ActiveModelVersion(pv::db::Connection& con, int idModelContare);
 
+// One field of a model version (_C_DocumentDefField), in field order.
+struct ModelField {
+    int idField = 0;
+    QString cod, nume, tip; // tip as stored ("varchar", "numeric", "DateTime", ...)
+    bool multiplu = false;  // a line field (one value per document line)
+    bool mandatory = false;
+    int lookupId = 0;       // 0: no drop-down list
+};
+QList<ModelField> ModelVersionFields(pv::db::Connection& con, int idDocumentDefVersion);
+
 // Reads and writes a note's model document (_C_Document, _C_ElemDocument
 // and the field values), by the document's IdDocumentC. Write replaces the
 // lines and values; values of "DateTime" fields are stored as ISO dates.
 ModelDocumentValues ReadModelDocument(pv::db::Connection& con, int idDocumentC);
 void WriteModelDocument(pv::db::Connection& con, int idDocumentC, const ModelDocumentValues& doc);
+// Replaces only the lines of a document (its header values stay).
+void WriteDocumentLines(pv::db::Connection& con, int idDocumentC, int idDocumentDefVersion,
+                        const QList<QHash<QString, QVariant>>& lines);
 
 // The "VA{column.view}" tokens offered to the formulas of a model of the
 // accounting document type: the columns (not named "Id...") of the posting

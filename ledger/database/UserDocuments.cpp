@@ -7,7 +7,9 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Procedures.h"
 
+#include <QHash>
 #include <cmath>
+#include <tuple>
 
 namespace pv::ledger {
 
@@ -152,6 +154,71 @@ void registerUserDocumentProcedures()
                   {QStringLiteral("@IdSpatiu"), FieldType::Integer, ParamDirection::Input, 0, 0}};
     def.body = doNotaFrom;
     pv::db::ProcedureRegistry::instance().add(def);
+}
+
+void loadUserDocumentsDemo(Connection& con)
+{
+    auto next = [&](const char* counter) { return int(NextCounterId(con, QString::fromLatin1(counter))); };
+    QVariant type = con.scalar(QStringLiteral("select min(IdTipDocumentContabil) from _C_TipDocumentContabil "
+                                              "where Denumire = 'Deconturi'"));
+    if (type.isNull()) {
+        type = next("TipDocumentContabil");
+        con.execute(QStringLiteral("insert into _C_TipDocumentContabil (IdTipDocumentContabil, TipDoc, Denumire, IsActiv) "
+                                   "values (:id, 'NC', 'Deconturi', 1)"),
+                    params({{QStringLiteral("id"), type}}));
+    }
+    const int definition = next("DocumentDef");
+    const int version = next("DocumentDefVersion");
+    con.execute(QStringLiteral("insert into _C_DocumentDef (IdDocumentCont, Denumire, IsActiv, IdDocumentDefVersion) "
+                               "values (:d, 'Decont cheltuieli', 1, :v)"),
+                params({{QStringLiteral("d"), definition}, {QStringLiteral("v"), version}}));
+    QHash<QString, int> field;
+    for (const auto& [cod, nume, tip, multiplu] :
+         {std::tuple{"NrDecont", "Numar decont", "varchar", 0}, std::tuple{"Valoare", "Valoare", "numeric", 1},
+          std::tuple{"Explicatie", "Explicatie", "varchar", 1}}) {
+        const int id = next("FieldCont");
+        field.insert(QLatin1String(cod), id);
+        con.execute(QStringLiteral("insert into _C_DocumentDefField (IdField, IdDocumentDefVersion, Tip, Nume, Cod, "
+                                   "IsMultiplu, IsMandatory, Lungime) values (:f, :v, :t, :n, :c, :m, 0, 100)"),
+                    params({{QStringLiteral("f"), id},
+                            {QStringLiteral("v"), version},
+                            {QStringLiteral("t"), QLatin1String(tip)},
+                            {QStringLiteral("n"), QLatin1String(nume)},
+                            {QStringLiteral("c"), QLatin1String(cod)},
+                            {QStringLiteral("m"), multiplu}}));
+    }
+    const int model = next("ModelContare");
+    con.execute(QStringLiteral("insert into _C_ModelContare (IdModelContare, Denumire, IsActiv, IdTipDocumentContabil, "
+                               "HasFields) values (:m, 'Decont cheltuieli', 1, :t, 0)"),
+                params({{QStringLiteral("m"), model}, {QStringLiteral("t"), type}}));
+    const int element = next("ElemModelContare");
+    con.execute(QStringLiteral("insert into _C_ElemModelContare (IdElemModelContare, IdModelContare, "
+                               "DebitAccountSymbol, CreditAccountSymbol, Explicatie) values (:e, :m, '628', '542', "
+                               "'Decont cheltuieli')"),
+                params({{QStringLiteral("e"), element}, {QStringLiteral("m"), model}}));
+    con.execute(QStringLiteral("insert into _C_DocumentFieldXElement (IdElemModelContare) values (:e)"),
+                params({{QStringLiteral("e"), element}}));
+    con.execute(QStringLiteral("insert into _C_DocumentDefXModelContare (IdDocumentCont, IdModelContare) values (:d, :m)"),
+                params({{QStringLiteral("d"), definition}, {QStringLiteral("m"), model}}));
+    con.execute(QStringLiteral("insert into _C_DocumentDefXElemModel (IdDocumentCont, IdElemModelContare, Formula) "
+                               "values (:d, :e, 'sum(Valoare)')"),
+                params({{QStringLiteral("d"), definition}, {QStringLiteral("e"), element}}));
+    // One expense report, not confirmed yet: confirming it makes its note.
+    const int document = next("DocumentC");
+    con.execute(QStringLiteral("insert into _C_Document (IdDocumentC, IdDocumentCont, Data, Numar, IsAnulat, IsConfirmat, "
+                               "IdTipDocumentContabil, IdDocumentDefVersion) values (:c, :d, :data, '1', 0, 0, :t, :v)"),
+                params({{QStringLiteral("c"), document},
+                        {QStringLiteral("d"), definition},
+                        {QStringLiteral("data"), QDateTime(QDate::currentDate(), QTime(0, 0))},
+                        {QStringLiteral("t"), type},
+                        {QStringLiteral("v"), version}}));
+    ModelDocumentValues values;
+    values.idDocumentDefVersion = version;
+    values.header.insert(QStringLiteral("nrdecont"), QStringLiteral("D-1"));
+    values.lines = {{{QStringLiteral("valoare"), QStringLiteral("120")}, {QStringLiteral("explicatie"), QStringLiteral("Taxi")}},
+                    {{QStringLiteral("valoare"), QStringLiteral("85.5")},
+                     {QStringLiteral("explicatie"), QStringLiteral("Parcare")}}};
+    WriteModelDocument(con, document, values);
 }
 
 } // namespace pv::ledger

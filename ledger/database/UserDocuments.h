@@ -31,4 +31,10 @@ void RemoveNotesOfDocument(pv::db::Connection& con, int idDocumentC);
 
 void registerUserDocumentProcedures();
 
+// The demo company's user-defined document "Decont cheltuieli" (a header
+// field NrDecont, line fields Valoare and Explicatie), linked to the model
+// "Decont cheltuieli" (628 = 542 of the lines' sum), and one unconfirmed
+// expense report of two lines.
+void loadUserDocumentsDemo(pv::db::Connection& con);
+
 } // namespace pv::ledger

@@ -6,6 +6,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
+#include "platform/db/TransactionScope.h"
 
 namespace pv {
 
@@ -60,7 +61,52 @@ void TFBODocumentConta::BOManager_M_OnCheckMaster()
         RaiseError(QStringLiteral("Documentul nu poate fi si confirmat si anulat!"));
 }
 
-void TFBODocumentConta::BOManager__AfterUpdatesTran() { GenerateNote(); }
+void TFBODocumentConta::BOManager__AfterUpdatesTran()
+{
+    ds::DataSet* m = Master();
+    const QVariant id = current(m, "IdDocumentC");
+    if (!m_pendingLinesOf.isNull() && m_pendingLinesOf == id) {
+        ledger::WriteDocumentLines(RequireProgramConnection(), id.toInt(),
+                                   m->fieldByName(QStringLiteral("IdDocumentDefVersion"))->asInteger(), m_pendingLines);
+        m_pendingLinesOf = QVariant();
+        m_pendingLines.clear();
+    }
+    GenerateNote();
+}
+
+void TFBODocumentConta::EditLines()
+{
+    ds::DataSet* m = Master();
+    const QVariant id = current(m, "IdDocumentC");
+    if (id.isNull() || current(m, "IsConfirmat").toInt() == 1 || current(m, "IsAnulat").toInt() == 1)
+        return;
+    const int version = current(m, "IdDocumentDefVersion").toInt();
+    if (version == 0)
+        RaiseError(QStringLiteral("Alegeti definitia documentului!"));
+    db::Connection& con = RequireProgramConnection();
+    QList<ledger::ModelField> lineFields;
+    for (const ledger::ModelField& f : ledger::ModelVersionFields(con, version))
+        if (f.multiplu)
+            lineFields << f;
+    if (lineFields.isEmpty() || !OnEditLines)
+        return;
+    QList<QHash<QString, QVariant>> lines =
+        m_pendingLinesOf == id ? m_pendingLines : ledger::ReadModelDocument(con, id.toInt()).lines;
+    if (!OnEditLines(lineFields, lines))
+        return;
+    const bool saved = m->state() != ds::DataSetState::Insert
+        && !con.scalar(QStringLiteral("select 1 from _C_Document where IdDocumentC = :d"),
+                       db::params({{QStringLiteral("d"), id}}))
+                .isNull();
+    if (!saved) {
+        m_pendingLinesOf = id;
+        m_pendingLines = lines;
+        return;
+    }
+    db::TransactionScope tran(con);
+    ledger::WriteDocumentLines(con, id.toInt(), version, lines);
+    tran.commit();
+}
 
 void TFBODocumentConta::GenerateNote()
 {

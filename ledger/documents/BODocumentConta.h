@@ -5,7 +5,10 @@
 // posts to notes by the models linked to its definition (_C_DoNotaFrom) in
 // the save's transaction.
 
+#include <functional>
+
 #include "framework/data/BOMasterDetail.h"
+#include "ledger/database/ModelApplication.h"
 
 namespace pv {
 
@@ -23,6 +26,14 @@ public:
     // The ids of the notes made from the current document.
     QList<int> GeneratedNotes();
 
+    // "Linii document": the line fields (one value per line) of the
+    // document's definition, edited through OnEditLines; a saved document
+    // has them written at once, a new one with its save. Nothing happens
+    // for a confirmed or cancelled document.
+    void EditLines();
+    std::function<bool(const QList<ledger::ModelField>& lineFields, QList<QHash<QString, QVariant>>& lines)>
+        OnEditLines;
+
     // Values are edited only while the document is neither confirmed nor
     // cancelled; a value row is never added or removed by hand.
     bool CanModifyDetail() override;
@@ -35,6 +46,11 @@ public:
     Q_INVOKABLE void BOManager_M_OnCheckMaster();
     Q_INVOKABLE void BOManager_M_OnPutMasterId();
     Q_INVOKABLE void MasterIdDocumentContChange(pv::ds::Field* Sender);
+
+private:
+    // Lines edited for a document not saved yet.
+    QVariant m_pendingLinesOf;
+    QList<QHash<QString, QVariant>> m_pendingLines;
 };
 
 } // namespace pv

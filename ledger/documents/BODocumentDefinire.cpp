@@ -1,6 +1,9 @@
 #include "ledger/documents/BODocumentDefinire.h"
 
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/DictionaryHost.h"
+#include "framework/data/DictionaryLookups.h"
+#include "framework/data/Translation.h"
 #include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
 #include "platform/dataset/DataSet.h"
@@ -136,6 +139,48 @@ void TFBODocumentDefinire::ChooseModel(const QVariant& idModel)
         formulas->post();
     }
     links->post();
+}
+
+void TFBODocumentDefinire::PickModel()
+{
+    if (!Master()->isActive() || Master()->isEmpty())
+        return;
+    const auto rs = RequireProgramConnection().select(
+        QStringLiteral("select M.IdModelContare, M.Denumire, T.Denumire from _C_ModelContare M "
+                       "left join _C_TipDocumentContabil T on T.IdTipDocumentContabil = M.IdTipDocumentContabil "
+                       "order by M.Denumire"));
+    ds::DataSet rows;
+    rows.addFieldDef(QStringLiteral("IdModelContare"), db::FieldType::Integer);
+    rows.addFieldDef(QStringLiteral("Denumire"), db::FieldType::String, 100);
+    rows.addFieldDef(QStringLiteral("TipDocument"), db::FieldType::String, 300);
+    rows.createDataSet();
+    for (const auto& r : rs.rows)
+        rows.appendRecord({r[0], r[1], r[2]});
+    rows.first();
+    QVariant chosen;
+    if (OnPickModel) {
+        chosen = OnPickModel(rows);
+    } else {
+        DictionaryHost* host = dictionaryHost();
+        if (!host || !host->pickRow(&rows, this, Translate(QStringLiteral("Alegere model contare"))))
+            return;
+        chosen = rows.fieldByName(QStringLiteral("IdModelContare"))->value();
+    }
+    if (!chosen.isNull())
+        ChooseModel(chosen);
+}
+
+QStringList TFBODocumentDefinire::SysTypeNames()
+{
+    QStringList names;
+    auto* types = qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("SysTypes")));
+    if (!types)
+        return names;
+    if (!types->isActive())
+        types->open();
+    for (types->first(); !types->eof(); types->next())
+        names << types->fieldByName(QStringLiteral("Name"))->asString();
+    return names;
 }
 
 } // namespace pv

@@ -5,6 +5,8 @@
 // documents post by (_C_DocumentDefXModelContare) and, for every element of
 // those models, the definition's value formula (_C_DocumentDefXElemModel).
 
+#include <functional>
+
 #include "framework/data/BOMasterDetail.h"
 
 namespace pv {
@@ -22,6 +24,17 @@ public:
     // model `idModel`: the formula rows of its previous model are removed
     // and one empty formula row is added per element of the new model.
     void ChooseModel(const QVariant& idModel);
+    // "Alegere model contare": every posting model with its accounting
+    // document type, to pick from (OnPickModel when set, else the
+    // dictionary's row picker); the chosen one goes to ChooseModel. Cancel
+    // changes nothing.
+    void PickModel();
+    // The database's system type names a field's "Tip" is chosen from (the
+    // dictionary's list SysTypes).
+    QStringList SysTypeNames();
+    // Given the models offered (rows of IdModelContare, Denumire,
+    // TipDocument), returns the chosen id (null: cancelled).
+    std::function<QVariant(ds::DataSet& models)> OnPickModel;
     // Reads the linked models and the element formulas of the current
     // definition again.
     void ReloadModels();

@@ -4,9 +4,13 @@
 #include <QFormLayout>
 #include <QToolBar>
 
+#include "framework/data/DataModuleServices.h"
 #include "framework/data/Resource.h"
+#include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FormHostServices.h"
 #include "ledger/LedgerForms.h"
 #include "ledger/documents/BODocumentConta.h"
+#include "ledger/notes/FNotaDialogs.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBEditors.h"
@@ -42,6 +46,20 @@ TFFDocumentConta::TFFDocumentConta(QObject* owner) : TFFMasterDetail(owner)
         ledger::OpenScreenOn(QStringLiteral("acNotaContabila"), QStringLiteral("IdAccountingNote"),
                              notes.isEmpty() ? QVariant() : QVariant(notes.first()));
     });
+    // "Linii document": the line fields in the field dialog of the notes
+    // (the lines grid only), enabled while the document can be changed.
+    acLiniiDocument = new QAction(QStringLiteral("Linii document"), this);
+    acLiniiDocument->setObjectName(QStringLiteral("acLiniiDocument"));
+    ToolBar2()->addAction(acLiniiDocument);
+    connect(acLiniiDocument, &QAction::triggered, this, [this] {
+        if (auto* bo = qobject_cast<TFBODocumentConta*>(BO)) {
+            try {
+                bo->EditLines();
+            } catch (...) {
+                FormHostHandleError(std::current_exception());
+            }
+        }
+    });
     for (auto signal : {&wdg::DataSource::dataChanged, &wdg::DataSource::recordChanged, &wdg::DataSource::scrolled})
         connect(dsMaster(), signal, this, &TFFDocumentConta::UpdateStateControls);
     LoadClassResource(this, &staticMetaObject);
@@ -57,6 +75,19 @@ void TFFDocumentConta::FormCreate()
     dsDefinitie->setDataSet(bo->Component<ds::DataSet>(QStringLiteral("Definitie")));
     if (!bo->Master()->isActive())
         bo->Master()->open();
+    bo->OnEditLines = [this](const QList<ledger::ModelField>& fields, QList<QHash<QString, QVariant>>& lines) {
+        ledger::ModelDocumentValues values;
+        values.lines = lines;
+        TFFNotaContabilaFields dlg(
+            fields, values, [](int lookupId) { return ledger::LookupFieldRows(RequireProgramConnection(), lookupId); },
+            this);
+        dlg.setWindowTitle(QStringLiteral("Linii document"));
+        dlg.BuildFieldControls();
+        if (RunModal(dlg) != QDialog::Accepted)
+            return false;
+        lines = dlg.Values().lines;
+        return true;
+    };
     UpdateStateControls();
 }
 
@@ -70,6 +101,7 @@ void TFFDocumentConta::UpdateStateControls()
     chkAnulat->setVisible(!confirmat);
     chkConfirmat->setVisible(!anulat);
     acNoteGenerate->setEnabled(confirmat);
+    acLiniiDocument->setEnabled(has && !confirmat && !anulat);
 }
 
 } // namespace pv

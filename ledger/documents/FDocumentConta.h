@@ -26,6 +26,7 @@ public:
     wdg::DBCheckBox* chkConfirmat = nullptr;
     wdg::DBCheckBox* chkAnulat = nullptr;
     QAction* acNoteGenerate = nullptr; // "Note contabile generate"
+    QAction* acLiniiDocument = nullptr; // "Linii document"
 
     void FormCreate() override;
     // Shows the state boxes and the notes action for the current document.

@@ -1,8 +1,11 @@
 #include "ledger/models/BOModelContare.h"
 
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/DictionaryLookups.h"
+#include "framework/data/FBODictionary.h"
 #include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
+#include "ledger/accounts/AccountPicker.h"
 #include "ledger/database/ModelApplication.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -249,6 +252,48 @@ void TFBOModelContare::CentreCostAfterInsert(ds::DataSet* DataSet)
 {
     ModelSet(DataSet, "IdModelContare", ModelValue(Master(), "IdModelContare"));
     ModelSet(DataSet, "IdElemModelContareNoteDetail", ModelValue(Detail(), "IdElemModelContare"));
+}
+
+void TFBOModelContare::ChooseAccount(const QString& ColumnName, int Key)
+{
+    const bool debit = ColumnName.compare(QLatin1String("ContD"), Qt::CaseInsensitive) == 0
+        || ColumnName.compare(QLatin1String("DebitAccountSymbol"), Qt::CaseInsensitive) == 0;
+    const bool credit = ColumnName.compare(QLatin1String("ContC"), Qt::CaseInsensitive) == 0
+        || ColumnName.compare(QLatin1String("CreditAccountSymbol"), Qt::CaseInsensitive) == 0;
+    ds::DataSet* d = Detail();
+    if ((!debit && !credit) || !d || !d->isActive() || !Master()->isActive() || Master()->isEmpty())
+        return;
+    auto* accounts = qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("Cont")));
+    if (!accounts)
+        return;
+    if (!accounts->isActive()) {
+        accounts->paramByName(QStringLiteral("Data")).value = QDateTime(QDate::currentDate(), QTime(0, 0));
+        accounts->open();
+    }
+    if (!m_accountPicker) {
+        m_accountPicker = new TFFAlegereCont(this);
+        m_accountPicker->OnLocateSymbol = [](const QString& t, ds::DataSet* ds) {
+            if (TFBODictionary* dict = FBODictionary())
+                dict->LocateBySymbol(t, ds);
+        };
+        m_accountPicker->OnLocateName = [](const QString& t, ds::DataSet* ds) {
+            if (TFBODictionary* dict = FBODictionary())
+                dict->LocateByName(t, ds);
+        };
+    }
+    accounts->setFiltered(false);
+    const char* symbolField = debit ? "DebitAccountSymbol" : "CreditAccountSymbol";
+    const QString current = d->isEmpty() ? QString() : d->fieldByName(QLatin1String(symbolField))->asString();
+    if (!pv::PickAccount(*m_accountPicker, *accounts, current, Key, 10))
+        return;
+    const QString symbol = accounts->fieldByName(QStringLiteral("Symbol"))->asString();
+    if (d->isEmpty())
+        d->append();
+    else if (d->state() == ds::DataSetState::Browse)
+        d->edit();
+    d->fieldByName(QLatin1String(symbolField))->setValue(symbol);
+    d->fieldByName(QLatin1String(debit ? "ContD" : "ContC"))->setValue(symbol);
+    d->post();
 }
 
 } // namespace pv

@@ -40,6 +40,13 @@ public:
     Q_INVOKABLE QStringList AttributeChoices();
     Q_INVOKABLE void PutAttribute(const QString& formulaColumn, const QString& token);
 
+    // The account of an element's side ("ContD" or "ContC", or the symbol
+    // columns) chosen in the account picker over the statutory chart,
+    // starting on the element's symbol and, when a digit opened it, with that
+    // key (0: the ellipsis); accounts with up to 10 analytics may be chosen.
+    // On OK the element takes the symbol and is posted.
+    void ChooseAccount(const QString& ColumnName, int Key);
+
     void GoToDetail() override;
     void AddMaster() override;
 
@@ -58,6 +65,7 @@ public:
 
 private:
     void ReopenSideData();
+    class TFFAlegereCont* m_accountPicker = nullptr;
     int m_pendingVersion = 0;
     bool m_fieldsChanged = false;
     QList<int> m_removedFields;

@@ -1,6 +1,9 @@
 #include "ledger/models/FModelContare.h"
 
+#include <QMenu>
+
 #include "framework/data/Resource.h"
+#include "framework/forms/FormHostServices.h"
 #include "ledger/models/BOModelContare.h"
 #include "ledger/models/SideGrid.h"
 #include "platform/dataset/DataSet.h"
@@ -22,6 +25,22 @@ void TFFModelContare::FormCreate()
     // A short list: shown at once, without a filter first.
     if (!bo->Master()->isActive())
         bo->Master()->open();
+    // A right click on a formula column offers the document's attributes.
+    DBGrid2()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid2(), &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        const QModelIndex index = DBGrid2()->indexAt(pos);
+        const auto& cols = DBGrid2()->columns();
+        if (!index.isValid() || index.column() >= cols.count())
+            return;
+        try {
+            if (QMenu* menu = AttributeMenu(cols.at(index.column())->fieldName())) {
+                menu->exec(DBGrid2()->viewport()->mapToGlobal(pos));
+                menu->deleteLater();
+            }
+        } catch (...) {
+            FormHostHandleError(std::current_exception());
+        }
+    });
     wdg::DBGrid* g = AddSideGrid(this, QStringLiteral("DBGridFields"), bo->DocFields());
     auto& cols = g->columns();
     cols.clear();
@@ -32,6 +51,48 @@ void TFFModelContare::FormCreate()
     cols.add(QStringLiteral("IsMultiplu"), QStringLiteral("Multiplu"), 60);
     cols.add(QStringLiteral("IsMandatory"), QStringLiteral("Obligatoriu"), 70);
     cols.add(QStringLiteral("Lungime"), QStringLiteral("Lungime"), 60);
+}
+
+bool TFFModelContare::GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers Shift)
+{
+    auto* bo = qobject_cast<TFBOModelContare*>(BOMD());
+    if (bo && Grid == DBGrid2() && Key >= Qt::Key_0 && Key <= Qt::Key_9
+        && !(Shift & (Qt::ControlModifier | Qt::AltModifier))) {
+        const QModelIndex current = DBGrid2()->currentIndex();
+        const auto& cols = DBGrid2()->columns();
+        const QString field =
+            current.isValid() && current.column() < cols.count() ? cols.at(current.column())->fieldName() : QString();
+        if (field.compare(QLatin1String("ContD"), Qt::CaseInsensitive) == 0
+            || field.compare(QLatin1String("ContC"), Qt::CaseInsensitive) == 0) {
+            try {
+                bo->ChooseAccount(field, Key);
+            } catch (...) {
+                FormHostHandleError(std::current_exception());
+            }
+            return true;
+        }
+    }
+    return TFFMasterDetail::GridKeyDown(Grid, Key, Shift);
+}
+
+QMenu* TFFModelContare::AttributeMenu(const QString& column)
+{
+    auto* bo = qobject_cast<TFBOModelContare*>(BOMD());
+    if (!bo || !column.startsWith(QLatin1String("Formula"), Qt::CaseInsensitive))
+        return nullptr;
+    const QStringList tokens = bo->AttributeChoices();
+    if (tokens.isEmpty())
+        return nullptr;
+    auto* menu = new QMenu(QStringLiteral("Atribute document"), DBGrid2());
+    for (const QString& token : tokens)
+        connect(menu->addAction(token), &QAction::triggered, this, [bo, column, token] {
+            try {
+                bo->PutAttribute(column, token);
+            } catch (...) {
+                FormHostHandleError(std::current_exception());
+            }
+        });
+    return menu;
 }
 
 } // namespace pv

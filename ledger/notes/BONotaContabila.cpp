@@ -20,6 +20,7 @@
 #include "ledger/accounts/AccountPicker.h"
 #include "ledger/accounts/CostCentrePicker.h"
 #include "ledger/database/ModelApplication.h"
+#include "ledger/database/PostingExpression.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FDialogQuery.h"
 #include "platform/dataset/Field.h"
@@ -908,8 +909,10 @@ void TFBONotaContabila::BOManager__AfterUpdatesTran()
     auto& con = RequireProgramConnection();
     // A removed note has nothing left to clean; a kept one is checked whole:
     // rounded lines, balanced, no side rows of accounts it no longer has.
-    if (Master()->isActive() && !Master()->isEmpty())
+    if (Master()->isActive() && !Master()->isEmpty()) {
+        writeModelDocument();
         CleanUpNote();
+    }
     ManualValues = false;
     con.execute(QStringLiteral("drop table if exists SalveazaNota"));
     CorrectStatementNotes();
@@ -1530,6 +1533,8 @@ void TFBONotaContabila::RefreshModelsAvailable()
 {
     if (OnModelsAvailable)
         OnModelsAvailable(!ModelsWithoutFields().isEmpty());
+    if (OnFieldModelsAvailable)
+        OnFieldModelsAvailable(!ModelsWithFields().isEmpty());
 }
 
 
@@ -1538,24 +1543,145 @@ void TFBONotaContabila::ChooseAndApplyModel()
     const QList<QPair<int, QString>> models = ModelsWithoutFields();
     if (models.isEmpty())
         return;
-    int chosen = 0;
-    if (OnChooseModel) {
-        chosen = OnChooseModel(models);
-    } else {
-        ds::DataSet rows;
-        rows.addFieldDef(QStringLiteral("IdModelContare"), db::FieldType::Integer);
-        rows.addFieldDef(QStringLiteral("Denumire"), db::FieldType::String, 200);
-        rows.createDataSet();
-        for (const auto& mdl : models)
-            rows.appendRecord({mdl.first, mdl.second});
-        rows.first();
-        DictionaryHost* host = dictionaryHost();
-        if (!host || !host->pickRow(&rows, this, Translate(QStringLiteral("Modele contare"))))
-            return;
-        chosen = F(&rows, "IdModelContare")->asInteger();
-    }
+    const int chosen = chooseModel(models, QStringLiteral("Modele contare"));
     if (chosen != 0)
         ApplyPostingModel(chosen);
+}
+
+QList<QPair<int, QString>> TFBONotaContabila::ModelsWithFields()
+{
+    QList<QPair<int, QString>> models;
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty() || F(m, "IdTipDocumentContabil")->isNull())
+        return models;
+    const db::ResultSet rs = RequireProgramConnection().select(
+        QStringLiteral("select IdModelContare, Denumire from _C_ModelContare where IdTipDocumentContabil = :t "
+                       "and HasFields = 1 and IsActiv = 1 order by Denumire"),
+        db::params({{QStringLiteral("t"), F(m, "IdTipDocumentContabil")->value()}}));
+    for (const auto& r : rs.rows)
+        models << qMakePair(r[0].toInt(), r[1].toString());
+    return models;
+}
+
+int TFBONotaContabila::chooseModel(const QList<QPair<int, QString>>& models, const QString& caption)
+{
+    if (OnChooseModel)
+        return OnChooseModel(models);
+    ds::DataSet rows;
+    rows.addFieldDef(QStringLiteral("IdModelContare"), db::FieldType::Integer);
+    rows.addFieldDef(QStringLiteral("Denumire"), db::FieldType::String, 200);
+    rows.createDataSet();
+    for (const auto& mdl : models)
+        rows.appendRecord({mdl.first, mdl.second});
+    rows.first();
+    DictionaryHost* host = dictionaryHost();
+    if (!host || !host->pickRow(&rows, this, Translate(caption)))
+        return 0;
+    return F(&rows, "IdModelContare")->asInteger();
+}
+
+void TFBONotaContabila::EditModelFields()
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty() || ReadOnlyNote)
+        return;
+    db::Connection& con = RequireProgramConnection();
+    const QVariant idDoc = F(m, "IdDoc")->value();
+    int model = 0;
+    ledger::ModelDocumentValues values;
+    if (m_modelDocument.pending && m_modelDocument.idDoc == idDoc) {
+        // Values filled in since the note was last saved.
+        model = m_modelDocument.idModel;
+        values = m_modelDocument.values;
+    } else {
+        // The note's own model document, when it has one.
+        const db::ResultSet doc = con.select(
+            QStringLiteral("select D.IdDocumentC, V.IdModelContare from _C_DocXDocument X "
+                           "inner join _C_Document D on D.IdDocumentC = X.IdDocumentC "
+                           "inner join _C_DocumentDefVersion V on V.IdDocumentDefVersion = D.IdDocumentDefVersion "
+                           "where X.IdDoc = :doc order by X.IdDocXDoc"),
+            db::params({{QStringLiteral("doc"), idDoc}}));
+        m_modelDocument = ModelDocumentState();
+        m_modelDocument.idDoc = idDoc;
+        if (!doc.isEmpty()) {
+            m_modelDocument.idDocumentC = doc.rows[0][0].toInt();
+            model = doc.rows[0][1].toInt();
+            values = ledger::ReadModelDocument(con, m_modelDocument.idDocumentC);
+        } else {
+            const QList<QPair<int, QString>> models = ModelsWithFields();
+            if (models.isEmpty())
+                return;
+            // One model is taken as it is; among several the user picks.
+            model = models.size() == 1 ? models.first().first
+                                       : chooseModel(models, QStringLiteral("Modele contare cu campuri"));
+            if (model == 0)
+                return;
+            values.idDocumentDefVersion = ledger::ActiveModelVersion(con, model);
+            if (values.idDocumentDefVersion == 0)
+                RaiseError(QStringLiteral("Nu s-a gasit versiunea modelului!"));
+        }
+    }
+    const QList<ledger::ModelField> fields = ledger::ModelVersionFields(con, values.idDocumentDefVersion);
+    if (!OnEditModelFields || !OnEditModelFields(fields, values))
+        return;
+    // Every mandatory field has a value, in the header and on every line.
+    auto missing = [](const QVariant& v) { return v.isNull() || ledger::valueText(v).trimmed().isEmpty(); };
+    for (const ledger::ModelField& f : fields) {
+        if (!f.mandatory)
+            continue;
+        bool empty = false;
+        if (!f.multiplu)
+            empty = missing(values.header.value(f.cod.toLower()));
+        else
+            for (const auto& line : values.lines)
+                empty = empty || missing(line.value(f.cod.toLower()));
+        if (empty)
+            RaiseError(Translate(QStringLiteral("Introduceti o valoare pentru campul ")) + f.nume);
+    }
+    // The values are saved with the note, whether or not it is recalculated.
+    m_modelDocument.pending = true;
+    m_modelDocument.idModel = model;
+    m_modelDocument.values = values;
+    if (TranslatedMessageDlg(QStringLiteral("Doriti recalcularea notei contabile?"), MessageKind::Confirmation,
+                             MessageButtons::YesNo)
+        != MessageButton::Yes)
+        return;
+    const QList<ledger::ModelLine> lines = ledger::RecalculateFromModel(con, model, values, dict().GetCurrentLocation(),
+                                                                        F(m, "IdPartener")->value());
+    ds::DataSet* d = Detail();
+    PostIfEditing(*d);
+    DeleteAllRecords(*d);
+    EditIfBrowse(*m);
+    F(m, "IdModelContare")->setValue(model);
+    appendModelLines(lines);
+}
+
+void TFBONotaContabila::writeModelDocument()
+{
+    ds::DataSet* m = Master();
+    if (!m_modelDocument.pending || !m->isActive() || m->isEmpty()
+        || m_modelDocument.idDoc != F(m, "IdDoc")->value())
+        return;
+    db::Connection& con = RequireProgramConnection();
+    ModelDocumentState& doc = m_modelDocument;
+    if (doc.idDocumentC == 0) {
+        doc.idDocumentC = int(GetNextId(QStringLiteral("DocumentC")));
+        con.execute(QStringLiteral("insert into _C_Document (IdDocumentC, Data, Numar, IsAnulat, IsConfirmat, "
+                                   "IdTipDocumentContabil, IdDocumentDefVersion) values (:c, :data, :nr, 0, 1, :tip, :v)"),
+                    db::params({{QStringLiteral("c"), doc.idDocumentC},
+                                {QStringLiteral("data"), F(m, "Data")->value()},
+                                {QStringLiteral("nr"), F(m, "DocumentNumber")->value()},
+                                {QStringLiteral("tip"), F(m, "IdTipDocumentContabil")->value()},
+                                {QStringLiteral("v"), doc.values.idDocumentDefVersion}}));
+        con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdDoc, IdSpatiu, IdDocumentC, IdLocatie) "
+                                   "values (:x, :doc, :s, :c, :s)"),
+                    db::params({{QStringLiteral("x"), GetNextId(QStringLiteral("_C_DocXDocument"))},
+                                {QStringLiteral("doc"), doc.idDoc},
+                                {QStringLiteral("s"), F(m, "IdSpatiu")->value()},
+                                {QStringLiteral("c"), doc.idDocumentC}}));
+    }
+    ledger::WriteModelDocument(con, doc.idDocumentC, doc.values);
+    doc.pending = false;
 }
 
 void TFBONotaContabila::ApplyPostingModel(int IdModelContare)
@@ -1606,6 +1732,14 @@ void TFBONotaContabila::ApplyPostingModel(int IdModelContare)
                                        db::params({{QStringLiteral("id"), IdModelContare}}));
     if (!valuta.isNull())
         F(m, "IdValuta")->setValue(valuta);
+    appendModelLines(lines);
+}
+
+void TFBONotaContabila::appendModelLines(const QList<ledger::ModelLine>& lines)
+{
+    ds::DataSet* m = Master();
+    ds::DataSet* d = Detail();
+    db::Connection& con = RequireProgramConnection();
     const QVariant system = F(m, "IdAccountSystem")->isNull() ? QVariant(0) : F(m, "IdAccountSystem")->value();
     // An account of the note's chart by its symbol; 0 when there is none.
     auto setAccount = [&](const QString& symbol, bool debit, const QVariant& partner) {
@@ -1656,11 +1790,14 @@ void TFBONotaContabila::ApplyPostingModel(int IdModelContare)
         EditIfBrowse(*d);
         if (!l.idJurnalDebit.isNull())
             F(d, "IdJurnalDebit")->setValue(l.idJurnalDebit);
+        else if (!l.jurnal.isNull() && !ledger::valueText(l.jurnal).trimmed().isEmpty())
+            F(d, "IdJurnalDebit")->setValue(ledger::valueText(l.jurnal).trimmed().toInt());
         if (!l.idJurnalCredit.isNull())
             F(d, "IdJurnalCredit")->setValue(l.idJurnalCredit);
         if (!l.codTVA.isNull() && !l.codTVA.toString().isEmpty())
             F(d, "CodTVA")->setValue(l.codTVA);
-        F(d, "Explicatie")->setValue(l.explicatie);
+        if (!l.explicatie.isEmpty())
+            F(d, "Explicatie")->setValue(l.explicatie);
         // The line's currency is that of both its sides.
         if (!l.valuta.isNull()) {
             F(d, "IdValutaDebit")->setValue(l.valuta);

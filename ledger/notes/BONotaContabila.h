@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "framework/data/BOMasterDetail.h"
+#include "ledger/database/ModelApplication.h"
 #include "platform/db/Money.h"
 
 namespace pv {
@@ -63,8 +64,9 @@ public:
     // there (the screen processes its events and answers whether Esc was
     // pressed).
     std::function<bool()> OnBatchStep;
-    // Hides or shows "Alege model (ctrl + M)".
+    // Hides or shows "Alege model (ctrl + M)" and "Document macheta".
     std::function<void(bool)> OnModelsAvailable;
+    std::function<void(bool)> OnFieldModelsAvailable;
     // "Alege model": the user's choice among the models offered (id and
     // name); 0 when none is chosen. Unset: the dictionary's row picker.
     std::function<int(const QList<QPair<int, QString>>&)> OnChooseModel;
@@ -170,6 +172,18 @@ public:
     void RefreshModelsAvailable();
     // "Alege model": the choice, then ApplyPostingModel.
     void ChooseAndApplyModel();
+    // The active models with document fields of the note's type.
+    QList<QPair<int, QString>> ModelsWithFields();
+    // "Document macheta": the note's model document (its own, the values
+    // filled in since its last save, or a new one of the chosen model's
+    // active version) is edited in the field dialog (OnEditModelFields);
+    // mandatory fields are checked, the values kept to be saved with the
+    // note, and on "Doriti recalcularea notei contabile?" the note's lines
+    // are replaced by the lines the model gives.
+    void EditModelFields();
+    // The field dialog, set by the screen: the version's fields and the
+    // values, edited in place; true when closed with "Aplica formule".
+    std::function<bool(const QList<ledger::ModelField>&, ledger::ModelDocumentValues&)> OnEditModelFields;
     // Fills the note from a model without fields: the question about the
     // lines it has already, then one line per element of the model (its
     // accounts, partners, journals, VAT option, explanation, value or
@@ -253,6 +267,20 @@ private:
     bool m_currencyGuard = false;
     bool m_vatGuard = false;
     bool m_splitInsertAllowed = false;
+
+    // The model document of the note being edited (EditModelFields) and
+    // whether its values still wait for the note's save.
+    struct ModelDocumentState {
+        bool pending = false;
+        QVariant idDoc;
+        int idDocumentC = 0;
+        int idModel = 0;
+        ledger::ModelDocumentValues values;
+    };
+    ModelDocumentState m_modelDocument;
+    int chooseModel(const QList<QPair<int, QString>>& models, const QString& caption);
+    void appendModelLines(const QList<ledger::ModelLine>& lines);
+    void writeModelDocument();
 };
 
 } // namespace pv

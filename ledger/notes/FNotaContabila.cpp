@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "framework/data/DataModuleServices.h"
 #include "framework/data/DictionaryLookups.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/Resource.h"
@@ -67,6 +68,7 @@ TFFNotaContabila::TFFNotaContabila(QObject* owner) : TFFMasterDetail(owner)
     m_acDocument = makeAction(list, QStringLiteral("acDocument"), QStringLiteral("Doc primar"));
     m_acAlegeModel = makeAction(list, QStringLiteral("acAlegeModel"), QStringLiteral("Alege model (ctrl + M)"));
     m_acAlegeModel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    m_acDocumentMacheta = makeAction(list, QStringLiteral("acDocumentMacheta"), QStringLiteral("Document macheta"));
     for (QAction* a : {m_acCentruCost, m_acAtribute})
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 
@@ -188,6 +190,7 @@ TFFNotaContabila::TFFNotaContabila(QObject* owner) : TFFMasterDetail(owner)
     if (QToolBar* lines = ToolBar3()) {
         lines->addSeparator();
         lines->addAction(m_acAlegeModel);
+        lines->addAction(m_acDocumentMacheta);
         lines->addAction(m_acSterge0);
         lines->addAction(m_acCalcul);
         lines->addAction(m_acDocument);
@@ -217,6 +220,7 @@ TFFNotaContabila::TFFNotaContabila(QObject* owner) : TFFMasterDetail(owner)
     connect(half, &QAction::triggered, this, run(&TFBONotaContabila::SetHalfDeductible));
     connect(duplicate, &QAction::triggered, this, run(&TFBONotaContabila::DuplicateLine));
     connect(m_acAlegeModel, &QAction::triggered, this, run(&TFBONotaContabila::ChooseAndApplyModel));
+    connect(m_acDocumentMacheta, &QAction::triggered, this, run(&TFBONotaContabila::EditModelFields));
     DBGrid2()->setContextMenuPolicy(Qt::ActionsContextMenu);
     DBGrid2()->addActions({similar, half, duplicate});
 
@@ -279,6 +283,20 @@ void TFFNotaContabila::FormCreate()
     // "Alege model" shows only while the note's type has models to offer.
     bo->OnModelsAvailable = [this](bool available) { m_acAlegeModel->setVisible(available); };
     m_acAlegeModel->setVisible(false);
+    // "Document macheta" while the note's type has models with fields; the
+    // field dialog is made for each edit, over the version's fields.
+    bo->OnFieldModelsAvailable = [this](bool available) { m_acDocumentMacheta->setVisible(available); };
+    m_acDocumentMacheta->setVisible(false);
+    bo->OnEditModelFields = [this](const QList<ledger::ModelField>& fields, ledger::ModelDocumentValues& values) {
+        TFFNotaContabilaFields dlg(
+            fields, values, [](int lookupId) { return ledger::LookupFieldRows(RequireProgramConnection(), lookupId); },
+            this);
+        dlg.BuildFieldControls();
+        if (RunModal(dlg) != QDialog::Accepted)
+            return false;
+        values = dlg.Values();
+        return true;
+    };
     m_acAlocare->setVisible(FBODictionary()
                             && FBODictionary()->GetInitDef(QStringLiteral("AlocarePlataNota"), QStringLiteral("0"))
                                    == QStringLiteral("1"));

@@ -43,6 +43,7 @@ public:
     QAction* acCalcul() const { return m_acCalcul; }
     QAction* acValidareSelectate() const { return m_acValidareSelectate; }
     QAction* acTiparire() const { return m_acTiparire; }
+    QAction* acDocumentMacheta() const { return m_acDocumentMacheta; }
     QAction* acDelete() const { return m_acDelete; }
     QAction* acNotaSimilara() const { return m_acNotaSimilara; }
     QAction* acStergeSelectate() const { return m_acStergeSelectate; }
@@ -114,6 +115,7 @@ private:
     QAction* m_acDelete = nullptr;
     QAction* m_acNotaSimilara = nullptr;
     QAction* m_acAlegeModel = nullptr;
+    QAction* m_acDocumentMacheta = nullptr;
     QAction* m_acStergeSelectate = nullptr;
     QAction* m_acAlocare = nullptr;
     QAction* m_acDocument = nullptr;

@@ -2,6 +2,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -13,6 +19,7 @@
 #include "framework/data/DictionaryLookups.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/forms/FormHostServices.h"
+#include "ledger/database/PostingExpression.h"
 #include "ledger/notes/BONotaContabila.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -211,6 +218,179 @@ TFFCalculTVA::TFFCalculTVA(TFBONotaContabila* bo, QWidget* parent) : QDialog(par
     edit("edtBaza", m_fake, "BazaImpozitare", QStringLiteral("Baza Imp"));
     edit("edtValTVA", m_line, "DebitValue", QStringLiteral("Val TVA"));
     edit("edtTotal", m_fake, "ValTotal", QStringLiteral("Val tot"));
+}
+
+// ------------------------------------------------------------------ model fields
+
+namespace {
+
+bool isDateField(const ledger::ModelField& f) { return f.tip.compare(QLatin1String("DateTime"), Qt::CaseInsensitive) == 0; }
+
+QComboBox* lookupBox(const QList<QPair<QVariant, QVariant>>& rows, const QVariant& value, QWidget* parent)
+{
+    auto* box = new QComboBox(parent);
+    box->addItem(QString(), QVariant()); // no value
+    for (const auto& r : rows)
+        box->addItem(ledger::valueText(r.second), ledger::valueText(r.first));
+    const int at = value.isNull() ? 0 : box->findData(ledger::valueText(value));
+    box->setCurrentIndex(at >= 0 ? at : 0);
+    return box;
+}
+
+QVariant boxValue(const QComboBox* box) { return box->currentData(); }
+
+} // namespace
+
+TFFNotaContabilaFields::TFFNotaContabilaFields(const QList<ledger::ModelField>& fields,
+                                               const ledger::ModelDocumentValues& values, LookupRows lookups,
+                                               QWidget* parent)
+    : QDialog(parent), m_fields(fields), m_values(values), m_lookups(std::move(lookups))
+{
+    setObjectName(QStringLiteral("FFNotaContabilaFields"));
+    setWindowTitle(QStringLiteral("Campuri nota contabila"));
+    for (const auto& f : m_fields)
+        if (f.multiplu)
+            m_lineFields << f;
+    auto* layout = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    m_header = new QWidget(this);
+    new QGridLayout(m_header);
+    left->addWidget(m_header);
+    m_lines = new QTableWidget(0, int(m_lineFields.size()), this);
+    m_lines->setObjectName(QStringLiteral("DBGrid1"));
+    QStringList titles;
+    for (const auto& f : m_lineFields)
+        titles << f.nume;
+    m_lines->setHorizontalHeaderLabels(titles);
+    m_lines->horizontalHeader()->setDefaultSectionSize(100);
+    left->addWidget(m_lines, 1);
+    layout->addLayout(left, 1);
+    auto* buttons = new QVBoxLayout;
+    auto* apply = new QPushButton(QStringLiteral("Aplica formule"), this);
+    apply->setObjectName(QStringLiteral("btnAplica"));
+    apply->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Renunta"), this);
+    cancel->setObjectName(QStringLiteral("btnRenunta"));
+    auto* add = new QPushButton(QStringLiteral("Adauga linie"), this);
+    add->setObjectName(QStringLiteral("btnAdaugaLinie"));
+    auto* remove = new QPushButton(QStringLiteral("Sterge linie"), this);
+    remove->setObjectName(QStringLiteral("btnStergeLinie"));
+    for (QPushButton* b : {apply, cancel, add, remove})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    connect(apply, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(add, &QPushButton::clicked, this, &TFFNotaContabilaFields::AddLine);
+    connect(remove, &QPushButton::clicked, this, &TFFNotaContabilaFields::DeleteLine);
+}
+
+void TFFNotaContabilaFields::BuildFieldControls()
+{
+    auto rowsOf = [this](int lookupId) -> const QList<QPair<QVariant, QVariant>>& {
+        if (!m_lookupCache.contains(lookupId))
+            m_lookupCache.insert(lookupId, m_lookups ? m_lookups(lookupId) : QList<QPair<QVariant, QVariant>>());
+        return m_lookupCache[lookupId];
+    };
+    auto* grid = static_cast<QGridLayout*>(m_header->layout());
+    int row = 0;
+    for (const auto& f : m_fields) {
+        if (f.multiplu)
+            continue;
+        const QVariant value = m_values.header.value(f.cod.toLower());
+        auto* label = new QLabel(f.nume + QStringLiteral(" [ ") + f.cod + QStringLiteral(" ]"), m_header);
+        QWidget* editor = nullptr;
+        if (f.lookupId != 0) {
+            editor = lookupBox(rowsOf(f.lookupId), value, m_header);
+        } else if (isDateField(f)) {
+            auto* date = new QDateEdit(m_header);
+            date->setCalendarPopup(true);
+            date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+            const QDateTime d = value.isNull() ? QDateTime() : QDateTime::fromString(ledger::valueText(value), Qt::ISODate);
+            date->setDate(d.isValid() ? d.date() : (value.typeId() == QMetaType::QDateTime ? value.toDateTime().date()
+                                                                                           : QDate::currentDate()));
+            editor = date;
+        } else {
+            editor = new QLineEdit(ledger::valueText(value), m_header);
+        }
+        editor->setObjectName(f.cod);
+        label->setBuddy(editor);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(editor, row, 1);
+        m_editors.insert(f.cod.toLower(), editor);
+        ++row;
+    }
+    for (int i = 0; i < m_values.lines.size(); ++i) {
+        m_lines->insertRow(i);
+        fillLine(i, m_values.lines[i]);
+    }
+}
+
+void TFFNotaContabilaFields::fillLine(int row, const QHash<QString, QVariant>& values)
+{
+    for (int c = 0; c < m_lineFields.size(); ++c) {
+        const ledger::ModelField& f = m_lineFields[c];
+        const QVariant value = values.value(f.cod.toLower());
+        if (f.lookupId != 0) {
+            if (!m_lookupCache.contains(f.lookupId))
+                m_lookupCache.insert(f.lookupId, m_lookups ? m_lookups(f.lookupId) : QList<QPair<QVariant, QVariant>>());
+            m_lines->setCellWidget(row, c, lookupBox(m_lookupCache[f.lookupId], value, m_lines));
+        } else {
+            QString text = ledger::valueText(value);
+            if (isDateField(f) && value.typeId() == QMetaType::QDateTime)
+                text = value.toDateTime().date().toString(Qt::ISODate);
+            m_lines->setItem(row, c, new QTableWidgetItem(text));
+        }
+    }
+}
+
+QWidget* TFFNotaContabilaFields::lineCell(int row, int column) const { return m_lines->cellWidget(row, column); }
+
+void TFFNotaContabilaFields::AddLine()
+{
+    const int row = m_lines->rowCount();
+    m_lines->insertRow(row);
+    fillLine(row, {});
+    m_lines->setCurrentCell(row, 0);
+}
+
+void TFFNotaContabilaFields::DeleteLine()
+{
+    const int row = m_lines->currentRow();
+    if (row >= 0)
+        m_lines->removeRow(row);
+}
+
+ledger::ModelDocumentValues TFFNotaContabilaFields::Values() const
+{
+    ledger::ModelDocumentValues out;
+    out.idDocumentDefVersion = m_values.idDocumentDefVersion;
+    auto keep = [](QHash<QString, QVariant>& into, const QString& cod, const QVariant& v) {
+        if (!v.isNull() && !ledger::valueText(v).trimmed().isEmpty())
+            into.insert(cod.toLower(), v);
+    };
+    for (const auto& f : m_fields) {
+        if (f.multiplu)
+            continue;
+        QWidget* w = m_editors.value(f.cod.toLower());
+        if (auto* box = qobject_cast<QComboBox*>(w))
+            keep(out.header, f.cod, boxValue(box));
+        else if (auto* date = qobject_cast<QDateEdit*>(w))
+            keep(out.header, f.cod, QDateTime(date->date(), QTime(0, 0)));
+        else if (auto* edit = qobject_cast<QLineEdit*>(w))
+            keep(out.header, f.cod, edit->text().trimmed());
+    }
+    for (int r = 0; r < m_lines->rowCount(); ++r) {
+        QHash<QString, QVariant> line;
+        for (int c = 0; c < m_lineFields.size(); ++c) {
+            if (auto* box = qobject_cast<QComboBox*>(lineCell(r, c)))
+                keep(line, m_lineFields[c].cod, boxValue(box));
+            else if (const QTableWidgetItem* item = m_lines->item(r, c))
+                keep(line, m_lineFields[c].cod, item->text().trimmed());
+        }
+        out.lines << line;
+    }
+    return out;
 }
 
 } // namespace pv

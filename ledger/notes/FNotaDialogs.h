@@ -5,8 +5,13 @@
 // screen over its business object's datasets and only hide when closed.
 
 #include <QDialog>
+#include <QHash>
+#include <functional>
+
+#include "ledger/database/ModelApplication.h"
 
 class QLabel;
+class QTableWidget;
 
 namespace pv {
 
@@ -65,6 +70,44 @@ private:
     wdg::DataSource* m_line;
     wdg::DataSource* m_fake;
     wdg::DataSource* m_options;
+};
+
+// "Campuri nota contabila": the fields of a posting model's version filled
+// in for a note. Header fields (one value each) stand one under the other
+// with their name and code; the line fields are the columns of the lines
+// grid below. A field with a drop-down list offers its pairs (stores the
+// key, shows the text); a "DateTime" field is a date. "Aplica formule"
+// closes with OK.
+class TFFNotaContabilaFields : public QDialog {
+    Q_OBJECT
+public:
+    using LookupRows = std::function<QList<QPair<QVariant, QVariant>>(int lookupId)>;
+    TFFNotaContabilaFields(const QList<ledger::ModelField>& fields, const ledger::ModelDocumentValues& values,
+                           LookupRows lookups, QWidget* parent = nullptr);
+
+    // Creates the controls of the fields and fills them with the values.
+    void BuildFieldControls();
+    // What the controls hold (empty values left out).
+    ledger::ModelDocumentValues Values() const;
+
+    // The editor of a header field (by its code; null when none).
+    QWidget* FieldEditor(const QString& cod) const { return m_editors.value(cod.toLower()); }
+    QTableWidget* Lines() const { return m_lines; }
+    void AddLine();
+    void DeleteLine();
+
+private:
+    QWidget* lineCell(int row, int column) const;
+    void fillLine(int row, const QHash<QString, QVariant>& values);
+
+    QList<ledger::ModelField> m_fields;
+    QList<ledger::ModelField> m_lineFields;
+    ledger::ModelDocumentValues m_values;
+    LookupRows m_lookups;
+    QHash<int, QList<QPair<QVariant, QVariant>>> m_lookupCache;
+    QHash<QString, QWidget*> m_editors;
+    QWidget* m_header = nullptr;
+    QTableWidget* m_lines = nullptr;
 };
 
 } // namespace pv

@@ -366,10 +366,9 @@ bool Connection::isConnectionLost()
     if (!m_db.isOpen())
         return m_sessionNumber != 0; // the driver gave up on a broken link
     if (m_engine == Engine::PostgreSQL) {
-        const QVariant h = m_db.driver()->handle();
-        if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0)
-            return false;
-        PGconn* pg = *static_cast<PGconn* const*>(h.constData());
+        // The driver names the handle's type "pg_conn*" (the struct's own
+        // name), which a check for "PGconn*" alone never matched.
+        PGconn* pg = postgresHandle(*this);
         return !pg || PQstatus(pg) == CONNECTION_BAD;
     }
     if (m_d->filePath.isEmpty())

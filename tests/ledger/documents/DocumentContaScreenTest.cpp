@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QTableWidget>
 
 #include "framework/data/QivError.h"
+#include "framework/forms/DataSetViewers.h"
 #include "ledger/documents/BODocumentConta.h"
 #include "ledger/documents/FDocumentConta.h"
+#include "ledger/notes/FNotaDialogs.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBEditors.h"
@@ -110,6 +113,103 @@ TEST_P(DocumentContaScreenTest, AConfirmedDocumentPostsItsValuesInTheSave)
     m->post();
     bo->Save();
     EXPECT_EQ(rows(notes), QStringList{QStringLiteral("0")});
+}
+
+TEST_P(DocumentContaScreenTest, LineFieldsAreEnteredInTheLinesDialogAndPostWithTheDocument)
+{
+    pv::test::setDefinitionFormula(programConnection(), 9011, QString());
+    pv::test::setDefinitionFormula(programConnection(), 9012, QStringLiteral("sum(Tva)"));
+    auto* f = openScreen<TFFDocumentConta>(QStringLiteral("acDocumeneConta"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBODocumentConta*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    bo->AddMaster();
+    m->fieldByName(QStringLiteral("Numar"))->setValue(QStringLiteral("13"));
+    m->fieldByName(QStringLiteral("Data"))->setValue(QDateTime(QDate(2025, 5, 7), QTime(0, 0)));
+    m->fieldByName(QStringLiteral("IdTipDocumentContabil"))->setValue(905);
+    m->fieldByName(QStringLiteral("IdDocumentCont"))->setValue(901);
+    // "Linii document" shows the line fields (Valoare, Tva) as the columns
+    // of its grid; the lines typed there wait for the document's save.
+    auto typeLines = [&](const QList<QPair<QString, QString>>& lines) {
+        return ScopedModalHook([lines](QDialog& dlg) {
+            auto* fields = qobject_cast<TFFNotaContabilaFields*>(&dlg);
+            if (!fields || fields->Lines()->columnCount() != 2)
+                return int(QDialog::Rejected);
+            while (fields->Lines()->rowCount() > 0) {
+                fields->Lines()->setCurrentCell(0, 0);
+                fields->DeleteLine();
+            }
+            for (const auto& l : lines) {
+                fields->AddLine();
+                const int r = fields->Lines()->rowCount() - 1;
+                fields->Lines()->item(r, 0)->setText(l.first);
+                fields->Lines()->item(r, 1)->setText(l.second);
+            }
+            return int(QDialog::Accepted);
+        });
+    };
+    {
+        auto hook = typeLines({{QStringLiteral("100"), QStringLiteral("19")}, {QStringLiteral("50"), QStringLiteral("9.5")}});
+        f->acLiniiDocument->trigger();
+    }
+    const int id = m->fieldByName(QStringLiteral("IdDocumentC"))->asInteger();
+    const QString stored =
+        QStringLiteral("select F.Cod, V.Valoare from _C_DocumentFieldValue V inner join _C_DocumentDefField F "
+                       "on F.IdField = V.IdField and F.IdDocumentDefVersion = 900 where V.IdDocumentC = %1 "
+                       "and V.IdElemDocumentC <> 0 order by V.IdElemDocumentC, F.IdField")
+            .arg(id);
+    EXPECT_TRUE(rows(stored).isEmpty());
+    m->post();
+    bo->Save();
+    EXPECT_EQ(rows(stored), (QStringList{QStringLiteral("Valoare|100"), QStringLiteral("Tva|19"),
+                                         QStringLiteral("Valoare|50"), QStringLiteral("Tva|9.5")}));
+    // A saved document has its lines replaced at once; confirmed, it posts
+    // them.
+    {
+        auto hook = typeLines({{QStringLiteral("200"), QStringLiteral("38")}});
+        f->acLiniiDocument->trigger();
+    }
+    EXPECT_EQ(rows(stored), (QStringList{QStringLiteral("Valoare|200"), QStringLiteral("Tva|38")}));
+    m->edit();
+    m->fieldByName(QStringLiteral("IsConfirmat"))->setValue(1);
+    m->post();
+    bo->Save();
+    EXPECT_EQ(rows(QStringLiteral("select A.Symbol, case when L.DebitValue = 38 then '38' end from _C_DocumentXAccountingNote X "
+                                  "inner join _C_AccountingNoteDetail L on L.IdSpatiu = X.IdSpatiu "
+                                  "and L.IdAccountingNote = X.IdAccountingNote "
+                                  "inner join _C_Account A on A.IdAccount = L.IdDebitAccount where X.IdDocumentC = %1")
+                       .arg(id)),
+              QStringList{QStringLiteral("4426|38")});
+    // Confirmed, its lines are no longer edited.
+    EXPECT_FALSE(f->acLiniiDocument->isEnabled());
+}
+
+TEST_P(DocumentContaScreenTest, TheDemoExpenseReportPostsItsLinesWhenConfirmed)
+{
+    auto* f = openScreen<TFFDocumentConta>(QStringLiteral("acDocumeneConta"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBODocumentConta*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    const QVariant definition = programConnection().scalar(
+        QStringLiteral("select IdDocumentCont from _C_DocumentDef where Denumire = 'Decont cheltuieli'"));
+    ASSERT_FALSE(definition.isNull());
+    if (!m->isActive())
+        m->open();
+    ASSERT_TRUE(m->locate(QStringLiteral("IdDocumentCont"), definition));
+    const int id = m->fieldByName(QStringLiteral("IdDocumentC"))->asInteger();
+    m->edit();
+    m->fieldByName(QStringLiteral("IsConfirmat"))->setValue(1);
+    m->post();
+    bo->Save();
+    EXPECT_EQ(rows(QStringLiteral("select A.Symbol, C.Symbol, case when L.DebitValue = 205.5 then '205.5' end "
+                                  "from _C_DocumentXAccountingNote X inner join _C_AccountingNoteDetail L "
+                                  "on L.IdSpatiu = X.IdSpatiu and L.IdAccountingNote = X.IdAccountingNote "
+                                  "inner join _C_Account A on A.IdAccount = L.IdDebitAccount "
+                                  "inner join _C_Account C on C.IdAccount = L.IdCreditAccount where X.IdDocumentC = %1")
+                       .arg(id)),
+              QStringList{QStringLiteral("628|542|205.5")});
 }
 
 PV_INSTANTIATE_DB_TEST(DocumentContaScreenTest);

@@ -8,6 +8,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "tests/ledger/documents/UserDocumentsFixture.h"
+#include "platform/widgets/DBGrid.h"
 #include "tests/support/ScreenTest.h"
 
 using namespace pv;
@@ -60,6 +61,11 @@ TEST_P(DocumentDefinireScreenTest, AChosenModelBringsItsElementsAndAnotherReplac
     ds::DataSet* d = bo->Detail();
     if (!d->isActive())
         d->open();
+    // A field's type is chosen among the database's system types.
+    wdg::GridColumn* tip = f->DBGrid2()->columns().find(QStringLiteral("Tip"));
+    ASSERT_NE(tip, nullptr);
+    for (const char* type : {"int", "varchar", "datetime", "numeric"})
+        EXPECT_TRUE(tip->pickList().contains(QLatin1String(type))) << type;
     d->append();
     for (const auto& [field, value] : {std::pair{"Nume", "Suma"}, std::pair{"Cod", "Suma"}, std::pair{"Tip", "numeric"}})
         d->fieldByName(QLatin1String(field))->setValue(QLatin1String(value));
@@ -88,9 +94,24 @@ TEST_P(DocumentDefinireScreenTest, AChosenModelBringsItsElementsAndAnotherReplac
     EXPECT_EQ(rows(stored), (QStringList{QStringLiteral("901|9011|max(Suma)"), QStringLiteral("901|9012|"),
                                          QStringLiteral("901|9013|")}));
 
-    // Another model for the same link: its elements with empty formulas.
+    // "Alegere model contare" offers every model with its type; a cancel
+    // changes nothing, a choice replaces the link's model and its elements
+    // come with empty formulas.
     bo->ReloadModels();
-    bo->ChooseModel(902);
+    QStringList offered;
+    bo->OnPickModel = [&](ds::DataSet& models) {
+        for (models.first(); !models.eof(); models.next())
+            offered << models.fieldByName(QStringLiteral("Denumire"))->asString();
+        return QVariant();
+    };
+    bo->PickModel();
+    EXPECT_TRUE(offered.contains(QStringLiteral("Plata"))) << offered.join(u',').toStdString();
+    EXPECT_EQ(formulas->recordCount(), 3);
+    bo->OnPickModel = [](ds::DataSet& models) {
+        return models.locate(QStringLiteral("IdModelContare"), 902) ? models.fieldByName(QStringLiteral("IdModelContare"))->value()
+                                                                    : QVariant();
+    };
+    bo->PickModel();
     EXPECT_EQ(formulaRows(formulas), QStringList{QStringLiteral("9021 401=5121 []")});
     bo->Save();
     EXPECT_EQ(rows(stored), QStringList{QStringLiteral("902|9021|")});

@@ -4,7 +4,12 @@
 // new definition version only when fields change.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
+
 #include "framework/data/QivError.h"
+#include "framework/forms/DataSetViewers.h"
+#include "ledger/accounts/AccountPicker.h"
 #include "ledger/database/NoteWriter.h"
 #include "ledger/models/BOMachetaContareEx.h"
 #include "ledger/models/BOModelContare.h"
@@ -14,6 +19,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Params.h"
+#include "platform/widgets/DataSource.h"
 #include "tests/support/ScreenTest.h"
 
 using namespace pv;
@@ -150,6 +156,90 @@ TEST_P(ModelScreensTest, SavingAModelMakesANewFieldVersionOnlyWhenFieldsChange)
                                    "and V.IsActiv = 0")
                         .arg(model)),
               2);
+}
+
+TEST_P(ModelScreensTest, AnElementsAccountIsChosenInTheAccountPickerStartingOnItsSymbol)
+{
+    auto* f = openScreen<TFFModelContare>(QStringLiteral("acModelContare"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOModelContare*>(f->BOMD());
+    ASSERT_NE(bo, nullptr);
+    bo->AddMaster();
+    set(bo->Master(), "Denumire", QStringLiteral("Plati"));
+    ds::DataSet* d = bo->Detail();
+    d->append();
+    set(d, "DebitAccountSymbol", QStringLiteral("401"));
+    d->post();
+    QString startedOn;
+    int key = -1, maxAnalytics = -1;
+    auto pick = [&](const char* symbol, int result) {
+        return ScopedModalHook([&, symbol, result](QDialog& dlg) {
+            auto* picker = qobject_cast<TFFAlegereCont*>(&dlg);
+            ds::DataSet* accounts = picker ? picker->DataSource1->dataSet() : nullptr;
+            if (!accounts)
+                return int(QDialog::Rejected);
+            startedOn = accounts->fieldByName(QStringLiteral("Symbol"))->asString();
+            key = picker->InitialKey;
+            maxAnalytics = picker->MaxAnalytics;
+            accounts->locate(QStringLiteral("Symbol"), QString::fromLatin1(symbol));
+            return result;
+        });
+    };
+    {
+        // The ellipsis of "Debit": the picker starts on the element's
+        // symbol; OK gives the element the chosen one.
+        auto hook = pick("5121", QDialog::Accepted);
+        bo->ChooseAccount(QStringLiteral("ContD"), 0);
+    }
+    EXPECT_EQ(startedOn, QStringLiteral("401"));
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(maxAnalytics, 10);
+    EXPECT_EQ(d->fieldByName(QStringLiteral("DebitAccountSymbol"))->asString(), QStringLiteral("5121"));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("ContD"))->asString(), QStringLiteral("5121"));
+    {
+        // A digit typed in "Credit" starts the search with it; cancelled,
+        // the credit side stays empty.
+        auto hook = pick("401", QDialog::Rejected);
+        bo->ChooseAccount(QStringLiteral("ContC"), Qt::Key_5);
+    }
+    EXPECT_EQ(key, int(Qt::Key_5));
+    EXPECT_TRUE(startedOn.startsWith(QLatin1Char('5'))) << startedOn.toStdString();
+    EXPECT_TRUE(d->fieldByName(QStringLiteral("CreditAccountSymbol"))->asString().isEmpty());
+}
+
+TEST_P(ModelScreensTest, AFormulaColumnsPopUpPutsTheChosenDocumentAttribute)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) select 9901, 'TipDocument' "
+                               "where not exists (select 1 from _Dictionar where Nume = 'TipDocument')"));
+    con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, Cod) select 990101, 'Facturi test', "
+                               "IdDic, 'D' from _Dictionar where Nume = 'TipDocument'"));
+    con.execute(QStringLiteral("insert into _C_TipDocumentContabil (IdTipDocumentContabil, TipDoc, Denumire, IsActiv) "
+                               "values (9907, 'D', 'Facturi test', 1)"));
+    con.execute(QStringLiteral("insert into _C_TipDocumentContabilXTipDocument (IdTipDocumentContabil, IdElemDic) "
+                               "values (9907, 990101)"));
+    auto* f = openScreen<TFFModelContare>(QStringLiteral("acModelContare"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOModelContare*>(f->BOMD());
+    ASSERT_NE(bo, nullptr);
+    bo->AddMaster();
+    set(bo->Master(), "Denumire", QStringLiteral("Cu atribute"));
+    set(bo->Master(), "IdTipDocumentContabil", 9907);
+    ds::DataSet* d = bo->Detail();
+    d->append();
+    set(d, "FormulaValoare", QStringLiteral("1"));
+    // Only a formula column has the pop-up.
+    EXPECT_EQ(f->AttributeMenu(QStringLiteral("Explicatie")), nullptr);
+    QMenu* menu = f->AttributeMenu(QStringLiteral("FormulaValoare"));
+    ASSERT_NE(menu, nullptr);
+    QAction* chosen = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().compare(QStringLiteral("VA{NumarDocument._vw_C_Contare_D_Document}"), Qt::CaseInsensitive) == 0)
+            chosen = a;
+    ASSERT_NE(chosen, nullptr);
+    chosen->trigger();
+    EXPECT_EQ(d->fieldByName(QStringLiteral("FormulaValoare"))->asString(), chosen->text());
+    delete menu;
 }
 
 TEST_P(ModelScreensTest, AConfirmedPurchaseInvoiceOfTheDemoCompanyGetsItsNote)

@@ -265,6 +265,83 @@ TEST_P(NoteRulesTest, CurrencyRulesKeepTheCreditSideAndTheAmountsInStep)
     }
 }
 
+TEST_P(NoteRulesTest, AModelWithFieldsFillsTheNoteAndItsValuesAreSavedWithIt)
+{
+    auto& con = programConnection();
+    // A model with fields of the note's type: the header field NrContract
+    // (mandatory) and the line field Valoare; one element 607 = 401 of the
+    // lines' sum.
+    con.execute(QStringLiteral("insert into _C_ModelContare (IdModelContare, Denumire, IsActiv, IdTipDocumentContabil, "
+                               "HasFields) values (50, 'Contracte', 1, 901, 1)"));
+    con.execute(QStringLiteral("insert into _C_DocumentDefVersion (IdDocumentDefVersion, IdModelContare, IsActiv, Tabel) "
+                               "values (500, 50, 1, 'M50_V500')"));
+    con.execute(QStringLiteral("insert into _C_DocumentDefField (IdField, IdDocumentDefVersion, Tip, Nume, Cod, "
+                               "IsMultiplu, IsMandatory) values (1, 500, 'varchar', 'Nr contract', 'NrContract', 0, 1), "
+                               "(2, 500, 'numeric', 'Valoare', 'Valoare', 1, 0)"));
+    con.execute(QStringLiteral("insert into _C_ElemModelContare (IdElemModelContare, IdModelContare, "
+                               "DebitAccountSymbol, CreditAccountSymbol) values (501, 50, '607', '401')"));
+    con.execute(QStringLiteral("insert into _C_DocumentFieldXElement (IdElemModelContare, FormulaValoare) "
+                               "values (501, 'sum(Valoare)')"));
+    const int id = note(1, 0);
+    login(1, 100);
+    m_bo->OpenDocument(-1, id);
+    ASSERT_EQ(m_bo->ModelsWithFields().size(), 1);
+
+    QList<ModelField> shown;
+    ModelDocumentValues given;
+    ModelDocumentValues fill;
+    fill.header.insert(QStringLiteral("nrcontract"), QStringLiteral("C-9"));
+    fill.lines = {{{QStringLiteral("valoare"), QStringLiteral("10")}}, {{QStringLiteral("valoare"), QStringLiteral("32.5")}}};
+    m_bo->OnEditModelFields = [&](const QList<ModelField>& fields, ModelDocumentValues& values) {
+        shown = fields;
+        given = values;
+        const int version = values.idDocumentDefVersion;
+        values = fill;
+        values.idDocumentDefVersion = version;
+        return true;
+    };
+    {
+        ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+        m_bo->EditModelFields();
+    }
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].mandatory && !shown[0].multiplu);
+    EXPECT_EQ(given.idDocumentDefVersion, 500);
+    EXPECT_TRUE(given.header.isEmpty());
+    // The note's lines are those of the model: 607 = 401 of 42.50.
+    ds::DataSet* d = m_bo->Detail();
+    ASSERT_EQ(d->recordCount(), 1);
+    d->first();
+    EXPECT_EQ(d->fieldByName(QStringLiteral("IdDebitAccount"))->asInteger(), m_6022);
+    EXPECT_EQ(d->fieldByName(QStringLiteral("IdCreditAccount"))->asInteger(), m_401);
+    EXPECT_EQ(d->fieldByName(QStringLiteral("DebitValue"))->asMoney(), *Money::parse(QStringLiteral("42.5")));
+    m_bo->Save();
+
+    // The model document is the note's: the next edit finds its values.
+    m_bo->OpenDocument(-1, id);
+    m_bo->OnEditModelFields = [&](const QList<ModelField>&, ModelDocumentValues& values) {
+        given = values;
+        return false;
+    };
+    m_bo->EditModelFields();
+    EXPECT_EQ(given.header.value(QStringLiteral("nrcontract")).toString(), QStringLiteral("C-9"));
+    ASSERT_EQ(given.lines.size(), 2);
+    EXPECT_EQ(given.lines[1].value(QStringLiteral("valoare")).toString(), QStringLiteral("32.5"));
+
+    // A mandatory field left empty refuses the values; the lines stay.
+    m_bo->OnEditModelFields = [&](const QList<ModelField>&, ModelDocumentValues& values) {
+        values.header.clear();
+        return true;
+    };
+    try {
+        m_bo->EditModelFields();
+        FAIL() << "accepted without the mandatory field";
+    } catch (const EQivException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Introduceti o valoare pentru campul Nr contract"));
+    }
+    EXPECT_EQ(m_bo->Detail()->recordCount(), 1);
+}
+
 TEST_P(NoteRulesTest, PastingSplitRowsWithABadNumberAddsNoRow)
 {
     const int id = note(1, 0);

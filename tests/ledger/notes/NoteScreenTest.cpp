@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include "framework/data/FBODictionary.h"
@@ -17,6 +21,7 @@
 #include "ledger/database/NoteWriter.h"
 #include "ledger/notes/BONotaContabila.h"
 #include "ledger/notes/FNotaContabila.h"
+#include "ledger/notes/FNotaDialogs.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBEditors.h"
@@ -150,6 +155,63 @@ TEST_P(NoteScreenTest, PrintPreviewsTheNoteReportWithItsLinesAndTotalAndItsPdfRe
     const QString pdf = QString::fromUtf8(text.readAllStandardOutput());
     for (const char* expected : {"Nota contabila", "F-1001", "Total nota", "1 190.00", "Pagina 1 din 1"})
         EXPECT_TRUE(pdf.contains(QString::fromLatin1(expected))) << expected << "\n" << pdf.toStdString();
+}
+
+TEST_P(NoteScreenTest, TheFieldDialogBuildsAnEditorPerHeaderFieldAndAColumnPerLineField)
+{
+    // A header text, a header date, a header drop-down list and two line
+    // fields, one with a list.
+    const QList<ModelField> fields = {
+        {1, QStringLiteral("NrContract"), QStringLiteral("Nr contract"), QStringLiteral("varchar"), false, true, 0},
+        {2, QStringLiteral("DataContract"), QStringLiteral("Data"), QStringLiteral("DateTime"), false, false, 0},
+        {3, QStringLiteral("Banca"), QStringLiteral("Banca"), QStringLiteral("int"), false, false, 7},
+        {4, QStringLiteral("Valoare"), QStringLiteral("Valoare"), QStringLiteral("numeric"), true, false, 0},
+        {5, QStringLiteral("Analitic"), QStringLiteral("Analitic"), QStringLiteral("varchar"), true, false, 8}};
+    ModelDocumentValues values;
+    values.idDocumentDefVersion = 500;
+    values.header.insert(QStringLiteral("nrcontract"), QStringLiteral("C-1"));
+    values.header.insert(QStringLiteral("datacontract"), QStringLiteral("2025-04-30T00:00:00"));
+    values.header.insert(QStringLiteral("banca"), QStringLiteral("2"));
+    values.lines = {{{QStringLiteral("valoare"), QStringLiteral("12.5")}, {QStringLiteral("analitic"), QStringLiteral("02")}}};
+    QList<int> asked;
+    TFFNotaContabilaFields dlg(fields, values, [&](int lookupId) {
+        asked << lookupId;
+        return lookupId == 7 ? QList<QPair<QVariant, QVariant>>{{1, QStringLiteral("BCR")}, {2, QStringLiteral("BRD")}}
+                             : QList<QPair<QVariant, QVariant>>{{QStringLiteral("01"), QStringLiteral("Client 1")},
+                                                                {QStringLiteral("02"), QStringLiteral("Client 2")}};
+    });
+    dlg.BuildFieldControls();
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Campuri nota contabila"));
+    auto* nr = qobject_cast<QLineEdit*>(dlg.FieldEditor(QStringLiteral("NrContract")));
+    auto* date = qobject_cast<QDateEdit*>(dlg.FieldEditor(QStringLiteral("DataContract")));
+    auto* bank = qobject_cast<QComboBox*>(dlg.FieldEditor(QStringLiteral("Banca")));
+    ASSERT_TRUE(nr && date && bank);
+    EXPECT_EQ(nr->text(), QStringLiteral("C-1"));
+    EXPECT_EQ(date->date(), QDate(2025, 4, 30));
+    EXPECT_EQ(bank->currentText(), QStringLiteral("BRD"));
+    EXPECT_EQ(dlg.FieldEditor(QStringLiteral("Valoare")), nullptr); // a line field is a column
+    ASSERT_EQ(dlg.Lines()->columnCount(), 2);
+    ASSERT_EQ(dlg.Lines()->rowCount(), 1);
+    auto* analytic = qobject_cast<QComboBox*>(dlg.Lines()->cellWidget(0, 1));
+    ASSERT_NE(analytic, nullptr);
+    EXPECT_EQ(analytic->currentText(), QStringLiteral("Client 2"));
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (QList<int>{7, 8})); // each list read once
+
+    // Edits come back as values: keys of the lists, dates, a new line.
+    nr->setText(QStringLiteral("C-2"));
+    bank->setCurrentIndex(bank->findText(QStringLiteral("BCR")));
+    dlg.AddLine();
+    dlg.Lines()->item(1, 0)->setText(QStringLiteral("7"));
+    const ModelDocumentValues out = dlg.Values();
+    EXPECT_EQ(out.idDocumentDefVersion, 500);
+    EXPECT_EQ(out.header.value(QStringLiteral("nrcontract")).toString(), QStringLiteral("C-2"));
+    EXPECT_EQ(out.header.value(QStringLiteral("banca")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(out.header.value(QStringLiteral("datacontract")).toDateTime().date(), QDate(2025, 4, 30));
+    ASSERT_EQ(out.lines.size(), 2);
+    EXPECT_EQ(out.lines[0].value(QStringLiteral("analitic")).toString(), QStringLiteral("02"));
+    EXPECT_EQ(out.lines[1].value(QStringLiteral("valoare")).toString(), QStringLiteral("7"));
+    EXPECT_FALSE(out.lines[1].contains(QStringLiteral("analitic"))); // left empty
 }
 
 TEST_P(NoteScreenTest, TheViewerLoadsOneNoteByIdUnderTheAccessRuleAndLocksClosedPeriods)
