@@ -308,12 +308,16 @@ void TFBOCont::TakeOverParentBalances()
         return;
     db::Connection& con = RequireProgramConnection();
     const QVariant id = m->fieldByName(QStringLiteral("IdAccount"))->value();
-    const QVariant parent = con.scalar(QStringLiteral("select IdParent from _C_AccountAll where IdAccount = :id"),
-                                       db::params({{QStringLiteral("id"), id}}));
+    // The two charts number their accounts apart: the parent and the
+    // entries moved are those of the chart shown.
+    const QVariant parent = con.scalar(
+        QStringLiteral("select IdParent from _C_AccountAll where IdAccount = :id and IdAccountSystem = :sys"),
+        db::params({{QStringLiteral("id"), id}, {QStringLiteral("sys"), IdSystem()}}));
     db::TransactionScope tran(con);
     db::Params p;
     p.set(QStringLiteral("@IdContFrom"), parent);
     p.set(QStringLiteral("@IdContTo"), id);
+    p.set(QStringLiteral("@IdAccountSystem"), IdSystem() == 0 ? 0 : 1);
     con.callProcedure(QStringLiteral("_C_TransferCont"), p);
     tran.commit();
     ShowMessage(Translate(QStringLiteral("S-au preluat cu succes!")));

@@ -399,11 +399,17 @@ void TFBOAlocareNoteContabile::BOManager__AfterUpdatesTran()
     RequireProgramConnection().callProcedure(QStringLiteral("_C_AccountingNote_Alocare_Contare"), p);
 }
 
+bool TFBOAlocareNoteContabile::CanDeconfirm() const { return RightsLevel() >= 2; }
+
 void TFBOAlocareNoteContabile::Deconfirm()
 {
     ds::DataSet* m = Master();
     if (!hasRow(m) || F(m, "IsConfirmat")->asInteger() != 1)
         return;
+    // Un-confirming un-posts the allocation: it takes the same right as
+    // confirming it.
+    if (!CanDeconfirm())
+        RaiseError(QStringLiteral("Nu aveti dreptul sa deconfirmati alocarea!"));
     if (TranslatedMessageDlg(QStringLiteral("Doriti sa deconfirmati alocarile!"), MessageKind::Confirmation,
                              MessageButtons::YesNo)
         != MessageButton::Yes)

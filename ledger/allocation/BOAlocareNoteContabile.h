@@ -52,6 +52,8 @@ public:
     // Asks, un-posts in its own transaction and saves the allocation
     // unconfirmed.
     void Deconfirm();
+    // Un-confirming takes the rights level that confirming takes (2).
+    bool CanDeconfirm() const;
     void ShowPaymentNote();
     void ShowInvoiceNote();
     void ShowAccountingNote() override;

@@ -25,6 +25,14 @@ TFFAlegereDocumentAlocare::TFFAlegereDocumentAlocare(QWidget* parent) : QDialog(
     m_invoices = new wdg::DBGrid(this);
     m_invoices->setObjectName(QStringLiteral("DBGridFacturi"));
     layout->addWidget(m_invoices, 3);
+    // A click on a column title orders the invoices by it (what cannot be
+    // ordered stays as it is).
+    connect(m_invoices, &wdg::DBGrid::titleClicked, this, [this](int column, Qt::KeyboardModifiers) {
+        try {
+            m_invoices->sortByColumn(column, true);
+        } catch (...) {
+        }
+    });
 
     auto* controls = new QHBoxLayout;
     const auto button = [&](const char* name, const QString& caption, const std::function<void()>& step) {

@@ -112,7 +112,7 @@ void TFFAlocareNoteContabile::UpdateStateControls()
     chkAnulat->setVisible(saved);
     chkAnulat->setEnabled(!confirmat && !anulat);
     chkConfirmat->setEnabled(!anulat && !confirmat && bo && bo->RightsLevel() >= 2);
-    acDeconfirmare->setVisible(confirmat && !anulat && InDetailView);
+    acDeconfirmare->setVisible(confirmat && !anulat && InDetailView && bo && bo->CanDeconfirm());
 }
 
 TFFAlegereDocumentAlocare* TFFAlocareNoteContabile::Chooser()

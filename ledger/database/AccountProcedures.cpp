@@ -153,31 +153,112 @@ void syncIFRS(ProcCall& call)
     recomputeChart(con, QStringLiteral("_C_AccountIFRS"));
 }
 
-// _C_TransferCont: the entries of the parent move to the child: the note
-// lines on either side, their cost-centre split and attributes, and the
-// balances of the periods, where those tables exist.
+// The charts in which `to` is an analytic account of `from` (0 statutory,
+// 1 IFRS). The two charts number their accounts apart, so the same pair of
+// ids may name accounts of both.
+QList<int> chartsOfTransfer(Connection& con, const QVariant& from, const QVariant& to)
+{
+    QList<int> charts;
+    for (int system = 0; system < 2; ++system)
+        if (!con.scalar(QStringLiteral("select 1 from %1 where IdAccount = :t and IdParent = :f")
+                            .arg(QString::fromLatin1(ChartTables[system])),
+                        params({{QStringLiteral("f"), from}, {QStringLiteral("t"), to}}))
+                 .isNull())
+            charts.append(system);
+    return charts;
+}
+
+// Moves the parent's balance rows of one chart to the child. A row the
+// child already has for the same key takes the parent's amounts added to
+// its own; the other rows change account.
+void moveBalanceRows(Connection& con, const QString& table, const QStringList& key, const QStringList& amounts,
+                     const Params& p)
+{
+    if (!con.tableExists(table))
+        return;
+    QStringList sameKey;
+    for (const QString& k : key)
+        sameKey << QStringLiteral("P.%1 = %2.%1").arg(k, table);
+    const QString parentRow = QStringLiteral("select 1 from %1 P where P.IdAccount = :f and P.IdAccountSystem = :sys "
+                                             "and %2")
+                                  .arg(table, sameKey.join(QStringLiteral(" and ")));
+    QStringList sums;
+    for (const QString& a : amounts)
+        sums << QStringLiteral("%1 = %1 + (select P.%1 from %2 P where P.IdAccount = :f and P.IdAccountSystem = :sys "
+                               "and %3)")
+                    .arg(a, table, sameKey.join(QStringLiteral(" and ")));
+    con.execute(QStringLiteral("update %1 set %2 where IdAccount = :t and IdAccountSystem = :sys and exists (%3)")
+                    .arg(table, sums.join(QStringLiteral(", ")), parentRow),
+                p);
+    QStringList childKey;
+    for (const QString& k : key)
+        childKey << QStringLiteral("C.%1 = %2.%1").arg(k, table);
+    con.execute(QStringLiteral("delete from %1 where IdAccount = :f and IdAccountSystem = :sys and exists (select 1 "
+                               "from %1 C where C.IdAccount = :t and C.IdAccountSystem = :sys and %2)")
+                    .arg(table, childKey.join(QStringLiteral(" and "))),
+                p);
+    con.execute(QStringLiteral("update %1 set IdAccount = :t where IdAccount = :f and IdAccountSystem = :sys").arg(table),
+                p);
+}
+
+// _C_TransferCont: the entries of a parent account move to its analytic
+// account, within the chart the two belong to: the note lines of that
+// chart's notes on either side, their cost-centre split and attributes, and
+// the balances of the periods (per account, and per partner and currency),
+// where those tables exist. `@IdAccountSystem` names the chart; without it
+// the chart is the one where the child hangs under the parent.
 void transferCont(ProcCall& call)
 {
     Connection& con = call.connection();
     const QVariant from = call.in(QStringLiteral("@IdContFrom"));
     const QVariant to = call.in(QStringLiteral("@IdContTo"));
+    const QVariant system = call.in(QStringLiteral("@IdAccountSystem"));
     if (from.isNull() || to.isNull() || from.toLongLong() == 0 || from.toLongLong() == to.toLongLong())
         throw DbError(QStringLiteral("Contul nu are cont parinte!"));
-    const Params p = params({{QStringLiteral("f"), from}, {QStringLiteral("t"), to}});
+    QList<int> charts = chartsOfTransfer(con, from, to);
+    if (!system.isNull()) {
+        const int wanted = system.toInt() == 0 ? 0 : 1;
+        charts = charts.contains(wanted) ? QList<int>{wanted} : QList<int>{};
+    }
+    if (charts.isEmpty())
+        throw DbError(QStringLiteral("Contul nu are cont parinte!"));
+    if (charts.size() > 1)
+        throw DbError(QStringLiteral("Alegeti planul de conturi (RAS sau IFRS) al transferului!"));
+    const Params p = params({{QStringLiteral("f"), from}, {QStringLiteral("t"), to}, {QStringLiteral("sys"), charts[0]}});
+    // A note line belongs to the chart of its note.
+    const QString noteOfChart = QStringLiteral(
+        "exists (select 1 from _C_AccountingNote_All N where N.IdSpatiu = %1.IdSpatiu and N.IdAccountingNote = "
+        "%1.IdAccountingNote and coalesce(N.IdAccountSystem, 0) = :sys)");
+    const QString lineOfChart = QStringLiteral(
+        "exists (select 1 from _C_AccountingNoteDetail L inner join _C_AccountingNote_All N on N.IdSpatiu = L.IdSpatiu "
+        "and N.IdAccountingNote = L.IdAccountingNote where L.IdSpatiu = %1.IdSpatiu and L.IdAccountingNoteDetail = "
+        "%1.IdAccountingNoteDetail and coalesce(N.IdAccountSystem, 0) = :sys)");
     struct Column {
         const char* table;
         const char* column;
+        const QString& chart;
     };
-    const Column columns[] = {{"_C_AccountingNoteDetail", "IdDebitAccount"},
-        {"_C_AccountingNoteDetail", "IdCreditAccount"}, {"_C_AccountingNoteDetailXCentruCost", "IdAccount"},
-        {"_C_AccountingNoteDetailXAttribute", "IdAccount"}, {"_C_Account_Balance", "IdAccount"}};
+    const Column columns[] = {{"_C_AccountingNoteDetail", "IdDebitAccount", noteOfChart},
+        {"_C_AccountingNoteDetail", "IdCreditAccount", noteOfChart},
+        {"_C_AccountingNoteDetailXCentruCost", "IdAccount", lineOfChart},
+        {"_C_AccountingNoteDetailXAttribute", "IdAccount", lineOfChart}};
     for (const Column& c : columns) {
-        if (!con.tableExists(QString::fromLatin1(c.table)))
+        const QString table = QString::fromLatin1(c.table);
+        if (!con.tableExists(table))
             continue;
-        con.execute(QStringLiteral("update %1 set %2 = :t where %2 = :f")
-                        .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.column)),
+        con.execute(QStringLiteral("update %1 set %2 = :t where %2 = :f and %3")
+                        .arg(table, QString::fromLatin1(c.column), c.chart.arg(table)),
             p);
     }
+    const QStringList lei = {QStringLiteral("InitialDebitBalance"), QStringLiteral("InitialCreditBalance"),
+        QStringLiteral("DebitMovement"), QStringLiteral("CreditMovement"), QStringLiteral("FinalDebitBalance"),
+        QStringLiteral("FinalCreditBalance")};
+    QStringList all = lei;
+    for (const QString& a : lei)
+        all << a + QStringLiteral("Valuta");
+    moveBalanceRows(con, QStringLiteral("_C_Account_Balance"), {QStringLiteral("IdAccountPeriod")}, lei, p);
+    moveBalanceRows(con, QStringLiteral("_C_Account_Balance_All"),
+        {QStringLiteral("IdAccountPeriod"), QStringLiteral("IdValuta"), QStringLiteral("IdPartener")}, all, p);
 }
 
 } // namespace
@@ -193,7 +274,9 @@ void registerAccountProcedures()
     r.add(def("_C_Account_Delete", {in("@IdAccount", FieldType::Integer)}, accountDelete));
     r.add(def("_C_SincronizareIFRS", {}, syncIFRS));
     r.add(def(
-        "_C_TransferCont", {in("@IdContFrom", FieldType::Integer), in("@IdContTo", FieldType::Integer)}, transferCont));
+        "_C_TransferCont", {in("@IdContFrom", FieldType::Integer), in("@IdContTo", FieldType::Integer),
+                               in("@IdAccountSystem", FieldType::Integer)},
+        transferCont));
 }
 
 } // namespace pv::ledger

@@ -55,6 +55,15 @@ ds::DataSet* TFBOExercitiuFinanciar::SolduriPartener() const
 {
     return Component<ds::DataSet>(QStringLiteral("SolduriPartener"));
 }
+ds::DataSet* TFBOExercitiuFinanciar::SolduriIFRSPartener() const
+{
+    return Component<ds::DataSet>(QStringLiteral("SolduriIFRSPartener"));
+}
+ds::DataSet* TFBOExercitiuFinanciar::BalanceAccounts() const { return m_ifrsBalances ? SolduriIFRS() : Solduri(); }
+ds::DataSet* TFBOExercitiuFinanciar::BalancePartners() const
+{
+    return m_ifrsBalances ? SolduriIFRSPartener() : SolduriPartener();
+}
 ds::DataSet* TFBOExercitiuFinanciar::CloseNotes() const { return Component<ds::DataSet>(QStringLiteral("CloseNotes")); }
 ds::DataSet* TFBOExercitiuFinanciar::PeriodDocuments() const
 {
@@ -370,33 +379,31 @@ void TFBOExercitiuFinanciar::ValidateNotes()
 void TFBOExercitiuFinanciar::OpenPeriodDocuments() { reopenWithMonth(PeriodDocuments(), CurrentAccountPeriod()); }
 void TFBOExercitiuFinanciar::OpenCloseNotes() { reopenWithMonth(CloseNotes(), CurrentAccountPeriod()); }
 
-void TFBOExercitiuFinanciar::ShowBalances()
+void TFBOExercitiuFinanciar::ShowBalances() { showBalancesOf(false); }
+void TFBOExercitiuFinanciar::ShowBalancesIFRS() { showBalancesOf(true); }
+
+void TFBOExercitiuFinanciar::showBalancesOf(bool ifrs)
 {
     if (HasChanges())
         RaiseError(QStringLiteral("Salvati modificarile inainte de a vizualiza soldurile!"));
     const int id = CurrentAccountPeriod();
-    reopenWithMonth(Solduri(), id);
-    // Opening amounts are entered only in the first working month while it
+    m_ifrsBalances = ifrs;
+    reopenWithMonth(BalanceAccounts(), id);
+    // Opening amounts are entered only in the chart's first month while it
     // is open; every other month carries them from the month before.
     ds::DataSet* d = Detail();
-    m_openingEditable = yearFlag(d, "IsFirst") == 1 && yearField(d, "State")->asInteger() == 1;
-    ds::DataSet* p = SolduriPartener();
+    m_openingEditable = ifrs ? yearFlag(d, "IsIFRSFirst") == 1 && yearFlag(d, "IsIFRSClosed") == 0
+                             : yearFlag(d, "IsFirst") == 1 && yearField(d, "State")->asInteger() == 1;
+    ds::DataSet* p = BalancePartners();
     const db::Param* current = p->params().find(QStringLiteral("IdAccountPeriod"));
     if (!p->isActive() || !current || current->value.toInt() != id)
         reopenWithMonth(p, id);
 }
 
-void TFBOExercitiuFinanciar::ShowBalancesIFRS()
-{
-    if (HasChanges())
-        RaiseError(QStringLiteral("Salvati modificarile inainte de a vizualiza soldurile!"));
-    reopenWithMonth(SolduriIFRS(), CurrentAccountPeriod());
-}
-
 void TFBOExercitiuFinanciar::SaveBalanceRows()
 {
-    ds::DataSet* p = SolduriPartener();
-    ds::DataSet* s = Solduri();
+    ds::DataSet* p = BalancePartners();
+    ds::DataSet* s = BalanceAccounts();
     const QVariant account = s->isActive() && !s->isEmpty() ? yearField(s, "IdAccount")->value() : QVariant();
     p->checkBrowseMode();
     {
@@ -415,7 +422,7 @@ void TFBOExercitiuFinanciar::ApplyOpeningSides(int Type, int HasAnalitics)
 {
     m_balanceType = Type;
     m_balanceAnalitics = HasAnalitics;
-    ds::DataSet* p = SolduriPartener();
+    ds::DataSet* p = BalancePartners();
     // The marks are worked out for this month and this account every time:
     // nothing set for another month or account stays behind.
     const bool debitLocked = !m_openingEditable || Type == 1 || HasAnalitics > 0;
@@ -428,7 +435,7 @@ void TFBOExercitiuFinanciar::ApplyOpeningSides(int Type, int HasAnalitics)
 
 void TFBOExercitiuFinanciar::ApplyCurrencySides()
 {
-    ds::DataSet* p = SolduriPartener();
+    ds::DataSet* p = BalancePartners();
     if (!p->isActive())
         return;
     const int type = p->isEmpty() ? m_balanceType : yearFlag(p, "Type");
@@ -708,7 +715,7 @@ void TFBOExercitiuFinanciar::SolduriPartenerBeforeChange(ds::DataSet*)
 
 void TFBOExercitiuFinanciar::SolduriPartenerAfterInsert(ds::DataSet* DataSet)
 {
-    ds::DataSet* s = Solduri();
+    ds::DataSet* s = BalanceAccounts();
     if (!s->isActive() || s->isEmpty())
         return;
     yearField(DataSet, "IdAccount")->setValue(yearField(s, "IdAccount")->value());
@@ -728,7 +735,7 @@ void TFBOExercitiuFinanciar::SolduriPartenerAfterInsert(ds::DataSet* DataSet)
 
 void TFBOExercitiuFinanciar::SolduriPartenerIdValutaChange(ds::Field* Sender)
 {
-    ds::DataSet* p = SolduriPartener();
+    ds::DataSet* p = Sender->dataSet();
     yearField(p, "InitialDebitBalanceValuta")->setReadOnly(false);
     yearField(p, "InitialCreditBalanceValuta")->setReadOnly(false);
     if (Sender->isNull() || Sender->asInteger() == 0) {

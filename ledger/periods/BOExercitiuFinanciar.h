@@ -38,6 +38,11 @@ public:
     ds::DataSet* Solduri() const;
     ds::DataSet* SolduriIFRS() const;
     ds::DataSet* SolduriPartener() const;
+    ds::DataSet* SolduriIFRSPartener() const;
+    // The account list and the partner rows last opened by ShowBalances or
+    // ShowBalancesIFRS: the partner screen and its rules work on these.
+    ds::DataSet* BalanceAccounts() const;
+    ds::DataSet* BalancePartners() const;
     ds::DataSet* CloseNotes() const;
     ds::DataSet* PeriodDocuments() const;
 
@@ -77,8 +82,11 @@ public:
     void ValidateNotes();
     void OpenPeriodDocuments();
     void OpenCloseNotes();
-    // "Vezi solduri": refused with unsaved changes; opens the account list
-    // and the partner rows of the current month.
+    // "Vezi solduri" / "Vezi solduri IFRS": refused with unsaved changes;
+    // opens the account list and the partner rows of the current month in
+    // the chart's variant. Opening amounts are entered in the chart's first
+    // month while it is open (statutory: IsFirst and State 1; IFRS:
+    // IsIFRSFirst and not IFRS-closed).
     void ShowBalances();
     void ShowBalancesIFRS();
     // Saves the partner rows at once and re-reads the account list on the
@@ -125,6 +133,7 @@ public:
 
 private:
     bool ask(const QString& question);
+    void showBalancesOf(bool ifrs);
     // Whether the months' list is the current year's.
     bool monthsOfYear() const;
     void changeMonth(const char* field, const QVariant& value, bool* flag);
@@ -142,6 +151,7 @@ private:
     int m_balanceType = 0;
     int m_balanceAnalitics = 0;
     bool m_openingEditable = false;
+    bool m_ifrsBalances = false;
 };
 
 } // namespace pv

@@ -1,6 +1,8 @@
 #include "ledger/periods/FExercitiuFinanciar.h"
 
 #include <QAction>
+#include <QColor>
+#include <cmath>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -58,12 +60,80 @@ bool showCloseActions(TFBOExercitiuFinanciar* bo)
     return dialog.exec() == QDialog::Accepted;
 }
 
-// "Solduri si rulaje": the account tree beside the balance grid; a double
-// click opens the account's partner rows (statutory chart only, where the
-// opening amounts are entered).
-void showBalanceList(TFBOExercitiuFinanciar* bo, ds::DataSet* accounts, bool partners)
+// What the balance grids share: a click on a column title with Shift held
+// searches the column (the form's title search), and amounts that round to
+// a whole 0 are drawn grey so that the figures stand out (a selected cell
+// keeps the selection's colours).
+void dressBalanceGrid(TFFExercitiuFinanciar* form, wdg::DBGrid* grid)
 {
-    QDialog dialog;
+    QObject::connect(grid, &wdg::DBGrid::titleClicked, grid, [form, grid](int column, Qt::KeyboardModifiers mods) {
+        if (mods & Qt::ShiftModifier)
+            form->SearchGridColumn(grid, column);
+    });
+    grid->setCellStyleHook([](const wdg::GridCell& cell, wdg::CellStyle& style) {
+        const wdg::GridColumn* c = cell.gridColumn();
+        ds::Field* f = c ? c->field() : nullptr;
+        if (!f || (f->dataType() != db::FieldType::Money && f->dataType() != db::FieldType::Float))
+            return;
+        const QVariant v = cell.value(f->fieldName());
+        const double amount = v.userType() == qMetaTypeId<Money>() ? v.value<Money>().toString(4).toDouble()
+                                                                      : v.toDouble();
+        if (std::llround(amount) == 0)
+            style.foreground = QColor(Qt::gray);
+    });
+}
+
+// "Solduri si rulaje partener": the current account's partner and currency
+// rows of the chart shown; a row posted or deleted is saved at once.
+void showPartnerRows(TFFExercitiuFinanciar* form, TFBOExercitiuFinanciar* bo, ds::DataSet* accounts)
+{
+    ds::DataSet* p = bo->BalancePartners();
+    const int account = monthField(accounts, "IdAccount")->asInteger();
+    bo->ApplyOpeningSides(monthField(accounts, "Type")->asInteger(), monthField(accounts, "HasAnalitics")->asInteger());
+    p->setFilter(QStringLiteral("IdAccount = %1").arg(account));
+    p->setFiltered(true);
+    QDialog rows(form);
+    rows.setObjectName(QStringLiteral("FFSoldContPartener"));
+    rows.setWindowTitle(QStringLiteral("Solduri si rulaje partener"));
+    auto* l = new QVBoxLayout(&rows);
+    auto* s = new wdg::DataSource(p, &rows);
+    auto* g = new wdg::DBGrid(&rows);
+    g->setObjectName(QStringLiteral("DBGrid1"));
+    g->setDataSource(s);
+    g->columns().add(QStringLiteral("Partener"), QStringLiteral("Partener"), 160);
+    g->columns().add(QStringLiteral("Valuta"), QStringLiteral("Valuta"), 60);
+    for (const auto& [n, title] :
+         {std::pair{"InitialDebitBalance", "Sold initial|Debit|Lei"},
+          std::pair{"InitialDebitBalanceValuta", "Sold initial|Debit|Valuta"},
+          std::pair{"InitialCreditBalance", "Sold initial|Credit|Lei"},
+          std::pair{"InitialCreditBalanceValuta", "Sold initial|Credit|Valuta"},
+          std::pair{"DebitMovement", "Miscari|Debit|Lei"}, std::pair{"DebitMovementValuta", "Miscari|Debit|Valuta"},
+          std::pair{"CreditMovement", "Miscari|Credit|Lei"}, std::pair{"CreditMovementValuta", "Miscari|Credit|Valuta"},
+          std::pair{"FinalDebitBalance", "Sold final|Debit|Lei"},
+          std::pair{"FinalDebitBalanceValuta", "Sold final|Debit|Valuta"},
+          std::pair{"FinalCreditBalance", "Sold final|Credit|Lei"},
+          std::pair{"FinalCreditBalanceValuta", "Sold final|Credit|Valuta"}})
+        g->columns().add(QLatin1String(n), QLatin1String(title), 90)->setFooter(wdg::FooterKind::Sum);
+    g->setFooterVisible(true);
+    dressBalanceGrid(form, g);
+    l->addWidget(g);
+    auto* save = new QPushButton(QStringLiteral("OK"), &rows);
+    QObject::connect(save, &QPushButton::clicked, &rows, [bo, &rows] {
+        bo->SaveBalanceRows();
+        rows.accept();
+    });
+    l->addWidget(save, 0, Qt::AlignRight);
+    TFFExercitiuFinanciar::BalanceDialogs(&rows);
+    p->setFiltered(false);
+}
+
+// "Solduri si rulaje": the account tree beside the balance grid; a double
+// click opens the account's partner rows of the same chart, where the
+// opening amounts are entered.
+void showBalanceList(TFFExercitiuFinanciar* form, TFBOExercitiuFinanciar* bo)
+{
+    ds::DataSet* accounts = bo->BalanceAccounts();
+    QDialog dialog(form);
     dialog.setObjectName(QStringLiteral("FFSoldCont"));
     dialog.setWindowTitle(QStringLiteral("Solduri si rulaje"));
     auto* source = new wdg::DataSource(accounts, &dialog);
@@ -99,6 +169,7 @@ void showBalanceList(TFBOExercitiuFinanciar* bo, ds::DataSet* accounts, bool par
         c->setFooter(wdg::FooterKind::Sum, QLatin1String(BalanceAmountFormat));
     }
     grid->setFooterVisible(true);
+    dressBalanceGrid(form, grid);
     right->addWidget(grid);
     auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
@@ -114,52 +185,15 @@ void showBalanceList(TFBOExercitiuFinanciar* bo, ds::DataSet* accounts, bool par
                 return;
         accounts->gotoBookmark(mark);
     });
-    if (partners)
-        QObject::connect(grid, &QAbstractItemView::doubleClicked, &dialog, [bo, accounts] {
-            ds::DataSet* p = bo->SolduriPartener();
-            const int account = monthField(accounts, "IdAccount")->asInteger();
-            bo->ApplyOpeningSides(monthField(accounts, "Type")->asInteger(), monthField(accounts, "HasAnalitics")->asInteger());
-            p->setFilter(QStringLiteral("IdAccount = %1").arg(account));
-            p->setFiltered(true);
-            QDialog rows;
-            rows.setObjectName(QStringLiteral("FFSoldContPartener"));
-            rows.setWindowTitle(QStringLiteral("Solduri si rulaje partener"));
-            auto* l = new QVBoxLayout(&rows);
-            auto* s = new wdg::DataSource(p, &rows);
-            auto* g = new wdg::DBGrid(&rows);
-            g->setDataSource(s);
-            g->columns().add(QStringLiteral("Partener"), QStringLiteral("Partener"), 160);
-            g->columns().add(QStringLiteral("Valuta"), QStringLiteral("Valuta"), 60);
-            for (const auto& [n, title] :
-                 {std::pair{"InitialDebitBalance", "Sold initial|Debit|Lei"},
-                  std::pair{"InitialDebitBalanceValuta", "Sold initial|Debit|Valuta"},
-                  std::pair{"InitialCreditBalance", "Sold initial|Credit|Lei"},
-                  std::pair{"InitialCreditBalanceValuta", "Sold initial|Credit|Valuta"},
-                  std::pair{"DebitMovement", "Miscari|Debit|Lei"}, std::pair{"DebitMovementValuta", "Miscari|Debit|Valuta"},
-                  std::pair{"CreditMovement", "Miscari|Credit|Lei"},
-                  std::pair{"CreditMovementValuta", "Miscari|Credit|Valuta"},
-                  std::pair{"FinalDebitBalance", "Sold final|Debit|Lei"},
-                  std::pair{"FinalDebitBalanceValuta", "Sold final|Debit|Valuta"},
-                  std::pair{"FinalCreditBalance", "Sold final|Credit|Lei"},
-                  std::pair{"FinalCreditBalanceValuta", "Sold final|Credit|Valuta"}})
-                g->columns().add(QLatin1String(n), QLatin1String(title), 90)->setFooter(wdg::FooterKind::Sum);
-            g->setFooterVisible(true);
-            l->addWidget(g);
-            auto* save = new QPushButton(QStringLiteral("OK"), &rows);
-            QObject::connect(save, &QPushButton::clicked, &rows, [bo, &rows] {
-                bo->SaveBalanceRows();
-                rows.accept();
-            });
-            l->addWidget(save, 0, Qt::AlignRight);
-            rows.exec();
-            p->setFiltered(false);
-        });
-    dialog.exec();
+    QObject::connect(grid, &QAbstractItemView::doubleClicked, &dialog,
+                     [form, bo, accounts] { showPartnerRows(form, bo, accounts); });
+    TFFExercitiuFinanciar::BalanceDialogs(&dialog);
 }
 
 } // namespace
 
 std::function<bool(TFBOExercitiuFinanciar*)> TFFExercitiuFinanciar::CloseActionsDialog = showCloseActions;
+std::function<void(QDialog*)> TFFExercitiuFinanciar::BalanceDialogs = [](QDialog* dialog) { dialog->exec(); };
 
 TFFExercitiuFinanciar::TFFExercitiuFinanciar(QObject* owner) : TFFMasterDetail(owner)
 {
@@ -378,13 +412,11 @@ void TFFExercitiuFinanciar::btnTransferaRASClick()
 void TFFExercitiuFinanciar::showBalances(bool ifrs)
 {
     TFBOExercitiuFinanciar* bo = BOEF();
-    if (ifrs) {
+    if (ifrs)
         bo->ShowBalancesIFRS();
-        showBalanceList(bo, bo->SolduriIFRS(), false);
-    } else {
+    else
         bo->ShowBalances();
-        showBalanceList(bo, bo->Solduri(), true);
-    }
+    showBalanceList(this, bo);
 }
 
 void TFFExercitiuFinanciar::BitBtn2Click() { showBalances(true); }

@@ -9,6 +9,7 @@
 
 #include "framework/forms/FMasterDetail.h"
 
+class QDialog;
 class QPushButton;
 
 namespace pv {
@@ -26,6 +27,9 @@ public:
     // The close-action dialog ("Actiuni inchidere luna"); true for OK.
     // Tests answer it without a window.
     static std::function<bool(TFBOExercitiuFinanciar*)> CloseActionsDialog;
+    // Shows a balance screen ("Solduri si rulaje", "Solduri si rulaje
+    // partener") built and ready; modal by default. Tests look into it.
+    static std::function<void(QDialog*)> BalanceDialogs;
 
     // Recomputes the buttons for the current month.
     void UpdateButtons();

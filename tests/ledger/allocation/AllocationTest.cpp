@@ -16,6 +16,7 @@
 #include "ledger/allocation/FAlocareNoteContabile.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/DBGrid.h"
 #include "tests/ledger/allocation/AllocationFixture.h"
 #include "tests/support/ScreenTest.h"
 
@@ -165,6 +166,19 @@ TEST_P(AllocationTest, AValueIsCheckedAgainstTheRestAndCappedByWhatIsAvailable)
     EXPECT_EQ(current(), QStringLiteral("F-3"));
     chooser->SearchNumber(QStringLiteral("X"));
     EXPECT_EQ(current(), QStringLiteral("F-3"));
+    // A click on a title orders the invoices by that column.
+    const auto order = [&] {
+        QStringList numbers;
+        ds::DataSet* d = bo->DocumenteDoc();
+        for (d->first(); !d->eof(); d->next())
+            numbers << current();
+        return numbers;
+    };
+    emit chooser->gridInvoices()->titleClicked(5, Qt::NoModifier);
+    EXPECT_EQ(order(), (QStringList{QStringLiteral("F-3"), QStringLiteral("F-1"), QStringLiteral("F-2")}))
+        << "by the rest to allocate";
+    emit chooser->gridInvoices()->titleClicked(1, Qt::NoModifier);
+    EXPECT_EQ(order(), (QStringList{QStringLiteral("F-1"), QStringLiteral("F-2"), QStringLiteral("F-3")}));
 
     choose(bo, first);
     EXPECT_EQ(errorOf([&] { bo->AddValue(Money::fromInt(401)); }),
@@ -233,6 +247,13 @@ TEST_P(AllocationTest, ConfirmingPostsInsideTheSaveAndDeconfirmingTakesItBack)
     EXPECT_FALSE(bo->CanInsertDetail());
 
     pv::ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    // Un-confirming takes the right that confirming takes.
+    const int level = bo->RightsLevel();
+    bo->SetRightsLevel(1);
+    EXPECT_EQ(errorOf([&] { bo->Deconfirm(); }), QStringLiteral("Nu aveti dreptul sa deconfirmati alocarea!"));
+    EXPECT_EQ(scalar(marks).toInt(), 1);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IsConfirmat"))->asInteger(), 1);
+    bo->SetRightsLevel(level < 2 ? 2 : level);
     bo->Deconfirm();
     EXPECT_TRUE(rows(vatNote).isEmpty());
     EXPECT_EQ(scalar(marks).toInt(), 0);

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include "framework/data/FBODictionary.h"
 #include "framework/data/MessageHook.h"
@@ -21,6 +23,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Procedures.h"
+#include "platform/widgets/DBGrid.h"
 #include "tests/support/ScreenTest.h"
 
 using namespace pv;
@@ -411,6 +414,223 @@ TEST_P(PeriodsTest, TheIfrsBooksTakeTheStatutoryNotesOnceAndCloseTheirResult)
     EXPECT_EQ(balance("607", y, 1, true), "0.00 0.00 300.00 300.00 0.00 0.00");
     EXPECT_EQ(balance("121", y, 1, true), "0.00 0.00 300.00 0.00 300.00 0.00");
     EXPECT_EQ(balance("607", y, 1), "0.00 0.00 300.00 0.00 300.00 0.00") << "the statutory books keep their own";
+}
+
+// The IFRS chart takes its own opening amounts on its partner rows, in its
+// own first month while it is IFRS-open; the statutory rows stay apart.
+TEST_P(PeriodsTest, IfrsOpeningAmountsAreEnteredOnTheirOwnChart)
+{
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto* f = open();
+    TFBOExercitiuFinanciar* bo = f->BOEF();
+    const int y = year();
+    addYear(bo, y);
+    enter(f, y, 1);
+    bo->SetFirstMonth();
+    month_(bo, 2);
+    bo->OpenPeriod();
+    bo->SetFirstIFRSMonth();
+
+    bo->ShowBalancesIFRS();
+    ds::DataSet* accounts = bo->BalanceAccounts();
+    ds::DataSet* rows = bo->BalancePartners();
+    ASSERT_EQ(accounts, bo->SolduriIFRS());
+    ASSERT_EQ(rows, bo->SolduriIFRSPartener());
+    const int ifrs371 = scalar(QStringLiteral("select IdAccount from _C_AccountIFRS where Symbol = '371'")).toInt();
+    ASSERT_TRUE(accounts->locate(QStringLiteral("IdAccount"), ifrs371));
+    rows->append();
+    EXPECT_TRUE(F(rows, "InitialCreditBalance")->readOnly()) << "an active account takes a debit only";
+    EXPECT_EQ(F(rows, "IdAccount")->asInteger(), ifrs371);
+    F(rows, "InitialDebitBalance")->setValue(700);
+    F(rows, "IdValuta")->setValue(2);
+    EXPECT_EQ(F(rows, "Valuta")->asString(), QStringLiteral("EUR"));
+    EXPECT_FALSE(F(rows, "InitialDebitBalanceValuta")->readOnly());
+    F(rows, "InitialDebitBalanceValuta")->setValue(140);
+    rows->post();
+    bo->SaveBalanceRows();
+    EXPECT_EQ(balance("371", y, 2, true), "700.00 0.00 0.00 0.00 700.00 0.00");
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Account_Balance_All where IdAccountSystem = 0 and "
+                                    "InitialDebitBalance <> 0 and IdAccountPeriod = %1")
+                         .arg(monthId(y, 2)))
+                  .toInt(),
+              0)
+        << "the statutory books take nothing";
+    EXPECT_DOUBLE_EQ(num(scalar(QStringLiteral("select InitialDebitBalanceValuta from _C_Account_Balance_All where "
+                                               "IdAccountSystem = 1 and IdValuta = 2 and IdAccount = %1")
+                                    .arg(ifrs371))),
+                     140.0);
+
+    // Changed and deleted on the same chart.
+    ASSERT_TRUE(accounts->locate(QStringLiteral("IdAccount"), ifrs371));
+    rows->setFilter(QStringLiteral("IdAccount = %1").arg(ifrs371));
+    rows->setFiltered(true);
+    ASSERT_EQ(rows->recordCount(), 1);
+    rows->edit();
+    F(rows, "InitialDebitBalance")->setValue(650);
+    rows->post();
+    bo->SaveBalanceRows();
+    EXPECT_EQ(balance("371", y, 2, true), "650.00 0.00 0.00 0.00 650.00 0.00");
+    rows->deleteRecord();
+    bo->SaveBalanceRows();
+    rows->setFiltered(false);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Account_Balance_All where IdAccountSystem = 1")).toInt(), 0);
+
+    // The statutory list of the same month is not its first working month:
+    // nothing is entered there, and no IFRS row shows in it.
+    bo->ShowBalances();
+    EXPECT_EQ(bo->BalancePartners(), bo->SolduriPartener());
+    EXPECT_THROW(bo->SolduriPartener()->append(), EQivException);
+    // January is not the IFRS first month: its IFRS rows are shut.
+    month_(bo, 1);
+    bo->ShowBalancesIFRS();
+    EXPECT_THROW(bo->SolduriIFRSPartener()->append(), EQivException);
+}
+
+// A parent's entries taken over by its analytic account stay in their own
+// chart: the IFRS chart here numbers its 5121 like the statutory one, and
+// keeps its notes and balances when the statutory 5121 hands over to
+// 5121.01. A partner row the child already has takes the parent's amounts.
+TEST_P(PeriodsTest, TheParentsEntriesMoveToTheChildWithinItsChart)
+{
+    auto& con = programConnection();
+    const int parent = account("5121");
+    const int child = account("5121.01");
+    const int ifrsParent = scalar(QStringLiteral("select IdAccount from _C_AccountIFRS where Symbol = '5121'")).toInt();
+    const int other = scalar(QStringLiteral("select IdAccount from _C_AccountIFRS where Symbol = '5311'")).toInt();
+    ASSERT_NE(parent, ifrsParent);
+    con.execute(QStringLiteral("update _C_AccountIFRS set IdParent = %1 where IdParent = %2").arg(parent).arg(ifrsParent));
+    con.execute(QStringLiteral("update _C_AccountIFRS set IdAccount = %1 where IdAccount = %2").arg(parent).arg(ifrsParent));
+
+    const QDate day(year() + 20, 3, 4);
+    const int statutoryNote = note(day, "5121", "5311", "40");
+    ledger::NoteHeader h;
+    h.Data = day;
+    h.State = 1;
+    h.IdAccountSystem = 1;
+    ledger::NoteLine l;
+    l.IdDebitAccount = parent;
+    l.IdCreditAccount = other;
+    l.Value = *Money::parse(QStringLiteral("90"));
+    const int ifrsNote = ledger::NoteWriter(con).Write(h, {l});
+
+    const int period = 987654;
+    con.execute(QStringLiteral(
+        "insert into _C_Account_Balance_All (IdAccountSystem, IdAccountPeriod, IdAccount, IdValuta, IdPartener, "
+        "InitialDebitBalance, FinalDebitBalance, InitialDebitBalanceValuta) values "
+        "(0, %1, %2, 0, 0, 100, 100, 0), (0, %1, %2, 2, 7, 50, 50, 10), (0, %1, %3, 0, 0, 30, 30, 0), "
+        "(1, %1, %2, 0, 0, 999, 999, 0)")
+                    .arg(period)
+                    .arg(parent)
+                    .arg(child));
+    con.execute(QStringLiteral("insert into _C_Account_Balance (IdAccountSystem, IdAccountPeriod, IdAccount, "
+                               "InitialDebitBalance) values (0, %1, %2, 150), (1, %1, %2, 999)")
+                    .arg(period)
+                    .arg(parent));
+
+    // The child hangs under the parent in the statutory chart only.
+    db::Params wrong;
+    wrong.set(QStringLiteral("@IdContFrom"), parent);
+    wrong.set(QStringLiteral("@IdContTo"), child);
+    wrong.set(QStringLiteral("@IdAccountSystem"), 1);
+    EXPECT_THROW(con.callProcedure(QStringLiteral("_C_TransferCont"), wrong), db::DbError);
+
+    db::Params p;
+    p.set(QStringLiteral("@IdContFrom"), parent);
+    p.set(QStringLiteral("@IdContTo"), child);
+    con.callProcedure(QStringLiteral("_C_TransferCont"), p);
+
+    const auto rows = [&](const QString& table, const QString& columns) {
+        QStringList out;
+        const auto rs = con.select(QStringLiteral("select IdAccountSystem, IdAccount, %1 from %2 where IdAccountPeriod = "
+                                                  "%3 order by IdAccountSystem, IdAccount, %1")
+                                       .arg(columns, table)
+                                       .arg(period));
+        for (const auto& r : rs.rows) {
+            QStringList cells;
+            for (const QVariant& v : r)
+                cells << QString::number(num(v), 'f', 0);
+            out << cells.join(QLatin1Char(' '));
+        }
+        return out;
+    };
+    const QString c = QString::number(child), pa = QString::number(parent);
+    EXPECT_EQ(rows(QStringLiteral("_C_Account_Balance_All"),
+                   QStringLiteral("IdValuta, IdPartener, InitialDebitBalance, FinalDebitBalance, "
+                                  "InitialDebitBalanceValuta")),
+              (QStringList{QStringLiteral("0 %1 0 0 130 130 0").arg(c), QStringLiteral("0 %1 2 7 50 50 10").arg(c),
+                           QStringLiteral("1 %1 0 0 999 999 0").arg(pa)}));
+    EXPECT_EQ(rows(QStringLiteral("_C_Account_Balance"), QStringLiteral("InitialDebitBalance")),
+              (QStringList{QStringLiteral("0 %1 150").arg(c), QStringLiteral("1 %1 999").arg(pa)}));
+    const auto debitOf = [&](int noteId) {
+        return scalar(QStringLiteral("select IdDebitAccount from _C_AccountingNoteDetail where IdAccountingNote = %1")
+                          .arg(noteId))
+            .toInt();
+    };
+    EXPECT_EQ(debitOf(statutoryNote), child);
+    EXPECT_EQ(debitOf(ifrsNote), parent) << "the IFRS note keeps its own 5121";
+}
+
+// The balance screens: Shift + a click on a column title searches the
+// column, a plain click leaves the list where it was; amounts that round to
+// 0 are drawn grey, the others in the normal colour; a double click opens
+// the account's partner rows drawn the same way.
+TEST_P(PeriodsTest, TheBalanceScreensSearchByTitleAndGreyTheZeroAmounts)
+{
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto* f = open();
+    TFBOExercitiuFinanciar* bo = f->BOEF();
+    const int y = year();
+    addYear(bo, y);
+    enter(f, y, 1);
+    bo->SetFirstMonth();
+    bo->ShowBalances();
+    ds::DataSet* accounts = bo->Solduri();
+    ASSERT_TRUE(accounts->locate(QStringLiteral("IdAccount"), account("371")));
+    ds::DataSet* rows = bo->SolduriPartener();
+    rows->append();
+    F(rows, "InitialDebitBalance")->setValue(5000);
+    rows->post();
+    bo->SaveBalanceRows();
+
+    QStringList shown;
+    QString partnerStyles;
+    TFFBaseForm::SetTextQuestion([](const QString& caption, const QString& prompt, QString& value) {
+        EXPECT_EQ(caption, QStringLiteral("Cautare dupa camp Cont|Cont"));
+        EXPECT_EQ(prompt, QStringLiteral("Introduceti filtrarea"));
+        value = QStringLiteral("531");
+        return true;
+    });
+    const auto restore = qScopeGuard([] {
+        TFFBaseForm::SetTextQuestion({});
+        TFFExercitiuFinanciar::BalanceDialogs = [](QDialog* d) { d->exec(); };
+    });
+    const auto symbol = [&] { return F(accounts, "Symbol")->asString(); };
+    TFFExercitiuFinanciar::BalanceDialogs = [&](QDialog* dialog) {
+        shown << dialog->objectName();
+        auto* grid = dialog->findChild<wdg::DBGrid*>(QStringLiteral("DBGrid1"));
+        ASSERT_NE(grid, nullptr);
+        if (dialog->objectName() == QLatin1String("FFSoldContPartener")) {
+            // Partener, Valuta, initial debit lei, initial debit currency, ..
+            for (int c : {2, 3, 4})
+                partnerStyles += grid->cellStyle(0, c).foreground == QColor(Qt::gray) ? QLatin1Char('g')
+                                                                                       : QLatin1Char('n');
+            return;
+        }
+        ASSERT_TRUE(accounts->locate(QStringLiteral("IdAccount"), account("371")));
+        const int row = accounts->recNo() - 1;
+        EXPECT_FALSE(grid->cellStyle(row, 2).foreground.isValid()) << "5000 in the normal colour";
+        EXPECT_EQ(grid->cellStyle(row, 3).foreground, QColor(Qt::gray)) << "a zero credit";
+        EXPECT_FALSE(grid->cellStyle(row, 0).foreground.isValid()) << "the symbol is no amount";
+        emit grid->doubleClicked(grid->model()->index(row, 0));
+
+        emit grid->titleClicked(0, Qt::NoModifier);
+        EXPECT_EQ(symbol(), QStringLiteral("371"));
+        emit grid->titleClicked(0, Qt::ShiftModifier);
+        EXPECT_EQ(symbol(), QStringLiteral("531"));
+    };
+    f->acSolduriExecute();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("FFSoldCont"), QStringLiteral("FFSoldContPartener")}));
+    EXPECT_EQ(partnerStyles, QStringLiteral("ngg"));
 }
 
 // A year walked through: opening amounts, notes in three months, two months
