@@ -26,4 +26,21 @@ inline Money moneyOf(const QVariant& v)
 
 inline Money absMoney(Money m) { return m < Money() ? -m : m; }
 
+// Where a financial document (an allocation, a compensation) stands: it has
+// a current row, that row is saved, confirmed, cancelled.
+struct DocumentState {
+    bool has = false, saved = false, confirmat = false, anulat = false;
+};
+inline DocumentState documentState(ds::DataSet* m)
+{
+    DocumentState s;
+    s.has = hasRow(m);
+    if (!s.has)
+        return s;
+    s.saved = m->state() != ds::DataSetState::Insert && m->updateStatus() != ds::UpdateStatus::Inserted;
+    s.confirmat = F(m, "IsConfirmat")->asInteger() == 1;
+    s.anulat = F(m, "IsAnulat")->asInteger() == 1;
+    return s;
+}
+
 } // namespace pv::allocation

@@ -1,3 +1,4 @@
+#include "ledger/allocation/AllocationRows.h"
 #include "ledger/allocation/FCompensare.h"
 
 #include <QFormLayout>
@@ -64,13 +65,9 @@ void TFFCompensare::FormCreate()
 void TFFCompensare::UpdateStateControls()
 {
     TFBOCompensare* bo = Compensare();
-    ds::DataSet* m = bo ? bo->Master() : nullptr;
-    const bool has = m && m->isActive() && !m->isEmpty();
-    const bool saved = has && m->state() != ds::DataSetState::Insert
-                       && m->updateStatus() != ds::UpdateStatus::Inserted;
-    const bool confirmat = has && m->fieldByName(QStringLiteral("IsConfirmat"))->asInteger() == 1;
-    const bool anulat = has && m->fieldByName(QStringLiteral("IsAnulat"))->asInteger() == 1;
-    chkAnulat->setVisible(saved);
+    const allocation::DocumentState st = allocation::documentState(bo ? bo->Master() : nullptr);
+    const bool confirmat = st.confirmat, anulat = st.anulat;
+    chkAnulat->setVisible(st.saved);
     chkAnulat->setEnabled(!confirmat && !anulat);
     chkConfirmat->setEnabled(!anulat && !confirmat && bo && bo->RightsLevel() >= 2);
 }
