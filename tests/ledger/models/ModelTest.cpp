@@ -8,6 +8,7 @@
 #include "ledger/database/ModelApplication.h"
 #include "ledger/database/PostingExpression.h"
 #include "platform/db/Connection.h"
+#include "tests/ledger/models/AttributeFixture.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace pv;
@@ -83,6 +84,9 @@ protected:
 
 TEST_P(ModelTest, ElementsGiveOneLinePerGroupOfTheFieldsTheirAccountsName)
 {
+    pv::test::addFormulaAttribute(connection(), 1, QStringLiteral("TVA19"),
+                                  QStringLiteral("set @Result = round(@Valoare * 0.19, 2)"), QStringLiteral("money"),
+                                  {QStringLiteral("Valoare money")});
     const auto threeLines = document({{10, QStringLiteral("01")}, {20, QStringLiteral("02")}, {30.5, QStringLiteral("01")}});
     struct Case {
         const char* name;
@@ -102,6 +106,9 @@ TEST_P(ModelTest, ElementsGiveOneLinePerGroupOfTheFieldsTheirAccountsName)
         {"a condition after ;where keeps only its lines",
          {QStringLiteral("401"), QStringLiteral("5121"), QStringLiteral("sum(Valoare);where Valoare > 15")}, threeLines,
          {QStringLiteral("401=5121 50.5")}},
+        {"a formula attribute called with the group's sum",
+         {QStringLiteral("401"), QStringLiteral("5121"), QStringLiteral("A[TVA19(sum(Valoare) - 0.5)]")}, threeLines,
+         {QStringLiteral("401=5121 11.4")}},
         {"a document without lines gives no line",
          {QStringLiteral("401"), QStringLiteral("5121"), QStringLiteral("sum(Valoare)")}, document({}), {}},
     };
