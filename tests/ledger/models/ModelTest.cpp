@@ -286,6 +286,14 @@ TEST_P(ModelTest, ElementFormulasForAccountsCurrencyRateAndJournalsTakeTheirValu
     EXPECT_EQ(noDoc[0].valuta.toInt(), 7);
     EXPECT_EQ(noDoc[0].idJurnalDebit.toInt(), 4);
 
+    // A formula attribute called with a value of the primary document.
+    pv::test::addFormulaAttribute(con, 1, QStringLiteral("Dublu"), QStringLiteral("set @Result = @V * 2"),
+                                  QStringLiteral("money"), {QStringLiteral("V money")});
+    con.execute(QStringLiteral("update _C_DocumentFieldXElement set FormulaValoare = "
+                               "'A[Dublu(VA{PretDoc._vw_C_Contare_D_Document})]' where IdElemModelContare = 1"));
+    EXPECT_EQ(valueText(LinesOfModelWithoutFields(con, 2, 1, QStringLiteral("D"), 1, 5).value(0).suma),
+              QStringLiteral("9.745"));
+
     // A currency that is not a number is refused, not taken as 0.
     con.execute(QStringLiteral("update _C_DocumentFieldXElement set FormulaValuta = '''EUR''' where IdElemModelContare = 1"));
     EXPECT_THROW(LinesOfModelWithoutFields(con, 2, 1, QStringLiteral("D"), 1, 5), db::DbError);
