@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "ledger/database/AccountProcedures.h"
+#include "ledger/database/FormulaAttributes.h"
 #include "ledger/database/LedgerCatalogue.h"
 #include "ledger/database/NoteWriter.h"
 #include "ledger/database/PostingExpression.h"
@@ -134,6 +135,7 @@ struct CompiledTemplate {
 CompiledTemplate compileTemplate(Connection& con, const TemplateTexts& t)
 {
     auto h = [&](const char* c) { return t.header.value(QLatin1String(c)).toString(); };
+    const AttributeCallScope attributes(con);
     CompiledTemplate ct;
     ct.denumire = h("denumire");
     const QString tip = h("tip").trimmed();
@@ -312,6 +314,7 @@ QList<PostedNote> buildNotes(Connection& con, const CompiledTemplate& ct, int id
     const PostingExpression &hCond = ct.cond, &hData = ct.data, &hNumber = ct.number, &hDate = ct.date,
                             &hComment = ct.comment, &hValuta = ct.valuta, &hPartener = ct.partener,
                             &hLocatie = ct.locatie;
+    const AttributeCallScope attributes(con);
 
     // The document's rows, read by bound key.
     const auto src = con.select(QStringLiteral("select %1 from %2 where IdSpatiu = :s and IdDocument = :d")

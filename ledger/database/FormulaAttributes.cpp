@@ -291,6 +291,66 @@ QVariant EvaluateAttribute(Connection& con, const QString& cod, const QList<QVar
                       ps);
 }
 
+AttributeCallScope::AttributeCallScope(Connection& con)
+    : FormulaAttributeScope([this](const QString& cod, int arguments) { checkCall(cod, arguments); },
+                            [this](const QString& cod, const QList<QVariant>& arguments) {
+                                return callValue(cod, arguments);
+                            }),
+      m_con(con)
+{
+}
+
+void AttributeCallScope::checkCall(const QString& cod, int arguments)
+{
+    const QString key = cod.toLower();
+    auto known = m_arity.constFind(key);
+    if (known == m_arity.constEnd()) {
+        const ResultSet a = m_con.select(QStringLiteral("select A.IdAttribute, A.Formula, F.IdAttribute "
+                                                        "from _C_Attribute A left join _C_AttributeFunction F "
+                                                        "on F.IdAttribute = A.IdAttribute "
+                                                        "where lower(A.Cod) = lower(:Cod)"),
+                                         params({{QStringLiteral("Cod"), cod}}));
+        if (a.isEmpty())
+            throw DbError(QStringLiteral("Atributul ") + cod + QStringLiteral(" nu s-a gasit"));
+        const ResultSet ps = m_con.select(QStringLiteral("select ParamName from _C_AttributeParam "
+                                                         "where IdAttribute = :Id order by ParamName"),
+                                          params({{QStringLiteral("Id"), a.rows[0][0]}}));
+        QStringList declared;
+        for (const auto& r : ps.rows)
+            declared << r[0].toString().trimmed();
+        const ParsedFormula f = ParseFormula(a.rows[0][1].toString(), declared);
+        if (!f.error.isEmpty())
+            throw DbError(QStringLiteral("Atributul %1: %2").arg(cod, f.error));
+        // Only a formula its save has checked on the engine is run.
+        if (a.rows[0][2].isNull())
+            throw DbError(QStringLiteral("Atributul %1 nu a fost salvat!").arg(cod));
+        known = m_arity.insert(key, int(f.params.size()));
+    }
+    if (*known != arguments)
+        throw DbError(QStringLiteral("Atributul %1 cere %2 parametri, nu %3").arg(cod).arg(*known).arg(arguments));
+}
+
+QVariant AttributeCallScope::callValue(const QString& cod, const QList<QVariant>& arguments)
+{
+    // A compiled template may be kept across postings: the attribute is
+    // checked again (once in the scope) before it is run.
+    checkCall(cod, int(arguments.size()));
+    QString key = cod.toLower();
+    for (const QVariant& v : arguments)
+        key += QLatin1Char('\x1f') + QString::number(v.typeId()) + QLatin1Char(':') + v.toString();
+    auto it = m_values.constFind(key);
+    if (it != m_values.constEnd())
+        return *it;
+    QVariant value;
+    try {
+        value = EvaluateAttribute(m_con, cod, arguments);
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("Atributul %1: %2").arg(cod, e.message()), e.sql(), e.nativeCode());
+    }
+    m_values.insert(key, value);
+    return value;
+}
+
 namespace {
 
 void doAttrFunction(ProcCall& call)

@@ -17,10 +17,13 @@
 // comments or statement keywords, at most one select and that one first,
 // no ':' (the placeholders of the database layer) outside string literals.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include "ledger/database/PostingExpression.h"
 
 namespace pv::db {
 class Connection;
@@ -60,6 +63,27 @@ QString ExpandAttributeCalls(pv::db::Connection& con, const QString& sql);
 // The value of the attribute `cod` for the given parameter values (bound,
 // never put into the text).
 QVariant EvaluateAttribute(pv::db::Connection& con, const QString& cod, const QList<QVariant>& values);
+
+// The scope in which posting expressions (templates, posting models) call
+// formula attributes on `con`: a call A[Cod(arguments)] must name an
+// attribute whose formula passes the checks of its save (ParseFormula over
+// its declared parameters), saved with its expression, and give as many
+// arguments as the formula has parameters; else the expression is refused
+// with the attribute's name. Its value is EvaluateAttribute's for the
+// argument values (bound); a failing attribute is refused with its name.
+// Checks and values are kept for the scope's life.
+class AttributeCallScope : public FormulaAttributeScope {
+public:
+    explicit AttributeCallScope(pv::db::Connection& con);
+
+private:
+    void checkCall(const QString& cod, int arguments);
+    QVariant callValue(const QString& cod, const QList<QVariant>& arguments);
+
+    pv::db::Connection& m_con;
+    QHash<QString, int> m_arity;     // by lower-case code
+    QHash<QString, QVariant> m_values; // by code and argument values
+};
 
 // _C_DoAttrFunction @IdAttribute: checks the attribute's formula against
 // its declared parameters, compiles it on the engine and keeps its

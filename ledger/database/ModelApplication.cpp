@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include "ledger/database/FormulaAttributes.h"
 #include "ledger/database/LedgerCatalogue.h"
 #include "ledger/database/NoteWriter.h"
 #include "ledger/database/PostingExpression.h"
@@ -48,6 +49,7 @@ QVariant EvalDocumentFormula(Connection& con, const QString& formula, const QStr
 {
     if (idDocument == 0 && formula.contains(QStringLiteral("VA{"), Qt::CaseInsensitive))
         return QVariant();
+    const AttributeCallScope attributes(con);
     const PostingExpression e = PostingExpression::compile(formula, RowSchema());
     return e.evaluate(Row(), [&](const QString& column, const QString& view) {
         return DocumentAttributeValue(con, tipDoc, column, view, idSpatiu, idDocument);
@@ -130,29 +132,14 @@ QVariant typedValue(const QString& tip, const QVariant& v)
     return valueText(v);
 }
 
-// Splits "expression;where condition" and refuses formula attributes that
-// do not exist ("A[code(arguments)]").
-QString expandElementExpression(Connection& con, QString expr, QString& condition)
+// Splits "expression;where condition".
+QString splitElementCondition(QString expr, QString& condition)
 {
     condition.clear();
     const int w = expr.indexOf(QStringLiteral(";where"), 0, Qt::CaseInsensitive);
     if (w >= 0) {
         condition = expr.mid(w + 6).trimmed();
         expr = expr.left(w);
-    }
-    const int a = expr.indexOf(QStringLiteral("A["));
-    if (a >= 0) {
-        const int end = expr.indexOf(QLatin1Char(']'), a);
-        QString ref = expr.mid(a + 2, end < 0 ? -1 : end - a - 2);
-        const int paren = ref.indexOf(QLatin1Char('('));
-        const QString code = (paren >= 0 ? ref.left(paren) : ref).trimmed();
-        const bool exists = con.tableExists(QStringLiteral("_C_Attribute"))
-                            && !con.scalar(QStringLiteral("select 1 from _C_Attribute where Cod = :c"),
-                                           params({{QStringLiteral("c"), code}}))
-                                    .isNull();
-        if (!exists)
-            throw DbError(QStringLiteral("Atributul ") + code + QStringLiteral(" nu s-a gasit"));
-        throw DbError(QStringLiteral("Atributul ") + code + QStringLiteral(" nu se poate calcula intr-un model"));
     }
     return expr;
 }
@@ -199,6 +186,9 @@ QList<ModelLine> evaluateElements(Connection& con, int version, const ModelDocum
         rows.append(r);
     }
 
+    // Formula attributes are called with the values of their arguments over
+    // each group's rows.
+    const AttributeCallScope attributes(con);
     QList<ModelLine> out;
     for (const auto& e : elems.rows) {
         QStringList conditions;
@@ -206,7 +196,7 @@ QList<ModelLine> evaluateElements(Connection& con, int version, const ModelDocum
             QString condition;
             QString expr = prefix;
             if (!formula.toString().trimmed().isEmpty())
-                expr += expandElementExpression(con, formula.toString(), condition);
+                expr += splitElementCondition(formula.toString(), condition);
             if (!condition.isEmpty())
                 conditions << condition;
             return PostingExpression::compile(expr, schema, QStringLiteral("document"));

@@ -83,10 +83,10 @@ bool valueIsTrue(const QVariant& v)
 }
 
 struct PostingExpression::Node {
-    enum Kind { Literal, Column, Unary, Binary, IsNull, Case, Func, Aggregate, Attribute } kind = Literal;
+    enum Kind { Literal, Column, Unary, Binary, IsNull, Case, Func, Aggregate, Attribute, Call } kind = Literal;
     QVariant value;      // Literal
     int column = -1;     // Column
-    QString op;          // Unary, Binary, Func, Aggregate (lower case); IsNull: "not" when negated
+    QString op;          // Unary, Binary, Func, Aggregate (lower case); IsNull: "not" when negated; Call: the code
     QString attrColumn, attrView; // Attribute
     std::vector<std::shared_ptr<Node>> args;
 };
@@ -97,7 +97,7 @@ using NodeP = std::shared_ptr<PostingExpression::Node>;
 using Node = PostingExpression::Node;
 
 struct Token {
-    enum Type { End, Number, String, Ident, Op, Attr } type = End;
+    enum Type { End, Number, String, Ident, Op, Attr, Call } type = End;
     QString text;
     int pos = 0;
 };
@@ -129,6 +129,7 @@ private:
     QList<Token> m_tokens;
     int m_pos = 0;
     int m_aggregateDepth = 0;
+    int m_openCalls = 0; // "A[" read whose "]" is still to come
 
     [[noreturn]] void fail(const QString& what) const
     {
@@ -155,6 +156,26 @@ private:
                 t.type = Token::Attr;
                 t.text = s.mid(i + 3, end - i - 3).trimmed();
                 i = end + 1;
+            } else if (c == QLatin1Char('A') && i + 1 < n && s[i + 1] == QLatin1Char('[')) {
+                // A[Cod(arguments)]: the code, then the arguments as
+                // ordinary tokens up to the closing "]".
+                int j = i + 2;
+                while (j < n && s[j].isSpace())
+                    ++j;
+                const int start = j;
+                while (j < n && (s[j].isLetterOrNumber() || s[j] == QLatin1Char('_')))
+                    ++j;
+                if (j == start)
+                    fail(QStringLiteral("lipseste codul atributului dupa A["));
+                t.type = Token::Call;
+                t.text = s.mid(start, j - start);
+                ++m_openCalls;
+                i = j;
+            } else if (c == QLatin1Char(']') && m_openCalls > 0) {
+                t.type = Token::Op;
+                t.text = QStringLiteral("]");
+                --m_openCalls;
+                ++i;
             } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && s[i + 1].isDigit())) {
                 int j = i;
                 while (j < n && (s[j].isDigit() || s[j] == QLatin1Char('.')))
@@ -355,6 +376,8 @@ private:
             n->attrView = t.text.mid(dot + 1).trimmed();
             return n;
         }
+        case Token::Call:
+            return parseCall(t.text);
         case Token::Op:
             if (t.text == QLatin1String("(")) {
                 NodeP inner = parseOr();
@@ -426,6 +449,23 @@ private:
         n->kind = Node::Column;
         n->column = idx;
         return n;
+    }
+
+    NodeP parseCall(const QString& code)
+    {
+        std::vector<NodeP> args;
+        if (acceptOp("(") && !acceptOp(")")) {
+            args.push_back(parseOr());
+            while (acceptOp(","))
+                args.push_back(parseOr());
+            expectOp(")");
+        }
+        expectOp("]");
+        const FormulaAttributeScope* scope = FormulaAttributeScope::current();
+        if (!scope || !scope->check())
+            fail(QStringLiteral("atributul %1 nu se poate folosi aici").arg(code));
+        scope->check()(code, int(args.size()));
+        return make(Node::Call, code, std::move(args));
     }
 
     NodeP parseCase()
@@ -586,6 +626,15 @@ QVariant eval(const Node& n, const EvalContext& c)
         if (!c.va || !*c.va)
             throw DbError(QStringLiteral("VA{%1.%2} nu se poate folosi aici").arg(n.attrColumn, n.attrView));
         return plainValue((*c.va)(n.attrColumn, n.attrView));
+    case Node::Call: {
+        QList<QVariant> values;
+        for (const auto& a : n.args)
+            values << eval(*a, c);
+        const FormulaAttributeScope* scope = FormulaAttributeScope::current();
+        if (!scope || !scope->call())
+            throw DbError(QStringLiteral("Atributul %1 nu se poate calcula aici").arg(n.op));
+        return plainValue(scope->call()(n.op, values));
+    }
     case Node::Unary: {
         const QVariant v = eval(*n.args[0], c);
         if (n.op == QLatin1String("not"))
@@ -652,6 +701,20 @@ QVariant eval(const Node& n, const EvalContext& c)
 }
 
 } // namespace
+
+namespace {
+thread_local FormulaAttributeScope* currentAttributeScope = nullptr;
+}
+
+FormulaAttributeScope::FormulaAttributeScope(Check check, Call call)
+    : m_check(std::move(check)), m_call(std::move(call)), m_previous(currentAttributeScope)
+{
+    currentAttributeScope = this;
+}
+
+FormulaAttributeScope::~FormulaAttributeScope() { currentAttributeScope = m_previous; }
+
+FormulaAttributeScope* FormulaAttributeScope::current() { return currentAttributeScope; }
 
 PostingExpression PostingExpression::compile(const QString& text, const RowSchema& schema, const QString& sourceName)
 {

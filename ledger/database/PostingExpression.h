@@ -23,6 +23,11 @@
 //   aggregates    sum, min, max, count, avg over the rows of a group
 //   "VA{column.view}" (models only) stands for a column of a view for the
 //                 note's primary document; the caller resolves it.
+//   "A[Cod(arguments)]" (or "A[Cod]") calls the formula attribute Cod with
+//                 the values of the argument expressions; the calls are
+//                 checked and evaluated by the FormulaAttributeScope that is
+//                 open on the thread (ledger/database/FormulaAttributes.h),
+//                 and refused where none is.
 
 #include <QHash>
 #include <QString>
@@ -90,6 +95,29 @@ private:
     QList<int> m_plainColumns;
     QList<int> m_columns;
     QString m_text;
+};
+
+// Formula attribute calls of the expressions compiled and evaluated while
+// an instance is alive on this thread (scopes nest; the innermost wins).
+// `check` refuses an attribute that cannot be called with `arguments`
+// values; `call` gives its value for the argument values.
+class FormulaAttributeScope {
+public:
+    using Check = std::function<void(const QString& cod, int arguments)>;
+    using Call = std::function<QVariant(const QString& cod, const QList<QVariant>& arguments)>;
+    FormulaAttributeScope(Check check, Call call);
+    ~FormulaAttributeScope();
+    FormulaAttributeScope(const FormulaAttributeScope&) = delete;
+    FormulaAttributeScope& operator=(const FormulaAttributeScope&) = delete;
+
+    static FormulaAttributeScope* current();
+    const Check& check() const { return m_check; }
+    const Call& call() const { return m_call; }
+
+private:
+    Check m_check;
+    Call m_call;
+    FormulaAttributeScope* m_previous = nullptr;
 };
 
 // Texts and numbers as the note wants them.

@@ -8,6 +8,7 @@
 #include "ledger/database/ModelApplication.h"
 #include "ledger/database/PostingExpression.h"
 #include "platform/db/Connection.h"
+#include "tests/ledger/models/AttributeFixture.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace pv;
@@ -83,6 +84,9 @@ protected:
 
 TEST_P(ModelTest, ElementsGiveOneLinePerGroupOfTheFieldsTheirAccountsName)
 {
+    pv::test::addFormulaAttribute(connection(), 1, QStringLiteral("TVA19"),
+                                  QStringLiteral("set @Result = round(@Valoare * 0.19, 2)"), QStringLiteral("money"),
+                                  {QStringLiteral("Valoare money")});
     const auto threeLines = document({{10, QStringLiteral("01")}, {20, QStringLiteral("02")}, {30.5, QStringLiteral("01")}});
     struct Case {
         const char* name;
@@ -102,6 +106,9 @@ TEST_P(ModelTest, ElementsGiveOneLinePerGroupOfTheFieldsTheirAccountsName)
         {"a condition after ;where keeps only its lines",
          {QStringLiteral("401"), QStringLiteral("5121"), QStringLiteral("sum(Valoare);where Valoare > 15")}, threeLines,
          {QStringLiteral("401=5121 50.5")}},
+        {"a formula attribute called with the group's sum",
+         {QStringLiteral("401"), QStringLiteral("5121"), QStringLiteral("A[TVA19(sum(Valoare) - 0.5)]")}, threeLines,
+         {QStringLiteral("401=5121 11.4")}},
         {"a document without lines gives no line",
          {QStringLiteral("401"), QStringLiteral("5121"), QStringLiteral("sum(Valoare)")}, document({}), {}},
     };
@@ -278,6 +285,14 @@ TEST_P(ModelTest, ElementFormulasForAccountsCurrencyRateAndJournalsTakeTheirValu
     EXPECT_EQ(noDoc[0].credit, QStringLiteral("5121"));
     EXPECT_EQ(noDoc[0].valuta.toInt(), 7);
     EXPECT_EQ(noDoc[0].idJurnalDebit.toInt(), 4);
+
+    // A formula attribute called with a value of the primary document.
+    pv::test::addFormulaAttribute(con, 1, QStringLiteral("Dublu"), QStringLiteral("set @Result = @V * 2"),
+                                  QStringLiteral("money"), {QStringLiteral("V money")});
+    con.execute(QStringLiteral("update _C_DocumentFieldXElement set FormulaValoare = "
+                               "'A[Dublu(VA{PretDoc._vw_C_Contare_D_Document})]' where IdElemModelContare = 1"));
+    EXPECT_EQ(valueText(LinesOfModelWithoutFields(con, 2, 1, QStringLiteral("D"), 1, 5).value(0).suma),
+              QStringLiteral("9.745"));
 
     // A currency that is not a number is refused, not taken as 0.
     con.execute(QStringLiteral("update _C_DocumentFieldXElement set FormulaValuta = '''EUR''' where IdElemModelContare = 1"));

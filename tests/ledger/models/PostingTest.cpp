@@ -1,6 +1,7 @@
 // Posting confirmed documents into notes by their templates, on both
 // engines: the lines a template gives for a document, the checks on the
-// template's source and columns, values with quotes, re-posting.
+// template's source and columns, values with quotes, re-posting, formula
+// attributes called by template lines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "ledger/database/DocumentPosting.h"
 #include "platform/db/Connection.h"
 #include "platform/db/TransactionScope.h"
+#include "tests/ledger/models/AttributeFixture.h"
 #include "tests/ledger/notes/NoteFixture.h"
 #include "tests/support/TestDatabase.h"
 
@@ -331,6 +333,88 @@ TEST_P(PostingTest, TextsWithQuotesAreValuesNotStatements)
     EXPECT_EQ(connection().scalar(QStringLiteral("select Explicatie from _C_AccountingNoteDetail")).toString(),
               QStringLiteral("Marfa: ") + descr);
     EXPECT_EQ(connection().scalar(QStringLiteral("select count(*) from _C_Account")).toInt(), 8);
+}
+
+TEST_P(PostingTest, TemplateLinesCallFormulaAttributesWithTheValuesOfTheirArguments)
+{
+    auto& con = connection();
+    pv::test::addFormulaAttribute(con, 1, QStringLiteral("TVA19"), QStringLiteral("set @Result = round(@Valoare * 0.19, 2)"),
+                                  QStringLiteral("money"), {QStringLiteral("Valoare money")});
+    pv::test::addFormulaAttribute(con, 2, QStringLiteral("ContFurnizor"), QStringLiteral("set @Result = '401'"),
+                                  QStringLiteral("varchar"));
+    const QList<DocLine> twoLines = {{100, 0}, {50, 0}};
+    struct Case {
+        const char* name;
+        TemplateLine line;
+        QStringList expected;
+    };
+    const QList<Case> cases = {
+        {"a value per row, the account from an attribute without arguments",
+         {QStringLiteral("'4426'"), QStringLiteral("A[ContFurnizor]"), QStringLiteral("A[TVA19(Valoare)]")},
+         {QStringLiteral("4426=401 19"), QStringLiteral("4426=401 9.5")}},
+        {"an argument over all the rows, the code in any case",
+         {QStringLiteral("'4426'"), QStringLiteral("'401'"), QStringLiteral("A[tva19(sum(Valoare))] + 0")},
+         {QStringLiteral("4426=401 28.5")}},
+        {"an attribute in the condition",
+         {QStringLiteral("'4426'"), QStringLiteral("'401'"), QStringLiteral("Valoare"),
+          QStringLiteral("A[TVA19(Valoare)] > 10")},
+         {QStringLiteral("4426=401 100")}},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++id;
+        postingTemplate(id, 1000 + id, {c.line}, 0);
+        document(id, 1000 + id, twoLines);
+        post(id);
+        EXPECT_EQ(noteLines(id), c.expected);
+    }
+}
+
+TEST_P(PostingTest, AnAttributeThatCannotBeCalledRefusesThePostingAndLeavesTheNoteAsItWas)
+{
+    auto& con = connection();
+    pv::test::addFormulaAttribute(con, 1, QStringLiteral("TVA19"), QStringLiteral("set @Result = round(@Valoare * 0.19, 2)"),
+                                  QStringLiteral("money"), {QStringLiteral("Valoare money")});
+    pv::test::addFormulaAttribute(con, 2, QStringLiteral("Rupt"), QStringLiteral("set @Result = @Valoare"),
+                                  QStringLiteral("money"), {QStringLiteral("Valoare money")});
+    // Changed behind the screen's save: the posting checks it as the save does.
+    con.execute(QStringLiteral("update _C_Attribute set Formula = 'set @Result = 1; delete from _C_Account' "
+                               "where IdAttribute = 2"));
+    struct Case {
+        const char* name;
+        QString value;
+        const char* message;
+    };
+    const QList<Case> cases = {
+        {"an unknown attribute", QStringLiteral("A[Lipsa(Valoare)]"), "Atributul Lipsa nu s-a gasit"},
+        {"too many arguments", QStringLiteral("A[TVA19(Valoare, 1)]"), "Atributul TVA19 cere 1 parametri, nu 2"},
+        {"a formula its save would refuse", QStringLiteral("A[Rupt(Valoare)]"), "Atributul Rupt: Formula nu poate contine"},
+        {"an attribute call left open", QStringLiteral("A[TVA19(Valoare)"), "se astepta ']'"},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++id;
+        // Posted once by a plain template, then the template calls the attribute.
+        postingTemplate(id, 1000 + id, {{QStringLiteral("'371'"), QStringLiteral("'401'"), QStringLiteral("Valoare")}});
+        document(id, 1000 + id, {{100, 19}});
+        post(id);
+        con.execute(QStringLiteral("update _C_ElemMachetaContare set Value = :v where IdMachetaContare = :id"),
+                    db::params({{QStringLiteral("v"), c.value}, {QStringLiteral("id"), id}}));
+        con.execute(QStringLiteral("update _C_MachetaContare set Versiune = Versiune + 1 where IdMachetaContare = :id"),
+                    db::params({{QStringLiteral("id"), id}}));
+        db::TransactionScope tran(con);
+        try {
+            post(id);
+            ADD_FAILURE() << "posted";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.message))) << e.message().toStdString();
+        }
+        tran.rollback();
+        EXPECT_EQ(noteLines(id), QStringList{QStringLiteral("371=401 100")});
+    }
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from _C_Account")).toInt(), 8);
 }
 
 PV_INSTANTIATE_DB_TEST(PostingTest);
