@@ -12,7 +12,9 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
-#include <QToolButton>
+#include <QMouseEvent>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <cmath>
 
 #include "platform/dataset/DataSetModel.h"
@@ -569,6 +571,58 @@ private:
 
 } // namespace
 
+// ================================================================== ellipsis
+
+namespace {
+
+// The "..." of a cell: drawn as a tool button, but not one, so that what
+// looks for a form's buttons (help, rights) never takes a grid's own part.
+class EllipsisButton : public QWidget {
+public:
+    EllipsisButton(QWidget* parent, std::function<void()> click) : QWidget(parent), m_click(std::move(click))
+    {
+        setObjectName(QStringLiteral("ellipsisButton"));
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::ArrowCursor);
+        setToolTip(QStringLiteral("..."));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter p(this);
+        QStyleOptionToolButton opt;
+        opt.initFrom(this);
+        opt.text = QStringLiteral("...");
+        opt.toolButtonStyle = Qt::ToolButtonTextOnly;
+        opt.subControls = QStyle::SC_ToolButton;
+        opt.activeSubControls = m_down ? QStyle::SC_ToolButton : QStyle::SC_None;
+        opt.state |= m_down ? QStyle::State_Sunken : QStyle::State_Raised;
+        p.drawComplexControl(QStyle::CC_ToolButton, opt);
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        m_down = e->button() == Qt::LeftButton;
+        update();
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        const bool clicked = m_down && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+        m_down = false;
+        update();
+        if (clicked && m_click)
+            m_click();
+    }
+    // A quick second click is another click, not the cell's double click.
+    void mouseDoubleClickEvent(QMouseEvent* e) override { mousePressEvent(e); }
+
+private:
+    std::function<void()> m_click;
+    bool m_down = false;
+};
+
+} // namespace
+
 // ================================================================== footer
 
 class GridFooter : public QWidget {
@@ -638,14 +692,8 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_columns(this)
         emit cellActivated(i.row(), i.column());
     });
 
-    auto* ellipsis = new QToolButton(viewport());
-    ellipsis->setObjectName(QStringLiteral("ellipsisButton"));
-    ellipsis->setText(QStringLiteral("..."));
-    ellipsis->setFocusPolicy(Qt::NoFocus);
-    ellipsis->setCursor(Qt::ArrowCursor);
-    ellipsis->hide();
-    connect(ellipsis, &QToolButton::clicked, this, &DBGrid::clickEllipsis);
-    m_ellipsisButton = ellipsis;
+    m_ellipsisButton = new EllipsisButton(viewport(), [this] { clickEllipsis(); });
+    m_ellipsisButton->hide();
     for (auto signal : {&QHeaderView::sectionResized, &QHeaderView::sectionMoved})
         connect(horizontalHeader(), signal, this, &DBGrid::placeEllipsisLater);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DBGrid::placeEllipsisLater);
