@@ -527,6 +527,37 @@ QString TFilterClientDataset::ConditionValueText(const TFilterFieldResult& c) co
     return text;
 }
 
+namespace {
+
+// "#days(column)#" in a date field's expression: the condition compares the
+// column by calendar days, so a value carrying a time of day still belongs to
+// its day (a day's rows are those from its midnight up to the next one).
+const QRegularExpression kDaysPlaceholder(QStringLiteral("#days\\(([^()#]+)\\)#"));
+
+QString WholeDaysCondition(const QString& column, const QString& operand, const QDate& day)
+{
+    const auto midnight = [](const QDate& d) -> QString {
+        return QLatin1Char('\'') + db::formatStorageDateTime(QDateTime(d, QTime(0, 0))) + QLatin1Char('\'');
+    };
+    const QString from = midnight(day), to = midnight(day.addDays(1));
+    const QString op = operand.trimmed();
+    if (op == QLatin1String("is null"))
+        return column + QLatin1String(" is null");
+    if (op == QLatin1String("<>"))
+        return QLatin1Char('(') + column + QLatin1String(" < ") + from + QLatin1String(" or ") + column
+               + QLatin1String(" >= ") + to + QLatin1Char(')');
+    if (op == QLatin1String("<") || op == QLatin1String(">="))
+        return column + QLatin1Char(' ') + op + QLatin1Char(' ') + from;
+    if (op == QLatin1String("<="))
+        return column + QLatin1String(" < ") + to;
+    if (op == QLatin1String(">"))
+        return column + QLatin1String(" >= ") + to;
+    return QLatin1Char('(') + column + QLatin1String(" >= ") + from + QLatin1String(" and ") + column
+           + QLatin1String(" < ") + to + QLatin1Char(')');
+}
+
+} // namespace
+
 QString TFilterClientDataset::BuildWhere()
 {
     if (m_noRecords)
@@ -539,7 +570,19 @@ QString TFilterClientDataset::BuildWhere()
         const QString value = ConditionValueText(c);
         const QString expr = c.Field->FilterExpression();
         QString part;
-        if (expr.contains(QLatin1String("##"))) {
+        const db::FieldType type = c.Field->FilterType();
+        const bool dated = type == db::FieldType::Date || type == db::FieldType::DateTime;
+        if (dated && expr.contains(kDaysPlaceholder)) {
+            const QDate day = toConditionDate(c.Value);
+            const bool isNull = c.Operand.trimmed() == QLatin1String("is null");
+            if (!isNull && !day.isValid())
+                RaiseError(TranslateText(QStringLiteral("Data incorecta: ")) + c.Value.toString());
+            part = expr;
+            for (QRegularExpressionMatch m = kDaysPlaceholder.match(part); m.hasMatch();
+                 m = kDaysPlaceholder.match(part))
+                part.replace(m.capturedStart(), m.capturedLength(),
+                             WholeDaysCondition(m.captured(1).trimmed(), c.Operand, day));
+        } else if (expr.contains(QLatin1String("##"))) {
             part = expr;
             part.replace(QLatin1String("##"), c.Operand + value, Qt::CaseSensitive);
         } else {

@@ -15,6 +15,10 @@
 // with doubled quotes, numbers are parsed and written back as numbers, dates
 // as the storage text both engines compare as a date; operands read from a
 // filter file must be one of the dialog's operands.
+//
+// A date field's expression takes the condition's operand and value at
+// "##"; or it names a column as "#days(N.Data)#", compared by calendar days
+// (" = " matches any time of that day: from its midnight up to the next one).
 
 #include "framework/data/BeforeOpenHook.h"
 #include <QList>

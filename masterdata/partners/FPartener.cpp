@@ -201,7 +201,8 @@ TFFPartener::TFFPartener(QObject* owner) : TFFMasterEx(owner)
     grid->addLayout(grids, row, 0, 1, 4);
 
     // The merge of two partners: choices on the list's pop-up, marked on
-    // the list (the source red, the destination green) until it is read
+    // the list (a red line under the source's name, a green one under the
+    // destination's) until it is read
     // again; "Muta partener" on the tool bar.
     m_acSursa = makeAction(actions, QStringLiteral("acAlegePartenerSursa"), QStringLiteral("Alege partener sursa pentru mutare"));
     m_acDestinatie = makeAction(actions, QStringLiteral("acAlegepartenerDestinatie"),
@@ -239,9 +240,15 @@ TFFPartener::TFFPartener(QObject* owner) : TFFMasterEx(owner)
             return;
         const int id = cell.value(QStringLiteral("IdFirma")).toInt();
         if (id != 0 && id == bo->MergeSourceId())
-            style.background = QColor(0xff, 0xc0, 0xc0);
+            style.bottomLine = QColor(Qt::red);
         else if (id != 0 && id == bo->MergeDestinationId())
-            style.background = QColor(0xc0, 0xf0, 0xc0);
+            style.bottomLine = QColor(Qt::green);
+        else
+            return;
+        // A line across the name rather than a background: the row's own
+        // colours (alternate rows, the selection) stay readable.
+        style.bottomLineWidth = 2;
+        style.bottomLineRaise = 3;
     });
     LoadClassResource(this, &staticMetaObject);
 }

@@ -191,30 +191,19 @@ TFFPartenerContBanca::TFFPartenerContBanca(TFBOPartener* Partner, QObject* owner
             a.add(QString::fromLatin1(flag), flag[2] == 'I' ? QStringLiteral("Implicit") : QStringLiteral("TVA"), 60);
         col->setCheckBox(true, 1, 0);
     }
-    a.add(QStringLiteral("SymbolCont"), QStringLiteral("Cont contabil"), 100)->setReadOnly(true);
+    // The account symbols are chosen with the account picker, from the
+    // ellipsis of their cells.
+    wdg::GridColumn* symbol = a.add(QStringLiteral("SymbolCont"), QStringLiteral("Cont contabil"), 100);
+    symbol->setReadOnly(true);
+    symbol->setOnEllipsis([this] { RunShowingErrors([this] { m_partner->ChooseBankAccountSymbol(0); }); });
     layout()->addWidget(m_accounts);
-    auto* accountRow = new QHBoxLayout;
-    auto* chooseAccount = new QPushButton(QStringLiteral("Cont contabil ..."), this);
-    chooseAccount->setObjectName(QStringLiteral("btnContContabil"));
-    accountRow->addWidget(chooseAccount);
-    accountRow->addStretch(1);
-    static_cast<QBoxLayout*>(layout())->addLayout(accountRow);
     m_cards = grid(this, "grdCard", source(Partner->ContBancaXCont()));
-    m_cards->columns()
-        .add(QStringLiteral("SymbolCont"), QStringLiteral("Cont contabil mapare card"), 160)
-        ->setReadOnly(true);
+    wdg::GridColumn* card =
+        m_cards->columns().add(QStringLiteral("SymbolCont"), QStringLiteral("Cont contabil mapare card"), 160);
+    card->setReadOnly(true);
+    card->setOnEllipsis([this] { RunShowingErrors([this] { m_partner->ChooseCardAccountSymbol(0); }); });
     m_cards->installEventFilter(this);
     layout()->addWidget(m_cards);
-    auto* cardRow = new QHBoxLayout;
-    auto* chooseCard = new QPushButton(QStringLiteral("Cont contabil mapare card ..."), this);
-    chooseCard->setObjectName(QStringLiteral("btnContCard"));
-    cardRow->addWidget(chooseCard);
-    cardRow->addStretch(1);
-    static_cast<QBoxLayout*>(layout())->addLayout(cardRow);
-    connect(chooseAccount, &QPushButton::clicked, this,
-        [this] { RunShowingErrors([this] { m_partner->ChooseBankAccountSymbol(0); }); });
-    connect(chooseCard, &QPushButton::clicked, this,
-        [this] { RunShowingErrors([this] { m_partner->ChooseCardAccountSymbol(0); }); });
 
     QWidget* buttons = buttonRow();
     auto* row = static_cast<QHBoxLayout*>(buttons->layout());

@@ -66,6 +66,10 @@ void TFBOPersoana::InitializeDictionary()
 {
     TFBONomenclator::InitializeDictionary();
     RefreshCostCentres();
+    if (auto* accounts = Component<ds::DataSet>(QStringLiteral("qContBanca"))) {
+        accounts->close();
+        accounts->open();
+    }
 }
 
 void TFBOPersoana::RefreshCostCentres()

@@ -12,6 +12,9 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QMouseEvent>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <cmath>
 
 #include "platform/dataset/DataSetModel.h"
@@ -122,6 +125,13 @@ void GridColumn::setCheckBox(bool on, const QVariant& checkedValue, const QVaria
     m_checkBox = on;
     m_checkedValue = checkedValue;
     m_uncheckedValue = uncheckedValue;
+    changed();
+}
+
+void GridColumn::setOnEllipsis(EllipsisHandler handler)
+{
+    m_onEllipsis = std::move(handler);
+    m_ellipsis = true;
     changed();
 }
 
@@ -468,14 +478,14 @@ public:
         QStyledItemDelegate::paint(painter, option, index);
         if (!m_grid->cellStyleHook())
             return;
-        const QColor line = m_grid->cellStyle(index.row(), index.column()).bottomLine;
-        if (!line.isValid())
+        const CellStyle st = m_grid->cellStyle(index.row(), index.column());
+        if (!st.bottomLine.isValid() || st.bottomLineWidth <= 0)
             return;
-        painter->save();
-        painter->setPen(QPen(line, 1));
         const QRect r = option.rect;
-        painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-        painter->restore();
+        const int lowest = r.bottom() - qMax(0, st.bottomLineRaise);
+        const int top = qMax(r.top(), lowest - st.bottomLineWidth + 1);
+        if (lowest >= top)
+            painter->fillRect(QRect(r.left(), top, r.width(), lowest - top + 1), st.bottomLine);
     }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -561,6 +571,58 @@ private:
 
 } // namespace
 
+// ================================================================== ellipsis
+
+namespace {
+
+// The "..." of a cell: drawn as a tool button, but not one, so that what
+// looks for a form's buttons (help, rights) never takes a grid's own part.
+class EllipsisButton : public QWidget {
+public:
+    EllipsisButton(QWidget* parent, std::function<void()> click) : QWidget(parent), m_click(std::move(click))
+    {
+        setObjectName(QStringLiteral("ellipsisButton"));
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::ArrowCursor);
+        setToolTip(QStringLiteral("..."));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter p(this);
+        QStyleOptionToolButton opt;
+        opt.initFrom(this);
+        opt.text = QStringLiteral("...");
+        opt.toolButtonStyle = Qt::ToolButtonTextOnly;
+        opt.subControls = QStyle::SC_ToolButton;
+        opt.activeSubControls = m_down ? QStyle::SC_ToolButton : QStyle::SC_None;
+        opt.state |= m_down ? QStyle::State_Sunken : QStyle::State_Raised;
+        p.drawComplexControl(QStyle::CC_ToolButton, opt);
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        m_down = e->button() == Qt::LeftButton;
+        update();
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        const bool clicked = m_down && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+        m_down = false;
+        update();
+        if (clicked && m_click)
+            m_click();
+    }
+    // A quick second click is another click, not the cell's double click.
+    void mouseDoubleClickEvent(QMouseEvent* e) override { mousePressEvent(e); }
+
+private:
+    std::function<void()> m_click;
+    bool m_down = false;
+};
+
+} // namespace
+
 // ================================================================== footer
 
 class GridFooter : public QWidget {
@@ -623,9 +685,66 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_columns(this)
     });
     connect(horizontalHeader(), &QHeaderView::sectionMoved, m_footer, qOverload<>(&QWidget::update));
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
-        if (!(i.flags() & Qt::ItemIsEditable))
-            emit cellActivated(i.row(), i.column());
+        if (i.flags() & Qt::ItemIsEditable)
+            return;
+        if (runsEllipsis(i) && currentIndex() == i)
+            clickEllipsis();
+        emit cellActivated(i.row(), i.column());
     });
+
+    m_ellipsisButton = new EllipsisButton(viewport(), [this] { clickEllipsis(); });
+    m_ellipsisButton->hide();
+    for (auto signal : {&QHeaderView::sectionResized, &QHeaderView::sectionMoved})
+        connect(horizontalHeader(), signal, this, &DBGrid::placeEllipsisLater);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DBGrid::placeEllipsisLater);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &DBGrid::placeEllipsisLater);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &DBGrid::placeEllipsisLater);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DBGrid::placeEllipsisLater);
+}
+
+bool DBGrid::runsEllipsis(const QModelIndex& index) const
+{
+    if (m_readOnly || !index.isValid() || index.column() < 0 || index.column() >= m_columns.count())
+        return false;
+    const GridColumn* c = m_columns.at(index.column());
+    return c->ellipsisButton() && c->visible();
+}
+
+void DBGrid::clickEllipsis()
+{
+    const QModelIndex i = currentIndex();
+    if (!runsEllipsis(i))
+        return;
+    // The handler may re-read the rows: keep what it needs to report.
+    const int row = i.row(), column = i.column();
+    if (const auto handler = m_columns.at(column)->onEllipsis())
+        handler();
+    emit ellipsisClicked(row, column);
+}
+
+void DBGrid::placeEllipsisLater()
+{
+    if (m_ellipsisQueued)
+        return;
+    m_ellipsisQueued = true;
+    QMetaObject::invokeMethod(this, &DBGrid::placeEllipsis, Qt::QueuedConnection);
+}
+
+void DBGrid::placeEllipsis()
+{
+    m_ellipsisQueued = false;
+    if (!m_ellipsisButton)
+        return;
+    const QModelIndex i = currentIndex();
+    const QRect r = runsEllipsis(i) ? visualRect(i) : QRect();
+    if (!r.isValid() || !viewport()->rect().intersects(r)) {
+        m_ellipsisButton->hide();
+        return;
+    }
+    const int w = qMin(r.width(), qMax(16, r.height()));
+    m_ellipsisButton->setGeometry(r.right() - w + 1, r.top(), w, r.height());
+    m_ellipsisButton->show();
+    m_ellipsisButton->raise();
 }
 
 DBGrid::~DBGrid()
@@ -700,6 +819,7 @@ void DBGrid::columnsChanged()
     applyColumns();
     updateFooter();
     syncToCursor();
+    placeEllipsisLater();
 }
 
 void DBGrid::applyColumns()
@@ -729,6 +849,7 @@ void DBGrid::setReadOnly(bool b)
 {
     m_readOnly = b;
     viewport()->update();
+    placeEllipsis();
 }
 
 void DBGrid::setAlternateRowColors(bool b)
@@ -835,6 +956,7 @@ void DBGrid::syncToCursor()
 void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
+    placeEllipsis();
     ds::DataSet* d = dataSet();
     if (m_syncing || !d || !d->isActive() || !current.isValid() || current.row() == d->currentRow())
         return;
@@ -1051,12 +1173,14 @@ void DBGrid::updateGeometries()
     }
     inside = false;
     updateFrozen();
+    placeEllipsisLater();
 }
 
 void DBGrid::resizeEvent(QResizeEvent* e)
 {
     QTableView::resizeEvent(e);
     updateFrozen();
+    placeEllipsisLater();
 }
 
 bool DBGrid::viewportEvent(QEvent* e)
@@ -1067,6 +1191,7 @@ bool DBGrid::viewportEvent(QEvent* e)
 void DBGrid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
+    placeEllipsis();
     if (dx && m_footerVisible)
         m_footer->update();
 }

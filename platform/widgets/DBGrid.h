@@ -37,6 +37,7 @@ class GridColumn : public QObject {
     Q_PROPERTY(bool readOnly READ readOnly WRITE setReadOnly)
     Q_PROPERTY(bool visible READ visible WRITE setVisible)
     Q_PROPERTY(QString displayFormat READ displayFormat WRITE setDisplayFormat)
+    Q_PROPERTY(bool ellipsisButton READ ellipsisButton WRITE setEllipsisButton)
 public:
     explicit GridColumn(const QString& fieldName = {}, QObject* parent = nullptr);
 
@@ -83,6 +84,18 @@ public:
     QString lookupResultField() const { return m_lookupResultField; }
     bool isLookup() const;
 
+    // An ellipsis ("...") button in the column's current cell, the way a
+    // picker is opened from a grid: a click runs the column's handler, and so
+    // does a double click on a cell of the column that cannot be edited in
+    // place. A read-only grid shows no button and runs no handler. The
+    // handler reports its own errors (it runs from the event loop).
+    bool ellipsisButton() const { return m_ellipsis; }
+    void setEllipsisButton(bool b) { m_ellipsis = b; changed(); }
+    using EllipsisHandler = std::function<void()>;
+    // Sets the handler and shows the button.
+    void setOnEllipsis(EllipsisHandler handler);
+    const EllipsisHandler& onEllipsis() const { return m_onEllipsis; }
+
     // Footer: an aggregate of the column's field over the visible rows, or
     // a fixed text. footerFormat formats the number (default: the field's
     // display format).
@@ -101,7 +114,8 @@ private:
     QString m_fieldName, m_title, m_displayFormat, m_footerText;
     int m_width = 0;
     Qt::Alignment m_alignment;
-    bool m_readOnly = false, m_visible = true, m_checkBox = false;
+    bool m_readOnly = false, m_visible = true, m_checkBox = false, m_ellipsis = false;
+    EllipsisHandler m_onEllipsis;
     QStringList m_pickList;
     QVariant m_checkedValue = true, m_uncheckedValue = false;
     QPointer<ds::DataSet> m_lookupDataSet;
@@ -147,7 +161,12 @@ struct CellStyle {
     QColor background; // invalid: the default (alternate rows included)
     QColor foreground;
     bool bold = false;
-    QColor bottomLine; // valid: a one-pixel line of this colour along the cell's bottom edge
+    // Valid: a line of this colour across the cell, bottomLineWidth pixels
+    // thick, its lowest pixel row bottomLineRaise pixels above the cell's
+    // bottom edge (0: on the edge).
+    QColor bottomLine;
+    int bottomLineWidth = 1;
+    int bottomLineRaise = 0;
 };
 
 // The visible columns' titles and the rows' typed values (numbers as
@@ -242,6 +261,12 @@ public:
     // Whether a cell editor is open.
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
 
+    // The ellipsis button of the current cell (hidden when the current
+    // column has none), and what a click on it does: runs the column's
+    // handler for the current cell.
+    QWidget* ellipsisButton() const { return m_ellipsisButton; }
+    void clickEllipsis();
+
     GridModel* gridModel() const { return m_model; }
     QTableView* frozenView() const { return m_frozenView; }
 
@@ -249,6 +274,8 @@ signals:
     void titleClicked(int column, Qt::KeyboardModifiers modifiers);
     // A cell was double-clicked or Enter pressed outside editing.
     void cellActivated(int row, int column);
+    // The ellipsis of a cell was clicked (after the column's handler ran).
+    void ellipsisClicked(int row, int column);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -271,12 +298,17 @@ private:
     void updateFooter();
     bool moveToNextCell();
     void onSectionClicked(int logical);
+    void placeEllipsis();
+    void placeEllipsisLater();
+    bool runsEllipsis(const QModelIndex& index) const;
 
     QPointer<DataSource> m_source;
     QList<QMetaObject::Connection> m_links;
     GridColumns m_columns;
     GridModel* m_model = nullptr;
     GridFooter* m_footer = nullptr;
+    QWidget* m_ellipsisButton = nullptr;
+    bool m_ellipsisQueued = false;
     QTableView* m_frozenView = nullptr;
     CellStyleHook m_styleHook;
     bool m_readOnly = false, m_alternate = false, m_footerVisible = false, m_enterAsTab = true;

@@ -127,6 +127,31 @@ TEST_F(FilterWhereTest, TemplatesNoOperandAndIsNull)
     EXPECT_EQ(f.ConditionValueText(f.Conditions()[1]), "Dignored");
 }
 
+TEST_F(FilterWhereTest, ADaysColumnIsComparedByWholeDays)
+{
+    field("Zi", "exists (select 1 from N where N.P = P.Id and #days(N.Data)#)", FieldType::DateTime);
+    const QString day = "'2025-02-03 00:00:00.000'", next = "'2025-02-04 00:00:00.000'";
+    const struct {
+        const char* operand;
+        QString condition;
+    } cases[] = {
+        {" = ", "(N.Data >= " + day + " and N.Data < " + next + ")"},
+        {" <> ", "(N.Data < " + day + " or N.Data >= " + next + ")"},
+        {" < ", "N.Data < " + day},
+        {" >= ", "N.Data >= " + day},
+        {" <= ", "N.Data < " + next},
+        {" > ", "N.Data >= " + next},
+    };
+    for (const auto& c : cases) {
+        f.ClearConditions();
+        ASSERT_TRUE(f.AddConditionEntry("Zi", c.operand, "Zi", QStringLiteral("03/02/2025")));
+        EXPECT_EQ(f.BuildWhere(), "exists (select 1 from N where N.P = P.Id and " + c.condition + ")") << c.operand;
+    }
+    f.ClearConditions();
+    f.AddConditionEntry("Zi", " = ", "Zi", QStringLiteral("nu e data"));
+    EXPECT_THROW(f.BuildWhere(), std::exception);
+}
+
 TEST_F(FilterWhereTest, NoRecordsWinsOverConditions)
 {
     field("Nume", "Nume", FieldType::String);

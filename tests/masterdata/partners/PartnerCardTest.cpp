@@ -22,6 +22,7 @@
 #include "masterdata/partners/FPartenerDialogs.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/DBGrid.h"
 #include "tests/support/ScreenTest.h"
 
 using namespace pv;
@@ -284,7 +285,13 @@ TEST_P(PartnerCardTest, AccountsAndTheSuppliersTemplateAreChosenInTheirPickers)
         EXPECT_TRUE(accounts->locate(QStringLiteral("Symbol"), QStringLiteral("5121")));
         return int(QDialog::Accepted);
     });
-    bo->ChooseBankAccountSymbol();
+    // The bank account's picker opens from the ellipsis of its account cell.
+    TFFPartenerContBanca* banks = card->ContBancaDialog();
+    banks->SetDialogEditable(true);
+    wdg::DBGrid* grid = banks->grdConturi();
+    grid->setCurrentIndex(grid->model()->index(conturi->recNo() - 1, grid->columns().indexOf(QStringLiteral("SymbolCont"))));
+    grid->clickEllipsis();
+    EXPECT_EQ(shownKey, 0);
     EXPECT_EQ(F(conturi, "SymbolCont")->asString(), QStringLiteral("5121"));
     // A card mapping of the account, its picker opened by a typed digit.
     ds::DataSet* cards = bo->ContBancaXCont();

@@ -214,9 +214,20 @@ TEST_P(PartnerChecksTest, BothChecksNarrowToThePartnersOfADaysNotes)
 {
     ScopedMessageHook quiet([](const MessageRequest&) { return MessageButton::Ok; });
     db::Connection& con = programConnection();
-    pv::test::insertRowNaming(con, QStringLiteral("_C_AccountingNote_All"), QStringLiteral("IdPartener"), 1004, 9301);
-    con.execute(QStringLiteral("update _C_AccountingNote_All set Data = :d, State = 1 where IdPartener = 1004"),
-                db::params({{QStringLiteral("d"), QDateTime(QDate(2025, 2, 3), QTime(0, 0))}}));
+    // A note of the day carrying a time of day counts; the edges of the
+    // days around it do not.
+    const struct {
+        int partner, id;
+        QDateTime at;
+    } notes[] = {{1004, 9301, QDateTime(QDate(2025, 2, 3), QTime(16, 45, 30))},
+                 {1005, 9302, QDateTime(QDate(2025, 2, 4), QTime(0, 0))},
+                 {1006, 9303, QDateTime(QDate(2025, 2, 2), QTime(23, 59, 59))}};
+    for (const auto& n : notes) {
+        pv::test::insertRowNaming(con, QStringLiteral("_C_AccountingNote_All"), QStringLiteral("IdPartener"),
+                                  n.partner, n.id);
+        con.execute(QStringLiteral("update _C_AccountingNote_All set Data = :d, State = 1 where IdPartener = :p"),
+                    db::params({{QStringLiteral("d"), n.at}, {QStringLiteral("p"), n.partner}}));
+    }
     for (const char* action : {"acVerificareParteneri", "acVerificareParteneriAnafSplit"}) {
         auto* f = openScreen<TFFMaster>(QString::fromLatin1(action));
         ASSERT_NE(f, nullptr) << action;

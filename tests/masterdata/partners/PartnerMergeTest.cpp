@@ -142,17 +142,23 @@ TEST_P(PartnerMergeTest, TheListMarksTheChoiceAndTheDialogTransfers)
         if (grid->columns().at(c)->fieldName() == QLatin1String("Nume"))
             nameColumn = c;
     ASSERT_GE(nameColumn, 0);
-    const auto style = [&](int id, int column) {
+    const auto styleOf = [&](int id, int column) {
         wdg::CellStyle s;
         for (int row = 0; row < m->recordCount(); ++row)
             if (m->value(row, m->fieldByName(QStringLiteral("IdFirma"))).toInt() == id)
                 grid->cellStyleHook()(wdg::GridCell{grid, row, column}, s);
-        return s.background;
+        return s;
     };
-    const QColor source = style(1003, nameColumn), destination = style(1004, nameColumn);
-    EXPECT_TRUE(source.isValid());
-    EXPECT_TRUE(destination.isValid());
-    EXPECT_NE(source, destination);
+    const auto style = [&](int id, int column) { return styleOf(id, column).bottomLine; };
+    // A two-pixel line three pixels above the cell's edge, the background untouched.
+    for (int id : {1003, 1004}) {
+        const wdg::CellStyle s = styleOf(id, nameColumn);
+        EXPECT_EQ(s.bottomLineWidth, 2) << id;
+        EXPECT_EQ(s.bottomLineRaise, 3) << id;
+        EXPECT_FALSE(s.background.isValid()) << id;
+    }
+    EXPECT_EQ(style(1003, nameColumn), QColor(Qt::red));
+    EXPECT_EQ(style(1004, nameColumn), QColor(Qt::green));
     EXPECT_FALSE(style(1005, nameColumn).isValid());
     EXPECT_FALSE(style(1003, nameColumn == 0 ? 1 : 0).isValid());
 

@@ -518,6 +518,41 @@ TEST_P(FinancePersonsTest, APersonsLinksToImportedPersonsAreKeptPerPair)
     EXPECT_EQ(count(QStringLiteral("select count(*) from linkPerson where IdPersoana = 990")), 0);
 }
 
+// A person's bank accounts are chosen among the company's own accounts and
+// shown by their number, currency and bank; another partner's accounts are
+// no choice.
+TEST_P(FinancePersonsTest, APersonsBankAccountsAreTheCompanysOwnAccounts)
+{
+    exec(QStringLiteral("insert into _Banca (IdBanca, Nume, IsActiv) values (9901, 'Banca Proprie', 1)"));
+    exec(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, IdValuta, NrCont) values "
+                        "(99001, (select cast(Valoare as integer) from _Initializari where Nume = 'HostIdFirma'), "
+                        "9901, (select min(IdValuta) from _Valuta), 'RO49AAAA1B31007593840000'), "
+                        "(99002, 1001, 9901, null, 'RO09BCYP0000001234567890')"));
+    exec(QStringLiteral("insert into _PersoanaEx (IdPersoana, IBAN) values (101, 'RO49AAAA1B31007593840000')"));
+    const QString currency = scalar(QStringLiteral("select Nume from _Valuta where IdValuta = (select min(IdValuta) from _Valuta)")).toString();
+    const QString shown = QStringLiteral("RO49AAAA1B31007593840000 - ") + currency + QStringLiteral(" ___  Banca Proprie");
+    auto* f = openScreen<TFFPersoana>(QStringLiteral("acPersoana"));
+    ASSERT_NE(f, nullptr);
+    TFBOPersoana* bo = f->Persoana();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdPersoana"), 101));
+    f->acMasterDetailExecute();
+    auto* iban = bo->Component<ds::DataSet>(QStringLiteral("IBAN"));
+    ASSERT_EQ(iban->recordCount(), 1);
+    EXPECT_EQ(F(iban, "NrCont")->asString(), shown);
+    // The grid shows and edits the account through the lookup.
+    wdg::DBGrid* grid = f->DBGridIBAN;
+    ASSERT_EQ(grid->dataSource()->dataSet(), iban);
+    const int column = grid->columns().indexOf(QStringLiteral("NrCont"));
+    ASSERT_GE(column, 0);
+    EXPECT_EQ(grid->cellText(0, column), shown);
+    EXPECT_LT(grid->columns().indexOf(QStringLiteral("IBAN")), 0);
+
+    auto* accounts = bo->Component<ds::DataSet>(QStringLiteral("qContBanca"));
+    ASSERT_TRUE(accounts->isActive());
+    EXPECT_TRUE(accounts->locate(QStringLiteral("NrCont"), QStringLiteral("RO49AAAA1B31007593840000")));
+    EXPECT_FALSE(accounts->locate(QStringLiteral("NrCont"), QStringLiteral("RO09BCYP0000001234567890")));
+}
+
 // The links come from another program's transfer: a database without them
 // still shows its persons.
 TEST_P(FinancePersonsTest, APersonShowsWithoutTheLinksTable)

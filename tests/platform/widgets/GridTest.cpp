@@ -269,21 +269,83 @@ TEST_F(GridTest, RowColourHookAndAlternateRows)
     EXPECT_EQ(ds.recNo(), 1); // colouring reads rows without moving
 }
 
-TEST_F(GridTest, ACellsBottomLineIsDrawnAlongItsLowerEdge)
+TEST_F(GridTest, ACellsBottomLineHasItsWidthAndHeightAboveTheLowerEdge)
 {
+    // Row 1: the plain line on the edge; row 2: two pixels, three above it.
     grid.setCellStyleHook([](const GridCell& cell, CellStyle& st) {
-        if (cell.row == 1 && cell.column == 0)
+        if (cell.column != 0)
+            return;
+        if (cell.row == 1)
             st.bottomLine = Qt::red;
+        if (cell.row == 2)
+            st.bottomLine = Qt::green, st.bottomLineWidth = 2, st.bottomLineRaise = 3;
     });
     grid.show();
     QApplication::processEvents();
     const QImage image = grid.viewport()->grab().toImage();
-    const QRect lined = grid.visualRect(grid.model()->index(1, 0));
-    const QRect plain = grid.visualRect(grid.model()->index(0, 0));
-    const int x = lined.center().x();
-    EXPECT_EQ(QColor(image.pixel(x, lined.bottom())), QColor(Qt::red));
-    EXPECT_NE(QColor(image.pixel(x, plain.bottom())), QColor(Qt::red));
-    EXPECT_NE(QColor(image.pixel(x, lined.center().y())), QColor(Qt::red));
+    const auto lined = [&](int row, int up) {
+        const QRect r = grid.visualRect(grid.model()->index(row, 0));
+        return QColor(image.pixel(r.center().x(), r.bottom() - up));
+    };
+    const struct {
+        int row, up;
+        QColor expected; // invalid: none of the lines' colours
+    } cases[] = {{1, 0, Qt::red}, {1, 1, {}}, {0, 0, {}},
+                 {2, 0, {}}, {2, 2, {}}, {2, 3, Qt::green}, {2, 4, Qt::green}, {2, 5, {}}};
+    for (const auto& c : cases) {
+        const QColor seen = lined(c.row, c.up);
+        if (c.expected.isValid())
+            EXPECT_EQ(seen, c.expected) << c.row << " " << c.up;
+        else
+            EXPECT_TRUE(seen != QColor(Qt::red) && seen != QColor(Qt::green)) << c.row << " " << c.up;
+    }
+}
+
+TEST_F(GridTest, AnEllipsisColumnShowsItsButtonOnTheCurrentCellAndRunsItsHandler)
+{
+    grid.columns().add(QStringLiteral("Nume"));
+    GridColumn* suma = grid.columns().add(QStringLiteral("Suma"));
+    suma->setReadOnly(true);
+    QStringList ran;
+    suma->setOnEllipsis([&] { ran << QStringLiteral("Suma %1").arg(ds.recNo()); });
+    QSignalSpy clicked(&grid, &DBGrid::ellipsisClicked);
+    grid.show();
+    QApplication::processEvents();
+    QWidget* button = grid.ellipsisButton();
+    ASSERT_NE(button, nullptr);
+
+    // Only the current cell of the column carries the button, at its right.
+    grid.setCurrentIndex(grid.model()->index(0, grid.columns().indexOf(QStringLiteral("Nume"))));
+    EXPECT_FALSE(button->isVisibleTo(&grid));
+    grid.setCurrentIndex(grid.model()->index(1, 1));
+    ASSERT_TRUE(button->isVisibleTo(&grid));
+    const QRect cell = grid.visualRect(grid.model()->index(1, 1));
+    EXPECT_TRUE(cell.contains(button->geometry()));
+    EXPECT_EQ(button->geometry().right(), cell.right());
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(ran, QStringList{QStringLiteral("Suma 2")});
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(clicked.at(0).at(1).toInt(), 1);
+
+    // A double click on the column's cell does what the button does.
+    const QRect third = grid.visualRect(grid.model()->index(2, 1));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, third.topLeft() + QPoint(3, 3));
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, third.topLeft() + QPoint(3, 3));
+    EXPECT_EQ(ran.value(1), QStringLiteral("Suma 3"));
+    EXPECT_EQ(ran.size(), 2);
+
+    // A read-only grid offers no ellipsis, and neither does a column without one.
+    grid.setReadOnly(true);
+    EXPECT_FALSE(button->isVisibleTo(&grid));
+    grid.clickEllipsis();
+    EXPECT_EQ(ran.size(), 2);
+    grid.setReadOnly(false);
+    EXPECT_TRUE(button->isVisibleTo(&grid));
+    suma->setEllipsisButton(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(button->isVisibleTo(&grid));
 }
 
 TEST_F(GridTest, LookupPickListAndCheckBoxColumns)
