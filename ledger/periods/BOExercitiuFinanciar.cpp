@@ -168,7 +168,15 @@ void TFBOExercitiuFinanciar::SetFirstMonth()
 {
     if (!CanSetFirstMonth())
         RaiseError(QStringLiteral("Nu aveti dreptul sa setati prima luna de lucru!"));
-    if (!ask(QStringLiteral("Doriti setarea lunii curente ca fiind prima luna de lucru?")))
+    setFirstMonthOf(QStringLiteral("Doriti setarea lunii curente ca fiind prima luna de lucru?"),
+                    QStringLiteral("_C_DoFirstAccountPeriod"));
+}
+
+// The current month made the first of its books (statutory or IFRS) by its
+// procedure, after the question and a save of what is pending.
+void TFBOExercitiuFinanciar::setFirstMonthOf(const QString& question, const QString& procedure)
+{
+    if (!ask(question))
         return;
     const int id = CurrentAccountPeriod();
     if (id == 0)
@@ -176,7 +184,7 @@ void TFBOExercitiuFinanciar::SetFirstMonth()
     Save();
     {
         db::TransactionScope tran(RequireProgramConnection());
-        callMonthProcedure(QStringLiteral("_C_DoFirstAccountPeriod"), id);
+        callMonthProcedure(procedure, id);
         tran.commit();
     }
     reopenMonths(id);
@@ -283,18 +291,8 @@ void TFBOExercitiuFinanciar::RunCloseActions(bool Close)
 
 void TFBOExercitiuFinanciar::SetFirstIFRSMonth()
 {
-    if (!ask(QStringLiteral("Doriti setarea lunii curente ca fiind prima luna IFRS?")))
-        return;
-    const int id = CurrentAccountPeriod();
-    if (id == 0)
-        return;
-    Save();
-    {
-        db::TransactionScope tran(RequireProgramConnection());
-        callMonthProcedure(QStringLiteral("_C_DoFirstAccountPeriodIFRS"), id);
-        tran.commit();
-    }
-    reopenMonths(id);
+    setFirstMonthOf(QStringLiteral("Doriti setarea lunii curente ca fiind prima luna IFRS?"),
+                    QStringLiteral("_C_DoFirstAccountPeriodIFRS"));
 }
 
 void TFBOExercitiuFinanciar::ClosePeriodIFRS()

@@ -138,6 +138,7 @@ private:
     bool monthsOfYear() const;
     void changeMonth(const char* field, const QVariant& value, bool* flag);
     void reopenMonths(int keepOn);
+    void setFirstMonthOf(const QString& question, const QString& procedure);
     void reopenWithMonth(ds::DataSet* d, int IdAccountPeriod);
     void callMonthProcedure(const QString& name, int IdAccountPeriod);
     int nextPeriodState(int offset);
