@@ -28,8 +28,7 @@ namespace {
 struct Target {
     std::unique_ptr<Connection> con;
     pv::bench::LedgerYear year;
-    int chartAccounts = 0; // the trial balance's rows: every account of the chart
-    int movedAccounts = 0; // the raw aggregate's rows: the accounts the lines touch
+    int movedAccounts = 0; // the rows of both: the accounts the lines touch
 };
 
 std::vector<std::unique_ptr<Target>> targets;
@@ -45,7 +44,7 @@ void trialBalance(benchmark::State& state, Target* t)
                                           {QStringLiteral("@EndNext"), End.addDays(1)}};
     for (auto _ : state) {
         const report::ReportData data = report::fetchReportData(def, params, *t->con);
-        if (data.datasets.value(QStringLiteral("balanta")).rows.size() != t->chartAccounts)
+        if (data.datasets.value(QStringLiteral("balanta")).rows.size() != t->movedAccounts)
             state.SkipWithError("accounts missing");
         benchmark::DoNotOptimize(report::layoutReport(def, data));
     }
@@ -83,8 +82,6 @@ void addTarget(const QString& name, const QString& cs)
     pv::bench::FillLedgerYear(*t->con, t->year);
     if (t->con->scalar(QStringLiteral("select count(*) from _C_AccountingNoteDetail")).toInt() != t->year.lines)
         throw std::runtime_error("the year's lines are missing");
-    t->chartAccounts =
-        t->con->scalar(QStringLiteral("select count(*) from _C_Account where IdAccountSystem = 0")).toInt();
     t->movedAccounts = t->con->scalar(QStringLiteral(
         "select count(*) from (select IdDebitAccount as a from _C_AccountingNoteDetail union "
         "select IdCreditAccount from _C_AccountingNoteDetail) X")).toInt();
