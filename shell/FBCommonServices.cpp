@@ -112,7 +112,7 @@ namespace {
 // The steps printing and exporting share: the twin goes to the text
 // printer (true is returned: nothing more to do); otherwise the report is
 // read, given its parameters and laid out. A connection that does not
-// answer shows the Part's message and gives no layout.
+// answer shows the connection's message and gives no layout.
 struct PreparedReport {
     bool done = false;
     std::optional<report::ReportLayout> layout;
