@@ -84,6 +84,12 @@ TEST_P(PrimaryTemplateEditorTest, ATransactionsTemplateIsTheOneMachetaContareSho
     ASSERT_NE(bo, nullptr);
     const int idTip = count(QStringLiteral("select min(IdTipDocumentContabil) from _C_TipDocumentContabil"));
     ASSERT_GT(idTip, 0);
+    // The type is mapped to an accounting document type: the mapping shows
+    // the template its transaction is given.
+    programConnection().execute(QStringLiteral("insert into _C_TipDocumentContabilXTipDocument (IdTipDocumentContabil, "
+                                               "IdElemDic, IsInTranCont) values (%1, %2, 1)")
+                                    .arg(idTip)
+                                    .arg(TypeId));
     addTransaction(bo, QStringLiteral("Plata furnizor test"), QStringLiteral("PFT"));
     set(bo->Macheta(), "IdTipDocumentContabil", idTip);
     bo->Save();
@@ -96,6 +102,13 @@ TEST_P(PrimaryTemplateEditorTest, ATransactionsTemplateIsTheOneMachetaContareSho
                         .arg(tran)
                         .arg(idTip)),
               1);
+
+    EXPECT_EQ(count(QStringLiteral("select M.IdMachetaContare from _C_TipDocumentContabilXTipDocument M "
+                                   "inner join _C_MachetaContareXTipTran X on X.IdMachetaContare = M.IdMachetaContare "
+                                   "where M.IdElemDic = %1 and X.IdTipTran = %2")
+                        .arg(TypeId)
+                        .arg(tran)),
+              count(QStringLiteral("select IdMachetaContare from _C_MachetaContareXTipTran where IdTipTran = %1").arg(tran)));
 
     // The first editor lists the template under the type and transaction.
     {
