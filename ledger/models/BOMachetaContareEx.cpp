@@ -1,16 +1,12 @@
 #include "ledger/models/BOMachetaContareEx.h"
 
-#include <QApplication>
-#include <QClipboard>
-#include <QDataStream>
-#include <QIODevice>
-#include <QMimeData>
 
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
 #include "ledger/database/DocumentPosting.h"
 #include "ledger/database/LedgerCatalogue.h"
+#include "ledger/models/TemplateLines.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
@@ -20,13 +16,12 @@ namespace pv {
 namespace {
 QVariant MachetaValue(ds::DataSet* d, const QString& name) { return d->fieldByName(name)->value(); }
 void MachetaSet(ds::DataSet* d, const QString& name, const QVariant& v) { d->fieldByName(name)->setValue(v); }
-bool MachetaEmpty(const QVariant& v) { return v.isNull() || v.toString().isEmpty(); }
 // Tells this editor's line records from those of the primary-document
 // editor, whose lines have other columns.
 const char* RecordTag = "MachetaContareEx/18";
 } // namespace
 
-QString TFBOMachetaContareEx::ClipboardFormat() { return QStringLiteral("application/x-porvento-MachetaRow"); }
+QString TFBOMachetaContareEx::ClipboardFormat() { return TemplateLineClipboardFormat(); }
 
 QStringList TFBOMachetaContareEx::LineRecordFields()
 {
@@ -118,73 +113,23 @@ void TFBOMachetaContareEx::ElementCentruCostAfterInsert(ds::DataSet* DataSet)
 
 void TFBOMachetaContareEx::CopyLine()
 {
-    if (!Detail()->isActive() || Detail()->isEmpty())
-        return;
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << QString::fromLatin1(RecordTag);
-    for (const QString& f : LineRecordFields())
-        out << MachetaValue(Detail(), f);
-    auto* mime = new QMimeData;
-    mime->setData(ClipboardFormat(), bytes);
-    QApplication::clipboard()->setMimeData(mime);
+    CopyTemplateLine(Detail(), LineRecordFields(), QString::fromLatin1(RecordTag));
 }
 
 void TFBOMachetaContareEx::PasteLine()
 {
-    const QMimeData* mime = QApplication::clipboard()->mimeData();
-    if (!mime || !mime->hasFormat(ClipboardFormat()) || !Detail()->isActive() || Detail()->isEmpty())
+    if (!Detail()->isActive() || Detail()->isEmpty())
         return;
-    QDataStream in(mime->data(ClipboardFormat()));
-    QString tag;
-    in >> tag;
-    if (tag != QLatin1String(RecordTag))
-        return;
-    QVariantList values;
-    for (int i = 0; i < LineRecordFields().size(); ++i) {
-        QVariant v;
-        in >> v;
-        values << v;
-    }
-    if (in.status() != QDataStream::Ok)
-        return;
-    if (Detail()->state() == ds::DataSetState::Browse)
-        Detail()->edit();
-    const QStringList fields = LineRecordFields();
-    for (int i = 0; i < fields.size(); ++i) {
-        const QVariant& v = values[i];
-        if (MachetaEmpty(v) || (fields[i] == QLatin1String("IdTipDocumentContabil") && v.toInt() == 0))
-            continue;
-        MachetaSet(Detail(), fields[i], v);
-    }
+    const QVariantList values = ClipboardTemplateLine(QString::fromLatin1(RecordTag), LineRecordFields().size());
+    if (!values.isEmpty())
+        PasteTemplateLine(Detail(), LineRecordFields(), values, {QStringLiteral("IdTipDocumentContabil")});
 }
 
 QStringList TFBOMachetaContareEx::GetFieldList()
 {
-    QStringList items;
     if (!Master()->isActive() || Master()->isEmpty())
-        return items;
-    const QString object = Master()->fieldByName(QStringLiteral("ObiectMacheta"))->asString().trimmed();
-    if (object.isEmpty())
-        return items;
-    try {
-        db::Connection& con = RequireProgramConnection();
-        // Only an existing view, by its catalogue name: no text of the
-        // template becomes part of a statement.
-        const QString view = ledger::findView(con, object);
-        if (!view.isEmpty())
-            items << ledger::viewColumns(con, view);
-        if (con.tableExists(QStringLiteral("_C_Attribute"))) {
-            const auto rs = con.select(QStringLiteral("select Cod from _C_Attribute order by Cod"));
-            if (!rs.isEmpty())
-                items << QStringLiteral("-");
-            for (const auto& r : rs.rows)
-                items << QLatin1Char('[') + r[0].toString() + QLatin1Char(']');
-        }
-    } catch (const std::exception&) {
-        // The names collected so far are offered.
-    }
-    return items;
+        return {};
+    return TemplateFieldList(Master()->fieldByName(QStringLiteral("ObiectMacheta"))->asString());
 }
 
 void TFBOMachetaContareEx::ValidateTemplate()

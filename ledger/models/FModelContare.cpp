@@ -41,6 +41,17 @@ void TFFModelContare::FormCreate()
             FormHostHandleError(std::current_exception());
         }
     });
+    // The account columns open the account picker from the ellipsis of
+    // their current cell, starting on the element's symbol.
+    for (const QString& field : {QStringLiteral("DebitAccountSymbol"), QStringLiteral("CreditAccountSymbol")})
+        if (wdg::GridColumn* col = DBGrid2()->columns().find(field))
+            col->setOnEllipsis([this, bo, field] {
+                try {
+                    bo->ChooseAccount(field, 0);
+                } catch (...) {
+                    FormHostHandleError(std::current_exception());
+                }
+            });
     wdg::DBGrid* g = AddSideGrid(this, QStringLiteral("DBGridFields"), bo->DocFields());
     auto& cols = g->columns();
     cols.clear();
@@ -62,8 +73,11 @@ bool TFFModelContare::GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers 
         const auto& cols = DBGrid2()->columns();
         const QString field =
             current.isValid() && current.column() < cols.count() ? cols.at(current.column())->fieldName() : QString();
-        if (field.compare(QLatin1String("ContD"), Qt::CaseInsensitive) == 0
-            || field.compare(QLatin1String("ContC"), Qt::CaseInsensitive) == 0) {
+        // The grid shows the symbols; the picker takes either name.
+        static const QStringList accountColumns = {QStringLiteral("ContD"), QStringLiteral("ContC"),
+                                                   QStringLiteral("DebitAccountSymbol"),
+                                                   QStringLiteral("CreditAccountSymbol")};
+        if (accountColumns.contains(field, Qt::CaseInsensitive)) {
             try {
                 bo->ChooseAccount(field, Key);
             } catch (...) {

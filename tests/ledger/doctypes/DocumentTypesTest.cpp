@@ -193,3 +193,42 @@ TEST_P(DocumentTypesTest, APrimaryTypeOpensItsAccountingDocumentType)
 }
 
 PV_INSTANTIATE_DB_TEST(DocumentTypesTest);
+
+// The template chosen for a primary type is given, in the same save, to the
+// transaction types of that type, whose links the posting reads; another
+// type's transactions keep theirs.
+TEST_P(DocumentTypesTest, APrimaryTypesTemplateIsTheTemplateOfItsTransactions)
+{
+    auto& con = programConnection();
+    const QStringList templates = rows(QStringLiteral("select IdMachetaContare from _C_MachetaContare order by IdMachetaContare"));
+    ASSERT_GE(templates.size(), 2);
+    con.execute(QStringLiteral("insert into _C_TipTranXTipDocPrimar (IdTipTran, IdTipDocument) values "
+                               "(9501, 801), (9502, 801), (9503, 802)"));
+    con.execute(QStringLiteral("insert into _C_MachetaContareXTipTran (IdTipTran, IdMachetaContare) values (9503, %1)")
+                    .arg(templates[1]));
+    auto* f = openScreen<TFFMachetaContare>(QStringLiteral("acMachetaContare"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOMachetaContare*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    if (!m->isActive())
+        m->open();
+    ASSERT_TRUE(m->locate(QStringLiteral("IdTipDocumentContabil"), 902));
+    ds::DataSet* d = bo->Detail();
+    if (!d->isActive())
+        d->open();
+    const QString links = QStringLiteral("select IdTipTran, IdMachetaContare from _C_MachetaContareXTipTran "
+                                         "where IdTipTran between 9501 and 9503 order by IdTipTran");
+    for (const QString& chosen : {templates[0], templates[1]}) {
+        if (d->isEmpty())
+            d->append();
+        else
+            d->edit();
+        d->fieldByName(QStringLiteral("IdElemDic"))->setValue(801);
+        d->fieldByName(QStringLiteral("IdMachetaContare"))->setValue(chosen.toInt());
+        d->post();
+        bo->Save();
+        EXPECT_EQ(rows(links), (QStringList{QStringLiteral("9501|") + chosen, QStringLiteral("9502|") + chosen,
+                                            QStringLiteral("9503|") + templates[1]}));
+    }
+}

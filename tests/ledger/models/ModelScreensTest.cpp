@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 
 #include "framework/data/QivError.h"
@@ -19,6 +21,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Params.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
 #include "tests/support/ScreenTest.h"
 
@@ -205,6 +208,52 @@ TEST_P(ModelScreensTest, AnElementsAccountIsChosenInTheAccountPickerStartingOnIt
     EXPECT_EQ(key, int(Qt::Key_5));
     EXPECT_TRUE(startedOn.startsWith(QLatin1Char('5'))) << startedOn.toStdString();
     EXPECT_TRUE(d->fieldByName(QStringLiteral("CreditAccountSymbol"))->asString().isEmpty());
+}
+
+TEST_P(ModelScreensTest, TheGridsDebitAndCreditColumnsOpenThePickerFromTheirEllipsisOrADigit)
+{
+    auto* f = openScreen<TFFModelContare>(QStringLiteral("acModelContare"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOModelContare*>(f->BOMD());
+    bo->AddMaster();
+    set(bo->Master(), "Denumire", QStringLiteral("Incasari"));
+    ds::DataSet* d = bo->Detail();
+    d->append();
+    d->post();
+    int key = -1;
+    const char* choose = "";
+    ScopedModalHook hook([&](QDialog& dlg) {
+        auto* picker = qobject_cast<TFFAlegereCont*>(&dlg);
+        ds::DataSet* accounts = picker ? picker->DataSource1->dataSet() : nullptr;
+        if (!accounts)
+            return int(QDialog::Rejected);
+        key = picker->InitialKey;
+        accounts->locate(QStringLiteral("Symbol"), QString::fromLatin1(choose));
+        return int(QDialog::Accepted);
+    });
+    wdg::DBGrid* grid = f->DBGrid2();
+    const int row = d->recNo() - 1;
+    struct Case {
+        const char* column;
+        int key; // 0: the ellipsis
+        const char* symbol;
+    };
+    for (const Case& c : {Case{"DebitAccountSymbol", 0, "5121"}, Case{"CreditAccountSymbol", 0, "401"},
+                          Case{"DebitAccountSymbol", Qt::Key_4, "401"}}) {
+        key = -1;
+        choose = c.symbol;
+        const int column = grid->columns().indexOf(QLatin1String(c.column));
+        ASSERT_GE(column, 0);
+        grid->setCurrentIndex(grid->model()->index(row, column));
+        if (c.key == 0) {
+            grid->clickEllipsis();
+        } else {
+            QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, QStringLiteral("4"));
+            QApplication::sendEvent(grid, &press);
+        }
+        EXPECT_EQ(key, c.key) << c.column;
+        EXPECT_EQ(d->fieldByName(QLatin1String(c.column))->asString(), QString::fromLatin1(c.symbol)) << c.column;
+    }
 }
 
 TEST_P(ModelScreensTest, AFormulaColumnsPopUpPutsTheChosenDocumentAttribute)

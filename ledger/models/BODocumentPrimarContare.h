@@ -1,0 +1,58 @@
+#pragma once
+// Posting templates per primary document type and transaction type: the
+// types (their name, code and active flag saved to the dictionary, their
+// posting settings to _C_TipDocPrimar), the transaction types of the
+// current one, the template of the current transaction and its lines. The
+// templates live in the tables of "Macheta contare" (TFBOMachetaContareEx):
+// a transaction's template is the one the posting uses for its documents.
+
+#include <QStringList>
+
+#include "framework/data/BOMasterDetail.h"
+
+namespace pv {
+
+class TFBODocumentPrimarContare : public TFBOMasterDetail {
+    Q_OBJECT
+
+public:
+    using TFBOMasterDetail::TFBOMasterDetail;
+
+    // The template of the current transaction (none, one row) and the
+    // lines of that template.
+    ds::DataSet* Macheta() const;
+    ds::DataSet* ElemMacheta() const;
+
+    void GoToDetail() override;
+    // A transaction needs a name, a code and a current template line with
+    // its number.
+    void CheckDetail() override;
+
+    // Starts the current transaction's template (refused without a
+    // transaction); a no-op when it has one.
+    Q_INVOKABLE void AddTemplate();
+    // Starts a new line of the current template.
+    Q_INVOKABLE void AddLine();
+    // Copies the current line; pastes a copied line as a new line (empty
+    // values left empty); "Inregistrare similara" does both at once.
+    Q_INVOKABLE void CopyLine();
+    Q_INVOKABLE void PasteLine();
+    Q_INVOKABLE void InregistrareSimilara();
+    // The source view's columns and the attribute tokens.
+    Q_INVOKABLE QStringList GetFieldList();
+
+    Q_INVOKABLE void BOManager_MD_OnPutDetailId();
+    Q_INVOKABLE void DetailAfterScroll(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void MachetaBeforeInsert(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void MachetaAfterInsert(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void ElemMachetaAfterInsert(pv::ds::DataSet* DataSet);
+
+    // The 16 values of a copied line, in their order (the line record of
+    // "Macheta contare" without the accounting date and document type).
+    static QStringList LineRecordFields();
+
+private:
+    void FilterLines();
+};
+
+} // namespace pv

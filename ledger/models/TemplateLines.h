@@ -1,0 +1,39 @@
+#pragma once
+// What the two posting-template editors share about template lines: the
+// clipboard record of a line (tagged with the editor, since the two records
+// differ in length and order) and the names offered to expressions (the
+// source view's columns, then the formula attributes as "[Cod]").
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace pv {
+namespace ds {
+class DataSet;
+}
+
+// The private clipboard format of a copied template line.
+QString TemplateLineClipboardFormat();
+
+// Puts the values of `fields` of the current row of `lines` on the
+// clipboard under the format, tagged with `tag`.
+void CopyTemplateLine(ds::DataSet* lines, const QStringList& fields, const QString& tag);
+
+// The values of a record of `tag` with `count` values on the clipboard, or
+// an empty list when the clipboard holds none (another editor's record,
+// text, nothing).
+QVariantList ClipboardTemplateLine(const QString& tag, int count);
+
+// Gives the current row of `lines` every non-empty value of the record
+// (an id field listed in `zeroIsEmpty` counts 0 as empty); the row is put
+// into edit when browsing.
+void PasteTemplateLine(ds::DataSet* lines, const QStringList& fields, const QVariantList& values,
+                       const QStringList& zeroIsEmpty = {});
+
+// The columns of the source view `object` (an existing view only, by its
+// catalogue name), a "-" and the attribute tokens; an error while reading
+// stops the list where it is. Empty when `object` is empty.
+QStringList TemplateFieldList(const QString& object);
+
+} // namespace pv
