@@ -266,20 +266,9 @@ void TFBOCentruCost::DetailIdParinteChange(ds::Field* Sender)
         F(d, "DataModifParinte")->setValue(GetServerDateTime());
 }
 
-void TFBOCentruCost::DetailCalcFields(ds::DataSet* DataSet)
+void TFBOCentruCost::DetailAfterOpen(ds::DataSet* DataSet)
 {
-    const QVariant parent = F(DataSet, "IdParinte")->value();
-    QString name;
-    if (!parent.isNull() && parent.toLongLong() != 0) {
-        const ds::Field* idField = F(DataSet, "IdCentruCost");
-        const ds::Field* nameField = F(DataSet, "Name");
-        for (int row = 0; row < DataSet->recordCount(); ++row)
-            if (DataSet->value(row, idField).toLongLong() == parent.toLongLong()) {
-                name = DataSet->value(row, nameField).toString();
-                break;
-            }
-    }
-    F(DataSet, "Parinte")->setValue(name);
+    Component<ds::DataSet>(QStringLiteral("NumeCentre"))->cloneCursor(*DataSet, true);
 }
 
 ds::DataSet* TFBOCentruCost::Parinti()

@@ -79,7 +79,7 @@ public:
     Q_INVOKABLE void BOManagerInitializeDictionary();
     Q_INVOKABLE void DetailBeforeOpen(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void DetailIdParinteChange(pv::ds::Field* Sender);
-    Q_INVOKABLE void DetailCalcFields(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DetailAfterOpen(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void DetailAfterScroll(pv::ds::DataSet* DataSet);
 
 private:

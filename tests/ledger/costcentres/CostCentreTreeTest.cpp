@@ -236,8 +236,8 @@ TEST_P(CostCentreTreeTest, TheParentIsChosenInThePickerAmongTheOthersAndItsNameI
     bo->Detail()->post();
     bo->Save();
     const QStringList saved = tree(bo->ChosenVersion());
-    EXPECT_TRUE(saved.contains(QStringLiteral("Productie|Administrativ|AD.PR"))) << saved.join(QLatin1Char(';'));
-    EXPECT_TRUE(saved.contains(QStringLiteral("Vopsitorie|Productie|AD.PR.VO"))) << saved.join(QLatin1Char(';'));
+    EXPECT_TRUE(saved.contains(QStringLiteral("Productie|Administrativ|AD.PR"))) << saved.join(QLatin1Char(';')).toStdString();
+    EXPECT_TRUE(saved.contains(QStringLiteral("Vopsitorie|Productie|AD.PR.VO"))) << saved.join(QLatin1Char(';')).toStdString();
 }
 
 TEST_P(CostCentreTreeTest, TheAttributesOfTheTypesLevelAreShownPerCostCentreAndTheirValuesSaved)

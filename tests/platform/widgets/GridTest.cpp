@@ -349,7 +349,10 @@ TEST_F(GridTest, AnEllipsisColumnShowsItsButtonOnTheCurrentCellAndRunsItsHandler
     grid.clickEllipsis();
     EXPECT_EQ(ran.value(2), QStringLiteral("Suma 1"));
     suma->setEllipsisViewOnly(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(button->isVisibleTo(&grid));
     grid.setReadOnly(false);
+    grid.setCurrentIndex(grid.model()->index(0, 1));
     EXPECT_TRUE(button->isVisibleTo(&grid));
     suma->setEllipsisButton(false);
     QApplication::processEvents();
