@@ -5,11 +5,13 @@
 #include <QSet>
 
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/DataSetUtils.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/PickDate.h"
+#include "ledger/accounts/CostCentrePicker.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
@@ -34,6 +36,38 @@ QString Day(const QVariant& v)
 
 ds::DataSet* TFBOCentruCost::Versiune() const { return Component<ds::DataSet>(QStringLiteral("qVersiune")); }
 ds::DataSet* TFBOCentruCost::Istoric() const { return Component<ds::DataSet>(QStringLiteral("Istoric")); }
+ds::DataSet* TFBOCentruCost::CentruCostAtribut() const
+{
+    return Component<ds::DataSet>(QStringLiteral("CentruCostAtribut"));
+}
+
+void TFBOCentruCost::ReloadAttributes()
+{
+    ds::DataSet* a = CentruCostAtribut();
+    a->close();
+    if (!HasRow(Master()))
+        return;
+    if (a->params().isEmpty())
+        a->fetchParams();
+    a->params().set(QStringLiteral("IdTipCentruCost"), F(Master(), "IdTipCentruCost")->value());
+    a->open();
+    FilterAttributes();
+}
+
+void TFBOCentruCost::FilterAttributes()
+{
+    ds::DataSet* a = CentruCostAtribut();
+    if (!a->isActive())
+        return;
+    if (!HasRow(Detail())) {
+        a->setFilter(QStringLiteral(" 1 = 0 "));
+        a->setFiltered(true);
+        return;
+    }
+    FilterByMaster(RecordRef(*Detail()), *a, {QStringLiteral("IdCentruCost")}, {QStringLiteral("IdCentruCost")});
+}
+
+void TFBOCentruCost::DetailAfterScroll(ds::DataSet*) { FilterAttributes(); }
 
 void TFBOCentruCost::BOManagerInitializeDictionary()
 {
@@ -102,6 +136,7 @@ void TFBOCentruCost::SyncMasterDetail()
 {
     m_version = DefaultVersion();
     ReloadTree();
+    ReloadAttributes();
 }
 
 // ------------------------------------------------------------ types
@@ -231,6 +266,52 @@ void TFBOCentruCost::DetailIdParinteChange(ds::Field* Sender)
         F(d, "DataModifParinte")->setValue(GetServerDateTime());
 }
 
+void TFBOCentruCost::DetailAfterOpen(ds::DataSet* DataSet)
+{
+    Component<ds::DataSet>(QStringLiteral("NumeCentre"))->cloneCursor(*DataSet, true);
+}
+
+ds::DataSet* TFBOCentruCost::Parinti()
+{
+    ds::DataSet* p = Component<ds::DataSet>(QStringLiteral("Parinti"));
+    p->close();
+    p->createDataSet();
+    ds::DataSet* d = Detail();
+    if (!HasRow(d))
+        return p;
+    const ds::Field* id = F(d, "IdCentruCost");
+    const ds::Field* parent = F(d, "IdParinte");
+    const ds::Field* name = F(d, "Name");
+    const ds::Field* code = F(d, "Cod");
+    for (int row = 0; row < d->recordCount(); ++row) {
+        const QVariant up = d->value(row, parent);
+        p->appendRecord({d->value(row, id), up.isNull() ? QVariant(0) : up, d->value(row, name), d->value(row, code)});
+    }
+    p->setFilter(ExcludeDescendants());
+    p->setFiltered(true);
+    p->first();
+    return p;
+}
+
+bool TFBOCentruCost::PickParent()
+{
+    ds::DataSet* d = Detail();
+    if (!HasRow(d))
+        return false;
+    ds::DataSet* list = Parinti();
+    if (!m_picker) {
+        m_picker = new TFFAlegereCentruCost(this);
+        m_picker->OnLocateName = LocateOnField(list, QStringLiteral("CentruCost"));
+        m_picker->OnLocateCode = LocateOnField(list, QStringLiteral("Cod"));
+    }
+    m_picker->InitialKey = QChar();
+    if (!PickCostCentre(*m_picker, *list, F(d, "Parinte")->asString()) || list->isEmpty())
+        return false;
+    EditIfBrowse(*d);
+    F(d, "IdParinte")->setValue(F(list, "IdCentruCost")->value());
+    return true;
+}
+
 void TFBOCentruCost::CheckNoChildren()
 {
     ds::DataSet* d = Detail();
@@ -264,6 +345,13 @@ void TFBOCentruCost::DeleteDetail()
     }
     if (OnTreeChanged)
         OnTreeChanged();
+}
+
+void TFBOCentruCost::AfterUpdates()
+{
+    TFBOMasterDetail::AfterUpdates();
+    // Cost centres added since the read get their attribute rows.
+    ReloadAttributes();
 }
 
 void TFBOCentruCost::AfterUpdatesTran()

@@ -17,6 +17,8 @@
 
 namespace pv {
 
+class TFFAlegereCentruCost;
+
 class TFBOCentruCost : public TFBOMasterDetail {
     Q_OBJECT
 
@@ -25,6 +27,12 @@ public:
 
     ds::DataSet* Versiune() const;
     ds::DataSet* Istoric() const;
+    // The attributes of the type's cost centres, filtered to the current
+    // one; a value edited is written with the screen's save.
+    ds::DataSet* CentruCostAtribut() const;
+    // Reads the attributes of the current type again and filters them.
+    void ReloadAttributes();
+    void FilterAttributes();
 
     // The chosen version (null: none); choosing one reloads the list.
     QVariant ChosenVersion() const { return m_version; }
@@ -40,6 +48,12 @@ public:
     // descendants left out; empty when there is no current cost centre.
     QString ExcludeDescendants();
     void CheckNoChildren();
+    // The parents the current cost centre may take (IdCentruCost, IdP,
+    // CentruCost, Cod), re-made from the list.
+    ds::DataSet* Parinti();
+    // Chooses the current cost centre's parent in the cost-centre picker
+    // among Parinti(); true when one was chosen.
+    bool PickParent();
     // "Creare versiune": asks, picks the start date and derives the new
     // version from the chosen one.
     void NewVersion();
@@ -52,6 +66,7 @@ public:
     void SyncMasterDetail() override;
     void DeleteDetail() override;
     void AfterUpdatesTran() override;
+    void AfterUpdates() override;
 
     Q_INVOKABLE void BOManager_M_OnPutMasterId();
     Q_INVOKABLE void BOManager_M_OnCheckMaster();
@@ -64,9 +79,12 @@ public:
     Q_INVOKABLE void BOManagerInitializeDictionary();
     Q_INVOKABLE void DetailBeforeOpen(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void DetailIdParinteChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailAfterOpen(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DetailAfterScroll(pv::ds::DataSet* DataSet);
 
 private:
     QList<qint64> descendantsOf(const QVariant& id) const;
+    TFFAlegereCentruCost* m_picker = nullptr;
     QVariant m_version;
     bool m_settingParent = false;
 };

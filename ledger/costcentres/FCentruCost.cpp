@@ -11,6 +11,7 @@
 #include "ledger/costcentres/BOCentruCost.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DTClientTree.h"
 #include "platform/widgets/DataSource.h"
 
@@ -43,6 +44,15 @@ TFFCentruCost::TFFCentruCost(QObject* owner) : TFFMasterDetail(owner)
     if (auto* l = qobject_cast<QBoxLayout*>(pnlDetailGrid()->layout()))
         l->insertWidget(0, DTClientTree1);
 
+    dsAtribut = new wdg::DataSource(this);
+    grdAtribut = new wdg::DBGrid(pnlDetailGrid());
+    grdAtribut->setObjectName(QStringLiteral("grdAtribut"));
+    grdAtribut->setDataSource(dsAtribut);
+    grdAtribut->columns().add(QStringLiteral("Nume"), QStringLiteral("Atribut"), 200)->setReadOnly(true);
+    grdAtribut->columns().add(QStringLiteral("Valoare"), QStringLiteral("Valoare"), 250);
+    if (auto* l = qobject_cast<QBoxLayout*>(pnlDetailGrid()->layout()))
+        l->addWidget(grdAtribut);
+
     connect(cbVersiune, &QComboBox::activated, this, [this](int index) {
         if (auto* bo = CentruCost())
             bo->ChooseVersion(cbVersiune->itemData(index));
@@ -58,6 +68,15 @@ TFFCentruCost::TFFCentruCost(QObject* owner) : TFFMasterDetail(owner)
             bo->ShowParentHistory();
     });
     LoadClassResource(this, &staticMetaObject);
+    // The parent is chosen in the cost-centre picker, from the ellipsis of
+    // its cell; the picker never offers the cost centre nor its descendants.
+    if (wdg::GridColumn* parent = DBGrid2()->columns().find(QStringLiteral("Parinte")))
+        parent->setOnEllipsis([this] {
+            RunShowingErrors([this] {
+                if (auto* bo = CentruCost())
+                    bo->PickParent();
+            });
+        });
 }
 
 TFBOCentruCost* TFFCentruCost::CentruCost() const { return qobject_cast<TFBOCentruCost*>(BO); }
@@ -69,6 +88,7 @@ void TFFCentruCost::FormCreate()
     if (!bo)
         return;
     DTClientTree1->SetDataSource(dsDetail());
+    dsAtribut->setDataSet(bo->CentruCostAtribut());
     bo->OnTreeChanged = [this] {
         RefreshTree();
         RefreshVersions();

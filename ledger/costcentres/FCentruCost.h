@@ -12,6 +12,8 @@ namespace pv {
 
 class TFBOCentruCost;
 namespace wdg {
+class DBGrid;
+class DataSource;
 class TDTClientTree;
 }
 
@@ -25,6 +27,9 @@ public:
     QPushButton* btnCreareVersiune = nullptr;
     QPushButton* btnIstoricParinte = nullptr;
     wdg::TDTClientTree* DTClientTree1 = nullptr;
+    // The attributes of the current cost centre.
+    wdg::DataSource* dsAtribut = nullptr;
+    wdg::DBGrid* grdAtribut = nullptr;
 
     TFBOCentruCost* CentruCost() const;
     void FormCreate() override;

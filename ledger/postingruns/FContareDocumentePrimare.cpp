@@ -50,11 +50,6 @@ TFFContare::TFFContare(QObject* owner) : TFFMasterDetail(owner)
     acDecontare = runAction(this, ToolBar2(), "acDecontare", QStringLiteral("Deconteaza"));
     acNoteContabile = runAction(this, ToolBar2(), "acNoteContabile", QStringLiteral("Note contabile"));
     acArataDocument = runAction(this, ToolBar2(), "acArataDocument", QStringLiteral("Arata documente"));
-    // The note of the current line ("Vizualizare|Nota").
-    btnVezi = new QPushButton(QStringLiteral("Vezi"), pnlDetaliuMaster());
-    btnVezi->setObjectName(QStringLiteral("btnVezi"));
-    btnVezi->setFlat(true);
-    buttons->insertWidget(2, btnVezi);
 
     connect(acAdaugaDocumente, &QAction::triggered, this,
             [this] { RunStep(&TFBOContare::AddDocuments); });
@@ -70,7 +65,6 @@ TFFContare::TFFContare(QObject* owner) : TFFMasterDetail(owner)
             [this] { RunStep(&TFBOContare::ShowPostedDocuments); });
     connect(btnNecontate, &QPushButton::clicked, this,
             [this] { RunStep(&TFBOContare::ShowUnpostedDocuments); });
-    connect(btnVezi, &QPushButton::clicked, this, [this] { RunStep(&TFBOContare::ShowLineNote); });
     for (auto signal : {&wdg::DataSource::dataChanged, &wdg::DataSource::recordChanged, &wdg::DataSource::scrolled})
         connect(dsMaster(), signal, this, &TFFContare::ActionList1Update);
 }
@@ -86,6 +80,14 @@ void TFFContare::FormCreate()
     if (auto* bo = RunBO(); bo && !bo->Master()->isActive())
         bo->Master()->open();
     ActionList1Update();
+}
+
+void TFFContare::AddNoteColumn()
+{
+    wdg::GridColumn* note = DBGrid2()->columns().add(QString(), QStringLiteral("Vizualizare|Nota"), 70);
+    note->setReadOnly(true);
+    note->setEllipsisViewOnly(true);
+    note->setOnEllipsis([this] { RunShowingErrors([this] { RunStep(&TFBOContare::ShowLineNote); }); });
 }
 
 void TFFContare::RunStep(void (TFBOContare::*step)())
@@ -121,11 +123,13 @@ void TFFContare::ModifyDetail() { RunStep(&TFBOContare::ShowRunLog); }
 TFFContareDocumentePrimare::TFFContareDocumentePrimare(QObject* owner) : TFFContare(owner)
 {
     LoadClassResource(this, &staticMetaObject);
+    AddNoteColumn();
 }
 
 TFFContareAutomata::TFFContareAutomata(QObject* owner) : TFFContare(owner)
 {
     LoadClassResource(this, &staticMetaObject);
+    AddNoteColumn();
 }
 
 } // namespace pv

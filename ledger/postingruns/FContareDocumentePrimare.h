@@ -27,7 +27,6 @@ public:
     QAction* acArataDocument = nullptr;
     QPushButton* btnNecontate = nullptr;
     QPushButton* btnDeconteaza = nullptr;
-    QPushButton* btnVezi = nullptr;
 
     TFBOContare* RunBO() const;
 
@@ -38,6 +37,9 @@ public:
     void ModifyDetail() override;
 
 protected:
+    // The last column of the lines, "Vizualizare|Nota": its ellipsis shows
+    // the current line's note (on a posted run too, whose grid is read-only).
+    void AddNoteColumn();
     // Runs a step of the object and brings the actions up to date.
     void RunStep(void (TFBOContare::*step)());
 };

@@ -704,10 +704,10 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_columns(this)
 
 bool DBGrid::runsEllipsis(const QModelIndex& index) const
 {
-    if (m_readOnly || !index.isValid() || index.column() < 0 || index.column() >= m_columns.count())
+    if (!index.isValid() || index.column() < 0 || index.column() >= m_columns.count())
         return false;
     const GridColumn* c = m_columns.at(index.column());
-    return c->ellipsisButton() && c->visible();
+    return c->ellipsisButton() && c->visible() && (!m_readOnly || c->ellipsisViewOnly());
 }
 
 void DBGrid::clickEllipsis()

@@ -87,14 +87,19 @@ public:
     // An ellipsis ("...") button in the column's current cell, the way a
     // picker is opened from a grid: a click runs the column's handler, and so
     // does a double click on a cell of the column that cannot be edited in
-    // place. A read-only grid shows no button and runs no handler. The
-    // handler reports its own errors (it runs from the event loop).
+    // place. A read-only grid shows no button and runs no handler, unless
+    // the ellipsis is view-only (below). The handler reports its own errors
+    // (it runs from the event loop).
     bool ellipsisButton() const { return m_ellipsis; }
     void setEllipsisButton(bool b) { m_ellipsis = b; changed(); }
     using EllipsisHandler = std::function<void()>;
     // Sets the handler and shows the button.
     void setOnEllipsis(EllipsisHandler handler);
     const EllipsisHandler& onEllipsis() const { return m_onEllipsis; }
+    // An ellipsis that only shows something (a note, a document) and
+    // changes nothing: it is offered on a read-only grid too.
+    bool ellipsisViewOnly() const { return m_ellipsisViewOnly; }
+    void setEllipsisViewOnly(bool b) { m_ellipsisViewOnly = b; changed(); }
 
     // Footer: an aggregate of the column's field over the visible rows, or
     // a fixed text. footerFormat formats the number (default: the field's
@@ -114,7 +119,8 @@ private:
     QString m_fieldName, m_title, m_displayFormat, m_footerText;
     int m_width = 0;
     Qt::Alignment m_alignment;
-    bool m_readOnly = false, m_visible = true, m_checkBox = false, m_ellipsis = false;
+    bool m_readOnly = false, m_visible = true, m_checkBox = false, m_ellipsis = false,
+         m_ellipsisViewOnly = false;
     EllipsisHandler m_onEllipsis;
     QStringList m_pickList;
     QVariant m_checkedValue = true, m_uncheckedValue = false;

@@ -205,4 +205,78 @@ TEST_P(CostCentreTreeTest, TheFirstVersionNeedsNoChosenVersionAndHoldsEveryCostC
     EXPECT_EQ(bo->Detail()->recordCount(), 4);
 }
 
+TEST_P(CostCentreTreeTest, TheParentIsChosenInThePickerAmongTheOthersAndItsNameIsShown)
+{
+    TFBOCentruCost* bo = open();
+    ASSERT_NE(bo, nullptr);
+    at(bo, "Vopsitorie");
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("Parinte"))->asString(), QStringLiteral("Productie"));
+    add(bo, "Linia 1");
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("Parinte"))->asString(), QStringLiteral("Vopsitorie"));
+
+    // The picker offers neither Productie nor any of its subtree.
+    at(bo, "Productie");
+    QStringList offered;
+    ds::DataSet* list = bo->Parinti();
+    for (list->first(); !list->eof(); list->next())
+        offered << list->fieldByName(QStringLiteral("CentruCost"))->asString();
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Administrativ")});
+
+    // Cancelled: nothing changes; chosen: Productie goes under the choice.
+    EXPECT_FALSE(bo->PickParent());
+    EXPECT_TRUE(bo->Detail()->fieldByName(QStringLiteral("IdParinte"))->isNull());
+    ScopedModalHook choose{[bo](QDialog&) {
+        auto* shown = bo->findChild<ds::DataSet*>(QStringLiteral("Parinti"));
+        return shown && shown->locate(QStringLiteral("CentruCost"), QStringLiteral("Administrativ"))
+                   ? int(QDialog::Accepted)
+                   : int(QDialog::Rejected);
+    }};
+    EXPECT_TRUE(bo->PickParent());
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("Parinte"))->asString(), QStringLiteral("Administrativ"));
+    bo->Detail()->post();
+    bo->Save();
+    const QStringList saved = tree(bo->ChosenVersion());
+    EXPECT_TRUE(saved.contains(QStringLiteral("Productie|Administrativ|AD.PR"))) << saved.join(QLatin1Char(';')).toStdString();
+    EXPECT_TRUE(saved.contains(QStringLiteral("Vopsitorie|Productie|AD.PR.VO"))) << saved.join(QLatin1Char(';')).toStdString();
+}
+
+TEST_P(CostCentreTreeTest, TheAttributesOfTheTypesLevelAreShownPerCostCentreAndTheirValuesSaved)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("update _C_TipCentruCost set Ordine = 1 where Name = 'Departamente'"));
+    con.execute(QStringLiteral("insert into _Attribute (IdAttribute, Nume, Tip) values (9501, 'Responsabil', "
+                               "'CentruCost1'), (9502, 'Locatie', 'CentruCost1'), (9503, 'Alt nivel', 'CentruCost2')"));
+    con.execute(QStringLiteral("insert into _C_CentruCostXAttribute (IdCentruCost, IdAttribute, Valoare) "
+                               "values (9101, 9502, 'Hala 1')"));
+    TFBOCentruCost* bo = open();
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* a = bo->CentruCostAtribut();
+    const auto shown = [a] {
+        QStringList out;
+        for (a->first(); !a->eof(); a->next())
+            out << a->fieldByName(QStringLiteral("Nume"))->asString() + QLatin1Char('=')
+                       + a->fieldByName(QStringLiteral("Valoare"))->asString();
+        return out;
+    };
+    at(bo, "Productie");
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("Locatie=Hala 1"), QStringLiteral("Responsabil=")}));
+    at(bo, "Vopsitorie");
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("Locatie="), QStringLiteral("Responsabil=")}));
+
+    // An existing value is changed, a missing one is added.
+    for (const char* centre : {"Productie", "Vopsitorie"}) {
+        at(bo, centre);
+        a->first();
+        a->edit();
+        a->fieldByName(QStringLiteral("Valoare"))->setValue(QStringLiteral("Hala 2"));
+        a->post();
+    }
+    bo->Save();
+    EXPECT_EQ(rows(QStringLiteral("select IdCentruCost, IdAttribute, Valoare from _C_CentruCostXAttribute "
+                                  "order by IdCentruCost, IdAttribute")),
+              (QStringList{QStringLiteral("9101|9502|Hala 2"), QStringLiteral("9103|9502|Hala 2")}));
+    at(bo, "Vopsitorie");
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("Locatie=Hala 2"), QStringLiteral("Responsabil=")}));
+}
+
 PV_INSTANTIATE_DB_TEST(CostCentreTreeTest);

@@ -341,7 +341,18 @@ TEST_F(GridTest, AnEllipsisColumnShowsItsButtonOnTheCurrentCellAndRunsItsHandler
     EXPECT_FALSE(button->isVisibleTo(&grid));
     grid.clickEllipsis();
     EXPECT_EQ(ran.size(), 2);
+    // A view-only ellipsis stays on a read-only grid.
+    suma->setEllipsisViewOnly(true);
+    grid.setCurrentIndex(grid.model()->index(0, 1));
+    QApplication::processEvents();
+    EXPECT_TRUE(button->isVisibleTo(&grid));
+    grid.clickEllipsis();
+    EXPECT_EQ(ran.value(2), QStringLiteral("Suma 1"));
+    suma->setEllipsisViewOnly(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(button->isVisibleTo(&grid));
     grid.setReadOnly(false);
+    grid.setCurrentIndex(grid.model()->index(0, 1));
     EXPECT_TRUE(button->isVisibleTo(&grid));
     suma->setEllipsisButton(false);
     QApplication::processEvents();
