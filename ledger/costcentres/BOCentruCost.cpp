@@ -68,6 +68,7 @@ void TFBOCentruCost::FilterAttributes()
 }
 
 void TFBOCentruCost::DetailAfterScroll(ds::DataSet*) { FilterAttributes(); }
+void TFBOCentruCost::AtributBeforeChange(ds::DataSet*) { Abort(); }
 
 void TFBOCentruCost::BOManagerInitializeDictionary()
 {

@@ -80,6 +80,8 @@ public:
     Q_INVOKABLE void DetailBeforeOpen(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void DetailIdParinteChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailAfterOpen(pv::ds::DataSet* DataSet);
+    // The attribute rows are those of the type: values change, rows do not.
+    Q_INVOKABLE void AtributBeforeChange(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void DetailAfterScroll(pv::ds::DataSet* DataSet);
 
 private:

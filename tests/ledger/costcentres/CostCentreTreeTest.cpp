@@ -262,6 +262,10 @@ TEST_P(CostCentreTreeTest, TheAttributesOfTheTypesLevelAreShownPerCostCentreAndT
     EXPECT_EQ(shown(), (QStringList{QStringLiteral("Locatie=Hala 1"), QStringLiteral("Responsabil=")}));
     at(bo, "Vopsitorie");
     EXPECT_EQ(shown(), (QStringList{QStringLiteral("Locatie="), QStringLiteral("Responsabil=")}));
+    // Rows are those of the type's attributes: none is added or dropped.
+    EXPECT_ANY_THROW(a->append());
+    EXPECT_ANY_THROW(a->deleteRecord());
+    EXPECT_EQ(a->recordCount(), 2);
 
     // An existing value is changed, a missing one is added.
     for (const char* centre : {"Productie", "Vopsitorie"}) {
