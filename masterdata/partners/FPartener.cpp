@@ -178,7 +178,11 @@ TFFPartener::TFFPartener(QObject* owner) : TFFMasterEx(owner)
     vat->columns().add(QStringLiteral("Valoare"), QStringLiteral("La plata"), 60)->setCheckBox(true, 1, 0);
     m_grdAtribute = tab("DBGridAtribute", m_dsAtribute, QStringLiteral("Atribute"));
     m_grdAtribute->columns().add(QStringLiteral("Nume"), QStringLiteral("Tip"), 180)->setReadOnly(true);
-    m_grdAtribute->columns().add(QStringLiteral("Valoare"), QStringLiteral("Valoare"), 200);
+    // A value is typed, or picked from the attribute's list through the
+    // ellipsis of its cell.
+    m_grdAtribute->columns()
+        .add(QStringLiteral("Valoare"), QStringLiteral("Valoare"), 200)
+        ->setOnEllipsis([this] { RunShowingErrors([this] { ChooseAttributeValue(); }); });
     wdg::DBGrid* split = tab("DBGridSplitTVA", m_dsSplit, QStringLiteral("Split TVA"));
     split->columns().add(QStringLiteral("StartDate"), QStringLiteral("De la"), 90);
     split->columns().add(QStringLiteral("EndDate"), QStringLiteral("Pana la"), 90);
@@ -194,10 +198,6 @@ TFFPartener::TFFPartener(QObject* owner) : TFFMasterEx(owner)
     tab("DBGridConturi", m_dsConturi, QStringLiteral("Conturi banci"))->setReadOnly(true);
     auto* grids = new QVBoxLayout;
     grids->addWidget(tabs);
-    auto* value = new QPushButton(QStringLiteral("Valoare atribut ..."), page);
-    value->setObjectName(QStringLiteral("btnValoareAtribut"));
-    connect(value, &QPushButton::clicked, this, [this] { RunShowingErrors([this] { ChooseAttributeValue(); }); });
-    grids->addWidget(value);
     grid->addLayout(grids, row, 0, 1, 4);
 
     // The merge of two partners: choices on the list's pop-up, marked on

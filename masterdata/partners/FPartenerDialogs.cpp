@@ -287,14 +287,12 @@ TFFPartenerPunctLucruDetaliu::TFFPartenerPunctLucruDetaliu(TFBOPartener* Partner
     routes->columns().add(QStringLiteral("Ruta livrare"), QStringLiteral("Ruta livrare"), 180);
     m_attributes = grid(this, "grdAtribute", source(Partner->PunctLucruContare()));
     m_attributes->columns().add(QStringLiteral("Nume"), QStringLiteral("Tip"), 160)->setReadOnly(true);
-    m_attributes->columns().add(QStringLiteral("Valoare"), QStringLiteral("Valoare"), 160);
+    m_attributes->columns()
+        .add(QStringLiteral("Valoare"), QStringLiteral("Valoare"), 160)
+        ->setOnEllipsis([this] { RunShowingErrors([this] { ChooseAttributeValue(); }); });
     for (wdg::DBGrid* g : {agents, routes, m_attributes})
         grids->addWidget(g);
     static_cast<QBoxLayout*>(layout())->addLayout(grids, 1);
-    auto* value = new QPushButton(QStringLiteral("Valoare ..."), this);
-    value->setObjectName(QStringLiteral("btnValoare"));
-    layout()->addWidget(value);
-    connect(value, &QPushButton::clicked, this, [this] { RunShowingErrors([this] { ChooseAttributeValue(); }); });
 
     QWidget* buttons = buttonRow();
     m_close->setText(QStringLiteral("OK"));
