@@ -1514,7 +1514,9 @@ void TFBONotaContabila::FillSimilarCostCentres()
 
 // ------------------------------------------------------------------ primary document
 
-QList<QPair<int, QString>> TFBONotaContabila::ModelsWithoutFields()
+// The active posting models of the note's accounting document type, with or
+// without document fields, by name.
+QList<QPair<int, QString>> TFBONotaContabila::modelsOfType(bool withFields)
 {
     QList<QPair<int, QString>> models;
     ds::DataSet* m = Master();
@@ -1522,12 +1524,15 @@ QList<QPair<int, QString>> TFBONotaContabila::ModelsWithoutFields()
         return models;
     const db::ResultSet rs = RequireProgramConnection().select(
         QStringLiteral("select IdModelContare, Denumire from _C_ModelContare where IdTipDocumentContabil = :t "
-                       "and coalesce(HasFields, 0) = 0 and IsActiv = 1 order by Denumire"),
-        db::params({{QStringLiteral("t"), F(m, "IdTipDocumentContabil")->value()}}));
+                       "and coalesce(HasFields, 0) = :f and IsActiv = 1 order by Denumire"),
+        db::params({{QStringLiteral("t"), F(m, "IdTipDocumentContabil")->value()},
+                    {QStringLiteral("f"), withFields ? 1 : 0}}));
     for (const auto& r : rs.rows)
         models << qMakePair(r[0].toInt(), r[1].toString());
     return models;
 }
+
+QList<QPair<int, QString>> TFBONotaContabila::ModelsWithoutFields() { return modelsOfType(false); }
 
 void TFBONotaContabila::RefreshModelsAvailable()
 {
@@ -1548,20 +1553,7 @@ void TFBONotaContabila::ChooseAndApplyModel()
         ApplyPostingModel(chosen);
 }
 
-QList<QPair<int, QString>> TFBONotaContabila::ModelsWithFields()
-{
-    QList<QPair<int, QString>> models;
-    ds::DataSet* m = Master();
-    if (!m->isActive() || m->isEmpty() || F(m, "IdTipDocumentContabil")->isNull())
-        return models;
-    const db::ResultSet rs = RequireProgramConnection().select(
-        QStringLiteral("select IdModelContare, Denumire from _C_ModelContare where IdTipDocumentContabil = :t "
-                       "and HasFields = 1 and IsActiv = 1 order by Denumire"),
-        db::params({{QStringLiteral("t"), F(m, "IdTipDocumentContabil")->value()}}));
-    for (const auto& r : rs.rows)
-        models << qMakePair(r[0].toInt(), r[1].toString());
-    return models;
-}
+QList<QPair<int, QString>> TFBONotaContabila::ModelsWithFields() { return modelsOfType(true); }
 
 int TFBONotaContabila::chooseModel(const QList<QPair<int, QString>>& models, const QString& caption)
 {

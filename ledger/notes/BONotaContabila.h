@@ -278,6 +278,7 @@ private:
         ledger::ModelDocumentValues values;
     };
     ModelDocumentState m_modelDocument;
+    QList<QPair<int, QString>> modelsOfType(bool withFields);
     int chooseModel(const QList<QPair<int, QString>>& models, const QString& caption);
     void appendModelLines(const QList<ledger::ModelLine>& lines);
     void writeModelDocument();
