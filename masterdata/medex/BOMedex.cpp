@@ -17,7 +17,8 @@ void TFBOMedex::MedexPutMasterId()
 bool TFBOMedex::CanStartImport() const
 {
     ds::DataSet* m = const_cast<TFBOMedex*>(this)->Master();
-    return m->isActive() && m->state() == ds::DataSetState::Insert;
+    return m->isActive() && !m->isEmpty()
+        && (m->state() == ds::DataSetState::Insert || m->updateStatus() == ds::UpdateStatus::Inserted);
 }
 
 void TFBOMedex::CheckImportable()
@@ -32,14 +33,35 @@ TMedexImportResult TFBOMedex::StartImport(const QString& FileName)
 {
     CheckImportable();
     ds::DataSet* m = Master();
+    EditIfBrowse(*m); // a version a refused import left posted
     m->fieldByName(QStringLiteral("DataImport"))->setValue(GetServerDateTime());
     const qint64 id = m->fieldByName(QStringLiteral("IdMedex"))->value().toLongLong();
-    Save();
-    TMedexImportResult result = ImportMedexList(RequireProgramConnection(), id, FileName);
+    TMedexImportResult result;
+    m_ImportFile = FileName;
+    m_Imported = 0;
+    try {
+        Save();
+    } catch (const std::exception& e) {
+        m_ImportFile.clear();
+        result.Message = MedexImportRefused(QString::fromUtf8(e.what()));
+        return result;
+    }
+    m_ImportFile.clear();
+    result.Ok = true;
+    result.Imported = m_Imported;
+    result.Message = MedexImportDone(m_Imported);
     // The saved version stays the current row: its medicines are re-read.
     if (m->fieldByName(QStringLiteral("IdMedex"))->value().toLongLong() == id)
         SyncDetailWithMaster(RecordRef(m), *Detail(), true, false);
     return result;
+}
+
+void TFBOMedex::AfterUpdatesTran()
+{
+    TFBONomenclatorDetaliu::AfterUpdatesTran();
+    if (!m_ImportFile.isEmpty())
+        m_Imported = ImportMedexRows(RequireProgramConnection(),
+                                     Master()->fieldByName(QStringLiteral("IdMedex"))->value().toLongLong(), m_ImportFile);
 }
 
 } // namespace pv

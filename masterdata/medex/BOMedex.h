@@ -22,16 +22,26 @@ public:
 
     // A new version: its key, and the user who imports it.
     Q_INVOKABLE void MedexPutMasterId();
-    // Only a new, unsaved version is imported.
+    // Only a new, unsaved version is imported (one being typed, or one a
+    // refused import left unsaved).
     bool CanStartImport() const;
     // Raises the reason the current version cannot be imported into (not a
     // new one, or without its validity date).
     void CheckImportable();
     // Refuses a version without a validity date; otherwise stamps it with
-    // the server's date, saves it and imports the file into it, then
-    // re-reads its medicines. The outcome says how many were imported or
-    // why none were (the saved version stays).
+    // the server's date and saves it together with the file's medicines in
+    // one transaction, then re-reads them. The outcome says how many were
+    // imported or why none were: a refused file saves no version (the new
+    // row stays unsaved on the card, to be imported again or cancelled).
     TMedexImportResult StartImport(const QString& FileName);
+
+protected:
+    // The file's medicines go in with the version's row.
+    void AfterUpdatesTran() override;
+
+private:
+    QString m_ImportFile;
+    int m_Imported = 0;
 };
 
 } // namespace pv

@@ -27,6 +27,17 @@ struct TMedexImportResult {
 // unreadable file leaves the version as it was and says which line.
 TMedexImportResult ImportMedexList(db::Connection& Con, qint64 IdMedex, const QString& FileName);
 
+// The same replacement inside the caller's transaction: returns how many
+// medicines were written, throws (std::runtime_error, with the text shown to
+// the user) on the first refused line or an unreadable file. The caller
+// rolls back.
+int ImportMedexRows(db::Connection& Con, qint64 IdMedex, const QString& FileName);
+
+// The texts of the outcome: a refused import, from the reason
+// ImportMedexRows gave, and a done one.
+QString MedexImportRefused(const QString& Reason);
+QString MedexImportDone(int Imported);
+
 // The current version: the one with the latest DataValabilitateStart (null
 // when there is none).
 QVariant CurrentMedexVersion(db::Connection& Con);

@@ -70,8 +70,9 @@ TEST_P(MedexImportTest, TheListIsImportedWholeOrNotAtAll)
 }
 
 // The Medex screen: "Start job import" works on a new version only, asks
-// for the date before anything else, then saves the version, imports the
-// chosen file into it and says how it went.
+// for the date before anything else, then saves the version with the
+// chosen file's medicines and says how it went. A refused file saves no
+// version: the new row stays unsaved, to be imported again.
 class MedexScreenTest : public pv::test::ScreenTest {};
 
 TEST_P(MedexScreenTest, StartImportSavesTheNewVersionThenImportsIntoIt)
@@ -83,11 +84,16 @@ TEST_P(MedexScreenTest, StartImportSavesTheNewVersionThenImportsIntoIt)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("W12345;Paracetamol Biofarm;Paracetamolum;500 mg;compr.;Biofarm\nW12346;Nurofen;Ibuprofenum;200 mg;drajeuri;Reckitt\n");
     f.close();
+    QFile bad(dir.filePath(QStringLiteral("dublura.csv")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("W12345;Paracetamol\nW12345;Paracetamol\n");
+    bad.close();
+    QString chosen = bad.fileName();
     int asked = 0;
     const auto restore = qScopeGuard([previous = TFFMedex::ChooseFile()] { TFFMedex::ChooseFile() = previous; });
     TFFMedex::ChooseFile() = [&](QWidget*) {
         ++asked;
-        return f.fileName();
+        return chosen;
     };
     QStringList said;
     ScopedMessageHook hook([&](const MessageRequest& r) {
@@ -121,6 +127,17 @@ TEST_P(MedexScreenTest, StartImportSavesTheNewVersionThenImportsIntoIt)
     bo->Master()->fieldByName(QStringLiteral("DataValabilitateStart"))->setValue(QDateTime(QDate(2025, 7, 1), QTime(0, 0)));
     form->acStartJobExecute();
     EXPECT_EQ(asked, 1);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].startsWith(QStringLiteral("Importul Medex nu s-a facut: Linia 2"))) << said[0].toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MedexVersion")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Medex")).toInt(), 0);
+    form->ActionList1Update();
+    EXPECT_TRUE(form->acStartJob->isEnabled()); // still new and unsaved
+
+    said.clear();
+    chosen = f.fileName();
+    form->acStartJobExecute();
+    EXPECT_EQ(asked, 2);
     EXPECT_EQ(said, QStringList{QStringLiteral("S-au importat 2 medicamente in lista Medex.")});
     const QVariant id = bo->Master()->fieldByName(QStringLiteral("IdMedex"))->value();
     EXPECT_EQ(rows(QStringLiteral("select count(*) from _MedexVersion where DataImport is not null and IdMedex = %1")
