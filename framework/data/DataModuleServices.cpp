@@ -209,4 +209,10 @@ int DictionaryUserId()
     return s.userId ? s.userId() : 0;
 }
 
+QVariant DictionaryUserPerson()
+{
+    const int id = DictionaryUserId();
+    return id > 0 ? QVariant(id) : QVariant();
+}
+
 } // namespace pv

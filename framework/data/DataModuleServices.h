@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 
 #include "platform/db/TransactionScope.h"
@@ -110,5 +111,10 @@ bool DictionaryIsHeadOffice();
 bool DictionaryIgnoresHeadOffice();
 int DictionaryUserActionRight(int actionTag);
 int DictionaryUserId();
+// The logged-in user's person (_Persoana), for the columns that record who
+// did something: a user is keyed by his person (_Utilizator.IdPersoana, which
+// the login takes as the user id), so this is that id, or null when nobody
+// is logged in.
+QVariant DictionaryUserPerson();
 
 } // namespace pv

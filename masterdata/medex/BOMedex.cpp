@@ -11,7 +11,7 @@ namespace pv {
 void TFBOMedex::MedexPutMasterId()
 {
     BOManager_M_OnPutMasterId();
-    Master()->fieldByName(QStringLiteral("IdOperatorImport"))->setValue(DictionaryUserId());
+    Master()->fieldByName(QStringLiteral("IdOperatorImport"))->setValue(DictionaryUserPerson());
 }
 
 bool TFBOMedex::CanStartImport() const

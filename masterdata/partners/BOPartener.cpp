@@ -589,7 +589,7 @@ void TFBOPartener::ClientBeforePost(ds::DataSet* DataSet)
 {
     // The history row the save writes with these terms.
     F(DataSet, "IdClientIstoric")->setValue(GetNextId(QStringLiteral("Client_Istoric")));
-    F(DataSet, "IdOperator")->setValue(DictionaryUserId());
+    F(DataSet, "IdOperator")->setValue(DictionaryUserPerson());
 }
 
 void TFBOPartener::AttributeBeforeInsert(ds::DataSet*)

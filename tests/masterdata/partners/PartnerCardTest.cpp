@@ -233,6 +233,10 @@ TEST_P(PartnerCardTest, AClassificationGivesItsTermsAndEverySaveOfThemIsKeptInTh
     programConnection().execute(QStringLiteral(
         "insert into _ClasificareClient (IdClasificareClient, Cod, CALunaraMin, CALunaraMax, VanzareLunaraMax, "
         "AdaosMinNet, TermenPlata, LimitaCredit) values (7, 'Gold', 1000, 50000, 40000, 3, 45, 20000)"));
+    // The history names the person of the user who saved.
+    addUser(7, QStringLiteral("Ana Operator"));
+    setRight(QStringLiteral("acPartener"), pv::test::Right::Full, 7);
+    startProgram(7);
     TFBOPartener* bo = openPartner(1003);
     ASSERT_NE(bo, nullptr);
     ds::DataSet* m = bo->Master();
@@ -260,7 +264,8 @@ TEST_P(PartnerCardTest, AClassificationGivesItsTermsAndEverySaveOfThemIsKeptInTh
     ASSERT_EQ(h->recordCount(), 2);
     h->last();
     EXPECT_EQ(F(h, "CotaClient")->asFloat(), 2.5);
-    EXPECT_FALSE(F(h, "Operator")->asString().isEmpty()); // the user who saved
+    EXPECT_EQ(F(h, "IdOperator")->asInteger(), 7);
+    EXPECT_EQ(F(h, "Operator")->asString(), QStringLiteral("Ana Operator"));
     EXPECT_FALSE(F(h, "DataModificare")->isNull());
 }
 
