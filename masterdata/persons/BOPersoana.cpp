@@ -88,6 +88,14 @@ void TFBOPersoana::IBANAfterInsert(ds::DataSet* DataSet)
         ->setValue(Master()->fieldByName(QStringLiteral("IdPersoana"))->value());
 }
 
+void TFBOPersoana::IBANCalcFields(ds::DataSet* DataSet)
+{
+    ds::Field* shown = DataSet->fieldByName(QStringLiteral("NrCont"));
+    const QVariant stored = DataSet->fieldByName(QStringLiteral("IBAN"))->value();
+    if (shown->isNull() && !stored.isNull())
+        shown->setValue(stored);
+}
+
 void TFBOPersoana::OpenDocument(int, int IdDocument)
 {
     ds::DataSet* m = Master();

@@ -29,6 +29,10 @@ public:
     // The person's bank accounts follow the current person.
     Q_INVOKABLE void MasterAfterScroll(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void IBANAfterInsert(pv::ds::DataSet* DataSet);
+    // An account stored earlier that is not (or no longer) one of the
+    // company's own shows its number, not an empty cell; the choice stays
+    // among the company's accounts.
+    Q_INVOKABLE void IBANCalcFields(pv::ds::DataSet* DataSet);
     // A new link to an imported person takes the person's id.
     Q_INVOKABLE void LinkAfterInsert(pv::ds::DataSet* DataSet);
     // Re-reads the vehicles, the imported persons and the cost centres.

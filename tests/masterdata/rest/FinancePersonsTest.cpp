@@ -520,7 +520,7 @@ TEST_P(FinancePersonsTest, APersonsLinksToImportedPersonsAreKeptPerPair)
 
 // A person's bank accounts are chosen among the company's own accounts and
 // shown by their number, currency and bank; another partner's accounts are
-// no choice.
+// no choice, but one stored earlier still shows its number.
 TEST_P(FinancePersonsTest, APersonsBankAccountsAreTheCompanysOwnAccounts)
 {
     exec(QStringLiteral("insert into _Banca (IdBanca, Nume, IsActiv) values (9901, 'Banca Proprie', 1)"));
@@ -528,7 +528,8 @@ TEST_P(FinancePersonsTest, APersonsBankAccountsAreTheCompanysOwnAccounts)
                         "(99001, (select cast(Valoare as integer) from _Initializari where Nume = 'HostIdFirma'), "
                         "9901, (select min(IdValuta) from _Valuta), 'RO49AAAA1B31007593840000'), "
                         "(99002, 1001, 9901, null, 'RO09BCYP0000001234567890')"));
-    exec(QStringLiteral("insert into _PersoanaEx (IdPersoana, IBAN) values (101, 'RO49AAAA1B31007593840000')"));
+    exec(QStringLiteral("insert into _PersoanaEx (IdPersoana, IBAN) values (101, 'RO49AAAA1B31007593840000'), "
+                        "(101, 'RO09BCYP0000001234567890')"));
     const QString currency = scalar(QStringLiteral("select Nume from _Valuta where IdValuta = (select min(IdValuta) from _Valuta)")).toString();
     const QString shown = QStringLiteral("RO49AAAA1B31007593840000 - ") + currency + QStringLiteral(" ___  Banca Proprie");
     auto* f = openScreen<TFFPersoana>(QStringLiteral("acPersoana"));
@@ -537,14 +538,16 @@ TEST_P(FinancePersonsTest, APersonsBankAccountsAreTheCompanysOwnAccounts)
     ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdPersoana"), 101));
     f->acMasterDetailExecute();
     auto* iban = bo->Component<ds::DataSet>(QStringLiteral("IBAN"));
-    ASSERT_EQ(iban->recordCount(), 1);
+    ASSERT_EQ(iban->recordCount(), 2);
+    ASSERT_TRUE(iban->locate(QStringLiteral("IBAN"), QStringLiteral("RO49AAAA1B31007593840000")));
     EXPECT_EQ(F(iban, "NrCont")->asString(), shown);
     // The grid shows and edits the account through the lookup.
     wdg::DBGrid* grid = f->DBGridIBAN;
     ASSERT_EQ(grid->dataSource()->dataSet(), iban);
     const int column = grid->columns().indexOf(QStringLiteral("NrCont"));
     ASSERT_GE(column, 0);
-    EXPECT_EQ(grid->cellText(0, column), shown);
+    EXPECT_EQ(grid->cellText(1, column), shown); // ordered by IBAN
+    EXPECT_EQ(grid->cellText(0, column), QStringLiteral("RO09BCYP0000001234567890"));
     EXPECT_LT(grid->columns().indexOf(QStringLiteral("IBAN")), 0);
 
     auto* accounts = bo->Component<ds::DataSet>(QStringLiteral("qContBanca"));
