@@ -132,8 +132,9 @@ TEST_P(HierarchiesTest, AProductHoldsOneCategoryPerHierarchy)
 }
 
 // The dictionary's product list shows the sale category from the one
-// category table: the product's category of the sale hierarchy (1), none for
-// a product placed only in another hierarchy.
+// category table: the product's category of the sale hierarchy (the setting
+// "IerarhieVanzare", 1 in the demo), none for a product placed only in
+// another hierarchy.
 TEST_P(HierarchiesTest, TheProductListShowsTheSaleCategoryOfTheHierarchies)
 {
     startProgram();
@@ -147,16 +148,31 @@ TEST_P(HierarchiesTest, TheProductListShowsTheSaleCategoryOfTheHierarchies)
                                     .arg(other));
     auto* list = qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("ProdusIntrare")));
     ASSERT_NE(list, nullptr);
-    list->close();
-    list->open();
-    ASSERT_TRUE(list->locate(QStringLiteral("IdProdus"), 901));
-    EXPECT_EQ(list->fieldByName(QStringLiteral("CatVanz"))->asString(),
-              scalar(QStringLiteral("select Nume from _CategorieProduse where IdCategorieProduse = %1").arg(category)).toString());
-    ASSERT_TRUE(list->locate(QStringLiteral("IdProdus"), 902));
-    EXPECT_TRUE(list->fieldByName(QStringLiteral("CatVanz"))->isNull());
-    // One row a product, whatever the number of its hierarchies.
-    EXPECT_EQ(list->recordCount(), count(QStringLiteral("select count(*) from _Produs where IsActiv = 1 and "
-                                                        "coalesce(IsSistatAchiz, 0) = 0")));
+    auto name = [&](int id) {
+        return scalar(QStringLiteral("select Nume from _CategorieProduse where IdCategorieProduse = %1").arg(id)).toString();
+    };
+    EXPECT_EQ(scalar(QStringLiteral("select Valoare from _Initializari where Nume = 'IerarhieVanzare'")).toString(),
+              QStringLiteral("1"));
+    struct Case {
+        const char* setting; // null: no such setting
+        QString first, second;
+    };
+    const Case cases[] = {{"1", name(category), QString()}, {" 2 ", name(other), name(other)}, {nullptr, name(category), QString()}};
+    for (const Case& c : cases) {
+        programConnection().execute(QStringLiteral("delete from _Initializari where Nume = 'IerarhieVanzare'"));
+        if (c.setting)
+            programConnection().execute(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('IerarhieVanzare', :v)"),
+                                        db::params({{QStringLiteral("v"), QString::fromLatin1(c.setting)}}));
+        list->close();
+        list->open();
+        ASSERT_TRUE(list->locate(QStringLiteral("IdProdus"), 901));
+        EXPECT_EQ(list->fieldByName(QStringLiteral("CatVanz"))->asString(), c.first) << c.setting;
+        ASSERT_TRUE(list->locate(QStringLiteral("IdProdus"), 902));
+        EXPECT_EQ(list->fieldByName(QStringLiteral("CatVanz"))->asString(), c.second) << c.setting;
+        // One row a product, whatever the number of its hierarchies.
+        EXPECT_EQ(list->recordCount(), count(QStringLiteral("select count(*) from _Produs where IsActiv = 1 and "
+                                                            "coalesce(IsSistatAchiz, 0) = 0")));
+    }
 }
 
 } // namespace
