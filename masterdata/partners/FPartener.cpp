@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DictionaryLookups.h"
 #include "framework/data/FormControl.h"
@@ -321,8 +322,23 @@ void TFFPartener::SetDetailEditable()
         bo->RefreshContracts();
         bo->RefreshAuthorisations();
     }
-    TFFMasterEx::SetDetailEditable();
+    if (OpenedForMultiplePayment())
+        SetEditable(this, true);
+    else
+        TFFMasterEx::SetDetailEditable();
     UpdatePartnerRoles();
+}
+
+bool TFFPartener::OpenedForMultiplePayment() const
+{
+    return Owner() && RightsLevel > 0 && InheritsClassNamed(Owner(), QStringLiteral("TFFPlataMultipla"));
+}
+
+void TFFPartener::FormShow()
+{
+    TFFMasterEx::FormShow();
+    if (OpenedForMultiplePayment())
+        SetEditable(this, true);
 }
 
 void TFFPartener::ActionList1Update()

@@ -10,6 +10,7 @@
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
 #include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FBaseForm.h"
 #include "masterdata/partners/BOPartener.h"
 #include "masterdata/partners/FPartener.h"
 #include "masterdata/partners/FiscalCode.h"
@@ -20,6 +21,17 @@
 #include "tests/support/ScreenTest.h"
 
 using namespace pv;
+
+namespace pv {
+// Stands for the payments' multiple-payment screen (not part of this
+// program yet): the card goes by its owner's class name.
+class TFFPlataMultipla : public TFFBaseForm {
+    Q_OBJECT
+
+public:
+    using TFFBaseForm::TFFBaseForm;
+};
+} // namespace pv
 
 namespace {
 
@@ -268,6 +280,47 @@ TEST_P(PartnersTest, TheCardOpenedFromAnotherScreenKeepsThePartnersRight)
     delete card;
 }
 
+// Partners are head-office data: at another installation the card is
+// read-only, except for the multiple payment, which gets the whole card
+// editable as long as the user may change partners.
+TEST_P(PartnersTest, TheMultiplePaymentGetsTheWholeCardEditable)
+{
+    setHeadOffice(pv::test::HeadOffice::No);
+    addUser(7, QStringLiteral("Operator"));
+    setRight(QStringLiteral("acJudet"), pv::test::Right::Full, 7);
+    const struct {
+        bool payment; // owned by the multiple payment, else by another screen
+        pv::test::Right right;
+        bool editable;
+    } cases[] = {
+        {true, pv::test::Right::Modify, true},
+        {false, pv::test::Right::Modify, false},
+        {true, pv::test::Right::View, false},
+    };
+    for (const auto& c : cases) {
+        setRight(QStringLiteral("acPartener"), c.right, 7);
+        startProgram(7);
+        TFFPlataMultipla payment;
+        payment.RightsLevel = 2; // the payments' own right
+        QObject* owner = c.payment ? static_cast<QObject*>(&payment) : openScreenForm(QStringLiteral("acJudet"));
+        ASSERT_NE(owner, nullptr);
+        auto* card = CreateByClassName<TFFPartener>(QStringLiteral("TFFPartener"), owner, QString());
+        ASSERT_NE(card, nullptr);
+        card->Construct();
+        card->OpenDocument(0, 1001);
+        card->show();
+        for (const char* name : {"edtNume", "DBGridConturi"}) {
+            auto* w = card->findChild<QWidget*>(QString::fromLatin1(name));
+            ASSERT_NE(w, nullptr) << name;
+            EXPECT_EQ(!w->property("readOnly").toBool(), c.editable) << name << " payment " << c.payment;
+        }
+        // Moving to another partner keeps the rule.
+        card->OpenDocument(0, 1002);
+        EXPECT_EQ(!card->findChild<QWidget*>(QStringLiteral("edtNume"))->property("readOnly").toBool(), c.editable);
+        delete card;
+    }
+}
+
 TEST_P(PartnersTest, AnotherScreenAddsASupplierOfServicesThroughTheCard)
 {
     TFFPartener* f = openCard();
@@ -299,3 +352,5 @@ TEST_P(PartnersTest, AnotherScreenAddsASupplierOfServicesThroughTheCard)
 PV_INSTANTIATE_DB_TEST(PartnersTest);
 
 } // namespace
+
+#include "PartnersTest.moc"
