@@ -4,6 +4,15 @@
 // each other: while one is ticked the other is hidden) and the grid of its
 // header field values. "Note contabile generate" opens the notes screen on
 // the document's first note; it is enabled for a confirmed document.
+//
+// A header field of a lookup (LookupId) shows its value through the
+// lookup's list (the text for the stored key) and offers the list's texts
+// in its value cell; the key is what is stored.
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QVariant>
 
 #include "framework/forms/FMasterDetail.h"
 
@@ -31,6 +40,20 @@ public:
     void FormCreate() override;
     // Shows the state boxes and the notes action for the current document.
     void UpdateStateControls();
+    // Reads the list of every lookup among the header fields shown and
+    // makes the value column show and take the lists' texts. Runs whenever
+    // the header fields are read again.
+    void BuildLookupColumns();
+    // The value cell of the current header field offers its lookup's texts
+    // (none for a field without a lookup).
+    void UpdateValueChoices();
+
+private:
+    using LookupList = QList<QPair<QVariant, QVariant>>; // key, text
+    // The list of the header field of the row being read (nullptr: none).
+    const LookupList* LookupListOf(const ds::Field& Value) const;
+    QHash<int, LookupList> m_lookupLists;
+    bool m_lookupsBuilt = false;
 };
 
 } // namespace pv

@@ -14,6 +14,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
 #include "tests/ledger/documents/UserDocumentsFixture.h"
 #include "tests/support/ScreenTest.h"
 
@@ -113,6 +114,88 @@ TEST_P(DocumentContaScreenTest, AConfirmedDocumentPostsItsValuesInTheSave)
     m->post();
     bo->Save();
     EXPECT_EQ(rows(notes), QStringList{QStringLiteral("0")});
+}
+
+// A header field of a lookup shows the text of its stored key, offers the
+// lookup's texts in its cell and stores the key of the text chosen; a field
+// without a lookup keeps what is typed.
+TEST_P(DocumentContaScreenTest, AHeaderFieldOfALookupShowsAndTakesTheListsTexts)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _C_TipDocumentContabil (IdTipDocumentContabil, TipDoc, Denumire, IsActiv) "
+                               "values (906, 'NC', 'Contracte cadru', 1)"));
+    con.execute(QStringLiteral("insert into _C_FieldLookup (LookupId, LookupName, LookupTable, LookupField, KeyField, "
+                               "OrderFileld, WhereClause) values (77, 'Tipuri', '_C_TipDocumentContabil', 'Denumire', "
+                               "'IdTipDocumentContabil', 'Denumire', 'IdTipDocumentContabil >= 905 and IdTipDocumentContabil <= 906')"));
+    con.execute(QStringLiteral("update _C_DocumentDefField set LookupId = 77 where IdDocumentDefVersion = 900 "
+                               "and Cod = 'NrContract'"));
+    auto* f = openScreen<TFFDocumentConta>(QStringLiteral("acDocumeneConta"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBODocumentConta*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    bo->AddMaster();
+    m->fieldByName(QStringLiteral("Numar"))->setValue(QStringLiteral("14"));
+    m->fieldByName(QStringLiteral("Data"))->setValue(QDateTime(QDate(2025, 5, 8), QTime(0, 0)));
+    m->fieldByName(QStringLiteral("IdTipDocumentContabil"))->setValue(905);
+    m->fieldByName(QStringLiteral("IdDocumentCont"))->setValue(901);
+    m->post();
+    bo->Save();
+    const int id = m->fieldByName(QStringLiteral("IdDocumentC"))->asInteger();
+    // A value stored earlier, read with the document.
+    con.execute(QStringLiteral("insert into _C_DocumentFieldValue (IdDocumentC, IdElemDocumentC, IdField, Valoare) "
+                               "values (%1, 0, 1, '906')").arg(id));
+    bo->Detail()->close();
+    bo->SyncMasterDetail();
+    ds::DataSet* d = bo->Detail();
+    ASSERT_TRUE(d->isActive());
+    wdg::DBGrid* grid = f->DBGrid2();
+    const int column = grid->columns().indexOf(QStringLiteral("Valoare"));
+    ASSERT_GE(column, 0);
+    ASSERT_TRUE(d->locate(QStringLiteral("Cod"), QStringLiteral("NrContract")));
+    const int row = d->recNo() - 1;
+    EXPECT_EQ(grid->cellText(row, column), QStringLiteral("Contracte cadru"));
+    EXPECT_EQ(grid->columns().at(column)->pickList(), (QStringList{QStringLiteral("Contracte cadru"), QStringLiteral("Diverse")}));
+
+    ds::Field* value = d->fieldByName(QStringLiteral("Valoare"));
+    const struct {
+        const char* typed;
+        const char* stored; // null: refused
+    } cases[] = {{"diverse", "905"}, {"906", "906"}, {"Necunoscut", nullptr}, {"", nullptr}};
+    for (const auto& c : cases) {
+        d->edit();
+        if (!c.stored && *c.typed) {
+            EXPECT_THROW(value->setText(QString::fromLatin1(c.typed)), EQivException) << c.typed;
+            d->cancel();
+            continue;
+        }
+        value->setText(QString::fromLatin1(c.typed));
+        if (c.stored)
+            EXPECT_EQ(value->asString(), QString::fromLatin1(c.stored)) << c.typed;
+        else
+            EXPECT_TRUE(value->isNull());
+        d->post();
+    }
+    // Chosen by its text, stored by its key.
+    d->edit();
+    value->setText(QStringLiteral("Diverse"));
+    d->post();
+    EXPECT_EQ(grid->cellText(row, column), QStringLiteral("Diverse"));
+
+    // A field without a lookup: typed text, no choices.
+    ASSERT_TRUE(d->locate(QStringLiteral("Cod"), QStringLiteral("Suma")));
+    EXPECT_TRUE(grid->columns().at(column)->pickList().isEmpty());
+    d->edit();
+    value->setText(QStringLiteral("12.5"));
+    d->post();
+    EXPECT_EQ(grid->cellText(d->recNo() - 1, column), QStringLiteral("12.5"));
+    EXPECT_EQ(grid->cellText(row, column), QStringLiteral("Diverse")); // the other rows keep their own text
+    bo->Save();
+    EXPECT_EQ(rows(QStringLiteral("select F.Cod, V.Valoare from _C_DocumentFieldValue V inner join _C_DocumentDefField F "
+                                  "on F.IdField = V.IdField and F.IdDocumentDefVersion = 900 where V.IdDocumentC = %1 "
+                                  "and V.IdElemDocumentC = 0 order by F.IdField")
+                       .arg(id)),
+              (QStringList{QStringLiteral("NrContract|905"), QStringLiteral("Suma|12.5")}));
 }
 
 TEST_P(DocumentContaScreenTest, LineFieldsAreEnteredInTheLinesDialogAndPostWithTheDocument)
