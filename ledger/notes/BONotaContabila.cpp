@@ -1630,10 +1630,9 @@ void TFBONotaContabila::EditModelFields()
         if (empty)
             RaiseError(Translate(QStringLiteral("Introduceti o valoare pentru campul ")) + f.nume);
     }
-    // The values are saved with the note, whether or not it is recalculated.
-    m_modelDocument.pending = true;
-    m_modelDocument.idModel = model;
-    m_modelDocument.values = values;
+    // The values go with the lines they give: answered No (or a failed
+    // recalculation), the note keeps its lines and the model document the
+    // values it had, so the stored document never disagrees with the note.
     if (TranslatedMessageDlg(QStringLiteral("Doriti recalcularea notei contabile?"), MessageKind::Confirmation,
                              MessageButtons::YesNo)
         != MessageButton::Yes)
@@ -1646,6 +1645,9 @@ void TFBONotaContabila::EditModelFields()
     EditIfBrowse(*m);
     F(m, "IdModelContare")->setValue(model);
     appendModelLines(lines);
+    m_modelDocument.pending = true;
+    m_modelDocument.idModel = model;
+    m_modelDocument.values = values;
 }
 
 void TFBONotaContabila::writeModelDocument()

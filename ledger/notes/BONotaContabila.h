@@ -177,9 +177,10 @@ public:
     // "Document macheta": the note's model document (its own, the values
     // filled in since its last save, or a new one of the chosen model's
     // active version) is edited in the field dialog (OnEditModelFields);
-    // mandatory fields are checked, the values kept to be saved with the
-    // note, and on "Doriti recalcularea notei contabile?" the note's lines
-    // are replaced by the lines the model gives.
+    // mandatory fields are checked, and on "Doriti recalcularea notei
+    // contabile?" the note's lines are replaced by the lines the model gives
+    // and the values kept to be saved with the note. Answered No, neither
+    // the lines nor the stored values change.
     void EditModelFields();
     // The field dialog, set by the screen: the version's fields and the
     // values, edited in place; true when closed with "Aplica formule".

@@ -328,6 +328,35 @@ TEST_P(NoteRulesTest, AModelWithFieldsFillsTheNoteAndItsValuesAreSavedWithIt)
     ASSERT_EQ(given.lines.size(), 2);
     EXPECT_EQ(given.lines[1].value(QStringLiteral("valoare")).toString(), QStringLiteral("32.5"));
 
+    // Other values, but No to the recalculation: the note keeps its lines
+    // and its model document the values that gave them.
+    m_bo->OnEditModelFields = [&](const QList<ModelField>&, ModelDocumentValues& values) {
+        values.header.insert(QStringLiteral("nrcontract"), QStringLiteral("C-10"));
+        values.lines = {{{QStringLiteral("valoare"), QStringLiteral("99")}}};
+        return true;
+    };
+    {
+        ScopedMessageHook no([](const MessageRequest&) { return MessageButton::No; });
+        m_bo->EditModelFields();
+    }
+    ASSERT_EQ(d->recordCount(), 1);
+    EXPECT_EQ(d->fieldByName(QStringLiteral("DebitValue"))->asMoney(), *Money::parse(QStringLiteral("42.5")));
+    // Saved with another change of the note.
+    ds::DataSet* m = m_bo->Master();
+    m->edit();
+    m->fieldByName(QStringLiteral("Comment"))->setValue(QStringLiteral("fara recalculare"));
+    m->post();
+    m_bo->Save();
+    m_bo->OpenDocument(-1, id);
+    EXPECT_EQ(m_bo->Master()->fieldByName(QStringLiteral("Comment"))->asString(), QStringLiteral("fara recalculare"));
+    m_bo->OnEditModelFields = [&](const QList<ModelField>&, ModelDocumentValues& values) {
+        given = values;
+        return false;
+    };
+    m_bo->EditModelFields();
+    EXPECT_EQ(given.header.value(QStringLiteral("nrcontract")).toString(), QStringLiteral("C-9"));
+    EXPECT_EQ(given.lines.size(), 2);
+
     // A mandatory field left empty refuses the values; the lines stay.
     m_bo->OnEditModelFields = [&](const QList<ModelField>&, ModelDocumentValues& values) {
         values.header.clear();
