@@ -38,7 +38,7 @@ TMedexImportResult TFBOMedex::StartImport(const QString& FileName)
     const qint64 id = m->fieldByName(QStringLiteral("IdMedex"))->value().toLongLong();
     TMedexImportResult result;
     m_ImportFile = FileName;
-    m_Imported = 0;
+    m_Imported = -1;
     try {
         Save();
     } catch (const std::exception& e) {
@@ -47,6 +47,11 @@ TMedexImportResult TFBOMedex::StartImport(const QString& FileName)
         return result;
     }
     m_ImportFile.clear();
+    // The import runs inside the save; a save that wrote nothing ran none.
+    if (m_Imported < 0) {
+        result.Message = MedexImportRefused(QStringLiteral("versiunea nu s-a salvat"));
+        return result;
+    }
     result.Ok = true;
     result.Imported = m_Imported;
     result.Message = MedexImportDone(m_Imported);

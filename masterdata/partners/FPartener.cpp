@@ -323,7 +323,7 @@ void TFFPartener::SetDetailEditable()
         bo->RefreshAuthorisations();
     }
     if (OpenedForMultiplePayment())
-        SetEditable(this, true);
+        SetEditable(pnlDetail(), true);
     else
         TFFMasterEx::SetDetailEditable();
     UpdatePartnerRoles();
@@ -334,11 +334,16 @@ bool TFFPartener::OpenedForMultiplePayment() const
     return Owner() && RightsLevel > 0 && InheritsClassNamed(Owner(), QStringLiteral("TFFPlataMultipla"));
 }
 
+bool TFFPartener::CardEditable() const
+{
+    return OpenedForMultiplePayment() || RightsMatch();
+}
+
 void TFFPartener::FormShow()
 {
     TFFMasterEx::FormShow();
     if (OpenedForMultiplePayment())
-        SetEditable(this, true);
+        SetEditable(pnlDetail(), true);
 }
 
 void TFFPartener::ActionList1Update()
@@ -394,7 +399,7 @@ void TFFPartener::acFurnizorExecute()
 {
     BOPartener()->RefreshSupplier();
     TFFPartenerFurnizor* d = FurnizorDialog();
-    d->SetEditable(d, RightsMatch());
+    d->SetEditable(d, CardEditable());
     RunModal(*d);
 }
 
@@ -402,7 +407,7 @@ void TFFPartener::acClientExecute()
 {
     BOPartener()->RefreshClient();
     TFFPartenerClient* d = ClientDialog();
-    d->SetEditable(d, RightsMatch());
+    d->SetEditable(d, CardEditable());
     RunModal(*d);
 }
 
@@ -410,14 +415,14 @@ void TFFPartener::acBanciExecute()
 {
     BOPartener()->RefreshBankAccounts();
     TFFPartenerContBanca* d = ContBancaDialog();
-    d->SetDialogEditable(RightsMatch());
+    d->SetDialogEditable(CardEditable());
     RunModal(*d);
 }
 
 void TFFPartener::ChooseAttributeValue()
 {
     ds::DataSet* rows = BOPartener()->FirmaContare();
-    if (!rows->isActive() || rows->isEmpty() || !RightsMatch())
+    if (!rows->isActive() || rows->isEmpty() || !CardEditable())
         return;
     const QRect cell = m_grdAtribute->visualRect(m_grdAtribute->currentIndex());
     pv::ChooseAttributeValue(this, rows, rows->fieldByName(QStringLiteral("Alte"))->asString(),

@@ -51,12 +51,14 @@ public:
 
     void FormCreate() override;
     // Opened by the multiple payment (an owner of class TFFPlataMultipla),
-    // the whole card is editable: the payment may need the partner's bank
+    // the whole card (the record page with its grids) is editable: the payment may need the partner's bank
     // account or details where partners are otherwise read-only (an
     // installation that is not the head office). The user's right on
     // partners still holds.
     void FormShow() override;
     bool OpenedForMultiplePayment() const;
+    // Whether the record page and its dialogs may be changed.
+    bool CardEditable() const;
     void OpenDocument(int IdSpatiu, int IdFirma) override;
     void SetDetailEditable() override;
     void BeforeShowRecord() override;

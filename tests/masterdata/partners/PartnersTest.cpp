@@ -13,6 +13,7 @@
 #include "framework/forms/FBaseForm.h"
 #include "masterdata/partners/BOPartener.h"
 #include "masterdata/partners/FPartener.h"
+#include "masterdata/partners/FPartenerDialogs.h"
 #include "masterdata/partners/FiscalCode.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -317,6 +318,19 @@ TEST_P(PartnersTest, TheMultiplePaymentGetsTheWholeCardEditable)
         // Moving to another partner keeps the rule.
         card->OpenDocument(0, 1002);
         EXPECT_EQ(!card->findChild<QWidget*>(QStringLiteral("edtNume"))->property("readOnly").toBool(), c.editable);
+        // So do the card's dialogs: the bank accounts.
+        int shown = 0;
+        {
+            ScopedModalHook banks([&](QDialog& d) {
+                if (auto* dlg = qobject_cast<TFFPartenerContBanca*>(&d)) {
+                    ++shown;
+                    EXPECT_EQ(!dlg->grdConturi()->readOnly(), c.editable) << " payment " << c.payment;
+                }
+                return int(QDialog::Rejected);
+            });
+            card->acBanciExecute();
+        }
+        EXPECT_EQ(shown, 1);
         delete card;
     }
 }
