@@ -96,7 +96,7 @@ void fill(Target& t)
                 params({{QStringLiteral("p"), p},
                     {QStringLiteral("n"), QStringLiteral("Produs %1").arg(p, 5, 10, QLatin1Char('0'))},
                     {QStringLiteral("c"), QStringLiteral("C%1").arg(p)}}));
-            con.execute(QStringLiteral("insert into _ProdusXCategorie (IdProdus, IdProdusCategorie) values (:p, 1)"),
+            con.execute(QStringLiteral("insert into _ProdXCategXIer (IdProdus, IdIerarhieProduse, IdCategorieProduse) values (:p, 1, 1)"),
                 params({{QStringLiteral("p"), p}}));
         }
         const QDateTime bbd(QDate(2027, 1, 31), QTime(0, 0));

@@ -32,7 +32,7 @@ protected:
         con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA, IsActiv, IsServici, PretVanzare, CodProdus) "
                                    "values (10, 'Lapte', 1, 1, 0, 6, 'L10'), (11, 'Paine', 1, 1, 0, 3, 'P11'), "
                                    "(12, 'Consultanta', 1, 1, 1, 100, 'S12')"));
-        con.execute(QStringLiteral("insert into _ProdusXCategorie (IdProdus, IdProdusCategorie) values (10, 1), (11, 1), (12, 1)"));
+        con.execute(QStringLiteral("insert into _ProdXCategXIer (IdProdus, IdIerarhieProduse, IdCategorieProduse) values (10, 1, 1), (11, 1, 1), (12, 1, 1)"));
         con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume) values (5, 'Furnizor SRL')"));
     }
 

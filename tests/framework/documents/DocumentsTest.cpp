@@ -482,6 +482,29 @@ TEST_P(DocumentsTest, IncomingRulesPartnerPrintRequestAndAttributes)
     EXPECT_EQ(count(QStringLiteral("select count(*) from _DocumentXAttribute")), 0);
 }
 
+// A line's product needs a category in the sale hierarchy of the one category
+// table; a category in another hierarchy does not count until the setting
+// names that hierarchy.
+TEST_P(DocumentsTest, AProductNeedsACategoryInTheSaleHierarchy)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA, IsActiv, IsServici, PretVanzare, CodProdus) "
+                               "values (13, 'Unt', 1, 1, 0, 9, 'U13')"));
+    con.execute(QStringLiteral("insert into _ProdXCategXIer (IdProdus, IdIerarhieProduse, IdCategorieProduse) values (13, 2, 7)"));
+    con.execute(QStringLiteral("delete from _Initializari where Nume = 'IerarhieVanzare'"));
+    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    EXPECT_NO_THROW(in->CheckProductCategory(10));
+    try {
+        in->CheckProductCategory(13);
+        ADD_FAILURE() << "a product outside the sale hierarchy was taken";
+    } catch (const EQivException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Produsul nu are asociat o categorie!"));
+    }
+    con.execute(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('IerarhieVanzare', '2')"));
+    EXPECT_NO_THROW(in->CheckProductCategory(13));
+    EXPECT_THROW(in->CheckProductCategory(10), EQivException);
+}
+
 TEST_P(DocumentsTest, DeletingALineDeletesItsCostCentresAndTheDocumentShowsNoRowsWithoutLines)
 {
     auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
