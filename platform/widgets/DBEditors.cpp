@@ -181,8 +181,22 @@ void DBComboBox::setItems(const QStringList& items)
         setEditText(t);
 }
 
+void DBComboBox::setValues(const QStringList& values)
+{
+    m_values = values;
+    // The shown texts are no values: nothing is typed.
+    setEditable(values.isEmpty());
+    if (isEditable())
+        lineEdit()->setReadOnly(m_readOnlyNow);
+    refresh();
+}
+
 void DBComboBox::showField(ds::Field* f)
 {
+    if (!m_values.isEmpty()) {
+        setCurrentIndex(f && !f->isNull() ? int(m_values.indexOf(f->text())) : -1);
+        return;
+    }
     const QString t = f ? f->text() : QString();
     const int i = findText(t);
     if (i >= 0)
@@ -194,13 +208,22 @@ void DBComboBox::showField(ds::Field* f)
 
 void DBComboBox::writeField(ds::Field* f)
 {
-    f->setText(currentText());
+    if (m_values.isEmpty()) {
+        f->setText(currentText());
+        return;
+    }
+    const int i = currentIndex();
+    if (i >= 0 && i < m_values.size())
+        f->setText(m_values[i]);
+    else
+        f->clear();
 }
 
 void DBComboBox::applyEditable(bool editable)
 {
     m_readOnlyNow = !editable;
-    lineEdit()->setReadOnly(!editable);
+    if (lineEdit())
+        lineEdit()->setReadOnly(!editable);
 }
 
 void DBComboBox::focusOutEvent(QFocusEvent* e)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QKeyEvent>
@@ -258,6 +259,48 @@ TEST_P(LedgerReportsTest, TheBooksOpenWithTheAmountsEnteredForTheirFirstMonth)
     EXPECT_EQ(amountsOn(ledger, QStringLiteral("Sold initial")), (QStringList{"500.00", "0.00"})) << ledger.toStdString();
     EXPECT_EQ(amountsOn(ledger, QStringLiteral("Rulaj perioada")), (QStringList{"0.00", "50.00"}));
     EXPECT_EQ(amountsOn(ledger, QStringLiteral("Sold final")), (QStringList{"450.00", "0.00"}));
+}
+
+TEST_P(LedgerReportsTest, TheYearAndTheMonthAreChosenByNameAndEveryLevelShowsAsToate)
+{
+    TFFRapoarteContabile* f = open("acBalantaVerificare");
+    ASSERT_NE(f, nullptr);
+    const auto choose = [](QComboBox* combo, const QString& text) {
+        const int row = combo->findText(text);
+        ASSERT_GE(row, 0) << text.toStdString();
+        combo->setCurrentIndex(row);
+        emit combo->activated(row);
+    };
+    const auto date = [f](const char* field) {
+        return f->BO()->Fake()->fieldByName(QString::fromLatin1(field))->value().toDateTime().date();
+    };
+    choose(f->cbExercitiu, QStringLiteral("Exercitiu 2024"));
+    EXPECT_EQ(f->BO()->Fake()->fieldByName(QStringLiteral("AnFiscal"))->asInteger(), 2024);
+    EXPECT_EQ(date("StartDate"), QDate(2024, 1, 1));
+    EXPECT_EQ(date("EndDate"), QDate(2024, 12, 31));
+    // The months are those of the chosen year, by name.
+    QStringList months;
+    for (int i = 0; i < f->cbPerioada->count(); ++i)
+        months << f->cbPerioada->itemText(i);
+    EXPECT_EQ(months, (QStringList{QStringLiteral("Ianuarie 2024"), QStringLiteral("Februarie 2024")}));
+    choose(f->cbPerioada, QStringLiteral("Februarie 2024"));
+    EXPECT_EQ(date("StartDate"), QDate(2024, 2, 1));
+    EXPECT_EQ(date("EndDate"), QDate(2024, 2, 29));
+
+    // Another report form shows the same choices by name.
+    TFFRapoarteContabile* sheet = open("acFisaContului");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->cbExercitiu->currentText(), QStringLiteral("Exercitiu 2024"));
+    EXPECT_EQ(sheet->cbPerioada->currentText(), QStringLiteral("Februarie 2024"));
+
+    // The account level: every level is "Toate" (-1), a level its digits.
+    auto* level = f->findChild<wdg::DBComboBox*>(QStringLiteral("cbNivel"));
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->currentText(), QStringLiteral("Toate"));
+    choose(level, QStringLiteral("3"));
+    EXPECT_EQ(f->BO()->RunTrialBalance().values.last(), QVariant(3));
+    choose(level, QStringLiteral("Toate"));
+    EXPECT_EQ(f->BO()->RunTrialBalance().values.last(), QVariant(-1));
 }
 
 TEST_P(LedgerReportsTest, TheChecksOfTheParametersComeBeforeAnyRun)
