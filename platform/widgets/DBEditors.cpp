@@ -152,15 +152,25 @@ void DBCheckBox::nextCheckState()
 
 DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent), DataAwareControl(this)
 {
-    setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { userChanged(); });
+    setTyped(true);
     connect(this, &QComboBox::activated, this, [this] {
         if (userChanged())
             commit();
     });
-    connect(lineEdit(), &QLineEdit::returnPressed, this, [this] { commit(); });
     refresh();
+}
+
+void DBComboBox::setTyped(bool typed)
+{
+    if (typed == isEditable())
+        return;
+    setEditable(typed);
+    if (!typed)
+        return;
+    lineEdit()->setReadOnly(m_readOnlyNow);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { userChanged(); });
+    connect(lineEdit(), &QLineEdit::returnPressed, this, [this] { commit(); });
 }
 
 QStringList DBComboBox::items() const
@@ -185,9 +195,7 @@ void DBComboBox::setValues(const QStringList& values)
 {
     m_values = values;
     // The shown texts are no values: nothing is typed.
-    setEditable(values.isEmpty());
-    if (isEditable())
-        lineEdit()->setReadOnly(m_readOnlyNow);
+    setTyped(values.isEmpty());
     refresh();
 }
 

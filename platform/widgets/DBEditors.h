@@ -114,6 +114,8 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
     void showPopup() override;
 private:
+    // Typed text (a line edit wired to the field) or a choice of the list.
+    void setTyped(bool typed);
     bool m_readOnlyNow = false;
     QStringList m_values;
 };

@@ -309,6 +309,15 @@ TEST_F(EditorsTest, ComboWithValuesShowsTheItemOfTheStoredValueAndWritesTheValue
     combo.activated(1);
     EXPECT_EQ(f("IdTara")->asInteger(), 40);
     EXPECT_EQ(combo.currentText(), QStringLiteral("Romania"));
+
+    // Without values again the text is typed and written as it stands.
+    combo.setReadOnly(false);
+    combo.setValues({});
+    ASSERT_TRUE(combo.isEditable());
+    combo.lineEdit()->selectAll();
+    QTest::keyClicks(combo.lineEdit(), QStringLiteral("33"));
+    QTest::keyClick(combo.lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(f("IdTara")->asInteger(), 33);
 }
 
 TEST_F(EditorsTest, NavigatorEnablesItsButtonsByStateAndAsksBeforeDeleting)
