@@ -19,12 +19,13 @@ TFFAttribute::TFFAttribute(QObject* owner) : TFFMasterDetail(owner)
     QFormLayout* form = ledger::RecordForm(pnlDetaliuMaster());
     auto* cod = ledger::AddEdit(form, dsMaster(), "edCod", "Cod", QStringLiteral("Cod"));
     cod->setToolTip(QStringLiteral("Codul trebuie sa fie fara spatii si sa se fie usor identificabil"));
-    // The document family, by its stored key.
+    // The document family: shown by its description, stored by its key (the
+    // fixed-asset documents are "MF", whatever their description says).
     auto* tabela = new wdg::DBComboBox(pnlDetaliuMaster());
     tabela->setObjectName(QStringLiteral("cbTabela"));
-    tabela->setItems({QStringLiteral("D"), QStringLiteral("DF"), QStringLiteral("MF"), QStringLiteral("DG")});
-    tabela->setToolTip(QStringLiteral("D - Document, DF - Document financiar, MF - Document mijloc fix, "
-                                      "DG - Document general"));
+    tabela->setItems({QStringLiteral("D - Document"), QStringLiteral("DF - Document financiar"),
+                      QStringLiteral("DM - Document mijloc fix"), QStringLiteral("DG - Document general")});
+    tabela->setValues({QStringLiteral("D"), QStringLiteral("DF"), QStringLiteral("MF"), QStringLiteral("DG")});
     tabela->setDataSource(dsMaster());
     tabela->setDataField(QStringLiteral("Tabela"));
     form->addRow(QStringLiteral("Tip doc"), tabela);

@@ -41,25 +41,6 @@ QDate DateOf(const QVariant& v) { return v.isNull() ? QDate() : v.toDateTime().d
 TFBORapoarteContabile::TFBORapoarteContabile(QObject* owner) : QObject(owner)
 {
     setObjectName(QStringLiteral("BORapoarteContabile"));
-    m_fake = new ds::DataSet(this);
-    m_fake->setObjectName(QStringLiteral("Fake"));
-    using ds::FieldType;
-    const std::pair<const char*, FieldType> fields[] = {
-        {"StartDate", FieldType::DateTime}, {"EndDate", FieldType::DateTime}, {"AnFiscal", FieldType::Integer},
-        {"Perioada", FieldType::DateTime},  {"IdCont", FieldType::Integer},   {"DoarRulaj", FieldType::SmallInt},
-        {"AllCont", FieldType::SmallInt},   {"Valide", FieldType::SmallInt},  {"DoarSume", FieldType::SmallInt},
-        {"Grupat1", FieldType::SmallInt},   {"Grupat2", FieldType::SmallInt}, {"Nivel", FieldType::SmallInt},
-        {"IdJurnal", FieldType::Integer},
-    };
-    for (const auto& [name, type] : fields)
-        m_fake->addFieldDef(QString::fromLatin1(name), type);
-    m_fake->addFieldDef(QStringLiteral("Cont"), ds::FieldType::String, 200);
-    m_fake->createDataSet();
-    m_fake->append();
-    for (const char* flag : {"DoarRulaj", "AllCont", "Valide", "DoarSume", "Grupat1", "Grupat2"})
-        SetValue(flag, 0);
-    SetValue("Nivel", -1);
-
     m_years = List(this, "ExercitiiFin", QStringLiteral("select IdPeriod, Name, Year from _C_Period order by Year"));
     m_months = List(this, "PerioadeFin",
                     QStringLiteral("select IdAccountPeriod, IdPeriod, Name, StartDate, EndDate from _C_AccountPeriod "
@@ -73,6 +54,32 @@ TFBORapoarteContabile::TFBORapoarteContabile(QObject* owner) : QObject(owner)
     for (ds::DataSet* d : {static_cast<ds::DataSet*>(m_years), static_cast<ds::DataSet*>(m_months),
                            static_cast<ds::DataSet*>(m_journals), static_cast<ds::DataSet*>(m_accounts)})
         d->open();
+
+    m_fake = new ds::DataSet(this);
+    m_fake->setObjectName(QStringLiteral("Fake"));
+    using ds::FieldType;
+    const std::pair<const char*, FieldType> fields[] = {
+        {"StartDate", FieldType::DateTime}, {"EndDate", FieldType::DateTime}, {"AnFiscal", FieldType::Integer},
+        {"Perioada", FieldType::DateTime},  {"IdCont", FieldType::Integer},   {"DoarRulaj", FieldType::SmallInt},
+        {"AllCont", FieldType::SmallInt},   {"Valide", FieldType::SmallInt},  {"DoarSume", FieldType::SmallInt},
+        {"Grupat1", FieldType::SmallInt},   {"Grupat2", FieldType::SmallInt}, {"Nivel", FieldType::SmallInt},
+        {"IdJurnal", FieldType::Integer},
+    };
+    for (const auto& [name, type] : fields)
+        m_fake->addField(QString::fromLatin1(name), type);
+    m_fake->addField(QStringLiteral("Cont"), ds::FieldType::String, 200);
+    // The year and the month are chosen by their names.
+    m_fake->addLookupField(QStringLiteral("ExercitiuFin"), ds::FieldType::String, 50, m_years,
+                           QStringLiteral("AnFiscal"), QStringLiteral("Year"), QStringLiteral("Name"));
+    m_fake->addLookupField(QStringLiteral("PerioadaFin"), ds::FieldType::String, 50, m_months,
+                           QStringLiteral("Perioada"), QStringLiteral("StartDate"), QStringLiteral("Name"));
+    m_fake->fieldByName(QStringLiteral("AnFiscal"))->onChange = [this](ds::Field&) { YearChanged(); };
+    m_fake->fieldByName(QStringLiteral("Perioada"))->onChange = [this](ds::Field&) { MonthChanged(); };
+    m_fake->createDataSet();
+    m_fake->append();
+    for (const char* flag : {"DoarRulaj", "AllCont", "Valide", "DoarSume", "Grupat1", "Grupat2"})
+        SetValue(flag, 0);
+    SetValue("Nivel", -1);
 
     m_picker = new TFFAlegereCont(this);
     m_picker->setWindowTitle(QStringLiteral("Alegere cont"));
@@ -108,27 +115,38 @@ void TFBORapoarteContabile::SetValue(const char* field, const QVariant& value)
 
 void TFBORapoarteContabile::ChooseYear(int IdPeriod)
 {
-    if (!m_years->locate(QStringLiteral("IdPeriod"), IdPeriod))
+    if (m_years->locate(QStringLiteral("IdPeriod"), IdPeriod))
+        SetValue("AnFiscal", m_years->fieldByName(QStringLiteral("Year"))->value());
+}
+
+void TFBORapoarteContabile::ChooseMonth(int IdAccountPeriod)
+{
+    if (m_months->locate(QStringLiteral("IdAccountPeriod"), IdAccountPeriod))
+        SetValue("Perioada", m_months->fieldByName(QStringLiteral("StartDate"))->value());
+}
+
+void TFBORapoarteContabile::YearChanged()
+{
+    const QVariant year = Value("AnFiscal");
+    if (year.isNull() || !m_years->locate(QStringLiteral("Year"), year.toInt()))
         return;
-    const int year = m_years->fieldByName(QStringLiteral("Year"))->asInteger();
+    const int IdPeriod = m_years->fieldByName(QStringLiteral("IdPeriod"))->asInteger();
     if (m_months->params().value(QStringLiteral("IdPeriod")).toInt() != IdPeriod) {
         m_months->close();
         m_months->params().set(QStringLiteral("IdPeriod"), IdPeriod);
         m_months->open();
     }
-    SetValue("AnFiscal", year);
     SetValue("Perioada", QVariant());
-    SetValue("StartDate", QDateTime(QDate(year, 1, 1), QTime()));
-    SetValue("EndDate", QDateTime(QDate(year, 12, 31), QTime()));
+    SetValue("StartDate", QDateTime(QDate(year.toInt(), 1, 1), QTime()));
+    SetValue("EndDate", QDateTime(QDate(year.toInt(), 12, 31), QTime()));
 }
 
-void TFBORapoarteContabile::ChooseMonth(int IdAccountPeriod)
+void TFBORapoarteContabile::MonthChanged()
 {
-    if (!m_months->locate(QStringLiteral("IdAccountPeriod"), IdAccountPeriod))
+    const QVariant start = Value("Perioada");
+    if (start.isNull() || !m_months->locate(QStringLiteral("StartDate"), start))
         return;
-    const QVariant start = m_months->fieldByName(QStringLiteral("StartDate"))->value();
-    SetValue("Perioada", start);
-    SetValue("StartDate", start);
+    SetValue("StartDate", m_months->fieldByName(QStringLiteral("StartDate"))->value());
     SetValue("EndDate", m_months->fieldByName(QStringLiteral("EndDate"))->value());
 }
 

@@ -48,10 +48,12 @@ public:
     ds::DataSet* Conturi() const;
     TFFAlegereCont* AlegereCont() const { return m_picker; }
 
-    // Choosing a financial year (its IdPeriod): the months follow it and the
-    // interval becomes 1 January to 31 December of its year.
+    // Choosing a financial year (its IdPeriod; the field `AnFiscal`, its
+    // Year, shown by name through `ExercitiuFin`): the months follow it and
+    // the interval becomes 1 January to 31 December of its year.
     void ChooseYear(int IdPeriod);
-    // Choosing a month (its IdAccountPeriod): the interval becomes the
+    // Choosing a month (its IdAccountPeriod; the field `Perioada`, its first
+    // day, shown by name through `PerioadaFin`): the interval becomes the
     // month's.
     void ChooseMonth(int IdAccountPeriod);
     // The account picker, opened by a digit key (its key code, 0: none):
@@ -84,6 +86,8 @@ public:
     static report::ReportLayout RunReport(const QString& File, const QStringList& Names, const QList<QVariant>& Values);
 
 private:
+    void YearChanged();
+    void MonthChanged();
     QVariant Value(const char* field) const;
     void SetValue(const char* field, const QVariant& value);
     // The interval's ends; both required unless `allowEmpty`, then an empty

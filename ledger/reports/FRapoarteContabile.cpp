@@ -1,7 +1,6 @@
 #include "ledger/reports/FRapoarteContabile.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -66,12 +65,12 @@ TFFRapoarteContabile::TFFRapoarteContabile(QObject* owner) : TFFBaseForm(owner)
 
     auto* params = new QWidget(top);
     pnlParametri = RecordForm(params);
-    cbExercitiu = new QComboBox(params);
-    cbExercitiu->setObjectName(QStringLiteral("cbExercitiu"));
-    pnlParametri->addRow(QStringLiteral("An"), cbExercitiu);
-    cbPerioada = new QComboBox(params);
-    cbPerioada->setObjectName(QStringLiteral("cbPerioada"));
-    pnlParametri->addRow(QStringLiteral("Luna"), cbPerioada);
+    // The year and the month by name: the lookups of the parameter record
+    // over the financial years and the months of the chosen year.
+    cbExercitiu = AddLookup(pnlParametri, m_dsFake, "cbExercitiu", "ExercitiuFin", QStringLiteral("An"), nullptr,
+                            QString(), QString());
+    cbPerioada = AddLookup(pnlParametri, m_dsFake, "cbPerioada", "PerioadaFin", QStringLiteral("Luna"), nullptr,
+                           QString(), QString());
     edStartDate = AddDate(pnlParametri, m_dsFake, "edStartDate", "StartDate", QStringLiteral("De la"));
     edEndDate = AddDate(pnlParametri, m_dsFake, "edEndDate", "EndDate", QStringLiteral("Pana la"));
     btnCont = AddEllipsisEdit(pnlParametri, m_dsFake, "edCont", "Cont", QStringLiteral("Cont"));
@@ -112,14 +111,7 @@ TFFRapoarteContabile::TFFRapoarteContabile(QObject* owner) : TFFBaseForm(owner)
     main->addWidget(top);
     main->addWidget(m_area, 1);
 
-    FillYears();
     connect(rbGestiune, &QRadioButton::toggled, this, [this] { ModeChanged(); });
-    connect(cbExercitiu, &QComboBox::activated, this, [this](int i) {
-        m_bo->ChooseYear(cbExercitiu->itemData(i).toInt());
-        FillMonths();
-    });
-    connect(cbPerioada, &QComboBox::activated, this,
-            [this](int i) { m_bo->ChooseMonth(cbPerioada->itemData(i).toInt()); });
     connect(btnCont, &QPushButton::clicked, this, [this] { m_bo->ChooseAccount(0); });
     rbGestiune->setChecked(true);
     ModeChanged();
@@ -146,26 +138,6 @@ void TFFRapoarteContabile::ModeChanged()
     cbPerioada->setEnabled(byPeriod);
     edStartDate->setEnabled(!byPeriod);
     edEndDate->setEnabled(!byPeriod);
-}
-
-void TFFRapoarteContabile::FillYears()
-{
-    cbExercitiu->clear();
-    ds::DataSet* years = m_bo->ExercitiiFin();
-    for (years->first(); !years->eof(); years->next())
-        cbExercitiu->addItem(years->fieldByName(QStringLiteral("Name"))->asString(),
-                             years->fieldByName(QStringLiteral("IdPeriod"))->value());
-    cbExercitiu->setCurrentIndex(-1);
-}
-
-void TFFRapoarteContabile::FillMonths()
-{
-    cbPerioada->clear();
-    ds::DataSet* months = m_bo->PerioadeFin();
-    for (months->first(); !months->eof(); months->next())
-        cbPerioada->addItem(months->fieldByName(QStringLiteral("Name"))->asString(),
-                            months->fieldByName(QStringLiteral("IdAccountPeriod"))->value());
-    cbPerioada->setCurrentIndex(-1);
 }
 
 bool TFFRapoarteContabile::eventFilter(QObject* watched, QEvent* event)
@@ -234,9 +206,10 @@ TFFRC_BalantaVerificare::TFFRC_BalantaVerificare(QObject* owner) : TFFRapoarteCo
     AddCheck(pnlParametri, dsFake(), "chkGrupat2", "Grupat2", QStringLiteral("Grupate pe Subclase gr I"));
     auto* nivel = new wdg::DBComboBox(pnlParametri->parentWidget());
     nivel->setObjectName(QStringLiteral("cbNivel"));
-    nivel->setItems({QStringLiteral("-1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+    nivel->setItems({QStringLiteral("Toate"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                      QStringLiteral("4")});
-    nivel->setToolTip(QStringLiteral("-1: Toate"));
+    nivel->setValues({QStringLiteral("-1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                      QStringLiteral("4")});
     nivel->setDataSource(dsFake());
     nivel->setDataField(QStringLiteral("Nivel"));
     pnlParametri->addRow(QStringLiteral("Nivel cont"), nivel);

@@ -12,7 +12,6 @@
 #include "framework/forms/FBaseForm.h"
 #include "ledger/reports/BORapoarteContabile.h"
 
-class QComboBox;
 class QRadioButton;
 class QPushButton;
 class QFormLayout;
@@ -51,8 +50,8 @@ public:
 
     QRadioButton* rbGestiune = nullptr;
     QRadioButton* rbInterval = nullptr;
-    QComboBox* cbExercitiu = nullptr;
-    QComboBox* cbPerioada = nullptr;
+    wdg::DBLookupCombo* cbExercitiu = nullptr;
+    wdg::DBLookupCombo* cbPerioada = nullptr;
     wdg::DBDateEdit* edStartDate = nullptr;
     wdg::DBDateEdit* edEndDate = nullptr;
     wdg::DBEdit* edCont = nullptr;
@@ -70,8 +69,6 @@ protected:
 
 private:
     void ModeChanged();
-    void FillYears();
-    void FillMonths();
 
     TFBORapoarteContabile* m_bo = nullptr;
     wdg::DataSource* m_dsFake = nullptr;

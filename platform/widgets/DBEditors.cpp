@@ -152,15 +152,25 @@ void DBCheckBox::nextCheckState()
 
 DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent), DataAwareControl(this)
 {
-    setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { userChanged(); });
+    setTyped(true);
     connect(this, &QComboBox::activated, this, [this] {
         if (userChanged())
             commit();
     });
-    connect(lineEdit(), &QLineEdit::returnPressed, this, [this] { commit(); });
     refresh();
+}
+
+void DBComboBox::setTyped(bool typed)
+{
+    if (typed == isEditable())
+        return;
+    setEditable(typed);
+    if (!typed)
+        return;
+    lineEdit()->setReadOnly(m_readOnlyNow);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { userChanged(); });
+    connect(lineEdit(), &QLineEdit::returnPressed, this, [this] { commit(); });
 }
 
 QStringList DBComboBox::items() const
@@ -181,8 +191,20 @@ void DBComboBox::setItems(const QStringList& items)
         setEditText(t);
 }
 
+void DBComboBox::setValues(const QStringList& values)
+{
+    m_values = values;
+    // The shown texts are no values: nothing is typed.
+    setTyped(values.isEmpty());
+    refresh();
+}
+
 void DBComboBox::showField(ds::Field* f)
 {
+    if (!m_values.isEmpty()) {
+        setCurrentIndex(f && !f->isNull() ? int(m_values.indexOf(f->text())) : -1);
+        return;
+    }
     const QString t = f ? f->text() : QString();
     const int i = findText(t);
     if (i >= 0)
@@ -194,13 +216,22 @@ void DBComboBox::showField(ds::Field* f)
 
 void DBComboBox::writeField(ds::Field* f)
 {
-    f->setText(currentText());
+    if (m_values.isEmpty()) {
+        f->setText(currentText());
+        return;
+    }
+    const int i = currentIndex();
+    if (i >= 0 && i < m_values.size())
+        f->setText(m_values[i]);
+    else
+        f->clear();
 }
 
 void DBComboBox::applyEditable(bool editable)
 {
     m_readOnlyNow = !editable;
-    lineEdit()->setReadOnly(!editable);
+    if (lineEdit())
+        lineEdit()->setReadOnly(!editable);
 }
 
 void DBComboBox::focusOutEvent(QFocusEvent* e)

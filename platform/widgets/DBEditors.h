@@ -87,7 +87,10 @@ private:
 };
 
 // A combo box whose text is the field's value; items are suggestions
-// (style DropDown) or the only choices (when editable is false).
+// (style DropDown) or the only choices (when editable is false). With
+// values (one per item) the items are only shown: the field holds the value
+// of the chosen item, the list is the only choice, and a value that is none
+// of them shows no item.
 class DBComboBox : public QComboBox, public DataAwareControl {
     Q_OBJECT
     Q_PROPERTY(pv::wdg::DataSource* dataSource READ dataSource WRITE setDataSource)
@@ -95,12 +98,15 @@ class DBComboBox : public QComboBox, public DataAwareControl {
     Q_PROPERTY(bool readOnly READ readOnly WRITE setReadOnly)
     Q_PROPERTY(int tag READ tag WRITE setTag)
     Q_PROPERTY(QStringList items READ items WRITE setItems)
+    Q_PROPERTY(QStringList values READ values WRITE setValues)
 public:
     explicit DBComboBox(QWidget* parent = nullptr);
     void setReadOnly(bool b) override { DataAwareControl::setReadOnly(b); }
     bool readOnly() const { return DataAwareControl::readOnly(); }
     QStringList items() const;
     void setItems(const QStringList& items);
+    QStringList values() const { return m_values; }
+    void setValues(const QStringList& values);
 protected:
     void showField(ds::Field* field) override;
     void writeField(ds::Field* field) override;
@@ -108,7 +114,10 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
     void showPopup() override;
 private:
+    // Typed text (a line edit wired to the field) or a choice of the list.
+    void setTyped(bool typed);
     bool m_readOnlyNow = false;
+    QStringList m_values;
 };
 
 // A combo that stores a key and shows a text of a list dataset: the field

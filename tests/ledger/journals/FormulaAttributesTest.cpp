@@ -202,6 +202,26 @@ TEST_P(FormulaAttributesTest, TheScreenTestAsksTheParametersAndShowsTheResultWit
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Attribute")).toInt(), 0);
 }
 
+TEST_P(FormulaAttributesTest, TheDocumentFamilyIsShownByItsDescriptionAndStoredByItsKey)
+{
+    auto* f = openScreen<TFFAttribute>(QStringLiteral("acAttribute"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOAttribute*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    bo->AddMaster();
+    auto* tabela = f->findChild<wdg::DBComboBox*>(QStringLiteral("cbTabela"));
+    ASSERT_NE(tabela, nullptr);
+    EXPECT_EQ(tabela->items(), (QStringList{QStringLiteral("D - Document"), QStringLiteral("DF - Document financiar"),
+                                            QStringLiteral("DM - Document mijloc fix"),
+                                            QStringLiteral("DG - Document general")}));
+    // The fixed-asset documents are stored as "MF".
+    tabela->setCurrentIndex(2);
+    emit tabela->activated(2);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("Tabela"))->asString(), QStringLiteral("MF"));
+    bo->Master()->fieldByName(QStringLiteral("Tabela"))->setValue(QStringLiteral("DF"));
+    EXPECT_EQ(tabela->currentText(), QStringLiteral("DF - Document financiar"));
+}
+
 TEST_P(FormulaAttributesTest, OnlyTheRightOfTheCommandChangesThem)
 {
     for (const auto& [right, level] : {std::pair{pv::test::Right::View, 0}, std::pair{pv::test::Right::Full, 2}}) {

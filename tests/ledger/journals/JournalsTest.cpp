@@ -75,6 +75,24 @@ TEST_P(JournalsTest, AJournalNeedsANameAndACodeAndIsSavedWithItsCounterKey)
               QStringLiteral("Jurnal de vanzari|JV|1|0"));
 }
 
+TEST_P(JournalsTest, AJournalNameHoldsFiveHundredCharacters)
+{
+    auto* f = openScreen<TFFMaster>(QStringLiteral("acJurnal"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOJurnal*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    bo->AddMaster();
+    const int id = m->fieldByName(QStringLiteral("IdJurnal"))->asInteger();
+    // One character more than the name holds is left out.
+    set(m, "Denumire", QString(QString(499, QLatin1Char('J')) + QStringLiteral("XY")));
+    set(m, "Cod", QStringLiteral("JL"));
+    m->post();
+    bo->Save();
+    EXPECT_EQ(scalar(QStringLiteral("select Denumire from _C_Jurnal where IdJurnal = %1").arg(id)).toString(),
+              QString(499, QLatin1Char('J')) + QStringLiteral("X"));
+}
+
 TEST_P(JournalsTest, TheSystemJournalIsListedButNeitherChangedNorDeleted)
 {
     auto* f = openScreen<TFFMaster>(QStringLiteral("acJurnal"));

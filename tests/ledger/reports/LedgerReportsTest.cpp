@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QKeyEvent>
@@ -195,6 +196,111 @@ TEST_P(LedgerReportsTest, TheTrialBalanceHasEqualDebitAndCreditTotalsFromTheNote
     EXPECT_LT(account401, grouped.indexOf(QStringLiteral("Total grupa 40")));
     EXPECT_LT(grouped.indexOf(QStringLiteral("Total grupa 40")), grouped.indexOf(QStringLiteral("Total grupa 44")));
     EXPECT_LT(grouped.indexOf(QStringLiteral("Total grupa 44")), grouped.indexOf(QStringLiteral("Total clasa 4")));
+}
+
+TEST_P(LedgerReportsTest, TheBooksOpenWithTheAmountsEnteredForTheirFirstMonth)
+{
+    // The books start in February 2024 with amounts entered by partner and
+    // currency (no notes behind them); the notes of December and January
+    // lie before the books and are no part of them.
+    db::Connection& con = programConnection();
+    con.execute(QStringLiteral("insert into _C_Account_Balance_All (IdAccountSystem, IdAccountPeriod, IdAccount, "
+                               "IdValuta, IdPartener, InitialDebitBalance, InitialCreditBalance) values "
+                               "(0, 902402, %1, 0, 0, 1000, 0), (0, 902402, %1, 2, 0, 500, 0), "
+                               "(0, 902402, %2, 0, 0, 500, 0), (0, 902402, %3, 0, 1, 0, 2000)")
+                    .arg(account("5121"))
+                    .arg(account("371"))
+                    .arg(account("401.00001")));
+    db::Params first;
+    first.set(QStringLiteral("@IdAccountPeriod"), 902402);
+    con.callProcedure(QStringLiteral("_C_DoFirstAccountPeriod"), first);
+
+    TFFRapoarteContabile* f = open("acBalantaVerificare");
+    ASSERT_NE(f, nullptr);
+    const struct {
+        QDate start, end;
+        QStringList totals, bank;
+    } cases[] = {
+        // The first month: the entered amounts, then February's draft.
+        {QDate(2024, 2, 1), QDate(2024, 2, 29),
+         {"2 000.00", "2 000.00", "1 190.00", "1 190.00", "3 190.00", "3 190.00", "810.00", "810.00"},
+         {"1 500.00", "0.00", "0.00", "1 190.00", "1 500.00", "1 190.00", "310.00", "0.00"}},
+        // A later month opens from the entered amounts and February's notes
+        // (the total sums are those of the books up to the end).
+        {QDate(2024, 3, 1), QDate(2024, 3, 31),
+         {"810.00", "810.00", "50.00", "50.00", "3 240.00", "3 240.00", "810.00", "810.00"},
+         {"310.00", "0.00", "50.00", "0.00", "1 550.00", "1 190.00", "360.00", "0.00"}},
+        // The whole year: the books start inside it.
+        {QDate(2024, 1, 1), QDate(2024, 12, 31),
+         {"2 000.00", "2 000.00", "1 240.00", "1 240.00", "3 240.00", "3 240.00", "810.00", "810.00"},
+         {"1 500.00", "0.00", "50.00", "1 190.00", "1 550.00", "1 190.00", "360.00", "0.00"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start.toString(Qt::ISODate).toStdString());
+        interval(f, c.start, c.end);
+        const QString text = pdfText(f);
+        EXPECT_EQ(amountsOn(text, QStringLiteral("Total balanta")), c.totals) << text.toStdString();
+        EXPECT_EQ(amountsOn(text, QStringLiteral("5121")), c.bank);
+    }
+
+    // The account sheet and the general ledger open the same way.
+    TFFRapoarteContabile* sheet = open("acFisaContului");
+    ASSERT_NE(sheet, nullptr);
+    interval(sheet, QDate(2024, 3, 1), QDate(2024, 3, 31));
+    set(sheet, "IdCont", account("401"));
+    const QString text = pdfText(sheet);
+    EXPECT_EQ(amountsOn(text, QStringLiteral("Sold initial")), (QStringList{"0.00", "810.00"})) << text.toStdString();
+    EXPECT_EQ(amountsOn(text, QStringLiteral("Sold final")), (QStringList{"0.00", "810.00"}));
+    TFFRapoarteContabile* book = open("acCarteaMare");
+    ASSERT_NE(book, nullptr);
+    book->BO()->ChooseYear(9024);
+    set(book, "IdCont", account("371"));
+    const QString ledger = pdfText(book);
+    EXPECT_EQ(amountsOn(ledger, QStringLiteral("Sold initial")), (QStringList{"500.00", "0.00"})) << ledger.toStdString();
+    EXPECT_EQ(amountsOn(ledger, QStringLiteral("Rulaj perioada")), (QStringList{"0.00", "50.00"}));
+    EXPECT_EQ(amountsOn(ledger, QStringLiteral("Sold final")), (QStringList{"450.00", "0.00"}));
+}
+
+TEST_P(LedgerReportsTest, TheYearAndTheMonthAreChosenByNameAndEveryLevelShowsAsToate)
+{
+    TFFRapoarteContabile* f = open("acBalantaVerificare");
+    ASSERT_NE(f, nullptr);
+    const auto choose = [](QComboBox* combo, const QString& text) {
+        const int row = combo->findText(text);
+        ASSERT_GE(row, 0) << text.toStdString();
+        combo->setCurrentIndex(row);
+        emit combo->activated(row);
+    };
+    const auto date = [f](const char* field) {
+        return f->BO()->Fake()->fieldByName(QString::fromLatin1(field))->value().toDateTime().date();
+    };
+    choose(f->cbExercitiu, QStringLiteral("Exercitiu 2024"));
+    EXPECT_EQ(f->BO()->Fake()->fieldByName(QStringLiteral("AnFiscal"))->asInteger(), 2024);
+    EXPECT_EQ(date("StartDate"), QDate(2024, 1, 1));
+    EXPECT_EQ(date("EndDate"), QDate(2024, 12, 31));
+    // The months are those of the chosen year, by name.
+    QStringList months;
+    for (int i = 0; i < f->cbPerioada->count(); ++i)
+        months << f->cbPerioada->itemText(i);
+    EXPECT_EQ(months, (QStringList{QStringLiteral("Ianuarie 2024"), QStringLiteral("Februarie 2024")}));
+    choose(f->cbPerioada, QStringLiteral("Februarie 2024"));
+    EXPECT_EQ(date("StartDate"), QDate(2024, 2, 1));
+    EXPECT_EQ(date("EndDate"), QDate(2024, 2, 29));
+
+    // Another report form shows the same choices by name.
+    TFFRapoarteContabile* sheet = open("acFisaContului");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->cbExercitiu->currentText(), QStringLiteral("Exercitiu 2024"));
+    EXPECT_EQ(sheet->cbPerioada->currentText(), QStringLiteral("Februarie 2024"));
+
+    // The account level: every level is "Toate" (-1), a level its digits.
+    auto* level = f->findChild<wdg::DBComboBox*>(QStringLiteral("cbNivel"));
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->currentText(), QStringLiteral("Toate"));
+    choose(level, QStringLiteral("3"));
+    EXPECT_EQ(f->BO()->RunTrialBalance().values.last(), QVariant(3));
+    choose(level, QStringLiteral("Toate"));
+    EXPECT_EQ(f->BO()->RunTrialBalance().values.last(), QVariant(-1));
 }
 
 TEST_P(LedgerReportsTest, TheChecksOfTheParametersComeBeforeAnyRun)

@@ -279,6 +279,47 @@ TEST_F(EditorsTest, MemoComboAndLabelFollowTheirFields)
     EXPECT_EQ(f("Activ")->asString(), QStringLiteral("N"));
 }
 
+TEST_F(EditorsTest, ComboWithValuesShowsTheItemOfTheStoredValueAndWritesTheValue)
+{
+    DBComboBox combo;
+    combo.setDataSource(&source);
+    combo.setDataField(QStringLiteral("IdTara"));
+    combo.setItems({QStringLiteral("Romania"), QStringLiteral("Germania"), QStringLiteral("Toate")});
+    combo.setValues({QStringLiteral("40"), QStringLiteral("49"), QStringLiteral("-1")});
+    // Only the listed choices: nothing is typed.
+    EXPECT_FALSE(combo.isEditable());
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Romania"));
+    ds.next();
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Germania"));
+    ds.next(); // a null value shows no item
+    EXPECT_EQ(combo.currentIndex(), -1);
+    ds.edit();
+    f("IdTara")->setValue(7); // a value of none of them, neither
+    EXPECT_EQ(combo.currentIndex(), -1);
+
+    combo.setCurrentIndex(2);
+    combo.activated(2);
+    EXPECT_EQ(f("IdTara")->asInteger(), -1);
+    ds.post();
+
+    // Read-only: a choice is not written and the field shows again.
+    ds.first();
+    combo.setReadOnly(true);
+    combo.setCurrentIndex(1);
+    combo.activated(1);
+    EXPECT_EQ(f("IdTara")->asInteger(), 40);
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Romania"));
+
+    // Without values again the text is typed and written as it stands.
+    combo.setReadOnly(false);
+    combo.setValues({});
+    ASSERT_TRUE(combo.isEditable());
+    combo.lineEdit()->selectAll();
+    QTest::keyClicks(combo.lineEdit(), QStringLiteral("33"));
+    QTest::keyClick(combo.lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(f("IdTara")->asInteger(), 33);
+}
+
 TEST_F(EditorsTest, NavigatorEnablesItsButtonsByStateAndAsksBeforeDeleting)
 {
     DBNavigator nav;
