@@ -2,12 +2,17 @@
 
 #include <QCoreApplication>
 #include <QWebEnginePage>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
 #include <unistd.h>
 
 namespace pv::web {
 
 namespace {
+
+// The engine's error for a load it gave up because it was stopped or
+// another load took its place (Chromium's ERR_ABORTED).
+constexpr int AbortedError = -3;
 
 // A page that keeps the site's script messages to itself: the screens show
 // the page, not its console.
@@ -25,11 +30,16 @@ WebEnginePage::WebEnginePage(QWidget* parent) : WebPage(parent), m_view(new QWeb
 {
     m_view->setObjectName(QStringLiteral("WebBrowser"));
     m_view->setPage(new QuietPage(m_view));
-    connect(m_view, &QWebEngineView::loadFinished, this, [this](bool ok) {
-        // A page loads again by itself (a redirect, a reload of its own):
-        // only the end of a load asked for here is reported.
+    connect(m_view->page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        // The engine tells the end of a stopped or superseded load late,
+        // often after the next load has begun: that load ended when it was
+        // stopped, and its report must not end the next one.
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus
+            || info.status() == QWebEngineLoadingInfo::LoadStoppedStatus
+            || (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.errorCode() == AbortedError))
+            return;
         if (isLoading())
-            finishLoad(ok);
+            finishLoad(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
     });
 }
 
@@ -52,9 +62,9 @@ void WebEnginePage::startLoad(const QUrl& url) { m_view->load(url); }
 void WebEnginePage::stopLoad()
 {
     m_view->stop();
-    // The engine may report nothing for a load it stopped before an answer.
-    if (isLoading())
-        finishLoad(false);
+    // The wait that asked for the stop ends now, whatever the engine
+    // reports of the stopped load later.
+    finishLoad(false);
 }
 
 void installWebEngine()
