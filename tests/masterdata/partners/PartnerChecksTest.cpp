@@ -4,12 +4,17 @@
 // save that applies only the accepted proposals.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QFile>
 #include <QHash>
+#include <QTemporaryDir>
 
 #include "framework/data/FilterClientDataset.h"
 #include "framework/data/MessageHook.h"
 #include "framework/forms/FMaster.h"
+#include "masterdata/partners/FPartnerRegisterCheck.h"
 #include "masterdata/partners/PartnerChecks.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
@@ -241,6 +246,57 @@ TEST_P(PartnerChecksTest, BothChecksNarrowToThePartnersOfADaysNotes)
         ASSERT_EQ(m->recordCount(), 1) << action;
         EXPECT_EQ(m->fieldByName(QStringLiteral("IdFirma"))->asInteger(), 1004) << action;
     }
+}
+
+// The screen's buttons besides the run (which needs the browser, tested
+// with it in tests/web): without a browser engine a run says so and changes
+// nothing; "Vezi partener" opens the current row's card; the export writes
+// the grid; a proposal to apply shows green.
+TEST_P(PartnerChecksTest, TheScreensButtonsWithoutABrowser)
+{
+    QStringList messages;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        messages << r.text;
+        return MessageButton::Ok;
+    });
+    auto* f = openScreen<TFFPartnerRegisterCheck>(QStringLiteral("acVerificareParteneri"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Browser(), nullptr);
+    ds::DataSet* m = f->Check()->Master();
+    f->acCautaInformatii()->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QLatin1String("Browserul nu este disponibil"))) << messages[0].toStdString();
+    EXPECT_FALSE(m->modified());
+    EXPECT_TRUE(f->acCautaInformatii()->isEnabled());
+
+    m->first();
+    m->next();
+    f->acVeziPartener()->trigger();
+    ASSERT_EQ(modals.size(), 1);
+    EXPECT_TRUE(modals[0].endsWith(QLatin1String("TFFPartener"))) << modals[0].toStdString();
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("verificare.xlsx"));
+    QStringList opened;
+    TFFBaseForm::SetSaveFileQuestion([&](QWidget*, const QString&) { return file; });
+    TFFBaseForm::SetDocumentOpener([&](const QString& name) { opened << name; });
+    f->acSalveazaExcel()->trigger();
+    TFFBaseForm::SetSaveFileQuestion(nullptr);
+    TFFBaseForm::SetDocumentOpener(nullptr);
+    QFile book(file);
+    ASSERT_TRUE(book.open(QIODevice::ReadOnly));
+    EXPECT_EQ(book.read(2), QByteArray("PK"));
+    EXPECT_EQ(opened, QStringList{file});
+
+    wdg::DBGrid* grid = f->DBGrid1();
+    const int column = grid->columns().indexOf(QStringLiteral("SeSalveaza"));
+    ASSERT_GE(column, 0);
+    m->first();
+    m->edit();
+    m->fieldByName(QStringLiteral("SeSalveaza"))->setValue(1);
+    m->post();
+    EXPECT_EQ(grid->cellStyle(0, column).background, QColor(Qt::green));
+    EXPECT_FALSE(grid->cellStyle(1, column).background.isValid());
 }
 
 PV_INSTANTIATE_DB_TEST(PartnerChecksTest);
