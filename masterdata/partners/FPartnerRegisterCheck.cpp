@@ -24,7 +24,7 @@ namespace {
 // The controls of the panel work whatever the list's rights: the run, the
 // stop, the card and the export only read the list or fill its results.
 template <class W>
-W* Free(W* w)
+W* FollowsNoRights(W* w)
 {
     w->setProperty("tag", 1);
     return w;
@@ -44,7 +44,7 @@ TFFPartnerRegisterCheck::TFFPartnerRegisterCheck(QObject* owner) : TFFMaster(own
     m_page = web::createWebPage(splitter);
     if (m_page) {
         m_page->setObjectName(QStringLiteral("Browser"));
-        splitter->addWidget(Free(m_page->view()));
+        splitter->addWidget(FollowsNoRights(m_page->view()));
     } else {
         auto* missing = new QLabel(QStringLiteral("Browserul nu este disponibil in aceasta instalare."), splitter);
         missing->setAlignment(Qt::AlignCenter);
@@ -58,14 +58,14 @@ TFFPartnerRegisterCheck::TFFPartnerRegisterCheck(QObject* owner) : TFFMaster(own
     panel->setObjectName(QStringLiteral("pnlCautare"));
     auto* row = new QHBoxLayout(panel);
     row->addWidget(new QLabel(QStringLiteral("Introduceti textul din captcha:"), panel));
-    m_captcha = Free(new QLineEdit(panel));
+    m_captcha = FollowsNoRights(new QLineEdit(panel));
     m_captcha->setObjectName(QStringLiteral("Captcha"));
     row->addWidget(m_captcha);
 
     const auto button = [&](QAction*& action, const char* name, const QString& text, auto handler) {
         action = new QAction(text, this);
         action->setObjectName(QString::fromLatin1(name));
-        auto* b = Free(new QPushButton(text, panel));
+        auto* b = FollowsNoRights(new QPushButton(text, panel));
         b->setObjectName(QStringLiteral("btn") + QString::fromLatin1(name).mid(2));
         row->addWidget(b);
         connect(b, &QPushButton::clicked, action, &QAction::trigger);

@@ -14,14 +14,18 @@ namespace {
 // another load took its place (Chromium's ERR_ABORTED).
 constexpr int AbortedError = -3;
 
-// A page that keeps the site's script messages to itself: the screens show
-// the page, not its console.
+// A silent page: the site's script messages and its dialogs (an alert in
+// the middle of a run would hold it until someone answers) are kept to
+// itself; a question the site asks is answered "no".
 class QuietPage : public QWebEnginePage {
 public:
     using QWebEnginePage::QWebEnginePage;
 
 protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
+    void javaScriptAlert(const QUrl&, const QString&) override {}
+    bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
+    bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override { return false; }
 };
 
 } // namespace

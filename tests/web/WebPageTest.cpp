@@ -24,8 +24,9 @@ protected:
         site.answer = [](const QUrl& target) -> std::optional<QByteArray> {
             if (target.path() == QLatin1String("/tacut"))
                 return std::nullopt;
+            // A site's dialog never holds the page.
             return QByteArray("<html><head><title>T</title></head><body><p>Salut <b>lume</b></p>"
-                              "<script>var n = 41;</script></body></html>");
+                              "<script>var n = 41; alert('Atentie');</script></body></html>");
         };
     }
 
