@@ -1,7 +1,8 @@
 // The partner checks' screens with their browser, against a register site
 // on the loopback address (both engines): the screen shows the site's page,
 // a run loads each partner's page with the typed captcha and classifies its
-// text; an error page or a malformed page stops the run at that partner, a
+// text; an error page, a partner the register does not know or a malformed
+// page stops the run at that partner, a
 // page that never comes stops it with the reason and is asked for again by
 // the next run, "Opreste" during a load leaves that partner unclassified and
 // the next run goes on after it.
@@ -29,6 +30,8 @@ const QByteArray PayerPage =
     "<p>Inregistrat in scopuri de TVA de la 01.02.2002.</p></body></html>";
 const QByteArray CancelledPage =
     "<html><body><p>Denumire: EXEMPLU SRL</p><p>Inregistrarea in scopuri de TVA a fost anulata.</p></body></html>";
+const QByteArray NotFoundPage =
+    "<html><body><p>Codul 14399840 nu este in registrul contribuabililor.</p></body></html>";
 // Cut off inside a tag: the page has no text at all.
 const QByteArray MalformedPage = "<html><body><table><tr><td";
 
@@ -108,6 +111,8 @@ TEST_P(PartnerCheckBrowserTest, TheRegisterRunStopsOnBadPagesTimeOutsAndOpresteA
             return CancelledPage;
         if (code == codes[2])
             return MalformedPage;
+        if (code == codes[3])
+            return NotFoundPage;
         if (code == codes[4] && !fifthAnswers)
             return std::nullopt;
         if (code == codes[6]) {
@@ -128,9 +133,16 @@ TEST_P(PartnerCheckBrowserTest, TheRegisterRunStopsOnBadPagesTimeOutsAndOpresteA
     EXPECT_TRUE(cancelled.startsWith(QLatin1String("Denumire: EXEMPLU SRL\n")) && cancelled.endsWith(QLatin1String("anulata.")))
         << cancelled.toStdString();
 
-    // Resumed after the malformed page; the fifth partner's page never comes.
+    // Resumed after the malformed page: the next partner is not in the
+    // register, which stops the run too.
+    auto [notFound, notFoundMessages] = run(f);
+    EXPECT_EQ(notFound, codes.mid(3, 1));
+    EXPECT_TRUE(notFoundMessages.isEmpty());
+    EXPECT_EQ(row(3, "codfiscalnou"), (QStringList{QString(), QStringLiteral("0"), QStringLiteral("cod fiscal incorect")}));
+
+    // The fifth partner's page never comes.
     auto [second, secondMessages] = run(f);
-    EXPECT_EQ(second, codes.mid(3, 2));
+    EXPECT_EQ(second, codes.mid(4, 1));
     ASSERT_EQ(secondMessages.size(), 1);
     EXPECT_TRUE(secondMessages[0].contains(QLatin1String("nu a raspuns"))) << secondMessages[0].toStdString();
     EXPECT_EQ(row(4, "codfiscalnou"), (QStringList{QString(), QStringLiteral("0"), QString()}));
