@@ -8,7 +8,9 @@
 // the next run goes on after it.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -169,7 +171,7 @@ TEST_P(PartnerCheckBrowserTest, TheRegisterRunStopsOnBadPagesTimeOutsAndOpresteA
     EXPECT_EQ(last[1], hasIt ? QStringLiteral("0") : QStringLiteral("1"));
 }
 
-TEST_P(PartnerCheckBrowserTest, TheSplitCheckReadsItsOwnSiteAndStopsOnAShortPage)
+TEST_P(PartnerCheckBrowserTest, TheSplitCheckReadsItsSiteStopsOnAShortPageAndOnClosing)
 {
     auto* f = open("acVerificareParteneriAnafSplit", "Link ANAF Split", QStringLiteral("/RegistruTVA/searchSplit.do"));
     ASSERT_NE(f, nullptr);
@@ -186,6 +188,22 @@ TEST_P(PartnerCheckBrowserTest, TheSplitCheckReadsItsOwnSiteAndStopsOnAShortPage
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(row(0, "Rezultat")[0], QStringLiteral("01.03.2018"));
     EXPECT_EQ(row(1, "Rezultat")[2], QStringLiteral("cod fiscal incorect"));
+
+    // Closing the screen while a page loads stops the run; the screen goes
+    // once the run is over.
+    QPointer<TFFPartnerRegisterCheck> screen(f);
+    pages = [&](const QString&) -> std::optional<QByteArray> {
+        QTimer::singleShot(0, f, [f] { f->close(); });
+        return std::nullopt;
+    };
+    auto [closing, closingMessages] = run(f);
+    EXPECT_EQ(closing, codes.mid(2, 1));
+    EXPECT_TRUE(closingMessages.isEmpty());
+    for (int i = 0; i < 20 && screen && screen->isVisible(); ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(!screen || !screen->isVisible());
 }
 
 PV_INSTANTIATE_DB_TEST(PartnerCheckBrowserTest);
