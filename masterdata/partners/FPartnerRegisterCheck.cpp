@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "framework/data/MessageHook.h"
-#include "framework/data/QivError.h"
 #include "masterdata/partners/PartnerChecks.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"

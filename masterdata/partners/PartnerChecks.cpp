@@ -1,9 +1,9 @@
 #include "masterdata/partners/PartnerChecks.h"
 
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/DataSetUtils.h"
 #include "framework/data/DictionaryHost.h"
 #include "framework/data/QivError.h"
-#include "framework/data/DataSetUtils.h"
 #include "framework/data/UtilCounters.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
