@@ -6,6 +6,7 @@
 #include "masterdata/database/MasterDataDatabase.h"
 #include "masterdata/partners/BOPartener.h"
 #include "masterdata/partners/FPartener.h"
+#include "masterdata/partners/FPartnerRegisterCheck.h"
 #include "masterdata/partners/PartnerChecks.h"
 #include "masterdata/attributes/BOParametriiAtribute.h"
 #include "masterdata/attributes/FParametriiAtribute.h"
@@ -115,9 +116,10 @@ void RegisterMasterDataClasses()
     RegisterClass<TFBOPartener>();
     RegisterClass<TFFPartener>();
     RegisterClass<TFBOParteneriAnaf>();
-    RegisterKind(QStringLiteral("TFFParteneriAnaf"), QStringLiteral("TFFMaster"));
+    RegisterClass<TFFPartnerRegisterCheck>();
+    RegisterKind(QStringLiteral("TFFParteneriAnaf"), QStringLiteral("TFFPartnerRegisterCheck"));
     RegisterClass<TFBOParteneriAnafSplit>();
-    RegisterKind(QStringLiteral("TFFParteneriAnafSplit"), QStringLiteral("TFFMaster"));
+    RegisterKind(QStringLiteral("TFFParteneriAnafSplit"), QStringLiteral("TFFPartnerRegisterCheck"));
     RegisterMasterDataRestClasses();
     RegisterClass<TFBOProdus>();
     RegisterClass<TFFProdus>();

@@ -997,7 +997,7 @@ QString TFFBaseForm::GridExportText(QWidget* Grid)
     return out;
 }
 
-void TFFBaseForm::ExportGridToExcel(QWidget* Grid)
+void TFFBaseForm::ExportGridToExcel(QWidget* Grid, const QString& ProposedName)
 {
     auto* grid = qobject_cast<wdg::DBGrid*>(Grid);
     if (!grid || !grid->dataSet() || !grid->dataSet()->isActive())
@@ -1006,7 +1006,7 @@ void TFFBaseForm::ExportGridToExcel(QWidget* Grid)
     if (fileQuestion())
         fileName = fileQuestion()(this, QStringLiteral("Export"));
     else
-        fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Export"), QString(),
+        fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Export"), ProposedName,
                                                 QStringLiteral("Excel (*.xlsx);;Text (*.txt);;* (*)"));
     if (fileName.isEmpty())
         return;

@@ -216,8 +216,8 @@ public:
     // Installs the grid hooks once (GridsHooked).
     void HookGrids();
     // The right-click export of a grid: asks for the file, writes it, opens
-    // it as a document.
-    void ExportGridToExcel(QWidget* Grid);
+    // it as a document. `ProposedName` is the file name the dialog offers.
+    void ExportGridToExcel(QWidget* Grid, const QString& ProposedName = QString());
     // A title click: sorts by the column (SortOnTitleClick), and with Shift
     // searches it.
     void GridTitleClick(QWidget* Grid, int Column, Qt::KeyboardModifiers Shift);

@@ -44,36 +44,75 @@ void doPartnerMerge(ProcCall& call)
             params({{QStringLiteral("a"), address}}));
 }
 
+// The register says the partner has applied split VAT since `from`, up to
+// now. A period that holds that day already says so; an open period that
+// begins later began in fact on that day; no period from that day on gets
+// an open one. A closed period recorded after that day contradicts the
+// register: the partner is left to the user. Answers whether it changed.
+bool applySplitStart(Connection& con, const QVariant& partner, const QDateTime& from)
+{
+    const Params p = params({{QStringLiteral("f"), partner}, {QStringLiteral("d"), from}});
+    if (con.scalar(QStringLiteral("select count(*) from _FirmaXTVASplit where IdFirma = :f and StartDate <= :d "
+                                  "and (EndDate is null or EndDate >= :d)"),
+                   p)
+            .toInt()
+        > 0)
+        return false;
+    const ResultSet later = con.select(QStringLiteral("select StartDate, EndDate from _FirmaXTVASplit "
+                                                      "where IdFirma = :f and StartDate > :d order by StartDate"),
+                                       p);
+    if (later.rows.isEmpty()) {
+        con.execute(QStringLiteral("insert into _FirmaXTVASplit (IdFirma, StartDate) values (:f, :d)"), p);
+        return true;
+    }
+    if (later.rows.size() == 1 && later.rows.first().at(1).isNull()) {
+        con.execute(QStringLiteral("update _FirmaXTVASplit set StartDate = :d where IdFirma = :f and StartDate = :s"),
+                    params({{QStringLiteral("f"), partner}, {QStringLiteral("d"), from},
+                            {QStringLiteral("s"), later.rows.first().at(0)}}));
+        return true;
+    }
+    return false;
+}
+
 // The split-VAT register's results of one check (its batch) applied to the
-// partners' split-VAT periods: a date (the day the partner began to apply
-// split VAT) opens a period from that day unless one already covers it; a
-// cancelled registration ends the open period today. Other results (a
-// wrong code, a partner registered before) change nothing: the user looks
-// at those by hand.
+// partners' split-VAT periods, each partner by its latest result (a row
+// saved again is written again):
+// - a date (the day the partner began to apply split VAT): the periods say
+//   so from that day on (applySplitStart);
+// - "anulata" (the registration was cancelled): the open period ends on the
+//   day of the check;
+// - "cod eronat" (the register does not know the code) and a partner
+//   registered before ("Contribuabilul a mai fost inscris...") change
+//   nothing: the code, or the history, is for the user to mend.
+// Each applied result row gets SeSalveaza = 1, each one left to the user 0,
+// so that the stored check says which partners it changed.
 void prelucreazaSplit(ProcCall& call)
 {
     Connection& con = call.connection();
     const QVariant batch = call.in(QStringLiteral("@IdLot"));
     const QDateTime today(con.serverTime().date(), QTime(0, 0));
-    const ResultSet results =
-        con.select(QStringLiteral("select IdFirma, Rezultat from _FirmaXAnafSplit "
-                                  "where IdLot = :l and Rezultat is not null order by IdFirmaAnafSplit"),
-            params({{QStringLiteral("l"), batch}}));
+    const ResultSet results = con.select(
+        QStringLiteral("select R.IdFirmaAnafSplit, R.IdFirma, R.Rezultat from _FirmaXAnafSplit R "
+                       "where R.IdLot = :l and R.IdFirmaAnafSplit = (select max(L.IdFirmaAnafSplit) "
+                       "from _FirmaXAnafSplit L where L.IdLot = :l and L.IdFirma = R.IdFirma) "
+                       "order by R.IdFirmaAnafSplit"),
+        params({{QStringLiteral("l"), batch}}));
     for (const auto& r : results.rows) {
-        const QVariant partner = r[0];
-        const QString result = r[1].toString().trimmed();
+        const QVariant partner = r[1];
+        const QString result = r[2].toString().trimmed();
         const QDate from = QDate::fromString(result, QStringLiteral("dd.MM.yyyy"));
-        if (from.isValid()) {
-            const QDateTime start(from, QTime(0, 0));
-            con.execute(QStringLiteral("insert into _FirmaXTVASplit (IdFirma, StartDate) select :f, :d "
-                                       "where not exists (select 1 from _FirmaXTVASplit where IdFirma = :f "
-                                       "and StartDate <= :d and (EndDate is null or EndDate >= :d))"),
-                params({{QStringLiteral("f"), partner}, {QStringLiteral("d"), start}}));
-        } else if (result == QLatin1String("anulata")) {
-            con.execute(QStringLiteral("update _FirmaXTVASplit set EndDate = :t "
-                                       "where IdFirma = :f and EndDate is null and StartDate <= :t"),
-                params({{QStringLiteral("f"), partner}, {QStringLiteral("t"), today}}));
+        bool applied = false;
+        if (from.isValid())
+            applied = applySplitStart(con, partner, QDateTime(from, QTime(0, 0)));
+        else if (result == QLatin1String("anulata")) {
+            const Params p = params({{QStringLiteral("f"), partner}, {QStringLiteral("t"), today}});
+            const QString open = QStringLiteral("where IdFirma = :f and EndDate is null and StartDate <= :t");
+            applied = con.scalar(QStringLiteral("select count(*) from _FirmaXTVASplit ") + open, p).toInt() > 0;
+            if (applied)
+                con.execute(QStringLiteral("update _FirmaXTVASplit set EndDate = :t ") + open, p);
         }
+        con.execute(QStringLiteral("update _FirmaXAnafSplit set SeSalveaza = :s where IdFirmaAnafSplit = :r"),
+                    params({{QStringLiteral("s"), applied ? 1 : 0}, {QStringLiteral("r"), r[0]}}));
     }
 }
 

@@ -2,10 +2,13 @@
 
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
+#include "framework/data/DictionaryHost.h"
+#include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
+#include "platform/net/HttpClient.h"
 
 namespace pv {
 
@@ -76,7 +79,39 @@ void TFBOPartnerRegisterCheck::BOManagerInitializeDictionary()
 {
     ReopenDataSets({Master()}, true);
     m_stop = false;
+    m_retry = false;
     m_resumeAt = -1;
+}
+
+QString TFBOPartnerRegisterCheck::SiteAddress() const
+{
+    const QString setting = QString::fromLatin1(AddressSetting());
+    const QString address = DictionaryGetInitDef(setting, QString()).trimmed();
+    if (address.isEmpty())
+        RaiseError(QStringLiteral("Nu este configurata adresa paginii ANAF (setarea %1)!").arg(setting));
+    if (!net::isAllowedUrl(QUrl(address)))
+        RaiseError(QStringLiteral("Adresa paginii ANAF (setarea %1) nu este permisa: %2").arg(setting, address));
+    return address;
+}
+
+QUrl TFBOPartnerRegisterCheck::PartnerPageUrl(const QString& Code, const QString& Captcha) const
+{
+    const auto encoded = [](const QString& v) { return QString::fromLatin1(QUrl::toPercentEncoding(v)); };
+    return QUrl(SiteAddress() + encoded(Code) + QStringLiteral("&captcha=") + encoded(Captcha));
+}
+
+void TFBOPartnerRegisterCheck::ShowPartner()
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty() || m->fieldByName(QStringLiteral("IdFirma"))->isNull())
+        return;
+    DictionaryHost* host = dictionaryHost();
+    if (!host)
+        RaiseError(QStringLiteral("Fereastra principala nu este deschisa."));
+    // The card keeps the user's own right on partners (it checks it
+    // whoever opens it).
+    host->openModalByClass(QStringLiteral("TFFPartener"), this, 0,
+                           m->fieldByName(QStringLiteral("IdFirma"))->asInteger());
 }
 
 void TFBOPartnerRegisterCheck::MasterBeforePost(ds::DataSet* DataSet)
@@ -92,8 +127,9 @@ bool TFBOPartnerRegisterCheck::CheckAllPartners(const PageSource& Source)
         m->open();
     int at = 0;
     if (m_stop && m_resumeAt >= 0)
-        at = m_resumeAt + 1;
+        at = m_retry ? m_resumeAt : m_resumeAt + 1;
     m_stop = false;
+    m_retry = false;
     m->first();
     for (int i = 0; i < at && !m->eof(); ++i)
         m->next();

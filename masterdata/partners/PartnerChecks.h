@@ -8,6 +8,7 @@
 // save applies only its own rows, so that two users checking at once never
 // see or apply each other's.
 
+#include <QUrl>
 #include <functional>
 
 #include "framework/data/BOMaster.h"
@@ -38,6 +39,7 @@ SplitVerdict ClassifySplitPage(const QString& PageText);
 
 // The run over the list shared by the register check and the split-VAT
 // check: each partner's page is asked for and classified into its row.
+// The screen (FPartnerRegisterCheck.h) shows the pages in its browser.
 // Results stay in the list until saved; a save writes this opening's rows
 // only (its batch, IdLot), each under a key from the counter.
 class TFBOPartnerRegisterCheck : public TFBOMaster {
@@ -55,11 +57,31 @@ public:
     // whether it went through the whole list.
     bool CheckAllPartners(const PageSource& Source);
     void Stop() { m_stop = true; }
+    // Stops the run while the current partner's page is asked for, without
+    // classifying it, so that the next run starts again at that partner
+    // (its page did not come: a time-out, an unreachable site).
+    void StopAndRetry()
+    {
+        m_stop = true;
+        m_retry = true;
+    }
     bool Stopped() const { return m_stop; }
     // Classifies the page of the current row (setting the stop flag on an
     // error page).
     virtual void ClassifyPage(const QString& PageText, const QString& Code) = 0;
     int Batch() const;
+
+    // The address of the register's page (a setting): the screen shows it
+    // when it opens, and a partner's page is this address followed by the
+    // query code. Raises when the setting is empty or names an address the
+    // program does not visit (only https, or http on the loopback address).
+    QString SiteAddress() const;
+    // The page of one partner: the site's address, the code and the
+    // captcha the user read, both encoded so that neither changes the
+    // address beyond its own value.
+    QUrl PartnerPageUrl(const QString& Code, const QString& Captcha) const;
+    // "Vezi partener": the current row's partner card.
+    void ShowPartner();
 
     Q_INVOKABLE void BOManagerInitializeDictionary();
     // A changed row takes the key of its result row from the counter (two
@@ -73,10 +95,13 @@ protected:
     // The result row's key field of the list and its counter.
     virtual const char* ResultKeyField() const = 0;
     virtual const char* ResultCounter() const = 0;
+    // The _Initializari setting that holds the page's address.
+    virtual const char* AddressSetting() const = 0;
     bool m_stop = false;
 
 private:
     int m_resumeAt = -1; // record number of the partner a stopped run ended on
+    bool m_retry = false; // the next run starts at m_resumeAt itself
 };
 
 // "Verificare parteneri la ANAF": is each code valid, is the partner
@@ -91,6 +116,7 @@ public:
 protected:
     const char* ResultKeyField() const override { return "idfirmaanaf"; }
     const char* ResultCounter() const override { return "FirmaXAnaf"; }
+    const char* AddressSetting() const override { return "Link ANAF"; }
 };
 
 // "Verificare parteneri la ANAF Split TVA": each partner's state in the
@@ -107,6 +133,7 @@ public:
 protected:
     const char* ResultKeyField() const override { return "idfirmaanafSplit"; }
     const char* ResultCounter() const override { return "FirmaXAnafSplit"; }
+    const char* AddressSetting() const override { return "Link ANAF Split"; }
 };
 
 } // namespace pv

@@ -37,6 +37,7 @@ const std::map<std::string, std::set<std::string>> PlatformOrder = {
     {"db", {}},
     {"system", {}},
     {"net", {}},
+    {"web", {}},
     {"format", {"db"}},
     {"dataset", {"db"}},
     {"xlsx", {"db"}},

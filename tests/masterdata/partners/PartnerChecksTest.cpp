@@ -4,12 +4,17 @@
 // save that applies only the accepted proposals.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QFile>
 #include <QHash>
+#include <QTemporaryDir>
 
 #include "framework/data/FilterClientDataset.h"
 #include "framework/data/MessageHook.h"
 #include "framework/forms/FMaster.h"
+#include "masterdata/partners/FPartnerRegisterCheck.h"
 #include "masterdata/partners/PartnerChecks.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
@@ -241,6 +246,132 @@ TEST_P(PartnerChecksTest, BothChecksNarrowToThePartnersOfADaysNotes)
         ASSERT_EQ(m->recordCount(), 1) << action;
         EXPECT_EQ(m->fieldByName(QStringLiteral("IdFirma"))->asInteger(), 1004) << action;
     }
+}
+
+// The split-VAT register's results applied to the periods, each partner
+// by its latest result of the check; the result rows say which were
+// applied.
+TEST_P(PartnerChecksTest, TheSplitResultsApplyToThePeriods)
+{
+    db::Connection& con = programConnection();
+    const QDate today = con.serverTime().date();
+    const QString manual = QStringLiteral("Contribuabilul a mai fost inscris in registru! Modificati manual partenerul!");
+    using Period = std::pair<QDate, QDate>; // an invalid end: open
+    const struct {
+        int partner;
+        QList<Period> before;
+        QStringList results; // oldest first
+        QList<Period> after;
+        int applied;
+    } cases[] = {
+        {1001, {}, {QStringLiteral("01.03.2018")}, {{QDate(2018, 3, 1), {}}}, 1},
+        // An open period recorded later began on the register's day.
+        {1002, {{QDate(2019, 1, 1), {}}}, {QStringLiteral("01.03.2018")}, {{QDate(2018, 3, 1), {}}}, 1},
+        {1003, {{QDate(2017, 1, 1), {}}}, {QStringLiteral("01.03.2018")}, {{QDate(2017, 1, 1), {}}}, 0},
+        // A closed period after that day contradicts the register.
+        {1004, {{QDate(2019, 1, 1), QDate(2019, 2, 1)}}, {QStringLiteral("01.03.2018")},
+         {{QDate(2019, 1, 1), QDate(2019, 2, 1)}}, 0},
+        {1005, {{QDate(2017, 1, 1), {}}}, {QStringLiteral("anulata")}, {{QDate(2017, 1, 1), today}}, 1},
+        {1006, {}, {QStringLiteral("anulata")}, {}, 0},
+        {1007, {{QDate(2017, 1, 1), {}}}, {QStringLiteral("cod eronat")}, {{QDate(2017, 1, 1), {}}}, 0},
+        {1008, {{QDate(2017, 1, 1), {}}}, {manual}, {{QDate(2017, 1, 1), {}}}, 0},
+        // Saved twice: the latest result counts.
+        {1009, {{QDate(2017, 1, 1), {}}}, {QStringLiteral("anulata"), QStringLiteral("01.03.2018")},
+         {{QDate(2017, 1, 1), {}}}, 0},
+    };
+    const auto at = [](const QDate& d) { return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant(); };
+    int key = 99000;
+    for (const auto& c : cases) {
+        for (const Period& p : c.before)
+            con.execute(QStringLiteral("insert into _FirmaXTVASplit (IdFirma, StartDate, EndDate) values (:f, :s, :e)"),
+                        db::params({{QStringLiteral("f"), c.partner}, {QStringLiteral("s"), at(p.first)},
+                                    {QStringLiteral("e"), at(p.second)}}));
+        for (const QString& r : c.results)
+            con.execute(QStringLiteral("insert into _FirmaXAnafSplit (IdFirmaAnafSplit, IdFirma, Rezultat, IdLot) "
+                                       "values (:k, :f, :r, 7)"),
+                        db::params({{QStringLiteral("k"), ++key}, {QStringLiteral("f"), c.partner},
+                                    {QStringLiteral("r"), r}}));
+    }
+    // Another check's result is not this one's.
+    con.execute(QStringLiteral("insert into _FirmaXTVASplit (IdFirma, StartDate) values (1010, :s)"),
+                db::params({{QStringLiteral("s"), at(QDate(2017, 1, 1))}}));
+    con.execute(QStringLiteral("insert into _FirmaXAnafSplit (IdFirmaAnafSplit, IdFirma, Rezultat, IdLot) "
+                               "values (98999, 1010, 'anulata', 8)"));
+
+    db::Params p;
+    p.set(QStringLiteral("@IdLot"), 7);
+    con.callProcedure(QStringLiteral("_sp_PrelucreazaSplit"), p);
+
+    const auto periods = [&](int partner) {
+        QList<Period> out;
+        const db::ResultSet rs = con.select(
+            QStringLiteral("select StartDate, EndDate from _FirmaXTVASplit where IdFirma = :f order by StartDate"),
+            db::params({{QStringLiteral("f"), partner}}));
+        for (const auto& r : rs.rows)
+            out.append({r[0].toDateTime().date(), r[1].isNull() ? QDate() : r[1].toDateTime().date()});
+        return out;
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(periods(c.partner), c.after) << c.partner;
+        EXPECT_EQ(con.scalar(QStringLiteral("select SeSalveaza from _FirmaXAnafSplit where IdFirma = %1 "
+                                            "order by IdFirmaAnafSplit desc")
+                                 .arg(c.partner))
+                      .toInt(),
+                  c.applied)
+            << c.partner;
+    }
+    EXPECT_EQ(periods(1010), (QList<Period>{{QDate(2017, 1, 1), QDate()}}));
+}
+
+// The screen's buttons besides the run (which needs the browser, tested
+// with it in tests/web): without a browser engine a run says so and changes
+// nothing; "Vezi partener" opens the current row's card; the export writes
+// the grid; a proposal to apply shows green.
+TEST_P(PartnerChecksTest, TheScreensButtonsWithoutABrowser)
+{
+    QStringList messages;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        messages << r.text;
+        return MessageButton::Ok;
+    });
+    auto* f = openScreen<TFFPartnerRegisterCheck>(QStringLiteral("acVerificareParteneri"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Browser(), nullptr);
+    ds::DataSet* m = f->Check()->Master();
+    f->acCautaInformatii()->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QLatin1String("Browserul nu este disponibil"))) << messages[0].toStdString();
+    EXPECT_FALSE(m->modified());
+    EXPECT_TRUE(f->acCautaInformatii()->isEnabled());
+
+    m->first();
+    m->next();
+    f->acVeziPartener()->trigger();
+    ASSERT_EQ(modals.size(), 1);
+    EXPECT_TRUE(modals[0].endsWith(QLatin1String("TFFPartener"))) << modals[0].toStdString();
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("verificare.xlsx"));
+    QStringList opened;
+    TFFBaseForm::SetSaveFileQuestion([&](QWidget*, const QString&) { return file; });
+    TFFBaseForm::SetDocumentOpener([&](const QString& name) { opened << name; });
+    f->acSalveazaExcel()->trigger();
+    TFFBaseForm::SetSaveFileQuestion(nullptr);
+    TFFBaseForm::SetDocumentOpener(nullptr);
+    QFile book(file);
+    ASSERT_TRUE(book.open(QIODevice::ReadOnly));
+    EXPECT_EQ(book.read(2), QByteArray("PK"));
+    EXPECT_EQ(opened, QStringList{file});
+
+    wdg::DBGrid* grid = f->DBGrid1();
+    const int column = grid->columns().indexOf(QStringLiteral("SeSalveaza"));
+    ASSERT_GE(column, 0);
+    m->first();
+    m->edit();
+    m->fieldByName(QStringLiteral("SeSalveaza"))->setValue(1);
+    m->post();
+    EXPECT_EQ(grid->cellStyle(0, column).background, QColor(Qt::green));
+    EXPECT_FALSE(grid->cellStyle(1, column).background.isValid());
 }
 
 PV_INSTANTIATE_DB_TEST(PartnerChecksTest);
