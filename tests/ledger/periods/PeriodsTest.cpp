@@ -7,7 +7,9 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QCheckBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 
 #include "framework/data/FBODictionary.h"
@@ -18,7 +20,10 @@
 #include "framework/forms/FMaster.h"
 #include "ledger/periods/BOCloseAction.h"
 #include "ledger/periods/BOExercitiuFinanciar.h"
+#include "ledger/periods/FExercitiuFinClose.h"
 #include "ledger/periods/FExercitiuFinanciar.h"
+#include "ledger/periods/FExercitiuModificare.h"
+#include "ledger/periods/FSoldCont.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
@@ -602,10 +607,10 @@ TEST_P(PeriodsTest, TheBalanceScreensSearchByTitleAndGreyTheZeroAmounts)
     });
     const auto restore = qScopeGuard([] {
         TFFBaseForm::SetTextQuestion({});
-        TFFExercitiuFinanciar::BalanceDialogs = [](QDialog* d) { d->exec(); };
+        TFFExercitiuFinanciar::ShowDialogs = [](QDialog* d) { d->exec(); };
     });
     const auto symbol = [&] { return F(accounts, "Symbol")->asString(); };
-    TFFExercitiuFinanciar::BalanceDialogs = [&](QDialog* dialog) {
+    TFFExercitiuFinanciar::ShowDialogs = [&](QDialog* dialog) {
         shown << dialog->objectName();
         auto* grid = dialog->findChild<wdg::DBGrid*>(QStringLiteral("DBGrid1"));
         ASSERT_NE(grid, nullptr);
@@ -616,6 +621,9 @@ TEST_P(PeriodsTest, TheBalanceScreensSearchByTitleAndGreyTheZeroAmounts)
                                                                                        : QLatin1Char('n');
             return;
         }
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Solduri si rulaje"));
+        EXPECT_TRUE(grid->footerVisible()) << "the resource's footers";
+        EXPECT_EQ(grid->columns().at(2)->footer(), wdg::FooterKind::Sum);
         ASSERT_TRUE(accounts->locate(QStringLiteral("IdAccount"), account("371")));
         const int row = accounts->recNo() - 1;
         EXPECT_FALSE(grid->cellStyle(row, 2).foreground.isValid()) << "5000 in the normal colour";
@@ -631,6 +639,65 @@ TEST_P(PeriodsTest, TheBalanceScreensSearchByTitleAndGreyTheZeroAmounts)
     f->acSolduriExecute();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("FFSoldCont"), QStringLiteral("FFSoldContPartener")}));
     EXPECT_EQ(partnerStyles, QStringLiteral("ngg"));
+}
+
+// The month's dialogs are screens laid out by their resources: "Stare
+// perioada" shows the month it is opened on (made once, shown again for
+// another month), the close-action dialog takes its columns from its
+// resource and ticks the dataset's rows, the balance list sums its amounts.
+TEST_P(PeriodsTest, TheMonthsDialogsShowTheMonthThroughTheirResources)
+{
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto* f = open();
+    TFBOExercitiuFinanciar* bo = f->BOEF();
+    addYear(bo, year());
+    enter(f, year(), 1);
+    bo->SetFirstMonth();
+    bo->OpenOperational();
+
+    struct Shown {
+        QString name, caption, checked;
+        bool operationalClosed;
+    };
+    QList<Shown> shown;
+    const auto restore = qScopeGuard([] { TFFExercitiuFinanciar::ShowDialogs = [](QDialog* d) { d->exec(); }; });
+    TFFExercitiuFinanciar::ShowDialogs = [&](QDialog* dialog) {
+        auto* state = qobject_cast<TFFExercitiuModificare*>(dialog);
+        ASSERT_NE(state, nullptr);
+        QString checked;
+        for (int i = 0; i < 3; ++i)
+            if (state->Item(i)->isChecked())
+                checked += state->Item(i)->text();
+        shown.append({dialog->objectName(), dialog->windowTitle(), checked,
+                      state->cbInchisaOperational()->isChecked()});
+    };
+    f->ModifyDetail();
+    month_(bo, 2);
+    f->ModifyDetail();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].name, QStringLiteral("FFExercitiuModificare"));
+    EXPECT_EQ(shown[0].caption, QStringLiteral("Stare perioada"));
+    EXPECT_EQ(shown[0].checked, QStringLiteral("Deschisa"));
+    EXPECT_FALSE(shown[0].operationalClosed);
+    EXPECT_EQ(shown[1].checked, QStringLiteral("Inactiva"));
+    EXPECT_TRUE(shown[1].operationalClosed);
+    EXPECT_EQ(f->findChildren<TFFExercitiuModificare*>().size(), 1) << "made once";
+
+    // The close-action dialog: the resource's columns over the month's
+    // actions; a tick in the grid is the row's Executed.
+    month_(bo, 1);
+    bo->RefreshCloseActions();
+    TFFExercitiuFinClose* close = f->CloseDialog();
+    close->SetActions(bo->CloseAction());
+    EXPECT_EQ(close->windowTitle(), QStringLiteral("Actiuni inchidere luna"));
+    QStringList titles;
+    for (int c = 0; c < close->DBGrid1()->columns().count(); ++c)
+        titles << close->DBGrid1()->columns().at(c)->title();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("De rulat"), QStringLiteral("Ordine executie"),
+                                   QStringLiteral("Actiune"), QStringLiteral("A fost executat")}));
+    ASSERT_FALSE(bo->CloseAction()->isEmpty()) << "the demo's action";
+    EXPECT_TRUE(close->DBGrid1()->columns().at(0)->checkBox());
+    EXPECT_TRUE(close->DBGrid1()->columns().at(3)->readOnly());
 }
 
 // A year walked through: opening amounts, notes in three months, two months
