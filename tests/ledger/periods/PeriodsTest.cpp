@@ -575,8 +575,8 @@ TEST_P(PeriodsTest, TheParentsEntriesMoveToTheChildWithinItsChart)
     EXPECT_EQ(debitOf(ifrsNote), parent) << "the IFRS note keeps its own 5121";
 }
 
-// The balance screens: Shift + a click on a column title searches the
-// column, a plain click leaves the list where it was; amounts that round to
+// The balance screens: a click on a column title of the account list sorts
+// the accounts by it, Shift + the click searches the column; amounts that round to
 // 0 are drawn grey, the others in the normal colour; a double click opens
 // the account's partner rows drawn the same way.
 TEST_P(PeriodsTest, TheBalanceScreensSearchByTitleAndGreyTheZeroAmounts)
@@ -631,8 +631,16 @@ TEST_P(PeriodsTest, TheBalanceScreensSearchByTitleAndGreyTheZeroAmounts)
         EXPECT_FALSE(grid->cellStyle(row, 0).foreground.isValid()) << "the symbol is no amount";
         emit grid->doubleClicked(grid->model()->index(row, 0));
 
+        // A plain click sorts the accounts by the column: the closing debit
+        // amounts ascending put the 5000 of 371 (and its parents) last.
+        emit grid->titleClicked(6, Qt::NoModifier);
+        accounts->last();
+        EXPECT_DOUBLE_EQ(num(F(accounts, "FinalDebitBalance")->value()), 5000.0);
         emit grid->titleClicked(0, Qt::NoModifier);
-        EXPECT_EQ(symbol(), QStringLiteral("371"));
+        accounts->first();
+        const QString firstSymbol = symbol();
+        accounts->next();
+        EXPECT_LT(firstSymbol, symbol());
         emit grid->titleClicked(0, Qt::ShiftModifier);
         EXPECT_EQ(symbol(), QStringLiteral("531"));
     };
