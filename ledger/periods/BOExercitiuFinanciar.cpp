@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/DataSetUtils.h"
+#include "framework/data/DictionaryLookups.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
@@ -648,12 +650,18 @@ bool TFBOExercitiuFinanciar::BOManager_MD_OnCanModifyDetail()
     return d->isActive() && !d->isEmpty();
 }
 
+// The lists the partner rows show their names from: the dictionary's
+// partner names and this object's currencies are read again; the IFRS rows
+// show the dictionary's currencies, opened when nobody opened them yet.
 void TFBOExercitiuFinanciar::BOManagerInitializeDictionary()
 {
-    if (auto* q = Component<ds::DataSet>(QStringLiteral("qValuta"))) {
-        q->close();
-        q->open();
-    }
+    QList<DataSetRef> lists{Component<ds::DataSet>(QStringLiteral("qValuta"))};
+    if (auto* partners = qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("Partener"))))
+        lists << partners;
+    ReopenDataSets(lists, true);
+    if (auto* currencies = qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("Valuta"))))
+        if (!currencies->isActive())
+            currencies->open();
 }
 
 bool TFBOExercitiuFinanciar::monthsOfYear() const

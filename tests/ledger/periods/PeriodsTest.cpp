@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 
+#include "framework/data/DictionaryLookups.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
@@ -449,6 +450,10 @@ TEST_P(PeriodsTest, IfrsOpeningAmountsAreEnteredOnTheirOwnChart)
     F(rows, "InitialDebitBalance")->setValue(700);
     F(rows, "IdValuta")->setValue(2);
     EXPECT_EQ(F(rows, "Valuta")->asString(), QStringLiteral("EUR"));
+    // The IFRS rows read the currency names of the dictionary, the
+    // statutory rows those of the object's own list.
+    EXPECT_EQ(F(rows, "Valuta")->lookupDataSet(), FindSharedLookup(QStringLiteral("Valuta")));
+    EXPECT_EQ(F(bo->SolduriPartener(), "Valuta")->lookupDataSet(), bo->Component<ds::DataSet>(QStringLiteral("qValuta")));
     EXPECT_FALSE(F(rows, "InitialDebitBalanceValuta")->readOnly());
     F(rows, "InitialDebitBalanceValuta")->setValue(140);
     rows->post();
