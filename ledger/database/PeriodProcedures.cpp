@@ -434,6 +434,20 @@ void moveAccountingNotesToIFRS(ProcCall& call)
 
 const char* const FrameProcedures[] = {"_C_Close_ValidarePerioada", "_C_Close_CloseAccountPeriod", "_C_Close_LastActions"};
 
+// Brings the month's balances of the chart up to date before they are read.
+void refreshAccountBalances(ProcCall& call)
+{
+    RefreshMonthBalances(call.connection(), int(call.inInt(QStringLiteral("@IdAccountPeriod"))),
+                         call.inInt(QStringLiteral("@IdAccountSystem")) == 0 ? BalanceChart::Statutory
+                                                                              : BalanceChart::IFRS);
+}
+
+void markNoteBalances(ProcCall& call)
+{
+    MarkNoteBalancesStale(call.connection(), call.in(QStringLiteral("@IdSpatiu")),
+                          call.in(QStringLiteral("@IdAccountingNote")));
+}
+
 void closeActionProceduresList(ProcCall& call)
 {
     pv::db::ResultSet out;
@@ -552,6 +566,84 @@ void RecomputeMonthBalances(Connection& con, int IdAccountPeriod, BalanceChart c
             "where B.IdAccountSystem = :Sys and B.IdAccountPeriod = :P group by anc.IdAncestor")
             .arg(chartTable(chart)),
         key);
+    // The month now follows its notes unless a month before it is stale
+    // (its opening amounts would be): its own marks go. The months after it
+    // take its closing amounts as their opening amounts.
+    const Params mark = params({{QStringLiteral("Sys"), sys}, {QStringLiteral("From"), dayStart(m.start)}});
+    if (first
+        || con.scalar(QStringLiteral("select count(*) from _C_Account_BalanceStale where IdAccountSystem = :Sys "
+                                     "and StaleFrom < :From"),
+                      mark)
+                   .toInt()
+               == 0)
+        con.execute(QStringLiteral("delete from _C_Account_BalanceStale where IdAccountSystem = :Sys and StaleFrom <= :From"),
+                    mark);
+    MarkBalancesStale(con, m.end.addDays(1), sys);
+}
+
+void MarkBalancesStale(Connection& con, const QDate& Day, int IdAccountSystem)
+{
+    if (!Day.isValid())
+        return;
+    // Only a mark earlier than every mark of the chart adds a row.
+    con.execute(QStringLiteral("insert into _C_Account_BalanceStale (IdAccountSystem, StaleFrom) select :Sys, :From "
+                               "where not exists (select 1 from _C_Account_BalanceStale where IdAccountSystem = :Sys "
+                               "and StaleFrom <= :From)"),
+                params({{QStringLiteral("Sys"), IdAccountSystem == 0 ? 0 : 1},
+                        {QStringLiteral("From"), dayStart(QDate(Day.year(), Day.month(), 1))}}));
+}
+
+void MarkNoteBalancesStale(Connection& con, const QVariant& IdSpatiu, const QVariant& IdAccountingNote)
+{
+    const pv::db::ResultSet note = con.select(
+        QStringLiteral("select Data, IdAccountSystem from _C_AccountingNote_All where IdSpatiu = :s and "
+                       "IdAccountingNote = :n"),
+        params({{QStringLiteral("s"), IdSpatiu}, {QStringLiteral("n"), IdAccountingNote}}));
+    if (!note.isEmpty() && !note.rows[0][0].isNull())
+        MarkBalancesStale(con, note.rows[0][0].toDateTime().date(), note.rows[0][1].toInt());
+}
+
+namespace {
+
+// The first day from which the chart's balances are stale; invalid when
+// none is.
+QDate staleFrom(Connection& con, BalanceChart chart)
+{
+    const QVariant v = con.scalar(QStringLiteral("select min(StaleFrom) from _C_Account_BalanceStale where "
+                                                 "IdAccountSystem = :Sys"),
+                                  params({{QStringLiteral("Sys"), int(chart)}}));
+    return v.isNull() ? QDate() : v.toDateTime().date();
+}
+
+} // namespace
+
+bool MonthBalancesStale(Connection& con, int IdAccountPeriod, BalanceChart chart)
+{
+    const Month m = monthById(con, IdAccountPeriod);
+    const QDate from = staleFrom(con, chart);
+    return m.found && from.isValid() && from <= m.start;
+}
+
+void RefreshMonthBalances(Connection& con, int IdAccountPeriod, BalanceChart chart)
+{
+    const Month m = requireMonth(con, IdAccountPeriod);
+    QDate from = staleFrom(con, chart);
+    if (!from.isValid() || from > m.start)
+        return;
+    // The months before the chart's first working month keep no balances
+    // of their own; a statutory month not in use is left to its opening.
+    const QVariant first = con.scalar(
+        QStringLiteral("select min(StartDate) from _C_AccountPeriod where %1 = 1")
+            .arg(chart == BalanceChart::Statutory ? QStringLiteral("IsFirst") : QStringLiteral("IsIFRSFirst")));
+    if (!first.isNull() && first.toDateTime().date() > from)
+        from = first.toDateTime().date();
+    const pv::db::ResultSet months = con.select(
+        QStringLiteral("select IdAccountPeriod from _C_AccountPeriod where StartDate >= :From and StartDate <= :To%1 "
+                       "order by StartDate")
+            .arg(chart == BalanceChart::Statutory ? QStringLiteral(" and State <> -1") : QString()),
+        params({{QStringLiteral("From"), dayStart(from)}, {QStringLiteral("To"), dayStart(m.start)}}));
+    for (const auto& r : months.rows)
+        RecomputeMonthBalances(con, r[0].toInt(), chart);
 }
 
 QStringList CloseActionProcedures()
@@ -615,6 +707,10 @@ void RegisterPeriodProcedures()
               {month(), in("@From", FieldType::String, 10), in("@To", FieldType::String, 10)},
               moveAccountingNotesToIFRS));
     r.add(def("_C_CloseActionProcedures", {}, closeActionProceduresList));
+    r.add(def("_C_RefreshAccountBalances", {month(), in("@IdAccountSystem", FieldType::Integer)},
+              refreshAccountBalances));
+    r.add(def("_C_MarkNoteBalances", {in("@IdSpatiu", FieldType::Integer), in("@IdAccountingNote", FieldType::Integer)},
+              markNoteBalances));
 }
 
 } // namespace pv::ledger

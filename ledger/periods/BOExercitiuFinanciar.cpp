@@ -388,6 +388,7 @@ void TFBOExercitiuFinanciar::showBalancesOf(bool ifrs)
         RaiseError(QStringLiteral("Salvati modificarile inainte de a vizualiza soldurile!"));
     const int id = CurrentAccountPeriod();
     m_ifrsBalances = ifrs;
+    refreshBalances(id);
     reopenWithMonth(BalanceAccounts(), id);
     // Opening amounts are entered only in the chart's first month while it
     // is open; every other month carries them from the month before.
@@ -398,6 +399,21 @@ void TFBOExercitiuFinanciar::showBalancesOf(bool ifrs)
     const db::Param* current = p->params().find(QStringLiteral("IdAccountPeriod"));
     if (!p->isActive() || !current || current->value.toInt() != id)
         reopenWithMonth(p, id);
+}
+
+// The month's balances of the chart shown follow the notes written since
+// they were computed (the database recomputes what is stale).
+void TFBOExercitiuFinanciar::refreshBalances(int IdAccountPeriod)
+{
+    if (IdAccountPeriod == 0)
+        return;
+    db::Connection& con = RequireProgramConnection();
+    db::TransactionScope tran(con);
+    db::Params p;
+    p.set(QStringLiteral("@IdAccountPeriod"), IdAccountPeriod);
+    p.set(QStringLiteral("@IdAccountSystem"), m_ifrsBalances ? 1 : 0);
+    con.callProcedure(QStringLiteral("_C_RefreshAccountBalances"), p);
+    tran.commit();
 }
 
 void TFBOExercitiuFinanciar::SaveBalanceRows()
@@ -413,6 +429,7 @@ void TFBOExercitiuFinanciar::SaveBalanceRows()
         tran.commit();
     }
     const int id = CurrentAccountPeriod();
+    refreshBalances(id);
     reopenWithMonth(s, id);
     if (!account.isNull())
         s->locate(QStringLiteral("IdAccount"), account);

@@ -713,6 +713,87 @@ TEST_P(PeriodsTest, TheMonthsDialogsShowTheMonthThroughTheirResources)
     EXPECT_TRUE(close->DBGrid1()->columns().at(3)->readOnly());
 }
 
+// Months left open in the middle of the year: their balances, and those of
+// the months after, follow what changed since they were computed (a note
+// posted, a note removed, an opening amount changed) when they are next
+// read; a month read again without a change is not recomputed.
+TEST_P(PeriodsTest, OpenMonthsFollowTheirNotesWhenRead)
+{
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto* f = open();
+    TFBOExercitiuFinanciar* bo = f->BOEF();
+    const int y = year();
+    addYear(bo, y);
+    enter(f, y, 1);
+    bo->SetFirstMonth();
+    for (int m = 2; m <= 4; ++m) {
+        month_(bo, m);
+        bo->OpenPeriod();
+    }
+    month_(bo, 1);
+    bo->ShowBalances();
+    ASSERT_TRUE(bo->Solduri()->locate(QStringLiteral("IdAccount"), account("371")));
+    ds::DataSet* rows = bo->SolduriPartener();
+    rows->append();
+    F(rows, "InitialDebitBalance")->setValue(5000);
+    rows->post();
+    bo->SaveBalanceRows();
+
+    auto& con = programConnection();
+    const auto read = [&](int month) {
+        month_(bo, month);
+        bo->ShowBalances();
+        return balance("371", y, month);
+    };
+    const auto stale = [&](int month) {
+        return ledger::MonthBalancesStale(con, monthId(y, month), ledger::BalanceChart::Statutory);
+    };
+    EXPECT_TRUE(stale(3)) << "January's opening amounts reach March";
+    EXPECT_EQ(read(3), "5000.00 0.00 0.00 0.00 5000.00 0.00");
+    EXPECT_FALSE(stale(3));
+    EXPECT_TRUE(stale(4)) << "April is not read yet";
+
+    // A note posted in January: February and March follow when read.
+    note(QDate(y, 1, 10), "371", "401.00001", "1000");
+    EXPECT_TRUE(stale(1));
+    EXPECT_EQ(read(3), "6000.00 0.00 0.00 0.00 6000.00 0.00");
+    EXPECT_EQ(balance("371", y, 2), "6000.00 0.00 0.00 0.00 6000.00 0.00") << "the months on the way";
+    EXPECT_EQ(balance("371", y, 1), "5000.00 0.00 1000.00 0.00 6000.00 0.00");
+
+    // A note of February removed as the removers of posted notes do.
+    const int feb = note(QDate(y, 2, 3), "371", "401.00001", "250");
+    EXPECT_EQ(read(2), "6000.00 0.00 250.00 0.00 6250.00 0.00");
+    EXPECT_TRUE(stale(3));
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), -1);
+    p.set(QStringLiteral("@IdAccountingNote"), feb);
+    con.callProcedure(QStringLiteral("_C_Delete_AccountingNote"), p);
+    con.execute(QStringLiteral("delete from _C_AccountingNote_All where IdSpatiu = -1 and IdAccountingNote = %1").arg(feb));
+    EXPECT_EQ(read(4), "6000.00 0.00 0.00 0.00 6000.00 0.00");
+    EXPECT_EQ(balance("371", y, 2), "6000.00 0.00 0.00 0.00 6000.00 0.00");
+
+    // The opening amount changed in January reaches April.
+    month_(bo, 1);
+    bo->ShowBalances();
+    ASSERT_TRUE(bo->Solduri()->locate(QStringLiteral("IdAccount"), account("371")));
+    rows->setFilter(QStringLiteral("IdAccount = %1").arg(account("371")));
+    rows->setFiltered(true);
+    ASSERT_EQ(rows->recordCount(), 1);
+    rows->edit();
+    F(rows, "InitialDebitBalance")->setValue(4000);
+    rows->post();
+    bo->SaveBalanceRows();
+    rows->setFiltered(false);
+    EXPECT_EQ(read(4), "5000.00 0.00 0.00 0.00 5000.00 0.00");
+
+    // Nothing changed: reading again recomputes nothing.
+    con.execute(QStringLiteral("update _C_Account_Balance set InitialDebitBalance = 1 where IdAccountPeriod = %1 and "
+                               "IdAccountSystem = 0 and IdAccount = %2")
+                    .arg(monthId(y, 4))
+                    .arg(account("371")));
+    EXPECT_EQ(read(4), "1.00 0.00 0.00 0.00 5000.00 0.00");
+}
+
 // A year walked through: opening amounts, notes in three months, two months
 // closed, a note in a closed month refused, a reopening, the balances equal
 // to the sums of the notes, and the next year opening from the closing
