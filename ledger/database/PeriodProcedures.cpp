@@ -630,6 +630,13 @@ void RefreshMonthBalances(Connection& con, int IdAccountPeriod, BalanceChart cha
     QDate from = staleFrom(con, chart);
     if (!from.isValid() || from > m.start)
         return;
+    // One reader recomputes at a time: the earliest month's row is the lock
+    // (a reader that waited sees what the other one left).
+    con.execute(QStringLiteral("update _C_AccountPeriod set State = State where StartDate = "
+                               "(select min(StartDate) from _C_AccountPeriod)"));
+    from = staleFrom(con, chart);
+    if (!from.isValid() || from > m.start)
+        return;
     // The months before the chart's first working month keep no balances
     // of their own; a statutory month not in use is left to its opening.
     const QVariant first = con.scalar(
