@@ -183,26 +183,54 @@ void valideazaNotePerioada(ProcCall& call)
         params({{QStringLiteral("Day"), dayStart(from)}, {QStringLiteral("NextDay"), dayStart(to.addDays(1))}}));
 }
 
-// The month's notes and documents with their state.
+struct DocumentSource {
+    QString name;
+    QString select;
+};
+
+QList<DocumentSource>& documentSources()
+{
+    static QList<DocumentSource> sources;
+    return sources;
+}
+
+// The month's notes and documents with their state: the rows of every
+// registered source, each given the result's shape.
 void stareDocumente(ProcCall& call)
 {
     Connection& con = call.connection();
     const Month m = requireMonth(con, call.inInt(QStringLiteral("@IdAccountPeriod")));
-    call.resultFromQuery(
-        QStringLiteral(
-            "select cast('Nota contabila' as varchar(19)) as Tip, cast(coalesce(T.Denumire, '') as varchar(45)) as TipTran, "
-            "N.Data as DataDocument, cast(case when N.State = -1 then 1 else 0 end as smallint) as IsAnulat, "
-            "cast(case when N.State = 1 then 1 else 0 end as smallint) as IsConfirmat, "
-            "cast(N.DocumentNumber as varchar(25)) as DocumentNumber, N.IdAccountingNote, "
-            "cast(N.Number as varchar(30)) as NumarDocument "
-            "from _C_AccountingNote_All N left join _C_TipDocumentContabil T on T.IdTipDocumentContabil = "
-            "N.IdTipDocumentContabil where N.State > -2 and N.Data >= :Day and N.Data < :NextDay "
-            "union all "
-            "select cast('Document' as varchar(19)), cast(coalesce(D.Descriere, '') as varchar(45)), D.DataDocument, "
-            "D.IsAnulat, D.IsConfirmat, cast(D.NumarDocument as varchar(25)), cast(null as integer), "
-            "cast(D.Numar as varchar(30)) from _Document D where D.DataDocument >= :Day and D.DataDocument < :NextDay "
-            "order by 3, 1"),
-        monthDays(m));
+    QStringList parts;
+    for (const DocumentSource& source : documentSources())
+        parts << QStringLiteral(
+                     "select cast(S.Tip as varchar(19)) as Tip, cast(S.TipTran as varchar(45)) as TipTran, "
+                     "S.DataDocument, cast(S.IsAnulat as smallint) as IsAnulat, "
+                     "cast(S.IsConfirmat as smallint) as IsConfirmat, "
+                     "cast(S.DocumentNumber as varchar(25)) as DocumentNumber, "
+                     "cast(S.IdAccountingNote as integer) as IdAccountingNote, "
+                     "cast(S.NumarDocument as varchar(30)) as NumarDocument from (%1) S")
+                     .arg(source.select);
+    if (parts.isEmpty())
+        throw DbError(QStringLiteral("Nu exista nicio sursa de documente inregistrata!"));
+    call.resultFromQuery(parts.join(QStringLiteral(" union all ")) + QStringLiteral(" order by 3, 1"), monthDays(m));
+}
+
+void registerLedgerDocumentSources()
+{
+    RegisterPeriodDocumentSource(
+        QStringLiteral("Note contabile"),
+        QStringLiteral("select 'Nota contabila' as Tip, coalesce(T.Denumire, '') as TipTran, N.Data as DataDocument, "
+                       "case when N.State = -1 then 1 else 0 end as IsAnulat, "
+                       "case when N.State = 1 then 1 else 0 end as IsConfirmat, N.DocumentNumber, N.IdAccountingNote, "
+                       "N.Number as NumarDocument "
+                       "from _C_AccountingNote_All N left join _C_TipDocumentContabil T on T.IdTipDocumentContabil = "
+                       "N.IdTipDocumentContabil where N.State > -2 and N.Data >= :Day and N.Data < :NextDay"));
+    RegisterPeriodDocumentSource(
+        QStringLiteral("Documente"),
+        QStringLiteral("select 'Document' as Tip, coalesce(D.Descriere, '') as TipTran, D.DataDocument, D.IsAnulat, "
+                       "D.IsConfirmat, D.NumarDocument as DocumentNumber, cast(null as integer) as IdAccountingNote, "
+                       "D.Numar as NumarDocument from _Document D "
+                       "where D.DataDocument >= :Day and D.DataDocument < :NextDay"));
 }
 
 void viewCloseNotes(ProcCall& call)
@@ -653,6 +681,30 @@ void RefreshMonthBalances(Connection& con, int IdAccountPeriod, BalanceChart cha
         RecomputeMonthBalances(con, r[0].toInt(), chart);
 }
 
+void RegisterPeriodDocumentSource(const QString& Name, const QString& Select)
+{
+    for (DocumentSource& source : documentSources())
+        if (source.name.compare(Name, Qt::CaseInsensitive) == 0) {
+            source.select = Select;
+            return;
+        }
+    documentSources().append({Name, Select});
+}
+
+void UnregisterPeriodDocumentSource(const QString& Name)
+{
+    documentSources().removeIf(
+        [&](const DocumentSource& source) { return source.name.compare(Name, Qt::CaseInsensitive) == 0; });
+}
+
+QStringList PeriodDocumentSources()
+{
+    QStringList names;
+    for (const DocumentSource& source : documentSources())
+        names << source.name;
+    return names;
+}
+
 QStringList CloseActionProcedures()
 {
     QStringList out;
@@ -699,6 +751,7 @@ void RegisterPeriodProcedures()
     r.add(def("_C_ValideazaNotePerioada", {in("@StartDate", FieldType::DateTime), in("@EndDate", FieldType::DateTime)},
               valideazaNotePerioada));
     r.add(def("_C_StareDocumente", {month()}, stareDocumente));
+    registerLedgerDocumentSources();
     r.add(def("_C_ViewCloseNotes", {month()}, viewCloseNotes));
     r.add(def("_C_Close_ValidarePerioada", {month()}, closeValidarePerioada));
     r.add(def("_C_Close_CloseAccountPeriod", {month()}, closeCloseAccountPeriod));

@@ -50,6 +50,20 @@ void RefreshMonthBalances(pv::db::Connection& con, int IdAccountPeriod, BalanceC
 // Whether the month's balances of the chart are stale.
 bool MonthBalancesStale(pv::db::Connection& con, int IdAccountPeriod, BalanceChart chart);
 
+// The sources of the rows "Documente" lists for a month
+// (_C_StareDocumente): each a SELECT that gives, by name, the columns Tip,
+// TipTran, DataDocument, IsAnulat, IsConfirmat, DocumentNumber,
+// IdAccountingNote and NumarDocument of the rows dated in the month, which
+// it restricts with :Day (the month's first day) and :NextDay (the day
+// after its last). The procedure lists the rows of every source, by date
+// then type. The ledger registers its notes and the documents (_Document);
+// a subsystem with documents of its own registers their source when its
+// procedures are registered. A name registered again replaces its source.
+void RegisterPeriodDocumentSource(const QString& Name, const QString& Select);
+void UnregisterPeriodDocumentSource(const QString& Name);
+// The names of the registered sources, in the order they were registered.
+QStringList PeriodDocumentSources();
+
 // The procedures a close action may name: the registered procedures whose
 // name begins with "_C_Close_" and that take @IdAccountPeriod, by name.
 // The closing frame's own three procedures are not among them.

@@ -794,6 +794,62 @@ TEST_P(PeriodsTest, OpenMonthsFollowTheirNotesWhenRead)
     EXPECT_EQ(read(4), "1.00 0.00 0.00 0.00 5000.00 0.00");
 }
 
+// "Documente" lists the rows of every registered source of the month: the
+// notes and the documents, and a source a later subsystem registers (here
+// the user documents) once it is registered and no longer once it is gone.
+TEST_P(PeriodsTest, TheMonthsDocumentsComeFromEveryRegisteredSource)
+{
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto* f = open();
+    TFBOExercitiuFinanciar* bo = f->BOEF();
+    const int y = year();
+    addYear(bo, y);
+    enter(f, y, 1);
+    bo->SetFirstMonth();
+    month_(bo, 2);
+    bo->OpenPeriod();
+    month_(bo, 1);
+    auto& con = programConnection();
+    note(QDate(y, 1, 10), "371", "401.00001", "100");
+    note(QDate(y, 2, 10), "371", "401.00001", "100");
+    con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsConfirmat, IdTipTran, "
+                               "NumarDocument, Numar) values (1, 778001, :d, 1, 1, 'FA-7', 'FA-7')"),
+                db::params({{QStringLiteral("d"), QDateTime(QDate(y, 1, 12), QTime(0, 0))}}));
+    con.execute(QStringLiteral("insert into _C_Document (IdDocumentC, Data, Numar, IsAnulat, IsConfirmat) "
+                               "values (778002, :d, 'UD-3', 1, 0)"),
+                db::params({{QStringLiteral("d"), QDateTime(QDate(y, 1, 15), QTime(0, 0))}}));
+    EXPECT_EQ(ledger::PeriodDocumentSources().mid(0, 2),
+              (QStringList{QStringLiteral("Note contabile"), QStringLiteral("Documente")}));
+
+    const auto listed = [&] {
+        bo->OpenPeriodDocuments();
+        ds::DataSet* d = bo->PeriodDocuments();
+        QStringList out;
+        for (d->first(); !d->eof(); d->next())
+            out << QStringLiteral("%1 %2 %3/%4")
+                       .arg(F(d, "Tip")->asString(), F(d, "NumarDocument")->asString())
+                       .arg(F(d, "IsAnulat")->asInteger())
+                       .arg(F(d, "IsConfirmat")->asInteger());
+        return out;
+    };
+    const QStringList before = listed();
+    ASSERT_EQ(before.size(), 2) << before.join(QLatin1Char(';')).toStdString();
+    EXPECT_TRUE(before[0].startsWith(QStringLiteral("Nota contabila "))) << "January's note only";
+    EXPECT_EQ(before[1], QStringLiteral("Document FA-7 0/1"));
+
+    const auto unregister = qScopeGuard([] { ledger::UnregisterPeriodDocumentSource(QStringLiteral("Documente test")); });
+    ledger::RegisterPeriodDocumentSource(
+        QStringLiteral("Documente test"),
+        QStringLiteral("select 'Document utilizator' as Tip, '' as TipTran, C.Data as DataDocument, C.IsAnulat, "
+                       "C.IsConfirmat, C.Numar as DocumentNumber, null as IdAccountingNote, C.Numar as NumarDocument "
+                       "from _C_Document C where C.Data >= :Day and C.Data < :NextDay"));
+    const QStringList with = listed();
+    ASSERT_EQ(with.size(), 3);
+    EXPECT_EQ(with[2], QStringLiteral("Document utilizator UD-3 1/0")) << "in the order of the dates";
+    ledger::UnregisterPeriodDocumentSource(QStringLiteral("Documente test"));
+    EXPECT_EQ(listed(), before);
+}
+
 // A year walked through: opening amounts, notes in three months, two months
 // closed, a note in a closed month refused, a reopening, the balances equal
 // to the sums of the notes, and the next year opening from the closing
