@@ -577,7 +577,16 @@ void RecomputeMonthBalances(Connection& con, int IdAccountPeriod, BalanceChart c
             "FinalCreditBalance <> 0 or FinalDebitBalanceValuta <> 0 or FinalCreditBalanceValuta <> 0) union all");
     }
     con.execute(QStringLiteral("delete from _C_Account_Balance_All") + whereKey, key);
-    insertMonthRows(con, opening + monthMovements(chart), p);
+    // The month's movements are summed by a statement that makes a table:
+    // PostgreSQL may share that read among parallel workers, which it never
+    // does for the read of an insert.
+    con.execute(QStringLiteral("drop table if exists _pv_movements"));
+    con.execute(QStringLiteral("create temp table _pv_movements as") + monthMovements(chart), p);
+    insertMonthRows(con,
+                    opening + QStringLiteral(" select IdAccount, IdValuta, IdPartener, ID, IC, DM, CM, IDV, ICV, DMV, "
+                                             "CMV from _pv_movements"),
+                    p);
+    con.execute(QStringLiteral("drop table _pv_movements"));
     // The accounts' rows: each account's own rows and those of every
     // account below it in the chart.
     con.execute(QStringLiteral("delete from _C_Account_Balance") + whereKey, key);
