@@ -576,6 +576,14 @@ void RecomputeMonthBalances(Connection& con, int IdAccountPeriod, BalanceChart c
             "where IdAccountSystem = :Sys and IdAccountPeriod = :Prev and (FinalDebitBalance <> 0 or "
             "FinalCreditBalance <> 0 or FinalDebitBalanceValuta <> 0 or FinalCreditBalanceValuta <> 0) union all");
     }
+    // The closing amounts as they were, to tell whether the months after
+    // this one have to follow.
+    const QString closing = QStringLiteral("select IdAccount, IdValuta, IdPartener, FinalDebitBalance, "
+                                           "FinalCreditBalance, FinalDebitBalanceValuta, FinalCreditBalanceValuta ");
+    con.execute(QStringLiteral("drop table if exists _pv_closing"));
+    con.execute(QStringLiteral("create temp table _pv_closing as ") + closing + QStringLiteral("from _C_Account_Balance_All")
+                    + whereKey,
+                key);
     con.execute(QStringLiteral("delete from _C_Account_Balance_All") + whereKey, key);
     // The month's movements are summed by a statement that makes a table:
     // PostgreSQL may share that read among parallel workers, which it never
@@ -605,7 +613,8 @@ void RecomputeMonthBalances(Connection& con, int IdAccountPeriod, BalanceChart c
         key);
     // The month now follows its notes unless a month before it is stale
     // (its opening amounts would be): its own marks go. The months after it
-    // take its closing amounts as their opening amounts.
+    // take its closing amounts as their opening amounts: they follow when
+    // those changed.
     const Params mark = params({{QStringLiteral("Sys"), sys}, {QStringLiteral("From"), dayStart(m.start)}});
     if (first
         || con.scalar(QStringLiteral("select count(*) from _C_Account_BalanceStale where IdAccountSystem = :Sys "
@@ -615,7 +624,20 @@ void RecomputeMonthBalances(Connection& con, int IdAccountPeriod, BalanceChart c
                == 0)
         con.execute(QStringLiteral("delete from _C_Account_BalanceStale where IdAccountSystem = :Sys and StaleFrom <= :From"),
                     mark);
-    MarkBalancesStale(con, m.end.addDays(1), sys);
+    const bool changed =
+        con.scalar(QStringLiteral("select count(*) from (") + closing + QStringLiteral("from _C_Account_Balance_All")
+                       + whereKey + QStringLiteral(" except select * from _pv_closing) X"),
+                   key)
+                .toInt()
+            > 0
+        || con.scalar(QStringLiteral("select count(*) from (select * from _pv_closing except ") + closing
+                          + QStringLiteral("from _C_Account_Balance_All") + whereKey + QStringLiteral(") X"),
+                      key)
+                   .toInt()
+               > 0;
+    con.execute(QStringLiteral("drop table _pv_closing"));
+    if (changed)
+        MarkBalancesStale(con, m.end.addDays(1), sys);
 }
 
 void MarkBalancesStale(Connection& con, const QDate& Day, int IdAccountSystem)

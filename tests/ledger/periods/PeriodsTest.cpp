@@ -786,6 +786,14 @@ TEST_P(PeriodsTest, OpenMonthsFollowTheirNotesWhenRead)
     rows->setFiltered(false);
     EXPECT_EQ(read(4), "5000.00 0.00 0.00 0.00 5000.00 0.00");
 
+    // A save of the screen recomputes the first month; its closing amounts
+    // are the same, so the months after it stay as they are.
+    EXPECT_FALSE(stale(4));
+    month_(bo, 3);
+    bo->CloseOperational();
+    EXPECT_FALSE(stale(2));
+    EXPECT_FALSE(stale(4));
+
     // Nothing changed: reading again recomputes nothing.
     con.execute(QStringLiteral("update _C_Account_Balance set InitialDebitBalance = 1 where IdAccountPeriod = %1 and "
                                "IdAccountSystem = 0 and IdAccount = %2")
