@@ -643,6 +643,7 @@ private:
             QVariant checked = c->checkedValue(), unchecked = c->uncheckedValue();
             const qint64 columnLine = m_xml->lineNumber();
             QString listSource, keyField = c->lookupKeyField(), listField = c->lookupResultField();
+            QString footer, footerFormat;
             attributes([&](const QString& n, const QString& v) {
                 if (n == QLatin1String("FieldName"))
                     return true;
@@ -670,15 +671,43 @@ private:
                     checked = checkValue(v);
                 else if (n == QLatin1String("ValueUnchecked"))
                     unchecked = checkValue(v);
+                else if (n == QLatin1String("Footer"))
+                    footer = v;
+                else if (n == QLatin1String("FooterFormat"))
+                    footerFormat = v;
                 else
                     return false;
                 return true;
             });
+            if (!footer.isEmpty() || !footerFormat.isEmpty())
+                columnFooter(g, c, footer, footerFormat, columnLine);
             if (checkBox != c->checkBox() || checked != c->checkedValue() || unchecked != c->uncheckedValue())
                 c->setCheckBox(checkBox, checked, unchecked);
             lookupColumn(c, listSource, keyField, listField, columnLine);
             noChildren();
         }
+    }
+
+    // A column's footer: the kind of its figure (Sum, Count, Avg, Min, Max,
+    // or Text with FooterFormat as the text) and the format of the figure; a
+    // grid with a footer shows its footer row.
+    void columnFooter(wdg::DBGrid* g, wdg::GridColumn* c, const QString& kind, const QString& format, qint64 line)
+    {
+        static const QHash<QString, wdg::FooterKind> kinds{
+            {QStringLiteral("none"), wdg::FooterKind::None}, {QStringLiteral("sum"), wdg::FooterKind::Sum},
+            {QStringLiteral("count"), wdg::FooterKind::Count}, {QStringLiteral("avg"), wdg::FooterKind::Avg},
+            {QStringLiteral("min"), wdg::FooterKind::Min},   {QStringLiteral("max"), wdg::FooterKind::Max},
+            {QStringLiteral("text"), wdg::FooterKind::Text}};
+        wdg::FooterKind k = c->footer();
+        if (!kind.isEmpty()) {
+            const auto it = kinds.find(kind.toLower());
+            if (it == kinds.end())
+                fail(QStringLiteral("unknown footer kind"), kind, line);
+            k = it.value();
+        }
+        c->setFooter(k, format.isEmpty() ? c->footerText() : format);
+        if (k != wdg::FooterKind::None)
+            g->setFooterVisible(true);
     }
 
     // A lookup column: the rows of its list source's dataset, matched on

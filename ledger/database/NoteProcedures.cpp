@@ -5,6 +5,7 @@
 
 #include "database/procedures/Procedures.h"
 #include "ledger/database/NoteWriter.h"
+#include "ledger/database/PeriodProcedures.h"
 #include "platform/db/Connection.h"
 
 namespace pv::ledger {
@@ -38,6 +39,8 @@ void deleteNote(ProcCall& call)
             .toInt()
         > 0)
         throw DbError(QStringLiteral("Nota contabila este compensata! Stergeti intai compensarea."));
+    // The balances of the note's month no longer hold without it.
+    MarkNoteBalancesStale(con, call.inInt(QStringLiteral("@IdSpatiu")), call.inInt(QStringLiteral("@IdAccountingNote")));
     const QString lines = QString::fromLatin1(NoteLines);
     for (const char* table : {"_C_AccountingNoteDetail_Values", "_C_AccountingNoteDetail_Ex",
                               "_C_AccountingNoteDetailXCentruCost", "_C_AccountingNoteDetailSursa"})

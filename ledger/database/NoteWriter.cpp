@@ -1,5 +1,6 @@
 #include "ledger/database/NoteWriter.h"
 
+#include "ledger/database/PeriodProcedures.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Params.h"
 #include "platform/db/TransactionScope.h"
@@ -269,6 +270,7 @@ int NoteWriter::Write(const NoteHeader& h, const QList<NoteLine>& lines)
                               {QStringLiteral("IdAccountingNote"), idNote},
                               {QStringLiteral("IdModelContare"), h.IdModelContare}}));
     insertLines(h.IdSpatiu, idNote, paired, firstLine, firstSplit);
+    MarkBalancesStale(m_con, h.Data, h.IdAccountSystem);
     if (tran)
         tran->commit();
     m_lastIdDoc = idDoc;
@@ -280,6 +282,7 @@ void NoteWriter::AppendLines(int IdSpatiu, int IdAccountingNote, const QList<Not
     const QList<NoteLine> paired = PairNoteLines(lines);
     db::TransactionScope tran(m_con);
     insertLines(IdSpatiu, IdAccountingNote, paired);
+    MarkNoteBalancesStale(m_con, IdSpatiu, IdAccountingNote);
     tran.commit();
 }
 

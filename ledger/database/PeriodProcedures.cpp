@@ -183,26 +183,54 @@ void valideazaNotePerioada(ProcCall& call)
         params({{QStringLiteral("Day"), dayStart(from)}, {QStringLiteral("NextDay"), dayStart(to.addDays(1))}}));
 }
 
-// The month's notes and documents with their state.
+struct DocumentSource {
+    QString name;
+    QString select;
+};
+
+QList<DocumentSource>& documentSources()
+{
+    static QList<DocumentSource> sources;
+    return sources;
+}
+
+// The month's notes and documents with their state: the rows of every
+// registered source, each given the result's shape.
 void stareDocumente(ProcCall& call)
 {
     Connection& con = call.connection();
     const Month m = requireMonth(con, call.inInt(QStringLiteral("@IdAccountPeriod")));
-    call.resultFromQuery(
-        QStringLiteral(
-            "select cast('Nota contabila' as varchar(19)) as Tip, cast(coalesce(T.Denumire, '') as varchar(45)) as TipTran, "
-            "N.Data as DataDocument, cast(case when N.State = -1 then 1 else 0 end as smallint) as IsAnulat, "
-            "cast(case when N.State = 1 then 1 else 0 end as smallint) as IsConfirmat, "
-            "cast(N.DocumentNumber as varchar(25)) as DocumentNumber, N.IdAccountingNote, "
-            "cast(N.Number as varchar(30)) as NumarDocument "
-            "from _C_AccountingNote_All N left join _C_TipDocumentContabil T on T.IdTipDocumentContabil = "
-            "N.IdTipDocumentContabil where N.State > -2 and N.Data >= :Day and N.Data < :NextDay "
-            "union all "
-            "select cast('Document' as varchar(19)), cast(coalesce(D.Descriere, '') as varchar(45)), D.DataDocument, "
-            "D.IsAnulat, D.IsConfirmat, cast(D.NumarDocument as varchar(25)), cast(null as integer), "
-            "cast(D.Numar as varchar(30)) from _Document D where D.DataDocument >= :Day and D.DataDocument < :NextDay "
-            "order by 3, 1"),
-        monthDays(m));
+    QStringList parts;
+    for (const DocumentSource& source : documentSources())
+        parts << QStringLiteral(
+                     "select cast(S.Tip as varchar(19)) as Tip, cast(S.TipTran as varchar(45)) as TipTran, "
+                     "S.DataDocument, cast(S.IsAnulat as smallint) as IsAnulat, "
+                     "cast(S.IsConfirmat as smallint) as IsConfirmat, "
+                     "cast(S.DocumentNumber as varchar(25)) as DocumentNumber, "
+                     "cast(S.IdAccountingNote as integer) as IdAccountingNote, "
+                     "cast(S.NumarDocument as varchar(30)) as NumarDocument from (%1) S")
+                     .arg(source.select);
+    if (parts.isEmpty())
+        throw DbError(QStringLiteral("Nu exista nicio sursa de documente inregistrata!"));
+    call.resultFromQuery(parts.join(QStringLiteral(" union all ")) + QStringLiteral(" order by 3, 1"), monthDays(m));
+}
+
+void registerLedgerDocumentSources()
+{
+    RegisterPeriodDocumentSource(
+        QStringLiteral("Note contabile"),
+        QStringLiteral("select 'Nota contabila' as Tip, coalesce(T.Denumire, '') as TipTran, N.Data as DataDocument, "
+                       "case when N.State = -1 then 1 else 0 end as IsAnulat, "
+                       "case when N.State = 1 then 1 else 0 end as IsConfirmat, N.DocumentNumber, N.IdAccountingNote, "
+                       "N.Number as NumarDocument "
+                       "from _C_AccountingNote_All N left join _C_TipDocumentContabil T on T.IdTipDocumentContabil = "
+                       "N.IdTipDocumentContabil where N.State > -2 and N.Data >= :Day and N.Data < :NextDay"));
+    RegisterPeriodDocumentSource(
+        QStringLiteral("Documente"),
+        QStringLiteral("select 'Document' as Tip, coalesce(D.Descriere, '') as TipTran, D.DataDocument, D.IsAnulat, "
+                       "D.IsConfirmat, D.NumarDocument as DocumentNumber, cast(null as integer) as IdAccountingNote, "
+                       "D.Numar as NumarDocument from _Document D "
+                       "where D.DataDocument >= :Day and D.DataDocument < :NextDay"));
 }
 
 void viewCloseNotes(ProcCall& call)
@@ -434,6 +462,20 @@ void moveAccountingNotesToIFRS(ProcCall& call)
 
 const char* const FrameProcedures[] = {"_C_Close_ValidarePerioada", "_C_Close_CloseAccountPeriod", "_C_Close_LastActions"};
 
+// Brings the month's balances of the chart up to date before they are read.
+void refreshAccountBalances(ProcCall& call)
+{
+    RefreshMonthBalances(call.connection(), int(call.inInt(QStringLiteral("@IdAccountPeriod"))),
+                         call.inInt(QStringLiteral("@IdAccountSystem")) == 0 ? BalanceChart::Statutory
+                                                                              : BalanceChart::IFRS);
+}
+
+void markNoteBalances(ProcCall& call)
+{
+    MarkNoteBalancesStale(call.connection(), call.in(QStringLiteral("@IdSpatiu")),
+                          call.in(QStringLiteral("@IdAccountingNote")));
+}
+
 void closeActionProceduresList(ProcCall& call)
 {
     pv::db::ResultSet out;
@@ -534,8 +576,25 @@ void RecomputeMonthBalances(Connection& con, int IdAccountPeriod, BalanceChart c
             "where IdAccountSystem = :Sys and IdAccountPeriod = :Prev and (FinalDebitBalance <> 0 or "
             "FinalCreditBalance <> 0 or FinalDebitBalanceValuta <> 0 or FinalCreditBalanceValuta <> 0) union all");
     }
+    // The closing amounts as they were, to tell whether the months after
+    // this one have to follow.
+    const QString closing = QStringLiteral("select IdAccount, IdValuta, IdPartener, FinalDebitBalance, "
+                                           "FinalCreditBalance, FinalDebitBalanceValuta, FinalCreditBalanceValuta ");
+    con.execute(QStringLiteral("drop table if exists _pv_closing"));
+    con.execute(QStringLiteral("create temp table _pv_closing as ") + closing + QStringLiteral("from _C_Account_Balance_All")
+                    + whereKey,
+                key);
     con.execute(QStringLiteral("delete from _C_Account_Balance_All") + whereKey, key);
-    insertMonthRows(con, opening + monthMovements(chart), p);
+    // The month's movements are summed by a statement that makes a table:
+    // PostgreSQL may share that read among parallel workers, which it never
+    // does for the read of an insert.
+    con.execute(QStringLiteral("drop table if exists _pv_movements"));
+    con.execute(QStringLiteral("create temp table _pv_movements as") + monthMovements(chart), p);
+    insertMonthRows(con,
+                    opening + QStringLiteral(" select IdAccount, IdValuta, IdPartener, ID, IC, DM, CM, IDV, ICV, DMV, "
+                                             "CMV from _pv_movements"),
+                    p);
+    con.execute(QStringLiteral("drop table _pv_movements"));
     // The accounts' rows: each account's own rows and those of every
     // account below it in the chart.
     con.execute(QStringLiteral("delete from _C_Account_Balance") + whereKey, key);
@@ -552,6 +611,129 @@ void RecomputeMonthBalances(Connection& con, int IdAccountPeriod, BalanceChart c
             "where B.IdAccountSystem = :Sys and B.IdAccountPeriod = :P group by anc.IdAncestor")
             .arg(chartTable(chart)),
         key);
+    // The month now follows its notes unless a month before it is stale
+    // (its opening amounts would be): its own marks go. The months after it
+    // take its closing amounts as their opening amounts: they follow when
+    // those changed.
+    const Params mark = params({{QStringLiteral("Sys"), sys}, {QStringLiteral("From"), dayStart(m.start)}});
+    if (first
+        || con.scalar(QStringLiteral("select count(*) from _C_Account_BalanceStale where IdAccountSystem = :Sys "
+                                     "and StaleFrom < :From"),
+                      mark)
+                   .toInt()
+               == 0)
+        con.execute(QStringLiteral("delete from _C_Account_BalanceStale where IdAccountSystem = :Sys and StaleFrom <= :From"),
+                    mark);
+    const bool changed =
+        con.scalar(QStringLiteral("select count(*) from (") + closing + QStringLiteral("from _C_Account_Balance_All")
+                       + whereKey + QStringLiteral(" except select * from _pv_closing) X"),
+                   key)
+                .toInt()
+            > 0
+        || con.scalar(QStringLiteral("select count(*) from (select * from _pv_closing except ") + closing
+                          + QStringLiteral("from _C_Account_Balance_All") + whereKey + QStringLiteral(") X"),
+                      key)
+                   .toInt()
+               > 0;
+    con.execute(QStringLiteral("drop table _pv_closing"));
+    if (changed)
+        MarkBalancesStale(con, m.end.addDays(1), sys);
+}
+
+void MarkBalancesStale(Connection& con, const QDate& Day, int IdAccountSystem)
+{
+    if (!Day.isValid())
+        return;
+    // Only a mark earlier than every mark of the chart adds a row.
+    con.execute(QStringLiteral("insert into _C_Account_BalanceStale (IdAccountSystem, StaleFrom) select :Sys, :From "
+                               "where not exists (select 1 from _C_Account_BalanceStale where IdAccountSystem = :Sys "
+                               "and StaleFrom <= :From)"),
+                params({{QStringLiteral("Sys"), IdAccountSystem == 0 ? 0 : 1},
+                        {QStringLiteral("From"), dayStart(QDate(Day.year(), Day.month(), 1))}}));
+}
+
+void MarkNoteBalancesStale(Connection& con, const QVariant& IdSpatiu, const QVariant& IdAccountingNote)
+{
+    const pv::db::ResultSet note = con.select(
+        QStringLiteral("select Data, IdAccountSystem from _C_AccountingNote_All where IdSpatiu = :s and "
+                       "IdAccountingNote = :n"),
+        params({{QStringLiteral("s"), IdSpatiu}, {QStringLiteral("n"), IdAccountingNote}}));
+    if (!note.isEmpty() && !note.rows[0][0].isNull())
+        MarkBalancesStale(con, note.rows[0][0].toDateTime().date(), note.rows[0][1].toInt());
+}
+
+namespace {
+
+// The first day from which the chart's balances are stale; invalid when
+// none is.
+QDate staleFrom(Connection& con, BalanceChart chart)
+{
+    const QVariant v = con.scalar(QStringLiteral("select min(StaleFrom) from _C_Account_BalanceStale where "
+                                                 "IdAccountSystem = :Sys"),
+                                  params({{QStringLiteral("Sys"), int(chart)}}));
+    return v.isNull() ? QDate() : v.toDateTime().date();
+}
+
+} // namespace
+
+bool MonthBalancesStale(Connection& con, int IdAccountPeriod, BalanceChart chart)
+{
+    const Month m = monthById(con, IdAccountPeriod);
+    const QDate from = staleFrom(con, chart);
+    return m.found && from.isValid() && from <= m.start;
+}
+
+void RefreshMonthBalances(Connection& con, int IdAccountPeriod, BalanceChart chart)
+{
+    const Month m = requireMonth(con, IdAccountPeriod);
+    QDate from = staleFrom(con, chart);
+    if (!from.isValid() || from > m.start)
+        return;
+    // One reader recomputes at a time: the earliest month's row is the lock
+    // (a reader that waited sees what the other one left).
+    con.execute(QStringLiteral("update _C_AccountPeriod set State = State where StartDate = "
+                               "(select min(StartDate) from _C_AccountPeriod)"));
+    from = staleFrom(con, chart);
+    if (!from.isValid() || from > m.start)
+        return;
+    // The months before the chart's first working month keep no balances
+    // of their own; a statutory month not in use is left to its opening.
+    const QVariant first = con.scalar(
+        QStringLiteral("select min(StartDate) from _C_AccountPeriod where %1 = 1")
+            .arg(chart == BalanceChart::Statutory ? QStringLiteral("IsFirst") : QStringLiteral("IsIFRSFirst")));
+    if (!first.isNull() && first.toDateTime().date() > from)
+        from = first.toDateTime().date();
+    const pv::db::ResultSet months = con.select(
+        QStringLiteral("select IdAccountPeriod from _C_AccountPeriod where StartDate >= :From and StartDate <= :To%1 "
+                       "order by StartDate")
+            .arg(chart == BalanceChart::Statutory ? QStringLiteral(" and State <> -1") : QString()),
+        params({{QStringLiteral("From"), dayStart(from)}, {QStringLiteral("To"), dayStart(m.start)}}));
+    for (const auto& r : months.rows)
+        RecomputeMonthBalances(con, r[0].toInt(), chart);
+}
+
+void RegisterPeriodDocumentSource(const QString& Name, const QString& Select)
+{
+    for (DocumentSource& source : documentSources())
+        if (source.name.compare(Name, Qt::CaseInsensitive) == 0) {
+            source.select = Select;
+            return;
+        }
+    documentSources().append({Name, Select});
+}
+
+void UnregisterPeriodDocumentSource(const QString& Name)
+{
+    documentSources().removeIf(
+        [&](const DocumentSource& source) { return source.name.compare(Name, Qt::CaseInsensitive) == 0; });
+}
+
+QStringList PeriodDocumentSources()
+{
+    QStringList names;
+    for (const DocumentSource& source : documentSources())
+        names << source.name;
+    return names;
 }
 
 QStringList CloseActionProcedures()
@@ -600,6 +782,7 @@ void RegisterPeriodProcedures()
     r.add(def("_C_ValideazaNotePerioada", {in("@StartDate", FieldType::DateTime), in("@EndDate", FieldType::DateTime)},
               valideazaNotePerioada));
     r.add(def("_C_StareDocumente", {month()}, stareDocumente));
+    registerLedgerDocumentSources();
     r.add(def("_C_ViewCloseNotes", {month()}, viewCloseNotes));
     r.add(def("_C_Close_ValidarePerioada", {month()}, closeValidarePerioada));
     r.add(def("_C_Close_CloseAccountPeriod", {month()}, closeCloseAccountPeriod));
@@ -615,6 +798,10 @@ void RegisterPeriodProcedures()
               {month(), in("@From", FieldType::String, 10), in("@To", FieldType::String, 10)},
               moveAccountingNotesToIFRS));
     r.add(def("_C_CloseActionProcedures", {}, closeActionProceduresList));
+    r.add(def("_C_RefreshAccountBalances", {month(), in("@IdAccountSystem", FieldType::Integer)},
+              refreshAccountBalances));
+    r.add(def("_C_MarkNoteBalances", {in("@IdSpatiu", FieldType::Integer), in("@IdAccountingNote", FieldType::Integer)},
+              markNoteBalances));
 }
 
 } // namespace pv::ledger

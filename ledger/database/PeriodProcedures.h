@@ -7,8 +7,10 @@
 // Only an open month takes notes and documents (_C_GetPeriodsByDate is the
 // check the program runs; the note writer refuses the rest).
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace pv::db {
 class Connection;
@@ -30,6 +32,37 @@ enum class BalanceChart { Statutory = 0, IFRS = 1 };
 //   - _C_Account_Balance: the sums of the rows of every account, a
 //     synthetic account the sums of its analytic accounts.
 void RecomputeMonthBalances(pv::db::Connection& con, int IdAccountPeriod, BalanceChart chart);
+
+// Balances that follow the notes when they are read. Whatever changes the
+// notes of a month marks the balances of its chart stale from that month on
+// (the note writer, the removal of a note, the save of the notes screen);
+// recomputing a month marks the months after it, whose opening amounts are
+// its closing amounts. Reading a month's balances first recomputes, in
+// order, the stale months up to it (from the chart's first working month),
+// so a month left open in the middle of the year shows what its notes say.
+// A month that nothing marked costs one small read.
+void MarkBalancesStale(pv::db::Connection& con, const QDate& Day, int IdAccountSystem);
+// Marks the month of the note (its date and chart as the database holds
+// them now); nothing for a note that is not there.
+void MarkNoteBalancesStale(pv::db::Connection& con, const QVariant& IdSpatiu, const QVariant& IdAccountingNote);
+// Recomputes the stale months of the chart up to the month IdAccountPeriod.
+void RefreshMonthBalances(pv::db::Connection& con, int IdAccountPeriod, BalanceChart chart);
+// Whether the month's balances of the chart are stale.
+bool MonthBalancesStale(pv::db::Connection& con, int IdAccountPeriod, BalanceChart chart);
+
+// The sources of the rows "Documente" lists for a month
+// (_C_StareDocumente): each a SELECT that gives, by name, the columns Tip,
+// TipTran, DataDocument, IsAnulat, IsConfirmat, DocumentNumber,
+// IdAccountingNote and NumarDocument of the rows dated in the month, which
+// it restricts with :Day (the month's first day) and :NextDay (the day
+// after its last). The procedure lists the rows of every source, by date
+// then type. The ledger registers its notes and the documents (_Document);
+// a subsystem with documents of its own registers their source when its
+// procedures are registered. A name registered again replaces its source.
+void RegisterPeriodDocumentSource(const QString& Name, const QString& Select);
+void UnregisterPeriodDocumentSource(const QString& Name);
+// The names of the registered sources, in the order they were registered.
+QStringList PeriodDocumentSources();
 
 // The procedures a close action may name: the registered procedures whose
 // name begins with "_C_Close_" and that take @IdAccountPeriod, by name.

@@ -884,6 +884,20 @@ void TFBONotaContabila::BOManager__BeforeUpdatesTran()
     // The session-private table that tells the database a note is being
     // saved; it goes with the transaction when the save fails.
     RequireProgramConnection().execute(QStringLiteral("create temporary table if not exists SalveazaNota (id integer)"));
+    // The month the note leaves (a new date, a removal) keeps balances
+    // that no longer hold.
+    markNoteBalances();
+}
+
+void TFBONotaContabila::markNoteBalances()
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty())
+        return;
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), F(m, "IdSpatiu")->value());
+    p.set(QStringLiteral("@IdAccountingNote"), F(m, "IdAccountingNote")->value());
+    RequireProgramConnection().callProcedure(QStringLiteral("_C_MarkNoteBalances"), p);
 }
 
 void TFBONotaContabila::CleanUpNote()
@@ -912,6 +926,7 @@ void TFBONotaContabila::BOManager__AfterUpdatesTran()
     if (Master()->isActive() && !Master()->isEmpty()) {
         writeModelDocument();
         CleanUpNote();
+        markNoteBalances();
     }
     ManualValues = false;
     con.execute(QStringLiteral("drop table if exists SalveazaNota"));

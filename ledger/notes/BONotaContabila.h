@@ -283,6 +283,9 @@ private:
     int chooseModel(const QList<QPair<int, QString>>& models, const QString& caption);
     void appendModelLines(const QList<ledger::ModelLine>& lines);
     void writeModelDocument();
+    // Marks the balances of the current note's month (as the database holds
+    // it) to be recomputed when next read.
+    void markNoteBalances();
 };
 
 } // namespace pv

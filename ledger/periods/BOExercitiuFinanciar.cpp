@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/DataSetUtils.h"
+#include "framework/data/DictionaryLookups.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
@@ -386,6 +388,7 @@ void TFBOExercitiuFinanciar::showBalancesOf(bool ifrs)
         RaiseError(QStringLiteral("Salvati modificarile inainte de a vizualiza soldurile!"));
     const int id = CurrentAccountPeriod();
     m_ifrsBalances = ifrs;
+    refreshBalances(id);
     reopenWithMonth(BalanceAccounts(), id);
     // Opening amounts are entered only in the chart's first month while it
     // is open; every other month carries them from the month before.
@@ -396,6 +399,21 @@ void TFBOExercitiuFinanciar::showBalancesOf(bool ifrs)
     const db::Param* current = p->params().find(QStringLiteral("IdAccountPeriod"));
     if (!p->isActive() || !current || current->value.toInt() != id)
         reopenWithMonth(p, id);
+}
+
+// The month's balances of the chart shown follow the notes written since
+// they were computed (the database recomputes what is stale).
+void TFBOExercitiuFinanciar::refreshBalances(int IdAccountPeriod)
+{
+    if (IdAccountPeriod == 0)
+        return;
+    db::Connection& con = RequireProgramConnection();
+    db::TransactionScope tran(con);
+    db::Params p;
+    p.set(QStringLiteral("@IdAccountPeriod"), IdAccountPeriod);
+    p.set(QStringLiteral("@IdAccountSystem"), m_ifrsBalances ? 1 : 0);
+    con.callProcedure(QStringLiteral("_C_RefreshAccountBalances"), p);
+    tran.commit();
 }
 
 void TFBOExercitiuFinanciar::SaveBalanceRows()
@@ -411,6 +429,7 @@ void TFBOExercitiuFinanciar::SaveBalanceRows()
         tran.commit();
     }
     const int id = CurrentAccountPeriod();
+    refreshBalances(id);
     reopenWithMonth(s, id);
     if (!account.isNull())
         s->locate(QStringLiteral("IdAccount"), account);
@@ -648,12 +667,18 @@ bool TFBOExercitiuFinanciar::BOManager_MD_OnCanModifyDetail()
     return d->isActive() && !d->isEmpty();
 }
 
+// The lists the partner rows show their names from: the dictionary's
+// partner names and this object's currencies are read again; the IFRS rows
+// show the dictionary's currencies, opened when nobody opened them yet.
 void TFBOExercitiuFinanciar::BOManagerInitializeDictionary()
 {
-    if (auto* q = Component<ds::DataSet>(QStringLiteral("qValuta"))) {
-        q->close();
-        q->open();
-    }
+    QList<DataSetRef> lists{Component<ds::DataSet>(QStringLiteral("qValuta"))};
+    if (auto* partners = qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("Partener"))))
+        lists << partners;
+    ReopenDataSets(lists, true);
+    if (auto* currencies = qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("Valuta"))))
+        if (!currencies->isActive())
+            currencies->open();
 }
 
 bool TFBOExercitiuFinanciar::monthsOfYear() const

@@ -134,6 +134,7 @@ public:
 private:
     bool ask(const QString& question);
     void showBalancesOf(bool ifrs);
+    void refreshBalances(int IdAccountPeriod);
     // Whether the months' list is the current year's.
     bool monthsOfYear() const;
     void changeMonth(const char* field, const QVariant& value, bool* flag);

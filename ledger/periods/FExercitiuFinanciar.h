@@ -5,6 +5,7 @@
 // The buttons follow the current month (TFBOExercitiuFinanciar::
 // ComputeButtons).
 
+#include <QPointer>
 #include <functional>
 
 #include "framework/forms/FMasterDetail.h"
@@ -15,6 +16,9 @@ class QPushButton;
 namespace pv {
 
 class TFBOExercitiuFinanciar;
+class TFFExercitiuFinClose;
+class TFFExercitiuModificare;
+class TFFSoldCont;
 
 class TFFExercitiuFinanciar : public TFFMasterDetail {
     Q_OBJECT
@@ -24,12 +28,16 @@ public:
 
     TFBOExercitiuFinanciar* BOEF() const;
 
-    // The close-action dialog ("Actiuni inchidere luna"); true for OK.
-    // Tests answer it without a window.
+    // Answers the close-action dialog ("Actiuni inchidere luna") in its
+    // place when set: true for OK. Tests answer it without a window.
     static std::function<bool(TFBOExercitiuFinanciar*)> CloseActionsDialog;
-    // Shows a balance screen ("Solduri si rulaje", "Solduri si rulaje
-    // partener") built and ready; modal by default. Tests look into it.
-    static std::function<void(QDialog*)> BalanceDialogs;
+    // Shows a screen of the month built and ready ("Solduri si rulaje",
+    // "Solduri si rulaje partener", "Stare perioada"); modal by default.
+    // Tests look into it.
+    static std::function<void(QDialog*)> ShowDialogs;
+
+    // The close-action dialog, made once.
+    TFFExercitiuFinClose* CloseDialog();
 
     // Recomputes the buttons for the current month.
     void UpdateButtons();
@@ -62,8 +70,13 @@ protected:
 
 private:
     QPushButton* addButton(QWidget* panel, const char* name, const QString& caption, void (TFFExercitiuFinanciar::*slot)());
+    bool askCloseActions(TFBOExercitiuFinanciar* bo);
     void showBalances(bool ifrs);
+    void showPartnerRows();
     bool m_updatingButtons = false;
+    QPointer<TFFSoldCont> m_balances;
+    QPointer<TFFExercitiuModificare> m_stateDialog;
+    QPointer<TFFExercitiuFinClose> m_closeDialog;
 };
 
 } // namespace pv

@@ -114,6 +114,16 @@ TEST(ResourceLoader, FormResourcesSetPropertiesAndGridColumns)
     EXPECT_EQ(dbGrid->columns().at(1)->uncheckedValue(), QVariant(0));
     EXPECT_EQ(dbGrid->columns().at(2)->fieldName(), QStringLiteral("Nume"));
 
+    // A footer: its figure and format; the grid shows its footer row.
+    EXPECT_FALSE(dbGrid->footerVisible());
+    LoadResourceText(&form,
+                     "<Form class=\"QWidget\"><TDBGrid name=\"DBGrid1\"><Column FieldName=\"Cod\" Footer=\"sum\" "
+                     "FooterFormat=\"0.00\"/></TDBGrid></Form>",
+                     QStringLiteral("Footer.xml"));
+    EXPECT_EQ(dbGrid->columns().at(0)->footer(), wdg::FooterKind::Sum);
+    EXPECT_EQ(dbGrid->columns().at(0)->footerText(), QStringLiteral("0.00"));
+    EXPECT_TRUE(dbGrid->footerVisible());
+
     struct Case {
         const char* what;
         const char* text;
@@ -129,6 +139,9 @@ TEST(ResourceLoader, FormResourcesSetPropertiesAndGridColumns)
         {"unknown column property",
          "<Form class=\"QWidget\"><TDBGrid name=\"DBGrid1\"><Column FieldName=\"A\" Colour=\"x\"/></TDBGrid></Form>",
          "Colour", "unknown property"},
+        {"unknown footer",
+         "<Form class=\"QWidget\"><TDBGrid name=\"DBGrid1\"><Column FieldName=\"A\" Footer=\"Total\"/></TDBGrid></Form>",
+         "Total", "unknown footer kind"},
         {"a business object names no object", "<BusinessObject class=\"QWidget\" name=\"X\"/>", "name", "unknown property"},
     };
     for (const Case& c : cases) {

@@ -863,6 +863,38 @@ TEST_P(NoteRulesTest, ALineCopiedAndPastedKeepsItsAccountsAndAmounts)
               2);
 }
 
+// A note saved from the screen leaves its month's balances to be
+// recomputed when they are next read, and so does one removed from it: the
+// mark is the first day of the note's month.
+TEST_P(NoteRulesTest, ASavedOrRemovedNoteMarksItsMonthsBalances)
+{
+    auto& con = programConnection();
+    const int id = note(1, 0);
+    const int cancelled = note(1, -1);
+    login(1, 100);
+    const QDate day = QDate::currentDate();
+    const auto marks = [&] {
+        const QVariant v = con.scalar(
+            QStringLiteral("select min(StaleFrom) from _C_Account_BalanceStale where IdAccountSystem = 0"));
+        return v.isNull() ? QDate() : v.toDateTime().date();
+    };
+    con.execute(QStringLiteral("delete from _C_Account_BalanceStale"));
+    m_bo->OpenDocument(-1, id);
+    ds::DataSet* d = m_bo->Detail();
+    d->edit();
+    d->fieldByName(QStringLiteral("DebitValue"))->setAsMoney(Money::fromInt(70));
+    d->post();
+    m_bo->Save();
+    EXPECT_EQ(marks(), QDate(day.year(), day.month(), 1));
+
+    con.execute(QStringLiteral("delete from _C_Account_BalanceStale"));
+    m_bo->OpenDocument(-1, cancelled);
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    m_bo->DeleteCurrentNote();
+    EXPECT_FALSE(exists(cancelled));
+    EXPECT_EQ(marks(), QDate(day.year(), day.month(), 1));
+}
+
 PV_INSTANTIATE_DB_TEST(NoteRulesTest);
 
 } // namespace

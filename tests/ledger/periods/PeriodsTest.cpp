@@ -7,9 +7,12 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QCheckBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 
+#include "framework/data/DictionaryLookups.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
@@ -18,7 +21,10 @@
 #include "framework/forms/FMaster.h"
 #include "ledger/periods/BOCloseAction.h"
 #include "ledger/periods/BOExercitiuFinanciar.h"
+#include "ledger/periods/FExercitiuFinClose.h"
 #include "ledger/periods/FExercitiuFinanciar.h"
+#include "ledger/periods/FExercitiuModificare.h"
+#include "ledger/periods/FSoldCont.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
@@ -444,6 +450,10 @@ TEST_P(PeriodsTest, IfrsOpeningAmountsAreEnteredOnTheirOwnChart)
     F(rows, "InitialDebitBalance")->setValue(700);
     F(rows, "IdValuta")->setValue(2);
     EXPECT_EQ(F(rows, "Valuta")->asString(), QStringLiteral("EUR"));
+    // The IFRS rows read the currency names of the dictionary, the
+    // statutory rows those of the object's own list.
+    EXPECT_EQ(F(rows, "Valuta")->lookupDataSet(), FindSharedLookup(QStringLiteral("Valuta")));
+    EXPECT_EQ(F(bo->SolduriPartener(), "Valuta")->lookupDataSet(), bo->Component<ds::DataSet>(QStringLiteral("qValuta")));
     EXPECT_FALSE(F(rows, "InitialDebitBalanceValuta")->readOnly());
     F(rows, "InitialDebitBalanceValuta")->setValue(140);
     rows->post();
@@ -570,8 +580,8 @@ TEST_P(PeriodsTest, TheParentsEntriesMoveToTheChildWithinItsChart)
     EXPECT_EQ(debitOf(ifrsNote), parent) << "the IFRS note keeps its own 5121";
 }
 
-// The balance screens: Shift + a click on a column title searches the
-// column, a plain click leaves the list where it was; amounts that round to
+// The balance screens: a click on a column title of the account list sorts
+// the accounts by it, Shift + the click searches the column; amounts that round to
 // 0 are drawn grey, the others in the normal colour; a double click opens
 // the account's partner rows drawn the same way.
 TEST_P(PeriodsTest, TheBalanceScreensSearchByTitleAndGreyTheZeroAmounts)
@@ -602,10 +612,10 @@ TEST_P(PeriodsTest, TheBalanceScreensSearchByTitleAndGreyTheZeroAmounts)
     });
     const auto restore = qScopeGuard([] {
         TFFBaseForm::SetTextQuestion({});
-        TFFExercitiuFinanciar::BalanceDialogs = [](QDialog* d) { d->exec(); };
+        TFFExercitiuFinanciar::ShowDialogs = [](QDialog* d) { d->exec(); };
     });
     const auto symbol = [&] { return F(accounts, "Symbol")->asString(); };
-    TFFExercitiuFinanciar::BalanceDialogs = [&](QDialog* dialog) {
+    TFFExercitiuFinanciar::ShowDialogs = [&](QDialog* dialog) {
         shown << dialog->objectName();
         auto* grid = dialog->findChild<wdg::DBGrid*>(QStringLiteral("DBGrid1"));
         ASSERT_NE(grid, nullptr);
@@ -616,6 +626,9 @@ TEST_P(PeriodsTest, TheBalanceScreensSearchByTitleAndGreyTheZeroAmounts)
                                                                                        : QLatin1Char('n');
             return;
         }
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Solduri si rulaje"));
+        EXPECT_TRUE(grid->footerVisible()) << "the resource's footers";
+        EXPECT_EQ(grid->columns().at(2)->footer(), wdg::FooterKind::Sum);
         ASSERT_TRUE(accounts->locate(QStringLiteral("IdAccount"), account("371")));
         const int row = accounts->recNo() - 1;
         EXPECT_FALSE(grid->cellStyle(row, 2).foreground.isValid()) << "5000 in the normal colour";
@@ -623,14 +636,226 @@ TEST_P(PeriodsTest, TheBalanceScreensSearchByTitleAndGreyTheZeroAmounts)
         EXPECT_FALSE(grid->cellStyle(row, 0).foreground.isValid()) << "the symbol is no amount";
         emit grid->doubleClicked(grid->model()->index(row, 0));
 
+        // A plain click sorts the accounts by the column: the closing debit
+        // amounts ascending put the 5000 of 371 (and its parents) last.
+        emit grid->titleClicked(6, Qt::NoModifier);
+        accounts->last();
+        EXPECT_DOUBLE_EQ(num(F(accounts, "FinalDebitBalance")->value()), 5000.0);
         emit grid->titleClicked(0, Qt::NoModifier);
-        EXPECT_EQ(symbol(), QStringLiteral("371"));
+        accounts->first();
+        const QString firstSymbol = symbol();
+        accounts->next();
+        EXPECT_LT(firstSymbol, symbol());
         emit grid->titleClicked(0, Qt::ShiftModifier);
         EXPECT_EQ(symbol(), QStringLiteral("531"));
     };
     f->acSolduriExecute();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("FFSoldCont"), QStringLiteral("FFSoldContPartener")}));
     EXPECT_EQ(partnerStyles, QStringLiteral("ngg"));
+}
+
+// The month's dialogs are screens laid out by their resources: "Stare
+// perioada" shows the month it is opened on (made once, shown again for
+// another month), the close-action dialog takes its columns from its
+// resource and ticks the dataset's rows, the balance list sums its amounts.
+TEST_P(PeriodsTest, TheMonthsDialogsShowTheMonthThroughTheirResources)
+{
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto* f = open();
+    TFBOExercitiuFinanciar* bo = f->BOEF();
+    addYear(bo, year());
+    enter(f, year(), 1);
+    bo->SetFirstMonth();
+    bo->OpenOperational();
+
+    struct Shown {
+        QString name, caption, checked;
+        bool operationalClosed;
+    };
+    QList<Shown> shown;
+    const auto restore = qScopeGuard([] { TFFExercitiuFinanciar::ShowDialogs = [](QDialog* d) { d->exec(); }; });
+    TFFExercitiuFinanciar::ShowDialogs = [&](QDialog* dialog) {
+        auto* state = qobject_cast<TFFExercitiuModificare*>(dialog);
+        ASSERT_NE(state, nullptr);
+        QString checked;
+        for (int i = 0; i < 3; ++i)
+            if (state->Item(i)->isChecked())
+                checked += state->Item(i)->text();
+        shown.append({dialog->objectName(), dialog->windowTitle(), checked,
+                      state->cbInchisaOperational()->isChecked()});
+    };
+    f->ModifyDetail();
+    month_(bo, 2);
+    f->ModifyDetail();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].name, QStringLiteral("FFExercitiuModificare"));
+    EXPECT_EQ(shown[0].caption, QStringLiteral("Stare perioada"));
+    EXPECT_EQ(shown[0].checked, QStringLiteral("Deschisa"));
+    EXPECT_FALSE(shown[0].operationalClosed);
+    EXPECT_EQ(shown[1].checked, QStringLiteral("Inactiva"));
+    EXPECT_TRUE(shown[1].operationalClosed);
+    EXPECT_EQ(f->findChildren<TFFExercitiuModificare*>().size(), 1) << "made once";
+
+    // The close-action dialog: the resource's columns over the month's
+    // actions; a tick in the grid is the row's Executed.
+    month_(bo, 1);
+    bo->RefreshCloseActions();
+    TFFExercitiuFinClose* close = f->CloseDialog();
+    close->SetActions(bo->CloseAction());
+    EXPECT_EQ(close->windowTitle(), QStringLiteral("Actiuni inchidere luna"));
+    QStringList titles;
+    for (int c = 0; c < close->DBGrid1()->columns().count(); ++c)
+        titles << close->DBGrid1()->columns().at(c)->title();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("De rulat"), QStringLiteral("Ordine executie"),
+                                   QStringLiteral("Actiune"), QStringLiteral("A fost executat")}));
+    ASSERT_FALSE(bo->CloseAction()->isEmpty()) << "the demo's action";
+    EXPECT_TRUE(close->DBGrid1()->columns().at(0)->checkBox());
+    EXPECT_TRUE(close->DBGrid1()->columns().at(3)->readOnly());
+}
+
+// Months left open in the middle of the year: their balances, and those of
+// the months after, follow what changed since they were computed (a note
+// posted, a note removed, an opening amount changed) when they are next
+// read; a month read again without a change is not recomputed.
+TEST_P(PeriodsTest, OpenMonthsFollowTheirNotesWhenRead)
+{
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto* f = open();
+    TFBOExercitiuFinanciar* bo = f->BOEF();
+    const int y = year();
+    addYear(bo, y);
+    enter(f, y, 1);
+    bo->SetFirstMonth();
+    for (int m = 2; m <= 4; ++m) {
+        month_(bo, m);
+        bo->OpenPeriod();
+    }
+    month_(bo, 1);
+    bo->ShowBalances();
+    ASSERT_TRUE(bo->Solduri()->locate(QStringLiteral("IdAccount"), account("371")));
+    ds::DataSet* rows = bo->SolduriPartener();
+    rows->append();
+    F(rows, "InitialDebitBalance")->setValue(5000);
+    rows->post();
+    bo->SaveBalanceRows();
+
+    auto& con = programConnection();
+    const auto read = [&](int month) {
+        month_(bo, month);
+        bo->ShowBalances();
+        return balance("371", y, month);
+    };
+    const auto stale = [&](int month) {
+        return ledger::MonthBalancesStale(con, monthId(y, month), ledger::BalanceChart::Statutory);
+    };
+    EXPECT_TRUE(stale(3)) << "January's opening amounts reach March";
+    EXPECT_EQ(read(3), "5000.00 0.00 0.00 0.00 5000.00 0.00");
+    EXPECT_FALSE(stale(3));
+    EXPECT_TRUE(stale(4)) << "April is not read yet";
+
+    // A note posted in January: February and March follow when read.
+    note(QDate(y, 1, 10), "371", "401.00001", "1000");
+    EXPECT_TRUE(stale(1));
+    EXPECT_EQ(read(3), "6000.00 0.00 0.00 0.00 6000.00 0.00");
+    EXPECT_EQ(balance("371", y, 2), "6000.00 0.00 0.00 0.00 6000.00 0.00") << "the months on the way";
+    EXPECT_EQ(balance("371", y, 1), "5000.00 0.00 1000.00 0.00 6000.00 0.00");
+
+    // A note of February removed as the removers of posted notes do.
+    const int feb = note(QDate(y, 2, 3), "371", "401.00001", "250");
+    EXPECT_EQ(read(2), "6000.00 0.00 250.00 0.00 6250.00 0.00");
+    EXPECT_TRUE(stale(3));
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), -1);
+    p.set(QStringLiteral("@IdAccountingNote"), feb);
+    con.callProcedure(QStringLiteral("_C_Delete_AccountingNote"), p);
+    con.execute(QStringLiteral("delete from _C_AccountingNote_All where IdSpatiu = -1 and IdAccountingNote = %1").arg(feb));
+    EXPECT_EQ(read(4), "6000.00 0.00 0.00 0.00 6000.00 0.00");
+    EXPECT_EQ(balance("371", y, 2), "6000.00 0.00 0.00 0.00 6000.00 0.00");
+
+    // The opening amount changed in January reaches April.
+    month_(bo, 1);
+    bo->ShowBalances();
+    ASSERT_TRUE(bo->Solduri()->locate(QStringLiteral("IdAccount"), account("371")));
+    rows->setFilter(QStringLiteral("IdAccount = %1").arg(account("371")));
+    rows->setFiltered(true);
+    ASSERT_EQ(rows->recordCount(), 1);
+    rows->edit();
+    F(rows, "InitialDebitBalance")->setValue(4000);
+    rows->post();
+    bo->SaveBalanceRows();
+    rows->setFiltered(false);
+    EXPECT_EQ(read(4), "5000.00 0.00 0.00 0.00 5000.00 0.00");
+
+    // A save of the screen recomputes the first month; its closing amounts
+    // are the same, so the months after it stay as they are.
+    EXPECT_FALSE(stale(4));
+    month_(bo, 3);
+    bo->CloseOperational();
+    EXPECT_FALSE(stale(2));
+    EXPECT_FALSE(stale(4));
+
+    // Nothing changed: reading again recomputes nothing.
+    con.execute(QStringLiteral("update _C_Account_Balance set InitialDebitBalance = 1 where IdAccountPeriod = %1 and "
+                               "IdAccountSystem = 0 and IdAccount = %2")
+                    .arg(monthId(y, 4))
+                    .arg(account("371")));
+    EXPECT_EQ(read(4), "1.00 0.00 0.00 0.00 5000.00 0.00");
+}
+
+// "Documente" lists the rows of every registered source of the month: the
+// notes and the documents, and a source a later subsystem registers (here
+// the user documents) once it is registered and no longer once it is gone.
+TEST_P(PeriodsTest, TheMonthsDocumentsComeFromEveryRegisteredSource)
+{
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto* f = open();
+    TFBOExercitiuFinanciar* bo = f->BOEF();
+    const int y = year();
+    addYear(bo, y);
+    enter(f, y, 1);
+    bo->SetFirstMonth();
+    month_(bo, 2);
+    bo->OpenPeriod();
+    month_(bo, 1);
+    auto& con = programConnection();
+    note(QDate(y, 1, 10), "371", "401.00001", "100");
+    note(QDate(y, 2, 10), "371", "401.00001", "100");
+    con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsConfirmat, IdTipTran, "
+                               "NumarDocument, Numar) values (1, 778001, :d, 1, 1, 'FA-7', 'FA-7')"),
+                db::params({{QStringLiteral("d"), QDateTime(QDate(y, 1, 12), QTime(0, 0))}}));
+    con.execute(QStringLiteral("insert into _C_Document (IdDocumentC, Data, Numar, IsAnulat, IsConfirmat) "
+                               "values (778002, :d, 'UD-3', 1, 0)"),
+                db::params({{QStringLiteral("d"), QDateTime(QDate(y, 1, 15), QTime(0, 0))}}));
+    EXPECT_EQ(ledger::PeriodDocumentSources().mid(0, 2),
+              (QStringList{QStringLiteral("Note contabile"), QStringLiteral("Documente")}));
+
+    const auto listed = [&] {
+        bo->OpenPeriodDocuments();
+        ds::DataSet* d = bo->PeriodDocuments();
+        QStringList out;
+        for (d->first(); !d->eof(); d->next())
+            out << QStringLiteral("%1 %2 %3/%4")
+                       .arg(F(d, "Tip")->asString(), F(d, "NumarDocument")->asString())
+                       .arg(F(d, "IsAnulat")->asInteger())
+                       .arg(F(d, "IsConfirmat")->asInteger());
+        return out;
+    };
+    const QStringList before = listed();
+    ASSERT_EQ(before.size(), 2) << before.join(QLatin1Char(';')).toStdString();
+    EXPECT_TRUE(before[0].startsWith(QStringLiteral("Nota contabila "))) << "January's note only";
+    EXPECT_EQ(before[1], QStringLiteral("Document FA-7 0/1"));
+
+    const auto unregister = qScopeGuard([] { ledger::UnregisterPeriodDocumentSource(QStringLiteral("Documente test")); });
+    ledger::RegisterPeriodDocumentSource(
+        QStringLiteral("Documente test"),
+        QStringLiteral("select 'Document utilizator' as Tip, '' as TipTran, C.Data as DataDocument, C.IsAnulat, "
+                       "C.IsConfirmat, C.Numar as DocumentNumber, null as IdAccountingNote, C.Numar as NumarDocument "
+                       "from _C_Document C where C.Data >= :Day and C.Data < :NextDay"));
+    const QStringList with = listed();
+    ASSERT_EQ(with.size(), 3);
+    EXPECT_EQ(with[2], QStringLiteral("Document utilizator UD-3 1/0")) << "in the order of the dates";
+    ledger::UnregisterPeriodDocumentSource(QStringLiteral("Documente test"));
+    EXPECT_EQ(listed(), before);
 }
 
 // A year walked through: opening amounts, notes in three months, two months
