@@ -1,5 +1,7 @@
 #include "ledger/models/BODocumentPrimarContare.h"
 
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/FBODictionary.h"
 #include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
 #include "ledger/models/BOMachetaContareEx.h"
@@ -45,7 +47,32 @@ void TFBODocumentPrimarContare::GoToDetail()
     }
     if (auto* q = Component<ds::DataSet>(QStringLiteral("qTipDocumentContabil")); q && !q->isActive())
         q->open();
+    ReadObjectLists();
     DetailAfterScroll(Detail());
+}
+
+void TFBODocumentPrimarContare::ReadObjectLists(bool force)
+{
+    const QString kind =
+        Master()->isActive() && !Master()->isEmpty() ? PrimarValue(Master(), "TipDoc").toString().trimmed() : QString();
+    if (m_objectsRead && !force && kind.compare(m_objectsKind, Qt::CaseInsensitive) == 0)
+        return;
+    m_objects = ReadTemplateObjects(RequireProgramConnection(), kind);
+    m_objectsKind = kind;
+    m_objectsRead = true;
+    emit objectListsChanged();
+}
+
+void TFBODocumentPrimarContare::OpenObjectSql(const QString& field)
+{
+    static const QStringList objects = {QStringLiteral("ObiectMacheta"), QStringLiteral("ObiectCentruCost"),
+                                        QStringLiteral("ProceduraValidare")};
+    ds::DataSet* m = Macheta();
+    if (!objects.contains(field, Qt::CaseInsensitive) || !m || !m->isActive() || m->isEmpty())
+        return;
+    const QString name = m->fieldByName(field)->asString().trimmed();
+    if (!name.isEmpty() && FBODictionary())
+        FBODictionary()->OpenSqlRun(name);
 }
 
 void TFBODocumentPrimarContare::DetailAfterScroll(ds::DataSet* DataSet)
@@ -74,6 +101,23 @@ void TFBODocumentPrimarContare::BOManager_MD_OnPutDetailId()
 {
     PrimarSet(Detail(), "IdTipTran", GetNextId(QStringLiteral("TipTranzactie")));
     PrimarSet(Detail(), "IdTipDocument", PrimarValue(Master(), "IdElemDic"));
+    // The template shown follows the new transaction (none yet), so that
+    // typing into the template's fields starts its own.
+    DetailAfterScroll(Detail());
+}
+
+void TFBODocumentPrimarContare::BOManager_MD_OnAddDetail()
+{
+    if (!BOManager_MD_OnCanChangeDetail())
+        return;
+    Detail()->append();
+}
+
+bool TFBODocumentPrimarContare::BOManager_MD_OnCanChangeDetail()
+{
+    // The transactions of any type shown may be added and removed (saved
+    // with the screen).
+    return Master()->isActive() && !Master()->isEmpty() && Detail()->isActive();
 }
 
 void TFBODocumentPrimarContare::CheckDetail()
@@ -124,6 +168,19 @@ void TFBODocumentPrimarContare::AddLine()
     AddTemplate();
     Macheta()->checkBrowseMode();
     ElemMacheta()->append();
+}
+
+void TFBODocumentPrimarContare::DeleteLine()
+{
+    ds::DataSet* l = ElemMacheta();
+    if (!l || !l->isActive())
+        return;
+    if (l->state() == ds::DataSetState::Insert) {
+        l->cancel();
+        return;
+    }
+    if (!l->isEmpty())
+        l->deleteRecord();
 }
 
 void TFBODocumentPrimarContare::ElemMachetaAfterInsert(ds::DataSet* DataSet)

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "framework/data/BOMasterDetail.h"
+#include "ledger/models/TemplateLines.h"
 
 namespace pv {
 
@@ -31,8 +32,12 @@ public:
     // Starts the current transaction's template (refused without a
     // transaction); a no-op when it has one.
     Q_INVOKABLE void AddTemplate();
-    // Starts a new line of the current template.
+    // Starts a new line of the current template (and the template first
+    // when the transaction has none).
     Q_INVOKABLE void AddLine();
+    // Deletes the current line of the current template (saved with the
+    // screen); a no-op without one.
+    Q_INVOKABLE void DeleteLine();
     // Copies the current line; pastes a copied line as a new line (empty
     // values left empty); "Inregistrare similara" does both at once.
     Q_INVOKABLE void CopyLine();
@@ -41,7 +46,22 @@ public:
     // The source view's columns and the attribute tokens.
     Q_INVOKABLE QStringList GetFieldList();
 
+    // The objects a template of the current type's kind code may name:
+    // source views, cost-centre views and validation procedures. Re-read
+    // when the current type's kind code changes (objectListsChanged).
+    const QStringList& SourceObjects() const { return m_objects.sources; }
+    const QStringList& CostCentreObjects() const { return m_objects.costCentres; }
+    const QStringList& ValidationObjects() const { return m_objects.validations; }
+    QString ObjectListsKind() const { return m_objectsKind; }
+    void ReadObjectLists(bool force = false);
+    // Opens the SQL runner on the object chosen in the template's field
+    // `field` ("ObiectMacheta", "ObiectCentruCost", "ProceduraValidare");
+    // nothing when none is chosen.
+    Q_INVOKABLE void OpenObjectSql(const QString& field);
+
     Q_INVOKABLE void BOManager_MD_OnPutDetailId();
+    Q_INVOKABLE void BOManager_MD_OnAddDetail();
+    Q_INVOKABLE bool BOManager_MD_OnCanChangeDetail();
     Q_INVOKABLE void DetailAfterScroll(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void MachetaBeforeInsert(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void MachetaAfterInsert(pv::ds::DataSet* DataSet);
@@ -51,8 +71,14 @@ public:
     // "Macheta contare" without the accounting date and document type).
     static QStringList LineRecordFields();
 
+signals:
+    void objectListsChanged();
+
 private:
     void FilterLines();
+    TemplateObjectLists m_objects;
+    QString m_objectsKind;
+    bool m_objectsRead = false;
 };
 
 } // namespace pv

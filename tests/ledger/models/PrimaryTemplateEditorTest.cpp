@@ -8,7 +8,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 
+#include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
 #include "ledger/models/BODocumentPrimarContare.h"
 #include "ledger/models/BOMachetaContareEx.h"
@@ -17,7 +21,11 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
+#include "ledger/models/TemplateFieldMenu.h"
 #include "platform/db/Params.h"
+#include "platform/db/Procedures.h"
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
 #include "tests/support/ScreenTest.h"
 
 using namespace pv;
@@ -30,6 +38,22 @@ class PrimaryTemplateEditorTest : public pv::test::ScreenTest {
 protected:
     // The windows' owner, alive while they are open.
     QAction m_owner;
+    TFFDocumentPrimarContare* m_form = nullptr;
+    // Types what the user types into an editor of the screen and leaves it.
+    template <class Editor>
+    void type(const char* name, const QString& text)
+    {
+        auto* e = m_form->findChild<Editor*>(QLatin1String(name));
+        ASSERT_NE(e, nullptr) << name;
+        if constexpr (std::is_same_v<Editor, wdg::DBComboBox>) {
+            e->lineEdit()->clear();
+            QTest::keyClicks(e->lineEdit(), text);
+        } else {
+            e->clear();
+            QTest::keyClicks(e, text);
+        }
+        e->updateRecord();
+    }
     int count(const QString& sql) { return programConnection().scalar(sql).toInt(); }
     static void set(ds::DataSet* d, const char* field, const QVariant& v)
     {
@@ -49,6 +73,7 @@ protected:
         startProgram();
         auto* f = qobject_cast<TFFDocumentPrimarContare*>(
             mainForm().OpenChild(QStringLiteral("TFFDocumentPrimarContare"), &m_owner, false));
+        m_form = f;
         if (!f)
             return nullptr;
         auto* bo = qobject_cast<TFBODocumentPrimarContare*>(f->BOMD());
@@ -241,6 +266,139 @@ TEST_P(PrimaryTemplateEditorTest, ASimilarEntryDuplicatesTheLineAsANewLine)
     QApplication::clipboard()->setText(QStringLiteral("401"));
     bo->PasteLine();
     EXPECT_EQ(l->recordCount(), 2);
+}
+
+TEST_P(PrimaryTemplateEditorTest, TheTemplateStartsFromItsFieldsAndItsLinesAreAddedAndDeletedOnTheScreen)
+{
+    TFBODocumentPrimarContare* bo = open();
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Macheta();
+    ds::DataSet* l = bo->ElemMacheta();
+    // Without a transaction typing into the template starts nothing.
+    QStringList shown;
+    ScopedMessageHook hook([&shown](const MessageRequest& r) {
+        shown << r.text;
+        return MessageButton::Ok;
+    });
+    type<wdg::DBEdit>("edComment", QStringLiteral("'Fara tranzactie'"));
+    EXPECT_TRUE(shown.join(QLatin1Char('|')).contains(QStringLiteral("Introduceti o tranzactie!"))) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(m->isEmpty());
+    EXPECT_EQ(m->state(), ds::DataSetState::Browse);
+
+    m_form->acAddDetail()->trigger();
+    ASSERT_EQ(bo->Detail()->state(), ds::DataSetState::Insert) << "the add button starts a transaction";
+    set(bo->Detail(), "Nume", QStringLiteral("Incasare"));
+    set(bo->Detail(), "Cod", QStringLiteral("INC"));
+    type<wdg::DBEdit>("edComment", QStringLiteral("'Incasare ' + NumarDocument"));
+    type<wdg::DBComboBox>("cbObiectMacheta", QStringLiteral("_vw_C_Contare_D_Document"));
+    ASSERT_FALSE(m->isEmpty()) << "typing into the template's fields starts it";
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipTran"))->value(), bo->Detail()->fieldByName(QStringLiteral("IdTipTran"))->value());
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Comment"))->asString(), QStringLiteral("'Incasare ' + NumarDocument"));
+
+    for (const char* debit : {"'5311'", "'5121'", "'4111'"}) {
+        m_form->acAdaugaLinie()->trigger();
+        set(l, "DebitAccount", QString::fromLatin1(debit));
+        set(l, "CreditAccount", QStringLiteral("'411'"));
+        set(l, "Value", QStringLiteral("Valoare"));
+        l->post();
+    }
+    ASSERT_EQ(l->recordCount(), 3);
+    // The last line added is the current one: it goes.
+    m_form->acStergeLinie()->trigger();
+    EXPECT_EQ(l->recordCount(), 2);
+    bo->Save();
+    const QString lines = QStringLiteral("select L.DebitAccount from _C_ElemMachetaContare L "
+                                         "inner join _C_MachetaContareXTipTran X on X.IdMachetaContare = L.IdMachetaContare "
+                                         "inner join _C_TipTranXTipDocPrimar T on T.IdTipTran = X.IdTipTran "
+                                         "where T.Cod = 'INC' order by L.NrLinie");
+    auto rs = programConnection().select(lines);
+    ASSERT_EQ(rs.rowCount(), 2);
+    EXPECT_EQ(rs.rows[0][0].toString(), QStringLiteral("'5311'"));
+    EXPECT_EQ(rs.rows[1][0].toString(), QStringLiteral("'5121'"));
+    EXPECT_EQ(programConnection()
+                  .scalar(QStringLiteral("select M.Comment from _C_MachetaContare M inner join _C_MachetaContareXTipTran X "
+                                         "on X.IdMachetaContare = M.IdMachetaContare inner join _C_TipTranXTipDocPrimar T "
+                                         "on T.IdTipTran = X.IdTipTran where T.Cod = 'INC'"))
+                  .toString(),
+              QStringLiteral("'Incasare ' + NumarDocument"));
+
+    // A saved line deleted on the screen is deleted by the next save; a
+    // line started and deleted at once never reaches the database.
+    l->first();
+    m_form->acStergeLinie()->trigger();
+    m_form->acAdaugaLinie()->trigger();
+    m_form->acStergeLinie()->trigger();
+    bo->Save();
+    rs = programConnection().select(lines);
+    ASSERT_EQ(rs.rowCount(), 1);
+    EXPECT_EQ(rs.rows[0][0].toString(), QStringLiteral("'5121'"));
+}
+
+TEST_P(PrimaryTemplateEditorTest, TheObjectListsFollowTheTypesKindCode)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("create view _vw_C_PC_D_Test as select 1 as IdCentruCost"));
+    con.execute(QStringLiteral("create view _vw_C_Contare_DF_Test as select 1 as IdSpatiu, 1 as IdDocument"));
+    db::ProcedureDef validation;
+    validation.name = QStringLiteral("_C_PV_D_Test");
+    validation.body = [](db::ProcCall&) {};
+    db::ProcedureRegistry::instance().add(validation);
+    struct Unregister {
+        ~Unregister() { db::ProcedureRegistry::instance().remove(QStringLiteral("_C_PV_D_Test")); }
+    } unregister;
+    // A financial document type (kind "DF") beside the stock one.
+    con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) "
+                               "values (880002, 'Chitanta test', 23, 1, 'CHT')"));
+    TFBODocumentPrimarContare* bo = open();
+    ASSERT_NE(bo, nullptr);
+    auto items = [this](const char* name) { return m_form->findChild<wdg::DBComboBox*>(QLatin1String(name))->items(); };
+    EXPECT_EQ(bo->ObjectListsKind(), QStringLiteral("D"));
+    EXPECT_TRUE(items("cbObiectMacheta").contains(QStringLiteral("_vw_C_Contare_D_Document"), Qt::CaseInsensitive));
+    EXPECT_FALSE(items("cbObiectMacheta").contains(QStringLiteral("_vw_C_Contare_DF_Test"), Qt::CaseInsensitive))
+        << "a view of another kind is not offered";
+    EXPECT_EQ(items("cbObiectCentruCost").join(QLatin1Char(',')).toLower(), QStringLiteral("_vw_c_pc_d_test"));
+    EXPECT_EQ(items("cbProceduraValidare").join(QLatin1Char(',')).toLower(), QStringLiteral("_c_pv_d_test"));
+
+    bo->GoToMaster();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdElemDic"), 880002));
+    bo->GoToDetail();
+    EXPECT_EQ(bo->ObjectListsKind(), QStringLiteral("DF"));
+    EXPECT_EQ(items("cbObiectMacheta").join(QLatin1Char(',')).toLower(), QStringLiteral("_vw_c_contare_df_test"));
+    EXPECT_TRUE(items("cbObiectCentruCost").isEmpty());
+    EXPECT_TRUE(items("cbProceduraValidare").isEmpty());
+}
+
+TEST_P(PrimaryTemplateEditorTest, TheFieldMenuOffersTheSourcesColumnsAndPastesTheChosenOne)
+{
+    TFBODocumentPrimarContare* bo = open();
+    ASSERT_NE(bo, nullptr);
+    // A transaction whose template has no source: nothing to offer.
+    bo->Detail()->append();
+    set(bo->Detail(), "Nume", QStringLiteral("Plata"));
+    set(bo->Detail(), "Cod", QStringLiteral("P"));
+    bo->AddLine();
+    EXPECT_TRUE(bo->GetFieldList().isEmpty());
+
+    bo->Macheta()->edit();
+    set(bo->Macheta(), "ObiectMacheta", QStringLiteral("_vw_C_Contare_D_Document"));
+    const QStringList fields = bo->GetFieldList();
+    EXPECT_TRUE(fields.contains(QStringLiteral("NumarDocument"), Qt::CaseInsensitive));
+    EXPECT_TRUE(fields.contains(QStringLiteral("ValoareTVA"), Qt::CaseInsensitive));
+
+    QTimer* paste = TemplateFieldPasteTimer(m_form);
+    EXPECT_EQ(paste, m_form->findChild<QTimer*>(QStringLiteral("Timer1")));
+    std::unique_ptr<QMenu> menu(TemplateFieldMenu(m_form->DBGridElemMacheta(), {QStringLiteral("Valoare"),
+                                                                                 QStringLiteral("-"),
+                                                                                 QStringLiteral("[CURS]")},
+                                                  paste));
+    ASSERT_NE(menu, nullptr);
+    const auto actions = menu->actions();
+    ASSERT_EQ(actions.size(), 3);
+    EXPECT_TRUE(actions[1]->isSeparator());
+    actions[2]->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("[CURS]"));
+    EXPECT_TRUE(paste->isActive()) << "the name is pasted once the menu has closed";
+    EXPECT_EQ(TemplateFieldMenu(m_form, {}, paste), nullptr);
 }
 
 PV_INSTANTIATE_DB_TEST(PrimaryTemplateEditorTest);
