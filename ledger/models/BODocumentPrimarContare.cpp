@@ -8,6 +8,8 @@
 #include "ledger/models/TemplateLines.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Params.h"
 
 namespace pv {
 
@@ -17,6 +19,8 @@ const char* PrimarRecordTag = "DocumentPrimarContare/16";
 QVariant PrimarValue(ds::DataSet* d, const char* name) { return d->fieldByName(QLatin1String(name))->value(); }
 void PrimarSet(ds::DataSet* d, const char* name, const QVariant& v) { d->fieldByName(QLatin1String(name))->setValue(v); }
 bool PrimarBlank(ds::DataSet* d, const char* name) { return d->fieldByName(QLatin1String(name))->asString().trimmed().isEmpty(); }
+// The dictionary of the financial document types.
+constexpr int FinancialDictionary = 23;
 // A filter that no row meets.
 const QString NoRow = QStringLiteral("-879879");
 } // namespace
@@ -49,6 +53,44 @@ void TFBODocumentPrimarContare::GoToDetail()
         q->open();
     ReadObjectLists();
     DetailAfterScroll(Detail());
+}
+
+void TFBODocumentPrimarContare::BOManager_M_OnPutMasterId()
+{
+    ds::DataSet* m = Master();
+    PrimarSet(m, "IdElemDic", GetNextId(QStringLiteral("ElemDic")));
+    PrimarSet(m, "IdDic", FinancialDictionary);
+    PrimarSet(m, "TipDoc", QStringLiteral("DF"));
+    PrimarSet(m, "IsActiv", 1);
+    PrimarSet(m, "SeContabilizeaza", 0);
+    PrimarSet(m, "Partener", 0);
+}
+
+void TFBODocumentPrimarContare::CheckMaster()
+{
+    TFBOMasterDetail::CheckMaster();
+    if (PrimarBlank(Master(), "Nume"))
+        RaiseError(QStringLiteral("Introduceti o denumire!"));
+}
+
+void TFBODocumentPrimarContare::DeleteMaster()
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty())
+        return;
+    // A type not saved yet simply goes.
+    if (m->state() != ds::DataSetState::Insert) {
+        if (PrimarValue(m, "IdDic").toInt() != FinancialDictionary)
+            RaiseError(QStringLiteral("Doar tipurile de documente financiare se pot sterge aici!"));
+        const QVariant used = RequireProgramConnection().scalar(
+            QStringLiteral("select 1 from _C_DocXDocument where IdTipDocument = :id union all "
+                           "select 1 from _Document D inner join _C_TipTranXTipDocPrimar T on T.IdTipTran = D.IdTipTran "
+                           "where T.IdTipDocument = :id"),
+            db::params({{QStringLiteral("id"), PrimarValue(m, "IdElemDic")}}));
+        if (!used.isNull())
+            RaiseError(QStringLiteral("Tipul de document este folosit de documente si nu se poate sterge!"));
+    }
+    TFBOMasterDetail::DeleteMaster();
 }
 
 void TFBODocumentPrimarContare::ReadObjectLists(bool force)

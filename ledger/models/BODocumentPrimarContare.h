@@ -1,7 +1,8 @@
 #pragma once
 // Posting templates per primary document type and transaction type: the
 // types (their name, code and active flag saved to the dictionary, their
-// posting settings to _C_TipDocPrimar), the transaction types of the
+// posting settings to _C_TipDocPrimar; financial document types are also
+// added and deleted here, with their row of _TipDocumentFinanciar), the transaction types of the
 // current one, the template of the current transaction and its lines. The
 // templates live in the tables of "Macheta contare" (TFBOMachetaContareEx):
 // a transaction's template is the one the posting uses for its documents.
@@ -25,6 +26,11 @@ public:
     ds::DataSet* ElemMacheta() const;
 
     void GoToDetail() override;
+    // A new type is a financial document type (kind "DF"); it needs a name.
+    void CheckMaster() override;
+    // Only financial document types are deleted here, and only while no
+    // primary document names them.
+    void DeleteMaster() override;
     // A transaction needs a name, a code and a current template line with
     // its number.
     void CheckDetail() override;
@@ -59,6 +65,7 @@ public:
     // nothing when none is chosen.
     Q_INVOKABLE void OpenObjectSql(const QString& field);
 
+    Q_INVOKABLE void BOManager_M_OnPutMasterId();
     Q_INVOKABLE void BOManager_MD_OnPutDetailId();
     Q_INVOKABLE void BOManager_MD_OnAddDetail();
     Q_INVOKABLE bool BOManager_MD_OnCanChangeDetail();

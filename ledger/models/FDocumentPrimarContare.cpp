@@ -56,6 +56,11 @@ TFFDocumentPrimarContare::TFFDocumentPrimarContare(QObject* owner) : TFFMasterDe
     AddEdit(head.left, dsMaster(), "edFileRepositoryPath", "FileRepositoryPath", QStringLiteral("File repository path"));
     AddCheck(head.left, dsMaster(), "chkSeContabilizeaza", "SeContabilizeaza", QStringLiteral("Se contabilizeaza"));
     AddCheck(head.left, dsMaster(), "chkActiv", "IsActiv", QStringLiteral("Activ"));
+    // What the cash and bank documents read of a financial document type.
+    AddEdit(head.left, dsMaster(), "edDescriere", "Descriere", QStringLiteral("Descriere"));
+    AddEdit(head.left, dsMaster(), "edSens", "Sens", QStringLiteral("Sens"));
+    AddEdit(head.left, dsMaster(), "edModalitatePlata", "ModalitatePlata", QStringLiteral("Modalitate plata"));
+    AddCheck(head.left, dsMaster(), "chkPartener", "Partener", QStringLiteral("Partener"));
 
     AddEdit(head.right, m_dsMacheta, "edDocumentNumber", "DocumentNumber", QStringLiteral("Numar document"));
     AddEdit(head.right, m_dsMacheta, "edDocumentDate", "DocumentDate", QStringLiteral("Data document"));

@@ -274,6 +274,16 @@ TEST_P(PrimaryTemplateEditorTest, TheTemplateStartsFromItsFieldsAndItsLinesAreAd
     ASSERT_NE(bo, nullptr);
     ds::DataSet* m = bo->Macheta();
     ds::DataSet* l = bo->ElemMacheta();
+    // The template's header is edited on the document page beside the
+    // type's fields; its lines are the grid under the transactions.
+    for (const char* name : {"edNume", "edCod", "chkSeContabilizeaza", "edDocumentNumber", "cbObiectMacheta",
+                             "cbProceduraValidare", "lcTipDocumentContabil"}) {
+        auto* w = m_form->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_TRUE(m_form->pnlDetaliuMaster()->isAncestorOf(w)) << name;
+    }
+    EXPECT_EQ(m_form->findChild<wdg::DBGrid*>(QStringLiteral("DBGridMacheta")), nullptr);
+    EXPECT_TRUE(m_form->pnlDetailGrid()->isAncestorOf(m_form->DBGridElemMacheta()));
     // Without a transaction typing into the template starts nothing.
     QStringList shown;
     ScopedMessageHook hook([&shown](const MessageRequest& r) {
@@ -399,6 +409,88 @@ TEST_P(PrimaryTemplateEditorTest, TheFieldMenuOffersTheSourcesColumnsAndPastesTh
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("[CURS]"));
     EXPECT_TRUE(paste->isActive()) << "the name is pasted once the menu has closed";
     EXPECT_EQ(TemplateFieldMenu(m_form, {}, paste), nullptr);
+}
+
+TEST_P(PrimaryTemplateEditorTest, FinancialDocumentTypesAreAddedAndDeletedHere)
+{
+    TFBODocumentPrimarContare* bo = open();
+    ASSERT_NE(bo, nullptr);
+    auto& con = programConnection();
+    // A new type is a financial one; it needs a name.
+    bo->GoToMaster();
+    bo->AddMaster();
+    ds::DataSet* m = bo->Master();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("TipDoc"))->asString(), QStringLiteral("DF"));
+    try {
+        m->post();
+        ADD_FAILURE() << "a type without a name";
+    } catch (const EQivException& e) {
+        EXPECT_TRUE(QString::fromStdString(e.what()).contains(QStringLiteral("Introduceti o denumire!"))) << e.what();
+    }
+    set(m, "Nume", QStringLiteral("Chitanta noua"));
+    set(m, "Cod", QStringLiteral("CHN"));
+    set(m, "Descriere", QStringLiteral("Chitante de incasare"));
+    set(m, "Sens", QStringLiteral("I"));
+    set(m, "SeContabilizeaza", 1);
+    const int id = m->fieldByName(QStringLiteral("IdElemDic"))->asInteger();
+    addTransaction(bo, QStringLiteral("Incasare numerar"), QStringLiteral("IN"));
+    bo->Save();
+    const QString saved = QStringLiteral(
+        "select E.IdDic, E.Nume, F.Nume, F.Descriere, F.Sens, T.SeContabilizeaza, P.TipDoc from _ElemDictionar E "
+        "inner join _TipDocumentFinanciar F on F.IdTipDocumentFinanciar = E.IdElemDic "
+        "inner join _C_TipDocPrimar T on T.IdElemDic = E.IdElemDic "
+        "inner join _vw_C_TipDocumentPrimar P on P.IdElemDic = E.IdElemDic where E.IdElemDic = %1").arg(id);
+    auto rs = con.select(saved);
+    ASSERT_EQ(rs.rowCount(), 1);
+    EXPECT_EQ(rs.rows[0][0].toInt(), 23);
+    EXPECT_EQ(rs.rows[0][1].toString(), QStringLiteral("Chitanta noua"));
+    EXPECT_EQ(rs.rows[0][2].toString(), QStringLiteral("Chitanta noua"));
+    EXPECT_EQ(rs.rows[0][3].toString(), QStringLiteral("Chitante de incasare"));
+    EXPECT_EQ(rs.rows[0][4].toString(), QStringLiteral("I"));
+    EXPECT_EQ(rs.rows[0][5].toInt(), 1);
+    EXPECT_EQ(rs.rows[0][6].toString(), QStringLiteral("DF"));
+    const int tran = count(QStringLiteral("select IdTipTran from _C_TipTranXTipDocPrimar where IdTipDocument = %1").arg(id));
+    const int macheta = count(QStringLiteral("select IdMachetaContare from _C_MachetaContareXTipTran where IdTipTran = %1").arg(tran));
+    ASSERT_GT(macheta, 0);
+
+    // A stock document type is not deleted here; nor is a financial one
+    // that documents name.
+    struct Refusal {
+        int type;
+        bool used;
+        const char* message;
+    };
+    for (const Refusal& r : {Refusal{TypeId, false, "Doar tipurile de documente financiare"},
+                             Refusal{id, true, "este folosit de documente"}}) {
+        if (r.used)
+            con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdLocatie, IdTipDocument) "
+                                       "values (880900, 1, 1, %1)").arg(r.type));
+        bo->GoToMaster();
+        bo->RefreshData();
+        ASSERT_TRUE(m->locate(QStringLiteral("IdElemDic"), r.type));
+        try {
+            bo->DeleteMaster();
+            ADD_FAILURE() << r.message;
+        } catch (const EQivException& e) {
+            EXPECT_TRUE(QString::fromStdString(e.what()).contains(QString::fromLatin1(r.message))) << e.what();
+        }
+    }
+    con.execute(QStringLiteral("delete from _C_DocXDocument where IdDocXDoc = 880900"));
+
+    // Deleted: the element, its financial row, its settings, its
+    // transactions with their links and the template nothing else uses.
+    ASSERT_TRUE(m->locate(QStringLiteral("IdElemDic"), id));
+    bo->DeleteMaster();
+    bo->Save();
+    for (const QString& left : {QStringLiteral("select count(*) from _ElemDictionar where IdElemDic = %1").arg(id),
+                                QStringLiteral("select count(*) from _TipDocumentFinanciar where IdTipDocumentFinanciar = %1").arg(id),
+                                QStringLiteral("select count(*) from _C_TipDocPrimar where IdElemDic = %1").arg(id),
+                                QStringLiteral("select count(*) from _C_TipTranXTipDocPrimar where IdTipDocument = %1").arg(id),
+                                QStringLiteral("select count(*) from _C_MachetaContareXTipTran where IdTipTran = %1").arg(tran),
+                                QStringLiteral("select count(*) from _C_MachetaContare where IdMachetaContare = %1").arg(macheta),
+                                QStringLiteral("select count(*) from _C_ElemMachetaContare where IdMachetaContare = %1").arg(macheta)})
+        EXPECT_EQ(count(left), 0) << left.toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _ElemDictionar where IdElemDic = %1").arg(TypeId)), 1);
 }
 
 PV_INSTANTIATE_DB_TEST(PrimaryTemplateEditorTest);
