@@ -174,6 +174,27 @@ void TFBODocumentPrimarContare::CheckDetail()
         RaiseError(QStringLiteral("Introduceti nr liniei!"));
 }
 
+void TFBODocumentPrimarContare::DeleteDetail()
+{
+    ds::DataSet* t = Detail();
+    ds::DataSet* m = Macheta();
+    ds::DataSet* l = ElemMacheta();
+    if (t->isActive() && !t->isEmpty() && m && l && m->isActive() && l->isActive()) {
+        for (ds::DataSet* d : {l, m})
+            if (d->state() != ds::DataSetState::Browse)
+                d->cancel();
+        DetailAfterScroll(t);
+        if (!m->isEmpty() && m->updateStatus() == ds::UpdateStatus::Inserted) {
+            // A template not saved yet has only lines not saved yet.
+            while (!l->isEmpty())
+                l->deleteRecord();
+            m->deleteRecord();
+        }
+    }
+    TFBOMasterDetail::DeleteDetail();
+    DetailAfterScroll(Detail());
+}
+
 void TFBODocumentPrimarContare::MachetaBeforeInsert(ds::DataSet*)
 {
     if (!Detail()->isActive() || Detail()->isEmpty() || Detail()->fieldByName(QStringLiteral("IdTipTran"))->isNull())

@@ -34,6 +34,10 @@ public:
     // A transaction needs a name, a code and a current template line with
     // its number.
     void CheckDetail() override;
+    // Deleting a transaction drops the template and lines started for it
+    // and not saved yet; the saved ones follow the save's rule (its template
+    // goes with it when nothing else uses it).
+    void DeleteDetail() override;
 
     // Starts the current transaction's template (refused without a
     // transaction); a no-op when it has one.

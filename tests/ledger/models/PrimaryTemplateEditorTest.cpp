@@ -493,4 +493,91 @@ TEST_P(PrimaryTemplateEditorTest, FinancialDocumentTypesAreAddedAndDeletedHere)
     EXPECT_EQ(count(QStringLiteral("select count(*) from _ElemDictionar where IdElemDic = %1").arg(TypeId)), 1);
 }
 
+TEST_P(PrimaryTemplateEditorTest, TheDemosMappingsNameTheTemplatesOfTheirTransactions)
+{
+    // Every templated transaction of the demo has a primary type, mapped
+    // with that template (the purchase invoice's among them).
+    EXPECT_GE(count(QStringLiteral("select count(*) from _C_MachetaContareXTipTran")), 3);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _C_MachetaContareXTipTran X where not exists (select 1 "
+                                   "from _C_TipTranXTipDocPrimar T inner join _C_TipDocumentContabilXTipDocument M "
+                                   "on M.IdElemDic = T.IdTipDocument where T.IdTipTran = X.IdTipTran "
+                                   "and M.IdMachetaContare = X.IdMachetaContare)")),
+              0);
+    const auto rs = programConnection().select(QStringLiteral(
+        "select C.Denumire, P.TipDoc from _C_TipDocumentContabilXTipDocument M "
+        "inner join _C_MachetaContare T on T.IdMachetaContare = M.IdMachetaContare "
+        "inner join _C_TipDocumentContabil C on C.IdTipDocumentContabil = M.IdTipDocumentContabil "
+        "inner join _vw_C_TipDocumentPrimar P on P.IdElemDic = M.IdElemDic where T.Denumire = 'Factura de achizitie'"));
+    ASSERT_EQ(rs.rowCount(), 1);
+    EXPECT_EQ(rs.rows[0][0].toString(), QStringLiteral("Facturi"));
+    EXPECT_EQ(rs.rows[0][1].toString(), QStringLiteral("D"));
+}
+
+TEST_P(PrimaryTemplateEditorTest, ADeletedTransactionTakesItsTemplateUnlessSomethingElseUsesIt)
+{
+    TFBODocumentPrimarContare* bo = open();
+    ASSERT_NE(bo, nullptr);
+    auto& con = programConnection();
+    const int idTip = count(QStringLiteral("select min(IdTipDocumentContabil) from _C_TipDocumentContabil"));
+    con.execute(QStringLiteral("insert into _C_TipDocumentContabilXTipDocument (IdTipDocumentContabil, IdElemDic, "
+                               "IsInTranCont) values (%1, %2, 1)").arg(idTip).arg(TypeId));
+    con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) "
+                               "values (880003, 'Alt tip', 23, 1, 'ALT')"));
+    enum Use { Alone, OtherTransaction, OtherTypesMapping };
+    struct Case {
+        const char* code;
+        Use use;
+        bool kept;
+    };
+    for (const Case& c : {Case{"XA", Alone, false}, Case{"XB", OtherTransaction, true}, Case{"XC", OtherTypesMapping, true}}) {
+        SCOPED_TRACE(c.code);
+        addTransaction(bo, QStringLiteral("Tranzactie ") + QLatin1String(c.code), QLatin1String(c.code));
+        bo->Save();
+        const int tran = count(QStringLiteral("select IdTipTran from _C_TipTranXTipDocPrimar where Cod = '%1'").arg(QLatin1String(c.code)));
+        const int macheta = count(QStringLiteral("select IdMachetaContare from _C_MachetaContareXTipTran where IdTipTran = %1").arg(tran));
+        ASSERT_GT(macheta, 0);
+        // The type's own mapping was given the template.
+        EXPECT_EQ(count(QStringLiteral("select IdMachetaContare from _C_TipDocumentContabilXTipDocument where IdElemDic = %1").arg(TypeId)),
+                  macheta);
+        if (c.use == OtherTransaction) {
+            con.execute(QStringLiteral("insert into _C_TipTranXTipDocPrimar (IdTipTran, IdTipDocument, Nume, Cod) values "
+                                       "(880301, 880003, 'Alta', 'A')"));
+            con.execute(QStringLiteral("insert into _C_MachetaContareXTipTran (IdTipTran, IdMachetaContare) "
+                                       "values (880301, %1)").arg(macheta));
+        }
+        if (c.use == OtherTypesMapping)
+            con.execute(QStringLiteral("insert into _C_TipDocumentContabilXTipDocument (IdTipDocumentContabil, IdElemDic, "
+                                       "IsInTranCont, IdMachetaContare) values (%1, 880003, 1, %2)").arg(idTip).arg(macheta));
+        ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdTipTran"), tran));
+        ASSERT_TRUE(bo->CanDeleteDetail());
+        m_form->acDeleteDetail()->trigger();
+        bo->Save();
+        EXPECT_EQ(count(QStringLiteral("select count(*) from _C_TipTranXTipDocPrimar where IdTipTran = %1").arg(tran)), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from _C_MachetaContareXTipTran where IdTipTran = %1").arg(tran)), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from _C_MachetaContare where IdMachetaContare = %1").arg(macheta)),
+                  c.kept ? 1 : 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from _C_ElemMachetaContare where IdMachetaContare = %1").arg(macheta)),
+                  c.kept ? 1 : 0);
+        // The type's mapping no longer names a template of its own.
+        EXPECT_EQ(count(QStringLiteral("select count(*) from _C_TipDocumentContabilXTipDocument where IdElemDic = %1 "
+                                       "and IdMachetaContare is not null").arg(TypeId)),
+                  0);
+        con.execute(QStringLiteral("delete from _C_MachetaContareXTipTran where IdTipTran = 880301"));
+        con.execute(QStringLiteral("delete from _C_TipTranXTipDocPrimar where IdTipTran = 880301"));
+        con.execute(QStringLiteral("delete from _C_TipDocumentContabilXTipDocument where IdElemDic = 880003"));
+    }
+
+    // A transaction started and deleted before the save leaves nothing.
+    const int templates = count(QStringLiteral("select count(*) from _C_MachetaContare"));
+    const int lines = count(QStringLiteral("select count(*) from _C_ElemMachetaContare"));
+    addTransaction(bo, QStringLiteral("Renuntata"), QStringLiteral("R"));
+    bo->ElemMacheta()->post();
+    bo->Detail()->post();
+    m_form->acDeleteDetail()->trigger();
+    bo->Save();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _C_MachetaContare")), templates);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _C_ElemMachetaContare")), lines);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _C_TipTranXTipDocPrimar where Cod = 'R'")), 0);
+}
+
 PV_INSTANTIATE_DB_TEST(PrimaryTemplateEditorTest);
