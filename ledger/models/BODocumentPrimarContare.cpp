@@ -158,8 +158,8 @@ void TFBODocumentPrimarContare::BOManager_MD_OnAddDetail()
 bool TFBODocumentPrimarContare::BOManager_MD_OnCanChangeDetail()
 {
     // The transactions of any type shown may be added and removed (saved
-    // with the screen).
-    return Master()->isActive() && !Master()->isEmpty() && Detail()->isActive();
+    // with the screen) by a user who may modify the screen.
+    return Master()->isActive() && !Master()->isEmpty() && Detail()->isActive() && RightsLevel() >= 1;
 }
 
 void TFBODocumentPrimarContare::CheckDetail()
