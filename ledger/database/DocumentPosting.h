@@ -105,5 +105,12 @@ void registerPostingProcedures();
 
 // The demo company's posting templates and one posted purchase invoice.
 void loadPostingDemo(pv::db::Connection& con);
+// The demo's transaction types with a template get a primary document type
+// of their own (a stock document type of the dictionary "TipDocument") when
+// they have none, and every primary type whose transactions have templates
+// is mapped to the accounting document type of its template's lines with
+// that template, as the screens keep the two in step. Runs after the
+// posting runs' demo, which makes types of its own.
+void linkDemoPrimaryTypes(pv::db::Connection& con);
 
 } // namespace pv::ledger

@@ -64,6 +64,7 @@ void loadLedgerDemo(Connection& con)
                                "'_C_Close_InchidereVenituriCheltuieli', 10, 1)"),
                 pv::db::params({{QStringLiteral("Id"), pv::ledger::NextCounterId(con, QStringLiteral("CloseAction"))}}));
     pv::ledger::loadPostingRunsDemo(con);
+    pv::ledger::linkDemoPrimaryTypes(con);
     pv::ledger::LoadCostCentreDemo(con);
     pv::ledger::loadUserDocumentsDemo(con);
 }

@@ -84,4 +84,54 @@ void loadPostingDemo(Connection& con)
 
 }
 
+void linkDemoPrimaryTypes(Connection& con)
+{
+    QVariant idDic = con.scalar(QStringLiteral("select IdDic from _Dictionar where Nume = 'TipDocument'"));
+    if (idDic.isNull()) {
+        // The stock document types are dictionary 8 where that is free.
+        idDic = con.scalar(QStringLiteral("select case when exists (select 1 from _Dictionar where IdDic = 8) "
+                                          "then (select max(IdDic) + 1 from _Dictionar) else 8 end"));
+        con.execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) values (:d, 'TipDocument')"),
+                    params({{QStringLiteral("d"), idDic}}));
+    }
+    // A primary type per templated transaction that has none, named and
+    // coded after it.
+    const auto orphans = con.select(QStringLiteral(
+        "select X.IdTipTran, M.Denumire from _C_MachetaContareXTipTran X "
+        "inner join _C_MachetaContare M on M.IdMachetaContare = X.IdMachetaContare "
+        "where not exists (select 1 from _C_TipTranXTipDocPrimar T where T.IdTipTran = X.IdTipTran) "
+        "order by X.IdTipTran"));
+    for (const auto& r : orphans.rows) {
+        const qint64 id = NextCounterId(con, QStringLiteral("ElemDic"));
+        const auto p = params({{QStringLiteral("id"), id},
+                               {QStringLiteral("d"), idDic},
+                               {QStringLiteral("t"), r[0]},
+                               {QStringLiteral("n"), r[1].toString()},
+                               {QStringLiteral("c"), QStringLiteral("T%1").arg(r[0].toInt())}});
+        con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) "
+                                   "values (:id, :n, :d, 1, 'D')"),
+                    p);
+        con.execute(QStringLiteral("insert into _C_TipDocPrimar (IdElemDic, SeContabilizeaza) values (:id, 1)"), p);
+        con.execute(QStringLiteral("insert into _C_TipTranXTipDocPrimar (IdTipTran, IdTipDocument, Nume, Cod) "
+                                   "values (:t, :id, :n, :c)"),
+                    p);
+    }
+    // Transactions made by the posting runs' demo carry no name yet.
+    con.execute(QStringLiteral("update _C_TipTranXTipDocPrimar set Nume = (select M.Denumire from _C_MachetaContare M "
+                               "inner join _C_MachetaContareXTipTran X on X.IdMachetaContare = M.IdMachetaContare "
+                               "where X.IdTipTran = _C_TipTranXTipDocPrimar.IdTipTran), "
+                               "Cod = 'T' || cast(IdTipTran as varchar(10)) "
+                               "where Nume is null and exists (select 1 from _C_MachetaContareXTipTran X "
+                               "where X.IdTipTran = _C_TipTranXTipDocPrimar.IdTipTran)"));
+    con.execute(QStringLiteral(
+        "insert into _C_TipDocumentContabilXTipDocument (IdTipDocumentContabil, IdElemDic, IsInTranCont, IdMachetaContare) "
+        "select min(L.IdTipDocumentContabil), T.IdTipDocument, 1, min(X.IdMachetaContare) "
+        "from _C_TipTranXTipDocPrimar T "
+        "inner join _C_MachetaContareXTipTran X on X.IdTipTran = T.IdTipTran "
+        "inner join _C_ElemMachetaContare L on L.IdMachetaContare = X.IdMachetaContare "
+        "where L.IdTipDocumentContabil is not null and not exists (select 1 from _C_TipDocumentContabilXTipDocument M "
+        "where M.IdElemDic = T.IdTipDocument) "
+        "group by T.IdTipDocument"));
+}
+
 } // namespace pv::ledger

@@ -1,11 +1,15 @@
 #include "ledger/models/BODocumentPrimarContare.h"
 
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/FBODictionary.h"
 #include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
 #include "ledger/models/BOMachetaContareEx.h"
 #include "ledger/models/TemplateLines.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Params.h"
 
 namespace pv {
 
@@ -15,6 +19,8 @@ const char* PrimarRecordTag = "DocumentPrimarContare/16";
 QVariant PrimarValue(ds::DataSet* d, const char* name) { return d->fieldByName(QLatin1String(name))->value(); }
 void PrimarSet(ds::DataSet* d, const char* name, const QVariant& v) { d->fieldByName(QLatin1String(name))->setValue(v); }
 bool PrimarBlank(ds::DataSet* d, const char* name) { return d->fieldByName(QLatin1String(name))->asString().trimmed().isEmpty(); }
+// The dictionary of the financial document types.
+constexpr int FinancialDictionary = 23;
 // A filter that no row meets.
 const QString NoRow = QStringLiteral("-879879");
 } // namespace
@@ -45,7 +51,70 @@ void TFBODocumentPrimarContare::GoToDetail()
     }
     if (auto* q = Component<ds::DataSet>(QStringLiteral("qTipDocumentContabil")); q && !q->isActive())
         q->open();
+    ReadObjectLists();
     DetailAfterScroll(Detail());
+}
+
+void TFBODocumentPrimarContare::BOManager_M_OnPutMasterId()
+{
+    ds::DataSet* m = Master();
+    PrimarSet(m, "IdElemDic", GetNextId(QStringLiteral("ElemDic")));
+    PrimarSet(m, "IdDic", FinancialDictionary);
+    PrimarSet(m, "TipDoc", QStringLiteral("DF"));
+    PrimarSet(m, "IsActiv", 1);
+    PrimarSet(m, "SeContabilizeaza", 0);
+    PrimarSet(m, "Partener", 0);
+}
+
+void TFBODocumentPrimarContare::CheckMaster()
+{
+    TFBOMasterDetail::CheckMaster();
+    if (PrimarBlank(Master(), "Nume"))
+        RaiseError(QStringLiteral("Introduceti o denumire!"));
+}
+
+void TFBODocumentPrimarContare::DeleteMaster()
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty())
+        return;
+    // A type not saved yet simply goes.
+    if (m->state() != ds::DataSetState::Insert) {
+        if (PrimarValue(m, "IdDic").toInt() != FinancialDictionary)
+            RaiseError(QStringLiteral("Doar tipurile de documente financiare se pot sterge aici!"));
+        const QVariant used = RequireProgramConnection().scalar(
+            QStringLiteral("select 1 from _C_DocXDocument where IdTipDocument = :id union all "
+                           "select 1 from _Document D inner join _C_TipTranXTipDocPrimar T on T.IdTipTran = D.IdTipTran "
+                           "where T.IdTipDocument = :id"),
+            db::params({{QStringLiteral("id"), PrimarValue(m, "IdElemDic")}}));
+        if (!used.isNull())
+            RaiseError(QStringLiteral("Tipul de document este folosit de documente si nu se poate sterge!"));
+    }
+    TFBOMasterDetail::DeleteMaster();
+}
+
+void TFBODocumentPrimarContare::ReadObjectLists(bool force)
+{
+    const QString kind =
+        Master()->isActive() && !Master()->isEmpty() ? PrimarValue(Master(), "TipDoc").toString().trimmed() : QString();
+    if (m_objectsRead && !force && kind.compare(m_objectsKind, Qt::CaseInsensitive) == 0)
+        return;
+    m_objects = ReadTemplateObjects(RequireProgramConnection(), kind);
+    m_objectsKind = kind;
+    m_objectsRead = true;
+    emit objectListsChanged();
+}
+
+void TFBODocumentPrimarContare::OpenObjectSql(const QString& field)
+{
+    static const QStringList objects = {QStringLiteral("ObiectMacheta"), QStringLiteral("ObiectCentruCost"),
+                                        QStringLiteral("ProceduraValidare")};
+    ds::DataSet* m = Macheta();
+    if (!objects.contains(field, Qt::CaseInsensitive) || !m || !m->isActive() || m->isEmpty())
+        return;
+    const QString name = m->fieldByName(field)->asString().trimmed();
+    if (!name.isEmpty() && FBODictionary())
+        FBODictionary()->OpenSqlRun(name);
 }
 
 void TFBODocumentPrimarContare::DetailAfterScroll(ds::DataSet* DataSet)
@@ -74,6 +143,23 @@ void TFBODocumentPrimarContare::BOManager_MD_OnPutDetailId()
 {
     PrimarSet(Detail(), "IdTipTran", GetNextId(QStringLiteral("TipTranzactie")));
     PrimarSet(Detail(), "IdTipDocument", PrimarValue(Master(), "IdElemDic"));
+    // The template shown follows the new transaction (none yet), so that
+    // typing into the template's fields starts its own.
+    DetailAfterScroll(Detail());
+}
+
+void TFBODocumentPrimarContare::BOManager_MD_OnAddDetail()
+{
+    if (!BOManager_MD_OnCanChangeDetail())
+        return;
+    Detail()->append();
+}
+
+bool TFBODocumentPrimarContare::BOManager_MD_OnCanChangeDetail()
+{
+    // The transactions of any type shown may be added and removed (saved
+    // with the screen) by a user who may modify the screen.
+    return Master()->isActive() && !Master()->isEmpty() && Detail()->isActive() && RightsLevel() >= 1;
 }
 
 void TFBODocumentPrimarContare::CheckDetail()
@@ -86,6 +172,27 @@ void TFBODocumentPrimarContare::CheckDetail()
     ds::DataSet* l = ElemMacheta();
     if (!l || !l->isActive() || l->isEmpty() || l->fieldByName(QStringLiteral("NrLinie"))->isNull())
         RaiseError(QStringLiteral("Introduceti nr liniei!"));
+}
+
+void TFBODocumentPrimarContare::DeleteDetail()
+{
+    ds::DataSet* t = Detail();
+    ds::DataSet* m = Macheta();
+    ds::DataSet* l = ElemMacheta();
+    if (t->isActive() && !t->isEmpty() && m && l && m->isActive() && l->isActive()) {
+        for (ds::DataSet* d : {l, m})
+            if (d->state() != ds::DataSetState::Browse)
+                d->cancel();
+        DetailAfterScroll(t);
+        if (!m->isEmpty() && m->updateStatus() == ds::UpdateStatus::Inserted) {
+            // A template not saved yet has only lines not saved yet.
+            while (!l->isEmpty())
+                l->deleteRecord();
+            m->deleteRecord();
+        }
+    }
+    TFBOMasterDetail::DeleteDetail();
+    DetailAfterScroll(Detail());
 }
 
 void TFBODocumentPrimarContare::MachetaBeforeInsert(ds::DataSet*)
@@ -124,6 +231,19 @@ void TFBODocumentPrimarContare::AddLine()
     AddTemplate();
     Macheta()->checkBrowseMode();
     ElemMacheta()->append();
+}
+
+void TFBODocumentPrimarContare::DeleteLine()
+{
+    ds::DataSet* l = ElemMacheta();
+    if (!l || !l->isActive())
+        return;
+    if (l->state() == ds::DataSetState::Insert) {
+        l->cancel();
+        return;
+    }
+    if (!l->isEmpty())
+        l->deleteRecord();
 }
 
 void TFBODocumentPrimarContare::ElemMachetaAfterInsert(ds::DataSet* DataSet)

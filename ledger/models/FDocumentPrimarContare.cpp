@@ -1,27 +1,136 @@
 #include "ledger/models/FDocumentPrimarContare.h"
 
 #include <QAction>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QPushButton>
 #include <QToolBar>
 
 #include "framework/data/Resource.h"
+#include "framework/forms/FormHostServices.h"
+#include "framework/forms/RecordPage.h"
 #include "ledger/models/BODocumentPrimarContare.h"
 #include "ledger/models/SideGrid.h"
+#include "ledger/models/TemplateFieldMenu.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataSource.h"
 
 namespace pv {
 
 TFFDocumentPrimarContare::TFFDocumentPrimarContare(QObject* owner) : TFFMasterDetail(owner)
 {
-    m_acSimilara = makeAction(findChild<QObject*>(QStringLiteral("ActionList1")), QStringLiteral("acInregistrareSimilara"),
-                              QStringLiteral("Inregistrare similara"));
-    connect(m_acSimilara, &QAction::triggered, this, [this] {
-        if (auto* bo = qobject_cast<TFBODocumentPrimarContare*>(BOMD()))
-            bo->InregistrareSimilara();
+    QObject* list = findChild<QObject*>(QStringLiteral("ActionList1"));
+    m_acSimilara = makeAction(list, QStringLiteral("acInregistrareSimilara"), QStringLiteral("Inregistrare similara"));
+    m_acAdaugaMacheta = makeAction(list, QStringLiteral("acAdaugaMacheta"), QStringLiteral("Adauga macheta"));
+    m_acAdaugaLinie = makeAction(list, QStringLiteral("acAdaugaLinie"), QStringLiteral("Adauga linie"));
+    m_acStergeLinie = makeAction(list, QStringLiteral("acStergeLinie"), QStringLiteral("Sterge linie"));
+    auto bo = [this] { return qobject_cast<TFBODocumentPrimarContare*>(BOMD()); };
+    connect(m_acSimilara, &QAction::triggered, this, [this, bo] {
+        RunAction([bo] { if (bo()) bo()->InregistrareSimilara(); });
+    });
+    connect(m_acAdaugaMacheta, &QAction::triggered, this, [this, bo] {
+        RunAction([bo] { if (bo()) bo()->AddTemplate(); });
+    });
+    connect(m_acAdaugaLinie, &QAction::triggered, this, [this, bo] {
+        RunAction([bo] { if (bo()) bo()->AddLine(); });
+    });
+    connect(m_acStergeLinie, &QAction::triggered, this, [this, bo] {
+        RunAction([bo] { if (bo()) bo()->DeleteLine(); });
     });
     if (ToolBar3())
         ToolBar3()->addAction(m_acSimilara);
+
+    m_dsMacheta = new wdg::DataSource(this);
+    m_dsMacheta->setObjectName(QStringLiteral("dsMacheta"));
+    m_dsTipDocumentContabil = new wdg::DataSource(this);
+    m_dsTipDocumentContabil->setObjectName(QStringLiteral("dsTipDocumentContabil"));
+
+    // The document page: the type's fields beside the template's header.
+    TwoColumnPanel head = AddTwoColumnPanel(pnlDetaliuMaster(), "pnlAntet", 0);
+    AddEdit(head.left, dsMaster(), "edNume", "Nume", QStringLiteral("Denumire document"));
+    AddEdit(head.left, dsMaster(), "edTipDoc", "TipDoc", QStringLiteral("Tip document"), true);
+    AddEdit(head.left, dsMaster(), "edCod", "Cod", QStringLiteral("Cod"));
+    AddEdit(head.left, dsMaster(), "edFileRepositoryPath", "FileRepositoryPath", QStringLiteral("File repository path"));
+    AddCheck(head.left, dsMaster(), "chkSeContabilizeaza", "SeContabilizeaza", QStringLiteral("Se contabilizeaza"));
+    AddCheck(head.left, dsMaster(), "chkActiv", "IsActiv", QStringLiteral("Activ"));
+    // What the cash and bank documents read of a financial document type.
+    AddEdit(head.left, dsMaster(), "edDescriere", "Descriere", QStringLiteral("Descriere"));
+    AddEdit(head.left, dsMaster(), "edSens", "Sens", QStringLiteral("Sens"));
+    AddEdit(head.left, dsMaster(), "edModalitatePlata", "ModalitatePlata", QStringLiteral("Modalitate plata"));
+    AddCheck(head.left, dsMaster(), "chkPartener", "Partener", QStringLiteral("Partener"));
+
+    AddEdit(head.right, m_dsMacheta, "edDocumentNumber", "DocumentNumber", QStringLiteral("Numar document"));
+    AddEdit(head.right, m_dsMacheta, "edDocumentDate", "DocumentDate", QStringLiteral("Data document"));
+    AddEdit(head.right, m_dsMacheta, "edComment", "Comment", QStringLiteral("Comment"));
+    AddEdit(head.right, m_dsMacheta, "edLocatie", "IdLocatie", QStringLiteral("Locatie"));
+    AddObjectField(head.right, "cbObiectMacheta", "ObiectMacheta", QStringLiteral("Obiect macheta"));
+    AddEdit(head.right, m_dsMacheta, "edDataContabila", "DataContabila", QStringLiteral("Data contabila"));
+    AddObjectField(head.right, "cbObiectCentruCost", "ObiectCentruCost", QStringLiteral("Obiect macheta centru cost"));
+    AddObjectField(head.right, "cbProceduraValidare", "ProceduraValidare", QStringLiteral("Procedura validare"));
+    AddLookup(head.right, m_dsMacheta, "lcTipDocumentContabil", "IdTipDocumentContabil",
+              QStringLiteral("Tip document contabil"), m_dsTipDocumentContabil, QStringLiteral("IdTipDocumentContabil"),
+              QStringLiteral("Denumire"));
+
+    // Below the transactions, the template's lines with their own buttons.
+    auto* lineBar = new QToolBar(pnlDetailGrid());
+    lineBar->setObjectName(QStringLiteral("ToolBarLinii"));
+    lineBar->addAction(m_acAdaugaMacheta);
+    lineBar->addAction(m_acAdaugaLinie);
+    lineBar->addAction(m_acStergeLinie);
+    if (pnlDetailGrid()->layout())
+        pnlDetailGrid()->layout()->addWidget(lineBar);
     LoadClassResource(this, &staticMetaObject);
+}
+
+wdg::DBComboBox* TFFDocumentPrimarContare::AddObjectField(QFormLayout* form, const char* name, const char* field,
+                                                          const QString& caption)
+{
+    auto* row = new QWidget(form->parentWidget());
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto* combo = new wdg::DBComboBox(row);
+    combo->setObjectName(QLatin1String(name));
+    combo->setDataSource(m_dsMacheta);
+    combo->setDataField(QLatin1String(field));
+    auto* sql = new QPushButton(QStringLiteral("sql"), row);
+    sql->setObjectName(QLatin1String(name) + QStringLiteral("Sql"));
+    sql->setFixedWidth(36);
+    const QString fieldName = QLatin1String(field);
+    connect(sql, &QPushButton::clicked, this, [this, fieldName] {
+        RunAction([this, fieldName] {
+            if (auto* bo = qobject_cast<TFBODocumentPrimarContare*>(BOMD()))
+                bo->OpenObjectSql(fieldName);
+        });
+    });
+    h->addWidget(combo, 1);
+    h->addWidget(sql);
+    form->addRow(caption, row);
+    return combo;
+}
+
+void TFFDocumentPrimarContare::RunAction(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (...) {
+        FormHostHandleError(std::current_exception());
+    }
+}
+
+void TFFDocumentPrimarContare::FillObjectLists()
+{
+    auto* bo = qobject_cast<TFBODocumentPrimarContare*>(BOMD());
+    if (!bo)
+        return;
+    const std::pair<const char*, const QStringList*> lists[] = {{"cbObiectMacheta", &bo->SourceObjects()},
+                                                                {"cbObiectCentruCost", &bo->CostCentreObjects()},
+                                                                {"cbProceduraValidare", &bo->ValidationObjects()}};
+    for (const auto& [name, items] : lists)
+        if (auto* combo = findChild<wdg::DBComboBox*>(QLatin1String(name)))
+            combo->setItems(*items);
 }
 
 void TFFDocumentPrimarContare::FormCreate()
@@ -30,6 +139,14 @@ void TFFDocumentPrimarContare::FormCreate()
     auto* bo = qobject_cast<TFBODocumentPrimarContare*>(BOMD());
     if (!bo || !bo->Macheta() || !bo->ElemMacheta())
         return;
+    m_dsMacheta->setDataSet(bo->Macheta());
+    if (auto* q = bo->Component<ds::DataSet>(QStringLiteral("qTipDocumentContabil"))) {
+        if (!q->isActive())
+            q->open();
+        m_dsTipDocumentContabil->setDataSet(q);
+    }
+    connect(bo, &TFBODocumentPrimarContare::objectListsChanged, this, [this] { FillObjectLists(); });
+    FillObjectLists();
     if (!bo->Master()->isActive())
         bo->Master()->open();
     // Visible while the type has transactions.
@@ -38,21 +155,9 @@ void TFFDocumentPrimarContare::FormCreate()
     connect(bo->Detail(), &ds::DataSet::dataChanged, this, showSimilar);
     showSimilar();
 
-    wdg::DBGrid* head = AddSideGrid(this, QStringLiteral("DBGridMacheta"), bo->Macheta());
-    auto& h = head->columns();
-    h.clear();
-    h.add(QStringLiteral("DocumentNumber"), QStringLiteral("Numar document"), 100);
-    h.add(QStringLiteral("DocumentDate"), QStringLiteral("Data document"), 100);
-    h.add(QStringLiteral("Comment"), QStringLiteral("Comment"), 120);
-    h.add(QStringLiteral("IdLocatie"), QStringLiteral("Locatie"), 80);
-    h.add(QStringLiteral("ObiectMacheta"), QStringLiteral("Obiect macheta"), 180);
-    h.add(QStringLiteral("DataContabila"), QStringLiteral("Data contabila"), 100);
-    h.add(QStringLiteral("ObiectCentruCost"), QStringLiteral("Obiect macheta centru cost"), 160);
-    h.add(QStringLiteral("ProceduraValidare"), QStringLiteral("Procedura validare"), 140);
-    h.add(QStringLiteral("IdTipDocumentContabil"), QStringLiteral("Tip document contabil"), 80);
-
-    wdg::DBGrid* lines = AddSideGrid(this, QStringLiteral("DBGridElemMacheta"), bo->ElemMacheta());
-    auto& l = lines->columns();
+    m_lines = AddSideGrid(this, QStringLiteral("DBGridElemMacheta"), bo->ElemMacheta());
+    m_dsElemMacheta = m_lines->dataSource();
+    auto& l = m_lines->columns();
     l.clear();
     l.add(QStringLiteral("NrLinie"), QStringLiteral("Nr line"), 50);
     l.add(QStringLiteral("NrParinte"), QStringLiteral("Nr parinte"), 50);
@@ -72,6 +177,7 @@ void TFFDocumentPrimarContare::FormCreate()
     l.add(QStringLiteral("CodTVA"), QStringLiteral("Cod TVA"), 60);
     l.add(QStringLiteral("Baza"), QStringLiteral("Baza"), 80);
     l.add(QStringLiteral("Explicatie"), QStringLiteral("Explicatie"), 150);
+    InstallTemplateFieldMenu(this, m_lines, [bo] { return bo->GetFieldList(); });
 }
 
 bool TFFDocumentPrimarContare::GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers Shift)

@@ -7,6 +7,7 @@
 #include "framework/data/Resource.h"
 #include "ledger/models/BOMachetaContareEx.h"
 #include "ledger/models/SideGrid.h"
+#include "ledger/models/TemplateFieldMenu.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/widgets/DBGrid.h"
 
@@ -38,6 +39,9 @@ void TFFMachetaContareEx::FormCreate()
     for (int i = 1; i <= 4; ++i)
         cols.add(QStringLiteral("IdCentruCost%1").arg(i), QStringLiteral("Centru cost %1").arg(i), 120);
     cols.add(QStringLiteral("Procent"), QStringLiteral("Procent"), 60);
+    // Both grids offer the source's fields to their expressions.
+    for (wdg::DBGrid* grid : {DBGrid2(), g})
+        InstallTemplateFieldMenu(this, grid, [bo] { return bo->GetFieldList(); });
 }
 
 void TFFMachetaContareEx::acValideazaMachetaExecute()

@@ -11,6 +11,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Procedures.h"
 
 namespace pv {
 
@@ -89,6 +90,24 @@ QStringList TemplateFieldList(const QString& object)
         // The names collected so far are offered.
     }
     return items;
+}
+
+TemplateObjectLists ReadTemplateObjects(db::Connection& con, const QString& tip)
+{
+    TemplateObjectLists lists;
+    const QString kind = tip.trimmed();
+    // A kind code is a short plain word; anything else names no object.
+    if (kind.isEmpty() || !ledger::isPlainIdentifier(kind))
+        return lists;
+    lists.sources = ledger::viewsContaining(con, QStringLiteral("_C_Contare_") + kind + QLatin1Char('_'));
+    lists.costCentres = ledger::viewsContaining(con, QStringLiteral("_C_PC_") + kind);
+    lists.groupings = ledger::viewsContaining(con, QStringLiteral("_C_PG_") + kind);
+    const QString validation = (QStringLiteral("_C_PV_") + kind).toLower();
+    for (const QString& name : db::ProcedureRegistry::instance().names())
+        if (name.toLower().contains(validation))
+            lists.validations << name;
+    lists.validations.sort(Qt::CaseInsensitive);
+    return lists;
 }
 
 } // namespace pv

@@ -12,6 +12,9 @@ namespace pv {
 namespace ds {
 class DataSet;
 }
+namespace db {
+class Connection;
+}
 
 // The private clipboard format of a copied template line.
 QString TemplateLineClipboardFormat();
@@ -35,5 +38,18 @@ void PasteTemplateLine(ds::DataSet* lines, const QStringList& fields, const QVar
 // catalogue name), a "-" and the attribute tokens; an error while reading
 // stops the list where it is. Empty when `object` is empty.
 QStringList TemplateFieldList(const QString& object);
+
+// The database objects a template of the kind code `tip` may name, each
+// list by name: source views (names containing "_C_Contare_<tip>_", the
+// views the posting accepts), cost-centre views ("_C_PC_<tip>"), grouping
+// views ("_C_PG_<tip>") and validation procedures (registered procedures
+// whose name contains "_C_PV_<tip>"). All empty for an empty kind code.
+struct TemplateObjectLists {
+    QStringList sources;
+    QStringList costCentres;
+    QStringList groupings;
+    QStringList validations;
+};
+TemplateObjectLists ReadTemplateObjects(db::Connection& con, const QString& tip);
 
 } // namespace pv

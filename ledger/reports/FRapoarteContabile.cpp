@@ -1,6 +1,7 @@
 #include "ledger/reports/FRapoarteContabile.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -28,8 +28,11 @@ protected:
         auto& con = programConnection();
         // Financial document types (dictionary 23) and the primary document
         // types of the posting kinds ("TipDocument").
-        con.execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) values (23, 'TipDocFinanciar'), "
-                                   "(8, 'TipDocument')"));
+        con.execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) values (23, 'TipDocFinanciar')"));
+        // The demo's stock document types are those of dictionary 8.
+        con.execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) select 8, 'TipDocument' "
+                                   "where not exists (select 1 from _Dictionar where Nume = 'TipDocument')"));
+        ASSERT_EQ(con.scalar(QStringLiteral("select IdDic from _Dictionar where Nume = 'TipDocument'")).toInt(), 8);
         con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values "
                                    "(2301, 'Chitanta', 23, 1, 'CH'), (2302, 'Ordin de plata', 23, 1, 'OP'), "
                                    "(801, 'Factura intrare', 8, 1, 'D'), (802, 'Registru de casa', 8, 1, 'DF')"));
@@ -110,7 +113,7 @@ TEST_P(DocumentTypesTest, PrimaryTypesSaveNameCodeActiveFlagAndPostingSettings)
     EXPECT_FALSE(bo->HasChanges());
 
     EXPECT_EQ(rows(QStringLiteral("select IdElemDic, SeContabilizeaza, coalesce(FileRepositoryPath, '') "
-                                  "from _C_TipDocPrimar order by IdElemDic")),
+                                  "from _C_TipDocPrimar where IdElemDic in (2301, 2302) order by IdElemDic")),
               (QStringList{QStringLiteral("2301|1|/arhiva/chitante"), QStringLiteral("2302|1|")}));
     EXPECT_EQ(rows(QStringLiteral("select Nume, Cod, IsActiv from _ElemDictionar where IdElemDic = 2301")),
               QStringList{QStringLiteral("Chitanta emisa|CHE|0")});
@@ -148,8 +151,11 @@ TEST_P(DocumentTypesTest, AccountingDocumentTypesAndTheirLinesAreCheckedInOrder)
     m->post();
     ds::DataSet* primary = bo->DocumentPrimar();
     ASSERT_TRUE(primary->isActive());
-    EXPECT_EQ(primary->recordCount(), 1);
+    // The stock types (the demo's among them), none of another kind.
+    ASSERT_TRUE(primary->locate(QStringLiteral("IdElemDic"), 801));
     EXPECT_EQ(primary->fieldByName(QStringLiteral("Nume"))->asString(), QStringLiteral("Factura intrare"));
+    EXPECT_FALSE(primary->locate(QStringLiteral("IdElemDic"), 802));
+    EXPECT_FALSE(primary->locate(QStringLiteral("IdElemDic"), 2301));
 
     ds::DataSet* d = bo->Detail();
     if (!d->isActive())

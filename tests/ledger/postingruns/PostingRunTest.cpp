@@ -46,7 +46,9 @@ protected:
         con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) select 8101, "
                                    "'Factura intrare', IdDic, 1, 'D' from _Dictionar where Nume = 'TipDocument'"));
         con.execute(QStringLiteral("insert into _C_TipDocPrimar (IdElemDic, SeContabilizeaza) values (8101, 1)"));
-        con.execute(QStringLiteral("insert into _C_TipTranXTipDocPrimar (IdTipTran, IdTipDocument) values (1, 8101)"));
+        // The demo may already give the transaction type a primary type.
+        con.execute(QStringLiteral("insert into _C_TipTranXTipDocPrimar (IdTipTran, IdTipDocument) values (1, 8101) "
+                                   "on conflict (IdTipTran) do update set IdTipDocument = excluded.IdTipDocument"));
     }
 
     TFBOContare* openRun(const char* action)
