@@ -28,6 +28,12 @@ protected:
         auto& con = programConnection();
         // Financial document types (dictionary 23) and the primary document
         // types of the posting kinds ("TipDocument").
+        // The fixture's types stand alone: the demo's primary types go.
+        con.execute(QStringLiteral("delete from _C_TipTranXTipDocPrimar"));
+        con.execute(QStringLiteral("delete from _C_TipDocPrimar"));
+        con.execute(QStringLiteral("delete from _ElemDictionar where IdDic in "
+                                   "(select IdDic from _Dictionar where Nume = 'TipDocument')"));
+        con.execute(QStringLiteral("delete from _Dictionar where Nume = 'TipDocument'"));
         con.execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) values (23, 'TipDocFinanciar'), "
                                    "(8, 'TipDocument')"));
         con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values "
