@@ -27,18 +27,10 @@ using namespace pv;
 
 namespace {
 
-class PostingRunTest : public pv::test::ScreenTest {
+// The run screens on the demo company; the modal dialogs are those the
+// screen test records.
+class RunScreenTest : public pv::test::ScreenTest {
 protected:
-    // The views a step shows, by caption (none is shown).
-    QStringList shown;
-    // The dialogs shown modally, the last one kept.
-    QDialog* lastModal = nullptr;
-    ScopedModalHook views{[this](QDialog& d) {
-        shown << d.windowTitle();
-        lastModal = &d;
-        return 0;
-    }};
-
     // The demo's primary-document type of its purchase invoices.
     int facturaIntrare = 0;
 
@@ -91,6 +83,18 @@ protected:
         });
     }
 };
+
+class PostingRunTest : public RunScreenTest {
+protected:
+    // The views a step shows, by caption (none is shown).
+    QStringList shown;
+    ScopedModalHook views{[this](QDialog& d) {
+        shown << d.windowTitle();
+        return 0;
+    }};
+};
+
+class RunNoteViewerTest : public RunScreenTest {};
 
 QStringList numbers(ds::DataSet* d, const char* field)
 {
@@ -349,12 +353,8 @@ TEST_P(PostingRunTest, TransferredDocumentsArePostedByTheAccountsOfTheirType)
 // The note of a line is shown by the run's own viewer (one, kept): modally
 // for a primary run, beside the screen for a transferred one and for the
 // notes listed for a run.
-TEST_P(PostingRunTest, TheNoteEllipsisOfALineShowsItsNoteModalOnlyForPrimaryRuns)
+TEST_P(RunNoteViewerTest, TheNoteEllipsisOfALineShowsItsNoteModalOnlyForPrimaryRuns)
 {
-    struct Case {
-        const char* action;
-        bool modal;
-    };
     // The viewer reads notes behind the access rule of the session's user:
     // the user's session is registered as at login.
     startProgram(1);
@@ -367,6 +367,11 @@ TEST_P(PostingRunTest, TheNoteEllipsisOfALineShowsItsNoteModalOnlyForPrimaryRuns
     p.set(QStringLiteral("@NewIdConnection"), QVariant());
     programConnection().callProcedure(QStringLiteral("_RegisterConnection"), p);
     answerYes();
+    const QString viewerClass = QStringLiteral("pv::TFFNotaContabilaModal");
+    struct Case {
+        const char* action;
+        bool modal;
+    };
     for (const Case& k : {Case{"acContareDocPrim", true}, Case{"acContare", false}}) {
         SCOPED_TRACE(k.action);
         auto* f = openScreen<TFFContare>(QLatin1String(k.action));
@@ -382,34 +387,38 @@ TEST_P(PostingRunTest, TheNoteEllipsisOfALineShowsItsNoteModalOnlyForPrimaryRuns
         wdg::DBGrid* grid = f->DBGrid2();
         const int noteColumn = grid->columns().count() - 1;
         ASSERT_EQ(grid->columns().at(noteColumn)->title(), QStringLiteral("Vizualizare|Nota"));
-        // The note of the line in the grid's row, as the viewer shows it.
+        auto* viewer = qobject_cast<TFFNotaContabilaModal*>(bo->NoteViewer());
+        ASSERT_NE(viewer, nullptr);
+        ds::DataSet* shownNote = viewer->Nota()->Master();
+        // Clicks the note cell of the row; the note the viewer holds.
         const auto clickNote = [&](int row) -> QVariant {
-            lastModal = nullptr;
+            modals.clear();
+            viewer->hide();
+            if (shownNote->isActive())
+                shownNote->close();
             grid->setCurrentIndex(grid->model()->index(row, noteColumn));
             grid->clickEllipsis();
-            auto* viewer = qobject_cast<TFFNotaContabilaModal*>(bo->NoteViewer());
-            ds::DataSet* note = viewer->Nota()->Master();
-            return viewer->isVisible() && note->isActive() && !note->isEmpty()
-                       ? note->fieldByName(QStringLiteral("IdAccountingNote"))->value()
+            return shownNote->isActive() && !shownNote->isEmpty()
+                       ? shownNote->fieldByName(QStringLiteral("IdAccountingNote"))->value()
                        : QVariant();
         };
 
         // An unposted document has no note: nothing shows.
         EXPECT_TRUE(clickNote(0).isNull());
-        EXPECT_EQ(lastModal, nullptr);
+        EXPECT_TRUE(modals.isEmpty());
+        EXPECT_FALSE(viewer->isVisible());
 
         bo->Conteaza();
-        QDialog* viewer = bo->NoteViewer();
-        EXPECT_STREQ(viewer->metaObject()->className(), "pv::TFFNotaContabilaModal");
         QList<QVariant> notes;
         for (int row = 0; row < 2; ++row) {
-            viewer->hide();
             grid->setCurrentIndex(grid->model()->index(row, noteColumn));
             const QVariant expected = bo->LineNoteId();
             ASSERT_FALSE(expected.isNull());
             EXPECT_EQ(clickNote(row), expected);
-            // Modal: through the program's modal show (the tests' hook).
-            EXPECT_EQ(lastModal, k.modal ? viewer : nullptr);
+            // Modal: through the program's modal show, which the screen
+            // test records; otherwise left open beside the screen.
+            EXPECT_EQ(modals, k.modal ? QStringList{viewerClass} : QStringList());
+            EXPECT_EQ(viewer->isVisible(), !k.modal);
             notes << expected;
         }
         EXPECT_NE(notes[0], notes[1]);
@@ -424,14 +433,17 @@ TEST_P(PostingRunTest, TheNoteEllipsisOfALineShowsItsNoteModalOnlyForPrimaryRuns
         EXPECT_FALSE(number->property("readOnly").toBool());
 
         // A note listed for the run opens beside the screen.
+        modals.clear();
         bo->ShowRunNotes();
+        EXPECT_EQ(modals, QStringList{QStringLiteral("pv::TFFShowQuery")});
         viewer->hide();
-        lastModal = nullptr;
+        modals.clear();
         bo->OpenListedNote();
         EXPECT_TRUE(viewer->isVisible());
-        EXPECT_EQ(lastModal, nullptr);
+        EXPECT_TRUE(modals.isEmpty());
         viewer->hide();
     }
 }
 
 PV_INSTANTIATE_DB_TEST(PostingRunTest);
+PV_INSTANTIATE_DB_TEST(RunNoteViewerTest);
