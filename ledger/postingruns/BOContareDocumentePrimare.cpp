@@ -1,6 +1,7 @@
 #include "ledger/postingruns/BOContareDocumentePrimare.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDate>
 #include <QDialog>
 
@@ -386,7 +387,9 @@ void TFBOContare::ShowNote(const QVariant& IdSpatiu, const QVariant& IdAccountin
     // location of their document.
     QMetaObject::invokeMethod(viewer, "LoadNoteAt", Qt::DirectConnection, Q_ARG(int, IdSpatiu.toInt()),
                               Q_ARG(int, IdAccountingNote.toInt()));
-    if (Modal) {
+    // Over a modal window (the grid view of the run's notes) a window beside
+    // it could not be used: there the viewer is modal too.
+    if (Modal || QApplication::activeModalWidget()) {
         RunModal(*viewer);
         return;
     }
