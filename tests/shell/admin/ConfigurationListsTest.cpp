@@ -66,9 +66,12 @@ protected:
 
 TEST_P(ConfigurationListsTest, SeriesNeedLettersAStartDateAndAFirstNumberNotNegative)
 {
-    programConnection().execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) values (60, 'TipDocument')"));
+    // The document types' dictionary (the demo's, when it has one).
+    programConnection().execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) select 60, 'TipDocument' "
+                                               "where not exists (select 1 from _Dictionar where Nume = 'TipDocument')"));
     programConnection().execute(
-        QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, Cod) values (6001, 'Factura', 60, 'FF')"));
+        QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, Cod) select 6001, 'Factura', IdDic, 'FF' "
+                       "from _Dictionar where Nume = 'TipDocument'"));
     auto* f = openScreen<TFFSeriiDocumente>(QStringLiteral("acSeriiDocumente"));
     ASSERT_NE(f, nullptr);
     auto* bo = qobject_cast<TFBOSeriiDocumente*>(f->BO);
