@@ -6,6 +6,7 @@
 
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
+#include "framework/data/DictionaryLookups.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
@@ -68,13 +69,130 @@ void TFBOCentruCost::FilterAttributes()
 }
 
 void TFBOCentruCost::DetailAfterScroll(ds::DataSet*) { FilterAttributes(); }
-void TFBOCentruCost::AtributBeforeChange(ds::DataSet*) { Abort(); }
+
+void TFBOCentruCost::AtributBeforeChange(ds::DataSet*)
+{
+    if (!m_changingAttributeRows)
+        Abort();
+}
+
+void TFBOCentruCost::DetailBeforePost(ds::DataSet* DataSet)
+{
+    m_postingNew = DataSet->state() == ds::DataSetState::Insert;
+}
+
+void TFBOCentruCost::DetailAfterPost(ds::DataSet* DataSet)
+{
+    if (!m_postingNew)
+        return;
+    m_postingNew = false;
+    AddAttributeRows(F(DataSet, "IdCentruCost")->value(), F(DataSet, "Name")->asString());
+}
+
+namespace {
+// Values of fields the user may not edit, set by the object itself.
+class WritableFields {
+public:
+    explicit WritableFields(QList<ds::Field*> fields) : m_fields(std::move(fields))
+    {
+        for (ds::Field* f : m_fields) {
+            m_marks << QPair<bool, bool>(f->readOnly(), f->dataReadOnly());
+            f->setReadOnly(false);
+            f->setDataReadOnly(false);
+        }
+    }
+    ~WritableFields()
+    {
+        for (int i = 0; i < m_fields.size(); ++i) {
+            m_fields[i]->setReadOnly(m_marks[i].first);
+            m_fields[i]->setDataReadOnly(m_marks[i].second);
+        }
+    }
+
+private:
+    QList<ds::Field*> m_fields;
+    QList<QPair<bool, bool>> m_marks;
+};
+} // namespace
+
+void TFBOCentruCost::AddAttributeRows(const QVariant& IdCentruCost, const QString& Name)
+{
+    ds::DataSet* a = CentruCostAtribut();
+    if (!a->isActive() || IdCentruCost.isNull() || !HasRow(Master()))
+        return;
+    // The attributes of the type's level, as the list reads them.
+    const auto attributes = RequireProgramConnection().select(
+        QStringLiteral("select A.IdAttribute, A.Nume from _C_TipCentruCost T inner join _Attribute A "
+                       "on A.Tip = 'CentruCost' || coalesce(cast(T.Ordine as varchar(10)), '') "
+                       "where T.IdTipCentruCost = :t order by A.Nume"),
+        db::params({{QStringLiteral("t"), F(Master(), "IdTipCentruCost")->value()}}));
+    QList<ds::Field*> key{F(a, "IdCentruCost"), F(a, "IdAttribute")};
+    const bool filtered = a->filtered();
+    a->setFiltered(false);
+    {
+        WritableFields writable({F(a, "IdCentruCost"), F(a, "Name"), F(a, "IdAttribute"), F(a, "Nume")});
+        m_changingAttributeRows = true;
+        try {
+            for (const auto& r : attributes.rows)
+                if (a->findRow(key, {IdCentruCost, r[0]}) < 0)
+                    a->appendRecord({IdCentruCost, Name, r[0], r[1], QVariant()});
+        } catch (...) {
+            m_changingAttributeRows = false;
+            a->setFiltered(filtered);
+            throw;
+        }
+        m_changingAttributeRows = false;
+    }
+    a->setFiltered(filtered);
+    FilterAttributes();
+}
+
+void TFBOCentruCost::DropUnsavedAttributeRows(const QVariant& IdCentruCost)
+{
+    ds::DataSet* a = CentruCostAtribut();
+    if (!a->isActive() || IdCentruCost.isNull())
+        return;
+    // A cost centre the database knows keeps its values.
+    if (!RequireProgramConnection()
+             .scalar(QStringLiteral("select 1 from _C_CentruCost where IdCentruCost = :c"),
+                     db::params({{QStringLiteral("c"), IdCentruCost}}))
+             .isNull())
+        return;
+    const bool filtered = a->filtered();
+    a->setFiltered(false);
+    m_changingAttributeRows = true;
+    try {
+        while (a->locate(QStringLiteral("IdCentruCost"), IdCentruCost))
+            a->deleteRecord();
+    } catch (...) {
+        m_changingAttributeRows = false;
+        a->setFiltered(filtered);
+        throw;
+    }
+    m_changingAttributeRows = false;
+    a->setFiltered(filtered);
+    FilterAttributes();
+}
 
 void TFBOCentruCost::BOManagerInitializeDictionary()
 {
+    // The warehouses and expense types of the dictionary, the versions and
+    // the cost types (the active elements of the expense dictionary).
+    for (const char* name : {"Gestiune", "TipCheltuiala"})
+        if (auto* list = qobject_cast<ds::DataSet*>(FindSharedLookup(QLatin1String(name)))) {
+            list->close();
+            list->open();
+        }
     ds::DataSet* v = Versiune();
     v->close();
     v->open();
+    if (auto* types = Component<ds::DataSet>(QStringLiteral("TipCost"))) {
+        types->close();
+        if (types->params().isEmpty())
+            types->fetchParams();
+        types->params().set(QStringLiteral("IdDic"), ExpenseDictionary);
+        types->open();
+    }
 }
 
 QString TFBOCentruCost::VersionName(const QVariant& IdVersiune) const
@@ -336,6 +454,7 @@ void TFBOCentruCost::DeleteDetail()
                        "order by IdVersiune"),
         db::params({{QStringLiteral("c"), id}, {QStringLiteral("v"), m_version}}));
     d->deleteRecord();
+    DropUnsavedAttributeRows(id);
     if (!others.isEmpty()) {
         QStringList names;
         for (const auto& r : others.rows)

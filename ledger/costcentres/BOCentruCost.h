@@ -25,6 +25,9 @@ class TFBOCentruCost : public TFBOMasterDetail {
 public:
     using TFBOMasterDetail::TFBOMasterDetail;
 
+    // The dictionary of the expense types and cost types.
+    static constexpr int ExpenseDictionary = -700;
+
     ds::DataSet* Versiune() const;
     ds::DataSet* Istoric() const;
     // The attributes of the type's cost centres, filtered to the current
@@ -83,9 +86,18 @@ public:
     // The attribute rows are those of the type: values change, rows do not.
     Q_INVOKABLE void AtributBeforeChange(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void DetailAfterScroll(pv::ds::DataSet* DataSet);
+    // A cost centre added gets its attribute rows at once.
+    Q_INVOKABLE void DetailBeforePost(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DetailAfterPost(pv::ds::DataSet* DataSet);
 
 private:
     QList<qint64> descendantsOf(const QVariant& id) const;
+    // Appends the type's attribute rows (empty values) of a cost centre not
+    // yet saved; removes them again when it goes before being saved.
+    void AddAttributeRows(const QVariant& IdCentruCost, const QString& Name);
+    void DropUnsavedAttributeRows(const QVariant& IdCentruCost);
+    bool m_postingNew = false;
+    bool m_changingAttributeRows = false;
     TFFAlegereCentruCost* m_picker = nullptr;
     QVariant m_version;
     bool m_settingParent = false;

@@ -150,26 +150,37 @@ void LoadCostCentreDemo(Connection& con)
                                "values (:v, :d, 1)"),
                 params({{QStringLiteral("v"), version},
                         {QStringLiteral("d"), QDateTime(QDate(2025, 1, 1), QTime(0, 0))}}));
+    // The expense types, which are also the cost types of the cost centres
+    // (an inactive one is no cost type).
+    con.execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) select -700, 'TipCheltuiala' "
+                               "where not exists (select 1 from _Dictionar where IdDic = -700)"));
+    con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values "
+                               "(-70101, 'Cheltuieli directe', -700, 1, 'CD'), "
+                               "(-70102, 'Cheltuieli indirecte', -700, 1, 'CI'), "
+                               "(-70103, 'Cheltuieli vechi', -700, 0, 'CV')"));
     struct Centre {
         int id;
         const char* name;
         const char* cod;
         int parent;
+        int expense;
     };
-    for (const Centre& c : {Centre{9101, "Productie", "PR", 0}, Centre{9102, "Atelier mecanic", "AM", 9101},
-                            Centre{9103, "Vopsitorie", "VO", 9101}, Centre{9104, "Administrativ", "AD", 0}}) {
+    for (const Centre& c : {Centre{9101, "Productie", "PR", 0, -70101}, Centre{9102, "Atelier mecanic", "AM", 9101, -70101},
+                            Centre{9103, "Vopsitorie", "VO", 9101, -70101}, Centre{9104, "Administrativ", "AD", 0, -70102}}) {
         const auto p = params({{QStringLiteral("id"), c.id},
                                {QStringLiteral("t"), tip},
                                {QStringLiteral("v"), version},
                                {QStringLiteral("n"), QString::fromLatin1(c.name)},
                                {QStringLiteral("c"), QString::fromLatin1(c.cod)},
-                               {QStringLiteral("p"), c.parent == 0 ? QVariant() : QVariant(c.parent)}});
+                               {QStringLiteral("p"), c.parent == 0 ? QVariant() : QVariant(c.parent)},
+                               {QStringLiteral("e"), c.expense},
+                               {QStringLiteral("ci"), QString::number(c.expense)}});
         con.execute(QStringLiteral("insert into _C_CentruCost (IdCentruCost, IdTipCentruCost, Name, IsActiv, Cod, "
-                                   "IdParinte, IdP) values (:id, :t, :n, 1, :c, :p, :p)"),
+                                   "IdParinte, IdP, IdTipCheltuiala, CodIntern) values (:id, :t, :n, 1, :c, :p, :p, :e, :ci)"),
                     p);
         con.execute(QStringLiteral("insert into _C_CentruCostIstoric (IdCentruCostIstoric, IdCentruCost, IdVersiune, "
-                                   "Name, Cod, IdP, IsActiv, IdTipCentruCost, IdParinte) "
-                                   "values (:id, :id, :v, :n, :c, :p, 1, :t, :p)"),
+                                   "Name, Cod, IdP, IsActiv, IdTipCentruCost, IdParinte, IdTipCheltuiala, CodIntern) "
+                                   "values (:id, :id, :v, :n, :c, :p, 1, :t, :p, :e, :ci)"),
                     p);
     }
     Params none;

@@ -91,9 +91,9 @@ void getDocContare(ProcCall& call)
     for (const RunCondition& c : ParseRunConditions(call.inString(QStringLiteral("@Filter"))))
         where += QStringLiteral(" and ") + conditionSql(c, QStringLiteral("f%1").arg(n++), binds);
     // Unposted: no note carries the document's IdDoc. A stock document is
-    // offered once confirmed and while not cancelled. A document of a
-    // primary type whose posting flag is not set is left out; one whose
-    // kind has no primary type is offered (its run says whether it posts).
+    // offered once confirmed and while not cancelled. Only documents of a
+    // primary type whose posting flag is set are offered: a document whose
+    // kind has no primary type has nothing that says runs post it.
     call.resultFromQuery(
         QStringLiteral("select D.IdDocXDoc, D.IdDoc, D.IdSpatiu, D.IdDocumentFinanciar, D.IdDocument, D.IdDocumentMF, "
                        "D.IdDocumentC, D.IdLocatie, D.IdDocumentFinanciarMaster, D.Numar, D.Data, D.IdTipDocument, "
@@ -102,7 +102,7 @@ void getDocContare(ProcCall& call)
                        "left join _C_TipDocPrimar T on T.IdElemDic = D.IdTipDocument "
                        "left join _ElemDictionar E on E.IdElemDic = D.IdTipDocument "
                        "where not exists (select 1 from _C_AccountingNote_All N where N.IdDoc = D.IdDoc) "
-                       "and (D.IdTipDocument is null or T.SeContabilizeaza = 1) "
+                       "and T.SeContabilizeaza = 1 "
                        "and coalesce(D.IsAnulat, 0) = 0 and (D.IdDocument is null or D.IsConfirmat = 1)%1 "
                        "order by D.Data, D.IdDocXDoc")
             .arg(where),
@@ -337,6 +337,10 @@ int postTransferLine(Connection& con, qint64 run, const QVector<QVariant>& row)
         throw DbError(QStringLiteral("Documentul este deja contat!"));
     if (row[12].isNull() || row[13].isNull())
         throw DbError(QStringLiteral("Tipul documentului nu are conturi de contare!"));
+    // A note without an accounting document type would be missing from
+    // the notes' list and viewer.
+    if (row[15].isNull())
+        throw DbError(QStringLiteral("Tipul documentului nu are tip de document contabil!"));
     const double total = amount(row[10]);
     const double base = row[11].isNull() ? total : amount(row[11]);
     const double vat = qRound64((total - base) * 10000) / 10000.0;

@@ -14,9 +14,6 @@ using pv::db::params;
 
 namespace {
 
-// The type the demo's received invoices carry.
-constexpr int TransferredInvoice = 801;
-
 int primaryType(Connection& con, int idDic, const QString& name, const QString& code)
 {
     const int id = int(NextCounterId(con, QStringLiteral("ElemDic")));
@@ -57,17 +54,22 @@ void loadPostingRunsDemo(Connection& con)
                     p);
     }
 
-    // The primary-document types of the company's dictionary, when it has
-    // one, are posted by runs; the purchase invoices' transaction type is
-    // the first of them.
-    const QVariant idDic = con.scalar(QStringLiteral("select IdDic from _Dictionar where Nume = 'TipDocument'"));
-    if (!idDic.isNull()) {
-        const int facturaIntrare = primaryType(con, idDic.toInt(), QStringLiteral("Factura intrare"), QStringLiteral("D"));
-        const int facturaIesire = primaryType(con, idDic.toInt(), QStringLiteral("Factura iesire"), QStringLiteral("D"));
-        for (const auto& [tran, tip] : {std::pair{1, facturaIntrare}, std::pair{2, facturaIesire}})
-            con.execute(QStringLiteral("insert into _C_TipTranXTipDocPrimar (IdTipTran, IdTipDocument) values (:t, :d)"),
-                        params({{QStringLiteral("t"), tran}, {QStringLiteral("d"), tip}}));
-    }
+    // The primary-document types (the dictionary "TipDocument", made when
+    // the company has none) are posted by runs; the purchase invoices'
+    // transaction type is the first of them, and the documents received
+    // from other locations carry it too, so that every run names its
+    // documents' type.
+    if (con.scalar(QStringLiteral("select IdDic from _Dictionar where Nume = 'TipDocument'")).isNull())
+        con.execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) select case when exists "
+                                   "(select 1 from _Dictionar where IdDic = 8) then (select max(IdDic) + 1 from "
+                                   "_Dictionar) else 8 end, 'TipDocument'"));
+    const QVariant idDic = con.scalar(QStringLiteral("select min(IdDic) from _Dictionar where Nume = 'TipDocument'"));
+    const int facturaIntrare = primaryType(con, idDic.toInt(), QStringLiteral("Factura intrare"), QStringLiteral("D"));
+    const int facturaIesire = primaryType(con, idDic.toInt(), QStringLiteral("Factura iesire"), QStringLiteral("D"));
+    for (const auto& [tran, tip] : {std::pair{1, facturaIntrare}, std::pair{2, facturaIesire}})
+        con.execute(QStringLiteral("insert into _C_TipTranXTipDocPrimar (IdTipTran, IdTipDocument) values (:t, :d)"),
+                    params({{QStringLiteral("t"), tran}, {QStringLiteral("d"), tip}}));
+    const int transferredInvoice = facturaIntrare;
 
     // Two purchase invoices confirmed while their type had no template:
     // waiting for a posting run.
@@ -107,16 +109,17 @@ void loadPostingRunsDemo(Connection& con)
 
     // Documents received from another location and the accounts of their
     // type.
-    con.execute(QStringLiteral("insert into _C_ContareTransferCont (IdTipDocument, ContDebit, ContCredit, ContTVA) "
-                               "values (:t, '371', '401', '4426')"),
-                params({{QStringLiteral("t"), TransferredInvoice}}));
+    con.execute(QStringLiteral("insert into _C_ContareTransferCont (IdTipDocument, ContDebit, ContCredit, ContTVA, "
+                               "IdTipDocumentContabil) select :t, '371', '401', '4426', min(IdTipDocumentContabil) "
+                               "from _C_TipDocumentContabil where Denumire = 'Facturi'"),
+                params({{QStringLiteral("t"), transferredInvoice}}));
     for (int i = 0; i < 3; ++i)
         con.execute(QStringLiteral("insert into _XTransferDoc (IdSpatiuS, IdDocumentS, IdTransfer, IdTipDocument, "
                                    "NrDocument, DataDocument, DataContabila, DataExport, Descriere, Partener, "
                                    "ValDocument, ValBazaImp, ValCost) values (1, :d, 1, :t, :nr, :data, :data, :data, "
                                    "'Factura intrare', 'Furnizor demo', :v, :b, :b)"),
                     params({{QStringLiteral("d"), 9001 + i},
-                            {QStringLiteral("t"), TransferredInvoice},
+                            {QStringLiteral("t"), transferredInvoice},
                             {QStringLiteral("nr"), QStringLiteral("T-%1").arg(9001 + i)},
                             {QStringLiteral("data"), QDateTime(QDate(2025, 3, 12 + i), QTime(0, 0))},
                             {QStringLiteral("v"), 119.0 * (i + 1)},

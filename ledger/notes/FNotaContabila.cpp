@@ -690,14 +690,15 @@ bool TFFNotaContabilaModal::MayEditNotes()
     return !tag.isNull() && FBODictionary() && FBODictionary()->GetUserActionRight(tag.toInt()) >= 1;
 }
 
-void TFFNotaContabilaModal::LoadNote(int IdAccountingNote)
+void TFFNotaContabilaModal::LoadNote(int IdAccountingNote) { LoadNoteAt(-1, IdAccountingNote); }
+
+void TFFNotaContabilaModal::LoadNoteAt(int IdSpatiu, int IdAccountingNote)
 {
     TFBONotaContabila* bo = Nota();
     if (!bo)
         return;
-    // The note is looked up at location -1, behind the same access rule as
-    // the list.
-    bo->OpenDocument(-1, IdAccountingNote);
+    // The note is looked up behind the same access rule as the list.
+    bo->OpenDocument(IdSpatiu, IdAccountingNote);
     bo->InDetail = true;
     ShowDetailView();
     SetDetailEditable();

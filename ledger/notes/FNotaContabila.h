@@ -137,6 +137,9 @@ public:
     // Loads the note of that id (looked up at location -1) and decides its
     // editability; the caller then shows the viewer.
     Q_INVOKABLE void LoadNote(int IdAccountingNote);
+    // The same for a note of a given location (a posting writes its notes
+    // at the location of its document).
+    Q_INVOKABLE void LoadNoteAt(int IdSpatiu, int IdAccountingNote);
 
     TFormStyle GetFormStyle() override;
     void ApplyRights() override;

@@ -1,5 +1,7 @@
 #include "ledger/postingruns/BOContareDocumentePrimare.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDate>
 #include <QDialog>
 
@@ -12,6 +14,7 @@
 #include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FBaseForm.h"
 #include "ledger/database/PostingRuns.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -44,8 +47,10 @@ QVariant filterDate(const QVariant& v)
 TFBOContare::~TFBOContare()
 {
     m_candidatesHook.detach();
-    // The chooser is a window of its own (the object is no widget).
+    // The chooser and the viewer are windows of their own (the object is no
+    // widget).
     delete m_chooser.data();
+    delete m_noteViewer.data();
 }
 
 void TFBOContare::DataModuleCreate()
@@ -320,7 +325,8 @@ void TFBOContare::OpenListedNote()
     ds::DataSet* n = NoteContabile();
     if (!n->isActive() || n->isEmpty())
         return;
-    ShowNote(n->fieldByName(QStringLiteral("IdAccountingNote"))->value(), false);
+    ShowNote(n->fieldByName(QStringLiteral("IdSpatiu"))->value(), n->fieldByName(QStringLiteral("IdAccountingNote"))->value(),
+             false);
 }
 
 void TFBOContare::SetLineNoteParams(ds::DataSet* Nota)
@@ -348,16 +354,48 @@ void TFBOContare::ShowLineNote()
 {
     const QVariant id = LineNoteId();
     if (!id.isNull())
-        ShowNote(id, LineNoteModal());
+        ShowNote(GetNota()->fieldByName(QStringLiteral("IdSpatiu"))->value(), id, LineNoteModal());
 }
 
-void TFBOContare::ShowNote(const QVariant& IdAccountingNote, bool Modal)
+QDialog* TFBOContare::NoteViewer()
 {
-    Q_UNUSED(Modal);
-    // The dictionary's note viewer, made on first use and kept for the
-    // notes shown later.
-    if (TFBODictionary* dict = FBODictionary())
-        dict->ShowAccountingNote(IdAccountingNote.toInt());
+    if (!m_noteViewer) {
+        m_noteViewer = qobject_cast<QDialog*>(CreateByClassName(
+            QStringLiteral("TFFNotaContabilaModal"), this, QStringLiteral("Nu exista fereastra TFFNotaContabilaModal!")));
+        if (!m_noteViewer)
+            RaiseError(QStringLiteral("Nu exista fereastra TFFNotaContabilaModal!"));
+        // A run's note leads back to its primary document, whose number and
+        // date may be corrected here (as far as the note may be changed).
+        if (auto* doc = m_noteViewer->findChild<QAction*>(QStringLiteral("acDocument")))
+            doc->setVisible(true);
+        for (const char* name : {"edtDocumentNumber", "edtDocumentDate"})
+            if (QWidget* edit = m_noteViewer->findChild<QWidget*>(QLatin1String(name))) {
+                SetControlTag(edit, 0);
+                edit->setProperty("readOnly", false);
+            }
+    }
+    return m_noteViewer;
+}
+
+void TFBOContare::ShowNote(const QVariant& IdSpatiu, const QVariant& IdAccountingNote, bool Modal)
+{
+    // The run's own viewer, made on first use and kept for the notes shown
+    // later: modal for the note of a line of a primary run, beside the
+    // screen otherwise.
+    QDialog* viewer = NoteViewer();
+    // Looked up at the note's own location: a run writes its notes at the
+    // location of their document.
+    QMetaObject::invokeMethod(viewer, "LoadNoteAt", Qt::DirectConnection, Q_ARG(int, IdSpatiu.toInt()),
+                              Q_ARG(int, IdAccountingNote.toInt()));
+    // Over a modal window (the grid view of the run's notes) a window beside
+    // it could not be used: there the viewer is modal too.
+    if (Modal || QApplication::activeModalWidget()) {
+        RunModal(*viewer);
+        return;
+    }
+    viewer->show();
+    viewer->raise();
+    viewer->activateWindow();
 }
 
 // ------------------------------------------------------------ transferred documents

@@ -11,6 +11,7 @@
 // below (the line key, the values a chosen candidate brings, the
 // procedures, the refresh after posting).
 
+#include <QDialog>
 #include <QPointer>
 #include <QStringList>
 
@@ -67,6 +68,8 @@ public:
 
     // The chooser, made on first use and kept.
     QWidget* Chooser();
+    // The note viewer (TFFNotaContabilaModal), made on first use and kept.
+    QDialog* NoteViewer();
 
     Q_INVOKABLE void MasterBeforeOpen(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void BOManager_M_OnPutMasterId();
@@ -95,11 +98,12 @@ protected:
     // own SELECT.
     virtual void CandidatesBeforeOpen(ds::DataSet& Candidates);
     void ReopenForRun(ds::DataSet* DataSet);
-    void ShowNote(const QVariant& IdAccountingNote, bool Modal);
+    void ShowNote(const QVariant& IdSpatiu, const QVariant& IdAccountingNote, bool Modal);
 
 private:
     BeforeOpenHook m_candidatesHook;
     QPointer<QWidget> m_chooser;
+    QPointer<QDialog> m_noteViewer;
 };
 
 // The primary-document run: the base's steps as they stand.

@@ -6,13 +6,24 @@
 #include "database/Demo.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/FBODictionary.h"
+#include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FMaster.h"
 #include "platform/db/Connection.h"
 
 namespace pv::test {
 
-ScreenTest::ScreenTest() = default;
-ScreenTest::~ScreenTest() = default;
+// Installed at construction, before the members of a derived fixture, so
+// that a ScopedModalHook member of the fixture stands over it.
+ScreenTest::ScreenTest()
+{
+    m_previousHook = pv::SetModalHook([this](QDialog& d) {
+        modals << QString::fromLatin1(d.metaObject()->className());
+        d.hide();
+        return int(QDialog::Rejected);
+    });
+}
+
+ScreenTest::~ScreenTest() { pv::SetModalHook(std::move(m_previousHook)); }
 
 void ScreenTest::SetUp()
 {

@@ -16,11 +16,14 @@
 // The demo's administrator (user 1, group "Administratori") has the full
 // right on every command; addUser makes a user whose group has none until
 // setRight gives it. Modal dialogs are not shown: their class names are
-// recorded in `modals` and they answer "rejected".
+// recorded in `modals` and they answer "rejected" (those shown by the main
+// window and those shown through the framework's RunModal alike; a test's
+// own ScopedModalHook takes the latter over while it lives).
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "shell/ActionCatalogue.h"
@@ -78,6 +81,7 @@ private:
     std::unique_ptr<pv::TFBODictionary> m_dict;
     std::unique_ptr<pv::TMainForm> m_main;
     pv::ModalRunner m_previousRunner;
+    std::function<int(QDialog&)> m_previousHook;
     int m_userId = 1;
 };
 

@@ -10,6 +10,7 @@
 #include "ledger/costcentres/FCentruCost.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/DBGrid.h"
 #include "tests/support/ScreenTest.h"
 
 using namespace pv;
@@ -281,6 +282,107 @@ TEST_P(CostCentreTreeTest, TheAttributesOfTheTypesLevelAreShownPerCostCentreAndT
               (QStringList{QStringLiteral("9101|9502|Hala 2"), QStringLiteral("9103|9502|Hala 2")}));
     at(bo, "Vopsitorie");
     EXPECT_EQ(shown(), (QStringList{QStringLiteral("Locatie=Hala 2"), QStringLiteral("Responsabil=")}));
+}
+
+TEST_P(CostCentreTreeTest, TheLinesNameTheirWarehouseExpenseTypeAndCostTypeAndTheyArePickedFromTheirLists)
+{
+    auto* f = openScreen<TFFCentruCost>(QStringLiteral("acCentreCost"));
+    ASSERT_NE(f, nullptr);
+    TFBOCentruCost* bo = f->CentruCost();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("Name"), QStringLiteral("Departamente")));
+    bo->SyncMasterDetail();
+    wdg::DBGrid* grid = f->DBGrid2();
+    QStringList titles;
+    for (int i = 0; i < grid->columns().count(); ++i)
+        titles << grid->columns().at(i)->title();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Centru de cost"), QStringLiteral("Activ"), QStringLiteral("Parinte"),
+                                   QStringLiteral("Tip cost"), QStringLiteral("Cod"), QStringLiteral("Tip cheltuiala"),
+                                   QStringLiteral("Data modif parinte"), QStringLiteral("Gestiune"),
+                                   QStringLiteral("Cod Total")}));
+    // Each of the three is edited by choosing from its list.
+    ds::DataSet* d = bo->Detail();
+    for (const char* column : {"TipCost", "TipCheltuiala", "Gestiune"}) {
+        const QModelIndex cell = grid->model()->index(0, grid->columns().indexOf(QLatin1String(column)));
+        EXPECT_TRUE(grid->model()->flags(cell) & Qt::ItemIsEditable) << column;
+    }
+
+    const auto names = [&](const char* centre) {
+        at(bo, centre);
+        return QStringList{d->fieldByName(QStringLiteral("TipCost"))->asString(),
+                           d->fieldByName(QStringLiteral("TipCheltuiala"))->asString(),
+                           d->fieldByName(QStringLiteral("Gestiune"))->asString()};
+    };
+    EXPECT_EQ(names("Productie"),
+              (QStringList{QStringLiteral("Cheltuieli directe"), QStringLiteral("Cheltuieli directe"), QString()}));
+    EXPECT_EQ(names("Administrativ"),
+              (QStringList{QStringLiteral("Cheltuieli indirecte"), QStringLiteral("Cheltuieli indirecte"), QString()}));
+
+    // An inactive element is an expense type but no cost type; the cost
+    // type's id is kept whole as text.
+    const QVariant warehouse = scalar(QStringLiteral("select min(IdGestiune) from _Gestiune"));
+    ASSERT_FALSE(warehouse.isNull());
+    const QString warehouseName =
+        scalar(QStringLiteral("select Nume from _Gestiune where IdGestiune = %1").arg(warehouse.toInt())).toString();
+    at(bo, "Vopsitorie");
+    d->edit();
+    d->fieldByName(QStringLiteral("IdTipCheltuiala"))->setValue(-70103);
+    d->fieldByName(QStringLiteral("CodIntern"))->setValue(QStringLiteral("-70103"));
+    d->fieldByName(QStringLiteral("IdGestiune"))->setValue(warehouse);
+    d->post();
+    EXPECT_EQ(names("Vopsitorie"), (QStringList{QString(), QStringLiteral("Cheltuieli vechi"), warehouseName}));
+    bo->Save();
+    EXPECT_EQ(rows(QStringLiteral("select IdTipCheltuiala, CodIntern, IdGestiune from _C_CentruCostIstoric "
+                                  "where IdCentruCost = 9103")),
+              QStringList{QStringLiteral("-70103|-70103|%1").arg(warehouse.toInt())});
+}
+
+TEST_P(CostCentreTreeTest, ANewCostCentreHasItsAttributeRowsAtOnceAndATypeWithoutLevelHasThePlainOnes)
+{
+    auto& con = programConnection();
+    // The demo's type has no level (Ordine): its attributes are those of
+    // Tip "CentruCost" alone.
+    ASSERT_TRUE(scalar(QStringLiteral("select Ordine from _C_TipCentruCost where Name = 'Departamente'")).isNull());
+    con.execute(QStringLiteral("insert into _Attribute (IdAttribute, Nume, Tip) values (9511, 'Responsabil', "
+                               "'CentruCost'), (9512, 'Alt nivel', 'CentruCost1')"));
+    TFBOCentruCost* bo = open();
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* a = bo->CentruCostAtribut();
+    const auto shown = [a] {
+        QStringList out;
+        for (a->first(); !a->eof(); a->next())
+            out << a->fieldByName(QStringLiteral("Nume"))->asString() + QLatin1Char('=')
+                       + a->fieldByName(QStringLiteral("Valoare"))->asString();
+        return out;
+    };
+    at(bo, "Productie");
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Responsabil=")});
+
+    // Added: its rows are there before any save, a value given to it is
+    // saved; one left empty writes nothing, nor one of a cost centre deleted
+    // before the save.
+    const auto added = [&](const char* name, const QString& value) {
+        add(bo, name);
+        EXPECT_EQ(shown(), QStringList{QStringLiteral("Responsabil=")}) << name;
+        if (!value.isEmpty()) {
+            a->first();
+            a->edit();
+            a->fieldByName(QStringLiteral("Valoare"))->setValue(value);
+            a->post();
+        }
+        return bo->Detail()->fieldByName(QStringLiteral("IdCentruCost"))->asInteger();
+    };
+    at(bo, "Vopsitorie");
+    const int linia = added("Linia 1", QStringLiteral("Ion"));
+    const int gol = added("Linia 2", QString());
+    const int sters = added("Linia 3", QStringLiteral("Maria"));
+    ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdCentruCost"), sters));
+    bo->DeleteDetail();
+    bo->Save();
+    EXPECT_EQ(rows(QStringLiteral("select IdCentruCost, IdAttribute, Valoare from _C_CentruCostXAttribute "
+                                  "order by IdCentruCost")),
+              QStringList{QStringLiteral("%1|9511|Ion").arg(linia)});
+    ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdCentruCost"), gol));
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Responsabil=")});
 }
 
 PV_INSTANTIATE_DB_TEST(CostCentreTreeTest);

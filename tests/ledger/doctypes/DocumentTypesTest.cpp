@@ -28,11 +28,14 @@ protected:
         auto& con = programConnection();
         // Financial document types (dictionary 23) and the primary document
         // types of the posting kinds ("TipDocument").
-        con.execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) values (23, 'TipDocFinanciar')"));
-        // The demo's stock document types are those of dictionary 8.
-        con.execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) select 8, 'TipDocument' "
-                                   "where not exists (select 1 from _Dictionar where Nume = 'TipDocument')"));
-        ASSERT_EQ(con.scalar(QStringLiteral("select IdDic from _Dictionar where Nume = 'TipDocument'")).toInt(), 8);
+        // The fixture's types stand alone: the demo's primary types go.
+        con.execute(QStringLiteral("delete from _C_TipTranXTipDocPrimar"));
+        con.execute(QStringLiteral("delete from _C_TipDocPrimar"));
+        con.execute(QStringLiteral("delete from _ElemDictionar where IdDic in "
+                                   "(select IdDic from _Dictionar where Nume = 'TipDocument')"));
+        con.execute(QStringLiteral("delete from _Dictionar where Nume = 'TipDocument'"));
+        con.execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) values (23, 'TipDocFinanciar'), "
+                                   "(8, 'TipDocument')"));
         con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values "
                                    "(2301, 'Chitanta', 23, 1, 'CH'), (2302, 'Ordin de plata', 23, 1, 'OP'), "
                                    "(801, 'Factura intrare', 8, 1, 'D'), (802, 'Registru de casa', 8, 1, 'DF')"));

@@ -4,12 +4,15 @@
 // and the transferred-document run.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QItemSelectionModel>
 
 #include "framework/data/FilterClientDataset.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
 #include "framework/forms/DataSetViewers.h"
+#include "ledger/notes/BONotaContabila.h"
+#include "ledger/notes/FNotaContabila.h"
 #include "ledger/database/PostingRuns.h"
 #include "ledger/postingruns/BOContareDocumentePrimare.h"
 #include "ledger/postingruns/FAlegereDocContare.h"
@@ -24,31 +27,21 @@ using namespace pv;
 
 namespace {
 
-class PostingRunTest : public pv::test::ScreenTest {
+// The run screens on the demo company; the modal dialogs are those the
+// screen test records.
+class RunScreenTest : public pv::test::ScreenTest {
 protected:
-    // The views a step shows, by caption (none is shown).
-    QStringList shown;
-    ScopedModalHook views{[this](QDialog& d) {
-        shown << d.windowTitle();
-        return 0;
-    }};
+    // The demo's primary-document type of its purchase invoices.
+    int facturaIntrare = 0;
 
     void SetUp() override
     {
         ScreenTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        // Primary-document types: purchase invoices (transaction type 1,
-        // the demo's two waiting invoices) are posted by runs.
-        auto& con = programConnection();
-        if (scalar(QStringLiteral("select IdDic from _Dictionar where Nume = 'TipDocument'")).isNull())
-            con.execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) values (8, 'TipDocument')"));
-        con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) select 8101, "
-                                   "'Factura intrare', IdDic, 1, 'D' from _Dictionar where Nume = 'TipDocument'"));
-        con.execute(QStringLiteral("insert into _C_TipDocPrimar (IdElemDic, SeContabilizeaza) values (8101, 1)"));
-        // The demo may already give the transaction type a primary type.
-        con.execute(QStringLiteral("insert into _C_TipTranXTipDocPrimar (IdTipTran, IdTipDocument) values (1, 8101) "
-                                   "on conflict (IdTipTran) do update set IdTipDocument = excluded.IdTipDocument"));
+        facturaIntrare =
+            scalar(QStringLiteral("select IdTipDocument from _C_TipTranXTipDocPrimar where IdTipTran = 1")).toInt();
+        ASSERT_NE(facturaIntrare, 0);
     }
 
     TFBOContare* openRun(const char* action)
@@ -91,6 +84,18 @@ protected:
     }
 };
 
+class PostingRunTest : public RunScreenTest {
+protected:
+    // The views a step shows, by caption (none is shown).
+    QStringList shown;
+    ScopedModalHook views{[this](QDialog& d) {
+        shown << d.windowTitle();
+        return 0;
+    }};
+};
+
+class RunNoteViewerTest : public RunScreenTest {};
+
 QStringList numbers(ds::DataSet* d, const char* field)
 {
     QStringList out;
@@ -105,9 +110,19 @@ TEST_P(PostingRunTest, StructuredFilterValuesChooseTheCandidatesAndAnythingElseI
 {
     auto* bo = openRun("acContareDocPrim");
     ASSERT_NE(bo, nullptr);
+    // Documents that name no primary type (a stock document of a
+    // transaction type without one, a row of no kind's type) are never
+    // offered.
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsConfirmat, IdTipTran, "
+                               "NumarDocument) values (1, 9801, :d, 1, 77, 'FARA-TIP')"),
+                db::params({{QStringLiteral("d"), QDateTime(QDate(2025, 3, 10), QTime(0, 0))}}));
+    con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocument) values (98001, 1, 9801)"));
+    con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocumentFinanciar, Numar, Data) "
+                               "values (98002, 1, 9802, 'DF-FARA-TIP', :d)"),
+                db::params({{QStringLiteral("d"), QDateTime(QDate(2025, 3, 10), QTime(0, 0))}}));
     ds::DataSet* c = bo->DocumenteNecontate();
     TFilterClientDataset* f = bo->FilterNecontate();
-    const int facturaIntrare = 8101;
     struct Case {
         const char* field;
         const char* op;
@@ -128,20 +143,22 @@ TEST_P(PostingRunTest, StructuredFilterValuesChooseTheCandidatesAndAnythingElseI
         c->close();
         c->open();
         EXPECT_EQ(numbers(c, "Numar"), k.expected) << k.field << k.op << k.value.toString().toStdString();
+        // The demo's invoices name their type.
+        for (c->first(); !c->eof(); c->next())
+            EXPECT_EQ(c->fieldByName(QStringLiteral("TipDocument"))->asString(), QStringLiteral("Factura intrare"));
     }
 
     // A type whose posting flag is off offers nothing (an open without
     // conditions asks first).
     answerYes();
     f->ClearConditions();
-    programConnection().execute(QStringLiteral("update _C_TipDocPrimar set SeContabilizeaza = 0 where IdElemDic = 8101"));
+    con.execute(QStringLiteral("update _C_TipDocPrimar set SeContabilizeaza = 0 where IdElemDic = %1").arg(facturaIntrare));
     c->close();
     c->open();
     EXPECT_EQ(c->recordCount(), 0);
     EXPECT_EQ(seen, QStringList{QStringLiteral("Nu ati introdus nici o filtrare!\rDoriti sa continuati")});
 
     // Text that is not a known column, operand or value never reaches SQL.
-    auto& con = programConnection();
     for (const QString& text : {QStringLiteral("Data\t=\t20250311 or 1=1"), QStringLiteral("Numar\t=\t1"),
                                 QStringLiteral("IdTipDocument\tlike\t1"), QStringLiteral("1=1")}) {
         db::Params p;
@@ -246,7 +263,8 @@ TEST_P(PostingRunTest, ALineThatFailsLeavesTheWholeRunUnpostedAndNamesItself)
 {
     auto& con = programConnection();
     // A third purchase invoice of a transaction type without a template.
-    con.execute(QStringLiteral("insert into _C_TipTranXTipDocPrimar (IdTipTran, IdTipDocument) values (99, 8101)"));
+    con.execute(QStringLiteral("insert into _C_TipTranXTipDocPrimar (IdTipTran, IdTipDocument) values (99, %1)")
+                    .arg(facturaIntrare));
     con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsConfirmat, IdTipTran, "
                                "NumarDocument) values (1, 9901, :d, 1, 99, 'FI-999')"),
                 db::params({{QStringLiteral("d"), QDateTime(QDate(2025, 3, 12), QTime(0, 0))}}));
@@ -332,4 +350,100 @@ TEST_P(PostingRunTest, TransferredDocumentsArePostedByTheAccountsOfTheirType)
     EXPECT_EQ(c->recordCount(), 3);
 }
 
+// The note of a line is shown by the run's own viewer (one, kept): modally
+// for a primary run, beside the screen for a transferred one and for the
+// notes listed for a run.
+TEST_P(RunNoteViewerTest, TheNoteEllipsisOfALineShowsItsNoteModalOnlyForPrimaryRuns)
+{
+    // The viewer reads notes behind the access rule of the session's user:
+    // the user's session is registered as at login.
+    startProgram(1);
+    db::Params p;
+    p.set(QStringLiteral("@IdConnection"), 0);
+    p.set(QStringLiteral("@IP"), QString());
+    p.set(QStringLiteral("@HostName"), QStringLiteral("test"));
+    p.set(QStringLiteral("@IdUser"), 1);
+    p.set(QStringLiteral("@Versiune"), QString());
+    p.set(QStringLiteral("@NewIdConnection"), QVariant());
+    programConnection().callProcedure(QStringLiteral("_RegisterConnection"), p);
+    answerYes();
+    const QString viewerClass = QStringLiteral("pv::TFFNotaContabilaModal");
+    struct Case {
+        const char* action;
+        bool modal;
+    };
+    for (const Case& k : {Case{"acContareDocPrim", true}, Case{"acContare", false}}) {
+        SCOPED_TRACE(k.action);
+        auto* f = openScreen<TFFContare>(QLatin1String(k.action));
+        ASSERT_NE(f, nullptr);
+        TFBOContare* bo = f->RunBO();
+        bo->FilterNecontate()->OnExecute = [] { return true; };
+        newRun(bo);
+        ds::DataSet* c = bo->DocumenteNecontate();
+        c->open();
+        for (c->first(); !c->eof(); c->next())
+            bo->AddCandidate(c);
+        ASSERT_GE(bo->Detail()->recordCount(), 2);
+        wdg::DBGrid* grid = f->DBGrid2();
+        const int noteColumn = grid->columns().count() - 1;
+        ASSERT_EQ(grid->columns().at(noteColumn)->title(), QStringLiteral("Vizualizare|Nota"));
+        auto* viewer = qobject_cast<TFFNotaContabilaModal*>(bo->NoteViewer());
+        ASSERT_NE(viewer, nullptr);
+        ds::DataSet* shownNote = viewer->Nota()->Master();
+        // Clicks the note cell of the row; the note the viewer holds.
+        const auto clickNote = [&](int row) -> QVariant {
+            modals.clear();
+            viewer->hide();
+            if (shownNote->isActive())
+                shownNote->close();
+            grid->setCurrentIndex(grid->model()->index(row, noteColumn));
+            grid->clickEllipsis();
+            return shownNote->isActive() && !shownNote->isEmpty()
+                       ? shownNote->fieldByName(QStringLiteral("IdAccountingNote"))->value()
+                       : QVariant();
+        };
+
+        // An unposted document has no note: nothing shows.
+        EXPECT_TRUE(clickNote(0).isNull());
+        EXPECT_TRUE(modals.isEmpty());
+        EXPECT_FALSE(viewer->isVisible());
+
+        bo->Conteaza();
+        QList<QVariant> notes;
+        for (int row = 0; row < 2; ++row) {
+            grid->setCurrentIndex(grid->model()->index(row, noteColumn));
+            const QVariant expected = bo->LineNoteId();
+            ASSERT_FALSE(expected.isNull());
+            EXPECT_EQ(clickNote(row), expected);
+            // Modal: through the program's modal show, which the screen
+            // test records; otherwise left open beside the screen.
+            EXPECT_EQ(modals, k.modal ? QStringList{viewerClass} : QStringList());
+            EXPECT_EQ(viewer->isVisible(), !k.modal);
+            notes << expected;
+        }
+        EXPECT_NE(notes[0], notes[1]);
+        // One viewer serves every note; it leads to the primary document,
+        // whose number may be corrected.
+        EXPECT_EQ(bo->NoteViewer(), viewer);
+        auto* doc = viewer->findChild<QAction*>(QStringLiteral("acDocument"));
+        ASSERT_NE(doc, nullptr);
+        EXPECT_TRUE(doc->isVisible());
+        auto* number = viewer->findChild<QWidget*>(QStringLiteral("edtDocumentNumber"));
+        ASSERT_NE(number, nullptr);
+        EXPECT_FALSE(number->property("readOnly").toBool());
+
+        // A note listed for the run opens beside the screen.
+        modals.clear();
+        bo->ShowRunNotes();
+        EXPECT_EQ(modals, QStringList{QStringLiteral("pv::TFFShowQuery")});
+        viewer->hide();
+        modals.clear();
+        bo->OpenListedNote();
+        EXPECT_TRUE(viewer->isVisible());
+        EXPECT_TRUE(modals.isEmpty());
+        viewer->hide();
+    }
+}
+
 PV_INSTANTIATE_DB_TEST(PostingRunTest);
+PV_INSTANTIATE_DB_TEST(RunNoteViewerTest);

@@ -75,6 +75,16 @@ TEST_P(SetupListsTest, AVatOptionNeedsCodeNameAndRateInThatOrderAndIsFoundByItsO
     bo->Save();
     EXPECT_EQ(rows(QStringLiteral("select Cod, Denumire from _TVAEx where Cod in ('TI', 'TINV')")),
               QStringList{QStringLiteral("TINV|Taxare inversa")});
+
+    // A code of 50 characters and a name of 300 are kept whole.
+    const QString code(50, QLatin1Char('C')), name(300, QLatin1Char('N'));
+    m->append();
+    m->fieldByName(QStringLiteral("Cod"))->setValue(code);
+    m->fieldByName(QStringLiteral("Denumire"))->setValue(name);
+    m->fieldByName(QStringLiteral("IdTVA"))->setValue(rate);
+    m->post();
+    bo->Save();
+    EXPECT_EQ(rows(QStringLiteral("select Denumire from _TVAEx where Cod = '%1'").arg(code)), QStringList{name});
 }
 
 TEST_P(SetupListsTest, PostingTransactionsTakeTheirKeyFromTheirCounter)

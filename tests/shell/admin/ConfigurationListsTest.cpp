@@ -66,7 +66,7 @@ protected:
 
 TEST_P(ConfigurationListsTest, SeriesNeedLettersAStartDateAndAFirstNumberNotNegative)
 {
-    // The demo company may have the dictionary already.
+    // The document types' dictionary (the demo's, when it has one).
     programConnection().execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) select 60, 'TipDocument' "
                                                "where not exists (select 1 from _Dictionar where Nume = 'TipDocument')"));
     programConnection().execute(
