@@ -376,6 +376,48 @@ TEST_P(AllocationTest, ASecondAllocationOfAPaymentHasWhatTheFirstLeftUntilTheFir
     EXPECT_FALSE(bo->HasChanges());
 }
 
+TEST_P(AllocationTest, ASupplierInvoiceIsDueItsOwnTermOrElseTheSuppliersAfterItsDate)
+{
+    TFBOAlocareNoteContabile* bo = openAllocations();
+    ASSERT_NE(bo, nullptr);
+    auto& con = programConnection();
+    PartnerNotes notes(con, 9706);
+    con.execute(QStringLiteral("insert into _Furnizor (IdFirma, TermenPlata) values (9706, 30)"));
+    const int plain = notes.supplierInvoice(QStringLiteral("F-30"), 1, 100);
+    const int ownTerm = notes.supplierInvoice(QStringLiteral("F-10"), 27, 100);
+    const int customer = notes.customerInvoice(QStringLiteral("FC-30"), 1, 100);
+    // The second invoice was posted from a supplier invoice document with a
+    // term of its own.
+    con.execute(QStringLiteral("update _C_AccountingNote_All set IdDoc = 970601 where IdSpatiu = -1 and "
+                               "IdAccountingNote = %1").arg(ownTerm));
+    con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdDoc, IdSpatiu, IdDocument) "
+                               "values (970601, 970601, -1, 970601)"));
+    con.execute(QStringLiteral("insert into _FacturaIn (IdSpatiu, IdDocument, TermenPlata) values (-1, 970601, 10)"));
+    const auto dateOf = [&](int note) {
+        return scalar(QStringLiteral("select DocumentDate from _C_AccountingNote_All where IdSpatiu = -1 and "
+                                     "IdAccountingNote = %1").arg(note)).toDateTime().date();
+    };
+    const QString due = QStringLiteral("select DataScadenta from _vw_FacturiAlocare where IdSpatiu = -1 and "
+                                       "IdAccountingNote = %1");
+    EXPECT_TRUE(scalar(due.arg(customer)).isNull()) << "a customer invoice has no due date";
+
+    const int payment = notes.supplierPayment(QStringLiteral("OP-30"), 28, 150);
+    bo->AddForNote(-1, payment);
+    ds::DataSet* inv = bo->DocumenteDoc();
+    const auto dueOf = [](ds::DataSet* d) { return d->fieldByName(QStringLiteral("DataScadenta"))->asDateTime().date(); };
+    choose(bo, plain);
+    EXPECT_EQ(dueOf(inv), dateOf(plain).addDays(30));
+    choose(bo, ownTerm);
+    // Day 27 plus 10 days runs into the next month.
+    EXPECT_EQ(dueOf(inv), dateOf(ownTerm).addDays(10));
+    bo->AddAll();
+    ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdAccountingNoteDoc"), ownTerm));
+    EXPECT_EQ(dueOf(bo->Detail()), dateOf(ownTerm).addDays(10));
+    // A supplier without a term: no due date.
+    con.execute(QStringLiteral("update _Furnizor set TermenPlata = null where IdFirma = 9706"));
+    EXPECT_TRUE(scalar(due.arg(plain)).isNull());
+}
+
 PV_INSTANTIATE_DB_TEST(AllocationTest);
 
 TEST(AllocationChooserTest, TheTypedValueIsCheckedBeforeAnyLineIsAdded)
