@@ -1,6 +1,9 @@
 #include "ledger/allocation/BOAlocareNoteContabile.h"
 
 #include <QDialog>
+#include <QWidget>
+
+#include "framework/data/ClassRegistry.h"
 
 #include "framework/data/DataModuleServices.h"
 #include "ledger/allocation/AllocationRows.h"
@@ -437,14 +440,31 @@ void TFBOAlocareNoteContabile::Deconfirm()
 
 void TFBOAlocareNoteContabile::ShowPaymentNote()
 {
-    if (hasRow(Master()) && FBODictionary())
-        FBODictionary()->ShowAccountingNote(F(Master(), "IdAccountingNoteFin")->asInteger());
+    if (hasRow(Master()))
+        showNote(F(Master(), "IdAccountingNoteFin")->asInteger());
 }
 
 void TFBOAlocareNoteContabile::ShowInvoiceNote()
 {
-    if (hasRow(Detail()) && FBODictionary())
-        FBODictionary()->ShowAccountingNote(F(Detail(), "IdAccountingNoteDoc")->asInteger());
+    if (hasRow(Detail()))
+        showNote(F(Detail(), "IdAccountingNoteDoc")->asInteger());
+}
+
+void TFBOAlocareNoteContabile::showNote(int IdAccountingNote)
+{
+    // The viewer stays open beside the allocation: the user compares the
+    // note with the lines and may show another one in it.
+    // It belongs to the dictionary, as the notes screen's own viewer does:
+    // made with the allocation as owner it would take the allocation for
+    // its business object.
+    if (!m_noteViewer)
+        m_noteViewer = CreateByClassName(QStringLiteral("TFFNotaContabilaModal"), FBODictionary(),
+                                         QStringLiteral("Fereastra notei contabile nu este disponibila!"));
+    QMetaObject::invokeMethod(m_noteViewer, "LoadNote", Qt::DirectConnection, Q_ARG(int, IdAccountingNote));
+    if (auto* w = qobject_cast<QWidget*>(m_noteViewer.data())) {
+        w->show();
+        w->raise();
+    }
 }
 
 void TFBOAlocareNoteContabile::ShowAccountingNote()

@@ -14,6 +14,8 @@
 #include "ledger/allocation/BOAlocareNoteContabile.h"
 #include "ledger/allocation/FAlegereDocumentAlocare.h"
 #include "ledger/allocation/FAlocareNoteContabile.h"
+#include "ledger/notes/BONotaContabila.h"
+#include "ledger/notes/FNotaContabila.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBGrid.h"
@@ -416,6 +418,48 @@ TEST_P(AllocationTest, ASupplierInvoiceIsDueItsOwnTermOrElseTheSuppliersAfterIts
     // A supplier without a term: no due date.
     con.execute(QStringLiteral("update _Furnizor set TermenPlata = null where IdFirma = 9706"));
     EXPECT_TRUE(scalar(due.arg(plain)).isNull());
+}
+
+TEST_P(AllocationTest, TheButtonInALinesCellShowsThatLinesInvoiceNote)
+{
+    auto* f = openScreen<TFFAlocareNoteContabile>(QStringLiteral("acAlocareNote"));
+    ASSERT_NE(f, nullptr);
+    TFBOAlocareNoteContabile* bo = f->Alocare();
+    PartnerNotes notes(programConnection(), 9707);
+    const int first = notes.supplierInvoice(QStringLiteral("F-V1"), 1, 100);
+    const int second = notes.supplierInvoice(QStringLiteral("F-V2"), 2, 100);
+    const int payment = notes.supplierPayment(QStringLiteral("OP-V"), 3, 500);
+    bo->AddForNote(-1, payment);
+    bo->AddFifo();
+    ASSERT_EQ(bo->Detail()->recordCount(), 2);
+    EXPECT_EQ(f->findChildren<QAction*>(QStringLiteral("acVeziNota")).size(), 0) << "no toolbar action any more";
+
+    wdg::DBGrid* grid = f->DBGrid2();
+    QList<int> shown;
+    const auto showAndRecord = [&] {
+        grid->clickEllipsis();
+        auto* viewer = qobject_cast<TFFNotaContabilaModal*>(bo->NoteViewer());
+        ASSERT_NE(viewer, nullptr);
+        ASSERT_NE(viewer->Nota(), nullptr);
+        // Shown beside the allocation, not modally.
+        EXPECT_TRUE(viewer->isVisible());
+        EXPECT_FALSE(viewer->isModal());
+        shown << viewer->Nota()->Master()->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger();
+    };
+    int column = -1;
+    for (int i = 0; i < grid->columns().count(); ++i)
+        if (grid->columns().at(i) == f->colVeziNota)
+            column = i;
+    ASSERT_GE(column, 0);
+    EXPECT_TRUE(f->colVeziNota->fieldName().isEmpty());
+    // The lines grid is read-only: the button still shows, on the line's row.
+    ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdAccountingNoteDoc"), second));
+    grid->setCurrentIndex(grid->model()->index(bo->Detail()->recNo() - 1, column));
+    showAndRecord();
+    ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdAccountingNoteDoc"), first));
+    grid->setCurrentIndex(grid->model()->index(bo->Detail()->recNo() - 1, column));
+    showAndRecord();
+    EXPECT_EQ(shown, (QList<int>{second, first}));
 }
 
 PV_INSTANTIATE_DB_TEST(AllocationTest);
