@@ -462,6 +462,48 @@ TEST_P(AllocationTest, TheButtonInALinesCellShowsThatLinesInvoiceNote)
     EXPECT_EQ(shown, (QList<int>{second, first}));
 }
 
+TEST_P(AllocationTest, ThePartnerAccountsAreTheInstallationsPrefixes)
+{
+    TFBOAlocareNoteContabile* bo = openAllocations();
+    ASSERT_NE(bo, nullptr);
+    auto& con = programConnection();
+    PartnerNotes notes(con, 9708);
+    const int bill = notes.note(QStringLiteral("EF-1"), 1, {{"371", "403", 500}});
+    const int unbilled = notes.note(QStringLiteral("FN-1"), 2, {{"371", "408", 200}});
+    const int payment = notes.note(QStringLiteral("OP-EF"), 3, {{"403", "5121.01", 500}});
+    const QString offered = QStringLiteral("select IdAccountingNote from _vw_DocumenteDocAlocare where IdPartener = 9708 "
+                                           "order by IdAccountingNote");
+    const auto ids = [&] {
+        QList<int> out;
+        for (const auto& r : programConnection().select(offered).rows)
+            out << r[0].toInt();
+        return out;
+    };
+    EXPECT_EQ(ids(), QList<int>{unbilled});
+    EXPECT_EQ(errorOf([&] { bo->AddForNote(-1, payment); }),
+              QStringLiteral("Nota contabila nu este un document financiar de alocat!"));
+
+    // The installation settles its bills of exchange with the suppliers and
+    // no longer its invoices still to come.
+    con.execute(QStringLiteral("insert into _C_ContPartenerAlocare (Prefix, Sens) values ('403', 'F')"));
+    con.execute(QStringLiteral("delete from _C_ContPartenerAlocare where Prefix = '408'"));
+    EXPECT_EQ(ids(), QList<int>{bill});
+    bo->AddForNote(-1, payment);
+    choose(bo, bill);
+    bo->AddAll();
+    ds::DataSet* m = bo->Master();
+    m->edit();
+    m->fieldByName(QStringLiteral("IsConfirmat"))->setValue(1);
+    m->post();
+    bo->Save();
+    // The posting found the payment's partner line on 403 and marked it.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_AccountingNoteDetailSursa where Tip = 'Alocare' and "
+                                    "IdDocumentSursa = %1")
+                         .arg(m->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger()))
+                  .toInt(),
+              1);
+}
+
 PV_INSTANTIATE_DB_TEST(AllocationTest);
 
 TEST(AllocationChooserTest, TheTypedValueIsCheckedBeforeAnyLineIsAdded)
