@@ -104,13 +104,21 @@ void fnAddDays(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const QDateTime d = pv::db::parseStorageDateTime(
-        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0]))));
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+    const qint64 days = sqlite3_value_int64(argv[1]);
+    // A stored date-time begins with its date: the day moves, the time of
+    // day stays as written (no time-zone arithmetic per row).
+    const QDate day = text.size() >= 10 ? QDate::fromString(text.left(10), Qt::ISODate) : QDate();
+    if (day.isValid()) {
+        resultText(ctx, day.addDays(days).toString(Qt::ISODate) + text.mid(10));
+        return;
+    }
+    const QDateTime d = pv::db::parseStorageDateTime(text);
     if (!d.isValid()) {
         sqlite3_result_null(ctx);
         return;
     }
-    resultText(ctx, pv::db::formatStorageDateTime(d.addDays(sqlite3_value_int64(argv[1]))));
+    resultText(ctx, pv::db::formatStorageDateTime(d.addDays(days)));
 }
 
 // ------------------------------------------------------------------ money
