@@ -504,6 +504,57 @@ TEST_P(AllocationTest, ThePartnerAccountsAreTheInstallationsPrefixes)
               1);
 }
 
+TEST_P(AllocationTest, AnAllocationTakesOnlyInvoicesOfThePaymentNotesLocation)
+{
+    TFBOAlocareNoteContabile* bo = openAllocations();
+    ASSERT_NE(bo, nullptr);
+    auto& con = programConnection();
+    PartnerNotes notes(con, 9709);
+    const int here = notes.supplierInvoice(QStringLiteral("F-L1"), 1, 300);
+    const int payment = notes.supplierPayment(QStringLiteral("OP-L"), 3, 500);
+    // An invoice of the same partner written at another location.
+    ledger::NoteHeader h;
+    h.IdSpatiu = 2;
+    h.Data = con.serverTime().date();
+    h.DocumentNumber = QStringLiteral("F-L2");
+    h.IdTipDocumentContabil = scalar(QStringLiteral("select min(IdTipDocumentContabil) from _C_TipDocumentContabil "
+                                                    "where IdTipDocumentContabil > 0")).toInt();
+    h.IdPartener = notes.Partner;
+    ledger::NoteLine l;
+    l.IdDebitAccount = notes.account("371");
+    l.IdCreditAccount = notes.account("401.00001");
+    l.Value = Money::fromInt(200);
+    const int elsewhere = ledger::NoteWriter(con).Write(h, {l});
+    ASSERT_EQ(scalar(QStringLiteral("select count(*) from _vw_DocumenteDocAlocare where IdPartener = 9709")).toInt(), 2);
+
+    bo->AddForNote(-1, payment);
+    ds::DataSet* inv = bo->DocumenteDoc();
+    EXPECT_EQ(inv->recordCount(), 1);
+    EXPECT_EQ(inv->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger(), here);
+    EXPECT_EQ(inv->fieldByName(QStringLiteral("IdSpatiu"))->asInteger(), -1);
+
+    // A line that names the other location's invoice (its number at this
+    // location is no invoice of the partner) is refused by the posting.
+    ASSERT_EQ(scalar(QStringLiteral("select count(*) from _vw_FacturiAlocare where IdSpatiu = -1 and "
+                                    "IdAccountingNote = %1 and IdPartener = 9709").arg(elsewhere)).toInt(), 0);
+    ds::DataSet* m = bo->Master();
+    con.execute(QStringLiteral("insert into _C_AccountingNote_AlocareXDoc (IdSpatiu, IdAlocare, IdDocumentFinanciar, "
+                               "IdAccountingNoteDoc, ValoareAlocata) values (-1, 970901, %1, %2, 100)")
+                    .arg(m->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger())
+                    .arg(elsewhere));
+    m->edit();
+    m->fieldByName(QStringLiteral("IsConfirmat"))->setValue(1);
+    m->post();
+    EXPECT_EQ(errorOf([&] {
+                  try {
+                      bo->Save();
+                  } catch (const pv::db::DbError& e) {
+                      throw EQivException(e.message());
+                  }
+              }),
+              QStringLiteral("Documentul alocat nu este o factura a partenerului documentului financiar!"));
+}
+
 PV_INSTANTIATE_DB_TEST(AllocationTest);
 
 TEST(AllocationChooserTest, TheTypedValueIsCheckedBeforeAnyLineIsAdded)
