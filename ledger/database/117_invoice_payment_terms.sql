@@ -10,4 +10,4 @@ create table if not exists _FacturaIn (
 );
 
 -- A note's documents are looked up by the note's IdDoc.
-create index IX_C_DocXDocument_IdDoc on _C_DocXDocument (IdDoc);
+create index if not exists IX_C_DocXDocument_IdDoc on _C_DocXDocument (IdDoc);

@@ -18,7 +18,7 @@ insert into _C_ContPartenerAlocare (Prefix, Sens) values ('418', 'C');
 -- the order of their key (the views group by it).
 create unique index IX_C_AccountingNote_PartenerSpatiu on _C_AccountingNote_All (IdPartener, IdSpatiu,
     IdAccountingNote);
-drop index IX_C_AccountingNote_Partener;
+drop index if exists IX_C_AccountingNote_Partener;
 
 drop view _vw_DocFinanciareAlocare;
 drop view _vw_DocumenteDocAlocare;
