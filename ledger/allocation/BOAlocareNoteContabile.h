@@ -90,7 +90,7 @@ private:
     // database keeps its previous state) and the error goes on.
     void saveAddedLines(const QList<int>& added);
     bool editableLines();
-    void showNote(int IdAccountingNote);
+    void showNote(int IdSpatiu, int IdAccountingNote);
     QPointer<QObject> m_noteViewer;
 };
 

@@ -555,6 +555,48 @@ TEST_P(AllocationTest, AnAllocationTakesOnlyInvoicesOfThePaymentNotesLocation)
               QStringLiteral("Documentul alocat nu este o factura a partenerului documentului financiar!"));
 }
 
+TEST_P(AllocationTest, TheNotesOfAnAllocationAtAnotherLocationAreShownFromThatLocation)
+{
+    TFBOAlocareNoteContabile* bo = openAllocations();
+    ASSERT_NE(bo, nullptr);
+    auto& con = programConnection();
+    PartnerNotes notes(con, 9710);
+    const auto write = [&](const char* number, const char* debit, const char* credit) {
+        ledger::NoteHeader h;
+        h.IdSpatiu = 2;
+        h.Data = con.serverTime().date();
+        h.DocumentNumber = QString::fromLatin1(number);
+        h.IdTipDocumentContabil = scalar(QStringLiteral("select min(IdTipDocumentContabil) from "
+                                                        "_C_TipDocumentContabil where IdTipDocumentContabil > 0"))
+                                      .toInt();
+        h.IdPartener = notes.Partner;
+        ledger::NoteLine l;
+        l.IdDebitAccount = notes.account(debit);
+        l.IdCreditAccount = notes.account(credit);
+        l.Value = Money::fromInt(100);
+        return ledger::NoteWriter(con).Write(h, {l});
+    };
+    const int invoice = write("F-S2", "371", "401.00001");
+    const int payment = write("OP-S2", "401.00001", "5121.01");
+    bo->AddForNote(2, payment);
+    choose(bo, invoice);
+    bo->AddAll();
+    ASSERT_EQ(bo->Detail()->recordCount(), 1);
+
+    const auto shown = [&] {
+        auto* viewer = qobject_cast<TFFNotaContabilaModal*>(bo->NoteViewer());
+        ds::DataSet* m = viewer && viewer->Nota() ? viewer->Nota()->Master() : nullptr;
+        if (!m || m->isEmpty() || !viewer->isVisible())
+            return QPair<int, int>(0, 0);
+        return qMakePair(m->fieldByName(QStringLiteral("IdSpatiu"))->asInteger(),
+                         m->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger());
+    };
+    bo->ShowInvoiceNote();
+    EXPECT_EQ(shown(), qMakePair(2, invoice));
+    bo->ShowPaymentNote();
+    EXPECT_EQ(shown(), qMakePair(2, payment));
+}
+
 PV_INSTANTIATE_DB_TEST(AllocationTest);
 
 TEST(AllocationChooserTest, TheTypedValueIsCheckedBeforeAnyLineIsAdded)
