@@ -95,6 +95,32 @@ void fnAppParamGet(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_finalize(st);
 }
 
+// fnAddDays(date, days): the date moved by a whole number of days (a due
+// date from a document date and a payment term); null when either is null.
+// PostgreSQL's twin is the ledger's (ledger/database/postgres).
+void fnAddDays(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+    const qint64 days = sqlite3_value_int64(argv[1]);
+    // A stored date-time begins with its date: the day moves, the time of
+    // day stays as written (no time-zone arithmetic per row).
+    const QDate day = text.size() >= 10 ? QDate::fromString(text.left(10), Qt::ISODate) : QDate();
+    if (day.isValid()) {
+        resultText(ctx, day.addDays(days).toString(Qt::ISODate) + text.mid(10));
+        return;
+    }
+    const QDateTime d = pv::db::parseStorageDateTime(text);
+    if (!d.isValid()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    resultText(ctx, pv::db::formatStorageDateTime(d.addDays(days)));
+}
+
 // ------------------------------------------------------------------ money
 //
 // sum() and total() in place of SQLite's own, which add doubles and drift
@@ -235,6 +261,8 @@ void registerSqliteFunctions(pv::db::Connection& con)
     sqlite3_create_function_v2(db, "pv_session_id", 0, flags, &con, fnSessionId, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "pv_session_alive", 1, flags, &con, fnSessionAlive, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "fnAppParamGet", 2, flags, nullptr, fnAppParamGet, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "fnAddDays", 2, flags | SQLITE_DETERMINISTIC, nullptr, fnAddDays, nullptr,
+                               nullptr, nullptr);
     const int aggFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     int rc = sqlite3_create_window_function(db, "sum", 1, aggFlags, nullptr, moneyStep, sumValue, sumValue,
                                             moneyInverse, nullptr);

@@ -1,6 +1,9 @@
 #include "ledger/allocation/BOAlocareNoteContabile.h"
 
 #include <QDialog>
+#include <QWidget>
+
+#include "framework/data/ClassRegistry.h"
 
 #include "framework/data/DataModuleServices.h"
 #include "ledger/allocation/AllocationRows.h"
@@ -12,6 +15,7 @@
 #include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FMasterDetail.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
@@ -437,14 +441,42 @@ void TFBOAlocareNoteContabile::Deconfirm()
 
 void TFBOAlocareNoteContabile::ShowPaymentNote()
 {
-    if (hasRow(Master()) && FBODictionary())
-        FBODictionary()->ShowAccountingNote(F(Master(), "IdAccountingNoteFin")->asInteger());
+    if (hasRow(Master()))
+        showNote(F(Master(), "IdSpatiu")->asInteger(), F(Master(), "IdAccountingNoteFin")->asInteger());
 }
 
 void TFBOAlocareNoteContabile::ShowInvoiceNote()
 {
-    if (hasRow(Detail()) && FBODictionary())
-        FBODictionary()->ShowAccountingNote(F(Detail(), "IdAccountingNoteDoc")->asInteger());
+    // The invoices of an allocation are notes of its location.
+    if (hasRow(Detail()))
+        showNote(F(Detail(), "IdSpatiu")->asInteger(), F(Detail(), "IdAccountingNoteDoc")->asInteger());
+}
+
+void TFBOAlocareNoteContabile::showNote(int IdSpatiu, int IdAccountingNote)
+{
+    // The viewer stays open beside the allocation: the user compares the
+    // note with the lines and may show another one in it. It belongs to the
+    // dictionary, as the notes screen's own viewer does: made with the
+    // allocation as owner it would take the allocation for its business
+    // object.
+    if (!m_noteViewer)
+        m_noteViewer = CreateByClassName(QStringLiteral("TFFNotaContabilaModal"), FBODictionary(),
+                                         QStringLiteral("Fereastra notei contabile nu este disponibila!"));
+    auto* form = dynamic_cast<TFFMasterDetail*>(m_noteViewer.data());
+    if (IdSpatiu == -1 || !form) {
+        QMetaObject::invokeMethod(m_noteViewer, "LoadNote", Qt::DirectConnection, Q_ARG(int, IdAccountingNote));
+    } else {
+        // The viewer's own loading looks at location -1 only: a note of
+        // another location is opened by its whole key.
+        form->OpenDocument(IdSpatiu, IdAccountingNote);
+        if (auto* notes = dynamic_cast<TFBOMasterDetail*>(form->BO))
+            notes->InDetail = true;
+        form->ShowDetailView();
+    }
+    if (auto* w = qobject_cast<QWidget*>(m_noteViewer.data())) {
+        w->show();
+        w->raise();
+    }
 }
 
 void TFBOAlocareNoteContabile::ShowAccountingNote()

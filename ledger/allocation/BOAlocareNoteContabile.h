@@ -9,6 +9,8 @@
 // Available value: ValDisponibila = ValoareNealocata (what the payment note
 // still has once its other allocations are taken) minus the lines' values.
 
+#include <QPointer>
+
 #include "framework/data/BOMasterDetail.h"
 #include "platform/db/Money.h"
 
@@ -54,8 +56,12 @@ public:
     void Deconfirm();
     // Un-confirming takes the rights level that confirming takes (2).
     bool CanDeconfirm() const;
+    // "Vezi nota doc fin" and "Vezi": the note in the allocation's own note
+    // viewer, shown without being modal.
     void ShowPaymentNote();
     void ShowInvoiceNote();
+    // The note viewer, made on first use and kept (nullptr before).
+    QObject* NoteViewer() const { return m_noteViewer; }
     void ShowAccountingNote() override;
 
     // The SELECT of the allocations of one payment note (location, note).
@@ -84,6 +90,8 @@ private:
     // database keeps its previous state) and the error goes on.
     void saveAddedLines(const QList<int>& added);
     bool editableLines();
+    void showNote(int IdSpatiu, int IdAccountingNote);
+    QPointer<QObject> m_noteViewer;
 };
 
 } // namespace pv

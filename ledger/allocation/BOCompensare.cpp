@@ -244,4 +244,8 @@ void TFBOCompensare::BOManager__AfterUpdatesTran()
     RequireProgramConnection().callProcedure(QStringLiteral("_C_SaveCompensare"), p);
 }
 
+void TFBOCompensare::FlagGetText(ds::Field* Sender, QString& Text, bool) { Text = FlagToText(*Sender); }
+
+void TFBOCompensare::FlagSetText(ds::Field* Sender, const QString& Text) { TextToFlag(*Sender, Text); }
+
 } // namespace pv

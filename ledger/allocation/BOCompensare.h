@@ -45,6 +45,9 @@ public:
     Q_INVOKABLE void MasterDataValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdPartenerValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdValutaValidate(pv::ds::Field* Sender);
+    // "Anulat" and "Confirmat" read and typed as "DA" / "nu".
+    Q_INVOKABLE void FlagGetText(pv::ds::Field* Sender, QString& Text, bool DisplayText);
+    Q_INVOKABLE void FlagSetText(pv::ds::Field* Sender, const QString& Text);
 
 private:
     void appendInvoice(const QVariant& value);

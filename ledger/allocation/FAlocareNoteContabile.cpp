@@ -16,6 +16,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
 
 namespace pv {
@@ -70,10 +71,6 @@ TFFAlocareNoteContabile::TFFAlocareNoteContabile(QObject* owner) : TFFMasterDeta
         if (TFBOAlocareNoteContabile* bo = Alocare())
             bo->ShowPaymentNote();
     });
-    acVeziNota = action("acVeziNota", QStringLiteral("Vezi nota"), [this] {
-        if (TFBOAlocareNoteContabile* bo = Alocare())
-            bo->ShowInvoiceNote();
-    });
     acNavigare = action("acNavigare", QStringLiteral("Navigare documente"), [this] { ShowDocumentMap(); });
     acNavigare->setVisible(false);
     acModifyDetail()->setVisible(false);
@@ -81,6 +78,18 @@ TFFAlocareNoteContabile::TFFAlocareNoteContabile(QObject* owner) : TFFMasterDeta
     for (auto signal : {&wdg::DataSource::dataChanged, &wdg::DataSource::recordChanged, &wdg::DataSource::scrolled})
         connect(dsMaster(), signal, this, &TFFAlocareNoteContabile::UpdateStateControls);
     LoadClassResource(this, &staticMetaObject);
+
+    // "Vezi nota": the invoice note of a line, from the button in the
+    // line's own cell (the lines grid is read-only; the button only shows).
+    colVeziNota = DBGrid2()->columns().add(QString(), QStringLiteral("Vezi nota"), 60);
+    colVeziNota->setReadOnly(true);
+    colVeziNota->setEllipsisViewOnly(true);
+    colVeziNota->setOnEllipsis([this] {
+        RunShowingErrors([this] {
+            if (TFBOAlocareNoteContabile* bo = Alocare())
+                bo->ShowInvoiceNote();
+        });
+    });
 }
 
 TFBOAlocareNoteContabile* TFFAlocareNoteContabile::Alocare() const

@@ -14,6 +14,7 @@ namespace pv {
 
 namespace wdg {
 class DBCheckBox;
+class GridColumn;
 }
 class TFBOAlocareNoteContabile;
 class TFFAlegereDocumentAlocare;
@@ -33,7 +34,9 @@ public:
     wdg::DBCheckBox* chkAnulat = nullptr;
     QAction* acDeconfirmare = nullptr;
     QAction* acVeziNotaFin = nullptr;
-    QAction* acVeziNota = nullptr;
+    // The lines grid's field-less column whose cell button shows the
+    // line's invoice note.
+    wdg::GridColumn* colVeziNota = nullptr;
     QAction* acNavigare = nullptr;
 
     void FormCreate() override;

@@ -32,11 +32,10 @@ Money moneyOf(const QVariant& v)
 Money absMoney(Money m) { return m < Money() ? -m : m; }
 
 // The partner-account lines of a note: what a payment or an invoice moved
-// on suppliers' (401, 404, 408) or customers' (411, 418) accounts.
+// on the accounts that _C_ContPartenerAlocare names partner accounts.
 const char* const PartnerLine =
-    "(CD.Symbol like '401%' or CD.Symbol like '404%' or CD.Symbol like '408%' or CD.Symbol like '411%' or "
-    "CD.Symbol like '418%' or CC.Symbol like '401%' or CC.Symbol like '404%' or CC.Symbol like '408%' or "
-    "CC.Symbol like '411%' or CC.Symbol like '418%')";
+    "(D.IdDebitAccount in (select IdAccount from _vw_C_ContPartener) or "
+    "D.IdCreditAccount in (select IdAccount from _vw_C_ContPartener))";
 
 int accountBySymbol(Connection& con, const QString& symbol)
 {
@@ -97,8 +96,6 @@ void markPaymentLines(Connection& con, int IdSpatiu, int IdAccountingNoteFin, in
                                "IdSpatiuSursa, IdDocumentSursa) "
                                "select D.IdSpatiu, D.IdAccountingNoteDetail, 'Alocare', :s, :id "
                                "from _C_AccountingNoteDetail D "
-                               "left join _C_AccountAll CD on CD.IdAccount = D.IdDebitAccount "
-                               "left join _C_AccountAll CC on CC.IdAccount = D.IdCreditAccount "
                                "where D.IdSpatiu = :s and D.IdAccountingNote = :fin and %1 "
                                "and not exists (select 1 from _C_AccountingNoteDetailSursa S where "
                                "S.IdSpatiu = D.IdSpatiu and S.IdAccountingNoteDetail = D.IdAccountingNoteDetail "

@@ -100,6 +100,30 @@ TEST_P(FunctionsTest, MoneySumAsWindowFunction)
     }
 }
 
+TEST_P(FunctionsTest, AddDaysMovesTheDateAndKeepsTheTime)
+{
+    Connection& con = connection();
+    const QDateTime at(QDate(2028, 2, 27), QTime(13, 45, 7, 250));
+    const struct {
+        int days;
+        QDateTime expected;
+    } cases[] = {
+        {2, QDateTime(QDate(2028, 2, 29), QTime(13, 45, 7, 250))}, // a leap day
+        {3, QDateTime(QDate(2028, 3, 1), QTime(13, 45, 7, 250))},
+        {-58, QDateTime(QDate(2027, 12, 31), QTime(13, 45, 7, 250))},
+        {0, at},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.days);
+        const QVariant v = con.scalar(QStringLiteral("select fnAddDays(:D, :N) as V"),
+                                      params({{QStringLiteral("D"), at}, {QStringLiteral("N"), c.days}}));
+        EXPECT_EQ(convertValue(v, FieldType::DateTime).toDateTime(), c.expected);
+    }
+    EXPECT_TRUE(con.scalar(QStringLiteral("select fnAddDays(:D, cast(null as integer)) as V"),
+                           params({{QStringLiteral("D"), at}})).isNull());
+    EXPECT_TRUE(con.scalar(QStringLiteral("select fnAddDays(cast(null as timestamp), 3) as V")).isNull());
+}
+
 PV_INSTANTIATE_DB_TEST(FunctionsTest);
 
 } // namespace

@@ -14,6 +14,8 @@
 #include "ledger/allocation/BOAlocareNoteContabile.h"
 #include "ledger/allocation/FAlegereDocumentAlocare.h"
 #include "ledger/allocation/FAlocareNoteContabile.h"
+#include "ledger/notes/BONotaContabila.h"
+#include "ledger/notes/FNotaContabila.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBGrid.h"
@@ -374,6 +376,225 @@ TEST_P(AllocationTest, ASecondAllocationOfAPaymentHasWhatTheFirstLeftUntilTheFir
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValoareNealocata"))->asMoney(), Money::fromInt(700));
     EXPECT_EQ(available(bo), Money::fromInt(700));
     EXPECT_FALSE(bo->HasChanges());
+}
+
+TEST_P(AllocationTest, ASupplierInvoiceIsDueItsOwnTermOrElseTheSuppliersAfterItsDate)
+{
+    TFBOAlocareNoteContabile* bo = openAllocations();
+    ASSERT_NE(bo, nullptr);
+    auto& con = programConnection();
+    PartnerNotes notes(con, 9706);
+    con.execute(QStringLiteral("insert into _Furnizor (IdFirma, TermenPlata) values (9706, 30)"));
+    const int plain = notes.supplierInvoice(QStringLiteral("F-30"), 1, 100);
+    const int ownTerm = notes.supplierInvoice(QStringLiteral("F-10"), 27, 100);
+    const int customer = notes.customerInvoice(QStringLiteral("FC-30"), 1, 100);
+    // The second invoice was posted from a supplier invoice document with a
+    // term of its own.
+    con.execute(QStringLiteral("update _C_AccountingNote_All set IdDoc = 970601 where IdSpatiu = -1 and "
+                               "IdAccountingNote = %1").arg(ownTerm));
+    con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdDoc, IdSpatiu, IdDocument) "
+                               "values (970601, 970601, -1, 970601)"));
+    con.execute(QStringLiteral("insert into _FacturaIn (IdSpatiu, IdDocument, TermenPlata) values (-1, 970601, 10)"));
+    const auto dateOf = [&](int note) {
+        return scalar(QStringLiteral("select DocumentDate from _C_AccountingNote_All where IdSpatiu = -1 and "
+                                     "IdAccountingNote = %1").arg(note)).toDateTime().date();
+    };
+    const QString due = QStringLiteral("select DataScadenta from _vw_FacturiAlocare where IdSpatiu = -1 and "
+                                       "IdAccountingNote = %1");
+    EXPECT_TRUE(scalar(due.arg(customer)).isNull()) << "a customer invoice has no due date";
+
+    const int payment = notes.supplierPayment(QStringLiteral("OP-30"), 28, 150);
+    bo->AddForNote(-1, payment);
+    ds::DataSet* inv = bo->DocumenteDoc();
+    const auto dueOf = [](ds::DataSet* d) { return d->fieldByName(QStringLiteral("DataScadenta"))->asDateTime().date(); };
+    choose(bo, plain);
+    EXPECT_EQ(dueOf(inv), dateOf(plain).addDays(30));
+    choose(bo, ownTerm);
+    // Day 27 plus 10 days runs into the next month.
+    EXPECT_EQ(dueOf(inv), dateOf(ownTerm).addDays(10));
+    bo->AddAll();
+    ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdAccountingNoteDoc"), ownTerm));
+    EXPECT_EQ(dueOf(bo->Detail()), dateOf(ownTerm).addDays(10));
+    // A supplier without a term: no due date.
+    con.execute(QStringLiteral("update _Furnizor set TermenPlata = null where IdFirma = 9706"));
+    EXPECT_TRUE(scalar(due.arg(plain)).isNull());
+}
+
+TEST_P(AllocationTest, TheButtonInALinesCellShowsThatLinesInvoiceNote)
+{
+    auto* f = openScreen<TFFAlocareNoteContabile>(QStringLiteral("acAlocareNote"));
+    ASSERT_NE(f, nullptr);
+    TFBOAlocareNoteContabile* bo = f->Alocare();
+    PartnerNotes notes(programConnection(), 9707);
+    const int first = notes.supplierInvoice(QStringLiteral("F-V1"), 1, 100);
+    const int second = notes.supplierInvoice(QStringLiteral("F-V2"), 2, 100);
+    const int payment = notes.supplierPayment(QStringLiteral("OP-V"), 3, 500);
+    bo->AddForNote(-1, payment);
+    bo->AddFifo();
+    ASSERT_EQ(bo->Detail()->recordCount(), 2);
+    EXPECT_EQ(f->findChildren<QAction*>(QStringLiteral("acVeziNota")).size(), 0) << "no toolbar action any more";
+
+    wdg::DBGrid* grid = f->DBGrid2();
+    QList<int> shown;
+    const auto showAndRecord = [&] {
+        grid->clickEllipsis();
+        auto* viewer = qobject_cast<TFFNotaContabilaModal*>(bo->NoteViewer());
+        ASSERT_NE(viewer, nullptr);
+        ASSERT_NE(viewer->Nota(), nullptr);
+        // Shown beside the allocation, not modally.
+        EXPECT_TRUE(viewer->isVisible());
+        EXPECT_FALSE(viewer->isModal());
+        shown << viewer->Nota()->Master()->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger();
+    };
+    int column = -1;
+    for (int i = 0; i < grid->columns().count(); ++i)
+        if (grid->columns().at(i) == f->colVeziNota)
+            column = i;
+    ASSERT_GE(column, 0);
+    EXPECT_TRUE(f->colVeziNota->fieldName().isEmpty());
+    // The lines grid is read-only: the button still shows, on the line's row.
+    ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdAccountingNoteDoc"), second));
+    grid->setCurrentIndex(grid->model()->index(bo->Detail()->recNo() - 1, column));
+    showAndRecord();
+    ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdAccountingNoteDoc"), first));
+    grid->setCurrentIndex(grid->model()->index(bo->Detail()->recNo() - 1, column));
+    showAndRecord();
+    EXPECT_EQ(shown, (QList<int>{second, first}));
+}
+
+TEST_P(AllocationTest, ThePartnerAccountsAreTheInstallationsPrefixes)
+{
+    TFBOAlocareNoteContabile* bo = openAllocations();
+    ASSERT_NE(bo, nullptr);
+    auto& con = programConnection();
+    PartnerNotes notes(con, 9708);
+    const int bill = notes.note(QStringLiteral("EF-1"), 1, {{"371", "403", 500}});
+    const int unbilled = notes.note(QStringLiteral("FN-1"), 2, {{"371", "408", 200}});
+    const int payment = notes.note(QStringLiteral("OP-EF"), 3, {{"403", "5121.01", 500}});
+    const QString offered = QStringLiteral("select IdAccountingNote from _vw_DocumenteDocAlocare where IdPartener = 9708 "
+                                           "order by IdAccountingNote");
+    const auto ids = [&] {
+        QList<int> out;
+        for (const auto& r : programConnection().select(offered).rows)
+            out << r[0].toInt();
+        return out;
+    };
+    EXPECT_EQ(ids(), QList<int>{unbilled});
+    EXPECT_EQ(errorOf([&] { bo->AddForNote(-1, payment); }),
+              QStringLiteral("Nota contabila nu este un document financiar de alocat!"));
+
+    // The installation settles its bills of exchange with the suppliers and
+    // no longer its invoices still to come.
+    con.execute(QStringLiteral("insert into _C_ContPartenerAlocare (Prefix, Sens) values ('403', 'F')"));
+    con.execute(QStringLiteral("delete from _C_ContPartenerAlocare where Prefix = '408'"));
+    EXPECT_EQ(ids(), QList<int>{bill});
+    bo->AddForNote(-1, payment);
+    choose(bo, bill);
+    bo->AddAll();
+    ds::DataSet* m = bo->Master();
+    m->edit();
+    m->fieldByName(QStringLiteral("IsConfirmat"))->setValue(1);
+    m->post();
+    bo->Save();
+    // The posting found the payment's partner line on 403 and marked it.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_AccountingNoteDetailSursa where Tip = 'Alocare' and "
+                                    "IdDocumentSursa = %1")
+                         .arg(m->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger()))
+                  .toInt(),
+              1);
+}
+
+TEST_P(AllocationTest, AnAllocationTakesOnlyInvoicesOfThePaymentNotesLocation)
+{
+    TFBOAlocareNoteContabile* bo = openAllocations();
+    ASSERT_NE(bo, nullptr);
+    auto& con = programConnection();
+    PartnerNotes notes(con, 9709);
+    const int here = notes.supplierInvoice(QStringLiteral("F-L1"), 1, 300);
+    const int payment = notes.supplierPayment(QStringLiteral("OP-L"), 3, 500);
+    // An invoice of the same partner written at another location.
+    ledger::NoteHeader h;
+    h.IdSpatiu = 2;
+    h.Data = con.serverTime().date();
+    h.DocumentNumber = QStringLiteral("F-L2");
+    h.IdTipDocumentContabil = scalar(QStringLiteral("select min(IdTipDocumentContabil) from _C_TipDocumentContabil "
+                                                    "where IdTipDocumentContabil > 0")).toInt();
+    h.IdPartener = notes.Partner;
+    ledger::NoteLine l;
+    l.IdDebitAccount = notes.account("371");
+    l.IdCreditAccount = notes.account("401.00001");
+    l.Value = Money::fromInt(200);
+    const int elsewhere = ledger::NoteWriter(con).Write(h, {l});
+    ASSERT_EQ(scalar(QStringLiteral("select count(*) from _vw_DocumenteDocAlocare where IdPartener = 9709")).toInt(), 2);
+
+    bo->AddForNote(-1, payment);
+    ds::DataSet* inv = bo->DocumenteDoc();
+    EXPECT_EQ(inv->recordCount(), 1);
+    EXPECT_EQ(inv->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger(), here);
+    EXPECT_EQ(inv->fieldByName(QStringLiteral("IdSpatiu"))->asInteger(), -1);
+
+    // A line that names the other location's invoice (its number at this
+    // location is no invoice of the partner) is refused by the posting.
+    ASSERT_EQ(scalar(QStringLiteral("select count(*) from _vw_FacturiAlocare where IdSpatiu = -1 and "
+                                    "IdAccountingNote = %1 and IdPartener = 9709").arg(elsewhere)).toInt(), 0);
+    ds::DataSet* m = bo->Master();
+    con.execute(QStringLiteral("insert into _C_AccountingNote_AlocareXDoc (IdSpatiu, IdAlocare, IdDocumentFinanciar, "
+                               "IdAccountingNoteDoc, ValoareAlocata) values (-1, 970901, %1, %2, 100)")
+                    .arg(m->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger())
+                    .arg(elsewhere));
+    m->edit();
+    m->fieldByName(QStringLiteral("IsConfirmat"))->setValue(1);
+    m->post();
+    EXPECT_EQ(errorOf([&] {
+                  try {
+                      bo->Save();
+                  } catch (const pv::db::DbError& e) {
+                      throw EQivException(e.message());
+                  }
+              }),
+              QStringLiteral("Documentul alocat nu este o factura a partenerului documentului financiar!"));
+}
+
+TEST_P(AllocationTest, TheNotesOfAnAllocationAtAnotherLocationAreShownFromThatLocation)
+{
+    TFBOAlocareNoteContabile* bo = openAllocations();
+    ASSERT_NE(bo, nullptr);
+    auto& con = programConnection();
+    PartnerNotes notes(con, 9710);
+    const auto write = [&](const char* number, const char* debit, const char* credit) {
+        ledger::NoteHeader h;
+        h.IdSpatiu = 2;
+        h.Data = con.serverTime().date();
+        h.DocumentNumber = QString::fromLatin1(number);
+        h.IdTipDocumentContabil = scalar(QStringLiteral("select min(IdTipDocumentContabil) from "
+                                                        "_C_TipDocumentContabil where IdTipDocumentContabil > 0"))
+                                      .toInt();
+        h.IdPartener = notes.Partner;
+        ledger::NoteLine l;
+        l.IdDebitAccount = notes.account(debit);
+        l.IdCreditAccount = notes.account(credit);
+        l.Value = Money::fromInt(100);
+        return ledger::NoteWriter(con).Write(h, {l});
+    };
+    const int invoice = write("F-S2", "371", "401.00001");
+    const int payment = write("OP-S2", "401.00001", "5121.01");
+    bo->AddForNote(2, payment);
+    choose(bo, invoice);
+    bo->AddAll();
+    ASSERT_EQ(bo->Detail()->recordCount(), 1);
+
+    const auto shown = [&] {
+        auto* viewer = qobject_cast<TFFNotaContabilaModal*>(bo->NoteViewer());
+        ds::DataSet* m = viewer && viewer->Nota() ? viewer->Nota()->Master() : nullptr;
+        if (!m || m->isEmpty() || !viewer->isVisible())
+            return QPair<int, int>(0, 0);
+        return qMakePair(m->fieldByName(QStringLiteral("IdSpatiu"))->asInteger(),
+                         m->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger());
+    };
+    bo->ShowInvoiceNote();
+    EXPECT_EQ(shown(), qMakePair(2, invoice));
+    bo->ShowPaymentNote();
+    EXPECT_EQ(shown(), qMakePair(2, payment));
 }
 
 PV_INSTANTIATE_DB_TEST(AllocationTest);

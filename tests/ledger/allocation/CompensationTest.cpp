@@ -13,6 +13,7 @@
 #include "ledger/notes/FNotaContabila.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/DBGrid.h"
 #include "tests/ledger/allocation/AllocationFixture.h"
 #include "tests/support/ScreenTest.h"
 
@@ -211,6 +212,33 @@ TEST_P(CompensationTest, RefusalsAndFailedSavesLeaveNoPendingLine)
     EXPECT_TRUE(scalar(QStringLiteral("select IdAccountingNote from _C_AccountingNoteMaster where IdDocumentC = %1")
                            .arg(id))
                     .isNull());
+}
+
+TEST_P(CompensationTest, TheFlagsReadAndAreTypedAsDaOrNu)
+{
+    auto* f = openScreen<TFFCompensare>(QStringLiteral("acCompensareNota"));
+    ASSERT_NE(f, nullptr);
+    TFBOCompensare* bo = newCompensation(9804);
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    ds::Field* anulat = m->fieldByName(QStringLiteral("IsAnulat"));
+    EXPECT_EQ(anulat->displayText(), QStringLiteral("nu"));
+    m->edit();
+    anulat->setText(QStringLiteral("da"));
+    EXPECT_EQ(anulat->asInteger(), 1);
+    EXPECT_EQ(anulat->displayText(), QStringLiteral("DA"));
+    anulat->setText(QStringLiteral("nu"));
+    EXPECT_EQ(anulat->asInteger(), 0);
+    m->post();
+    // The list shows the texts, not check boxes.
+    wdg::DBGrid* grid = f->DBGrid1();
+    const int row = m->recNo() - 1;
+    for (const char* name : {"IsAnulat", "IsConfirmat"}) {
+        const int column = grid->columns().indexOf(QLatin1String(name));
+        ASSERT_GE(column, 0) << name;
+        EXPECT_FALSE(grid->columns().at(column)->checkBox()) << name;
+        EXPECT_EQ(grid->model()->index(row, column).data().toString(), QStringLiteral("nu")) << name;
+    }
 }
 
 PV_INSTANTIATE_DB_TEST(CompensationTest);
