@@ -149,7 +149,8 @@ void DictionaryDocumentServices::ShowDocumentAccountingNote(int IdSpatiu, int Id
         if (notes->recordCount() > 1
             && !host()->pickRow(notes, &m_dict, Translate(QStringLiteral("Alegeti nota contabila generata!"))))
             return;
-        ShowAccountingNote(notes->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger());
+        ShowAccountingNote(notes->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger(),
+                           notes->fieldByName(QStringLiteral("IdSpatiu"))->asInteger());
         return;
     }
 
@@ -170,14 +171,16 @@ void DictionaryDocumentServices::ShowDocumentAccountingNote(int IdSpatiu, int Id
     TranslatedMessageDlg(QStringLiteral("Documentul nu are nota contabila"), MessageKind::Information);
 }
 
-int DictionaryDocumentServices::ShowAccountingNote(int IdAccountingNote)
+int DictionaryDocumentServices::ShowAccountingNote(int IdAccountingNote, int IdSpatiu)
 {
     // The general ledger's viewer is made on first use and kept, owned by
     // the dictionary, for the notes shown later.
     if (!m_noteViewer)
         m_noteViewer = CreateByClassName(QStringLiteral("TFFNotaContabilaModal"), &m_dict,
                                          QString::fromLatin1(MissingFormMessage));
-    return runWindow(m_noteViewer, "LoadNote", {IdAccountingNote});
+    // A posting writes its notes at its document's location: the note is
+    // read at the location it was found at.
+    return runWindow(m_noteViewer, "LoadNoteAt", {IdSpatiu, IdAccountingNote});
 }
 
 void DictionaryDocumentServices::ShowPaymentAllocation(int IdSpatiu, int IdDocument)

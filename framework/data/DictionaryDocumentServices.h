@@ -24,7 +24,7 @@ public:
 
     void OpenDocumentForm(int IdSpatiu, int IdDocument, const QString& TipDoc);
     void ShowDocumentAccountingNote(int IdSpatiu, int IdDocument, const QString& TipDoc, int Repost);
-    int ShowAccountingNote(int IdAccountingNote);
+    int ShowAccountingNote(int IdAccountingNote, int IdSpatiu = -1);
     void ShowPaymentAllocation(int IdSpatiu, int IdDocument);
     void QueueEmail(const QString& Email, const QString& Text, const QString& Subject, const QString& Attachment,
                     const QString& ProfileName, const QString& CC, const QString& BCC);

@@ -224,9 +224,9 @@ void TFBODictionary::ShowDocumentAccountingNote(int IdSpatiu, int IdDocument, co
 {
     m_documents->ShowDocumentAccountingNote(IdSpatiu, IdDocument, TipDoc, Repost);
 }
-int TFBODictionary::ShowAccountingNote(int IdAccountingNote)
+int TFBODictionary::ShowAccountingNote(int IdAccountingNote, int IdSpatiu)
 {
-    return m_documents->ShowAccountingNote(IdAccountingNote);
+    return m_documents->ShowAccountingNote(IdAccountingNote, IdSpatiu);
 }
 void TFBODictionary::ShowPaymentAllocation(int IdSpatiu, int IdDocument)
 {

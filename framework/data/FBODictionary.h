@@ -191,7 +191,8 @@ public:
     // --- document services
     void OpenDocumentForm(int IdSpatiu, int IdDocument, const QString& TipDoc);
     void ShowDocumentAccountingNote(int IdSpatiu, int IdDocument, const QString& TipDoc, int Repost);
-    int ShowAccountingNote(int IdAccountingNote);
+    // A note of a location (-1: looked up as the viewer does without one).
+    int ShowAccountingNote(int IdAccountingNote, int IdSpatiu = -1);
     void ShowPaymentAllocation(int IdSpatiu, int IdDocument);
     void QueueEmail(const QString& Email, const QString& Text, const QString& Subject, const QString& Attachment,
                     const QString& ProfileName, const QString& CC, const QString& BCC);

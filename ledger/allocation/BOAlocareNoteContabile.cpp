@@ -462,17 +462,8 @@ void TFBOAlocareNoteContabile::showNote(int IdSpatiu, int IdAccountingNote)
     if (!m_noteViewer)
         m_noteViewer = CreateByClassName(QStringLiteral("TFFNotaContabilaModal"), FBODictionary(),
                                          QStringLiteral("Fereastra notei contabile nu este disponibila!"));
-    auto* form = dynamic_cast<TFFMasterDetail*>(m_noteViewer.data());
-    if (IdSpatiu == -1 || !form) {
-        QMetaObject::invokeMethod(m_noteViewer, "LoadNote", Qt::DirectConnection, Q_ARG(int, IdAccountingNote));
-    } else {
-        // The viewer's own loading looks at location -1 only: a note of
-        // another location is opened by its whole key.
-        form->OpenDocument(IdSpatiu, IdAccountingNote);
-        if (auto* notes = dynamic_cast<TFBOMasterDetail*>(form->BO))
-            notes->InDetail = true;
-        form->ShowDetailView();
-    }
+    QMetaObject::invokeMethod(m_noteViewer, "LoadNoteAt", Qt::DirectConnection, Q_ARG(int, IdSpatiu),
+                              Q_ARG(int, IdAccountingNote));
     if (auto* w = qobject_cast<QWidget*>(m_noteViewer.data())) {
         w->show();
         w->raise();

@@ -205,7 +205,7 @@ void TFFNavigareDocumente::BoxDblClick(int index, Qt::KeyboardModifiers modifier
         else if (doc.TipDoc.trimmed().compare(QLatin1String("NC"), Qt::CaseInsensitive) != 0)
             dictionary->OpenDocumentForm(doc.IdSpatiu, doc.IdDocument, doc.TipDoc);
         else
-            dictionary->ShowAccountingNote(doc.IdDocument);
+            dictionary->ShowAccountingNote(doc.IdDocument, doc.IdSpatiu);
     } catch (...) {
         FormHostHandleError(std::current_exception());
     }

@@ -143,7 +143,16 @@ class NoteViewerStandIn : public QObject {
     Q_OBJECT
 public:
     explicit NoteViewerStandIn(QObject* owner) : QObject(owner) { ++made(); }
-    Q_INVOKABLE void LoadNote(int IdAccountingNote) { loaded() << IdAccountingNote; }
+    Q_INVOKABLE void LoadNoteAt(int IdSpatiu, int IdAccountingNote)
+    {
+        loaded() << IdAccountingNote;
+        locations() << IdSpatiu;
+    }
+    static QList<int>& locations()
+    {
+        static QList<int> ids;
+        return ids;
+    }
     static int& made()
     {
         static int count = 0;
@@ -958,6 +967,7 @@ TEST_P(DictionaryTest, TheAccountingNoteOfADocument)
     });
     StandInClass viewer(QStringLiteral("TFFNotaContabilaModal"));
     NoteViewerStandIn::loaded().clear();
+    NoteViewerStandIn::locations().clear();
     NoteViewerStandIn::made() = 0;
 
     // No note, and the documents' posting hook only queues the document for
@@ -1030,8 +1040,10 @@ TEST_P(DictionaryTest, TheAccountingNoteOfADocument)
     m_dict->ShowDocumentAccountingNote(1, 10, QStringLiteral("FI"), 0);
     EXPECT_EQ(messages, QStringList{noNote});
     EXPECT_EQ(m_host.picked.count(QStringLiteral("Alegeti nota contabila generata! (2)")), 2);
-    // One viewer served every note shown.
+    // One viewer served every note shown, each read at its own location.
     EXPECT_EQ(NoteViewerStandIn::made(), 1);
+    ASSERT_FALSE(NoteViewerStandIn::locations().isEmpty());
+    EXPECT_EQ(NoteViewerStandIn::locations().count(2), NoteViewerStandIn::locations().size());
 }
 
 // ------------------------------------------------------------------ reconnect
