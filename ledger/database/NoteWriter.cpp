@@ -226,6 +226,8 @@ int NoteWriter::Write(const NoteHeader& h, const QList<NoteLine>& lines)
     const bool newDoc = idDoc == 0;
     const qint64 firstLine = paired.isEmpty() ? 0 : ids[newDoc ? 2 : 1];
     const qint64 firstSplit = splitCount > 0 ? ids.last() : 0;
+    // The note's inserts go together after its ids are known.
+    Batch batch;
     Params doc;
     doc.set(QStringLiteral("IdTip"), nullIfZero(h.IdTipDocumentContabil));
     doc.set(QStringLiteral("DocDate"), dateOrNull(docDate));
@@ -233,9 +235,9 @@ int NoteWriter::Write(const NoteHeader& h, const QList<NoteLine>& lines)
     if (newDoc) {
         idDoc = ids[1];
         doc.set(QStringLiteral("IdDoc"), idDoc);
-        m_con.executePrepared(QStringLiteral("insert into _C_Doc (IdDoc, IdTipDocumentContabil, DocumentDate, "
-                                             "DocumentNumber) values (:IdDoc, :IdTip, :DocDate, :DocNo)"),
-                      doc);
+        batch.append({QStringLiteral("insert into _C_Doc (IdDoc, IdTipDocumentContabil, DocumentDate, "
+                                     "DocumentNumber) values (:IdDoc, :IdTip, :DocDate, :DocNo)"),
+                      doc});
     } else {
         doc.set(QStringLiteral("IdDoc"), idDoc);
         m_con.execute(QStringLiteral("insert into _C_Doc (IdDoc, IdTipDocumentContabil, DocumentDate, DocumentNumber) "
@@ -273,7 +275,7 @@ int NoteWriter::Write(const NoteHeader& h, const QList<NoteLine>& lines)
     p.add({QStringLiteral("IdJurnal"), h.IdJurnal});
     p.add({QStringLiteral("IdDoc"), idDoc});
     p.add({QStringLiteral("IdLocatie"), h.IdLocatie});
-    m_con.executePrepared(
+    batch.append({
         QStringLiteral("insert into _C_AccountingNote_All (IdSpatiu, IdAccountingNote, IdPeriod, IdAccountPeriod, "
                        "IdAccountSystem, Number, Data, DocumentNumber, DocumentDate, IdTipDocumentContabil, IdPersoana, "
                        "InternalTime, State, IdExplicatie, Comment, IdValuta, ExchangeRate, IsGenerated, IdPartener, "
@@ -281,13 +283,14 @@ int NoteWriter::Write(const NoteHeader& h, const QList<NoteLine>& lines)
                        ":IdAccountPeriod, :IdAccountSystem, :Number, :Data, :DocumentNumber, :DocumentDate, "
                        ":IdTipDocumentContabil, :IdPersoana, getdate(), :State, :IdExplicatie, :Comment, :IdValuta, "
                        ":ExchangeRate, :IsGenerated, :IdPartener, :IdBanca, :IdJurnal, :IdDoc, :IdLocatie, 1)"),
-        p);
-    m_con.executePrepared(QStringLiteral("insert into _C_AccountingNote_Ex (IdSpatiu, IdAccountingNote, IdModelContare, IsBlocked) "
-                                 "values (:IdSpatiu, :IdAccountingNote, :IdModelContare, 0)"),
+        p});
+    batch.append({QStringLiteral("insert into _C_AccountingNote_Ex (IdSpatiu, IdAccountingNote, IdModelContare, "
+                                 "IsBlocked) values (:IdSpatiu, :IdAccountingNote, :IdModelContare, 0)"),
                   db::params({{QStringLiteral("IdSpatiu"), h.IdSpatiu},
                               {QStringLiteral("IdAccountingNote"), idNote},
-                              {QStringLiteral("IdModelContare"), h.IdModelContare}}));
-    insertLines(h.IdSpatiu, idNote, paired, firstLine, firstSplit);
+                              {QStringLiteral("IdModelContare"), h.IdModelContare}})});
+    insertLines(batch, h.IdSpatiu, idNote, paired, firstLine, firstSplit);
+    m_con.executePreparedBatch(batch);
     if (tran)
         tran->commit();
     m_lastIdDoc = idDoc;
@@ -298,12 +301,14 @@ void NoteWriter::AppendLines(int IdSpatiu, int IdAccountingNote, const QList<Not
 {
     const QList<NoteLine> paired = PairNoteLines(lines);
     db::TransactionScope tran(m_con);
-    insertLines(IdSpatiu, IdAccountingNote, paired);
+    Batch batch;
+    insertLines(batch, IdSpatiu, IdAccountingNote, paired);
+    m_con.executePreparedBatch(batch);
     tran.commit();
 }
 
-void NoteWriter::insertLines(int IdSpatiu, int IdAccountingNote, const QList<NoteLine>& paired, qint64 firstLine,
-                             qint64 firstSplit)
+void NoteWriter::insertLines(Batch& batch, int IdSpatiu, int IdAccountingNote, const QList<NoteLine>& paired,
+                             qint64 firstLine, qint64 firstSplit)
 {
     if (paired.isEmpty())
         return;
@@ -318,7 +323,6 @@ void NoteWriter::insertLines(int IdSpatiu, int IdAccountingNote, const QList<Not
         QStringList rows, exRows, valueRows;
         Params p, ex, values;
         p.add({QStringLiteral("IdSpatiu"), IdSpatiu});
-        p.add({QStringLiteral("IdNote"), IdAccountingNote});
         ex.add({QStringLiteral("IdSpatiu"), IdSpatiu});
         values.add({QStringLiteral("IdSpatiu"), IdSpatiu});
         for (int i = from; i < to; ++i) {
@@ -333,10 +337,18 @@ void NoteWriter::insertLines(int IdSpatiu, int IdAccountingNote, const QList<Not
                 target.add({key, v});
                 return QLatin1Char(':') + key;
             };
+            // The values go in the order the statement first names them
+            // (the note's id after the first line's), so that binding takes
+            // each at its place.
+            auto noteMark = [&] {
+                if (i == from)
+                    p.add({QStringLiteral("IdNote"), IdAccountingNote});
+                return QStringLiteral(":IdNote");
+            };
             const QVariant value = QVariant::fromValue(l.Value);
             const QVariant rate = QVariant::fromValue(l.ExchangeRate);
             const QStringList cells = {
-                QStringLiteral(":IdSpatiu"), bind(p, "IdLine", idLine), QStringLiteral(":IdNote"),
+                QStringLiteral(":IdSpatiu"), bind(p, "IdLine", idLine), noteMark(),
                 bind(p, "CodTVA", l.CodTVA.isEmpty() ? QVariant() : QVariant(l.CodTVA)),
                 bind(p, "IdD", l.IdDebitAccount), bind(p, "Val", value), bind(p, "VD", l.IdValutaDebit),
                 bind(p, "Rate", rate), bind(p, "PD", l.IdPartenerDebit), bind(p, "Ref", ref),
@@ -353,28 +365,29 @@ void NoteWriter::insertLines(int IdSpatiu, int IdAccountingNote, const QList<Not
                 valueRows << QStringLiteral("(:IdSpatiu, %1, %2)")
                                  .arg(bind(values, "IdLine", idLine), bind(values, "Ded", l.ValoareDeductibila));
         }
-        m_con.executePrepared(QStringLiteral("insert into _C_AccountingNoteDetail (IdSpatiu, IdAccountingNoteDetail, "
+        batch.append({QStringLiteral("insert into _C_AccountingNoteDetail (IdSpatiu, IdAccountingNoteDetail, "
                                      "IdAccountingNote, CodTVA, IdDebitAccount, DebitValue, IdValutaDebit, "
                                      "DebitExchangeRate, IdPartenerDebit, RefDebitValue, IdCreditAccount, CreditValue, "
                                      "IdValutaCredit, CreditExchangeRate, IdPartenerCredit, RefCreditValue, Explicatie, "
                                      "IdJurnalDebit, IdJurnalCredit) values ")
                           + rows.join(QStringLiteral(", ")),
-                      p);
+                      p});
         if (!exRows.isEmpty())
-            m_con.execute(QStringLiteral("insert into _C_AccountingNoteDetail_Ex (IdSpatiu, IdAccountingNoteDetail, Cod, "
+            batch.append({QStringLiteral("insert into _C_AccountingNoteDetail_Ex (IdSpatiu, IdAccountingNoteDetail, Cod, "
                                          "Formula, ValoareBaza) values ")
                               + exRows.join(QStringLiteral(", ")),
-                          ex);
+                          ex});
         if (!valueRows.isEmpty())
-            m_con.execute(QStringLiteral("insert into _C_AccountingNoteDetail_Values (IdSpatiu, IdAccountingNoteDetail, "
+            batch.append({QStringLiteral("insert into _C_AccountingNoteDetail_Values (IdSpatiu, IdAccountingNoteDetail, "
                                          "ValoareDeductibila) values ")
                               + valueRows.join(QStringLiteral(", ")),
-                          values);
+                          values});
     }
-    insertSplits(IdSpatiu, paired, firstLine, firstSplit);
+    insertSplits(batch, IdSpatiu, paired, firstLine, firstSplit);
 }
 
-void NoteWriter::insertSplits(int IdSpatiu, const QList<NoteLine>& paired, qint64 firstLine, qint64 firstSplit)
+void NoteWriter::insertSplits(Batch& batch, int IdSpatiu, const QList<NoteLine>& paired, qint64 firstLine,
+                              qint64 firstSplit)
 {
     int count = 0;
     for (const NoteLine& l : paired)
@@ -390,11 +403,11 @@ void NoteWriter::insertSplits(int IdSpatiu, const QList<NoteLine>& paired, qint6
     auto flush = [&] {
         if (rows.isEmpty())
             return;
-        m_con.execute(QStringLiteral("insert into _C_AccountingNoteDetailXCentruCost (IdSpatiu, IdAccountingXCentruCost, "
-                                     "IdAccountingNoteDetail, IdAccount, IdCentruCost1, IdCentruCost2, IdCentruCost3, "
-                                     "IdCentruCost4, IdTipCheltuiala, Valoare) values ")
+        batch.append({QStringLiteral("insert into _C_AccountingNoteDetailXCentruCost (IdSpatiu, "
+                                     "IdAccountingXCentruCost, IdAccountingNoteDetail, IdAccount, IdCentruCost1, "
+                                     "IdCentruCost2, IdCentruCost3, IdCentruCost4, IdTipCheltuiala, Valoare) values ")
                           + rows.join(QStringLiteral(", ")),
-                      p);
+                      p});
         rows.clear();
         p = db::params({{QStringLiteral("IdSpatiu"), IdSpatiu}, {QStringLiteral("Kind"), -120026}});
     };

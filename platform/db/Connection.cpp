@@ -770,6 +770,40 @@ int Connection::executePrepared(const QString& sql, const Params& p)
     return runPrepared(sql, [&](const std::shared_ptr<Statement>& st) { return st->execute(p); });
 }
 
+void Connection::executePreparedBatch(const QList<std::pair<QString, Params>>& statements)
+{
+    if (statements.size() == 1 || m_engine != Engine::PostgreSQL) {
+        for (const auto& s : statements)
+            executePrepared(s.first, s.second);
+        return;
+    }
+    if (statements.isEmpty())
+        return;
+    if (!isOpen())
+        raise(DbError(QStringLiteral("The connection is not open"), statements.first().first));
+    // One text of the statements' "execute" commands, each parameter renamed
+    // for its place in the batch; the same batch is the same text, kept as
+    // one statement.
+    QString text;
+    Params merged;
+    for (int i = 0; i < statements.size(); ++i) {
+        const QString call = preparedCall(statements[i].first);
+        const QString suffix = QStringLiteral("__%1").arg(i);
+        const ScannedSql scanned(call);
+        text += scanned.render(
+                    [&](int k) -> QString { return QLatin1Char(':') + scanned.paramNames()[k - 1] + suffix; }, false)
+            + QStringLiteral(";\n");
+        for (const QString& name : scanned.paramNames()) {
+            Param q;
+            if (const Param* given = statements[i].second.find(name))
+                q = *given;
+            q.name = name + suffix;
+            merged.add(q);
+        }
+    }
+    cachedStatement(*this, text)->execute(merged);
+}
+
 ResultSet Connection::callProcedure(const QString& name, Params& p, bool* hasResultSet)
 {
     return ProcedureRegistry::instance().call(*this, name, p, hasResultSet);

@@ -96,6 +96,11 @@ public:
     // stand alone in a select list. Never "exec <procedure>".
     ResultSet selectPrepared(const QString& sql, const Params& params = Params());
     int executePrepared(const QString& sql, const Params& params = Params());
+    // Runs several such texts in order as one command: on PostgreSQL in one
+    // round trip (the first failure stops it and undoes the batch), on SQLite
+    // one after another (a failure leaves the earlier ones to the caller's
+    // rollback, as separate statements would).
+    void executePreparedBatch(const QList<std::pair<QString, Params>>& statements);
 
     // Runs a registered stored procedure on this connection. Output
     // parameters are written back into `params`. Outside a transaction the
