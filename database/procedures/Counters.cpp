@@ -186,12 +186,13 @@ QList<qint64> takeIdsOfCounters(Connection& con, const QList<QPair<QString, qint
             if (counters[j].first.compare(counters[i].first, Qt::CaseInsensitive) == 0)
                 throw DbError(QStringLiteral("_GetNextId: the counter %1 is asked twice").arg(counters[i].first));
         const QString n = QStringLiteral("n%1").arg(i), c = QStringLiteral("c%1").arg(i);
-        cases += QStringLiteral(" when :%1 then :%2").arg(n, c);
+        cases += QStringLiteral(" when :%1 then cast(:%2 as bigint)").arg(n, c);
         names += (i ? QStringLiteral(", :") : QStringLiteral(":")) + n;
         p.set(n, counters[i].first.toLower());
         p.set(c, counters[i].second);
     }
-    const auto rs = con.select(QStringLiteral("update _Counter set Valoare = Valoare + case lower(Nume)%1 end "
+    // Kept prepared: a posting takes its note's ids this way for every note.
+    const auto rs = con.selectPrepared(QStringLiteral("update _Counter set Valoare = Valoare + case lower(Nume)%1 end "
                                               "where lower(Nume) in (%2) returning lower(Nume), Valoare")
                                    .arg(cases, names),
                                p);
