@@ -382,7 +382,9 @@ QList<PostedNote> buildNotes(Connection& con, const CompiledTemplate& ct, int id
         for (const auto& g : groups) {
             const QVariant v = l.value.evaluate(g);
             double value = 0;
-            if (!v.isNull()) {
+            if (v.metaType() == QMetaType::fromType<Money>()) {
+                value = v.value<Money>().toDouble(); // the number its text would give
+            } else if (!v.isNull()) {
                 bool ok = false;
                 value = valueText(v).toDouble(&ok);
                 if (!ok)
