@@ -13,6 +13,8 @@
 #include "database/procedures/Procedures.h"
 #include "platform/db/TransactionScope.h"
 
+#include <optional>
+
 namespace pv::database::procedures {
 
 using pv::db::Connection;
@@ -177,21 +179,54 @@ QList<qint64> takeIdsOfCounters(Connection& con, const QList<QPair<QString, qint
     for (const auto& c : counters)
         if (c.second < 1)
             throw DbError(QStringLiteral("_GetNextId: cannot take %1 ids of %2").arg(c.second).arg(c.first));
-    // The existing counters advance together in one statement, each by its
-    // own count; a name asked twice is refused (its share would be lost).
-    QString cases, names;
-    pv::db::Params p;
-    for (int i = 0; i < counters.size(); ++i) {
+    // A name asked twice is refused (its share would be lost).
+    for (int i = 0; i < counters.size(); ++i)
         for (int j = 0; j < i; ++j)
             if (counters[j].first.compare(counters[i].first, Qt::CaseInsensitive) == 0)
                 throw DbError(QStringLiteral("_GetNextId: the counter %1 is asked twice").arg(counters[i].first));
+    if (con.engine() == pv::db::Engine::SQLite) {
+        // In process a statement costs no round trip, while the form for
+        // several counters opens three temporary b-trees on SQLite (its in
+        // list, its two-pass update, its returning): each counter steps by
+        // its unique index and is read back, inside one write transaction
+        // (the caller's, or one of its own), so no other process steps in
+        // between.
+        std::optional<pv::db::TransactionScope> tran;
+        if (!con.inTransaction())
+            tran.emplace(con);
+        for (int i = 0; i < counters.size(); ++i) {
+            pv::db::Params step;
+            step.add({QStringLiteral("c"), counters[i].second});
+            step.add({QStringLiteral("n"), counters[i].first.toLower()});
+            if (con.executePrepared(QStringLiteral("update _Counter set Valoare = Valoare + :c where lower(Nume) = :n"),
+                                    step)
+                > 0)
+                first[i] = con.selectPrepared(QStringLiteral("select Valoare from _Counter where lower(Nume) = :n"),
+                                              params({{QStringLiteral("n"), counters[i].first.toLower()}}))
+                               .rows.value(0)
+                               .value(0)
+                               .toLongLong()
+                    - counters[i].second + 1;
+            else
+                first[i] = takeIds(con, counters[i].first, counters[i].second);
+        }
+        if (tran)
+            tran->commit();
+        return first;
+    }
+    // The existing counters advance together in one statement, each by its
+    // own count.
+    QString cases, names;
+    pv::db::Params p;
+    for (int i = 0; i < counters.size(); ++i) {
         const QString n = QStringLiteral("n%1").arg(i), c = QStringLiteral("c%1").arg(i);
-        cases += QStringLiteral(" when :%1 then :%2").arg(n, c);
+        cases += QStringLiteral(" when :%1 then cast(:%2 as bigint)").arg(n, c);
         names += (i ? QStringLiteral(", :") : QStringLiteral(":")) + n;
         p.set(n, counters[i].first.toLower());
         p.set(c, counters[i].second);
     }
-    const auto rs = con.select(QStringLiteral("update _Counter set Valoare = Valoare + case lower(Nume)%1 end "
+    // Kept prepared: a posting takes its note's ids this way for every note.
+    const auto rs = con.selectPrepared(QStringLiteral("update _Counter set Valoare = Valoare + case lower(Nume)%1 end "
                                               "where lower(Nume) in (%2) returning lower(Nume), Valoare")
                                    .arg(cases, names),
                                p);

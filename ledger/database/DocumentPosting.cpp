@@ -14,6 +14,7 @@
 #include "ledger/database/PostingExpression.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Procedures.h"
+#include "platform/db/TransactionScope.h"
 
 namespace pv::ledger {
 
@@ -317,7 +318,7 @@ QList<PostedNote> buildNotes(Connection& con, const CompiledTemplate& ct, int id
     const AttributeCallScope attributes(con);
 
     // The document's rows, read by bound key.
-    const auto src = con.select(QStringLiteral("select %1 from %2 where IdSpatiu = :s and IdDocument = :d")
+    const auto src = con.selectPrepared(QStringLiteral("select %1 from %2 where IdSpatiu = :s and IdDocument = :d")
                                     .arg(ct.selectList, view),
                                 params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}}));
     QList<PostedNote> notes;
@@ -381,7 +382,9 @@ QList<PostedNote> buildNotes(Connection& con, const CompiledTemplate& ct, int id
         for (const auto& g : groups) {
             const QVariant v = l.value.evaluate(g);
             double value = 0;
-            if (!v.isNull()) {
+            if (v.metaType() == QMetaType::fromType<Money>()) {
+                value = v.value<Money>().toDouble(); // the number its text would give
+            } else if (!v.isNull()) {
                 bool ok = false;
                 value = valueText(v).toDouble(&ok);
                 if (!ok)
@@ -458,7 +461,10 @@ QList<PostedNote> buildNotes(Connection& con, const CompiledTemplate& ct, int id
 
 } // namespace
 
-void removeDocumentNotes(Connection& con, int idSpatiu, int idDocument)
+namespace {
+
+// Removes the document's generated notes on the caller's level.
+void removeNotesOfDocument(Connection& con, int idSpatiu, int idDocument)
 {
     const auto notes = con.select(QStringLiteral("select N.IdSpatiu, N.IdAccountingNote from _C_AccountingNote_All N "
                                                  "inner join _C_DocXDocument X on X.IdDoc = N.IdDoc "
@@ -472,6 +478,16 @@ void removeDocumentNotes(Connection& con, int idSpatiu, int idDocument)
         con.execute(QStringLiteral("delete from _C_AccountingNote_All where IdSpatiu = :s and IdAccountingNote = :n"),
                     params({{QStringLiteral("s"), r[0]}, {QStringLiteral("n"), r[1]}}));
     }
+}
+
+} // namespace
+
+void removeDocumentNotes(Connection& con, int idSpatiu, int idDocument)
+{
+    // All the notes go, or none: a failure part-way leaves them as they were.
+    pv::db::TransactionScope tran(con);
+    removeNotesOfDocument(con, idSpatiu, idDocument);
+    tran.commit();
 }
 
 namespace {
@@ -625,15 +641,23 @@ namespace {
 // IdDoc) names the IdDoc that the notes carry. Without one (a null
 // IdDocXDoc) it has no notes yet. A non-null `chartStamp` lets the
 // template's account ids be kept while the chart does not change.
+//
+// Runs on the caller's level, which must be one the posting owns (its own
+// savepoint, or the procedure's): the earlier notes are removed before the
+// new ones are written, and only that level's rollback gives them back when
+// the writing fails. The new notes are built before anything is removed, so
+// a template that cannot be used touches nothing.
 int postWithLink(Connection& con, int idSpatiu, int idDocument, int idMacheta, const QVariant& versiune,
                  const QVariant& idDocXDoc, const QVariant& linkedDoc, const QVariant& chartStamp = QVariant())
 {
+    CachedTemplate t;
+    QList<PostedNote> notes;
+    if (idMacheta != 0) {
+        t = compiledTemplate(con, idMacheta, versiune);
+        notes = buildNotes(con, *t.compiled, idSpatiu, idDocument);
+    }
     if (!idDocXDoc.isNull() && !linkedDoc.isNull())
-        removeDocumentNotes(con, idSpatiu, idDocument);
-    if (idMacheta == 0)
-        return 0;
-    const CachedTemplate t = compiledTemplate(con, idMacheta, versiune);
-    const QList<PostedNote> notes = buildNotes(con, *t.compiled, idSpatiu, idDocument);
+        removeNotesOfDocument(con, idSpatiu, idDocument);
     if (notes.isEmpty())
         return 0;
     AccountIds* known = chartStamp.isNull() ? nullptr : t.accounts.get();
@@ -650,11 +674,11 @@ int postWithLink(Connection& con, int idSpatiu, int idDocument, int idMacheta, c
             pv::db::Params p = params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}});
             p.set(QStringLiteral("x"), postingNextId(con, QStringLiteral("_C_DocXDocument")));
             p.set(QStringLiteral("doc"), idDoc);
-            con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdDoc, IdSpatiu, IdDocument, IdLocatie) "
+            con.executePrepared(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdDoc, IdSpatiu, IdDocument, IdLocatie) "
                                        "values (:x, :doc, :s, :d, :s)"),
                         p);
         } else {
-            con.execute(QStringLiteral("update _C_DocXDocument set IdDoc = :doc where IdDocXDoc = :x"),
+            con.executePrepared(QStringLiteral("update _C_DocXDocument set IdDoc = :doc where IdDocXDoc = :x"),
                         params({{QStringLiteral("doc"), idDoc}, {QStringLiteral("x"), idDocXDoc}}));
         }
     }
@@ -665,11 +689,16 @@ int postWithLink(Connection& con, int idSpatiu, int idDocument, int idMacheta, c
 
 int postDocumentByTemplate(Connection& con, int idSpatiu, int idDocument, int idMacheta, const QVariant& versiune)
 {
+    // One posting is atomic on its own: a failure gives the document back
+    // its earlier notes even when the caller's transaction goes on.
+    pv::db::TransactionScope tran(con);
     const auto x = con.select(QStringLiteral("select IdDocXDoc, IdDoc from _C_DocXDocument "
                                              "where IdSpatiu = :s and IdDocument = :d"),
                               params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}}));
-    return postWithLink(con, idSpatiu, idDocument, idMacheta, versiune, x.isEmpty() ? QVariant() : x.rows[0][0],
-                        x.isEmpty() ? QVariant() : x.rows[0][1]);
+    const int n = postWithLink(con, idSpatiu, idDocument, idMacheta, versiune, x.isEmpty() ? QVariant() : x.rows[0][0],
+                               x.isEmpty() ? QVariant() : x.rows[0][1]);
+    tran.commit();
+    return n;
 }
 
 namespace {
@@ -690,7 +719,7 @@ void contareDocInTran(ProcCall& call)
     const int idDocument = int(call.inInt(QStringLiteral("@IdDocument")));
     // The document's state, its template and its link to its notes, in one
     // read (a document has at most one _C_DocXDocument row).
-    const auto state = con.select(QStringLiteral("select D.IsConfirmat, D.IsAnulat, X.IdMachetaContare, M.Versiune, "
+    const auto state = con.selectPrepared(QStringLiteral("select D.IsConfirmat, D.IsAnulat, X.IdMachetaContare, M.Versiune, "
                                                  "L.IdDocXDoc, L.IdDoc, coalesce((select C.Valoare from _Counter C "
                                                  "where lower(C.Nume) = :chart), 0) from _Document D "
                                                  "left join _C_MachetaContareXTipTran X on X.IdTipTran = D.IdTipTran "
@@ -708,9 +737,11 @@ void contareDocInTran(ProcCall& call)
     }
     if (state.rows[0][0].toInt() != 1 || state.rows[0][1].toInt() != 0) {
         // Only a confirmed document that is not cancelled has a note.
-        removeDocumentNotes(con, idSpatiu, idDocument);
+        removeNotesOfDocument(con, idSpatiu, idDocument);
         return;
     }
+    // The procedure's call is a level of its own (a savepoint inside the
+    // caller's transaction): the posting below needs no other.
     // A template without a version is compiled afresh, its accounts read.
     const QVariant stamp = state.rows[0][3].isNull() ? QVariant() : QVariant(state.rows[0][6].toLongLong());
     postWithLink(con, idSpatiu, idDocument, state.rows[0][2].toInt(), state.rows[0][3], state.rows[0][4],

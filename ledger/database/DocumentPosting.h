@@ -85,7 +85,10 @@ int templateOfDocument(pv::db::Connection& con, int idSpatiu, int idDocument);
 // Posts the document: its earlier generated notes are removed and the notes
 // of its template written, linked to the document through _C_DocXDocument
 // and _C_Doc. Returns the number of notes written (0 when the document's
-// transaction type has no template). Runs on the caller's transaction.
+// transaction type has no template). Runs inside the caller's transaction
+// as a savepoint of its own (a transaction of its own outside one): the new
+// notes are built before the earlier ones are removed, and a posting that
+// fails leaves the earlier notes as they were even when the caller goes on.
 int postDocumentByTemplate(pv::db::Connection& con, int idSpatiu, int idDocument);
 // The same with the document's template already known.
 int postDocumentByTemplate(pv::db::Connection& con, int idSpatiu, int idDocument, int idMachetaContare);
@@ -94,7 +97,8 @@ int postDocumentByTemplate(pv::db::Connection& con, int idSpatiu, int idDocument
 int postDocumentByTemplate(pv::db::Connection& con, int idSpatiu, int idDocument, int idMachetaContare,
                            const QVariant& versiune);
 
-// Removes the generated notes of the document.
+// Removes the generated notes of the document, all or none (a savepoint of
+// its own).
 void removeDocumentNotes(pv::db::Connection& con, int idSpatiu, int idDocument);
 
 // Writes one note with its lines; returns its IdAccountingNote. Accounts are

@@ -157,26 +157,48 @@ QList<NoteLine> PairNoteLines(const QList<NoteLine>& lines)
     return out;
 }
 
-void CheckNoteMonthOpen(db::Connection& con, const QDate& Data, int IdAccountSystem)
+namespace {
+
+// The month of a note's date (IdPeriod and IdAccountPeriod, null outside
+// every month), refused when it is not open for the note's system.
+struct NoteMonth {
+    QVariant idPeriod, idAccountPeriod;
+};
+
+NoteMonth openNoteMonth(db::Connection& con, const QDate& Data, int IdAccountSystem)
 {
+    NoteMonth month;
     if (!Data.isValid())
-        return;
-    const db::ResultSet rows = con.select(
-        QStringLiteral("select State, coalesce(IsIFRSClosed, 0) from _C_AccountPeriod "
+        return month;
+    db::Params key;
+    key.add({QStringLiteral("NextDay"), QDateTime(Data.addDays(1), QTime(0, 0))});
+    key.add({QStringLiteral("Day"), QDateTime(Data, QTime(0, 0))});
+    const db::ResultSet rows = con.selectPrepared(
+        QStringLiteral("select State, coalesce(IsIFRSClosed, 0), IdPeriod, IdAccountPeriod from _C_AccountPeriod "
                        "where StartDate < :NextDay and EndDate >= :Day order by StartDate limit 1"),
-        db::params({{QStringLiteral("Day"), QDateTime(Data, QTime(0, 0))},
-                    {QStringLiteral("NextDay"), QDateTime(Data.addDays(1), QTime(0, 0))}}));
+        key);
     if (rows.isEmpty())
-        return;
+        return month;
     const bool open = IdAccountSystem == 0 ? rows.rows[0][0].toInt() == 1 : rows.rows[0][1].toInt() != 1;
     if (!open)
         throw db::DbError(QStringLiteral("Perioada financiara a datei introduse nu este deschisa!"));
+    month.idPeriod = rows.rows[0][2];
+    month.idAccountPeriod = rows.rows[0][3];
+    return month;
+}
+
+} // namespace
+
+void CheckNoteMonthOpen(db::Connection& con, const QDate& Data, int IdAccountSystem)
+{
+    openNoteMonth(con, Data, IdAccountSystem);
 }
 
 int NoteWriter::Write(const NoteHeader& h, const QList<NoteLine>& lines)
 {
     const QList<NoteLine> paired = PairNoteLines(lines);
-    CheckNoteMonthOpen(m_con, h.Data, h.IdAccountSystem);
+    // The month is read once: its check and the note's period ids.
+    const NoteMonth month = openNoteMonth(m_con, h.Data, h.IdAccountSystem);
     // Inside the caller's transaction the note is part of its work (a
     // failure is the caller's to roll back); alone it is a transaction.
     std::optional<db::TransactionScope> tran;
@@ -205,6 +227,8 @@ int NoteWriter::Write(const NoteHeader& h, const QList<NoteLine>& lines)
     const bool newDoc = idDoc == 0;
     const qint64 firstLine = paired.isEmpty() ? 0 : ids[newDoc ? 2 : 1];
     const qint64 firstSplit = splitCount > 0 ? ids.last() : 0;
+    // The note's inserts go together after its ids are known.
+    Batch batch;
     Params doc;
     doc.set(QStringLiteral("IdTip"), nullIfZero(h.IdTipDocumentContabil));
     doc.set(QStringLiteral("DocDate"), dateOrNull(docDate));
@@ -212,9 +236,9 @@ int NoteWriter::Write(const NoteHeader& h, const QList<NoteLine>& lines)
     if (newDoc) {
         idDoc = ids[1];
         doc.set(QStringLiteral("IdDoc"), idDoc);
-        m_con.execute(QStringLiteral("insert into _C_Doc (IdDoc, IdTipDocumentContabil, DocumentDate, DocumentNumber) "
-                                     "values (:IdDoc, :IdTip, :DocDate, :DocNo)"),
-                      doc);
+        batch.append({QStringLiteral("insert into _C_Doc (IdDoc, IdTipDocumentContabil, DocumentDate, "
+                                     "DocumentNumber) values (:IdDoc, :IdTip, :DocDate, :DocNo)"),
+                      doc});
     } else {
         doc.set(QStringLiteral("IdDoc"), idDoc);
         m_con.execute(QStringLiteral("insert into _C_Doc (IdDoc, IdTipDocumentContabil, DocumentDate, DocumentNumber) "
@@ -227,49 +251,47 @@ int NoteWriter::Write(const NoteHeader& h, const QList<NoteLine>& lines)
                       }());
     }
 
+    // The values in the order the statement names them (each a distinct
+    // name), so that binding them finds each in its place.
     Params p;
-    p.set(QStringLiteral("IdSpatiu"), h.IdSpatiu);
-    p.set(QStringLiteral("IdAccountingNote"), idNote);
-    // The periods are those of the accounting date, read by the insert
-    // itself.
-    p.set(QStringLiteral("Day"), dateOrNull(h.Data));
-    p.set(QStringLiteral("NextDay"), h.Data.isValid() ? dateOrNull(h.Data.addDays(1)) : QVariant());
-    p.set(QStringLiteral("IdAccountSystem"), h.IdAccountSystem);
-    p.set(QStringLiteral("Number"), h.Number.isEmpty() ? QString::number(idNote) : h.Number);
-    p.set(QStringLiteral("Data"), dateOrNull(h.Data));
-    p.set(QStringLiteral("DocumentNumber"), h.DocumentNumber);
-    p.set(QStringLiteral("DocumentDate"), dateOrNull(docDate));
-    p.set(QStringLiteral("IdTipDocumentContabil"), nullIfZero(h.IdTipDocumentContabil));
-    p.set(QStringLiteral("IdPersoana"), h.IdPersoana);
-    p.set(QStringLiteral("State"), h.State);
-    p.set(QStringLiteral("IdExplicatie"), h.IdExplicatie);
-    p.set(QStringLiteral("Comment"), h.Comment);
-    p.set(QStringLiteral("IdValuta"), h.IdValuta);
-    p.set(QStringLiteral("ExchangeRate"), QVariant::fromValue(h.ExchangeRate));
-    p.set(QStringLiteral("IsGenerated"), h.IsGenerated);
-    p.set(QStringLiteral("IdPartener"), h.IdPartener);
-    p.set(QStringLiteral("IdBanca"), h.IdBanca);
-    p.set(QStringLiteral("IdJurnal"), h.IdJurnal);
-    p.set(QStringLiteral("IdDoc"), idDoc);
-    p.set(QStringLiteral("IdLocatie"), h.IdLocatie);
-    m_con.execute(
+    p.add({QStringLiteral("IdSpatiu"), h.IdSpatiu});
+    p.add({QStringLiteral("IdAccountingNote"), idNote});
+    p.add({QStringLiteral("IdPeriod"), month.idPeriod});
+    p.add({QStringLiteral("IdAccountPeriod"), month.idAccountPeriod});
+    p.add({QStringLiteral("IdAccountSystem"), h.IdAccountSystem});
+    p.add({QStringLiteral("Number"), h.Number.isEmpty() ? QString::number(idNote) : h.Number});
+    p.add({QStringLiteral("Data"), dateOrNull(h.Data)});
+    p.add({QStringLiteral("DocumentNumber"), h.DocumentNumber});
+    p.add({QStringLiteral("DocumentDate"), dateOrNull(docDate)});
+    p.add({QStringLiteral("IdTipDocumentContabil"), nullIfZero(h.IdTipDocumentContabil)});
+    p.add({QStringLiteral("IdPersoana"), h.IdPersoana});
+    p.add({QStringLiteral("State"), h.State});
+    p.add({QStringLiteral("IdExplicatie"), h.IdExplicatie});
+    p.add({QStringLiteral("Comment"), h.Comment});
+    p.add({QStringLiteral("IdValuta"), h.IdValuta});
+    p.add({QStringLiteral("ExchangeRate"), QVariant::fromValue(h.ExchangeRate)});
+    p.add({QStringLiteral("IsGenerated"), h.IsGenerated});
+    p.add({QStringLiteral("IdPartener"), h.IdPartener});
+    p.add({QStringLiteral("IdBanca"), h.IdBanca});
+    p.add({QStringLiteral("IdJurnal"), h.IdJurnal});
+    p.add({QStringLiteral("IdDoc"), idDoc});
+    p.add({QStringLiteral("IdLocatie"), h.IdLocatie});
+    batch.append({
         QStringLiteral("insert into _C_AccountingNote_All (IdSpatiu, IdAccountingNote, IdPeriod, IdAccountPeriod, "
                        "IdAccountSystem, Number, Data, DocumentNumber, DocumentDate, IdTipDocumentContabil, IdPersoana, "
                        "InternalTime, State, IdExplicatie, Comment, IdValuta, ExchangeRate, IsGenerated, IdPartener, "
-                       "IdBanca, IdJurnal, IdDoc, IdLocatie, List) values (:IdSpatiu, :IdAccountingNote, "
-                       "(select IdPeriod from _C_AccountPeriod where StartDate < :NextDay and EndDate >= :Day "
-                       "order by StartDate limit 1), "
-                       "(select IdAccountPeriod from _C_AccountPeriod where StartDate < :NextDay and EndDate >= :Day "
-                       "order by StartDate limit 1), :IdAccountSystem, :Number, :Data, :DocumentNumber, :DocumentDate, "
+                       "IdBanca, IdJurnal, IdDoc, IdLocatie, List) values (:IdSpatiu, :IdAccountingNote, :IdPeriod, "
+                       ":IdAccountPeriod, :IdAccountSystem, :Number, :Data, :DocumentNumber, :DocumentDate, "
                        ":IdTipDocumentContabil, :IdPersoana, getdate(), :State, :IdExplicatie, :Comment, :IdValuta, "
                        ":ExchangeRate, :IsGenerated, :IdPartener, :IdBanca, :IdJurnal, :IdDoc, :IdLocatie, 1)"),
-        p);
-    m_con.execute(QStringLiteral("insert into _C_AccountingNote_Ex (IdSpatiu, IdAccountingNote, IdModelContare, IsBlocked) "
-                                 "values (:IdSpatiu, :IdAccountingNote, :IdModelContare, 0)"),
+        p});
+    batch.append({QStringLiteral("insert into _C_AccountingNote_Ex (IdSpatiu, IdAccountingNote, IdModelContare, "
+                                 "IsBlocked) values (:IdSpatiu, :IdAccountingNote, :IdModelContare, 0)"),
                   db::params({{QStringLiteral("IdSpatiu"), h.IdSpatiu},
                               {QStringLiteral("IdAccountingNote"), idNote},
-                              {QStringLiteral("IdModelContare"), h.IdModelContare}}));
-    insertLines(h.IdSpatiu, idNote, paired, firstLine, firstSplit);
+                              {QStringLiteral("IdModelContare"), h.IdModelContare}})});
+    insertLines(batch, h.IdSpatiu, idNote, paired, firstLine, firstSplit);
+    m_con.executePreparedBatch(batch);
     MarkBalancesStale(m_con, h.Data, h.IdAccountSystem);
     if (tran)
         tran->commit();
@@ -281,13 +303,15 @@ void NoteWriter::AppendLines(int IdSpatiu, int IdAccountingNote, const QList<Not
 {
     const QList<NoteLine> paired = PairNoteLines(lines);
     db::TransactionScope tran(m_con);
-    insertLines(IdSpatiu, IdAccountingNote, paired);
+    Batch batch;
+    insertLines(batch, IdSpatiu, IdAccountingNote, paired);
+    m_con.executePreparedBatch(batch);
     MarkNoteBalancesStale(m_con, IdSpatiu, IdAccountingNote);
     tran.commit();
 }
 
-void NoteWriter::insertLines(int IdSpatiu, int IdAccountingNote, const QList<NoteLine>& paired, qint64 firstLine,
-                             qint64 firstSplit)
+void NoteWriter::insertLines(Batch& batch, int IdSpatiu, int IdAccountingNote, const QList<NoteLine>& paired,
+                             qint64 firstLine, qint64 firstSplit)
 {
     if (paired.isEmpty())
         return;
@@ -302,7 +326,6 @@ void NoteWriter::insertLines(int IdSpatiu, int IdAccountingNote, const QList<Not
         QStringList rows, exRows, valueRows;
         Params p, ex, values;
         p.add({QStringLiteral("IdSpatiu"), IdSpatiu});
-        p.add({QStringLiteral("IdNote"), IdAccountingNote});
         ex.add({QStringLiteral("IdSpatiu"), IdSpatiu});
         values.add({QStringLiteral("IdSpatiu"), IdSpatiu});
         for (int i = from; i < to; ++i) {
@@ -317,10 +340,18 @@ void NoteWriter::insertLines(int IdSpatiu, int IdAccountingNote, const QList<Not
                 target.add({key, v});
                 return QLatin1Char(':') + key;
             };
+            // The values go in the order the statement first names them
+            // (the note's id after the first line's), so that binding takes
+            // each at its place.
+            auto noteMark = [&] {
+                if (i == from)
+                    p.add({QStringLiteral("IdNote"), IdAccountingNote});
+                return QStringLiteral(":IdNote");
+            };
             const QVariant value = QVariant::fromValue(l.Value);
             const QVariant rate = QVariant::fromValue(l.ExchangeRate);
             const QStringList cells = {
-                QStringLiteral(":IdSpatiu"), bind(p, "IdLine", idLine), QStringLiteral(":IdNote"),
+                QStringLiteral(":IdSpatiu"), bind(p, "IdLine", idLine), noteMark(),
                 bind(p, "CodTVA", l.CodTVA.isEmpty() ? QVariant() : QVariant(l.CodTVA)),
                 bind(p, "IdD", l.IdDebitAccount), bind(p, "Val", value), bind(p, "VD", l.IdValutaDebit),
                 bind(p, "Rate", rate), bind(p, "PD", l.IdPartenerDebit), bind(p, "Ref", ref),
@@ -337,28 +368,29 @@ void NoteWriter::insertLines(int IdSpatiu, int IdAccountingNote, const QList<Not
                 valueRows << QStringLiteral("(:IdSpatiu, %1, %2)")
                                  .arg(bind(values, "IdLine", idLine), bind(values, "Ded", l.ValoareDeductibila));
         }
-        m_con.execute(QStringLiteral("insert into _C_AccountingNoteDetail (IdSpatiu, IdAccountingNoteDetail, "
+        batch.append({QStringLiteral("insert into _C_AccountingNoteDetail (IdSpatiu, IdAccountingNoteDetail, "
                                      "IdAccountingNote, CodTVA, IdDebitAccount, DebitValue, IdValutaDebit, "
                                      "DebitExchangeRate, IdPartenerDebit, RefDebitValue, IdCreditAccount, CreditValue, "
                                      "IdValutaCredit, CreditExchangeRate, IdPartenerCredit, RefCreditValue, Explicatie, "
                                      "IdJurnalDebit, IdJurnalCredit) values ")
                           + rows.join(QStringLiteral(", ")),
-                      p);
+                      p});
         if (!exRows.isEmpty())
-            m_con.execute(QStringLiteral("insert into _C_AccountingNoteDetail_Ex (IdSpatiu, IdAccountingNoteDetail, Cod, "
+            batch.append({QStringLiteral("insert into _C_AccountingNoteDetail_Ex (IdSpatiu, IdAccountingNoteDetail, Cod, "
                                          "Formula, ValoareBaza) values ")
                               + exRows.join(QStringLiteral(", ")),
-                          ex);
+                          ex});
         if (!valueRows.isEmpty())
-            m_con.execute(QStringLiteral("insert into _C_AccountingNoteDetail_Values (IdSpatiu, IdAccountingNoteDetail, "
+            batch.append({QStringLiteral("insert into _C_AccountingNoteDetail_Values (IdSpatiu, IdAccountingNoteDetail, "
                                          "ValoareDeductibila) values ")
                               + valueRows.join(QStringLiteral(", ")),
-                          values);
+                          values});
     }
-    insertSplits(IdSpatiu, paired, firstLine, firstSplit);
+    insertSplits(batch, IdSpatiu, paired, firstLine, firstSplit);
 }
 
-void NoteWriter::insertSplits(int IdSpatiu, const QList<NoteLine>& paired, qint64 firstLine, qint64 firstSplit)
+void NoteWriter::insertSplits(Batch& batch, int IdSpatiu, const QList<NoteLine>& paired, qint64 firstLine,
+                              qint64 firstSplit)
 {
     int count = 0;
     for (const NoteLine& l : paired)
@@ -374,11 +406,11 @@ void NoteWriter::insertSplits(int IdSpatiu, const QList<NoteLine>& paired, qint6
     auto flush = [&] {
         if (rows.isEmpty())
             return;
-        m_con.execute(QStringLiteral("insert into _C_AccountingNoteDetailXCentruCost (IdSpatiu, IdAccountingXCentruCost, "
-                                     "IdAccountingNoteDetail, IdAccount, IdCentruCost1, IdCentruCost2, IdCentruCost3, "
-                                     "IdCentruCost4, IdTipCheltuiala, Valoare) values ")
+        batch.append({QStringLiteral("insert into _C_AccountingNoteDetailXCentruCost (IdSpatiu, "
+                                     "IdAccountingXCentruCost, IdAccountingNoteDetail, IdAccount, IdCentruCost1, "
+                                     "IdCentruCost2, IdCentruCost3, IdCentruCost4, IdTipCheltuiala, Valoare) values ")
                           + rows.join(QStringLiteral(", ")),
-                      p);
+                      p});
         rows.clear();
         p = db::params({{QStringLiteral("IdSpatiu"), IdSpatiu}, {QStringLiteral("Kind"), -120026}});
     };

@@ -16,6 +16,7 @@
 #include <QVariant>
 
 #include "platform/db/Money.h"
+#include "platform/db/Params.h"
 
 namespace pv::db {
 class Connection;
@@ -125,10 +126,13 @@ public:
     qint64 LastIdDoc() const { return m_lastIdDoc; }
 
 private:
-    // Ids of the lines and their splits: taken here when 0 is given.
-    void insertLines(int IdSpatiu, int IdAccountingNote, const QList<NoteLine>& paired, qint64 firstLine = 0,
-                     qint64 firstSplit = 0);
-    void insertSplits(int IdSpatiu, const QList<NoteLine>& paired, qint64 firstLine, qint64 firstSplit);
+    // The inserts of a note, sent together (one round trip on PostgreSQL).
+    using Batch = QList<std::pair<QString, pv::db::Params>>;
+    // Adds the inserts of the lines and their splits to `batch`. Ids of the
+    // lines and their splits: taken here when 0 is given.
+    void insertLines(Batch& batch, int IdSpatiu, int IdAccountingNote, const QList<NoteLine>& paired,
+                     qint64 firstLine = 0, qint64 firstSplit = 0);
+    void insertSplits(Batch& batch, int IdSpatiu, const QList<NoteLine>& paired, qint64 firstLine, qint64 firstSplit);
     pv::db::Connection& m_con;
     qint64 m_lastIdDoc = 0;
 };

@@ -67,8 +67,17 @@ static bool toNumber(const QVariant& v, double& out)
         out = v.toDouble();
         return true;
     }
+    const QString text = v.toString().trimmed();
+    // Most texts that reach here are words ('Marfuri ' + NumarDocument):
+    // what cannot begin a number is refused without parsing it.
+    if (text.isEmpty())
+        return false;
+    const QChar first = text.front();
+    if (!first.isDigit() && first != QLatin1Char('-') && first != QLatin1Char('+') && first != QLatin1Char('.')
+        && first.toLower() != QLatin1Char('i') && first.toLower() != QLatin1Char('n'))
+        return false;
     bool ok = false;
-    out = v.toString().trimmed().toDouble(&ok);
+    out = text.toDouble(&ok);
     return ok;
 }
 

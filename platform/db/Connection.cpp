@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "platform/db/Procedures.h"
+#include "platform/db/SqlScanner.h"
 #include "platform/db/Statement.h"
 
 #include <libpq-fe.h>
@@ -121,6 +122,10 @@ struct Connection::Private {
     // (the release of the last statement's savepoint, a level's savepoint or
     // its release). They travel, in order, in front of the next command.
     QString pendingControl;
+    // PostgreSQL: the session's prepared statements, by source text, as the
+    // "execute" text that runs each.
+    QHash<QString, QString> prepared;
+    int preparedCount = 0;
     // SQLite: the company file's path and identity when it was opened; a
     // file removed or replaced since is a lost connection.
     QByteArray filePath;
@@ -281,6 +286,8 @@ void Connection::close()
         emit aboutToClose();
     m_d->cache.clear();
     m_d->pendingControl.clear();
+    m_d->prepared.clear();
+    m_d->preparedCount = 0;
     if (m_d->sqlite) {
         m_d->sqlite->finalizeAll();
         m_d->sqlite.reset();
@@ -674,6 +681,127 @@ QVariant Connection::scalar(const QString& sql, const Params& p)
     if (c->columnCount() > 0 && c->next())
         return c->value(0);
     return QVariant();
+}
+
+QString Connection::preparedCall(const QString& sql)
+{
+    auto it = m_d->prepared.constFind(sql);
+    if (it != m_d->prepared.constEnd())
+        return *it;
+    const ScannedSql scanned(sql);
+    const QString name = QStringLiteral("pv_prep_%1").arg(++m_d->preparedCount);
+    const QString body =
+        wellFormedText(scanned.render([](int i) { return QStringLiteral(" $%1 ").arg(i); }, true)).trimmed();
+    if (body.isEmpty())
+        raise(DbError(QStringLiteral("Command text was not set for the command object."), sql));
+    const QString prepare = QStringLiteral("prepare %1 as %2").arg(name, body);
+    if (!inTransaction()) {
+        runControl(prepare);
+    } else {
+        // A text the server refuses must not leave the caller's transaction
+        // aborted: the prepare has a savepoint of its own.
+        try {
+            runControl(QStringLiteral("savepoint pv_prep; %1; release savepoint pv_prep").arg(prepare));
+        } catch (const DbError&) {
+            try {
+                runControl(QStringLiteral("rollback to savepoint pv_prep; release savepoint pv_prep"));
+            } catch (const DbError&) {
+                // The prepare's own failure is the one to report.
+            }
+            throw;
+        }
+    }
+    QStringList args;
+    for (const QString& n : scanned.paramNames())
+        args << QLatin1Char(':') + n;
+    const QString call = args.isEmpty() ? QStringLiteral("execute ") + name
+                                        : QStringLiteral("execute %1 (%2)").arg(name, args.join(QStringLiteral(", ")));
+    m_d->prepared.insert(sql, call);
+    return call;
+}
+
+template <typename Run>
+auto Connection::runPrepared(const QString& sql, Run run)
+{
+    if (!isOpen())
+        raise(DbError(QStringLiteral("The connection is not open"), sql));
+    checkFileInPlace();
+    if (m_engine != Engine::PostgreSQL)
+        return run(cachedStatement(*this, sql));
+    const QString call = preparedCall(sql);
+    try {
+        return run(cachedStatement(*this, call));
+    } catch (const ConnectionLostError&) {
+        throw;
+    } catch (const DbError& e) {
+        // A view or table changed under a kept plan whose columns it changed:
+        // the server refuses the plan, not the statement. Prepared afresh
+        // once (the failed run rolled back to its own savepoint).
+        if (!e.message().contains(QStringLiteral("cached plan must not change result type")))
+            throw;
+        const QString name = call.section(QLatin1Char(' '), 1, 1);
+        m_d->prepared.remove(sql);
+        m_d->cache.remove(call);
+        runControl(QStringLiteral("deallocate ") + name);
+        return run(cachedStatement(*this, preparedCall(sql)));
+    }
+}
+
+ResultSet Connection::selectPrepared(const QString& sql, const Params& p)
+{
+    return runPrepared(sql, [&](const std::shared_ptr<Statement>& st) {
+        auto c = st->run(p);
+        ResultSet rs;
+        for (int i = 0; i < c->columnCount(); ++i)
+            rs.columns.append(c->column(i));
+        const int n = c->columnCount();
+        while (c->next()) {
+            QVector<QVariant> row(n);
+            for (int i = 0; i < n; ++i)
+                row[i] = c->value(i);
+            rs.rows.append(std::move(row));
+        }
+        return rs;
+    });
+}
+
+int Connection::executePrepared(const QString& sql, const Params& p)
+{
+    return runPrepared(sql, [&](const std::shared_ptr<Statement>& st) { return st->execute(p); });
+}
+
+void Connection::executePreparedBatch(const QList<std::pair<QString, Params>>& statements)
+{
+    if (statements.size() == 1 || m_engine != Engine::PostgreSQL) {
+        for (const auto& s : statements)
+            executePrepared(s.first, s.second);
+        return;
+    }
+    if (statements.isEmpty())
+        return;
+    if (!isOpen())
+        raise(DbError(QStringLiteral("The connection is not open"), statements.first().first));
+    // One text of the statements' "execute" commands, each parameter renamed
+    // for its place in the batch; the same batch is the same text, kept as
+    // one statement.
+    QString text;
+    Params merged;
+    for (int i = 0; i < statements.size(); ++i) {
+        const QString call = preparedCall(statements[i].first);
+        const QString suffix = QStringLiteral("__%1").arg(i);
+        const ScannedSql scanned(call);
+        text += scanned.render(
+                    [&](int k) -> QString { return QLatin1Char(':') + scanned.paramNames()[k - 1] + suffix; }, false)
+            + QStringLiteral(";\n");
+        for (const QString& name : scanned.paramNames()) {
+            Param q;
+            if (const Param* given = statements[i].second.find(name))
+                q = *given;
+            q.name = name + suffix;
+            merged.add(q);
+        }
+    }
+    cachedStatement(*this, text)->execute(merged);
 }
 
 ResultSet Connection::callProcedure(const QString& name, Params& p, bool* hasResultSet)

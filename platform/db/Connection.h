@@ -88,6 +88,20 @@ public:
     QVariant scalar(const QString& sql, const Params& params = Params());
     std::unique_ptr<RowCursor> openCursor(const QString& sql, const Params& params = Params());
 
+    // The same for a text run many times in a session (a posting's reads and
+    // writes): PostgreSQL keeps it parsed and planned as a prepared statement
+    // of the session (prepared on its first use), so each run sends only its
+    // values; SQLite prepares every text once anyway. The text must give its
+    // parameters a type by their place (a column compared or assigned), not
+    // stand alone in a select list. Never "exec <procedure>".
+    ResultSet selectPrepared(const QString& sql, const Params& params = Params());
+    int executePrepared(const QString& sql, const Params& params = Params());
+    // Runs several such texts in order as one command: on PostgreSQL in one
+    // round trip (the first failure stops it and undoes the batch), on SQLite
+    // one after another (a failure leaves the earlier ones to the caller's
+    // rollback, as separate statements would).
+    void executePreparedBatch(const QList<std::pair<QString, Params>>& statements);
+
     // Runs a registered stored procedure on this connection. Output
     // parameters are written back into `params`. Outside a transaction the
     // call is atomic on its own; inside one it is a savepoint of it.
@@ -127,6 +141,11 @@ private:
     void startSession();
     void endSession();
     void runControl(const QString& sql);
+    // PostgreSQL: the "execute <name> (:a, ...)" text of `sql`, prepared on
+    // the server the first time.
+    QString preparedCall(const QString& sql);
+    template <typename Run>
+    auto runPrepared(const QString& sql, Run run);
     // SQLite, outside a transaction: a company file removed or replaced
     // since it was opened is a lost connection.
     void checkFileInPlace();

@@ -1,6 +1,7 @@
 #include "platform/db/Statement.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -277,15 +278,39 @@ public:
         m_inOrder = params.size() >= names.size() && names.size() > 1;
         for (int i = 0; m_inOrder && i < names.size(); ++i)
             m_inOrder = Params::sameName(params[i].name, names[i]);
+        // Many names in another order: the parameters are indexed by name
+        // once (the first of a name wins, as Params::find), not searched
+        // once per name.
+        if (!m_inOrder && names.size() > 8) {
+            m_byName.reserve(params.size());
+            for (int i = 0; i < params.size(); ++i) {
+                const QString k = key(params[i].name);
+                if (!m_byName.contains(k))
+                    m_byName.insert(k, i);
+            }
+        }
     }
     const Param* find(const QStringList& names, int i) const
     {
-        return m_inOrder ? &m_params[i] : m_params.find(names[i]);
+        if (m_inOrder)
+            return &m_params[i];
+        if (m_byName.isEmpty())
+            return m_params.find(names[i]);
+        const auto it = m_byName.constFind(key(names[i]));
+        return it == m_byName.constEnd() ? nullptr : &m_params[*it];
     }
 
 private:
+    static QString key(const QString& name)
+    {
+        QStringView v(name);
+        if (v.startsWith(QLatin1Char('@')) || v.startsWith(QLatin1Char(':')))
+            v = v.mid(1);
+        return v.toString().toLower();
+    }
     const Params& m_params;
     bool m_inOrder = false;
+    QHash<QString, int> m_byName;
 };
 
 } // namespace
@@ -297,14 +322,30 @@ public:
     SqliteCursor(Statement& st, bool rowWaiting) : m_st(st), m_stmt(st.m_stmt), m_pending(rowWaiting)
     {
         const int n = sqlite3_column_count(m_stmt);
-        m_columns.reserve(n);
-        for (int i = 0; i < n; ++i) {
-            ResultColumn c;
-            c.name = QString::fromUtf8(sqlite3_column_name(m_stmt, i));
+        // The columns as declared are kept with the statement: a run checks
+        // that the engine still names and declares them so (a schema change
+        // prepares the statement anew), without making them again.
+        bool same = st.m_declaredColumns.size() == n;
+        for (int i = 0; same && i < n; ++i) {
             const char* decl = sqlite3_column_decltype(m_stmt, i);
-            c.type = decl ? fieldTypeFromDeclaration(QString::fromUtf8(decl)) : FieldType::Unknown;
-            m_columns.append(c);
+            same = qstrcmp(st.m_columnKeys[2 * i], sqlite3_column_name(m_stmt, i)) == 0
+                && (decl ? qstrcmp(st.m_columnKeys[2 * i + 1], decl) == 0 : st.m_columnKeys[2 * i + 1].isNull());
         }
+        if (!same) {
+            st.m_declaredColumns.clear();
+            st.m_columnKeys.clear();
+            st.m_declaredColumns.reserve(n);
+            for (int i = 0; i < n; ++i) {
+                ResultColumn c;
+                const char* name = sqlite3_column_name(m_stmt, i);
+                c.name = QString::fromUtf8(name);
+                const char* decl = sqlite3_column_decltype(m_stmt, i);
+                c.type = decl ? fieldTypeFromDeclaration(QString::fromUtf8(decl)) : FieldType::Unknown;
+                st.m_declaredColumns.append(c);
+                st.m_columnKeys << QByteArray(name) << (decl ? QByteArray(decl) : QByteArray());
+            }
+        }
+        m_columns = st.m_declaredColumns;
         // Columns computed by expressions have no declared type; take it
         // from the first row, so that getdate() reads as a date-time.
         if (m_pending)

@@ -66,6 +66,10 @@ private:
     bool m_prepared = false;
     bool m_busy = false;
     pg_result* m_result = nullptr;     // PostgreSQL: owned, see execPostgres
+    // SQLite: the result's columns as declared, and the name and declared
+    // type of each as the engine gave them (two entries per column).
+    QList<ResultColumn> m_declaredColumns;
+    QList<QByteArray> m_columnKeys;
 };
 
 // PostgreSQL, inside a transaction: the savepoint commands still to be sent

@@ -6,8 +6,10 @@
 #include <thread>
 
 #include "database/Schema.h"
+#include "database/procedures/Procedures.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
+#include "platform/db/TransactionScope.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace pv::db;
@@ -87,6 +89,33 @@ TEST_P(CountersTest, CountersRunFromOneAndApart)
 
     // A counter without a name is an error, not a counter named "".
     EXPECT_THROW(next(con, QStringLiteral("_GetNextId"), QStringLiteral("  ")), DbError);
+}
+
+TEST_P(CountersTest, SeveralCountersStepTogetherEachByItsCount)
+{
+    Connection& con = connection();
+    EXPECT_EQ(next(con, QStringLiteral("_GetNextId"), QStringLiteral("Document")), 1);
+    EXPECT_EQ(next(con, QStringLiteral("_GetNextId"), QStringLiteral("ElemDocument")), 1);
+    // Outside a transaction and inside one; a name in another case, and a
+    // counter without a row yet.
+    EXPECT_EQ(pv::database::procedures::takeIdsOfCounters(
+                  con, {{QStringLiteral("Document"), 1}, {QStringLiteral("ELEMDOCUMENT"), 3}}),
+              (QList<qint64>{2, 2}));
+    {
+        TransactionScope tran(con);
+        EXPECT_EQ(pv::database::procedures::takeIdsOfCounters(
+                      con, {{QStringLiteral("elemdocument"), 2}, {QStringLiteral("ContorNou"), 4}}),
+                  (QList<qint64>{5, 1}));
+        tran.commit();
+    }
+    EXPECT_EQ(next(con, QStringLiteral("_GetNextId"), QStringLiteral("ElemDocument")), 7);
+    EXPECT_EQ(next(con, QStringLiteral("_GetNextId"), QStringLiteral("ContorNou")), 5);
+    EXPECT_EQ(next(con, QStringLiteral("_GetNextId"), QStringLiteral("Document")), 3);
+    // A name asked twice would lose one of its shares.
+    EXPECT_THROW(pv::database::procedures::takeIdsOfCounters(
+                     con, {{QStringLiteral("Document"), 1}, {QStringLiteral("DOCUMENT"), 1}}),
+                 DbError);
+    EXPECT_EQ(next(con, QStringLiteral("_GetNextId"), QStringLiteral("Document")), 4);
 }
 
 TEST_P(CountersTest, NewIdCounterStartsAboveTheIdsOfItsTable)

@@ -417,6 +417,59 @@ TEST_P(PostingTest, AnAttributeThatCannotBeCalledRefusesThePostingAndLeavesTheNo
     EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from _C_Account")).toInt(), 8);
 }
 
+TEST_P(PostingTest, ARefusedRepostingKeepsTheEarlierNoteWhenTheCallerGoesOn)
+{
+    auto& con = connection();
+    struct Case {
+        const char* name;
+        QString debit, value;
+        const char* message;
+    };
+    // Refused while the new note is built, and while it is written (after
+    // the earlier one was taken away).
+    const QList<Case> cases = {
+        {"a bad expression", QStringLiteral("'371'"), QStringLiteral("Pret"), "coloana Pret nu exista"},
+        {"an account missing from the chart", QStringLiteral("'999'"), QStringLiteral("Valoare"),
+         "Nu s-a gasit contul 999"},
+    };
+    int id = 0;
+    for (const Case& c : cases)
+        for (const bool byProcedure : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (byProcedure ? ", by the procedure" : ", by the function"));
+            ++id;
+            postingTemplate(id, 1000 + id, {{QStringLiteral("'371'"), QStringLiteral("'401'"), QStringLiteral("Valoare")}});
+            document(id, 1000 + id, {{100, 19}});
+            post(id);
+            con.execute(QStringLiteral("update _C_ElemMachetaContare set DebitAccount = :d, Value = :v "
+                                       "where IdMachetaContare = :id"),
+                        db::params({{QStringLiteral("d"), c.debit}, {QStringLiteral("v"), c.value},
+                                    {QStringLiteral("id"), id}}));
+            con.execute(QStringLiteral("update _C_MachetaContare set Versiune = Versiune + 1 where IdMachetaContare = :id"),
+                        db::params({{QStringLiteral("id"), id}}));
+            const int linesBefore = con.scalar(QStringLiteral("select count(*) from _C_AccountingNoteDetail")).toInt();
+            db::TransactionScope tran(con);
+            try {
+                if (byProcedure)
+                    post(id);
+                else
+                    postDocumentByTemplate(con, 1, id, id);
+                ADD_FAILURE() << "posted";
+            } catch (const db::DbError& e) {
+                EXPECT_TRUE(e.message().contains(QLatin1String(c.message))) << e.message().toStdString();
+            }
+            // The caller goes on and keeps its other work.
+            con.execute(QStringLiteral("update _Document set Descriere = 'dupa' where IdDocument = :d"),
+                        db::params({{QStringLiteral("d"), id}}));
+            tran.commit();
+            EXPECT_EQ(noteLines(id), QStringList{QStringLiteral("371=401 100")});
+            EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from _C_AccountingNoteDetail")).toInt(), linesBefore);
+            EXPECT_EQ(con.scalar(QStringLiteral("select Descriere from _Document where IdDocument = :d"),
+                                 db::params({{QStringLiteral("d"), id}}))
+                          .toString(),
+                      QStringLiteral("dupa"));
+        }
+}
+
 PV_INSTANTIATE_DB_TEST(PostingTest);
 
 } // namespace

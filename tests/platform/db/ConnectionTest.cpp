@@ -12,6 +12,7 @@
 
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
+#include "platform/db/TransactionScope.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace pv::db;
@@ -156,6 +157,54 @@ TEST_P(ConnectionTest, FailingStatementLeavesTheTransactionUsable)
     EXPECT_THROW(con.execute(ins, params({{"Id", 3}})), DbError);
     con.rollbackTrans();
     EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from T")).toInt(), 2);
+}
+
+TEST_P(ConnectionTest, PreparedTextsRunLikePlainOnesAndOutliveFailuresAndSchemaChanges)
+{
+    Connection& con = connection();
+    const QString ins = QStringLiteral("insert into T (Id, Nume, Suma, Data, Flag, Nota) "
+                                       "values (:Id, :Nume, :Suma, :Data, :Flag, :Nota)");
+    const QDateTime when(QDate(2025, 3, 10), QTime(8, 30));
+    TransactionScope tran(con);
+    // Values of every kind, given out of the statement's order (and more than
+    // a few, so that they are looked up by name).
+    for (int id : {1, 2}) {
+        Params p;
+        p.add({QStringLiteral("Nota"), QVariant()});
+        p.add({QStringLiteral("Flag"), id});
+        p.add({QStringLiteral("Data"), when});
+        p.add({QStringLiteral("Suma"), QVariant::fromValue(Money::fromDouble(12.5 * id))});
+        p.add({QStringLiteral("Nume"), QStringLiteral("O'Brien %1").arg(id)});
+        p.add({QStringLiteral("Id"), id});
+        EXPECT_EQ(con.executePrepared(ins, p), 1);
+    }
+    const QString pair = QStringLiteral("select Id, Nume, Suma, Data, Nota from T where Id = :Id or Id = :Id + 1 "
+                                        "order by Id");
+    const ResultSet rs = con.selectPrepared(pair, params({{"Id", 1}}));
+    ASSERT_EQ(rs.rowCount(), 2);
+    EXPECT_EQ(rs.rows[1][1].toString(), QStringLiteral("O'Brien 2"));
+    EXPECT_EQ(rs.rows[1][2].value<Money>(), Money::fromInt(25));
+    EXPECT_EQ(rs.rows[0][3].toDateTime(), when);
+    EXPECT_TRUE(rs.rows[0][4].isNull());
+    // A run that fails, and a text the server refuses, leave the
+    // transaction usable and the kept statement runnable.
+    EXPECT_THROW(con.executePrepared(ins, params({{"Id", 1}})), DbError);
+    EXPECT_THROW(con.selectPrepared(QStringLiteral("select * from NoSuchTable where Id = :Id"), params({{"Id", 1}})),
+                 DbError);
+    con.executePrepared(ins, params({{"Id", 3}, {"Nume", QStringLiteral("c")}}));
+    tran.commit();
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from T")).toInt(), 3);
+
+    // A view changed under a kept statement gives its new columns.
+    con.executeDirect(QStringLiteral("create view VT as select Id, Nume from T"));
+    const QString byView = QStringLiteral("select * from VT where Id = :Id");
+    EXPECT_EQ(con.selectPrepared(byView, params({{"Id", 3}})).columnCount(), 2);
+    con.executeDirect(QStringLiteral("drop view VT"));
+    con.executeDirect(QStringLiteral("create view VT as select Id, Nume, Suma from T"));
+    const ResultSet changed = con.selectPrepared(byView, params({{"Id", 3}}));
+    ASSERT_EQ(changed.columnCount(), 3);
+    EXPECT_EQ(changed.columns[2].name.toLower(), QStringLiteral("suma"));
+    EXPECT_EQ(changed.rows[0][1].toString(), QStringLiteral("c"));
 }
 
 // A procedure with every kind of parameter, registered for this test.
