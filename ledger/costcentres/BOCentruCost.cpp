@@ -127,22 +127,30 @@ void TFBOCentruCost::AddAttributeRows(const QVariant& IdCentruCost, const QStrin
                        "where T.IdTipCentruCost = :t order by A.Nume"),
         db::params({{QStringLiteral("t"), F(Master(), "IdTipCentruCost")->value()}}));
     QList<ds::Field*> key{F(a, "IdCentruCost"), F(a, "IdAttribute")};
+    WritableFields writable({F(a, "IdCentruCost"), F(a, "Name"), F(a, "IdAttribute"), F(a, "Nume")});
+    changeAttributeRows([&] {
+        for (const auto& r : attributes.rows)
+            if (a->findRow(key, {IdCentruCost, r[0]}) < 0)
+                a->appendRecord({IdCentruCost, Name, r[0], r[1], QVariant()});
+    });
+}
+
+// Rows added or dropped by the program itself: over every centre's rows
+// (the list is filtered to the current one), not taken for the user's edits.
+void TFBOCentruCost::changeAttributeRows(const std::function<void()>& change)
+{
+    ds::DataSet* a = CentruCostAtribut();
     const bool filtered = a->filtered();
     a->setFiltered(false);
-    {
-        WritableFields writable({F(a, "IdCentruCost"), F(a, "Name"), F(a, "IdAttribute"), F(a, "Nume")});
-        m_changingAttributeRows = true;
-        try {
-            for (const auto& r : attributes.rows)
-                if (a->findRow(key, {IdCentruCost, r[0]}) < 0)
-                    a->appendRecord({IdCentruCost, Name, r[0], r[1], QVariant()});
-        } catch (...) {
-            m_changingAttributeRows = false;
-            a->setFiltered(filtered);
-            throw;
-        }
+    m_changingAttributeRows = true;
+    try {
+        change();
+    } catch (...) {
         m_changingAttributeRows = false;
+        a->setFiltered(filtered);
+        throw;
     }
+    m_changingAttributeRows = false;
     a->setFiltered(filtered);
     FilterAttributes();
 }
@@ -158,20 +166,10 @@ void TFBOCentruCost::DropUnsavedAttributeRows(const QVariant& IdCentruCost)
                      db::params({{QStringLiteral("c"), IdCentruCost}}))
              .isNull())
         return;
-    const bool filtered = a->filtered();
-    a->setFiltered(false);
-    m_changingAttributeRows = true;
-    try {
+    changeAttributeRows([&] {
         while (a->locate(QStringLiteral("IdCentruCost"), IdCentruCost))
             a->deleteRecord();
-    } catch (...) {
-        m_changingAttributeRows = false;
-        a->setFiltered(filtered);
-        throw;
-    }
-    m_changingAttributeRows = false;
-    a->setFiltered(filtered);
-    FilterAttributes();
+    });
 }
 
 void TFBOCentruCost::BOManagerInitializeDictionary()

@@ -8,6 +8,8 @@
 // user which versions keep the cost centre. A parent is never the cost
 // centre itself nor one of its descendants, so no cycle can be built.
 
+#include <functional>
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -96,6 +98,7 @@ private:
     // yet saved; removes them again when it goes before being saved.
     void AddAttributeRows(const QVariant& IdCentruCost, const QString& Name);
     void DropUnsavedAttributeRows(const QVariant& IdCentruCost);
+    void changeAttributeRows(const std::function<void()>& change);
     bool m_postingNew = false;
     bool m_changingAttributeRows = false;
     TFFAlegereCentruCost* m_picker = nullptr;

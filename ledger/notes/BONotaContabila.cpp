@@ -889,18 +889,12 @@ void TFBONotaContabila::BOManager__BeforeUpdatesTran()
     markNoteBalances();
 }
 
-void TFBONotaContabila::markNoteBalances()
-{
-    ds::DataSet* m = Master();
-    if (!m->isActive() || m->isEmpty())
-        return;
-    db::Params p;
-    p.set(QStringLiteral("@IdSpatiu"), F(m, "IdSpatiu")->value());
-    p.set(QStringLiteral("@IdAccountingNote"), F(m, "IdAccountingNote")->value());
-    RequireProgramConnection().callProcedure(QStringLiteral("_C_MarkNoteBalances"), p);
-}
+void TFBONotaContabila::markNoteBalances() { callNoteProcedure(QStringLiteral("_C_MarkNoteBalances")); }
 
-void TFBONotaContabila::CleanUpNote()
+void TFBONotaContabila::CleanUpNote() { callNoteProcedure(QStringLiteral("_CleanUpAccountingNote")); }
+
+// Runs a procedure that takes the current note's key.
+void TFBONotaContabila::callNoteProcedure(const QString& name)
 {
     ds::DataSet* m = Master();
     if (!m->isActive() || m->isEmpty())
@@ -908,7 +902,7 @@ void TFBONotaContabila::CleanUpNote()
     db::Params p;
     p.set(QStringLiteral("@IdSpatiu"), F(m, "IdSpatiu")->value());
     p.set(QStringLiteral("@IdAccountingNote"), F(m, "IdAccountingNote")->value());
-    RequireProgramConnection().callProcedure(QStringLiteral("_CleanUpAccountingNote"), p);
+    RequireProgramConnection().callProcedure(name, p);
 }
 
 void TFBONotaContabila::CorrectStatementNotes()

@@ -286,6 +286,7 @@ private:
     // Marks the balances of the current note's month (as the database holds
     // it) to be recomputed when next read.
     void markNoteBalances();
+    void callNoteProcedure(const QString& name);
 };
 
 } // namespace pv

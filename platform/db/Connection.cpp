@@ -659,20 +659,29 @@ int Connection::execute(const QString& sql, const Params& p)
 }
 
 
-ResultSet Connection::select(const QString& sql, const Params& p)
+namespace {
+
+// Every row of a cursor, with its columns.
+ResultSet readAll(RowCursor& c)
 {
-    auto c = openCursor(sql, p);
     ResultSet rs;
-    for (int i = 0; i < c->columnCount(); ++i)
-        rs.columns.append(c->column(i));
-    const int n = c->columnCount();
-    while (c->next()) {
+    for (int i = 0; i < c.columnCount(); ++i)
+        rs.columns.append(c.column(i));
+    const int n = c.columnCount();
+    while (c.next()) {
         QVector<QVariant> row(n);
         for (int i = 0; i < n; ++i)
-            row[i] = c->value(i);
+            row[i] = c.value(i);
         rs.rows.append(std::move(row));
     }
     return rs;
+}
+
+} // namespace
+
+ResultSet Connection::select(const QString& sql, const Params& p)
+{
+    return readAll(*openCursor(sql, p));
 }
 
 QVariant Connection::scalar(const QString& sql, const Params& p)
@@ -750,18 +759,7 @@ auto Connection::runPrepared(const QString& sql, Run run)
 ResultSet Connection::selectPrepared(const QString& sql, const Params& p)
 {
     return runPrepared(sql, [&](const std::shared_ptr<Statement>& st) {
-        auto c = st->run(p);
-        ResultSet rs;
-        for (int i = 0; i < c->columnCount(); ++i)
-            rs.columns.append(c->column(i));
-        const int n = c->columnCount();
-        while (c->next()) {
-            QVector<QVariant> row(n);
-            for (int i = 0; i < n; ++i)
-                row[i] = c->value(i);
-            rs.rows.append(std::move(row));
-        }
-        return rs;
+        return readAll(*st->run(p));
     });
 }
 
