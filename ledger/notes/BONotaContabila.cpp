@@ -1768,8 +1768,8 @@ void TFBONotaContabila::changeLinesAtOnce(const std::function<void()>& change)
     try {
         change();
     } catch (...) {
-        // Lines first, header last: putting rows back must not run the
-        // lines' rules against a header already restored.
+        // Putting rows back runs no rule of the note; an edit the failure
+        // left open is dropped with them.
         for (qsizetype i = sets.size() - 1; i >= 0; --i)
             sets[i]->restoreRows(saved[i]);
         throw;
