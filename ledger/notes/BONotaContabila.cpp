@@ -1648,12 +1648,12 @@ void TFBONotaContabila::EditModelFields()
         return;
     const QList<ledger::ModelLine> lines = ledger::RecalculateFromModel(con, model, values, dict().GetCurrentLocation(),
                                                                         F(m, "IdPartener")->value());
-    ds::DataSet* d = Detail();
-    PostIfEditing(*d);
-    DeleteAllRecords(*d);
-    EditIfBrowse(*m);
-    F(m, "IdModelContare")->setValue(model);
-    appendModelLines(lines);
+    changeLinesAtOnce([&] {
+        DeleteAllRecords(*Detail());
+        EditIfBrowse(*m);
+        F(m, "IdModelContare")->setValue(model);
+        appendModelLines(lines, true);
+    });
     m_modelDocument.pending = true;
     m_modelDocument.idModel = model;
     m_modelDocument.values = values;
@@ -1694,6 +1694,7 @@ void TFBONotaContabila::ApplyPostingModel(int IdModelContare)
     if (!m->isActive() || m->isEmpty() || IdModelContare == 0)
         return;
     PostIfEditing(*d);
+    bool replaceLines = false;
     if (d->isActive() && !d->isEmpty()) {
         int answer = 0;
         if (OnExistingLinesQuestion) {
@@ -1708,8 +1709,8 @@ void TFBONotaContabila::ApplyPostingModel(int IdModelContare)
         }
         if (answer == 1)
             return;
-        if (answer == 2)
-            DeleteAllRecords(*d);
+        // The old lines go only once the model has given its lines.
+        replaceLines = answer == 2;
     }
     db::Connection& con = RequireProgramConnection();
     // The note's primary document, when it has one, gives the values of the
@@ -1727,18 +1728,49 @@ void TFBONotaContabila::ApplyPostingModel(int IdModelContare)
     const QString kind = doc.isEmpty() ? QStringLiteral("D") : doc.rows[0][2].toString();
     const QList<ledger::ModelLine> lines =
         ledger::LinesOfModelWithoutFields(con, IdModelContare, dict().GetCurrentLocation(), kind, docSpatiu, docId);
-    if (lines.isEmpty())
+    if (lines.isEmpty()) {
+        // Nothing to add: the old lines go all the same, as asked.
+        if (replaceLines)
+            changeLinesAtOnce([&] { DeleteAllRecords(*d); });
         return;
-    EditIfBrowse(*m);
-    F(m, "IdModelContare")->setValue(IdModelContare);
+    }
     const QVariant valuta = con.scalar(QStringLiteral("select IdValuta from _C_ModelContare where IdModelContare = :id"),
                                        db::params({{QStringLiteral("id"), IdModelContare}}));
-    if (!valuta.isNull())
-        F(m, "IdValuta")->setValue(valuta);
-    appendModelLines(lines);
+    changeLinesAtOnce([&] {
+        if (replaceLines)
+            DeleteAllRecords(*d);
+        EditIfBrowse(*m);
+        F(m, "IdModelContare")->setValue(IdModelContare);
+        if (!valuta.isNull())
+            F(m, "IdValuta")->setValue(valuta);
+        appendModelLines(lines, false);
+    });
 }
 
-void TFBONotaContabila::appendModelLines(const QList<ledger::ModelLine>& lines)
+void TFBONotaContabila::changeLinesAtOnce(const std::function<void()>& change)
+{
+    // The header first: a line's post posts it with the note's total.
+    QList<ds::DataSet*> sets;
+    for (ds::DataSet* ds : {Master(), Detail(), NotaXCentruCost(), NotaXAtribut(), ElemNotaXTVA()})
+        if (ds && ds->isActive()) {
+            PostIfEditing(*ds);
+            sets << ds;
+        }
+    QList<ds::DataSet::RowsSnapshot> saved;
+    for (ds::DataSet* ds : sets)
+        saved << ds->saveRows();
+    try {
+        change();
+    } catch (...) {
+        // Putting rows back runs no rule of the note; an edit the failure
+        // left open is dropped with them.
+        for (qsizetype i = sets.size() - 1; i >= 0; --i)
+            sets[i]->restoreRows(saved[i]);
+        throw;
+    }
+}
+
+void TFBONotaContabila::appendModelLines(const QList<ledger::ModelLine>& lines, bool refuseMissingAccounts)
 {
     ds::DataSet* m = Master();
     ds::DataSet* d = Detail();
@@ -1751,8 +1783,11 @@ void TFBONotaContabila::appendModelLines(const QList<ledger::ModelLine>& lines)
         const db::ResultSet acc = con.select(
             QStringLiteral("select IdAccount, Symbol, Name from _C_Account where Symbol = :s and IdAccountSystem = :sys"),
             db::params({{QStringLiteral("s"), symbol.trimmed()}, {QStringLiteral("sys"), system}}));
-        if (acc.isEmpty())
+        if (acc.isEmpty()) {
+            if (refuseMissingAccounts)
+                RaiseError(Translate(QStringLiteral("Nu s-a gasit contul ")) + symbol.trimmed());
             return 0;
+        }
         EditIfBrowse(*d);
         F(d, debit ? "IdDebitAccount" : "IdCreditAccount")->setValue(acc.rows[0][0]);
         F(d, debit ? "IdPartenerDebit" : "IdPartenerCredit")->setValue(partner.isNull() ? QVariant(0) : partner);

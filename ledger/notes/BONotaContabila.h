@@ -281,7 +281,14 @@ private:
     ModelDocumentState m_modelDocument;
     QList<QPair<int, QString>> modelsOfType(bool withFields);
     int chooseModel(const QList<QPair<int, QString>>& models, const QString& caption);
-    void appendModelLines(const QList<ledger::ModelLine>& lines);
+    // Appends the lines a model gives. With refuseMissingAccounts an account
+    // symbol not in the note's chart raises "Nu s-a gasit contul " + symbol;
+    // without it that side of the line stays empty.
+    void appendModelLines(const QList<ledger::ModelLine>& lines, bool refuseMissingAccounts);
+    // Runs a change of the note's lines as one step: the header, the lines
+    // and their split, attribute and VAT rows are posted, kept, and put back
+    // as they were when the change fails (the error goes on to the caller).
+    void changeLinesAtOnce(const std::function<void()>& change);
     void writeModelDocument();
     // Marks the balances of the current note's month (as the database holds
     // it) to be recomputed when next read.

@@ -1486,6 +1486,27 @@ void DataSet::cancelUpdates()
     emitDataChanged();
 }
 
+DataSet::RowsSnapshot DataSet::saveRows() const
+{
+    requireActive();
+    return RowsSnapshot{m_store->copyRows(), m_currentRowId};
+}
+
+void DataSet::restoreRows(const RowsSnapshot& saved)
+{
+    requireActive();
+    if (!saved.rows)
+        return;
+    cancel();
+    m_store->restoreRows(*saved.rows);
+    m_currentRowId = saved.currentRowId;
+    m_viewVersion = ~0ull;
+    syncView();
+    m_bof = m_eof = m_view.empty();
+    notifyOthers();
+    emitDataChanged();
+}
+
 void DataSet::revertRecord()
 {
     requireActive();

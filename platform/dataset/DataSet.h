@@ -213,6 +213,16 @@ public:
     void revertRecord();
     // Accepts the changes: the change log becomes empty.
     void mergeChangeLog();
+    // The rows, the change log and the current record as they stand, to be
+    // put back by restoreRows when a series of changes fails half way (a
+    // pending edit is not part of it: post it first). Restoring drops the
+    // edit in progress; filters and sort stay those of each cursor.
+    struct RowsSnapshot {
+        std::shared_ptr<const RecordStore> rows;
+        int currentRowId = -1;
+    };
+    RowsSnapshot saveRows() const;
+    void restoreRows(const RowsSnapshot& saved);
     // The change log as a delta (empty when there is no change).
     Delta delta() const;
     // After an apply: merges the rows applied and keeps the failed ones (an

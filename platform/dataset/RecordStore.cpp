@@ -332,6 +332,22 @@ int RecordStore::changeCount() const
     return n;
 }
 
+std::shared_ptr<const RecordStore> RecordStore::copyRows() const
+{
+    auto copy = std::make_shared<RecordStore>(*this);
+    copy->m_cursors.clear();
+    return copy;
+}
+
+void RecordStore::restoreRows(const RecordStore& saved)
+{
+    const std::vector<DataSet*> cursors = m_cursors;
+    const quint64 version = std::max(m_version, saved.m_version);
+    *this = saved;
+    m_cursors = cursors;
+    m_version = version + 1;
+}
+
 void RecordStore::clear()
 {
     for (ColumnStore& c : m_cols)

@@ -136,6 +136,12 @@ public:
     quint64 version() const { return m_version; }
     void touch() { ++m_version; }
 
+    // A copy of the rows and the change log as they stand (no cursors), and
+    // putting such a copy back: the cursors stay and the version moves on,
+    // so every cursor rebuilds its view.
+    std::shared_ptr<const RecordStore> copyRows() const;
+    void restoreRows(const RecordStore& saved);
+
 private:
     QList<ColumnDef> m_defs;
     std::vector<ColumnStore> m_cols;

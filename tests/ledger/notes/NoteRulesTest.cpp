@@ -371,6 +371,101 @@ TEST_P(NoteRulesTest, AModelWithFieldsFillsTheNoteAndItsValuesAreSavedWithIt)
     EXPECT_EQ(m_bo->Detail()->recordCount(), 1);
 }
 
+// A recalculation that fails half way (the model's second element names an
+// account the chart does not have; an old line refuses its deletion)
+// leaves the lines, their split rows and the total as they were, and the
+// save writes the old note.
+TEST_P(NoteRulesTest, AFailedRecalculationLeavesTheNoteAsItWas)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _C_ModelContare (IdModelContare, Denumire, IsActiv, IdTipDocumentContabil, "
+                               "HasFields) values (60, 'Gresit', 1, 901, 1), (61, 'Fara campuri', 1, 901, 0)"));
+    con.execute(QStringLiteral("insert into _C_DocumentDefVersion (IdDocumentDefVersion, IdModelContare, IsActiv, Tabel) "
+                               "values (600, 60, 1, 'M60_V600')"));
+    con.execute(QStringLiteral("insert into _C_DocumentDefField (IdField, IdDocumentDefVersion, Tip, Nume, Cod, "
+                               "IsMultiplu, IsMandatory) values (3, 600, 'numeric', 'Valoare', 'Valoare', 1, 0)"));
+    con.execute(QStringLiteral("insert into _C_ElemModelContare (IdElemModelContare, IdModelContare, "
+                               "DebitAccountSymbol, CreditAccountSymbol) values (601, 60, '607', '401'), "
+                               "(602, 60, '9999', '401'), (611, 61, '607', '5121')"));
+    con.execute(QStringLiteral("insert into _C_DocumentFieldXElement (IdElemModelContare, FormulaValoare) "
+                               "values (601, 'sum(Valoare)'), (602, 'sum(Valoare)'), (611, '5')"));
+    // The first element's debit cost centre: its split row is added before
+    // the second element fails.
+    con.execute(QStringLiteral("insert into _C_ElemModelContareXCentruCost (IdElemModelContareNoteDetail, IdModelContare, "
+                               "Tip, IdCentruCost1) values (601, 60, 'D', 11)"));
+    NoteHeader h;
+    h.IdSpatiu = -1;
+    h.Data = QDate::currentDate();
+    h.IdTipDocumentContabil = 901;
+    h.IdPersoana = 1;
+    NoteLine first;
+    first.IdDebitAccount = m_6022;
+    first.IdCreditAccount = m_401;
+    first.Value = Money::fromInt(100);
+    NoteLine second = first;
+    second.IdDebitAccount = m_401;
+    second.IdCreditAccount = m_5121;
+    second.Value = *Money::parse(QStringLiteral("20.5"));
+    const int id = NoteWriter(con).Write(h, {first, second});
+    login(1, 100);
+    m_bo->OpenDocument(-1, id);
+    ds::DataSet* m = m_bo->Master();
+    ds::DataSet* d = m_bo->Detail();
+    ds::DataSet* split = m_bo->NotaXCentruCost();
+    auto state = [&] {
+        QStringList out;
+        for (d->first(); !d->eof(); d->next())
+            out << QStringLiteral("%1/%2 %3")
+                       .arg(d->fieldByName(QStringLiteral("IdDebitAccount"))->asInteger())
+                       .arg(d->fieldByName(QStringLiteral("IdCreditAccount"))->asInteger())
+                       .arg(d->fieldByName(QStringLiteral("DebitValue"))->asMoney().toPlainString());
+        split->setFiltered(false);
+        out << QStringLiteral("split %1 total %2 model %3")
+                   .arg(split->recordCount())
+                   .arg(m->fieldByName(QStringLiteral("Valoare"))->asMoney().toPlainString())
+                   .arg(m->fieldByName(QStringLiteral("IdModelContare"))->asInteger());
+        return out.join(QStringLiteral("; ")).toStdString();
+    };
+    const std::string before = state();
+    EXPECT_EQ(before, QStringLiteral("%1/%2 100; %2/%3 20.5; split 0 total 120.5 model 0")
+                          .arg(m_6022).arg(m_401).arg(m_5121).toStdString());
+
+    m_bo->OnEditModelFields = [&](const QList<ModelField>&, ModelDocumentValues& values) {
+        values.lines = {{{QStringLiteral("valoare"), QStringLiteral("10")}}};
+        return true;
+    };
+    {
+        ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+        try {
+            m_bo->EditModelFields();
+            FAIL() << "a missing account was accepted";
+        } catch (const EQivException& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Nu s-a gasit contul 9999"));
+        }
+    }
+    EXPECT_EQ(state(), before);
+
+    // "Stergeti inregistrarile vechi" on a note whose second line comes from
+    // an allocation and may not be deleted: the first line may not go alone.
+    con.execute(QStringLiteral("insert into _C_AccountingNoteDetailSursa (IdSpatiu, IdAccountingNoteDetail, Tip) "
+                               "select IdSpatiu, IdAccountingNoteDetail, 'Alocare' from _C_AccountingNoteDetail "
+                               "where IdAccountingNote = :N and IdCreditAccount = :C"),
+                db::params({{QStringLiteral("N"), id}, {QStringLiteral("C"), m_5121}}));
+    m_bo->OpenDocument(-1, id);
+    m_bo->OnExistingLinesQuestion = [] { return 2; };
+    EXPECT_ANY_THROW(m_bo->ApplyPostingModel(61));
+    EXPECT_EQ(state(), before);
+
+    // The save writes the old note.
+    m_bo->Save();
+    const db::ResultSet saved = con.select(QStringLiteral("select DebitValue from _C_AccountingNoteDetail "
+                                                          "where IdAccountingNote = :N order by DebitValue"),
+                                           db::params({{QStringLiteral("N"), id}}));
+    ASSERT_EQ(saved.rowCount(), 2);
+    EXPECT_EQ(test::moneyOf(saved.rows[0][0]), *Money::parse(QStringLiteral("20.5")));
+    EXPECT_EQ(test::moneyOf(saved.rows[1][0]), Money::fromInt(100));
+}
+
 TEST_P(NoteRulesTest, PastingSplitRowsWithABadNumberAddsNoRow)
 {
     const int id = note(1, 0);

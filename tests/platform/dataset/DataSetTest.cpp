@@ -567,6 +567,49 @@ TEST(DataSetClone, SharesRowsAndChangeLog)
     EXPECT_EQ(kept.recordCount(), 0);
 }
 
+// Rows saved before a series of changes and put back after it: the rows,
+// the change log (with the values from before it) and the current record
+// are those saved, for the dataset and for its clones, and the dataset
+// goes on working from there.
+TEST(DataSetClone, RestoredRowsAreTheSavedOnesForEveryCursor)
+{
+    DataSet ds;
+    makePeople(ds);
+    Field* nume = ds.fieldByName(QStringLiteral("Nume"));
+    ASSERT_TRUE(ds.locate(QStringLiteral("Id"), 2));
+    ds.edit();
+    nume->setValue(QStringLiteral("Bogdan"));
+    ds.post();
+    DataSet clone;
+    clone.cloneCursor(ds, true, false);
+    clone.setFilter(QStringLiteral("Cant = 3"));
+    clone.setFiltered(true);
+    ASSERT_TRUE(ds.locate(QStringLiteral("Id"), 4));
+    const DataSet::RowsSnapshot saved = ds.saveRows();
+
+    ds.first();
+    ds.deleteRecord();
+    ASSERT_TRUE(ds.locate(QStringLiteral("Id"), 3));
+    ds.edit();
+    ds.fieldByName(QStringLiteral("Cant"))->setValue(8);
+    ds.post();
+    ds.appendRecord({10, QStringLiteral("Nou"), QVariant(), QVariant(), 3});
+    ds.append();
+    ds.fieldByName(QStringLiteral("Id"))->setValue(11);
+
+    ds.restoreRows(saved);
+    EXPECT_EQ(ds.state(), DataSetState::Browse);
+    EXPECT_EQ(ids(ds), QList<int>({1, 2, 3, 4, 5}));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("Id"))->asInteger(), 4);
+    EXPECT_EQ(ds.changeCount(), 1);
+    EXPECT_EQ(ids(clone), QList<int>({1, 3}));
+    ds.cancelUpdates();
+    ASSERT_TRUE(ds.locate(QStringLiteral("Id"), 2));
+    EXPECT_EQ(nume->asString(), QStringLiteral("bogdan"));
+    ds.appendRecord({12, QStringLiteral("Dupa"), QVariant(), QVariant(), 3});
+    EXPECT_EQ(ids(clone), QList<int>({1, 3, 12}));
+}
+
 TEST(DataSetFields, CalculatedLookupAndAggregates)
 {
     DataSet cities;
