@@ -12,6 +12,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/Money.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/DTDBTreeView.h"
 #include "platform/widgets/DataSource.h"
 
@@ -100,6 +101,12 @@ TFFSoldContPartener::TFFSoldContPartener(QObject* owner) : TFFBaseForm(owner)
     m_source = new wdg::DataSource(this);
     m_source->setObjectName(QStringLiteral("dsSolduriPartener"));
     auto* layout = new QVBoxLayout(this);
+    m_navigator = new wdg::DBNavigator(this);
+    m_navigator->setObjectName(QStringLiteral("DBNavigator1"));
+    m_navigator->setVisibleButtons(wdg::DBNavigator::Insert | wdg::DBNavigator::Delete | wdg::DBNavigator::Post
+                                   | wdg::DBNavigator::Cancel);
+    m_navigator->setDataSource(m_source);
+    layout->addWidget(m_navigator, 0, Qt::AlignLeft);
     m_grid = new wdg::DBGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setDataSource(m_source);
@@ -107,10 +114,7 @@ TFFSoldContPartener::TFFSoldContPartener(QObject* owner) : TFFBaseForm(owner)
     layout->addWidget(m_grid);
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("btnOK"));
-    connect(m_ok, &QPushButton::clicked, this, [this] {
-        if (!OnAccept || RunShowingErrors(OnAccept))
-            accept();
-    });
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(m_ok, 0, Qt::AlignRight);
     LoadClassResource(this, &staticMetaObject);
 }

@@ -19,6 +19,7 @@ class QPushButton;
 
 namespace pv::wdg {
 class DBGrid;
+class DBNavigator;
 class DataSource;
 class TDTClientTree;
 } // namespace pv::wdg
@@ -66,14 +67,15 @@ public:
 
     void SetRows(ds::DataSet* rows);
     wdg::DBGrid* DBGrid1() const { return m_grid; }
+    // Insert, delete, post and cancel; each posted or deleted row is saved
+    // at once by the rows' business object.
+    wdg::DBNavigator* DBNavigator1() const { return m_navigator; }
     QPushButton* btnOK() const { return m_ok; }
-
-    // Run by OK before the screen closes (the rows are saved there).
-    std::function<void()> OnAccept;
 
 private:
     wdg::DataSource* m_source = nullptr;
     wdg::DBGrid* m_grid = nullptr;
+    wdg::DBNavigator* m_navigator = nullptr;
     QPushButton* m_ok = nullptr;
 };
 

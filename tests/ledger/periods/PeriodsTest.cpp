@@ -30,6 +30,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Procedures.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBNavigator.h"
+#include "platform/widgets/DataAwareControl.h"
 #include "tests/support/ScreenTest.h"
 
 using namespace pv;
@@ -652,6 +654,96 @@ TEST_P(PeriodsTest, TheBalanceScreensSearchByTitleAndGreyTheZeroAmounts)
     f->acSolduriExecute();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("FFSoldCont"), QStringLiteral("FFSoldContPartener")}));
     EXPECT_EQ(partnerStyles, QStringLiteral("ngg"));
+}
+
+// The partner screen saves each row as its navigator posts or deletes it:
+// the account list shows the amounts at once, on the same account. A row
+// the database refuses stays in the list with the message until it is
+// mended; what is still refused when the screen closes is dropped.
+TEST_P(PeriodsTest, ThePartnerRowsAreSavedAsTheyArePostedOrDeleted)
+{
+    QStringList messages;
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    // The navigator reports a refused post through the data controls.
+    wdg::DataAwareControl::setErrorHandler([&](QWidget*, const QString& m) { messages << m; });
+    const auto restoreHandler = qScopeGuard([] { wdg::DataAwareControl::setErrorHandler({}); });
+    auto* f = open();
+    TFBOExercitiuFinanciar* bo = f->BOEF();
+    const int y = year();
+    addYear(bo, y);
+    enter(f, y, 1);
+    bo->SetFirstMonth();
+    ds::DataSet* accounts = bo->Solduri();
+    ds::DataSet* rows = bo->SolduriPartener();
+    const auto saved = [&] {
+        return scalar(QStringLiteral("select count(*) from _C_Account_Balance_All where IdAccount = %1 and "
+                                     "IdAccountPeriod = %2")
+                          .arg(account("371"))
+                          .arg(monthId(y, 1)))
+            .toInt();
+    };
+    const auto restore = qScopeGuard([] { TFFExercitiuFinanciar::ShowDialogs = [](QDialog* d) { d->exec(); }; });
+    int pendingAtClose = -1;
+    TFFExercitiuFinanciar::ShowDialogs = [&](QDialog* dialog) {
+        auto* grid = dialog->findChild<wdg::DBGrid*>(QStringLiteral("DBGrid1"));
+        ASSERT_NE(grid, nullptr);
+        if (auto* partner = qobject_cast<TFFSoldContPartener*>(dialog)) {
+            wdg::DBNavigator* nav = partner->DBNavigator1();
+            ASSERT_NE(nav, nullptr);
+            EXPECT_EQ(nav->visibleButtons(), wdg::DBNavigator::Insert | wdg::DBNavigator::Delete
+                                                 | wdg::DBNavigator::Post | wdg::DBNavigator::Cancel);
+            nav->confirmDeleteHook = [](QWidget*) { return true; };
+            ASSERT_TRUE(nav->click(wdg::DBNavigator::Insert));
+            F(rows, "InitialDebitBalance")->setValue(5000);
+            ASSERT_TRUE(nav->click(wdg::DBNavigator::Post));
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(saved(), 1) << "saved on the post, before OK";
+            EXPECT_EQ(rows->changeCount(), 0);
+            EXPECT_EQ(F(accounts, "IdAccount")->asInteger(), account("371")) << "back on the same account";
+            EXPECT_DOUBLE_EQ(num(F(accounts, "InitialDebitBalance")->value()), 5000.0) << "the list re-read";
+
+            // Refused: the row stays as posted, with the message.
+            ASSERT_TRUE(nav->click(wdg::DBNavigator::Insert));
+            F(rows, "IdPartener")->setValue(scalar(QStringLiteral("select min(IdFirma) from _Firma where IdFirma > 0")));
+            F(rows, "InitialDebitBalance")->setValue(-10);
+            nav->click(wdg::DBNavigator::Post);
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages[0].contains(QStringLiteral("Soldurile initiale nu pot fi negative!"))) << messages[0].toStdString();
+            EXPECT_EQ(rows->recordCount(), 2);
+            EXPECT_DOUBLE_EQ(num(F(rows, "InitialDebitBalance")->value()), -10.0);
+            EXPECT_EQ(saved(), 1);
+            // Mended and posted again: saved.
+            rows->edit();
+            F(rows, "InitialDebitBalance")->setValue(300);
+            ASSERT_TRUE(nav->click(wdg::DBNavigator::Post));
+            EXPECT_EQ(messages.size(), 1);
+            EXPECT_EQ(saved(), 2);
+            EXPECT_DOUBLE_EQ(num(F(accounts, "InitialDebitBalance")->value()), 5300.0);
+
+            // Deleted through the navigator: gone from the database at once.
+            ASSERT_TRUE(nav->click(wdg::DBNavigator::Delete));
+            EXPECT_EQ(saved(), 1);
+            EXPECT_DOUBLE_EQ(num(F(accounts, "InitialDebitBalance")->value()), 5000.0);
+
+            // Refused again and left so: the screen closes on it.
+            ASSERT_TRUE(nav->click(wdg::DBNavigator::Insert));
+            F(rows, "IdValuta")->setValue(2);
+            F(rows, "InitialDebitBalance")->setValue(-1);
+            nav->click(wdg::DBNavigator::Post);
+            EXPECT_EQ(messages.size(), 2);
+            pendingAtClose = rows->changeCount();
+            partner->btnOK()->click();
+            return;
+        }
+        ASSERT_TRUE(accounts->locate(QStringLiteral("IdAccount"), account("371")));
+        emit grid->doubleClicked(grid->model()->index(accounts->recNo() - 1, 0));
+    };
+    f->acSolduriExecute();
+    EXPECT_GT(pendingAtClose, 0);
+    EXPECT_EQ(rows->changeCount(), 0) << "the refused row is dropped when the screen closes";
+    EXPECT_FALSE(bo->HasChanges());
+    EXPECT_EQ(saved(), 1);
+    EXPECT_EQ(balance("371", y, 1), "5000.00 0.00 0.00 0.00 5000.00 0.00");
 }
 
 // The month's dialogs are screens laid out by their resources: "Stare
