@@ -1,7 +1,10 @@
 #include "ledger/periods/FSoldCont.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -35,6 +38,31 @@ void GreyZeroAmounts(wdg::DBGrid* grid)
 
 // ------------------------------------------------------------ TFFSoldCont
 
+namespace {
+// Hands every key pressed in the watched box on to the tree as well. A
+// filter of its own: the form itself sees the keys of its controls too, and
+// would hand them on twice.
+class KeysToTree : public QObject {
+public:
+    KeysToTree(QWidget* tree, QObject* parent) : QObject(parent), m_tree(tree) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && m_tree) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            // The key alone, without its text: the typed characters are the
+            // search's (the tree's own search by typing would move elsewhere).
+            QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers());
+            QCoreApplication::sendEvent(m_tree, &copy);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> m_tree;
+};
+} // namespace
+
 TFFSoldCont::TFFSoldCont(QObject* owner) : TFFBaseForm(owner)
 {
     m_source = new wdg::DataSource(this);
@@ -67,6 +95,7 @@ TFFSoldCont::TFFSoldCont(QObject* owner) : TFFBaseForm(owner)
     right->addWidget(ok, 0, Qt::AlignRight);
     layout->addLayout(right, 3);
     connect(m_search, &QLineEdit::textChanged, this, &TFFSoldCont::edCautareChange);
+    m_search->installEventFilter(new KeysToTree(m_tree, m_search));
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
         if (OnAccountDoubleClick)
             RunShowingErrors(OnAccountDoubleClick);

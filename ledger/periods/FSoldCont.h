@@ -50,6 +50,8 @@ public:
 
     // Typing in "Cautare": the first account whose symbol begins with the
     // text, without regard to case.
+    // Every key pressed in the box also goes on to the tree, so the arrow
+    // keys move through the accounts while the text stays typed.
     void edCautareChange(const QString& text);
 
 private:

@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTreeWidgetItem>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -31,6 +35,7 @@
 #include "platform/db/Procedures.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBNavigator.h"
+#include "platform/widgets/DTDBTreeView.h"
 #include "platform/widgets/DataAwareControl.h"
 #include "tests/support/ScreenTest.h"
 
@@ -654,6 +659,50 @@ TEST_P(PeriodsTest, TheBalanceScreensSearchByTitleAndGreyTheZeroAmounts)
     f->acSolduriExecute();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("FFSoldCont"), QStringLiteral("FFSoldContPartener")}));
     EXPECT_EQ(partnerStyles, QStringLiteral("ngg"));
+}
+
+// "Cautare" finds the first account whose symbol begins with the text and
+// hands every key on to the tree: an arrow moves to the next account in the
+// tree, while a typed character only extends the search text.
+TEST_P(PeriodsTest, TheSearchBoxPassesItsKeysToTheAccountTree)
+{
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto* f = open();
+    TFBOExercitiuFinanciar* bo = f->BOEF();
+    addYear(bo, year());
+    enter(f, year(), 1);
+    const auto restore = qScopeGuard([] { TFFExercitiuFinanciar::ShowDialogs = [](QDialog* d) { d->exec(); }; });
+    bool shown = false;
+    TFFExercitiuFinanciar::ShowDialogs = [&](QDialog* dialog) {
+        auto* screen = qobject_cast<TFFSoldCont*>(dialog);
+        ASSERT_NE(screen, nullptr);
+        shown = true;
+        ds::DataSet* accounts = screen->Accounts();
+        wdg::TDTClientTree* tree = screen->Tree();
+        const auto press = [&](int key, const QString& text) {
+            QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+            QCoreApplication::sendEvent(screen->edCautare(), &e);
+        };
+        const auto symbol = [&] { return F(accounts, "Symbol")->asString(); };
+        screen->edCautare()->setFocus();
+        press(Qt::Key_3, QStringLiteral("3"));
+        press(Qt::Key_7, QStringLiteral("7"));
+        EXPECT_EQ(screen->edCautare()->text(), QStringLiteral("37"));
+        EXPECT_TRUE(symbol().startsWith(QStringLiteral("37"))) << symbol().toStdString();
+        press(Qt::Key_1, QStringLiteral("1"));
+        EXPECT_EQ(symbol(), QStringLiteral("371"));
+        QTreeWidgetItem* node = tree->currentItem();
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(tree->NodeKey(node), F(accounts, "IdAccount")->asString());
+        QTreeWidgetItem* below = tree->itemBelow(node);
+        ASSERT_NE(below, nullptr);
+        press(Qt::Key_Down, QString());
+        EXPECT_EQ(tree->currentItem(), below) << "the arrow moves in the tree";
+        EXPECT_EQ(F(accounts, "IdAccount")->asString(), tree->NodeKey(below)) << "and the list follows it";
+        EXPECT_EQ(screen->edCautare()->text(), QStringLiteral("371"));
+    };
+    f->acSolduriExecute();
+    EXPECT_TRUE(shown);
 }
 
 // The partner screen saves each row as its navigator posts or deletes it:
