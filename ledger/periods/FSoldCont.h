@@ -7,8 +7,10 @@
 // (FSoldCont.xml, FSoldContPartener.xml).
 //
 // As every base form's grids, a click on a column title sorts a client
-// dataset's rows by the column (the account list) and Shift with the click
-// searches the column; amounts that round to a whole 0 are drawn grey.
+// dataset's rows by the column (the account list; the partner rows are the
+// business object's own and keep the order they were read and entered in)
+// and Shift with the click searches the column; amounts that round to a
+// whole 0 are drawn grey.
 
 #include <functional>
 

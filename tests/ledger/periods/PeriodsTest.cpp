@@ -705,6 +705,74 @@ TEST_P(PeriodsTest, TheSearchBoxPassesItsKeysToTheAccountTree)
     EXPECT_TRUE(shown);
 }
 
+// The partner rows keep their order on a title click (the rows are not
+// sorted there): only Shift with the click searches, here on the partner's
+// name shown through its lookup.
+TEST_P(PeriodsTest, ThePartnerRowsKeepTheirOrderAndSearchByTitle)
+{
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto* f = open();
+    TFBOExercitiuFinanciar* bo = f->BOEF();
+    const int y = year();
+    addYear(bo, y);
+    enter(f, y, 1);
+    bo->SetFirstMonth();
+    const db::ResultSet partners = programConnection().select(
+        QStringLiteral("select IdFirma, Nume from _Firma where IdFirma > 0 and Nume is not null and Nume <> '' "
+                       "order by Nume"));
+    ASSERT_GE(partners.rows.size(), 2u);
+    const int first = partners.rows.front()[0].toInt();
+    const int last = partners.rows.back()[0].toInt();
+    const QString lastName = partners.rows.back()[1].toString();
+    ASSERT_NE(partners.rows.front()[1].toString().left(4).toUpper(), lastName.left(4).toUpper());
+    bo->ShowBalances();
+    ASSERT_TRUE(bo->Solduri()->locate(QStringLiteral("IdAccount"), account("371")));
+    ds::DataSet* rows = bo->SolduriPartener();
+    // Listed as entered: sorting by the partner's name or by the amount
+    // would change the order.
+    for (const auto& [partner, amount] : {std::pair{last, 900}, std::pair{first, 100}}) {
+        rows->append();
+        F(rows, "IdPartener")->setValue(partner);
+        F(rows, "InitialDebitBalance")->setValue(amount);
+        rows->post();
+    }
+
+    TFFBaseForm::SetTextQuestion([&](const QString& caption, const QString&, QString& value) {
+        EXPECT_EQ(caption, QStringLiteral("Cautare dupa camp Partener"));
+        value = lastName.left(4).toLower();
+        return true;
+    });
+    const auto restore = qScopeGuard([] {
+        TFFBaseForm::SetTextQuestion({});
+        TFFExercitiuFinanciar::ShowDialogs = [](QDialog* d) { d->exec(); };
+    });
+    QList<QList<int>> orders;
+    int found = 0;
+    TFFExercitiuFinanciar::ShowDialogs = [&](QDialog* dialog) {
+        auto* grid = dialog->findChild<wdg::DBGrid*>(QStringLiteral("DBGrid1"));
+        ASSERT_NE(grid, nullptr);
+        if (dialog->objectName() == QLatin1String("FFSoldContPartener")) {
+            for (int c : {0, 2}) {
+                emit grid->titleClicked(c, Qt::NoModifier);
+                QList<int> order;
+                for (rows->first(); !rows->eof(); rows->next())
+                    order << F(rows, "IdPartener")->asInteger();
+                orders << order;
+            }
+            rows->first();
+            emit grid->titleClicked(0, Qt::ShiftModifier);
+            found = F(rows, "IdPartener")->asInteger();
+            return;
+        }
+        ds::DataSet* accounts = bo->Solduri();
+        ASSERT_TRUE(accounts->locate(QStringLiteral("IdAccount"), account("371")));
+        emit grid->doubleClicked(grid->model()->index(accounts->recNo() - 1, 0));
+    };
+    f->acSolduriExecute();
+    EXPECT_EQ(orders, (QList<QList<int>>{{last, first}, {last, first}}));
+    EXPECT_EQ(found, last);
+}
+
 // The partner screen saves each row as its navigator posts or deletes it:
 // the account list shows the amounts at once, on the same account. A row
 // the database refuses stays in the list with the message until it is
