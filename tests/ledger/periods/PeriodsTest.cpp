@@ -842,12 +842,26 @@ TEST_P(PeriodsTest, ThePartnerRowsAreSavedAsTheyArePostedOrDeleted)
             EXPECT_EQ(saved(), 1);
             EXPECT_DOUBLE_EQ(num(F(accounts, "InitialDebitBalance")->value()), 5000.0);
 
-            // Refused again and left so: the screen closes on it.
-            ASSERT_TRUE(nav->click(wdg::DBNavigator::Insert));
-            F(rows, "IdValuta")->setValue(2);
-            F(rows, "InitialDebitBalance")->setValue(-1);
-            nav->click(wdg::DBNavigator::Post);
+            // A refused row pending, a deletion refused with it: the deleted
+            // row comes back as the database keeps it.
+            const auto refuse = [&] {
+                ASSERT_TRUE(nav->click(wdg::DBNavigator::Insert));
+                F(rows, "IdValuta")->setValue(2);
+                F(rows, "InitialDebitBalance")->setValue(-1);
+                nav->click(wdg::DBNavigator::Post);
+            };
+            refuse();
             EXPECT_EQ(messages.size(), 2);
+            ASSERT_TRUE(rows->locate(QStringLiteral("IdValuta"), 0));
+            ASSERT_TRUE(nav->click(wdg::DBNavigator::Delete));
+            EXPECT_EQ(messages.size(), 3);
+            EXPECT_EQ(saved(), 1);
+            ASSERT_EQ(rows->recordCount(), 1);
+            EXPECT_DOUBLE_EQ(num(F(rows, "InitialDebitBalance")->value()), 5000.0);
+
+            // Refused again and left so: the screen closes on it.
+            refuse();
+            EXPECT_EQ(messages.size(), 4);
             pendingAtClose = rows->changeCount();
             partner->btnOK()->click();
             return;
