@@ -423,16 +423,30 @@ void TFBOExercitiuFinanciar::SaveBalanceRows()
     const QVariant account = s->isActive() && !s->isEmpty() ? yearField(s, "IdAccount")->value() : QVariant();
     p->checkBrowseMode();
     {
-        db::TransactionScope tran(RequireProgramConnection());
-        SaveDataSets({p});
+        // The rows' change log is merged only once the check has passed and
+        // the transaction is committed: a refused row stays pending, as
+        // posted, instead of looking saved while the database rolled it back.
+        db::Connection& con = RequireProgramConnection();
+        db::TransactionScope tran(con);
+        BOManager()->ApplyDataSets(&con, {p});
         checkYearOpeningBalances();
         tran.commit();
     }
+    BOManager()->Reconcile();
     const int id = CurrentAccountPeriod();
     refreshBalances(id);
     reopenWithMonth(s, id);
     if (!account.isNull())
         s->locate(QStringLiteral("IdAccount"), account);
+}
+
+void TFBOExercitiuFinanciar::DiscardBalanceRows()
+{
+    ds::DataSet* p = BalancePartners();
+    if (!p->isActive())
+        return;
+    p->cancel();
+    p->cancelUpdates();
 }
 
 void TFBOExercitiuFinanciar::ApplyOpeningSides(int Type, int HasAnalitics)
@@ -766,6 +780,21 @@ void TFBOExercitiuFinanciar::SolduriPartenerIdValutaChange(ds::Field* Sender)
         yearField(p, "InitialCreditBalanceValuta")->setValue(0);
     }
     ApplyCurrencySides();
+}
+
+// Each posted or deleted partner row is saved at once. A refused row stays
+// in the list as it was posted, with the error, to be mended and posted
+// again; a refused deletion brings the row back, as the database keeps it.
+void TFBOExercitiuFinanciar::SolduriPartenerAfterPost(ds::DataSet*) { SaveBalanceRows(); }
+
+void TFBOExercitiuFinanciar::SolduriPartenerAfterDelete(ds::DataSet* DataSet)
+{
+    try {
+        SaveBalanceRows();
+    } catch (...) {
+        DataSet->cancelUpdates();
+        throw;
+    }
 }
 
 } // namespace pv

@@ -90,8 +90,11 @@ public:
     void ShowBalances();
     void ShowBalancesIFRS();
     // Saves the partner rows at once and re-reads the account list on the
-    // same account.
+    // same account (run after each posted or deleted row).
     void SaveBalanceRows();
+    // Drops the partner rows the database refused (the screen closed on
+    // them): the rows show again what the database holds.
+    void DiscardBalanceRows();
     // The read-only marks of the partner rows' amounts for the account
     // `Type` / `HasAnalitics` (rules of the first working month).
     void ApplyOpeningSides(int Type, int HasAnalitics);
@@ -130,6 +133,8 @@ public:
     Q_INVOKABLE void SolduriPartenerBeforeChange(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void SolduriPartenerAfterInsert(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void SolduriPartenerIdValutaChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void SolduriPartenerAfterPost(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void SolduriPartenerAfterDelete(pv::ds::DataSet* DataSet);
 
 private:
     bool ask(const QString& question);

@@ -278,7 +278,9 @@ void TFFExercitiuFinanciar::showPartnerRows()
     const auto unfilter = qScopeGuard([p] { p->setFiltered(false); });
     FormPtr<TFFSoldContPartener> rows(CreateForm<TFFSoldContPartener>(m_balances.data()));
     rows->SetRows(p);
-    rows->OnAccept = [bo] { bo->SaveBalanceRows(); };
+    // The rows are saved as they are posted or deleted; what the database
+    // refused is dropped when the screen closes.
+    const auto discard = qScopeGuard([bo] { bo->DiscardBalanceRows(); });
     ShowDialogs(rows.get());
 }
 

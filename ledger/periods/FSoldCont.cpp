@@ -1,7 +1,10 @@
 #include "ledger/periods/FSoldCont.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -12,6 +15,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/Money.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/DTDBTreeView.h"
 #include "platform/widgets/DataSource.h"
 
@@ -33,6 +37,31 @@ void GreyZeroAmounts(wdg::DBGrid* grid)
 }
 
 // ------------------------------------------------------------ TFFSoldCont
+
+namespace {
+// Hands every key pressed in the watched box on to the tree as well. A
+// filter of its own: the form itself sees the keys of its controls too, and
+// would hand them on twice.
+class KeysToTree : public QObject {
+public:
+    KeysToTree(QWidget* tree, QObject* parent) : QObject(parent), m_tree(tree) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && m_tree) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            // The key alone, without its text: the typed characters are the
+            // search's (the tree's own search by typing would move elsewhere).
+            QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers());
+            QCoreApplication::sendEvent(m_tree, &copy);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> m_tree;
+};
+} // namespace
 
 TFFSoldCont::TFFSoldCont(QObject* owner) : TFFBaseForm(owner)
 {
@@ -66,6 +95,7 @@ TFFSoldCont::TFFSoldCont(QObject* owner) : TFFBaseForm(owner)
     right->addWidget(ok, 0, Qt::AlignRight);
     layout->addLayout(right, 3);
     connect(m_search, &QLineEdit::textChanged, this, &TFFSoldCont::edCautareChange);
+    m_search->installEventFilter(new KeysToTree(m_tree, m_search));
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
         if (OnAccountDoubleClick)
             RunShowingErrors(OnAccountDoubleClick);
@@ -100,6 +130,12 @@ TFFSoldContPartener::TFFSoldContPartener(QObject* owner) : TFFBaseForm(owner)
     m_source = new wdg::DataSource(this);
     m_source->setObjectName(QStringLiteral("dsSolduriPartener"));
     auto* layout = new QVBoxLayout(this);
+    m_navigator = new wdg::DBNavigator(this);
+    m_navigator->setObjectName(QStringLiteral("DBNavigator1"));
+    m_navigator->setVisibleButtons(wdg::DBNavigator::Insert | wdg::DBNavigator::Delete | wdg::DBNavigator::Post
+                                   | wdg::DBNavigator::Cancel);
+    m_navigator->setDataSource(m_source);
+    layout->addWidget(m_navigator, 0, Qt::AlignLeft);
     m_grid = new wdg::DBGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setDataSource(m_source);
@@ -107,10 +143,7 @@ TFFSoldContPartener::TFFSoldContPartener(QObject* owner) : TFFBaseForm(owner)
     layout->addWidget(m_grid);
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("btnOK"));
-    connect(m_ok, &QPushButton::clicked, this, [this] {
-        if (!OnAccept || RunShowingErrors(OnAccept))
-            accept();
-    });
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(m_ok, 0, Qt::AlignRight);
     LoadClassResource(this, &staticMetaObject);
 }

@@ -7,8 +7,10 @@
 // (FSoldCont.xml, FSoldContPartener.xml).
 //
 // As every base form's grids, a click on a column title sorts a client
-// dataset's rows by the column (the account list) and Shift with the click
-// searches the column; amounts that round to a whole 0 are drawn grey.
+// dataset's rows by the column (the account list; the partner rows are the
+// business object's own and keep the order they were read and entered in)
+// and Shift with the click searches the column; amounts that round to a
+// whole 0 are drawn grey.
 
 #include <functional>
 
@@ -19,6 +21,7 @@ class QPushButton;
 
 namespace pv::wdg {
 class DBGrid;
+class DBNavigator;
 class DataSource;
 class TDTClientTree;
 } // namespace pv::wdg
@@ -49,6 +52,8 @@ public:
 
     // Typing in "Cautare": the first account whose symbol begins with the
     // text, without regard to case.
+    // Every key pressed in the box also goes on to the tree, so the arrow
+    // keys move through the accounts while the text stays typed.
     void edCautareChange(const QString& text);
 
 private:
@@ -66,14 +71,15 @@ public:
 
     void SetRows(ds::DataSet* rows);
     wdg::DBGrid* DBGrid1() const { return m_grid; }
+    // Insert, delete, post and cancel; each posted or deleted row is saved
+    // at once by the rows' business object.
+    wdg::DBNavigator* DBNavigator1() const { return m_navigator; }
     QPushButton* btnOK() const { return m_ok; }
-
-    // Run by OK before the screen closes (the rows are saved there).
-    std::function<void()> OnAccept;
 
 private:
     wdg::DataSource* m_source = nullptr;
     wdg::DBGrid* m_grid = nullptr;
+    wdg::DBNavigator* m_navigator = nullptr;
     QPushButton* m_ok = nullptr;
 };
 

@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTreeWidgetItem>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -30,6 +34,9 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Procedures.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBNavigator.h"
+#include "platform/widgets/DTDBTreeView.h"
+#include "platform/widgets/DataAwareControl.h"
 #include "tests/support/ScreenTest.h"
 
 using namespace pv;
@@ -652,6 +659,222 @@ TEST_P(PeriodsTest, TheBalanceScreensSearchByTitleAndGreyTheZeroAmounts)
     f->acSolduriExecute();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("FFSoldCont"), QStringLiteral("FFSoldContPartener")}));
     EXPECT_EQ(partnerStyles, QStringLiteral("ngg"));
+}
+
+// "Cautare" finds the first account whose symbol begins with the text and
+// hands every key on to the tree: an arrow moves to the next account in the
+// tree, while a typed character only extends the search text.
+TEST_P(PeriodsTest, TheSearchBoxPassesItsKeysToTheAccountTree)
+{
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto* f = open();
+    TFBOExercitiuFinanciar* bo = f->BOEF();
+    addYear(bo, year());
+    enter(f, year(), 1);
+    const auto restore = qScopeGuard([] { TFFExercitiuFinanciar::ShowDialogs = [](QDialog* d) { d->exec(); }; });
+    bool shown = false;
+    TFFExercitiuFinanciar::ShowDialogs = [&](QDialog* dialog) {
+        auto* screen = qobject_cast<TFFSoldCont*>(dialog);
+        ASSERT_NE(screen, nullptr);
+        shown = true;
+        ds::DataSet* accounts = screen->Accounts();
+        wdg::TDTClientTree* tree = screen->Tree();
+        const auto press = [&](int key, const QString& text) {
+            QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+            QCoreApplication::sendEvent(screen->edCautare(), &e);
+        };
+        const auto symbol = [&] { return F(accounts, "Symbol")->asString(); };
+        screen->edCautare()->setFocus();
+        press(Qt::Key_3, QStringLiteral("3"));
+        press(Qt::Key_7, QStringLiteral("7"));
+        EXPECT_EQ(screen->edCautare()->text(), QStringLiteral("37"));
+        EXPECT_TRUE(symbol().startsWith(QStringLiteral("37"))) << symbol().toStdString();
+        press(Qt::Key_1, QStringLiteral("1"));
+        EXPECT_EQ(symbol(), QStringLiteral("371"));
+        QTreeWidgetItem* node = tree->currentItem();
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(tree->NodeKey(node), F(accounts, "IdAccount")->asString());
+        QTreeWidgetItem* below = tree->itemBelow(node);
+        ASSERT_NE(below, nullptr);
+        press(Qt::Key_Down, QString());
+        EXPECT_EQ(tree->currentItem(), below) << "the arrow moves in the tree";
+        EXPECT_EQ(F(accounts, "IdAccount")->asString(), tree->NodeKey(below)) << "and the list follows it";
+        EXPECT_EQ(screen->edCautare()->text(), QStringLiteral("371"));
+    };
+    f->acSolduriExecute();
+    EXPECT_TRUE(shown);
+}
+
+// The partner rows keep their order on a title click (the rows are not
+// sorted there): only Shift with the click searches, here on the partner's
+// name shown through its lookup.
+TEST_P(PeriodsTest, ThePartnerRowsKeepTheirOrderAndSearchByTitle)
+{
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto* f = open();
+    TFBOExercitiuFinanciar* bo = f->BOEF();
+    const int y = year();
+    addYear(bo, y);
+    enter(f, y, 1);
+    bo->SetFirstMonth();
+    const db::ResultSet partners = programConnection().select(
+        QStringLiteral("select IdFirma, Nume from _Firma where IdFirma > 0 and Nume is not null and Nume <> '' "
+                       "order by Nume"));
+    ASSERT_GE(partners.rows.size(), 2u);
+    const int first = partners.rows.front()[0].toInt();
+    const int last = partners.rows.back()[0].toInt();
+    const QString lastName = partners.rows.back()[1].toString();
+    ASSERT_NE(partners.rows.front()[1].toString().left(4).toUpper(), lastName.left(4).toUpper());
+    bo->ShowBalances();
+    ASSERT_TRUE(bo->Solduri()->locate(QStringLiteral("IdAccount"), account("371")));
+    ds::DataSet* rows = bo->SolduriPartener();
+    // Listed as entered: sorting by the partner's name or by the amount
+    // would change the order.
+    for (const auto& [partner, amount] : {std::pair{last, 900}, std::pair{first, 100}}) {
+        rows->append();
+        F(rows, "IdPartener")->setValue(partner);
+        F(rows, "InitialDebitBalance")->setValue(amount);
+        rows->post();
+    }
+
+    TFFBaseForm::SetTextQuestion([&](const QString& caption, const QString&, QString& value) {
+        EXPECT_EQ(caption, QStringLiteral("Cautare dupa camp Partener"));
+        value = lastName.left(4).toLower();
+        return true;
+    });
+    const auto restore = qScopeGuard([] {
+        TFFBaseForm::SetTextQuestion({});
+        TFFExercitiuFinanciar::ShowDialogs = [](QDialog* d) { d->exec(); };
+    });
+    QList<QList<int>> orders;
+    int found = 0;
+    TFFExercitiuFinanciar::ShowDialogs = [&](QDialog* dialog) {
+        auto* grid = dialog->findChild<wdg::DBGrid*>(QStringLiteral("DBGrid1"));
+        ASSERT_NE(grid, nullptr);
+        if (dialog->objectName() == QLatin1String("FFSoldContPartener")) {
+            for (int c : {0, 2}) {
+                emit grid->titleClicked(c, Qt::NoModifier);
+                QList<int> order;
+                for (rows->first(); !rows->eof(); rows->next())
+                    order << F(rows, "IdPartener")->asInteger();
+                orders << order;
+            }
+            rows->first();
+            emit grid->titleClicked(0, Qt::ShiftModifier);
+            found = F(rows, "IdPartener")->asInteger();
+            return;
+        }
+        ds::DataSet* accounts = bo->Solduri();
+        ASSERT_TRUE(accounts->locate(QStringLiteral("IdAccount"), account("371")));
+        emit grid->doubleClicked(grid->model()->index(accounts->recNo() - 1, 0));
+    };
+    f->acSolduriExecute();
+    EXPECT_EQ(orders, (QList<QList<int>>{{last, first}, {last, first}}));
+    EXPECT_EQ(found, last);
+}
+
+// The partner screen saves each row as its navigator posts or deletes it:
+// the account list shows the amounts at once, on the same account. A row
+// the database refuses stays in the list with the message until it is
+// mended; what is still refused when the screen closes is dropped.
+TEST_P(PeriodsTest, ThePartnerRowsAreSavedAsTheyArePostedOrDeleted)
+{
+    QStringList messages;
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    // The navigator reports a refused post through the data controls.
+    wdg::DataAwareControl::setErrorHandler([&](QWidget*, const QString& m) { messages << m; });
+    const auto restoreHandler = qScopeGuard([] { wdg::DataAwareControl::setErrorHandler({}); });
+    auto* f = open();
+    TFBOExercitiuFinanciar* bo = f->BOEF();
+    const int y = year();
+    addYear(bo, y);
+    enter(f, y, 1);
+    bo->SetFirstMonth();
+    ds::DataSet* accounts = bo->Solduri();
+    ds::DataSet* rows = bo->SolduriPartener();
+    const auto saved = [&] {
+        return scalar(QStringLiteral("select count(*) from _C_Account_Balance_All where IdAccount = %1 and "
+                                     "IdAccountPeriod = %2")
+                          .arg(account("371"))
+                          .arg(monthId(y, 1)))
+            .toInt();
+    };
+    const auto restore = qScopeGuard([] { TFFExercitiuFinanciar::ShowDialogs = [](QDialog* d) { d->exec(); }; });
+    int pendingAtClose = -1;
+    TFFExercitiuFinanciar::ShowDialogs = [&](QDialog* dialog) {
+        auto* grid = dialog->findChild<wdg::DBGrid*>(QStringLiteral("DBGrid1"));
+        ASSERT_NE(grid, nullptr);
+        if (auto* partner = qobject_cast<TFFSoldContPartener*>(dialog)) {
+            wdg::DBNavigator* nav = partner->DBNavigator1();
+            ASSERT_NE(nav, nullptr);
+            EXPECT_EQ(nav->visibleButtons(), wdg::DBNavigator::Insert | wdg::DBNavigator::Delete
+                                                 | wdg::DBNavigator::Post | wdg::DBNavigator::Cancel);
+            nav->confirmDeleteHook = [](QWidget*) { return true; };
+            ASSERT_TRUE(nav->click(wdg::DBNavigator::Insert));
+            F(rows, "InitialDebitBalance")->setValue(5000);
+            ASSERT_TRUE(nav->click(wdg::DBNavigator::Post));
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(saved(), 1) << "saved on the post, before OK";
+            EXPECT_EQ(rows->changeCount(), 0);
+            EXPECT_EQ(F(accounts, "IdAccount")->asInteger(), account("371")) << "back on the same account";
+            EXPECT_DOUBLE_EQ(num(F(accounts, "InitialDebitBalance")->value()), 5000.0) << "the list re-read";
+
+            // Refused: the row stays as posted, with the message.
+            ASSERT_TRUE(nav->click(wdg::DBNavigator::Insert));
+            F(rows, "IdPartener")->setValue(scalar(QStringLiteral("select min(IdFirma) from _Firma where IdFirma > 0")));
+            F(rows, "InitialDebitBalance")->setValue(-10);
+            nav->click(wdg::DBNavigator::Post);
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages[0].contains(QStringLiteral("Soldurile initiale nu pot fi negative!"))) << messages[0].toStdString();
+            EXPECT_EQ(rows->recordCount(), 2);
+            EXPECT_DOUBLE_EQ(num(F(rows, "InitialDebitBalance")->value()), -10.0);
+            EXPECT_EQ(saved(), 1);
+            // Mended and posted again: saved.
+            rows->edit();
+            F(rows, "InitialDebitBalance")->setValue(300);
+            ASSERT_TRUE(nav->click(wdg::DBNavigator::Post));
+            EXPECT_EQ(messages.size(), 1);
+            EXPECT_EQ(saved(), 2);
+            EXPECT_DOUBLE_EQ(num(F(accounts, "InitialDebitBalance")->value()), 5300.0);
+
+            // Deleted through the navigator: gone from the database at once.
+            ASSERT_TRUE(nav->click(wdg::DBNavigator::Delete));
+            EXPECT_EQ(saved(), 1);
+            EXPECT_DOUBLE_EQ(num(F(accounts, "InitialDebitBalance")->value()), 5000.0);
+
+            // A refused row pending, a deletion refused with it: the deleted
+            // row comes back as the database keeps it.
+            const auto refuse = [&] {
+                ASSERT_TRUE(nav->click(wdg::DBNavigator::Insert));
+                F(rows, "IdValuta")->setValue(2);
+                F(rows, "InitialDebitBalance")->setValue(-1);
+                nav->click(wdg::DBNavigator::Post);
+            };
+            refuse();
+            EXPECT_EQ(messages.size(), 2);
+            ASSERT_TRUE(rows->locate(QStringLiteral("IdValuta"), 0));
+            ASSERT_TRUE(nav->click(wdg::DBNavigator::Delete));
+            EXPECT_EQ(messages.size(), 3);
+            EXPECT_EQ(saved(), 1);
+            ASSERT_EQ(rows->recordCount(), 1);
+            EXPECT_DOUBLE_EQ(num(F(rows, "InitialDebitBalance")->value()), 5000.0);
+
+            // Refused again and left so: the screen closes on it.
+            refuse();
+            EXPECT_EQ(messages.size(), 4);
+            pendingAtClose = rows->changeCount();
+            partner->btnOK()->click();
+            return;
+        }
+        ASSERT_TRUE(accounts->locate(QStringLiteral("IdAccount"), account("371")));
+        emit grid->doubleClicked(grid->model()->index(accounts->recNo() - 1, 0));
+    };
+    f->acSolduriExecute();
+    EXPECT_GT(pendingAtClose, 0);
+    EXPECT_EQ(rows->changeCount(), 0) << "the refused row is dropped when the screen closes";
+    EXPECT_FALSE(bo->HasChanges());
+    EXPECT_EQ(saved(), 1);
+    EXPECT_EQ(balance("371", y, 1), "5000.00 0.00 0.00 0.00 5000.00 0.00");
 }
 
 // The month's dialogs are screens laid out by their resources: "Stare
