@@ -675,6 +675,8 @@ private:
                     footer = v;
                 else if (n == QLatin1String("FooterFormat"))
                     footerFormat = v;
+                else if (n == QLatin1String("FooterField"))
+                    c->setFooterField(v);
                 else
                     return false;
                 return true;

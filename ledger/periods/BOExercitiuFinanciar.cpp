@@ -770,6 +770,37 @@ void TFBOExercitiuFinanciar::SolduriPartenerAfterInsert(ds::DataSet* DataSet)
     ApplyCurrencySides();
 }
 
+void TFBOExercitiuFinanciar::SolduriPartenerCalcFields(ds::DataSet* DataSet)
+{
+    static const char* const amounts[][2] = {
+        {"IDB", "InitialDebitBalance"}, {"ICB", "InitialCreditBalance"}, {"DM", "DebitMovement"},
+        {"CM", "CreditMovement"}, {"FDB", "FinalDebitBalance"}, {"FCB", "FinalCreditBalance"},
+        {"IDBV", "InitialDebitBalanceValuta"}, {"ICBV", "InitialCreditBalanceValuta"},
+        {"DMV", "DebitMovementValuta"}, {"CMV", "CreditMovementValuta"}, {"FDBV", "FinalDebitBalanceValuta"},
+        {"FCBV", "FinalCreditBalanceValuta"}};
+    const bool once = yearFlag(DataSet, "HasAnalitics") < 1;
+    for (const auto& a : amounts)
+        yearField(DataSet, a[0])->setValue(once ? yearField(DataSet, a[1])->value() : QVariant(0));
+}
+
+// Moving to another account of the first working month, while it is open,
+// gives the partner rows the sides of that account; in any other month the
+// marks stay as they are.
+void TFBOExercitiuFinanciar::SolduriAfterScroll(ds::DataSet* DataSet)
+{
+    if (!m_openingEditable || DataSet != BalanceAccounts() || !DataSet->isActive() || DataSet->isEmpty())
+        return;
+    ApplyOpeningSides(yearFlag(DataSet, "Type"), yearFlag(DataSet, "HasAnalitics"));
+}
+
+// Moving to another partner row: its currency amounts follow the row's
+// currency and the account's side.
+void TFBOExercitiuFinanciar::SolduriPartenerAfterScroll(ds::DataSet* DataSet)
+{
+    if (DataSet == BalancePartners() && DataSet->state() == ds::DataSetState::Browse)
+        ApplyCurrencySides();
+}
+
 void TFBOExercitiuFinanciar::SolduriPartenerIdValutaChange(ds::Field* Sender)
 {
     ds::DataSet* p = Sender->dataSet();

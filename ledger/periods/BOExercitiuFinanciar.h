@@ -132,6 +132,9 @@ public:
     Q_INVOKABLE void CloseActionBeforeEdit(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void SolduriPartenerBeforeChange(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void SolduriPartenerAfterInsert(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void SolduriPartenerCalcFields(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void SolduriPartenerAfterScroll(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void SolduriAfterScroll(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void SolduriPartenerIdValutaChange(pv::ds::Field* Sender);
     Q_INVOKABLE void SolduriPartenerAfterPost(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void SolduriPartenerAfterDelete(pv::ds::DataSet* DataSet);

@@ -1089,7 +1089,7 @@ QVariant DBGrid::footerValue(int column) const
     GridColumn* c = m_columns.at(column);
     if (c->footer() == FooterKind::Text)
         return c->footerText();
-    ds::Field* f = c->field();
+    ds::Field* f = c->footerField().isEmpty() ? c->field() : d->findField(c->footerField());
     if (!f || c->footer() == FooterKind::None)
         return QVariant();
     // Computed once per change of the rows (updateFooter clears the cache).

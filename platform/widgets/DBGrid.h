@@ -107,6 +107,11 @@ public:
     FooterKind footer() const { return m_footer; }
     void setFooter(FooterKind kind, const QString& textOrFormat = {});
     QString footerText() const { return m_footerText; }
+    // The aggregate may be of another field of the dataset than the
+    // column's own (a calculated field that counts each amount once, say);
+    // empty: the column's field.
+    QString footerField() const { return m_footerField; }
+    void setFooterField(const QString& name) { m_footerField = name; changed(); }
 
     // The field in the grid's dataset (nullptr when none).
     ds::Field* field() const;
@@ -116,7 +121,7 @@ private:
     void changed();
     friend class GridColumns;
     friend class DBGrid;
-    QString m_fieldName, m_title, m_displayFormat, m_footerText;
+    QString m_fieldName, m_title, m_displayFormat, m_footerText, m_footerField;
     int m_width = 0;
     Qt::Alignment m_alignment;
     bool m_readOnly = false, m_visible = true, m_checkBox = false, m_ellipsis = false,

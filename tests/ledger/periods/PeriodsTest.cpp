@@ -661,6 +661,80 @@ TEST_P(PeriodsTest, TheBalanceScreensSearchByTitleAndGreyTheZeroAmounts)
     EXPECT_EQ(partnerStyles, QStringLiteral("ngg"));
 }
 
+// In the open first month, moving over the accounts gives the partner rows
+// the sides of the current account (an active account takes no credit, a
+// passive one no debit); the lei totals of the partner rows count the
+// amounts of an account with analytics as 0, the currency totals their own.
+TEST_P(PeriodsTest, TheAccountListSetsTheSidesAndTheLeiTotalsCountEachAmountOnce)
+{
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto* f = open();
+    TFBOExercitiuFinanciar* bo = f->BOEF();
+    addYear(bo, year());
+    enter(f, year(), 1);
+    bo->SetFirstMonth();
+    const auto symbolWhere = [&](const char* condition) {
+        return scalar(QStringLiteral("select min(Symbol) from _C_Account where %1").arg(QLatin1String(condition)))
+            .toString();
+    };
+    const QString active = symbolWhere("cast(Type as integer) = 0 and HasAnalitics < 1");
+    const QString passive = symbolWhere("cast(Type as integer) = 1 and HasAnalitics < 1");
+    const QString withAnalytics = symbolWhere("HasAnalitics > 0");
+    ASSERT_FALSE(active.isEmpty());
+    ASSERT_FALSE(passive.isEmpty());
+    ASSERT_FALSE(withAnalytics.isEmpty());
+    // Rows written as the balance procedure would: 300 lei and 20 in a
+    // currency on the account without analytics, 700 and 40 on the one with.
+    const int period = programConnection()
+                           .scalar(QStringLiteral("select IdAccountPeriod from _C_AccountPeriod where StartDate = :d"),
+                                   db::params({{QStringLiteral("d"), QDateTime(QDate(year(), 1, 1), QTime())}}))
+                           .toInt();
+    ASSERT_NE(period, 0);
+    for (const auto& [symbol, lei, currency] :
+         {std::tuple{active, 300, 20}, std::tuple{withAnalytics, 700, 40}})
+        programConnection().execute(
+            QStringLiteral("insert into _C_Account_Balance_All (IdAccount, IdAccountPeriod, IdValuta, IdPartener, "
+                           "IdAccountSystem, InitialDebitBalance, InitialCreditBalance, InitialDebitBalanceValuta, "
+                           "InitialCreditBalanceValuta, DebitMovement, CreditMovement, FinalDebitBalance, "
+                           "FinalCreditBalance, DebitMovementValuta, CreditMovementValuta, FinalDebitBalanceValuta, "
+                           "FinalCreditBalanceValuta) values (:a, :p, 0, 0, 0, :l, 0, :c, 0, 0, 0, :l, 0, 0, 0, :c, 0)"),
+            db::params({{QStringLiteral("a"), account(symbol.toLatin1().constData())}, {QStringLiteral("p"), period},
+                        {QStringLiteral("l"), lei}, {QStringLiteral("c"), currency}}));
+    bo->ShowBalances();
+    ds::DataSet* accounts = bo->Solduri();
+    ds::DataSet* rows = bo->SolduriPartener();
+    const auto sides = [&](const QString& symbol) -> QString {
+        EXPECT_TRUE(accounts->locate(QStringLiteral("Symbol"), symbol));
+        return QString(QLatin1Char(F(rows, "InitialDebitBalance")->readOnly() ? 'r' : 'w'))
+            + QLatin1Char(F(rows, "InitialCreditBalance")->readOnly() ? 'r' : 'w');
+    };
+    EXPECT_EQ(sides(active), QStringLiteral("wr"));
+    EXPECT_EQ(sides(passive), QStringLiteral("rw"));
+    EXPECT_EQ(sides(withAnalytics), QStringLiteral("rr"));
+    EXPECT_EQ(sides(active), QStringLiteral("wr"));
+
+    QStringList totals;
+    const auto restore = qScopeGuard([] { TFFExercitiuFinanciar::ShowDialogs = [](QDialog* d) { d->exec(); }; });
+    TFFExercitiuFinanciar::ShowDialogs = [&](QDialog* dialog) {
+        auto* grid = dialog->findChild<wdg::DBGrid*>(QStringLiteral("DBGrid1"));
+        ASSERT_NE(grid, nullptr);
+        if (dialog->objectName() != QLatin1String("FFSoldContPartener")) {
+            for (const QString& symbol : {active, withAnalytics}) {
+                ASSERT_TRUE(accounts->locate(QStringLiteral("Symbol"), symbol));
+                emit grid->doubleClicked(grid->model()->index(accounts->recNo() - 1, 0));
+            }
+            return;
+        }
+        // Initial debit in lei, in the currency; final debit in lei.
+        totals << QStringLiteral("%1 %2 %3")
+                      .arg(num(grid->footerValue(2)), 0, 'f', 0)
+                      .arg(num(grid->footerValue(3)), 0, 'f', 0)
+                      .arg(num(grid->footerValue(10)), 0, 'f', 0);
+    };
+    f->acSolduriExecute();
+    EXPECT_EQ(totals, (QStringList{QStringLiteral("300 20 300"), QStringLiteral("0 40 0")}));
+}
+
 // "Cautare" finds the first account whose symbol begins with the text and
 // hands every key on to the tree: an arrow moves to the next account in the
 // tree, while a typed character only extends the search text.
