@@ -452,6 +452,7 @@ TEST_P(AllocationTest, TheButtonInALinesCellShowsThatLinesInvoiceNote)
             column = i;
     ASSERT_GE(column, 0);
     EXPECT_TRUE(f->colVeziNota->fieldName().isEmpty());
+    EXPECT_EQ(f->colVeziNota->ellipsisCaption(), QStringLiteral("Vezi"));
     // The lines grid is read-only: the button still shows, on the line's row.
     ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdAccountingNoteDoc"), second));
     grid->setCurrentIndex(grid->model()->index(bo->Detail()->recNo() - 1, column));
