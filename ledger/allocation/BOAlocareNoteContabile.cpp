@@ -459,9 +459,13 @@ void TFBOAlocareNoteContabile::showNote(int IdSpatiu, int IdAccountingNote)
     // dictionary, as the notes screen's own viewer does: made with the
     // allocation as owner it would take the allocation for its business
     // object.
-    if (!m_noteViewer)
+    if (!m_noteViewer) {
         m_noteViewer = CreateByClassName(QStringLiteral("TFFNotaContabilaModal"), FBODictionary(),
                                          QStringLiteral("Fereastra notei contabile nu este disponibila!"));
+        // The notes of an allocation lead back to their documents, as a
+        // posting run's do.
+        QMetaObject::invokeMethod(m_noteViewer, "EnablePrimaryDocument", Qt::DirectConnection);
+    }
     QMetaObject::invokeMethod(m_noteViewer, "LoadNoteAt", Qt::DirectConnection, Q_ARG(int, IdSpatiu),
                               Q_ARG(int, IdAccountingNote));
     if (auto* w = qobject_cast<QWidget*>(m_noteViewer.data())) {

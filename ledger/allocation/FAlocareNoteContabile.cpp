@@ -84,6 +84,7 @@ TFFAlocareNoteContabile::TFFAlocareNoteContabile(QObject* owner) : TFFMasterDeta
     colVeziNota = DBGrid2()->columns().add(QString(), QStringLiteral("Vezi nota"), 60);
     colVeziNota->setReadOnly(true);
     colVeziNota->setEllipsisViewOnly(true);
+    colVeziNota->setEllipsisCaption(QStringLiteral("Vezi"));
     colVeziNota->setOnEllipsis([this] {
         RunShowingErrors([this] {
             if (TFBOAlocareNoteContabile* bo = Alocare())

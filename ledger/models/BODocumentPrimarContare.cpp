@@ -97,24 +97,15 @@ void TFBODocumentPrimarContare::ReadObjectLists(bool force)
 {
     const QString kind =
         Master()->isActive() && !Master()->isEmpty() ? PrimarValue(Master(), "TipDoc").toString().trimmed() : QString();
-    if (m_objectsRead && !force && kind.compare(m_objectsKind, Qt::CaseInsensitive) == 0)
-        return;
-    m_objects = ReadTemplateObjects(RequireProgramConnection(), kind);
-    m_objectsKind = kind;
-    m_objectsRead = true;
-    emit objectListsChanged();
+    if (RefreshTemplateObjects(RequireProgramConnection(), m_objects, kind, force))
+        emit objectListsChanged();
 }
 
 void TFBODocumentPrimarContare::OpenObjectSql(const QString& field)
 {
-    static const QStringList objects = {QStringLiteral("ObiectMacheta"), QStringLiteral("ObiectCentruCost"),
-                                        QStringLiteral("ProceduraValidare")};
-    ds::DataSet* m = Macheta();
-    if (!objects.contains(field, Qt::CaseInsensitive) || !m || !m->isActive() || m->isEmpty())
-        return;
-    const QString name = m->fieldByName(field)->asString().trimmed();
-    if (!name.isEmpty() && FBODictionary())
-        FBODictionary()->OpenSqlRun(name);
+    OpenTemplateObjectSql(Macheta(), field,
+                          {QStringLiteral("ObiectMacheta"), QStringLiteral("ObiectCentruCost"),
+                           QStringLiteral("ProceduraValidare")});
 }
 
 void TFBODocumentPrimarContare::DetailAfterScroll(ds::DataSet* DataSet)

@@ -62,7 +62,7 @@ public:
     const QStringList& SourceObjects() const { return m_objects.sources; }
     const QStringList& CostCentreObjects() const { return m_objects.costCentres; }
     const QStringList& ValidationObjects() const { return m_objects.validations; }
-    QString ObjectListsKind() const { return m_objectsKind; }
+    QString ObjectListsKind() const { return m_objects.kind; }
     void ReadObjectLists(bool force = false);
     // Opens the SQL runner on the object chosen in the template's field
     // `field` ("ObiectMacheta", "ObiectCentruCost", "ProceduraValidare");
@@ -88,8 +88,6 @@ signals:
 private:
     void FilterLines();
     TemplateObjectLists m_objects;
-    QString m_objectsKind;
-    bool m_objectsRead = false;
 };
 
 } // namespace pv

@@ -82,6 +82,25 @@ void TFBOMachetaContareEx::BOManagerInitializeDictionary()
         q->close();
         q->open();
     }
+    ReadObjectLists(true);
+}
+
+void TFBOMachetaContareEx::ReadObjectLists(bool force)
+{
+    ds::DataSet* m = Master();
+    const QString kind = m->isActive() && !m->isEmpty() ? MachetaValue(m, QStringLiteral("Tip")).toString() : QString();
+    if (RefreshTemplateObjects(RequireProgramConnection(), m_objects, kind, force))
+        emit objectListsChanged();
+}
+
+void TFBOMachetaContareEx::MasterAfterScroll(ds::DataSet*) { ReadObjectLists(); }
+void TFBOMachetaContareEx::MasterTipChange(ds::Field*) { ReadObjectLists(); }
+
+void TFBOMachetaContareEx::OpenObjectSql(const QString& field)
+{
+    OpenTemplateObjectSql(Master(), field,
+                          {QStringLiteral("ObiectMacheta"), QStringLiteral("ObiectCentruCost"),
+                           QStringLiteral("ProceduraGrupare"), QStringLiteral("ProceduraValidare")});
 }
 
 void TFBOMachetaContareEx::DetailAfterScroll(ds::DataSet* DataSet)

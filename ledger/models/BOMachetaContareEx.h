@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "framework/data/BOMasterDetail.h"
+#include "ledger/models/TemplateLines.h"
 
 namespace pv {
 
@@ -33,6 +34,23 @@ public:
     // first fault, or returns when every expression can be evaluated.
     Q_INVOKABLE void ValidateTemplate();
 
+    // The objects a template of the current template's kind code (Tip) may
+    // name: source views, cost-centre views, grouping views and validation
+    // procedures. Re-read when the current template or its kind code
+    // changes (objectListsChanged).
+    const QStringList& SourceObjects() const { return m_objects.sources; }
+    const QStringList& CostCentreObjects() const { return m_objects.costCentres; }
+    const QStringList& GroupingObjects() const { return m_objects.groupings; }
+    const QStringList& ValidationObjects() const { return m_objects.validations; }
+    QString ObjectListsKind() const { return m_objects.kind; }
+    void ReadObjectLists(bool force = false);
+    // Opens the SQL runner on the object chosen in the template's field
+    // `field` ("ObiectMacheta", "ObiectCentruCost", "ProceduraGrupare",
+    // "ProceduraValidare"); nothing when none is chosen.
+    Q_INVOKABLE void OpenObjectSql(const QString& field);
+
+    Q_INVOKABLE void MasterAfterScroll(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void MasterTipChange(pv::ds::Field* Sender);
     Q_INVOKABLE void BOManager_M_OnPutMasterId();
     Q_INVOKABLE void BOManager_MD_OnPutDetailId();
     Q_INVOKABLE void BOManagerInitializeDictionary();
@@ -44,8 +62,12 @@ public:
     static QString ClipboardFormat();
     static QStringList LineRecordFields();
 
+signals:
+    void objectListsChanged();
+
 private:
     void ReopenSideData();
+    TemplateObjectLists m_objects;
 };
 
 } // namespace pv

@@ -12,6 +12,7 @@
 #include "framework/forms/RecordPage.h"
 #include "ledger/models/BODocumentPrimarContare.h"
 #include "ledger/models/SideGrid.h"
+#include "ledger/models/TemplateObjectField.h"
 #include "ledger/models/TemplateFieldMenu.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/widgets/DBEditors.h"
@@ -88,27 +89,12 @@ TFFDocumentPrimarContare::TFFDocumentPrimarContare(QObject* owner) : TFFMasterDe
 wdg::DBComboBox* TFFDocumentPrimarContare::AddObjectField(QFormLayout* form, const char* name, const char* field,
                                                           const QString& caption)
 {
-    auto* row = new QWidget(form->parentWidget());
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    auto* combo = new wdg::DBComboBox(row);
-    combo->setObjectName(QLatin1String(name));
-    combo->setDataSource(m_dsMacheta);
-    combo->setDataField(QLatin1String(field));
-    auto* sql = new QPushButton(QStringLiteral("sql"), row);
-    sql->setObjectName(QLatin1String(name) + QStringLiteral("Sql"));
-    sql->setFixedWidth(36);
-    const QString fieldName = QLatin1String(field);
-    connect(sql, &QPushButton::clicked, this, [this, fieldName] {
+    return AddTemplateObjectField(form, m_dsMacheta, name, field, caption, [this](const QString& fieldName) {
         RunAction([this, fieldName] {
             if (auto* bo = qobject_cast<TFBODocumentPrimarContare*>(BOMD()))
                 bo->OpenObjectSql(fieldName);
         });
     });
-    h->addWidget(combo, 1);
-    h->addWidget(sql);
-    form->addRow(caption, row);
-    return combo;
 }
 
 void TFFDocumentPrimarContare::RunAction(const std::function<void()>& action)

@@ -1,14 +1,18 @@
 #include "ledger/models/FMachetaContareEx.h"
 
 #include <QAction>
+#include <QFormLayout>
 #include <QToolBar>
 
 #include "framework/data/MessageHook.h"
 #include "framework/data/Resource.h"
+#include "framework/forms/RecordPage.h"
 #include "ledger/models/BOMachetaContareEx.h"
 #include "ledger/models/SideGrid.h"
 #include "ledger/models/TemplateFieldMenu.h"
+#include "ledger/models/TemplateObjectField.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 
 namespace pv {
@@ -20,7 +24,47 @@ TFFMachetaContareEx::TFFMachetaContareEx(QObject* owner) : TFFMasterDetail(owner
     connect(m_acValideaza, &QAction::triggered, this, [this] { acValideazaMachetaExecute(); });
     if (ToolBar3())
         ToolBar3()->addAction(m_acValideaza);
+
+    // The template's header: its name, kind code and the objects it names,
+    // each list offering the objects of the chosen kind code.
+    QFormLayout* head = RecordForm(pnlDetaliuMaster());
+    AddEdit(head, dsMaster(), "edDenumire", "Denumire", QStringLiteral("Denumire"));
+    auto* tip = new wdg::DBComboBox(pnlDetaliuMaster());
+    tip->setObjectName(QStringLiteral("cbTip"));
+    tip->setDataSource(dsMaster());
+    tip->setDataField(QStringLiteral("Tip"));
+    tip->setItems({QStringLiteral("D"), QStringLiteral("DF"), QStringLiteral("DFM"), QStringLiteral("MF"),
+                   QStringLiteral("MFM")});
+    head->addRow(QStringLiteral("Tip"), tip);
+    const auto openSql = [this](const QString& field) {
+        RunShowingErrors([this, field] {
+            if (auto* bo = qobject_cast<TFBOMachetaContareEx*>(BOMD()))
+                bo->OpenObjectSql(field);
+        });
+    };
+    AddTemplateObjectField(head, dsMaster(), "cbObiectMacheta", "ObiectMacheta", QStringLiteral("Obiect macheta"),
+                           openSql);
+    AddTemplateObjectField(head, dsMaster(), "cbObiectCentruCost", "ObiectCentruCost",
+                           QStringLiteral("Obiect macheta centru cost"), openSql);
+    AddTemplateObjectField(head, dsMaster(), "cbProceduraGrupare", "ProceduraGrupare", QStringLiteral("Obiect grupare"),
+                           openSql);
+    AddTemplateObjectField(head, dsMaster(), "cbProceduraValidare", "ProceduraValidare",
+                           QStringLiteral("Procedura validare"), openSql);
     LoadClassResource(this, &staticMetaObject);
+}
+
+void TFFMachetaContareEx::FillObjectLists()
+{
+    auto* bo = qobject_cast<TFBOMachetaContareEx*>(BOMD());
+    if (!bo)
+        return;
+    const std::pair<const char*, const QStringList*> lists[] = {{"cbObiectMacheta", &bo->SourceObjects()},
+                                                                {"cbObiectCentruCost", &bo->CostCentreObjects()},
+                                                                {"cbProceduraGrupare", &bo->GroupingObjects()},
+                                                                {"cbProceduraValidare", &bo->ValidationObjects()}};
+    for (const auto& [name, items] : lists)
+        if (auto* combo = findChild<wdg::DBComboBox*>(QLatin1String(name)))
+            combo->setItems(*items);
 }
 
 void TFFMachetaContareEx::FormCreate()
@@ -29,6 +73,8 @@ void TFFMachetaContareEx::FormCreate()
     auto* bo = qobject_cast<TFBOMachetaContareEx*>(BOMD());
     if (!bo || !bo->ElementCentruCost())
         return;
+    connect(bo, &TFBOMachetaContareEx::objectListsChanged, this, [this] { FillObjectLists(); });
+    FillObjectLists();
     // A short list: shown at once, without a filter first.
     if (!bo->Master()->isActive())
         bo->Master()->open();

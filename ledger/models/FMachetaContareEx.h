@@ -22,6 +22,8 @@ protected:
     bool GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers Shift) override;
 
 private:
+    // Fills the object drop-downs from the business object's lists.
+    void FillObjectLists();
     QAction* m_acValideaza = nullptr;
 };
 

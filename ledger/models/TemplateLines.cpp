@@ -7,6 +7,7 @@
 #include <QMimeData>
 
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/FBODictionary.h"
 #include "ledger/database/LedgerCatalogue.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -107,7 +108,31 @@ TemplateObjectLists ReadTemplateObjects(db::Connection& con, const QString& tip)
         if (name.toLower().contains(validation))
             lists.validations << name;
     lists.validations.sort(Qt::CaseInsensitive);
+    lists.kind = kind;
+    lists.read = true;
     return lists;
+}
+
+bool RefreshTemplateObjects(db::Connection& con, TemplateObjectLists& lists, const QString& tip, bool force)
+{
+    const QString kind = tip.trimmed();
+    if (lists.read && !force && kind.compare(lists.kind, Qt::CaseInsensitive) == 0)
+        return false;
+    lists = ReadTemplateObjects(con, kind);
+    // An unusable code is remembered too, so that it is not read again.
+    lists.kind = kind;
+    lists.read = true;
+    return true;
+}
+
+void OpenTemplateObjectSql(ds::DataSet* templates, const QString& field, const QStringList& objectFields)
+{
+    if (!objectFields.contains(field, Qt::CaseInsensitive) || !templates || !templates->isActive()
+        || templates->isEmpty())
+        return;
+    const QString name = templates->fieldByName(field)->asString().trimmed();
+    if (!name.isEmpty() && FBODictionary())
+        FBODictionary()->OpenSqlRun(name);
 }
 
 } // namespace pv

@@ -49,7 +49,19 @@ struct TemplateObjectLists {
     QStringList costCentres;
     QStringList groupings;
     QStringList validations;
+    // The kind code the lists were read for, and whether they were read.
+    QString kind;
+    bool read = false;
 };
 TemplateObjectLists ReadTemplateObjects(db::Connection& con, const QString& tip);
+
+// Re-reads `lists` for the kind code `tip` unless they were read for that
+// code already (any case) and `force` is off; answers whether it re-read.
+bool RefreshTemplateObjects(db::Connection& con, TemplateObjectLists& lists, const QString& tip, bool force = false);
+
+// Opens the SQL runner on the object named in the current row of
+// `templates` by `field`, which must be one of `objectFields` (the fields
+// that name objects); nothing when the field names none.
+void OpenTemplateObjectSql(ds::DataSet* templates, const QString& field, const QStringList& objectFields);
 
 } // namespace pv

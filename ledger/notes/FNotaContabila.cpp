@@ -659,6 +659,10 @@ TFFNotaContabilaModal::TFFNotaContabilaModal(QObject* owner) : TFFNotaContabila(
         if (auto* c = qobject_cast<wdg::DBLookupCombo*>(w))
             c->setReadOnly(true);
     }
+    // "Doc primar" is offered only by the callers whose notes come from a
+    // primary document (EnablePrimaryDocument).
+    if (QAction* doc = findChild<QAction*>(QStringLiteral("acDocument")))
+        doc->setVisible(false);
     auto* del = new QPushButton(QStringLiteral("Sterge nota curenta"), m_header);
     del->setObjectName(QStringLiteral("btnSterge"));
     del->setFocusPolicy(Qt::NoFocus);
@@ -702,6 +706,20 @@ void TFFNotaContabilaModal::LoadNoteAt(int IdSpatiu, int IdAccountingNote)
     bo->InDetail = true;
     ShowDetailView();
     SetDetailEditable();
+}
+
+void TFFNotaContabilaModal::EnablePrimaryDocument()
+{
+    if (QAction* doc = findChild<QAction*>(QStringLiteral("acDocument")))
+        doc->setVisible(true);
+    for (const char* name : {"edtDocumentNumber", "edtDocumentDate"})
+        if (auto* edit = findChild<wdg::DBEdit*>(QLatin1String(name))) {
+            SetControlTag(edit, 0);
+            edit->setReadOnly(false);
+        }
+    // The loaded note's own editability decides from here on.
+    if (Nota() && Nota()->Master()->isActive())
+        SetDetailEditable();
 }
 
 void TFFNotaContabilaModal::acDeleteExecute()

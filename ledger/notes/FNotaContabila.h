@@ -140,6 +140,11 @@ public:
     // The same for a note of a given location (a posting writes its notes
     // at the location of its document).
     Q_INVOKABLE void LoadNoteAt(int IdSpatiu, int IdAccountingNote);
+    // For the callers whose notes come from a primary document (posting
+    // runs, allocations): the "Doc primar" button is shown and the document
+    // number and date join the editability switch, so they may be corrected
+    // wherever the note itself may be changed.
+    Q_INVOKABLE void EnablePrimaryDocument();
 
     TFormStyle GetFormStyle() override;
     void ApplyRights() override;

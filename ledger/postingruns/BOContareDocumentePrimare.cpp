@@ -366,13 +366,7 @@ QDialog* TFBOContare::NoteViewer()
             RaiseError(QStringLiteral("Nu exista fereastra TFFNotaContabilaModal!"));
         // A run's note leads back to its primary document, whose number and
         // date may be corrected here (as far as the note may be changed).
-        if (auto* doc = m_noteViewer->findChild<QAction*>(QStringLiteral("acDocument")))
-            doc->setVisible(true);
-        for (const char* name : {"edtDocumentNumber", "edtDocumentDate"})
-            if (QWidget* edit = m_noteViewer->findChild<QWidget*>(QLatin1String(name))) {
-                SetControlTag(edit, 0);
-                edit->setProperty("readOnly", false);
-            }
+        QMetaObject::invokeMethod(m_noteViewer, "EnablePrimaryDocument", Qt::DirectConnection);
     }
     return m_noteViewer;
 }

@@ -87,6 +87,7 @@ void TFFContare::AddNoteColumn()
     wdg::GridColumn* note = DBGrid2()->columns().add(QString(), QStringLiteral("Vizualizare|Nota"), 70);
     note->setReadOnly(true);
     note->setEllipsisViewOnly(true);
+    note->setEllipsisCaption(QStringLiteral("Vezi"));
     note->setOnEllipsis([this] { RunShowingErrors([this] { RunStep(&TFBOContare::ShowLineNote); }); });
 }
 

@@ -587,16 +587,30 @@ public:
         setToolTip(QStringLiteral("..."));
     }
 
+    QString caption() const { return m_caption; }
+    void setCaption(const QString& caption)
+    {
+        if (caption == m_caption)
+            return;
+        m_caption = caption;
+        setToolTip(text());
+        update();
+    }
+    QString text() const { return m_caption.isEmpty() ? QStringLiteral("...") : m_caption; }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QStylePainter p(this);
         QStyleOptionToolButton opt;
         opt.initFrom(this);
-        opt.text = QStringLiteral("...");
+        opt.text = text();
         opt.toolButtonStyle = Qt::ToolButtonTextOnly;
         opt.subControls = QStyle::SC_ToolButton;
         opt.activeSubControls = m_down ? QStyle::SC_ToolButton : QStyle::SC_None;
+        // A captioned button is flat: only its text shows until it is pressed.
+        if (!m_caption.isEmpty())
+            opt.state |= QStyle::State_AutoRaise;
         opt.state |= m_down ? QStyle::State_Sunken : QStyle::State_Raised;
         p.drawComplexControl(QStyle::CC_ToolButton, opt);
     }
@@ -618,6 +632,7 @@ protected:
 
 private:
     std::function<void()> m_click;
+    QString m_caption;
     bool m_down = false;
 };
 
@@ -741,7 +756,10 @@ void DBGrid::placeEllipsis()
         m_ellipsisButton->hide();
         return;
     }
-    const int w = qMin(r.width(), qMax(16, r.height()));
+    auto* button = static_cast<EllipsisButton*>(m_ellipsisButton);
+    button->setCaption(m_columns.at(i.column())->ellipsisCaption());
+    // A caption takes the whole cell; "..." a square at its right.
+    const int w = button->caption().isEmpty() ? qMin(r.width(), qMax(16, r.height())) : r.width();
     m_ellipsisButton->setGeometry(r.right() - w + 1, r.top(), w, r.height());
     m_ellipsisButton->show();
     m_ellipsisButton->raise();

@@ -100,6 +100,11 @@ public:
     // changes nothing: it is offered on a read-only grid too.
     bool ellipsisViewOnly() const { return m_ellipsisViewOnly; }
     void setEllipsisViewOnly(bool b) { m_ellipsisViewOnly = b; changed(); }
+    // A caption for the button in place of "...": a captioned button is a
+    // flat button over the whole cell (a "Vezi" that opens the row's note),
+    // the plain one a narrow "..." at the cell's right.
+    QString ellipsisCaption() const { return m_ellipsisCaption; }
+    void setEllipsisCaption(const QString& caption) { m_ellipsisCaption = caption; changed(); }
 
     // Footer: an aggregate of the column's field over the visible rows, or
     // a fixed text. footerFormat formats the number (default: the field's
@@ -121,7 +126,7 @@ private:
     void changed();
     friend class GridColumns;
     friend class DBGrid;
-    QString m_fieldName, m_title, m_displayFormat, m_footerText, m_footerField;
+    QString m_fieldName, m_title, m_displayFormat, m_footerText, m_footerField, m_ellipsisCaption;
     int m_width = 0;
     Qt::Alignment m_alignment;
     bool m_readOnly = false, m_visible = true, m_checkBox = false, m_ellipsis = false,

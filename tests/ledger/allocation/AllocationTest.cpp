@@ -452,6 +452,7 @@ TEST_P(AllocationTest, TheButtonInALinesCellShowsThatLinesInvoiceNote)
             column = i;
     ASSERT_GE(column, 0);
     EXPECT_TRUE(f->colVeziNota->fieldName().isEmpty());
+    EXPECT_EQ(f->colVeziNota->ellipsisCaption(), QStringLiteral("Vezi"));
     // The lines grid is read-only: the button still shows, on the line's row.
     ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdAccountingNoteDoc"), second));
     grid->setCurrentIndex(grid->model()->index(bo->Detail()->recNo() - 1, column));
@@ -460,6 +461,23 @@ TEST_P(AllocationTest, TheButtonInALinesCellShowsThatLinesInvoiceNote)
     grid->setCurrentIndex(grid->model()->index(bo->Detail()->recNo() - 1, column));
     showAndRecord();
     EXPECT_EQ(shown, (QList<int>{second, first}));
+
+    // The viewer leads back to the invoice's document, whose number and date
+    // may be corrected on a note that may be changed.
+    auto* viewer = qobject_cast<TFFNotaContabilaModal*>(bo->NoteViewer());
+    ASSERT_NE(viewer, nullptr);
+    auto* doc = viewer->findChild<QAction*>(QStringLiteral("acDocument"));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->isVisible());
+    for (const char* name : {"edtDocumentNumber", "edtDocumentDate"}) {
+        auto* edit = viewer->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(edit, nullptr) << name;
+        EXPECT_FALSE(edit->property("readOnly").toBool()) << name;
+    }
+    // The currency stays as set.
+    auto* valuta = viewer->findChild<QWidget*>(QStringLiteral("cbValuta"));
+    ASSERT_NE(valuta, nullptr);
+    EXPECT_TRUE(valuta->property("readOnly").toBool());
 }
 
 TEST_P(AllocationTest, ThePartnerAccountsAreTheInstallationsPrefixes)

@@ -21,6 +21,8 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Params.h"
+#include "platform/db/Procedures.h"
+#include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
 #include "tests/support/ScreenTest.h"
@@ -37,6 +39,66 @@ protected:
         d->fieldByName(QLatin1String(field))->setValue(v);
     }
 };
+
+TEST_P(ModelScreensTest, TheTemplateEditorsObjectListsFollowTheTemplatesKindCode)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("create view _vw_C_PC_D_Test as select 1 as IdCentruCost"));
+    con.execute(QStringLiteral("create view _vw_C_PG_MF_Test as select 1 as IdGrupare"));
+    con.execute(QStringLiteral("create view _vw_C_Contare_MF_Test as select 1 as IdSpatiu, 1 as IdDocument"));
+    db::ProcedureDef validation;
+    validation.name = QStringLiteral("_C_PV_MF_Test");
+    validation.body = [](db::ProcCall&) {};
+    db::ProcedureRegistry::instance().add(validation);
+    struct Unregister {
+        ~Unregister() { db::ProcedureRegistry::instance().remove(QStringLiteral("_C_PV_MF_Test")); }
+    } unregister;
+    con.execute(QStringLiteral("insert into _C_MachetaContare (IdMachetaContare, Denumire, Tip, Grupare) "
+                               "values (880101, 'Mijloace fixe test', 'MF', 0)"));
+
+    auto* f = openScreen<TFFMachetaContareEx>(QStringLiteral("acMachetaContareEx"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOMachetaContareEx*>(f->BOMD());
+    ASSERT_NE(bo, nullptr);
+    const auto items = [f](const char* name) {
+        auto* combo = f->findChild<wdg::DBComboBox*>(QLatin1String(name));
+        return combo ? combo->items().join(QLatin1Char(',')).toLower() : QStringLiteral("<none>");
+    };
+    ds::DataSet* m = bo->Master();
+    // Each template offers the objects of its own kind code, in all four
+    // lists; moving back and forth re-reads them.
+    const QString mfTemplate = QStringLiteral("Mijloace fixe test"), dTemplate = QStringLiteral("Factura de achizitie");
+    for (const QString& templ : {dTemplate, mfTemplate, dTemplate}) {
+        ASSERT_TRUE(m->locate(QStringLiteral("Denumire"), templ)) << templ.toStdString();
+        const bool mf = templ == mfTemplate;
+        EXPECT_EQ(bo->ObjectListsKind(), mf ? QStringLiteral("MF") : QStringLiteral("D"));
+        if (mf) {
+            EXPECT_EQ(items("cbObiectMacheta"), QStringLiteral("_vw_c_contare_mf_test"));
+            EXPECT_EQ(items("cbObiectCentruCost"), QString());
+            EXPECT_EQ(items("cbProceduraGrupare"), QStringLiteral("_vw_c_pg_mf_test"));
+            EXPECT_EQ(items("cbProceduraValidare"), QStringLiteral("_c_pv_mf_test"));
+        } else {
+            EXPECT_TRUE(items("cbObiectMacheta").contains(QStringLiteral("_vw_c_contare_d_document")));
+            EXPECT_FALSE(items("cbObiectMacheta").contains(QStringLiteral("_mf_")));
+            EXPECT_TRUE(items("cbObiectCentruCost").contains(QStringLiteral("_vw_c_pc_d_test")));
+            EXPECT_FALSE(items("cbProceduraGrupare").contains(QStringLiteral("_mf_")));
+            EXPECT_FALSE(items("cbProceduraValidare").contains(QStringLiteral("_mf_")));
+        }
+    }
+
+    // Choosing another kind code on the template re-reads the lists at once.
+    ASSERT_TRUE(m->locate(QStringLiteral("Denumire"), dTemplate));
+    bo->GoToDetail();
+    m->edit();
+    m->fieldByName(QStringLiteral("Tip"))->setValue(QStringLiteral("MF"));
+    EXPECT_EQ(bo->ObjectListsKind(), QStringLiteral("MF"));
+    EXPECT_EQ(items("cbObiectMacheta"), QStringLiteral("_vw_c_contare_mf_test"));
+    EXPECT_EQ(items("cbProceduraValidare"), QStringLiteral("_c_pv_mf_test"));
+    // A code that is not a plain word names no object.
+    m->fieldByName(QStringLiteral("Tip"))->setValue(QStringLiteral("D'%"));
+    EXPECT_EQ(items("cbObiectMacheta"), QString());
+    m->cancel();
+}
 
 TEST_P(ModelScreensTest, TheTemplateEditorSavesCostCentreLinesAndValidatesWhatItShows)
 {

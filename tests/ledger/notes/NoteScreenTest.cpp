@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -233,10 +234,28 @@ TEST_P(NoteScreenTest, TheViewerLoadsOneNoteByIdUnderTheAccessRuleAndLocksClosed
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger(), open);
     EXPECT_EQ(v->Nota()->Detail()->recordCount(), 1);
     EXPECT_FALSE(v->ReadOnlyNote);
+    // As the dictionary shows it: no "Doc primar", the document number
+    // fixed. Set up for a primary document's note: both offered, the number
+    // and date writable as far as the note itself is.
+    auto* doc = v->findChild<QAction*>(QStringLiteral("acDocument"));
+    ASSERT_NE(doc, nullptr);
+    QList<wdg::DBEdit*> numberAndDate;
+    for (const char* name : {"edtDocumentNumber", "edtDocumentDate"})
+        numberAndDate << v->findChild<wdg::DBEdit*>(QLatin1String(name));
+    ASSERT_FALSE(numberAndDate.contains(nullptr));
+    EXPECT_FALSE(doc->isVisible());
+    for (wdg::DBEdit* e : numberAndDate)
+        EXPECT_TRUE(e->readOnly()) << e->objectName().toStdString();
+    v->EnablePrimaryDocument();
+    EXPECT_TRUE(doc->isVisible());
+    for (wdg::DBEdit* e : numberAndDate)
+        EXPECT_FALSE(e->readOnly()) << e->objectName().toStdString();
 
     v->LoadNote(closed);
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger(), closed);
     EXPECT_TRUE(v->ReadOnlyNote);
+    for (wdg::DBEdit* e : numberAndDate)
+        EXPECT_TRUE(e->readOnly()) << e->objectName().toStdString();
     EXPECT_TRUE(v->Nota()->ReadOnlyNote);
     EXPECT_TRUE(v->rgStare()->readOnly());
 

@@ -359,6 +359,46 @@ TEST_F(GridTest, AnEllipsisColumnShowsItsButtonOnTheCurrentCellAndRunsItsHandler
     EXPECT_FALSE(button->isVisibleTo(&grid));
 }
 
+TEST_F(GridTest, ACaptionedCellButtonCoversItsCellAndDrawsItsCaption)
+{
+    grid.columns().add(QStringLiteral("Nume"));
+    GridColumn* suma = grid.columns().add(QStringLiteral("Suma"));
+    suma->setReadOnly(true);
+    suma->setWidth(120);
+    int ran = 0;
+    suma->setOnEllipsis([&] { ++ran; });
+    grid.show();
+    QWidget* button = grid.ellipsisButton();
+    ASSERT_NE(button, nullptr);
+    // A column change resets the grid's columns: the cell is made current
+    // again after each.
+    const auto onCell = [&](const QString& caption) {
+        suma->setEllipsisCaption(caption);
+        grid.setCurrentIndex(grid.model()->index(1, 1));
+        QApplication::processEvents();
+        return button->isVisibleTo(&grid);
+    };
+    ASSERT_TRUE(onCell(QString()));
+    const QRect cell = grid.visualRect(grid.model()->index(1, 1));
+    EXPECT_LT(button->width(), cell.width() / 2) << "the plain button is a narrow square";
+    EXPECT_EQ(button->toolTip(), QStringLiteral("..."));
+
+    ASSERT_TRUE(onCell(QStringLiteral("Vezi")));
+    EXPECT_EQ(button->geometry(), cell);
+    EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(QStringLiteral("Vezi")));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Vezi"));
+    const QImage captioned = button->grab().toImage();
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(ran, 1);
+
+    // Drawn with its text: at the same size a "..." paints otherwise.
+    ASSERT_TRUE(onCell(QString()));
+    button->setGeometry(cell);
+    EXPECT_NE(button->grab().toImage(), captioned);
+    ASSERT_TRUE(onCell(QStringLiteral("Vezi")));
+    EXPECT_EQ(button->grab().toImage(), captioned);
+}
+
 TEST_F(GridTest, LookupPickListAndCheckBoxColumns)
 {
     ds::DataSet countries;
