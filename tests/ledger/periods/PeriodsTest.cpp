@@ -78,6 +78,23 @@ protected:
         bo->Save();
     }
 
+    // The screen on a new year whose January is the books' first month,
+    // open, with the months up to `lastOpen` opened too; on January.
+    TFFExercitiuFinanciar* openFirstMonth(int lastOpen = 1)
+    {
+        auto* f = open();
+        TFBOExercitiuFinanciar* bo = f->BOEF();
+        addYear(bo, year());
+        enter(f, year(), 1);
+        bo->SetFirstMonth();
+        for (int m = 2; m <= lastOpen; ++m) {
+            month_(bo, m);
+            bo->OpenPeriod();
+        }
+        month_(bo, 1);
+        return f;
+    }
+
     // The year's page, on the month `month` (1..12).
     void enter(TFFExercitiuFinanciar* f, int y, int month)
     {
@@ -351,11 +368,8 @@ TEST_P(PeriodsTest, CloseActionsRunInOrderAndOnlyRegisteredProcedures)
         programConnection().execute(QStringLiteral("delete from _C_AccountPeriodCloseAction where ActionName = 'Stergere'"));
     }
 
-    auto* f = open();
+    auto* f = openFirstMonth();
     TFBOExercitiuFinanciar* bo = f->BOEF();
-    addYear(bo, year());
-    enter(f, year(), 1);
-    bo->SetFirstMonth();
     const int late = addCloseAction(QStringLiteral("Z ultima"), QStringLiteral("_C_Close_TestLog"), 20);
     const int b = addCloseAction(QStringLiteral("B doua"), QStringLiteral("_C_Close_TestLog"), 5);
     const int a = addCloseAction(QStringLiteral("A prima"), QStringLiteral("_C_Close_TestLog"), 5);
@@ -388,12 +402,9 @@ TEST_P(PeriodsTest, CloseActionsRunInOrderAndOnlyRegisteredProcedures)
 TEST_P(PeriodsTest, TheIfrsBooksTakeTheStatutoryNotesOnceAndCloseTheirResult)
 {
     ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
-    auto* f = open();
+    auto* f = openFirstMonth();
     TFBOExercitiuFinanciar* bo = f->BOEF();
     const int y = year();
-    addYear(bo, y);
-    enter(f, y, 1);
-    bo->SetFirstMonth();
     month_(bo, 2);
     bo->OpenPeriod();
     note(QDate(y, 1, 10), "607", "401.00001", "300");
@@ -434,12 +445,9 @@ TEST_P(PeriodsTest, TheIfrsBooksTakeTheStatutoryNotesOnceAndCloseTheirResult)
 TEST_P(PeriodsTest, IfrsOpeningAmountsAreEnteredOnTheirOwnChart)
 {
     ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
-    auto* f = open();
+    auto* f = openFirstMonth();
     TFBOExercitiuFinanciar* bo = f->BOEF();
     const int y = year();
-    addYear(bo, y);
-    enter(f, y, 1);
-    bo->SetFirstMonth();
     month_(bo, 2);
     bo->OpenPeriod();
     bo->SetFirstIFRSMonth();
@@ -594,12 +602,9 @@ TEST_P(PeriodsTest, TheParentsEntriesMoveToTheChildWithinItsChart)
 TEST_P(PeriodsTest, TheBalanceScreensSearchByTitleAndGreyTheZeroAmounts)
 {
     ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
-    auto* f = open();
+    auto* f = openFirstMonth();
     TFBOExercitiuFinanciar* bo = f->BOEF();
     const int y = year();
-    addYear(bo, y);
-    enter(f, y, 1);
-    bo->SetFirstMonth();
     bo->ShowBalances();
     ds::DataSet* accounts = bo->Solduri();
     ASSERT_TRUE(accounts->locate(QStringLiteral("IdAccount"), account("371")));
@@ -668,11 +673,8 @@ TEST_P(PeriodsTest, TheBalanceScreensSearchByTitleAndGreyTheZeroAmounts)
 TEST_P(PeriodsTest, TheAccountListSetsTheSidesAndTheLeiTotalsCountEachAmountOnce)
 {
     ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
-    auto* f = open();
+    auto* f = openFirstMonth();
     TFBOExercitiuFinanciar* bo = f->BOEF();
-    addYear(bo, year());
-    enter(f, year(), 1);
-    bo->SetFirstMonth();
     const auto symbolWhere = [&](const char* condition) {
         return scalar(QStringLiteral("select min(Symbol) from _C_Account where %1").arg(QLatin1String(condition)))
             .toString();
@@ -785,12 +787,9 @@ TEST_P(PeriodsTest, TheSearchBoxPassesItsKeysToTheAccountTree)
 TEST_P(PeriodsTest, ThePartnerRowsKeepTheirOrderAndSearchByTitle)
 {
     ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
-    auto* f = open();
+    auto* f = openFirstMonth();
     TFBOExercitiuFinanciar* bo = f->BOEF();
     const int y = year();
-    addYear(bo, y);
-    enter(f, y, 1);
-    bo->SetFirstMonth();
     const db::ResultSet partners = programConnection().select(
         QStringLiteral("select IdFirma, Nume from _Firma where IdFirma > 0 and Nume is not null and Nume <> '' "
                        "order by Nume"));
@@ -858,12 +857,9 @@ TEST_P(PeriodsTest, ThePartnerRowsAreSavedAsTheyArePostedOrDeleted)
     // The navigator reports a refused post through the data controls.
     wdg::DataAwareControl::setErrorHandler([&](QWidget*, const QString& m) { messages << m; });
     const auto restoreHandler = qScopeGuard([] { wdg::DataAwareControl::setErrorHandler({}); });
-    auto* f = open();
+    auto* f = openFirstMonth();
     TFBOExercitiuFinanciar* bo = f->BOEF();
     const int y = year();
-    addYear(bo, y);
-    enter(f, y, 1);
-    bo->SetFirstMonth();
     ds::DataSet* accounts = bo->Solduri();
     ds::DataSet* rows = bo->SolduriPartener();
     const auto saved = [&] {
@@ -958,11 +954,8 @@ TEST_P(PeriodsTest, ThePartnerRowsAreSavedAsTheyArePostedOrDeleted)
 TEST_P(PeriodsTest, TheMonthsDialogsShowTheMonthThroughTheirResources)
 {
     ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
-    auto* f = open();
+    auto* f = openFirstMonth();
     TFBOExercitiuFinanciar* bo = f->BOEF();
-    addYear(bo, year());
-    enter(f, year(), 1);
-    bo->SetFirstMonth();
     bo->OpenOperational();
 
     struct Shown {
@@ -1017,17 +1010,9 @@ TEST_P(PeriodsTest, TheMonthsDialogsShowTheMonthThroughTheirResources)
 TEST_P(PeriodsTest, OpenMonthsFollowTheirNotesWhenRead)
 {
     ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
-    auto* f = open();
+    auto* f = openFirstMonth(4);
     TFBOExercitiuFinanciar* bo = f->BOEF();
     const int y = year();
-    addYear(bo, y);
-    enter(f, y, 1);
-    bo->SetFirstMonth();
-    for (int m = 2; m <= 4; ++m) {
-        month_(bo, m);
-        bo->OpenPeriod();
-    }
-    month_(bo, 1);
     bo->ShowBalances();
     ASSERT_TRUE(bo->Solduri()->locate(QStringLiteral("IdAccount"), account("371")));
     ds::DataSet* rows = bo->SolduriPartener();
@@ -1105,12 +1090,9 @@ TEST_P(PeriodsTest, OpenMonthsFollowTheirNotesWhenRead)
 TEST_P(PeriodsTest, TheMonthsDocumentsComeFromEveryRegisteredSource)
 {
     ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
-    auto* f = open();
+    auto* f = openFirstMonth();
     TFBOExercitiuFinanciar* bo = f->BOEF();
     const int y = year();
-    addYear(bo, y);
-    enter(f, y, 1);
-    bo->SetFirstMonth();
     month_(bo, 2);
     bo->OpenPeriod();
     month_(bo, 1);
@@ -1162,17 +1144,9 @@ TEST_P(PeriodsTest, TheMonthsDocumentsComeFromEveryRegisteredSource)
 TEST_P(PeriodsTest, AYearWalkedThrough)
 {
     ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
-    auto* f = open();
+    auto* f = openFirstMonth(12);
     TFBOExercitiuFinanciar* bo = f->BOEF();
     const int y = year();
-    addYear(bo, y);
-    enter(f, y, 1);
-    bo->SetFirstMonth();
-    for (int m = 2; m <= 12; ++m) {
-        month_(bo, m);
-        bo->OpenPeriod();
-    }
-    month_(bo, 1);
 
     // Opening amounts of the first month: 371 (active) takes a debit only.
     bo->ShowBalances();
