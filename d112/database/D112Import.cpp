@@ -648,6 +648,21 @@ QVector<QVariant> personSections(const Person& p)
 
 void writeDeclarations(Connection& con, ImportPlan& plan, bool replace, int logLevel)
 {
+    // Each month is claimed and its declaration read again inside the
+    // transaction: a session that imported the same new month meanwhile
+    // made the declaration this import would otherwise make a second time,
+    // and a declaration another user has open is not replaced under him.
+    for (Declaration& d : plan.declarations) {
+        pv::db::Params p;
+        p.set(QStringLiteral("@IdFG"), d.idFG);
+        p.set(QStringLiteral("@An"), d.period / 100);
+        p.set(QStringLiteral("@Luna"), d.period % 100);
+        const pv::db::ResultSet now = con.callProcedure(QStringLiteral("sv_DeclaratiaLunii"), p);
+        d.exists = !now.rows[0][0].isNull();
+        d.idDeclaratie = now.rows[0][0].toInt();
+        if (!now.rows[0][1].isNull())
+            throw DbError(now.rows[0][1].toString());
+    }
     for (const Declaration& d : plan.declarations)
         if (d.exists && !replace)
             throw DbError(QStringLiteral("Declaratia firmei cu codul fiscal %1 pentru luna %2/%3 exista deja; "

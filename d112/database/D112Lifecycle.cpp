@@ -1,6 +1,9 @@
 // The lifecycle of a declaration on the database side: its modification
-// stamp, its copy and its removal.
+// stamp, its copy and its removal, and the declaration of a month that a
+// fill from the payroll or an import replaces.
 #include "d112/database/D112Procedures.h"
+
+#include <QCryptographicHash>
 
 #include "database/procedures/Procedures.h"
 #include "platform/db/DbTypes.h"
@@ -100,6 +103,100 @@ void copiazaDeclaratie(ProcCall& call)
                 declarationKey(fg, fresh));
 }
 
+// The declaration's lock is the D112 screen's: (IdFG, IdDeclaratie) of
+// document type -1.
+constexpr int DeclarationLockType = -1;
+
+// The rows of the declaration as one digest: every table's rows as text,
+// sorted, so the order they come back in does not count. The messages and
+// the stamp are not the declaration's data.
+QString declarationFingerprint(pv::db::Connection& con, qint64 fg, qint64 decl)
+{
+    const pv::db::Params key = declarationKey(fg, decl);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString& t : DeclarationTables()) {
+        if (t == QLatin1String("sv_Verificari") || t == QLatin1String("sv_soc_M"))
+            continue;
+        const auto rs = con.select(QStringLiteral("select * from %1 where IdFG = :fg and IdDeclaratie = :d").arg(t), key);
+        QStringList rows;
+        for (const auto& r : rs.rows) {
+            QStringList cells;
+            for (const QVariant& v : r)
+                cells << (v.isNull() ? QStringLiteral("\\N") : v.toString());
+            rows << cells.join(QLatin1Char('\x1f'));
+        }
+        rows.sort();
+        hash.addData(t.toUtf8());
+        hash.addData(rows.join(QLatin1Char('\x1e')).toUtf8());
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+// sv_DeclaratiaLunii(@IdFG, @An, @Luna): the declaration of an employer's
+// month that a fill from the payroll or an import would replace, one row:
+// IdDeclaratie (null when the month has none yet), Blocat (the refusal
+// naming the user when another live session holds the declaration open,
+// else null) and Modificata (1 when its rows are not those its last fill
+// from the payroll left, or it was never filled from the payroll). Inside a
+// transaction the month stays claimed by the caller until it ends: a second
+// session asking for the same month waits, then sees the declaration the
+// first one made.
+void declaratiaLunii(ProcCall& call)
+{
+    auto& con = call.connection();
+    const pv::db::Params month = params({{QStringLiteral("fg"), call.inInt(QStringLiteral("@IdFG"))},
+                                         {QStringLiteral("an"), call.inInt(QStringLiteral("@An"))},
+                                         {QStringLiteral("l"), call.inInt(QStringLiteral("@Luna"))}});
+    con.execute(QStringLiteral("insert into sv_LunaDeclaratie (IdFG, An, Luna) values (:fg, :an, :l) "
+                               "on conflict (IdFG, An, Luna) do nothing"),
+                month);
+    con.execute(QStringLiteral("update sv_LunaDeclaratie set Luna = Luna where IdFG = :fg and An = :an and Luna = :l"),
+                month);
+    const QVariant id = con.scalar(QStringLiteral("select max(IdDeclaratie) from sv_soc where IdFG = :fg "
+                                                  "and An = :an and Luna = :l"),
+                                   month);
+    QVariant blocked, edited = 0;
+    if (!id.isNull()) {
+        const qint64 fg = call.inInt(QStringLiteral("@IdFG")), decl = id.toLongLong();
+        pv::db::Params lock = declarationKey(fg, decl);
+        lock.set(QStringLiteral("t"), DeclarationLockType);
+        const auto holder = con.select(QStringLiteral("select SessionId, Utilizator from _DocumentLock where "
+                                                      "IdSpatiu = :fg and IdDocument = :d and IdTipDocument = :t"),
+                                       lock);
+        if (!holder.isEmpty()) {
+            const QString session = holder.rows[0][0].toString();
+            if (session != con.sessionId() && con.isSessionAlive(session)) {
+                const QString user = holder.rows[0][1].toString().isEmpty() ? session : holder.rows[0][1].toString();
+                blocked = QStringLiteral("Declaratia D112 a lunii %1/%2 este deschisa de utilizatorul %3.")
+                              .arg(call.inInt(QStringLiteral("@Luna")), 2, 10, QLatin1Char('0'))
+                              .arg(call.inInt(QStringLiteral("@An")))
+                              .arg(user);
+            }
+        }
+        const QVariant filled = con.scalar(QStringLiteral("select AmprentaCompletare from sv_soc_M "
+                                                          "where IdFG = :fg and IdDeclaratie = :d"),
+                                           declarationKey(fg, decl));
+        edited = filled.isNull() || filled.toString() != declarationFingerprint(con, fg, decl) ? 1 : 0;
+    }
+    call.resultFromQuery(QStringLiteral("select cast(:id as integer) as IdDeclaratie, cast(:b as varchar(200)) as Blocat, "
+                                        "cast(:m as integer) as Modificata"),
+                         params({{QStringLiteral("id"), id}, {QStringLiteral("b"), blocked}, {QStringLiteral("m"), edited}}));
+}
+
+// sv_MarcheazaCompletata(@IdFG, @IdDeclaratie): the declaration was just
+// filled from the payroll; its rows as they are now are the fill's.
+void marcheazaCompletata(ProcCall& call)
+{
+    auto& con = call.connection();
+    const qint64 fg = call.inInt(QStringLiteral("@IdFG")), decl = call.inInt(QStringLiteral("@IdDeclaratie"));
+    pv::db::Params p = declarationKey(fg, decl);
+    p.set(QStringLiteral("a"), declarationFingerprint(con, fg, decl));
+    con.execute(QStringLiteral("insert into sv_soc_M (IdFG, IdDeclaratie, DataModificare, AmprentaCompletare) "
+                               "values (:fg, :d, getdate(), :a) "
+                               "on conflict (IdFG, IdDeclaratie) do update set AmprentaCompletare = :a"),
+                p);
+}
+
 } // namespace
 
 void registerLifecycleProcedures()
@@ -111,6 +208,11 @@ void registerLifecycleProcedures()
                 modificat));
     reg.add(def("sv_FlushAll", {in("@IdFG", FieldType::Integer), in("@IdDeclaratie", FieldType::Integer)}, flushAll));
     reg.add(def("sv_CopiazaDeclaratie", {in("@IdDeclaratie", FieldType::Integer)}, copiazaDeclaratie));
+    reg.add(def("sv_DeclaratiaLunii",
+                {in("@IdFG", FieldType::Integer), in("@An", FieldType::Integer), in("@Luna", FieldType::Integer)},
+                declaratiaLunii));
+    reg.add(def("sv_MarcheazaCompletata", {in("@IdFG", FieldType::Integer), in("@IdDeclaratie", FieldType::Integer)},
+                marcheazaCompletata));
 }
 
 } // namespace pv::database::d112

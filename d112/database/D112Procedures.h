@@ -7,7 +7,8 @@
 
 namespace pv::database::d112 {
 
-// _sv_Modificat, sv_CopiazaDeclaratie, sv_FlushAll.
+// _sv_Modificat, sv_CopiazaDeclaratie, sv_FlushAll, sv_DeclaratiaLunii,
+// sv_MarcheazaCompletata.
 void registerLifecycleProcedures();
 // sv_VerificareDate.
 void registerCheckProcedures();

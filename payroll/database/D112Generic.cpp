@@ -1,5 +1,7 @@
-// _C_DoDeclaratie112(@IdDeclaratie, @ExportXML): the payroll's own
-// declaration (_D112) computed for its salary month. The month's
+// _C_DoDeclaratie112(@IdDeclaratie, @ExportXML, @Inlocuieste): the payroll's
+// own declaration (_D112) computed for its salary month (a month's
+// declaration corrected since its last fill is replaced only with
+// @Inlocuieste = 1; one another user has open, never). The month's
 // declaration is the one the payroll already makes (_C_DoDeclariatie112,
 // which fills the D112 side's declaration of the employer and month and
 // answers its file); this procedure keeps its text and copies the employer
@@ -45,6 +47,7 @@ void computeGenericDeclaration(ProcCall& call)
 
     pv::db::Params p;
     p.set(QStringLiteral("@IdLunaSalariu"), month);
+    p.set(QStringLiteral("@Inlocuieste"), call.inInt(QStringLiteral("@Inlocuieste")) == 1 ? 1 : 0);
     const pv::db::ResultSet file = con.callProcedure(QStringLiteral("_C_DoDeclariatie112"), p);
     QStringList lines;
     for (const auto& r : file.rows)
@@ -113,7 +116,8 @@ void computeGenericDeclaration(ProcCall& call)
 void registerGenericDeclarationProcedures()
 {
     ProcedureRegistry::instance().add(def("_C_DoDeclaratie112",
-                                          {in("@IdDeclaratie", FieldType::Integer), in("@ExportXML", FieldType::Boolean)},
+                                          {in("@IdDeclaratie", FieldType::Integer), in("@ExportXML", FieldType::Boolean),
+                                           in("@Inlocuieste", FieldType::SmallInt)},
                                           generic_declaration::computeGenericDeclaration));
 }
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <QSet>
+
 #include "payroll/database/MonthData.h"
 #include "payroll/database/MonthSalary.h"
 
@@ -34,6 +36,16 @@ DeclarationXmlWriter& writer()
 {
     static DeclarationXmlWriter w = generatedDeclaration;
     return w;
+}
+
+// The lines of a file as the result the screens read (column XML).
+pv::db::ResultSet fileRows(const QStringList& lines)
+{
+    pv::db::ResultSet rs;
+    rs.columns.append({QStringLiteral("XML"), pv::db::FieldType::String, 8000});
+    for (const QString& l : lines)
+        rs.rows.append(QVector<QVariant>{QVariant(l)});
+    return rs;
 }
 
 // Whole lei, as the declaration holds them.
@@ -320,6 +332,71 @@ void fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const pv::db:
                 e);
 }
 
+// The obligations of the declaration's section A and the settlement's
+// column each is the sum of. The employee's own contributions and the tax
+// are also declared person by person (in whole lei each), so their
+// obligation is the sum of the persons' whole lei; the employer's are
+// rounded on the month's total. An obligation the month's rates make zero
+// (the employer's CAS before 2018, the CAM after) is not declared.
+struct Obligation {
+    int code;
+    const char* column;
+    bool perPerson;
+};
+constexpr Obligation kObligations[] = {
+    {411, "CASAngajator", false},   // CAS, the employer's (2017)
+    {412, "CAS", true},             // CAS, the insured's
+    {421, "SomajAngajator", false}, // unemployment, the employer's (2017)
+    {422, "Somaj", true},           // unemployment, the insured's (2017)
+    {423, "FGCS", false},           // wage guarantee fund (2017)
+    {431, "CASSAngajator", false},  // CASS, the employer's (2017)
+    {432, "CASS", true},            // CASS, the insured's
+    {439, "CCI", false},            // leave and indemnities (2017)
+    {451, "Accidente", false},      // work accidents and occupational diseases (2017)
+    {480, "CAM", false},            // work-insurance contribution (from 2018)
+    {602, "Impozit", true},         // tax on salaries
+};
+
+// Section A of the employer and totalPlata_A, computed from the month's
+// settlement as it stands (it is rewritten by every fetch and every
+// recomputation of the contributions), the budget code from the
+// obligations' list where it has one.
+void fillObligations(pv::db::Connection& con, const pv::db::Params& key)
+{
+    QStringList columns;
+    for (const Obligation& o : kObligations)
+        columns << QString::fromLatin1(o.column);
+    Money due[std::size(kObligations)];
+    for (const auto& r : con.select(QStringLiteral("select %1 from _HR_LichidareAngajat where IdLunaSalariu = :m")
+                                        .arg(columns.join(QStringLiteral(", "))),
+                                    key)
+                             .rows)
+        for (int i = 0; i < int(std::size(kObligations)); ++i)
+            due[i] += kObligations[i].perPerson ? MoneyOf(r[i]).rounded(0) : MoneyOf(r[i]);
+    Money total;
+    int n = 0;
+    for (int i = 0; i < int(std::size(kObligations)); ++i) {
+        const Money amount = due[i].rounded(0);
+        if (amount.isZero())
+            continue;
+        total += amount;
+        pv::db::Params p = key;
+        p.set(QStringLiteral("i"), ++n);
+        p.set(QStringLiteral("c"), kObligations[i].code);
+        p.set(QStringLiteral("cod"), QString::number(kObligations[i].code));
+        p.set(QStringLiteral("v"), QVariant::fromValue(amount));
+        con.execute(QStringLiteral("insert into sv_socCreante (IdFG, IdDeclaratie, IdSocCreanta, A_codOblig, A_codBugetar, "
+                                   "A_datorat, A_deductibil, A_scutit, A_plata) values (:fg, :d, :i, :c, "
+                                   "(select max(E.Alte) from _ElemDictionar E join _Dictionar D on D.IdDic = E.IdDic "
+                                   "where D.Nume = 'Obligatii de plata la BS si BASFS' and E.Cod = :cod), "
+                                   ":v, 0, 0, :v)"),
+                    p);
+    }
+    pv::db::Params tot = key;
+    tot.set(QStringLiteral("t"), QVariant::fromValue(total));
+    con.execute(QStringLiteral("update sv_soc set totalPlata_A = :t where IdFG = :fg and IdDeclaratie = :d"), tot);
+}
+
 // Section E.4: the part of each employee's income tax of the month he asked
 // the employer to direct to a non-profit entity or a private scholarship,
 // each row at its share of his tax (whole lei), the shares taken in their
@@ -384,7 +461,22 @@ void SetDeclarationXmlWriter(DeclarationXmlWriter w)
     writer() = w ? std::move(w) : DeclarationXmlWriter(generatedDeclaration);
 }
 
-Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu)
+MonthDeclarationState StateOfMonthDeclaration(pv::db::Connection& con, int IdLunaSalariu)
+{
+    const MonthRow m = LoadMonth(con, IdLunaSalariu);
+    pv::db::Params p;
+    p.set(QStringLiteral("@IdFG"), m.idFG);
+    p.set(QStringLiteral("@An"), m.An);
+    p.set(QStringLiteral("@Luna"), m.Luna);
+    const pv::db::ResultSet rs = con.callProcedure(QStringLiteral("sv_DeclaratiaLunii"), p);
+    MonthDeclarationState out;
+    out.IdDeclaratie = rs.rows[0][0].isNull() ? 0 : rs.rows[0][0].toInt();
+    out.blockedBy = rs.rows[0][1].toString();
+    out.edited = out.IdDeclaratie > 0 && rs.rows[0][2].toInt() != 0;
+    return out;
+}
+
+Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bool replaceEdited)
 {
     const MonthRow m = LoadMonth(con, IdLunaSalariu);
     const pv::db::Params monthKey = params({{QStringLiteral("m"), m.IdLunaSalariu}});
@@ -394,13 +486,20 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu)
 
     Declaration112 d;
     d.IdFG = m.idFG;
-    const auto existing = con.select(QStringLiteral("select IdDeclaratie from sv_soc where IdFG = :fg and An = :an "
-                                                    "and Luna = :l order by IdDeclaratie desc"),
-                                     params({{QStringLiteral("fg"), m.idFG},
-                                             {QStringLiteral("an"), m.An},
-                                             {QStringLiteral("l"), m.Luna}}));
-    if (!existing.isEmpty()) {
-        d.IdDeclaratie = existing.rows[0][0].toInt();
+    // The month is claimed for the rest of the transaction (a second
+    // session filling it waits and then refills this declaration); one
+    // another user has open, or one corrected by hand since its last fill
+    // (unless the user agreed), is not replaced.
+    const MonthDeclarationState state = StateOfMonthDeclaration(con, IdLunaSalariu);
+    if (!state.blockedBy.isEmpty())
+        throw pv::db::DbError(state.blockedBy);
+    if (state.edited && !replaceEdited)
+        throw pv::db::DbError(QStringLiteral("Declaratia D112 a lunii %1/%2 a fost modificata dupa completarea din "
+                                             "lichidare: este inlocuita doar cu confirmare.")
+                                  .arg(m.Luna, 2, 10, QLatin1Char('0'))
+                                  .arg(m.An));
+    if (state.IdDeclaratie > 0) {
+        d.IdDeclaratie = state.IdDeclaratie;
         pv::db::Params flush;
         flush.set(QStringLiteral("@IdFG"), d.IdFG);
         flush.set(QStringLiteral("@IdDeclaratie"), d.IdDeclaratie);
@@ -457,26 +556,27 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu)
         }
     }
 
-    // The obligations owed, from the month's contributions.
-    const auto dues = con.select(QStringLiteral("select Cod, Suma from _HR_DariLichidare where IdLunaSalariu = :m "
-                                                "and Cod in ('412', '432', '602', '480') order by Cod"),
-                                 key);
-    Money total;
-    int n = 0;
-    for (const auto& r : dues.rows) {
-        pv::db::Params p = key;
-        const QVariant amount = lei(r[1]);
-        total += amount.value<Money>();
-        p.set(QStringLiteral("i"), ++n);
-        p.set(QStringLiteral("c"), r[0].toInt());
-        p.set(QStringLiteral("v"), amount);
-        con.execute(QStringLiteral("insert into sv_socCreante (IdFG, IdDeclaratie, IdSocCreanta, A_codOblig, A_datorat, "
-                                   "A_deductibil, A_scutit, A_plata) values (:fg, :d, :i, :c, :v, 0, 0, :v)"),
-                    p);
+    fillObligations(con, key);
+    // What the month's contracts say of each employee: the daily hours of
+    // his last annex and whether he works in construction.
+    QHash<int, Annex> lastAnnex;
+    QSet<int> inConstruction;
+    for (const Annex& a : LoadAnnexes(con, m)) {
+        lastAnnex.insert(a.IdAngajat, a);
+        if (a.construction)
+            inConstruction.insert(a.IdAngajat);
     }
-    pv::db::Params tot = key;
-    tot.set(QStringLiteral("t"), QVariant::fromValue(total));
-    con.execute(QStringLiteral("update sv_soc set totalPlata_A = :t where IdFG = :fg and IdDeclaratie = :d"), tot);
+    // The part of each employee's medical indemnity the health fund bears:
+    // it is no base of the work-insurance contribution.
+    QHash<int, Money> fundIndemnity;
+    for (const auto& r : con.select(QStringLiteral("select IdAngajat, sum(CMFNUASS) from _HR_LichidareG "
+                                                   "where IdLunaSalariu = :m group by IdAngajat"),
+                                    key)
+                             .rows)
+        fundIndemnity.insert(r[0].toInt(), MoneyOf(r[1]));
+    // Before 2018 the employer's contributions had their own obligations and
+    // sections; the work-insurance contribution (section C.4) came in 2018.
+    const bool withCam = m.An >= 2018;
 
     // The insured persons: section A (employees) with their income lines.
     const auto people = con.select(
@@ -501,11 +601,26 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu)
                          QStringLiteral("numeAsig"), QStringLiteral("prenAsig"), QStringLiteral("dataAng"),
                          QStringLiteral("eSecAB"), QStringLiteral("eSecD"), QStringLiteral("eSecE"),
                          QStringLiteral("asigScu")});
-    BatchInsert sectionA(con, QStringLiteral("sv_AsigA"),
-                         {QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
-                          QStringLiteral("IdAsigA"), QStringLiteral("A_1"), QStringLiteral("A_2"), QStringLiteral("A_3"),
-                          QStringLiteral("A_4"), QStringLiteral("A_5"), QStringLiteral("A_6"), QStringLiteral("A_11"),
-                          QStringLiteral("A_12"), QStringLiteral("A_13"), QStringLiteral("A_14")});
+    // Section A is read through both its tables: a person without his row
+    // in the second has no section A at all.
+    QStringList aColumns{QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
+                         QStringLiteral("IdAsigA"), QStringLiteral("A_1"), QStringLiteral("A_2"), QStringLiteral("A_3"),
+                         QStringLiteral("A_4"), QStringLiteral("A_5"), QStringLiteral("A_6"), QStringLiteral("A_11"),
+                         QStringLiteral("A_12"), QStringLiteral("A_13"), QStringLiteral("A_14")};
+    if (!withCam)
+        aColumns << QStringLiteral("A_10");
+    BatchInsert sectionA(con, QStringLiteral("sv_AsigA"), aColumns);
+    // The split of the bases and contributions by the construction
+    // facilities (fiscal code art. 60 pt. 5): the part the facilities cover
+    // (f) and the rest (i); empty for the others.
+    BatchInsert sectionA1(con, QStringLiteral("sv_AsigA1"),
+                          {QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
+                           QStringLiteral("IdAsigA"), QStringLiteral("A_13f"), QStringLiteral("A_13i"),
+                           QStringLiteral("A_14f"), QStringLiteral("A_14i"), QStringLiteral("A_11f"),
+                           QStringLiteral("A_11i"), QStringLiteral("A_12f"), QStringLiteral("A_12i"),
+                           QStringLiteral("A_5f"), QStringLiteral("A_5i"), QStringLiteral("SalBrut_A")});
+    const SalaryParams rates = LoadSalaryParams(con, m.last(), m.idFG);
+    bool constructionFacilities = false;
     // The income line: gross, the employee's contributions, the meal
     // vouchers, the personal deduction (from 2023 also as its basic part),
     // the taxable base, the tax withheld, and the income and tax exempt
@@ -537,11 +652,56 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu)
         persons.add({fg, decl, idx, r[1], idx, digits(r[2].toString()), family.left(75), first.left(75),
                      hired.isValid() ? QVariant(QDateTime(hired, QTime(0, 0))) : QVariant(), 0, 0, 1,
                      exempt ? 7 : 0});
+        const int emp = r[0].toInt();
         const QVariant baza = lei(r[7]);
+        // The work-insurance base leaves out the indemnity the fund bears.
+        const Money camBaseOf = std::max(Money(), MoneyOf(r[7]) - fundIndemnity.value(emp)).rounded(0);
+        // The contract's daily hours: full time "N" with its 8 hours, part
+        // time "P" with its hours ("P4", 4).
+        const int hours = lastAnnex.contains(emp) ? lastAnnex.value(emp).oreZi : 8;
+        const bool partTime = hours > 0 && hours < 8;
+        // A construction employee whose month the facilities relieved is
+        // insured as type 25; his employer declares the facilities.
+        const bool facilities = inConstruction.contains(emp) && exempt;
+        constructionFacilities = constructionFacilities || facilities;
         // The health contribution has a base of its own (medical leave
         // out, meal vouchers in, as the year says).
-        sectionA.add({fg, decl, idx, 1, 1, r[13].toInt() != 0 ? 1 : 0, QStringLiteral("N"), 8, baza,
-                      r[14].isNull() ? 0 : r[14].toInt(), lei(r[16]), lei(r[9]), baza, lei(r[8])});
+        QVariantList a{fg,
+                       decl,
+                       idx,
+                       1,
+                       facilities ? 25 : 1,
+                       r[13].toInt() != 0 ? 1 : 0,
+                       partTime ? QStringLiteral("P%1").arg(hours) : QStringLiteral("N"),
+                       partTime ? hours : 8,
+                       withCam ? QVariant::fromValue(camBaseOf) : QVariant(),
+                       r[14].isNull() ? 0 : r[14].toInt(),
+                       lei(r[16]),
+                       lei(r[9]),
+                       baza,
+                       lei(r[8])};
+        if (!withCam)
+            a << lei(r[17]);
+        sectionA.add(a);
+        if (facilities) {
+            const Money part = MoneyOf(r[20]);
+            const Money casBase = MoneyOf(r[7]).rounded(0), cassBase = MoneyOf(r[16]).rounded(0);
+            const Money cas = MoneyOf(r[8]).rounded(0), cass = MoneyOf(r[9]).rounded(0);
+            const Money casF = std::min(part, casBase).rounded(0);
+            const Money casDueF = std::min((casF * rates.constrCas / Money::fromInt(100)).rounded(0), cas);
+            const Money cassF = std::min(part, cassBase).rounded(0);
+            const Money cassDueF = rates.constrScutireCass
+                                       ? Money()
+                                       : std::min((cassF * rates.cassAngajat / Money::fromInt(100)).rounded(0), cass);
+            const Money camF = std::min(part, camBaseOf).rounded(0);
+            auto v = [](Money x) { return QVariant::fromValue(x); };
+            sectionA1.add({fg, decl, idx, 1, v(casF), v(casBase - casF), v(casDueF), v(cas - casDueF), v(cassF),
+                           v(cassBase - cassF), v(cassDueF), v(cass - cassDueF), withCam ? v(camF) : QVariant(),
+                           withCam ? v(camBaseOf - camF) : QVariant(), v(lastAnnex.value(emp).salariu.rounded(0))});
+        } else {
+            sectionA1.add({fg, decl, idx, 1, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                           QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+        }
         QVariantList line{fg, decl, idx, 1, QStringLiteral("A"), 1, 1, QStringLiteral("P"), lei(r[6]),
                           QVariant::fromValue(MoneyOf(r[8]).rounded(0) + MoneyOf(r[9]).rounded(0) +
                                               MoneyOf(r[17]).rounded(0)),
@@ -551,12 +711,15 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu)
             line << lei(r[12]);
         income.add(line);
         brut += MoneyOf(r[6]).rounded(0);
-        camBase += MoneyOf(r[7]).rounded(0);
+        camBase += camBaseOf;
         cam += MoneyOf(r[11]);
     }
     persons.flush();
     sectionA.flush();
+    sectionA1.flush();
     income.flush();
+    if (constructionFacilities)
+        con.execute(QStringLiteral("update sv_soc set bifa_CAM = 1 where IdFG = :fg and IdDeclaratie = :d"), key);
     pv::db::Params b = key;
     b.set(QStringLiteral("brut"), QVariant::fromValue(brut));
     b.set(QStringLiteral("n"), idx);
@@ -564,8 +727,8 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu)
                                "values (:fg, :d, 1, :brut, :n)"),
                 b);
     pv::db::Params c = key;
-    c.set(QStringLiteral("baza"), QVariant::fromValue(camBase));
-    c.set(QStringLiteral("ct"), QVariant::fromValue(cam.rounded(0)));
+    c.set(QStringLiteral("baza"), withCam ? QVariant::fromValue(camBase) : QVariant());
+    c.set(QStringLiteral("ct"), withCam ? QVariant::fromValue(cam.rounded(0)) : QVariant());
     con.execute(QStringLiteral("insert into sv_socSecC (IdFG, IdDeclaratie, IdSocSecC, C4_baza, C4_ct) "
                                "values (:fg, :d, 1, :baza, :ct)"),
                 c);
@@ -586,6 +749,10 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu)
     stamp.set(QStringLiteral("@IdDeclaratie"), d.IdDeclaratie);
     stamp.set(QStringLiteral("@Modifica"), 1);
     con.callProcedure(QStringLiteral("_sv_Modificat"), stamp);
+    pv::db::Params filled;
+    filled.set(QStringLiteral("@IdFG"), d.IdFG);
+    filled.set(QStringLiteral("@IdDeclaratie"), d.IdDeclaratie);
+    con.callProcedure(QStringLiteral("sv_MarcheazaCompletata"), filled);
     return d;
 }
 
@@ -596,29 +763,57 @@ void doDeclaratie112(ProcCall& call)
     auto& con = call.connection();
     if (!writer())
         throw pv::db::DbError(QStringLiteral("Generatorul fisierului D112 nu este disponibil."));
-    const Declaration112 d = FillDeclaration112(con, int(call.inInt(QStringLiteral("@IdLunaSalariu"))));
-    const QStringList lines = writer()(con, d.IdFG, d.IdDeclaratie);
-    pv::db::ResultSet rs;
-    rs.columns.append({QStringLiteral("XML"), pv::db::FieldType::String, 8000});
-    for (const QString& l : lines)
-        rs.rows.append(QVector<QVariant>{QVariant(l)});
-    call.setResult(std::move(rs));
+    const Declaration112 d = FillDeclaration112(con, int(call.inInt(QStringLiteral("@IdLunaSalariu"))),
+                                                call.inInt(QStringLiteral("@Inlocuieste")) == 1);
+    call.setResult(fileRows(writer()(con, d.IdFG, d.IdDeclaratie)));
 }
 
-// _HR_CompleteazaD112(@IdLunaSalariu): fills the month's declaration and
-// answers its keys (IdFG, IdDeclaratie), for the D112 screen to open it.
+// _HR_FisierD112(@IdFG, @IdDeclaratie): the lines of the declaration's
+// file as it stands (column XML), without filling it again.
+void fisierD112(ProcCall& call)
+{
+    if (!writer())
+        throw pv::db::DbError(QStringLiteral("Generatorul fisierului D112 nu este disponibil."));
+    call.setResult(fileRows(writer()(call.connection(), int(call.inInt(QStringLiteral("@IdFG"))),
+                                     int(call.inInt(QStringLiteral("@IdDeclaratie"))))));
+}
+
+// _HR_CompleteazaD112(@IdLunaSalariu, @Inlocuieste): fills the month's
+// declaration and answers its keys (IdFG, IdDeclaratie), for the D112
+// screen to open it.
 void completeazaD112(ProcCall& call)
 {
-    const Declaration112 d = FillDeclaration112(call.connection(), int(call.inInt(QStringLiteral("@IdLunaSalariu"))));
+    const Declaration112 d = FillDeclaration112(call.connection(), int(call.inInt(QStringLiteral("@IdLunaSalariu"))),
+                                                call.inInt(QStringLiteral("@Inlocuieste")) == 1);
     call.resultFromQuery(QStringLiteral("select cast(:fg as integer) as IdFG, cast(:d as integer) as IdDeclaratie"),
                          params({{QStringLiteral("fg"), d.IdFG}, {QStringLiteral("d"), d.IdDeclaratie}}));
+}
+
+// _HR_StareD112(@IdLunaSalariu): the month's declaration a fill would
+// replace (IdDeclaratie, null when none), the refusal when another user has
+// it open (Blocat) and whether it was corrected since its last fill
+// (Modificata), for the screens to refuse or ask before filling.
+void stareD112(ProcCall& call)
+{
+    const MonthDeclarationState s = StateOfMonthDeclaration(call.connection(),
+                                                            int(call.inInt(QStringLiteral("@IdLunaSalariu"))));
+    call.resultFromQuery(QStringLiteral("select cast(:id as integer) as IdDeclaratie, cast(:b as varchar(200)) as Blocat, "
+                                        "cast(:m as integer) as Modificata"),
+                         params({{QStringLiteral("id"), s.IdDeclaratie > 0 ? QVariant(s.IdDeclaratie) : QVariant()},
+                                 {QStringLiteral("b"), s.blockedBy.isEmpty() ? QVariant() : QVariant(s.blockedBy)},
+                                 {QStringLiteral("m"), s.edited ? 1 : 0}}));
 }
 
 void registerMonthDeclarationProcedures()
 {
     auto& reg = ProcedureRegistry::instance();
-    reg.add(def("_C_DoDeclariatie112", {in("@IdLunaSalariu", FieldType::Integer)}, doDeclaratie112));
-    reg.add(def("_HR_CompleteazaD112", {in("@IdLunaSalariu", FieldType::Integer)}, completeazaD112));
+    reg.add(def("_C_DoDeclariatie112",
+                {in("@IdLunaSalariu", FieldType::Integer), in("@Inlocuieste", FieldType::SmallInt)}, doDeclaratie112));
+    reg.add(def("_HR_CompleteazaD112",
+                {in("@IdLunaSalariu", FieldType::Integer), in("@Inlocuieste", FieldType::SmallInt)}, completeazaD112));
+    reg.add(def("_HR_StareD112", {in("@IdLunaSalariu", FieldType::Integer)}, stareD112));
+    reg.add(def("_HR_FisierD112", {in("@IdFG", FieldType::Integer), in("@IdDeclaratie", FieldType::Integer)},
+                fisierD112));
 }
 
 } // namespace pv::database::payroll

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include <QString>
 #include <QStringList>
 
 namespace pv::db {
@@ -15,11 +16,21 @@ struct Declaration112 {
     int IdFG = 0;
     int IdDeclaratie = 0;
 };
+// The declaration of the month's employer and month a fill would replace.
+struct MonthDeclarationState {
+    int IdDeclaratie = 0; // 0: the month has none yet
+    QString blockedBy;    // the refusal when another user has it open
+    bool edited = false;  // its rows differ from those of its last fill
+};
+// Read inside a transaction, the month stays claimed until it ends.
+MonthDeclarationState StateOfMonthDeclaration(pv::db::Connection& con, int IdLunaSalariu);
+
 // Fills the D112 declaration of the month's employer and month from the
 // settlement (an existing declaration of that employer and month is
 // emptied and filled again under its number; otherwise a new number).
-// Refuses a month whose settlement has no rows.
-Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu);
+// Refuses a month whose settlement has no rows, a declaration another user
+// has open, and one corrected since its last fill unless replaceEdited.
+Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bool replaceEdited = false);
 
 // The D112 file generator: the lines of the declaration's XML file. By
 // default the D112 side's sv_GenereazaXML (the validator's variant); a test

@@ -141,8 +141,11 @@ SalaryResult ComputeSalary(const SalaryInput& in, const SalaryParams& p)
     r.salariuNet = r.venitNet - r.impozit;
     r.restPlata = r.salariuNet - in.advance - in.deductions;
 
-    const Money camConstrBase = minM(constrPart, r.bazaContributii);
-    r.cam = pct(camConstrBase, p.constrCam) + pct(r.bazaContributii - camConstrBase, p.cam);
+    // The work-insurance contribution is not due on the indemnity the
+    // health fund bears (fiscal code art. 220^4).
+    const Money camBase = maxZero(r.bazaContributii - in.cmFnuass);
+    const Money camConstrBase = minM(constrPart, camBase);
+    r.cam = pct(camConstrBase, p.constrCam) + pct(camBase - camConstrBase, p.cam);
     r.casAngajator = pct(casBase, p.casAngajator);
     r.cassAngajator = pct(r.bazaContributii, p.cassAngajator);
     r.somajAngajator = pct(r.bazaContributii, p.somajAngajator);

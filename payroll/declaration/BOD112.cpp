@@ -10,6 +10,7 @@
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
+#include "payroll/declaration/MonthDeclarationQuestion.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
@@ -53,9 +54,11 @@ void TFBOD112::GenerateDeclaration(bool ExportXml)
     if (!m->isActive() || m->isEmpty())
         return;
     const QVariant id = m->fieldByName(QStringLiteral("idDeclaratie"))->value();
+    const QVariant month = m->fieldByName(QStringLiteral("idLunaSalariala"))->value();
     db::Params p;
     p.set(QStringLiteral("@IdDeclaratie"), id);
     p.set(QStringLiteral("@ExportXML"), ExportXml);
+    p.set(QStringLiteral("@Inlocuieste"), month.isNull() ? 0 : payroll::ConfirmMonthDeclarationRefill(month.toInt()));
     const db::ResultSet rs = RequireProgramConnection().callProcedure(QStringLiteral("_C_DoDeclaratie112"), p);
     // The computed block is read again: the list's row and the detail.
     m->close();

@@ -17,7 +17,9 @@ class TFBOD112 : public TFBOMasterDetail {
 public:
     using TFBOMasterDetail::TFBOMasterDetail;
 
-    // Saves pending changes, has the server compute the declaration and
+    // Saves pending changes, has the server compute the declaration (the
+    // month's declaration another user has open is refused, one corrected
+    // since its last fill replaced only if the user agrees) and
     // re-reads its employer block; with ExportXml the computed text is
     // saved as a ".xdp" data file beside a copy of the blank form
     // (Declaratii/D112.pdf of the program folder, never overwritten), and

@@ -7,6 +7,7 @@
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/UtilText.h"
 #include "framework/forms/DataSetViewers.h"
+#include "payroll/declaration/MonthDeclarationQuestion.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
 #include "platform/db/Connection.h"
@@ -88,6 +89,7 @@ QPair<int, int> TFBOLichidare::FillDeclaration112()
         Save();
     db::Params p;
     p.set(QStringLiteral("@IdLunaSalariu"), CurrentMonth().IdLunaSalariu);
+    p.set(QStringLiteral("@Inlocuieste"), payroll::ConfirmMonthDeclarationRefill(CurrentMonth().IdLunaSalariu));
     DataModuleTransactionScope tran;
     const db::ResultSet rs = RequireProgramConnection().callProcedure(QStringLiteral("_HR_CompleteazaD112"), p);
     tran.commit();
@@ -104,14 +106,38 @@ void TFBOLichidare::SaveDeclaratie112(const QString& FileName)
     } busy;
     if (HasChanges())
         Save();
+    const int month = CurrentMonth().IdLunaSalariu;
     db::Params p;
-    p.set(QStringLiteral("@IdLunaSalariu"), CurrentMonth().IdLunaSalariu);
-    db::ResultSet rs;
+    p.set(QStringLiteral("@IdLunaSalariu"), month);
+    p.set(QStringLiteral("@Inlocuieste"), payroll::ConfirmMonthDeclarationRefill(month));
+    db::Connection& con = RequireProgramConnection();
+    QVariant fg, decl;
     {
         DataModuleTransactionScope tran;
-        rs = RequireProgramConnection().callProcedure(QStringLiteral("_C_DoDeclariatie112"), p);
+        const db::ResultSet keys = con.callProcedure(QStringLiteral("_HR_CompleteazaD112"), p);
+        fg = keys.rows[0][0];
+        decl = keys.rows[0][1];
+        // The declaration's own check; its messages stay for the D112 screen.
+        db::Params k;
+        k.set(QStringLiteral("@IdFG"), fg);
+        k.set(QStringLiteral("@IdDeclaratie"), decl);
+        con.callProcedure(QStringLiteral("sv_VerificareDate"), k);
         tran.commit();
     }
+    const db::ResultSet found = con.select(QStringLiteral("select Mesaj1 from sv_Verificari where IdFG = :fg and "
+                                                          "IdDeclaratie = :d order by Id"),
+                                           db::params({{QStringLiteral("fg"), fg}, {QStringLiteral("d"), decl}}));
+    if (!found.isEmpty() &&
+        TranslatedMessageDlg(QStringLiteral("Verificarea declaratiei D112 a gasit %1 erori, prima: %2\n"
+                                            "Salvati totusi fisierul?")
+                                 .arg(found.rows.size())
+                                 .arg(found.rows[0][0].toString()),
+                             MessageKind::Confirmation, MessageButtons::YesNo) != MessageButton::Yes)
+        return;
+    db::Params k;
+    k.set(QStringLiteral("@IdFG"), fg);
+    k.set(QStringLiteral("@IdDeclaratie"), decl);
+    const db::ResultSet rs = con.callProcedure(QStringLiteral("_HR_FisierD112"), k);
     QString name = FileName;
     if (name.isEmpty())
         name = QFileDialog::getSaveFileName(nullptr);

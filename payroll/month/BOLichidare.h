@@ -29,9 +29,12 @@ public:
     // Fills the month's D112 declaration from the settlement and answers its
     // keys (employer firm, declaration number), for the D112 screen.
     QPair<int, int> FillDeclaration112();
-    // Writes the month's D112 file: the lines of _C_DoDeclariatie112, each
-    // ended by CR LF, to FileName with ".xml" added unless it has it.
-    // An empty FileName asks for one; cancelling writes nothing.
+    // Writes the month's D112 file: fills the declaration (refused while
+    // another user has it open, asking before it replaces corrections),
+    // runs its check and, when the check finds errors, asks before saving;
+    // its lines, each ended by CR LF, go to FileName with ".xml" added
+    // unless it has it. An empty FileName asks for one; cancelling writes
+    // nothing.
     void SaveDeclaratie112(const QString& FileName = QString());
     // Previews one of the payroll reports (1..7) for the month.
     void PrintPayrollReport(int Kind);

@@ -6,6 +6,9 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include <future>
+#include <thread>
+
 #include "d112/database/D112Csv.h"
 #include "d112/file/DeclarationLayouts.h"
 #include "d112/import/CsvLayouts.h"
@@ -218,6 +221,62 @@ TEST_P(D112ImportTest, ANewMonthBecomesANewDeclaration)
     EXPECT_NE(id.toInt(), 1);
     EXPECT_EQ(declarationText(2, id.toInt()).join(QLatin1Char('\n')), xml);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from sv_socAsigurat where IdDeclaratie = ") + id.toString()).toInt(), 5);
+}
+
+TEST_P(D112ImportTest, ADeclarationAnotherUserHasOpenIsNotReplaced)
+{
+    const QStringList paths = split(declarationText(2, 1).join(QLatin1Char('\n')));
+    const QString before = snapshot();
+    auto other = database().connect();
+    db::Params lock;
+    lock.set(QStringLiteral("@IdSpatiu"), 2);
+    lock.set(QStringLiteral("@IdDocument"), 1);
+    lock.set(QStringLiteral("@IsLock"), 1);
+    lock.set(QStringLiteral("@IdTipDocument"), -1);
+    lock.set(QStringLiteral("@Utilizator"), QStringLiteral("Maria"));
+    ASSERT_TRUE(other->callProcedure(QStringLiteral("_LockDocument"), lock).isEmpty());
+    const QString refused = import(paths);
+    EXPECT_TRUE(refused.contains(QLatin1String("Maria"))) << refused.toStdString();
+    EXPECT_EQ(snapshot(), before);
+    // Given back, the same files go in.
+    lock.set(QStringLiteral("@IsLock"), 0);
+    other->callProcedure(QStringLiteral("_LockDocument"), lock);
+    EXPECT_EQ(import(split(declarationText(2, 1).join(QLatin1Char('\n')))), QString());
+}
+
+TEST_P(D112ImportTest, TwoSessionsImportingANewMonthMakeOneDeclaration)
+{
+    QString xml = declarationText(2, 1).join(QLatin1Char('\n'));
+    xml.replace(QStringLiteral("luna_r=\"1\""), QStringLiteral("luna_r=\"2\""));
+    const QStringList paths = split(xml);
+    // Another user's program stages the same files of the new month and
+    // processes them while this session's import of them is not committed.
+    std::promise<void> staged, go;
+    std::future<QString> other = std::async(std::launch::async, [&] {
+        auto con = database().connect();
+        for (const QString& path : paths)
+            stagePayrollFile(*con, path);
+        staged.set_value();
+        go.get_future().wait();
+        db::Params p;
+        p.set(QStringLiteral("@LogLevel"), 1);
+        p.set(QStringLiteral("@Inlocuieste"), 0);
+        return con->callProcedure(QStringLiteral("sv_ImpDec"), p).value(0, QStringLiteral("Mesaj")).toString();
+    });
+    staged.get_future().wait();
+    for (const QString& path : paths)
+        stagePayrollFile(con(), path);
+    con().beginTrans();
+    db::Params p;
+    p.set(QStringLiteral("@LogLevel"), 1);
+    p.set(QStringLiteral("@Inlocuieste"), 0);
+    EXPECT_EQ(con().callProcedure(QStringLiteral("sv_ImpDec"), p).value(0, QStringLiteral("Mesaj")).toString(), QString());
+    go.set_value();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    con().commitTrans();
+    // The other import finds the month's declaration made: it asks to replace it.
+    EXPECT_TRUE(other.get().contains(QLatin1String("exista deja")));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from sv_soc where IdFG = 2 and Luna = 2")).toInt(), 1);
 }
 
 TEST_P(D112ImportTest, AFaultyLineIsNamedAndNothingStays)

@@ -11,6 +11,7 @@
 
 #include "d112/file/D112Programs.h"
 #include "framework/data/ClassRegistry.h"
+#include "framework/data/QivError.h"
 #include "payroll/declaration/BOD112.h"
 #include "payroll/declaration/FD112.h"
 #include "platform/dataset/DataSet.h"
@@ -124,6 +125,66 @@ TEST_P(D112GenericTest, ADeclarationWithoutItsMonthIsRefused)
     bo->Master()->append();
     bo->Master()->post();
     EXPECT_THROW(bo->GenerateDeclaration(false), std::exception);
+}
+
+TEST_P(D112GenericTest, ACorrectedMonthIsReplacedOnlyWhenTheUserAgreesAndNeverUnderAnotherUser)
+{
+    std::unique_ptr<TFBOD112> bo(CreateBO<TFBOD112>());
+    bo->Master()->open();
+    bo->Master()->append();
+    bo->Master()->fieldByName(QStringLiteral("idLunaSalariala"))->setValue(1);
+    bo->Master()->post();
+    bo->GenerateDeclaration(false);
+    const QString decl = QStringLiteral("(select max(IdDeclaratie) from sv_soc where IdFG = 1 and An = 2025 and Luna = 3)");
+    const QString a6 = QStringLiteral("select A_6 from sv_AsigA where IdDeclaratie = %1 and IdAsigurat = 1").arg(decl);
+    // Refreshed as it was filled: no question.
+    {
+        pv::test::Answering none(MessageButton::No);
+        bo->GenerateDeclaration(false);
+        EXPECT_EQ(none.seen, QStringList());
+    }
+
+    // A correction typed into the month's declaration: "Refresh date" asks,
+    // and a No keeps it.
+    exec(QStringLiteral("update sv_AsigA set A_6 = 99 where IdDeclaratie = %1 and IdAsigurat = 1").arg(decl));
+    {
+        pv::test::Answering no(MessageButton::No);
+        EXPECT_THROW(bo->GenerateDeclaration(false), EAbort);
+        EXPECT_EQ(no.seen.size(), 1);
+    }
+    EXPECT_EQ(scalar(a6).toInt(), 99);
+
+    // Another user has it open: "Salveaza XML" is refused, naming him.
+    auto other = otherSession();
+    db::Params lock;
+    lock.set(QStringLiteral("@IdSpatiu"), 1);
+    lock.set(QStringLiteral("@IdDocument"), scalar(decl));
+    lock.set(QStringLiteral("@IsLock"), 1);
+    lock.set(QStringLiteral("@IdTipDocument"), -1);
+    lock.set(QStringLiteral("@Utilizator"), QStringLiteral("Maria"));
+    ASSERT_TRUE(other->callProcedure(QStringLiteral("_LockDocument"), lock).isEmpty());
+    chosen = QTemporaryDir().filePath(QStringLiteral("x"));
+    {
+        pv::test::Answering yes(MessageButton::Yes);
+        try {
+            bo->GenerateDeclaration(true);
+            ADD_FAILURE() << "replaced a declaration another user holds";
+        } catch (const EQivException& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String("Maria"))) << e.what();
+        }
+    }
+    EXPECT_EQ(scalar(a6).toInt(), 99);
+    EXPECT_EQ(opened, QStringList());
+
+    // Given back, a Yes replaces the correction by the settlement's.
+    lock.set(QStringLiteral("@IsLock"), 0);
+    other->callProcedure(QStringLiteral("_LockDocument"), lock);
+    {
+        pv::test::Answering yes(MessageButton::Yes);
+        bo->GenerateDeclaration(false);
+        EXPECT_EQ(yes.seen.size(), 1);
+    }
+    EXPECT_NE(scalar(a6).toInt(), 99);
 }
 
 class D112GenericScreenTest : public pv::test::ScreenTest {};

@@ -750,6 +750,9 @@ TEST_P(MonthWalkTest, TheD112FileHasOneWholeLinePerRowAndItsExtensionOnce)
     ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdLunaSalariu"), 1));
     bo->GoToDetail();
     QTemporaryDir dir;
+    // The declaration's check finds faults (the firm has no fiscal code);
+    // saved all the same.
+    Answering yes(MessageButton::Yes);
     bo->SaveDeclaratie112(dir.filePath(QStringLiteral("d112")));
     bo->SaveDeclaratie112(dir.filePath(QStringLiteral("e112.xml")));
     pv::database::payroll::SetDeclarationXmlWriter({});

@@ -1,0 +1,347 @@
+// A salary month's D112 as the settlement makes it: its file with every
+// insured person's section A and the obligations of the month's settlement,
+// the employer's obligations of 2017, the codes that follow each contract,
+// and two sessions filling one new month. Both engines.
+#include "tests/payroll/month/MonthFixture.h"
+
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <future>
+#include <thread>
+
+#include "framework/data/QivError.h"
+#include "payroll/database/MonthData.h"
+#include "payroll/database/MonthDeclaration.h"
+#include "payroll/month/BOLichidare.h"
+
+using namespace pv;
+using pv::test::Answering;
+
+namespace {
+
+// What a declaration file says: per insured person (by CNP) his section A
+// rows, each with its attributes; the employer's obligations (code: amount
+// to pay) and the header's total.
+struct DeclarationFile {
+    QMap<QString, QList<QXmlStreamAttributes>> sectionA;
+    QMap<int, qint64> obligations;
+    qint64 totalPlata = -1;
+    bool hasCam = false;
+};
+
+DeclarationFile readDeclaration(const QString& text)
+{
+    DeclarationFile out;
+    QXmlStreamReader xml(text);
+    QString person;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QString name = xml.name().toString();
+        const QXmlStreamAttributes a = xml.attributes();
+        if (name == QLatin1String("declaratieUnica"))
+            out.totalPlata = a.value(QLatin1String("totalPlata_A")).toLongLong();
+        if (name == QLatin1String("asigurat")) {
+            person = a.value(QLatin1String("cnpAsig")).toString();
+            out.sectionA[person];
+        }
+        if (name == QLatin1String("asiguratA"))
+            out.sectionA[person] << a;
+        if (name == QLatin1String("angajatorA"))
+            out.obligations[a.value(QLatin1String("A_codOblig")).toInt()] += a.value(QLatin1String("A_plata")).toLongLong();
+        if (a.hasAttribute(QLatin1String("C4_baza")) || a.hasAttribute(QLatin1String("C4_ct")))
+            out.hasCam = true;
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return out;
+}
+
+class MonthDeclarationTest : public pv::test::MonthTest {
+protected:
+    void SetUp() override
+    {
+        MonthTest::SetUp();
+        addEmployees();
+    }
+    Money money(const QString& sql) { return pv::database::payroll::MoneyOf(scalar(sql)); }
+    static qint64 units(Money m) { return m.rounded(0).raw() / 10000; }
+    static qint64 whole(const QVariant& v) { return units(pv::database::payroll::MoneyOf(v)); }
+
+    // The month's file as the settlement's "Salveaza D112 (XML)" saves it,
+    // every question answered with `answer`; empty when nothing was saved.
+    QString saveFile(MessageButton answer, QStringList* asked = nullptr)
+    {
+        std::unique_ptr<TFBOLichidare> bo(CreateBO<TFBOLichidare>());
+        bo->Master()->open();
+        EXPECT_TRUE(bo->Master()->locate(QStringLiteral("IdLunaSalariu"), m_stageMonth));
+        bo->GoToDetail();
+        QTemporaryDir dir;
+        Answering answering(answer);
+        try {
+            bo->SaveDeclaratie112(dir.filePath(QStringLiteral("d112")));
+        } catch (const EAbort&) {
+            // a No to the question whether to replace corrections
+        }
+        if (asked)
+            *asked = answering.seen;
+        QFile f(dir.filePath(QStringLiteral("d112.xml")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    // The obligations as the test sums them from the settlement's rows: the
+    // insured's contributions and the tax person by person in whole lei, the
+    // employer's on the month's total; none that comes to zero.
+    QMap<int, qint64> obligationsOfRows()
+    {
+        const QList<QPair<int, const char*>> perPerson{{412, "CAS"}, {422, "Somaj"}, {432, "CASS"}, {602, "Impozit"}};
+        const QList<QPair<int, const char*>> employer{{411, "CASAngajator"}, {421, "SomajAngajator"}, {423, "FGCS"},
+                                                     {431, "CASSAngajator"}, {439, "CCI"}, {451, "Accidente"},
+                                                     {480, "CAM"}};
+        QMap<int, qint64> out;
+        const auto rs = programConnection().select(
+            QStringLiteral("select * from _HR_LichidareAngajat where IdLunaSalariu = %1").arg(m_stageMonth));
+        for (const auto& [code, column] : perPerson)
+            for (const auto& r : rs.rows)
+                out[code] += whole(r[rs.columnIndex(QString::fromLatin1(column))]);
+        for (const auto& [code, column] : employer) {
+            Money sum;
+            for (const auto& r : rs.rows)
+                sum += pv::database::payroll::MoneyOf(r[rs.columnIndex(QString::fromLatin1(column))]);
+            out[code] = units(sum);
+        }
+        for (auto it = out.begin(); it != out.end();)
+            it = it.value() == 0 ? out.erase(it) : std::next(it);
+        return out;
+    }
+};
+
+TEST_P(MonthDeclarationTest, TheMonthsFileHasEverySectionAAndTheObligationsOfItsSettlement)
+{
+    // Fetched only: the contributions were never recomputed.
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetAvans");
+    runStage("_HR_GetLichidare");
+
+    // The declaration's own check finds faults (the firm has no fiscal
+    // code): the file is saved only when the user says so.
+    QStringList asked;
+    EXPECT_EQ(saveFile(MessageButton::No, &asked), QString());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(QLatin1String("erori"))) << asked[0].toStdString();
+    EXPECT_GT(scalar("select count(*) from sv_Verificari").toInt(), 0); // kept for the D112 screen
+
+    const DeclarationFile file = readDeclaration(saveFile(MessageButton::Yes));
+    // One section A per insured person; the contract's time: Ionescu Dan
+    // works 4 hours a day.
+    ASSERT_EQ(file.sectionA.keys(),
+              (QStringList{QStringLiteral("1850101400012"), QStringLiteral("1850101400013"), QStringLiteral("2850101400011")}));
+    QStringList codes;
+    for (auto it = file.sectionA.cbegin(); it != file.sectionA.cend(); ++it) {
+        ASSERT_EQ(it->size(), 1) << it.key().toStdString();
+        const QXmlStreamAttributes& a = it->first();
+        codes << QStringLiteral("%1|%2|%3").arg(a.value(QLatin1String("A_1")), a.value(QLatin1String("A_3")),
+                                                a.value(QLatin1String("A_4")));
+    }
+    EXPECT_EQ(codes, (QStringList{QStringLiteral("1|P4|4"), QStringLiteral("1|N|8"), QStringLiteral("1|N|8")}));
+    // The worked month: CAS 1575 + 525 + 877, CASS 630 + 210 + 279, tax
+    // 410 + 35 + 154, CAM 142 + 47 + 79; the same as the test's sum of the
+    // settlement's rows, and the header's total is theirs.
+    const QMap<int, qint64> worked{{412, 2977}, {432, 1119}, {480, 268}, {602, 599}};
+    EXPECT_EQ(file.obligations, worked);
+    EXPECT_EQ(obligationsOfRows(), worked);
+    EXPECT_EQ(file.totalPlata, 2977 + 1119 + 268 + 599);
+
+    // Pop Ana's salary raised to 7000 and the month fetched again: the next
+    // file declares the new settlement, no stale obligations.
+    exec("update _HR_AngajatContractAditional set SalIncadrare = 7000 where IdContractAditional = 11");
+    runStage("_HR_GetLichidare");
+    const DeclarationFile again = readDeclaration(saveFile(MessageButton::Yes));
+    EXPECT_EQ(again.obligations, obligationsOfRows());
+    EXPECT_EQ(again.obligations.value(412), 2977 - 1575 + 1750);
+    qint64 total = 0;
+    for (const qint64 v : again.obligations)
+        total += v;
+    EXPECT_EQ(again.totalPlata, total);
+    EXPECT_EQ(scalar("select count(*) from sv_soc where IdFG = 1 and An = 2025 and Luna = 3").toInt(), 1);
+}
+
+TEST_P(MonthDeclarationTest, A2017DeclarationCarriesTheEmployersObligationsAndNoCam)
+{
+    // March 2017: the three full months at 6300, 2100 and 4050 lei, 12450
+    // in all.
+    exec("insert into _HR_LunaSalariu (IdLunaSalariu, idFG, An, Luna) values (2, 1, 2017, 3)");
+    exec("update _HR_AngajatContract set DeLa = '2017-01-01 00:00:00'");
+    exec("update _HR_AngajatContractAditional set DeLa = '2017-01-01 00:00:00'");
+    m_stageMonth = 2;
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetLichidare");
+    ASSERT_EQ(money("select sum(BazaContributii) from _HR_LichidareAngajat where IdLunaSalariu = 2"),
+              Money::fromInt(12450));
+    const auto d = pv::database::payroll::FillDeclaration112(programConnection(), 2);
+    QMap<int, qint64> declared;
+    for (const QString& r : rows(QStringLiteral("select A_codOblig, cast(A_plata as integer) from sv_socCreante "
+                                                "where IdDeclaratie = %1")
+                                     .arg(d.IdDeclaratie)))
+        declared[r.section(QLatin1Char('|'), 0, 0).toInt()] = r.section(QLatin1Char('|'), 1).toLongLong();
+    EXPECT_EQ(declared, obligationsOfRows());
+    // The employer's, on the month's 12450 lei: CAS 15.8 % = 1967.1, the
+    // unemployment 0.5 % = 62.25, the wage guarantee fund 0.25 % =
+    // 31.125, CASS 5.2 % = 647.4, leave and indemnities 0.85 % = 105.825,
+    // work accidents 0.15 % = 18.675; no CAM that year.
+    EXPECT_EQ(declared.value(411), 1967);
+    EXPECT_EQ(declared.value(421), 62);
+    EXPECT_EQ(declared.value(423), 31);
+    EXPECT_EQ(declared.value(431), 647);
+    EXPECT_EQ(declared.value(439), 106);
+    EXPECT_EQ(declared.value(451), 19);
+    EXPECT_FALSE(declared.contains(480));
+    for (const int code : {412, 422, 432, 602})
+        EXPECT_GT(declared.value(code), 0) << code;
+    qint64 total = 0;
+    for (const qint64 v : declared)
+        total += v;
+    EXPECT_EQ(whole(scalar(QStringLiteral("select totalPlata_A from sv_soc where IdDeclaratie = %1").arg(d.IdDeclaratie))),
+              total);
+    // The insured's unemployment contribution in his section A.
+    EXPECT_EQ(whole(scalar(QStringLiteral("select sum(A_10) from sv_AsigA where IdDeclaratie = %1").arg(d.IdDeclaratie))),
+              declared.value(422));
+
+    // Its file: section A for everyone, no work-insurance section.
+    db::Params p;
+    p.set(QStringLiteral("@IdFG"), d.IdFG);
+    p.set(QStringLiteral("@IdDeclaratie"), d.IdDeclaratie);
+    QStringList lines;
+    for (const auto& r : programConnection().callProcedure(QStringLiteral("_HR_FisierD112"), p).rows)
+        lines << r[0].toString();
+    const DeclarationFile file = readDeclaration(lines.join(QLatin1Char('\n')));
+    EXPECT_EQ(file.sectionA.size(), 3);
+    for (const auto& a : file.sectionA)
+        EXPECT_EQ(a.size(), 1);
+    EXPECT_EQ(file.obligations, declared);
+    EXPECT_FALSE(file.hasCam);
+}
+
+TEST_P(MonthDeclarationTest, TheCodesFollowEachContract)
+{
+    // March 2024: Pop Ana works in construction (the facilities hold),
+    // Ionescu Dan 4 hours a day, Marin Ion on a continued certificate the
+    // health fund pays from its first day.
+    exec("insert into _HR_LunaSalariu (IdLunaSalariu, idFG, An, Luna) values (2, 1, 2024, 3)");
+    exec("update _HR_AngajatContract set IsConstructii = 1 where IdContract = 1");
+    exec("insert into _HR_AngajatConcediu (IdConcediu, IdAngajat, IdTipConcediu, DeLa, PanaLa) "
+         "values (2, 3, -200063, '2024-03-11 00:00:00', '2024-03-15 00:00:00')");
+    exec("insert into _HR_AngajatConcediuBoala (IdConcediu, IsContinuare) values (2, 1)");
+    m_stageMonth = 2;
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetLichidare");
+    const Money fund = money("select sum(CMFNUASS) from _HR_LichidareG where IdLunaSalariu = 2 and IdAngajat = 3");
+    ASSERT_GT(fund, Money());
+    const auto d = pv::database::payroll::FillDeclaration112(programConnection(), 2);
+    const QString decl = QString::number(d.IdDeclaratie);
+
+    // Type, contract, daily hours; the work-insurance base leaves out the
+    // fund's indemnity.
+    const auto base = [&](int emp) {
+        return (money(QStringLiteral("select BazaContributii from _HR_LichidareAngajat where IdLunaSalariu = 2 "
+                                     "and IdAngajat = %1").arg(emp)) -
+                (emp == 3 ? fund : Money()))
+            .rounded(0)
+            .toString(0);
+    };
+    EXPECT_EQ(rows(QStringLiteral("select P.numeAsig, A.A_1, A.A_3, A.A_4, cast(A.A_5 as integer) from sv_AsigA A "
+                                  "join sv_socAsigurat P on P.IdFG = A.IdFG and P.IdDeclaratie = A.IdDeclaratie and "
+                                  "P.IdAsigurat = A.IdAsigurat where A.IdDeclaratie = %1 order by P.numeAsig")
+                       .arg(decl)),
+              (QStringList{QStringLiteral("Ionescu|1|P4|4|") + base(2), QStringLiteral("Marin|1|N|8|") + base(3),
+                           QStringLiteral("Pop|25|N|8|") + base(1)}));
+    EXPECT_EQ(scalar(QStringLiteral("select bifa_CAM from sv_soc where IdDeclaratie = %1").arg(decl)).toInt(), 1);
+    // The section C base is the persons' and the CAM the settlement's.
+    EXPECT_EQ(money(QStringLiteral("select C4_baza from sv_socSecC where IdDeclaratie = %1").arg(decl)),
+              money(QStringLiteral("select sum(A_5) from sv_AsigA where IdDeclaratie = %1").arg(decl)));
+    // Marin Ion's CAM: 2.25 % of his base without the fund's part.
+    EXPECT_EQ(money("select CAM from _HR_LichidareAngajat where IdLunaSalariu = 2 and IdAngajat = 3").rounded(0),
+              (Money::fromInt(base(3).toLongLong()) * Money::fromInt(225) / Money::fromInt(10000)).rounded(0));
+    // Her 6300 lei all under the facilities: CAS 21.25 % = 1339, CASS 630,
+    // CAM base 6300; nothing outside them.
+    EXPECT_EQ(rows(QStringLiteral("select cast(A_13f as integer), cast(A_13i as integer), cast(A_14f as integer), "
+                                  "cast(A_14i as integer), cast(A_11f as integer), cast(A_12f as integer), "
+                                  "cast(A_5f as integer), cast(A_5i as integer), cast(SalBrut_A as integer) "
+                                  "from sv_AsigA1 where IdDeclaratie = %1 and A_13f is not null")
+                       .arg(decl)),
+              QStringList{QStringLiteral("6300|0|1339|0|6300|630|6300|0|6300")});
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from sv_AsigA1 where IdDeclaratie = %1").arg(decl)).toInt(), 3);
+}
+
+TEST_P(MonthDeclarationTest, TwoSessionsFillingANewMonthMakeOneDeclaration)
+{
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetLichidare");
+    // This session fills the month inside a transaction still open while
+    // another user's program fills it too.
+    db::Connection& mine = programConnection();
+    mine.beginTrans();
+    const int first = pv::database::payroll::FillDeclaration112(mine, 1).IdDeclaratie;
+    std::promise<void> started;
+    std::future<int> other = std::async(std::launch::async, [&] {
+        auto con = database().connect();
+        started.set_value();
+        db::Params p;
+        p.set(QStringLiteral("@IdLunaSalariu"), 1);
+        return con->callProcedure(QStringLiteral("_HR_CompleteazaD112"), p).rows[0][1].toInt();
+    });
+    started.get_future().wait();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    mine.commitTrans();
+    EXPECT_EQ(other.get(), first);
+    EXPECT_EQ(scalar("select count(*) from sv_soc where IdFG = 1 and An = 2025 and Luna = 3").toInt(), 1);
+}
+
+TEST_P(MonthDeclarationTest, ADeclarationCorrectedOrHeldByAnotherUserIsNotFilledOver)
+{
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetLichidare");
+    const auto d = pv::database::payroll::FillDeclaration112(programConnection(), 1);
+    const QString a6 = QStringLiteral("select A_6 from sv_AsigA where IdDeclaratie = %1 and IdAsigurat = 1").arg(d.IdDeclaratie);
+    // Filled again as it was: no question.
+    EXPECT_EQ(pv::database::payroll::FillDeclaration112(programConnection(), 1).IdDeclaratie, d.IdDeclaratie);
+
+    // A correction typed into the declaration.
+    exec(QStringLiteral("update sv_AsigA set A_6 = 99 where IdDeclaratie = %1 and IdAsigurat = 1").arg(d.IdDeclaratie));
+    QStringList asked;
+    EXPECT_EQ(saveFile(MessageButton::No, &asked), QString());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(QLatin1String("modificata"))) << asked[0].toStdString();
+    EXPECT_EQ(scalar(a6).toInt(), 99);
+    EXPECT_THROW(pv::database::payroll::FillDeclaration112(programConnection(), 1), std::exception);
+    EXPECT_EQ(scalar(a6).toInt(), 99);
+
+    // Another user opens it: no fill, not even with the user's consent.
+    auto other = database().connect();
+    db::Params lock;
+    lock.set(QStringLiteral("@IdSpatiu"), d.IdFG);
+    lock.set(QStringLiteral("@IdDocument"), d.IdDeclaratie);
+    lock.set(QStringLiteral("@IsLock"), 1);
+    lock.set(QStringLiteral("@IdTipDocument"), -1);
+    lock.set(QStringLiteral("@Utilizator"), QStringLiteral("Maria"));
+    ASSERT_TRUE(other->callProcedure(QStringLiteral("_LockDocument"), lock).isEmpty());
+    try {
+        pv::database::payroll::FillDeclaration112(programConnection(), 1, true);
+        ADD_FAILURE() << "filled a declaration another user holds";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String("Maria"))) << e.what();
+    }
+    EXPECT_EQ(scalar(a6).toInt(), 99);
+
+    // Given back, the user's consent replaces the correction.
+    lock.set(QStringLiteral("@IsLock"), 0);
+    other->callProcedure(QStringLiteral("_LockDocument"), lock);
+    EXPECT_NE(saveFile(MessageButton::Yes), QString());
+    EXPECT_NE(scalar(a6).toInt(), 99);
+}
+
+PV_INSTANTIATE_DB_TEST(MonthDeclarationTest);
+
+} // namespace
