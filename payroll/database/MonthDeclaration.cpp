@@ -332,37 +332,45 @@ void fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const pv::db:
                 e);
 }
 
-// The obligations of the declaration's section A and the settlement's
-// column each is the sum of. The employee's own contributions and the tax
-// are also declared person by person (in whole lei each), so their
-// obligation is the sum of the persons' whole lei; the employer's are
-// rounded on the month's total. An obligation the month's rates make zero
-// (the employer's CAS before 2018, the CAM after) is not declared.
+// The obligations of the declaration's section A and how each is summed
+// from the settlement's rows:
+// - the insured's contributions and the tax are also declared person by
+//   person (in whole lei each): their obligation is the sum of the
+//   persons' whole lei;
+// - the employer's contributions of 2017 are due on the month's whole base
+//   (the sum of the persons' bases, CAS up to each one's ceiling) at the
+//   month's rate, rounded once;
+// - the work-insurance contribution (CAM, from 2018) is the sum of the
+//   settlement's amounts, each at its own rate (construction), rounded once.
+// An obligation the month's rates make zero is not declared.
+enum class Summed { PerPerson, OnBase, Total };
 struct Obligation {
     int code;
     const char* column;
-    bool perPerson;
+    Summed summed;
+    Money SalaryParams::*rate = nullptr;
 };
-constexpr Obligation kObligations[] = {
-    {411, "CASAngajator", false},   // CAS, the employer's (2017)
-    {412, "CAS", true},             // CAS, the insured's
-    {421, "SomajAngajator", false}, // unemployment, the employer's (2017)
-    {422, "Somaj", true},           // unemployment, the insured's (2017)
-    {423, "FGCS", false},           // wage guarantee fund (2017)
-    {431, "CASSAngajator", false},  // CASS, the employer's (2017)
-    {432, "CASS", true},            // CASS, the insured's
-    {439, "CCI", false},            // leave and indemnities (2017)
-    {451, "Accidente", false},      // work accidents and occupational diseases (2017)
-    {480, "CAM", false},            // work-insurance contribution (from 2018)
-    {602, "Impozit", true},         // tax on salaries
+const Obligation kObligations[] = {
+    {411, "BazaContributii", Summed::OnBase, &SalaryParams::casAngajator},    // CAS, the employer's (2017)
+    {412, "CAS", Summed::PerPerson},                                          // CAS, the insured's
+    {421, "BazaContributii", Summed::OnBase, &SalaryParams::somajAngajator},  // unemployment, the employer's
+    {422, "Somaj", Summed::PerPerson},                                        // unemployment, the insured's
+    {423, "BazaContributii", Summed::OnBase, &SalaryParams::fgcs},            // wage guarantee fund
+    {431, "BazaContributii", Summed::OnBase, &SalaryParams::cassAngajator},   // CASS, the employer's
+    {432, "CASS", Summed::PerPerson},                                         // CASS, the insured's
+    {439, "BazaContributii", Summed::OnBase, &SalaryParams::cci},             // leave and indemnities
+    {451, "BazaContributii", Summed::OnBase, &SalaryParams::accidente},       // work accidents
+    {480, "CAM", Summed::Total},                                              // work insurance (from 2018)
+    {602, "Impozit", Summed::PerPerson},                                      // tax on salaries
 };
 
 // Section A of the employer and totalPlata_A, computed from the month's
 // settlement as it stands (it is rewritten by every fetch and every
 // recomputation of the contributions), the budget code from the
 // obligations' list where it has one.
-void fillObligations(pv::db::Connection& con, const pv::db::Params& key)
+void fillObligations(pv::db::Connection& con, const MonthRow& m, const pv::db::Params& key)
 {
+    const SalaryParams rates = LoadSalaryParams(con, m.last(), m.idFG);
     QStringList columns;
     for (const Obligation& o : kObligations)
         columns << QString::fromLatin1(o.column);
@@ -371,8 +379,18 @@ void fillObligations(pv::db::Connection& con, const pv::db::Params& key)
                                         .arg(columns.join(QStringLiteral(", "))),
                                     key)
                              .rows)
-        for (int i = 0; i < int(std::size(kObligations)); ++i)
-            due[i] += kObligations[i].perPerson ? MoneyOf(r[i]).rounded(0) : MoneyOf(r[i]);
+        for (int i = 0; i < int(std::size(kObligations)); ++i) {
+            const Obligation& o = kObligations[i];
+            Money v = MoneyOf(r[i]);
+            if (o.summed == Summed::PerPerson)
+                v = v.rounded(0);
+            else if (o.rate == &SalaryParams::casAngajator && rates.casPlafon > Money())
+                v = std::min(v, rates.casPlafon);
+            due[i] += v;
+        }
+    for (int i = 0; i < int(std::size(kObligations)); ++i)
+        if (kObligations[i].summed == Summed::OnBase)
+            due[i] = due[i] * (rates.*kObligations[i].rate) / Money::fromInt(100);
     Money total;
     int n = 0;
     for (int i = 0; i < int(std::size(kObligations)); ++i) {
@@ -556,7 +574,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         }
     }
 
-    fillObligations(con, key);
+    fillObligations(con, m, key);
     // What the month's contracts say of each employee: the daily hours of
     // his last annex and whether he works in construction.
     QHash<int, Annex> lastAnnex;

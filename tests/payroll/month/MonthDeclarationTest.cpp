@@ -42,7 +42,7 @@ DeclarationFile readDeclaration(const QString& text)
             continue;
         const QString name = xml.name().toString();
         const QXmlStreamAttributes a = xml.attributes();
-        if (name == QLatin1String("declaratieUnica"))
+        if (name == QLatin1String("angajator"))
             out.totalPlata = a.value(QLatin1String("totalPlata_A")).toLongLong();
         if (name == QLatin1String("asigurat")) {
             person = a.value(QLatin1String("cnpAsig")).toString();
@@ -92,26 +92,23 @@ protected:
     }
 
     // The obligations as the test sums them from the settlement's rows: the
-    // insured's contributions and the tax person by person in whole lei, the
-    // employer's on the month's total; none that comes to zero.
+    // insured's contributions and the tax person by person in whole lei,
+    // the CAM on the month's total; none that comes to zero. (The
+    // employer's of 2017 are due on the month's base: the 2017 test has
+    // them by the law's rates.)
     QMap<int, qint64> obligationsOfRows()
     {
         const QList<QPair<int, const char*>> perPerson{{412, "CAS"}, {422, "Somaj"}, {432, "CASS"}, {602, "Impozit"}};
-        const QList<QPair<int, const char*>> employer{{411, "CASAngajator"}, {421, "SomajAngajator"}, {423, "FGCS"},
-                                                     {431, "CASSAngajator"}, {439, "CCI"}, {451, "Accidente"},
-                                                     {480, "CAM"}};
         QMap<int, qint64> out;
         const auto rs = programConnection().select(
             QStringLiteral("select * from _HR_LichidareAngajat where IdLunaSalariu = %1").arg(m_stageMonth));
         for (const auto& [code, column] : perPerson)
             for (const auto& r : rs.rows)
                 out[code] += whole(r[rs.columnIndex(QString::fromLatin1(column))]);
-        for (const auto& [code, column] : employer) {
-            Money sum;
-            for (const auto& r : rs.rows)
-                sum += pv::database::payroll::MoneyOf(r[rs.columnIndex(QString::fromLatin1(column))]);
-            out[code] = units(sum);
-        }
+        Money cam;
+        for (const auto& r : rs.rows)
+            cam += pv::database::payroll::MoneyOf(r[rs.columnIndex(QStringLiteral("CAM"))]);
+        out[480] = units(cam);
         for (auto it = out.begin(); it != out.end();)
             it = it.value() == 0 ? out.erase(it) : std::next(it);
         return out;
@@ -186,7 +183,10 @@ TEST_P(MonthDeclarationTest, A2017DeclarationCarriesTheEmployersObligationsAndNo
                                                 "where IdDeclaratie = %1")
                                      .arg(d.IdDeclaratie)))
         declared[r.section(QLatin1Char('|'), 0, 0).toInt()] = r.section(QLatin1Char('|'), 1).toLongLong();
-    EXPECT_EQ(declared, obligationsOfRows());
+    EXPECT_EQ(declared.keys(), (QList<int>{411, 412, 421, 422, 423, 431, 432, 439, 451, 602}));
+    const QMap<int, qint64> own = obligationsOfRows();
+    for (auto it = own.cbegin(); it != own.cend(); ++it)
+        EXPECT_EQ(declared.value(it.key()), it.value()) << it.key();
     // The employer's, on the month's 12450 lei: CAS 15.8 % = 1967.1, the
     // unemployment 0.5 % = 62.25, the wage guarantee fund 0.25 % =
     // 31.125, CASS 5.2 % = 647.4, leave and indemnities 0.85 % = 105.825,
@@ -197,9 +197,6 @@ TEST_P(MonthDeclarationTest, A2017DeclarationCarriesTheEmployersObligationsAndNo
     EXPECT_EQ(declared.value(431), 647);
     EXPECT_EQ(declared.value(439), 106);
     EXPECT_EQ(declared.value(451), 19);
-    EXPECT_FALSE(declared.contains(480));
-    for (const int code : {412, 422, 432, 602})
-        EXPECT_GT(declared.value(code), 0) << code;
     qint64 total = 0;
     for (const qint64 v : declared)
         total += v;
