@@ -158,7 +158,7 @@ TEST_P(D112GenericTest, ACorrectedMonthIsReplacedOnlyWhenTheUserAgreesAndNeverUn
     auto other = otherSession();
     db::Params lock;
     lock.set(QStringLiteral("@IdSpatiu"), 1);
-    lock.set(QStringLiteral("@IdDocument"), scalar(decl));
+    lock.set(QStringLiteral("@IdDocument"), scalar(QStringLiteral("select ") + decl));
     lock.set(QStringLiteral("@IsLock"), 1);
     lock.set(QStringLiteral("@IdTipDocument"), -1);
     lock.set(QStringLiteral("@Utilizator"), QStringLiteral("Maria"));

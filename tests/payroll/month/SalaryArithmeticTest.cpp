@@ -66,9 +66,10 @@ TEST_P(SalaryArithmeticTest, WorkedCasesPerYear)
          130, 8045, 8045, 79},
         // 2022 medical leave: 1000 by the employer and 1500 by the fund
         // count in the gross like pay, but from 2018 bear no CASS (10 % of
-        // 2000 only); tax (4500 - 1125 - 200) x 10 % = 317.5 -> 318
+        // 2000 only); tax (4500 - 1125 - 200) x 10 % = 317.5 -> 318; CAM
+        // not on the fund's 1500 (art. 220^4): 2.25 % of 3000 = 67.5 -> 68
         {"2022 medical leave", {2022, 5, 10}, 2000, 1000, 1500, 2, false, false, false, 0, 0, 1125, 200, 0, 0, 318, 2857,
-         2857, 101},
+         2857, 68},
         // 2017 the medical leave still bears CASS: as "2017 plain"
         {"2017 medical leave", {2017, 3, 15}, 1000, 600, 400, 0, false, false, false, 0, 0, 210, 110, 10, 200, 235, 1435,
          1435, 0},
