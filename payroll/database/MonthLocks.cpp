@@ -111,9 +111,14 @@ void lockHR(ProcCall& call)
 }
 
 // _HR_FirmaDelete: removes an employer firm with its salary months and
-// every stage row and lock of them. A firm whose months another session
-// works on, or that has D112 declarations, is refused (the declarations
-// are the firm's filed record and are not removed with it).
+// every row that hangs on them: the stage rows and locks, the meal-voucher
+// documents with their lines, and the record of the planned deductions and
+// bonuses applied in those months (their plans on the employee stay), and
+// the firm's own salary-parameter values. The
+// firm's employees and their functions stay, no longer tied to the firm. A
+// firm whose months another session works on, or that has D112
+// declarations, is refused (the declarations are the firm's filed record and
+// are not removed with it).
 void firmaDelete(ProcCall& call)
 {
     auto& con = call.connection();
@@ -132,7 +137,20 @@ void firmaDelete(ProcCall& call)
     const QString months = QStringLiteral("(select IdLunaSalariu from _HR_LunaSalariu where idFG = :fg)");
     for (const QString& t : MonthStageTables())
         con.execute(QStringLiteral("delete from %1 where IdLunaSalariu in %2").arg(t, months), fg);
-    con.execute(QStringLiteral("delete from _HR_Lock where IdLunaSalariu in %1").arg(months), fg);
+    con.execute(QStringLiteral("delete from _HR_TichetPeLuna where IdTichetMaster in (select IdTichetMaster "
+                               "from _HR_TichetMaster where IdLunaSalariu in %1)")
+                    .arg(months),
+                fg);
+    for (const char* t : {"_HR_TichetMaster", "_HR_Retinere", "_HR_Bonus", "_HR_Lock"})
+        con.execute(QStringLiteral("delete from %1 where IdLunaSalariu in %2").arg(QLatin1String(t), months), fg);
+    // The firm's own corrections of the salary parameters go with it: a firm
+    // made later under the same number must not inherit them.
+    con.execute(QStringLiteral("delete from _HR_ParametruValoare where IdParametru in "
+                               "(select IdParametru from _HR_Parametru where IdFG = :fg)"),
+                fg);
+    con.execute(QStringLiteral("delete from _HR_Parametru where IdFG = :fg"), fg);
+    for (const char* t : {"_HR_Angajat", "_HR_AngajatFunctie", "_HR_AnSalarial"})
+        con.execute(QStringLiteral("update %1 set IdFG = null where IdFG = :fg").arg(QLatin1String(t)), fg);
     con.execute(QStringLiteral("delete from _HR_LunaSalariu where idFG = :fg"), fg);
     con.execute(QStringLiteral("delete from _HR_Firme where idFG = :fg"), fg);
 }

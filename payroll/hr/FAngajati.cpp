@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -433,13 +434,20 @@ void TFFAngajati::BuildCertificatePanel()
     AddEdit(l, c, "edtSerieCertificat", "SerieCertificat", QStringLiteral("Serie certificat"));
     AddEdit(l, c, "edtNrCertificat", "NrCertificat", QStringLiteral("Numar certificat"));
     AddDate(l, c, "edtDataAcordarii", "DataAcordarii", QStringLiteral("Data acordarii"));
+    AddDate(l, c, "edtDataPrimirii", "DataPrimirii", QStringLiteral("Data primirii"));
+    AddNumber(l, c, "edtValabilLuna", "ValabilLuna", QStringLiteral("Valabil luna"));
+    AddNumber(l, c, "edtValabilAnul", "ValabilAnul", QStringLiteral("Valabil anul"));
     AddCheck(l, c, "chkContinuare", "IsContinuare", QStringLiteral("Continuare"));
     AddEdit(l, c, "edtSerieInitial", "SeriaCertificatInitial", QStringLiteral("Serie certificat initial"));
     AddEdit(l, c, "edtNrInitial", "NrCertificatInitial", QStringLiteral("Numar certificat initial"));
     AddNumber(l, c, "edtZileSpitalizare", "ZileSpitalizare", QStringLiteral("Zile spitalizare"));
     AddLookup(l, c, "cbBoala", "IdBoala", QStringLiteral("Boala"), ListOf(QStringLiteral("qBoala")),
         QStringLiteral("IdBoala"), QStringLiteral("Denumire"));
+    // The linked disease's list follows the diagnosis (RefreshLinkedDiseases).
+    AddLookup(l, c, "cbBoalaLegatura", "IdCodBoalaLegatura", QStringLiteral("Boala de legatura"),
+        ListOf(QStringLiteral("qBoalaLegatura")));
     AddEdit(l, c, "edtCodDiagnostic", "CodDiagnostic", QStringLiteral("Cod diagnostic"));
+    AddLookup(l, c, "cbTipBoala", "IdTipBoala", QStringLiteral("Tip boala"), ListOf(QStringLiteral("qTipBoala")));
     AddEdit(l, c, "edtCNPCopil", "CNPCopil", QStringLiteral("CNP copil"));
     AddLookup(l, c, "cbUrgenta", "IdCodUrgenta", QStringLiteral("Cod urgenta"), ListOf(QStringLiteral("qUrgenta")),
         QStringLiteral("IdElemDic"), QStringLiteral("NumeC"));
@@ -447,7 +455,15 @@ void TFFAngajati::BuildCertificatePanel()
         ListOf(QStringLiteral("qBoalaGrupaA")), QStringLiteral("IdElemDic"), QStringLiteral("NumeC"));
     AddLookup(r, c, "cbLocPrescriere", "IdLocPrescriere", QStringLiteral("Loc prescriere"),
         ListOf(QStringLiteral("qLocPrescriere")));
+    AddLookup(r, c, "cbTipPrescriptie", "IdTipPrescriptie", QStringLiteral("Tip prescriptie"),
+        ListOf(QStringLiteral("qCodIndemnizatie")));
+    AddCheck(r, c, "chkExternare", "IsExternare", QStringLiteral("La externare"));
+    AddEdit(r, c, "edtSectia", "Sectia", QStringLiteral("Sectia"));
+    AddEdit(r, c, "edtNrInregRC_FO", "NrInregRC_FO", QStringLiteral("Nr. inreg. RC/FO"));
     AddLookup(r, c, "cbCAS", "IdCAS", QStringLiteral("Casa de asigurari"), ListOf(QStringLiteral("qCAS")));
+    AddLookup(r, c, "cbCASConventie", "IdCASConventie", QStringLiteral("Casa de asigurari conventie"),
+        ListOf(QStringLiteral("qCAS")));
+    AddEdit(r, c, "edtNrConventie", "NrConventie", QStringLiteral("Nr. conventie"));
     AddEdit(r, c, "edtNrAvizMedicExpert", "NrAvizMedicExpert", QStringLiteral("Nr. aviz medic expert"));
     AddDate(r, c, "edtDataAvizMedicExpert", "DataAvizMedicExpert", QStringLiteral("Data aviz medic expert"));
     AddEdit(r, c, "edtUnitateEmitenta", "NumeUnitateEmitenta", QStringLiteral("Unitate emitenta"));
@@ -458,6 +474,62 @@ void TFFAngajati::BuildCertificatePanel()
     AddNumber(r, c, "edtIndemnizatieAngajator", "IndemnizatieAngajator", QStringLiteral("Indemnizatie angajator"),
         true);
     AddNumber(r, c, "edtIndemnizatieFNUASS", "IndemnizatieFNUASS", QStringLiteral("Indemnizatie FNUASS"), true);
+
+    // The rest of the certificate as the declaration carries it: the
+    // issuer and the opinions, the insured person, the payer.
+    auto* more = new QTabWidget(page);
+    more->setObjectName(QStringLiteral("pgCertificatDetalii"));
+    page->layout()->addWidget(more);
+    const auto tab = [more](const char* name, const QString& caption) {
+        auto* w = new QWidget(more);
+        new QVBoxLayout(w);
+        more->addTab(w, caption);
+        return AddTwoColumnPanel(w, name);
+    };
+    const TwoColumnPanel issuer = tab("pnlCertificatEmitent", QStringLiteral("Emitent si avize"));
+    l = issuer.left;
+    r = issuer.right;
+    AddEdit(l, c, "edtCUIEmitent", "CUIEmitent", QStringLiteral("CUI emitent"));
+    AddEdit(l, c, "edtParafaMedicEmitent", "ParafaMedicEmitent", QStringLiteral("Parafa medic emitent"));
+    AddEdit(l, c, "edtMedicSefSectie", "NumeMedicSefSectie", QStringLiteral("Medic sef sectie"));
+    AddEdit(l, c, "edtParafaMedicSef", "ParafaMedicSefEmitent", QStringLiteral("Parafa medic sef"));
+    AddEdit(l, c, "edtParafaAvizMedicExpert", "ParafaAvizMedicExpert", QStringLiteral("Parafa medic expert"));
+    AddEdit(l, c, "edtNumeMedicExpert", "NumeMedicExpert", QStringLiteral("Nume medic expert"));
+    AddDate(r, c, "edtDataAvizCasaTerPensii", "DataAvizCasaTerPensii", QStringLiteral("Data aviz casa pensii"));
+    AddDate(r, c, "edtDataAvizDirSanPublica", "DataAvizDirSanPublica",
+        QStringLiteral("Data aviz directia de sanatate publica"));
+    AddEdit(r, c, "edtMedicRiscMaternal", "NumeMedicRiscMaternal", QStringLiteral("Medic risc maternal"));
+    AddEdit(r, c, "edtParafaRiscMaternal", "ParafaAvizConRiscMaternal", QStringLiteral("Parafa risc maternal"));
+
+    const TwoColumnPanel insured = tab("pnlCertificatAsigurat", QStringLiteral("Asigurat si platitor"));
+    l = insured.left;
+    r = insured.right;
+    AddEdit(l, c, "edtCMNume", "Nume", QStringLiteral("Nume asigurat"));
+    AddEdit(l, c, "edtCMPrenume", "Prenume", QStringLiteral("Prenume asigurat"));
+    AddEdit(l, c, "edtCMCNP", "CNP", QStringLiteral("CNP asigurat"));
+    AddEdit(l, c, "edtCMAdresa", "AddrAdresa", QStringLiteral("Adresa"));
+    AddEdit(l, c, "edtCMLocalitate", "AddrLocalitate", QStringLiteral("Localitate"));
+    AddEdit(l, c, "edtPlatitorNume", "PlatitorNume", QStringLiteral("Platitor"));
+    AddEdit(l, c, "edtPlatitorCUI", "PlatitorCUI", QStringLiteral("CUI platitor"));
+    AddEdit(l, c, "edtPlatitorSediu", "PlatitorSediu", QStringLiteral("Sediu platitor"));
+    AddNumber(l, c, "edtPlatitorNrAngajati", "PlatitorNrAngajati", QStringLiteral("Nr. angajati"));
+    AddLookup(l, c, "cbPlatitorTipAsigurat", "PlatitorIdTipAsigurat", QStringLiteral("Tip asigurat"),
+        ListOf(QStringLiteral("qTipAsiguratPlatitor")));
+    AddNumber(l, c, "edtPlatitorProcent", "PlatitorProcentPlata", QStringLiteral("Procent plata"));
+    AddNumber(r, c, "edtCuantumIndemnizatie", "PlatitorCuantumIndemnizatie", QStringLiteral("Cuantum indemnizatie"),
+        true);
+    AddNumber(r, c, "edtZileCalendarAngajator", "ZileCalendarAngajator", QStringLiteral("Zile calendar angajator"),
+        true);
+    AddNumber(r, c, "edtZileLucratoareAngajator", "ZileLucratoareAngajator",
+        QStringLiteral("Zile lucratoare angajator"), true);
+    AddNumber(r, c, "edtZileCalendarFNUASS", "ZileCalendarFNUASS", QStringLiteral("Zile calendar FNUASS"), true);
+    AddNumber(r, c, "edtZileLucratoareFNUASS", "ZileLucratoareFNUASS", QStringLiteral("Zile lucratoare FNUASS"),
+        true);
+    AddNumber(r, c, "edtIndemnizatieCAS", "IndemnizatieCAS", QStringLiteral("Indemnizatie CAS"), true);
+    AddNumber(r, c, "edtZileCalendarAccidente", "ZileCalendarAccidente", QStringLiteral("Zile calendar accidente"),
+        true);
+    AddNumber(r, c, "edtZileLucratoareAccidente", "ZileLucratoareAccidente",
+        QStringLiteral("Zile lucratoare accidente"), true);
 }
 
 TFBOAngajati* TFFAngajati::BOAngajati() const { return qobject_cast<TFBOAngajati*>(BO); }

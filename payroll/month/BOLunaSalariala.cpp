@@ -8,6 +8,8 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
 
+#include <QScopeGuard>
+
 namespace pv {
 
 namespace {
@@ -20,8 +22,23 @@ void TFBOLunaSalariala::BOManager_M_OnPutMasterId()
         Master()->fieldByName(QString::fromLatin1(f))->setValue(0);
 }
 
+void TFBOLunaSalariala::MasterBeforeChange(ds::DataSet* DataSet)
+{
+    if (!m_changingState && DataSet->fieldByName(QStringLiteral("Stare"))->asInteger() != 0)
+        RaiseError(QStringLiteral("Luna salariala este inchisa si nu poate fi modificata!"));
+}
+
 void TFBOLunaSalariala::BOManager_M_OnCheckMaster()
 {
+    ds::DataSet* m = Master();
+    if (m->state() == ds::DataSetState::Edit && !m_changingState) {
+        // The list shows the stages; finalising one is its stage screen's work.
+        for (const char* f : kFlags) {
+            ds::Field* flag = m->fieldByName(QString::fromLatin1(f));
+            if (flag->asInteger() != flag->oldValue().toInt())
+                RaiseError(QStringLiteral("Etapele lunii se finalizeaza din ecranele lor!"));
+        }
+    }
     if (Master()->fieldByName(QStringLiteral("An"))->isNull())
         RaiseError(QStringLiteral("Introduceti anul!"));
     if (Master()->fieldByName(QStringLiteral("Luna"))->isNull())
@@ -48,6 +65,8 @@ void TFBOLunaSalariala::ToggleMonthState()
         RaiseError(QStringLiteral("Nu aveti dreptul sa finalizati sau sa redeschideti luna salariala!"));
     auto flag = [m](const char* name) { return m->fieldByName(QString::fromLatin1(name))->asInteger() != 0; };
     auto setState = [this, m](int value) {
+        m_changingState = true;
+        const auto done = qScopeGuard([this] { m_changingState = false; });
         if (m->state() == ds::DataSetState::Browse)
             m->edit();
         m->fieldByName(QStringLiteral("Stare"))->setValue(value);

@@ -23,9 +23,15 @@ public:
     void ToggleMonthState();
 
     Q_INVOKABLE void BOManager_M_OnPutMasterId();
+    // A closed month is neither changed nor deleted from the list, and the
+    // month's state is never typed here (ToggleMonthState alone changes it).
+    Q_INVOKABLE void MasterBeforeChange(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void BOManager_M_OnCheckMaster();
     Q_INVOKABLE void LunaGetText(pv::ds::Field* Sender, QString& Text, bool DisplayText);
     Q_INVOKABLE void LunaSetText(pv::ds::Field* Sender, const QString& Text);
+
+private:
+    bool m_changingState = false;
 };
 
 } // namespace pv

@@ -111,6 +111,94 @@ TEST_P(EmployeeScreenTest, OpenedOnALeavePageShowsThatEmployeesLeavesAndLocksHim
     EXPECT_EQ(bo->Leaves()->recordCount(), 0);
 }
 
+TEST_P(EmployeeScreenTest, AWholeMedicalCertificateIsTypedOnTheMedicalPage)
+{
+    auto* f = openScreen<TFFAngajati>(QStringLiteral("acSalSalariati"));
+    ASSERT_NE(f, nullptr);
+    const int popescu = programConnection()
+                            .scalar(QStringLiteral("select A.IdAngajat from _HR_Angajat A inner join _Persoana P on "
+                                                   "P.IdPersoana = A.IdPersoana where P.NumeFamilie = 'Popescu'"))
+                            .toInt();
+    f->OpenDocument(3, popescu);
+    f->cxPageControl1()->setCurrentIndex(4);
+    QWidget* page = f->cxPageControl1()->currentWidget();
+    ASSERT_EQ(page->objectName(), QStringLiteral("tbConcediiMedicale"));
+    auto* grid = page->findChild<wdg::DBGrid*>(QStringLiteral("tbConcediiMedicale_ConcediiMedicale"));
+    ASSERT_NE(grid, nullptr);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    ASSERT_NE(grid->dataSet()->state(), ds::DataSetState::Browse);
+    const auto cell = [&](const char* field) {
+        for (int c = 0; c < grid->columns().count(); ++c)
+            if (grid->columns().at(c)->fieldName() == QLatin1String(field))
+                return grid->model()->index(grid->currentIndex().row(), c);
+        return QModelIndex();
+    };
+    ASSERT_TRUE(grid->model()->setData(cell("IdTipConcediu"), -200063, Qt::EditRole));
+    ASSERT_TRUE(grid->model()->setData(cell("DeLa"), QDate(2025, 3, 10), Qt::EditRole));
+    ASSERT_TRUE(grid->model()->setData(cell("PanaLa"), QDate(2025, 3, 14), Qt::EditRole));
+
+    const auto type = [&](const char* name, const QString& text) {
+        auto* e = page->findChild<wdg::DBEdit*>(QString::fromLatin1(name));
+        ASSERT_NE(e, nullptr) << name;
+        ASSERT_FALSE(e->isReadOnly()) << name;
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+    };
+    const auto date = [&](const char* name, const QDate& d) {
+        auto* e = page->findChild<wdg::DBDateEdit*>(QString::fromLatin1(name));
+        ASSERT_NE(e, nullptr) << name;
+        e->setValue(d); // as a day picked in its calendar
+    };
+    const auto pick = [&](const char* name, const QString& text) {
+        auto* c = page->findChild<wdg::DBLookupCombo*>(QString::fromLatin1(name));
+        ASSERT_NE(c, nullptr) << name;
+        const int i = c->findText(text, Qt::MatchStartsWith);
+        ASSERT_GE(i, 0) << name << " has no " << text.toStdString();
+        c->setCurrentIndex(i);
+        emit c->activated(i);
+    };
+    pick("cbCodIndemnizatie", QStringLiteral("01"));
+    type("edtSerieCertificat", QStringLiteral("CCMAC"));
+    type("edtNrCertificat", QStringLiteral("4521873"));
+    date("edtDataAcordarii", QDate(2025, 3, 10));
+    date("edtDataPrimirii", QDate(2025, 3, 17));
+    pick("cbLocPrescriere", QStringLiteral("Medic de familie"));
+    // A diagnosis with a linked list asks for the linked disease, which is
+    // then picked from that list on the same page.
+    pick("cbBoala", QStringLiteral("Urgenta"));
+    pick("cbBoalaLegatura", QStringLiteral("1 - Urgenta"));
+    type("edtCUIEmitent", QStringLiteral("4267117"));
+    type("edtParafaMedicEmitent", QStringLiteral("A12345"));
+    type("edtSectia", QStringLiteral("Chirurgie"));
+    type("edtPlatitorCUI", QStringLiteral("14399840"));
+    QStringList asked;
+    ScopedMessageHook hook([&](const MessageRequest& m) {
+        asked << m.text;
+        return MessageButton::No;
+    });
+    f->acSalveaza()->trigger();
+    EXPECT_EQ(asked, QStringList());
+
+    const auto row = programConnection().select(
+        QStringLiteral("select B.SerieCertificat, B.NrCertificat, B.DataPrimirii, B.IdBoala, B.IdCodBoalaLegatura, "
+                       "B.CUIEmitent, B.ParafaMedicEmitent, B.Sectia, B.PlatitorCUI from _HR_AngajatConcediuBoala B "
+                       "join _HR_AngajatConcediu C on C.IdConcediu = B.IdConcediu where C.IdAngajat = %1 "
+                       "and B.NrCertificat = '4521873'")
+            .arg(popescu));
+    ASSERT_EQ(row.rows.size(), 1) << "the certificate was not saved";
+    const auto& r = row.rows[0];
+    EXPECT_EQ(r[0].toString(), QStringLiteral("CCMAC"));
+    EXPECT_EQ(r[2].toDate(), QDate(2025, 3, 17));
+    EXPECT_EQ(r[3].toInt(), 2);
+    EXPECT_EQ(r[4].toInt(), -517001);
+    EXPECT_EQ(r[5].toString(), QStringLiteral("4267117"));
+    EXPECT_EQ(r[6].toString(), QStringLiteral("A12345"));
+    EXPECT_EQ(r[7].toString(), QStringLiteral("Chirurgie"));
+    EXPECT_EQ(r[8].toString(), QStringLiteral("14399840"));
+}
+
 TEST_P(EmployeeScreenTest, TheOrganisationChartDrawsLevelsAndStaff)
 {
     auto* f = openScreen<TFFOrganigrama>(QStringLiteral("acOrganigrama"));

@@ -23,6 +23,9 @@
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataAwareControl.h"
+
+#include <QScopeGuard>
 #include "shell/MainForm.h"
 #include "tests/support/ScreenTest.h"
 
@@ -93,6 +96,68 @@ TEST_P(MonthScreensTest, TheSettlementsResultsAreReachable)
     EXPECT_EQ(years.last(), QString::number(QDate::currentDate().year()));
     EXPECT_EQ(months->DBGrid1()->columns().find(QStringLiteral("Luna"))->pickList().value(11),
         QStringLiteral("Decembrie"));
+}
+
+TEST_P(MonthScreensTest, TheMonthListNeitherFinalisesAStageNorChangesAClosedMonth)
+{
+    setRight(QStringLiteral("acLunaSalariala"), Right::Full);
+    // The month list is edited outside the head office.
+    setHeadOffice(test::HeadOffice::No);
+    startProgram();
+    QStringList errors;
+    wdg::DataAwareControl::setErrorHandler([&](QWidget*, const QString& m) { errors << m; });
+    const auto restore = qScopeGuard([] { wdg::DataAwareControl::setErrorHandler({}); });
+    auto* f = openScreen<TFFLunaSalariala>(QStringLiteral("acLunaSalariala"));
+    ASSERT_NE(f, nullptr);
+    wdg::DBGrid* grid = f->DBGrid1();
+    ds::DataSet* m = grid->dataSet();
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(m->locate(QStringLiteral("IdLunaSalariu"), 100));
+    auto* model = grid->model();
+    const auto cell = [&](const char* field) {
+        const int row = grid->currentIndex().row();
+        for (int c = 0; c < grid->columns().count(); ++c)
+            if (grid->columns().at(c)->fieldName() == QLatin1String(field))
+                return model->index(row, c);
+        return QModelIndex();
+    };
+    auto& con = programConnection();
+    const auto flags = [&] {
+        return con.scalar(QStringLiteral("select cast(StarePontaj as varchar(5)) || StareAvans || StareLichidare || "
+                                         "StareTichete || Stare from _HR_LunaSalariu where IdLunaSalariu = 100"))
+            .toString();
+    };
+    // Ticking a stage or the month's state in the list does nothing: no cell
+    // takes the tick, and a save writes no flag.
+    for (const char* stage : {"StarePontaj", "StareAvans", "StareLichidare", "StareTichete", "Stare"}) {
+        const QModelIndex i = cell(stage);
+        ASSERT_TRUE(i.isValid()) << stage;
+        EXPECT_FALSE(i.flags() & (Qt::ItemIsUserCheckable | Qt::ItemIsEditable)) << stage;
+        EXPECT_FALSE(model->setData(i, Qt::Checked, Qt::CheckStateRole)) << stage;
+    }
+    // The comment of an open month is typed and saved.
+    ASSERT_TRUE(cell("StareComment").isValid());
+    EXPECT_TRUE(cell("StareComment").flags() & Qt::ItemIsEditable) << errors.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(model->setData(cell("StareComment"), QStringLiteral("de verificat"), Qt::EditRole));
+    f->BO->Save();
+    EXPECT_EQ(con.scalar(QStringLiteral("select StareComment from _HR_LunaSalariu where IdLunaSalariu = 100")),
+              QStringLiteral("de verificat"));
+    EXPECT_EQ(flags(), QStringLiteral("00000"));
+
+    // A closed month: its comment cannot be typed, nor the month deleted.
+    con.execute(QStringLiteral("update _HR_LunaSalariu set Stare = 1, StarePontaj = 1, StareAvans = 1, "
+                               "StareLichidare = 1 where IdLunaSalariu = 100"));
+    m->close();
+    m->open();
+    ASSERT_TRUE(m->locate(QStringLiteral("IdLunaSalariu"), 100));
+    errors.clear();
+    EXPECT_FALSE(model->setData(cell("StareComment"), QStringLiteral("alt text"), Qt::EditRole));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Luna salariala este inchisa si nu poate fi modificata!")});
+    EXPECT_ANY_THROW(m->deleteRecord());
+    f->BO->Save();
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from _HR_LunaSalariu where IdLunaSalariu = 100 and "
+                                        "StareComment = 'de verificat'")).toInt(), 1);
+    EXPECT_EQ(flags(), QStringLiteral("11101"));
 }
 
 TEST_P(MonthScreensTest, TheD112ButtonOpensTheScreenOfTheFormOfTheMonth)

@@ -174,6 +174,18 @@ TEST(PayrollTextTest, MonthNamesAndFirmFlags)
 TEST_P(MonthStateTest, DeletingAFirmAsksAndRemovesItsMonthsAndStageRows)
 {
     exec("insert into _HR_AvansSalariu (IdAngajat, IdLunaSalariu, IdContract, Avans) values (7, 1, 1, 100)");
+    // What hangs on its month besides the stages: the voucher document with a
+    // line, a deduction and a bonus applied that month; the firm's own value
+    // of a salary parameter; an employee and his function tied to the firm.
+    exec("insert into _HR_TichetMaster (IdTichetMaster, IdLunaSalariu, IdSpatiu, ValoareNominala) "
+         "values (901, 1, 1, 40)");
+    exec("insert into _HR_TichetPeLuna (IdTichetePeLuna, IdTichetMaster, IdAngajat, Acordate) values (902, 901, 7, 20)");
+    exec("insert into _HR_Retinere (IdRetinere, IdLunaSalariu, Valoare) values (903, 1, 50)");
+    exec("insert into _HR_Bonus (IdBonus, IdLunaSalariu, Valoare) values (904, 1, 75)");
+    exec("insert into _HR_Parametru (IdParametru, Denumire, Cod, IdFG, IsSystem) values (905, 'CAM firma', 'CAM', 1, 0)");
+    exec("insert into _HR_ParametruValoare (IdParametru, DeLa, Valoare) values (905, '2025-01-01', 2)");
+    addEmployees();
+    exec("insert into _HR_AngajatFunctie (IdAngajatFunctie, IdAngajat, IdFG) values (906, 1, 1)");
     std::unique_ptr<TFBOFirmaGazda> bo(CreateBO<TFBOFirmaGazda>());
     bo->Master()->open();
     ASSERT_TRUE(bo->Master()->locate(QStringLiteral("idFG"), 1));
@@ -199,6 +211,15 @@ TEST_P(MonthStateTest, DeletingAFirmAsksAndRemovesItsMonthsAndStageRows)
     EXPECT_EQ(scalar("select count(*) from _HR_LunaSalariu").toInt(), 0);
     EXPECT_EQ(scalar("select count(*) from _HR_AvansSalariu").toInt(), 0);
     EXPECT_EQ(bo->Master()->recordCount(), 0);
+    for (const char* left : {"select count(*) from _HR_TichetMaster", "select count(*) from _HR_TichetPeLuna",
+             "select count(*) from _HR_Retinere", "select count(*) from _HR_Bonus",
+             "select count(*) from _HR_Parametru where IdFG = 1", "select count(*) from _HR_ParametruValoare "
+                                                                  "where IdParametru = 905",
+             "select count(*) from _HR_Angajat where IdFG = 1", "select count(*) from _HR_AngajatFunctie where IdFG = 1"})
+        EXPECT_EQ(scalar(left).toInt(), 0) << left;
+    // The employees stay, free of the firm; the general parameters stay.
+    EXPECT_EQ(scalar("select count(*) from _HR_Angajat where IdFG is null").toInt(), 3);
+    EXPECT_GT(scalar("select count(*) from _HR_Parametru where IdFG is null").toInt(), 0);
 }
 
 PV_INSTANTIATE_DB_TEST(MonthStateTest);
