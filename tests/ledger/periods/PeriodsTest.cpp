@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QTest>
 #include <functional>
 
 #include "framework/data/DictionaryLookups.h"
@@ -24,6 +25,9 @@
 #include "ledger/database/DocumentPosting.h"
 #include "ledger/database/NoteWriter.h"
 #include "ledger/database/PeriodProcedures.h"
+#include "ledger/notes/BONotaContabila.h"
+#include "ledger/notes/FNotaContabila.h"
+#include "platform/widgets/DBEditors.h"
 #include "framework/forms/FMaster.h"
 #include "ledger/periods/BOCloseAction.h"
 #include "ledger/periods/BOExercitiuFinanciar.h"
@@ -164,6 +168,16 @@ protected:
         for (const QVariant& v : rs.rows[0])
             parts << QString::number(num(v), 'f', 2);
         return parts.join(QLatin1Char(' ')).toStdString();
+    }
+    // Two partners of the demo.
+    QList<int> twoPartners()
+    {
+        QList<int> out;
+        for (const auto& r : programConnection()
+                                 .select(QStringLiteral("select IdFirma from _Firma where IdFirma > 0 order by IdFirma limit 2"))
+                                 .rows)
+            out << r[0].toInt();
+        return out;
     }
     // Closes the current month with the given close actions ticked.
     static void closeMonth(TFBOExercitiuFinanciar* bo, const QList<int>& ticked = {})
@@ -1360,6 +1374,20 @@ TEST_P(PeriodsTest, EveryChangeOfAClosedMonthIsRefused)
         con.rollbackTrans();
         EXPECT_EQ(lineCount(), 2);
     }
+    // Un-posting the run that posted the document: refused with the reason,
+    // the run stays posted.
+    con.execute(QStringLiteral("insert into _C_ContareDoc (IdContare, Result) values (987650, 'Contat')"));
+    con.execute(QStringLiteral("insert into _C_ElemContareDoc (IdContare, IdDocXDoc) values (987650, 987650)"));
+    db::Params run;
+    run.set(QStringLiteral("@IdContare"), 987650);
+    run.set(QStringLiteral("@Mesaj"), QVariant());
+    con.callProcedure(QStringLiteral("_C_DeConteazaPrimare"), run);
+    EXPECT_TRUE(run.value(QStringLiteral("@Mesaj")).toString().contains(QStringLiteral("inchisa")))
+        << run.value(QStringLiteral("@Mesaj")).toString().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select Result from _C_ContareDoc where IdContare = 987650")).toString(),
+              QStringLiteral("Contat"));
+    EXPECT_EQ(lineCount(), 2);
+
     // A note saved into the closed month by the notes screen: the mark after
     // its statements refuses it.
     const int feb = note(QDate(y, 2, 3), "371", "401.00001", "7");
@@ -1383,6 +1411,55 @@ TEST_P(PeriodsTest, EveryChangeOfAClosedMonthIsRefused)
     EXPECT_FALSE(ledger::MonthBalancesStale(con, monthId(y, 2), ledger::BalanceChart::Statutory));
 }
 
+// A note open on the notes screen while its month is closed: the user's
+// change is refused when saved, the note stays as the month was closed with.
+TEST_P(PeriodsTest, ANoteOpenedBeforeItsMonthClosedIsNotSavedAfterwards)
+{
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto* f = openFirstMonth(2);
+    TFBOExercitiuFinanciar* bo = f->BOEF();
+    const int y = year();
+    // A generated note, which the screen lets the user change.
+    ledger::NoteHeader h;
+    h.Data = QDate(y, 1, 10);
+    h.IdTipDocumentContabil = scalar(QStringLiteral("select min(IdTipDocumentContabil) from _C_TipDocumentContabil")).toInt();
+    ledger::NoteLine l;
+    l.IdDebitAccount = account("371");
+    l.IdCreditAccount = account("401.00001");
+    l.Value = Money::fromInt(100);
+    const int id = ledger::NoteWriter(programConnection()).Write(h, {l});
+    auto* notes = openScreen<TFFNotaContabila>(QStringLiteral("acNotaContabila"));
+    ASSERT_NE(notes, nullptr);
+    notes->OpenDocument(-1, id);
+    auto* comment = notes->findChild<wdg::DBEdit*>(QStringLiteral("edtComment"));
+    ASSERT_NE(comment, nullptr);
+    ASSERT_FALSE(comment->isReadOnly());
+    QStringList errors;
+    wdg::DataAwareControl::setErrorHandler([&](QWidget*, const QString& m) { errors << m; });
+    const auto restoreHandler = qScopeGuard([] { wdg::DataAwareControl::setErrorHandler({}); });
+    comment->selectAll();
+    QTest::keyClicks(comment, QStringLiteral("Schimbat dupa inchidere"));
+    QTest::keyClick(comment, Qt::Key_Return);
+    ASSERT_EQ(notes->Nota()->Master()->fieldByName(QStringLiteral("Comment"))->asString(),
+              QStringLiteral("Schimbat dupa inchidere"))
+        << errors.join(QLatin1Char('\n')).toStdString() << " text: " << comment->text().toStdString()
+        << " records: " << notes->Nota()->Master()->recordCount();
+
+    closeMonth(bo);
+    ASSERT_EQ(state(y, 1), 0);
+    QString refusal;
+    try {
+        notes->Nota()->Save();
+    } catch (const std::exception& e) {
+        refusal = QString::fromUtf8(e.what());
+    }
+    EXPECT_TRUE(refusal.contains(QStringLiteral("este inchisa"))) << refusal.toStdString();
+    EXPECT_NE(scalar(QStringLiteral("select coalesce(Comment, '') from _C_AccountingNote_All where IdAccountingNote = %1")
+                         .arg(id))
+                  .toString(),
+              QStringLiteral("Schimbat dupa inchidere"));
+}
+
 // An account's balance is netted; partner rows only on an account kept per
 // partner.
 TEST_P(PeriodsTest, AnAccountsBalanceIsNettedAndKeepsPartnersOnlyWhereAskedFor)
@@ -1391,14 +1468,7 @@ TEST_P(PeriodsTest, AnAccountsBalanceIsNettedAndKeepsPartnersOnlyWhereAskedFor)
     auto* f = openFirstMonth();
     TFBOExercitiuFinanciar* bo = f->BOEF();
     const int y = year();
-    const QList<int> partners = [&] {
-        QList<int> out;
-        for (const auto& r : programConnection()
-                                 .select(QStringLiteral("select IdFirma from _Firma where IdFirma > 0 order by IdFirma limit 2"))
-                                 .rows)
-            out << r[0].toInt();
-        return out;
-    }();
+    const QList<int> partners = twoPartners();
     ASSERT_EQ(partners.size(), 2);
     const auto write = [&](const char* debit, const char* credit, const char* value, int partnerDebit,
                            int partnerCredit) {
@@ -1456,12 +1526,7 @@ TEST_P(PeriodsTest, TheClosingOfIncomeAndExpensesClosesTheirWholeBalances)
     const int y = year();
     auto& con = programConnection();
     con.execute(QStringLiteral("update _C_Account set HasPartner = 1 where Symbol = '704'"));
-    const QList<int> partners = [&] {
-        QList<int> out;
-        for (const auto& r : con.select(QStringLiteral("select IdFirma from _Firma where IdFirma > 0 order by IdFirma limit 2")).rows)
-            out << r[0].toInt();
-        return out;
-    }();
+    const QList<int> partners = twoPartners();
     ASSERT_EQ(partners.size(), 2);
 
     // Opening amounts: 607 in debit, 704 in credit for the first partner.
