@@ -567,6 +567,18 @@ TEST_P(LedgerReportsTest, AGeneratedYearPrintsTheSumsOfItsNoteLines)
     EXPECT_EQ(amountsOn(cash, QStringLiteral("Rulaj perioada")), (QStringList{printed(r.d), printed(r.c)}));
     EXPECT_EQ(amountsOn(cash, QStringLiteral("Sold final")),
               (QStringList{printed(closing.net().d), printed(closing.net().c)}));
+
+    // The general ledger and the journal register name the host firm too.
+    for (const char* action : {"acCarteaMare", "acRegistruJurnal"}) {
+        SCOPED_TRACE(action);
+        TFFRapoarteContabile* other = open(action);
+        ASSERT_NE(other, nullptr);
+        interval(other, from, to);
+        set(other, "IdCont", account("5311"));
+        const QString heading = pdfText(other);
+        EXPECT_TRUE(heading.contains(host)) << heading.toStdString();
+        EXPECT_FALSE(heading.contains(QStringLiteral("AAA Primul partener")));
+    }
 }
 
 TEST_P(LedgerReportsTest, EachReportGetsItsNamedParametersAndNothingElse)
