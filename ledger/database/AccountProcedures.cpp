@@ -4,6 +4,7 @@
 // new child.
 #include "ledger/database/AccountProcedures.h"
 
+#include "ledger/database/PeriodProcedures.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbTypes.h"
 #include "database/procedures/Procedures.h"
@@ -256,9 +257,28 @@ void transferCont(ProcCall& call)
     QStringList all = lei;
     for (const QString& a : lei)
         all << a + QStringLiteral("Valuta");
-    moveBalanceRows(con, QStringLiteral("_C_Account_Balance"), {QStringLiteral("IdAccountPeriod")}, lei, p);
+    // The partner and currency rows are the parent's own amounts: they move.
+    // The per-account rows are sums (the parent's include the child's): the
+    // months whose rows moved are summed again, so the parent keeps its
+    // balance and the child counts once.
     moveBalanceRows(con, QStringLiteral("_C_Account_Balance_All"),
         {QStringLiteral("IdAccountPeriod"), QStringLiteral("IdValuta"), QStringLiteral("IdPartener")}, all, p);
+    // A row that took the parent's amounts on top of its own is netted
+    // again: its closing amounts stand on one side.
+    for (const char* suffix : {"", "Valuta"}) {
+        const QString d = QStringLiteral("FinalDebitBalance") + QLatin1String(suffix);
+        const QString c = QStringLiteral("FinalCreditBalance") + QLatin1String(suffix);
+        con.execute(QStringLiteral("update _C_Account_Balance_All set %1 = case when %1 > %2 then %1 - %2 else 0 end, "
+                                   "%2 = case when %2 > %1 then %2 - %1 else 0 end "
+                                   "where IdAccountSystem = :sys and IdAccount = :t and %1 <> 0 and %2 <> 0")
+                        .arg(d, c),
+            p);
+    }
+    const ResultSet months = con.select(QStringLiteral("select distinct IdAccountPeriod from _C_Account_Balance_All "
+                                                       "where IdAccountSystem = :sys and IdAccount = :t"),
+        p);
+    for (const auto& m : months.rows)
+        RecomputeAccountBalances(con, m[0].toInt(), charts[0] == 0 ? BalanceChart::Statutory : BalanceChart::IFRS);
 }
 
 } // namespace

@@ -29,6 +29,11 @@ struct Month {
     QDate start;
     QDate end;
     bool found = false;
+    // Closed for the chart: the statutory state, or the IFRS close.
+    bool closedIn(BalanceChart chart) const
+    {
+        return chart == BalanceChart::Statutory ? state == 0 : isIFRSClosed == 1;
+    }
 };
 
 // An amount as the engines return it (numeric text, number or Money),
@@ -157,8 +162,11 @@ void checkSolduriInitiale(ProcCall& call)
     for (const auto& [column, chart] : {std::pair{"IsFirst", BalanceChart::Statutory}, std::pair{"IsIFRSFirst", BalanceChart::IFRS}}) {
         const pv::db::ResultSet firsts = con.select(
             QStringLiteral("select IdAccountPeriod from _C_AccountPeriod where %1 = 1").arg(QLatin1String(column)));
+        // A first month already closed keeps its balances.
         for (const auto& r : firsts.rows)
-            if (chart == BalanceChart::Statutory
+            if (monthById(con, r[0].toInt()).closedIn(chart))
+                continue;
+            else if (chart == BalanceChart::Statutory
                 || con.scalar(QStringLiteral("select count(*) from _C_Account_Balance_All where IdAccountSystem <> 0 "
                                              "and IdAccountPeriod = :Id"),
                               params({{QStringLiteral("Id"), r[0]}}))
@@ -280,34 +288,35 @@ void closeLastActions(ProcCall& call)
         RecomputeMonthBalances(con, next.id, BalanceChart::Statutory);
 }
 
-// Closes the month's income and expense accounts (classes 7 and 6) of a
-// chart into the result account 121 by one note dated on the month's last
-// day, recorded as a closing note of the month.
+// Closes the income and expense accounts (classes 7 and 6) of a chart into
+// the result account 121 by one note dated on the month's last day,
+// recorded as a closing note of the month. What is closed is each
+// account's balance at the end of the month, per partner and currency where
+// the account keeps them: its opening amounts (entered in the first month,
+// or left by months closed without this action) and the month's notes.
 void closeIncomeAndExpenses(ProcCall& call, BalanceChart chart)
 {
     Connection& con = call.connection();
     const Month m = requireMonth(con, call.inInt(QStringLiteral("@IdAccountPeriod")));
     const QVariant idAction = call.in(QStringLiteral("@IdCloseAction"));
     const QString accounts = chartTable(chart);
-    Params p = monthDays(m);
+    // The month's own amounts as its notes and its opening make them now.
+    const Month before = neighbour(con, m, -1);
+    if (before.found)
+        RefreshMonthBalances(con, before.id, chart);
+    RecomputeMonthBalances(con, m.id, chart);
     const pv::db::ResultSet rows = con.select(
-        QStringLiteral("select A.IdAccount, substr(A.Symbol, 1, 1) as Clasa, sum(X.D) - sum(X.C) as Sold from ("
-                       " select L.IdDebitAccount as IdAccount, L.DebitValue as D, 0 as C from _C_AccountingNoteDetail L "
-                       " inner join _C_AccountingNote_All N on N.IdSpatiu = L.IdSpatiu and N.IdAccountingNote = "
-                       " L.IdAccountingNote where N.Data >= :Day and N.Data < :NextDay and N.State >= 0 and %2 "
-                       " union all "
-                       " select L.IdCreditAccount, 0, L.CreditValue from _C_AccountingNoteDetail L "
-                       " inner join _C_AccountingNote_All N on N.IdSpatiu = L.IdSpatiu and N.IdAccountingNote = "
-                       " L.IdAccountingNote where N.Data >= :Day and N.Data < :NextDay and N.State >= 0 and %2"
-                       ") X inner join %1 A on A.IdAccount = X.IdAccount "
-                       "where substr(A.Symbol, 1, 1) in ('6', '7') group by A.IdAccount, substr(A.Symbol, 1, 1) "
-                       "order by A.IdAccount")
-            .arg(accounts, chartNotes(chart)),
-        p);
+        QStringLiteral("select B.IdAccount, B.IdPartener, B.IdValuta, B.FinalDebitBalance - B.FinalCreditBalance, "
+                       "B.FinalDebitBalanceValuta - B.FinalCreditBalanceValuta "
+                       "from _C_Account_Balance_All B inner join %1 A on A.IdAccount = B.IdAccount "
+                       "where B.IdAccountSystem = :Sys and B.IdAccountPeriod = :P and substr(A.Symbol, 1, 1) in ('6', '7') "
+                       "order by A.Symbol, B.IdPartener, B.IdValuta")
+            .arg(accounts),
+        params({{QStringLiteral("Sys"), int(chart)}, {QStringLiteral("P"), m.id}}));
     QList<NoteLine> lines;
     int result = 0;
     for (const auto& r : rows.rows) {
-        const Money sold = moneyOf(r[2]);
+        const Money sold = moneyOf(r[3]).rounded(4);
         if (sold.isZero())
             continue;
         if (result == 0) {
@@ -316,18 +325,28 @@ void closeIncomeAndExpenses(ProcCall& call, BalanceChart chart)
                 throw DbError(QStringLiteral("Nu exista contul 121 (profit si pierdere)!"));
             result = id.toInt();
         }
+        const QVariant partner = r[1].toInt() != 0 ? r[1] : QVariant();
+        const QVariant currency = r[2].toInt() != 0 ? r[2] : QVariant();
+        const Money soldCurrency = moneyOf(r[4]).rounded(4);
         NoteLine l;
         // A debit balance (expenses) is closed by crediting the account,
-        // a credit balance (income) by debiting it.
+        // a credit balance (income) by debiting it; the partner and the
+        // currency of the row go on the account's side.
         if (sold > Money()) {
             l.IdDebitAccount = result;
             l.IdCreditAccount = r[0].toInt();
+            l.IdPartenerCredit = partner;
+            l.IdValutaCredit = currency;
             l.Value = sold;
         } else {
             l.IdDebitAccount = r[0].toInt();
             l.IdCreditAccount = result;
+            l.IdPartenerDebit = partner;
+            l.IdValutaDebit = currency;
             l.Value = -sold;
         }
+        if (!currency.isNull())
+            l.RefValue = QVariant::fromValue(sold > Money() ? soldCurrency : -soldCurrency);
         l.Explicatie = QStringLiteral("Inchidere venituri si cheltuieli");
         lines << l;
     }
@@ -493,25 +512,37 @@ void closeActionProceduresList(ProcCall& call)
 QString monthMovements(BalanceChart chart)
 {
     // Each side is summed on its own first, so a line costs two sums, as a
-    // plain aggregate of the lines would.
+    // plain aggregate of the lines would. A line's partner counts only on an
+    // account kept per partner (HasPartner), its currency only on an account
+    // kept in a currency (IdValuta): elsewhere the side goes to the
+    // account's row without partner or currency, where debits and credits
+    // net.
     return QStringLiteral(
-               " select L.IdDebitAccount as IdAccount, coalesce(L.IdValutaDebit, 0) as IdValuta, "
-               "  coalesce(L.IdPartenerDebit, 0) as IdPartener, 0 as ID, 0 as IC, sum(L.DebitValue) as DM, 0 as CM, "
-               "  0 as IDV, 0 as ICV, sum(case when L.IdValutaDebit <> 0 then coalesce(L.RefDebitValue, 0) else 0 end) "
-               "  as DMV, 0 as CMV "
+               " select L.IdDebitAccount as IdAccount, "
+               "  case when coalesce(A.IdValuta, 0) <> 0 then coalesce(L.IdValutaDebit, 0) else 0 end as IdValuta, "
+               "  case when A.HasPartner = 1 then coalesce(L.IdPartenerDebit, 0) else 0 end as IdPartener, "
+               "  0 as ID, 0 as IC, sum(L.DebitValue) as DM, 0 as CM, 0 as IDV, 0 as ICV, "
+               "  sum(case when coalesce(A.IdValuta, 0) <> 0 and L.IdValutaDebit <> 0 "
+               "  then coalesce(L.RefDebitValue, 0) else 0 end) as DMV, 0 as CMV "
                "  from _C_AccountingNoteDetail L inner join _C_AccountingNote_All N on N.IdSpatiu = L.IdSpatiu "
-               "  and N.IdAccountingNote = L.IdAccountingNote where N.Data >= :Day and N.Data < :NextDay "
-               "  and N.State >= 0 and %1 and L.IdDebitAccount is not null "
-               "  group by L.IdDebitAccount, coalesce(L.IdValutaDebit, 0), coalesce(L.IdPartenerDebit, 0)"
+               "  and N.IdAccountingNote = L.IdAccountingNote inner join %2 A on A.IdAccount = L.IdDebitAccount "
+               "  where N.Data >= :Day and N.Data < :NextDay and N.State >= 0 and %1 "
+               "  group by L.IdDebitAccount, "
+               "  case when coalesce(A.IdValuta, 0) <> 0 then coalesce(L.IdValutaDebit, 0) else 0 end, "
+               "  case when A.HasPartner = 1 then coalesce(L.IdPartenerDebit, 0) else 0 end"
                " union all"
-               " select L.IdCreditAccount, coalesce(L.IdValutaCredit, 0), coalesce(L.IdPartenerCredit, 0), 0, 0, 0, "
-               "  sum(L.CreditValue), 0, 0, 0, sum(case when L.IdValutaCredit <> 0 then coalesce(L.RefCreditValue, 0) "
-               "  else 0 end) "
+               " select L.IdCreditAccount, "
+               "  case when coalesce(A.IdValuta, 0) <> 0 then coalesce(L.IdValutaCredit, 0) else 0 end, "
+               "  case when A.HasPartner = 1 then coalesce(L.IdPartenerCredit, 0) else 0 end, 0, 0, 0, "
+               "  sum(L.CreditValue), 0, 0, 0, sum(case when coalesce(A.IdValuta, 0) <> 0 and L.IdValutaCredit <> 0 "
+               "  then coalesce(L.RefCreditValue, 0) else 0 end) "
                "  from _C_AccountingNoteDetail L inner join _C_AccountingNote_All N on N.IdSpatiu = L.IdSpatiu "
-               "  and N.IdAccountingNote = L.IdAccountingNote where N.Data >= :Day and N.Data < :NextDay "
-               "  and N.State >= 0 and %1 and L.IdCreditAccount is not null "
-               "  group by L.IdCreditAccount, coalesce(L.IdValutaCredit, 0), coalesce(L.IdPartenerCredit, 0)")
-        .arg(chartNotes(chart));
+               "  and N.IdAccountingNote = L.IdAccountingNote inner join %2 A on A.IdAccount = L.IdCreditAccount "
+               "  where N.Data >= :Day and N.Data < :NextDay and N.State >= 0 and %1 "
+               "  group by L.IdCreditAccount, "
+               "  case when coalesce(A.IdValuta, 0) <> 0 then coalesce(L.IdValutaCredit, 0) else 0 end, "
+               "  case when A.HasPartner = 1 then coalesce(L.IdPartenerCredit, 0) else 0 end")
+        .arg(chartNotes(chart), chartTable(chart));
 }
 
 // Writes the month's rows from `rows` (a union of rows shaped like
@@ -595,22 +626,7 @@ void RecomputeMonthBalances(Connection& con, int IdAccountPeriod, BalanceChart c
                                              "CMV from _pv_movements"),
                     p);
     con.execute(QStringLiteral("drop table _pv_movements"));
-    // The accounts' rows: each account's own rows and those of every
-    // account below it in the chart.
-    con.execute(QStringLiteral("delete from _C_Account_Balance") + whereKey, key);
-    con.execute(
-        QStringLiteral(
-            "insert into _C_Account_Balance (IdAccount, IdAccountPeriod, IdAccountSystem, InitialDebitBalance, "
-            "InitialCreditBalance, DebitMovement, CreditMovement, FinalDebitBalance, FinalCreditBalance) "
-            "with recursive anc(IdAccount, IdAncestor) as (select IdAccount, IdAccount from %1 "
-            " union all select a.IdAccount, c.IdParent from anc a inner join %1 c on c.IdAccount = a.IdAncestor "
-            " where c.IdParent is not null) "
-            "select anc.IdAncestor, :P, :Sys, sum(B.InitialDebitBalance), sum(B.InitialCreditBalance), "
-            "sum(B.DebitMovement), sum(B.CreditMovement), sum(B.FinalDebitBalance), sum(B.FinalCreditBalance) "
-            "from _C_Account_Balance_All B inner join anc on anc.IdAccount = B.IdAccount "
-            "where B.IdAccountSystem = :Sys and B.IdAccountPeriod = :P group by anc.IdAncestor")
-            .arg(chartTable(chart)),
-        key);
+    RecomputeAccountBalances(con, m.id, chart);
     // The month now follows its notes unless a month before it is stale
     // (its opening amounts would be): its own marks go. The months after it
     // take its closing amounts as their opening amounts: they follow when
@@ -640,6 +656,34 @@ void RecomputeMonthBalances(Connection& con, int IdAccountPeriod, BalanceChart c
         MarkBalancesStale(con, m.end.addDays(1), sys);
 }
 
+void RecomputeAccountBalances(Connection& con, int IdAccountPeriod, BalanceChart chart)
+{
+    const Params key = params({{QStringLiteral("Sys"), int(chart)}, {QStringLiteral("P"), IdAccountPeriod}});
+    con.execute(QStringLiteral("delete from _C_Account_Balance where IdAccountSystem = :Sys and IdAccountPeriod = :P"),
+                key);
+    // An account's amounts are those of its own rows and of every account
+    // below it in the chart; its opening and closing amounts are netted
+    // (an account is either in debit or in credit), its movements are not.
+    const QString net = QStringLiteral("case when %1 > %2 then %1 - %2 else 0 end");
+    con.execute(
+        QStringLiteral(
+            "insert into _C_Account_Balance (IdAccount, IdAccountPeriod, IdAccountSystem, InitialDebitBalance, "
+            "InitialCreditBalance, DebitMovement, CreditMovement, FinalDebitBalance, FinalCreditBalance) "
+            "with recursive anc(IdAccount, IdAncestor) as (select IdAccount, IdAccount from %1 "
+            " union all select a.IdAccount, c.IdParent from anc a inner join %1 c on c.IdAccount = a.IdAncestor "
+            " where c.IdParent is not null) "
+            "select IdAncestor, :P, :Sys, %2, %3, DM, CM, %4, %5 from ("
+            "select anc.IdAncestor, sum(B.InitialDebitBalance) as ID, sum(B.InitialCreditBalance) as IC, "
+            "sum(B.DebitMovement) as DM, sum(B.CreditMovement) as CM, sum(B.FinalDebitBalance) as FD, "
+            "sum(B.FinalCreditBalance) as FC "
+            "from _C_Account_Balance_All B inner join anc on anc.IdAccount = B.IdAccount "
+            "where B.IdAccountSystem = :Sys and B.IdAccountPeriod = :P group by anc.IdAncestor) S")
+            .arg(chartTable(chart), net.arg(QStringLiteral("ID"), QStringLiteral("IC")),
+                 net.arg(QStringLiteral("IC"), QStringLiteral("ID")), net.arg(QStringLiteral("FD"), QStringLiteral("FC")),
+                 net.arg(QStringLiteral("FC"), QStringLiteral("FD"))),
+        key);
+}
+
 void MarkBalancesStale(Connection& con, const QDate& Day, int IdAccountSystem)
 {
     if (!Day.isValid())
@@ -652,14 +696,32 @@ void MarkBalancesStale(Connection& con, const QDate& Day, int IdAccountSystem)
                         {QStringLiteral("From"), dayStart(QDate(Day.year(), Day.month(), 1))}}));
 }
 
+void RefuseClosedNoteMonth(Connection& con, const QDate& Day, int IdAccountSystem)
+{
+    if (!Day.isValid())
+        return;
+    const QVariant closed = con.scalar(
+        QStringLiteral("select %1 from _C_AccountPeriod where StartDate < :NextDay and EndDate >= :Day "
+                       "order by StartDate limit 1")
+            .arg(IdAccountSystem == 0 ? QStringLiteral("case when State = 0 then 1 else 0 end")
+                                      : QStringLiteral("coalesce(IsIFRSClosed, 0)")),
+        params({{QStringLiteral("NextDay"), dayStart(Day.addDays(1))}, {QStringLiteral("Day"), dayStart(Day)}}));
+    if (closed.toInt() == 1)
+        throw DbError(QStringLiteral("Perioada financiara a notei contabile este inchisa! Nota nu se poate modifica."));
+}
+
 void MarkNoteBalancesStale(Connection& con, const QVariant& IdSpatiu, const QVariant& IdAccountingNote)
 {
     const pv::db::ResultSet note = con.select(
         QStringLiteral("select Data, IdAccountSystem from _C_AccountingNote_All where IdSpatiu = :s and "
                        "IdAccountingNote = :n"),
         params({{QStringLiteral("s"), IdSpatiu}, {QStringLiteral("n"), IdAccountingNote}}));
-    if (!note.isEmpty() && !note.rows[0][0].isNull())
-        MarkBalancesStale(con, note.rows[0][0].toDateTime().date(), note.rows[0][1].toInt());
+    if (note.isEmpty() || note.rows[0][0].isNull())
+        return;
+    const QDate day = note.rows[0][0].toDateTime().date();
+    const int system = note.rows[0][1].toInt();
+    RefuseClosedNoteMonth(con, day, system);
+    MarkBalancesStale(con, day, system);
 }
 
 namespace {
@@ -695,6 +757,31 @@ void RefreshMonthBalances(Connection& con, int IdAccountPeriod, BalanceChart cha
                                "(select min(StartDate) from _C_AccountPeriod)"));
     from = staleFrom(con, chart);
     if (!from.isValid() || from > m.start)
+        return;
+    // A closed month keeps the balances it was closed with: reading never
+    // recomputes it. A mark that falls in closed months (left from before
+    // they were protected) moves to the first month after them that is not
+    // closed, which then follows its notes again.
+    const QString closedMonth = chart == BalanceChart::Statutory ? QStringLiteral("State = 0")
+                                                                 : QStringLiteral("coalesce(IsIFRSClosed, 0) = 1");
+    const Params sys = params({{QStringLiteral("Sys"), int(chart)}});
+    for (;;) {
+        const QVariant end = con.scalar(
+            QStringLiteral("select EndDate from _C_AccountPeriod where StartDate <= :From and EndDate >= :From and %1")
+                .arg(closedMonth),
+            params({{QStringLiteral("From"), dayStart(from)}}));
+        if (end.isNull())
+            break;
+        from = end.toDateTime().date().addDays(1);
+    }
+    if (from != staleFrom(con, chart)) {
+        Params move = sys;
+        move.set(QStringLiteral("From"), dayStart(from));
+        con.execute(QStringLiteral("delete from _C_Account_BalanceStale where IdAccountSystem = :Sys and StaleFrom < :From"),
+                    move);
+        MarkBalancesStale(con, from, int(chart));
+    }
+    if (from > m.start)
         return;
     // The months before the chart's first working month keep no balances
     // of their own; a statutory month not in use is left to its opening.

@@ -27,11 +27,17 @@ enum class BalanceChart { Statutory = 0, IFRS = 1 };
 //     IsIFRSFirst for the IFRS chart) or when there is no month before, the
 //     opening amounts entered by hand stay as they are;
 //   - movements: the month's non-cancelled notes of the chart, debit side
-//     and credit side of every line;
+//     and credit side of every line, per partner only on an account kept
+//     per partner (HasPartner) and per currency only on an account kept in
+//     a currency (IdValuta);
 //   - closing amounts: opening plus movements, netted on one side;
-//   - _C_Account_Balance: the sums of the rows of every account, a
-//     synthetic account the sums of its analytic accounts.
+//   - _C_Account_Balance: RecomputeAccountBalances.
 void RecomputeMonthBalances(pv::db::Connection& con, int IdAccountPeriod, BalanceChart chart);
+// Rewrites only the month's per-account rows (_C_Account_Balance) from its
+// partner and currency rows: every account with the sums of its own rows
+// and of the accounts below it, opening and closing amounts netted on one
+// side.
+void RecomputeAccountBalances(pv::db::Connection& con, int IdAccountPeriod, BalanceChart chart);
 
 // Balances that follow the notes when they are read. Whatever changes the
 // notes of a month marks the balances of its chart stale from that month on
@@ -42,10 +48,18 @@ void RecomputeMonthBalances(pv::db::Connection& con, int IdAccountPeriod, Balanc
 // so a month left open in the middle of the year shows what its notes say.
 // A month that nothing marked costs one small read.
 void MarkBalancesStale(pv::db::Connection& con, const QDate& Day, int IdAccountSystem);
+// A closed month's notes do not change: throws pv::db::DbError when the
+// month of `Day` is closed for the chart (statutory State 0, IFRS
+// IsIFRSClosed 1). Every change of a posted note passes here through
+// MarkNoteBalancesStale (the removal of a note, lines appended, the notes
+// screen's save before and after its statements).
+void RefuseClosedNoteMonth(pv::db::Connection& con, const QDate& Day, int IdAccountSystem);
 // Marks the month of the note (its date and chart as the database holds
-// them now); nothing for a note that is not there.
+// them now); nothing for a note that is not there. Refused for a note of a
+// closed month (RefuseClosedNoteMonth).
 void MarkNoteBalancesStale(pv::db::Connection& con, const QVariant& IdSpatiu, const QVariant& IdAccountingNote);
-// Recomputes the stale months of the chart up to the month IdAccountPeriod.
+// Recomputes the stale months of the chart up to the month IdAccountPeriod;
+// a closed month is never recomputed by a read.
 void RefreshMonthBalances(pv::db::Connection& con, int IdAccountPeriod, BalanceChart chart);
 // Whether the month's balances of the chart are stale.
 bool MonthBalancesStale(pv::db::Connection& con, int IdAccountPeriod, BalanceChart chart);

@@ -347,14 +347,26 @@ public:
         }
         m_columns = st.m_declaredColumns;
         // Columns computed by expressions have no declared type; take it
-        // from the first row, so that getdate() reads as a date-time.
+        // from the first row, so that getdate() reads as a date-time. A
+        // first row that holds a whole number or nothing does not tell: a
+        // money column may hold 0 there and decimals further down. Then the
+        // rows are read ahead and such a column takes the type of all its
+        // values (any fraction makes it a decimal column).
+        bool unsure = false;
+        QList<bool> undeclared(n, false);
         if (m_pending)
             for (int i = 0; i < n; ++i)
-                if (m_columns[i].type == FieldType::Unknown)
+                if (m_columns[i].type == FieldType::Unknown) {
+                    undeclared[i] = true;
+                    const int kind = sqlite3_column_type(m_stmt, i);
+                    unsure = unsure || kind == SQLITE_INTEGER || kind == SQLITE_NULL;
                     m_columns[i].type = inferType(i);
+                }
         m_rowsAffected = n == 0 ? sqlite3_changes(st.m_sqlite->db) : -1;
         if (!m_pending)
             sqlite3_reset(m_stmt);
+        else if (unsure)
+            readAhead(undeclared);
     }
 
     ~SqliteCursor() override
@@ -370,6 +382,8 @@ public:
 
     bool next() override
     {
+        if (m_buffered)
+            return ++m_row < m_rows.size();
         if (m_pending) {
             m_pending = false;
             m_onRow = true;
@@ -390,51 +404,156 @@ public:
 
     QVariant value(int i) const override
     {
+        if (m_buffered)
+            return readColumn(m_columns[i], [&] { return fromStored(m_rows[m_row][i], m_columns[i].type); });
         return readColumn(m_columns[i], [&] { return read(i); });
     }
 
 private:
+    static QVariant fromInteger(qint64 n, FieldType t)
+    {
+        switch (t) {
+        case FieldType::SmallInt:
+        case FieldType::Integer: return QVariant(int(n));
+        case FieldType::Unknown:
+        case FieldType::LargeInt: return QVariant(n);
+        case FieldType::Boolean: return QVariant(n != 0);
+        case FieldType::Money: return QVariant::fromValue(pv::Money::fromInt(n));
+        case FieldType::Float: return QVariant(double(n));
+        default: return convertValue(QVariant(n), t);
+        }
+    }
+
+    static QVariant fromFloat(double d, FieldType t)
+    {
+        switch (t) {
+        case FieldType::Unknown:
+        case FieldType::Float: return QVariant(d);
+        case FieldType::Money: return QVariant::fromValue(pv::Money::fromDouble(d));
+        default: return convertValue(QVariant(d), t);
+        }
+    }
+
+    static QVariant fromText(const QString& text, FieldType t)
+    {
+        switch (t) {
+        case FieldType::Unknown:
+        case FieldType::String:
+        case FieldType::Memo: return QVariant(text);
+        default: return convertValue(QVariant(text), t);
+        }
+    }
+
+    static QVariant fromBlob(const QByteArray& b, FieldType t)
+    {
+        return t == FieldType::Blob || t == FieldType::Unknown ? QVariant(b) : convertValue(QVariant(b), t);
+    }
+
+    // A value kept by readAhead, as SQLite gave it, in the column's type.
+    static QVariant fromStored(const QVariant& v, FieldType t)
+    {
+        switch (v.typeId()) {
+        case QMetaType::LongLong: return fromInteger(v.toLongLong(), t);
+        case QMetaType::Double: return fromFloat(v.toDouble(), t);
+        case QMetaType::QByteArray: return fromBlob(v.toByteArray(), t);
+        case QMetaType::QString: return fromText(v.toString(), t);
+        default: return QVariant();
+        }
+    }
+
     QVariant read(int i) const
     {
         const FieldType t = m_columns[i].type;
         switch (sqlite3_column_type(m_stmt, i)) {
         case SQLITE_NULL:
             return QVariant();
-        case SQLITE_INTEGER: {
-            const qint64 n = sqlite3_column_int64(m_stmt, i);
-            switch (t) {
-            case FieldType::SmallInt:
-            case FieldType::Integer: return QVariant(int(n));
-            case FieldType::Unknown:
-            case FieldType::LargeInt: return QVariant(n);
-            case FieldType::Boolean: return QVariant(n != 0);
-            case FieldType::Money: return QVariant::fromValue(pv::Money::fromInt(n));
-            case FieldType::Float: return QVariant(double(n));
-            default: return convertValue(QVariant(n), t);
+        case SQLITE_INTEGER:
+            return fromInteger(sqlite3_column_int64(m_stmt, i), t);
+        case SQLITE_FLOAT:
+            return fromFloat(sqlite3_column_double(m_stmt, i), t);
+        case SQLITE_BLOB:
+            return fromBlob(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, i)),
+                                       sqlite3_column_bytes(m_stmt, i)),
+                            t);
+        default:
+            return fromText(text(i), t);
+        }
+    }
+
+    // Reads every row of the statement (the first is waiting) as SQLite
+    // gives it, and types each undeclared column from all its values: whole
+    // numbers only stay whole, a fraction anywhere makes the column a
+    // decimal one, text that is not a number makes it text, and a column
+    // whose first value was not empty keeps what that value told.
+    void readAhead(const QList<bool>& undeclared)
+    {
+        const int n = int(m_columns.size());
+        int rc = SQLITE_ROW;
+        while (rc == SQLITE_ROW) {
+            QVariantList row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i)
+                switch (sqlite3_column_type(m_stmt, i)) {
+                case SQLITE_NULL: row.append(QVariant()); break;
+                case SQLITE_INTEGER: row.append(QVariant(qint64(sqlite3_column_int64(m_stmt, i)))); break;
+                case SQLITE_FLOAT: row.append(QVariant(sqlite3_column_double(m_stmt, i))); break;
+                case SQLITE_BLOB:
+                    row.append(QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, i)),
+                                                   sqlite3_column_bytes(m_stmt, i))));
+                    break;
+                default: row.append(QVariant(text(i))); break;
+                }
+            m_rows.append(std::move(row));
+            rc = sqlite3_step(m_stmt);
+        }
+        if (rc != SQLITE_DONE) {
+            m_rows.clear();
+            m_st.throwSqliteError(rc);
+        }
+        sqlite3_reset(m_stmt);
+        m_pending = false;
+        m_buffered = true;
+        for (int i = 0; i < n; ++i) {
+            if (!undeclared[i])
+                continue;
+            const FieldType first = m_columns[i].type;
+            if (first != FieldType::Unknown && first != FieldType::LargeInt)
+                continue; // text, a date-time, a fraction or bytes in the first row
+            bool whole = false, fraction = false, other = false;
+            const QVariant* firstText = nullptr;
+            for (const QVariantList& row : m_rows) {
+                const QVariant& v = row[i];
+                switch (v.typeId()) {
+                case QMetaType::LongLong: whole = true; break;
+                case QMetaType::Double: fraction = true; break;
+                case QMetaType::QString: {
+                    bool number = false;
+                    v.toString().toDouble(&number);
+                    if (number)
+                        fraction = true;
+                    else
+                        other = true;
+                    if (!firstText)
+                        firstText = &v;
+                    break;
+                }
+                case QMetaType::QByteArray: other = true; break;
+                default: break;
+                }
             }
-        }
-        case SQLITE_FLOAT: {
-            const double d = sqlite3_column_double(m_stmt, i);
-            switch (t) {
-            case FieldType::Unknown:
-            case FieldType::Float: return QVariant(d);
-            case FieldType::Money: return QVariant::fromValue(pv::Money::fromDouble(d));
-            default: return convertValue(QVariant(d), t);
-            }
-        }
-        case SQLITE_BLOB: {
-            const QByteArray b(static_cast<const char*>(sqlite3_column_blob(m_stmt, i)), sqlite3_column_bytes(m_stmt, i));
-            return t == FieldType::Blob || t == FieldType::Unknown ? QVariant(b) : convertValue(QVariant(b), t);
-        }
-        default: {
-            const QString text = this->text(i);
-            switch (t) {
-            case FieldType::Unknown:
-            case FieldType::String:
-            case FieldType::Memo: return QVariant(text);
-            default: return convertValue(QVariant(text), t);
-            }
-        }
+            if (first == FieldType::Unknown && firstText && !whole && !fraction) {
+                // Text only, after empty rows: told by its first text.
+                const QString s = firstText->toString();
+                m_columns[i].type = s.size() >= 19 && s.size() <= 26 && parseStorageDateTime(s).isValid()
+                    ? FieldType::DateTime
+                    : FieldType::String;
+            } else if (other)
+                m_columns[i].type = first == FieldType::Unknown && !whole && !fraction ? FieldType::Blob
+                                                                                        : FieldType::String;
+            else if (fraction)
+                m_columns[i].type = FieldType::Float;
+            else if (whole)
+                m_columns[i].type = FieldType::LargeInt;
         }
     }
 
@@ -465,6 +584,9 @@ private:
     Statement& m_st;
     sqlite3_stmt* m_stmt;
     QList<ResultColumn> m_columns;
+    QList<QVariantList> m_rows; // read ahead (m_buffered)
+    qsizetype m_row = -1;
+    bool m_buffered = false;
     bool m_pending;
     bool m_onRow = false;
     int m_rowsAffected = -1;

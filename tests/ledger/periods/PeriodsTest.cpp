@@ -15,13 +15,19 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QTest>
+#include <functional>
 
 #include "framework/data/DictionaryLookups.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
+#include "ledger/database/DocumentPosting.h"
 #include "ledger/database/NoteWriter.h"
 #include "ledger/database/PeriodProcedures.h"
+#include "ledger/notes/BONotaContabila.h"
+#include "ledger/notes/FNotaContabila.h"
+#include "platform/widgets/DBEditors.h"
 #include "framework/forms/FMaster.h"
 #include "ledger/periods/BOCloseAction.h"
 #include "ledger/periods/BOExercitiuFinanciar.h"
@@ -162,6 +168,16 @@ protected:
         for (const QVariant& v : rs.rows[0])
             parts << QString::number(num(v), 'f', 2);
         return parts.join(QLatin1Char(' ')).toStdString();
+    }
+    // Two partners of the demo.
+    QList<int> twoPartners()
+    {
+        QList<int> out;
+        for (const auto& r : programConnection()
+                                 .select(QStringLiteral("select IdFirma from _Firma where IdFirma > 0 order by IdFirma limit 2"))
+                                 .rows)
+            out << r[0].toInt();
+        return out;
     }
     // Closes the current month with the given close actions ticked.
     static void closeMonth(TFBOExercitiuFinanciar* bo, const QList<int>& ticked = {})
@@ -548,7 +564,7 @@ TEST_P(PeriodsTest, TheParentsEntriesMoveToTheChildWithinItsChart)
                     .arg(parent)
                     .arg(child));
     con.execute(QStringLiteral("insert into _C_Account_Balance (IdAccountSystem, IdAccountPeriod, IdAccount, "
-                               "InitialDebitBalance) values (0, %1, %2, 150), (1, %1, %2, 999)")
+                               "InitialDebitBalance) values (0, %1, %2, 180), (1, %1, %2, 999)")
                     .arg(period)
                     .arg(parent));
 
@@ -584,8 +600,19 @@ TEST_P(PeriodsTest, TheParentsEntriesMoveToTheChildWithinItsChart)
                                   "InitialDebitBalanceValuta")),
               (QStringList{QStringLiteral("0 %1 0 0 130 130 0").arg(c), QStringLiteral("0 %1 2 7 50 50 10").arg(c),
                            QStringLiteral("1 %1 0 0 999 999 0").arg(pa)}));
-    EXPECT_EQ(rows(QStringLiteral("_C_Account_Balance"), QStringLiteral("InitialDebitBalance")),
-              (QStringList{QStringLiteral("0 %1 150").arg(c), QStringLiteral("1 %1 999").arg(pa)}));
+    // The parent keeps the synthetic balance it had; the child counts its
+    // own rows and the parent's, once.
+    const auto accountRow = [&](int system, int id) {
+        return num(scalar(QStringLiteral("select InitialDebitBalance from _C_Account_Balance where IdAccountSystem = %1 "
+                                         "and IdAccount = %2 and IdAccountPeriod = %3")
+                              .arg(system)
+                              .arg(id)
+                              .arg(period)));
+    };
+    EXPECT_DOUBLE_EQ(accountRow(0, parent), 180.0);
+    EXPECT_DOUBLE_EQ(accountRow(0, child), 180.0);
+    EXPECT_DOUBLE_EQ(accountRow(0, account("512")), 180.0);
+    EXPECT_DOUBLE_EQ(accountRow(1, parent), 999.0) << "the IFRS chart is not touched";
     const auto debitOf = [&](int noteId) {
         return scalar(QStringLiteral("select IdDebitAccount from _C_AccountingNoteDetail where IdAccountingNote = %1")
                           .arg(noteId))
@@ -1290,6 +1317,280 @@ TEST_P(PeriodsTest, AYearWalkedThrough)
         for (int c = 0; c < 5; ++c)
             EXPECT_DOUBLE_EQ(num(opening.rows[i][c]), num(closing.rows[i][c]));
     EXPECT_EQ(balance("371", y + 1, 1), "5300.00 0.00 0.00 0.00 5300.00 0.00");
+}
+
+// A closed month is protected by the database: each way of changing a
+// posted note of it is refused and leaves the note as it was, and reading
+// the balances never recomputes the closed month.
+TEST_P(PeriodsTest, EveryChangeOfAClosedMonthIsRefused)
+{
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto* f = openFirstMonth(2);
+    TFBOExercitiuFinanciar* bo = f->BOEF();
+    const int y = year();
+    auto& con = programConnection();
+    const int jan = note(QDate(y, 1, 10), "371", "401.00001", "1000.25");
+    // A note of a document, as the posting of documents leaves it.
+    const int docNote = note(QDate(y, 1, 11), "371", "401.00001", "10");
+    const QVariant idDoc = scalar(QStringLiteral("select IdDoc from _C_AccountingNote_All where IdAccountingNote = %1").arg(docNote));
+    con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdDoc, IdSpatiu, IdDocument) values (987650, %1, -1, 987650)")
+                    .arg(idDoc.toInt()));
+    closeMonth(bo);
+    ASSERT_EQ(state(y, 1), 0);
+    const std::string closed = balance("371", y, 1);
+    EXPECT_EQ(closed, "0.00 0.00 1010.25 0.00 1010.25 0.00");
+
+    const auto lineCount = [&] {
+        return scalar(QStringLiteral("select count(*) from _C_AccountingNoteDetail where IdAccountingNote in (%1, %2)")
+                          .arg(jan)
+                          .arg(docNote))
+            .toInt();
+    };
+    const auto key = [&](int n) {
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), -1);
+        p.set(QStringLiteral("@IdAccountingNote"), n);
+        return p;
+    };
+    ledger::NoteLine extra;
+    extra.IdDebitAccount = account("371");
+    extra.IdCreditAccount = account("401.00001");
+    extra.Value = Money::fromInt(5);
+    const struct {
+        const char* path;
+        std::function<void()> change;
+    } refused[] = {
+        {"deleting the note", [&] { db::Params p = key(jan); con.callProcedure(QStringLiteral("_C_Delete_AccountingNote"), p); }},
+        {"saving the note from the notes screen (its old date)",
+         [&] { db::Params p = key(jan); con.callProcedure(QStringLiteral("_C_MarkNoteBalances"), p); }},
+        {"appending lines", [&] { ledger::NoteWriter(con).AppendLines(-1, jan, {extra}); }},
+        {"un-posting the document", [&] { ledger::removeDocumentNotes(con, -1, 987650); }},
+        {"writing a note into the month", [&] { note(QDate(y, 1, 20), "371", "401.00001", "1"); }},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.path);
+        con.beginTrans();
+        EXPECT_THROW(c.change(), db::DbError);
+        con.rollbackTrans();
+        EXPECT_EQ(lineCount(), 2);
+    }
+    // Un-posting the run that posted the document: refused with the reason,
+    // the run stays posted.
+    con.execute(QStringLiteral("insert into _C_ContareDoc (IdContare, Result) values (987650, 'Contat')"));
+    con.execute(QStringLiteral("insert into _C_ElemContareDoc (IdContare, IdDocXDoc) values (987650, 987650)"));
+    db::Params run;
+    run.set(QStringLiteral("@IdContare"), 987650);
+    run.set(QStringLiteral("@Mesaj"), QVariant());
+    con.callProcedure(QStringLiteral("_C_DeConteazaPrimare"), run);
+    EXPECT_TRUE(run.value(QStringLiteral("@Mesaj")).toString().contains(QStringLiteral("inchisa")))
+        << run.value(QStringLiteral("@Mesaj")).toString().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select Result from _C_ContareDoc where IdContare = 987650")).toString(),
+              QStringLiteral("Contat"));
+    EXPECT_EQ(lineCount(), 2);
+
+    // A note saved into the closed month by the notes screen: the mark after
+    // its statements refuses it.
+    const int feb = note(QDate(y, 2, 3), "371", "401.00001", "7");
+    con.beginTrans();
+    con.execute(QStringLiteral("update _C_AccountingNote_All set Data = :D where IdAccountingNote = %1").arg(feb),
+                db::params({{QStringLiteral("D"), QDateTime(QDate(y, 1, 31), QTime(0, 0))}}));
+    db::Params moved = key(feb);
+    EXPECT_THROW(con.callProcedure(QStringLiteral("_C_MarkNoteBalances"), moved), db::DbError);
+    con.rollbackTrans();
+
+    // A line slipped into the closed month behind the program's back, and
+    // the month marked: reading February leaves January as it was closed.
+    con.execute(QStringLiteral("update _C_AccountingNoteDetail set DebitValue = 2000, CreditValue = 2000 "
+                               "where IdAccountingNote = %1")
+                    .arg(jan));
+    ledger::MarkBalancesStale(con, QDate(y, 1, 1), 0);
+    month_(bo, 2);
+    bo->ShowBalances();
+    EXPECT_EQ(balance("371", y, 1), closed);
+    EXPECT_EQ(balance("371", y, 2), "1010.25 0.00 7.00 0.00 1017.25 0.00");
+    EXPECT_FALSE(ledger::MonthBalancesStale(con, monthId(y, 2), ledger::BalanceChart::Statutory));
+}
+
+// A note open on the notes screen while its month is closed: the user's
+// change is refused when saved, the note stays as the month was closed with.
+TEST_P(PeriodsTest, ANoteOpenedBeforeItsMonthClosedIsNotSavedAfterwards)
+{
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto* f = openFirstMonth(2);
+    TFBOExercitiuFinanciar* bo = f->BOEF();
+    const int y = year();
+    // A generated note, which the screen lets the user change.
+    ledger::NoteHeader h;
+    h.Data = QDate(y, 1, 10);
+    h.IdTipDocumentContabil = scalar(QStringLiteral("select min(IdTipDocumentContabil) from _C_TipDocumentContabil")).toInt();
+    ledger::NoteLine l;
+    l.IdDebitAccount = account("371");
+    l.IdCreditAccount = account("401.00001");
+    l.Value = Money::fromInt(100);
+    const int id = ledger::NoteWriter(programConnection()).Write(h, {l});
+    auto* notes = openScreen<TFFNotaContabila>(QStringLiteral("acNotaContabila"));
+    ASSERT_NE(notes, nullptr);
+    notes->OpenDocument(-1, id);
+    auto* comment = notes->findChild<wdg::DBEdit*>(QStringLiteral("edtComment"));
+    ASSERT_NE(comment, nullptr);
+    ASSERT_FALSE(comment->isReadOnly());
+    QStringList errors;
+    wdg::DataAwareControl::setErrorHandler([&](QWidget*, const QString& m) { errors << m; });
+    const auto restoreHandler = qScopeGuard([] { wdg::DataAwareControl::setErrorHandler({}); });
+    comment->selectAll();
+    QTest::keyClicks(comment, QStringLiteral("Schimbat dupa inchidere"));
+    QTest::keyClick(comment, Qt::Key_Return);
+    ASSERT_EQ(notes->Nota()->Master()->fieldByName(QStringLiteral("Comment"))->asString(),
+              QStringLiteral("Schimbat dupa inchidere"))
+        << errors.join(QLatin1Char('\n')).toStdString() << " text: " << comment->text().toStdString()
+        << " records: " << notes->Nota()->Master()->recordCount();
+
+    closeMonth(bo);
+    ASSERT_EQ(state(y, 1), 0);
+    QString refusal;
+    try {
+        notes->Nota()->Save();
+    } catch (const std::exception& e) {
+        refusal = QString::fromUtf8(e.what());
+    }
+    EXPECT_TRUE(refusal.contains(QStringLiteral("este inchisa"))) << refusal.toStdString();
+    EXPECT_NE(scalar(QStringLiteral("select coalesce(Comment, '') from _C_AccountingNote_All where IdAccountingNote = %1")
+                         .arg(id))
+                  .toString(),
+              QStringLiteral("Schimbat dupa inchidere"));
+}
+
+// An account's balance is netted; partner rows only on an account kept per
+// partner.
+TEST_P(PeriodsTest, AnAccountsBalanceIsNettedAndKeepsPartnersOnlyWhereAskedFor)
+{
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto* f = openFirstMonth();
+    TFBOExercitiuFinanciar* bo = f->BOEF();
+    const int y = year();
+    const QList<int> partners = twoPartners();
+    ASSERT_EQ(partners.size(), 2);
+    const auto write = [&](const char* debit, const char* credit, const char* value, int partnerDebit,
+                           int partnerCredit) {
+        ledger::NoteHeader h;
+        h.Data = QDate(y, 1, 15);
+        h.State = 1;
+        ledger::NoteLine l;
+        l.IdDebitAccount = account(debit);
+        l.IdCreditAccount = account(credit);
+        l.IdPartenerDebit = partnerDebit;
+        l.IdPartenerCredit = partnerCredit;
+        l.Value = *Money::parse(QLatin1String(value));
+        ledger::NoteWriter(programConnection()).Write(h, {l});
+    };
+    // 371 bought from one supplier, partly sold out to another partner.
+    write("371", "401.00001", "500", partners[0], partners[0]);
+    write("607", "371", "200.40", partners[1], partners[1]);
+    write("401.00001", "5311", "120", partners[1], 0);
+
+    bo->ShowBalances();
+    ds::DataSet* accounts = bo->Solduri();
+    ASSERT_TRUE(accounts->locate(QStringLiteral("IdAccount"), account("371")));
+    EXPECT_DOUBLE_EQ(num(F(accounts, "FinalDebitBalance")->value()), 299.6);
+    EXPECT_DOUBLE_EQ(num(F(accounts, "FinalCreditBalance")->value()), 0.0);
+    EXPECT_EQ(balance("371", y, 1), "0.00 0.00 500.00 200.40 299.60 0.00");
+    // The supplier account keeps its partners; the synthetic 401 nets them.
+    EXPECT_EQ(balance("401", y, 1), "0.00 0.00 120.00 500.00 0.00 380.00");
+    const auto partnerRows = [&](const char* symbol) {
+        QStringList out;
+        for (const auto& r : programConnection()
+                                 .select(QStringLiteral("select IdPartener, FinalDebitBalance, FinalCreditBalance from "
+                                                        "_C_Account_Balance_All where IdAccountSystem = 0 and IdAccount = "
+                                                        "%1 and IdAccountPeriod = %2 order by IdPartener")
+                                             .arg(account(symbol))
+                                             .arg(monthId(y, 1)))
+                                 .rows)
+            out << QStringLiteral("%1 %2 %3").arg(r[0].toInt() == 0 ? 0 : partners.indexOf(r[0].toInt()) + 1)
+                       .arg(num(r[1]), 0, 'f', 2)
+                       .arg(num(r[2]), 0, 'f', 2);
+        return out;
+    };
+    EXPECT_EQ(partnerRows("371"), (QStringList{"0 299.60 0.00"}));
+    EXPECT_EQ(partnerRows("401.00001"), (QStringList{"1 0.00 500.00", "2 120.00 0.00"}));
+}
+
+// The closing of income and expenses closes what the accounts hold: the
+// opening amounts of the first month and a month closed without the action
+// included, per partner where the account keeps partners; nothing of
+// classes 6 and 7 carries on.
+TEST_P(PeriodsTest, TheClosingOfIncomeAndExpensesClosesTheirWholeBalances)
+{
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto* f = openFirstMonth(3);
+    TFBOExercitiuFinanciar* bo = f->BOEF();
+    const int y = year();
+    auto& con = programConnection();
+    con.execute(QStringLiteral("update _C_Account set HasPartner = 1 where Symbol = '704'"));
+    const QList<int> partners = twoPartners();
+    ASSERT_EQ(partners.size(), 2);
+
+    // Opening amounts: 607 in debit, 704 in credit for the first partner.
+    bo->ShowBalances();
+    ds::DataSet* accounts = bo->Solduri();
+    ds::DataSet* rows = bo->SolduriPartener();
+    ASSERT_TRUE(accounts->locate(QStringLiteral("IdAccount"), account("607")));
+    rows->append();
+    F(rows, "InitialDebitBalance")->setValue(1000);
+    rows->post();
+    bo->SaveBalanceRows();
+    ASSERT_TRUE(accounts->locate(QStringLiteral("IdAccount"), account("704")));
+    rows->append();
+    F(rows, "IdPartener")->setValue(partners[0]);
+    F(rows, "InitialCreditBalance")->setValue(400);
+    rows->post();
+    bo->SaveBalanceRows();
+    const auto sale = [&](const QDate& d, const char* value, int partner) {
+        ledger::NoteHeader h;
+        h.Data = d;
+        h.State = 1;
+        ledger::NoteLine l;
+        l.IdDebitAccount = account("411.00001");
+        l.IdCreditAccount = account("704");
+        l.IdPartenerCredit = partner;
+        l.Value = *Money::parse(QLatin1String(value));
+        ledger::NoteWriter(con).Write(h, {l});
+    };
+    sale(QDate(y, 1, 20), "250.55", partners[0]);
+    sale(QDate(y, 1, 21), "100", partners[1]);
+    // January closed without the action; February's expense.
+    closeMonth(bo);
+    note(QDate(y, 2, 10), "607", "5311", "50.25");
+    const int incomeAction = scalar(QStringLiteral("select IdCloseAction from _C_AccountPeriodCloseAction where "
+                                                   "ActionProcedure = '_C_Close_InchidereVenituriCheltuieli'"))
+                                 .toInt();
+    month_(bo, 2);
+    closeMonth(bo, {incomeAction});
+    ASSERT_EQ(state(y, 2), 0);
+
+    // 121 took the expenses (1000 + 50.25) and the income (400 + 250.55 +
+    // 100) of both months.
+    EXPECT_EQ(balance("121", y, 2), "0.00 0.00 1050.25 750.55 299.70 0.00");
+    for (const char* symbol : {"607", "704"}) {
+        SCOPED_TRACE(symbol);
+        const auto left = con.select(QStringLiteral("select count(*) from _C_Account_Balance_All where IdAccountSystem = 0 "
+                                                    "and IdAccount = %1 and IdAccountPeriod = %2 and "
+                                                    "(FinalDebitBalance <> 0 or FinalCreditBalance <> 0)")
+                                         .arg(account(symbol))
+                                         .arg(monthId(y, 2)));
+        EXPECT_EQ(left.rows[0][0].toInt(), 0) << "no partner row keeps a balance";
+        const std::string march = balance(symbol, y, 3);
+        EXPECT_TRUE(march == "none" || march.rfind("0.00 0.00", 0) == 0) << "nothing carries into March: " << march;
+    }
+    // The closing note's 704 lines name their partners.
+    const auto closingLines = con.select(QStringLiteral(
+        "select L.IdPartenerDebit, L.DebitValue from _C_AccountingNoteDetail L inner join _C_AccountPeriodCloseNote C "
+        "on C.IdSpatiu = L.IdSpatiu and C.IdAccountingNote = L.IdAccountingNote where C.IdAccountPeriod = %1 "
+        "and L.IdDebitAccount = %2 order by L.IdPartenerDebit").arg(monthId(y, 2)).arg(account("704")));
+    ASSERT_EQ(closingLines.rowCount(), 2);
+    EXPECT_EQ(closingLines.rows[0][0].toInt(), partners[0]);
+    EXPECT_DOUBLE_EQ(num(closingLines.rows[0][1]), 650.55);
+    EXPECT_EQ(closingLines.rows[1][0].toInt(), partners[1]);
+    EXPECT_DOUBLE_EQ(num(closingLines.rows[1][1]), 100.0);
 }
 
 } // namespace

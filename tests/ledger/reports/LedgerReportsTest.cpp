@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <array>
 
 #include "framework/data/QivError.h"
 #include "framework/forms/DataSetViewers.h"
@@ -26,6 +27,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbTypes.h"
 #include "platform/widgets/DBEditors.h"
 #include "tests/support/ScreenTest.h"
 
@@ -386,6 +388,197 @@ TEST_P(LedgerReportsTest, TheAccountSheetAndTheGeneralLedgerCarryTheOpeningBalan
     EXPECT_EQ(amountsOn(book, QStringLiteral("5121")), (QStringList{"0.00", "50.00"}));
     EXPECT_EQ(amountsOn(book, QStringLiteral("Rulaj perioada")), (QStringList{"1 000.00", "50.00"}));
     EXPECT_EQ(amountsOn(book, QStringLiteral("Sold final")), (QStringList{"1 450.00", "0.00"}));
+}
+
+namespace {
+
+// An amount as the reports print it: two decimals, thousands a blank apart.
+QString printed(Money m)
+{
+    QString digits = m.toString(2);
+    const bool negative = digits.startsWith(QLatin1Char('-'));
+    if (negative)
+        digits.remove(0, 1);
+    QString whole = digits.left(digits.indexOf(QLatin1Char('.')));
+    for (int i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, QLatin1Char(' '));
+    return (negative ? QStringLiteral("-") : QString()) + whole + digits.mid(digits.indexOf(QLatin1Char('.')));
+}
+
+// A debit side and a credit side.
+struct Sides {
+    Money d, c;
+    Sides& operator+=(const Sides& o)
+    {
+        d += o.d;
+        c += o.c;
+        return *this;
+    }
+    Sides net() const { return d > c ? Sides{d - c, Money()} : Sides{Money(), c - d}; }
+};
+
+} // namespace
+
+// A year of generated notes whose amounts have decimals (the first row of
+// each report whole, or on the other side): every row of the trial balance
+// and of the account sheet is the test's own sum of the raw note lines,
+// and the heading names the host firm.
+TEST_P(LedgerReportsTest, AGeneratedYearPrintsTheSumsOfItsNoteLines)
+{
+    db::Connection& con = programConnection();
+    // A partner whose name sorts before the host firm's.
+    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume) values (987001, 'AAA Primul partener SRL')"));
+    const QString host = scalar(QStringLiteral("select Nume from _Firma where IdFirma = 1")).toString();
+    ASSERT_FALSE(host.isEmpty());
+
+    const QStringList pool = {"1012", "371", "4426", "5311", "607", "704"};
+    const auto fixed = [&](const QDate& d, const char* debit, const char* credit, const char* value, int n) {
+        ledger::NoteHeader h;
+        h.Data = d;
+        h.State = 1;
+        h.DocumentNumber = QStringLiteral("G-%1").arg(n, 3, 10, QLatin1Char('0'));
+        ledger::NoteLine l;
+        l.IdDebitAccount = account(debit);
+        l.IdCreditAccount = account(credit);
+        l.Value = *Money::parse(QLatin1String(value));
+        ledger::NoteWriter(con).Write(h, {l});
+    };
+    // The capital first, whole and on the credit side; the cash account's
+    // first line of March a whole credit.
+    fixed(QDate(2025, 1, 2), "5311", "1012", "10000", 0);
+    fixed(QDate(2025, 3, 1), "607", "5311", "300", 1);
+    quint32 seed = 20250101;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFFFF; };
+    for (int n = 2; n < 50; ++n) {
+        const int debit = int(next() % pool.size());
+        const int credit = (debit + 1 + int(next() % (pool.size() - 1))) % int(pool.size());
+        const qint64 cents = 1 + qint64(next() % 900000);
+        const QString value = QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
+        fixed(QDate(2025, 1, 3).addDays(n * 7), pool[debit].toLatin1().constData(),
+              pool[credit].toLatin1().constData(), value.toLatin1().constData(), n);
+    }
+
+    // The test's own sums, from the raw lines: before the year, in the year
+    // before the interval (March to September), in the interval.
+    const QDate yearStart(2025, 1, 1), from(2025, 3, 1), to(2025, 9, 30);
+    QMap<QString, Sides> before, early, during;
+    QList<QPair<QString, Sides>> cashLines; // 5311's lines in the interval, by document
+    const db::ResultSet lines = con.select(QStringLiteral(
+        "select N.Data, N.DocumentNumber, DA.Symbol, CA.Symbol, D.DebitValue, D.CreditValue "
+        "from _C_AccountingNoteDetail D inner join _C_AccountingNote_All N on N.IdSpatiu = D.IdSpatiu "
+        "and N.IdAccountingNote = D.IdAccountingNote left join _C_Account DA on DA.IdAccount = D.IdDebitAccount "
+        "left join _C_Account CA on CA.IdAccount = D.IdCreditAccount "
+        "where N.IdAccountSystem = 0 and N.State >= 0 order by N.Data, N.IdAccountingNote, D.IdAccountingNoteDetail"));
+    // The books start with their first working month when it begins before
+    // the end: the notes before it are no part of them, the amounts entered
+    // for it open them.
+    const QVariant books = scalar(QStringLiteral("select max(StartDate) from _C_AccountPeriod where IsFirst = 1 "
+                                                 "and StartDate <= '2025-09-30 00:00:00.000'"));
+    const QDate booksStart = books.isNull() ? QDate() : books.toDateTime().date();
+    if (booksStart.isValid())
+        for (const auto& r : con.select(QStringLiteral("select A.Symbol, B.InitialDebitBalance, B.InitialCreditBalance "
+                                                       "from _C_Account_Balance_All B inner join _C_AccountPeriod P on "
+                                                       "P.IdAccountPeriod = B.IdAccountPeriod inner join _C_Account A on "
+                                                       "A.IdAccount = B.IdAccount where B.IdAccountSystem = 0 and "
+                                                       "P.IsFirst = 1 and P.StartDate = :S"),
+                                        db::params({{QStringLiteral("S"), QDateTime(booksStart, QTime(0, 0))}}))
+                                 .rows)
+            before[r[0].toString()] += Sides{db::convertValue(r[1], db::FieldType::Money).value<Money>(),
+                                             db::convertValue(r[2], db::FieldType::Money).value<Money>()};
+    for (const auto& r : lines.rows) {
+        const QDate day = r[0].toDateTime().date();
+        if (day > to || (booksStart.isValid() && day < booksStart))
+            continue;
+        QMap<QString, Sides>& bucket = day < yearStart ? before : day < from ? early : during;
+        const Money debit = db::convertValue(r[4], db::FieldType::Money).value<Money>();
+        const Money credit = db::convertValue(r[5], db::FieldType::Money).value<Money>();
+        if (!r[2].isNull())
+            bucket[r[2].toString()] += Sides{debit, Money()};
+        if (!r[3].isNull())
+            bucket[r[3].toString()] += Sides{Money(), credit};
+        if (day >= from && (r[2].toString() == QLatin1String("5311") || r[3].toString() == QLatin1String("5311")))
+            cashLines.append({r[1].toString(), r[2].toString() == QLatin1String("5311") ? Sides{debit, Money()}
+                                                                                         : Sides{Money(), credit}});
+    }
+
+    TFFRapoarteContabile* f = open("acBalantaVerificare");
+    ASSERT_NE(f, nullptr);
+    interval(f, from, to);
+    const QString text = pdfText(f);
+    EXPECT_TRUE(text.contains(host)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("AAA Primul partener")));
+    QStringList accounts = before.keys() + early.keys() + during.keys();
+    accounts.removeDuplicates();
+    accounts.sort();
+    std::array<Money, 8> totals{};
+    for (const QString& a : accounts) {
+        SCOPED_TRACE(a.toStdString());
+        Sides opening = before.value(a);
+        opening += early.value(a);
+        const Sides si = opening.net(), r = during.value(a);
+        Sides total = before.value(a).net();
+        total += early.value(a);
+        total += r;
+        Sides closing = opening;
+        closing += r;
+        const Sides sf = closing.net();
+        // Each row cross-foots: its total sums net to its closing balance.
+        EXPECT_EQ(total.net().d - total.net().c, sf.d - sf.c);
+        const std::array<Money, 8> row{si.d, si.c, r.d, r.c, total.d, total.c, sf.d, sf.c};
+        QStringList expected;
+        for (int i = 0; i < 8; ++i) {
+            expected << printed(row[i]);
+            totals[i] += row[i];
+        }
+        QStringList shown;
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            const QStringList cells = line.split(QRegularExpression(QStringLiteral("\\s{2,}")), Qt::SkipEmptyParts);
+            if (!cells.isEmpty() && cells[0].trimmed() == a) {
+                shown = amountsOn(line, a);
+                break;
+            }
+        }
+        EXPECT_EQ(shown.join(QLatin1Char('|')).toStdString(), expected.join(QLatin1Char('|')).toStdString());
+    }
+    QStringList expectedTotals;
+    for (const Money& m : totals)
+        expectedTotals << printed(m);
+    EXPECT_EQ(amountsOn(text, QStringLiteral("Total balanta")).join(QLatin1Char('|')).toStdString(),
+              expectedTotals.join(QLatin1Char('|')).toStdString());
+
+    // The account sheet of the cash account: its opening, each line's
+    // debit and credit, the turnover and the closing.
+    TFFRapoarteContabile* sheet = open("acFisaContului");
+    ASSERT_NE(sheet, nullptr);
+    interval(sheet, from, to);
+    set(sheet, "IdCont", account("5311"));
+    const QString cash = pdfText(sheet);
+    EXPECT_TRUE(cash.contains(host));
+    Sides opening = before.value(QStringLiteral("5311"));
+    opening += early.value(QStringLiteral("5311"));
+    const Sides si = opening.net(), r = during.value(QStringLiteral("5311"));
+    Sides closing = opening;
+    closing += r;
+    EXPECT_EQ(amountsOn(cash, QStringLiteral("Sold initial")), (QStringList{printed(si.d), printed(si.c)}))
+        << cash.toStdString();
+    ASSERT_GT(cashLines.size(), 3);
+    for (const auto& [document, sides] : cashLines)
+        EXPECT_EQ(amountsOn(cash, document).mid(0, 2), (QStringList{printed(sides.d), printed(sides.c)})) << document.toStdString();
+    EXPECT_EQ(amountsOn(cash, QStringLiteral("Rulaj perioada")), (QStringList{printed(r.d), printed(r.c)}));
+    EXPECT_EQ(amountsOn(cash, QStringLiteral("Sold final")),
+              (QStringList{printed(closing.net().d), printed(closing.net().c)}));
+
+    // The general ledger and the journal register name the host firm too.
+    for (const char* action : {"acCarteaMare", "acRegistruJurnal"}) {
+        SCOPED_TRACE(action);
+        TFFRapoarteContabile* other = open(action);
+        ASSERT_NE(other, nullptr);
+        interval(other, from, to);
+        set(other, "IdCont", account("5311"));
+        const QString heading = pdfText(other);
+        EXPECT_TRUE(heading.contains(host)) << heading.toStdString();
+        EXPECT_FALSE(heading.contains(QStringLiteral("AAA Primul partener")));
+    }
 }
 
 TEST_P(LedgerReportsTest, EachReportGetsItsNamedParametersAndNothingElse)

@@ -107,6 +107,44 @@ TEST_P(ConnectionTest, ATextReadAgainWhileItsCursorIsOpenLeavesThatCursorWhereIt
     }
 }
 
+// A computed column has no declared type; whatever its first row holds (a
+// whole 0, nothing), an amount with decimals further down keeps them, and
+// a column of whole numbers only stays whole.
+TEST_P(ConnectionTest, AComputedColumnKeepsTheDecimalsOfItsLaterRows)
+{
+    Connection& con = connection();
+    const char* amounts[] = {"50", "1234.5678", "300", "0.0001"};
+    for (int id = 1; id <= 4; ++id)
+        con.execute(QStringLiteral("insert into T (Id, Suma) values (:Id, :Suma)"),
+                    params({{"Id", id}, {"Suma", QVariant::fromValue(*Money::parse(QLatin1String(amounts[id - 1])))}}));
+    for (bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction);
+        if (inTransaction)
+            con.beginTrans();
+        Query q(&con);
+        q.setSql(QStringLiteral(
+            "select Id, case when Suma > 100 then Suma else 0 end as Over, "
+            "case when Id = 1 then null else Suma end as Later, Id * 2 as Twice, "
+            "(select count(*) from T X where X.Id <= T.Id) as Upto from T order by Id"));
+        q.open();
+        QStringList over, later;
+        QList<qint64> twice;
+        for (; !q.eof(); q.next()) {
+            over << convertValue(q.value(1), FieldType::Money).value<Money>().toString();
+            later << (q.value(2).isNull() ? QStringLiteral("-")
+                                          : convertValue(q.value(2), FieldType::Money).value<Money>().toString());
+            twice << q.value(3).toLongLong();
+            EXPECT_EQ(q.value(4).typeId(), QMetaType::LongLong);
+        }
+        EXPECT_EQ(over, QStringList({"0.0000", "1234.5678", "300.0000", "0.0000"}));
+        EXPECT_EQ(later, QStringList({"-", "1234.5678", "300.0000", "0.0001"}));
+        EXPECT_EQ(twice, QList<qint64>({2, 4, 6, 8}));
+        q.close();
+        if (inTransaction)
+            con.commitTrans();
+    }
+}
+
 TEST_P(ConnectionTest, NestedTransactionsRollBackToTheirSavepoint)
 {
     Connection& con = connection();
