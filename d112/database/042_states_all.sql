@@ -2,10 +2,12 @@
 -- those the authority's list adds (AN, CS, XK, XL, XX, X5), 255 in all, with
 -- their Romanian names. The first list spelled Croatia's code with a blank
 -- and left four states of the European Union (Belgium, Ireland, Malta,
--- Sweden) unmarked: both are put right, in the persons' detachment too.
+-- Sweden) unmarked, and still marked the United Kingdom, out of the Union
+-- since February 2020: these are put right, in the persons' detachment too.
 update sv_socAsigurat set stat_detasat = 'HR' where stat_detasat = 'HR ';
 update sv_State set Cod = 'HR' where Cod = 'HR ';
 update sv_State set StatUE = 'DA' where Cod in ('BE', 'IE', 'MT', 'SE');
+update sv_State set StatUE = null where Cod = 'GB';
 
 insert into sv_State (Cod, Nume, StatUE)
 select N.Cod, N.Nume, N.StatUE from (
