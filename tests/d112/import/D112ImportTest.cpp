@@ -549,15 +549,40 @@ TEST_P(D112ImportTest, TwoSessionsSplittingAtOnceKeepTheirOwnFiles)
     EXPECT_EQ(splitCsvFile(*other, 4, QString()).lines.size(), 2);   // one
 }
 
+// A file's bytes as read by `decode` (a text), or refused with a message
+// naming the file and what `refusal` says (the line), never with a
+// replacement character.
+struct DecodeCase {
+    const char* what;
+    QByteArray bytes;
+    QString text;         // the text read; empty: refused
+    const char* refusal;  // what the refusal names
+};
+
+template <class Decode>
+void expectDecoded(const QList<DecodeCase>& cases, const QString& fileName, Decode decode)
+{
+    for (const DecodeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.refusal) {
+            EXPECT_EQ(decode(c.bytes, fileName), c.text);
+            continue;
+        }
+        try {
+            decode(c.bytes, fileName);
+            ADD_FAILURE() << "read";
+        } catch (const std::runtime_error& e) {
+            const QString message = QString::fromUtf8(e.what());
+            EXPECT_TRUE(message.contains(QString::fromLatin1(c.refusal))) << e.what();
+            EXPECT_TRUE(message.contains(fileName)) << e.what();
+            EXPECT_FALSE(message.contains(QChar(0xFFFD)));
+        }
+    }
+}
+
 TEST(D112ImportFiles, ADeclarationFileIsReadByItsOwnEncodingOrRefused)
 {
-    struct Case {
-        const char* what;
-        QByteArray bytes;
-        QString text;         // the text read; empty: refused
-        const char* refusal;  // what the refusal names
-    };
-    const Case cases[] = {
+    const QList<DecodeCase> cases = {
         {"Windows-1250 by its declaration", "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<a n=\"\xAA\xE3\"/>",
          QStringLiteral("\n<a n=\"\u015E\u0103\"/>"), nullptr},
         {"ISO-8859-2 by its declaration", "<?xml version='1.0' encoding='ISO-8859-2'?><a n=\"\xE3\"/>",
@@ -573,33 +598,12 @@ TEST(D112ImportFiles, ADeclarationFileIsReadByItsOwnEncodingOrRefused)
          "linia 2"},
         {"an encoding nobody knows", "<?xml version=\"1.0\" encoding=\"x-nimic\"?><a/>", QString(), "x-nimic"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (!c.refusal) {
-            EXPECT_EQ(decodeDeclarationFile(c.bytes, QStringLiteral("d.xml")), c.text);
-            continue;
-        }
-        try {
-            decodeDeclarationFile(c.bytes, QStringLiteral("d.xml"));
-            ADD_FAILURE() << "read";
-        } catch (const std::runtime_error& e) {
-            const QString message = QString::fromUtf8(e.what());
-            EXPECT_TRUE(message.contains(QString::fromLatin1(c.refusal))) << e.what();
-            EXPECT_TRUE(message.contains(QStringLiteral("d.xml"))) << e.what();
-            EXPECT_FALSE(message.contains(QChar(0xFFFD)));
-        }
-    }
+    expectDecoded(cases, QStringLiteral("d.xml"), decodeDeclarationFile);
 }
 
 TEST(D112ImportFiles, APayrollFileIsReadInOneEncodingAsAWhole)
 {
-    struct Case {
-        const char* what;
-        QByteArray bytes;
-        QString text;         // empty: refused
-        const char* refusal;
-    };
-    const Case cases[] = {
+    const QList<DecodeCase> cases = {
         {"UTF-8", "nume\nSt\xC4\x83nescu\n", QStringLiteral("nume\nSt\u0103nescu\n"), nullptr},
         {"Windows-1250", "nume\nSt\xE3nescu \xAA" "tefan\n", QStringLiteral("nume\nSt\u0103nescu \u015Etefan\n"), nullptr},
         // One stray byte in a UTF-8 file: refused, not read as Windows-1250
@@ -608,20 +612,7 @@ TEST(D112ImportFiles, APayrollFileIsReadInOneEncodingAsAWhole)
         {"UTF-8 with its mark and a stray byte", "\xEF\xBB\xBFnume\n\xE3\n", QString(), "linia 2"},
         {"neither", "nume\nx\nSt\xE3nescu\x81\n", QString(), "linia 3"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (!c.refusal) {
-            EXPECT_EQ(decodePayrollFile(c.bytes, QStringLiteral("A_PVP11204.csv")), c.text);
-            continue;
-        }
-        try {
-            decodePayrollFile(c.bytes, QStringLiteral("A_PVP11204.csv"));
-            ADD_FAILURE() << "read";
-        } catch (const std::runtime_error& e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromLatin1(c.refusal))) << e.what();
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("A_PVP11204.csv"))) << e.what();
-        }
-    }
+    expectDecoded(cases, QStringLiteral("A_PVP11204.csv"), decodePayrollFile);
 }
 
 TEST(D112ImportFiles, XmlDeclarationsAreRemovedWhereverTheyStand)
