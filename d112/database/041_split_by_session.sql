@@ -9,16 +9,16 @@ create table xx_XML (
     XMLBody text,
     primary key (Sesiune)
 );
-drop table impD112_PVP11201;
-drop table impD112_PVP11202;
-drop table impD112_PVP11203;
-drop table impD112_PVP11204;
-drop table impD112_PVP11205;
-drop table impD112_PVP11206;
-drop table impD112_PVP11207;
-drop table impD112_PVP11208;
-drop table impD112_PVP11209;
-drop table impD112_PVP11210;
+drop table if exists impD112_PVP11201;
+drop table if exists impD112_PVP11202;
+drop table if exists impD112_PVP11203;
+drop table if exists impD112_PVP11204;
+drop table if exists impD112_PVP11205;
+drop table if exists impD112_PVP11206;
+drop table if exists impD112_PVP11207;
+drop table if exists impD112_PVP11208;
+drop table if exists impD112_PVP11209;
+drop table if exists impD112_PVP11210;
 create table impD112_Linii (
     Sesiune varchar(200) not null,
     Slot integer not null,
