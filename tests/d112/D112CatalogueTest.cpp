@@ -163,7 +163,7 @@ TEST_P(D112CatalogueSchemaTest, EveryStatementRunsOnTheSchema)
 // The lookup lists of the declaration are the authority's whole lists in a
 // company without the demo too: the 255 states (ISO 3166-1 and the
 // authority's AN, CS, XK, XL, XX, X5) with the 27 states of the European
-// Union marked, and the 43 health insurance houses.
+// Union marked, the 43 health insurance houses and the 615 activity codes.
 TEST_P(D112CatalogueSchemaTest, TheLookupListsAreWholeInEveryCompany)
 {
     auto column = [&](const QString& sql) {
@@ -188,6 +188,14 @@ TEST_P(D112CatalogueSchemaTest, TheLookupListsAreWholeInEveryCompany)
     EXPECT_EQ(QSet<QString>(houses.begin(), houses.end()).size(), 43);
     for (const char* code : {"_A", "B_", "AB", "IF", "SM", "VN"})
         EXPECT_TRUE(houses.contains(QString::fromLatin1(code))) << code;
+
+    const QStringList activities =
+        column(QStringLiteral("select Cod || ' ' || Denumire from _CoduriCAEN where Tip = 'Activitate' order by Cod"));
+    EXPECT_EQ(activities.size(), 615);
+    EXPECT_EQ(activities.first(), QStringLiteral("0111 Cultivarea cerealelor (exclusiv orez), plantelor leguminoase si a "
+                                                 "plantelor producatoare de seminte oleaginoase"));
+    EXPECT_EQ(activities.last(), QStringLiteral("9900 Activitati ale organizatiilor si organismelor extrateritoriale"));
+    EXPECT_TRUE(activities.contains(QStringLiteral("4120 Lucrari de constructii a cladirilor rezidentiale si nerezidentiale")));
 }
 
 PV_INSTANTIATE_DB_TEST(D112CatalogueSchemaTest);
