@@ -203,6 +203,61 @@ TEST_P(D112ImportDialogsTest, TheSplitWindowReadsAFileByItsEncodingOrRefusesIt)
     EXPECT_FALSE(log.contains(QChar(0xFFFD)));
 }
 
+TEST_P(D112ImportDialogsTest, APayrollFileWithAStrayByteIsRefusedNamingItsLine)
+{
+    startProgram();
+    QTemporaryDir dir;
+    const QString xmlPath = dir.filePath(QStringLiteral("D112.xml"));
+    {
+        QFile f(xmlPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(demoText().toUtf8());
+    }
+    TFFXMLtoCSV::ChooseXmlFile() = [&](QWidget*) { return xmlPath; };
+    TFFXMLtoCSV::ChooseFolder() = [&](QWidget*) { return dir.path(); };
+    FormPtr<TFFXMLtoCSV> split(new TFFXMLtoCSV);
+    split->Construct();
+    split->edFirma->setText(QStringLiteral("123"));
+    split->acImportaExecute();
+    ASSERT_EQ(split->WrittenFiles().size(), 10);
+
+    // The persons' file (UTF-8, "St\u0103nescu" among them) gets one byte of
+    // another code page after a name.
+    const QString persons = split->WrittenFiles()[3];
+    QByteArray bytes;
+    {
+        QFile f(persons);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        bytes = f.readAll();
+    }
+    ASSERT_TRUE(bytes.contains("St\xC4\x83nescu"));
+    const qsizetype at = bytes.indexOf("Popescu");
+    ASSERT_GE(at, 0);
+    const int line = int(bytes.left(at).count('\n')) + 1;
+    bytes.insert(at + 7, "\xA0");
+    {
+        QFile f(persons);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    programConnection().execute(QStringLiteral("update sv_soc set den = 'Schimbat' where IdFG = 2 and IdDeclaratie = 1"));
+
+    ScopedMessageHook hook([](const MessageRequest&) { return MessageButton::Yes; });
+    FormPtr<TFFImportD112CSV> imp(new TFFImportD112CSV);
+    imp->Construct();
+    TFFImportD112CSV::ChooseFile() = [&](QWidget*) { return split->WrittenFiles()[0]; };
+    imp->SlotClick(1);
+    QSignalSpy ended(imp.get(), &TFFImportD112CSV::ImportEnded);
+    imp->acImportaDeclaratie->trigger();
+    ASSERT_TRUE(ended.wait(30000));
+    const QString memo = imp->Memo1->toPlainText();
+    EXPECT_TRUE(memo.contains(QStringLiteral("%1, linia %2").arg(QFileInfo(persons).fileName()).arg(line)))
+        << memo.toStdString();
+    // Nothing of the file was read: the declaration is as it was.
+    EXPECT_EQ(scalar(QStringLiteral("select den from sv_soc where IdFG = 2 and IdDeclaratie = 1")).toString(),
+              QStringLiteral("Schimbat"));
+}
+
 PV_INSTANTIATE_DB_TEST(D112ImportDialogsTest);
 
 } // namespace
