@@ -45,6 +45,33 @@ QString codeText(const QVariant& v)
 
 bool blank(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
 
+// The rules that differ by the month of the declaration (yyyymm): each
+// declaration is checked by those of its own form and law.
+struct MonthRules {
+    explicit MonthRules(int period)
+        : sectionC(period >= 201907),
+          contributionsOfPersons(period >= 201801),
+          workInsurance(period >= 201801),
+          constructionType(period >= 201901),
+          agricultureType(period >= 202206)
+    {
+    }
+    // The person's section C (and A with C) came with the form of July 2019.
+    bool sectionC;
+    // From 2018 the insured person bears CAS and CASS (OUG 79/2017) and the
+    // form declares them in A_14/A_12, B4_8/B4_6: obligations 412 and 432
+    // add up from the persons. The form of 2017 splits them otherwise.
+    bool contributionsOfPersons;
+    // The work insurance contribution (CAM, obligation 480) exists from 2018
+    // (OUG 79/2017); 2017 had the work-accident contribution instead.
+    bool workInsurance;
+    // Insured type 25: the construction facilities, from 2019 (OUG
+    // 114/2018); type 48 with the employer's agriculture mark (bifa_AgCon),
+    // which the forms carry from June 2022.
+    bool constructionType;
+    bool agricultureType;
+};
+
 class Checker {
 public:
     Checker(pv::db::Connection& con, qint64 fg, qint64 decl)
@@ -61,6 +88,7 @@ public:
             throw pv::db::DbError(QStringLiteral("Declaratia %1 nu exista.").arg(m_decl));
         const auto& h = head.rows[0];
         const int an = h[0].toInt(), luna = h[1].toInt();
+        m_rules = MonthRules(an * 100 + luna);
         if (luna >= 1 && luna <= 12 && an > 1900) {
             m_first = QDate(an, luna, 1);
             m_last = m_first.addMonths(1).addDays(-1);
@@ -165,13 +193,15 @@ private:
                 about(id, QStringLiteral("data iesirii (dataSf) este inaintea datei intrarii (dataAng)."));
 
             const int sec = r[7].isNull() ? -1 : r[7].toInt();
-            if (sec < 0 || sec > 3)
+            if (m_rules.sectionC && (sec < 0 || sec > 3))
                 about(id, QStringLiteral("sectiunea asiguratului (A, B, C sau A si C) nu este aleasa."));
+            if (!m_rules.sectionC && (sec < 0 || sec > 1))
+                about(id, QStringLiteral("sectiunea asiguratului (A sau B) nu este aleasa."));
             if ((sec == 0 || sec == 3) && !withA.contains(p))
                 about(id, QStringLiteral("asiguratul din sectiunea A nu are date in sectiunea A."));
             if (sec == 1 && !withB1.contains(p))
                 about(id, QStringLiteral("asiguratul din sectiunea B nu are niciun contract in sectiunea B1."));
-            if ((sec == 2 || sec == 3) && !withC.contains(p))
+            if (m_rules.sectionC && (sec == 2 || sec == 3) && !withC.contains(p))
                 about(id, QStringLiteral("asiguratul din sectiunea C nu are date in sectiunea C."));
             if (noTypeA.contains(p))
                 about(id, QStringLiteral("sectiunea A: tipul asiguratului (A_1) este obligatoriu."));
@@ -181,10 +211,10 @@ private:
                 about(id, QStringLiteral("sectiunea A: tipul contractului (A_3) este obligatoriu."));
             if (noNormB.contains(p))
                 about(id, QStringLiteral("sectiunea B1: norma zilnica (B1_3) este obligatorie."));
-            if (type25.contains(p) && !m_constructionFacilities)
+            if (m_rules.constructionType && type25.contains(p) && !m_constructionFacilities)
                 about(id, QStringLiteral("tipul de asigurat 25 cere un angajator care indeplineste conditiile "
                                          "pentru facilitatile din constructii (bifa_CAM = 1)."));
-            if (type48.contains(p) && !m_agricultureFacilities)
+            if (m_rules.agricultureType && type48.contains(p) && !m_agricultureFacilities)
                 about(id, QStringLiteral("tipul de asigurat 48 cere un angajator din agricultura (bifa_AgCon = 2)."));
             if (noTypeC.contains(p))
                 about(id, QStringLiteral("sectiunea C: tipul asiguratului (C_1) este obligatoriu."));
@@ -225,10 +255,17 @@ private:
                       QStringLiteral("cnp = %1").arg(codeText(r[1])));
         }
 
-        for (const auto& r : select(QStringLiteral("select IdAsigurat, E3_1 from sv_AsigE3 where IdFG = :fg and "
-                                                   "IdDeclaratie = :d and (E3_1 is null or E3_1 not in ('A', 'B', 'C'))"))
-                                 .rows)
-            about(r[0], QStringLiteral("sectiunea E3: sectiunea venitului (E3_1) trebuie sa fie A, B sau C."));
+        if (m_rules.sectionC) {
+            for (const auto& r : select(QStringLiteral("select IdAsigurat from sv_AsigE3 where IdFG = :fg and "
+                                                       "IdDeclaratie = :d and (E3_1 is null or E3_1 not in ('A', 'B', 'C'))"))
+                                     .rows)
+                about(r[0], QStringLiteral("sectiunea E3: sectiunea venitului (E3_1) trebuie sa fie A, B sau C."));
+        } else {
+            for (const auto& r : select(QStringLiteral("select IdAsigurat from sv_AsigE3 where IdFG = :fg and "
+                                                       "IdDeclaratie = :d and (E3_1 is null or E3_1 not in ('A', 'B'))"))
+                                     .rows)
+                about(r[0], QStringLiteral("sectiunea E3: sectiunea venitului (E3_1) trebuie sa fie A sau B."));
+        }
     }
 
     pv::Money sum(const QString& sql)
@@ -264,20 +301,32 @@ private:
         compare(QStringLiteral("Antet: totalul de plata (totalPlata_A) difera de suma platilor din sectiunea A."),
                 totalPlata, payable, QStringLiteral("suma A_plata"));
 
+        if (m_rules.contributionsOfPersons)
+            personContributions(owed, where);
+        compare(QStringLiteral("Sectiunea A: impozitul datorat (obligatia 602) difera de impozitul retinut asiguratilor."),
+                owed.value(602), sum(QStringLiteral("select sum(E3_15) from sv_AsigE3") + where),
+                QStringLiteral("E3_15"));
+        if (m_rules.workInsurance)
+            workInsurance(owed, where);
+        statistics(where);
+    }
+
+    void personContributions(const QHash<int, pv::Money>& owed, const QString& where)
+    {
         const pv::Money cas = sum(QStringLiteral("select sum(A_14) from sv_AsigA") + where)
                               + sum(QStringLiteral("select sum(B4_8) from sv_AsigB234") + where)
                               + sum(QStringLiteral("select sum(C_11) from sv_AsigC") + where);
         const pv::Money cass = sum(QStringLiteral("select sum(A_12) from sv_AsigA") + where)
                                + sum(QStringLiteral("select sum(B4_6) from sv_AsigB234") + where)
                                + sum(QStringLiteral("select sum(C_9) from sv_AsigC") + where);
-        const pv::Money tax = sum(QStringLiteral("select sum(E3_15) from sv_AsigE3") + where);
         compare(QStringLiteral("Sectiunea A: CAS datorat (obligatia 412) difera de CAS din sectiunile asiguratilor."),
                 owed.value(412), cas, QStringLiteral("A_14 + B4_8 + C_11"));
         compare(QStringLiteral("Sectiunea A: CASS datorat (obligatia 432) difera de CASS din sectiunile asiguratilor."),
                 owed.value(432), cass, QStringLiteral("A_12 + B4_6 + C_9"));
-        compare(QStringLiteral("Sectiunea A: impozitul datorat (obligatia 602) difera de impozitul retinut asiguratilor."),
-                owed.value(602), tax, QStringLiteral("E3_15"));
+    }
 
+    void workInsurance(const QHash<int, pv::Money>& owed, const QString& where)
+    {
         const auto c = select(QStringLiteral("select C4_baza, C4_ct from sv_socSecC") + where);
         const pv::Money camBase = sum(QStringLiteral("select sum(A_5) from sv_AsigA") + where)
                                   + sum(QStringLiteral("select sum(B1_5) from sv_AsigB1") + where);
@@ -287,7 +336,10 @@ private:
             compare(QStringLiteral("Sectiunea A: CAM datorat (obligatia 480) difera de contributia din sectiunea C (C4_ct)."),
                     owed.value(480), money(c.rows[0][1]), QStringLiteral("C4_ct"));
         }
+    }
 
+    void statistics(const QString& where)
+    {
         const auto b = select(QStringLiteral("select B_brutSalarii, B_sal from sv_socSecB") + where);
         if (b.isEmpty()) {
             employer(QStringLiteral("Sectiunea B: indicatorii statistici lipsesc."));
@@ -341,6 +393,7 @@ private:
     qint64 m_fg;
     qint64 m_decl;
     QDate m_first, m_last;
+    MonthRules m_rules{0};
     bool m_constructionFacilities = false;
     bool m_agricultureFacilities = false;
     QHash<qint64, QString> m_names;

@@ -1,10 +1,12 @@
 // The split of a declaration file into the ten payroll files:
-//   _sp_ProceseazaXML(@FCO)   spreads the file held in xx_XML over the
-//                             tables impD112_PVP11201 .. impD112_PVP11210,
-//                             each with the columns of its file;
+//   _sp_ProceseazaXML(@FCO)   spreads the file the session holds in xx_XML
+//                             over the ten files impD112_PVP11201 ..
+//                             impD112_PVP11210, each with the columns of its
+//                             file, kept as the session's lines;
 //   get_csvFormat(@schemaname, @tablename, @header)
 //                             a table as comma-separated lines (column CSV),
-//                             the header first when @header is "Y".
+//                             the header first when @header is "Y"; the ten
+//                             files of the split are the caller's session's.
 // The file is read with a stream reader that takes no document type
 // declaration, so no entity of the file is ever expanded or fetched.
 #include <QHash>
@@ -248,7 +250,15 @@ private:
     QHash<QString, QSet<QString>> m_rowElements;
 };
 
-QString splitTable(int slot) { return QStringLiteral("impD112_") + pv::d112::csvSlotCode(slot); }
+// The slot of one of the ten split files named as a table
+// ("impD112_PVP11203"); 0 for any other name.
+int splitSlotOf(const QString& table)
+{
+    for (int slot = 1; slot <= 10; ++slot)
+        if (table.compare(QStringLiteral("impD112_") + pv::d112::csvSlotCode(slot), Qt::CaseInsensitive) == 0)
+            return slot;
+    return 0;
+}
 
 // _sp_ProceseazaXML(@FCO)
 void proceseazaXml(ProcCall& call)
@@ -258,35 +268,28 @@ void proceseazaXml(ProcCall& call)
     static const QRegularExpression threeDigits(QStringLiteral("^[0-9]{3}$"));
     if (!threeDigits.match(fco).hasMatch())
         throw DbError(QStringLiteral("Codul firmei nu este introdus corect, trebuie sa fie din 3 cifre."));
-    const auto stored = con.select(QStringLiteral("select XMLBody from xx_XML"));
+    const pv::db::Params session = params({{QStringLiteral("ses"), con.sessionId()}});
+    const auto stored = con.select(QStringLiteral("select XMLBody from xx_XML where Sesiune = :ses"), session);
     if (stored.rowCount() != 1 || stored.rows[0][0].toString().trimmed().isEmpty())
         throw DbError(QStringLiteral("Nu exista un fisier XML de procesat."));
 
     Splitter splitter(pv::d112::csvLayouts(), fco);
     splitter.read(stored.rows[0][0].toString());
 
+    // The session's earlier split goes; another session's stays.
+    con.execute(QStringLiteral("delete from impD112_Linii where Sesiune = :ses"), session);
+    const QString insert = QStringLiteral("insert into impD112_Linii (Sesiune, Slot, IdRand, CSV) "
+                                          "values (:ses, :s, :r, :c)");
     for (int slot = 1; slot <= 10; ++slot) {
         const SplitFile& f = splitter.file(slot);
-        const QString table = splitTable(slot);
-        QStringList defs{QStringLiteral("IdRand integer not null")}, cols{QStringLiteral("IdRand")}, marks{QStringLiteral(":r")};
-        for (int i = 0; i < f.header.size(); ++i) {
-            if (!pv::d112::isPlainSqlName(f.header[i]))
-                throw DbError(QStringLiteral("Nume de coloana invalid: %1").arg(f.header[i]));
-            defs << quotedName(f.header[i]) + QStringLiteral(" varchar(4000)");
-            cols << quotedName(f.header[i]);
-            marks << QStringLiteral(":v%1").arg(i);
-        }
-        con.execute(QStringLiteral("drop table if exists ") + table);
-        con.execute(QStringLiteral("create table %1 (%2)").arg(table, defs.join(QStringLiteral(", "))));
-        const QString insert =
-            QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-        for (int r = 0; r < f.rows.size(); ++r) {
-            pv::db::Params p;
-            p.set(QStringLiteral("r"), r + 1);
-            for (int i = 0; i < f.header.size(); ++i) {
-                const QString v = i < f.rows[r].size() ? f.rows[r][i] : QString();
-                p.set(QStringLiteral("v%1").arg(i), v.isEmpty() ? QVariant() : QVariant(v));
-            }
+        for (const QString& column : f.header)
+            if (!pv::d112::isPlainSqlName(column))
+                throw DbError(QStringLiteral("Nume de coloana invalid: %1").arg(column));
+        for (int r = 0; r <= f.rows.size(); ++r) {
+            pv::db::Params p = session;
+            p.set(QStringLiteral("s"), slot);
+            p.set(QStringLiteral("r"), r);
+            p.set(QStringLiteral("c"), pv::d112::csvLine(r == 0 ? f.header : f.rows[r - 1]));
             con.execute(insert, p);
         }
     }
@@ -346,6 +349,22 @@ void csvFormat(ProcCall& call)
     const QString name = call.inString(QStringLiteral("@tablename")).trimmed();
     if (!pv::d112::isPlainSqlName(name))
         throw DbError(QStringLiteral("get_csvFormat: nume de tabela invalid: %1").arg(name));
+    const bool header =
+        call.inString(QStringLiteral("@header")).trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
+    if (const int slot = splitSlotOf(name)) {
+        pv::db::ResultSet rs;
+        rs.columns = {{QStringLiteral("CSV"), FieldType::Memo, 0}};
+        const auto lines = con.select(QStringLiteral("select IdRand, CSV from impD112_Linii "
+                                                     "where Sesiune = :ses and Slot = :s order by IdRand"),
+                                      params({{QStringLiteral("ses"), con.sessionId()}, {QStringLiteral("s"), slot}}));
+        if (lines.isEmpty())
+            throw DbError(QStringLiteral("Tabela %1 nu exista.").arg(name));
+        for (const auto& r : lines.rows)
+            if (header || r[0].toInt() > 0)
+                rs.rows.append({r[1].toString()});
+        call.setResult(std::move(rs));
+        return;
+    }
     QString spelled;
     QStringList cols = tableColumns(con, name, spelled);
     QString order;
@@ -359,7 +378,7 @@ void csvFormat(ProcCall& call)
     }
     pv::db::ResultSet rs;
     rs.columns = {{QStringLiteral("CSV"), FieldType::Memo, 0}};
-    if (call.inString(QStringLiteral("@header")).trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0)
+    if (header)
         rs.rows.append({pv::d112::csvLine(cols)});
     if (!cols.isEmpty()) {
         QStringList quoted;

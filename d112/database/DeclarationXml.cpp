@@ -41,6 +41,19 @@ bool isBlank(QStringView text)
     return true;
 }
 
+// The text without the blanks at its ends. Only blanks go: a tab or a
+// line break at an end is a character the value was written with (another
+// program's file gives it as a character reference) and stays.
+QStringView withoutEndBlanks(QStringView text)
+{
+    qsizetype first = 0, last = text.size();
+    while (first < last && text[first] == QLatin1Char(' '))
+        ++first;
+    while (last > first && text[last - 1] == QLatin1Char(' '))
+        --last;
+    return text.sliced(first, last - first);
+}
+
 // A whole number into the text, without a text of its own.
 void appendInteger(QString& out, qint64 v)
 {
@@ -80,8 +93,10 @@ QString xmlValueText(const QVariant& value, XmlValueKind kind, const QString& na
     if (!value.isValid() || value.isNull())
         return QString();
     switch (kind) {
-    case XmlValueKind::Text:
-        return value.toString().trimmed();
+    case XmlValueKind::Text: {
+        const QString text = value.toString();
+        return isBlank(text) ? QString() : withoutEndBlanks(text).toString();
+    }
     case XmlValueKind::Date: {
         if (value.metaType().id() == QMetaType::QDateTime)
             return value.toDateTime().date().toString(QStringLiteral("dd.MM.yyyy"));
@@ -132,9 +147,9 @@ QString xmlAttributeEscape(const QString& text)
         case '>': out += QLatin1String("&gt;"); break;
         case '"': out += QLatin1String("&quot;"); break;
         case '\'': out += QLatin1String("&apos;"); break;
-        case '\t': out += QLatin1String("&#9;"); break;
-        case '\n': out += QLatin1String("&#10;"); break;
-        case '\r': out += QLatin1String("&#13;"); break;
+        case '\t': out += QLatin1String("&#x9;"); break;
+        case '\n': out += QLatin1String("&#xA;"); break;
+        case '\r': out += QLatin1String("&#xD;"); break;
         default:
             if (c.unicode() < 0x20 || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF)
                 break;  // not allowed in XML 1.0
@@ -235,7 +250,7 @@ void DeclarationXmlWriter::attribute(const QString& name, const QVariant& value,
         appendInteger(m_line, whole.raw() / Money::Scale);
     } else if (kind == XmlValueKind::Text && type == QMetaType::QString) {
         const QString& text = *static_cast<const QString*>(value.constData());
-        const QStringView trimmed = QStringView(text).trimmed();
+        const QStringView trimmed = withoutEndBlanks(text);
         m_line += xmlAttributeEscape(trimmed.size() == text.size() ? text : trimmed.toString());
     } else {
         m_line += xmlAttributeEscape(xmlValueText(value, kind, column));

@@ -5,7 +5,8 @@
 // that every line fits one row of the declaration's result.
 //
 // Values are written the way the form reads them: empty values are left
-// out, text is trimmed and escaped, amounts are whole numbers where the form
+// out, text loses the blanks at its ends (not its tabs or line breaks, which
+// another program's file may hold) and is escaped, amounts are whole numbers where the form
 // has them so, dates are day.month.year.
 
 #include <QList>
@@ -17,7 +18,7 @@ namespace pv::d112 {
 
 // How a value is written.
 enum class XmlValueKind {
-    Text,         // trimmed text
+    Text,         // text without the blanks at its ends
     Whole,        // a number rounded half away from zero to a whole number
     Decimal,      // a number with its decimals, trailing zeros dropped
     Date,         // dd.MM.yyyy

@@ -86,11 +86,9 @@ void TFBOD1122501Velmora::ValidateWithDuk(const QString&)
     if (!QFileInfo::exists(input))
         RaiseError(QStringLiteral("Fisierul declaratiei nu a fost generat: ") + QDir::toNativeSeparators(input));
     const d112::CheckResult result = d112::checkWithValidator(d112::validatorSettings(programDir), input);
-    if (result.clean) {
-        ShowMessage(QStringLiteral("Fisierul a fost validat fara erori."));
-        return;
-    }
 
+    // The messages are this run's: an earlier run's (the validator's or the
+    // internal checks') go, also when the file is clean.
     ds::DataSet* e = Erori();
     const QVariant fg = Master()->fieldByName(QStringLiteral("IdFG"))->value();
     const QVariant decl = Master()->fieldByName(QStringLiteral("idDeclaratie"))->value();
@@ -100,8 +98,14 @@ void TFBOD1122501Velmora::ValidateWithDuk(const QString&)
         e->paramByName(QStringLiteral("IdDeclaratie")).value = decl;
         e->open();
     };
-    if (!e->isActive())
-        reopen();
+    RequireProgramConnection().execute(
+        QStringLiteral("delete from sv_Verificari where IdFG = :fg and IdDeclaratie = :d"),
+        db::params({{QStringLiteral("fg"), fg}, {QStringLiteral("d"), decl}}));
+    reopen();
+    if (result.clean) {
+        ShowMessage(QStringLiteral("Fisierul a fost validat fara erori."));
+        return;
+    }
     for (const d112::ValidatorMessage& m : result.errors.messages) {
         e->append();
         e->fieldByName(QStringLiteral("Mesaj1"))->setValue(m.Mesaj1.left(800));

@@ -120,6 +120,10 @@ CheckResult checkWithValidator(const ValidatorSettings& settings, const QString&
     CheckResult result;
     if (QFileInfo::exists(errorFile)) {
         result.errors = readValidatorErrorFile(errorFile, maxRows);
+        // The validator answers a clean file with the one line "ok".
+        if (result.errors.messages.size() == 1 && result.errors.messages[0].Mesaj2.isEmpty() &&
+            result.errors.messages[0].Mesaj1.compare(QLatin1String("ok"), Qt::CaseInsensitive) == 0)
+            result.errors.messages.clear();
         result.clean = result.errors.messages.isEmpty();
         // An empty error file with a failure code says nothing about the file.
         if (result.clean && outcome.ExitCode != 0)

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,8 +99,8 @@ void TFFXMLtoCSV::acImportaExecute()
         QFile in(file);
         if (!in.open(QIODevice::ReadOnly))
             throw std::runtime_error(QStringLiteral("Fisierul %1 nu poate fi citit: %2").arg(file, in.errorString()).toStdString());
-        // The file says UTF-8 (the declaration's own encoding).
-        const QString text = QString::fromUtf8(in.readAll());
+        // Read by the encoding its XML declaration names.
+        const QString text = d112::decodeDeclarationFile(in.readAll(), QFileInfo(file).fileName());
         Log(QStringLiteral("OK"), LogKind::Success, true);
         lbFisier->setText(QStringLiteral("Fisier: ") + file);
 

@@ -439,8 +439,6 @@ void fillTaxRedirection(pv::db::Connection& con, const MonthRow& m, const pv::db
                      QStringLiteral("den"), QStringLiteral("cui"), QStringLiteral("cota"), QStringLiteral("suma")});
     QHash<int, Money> shareUsed;
     QHash<int, int> count;
-    int cases = 0;
-    Money total;
     for (const auto& r : rows.rows) {
         const int emp = r[0].toInt();
         const auto insured = insuredOfEmployee.constFind(emp);
@@ -458,18 +456,11 @@ void fillTaxRedirection(pv::db::Connection& con, const MonthRow& m, const pv::db
                  scholarship ? cota : QVariant(), scholarship ? sum : QVariant(),
                  scholarship ? QVariant() : r[2], scholarship ? QVariant() : digits(r[3].toString()),
                  scholarship ? QVariant() : cota, scholarship ? QVariant() : sum});
-        ++cases;
-        total += amount;
     }
     out.flush();
-    if (cases == 0)
-        return;
-    pv::db::Params e = key;
-    e.set(QStringLiteral("n"), cases);
-    e.set(QStringLiteral("s"), QVariant::fromValue(total));
-    con.execute(QStringLiteral("update sv_socSecE set E4_aj_nr = :n, E4_aj_suma = :s "
-                               "where IdFG = :fg and IdDeclaratie = :d"),
-                e);
+    // The employer's E.4 fields (E4_aj_nr, E4_aj_suma) are the death aids
+    // paid from the fund, not these shares: the shares are declared in the
+    // persons' rows alone.
 }
 
 } // namespace

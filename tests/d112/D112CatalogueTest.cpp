@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include "d112/D112Catalogue.h"
 #include "tests/support/TestDatabase.h"
@@ -157,6 +158,44 @@ TEST_P(D112CatalogueSchemaTest, EveryStatementRunsOnTheSchema)
         }
         EXPECT_GT(statements, 20);
     }
+}
+
+// The lookup lists of the declaration are the authority's whole lists in a
+// company without the demo too: the 255 states (ISO 3166-1 and the
+// authority's AN, CS, XK, XL, XX, X5) with the 27 states of the European
+// Union marked, the 43 health insurance houses and the 615 activity codes.
+TEST_P(D112CatalogueSchemaTest, TheLookupListsAreWholeInEveryCompany)
+{
+    auto column = [&](const QString& sql) {
+        QStringList out;
+        for (const auto& r : connection().select(sql).rows)
+            out << r[0].toString();
+        return out;
+    };
+    const QStringList states = column(QStringLiteral("select Cod from sv_State order by Cod"));
+    EXPECT_EQ(states.size(), 255);
+    for (const char* code : {"AD", "HR", "JP", "KP", "ZW", "AN", "CS", "XK", "X5"})
+        EXPECT_TRUE(states.contains(QString::fromLatin1(code))) << code;
+    EXPECT_TRUE(column(QStringLiteral("select Cod from sv_State where Cod <> trim(Cod) or length(Cod) < 2")).isEmpty());
+    EXPECT_EQ(column(QStringLiteral("select Cod from sv_State where StatUE = 'DA' order by Cod")),
+              QStringLiteral("AT BE BG CY CZ DE DK EE ES FI FR GR HR HU IE IT LT LU LV MT NL PL PT RO SE SI SK")
+                  .split(QLatin1Char(' ')));
+
+    const QStringList houses = column(QStringLiteral("select E.Cod from _ElemDictionar E inner join _Dictionar D "
+                                                     "on D.IdDic = E.IdDic where D.Nume = 'Case de asigurari' "
+                                                     "order by E.Cod"));
+    EXPECT_EQ(houses.size(), 43);
+    EXPECT_EQ(QSet<QString>(houses.begin(), houses.end()).size(), 43);
+    for (const char* code : {"_A", "B_", "AB", "IF", "SM", "VN"})
+        EXPECT_TRUE(houses.contains(QString::fromLatin1(code))) << code;
+
+    const QStringList activities =
+        column(QStringLiteral("select Cod || ' ' || Denumire from _CoduriCAEN where Tip = 'Activitate' order by Cod"));
+    EXPECT_EQ(activities.size(), 615);
+    EXPECT_EQ(activities.first(), QStringLiteral("0111 Cultivarea cerealelor (exclusiv orez), plantelor leguminoase si a "
+                                                 "plantelor producatoare de seminte oleaginoase"));
+    EXPECT_EQ(activities.last(), QStringLiteral("9900 Activitati ale organizatiilor si organismelor extrateritoriale"));
+    EXPECT_TRUE(activities.contains(QStringLiteral("4120 Lucrari de constructii a cladirilor rezidentiale si nerezidentiale")));
 }
 
 PV_INSTANTIATE_DB_TEST(D112CatalogueSchemaTest);

@@ -111,6 +111,53 @@ TEST_P(D112ChecksTest, AFourthCoInsuredPersonAndAnotherRunReplaceTheMessages)
     EXPECT_TRUE(check().isEmpty());
 }
 
+TEST_P(D112ChecksTest, EachMonthIsCheckedByTheRulesOfItsOwnLaw)
+{
+    // A fault of the demo declaration, moved to a month, is one only where
+    // the law of that month knows the rule.
+    struct Case {
+        const char* fault;
+        const char* message;
+        int an, luna;
+        bool found;
+    };
+    const Case cases[] = {
+        // The work insurance contribution (CAM) came in 2018.
+        {"update sv_socSecC set C4_ct = 1", "(obligatia 480) difera de contributia din sectiunea C", 2017, 6, false},
+        {"update sv_socSecC set C4_ct = 1", "(obligatia 480) difera de contributia din sectiunea C", 2018, 6, true},
+        // The persons' CAS in A_14 from 2018.
+        {"update sv_AsigA set A_14 = 1000 where IdAsigurat = 1", "(obligatia 412) difera", 2017, 12, false},
+        {"update sv_AsigA set A_14 = 1000 where IdAsigurat = 1", "(obligatia 412) difera", 2018, 1, true},
+        // Type 25 needs the construction facilities, from 2019.
+        {"update sv_soc set bifa_CAM = 0", "tipul de asigurat 25", 2018, 12, false},
+        {"update sv_soc set bifa_CAM = 0", "tipul de asigurat 25", 2019, 2, true},
+        // Section C of a person from July 2019: before, only A and B.
+        {"update sv_AsigE3 set E3_1 = 'C' where IdAsigE3 = 1", "trebuie sa fie A sau B", 2019, 6, true},
+        {"update sv_AsigE3 set E3_1 = 'C' where IdAsigE3 = 1", "trebuie sa fie A", 2019, 7, false},
+        // The income tax is checked in every month.
+        {"update sv_AsigE3 set E3_15 = 400 where IdAsigE3 = 1", "(obligatia 602) difera", 2017, 3, true},
+    };
+    auto& con = programConnection();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2/%3").arg(QString::fromLatin1(c.fault)).arg(c.luna).arg(c.an).toStdString());
+        db::TransactionScope tran(con);
+        con.execute(QString::fromLatin1(c.fault));
+        con.execute(QStringLiteral("update sv_soc set An = %1, Luna = %2 where IdFG = 2 and IdDeclaratie = 1")
+                        .arg(c.an)
+                        .arg(c.luna));
+        db::Params p;
+        p.set(QStringLiteral("@IdFG"), 2);
+        p.set(QStringLiteral("@IdDeclaratie"), 1);
+        con.callProcedure(QStringLiteral("sv_VerificareDate"), p);
+        QStringList messages;
+        for (const auto& r : con.select(QStringLiteral("select Mesaj1 from sv_Verificari where IdDeclaratie = 1")).rows)
+            messages << r[0].toString();
+        const bool found = messages.join(QLatin1Char('\n')).contains(QString::fromLatin1(c.message));
+        EXPECT_EQ(found, c.found) << messages.join(QLatin1Char('\n')).toStdString();
+        // Undone for the next case (the transaction is never committed).
+    }
+}
+
 PV_INSTANTIATE_DB_TEST(D112ChecksTest);
 
 } // namespace

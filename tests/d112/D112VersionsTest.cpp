@@ -428,11 +428,14 @@ TEST_P(D112VersionsTest, TheFileOfAMonthHasTheFieldsOfItsForm)
         int an, luna;
         const char* ns;
         bool salary, daysAbroad, sectionC;
+        bool construction;  // the construction facilities' turnover, share and mark (from 2019)
     };
-    const Case cases[] = {{2019, 2, "declaratie:v3", false, false, false},
-                          {2022, 6, "declaratie:v5", true, false, true},
-                          {2024, 2, "declaratie:v5", true, true, true},
-                          {2025, 1, "declaratie:v6", true, false, true}};
+    const Case cases[] = {{2017, 6, "declaratie:v2", false, false, false, false},
+                          {2018, 9, "declaratie:v3", false, false, false, false},
+                          {2019, 2, "declaratie:v3", false, false, false, true},
+                          {2022, 6, "declaratie:v5", true, false, true, true},
+                          {2024, 2, "declaratie:v5", true, true, true, true},
+                          {2025, 1, "declaratie:v6", true, false, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1/%2").arg(c.luna).arg(c.an).toStdString());
         redate(c.an, c.luna);
@@ -446,6 +449,8 @@ TEST_P(D112VersionsTest, TheFileOfAMonthHasTheFieldsOfItsForm)
         EXPECT_EQ(text.contains(QLatin1String("A_sal1=")), c.salary);
         EXPECT_EQ(text.contains(QLatin1String("A_8r=\"15\"")), c.daysAbroad);
         EXPECT_EQ(text.contains(QLatin1String("<asiguratC")), c.sectionC);
+        for (const char* attribute : {" cifAf1=", " pond1=", " bifa_CAM="})
+            EXPECT_EQ(text.contains(QLatin1String(attribute)), c.construction) << attribute;
     }
 }
 

@@ -357,8 +357,22 @@ TEST_P(D112GenerationTest, ValidatorMessagesReachTheDeclarationsMessages)
         many += "eroare " + QByteArray::number(i) + "\n";
     validator.answerErrors(many);
     b.ValidateWithDuk(QStringLiteral("DUK"));
-    EXPECT_EQ(e->recordCount(), 202);
+    // The first run's two messages went when this one started.
+    EXPECT_EQ(e->recordCount(), 200);
     EXPECT_EQ(boxes, QStringList{QStringLiteral("Au fost incarcate primele 200 randuri din fisierul de erori.")});
+
+    // The validator's "ok" is a clean file, not a message, and clears the
+    // earlier run's.
+    validator.answerErrors("ok\r\n");
+    boxes.clear();
+    b.ValidateWithDuk(QStringLiteral("DUK"));
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Fisierul a fost validat fara erori.")});
+    EXPECT_EQ(e->recordCount(), 0);
+    EXPECT_EQ(programConnection()
+                  .select(QStringLiteral("select count(*) from sv_Verificari where IdFG = 2 and IdDeclaratie = 1"))
+                  .rows[0][0]
+                  .toInt(),
+              0);
 
     // A validator that writes nothing and ends well: a clean file, even
     // though an earlier run left an error file.

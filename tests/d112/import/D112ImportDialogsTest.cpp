@@ -158,6 +158,106 @@ TEST_P(D112ImportDialogsTest, ADeclarationFileSplitByOneWindowImportsBackThrough
     EXPECT_TRUE(imp->Memo1->toPlainText().contains(QStringLiteral("Declaratia 12345674 pentru luna 01/2025")));
 }
 
+TEST_P(D112ImportDialogsTest, TheSplitWindowReadsAFileByItsEncodingOrRefusesIt)
+{
+    startProgram();
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("csv"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString chosen;
+    TFFXMLtoCSV::ChooseXmlFile() = [&](QWidget*) { return chosen; };
+    TFFXMLtoCSV::ChooseFolder() = [&](QWidget*) { return folder; };
+    auto write = [&](const char* name, const QByteArray& bytes) {
+        chosen = dir.filePath(QString::fromLatin1(name));
+        QFile f(chosen);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    // An older program's file of March 2023 in Windows-1250: S with cedilla
+    // and a with breve as single bytes.
+    const QByteArray body =
+        "<declaratieUnica xmlns=\"mfp:anaf:dgti:declaratie_unica:declaratie:v5\" luna_r=\"3\" an_r=\"2023\" "
+        "d_rec=\"0\" nume_declar=\"Pop\" prenume_declar=\"Ion\" functie_declar=\"Director\">\r\n"
+        "<angajator cif=\"12345674\" den=\"Porvento Demo SRL\" caen=\"6201\" casaAng=\"B_\" totalPlata_A=\"0\"/>\r\n"
+        "<asigurat cnpAsig=\"1800515123451\" idAsig=\"1\" numeAsig=\"\xAA" "tef\xE3nescu\" prenAsig=\"Ion\" "
+        "casaSn=\"B_\" asigCI=\"1\" asigSO=\"1\"/>\r\n"
+        "</declaratieUnica>\r\n";
+    write("D112_1250.xml", "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\r\n" + body);
+
+    FormPtr<TFFXMLtoCSV> split(new TFFXMLtoCSV);
+    split->Construct();
+    split->edFirma->setText(QStringLiteral("123"));
+    split->acImportaExecute();
+    ASSERT_EQ(split->WrittenFiles().size(), 10) << split->reLog->toPlainText().toStdString();
+    QFile persons(split->WrittenFiles()[3]);
+    ASSERT_TRUE(persons.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(persons.readAll()).contains(QStringLiteral("\u015Etef\u0103nescu")));
+
+    // The same bytes without their declaration are not UTF-8: refused,
+    // naming the line, and nothing is written.
+    write("D112_fara.xml", body);
+    split->acImportaExecute();
+    EXPECT_TRUE(split->WrittenFiles().isEmpty());
+    const QString log = split->reLog->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("D112_fara.xml, linia 3"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QChar(0xFFFD)));
+}
+
+TEST_P(D112ImportDialogsTest, APayrollFileWithAStrayByteIsRefusedNamingItsLine)
+{
+    startProgram();
+    QTemporaryDir dir;
+    const QString xmlPath = dir.filePath(QStringLiteral("D112.xml"));
+    {
+        QFile f(xmlPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(demoText().toUtf8());
+    }
+    TFFXMLtoCSV::ChooseXmlFile() = [&](QWidget*) { return xmlPath; };
+    TFFXMLtoCSV::ChooseFolder() = [&](QWidget*) { return dir.path(); };
+    FormPtr<TFFXMLtoCSV> split(new TFFXMLtoCSV);
+    split->Construct();
+    split->edFirma->setText(QStringLiteral("123"));
+    split->acImportaExecute();
+    ASSERT_EQ(split->WrittenFiles().size(), 10);
+
+    // The persons' file (UTF-8, "St\u0103nescu" among them) gets one byte of
+    // another code page after a name.
+    const QString persons = split->WrittenFiles()[3];
+    QByteArray bytes;
+    {
+        QFile f(persons);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        bytes = f.readAll();
+    }
+    ASSERT_TRUE(bytes.contains("St\xC4\x83nescu"));
+    const qsizetype at = bytes.indexOf("Popescu");
+    ASSERT_GE(at, 0);
+    const int line = int(bytes.left(at).count('\n')) + 1;
+    bytes.insert(at + 7, "\xA0");
+    {
+        QFile f(persons);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    programConnection().execute(QStringLiteral("update sv_soc set den = 'Schimbat' where IdFG = 2 and IdDeclaratie = 1"));
+
+    ScopedMessageHook hook([](const MessageRequest&) { return MessageButton::Yes; });
+    FormPtr<TFFImportD112CSV> imp(new TFFImportD112CSV);
+    imp->Construct();
+    TFFImportD112CSV::ChooseFile() = [&](QWidget*) { return split->WrittenFiles()[0]; };
+    imp->SlotClick(1);
+    QSignalSpy ended(imp.get(), &TFFImportD112CSV::ImportEnded);
+    imp->acImportaDeclaratie->trigger();
+    ASSERT_TRUE(ended.wait(30000));
+    const QString memo = imp->Memo1->toPlainText();
+    EXPECT_TRUE(memo.contains(QStringLiteral("%1, linia %2").arg(QFileInfo(persons).fileName()).arg(line)))
+        << memo.toStdString();
+    // Nothing of the file was read: the declaration is as it was.
+    EXPECT_EQ(scalar(QStringLiteral("select den from sv_soc where IdFG = 2 and IdDeclaratie = 1")).toString(),
+              QStringLiteral("Schimbat"));
+}
+
 PV_INSTANTIATE_DB_TEST(D112ImportDialogsTest);
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <future>
 #include <thread>
@@ -20,6 +21,128 @@ using namespace pv;
 using namespace pv::d112;
 
 namespace {
+
+
+// Declaration files as other payroll programs write them, by hand: the
+// schema's attributes beside the form's, empty attributes, a month of two
+// digits, persons out of their numbers' order, a name ending in a tab.
+// The form of 2017, with the attributes the later forms dropped (tRisc,
+// C1_41, C1_42, C1_6, D1, D4, E1_ct, E2_7 .. E2_130, A_20).
+const char kForm2017[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<declaratieUnica xmlns="mfp:anaf:dgti:declaratie_unica:declaratie:v2" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xsi:schemaLocation="mfp:anaf:dgti:declaratie_unica:declaratie:v2 D112.xsd" luna_r="03" an_r="2017" d_rec="0" nume_declar="Marinescu" prenume_declar="Dan" functie_declar="Administrator">
+  <angajator cif="12345674" rgCom="J40/1234/2010" caen="6201" den="Porvento Demo SRL" adrSoc="Bucuresti, Str. Fabricii nr. 12" telSoc="0211234567" faxSoc="" mailSoc="" adrFisc="" telFisc="" faxFisc="" mailFisc="" casaAng="B_" tRisc="0.150" dat="1" totalPlata_A="2190">
+    <angajatorA A_codOblig="602" A_codBugetar="5503XXXXXX" A_datorat="440" A_deductibil="0" A_plata="440"/>
+    <angajatorA A_codOblig="411" A_codBugetar="5502XXXXXX" A_datorat="869" A_deductibil="0" A_plata="869"/>
+    <angajatorA A_codOblig="412" A_codBugetar="5502XXXXXX" A_datorat="578" A_deductibil="0" A_plata="578"/>
+    <angajatorA A_codOblig="432" A_codBugetar="5502XXXXXX" A_datorat="303" A_deductibil="0" A_plata="303"/>
+    <angajatorB B_cnp="2" B_sanatate="2" B_pensie="2" B_brutSalarii="5500" B_sal="2"/>
+    <angajatorC1 C1_11="5500" C1_12="5500" C1_13="0" C1_41="0" C1_42="0" C1_T1="5500" C1_6="28" C1_7=""/>
+    <angajatorC6 C6_baza="5500" C6_ct="28"/>
+    <angajatorC7 C7_baza="5500" C7_ct="14"/>
+    <angajatorD D1="2" D2="2" D3="2" D4="5500"/>
+    <angajatorE1 E1_venit="0" E1_baza="0" E1_ct="0"/>
+    <angajatorE2 E2_7="12" E2_8="" E2_130="7"/>
+    <angajatorF1 F1_suma="440"/>
+  </angajator>
+  <asigurat idAsig="2" cnpAsig="2900714143483" numeAsig="St&#x103;nescu" prenAsig="Maria&#x9;" cnpAnt="" numeAnt="" prenAnt="" dataAng="01.02.2015" dataSf="" casaSn="B_" asigCI="1" asigSO="1">
+    <asiguratA A_1="1" A_2="0" A_3="N" A_4="8" A_5="2500" A_6="184" A_7="0" A_8="23" A_9="2500" A_10="13" A_11="2500" A_12="138" A_13="2500" A_14="263" A_20="0"/>
+    <asiguratE3 E3_1="A" E3_2="1" E3_3="1" E3_4="P" E3_8="2500" E3_12="250" E3_15="170"/>
+  </asigurat>
+  <asigurat idAsig="1" cnpAsig="1800515123451" numeAsig="Popescu" prenAsig="Ion" dataAng="15.03.2010" casaSn="B_" asigCI="1" asigSO="1">
+    <asiguratA A_1="1" A_2="0" A_3="N" A_4="8" A_5="3000" A_6="184" A_7="0" A_8="23" A_9="3000" A_10="15" A_11="3000" A_12="165" A_13="3000" A_14="315" A_20="25"/>
+    <asiguratE3 E3_1="A" E3_2="1" E3_3="1" E3_4="P" E3_8="3000" E3_12="0" E3_15="270"/>
+  </asigurat>
+</declaratieUnica>
+)";
+
+// The form of 2023 as an older program writes it: in Windows-1250 (the
+// letters S and T with cedilla, a with breve as its single bytes), as the
+// XML declaration says.
+const char kForm2023In1250[] =
+    "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\r\n"
+    "<declaratieUnica xmlns=\"mfp:anaf:dgti:declaratie_unica:declaratie:v5\" luna_r=\"05\" an_r=\"2023\" d_rec=\"0\" "
+    "nume_declar=\"\xAA" "erban\" prenume_declar=\"\xDE" "ugui\" functie_declar=\"Director economic\">\r\n"
+    "<angajator cif=\"12345674\" rgCom=\"J40/1234/2010\" caen=\"6201\" den=\"Porvento Demo SRL\" "
+    "adrSoc=\"Bucure\xBAti\" casaAng=\"B_\" dat=\"1\" totalPlata_A=\"1750\">\r\n"
+    "<angajatorA A_codOblig=\"602\" A_codBugetar=\"5503XXXXXX\" A_datorat=\"260\" A_deductibil=\"0\" A_scutit=\"0\" "
+    "A_plata=\"260\"/>\r\n"
+    "<angajatorA A_codOblig=\"412\" A_codBugetar=\"5502XXXXXX\" A_datorat=\"1000\" A_deductibil=\"0\" A_scutit=\"0\" "
+    "A_plata=\"1000\"/>\r\n"
+    "<angajatorA A_codOblig=\"432\" A_codBugetar=\"5502XXXXXX\" A_datorat=\"400\" A_deductibil=\"0\" A_scutit=\"0\" "
+    "A_plata=\"400\"/>\r\n"
+    "<angajatorA A_codOblig=\"480\" A_codBugetar=\"5511XXXXXX\" A_datorat=\"90\" A_deductibil=\"0\" A_scutit=\"0\" "
+    "A_plata=\"90\"/>\r\n"
+    "<angajatorB B_cnp=\"1\" B_sanatate=\"1\" B_pensie=\"1\" B_brutSalarii=\"4000\" B_sal=\"1\"/>\r\n"
+    "<angajatorC4 C4_baza=\"4000\" C4_ct=\"90\"/>\r\n"
+    "</angajator>\r\n"
+    "<asigurat cnpAsig=\"1800515123451\" idAsig=\"1\" numeAsig=\"\xAA" "tef\xE3nescu\" prenAsig=\"Ion\" "
+    "dataAng=\"15.03.2010\" casaSn=\"B_\" asigCI=\"1\" asigSO=\"1\">\r\n"
+    "<asiguratA A_1=\"1\" A_2=\"0\" A_3=\"N\" A_4=\"8\" A_5=\"4000\" A_6=\"160\" A_7=\"0\" A_8=\"20\" A_9=\"4000\" "
+    "A_11=\"4000\" A_12=\"400\" A_13=\"2600\" A_14=\"1000\" A_sal1=\"4000\" A_sal2=\"0\"/>\r\n"
+    "<asiguratE3 E3_1=\"A\" E3_2=\"1\" E3_3=\"1\" E3_4=\"P\" E3_8=\"4000\" E3_12=\"0\" E3_15=\"260\"/>\r\n"
+    "</asigurat>\r\n"
+    "</declaratieUnica>\r\n";
+
+// The elements of a declaration's text in order, the persons by their
+// number; each with the attributes of the form (not those of the schema's
+// namespace), an empty one left out.
+struct FileElement {
+    QString name;
+    QMap<QString, QString> attributes;
+};
+
+QList<FileElement> elementsOf(const QString& text)
+{
+    QList<FileElement> head;
+    QMap<int, QList<FileElement>> persons;
+    QXmlStreamReader xml(text);
+    int person = -1;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("asigurat"))
+            person = -1;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        FileElement e{xml.name().toString(), {}};
+        for (const QXmlStreamAttribute& a : xml.attributes())
+            if (a.namespaceUri().isEmpty() && !a.value().isEmpty())
+                e.attributes.insert(a.name().toString(), a.value().toString());
+        if (e.name == QLatin1String("asigurat"))
+            person = e.attributes.value(QStringLiteral("idAsig")).toInt();
+        (person >= 0 ? persons[person] : head) << e;
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    for (const QList<FileElement>& p : std::as_const(persons))
+        head << p;
+    return head;
+}
+
+// What differs between two declarations' texts, empty when none. A number
+// is the same number however it is written ("03" is 3, "5500.00" is 5500).
+QString differences(const QString& expected, const QString& actual)
+{
+    const QList<FileElement> a = elementsOf(expected), b = elementsOf(actual);
+    QStringList out;
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+        if (i >= a.size() || i >= b.size() || a[i].name != b[i].name) {
+            out << QStringLiteral("element %1: %2 / %3")
+                       .arg(i)
+                       .arg(i < a.size() ? a[i].name : QStringLiteral("-"), i < b.size() ? b[i].name : QStringLiteral("-"));
+            break;
+        }
+        QStringList names = a[i].attributes.keys() + b[i].attributes.keys();
+        names.removeDuplicates();
+        for (const QString& n : names) {
+            const QString x = a[i].attributes.value(n), y = b[i].attributes.value(n);
+            const bool same = x == y || (number.match(x).hasMatch() && number.match(y).hasMatch() &&
+                                         x.toDouble() == y.toDouble());
+            if (!same)
+                out << QStringLiteral("%1.%2: \"%3\" / \"%4\"").arg(a[i].name, n, x, y);
+        }
+    }
+    return out.join(QLatin1Char('\n'));
+}
 
 class D112ImportTest : public pv::test::D112Test {
 protected:
@@ -391,6 +514,164 @@ TEST_P(D112ImportTest, TheSplitRefusesWhatIsNotADeclarationOfAKnownForm)
     storeDeclarationXml(con(), odd);
     EXPECT_EQ(scalar(QStringLiteral("select XMLBody from xx_XML")).toString(), odd);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from sv_soc")).toInt(), 1);
+}
+
+TEST_P(D112ImportTest, OtherProgramsFilesComeBackAsTheyWereWritten)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        int year, month;
+    };
+    const Case cases[] = {
+        {"the form of 2017", QByteArray(kForm2017), 2017, 3},
+        {"the form of 2023 in Windows-1250", QByteArray(kForm2023In1250), 2023, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString text = decodeDeclarationFile(c.bytes, QStringLiteral("d112.xml"));
+        const QStringList paths = split(withoutXmlDeclarations(text));
+        ASSERT_EQ(import(paths, false), QString());
+        const QVariant id = scalar(QStringLiteral("select IdDeclaratie from sv_soc where IdFG = 2 and An = %1 and Luna = %2")
+                                       .arg(c.year)
+                                       .arg(c.month));
+        ASSERT_FALSE(id.isNull());
+        const QString written = declarationText(2, id.toInt()).join(QLatin1Char('\n'));
+        EXPECT_EQ(differences(text, written), QString()) << written.toStdString();
+    }
+
+    // The letters of the Windows-1250 file are the letters, not their bytes.
+    EXPECT_EQ(scalar(QStringLiteral("select numeAsig from sv_socAsigurat S inner join sv_soc D on D.IdFG = S.IdFG "
+                                    "and D.IdDeclaratie = S.IdDeclaratie where D.An = 2023")).toString(),
+              QStringLiteral("\u015Etef\u0103nescu"));
+    // The 2017 file: the tab ending a name is kept and written back as a
+    // character reference; the persons are written in their numbers' order.
+    const int id2017 = scalar(QStringLiteral("select IdDeclaratie from sv_soc where IdFG = 2 and An = 2017")).toInt();
+    EXPECT_EQ(scalar(QStringLiteral("select prenAsig from sv_socAsigurat where IdDeclaratie = %1 and IdAsig = 2")
+                         .arg(id2017))
+                  .toString(),
+              QStringLiteral("Maria\t"));
+    const QString written = declarationText(2, id2017).join(QLatin1Char('\n'));
+    EXPECT_TRUE(written.contains(QStringLiteral("prenAsig=\"Maria&#x9;\""))) << written.toStdString();
+    EXPECT_LT(written.indexOf(QStringLiteral("idAsig=\"1\"")), written.indexOf(QStringLiteral("idAsig=\"2\"")));
+    EXPECT_TRUE(written.contains(QStringLiteral("tRisc=\"0.150\"")));
+
+    // Its checks are those of 2017: the file is in order by them (no work
+    // insurance, no person's contributions of the later law); a fault of
+    // 2017 is still found.
+    auto checks = [&] {
+        db::Params p;
+        p.set(QStringLiteral("@IdFG"), 2);
+        p.set(QStringLiteral("@IdDeclaratie"), id2017);
+        con().callProcedure(QStringLiteral("sv_VerificareDate"), p);
+        QStringList messages;
+        for (const auto& r : con().select(QStringLiteral("select Mesaj1 from sv_Verificari where IdDeclaratie = %1 "
+                                                          "order by Id").arg(id2017)).rows)
+            messages << r[0].toString();
+        return messages;
+    };
+    EXPECT_EQ(checks(), QStringList());
+    con().execute(QStringLiteral("update sv_soc set totalPlata_A = 2000 where IdDeclaratie = %1").arg(id2017));
+    con().execute(QStringLiteral("update sv_socAsigurat set eSecAB = 2 where IdDeclaratie = %1 and IdAsig = 1").arg(id2017));
+    EXPECT_EQ(checks(),
+              (QStringList{QStringLiteral("Asigurat [IdAsig = 1] Popescu Ion: sectiunea asiguratului (A sau B) nu este aleasa."),
+                           QStringLiteral("Antet: totalul de plata (totalPlata_A) difera de suma platilor din sectiunea A."),
+                           QStringLiteral("Sectiunea B: numarul de salariati (B_sal) difera de numarul asiguratilor din "
+                                          "sectiunile A si B.")}));
+}
+
+TEST_P(D112ImportTest, TwoSessionsSplittingAtOnceKeepTheirOwnFiles)
+{
+    auto other = database().connect();
+    auto run = [](db::Connection& c, const QByteArray& bytes) {
+        storeDeclarationXml(c, withoutXmlDeclarations(decodeDeclarationFile(bytes, QStringLiteral("d112.xml"))));
+        db::Params p;
+        p.set(QStringLiteral("@FCO"), QStringLiteral("123"));
+        c.callProcedure(QStringLiteral("_sp_ProceseazaXML"), p);
+    };
+    // Each stores his file before either splits it.
+    storeDeclarationXml(con(), QString::fromUtf8(kForm2017));
+    run(*other, QByteArray(kForm2023In1250));
+    run(con(), QByteArray(kForm2017));
+    for (int slot : {1, 4}) {
+        SCOPED_TRACE(slot);
+        const SplitCsvFile mine = splitCsvFile(con(), slot, QString());
+        const SplitCsvFile theirs = splitCsvFile(*other, slot, QString());
+        ASSERT_GE(mine.lines.size(), 2);
+        ASSERT_GE(theirs.lines.size(), 2);
+        EXPECT_EQ(mine.prefix, QStringLiteral("201703"));
+        EXPECT_EQ(theirs.prefix, QStringLiteral("202305"));
+        // Each file has its own version's columns.
+        EXPECT_NE(mine.lines[0], theirs.lines[0]);
+    }
+    EXPECT_EQ(splitCsvFile(con(), 4, QString()).lines.size(), 3);    // two persons
+    EXPECT_EQ(splitCsvFile(*other, 4, QString()).lines.size(), 2);   // one
+}
+
+// A file's bytes as read by `decode` (a text), or refused with a message
+// naming the file and what `refusal` says (the line), never with a
+// replacement character.
+struct DecodeCase {
+    const char* what;
+    QByteArray bytes;
+    QString text;         // the text read; empty: refused
+    const char* refusal;  // what the refusal names
+};
+
+template <class Decode>
+void expectDecoded(const QList<DecodeCase>& cases, const QString& fileName, Decode decode)
+{
+    for (const DecodeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.refusal) {
+            EXPECT_EQ(decode(c.bytes, fileName), c.text);
+            continue;
+        }
+        try {
+            decode(c.bytes, fileName);
+            ADD_FAILURE() << "read";
+        } catch (const std::runtime_error& e) {
+            const QString message = QString::fromUtf8(e.what());
+            EXPECT_TRUE(message.contains(QString::fromLatin1(c.refusal))) << e.what();
+            EXPECT_TRUE(message.contains(fileName)) << e.what();
+            EXPECT_FALSE(message.contains(QChar(0xFFFD)));
+        }
+    }
+}
+
+TEST(D112ImportFiles, ADeclarationFileIsReadByItsOwnEncodingOrRefused)
+{
+    const QList<DecodeCase> cases = {
+        {"Windows-1250 by its declaration", "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<a n=\"\xAA\xE3\"/>",
+         QStringLiteral("\n<a n=\"\u015E\u0103\"/>"), nullptr},
+        {"ISO-8859-2 by its declaration", "<?xml version='1.0' encoding='ISO-8859-2'?><a n=\"\xE3\"/>",
+         QStringLiteral("<a n=\"\u0103\"/>"), nullptr},
+        {"UTF-8 with its mark and no declaration", "\xEF\xBB\xBF<a n=\"\xC4\x83\"/>", QStringLiteral("<a n=\"\u0103\"/>"),
+         nullptr},
+        {"UTF-8 kept with its declaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>",
+         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>"), nullptr},
+        {"no declaration, not UTF-8", "<a>\n<b n=\"\xAA\"/>\n</a>", QString(), "linia 2"},
+        {"UTF-8 declared, a byte of another code page", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>\n\n<b n=\"\xE3\"/></a>",
+         QString(), "linia 4"},
+        {"a byte Windows-1250 has not", "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<a n=\"\x98\"/>", QString(),
+         "linia 2"},
+        {"an encoding nobody knows", "<?xml version=\"1.0\" encoding=\"x-nimic\"?><a/>", QString(), "x-nimic"},
+    };
+    expectDecoded(cases, QStringLiteral("d.xml"), decodeDeclarationFile);
+}
+
+TEST(D112ImportFiles, APayrollFileIsReadInOneEncodingAsAWhole)
+{
+    const QList<DecodeCase> cases = {
+        {"UTF-8", "nume\nSt\xC4\x83nescu\n", QStringLiteral("nume\nSt\u0103nescu\n"), nullptr},
+        {"Windows-1250", "nume\nSt\xE3nescu \xAA" "tefan\n", QStringLiteral("nume\nSt\u0103nescu \u015Etefan\n"), nullptr},
+        // One stray byte in a UTF-8 file: refused, not read as Windows-1250
+        // (which would make "St\u0102\u0192nescu" of every letter).
+        {"UTF-8 with a stray byte", "nume\nSt\xC4\x83nescu\nIonescu\xA0\nB\xC4\x83l\xC4\x83nescu\n", QString(), "linia 3"},
+        {"UTF-8 with its mark and a stray byte", "\xEF\xBB\xBFnume\n\xE3\n", QString(), "linia 2"},
+        {"neither", "nume\nx\nSt\xE3nescu\x81\n", QString(), "linia 3"},
+    };
+    expectDecoded(cases, QStringLiteral("A_PVP11204.csv"), decodePayrollFile);
 }
 
 TEST(D112ImportFiles, XmlDeclarationsAreRemovedWhereverTheyStand)

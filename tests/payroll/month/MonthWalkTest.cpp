@@ -786,9 +786,11 @@ TEST_P(MonthWalkTest, TheDeclarationDirectsTheTaxSharesEachEmployeeAskedFor)
                        .arg(decl)),
               (QStringList{QStringLiteral("Pop|Asociatia Prietenii Padurii|14837428|20|8||||"),
                            QStringLiteral("Pop|||||2950101123457|B-12|15|6")}));
-    EXPECT_EQ(rows(QStringLiteral("select E4_aj_nr, cast(E4_aj_suma as integer) from sv_socSecE where IdDeclaratie = %1")
+    // The employer's E.4 fields are the death aids: the shares stay out.
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from sv_socSecE where IdDeclaratie = %1 "
+                                  "and (E4_aj_nr is not null or E4_aj_suma is not null)")
                        .arg(decl)),
-              QStringList{QStringLiteral("2|14")});
+              QStringList{QStringLiteral("0")});
 }
 
 TEST_P(MonthWalkTest, TheDeclarationCarriesMedicalCertificatesAndCoInsured)
