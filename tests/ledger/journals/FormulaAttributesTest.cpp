@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/MessageHook.h"
@@ -15,6 +16,7 @@
 #include "ledger/database/FormulaAttributes.h"
 #include "ledger/journals/BOAttribute.h"
 #include "ledger/journals/FAttribute.h"
+#include "shell/ExceptionHook.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
@@ -323,6 +325,58 @@ TEST_P(FormulaAttributesTest, HiddenStatementsAreRefusedAtTheSaveAndNeverRunAtAn
         bo->CancelWithoutQuestion = true;
         bo->CancelChanges();
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Attribute where Cod = 'Pas'")).toInt(), 0);
+    }
+}
+
+// The same attacks typed into the screen's editors: "Salveaza" shows why
+// the formula is refused, nothing is kept and the canary is still there.
+TEST_P(FormulaAttributesTest, AHiddenStatementTypedOnTheScreenIsRefusedByItsSave)
+{
+    db::Connection& con = programConnection();
+    con.execute(QStringLiteral("create table _Canar (Id integer)"));
+    con.execute(QStringLiteral("insert into _Canar (Id) values (7)"));
+    QStringList messages;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        messages << r.text;
+        return r.buttons == MessageButtons::Ok ? MessageButton::Ok : MessageButton::Yes;
+    });
+    auto* f = openScreen<TFFAttribute>(QStringLiteral("acAttribute"));
+    ASSERT_NE(f, nullptr);
+    // The program shows a command's error through its exception hook.
+    ApplicationExceptionHandler previous =
+        SetApplicationExceptionHandler([&](const ApplicationError& e) { messages << e.message; });
+    struct Restore {
+        ApplicationExceptionHandler handler;
+        ~Restore() { SetApplicationExceptionHandler(std::move(handler)); }
+    } restore{std::move(previous)};
+    const auto type = [f](auto* editor, const QString& text) {
+        ASSERT_NE(editor, nullptr);
+        editor->clear();
+        QTest::keyClicks(editor, text);
+        editor->updateRecord();
+    };
+    for (const char* a : {attacks[0], attacks[1], attacks[2]}) {
+        SCOPED_TRACE(a);
+        f->acNewMaster()->trigger();
+        type(f->findChild<wdg::DBEdit*>(QStringLiteral("edCod")), QStringLiteral("Atac"));
+        type(f->findChild<wdg::DBMemo*>(QStringLiteral("mDenumire")), QStringLiteral("Atac"));
+        auto* tip = f->findChild<wdg::DBComboBox*>(QStringLiteral("cbTip"));
+        ASSERT_NE(tip, nullptr);
+        const int integer = tip->findText(QStringLiteral("int"));
+        ASSERT_GE(integer, 0);
+        tip->setCurrentIndex(integer);
+        emit tip->activated(integer);
+        type(f->findChild<wdg::DBMemo*>(QStringLiteral("SynEdit1")), QString::fromUtf8(a));
+        messages.clear();
+        f->ActionList1Update();
+        ASSERT_TRUE(f->acSalveaza()->isEnabled());
+        f->acSalveaza()->trigger();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith(QLatin1String("Formula "))) << messages[0].toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Attribute")).toInt(), 0);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Canar")).toInt(), 1);
+        f->ActionList1Update();
+        f->acAnuleaza()->trigger();
     }
 }
 
