@@ -66,14 +66,15 @@ HttpResult httpGet(const HttpRequest& request)
     };
     QObject::connect(&timer, &QTimer::timeout, &loop,
                      [&] { refuse(QStringLiteral("Serverul nu a raspuns: %1").arg(shownUrl(url))); });
-    QObject::connect(reply, &QNetworkReply::redirected, &loop, [&](const QUrl& target) {
-        const QUrl to = url.resolved(target);
-        if (to.host().compare(url.host(), Qt::CaseInsensitive) == 0 && to.port() == url.port()
-            && to.scheme().compare(url.scheme(), Qt::CaseInsensitive) == 0 && isAllowedUrl(to))
-            emit reply->redirectAllowed();
-        else
-            refuse(QStringLiteral("Serverul trimite la alta adresa, care nu se urmeaza: %1").arg(shownUrl(to)));
-    });
+    if (!request.otherHostRedirects)
+        QObject::connect(reply, &QNetworkReply::redirected, &loop, [&](const QUrl& target) {
+            const QUrl to = url.resolved(target);
+            if (to.host().compare(url.host(), Qt::CaseInsensitive) == 0 && to.port() == url.port()
+                && to.scheme().compare(url.scheme(), Qt::CaseInsensitive) == 0 && isAllowedUrl(to))
+                emit reply->redirectAllowed();
+            else
+                refuse(QStringLiteral("Serverul trimite la alta adresa, care nu se urmeaza: %1").arg(shownUrl(to)));
+        });
     QByteArray body;
     const auto tooLarge = [&](qint64 size) {
         if (request.maxBytes > 0 && size > request.maxBytes)
