@@ -1,11 +1,13 @@
 #include "ledger/database/FormulaAttributes.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include "database/procedures/Procedures.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbTypes.h"
 #include "platform/db/Procedures.h"
+#include "platform/db/TransactionScope.h"
 
 namespace pv::ledger {
 
@@ -15,64 +17,173 @@ namespace {
 
 bool IsNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
-// The text with the inside of every string literal blanked, so that what a
-// literal holds is never read as SQL; `closed` is false when a literal is
-// left open.
-QString MaskLiterals(const QString& sql, bool* closed = nullptr)
+// The SQL of both engines read as tokens, the way their own lexers read it:
+// strings with doubled quotes, E'...' strings with backslash escapes,
+// quoted identifiers, $tag$ dollar quotes, nested and line comments,
+// parameters @Name, words, numbers and one-character symbols.
+struct Token {
+    enum Kind { Word, Number, String, EString, DollarQuoted, QuotedName, Comment, Param, Symbol };
+    Token(Kind k, int p, int l = 0) : kind(k), pos(p), len(l) {}
+    Kind kind;
+    int pos = 0, len = 0;
+    bool open = false;      // a quote or comment left unclosed
+    bool backslash = false; // a string holding a backslash
+    QString word() const { return text.toLower(); }
+    QString text;           // Word: as written; Param: the name; QuotedName: the name unquoted
+};
+
+// Letters, digits, "_" and every character past ASCII continue a word on
+// both engines.
+bool IsWordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_') || c.unicode() > 0x7f; }
+bool IsWordChar(QChar c) { return IsWordStart(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')); }
+
+// From the quote at i to its closing one (`q` doubled inside stays inside;
+// `escapes`: a backslash takes the next character along).
+Token Quoted(const QString& s, int i, int from, Token::Kind kind, QChar q, bool escapes)
+{
+    Token t{kind, i};
+    int j = from + 1;
+    for (;; ++j) {
+        if (j >= s.size()) {
+            t.open = true;
+            break;
+        }
+        if (s[j] == QLatin1Char('\\')) {
+            t.backslash = true;
+            if (escapes) {
+                ++j;
+                continue;
+            }
+        }
+        if (s[j] == q) {
+            if (j + 1 < s.size() && s[j + 1] == q) {
+                ++j;
+                continue;
+            }
+            ++j;
+            break;
+        }
+    }
+    t.len = j - i;
+    if (kind == Token::QuotedName && !t.open)
+        t.text = s.mid(from + 1, j - from - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    return t;
+}
+
+QList<Token> Tokenize(const QString& s)
+{
+    QList<Token> out;
+    int i = 0;
+    const auto at = [&s](int k) { return k < s.size() ? s[k] : QChar(); };
+    while (i < s.size()) {
+        const QChar c = s[i];
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            ++i;
+            continue;
+        }
+        Token t{Token::Symbol, i, 1};
+        if (c == QLatin1Char('-') && at(i + 1) == QLatin1Char('-')) {
+            int j = i;
+            while (j < s.size() && s[j] != QLatin1Char('\n') && s[j] != QLatin1Char('\r'))
+                ++j;
+            t = {Token::Comment, i, j - i};
+        } else if (c == QLatin1Char('/') && at(i + 1) == QLatin1Char('*')) {
+            int depth = 0, j = i;
+            while (j < s.size()) {
+                if (s[j] == QLatin1Char('/') && at(j + 1) == QLatin1Char('*')) {
+                    ++depth;
+                    j += 2;
+                } else if (s[j] == QLatin1Char('*') && at(j + 1) == QLatin1Char('/')) {
+                    j += 2;
+                    if (--depth == 0)
+                        break;
+                } else
+                    ++j;
+            }
+            t = {Token::Comment, i, j - i};
+            t.open = depth > 0;
+        } else if (c == QLatin1Char('\'')) {
+            t = Quoted(s, i, i, Token::String, c, false);
+        } else if (c == QLatin1Char('"')) {
+            t = Quoted(s, i, i, Token::QuotedName, c, false);
+        } else if ((c == QLatin1Char('e') || c == QLatin1Char('E')) && at(i + 1) == QLatin1Char('\'')) {
+            t = Quoted(s, i, i + 1, Token::EString, QLatin1Char('\''), true);
+        } else if (c == QLatin1Char('$') && (at(i + 1) == QLatin1Char('$') || IsWordStart(at(i + 1)))) {
+            // $tag$ ... $tag$; "$1" and "$name" without a closing "$" stay a symbol.
+            int j = i + 1;
+            while (j < s.size() && IsWordChar(s[j]) && s[j] != QLatin1Char('$'))
+                ++j;
+            if (at(j) == QLatin1Char('$')) {
+                const QString tag = s.mid(i, j - i + 1);
+                const int close = s.indexOf(tag, j + 1);
+                t = {Token::DollarQuoted, i, close < 0 ? int(s.size()) - i : close + int(tag.size()) - i};
+                t.open = close < 0;
+            }
+        } else if (c == QLatin1Char('@') && IsWordStart(at(i + 1))) {
+            int j = i + 1;
+            while (j < s.size() && IsWordChar(s[j]))
+                ++j;
+            t = {Token::Param, i, j - i};
+            t.text = s.mid(i + 1, j - i - 1);
+        } else if (IsWordStart(c)) {
+            int j = i;
+            while (j < s.size() && IsWordChar(s[j]))
+                ++j;
+            t = {Token::Word, i, j - i};
+            t.text = s.mid(i, j - i);
+        } else if (c.isDigit() || (c == QLatin1Char('.') && at(i + 1).isDigit())) {
+            int j = i;
+            while (j < s.size() && (s[j].isDigit() || s[j] == QLatin1Char('.')))
+                ++j;
+            if ((at(j) == QLatin1Char('e') || at(j) == QLatin1Char('E'))
+                && (at(j + 1).isDigit() || ((at(j + 1) == QLatin1Char('+') || at(j + 1) == QLatin1Char('-')) && at(j + 2).isDigit())))
+                for (j += 2; j < s.size() && s[j].isDigit();)
+                    ++j;
+            t = {Token::Number, i, j - i};
+        }
+        if (t.kind == Token::Symbol)
+            t.text = c;
+        out.append(t);
+        i = t.pos + t.len;
+    }
+    return out;
+}
+
+// The text with what quotes and comments hold blanked (same length), so that
+// nothing inside them is read as SQL.
+QString MaskQuoted(const QString& sql)
 {
     QString out = sql;
-    bool inside = false;
-    for (int i = 0; i < sql.size(); ++i) {
-        if (sql[i] == QLatin1Char('\'')) {
-            inside = !inside; // a doubled quote closes and reopens: still inside
-            continue;
-        }
-        if (inside)
-            out[i] = QLatin1Char(' ');
-    }
-    if (closed)
-        *closed = !inside;
+    for (const Token& t : Tokenize(sql))
+        if (t.kind != Token::Word && t.kind != Token::Number && t.kind != Token::Param && t.kind != Token::Symbol)
+            for (int k = t.pos; k < t.pos + t.len; ++k)
+                out[k] = QLatin1Char(' ');
     return out;
 }
 
-// Each @Name outside literals replaced by what `replace` gives for Name
-// (unchanged when it gives a null text).
+// The body with each parameter token replaced by what `replace` gives for
+// its name (unchanged when it gives a null text).
 QString ReplaceParams(const QString& sql, const std::function<QString(const QString&)>& replace)
 {
-    const QString masked = MaskLiterals(sql);
     QString out;
-    for (int i = 0; i < sql.size();) {
-        if (masked[i] == QLatin1Char('@') && i + 1 < sql.size() && IsNameChar(masked[i + 1])
-            && (i == 0 || masked[i - 1] != QLatin1Char('@'))) {
-            int e = i + 1;
-            while (e < sql.size() && IsNameChar(masked[e]))
-                ++e;
-            const QString name = sql.mid(i + 1, e - i - 1);
-            const QString r = replace(name);
-            out += r.isNull() ? sql.mid(i, e - i) : r;
-            i = e;
+    int from = 0;
+    for (const Token& t : Tokenize(sql)) {
+        if (t.kind != Token::Param)
             continue;
-        }
-        out += sql[i++];
+        const QString r = replace(t.text);
+        if (r.isNull())
+            continue;
+        out += QStringView(sql).mid(from, t.pos - from);
+        out += r;
+        from = t.pos + t.len;
     }
-    return out;
+    return out + QStringView(sql).mid(from);
 }
 
-// "Valoare numeric(18,4);Cod varchar(200);Data": each parameter with the
-// type its argument is cast to (none for dates).
+// A parameter with the type its argument is cast to (none for dates).
 struct ParamCast {
     QString name, cast;
 };
-QList<ParamCast> ReadParamCasts(const QString& stored)
-{
-    QList<ParamCast> out;
-    for (const QString& item : stored.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const int sp = item.indexOf(QLatin1Char(' '));
-        out.append({sp < 0 ? item : item.left(sp), sp < 0 ? QString() : item.mid(sp + 1)});
-    }
-    return out;
-}
-
 QString CastArgument(const QString& argument, const QString& cast)
 {
     return cast.isEmpty() ? QLatin1Char('(') + argument + QLatin1Char(')')
@@ -106,7 +217,7 @@ QString Substitute(const QString& expression, const QList<ParamCast>& casts, con
 // Splits "a, f(b, c), 'x,y'" at its top-level commas.
 QStringList SplitArguments(const QString& text)
 {
-    const QString masked = MaskLiterals(text);
+    const QString masked = MaskQuoted(text);
     QStringList out;
     int depth = 0, start = 0;
     for (int i = 0; i < text.size(); ++i) {
@@ -136,53 +247,116 @@ ParsedFormula ParseFormula(const QString& formula, const QStringList& declaredPa
         r.error = QStringLiteral("Introduceti o formula!");
         return r;
     }
-    bool closed = true;
-    QString masked = MaskLiterals(text, &closed);
-    if (!closed) {
-        r.error = QStringLiteral("Formula are un text neinchis!");
-        return r;
+    QList<Token> tokens = Tokenize(text);
+    const QString separators = QStringLiteral("Formula nu poate contine separatori, comentarii sau alte comenzi!");
+    // What the two engines would read differently (E'...', $$...$$, a
+    // backslash in a string, [..] and `..` names) is refused as a whole:
+    // past it, a check could not know where the engine sees a string end.
+    const QString quoting = QStringLiteral(
+        "Formula poate scrie un text doar intre apostrofuri ('...', fara \\) si un nume doar intre ghilimele!");
+    for (const Token& t : tokens) {
+        if (t.open) {
+            r.error = QStringLiteral("Formula are un text neinchis!");
+            return r;
+        }
+        if (t.kind == Token::EString || t.kind == Token::DollarQuoted || (t.kind == Token::String && t.backslash)) {
+            r.error = quoting;
+            return r;
+        }
+        if (t.kind == Token::Comment) {
+            r.error = separators;
+            return r;
+        }
+        if (t.kind == Token::Symbol
+            && !QStringView(u"(),.+-*/%=<>!|&^~").contains(text[t.pos])) {
+            // ";" and ":", "?", "$" (placeholders), "[", "]", "`", "\" and
+            // control characters.
+            const QChar c = text[t.pos];
+            r.error = (c == QLatin1Char('[') || c == QLatin1Char(']') || c == QLatin1Char('`')
+                       || c == QLatin1Char('\\'))
+                          ? quoting
+                          : separators;
+            return r;
+        }
     }
     // The T-SQL assignments of the result read as the value they assign.
-    static const QRegularExpression setResult(QStringLiteral("^set\\s+@Result\\s*=\\s*"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression selectResult(QStringLiteral("^select\\s+@Result\\s*=\\s*"),
-                                                 QRegularExpression::CaseInsensitiveOption);
-    if (const auto m = setResult.match(masked); m.hasMatch()) {
-        text = text.mid(m.capturedLength());
-        masked = masked.mid(m.capturedLength());
-    } else if (const auto m2 = selectResult.match(masked); m2.hasMatch()) {
-        text = QStringLiteral("select ") + text.mid(m2.capturedLength());
-        masked = QStringLiteral("select ") + masked.mid(m2.capturedLength());
+    const auto is = [&tokens](int k, Token::Kind kind, const char* word) {
+        return k < tokens.size() && tokens[k].kind == kind && tokens[k].word() == QLatin1String(word);
+    };
+    if ((is(0, Token::Word, "set") || is(0, Token::Word, "select")) && is(1, Token::Param, "result")
+        && is(2, Token::Symbol, "=") && tokens.size() > 3) {
+        const bool select = tokens[0].word() == QLatin1String("select");
+        text = (select ? QStringLiteral("select ") : QString()) + text.mid(tokens[3].pos);
+        tokens = Tokenize(text);
     }
-    static const QRegularExpression statement(
-        QStringLiteral("\\b(insert|update|delete|drop|alter|create|exec|execute|grant|revoke|truncate|into|union|"
-                       "intersect|except|attach|detach|pragma|copy|declare|set|begin|commit|rollback|with|"
-                       "returning|vacuum|analyze|listen|notify|lock)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    if (masked.contains(QLatin1Char(';')) || masked.contains(QLatin1String("--")) || masked.contains(QLatin1String("/*"))
-        || masked.contains(QLatin1String("*/")) || masked.contains(QLatin1Char(':'))
-        || statement.match(masked).hasMatch()) {
-        r.error = QStringLiteral("Formula nu poate contine separatori, comentarii sau alte comenzi!");
-        return r;
+    static const QSet<QString> statementWords = {
+        QStringLiteral("insert"), QStringLiteral("update"), QStringLiteral("delete"), QStringLiteral("drop"),
+        QStringLiteral("alter"), QStringLiteral("create"), QStringLiteral("exec"), QStringLiteral("execute"),
+        QStringLiteral("grant"), QStringLiteral("revoke"), QStringLiteral("truncate"), QStringLiteral("into"),
+        QStringLiteral("union"), QStringLiteral("intersect"), QStringLiteral("except"), QStringLiteral("attach"),
+        QStringLiteral("detach"), QStringLiteral("pragma"), QStringLiteral("copy"), QStringLiteral("declare"),
+        QStringLiteral("set"), QStringLiteral("begin"), QStringLiteral("commit"), QStringLiteral("rollback"),
+        QStringLiteral("with"), QStringLiteral("returning"), QStringLiteral("vacuum"), QStringLiteral("analyze"),
+        QStringLiteral("listen"), QStringLiteral("notify"), QStringLiteral("lock"), QStringLiteral("savepoint"),
+        QStringLiteral("release"), QStringLiteral("do"), QStringLiteral("call"), QStringLiteral("reset"),
+        QStringLiteral("load"), QStringLiteral("share")};
+    // Functions that run an SQL text of their own, change the session's
+    // settings, or reach the server's files and processes.
+    static const QSet<QString> refusedFunctions = {
+        QStringLiteral("query_to_xml"), QStringLiteral("query_to_xmlschema"),
+        QStringLiteral("query_to_xml_and_xmlschema"), QStringLiteral("cursor_to_xml"),
+        QStringLiteral("cursor_to_xmlschema"), QStringLiteral("ts_stat"), QStringLiteral("set_config"),
+        QStringLiteral("load_extension"), QStringLiteral("readfile"), QStringLiteral("writefile"),
+        QStringLiteral("fts3_tokenizer")};
+    int depth = 0, selects = 0;
+    for (int k = 0; k < tokens.size(); ++k) {
+        const Token& t = tokens[k];
+        const bool call = is(k + 1, Token::Symbol, "(");
+        const QString name = t.kind == Token::Word ? t.word() : t.text.toLower();
+        if (t.kind == Token::Word && statementWords.contains(name)) {
+            r.error = separators;
+            return r;
+        }
+        if ((t.kind == Token::Word || t.kind == Token::QuotedName) && call
+            && (refusedFunctions.contains(name) || name.startsWith(QLatin1String("pg_"))
+                || name.startsWith(QLatin1String("lo_")) || name.startsWith(QLatin1String("dblink")))) {
+            r.error = QStringLiteral("Formula nu poate apela functia %1!").arg(t.text);
+            return r;
+        }
+        if (t.kind == Token::Word && name == QLatin1String("select")) {
+            ++selects;
+            if (k > 0) {
+                r.error = QStringLiteral("Formula poate contine un singur select, la inceput!");
+                return r;
+            }
+        }
+        if (is(k, Token::Symbol, "("))
+            ++depth;
+        else if (is(k, Token::Symbol, ")") && --depth < 0)
+            break;
     }
-    static const QRegularExpression select(QStringLiteral("\\bselect\\b"), QRegularExpression::CaseInsensitiveOption);
-    const qsizetype selects = masked.count(select);
-    if (selects > 1 || (selects == 1 && !masked.startsWith(QLatin1String("select"), Qt::CaseInsensitive))) {
+    if (selects > 1) {
         r.error = QStringLiteral("Formula poate contine un singur select, la inceput!");
         return r;
     }
+    // The formula is put between parentheses: it must not close them.
+    if (depth != 0) {
+        r.error = QStringLiteral("Parantezele formulei nu se inchid corect!");
+        return r;
+    }
     QString undeclared;
-    ReplaceParams(text, [&](const QString& name) -> QString {
+    for (const Token& t : tokens) {
+        if (t.kind != Token::Param)
+            continue;
         const auto it = std::find_if(declaredParams.begin(), declaredParams.end(), [&](const QString& d) {
-            return d.trimmed().compare(name, Qt::CaseInsensitive) == 0;
+            return d.trimmed().compare(t.text, Qt::CaseInsensitive) == 0;
         });
         if (it == declaredParams.end()) {
             if (undeclared.isEmpty())
-                undeclared = name;
+                undeclared = t.text;
         } else if (!r.params.contains(it->trimmed(), Qt::CaseInsensitive))
             r.params << it->trimmed();
-        return QString();
-    });
+    }
     if (!undeclared.isEmpty()) {
         r.params.clear();
         r.error = QStringLiteral("Parametrul @%1 nu este declarat!").arg(undeclared);
@@ -224,9 +398,69 @@ QString StoredExpression(const QString& body, const QString& castType, const QSt
     return castType.isEmpty() ? sub : QStringLiteral("cast(%1 as %2)").arg(sub, castType);
 }
 
+namespace {
+
+// An attribute's formula checked over its declared parameters, and the
+// expression a call puts in a statement, built from that check.
+struct CheckedAttribute {
+    QString error;
+    QString expression;
+    QList<ParamCast> casts; // the parameters in the order of the arguments
+};
+
+CheckedAttribute CheckAttribute(Connection& con, const QVariant& id, const QString& formula, const QString& type)
+{
+    const ResultSet ps = con.select(QStringLiteral("select ParamName, ParamType from _C_AttributeParam "
+                                                   "where IdAttribute = :Id order by ParamName"),
+                                    params({{QStringLiteral("Id"), id}}));
+    QStringList declared;
+    QHash<QString, QString> declaredCast;
+    for (int r = 0; r < ps.rowCount(); ++r) {
+        const QString name = ps.value(r, QStringLiteral("ParamName")).toString().trimmed();
+        declared << name;
+        declaredCast.insert(name.toLower(), ResultCastType(ps.value(r, QStringLiteral("ParamType")).toString()));
+    }
+    CheckedAttribute c;
+    const ParsedFormula f = ParseFormula(formula, declared);
+    c.error = f.error;
+    if (!c.error.isEmpty())
+        return c;
+    c.expression = StoredExpression(f.body, ResultCastType(type), f.params);
+    for (const QString& p : f.params)
+        c.casts.append({p, declaredCast.value(p.toLower())});
+    return c;
+}
+
+// The attribute a statement calls by its code. Its formula is checked again
+// as its save checks it, and the expression built from that check: a row
+// written past the save (or kept from before a check was added) never
+// reaches a statement unchecked.
+CheckedAttribute CallableAttribute(Connection& con, const QString& cod)
+{
+    const ResultSet a = con.select(QStringLiteral("select A.IdAttribute, A.Formula, A.AttributeType, "
+                                                  "F.IdAttribute as Saved from _C_Attribute A "
+                                                  "left join _C_AttributeFunction F on F.IdAttribute = A.IdAttribute "
+                                                  "where lower(A.Cod) = lower(:Cod)"),
+                                   params({{QStringLiteral("Cod"), cod}}));
+    if (a.isEmpty())
+        throw DbError(QStringLiteral("Atributul ") + cod + QStringLiteral(" nu s-a gasit"));
+    const CheckedAttribute c = CheckAttribute(con, a.value(0, QStringLiteral("IdAttribute")),
+                                              a.value(0, QStringLiteral("Formula")).toString(),
+                                              a.value(0, QStringLiteral("AttributeType")).toString());
+    if (!c.error.isEmpty())
+        throw DbError(QStringLiteral("Atributul %1: %2").arg(cod, c.error));
+    // Only a formula its save has run on the engine is run.
+    if (a.value(0, QStringLiteral("Saved")).isNull())
+        throw DbError(QStringLiteral("Atributul %1 nu a fost salvat!").arg(cod));
+    return c;
+}
+
+} // namespace
+
 QString ExpandAttributeCalls(Connection& con, const QString& sql)
 {
-    const QString masked = MaskLiterals(sql);
+    const QString masked = MaskQuoted(sql);
+    QHash<QString, CheckedAttribute> known;
     QString out;
     int i = 0;
     while (i < sql.size()) {
@@ -259,18 +493,15 @@ QString ExpandAttributeCalls(Connection& con, const QString& sql)
                 throw DbError(QStringLiteral("Apelul atributului %1 nu este corect").arg(code));
             args = SplitArguments(inner.mid(paren + 1, inner.size() - paren - 2));
         }
-        const ResultSet rs = con.select(QStringLiteral("select Expression, ParamNames from _C_AttributeFunction "
-                                                       "where lower(Cod) = lower(:Cod)"),
-                                        params({{QStringLiteral("Cod"), code}}));
-        if (rs.isEmpty())
-            throw DbError(QStringLiteral("Atributul ") + code + QStringLiteral(" nu s-a gasit"));
-        const QList<ParamCast> casts = ReadParamCasts(rs.value(0, QStringLiteral("ParamNames")).toString());
-        if (casts.size() != args.size())
+        auto it = known.constFind(code.toLower());
+        if (it == known.constEnd())
+            it = known.insert(code.toLower(), CallableAttribute(con, code));
+        if (it->casts.size() != args.size())
             throw DbError(QStringLiteral("Atributul %1 cere %2 parametri, nu %3")
                               .arg(code)
-                              .arg(casts.size())
+                              .arg(it->casts.size())
                               .arg(args.size()));
-        out += Substitute(rs.value(0, QStringLiteral("Expression")).toString(), casts, args);
+        out += Substitute(it->expression, it->casts, args);
         i = end + 1;
     }
     return out;
@@ -287,8 +518,9 @@ QVariant EvaluateAttribute(Connection& con, const QString& cod, const QList<QVar
     }
     const QString call = args.isEmpty() ? QStringLiteral("A[%1]").arg(cod)
                                         : QStringLiteral("A[%1(%2)]").arg(cod, args.join(QStringLiteral(", ")));
-    return con.scalar(QStringLiteral("select ") + ExpandAttributeCalls(con, call) + QStringLiteral(" as Rezultat"),
-                      ps);
+    const QString sql = QStringLiteral("select ") + ExpandAttributeCalls(con, call) + QStringLiteral(" as Rezultat");
+    const ReadOnlyScope readOnly(con);
+    return con.scalar(sql, ps);
 }
 
 AttributeCallScope::AttributeCallScope(Connection& con)
@@ -304,28 +536,8 @@ void AttributeCallScope::checkCall(const QString& cod, int arguments)
 {
     const QString key = cod.toLower();
     auto known = m_arity.constFind(key);
-    if (known == m_arity.constEnd()) {
-        const ResultSet a = m_con.select(QStringLiteral("select A.IdAttribute, A.Formula, F.IdAttribute "
-                                                        "from _C_Attribute A left join _C_AttributeFunction F "
-                                                        "on F.IdAttribute = A.IdAttribute "
-                                                        "where lower(A.Cod) = lower(:Cod)"),
-                                         params({{QStringLiteral("Cod"), cod}}));
-        if (a.isEmpty())
-            throw DbError(QStringLiteral("Atributul ") + cod + QStringLiteral(" nu s-a gasit"));
-        const ResultSet ps = m_con.select(QStringLiteral("select ParamName from _C_AttributeParam "
-                                                         "where IdAttribute = :Id order by ParamName"),
-                                          params({{QStringLiteral("Id"), a.rows[0][0]}}));
-        QStringList declared;
-        for (const auto& r : ps.rows)
-            declared << r[0].toString().trimmed();
-        const ParsedFormula f = ParseFormula(a.rows[0][1].toString(), declared);
-        if (!f.error.isEmpty())
-            throw DbError(QStringLiteral("Atributul %1: %2").arg(cod, f.error));
-        // Only a formula its save has checked on the engine is run.
-        if (a.rows[0][2].isNull())
-            throw DbError(QStringLiteral("Atributul %1 nu a fost salvat!").arg(cod));
-        known = m_arity.insert(key, int(f.params.size()));
-    }
+    if (known == m_arity.constEnd())
+        known = m_arity.insert(key, int(CallableAttribute(m_con, cod).casts.size()));
     if (*known != arguments)
         throw DbError(QStringLiteral("Atributul %1 cere %2 parametri, nu %3").arg(cod).arg(*known).arg(arguments));
 }
@@ -377,41 +589,28 @@ void doAttrFunction(ProcCall& call)
         > 0)
         throw DbError(QStringLiteral("Codul %1 este folosit de alt atribut!").arg(cod));
 
-    const ResultSet ps = con.select(QStringLiteral("select ParamName, ParamType from _C_AttributeParam "
-                                                   "where IdAttribute = :Id order by ParamName"),
-                                    params({{QStringLiteral("Id"), id}}));
-    QStringList declared;
-    QHash<QString, QString> declaredCast;
-    for (int r = 0; r < ps.rowCount(); ++r) {
-        const QString name = ps.value(r, QStringLiteral("ParamName")).toString().trimmed();
-        declared << name;
-        declaredCast.insert(name.toLower(), ResultCastType(ps.value(r, QStringLiteral("ParamType")).toString()));
-    }
-    const ParsedFormula f = ParseFormula(a.value(0, QStringLiteral("Formula")).toString(), declared);
-    if (!f.error.isEmpty())
-        throw DbError(f.error);
-    const QString expression =
-        StoredExpression(f.body, ResultCastType(a.value(0, QStringLiteral("AttributeType")).toString()), f.params);
+    const CheckedAttribute c = CheckAttribute(con, id, a.value(0, QStringLiteral("Formula")).toString(),
+                                              a.value(0, QStringLiteral("AttributeType")).toString());
+    if (!c.error.isEmpty())
+        throw DbError(c.error);
     QStringList stored;
-    for (const QString& p : f.params) {
-        const QString cast = declaredCast.value(p.toLower());
-        stored << (cast.isEmpty() ? p : p + QLatin1Char(' ') + cast);
-    }
+    for (const ParamCast& p : c.casts)
+        stored << (p.cast.isEmpty() ? p.name : p.name + QLatin1Char(' ') + p.cast);
     con.execute(QStringLiteral("delete from _C_AttributeFunction where IdAttribute = :Id"),
                 params({{QStringLiteral("Id"), id}}));
     con.execute(QStringLiteral("insert into _C_AttributeFunction (IdAttribute, Cod, Expression, ParamNames) "
                                "values (:Id, :Cod, :Expression, :ParamNames)"),
                 params({{QStringLiteral("Id"), id},
                         {QStringLiteral("Cod"), cod},
-                        {QStringLiteral("Expression"), expression},
+                        {QStringLiteral("Expression"), c.expression},
                         {QStringLiteral("ParamNames"), stored.join(QLatin1Char(';'))}}));
-    // The engine compiles it now, with every parameter empty: a formula
-    // that does not run is refused with the save.
-    QList<ParamCast> casts = ReadParamCasts(stored.join(QLatin1Char(';')));
+    // The engine compiles it now, with every parameter empty and nothing
+    // writable: a formula that does not run is refused with the save.
     QStringList nulls;
-    for (int k = 0; k < casts.size(); ++k)
+    for (qsizetype k = 0; k < c.casts.size(); ++k)
         nulls << QStringLiteral("null");
-    con.select(QStringLiteral("select ") + Substitute(expression, casts, nulls) + QStringLiteral(" as Rezultat"));
+    const ReadOnlyScope readOnly(con);
+    con.select(QStringLiteral("select ") + Substitute(c.expression, c.casts, nulls) + QStringLiteral(" as Rezultat"));
 }
 
 } // namespace

@@ -6,16 +6,22 @@
 // read as the same. Its parameters are written @Name and must be declared.
 //
 // Neither engine gets a user function: _C_DoAttrFunction checks the formula
-// and keeps it as the text of a scalar subquery (cast to the attribute's
-// type) in _C_AttributeFunction; a statement that names A[Cod(arg1, arg2)]
-// gets that subquery with each parameter replaced by its argument, in the
-// order the parameters first appear in the formula. Both engines run the
-// same text.
+// and marks it saved in _C_AttributeFunction; a statement that names
+// A[Cod(arg1, arg2)] gets the formula, checked again, as a scalar subquery
+// (cast to the attribute's type) with each parameter replaced by its
+// argument, in the order the parameters first appear in the formula. Both
+// engines run the same text.
 //
 // The formula is SQL an administrator writes and every report then runs,
-// so it is held to one read-only expression: no statement separators,
-// comments or statement keywords, at most one select and that one first,
-// no ':' (the placeholders of the database layer) outside string literals.
+// so it is read token by token as both engines' lexers read it and held to
+// one expression: no statement separators, comments or statement keywords,
+// at most one select and that one first, balanced parentheses, no ':' or
+// other placeholders, no function that runs SQL text or reaches the server's
+// files or settings. Strings are written '...' (a doubled quote inside) with
+// no backslash, names "..."; E'...', $$...$$, [..] and `..` are refused,
+// since past them the engines would disagree on where a string ends. Every
+// evaluation runs read-only (db::ReadOnlyScope): whatever a formula holds,
+// it cannot change the database.
 
 #include <QHash>
 #include <QList>
@@ -51,7 +57,7 @@ QString ResultCastType(const QString& attributeType);
 QString FormulaSql(const QString& body, const QString& castType, const QStringList& params,
                    const QStringList& arguments);
 
-// The text kept for an attribute: the formula cast to its type, its
+// The expression of an attribute: the formula cast to its type, its
 // parameters read from the one-row table of the arguments that a call
 // puts around it.
 QString StoredExpression(const QString& body, const QString& castType, const QStringList& params);

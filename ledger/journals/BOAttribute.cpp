@@ -11,6 +11,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/TransactionScope.h"
 
 namespace pv {
 
@@ -111,7 +112,9 @@ QVariant TFBOAttribute::TestFormula(const QList<QVariant>& values)
     db::Params ps;
     for (int i = 0; i < t.params.size(); ++i)
         ps.set(QStringLiteral("p%1").arg(i + 1), values.value(i));
-    return RequireProgramConnection().scalar(t.sql, ps);
+    db::Connection& con = RequireProgramConnection();
+    const db::ReadOnlyScope readOnly(con);
+    return con.scalar(t.sql, ps);
 }
 
 void TFBOAttribute::ValidateFormula()
@@ -139,7 +142,10 @@ void TFBOAttribute::ValidateFormula()
     q->SetSQL({t.sql});
     for (const db::Param& p : ps)
         q->params().set(p.name, p.value);
-    q->open();
+    {
+        const db::ReadOnlyScope readOnly(RequireProgramConnection());
+        q->open();
+    }
     ShowDataSet(q, nullptr, QStringLiteral("Rezultat"), {}, Qt::WindowNoState, 400);
 }
 

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
+#include <optional>
 
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/QivError.h"
@@ -13,6 +14,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
+#include "platform/db/TransactionScope.h"
 #include "platform/report/ReportDefinition.h"
 
 namespace pv {
@@ -267,11 +269,19 @@ report::ReportLayout TFBORapoarteContabile::RunReport(const QString& File, const
         RaiseError(QStringLiteral("Nu exista fisierul raport: ") + QDir::toNativeSeparators(path));
     report::ReportDefinition def = report::loadReport(path);
     db::Connection& con = RequireProgramConnection();
-    for (report::ReportDataset& d : def.datasets)
-        d.sql = ledger::ExpandAttributeCalls(con, d.sql);
+    bool callsAttributes = false;
+    for (report::ReportDataset& d : def.datasets) {
+        const QString expanded = ledger::ExpandAttributeCalls(con, d.sql);
+        callsAttributes = callsAttributes || expanded != d.sql;
+        d.sql = expanded;
+    }
     QHash<QString, QVariant> parameters;
     for (int i = 0; i < Names.size() && i < Values.size(); ++i)
         parameters.insert(Names[i], Values[i]);
+    // Formula attributes are evaluated where nothing can be written.
+    std::optional<db::ReadOnlyScope> readOnly;
+    if (callsAttributes)
+        readOnly.emplace(con);
     return report::runReport(def, parameters, con);
 }
 

@@ -1,6 +1,5 @@
 #include "masterdata/partners/TaxAuthorityLookup.h"
 
-#include <QTextDocument>
 #include <QThread>
 #include <QUrl>
 
@@ -13,6 +12,7 @@
 #include "masterdata/partners/BOPartener.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/net/HtmlText.h"
 #include "platform/net/HttpClient.h"
 
 namespace pv {
@@ -20,6 +20,27 @@ namespace pv {
 namespace {
 
 const QLatin1String Marker("AGENTUL ECONOMIC CU CODUL UNIC DE IDENTIFICARE");
+
+// Every label of the page: the line after a label is its value unless it is
+// empty or another label (the page leaves a cell empty when it knows
+// nothing).
+const char* const Labels[] = {"Denumire platitor:",
+                              "Adresa:",
+                              "Judetul:",
+                              "Numar de inmatriculare la Registrul Comertului:",
+                              "Codul postal:",
+                              "Telefon:",
+                              "Fax:",
+                              "Stare societate:",
+                              "Taxa pe valoarea adaugata (data luarii in evidenta):"};
+
+bool IsLabel(const QString& line)
+{
+    for (const char* l : Labels)
+        if (line.trimmed().compare(QLatin1String(l), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -38,6 +59,8 @@ QByteArray TFFinante::FetchPage(const QString& Code)
     net::HttpRequest request;
     request.url = QUrl(base.trimmed() + digits);
     request.timeoutMs = TimeoutMs;
+    request.maxBytes = MaxPageBytes;
+    request.otherHostRedirects = false;
     const net::HttpResult result = net::httpGet(request);
     if (!result.ok)
         RaiseError(result.error);
@@ -46,23 +69,13 @@ QByteArray TFFinante::FetchPage(const QString& Code)
     return result.body;
 }
 
-QStringList TFFinante::PageLines(const QByteArray& Page)
-{
-    QTextDocument doc;
-    doc.setHtml(QString::fromUtf8(Page));
-    QStringList lines;
-    for (QString line : doc.toPlainText().split(QLatin1Char('\n'))) {
-        line.remove(QLatin1Char('\r'));
-        line.replace(QChar(0x00A0), QLatin1Char(' '));
-        if (!line.trimmed().isEmpty())
-            lines << line.trimmed();
-    }
-    return lines;
-}
+QStringList TFFinante::PageLines(const QByteArray& Page) { return net::htmlTextLines(Page); }
 
 TaxAuthorityRecord TFFinante::ExtractValues(const QByteArray& Page)
 {
     TaxAuthorityRecord r;
+    if (Page.size() > MaxPageBytes)
+        return r;
     if (Page.contains("Datele se actualizeaz&#259") || Page.contains("Datele se actualizeaz\xc4\x83")) {
         r.Updating = true;
         return r;
@@ -79,8 +92,8 @@ TaxAuthorityRecord TFFinante::ExtractValues(const QByteArray& Page)
     const auto after = [&lines](const char* label) {
         const QString l = QString::fromLatin1(label).trimmed();
         for (int i = 0; i + 1 < lines.size(); ++i)
-            if (lines[i].compare(l, Qt::CaseInsensitive) == 0)
-                return lines[i + 1];
+            if (lines[i].trimmed().compare(l, Qt::CaseInsensitive) == 0)
+                return IsLabel(lines[i + 1]) ? QString() : lines[i + 1].trimmed();
         return QString();
     };
     r.Nume = after("Denumire platitor:");
@@ -147,7 +160,9 @@ void TFBOPartener::FillFromTaxAuthority()
         }
     }
     const QString digits = DigitsOnly(code);
-    const bool payer = !found.Tva.trimmed().isEmpty() && found.Tva.trimmed().compare(QLatin1String("NU"), Qt::CaseInsensitive) != 0;
+    // The VAT form changes only when the page says it: a page without the
+    // VAT line leaves "RO" as it was.
+    const QString vat = found.Tva.trimmed();
     QList<QPair<QString, QVariant>> values;
     const auto take = [&values](const char* field, const QString& v) {
         if (!v.trimmed().isEmpty())
@@ -158,7 +173,10 @@ void TFBOPartener::FillFromTaxAuthority()
     take("NrRegComert", found.NrRegComert);
     take("Telefon", found.Telefon);
     take("Fax", found.Fax);
-    values.append({QStringLiteral("CodFiscal"), payer ? QStringLiteral("RO") + digits : digits});
+    if (!vat.isEmpty())
+        values.append({QStringLiteral("CodFiscal"),
+                       vat.compare(QLatin1String("NU"), Qt::CaseInsensitive) != 0 ? QStringLiteral("RO") + digits
+                                                                                  : digits});
 
     const bool wasBrowsing = m->state() == ds::DataSetState::Browse;
     QList<QPair<QString, QVariant>> before;

@@ -58,4 +58,34 @@ void TransactionScope::rollback()
     m_actions.rollback();
 }
 
+ReadOnlyScope::ReadOnlyScope(Connection& connection) : m_con(connection)
+{
+    if (m_con.engine() == Engine::PostgreSQL) {
+        m_tran = std::make_unique<TransactionScope>(m_con);
+        // Allowed at any level before the first query of the level; a
+        // read-write mode cannot be set again inside it.
+        m_con.executeDirect(QStringLiteral("set local transaction_read_only = on"));
+        return;
+    }
+    m_wasQueryOnly = m_con.scalar(QStringLiteral("pragma query_only")).toInt() != 0;
+    if (!m_wasQueryOnly)
+        m_con.executeDirect(QStringLiteral("pragma query_only = 1"));
+}
+
+ReadOnlyScope::~ReadOnlyScope()
+{
+    if (m_tran) {
+        m_tran->rollbackAfterError();
+        return;
+    }
+    if (m_wasQueryOnly)
+        return;
+    try {
+        m_con.executeDirect(QStringLiteral("pragma query_only = 0"));
+    } catch (const std::exception& e) {
+        qWarning().noquote() << QStringLiteral("The connection could not be made writable again:")
+                             << QString::fromUtf8(e.what());
+    }
+}
+
 } // namespace pv::db

@@ -20,6 +20,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace pv::db {
 
@@ -66,6 +67,29 @@ private:
     Actions m_actions;
     int m_level = 0;
     bool m_open = false;
+};
+
+// A block in which the connection reads and never writes: SQL that others
+// wrote and this program only evaluates (formula attributes) runs inside
+// one, so that whatever it holds cannot change the database.
+//
+// PostgreSQL: a transaction (or, inside one, a savepoint) made read-only
+// and always rolled back at the end, which also undoes any setting changed
+// in it. SQLite: the connection refuses every write (query_only) until the
+// block ends, inside or outside a transaction, and reads take no write lock.
+// Blocks nest; the destructor never throws.
+class ReadOnlyScope {
+public:
+    explicit ReadOnlyScope(Connection& connection);
+    ~ReadOnlyScope();
+
+    ReadOnlyScope(const ReadOnlyScope&) = delete;
+    ReadOnlyScope& operator=(const ReadOnlyScope&) = delete;
+
+private:
+    Connection& m_con;
+    std::unique_ptr<TransactionScope> m_tran; // PostgreSQL
+    bool m_wasQueryOnly = false;              // SQLite
 };
 
 } // namespace pv::db

@@ -25,7 +25,9 @@ struct HttpRequest {
     QString userName;      // basic authentication, only when not empty
     QString password;
     QByteArray userAgent;  // empty: Qt's own
-    int timeoutMs = 15000;
+    int timeoutMs = 15000;      // for the whole answer, however slowly it comes
+    qint64 maxBytes = 0;         // a longer answer is refused (0: no limit)
+    bool otherHostRedirects = true; // false: a redirect is followed only to the same host and port
 };
 
 // Whether the address may be fetched: https anywhere, http on loopback only.

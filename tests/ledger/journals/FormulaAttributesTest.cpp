@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/MessageHook.h"
@@ -15,6 +16,7 @@
 #include "ledger/database/FormulaAttributes.h"
 #include "ledger/journals/BOAttribute.h"
 #include "ledger/journals/FAttribute.h"
+#include "shell/ExceptionHook.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
@@ -52,6 +54,7 @@ TEST(FormulaText, OnlyOneReadOnlyExpressionOverDeclaredParametersPasses)
         {"select Valoare from _TVA where IdTVA = :Id", separators, ""},
         {"delete from _TVA", separators, ""},
         {"select Valoare from _TVA union select 1", separators, ""},
+        {"'*/ E''x'' $$ \"' || \"Cod\" || @Id", {}, "'*/ E''x'' $$ \"' || \"Cod\" || @Id"}, // quote signs in a literal
         {"select (select max(IdTVA) from _TVA)", oneSelect, ""},
         {"1 + (select 2)", oneSelect, ""},
         {"@Id + @Altul", QStringLiteral("Parametrul @Altul nu este declarat!"), ""},
@@ -65,6 +68,44 @@ TEST(FormulaText, OnlyOneReadOnlyExpressionOverDeclaredParametersPasses)
         EXPECT_EQ(f.error, c.error);
         if (c.error.isEmpty())
             EXPECT_EQ(f.body, QString::fromLatin1(c.body));
+    }
+}
+
+namespace {
+
+// Formulas that hide statements behind quoting the old check read one way
+// and an engine another (a name in double quotes holding an apostrophe, an
+// E'...' string, a dollar quote, a backslash, [..] and `..` names, a
+// comment), behind parentheses that close the subquery, or in functions
+// that run SQL text or reach the server. Put inside "select cast((...) as
+// integer) as Rezultat", the first ones make a list of statements that
+// PostgreSQL runs whole.
+const char* const attacks[] = {
+    R"(1) as integer) as "'"; drop table _Canar; select cast((1) as integer) as "'", cast((1)",
+    R"(length(E'\'')) as integer) as x; drop table _Canar; select cast((length(E'\''))",
+    R"(length($$'$$)) as integer) as x; drop table _Canar; select cast((length($$'$$))",
+    R"(length($q$'$q$)) as integer) as x; drop table _Canar; select cast((length($q$'$q$))",
+    R"(length('\'')) as integer) as x; drop table _Canar; select cast((length('\''))",
+    R"(1 /* ' */) as integer) as x; drop table _Canar; select cast((1 /* ' */)",
+    R"(1 -- ')",
+    R"(1 as [']; drop table _Canar; select [']))",
+    R"(1 as `'`; drop table _Canar; select `'`)",
+    R"(1) as integer) as x, (1)",
+    R"(length(query_to_xml('drop table _Canar', true, false, '')))",
+    R"(length(pg_catalog.set_config('standard_conforming_strings', 'off', false)))",
+    R"(length(pg_read_file('/etc/passwd')))",
+    R"(length("query_to_xml"('drop table _Canar', true, false, '')))",
+    R"(1 + $1)",
+    R"(1 + ?)",
+};
+
+} // namespace
+
+TEST(FormulaText, QuotingThatEnginesReadOtherwiseAndEscapesFromTheSubqueryAreRefused)
+{
+    for (const char* a : attacks) {
+        SCOPED_TRACE(a);
+        EXPECT_FALSE(ledger::ParseFormula(QString::fromUtf8(a), {}).error.isEmpty());
     }
 }
 
@@ -234,6 +275,108 @@ TEST_P(FormulaAttributesTest, OnlyTheRightOfTheCommandChangesThem)
         f->ActionList1Update();
         EXPECT_EQ(f->acNewMaster()->isVisible(), level > 0);
         stopProgram();
+    }
+}
+
+// Neither the save nor any evaluation runs what an attack hides: each is
+// refused at its save from the screen; rows as an older save kept them
+// (the formula with its expression) are refused by every evaluation; the
+// canary table is there after all of it, on both engines.
+TEST_P(FormulaAttributesTest, HiddenStatementsAreRefusedAtTheSaveAndNeverRunAtAnEvaluation)
+{
+    db::Connection& con = programConnection();
+    con.execute(QStringLiteral("create table _Canar (Id integer)"));
+    con.execute(QStringLiteral("insert into _Canar (Id) values (7)"));
+    TFBOAttribute* bo = open();
+    ASSERT_NE(bo, nullptr);
+    int id = 900;
+    for (const char* a : attacks) {
+        SCOPED_TRACE(a);
+        const QString formula = QString::fromUtf8(a);
+        EXPECT_ANY_THROW(add(bo, QStringLiteral("Atac"), formula, QStringLiteral("int"), {}));
+        bo->CancelWithoutQuestion = true;
+        bo->CancelChanges();
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Attribute where Cod = 'Atac'")).toInt(), 0);
+
+        const QString cod = QStringLiteral("Atac%1").arg(++id);
+        con.execute(QStringLiteral("insert into _C_Attribute (IdAttribute, Denumire, Formula, Cod, Tabela, AttributeType) "
+                                   "values (:Id, 'Atac', :Formula, :Cod, 'D', 'int')"),
+                    db::params({{QStringLiteral("Id"), id}, {QStringLiteral("Formula"), formula}, {QStringLiteral("Cod"), cod}}));
+        con.execute(QStringLiteral("insert into _C_AttributeFunction (IdAttribute, Cod, Expression, ParamNames) "
+                                   "values (:Id, :Cod, :Expression, '')"),
+                    db::params({{QStringLiteral("Id"), id},
+                                {QStringLiteral("Cod"), cod},
+                                {QStringLiteral("Expression"), QStringLiteral("cast((%1) as integer)").arg(formula)}}));
+        EXPECT_THROW(ledger::EvaluateAttribute(con, cod, {}), db::DbError);
+        EXPECT_THROW(ledger::ExpandAttributeCalls(con, QStringLiteral("select A[%1] as Rezultat").arg(cod)), db::DbError);
+        {
+            ledger::AttributeCallScope scope(con);
+            EXPECT_THROW(ledger::FormulaAttributeScope::current()->call()(cod, {}), db::DbError);
+        }
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Canar")).toInt(), 1);
+    }
+    // A formula that passes still reads, and what it could reach to write
+    // stays refused while it runs: the evaluation is read-only.
+    add(bo, QStringLiteral("Canar"), QStringLiteral("select count(*) from _Canar"), QStringLiteral("int"), {});
+    EXPECT_EQ(ledger::EvaluateAttribute(con, QStringLiteral("Canar"), {}).toInt(), 1);
+    if (con.engine() == db::Engine::PostgreSQL) {
+        con.execute(QStringLiteral("create sequence _CanarSeq"));
+        EXPECT_ANY_THROW(add(bo, QStringLiteral("Pas"), QStringLiteral("nextval('_CanarSeq')"), QStringLiteral("int"), {}));
+        bo->CancelWithoutQuestion = true;
+        bo->CancelChanges();
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Attribute where Cod = 'Pas'")).toInt(), 0);
+    }
+}
+
+// The same attacks typed into the screen's editors: "Salveaza" shows why
+// the formula is refused, nothing is kept and the canary is still there.
+TEST_P(FormulaAttributesTest, AHiddenStatementTypedOnTheScreenIsRefusedByItsSave)
+{
+    db::Connection& con = programConnection();
+    con.execute(QStringLiteral("create table _Canar (Id integer)"));
+    con.execute(QStringLiteral("insert into _Canar (Id) values (7)"));
+    QStringList messages;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        messages << r.text;
+        return r.buttons == MessageButtons::Ok ? MessageButton::Ok : MessageButton::Yes;
+    });
+    auto* f = openScreen<TFFAttribute>(QStringLiteral("acAttribute"));
+    ASSERT_NE(f, nullptr);
+    // The program shows a command's error through its exception hook.
+    ApplicationExceptionHandler previous =
+        SetApplicationExceptionHandler([&](const ApplicationError& e) { messages << e.message; });
+    struct Restore {
+        ApplicationExceptionHandler handler;
+        ~Restore() { SetApplicationExceptionHandler(std::move(handler)); }
+    } restore{std::move(previous)};
+    const auto type = [f](auto* editor, const QString& text) {
+        ASSERT_NE(editor, nullptr);
+        editor->clear();
+        QTest::keyClicks(editor, text);
+        editor->updateRecord();
+    };
+    for (const char* a : {attacks[0], attacks[1], attacks[2]}) {
+        SCOPED_TRACE(a);
+        f->acNewMaster()->trigger();
+        type(f->findChild<wdg::DBEdit*>(QStringLiteral("edCod")), QStringLiteral("Atac"));
+        type(f->findChild<wdg::DBMemo*>(QStringLiteral("mDenumire")), QStringLiteral("Atac"));
+        auto* tip = f->findChild<wdg::DBComboBox*>(QStringLiteral("cbTip"));
+        ASSERT_NE(tip, nullptr);
+        const int integer = tip->findText(QStringLiteral("int"));
+        ASSERT_GE(integer, 0);
+        tip->setCurrentIndex(integer);
+        emit tip->activated(integer);
+        type(f->findChild<wdg::DBMemo*>(QStringLiteral("SynEdit1")), QString::fromUtf8(a));
+        messages.clear();
+        f->ActionList1Update();
+        ASSERT_TRUE(f->acSalveaza()->isEnabled());
+        f->acSalveaza()->trigger();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith(QLatin1String("Formula "))) << messages[0].toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Attribute")).toInt(), 0);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Canar")).toInt(), 1);
+        f->ActionList1Update();
+        f->acAnuleaza()->trigger();
     }
 }
 

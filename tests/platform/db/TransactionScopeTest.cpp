@@ -244,6 +244,49 @@ TEST(TransactionScopeActions, OwnActionsAndForeignRollbackErrors)
     EXPECT_FALSE(s.isOpen());
 }
 
+// Inside a read-only block nothing is written, whatever the text tries,
+// outside a transaction or inside one; reads see the transaction's own
+// work, and the connection writes again afterwards (the transaction's work
+// before and after the block is kept).
+TEST_P(TransactionScopeTest, AReadOnlyBlockWritesNothingAndLeavesTheConnectionAsItWas)
+{
+    Connection& con = connection();
+    const auto writes = [&](const QString& sql) {
+        try {
+            con.execute(sql);
+            return true;
+        } catch (const DbError&) {
+            return false;
+        }
+    };
+    {
+        const ReadOnlyScope readOnly(con);
+        EXPECT_FALSE(writes(QStringLiteral("insert into T (Id) values (1)")));
+        EXPECT_FALSE(writes(QStringLiteral("create table U (Id integer)")));
+        {
+            const ReadOnlyScope inner(con);
+            EXPECT_FALSE(writes(QStringLiteral("delete from T")));
+        }
+        EXPECT_FALSE(writes(QStringLiteral("insert into T (Id) values (1)")));
+        EXPECT_EQ(ids(), QList<int>{});
+    }
+    EXPECT_EQ(con.transLevel(), 0);
+    insert(1);
+    {
+        TransactionScope tran(con);
+        insert(2);
+        {
+            const ReadOnlyScope readOnly(con);
+            EXPECT_EQ(ids(), (QList<int>{1, 2}));
+            EXPECT_FALSE(writes(QStringLiteral("insert into T (Id) values (3)")));
+            EXPECT_FALSE(writes(QStringLiteral("drop table T")));
+        }
+        insert(4);
+        tran.commit();
+    }
+    EXPECT_EQ(ids(), (QList<int>{1, 2, 4}));
+}
+
 PV_INSTANTIATE_DB_TEST(TransactionScopeTest);
 
 } // namespace
