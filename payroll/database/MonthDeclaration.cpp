@@ -118,7 +118,7 @@ void fillCoInsured(pv::db::Connection& con, const MonthRow& m, const pv::db::Par
 // which the accident insurance pays and E.2 does not hold.
 int healthIndemnityRow(const QString& code)
 {
-    if (code == QLatin1String("03") || code == QLatin1String("04"))
+    if (code == QLatin1String("02") || code == QLatin1String("03") || code == QLatin1String("04"))
         return 0;
     if (code == QLatin1String("07"))
         return 2;
@@ -485,7 +485,8 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu)
                        "(select sum(T.OreLucrate) from _HR_Pontaj T where T.IdLunaSalariu = L.IdLunaSalariu "
                        "and T.IdAngajat = L.IdAngajat), "
                        "(select min(C.DeLa) from _HR_AngajatContract C where C.IdAngajat = L.IdAngajat), L.BazaCASS, "
-                       "L.Somaj, L.ValoareTichete, L.BazaCalculImpozit, L.VenitScutit, L.ImpozitScutit "
+                       "L.Somaj, L.ValoareTichete, L.BazaCalculImpozit, L.VenitScutit, L.ImpozitScutit, "
+                       "L.CAS + L.CASDiferenta, L.CASS + L.CASSDiferenta "
                        "from _HR_LichidareAngajat L join _HR_Angajat A on A.IdAngajat = L.IdAngajat "
                        "join _Persoana P on P.IdPersoana = A.IdPersoana where L.IdLunaSalariu = :m "
                        "order by P.Nume, L.IdAngajat"),
@@ -539,9 +540,10 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu)
                      exempt ? 7 : 0});
         const QVariant baza = lei(r[7]);
         // The health contribution has a base of its own (medical leave
-        // out, meal vouchers in, as the year says).
+        // out, meal vouchers in, as the year says). The CAS and CASS due
+        // include what the employer pays on top for a part-time contract.
         sectionA.add({fg, decl, idx, 1, 1, r[13].toInt() != 0 ? 1 : 0, QStringLiteral("N"), 8, baza,
-                      r[14].isNull() ? 0 : r[14].toInt(), lei(r[16]), lei(r[9]), baza, lei(r[8])});
+                      r[14].isNull() ? 0 : r[14].toInt(), lei(r[16]), lei(r[23]), baza, lei(r[22])});
         QVariantList line{fg, decl, idx, 1, QStringLiteral("A"), 1, 1, QStringLiteral("P"), lei(r[6]),
                           QVariant::fromValue(MoneyOf(r[8]).rounded(0) + MoneyOf(r[9]).rounded(0) +
                                               MoneyOf(r[17]).rounded(0)),
