@@ -47,6 +47,7 @@ struct Case {
     qint64 casTopUp = 0, cassTopUp = 0;
     double deducted = 0, rest = -1; // rest -1: the net (no advance, no deduction)
     qint64 employerCas = -1, employerCass = -1; // -1: not checked
+    qint64 advance = 0; // the contract's advance, paid by the advance stage
 };
 
 TEST_P(SettlementLawTest, WorkedCasesOfEachYear)
@@ -160,6 +161,10 @@ TEST_P(SettlementLawTest, WorkedCasesOfEachYear)
         {"2025-03 a debt's last instalment and a limit in percent of the net", 2025, 3, 6300, 8, 0, false, true, 0,
          {}, {}, {{300, 1000, 800, 0, false}, {500, 0, 0, 10, true}}, 6300, 0, 0, 0, 1575, 630, 0, 410, 3685, 0, 0,
          568.5, 3116.5},
+        // The same with an advance of 2,400 already paid: a deduction of
+        // 1,000 takes only the 174 the advance left, the rest to pay is 0.
+        {"2025-03 a deduction never takes the rest below zero", 2025, 3, 4050, 8, 0, false, true, 0, {}, {},
+         {{1000, 0, 0, 0, false}}, 4050, 0, 0, 0, 938, 375, 810, 163, 2574, 0, 0, 174, 0, -1, -1, 2400},
         // August 2025, 6,000 over 20 days (15 August a holiday) = 300 a
         // day; ordinary illness of 7 days, Monday 4 to Sunday 10: 55 %
         // (Legea 141/2025), the five work days the employer's: 825; worked
@@ -212,11 +217,12 @@ TEST_P(SettlementLawTest, WorkedCasesOfEachYear)
                  .arg(sqlDate(start), sqlDate(first.addMonths(1).addDays(-1)))
                  .arg(c.construction ? 1 : 0));
         exec(QStringLiteral("insert into _HR_AngajatContractAditional (IdContractAditional, IdAngajat, IdContract, DeLa, "
-                            "SalIncadrare, OreLucruZi, Avans, IsFunctieBaza) values (%1, %1, %1, %2, %3, %4, 0, %5)")
+                            "SalIncadrare, OreLucruZi, Avans, IsFunctieBaza) values (%1, %1, %1, %2, %3, %4, %5, %6)")
                  .arg(emp)
                  .arg(sqlDate(start))
                  .arg(c.salary)
                  .arg(c.hours)
+                 .arg(c.advance)
                  .arg(c.baseFunction ? 1 : 0));
         for (int k = 0; k < c.dependants; ++k) {
             exec(QStringLiteral("insert into _Persoana (IdPersoana, Nume) values (%1, 'Copil')").arg(1000 + i * 10 + k));
@@ -260,6 +266,7 @@ TEST_P(SettlementLawTest, WorkedCasesOfEachYear)
     for (const int month : monthOf) {
         m_stageMonth = month;
         runStage("_HR_GetPontaj");
+        runStage("_HR_GetAvans");
         runStage("_HR_GetLichidare");
     }
 
