@@ -125,7 +125,7 @@ QHash<int, EmployeeTerms> TermsOfEmployees(pv::db::Connection& con, const MonthR
         t.baseFunction = base.contains(emp);
         const int monthDays = days.workDaysInMonth(it->idCalendar);
         if (!fullTime.contains(emp) && exception.value(emp) == 0 && monthDays > 0)
-            t.bazaMinima = (p.salMin * qint64(worked.value(emp)) / Money::fromInt(monthDays)).rounded(0);
+            t.bazaMinima = (p.salMin * qint64(worked.value(emp)) / Money::fromInt(monthDays)).rounded(2);
         out.insert(emp, t);
     }
     return out;
@@ -184,7 +184,9 @@ QHash<int, Money> LeaveDailyAverages(pv::db::Connection& con, const MonthRow& m,
 //   and every day of a continuation (MedicalLeavePay);
 // - the advance paid is the advance row's rest to pay;
 // - contributions, deduction, tax and net are the pay arithmetic's on the
-//   employee's whole month (the deduction at the first contract only);
+//   employee's whole month (the deduction at the base function only);
+// - technical unemployment hours are paid at SOMAJ_TEHNIC_PROCENT of the
+//   hour rate (Salariu75), in the total salary;
 // - the rest to pay goes by card to an employee with an active card.
 // Rebuilding one employee keeps what the user typed on his rows
 // (realisation, other rights, bonuses, penalties, leave bonus).
@@ -604,8 +606,8 @@ void calculDariLichidare(ProcCall& call)
         taxData.add(TaxDataRow(m.IdLunaSalariu, r[0].toInt(), in, s));
         // What the employer pays on top of a part-time employee's CAS and
         // CASS is due under the same obligations.
-        const Money amounts[] = {s.cas + s.casDiferenta, s.cass + s.cassDiferenta, s.impozit, s.cam, s.somaj, s.casAngajator, s.cassAngajator,
-                                 s.somajAngajator, s.fgcs, s.cci, s.accidente};
+        const Money amounts[] = {s.cas + s.casDiferenta, s.cass + s.cassDiferenta, s.impozit, s.cam, s.somaj,
+                                 s.casAngajator, s.cassAngajator, s.somajAngajator, s.fgcs, s.cci, s.accidente};
         const Money bases[] = {s.bazaContributii, s.bazaCass, s.bazaImpozit, s.bazaContributii,
                                s.bazaContributii, s.bazaContributii, s.bazaContributii, s.bazaContributii,
                                s.bazaContributii, s.bazaContributii, s.bazaContributii};
