@@ -154,6 +154,11 @@ TEST_P(SettlementLawTest, WorkedCasesOfEachYear)
         // garnishment of 2,000 a month takes at most half the net: 1,287.
         {"2025-03 minimum wage and a garnishment above half the net", 2025, 3, 4050, 8, 0, false, true, 0, {}, {},
          {{2000, 0, 0, 0, false}}, 4050, 0, 0, 0, 938, 375, 810, 163, 2574, 0, 0, 1287, 1287},
+        // The minimum wage at a secondary function: neither the relief nor
+        // the deduction; CAS 1,012.50 -> 1,013, CASS 405, tax 10 % x 2,632 =
+        // 263.20 -> 263, net 2,369.
+        {"2025-03 minimum wage at a secondary function", 2025, 3, 4050, 8, 0, false, false, 0, {}, {}, {},
+         4050, 0, 0, 0, 1013, 405, 0, 263, 2369},
         // 6,300: CAS 1,575, CASS 630, no deduction above 6,050, tax 10 % x
         // 4,095 = 409.50 -> 410, net 3,685. A debt of 1,000 of which 800
         // was taken before gives its last 200 (not its 300); another of 500
