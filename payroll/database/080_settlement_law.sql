@@ -29,7 +29,9 @@ insert into _HR_Parametru (IdParametru, Denumire, Cod, IdFG, IsSystem) values
 (95, 'Timp partial: CAS si CASS ale angajatorului cel putin la salariul minim (0/1)', 'PT_MIN_ANGAJATOR', null, 1),
 (96, 'Timp partial: CAS si CASS ale angajatului cel putin la salariul minim (0/1)', 'PT_MIN_ANGAJAT', null, 1),
 (97, 'Somaj tehnic: indemnizatia (% din salariul de baza)', 'SOMAJ_TEHNIC_PROCENT', null, 1),
-(98, 'Retineri: totalul lunar cel mult (% din salariul net)', 'RETINERI_PROCENT_MAX', null, 1);
+(98, 'Retineri: totalul lunar cel mult (% din salariul net)', 'RETINERI_PROCENT_MAX', null, 1),
+(99, 'Popriri: cel mult salariul net impartit la (pentru alte datorii decat intretinerea)', 'POPRIRE_DIVIZOR', null, 1),
+(63, 'Popriri pentru obligatia de intretinere: cel mult salariul net impartit la', 'POPRIRE_INTRETINERE_DIVIZOR', null, 1);
 
 insert into _HR_ParametruValoare (IdParametru, DeLa, PanaLa, Valoare) values
 (80, '2017-01-01 00:00:00.000', '2017-01-31 00:00:00.000', 13405),
@@ -54,7 +56,9 @@ insert into _HR_ParametruValoare (IdParametru, DeLa, PanaLa, Valoare) values
 (96, '2017-01-01 00:00:00.000', '2017-12-31 00:00:00.000', 0),
 (96, '2018-01-01 00:00:00.000', null, 1),
 (97, '2017-01-01 00:00:00.000', null, 75),
-(98, '2017-01-01 00:00:00.000', null, 50);
+(98, '2017-01-01 00:00:00.000', null, 50),
+(99, '2017-01-01 00:00:00.000', null, 3),
+(63, '2017-01-01 00:00:00.000', null, 2);
 
 -- The medical-leave indemnity's CASS: in 2017 not withheld from the
 -- employee (the health fund bore it), exempt 2018-2023, due on every code

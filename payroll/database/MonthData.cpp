@@ -334,8 +334,10 @@ QHash<int, QList<Deduction>> LoadDeductions(pv::db::Connection& con, const Month
                        "coalesce(R.retValOrProc, 1), coalesce(R.dinBrutOrNet, 2), coalesce(R.SumaTotala, 0), "
                        "coalesce((select sum(X.Valoare) from _HR_Retinere X join _HR_LunaSalariu L on "
                        "L.IdLunaSalariu = X.IdLunaSalariu where X.IdRetinere = R.IdRetinere "
-                       "and L.An * 12 + L.Luna < :key), 0), coalesce(R.LimitaLunara, 0), R.IsLimitaProcent "
+                       "and L.An * 12 + L.Luna < :key), 0), coalesce(R.LimitaLunara, 0), R.IsLimitaProcent, D.Nume, E.Cod "
                        "from _HR_AngajatRetinere R "
+                       "left join _ElemDictionar E on E.IdElemDic = R.IdTipRetinere "
+                       "left join _Dictionar D on D.IdDic = E.IdDic "
                        "join _HR_Angajat A on A.IdAngajat = R.IdAngajat "
                        "where A.IdFG = :fg and (:a = 0 or R.IdAngajat = :a) and R.IsActiv = 1 "
                        "and (R.DataInceput is null or R.DataInceput <= :last) "
@@ -349,7 +351,10 @@ QHash<int, QList<Deduction>> LoadDeductions(pv::db::Connection& con, const Month
     QHash<int, QList<Deduction>> out;
     for (const auto& r : rows.rows)
         out[r[1].toInt()].append({r[0].toInt(), r[1].toInt(), MoneyOf(r[2]), r[3].toInt() == 2, r[4].toInt() == 1,
-                                  MoneyOf(r[5]), MoneyOf(r[6]), MoneyOf(r[7]), r[8].toInt() != 0});
+                                  MoneyOf(r[5]), MoneyOf(r[6]), MoneyOf(r[7]), r[8].toInt() != 0,
+                                  r[9].toString() == QLatin1String("Popriri"),
+                                  r[9].toString() == QLatin1String("Popriri") &&
+                                      r[10].toString().trimmed().toUpper() == QLatin1String("PA")});
     return out;
 }
 

@@ -100,6 +100,8 @@ struct Deduction {
     Money aplicat;        // what earlier months took of it
     Money limitaLunara;   // the most a month takes (0: no limit)...
     bool limitaProcent = false; // ... as a percentage of the net
+    bool garnishment = false;   // its type is of the "Popriri" dictionary...
+    bool maintenance = false;   // ... for a maintenance obligation (code "PA")
 };
 // What a deduction takes in the month: its amount, or its percentage of
 // the gross or of the net as its flag says, rounded to the ban; never more

@@ -285,6 +285,8 @@ SalaryParams LoadSalaryParams(pv::db::Connection& con, const QDate& day, int idF
     p.ptMinAngajat = get("PT_MIN_ANGAJAT") > Money();
     p.somajTehnicProcent = get("SOMAJ_TEHNIC_PROCENT");
     p.retineriProcentMax = get("RETINERI_PROCENT_MAX");
+    p.poprireDivizor = int(get("POPRIRE_DIVIZOR").toDouble());
+    p.poprireIntretinereDivizor = int(get("POPRIRE_INTRETINERE_DIVIZOR").toDouble());
     p.tmCass = get("TM_CASS") > Money();
     p.valTm = get("VAL_TM");
     p.sporNoapte = get("SPOR_NOAPTE");

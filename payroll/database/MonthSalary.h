@@ -63,6 +63,8 @@ struct SalaryParams {
     bool ptMinAngajat = false;   // PT_MIN_ANGAJAT: a part-time employee's CAS and CASS at least the minimum wage's
     Money somajTehnicProcent; // SOMAJ_TEHNIC_PROCENT, % of the base salary
     Money retineriProcentMax; // RETINERI_PROCENT_MAX, % of the net pay all deductions of a month may take
+    int poprireDivizor = 0;   // POPRIRE_DIVIZOR: a garnishment for other debts takes at most the net / it
+    int poprireIntretinereDivizor = 0; // POPRIRE_INTRETINERE_DIVIZOR: for maintenance, at most the net / it
     bool tmCass = false;    // TM_CASS: the meal vouchers are in the CASS base
     Money valTm;            // VAL_TM, lei (not positive: not set)
     Money sporNoapte;       // SPOR_NOAPTE, % of the hour rate

@@ -467,15 +467,31 @@ void getLichidare(ProcCall& call)
         SalaryResult r = ComputeSalary(in, p);
         // The planned deductions come off the rest to pay: a percentage one
         // of the gross income or of the net pay as its flag says, each within
-        // its own limits; all of them together never more than the legal
-        // part of the net (Codul muncii art. 169 (3)) nor than what the
-        // advance left of it, so the rest to pay is never below zero.
+        // its own limits; garnishments within the part of the net the law
+        // lets them take (Codul de procedura civila art. 729: a third for
+        // ordinary debts, half for maintenance, half for all together); all
+        // of them together never more than the legal part of the net (Codul
+        // muncii art. 169 (3)) nor than what the advance left of it, so the
+        // rest to pay is never below zero.
         Money room = std::min((r.salariuNet * p.retineriProcentMax / Money::fromInt(100)).rounded(2),
                               r.salariuNet - in.advance);
+        auto part = [&](int divisor) {
+            return divisor > 0 ? (r.salariuNet / Money::fromInt(divisor)).rounded(2) : r.salariuNet;
+        };
+        Money garnished, garnishedOrdinary;
         for (const Deduction& d : planned.value(emp)) {
-            const Money amount = std::min(DeductionAmount(d, r.venitBrut, r.salariuNet), room);
+            Money amount = std::min(DeductionAmount(d, r.venitBrut, r.salariuNet), room);
+            if (d.garnishment) {
+                amount = std::min(amount, part(p.poprireIntretinereDivizor) - garnished);
+                if (!d.maintenance)
+                    amount = std::min(amount, part(p.poprireDivizor) - garnishedOrdinary);
+            }
             if (amount <= Money())
                 continue;
+            if (d.garnishment)
+                garnished += amount;
+            if (d.garnishment && !d.maintenance)
+                garnishedOrdinary += amount;
             WriteAppliedDeduction(con, m, d.IdRetinere, amount);
             in.deductions += amount;
             room -= amount;

@@ -29,6 +29,7 @@ struct LeaveSpec {
 struct DeductionSpec {
     double monthly, total, takenBefore, limit;
     bool limitPercent;
+    const char* garnishment = nullptr; // the type's code in "Popriri": "PA" maintenance, "PJ" a court's
 };
 
 struct Case {
@@ -151,9 +152,20 @@ TEST_P(SettlementLawTest, WorkedCasesOfEachYear)
         // March 2025, the minimum wage 4,050: 300 lei out of the bases; CAS
         // 937.50 -> 938, CASS 375, deduction 20 % = 810, tax 10 % x (4,050
         // - 938 - 375 - 300 - 810) = 162.70 -> 163, net 2,574. A
-        // garnishment of 2,000 a month takes at most half the net: 1,287.
-        {"2025-03 minimum wage and a garnishment above half the net", 2025, 3, 4050, 8, 0, false, true, 0, {}, {},
-         {{2000, 0, 0, 0, false}}, 4050, 0, 0, 0, 938, 375, 810, 163, 2574, 0, 0, 1287, 1287},
+        // garnishment of 2,000 a month for maintenance takes at most half
+        // the net: 1,287.
+        {"2025-03 minimum wage and a maintenance garnishment above half the net", 2025, 3, 4050, 8, 0, false, true, 0,
+         {}, {}, {{2000, 0, 0, 0, false, "PA"}}, 4050, 0, 0, 0, 938, 375, 810, 163, 2574, 0, 0, 1287, 1287},
+        // A court's garnishment for another debt takes at most a third:
+        // 858.
+        {"2025-03 a garnishment for another debt: a third of the net", 2025, 3, 4050, 8, 0, false, true, 0, {}, {},
+         {{2000, 0, 0, 0, false, "PJ"}}, 4050, 0, 0, 0, 938, 375, 810, 163, 2574, 0, 0, 858, 1716},
+        // Both: the court's 858, then maintenance up to half of all
+        // together, 429; a plain deduction of 100 after them finds no room
+        // left under the half of the net either.
+        {"2025-03 two garnishments together: half of the net", 2025, 3, 4050, 8, 0, false, true, 0, {}, {},
+         {{2000, 0, 0, 0, false, "PJ"}, {2000, 0, 0, 0, false, "PA"}, {100, 0, 0, 0, false}}, 4050, 0, 0, 0, 938, 375,
+         810, 163, 2574, 0, 0, 1287, 1287},
         // The minimum wage at a secondary function: neither the relief nor
         // the deduction; CAS 1,012.50 -> 1,013, CASS 405, tax 10 % x 2,632 =
         // 263.20 -> 263, net 2,369.
@@ -254,14 +266,17 @@ TEST_P(SettlementLawTest, WorkedCasesOfEachYear)
         for (const DeductionSpec& d : c.deductions) {
             const int id = nextDeduction++;
             exec(QStringLiteral("insert into _HR_AngajatRetinere (IdRetinere, IdAngajat, DataInceput, SumaTotala, "
-                                "SumaLunara, LimitaLunara, IsLimitaProcent, IsActiv) values (%1, %2, %3, %4, %5, %6, %7, 1)")
+                                "SumaLunara, LimitaLunara, IsLimitaProcent, IsActiv, IdTipRetinere) values (%1, %2, %3, "
+                                "%4, %5, %6, %7, 1, (select E.IdElemDic from _ElemDictionar E join _Dictionar D on "
+                                "D.IdDic = E.IdDic where D.Nume = 'Popriri' and E.Cod = '%8'))")
                      .arg(id)
                      .arg(emp)
                      .arg(sqlDate(first.addMonths(-2)))
                      .arg(d.total)
                      .arg(d.monthly)
                      .arg(d.limit)
-                     .arg(d.limitPercent ? 1 : 0));
+                     .arg(d.limitPercent ? 1 : 0)
+                     .arg(QString::fromLatin1(d.garnishment ? d.garnishment : "")));
             if (d.takenBefore > 0)
                 exec(QStringLiteral("insert into _HR_Retinere (IdRetinere, IdLunaSalariu, Valoare) values (%1, 99, %2)")
                          .arg(id)
