@@ -81,6 +81,12 @@ TEST_P(LeavesTest, AMedicalLeaveSplitsItsDaysAndAmountsAsItsFieldsChange)
         EXPECT_EQ(f("ConcediiMedicale", "PlatitorProcentPlata")->asInteger(), l.percent) << l.to.day();
     }
     EXPECT_EQ(f("ConcediiMedicale", "ZileCalendarAngajator")->asInteger(), 5);
+    // A continuation is the fund's from its first day, as the settlement
+    // pays it.
+    set("ConcediiMedicale", "IsContinuare", 1);
+    set("ConcediiMedicale", "PanaLa", dt(2025, 8, 14));
+    EXPECT_EQ(f("ConcediiMedicale", "ZileCalendarAngajator")->asInteger(), 0);
+    EXPECT_EQ(f("ConcediiMedicale", "ZileLucratoareFNUASS")->asInteger(), 9);
 }
 
 TEST_P(LeavesTest, AnIncompleteCertificateIsSavedPartiallyOnlyWhenAskedFor)
