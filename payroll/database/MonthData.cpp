@@ -43,7 +43,7 @@ QList<Annex> LoadAnnexes(pv::db::Connection& con, const MonthRow& m, int IdAngaj
     const auto rows = con.select(
         QStringLiteral("select X.IdAngajat, X.IdContract, X.IdContractAditional, X.DeLa, X.PanaLa, C.DeLa, C.PanaLa, "
                        "X.SalIncadrare, X.OreLucruZi, X.Avans, X.IsAvansProcentual, C.IdCalendar, A.DataIncetare, "
-                       "C.IsConstructii "
+                       "C.IsConstructii, X.IsFunctieBaza "
                        "from _HR_AngajatContractAditional X "
                        "join _HR_AngajatContract C on C.IdContract = X.IdContract "
                        "join _HR_Angajat A on A.IdAngajat = X.IdAngajat "
@@ -75,6 +75,7 @@ QList<Annex> LoadAnnexes(pv::db::Connection& con, const MonthRow& m, int IdAngaj
         a.avansProcentual = r[10].toInt() != 0;
         a.idCalendar = r[11].toInt();
         a.construction = r[13].toInt() != 0;
+        a.baseFunction = r[14].isNull() || r[14].toInt() != 0;
         // A later annex of the same contract ends the earlier one.
         if (!out.isEmpty() && out.last().IdContract == a.IdContract && out.last().to >= a.from)
             out.last().to = a.from.addDays(-1);
@@ -169,6 +170,7 @@ QList<Leave> LoadLeaves(pv::db::Connection& con, const MonthRow& m, int IdAngaja
         l.kind = cod == QLatin1String("CO")    ? LeaveKind::Annual
                  : cod == QLatin1String("CM")  ? LeaveKind::Medical
                  : cod == QLatin1String("CFP") ? LeaveKind::Unpaid
+                 : cod == QLatin1String("ST")  ? LeaveKind::TechnicalUnemployment
                                                : LeaveKind::None;
         l.from = DateOf(r[3]);
         l.to = DateOf(r[4]);
@@ -176,8 +178,11 @@ QList<Leave> LoadLeaves(pv::db::Connection& con, const MonthRow& m, int IdAngaja
         const QString indemnity = r[6].toString().trimmed();
         if (l.kind == LeaveKind::Medical)
             l.indemnityCode = indemnity;
+        // An accident on the way to or from work (02) is a work accident too
+        // (Legea 319/2006 art. 30), paid and declared as 03 and 04.
         l.accident = l.kind == LeaveKind::Medical &&
-                     (indemnity == QLatin1String("03") || indemnity == QLatin1String("04"));
+                     (indemnity == QLatin1String("02") || indemnity == QLatin1String("03") ||
+                      indemnity == QLatin1String("04"));
         if (l.kind == LeaveKind::None || !l.from.isValid() || !l.to.isValid() || l.to < m.first() ||
             l.from > m.last())
             continue;
@@ -326,7 +331,13 @@ QHash<int, QList<Deduction>> LoadDeductions(pv::db::Connection& con, const Month
 {
     const auto rows = con.select(
         QStringLiteral("select R.IdRetinere, R.IdAngajat, coalesce(R.SumaLunara, R.Valoare, 0), "
-                       "coalesce(R.retValOrProc, 1), coalesce(R.dinBrutOrNet, 2) from _HR_AngajatRetinere R "
+                       "coalesce(R.retValOrProc, 1), coalesce(R.dinBrutOrNet, 2), coalesce(R.SumaTotala, 0), "
+                       "coalesce((select sum(X.Valoare) from _HR_Retinere X join _HR_LunaSalariu L on "
+                       "L.IdLunaSalariu = X.IdLunaSalariu where X.IdRetinere = R.IdRetinere "
+                       "and L.An * 12 + L.Luna < :key), 0), coalesce(R.LimitaLunara, 0), R.IsLimitaProcent, D.Nume, E.Cod "
+                       "from _HR_AngajatRetinere R "
+                       "left join _ElemDictionar E on E.IdElemDic = R.IdTipRetinere "
+                       "left join _Dictionar D on D.IdDic = E.IdDic "
                        "join _HR_Angajat A on A.IdAngajat = R.IdAngajat "
                        "where A.IdFG = :fg and (:a = 0 or R.IdAngajat = :a) and R.IsActiv = 1 "
                        "and (R.DataInceput is null or R.DataInceput <= :last) "
@@ -335,19 +346,33 @@ QHash<int, QList<Deduction>> LoadDeductions(pv::db::Connection& con, const Month
         pv::db::params({{QStringLiteral("fg"), m.idFG},
                         {QStringLiteral("a"), IdAngajat},
                         {QStringLiteral("first"), QDateTime(m.first(), QTime(0, 0))},
-                        {QStringLiteral("last"), QDateTime(m.last(), QTime(23, 59, 59))}}));
+                        {QStringLiteral("last"), QDateTime(m.last(), QTime(23, 59, 59))},
+                        {QStringLiteral("key"), m.An * 12 + m.Luna}}));
     QHash<int, QList<Deduction>> out;
     for (const auto& r : rows.rows)
-        out[r[1].toInt()].append({r[0].toInt(), r[1].toInt(), MoneyOf(r[2]), r[3].toInt() == 2, r[4].toInt() == 1});
+        out[r[1].toInt()].append({r[0].toInt(), r[1].toInt(), MoneyOf(r[2]), r[3].toInt() == 2, r[4].toInt() == 1,
+                                  MoneyOf(r[5]), MoneyOf(r[6]), MoneyOf(r[7]), r[8].toInt() != 0,
+                                  r[9].toString() == QLatin1String("Popriri"),
+                                  r[9].toString() == QLatin1String("Popriri") &&
+                                      r[10].toString().trimmed().toUpper() == QLatin1String("PA")});
     return out;
 }
 
 Money DeductionAmount(const Deduction& d, Money gross, Money net)
 {
-    if (!d.percent)
-        return d.valoare;
-    const Money base = d.ofGross ? gross : net;
-    return base <= Money() ? Money() : (base * d.valoare / Money::fromInt(100)).rounded(2);
+    Money amount = d.valoare;
+    if (d.percent) {
+        const Money base = d.ofGross ? gross : net;
+        amount = base <= Money() ? Money() : (base * d.valoare / Money::fromInt(100)).rounded(2);
+    }
+    if (d.limitaLunara > Money()) {
+        const Money limit =
+            d.limitaProcent ? (std::max(net, Money()) * d.limitaLunara / Money::fromInt(100)).rounded(2) : d.limitaLunara;
+        amount = std::min(amount, limit);
+    }
+    if (d.sumaTotala > Money())
+        amount = std::min(amount, std::max(d.sumaTotala - d.aplicat, Money()));
+    return std::max(amount, Money());
 }
 
 void ClearAppliedDeductions(pv::db::Connection& con, const MonthRow& m, int IdAngajat, DeductionStage stage)

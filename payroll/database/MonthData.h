@@ -43,6 +43,7 @@ struct Annex {
     bool avansProcentual = false;
     int idCalendar = 0;
     bool construction = false;  // its contract is of work in construction
+    bool baseFunction = true;   // the employee's base function (IsFunctieBaza)
 };
 // The annexes of the firm's employees in force in the month (one
 // employee when IdAngajat > 0), each cut to the days of the month its
@@ -70,14 +71,14 @@ private:
     const Calendar& calendar(int idCalendar);
 };
 
-enum class LeaveKind { None, Annual, Medical, Unpaid };
+enum class LeaveKind { None, Annual, Medical, Unpaid, TechnicalUnemployment };
 struct Leave {
     int IdConcediu = 0;
     int IdAngajat = 0;
     LeaveKind kind = LeaveKind::None;
     QDate from, to;
     bool continuation = false;  // a medical certificate continuing an earlier one
-    bool accident = false;      // for a work accident or an occupational disease (codes 03, 04)
+    bool accident = false;      // a work accident (codes 02, 03) or an occupational disease (04)
     QString indemnityCode;      // the certificate's indemnity code ("01".."15"), empty when not given
 };
 // The leaves of the month's employees that touch the month.
@@ -95,9 +96,16 @@ struct Deduction {
     Money valoare;        // the monthly amount, or its percentage
     bool percent = false; // retValOrProc = 2: valoare is a percentage...
     bool ofGross = false; // ... of the gross (dinBrutOrNet = 1) or of the net
+    Money sumaTotala;     // the whole debt (0: none): what is left of it is the most a month takes
+    Money aplicat;        // what earlier months took of it
+    Money limitaLunara;   // the most a month takes (0: no limit)...
+    bool limitaProcent = false; // ... as a percentage of the net
+    bool garnishment = false;   // its type is of the "Popriri" dictionary...
+    bool maintenance = false;   // ... for a maintenance obligation (code "PA")
 };
 // What a deduction takes in the month: its amount, or its percentage of
-// the gross or of the net as its flag says, rounded to the ban.
+// the gross or of the net as its flag says, rounded to the ban; never more
+// than its monthly limit nor than what is left of its whole sum.
 Money DeductionAmount(const Deduction& d, Money gross, Money net);
 // Per employee, in the order of their keys.
 QHash<int, QList<Deduction>> LoadDeductions(pv::db::Connection& con, const MonthRow& m, int IdAngajat,
@@ -163,6 +171,7 @@ struct MedicalBase {
     int zile = 0;        // days the income was earned on
     Money medieZilnica;  // baza / zile, rounded to the ban
     int luniIstoric = 0; // months found in the history
+    QDate inceput;       // the first day of the leave (of its first certificate)
 };
 // What the caller knows already: the contract's salary and the month's
 // work days (the base without any history), the monthly caps of the base
@@ -185,17 +194,20 @@ struct SalaryParams;
 
 // The medical-leave pay of the month per certificate and contract annex,
 // from the timesheet's medical hours: each day at the certificate's own
-// daily base times its percentage (CM_PROCENT, or CM_ACCIDENT_PROCENT for
-// a work accident), by the employer for the first work days of an initial
-// certificate (CM_ZILE_ANGAJATOR, CM_ACCIDENT_ZILE_ANGAJATOR), by the fund
-// for the rest and every day of a continuation; each amount rounded to the
-// leu. The settlement pays it and the month's declaration reports it.
+// daily base times its percentage in force that day for its code and the
+// leave's length (SalaryParams::MedicalPercent), by the employer for the
+// work days among the first calendar days of an initial certificate
+// (SalaryParams::MedicalEmployerDays), by the fund for the rest and every
+// day of a continuation; the days whose code the day's law exempts of CASS
+// counted apart; each amount rounded to the leu. The settlement pays it and
+// the month's declaration reports it.
 struct CertificatePay {
     int IdConcediu = 0, IdAngajat = 0, IdContractAditional = 0;
     bool accident = false;
     MedicalBase base;
     int employerDays = 0, fundDays = 0;
     Money employer, fund;
+    Money cassDue; // the part of employer + fund that bears CASS
 };
 QList<CertificatePay> MedicalLeavePay(pv::db::Connection& con, const MonthRow& m, int IdAngajat,
                                       const QHash<int, Annex>& annexById, WorkDays& days, const SalaryParams& p);

@@ -130,7 +130,7 @@ void fillCoInsured(pv::db::Connection& con, const MonthRow& m, const pv::db::Par
 // which the accident insurance pays and E.2 does not hold.
 int healthIndemnityRow(const QString& code)
 {
-    if (code == QLatin1String("03") || code == QLatin1String("04"))
+    if (code == QLatin1String("02") || code == QLatin1String("03") || code == QLatin1String("04"))
         return 0;
     if (code == QLatin1String("07"))
         return 2;
@@ -594,7 +594,8 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
                        "(select sum(T.OreLucrate) from _HR_Pontaj T where T.IdLunaSalariu = L.IdLunaSalariu "
                        "and T.IdAngajat = L.IdAngajat), "
                        "(select min(C.DeLa) from _HR_AngajatContract C where C.IdAngajat = L.IdAngajat), L.BazaCASS, "
-                       "L.Somaj, L.ValoareTichete, L.BazaCalculImpozit, L.VenitScutit, L.ImpozitScutit "
+                       "L.Somaj, L.ValoareTichete, L.BazaCalculImpozit, L.VenitScutit, L.ImpozitScutit, "
+                       "L.CAS + L.CASDiferenta, L.CASS + L.CASSDiferenta "
                        "from _HR_LichidareAngajat L join _HR_Angajat A on A.IdAngajat = L.IdAngajat "
                        "join _Persoana P on P.IdPersoana = A.IdPersoana where L.IdLunaSalariu = :m "
                        "order by P.Nume, L.IdAngajat"),
@@ -674,7 +675,8 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         const bool facilities = inConstruction.contains(emp) && exempt;
         constructionFacilities = constructionFacilities || facilities;
         // The health contribution has a base of its own (medical leave
-        // out, meal vouchers in, as the year says).
+        // out, meal vouchers in, as the year says). The CAS and CASS due
+        // include what the employer pays on top for a part-time contract.
         QVariantList a{fg,
                        decl,
                        idx,
@@ -686,16 +688,16 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
                        withCam ? QVariant::fromValue(camBaseOf) : QVariant(),
                        r[14].isNull() ? 0 : r[14].toInt(),
                        lei(r[16]),
-                       lei(r[9]),
+                       lei(r[23]),
                        baza,
-                       lei(r[8])};
+                       lei(r[22])};
         if (!withCam)
             a << lei(r[17]);
         sectionA.add(a);
         if (facilities) {
             const Money part = MoneyOf(r[20]);
             const Money casBase = MoneyOf(r[7]).rounded(0), cassBase = MoneyOf(r[16]).rounded(0);
-            const Money cas = MoneyOf(r[8]).rounded(0), cass = MoneyOf(r[9]).rounded(0);
+            const Money cas = MoneyOf(r[22]).rounded(0), cass = MoneyOf(r[23]).rounded(0);
             const Money casF = std::min(part, casBase).rounded(0);
             const Money casDueF = std::min((casF * rates.constrCas / Money::fromInt(100)).rounded(0), cas);
             const Money cassF = std::min(part, cassBase).rounded(0);

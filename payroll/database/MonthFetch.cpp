@@ -82,7 +82,9 @@ QSet<int> employeesWithCard(pv::db::Connection& con, int idFG)
 // and as worked hours, unless a leave covers it: then the hours go to the
 // leave's column. With @JustConcedii = 1 only the leave hours of the
 // existing lines are redone (worked hours follow: norm + overtime -
-// unjustified - leave).
+// unjustified - leave). Technical unemployment (a leave of kind "ST") is
+// counted in OreSomajTehnic and, paid at its part of the salary, in
+// OrePlatite75.
 void getPontaj(ProcCall& call)
 {
     auto& con = call.connection();
@@ -112,12 +114,15 @@ void getPontaj(ProcCall& call)
             const int norm = l[4].toInt();
             const LeaveKind k = norm > 0 ? leaveOn(who, DateOf(l[1])) : LeaveKind::None;
             const int worked = k == LeaveKind::None ? norm + l[5].toInt() - l[6].toInt() : 0;
+            const int st = k == LeaveKind::TechnicalUnemployment ? norm : 0;
             con.execute(QStringLiteral("update _HR_Pontaj set OreConcediuOdihna = :co, OreConcediuBoala = :cm, "
-                                       "OreConcediuFaraPlata = :cfp, OreLucrate = :w where IdLunaSalariu = :m "
+                                       "OreConcediuFaraPlata = :cfp, OreSomajTehnic = :st, OrePlatite75 = :st, "
+                                       "OreLucrate = :w where IdLunaSalariu = :m "
                                        "and IdAngajat = :a and IdContractAditional = :x and Zi = :z"),
                         params({{QStringLiteral("co"), k == LeaveKind::Annual ? norm : 0},
                                 {QStringLiteral("cm"), k == LeaveKind::Medical ? norm : 0},
                                 {QStringLiteral("cfp"), k == LeaveKind::Unpaid ? norm : 0},
+                                {QStringLiteral("st"), st},
                                 {QStringLiteral("w"), worked},
                                 {QStringLiteral("m"), r.month.IdLunaSalariu},
                                 {QStringLiteral("a"), who},
@@ -137,7 +142,7 @@ void getPontaj(ProcCall& call)
                        QStringLiteral("IdContractAditional"), QStringLiteral("Data"), QStringLiteral("OreLucrate"),
                        QStringLiteral("OreNorma"), QStringLiteral("OreContract"), QStringLiteral("OreConcediuOdihna"),
                        QStringLiteral("OreConcediuBoala"), QStringLiteral("OreConcediuFaraPlata"),
-                       QStringLiteral("TipZi")});
+                       QStringLiteral("OreSomajTehnic"), QStringLiteral("OrePlatite75"), QStringLiteral("TipZi")});
     for (const Annex& a : LoadAnnexes(con, r.month, r.IdAngajat)) {
         if (present.contains(a.IdAngajat))
             continue;
@@ -150,7 +155,8 @@ void getPontaj(ProcCall& call)
             lines.add({r.month.idFG, r.month.IdLunaSalariu, a.IdAngajat, r.month.An, r.month.Luna, d.day(),
                        a.IdContractAditional, QDateTime(d, QTime(0, 0)), k == LeaveKind::None ? norm : 0, norm,
                        a.oreZi, k == LeaveKind::Annual ? norm : 0, k == LeaveKind::Medical ? norm : 0,
-                       k == LeaveKind::Unpaid ? norm : 0, kind});
+                       k == LeaveKind::Unpaid ? norm : 0, k == LeaveKind::TechnicalUnemployment ? norm : 0,
+                       k == LeaveKind::TechnicalUnemployment ? norm : 0, kind});
         }
     }
     lines.flush();
@@ -305,6 +311,7 @@ MedicalBase medicalBase(pv::db::Connection& con, int IdAngajat, int IdConcediu, 
         }
     }
     b.medieZilnica = b.zile > 0 ? (b.baza / Money::fromInt(b.zile)).rounded(2) : Money();
+    b.inceput = start;
     return b;
 }
 

@@ -43,9 +43,20 @@ QList<CertificatePay> MedicalLeavePay(pv::db::Connection& con, const MonthRow& m
     const IncomeHistory history = LoadIncomeHistory(con, m, IdAngajat, earliest.addMonths(-6), latest.addMonths(-1));
     QHash<int, MedicalBase> baseOf; // per certificate
     QHash<QDate, Money> caps;       // per base month
+    // The law of each day of leave: a rate or an exemption may change within
+    // the month (CASS from 12 April 2024, code 01 from 1 August 2025).
+    QHash<QDate, SalaryParams> lawOf;
+    auto lawOn = [&](const QDate& d) -> const SalaryParams& {
+        if (d == m.last())
+            return p;
+        auto it = lawOf.find(d);
+        if (it == lawOf.end())
+            it = lawOf.insert(d, LoadSalaryParams(con, d, m.idFG));
+        return *it;
+    };
     struct Exact {
         CertificatePay pay;
-        Money employer, fund;
+        Money employer, fund, cassDue;
     };
     QMap<QPair<int, int>, Exact> out; // (certificate, annex)
     for (const auto& l : sick.rows) {
@@ -64,28 +75,34 @@ QList<CertificatePay> MedicalLeavePay(pv::db::Connection& con, const MonthRow& m
                                            lv.continuation ? QDate() : lv.from, &history};
                 baseOf.insert(lv.IdConcediu, MedicalBaseOf(con, emp, lv.IdConcediu, m, &hint));
             }
-            const Money percent = p.MedicalPercent(lv.indemnityCode, lv.accident);
-            const int employerDays = lv.accident ? p.cmAccidentZileAngajator : p.cmZileAngajator;
-            const Money pay = baseOf.value(lv.IdConcediu).medieZilnica * percent / Money::fromInt(100) *
-                              Money::fromInt(hours) / Money::fromInt(a.oreZi);
-            // The employer's days are the first work days of an initial
-            // certificate, counted from its start.
-            int before = 0;
-            for (QDate x = lv.from; x < d; x = x.addDays(1))
-                before += days.isWorkDay(x, a.idCalendar) ? 1 : 0;
+            const MedicalBase& base = baseOf[lv.IdConcediu];
+            const SalaryParams& law = lawOn(d);
+            // The leave's length: from its first certificate's start to this
+            // one's end, in calendar days.
+            const QDate start = base.inceput.isValid() && base.inceput < lv.from ? base.inceput : lv.from;
+            const int length = int(start.daysTo(lv.to)) + 1;
+            const Money percent = law.MedicalPercent(lv.indemnityCode, lv.accident, length);
+            const Money pay = base.medieZilnica * percent / Money::fromInt(100) * Money::fromInt(hours) /
+                              Money::fromInt(a.oreZi);
+            // The employer pays the work days among the first calendar days
+            // of incapacity of an initial certificate, as the certificate
+            // and the declaration count them.
+            const int employerDays = law.MedicalEmployerDays(lv.indemnityCode, lv.accident);
             Exact& e = out[{lv.IdConcediu, a.IdContractAditional}];
             e.pay.IdConcediu = lv.IdConcediu;
             e.pay.IdAngajat = emp;
             e.pay.IdContractAditional = a.IdContractAditional;
             e.pay.accident = lv.accident;
-            e.pay.base = baseOf.value(lv.IdConcediu);
-            if (!lv.continuation && before < employerDays) {
+            e.pay.base = base;
+            if (!lv.continuation && lv.from.daysTo(d) < employerDays) {
                 e.employer += pay;
                 ++e.pay.employerDays;
             } else {
                 e.fund += pay;
                 ++e.pay.fundDays;
             }
+            if (!law.MedicalCassExempt(lv.indemnityCode))
+                e.cassDue += pay;
             break;
         }
     }
@@ -93,6 +110,7 @@ QList<CertificatePay> MedicalLeavePay(pv::db::Connection& con, const MonthRow& m
     for (Exact& e : out) {
         e.pay.employer = e.employer.rounded(0);
         e.pay.fund = e.fund.rounded(0);
+        e.pay.cassDue = std::min(e.cassDue.rounded(0), e.pay.employer + e.pay.fund);
         result << e.pay;
     }
     return result;

@@ -82,14 +82,56 @@ Money PersonalDeduction(const SalaryParams& p, Money vb, int dependants)
     }
 }
 
+Money SalaryParams::MedicalPercent(const QString& code, bool accident, int leaveDays) const
+{
+    if (!code.isEmpty()) {
+        // The rows by the leave's length: the smallest length that holds it.
+        const QString tiered = code + QLatin1Char('_');
+        int best = 0;
+        Money bestPercent;
+        for (auto it = cmProcentCod.cbegin(); it != cmProcentCod.cend(); ++it) {
+            if (!it.key().startsWith(tiered))
+                continue;
+            const int upTo = it.key().mid(tiered.size()).toInt();
+            if (upTo > 0 && leaveDays > 0 && leaveDays <= upTo && (best == 0 || upTo < best)) {
+                best = upTo;
+                bestPercent = *it;
+            }
+        }
+        if (best > 0)
+            return bestPercent;
+        const auto it = cmProcentCod.constFind(code);
+        if (it != cmProcentCod.constEnd())
+            return *it;
+    }
+    return accident ? cmAccidentProcent : cmProcent;
+}
+
+int SalaryParams::MedicalEmployerDays(const QString& code, bool accident) const
+{
+    const auto it = cmZileAngajatorCod.constFind(code);
+    if (!code.isEmpty() && it != cmZileAngajatorCod.constEnd())
+        return *it;
+    return accident ? cmAccidentZileAngajator : cmZileAngajator;
+}
+
+bool SalaryParams::MedicalCassExempt(const QString& code) const
+{
+    const auto it = cmScutireCassCod.constFind(code);
+    if (!code.isEmpty() && it != cmScutireCassCod.constEnd())
+        return *it;
+    return cmScutireCass;
+}
+
 SalaryResult ComputeSalary(const SalaryInput& in, const SalaryParams& p)
 {
     SalaryResult r;
-    r.venitBrut = in.totalSalarii + in.cmUnitate + in.cmFnuass;
+    const Money cm = in.cmUnitate + in.cmFnuass;
+    r.venitBrut = in.totalSalarii + cm;
     // The construction facilities cover the whole gross up to the ceiling
-    // and nothing above it, or, where CONSTR_PARTE_PLAFON (from 2023), the
-    // part of any gross up to the ceiling, the rest bearing the common
-    // rates and the tax.
+    // and nothing above it, or, where CONSTR_PARTE_PLAFON (from 22 July
+    // 2019), the part of any gross up to the ceiling, the rest bearing the
+    // common rates and the tax.
     Money constrPart;
     if (in.construction && p.constrCas > Money()) {
         if (p.constrPlafon <= Money())
@@ -101,7 +143,10 @@ SalaryResult ComputeSalary(const SalaryInput& in, const SalaryParams& p)
     }
     const bool constr = constrPart > Money();
     const Money constrRest = constr ? r.venitBrut - constrPart : Money();
-    const Money neimpozabil = !constr && in.minimumWage && p.salMinNeimpozabil > Money() && r.venitBrut <= p.salMinPlafon
+    // The minimum-wage relief, like the personal deduction, belongs to the
+    // base function.
+    const Money neimpozabil = !constr && in.baseFunction && in.minimumWage && p.salMinNeimpozabil > Money() &&
+                                      r.venitBrut <= p.salMinPlafon
                                   ? p.salMinNeimpozabil
                                   : Money();
     r.bazaContributii = maxZero(r.venitBrut - neimpozabil);
@@ -109,14 +154,25 @@ SalaryResult ComputeSalary(const SalaryInput& in, const SalaryParams& p)
     const Money casConstrBase = minM(constrPart, casBase);
     const Money casRest = pct(casBase - casConstrBase, p.casAngajat);
     r.cas = pct(casConstrBase, p.constrCas) + casRest;
-    // The health contribution's base: without the medical-leave indemnity
-    // where the year exempts it, with the meal vouchers where the year
-    // counts them.
-    r.bazaCass = maxZero(r.bazaContributii - (p.cmScutireCass ? in.cmUnitate + in.cmFnuass : Money())) +
-                 (p.tmCass ? in.tichete : Money());
+    // The health contribution's base: without the part of the medical-leave
+    // indemnity the law exempts, with the meal vouchers where the year counts
+    // them, up to its ceiling where the year has one.
+    const Money cmScutit = in.cmCuCass ? cm - minM(*in.cmCuCass, cm) : (p.cmScutireCass ? cm : Money());
+    r.bazaCass = maxZero(r.bazaContributii - cmScutit) + (p.tmCass ? in.tichete : Money());
+    if (p.cassPlafon > Money())
+        r.bazaCass = minM(r.bazaCass, p.cassPlafon);
     r.cass = constr && p.constrScutireCass ? pct(maxZero(r.bazaCass - constrPart), p.cassAngajat)
                                            : pct(r.bazaCass, p.cassAngajat);
     r.somaj = in.pensioner ? Money() : pct(r.bazaContributii, p.somajAngajat);
+    // Part time: the pay of the days worked (the indemnities aside) below
+    // the minimum wage for those days leaves a gap on which the employer
+    // pays the employee's CAS and CASS (from 2018), or, in 2017 from
+    // August, his own.
+    const Money gap = !constr && in.bazaMinima > Money() ? maxZero(in.bazaMinima - (r.bazaContributii - cm)) : Money();
+    if (gap > Money() && p.ptMinAngajat) {
+        r.casDiferenta = pct(casBase + gap, p.casAngajat) - r.cas;
+        r.cassDiferenta = pct(r.bazaCass + gap, p.cassAngajat) - r.cass;
+    }
     r.venitNet = r.venitBrut - r.cas - r.cass - r.somaj;
     r.bazaCalculReducere = r.venitBrut;
     r.deducere = in.baseFunction ? PersonalDeduction(p, r.venitBrut, in.dependants) : Money();
@@ -146,8 +202,9 @@ SalaryResult ComputeSalary(const SalaryInput& in, const SalaryParams& p)
     const Money camBase = maxZero(r.bazaContributii - in.cmFnuass);
     const Money camConstrBase = minM(constrPart, camBase);
     r.cam = pct(camConstrBase, p.constrCam) + pct(camBase - camConstrBase, p.cam);
-    r.casAngajator = pct(casBase, p.casAngajator);
-    r.cassAngajator = pct(r.bazaContributii, p.cassAngajator);
+    const Money employerGap = p.ptMinAngajator ? gap : Money();
+    r.casAngajator = pct(casBase + employerGap, p.casAngajator);
+    r.cassAngajator = pct(r.bazaContributii + employerGap, p.cassAngajator);
     r.somajAngajator = pct(r.bazaContributii, p.somajAngajator);
     r.fgcs = pct(r.bazaContributii, p.fgcs);
     r.cci = pct(r.bazaContributii, p.cci);
@@ -193,6 +250,7 @@ SalaryParams LoadSalaryParams(pv::db::Connection& con, const QDate& day, int idF
     p.cci = get("CCI");
     p.accidente = get("ACCIDENTE");
     p.casPlafon = get("CAS_PLAFON");
+    p.cassPlafon = get("CASS_PLAFON");
     p.dpGrila = int(get("DP_GRILA").toDouble());
     const char* dps[] = {"DP_0", "DP_1", "DP_2", "DP_3", "DP_4"};
     for (int i = 0; i < 5; ++i)
@@ -219,6 +277,19 @@ SalaryParams LoadSalaryParams(pv::db::Connection& con, const QDate& day, int idF
             p.cmProcentCod.insert(it.key().mid(perCode.size()), *it);
     p.cmAccidentZileAngajator = int(get("CM_ACCIDENT_ZILE_ANGAJATOR").toDouble());
     p.cmScutireCass = get("CM_SCUTIRE_CASS") > Money();
+    const QString cassCode = QStringLiteral("CM_SCUTIRE_CASS_"), employerCode = QStringLiteral("CM_ZILE_ANGAJATOR_");
+    for (auto it = v.cbegin(); it != v.cend(); ++it) {
+        if (it.key().startsWith(cassCode))
+            p.cmScutireCassCod.insert(it.key().mid(cassCode.size()), *it > Money());
+        else if (it.key().startsWith(employerCode))
+            p.cmZileAngajatorCod.insert(it.key().mid(employerCode.size()), int(it->toDouble()));
+    }
+    p.ptMinAngajator = get("PT_MIN_ANGAJATOR") > Money();
+    p.ptMinAngajat = get("PT_MIN_ANGAJAT") > Money();
+    p.somajTehnicProcent = get("SOMAJ_TEHNIC_PROCENT");
+    p.retineriProcentMax = get("RETINERI_PROCENT_MAX");
+    p.poprireDivizor = int(get("POPRIRE_DIVIZOR").toDouble());
+    p.poprireIntretinereDivizor = int(get("POPRIRE_INTRETINERE_DIVIZOR").toDouble());
     p.tmCass = get("TM_CASS") > Money();
     p.valTm = get("VAL_TM");
     p.sporNoapte = get("SPOR_NOAPTE");

@@ -4,6 +4,8 @@
 // validity period, see docs/payroll-parameters.md); no rate is written here.
 // The rules each step follows are written down in docs/payroll-month.md.
 
+#include <optional>
+
 #include <QDate>
 #include <QHash>
 #include <QString>
@@ -33,6 +35,7 @@ struct SalaryParams {
     Money cci;              // CCI, %
     Money accidente;        // ACCIDENTE, %
     Money casPlafon;        // CAS_PLAFON, lei (0: none)
+    Money cassPlafon;       // CASS_PLAFON, lei (0: none): the employee's CASS base
     int dpGrila = 0;        // DP_GRILA: 1, 2 or 3
     Money dp[5];            // DP_0..DP_4 (lei for scales 1 and 2, % of SAL_MIN for 3)
     Money dpPrag;           // DP_PRAG
@@ -54,6 +57,14 @@ struct SalaryParams {
     QHash<QString, Money> cmProcentCod; // CM_PROCENT_<code>: the indemnity of one certificate code, %
     int cmAccidentZileAngajator = 0; // CM_ACCIDENT_ZILE_ANGAJATOR
     bool cmScutireCass = false; // CM_SCUTIRE_CASS: no CASS on the medical-leave indemnity
+    QHash<QString, bool> cmScutireCassCod; // CM_SCUTIRE_CASS_<code>: the same for one certificate code
+    QHash<QString, int> cmZileAngajatorCod; // CM_ZILE_ANGAJATOR_<code>: the employer's days of one code
+    bool ptMinAngajator = false; // PT_MIN_ANGAJATOR: a part-time employer's CAS and CASS at least the minimum wage's
+    bool ptMinAngajat = false;   // PT_MIN_ANGAJAT: a part-time employee's CAS and CASS at least the minimum wage's
+    Money somajTehnicProcent; // SOMAJ_TEHNIC_PROCENT, % of the base salary
+    Money retineriProcentMax; // RETINERI_PROCENT_MAX, % of the net pay all deductions of a month may take
+    int poprireDivizor = 0;   // POPRIRE_DIVIZOR: a garnishment for other debts takes at most the net / it
+    int poprireIntretinereDivizor = 0; // POPRIRE_INTRETINERE_DIVIZOR: for maintenance, at most the net / it
     bool tmCass = false;    // TM_CASS: the meal vouchers are in the CASS base
     Money valTm;            // VAL_TM, lei (not positive: not set)
     Money sporNoapte;       // SPOR_NOAPTE, % of the hour rate
@@ -62,16 +73,18 @@ struct SalaryParams {
     Money sporSupl;         // SPOR_SUPL, % of the hour rate on overtime hours
     Money redirImpozit;     // REDIR_IMPOZIT_PROCENT, % of the income tax an employee may direct through the employer
 
-    // The medical-leave indemnity of a certificate, % of its base: its
-    // code's own row, else CM_ACCIDENT_PROCENT for a work accident or an
-    // occupational disease, else CM_PROCENT.
-    Money MedicalPercent(const QString& code, bool accident) const
-    {
-        const auto it = cmProcentCod.constFind(code);
-        if (!code.isEmpty() && it != cmProcentCod.constEnd())
-            return *it;
-        return accident ? cmAccidentProcent : cmProcent;
-    }
+    // The medical-leave indemnity of a certificate, % of its base: the row
+    // of its code for a leave of its length (CM_PROCENT_<code>_<n>: a leave
+    // of at most n days, the smallest n that holds it), else its code's own
+    // row, else CM_ACCIDENT_PROCENT for a work accident, else CM_PROCENT.
+    Money MedicalPercent(const QString& code, bool accident, int leaveDays = 0) const;
+    // The work days of a certificate's first calendar days the employer pays
+    // (CM_ZILE_ANGAJATOR_<code>, else CM_ACCIDENT_ZILE_ANGAJATOR for a work
+    // accident, else CM_ZILE_ANGAJATOR).
+    int MedicalEmployerDays(const QString& code, bool accident) const;
+    // Whether a certificate's indemnity bears no CASS (CM_SCUTIRE_CASS_<code>,
+    // else CM_SCUTIRE_CASS).
+    bool MedicalCassExempt(const QString& code) const;
 };
 
 // Reads the parameters in force on the day for the firm; a missing code
@@ -83,6 +96,13 @@ struct SalaryInput {
     Money totalSalarii;     // pay for work and leave (TotalSalarii)
     Money cmUnitate;        // medical leave paid by the employer
     Money cmFnuass;         // medical leave paid by the health fund
+    // the part of the medical leave that bears CASS, as counted certificate
+    // by certificate and day by day (unset: all of it or none, by
+    // CM_SCUTIRE_CASS)
+    std::optional<Money> cmCuCass;
+    // part time: the minimum wage for the days worked, the least base of
+    // the CAS and CASS (0: full time, or one of the law's exceptions)
+    Money bazaMinima;
     Money tichete;          // value of the meal vouchers of the month
     int dependants = 0;     // persons in the employee's care
     bool pensioner = false; // a pensioner owes no unemployment insurance (2017)
@@ -98,6 +118,9 @@ struct SalaryResult {
     Money bazaContributii;  // base of the employee's contributions
     Money bazaCass;         // base of the health contribution
     Money cas, cass, somaj; // employee's contributions
+    // what the employer pays on top to reach the CAS and CASS of the
+    // minimum wage (part time)
+    Money casDiferenta, cassDiferenta;
     Money venitNet;         // gross minus contributions
     Money bazaCalculReducere; // the gross income the deduction scale reads
     Money deducere;         // personal deduction granted

@@ -45,14 +45,14 @@ struct ContractPay {
     Money salariu;   // of its last annex
     int oreZi = 8;
     int oreLucrate = 0;
-    Money brutZL, co, supl, cmUnitate, cmFnuass, total, plataAvans, retinereCAR;
+    Money brutZL, co, supl, s75, cmUnitate, cmFnuass, cmCuCass, total, plataAvans, retinereCAR;
     int zileCMUnitate = 0, zileCMFnuass = 0; // medical-leave days by who bears them
     Premiums spor;
     ManualInputs manual;
     struct Part {
         int IdContractAditional = 0;
         int zileCMUnitate = 0, zileCMFnuass = 0;
-        Money brutZL, co, supl, cmUnitate, cmFnuass;
+        Money brutZL, co, supl, s75, cmUnitate, cmFnuass, cmCuCass;
         Premiums spor;
     };
     QList<Part> parts;
@@ -72,24 +72,71 @@ struct EmployeeTerms {
     bool construction = false;
     // his contracts in the month
     int contracts = 0;
+    // his base function is here: the personal deduction and the
+    // minimum-wage relief are his here
+    bool baseFunction = true;
+    // part time only: the minimum wage for the days he worked, the least
+    // base of his CAS and CASS (0 for full time and the law's exceptions)
+    Money bazaMinima;
 };
-QHash<int, EmployeeTerms> TermsOfEmployees(const QList<Annex>& annexes, const SalaryParams& p)
+// The terms of the month's employees from their annexes, the timesheet's
+// days worked (with hours worked or on paid annual leave) and the reason the
+// D112 gives for a part-time employee owing no more (MotivExceptie: pupil
+// or student, disabled, old-age pensioner).
+QHash<int, EmployeeTerms> TermsOfEmployees(pv::db::Connection& con, const MonthRow& m, const QList<Annex>& annexes,
+                                           WorkDays& days, const SalaryParams& p, int who)
 {
     QHash<int, QSet<int>> contracts;
     QHash<int, Annex> last;
-    QSet<int> construction;
+    QSet<int> construction, base, fullTime;
     for (const Annex& a : annexes) {
         contracts[a.IdAngajat].insert(a.IdContract);
         last.insert(a.IdAngajat, a);
         if (a.construction)
             construction.insert(a.IdAngajat);
+        if (a.baseFunction)
+            base.insert(a.IdAngajat);
+        if (a.oreZi >= 8)
+            fullTime.insert(a.IdAngajat);
+    }
+    QHash<int, int> worked, exception;
+    if (p.ptMinAngajat || p.ptMinAngajator) {
+        const pv::db::Params scope =
+            params({{QStringLiteral("m"), m.IdLunaSalariu}, {QStringLiteral("fg"), m.idFG}, {QStringLiteral("a"), who}});
+        for (const auto& r : con.select(QStringLiteral("select IdAngajat, count(distinct Zi) from _HR_Pontaj "
+                                                       "where IdLunaSalariu = :m and (:a = 0 or IdAngajat = :a) "
+                                                       "and OreLucrate + OreConcediuOdihna > 0 group by IdAngajat"),
+                                        scope)
+                                .rows)
+            worked.insert(r[0].toInt(), r[1].toInt());
+        for (const auto& r : con.select(QStringLiteral("select IdAngajat, MotivExceptie from _HR_Angajat "
+                                                       "where IdFG = :fg and (:a = 0 or IdAngajat = :a)"),
+                                        scope)
+                                .rows)
+            exception.insert(r[0].toInt(), r[1].toInt());
     }
     QHash<int, EmployeeTerms> out;
     for (auto it = last.cbegin(); it != last.cend(); ++it) {
-        const int n = int(contracts.value(it.key()).size());
-        out.insert(it.key(), {n == 1 && it->salariu == p.salMin && it->oreZi == 8, construction.contains(it.key()), n});
+        const int emp = it.key();
+        EmployeeTerms t;
+        t.contracts = int(contracts.value(emp).size());
+        t.minimumWage = t.contracts == 1 && it->salariu == p.salMin && it->oreZi == 8;
+        t.construction = construction.contains(emp);
+        t.baseFunction = base.contains(emp);
+        const int monthDays = days.workDaysInMonth(it->idCalendar);
+        if (!fullTime.contains(emp) && exception.value(emp) == 0 && monthDays > 0)
+            t.bazaMinima = (p.salMin * qint64(worked.value(emp)) / Money::fromInt(monthDays)).rounded(2);
+        out.insert(emp, t);
     }
     return out;
+}
+
+void ApplyTerms(SalaryInput& in, const EmployeeTerms& t)
+{
+    in.minimumWage = t.minimumWage;
+    in.construction = t.construction;
+    in.baseFunction = t.baseFunction;
+    in.bazaMinima = t.bazaMinima;
 }
 
 // The daily average of the salary rights of the three months before the
@@ -137,7 +184,9 @@ QHash<int, Money> LeaveDailyAverages(pv::db::Connection& con, const MonthRow& m,
 //   and every day of a continuation (MedicalLeavePay);
 // - the advance paid is the advance row's rest to pay;
 // - contributions, deduction, tax and net are the pay arithmetic's on the
-//   employee's whole month (the deduction at the first contract only);
+//   employee's whole month (the deduction at the base function only);
+// - technical unemployment hours are paid at SOMAJ_TEHNIC_PROCENT of the
+//   hour rate (Salariu75), in the total salary;
 // - the rest to pay goes by card to an employee with an active card.
 // Rebuilding one employee keeps what the user typed on his rows
 // (realisation, other rights, bonuses, penalties, leave bonus).
@@ -196,7 +245,7 @@ void getLichidare(ProcCall& call)
     const SalaryParams p = LoadSalaryParams(con, m.last(), m.idFG);
     WorkDays days(con, m);
     const QList<Annex> annexes = LoadAnnexes(con, m, who);
-    const QHash<int, EmployeeTerms> terms = TermsOfEmployees(annexes, p);
+    const QHash<int, EmployeeTerms> terms = TermsOfEmployees(con, m, annexes, days, p, who);
     QHash<int, Annex> annexById;
     for (const Annex& a : annexes)
         annexById.insert(a.IdContractAditional, a);
@@ -220,13 +269,15 @@ void getLichidare(ProcCall& call)
         for (auto& part : c.parts)
             if (part.IdContractAditional == a.IdContractAditional)
                 return part;
-        c.parts.append({a.IdContractAditional, {}, {}, {}, {}, {}, {}});
+        ContractPay::Part part;
+        part.IdContractAditional = a.IdContractAditional;
+        c.parts.append(part);
         return c.parts.last();
     };
     const QHash<int, Money> leaveDaily = LeaveDailyAverages(con, m, who, terms);
     const auto sums = con.select(QStringLiteral("select IdAngajat, IdContractAditional, sum(OreLucrate), "
                                                 "sum(OreSuplimentare100), sum(OreConcediuOdihna), sum(OreNoapte), "
-                                                "sum(OreSuplWeekend), sum(OreSuplSarbatori), sum(OreNoapteSarbatori) "
+                                                "sum(OreSuplWeekend), sum(OreSuplSarbatori), sum(OreNoapteSarbatori), sum(OreSomajTehnic) "
                                                 "from _HR_Pontaj "
                                                 "where IdLunaSalariu = :m and (:a = 0 or IdAngajat = :a) "
                                                 "group by IdAngajat, IdContractAditional "
@@ -252,6 +303,9 @@ void getLichidare(ProcCall& call)
         // Overtime hours are paid among the worked hours; the premium on
         // them is the parameter's percentage of the hour rate.
         part.supl += rate * qint64(over) * p.sporSupl / Money::fromInt(100);
+        // Technical unemployment: its hours at the parameter's part of the
+        // base salary (Codul muncii art. 53 (1): at least 75 %).
+        part.s75 += rate * qint64(l[9].toInt()) * p.somajTehnicProcent / Money::fromInt(100);
         // The premiums on the hour rate; the hours themselves are paid
         // where the timesheet counts them (worked or overtime hours).
         auto premium = [&](int col, Money percent) {
@@ -268,6 +322,7 @@ void getLichidare(ProcCall& call)
         part.cmFnuass += c.fund;
         part.zileCMUnitate += c.employerDays;
         part.zileCMFnuass += c.fundDays;
+        part.cmCuCass += c.cassDue;
     }
 
     // The advance paid, per contract.
@@ -288,10 +343,12 @@ void getLichidare(ProcCall& call)
     const QHash<int, QList<Deduction>> planned = LoadDeductions(con, m, who, DeductionStage::Settlement);
 
     // The meal vouchers granted in the month (the voucher record of the
-    // salary month), valued at the month's nominal value.
+    // salary month), valued at the nominal value of that record (the month's
+    // VAL_TM when the record has none).
     QHash<int, Money> vouchers;
     {
-        const auto rows = con.select(QStringLiteral("select P.IdAngajat, sum(coalesce(P.Acordate, 0)) from _HR_TichetPeLuna P "
+        const auto rows = con.select(QStringLiteral("select P.IdAngajat, sum(coalesce(P.Acordate, 0)), "
+                                                    "max(M.ValoareNominala) from _HR_TichetPeLuna P "
                                                     "join _HR_TichetMaster M on M.IdTichetMaster = P.IdTichetMaster "
                                                     "where M.IdLunaSalariu = :m and (:a = 0 or P.IdAngajat = :a) "
                                                     "group by P.IdAngajat"),
@@ -300,10 +357,11 @@ void getLichidare(ProcCall& call)
             const qint64 granted = r[1].toLongLong();
             if (granted <= 0)
                 continue;
-            if (p.valTm <= Money())
+            const Money nominal = MoneyOf(r[2]) > Money() ? MoneyOf(r[2]) : p.valTm;
+            if (nominal <= Money())
                 throw pv::db::DbError(QStringLiteral("Valoarea nominala a tichetului de masa (parametrul VAL_TM) nu este "
                                                      "stabilita: tichetele de masa ale lunii nu pot fi incluse in lichidare."));
-            vouchers.insert(r[0].toInt(), p.valTm * granted);
+            vouchers.insert(r[0].toInt(), nominal * granted);
         }
     }
 
@@ -336,14 +394,16 @@ void getLichidare(ProcCall& call)
                        QStringLiteral("RestPlata"), QStringLiteral("PlataCard"), QStringLiteral("PlataCash"),
                        QStringLiteral("AlteRet"), QStringLiteral("SalariuOreNoapte"), QStringLiteral("OreWeekend"),
                        QStringLiteral("OreSarbatori"), QStringLiteral("OreNoapteSarbatori"),
-                       QStringLiteral("ZileCMUnitate"), QStringLiteral("ZileCMFNUASS")},
+                       QStringLiteral("ZileCMUnitate"), QStringLiteral("ZileCMFNUASS"), QStringLiteral("Salariu75"),
+                       QStringLiteral("CMCuCASS")},
                       500);
     BatchInsert rowsL(con, QStringLiteral("_HR_Lichidare"),
                       {QStringLiteral("IdLunaSalariu"), QStringLiteral("IdAngajat"), QStringLiteral("IdContractAditional"),
                        QStringLiteral("IdContract"), QStringLiteral("SalariuBrutZL"), QStringLiteral("IndemnizatieCO"),
                        QStringLiteral("SalariuSupl"), QStringLiteral("CMUnitate"), QStringLiteral("CMFNUASS"),
                        QStringLiteral("TotalSalarii"), QStringLiteral("VenitBrut"), QStringLiteral("SalariuOreNoapte"),
-                       QStringLiteral("OreWeekend"), QStringLiteral("OreSarbatori"), QStringLiteral("OreNoapteSarbatori")},
+                       QStringLiteral("OreWeekend"), QStringLiteral("OreSarbatori"), QStringLiteral("OreNoapteSarbatori"),
+                       QStringLiteral("Salariu75")},
                       500);
     BatchInsert rowsA(con, QStringLiteral("_HR_LichidareAngajat"), TaxDataColumns(), 500);
     // One employee at a time: his contracts, then his tax data.
@@ -353,6 +413,7 @@ void getLichidare(ProcCall& call)
     for (auto e = byEmployee.begin(); e != byEmployee.end(); ++e) {
         const int emp = e.key();
         SalaryInput in;
+        Money cmCuCass;
         in.pensioner = person.value(emp).first;
         in.dependants = person.value(emp).second;
         // The month's planned bonuses are paid on the first contract and
@@ -370,6 +431,7 @@ void getLichidare(ProcCall& call)
                 part.brutZL = rounded0(part.brutZL);
                 part.co = rounded0(part.co);
                 part.supl = rounded0(part.supl);
+                part.s75 = rounded0(part.s75);
                 part.cmUnitate = rounded0(part.cmUnitate);
                 part.cmFnuass = rounded0(part.cmFnuass);
                 part.spor = part.spor.rounded();
@@ -377,13 +439,16 @@ void getLichidare(ProcCall& call)
                 c->brutZL += part.brutZL;
                 c->co += part.co;
                 c->supl += part.supl;
+                c->s75 += part.s75;
+                c->cmCuCass += part.cmCuCass;
                 c->cmUnitate += part.cmUnitate;
                 c->cmFnuass += part.cmFnuass;
                 c->zileCMUnitate += part.zileCMUnitate;
                 c->zileCMFnuass += part.zileCMFnuass;
             }
             const ManualInputs& mi = c->manual;
-            c->total = (c->brutZL * mi.procRealizare / Money::fromInt(100)).rounded(2) + c->co + c->supl + c->spor.sum() +
+            c->total = (c->brutZL * mi.procRealizare / Money::fromInt(100)).rounded(2) + c->co + c->supl + c->s75 +
+                       c->spor.sum() +
                        mi.premiiCO + mi.alteDrepturi + mi.premii - mi.penalizari;
             const auto a = advance.value({emp, c->IdContract});
             c->plataAvans = a.first;
@@ -391,20 +456,45 @@ void getLichidare(ProcCall& call)
             in.totalSalarii += c->total;
             in.cmUnitate += c->cmUnitate;
             in.cmFnuass += c->cmFnuass;
+            cmCuCass += c->cmCuCass;
             in.advance += c->plataAvans;
         }
-        in.minimumWage = terms.value(emp).minimumWage;
-        in.construction = terms.value(emp).construction;
+        in.cmCuCass = cmCuCass;
+        ApplyTerms(in, terms.value(emp));
         in.tichete = vouchers.value(emp);
         if (missing)
             ClearAppliedDeductions(con, m, emp, DeductionStage::Settlement);
         SalaryResult r = ComputeSalary(in, p);
         // The planned deductions come off the rest to pay: a percentage one
-        // of the gross income or of the net pay as its flag says.
+        // of the gross income or of the net pay as its flag says, each within
+        // its own limits; garnishments within the part of the net the law
+        // lets them take (Codul de procedura civila art. 729: a third for
+        // ordinary debts, half for maintenance, half for all together); all
+        // of them together never more than the legal part of the net (Codul
+        // muncii art. 169 (3)) nor than what the advance left of it, so the
+        // rest to pay is never below zero.
+        Money room = std::min((r.salariuNet * p.retineriProcentMax / Money::fromInt(100)).rounded(2),
+                              r.salariuNet - in.advance);
+        auto part = [&](int divisor) {
+            return divisor > 0 ? (r.salariuNet / Money::fromInt(divisor)).rounded(2) : r.salariuNet;
+        };
+        Money garnished, garnishedOrdinary;
         for (const Deduction& d : planned.value(emp)) {
-            const Money amount = DeductionAmount(d, r.venitBrut, r.salariuNet);
+            Money amount = std::min(DeductionAmount(d, r.venitBrut, r.salariuNet), room);
+            if (d.garnishment) {
+                amount = std::min(amount, part(p.poprireIntretinereDivizor) - garnished);
+                if (!d.maintenance)
+                    amount = std::min(amount, part(p.poprireDivizor) - garnishedOrdinary);
+            }
+            if (amount <= Money())
+                continue;
+            if (d.garnishment)
+                garnished += amount;
+            if (d.garnishment && !d.maintenance)
+                garnishedOrdinary += amount;
             WriteAppliedDeduction(con, m, d.IdRetinere, amount);
             in.deductions += amount;
+            room -= amount;
         }
         r.restPlata -= in.deductions;
         const bool card = cards.contains(emp);
@@ -425,14 +515,16 @@ void getLichidare(ProcCall& call)
                        mv(c->manual.premii), mv(c->manual.penalizari), mv(c->total), mv(c->cmUnitate),
                        mv(c->cmFnuass), mv(venit), mv(rest), mv(card ? rest : Money()), mv(card ? Money() : rest),
                        mv(i == 0 ? in.deductions : Money()), mv(c->spor.noapte), mv(c->spor.weekend),
-                       mv(c->spor.sarbatori), mv(c->spor.noapteSarbatori), c->zileCMUnitate, c->zileCMFnuass});
+                       mv(c->spor.sarbatori), mv(c->spor.noapteSarbatori), c->zileCMUnitate, c->zileCMFnuass,
+                       mv(c->s75), mv(c->cmCuCass)});
             for (const auto& part : c->parts) {
                 rowsL.add({m.IdLunaSalariu, emp, part.IdContractAditional, c->IdContract, mv(part.brutZL), mv(part.co),
                            mv(part.supl), mv(part.cmUnitate), mv(part.cmFnuass),
-                           mv(part.brutZL + part.co + part.supl + part.spor.sum()),
-                           mv(part.brutZL + part.co + part.supl + part.spor.sum() + part.cmUnitate + part.cmFnuass),
+                           mv(part.brutZL + part.co + part.supl + part.s75 + part.spor.sum()),
+                           mv(part.brutZL + part.co + part.supl + part.s75 + part.spor.sum() + part.cmUnitate +
+                              part.cmFnuass),
                            mv(part.spor.noapte), mv(part.spor.weekend), mv(part.spor.sarbatori),
-                           mv(part.spor.noapteSarbatori)});
+                           mv(part.spor.noapteSarbatori), mv(part.s75)});
             }
         }
         rowsA.add(TaxDataRow(m.IdLunaSalariu, emp, in, r));
@@ -454,7 +546,8 @@ QStringList TaxDataColumns()
             QStringLiteral("BazaContributii"), QStringLiteral("CAM"), QStringLiteral("CASAngajator"),
             QStringLiteral("CASSAngajator"), QStringLiteral("SomajAngajator"), QStringLiteral("FGCS"),
             QStringLiteral("CCI"), QStringLiteral("Accidente"), QStringLiteral("BazaCASS"),
-            QStringLiteral("VenitScutit"), QStringLiteral("ImpozitScutit")};
+            QStringLiteral("VenitScutit"), QStringLiteral("ImpozitScutit"), QStringLiteral("CASDiferenta"),
+            QStringLiteral("CASSDiferenta"), QStringLiteral("IsFunctieBaza")};
 }
 
 QVariantList TaxDataRow(int IdLunaSalariu, int emp, const SalaryInput& in, const SalaryResult& r)
@@ -463,7 +556,8 @@ QVariantList TaxDataRow(int IdLunaSalariu, int emp, const SalaryInput& in, const
             mv(r.cass), mv(r.somaj), mv(r.venitNet), mv(r.bazaCalculReducere), mv(r.deducere), mv(r.bazaImpozit),
             mv(r.impozit), mv(r.salariuNet), mv(r.bazaContributii), mv(r.cam), mv(r.casAngajator),
             mv(r.cassAngajator), mv(r.somajAngajator), mv(r.fgcs), mv(r.cci), mv(r.accidente), mv(r.bazaCass),
-            mv(r.venitScutit), mv(r.impozitScutit)};
+            mv(r.venitScutit), mv(r.impozitScutit), mv(r.casDiferenta), mv(r.cassDiferenta),
+            in.baseFunction ? 1 : 0};
 }
 
 } // namespace
@@ -480,11 +574,13 @@ void calculDariLichidare(ProcCall& call)
         throw pv::db::DbError(QStringLiteral("Luna salariala este inchisa: darile nu mai pot fi recalculate."));
     const SalaryParams p = LoadSalaryParams(con, m.last(), m.idFG);
     const pv::db::Params key = params({{QStringLiteral("m"), m.IdLunaSalariu}});
-    const QHash<int, EmployeeTerms> terms = TermsOfEmployees(LoadAnnexes(con, m), p);
+    WorkDays days(con, m);
+    const QHash<int, EmployeeTerms> terms = TermsOfEmployees(con, m, LoadAnnexes(con, m), days, p, 0);
     const auto rows = con.select(
         QStringLiteral("select G.IdAngajat, sum(G.TotalSalarii), sum(G.CMUnitate), sum(G.CMFNUASS), "
                        "sum(G.PlataAvans_), count(*), coalesce(max(L.ValoareTichete), 0), coalesce(max(L.IsPensionar), 0), "
-                       "coalesce(max(L.NrPersIntretinere), 0), sum(G.Popriri + G.Garantii + G.AlteRet + G.RateAC) "
+                       "coalesce(max(L.NrPersIntretinere), 0), sum(G.Popriri + G.Garantii + G.AlteRet + G.RateAC), "
+                       "sum(G.CMCuCASS) "
                        "from (select X.*, coalesce((select V.Avans from _HR_AvansSalariu V where "
                        "V.IdLunaSalariu = X.IdLunaSalariu and V.IdAngajat = X.IdAngajat and V.IdContract = X.IdContract), 0) "
                        "as PlataAvans_ from _HR_LichidareG X where X.IdLunaSalariu = :m) G "
@@ -520,12 +616,14 @@ void calculDariLichidare(ProcCall& call)
         in.pensioner = r[7].toInt() != 0;
         in.dependants = r[8].toInt();
         in.deductions = MoneyOf(r[9]);
-        in.minimumWage = terms.value(r[0].toInt()).minimumWage;
-        in.construction = terms.value(r[0].toInt()).construction;
+        in.cmCuCass = MoneyOf(r[10]);
+        ApplyTerms(in, terms.value(r[0].toInt()));
         const SalaryResult s = ComputeSalary(in, p);
         taxData.add(TaxDataRow(m.IdLunaSalariu, r[0].toInt(), in, s));
-        const Money amounts[] = {s.cas, s.cass, s.impozit, s.cam, s.somaj, s.casAngajator, s.cassAngajator,
-                                 s.somajAngajator, s.fgcs, s.cci, s.accidente};
+        // What the employer pays on top of a part-time employee's CAS and
+        // CASS is due under the same obligations.
+        const Money amounts[] = {s.cas + s.casDiferenta, s.cass + s.cassDiferenta, s.impozit, s.cam, s.somaj,
+                                 s.casAngajator, s.cassAngajator, s.somajAngajator, s.fgcs, s.cci, s.accidente};
         const Money bases[] = {s.bazaContributii, s.bazaCass, s.bazaImpozit, s.bazaContributii,
                                s.bazaContributii, s.bazaContributii, s.bazaContributii, s.bazaContributii,
                                s.bazaContributii, s.bazaContributii, s.bazaContributii};

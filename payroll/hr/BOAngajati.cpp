@@ -18,6 +18,7 @@
 #include "framework/forms/FLookupDinamic.h"
 #include "payroll/hr/HrCommon.h"
 #include "payroll/hr/HrRules.h"
+#include "payroll/database/MonthSalary.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
@@ -1035,6 +1036,26 @@ void TFBOAngajati::CalcMedicalLeaveDays()
     ds::DataSet* d = Leaves();
     const QDate from = F(d, "DeLa")->isNull() ? QDate() : F(d, "DeLa")->asDate();
     const QDate to = F(d, "PanaLa")->isNull() ? QDate() : F(d, "PanaLa")->asDate();
+    // The certificate follows the salary parameters the settlement pays it
+    // by: its code's rate for its length on its first day, and the days the
+    // employer pays (none for a continuation).
+    int employerDays = -1;
+    const QString code = indemnityCode();
+    db::Connection* con = ProgramConnection();
+    if (con && from.isValid() && to.isValid() && !code.isEmpty()) {
+        try {
+            const auto law = database::payroll::LoadSalaryParams(*con, from, F(Master(), "IdFG")->asInteger());
+            const bool accident = code == QLatin1String("02") || code == QLatin1String("03") || code == QLatin1String("04");
+            const int percent = int(law.MedicalPercent(code, accident, int(from.daysTo(to)) + 1).toDouble() + 0.5);
+            if (F(d, "PlatitorProcentPlata")->asInteger() != percent)
+                F(d, "PlatitorProcentPlata")->setValue(percent);
+            employerDays = law.MedicalEmployerDays(code, accident);
+        } catch (const std::exception&) {
+            // a database without the parameters of that day: the code's rule
+        }
+    }
+    if (F(d, "IsContinuare")->asInteger() != 0)
+        employerDays = 0;
     if (!from.isValid() || !to.isValid()) {
         for (const char* name : {"ZileCalendarAngajator", "ZileLucratoareAngajator", "ZileCalendarFNUASS",
                  "ZileLucratoareFNUASS", "IndemnizatieAngajator", "IndemnizatieCAS"})
@@ -1044,7 +1065,7 @@ void TFBOAngajati::CalcMedicalLeaveDays()
     const hr::MedicalLeaveDays m = hr::CalcMedicalLeaveDays(from, to, indemnityCode(),
         F(d, "PlatitorProcentPlata")->asInteger(), F(d, "PlatitorBazaCalcul")->asMoney(),
         F(d, "PlatitorZileBazaCalcul")->asInteger(), F(d, "PlatitorMedieZilnicaBazaCalcul")->asMoney(),
-        [this](const QDate& a, const QDate& b) { return CountHolidays(a, b); });
+        [this](const QDate& a, const QDate& b) { return CountHolidays(a, b); }, employerDays);
     F(d, "ZileCalendar")->setValue(m.zileCalendar);
     F(d, "ZileLucratoare")->setValue(m.zileLucratoare);
     F(d, "ZileCalendarAngajator")->setValue(m.zileCalendarAngajator);

@@ -55,23 +55,27 @@ int WorkingDays(const QDate& from, const QDate& to, const HolidayCounter& holida
 }
 
 MedicalLeaveDays CalcMedicalLeaveDays(const QDate& deLa, const QDate& panaLa, const QString& code, int percent,
-    pv::Money base, int baseDays, pv::Money currentAverage, const HolidayCounter& holidays)
+    pv::Money base, int baseDays, pv::Money currentAverage, const HolidayCounter& holidays, int employerDays)
 {
     MedicalLeaveDays d;
     if (!deLa.isValid() || !panaLa.isValid())
         return d;
     d.zileCalendar = int(deLa.daysTo(panaLa)) + 1;
     d.zileLucratoare = d.zileCalendar - weekendAndHolidays(deLa, panaLa, holidays);
-    const QString c = code.trimmed();
-    if (c == QLatin1String("08") || c == QLatin1String("09") || c == QLatin1String("15")) {
+    if (employerDays < 0) {
+        static const QStringList fundFromDayOne{"02", "03", "04", "07", "08", "09", "10", "11", "15"};
+        employerDays = fundFromDayOne.contains(code.trimmed()) ? 0 : 5;
+    }
+    if (employerDays == 0) {
         d.zileCalendarFNUASS = d.zileCalendar;
         d.zileLucratoareFNUASS = d.zileLucratoare;
-    } else if (d.zileCalendar <= 5) {
+    } else if (d.zileCalendar <= employerDays) {
         d.zileCalendarAngajator = d.zileCalendar;
         d.zileLucratoareAngajator = d.zileLucratoare;
     } else {
-        d.zileCalendarAngajator = 5;
-        d.zileLucratoareAngajator = 5 - weekendAndHolidays(deLa, deLa.addDays(4), holidays);
+        d.zileCalendarAngajator = employerDays;
+        d.zileLucratoareAngajator =
+            employerDays - weekendAndHolidays(deLa, deLa.addDays(employerDays - 1), holidays);
         d.zileCalendarFNUASS = d.zileCalendar - 5;
         d.zileLucratoareFNUASS = d.zileLucratoare - d.zileLucratoareAngajator;
     }

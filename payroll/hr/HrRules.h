@@ -42,15 +42,18 @@ struct MedicalLeaveDays {
 // Saturdays, Sundays and the holidays the counter gives.
 int WorkingDays(const QDate& from, const QDate& to, const HolidayCounter& holidays);
 
-// The days and amounts of a medical leave: the employer pays the first five
-// calendar days (all of them for a shorter leave), the fund the rest; codes
-// "08", "09" and "15" are paid wholly by the fund. The daily average is
+// The days and amounts of a medical leave: the employer pays the first
+// `employerDays` calendar days (all of them for a shorter leave), the fund
+// the rest; by default (-1) five, none for the codes the fund pays from the
+// first day (the work accidents "02" to "04", quarantine "07", maternity
+// "08", sick child "09", reduced time "10", another job "11", maternal risk
+// "15"); the salary parameters give the number where they are at hand. The daily average is
 // base / base days (kept as given when the base has no days), the indemnity
 // per day percent x average / 100, both to four decimals; the two indemnities
 // are whole amounts. Roundings take halves to the even neighbour.
 // With a date missing every count and amount is 0.
 MedicalLeaveDays CalcMedicalLeaveDays(const QDate& deLa, const QDate& panaLa, const QString& code, int percent,
-    pv::Money base, int baseDays, pv::Money currentAverage, const HolidayCounter& holidays);
+    pv::Money base, int baseDays, pv::Money currentAverage, const HolidayCounter& holidays, int employerDays = -1);
 
 struct ContractPeriod {
     QDate deLa;

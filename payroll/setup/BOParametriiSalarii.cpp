@@ -2,11 +2,14 @@
 
 #include <QDate>
 
+#include "framework/data/DataModuleServices.h"
 #include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
 #include "payroll/setup/SetupChecks.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Params.h"
 
 namespace pv {
 
@@ -32,6 +35,42 @@ void TFBOParametriiSalarii::RefuseOnSystem(ds::DataSet*)
 {
     if (IsSystemParameter())
         Abort();
+}
+
+void TFBOParametriiSalarii::CorrectForFirm(int idFG)
+{
+    ds::DataSet* m = Master();
+    if (!IsSystemParameter())
+        RaiseError(QStringLiteral("Alegeti un parametru de sistem!"));
+    if (idFG <= 0)
+        RaiseError(QStringLiteral("Alegeti firma!"));
+    db::Connection& con = RequireProgramConnection();
+    const int system = m->fieldByName(QStringLiteral("IdParametru"))->asInteger();
+    db::Params key;
+    key.set(QStringLiteral("p"), system);
+    key.set(QStringLiteral("fg"), idFG);
+    QVariant own = con.scalar(QStringLiteral("select min(F.IdParametru) from _HR_Parametru F join _HR_Parametru S "
+                                             "on upper(S.Cod) = upper(F.Cod) where S.IdParametru = :p and F.IdFG = :fg"),
+                              key);
+    if (own.isNull()) {
+        DataModuleTransactionScope tran;
+        const int id = GetNextId(QStringLiteral("ParametruSal"));
+        key.set(QStringLiteral("id"), id);
+        con.execute(QStringLiteral("insert into _HR_Parametru (IdParametru, Denumire, Cod, IdFG, IsSystem) "
+                                   "select :id, Denumire, Cod, :fg, 0 from _HR_Parametru where IdParametru = :p"),
+                    key);
+        db::Params values;
+        values.set(QStringLiteral("id"), id);
+        values.set(QStringLiteral("p"), system);
+        con.execute(QStringLiteral("insert into _HR_ParametruValoare (IdParametru, DeLa, PanaLa, Valoare) "
+                                   "select :id, DeLa, PanaLa, Valoare from _HR_ParametruValoare where IdParametru = :p"),
+                    values);
+        tran.commit();
+        own = id;
+    }
+    m->close();
+    m->open();
+    m->locate(QStringLiteral("IdParametru"), own);
 }
 
 void TFBOParametriiSalarii::BOManager_M_OnPutMasterId()

@@ -22,6 +22,10 @@ public:
     Q_INVOKABLE void BOManager_MD_OnCheckDetail();
     // The silent refusals that protect a system parameter and its values.
     Q_INVOKABLE void RefuseOnSystem(pv::ds::DataSet* DataSet);
+    // A firm's own copy of the current system parameter, with the system's
+    // values, made current for the firm to correct: the payroll reads a
+    // firm's row before the general one. A copy the firm has is only found.
+    Q_INVOKABLE void CorrectForFirm(int idFG);
 
     // After the inherited step: the parameter has a value, and no two of
     // its periods share a day.

@@ -1,9 +1,15 @@
 #include "payroll/setup/FParametriiSalarii.h"
 
+#include <QComboBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QPalette>
+#include <QPushButton>
 
+#include "framework/data/DataModuleServices.h"
 #include "framework/data/Resource.h"
+#include "framework/forms/FormHostServices.h"
+#include "platform/db/Connection.h"
 #include "payroll/setup/BOParametriiSalarii.h"
 #include "payroll/setup/SetupForms.h"
 #include "platform/dataset/DataSet.h"
@@ -19,6 +25,24 @@ TFFParametriiSalarii::TFFParametriiSalarii(QObject* owner) : TFFMasterDetail(own
     payroll::AddEdit(form, dsMaster(), "edtDenumire", "Denumire", QStringLiteral("Denumire"), true);
     payroll::AddEdit(form, dsMaster(), "edtCod", "Cod", QStringLiteral("Cod"), true);
     payroll::AddEdit(form, dsMaster(), "edtAplicat", "FirmaG", QStringLiteral("Aplicat"), true);
+    // A firm corrects a system parameter for itself: its own copy of the
+    // values, which it then changes here.
+    auto* row = new QHBoxLayout;
+    m_firm = new QComboBox(pnlDetaliuMaster());
+    m_firm->setObjectName(QStringLiteral("cbFirmaCorectie"));
+    row->addWidget(m_firm);
+    auto* correct = new QPushButton(QStringLiteral("Corecteaza pentru firma"), pnlDetaliuMaster());
+    correct->setObjectName(QStringLiteral("btnCorecteazaFirma"));
+    row->addWidget(correct);
+    form->addRow(QStringLiteral("Firma"), row);
+    connect(correct, &QPushButton::clicked, this, [this] {
+        if (auto* bo = qobject_cast<TFBOParametriiSalarii*>(BO))
+            try {
+                bo->CorrectForFirm(m_firm->currentData().toInt());
+            } catch (...) {
+                FormHostHandleError(std::current_exception());
+            }
+    });
     LoadClassResource(this, &staticMetaObject);
     connect(dsMaster(), &wdg::DataSource::dataChanged, this, &TFFParametriiSalarii::UpdateValueGrid);
 }
@@ -31,6 +55,11 @@ void TFFParametriiSalarii::FormCreate()
     if (BO) {
         if (auto* m = BO->findChild<ds::DataSet*>(QStringLiteral("Master")); m && !m->isActive())
             m->open();
+    }
+    if (db::Connection* con = ProgramConnection()) {
+        m_firm->clear();
+        for (const auto& r : con->select(QStringLiteral("select idFG, Denumire from _HR_Firme order by Denumire")).rows)
+            m_firm->addItem(r[1].toString(), r[0]);
     }
     UpdateValueGrid();
 }

@@ -4,6 +4,8 @@
 
 #include "framework/forms/FMasterDetail.h"
 
+class QComboBox;
+
 namespace pv {
 
 class TFFParametriiSalarii : public TFFMasterDetail {
@@ -17,6 +19,9 @@ public:
     // info-background colour for a system parameter, else editable on the
     // window colour.
     void UpdateValueGrid();
+
+private:
+    QComboBox* m_firm = nullptr; // the firm a system parameter is corrected for
 };
 
 } // namespace pv

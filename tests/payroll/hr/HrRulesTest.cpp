@@ -53,6 +53,8 @@ TEST(HrRules, MedicalLeaveSplitsDaysBetweenEmployerAndFund)
         {10, "01", 10, 8, 5, 5, 5, 3},
         {10, "08", 10, 8, 0, 0, 10, 8}, // maternity: all on the fund
         {3, "15", 3, 3, 0, 0, 3, 3},
+        {5, "02", 5, 5, 0, 0, 5, 5}, // a work accident: all on the accident insurance
+        {6, "07", 6, 5, 0, 0, 6, 5}, // quarantine: all on the fund
     };
     for (const Case& c : cases) {
         const MedicalLeaveDays d = CalcMedicalLeaveDays(mon, mon.addDays(c.days - 1), QString::fromLatin1(c.code),

@@ -60,6 +60,33 @@ TEST_P(LeavesTest, AMedicalLeaveSplitsItsDaysAndAmountsAsItsFieldsChange)
     EXPECT_EQ(f("ConcediiMedicale", "ZileCalendarAngajator")->asInteger(), 0);
     EXPECT_EQ(f("ConcediiMedicale", "ZileLucratoareFNUASS")->asInteger(), 5);
     EXPECT_EQ(f("ConcediiMedicale", "IndemnizatieFNUASS")->asMoney(), Money::fromInt(425));
+
+    // An accident on the way to or from work is a work accident: 80 %, all
+    // on the accident insurance, as the settlement pays it.
+    set("ConcediiMedicale", "IdCodIndemnizatie", -516002);
+    EXPECT_EQ(f("ConcediiMedicale", "PlatitorProcentPlata")->asInteger(), 80);
+    EXPECT_EQ(f("ConcediiMedicale", "ZileCalendarAngajator")->asInteger(), 0);
+    EXPECT_EQ(f("ConcediiMedicale", "ZileLucratoareFNUASS")->asInteger(), 5);
+
+    // From 1 August 2025 an ordinary illness is paid by its length: 55 % up
+    // to 7 days, 65 % up to 14, 75 % from 15 (Legea 141/2025).
+    set("ConcediiMedicale", "IdCodIndemnizatie", -516001);
+    set("ConcediiMedicale", "DeLa", dt(2025, 8, 4));
+    const struct {
+        QDate to;
+        int percent;
+    } lengths[] = {{{2025, 8, 10}, 55}, {{2025, 8, 17}, 65}, {{2025, 8, 18}, 75}};
+    for (const auto& l : lengths) {
+        set("ConcediiMedicale", "PanaLa", QDateTime(l.to, QTime()));
+        EXPECT_EQ(f("ConcediiMedicale", "PlatitorProcentPlata")->asInteger(), l.percent) << l.to.day();
+    }
+    EXPECT_EQ(f("ConcediiMedicale", "ZileCalendarAngajator")->asInteger(), 5);
+    // A continuation is the fund's from its first day, as the settlement
+    // pays it.
+    set("ConcediiMedicale", "IsContinuare", 1);
+    set("ConcediiMedicale", "PanaLa", dt(2025, 8, 14));
+    EXPECT_EQ(f("ConcediiMedicale", "ZileCalendarAngajator")->asInteger(), 0);
+    EXPECT_EQ(f("ConcediiMedicale", "ZileLucratoareFNUASS")->asInteger(), 9);
 }
 
 TEST_P(LeavesTest, AnIncompleteCertificateIsSavedPartiallyOnlyWhenAskedFor)

@@ -205,9 +205,14 @@ TEST_P(MonthWalkTest, SettlementContributionsAndDeclaration)
     EXPECT_EQ(money("select SalariuNET from _HR_LichidareAngajat where IdAngajat = 3"), lei(2499));
     EXPECT_EQ(money("select RestPlata from _HR_LichidareG where IdAngajat = 3"), lei(2499 - 810));
 
+    // Ionescu Dan works part time without one of the law's exceptions: the
+    // employer pays on top of his 525 and 210 up to the minimum wage's
+    // CAS 1012.50 -> 1013 and CASS 405: 488 and 195.
+    EXPECT_EQ(money("select CASDiferenta from _HR_LichidareAngajat where IdAngajat = 2"), lei(488));
+    EXPECT_EQ(money("select CASSDiferenta from _HR_LichidareAngajat where IdAngajat = 2"), lei(195));
     runStage("_HR_CalculDariLichidare");
-    EXPECT_EQ(money("select Suma from _HR_DariLichidare where Cod = '412'"), lei(1575 + 525 + 877));
-    EXPECT_EQ(money("select Suma from _HR_DariLichidare where Cod = '432'"), lei(630 + 210 + 279));
+    EXPECT_EQ(money("select Suma from _HR_DariLichidare where Cod = '412'"), lei(1575 + 525 + 488 + 877));
+    EXPECT_EQ(money("select Suma from _HR_DariLichidare where Cod = '432'"), lei(630 + 210 + 195 + 279));
     EXPECT_EQ(money("select Suma from _HR_DariLichidare where Cod = '602'"), lei(410 + 35 + 154));
     EXPECT_EQ(money("select Suma from _HR_DariLichidare where Cod = '480'"), lei(142 + 47 + 79));
 
@@ -225,10 +230,11 @@ TEST_P(MonthWalkTest, SettlementContributionsAndDeclaration)
     d112->GoToDetail();
     EXPECT_EQ(d112->Asig()->recordCount(), 3);
     EXPECT_EQ(money(QStringLiteral("select totalPlata_A from sv_soc where IdDeclaratie = %1").arg(decl)),
-              lei(2977 + 1119 + 599 + 268));
+              lei(2977 + 488 + 1119 + 195 + 599 + 268));
     EXPECT_EQ(money(QStringLiteral("select B_brutSalarii from sv_socSecB where IdDeclaratie = %1").arg(decl)),
               lei(6300 + 2100 + 3086 + 723));
-    EXPECT_EQ(money(QStringLiteral("select sum(A_14) from sv_AsigA where IdDeclaratie = %1").arg(decl)), lei(2977));
+    EXPECT_EQ(money(QStringLiteral("select sum(A_14) from sv_AsigA where IdDeclaratie = %1").arg(decl)),
+              lei(2977 + 488));
     // The CASS base leaves Marin Ion's medical leave out: 3809 - 300 - 723.
     EXPECT_EQ(money(QStringLiteral("select sum(A_11) from sv_AsigA where IdDeclaratie = %1").arg(decl)),
               lei(6300 + 2100 + 2786));
@@ -363,7 +369,7 @@ TEST_P(MonthWalkTest, AConstructionContractGetsTheSectorsFacilities)
     runStage("_HR_CalculDariLichidare");
     check();
     EXPECT_EQ(money("select Suma from _HR_DariLichidare where IdLunaSalariu = 2 and Cod = '412'"),
-              money("select sum(CAS) from _HR_LichidareAngajat where IdLunaSalariu = 2"));
+              money("select sum(CAS + CASDiferenta) from _HR_LichidareAngajat where IdLunaSalariu = 2"));
 
     // The declaration marks her exempt as a construction worker (code 7)
     // and declares her income and the tax it would have borne as exempt:
@@ -388,21 +394,23 @@ TEST_P(MonthWalkTest, AConstructionContractGetsTheSectorsFacilities)
 
 TEST_P(MonthWalkTest, TheMonthsMealVouchersEnterTheSettlement)
 {
-    exec("insert into _HR_TichetMaster (IdTichetMaster, IdLunaSalariu, ValoareNominala) values (1, 1, 99)");
+    exec("insert into _HR_TichetMaster (IdTichetMaster, IdLunaSalariu, ValoareNominala) values (1, 1, null)");
     exec("insert into _HR_TichetPeLuna (IdTichetePeLuna, IdTichetMaster, IdAngajat, Acordate) values (1, 1, 2, 10)");
     runStage("_HR_GetPontaj");
-    // The general nominal value is not set: the settlement says so rather
-    // than leave the vouchers out.
+    // Neither the voucher document nor the month's parameter has a nominal
+    // value: the settlement says so rather than leave the vouchers out.
     try {
         runStage("_HR_GetLichidare");
         FAIL() << "vouchers without a nominal value were settled";
     } catch (const std::exception& e) {
         EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("VAL_TM")), -1) << e.what();
     }
+    // The document's own value counts, over the month's parameter.
+    exec("update _HR_TichetMaster set ValoareNominala = 30 where IdTichetMaster = 1");
     exec("insert into _HR_Parametru (IdParametru, Denumire, Cod, IdFG) values (2001, 'Tichet', 'VAL_TM', 1)");
-    exec("insert into _HR_ParametruValoare (IdParametru, DeLa, Valoare) values (2001, '2025-01-01 00:00:00.000', 30)");
+    exec("insert into _HR_ParametruValoare (IdParametru, DeLa, Valoare) values (2001, '2025-01-01 00:00:00.000', 25)");
     runStage("_HR_GetLichidare");
-    // Ionescu Dan: 10 x 30 lei (the parameter's value, not the record's);
+    // Ionescu Dan: 10 x 30 lei (the document's value, not the parameter's);
     // CASS on 2100 + 300 = 240; tax (2100 - 525 - 240 + 300 - 1013) x 10 %
     // = 62.2 -> 62; net 2100 - 525 - 240 - 62.
     EXPECT_EQ(money("select ValoareTichete from _HR_LichidareAngajat where IdAngajat = 2"), lei(300));
@@ -875,28 +883,30 @@ TEST_P(MonthWalkTest, EachCertificateIsPaidAndDeclaredAtItsOwnRateAndWorkAcciden
 {
     // Marin Ion has a second certificate, from 26 February to 4 March,
     // whose base months (August to January) hold 12000 lei over 20 days:
-    // 600 a day, 450 at 75 %; two work days in March, both the employer's
-    // (three were before the month). His March certificate has no history:
-    // 4050 / 21 = 192.86 a day, five days at 75 % = 723.
+    // 600 a day, 450 at 75 %; two work days in March, Monday 3 and Tuesday
+    // 4, both the fund's: the employer pays the work days among the first
+    // five calendar days (26 February to 2 March), as the certificate
+    // counts them. His March certificate has no history: 4050 / 21 =
+    // 192.86 a day, five days at 75 % = 723.
     exec("insert into _HR_AngajatIstoricVenituri (IdAngajat, An, Luna, TotalSalariu, ZileLucrate) "
          "values (3, 2024, 8, 12000, 20)");
     exec("insert into _HR_AngajatConcediu (IdConcediu, IdAngajat, IdTipConcediu, DeLa, PanaLa) "
          "values (2, 3, -200063, '2025-02-26 00:00:00', '2025-03-04 00:00:00')");
     exec("insert into _HR_AngajatConcediuBoala (IdConcediu, IsContinuare, IdCodIndemnizatie) values (2, 0, -516001)");
     // Pop Ana: a work accident from Monday 17 to Friday 21 March; 6300 / 21
-    // = 300 a day, 80 % = 240; three days by the employer, two by the
-    // accident insurance.
+    // = 300 a day, 80 % = 240; all five days by the accident insurance.
     exec("insert into _HR_AngajatConcediu (IdConcediu, IdAngajat, IdTipConcediu, DeLa, PanaLa) "
          "values (3, 1, -200063, '2025-03-17 00:00:00', '2025-03-21 00:00:00')");
     exec("insert into _HR_AngajatConcediuBoala (IdConcediu, IsContinuare, IdCodIndemnizatie) values (3, 0, -516003)");
     runStage("_HR_GetPontaj");
     runStage("_HR_GetLichidare");
-    EXPECT_EQ(money("select CMUnitate from _HR_LichidareG where IdAngajat = 3"), lei(900 + 723));
-    EXPECT_EQ(money("select CMUnitate from _HR_LichidareG where IdAngajat = 1"), lei(720));
-    EXPECT_EQ(money("select CMFNUASS from _HR_LichidareG where IdAngajat = 1"), lei(480));
+    EXPECT_EQ(money("select CMUnitate from _HR_LichidareG where IdAngajat = 3"), lei(723));
+    EXPECT_EQ(money("select CMFNUASS from _HR_LichidareG where IdAngajat = 3"), lei(900));
+    EXPECT_EQ(money("select CMUnitate from _HR_LichidareG where IdAngajat = 1"), lei(0));
+    EXPECT_EQ(money("select CMFNUASS from _HR_LichidareG where IdAngajat = 1"), lei(1200));
     // The month closed writes the days to the income history by who bore
-    // them: Pop Ana three by the employer and two by the insurance, Marin
-    // Ion's seven all the employer's.
+    // them: Pop Ana's five by the insurance, Marin Ion's five by the
+    // employer and two by the fund.
     {
         db::Params close;
         close.set(QStringLiteral("@IdLunaSalariu"), 1);
@@ -904,7 +914,7 @@ TEST_P(MonthWalkTest, EachCertificateIsPaidAndDeclaredAtItsOwnRateAndWorkAcciden
         programConnection().callProcedure(QStringLiteral("_HR_IstoricVenituri"), close);
         EXPECT_EQ(rows(QStringLiteral("select IdAngajat, ZileCM_Unitate, ZileCM_FNUASS from _HR_AngajatIstoricVenituri "
                                       "where IdAngajat in (1, 3) and An = 2025 order by IdAngajat")),
-                  (QStringList{QStringLiteral("1|3|2"), QStringLiteral("3|7|0")}));
+                  (QStringList{QStringLiteral("1|0|5"), QStringLiteral("3|5|2")}));
     }
 
     const auto [fg, decl] = pv::database::payroll::FillDeclaration112(programConnection(), 1);
@@ -913,15 +923,15 @@ TEST_P(MonthWalkTest, EachCertificateIsPaidAndDeclaredAtItsOwnRateAndWorkAcciden
                                          "A.IdFG = D.IdFG and A.IdDeclaratie = D.IdDeclaratie and "
                                          "A.IdAsigurat = D.IdAsigurat where D.IdDeclaratie = %1 order by D.D_6")
                               .arg(decl);
-    EXPECT_EQ(rows(certs), (QStringList{QStringLiteral("Marin|2|0|900|0"), QStringLiteral("Marin|5|0|723|0"),
-                                        QStringLiteral("Pop|3|2|720|480")}));
+    EXPECT_EQ(rows(certs), (QStringList{QStringLiteral("Marin|0|2|0|900"), QStringLiteral("Marin|5|0|723|0"),
+                                        QStringLiteral("Pop|0|5|0|1200")}));
     // E.2 holds the two illnesses, E.3 the accident: one case of five
-    // days, two of them and 480 lei borne by the insurance.
+    // days, all of them and 1200 lei borne by the insurance.
     EXPECT_EQ(rows(QStringLiteral("select E2_11, E2_12, cast(E3_11 as integer), cast(E3_12 as integer), "
                                   "cast(E3_13 as integer), cast(E3_14 as integer), cast(E3_suma as integer) "
                                   "from sv_socSecE where IdDeclaratie = %1")
                        .arg(decl)),
-              QStringList{QStringLiteral("2|7|1|5|2|480|480")});
+              QStringList{QStringLiteral("2|7|1|5|5|1200|1200")});
 
     // An amount corrected on the settlement: the rows still add up to it.
     exec("update _HR_LichidareG set CMUnitate = 1700 where IdAngajat = 3");
@@ -950,10 +960,11 @@ TEST_P(MonthWalkTest, MedicalLeaveIsPaidAtItsIndemnityCodesRate)
         {"", 579, 0},   // CM_PROCENT: 192.86 x 60 % x 5
         {"01", 723, 0}, // common illness 75 %
         {"06", 964, 0}, // surgical emergency 100 %
-        {"08", 820, 0}, // pregnancy and confinement 85 %
-        {"10", 241, 0}, // working time cut by a quarter 25 %
-        {"07", 579, 0}, // no row of its own: CM_PROCENT
-        {"03", 463, 309}, // work accident: CM_ACCIDENT_PROCENT 80 %, three days by the employer
+        {"08", 0, 820}, // pregnancy and confinement 85 %, by the fund from the first day
+        {"10", 0, 241}, // working time cut by a quarter 25 %, likewise
+        {"07", 0, 579}, // no rate of its own: CM_PROCENT; by the fund from the first day
+        {"03", 0, 771}, // work accident: CM_ACCIDENT_PROCENT 80 %, by the insurance from the first day
+        {"02", 0, 771}, // an accident on the way to work is a work accident
     };
     runStage("_HR_GetPontaj");
     for (const Case& c : cases) {
@@ -973,8 +984,7 @@ TEST_P(MonthWalkTest, Before2018AWorkAccidentIsDeclaredInC3)
 {
     // March 2017, 23 work days: Pop Ana (employed since January) has a work
     // accident from Monday 6 to Friday 10. Base 6300 / 23 = 273.91 a day,
-    // 80 % = 219.13: three days by the employer 657, two by the accident
-    // insurance 438.
+    // 80 % = 219.128: five days by the accident insurance, 1095.64 -> 1096.
     exec("insert into _HR_LunaSalariu (IdLunaSalariu, idFG, An, Luna) values (2, 1, 2017, 3)");
     exec("update _HR_AngajatContract set DeLa = '2017-01-01 00:00:00' where IdContract = 1");
     exec("update _HR_AngajatContractAditional set DeLa = '2017-01-01 00:00:00' where IdContractAditional = 11");
@@ -984,14 +994,14 @@ TEST_P(MonthWalkTest, Before2018AWorkAccidentIsDeclaredInC3)
     m_stageMonth = 2;
     runStage("_HR_GetPontaj");
     runStage("_HR_GetLichidare");
-    EXPECT_EQ(money("select CMUnitate from _HR_LichidareG where IdLunaSalariu = 2 and IdAngajat = 1"), lei(657));
-    EXPECT_EQ(money("select CMFNUASS from _HR_LichidareG where IdLunaSalariu = 2 and IdAngajat = 1"), lei(438));
+    EXPECT_EQ(money("select CMUnitate from _HR_LichidareG where IdLunaSalariu = 2 and IdAngajat = 1"), lei(0));
+    EXPECT_EQ(money("select CMFNUASS from _HR_LichidareG where IdLunaSalariu = 2 and IdAngajat = 1"), lei(1096));
     const auto [fg, decl] = pv::database::payroll::FillDeclaration112(programConnection(), 2);
     EXPECT_EQ(rows(QStringLiteral("select C3_11, C3_12, cast(C3_13 as integer), cast(C3_14 as integer), "
                                   "cast(C3_total as integer), cast(C3_suma as integer) from sv_socSecC "
                                   "where IdDeclaratie = %1")
                        .arg(decl)),
-              QStringList{QStringLiteral("1|5|1095|438|1095|438")});
+              QStringList{QStringLiteral("1|5|1096|1096|1096|1096")});
     EXPECT_EQ(rows(QStringLiteral("select E3_11, E2_11 from sv_socSecE where IdDeclaratie = %1").arg(decl)),
               QStringList{QStringLiteral("|")});
 }

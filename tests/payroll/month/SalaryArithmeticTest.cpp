@@ -47,10 +47,12 @@ TEST_P(SalaryArithmeticTest, WorkedCasesPerYear)
          57},
         // construction 2022: CAS 21.25 %, no CASS, no tax, CAM 0.3375 %
         {"2022 construction", {2022, 5, 10}, 5000, 0, 0, 0, false, true, false, 0, 0, 1063, 0, 0, 0, 0, 3937, 3937, 17},
-        // 2022 above the 30000 ceiling: no facility at all; tax (31000 -
-        // 7750 - 3100) x 10 % = 2015
-        {"2022 construction above the ceiling", {2022, 5, 10}, 31000, 0, 0, 0, false, true, false, 0, 0, 7750, 3100, 0, 0,
-         2015, 18135, 18135, 698},
+        // 2022 above the 30000 ceiling: from 22 July 2019 (OUG 43/2019) the
+        // facilities on the part up to it, the 1000 above at the common
+        // rates: CAS 6375 + 250, CASS 100, tax (1000 - 250 - 100) x 10 % =
+        // 65; CAM 101.25 -> 101 + 22.50 -> 23
+        {"2022 construction above the ceiling", {2022, 5, 10}, 31000, 0, 0, 0, false, true, false, 0, 0, 6625, 100, 0, 0,
+         65, 24210, 24210, 124},
         // 2023 from the 10000 ceiling on, only the part up to it is relieved:
         // at 10000 all of it (CAS 21.25 %, no CASS, no tax, CAM 0.3375 % =
         // 33.75 -> 34)
@@ -70,9 +72,11 @@ TEST_P(SalaryArithmeticTest, WorkedCasesPerYear)
         // not on the fund's 1500 (art. 220^4): 2.25 % of 3000 = 67.5 -> 68
         {"2022 medical leave", {2022, 5, 10}, 2000, 1000, 1500, 2, false, false, false, 0, 0, 1125, 200, 0, 0, 318, 2857,
          2857, 68},
-        // 2017 the medical leave still bears CASS: as "2017 plain"
-        {"2017 medical leave", {2017, 3, 15}, 1000, 600, 400, 0, false, false, false, 0, 0, 210, 110, 10, 200, 235, 1435,
-         1435, 0},
+        // 2017 the employee's CASS is not withheld on the medical leave (the
+        // fund bore it): 5.5 % of 1000 = 55; tax (2000 - 275 - 200) x 16 % =
+        // 244
+        {"2017 medical leave", {2017, 3, 15}, 1000, 600, 400, 0, false, false, false, 0, 0, 210, 55, 10, 200, 244, 1481,
+         1481, 0},
         // 2024 (before July) minimum wage 3300 with 200 lei left out of
         // the base: scale 3, 20 % of 3300 = 660
         {"2024 minimum wage", {2024, 3, 10}, 3300, 0, 0, 0, true, false, false, 0, 0, 775, 310, 0, 660, 136, 2079, 2079,
@@ -125,7 +129,9 @@ TEST_P(SalaryArithmeticTest, AConstructionTaxBaseIsThePartThatIsTaxed)
         qint64 total, bazaImpozit;
     } cases[] = {
         {"2022, relieved whole", {2022, 5, 10}, 5000, 0},
-        {"2022, above the ceiling: the common base", {2022, 5, 10}, 31000, 31000 - 7750 - 3100},
+        {"2019 before 22 July, above the ceiling: the common base", {2019, 6, 10}, 31000, 31000 - 7750 - 3100},
+        {"2019 from 22 July, the part above 30000 less its CAS and CASS", {2019, 7, 31}, 31000, 1000 - 250 - 100},
+        {"2022, likewise", {2022, 5, 10}, 31000, 1000 - 250 - 100},
         {"2023, the part above 10000 less its CAS and CASS", {2023, 6, 10}, 12000, 2000 - 500 - 200},
         {"2024, likewise", {2024, 3, 10}, 12000, 2000 - 500 - 200},
     };

@@ -24,7 +24,11 @@
 #include "tests/support/ScreenTest.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 #include <QTabBar>
+
+#include "payroll/database/MonthSalary.h"
 
 using namespace pv;
 
@@ -123,6 +127,47 @@ TEST_P(SetupScreensTest, SalaryParametersKeepSystemRowsAndRefuseOverlappingPerio
     for (d->first(); !d->isEmpty();)
         d->deleteRecord();
     EXPECT_EQ(refusal([&] { bo->Save(); }), QStringLiteral("Introduceti o valoare!"));
+}
+
+TEST_P(SetupScreensTest, AFirmCorrectsASystemValueForItself)
+{
+    programConnection().execute(QStringLiteral("insert into _HR_Firme (idFG, IdFirma, Denumire) select 71, min(IdFirma), 'Corectata' from _Firma"));
+    auto* f = openScreen<TFFParametriiSalarii>(QStringLiteral("acParametriiSal"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOParametriiSalarii*>(f->BO);
+    ds::DataSet* m = bo->Master();
+    ASSERT_TRUE(m->locate(QStringLiteral("Cod"), QStringLiteral("CAM")));
+    auto* firm = f->findChild<QComboBox*>(QStringLiteral("cbFirmaCorectie"));
+    auto* correct = f->findChild<QPushButton*>(QStringLiteral("btnCorecteazaFirma"));
+    ASSERT_TRUE(firm && correct);
+    firm->setCurrentIndex(firm->findText(QStringLiteral("Corectata")));
+    correct->click();
+    // The firm's own copy, with the system's values, is the current row and
+    // may be changed.
+    EXPECT_EQ(m->fieldByName(QStringLiteral("FirmaG"))->asString(), QStringLiteral("Corectata"));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IsSystem"))->asInteger(), 0);
+    bo->GoToDetail();
+    f->UpdateValueGrid();
+    EXPECT_FALSE(f->DBGrid2()->readOnly());
+    ds::DataSet* d = bo->Detail();
+    ASSERT_TRUE(d->locate(QStringLiteral("DeLa"), day(2018, 1, 1)));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("Valoare"))->asMoney(), *Money::parse(QStringLiteral("2.25")));
+    d->edit();
+    d->fieldByName(QStringLiteral("Valoare"))->setValue(3);
+    d->post();
+    bo->Save();
+    // The settlement reads the firm's value; any other firm the law's.
+    namespace dp = pv::database::payroll;
+    EXPECT_EQ(dp::LoadSalaryParams(programConnection(), QDate(2025, 3, 1), 71).cam, Money::fromInt(3));
+    EXPECT_EQ(dp::LoadSalaryParams(programConnection(), QDate(2025, 3, 1), 72).cam, *Money::parse(QStringLiteral("2.25")));
+    // Correcting again finds the firm's copy instead of making another.
+    bo->GoToMaster();
+    ASSERT_TRUE(m->locate(QStringLiteral("Cod"), QStringLiteral("CAM")));
+    while (m->fieldByName(QStringLiteral("IsSystem"))->asInteger() != 1)
+        m->next();
+    correct->click();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("FirmaG"))->asString(), QStringLiteral("Corectata"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _HR_Parametru where Cod = 'CAM' and IdFG = 71")).toInt(), 1);
 }
 
 TEST_P(SetupScreensTest, CalendarsAndTheirExceptionDays)
