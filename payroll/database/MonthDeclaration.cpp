@@ -352,12 +352,15 @@ struct Obligation {
 };
 const Obligation kObligations[] = {
     {411, "BazaContributii", Summed::OnBase, &SalaryParams::casAngajator},    // CAS, the employer's (2017)
-    {412, "CAS", Summed::PerPerson},                                          // CAS, the insured's
+    // The insured's CAS and CASS with what the employer pays on top of a
+    // part-time contract up to the minimum wage's (fiscal code art. 146
+    // (5^1)-(5^3), 168): declared and paid as the insured's.
+    {412, "CAS + CASDiferenta", Summed::PerPerson},                           // CAS, the insured's
     {421, "BazaContributii", Summed::OnBase, &SalaryParams::somajAngajator},  // unemployment, the employer's
     {422, "Somaj", Summed::PerPerson},                                        // unemployment, the insured's
     {423, "BazaContributii", Summed::OnBase, &SalaryParams::fgcs},            // wage guarantee fund
     {431, "BazaContributii", Summed::OnBase, &SalaryParams::cassAngajator},   // CASS, the employer's
-    {432, "CASS", Summed::PerPerson},                                         // CASS, the insured's
+    {432, "CASS + CASSDiferenta", Summed::PerPerson},                         // CASS, the insured's
     {439, "BazaContributii", Summed::OnBase, &SalaryParams::cci},             // leave and indemnities
     {451, "BazaContributii", Summed::OnBase, &SalaryParams::accidente},       // work accidents
     {480, "CAM", Summed::Total},                                              // work insurance (from 2018)
