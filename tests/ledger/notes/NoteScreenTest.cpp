@@ -678,6 +678,17 @@ TEST_P(NoteScreenTest, TwoSessionsNeverOverwriteEachOthersNote)
     EXPECT_EQ(scalar(QStringLiteral("select State from _C_AccountingNote_All where IdAccountingNote = %1").arg(id)).toInt(),
               0);
 
+    // The viewer (a document's "show note") shows such a note read-only and
+    // says who has it.
+    said.clear();
+    {
+        std::unique_ptr<TFFNotaContabilaModal> v(CreateForm<TFFNotaContabilaModal>(FBODictionary()));
+        v->LoadNote(id);
+        EXPECT_TRUE(v->ReadOnlyNote);
+        EXPECT_TRUE(said.join(QLatin1Char('\n')).contains(QStringLiteral("Ana")))
+            << said.join(QLatin1Char('\n')).toStdString();
+    }
+
     // The other session is done; this one still shows what it read before
     // the other's save: entering or validating is refused until it reads
     // again, and the other's change stays.
