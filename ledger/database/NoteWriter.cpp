@@ -48,10 +48,12 @@ void pairGroup(QList<NoteLine> debits, QList<NoteLine> credits, QList<NoteLine>&
         if (line.CodTVA.isEmpty())
             line.CodTVA = ce.CodTVA;
         line.Value = take;
-        // The currency amount and the deductible value follow the part of
-        // the entry that this line takes; a whole entry keeps its own.
+        // A line paired from entries has one rate and amount in currency
+        // for its two sides.
         line.CreditExchangeRate = QVariant();
         line.RefCreditValue = QVariant();
+        // The currency amount and the deductible value follow the part of
+        // the entry that this line takes; a whole entry keeps its own.
         if (take != a) {
             line.RefValue = QVariant();
             line.ValoareDeductibila = QVariant();

@@ -45,7 +45,6 @@ NoteHeader header()
 
 class NoteWriterTest : public pv::test::DbTest {
 protected:
-
     int notes() { return connection().scalar(QStringLiteral("select count(*) from _C_AccountingNote_All")).toInt(); }
     int lines() { return connection().scalar(QStringLiteral("select count(*) from _C_AccountingNoteDetail")).toInt(); }
 };
