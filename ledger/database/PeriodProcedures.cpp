@@ -447,7 +447,8 @@ void moveAccountingNotesToIFRS(ProcCall& call)
             c.IdValutaCredit = l[6];
             c.Explicatie = l[7].toString();
             // The amounts in currency and the rates of both sides as they
-            // stand (a line without a rate keeps none).
+            // stand (a line without a rate gets rate 0 and no amount in
+            // currency).
             c.ExchangeRate = l[8].isNull() ? Money() : moneyOf(l[8]);
             c.RefValue = l[9].isNull() ? QVariant() : QVariant::fromValue(moneyOf(l[9]));
             c.CreditExchangeRate = l[10].isNull() ? QVariant() : QVariant::fromValue(moneyOf(l[10]));
