@@ -204,6 +204,42 @@ void cloneNote(ProcCall& call)
 
 } // namespace
 
+namespace {
+
+// The lines of the note aliased `n` whose debit or credit account has
+// analytics at the note's date (A is the account): the from-and-where of a
+// sub-select over the note.
+QString analyticAccountsOf(const QString& n)
+{
+    return QStringLiteral(
+               "from _C_AccountingNoteDetail L "
+               "inner join _C_AccountAll A on (A.IdAccount = L.IdDebitAccount or A.IdAccount = L.IdCreditAccount) "
+               "and (case when A.IdAccountSystem = 0 then 0 else 1 end) = "
+               "(case when %1.IdAccountSystem = 0 then 0 else 1 end) "
+               "left join _C_Account_Attribute AT on AT.IdAccount = A.IdAccount and AT.DataStart <= %1.Data "
+               "and %1.Data < AT.DataEnd "
+               "where L.IdSpatiu = %1.IdSpatiu and L.IdAccountingNote = %1.IdAccountingNote "
+               "and coalesce(AT.HasAnalitics, A.HasAnalitics) > 0")
+        .arg(n);
+}
+
+} // namespace
+
+QString NoteHasAnalyticAccountSql(const QString& noteAlias)
+{
+    return QStringLiteral("exists (select 1 %1)").arg(analyticAccountsOf(noteAlias));
+}
+
+QString FirstAnalyticAccountOfNote(Connection& con, int IdSpatiu, int IdAccountingNote)
+{
+    return con
+        .scalar(QStringLiteral("select (select min(A.Symbol) %1) from _C_AccountingNote_All N "
+                               "where N.IdSpatiu = :S and N.IdAccountingNote = :Id")
+                    .arg(analyticAccountsOf(QStringLiteral("N"))),
+                params({{QStringLiteral("S"), IdSpatiu}, {QStringLiteral("Id"), IdAccountingNote}}))
+        .toString();
+}
+
 void RegisterNoteProcedures()
 {
     auto& r = ProcedureRegistry::instance();

@@ -48,6 +48,10 @@ void pairGroup(QList<NoteLine> debits, QList<NoteLine> credits, QList<NoteLine>&
         if (line.CodTVA.isEmpty())
             line.CodTVA = ce.CodTVA;
         line.Value = take;
+        // A line paired from entries has one rate and amount in currency
+        // for its two sides.
+        line.CreditExchangeRate = QVariant();
+        line.RefCreditValue = QVariant();
         // The currency amount and the deductible value follow the part of
         // the entry that this line takes; a whole entry keeps its own.
         if (take != a) {
@@ -357,7 +361,9 @@ void NoteWriter::insertLines(Batch& batch, int IdSpatiu, int IdAccountingNote, c
                 bind(p, "Rate", rate), bind(p, "PD", l.IdPartenerDebit), bind(p, "Ref", ref),
                 bind(p, "IdC", l.IdCreditAccount), QStringLiteral(":Val") + n,
                 bind(p, "VC", l.IdValutaCredit.isNull() ? l.IdValutaDebit : l.IdValutaCredit),
-                QStringLiteral(":Rate") + n, bind(p, "PC", l.IdPartenerCredit), QStringLiteral(":Ref") + n,
+                l.CreditExchangeRate.isNull() ? QStringLiteral(":Rate") + n : bind(p, "CRate", l.CreditExchangeRate),
+                bind(p, "PC", l.IdPartenerCredit),
+                l.RefCreditValue.isNull() ? QStringLiteral(":Ref") + n : bind(p, "CRef", l.RefCreditValue),
                 bind(p, "Explicatie", l.Explicatie), bind(p, "JD", l.IdJurnalDebit), bind(p, "JC", l.IdJurnalCredit)};
             rows << QLatin1Char('(') + cells.join(QStringLiteral(", ")) + QLatin1Char(')');
             if (!l.Cod.isEmpty() || !l.Formula.isEmpty() || !l.ValoareBaza.isNull())

@@ -69,6 +69,10 @@ struct NoteLine {
     QVariant IdValutaCredit;
     Money ExchangeRate = Money::fromInt(1);
     QVariant RefValue;               // amount in currency; null: Value / ExchangeRate
+    // The credit side's rate and amount in currency where they differ from
+    // the debit side's (a copied line keeps both); null: the debit side's.
+    QVariant CreditExchangeRate;
+    QVariant RefCreditValue;
     QVariant ValoareBaza;
     QVariant ValoareDeductibila;     // null: Value
     QVariant IdJurnalDebit;

@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include "database/procedures/Procedures.h"
+#include "ledger/database/NoteProcedures.h"
 #include "ledger/database/NoteWriter.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
@@ -176,13 +177,17 @@ void checkSolduriInitiale(ProcCall& call)
     }
 }
 
-// Validates the month's generated notes whose lines all have both accounts.
+// Validates the month's generated notes whose lines all have both accounts
+// and that keep the rule of a validated note (no account with analytics).
 void valideazaNotePerioada(ProcCall& call)
 {
     const QDate from = call.in(QStringLiteral("@StartDate")).toDateTime().date();
     const QDate to = call.in(QStringLiteral("@EndDate")).toDateTime().date();
     call.connection().execute(
-        QStringLiteral("update _C_AccountingNote_All set State = 1 where State = 0 and Data >= :Day and Data < :NextDay "
+        QStringLiteral("update _C_AccountingNote_All set State = 1, Versiune = Versiune + 1 where State = 0 "
+                       "and Data >= :Day and Data < :NextDay and not ")
+            + NoteHasAnalyticAccountSql(QStringLiteral("_C_AccountingNote_All"))
+            + QStringLiteral(" "
                        "and exists (select 1 from _C_AccountingNoteDetail L where L.IdSpatiu = _C_AccountingNote_All.IdSpatiu "
                        "and L.IdAccountingNote = _C_AccountingNote_All.IdAccountingNote) "
                        "and not exists (select 1 from _C_AccountingNoteDetail L where L.IdSpatiu = "
@@ -415,7 +420,7 @@ void moveAccountingNotesToIFRS(ProcCall& call)
     if (m.isIFRSClosed == 1)
         throw DbError(QStringLiteral("Perioada IFRS este inchisa!"));
     const pv::db::ResultSet notes = con.select(
-        QStringLiteral("select N.IdSpatiu, N.IdAccountingNote, N.Data, N.Number, N.DocumentNumber, N.Comment "
+        QStringLiteral("select N.IdSpatiu, N.IdAccountingNote, N.Data, N.Number, N.DocumentNumber, N.Comment, N.State "
                        "from _C_AccountingNote_All N where N.IdAccountSystem = 0 and N.State >= 0 and N.Data >= :Day "
                        "and N.Data < :NextDay and not exists (select 1 from _C_AccountingNoteIFRS T where T.IdSpatiu = "
                        "N.IdSpatiu and T.IdAccountingNote = N.IdAccountingNote) order by N.Data, N.IdAccountingNote"),
@@ -445,7 +450,8 @@ void moveAccountingNotesToIFRS(ProcCall& call)
     for (const auto& n : notes.rows) {
         const pv::db::ResultSet lines = con.select(
             QStringLiteral("select IdDebitAccount, IdCreditAccount, DebitValue, IdPartenerDebit, IdPartenerCredit, "
-                           "IdValutaDebit, IdValutaCredit, Explicatie from _C_AccountingNoteDetail where IdSpatiu = :S "
+                           "IdValutaDebit, IdValutaCredit, Explicatie, DebitExchangeRate, RefDebitValue, "
+                           "CreditExchangeRate, RefCreditValue from _C_AccountingNoteDetail where IdSpatiu = :S "
                            "and IdAccountingNote = :N order by IdAccountingNoteDetail"),
             params({{QStringLiteral("S"), n[0]}, {QStringLiteral("N"), n[1]}}));
         QList<NoteLine> copy;
@@ -459,6 +465,13 @@ void moveAccountingNotesToIFRS(ProcCall& call)
             c.IdValutaDebit = l[5];
             c.IdValutaCredit = l[6];
             c.Explicatie = l[7].toString();
+            // The amounts in currency and the rates of both sides as they
+            // stand (a line without a rate gets rate 0 and no amount in
+            // currency).
+            c.ExchangeRate = l[8].isNull() ? Money() : moneyOf(l[8]);
+            c.RefValue = l[9].isNull() ? QVariant() : QVariant::fromValue(moneyOf(l[9]));
+            c.CreditExchangeRate = l[10].isNull() ? QVariant() : QVariant::fromValue(moneyOf(l[10]));
+            c.RefCreditValue = l[11].isNull() ? QVariant() : QVariant::fromValue(moneyOf(l[11]));
             copy << c;
         }
         if (copy.isEmpty())
@@ -468,7 +481,9 @@ void moveAccountingNotesToIFRS(ProcCall& call)
         h.Data = n[2].toDateTime().date();
         h.DocumentNumber = n[4].toString();
         h.IdAccountSystem = 1;
-        h.State = 1;
+        // A note is validated in the IFRS books only when it is validated
+        // in the statutory ones.
+        h.State = n[6].toInt();
         h.Comment = n[5].toString();
         const int idIfrs = writer.Write(h, copy);
         con.execute(QStringLiteral("insert into _C_AccountingNoteIFRS (IdSpatiu, IdAccountingNote, IdSpatiuIFRS, "

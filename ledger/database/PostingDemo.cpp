@@ -64,24 +64,42 @@ void demoTemplate(Connection& con, int idTipTran, const QString& name, int idTip
                             {QStringLiteral("x"), QString::fromLatin1(l.explicatie)}}));
 }
 
+// The account a template names for `symbol`, as a quoted literal: the
+// account itself when it has no analytics, else its first analytic (a
+// note is validated only on accounts without analytics).
+QByteArray postable(Connection& con, const char* symbol)
+{
+    const QString s = QString::fromLatin1(symbol);
+    const QVariant leaf = con.scalar(
+        QStringLiteral("select min(Symbol) from _C_Account where coalesce(HasAnalitics, 0) = 0 "
+                       "and (Symbol = :s or Symbol like :p)"),
+        params({{QStringLiteral("s"), s}, {QStringLiteral("p"), QString(s + QStringLiteral(".%"))}}));
+    return (QLatin1Char('\'') + (leaf.isNull() ? s : leaf.toString()) + QLatin1Char('\'')).toLatin1();
+}
+
 } // namespace
 
 void loadPostingDemo(Connection& con)
 {
     const int facturi = ensureAccountingType(con, QStringLiteral("Facturi"));
     const int plati = ensureAccountingType(con, QStringLiteral("Plati"));
+    const QByteArray marfuri = postable(con, "371"), tvaDeductibila = postable(con, "4426"),
+                     furnizori = postable(con, "401"), venituri = postable(con, "707"),
+                     tvaColectata = postable(con, "4427"), banca = postable(con, "5121");
     demoTemplate(con, 1, QStringLiteral("Factura de achizitie"), facturi,
-                 {{"", "'371'", "'401'", "Valoare", "'Marfuri ' + NumarDocument"},
-                  {"coalesce(ValoareTVA, 0) <> 0", "'4426'", "'401'", "ValoareTVA", "'TVA deductibila'"}});
-    // Clients: 4111 where the chart has it, else its synthetic 411.
+                 {{"", marfuri.constData(), furnizori.constData(), "Valoare", "'Marfuri ' + NumarDocument"},
+                  {"coalesce(ValoareTVA, 0) <> 0", tvaDeductibila.constData(), furnizori.constData(), "ValoareTVA",
+                   "'TVA deductibila'"}});
+    // Clients: 4111 where the chart has it, else 411.
     const bool has4111 = !con.scalar(QStringLiteral("select 1 from _C_Account where Symbol = '4111'")).isNull();
-    const char* clienti = has4111 ? "'4111'" : "'411'";
+    const QByteArray clienti = postable(con, has4111 ? "4111" : "411");
     demoTemplate(con, 2, QStringLiteral("Factura de vanzare"), facturi,
-                 {{"", clienti, "'707'", "Valoare", "'Vanzare ' + NumarDocument"},
-                  {"coalesce(ValoareTVA, 0) <> 0", clienti, "'4427'", "ValoareTVA", "'TVA colectata'"}});
+                 {{"", clienti.constData(), venituri.constData(), "Valoare", "'Vanzare ' + NumarDocument"},
+                  {"coalesce(ValoareTVA, 0) <> 0", clienti.constData(), tvaColectata.constData(), "ValoareTVA",
+                   "'TVA colectata'"}});
     demoTemplate(con, 3, QStringLiteral("Plata furnizor"), plati,
-                 {{"", "'401'", "'5121'", "sum(coalesce(Valoare, 0) + coalesce(ValoareTVA, 0))", "'Plata ' + NumarDocument"}});
-
+                 {{"", furnizori.constData(), banca.constData(), "sum(coalesce(Valoare, 0) + coalesce(ValoareTVA, 0))",
+                   "'Plata ' + NumarDocument"}});
 }
 
 void linkDemoPrimaryTypes(Connection& con)

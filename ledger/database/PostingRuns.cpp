@@ -162,18 +162,38 @@ void setRunState(Connection& con, const RunKind& kind, qint64 run, const QString
     con.execute(QStringLiteral("update %1 set Result = :s where IdContare = :IdContare").arg(kind.header), p);
 }
 
+// The refusal of a run that is no longer being defined: posted meanwhile
+// (by another session too) or in any other state.
+[[noreturn]] void refuseNotInDefinition(const QString& state, qint64 run)
+{
+    if (state == Contat)
+        throw DbError(QStringLiteral("Contarea %1 a fost deja contata!").arg(run));
+    throw DbError(QStringLiteral("Contarea %1 nu mai este in definire!").arg(run));
+}
+
 void postRun(ProcCall& call, const RunKind& kind)
 {
     Connection& con = call.connection();
     const qint64 run = call.inInt(QStringLiteral("@IdContare"));
-    if (runState(con, kind, run) != Definire)
-        throw DbError(QStringLiteral("Contarea %1 nu mai este in definire!").arg(run));
-    const auto lines = con.select(kind.linesSql, runKey(run));
+    if (const QString state = runState(con, kind, run); state != Definire)
+        refuseNotInDefinition(state, run);
     QList<LineResult> results;
     int failed = 0, notes = 0;
     QString firstError;
     con.beginTrans();
+    pv::db::ResultSet lines;
     try {
+        // The run is claimed before anything else is written: a second
+        // session posting the same run waits here until the first is done
+        // and then finds it posted, instead of posting its documents again.
+        Params claim = runKey(run);
+        claim.set(QStringLiteral("s"), Definire);
+        if (con.execute(QStringLiteral("update %1 set Result = Result where IdContare = :IdContare and Result = :s")
+                            .arg(kind.header),
+                        claim)
+            == 0)
+            refuseNotInDefinition(runState(con, kind, run), run);
+        lines = con.select(kind.linesSql, runKey(run));
         for (const auto& row : lines.rows) {
             LineResult r;
             r.key.set(QStringLiteral("IdContare"), run);
@@ -192,10 +212,15 @@ void postRun(ProcCall& call, const RunKind& kind)
             notes += r.notes;
             results << r;
         }
-        if (failed > 0)
+        if (failed > 0) {
             con.rollbackTrans();
-        else
+        } else {
+            // Posted with its notes in one step: the run is never seen
+            // "Definire" with its documents posted.
+            if (!lines.isEmpty())
+                setRunState(con, kind, run, Contat);
             con.commitTrans();
+        }
     } catch (...) {
         con.rollbackTrans();
         throw;
@@ -215,7 +240,6 @@ void postRun(ProcCall& call, const RunKind& kind)
                     firstError, 0);
     } else {
         writeRunLog(con, run, QStringLiteral("Contare terminata: %1 documente").arg(lines.rowCount()), QString(), notes);
-        setRunState(con, kind, run, Contat);
     }
     call.setReturnValue(failed);
 }

@@ -20,6 +20,7 @@
 #include "ledger/accounts/AccountPicker.h"
 #include "ledger/accounts/CostCentrePicker.h"
 #include "ledger/database/ModelApplication.h"
+#include "ledger/database/NoteProcedures.h"
 #include "ledger/database/PostingExpression.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FDialogQuery.h"
@@ -83,6 +84,115 @@ struct FilterScope {
 
 TFBONotaContabila::TFBONotaContabila(QObject* owner) : TFBOMasterDetail(owner) {}
 
+TFBONotaContabila::~TFBONotaContabila()
+{
+    // The note's lock goes with the object.
+    UnlockDocument();
+}
+
+// ------------------------------------------------------------------ lock and version
+
+namespace {
+
+const QString ChangedElsewhere = QStringLiteral("Nota contabila a fost modificata! Recititi datele!");
+
+// The version of a note as the database holds it; null when it is gone.
+QVariant storedVersion(int IdSpatiu, int IdAccountingNote)
+{
+    const auto rs = RequireProgramConnection().select(
+        QStringLiteral("select Versiune from _C_AccountingNote_All where IdSpatiu = :S and IdAccountingNote = :N"),
+        db::params({{QStringLiteral("S"), IdSpatiu}, {QStringLiteral("N"), IdAccountingNote}}));
+    return rs.isEmpty() ? QVariant() : QVariant(rs.rows[0][0].toInt());
+}
+
+QString lockUserName()
+{
+    TFBODictionary* d = FBODictionary();
+    return d ? d->UserValue(QStringLiteral("NumeUtilizator")).toString() : QString();
+}
+
+} // namespace
+
+void TFBONotaContabila::LockDocument()
+{
+    TFBOMasterDetail::LockDocument();
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty() || m->state() == ds::DataSetState::Insert
+        || F(m, "IdAccountingNote")->isNull())
+        return;
+    const int spatiu = F(m, "IdSpatiu")->asInteger();
+    const int note = F(m, "IdAccountingNote")->asInteger();
+    if (m_lockedNote == note && m_lockedSpatiu == spatiu)
+        return;
+    UnlockDocument();
+    // A note not saved yet has nothing another session could hold.
+    const QVariant stored = storedVersion(spatiu, note);
+    if (stored.isNull())
+        return;
+    LockDocumentOnServer(spatiu, note, NoteLockKind, lockUserName());
+    m_lockedSpatiu = spatiu;
+    m_lockedNote = note;
+    // What is shown must be what the database holds, or a save would write
+    // over another user's change.
+    if (m->updateStatus() != ds::UpdateStatus::Inserted && F(m, "Versiune")->asInteger() != stored.toInt()) {
+        UnlockDocument();
+        RaiseError(ChangedElsewhere);
+    }
+}
+
+void TFBONotaContabila::UnlockDocument()
+{
+    TFBOMasterDetail::UnlockDocument();
+    if (m_lockedNote == 0)
+        return;
+    UnlockDocumentOnServer(m_lockedSpatiu, m_lockedNote, NoteLockKind);
+    m_lockedSpatiu = 0;
+    m_lockedNote = 0;
+}
+
+void TFBONotaContabila::claimNoteForSave()
+{
+    m_savedVersion = QVariant();
+    m_saveLock = false;
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty() || m->updateStatus() == ds::UpdateStatus::Inserted
+        || m->updateStatus() == ds::UpdateStatus::Deleted)
+        return;
+    const QVariant spatiu = F(m, "IdSpatiu")->oldValue();
+    const QVariant note = F(m, "IdAccountingNote")->oldValue();
+    // A save outside the note's page (a batch validation) holds the lock
+    // for its own time only: refused while another session has the note.
+    if (m_lockedNote != note.toInt() || m_lockedSpatiu != spatiu.toInt()) {
+        LockDocumentOnServer(spatiu.toInt(), note.toInt(), NoteLockKind, lockUserName());
+        m_saveLock = true;
+    }
+    const int read = F(m, "Versiune")->oldValue().toInt();
+    const int written = RequireProgramConnection().execute(
+        QStringLiteral("update _C_AccountingNote_All set Versiune = Versiune + 1 where IdSpatiu = :S and "
+                       "IdAccountingNote = :N and Versiune = :V"),
+        db::params({{QStringLiteral("S"), spatiu}, {QStringLiteral("N"), note}, {QStringLiteral("V"), read}}));
+    if (written == 0)
+        RaiseError(ChangedElsewhere);
+    m_savedVersion = read + 1;
+}
+
+void TFBONotaContabila::AfterUpdates()
+{
+    TFBOMasterDetail::AfterUpdates();
+    // The header takes the version its save wrote, as if read again.
+    ds::DataSet* m = Master();
+    if (m_savedVersion.isNull() || !m->isActive() || m->isEmpty())
+        return;
+    const QVariant version = m_savedVersion;
+    m_savedVersion = QVariant();
+    if (m->changeCount() > 0)
+        return;
+    m->edit();
+    F(m, "Versiune")->setValue(version);
+    m->post();
+    m->mergeChangeLog();
+}
+
 ds::DataSet* TFBONotaContabila::NotaXCentruCost() const { return Component<ds::DataSet>(QStringLiteral("NotaXCentruCost")); }
 ds::DataSet* TFBONotaContabila::NotaXAtribut() const { return Component<ds::DataSet>(QStringLiteral("NotaXAtribut")); }
 ds::DataSet* TFBONotaContabila::ElemNotaXTVA() const { return Component<ds::DataSet>(QStringLiteral("ElemNotaXTVA")); }
@@ -133,7 +243,8 @@ QString TFBONotaContabila::GetNoteSQL()
         "(select sum(D.DebitValue) from _C_AccountingNoteDetail D where D.IdSpatiu = N.IdSpatiu and "
         "D.IdAccountingNote = N.IdAccountingNote) as Valoare, T.Denumire as TipDocumentContabil_1, "
         "P.Nume as Partener_1, L.Nume as Locatie_1, case when N.List = 1 then 'DA' else 'nu' end as DeListat1, "
-        "pp.Nume as Operator "
+        "pp.Nume as Operator, (select V.Versiune from _C_AccountingNote_All V where V.IdSpatiu = N.IdSpatiu and "
+        "V.IdAccountingNote = N.IdAccountingNote) as Versiune "
         "from _C_AccountingNote N "
         "inner join vw_NCAcces A on A.IdSpatiu = N.IdSpatiu and A.IdAccountingNote = N.IdAccountingNote "
         "and A.Acces = 1 "
@@ -179,7 +290,9 @@ void TFBONotaContabila::BOManagerInitializeDictionary()
     periods->close();
     periods->paramByName(QStringLiteral("IdPeriod")).value = d ? QVariant(d->GetCurrentPeriod()) : QVariant();
     QList<DataSetRef> sets{Component<ds::DataSet>(QStringLiteral("qSystemContabil")), periods, mine,
-                           Component<ds::DataSet>(QStringLiteral("qStare"))};
+                           Component<ds::DataSet>(QStringLiteral("qStare")),
+                           Component<ds::DataSet>(QStringLiteral("qDaNu")),
+                           Component<ds::DataSet>(QStringLiteral("qTipDocumentContabil"))};
     for (const char* shared : {"Jurnal", "TipDocumentContabil", "TipCheltuiala"})
         if (auto* d = qobject_cast<ds::DataSet*>(FindSharedLookup(QLatin1String(shared))))
             sets << d;
@@ -259,6 +372,7 @@ void TFBONotaContabila::syncSideRows(bool force)
 void TFBONotaContabila::BOManager_MD_OnSyncMasterDetail()
 {
     TFBOMasterDetail::BOManager_MD_OnSyncMasterDetail();
+    m_headerPartner = Master()->isActive() && !Master()->isEmpty() ? F(Master(), "IdPartener")->value() : QVariant();
     syncSideRows(true);
     RefreshModelsAvailable();
     if (Master()->isActive() && !Master()->isEmpty() && !F(Master(), "Data")->isNull()) {
@@ -329,16 +443,30 @@ void TFBONotaContabila::MasterDocumentDateChange(ds::Field* Sender)
 
 void TFBONotaContabila::MasterIdPartenerChange(ds::Field* Sender)
 {
+    // The note's partner goes to the sides that have none or that had the
+    // note's previous partner; a side given a partner of its own keeps it
+    // (a supplier on 401 and a bank on 5121 are not made one partner).
+    const QVariant previous = m_headerPartner;
+    m_headerPartner = Sender->value();
     ds::DataSet* d = Detail();
     if (!d->isActive() || d->isEmpty())
         return;
+    const auto follows = [&](const ds::Field* side) {
+        return side->isNull() || side->asInteger() == 0 || (!previous.isNull() && SameValue(side->value(), previous));
+    };
     const ds::Bookmark mark = d->bookmark();
     for (d->first(); !d->eof(); d->next()) {
         if (!F(d, "IdDocumentFinanciar")->isNull())
             continue; // allocation lines stay as the allocation wrote them
+        const bool debit = follows(F(d, "IdPartenerDebit"));
+        const bool credit = follows(F(d, "IdPartenerCredit"));
+        if (!debit && !credit)
+            continue;
         d->edit();
-        F(d, "IdPartenerDebit")->setValue(Sender->value());
-        F(d, "IdPartenerCredit")->setValue(Sender->value());
+        if (debit)
+            F(d, "IdPartenerDebit")->setValue(Sender->value());
+        if (credit)
+            F(d, "IdPartenerCredit")->setValue(Sender->value());
         d->post();
     }
     d->gotoBookmark(mark);
@@ -881,6 +1009,7 @@ void TFBONotaContabila::CheckCostCentresAllocated(int IdAccount, int IdAccountin
 
 void TFBONotaContabila::BOManager__BeforeUpdatesTran()
 {
+    claimNoteForSave();
     // The session-private table that tells the database a note is being
     // saved; it goes with the transaction when the save fails.
     RequireProgramConnection().execute(QStringLiteral("create temporary table if not exists SalveazaNota (id integer)"));
@@ -921,15 +1050,33 @@ void TFBONotaContabila::BOManager__AfterUpdatesTran()
         writeModelDocument();
         CleanUpNote();
         markNoteBalances();
+        // A note becoming validated keeps the rule of validated notes as it
+        // is now stored, the same rule as "Valideaza note".
+        const ds::Field* state = F(Master(), "State");
+        if (state->asInteger() == 1 && state->oldValue().toInt() != 1) {
+            const QString symbol = ledger::FirstAnalyticAccountOfNote(con, F(Master(), "IdSpatiu")->asInteger(),
+                                                                      F(Master(), "IdAccountingNote")->asInteger());
+            if (!symbol.isEmpty())
+                throw EQivException(TranslatedFormat(QStringLiteral("Contul %s are analitice!"), {symbol}));
+        }
     }
     ManualValues = false;
     con.execute(QStringLiteral("drop table if exists SalveazaNota"));
     CorrectStatementNotes();
+    // The lock a save took for itself goes with the save.
+    if (m_saveLock) {
+        m_saveLock = false;
+        const ds::DataSet* m = Master();
+        UnlockDocumentOnServer(F(m, "IdSpatiu")->oldValue().toInt(), F(m, "IdAccountingNote")->oldValue().toInt(),
+                               NoteLockKind);
+    }
 }
 
 void TFBONotaContabila::BOManager__AfterCancelUpdates()
 {
     ManualValues = false;
+    m_saveLock = false;
+    m_savedVersion = QVariant();
     // A failed save leaves its temporary table with the rolled-back work on
     // PostgreSQL; on SQLite a temporary table outlives a rollback.
     RequireProgramConnection().execute(QStringLiteral("drop table if exists SalveazaNota"));
@@ -942,6 +1089,9 @@ void TFBONotaContabila::deleteCurrentHeader()
     FlagScope noRecalc(RecalcDisabled, true);
     // The removed note leaves the document page's record behind.
     FlagScope scroll(ScrollAllowed, true);
+    // From the list too the note's own save steps run (its month's
+    // balances are marked).
+    FlagScope notList(ListMode, false);
     try {
         Master()->deleteRecord();
         Save();
@@ -1035,6 +1185,10 @@ QList<int> TFBONotaContabila::ValidateNotes(const QList<int>& IdAccountingNotes,
     FlagScope batch(BatchValidation, true);
     FlagScope alloc(BatchAllocationAnswer, AllocationAnswer);
     FlagScope skip(BatchSkipAnswer, SkipAnswer);
+    // The notes are validated from the list: each save runs the note's own
+    // rules (the validation, the lock and version of the note, the clean-up)
+    // as on its page.
+    FlagScope notList(ListMode, false);
     ds::DataSet* m = Master();
     for (const int id : IdAccountingNotes) {
         if (!m->locate(QStringLiteral("IdAccountingNote"), id))
@@ -1543,6 +1697,84 @@ QList<QPair<int, QString>> TFBONotaContabila::modelsOfType(bool withFields)
 
 QList<QPair<int, QString>> TFBONotaContabila::ModelsWithoutFields() { return modelsOfType(false); }
 
+QList<TFBONotaContabila::ModelElement> TFBONotaContabila::ModelElements()
+{
+    QList<ModelElement> elements;
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty() || F(m, "IdTipDocumentContabil")->isNull())
+        return elements;
+    db::Params p = db::params({{QStringLiteral("t"), F(m, "IdTipDocumentContabil")->value()}});
+    QString own;
+    if (!F(m, "IdModelContare")->isNull()) {
+        own = QStringLiteral(" and M.IdModelContare = :m");
+        p.set(QStringLiteral("m"), F(m, "IdModelContare")->value());
+    }
+    const db::ResultSet rs = RequireProgramConnection().select(
+        QStringLiteral("select E.IdElemModelContare, M.Denumire, E.DebitAccountSymbol, E.CreditAccountSymbol, "
+                       "E.Explicatie, E.CodTVA from _C_ElemModelContare E inner join _C_ModelContare M "
+                       "on M.IdModelContare = E.IdModelContare where M.IdTipDocumentContabil = :t "
+                       "and coalesce(M.HasFields, 0) = 0 and M.IsActiv = 1%1 order by M.Denumire, E.IdElemModelContare")
+            .arg(own),
+        p);
+    for (const auto& r : rs.rows)
+        elements << ModelElement{r[0].toInt(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString(),
+                                 r[5].toString()};
+    return elements;
+}
+
+void TFBONotaContabila::ChooseModelElement()
+{
+    ds::DataSet* d = Detail();
+    if (!d->isActive() || d->isEmpty() || ReadOnlyNote)
+        return;
+    const QList<ModelElement> elements = ModelElements();
+    if (elements.isEmpty())
+        return;
+    int chosen = -1;
+    if (OnChooseModelElement) {
+        chosen = OnChooseModelElement(elements);
+    } else {
+        ds::DataSet rows;
+        rows.addFieldDef(QStringLiteral("Model"), db::FieldType::String, 200);
+        rows.addFieldDef(QStringLiteral("Debit"), db::FieldType::String, 200);
+        rows.addFieldDef(QStringLiteral("Credit"), db::FieldType::String, 200);
+        rows.addFieldDef(QStringLiteral("Explicatie"), db::FieldType::String, 255);
+        rows.addFieldDef(QStringLiteral("Nr"), db::FieldType::Integer);
+        rows.createDataSet();
+        for (int i = 0; i < elements.size(); ++i)
+            rows.appendRecord({elements[i].Model, elements[i].Debit, elements[i].Credit, elements[i].Explicatie, i});
+        rows.first();
+        DictionaryHost* host = dictionaryHost();
+        if (host && host->pickRow(&rows, this, Translate(QStringLiteral("Modele contare"))))
+            chosen = F(&rows, "Nr")->asInteger();
+    }
+    if (chosen >= 0 && chosen < elements.size())
+        ApplyModelElementToLine(elements[chosen]);
+}
+
+void TFBONotaContabila::ApplyModelElementToLine(const ModelElement& Element)
+{
+    ds::DataSet* d = Detail();
+    EditIfBrowse(*d);
+    ds::DataSet* accounts = Accounts();
+    if (accounts && !accounts->isActive()) {
+        accounts->paramByName(QStringLiteral("Data")).value = noteDate();
+        accounts->open();
+    }
+    const auto side = [&](const QString& symbol, const char* id, const char* cont, const char* sym) {
+        if (!accounts || symbol.isEmpty() || !accounts->locate(QStringLiteral("Symbol"), symbol))
+            return;
+        F(d, id)->setValue(F(accounts, "IdAccount")->value());
+        F(d, cont)->setValue(QString(symbol + QStringLiteral(" - ") + F(accounts, "Name")->asString()));
+        F(d, sym)->setValue(symbol);
+    };
+    side(Element.Debit, "IdDebitAccount", "ContD", "SymbolD");
+    side(Element.Credit, "IdCreditAccount", "ContC", "SymbolC");
+    if (!Element.CodTVA.isEmpty())
+        F(d, "CodTVA")->setValue(Element.CodTVA);
+    F(d, "Explicatie")->setValue(Element.Explicatie);
+}
+
 void TFBONotaContabila::RefreshModelsAvailable()
 {
     if (OnModelsAvailable)
@@ -1988,6 +2220,30 @@ void TFBONotaContabila::NotaXAtributAfterInsert(ds::DataSet* DataSet)
     F(DataSet, "IdAccountingNoteDetail")->setValue(F(d, "IdAccountingNoteDetail")->value());
     F(DataSet, "IdAccountingNote")->setValue(F(d, "IdAccountingNote")->value());
     F(DataSet, "IdAccount")->setValue(RememberedAccount);
+}
+
+QStringList TFBONotaContabila::AttributeValues(const QVariant& IdAttribute)
+{
+    QStringList values;
+    if (IdAttribute.isNull())
+        return values;
+    const auto rs = RequireProgramConnection().select(
+        QStringLiteral("select Value from _C_AccountAttributeValue where IdAttribute = :a order by Value"),
+        db::params({{QStringLiteral("a"), IdAttribute}}));
+    for (const auto& r : rs.rows)
+        values << r[0].toString();
+    return values;
+}
+
+void TFBONotaContabila::NotaXAtributBeforePost(ds::DataSet* DataSet)
+{
+    // A value is one of those the attribute allows, when it names any.
+    const QString value = F(DataSet, "Value")->asString();
+    if (value.isEmpty())
+        return;
+    const QStringList allowed = AttributeValues(F(DataSet, "IdAttribute")->value());
+    if (!allowed.isEmpty() && !allowed.contains(value))
+        throw EQivException(TranslatedFormat(QStringLiteral("Valoarea '%s' nu este permisa pentru atribut!"), {value}));
 }
 
 void TFBONotaContabila::ElemNotaXTVAAfterInsert(ds::DataSet* DataSet)

@@ -25,6 +25,12 @@ class TFBONotaContabila : public TFBOMasterDetail {
 
 public:
     explicit TFBONotaContabila(QObject* owner = nullptr);
+    ~TFBONotaContabila() override;
+
+    // The kind of document the lock of a note names (_LockDocument's
+    // IdTipDocument), so that a note and a document of the same ids never
+    // share a lock.
+    static constexpr int NoteLockKind = -20;
 
     ds::DataSet* NotaXCentruCost() const;
     ds::DataSet* NotaXAtribut() const;
@@ -84,6 +90,14 @@ public:
     bool CanModifyDetail() override;
     void ShowDocumentMap() override;
     void Print() override;
+    // A note is locked on the server while its page is open for editing:
+    // another session is refused with the holder's name, and a note saved
+    // by another session since it was read is refused ("Nota contabila a
+    // fost modificata! Recititi datele!").
+    void LockDocument() override;
+    void UnlockDocument() override;
+    bool HoldsNoteLock() const { return m_lockedNote != 0; }
+    void AfterUpdates() override;
 
     // The one-note SELECT: a format text with two %d (location, note id). It
     // reads the notes of every state and applies the list's access rule.
@@ -192,6 +206,23 @@ public:
     // model's currency on the header.
     void ApplyPostingModel(int IdModelContare);
 
+    // A model element, as the element picker offers it.
+    struct ModelElement {
+        int IdElemModelContare = 0;
+        QString Model, Debit, Credit, Explicatie, CodTVA;
+    };
+    // The elements of the active models without fields of the note's type
+    // (of the note's own model when it has one).
+    QList<ModelElement> ModelElements();
+    // After "Adauga" of a line: the element picker (OnChooseModelElement;
+    // unset: the dictionary's row picker), and the chosen element fills the
+    // new line (ApplyModelElementToLine). Nothing when there is no element.
+    void ChooseModelElement();
+    std::function<int(const QList<ModelElement>&)> OnChooseModelElement;
+    // The element's accounts (looked up by symbol in the note's chart), VAT
+    // option and explanation on the current line.
+    void ApplyModelElementToLine(const ModelElement& Element);
+
     // "Doc primar": the primary document the note was posted from, in the
     // window of its transaction type (a choice first when there are
     // several); nothing when the note has none.
@@ -206,6 +237,8 @@ public:
     void OpenAllocation();
 
     // --- attributes
+    // The values an attribute allows (empty: any value).
+    QStringList AttributeValues(const QVariant& IdAttribute);
     void ShowLineAttributes(const QString& ColumnName);
     void ShowAccountAttributes(int IdAccount);
     bool AccountHasAttributes(const QString& ColumnName);
@@ -243,6 +276,7 @@ public:
     Q_INVOKABLE void NotaXCentruCostAfterInsert(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void NotaXCentruCostProcentChange(pv::ds::Field* Sender);
     Q_INVOKABLE void NotaXAtributAfterInsert(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void NotaXAtributBeforePost(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void ElemNotaXTVAAfterInsert(pv::ds::DataSet* DataSet);
 
 protected:
@@ -265,6 +299,19 @@ private:
     QString centreName(const QVariant& IdCentruCost);
     void applyVatBase();
 
+    // The note's partner as the lines last took it (the sides holding it
+    // follow a change of the note's partner).
+    QVariant m_headerPartner;
+    // The note whose lock this object holds (0: none), and whether the
+    // current save took the lock for itself only.
+    int m_lockedSpatiu = 0;
+    int m_lockedNote = 0;
+    bool m_saveLock = false;
+    // The version the current save wrote (the header takes it afterwards).
+    QVariant m_savedVersion;
+    // Refuses the save of a note another session holds or has saved since
+    // it was read, and counts the note's version up.
+    void claimNoteForSave();
     bool m_currencyGuard = false;
     bool m_vatGuard = false;
     bool m_splitInsertAllowed = false;

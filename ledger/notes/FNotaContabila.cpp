@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QCoreApplication>
 #include <QBoxLayout>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -17,14 +18,18 @@
 #include <QToolButton>
 
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/DictionaryHost.h"
 #include "framework/data/DictionaryLookups.h"
 #include "framework/data/FBODictionary.h"
+#include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
 #include "framework/data/Translation.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FCalcul.h"
 #include "framework/forms/FormHostServices.h"
 #include "framework/forms/PickDate.h"
+#include "ledger/models/BOModelContare.h"
+#include "ledger/models/FModelContare.h"
 #include "ledger/notes/BONotaContabila.h"
 #include "ledger/notes/FNotaDialogs.h"
 #include "platform/dataset/DataSet.h"
@@ -66,6 +71,7 @@ TFFNotaContabila::TFFNotaContabila(QObject* owner) : TFFMasterDetail(owner)
     m_acStergeSelectate = makeAction(list, QStringLiteral("acStergeSelectate"), QStringLiteral("Sterge selectate"));
     m_acAlocare = makeAction(list, QStringLiteral("acAlocare"), QStringLiteral("Alocare pe documente"));
     m_acDocument = makeAction(list, QStringLiteral("acDocument"), QStringLiteral("Doc primar"));
+    m_acSalveazaModel = makeAction(list, QStringLiteral("acSalveazaModel"), QStringLiteral("Salveaza model"));
     m_acAlegeModel = makeAction(list, QStringLiteral("acAlegeModel"), QStringLiteral("Alege model (ctrl + M)"));
     m_acAlegeModel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     m_acDocumentMacheta = makeAction(list, QStringLiteral("acDocumentMacheta"), QStringLiteral("Document macheta"));
@@ -177,7 +183,7 @@ TFFNotaContabila::TFFNotaContabila(QObject* owner) : TFFMasterDetail(owner)
     grid->addWidget(m_lblPreview, row, 3, 1, 3);
     ++row;
     auto* buttons = new QHBoxLayout;
-    for (QAction* a : {m_acCentruCost, m_acAtribute, m_acAlocare}) {
+    for (QAction* a : {m_acCentruCost, m_acAtribute, m_acSalveazaModel, m_acAlocare}) {
         auto* b = new QToolButton(m_header);
         b->setDefaultAction(a);
         b->setFocusPolicy(Qt::NoFocus);
@@ -196,6 +202,7 @@ TFFNotaContabila::TFFNotaContabila(QObject* owner) : TFFMasterDetail(owner)
         lines->addAction(m_acDocument);
         lines->addAction(m_acTiparire);
     }
+    buildLineSides();
     DBGrid2()->setFooterVisible(true);
     DBGrid2()->setAlternateRowColors(true);
     DBGrid2()->setAcceptDrops(true);
@@ -229,6 +236,56 @@ TFFNotaContabila::TFFNotaContabila(QObject* owner) : TFFMasterDetail(owner)
 
 TFBONotaContabila* TFFNotaContabila::Nota() const { return qobject_cast<TFBONotaContabila*>(BO); }
 
+void TFFNotaContabila::buildLineSides()
+{
+    // Beside the lines: the narrow "..." that shows or hides the current
+    // line's two sides one field a row (partner and currency of each side,
+    // the amounts in currency, the VAT base, the journals' text).
+    QWidget* holder = pnlDetailGrid();
+    auto* column = qobject_cast<QBoxLayout*>(holder->layout());
+    if (!column)
+        return;
+    column->removeWidget(DBGrid2());
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(DBGrid2(), 1);
+    m_btnLineSides = new QToolButton(holder);
+    m_btnLineSides->setObjectName(QStringLiteral("btnDetaliiLinie"));
+    m_btnLineSides->setText(QStringLiteral("..."));
+    m_btnLineSides->setFocusPolicy(Qt::NoFocus);
+    m_btnLineSides->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    row->addWidget(m_btnLineSides);
+    m_lineSides = new QWidget(holder);
+    m_lineSides->setObjectName(QStringLiteral("pnlDetaliiLinie"));
+    auto* form = new QFormLayout(m_lineSides);
+    const auto lookup = [&](const char* name, const char* field, const QString& caption) {
+        auto* c = new wdg::DBLookupCombo(m_lineSides);
+        c->setObjectName(QLatin1String(name));
+        c->setDataSource(dsDetail());
+        c->setDataField(QLatin1String(field));
+        form->addRow(caption, c);
+    };
+    const auto edit = [&](const char* name, const char* field, const QString& caption) {
+        auto* e = new wdg::DBEdit(m_lineSides);
+        e->setObjectName(QLatin1String(name));
+        e->setDataSource(dsDetail());
+        e->setDataField(QLatin1String(field));
+        form->addRow(caption, e);
+    };
+    lookup("cbPartenerDebit", "PartenerDebitLK", QStringLiteral("Partener debit"));
+    lookup("cbPartenerCredit", "PartenerCreditLK", QStringLiteral("Partener credit"));
+    lookup("cbValutaDebit", "ValutaDebit", QStringLiteral("Valuta Debit"));
+    lookup("cbValutaCredit", "ValutaCredit", QStringLiteral("Valuta Credit"));
+    edit("edtRefDebit", "RefDebitValue", QStringLiteral("Suma valuta debit"));
+    edit("edtRefCredit", "RefCreditValue", QStringLiteral("Suma valuta credit"));
+    edit("edtValoareBaza", "ValoareBaza", QStringLiteral("Valoare baza"));
+    edit("edtJurnal", "Jurnal", QStringLiteral("Jurnale/Rapoarte"));
+    m_lineSides->setVisible(false);
+    row->addWidget(m_lineSides);
+    column->insertLayout(0, row, 1);
+    connect(m_btnLineSides, &QToolButton::clicked, this, [this] { m_lineSides->setVisible(!m_lineSides->isVisible()); });
+}
+
 void TFFNotaContabila::FormCreate()
 {
     TFFMasterDetail::FormCreate();
@@ -236,6 +293,11 @@ void TFFNotaContabila::FormCreate()
     if (!bo)
         return;
     m_cbSystem->listSource()->setDataSet(bo->Component<ds::DataSet>(QStringLiteral("qSystemContabil")));
+    // The lists the header's and the line sides' boxes offer are read when
+    // the screen opens, so that each box has its rows to choose from.
+    for (const char* name : {"Partener", "Valuta", "Locatii", "TipDocumentContabil", "Jurnal"})
+        if (auto* list = qobject_cast<ds::DataSet*>(FindSharedLookup(QLatin1String(name))); list && !list->isActive())
+            list->open();
     // The lines' footer: the total of the values and of the currency amounts.
     auto& cols = DBGrid2()->columns();
     if (wdg::GridColumn* c = cols.find(QStringLiteral("ContC")))
@@ -411,8 +473,19 @@ void TFFNotaContabila::SetDetailEditable()
     ds::Field* data = bo->Master()->fieldByName(QStringLiteral("Data"));
     // A note outside an open period, or of an operator above the user, is
     // shown read-only.
-    const bool editable = MayEditNotes() && !data->isNull() && FBODictionary()
-                          && FBODictionary()->IsPeriodOpen(data->asDateTime()) && bo->CanUserChangeNote();
+    bool editable = MayEditNotes() && !data->isNull() && FBODictionary()
+                    && FBODictionary()->IsPeriodOpen(data->asDateTime()) && bo->CanUserChangeNote();
+    // A note is changed by one session at a time: one that another user has
+    // open, or has saved since it was read, is shown read-only and the user
+    // is told why.
+    if (editable && !bo->HoldsNoteLock()) {
+        try {
+            bo->LockDocument();
+        } catch (const EQivException& e) {
+            editable = false;
+            TranslatedMessageDlg(e.message(), MessageKind::Warning, MessageButtons::Ok);
+        }
+    }
     m_rgStare->setReadOnly(!editable);
     SetEditable(pnlDetail(), editable);
     SetReadOnlyMode(!editable);
@@ -586,6 +659,42 @@ void TFFNotaContabila::acDocumentExecute()
         bo->ShowPrimaryDocument();
 }
 
+void TFFNotaContabila::AddDetail()
+{
+    TFFMasterDetail::AddDetail();
+    if (TFBONotaContabila* bo = Nota())
+        bo->ChooseModelElement();
+}
+
+void TFFNotaContabila::acSalveazaModelExecute()
+{
+    TFBONotaContabila* bo = Nota();
+    if (!bo || !bo->Master()->isActive() || bo->Master()->isEmpty())
+        return;
+    // The model is made from the note as stored.
+    bo->PostPendingEdits();
+    if (bo->HasChanges())
+        bo->Save();
+    DictionaryHost* host = dictionaryHost();
+    QAction* command = host ? host->findCommand(QStringLiteral("acModelContare")) : nullptr;
+    if (!command)
+        RaiseError(QStringLiteral("Ecranul \"Modele contare\" nu este disponibil!"));
+    command->trigger();
+    TFFModelContare* models = nullptr;
+    if (QWidget* main = host->window())
+        for (TFFModelContare* f : main->findChildren<TFFModelContare*>())
+            if (f->isVisible() || !models)
+                models = f;
+    auto* modelBO = models ? qobject_cast<TFBOModelContare*>(models->BOMD()) : nullptr;
+    if (!modelBO)
+        return;
+    modelBO->AddFromNote(bo->Master()->fieldByName(QStringLiteral("IdSpatiu"))->asInteger(),
+                         bo->Master()->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger());
+    models->ShowDetailView();
+    models->SetNewMasterEditable();
+    models->ExecuteAction(models->acSalveaza());
+}
+
 void TFFNotaContabila::acAlocareExecute()
 {
     if (TFBONotaContabila* bo = Nota())
@@ -701,6 +810,8 @@ void TFFNotaContabilaModal::LoadNoteAt(int IdSpatiu, int IdAccountingNote)
     TFBONotaContabila* bo = Nota();
     if (!bo)
         return;
+    // The note shown before is free again.
+    bo->UnlockDocument();
     // The note is looked up behind the same access rule as the list.
     bo->OpenDocument(IdSpatiu, IdAccountingNote);
     bo->InDetail = true;
@@ -720,6 +831,14 @@ void TFFNotaContabilaModal::EnablePrimaryDocument()
     // The loaded note's own editability decides from here on.
     if (Nota() && Nota()->Master()->isActive())
         SetDetailEditable();
+}
+
+void TFFNotaContabilaModal::hideEvent(QHideEvent* event)
+{
+    // A viewer put away leaves its note to the others.
+    if (TFBONotaContabila* bo = Nota())
+        bo->UnlockDocument();
+    TFFNotaContabila::hideEvent(event);
 }
 
 void TFFNotaContabilaModal::acDeleteExecute()

@@ -10,6 +10,7 @@
 #include "framework/forms/FMasterDetail.h"
 
 class QLabel;
+class QToolButton;
 
 namespace pv {
 
@@ -49,10 +50,15 @@ public:
     QAction* acStergeSelectate() const { return m_acStergeSelectate; }
     QAction* acAlocare() const { return m_acAlocare; }
     QAction* acDocument() const { return m_acDocument; }
+    QAction* acSalveazaModel() const { return m_acSalveazaModel; }
     wdg::DBRadioGroup* rgStare() const { return m_rgStare; }
     QLabel* lblManual() const { return m_lblManual; }
     QLabel* lblPreview() const { return m_lblPreview; }
     TFFNotaCentruCost* CostCentreDialog() const { return m_costCentres; }
+    // The current line's sides beside the lines, and the "..." that shows
+    // or hides them.
+    QWidget* LineSides() const { return m_lineSides; }
+    QToolButton* btnLineSides() const { return m_btnLineSides; }
     TFFNotaAtribut* AttributeDialog() const { return m_attributes; }
 
     void SetReadOnlyMode(bool ReadOnly);
@@ -83,6 +89,9 @@ public:
     void FormCreate() override;
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
     bool GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers Shift) override;
+    // "Adauga" of a line: the base's new line, then the element picker of
+    // the note's posting models fills it.
+    void AddDetail() override;
 
     // --- handlers
     Q_INVOKABLE void acCentruCostExecute();
@@ -96,6 +105,11 @@ public:
     Q_INVOKABLE void acStergeSelectateExecute();
     Q_INVOKABLE void acAlocareExecute();
     Q_INVOKABLE void acDocumentExecute();
+    // "Salveaza model": the note (saved first) becomes a new model "Automat"
+    // in the "Modele contare" window, which is opened and asked to save it;
+    // its own checks apply and a model they refuse stays there to be
+    // completed.
+    Q_INVOKABLE void acSalveazaModelExecute();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -106,6 +120,9 @@ protected:
     QWidget* m_header = nullptr;
 
 private:
+    void buildLineSides();
+    QWidget* m_lineSides = nullptr;
+    QToolButton* m_btnLineSides = nullptr;
     QAction* m_acCentruCost = nullptr;
     QAction* m_acAtribute = nullptr;
     QAction* m_acSterge0 = nullptr;
@@ -119,6 +136,7 @@ private:
     QAction* m_acStergeSelectate = nullptr;
     QAction* m_acAlocare = nullptr;
     QAction* m_acDocument = nullptr;
+    QAction* m_acSalveazaModel = nullptr;
     wdg::DBRadioGroup* m_rgStare = nullptr;
     wdg::DBLookupCombo* m_cbSystem = nullptr;
     QLabel* m_lblManual = nullptr;
@@ -154,6 +172,9 @@ public:
     // screen's command decides.
     bool MayEditNotes() override;
     void acDeleteExecute() override;
+
+protected:
+    void hideEvent(QHideEvent* event) override;
 };
 
 } // namespace pv

@@ -186,6 +186,25 @@ TFFNotaAtribut::TFFNotaAtribut(TFBONotaContabila* bo, QWidget* parent) : QDialog
     m_grid->setCtrlDelDeletes(true);
     layout->addWidget(m_grid);
     m_attributes = nullptr;
+    // "Valoare" offers the values the current row's attribute allows.
+    const auto offerValues = [this, bo] {
+        wdg::GridColumn* column = m_grid->columns().find(QStringLiteral("Value"));
+        ds::DataSet* rows = bo->NotaXAtribut();
+        if (!column || !rows->isActive())
+            return;
+        const QVariant attribute = rows->isEmpty() && rows->state() == ds::DataSetState::Browse
+                                       ? QVariant()
+                                       : rows->fieldByName(QStringLiteral("IdAttribute"))->value();
+        try {
+            column->setPickList(bo->AttributeValues(attribute));
+        } catch (...) {
+        }
+    };
+    connect(m_rows, &wdg::DataSource::recordChanged, this, offerValues);
+    connect(m_rows, &wdg::DataSource::fieldChanged, this, [offerValues](ds::Field* f) {
+        if (f && f->fieldName().compare(QStringLiteral("IdAttribute"), Qt::CaseInsensitive) == 0)
+            offerValues();
+    });
     resize(400, 300);
 }
 

@@ -215,7 +215,16 @@ void TFBOContare::Conteaza()
     db::Params p;
     p.set(QStringLiteral("@IdContare"), Master()->fieldByName(QStringLiteral("IdContare"))->value());
     RequireProgramConnection().callProcedure(PostProcedure(), p);
-    ShowMessage(QStringLiteral("S-a terminat contarea!"), MessageKind::Information);
+    // The procedure answers how many documents failed; then nothing was
+    // posted and the lines and the run log say why.
+    const int failed = p.find(QStringLiteral("@RETURN_VALUE"))->value.toInt();
+    if (failed > 0)
+        ShowMessage(QStringLiteral("Contarea nu s-a efectuat: %1 documente au erori. Nici un document nu a fost "
+                                   "contat; vedeti mesajele documentelor si Log contare.")
+                        .arg(failed),
+                    MessageKind::Error);
+    else
+        ShowMessage(QStringLiteral("S-a terminat contarea!"), MessageKind::Information);
     RefreshOnlyCurrent = 1;
     try {
         RefreshRun();

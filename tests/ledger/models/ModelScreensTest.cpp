@@ -381,9 +381,10 @@ TEST_P(ModelScreensTest, AConfirmedPurchaseInvoiceOfTheDemoCompanyGetsItsNote)
         "inner join _C_Account D on D.IdAccount = L.IdDebitAccount inner join _C_Account C on C.IdAccount = L.IdCreditAccount "
         "where X.IdSpatiu = 1 and X.IdDocument = 777001 order by D.Symbol"));
     ASSERT_EQ(rs.rowCount(), 2);
-    EXPECT_EQ(rs.rows[0][0].toString() + QLatin1Char('=') + rs.rows[0][1].toString(), QStringLiteral("371=401"));
+    // The supplier's side is an analytic of 401: the note can be validated.
+    EXPECT_EQ(rs.rows[0][0].toString() + QLatin1Char('=') + rs.rows[0][1].toString(), QStringLiteral("371=401.00001"));
     EXPECT_EQ(rs.rows[0][3].toString(), QStringLiteral("Marfuri FA-1"));
-    EXPECT_EQ(rs.rows[1][0].toString() + QLatin1Char('=') + rs.rows[1][1].toString(), QStringLiteral("4426=401"));
+    EXPECT_EQ(rs.rows[1][0].toString() + QLatin1Char('=') + rs.rows[1][1].toString(), QStringLiteral("4426=401.00001"));
 
     // The template changed on its screen: posting the document again in the
     // same session follows the change.

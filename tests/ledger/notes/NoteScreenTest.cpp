@@ -14,12 +14,16 @@
 #include <QProcess>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 
 #include "framework/data/FBODictionary.h"
+#include "framework/forms/DataSetViewers.h"
 #include "framework/data/FilterClientDataset.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
 #include "ledger/database/NoteWriter.h"
+#include "ledger/models/FModelContare.h"
 #include "ledger/notes/BONotaContabila.h"
 #include "ledger/notes/FNotaContabila.h"
 #include "ledger/notes/FNotaDialogs.h"
@@ -29,6 +33,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/widgets/DBRadioGroup.h"
+#include "shell/ExceptionHook.h"
 #include "shell/FBCommon.h"
 #include "tests/support/ScreenTest.h"
 
@@ -36,6 +41,16 @@ using namespace pv;
 using namespace pv::ledger;
 
 namespace {
+
+// The errors the screens report while it lives, with the messages.
+struct ErrorsSaid {
+    explicit ErrorsSaid(QStringList& said)
+        : previous(SetApplicationExceptionHandler([&said](const ApplicationError& e) { said << e.message; }))
+    {
+    }
+    ~ErrorsSaid() { SetApplicationExceptionHandler(previous); }
+    ApplicationExceptionHandler previous;
+};
 
 class NoteScreenTest : public pv::test::ScreenTest {
 protected:
@@ -82,6 +97,31 @@ protected:
         l.IdCreditAccount = id("5121");
         l.Value = Money::fromInt(42);
         return NoteWriter(con).Write(h, {l});
+    }
+
+    // The notes screen from the main window, on the page of the note `id`
+    // entered from the list as the user does.
+    TFFNotaContabila* enterNote(int id)
+    {
+        auto* f = openScreen<TFFNotaContabila>(QStringLiteral("acNotaContabila"));
+        if (!f)
+            return nullptr;
+        TFBONotaContabila* bo = f->Nota();
+        bo->Filter()->SetActive(false);
+        bo->Master()->close();
+        bo->Master()->open();
+        if (!bo->Master()->locate(QStringLiteral("IdAccountingNote"), id))
+            return nullptr;
+        f->acMasterDetail()->trigger();
+        return f;
+    }
+
+    int account(const char* symbol)
+    {
+        return programConnection()
+            .scalar(QStringLiteral("select IdAccount from _C_Account where Symbol = :S"),
+                    db::params({{QStringLiteral("S"), QString::fromLatin1(symbol)}}))
+            .toInt();
     }
 };
 
@@ -417,6 +457,357 @@ TEST_P(NoteScreenTest, AValueDroppedOnALineCellGoesIntoItsField)
     // A read-only column takes nothing.
     EXPECT_FALSE(f->DropOnLines(&edit, cell("ContD"), QStringLiteral("401")));
     d->cancel();
+}
+
+// Each side of a line has its own partner and currency, edited in the
+// line's sides beside the lines; the note's partner fills only the sides
+// that have none.
+TEST_P(NoteScreenTest, EachSideOfALineKeepsItsOwnPartnerAndCurrency)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsActiv) values (9101, 'Furnizor Alfa', 1), "
+                               "(9102, 'Banca Beta', 1)"));
+    con.execute(QStringLiteral("insert into _Valuta (IdValuta, Nume, CursVamal) values (9201, 'XDR', 6)"));
+    NoteHeader h;
+    h.IdSpatiu = -1;
+    h.Data = QDate::currentDate();
+    h.IdTipDocumentContabil = 901;
+    h.IdPersoana = 1;
+    NoteLine supplier, bank;
+    supplier.IdDebitAccount = account("371");
+    supplier.IdCreditAccount = account("401");
+    supplier.IdPartenerCredit = 9101;
+    supplier.Value = Money::fromInt(100);
+    bank.IdDebitAccount = account("607");
+    bank.IdCreditAccount = account("5121");
+    bank.Value = Money::fromInt(30);
+    const int id = NoteWriter(con).Write(h, {supplier, bank});
+    login();
+    TFFNotaContabila* f = enterNote(id);
+    ASSERT_NE(f, nullptr);
+    ASSERT_FALSE(f->ReadOnlyNote);
+    ds::DataSet* d = f->Nota()->Detail();
+    d->first();
+
+    // "..." shows the sides of the current line.
+    EXPECT_FALSE(f->LineSides()->isVisibleTo(f));
+    f->btnLineSides()->click();
+    EXPECT_TRUE(f->LineSides()->isVisibleTo(f));
+    const auto pick = [&](const char* combo, const QString& text) {
+        auto* c = f->findChild<wdg::DBLookupCombo*>(QLatin1String(combo));
+        ASSERT_NE(c, nullptr) << combo;
+        const int row = c->findText(text);
+        ASSERT_GE(row, 0) << combo;
+        c->activated(row);
+    };
+    const auto type = [&](QWidget* parent, const char* edit, const QString& text) {
+        auto* e = parent->findChild<wdg::DBEdit*>(QLatin1String(edit));
+        ASSERT_NE(e, nullptr) << edit;
+        e->clear();
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+    };
+    // The supplier's line: the bank on the debit side, the credit side in
+    // another currency with its own amount.
+    pick("cbPartenerDebit", QStringLiteral("Banca Beta"));
+    pick("cbValutaCredit", QStringLiteral("XDR"));
+    type(f->LineSides(), "edtRefCredit", QStringLiteral("16.6667"));
+    // The note's partner: only the sides without one take it.
+    pick("cbPartener", QStringLiteral("Furnizor Alfa"));
+    f->acSalveaza()->trigger();
+
+    EXPECT_EQ(rows(QStringLiteral("select coalesce(IdPartenerDebit, 0), coalesce(IdPartenerCredit, 0), "
+                                  "coalesce(IdValutaCredit, 0), cast(round(RefCreditValue * 10000) as integer) "
+                                  "from _C_AccountingNoteDetail where IdAccountingNote = %1 "
+                                  "order by IdAccountingNoteDetail")
+                       .arg(id)),
+              (QStringList{QStringLiteral("9102|9101|9201|166667"), QStringLiteral("9101|9101|0|300000")}));
+}
+
+// Every condition of the notes list's filter runs on both engines and picks
+// the notes it names.
+TEST_P(NoteScreenTest, TheNoteListFilterOffersEveryConditionAndEachSelectsItsNotes)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsActiv) values (9101, 'Furnizor Alfa', 1)"));
+    NoteHeader h;
+    h.IdSpatiu = -1;
+    h.Data = QDate::currentDate();
+    h.IdTipDocumentContabil = 901;
+    h.IdPersoana = 1;
+    NoteLine l;
+    l.IdDebitAccount = account("371");
+    l.IdCreditAccount = account("401");
+    l.IdPartenerCredit = 9101;
+    l.CodTVA = QStringLiteral("T19");
+    l.Value = Money::fromInt(77);
+    l.ValoareDeductibila = QVariant::fromValue(Money::fromInt(50));
+    const int special = NoteWriter(con).Write(h, {l});
+    const int plain = note(1, 0);
+    // The analytics of a line's two accounts, as the chart holds them.
+    const auto analytics = [&](int debit, int credit) {
+        return scalar(QStringLiteral("select sum(HasAnalitics) from _C_Account where IdAccount in (%1, %2)")
+                          .arg(debit)
+                          .arg(credit))
+            .toInt();
+    };
+    login();
+    QStringList said;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        said << r.text;
+        return MessageButton::Ok;
+    });
+    auto* f = openScreen<TFFNotaContabila>(QStringLiteral("acNotaContabila"));
+    ASSERT_NE(f, nullptr);
+    TFBONotaContabila* bo = f->Nota();
+    TFilterClientDataset* filter = bo->Filter();
+    // The filter's dialog would ask; the conditions chosen below apply.
+    filter->OnExecute = [] { return true; };
+    struct Case {
+        const char* field;
+        const char* op;
+        QVariant value;
+        bool special, plain;
+    };
+    const QList<Case> cases = {
+        {"Tip document contabil", " = ", 901, true, true},
+        {"Cont Debit", " like ", QStringLiteral("371"), true, false},
+        {"Cont Credit", " = ", QStringLiteral("5121"), false, true},
+        {"Numar analitice", " = ", analytics(account("371"), account("401")), true,
+         analytics(account("607"), account("5121")) == analytics(account("371"), account("401"))},
+        {"Deductibil <> 100%", " = ", 1, true, false},
+        {"Deductibil <> 100%", " = ", 0, false, true},
+        {"CodTVA", " = ", QStringLiteral("t19"), true, false},
+        {"Partener cont", " like ", QStringLiteral("furnizor"), true, false},
+        {"Partener cont debit", " like ", QStringLiteral("furnizor"), false, false},
+        {"Partener cont credit", " = ", QStringLiteral("Furnizor Alfa"), true, false},
+        {"Valoare element", " = ", 42, false, true},
+        {"Note de listat", " = ", 1, true, true},
+        {"Sistem contabil", " = ", scalar(QStringLiteral("select Name from _C_AccountSystem where IdAccountSystem = 0")),
+         true, true},
+    };
+    for (const Case& c : cases) {
+        filter->ClearConditions();
+        ASSERT_TRUE(filter->AddConditionEntry(QLatin1String(c.field), QLatin1String(c.op), c.value.toString(), c.value))
+            << c.field;
+        filter->SetActive(true);
+        ds::DataSet* m = bo->Master();
+        m->close();
+        ASSERT_NO_THROW(m->open()) << c.field;
+        EXPECT_EQ(m->locate(QStringLiteral("IdAccountingNote"), special), c.special) << c.field;
+        EXPECT_EQ(m->locate(QStringLiteral("IdAccountingNote"), plain), c.plain) << c.field;
+    }
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+}
+
+// Two sessions and one note: the note is locked while one of them has its
+// page open, and a save from a reading older than the other's save is
+// refused; nothing is overwritten silently.
+TEST_P(NoteScreenTest, TwoSessionsNeverOverwriteEachOthersNote)
+{
+    // A note that may be validated: its accounts have no analytics.
+    const int id = [&] {
+        NoteHeader h;
+        h.IdSpatiu = -1;
+        h.Data = QDate::currentDate();
+        h.IdTipDocumentContabil = 901;
+        h.IdPersoana = 1;
+        NoteLine l;
+        l.IdDebitAccount = account("607");
+        l.IdCreditAccount = scalar(QStringLiteral("select min(IdAccount) from _C_Account where Symbol like '512%' "
+                                                  "and coalesce(HasAnalitics, 0) = 0"))
+                                .toInt();
+        l.Value = Money::fromInt(42);
+        return NoteWriter(programConnection()).Write(h, {l});
+    }();
+    login();
+    QStringList said;
+    // "Valideaza selectate" stops at an error and says it.
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        said << r.text;
+        return r.text == QStringLiteral("Doriti sarirea peste erori?") ? MessageButton::No : MessageButton::Yes;
+    });
+    const ErrorsSaid errors(said);
+    auto other = database().connect();
+    const auto otherLock = [&](int isLock) {
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), -1);
+        p.set(QStringLiteral("@IdDocument"), id);
+        p.set(QStringLiteral("@IsLock"), isLock);
+        p.set(QStringLiteral("@IdTipDocument"), TFBONotaContabila::NoteLockKind);
+        p.set(QStringLiteral("@Utilizator"), QStringLiteral("Ana"));
+        return other->callProcedure(QStringLiteral("_LockDocument"), p).rowCount();
+    };
+    const auto comment = [&] {
+        return scalar(QStringLiteral("select Comment from _C_AccountingNote_All where IdAccountingNote = %1").arg(id))
+            .toString();
+    };
+
+    // This session has the note's page open: the other one cannot take it.
+    TFFNotaContabila* f = enterNote(id);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->Nota()->InDetail);
+    EXPECT_EQ(otherLock(1), 1);
+    auto* edit = f->findChild<wdg::DBEdit*>(QStringLiteral("edtComment"));
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("Chirie"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    f->acSalveaza()->trigger();
+    EXPECT_EQ(comment(), QStringLiteral("Chirie"));
+    f->acMasterDetail()->trigger(); // back to the list: the note is free
+    ASSERT_FALSE(f->Nota()->InDetail);
+
+    // The other session opens the note and saves its own change, as its
+    // program does: the version it read, counted up.
+    EXPECT_EQ(otherLock(1), 0);
+    ASSERT_EQ(other->execute(QStringLiteral("update _C_AccountingNote_All set Comment = 'Chirie decembrie', "
+                                            "Versiune = Versiune + 1 where IdAccountingNote = %1 and Versiune = 1")
+                                 .arg(id)),
+              1);
+    // While it holds the page, this session cannot enter it nor validate
+    // the note from the list.
+    said.clear();
+    f->acMasterDetail()->trigger();
+    EXPECT_FALSE(f->Nota()->InDetail);
+    EXPECT_TRUE(said.join(QLatin1Char('\n')).contains(QStringLiteral("Ana"))) << said.join(QLatin1Char('\n')).toStdString();
+    said.clear();
+    f->DBGrid1()->clearSelection();
+    f->acValidareSelectate()->trigger();
+    EXPECT_TRUE(said.join(QLatin1Char('\n')).contains(QStringLiteral("Ana"))) << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select State from _C_AccountingNote_All where IdAccountingNote = %1").arg(id)).toInt(),
+              0);
+
+    // The viewer (a document's "show note") shows such a note read-only and
+    // says who has it.
+    said.clear();
+    {
+        std::unique_ptr<TFFNotaContabilaModal> v(CreateForm<TFFNotaContabilaModal>(FBODictionary()));
+        v->LoadNote(id);
+        EXPECT_TRUE(v->ReadOnlyNote);
+        EXPECT_TRUE(said.join(QLatin1Char('\n')).contains(QStringLiteral("Ana")))
+            << said.join(QLatin1Char('\n')).toStdString();
+    }
+
+    // The other session is done; this one still shows what it read before
+    // the other's save: entering or validating is refused until it reads
+    // again, and the other's change stays.
+    otherLock(0);
+    said.clear();
+    f->acMasterDetail()->trigger();
+    EXPECT_FALSE(f->Nota()->InDetail);
+    EXPECT_TRUE(said.contains(QStringLiteral("Nota contabila a fost modificata! Recititi datele!"))) << said.join(QLatin1Char('\n')).toStdString();
+    said.clear();
+    f->acValidareSelectate()->trigger();
+    EXPECT_TRUE(said.contains(QStringLiteral("Nota contabila a fost modificata! Recititi datele!"))) << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(comment(), QStringLiteral("Chirie decembrie"));
+    EXPECT_EQ(scalar(QStringLiteral("select State from _C_AccountingNote_All where IdAccountingNote = %1").arg(id)).toInt(),
+              0);
+
+    // Read again, the note opens and validates.
+    f->acReciteste()->trigger();
+    ASSERT_TRUE(f->Nota()->Master()->locate(QStringLiteral("IdAccountingNote"), id));
+    said.clear();
+    f->acValidareSelectate()->trigger();
+    EXPECT_EQ(scalar(QStringLiteral("select State from _C_AccountingNote_All where IdAccountingNote = %1").arg(id)).toInt(),
+              1);
+    EXPECT_EQ(comment(), QStringLiteral("Chirie decembrie"));
+}
+
+// From the note's page: "Adauga" of a line offers the elements of the
+// type's posting models and fills the line from the one chosen; "Salveaza
+// model" opens "Modele contare" on a new model made of the note's lines;
+// an attribute value is one its attribute allows.
+TEST_P(NoteScreenTest, ModelsAndAttributeValuesAreReachedFromTheNotesPage)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _C_ModelContare (IdModelContare, Denumire, IsActiv, IdTipDocumentContabil, "
+                               "HasFields) values (9301, 'Achizitii test', 1, 901, 0), "
+                               "(9302, 'Alt tip', 1, 1, 0)"));
+    con.execute(QStringLiteral("insert into _C_ElemModelContare (IdElemModelContare, IdModelContare, "
+                               "DebitAccountSymbol, CreditAccountSymbol, Explicatie) values "
+                               "(93011, 9301, '371', '401', 'Marfa test'), (93021, 9302, '607', '5121', 'Alt element')"));
+    const int bank = account("5121");
+    con.execute(QStringLiteral("insert into _C_AccountAttribute (IdAttribute, Name, IsActiv) values (801, 'Banca', 1)"));
+    con.execute(QStringLiteral("insert into _C_AccountXAttribute (IdAccount, IdAttribute, IsActiv) values (:A, 801, 1)"),
+                db::params({{QStringLiteral("A"), bank}}));
+    con.execute(QStringLiteral("insert into _C_AccountAttributeValue (IdAttribute, Value) values (801, 'BCR'), "
+                               "(801, 'BRD')"));
+    const int id = note(1, 0);
+    login();
+    QStringList said;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        said << r.text;
+        return MessageButton::Yes;
+    });
+    const ErrorsSaid errors(said);
+    TFFNotaContabila* f = enterNote(id);
+    ASSERT_NE(f, nullptr);
+    TFBONotaContabila* bo = f->Nota();
+
+    // The element picker offers the elements of the note's type only.
+    QStringList offered;
+    bo->OnChooseModelElement = [&](const QList<TFBONotaContabila::ModelElement>& elements) {
+        for (const auto& e : elements)
+            offered << e.Explicatie;
+        return 0;
+    };
+    f->ActionList1Update();
+    ASSERT_TRUE(f->acAddDetail()->isEnabled());
+    f->acAddDetail()->trigger();
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Marfa test")});
+    ds::DataSet* d = bo->Detail();
+    EXPECT_TRUE(d->fieldByName(QStringLiteral("ContD"))->asString().startsWith(QStringLiteral("371 - ")));
+    EXPECT_TRUE(d->fieldByName(QStringLiteral("ContC"))->asString().startsWith(QStringLiteral("401 - ")));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("Explicatie"))->asString(), QStringLiteral("Marfa test"));
+    d->cancel();
+
+    // The attributes of the bank account's line: only the allowed values.
+    d->first();
+    f->ShowColumnActions(QStringLiteral("ContC"));
+    bool shown = false;
+    ScopedModalHook attributes([&](QDialog& dlg) {
+        auto* a = qobject_cast<TFFNotaAtribut*>(&dlg);
+        if (!a)
+            return 0;
+        shown = true;
+        ds::DataSet* rows = bo->NotaXAtribut();
+        rows->append();
+        rows->fieldByName(QStringLiteral("IdAttribute"))->setValue(801);
+        wdg::GridColumn* value = a->Grid()->columns().find(QStringLiteral("Value"));
+        EXPECT_NE(value, nullptr);
+        if (value)
+            EXPECT_EQ(value->pickList(), (QStringList{QStringLiteral("BCR"), QStringLiteral("BRD")}));
+        rows->fieldByName(QStringLiteral("Value"))->setValue(QStringLiteral("ING"));
+        EXPECT_THROW(rows->post(), EQivException);
+        rows->fieldByName(QStringLiteral("Value"))->setValue(QStringLiteral("BRD"));
+        rows->post();
+        return int(QDialog::Accepted);
+    });
+    f->acAtribute()->trigger();
+    EXPECT_TRUE(shown);
+    f->ActionList1Update();
+    f->acSalveaza()->trigger();
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select Value from _C_AccountingNoteDetailXAttribute where IdAccountingNote = %1")
+                         .arg(id))
+                  .toString(),
+              QStringLiteral("BRD"));
+
+    // "Salveaza model": the models screen, on a new model of the note's line.
+    said.clear();
+    f->acSalveazaModel()->trigger();
+    TFFModelContare* models = mainForm().findChild<TFFModelContare*>();
+    ASSERT_NE(models, nullptr);
+    ds::DataSet* m = models->BOMD()->Master();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Denumire"))->asString(), QStringLiteral("Automat"));
+    ds::DataSet* elements = models->BOMD()->Detail();
+    ASSERT_EQ(elements->recordCount(), 1);
+    EXPECT_EQ(elements->fieldByName(QStringLiteral("DebitAccountSymbol"))->asString(), QStringLiteral("607"));
+    EXPECT_EQ(elements->fieldByName(QStringLiteral("CreditAccountSymbol"))->asString(), QStringLiteral("5121"));
+    // Without its document type the model screen keeps it to be completed.
+    EXPECT_FALSE(said.isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_ModelContare where Denumire = 'Automat'")).toInt(), 0);
 }
 
 PV_INSTANTIATE_DB_TEST(NoteScreenTest);

@@ -1595,4 +1595,85 @@ TEST_P(PeriodsTest, TheClosingOfIncomeAndExpensesClosesTheirWholeBalances)
 
 } // namespace
 
+// The transfer to the IFRS books keeps each side's amount in currency and
+// rate, and a note not validated in the statutory books is carried as
+// generated, pressed through the screen's button.
+TEST_P(PeriodsTest, TheIfrsTransferKeepsCurrencyAmountsAndTheNotesState)
+{
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto* f = openFirstMonth();
+    TFBOExercitiuFinanciar* bo = f->BOEF();
+    const int y = year();
+    bo->SetFirstIFRSMonth();
+    auto write = [&](int state, const char* debit, const char* credit, const char* value, const char* rate,
+                     const char* ref, const char* creditRate, const char* creditRef) {
+        ledger::NoteHeader h;
+        h.Data = QDate(y, 1, 12);
+        h.State = state;
+        ledger::NoteLine l;
+        l.IdDebitAccount = account(debit);
+        l.IdCreditAccount = account(credit);
+        l.Value = *Money::parse(QString::fromLatin1(value));
+        l.IdValutaDebit = 1;
+        l.ExchangeRate = *Money::parse(QString::fromLatin1(rate));
+        l.RefValue = QVariant::fromValue(*Money::parse(QString::fromLatin1(ref)));
+        l.CreditExchangeRate = QVariant::fromValue(*Money::parse(QString::fromLatin1(creditRate)));
+        l.RefCreditValue = QVariant::fromValue(*Money::parse(QString::fromLatin1(creditRef)));
+        return ledger::NoteWriter(programConnection()).Write(h, {l});
+    };
+    const int validated = write(1, "607", "401.00001", "497.5000", "4.9750", "100.0000", "4.9700", "100.1006");
+    const int generated = write(0, "411.00001", "707", "248.7500", "4.9750", "50.0000", "4.9750", "50.0000");
+
+    auto* button = f->findChild<QPushButton*>(QStringLiteral("btnTransferaRAS"));
+    ASSERT_NE(button, nullptr);
+    button->click();
+
+    const auto copy = [&](int source) {
+        return rows(QStringLiteral("select I.State, cast(round(L.DebitExchangeRate * 10000) as integer), "
+                                   "cast(round(L.RefDebitValue * 10000) as integer), "
+                                   "cast(round(L.CreditExchangeRate * 10000) as integer), "
+                                   "cast(round(L.RefCreditValue * 10000) as integer), "
+                                   "cast(round(L.DebitValue * 10000) as integer) from _C_AccountingNoteIFRS T "
+                                   "inner join _C_AccountingNote_All I on I.IdSpatiu = T.IdSpatiuIFRS "
+                                   "and I.IdAccountingNote = T.IdAccountingNoteIFRS "
+                                   "inner join _C_AccountingNoteDetail L on L.IdSpatiu = I.IdSpatiu "
+                                   "and L.IdAccountingNote = I.IdAccountingNote where T.IdAccountingNote = %1")
+                        .arg(source));
+    };
+    // State, then rate, amount in currency (debit, credit) and value in
+    // ten-thousandths.
+    EXPECT_EQ(copy(validated), QStringList{QStringLiteral("1|49750|1000000|49700|1001006|4975000")});
+    EXPECT_EQ(copy(generated), QStringList{QStringLiteral("0|49750|500000|49750|500000|2487500")});
+}
+
+// "Valideaza note" keeps the rule the note's own save keeps: a note on an
+// account with analytics stays generated, the others are validated.
+TEST_P(PeriodsTest, ValidatingTheMonthsNotesLeavesNotesOnAccountsWithAnalytics)
+{
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto* f = openFirstMonth();
+    const int y = year();
+    const auto generated = [&](const char* debit, const char* credit) {
+        ledger::NoteHeader h;
+        h.Data = QDate(y, 1, 20);
+        ledger::NoteLine l;
+        l.IdDebitAccount = account(debit);
+        l.IdCreditAccount = account(credit);
+        l.Value = Money::fromInt(10);
+        return ledger::NoteWriter(programConnection()).Write(h, {l});
+    };
+    const int synthetic = generated("607", "401");
+    const int analytic = generated("607", "401.00001");
+    auto* button = f->findChild<QPushButton*>(QStringLiteral("btnValideazaNote"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    button->click();
+    const auto state = [&](int id) {
+        return scalar(QStringLiteral("select State from _C_AccountingNote_All where IdAccountingNote = %1").arg(id))
+            .toInt();
+    };
+    EXPECT_EQ(state(synthetic), 0);
+    EXPECT_EQ(state(analytic), 1);
+}
+
 PV_INSTANTIATE_DB_TEST(PeriodsTest);

@@ -7,6 +7,9 @@
 #include <QAction>
 #include <QItemSelectionModel>
 
+#include <chrono>
+#include <thread>
+
 #include "framework/data/FilterClientDataset.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
@@ -281,7 +284,12 @@ TEST_P(PostingRunTest, ALineThatFailsLeavesTheWholeRunUnpostedAndNamesItself)
         bo->AddCandidate(c);
     ASSERT_EQ(bo->Detail()->recordCount(), 3);
     const int notesBefore = idOf(QStringLiteral("select count(*) from _C_AccountingNote_All"));
+    seen.clear();
     bo->Conteaza();
+    // The user is told that the run failed, never that it finished.
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[1], QStringLiteral("Contarea nu s-a efectuat: 1 documente au erori. Nici un document nu a fost "
+                                      "contat; vedeti mesajele documentelor si Log contare."));
 
     EXPECT_EQ(runState("_C_ContareDoc", run), QStringLiteral("Definire"));
     EXPECT_EQ(idOf(QStringLiteral("select count(*) from _C_AccountingNote_All")), notesBefore);
@@ -310,6 +318,70 @@ TEST_P(PostingRunTest, ALineThatFailsLeavesTheWholeRunUnpostedAndNamesItself)
     db::Params p;
     p.set(QStringLiteral("@IdContare"), run);
     EXPECT_THROW(con.callProcedure(QStringLiteral("_C_ConteazaDocPrimar"), p), db::DbError);
+}
+
+// Two sessions post the same run: the second waits for the first and is
+// refused with a plain message; the documents are posted once and the
+// lines keep the first session's messages.
+TEST_P(PostingRunTest, ASecondSessionPostingTheSameRunIsRefusedPlainly)
+{
+    auto* bo = openRun("acContareDocPrim");
+    ASSERT_NE(bo, nullptr);
+    answerYes();
+    newRun(bo);
+    const QVariant run = bo->Master()->fieldByName(QStringLiteral("IdContare"))->value();
+    ds::DataSet* c = bo->DocumenteNecontate();
+    c->open();
+    for (c->first(); !c->eof(); c->next())
+        bo->AddCandidate(c);
+    bo->Save();
+    const int notesBefore = idOf(QStringLiteral("select count(*) from _C_AccountingNote_All"));
+
+    // The first session posts inside a transaction it has not committed yet.
+    auto& first = programConnection();
+    first.beginTrans();
+    db::Params p;
+    p.set(QStringLiteral("@IdContare"), run);
+    first.callProcedure(QStringLiteral("_C_ConteazaDocPrimar"), p);
+    ASSERT_EQ(p.find(QStringLiteral("@RETURN_VALUE"))->value.toInt(), 0);
+
+    // The second session, on a connection of its own, posts the same run
+    // meanwhile.
+    QString secondError;
+    bool secondPosted = false;
+    std::thread second([&] {
+        try {
+            auto con = database().connect();
+            db::Params q;
+            q.set(QStringLiteral("@IdContare"), run);
+            con->callProcedure(QStringLiteral("_C_ConteazaDocPrimar"), q);
+            secondPosted = true;
+        } catch (const std::exception& e) {
+            secondError = QString::fromUtf8(e.what());
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    first.commitTrans();
+    second.join();
+
+    EXPECT_FALSE(secondPosted);
+    EXPECT_TRUE(secondError.contains(QStringLiteral("Contarea %1 a fost deja contata!").arg(run.toString())))
+        << secondError.toStdString();
+    EXPECT_EQ(runState("_C_ContareDoc", run), QStringLiteral("Contat"));
+    EXPECT_EQ(idOf(QStringLiteral("select count(*) from _C_AccountingNote_All")), notesBefore + 2);
+    EXPECT_EQ(rows(QStringLiteral("select Log from _C_ElemContareDoc where IdContare = %1").arg(run.toString())),
+              (QStringList{QStringLiteral("Contat (1 note contabile)"), QStringLiteral("Contat (1 note contabile)")}));
+
+    // The screen of the second user, still showing the run in definition:
+    // "Conteaza" says the same, and nothing more is posted.
+    ASSERT_EQ(bo->RunState(), QStringLiteral("Definire"));
+    try {
+        bo->Conteaza();
+        ADD_FAILURE() << "a posted run was posted again";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("a fost deja contata!"))) << e.what();
+    }
+    EXPECT_EQ(idOf(QStringLiteral("select count(*) from _C_AccountingNote_All")), notesBefore + 2);
 }
 
 TEST_P(PostingRunTest, TransferredDocumentsArePostedByTheAccountsOfTheirType)
