@@ -89,7 +89,13 @@ TEST_P(RecordEditorsTest, EachDictionaryIsAddedAndRenamedThroughItsRecordPage)
         startProgram(1);
         auto* f = openScreen<TFFMasterDetail>(QString::fromLatin1(c.action));
         ASSERT_NE(f, nullptr);
-        const auto stored = [&] {
+        // The editors used, "Salveaza" pressed, and the stored head.
+        const auto enterAndSave = [&](const std::vector<Input>& inputs) {
+            for (const Input& in : inputs)
+                use(f, in.editor, QString::fromUtf8(in.text));
+            f->ActionList1Update();
+            f->acSalveaza()->trigger();
+            EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('\n')).toStdString();
             return rows(QStringLiteral("select %1 from %2 where %3 in ('%4', '%5')")
                             .arg(QString::fromLatin1(c.columns), QString::fromLatin1(c.table),
                                  QString::fromLatin1(c.nameColumn), QString::fromLatin1(c.addedName),
@@ -99,19 +105,8 @@ TEST_P(RecordEditorsTest, EachDictionaryIsAddedAndRenamedThroughItsRecordPage)
         ASSERT_TRUE(f->acNewMaster()->isVisible() && f->acNewMaster()->isEnabled());
         f->acNewMaster()->trigger();
         ASSERT_TRUE(f->InDetailView);
-        for (const Input& in : c.added)
-            use(f, in.editor, QString::fromUtf8(in.text));
-        f->ActionList1Update();
-        f->acSalveaza()->trigger();
-        EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(stored(), QStringList{QString::fromUtf8(c.addedRow)});
-
-        for (const Input& in : c.renamed)
-            use(f, in.editor, QString::fromUtf8(in.text));
-        f->ActionList1Update();
-        f->acSalveaza()->trigger();
-        EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(stored(), QStringList{QString::fromUtf8(c.renamedRow)});
+        EXPECT_EQ(enterAndSave(c.added), QStringList{QString::fromUtf8(c.addedRow)});
+        EXPECT_EQ(enterAndSave(c.renamed), QStringList{QString::fromUtf8(c.renamedRow)});
         f->close();
     }
 }
@@ -134,6 +129,46 @@ TEST_P(RecordEditorsTest, ARefusedHeadKeepsWhatWasTyped)
     f->acSalveaza()->trigger();
     EXPECT_EQ(rows(QStringLiteral("select NumeLung from _Valuta where Nume = 'CHF'")),
         QStringList{QStringLiteral("Franc elvetian")});
+}
+
+
+// A list opened from its command shows its rows at once, without a
+// "Reciteste" first.
+TEST_P(RecordEditorsTest, ListsOpenedFromTheMenuShowTheirRows)
+{
+    // A row for each list the demo leaves empty.
+    exec(QStringLiteral("insert into _RutaLivrare (IdSpatiu, IdRutaLivrare, Nume, Calendar) values (1, 41, 'Arad', '1000000')"));
+    exec(QStringLiteral("insert into _Attribute (IdAttribute, Nume, Cod) values (41, 'Numar comanda', 'NC')"));
+    exec(QStringLiteral("insert into _MedexVersion (IdMedex, DataValabilitateStart) values (41, '2026-01-01 00:00:00')"));
+    exec(QStringLiteral("insert into _Chitantier (IdChitantier, IdAgent) values (41, 101)"));
+    const struct {
+        const char* action;
+        const char* rows; // counted by the test
+    } lists[] = {
+        {"acValuta", "select count(*) from _Valuta"},
+        {"acTipProdus", "select count(*) from _ElemDictionar E join _Dictionar D on D.IdDic = E.IdDic "
+                        "where D.Nume = 'TIPPRODUS'"},
+        {"acExplicatie", "select count(*) from _Explicatie"},
+        {"acExplicatiiDocumenteFinanciare", "select count(*) from _Explicatie where EsteDocFin = 1"},
+        {"acRutaLivrare", "select count(*) from _RutaLivrare"},
+        {"acZonaDepozit", "select count(*) from _Zona"},
+        {"acAtributeDocumente", "select count(*) from _Attribute"},
+        {"acMedex", "select count(*) from _MedexVersion"},
+        // A book's numbers by prefix and suffix.
+        {"acSeriiChitanta", "select count(*) from (select distinct C.IdChitantier, S.Prefix, S.Sufix from _Chitantier C "
+                            "left join _SerieChitanta S on S.IdChitantier = C.IdChitantier) X"},
+    };
+    for (const auto& l : lists) {
+        auto* f = openScreen<TFFMasterDetail>(QString::fromLatin1(l.action));
+        ASSERT_NE(f, nullptr) << l.action;
+        const int expected = count(QString::fromLatin1(l.rows));
+        EXPECT_GT(expected, 0) << l.action;
+        ds::DataSet* m = f->dsMaster()->dataSet();
+        ASSERT_NE(m, nullptr) << l.action;
+        EXPECT_TRUE(m->isActive()) << l.action;
+        EXPECT_EQ(m->isActive() ? m->recordCount() : -1, expected) << l.action;
+        f->close();
+    }
 }
 
 } // namespace
