@@ -11,6 +11,7 @@
 #include "masterdata/attributes/BOParametriiAtribute.h"
 #include "masterdata/attributes/FParametriiAtribute.h"
 #include "masterdata/finance/BOTipProdus.h"
+#include "masterdata/finance/FTipProdus.h"
 #include "masterdata/finance/BOValuta.h"
 #include "masterdata/persons/BOBanca.h"
 #include "masterdata/persons/FBanca.h"
@@ -99,7 +100,8 @@ static void RegisterMasterDataRestClasses()
     RegisterKinds(QStringLiteral("TFFNomenclatorDetaliu"),
                   {QStringLiteral("TFFValuta"), QStringLiteral("TFFExplicatie"), QStringLiteral("TFFExplicatieDocFin"),
                    QStringLiteral("TFFAtributeDocument"), QStringLiteral("TFFRutaLivrare"),
-                   QStringLiteral("TFFTipProdus"), QStringLiteral("TFFZonaDeposit")});
+                   QStringLiteral("TFFZonaDeposit")});
+    RegisterClass<TFFTipProdus>();
 }
 
 void RegisterMasterDataClasses()

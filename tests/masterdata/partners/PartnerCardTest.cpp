@@ -412,7 +412,7 @@ TEST_P(PartnerCardTest, AnotherScreenOpensOnePartnerWithoutReadingTheList)
 // What the card's own editors hold is what is saved: the state chosen in
 // "Stare" (an inactive partner, after its question), the type chosen in
 // "Tip partener", and the fiscal code and bank account typed as they are
-// printed, kept in one form.
+// printed, kept in one form (and the code's twin found in any form).
 TEST_P(PartnerCardTest, StateTypeCodeAndAccountAreSavedAsTheCardHoldsThem)
 {
     TFBOPartener* bo = openPartner(1001);
@@ -424,7 +424,11 @@ TEST_P(PartnerCardTest, StateTypeCodeAndAccountAreSavedAsTheCardHoldsThem)
         asked << r.text;
         return r.buttons == MessageButtons::Ok ? MessageButton::Ok : MessageButton::Yes;
     });
+    // Another partner's code kept as typed before codes had one form.
+    programConnection().execute(QStringLiteral("update _Firma set CodFiscal = 'ro 00 14399840' where IdFirma = 1002"));
+    QStringList dialogsShown;
     ScopedModalHook dialogs([&](QDialog& d) {
+        dialogsShown << d.windowTitle();
         if (auto* banks = qobject_cast<TFFPartenerContBanca*>(&d))
             pv::test::TypeInCell(banks->grdConturi(), 0, "NrCont", QStringLiteral("ro49 aaaa-1b31 0075 9384 0000"));
         return int(QDialog::Rejected);
@@ -444,6 +448,9 @@ TEST_P(PartnerCardTest, StateTypeCodeAndAccountAreSavedAsTheCardHoldsThem)
     EXPECT_EQ(rows(QStringLiteral("select NrCont from _ContBanca where IdFirma = 1001")),
         QStringList{QStringLiteral("RO49AAAA1B31007593840000")});
     EXPECT_EQ(F(bo->Master(), "IsActiv1")->displayText(), QStringLiteral("Inactiv"));
+    // The same number is found in its old form too.
+    EXPECT_TRUE(dialogsShown.contains(QStringLiteral("!! Exista partener cu acelasi cod fiscal (cu acelasi numar)!!")))
+        << dialogsShown.join(QLatin1Char(',')).toStdString();
 }
 
 // In a work point's detail the county box offers the counties of the work

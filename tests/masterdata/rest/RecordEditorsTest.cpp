@@ -5,8 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPushButton>
 
+#include <QTest>
+
+#include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FMasterDetail.h"
+#include "ledger/accounts/AccountPicker.h"
+#include "masterdata/finance/FTipProdus.h"
+#include "platform/widgets/DBGrid.h"
 #include "tests/masterdata/rest/RestFixture.h"
 #include "tests/support/UserInput.h"
 
@@ -169,6 +176,69 @@ TEST_P(RecordEditorsTest, ListsOpenedFromTheMenuShowTheirRows)
         EXPECT_EQ(m->isActive() ? m->recordCount() : -1, expected) << l.action;
         f->close();
     }
+}
+
+// A product type's posting accounts are set in its account grid: the
+// ellipsis of "Cont" or a digit typed there opens the account picker,
+// Delete clears the account (its stored row goes at the save).
+TEST_P(RecordEditorsTest, AProductTypesAccountsAreChosenInItsGrid)
+{
+    exec(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv) values "
+                        "(-6101, 'Cont stoc', -610, 1), (-6102, 'Cont venit', -610, 1)"));
+    setHeadOffice(pv::test::HeadOffice::No);
+    startProgram(1);
+    auto* f = openScreen<TFFTipProdus>(QStringLiteral("acTipProdus"));
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* m = f->dsMaster()->dataSet();
+    ASSERT_TRUE(m->locate(QStringLiteral("Nume"), QStringLiteral("Marfa")));
+    const int type = m->fieldByName(QStringLiteral("IdElemDic"))->asInteger();
+    f->acMasterDetail()->trigger();
+    ASSERT_TRUE(f->InDetailView);
+
+    QString symbol;
+    int typedKey = -1;
+    ScopedModalHook picker([&](QDialog& d) {
+        auto* p = qobject_cast<TFFAlegereCont*>(&d);
+        if (!p)
+            return int(QDialog::Rejected);
+        typedKey = p->InitialKey;
+        p->Edit1->setText(symbol);
+        p->btnAdauga->click();
+        return p->result();
+    });
+    wdg::DBGrid* grid = f->DBGrid2();
+    ds::DataSet* kinds = grid->dataSet();
+    const int account = grid->columns().indexOf(QStringLiteral("Cont"));
+    ASSERT_GE(account, 0);
+    const auto toKind = [&](int id) {
+        for (int row = 0; row < kinds->recordCount(); ++row)
+            if (kinds->value(row, kinds->fieldByName(QStringLiteral("IdElemDic"))).toInt() == id) {
+                grid->setCurrentIndex(grid->model()->index(row, account));
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(toKind(-6101));
+    symbol = QStringLiteral("371");
+    grid->clickEllipsis();
+    EXPECT_EQ(typedKey, 0);
+    ASSERT_TRUE(toKind(-6102));
+    symbol = QStringLiteral("707");
+    QTest::keyClick(grid, Qt::Key_7);
+    EXPECT_EQ(typedKey, int(Qt::Key_7));
+    f->ActionList1Update();
+    f->acSalveaza()->trigger();
+    const QString stored = QStringLiteral("select IdTipContare, SymbolCont from _TipProdusContare where IdTipProdus = %1 "
+                                          "and IdTipContare in (-6101, -6102) order by IdTipContare")
+                               .arg(type);
+    EXPECT_EQ(rows(stored), (QStringList{QStringLiteral("-6102|707"), QStringLiteral("-6101|371")}));
+
+    ASSERT_TRUE(toKind(-6101));
+    QTest::keyClick(grid, Qt::Key_Delete);
+    f->ActionList1Update();
+    f->acSalveaza()->trigger();
+    EXPECT_EQ(rows(stored), QStringList{QStringLiteral("-6102|707")});
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
