@@ -436,7 +436,11 @@ void TFBOPartener::StareGetText(ds::Field* Sender, QString& Text, bool)
 
 void TFBOPartener::StareSetText(ds::Field* Sender, const QString& Text)
 {
-    Sender->setValue(Text == QLatin1String("Activ") ? 1 : Text == QLatin1String("Invizibil") ? -1 : 0);
+    // Typed into the card's "Stare" as well as chosen: any case will do.
+    const QString t = Text.trimmed();
+    Sender->setValue(t.compare(QLatin1String("Activ"), Qt::CaseInsensitive) == 0         ? 1
+                     : t.compare(QLatin1String("Invizibil"), Qt::CaseInsensitive) == 0 ? -1
+                                                                                        : 0);
 }
 
 void TFBOPartener::ProcentValidate(ds::Field* Sender)

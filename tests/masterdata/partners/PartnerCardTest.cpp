@@ -410,7 +410,7 @@ TEST_P(PartnerCardTest, AnotherScreenOpensOnePartnerWithoutReadingTheList)
 }
 
 // What the card's own editors hold is what is saved: the state chosen in
-// "Stare" (an inactive partner, after its question), the type chosen in
+// "Stare" (typed in any case; an invisible partner, after its question), the type chosen in
 // "Tip partener", and the fiscal code and bank account typed as they are
 // printed, kept in one form (and the code's twin found in any form).
 TEST_P(PartnerCardTest, StateTypeCodeAndAccountAreSavedAsTheCardHoldsThem)
@@ -433,7 +433,7 @@ TEST_P(PartnerCardTest, StateTypeCodeAndAccountAreSavedAsTheCardHoldsThem)
             pv::test::TypeInCell(banks->grdConturi(), 0, "NrCont", QStringLiteral("ro49 aaaa-1b31 0075 9384 0000"));
         return int(QDialog::Rejected);
     });
-    ASSERT_TRUE(pv::test::Type(card, "cbStare", QStringLiteral("Inactiv")));
+    ASSERT_TRUE(pv::test::Type(card, "cbStare", QStringLiteral("invizibil")));
     ASSERT_TRUE(pv::test::Type(card, "cbTipPartener", QStringLiteral("Furn")));
     ASSERT_TRUE(pv::test::Type(card, "edtCodFiscal", QStringLiteral(" ro 0014399840\t")));
     card->ActionList1Update();
@@ -444,10 +444,10 @@ TEST_P(PartnerCardTest, StateTypeCodeAndAccountAreSavedAsTheCardHoldsThem)
     EXPECT_TRUE(asked.contains(QStringLiteral("Partenerul nu este activ! Doriti sa continuati?"))) << asked.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(rows(QStringLiteral("select F.IsActiv, T.Tip, F.CodFiscal from _Firma F "
                                   "join _TipPartener T on T.IDTipPartener = F.IdTipPartener where F.IdFirma = 1001")),
-        QStringList{QStringLiteral("0|Furnizor|RO14399840")});
+        QStringList{QStringLiteral("-1|Furnizor|RO14399840")});
     EXPECT_EQ(rows(QStringLiteral("select NrCont from _ContBanca where IdFirma = 1001")),
         QStringList{QStringLiteral("RO49AAAA1B31007593840000")});
-    EXPECT_EQ(F(bo->Master(), "IsActiv1")->displayText(), QStringLiteral("Inactiv"));
+    EXPECT_EQ(F(bo->Master(), "IsActiv1")->displayText(), QStringLiteral("Invizibil"));
     // The same number is found in its old form too.
     EXPECT_TRUE(dialogsShown.contains(QStringLiteral("!! Exista partener cu acelasi cod fiscal (cu acelasi numar)!!")))
         << dialogsShown.join(QLatin1Char(',')).toStdString();
