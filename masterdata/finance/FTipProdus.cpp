@@ -1,6 +1,7 @@
 #include "masterdata/finance/FTipProdus.h"
 
 #include "framework/data/Resource.h"
+#include "masterdata/common/AccountChoice.h"
 #include "masterdata/finance/BOTipProdus.h"
 #include "platform/widgets/DBGrid.h"
 
@@ -18,13 +19,6 @@ TFFTipProdus::TFFTipProdus(QObject* owner) : TFFNomenclatorDetaliu(owner)
 
 TFBOTipProdus* TFFTipProdus::TipProdus() const { return qobject_cast<TFBOTipProdus*>(BO); }
 
-bool TFFTipProdus::onAccountColumn() const
-{
-    const wdg::DBGrid* g = DBGrid2();
-    const int column = g->currentIndex().column();
-    return column >= 0 && column == g->columns().indexOf(QStringLiteral("Cont"));
-}
-
 bool TFFTipProdus::GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers Shift)
 {
     if (Grid != DBGrid2() || !TipProdus() || DBGrid2()->readOnly() || !DBGrid2()->dataSet()
@@ -32,7 +26,7 @@ bool TFFTipProdus::GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers Shi
         return TFFNomenclatorDetaliu::GridKeyDown(Grid, Key, Shift);
     // The keypad's digits come with their modifier: the picker takes the
     // digit either way.
-    if (Key >= Qt::Key_0 && Key <= Qt::Key_9 && onAccountColumn()) {
+    if (Key >= Qt::Key_0 && Key <= Qt::Key_9 && OnAccountColumn(DBGrid2(), QStringLiteral("Cont"))) {
         TipProdus()->ChooseAccount(Key);
         return true;
     }

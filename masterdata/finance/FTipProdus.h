@@ -18,9 +18,6 @@ public:
 
     TFBOTipProdus* TipProdus() const;
     bool GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers Shift) override;
-
-private:
-    bool onAccountColumn() const;
 };
 
 } // namespace pv
