@@ -11,6 +11,7 @@
 #include "masterdata/attributes/BOParametriiAtribute.h"
 #include "masterdata/attributes/FParametriiAtribute.h"
 #include "masterdata/finance/BOTipProdus.h"
+#include "masterdata/finance/FTipProdus.h"
 #include "masterdata/finance/BOValuta.h"
 #include "masterdata/persons/BOBanca.h"
 #include "masterdata/persons/FBanca.h"
@@ -33,6 +34,7 @@
 #include "masterdata/products/FProdus.h"
 #include "masterdata/storage/BOZonaDeposit.h"
 #include "masterdata/common/BONomenclatorDetaliu.h"
+#include "masterdata/common/FNomenclatorDetaliu.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
@@ -94,10 +96,12 @@ static void RegisterMasterDataRestClasses()
     RegisterKinds(QStringLiteral("TFBONomenclatorDetaliu"),
                   {QStringLiteral("TFBOExplicatie"), QStringLiteral("TFBOExplicatieDocFin"),
                    QStringLiteral("TFBOAtributeDocument")});
-    RegisterKinds(QStringLiteral("TFFMasterDetail"), {QStringLiteral("TFFValuta"), QStringLiteral("TFFExplicatie"),
-                                                      QStringLiteral("TFFExplicatieDocFin"),
-                                                      QStringLiteral("TFFAtributeDocument"), QStringLiteral("TFFRutaLivrare"),
-                                                      QStringLiteral("TFFTipProdus")});
+    RegisterClass<TFFNomenclatorDetaliu>();
+    RegisterKinds(QStringLiteral("TFFNomenclatorDetaliu"),
+                  {QStringLiteral("TFFValuta"), QStringLiteral("TFFExplicatie"), QStringLiteral("TFFExplicatieDocFin"),
+                   QStringLiteral("TFFAtributeDocument"), QStringLiteral("TFFRutaLivrare"),
+                   QStringLiteral("TFFZonaDeposit")});
+    RegisterClass<TFFTipProdus>();
 }
 
 void RegisterMasterDataClasses()
@@ -112,7 +116,6 @@ void RegisterMasterDataClasses()
     RegisterClass<TFBOGestiune>();
     RegisterClass<TFFGestiune>();
     RegisterClass<TFBOZonaDeposit>();
-    RegisterKind(QStringLiteral("TFFZonaDeposit"), QStringLiteral("TFFMasterDetail"));
     RegisterClass<TFBOPartener>();
     RegisterClass<TFFPartener>();
     RegisterClass<TFBOParteneriAnaf>();

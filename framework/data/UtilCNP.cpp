@@ -95,27 +95,103 @@ int ModOfDigitString(const QString& Digits, int Divisor)
     return int(toInt(rest) % Divisor);
 }
 
+namespace {
+
+// The shape of each country's account after the country code and the check
+// pair (the IBAN registry's notation: a count, then n digits, a capital
+// letters, c letters or digits).
+struct IbanCountry {
+    const char* code;
+    const char* bban;
+};
+
+const IbanCountry IbanCountries[] = {
+    {"AD", "4n4n12c"}, {"AE", "3n16n"}, {"AL", "8n16c"}, {"AT", "5n11n"}, {"AZ", "4a20c"},
+    {"BA", "3n3n8n2n"}, {"BE", "3n7n2n"}, {"BG", "4a4n2n8c"}, {"BH", "4a14c"}, {"BI", "5n5n11n2n"},
+    {"BR", "8n5n10n1a1c"}, {"BY", "4c4n16c"}, {"CH", "5n12c"}, {"CR", "4n14n"}, {"CY", "3n5n16c"},
+    {"CZ", "4n6n10n"}, {"DE", "8n10n"}, {"DJ", "5n5n11n2n"}, {"DK", "4n9n1n"}, {"DO", "4c20n"},
+    {"EE", "2n2n11n1n"}, {"EG", "4n4n17n"}, {"ES", "4n4n1n1n10n"}, {"FI", "3n11n"}, {"FK", "2a12n"},
+    {"FO", "4n9n1n"}, {"FR", "5n5n11c2n"}, {"GB", "4a6n8n"}, {"GE", "2a16n"}, {"GI", "4a15c"},
+    {"GL", "4n9n1n"}, {"GR", "3n4n16c"}, {"GT", "4c20c"}, {"HR", "7n10n"}, {"HU", "3n4n1n15n1n"},
+    {"IE", "4a6n8n"}, {"IL", "3n3n13n"}, {"IQ", "4a3n12n"}, {"IS", "4n2n6n10n"}, {"IT", "1a5n5n12c"},
+    {"JO", "4a4n18c"}, {"KW", "4a22c"}, {"KZ", "3n13c"}, {"LB", "4n20c"}, {"LC", "4a24c"},
+    {"LI", "5n12c"}, {"LT", "5n11n"}, {"LU", "3n13c"}, {"LV", "4a13c"}, {"LY", "3n3n15n"},
+    {"MC", "5n5n11c2n"}, {"MD", "2c18c"}, {"ME", "3n13n2n"}, {"MK", "3n10c2n"}, {"MN", "4n12n"},
+    {"MR", "5n5n11n2n"}, {"MT", "4a5n18c"}, {"MU", "4a2n2n12n3n3a"}, {"NI", "4a20n"}, {"NL", "4a10n"},
+    {"NO", "4n6n1n"}, {"OM", "3n16c"}, {"PK", "4a16c"}, {"PL", "8n16n"}, {"PS", "4a21c"},
+    {"PT", "4n4n11n2n"}, {"QA", "4a21c"}, {"RO", "4a16c"}, {"RS", "3n13n2n"}, {"RU", "9n5n15c"},
+    {"SA", "2n18c"}, {"SC", "4a2n2n16n3a"}, {"SD", "2n12n"}, {"SE", "3n16n1n"}, {"SI", "5n8n2n"},
+    {"SK", "4n6n10n"}, {"SM", "1a5n5n12c"}, {"SO", "4n3n12n"}, {"ST", "4n4n11n2n"}, {"SV", "4a20n"},
+    {"TL", "3n14n2n"}, {"TN", "2n3n13n2n"}, {"TR", "5n1n16c"}, {"UA", "6n19c"}, {"VA", "3n15n"},
+    {"VG", "4a16n"}, {"XK", "4n10n2n"},
+};
+
+bool isCapital(QChar c)
+{
+    return c >= QLatin1Char('A') && c <= QLatin1Char('Z');
+}
+
+// Whether `bban` follows the registry notation `shape` to its end.
+bool MatchesShape(const QString& bban, const char* shape)
+{
+    int at = 0;
+    for (const char* p = shape; *p;) {
+        int count = 0;
+        while (*p >= '0' && *p <= '9')
+            count = count * 10 + (*p++ - '0');
+        const char kind = *p++;
+        for (int i = 0; i < count; ++i, ++at) {
+            if (at >= bban.size())
+                return false;
+            const QChar c = bban[at];
+            const bool ok = kind == 'n' ? isAsciiDigit(c) : kind == 'a' ? isCapital(c) : isAsciiDigit(c) || isCapital(c);
+            if (!ok)
+                return false;
+        }
+    }
+    return at == bban.size();
+}
+
+} // namespace
+
+QString NormalizedIBAN(const QString& IBAN)
+{
+    QString s;
+    s.reserve(IBAN.size());
+    for (QChar c : IBAN)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QChar(0x00A0) && c != QLatin1Char('-'))
+            s += c.toUpper();
+    return s;
+}
+
+bool IsIBANFormatOfCountry(const QString& IBAN)
+{
+    if (IBAN.size() < 4 || !isAsciiDigit(IBAN[2]) || !isAsciiDigit(IBAN[3]))
+        return false;
+    for (const IbanCountry& country : IbanCountries)
+        if (IBAN.startsWith(QLatin1String(country.code)))
+            return MatchesShape(IBAN.mid(4), country.bban);
+    return false;
+}
+
 void CheckIBAN(const QString& IBAN)
 {
-    if (!IsValidIBANChars(IBAN))
+    const QString account = NormalizedIBAN(IBAN);
+    if (!IsValidIBANChars(account))
         RaiseError(QStringLiteral("IBAN-ul introdus contine caractere nepermise!\n\rVerificati si daca nu exista un "
                                   "(ENTER) la inceputul sau sfarsitul contului."));
     const QString doubtful = QStringLiteral("Codul IBAN s-ar putea sa nu fie valid! Doriti sa continuati?");
-    if (IBAN.left(2).toUpper() == QLatin1String("RO") && IBAN.size() != 24)
+    // One question for a doubtful account, whatever is wrong with it.
+    if (!IsIBANFormatOfCountry(account)) {
         askOrAbort(doubtful);
-
-    int remainder = 0;
-    try {
-        // The whole account: IBANs of other countries run up to 34 characters.
-        const QString moved = IBAN.mid(4) + IBAN.left(4);
-        QString digits;
-        for (QChar c : moved)
-            digits += IBANCharToDigits(QString(c));
-        remainder = ModOfDigitString(digits, 97);
-    } catch (const std::exception&) {
-        askOrAbort(QStringLiteral("S-a produs o eroare la validarea codului IBAN! Doriti sa continuati?"));
         return;
     }
+    // The shape leaves only letters and digits: the number always computes.
+    const QString moved = account.mid(4) + account.left(4);
+    QString digits;
+    for (QChar c : moved)
+        digits += IBANCharToDigits(QString(c));
+    const int remainder = ModOfDigitString(digits, 97);
     if (remainder != 1)
         askOrAbort(doubtful);
 }

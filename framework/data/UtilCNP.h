@@ -28,11 +28,19 @@ QDate BirthDateFromCNP(const QString& CNP);
 // "M" for a first digit 1, 3, 5, 7; "F" for 2, 4, 6, 8; else empty.
 QString SexFromCNP(const QString& CNP);
 
-// Raises for characters other than letters, digits, '-', '.' and '_'; asks
-// (and aborts silently on anything but Yes) for a Romanian IBAN that is not
-// 24 characters long, for a wrong check pair (mod 97 over the whole text,
-// whatever its length), and when the check itself
-// cannot be computed.
+// The account as it is kept: the blanks (spaces, tabs) and hyphens of its
+// printed form removed and its letters upper-cased; any other character is
+// left for the check to refuse.
+QString NormalizedIBAN(const QString& IBAN);
+// Whether a normalised IBAN has the length and the shape (letters, digits
+// or either, position by position) its country's accounts have; false for
+// a country without IBANs.
+bool IsIBANFormatOfCountry(const QString& IBAN);
+// Checks the normalised account: raises for characters other than letters,
+// digits, '.' and '_'; asks (and aborts silently on anything but Yes) when
+// the length or shape is not that of its country's accounts, or else when
+// the check pair is wrong (mod 97 over the whole account). A doubtful
+// account is asked about once.
 void CheckIBAN(const QString& IBAN);
 bool IsValidIBANChars(const QString& Text);
 // A letter becomes its number 10 (A) .. 35 (Z); anything else is returned as is.

@@ -8,6 +8,7 @@
 #include "framework/forms/FBaseForm.h"
 #include "ledger/accounts/AccountPicker.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/widgets/DBGrid.h"
 
 namespace pv {
 
@@ -37,6 +38,12 @@ ds::DataSet* ChartOfAccounts(TFBO* bo)
     }
     accounts->setFiltered(false);
     return accounts;
+}
+
+bool OnAccountColumn(const wdg::DBGrid* grid, const QString& field)
+{
+    const int column = grid->currentIndex().column();
+    return column >= 0 && column == grid->columns().indexOf(field);
 }
 
 } // namespace pv

@@ -5,6 +5,7 @@
 // opened with its filter off.
 
 class QObject;
+class QString;
 
 namespace pv {
 
@@ -13,6 +14,9 @@ class TFFAlegereCont;
 
 namespace ds {
 class DataSet;
+}
+namespace wdg {
+class DBGrid;
 }
 
 // The analytics limit of the picker for master-data rows: only an account
@@ -24,5 +28,8 @@ TFFAlegereCont* MakeAccountPicker(QObject* owner);
 // The dictionary's chart of accounts ("Cont"), open (at the server's date
 // where it takes one) and unfiltered; an error when there is none.
 ds::DataSet* ChartOfAccounts(TFBO* bo);
+// Whether the current cell of `grid` is in the column of `field`: the
+// account column where a digit typed opens the picker.
+bool OnAccountColumn(const wdg::DBGrid* grid, const QString& field);
 
 } // namespace pv

@@ -126,7 +126,7 @@ void loadPartnerDemo(pv::db::Connection& con)
         ++id, ++adresa, ++punct;
     }
     const QList<QPair<const char*, const char*>> persons = {
-        {"Popescu Ion", "1800101020011"}, {"Ionescu Maria", "2850315020027"}, {"Georgescu Andrei", "1900720350015"}};
+        {"Popescu Ion", "1800101020012"}, {"Ionescu Maria", "2850315020027"}, {"Georgescu Andrei", "1900720350014"}};
     for (const auto& [name, cnp] : persons) {
         insertDemoRow(con, "_Adresa", {{"IdAdresa", adresa}, {"IdTara", 2}, {"IdJudet", 2}, {"IdOras", 2},
                                        {"Adresa", QStringLiteral("Bd. Revolutiei nr. 5")}});

@@ -21,7 +21,7 @@ std::function<QString(QWidget*)>& TFFMedex::ChooseFile()
     return chooser;
 }
 
-TFFMedex::TFFMedex(QObject* owner) : TFFMasterDetail(owner)
+TFFMedex::TFFMedex(QObject* owner) : TFFNomenclatorDetaliu(owner)
 {
     QFormLayout* form = RecordForm(pnlDetaliuMaster());
     AddEdit(form, dsMaster(), "edDataImport", "DataImport", QStringLiteral("Data import"), true);
@@ -43,7 +43,7 @@ TFBOMedex* TFFMedex::Medex() const { return qobject_cast<TFBOMedex*>(BO); }
 
 void TFFMedex::ActionList1Update()
 {
-    TFFMasterDetail::ActionList1Update();
+    TFFNomenclatorDetaliu::ActionList1Update();
     acStartJob->setEnabled(Medex() && Medex()->CanStartImport());
 }
 

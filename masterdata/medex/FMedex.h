@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "framework/forms/FMasterDetail.h"
+#include "masterdata/common/FNomenclatorDetaliu.h"
 
 class QAction;
 class QPushButton;
@@ -15,7 +15,7 @@ namespace pv {
 
 class TFBOMedex;
 
-class TFFMedex : public TFFMasterDetail {
+class TFFMedex : public TFFNomenclatorDetaliu {
     Q_OBJECT
 
 public:

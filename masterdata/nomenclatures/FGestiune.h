@@ -17,9 +17,6 @@ public:
 
     TFBOGestiune* Gestiune() const;
     bool GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers Shift) override;
-
-private:
-    bool onAccountColumn() const;
 };
 
 } // namespace pv

@@ -14,12 +14,14 @@
 #include "framework/forms/FBaseForm.h"
 #include "ledger/accounts/AccountPicker.h"
 #include "masterdata/partners/FMergePartener.h"
+#include "masterdata/common/AddressLists.h"
 #include "masterdata/partners/FiscalCode.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DataSource.h"
 
 #include <QDialog>
+#include <QPushButton>
 
 namespace pv {
 
@@ -261,22 +263,22 @@ void TFBOPartener::TakeCostCentreTemplate()
 
 void TFBOPartener::FilterCounties()
 {
-    ds::DataSet* j = qJudetCard();
-    if (!j->isActive())
-        j->open();
-    const QVariant tara = F(Master(), "IdTara")->value();
-    j->setFilter(QStringLiteral("IdTara = %1").arg(tara.isNull() ? -3 : tara.toLongLong()));
-    j->setFiltered(true);
+    FilterAddressList(qJudetCard(), QStringLiteral("IdTara"), F(Master(), "IdTara"));
 }
 
 void TFBOPartener::FilterTowns()
 {
-    ds::DataSet* o = qOrasCard();
-    if (!o->isActive())
-        o->open();
-    const QVariant judet = F(Master(), "IdJudet")->value();
-    o->setFilter(QStringLiteral("IdJudet = %1").arg(judet.isNull() ? -3 : judet.toLongLong()));
-    o->setFiltered(true);
+    FilterAddressList(qOrasCard(), QStringLiteral("IdJudet"), F(Master(), "IdJudet"));
+}
+
+void TFBOPartener::FilterWorkPointCounties()
+{
+    FilterAddressList(Set("qJudetPunctLucru"), QStringLiteral("IdTara"), F(PunctLucru(), "IdTara"));
+}
+
+void TFBOPartener::FilterWorkPointTowns()
+{
+    FilterAddressList(Set("qOrasPunctLucru"), QStringLiteral("IdJudet"), F(PunctLucru(), "IdJudet"));
 }
 
 // ------------------------------------------------------------------ merge
@@ -388,14 +390,16 @@ void TFBOPartener::BOManager_M_OnCheckMaster()
     // A partner read without an address gets one of its own at the save.
     if (F(m, "IdAdresa")->isNull())
         F(m, "IdAdresa")->setValue(GetNextId(QStringLiteral("Adresa")));
-    // A Romanian company's code must carry its check digit; a person's is a
-    // CNP, a foreign partner's follows its own country's rules.
-    const QString code = F(m, "CodFiscal")->asString().trimmed();
-    if (!code.isEmpty() && F(m, "IsExtern")->asInteger() != 1) {
-        QString digits = code.toUpper();
-        digits.remove(QLatin1Char(' '));
-        if (digits.size() == 13 && !digits.startsWith(QLatin1String("RO")))
-            CheckCNP(digits);
+    // The code is kept in one form, so that the same code typed twice is
+    // found as one. A Romanian company's code must carry its check digit; a
+    // person's is a CNP, a foreign partner's follows its own country's rules.
+    const bool foreign = F(m, "IsExtern")->asInteger() == 1;
+    const QString code = StoredFiscalCode(F(m, "CodFiscal")->asString(), foreign);
+    if (!F(m, "CodFiscal")->isNull() && code != F(m, "CodFiscal")->asString())
+        F(m, "CodFiscal")->setValue(code);
+    if (!code.isEmpty() && !foreign) {
+        if (code.size() == 13 && !code.startsWith(QLatin1String("RO")))
+            CheckCNP(code);
         else
             CheckFiscalCode(code);
     }
@@ -412,7 +416,8 @@ void TFBOPartener::BOManagerInitializeDictionary()
         if (ds::DataSet* d = SharedLookup(name))
             lists << d;
     Set("qRutaLivrareLK")->params().set(QStringLiteral("IdSpatiu"), HostLocation());
-    lists << qJudetCard() << qOrasCard() << Set("qRutaLivrareLK") << Set("qTipPartener");
+    lists << qJudetCard() << qOrasCard() << Set("qJudetPunctLucru") << Set("qOrasPunctLucru")
+          << Set("qRutaLivrareLK") << Set("qTipPartener");
     ReopenDataSets(lists, true);
 }
 
@@ -431,7 +436,11 @@ void TFBOPartener::StareGetText(ds::Field* Sender, QString& Text, bool)
 
 void TFBOPartener::StareSetText(ds::Field* Sender, const QString& Text)
 {
-    Sender->setValue(Text == QLatin1String("Activ") ? 1 : Text == QLatin1String("Invizibil") ? -1 : 0);
+    // Typed into the card's "Stare" as well as chosen: any case will do.
+    const QString t = Text.trimmed();
+    Sender->setValue(t.compare(QLatin1String("Activ"), Qt::CaseInsensitive) == 0         ? 1
+                     : t.compare(QLatin1String("Invizibil"), Qt::CaseInsensitive) == 0 ? -1
+                                                                                        : 0);
 }
 
 void TFBOPartener::ProcentValidate(ds::Field* Sender)
@@ -458,6 +467,20 @@ void TFBOPartener::MasterIdJudetChange(ds::Field*)
     F(Master(), "IdOras")->clear();
     if (qOrasCard()->isActive())
         FilterTowns();
+}
+
+void TFBOPartener::PunctLucruIdTaraChange(ds::Field*)
+{
+    F(PunctLucru(), "IdJudet")->clear();
+    if (Set("qJudetPunctLucru")->isActive())
+        FilterWorkPointCounties();
+}
+
+void TFBOPartener::PunctLucruIdJudetChange(ds::Field*)
+{
+    F(PunctLucru(), "IdOras")->clear();
+    if (Set("qOrasPunctLucru")->isActive())
+        FilterWorkPointTowns();
 }
 
 void TFBOPartener::MasterIdClasificareClientChange(ds::Field* Sender)
@@ -718,6 +741,15 @@ void TFBOPartener::ConturiBeforePost(ds::DataSet* DataSet)
         RaiseError(QStringLiteral("Alegeti contul contabil!"));
     if (F(DataSet, "IdValuta")->isNull())
         RaiseError(QStringLiteral("Alegeti valuta contului"));
+}
+
+void TFBOPartener::ConturiNrContSetText(ds::Field* Sender, const QString& Text)
+{
+    const QString account = NormalizedIBAN(Text);
+    if (account.isEmpty())
+        Sender->clear();
+    else
+        Sender->setValue(account);
 }
 
 void TFBOPartener::ConturiNrContValidate(ds::Field* Sender)

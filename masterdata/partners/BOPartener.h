@@ -78,6 +78,9 @@ public:
     // the partner's county; nothing is chosen: no row.
     void FilterCounties();
     void FilterTowns();
+    // The same for the current work point's own lists.
+    void FilterWorkPointCounties();
+    void FilterWorkPointTowns();
 
     // Fills name, address, county, trade-register number, phone, fax and
     // the VAT form of the fiscal code from the tax authority's page
@@ -125,9 +128,15 @@ public:
     Q_INVOKABLE void PunctLucruAfterInsert(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void PunctLucruBeforePost(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void PunctLucruIdTipPunctLucruChange(pv::ds::Field* Sender);
+    // As the partner's: another country clears the county, another county
+    // the town.
+    Q_INVOKABLE void PunctLucruIdTaraChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void PunctLucruIdJudetChange(pv::ds::Field* Sender);
     Q_INVOKABLE void FurnizorAfterInsert(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void ConturiAfterInsert(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void ConturiBeforePost(pv::ds::DataSet* DataSet);
+    // An account typed in its printed form is kept without its separators.
+    Q_INVOKABLE void ConturiNrContSetText(pv::ds::Field* Sender, const QString& Text);
     Q_INVOKABLE void ConturiNrContValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void ConturiAfterScroll(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void ContBancaXContAfterInsert(pv::ds::DataSet* DataSet);

@@ -130,10 +130,20 @@ TFFPartener::TFFPartener(QObject* owner) : TFFMasterEx(owner)
     auto* stare = new wdg::DBComboBox(page);
     stare->setObjectName(QStringLiteral("cbStare"));
     stare->setDataSource(dsMaster());
-    stare->setDataField(QStringLiteral("IsActiv1"));
+    // The state itself: the list's "Activ" column only mirrors it.
+    stare->setDataField(QStringLiteral("IsActiv"));
     stare->setItems({QStringLiteral("Activ"), QStringLiteral("Inactiv"), QStringLiteral("Invizibil")});
     grid->addWidget(new QLabel(QStringLiteral("Stare"), page), row, 2);
     grid->addWidget(stare, row, 3);
+    ++row;
+    // The partner type, from the active types (the lookup field brings its
+    // list).
+    auto* tip = new wdg::DBLookupCombo(page);
+    tip->setObjectName(QStringLiteral("cbTipPartener"));
+    tip->setDataSource(dsMaster());
+    tip->setDataField(QStringLiteral("TipPartener"));
+    grid->addWidget(new QLabel(QStringLiteral("Tip partener"), page), row, 0);
+    grid->addWidget(tip, row, 1);
     ++row;
 
     // The partner's dialogs.

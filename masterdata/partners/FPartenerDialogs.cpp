@@ -267,10 +267,16 @@ TFFPartenerPunctLucruDetaliu::TFFPartenerPunctLucruDetaliu(TFBOPartener* Partner
     AddEdit(panel.left, ds, "edtNume", "Nume", QStringLiteral("Nume"));
     AddLookup(panel.left, ds, "cbTara", "IdTara", QStringLiteral("Tara"), SharedSource(this, "Tara"),
         QStringLiteral("IdTara"));
-    AddLookup(panel.left, ds, "cbJudet", "IdJudet", QStringLiteral("Judet"), SharedSource(this, "Judet"),
-        QStringLiteral("IdJudet"));
-    AddLookup(panel.left, ds, "cbOras", "IdOras", QStringLiteral("Oras"), SharedSource(this, "Oras"),
-        QStringLiteral("IdOras"));
+    // The counties of the work point's country and the towns of its county,
+    // narrowed as they drop down.
+    wdg::DBLookupCombo* counties = AddLookup(panel.left, ds, "cbJudet", "IdJudet", QStringLiteral("Judet"),
+        source(Partner->Component<ds::DataSet>(QStringLiteral("qJudetPunctLucru"))), QStringLiteral("IdJudet"));
+    wdg::DBLookupCombo* towns = AddLookup(panel.left, ds, "cbOras", "IdOras", QStringLiteral("Oras"),
+        source(Partner->Component<ds::DataSet>(QStringLiteral("qOrasPunctLucru"))), QStringLiteral("IdOras"));
+    connect(counties, &wdg::DBLookupCombo::dropDown, this,
+        [this] { RunShowingErrors([this] { m_partner->FilterWorkPointCounties(); }); });
+    connect(towns, &wdg::DBLookupCombo::dropDown, this,
+        [this] { RunShowingErrors([this] { m_partner->FilterWorkPointTowns(); }); });
     AddEdit(panel.left, ds, "edtAdresa", "Adresa", QStringLiteral("Adresa"));
     AddEdit(panel.left, ds, "edtSector", "Sector", QStringLiteral("Sector"));
     AddEdit(panel.right, ds, "edtTelefon", "Telefon", QStringLiteral("Telefon"));

@@ -2,14 +2,47 @@
 
 #include "framework/data/QivError.h"
 
+#include <QRegularExpression>
+
 namespace pv {
+
+namespace {
+
+QString WithoutBlanks(const QString& Code)
+{
+    QString c = Code;
+    c.remove(QRegularExpression(QStringLiteral("[\\s\\x{00A0}]")));
+    return c;
+}
+
+QString WithoutLeadingZeros(const QString& Digits)
+{
+    int i = 0;
+    while (i < Digits.size() - 1 && Digits[i] == QLatin1Char('0'))
+        ++i;
+    return Digits.mid(i);
+}
+
+} // namespace
+
+QString StoredFiscalCode(const QString& Code, bool Foreign)
+{
+    QString c = WithoutBlanks(Code);
+    if (Foreign)
+        return c;
+    const bool prefixed = c.startsWith(QLatin1String("RO"), Qt::CaseInsensitive);
+    if (prefixed)
+        c.remove(0, 2);
+    c = WithoutLeadingZeros(c);
+    return prefixed ? QStringLiteral("RO") + c : c;
+}
 
 QString NormalizedFiscalCode(const QString& Code)
 {
-    QString c = Code.toUpper();
-    c.remove(QLatin1Char(' '));
+    QString c = WithoutBlanks(Code).toUpper();
     if (c.startsWith(QLatin1String("RO")))
         c.remove(0, 2);
+    c = WithoutLeadingZeros(c);
     if (c.isEmpty() || c.size() > 10)
         return {};
     for (const QChar ch : c)

@@ -1,25 +1,11 @@
 #include "masterdata/persons/BOBanca.h"
 
 #include "framework/data/UtilCounters.h"
+#include "masterdata/common/AddressLists.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
 namespace pv {
-
-namespace {
-
-// "IdTara = 2", or a value no row has when the parent is empty.
-void FilterBy(ds::DataSet* list, const QString& column, const ds::Field* parent)
-{
-    if (!list)
-        return;
-    if (!list->isActive())
-        list->open();
-    list->setFilter(QStringLiteral("%1 = %2").arg(column).arg(parent->isNull() ? -3 : parent->asInteger()));
-    list->setFiltered(true);
-}
-
-} // namespace
 
 void TFBOBanca::BOManager_M_OnPutMasterId()
 {
@@ -33,13 +19,13 @@ void TFBOBanca::MasterIdJudetChange(ds::Field*) { Master()->fieldByName(QStringL
 
 void TFBOBanca::FilterCounties()
 {
-    FilterBy(Component<ds::DataSet>(QStringLiteral("qJudet")), QStringLiteral("IdTara"),
+    FilterAddressList(Component<ds::DataSet>(QStringLiteral("qJudet")), QStringLiteral("IdTara"),
         Master()->fieldByName(QStringLiteral("IdTara")));
 }
 
 void TFBOBanca::FilterTowns()
 {
-    FilterBy(Component<ds::DataSet>(QStringLiteral("qOras")), QStringLiteral("IdJudet"),
+    FilterAddressList(Component<ds::DataSet>(QStringLiteral("qOras")), QStringLiteral("IdJudet"),
         Master()->fieldByName(QStringLiteral("IdJudet")));
 }
 

@@ -18,7 +18,7 @@
 
 namespace pv {
 
-TFFSeriiChitante::TFFSeriiChitante(QObject* owner) : TFFMasterDetail(owner)
+TFFSeriiChitante::TFFSeriiChitante(QObject* owner) : TFFNomenclatorDetaliu(owner)
 {
     auto* panel = new QWidget(pnlDetaliuMaster());
     panel->setObjectName(QStringLiteral("pnlSerii"));
@@ -108,13 +108,13 @@ TFFSeriiChitante::TFFSeriiChitante(QObject* owner) : TFFMasterDetail(owner)
 
 void TFFSeriiChitante::FormCreate()
 {
-    TFFMasterDetail::FormCreate();
+    TFFNomenclatorDetaliu::FormCreate();
     fillAgents();
 }
 
 void TFFSeriiChitante::FormShow()
 {
-    TFFMasterDetail::FormShow();
+    TFFNomenclatorDetaliu::FormShow();
     fillAgents();
 }
 

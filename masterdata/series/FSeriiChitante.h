@@ -4,7 +4,7 @@
 // >>>>" (the current book's prefix, suffix and agent into the boxes), the
 // choice of operation and "Executa", above the book's numbers.
 
-#include "framework/forms/FMasterDetail.h"
+#include "masterdata/common/FNomenclatorDetaliu.h"
 
 class QAction;
 class QComboBox;
@@ -14,7 +14,7 @@ namespace pv {
 
 class TFBOSeriiChitante;
 
-class TFFSeriiChitante : public TFFMasterDetail {
+class TFFSeriiChitante : public TFFNomenclatorDetaliu {
     Q_OBJECT
 
 public:

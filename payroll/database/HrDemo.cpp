@@ -126,7 +126,7 @@ void loadHrDemo(Connection& con)
     // Maria Ionescu's son, a dependant co-insured with her.
     insertRow(con, "_Persoana",
         {{"IdPersoana", person}, {"Nume", QStringLiteral("Ionescu Matei")}, {"NumeFamilie", QStringLiteral("Ionescu")},
-            {"Prenume", QStringLiteral("Matei")}, {"CNP", QStringLiteral("5150901400056")},
+            {"Prenume", QStringLiteral("Matei")}, {"CNP", QStringLiteral("5150901400051")},
             {"DataNasterii", day(QDate(2015, 9, 1))}, {"Sex", QStringLiteral("M")}, {"IsActiv", 1}, {"IsSalariat", 0}});
     insertRow(con, "_HR_AngajatPersoanaIntretinere",
         {{"IdIntretinator", persons[1]}, {"IdPersoanaIntretinere", 1}, {"IdPersoana", person}, {"IdTipRuda", -519001},

@@ -97,22 +97,37 @@ TEST(CNP, BirthDateAndSex)
 TEST(IBAN, CheckRaisesAsksOrPasses)
 {
     const QString doubtful = QStringLiteral("Codul IBAN s-ar putea sa nu fie valid! Doriti sa continuati?");
-    const QString failed = QStringLiteral("S-a produs o eroare la validarea codului IBAN! Doriti sa continuati?");
     const struct {
         const char* iban;
         QStringList asked; // with Yes to every question
     } cases[] = {
+        // The registry's examples, some in their printed form.
         {"RO49AAAA1B31007593840000", {}},
+        {"RO49 AAAA 1B31 0075 9384 0000", {}},
         {"ro49aaaa1b31007593840000", {}},
-        {"DE89370400440532013000", {}},         // not Romanian: any length
-        {"FR7630006000011234567890189", {}},    // 27 characters: all of them checked
-        {"MT84MALT011000012345MTLCAST001S", {}}, // 31
+        {"RO49-AAAA-1B31-0075-9384-0000", {}},
+        {"RO49\tAAAA 1B31 0075 9384 0000", {}},
+        {"DE89 3704 0044 0532 0130 00", {}},
+        {"GB29 NWBK 6016 1331 9268 19", {}},
+        {"FR14 2004 1010 0505 0001 3M02 606", {}},
+        {"BE68 5390 0754 7034", {}},                     // 16, the shortest but one
+        {"NO93 8601 1117 947", {}},                      // 15
+        {"MT84 MALT 0110 0001 2345 MTLC AST0 01S", {}},  // 31
+        {"HU42 1177 3016 1111 1018 0000 0000", {}},
+        {"IT60 X054 2811 1010 0000 0123 456", {}},
+        {"MD24 AG00 0225 1000 1310 4168", {}},
         {"FR7630006000011234567890188", {doubtful}}, // wrong last digit, past the 24th
-        {"RO49AAAA1B310075938400001", {doubtful, doubtful}}, // Romanian, 25 characters
-        {"RO49AAAA1B31007593840001", {doubtful}}, // wrong check pair: asked once
-        {"RO49AAAA1B3100759384000", {doubtful, doubtful}}, // short, and then the check fails
-        {"RO49AAAA1B3100-593840000", {failed}}, // passes the characters, not the number
-        {"", {failed}},
+        {"RO49AAAA1B31007593840001", {doubtful}},    // wrong check pair
+        // A right check pair on accounts of the wrong length or shape: one
+        // question each.
+        {"RO49AAAA1B310075938400001", {doubtful}},   // Romanian, 25 characters
+        {"RO49AAAA1B3100759384000", {doubtful}},     // 23
+        {"RO5412341B3100759384000A", {doubtful}},    // digits where the bank's letters go
+        {"DE5137040044053201300", {doubtful}},       // German, 21 characters
+        {"GB57NWBK6016133192681A", {doubtful}},      // a letter in the account number
+        {"XX361234567890", {doubtful}},              // no such country
+        {"RO49AAAA1B31.0759384000", {doubtful}},     // a dot passes the characters only
+        {"", {doubtful}},
     };
     for (const auto& c : cases) {
         Answering yes(MessageButton::Yes);
@@ -125,8 +140,8 @@ TEST(IBAN, CheckRaisesAsksOrPasses)
         }
     }
 
-    for (const char* bad : {"RO49 AAAA1B31007593840000", "RO49AAAA1B31007593840000\n", "\r\nRO49AAAA1B31007593840000",
-                            "RO49AAAA1B3100759384000Ă"}) {
+    for (const char* bad : {"RO49AAAA1B31007593840000\n", "\r\nRO49AAAA1B31007593840000", "RO49AAAA1B3100759384000Ă",
+                            "RO49/AAAA1B31007593840000"}) {
         Answering yes(MessageButton::Yes);
         try {
             CheckIBAN(QString::fromUtf8(bad));
@@ -137,6 +152,23 @@ TEST(IBAN, CheckRaisesAsksOrPasses)
         }
         EXPECT_TRUE(yes.asked.isEmpty());
     }
+}
+
+TEST(IBAN, TheStoredFormHasNoSeparatorsAndCapitalLetters)
+{
+    const struct {
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {"ro49 aaaa 1b31 0075 9384 0000", "RO49AAAA1B31007593840000"},
+        {"DE89-3704-0044-0532-0130-00", "DE89370400440532013000"},
+        {"\tGB29 NWBK\t6016 1331 9268 19 ", "GB29NWBK60161331926819"},
+        {"RO49\xC2\xA0" "AAAA1B31007593840000", "RO49AAAA1B31007593840000"}, // a non-breaking space
+        {"RO49AAAA1B31.0759384000", "RO49AAAA1B31.0759384000"},             // left for the check
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NormalizedIBAN(QString::fromUtf8(c.typed)), QString::fromUtf8(c.stored)) << c.typed;
 }
 
 TEST(IBAN, Pieces)

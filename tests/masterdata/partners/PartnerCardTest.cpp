@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QComboBox>
 #include <QPushButton>
 
 #include "framework/data/ClassRegistry.h"
@@ -24,6 +25,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBGrid.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 
@@ -405,6 +407,114 @@ TEST_P(PartnerCardTest, AnotherScreenOpensOnePartnerWithoutReadingTheList)
     EXPECT_EQ(rows(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(added.first().toInt())),
         QStringList{QStringLiteral("Client Nou SRL")});
     delete f;
+}
+
+// What the card's own editors hold is what is saved: the state chosen in
+// "Stare" (typed in any case; an invisible partner, after its question), the type chosen in
+// "Tip partener", and the fiscal code and bank account typed as they are
+// printed, kept in one form (and the code's twin found in any form).
+TEST_P(PartnerCardTest, StateTypeCodeAndAccountAreSavedAsTheCardHoldsThem)
+{
+    TFBOPartener* bo = openPartner(1001);
+    ASSERT_NE(bo, nullptr);
+    card->acMasterDetail()->trigger();
+    ASSERT_TRUE(card->InRecordView);
+    QStringList asked;
+    ScopedMessageHook answers([&](const MessageRequest& r) {
+        asked << r.text;
+        return r.buttons == MessageButtons::Ok ? MessageButton::Ok : MessageButton::Yes;
+    });
+    // Another partner's code kept as typed before codes had one form.
+    programConnection().execute(QStringLiteral("update _Firma set CodFiscal = 'ro 00 14399840' where IdFirma = 1002"));
+    QStringList dialogsShown;
+    ScopedModalHook dialogs([&](QDialog& d) {
+        dialogsShown << d.windowTitle();
+        if (auto* banks = qobject_cast<TFFPartenerContBanca*>(&d))
+            pv::test::TypeInCell(banks->grdConturi(), 0, "NrCont", QStringLiteral("ro49 aaaa-1b31 0075 9384 0000"));
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(pv::test::Type(card, "cbStare", QStringLiteral("invizibil")));
+    ASSERT_TRUE(pv::test::Type(card, "cbTipPartener", QStringLiteral("Furn")));
+    ASSERT_TRUE(pv::test::Type(card, "edtCodFiscal", QStringLiteral(" ro 0014399840\t")));
+    card->ActionList1Update();
+    card->acBanci()->trigger();
+    card->ActionList1Update();
+    card->acSalveaza()->trigger();
+
+    EXPECT_TRUE(asked.contains(QStringLiteral("Partenerul nu este activ! Doriti sa continuati?"))) << asked.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select F.IsActiv, T.Tip, F.CodFiscal from _Firma F "
+                                  "join _TipPartener T on T.IDTipPartener = F.IdTipPartener where F.IdFirma = 1001")),
+        QStringList{QStringLiteral("-1|Furnizor|RO14399840")});
+    EXPECT_EQ(rows(QStringLiteral("select NrCont from _ContBanca where IdFirma = 1001")),
+        QStringList{QStringLiteral("RO49AAAA1B31007593840000")});
+    EXPECT_EQ(F(bo->Master(), "IsActiv1")->displayText(), QStringLiteral("Invizibil"));
+    // The same number is found in its old form too.
+    EXPECT_TRUE(dialogsShown.contains(QStringLiteral("!! Exista partener cu acelasi cod fiscal (cu acelasi numar)!!")))
+        << dialogsShown.join(QLatin1Char(',')).toStdString();
+}
+
+// In a work point's detail the county box offers the counties of the work
+// point's country and the town box the towns of its county; another
+// country clears the county, another county the town.
+TEST_P(PartnerCardTest, AWorkPointsCountiesFollowItsCountryAndItsTownsItsCounty)
+{
+    TFBOPartener* bo = openPartner(1001);
+    ASSERT_NE(bo, nullptr);
+    card->acMasterDetail()->trigger();
+    const QString arad = QStringLiteral("(select IdJudet from _Judet where Nume = 'Arad')");
+    const int romanian = scalar(QStringLiteral("select count(*) from _Judet where IdTara = 2")).toInt();
+    const QString town =
+        scalar(QStringLiteral("select min(Nume) from _Oras where IdJudet = %1").arg(arad)).toString();
+    ASSERT_GT(romanian, 1);
+    ASSERT_FALSE(town.isEmpty());
+    const auto offered = [](QComboBox* box) {
+        box->showPopup();
+        const int n = box->count();
+        box->hidePopup();
+        return n;
+    };
+    int abroad = -1, counties = -1, towns = -1, point = 0;
+    ScopedModalHook user([&](QDialog& d) {
+        if (auto* points = qobject_cast<TFFPartenerPunctLucru*>(&d)) {
+            points->btnDetaliu()->click();
+            return int(QDialog::Accepted);
+        }
+        auto* detail = qobject_cast<TFFPartenerPunctLucruDetaliu*>(&d);
+        if (!detail)
+            return int(QDialog::Rejected);
+        auto* county = pv::test::Control<QComboBox>(detail, "cbJudet");
+        auto* city = pv::test::Control<QComboBox>(detail, "cbOras");
+        if (!county || !city)
+            return int(QDialog::Rejected);
+        point = F(bo->PunctLucru(), "IdPunctLucru")->asInteger();
+        pv::test::Pick(detail, "cbTara", QStringLiteral("Germ"));
+        abroad = offered(county);
+        pv::test::Pick(detail, "cbTara", QStringLiteral("Rom"));
+        counties = offered(county);
+        pv::test::Pick(detail, "cbJudet", QStringLiteral("Arad"));
+        towns = offered(city);
+        pv::test::Pick(detail, "cbOras", town);
+        // Back to Germany: the county and the town go.
+        pv::test::Pick(detail, "cbTara", QStringLiteral("Germ"));
+        EXPECT_TRUE(county->currentText().isEmpty());
+        EXPECT_TRUE(city->currentText().isEmpty());
+        pv::test::Pick(detail, "cbTara", QStringLiteral("Rom"));
+        pv::test::Pick(detail, "cbJudet", QStringLiteral("Arad"));
+        pv::test::Pick(detail, "cbOras", town);
+        return int(QDialog::Accepted);
+    });
+    card->ActionList1Update();
+    card->acPunctLucru()->trigger();
+    EXPECT_EQ(abroad, 0);
+    EXPECT_EQ(counties, romanian);
+    EXPECT_EQ(towns, scalar(QStringLiteral("select count(*) from _Oras where IdJudet = %1").arg(arad)).toInt());
+    ASSERT_NE(point, 0);
+    card->acSalveaza()->trigger();
+    EXPECT_EQ(rows(QStringLiteral("select A.IdTara, J.Nume, O.Nume from _PunctLucru P join _Adresa A on A.IdAdresa = "
+                                  "P.IdAdresa join _Judet J on J.IdJudet = A.IdJudet join _Oras O on O.IdOras = A.IdOras "
+                                  "where P.IdPunctLucru = %1")
+                       .arg(point)),
+        QStringList{QStringLiteral("2|Arad|") + town});
 }
 
 PV_INSTANTIATE_DB_TEST(PartnerCardTest);

@@ -53,7 +53,34 @@ TEST(FiscalCode, CheckDigitLengthAndCharacters)
     for (const auto& c : cases)
         EXPECT_EQ(IsValidFiscalCode(QString::fromLatin1(c.code)), c.valid) << c.code;
     EXPECT_EQ(NormalizedFiscalCode(QStringLiteral(" ro14399840 ")), QStringLiteral("14399840"));
+    EXPECT_EQ(NormalizedFiscalCode(QStringLiteral("RO\t0014399840")), QStringLiteral("14399840"));
+    EXPECT_TRUE(IsValidFiscalCode(QStringLiteral("0014399840")));
     EXPECT_THROW(CheckFiscalCode(QStringLiteral("14399841")), EQivException);
+}
+
+// A partner's code is kept in one form whatever way it was typed; a
+// foreign code only loses its blanks.
+TEST(FiscalCode, TheStoredFormHasNoBlanksNoLeadingZerosAndACapitalPrefix)
+{
+    const struct {
+        const char* typed;
+        bool foreign;
+        const char* stored;
+    } cases[] = {
+        {" ro 14399840 ", false, "RO14399840"},
+        {"Ro\t0014399840", false, "RO14399840"},
+        {"rO14 399 840", false, "RO14399840"},
+        {"0014399840", false, "14399840"},
+        {"14\xC2\xA0" "399840", false, "14399840"}, // a non-breaking space
+        {"1800101020012", false, "1800101020012"},  // a person's CNP
+        {"14399840", false, "14399840"},
+        {"", false, ""},
+        {"DE 811 234 567", true, "DE811234567"},
+        {"BE 0123 456 789", true, "BE0123456789"},  // its zero stays
+        {"ro14399840", true, "ro14399840"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StoredFiscalCode(QString::fromUtf8(c.typed), c.foreign), QString::fromUtf8(c.stored)) << c.typed;
 }
 
 class PartnersTest : public pv::test::ScreenTest {

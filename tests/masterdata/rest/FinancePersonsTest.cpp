@@ -9,6 +9,7 @@
 #include "masterdata/attributes/FParametriiAtribute.h"
 
 #include <QListWidget>
+#include <QRegularExpression>
 #include "masterdata/finance/BOTipProdus.h"
 #include "masterdata/finance/BOValuta.h"
 #include "masterdata/persons/BOBanca.h"
@@ -73,6 +74,44 @@ TEST_P(FinancePersonsTest, TheDemoHasCurrenciesWithRatesBanksAndPersons)
         2 * 28);
     EXPECT_GE(count(QStringLiteral("select count(*) from _Banca")), 5);
     EXPECT_GE(count(QStringLiteral("select count(*) from _Persoana where IsAgentVanzari = 1")), 2);
+}
+
+// A Romanian personal numeric code: the weighted check digit (weights
+// 279146358279, the remainder by 11, 10 counting as 1), a birth date that
+// exists in the century of the first digit, and a county code of a county
+// (01-46) or of the two made later (51, 52).
+QString CnpFault(const QString& cnp)
+{
+    static const QRegularExpression digits(QStringLiteral("^[1-8][0-9]{12}$"));
+    if (!digits.match(cnp).hasMatch())
+        return QStringLiteral("not 13 digits");
+    const char* weights = "279146358279";
+    int sum = 0;
+    for (int i = 0; i < 12; ++i)
+        sum += (cnp[i].unicode() - '0') * (weights[i] - '0');
+    const int check = sum % 11 == 10 ? 1 : sum % 11;
+    if (check != cnp[12].unicode() - '0')
+        return QStringLiteral("check digit %1").arg(check);
+    const int first = cnp[0].unicode() - '0';
+    const int century = first <= 2 ? 1900 : first <= 4 ? 1800 : first <= 6 ? 2000 : 1900;
+    if (!QDate(century + cnp.mid(1, 2).toInt(), cnp.mid(3, 2).toInt(), cnp.mid(5, 2).toInt()).isValid())
+        return QStringLiteral("no such birth date");
+    const int county = cnp.mid(7, 2).toInt();
+    if (!((county >= 1 && county <= 46) || county == 51 || county == 52))
+        return QStringLiteral("county %1").arg(county);
+    return QString();
+}
+
+TEST_P(FinancePersonsTest, TheDemoPersonsHaveValidPersonalCodes)
+{
+    // The persons of the company and the partners that are persons (a CNP
+    // in the place of the fiscal code).
+    const QStringList codes = rows(QStringLiteral("select CNP from _Persoana where CNP is not null union all "
+                                                  "select CodFiscal from _Firma where length(CodFiscal) = 13 "
+                                                  "and CodFiscal not like 'RO%'"));
+    ASSERT_GE(codes.size(), 3);
+    for (const QString& cnp : codes)
+        EXPECT_EQ(CnpFault(cnp), QString()) << cnp.toStdString();
 }
 
 TEST_P(FinancePersonsTest, TheAccessLevelNeedsItsOwnRight)

@@ -1,0 +1,120 @@
+#pragma once
+// A user's hands on a screen's editors, for tests that drive a screen
+// through its controls rather than its business object:
+//
+//   pv::test::Type(form, "edNume", "CHF");      // selects the old text, types, Enter
+//   pv::test::Type(form, "cbJudet", "Ara");     // a drop-down searches its list as typed
+//   pv::test::Pick(form, "cbTara", "Germ");      // from the opened drop-down
+//   pv::test::Click(form, "chkActiv");
+//   pv::test::TypeInCell(grid, row, "NrCont", "RO49 AAAA ...");
+//
+// Each fails the test (and returns false) when the control is missing or
+// not shown on the form.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include "platform/widgets/DBGrid.h"
+
+namespace pv::test {
+
+// The control `name` of `form`, shown there.
+template <class W = QWidget>
+W* Control(QWidget* form, const char* name)
+{
+    auto* w = form->findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    if (w && !w->isVisibleTo(form)) {
+        ADD_FAILURE() << name << " is not shown";
+        return nullptr;
+    }
+    return w;
+}
+
+// Replaces the text of a line edit as a user does: everything selected,
+// the new text typed, Enter.
+inline void TypeOver(QLineEdit* line, const QString& text)
+{
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(line, text);
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+// Types into a text box or into the box of a drop-down (whose list finds
+// the row by the beginning of its text).
+inline bool Type(QWidget* form, const char* name, const QString& text)
+{
+    QWidget* w = Control(form, name);
+    if (!w)
+        return false;
+    QLineEdit* line = qobject_cast<QLineEdit*>(w);
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        line = combo->lineEdit();
+    EXPECT_NE(line, nullptr) << name << " takes no typing";
+    if (!line)
+        return false;
+    TypeOver(line, text);
+    return true;
+}
+
+// Opens the drop-down `name` and picks the first item that starts with
+// `text` (as a click on it does).
+inline bool Pick(QWidget* form, const char* name, const QString& text)
+{
+    auto* combo = Control<QComboBox>(form, name);
+    if (!combo)
+        return false;
+    combo->showPopup();
+    const int row = combo->findText(text, Qt::MatchStartsWith);
+    EXPECT_GE(row, 0) << name << " offers no " << text.toStdString();
+    if (row < 0) {
+        combo->hidePopup();
+        return false;
+    }
+    QAbstractItemView* list = combo->view();
+    list->setCurrentIndex(list->model()->index(row, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// Clicks a button or a check box.
+inline bool Click(QWidget* form, const char* name)
+{
+    auto* b = Control<QAbstractButton>(form, name);
+    if (!b)
+        return false;
+    b->click();
+    return true;
+}
+
+// Starts editing the cell of `field` on `row` of `grid`, types over its
+// text and presses Enter.
+inline bool TypeInCell(pv::wdg::DBGrid* grid, int row, const char* field, const QString& text)
+{
+    const int column = grid->columns().indexOf(QString::fromLatin1(field));
+    EXPECT_GE(column, 0) << field;
+    if (column < 0)
+        return false;
+    const QModelIndex cell = grid->model()->index(row, column);
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            editor = e;
+    EXPECT_NE(editor, nullptr) << field << " opened no editor";
+    if (!editor)
+        return false;
+    TypeOver(editor, text);
+    return true;
+}
+
+} // namespace pv::test
