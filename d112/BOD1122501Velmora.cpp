@@ -82,6 +82,11 @@ void TFBOD1122501Velmora::DataModuleCreate()
     // lookup lists the parts refer to.
     LoadResourceText(this, d112::VersionPartsResource(m_version, QStringLiteral("TFBOMasterDetail")),
                      QStringLiteral("D112VersionParts.xml (%1)").arg(m_version));
+    // The obligations of section A are those of the form's months.
+    if (ds::DataSet* obligations = DataSet(QStringLiteral("qCreante"))) {
+        obligations->params().set(QStringLiteral("DeLa"), m_form.firstMonth);
+        obligations->params().set(QStringLiteral("PanaLa"), m_form.lastMonth == 0 ? 999912 : m_form.lastMonth);
+    }
     // A form without the declaration copy has no procedure for it.
     if (!m_form.copyDeclaration)
         delete Component<db::StoredProc>(QStringLiteral("spCopiazaDeclaratie"));

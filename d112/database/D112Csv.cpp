@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QXmlStreamReader>
 
 #include "platform/db/DbTypes.h"
 
@@ -106,6 +107,75 @@ QStringList CsvLayout::header(int slot) const
     if (parts.size() > 1)
         keys << QString::fromLatin1(kCsvSection);
     return keys + attributes;
+}
+
+QString otherAttributesText(const QList<OtherAttribute>& attributes)
+{
+    QString out;
+    QString open;
+    for (const OtherAttribute& a : attributes) {
+        if (a.element != open) {
+            if (!open.isEmpty())
+                out += QLatin1String("/>");
+            out += QLatin1Char('<') + a.element;
+            open = a.element;
+        }
+        out += QLatin1Char(' ') + a.name + QLatin1String("=\"") + xmlAttributeEscape(a.value) + QLatin1Char('"');
+    }
+    if (!open.isEmpty())
+        out += QLatin1String("/>");
+    return out;
+}
+
+QList<OtherAttribute> parseOtherAttributes(const QString& text)
+{
+    QList<OtherAttribute> out;
+    // Read inside an element of its own: the text is a list of elements.
+    QXmlStreamReader xml(QStringLiteral("<x>") + text + QStringLiteral("</x>"));
+    int depth = 0;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++depth > 2)
+                throw DbError(QStringLiteral("elementul %1 nu poate contine alte elemente.").arg(xml.name()));
+            // The form's attributes are of no namespace; a declaration of
+            // one would not be written back with them.
+            if (!xml.namespaceDeclarations().isEmpty() || !xml.namespaceUri().isEmpty())
+                throw DbError(QStringLiteral("elementul %1 declara un spatiu de nume.").arg(xml.name()));
+            if (depth == 2)
+                for (const QXmlStreamAttribute& a : xml.attributes()) {
+                    if (!a.namespaceUri().isEmpty())
+                        throw DbError(QStringLiteral("atributul %1 are un spatiu de nume.").arg(a.qualifiedName()));
+                    out.append({xml.name().toString(), a.name().toString(), a.value().toString()});
+                }
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+            if (!xml.isWhitespace())
+                throw DbError(QStringLiteral("textul \"%1\" nu este intr-un atribut.").arg(xml.text()));
+            break;
+        case QXmlStreamReader::DTD:
+        case QXmlStreamReader::EntityReference:
+        case QXmlStreamReader::ProcessingInstruction:
+            throw DbError(QStringLiteral("textul nu este o lista de elemente cu atribute."));
+        default:
+            break;
+        }
+    }
+    if (xml.hasError())
+        throw DbError(QStringLiteral("textul nu este corect (coloana %1): %2")
+                          .arg(xml.columnNumber() > 3 ? xml.columnNumber() - 3 : 1)
+                          .arg(xml.errorString()));
+    return out;
+}
+
+QString elementOfAttribute(const CsvLayout& layout, const CsvSection& section, const XmlAttributeSource& a)
+{
+    if (!a.element.isEmpty())
+        return a.element;
+    return section.level == XmlLevel::Root ? layout.rootElement : section.name;
 }
 
 void setCsvLayoutSource(CsvLayoutSource s) { csv_layout::source() = std::move(s); }

@@ -61,6 +61,25 @@ inline constexpr const char* kCsvFirmCode = "FCO";     // the header's firm code
 inline constexpr const char* kCsvFiscalCode = "cif";   // the employer, in files 02 .. 10
 inline constexpr const char* kCsvPerson = "idAsig";    // the person, in files 04 .. 10
 inline constexpr const char* kCsvSection = "sectiune";
+// The attributes of a line's elements that the line's version of the form
+// has no field for (another program wrote more than the form asks): a
+// column any file may carry, last, holding them as empty elements in the
+// order they were read, e.g. <angajatorC1 x="1" y="2"/><angajatorC2 z="3"/>.
+inline constexpr const char* kCsvOtherAttributes = "alteAtribute";
+
+struct OtherAttribute {
+    QString element;
+    QString name;
+    QString value;
+};
+// The column's text of the attributes (elements in their order, an element
+// that follows the same one continuing it).
+QString otherAttributesText(const QList<OtherAttribute>& attributes);
+// The attributes of the column's text; a text that is not such elements,
+// well formed, raises pv::db::DbError with the reason.
+QList<OtherAttribute> parseOtherAttributes(const QString& text);
+// The element an attribute of a section is written in.
+QString elementOfAttribute(const CsvLayout& layout, const CsvSection& section, const XmlAttributeSource& a);
 
 // The file (1 .. 10) that carries the rows of a section of the form.
 int csvSlotOf(const QString& element, XmlLevel level);

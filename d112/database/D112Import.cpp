@@ -14,6 +14,7 @@
 #include <QDate>
 #include <algorithm>
 #include <QHash>
+#include <QSet>
 #include <QVarLengthArray>
 #include <QRegularExpression>
 
@@ -119,6 +120,9 @@ struct Row {
     const CsvSection* section = nullptr;
     QVector<int> at;
     QVector<QVariant> values;
+    // The attributes of its elements the version has no field for, kept
+    // as read and written back with them.
+    QList<pv::d112::OtherAttribute> others;
 
     QVariant value(int attribute) const
     {
@@ -211,6 +215,43 @@ pv::d112::CsvTable fileRecords(Connection& con, const QString& session, int slot
     return pv::d112::CsvTable(QString::fromUtf8(text), fileName);
 }
 
+// The attributes a line keeps beside the form's: each on an element of the
+// line's section, none the version has a field for (it would be written
+// twice), none given twice, names that fit their column.
+// Where a section's attributes are in one file.
+struct SectionColumns {
+    QVector<int> attribute;    // the file's column of each attribute, -1 when none
+    QVector<int> present;      // the attributes that have a column, ascending
+    QVector<bool> allowed;     // per column of the file
+    QSet<QString> elements;    // the elements its rows are written in
+    QSet<QString> attributes;  // "element/attribute" of the version's fields
+};
+
+QList<pv::d112::OtherAttribute> otherAttributes(const QString& text, const SectionColumns& section, const Where& at,
+                                                const QString& column)
+{
+    QList<pv::d112::OtherAttribute> out;
+    try {
+        out = pv::d112::parseOtherAttributes(text);
+    } catch (const DbError& e) {
+        fault(at, column, e.message());
+    }
+    QSet<QString> seen;
+    for (const pv::d112::OtherAttribute& a : out) {
+        const QString key = a.element + QLatin1Char('/') + a.name;
+        if (!section.elements.contains(a.element))
+            fault(at, column, QStringLiteral("elementul %1 nu este unul al sectiunii liniei.").arg(a.element));
+        if (section.attributes.contains(key))
+            fault(at, column, QStringLiteral("atributul %1 al elementului %2 are coloana lui.").arg(a.name, a.element));
+        if (seen.contains(key))
+            fault(at, column, QStringLiteral("atributul %1 al elementului %2 apare de doua ori.").arg(a.name, a.element));
+        if (a.name.size() > 100)
+            fault(at, column, QStringLiteral("numele atributului %1 are peste 100 de caractere.").arg(a.name.left(20)));
+        seen.insert(key);
+    }
+    return out;
+}
+
 // Reads the ten filed files into declarations, checking every line; the
 // database is only read.
 ImportPlan readImport(Connection& con, const QString& session)
@@ -244,17 +285,14 @@ ImportPlan readImport(Connection& con, const QString& session)
                 known.insert(c);
         if (slot > 1)
             known.insert(QString::fromLatin1(pv::d112::kCsvFiscalCode));
+        const QString othersColumn = QString::fromLatin1(pv::d112::kCsvOtherAttributes);
+        known.insert(othersColumn);
         for (const QString& c : header)
             if (!known.contains(c))
                 fault(headerAt, c, QStringLiteral("coloana nu face parte din fisierul %1.").arg(pv::d112::csvSlotCode(slot)));
         const QString periodColumn = QString::fromLatin1(pv::d112::kCsvPeriod);
         const QString cifColumn = QString::fromLatin1(pv::d112::kCsvFiscalCode);
         const QString personColumn = QString::fromLatin1(pv::d112::kCsvPerson);
-        struct SectionColumns {
-            QVector<int> attribute;  // the file's column of each attribute, -1 when none
-            QVector<int> present;    // the attributes that have a column, ascending
-            QVector<bool> allowed;   // per column of the file
-        };
         QHash<const CsvSection*, SectionColumns> sectionColumns;
         for (const QString& required : {periodColumn, cifColumn})
             if (!columnOf.contains(required))
@@ -263,7 +301,8 @@ ImportPlan readImport(Connection& con, const QString& session)
         const int periodAt = columnOf.value(periodColumn, -1), cifAt = columnOf.value(cifColumn, -1),
                   personAt = columnOf.value(personColumn, -1),
                   sectionAt = columnOf.value(QString::fromLatin1(pv::d112::kCsvSection), -1),
-                  firmCodeAt = columnOf.value(QString::fromLatin1(pv::d112::kCsvFirmCode), -1);
+                  firmCodeAt = columnOf.value(QString::fromLatin1(pv::d112::kCsvFirmCode), -1),
+                  othersAt = columnOf.value(othersColumn, -1);
 
         QHash<const CsvLayout*, QList<const CsvSection*>> partsOf;  // the sections of the file in a version
         for (int r = 1; r < records.size(); ++r) {
@@ -316,7 +355,7 @@ ImportPlan readImport(Connection& con, const QString& session)
                 SectionColumns sc;
                 sc.allowed.fill(false, header.size());
                 for (const QString& k : {periodColumn, cifColumn, personColumn, QString::fromLatin1(pv::d112::kCsvSection),
-                                         QString::fromLatin1(pv::d112::kCsvFirmCode)})
+                                         QString::fromLatin1(pv::d112::kCsvFirmCode), othersColumn})
                     if (columnOf.contains(k))
                         sc.allowed[columnOf.value(k)] = true;
                 for (const XmlAttributeSource& a : section->attributes) {
@@ -326,7 +365,13 @@ ImportPlan readImport(Connection& con, const QString& session)
                         sc.allowed[c] = true;
                     }
                     sc.attribute << c;
+                    const QString element = pv::d112::elementOfAttribute(*layout, *section, a);
+                    sc.elements.insert(element);
+                    sc.attributes.insert(element + QLatin1Char('/') + a.attribute);
                 }
+                sc.elements.insert(section->level == XmlLevel::Root ? layout->rootElement : section->name);
+                if (section->level == XmlLevel::Root)
+                    sc.elements.insert(layout->employerElement);
                 cols = sectionColumns.insert(section, sc);
             }
             // Gathered on the stack first: the row's vectors are made at
@@ -345,6 +390,8 @@ ImportPlan readImport(Connection& con, const QString& session)
             row.values.reserve(values.size());
             for (QVariant& v : values)
                 row.values.append(std::move(v));
+            if (const QStringView others = text(othersAt); !others.isEmpty())
+                row.others = otherAttributes(others.toString(), *cols, at, othersColumn);
             // A value under a column the section has not is refused, not
             // lost.
             for (int c = 0; c < header.size(); ++c)
@@ -703,6 +750,23 @@ void writeDeclarations(Connection& con, ImportPlan& plan, bool replace, int logL
         return *w;
     };
     const QStringList employerKeys{QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie")};
+    // The attributes kept beside the form's, keyed by the row they were
+    // read on: (IdAsigurat, the row's own key), 0 where the element has none.
+    TableWriter others(con, QStringLiteral("sv_AtributeAlte"),
+                       {QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
+                        QStringLiteral("Element"), QStringLiteral("IdRand"), QStringLiteral("Ordine"),
+                        QStringLiteral("Atribut"), QStringLiteral("Valoare")});
+    const QByteArray othersMask(8, '1');
+    auto keep = [&](const Declaration& d, qint64 idAsigurat, qint64 idRand, const Row& r) {
+        for (int i = 0; i < r.others.size(); ++i) {
+            const pv::d112::OtherAttribute& a = r.others[i];
+            const QVariant values[] = {d.idFG, d.idDeclaratie, idAsigurat, a.element, idRand, i + 1, a.name, a.value};
+            QVarLengthArray<const QVariant*, 64> bound;
+            for (const QVariant& v : values)
+                bound.append(&v);
+            others.write(othersMask, bound);
+        }
+    };
     int total = 0;
     for (Declaration& d : plan.declarations) {
         if (d.exists) {
@@ -716,8 +780,12 @@ void writeDeclarations(Connection& con, ImportPlan& plan, bool replace, int logL
         const QVector<QVariant> key{d.idFG, d.idDeclaratie};
         writerOf(d.header.section, employerKeys, {QStringLiteral("FCO")})
             .write(key, d.header, {d.fco.isEmpty() ? QVariant() : QVariant(d.fco)});
-        for (const Row& r : d.employer)
-            writerOf(r.section, employerKeys + QStringList{r.section->rowKey}, {}).write(key + QVector<QVariant>{take(r.section)}, r);
+        keep(d, 0, 0, d.header);
+        for (const Row& r : d.employer) {
+            const qint64 id = take(r.section);
+            writerOf(r.section, employerKeys + QStringList{r.section->rowKey}, {}).write(key + QVector<QVariant>{id}, r);
+            keep(d, 0, id, r);
+        }
         for (Person& p : d.persons) {
             p.idAsigurat = take(p.row.section);
             const QVector<QVariant> personKey = key + QVector<QVariant>{p.idAsigurat};
@@ -737,13 +805,18 @@ void writeDeclarations(Connection& con, ImportPlan& plan, bool replace, int logL
             }
             writerOf(p.row.section, employerKeys + QStringList{p.row.section->rowKey}, extra)
                 .write(personKey, p.row, extraValues);
-            for (const Row& r : p.sections)
+            keep(d, p.idAsigurat, 0, p.row);
+            for (const Row& r : p.sections) {
+                const qint64 id = take(r.section);
                 writerOf(r.section,
                          employerKeys + QStringList{QStringLiteral("IdAsigurat"), r.section->rowKey}, {})
-                    .write(personKey + QVector<QVariant>{take(r.section)}, r);
+                    .write(personKey + QVector<QVariant>{id}, r);
+                keep(d, p.idAsigurat, id, r);
+            }
         }
         for (SectionWriter* w : writersInOrder)
             w->Flush();
+        others.Flush();
         pv::db::Params stamp;
         stamp.set(QStringLiteral("@IdFG"), d.idFG);
         stamp.set(QStringLiteral("@IdDeclaratie"), d.idDeclaratie);

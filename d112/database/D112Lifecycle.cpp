@@ -14,7 +14,7 @@ using namespace pv::database::procedures;
 
 QStringList DeclarationTables()
 {
-    return {QStringLiteral("sv_Verificari"),      QStringLiteral("sv_AsigCoasigurati"), QStringLiteral("sv_AsigA1"),
+    return {QStringLiteral("sv_Verificari"),      QStringLiteral("sv_AtributeAlte"),    QStringLiteral("sv_AsigCoasigurati"), QStringLiteral("sv_AsigA1"),
             QStringLiteral("sv_AsigA"),           QStringLiteral("sv_AsigB1"),          QStringLiteral("sv_AsigB234"),
             QStringLiteral("sv_AsigC"),           QStringLiteral("sv_AsigD"),           QStringLiteral("sv_AsigE12"),
             QStringLiteral("sv_AsigE3"),          QStringLiteral("sv_AsigE4"),          QStringLiteral("sv_socAsigurat"),

@@ -39,6 +39,8 @@ struct SplitFile {
     QStringList header;
     QHash<QString, int> columnOf;
     QList<QStringList> rows;
+    // The attributes the version has no field for, by row.
+    QHash<int, QList<pv::d112::OtherAttribute>> others;
 };
 
 class Splitter {
@@ -77,6 +79,15 @@ public:
                               .arg(xml.errorString()));
         if (!m_layout)
             throw DbError(QStringLiteral("Fisierul XML nu contine nicio declaratie."));
+        // A file whose elements carry attributes the version has no field
+        // for keeps them in a last column.
+        for (SplitFile& f : m_files) {
+            if (f.others.isEmpty())
+                continue;
+            f.header << QString::fromLatin1(pv::d112::kCsvOtherAttributes);
+            for (int r = 0; r < f.rows.size(); ++r)
+                f.rows[r] << pv::d112::otherAttributesText(f.others.value(r));
+        }
     }
 
     const CsvLayout& layout() const { return *m_layout; }
@@ -96,7 +107,7 @@ private:
             return;
         }
         if (open.size() == 1 && name == m_layout->employerElement) {
-            attributes(xml, m_header, m_layout->sections.first(), name);
+            attributes(xml, m_header, m_headerRow, m_layout->sections.first(), name);
             m_cif = value(1, m_header, QString::fromLatin1(pv::d112::kCsvFiscalCode));
             return;
         }
@@ -132,7 +143,7 @@ private:
                 set(f, r, QString::fromLatin1(pv::d112::kCsvPerson), m_person);
         }
         m_rowElements[sectionKey].insert(name);
-        attributes(xml, f.rows[rowIndex], *s, name);
+        attributes(xml, f.rows[rowIndex], rowIndex, *s, name);
         if (s->level == XmlLevel::Person) {
             m_person = value(s->slot, f.rows[rowIndex], QString::fromLatin1(pv::d112::kCsvPerson));
             if (m_person.isEmpty())
@@ -193,12 +204,12 @@ private:
         set(f, m_header, QString::fromLatin1(pv::d112::kCsvFirmCode), m_fco);
         f.rows << QStringList();  // the header row, completed by the employer
         m_headerRow = 0;
-        attributes(xml, m_header, m_layout->sections.first(), QString());
+        attributes(xml, m_header, m_headerRow, m_layout->sections.first(), QString());
     }
 
-    // The attributes of an element into the row of its file; an attribute
-    // the version has not for that element is refused.
-    void attributes(QXmlStreamReader& xml, QStringList& row, const CsvSection& s, const QString& element)
+    // The attributes of an element into the row of its file; one the
+    // version has no field for is kept beside the row, in the order read.
+    void attributes(QXmlStreamReader& xml, QStringList& row, int rowIndex, const CsvSection& s, const QString& element)
     {
         SplitFile& f = m_files[s.slot];
         for (const QXmlStreamAttribute& a : xml.attributes()) {
@@ -216,10 +227,11 @@ private:
                     break;
                 }
             }
-            if (!known)
-                refuse(xml, QStringLiteral("atributul %1 al elementului %2 nu face parte din versiunea %3.")
-                                .arg(name, element.isEmpty() ? m_layout->rootElement : element, m_layout->version));
-            set(f, row, name, a.value().toString());
+            if (known)
+                set(f, row, name, a.value().toString());
+            else
+                f.others[rowIndex].append(
+                    {element.isEmpty() ? m_layout->rootElement : element, name, a.value().toString()});
         }
         if (&row == &m_header)
             f.rows[m_headerRow] = m_header;

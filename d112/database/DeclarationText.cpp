@@ -29,9 +29,12 @@ void requireName(const QString& name, const QString& what)
 bool isPersonLevel(XmlLevel l) { return l == XmlLevel::Person || l == XmlLevel::PersonSection; }
 
 // The rows of one element, read once for the whole declaration. Column 0 is
-// IdAsigurat for the persons' levels; the attributes follow in order.
+// IdAsigurat for the persons' levels; the attributes follow in order, then
+// (for a section's rows) the row's own key.
 ResultSet readRows(Connection& con, const XmlElementLayout& e, int idFG, int idDeclaratie)
 {
+    const bool keyed = (e.level == XmlLevel::EmployerSection || e.level == XmlLevel::PersonSection) &&
+                       !e.rowKey.isEmpty();
     requireName(e.table, e.element);
     const bool personal = isPersonLevel(e.level);
     // Which attribute comes from which table, and where in its select.
@@ -67,16 +70,17 @@ ResultSet readRows(Connection& con, const XmlElementLayout& e, int idFG, int idD
         requireName(e.joined, e.element);
         if (e.rowKey.isEmpty())
             throw DbError(QStringLiteral("Structura declaratiei: %1 are tabela asociata fara cheie.").arg(e.element));
-        mainCols << QStringLiteral("t.") + e.rowKey;
     }
+    if (join || keyed)
+        mainCols << QStringLiteral("t.") + e.rowKey;
     const QString where = QStringLiteral(" where %1.IdFG = :IdFG and %1.IdDeclaratie = :IdDeclaratie");
     ResultSet main = con.select(QStringLiteral("select ") + mainCols.join(QStringLiteral(", ")) +
                                     QStringLiteral(" from ") + e.table + QStringLiteral(" t") +
                                     where.arg(QLatin1Char('t')) +
                                     (order.isEmpty() ? QString() : QStringLiteral(" order by ") + order),
                                 key);
-    if (!join && mainCols.size() == e.attributes.size() + 1)
-        return main;  // the columns are in the attributes' order already
+    if (!join && mainCols.size() == e.attributes.size() + (keyed ? 2 : 1))
+        return main;  // the columns are in the attributes' order already, the key last
 
     // The companion's rows by (person, row key).
     QHash<QPair<qint64, qint64>, int> companion;
@@ -104,10 +108,12 @@ ResultSet readRows(Connection& con, const XmlElementLayout& e, int idFG, int idD
             j = &other.rows[*it];
         }
         QVector<QVariant> row;
-        row.reserve(e.attributes.size() + 1);
+        row.reserve(e.attributes.size() + 2);
         row.append(m[0]);
         for (const auto& [fromJoined, index] : source)
             row.append(fromJoined ? (*j)[index + 2] : m[index]);
+        if (keyed)
+            row.append(m[keyColumn]);
         out.rows.append(std::move(row));
     }
     return out;
@@ -158,13 +164,56 @@ ElementRows elementRows(Connection& con, const XmlElementLayout& e, int idFG, in
     return r;
 }
 
-// Writes one element of a row. A section's element without any value is
-// left out (returns false); a start tag (`open`) is always written.
+// The attributes of the declaration's elements that no field of the form
+// holds (sv_AtributeAlte), by the element row they were read on, in the
+// order read.
+class KeptAttributes {
+public:
+    KeptAttributes(Connection& con, int idFG, int idDeclaratie)
+    {
+        const ResultSet rs = con.select(QStringLiteral("select IdAsigurat, Element, IdRand, Atribut, Valoare "
+                                                       "from sv_AtributeAlte where IdFG = :IdFG and "
+                                                       "IdDeclaratie = :IdDeclaratie "
+                                                       "order by IdAsigurat, IdRand, Element, Ordine"),
+                                        pv::db::params({{QStringLiteral("IdFG"), idFG},
+                                                        {QStringLiteral("IdDeclaratie"), idDeclaratie}}));
+        for (const auto& r : rs.rows)
+            m_byRow[key(r[1].toString(), r[0].toLongLong(), r[2].toLongLong())].append(
+                {r[3].toString(), r[4].toString()});
+    }
+    // Those of one element of a row; null when none.
+    const QList<XmlAttribute>* of(const QString& element, const ElementRows& r, int row) const
+    {
+        if (m_byRow.isEmpty())
+            return nullptr;
+        const QVector<QVariant>& values = r.rows.rows[row];
+        const XmlLevel level = r.layout->level;
+        const qint64 person = isPersonLevel(level) ? values[0].toLongLong() : 0;
+        const qint64 own = (level == XmlLevel::EmployerSection || level == XmlLevel::PersonSection) &&
+                                   values.size() > r.layout->attributes.size() + 1
+                               ? values[r.layout->attributes.size() + 1].toLongLong()
+                               : 0;
+        const auto it = m_byRow.constFind(key(element, person, own));
+        return it == m_byRow.constEnd() ? nullptr : &*it;
+    }
+
+private:
+    static QString key(const QString& element, qint64 person, qint64 row)
+    {
+        return element + QLatin1Char('/') + QString::number(person) + QLatin1Char('/') + QString::number(row);
+    }
+    QHash<QString, QList<XmlAttribute>> m_byRow;
+};
+
+// Writes one element of a row, the attributes kept beside the form's after
+// the form's. A section's element without any value is left out (returns
+// false); a start tag (`open`) is always written.
 bool writeElement(DeclarationXmlWriter& w, const ElementRows& r, const ElementGroup& g, int row, bool open,
-                  const XmlAttribute* first = nullptr)
+                  const KeptAttributes& kept, const XmlAttribute* first = nullptr)
 {
     const QVector<QVariant>& values = r.rows.rows[row];
-    if (!open) {
+    const QList<XmlAttribute>* others = kept.of(g.element, r, row);
+    if (!open && !others) {
         bool any = false;
         for (int k = 0; k < g.attributes.size() && !any; ++k)
             any = hasXmlValue(values[g.attributes[k] + 1], r.layout->attributes[g.attributes[k]].kind);
@@ -178,14 +227,17 @@ bool writeElement(DeclarationXmlWriter& w, const ElementRows& r, const ElementGr
         const XmlAttributeSource& a = r.layout->attributes[g.attributes[k]];
         w.attribute(a.attribute, values[g.attributes[k] + 1], a.kind, a.column);
     }
+    if (others)
+        for (const XmlAttribute& a : *others)
+            w.keptAttribute(a.name, a.value);
     w.closeTag(!open);
     return true;
 }
 
-void writeRow(DeclarationXmlWriter& w, const ElementRows& r, int row)
+void writeRow(DeclarationXmlWriter& w, const ElementRows& r, int row, const KeptAttributes& kept)
 {
     for (const ElementGroup& g : r.groups)
-        writeElement(w, r, g, row, false);
+        writeElement(w, r, g, row, false, kept);
 }
 
 DeclarationLayoutSource& layoutSource()
@@ -225,33 +277,34 @@ QStringList buildDeclarationText(Connection& con, const DeclarationLayout& layou
     if (root->rows.isEmpty() || employer->rows.isEmpty())
         throw DbError(QStringLiteral("Declaratia %1 a angajatorului %2 nu exista.").arg(idDeclaratie).arg(idFG));
 
+    const KeptAttributes kept(con, idFG, idDeclaratie);
     DeclarationXmlWriter w(maxLineLength);
     if (Tip != QLatin1String("PDF"))
         w.declaration();
     const XmlAttribute xmlns{QStringLiteral("xmlns"), layout.rootNamespace};
-    writeElement(w, *root, root->groups.first(), 0, true, &xmlns);
+    writeElement(w, *root, root->groups.first(), 0, true, kept, &xmlns);
 
     auto writePersons = [&] {
         if (!person)
             return;
         for (int p = 0; p < person->rows.rowCount(); ++p) {
             const qint64 id = person->rows.rows[p][0].toLongLong();
-            writeElement(w, *person, person->groups.first(), p, true);
+            writeElement(w, *person, person->groups.first(), p, true, kept);
             for (const ElementRows& s : personSections) {
                 const auto it = s.byPerson.constFind(id);
                 if (it == s.byPerson.constEnd())
                     continue;
                 for (int row : *it)
-                    writeRow(w, s, row);
+                    writeRow(w, s, row, kept);
             }
             w.end(person->layout->element);
         }
     };
 
-    writeElement(w, *employer, employer->groups.first(), 0, true);
+    writeElement(w, *employer, employer->groups.first(), 0, true, kept);
     for (const ElementRows& s : employerSections)
         for (int row = 0; row < s.rows.rowCount(); ++row)
-            writeRow(w, s, row);
+            writeRow(w, s, row, kept);
     if (layout.personsInsideEmployer)
         writePersons();
     w.end(employer->layout->element);

@@ -206,8 +206,12 @@ void DeclarationXmlWriter::openTag(const QString& element)
 
 void DeclarationXmlWriter::attribute(const QString& name, const QString& value)
 {
-    if (value.isEmpty())
-        return;
+    if (!value.isEmpty())
+        keptAttribute(name, value);
+}
+
+void DeclarationXmlWriter::keptAttribute(const QString& name, const QString& value)
+{
     const qsizetype at = beginAttribute(name);
     m_line += xmlAttributeEscape(value);
     endAttribute(at);

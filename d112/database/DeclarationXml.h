@@ -56,6 +56,8 @@ public:
     // value is left out), then closeTag (">" or "/>" when empty).
     void openTag(const QString& element);
     void attribute(const QString& name, const QString& value);
+    // An attribute kept as another program wrote it: written even empty.
+    void keptAttribute(const QString& name, const QString& value);
     // The value of a column, written as xmlValueText gives it, escaped;
     // numbers go straight into the line without a text of their own.
     void attribute(const QString& name, const QVariant& value, XmlValueKind kind, const QString& column);

@@ -232,3 +232,65 @@ TEST_P(D112OlderVersionsTest, OlderFormsRulesOfNewRowsAndObligations)
 }
 
 PV_INSTANTIATE_DB_TEST(D112OlderVersionsTest);
+
+namespace {
+
+// A company without the demo: what the scripts give every company.
+class D112ObligationsTest : public pv::test::ProgramDbTest {
+protected:
+    void SetUp() override
+    {
+        ProgramDbTest::SetUp();
+        RegisterD112Classes();
+    }
+    // The obligation codes a form's section A offers, in code order, each
+    // with its budget code after a colon when it has one.
+    QStringList obligationsOf(const QString& boClass)
+    {
+        std::unique_ptr<TFBOD1122501Velmora> bo(
+            CreateByClassName<TFBOD1122501Velmora>(boClass, nullptr, QStringLiteral("-")));
+        bo->Master()->open();
+        ds::DataSet* list = bo->DataSet(QStringLiteral("qCreante"));
+        QMap<int, QString> codes;
+        for (list->first(); !list->eof(); list->next()) {
+            const QString budget = list->fieldByName(QStringLiteral("Cod_Bugetar"))->asString();
+            codes.insert(list->fieldByName(QStringLiteral("CodXML"))->asInteger(),
+                         list->fieldByName(QStringLiteral("CodXML"))->asString() +
+                             (budget.isEmpty() ? QString() : QLatin1Char(':') + budget));
+        }
+        return codes.values();
+    }
+};
+
+} // namespace
+
+// Each form offers the obligations of its own months: the employer's
+// contributions of 2017 only in 2017, the work insurance contribution from
+// 2018; a budget code of the months wins over the list's own; an
+// obligation a user adds to the list without months is offered by every
+// form.
+TEST_P(D112ObligationsTest, EachFormOffersTheObligationsOfItsOwnYears)
+{
+    const QStringList y2017 = {QStringLiteral("411"), QStringLiteral("412:5502XXXXXX"), QStringLiteral("421"),
+                               QStringLiteral("422"), QStringLiteral("423"), QStringLiteral("431"),
+                               QStringLiteral("432:5502XXXXXX"), QStringLiteral("439"), QStringLiteral("451"),
+                               QStringLiteral("602:5503XXXXXX")};
+    const QStringList fromAll2018 = {QStringLiteral("411"), QStringLiteral("412:5502XXXXXX"),
+                                     QStringLiteral("432:5502XXXXXX"), QStringLiteral("480:5511XXXXXX"),
+                                     QStringLiteral("602:5503XXXXXX")};
+    EXPECT_EQ(obligationsOf(QStringLiteral("TFBOD1122017Velmora")), y2017);
+    EXPECT_EQ(obligationsOf(QStringLiteral("TFBOD1122018Velmora")), fromAll2018);
+    EXPECT_EQ(obligationsOf(QStringLiteral("TFBOD1122501Velmora")), fromAll2018);
+
+    programConnection().execute(QStringLiteral("update sv_ObligatiiPerioade set CodBugetar = '5502AAAAAA' "
+                                               "where Cod = '411'"));
+    programConnection().execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) "
+                                               "values (112399, 'Obligatie a firmei', 1123, 1, '999')"));
+    EXPECT_EQ(obligationsOf(QStringLiteral("TFBOD1122017Velmora")).first(), QStringLiteral("411:5502AAAAAA"));
+    const QStringList now = obligationsOf(QStringLiteral("TFBOD1122501Velmora"));
+    EXPECT_EQ(now.first(), QStringLiteral("411:5502AAAAAA"));
+    EXPECT_EQ(now.last(), QStringLiteral("999"));
+    EXPECT_EQ(obligationsOf(QStringLiteral("TFBOD1122017Velmora")).last(), QStringLiteral("999"));
+}
+
+PV_INSTANTIATE_DB_TEST(D112ObligationsTest);

@@ -83,6 +83,49 @@ const char kForm2023In1250[] =
     "</asigurat>\r\n"
     "</declaratieUnica>\r\n";
 
+// The form of 2024 as a program that writes more than the form asks: its
+// own attributes on the root, the employer, an obligation, the section C
+// row (an empty one among them), a person and his section A.
+const char kForm2024WithOwnAttributes[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<declaratieUnica xmlns="mfp:anaf:dgti:declaratie_unica:declaratie:v5" versiuneProgram="7.4.1" luna_r="03" an_r="2024" d_rec="0" nume_declar="Marinescu" prenume_declar="Dan" functie_declar="Administrator">
+  <angajator cif="12345674" codIntern="F-17" rgCom="J40/1234/2010" caen="6201" den="Porvento Demo SRL" adrSoc="Bucuresti" casaAng="B_" dat="1" totalPlata_A="1750" sucursala="Sediu &amp; depozit">
+    <angajatorA A_codOblig="602" A_codBugetar="5503XXXXXX" A_datorat="260" A_deductibil="0" A_scutit="0" A_plata="260"/>
+    <angajatorA A_codOblig="412" A_codBugetar="5502XXXXXX" A_datorat="1000" A_deductibil="0" A_scutit="0" A_plata="1000" nrDocPlata="OP 12" scadenta="25.04.2024"/>
+    <angajatorA A_codOblig="432" A_codBugetar="5502XXXXXX" A_datorat="400" A_deductibil="0" A_scutit="0" A_plata="400"/>
+    <angajatorA A_codOblig="480" A_codBugetar="5511XXXXXX" A_datorat="90" A_deductibil="0" A_scutit="0" A_plata="90"/>
+    <angajatorB B_cnp="1" B_sanatate="1" B_pensie="1" B_brutSalarii="4000" B_sal="1"/>
+    <angajatorC4 C4_baza="4000" notaC4="" C4_ct="90"/>
+  </angajator>
+  <asigurat cnpAsig="1800515123451" marca="M-7" idAsig="1" numeAsig="Popescu" prenAsig="Ion" dataAng="15.03.2010" casaSn="B_" asigCI="1" asigSO="1" sectie="Productie">
+    <asiguratA A_1="1" A_2="0" A_3="N" A_4="8" A_5="4000" A_6="160" A_7="0" A_8="20" A_9="4000" A_11="4000" A_12="400" A_13="2600" A_14="1000" oreSuplimentare="4"/>
+    <asiguratE3 E3_1="A" E3_2="1" E3_3="1" E3_4="P" E3_8="4000" E3_12="0" E3_15="260"/>
+  </asigurat>
+</declaratieUnica>
+)";
+
+// The attributes no form has that the two files above carry (the 2017 one
+// with those the test adds to it).
+const QStringList kOwnAttributes = {
+    QStringLiteral("versiuneProgram"), QStringLiteral("codIntern"), QStringLiteral("sucursala"),
+    QStringLiteral("nrDocPlata"),      QStringLiteral("scadenta"),  QStringLiteral("notaC4"),
+    QStringLiteral("marca"),           QStringLiteral("sectie"),    QStringLiteral("oreSuplimentare"),
+    QStringLiteral("cotaRisc"),        QStringLiteral("obsC6"),     QStringLiteral("obsC1")};
+
+// Each element's attributes of that list, in the order written, the
+// elements in order (the persons by their number).
+QStringList ownAttributesInOrder(const QString& text)
+{
+    QStringList out;
+    QXmlStreamReader xml(text);
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement)
+            for (const QXmlStreamAttribute& a : xml.attributes())
+                if (kOwnAttributes.contains(a.name().toString()))
+                    out << xml.name().toString() + QLatin1Char('.') + a.name().toString() + QLatin1Char('=') +
+                               a.value().toString();
+    return out;
+}
+
 // The elements of a declaration's text in order, the persons by their
 // number; each with the attributes of the form (not those of the schema's
 // namespace), an empty one left out.
@@ -578,6 +621,108 @@ TEST_P(D112ImportTest, OtherProgramsFilesComeBackAsTheyWereWritten)
                            QStringLiteral("Antet: totalul de plata (totalPlata_A) difera de suma platilor din sectiunea A."),
                            QStringLiteral("Sectiunea B: numarul de salariati (B_sal) difera de numarul asiguratilor din "
                                           "sectiunile A si B.")}));
+}
+
+TEST_P(D112ImportTest, AttributesNoFormHasAreKeptThroughSplitImportAndGeneration)
+{
+    // The 2017 file with attributes of its program on the employer, an
+    // obligation, the section C row (C1 and C6 are one row) and a person.
+    QString form2017 = QString::fromUtf8(kForm2017);
+    form2017.replace(QStringLiteral("casaAng=\"B_\" tRisc"), QStringLiteral("casaAng=\"B_\" cotaRisc=\"1,5%\" tRisc"))
+        .replace(QStringLiteral("A_codOblig=\"411\" A_codBugetar=\"5502XXXXXX\""),
+                 QStringLiteral("A_codOblig=\"411\" nrDocPlata=\"OP 3\" A_codBugetar=\"5502XXXXXX\""))
+        .replace(QStringLiteral("C1_7=\"\"/>"), QStringLiteral("C1_7=\"\" obsC1=\"&lt;b&gt;\"/>"))
+        .replace(QStringLiteral("<angajatorC6 C6_baza=\"5500\""), QStringLiteral("<angajatorC6 obsC6=\"x\" C6_baza=\"5500\""))
+        .replace(QStringLiteral("<asigurat idAsig=\"1\""), QStringLiteral("<asigurat marca=\"12\" idAsig=\"1\""));
+    struct Case {
+        const char* what;
+        QString text;
+        int year;
+        QStringList kept;  // element.attribute=value in file order
+    };
+    const Case cases[] = {
+        {"the form of 2024", QString::fromUtf8(kForm2024WithOwnAttributes), 2024,
+         {QStringLiteral("declaratieUnica.versiuneProgram=7.4.1"), QStringLiteral("angajator.codIntern=F-17"),
+          QStringLiteral("angajator.sucursala=Sediu & depozit"), QStringLiteral("angajatorA.nrDocPlata=OP 12"),
+          QStringLiteral("angajatorA.scadenta=25.04.2024"), QStringLiteral("angajatorC4.notaC4="),
+          QStringLiteral("asigurat.marca=M-7"), QStringLiteral("asigurat.sectie=Productie"),
+          QStringLiteral("asiguratA.oreSuplimentare=4")}},
+        {"the form of 2017", form2017, 2017,
+         {QStringLiteral("angajator.cotaRisc=1,5%"), QStringLiteral("angajatorA.nrDocPlata=OP 3"),
+          QStringLiteral("angajatorC1.obsC1=<b>"), QStringLiteral("angajatorC6.obsC6=x"),
+          QStringLiteral("asigurat.marca=12")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(ownAttributesInOrder(c.text), c.kept);  // the fixture says what the test means
+        const QStringList paths = split(withoutXmlDeclarations(c.text));
+        // The files carry them in a last column, on the line of their row.
+        const QStringList employer = readPayrollFileLines(paths[0]);
+        EXPECT_TRUE(employer[0].endsWith(QStringLiteral(",alteAtribute"))) << employer[0].toStdString();
+        const QStringList obligations = readPayrollFileLines(paths[1]);
+        EXPECT_TRUE(obligations[2].contains(QStringLiteral("<angajatorA nrDocPlata=")))
+            << obligations.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(readPayrollFileLines(paths[8]).value(0).contains(QStringLiteral("alteAtribute")));
+
+        ASSERT_EQ(import(paths, false), QString());
+        const int id = scalar(QStringLiteral("select IdDeclaratie from sv_soc where IdFG = 2 and An = %1").arg(c.year))
+                           .toInt();
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from sv_AtributeAlte where IdDeclaratie = %1").arg(id)).toInt(),
+                  c.kept.size());
+        const QString written = declarationText(2, id).join(QLatin1Char('\n'));
+        // Every value as read, each kept attribute on its own element (the
+        // obligation, the person) in the order read.
+        EXPECT_EQ(differences(c.text, written), QString()) << written.toStdString();
+        EXPECT_EQ(ownAttributesInOrder(written), c.kept) << written.toStdString();
+
+        // The file written is split and imported over its declaration again
+        // and comes back the same: the replaced declaration's kept
+        // attributes go with its rows.
+        ASSERT_EQ(import(split(written)), QString());
+        EXPECT_EQ(declarationText(2, id).join(QLatin1Char('\n')), written);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from sv_AtributeAlte where IdDeclaratie = %1").arg(id)).toInt(),
+                  c.kept.size());
+    }
+    // An empty attribute of the program is written back empty; the
+    // 2024 declaration's copy keeps them too.
+    const int id2024 = scalar(QStringLiteral("select IdDeclaratie from sv_soc where IdFG = 2 and An = 2024")).toInt();
+    EXPECT_TRUE(declarationText(2, id2024).join(QString()).contains(QStringLiteral("notaC4=\"\"")));
+    db::Params copy;
+    copy.set(QStringLiteral("@IdDeclaratie"), id2024);
+    con().callProcedure(QStringLiteral("sv_CopiazaDeclaratie"), copy);
+    const int copied = scalar(QStringLiteral("select max(IdDeclaratie) from sv_soc")).toInt();
+    EXPECT_EQ(ownAttributesInOrder(declarationText(2, copied).join(QLatin1Char('\n'))),
+              ownAttributesInOrder(declarationText(2, id2024).join(QLatin1Char('\n'))));
+    db::Params flush;
+    flush.set(QStringLiteral("@IdFG"), 2);
+    flush.set(QStringLiteral("@IdDeclaratie"), copied);
+    con().callProcedure(QStringLiteral("sv_FlushAll"), flush);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from sv_AtributeAlte where IdDeclaratie = %1").arg(copied)).toInt(), 0);
+
+    // The column is refused only for what cannot be written back as read.
+    struct Refusal {
+        const char* what;
+        const char* value;
+        const char* expected;
+    };
+    const Refusal refusals[] = {
+        {"not well formed", "<angajator x=\"1\"", "coloana alteAtribute"},
+        {"text outside an attribute", "<angajator x=\"1\"/>abc", "nu este intr-un atribut"},
+        {"an element of another section", "<asigurat x=\"1\"/>", "elementul asigurat nu este"},
+        {"an attribute the form has", "<angajator den=\"Alta\"/>", "atributul den al elementului angajator are coloana"},
+        {"an attribute twice", "<angajator x=\"1\"/><angajator x=\"2\"/>", "apare de doua ori"},
+        {"a namespace", "<angajator xmlns:q=\"urn:q\" q:x=\"1\"/>", "spatiu de nume"},
+    };
+    const QString before = snapshot();
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.what);
+        const QStringList paths = split(QString::fromUtf8(kForm2024WithOwnAttributes));
+        setValue(paths[0], 2, QStringLiteral("alteAtribute"), QString::fromLatin1(r.value));
+        const QString message = import(paths);
+        EXPECT_TRUE(message.contains(QString::fromLatin1(r.expected))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("linia 2, coloana alteAtribute"))) << message.toStdString();
+        EXPECT_EQ(snapshot(), before);
+    }
 }
 
 TEST_P(D112ImportTest, TwoSessionsSplittingAtOnceKeepTheirOwnFiles)
