@@ -7,9 +7,11 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
+#include "database/MasterReferences.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbTypes.h"
 
@@ -65,6 +67,28 @@ inline QStringList integerColumnsOfTables(db::Connection& con)
     for (const auto& r : rows.rows)
         out << (r[0].toString() + QLatin1Char('.') + r[1].toString()).toLower();
     out.sort();
+    return out;
+}
+
+// The columns of integerColumnsOfTables whose "table.column" matches
+// `named`, less those in `except`.
+inline QStringList integerColumnsMatching(db::Connection& con, const QRegularExpression& named,
+                                          const QStringList& except)
+{
+    QStringList out;
+    for (const QString& c : integerColumnsOfTables(con))
+        if (named.match(c).hasMatch() && !except.contains(c))
+            out << c;
+    return out;
+}
+
+// What the subsystems declare as naming a partner or a product, as
+// "table.column" in lower case.
+inline QStringList declaredColumns(pv::database::MasterKind kind)
+{
+    QStringList out;
+    for (const auto& r : pv::database::masterReferences(kind))
+        out << (r.table + QLatin1Char('.') + r.column).toLower();
     return out;
 }
 

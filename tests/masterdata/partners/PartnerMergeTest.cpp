@@ -52,19 +52,7 @@ const QStringList NotPartners = {
 QStringList partnerColumns(db::Connection& con)
 {
     static const QRegularExpression partner(QStringLiteral("\\.id.*(firma|partener|furnizor|client|producator|beneficiar)"));
-    QStringList out;
-    for (const QString& c : pv::test::integerColumnsOfTables(con))
-        if (partner.match(c).hasMatch() && !NotPartners.contains(c))
-            out << c;
-    return out;
-}
-
-QStringList declaredPartnerColumns()
-{
-    QStringList out;
-    for (const auto& r : pv::database::masterReferences(pv::database::MasterKind::Partner))
-        out << (r.table + QLatin1Char('.') + r.column).toLower();
-    return out;
+    return pv::test::integerColumnsMatching(con, partner, NotPartners);
 }
 
 class PartnerMergeTest : public pv::test::ScreenTest {
@@ -90,7 +78,7 @@ TEST_P(PartnerMergeTest, TheDeclaredColumnsAreEveryColumnThatNamesAPartner)
 {
     db::Connection& con = programConnection();
     const QStringList found = partnerColumns(con);
-    const QStringList declared = declaredPartnerColumns();
+    const QStringList declared = pv::test::declaredColumns(pv::database::MasterKind::Partner);
     // Columns the test knows by name are among those it found.
     for (const char* known : {"_produs.idproducator", "_hr_angajatretinere.idbeneficiar", "_punctlucru.idfirma",
                               "_c_account_balance_all.idpartener", "_c_accountingnotedetail.idpartenerdebit"})

@@ -47,11 +47,7 @@ const QStringList NotProducts = {
 QStringList productColumns(db::Connection& con)
 {
     static const QRegularExpression product(QStringLiteral("\\.id.*(produs|prodx)"));
-    QStringList out;
-    for (const QString& c : pv::test::integerColumnsOfTables(con))
-        if (product.match(c).hasMatch() && !NotProducts.contains(c))
-            out << c;
-    return out;
+    return pv::test::integerColumnsMatching(con, product, NotProducts);
 }
 
 class ProductMergeTest : public pv::test::ScreenTest {
@@ -66,9 +62,7 @@ TEST_P(ProductMergeTest, EveryColumnThatNamesAProductIsDeclaredAndMoves)
     for (const char* known : {"_elemdocument.idprodus", "_stoc.idprodus", "_produscontare.idprodus",
                               "_prodxcelula.idprodus", "_prodxcategxier.idprodus"})
         EXPECT_TRUE(columns.contains(QString::fromLatin1(known))) << known;
-    QStringList declared;
-    for (const auto& r : pv::database::masterReferences(pv::database::MasterKind::Product))
-        declared << (r.table + QLatin1Char('.') + r.column).toLower();
+    const QStringList declared = pv::test::declaredColumns(pv::database::MasterKind::Product);
     for (const QString& c : columns)
         EXPECT_TRUE(declared.contains(c)) << "not declared: " << c.toStdString();
     const QStringList all = pv::test::integerColumnsOfTables(con);
