@@ -56,7 +56,8 @@ void addTarget(const QString& name, const QString& cs)
     Target* raw = t.get();
     targets.push_back(std::move(t));
     benchmark::RegisterBenchmark(("Series20k/Generate/" + name.toStdString()).c_str(), generate, raw)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 }
 
 } // namespace
