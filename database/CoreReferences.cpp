@@ -13,10 +13,14 @@ QList<MasterReference> coreMasterReferences()
         return productColumn(QString::fromLatin1(table), QStringLiteral("IdProdus"));
     };
     return {
-        partner("_FirmaXPerioada", "IdFirma"), partner("_Furnizor", "IdFirma"),
-        partner("_PunctLucru", "IdFirma"),     partner("_ContBanca", "IdFirma"),
-        partner("_Produs", "IdProducator"),    product("_ProdusXCategorie"),
-        product("_ProdusContare"),             product("_ProdXCategXIer"),
+        partner("_FirmaXPerioada", "IdFirma"),
+        partner("_Furnizor", "IdFirma"),
+        partner("_PunctLucru", "IdFirma"),
+        partner("_ContBanca", "IdFirma"),
+        partner("_Produs", "IdProducator"),
+        product("_ProdusXCategorie"),
+        product("_ProdusContare"),
+        product("_ProdXCategXIer"),
     };
 }
 

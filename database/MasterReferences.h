@@ -37,8 +37,8 @@ struct MasterReference {
 
 // A subsystem's own work in a merge, run in the merge's transaction before
 // the columns move (the ledger marks the months whose balances change).
-using MergeStep = std::function<void(pv::db::Connection& con, MasterKind kind, const QVariant& source,
-                                     const QVariant& destination)>;
+using MergeStep =
+    std::function<void(pv::db::Connection& con, MasterKind kind, const QVariant& source, const QVariant& destination)>;
 
 inline MasterReference partnerColumn(const QString& table, const QString& column, const QStringList& summed = {})
 {

@@ -35,9 +35,9 @@ void generate(benchmark::State& state, Target* t)
         t->con->execute(QStringLiteral("delete from _SerieAviz"));
         state.ResumeTiming();
         TSeriesGeneration worker(t->connectionString, QStringLiteral("_GenerateSeriiAviz"),
-                                 {{QStringLiteral("@IdSpatiu"), 1}, {QStringLiteral("@Prefix"), QStringLiteral("AV")},
-                                  {QStringLiteral("@Sufix"), QString()}, {QStringLiteral("@IdPunctPrintare"), QVariant()}},
-                                 1, Numbers);
+            {{QStringLiteral("@IdSpatiu"), 1}, {QStringLiteral("@Prefix"), QStringLiteral("AV")},
+                {QStringLiteral("@Sufix"), QString()}, {QStringLiteral("@IdPunctPrintare"), QVariant()}},
+            1, Numbers);
         worker.start();
         worker.wait();
         if (!worker.Error().isEmpty() || worker.Made() != Numbers)

@@ -13,7 +13,7 @@ QList<pv::database::MasterReference> LedgerMasterReferences();
 // A partner merge moves the partner's notes and balance rows to the kept
 // partner: the months from the first of them on are marked stale in each
 // chart, so that they are recomputed from the notes when next read.
-void MarkMergedPartnerMonthsStale(pv::db::Connection& con, pv::database::MasterKind kind, const QVariant& source,
-                                  const QVariant& destination);
+void MarkMergedPartnerMonthsStale(
+    pv::db::Connection& con, pv::database::MasterKind kind, const QVariant& source, const QVariant& destination);
 
 } // namespace pv::ledger

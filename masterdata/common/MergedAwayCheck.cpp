@@ -23,8 +23,8 @@ void RequireRowsNotMergedAway(TFBO& bo, const QString& table, const QString& key
         if (key < 0)
             continue;
         for (const ds::DeltaRecord& r : delta.records()) {
-            const QVariant v = r.kind == ds::UpdateKind::Insert ? r.newValues[std::size_t(key)]
-                                                                : r.oldValues[std::size_t(key)];
+            const QVariant v =
+                r.kind == ds::UpdateKind::Insert ? r.newValues[std::size_t(key)] : r.oldValues[std::size_t(key)];
             if (v.isNull())
                 continue;
             if (d == masterSet && r.kind == ds::UpdateKind::Insert)
@@ -36,7 +36,7 @@ void RequireRowsNotMergedAway(TFBO& bo, const QString& table, const QString& key
     db::Connection& con = RequireProgramConnection();
     for (qint64 id : named - added)
         if (con.execute(QStringLiteral("update %1 set %2 = %2 where %2 = :id").arg(table, keyField),
-                        db::params({{QStringLiteral("id"), id}}))
+                db::params({{QStringLiteral("id"), id}}))
             == 0)
             RaiseError(message);
 }

@@ -489,7 +489,8 @@ void TFBOPartener::MasterIdClasificareClientChange(ds::Field* Sender)
 void TFBOPartener::BeforeUpdatesTran()
 {
     TFBOMaster::BeforeUpdatesTran();
-    RequireRowsNotMergedAway(*this, QStringLiteral("_Firma"), QStringLiteral("IdFirma"), QStringLiteral("Partenerul a fost transferat pe alt partener sau sters intre timp! Redeschideti fisa partenerului."));
+    RequireRowsNotMergedAway(*this, QStringLiteral("_Firma"), QStringLiteral("IdFirma"),
+        QStringLiteral("Partenerul a fost transferat pe alt partener sau sters intre timp! Redeschideti fisa partenerului."));
 }
 
 void TFBOPartener::BeforeUpdates()

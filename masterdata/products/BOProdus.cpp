@@ -298,7 +298,8 @@ void TFBOProdus::BOManagerInitializeDictionary()
 void TFBOProdus::BeforeUpdatesTran()
 {
     TFBOMasterDetail::BeforeUpdatesTran();
-    RequireRowsNotMergedAway(*this, QStringLiteral("_Produs"), QStringLiteral("IdProdus"), QStringLiteral("Produsul a fost transferat pe alt produs sau sters intre timp! Redeschideti fisa produsului."));
+    RequireRowsNotMergedAway(*this, QStringLiteral("_Produs"), QStringLiteral("IdProdus"),
+        QStringLiteral("Produsul a fost transferat pe alt produs sau sters intre timp! Redeschideti fisa produsului."));
 }
 
 void TFBOProdus::BeforeUpdates()

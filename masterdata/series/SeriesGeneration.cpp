@@ -13,9 +13,13 @@
 namespace pv {
 
 TSeriesGeneration::TSeriesGeneration(QString connectionString, QString procedure,
-                                     QList<QPair<QString, QVariant>> params, int first, int last, QObject* parent)
-    : QThread(parent), m_connectionString(std::move(connectionString)), m_procedure(std::move(procedure)),
-      m_params(std::move(params)), m_first(first), m_last(last)
+    QList<QPair<QString, QVariant>> params, int first, int last, QObject* parent)
+    : QThread(parent),
+      m_connectionString(std::move(connectionString)),
+      m_procedure(std::move(procedure)),
+      m_params(std::move(params)),
+      m_first(first),
+      m_last(last)
 {
 }
 
@@ -52,11 +56,11 @@ void TSeriesGeneration::run()
 }
 
 int GenerateSeriesWithProgress(const QString& procedure, const QList<QPair<QString, QVariant>>& params, int first,
-                               int last, const std::function<void(int, int)>& onProgress)
+    int last, const std::function<void(int, int)>& onProgress)
 {
     TSeriesGeneration worker(RequireProgramConnection().connectionString().text(), procedure, params, first, last);
     QProgressDialog dialog(QStringLiteral("Se genereaza seriile..."), QStringLiteral("Renunta"), 0, last - first + 1,
-                           QApplication::activeWindow());
+        QApplication::activeWindow());
     dialog.setObjectName(QStringLiteral("pdSerii"));
     dialog.setWindowTitle(QStringLiteral("Generare serii"));
     dialog.setWindowModality(Qt::ApplicationModal);

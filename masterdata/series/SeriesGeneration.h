@@ -21,7 +21,7 @@ public:
     // `params` are the procedure's parameters but the range, which runs
     // from `first` to `last`.
     TSeriesGeneration(QString connectionString, QString procedure, QList<QPair<QString, QVariant>> params, int first,
-                      int last, QObject* parent = nullptr);
+        int last, QObject* parent = nullptr);
 
     // Stops before the next batch; safe from any thread.
     void Cancel() { m_cancel.storeRelaxed(1); }
@@ -51,6 +51,6 @@ private:
 // screen's thread while the worker waits. Answers the numbers made, -1
 // when the user stopped it; raises the worker's error.
 int GenerateSeriesWithProgress(const QString& procedure, const QList<QPair<QString, QVariant>>& params, int first,
-                               int last, const std::function<void(int done, int total)>& onProgress = {});
+    int last, const std::function<void(int done, int total)>& onProgress = {});
 
 } // namespace pv

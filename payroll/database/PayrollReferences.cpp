@@ -8,8 +8,8 @@ QList<pv::database::MasterReference> PayrollMasterReferences()
 {
     using pv::database::partnerColumn;
     return {partnerColumn(QStringLiteral("_HR_AngajatAsigurare"), QStringLiteral("IdFirma")),
-            partnerColumn(QStringLiteral("_HR_AngajatRetinere"), QStringLiteral("IdBeneficiar")),
-            partnerColumn(QStringLiteral("_D112_Ang"), QStringLiteral("idFirma"))};
+        partnerColumn(QStringLiteral("_HR_AngajatRetinere"), QStringLiteral("IdBeneficiar")),
+        partnerColumn(QStringLiteral("_D112_Ang"), QStringLiteral("idFirma"))};
 }
 
 } // namespace pv
