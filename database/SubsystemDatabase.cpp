@@ -61,6 +61,7 @@ SubsystemDatabase coreDatabase()
         initDatabaseResources();
         return scriptsFromResources(QStringLiteral(":/database/schema"), QStringLiteral(":/database/postgres"));
     };
+    core.references = coreMasterReferences();
     // The core's procedures and demo company are registered and loaded by
     // install() and loadDemoCompany() themselves.
     return core;

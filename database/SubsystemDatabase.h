@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "database/MasterReferences.h"
 #include "database/Schema.h"
 
 namespace pv::database {
@@ -41,6 +42,12 @@ struct SubsystemDatabase {
     // of the sides (a ledger's notes of the master data's partners): run
     // after every side's loadDemo, in the same order; may be empty.
     std::function<void(pv::db::Connection&)> loadLinkedDemo;
+    // The columns of its tables that name a partner or a product
+    // (MasterReferences.h): a merge of two partners or two products moves
+    // them.
+    QList<MasterReference> references;
+    // Its own work in such a merge before the columns move; may be empty.
+    MergeStep beforeMerge;
 };
 
 // Adds the subsystem's database side, or replaces one of the same name, and

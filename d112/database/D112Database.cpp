@@ -180,6 +180,8 @@ void RegisterD112Database()
         pv::database::d112::registerXmlToCsvProcedures();
     };
     side.loadDemo = loadD112Demo;
+    // The partner an employer firm of the payroll is.
+    side.references = {pv::database::partnerColumn(QStringLiteral("_HR_Firme"), QStringLiteral("IdFirma"))};
     pv::database::registerSubsystemDatabase(side);
 }
 

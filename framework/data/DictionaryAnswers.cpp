@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "framework/data/AttributeLookupSQL.h"
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/QivError.h"
@@ -236,24 +237,22 @@ void DictionaryAnswers::buildLookup(TLookupQuery& entry)
     entry.Width = col("Width").toInt();
     entry.ParentId = col("ParentId").toString();
     entry.TreeKey = col("TreeKey").toString();
-    // The definition is administrators' SQL and is used as written; no value
-    // typed by a user goes into it.
-    QString sql = QStringLiteral("select ") + entry.KeyField + QStringLiteral(" , ");
-    if (!col("TreeKey").isNull())
-        sql += entry.TreeKey + QStringLiteral(" , ");
-    sql += entry.LookupField;
-    if (!entry.ParentId.trimmed().isEmpty())
-        sql += QStringLiteral(" , coalesce(") + entry.ParentId + QStringLiteral(" , 0) as ") + entry.ParentId;
-    sql += QStringLiteral(" from ") + table;
-    const QString where = col("WhereClause").toString();
-    if (!where.trimmed().isEmpty())
-        sql += QStringLiteral(" where ") + where;
-    const QString order = col("OrderField").toString();
-    if (!order.trimmed().isEmpty())
-        sql += QStringLiteral(" order by  ") + order;
+    // The definition is administrators' SQL: the one builder of attribute
+    // lists checks it against the catalogue and binds its values. A
+    // definition it refuses has no list: its values show as stored.
+    TAttributeLookupSQL built;
+    try {
+        built = BuildAttributeLookupSQL(con(), {table, entry.KeyField, entry.LookupField,
+                                                col("TreeKey").isNull() ? QString() : entry.TreeKey, entry.ParentId,
+                                                col("OrderField").toString(), col("WhereClause").toString()});
+    } catch (const EQivException&) {
+        return;
+    }
     entry.Query = std::make_unique<db::Query>(&con());
     entry.Query->setObjectName(QStringLiteral("TAQ") + entry.Name);
-    entry.Query->setSql(sql);
+    entry.Query->setSql(built.SQL);
+    for (auto v = built.Params.begin(); v != built.Params.end(); ++v)
+        entry.Query->params().set(v.key(), v.value());
     entry.Provider = std::make_unique<ds::Provider>();
     entry.Provider->setQuery(entry.Query.get());
     entry.DataSet = std::make_unique<ds::DataSet>();

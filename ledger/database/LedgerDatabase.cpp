@@ -13,6 +13,7 @@
 #include "ledger/database/UserDocuments.h"
 #include "ledger/database/NoteProcedures.h"
 #include "ledger/database/NoteWriter.h"
+#include "ledger/database/LedgerReferences.h"
 #include "ledger/database/PeriodProcedures.h"
 #include "ledger/database/PostingRuns.h"
 
@@ -103,6 +104,8 @@ void RegisterLedgerDatabase()
     side.loadDemo = loadLedgerDemo;
     // The allocation demo's notes are of the master data's demo partners.
     side.loadLinkedDemo = pv::ledger::LoadAllocationDemo;
+    side.references = pv::ledger::LedgerMasterReferences();
+    side.beforeMerge = pv::ledger::MarkMergedPartnerMonthsStale;
     pv::database::registerSubsystemDatabase(side);
 }
 

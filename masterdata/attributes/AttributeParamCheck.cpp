@@ -1,8 +1,8 @@
 #include "masterdata/attributes/AttributeParamCheck.h"
 
-#include <QRegularExpression>
-
-#include "masterdata/database/Catalogue.h"
+#include "database/Catalogue.h"
+#include "framework/data/AttributeLookupSQL.h"
+#include "framework/data/QivError.h"
 
 namespace pv {
 
@@ -11,35 +11,6 @@ namespace {
 bool Holds(const QStringList& names, const QString& name)
 {
     return names.contains(name.trimmed(), Qt::CaseInsensitive);
-}
-
-// "Nume, Cod desc": columns of the table, each with an optional direction.
-bool ValidOrder(const QStringList& columns, const QString& order)
-{
-    for (const QString& item : order.split(QLatin1Char(','))) {
-        const QStringList words = item.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (words.isEmpty() || words.size() > 2 || !Holds(columns, words[0]))
-            return false;
-        if (words.size() == 2 && words[1].compare(QLatin1String("asc"), Qt::CaseInsensitive) != 0
-            && words[1].compare(QLatin1String("desc"), Qt::CaseInsensitive) != 0)
-            return false;
-    }
-    return true;
-}
-
-// A condition is one expression: no separator, no comment, no second
-// statement hidden in it, quotes closed.
-bool ValidCondition(const QString& where)
-{
-    if (where.contains(QLatin1Char(';')) || where.contains(QLatin1String("--")) || where.contains(QLatin1String("/*"))
-        || where.contains(QLatin1String("*/")) || where.count(QLatin1Char('\'')) % 2 != 0
-        || where.contains(QLatin1Char(':')))
-        return false;
-    static const QRegularExpression statement(
-        QStringLiteral("\\b(insert|update|delete|drop|alter|create|exec|execute|grant|revoke|truncate|into|union|"
-                       "attach|detach|pragma|copy)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    return !statement.match(where).hasMatch();
 }
 
 } // namespace
@@ -69,10 +40,15 @@ QString CheckAttributeLookup(db::Connection& con, const AttributeLookupDefinitio
         if (!Holds(columns, column))
             return QStringLiteral("Campul %1 nu exista in tabelul %2!").arg(column.trimmed(), d.LookupTable.trimmed());
     }
-    if (!d.OrderField.trimmed().isEmpty() && !ValidOrder(columns, d.OrderField))
-        return QStringLiteral("Clauza order trebuie sa contina doar campuri ale tabelului!");
-    if (!d.WhereClause.trimmed().isEmpty() && !ValidCondition(d.WhereClause))
-        return QStringLiteral("Clauza where nu poate contine separatori, comentarii sau alte comenzi!");
+    // What the owners' lists will run is built here once: a definition the
+    // builder refuses (a function call or a subquery in the condition, an
+    // order that is not a list of columns) is not stored.
+    try {
+        BuildAttributeLookupSQL(
+            con, {d.LookupTable, d.KeyField, d.LookupField, d.TreeKey, d.ParentId, d.OrderField, d.WhereClause});
+    } catch (const EQivException& e) {
+        return e.message();
+    }
     return QString();
 }
 

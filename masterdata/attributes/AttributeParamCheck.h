@@ -3,10 +3,9 @@
 // (the table, columns, order and condition of the values' lookup) and that
 // the owners of attributes later put into a statement. It is checked where
 // it is stored: the table and every column must be in the database's
-// catalogue (a column of that table), the order a list of its columns each
-// with an optional direction, and the condition an expression without
-// statement separators, comments or statement keywords. Values are never
-// part of it: owners bind them.
+// catalogue (a column of that table), and the list's statement must build
+// as every owner builds it (framework/data/AttributeLookupSQL.h), so that
+// what is stored is exactly what runs.
 
 #include <QString>
 

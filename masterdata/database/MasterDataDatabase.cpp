@@ -309,6 +309,7 @@ void RegisterMasterDataDatabase()
                                         {QStringLiteral("Data"), now.addSecs(60 * minutes++)},
                                         {QStringLiteral("Caption"), QString::fromLatin1(caption)}}));
     };
+    side.references = MasterDataReferences();
     side.registerProcedures = [] {
         RegisterMasterDataProcedures();
         pv::masterdata::registerProductProcedures();

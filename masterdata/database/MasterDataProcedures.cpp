@@ -1,9 +1,10 @@
 // The procedures of the master data: the paths of the work categories and
 // the range operations on pre-printed numbers.
 #include "masterdata/database/MasterDataDatabase.h"
-#include "masterdata/database/Catalogue.h"
+#include "database/Catalogue.h"
 
 #include <QHash>
+#include <algorithm>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Procedures.h"
@@ -97,45 +98,43 @@ db::Params RangeParams(ProcCall& call)
 
 // Inserts the numbers of the range that the location does not hold yet
 // (with the same prefix and suffix; within `scope`, a column of `extra`,
-// when given); `extra` are further columns and their values. Answers how
-// many were made.
+// when given); `extra` are further integer columns and their values.
+// Answers how many were made. Each batch of numbers is one statement: a
+// sequence of the batch's numbers, those not held yet, each with the next
+// id of the location.
 int GenerateNumbers(ProcCall& call, const SeriesTable& t, const QList<QPair<QString, QVariant>>& extra,
     const QString& scope = QString())
 {
     Connection& con = call.connection();
-    const int first = call.in(QStringLiteral("@FirstNumber")).toInt();
-    const int last = call.in(QStringLiteral("@LastNumber")).toInt();
-    const QVariant location = call.in(QStringLiteral("@IdSpatiu"));
-    const QString prefix = call.inString(QStringLiteral("@Prefix"));
-    const QString sufix = call.inString(QStringLiteral("@Sufix"));
-    int next = con.scalar(QStringLiteral("select coalesce(max(%1), 0) from %2 where IdSpatiu = :s").arg(t.key, t.table),
-                      db::params({{QStringLiteral("s"), location}}))
-                   .toInt();
+    const qint64 first = call.in(QStringLiteral("@FirstNumber")).toLongLong();
+    const qint64 last = call.in(QStringLiteral("@LastNumber")).toLongLong();
+    db::Params p = db::params({{QStringLiteral("s"), call.in(QStringLiteral("@IdSpatiu"))},
+        {QStringLiteral("p"), call.inString(QStringLiteral("@Prefix"))},
+        {QStringLiteral("x"), call.inString(QStringLiteral("@Sufix"))}});
     QString columns = QStringLiteral("IdSpatiu, %1, Prefix, Numar, Sufix, IsAlocata, IsAnulata").arg(t.key);
-    QString values = QStringLiteral(":s, :id, :p, :n, :x, 0, 0");
+    QString values = QStringLiteral("cast(:s as integer), cast(:id as integer) + row_number() over (order by n), "
+                                    "cast(:p as varchar(20)), n, cast(:x as varchar(20)), 0, 0");
     for (const auto& [column, value] : extra) {
         columns += QStringLiteral(", ") + column;
-        values += QStringLiteral(", :") + column;
+        values += QStringLiteral(", cast(:%1 as integer)").arg(column);
+        p.set(column, value);
     }
-    const QString insert = QStringLiteral("insert into %1 (%2) values (%3)").arg(t.table, columns, values);
-    const QString exists = QStringLiteral("select count(*) from %1 where IdSpatiu = :s and Numar = :n "
-                                          "and coalesce(Prefix, '') = :p and coalesce(Sufix, '') = :x%2")
-                               .arg(t.table, scope.isEmpty() ? QString() : QStringLiteral(" and %1 = :%1").arg(scope));
+    const QString insert =
+        QStringLiteral("insert into %1 (%2) with recursive seq(n) as (select cast(:a as integer) union all "
+                       "select n + 1 from seq where n < cast(:b as integer)) "
+                       "select %3 from seq where not exists (select 1 from %1 E "
+                       "where E.IdSpatiu = cast(:s as integer) and E.Numar = seq.n "
+                       "and coalesce(E.Prefix, '') = cast(:p as varchar(20)) "
+                       "and coalesce(E.Sufix, '') = cast(:x as varchar(20))%4)")
+            .arg(t.table, columns, values,
+                scope.isEmpty() ? QString() : QStringLiteral(" and E.%1 = cast(:%1 as integer)").arg(scope));
+    const QString nextId = QStringLiteral("select coalesce(max(%1), 0) from %2 where IdSpatiu = :s").arg(t.key, t.table);
     int made = 0;
-    for (int n = first; n <= last; ++n) {
-        db::Params p = db::params({{QStringLiteral("s"), location}, {QStringLiteral("n"), n},
-            {QStringLiteral("p"), prefix}, {QStringLiteral("x"), sufix}});
-        db::Params check = p;
-        for (const auto& [column, value] : extra)
-            if (column == scope)
-                check.set(column, value);
-        if (con.scalar(exists, check).toInt() > 0)
-            continue;
-        p.set(QStringLiteral("id"), ++next);
-        for (const auto& [column, value] : extra)
-            p.set(column, value);
-        con.execute(insert, p);
-        ++made;
+    for (qint64 from = first; from <= last; from += SeriesBatchSize) {
+        p.set(QStringLiteral("a"), from);
+        p.set(QStringLiteral("b"), std::min(last, from + SeriesBatchSize - 1));
+        p.set(QStringLiteral("id"), con.scalar(nextId, db::params({{QStringLiteral("s"), p.value(QStringLiteral("s"))}})));
+        made += con.execute(insert, p);
     }
     return made;
 }

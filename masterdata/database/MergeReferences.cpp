@@ -6,6 +6,9 @@
 namespace pv::masterdata {
 
 using namespace pv::db;
+using pv::database::MasterKind;
+using pv::database::MasterReference;
+using pv::database::MergeStep;
 
 namespace {
 
@@ -67,6 +70,19 @@ QList<QStringList> uniqueKeys(Connection& con, const QString& table)
     return out;
 }
 
+// The table of this name, as the catalogue spells it; the name itself when
+// the catalogue has none.
+QString spelledTable(Connection& con, const QString& table)
+{
+    const Params p = params({{QStringLiteral("t"), table.toLower()}});
+    const QVariant v = con.engine() == Engine::SQLite
+        ? con.scalar(QStringLiteral("select name from sqlite_master where type = 'table' and lower(name) = :t"), p)
+        : con.scalar(QStringLiteral("select table_name from information_schema.tables where table_schema = "
+                                    "current_schema() and table_type = 'BASE TABLE' and lower(table_name) = :t"),
+                     p);
+    return v.isNull() ? table : v.toString();
+}
+
 // The column of the table with this name, as the catalogue spells it.
 QString spelledColumn(Connection& con, const QString& table, const QString& column)
 {
@@ -76,61 +92,73 @@ QString spelledColumn(Connection& con, const QString& table, const QString& colu
             .toString();
     return con
         .scalar(QStringLiteral("select column_name from information_schema.columns where table_schema = "
-                               "current_schema() and table_name = :t and lower(column_name) = :c"),
+                               "current_schema() and lower(table_name) = lower(:t) and lower(column_name) = :c"),
             p)
         .toString();
 }
 
 } // namespace
 
-QStringList tablesWithColumn(Connection& con, const QString& column, const QString& masterTable)
+QString masterTable(MasterKind kind)
 {
-    const Params p = params({{QStringLiteral("c"), column.toLower()}, {QStringLiteral("m"), masterTable.toLower()}});
-    ResultSet rows;
-    if (con.engine() == Engine::SQLite)
-        rows = con.select(QStringLiteral("select m.name from sqlite_master m, pragma_table_info(m.name) c "
-                                         "where m.type = 'table' and lower(c.name) = :c and lower(c.type) like '%int%' "
-                                         "and lower(m.name) <> :m order by m.name"),
-            p);
-    else
-        rows = con.select(QStringLiteral("select c.table_name from information_schema.columns c "
-                                         "inner join information_schema.tables t on t.table_schema = c.table_schema "
-                                         "and t.table_name = c.table_name and t.table_type = 'BASE TABLE' "
-                                         "where c.table_schema = current_schema() and lower(c.column_name) = :c "
-                                         "and c.data_type in ('integer', 'bigint', 'smallint') "
-                                         "and lower(c.table_name) <> :m order by c.table_name"),
-            p);
-    QStringList out;
-    for (const auto& r : rows.rows)
-        out << r[0].toString();
-    return out;
+    return kind == MasterKind::Partner ? QStringLiteral("_Firma") : QStringLiteral("_Produs");
 }
 
-void moveKeyReferences(Connection& con, const QString& column, const QString& masterTable, const QVariant& source,
-    const QVariant& destination)
+QString masterKey(MasterKind kind)
 {
+    return kind == MasterKind::Partner ? QStringLiteral("IdFirma") : QStringLiteral("IdProdus");
+}
+
+int lockMasterRows(Connection& con, MasterKind kind, const QVariant& source, const QVariant& destination)
+{
+    return con.execute(QStringLiteral("update %1 set %2 = %2 where %2 = :s or %2 = :d").arg(masterTable(kind), masterKey(kind)),
+                       params({{QStringLiteral("s"), source}, {QStringLiteral("d"), destination}}));
+}
+
+void moveMasterReferences(Connection& con, MasterKind kind, const QVariant& source, const QVariant& destination)
+{
+    for (const MergeStep& step : pv::database::mergeSteps())
+        step(con, kind, source, destination);
     const Params p = params({{QStringLiteral("s"), source}, {QStringLiteral("d"), destination}});
-    // Every name below comes from the catalogue, quoted: nothing of the
-    // caller's becomes SQL.
-    for (const QString& table : tablesWithColumn(con, column, masterTable)) {
-        const QString col = spelledColumn(con, table, column);
-        // A row the destination already has under the same key or unique
-        // index (its own posting account of a kind, its category in a
-        // hierarchy, a lot number it holds) wins; the source's twin goes.
-        for (const QStringList& key : uniqueKeys(con, table)) {
+    // Every name below is declared by a subsystem and spelled as the
+    // catalogue spells it, quoted: nothing of the caller's becomes SQL.
+    for (const MasterReference& ref : pv::database::masterReferences(kind)) {
+        const QString col = spelledColumn(con, ref.table, ref.column);
+        if (col.isEmpty())
+            throw DbError(QStringLiteral("Coloana %1.%2 lipseste din baza de date").arg(ref.table, ref.column));
+        const QString table = quoted(spelledTable(con, ref.table));
+        for (const QStringList& key : uniqueKeys(con, spelledTable(con, ref.table))) {
             if (!key.contains(col))
                 continue;
             QStringList same;
             for (const QString& k : key)
                 if (k != col)
-                    same << QStringLiteral("D.%1 = %2.%1").arg(quoted(k), quoted(table));
-            const QString twin =
-                QStringLiteral("exists (select 1 from %1 D where D.%2 = :d%3)")
-                    .arg(quoted(table), quoted(col),
-                        same.isEmpty() ? QString() : QStringLiteral(" and ") + same.join(QStringLiteral(" and ")));
-            con.execute(QStringLiteral("delete from %1 where %2 = :s and %3").arg(quoted(table), quoted(col), twin), p);
+                    same << QStringLiteral("S.%1 = %2.%1").arg(quoted(k), table);
+            const QString sameKey = same.isEmpty() ? QString() : QStringLiteral(" and ") + same.join(QStringLiteral(" and "));
+            // The destination's twin of a source row: its amounts grow by
+            // the source's (balances are kept, not dropped).
+            if (!ref.summed.isEmpty()) {
+                QStringList sums;
+                for (const QString& amount : ref.summed) {
+                    const QString a = quoted(spelledColumn(con, ref.table, amount));
+                    sums << QStringLiteral("%1 = %1 + coalesce((select S.%1 from %2 S where S.%3 = :s%4), 0)")
+                                .arg(a, table, quoted(col), sameKey);
+                }
+                con.execute(QStringLiteral("update %1 set %2 where %3 = :d and exists (select 1 from %1 S where S.%3 = :s%4)")
+                                .arg(table, sums.join(QStringLiteral(", ")), quoted(col), sameKey),
+                            p);
+            }
+            // The source's twin of a destination row goes.
+            QStringList twinOf;
+            for (const QString& k : key)
+                if (k != col)
+                    twinOf << QStringLiteral("D.%1 = %2.%1").arg(quoted(k), table);
+            const QString twin = QStringLiteral("exists (select 1 from %1 D where D.%2 = :d%3)")
+                                     .arg(table, quoted(col),
+                                          twinOf.isEmpty() ? QString() : QStringLiteral(" and ") + twinOf.join(QStringLiteral(" and ")));
+            con.execute(QStringLiteral("delete from %1 where %2 = :s and %3").arg(table, quoted(col), twin), p);
         }
-        con.execute(QStringLiteral("update %1 set %2 = :d where %2 = :s").arg(quoted(table), quoted(col)), p);
+        con.execute(QStringLiteral("update %1 set %2 = :d where %2 = :s").arg(table, quoted(col)), p);
     }
 }
 

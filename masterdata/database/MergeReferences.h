@@ -1,11 +1,12 @@
 #pragma once
 // Merging two rows of a master table (two products, two partners): every
-// row of every other table that names the source under a key column moves
-// to the destination. The tables are read from the engine's catalogue, so a
-// table any subsystem adds later is moved too without an edit here.
+// column that the subsystems declare as naming such a row
+// (database/MasterReferences.h) moves from the merged-away row (the source)
+// to the kept one (the destination), after each subsystem's own merge step.
 
-#include <QStringList>
 #include <QVariant>
+
+#include "database/MasterReferences.h"
 
 namespace pv::db {
 class Connection;
@@ -13,18 +14,24 @@ class Connection;
 
 namespace pv::masterdata {
 
-// The tables that have an integer column of this name (compared without
-// regard to case), the master table itself left out; views are not tables.
-// A text column of the same name (a template's expression, say) holds no
-// key and is left alone.
-QStringList tablesWithColumn(pv::db::Connection& con, const QString& column, const QString& masterTable);
+// The master table and its key column of the kind: _Firma.IdFirma,
+// _Produs.IdProdus.
+QString masterTable(pv::database::MasterKind kind);
+QString masterKey(pv::database::MasterKind kind);
 
-// Moves every row naming `source` in `column` to `destination`, in every
-// table tablesWithColumn lists. Where the column is part of a table's key or
-// of one of its unique indexes and the destination already has a row under
-// the same key, the destination's row wins and the source's twin is deleted.
-// Runs on the caller's transaction.
-void moveKeyReferences(pv::db::Connection& con, const QString& column, const QString& masterTable,
-    const QVariant& source, const QVariant& destination);
+// Locks the rows `source` and `destination` of the master table for the
+// caller's transaction (an open card saving either waits for the merge, or
+// the merge for the card); answers how many of the two exist.
+int lockMasterRows(pv::db::Connection& con, pv::database::MasterKind kind, const QVariant& source,
+                   const QVariant& destination);
+
+// Runs the merge steps, then moves every declared column of the kind from
+// `source` to `destination`. Where the column is part of a table's key or of
+// one of its unique indexes and the destination already has a row under the
+// same key, the source's twin is added to it (a column declared with
+// amounts) or deleted (the destination's row wins). A declared column the
+// database lacks is an error. Runs on the caller's transaction.
+void moveMasterReferences(pv::db::Connection& con, pv::database::MasterKind kind, const QVariant& source,
+                          const QVariant& destination);
 
 } // namespace pv::masterdata

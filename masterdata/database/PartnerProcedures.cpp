@@ -1,7 +1,6 @@
-// Merging two partners: every row that names the source partner (as the
-// partner of a document, a note, a work point, an account or a period)
-// moves to the destination (MergeReferences.h); then the source and its
-// address are deleted.
+// Merging two partners: every column the subsystems declare as naming a
+// partner moves from the source to the destination (MergeReferences.h);
+// then the source and its address are deleted.
 #include "masterdata/database/PartnerProcedures.h"
 
 #include <QDate>
@@ -16,8 +15,6 @@ namespace pv::masterdata {
 
 using namespace pv::db;
 
-const char* const PartnerKeyColumns[4] = {"IdFirma", "IdPartener", "IdPartenerDebit", "IdPartenerCredit"};
-
 namespace {
 
 void doPartnerMerge(ProcCall& call)
@@ -30,11 +27,10 @@ void doPartnerMerge(ProcCall& call)
     if (source.toLongLong() == destination.toLongLong())
         throw DbError(QStringLiteral("Alegeti sursa diferita de destinatie!"));
     const Params p = params({{QStringLiteral("s"), source}, {QStringLiteral("d"), destination}});
-    if (con.scalar(QStringLiteral("select count(*) from _Firma where IdFirma = :s or IdFirma = :d"), p).toInt() != 2)
+    if (lockMasterRows(con, pv::database::MasterKind::Partner, source, destination) != 2)
         throw DbError(QStringLiteral("Partenerul sursa sau destinatie nu exista!"));
     const QVariant address = con.scalar(QStringLiteral("select IdAdresa from _Firma where IdFirma = :s"), p);
-    for (const char* column : PartnerKeyColumns)
-        moveKeyReferences(con, QString::fromLatin1(column), QStringLiteral("_Firma"), source, destination);
+    moveMasterReferences(con, pv::database::MasterKind::Partner, source, destination);
     con.execute(QStringLiteral("delete from _Firma where IdFirma = :s"), p);
     // The source's own address goes with it, unless something still names it.
     if (!address.isNull())

@@ -8,8 +8,5 @@ namespace pv::masterdata {
 // _sp_PrelucreazaSplit (@IdLot).
 void registerPartnerProcedures();
 
-// The column names that hold a partner's key in the tables of any
-// subsystem; a merge moves every one of them.
-extern const char* const PartnerKeyColumns[4];
 
 } // namespace pv::masterdata

@@ -1,5 +1,6 @@
-// Merging two products: every row that names the source product moves to
-// the destination (MergeReferences.h), then the source is deleted.
+// Merging two products: every column the subsystems declare as naming a
+// product moves from the source to the destination (MergeReferences.h),
+// then the source is deleted.
 #include "masterdata/database/ProductProcedures.h"
 
 #include "database/Demo.h"
@@ -24,19 +25,13 @@ void doProdusMerge(ProcCall& call)
     if (source.toLongLong() == destination.toLongLong())
         throw DbError(QStringLiteral("Alegeti sursa diferita de destinatie!"));
     const Params p = params({{QStringLiteral("s"), source}, {QStringLiteral("d"), destination}});
-    if (con.scalar(QStringLiteral("select count(*) from _Produs where IdProdus = :s or IdProdus = :d"), p).toInt() != 2)
+    if (lockMasterRows(con, pv::database::MasterKind::Product, source, destination) != 2)
         throw DbError(QStringLiteral("Produsul sursa sau destinatie nu exista!"));
-
-    moveKeyReferences(con, QStringLiteral("IdProdus"), QStringLiteral("_Produs"), source, destination);
+    moveMasterReferences(con, pv::database::MasterKind::Product, source, destination);
     con.execute(QStringLiteral("delete from _Produs where IdProdus = :s"), p);
 }
 
 } // namespace
-
-QStringList tablesReferringToProducts(Connection& con)
-{
-    return tablesWithColumn(con, QStringLiteral("IdProdus"), QStringLiteral("_Produs"));
-}
 
 void registerProductProcedures()
 {

@@ -13,9 +13,6 @@ namespace pv::masterdata {
 // _DoProdusMerge (@IdProdusSursa, @IdProdusDestinatie).
 void registerProductProcedures();
 
-// The tables of the database that hold a product key (a column IdProdus),
-// read from the catalogue of the engine; _Produs itself is not among them.
-QStringList tablesReferringToProducts(pv::db::Connection& con);
 
 // A few hundred products of a pharmacy wholesaler in a hierarchy of
 // categories, with cells, stock locations and posting accounts.

@@ -1,11 +1,14 @@
 #include "masterdata/partners/BOPartener.h"
 
+#include <QPushButton>
+
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/DictionaryLookups.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
+#include "framework/data/Resource.h"
 #include "framework/data/Translation.h"
 #include "framework/data/UtilCNP.h"
 #include "framework/data/UtilCounters.h"
@@ -13,6 +16,7 @@
 #include "framework/forms/FLookUpFormMasterDetail.h"
 #include "framework/forms/FBaseForm.h"
 #include "ledger/accounts/AccountPicker.h"
+#include "masterdata/common/MergedAwayCheck.h"
 #include "masterdata/partners/FMergePartener.h"
 #include "masterdata/common/AddressLists.h"
 #include "masterdata/partners/FiscalCode.h"
@@ -504,6 +508,13 @@ void TFBOPartener::MasterIdClasificareClientChange(ds::Field* Sender)
 }
 
 // ------------------------------------------------------------------ save
+
+void TFBOPartener::BeforeUpdatesTran()
+{
+    TFBOMaster::BeforeUpdatesTran();
+    RequireRowsNotMergedAway(*this, QStringLiteral("_Firma"), QStringLiteral("IdFirma"),
+        QStringLiteral("Partenerul a fost transferat pe alt partener sau sters intre timp! Redeschideti fisa partenerului."));
+}
 
 void TFBOPartener::BeforeUpdates()
 {

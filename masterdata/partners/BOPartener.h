@@ -43,6 +43,9 @@ public:
     QString GetListSQL() override;
     void OpenDocument(int IdSpatiu, int IdFirma) override;
     void BeforeUpdates() override;
+    // In the save's transaction: the rows the changes name were not merged
+    // away meanwhile.
+    void BeforeUpdatesTran() override;
 
     // The details of the current partner, each re-read only when it holds
     // another partner's rows (pending edits of the same partner stay).

@@ -1,17 +1,15 @@
 #pragma once
-// The lookup of an attribute parameter (_AttributeParam): the list an
-// attribute's value is chosen from. Its table, columns, order and condition
-// are written by administrators, so they are checked before anything runs
-// and before the definition is stored: the table and every column must be
-// in the database's catalogue, the order is a list of columns, and the
-// condition is a few comparisons of columns with values (no statement
-// separator, no comment, no subquery); its values are bound, never pasted.
+// The lists of the product card's attribute values, read once per
+// attribute parameter through the one builder of such lists
+// (framework/data/AttributeLookupSQL.h).
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+
+#include "framework/data/AttributeLookupSQL.h"
 
 namespace pv::db {
 class Connection;
@@ -21,20 +19,6 @@ class DataSet;
 }
 
 namespace pv {
-
-struct TAttributeLookupDef {
-    QString LookupTable, KeyField, LookupField, TreeKey, ParentId, OrderField, WhereClause;
-};
-
-// The statement of the lookup and its bound values.
-struct TAttributeLookupSQL {
-    QString SQL;
-    QVariantMap Params;
-};
-
-// Raises (EQivException) "Definitia listei atributului nu este valida: ..."
-// naming what is wrong; answers the statement to run otherwise.
-TAttributeLookupSQL BuildAttributeLookupSQL(db::Connection& Con, const TAttributeLookupDef& Def);
 
 // The shown texts of one attribute parameter's values, read once: key ->
 // lookup text. Date-time parameters and parameters without a row have

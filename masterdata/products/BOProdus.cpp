@@ -16,6 +16,7 @@
 #include "ledger/accounts/AccountPicker.h"
 #include "ledger/accounts/CostCentrePicker.h"
 #include "masterdata/common/AccountChoice.h"
+#include "masterdata/common/MergedAwayCheck.h"
 #include "masterdata/products/FMergeProdus.h"
 #include "masterdata/products/UtilDataSet.h"
 #include "platform/dataset/DataSet.h"
@@ -292,6 +293,13 @@ void TFBOProdus::BOManagerInitializeDictionary()
             list->close();
             list->open();
         }
+}
+
+void TFBOProdus::BeforeUpdatesTran()
+{
+    TFBOMasterDetail::BeforeUpdatesTran();
+    RequireRowsNotMergedAway(*this, QStringLiteral("_Produs"), QStringLiteral("IdProdus"),
+        QStringLiteral("Produsul a fost transferat pe alt produs sau sters intre timp! Redeschideti fisa produsului."));
 }
 
 void TFBOProdus::BeforeUpdates()

@@ -40,6 +40,9 @@ public:
     // used.
     void OpenDocument(int IdSpatiu, int IdDocument) override;
     void BeforeUpdates() override;
+    // In the save's transaction: the rows the changes name were not merged
+    // away meanwhile.
+    void BeforeUpdatesTran() override;
 
     // "Creaza similar": saves, then appends a copy of the current product
     // under a new id, with the source's posting accounts.

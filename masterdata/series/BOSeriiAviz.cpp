@@ -5,6 +5,7 @@
 #include "framework/data/FilterClientDataset.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
+#include "masterdata/series/SeriesGeneration.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Procedures.h"
 
@@ -28,6 +29,18 @@ int RunSeriesProcedure(const QString& name, const QList<QPair<QString, QVariant>
     RequireProgramConnection().callProcedure(name, p);
     tran.commit();
     return counts ? p.value(counted).toInt() : 0;
+}
+
+int GenerateSeriesReporting(const QString& name, const QList<QPair<QString, QVariant>>& params, int First, int Last,
+                            const QString& done, const std::function<void(int, int)>& onProgress)
+{
+    const int n = GenerateSeriesWithProgress(name, params, First, Last, onProgress);
+    if (n < 0) {
+        TranslatedMessageDlg(QStringLiteral("Generarea a fost oprita: nu s-a generat nici o serie!"));
+        return 0;
+    }
+    TranslatedMessageDlg(done);
+    return n;
 }
 
 QPair<int, int> CheckRange(const QString& First, const QString& Last)
@@ -57,10 +70,10 @@ void TFBOSeriiAviz::report(const QString& pattern, int count) const
 int TFBOSeriiAviz::GenerateSeries(
     int First, int Last, const QVariant& IdPunctPrintare, const QString& Sufix, const QString& Prefix)
 {
-    const int n = RunSeriesProcedure(QStringLiteral("_GenerateSerii") + m_name,
-        SeriesRange(First, Last, Sufix, Prefix) << qMakePair(QStringLiteral("@IdPunctPrintare"), IdPunctPrintare));
-    TranslatedMessageDlg(QStringLiteral("S-au generat cu succes seriile de %1!").arg(m_word));
-    return n;
+    return GenerateSeriesReporting(QStringLiteral("_GenerateSerii") + m_name,
+        SeriesRange(First, Last, Sufix, Prefix) << qMakePair(QStringLiteral("@IdPunctPrintare"), IdPunctPrintare),
+        First, Last, QStringLiteral("S-au generat cu succes seriile de %1!").arg(m_word),
+        [this](int done, int total) { emit SeriesProgress(done, total); });
 }
 
 int TFBOSeriiAviz::SetPrintPoint(

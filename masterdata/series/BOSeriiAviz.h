@@ -6,6 +6,8 @@
 // _PunctPrintareSerii<Name>), each in a transaction of its own; the
 // operations answer the count of numbers the procedure reports.
 
+#include <functional>
+
 #include "framework/data/BONomenclator.h"
 
 namespace pv {
@@ -34,6 +36,8 @@ public:
     QString SeriesWord() const { return m_word; }
     void SetSeriesWord(const QString& v) { m_word = v; }
 
+    // Off the screen's thread with a progress window (SeriesGeneration.h);
+    // answers the numbers made, 0 when the user stopped it.
     int GenerateSeries(
         int First, int Last, const QVariant& IdPunctPrintare, const QString& Sufix, const QString& Prefix);
     int SetPrintPoint(
@@ -45,12 +49,22 @@ public:
     // "Trebuie sa aveti un filtru!".
     void RefreshData() override;
 
+signals:
+    // A generation went through `done` numbers of its `total`.
+    void SeriesProgress(int done, int total);
+
 private:
     void report(const QString& pattern, int count) const;
 
     QString m_name = QStringLiteral("Aviz");
     QString m_word = QStringLiteral("aviz");
 };
+
+// Generates a range through the procedure `name` with its progress window
+// (SeriesGeneration.h), `onProgress` hearing each batch, and reports
+// `done`, or that it was stopped; answers the numbers made (0 when stopped).
+int GenerateSeriesReporting(const QString& name, const QList<QPair<QString, QVariant>>& params, int First, int Last,
+                            const QString& done, const std::function<void(int, int)>& onProgress);
 
 // Checks a typed range: both whole numbers ("Introduceti numere corecte!"),
 // the first not above the last ("Numarul de inceput trebuie sa fie mai mic

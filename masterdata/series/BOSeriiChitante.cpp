@@ -44,10 +44,11 @@ int TFBOSeriiChitante::GenerateSeries(
 {
     Save();
     const QVariant book = currentBook();
-    const int n = RunSeriesProcedure(QStringLiteral("_GenerateSeriiChitanta"),
+    const int n = GenerateSeriesReporting(QStringLiteral("_GenerateSeriiChitanta"),
         SeriesRange(First, Last, Sufix, Prefix)
-            << qMakePair(QStringLiteral("@IdAgent"), IdAgent) << qMakePair(QStringLiteral("@IdChitantier"), book));
-    TranslatedMessageDlg(QStringLiteral("S-au generat cu succes seriile de chitante!"));
+            << qMakePair(QStringLiteral("@IdAgent"), IdAgent) << qMakePair(QStringLiteral("@IdChitantier"), book),
+        First, Last, QStringLiteral("S-au generat cu succes seriile de chitante!"),
+        [this](int done, int total) { emit SeriesProgress(done, total); });
     reopen(book);
     return n;
 }

@@ -47,6 +47,7 @@ void RegisterPayrollDatabase()
     };
     side.registerProcedures = registerPayrollProcedures;
     side.loadDemo = loadPayrollDemo;
+    side.references = PayrollMasterReferences();
     pv::database::registerSubsystemDatabase(side);
 }
 

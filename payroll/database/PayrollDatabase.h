@@ -2,6 +2,8 @@
 // The payroll's database side: its schema scripts
 // (payroll/database/NNN_name.sql), its stored procedures and its demo rows.
 
+#include "database/MasterReferences.h"
+
 namespace pv::db {
 class Connection;
 }
@@ -14,6 +16,9 @@ namespace pv {
 // porvento-db and by the program's start-up (through
 // RegisterPayrollClasses()); calling it again does nothing more.
 void RegisterPayrollDatabase();
+
+// The payroll's columns that name a partner (PayrollReferences.cpp).
+QList<pv::database::MasterReference> PayrollMasterReferences();
 
 // Each group of the payroll's procedures registers itself here (one
 // function a group, declared in this header, called by

@@ -1,14 +1,17 @@
 #pragma once
 // A row in any table that names a given key (a product, a partner), every
 // other required or key column filled with a value of its type: the fixture
-// of the merge tests, which put one such row in every table that holds the
-// key and check that none is left on the merged-away row.
+// of the merge tests, which put one such row in every column that names the
+// key (found by the test from the catalogue) and check that none is left on
+// the merged-away row.
 
 #include <QDateTime>
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
+#include "database/MasterReferences.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbTypes.h"
 
@@ -44,6 +47,48 @@ inline QList<CatalogueColumn> catalogueColumns(db::Connection& con, const QStrin
             out << CatalogueColumn{r[0].toString(), r[1].toString().toLower(),
                 r[2].toString() == QLatin1String("NO") && r[3].isNull(), r[4].toInt() > 0};
     }
+    return out;
+}
+
+// Every integer column of every table (not view) of the database, as
+// "table.column" in lower case: what a test classifies with its own
+// knowledge of the schema, never with the code's.
+inline QStringList integerColumnsOfTables(db::Connection& con)
+{
+    QStringList out;
+    const db::ResultSet rows = con.engine() == db::Engine::SQLite
+        ? con.select(QStringLiteral("select m.name, c.name from sqlite_master m, pragma_table_info(m.name) c "
+                                    "where m.type = 'table' and lower(c.type) like '%int%'"))
+        : con.select(QStringLiteral("select c.table_name, c.column_name from information_schema.columns c "
+                                    "inner join information_schema.tables t on t.table_schema = c.table_schema "
+                                    "and t.table_name = c.table_name and t.table_type = 'BASE TABLE' "
+                                    "where c.table_schema = current_schema() "
+                                    "and c.data_type in ('integer', 'bigint', 'smallint')"));
+    for (const auto& r : rows.rows)
+        out << (r[0].toString() + QLatin1Char('.') + r[1].toString()).toLower();
+    out.sort();
+    return out;
+}
+
+// The columns of integerColumnsOfTables whose "table.column" matches
+// `named`, less those in `except`.
+inline QStringList integerColumnsMatching(db::Connection& con, const QRegularExpression& named,
+                                          const QStringList& except)
+{
+    QStringList out;
+    for (const QString& c : integerColumnsOfTables(con))
+        if (named.match(c).hasMatch() && !except.contains(c))
+            out << c;
+    return out;
+}
+
+// What the subsystems declare as naming a partner or a product, as
+// "table.column" in lower case.
+inline QStringList declaredColumns(pv::database::MasterKind kind)
+{
+    QStringList out;
+    for (const auto& r : pv::database::masterReferences(kind))
+        out << (r.table + QLatin1Char('.') + r.column).toLower();
     return out;
 }
 

@@ -18,6 +18,12 @@ void RegisterDocumentsDatabase()
         return pv::database::scriptsFromResources(QStringLiteral(":/database/documents"));
     };
     side.registerProcedures = documents::registerDocumentProcedures;
+    // The partner of a document and the products of its lines, stock and
+    // shelves.
+    side.references = {pv::database::partnerColumn(QStringLiteral("_Document"), QStringLiteral("IdPartener")),
+                       pv::database::productColumn(QStringLiteral("_ElemDocument"), QStringLiteral("IdProdus")),
+                       pv::database::productColumn(QStringLiteral("_Stoc"), QStringLiteral("IdProdus")),
+                       pv::database::productColumn(QStringLiteral("_ProdXRaft"), QStringLiteral("IdProdus"))};
     pv::database::registerSubsystemDatabase(side);
 }
 

@@ -1259,13 +1259,14 @@ private:
 TEST_P(DictionaryTest, AttributeLookupReadsItsListOnce)
 {
     ReadCounter reads(programConnection());
+    // The list's table is a view that counts its reads (a list's own
+    // condition takes no function call).
+    exec(QStringLiteral("create view TestFirmaReads as select IdFirma, Nume from _Firma where pv_test_read() = 1"));
     exec(QStringLiteral("insert into _AttributeParam (IdAttributeParam, Name, LookupTable, LookupField, KeyField, "
-                        "OrderField, WhereClause) values (3, 'Firma', '_Firma', 'Nume', 'IdFirma', 'Nume', "
-                        "'pv_test_read() = 1')"));
+                        "OrderField) values (3, 'Firma', 'TestFirmaReads', 'Nume', 'IdFirma', 'Nume')"));
     // What one reading of the list costs.
     int before = reads.calls();
-    programConnection().select(
-        QStringLiteral("select IdFirma , Nume from _Firma where pv_test_read() = 1 order by  Nume"));
+    programConnection().select(QStringLiteral("select IdFirma , Nume from TestFirmaReads order by  Nume"));
     const int once = reads.calls() - before;
     ASSERT_GT(once, 0);
 

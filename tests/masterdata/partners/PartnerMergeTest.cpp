@@ -1,22 +1,31 @@
-// Merging two partners on the demo company, both engines: every table of
-// any subsystem that holds a partner key (found in the catalogue) gets a
-// fixture row of the source; after the merge none is left on the source,
-// and the source with its address is gone. Refused and failed merges change
-// nothing; the card's list marks the choice and the dialog transfers.
+// Merging two partners on the demo company, both engines. The columns that
+// name a partner are found by the test itself: every integer column of the
+// catalogue whose name says it holds a partner, less the few the test knows
+// hold something else; the subsystems' declared list must cover them, and
+// a merge must leave none of them on the merged-away partner. Colliding
+// balance rows are added up (checked against the test's own sums of the
+// raw rows) and their months marked stale. Refused and failed merges change
+// nothing; an open card of the merged-away partner cannot save into it; the
+// card's list marks the choice and the dialog transfers.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
 
+#include "database/MasterReferences.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
-#include "masterdata/database/MergeReferences.h"
-#include "masterdata/database/PartnerProcedures.h"
 #include "masterdata/partners/BOPartener.h"
 #include "masterdata/partners/FMergePartener.h"
 #include "masterdata/partners/FPartener.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
+#include "platform/db/TransactionScope.h"
+#include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 #include "tests/support/ReferenceRows.h"
 #include "tests/support/ScreenTest.h"
@@ -24,6 +33,27 @@
 using namespace pv;
 
 namespace {
+
+// Columns whose names speak of a partner but that hold something else.
+const QStringList NotPartners = {
+    QStringLiteral("_firma.idfirma"),                 // the partner's own key
+    QStringLiteral("_firma.idclasificareclient"),     // a client classification
+    QStringLiteral("_firma.idtippartener"),           // a partner type
+    QStringLiteral("_tippartener.idtippartener"),
+    QStringLiteral("_clasificareclient.idclasificareclient"),
+    QStringLiteral("_firmaxanaf.idfirmaanaf"),        // a register check's own key
+    QStringLiteral("_firmaxanafsplit.idfirmaanafsplit"),
+    QStringLiteral("_client_istoric.idclientistoric"), // a history row's own key
+};
+
+// The test's own reading of the schema: the integer columns whose names
+// say they hold a partner (a firm, a partner, a supplier or client, a
+// producer, a payee).
+QStringList partnerColumns(db::Connection& con)
+{
+    static const QRegularExpression partner(QStringLiteral("\\.id.*(firma|partener|furnizor|client|producator|beneficiar)"));
+    return pv::test::integerColumnsMatching(con, partner, NotPartners);
+}
 
 class PartnerMergeTest : public pv::test::ScreenTest {
 protected:
@@ -34,48 +64,156 @@ protected:
         card = openScreen<TFFPartener>(QStringLiteral("acPartener"));
         return card ? card->BOPartener() : nullptr;
     }
+    void addPartners()
+    {
+        db::Connection& con = programConnection();
+        con.execute(QStringLiteral("insert into _Adresa (IdAdresa, Adresa) values (9901, 'Sursa 1'), (9902, 'Dest 2')"));
+        con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IdAdresa, IsActiv) values "
+                                   "(901, 'Sursa SRL', 9901, 1), (902, 'Destinatie SRL', 9902, 1)"));
+    }
     TFFPartener* card = nullptr;
 };
 
-TEST_P(PartnerMergeTest, EveryReferenceMovesToTheKeptPartnerAndTheSourceGoes)
+TEST_P(PartnerMergeTest, TheDeclaredColumnsAreEveryColumnThatNamesAPartner)
 {
     db::Connection& con = programConnection();
-    con.execute(QStringLiteral("insert into _Adresa (IdAdresa, Adresa) values (9901, 'Sursa 1'), (9902, 'Dest 2')"));
-    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IdAdresa) values (901, 'Sursa SRL', 9901), "
-                               "(902, 'Destinatie SRL', 9902)"));
-    QList<QPair<QString, QString>> references; // table, column
+    const QStringList found = partnerColumns(con);
+    const QStringList declared = pv::test::declaredColumns(pv::database::MasterKind::Partner);
+    // Columns the test knows by name are among those it found.
+    for (const char* known : {"_produs.idproducator", "_hr_angajatretinere.idbeneficiar", "_punctlucru.idfirma",
+                              "_c_account_balance_all.idpartener", "_c_accountingnotedetail.idpartenerdebit"})
+        EXPECT_TRUE(found.contains(QString::fromLatin1(known))) << known;
+    for (const QString& c : found)
+        EXPECT_TRUE(declared.contains(c)) << "not declared: " << c.toStdString();
+    const QStringList all = pv::test::integerColumnsOfTables(con);
+    for (const QString& c : declared) {
+        EXPECT_TRUE(all.contains(c)) << "declared but not an integer column of a table: " << c.toStdString();
+        EXPECT_FALSE(NotPartners.contains(c)) << c.toStdString();
+    }
+}
+
+TEST_P(PartnerMergeTest, EveryReferenceMovesBalancesAddUpAndTheSourceGoes)
+{
+    db::Connection& con = programConnection();
+    addPartners();
+    const QStringList columns = partnerColumns(con);
+    ASSERT_FALSE(columns.isEmpty());
     int seed = 9000;
-    for (const char* column : masterdata::PartnerKeyColumns)
-        for (const QString& t :
-            masterdata::tablesWithColumn(con, QString::fromLatin1(column), QStringLiteral("_Firma"))) {
-            pv::test::insertRowNaming(con, t, QString::fromLatin1(column), 901, ++seed);
-            references << qMakePair(t, QString::fromLatin1(column));
+    for (const QString& c : columns) {
+        const QString table = c.section(QLatin1Char('.'), 0, 0), column = c.section(QLatin1Char('.'), 1);
+        pv::test::insertRowNaming(con, table, column, 901, ++seed);
+    }
+    // A demo product made by the source; a payee of a deduction.
+    const int product = scalar(QStringLiteral("select min(IdProdus) from _Produs where IdProdus < 9000")).toInt();
+    con.execute(QStringLiteral("update _Produs set IdProducator = 901 where IdProdus = %1").arg(product));
+
+    // Balance rows of both partners under the same account, month and
+    // currency, and one of the source alone.
+    const auto period = con.select(QStringLiteral("select IdAccountPeriod, StartDate from _C_AccountPeriod "
+                                                  "order by StartDate desc limit 1"));
+    ASSERT_FALSE(period.isEmpty());
+    const int month = period.rows[0][0].toInt();
+    const QDate monthStart = period.rows[0][1].toDateTime().date();
+    const int account = scalar(QStringLiteral("select min(IdAccount) from _C_Account")).toInt();
+    const QString balance = QStringLiteral(
+        "insert into _C_Account_Balance_All (IdAccountSystem, IdAccountPeriod, IdAccount, IdValuta, IdPartener, "
+        "InitialDebitBalance, DebitMovement, CreditMovement, FinalDebitBalance, FinalCreditBalance, "
+        "DebitMovementValuta) values (0, %1, %2, %3, %4, %5, %6, %7, %8, %9, %10)");
+    con.execute(balance.arg(month).arg(account).arg(0).arg(901).arg(100.5).arg(20.25).arg(0).arg(120.75).arg(0).arg(7));
+    con.execute(balance.arg(month).arg(account).arg(0).arg(902).arg(10).arg(0).arg(15.5).arg(0).arg(5.5).arg(3));
+    con.execute(balance.arg(month).arg(account).arg(1).arg(901).arg(0).arg(40).arg(0).arg(40).arg(0).arg(0));
+    con.execute(QStringLiteral("delete from _C_Account_BalanceStale"));
+
+    // The test's own sums: the raw rows of both partners, keyed as they
+    // will be under the destination.
+    QStringList amountList;
+    for (const char* a : {"InitialDebitBalance", "InitialCreditBalance", "DebitMovement", "CreditMovement",
+                          "FinalDebitBalance", "FinalCreditBalance", "InitialDebitBalanceValuta",
+                          "InitialCreditBalanceValuta", "DebitMovementValuta", "CreditMovementValuta",
+                          "FinalDebitBalanceValuta", "FinalCreditBalanceValuta"})
+        amountList << QStringLiteral("cast(round(%1 * 10000) as bigint)").arg(QString::fromLatin1(a));
+    const QString amounts = amountList.join(QStringLiteral(", "));
+    auto balances = [&](const QString& partners) {
+        QMap<QString, QList<qint64>> out;
+        for (const auto& r : con.select(QStringLiteral("select IdAccountSystem, IdAccountPeriod, IdAccount, IdValuta, %1 "
+                                                       "from _C_Account_Balance_All where IdPartener in (%2)")
+                                            .arg(amounts, partners))
+                                 .rows) {
+            const QString key = QStringLiteral("%1/%2/%3/%4").arg(r[0].toInt()).arg(r[1].toInt()).arg(r[2].toInt()).arg(r[3].toInt());
+            QList<qint64>& sums = out[key];
+            sums.resize(12);
+            for (int i = 0; i < 12; ++i)
+                sums[i] += r[4 + i].toLongLong();
         }
-    // The catalogue is really read, across subsystems.
-    for (const char* known : {"_PunctLucru", "_ContBanca", "_Client", "_FirmaXPerioada", "_C_AccountingNote_All"})
-        EXPECT_TRUE(std::any_of(references.cbegin(), references.cend(), [&](const auto& r) {
-            return r.first.compare(QLatin1String(known), Qt::CaseInsensitive) == 0;
-        })) << known;
-    // A row the destination has under the same key keeps the destination's.
-    con.execute(QStringLiteral("delete from _Client where IdFirma = 901"));
-    con.execute(QStringLiteral("insert into _Client (IdFirma, SufixRpt) values (901, 'sursa'), (902, 'dest')"));
+        return out;
+    };
+    const auto expected = balances(QStringLiteral("901, 902"));
+    ASSERT_EQ(expected.value(QStringLiteral("0/%1/%2/0").arg(month).arg(account)).value(0), 1105000)
+        << QStringList(expected.keys()).join(QLatin1Char(' ')).toStdString();
 
     TFBOPartener* bo = openCard();
     ASSERT_NE(bo, nullptr);
     ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
     bo->MergePartners(901, 902);
 
-    for (const auto& [table, column] : references) {
-        EXPECT_EQ(count(QStringLiteral("select count(*) from \"%1\" where %2 = 901").arg(table, column)), 0)
-            << table.toStdString() << "." << column.toStdString();
-        EXPECT_GE(count(QStringLiteral("select count(*) from \"%1\" where %2 = 902").arg(table, column)), 1)
-            << table.toStdString() << "." << column.toStdString();
+    for (const QString& c : columns) {
+        const QString table = c.section(QLatin1Char('.'), 0, 0), column = c.section(QLatin1Char('.'), 1);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from %1 where %2 = 901").arg(table, column)), 0) << c.toStdString();
+        EXPECT_GE(count(QStringLiteral("select count(*) from %1 where %2 = 902").arg(table, column)), 1) << c.toStdString();
     }
-    EXPECT_EQ(
-        rows(QStringLiteral("select SufixRpt from _Client where IdFirma = 902")), QStringList{QStringLiteral("dest")});
+    EXPECT_EQ(scalar(QStringLiteral("select IdProducator from _Produs where IdProdus = %1").arg(product)).toInt(), 902);
+    EXPECT_EQ(balances(QStringLiteral("902")), expected);
+    EXPECT_EQ(balances(QStringLiteral("901")).size(), 0);
+    const QVariant stale = scalar(QStringLiteral("select min(StaleFrom) from _C_Account_BalanceStale where IdAccountSystem = 0"));
+    ASSERT_FALSE(stale.isNull());
+    EXPECT_LE(stale.toDateTime().date(), monthStart);
+
     EXPECT_EQ(count(QStringLiteral("select count(*) from _Firma where IdFirma = 901")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from _Adresa where IdAdresa = 9901")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from _Adresa where IdAdresa = 9902")), 1);
+}
+
+// A card left open on the merged-away partner: its save is refused, and
+// nothing of it (the renamed row, a new work point) is written anywhere.
+TEST_P(PartnerMergeTest, AnOpenCardOfTheMergedAwayPartnerCannotSave)
+{
+    addPartners();
+    TFBOPartener* bo = openCard();
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    ASSERT_TRUE(m->locate(QStringLiteral("IdFirma"), 901));
+    QStringList said;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        said << r.text;
+        return MessageButton::Yes;
+    });
+    card->acMasterDetail()->trigger();
+    auto* name = card->findChild<wdg::DBEdit*>(QStringLiteral("edtNume"));
+    ASSERT_NE(name, nullptr);
+    name->clear();
+    QTest::keyClicks(name, QStringLiteral("Sursa redenumita"));
+    name->updateRecord();
+
+    // Another user merges the partner meanwhile.
+    db::Connection& con = programConnection();
+    {
+        db::TransactionScope tran(con);
+        db::Params p;
+        p.set(QStringLiteral("@IdPartenerSource"), 901);
+        p.set(QStringLiteral("@IdPartenerDest"), 902);
+        con.callProcedure(QStringLiteral("_DoPartnerMerge"), p);
+        tran.commit();
+    }
+    const int points = count(QStringLiteral("select count(*) from _PunctLucru"));
+    card->acSalveaza()->trigger();
+    EXPECT_TRUE(said.contains(QStringLiteral(
+        "Partenerul a fost transferat pe alt partener sau sters intre timp! Redeschideti fisa partenerului.")))
+        << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _Firma where IdFirma = 901")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _Firma where Nume = 'Sursa redenumita'")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _PunctLucru")), points);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _PunctLucru where IdFirma = 901")), 0);
+    EXPECT_FALSE(con.inTransaction());
 }
 
 TEST_P(PartnerMergeTest, RefusedAndFailedMergesChangeNothing)

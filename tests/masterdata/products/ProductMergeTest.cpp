@@ -1,21 +1,26 @@
-// Merging two products on the demo company, both engines: every table that
-// holds a product key (found in the catalogue, so a table added later is
-// covered too) gets a fixture row of the source; after the merge none is
-// left on the source and the source is gone. A failed merge changes
-// nothing.
+// Merging two products on the demo company, both engines. The columns that
+// name a product are found by the test itself (every integer column of the
+// catalogue whose name says it holds a product, less the few the test knows
+// hold something else); the subsystems' declared list must cover them and a
+// merge must leave none on the source, which is gone. A failed merge
+// changes nothing; an open card of the merged-away product cannot save.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
 
+#include "database/MasterReferences.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
-#include "masterdata/database/ProductProcedures.h"
 #include "masterdata/products/BOProdus.h"
 #include "masterdata/products/FMergeProdus.h"
 #include "masterdata/products/FProdus.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
+#include "platform/db/TransactionScope.h"
+#include "platform/widgets/DBEditors.h"
 #include "tests/support/ReferenceRows.h"
 #include "tests/support/ScreenTest.h"
 
@@ -23,42 +28,66 @@ using namespace pv;
 
 namespace {
 
+// Columns whose names speak of a product but that hold something else.
+const QStringList NotProducts = {
+    QStringLiteral("_produs.idprodus"),                  // the product's own key
+    QStringLiteral("_produs.idtipprodus"),               // a product type
+    QStringLiteral("_tipproduscontare.idtipprodus"),
+    QStringLiteral("_ierarhieproduse.idierarhieproduse"), // hierarchies and categories
+    QStringLiteral("_categorieproduse.idierarhieproduse"),
+    QStringLiteral("_categorieproduse.idcategorieproduse"),
+    QStringLiteral("_prodxcategxier.idierarhieproduse"),
+    QStringLiteral("_prodxcategxier.idcategorieproduse"),
+    QStringLiteral("_produscategorie.idproduscategorie"),
+    QStringLiteral("_produsxcategorie.idproduscategorie"),
+};
+
+// The test's own reading of the schema: the integer columns whose names
+// say they hold a product.
+QStringList productColumns(db::Connection& con)
+{
+    static const QRegularExpression product(QStringLiteral("\\.id.*(produs|prodx)"));
+    return pv::test::integerColumnsMatching(con, product, NotProducts);
+}
+
 class ProductMergeTest : public pv::test::ScreenTest {
 protected:
-    void insertFixtureRow(const QString& table, int product, int seed)
-    {
-        pv::test::insertRowNaming(programConnection(), table, QStringLiteral("IdProdus"), product, seed);
-    }
     int count(const QString& sql) { return scalar(sql).toInt(); }
 };
 
-TEST_P(ProductMergeTest, EveryReferenceMovesToTheKeptProductAndTheSourceGoes)
+TEST_P(ProductMergeTest, EveryColumnThatNamesAProductIsDeclaredAndMoves)
 {
     db::Connection& con = programConnection();
-    const QStringList tables = masterdata::tablesReferringToProducts(con);
-    // The catalogue is really read: the tables every engine has are there.
-    for (const char* known : {"_ElemDocument", "_Stoc", "_ProdusContare", "_ProdXCelula", "_ProdXCategXIer"})
-        EXPECT_TRUE(tables.contains(QString::fromLatin1(known), Qt::CaseInsensitive)) << known;
-    EXPECT_FALSE(tables.contains(QStringLiteral("_Produs"), Qt::CaseInsensitive));
+    const QStringList columns = productColumns(con);
+    for (const char* known : {"_elemdocument.idprodus", "_stoc.idprodus", "_produscontare.idprodus",
+                              "_prodxcelula.idprodus", "_prodxcategxier.idprodus"})
+        EXPECT_TRUE(columns.contains(QString::fromLatin1(known))) << known;
+    const QStringList declared = pv::test::declaredColumns(pv::database::MasterKind::Product);
+    for (const QString& c : columns)
+        EXPECT_TRUE(declared.contains(c)) << "not declared: " << c.toStdString();
+    const QStringList all = pv::test::integerColumnsOfTables(con);
+    for (const QString& c : declared)
+        EXPECT_TRUE(all.contains(c) && !NotProducts.contains(c)) << c.toStdString();
 
     con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA) values (901, 'Sursa', 1), (902, 'Destinatie', 1)"));
     int seed = 9000;
-    for (const QString& t : tables)
-        insertFixtureRow(t, 901, ++seed);
+    for (const QString& c : columns)
+        pv::test::insertRowNaming(con, c.section(QLatin1Char('.'), 0, 0), c.section(QLatin1Char('.'), 1), 901, ++seed);
     // Rows the destination has under the same key as the source's keep the
     // destination's.
     con.execute(QStringLiteral("insert into _ProdusContare (IdProdus, IdTipContare, Cont) values "
                                "(901, -50000, 'sursa'), (902, -50000, 'destinatie')"));
-    insertFixtureRow(QStringLiteral("_ElemDocument"), 902, ++seed);
+    pv::test::insertRowNaming(con, QStringLiteral("_ElemDocument"), QStringLiteral("IdProdus"), 902, ++seed);
 
     TFBOProdus* bo = openScreen<TFFProdus>(QStringLiteral("acProdus"))->Produs();
     ASSERT_NE(bo, nullptr);
     ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
     bo->MergeProducts(901, 902);
 
-    for (const QString& t : tables) {
-        EXPECT_EQ(count(QStringLiteral("select count(*) from \"%1\" where IdProdus = 901").arg(t)), 0) << t.toStdString();
-        EXPECT_GE(count(QStringLiteral("select count(*) from \"%1\" where IdProdus = 902").arg(t)), 1) << t.toStdString();
+    for (const QString& c : columns) {
+        const QString table = c.section(QLatin1Char('.'), 0, 0), column = c.section(QLatin1Char('.'), 1);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from %1 where %2 = 901").arg(table, column)), 0) << c.toStdString();
+        EXPECT_GE(count(QStringLiteral("select count(*) from %1 where %2 = 902").arg(table, column)), 1) << c.toStdString();
     }
     EXPECT_EQ(count(QStringLiteral("select count(*) from _ElemDocument where IdProdus = 902")), 2);
     EXPECT_EQ(rows(QStringLiteral("select Cont from _ProdusContare where IdProdus = 902 and IdTipContare = -50000")),
@@ -66,36 +95,71 @@ TEST_P(ProductMergeTest, EveryReferenceMovesToTheKeptProductAndTheSourceGoes)
     EXPECT_EQ(count(QStringLiteral("select count(*) from _Produs where IdProdus = 901")), 0);
 }
 
-// A table whose key is its own counter but whose (product, lot) pair is
-// unique: the source's row that would collide goes, the destination's stays,
-// the source's other rows move.
+// A card left open on the merged-away product: its save is refused and
+// writes nothing.
+TEST_P(ProductMergeTest, AnOpenCardOfTheMergedAwayProductCannotSave)
+{
+    db::Connection& con = programConnection();
+    con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTipProdus, IdUV, IdTVA, IsActiv, IsSistatAchiz) "
+                               "values (901, 'Sursa', -1001, -9912, 1, 1, 0), (902, 'Destinatie', -1001, -9912, 1, 1, 0)"));
+    auto* card = openScreen<TFFProdus>(QStringLiteral("acProdus"));
+    ASSERT_NE(card, nullptr);
+    TFBOProdus* bo = card->Produs();
+    QStringList said;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        said << r.text;
+        return MessageButton::Yes;
+    });
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdProdus"), 901));
+    card->acMasterDetail()->trigger();
+    auto* name = card->findChild<wdg::DBEdit*>(QStringLiteral("edNume"));
+    ASSERT_NE(name, nullptr);
+    name->clear();
+    QTest::keyClicks(name, QStringLiteral("Sursa redenumita"));
+    name->updateRecord();
+    {
+        db::TransactionScope tran(con);
+        db::Params p;
+        p.set(QStringLiteral("@IdProdusSursa"), 901);
+        p.set(QStringLiteral("@IdProdusDestinatie"), 902);
+        con.callProcedure(QStringLiteral("_DoProdusMerge"), p);
+        tran.commit();
+    }
+    card->acSalveaza()->trigger();
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("Nume"))->asString(), QStringLiteral("Sursa redenumita"));
+    EXPECT_TRUE(said.contains(QStringLiteral(
+        "Produsul a fost transferat pe alt produs sau sters intre timp! Redeschideti fisa produsului.")))
+        << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _Produs where IdProdus = 901 or Nume = 'Sursa redenumita'")), 0);
+    EXPECT_FALSE(con.inTransaction());
+}
+
+// Rows that collide with the destination's on the key or on another unique
+// index holding the product: the source's twin goes, the destination's
+// stays, the source's other rows move. An index over an expression is not a
+// set of columns and is passed over.
 TEST_P(ProductMergeTest, RowsCollidingOnAUniqueIndexBesideTheKeyKeepTheDestinations)
 {
     db::Connection& con = programConnection();
-    con.execute(QStringLiteral("create table _ProdusLotMerge (IdLot integer primary key, IdProdus integer not null, "
-                               "Lot varchar(20) not null, Cod varchar(20), Nota varchar(20))"));
-    con.execute(QStringLiteral("create unique index ixProdusLotMerge on _ProdusLotMerge (IdProdus, Lot)"));
-    con.execute(QStringLiteral("create unique index ixProdusCodMerge on _ProdusLotMerge (Cod, IdProdus)"));
-    // An index over an expression is not a set of columns: it is passed over.
-    con.execute(QStringLiteral("create unique index ixProdusLotLower on _ProdusLotMerge (lower(Nota), IdLot)"));
+    con.execute(QStringLiteral("create unique index ixGreutateProdus on _ProdusXGreutateAmbalaj (Greutate, IdProdus)"));
+    con.execute(QStringLiteral("create unique index ixGreutateExpr on _ProdusXGreutateAmbalaj "
+                               "(lower(cast(Greutate as varchar(20))), IdTipAmbalaj)"));
     con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA) values (901, 'Sursa', 1), (902, 'Destinatie', 1)"));
-    con.execute(QStringLiteral("insert into _ProdusLotMerge (IdLot, IdProdus, Lot, Cod, Nota) values "
-                               "(1, 901, 'L1', null, 'sursa'), (2, 901, 'L2', null, 'sursa'), "
-                               "(3, 901, 'L3', 'C1', 'sursa'), (4, 902, 'L1', null, 'destinatie'), "
-                               "(5, 902, 'L9', 'C1', 'destinatie'), (6, 902, 'L8', null, 'destinatie')"));
-    ASSERT_TRUE(masterdata::tablesReferringToProducts(con).contains(QStringLiteral("_ProdusLotMerge"),
-                                                                     Qt::CaseInsensitive));
+    con.execute(QStringLiteral("insert into _ProdusXGreutateAmbalaj (IdProdus, IdTipAmbalaj, Greutate) values "
+                               "(901, 1, 1.5), (901, 2, 2.5), (901, 3, null), "
+                               "(902, 4, 1.5), (902, 3, 9.5), (902, 5, null)"));
 
     TFBOProdus* bo = openScreen<TFFProdus>(QStringLiteral("acProdus"))->Produs();
     ASSERT_NE(bo, nullptr);
     ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
     bo->MergeProducts(901, 902);
 
-    // L1 collided on (product, lot), C1 on (code, product); null codes never
-    // collide.
-    EXPECT_EQ(rows(QStringLiteral("select IdLot, IdProdus, Lot, Nota from _ProdusLotMerge order by IdLot")),
-              (QStringList{QStringLiteral("2|902|L2|sursa"), QStringLiteral("4|902|L1|destinatie"),
-                           QStringLiteral("5|902|L9|destinatie"), QStringLiteral("6|902|L8|destinatie")}));
+    // Type 1 collided on (weight, product), type 3 on the key; null weights
+    // never collide.
+    EXPECT_EQ(rows(QStringLiteral("select IdProdus, IdTipAmbalaj, cast(Greutate * 10 as integer) "
+                                  "from _ProdusXGreutateAmbalaj where IdProdus in (901, 902) order by IdTipAmbalaj")),
+              (QStringList{QStringLiteral("902|2|25"), QStringLiteral("902|3|95"), QStringLiteral("902|4|15"),
+                           QStringLiteral("902|5|")}));
     EXPECT_EQ(count(QStringLiteral("select count(*) from _Produs where IdProdus = 901")), 0);
 }
 

@@ -4,12 +4,16 @@
 
 #include "framework/data/BOMasterDetail.h"
 #include "framework/data/BONomenclator.h"
+#include "framework/data/AttributeLookupSQL.h"
 #include "framework/data/DictionaryLookups.h"
+#include "framework/data/FBODictionary.h"
+#include "framework/data/QivError.h"
 #include "masterdata/attributes/BOParametriiAtribute.h"
 #include "masterdata/attributes/FParametriiAtribute.h"
 
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QTest>
 #include "masterdata/finance/BOTipProdus.h"
 #include "masterdata/finance/BOValuta.h"
 #include "masterdata/persons/BOBanca.h"
@@ -348,6 +352,84 @@ TEST_P(FinancePersonsTest, AttributeLookupsAreCheckedWhereStored)
     F(m, "TreeKey")->setValue(QStringLiteral("IdCategoriiLucrariFB"));
     F(m, "ParentId")->setValue(QStringLiteral("IdParinte"));
     EXPECT_EQ(saveMessage(bo), QString());
+}
+
+// What the parameter screen stores is what every list of values runs: a
+// definition typed into its editors is stored exactly when the one builder
+// of attribute lists accepts it (no function call, no subquery), and a
+// value is shown through that builder, so a definition stored before the
+// check (an older row) never runs what the builder refuses.
+TEST_P(FinancePersonsTest, TheScreenStoresWhatTheListsRunAndNothingElse)
+{
+    auto* f = openScreen<TFFParametriiAtribute>(QStringLiteral("acParametriiAtribute"));
+    ASSERT_NE(f, nullptr);
+    auto type = [&](const char* editor, const QString& text) {
+        auto* e = f->findChild<wdg::DBEdit*>(QString::fromLatin1(editor));
+        ASSERT_NE(e, nullptr) << editor;
+        e->clear();
+        QTest::keyClicks(e, text);
+        e->updateRecord();
+    };
+    struct Case {
+        const char* where;
+        const char* order;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"IdTara = 2 and Nume like 'B%'", "Nume desc", true},
+        {"Nume in ('Cluj', 'Arad') or IdJudet between 1 and 3", "", true},
+        {"lower(Nume) = 'cluj'", "", false},
+        {"IdTara in (select IdTara from _Tara)", "", false},
+        {"exists (select 1 from _Persoana)", "", false},
+        {"IdJudet = (select max(IdJudet) from _Judet)", "", false},
+        {"IdTara = abs(-2)", "", false},
+        {"", "lower(Nume)", false},
+        {"", "(select 1)", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString name = QStringLiteral("Lista %1").arg(++n);
+        f->acNewMaster()->trigger();
+        type("edtName", name);
+        type("edtLookupTable", QStringLiteral("_Judet"));
+        type("edtKeyField", QStringLiteral("IdJudet"));
+        type("edtLookupField", QStringLiteral("Nume"));
+        type("edtWhereClause", QString::fromLatin1(c.where));
+        type("edtOrderField", QString::fromLatin1(c.order));
+        shown.clear();
+        f->acSalveaza()->trigger();
+        const bool stored =
+            count(QStringLiteral("select count(*) from _AttributeParam where Name = '%1'").arg(name)) == 1;
+        EXPECT_EQ(stored, c.stored) << c.where << " / " << c.order << ": " << shown.join(QLatin1Char(' ')).toStdString();
+        // The builder the lists use says the same.
+        bool builds = true;
+        try {
+            BuildAttributeLookupSQL(programConnection(),
+                {QStringLiteral("_Judet"), QStringLiteral("IdJudet"), QStringLiteral("Nume"), QString(), QString(),
+                    QString::fromLatin1(c.order), QString::fromLatin1(c.where)});
+        } catch (const EQivException&) {
+            builds = false;
+        }
+        EXPECT_EQ(builds, stored) << c.where << " / " << c.order;
+        if (!stored)
+            f->BOParam()->CancelChangesWithoutQuestion();
+    }
+
+    // Shown through the builder: a stored list binds its values; an older
+    // row with a subquery runs nothing and shows no county.
+    exec(QStringLiteral("insert into _AttributeParam (IdAttributeParam, Name, LookupTable, KeyField, LookupField, "
+                        "WhereClause) values (991, 'Judet', '_Judet', 'IdJudet', 'Nume', 'Nume <> ''x'''), "
+                        "(992, 'Vechi', '_Judet', 'IdJudet', 'Nume', 'IdJudet = (select min(IdJudet) from _Judet)')"));
+    TFBODictionary* dict = FBODictionary();
+    ASSERT_NE(dict, nullptr);
+    const int first = count(QStringLiteral("select min(IdJudet) from _Judet"));
+    const QString firstName = scalar(QStringLiteral("select Nume from _Judet where IdJudet = %1").arg(first)).toString();
+    ASSERT_FALSE(firstName.isEmpty());
+    QString text;
+    dict->GetAttributeValueText(first, QStringLiteral("991"), nullptr, text);
+    EXPECT_EQ(text, firstName);
+    dict->GetAttributeValueText(first, QStringLiteral("992"), nullptr, text);
+    EXPECT_EQ(text, QString());
 }
 
 TEST_P(FinancePersonsTest, TheCatalogueListsFillOnRequestAndKeepTheUnderscore)

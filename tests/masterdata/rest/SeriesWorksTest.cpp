@@ -8,8 +8,11 @@
 #include "masterdata/series/FSeriiChitante.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
 #include "masterdata/works/BOCategoriiLucrari.h"
 #include "masterdata/works/FCategoriiLucrari.h"
 #include "tests/masterdata/rest/RestFixture.h"
@@ -111,6 +114,76 @@ TEST_P(SeriesWorksTest, TheInvoiceScreenAsksWithTheCountThenRuns)
     f->acSterge->trigger();
     EXPECT_EQ(
         shown, QStringList{QStringLiteral("Numarul de inceput trebuie sa fie mai mic decat numarul de sfarsit!")});
+}
+
+// A long range is generated off the screen's thread, batch by batch, the
+// progress window following; "Renunta" in it stops the generation and
+// nothing of the range is written.
+TEST_P(SeriesWorksTest, ALongRangeIsGeneratedWithProgressAndCanBeStopped)
+{
+    startProgram();
+    std::unique_ptr<TFFSeriiAvize> f(
+        CreateByClassName<TFFSeriiAvize>(QStringLiteral("TFFSeriiFacturi"), nullptr, QString()));
+    ASSERT_NE(f, nullptr);
+    f->show();
+    ASSERT_NE(f->BOSerii(), nullptr);
+    auto edit = [&](const char* name, const QString& text) {
+        auto* e = f->findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_NE(e, nullptr) << name;
+        e->setText(text);
+    };
+    QPushButton* generate = nullptr;
+    for (QPushButton* b : f->findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("Genereaza serii"))
+            generate = b;
+    ASSERT_NE(generate, nullptr);
+    ASSERT_NE(f->BOSerii(), nullptr);
+    QList<QPair<int, int>> progress;
+    bool stop = false;
+    QObject::connect(f->BOSerii(), &TFBOSeriiAviz::SeriesProgress, f.get(), [&](int done, int total) {
+        progress << qMakePair(done, total);
+        if (!stop)
+            return;
+        // The user presses "Renunta" in the progress window.
+        auto* window = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->value(), done);
+        QPushButton* cancel = window->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        cancel->click();
+    });
+
+    edit("edtDeLa", QStringLiteral("1"));
+    edit("edtPanaLa", QStringLiteral("20000"));
+    edit("edtPrefix", QStringLiteral("GL"));
+    generate->click();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Doriti sa generati 20000 serii de factura?")))
+        << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("S-au generat cu succes seriile de factura!")));
+    // The test's own count of what is in the table.
+    EXPECT_EQ(rows(QStringLiteral("select count(*), count(distinct IdSerieFactura), min(Numar), max(Numar) "
+                                  "from _SerieFactura where Prefix = 'GL'")),
+        QStringList{QStringLiteral("20000|20000|1|20000")});
+    // One report a batch, in order, up to the whole range.
+    ASSERT_GE(progress.size(), 2);
+    for (int i = 1; i < progress.size(); ++i)
+        EXPECT_GT(progress[i].first, progress[i - 1].first);
+    EXPECT_EQ(progress.last(), qMakePair(20000, 20000));
+
+    // Stopped at its first batch: nothing of the range is written, and the
+    // user is told so, not told it succeeded.
+    progress.clear();
+    shown.clear();
+    stop = true;
+    edit("edtDeLa", QStringLiteral("20001"));
+    edit("edtPanaLa", QStringLiteral("30000"));
+    generate->click();
+    EXPECT_EQ(progress.size(), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _SerieFactura where Numar > 20000")), 0);
+    EXPECT_TRUE(shown.contains(QStringLiteral("Generarea a fost oprita: nu s-a generat nici o serie!")))
+        << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("S-au generat cu succes seriile de factura!")));
+    EXPECT_FALSE(programConnection().inTransaction());
 }
 
 TEST_P(SeriesWorksTest, ReceiptRangesKeepToTheirBook)

@@ -1,4 +1,4 @@
-#include "masterdata/database/Catalogue.h"
+#include "database/Catalogue.h"
 
 #include "platform/db/Connection.h"
 
