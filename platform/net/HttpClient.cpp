@@ -44,7 +44,9 @@ HttpResult httpGet(const HttpRequest& request)
     QUrl url = request.url;
     url.setUserInfo(QString());
     QNetworkRequest req(url);
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                     request.sameOriginOnly ? QNetworkRequest::SameOriginRedirectPolicy
+                                            : QNetworkRequest::NoLessSafeRedirectPolicy);
     if (!request.userAgent.isEmpty())
         req.setHeader(QNetworkRequest::UserAgentHeader, request.userAgent);
     if (!request.userName.isEmpty()) {
@@ -61,18 +63,35 @@ HttpResult httpGet(const HttpRequest& request)
         timedOut = true;
         reply->abort();
     });
+    bool tooLarge = false;
+    if (request.maxBytes > 0)
+        QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
+            if (!tooLarge && (received > request.maxBytes || total > request.maxBytes)) {
+                tooLarge = true;
+                reply->abort();
+            }
+        });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     timer.start(request.timeoutMs);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (timedOut) {
+    if (tooLarge) {
+        result.error = QStringLiteral("Raspunsul depaseste %1 octeti: %2").arg(request.maxBytes).arg(shownUrl(url));
+    } else if (timedOut) {
         result.error = QStringLiteral("Serverul nu a raspuns: %1").arg(shownUrl(url));
     } else if (reply->error() != QNetworkReply::NoError) {
         result.error = QStringLiteral("%1: %2").arg(shownUrl(url), reply->errorString());
+    } else if (reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid()) {
+        // A redirect the policy did not follow is no answer.
+        result.error = QStringLiteral("Redirectionare refuzata: %1").arg(shownUrl(url));
     } else {
         result.body = reply->readAll();
-        result.ok = true;
+        result.ok = request.maxBytes <= 0 || result.body.size() <= request.maxBytes;
+        if (!result.ok) {
+            result.body.clear();
+            result.error = QStringLiteral("Raspunsul depaseste %1 octeti: %2").arg(request.maxBytes).arg(shownUrl(url));
+        }
     }
     reply->deleteLater();
     return result;

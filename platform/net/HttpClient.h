@@ -26,6 +26,12 @@ struct HttpRequest {
     QString password;
     QByteArray userAgent;  // empty: Qt's own
     int timeoutMs = 15000;
+    // A redirect is followed only to the same scheme, host and port (the
+    // credentials never travel to another server); otherwise to any https.
+    bool sameOriginOnly = false;
+    // The largest body accepted, in bytes; a longer answer is abandoned as
+    // it arrives. 0: no limit.
+    qint64 maxBytes = 0;
 };
 
 // Whether the address may be fetched: https anywhere, http on loopback only.

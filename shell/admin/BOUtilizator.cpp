@@ -80,7 +80,11 @@ void TFBOUtilizator::SetPassword(const QString& NewPassword)
     TFBODictionary* dict = FBODictionary();
     if (!dict)
         RaiseError(QStringLiteral("Nu exista dictionarul aplicatiei"));
+    DataModuleTransactionScope tran;
     dict->ChangeUserPassword(id, NewPassword);
+    admin::AuditSecurityChange(RequireProgramConnection(), QStringLiteral("_Utilizator"), QStringLiteral("U"),
+                               QStringLiteral("IdPersoana=%1").arg(id), QStringLiteral("Parola setata"));
+    tran.commit();
 }
 
 void TFBOUtilizator::ResetPassword(const QString& TemporaryPassword)
@@ -92,7 +96,11 @@ void TFBOUtilizator::ResetPassword(const QString& TemporaryPassword)
     // A user without any password would belong to whoever logs in first
     // under his name: the reset leaves a password the administrator hands
     // over, good for one login, at which the user chooses his own.
+    DataModuleTransactionScope tran;
     dict->ChangeUserPassword(id, TemporaryPassword, true);
+    admin::AuditSecurityChange(RequireProgramConnection(), QStringLiteral("_Utilizator"), QStringLiteral("U"),
+                               QStringLiteral("IdPersoana=%1").arg(id), QStringLiteral("Parola resetata"));
+    tran.commit();
 }
 
 void TFBOUtilizator::BOManagerInitializeDictionary() { admin::ReopenSharedLookups({"Persoana"}); }

@@ -113,6 +113,10 @@ public:
         auto& registry = db::ProcedureRegistry::instance();
         if (const db::ProcedureDef* d = registry.find(m_name))
             m_previous = *d;
+        if (const db::ProcedureDef* d = registry.findBelow(m_name))
+            m_below = *d;
+        // Another layer's procedure stands over the registered one.
+        m_hadOver = registry.find(m_name) != registry.findBelow(m_name);
         db::ProcedureDef def;
         def.name = m_name;
         for (const char* p : {"@IdSpatiu", "@IdDocument", "@Tip", "@External"})
@@ -121,20 +125,23 @@ public:
                                                                        : db::FieldType::Integer,
                                            db::ParamDirection::Input, 0, {}};
         def.body = std::move(body);
-        registry.add(def);
+        registry.addOver(def);
     }
     ~StandInProcedure()
     {
         auto& registry = db::ProcedureRegistry::instance();
-        if (m_previous)
-            registry.add(*m_previous);
-        else
-            registry.remove(m_name);
+        registry.remove(m_name);
+        if (m_below)
+            registry.add(*m_below);
+        if (m_hadOver && m_previous)
+            registry.addOver(*m_previous);
     }
 
 private:
     QString m_name;
     std::optional<db::ProcedureDef> m_previous;
+    std::optional<db::ProcedureDef> m_below;
+    bool m_hadOver = false;
 };
 
 // The general ledger's note viewer, as the document services find it by
