@@ -51,7 +51,10 @@ void TFBOUtilizator::BOManager_M_OnCheckMaster()
 
 void TFBOUtilizator::MasterCalcFields(ds::DataSet* DataSet)
 {
-    DataSet->fieldByName(QStringLiteral("Parola"))->setValue(QStringLiteral("*******"));
+    // A user without a password cannot log in until one is set.
+    DataSet->fieldByName(QStringLiteral("Parola"))
+        ->setValue(DataSet->fieldByName(QStringLiteral("AreParola"))->asInteger() == 1 ? QStringLiteral("*******")
+                                                                                       : QStringLiteral("fara parola"));
 }
 
 void TFBOUtilizator::MasterBeforeDelete(ds::DataSet* DataSet)
@@ -85,6 +88,7 @@ void TFBOUtilizator::SetPassword(const QString& NewPassword)
     admin::AuditSecurityChange(RequireProgramConnection(), QStringLiteral("_Utilizator"), QStringLiteral("U"),
                                QStringLiteral("IdPersoana=%1").arg(id), QStringLiteral("Parola setata"));
     tran.commit();
+    showPasswordSet(id);
 }
 
 void TFBOUtilizator::ResetPassword(const QString& TemporaryPassword)
@@ -101,6 +105,14 @@ void TFBOUtilizator::ResetPassword(const QString& TemporaryPassword)
     admin::AuditSecurityChange(RequireProgramConnection(), QStringLiteral("_Utilizator"), QStringLiteral("U"),
                                QStringLiteral("IdPersoana=%1").arg(id), QStringLiteral("Parola resetata"));
     tran.commit();
+    showPasswordSet(id);
+}
+
+void TFBOUtilizator::showPasswordSet(int id)
+{
+    // The list reads again, so its column no longer says "fara parola".
+    RefreshData();
+    Master()->locate(QStringLiteral("IdPersoana"), id);
 }
 
 void TFBOUtilizator::BOManagerInitializeDictionary() { admin::ReopenSharedLookups({"Persoana"}); }

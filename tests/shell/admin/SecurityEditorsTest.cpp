@@ -312,6 +312,7 @@ TEST_P(SecurityEditorsTest, PasswordsAreSetAndResetButNeverShown)
         SetLoginPrompt(LoginPrompt{});
         EXPECT_TRUE(asked.isEmpty());
         EXPECT_TRUE(scalar(QStringLiteral("select Parola from _Utilizator where IdPersoana = 8")).isNull());
+        EXPECT_EQ(m->fieldByName(QStringLiteral("Parola"))->asString(), QStringLiteral("fara parola"));
     }
 
     // The dialog asks twice; a different confirmation is refused.
@@ -328,6 +329,8 @@ TEST_P(SecurityEditorsTest, PasswordsAreSetAndResetButNeverShown)
     answer("Ana-Parola-1", "Ana-Parola-1");
     f->acSeteazaParola()->trigger();
     SetModalRunner(std::move(previous));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdPersoana"))->asInteger(), 8);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Parola"))->asString(), QStringLiteral("*******"));
     const QString stored = scalar(QStringLiteral("select Parola from _Utilizator where IdPersoana = 8")).toString();
     EXPECT_TRUE(stored.startsWith(QLatin1String("pbkdf2-sha256$"))) << stored.toStdString();
     EXPECT_FALSE(stored.contains(QLatin1String("Ana-Parola-1")));
