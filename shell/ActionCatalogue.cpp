@@ -521,15 +521,18 @@ const ActionDef* FindActionDef(const QString& name)
 
 void SetActionRightLookup(std::function<int(int tag)> lookup) { rightLookup() = std::move(lookup); }
 
+int ActionRightLevel(int tag)
+{
+    if (rightLookup())
+        return rightLookup()(tag);
+    if (TFBODictionary* dict = FBODictionary())
+        return dict->GetUserActionRight(tag);
+    return -1;
+}
+
 bool ActionRightGranted(int tag)
 {
-    int level = -1;
-    if (rightLookup())
-        level = rightLookup()(tag);
-    else if (TFBODictionary* dict = FBODictionary())
-        level = dict->GetUserActionRight(tag);
-    else
-        return false;
+    const int level = ActionRightLevel(tag);
     return level == 0 || level == 1 || level == 2;
 }
 

@@ -79,6 +79,9 @@ inline constexpr int SqlMonitorTag = -9836;
 // Without a dictionary (no login) nothing is granted. Tests replace the
 // lookup through SetActionRightLookup.
 bool ActionRightGranted(int tag);
+// The logged-in user's level on the tag (-1 without a dictionary): 0 views,
+// 1 changes, 2 changes and confirms.
+int ActionRightLevel(int tag);
 void SetActionRightLookup(std::function<int(int tag)> lookup);
 
 // The class names registered at start-up.

@@ -83,12 +83,13 @@ int DictionarySession::CheckLoginCredentials(const QString& UserName, const QStr
     if (!row)
         return 0;
     const QString stored = row->value(QStringLiteral("parola")).toString();
-    // No password yet, or one an administrator set on the user's behalf
-    // (it opened this once): the user must choose his own before getting in.
-    const bool mustChoose =
-        stored.isEmpty() || row->value(QStringLiteral("schimbaparola")).toInt() != 0;
-    if (!stored.isEmpty() && !system::verifyPassword(Password, stored))
+    // A user without a password is disabled until an administrator sets
+    // one: otherwise whoever logged in first under the name would own it.
+    if (stored.isEmpty() || !system::verifyPassword(Password, stored))
         return 0;
+    // A password an administrator set on the user's behalf opens this once:
+    // the user must choose his own before getting in.
+    const bool mustChoose = row->value(QStringLiteral("schimbaparola")).toInt() != 0;
     if (mustChoose) {
         const LoginPrompt& prompt = loginPrompt();
         const QString chosen = prompt.chooseNewPassword ? prompt.chooseNewPassword(UserName) : QString();

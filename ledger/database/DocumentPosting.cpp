@@ -703,15 +703,6 @@ int postDocumentByTemplate(Connection& con, int idSpatiu, int idDocument, int id
 
 namespace {
 
-// The documents' own body of the hook: queues documents that wait for a
-// posting run. A document whose transaction type has no template still
-// goes there.
-std::function<void(ProcCall&)>& queueBody()
-{
-    static std::function<void(ProcCall&)> body;
-    return body;
-}
-
 void contareDocInTran(ProcCall& call)
 {
     Connection& con = call.connection();
@@ -731,8 +722,11 @@ void contareDocInTran(ProcCall& call)
                                           {QStringLiteral("s"), idSpatiu},
                                           {QStringLiteral("d"), idDocument}}));
     if (state.isEmpty() || state.rows[0][2].toInt() == 0) {
-        if (queueBody())
-            queueBody()(call);
+        // The documents' own hook queues it for a posting run: a document
+        // whose transaction type has no template still goes there.
+        if (const pv::db::ProcedureDef* queue =
+                pv::db::ProcedureRegistry::instance().findBelow(QStringLiteral("_C_ContareDocInTran")))
+            queue->body(call);
         return;
     }
     if (state.rows[0][0].toInt() != 1 || state.rows[0][1].toInt() != 0) {
@@ -752,26 +746,16 @@ void contareDocInTran(ProcCall& call)
 
 void registerPostingProcedures()
 {
-    auto& r = pv::db::ProcedureRegistry::instance();
-    const pv::db::ProcedureDef* previous = r.find(QStringLiteral("_C_ContareDocInTran"));
+    // Over the documents' hook, whichever side is registered first.
     pv::db::ProcedureDef def;
-    if (previous) {
-        def = *previous;
-        // Registering twice must not make the hook call itself.
-        static bool ours = false;
-        if (!ours)
-            queueBody() = previous->body;
-        ours = true;
-    } else {
-        def.name = QStringLiteral("_C_ContareDocInTran");
-        def.params = {{QStringLiteral("@IdSpatiu"), FieldType::Integer, ParamDirection::Input, 0, {}},
-                      {QStringLiteral("@IdDocument"), FieldType::Integer, ParamDirection::Input, 0, {}},
-                      {QStringLiteral("@Tip"), FieldType::String, ParamDirection::Input, 16, {}},
-                      {QStringLiteral("@External"), FieldType::SmallInt, ParamDirection::Input, 0, 0},
-                      {QStringLiteral("@Flag"), FieldType::Integer, ParamDirection::Input, 0, {}}};
-    }
+    def.name = QStringLiteral("_C_ContareDocInTran");
+    def.params = {{QStringLiteral("@IdSpatiu"), FieldType::Integer, ParamDirection::Input, 0, {}},
+                  {QStringLiteral("@IdDocument"), FieldType::Integer, ParamDirection::Input, 0, {}},
+                  {QStringLiteral("@Tip"), FieldType::String, ParamDirection::Input, 16, {}},
+                  {QStringLiteral("@External"), FieldType::SmallInt, ParamDirection::Input, 0, 0},
+                  {QStringLiteral("@Flag"), FieldType::Integer, ParamDirection::Input, 0, {}}};
     def.body = contareDocInTran;
-    r.add(def);
+    pv::db::ProcedureRegistry::instance().addOver(def);
 }
 
 } // namespace pv::ledger

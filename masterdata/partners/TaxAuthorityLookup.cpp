@@ -60,7 +60,7 @@ QByteArray TFFinante::FetchPage(const QString& Code)
     request.url = QUrl(base.trimmed() + digits);
     request.timeoutMs = TimeoutMs;
     request.maxBytes = MaxPageBytes;
-    request.otherHostRedirects = false;
+    request.sameOriginOnly = true;
     const net::HttpResult result = net::httpGet(request);
     if (!result.ok)
         RaiseError(result.error);

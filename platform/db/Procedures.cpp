@@ -81,20 +81,46 @@ void ProcedureRegistry::add(const ProcedureDef& def)
     m_procs.insert(def.name.toLower(), def);
 }
 
+void ProcedureRegistry::addOver(const ProcedureDef& def)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_over.insert(def.name.toLower(), def);
+}
+
 bool ProcedureRegistry::remove(const QString& name)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_procs.remove(name.toLower()) > 0;
+    const bool over = m_over.remove(name.toLower()) > 0;
+    return (m_procs.remove(name.toLower()) > 0) || over;
 }
 
-const ProcedureDef* ProcedureRegistry::find(const QString& name) const
+namespace {
+// "dbo._Name" and " _Name" are "_name".
+QString registryKey(const QString& name)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
     QString n = name.trimmed();
     const int dot = n.lastIndexOf(QLatin1Char('.'));
     if (dot >= 0)
         n = n.mid(dot + 1);
-    auto it = m_procs.constFind(n.toLower());
+    return n.toLower();
+}
+} // namespace
+
+const ProcedureDef* ProcedureRegistry::find(const QString& name) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const QString key = registryKey(name);
+    auto over = m_over.constFind(key);
+    if (over != m_over.constEnd())
+        return &over.value();
+    auto it = m_procs.constFind(key);
+    return it == m_procs.constEnd() ? nullptr : &it.value();
+}
+
+const ProcedureDef* ProcedureRegistry::findBelow(const QString& name) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_procs.constFind(registryKey(name));
     return it == m_procs.constEnd() ? nullptr : &it.value();
 }
 
@@ -104,6 +130,9 @@ QStringList ProcedureRegistry::names() const
     QStringList out;
     for (const auto& d : m_procs)
         out << d.name;
+    for (auto it = m_over.constBegin(); it != m_over.constEnd(); ++it)
+        if (!m_procs.contains(it.key()))
+            out << it->name;
     out.sort(Qt::CaseInsensitive);
     return out;
 }

@@ -72,9 +72,19 @@ public:
 
     // Registers (or replaces) a procedure; names are matched without case.
     void add(const ProcedureDef& def);
-    // Withdraws a procedure (tests that stand in for one); false when none.
+    // Registers (or replaces) a higher layer's procedure over the one of the
+    // same name that add() registers (the ledger's posting hook over the
+    // documents' queue): find() and call() take it whichever of the two is
+    // registered first, and registering the lower one again leaves it on
+    // top. Its body reaches the lower one through findBelow().
+    void addOver(const ProcedureDef& def);
+    // Withdraws a procedure, both layers (tests that stand in for one);
+    // false when none.
     bool remove(const QString& name);
     const ProcedureDef* find(const QString& name) const;
+    // The procedure add() registered under the name, even when another
+    // stands over it; nothing when none.
+    const ProcedureDef* findBelow(const QString& name) const;
     QStringList names() const;
 
     // Runs the procedure; values are taken from `params` by name, outputs
@@ -85,6 +95,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     QHash<QString, ProcedureDef> m_procs;
+    QHash<QString, ProcedureDef> m_over;
 };
 
 } // namespace pv::db

@@ -44,7 +44,7 @@ HttpResult httpGet(const HttpRequest& request)
     QUrl url = request.url;
     url.setUserInfo(QString());
     QNetworkRequest req(url);
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, request.otherHostRedirects
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, !request.sameOriginOnly
                                                                     ? QNetworkRequest::NoLessSafeRedirectPolicy
                                                                     : QNetworkRequest::UserVerifiedRedirectPolicy);
     if (!request.userAgent.isEmpty())
@@ -66,7 +66,7 @@ HttpResult httpGet(const HttpRequest& request)
     };
     QObject::connect(&timer, &QTimer::timeout, &loop,
                      [&] { refuse(QStringLiteral("Serverul nu a raspuns: %1").arg(shownUrl(url))); });
-    if (!request.otherHostRedirects)
+    if (request.sameOriginOnly)
         QObject::connect(reply, &QNetworkReply::redirected, &loop, [&](const QUrl& target) {
             const QUrl to = url.resolved(target);
             if (to.host().compare(url.host(), Qt::CaseInsensitive) == 0 && to.port() == url.port()
@@ -104,6 +104,9 @@ HttpResult httpGet(const HttpRequest& request)
         result.error = refused;
     } else if (reply->error() != QNetworkReply::NoError) {
         result.error = QStringLiteral("%1: %2").arg(shownUrl(url), reply->errorString());
+    } else if (reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid()) {
+        // A redirect the policy did not follow is no answer.
+        result.error = QStringLiteral("Redirectionare refuzata: %1").arg(shownUrl(url));
     } else {
         body += reply->readAll();
         tooLarge(body.size());

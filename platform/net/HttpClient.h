@@ -27,7 +27,9 @@ struct HttpRequest {
     QByteArray userAgent;  // empty: Qt's own
     int timeoutMs = 15000;      // for the whole answer, however slowly it comes
     qint64 maxBytes = 0;         // a longer answer is refused (0: no limit)
-    bool otherHostRedirects = true; // false: a redirect is followed only to the same host and port
+    // A redirect is followed only to the same scheme, host and port (the
+    // credentials never travel to another server); otherwise to any https.
+    bool sameOriginOnly = false;
 };
 
 // Whether the address may be fetched: https anywhere, http on loopback only.

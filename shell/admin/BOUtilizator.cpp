@@ -51,7 +51,10 @@ void TFBOUtilizator::BOManager_M_OnCheckMaster()
 
 void TFBOUtilizator::MasterCalcFields(ds::DataSet* DataSet)
 {
-    DataSet->fieldByName(QStringLiteral("Parola"))->setValue(QStringLiteral("*******"));
+    // A user without a password cannot log in until one is set.
+    DataSet->fieldByName(QStringLiteral("Parola"))
+        ->setValue(DataSet->fieldByName(QStringLiteral("AreParola"))->asInteger() == 1 ? QStringLiteral("*******")
+                                                                                       : QStringLiteral("fara parola"));
 }
 
 void TFBOUtilizator::MasterBeforeDelete(ds::DataSet* DataSet)
@@ -80,7 +83,12 @@ void TFBOUtilizator::SetPassword(const QString& NewPassword)
     TFBODictionary* dict = FBODictionary();
     if (!dict)
         RaiseError(QStringLiteral("Nu exista dictionarul aplicatiei"));
+    DataModuleTransactionScope tran;
     dict->ChangeUserPassword(id, NewPassword);
+    admin::AuditSecurityChange(RequireProgramConnection(), QStringLiteral("_Utilizator"), QStringLiteral("U"),
+                               QStringLiteral("IdPersoana=%1").arg(id), QStringLiteral("Parola setata"));
+    tran.commit();
+    showPasswordSet(id);
 }
 
 void TFBOUtilizator::ResetPassword(const QString& TemporaryPassword)
@@ -92,7 +100,19 @@ void TFBOUtilizator::ResetPassword(const QString& TemporaryPassword)
     // A user without any password would belong to whoever logs in first
     // under his name: the reset leaves a password the administrator hands
     // over, good for one login, at which the user chooses his own.
+    DataModuleTransactionScope tran;
     dict->ChangeUserPassword(id, TemporaryPassword, true);
+    admin::AuditSecurityChange(RequireProgramConnection(), QStringLiteral("_Utilizator"), QStringLiteral("U"),
+                               QStringLiteral("IdPersoana=%1").arg(id), QStringLiteral("Parola resetata"));
+    tran.commit();
+    showPasswordSet(id);
+}
+
+void TFBOUtilizator::showPasswordSet(int id)
+{
+    // The list reads again, so its column no longer says "fara parola".
+    RefreshData();
+    Master()->locate(QStringLiteral("IdPersoana"), id);
 }
 
 void TFBOUtilizator::BOManagerInitializeDictionary() { admin::ReopenSharedLookups({"Persoana"}); }

@@ -32,6 +32,7 @@ public:
 
 private:
     int savedCurrentUser(const QString& action) const;
+    void showPasswordSet(int id);
 };
 
 } // namespace pv

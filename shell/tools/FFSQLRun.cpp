@@ -349,7 +349,10 @@ void TFFSQLRun::RunScript()
     grdResults->clear();
     grdResults->setRowCount(0);
     grdResults->setColumnCount(0);
-    const sqltools::StatementResult r = sqltools::runStatement(RequireProgramConnection(), text);
+    // The lowest level looks and never writes.
+    const sqltools::StatementResult r = ActionRightLevel(SqlRunTag) == 0
+        ? sqltools::runReadOnlySelect(RequireProgramConnection(), text)
+        : sqltools::runStatement(RequireProgramConnection(), text);
     if (!r.hasRows) {
         mmMessages->setPlainText(r.message);
         pcResults->setCurrentWidget(mmMessages);

@@ -365,8 +365,9 @@ bool TFFVizualizareLogare::KillSelected()
         return false;
     if (ConnectedUsers.value(row, QStringLiteral("Status")).toString() != LiveStatus)
         return false;
-    // Ending another user's session is the log viewer's right, checked now.
-    if (!ActionRightGranted(LogViewerTag))
+    // Ending another user's session is a change: the log viewer's right at
+    // "Modificare" or above, checked now (who may only look, only looks).
+    if (ActionRightLevel(LogViewerTag) < 1)
         RaiseError(QStringLiteral("Nu aveti dreptul de a inchide conexiuni!"));
     db::Connection& con = RequireProgramConnection();
     if (con.engine() != db::Engine::PostgreSQL)

@@ -1,5 +1,7 @@
 #include "shell/tools/SqlCatalogue.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 #include "platform/db/Connection.h"
@@ -145,6 +147,70 @@ StatementResult runStatement(db::Connection& con, const QString& text)
         r.failed = true;
         r.message = e.message().isEmpty() ? QStringLiteral("Rulat") : e.message();
     }
+    return r;
+}
+
+namespace {
+
+// The text without its comments and with every quoted string or name
+// emptied, so that what is left shows the statement's own words and
+// separators.
+QString withoutCommentsAndQuotes(const QString& text)
+{
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+        if (c == u'-' && next == u'-') {
+            while (i < text.size() && text[i] != u'\n')
+                ++i;
+            out += u' ';
+        } else if (c == u'/' && next == u'*') {
+            const int end = text.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? text.size() : end + 1;
+            out += u' ';
+        } else if (c == u'\'' || c == u'"') {
+            int j = i + 1;
+            while (j < text.size() && text[j] != c)
+                ++j;
+            i = j;
+            out += QStringLiteral(" '' ");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+StatementResult runReadOnlySelect(db::Connection& con, const QString& text)
+{
+    StatementResult r;
+    QString words = withoutCommentsAndQuotes(text).trimmed();
+    if (words.endsWith(u';'))
+        words.chop(1);
+    static const QRegularExpression select(QStringLiteral("^select\\b"), QRegularExpression::CaseInsensitiveOption);
+    // Dollar quoting could hide a second statement from the reading above.
+    if (words.contains(u';') || words.contains(u'$') || !select.match(words).hasMatch()) {
+        r.failed = true;
+        r.message = QStringLiteral("Cu dreptul de vizualizare se poate rula doar o singura comanda select!");
+        return r;
+    }
+    if (con.inTransaction()) {
+        r.failed = true;
+        r.message = QStringLiteral("Conexiunea este intr-o tranzactie; comanda nu a fost rulata");
+        return r;
+    }
+    const bool postgres = con.engine() == Engine::PostgreSQL;
+    con.executeDirect(postgres ? QStringLiteral("begin transaction read only") : QStringLiteral("pragma query_only = 1"));
+    try {
+        r = runStatement(con, text);
+    } catch (...) {
+        con.executeDirect(postgres ? QStringLiteral("rollback") : QStringLiteral("pragma query_only = 0"));
+        throw;
+    }
+    con.executeDirect(postgres ? QStringLiteral("rollback") : QStringLiteral("pragma query_only = 0"));
     return r;
 }
 

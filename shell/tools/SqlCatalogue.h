@@ -38,6 +38,11 @@ struct StatementResult {
 // Runs the typed text as it stands (no parameters are bound). Never throws
 // a database error: the server's text comes back in `message`.
 StatementResult runStatement(db::Connection& con, const QString& text);
+// The same for a user who may only look: the text must be one select
+// (comments and a final ';' aside), run in a read-only transaction that is
+// rolled back, so nothing it calls can write. Anything else is refused in
+// `message` without reaching the server.
+StatementResult runReadOnlySelect(db::Connection& con, const QString& text);
 
 // The session identities (Connection::sessionId) of the connected-users
 // rows that are live now: on PostgreSQL those the server's activity view

@@ -45,7 +45,12 @@ TDataModule1::TDataModule1(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("DataModule1"));
     Folder = QCoreApplication::applicationDirPath();
-    TransferPassword = QSettings().value(QStringLiteral("Updater/Password")).toString();
+    const QSettings settings;
+    TransferPassword = settings.value(QStringLiteral("Updater/Password")).toString();
+    ExpectedSha256 = settings.value(QStringLiteral("Updater/Sha256")).toString().trimmed().toLower();
+    const qint64 limit = settings.value(QStringLiteral("Updater/MaxBytes")).toLongLong();
+    if (limit > 0)
+        MaxDownloadBytes = limit;
 }
 
 QString TDataModule1::FileSha256Hex(const QString& fileName)
@@ -94,13 +99,22 @@ QByteArray TDataModule1::fetch(const QString& relative)
         if (!f.open(QIODevice::ReadOnly))
             RaiseError(QStringLiteral("Nu s-a putut deschide fisierul de configurare ") + file
                        + QStringLiteral("!\r Mesajul este : ") + f.errorString());
-        return f.readAll();
+        if (f.size() > MaxDownloadBytes)
+            RaiseError(QStringLiteral("Fisierul %1 depaseste %2 octeti").arg(file).arg(MaxDownloadBytes));
+        return f.read(MaxDownloadBytes + 1);
     }
     if (ServerType == QLatin1String("WS")) {
+        const QUrl base(withPathSeparator(AdresaWS));
         net::HttpRequest request;
-        request.url = QUrl(withPathSeparator(AdresaWS)).resolved(QUrl(relative));
+        request.url = base.resolved(QUrl(relative));
+        // The password goes to the configured server only.
+        if (request.url.scheme() != base.scheme() || request.url.host() != base.host()
+            || request.url.port() != base.port())
+            RaiseError(QStringLiteral("Adresa %1 nu este a sursei de actualizare").arg(relative));
         request.userName = UserName;
         request.password = TransferPassword;
+        request.sameOriginOnly = true;
+        request.maxBytes = MaxDownloadBytes;
         const net::HttpResult result = net::httpGet(request);
         if (!result.ok)
             RaiseError(result.error);
@@ -129,7 +143,6 @@ UpdaterServerEntry TDataModule1::ReadServerConfiguration()
         entry.Mandatory = exe.attribute(QStringLiteral("Mandatory"));
         entry.VersionFormat = exe.attribute(QStringLiteral("VersionFormat"));
         entry.Path = exe.attribute(QStringLiteral("Path"));
-        entry.UpdaterSha256 = exe.attribute(QStringLiteral("UpdaterSha256")).toLower();
         break;
     }
     return entry;
@@ -180,15 +193,16 @@ void TDataModule1::RefreshUpdater()
     if (entry.Version.contains(QLatin1String("..")) || entry.Version.contains(u'/') || entry.Version.contains(u'\\')
         || entry.Version.contains(u':'))
         RaiseError(QStringLiteral("Versiunea publicata nu este un nume de folder: %1").arg(entry.Version));
-    if (!isSha256Hex(entry.UpdaterSha256))
-        RaiseError(QStringLiteral("Sursa de actualizare nu publica amprenta SHA-256 a programului de actualizare"));
+    if (!isSha256Hex(ExpectedSha256))
+        RaiseError(QStringLiteral("Amprenta SHA-256 asteptata a programului de actualizare nu este setata "
+                                  "(Updater/Sha256)"));
     const QString local = QDir(Folder).filePath(UpdaterFileName());
-    if (FileSha256Hex(local) == entry.UpdaterSha256)
+    if (FileSha256Hex(local) == ExpectedSha256)
         return;
     const QByteArray content = fetch(withPathSeparator(entry.Version) + QStringLiteral("Copy/") + UpdaterFileName());
     const QString digest = QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
-    if (digest != entry.UpdaterSha256)
-        RaiseError(QStringLiteral("Programul de actualizare primit nu are amprenta publicata; nu a fost instalat"));
+    if (digest != ExpectedSha256)
+        RaiseError(QStringLiteral("Programul de actualizare primit nu are amprenta asteptata; nu a fost instalat"));
     // The file share's old copy goes once the new one is in place; the
     // web source's stays under its timestamped name.
     install(content, ServerType == QLatin1String("WS"));

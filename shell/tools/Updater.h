@@ -6,14 +6,19 @@
 // source holds a different update program, puts that copy in place of the
 // local one.
 //
-// Nothing is installed whose SHA-256 digest differs from the one the source
-// publishes for it (the attribute UpdaterSha256 of the application's Exe
-// element in ServerConfiguration.xml); a source that publishes none
-// installs nothing. The source is the configured file share (Type FILE) or
-// an HTTPS address (Type WS: the description and the copies are plain GETs
-// under AdresaWS); plain FTP is not a channel the program downloads from.
-// The transfer password is a setting (Updater/Password), never read from
-// the configuration file and never part of a message.
+// Nothing is installed whose SHA-256 digest differs from the one the
+// installation expects (the setting Updater/Sha256, set by the
+// administrator with each release of the update program): a digest the
+// source itself publishes beside the file proves nothing, since whoever
+// could change the file could change it too. Without that setting nothing
+// is installed. The source is the configured file share (Type FILE) or an
+// HTTPS address (Type WS: the description and the copies are plain GETs
+// under AdresaWS, a redirect followed only within the same scheme, host and
+// port); plain FTP is not a channel the program downloads from. A copy
+// larger than Updater/MaxBytes (64 MiB by default) is refused. The transfer
+// password is a setting (Updater/Password), never read from the
+// configuration file, never sent to any server but AdresaWS's and never
+// part of a message.
 //
 // Every failure raises an error; the caller after the login discards it.
 
@@ -28,7 +33,6 @@ struct UpdaterServerEntry {
     QString VersionFormat;
     QString Version;
     QString Path;
-    QString UpdaterSha256;
 };
 
 class TDataModule1 : public QObject {
@@ -41,6 +45,11 @@ public:
     QString Folder;
     // The transfer password (from the settings unless a caller sets it).
     QString TransferPassword;
+    // The expected SHA-256 of the update program, lower-case hex (from the
+    // settings unless a caller sets it).
+    QString ExpectedSha256;
+    // The largest copy accepted, in bytes.
+    qint64 MaxDownloadBytes = 64 * 1024 * 1024;
 
     // --- the local configuration, as read
     QString ApplicationName;

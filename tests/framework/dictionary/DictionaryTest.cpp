@@ -113,6 +113,10 @@ public:
         auto& registry = db::ProcedureRegistry::instance();
         if (const db::ProcedureDef* d = registry.find(m_name))
             m_previous = *d;
+        if (const db::ProcedureDef* d = registry.findBelow(m_name))
+            m_below = *d;
+        // Another layer's procedure stands over the registered one.
+        m_hadOver = registry.find(m_name) != registry.findBelow(m_name);
         db::ProcedureDef def;
         def.name = m_name;
         for (const char* p : {"@IdSpatiu", "@IdDocument", "@Tip", "@External"})
@@ -121,20 +125,23 @@ public:
                                                                        : db::FieldType::Integer,
                                            db::ParamDirection::Input, 0, {}};
         def.body = std::move(body);
-        registry.add(def);
+        registry.addOver(def);
     }
     ~StandInProcedure()
     {
         auto& registry = db::ProcedureRegistry::instance();
-        if (m_previous)
-            registry.add(*m_previous);
-        else
-            registry.remove(m_name);
+        registry.remove(m_name);
+        if (m_below)
+            registry.add(*m_below);
+        if (m_hadOver && m_previous)
+            registry.addOver(*m_previous);
     }
 
 private:
     QString m_name;
     std::optional<db::ProcedureDef> m_previous;
+    std::optional<db::ProcedureDef> m_below;
+    bool m_hadOver = false;
 };
 
 // The general ledger's note viewer, as the document services find it by
@@ -269,7 +276,7 @@ struct LoginCase {
     const char* osAccount;      // the account running the program
     bool acceptOsAccount;
     QStringList typedPasswords; // one per shown login window
-    const char* newPassword;    // the password a user without one chooses
+    const char* newPassword;    // the password offered if a new one were asked
     int expectedUser;           // 0: nobody
     int expectedFailures;
 };
@@ -284,8 +291,9 @@ TEST_P(DictionaryTest, LoginCases)
         {"stored hash typed as password", "good", 1, true, nullptr, "", false, {"<hash>", "<hash>", "<hash>"}, nullptr, 0, 3},
         {"inactive person", "good", 0, true, nullptr, "", false, {"Ion-Secret9", "Ion-Secret9", "Ion-Secret9"}, nullptr, 0, 3},
         {"no group row", "good", 1, false, nullptr, "", false, {"Ion-Secret9", "Ion-Secret9", "Ion-Secret9"}, nullptr, 0, 3},
-        {"no stored password, new one chosen", nullptr, 1, true, nullptr, "", false, {""}, "Ales-Nou7", 2, 0},
-        {"no stored password, choice cancelled", nullptr, 1, true, nullptr, "", false, {"", "", ""}, "", 0, 3},
+        // Disabled until an administrator sets a password: whoever tries
+        // first is not offered to choose one.
+        {"no stored password", nullptr, 1, true, nullptr, "", false, {"", "Ales-Nou7", "x"}, "Ales-Nou7", 0, 3},
         {"plain text stored password", "Ion-Secret9", 1, true, nullptr, "", false, {"Ion-Secret9", "Ion-Secret9", "Ion-Secret9"}, nullptr, 0, 3},
         {"os account exact, accepted", "good", 1, true, "ionp;ion", "ion", true, {}, nullptr, 2, 0},
         {"os account exact, declined", "good", 1, true, "ion", "ion", false, {"Ion-Secret9"}, nullptr, 2, 0},
@@ -359,12 +367,9 @@ TEST_P(DictionaryTest, LoginCases)
             EXPECT_EQ(user->fieldByName(QStringLiteral("IdPersoana"))->asInteger(), 2);
             EXPECT_EQ(InterfaceLanguage(), QStringLiteral("RO")); // no language of his own
         }
-        if (c.newPassword && *c.newPassword) {
-            // The chosen password is stored hashed and opens the next login.
-            const QString now = scalar(QStringLiteral("select Parola from _Utilizator where IdPersoana = 2")).toString();
-            EXPECT_TRUE(now.startsWith(QLatin1String("pbkdf2-sha256$")));
-            EXPECT_TRUE(system::verifyPassword(QString::fromUtf8(c.newPassword), now));
-        }
+        // The password offered for choice was never taken.
+        if (!c.storedPassword)
+            EXPECT_TRUE(scalar(QStringLiteral("select Parola from _Utilizator where IdPersoana = 2")).isNull());
         const bool offered = c.osAccounts && QString::fromUtf8(c.osAccounts).split(QLatin1Char(';')).contains(m_osAccount)
                              && c.active == 1 && c.withGroup;
         EXPECT_EQ(questions > 0, offered);

@@ -92,19 +92,27 @@ protected:
     }
 
     // The obligations as the test sums them from the settlement's rows: the
-    // insured's contributions and the tax person by person in whole lei,
+    // insured's contributions (with the employer's part-time top-up, due and
+    // declared as the insured's) and the tax person by person in whole lei,
     // the CAM on the month's total; none that comes to zero. (The
     // employer's of 2017 are due on the month's base: the 2017 test has
     // them by the law's rates.)
     QMap<int, qint64> obligationsOfRows()
     {
-        const QList<QPair<int, const char*>> perPerson{{412, "CAS"}, {422, "Somaj"}, {432, "CASS"}, {602, "Impozit"}};
+        const QList<QPair<int, QStringList>> perPerson{{412, {QStringLiteral("CAS"), QStringLiteral("CASDiferenta")}},
+                                                       {422, {QStringLiteral("Somaj")}},
+                                                       {432, {QStringLiteral("CASS"), QStringLiteral("CASSDiferenta")}},
+                                                       {602, {QStringLiteral("Impozit")}}};
         QMap<int, qint64> out;
         const auto rs = programConnection().select(
             QStringLiteral("select * from _HR_LichidareAngajat where IdLunaSalariu = %1").arg(m_stageMonth));
-        for (const auto& [code, column] : perPerson)
-            for (const auto& r : rs.rows)
-                out[code] += whole(r[rs.columnIndex(QString::fromLatin1(column))]);
+        for (const auto& [code, columns] : perPerson)
+            for (const auto& r : rs.rows) {
+                Money due;
+                for (const QString& column : columns)
+                    due += pv::database::payroll::MoneyOf(r[rs.columnIndex(column)]);
+                out[code] += units(due);
+            }
         Money cam;
         for (const auto& r : rs.rows)
             cam += pv::database::payroll::MoneyOf(r[rs.columnIndex(QStringLiteral("CAM"))]);
@@ -144,12 +152,15 @@ TEST_P(MonthDeclarationTest, TheMonthsFileHasEverySectionAAndTheObligationsOfIts
     }
     EXPECT_EQ(codes, (QStringList{QStringLiteral("1|P4|4"), QStringLiteral("1|N|8"), QStringLiteral("1|N|8")}));
     // The worked month: CAS 1575 + 525 + 877, CASS 630 + 210 + 279, tax
-    // 410 + 35 + 154, CAM 142 + 47 + 79; the same as the test's sum of the
-    // settlement's rows, and the header's total is theirs.
-    const QMap<int, qint64> worked{{412, 2977}, {432, 1119}, {480, 268}, {602, 599}};
+    // 410 + 35 + 154, CAM 142 + 47 + 79; Ionescu Dan works part time without
+    // one of the law's exceptions, so the employer tops his CAS and CASS up
+    // to the minimum wage's (1012.50 -> 1013 and 405): 488 and 195 more. The
+    // same as the test's sum of the settlement's rows, and the header's
+    // total is theirs.
+    const QMap<int, qint64> worked{{412, 2977 + 488}, {432, 1119 + 195}, {480, 268}, {602, 599}};
     EXPECT_EQ(file.obligations, worked);
     EXPECT_EQ(obligationsOfRows(), worked);
-    EXPECT_EQ(file.totalPlata, 2977 + 1119 + 268 + 599);
+    EXPECT_EQ(file.totalPlata, 2977 + 488 + 1119 + 195 + 268 + 599);
 
     // Pop Ana's salary raised to 7000 and the month fetched again: the next
     // file declares the new settlement, no stale obligations.
@@ -157,7 +168,7 @@ TEST_P(MonthDeclarationTest, TheMonthsFileHasEverySectionAAndTheObligationsOfIts
     runStage("_HR_GetLichidare");
     const DeclarationFile again = readDeclaration(saveFile(MessageButton::Yes));
     EXPECT_EQ(again.obligations, obligationsOfRows());
-    EXPECT_EQ(again.obligations.value(412), 2977 - 1575 + 1750);
+    EXPECT_EQ(again.obligations.value(412), 2977 + 488 - 1575 + 1750);
     qint64 total = 0;
     for (const qint64 v : again.obligations)
         total += v;

@@ -68,8 +68,15 @@ TEST_P(SecurityEditorsTest, ARightGivenInTheEditorIsSeenByTheNextLogin)
     set(bo->Master(), "IdDrept", 5);
     bo->Master()->post();
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("Drept"))->asString(), QStringLiteral("Total"));
+    // The save also wrote who gave what.
+    FBODictionary()->RegisterConnection();
     f->acSalveaza()->trigger();
     EXPECT_FALSE(bo->HasChanges());
+    EXPECT_EQ(rows(QStringLiteral("select IdUtilizator, Tabel, Operatie, Cheie, Valori from _AuditSecuritate")),
+              QStringList{QStringLiteral("1|_GrupXActiuneXDrept|I|IdGrup=1007; IdActiune=%1; IdDrept=5|"
+                                         "IdGrup=1007; IdActiune=%1; IdDrept=5")
+                              .arg(locatieAction())});
+    EXPECT_FALSE(scalar(QStringLiteral("select Data from _AuditSecuritate")).isNull());
 
     startProgram(7);
     auto* seen = openScreen<TFFMaster>(QStringLiteral("acLocatie"));
@@ -275,6 +282,7 @@ TEST_P(SecurityEditorsTest, PasswordsAreSetAndResetButNeverShown)
     });
     auto* f = openScreen<TFFUtilizator>(QStringLiteral("acUtilizator"));
     ASSERT_NE(f, nullptr);
+    FBODictionary()->RegisterConnection();
     TFBOUtilizator* bo = f->BOUtilizator();
     ds::DataSet* m = bo->Master();
     // The stored form is not read; the column shows a mask.
@@ -289,6 +297,23 @@ TEST_P(SecurityEditorsTest, PasswordsAreSetAndResetButNeverShown)
     EXPECT_THROW(bo->SetPassword(QStringLiteral("Ana-Parola-1")), EQivException);
     f->acSalveaza()->trigger();
     ASSERT_FALSE(bo->HasChanges());
+    // Saved without a password the user is disabled: nobody gets in under
+    // the name, whatever is typed, and nobody is offered to choose one.
+    {
+        QStringList asked;
+        LoginPrompt prompt;
+        prompt.chooseNewPassword = [&](const QString& user) {
+            asked << user;
+            return QStringLiteral("Taken-Parola-1");
+        };
+        SetLoginPrompt(prompt);
+        for (const char* typed : {"", "Taken-Parola-1"})
+            EXPECT_EQ(FBODictionary()->CheckLoginCredentials(QStringLiteral("ana"), QLatin1String(typed)), 0) << typed;
+        SetLoginPrompt(LoginPrompt{});
+        EXPECT_TRUE(asked.isEmpty());
+        EXPECT_TRUE(scalar(QStringLiteral("select Parola from _Utilizator where IdPersoana = 8")).isNull());
+        EXPECT_EQ(m->fieldByName(QStringLiteral("Parola"))->asString(), QStringLiteral("fara parola"));
+    }
 
     // The dialog asks twice; a different confirmation is refused.
     auto answer = [](const char* first, const char* second) {
@@ -304,6 +329,8 @@ TEST_P(SecurityEditorsTest, PasswordsAreSetAndResetButNeverShown)
     answer("Ana-Parola-1", "Ana-Parola-1");
     f->acSeteazaParola()->trigger();
     SetModalRunner(std::move(previous));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdPersoana"))->asInteger(), 8);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Parola"))->asString(), QStringLiteral("*******"));
     const QString stored = scalar(QStringLiteral("select Parola from _Utilizator where IdPersoana = 8")).toString();
     EXPECT_TRUE(stored.startsWith(QLatin1String("pbkdf2-sha256$"))) << stored.toStdString();
     EXPECT_FALSE(stored.contains(QLatin1String("Ana-Parola-1")));
@@ -350,6 +377,13 @@ TEST_P(SecurityEditorsTest, PasswordsAreSetAndResetButNeverShown)
     m->deleteRecord();
     bo->Save();
     EXPECT_EQ(rows(QStringLiteral("select NumeUtilizator from _Utilizator")), QStringList{QStringLiteral("admin")});
+    // Every change of the user is in the audit, by the administrator; the
+    // password itself never.
+    EXPECT_EQ(rows(QStringLiteral("select IdUtilizator, Operatie, Cheie, Valori from _AuditSecuritate "
+                                  "where Tabel = '_Utilizator' order by IdAudit")),
+              (QStringList{QStringLiteral("1|I|IdPersoana=8|IdPersoana=8; NumeUtilizator=ana; Limba=; WindowsUsers="),
+                           QStringLiteral("1|U|IdPersoana=8|Parola setata"),
+                           QStringLiteral("1|U|IdPersoana=8|Parola resetata"), QStringLiteral("1|D|IdPersoana=8|")}));
 }
 
 TEST_P(SecurityEditorsTest, WithoutTheRightToChangePasswordsStayAsTheyAre)

@@ -171,10 +171,13 @@ TEST_P(LogViewerTest, KillEndsALiveSessionOnlyWithTheRight)
     const int row = rowOfSession(*f, other->sessionId());
     ASSERT_GE(row, 0);
     ScopedMessageHook hook([](const MessageRequest&) { return MessageButton::Yes; });
-    level = -100;
-    f->SelectUser(row);
-    EXPECT_ANY_THROW(f->KillSelected());
-    EXPECT_NO_THROW(other->scalar(QStringLiteral("select 1")));
+    // No right, and the view level: the session stays.
+    for (int refused : {-100, 0}) {
+        level = refused;
+        f->SelectUser(row);
+        EXPECT_ANY_THROW(f->KillSelected()) << refused;
+        EXPECT_NO_THROW(other->scalar(QStringLiteral("select 1"))) << refused;
+    }
 
     level = 2;
     f->SelectUser(rowOfSession(*f, programConnection().sessionId()));

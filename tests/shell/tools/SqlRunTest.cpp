@@ -109,6 +109,50 @@ TEST_P(SqlRunTest, RunningNeedsTheRight)
     EXPECT_EQ(programConnection().scalar(QStringLiteral("select count(*) from t_run")).toInt(), 1);
 }
 
+TEST_P(SqlRunTest, ViewLevelRunsOneSelectAndWritesNothing)
+{
+    programConnection().execute(QStringLiteral("insert into t_run (Id, Nume) values (7, 'a;b')"));
+    const bool postgres = programConnection().engine() == db::Engine::PostgreSQL;
+    if (postgres)
+        programConnection().execute(QStringLiteral(
+            "create function f_run_delete() returns integer language sql as 'delete from t_run; select 1'"));
+    runLevel = 0;
+    auto f = open();
+    // A select, its ';' in a string and a comment, still shows its rows.
+    f->SynEdit1->setPlainText(QStringLiteral("-- the names\nselect Nume from t_run where Nume <> 'x;y';"));
+    f->RunScript();
+    ASSERT_EQ(f->pcResults->currentWidget(), f->grdResults) << messages(*f).toStdString();
+    ASSERT_EQ(f->grdResults->rowCount(), 1);
+    EXPECT_EQ(f->grdResults->item(0, 0)->text(), QStringLiteral("a;b"));
+
+    QStringList writes = {QStringLiteral("delete from t_run"),
+                          QStringLiteral("select 1; delete from t_run"),
+                          QStringLiteral("select 1 /* ; */ ; delete from t_run -- ;"),
+                          QStringLiteral("with x as (select 1) delete from t_run"),
+                          QStringLiteral("update t_run set Nume = 'z' -- select"),
+                          QStringLiteral("/* select */ drop table t_run")};
+    if (postgres)
+        writes << QStringLiteral("select f_run_delete()") << QStringLiteral("select * into t_run_copy from t_run");
+    for (const QString& text : writes) {
+        f->SynEdit1->setPlainText(text);
+        f->RunScript();
+        EXPECT_EQ(f->pcResults->currentWidget(), f->mmMessages) << text.toStdString();
+        EXPECT_NE(messages(*f), QStringLiteral("Rulat")) << text.toStdString();
+        EXPECT_EQ(programConnection().scalar(QStringLiteral("select count(*) from t_run")).toInt(), 1) << text.toStdString();
+        EXPECT_FALSE(programConnection().inTransaction()) << text.toStdString();
+    }
+    EXPECT_FALSE(programConnection().tableExists(QStringLiteral("t_run_copy")));
+    // The connection writes again for the next user of it.
+    programConnection().execute(QStringLiteral("insert into t_run (Id, Nume) values (8, 'b')"));
+    EXPECT_EQ(programConnection().scalar(QStringLiteral("select count(*) from t_run")).toInt(), 2);
+    // The change level runs what it is given.
+    runLevel = 1;
+    f->SynEdit1->setPlainText(QStringLiteral("delete from t_run where Id = 8"));
+    f->RunScript();
+    EXPECT_EQ(messages(*f), QStringLiteral("Rulat"));
+    EXPECT_EQ(programConnection().scalar(QStringLiteral("select count(*) from t_run")).toInt(), 1);
+}
+
 PV_INSTANTIATE_DB_TEST(SqlRunTest);
 
 // Search and replace need no database.

@@ -1,7 +1,9 @@
 // The updater refresh against a source served on the loopback address and a
-// file-share folder: installed only when the SHA-256 matches what the source
-// publishes; mismatch, an unpublished digest and an unreachable source change
-// nothing; the transfer password never reaches a message.
+// file-share folder: installed only when the SHA-256 matches the digest the
+// installation expects (a digest the source publishes beside the file does
+// not count); mismatch, no expected digest, a redirect to another server, a
+// copy over the size limit and an unreachable source change nothing; the
+// transfer password never reaches a message nor another server.
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
@@ -32,6 +34,12 @@ public:
                     requests << QString::fromUtf8(path);
                     if (request.contains("Authorization:"))
                         authorised << QString::fromUtf8(path);
+                    if (redirects.contains(QString::fromUtf8(path))) {
+                        s->write("HTTP/1.1 302 Found\r\nLocation: " + redirects.value(QString::fromUtf8(path)).toUtf8()
+                                 + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                        s->disconnectFromHost();
+                        return;
+                    }
                     const bool known = files.contains(QString::fromUtf8(path));
                     const QByteArray body = known ? files.value(QString::fromUtf8(path)) : QByteArray("missing");
                     s->write((known ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") + QByteArray("Content-Length: ")
@@ -43,6 +51,8 @@ public:
     }
     QString base() const { return QStringLiteral("http://127.0.0.1:%1/upd/").arg(m_server.serverPort()); }
     QHash<QString, QByteArray> files;
+    // Path -> the Location answered with a 302.
+    QHash<QString, QString> redirects;
     QStringList requests;
     QStringList authorised;
 
@@ -97,6 +107,8 @@ protected:
         TDataModule1 m;
         m.Folder = dir.path();
         m.TransferPassword = QStringLiteral("s3cret-pass");
+        m.ExpectedSha256 = expected;
+        m.MaxDownloadBytes = maxBytes;
         try {
             m.RefreshUpdater();
         } catch (const std::exception& e) {
@@ -107,6 +119,8 @@ protected:
     QTemporaryDir dir;
     LoopbackSource source;
     const QByteArray newUpdater = QByteArray("new updater program");
+    QString expected = sha256(newUpdater);
+    qint64 maxBytes = 1024;
 };
 
 TEST_F(UpdaterTest, WebSourceInstallsOnlyWhatMatchesItsDigest)
@@ -130,23 +144,42 @@ TEST_F(UpdaterTest, WebSourceInstallsOnlyWhatMatchesItsDigest)
     EXPECT_EQ(oldCopies().size(), 1);
 }
 
-TEST_F(UpdaterTest, MismatchUnpublishedDigestAndUnreachableSourceChangeNothing)
+TEST_F(UpdaterTest, RefusedCopiesChangeNothing)
 {
     writeFile(QStringLiteral("QUP.exe"), "old updater");
     configureWeb();
-    source.files.insert(QStringLiteral("/upd/v2/Copy/QUP.exe"), QByteArray("tampered program"));
+    const QByteArray tampered("tampered program");
+    LoopbackSource elsewhere;
+    elsewhere.files.insert(QStringLiteral("/upd/v2/Copy/QUP.exe"), newUpdater);
+    source.files.insert(QStringLiteral("/v2/Copy/QUP.exe"), newUpdater);
     struct Case {
         const char* name;
         QByteArray description;
+        QByteArray copy;           // served as v2/Copy/QUP.exe unless redirected
+        QString redirectTo;        // a 302 for the copy
+        QString expected;          // the installation's digest
+        qint64 maxBytes;
     } cases[] = {
-        {"mismatch", description(sha256(newUpdater))},
-        {"no digest", description(QString())},
-        {"not hex", description(QStringLiteral("z").repeated(64))},
-        {"version outside the source", description(sha256(QByteArray("outside")), QStringLiteral("../v2"))},
+        // The source answers the tampered file's own digest: not what the
+        // installation expects.
+        {"digest published with the file", description(sha256(tampered)), tampered, {}, sha256(newUpdater), 1024},
+        {"no expected digest", description(sha256(newUpdater)), newUpdater, {}, QString(), 1024},
+        {"expected digest not hex", description(sha256(newUpdater)), newUpdater, {}, QStringLiteral("z").repeated(64), 1024},
+        {"version outside the source", description(sha256(newUpdater), QStringLiteral("../v2")), newUpdater, {},
+         sha256(newUpdater), 1024},
+        {"over the size limit", description(QString()), newUpdater, {}, sha256(newUpdater), newUpdater.size() - 1},
+        {"redirect to another server", description(QString()), tampered,
+         elsewhere.base().replace(QLatin1String("127.0.0.1"), QLatin1String("localhost")) + QStringLiteral("v2/Copy/QUP.exe"),
+         sha256(newUpdater), 1024},
     };
-    source.files.insert(QStringLiteral("/v2/Copy/QUP.exe"), QByteArray("outside"));
     for (const Case& c : cases) {
         source.files.insert(QStringLiteral("/upd/ServerConfiguration.xml"), c.description);
+        source.files.insert(QStringLiteral("/upd/v2/Copy/QUP.exe"), c.copy);
+        source.redirects.clear();
+        if (!c.redirectTo.isEmpty())
+            source.redirects.insert(QStringLiteral("/upd/v2/Copy/QUP.exe"), c.redirectTo);
+        expected = c.expected;
+        maxBytes = c.maxBytes;
         const QString error = refresh();
         EXPECT_FALSE(error.isEmpty()) << c.name;
         EXPECT_FALSE(error.contains(QLatin1String("s3cret-pass"))) << c.name;
@@ -154,10 +187,25 @@ TEST_F(UpdaterTest, MismatchUnpublishedDigestAndUnreachableSourceChangeNothing)
         EXPECT_TRUE(oldCopies().isEmpty()) << c.name;
         EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("QUP.exe.new")))) << c.name;
     }
+    // The other server never saw a request, so never the password.
+    EXPECT_TRUE(elsewhere.requests.isEmpty());
     // A source nobody answers at.
+    expected = sha256(newUpdater);
+    maxBytes = 1024;
     configure(QStringLiteral("<Server Type=\"WS\" AdresaWS=\"http://127.0.0.1:1/upd/\"/>"));
     EXPECT_FALSE(refresh().isEmpty());
     EXPECT_EQ(readFile(QStringLiteral("QUP.exe")), QByteArray("old updater"));
+}
+
+TEST_F(UpdaterTest, RedirectWithinTheSourceIsFollowed)
+{
+    writeFile(QStringLiteral("QUP.exe"), "old updater");
+    configureWeb();
+    source.files.insert(QStringLiteral("/upd/ServerConfiguration.xml"), description(QString()));
+    source.redirects.insert(QStringLiteral("/upd/v2/Copy/QUP.exe"), QStringLiteral("/upd/store/QUP-2.exe"));
+    source.files.insert(QStringLiteral("/upd/store/QUP-2.exe"), newUpdater);
+    EXPECT_EQ(refresh(), QString());
+    EXPECT_EQ(readFile(QStringLiteral("QUP.exe")), newUpdater);
 }
 
 TEST_F(UpdaterTest, FileShareCopiesInAndDropsTheOldCopy)
@@ -177,6 +225,11 @@ TEST_F(UpdaterTest, FileShareCopiesInAndDropsTheOldCopy)
     EXPECT_EQ(refresh(), QString());
     EXPECT_EQ(readFile(QStringLiteral("QUP.exe")), newUpdater);
     writeFile(QStringLiteral("QUP.exe"), "stale");
+    // Over the limit, the share's copy is not even read.
+    maxBytes = newUpdater.size() - 1;
+    EXPECT_FALSE(refresh().isEmpty());
+    EXPECT_EQ(readFile(QStringLiteral("QUP.exe")), QByteArray("stale"));
+    maxBytes = 1024;
     EXPECT_EQ(refresh(), QString());
     EXPECT_EQ(readFile(QStringLiteral("QUP.exe")), newUpdater);
     EXPECT_TRUE(oldCopies().isEmpty());
