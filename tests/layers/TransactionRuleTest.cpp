@@ -17,6 +17,8 @@
 
 #include <unistd.h>
 
+#include "SourceScan.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -37,10 +39,9 @@ bool isOwner(const std::string& relative)
                        [&](const std::string& owner) { return relative.rfind(owner, 0) == 0; });
 }
 
-struct Offence {
-    std::string where; // file:line
-    std::string text;  // the line
-};
+// The line, at file:line.
+using Offence = pv::test::scan::Finding;
+using pv::test::scan::describe;
 
 // A call of the connection's or the data module's begin, or an SQL text
 // that begins a transaction by hand.
@@ -54,17 +55,9 @@ const std::regex& rawBegin()
 
 std::vector<Offence> scanTransactions(const fs::path& root)
 {
-    std::vector<fs::path> files;
-    for (const std::string& folder : CodeFolders) {
-        if (!fs::exists(root / folder))
-            continue;
-        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-            const std::string ext = entry.path().extension().string();
-            if (entry.is_regular_file() && (ext == ".h" || ext == ".cpp" || ext == ".hpp" || ext == ".cc"))
-                files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
+    const auto files = pv::test::scan::sourceFiles(root, [](const std::string& top) {
+        return std::find(CodeFolders.begin(), CodeFolders.end(), top) != CodeFolders.end();
+    });
     std::vector<Offence> out;
     for (const fs::path& file : files) {
         const std::string relative = file.lexically_relative(root).generic_string();
@@ -99,14 +92,6 @@ std::vector<Offence> scanTransactions(const fs::path& root)
         }
     }
     return out;
-}
-
-std::string describe(const std::vector<Offence>& offences)
-{
-    std::ostringstream out;
-    for (const Offence& o : offences)
-        out << "  " << o.where << ": " << o.text << "\n";
-    return out.str();
 }
 
 TEST(TransactionRule, NoCodeBeginsATransactionOutsideTheDatabaseLayerAndTheDataModule)
