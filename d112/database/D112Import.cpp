@@ -22,6 +22,7 @@
 #include "d112/database/D112Procedures.h"
 #include "database/procedures/Procedures.h"
 #include "platform/db/DbTypes.h"
+#include "platform/db/TransactionScope.h"
 
 namespace pv::database::d112 {
 
@@ -905,18 +906,16 @@ void impDec(ProcCall& call)
     const bool replace = call.inInt(QStringLiteral("@Inlocuieste"), 0) == 1;
     const QString session = sessionOf(call);
     QString error;
-    con.beginTrans();
     try {
+        pv::db::TransactionScope tran(con);
         ImportPlan plan = readImport(con, session);
         if (plan.declarations.isEmpty())
             throw DbError(QStringLiteral("Fisierul %1 nu contine nicio declaratie.").arg(pv::d112::csvSlotCode(1)));
         writeDeclarations(con, plan, replace, logLevel);
-        con.commitTrans();
+        tran.commit();
     } catch (const DbError& e) {
-        con.rollbackTrans();
         error = e.message();
     } catch (const std::exception& e) {
-        con.rollbackTrans();
         error = QString::fromUtf8(e.what());
     }
     clearStaged(con, session);

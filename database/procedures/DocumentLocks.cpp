@@ -110,6 +110,21 @@ void unlockDocument(ProcCall& call)
 
 } // namespace
 
+QString documentLockRefusal(pv::db::Connection& con, qint64 idSpatiu, qint64 idDocument, qint64 idTipDocument)
+{
+    const auto rows = con.select(QStringLiteral("select SessionId, Utilizator from _DocumentLock "
+                                                "where IdSpatiu = :s and IdDocument = :d and IdTipDocument = :t"),
+                                 params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument},
+                                         {QStringLiteral("t"), idTipDocument}}));
+    if (rows.isEmpty())
+        return QString();
+    const QString holder = rows.rows[0][0].toString();
+    if (holder == con.sessionId() || !con.isSessionAlive(holder))
+        return QString();
+    const QString name = rows.rows[0][1].toString();
+    return refusal(name.isEmpty() ? holder : name).left(200);
+}
+
 void registerDocumentLocks()
 {
     ProcedureDef lock;

@@ -44,6 +44,11 @@ QList<qint64> takeIdsOfCounters(pv::db::Connection& con, const QList<QPair<QStri
 void registerDocumentSeries();  // _GetNextNrDocMax, _GetSerieDocument
 void registerMessages();        // _Translate, _LOG_Event
 void registerDocumentLocks();   // _LockDocument, _UnlockDocument
+// The refusal "Documentul este deschis de utilizatorul <name>" when another
+// live session holds the lock of the document; empty when it is free or
+// this session's own. Whoever changes a document behind the lock's back
+// (deleting it) asks this first.
+QString documentLockRefusal(pv::db::Connection& con, qint64 idSpatiu, qint64 idDocument, qint64 idTipDocument = 0);
 void registerPrintRequests();   // _DocumentTiparireAdd
 void registerDictionary();      // sessions, personal parameters, rates, periods
 void registerDocumentServices(); // document classes, the map of linked documents, split-VAT accounts

@@ -216,6 +216,7 @@ void TFBO::BeforeUpdates() { TBOManager::Fire(BOManager()->__BeforeUpdates); }
 void TFBO::BeforeUpdatesTran() { TBOManager::Fire(BOManager()->__BeforeUpdatesTran); }
 void TFBO::AfterUpdates() { TBOManager::Fire(BOManager()->__AfterUpdates); }
 void TFBO::AfterUpdatesTran() { TBOManager::Fire(BOManager()->__AfterUpdatesTran); }
+void TFBO::UpdatesRolledBack() noexcept {}
 
 void TFBO::CheckCanChangeLocation()
 {
@@ -294,6 +295,11 @@ void TFBO::Save()
         BOManager()->Reconcile();
     } catch (...) {
         Saving = false;
+        if (tran.isOpen()) {
+            tran.rollbackAfterError();
+            if (!ListMode)
+                UpdatesRolledBack();
+        }
         throw;
     }
     Saving = false;

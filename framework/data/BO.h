@@ -93,6 +93,11 @@ public:
     virtual void BeforeUpdatesTran();
     virtual void AfterUpdates();
     virtual void AfterUpdatesTran();
+    // Called when a save failed and its transaction was rolled back: what
+    // the save wrote into the datasets from the database (a number, a
+    // counter's value) did not happen and is taken back here. Must not
+    // throw.
+    virtual void UpdatesRolledBack() noexcept;
     // Refuses a change of location while there are pending changes.
     virtual void CheckCanChangeLocation();
     virtual void PrepareForReuse();

@@ -107,7 +107,8 @@ void DataModuleRollbackTrans()
 }
 
 DataModuleTransactionScope::DataModuleTransactionScope()
-    : TransactionScope(Actions{DataModuleBeginTrans, DataModuleCommitTrans, DataModuleRollbackTrans})
+    : TransactionScope(Actions{DataModuleBeginTrans, DataModuleCommitTrans, DataModuleRollbackTrans,
+                               [] { return RequireProgramConnection().transLevel(); }})
 {
 }
 

@@ -99,6 +99,7 @@ void TProviderUpdateSQL::Apply(TUpdateKind kind)
         m_statementsValid[k] = true;
     }
     const QStringList statements = m_statements[k]; // a handler may change the lists
+    bool firstRun = true;
     for (int index = 0; index < statements.size(); ++index) {
         const QString& statement = statements[index];
         // An empty statement (a kind with no statements, or an empty piece
@@ -113,8 +114,12 @@ void TProviderUpdateSQL::Apply(TUpdateKind kind)
         bool accept = true;
         if (OnExecuteCondition)
             OnExecuteCondition(*this, kind, index, accept);
-        if (accept)
-            command->execute();
+        if (!accept)
+            continue;
+        const int rows = command->execute();
+        if (firstRun && rows == 0 && kind != TUpdateKind::Insert && !m_missingRowError.isEmpty())
+            throw EQivException(m_missingRowError);
+        firstRun = false;
     }
 }
 

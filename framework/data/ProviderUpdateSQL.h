@@ -53,6 +53,7 @@ class TProviderUpdateSQL : public QObject {
     Q_PROPERTY(QStringList InsertSQL READ InsertSQL WRITE SetInsertSQL)
     Q_PROPERTY(QStringList DeleteSQL READ DeleteSQL WRITE SetDeleteSQL)
     Q_PROPERTY(QString Separator READ Separator WRITE SetSeparator)
+    Q_PROPERTY(QString MissingRowError READ MissingRowError WRITE SetMissingRowError)
 
 public:
     explicit TProviderUpdateSQL(QObject* owner = nullptr);
@@ -72,6 +73,15 @@ public:
     // Raises "The separator must be not null" for an empty value and keeps
     // the old one.
     void SetSeparator(const QString& separator);
+
+    // When set, a modify or a delete whose first statement touches no row
+    // fails with this text: the row was deleted (or its key changed) by
+    // somebody else since it was read, and reporting the save as done
+    // would lose the user's changes without a word. Set on the heads of
+    // documents, whose statements update exactly one row; left empty for
+    // statements that mean "update, and insert when nothing was updated".
+    QString MissingRowError() const { return m_missingRowError; }
+    void SetMissingRowError(const QString& text) { m_missingRowError = text; }
 
     // The provider whose query gives the connection; not owned, and cleared
     // when the provider is destroyed.
@@ -118,6 +128,7 @@ private:
     QStringList m_statements[3];
     bool m_statementsValid[3] = {false, false, false};
     QString m_separator = QStringLiteral("!");
+    QString m_missingRowError;
     QPointer<ds::Provider> m_provider;
     ds::Delta* m_delta = nullptr;
     TUpdateKind m_kind = TUpdateKind::Modify;

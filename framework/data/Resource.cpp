@@ -961,6 +961,10 @@ private:
                 u->SetSeparator(v);
                 return true;
             }
+            if (n == QLatin1String("MissingRowError")) {
+                u->SetMissingRowError(v);
+                return true;
+            }
             if (n == QLatin1String("Provider")) {
                 m_deferred << [this, u, v, line] {
                     u->SetProvider(reference<ds::Provider>(v, QStringLiteral("Provider"), line));

@@ -1,6 +1,7 @@
 #include "framework/documents/BODoc.h"
 
 #include <QDate>
+#include <QDebug>
 #include <cmath>
 
 #include "framework/data/BOMaster.h"
@@ -346,12 +347,57 @@ void TFBODoc::AssignNumberOnConfirm()
     // confirmed again keeps it.
     if (!m->fieldByName(QStringLiteral("Numar"))->isNull())
         return;
+    TakenNumber before;
+    before.spatiu = m->fieldByName(QStringLiteral("IdSpatiu"))->value();
+    before.document = m->fieldByName(QStringLiteral("IdDocument"))->value();
+    before.numar = m->fieldByName(QStringLiteral("Numar"))->value();
+    before.numarDocument = m->fieldByName(QStringLiteral("NumarDocument"))->value();
     EditIfBrowse(*m);
     const QString number = QString::number(GetNextDocNumber(counter));
+    before.taken = true;
+    m_takenNumber = before;
     m->fieldByName(QStringLiteral("Numar"))->setAsString(number);
     if (m->fieldByName(QStringLiteral("NumarDocument"))->isNull())
         m->fieldByName(QStringLiteral("NumarDocument"))->setAsString(number);
     m->post();
+}
+
+void TFBODoc::BeforeUpdatesTran()
+{
+    m_takenNumber = TakenNumber();
+    TFBOMasterDetail::BeforeUpdatesTran();
+}
+
+void TFBODoc::UpdatesRolledBack() noexcept
+{
+    TFBOMasterDetail::UpdatesRolledBack();
+    const TakenNumber taken = m_takenNumber;
+    m_takenNumber = TakenNumber();
+    if (!taken.taken)
+        return;
+    // The counter's step went with the transaction: a number kept here
+    // would be handed out again to the next document.
+    try {
+        ds::DataSet* m = Master();
+        if (m->state() != ds::DataSetState::Browse)
+            m->cancel();
+        const bool current = SameValue(m->fieldByName(QStringLiteral("IdSpatiu"))->value(), taken.spatiu)
+                             && SameValue(m->fieldByName(QStringLiteral("IdDocument"))->value(), taken.document);
+        if (!current) {
+            documents::GuardScope scrolling(ScrollAllowed);
+            if (!m->locate(QStringLiteral("IdSpatiu;IdDocument"), QVariantList{taken.spatiu, taken.document}))
+                return;
+        }
+        m->edit();
+        m->fieldByName(QStringLiteral("Numar"))->setValue(taken.numar);
+        m->fieldByName(QStringLiteral("NumarDocument"))->setValue(taken.numarDocument);
+        m->post();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << QStringLiteral("The number of the failed save could not be taken back:")
+                             << QString::fromUtf8(e.what());
+    } catch (...) {
+        qWarning().noquote() << QStringLiteral("The number of the failed save could not be taken back");
+    }
 }
 
 void TFBODoc::ShowCostCentres() {}

@@ -104,6 +104,9 @@ public:
     virtual void CheckNotModified();
     virtual void CheckProductShelf(int IdProdus);
     virtual void CheckProductCategory(int IdProdus);
+    // Gives a confirmed document its number from the kind's counter; the
+    // number goes back (the field as it was) when the save then fails, so
+    // the next save takes a fresh one.
     virtual void AssignNumberOnConfirm();
     virtual void ShowCostCentres();
     // Empty here: the kinds that may be unconfirmed call UnconfirmDocument.
@@ -199,6 +202,8 @@ public:
 
 protected:
     void DataModuleCreate() override;
+    void BeforeUpdatesTran() override;
+    void UpdatesRolledBack() noexcept override;
 
     // Runs a named procedure step with @IdSpatiu and @IdDocument of the head
     // (and the extra parameters); nothing when the step names no procedure.
@@ -249,6 +254,11 @@ private:
     Money m_totalCost;
     int m_lockedSpatiu = 0;
     int m_lockedDocument = 0;
+    // The number this save gave the head, and the fields as they were.
+    struct TakenNumber {
+        bool taken = false;
+        QVariant spatiu, document, numar, numarDocument;
+    } m_takenNumber;
 };
 
 } // namespace pv

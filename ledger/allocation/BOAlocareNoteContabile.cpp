@@ -418,16 +418,13 @@ void TFBOAlocareNoteContabile::Deconfirm()
                              MessageButtons::YesNo)
         != MessageButton::Yes)
         return;
-    DataModuleBeginTrans();
-    try {
+    {
+        DataModuleTransactionScope tran;
         db::Params p;
         p.set(QStringLiteral("@IdSpatiu"), F(m, "IdSpatiu")->value());
         p.set(QStringLiteral("@IdDocumentFinanciar"), F(m, "IdDocumentFinanciar")->value());
         RequireProgramConnection().callProcedure(QStringLiteral("_C_AccountingNote_Alocare_Deconfirmare"), p);
-        DataModuleCommitTrans();
-    } catch (...) {
-        DataModuleRollbackTrans();
-        throw;
+        tran.commit();
     }
     editHeader(m);
     F(m, "IsConfirmat")->setValue(0);

@@ -488,13 +488,10 @@ QVariant TFBOCentruCost::CreateVersion(const QDate& Start)
     p.set(QStringLiteral("@IdVersiuneOld"), m_version);
     p.set(QStringLiteral("@DataNou"), QDateTime(Start, QTime(0, 0)));
     p.set(QStringLiteral("@IdVersiune"), QVariant());
-    DataModuleBeginTrans();
-    try {
+    {
+        DataModuleTransactionScope tran;
         con.callProcedure(QStringLiteral("_C_CreateNewCCTree"), p);
-        DataModuleCommitTrans();
-    } catch (...) {
-        DataModuleRollbackTrans();
-        throw;
+        tran.commit();
     }
     const QVariant id = p.find(QStringLiteral("@IdVersiune"))->value;
     BOManagerInitializeDictionary();

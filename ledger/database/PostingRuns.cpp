@@ -10,6 +10,7 @@
 #include "ledger/database/UserDocuments.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
+#include "platform/db/TransactionScope.h"
 
 namespace pv::ledger {
 
@@ -17,6 +18,7 @@ using namespace pv::database::procedures;
 using pv::db::Connection;
 using pv::db::DbError;
 using pv::db::Params;
+using pv::db::TransactionScope;
 
 namespace {
 
@@ -180,9 +182,11 @@ void postRun(ProcCall& call, const RunKind& kind)
     QList<LineResult> results;
     int failed = 0, notes = 0;
     QString firstError;
-    con.beginTrans();
     pv::db::ResultSet lines;
-    try {
+    {
+        // Any other error than a line's own leaves through both scopes,
+        // which take the session back to where it was.
+        TransactionScope all(con);
         // The run is claimed before anything else is written: a second
         // session posting the same run waits here until the first is done
         // and then finds it posted, instead of posting its documents again.
@@ -199,12 +203,11 @@ void postRun(ProcCall& call, const RunKind& kind)
             r.key.set(QStringLiteral("IdContare"), run);
             for (int i = 0; i < kind.keyColumns; ++i)
                 r.key.set(kind.keyNames[i], row[i]);
-            con.beginTrans();
             try {
+                TransactionScope one(con);
                 r.notes = kind.post(con, run, row);
-                con.commitTrans();
+                one.commit();
             } catch (const DbError& e) {
-                con.rollbackTrans();
                 r.message = e.message();
             }
             if (!r.message.isEmpty() && failed++ == 0)
@@ -213,17 +216,14 @@ void postRun(ProcCall& call, const RunKind& kind)
             results << r;
         }
         if (failed > 0) {
-            con.rollbackTrans();
+            all.rollback();
         } else {
             // Posted with its notes in one step: the run is never seen
             // "Definire" with its documents posted.
             if (!lines.isEmpty())
                 setRunState(con, kind, run, Contat);
-            con.commitTrans();
+            all.commit();
         }
-    } catch (...) {
-        con.rollbackTrans();
-        throw;
     }
     for (const LineResult& r : results) {
         if (!r.message.isEmpty())
@@ -254,12 +254,11 @@ void unpostRun(ProcCall& call, const RunKind& kind)
     };
     if (runState(con, kind, run) != Contat)
         return refuse(1, QStringLiteral("Contarea %1 nu este contata!").arg(run));
-    con.beginTrans();
     try {
+        TransactionScope tran(con);
         kind.unpost(con, run);
-        con.commitTrans();
+        tran.commit();
     } catch (const DbError& e) {
-        con.rollbackTrans();
         return refuse(2, e.message());
     }
     const auto lines = con.select(kind.linesSql, runKey(run));

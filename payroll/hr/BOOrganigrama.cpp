@@ -85,15 +85,12 @@ void TFBOOrganigrama::AdaugaVersiune()
         != MessageButton::Yes)
         return;
     db::Connection& con = RequireProgramConnection();
-    con.beginTrans();
-    try {
+    {
+        DataModuleTransactionScope tran;
         db::Params p;
         p.set(QStringLiteral("@IdVersiune"), ChosenVersion());
         con.callProcedure(QStringLiteral("_HR_AddFunctiuniVersiune"), p);
-        con.commitTrans();
-    } catch (...) {
-        con.rollbackTrans();
-        throw;
+        tran.commit();
     }
     RefreshVersiuni(QDateTime());
 }
@@ -107,15 +104,12 @@ void TFBOOrganigrama::StergeVersiune()
         != MessageButton::Yes)
         return;
     db::Connection& con = RequireProgramConnection();
-    con.beginTrans();
-    try {
+    {
+        DataModuleTransactionScope tran;
         db::Params p;
         p.set(QStringLiteral("@IdVersiune"), ChosenVersion());
         con.callProcedure(QStringLiteral("_HR_DeleteVersiune"), p);
-        con.commitTrans();
-    } catch (...) {
-        con.rollbackTrans();
-        throw;
+        tran.commit();
     }
     RefreshVersiuni(m_date);
 }

@@ -1,6 +1,7 @@
 #include "platform/db/Connection.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -400,6 +401,29 @@ void Connection::raise(const DbError& error)
 
 // ---------------------------------------------------------------- sessions
 
+namespace {
+
+// The advisory lock a PostgreSQL session holds for its whole life: the
+// first 64 bits of the MD5 of its identity, as the two 32-bit halves
+// pg_locks shows (classid the high half, objid the low one). The server
+// function pv_session_alive computes the same key from the same text.
+struct SessionLockKey {
+    qint64 key;
+    qint64 high;
+    qint64 low;
+};
+
+SessionLockKey sessionLockKey(const QString& id)
+{
+    const QByteArray md5 = QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Md5);
+    quint64 key = 0;
+    for (int i = 0; i < 8; ++i)
+        key = (key << 8) | quint8(md5[i]);
+    return {qint64(key), qint64(key >> 32), qint64(key & 0xffffffffu)};
+}
+
+} // namespace
+
 void Connection::startSession()
 {
     if (m_engine == Engine::PostgreSQL) {
@@ -410,6 +434,11 @@ void Connection::startSession()
             throw ConnectionError(QStringLiteral("The server does not list this connection's session"));
         m_sessionNumber = backend.rows[0][0].toLongLong();
         m_sessionId = QStringLiteral("pg:%1:%2").arg(m_sessionNumber).arg(backend.rows[0][1].toLongLong());
+        // Held by this backend until it ends, however it ends. Any role sees
+        // it in pg_locks, where pg_stat_activity hides the start of other
+        // roles' backends from a role without pg_read_all_stats.
+        scalar(QStringLiteral("select 1 from (select pg_advisory_lock(:k)) l"),
+               params({{QStringLiteral("k"), sessionLockKey(m_sessionId).key}}));
         return;
     }
     m_sessionNumber = QCoreApplication::applicationPid();
@@ -477,10 +506,12 @@ bool Connection::isSessionAlive(const QString& id)
         const QStringList parts = id.split(QLatin1Char(':'));
         if (parts.size() != 3)
             return false;
-        return scalar(QStringLiteral("select count(*) from pg_stat_activity where pid = :pid and "
-                                     "cast(extract(epoch from backend_start) * 1000000 as bigint) = :start"),
-                      params({{QStringLiteral("pid"), parts[1].toLongLong()},
-                              {QStringLiteral("start"), parts[2].toLongLong()}}))
+        const SessionLockKey key = sessionLockKey(id);
+        return scalar(QStringLiteral("select count(*) from pg_locks where locktype = 'advisory' and granted "
+                                     "and objsubid = 1 and database = (select oid from pg_database "
+                                     "where datname = current_database()) "
+                                     "and cast(classid as bigint) = :high and cast(objid as bigint) = :low"),
+                      params({{QStringLiteral("high"), key.high}, {QStringLiteral("low"), key.low}}))
                    .toLongLong()
             > 0;
     }

@@ -10,7 +10,8 @@ namespace pv::db {
 TransactionScope::TransactionScope(Connection& connection)
     : TransactionScope(Actions{[&connection] { return connection.beginTrans(); },
                                [&connection] { connection.commitTrans(); },
-                               [&connection] { connection.rollbackTrans(); }})
+                               [&connection] { connection.rollbackTrans(); },
+                               [&connection] { return connection.transLevel(); }})
 {
 }
 
@@ -31,7 +32,7 @@ void TransactionScope::rollbackAfterError() noexcept
         return;
     m_open = false;
     try {
-        m_actions.rollback();
+        rollbackOwnLevel();
     } catch (const std::exception& e) {
         // The error that brought us here is what the caller must see; this
         // one is only worth a line in the log.
@@ -42,10 +43,33 @@ void TransactionScope::rollbackAfterError() noexcept
     }
 }
 
+void TransactionScope::rollbackOwnLevel()
+{
+    if (m_actions.level) {
+        const int now = m_actions.level();
+        if (now < m_level)
+            throw DbError(QStringLiteral("Transaction level %1 was already ended").arg(m_level));
+        // Levels begun inside this scope and never ended (an error skipped
+        // their own rollback) go with it.
+        for (int level = now; level > m_level; --level)
+            m_actions.rollback();
+    }
+    m_actions.rollback();
+}
+
 void TransactionScope::commit()
 {
     if (!m_open)
         throw DbError(QStringLiteral("The transaction of this scope is already ended"));
+    if (m_actions.level) {
+        const int now = m_actions.level();
+        if (now > m_level)
+            throw DbError(QStringLiteral("Transaction level %1 cannot commit: level %2 begun inside it is still open")
+                              .arg(m_level)
+                              .arg(now));
+        if (now < m_level)
+            throw DbError(QStringLiteral("Transaction level %1 was already ended").arg(m_level));
+    }
     m_actions.commit();
     m_open = false;
 }
@@ -55,7 +79,7 @@ void TransactionScope::rollback()
     if (!m_open)
         throw DbError(QStringLiteral("The transaction of this scope is already ended"));
     m_open = false;
-    m_actions.rollback();
+    rollbackOwnLevel();
 }
 
 ReadOnlyScope::ReadOnlyScope(Connection& connection) : m_con(connection)

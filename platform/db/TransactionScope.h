@@ -11,6 +11,13 @@
 // transaction is a savepoint of it, so its rollback undoes only its own work
 // and its commit hands that work to the enclosing level.
 //
+// A scope owns its level and everything begun above it: its rollback goes
+// back to its own savepoint, also past levels that code inside it began and
+// never ended, so the connection is left at the level it had before the
+// scope. Its commit refuses while such a level is still open (the inner
+// work's fate was never decided), and so does either when its own level was
+// already ended by somebody else: the caller's level is never touched.
+//
 // One error policy for every user: the first error is the one that
 // propagates. The destructor never throws; a rollback that fails there (the
 // connection is gone, the server refuses) is logged and swallowed, so it
@@ -60,10 +67,16 @@ protected:
         std::function<int()> begin;
         std::function<void()> commit;
         std::function<void()> rollback;
+        // The connection's current level; without it the scope trusts the
+        // levels above its own to be ended by whoever began them.
+        std::function<int()> level;
     };
     explicit TransactionScope(Actions actions);
 
 private:
+    // Rolls back the levels left open above this scope's, then its own.
+    void rollbackOwnLevel();
+
     Actions m_actions;
     int m_level = 0;
     bool m_open = false;

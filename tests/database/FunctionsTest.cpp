@@ -2,7 +2,10 @@
 // an expression with the value both must give.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QRegularExpression>
+#include <memory>
 
 #include "platform/db/Connection.h"
 #include "tests/support/TestDatabase.h"
@@ -77,6 +80,73 @@ TEST_P(FunctionsTest, SameResultsOnBothEngines)
     const QVariant later = con.scalar(QStringLiteral("select case when getdate() >= :t then 1 else 0 end"),
                                       params({{QStringLiteral("t"), server}}));
     EXPECT_EQ(later.toInt(), 1);
+}
+
+// Users log in with roles of their own. A role without pg_read_all_stats
+// sees no start time of another role's backend in pg_stat_activity; the
+// liveness of a session must not depend on it, or a live user's document
+// locks are taken over by everyone else.
+TEST_P(FunctionsTest, AnotherLoginRolesLiveSessionIsSeenAlive)
+{
+    if (engine() != Engine::PostgreSQL)
+        GTEST_SKIP() << "login roles are PostgreSQL's; SQLite sessions are held by their files";
+    Connection& admin = connection();
+    const QString suffix = QString::number(QCoreApplication::applicationPid());
+    const QString first = QStringLiteral("pv_user_a_") + suffix;
+    const QString second = QStringLiteral("pv_user_b_") + suffix;
+    for (const QString& role : {first, second}) {
+        admin.executeDirect(QStringLiteral("create role %1 login nosuperuser").arg(role));
+        admin.executeDirect(QStringLiteral("grant select, insert, update, delete on _DocumentLock to %1").arg(role));
+    }
+    auto as = [&](const QString& role) {
+        QString cs = database().connectionString();
+        cs.replace(QRegularExpression(QStringLiteral("User ID=[^;]*")), QStringLiteral("User ID=") + role);
+        auto con = std::make_unique<Connection>();
+        con->open(cs);
+        return con;
+    };
+    {
+        auto ana = as(first);
+        auto ion = as(second);
+        ASSERT_EQ(ion->scalar(QStringLiteral("select current_user")).toString(), second);
+        // What pg_stat_activity shows the other role: no start time.
+        EXPECT_TRUE(ion->scalar(QStringLiteral("select backend_start from pg_stat_activity where pid = :p"),
+                                params({{QStringLiteral("p"), ana->sessionNumber()}}))
+                        .isNull());
+        for (const QString& id : {ana->sessionId(), admin.sessionId()}) {
+            SCOPED_TRACE(id.toStdString());
+            EXPECT_TRUE(ion->isSessionAlive(id));
+            EXPECT_EQ(ion->scalar(QStringLiteral("select pv_session_alive(:id)"), params({{QStringLiteral("id"), id}}))
+                          .toInt(),
+                      1);
+        }
+        EXPECT_TRUE(ana->isSessionAlive(ion->sessionId()));
+
+        // Ana's lock of a document stands against Ion while she is connected.
+        auto lock = [](Connection& con, const QString& user) {
+            Params p;
+            p.set(QStringLiteral("@IdSpatiu"), 1);
+            p.set(QStringLiteral("@IdDocument"), 77);
+            p.set(QStringLiteral("@IsLock"), 1);
+            p.set(QStringLiteral("@Utilizator"), user);
+            const ResultSet r = con.callProcedure(QStringLiteral("_LockDocument"), p);
+            return r.isEmpty() ? QString() : r.rows[0][0].toString();
+        };
+        ASSERT_TRUE(lock(*ana, QStringLiteral("Ana")).isEmpty());
+        EXPECT_EQ(lock(*ion, QStringLiteral("Ion")), QStringLiteral("Documentul este deschis de utilizatorul Ana"));
+
+        // Gone, she is seen gone, and her lock is free.
+        const QString anaId = ana->sessionId();
+        pv::test::closeSession(ana, *ion);
+        EXPECT_EQ(ion->scalar(QStringLiteral("select pv_session_alive(:id)"), params({{QStringLiteral("id"), anaId}}))
+                      .toInt(),
+                  0);
+        EXPECT_TRUE(lock(*ion, QStringLiteral("Ion")).isEmpty());
+    }
+    for (const QString& role : {first, second}) {
+        admin.executeDirect(QStringLiteral("revoke all on _DocumentLock from %1").arg(role));
+        admin.executeDirect(QStringLiteral("drop role %1").arg(role));
+    }
 }
 
 TEST_P(FunctionsTest, MoneySumAsWindowFunction)

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "SourceScan.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -120,10 +122,8 @@ std::string refusal(const Place& from, const Place& to)
     return {};
 }
 
-struct Violation {
-    std::string where; // file:line, relative to the root
-    std::string text;  // the include and the reason
-};
+// The include and the reason, at file:line.
+using Violation = pv::test::scan::Finding;
 
 struct ScanResult {
     int layerIncludes = 0; // includes that named a file of a layer
@@ -165,20 +165,10 @@ std::optional<Place> includedPlace(const fs::path& root, const fs::path& include
 ScanResult scanLayers(const fs::path& root)
 {
     ScanResult result;
-    std::vector<fs::path> files;
-    for (const auto& top : fs::directory_iterator(root)) {
-        if (!top.is_directory())
-            continue;
-        const auto place = placeOf(top.path().filename() / "x");
-        if (!place || place->rank == Rank::TestsOrBench)
-            continue;
-        for (const auto& entry : fs::recursive_directory_iterator(top.path())) {
-            const std::string ext = entry.path().extension().string();
-            if (entry.is_regular_file() && (ext == ".h" || ext == ".cpp" || ext == ".hpp" || ext == ".cc"))
-                files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
+    const auto files = pv::test::scan::sourceFiles(root, [](const std::string& top) {
+        const auto place = placeOf(fs::path(top) / "x");
+        return place && place->rank != Rank::TestsOrBench;
+    });
     for (const fs::path& file : files) {
         const fs::path relative = file.lexically_relative(root);
         const auto from = placeOf(relative);
@@ -214,13 +204,7 @@ ScanResult scanLayers(const fs::path& root)
     return result;
 }
 
-std::string describe(const std::vector<Violation>& violations)
-{
-    std::ostringstream out;
-    for (const Violation& v : violations)
-        out << "  " << v.where << ": " << v.text << "\n";
-    return out.str();
-}
+using pv::test::scan::describe;
 
 TEST(LayerIncludes, TheSourceTreeKeepsTheLayerOrder)
 {

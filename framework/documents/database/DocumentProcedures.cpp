@@ -311,11 +311,24 @@ void deconfirmareDocument(ProcCall& call)
 }
 
 // _DeleteDocument: the document and everything that hangs on it; a
-// confirmed one gives its stock back first.
+// confirmed one gives its stock back first. A document another user has
+// open (its lock) is not deleted under them, and one that is already gone
+// is an error, not a silent success.
 void deleteDocument(ProcCall& call)
 {
     Connection& con = call.connection();
     const db::Params key = docKey(call);
+    const QString held = documentLockRefusal(con, call.inInt(QStringLiteral("@IdSpatiu")),
+                                             call.inInt(QStringLiteral("@IdDocument")));
+    if (!held.isEmpty())
+        throw DbError(held);
+    // Written first, so that on PostgreSQL the head row stays locked against
+    // a concurrent save until this transaction ends.
+    if (con.execute(QStringLiteral("update _Document set IsConfirmat = IsConfirmat where IdSpatiu = :IdSpatiu "
+                                   "and IdDocument = :IdDocument"),
+                    key)
+        == 0)
+        throw DbError(QStringLiteral("Documentul nu exista!"));
     if (con.scalar(QStringLiteral("select IsConfirmat from _Document where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"),
                    key)
             .toInt() == 1)

@@ -99,6 +99,57 @@ TEST_P(DocumentsTest, SavingUnconfirmedPostsNothingConfirmingNumbersAndPostsOnce
     EXPECT_EQ(next->Master()->fieldByName(QStringLiteral("Numar"))->asString(), QString::number(number.toInt() + 1));
 }
 
+// A confirmation that fails after the document took its number (here the
+// supplier's number it gets from the counter is already on another
+// reception of the partner) gives the number back: the counter's step went
+// with the transaction, so a number kept in memory would be handed out
+// twice.
+TEST_P(DocumentsTest, AFailedConfirmationGivesItsNumberBack)
+{
+    auto setText = [](TFBODocIn& bo, const char* field, const QString& text) {
+        bo.Master()->edit();
+        bo.Master()->fieldByName(QLatin1String(field))->setAsString(text);
+        bo.Master()->post();
+    };
+    auto first = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    addInLine(*first, 10, 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
+    confirm(*first);
+    const int taken = first->Master()->fieldByName(QStringLiteral("Numar"))->asString().toInt();
+    // An open reception of the same partner carries the supplier's number
+    // the counter gives next.
+    auto typed = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    setText(*typed, "NumarDocument", QString::number(taken + 1));
+    typed->Save();
+
+    auto failing = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    addInLine(*failing, 11, 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
+    try {
+        confirm(*failing);
+        FAIL() << "a duplicate supplier number was confirmed";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("a mai fost introdus"))) << e.what();
+    }
+    EXPECT_TRUE(failing->Master()->fieldByName(QStringLiteral("Numar"))->isNull());
+    EXPECT_TRUE(failing->Master()->fieldByName(QStringLiteral("NumarDocument"))->isNull());
+    EXPECT_TRUE(failing->HasChanges());
+
+    // Another document confirmed meanwhile, then the failed one with the
+    // supplier's number corrected: each its own number.
+    auto other = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    setText(*other, "NumarDocument", QStringLiteral("F-200"));
+    addInLine(*other, 10, 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
+    confirm(*other);
+    setText(*failing, "NumarDocument", QStringLiteral("F-100"));
+    failing->Save();
+    const QString mine = failing->Master()->fieldByName(QStringLiteral("Numar"))->asString();
+    const QString theirs = other->Master()->fieldByName(QStringLiteral("Numar"))->asString();
+    EXPECT_NE(mine, theirs);
+    EXPECT_GT(mine.toInt(), taken);
+    EXPECT_GT(theirs.toInt(), taken);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _Document where IsConfirmat = 1")), 3);
+    EXPECT_EQ(count(QStringLiteral("select count(distinct Numar) from _Document where IsConfirmat = 1")), 3);
+}
+
 TEST_P(DocumentsTest, LinesChangeOnlyWhileTheDocumentIsOpenToChanges)
 {
     struct Case {
@@ -543,6 +594,73 @@ TEST_P(DocumentsTest, DeletingAConfirmedDocumentGivesItsStockBackAndLeavesNothin
     for (const char* table : {"_Document", "_ElemDocument", "_StocMiscare", "_C_DocXDocument", "_C_ContareInAsteptare"})
         EXPECT_EQ(count(QStringLiteral("select count(*) from ") + QString::fromLatin1(table)), 0) << table;
     EXPECT_DOUBLE_EQ(numberOf(QStringLiteral("select Cant from _Stoc")), 0);
+}
+
+// Two sessions on one document: a delete is refused while another user
+// holds the document's lock, and a save of a document another user has
+// deleted fails instead of reporting success.
+TEST_P(DocumentsTest, DeleteAndSaveAgainstAnotherSession)
+{
+    auto mine = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    addInLine(*mine, 10, 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
+    mine->Save();
+    const int id = mine->CurrentIdDocument();
+    auto other = database().connect();
+    auto call = [&](const QString& procedure, int isLock) {
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), 1);
+        p.set(QStringLiteral("@IdDocument"), id);
+        if (isLock >= 0) {
+            p.set(QStringLiteral("@IsLock"), isLock);
+            p.set(QStringLiteral("@Utilizator"), QStringLiteral("Ana"));
+        }
+        return other->callProcedure(procedure, p);
+    };
+    const QString exists = QStringLiteral("select count(*) from _Document where IdDocument = ") + QString::number(id);
+
+    // The other user has the document open: this user's delete names her.
+    ASSERT_TRUE(call(QStringLiteral("_LockDocument"), 1).isEmpty());
+    {
+        Answer yes(MessageButton::Yes);
+        try {
+            mine->DeleteDocument();
+            ADD_FAILURE() << "deleted a document another user holds";
+        } catch (const std::exception& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Ana"))) << e.what();
+        }
+    }
+    EXPECT_EQ(count(exists), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _ElemDocument")), 1);
+    // And the other way round: this user holds it, hers is refused.
+    call(QStringLiteral("_LockDocument"), 0);
+    mine->LockDocument();
+    EXPECT_THROW(call(QStringLiteral("_DeleteDocument"), -1), db::DbError);
+    EXPECT_EQ(count(exists), 1);
+    mine->UnlockDocument();
+
+    // Free, she deletes it; this user's change of the head then fails and
+    // stays to be dealt with, and nothing comes back to life.
+    call(QStringLiteral("_DeleteDocument"), -1);
+    EXPECT_EQ(count(exists), 0);
+    mine->Master()->edit();
+    mine->Master()->fieldByName(QStringLiteral("Comentariu"))->setAsString(QStringLiteral("schimbat"));
+    mine->Master()->post();
+    try {
+        mine->Save();
+        ADD_FAILURE() << "the save of a deleted document reported success";
+    } catch (const EQivException& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Documentul a fost sters de alt utilizator! Recititi datele!"));
+    }
+    EXPECT_TRUE(mine->HasChanges());
+    EXPECT_EQ(count(exists), 0);
+    EXPECT_EQ(programConnection().transLevel(), 0);
+    // A second delete of what is gone is an error too.
+    try {
+        call(QStringLiteral("_DeleteDocument"), -1);
+        ADD_FAILURE() << "deleting a missing document reported success";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Documentul nu exista!"));
+    }
 }
 
 TEST_P(DocumentsTest, ThePeriodFillSplitsEligibleLinesOverMonths)

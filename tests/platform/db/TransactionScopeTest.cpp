@@ -123,6 +123,53 @@ TEST_P(TransactionScopeTest, NestedScopeIsASavepointOfTheOuterOne)
     EXPECT_EQ(ids(), (QList<int>{1, 3, 4}));
 }
 
+// Code inside a scope began a level of its own and an error skipped its
+// end: the scope goes back to its own savepoint past that level, and the
+// connection is at the level it had before the scope (a transaction left
+// open here would keep every later write of the session uncommitted).
+TEST_P(TransactionScopeTest, AScopeUndoesLevelsLeftOpenInsideIt)
+{
+    Connection& con = connection();
+    TransactionScope outer(con);
+    insert(1);
+    try {
+        TransactionScope tran(con);
+        insert(2);
+        con.beginTrans();
+        con.beginTrans();
+        insert(3);
+        throw std::out_of_range("amount out of range");
+    } catch (const std::out_of_range&) {
+    }
+    EXPECT_EQ(con.transLevel(), 1);
+    EXPECT_EQ(ids(), QList<int>{1});
+
+    // A commit with an inner level still open is refused; the scope then
+    // rolls back all of it.
+    {
+        TransactionScope tran(con);
+        insert(4);
+        con.beginTrans();
+        insert(5);
+        EXPECT_THROW(tran.commit(), DbError);
+        EXPECT_TRUE(tran.isOpen());
+    }
+    EXPECT_EQ(con.transLevel(), 1);
+    // A scope whose level somebody else ended leaves the caller's level
+    // alone, on commit and on rollback.
+    {
+        TransactionScope tran(con);
+        insert(6);
+        con.rollbackTrans();
+        EXPECT_THROW(tran.commit(), DbError);
+        EXPECT_THROW(tran.rollback(), DbError);
+    }
+    EXPECT_EQ(con.transLevel(), 1);
+    outer.commit();
+    EXPECT_EQ(con.transLevel(), 0);
+    EXPECT_EQ(ids(), QList<int>{1});
+}
+
 // A commit the server refuses (a deferred foreign key checked at the end)
 // propagates and leaves the scope to roll the level back, so the connection
 // is not left inside a transaction.

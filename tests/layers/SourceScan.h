@@ -1,0 +1,46 @@
+#pragma once
+// What the scans of the source tree share: the source files of chosen top
+// folders, and the report of what a scan found, one "file:line: text" each.
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace pv::test::scan {
+
+struct Finding {
+    std::string where; // file:line, relative to the root
+    std::string text;
+};
+
+// The C++ sources (.h, .cpp, .hpp, .cc) under the top folders of `root` that
+// `wanted` accepts, sorted.
+inline std::vector<std::filesystem::path> sourceFiles(const std::filesystem::path& root,
+                                                      const std::function<bool(const std::string& top)>& wanted)
+{
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    for (const auto& top : fs::directory_iterator(root)) {
+        if (!top.is_directory() || !wanted(top.path().filename().string()))
+            continue;
+        for (const auto& entry : fs::recursive_directory_iterator(top.path())) {
+            const std::string ext = entry.path().extension().string();
+            if (entry.is_regular_file() && (ext == ".h" || ext == ".cpp" || ext == ".hpp" || ext == ".cc"))
+                files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+inline std::string describe(const std::vector<Finding>& findings)
+{
+    std::ostringstream out;
+    for (const Finding& f : findings)
+        out << "  " << f.where << ": " << f.text << "\n";
+    return out.str();
+}
+
+} // namespace pv::test::scan

@@ -1,0 +1,149 @@
+// One transaction rule for the whole program: levels are begun only by the
+// database layer (platform/db) and by the data module (its services in
+// framework/data/DataModuleServices and the data module itself,
+// shell/FBCommon). Everything else opens a TransactionScope (or the data
+// module's DataModuleTransactionScope), which always ends its own level and
+// every level begun inside it, however the block is left. A raw begin
+// elsewhere is how a session ends up inside a transaction nobody commits.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "SourceScan.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Folders of the program's code (tests and benchmarks begin levels freely).
+const std::vector<std::string> CodeFolders = {"platform",   "database", "framework", "d112",   "masterdata",
+                                              "ledger",     "payments", "cashbank",  "purchasing", "sales",
+                                              "stock",      "assets",   "payroll",   "reports", "shell",
+                                              "app"};
+
+// Where a raw begin belongs: path prefixes relative to the root.
+const std::vector<std::string> Owners = {"platform/db/", "framework/data/DataModuleServices.",
+                                         "shell/FBCommon."};
+
+bool isOwner(const std::string& relative)
+{
+    return std::any_of(Owners.begin(), Owners.end(),
+                       [&](const std::string& owner) { return relative.rfind(owner, 0) == 0; });
+}
+
+// The line, at file:line.
+using Offence = pv::test::scan::Finding;
+using pv::test::scan::describe;
+
+// A call of the connection's or the data module's begin, or an SQL text
+// that begins a transaction by hand.
+const std::regex& rawBegin()
+{
+    static const std::regex re(
+        R"(\b(beginTrans|BeginTrans|DataModuleBeginTrans)\b|"\s*(begin\s+(transaction|immediate|deferred|exclusive|work)|start\s+transaction)\b)",
+        std::regex::icase);
+    return re;
+}
+
+std::vector<Offence> scanTransactions(const fs::path& root)
+{
+    const auto files = pv::test::scan::sourceFiles(root, [](const std::string& top) {
+        return std::find(CodeFolders.begin(), CodeFolders.end(), top) != CodeFolders.end();
+    });
+    std::vector<Offence> out;
+    for (const fs::path& file : files) {
+        const std::string relative = file.lexically_relative(root).generic_string();
+        if (isOwner(relative))
+            continue;
+        std::ifstream in(file);
+        std::string line;
+        int number = 0;
+        bool inBlockComment = false;
+        while (std::getline(in, line)) {
+            ++number;
+            std::string code;
+            // The code of the line without its comments.
+            for (size_t i = 0; i < line.size();) {
+                if (inBlockComment) {
+                    const size_t end = line.find("*/", i);
+                    if (end == std::string::npos)
+                        break;
+                    inBlockComment = false;
+                    i = end + 2;
+                } else if (line.compare(i, 2, "//") == 0) {
+                    break;
+                } else if (line.compare(i, 2, "/*") == 0) {
+                    inBlockComment = true;
+                    i += 2;
+                } else {
+                    code += line[i++];
+                }
+            }
+            if (std::regex_search(code, rawBegin()))
+                out.push_back({relative + ":" + std::to_string(number), line});
+        }
+    }
+    return out;
+}
+
+TEST(TransactionRule, NoCodeBeginsATransactionOutsideTheDatabaseLayerAndTheDataModule)
+{
+    const fs::path root = PV_SOURCE_DIR;
+    ASSERT_TRUE(fs::exists(root / "platform" / "db" / "TransactionScope.h")) << root;
+    const std::vector<Offence> offences = scanTransactions(root);
+    EXPECT_TRUE(offences.empty()) << "Transactions begun outside platform/db and the data module (use a "
+                                     "TransactionScope or DataModuleTransactionScope):\n"
+                                  << describe(offences);
+}
+
+// A small tree: the scan names exactly the files that begin by hand, with
+// the line, and passes the owners and what is only mentioned in comments.
+TEST(TransactionRule, ReportsEveryRawBeginWithItsFileAndLine)
+{
+    struct Case {
+        const char* file;
+        const char* line;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"ledger/A.cpp", "    con.beginTrans();", true},
+        {"payroll/B.cpp", "    DataModuleBeginTrans();", true},
+        {"shell/tools/C.cpp", "    common->BeginTrans();", true},
+        {"d112/D.cpp", "    con.executeDirect(QStringLiteral(\"BEGIN TRANSACTION\"));", true},
+        {"masterdata/E.cpp", "    con.execute(\"start transaction\");", true},
+        {"framework/documents/F.cpp", "    pv::db::TransactionScope tran(con);", false},
+        {"framework/data/G.cpp", "    // a level begun with con.beginTrans() goes with the scope", false},
+        {"ledger/H.cpp", "    /* DataModuleBeginTrans() */ x();", false},
+        {"platform/db/Connection.cpp", "int Connection::beginTrans()", false},
+        {"framework/data/DataModuleServices.cpp", "int DataModuleBeginTrans()", false},
+        {"shell/FBCommon.cpp", "    return m_con->beginTrans();", false},
+        {"shell/tools/FFSQLRun.cpp", "    \"begin\", \"commit\", \"rollback\",", false},
+        {"tests/ledger/T.cpp", "    con.beginTrans();", false},
+    };
+    const fs::path root = fs::temp_directory_path() / ("pv_transaction_rule_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        const fs::path file = root / c.file;
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "// first\n\n" << c.line << "\n";
+        if (c.refused)
+            expected.push_back(std::string(c.file) + ":3");
+    }
+    std::vector<std::string> found;
+    for (const Offence& o : scanTransactions(root))
+        found.push_back(o.where);
+    fs::remove_all(root);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+}
+
+} // namespace
