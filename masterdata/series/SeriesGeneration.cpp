@@ -9,6 +9,7 @@
 #include "framework/data/QivError.h"
 #include "masterdata/database/MasterDataDatabase.h"
 #include "platform/db/Connection.h"
+#include "platform/db/TransactionScope.h"
 
 namespace pv {
 
@@ -28,7 +29,8 @@ void TSeriesGeneration::run()
     try {
         db::Connection con;
         con.open(m_connectionString);
-        con.beginTrans();
+        // The whole range in one transaction: a stop leaves none of it.
+        db::TransactionScope tran(con);
         const int total = m_last - m_first + 1;
         int made = 0;
         for (qint64 from = m_first; from <= m_last && !Cancelled(); from += SeriesBatchSize) {
@@ -44,12 +46,11 @@ void TSeriesGeneration::run()
             emit Progress(int(to - m_first + 1), total);
         }
         if (Cancelled()) {
-            con.rollbackTrans();
+            tran.rollback();
         } else {
-            con.commitTrans();
+            tran.commit();
             m_made = made;
         }
-        con.close();
     } catch (const std::exception& e) {
         m_error = QString::fromUtf8(e.what());
     }

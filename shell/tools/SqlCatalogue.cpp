@@ -6,6 +6,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Procedures.h"
+#include "platform/db/TransactionScope.h"
 
 namespace pv::sqltools {
 
@@ -202,16 +203,9 @@ StatementResult runReadOnlySelect(db::Connection& con, const QString& text)
         r.message = QStringLiteral("Conexiunea este intr-o tranzactie; comanda nu a fost rulata");
         return r;
     }
-    const bool postgres = con.engine() == Engine::PostgreSQL;
-    con.executeDirect(postgres ? QStringLiteral("begin transaction read only") : QStringLiteral("pragma query_only = 1"));
-    try {
-        r = runStatement(con, text);
-    } catch (...) {
-        con.executeDirect(postgres ? QStringLiteral("rollback") : QStringLiteral("pragma query_only = 0"));
-        throw;
-    }
-    con.executeDirect(postgres ? QStringLiteral("rollback") : QStringLiteral("pragma query_only = 0"));
-    return r;
+    // Nothing the select runs is kept (a function it calls may try to write).
+    db::ReadOnlyScope readOnly(con);
+    return runStatement(con, text);
 }
 
 QSet<QString> liveSessions(db::Connection& con)
