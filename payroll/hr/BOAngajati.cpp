@@ -618,7 +618,12 @@ void TFBOAngajati::CardBeforePost(ds::DataSet* DataSet)
     Require(DataSet, "IdBanca", "Introduceti banca!");
     if (F(DataSet, "DataExpirare")->isNull())
         ShowMessage(QStringLiteral("Cardul introdus nu are completata data de expirare!"), MessageKind::Error);
-    if (F(DataSet, "NrCont")->asString().trimmed().length() != 24)
+    // The account is kept as the IBAN check reads it: the blanks and hyphens
+    // of its printed form out, its letters upper-case.
+    ds::Field* account = F(DataSet, "NrCont");
+    if (const QString kept = NormalizedIBAN(account->asString()); kept != account->asString())
+        account->setValue(kept);
+    if (account->asString().length() != 24)
         RaiseError(QStringLiteral("Numaril de card trebuie sa aiba 24 caractere!"));
 }
 

@@ -175,8 +175,10 @@ TEST_P(EmployeeFileTest, CardsWarnWithoutExpiryAndRefuseShortAccounts)
     set("Card", "NrCont", QStringLiteral("RO49AAAA1B31007593840000").left(23));
     EXPECT_EQ(postError("Card"), QStringLiteral("Numaril de card trebuie sa aiba 24 caractere!"));
     EXPECT_TRUE(seen.contains(QStringLiteral("Cardul introdus nu are completata data de expirare!")));
-    set("Card", "NrCont", QStringLiteral("RO49AAAA1B31007593840000"));
+    // The printed form (blanks, hyphens, lower case) is kept as the account.
+    set("Card", "NrCont", QStringLiteral("ro49 aaaa-1b31 0075 9384 0000"));
     EXPECT_EQ(postError("Card"), QString());
+    EXPECT_EQ(ds("Card")->fieldByName(QStringLiteral("NrCont"))->asString(), QStringLiteral("RO49AAAA1B31007593840000"));
 }
 
 TEST_P(EmployeeFileTest, TaxRedirectionsNeedTheirPartyAndStayUnderTheCeilingTogether)
