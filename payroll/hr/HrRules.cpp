@@ -76,7 +76,7 @@ MedicalLeaveDays CalcMedicalLeaveDays(const QDate& deLa, const QDate& panaLa, co
         d.zileCalendarAngajator = employerDays;
         d.zileLucratoareAngajator =
             employerDays - weekendAndHolidays(deLa, deLa.addDays(employerDays - 1), holidays);
-        d.zileCalendarFNUASS = d.zileCalendar - 5;
+        d.zileCalendarFNUASS = d.zileCalendar - employerDays;
         d.zileLucratoareFNUASS = d.zileLucratoare - d.zileLucratoareAngajator;
     }
     d.medieZilnica = currentAverage;

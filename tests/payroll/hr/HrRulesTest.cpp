@@ -47,6 +47,7 @@ TEST(HrRules, MedicalLeaveSplitsDaysBetweenEmployerAndFund)
         int days;
         const char* code;
         int cal, work, calEmp, workEmp, calFund, workFund;
+        int employerDays = -1; // -1: the code's own rule
     } cases[] = {
         {5, "01", 5, 5, 5, 5, 0, 0}, // five days or less: all on the employer
         {6, "01", 6, 5, 5, 5, 1, 0}, // the sixth day (a Saturday) goes to the fund
@@ -55,10 +56,13 @@ TEST(HrRules, MedicalLeaveSplitsDaysBetweenEmployerAndFund)
         {3, "15", 3, 3, 0, 0, 3, 3},
         {5, "02", 5, 5, 0, 0, 5, 5}, // a work accident: all on the accident insurance
         {6, "07", 6, 5, 0, 0, 6, 5}, // quarantine: all on the fund
+        // A firm's own number of employer days: the rest of the calendar
+        // days go to the fund, not the rest after five.
+        {10, "01", 10, 8, 3, 3, 7, 5, 3},
     };
     for (const Case& c : cases) {
         const MedicalLeaveDays d = CalcMedicalLeaveDays(mon, mon.addDays(c.days - 1), QString::fromLatin1(c.code),
-            IndemnityPercent(QString::fromLatin1(c.code)), m("6000"), 60, Money(), none);
+            IndemnityPercent(QString::fromLatin1(c.code)), m("6000"), 60, Money(), none, c.employerDays);
         SCOPED_TRACE(testing::Message() << c.days << " days, code " << c.code);
         EXPECT_EQ(d.zileCalendar, c.cal);
         EXPECT_EQ(d.zileLucratoare, c.work);
