@@ -210,17 +210,10 @@ StatementResult runReadOnlySelect(db::Connection& con, const QString& text)
 
 QSet<QString> liveSessions(db::Connection& con)
 {
+    // Through the sessions' own liveness mark: on PostgreSQL a role without
+    // the statistics right sees no other role's backend start, so ids made
+    // from pg_stat_activity would show those sessions as gone.
     QSet<QString> out;
-    if (con.engine() == Engine::PostgreSQL) {
-        // A backend is named by its process number and its start, as the
-        // connection names its own session.
-        const db::ResultSet rs = con.select(
-            QStringLiteral("select pid, cast(extract(epoch from backend_start) * 1000000 as bigint) "
-                           "from pg_stat_activity where datname = current_database()"));
-        for (const auto& row : rs.rows)
-            out.insert(QStringLiteral("pg:%1:%2").arg(row.value(0).toLongLong()).arg(row.value(1).toLongLong()));
-        return out;
-    }
     const db::ResultSet rs = con.select(QStringLiteral("select distinct SessionId from _ConnectedUsers"));
     for (const auto& row : rs.rows) {
         const QString session = row.value(0).toString();
