@@ -349,9 +349,13 @@ struct Obligation {
     const char* column;
     Summed summed;
     Money SalaryParams::*rate = nullptr;
+    // on the base with a part-time employee's minimum-wage top-up, where the
+    // month's law makes the employer's own contribution due on it (OG
+    // 4/2017: CAS and CASS of the employer, from August 2017)
+    bool onMinimumWage = false;
 };
 const Obligation kObligations[] = {
-    {411, "BazaContributii", Summed::OnBase, &SalaryParams::casAngajator},    // CAS, the employer's (2017)
+    {411, "BazaContributii", Summed::OnBase, &SalaryParams::casAngajator, true}, // CAS, the employer's (2017)
     // The insured's CAS and CASS with what the employer pays on top of a
     // part-time contract up to the minimum wage's (fiscal code art. 146
     // (5^1)-(5^3), 168): declared and paid as the insured's.
@@ -359,7 +363,7 @@ const Obligation kObligations[] = {
     {421, "BazaContributii", Summed::OnBase, &SalaryParams::somajAngajator},  // unemployment, the employer's
     {422, "Somaj", Summed::PerPerson},                                        // unemployment, the insured's
     {423, "BazaContributii", Summed::OnBase, &SalaryParams::fgcs},            // wage guarantee fund
-    {431, "BazaContributii", Summed::OnBase, &SalaryParams::cassAngajator},   // CASS, the employer's
+    {431, "BazaContributii", Summed::OnBase, &SalaryParams::cassAngajator, true}, // CASS, the employer's
     {432, "CASS + CASSDiferenta", Summed::PerPerson},                         // CASS, the insured's
     {439, "BazaContributii", Summed::OnBase, &SalaryParams::cci},             // leave and indemnities
     {451, "BazaContributii", Summed::OnBase, &SalaryParams::accidente},       // work accidents
@@ -377,6 +381,11 @@ void fillObligations(pv::db::Connection& con, const MonthRow& m, const pv::db::P
     QStringList columns;
     for (const Obligation& o : kObligations)
         columns << QString::fromLatin1(o.column);
+    // The part of the minimum wage a part-time employee's pay did not reach,
+    // last: a base of the employer's own CAS and CASS in the months whose
+    // law asks it (the settlement computed them on it).
+    columns << QStringLiteral("BazaDiferenta");
+    const int topUp = int(columns.size()) - 1;
     Money due[std::size(kObligations)];
     for (const auto& r : con.select(QStringLiteral("select %1 from _HR_LichidareAngajat where IdLunaSalariu = :m")
                                         .arg(columns.join(QStringLiteral(", "))),
@@ -385,6 +394,8 @@ void fillObligations(pv::db::Connection& con, const MonthRow& m, const pv::db::P
         for (int i = 0; i < int(std::size(kObligations)); ++i) {
             const Obligation& o = kObligations[i];
             Money v = MoneyOf(r[i]);
+            if (o.onMinimumWage && rates.ptMinAngajator)
+                v += MoneyOf(r[topUp]);
             if (o.summed == Summed::PerPerson)
                 v = v.rounded(0);
             else if (o.rate == &SalaryParams::casAngajator && rates.casPlafon > Money())
@@ -598,7 +609,13 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
                        "and T.IdAngajat = L.IdAngajat), "
                        "(select min(C.DeLa) from _HR_AngajatContract C where C.IdAngajat = L.IdAngajat), L.BazaCASS, "
                        "L.Somaj, L.ValoareTichete, L.BazaCalculImpozit, L.VenitScutit, L.ImpozitScutit, "
-                       "L.CAS + L.CASDiferenta, L.CASS + L.CASSDiferenta "
+                       "L.CAS + L.CASDiferenta, L.CASS + L.CASSDiferenta, L.BazaDiferenta, A.MotivExceptie, "
+                       "(select sum(T.OreSomajTehnic) from _HR_Pontaj T where T.IdLunaSalariu = L.IdLunaSalariu "
+                       "and T.IdAngajat = L.IdAngajat), "
+                       "(select count(distinct T.Zi) from _HR_Pontaj T where T.IdLunaSalariu = L.IdLunaSalariu "
+                       "and T.IdAngajat = L.IdAngajat and T.OreSomajTehnic > 0), "
+                       "(select count(distinct T.Zi) from _HR_Pontaj T where T.IdLunaSalariu = L.IdLunaSalariu "
+                       "and T.IdAngajat = L.IdAngajat and T.OreLucrate > 0) "
                        "from _HR_LichidareAngajat L join _HR_Angajat A on A.IdAngajat = L.IdAngajat "
                        "join _Persoana P on P.IdPersoana = A.IdPersoana where L.IdLunaSalariu = :m "
                        "order by P.Nume, L.IdAngajat"),
@@ -613,7 +630,27 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
                          QStringLiteral("IdPersoana"), QStringLiteral("IdAsig"), QStringLiteral("cnpAsig"),
                          QStringLiteral("numeAsig"), QStringLiteral("prenAsig"), QStringLiteral("dataAng"),
                          QStringLiteral("eSecAB"), QStringLiteral("eSecD"), QStringLiteral("eSecE"),
-                         QStringLiteral("asigScu")});
+                         QStringLiteral("asigScu"), QStringLiteral("motivExc")});
+    // The reason a part-time employee owes no contributions on the minimum
+    // wage is declared from the form of August 2022, which has it.
+    const bool withReason = m.An * 100 + m.Luna >= 202208;
+    // Section B: an employee with hours of technical unemployment in the
+    // month (Codul muncii art. 52 alin. (1) lit. c), art. 53), declared with
+    // them by contract (B.1) and his totals (B.4); section A has no place
+    // for them.
+    QStringList b1Columns{QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
+                          QStringLiteral("IdAsigB1"), QStringLiteral("B1_1"), QStringLiteral("B1_2"),
+                          QStringLiteral("B1_3"), QStringLiteral("B1_4"), QStringLiteral("B1_5"),
+                          QStringLiteral("B1_6"), QStringLiteral("B1_7"), QStringLiteral("B1_8"),
+                          QStringLiteral("B1_9"), QStringLiteral("B1_10"), QStringLiteral("B1_15")};
+    BatchInsert sectionB1(con, QStringLiteral("sv_AsigB1"), b1Columns);
+    QStringList b4Columns{QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
+                          QStringLiteral("IdAsigB234"), QStringLiteral("B4_1"), QStringLiteral("B4_2"),
+                          QStringLiteral("B4_5"), QStringLiteral("B4_6"), QStringLiteral("B4_7"),
+                          QStringLiteral("B4_8"), QStringLiteral("B4_14")};
+    if (!withCam)
+        b4Columns << QStringLiteral("B4_4");
+    BatchInsert sectionB4(con, QStringLiteral("sv_AsigB234"), b4Columns);
     // Section A is read through both its tables: a person without his row
     // in the second has no section A at all.
     QStringList aColumns{QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
@@ -662,9 +699,12 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         }
         const QDate hired = DateOf(r[15]);
         const bool exempt = MoneyOf(r[20]) > Money();
+        const int technicalHours = r[26].isNull() ? 0 : r[26].toInt();
+        const bool sectionB = technicalHours > 0;
+        const int reason = r[25].isNull() ? 0 : r[25].toInt();
         persons.add({fg, decl, idx, r[1], idx, digits(r[2].toString()), family.left(75), first.left(75),
-                     hired.isValid() ? QVariant(QDateTime(hired, QTime(0, 0))) : QVariant(), 0, 0, 1,
-                     exempt ? 7 : 0});
+                     hired.isValid() ? QVariant(QDateTime(hired, QTime(0, 0))) : QVariant(), sectionB ? 1 : 0, 0, 1,
+                     exempt ? 7 : 0, withReason ? QVariant(reason) : QVariant()});
         const int emp = r[0].toInt();
         const QVariant baza = lei(r[7]);
         // The work-insurance base leaves out the indemnity the fund bears.
@@ -679,25 +719,46 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         constructionFacilities = constructionFacilities || facilities;
         // The health contribution has a base of its own (medical leave
         // out, meal vouchers in, as the year says). The CAS and CASS due
-        // include what the employer pays on top for a part-time contract.
+        // include what the employer pays on top for a part-time contract,
+        // and their bases the part of the minimum wage that top-up is on
+        // (fiscal code art. 146 alin. (5^1)-(5^3), art. 168 alin. (6)-(8)):
+        // each base times its rate is the contribution declared.
+        const Money topUp = rates.ptMinAngajat ? MoneyOf(r[24]) : Money();
+        const QVariant declaredCasBase = lei(QVariant::fromValue(MoneyOf(r[7]) + topUp));
+        const QVariant declaredCassBase = lei(QVariant::fromValue(MoneyOf(r[16]) + topUp));
+        const QString norm = partTime ? QStringLiteral("P%1").arg(hours) : QStringLiteral("N");
+        const int worked = r[14].isNull() ? 0 : r[14].toInt();
+        if (sectionB) {
+            sectionB1.add({fg, decl, idx, 1, facilities ? 25 : 1, r[13].toInt() != 0 ? 1 : 0, norm,
+                           partTime ? hours : 8, withCam ? QVariant::fromValue(camBaseOf) : QVariant(), worked, 0,
+                           technicalHours, r[27].toInt(), withCam ? QVariant() : baza, r[28].toInt()});
+            QVariantList b4{fg,       decl, idx, 1, r[28].toInt(), r[27].toInt(), declaredCassBase, lei(r[23]), declaredCasBase,
+                            lei(r[22]), withCam ? QVariant::fromValue(camBaseOf) : QVariant()};
+            if (!withCam)
+                b4 << lei(r[17]);
+            sectionB4.add(b4);
+        }
         QVariantList a{fg,
                        decl,
                        idx,
                        1,
                        facilities ? 25 : 1,
                        r[13].toInt() != 0 ? 1 : 0,
-                       partTime ? QStringLiteral("P%1").arg(hours) : QStringLiteral("N"),
+                       norm,
                        partTime ? hours : 8,
                        withCam ? QVariant::fromValue(camBaseOf) : QVariant(),
-                       r[14].isNull() ? 0 : r[14].toInt(),
-                       lei(r[16]),
+                       worked,
+                       declaredCassBase,
                        lei(r[23]),
-                       baza,
+                       declaredCasBase,
                        lei(r[22])};
         if (!withCam)
             a << lei(r[17]);
-        sectionA.add(a);
-        if (facilities) {
+        if (!sectionB)
+            sectionA.add(a);
+        if (sectionB) {
+            // no section A: its split by the facilities neither
+        } else if (facilities) {
             const Money part = MoneyOf(r[20]);
             const Money casBase = MoneyOf(r[7]).rounded(0), cassBase = MoneyOf(r[16]).rounded(0);
             const Money cas = MoneyOf(r[22]).rounded(0), cass = MoneyOf(r[23]).rounded(0);
@@ -716,7 +777,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
             sectionA1.add({fg, decl, idx, 1, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
                            QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
         }
-        QVariantList line{fg, decl, idx, 1, QStringLiteral("A"), 1, 1, QStringLiteral("P"), lei(r[6]),
+        QVariantList line{fg, decl, idx, 1, sectionB ? QStringLiteral("B") : QStringLiteral("A"), 1, 1, QStringLiteral("P"), lei(r[6]),
                           QVariant::fromValue(MoneyOf(r[8]).rounded(0) + MoneyOf(r[9]).rounded(0) +
                                               MoneyOf(r[17]).rounded(0)),
                           lei(r[18]), qRound(MoneyOf(r[12]).toDouble()),
@@ -731,6 +792,8 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     persons.flush();
     sectionA.flush();
     sectionA1.flush();
+    sectionB1.flush();
+    sectionB4.flush();
     income.flush();
     if (constructionFacilities)
         con.execute(QStringLiteral("update sv_soc set bifa_CAM = 1 where IdFG = :fg and IdDeclaratie = :d"), key);

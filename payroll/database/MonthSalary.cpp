@@ -169,6 +169,8 @@ SalaryResult ComputeSalary(const SalaryInput& in, const SalaryParams& p)
     // pays the employee's CAS and CASS (from 2018), or, in 2017 from
     // August, his own.
     const Money gap = !constr && in.bazaMinima > Money() ? maxZero(in.bazaMinima - (r.bazaContributii - cm)) : Money();
+    if (gap > Money() && (p.ptMinAngajat || p.ptMinAngajator))
+        r.bazaDiferenta = gap;
     if (gap > Money() && p.ptMinAngajat) {
         r.casDiferenta = pct(casBase + gap, p.casAngajat) - r.cas;
         r.cassDiferenta = pct(r.bazaCass + gap, p.cassAngajat) - r.cass;

@@ -121,6 +121,10 @@ struct SalaryResult {
     // what the employer pays on top to reach the CAS and CASS of the
     // minimum wage (part time)
     Money casDiferenta, cassDiferenta;
+    // the part of the minimum wage for the days worked the pay did not
+    // reach: the base those top-ups (or, in 2017, the employer's own CAS
+    // and CASS on it) were computed on; 0 where the law asks none
+    Money bazaDiferenta;
     Money venitNet;         // gross minus contributions
     Money bazaCalculReducere; // the gross income the deduction scale reads
     Money deducere;         // personal deduction granted

@@ -547,7 +547,8 @@ QStringList TaxDataColumns()
             QStringLiteral("CASSAngajator"), QStringLiteral("SomajAngajator"), QStringLiteral("FGCS"),
             QStringLiteral("CCI"), QStringLiteral("Accidente"), QStringLiteral("BazaCASS"),
             QStringLiteral("VenitScutit"), QStringLiteral("ImpozitScutit"), QStringLiteral("CASDiferenta"),
-            QStringLiteral("CASSDiferenta"), QStringLiteral("IsFunctieBaza")};
+            QStringLiteral("CASSDiferenta"), QStringLiteral("IsFunctieBaza"),
+            QStringLiteral("BazaDiferenta")};
 }
 
 QVariantList TaxDataRow(int IdLunaSalariu, int emp, const SalaryInput& in, const SalaryResult& r)
@@ -557,7 +558,7 @@ QVariantList TaxDataRow(int IdLunaSalariu, int emp, const SalaryInput& in, const
             mv(r.impozit), mv(r.salariuNet), mv(r.bazaContributii), mv(r.cam), mv(r.casAngajator),
             mv(r.cassAngajator), mv(r.somajAngajator), mv(r.fgcs), mv(r.cci), mv(r.accidente), mv(r.bazaCass),
             mv(r.venitScutit), mv(r.impozitScutit), mv(r.casDiferenta), mv(r.cassDiferenta),
-            in.baseFunction ? 1 : 0};
+            in.baseFunction ? 1 : 0, mv(r.bazaDiferenta)};
 }
 
 } // namespace
@@ -624,9 +625,14 @@ void calculDariLichidare(ProcCall& call)
         // CASS is due under the same obligations.
         const Money amounts[] = {s.cas + s.casDiferenta, s.cass + s.cassDiferenta, s.impozit, s.cam, s.somaj,
                                  s.casAngajator, s.cassAngajator, s.somajAngajator, s.fgcs, s.cci, s.accidente};
-        const Money bases[] = {s.bazaContributii, s.bazaCass, s.bazaImpozit, s.bazaContributii,
-                               s.bazaContributii, s.bazaContributii, s.bazaContributii, s.bazaContributii,
-                               s.bazaContributii, s.bazaContributii, s.bazaContributii};
+        // The part-time top-ups are on the part of the minimum wage the pay
+        // did not reach: from 2018 the insured's CAS and CASS, in 2017 the
+        // employer's own.
+        const Money topUp = s.casDiferenta > Money() || s.cassDiferenta > Money() ? s.bazaDiferenta : Money();
+        const Money employerTopUp = p.ptMinAngajator ? s.bazaDiferenta : Money();
+        const Money bases[] = {s.bazaContributii + topUp, s.bazaCass + topUp, s.bazaImpozit, s.bazaContributii,
+                               s.bazaContributii, s.bazaContributii + employerTopUp, s.bazaContributii + employerTopUp,
+                               s.bazaContributii, s.bazaContributii, s.bazaContributii, s.bazaContributii};
         for (int i = 0; i < int(std::size(due)); ++i) {
             due[i].suma += amounts[i];
             due[i].baza += bases[i];

@@ -357,6 +357,10 @@ void TFFAngajati::BuildPersonalPage()
         ListOf(QStringLiteral("qTipAsigCM")));
     m_pensionar = AddCheck(right, d, "chkPensionar", "IsPensionar", QStringLiteral("Pensionar"));
     m_cazBoala = AddCheck(right, d, "chkPensionarCazBoala", "IsPensionarCazBoala", QStringLiteral("caz de boala"));
+    // Why a part-time employee owes no CAS and CASS on the minimum wage: the
+    // settlement tops up none for him and the D112 declares the reason.
+    AddLookup(right, d, "cbMotivExceptie", "MotivExceptie", QStringLiteral("Motiv exceptare timp partial"),
+        ListOf(QStringLiteral("qMotivExc")), QStringLiteral("Cod"), QStringLiteral("Nume"));
     AddCheck(right, d, "chkAsigurat", "IsAsigurat", QStringLiteral("Asigurat Somaj"));
     AddCheck(right, d, "chkFumator", "IsFumator", QStringLiteral("Fumator"));
     AddEdit(right, d, "edtAltele", "Altele", QStringLiteral("Altele"));

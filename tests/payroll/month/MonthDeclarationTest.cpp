@@ -27,6 +27,8 @@ namespace {
 // to pay) and the header's total.
 struct DeclarationFile {
     QMap<QString, QList<QXmlStreamAttributes>> sectionA;
+    // every element of a person (asigurat itself included) by its name
+    QMap<QString, QMap<QString, QList<QXmlStreamAttributes>>> person;
     QMap<int, qint64> obligations;
     qint64 totalPlata = -1;
     bool hasCam = false;
@@ -48,6 +50,8 @@ DeclarationFile readDeclaration(const QString& text)
             person = a.value(QLatin1String("cnpAsig")).toString();
             out.sectionA[person];
         }
+        if (!person.isEmpty() && name.startsWith(QLatin1String("asigurat")))
+            out.person[person][name] << a;
         if (name == QLatin1String("asiguratA"))
             out.sectionA[person] << a;
         if (name == QLatin1String("angajatorA"))
@@ -57,6 +61,15 @@ DeclarationFile readDeclaration(const QString& text)
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     return out;
+}
+
+// A person's attribute of his first element `element` ("" when absent).
+QString attribute(const DeclarationFile& f, const char* cnp, const char* element, const char* name)
+{
+    const auto& elements = f.person.value(QString::fromLatin1(cnp));
+    const auto it = elements.constFind(QString::fromLatin1(element));
+    return it == elements.constEnd() || it->isEmpty() ? QString()
+                                                       : it->first().value(QLatin1String(name)).toString();
 }
 
 class MonthDeclarationTest : public pv::test::MonthTest {
@@ -348,6 +361,145 @@ TEST_P(MonthDeclarationTest, ADeclarationCorrectedOrHeldByAnotherUserIsNotFilled
     other->callProcedure(QStringLiteral("_LockDocument"), lock);
     EXPECT_NE(saveFile(MessageButton::Yes), QString());
     EXPECT_NE(scalar(a6).toInt(), 99);
+}
+
+// Half up to the leu, as the contributions are rounded.
+qint64 percentOf(qint64 base, qint64 percent) { return (base * percent + 50) / 100; }
+
+TEST_P(MonthDeclarationTest, APartTimeContractsBasesAreTheMinimumWagesItsContributionsWereComputedOn)
+{
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetLichidare");
+    const DeclarationFile file = readDeclaration(saveFile(MessageButton::Yes));
+
+    // Ionescu Dan, 4 hours a day for 2100 lei and no exception: his CAS and
+    // CASS are those of the minimum wage (4050 in 2025) for the days he
+    // worked, out of the month's work days, the employer paying the rest.
+    const int worked = scalar("select count(distinct Zi) from _HR_Pontaj where IdLunaSalariu = 1 and IdAngajat = 2 "
+                              "and OreLucrate + OreConcediuOdihna > 0").toInt();
+    const int workDays = scalar("select count(distinct Zi) from _HR_Pontaj where IdLunaSalariu = 1 and IdAngajat = 1 "
+                                "and OreNorma > 0").toInt();
+    ASSERT_EQ(workDays, 21);
+    const qint64 minimum = (4050 * worked + workDays / 2) / workDays;
+    const qint64 pay = whole(scalar("select BazaContributii from _HR_LichidareAngajat where IdLunaSalariu = 1 "
+                                    "and IdAngajat = 2"));
+    ASSERT_GT(minimum, pay);
+    EXPECT_EQ(attribute(file, "1850101400012", "asiguratA", "A_13").toLongLong(), minimum);
+    EXPECT_EQ(attribute(file, "1850101400012", "asiguratA", "A_11").toLongLong(), minimum);
+    EXPECT_EQ(attribute(file, "1850101400012", "asiguratA", "A_14").toLongLong(), percentOf(minimum, 25));
+    EXPECT_EQ(attribute(file, "1850101400012", "asiguratA", "A_12").toLongLong(), percentOf(minimum, 10));
+    // Everyone's bases times the year's rates (CAS 25 %, CASS 10 %) are his
+    // contributions.
+    for (auto it = file.sectionA.cbegin(); it != file.sectionA.cend(); ++it) {
+        ASSERT_EQ(it->size(), 1);
+        const QXmlStreamAttributes& a = it->first();
+        EXPECT_EQ(percentOf(a.value(QLatin1String("A_13")).toLongLong(), 25), a.value(QLatin1String("A_14")).toLongLong())
+            << it.key().toStdString();
+        EXPECT_EQ(percentOf(a.value(QLatin1String("A_11")).toLongLong(), 10), a.value(QLatin1String("A_12")).toLongLong())
+            << it.key().toStdString();
+    }
+
+    // A student (the D112's reason 1) owes only his own: his bases are his
+    // pay and the file says why.
+    exec("update _HR_Angajat set MotivExceptie = 1 where IdAngajat = 2");
+    runStage("_HR_GetLichidare");
+    const DeclarationFile student = readDeclaration(saveFile(MessageButton::Yes));
+    EXPECT_EQ(attribute(student, "1850101400012", "asiguratA", "A_13").toLongLong(), pay);
+    EXPECT_EQ(attribute(student, "1850101400012", "asiguratA", "A_14").toLongLong(), percentOf(pay, 25));
+    EXPECT_EQ(attribute(student, "1850101400012", "asigurat", "motivExc"), QStringLiteral("1"));
+    EXPECT_EQ(attribute(student, "2850101400011", "asigurat", "motivExc"), QStringLiteral("0"));
+}
+
+TEST_P(MonthDeclarationTest, TechnicalUnemploymentIsDeclaredInSectionBWithItsHoursAndBases)
+{
+    // Pop Ana (6300 lei, 8 hours a day) on technical unemployment from
+    // Tuesday 18 to Friday 21 March 2025: 4 days, 32 hours at 75 % of her
+    // hour rate (Codul muncii art. 53), the other 17 days worked.
+    exec("insert into _HR_AngajatConcediu (IdConcediu, IdAngajat, IdTipConcediu, DeLa, PanaLa) "
+         "values (9, 1, (select IdElemDic from _ElemDictionar where IdDic = -522 and Cod = 'ST'), "
+         "'2025-03-18 00:00:00', '2025-03-21 00:00:00')");
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetLichidare");
+    // The hour rate 6300 / (21 x 8) = 37.50: worked 136 h = 5100, the
+    // indemnity 32 h x 37.50 x 75 % = 900; gross 6000, CAS 25 % 1500, CASS
+    // 10 % 600, the work insurance's base the whole 6000.
+    ASSERT_EQ(money("select sum(Salariu75) from _HR_LichidareG where IdLunaSalariu = 1 and IdAngajat = 1"),
+              Money::fromInt(900));
+    const DeclarationFile file = readDeclaration(saveFile(MessageButton::Yes));
+    const char* ana = "2850101400011";
+    EXPECT_TRUE(file.sectionA.value(QString::fromLatin1(ana)).isEmpty());
+    const QStringList b1{QStringLiteral("B1_1"), QStringLiteral("B1_3"), QStringLiteral("B1_4"), QStringLiteral("B1_5"),
+                         QStringLiteral("B1_6"), QStringLiteral("B1_8"), QStringLiteral("B1_9"), QStringLiteral("B1_15")};
+    QStringList contract;
+    for (const QString& f : b1)
+        contract << attribute(file, ana, "asiguratB1", f.toLatin1().constData());
+    EXPECT_EQ(contract.join(QLatin1Char('|')), QStringLiteral("1|N|8|6000|136|32|4|17"));
+    QStringList totals;
+    for (const char* f : {"B4_1", "B4_2", "B4_5", "B4_6", "B4_7", "B4_8", "B4_14"})
+        totals << attribute(file, ana, "asiguratB4", f);
+    EXPECT_EQ(totals.join(QLatin1Char('|')), QStringLiteral("17|4|6000|600|6000|1500|6000"));
+    EXPECT_EQ(attribute(file, ana, "asiguratE3", "E3_1"), QStringLiteral("B"));
+    EXPECT_EQ(attribute(file, ana, "asiguratE3", "E3_8"), QStringLiteral("6000"));
+    // The others stay in section A; the obligations are still the sums of
+    // the rows, and the declaration's own check finds its totals agree.
+    EXPECT_EQ(file.sectionA.size(), 3);
+    EXPECT_EQ(file.obligations, obligationsOfRows());
+    const QStringList totalsFaults = rows(QStringLiteral(
+        "select Mesaj1 from sv_Verificari where Mesaj1 like '%B4_%' or Mesaj1 like '%B1%' or Mesaj2 like '%B4_8%' "
+        "or Mesaj2 like '%B1_5%' or Mesaj1 like '%sectiunea B%'"));
+    EXPECT_EQ(totalsFaults, QStringList());
+}
+
+TEST_P(MonthDeclarationTest, From2017AugustTheEmployersOwnContributionsAreOnAPartTimersMinimumWage)
+{
+    // August 2017: Ionescu Dan 4 hours a day for 600 lei, under the minimum
+    // wage of 1450 (HG 1/2017); the employer owes his own CAS (15.8 %) and
+    // CASS (5.2 %) on the minimum wage for the days he worked (OG 4/2017).
+    exec("insert into _HR_LunaSalariu (IdLunaSalariu, idFG, An, Luna) values (2, 1, 2017, 8)");
+    exec("update _HR_AngajatContract set DeLa = '2017-01-01 00:00:00'");
+    exec("update _HR_AngajatContractAditional set DeLa = '2017-01-01 00:00:00'");
+    exec("update _HR_AngajatContractAditional set SalIncadrare = 600 where IdContractAditional = 21");
+    m_stageMonth = 2;
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetLichidare");
+
+    // The test's own sums of the settlement's rows and timesheet.
+    Money base;
+    for (const auto& r : programConnection()
+                             .select(QStringLiteral("select BazaContributii from _HR_LichidareAngajat where IdLunaSalariu = 2"))
+                             .rows)
+        base += pv::database::payroll::MoneyOf(r[0]);
+    ASSERT_EQ(base, Money::fromInt(6300 + 600 + 4050));
+    const int worked = scalar("select count(distinct Zi) from _HR_Pontaj where IdLunaSalariu = 2 and IdAngajat = 2 "
+                              "and OreLucrate + OreConcediuOdihna > 0").toInt();
+    const int workDays = scalar("select count(distinct Zi) from _HR_Pontaj where IdLunaSalariu = 2 and IdAngajat = 2 "
+                                "and OreNorma > 0").toInt();
+    ASSERT_GT(workDays, 0);
+    const Money pay = money("select BazaContributii from _HR_LichidareAngajat where IdLunaSalariu = 2 and IdAngajat = 2");
+    const Money gap = (Money::fromInt(1450) * Money::fromInt(worked) / Money::fromInt(workDays)).rounded(2) - pay;
+    ASSERT_GT(gap, Money());
+    const qint64 cas = units(((base + gap) * Money::fromInt(158) / Money::fromInt(1000)));
+    const qint64 cass = units(((base + gap) * Money::fromInt(52) / Money::fromInt(1000)));
+
+    const auto d = pv::database::payroll::FillDeclaration112(programConnection(), 2);
+    db::Params p;
+    p.set(QStringLiteral("@IdFG"), d.IdFG);
+    p.set(QStringLiteral("@IdDeclaratie"), d.IdDeclaratie);
+    QStringList lines;
+    for (const auto& r : programConnection().callProcedure(QStringLiteral("_HR_FisierD112"), p).rows)
+        lines << r[0].toString();
+    const DeclarationFile file = readDeclaration(lines.join(QLatin1Char('\n')));
+    EXPECT_EQ(file.obligations.value(411), cas);
+    EXPECT_EQ(file.obligations.value(431), cass);
+    // The other employer's contributions stay on the pay itself.
+    EXPECT_EQ(file.obligations.value(421), units(base * Money::fromInt(5) / Money::fromInt(1000)));
+    qint64 total = 0;
+    for (const qint64 v : file.obligations)
+        total += v;
+    EXPECT_EQ(file.totalPlata, total);
+    // Computed so by the settlement too: its rows' employer CAS and CASS.
+    EXPECT_EQ(units(money("select CASAngajator from _HR_LichidareAngajat where IdLunaSalariu = 2 and IdAngajat = 2")),
+              units((pay + gap) * Money::fromInt(158) / Money::fromInt(1000)));
 }
 
 PV_INSTANTIATE_DB_TEST(MonthDeclarationTest);

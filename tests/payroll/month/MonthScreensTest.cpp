@@ -11,6 +11,8 @@
 
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/MessageHook.h"
+#include "payroll/hr/BOAngajati.h"
+#include "payroll/hr/FAngajati.h"
 #include "payroll/month/BOLichidare.h"
 #include "payroll/month/FAvans.h"
 #include "payroll/month/FFirmaGazda.h"
@@ -26,6 +28,8 @@
 #include "platform/widgets/DataAwareControl.h"
 
 #include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include "shell/MainForm.h"
 #include "tests/support/ScreenTest.h"
 
@@ -340,6 +344,98 @@ TEST(TimesheetScreen, CellColoursAndTheLeavesPageOfAColumn)
         EXPECT_EQ(TFBOPontaj::LeavePage(QString::fromLatin1(field)), 3) << field;
     for (const char* field : {"OreConcediuBoala", "OreLucrate"})
         EXPECT_EQ(TFBOPontaj::LeavePage(QString::fromLatin1(field)), 4) << field;
+}
+
+TEST_P(MonthScreensTest, AnExceptionPickedOnTheEmployeeReachesTheMonthsDeclarationFile)
+{
+    // A part-time employee of the month's firm, 4 hours a day for 2100 lei
+    // (keys after those of the demo company).
+    auto& con = programConnection();
+    const auto next = [&](const char* key, const char* table) {
+        return con.scalar(QStringLiteral("select coalesce(max(%1), 0) + 1 from %2")
+                              .arg(QString::fromLatin1(key), QString::fromLatin1(table)))
+            .toInt();
+    };
+    const int person = next("IdPersoana", "_Persoana"), emp = next("IdAngajat", "_HR_Angajat"),
+              contract = next("IdContract", "_HR_AngajatContract"),
+              annex = next("IdContractAditional", "_HR_AngajatContractAditional"),
+              calendar = next("IdCalendar", "_HR_Calendar");
+    con.execute(QStringLiteral("insert into _HR_Calendar (IdCalendar, Denumire, IsSambataLiber, IsDuminicaLiber) "
+                               "values (%1, 'Std', 1, 1)").arg(calendar));
+    con.execute(QStringLiteral("insert into _Persoana (IdPersoana, Nume, NumeFamilie, Prenume, CNP) "
+                               "values (%1, 'Vlad Ilie', 'Vlad', 'Ilie', '1990101400017')").arg(person));
+    con.execute(QStringLiteral("insert into _HR_Angajat (IdAngajat, IdPersoana, IdFG) values (%1, %2, 100)")
+                    .arg(emp).arg(person));
+    con.execute(QStringLiteral("insert into _HR_AngajatContract (IdContract, IdAngajat, DeLa, IsActiv, IdCalendar) "
+                               "values (%1, %2, '2024-01-01 00:00:00', 1, %3)").arg(contract).arg(emp).arg(calendar));
+    con.execute(QStringLiteral("insert into _HR_AngajatContractAditional (IdContractAditional, IdAngajat, IdContract, "
+                               "DeLa, SalIncadrare, OreLucruZi, Avans) values (%1, %2, %3, '2024-01-01 00:00:00', "
+                               "2100, 4, 0)").arg(annex).arg(emp).arg(contract));
+
+    // The clerk picks on his card why he owes no CAS and CASS on the
+    // minimum wage, and saves.
+    auto* f = openScreen<TFFAngajati>(QStringLiteral("acSalSalariati"));
+    ASSERT_NE(f, nullptr);
+    f->OpenDocument(0, emp);
+    auto* reason = f->findChild<wdg::DBLookupCombo*>(QStringLiteral("cbMotivExceptie"));
+    ASSERT_NE(reason, nullptr);
+    const int i = reason->findText(QStringLiteral("Contract cu timp partial - elev sau student"));
+    ASSERT_GE(i, 0) << reason->count();
+    reason->setCurrentIndex(i);
+    emit reason->activated(i);
+    QStringList asked;
+    {
+        ScopedMessageHook hook([&](const MessageRequest& m) {
+            asked << m.text;
+            return MessageButton::No;
+        });
+        f->acSalveaza()->trigger();
+    }
+    EXPECT_EQ(asked, QStringList());
+    EXPECT_EQ(con.scalar(QStringLiteral("select MotivExceptie from _HR_Angajat where IdAngajat = %1").arg(emp)).toInt(), 1);
+
+    // The month fetched and its declaration saved from the settlement: the
+    // reason is the person's, and no top-up raised his bases.
+    for (const char* proc : {"_HR_GetPontaj", "_HR_GetLichidare"}) {
+        db::Params p;
+        p.set(QStringLiteral("@An"), 2025);
+        p.set(QStringLiteral("@Luna"), 3);
+        p.set(QStringLiteral("@IdFG"), 100);
+        p.set(QStringLiteral("@IdLunaSalariu"), 100);
+        p.set(QStringLiteral("@IdAngajat"), QVariant());
+        p.set(QStringLiteral("@Diference"), QVariant());
+        if (QLatin1String(proc) == QLatin1String("_HR_GetPontaj"))
+            p.set(QStringLiteral("@JustConcedii"), 0);
+        con.callProcedure(QString::fromLatin1(proc), p);
+    }
+    std::unique_ptr<TFBOLichidare> bo(CreateBO<TFBOLichidare>());
+    bo->Master()->open();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdLunaSalariu"), 100));
+    bo->GoToDetail();
+    QTemporaryDir dir;
+    {
+        ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+        bo->SaveDeclaratie112(dir.filePath(QStringLiteral("d112")));
+    }
+    QFile file(dir.filePath(QStringLiteral("d112.xml")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(file.readAll());
+    QString motiv, casBase;
+    bool his = false;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("asigurat")) {
+            his = xml.attributes().value(QLatin1String("cnpAsig")) == QLatin1String("1990101400017");
+            if (his)
+                motiv = xml.attributes().value(QLatin1String("motivExc")).toString();
+        }
+        if (his && xml.name() == QLatin1String("asiguratA"))
+            casBase = xml.attributes().value(QLatin1String("A_13")).toString();
+    }
+    EXPECT_FALSE(xml.hasError());
+    EXPECT_EQ(motiv, QStringLiteral("1"));
+    EXPECT_EQ(casBase, QStringLiteral("2100"));
 }
 
 PV_INSTANTIATE_DB_TEST(MonthScreensTest);
