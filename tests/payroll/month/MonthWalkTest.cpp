@@ -235,9 +235,11 @@ TEST_P(MonthWalkTest, SettlementContributionsAndDeclaration)
               lei(6300 + 2100 + 3086 + 723));
     EXPECT_EQ(money(QStringLiteral("select sum(A_14) from sv_AsigA where IdDeclaratie = %1").arg(decl)),
               lei(2977 + 488));
-    // The CASS base leaves Marin Ion's medical leave out: 3809 - 300 - 723.
+    // The CASS base leaves Marin Ion's medical leave out: 3809 - 300 - 723;
+    // Ionescu Dan's is the minimum wage his CASS was computed on (his 2100
+    // topped up to 4050).
     EXPECT_EQ(money(QStringLiteral("select sum(A_11) from sv_AsigA where IdDeclaratie = %1").arg(decl)),
-              lei(6300 + 2100 + 2786));
+              lei(6300 + 4050 + 2786));
     // Opened on its own, as the settlement's "D112" button opens it.
     std::unique_ptr<TFBOD1122501Velmora> one(CreateBO<TFBOD1122501Velmora>());
     one->OpenDocument(fg, decl);
