@@ -388,6 +388,13 @@ TEST_P(MonthDeclarationTest, APartTimeContractsBasesAreTheMinimumWagesItsContrib
     EXPECT_EQ(attribute(file, "1850101400012", "asiguratA", "A_11").toLongLong(), minimum);
     EXPECT_EQ(attribute(file, "1850101400012", "asiguratA", "A_14").toLongLong(), percentOf(minimum, 25));
     EXPECT_EQ(attribute(file, "1850101400012", "asiguratA", "A_12").toLongLong(), percentOf(minimum, 10));
+    // The contributions due to the state are on the same bases.
+    runStage("_HR_CalculDariLichidare");
+    qint64 declaredCasBase = 0;
+    for (const auto& a : file.sectionA)
+        declaredCasBase += a.first().value(QLatin1String("A_13")).toLongLong();
+    EXPECT_EQ(whole(scalar("select Baza from _HR_DariLichidare where IdLunaSalariu = 1 and Cod = '412'")),
+              declaredCasBase);
     // Everyone's bases times the year's rates (CAS 25 %, CASS 10 %) are his
     // contributions.
     for (auto it = file.sectionA.cbegin(); it != file.sectionA.cend(); ++it) {
@@ -448,6 +455,31 @@ TEST_P(MonthDeclarationTest, TechnicalUnemploymentIsDeclaredInSectionBWithItsHou
         "select Mesaj1 from sv_Verificari where Mesaj1 like '%B4_%' or Mesaj1 like '%B1%' or Mesaj2 like '%B4_8%' "
         "or Mesaj2 like '%B1_5%' or Mesaj1 like '%sectiunea B%'"));
     EXPECT_EQ(totalsFaults, QStringList());
+
+    // March 2017, the same four days: the form of 2017 has no work
+    // insurance but the insured's unemployment contribution (B4_4) and the
+    // contract's unemployment base (B1_10); the amounts are the settlement
+    // row's, the hours and days the same.
+    exec("insert into _HR_LunaSalariu (IdLunaSalariu, idFG, An, Luna) values (2, 1, 2017, 3)");
+    exec("update _HR_AngajatContract set DeLa = '2017-01-01 00:00:00'");
+    exec("update _HR_AngajatContractAditional set DeLa = '2017-01-01 00:00:00'");
+    exec("update _HR_AngajatConcediu set DeLa = '2017-03-14 00:00:00', PanaLa = '2017-03-17 00:00:00' "
+         "where IdConcediu = 9");
+    m_stageMonth = 2;
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetLichidare");
+    const auto d = pv::database::payroll::FillDeclaration112(programConnection(), 2);
+    const auto row = [&](const char* column) {
+        return QString::number(whole(scalar(QStringLiteral("select %1 from _HR_LichidareAngajat where IdLunaSalariu = 2 "
+                                                           "and IdAngajat = 1").arg(QString::fromLatin1(column)))));
+    };
+    EXPECT_EQ(rows(QStringLiteral("select B1_8, B1_9, cast(B1_10 as integer), B1_5 from sv_AsigB1 where IdDeclaratie = %1")
+                       .arg(d.IdDeclaratie)),
+              QStringList{QStringLiteral("32|4|") + row("BazaContributii") + QLatin1Char('|')});
+    EXPECT_EQ(rows(QStringLiteral("select B4_2, cast(B4_4 as integer), cast(B4_7 as integer), cast(B4_8 as integer), "
+                                  "cast(B4_6 as integer), B4_14 from sv_AsigB234 where IdDeclaratie = %1")
+                       .arg(d.IdDeclaratie)),
+              QStringList{QStringLiteral("4|%1|%2|%3|%4|").arg(row("Somaj"), row("BazaContributii"), row("CAS"), row("CASS"))});
 }
 
 TEST_P(MonthDeclarationTest, From2017AugustTheEmployersOwnContributionsAreOnAPartTimersMinimumWage)
