@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "framework/data/QivError.h"
+#include "d112/BOD1122501Velmora.h"
 #include "payroll/database/MonthData.h"
 #include "payroll/database/MonthDeclaration.h"
 #include "payroll/month/BOLichidare.h"
@@ -455,6 +456,19 @@ TEST_P(MonthDeclarationTest, TechnicalUnemploymentIsDeclaredInSectionBWithItsHou
         "select Mesaj1 from sv_Verificari where Mesaj1 like '%B4_%' or Mesaj1 like '%B1%' or Mesaj2 like '%B4_8%' "
         "or Mesaj2 like '%B1_5%' or Mesaj1 like '%sectiunea B%'"));
     EXPECT_EQ(totalsFaults, QStringList());
+    // The D112 screen's object shows her contract row and no section A.
+    {
+        std::unique_ptr<TFBOD1122501Velmora> d112(CreateBO<TFBOD1122501Velmora>());
+        d112->OpenDocument(1, scalar("select IdDeclaratie from sv_soc where IdFG = 1 and An = 2025 and Luna = 3").toInt());
+        ASSERT_TRUE(d112->Asig()->locate(QStringLiteral("numeAsig"), QStringLiteral("Pop")));
+        d112->ReopenInsuredSections(2); // as her page is entered
+        EXPECT_EQ(d112->Asig()->fieldByName(QStringLiteral("eSecAB"))->asInteger(), 1);
+        ds::DataSet* b1 = d112->DataSet(QStringLiteral("AsigB1"));
+        ASSERT_NE(b1, nullptr);
+        ASSERT_EQ(b1->recordCount(), 1);
+        EXPECT_EQ(b1->fieldByName(QStringLiteral("B1_8"))->asInteger(), 32);
+        EXPECT_EQ(d112->DataSet(QStringLiteral("AsigA"))->recordCount(), 0);
+    }
 
     // March 2017, the same four days: the form of 2017 has no work
     // insurance but the insured's unemployment contribution (B4_4) and the
