@@ -584,10 +584,50 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     // his last annex and whether he works in construction.
     QHash<int, Annex> lastAnnex;
     QSet<int> inConstruction;
+    // Each employee's contracts in their order, with the last annex of each
+    // (section B declares one row per contract).
+    QHash<int, QList<Annex>> contractsOf;
+    QHash<int, int> contractOfAnnex;
     for (const Annex& a : LoadAnnexes(con, m)) {
         lastAnnex.insert(a.IdAngajat, a);
         if (a.construction)
             inConstruction.insert(a.IdAngajat);
+        contractOfAnnex.insert(a.IdContractAditional, a.IdContract);
+        QList<Annex>& own = contractsOf[a.IdAngajat];
+        if (!own.isEmpty() && own.last().IdContract == a.IdContract)
+            own.last() = a;
+        else
+            own << a;
+    }
+    // Per contract: the hours worked and of technical unemployment, their
+    // days, and the gross with the fund's medical indemnity.
+    struct ContractMonth {
+        int worked = 0, technical = 0, technicalDays = 0, workedDays = 0;
+        Money gross, fund;
+    };
+    QHash<QPair<int, int>, ContractMonth> contractMonth; // (employee, contract)
+    for (const auto& r : con.select(QStringLiteral("select IdAngajat, IdContractAditional, sum(OreLucrate), "
+                                                   "sum(OreSomajTehnic), "
+                                                   "count(distinct case when OreSomajTehnic > 0 then Zi end), "
+                                                   "count(distinct case when OreLucrate > 0 then Zi end) "
+                                                   "from _HR_Pontaj where IdLunaSalariu = :m "
+                                                   "group by IdAngajat, IdContractAditional"),
+                                    key)
+                             .rows) {
+        ContractMonth& c = contractMonth[{r[0].toInt(), contractOfAnnex.value(r[1].toInt())}];
+        c.worked += r[2].toInt();
+        c.technical += r[3].toInt();
+        c.technicalDays += r[4].toInt();
+        c.workedDays += r[5].toInt();
+    }
+    for (const auto& r : con.select(QStringLiteral("select IdAngajat, IdContract, sum(VenitBrut), sum(CMFNUASS) "
+                                                   "from _HR_LichidareG where IdLunaSalariu = :m "
+                                                   "group by IdAngajat, IdContract"),
+                                    key)
+                             .rows) {
+        ContractMonth& c = contractMonth[{r[0].toInt(), r[1].toInt()}];
+        c.gross += MoneyOf(r[2]);
+        c.fund += MoneyOf(r[3]);
     }
     // The part of each employee's medical indemnity the health fund bears:
     // it is no base of the work-insurance contribution.
@@ -706,7 +746,6 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
                      hired.isValid() ? QVariant(QDateTime(hired, QTime(0, 0))) : QVariant(), sectionB ? 1 : 0, 0, 1,
                      exempt ? 7 : 0, withReason ? QVariant(reason) : QVariant()});
         const int emp = r[0].toInt();
-        const QVariant baza = lei(r[7]);
         // The work-insurance base leaves out the indemnity the fund bears.
         const Money camBaseOf = std::max(Money(), MoneyOf(r[7]) - fundIndemnity.value(emp)).rounded(0);
         // The contract's daily hours: full time "N" with its 8 hours, part
@@ -729,9 +768,34 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         const QString norm = partTime ? QStringLiteral("P%1").arg(hours) : QStringLiteral("N");
         const int worked = r[14].isNull() ? 0 : r[14].toInt();
         if (sectionB) {
-            sectionB1.add({fg, decl, idx, 1, facilities ? 25 : 1, r[13].toInt() != 0 ? 1 : 0, norm,
-                           partTime ? hours : 8, withCam ? QVariant::fromValue(camBaseOf) : QVariant(), worked, 0,
-                           technicalHours, r[27].toInt(), withCam ? QVariant() : baza, r[28].toInt()});
+            // One row per contract, its own hours and days; the employee's
+            // work-insurance base (and, in 2017, unemployment base) shared
+            // by the contracts' gross without the fund's indemnity, the last
+            // taking what rounding leaves, so the rows add up to his.
+            const QList<Annex> contracts = contractsOf.value(emp, {lastAnnex.value(emp)});
+            Money camLeft = camBaseOf, unemploymentLeft = MoneyOf(r[7]).rounded(0), grossAll;
+            for (const Annex& c : contracts) {
+                const ContractMonth& cm = contractMonth.value({emp, c.IdContract});
+                grossAll += std::max(Money(), cm.gross - cm.fund);
+            }
+            for (int k = 0; k < contracts.size(); ++k) {
+                const Annex& c = contracts[k];
+                const ContractMonth cm = contractMonth.value({emp, c.IdContract});
+                const bool lastRow = k == contracts.size() - 1;
+                const Money share = std::max(Money(), cm.gross - cm.fund);
+                const auto part = [&](Money whole, Money& left) {
+                    const Money v = lastRow || grossAll.isZero() ? left : (whole * share / grossAll).rounded(0);
+                    left -= v;
+                    return QVariant::fromValue(v);
+                };
+                const QVariant cam = part(camBaseOf, camLeft);
+                const QVariant unemployment = part(MoneyOf(r[7]).rounded(0), unemploymentLeft);
+                const int h = c.oreZi > 0 && c.oreZi < 8 ? c.oreZi : 8;
+                sectionB1.add({fg, decl, idx, k + 1, facilities ? 25 : 1, r[13].toInt() != 0 ? 1 : 0,
+                               h < 8 ? QStringLiteral("P%1").arg(h) : QStringLiteral("N"), h,
+                               withCam ? cam : QVariant(), cm.worked, 0, cm.technical, cm.technicalDays,
+                               withCam ? QVariant() : unemployment, cm.workedDays});
+            }
             QVariantList b4{fg,       decl, idx, 1, r[28].toInt(), r[27].toInt(), declaredCassBase, lei(r[23]), declaredCasBase,
                             lei(r[22]), withCam ? QVariant::fromValue(camBaseOf) : QVariant()};
             if (!withCam)

@@ -470,13 +470,19 @@ TEST_P(MonthDeclarationTest, TechnicalUnemploymentIsDeclaredInSectionBWithItsHou
         EXPECT_EQ(d112->DataSet(QStringLiteral("AsigA"))->recordCount(), 0);
     }
 
-    // March 2017, the same four days: the form of 2017 has no work
-    // insurance but the insured's unemployment contribution (B4_4) and the
-    // contract's unemployment base (B1_10); the amounts are the settlement
-    // row's, the hours and days the same.
+    // March 2017, the same four days, and a second contract of 4 hours a
+    // day for 1000 lei: the form of 2017 has no work insurance but the
+    // insured's unemployment contribution (B4_4) and the contracts'
+    // unemployment bases (B1_10); one B.1 row per contract with its own
+    // hours and days (the test's sums of the timesheet's rows), the bases
+    // adding up to the settlement row's.
     exec("insert into _HR_LunaSalariu (IdLunaSalariu, idFG, An, Luna) values (2, 1, 2017, 3)");
     exec("update _HR_AngajatContract set DeLa = '2017-01-01 00:00:00'");
     exec("update _HR_AngajatContractAditional set DeLa = '2017-01-01 00:00:00'");
+    exec("insert into _HR_AngajatContract (IdContract, IdAngajat, DeLa, IsActiv, IdCalendar) "
+         "values (4, 1, '2017-01-01 00:00:00', 1, 1)");
+    exec("insert into _HR_AngajatContractAditional (IdContractAditional, IdAngajat, IdContract, DeLa, SalIncadrare, "
+         "OreLucruZi, Avans) values (41, 1, 4, '2017-01-01 00:00:00', 1000, 4, 0)");
     exec("update _HR_AngajatConcediu set DeLa = '2017-03-14 00:00:00', PanaLa = '2017-03-17 00:00:00' "
          "where IdConcediu = 9");
     m_stageMonth = 2;
@@ -487,9 +493,30 @@ TEST_P(MonthDeclarationTest, TechnicalUnemploymentIsDeclaredInSectionBWithItsHou
         return QString::number(whole(scalar(QStringLiteral("select %1 from _HR_LichidareAngajat where IdLunaSalariu = 2 "
                                                            "and IdAngajat = 1").arg(QString::fromLatin1(column)))));
     };
-    EXPECT_EQ(rows(QStringLiteral("select B1_8, B1_9, cast(B1_10 as integer), B1_5 from sv_AsigB1 where IdDeclaratie = %1")
-                       .arg(d.IdDeclaratie)),
-              QStringList{QStringLiteral("32|4|") + row("BazaContributii") + QLatin1Char('|')});
+    QStringList perContract;
+    for (const int annex : {11, 41}) {
+        const auto sum = [&](const char* what) {
+            return scalar(QStringLiteral("select %1 from _HR_Pontaj where IdLunaSalariu = 2 and IdContractAditional = %2")
+                              .arg(QString::fromLatin1(what))
+                              .arg(annex))
+                .toInt();
+        };
+        perContract << QStringLiteral("%1|%2|%3|%4|%5")
+                           .arg(annex == 11 ? QStringLiteral("N") : QStringLiteral("P4"))
+                           .arg(sum("sum(OreLucrate)"))
+                           .arg(sum("sum(OreSomajTehnic)"))
+                           .arg(sum("count(distinct case when OreSomajTehnic > 0 then Zi end)"))
+                           .arg(sum("count(distinct case when OreLucrate > 0 then Zi end)"));
+    }
+    EXPECT_EQ(rows(QStringLiteral("select B1_3, B1_6, B1_8, B1_9, B1_15 from sv_AsigB1 where IdDeclaratie = %1 "
+                                  "order by IdAsigB1").arg(d.IdDeclaratie)),
+              perContract);
+    EXPECT_EQ(perContract.value(0).section(QLatin1Char('|'), 2, 3), QStringLiteral("32|4"));
+    EXPECT_EQ(QString::number(whole(scalar(QStringLiteral("select sum(B1_10) from sv_AsigB1 where IdDeclaratie = %1")
+                                               .arg(d.IdDeclaratie)))),
+              row("BazaContributii"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from sv_AsigB1 where IdDeclaratie = %1 and B1_5 is not null")
+                         .arg(d.IdDeclaratie)).toInt(), 0);
     EXPECT_EQ(rows(QStringLiteral("select B4_2, cast(B4_4 as integer), cast(B4_7 as integer), cast(B4_8 as integer), "
                                   "cast(B4_6 as integer), B4_14 from sv_AsigB234 where IdDeclaratie = %1")
                        .arg(d.IdDeclaratie)),
