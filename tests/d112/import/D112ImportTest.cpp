@@ -380,9 +380,9 @@ bool formHas(int period, const QString& element, const QString& attribute)
     return true;
 }
 
-// The declaration of a month in that month's form: only its attributes,
-// its namespace, the persons beside the employer in 2017 and inside it
-// later.
+// The declaration of a month in that month's form: only its attributes and
+// its namespace; the persons after the employer in 2017 and inside it in
+// the other forms, as programs place them either way.
 QString formFile(int year, int month, const QString& ns)
 {
     const int period = year * 100 + month;
