@@ -380,10 +380,11 @@ bool formHas(int period, const QString& element, const QString& attribute)
     return true;
 }
 
-// The declaration of a month in that month's form: only its attributes and
-// its namespace; the persons after the employer in 2017 and inside it in
+// The declaration of a month in that month's form: only its attributes
+// (and of those only the ones the form of `alsoInPeriod` has too) and its
+// namespace; the persons after the employer in 2017 and inside it in
 // the other forms, as programs place them either way.
-QString formFile(int year, int month, const QString& ns)
+QString formFile(int year, int month, const QString& ns, int alsoInPeriod = 0)
 {
     const int period = year * 100 + month;
     const QString person = QString::fromLatin1(kEveryAttributePerson);
@@ -404,7 +405,8 @@ QString formFile(int year, int month, const QString& ns)
             for (const QXmlStreamNamespaceDeclaration& n : r.namespaceDeclarations())
                 attributes += QStringLiteral(" xmlns=\"%1\"").arg(n.namespaceUri().toString());
             for (const QXmlStreamAttribute& a : r.attributes())
-                if (formHas(period, element, a.name().toString()))
+                if (formHas(period, element, a.name().toString())
+                    && (alsoInPeriod == 0 || formHas(alsoInPeriod, element, a.name().toString())))
                     attributes +=
                         QStringLiteral(" %1=\"%2\"").arg(a.name().toString(), a.value().toString().toHtmlEscaped());
             // A section the form has none of is not written.
@@ -871,6 +873,7 @@ TEST_P(D112ImportTest, EveryAttributeOfEachFormComesBackFromItsFile)
     } forms[] = {{2017, 3, 2},  {2018, 2, 3},  {2018, 5, 3},  {2018, 9, 3},  {2019, 2, 3},
                  {2019, 5, 3},  {2019, 9, 4},  {2020, 5, 4},  {2021, 6, 4},  {2022, 6, 5},
                  {2022, 10, 5}, {2023, 5, 5},  {2024, 3, 5},  {2025, 2, 6}};
+    QList<int> ids;
     for (const auto& form : forms) {
         SCOPED_TRACE(QStringLiteral("%1-%2").arg(form.year).arg(form.month).toStdString());
         const QString file = formFile(form.year, form.month, ns.arg(form.namespaceNumber));
@@ -880,6 +883,7 @@ TEST_P(D112ImportTest, EveryAttributeOfEachFormComesBackFromItsFile)
                                        .arg(form.year)
                                        .arg(form.month));
         ASSERT_FALSE(id.isNull());
+        ids << id.toInt();
         const QString written = declarationText(2, id.toInt()).join(QLatin1Char('\n'));
         EXPECT_EQ(differences(file, written), QString()) << written.toStdString();
         EXPECT_TRUE(written.contains(QStringLiteral("xmlns=\"%1\"").arg(ns.arg(form.namespaceNumber))));
@@ -887,6 +891,27 @@ TEST_P(D112ImportTest, EveryAttributeOfEachFormComesBackFromItsFile)
                       .toInt(),
                   0);
     }
+
+    // A declaration's file carries the form of its month and nothing else:
+    // each declaration above, moved to the month of every other form, writes
+    // the attributes both forms have, whatever its columns hold.
+    for (int a = 0; a < ids.size(); ++a)
+        for (const auto& to : forms) {
+            SCOPED_TRACE(QStringLiteral("%1-%2 as %3-%4")
+                             .arg(forms[a].year)
+                             .arg(forms[a].month)
+                             .arg(to.year)
+                             .arg(to.month)
+                             .toStdString());
+            con().execute(QStringLiteral("update sv_soc set An = %1, Luna = %2 where IdDeclaratie = %3")
+                              .arg(to.year)
+                              .arg(to.month)
+                              .arg(ids[a]));
+            const QString written = declarationText(2, ids[a]).join(QLatin1Char('\n'));
+            const QString expected = formFile(to.year, to.month, ns.arg(to.namespaceNumber),
+                                              forms[a].year * 100 + forms[a].month);
+            EXPECT_EQ(differences(expected, written).toStdString(), std::string());
+        }
 }
 
 TEST_P(D112ImportTest, AttributesNoFormHasAreKeptThroughSplitImportAndGeneration)
