@@ -163,7 +163,8 @@ TEST_P(D112CatalogueSchemaTest, EveryStatementRunsOnTheSchema)
 // The lookup lists of the declaration are the authority's whole lists in a
 // company without the demo too: the 255 states (ISO 3166-1 and the
 // authority's AN, CS, XK, XL, XX, X5) with the 27 states of the European
-// Union marked, the 43 health insurance houses and the 615 activity codes.
+// Union marked, the 43 health insurance houses, the 615 activity codes and
+// the obligations of section A with the months of each.
 TEST_P(D112CatalogueSchemaTest, TheLookupListsAreWholeInEveryCompany)
 {
     auto column = [&](const QString& sql) {
@@ -196,6 +197,23 @@ TEST_P(D112CatalogueSchemaTest, TheLookupListsAreWholeInEveryCompany)
                                                  "plantelor producatoare de seminte oleaginoase"));
     EXPECT_EQ(activities.last(), QStringLiteral("9900 Activitati ale organizatiilor si organismelor extrateritoriale"));
     EXPECT_TRUE(activities.contains(QStringLiteral("4120 Lucrari de constructii a cladirilor rezidentiale si nerezidentiale")));
+
+    // The obligations of section A of each year, each one of the dictionary:
+    // those of 2017, and the ones OUG 79/2017 left and brought from 2018.
+    auto obligationsOf = [&](int period) {
+        return column(QStringLiteral("select P.Cod from sv_ObligatiiPerioade P inner join _ElemDictionar E "
+                                     "on E.Cod = P.Cod inner join _Dictionar D on D.IdDic = E.IdDic "
+                                     "where D.Nume = 'Obligatii de plata la BS si BASFS' and P.DeLa <= %1 "
+                                     "and (P.PanaLa is null or P.PanaLa >= %1) order by P.Cod")
+                          .arg(period));
+    };
+    const QStringList of2017 =
+        QStringLiteral("411 412 421 422 423 431 432 439 451 602").split(QLatin1Char(' '));
+    const QStringList later = QStringLiteral("411 412 432 480 602").split(QLatin1Char(' '));
+    EXPECT_EQ(obligationsOf(201701), of2017);
+    EXPECT_EQ(obligationsOf(201712), of2017);
+    for (int period : {201801, 201907, 202206, 202412, 202501, 202512})
+        EXPECT_EQ(obligationsOf(period), later) << period;
 }
 
 PV_INSTANTIATE_DB_TEST(D112CatalogueSchemaTest);

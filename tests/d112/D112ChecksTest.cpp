@@ -131,6 +131,10 @@ TEST_P(D112ChecksTest, EachMonthIsCheckedByTheRulesOfItsOwnLaw)
         // Type 25 needs the construction facilities, from 2019.
         {"update sv_soc set bifa_CAM = 0", "tipul de asigurat 25", 2018, 12, false},
         {"update sv_soc set bifa_CAM = 0", "tipul de asigurat 25", 2019, 2, true},
+        // Type 48 needs the agriculture mark, which the forms carry from June
+        // 2022.
+        {"update sv_AsigA set A_1 = 48 where IdAsigurat = 1", "(bifa_AgCon = 2)", 2022, 5, false},
+        {"update sv_AsigA set A_1 = 48 where IdAsigurat = 1", "(bifa_AgCon = 2)", 2022, 6, true},
         // Section C of a person from July 2019: before, only A and B.
         {"update sv_AsigE3 set E3_1 = 'C' where IdAsigE3 = 1", "trebuie sa fie A sau B", 2019, 6, true},
         {"update sv_AsigE3 set E3_1 = 'C' where IdAsigE3 = 1", "trebuie sa fie A", 2019, 7, false},

@@ -30,6 +30,9 @@ protected:
     void SetUp() override
     {
         ProgramDbTest::SetUp();
+        // A skipped engine (PV_TEST_SQLITE_ONLY) has no connection to load into.
+        if (HasFatalFailure() || IsSkipped())
+            return;
         pv::database::loadDemoCompany(programConnection(), QStringLiteral("demo-password"));
     }
     void TearDown() override

@@ -20,6 +20,8 @@ protected:
     void SetUp() override
     {
         ProgramDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
         pv::database::loadDemoCompany(programConnection(), QStringLiteral("demo-password"));
     }
 };

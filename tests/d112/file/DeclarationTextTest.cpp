@@ -18,6 +18,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
         auto& con = connection();
         con.executeDirect(QStringLiteral("create table tH (IdFG integer, IdDeclaratie integer, An integer, "
                                          "Luna integer, den varchar(200), cif numeric(18,4))"));

@@ -187,6 +187,244 @@ QString differences(const QString& expected, const QString& actual)
     return out.join(QLatin1Char('\n'));
 }
 
+// A declaration with every attribute of every form since 2017, each with a
+// value of its own, as a payroll program that fills in the whole form
+// writes it: the root and the employer with its sections, then one person
+// with all of his. A form's file is this one with that form's attributes.
+const char kEveryAttributeEmployer[] = R"(<declaratieUnica xmlns="@NS@" an_r="@AN@" luna_r="@LUNA@" d_rec="0" tip_rec="1" nume_declar="Marinescu" prenume_declar="Dan"
+    functie_declar="T7functie_declar">
+  <angajator cif="12345674" rgCom="T9rgCom" caen="4120" caenC="4120" den="Porvento Demo SRL" adrSoc="T13adrSoc"
+      telSoc="T14telSoc" faxSoc="T15faxSoc" mailSoc="T16mailSoc" adrFisc="T17adrFisc" telFisc="T18telFisc"
+      faxFisc="T19faxFisc" mailFisc="T20mailFisc" casaAng="B_" tRisc="0.150" dat="3" cifAf1="1800515100024"
+      cifAf2="1800515100025" cifAf1_a="1800515100026" cifAf2_a="1800515100027" pond1="29.28" pond1_a="30.29"
+      bifa_CAM="3" bifa_AgCon="4" totalPlata_A="1032">
+    <angajatorA A_codOblig="602" A_codBugetar="5503XXXXXX" A_datorat="1035" A_deductibil="1036" A_scutit="1037"
+        A_plata="1038"/>
+    <angajatorB B_cnp="1800515100039" B_sanatate="50" B_pensie="51" B_brutSalarii="1042" B_sal="53"/>
+    <angajatorC1 C1_11="1044" C1_12="1045" C1_13="1046" C1_21="1047" C1_22="1048" C1_23="1049" C1_31="1050"
+        C1_32="1051" C1_33="1052" C1_T1="1053" C1_T2="1054" C1_T="1055" C1_T3="1056" C1_5="1057" C1_7="1058"
+        C1_41="1059" C1_42="1060" C1_6="1061"/>
+    <angajatorC2 C2_11="72" C2_12="73" C2_13="74" C2_14="75" C2_111="76" C2_112="77" C2_113="78" C2_114="79"
+        C2_21="80" C2_22="81" C2_23="82" C2_24="83" C2_211="84" C2_212="85" C2_213="86" C2_214="87" C2_31="88"
+        C2_32="89" C2_34="90" C2_41="91" C2_42="92" C2_44="93" C2_41a="94" C2_42a="95" C2_44a="96" C2_51="97"
+        C2_52="98" C2_54="99" C2_15="1090" C2_16="1091" C2_115="1092" C2_116="1093" C2_25="1094" C2_26="1095"
+        C2_215="1096" C2_216="1097" C2_36="1098" C2_46="1099" C2_46a="1100" C2_56="1101" C2_T6="1102"
+        C2_10="1103" C2_140="1104" C2_7="1105" C2_8="1106" C2_9="1107" C2_110="1108" C2_120="1109" C2_130="1110"/>
+    <angajatorC3 C3_11="121" C3_12="122" C3_21="123" C3_22="124" C3_31="125" C3_32="126" C3_41="127" C3_42="128"
+        C3_13="1119" C3_14="1120" C3_23="1121" C3_24="1122" C3_33="1123" C3_34="1124" C3_43="1125" C3_44="1126"
+        C3_total="1127" C3_suma="1128"/>
+    <angajatorC4 C4_baza="1129" C4_ct="1130" C4_scutitaSo="1131"/>
+    <angajatorC5 C5_baza="1132" C5_ct="1133"/>
+    <angajatorC6 C6_baza="1134" C6_ct="1135"/>
+    <angajatorC7 C7_baza="1136" C7_ct="1137"/>
+    <angajatorD D1="148" D2="149" D3="150" D4="1141"/>
+    <angajatorE1 E1_venit="1142" E1_baza="1143" E1_ct="1144"/>
+    <angajatorE2 E2_11="155" E2_12="156" E2_14="157" E2_111="158" E2_112="159" E2_114="160" E2_21="161"
+        E2_22="162" E2_24="163" E2_211="164" E2_212="165" E2_214="166" E2_31="167" E2_32="168" E2_34="169"
+        E2_41="170" E2_42="171" E2_44="172" E2_41a="173" E2_42a="174" E2_44a="175" E2_51="176" E2_52="177"
+        E2_54="178" E2_16="1169" E2_116="1170" E2_26="1171" E2_216="1172" E2_36="1173" E2_46="1174"
+        E2_46a="1175" E2_56="1176" E2_66="1177" E2_10="1178" E2_140="1179" E2_7="1180" E2_8="1181" E2_9="1182"
+        E2_110="1183" E2_120="1184" E2_130="1185"/>
+    <angajatorE3 E3_11="196" E3_12="197" E3_21="198" E3_22="199" E3_31="200" E3_32="201" E3_41="202" E3_42="203"
+        E3_13="1194" E3_14="1195" E3_23="1196" E3_24="1197" E3_33="1198" E3_34="1199" E3_43="1200" E3_44="1201"
+        E3_total="1202" E3_suma="1203"/>
+    <angajatorE4 E4_aj_nr="214" E4_aj_suma="1205"/>
+    <angajatorF1 F1_suma="1206" F1_suma_ded="1207" F1_suma_scut="1208" F1_deplata="1209"/>
+    <angajatorF2 F2_cif="1000210" F2_id="2" F2_suma="1212" F2_suma_ded="1213" F2_suma_scut="1214"
+        F2_deplata="1215"/>
+    <angajatorG cnp_d="1800515100216" den_d="T217den_d" nr_act_d="T218nr_act_d" data_d="04.04.2013"
+        cnp_b="1800515100220" den_b="T221den_b" cuantum_b="6"/>
+)";
+const char kEveryAttributePerson[] = R"(  <asigurat idAsig="1" cnpAsig="1800515100224" numeAsig="Ionescu" prenAsig="Maria Elena"
+      cnpAnt="1800515100227" numeAnt="T228numeAnt" prenAnt="T229prenAnt" dataAng="15.03.2015"
+      dataSf="16.04.2016" cisAsig="1800515100232" casaSn="CJ" asigCI="4" asigSO="5" asigExc="6" motivExc="7"
+      asigScu="1" CifSediu="1000239" detasat="3" cif_detasat="1800515100241" dataD1="27.03.2018"
+      dataD2="01.04.2010" bifa_stat="7" stat_detasat="DE" acord_stat="2" plata_CAS="3" plata_CASS="4"
+      plata_CAM="5" bifa_pilon2="6">
+    <coAsigurati tip="S" cnp="1800515100252" nume="T253nume" prenume="T254prenume"/>
+    <asiguratA A_1="4" A_2="5" A_3="N" A_4="7" A_5="1259" A_6="2" A_7="3" A_8="4" A_8r="5" A_8s="6" A_9="1265"
+        A_10="1266" A_20="1267" A_11="1268" A_12="1269" A_13="1270" A_14="1271" A_11P="1272" A_12P="1273"
+        A_13P="1274" A_14P="1275" A_12D="1276" A_14D="1277" A_sal1="1278" A_sal2="1279" A_13S="1280"
+        A_13C="1281" A_11i="1282" A_12i="1283" A_13i="1284" A_14i="1285" A_5i="1286" A_11f="1287" A_12f="1288"
+        A_13f="1289" A_14f="1290" A_5f="1291" A_11iP="1292" A_11fP="1293" A_12iP="1294" A_12fP="1295"
+        A_13iP="1296" A_13fP="1297" A_14iP="1298" A_14fP="1299" A_81="1300" A_82="1301" SalBrut_A="1302"/>
+    <asiguratB1 B1_1="3" B1_2="4" B1_3="6" B1_4="6" B1_5="1307" B1_6="1" B1_7="2" B1_8="3" B1_9="4"
+        B1_10="1312" B1_15="6" B1_16="1314" B1_17="1315" B1_sal1="1316" B1_sal2="1317"/>
+    <asiguratB2 B2_1="4" B2_2="5" B2_3="6" B2_4="7" B2_5="1322" B2_6="1323" B2_7="1324" B2_5P="1325"
+        B2_6P="1326" B2_7P="1327" B2_5S="1328" B2_6S="1329" B2_7S="1330" B2_5C="1331" B2_6C="1332"
+        B2_7C="1333" B2_6i="1334" B2_6f="1335" B2_7i="1336" B2_7f="1337"/>
+    <asiguratB3 B3_1="3" B3_2="4" B3_3="5" B3_4="6" B3_5="7" B3_6="1" B3_8="2" B3_7="1345" B3_9="1346"
+        B3_10="1347" B3_11="1348" B3_12="1349" B3_13="1350"/>
+    <asiguratB4 B4_1="2" B4_2="3" B4_3="1353" B4_4="1354" B4_5="1355" B4_6="1356" B4_7="1357" B4_8="1358"
+        B4_14="1359" B4_5P="1360" B4_6P="1361" B4_7P="1362" B4_8P="1363" B4_8D="1364" B4_6D="1365"
+        B4_18="1366" B4_20="1367" B4_17="1368" B4_19="1369" B4_21="1370" B4_22="1371" B4_23="1372"
+        B4_24="1373" B4_25="1374" B4_26="1375" B4_27="1376" B4_28="1377" B4_29="1378" B4_30="1379"
+        B4_5i="1380" B4_6i="1381" B4_7i="1382" B4_8i="1383" B4_14i="1384" B4_5f="1385" B4_6f="1386"
+        B4_7f="1387" B4_8f="1388" B4_14f="1389" B4_5iP="1390" B4_6iP="1391" B4_7iP="1392" B4_8iP="1393"
+        B4_5fP="1394" B4_6fP="1395" B4_7fP="1396" B4_8fP="1397" B_81="1398" B_82="1399" SalBrut_B="1400"/>
+    <asiguratC C_1="3" C_2="4" C_3="5" C_4="1404" C_5="7" C_8="1406" C_9="1407" C_10="1408" C_11="1409"
+        C_17="5" C_18="1411" C_19="1412"/>
+    <asiguratD D_1="T413D" D_2="T414D_2" D_3="T415D" D_4="T416D_4" Data_CMI="13.10.2013" D_5="14.11.2014"
+        D_6="15.12.2015" D_7="16.01.2016" D_8="1800515100421" D_8a="1800515100422" D_9="01" D_10="5"
+        D_11="A12" D_12="05" D_13="T427D_13" D_14="2" D_15="3" D_16="4" D_17="5" D_18="6" D_19="74.33"
+        D_20="1434" D_21="1435" D_23="123"/>
+    <asiguratE1 E1_1="1437" E1_2="1438" E1_5="1439" E1_6="1440" E1_7="1441" E1_3="2" E1_4="3"/>
+    <asiguratE2 E2_1="1444" E2_2="1445" E2_3="1446" E2_4="1447"/>
+    <asiguratE3 E3_1="A" E3_2="2" E3_3="3" E3_4="P" E3_5="01-2019" E3_6="12-2019" E3_7="7" E3_8="1455"
+        E3_61="1456" E3_59="1457" E3_52="1458" E3_53="1459" E3_54="1460" E3_55="1461" E3_56="1462"
+        E3_60="1463" E3_10="1464" E3_72="1465" E3_73="1466" E3_74="1467" E3_75="1468" E3_57="1469"
+        E3_58="1470" E3_44="1471" E3_69="1472" E3_62="1473" E3_63="1474" E3_64="1475" E3_65="1476"
+        E3_66="1477" E3_67="1478" E3_68="1479" E3_71="1480" E3_76="1481" E3_77="1482" E3_78="1483"
+        E3_79="1484" E3_9="1485" E3_20="1486" E3_23="1487" E3_24="1488" E3_25="1489" E3_26="1490" E3_27="1491"
+        E3_28="1492" E3_18="1493" E3_21="1494" E3_19="1495" E3_31="1496" E3_22="1497" E3_11="1498" E3_12="3"
+        E3_121="1500" E3_122="1501" E3_1221="1502" E3_1222="1503" E3_13="1504" E3_14="1505" E3_15="1506"
+        E3_16="1507" E3_37="03-2020" E3_38="6" E3_39="1510" E3_40="1511" E3_41="1512" E3_42="1513"
+        E3_29="1514" E3_30="1515" E3_32="1516" E3_33="1517" E3_34="1518" E3_35="1519" E3_36="1520"
+        E3_43="1521"/>
+    <asiguratE4 cnp_ctr="T522cnp_ctr" nr_ctr="T523nr_ctr" data_ctr="12.09.2012" cota_ctr="76.25"
+        suma_ctr="1526" den="T527den" cui="1800515100528" cota="80.29" suma="1530"/>
+  </asigurat>
+)";
+
+// The attributes that not every form has, by the forms that have them
+// (from, to: the first and last month, yyyymm; 0: open). Every other
+// attribute of the text above is in every form.
+struct FormAttributes {
+    int from, to;
+    const char* element;
+    const char* names;
+};
+const FormAttributes kFormAttributes[] = {
+    // 2017 only: the work-accident tariff, the special conditions and the
+    // employer's health contribution of C1, the counts of D, the
+    // contribution of E1, the settlement of E2, the person's A_20.
+    {201701, 201712, "angajator", "tRisc"},
+    {201701, 201712, "angajatorC1", "C1_41 C1_42 C1_6"},
+    {201701, 201712, "angajatorD", "D1 D4"},
+    {201701, 201712, "angajatorE1", "E1_ct"},
+    {201701, 201712, "angajatorE2", "E2_7 E2_8 E2_9 E2_110 E2_120 E2_130"},
+    {201701, 201712, "asiguratA", "A_20"},
+    // 2017 and 2018: the settlement with the health fund, the unemployment
+    // contributions and the wage guarantee fund.
+    {201701, 201812, "angajatorC2", "C2_7 C2_8 C2_9 C2_110 C2_120 C2_130"},
+    {201701, 201812, "angajatorC4", "C4_scutitaSo"},
+    {201701, 201812, "angajatorC6", "C6_baza C6_ct"},
+    {201701, 201812, "angajatorC7", "C7_baza C7_ct"},
+    {201701, 201812, "asiguratA", "A_10"},
+    {201701, 201812, "asiguratB4", "B4_4"},
+    // From 2018: the work insurance contribution, the one exempt income.
+    {201801, 0, "angajatorC2", "C2_140"},
+    {201801, 0, "angajatorC4", "C4_baza C4_ct"},
+    {201801, 0, "asiguratE3", "E3_18"},
+    // From 2019: the construction facilities and the exempt incomes of
+    // that form.
+    {201901, 0, "angajator", "caenC cifAf1 cifAf2 cifAf1_a cifAf2_a pond1 pond1_a bifa_CAM"},
+    {201901, 0, "angajatorA", "A_scutit"},
+    {201901, 0, "angajatorC5", "C5_baza C5_ct"},
+    {201901, 0, "angajatorF1", "F1_suma_scut"},
+    {201901, 0, "angajatorF2", "F2_suma_scut"},
+    {201901, 0, "asiguratA", "A_11i A_12i A_13i A_14i A_5i A_11f A_12f A_13f A_14f A_5f SalBrut_A"},
+    {201901, 0, "asiguratB2", "B2_6i B2_6f B2_7i B2_7f"},
+    {201901, 0, "asiguratB4", "B4_5i B4_6i B4_7i B4_8i B4_14i B4_5f B4_6f B4_7f B4_8f B4_14f SalBrut_B"},
+    {201901, 0, "asiguratD", "Data_CMI"},
+    {201901, 0, "asiguratE3", "E3_20 E3_23 E3_21 E3_19 E3_22"},
+    // From July 2019: the person's section C, the days and incomes before
+    // and after 22 July 2019, the other exempt incomes.
+    {201907, 0, "asiguratA", "A_81 A_82"},
+    {201907, 0, "asiguratB4", "B_81 B_82"},
+    {201907, 0, "asiguratC", "C_1 C_2 C_3 C_4 C_5 C_8 C_9 C_10 C_11 C_17 C_18 C_19"},
+    {201907, 0, "asiguratE3", "E3_24 E3_25 E3_26 E3_27 E3_28 E3_31 E3_29 E3_30 E3_32 E3_33 E3_34 E3_35 E3_36"},
+    // From 2020: the indemnities of the state of emergency.
+    {202001, 0, "asiguratB1", "B1_16 B1_17"},
+    {202001, 0, "asiguratB4", "B4_18 B4_20 B4_17 B4_19"},
+    {202001, 0, "asiguratE3", "E3_44 E3_37 E3_38 E3_39 E3_40 E3_41 E3_42 E3_43"},
+    // From October 2020: isolation and quarantine, the kinds of indemnity.
+    {202010, 0, "angajatorC2",
+     "C2_111 C2_112 C2_113 C2_114 C2_23 C2_211 C2_212 C2_213 C2_214 C2_115 C2_116 C2_25 C2_215 C2_216"},
+    {202010, 0, "angajatorE2", "E2_111 E2_112 E2_114 E2_211 E2_212 E2_214 E2_116 E2_216"},
+    {202010, 0, "asiguratB4", "B4_21 B4_22 B4_23 B4_24 B4_25 B4_26 B4_27 B4_28 B4_29 B4_30"},
+    // From June 2022: agriculture and food industry, oncology, the base
+    // salary.
+    {202206, 0, "angajator", "bifa_AgCon"},
+    {202206, 0, "angajatorC2", "C2_41a C2_42a C2_44a C2_46a"},
+    {202206, 0, "angajatorE2", "E2_41a E2_42a E2_44a E2_46a"},
+    {202206, 0, "asiguratA", "A_sal1 A_sal2"},
+    {202206, 0, "asiguratB1", "B1_sal1 B1_sal2"},
+    {202206, 0, "asiguratD", "D_8a"},
+    // From August 2022: the exemption's reason, the second pillar, the
+    // minimum bases of art. 146/168 and what the employer bears of them.
+    {202208, 0, "asigurat", "motivExc bifa_pilon2"},
+    {202208, 0, "asiguratA",
+     "A_11P A_12P A_13P A_14P A_12D A_14D A_11iP A_11fP A_12iP A_12fP A_13iP A_13fP A_14iP A_14fP"},
+    {202208, 0, "asiguratB2", "B2_5P B2_6P B2_7P"},
+    {202208, 0, "asiguratB4",
+     "B4_5P B4_6P B4_7P B4_8P B4_8D B4_6D B4_5iP B4_6iP B4_7iP B4_8iP B4_5fP B4_6fP B4_7fP B4_8fP"},
+    // From 2023: the untaxed sum and the gross gain, the incomes of E3 8.1
+    // to 8.4.12 and 24.1 to 24.2.2.
+    {202301, 0, "asiguratA", "A_13S A_13C"},
+    {202301, 0, "asiguratB2", "B2_5S B2_6S B2_7S B2_5C B2_6C B2_7C"},
+    {202301, 0, "asiguratE3",
+     "E3_61 E3_59 E3_52 E3_53 E3_54 E3_55 E3_56 E3_60 E3_72 E3_73 E3_74 E3_75 E3_57 E3_58 E3_69 E3_62 E3_63 E3_64 "
+     "E3_65 E3_66 E3_67 E3_68 E3_71 E3_76 E3_77 E3_78 E3_79 E3_121 E3_122 E3_1221 E3_1222"},
+    // November 2023 to 2024: the days worked in Romania and abroad.
+    {202311, 202412, "asiguratA", "A_8r A_8s"},
+};
+
+// Whether the form of `period` (yyyymm) has the attribute.
+bool formHas(int period, const QString& element, const QString& attribute)
+{
+    for (const FormAttributes& g : kFormAttributes)
+        if (element == QLatin1String(g.element)
+            && QString::fromLatin1(g.names).split(QLatin1Char(' ')).contains(attribute))
+            return period >= g.from && (g.to == 0 || period <= g.to);
+    return true;
+}
+
+// The declaration of a month in that month's form: only its attributes
+// (and of those only the ones the form of `alsoInPeriod` has too) and its
+// namespace; the persons after the employer in 2017 and inside it in
+// the other forms, as programs place them either way.
+QString formFile(int year, int month, const QString& ns, int alsoInPeriod = 0)
+{
+    const int period = year * 100 + month;
+    const QString person = QString::fromLatin1(kEveryAttributePerson);
+    QString whole = QString::fromLatin1(kEveryAttributeEmployer)
+                    + (year == 2017 ? QStringLiteral("</angajator>\n") + person : person + QStringLiteral("</angajator>\n"))
+                    + QStringLiteral("</declaratieUnica>\n");
+    whole.replace(QLatin1String("@NS@"), ns)
+        .replace(QLatin1String("@AN@"), QString::number(year))
+        .replace(QLatin1String("@LUNA@"), QString::number(month));
+    QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    QXmlStreamReader r(whole);
+    int depth = 0;
+    while (!r.atEnd()) {
+        const auto token = r.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const QString element = r.name().toString();
+            QString attributes;
+            for (const QXmlStreamNamespaceDeclaration& n : r.namespaceDeclarations())
+                attributes += QStringLiteral(" xmlns=\"%1\"").arg(n.namespaceUri().toString());
+            for (const QXmlStreamAttribute& a : r.attributes())
+                if (formHas(period, element, a.name().toString())
+                    && (alsoInPeriod == 0 || formHas(alsoInPeriod, element, a.name().toString())))
+                    attributes +=
+                        QStringLiteral(" %1=\"%2\"").arg(a.name().toString(), a.value().toString().toHtmlEscaped());
+            // A section the form has none of is not written.
+            if (attributes.isEmpty()) {
+                r.skipCurrentElement();
+                continue;
+            }
+            out += QString(depth * 2, QLatin1Char(' ')) + QLatin1Char('<') + element + attributes + QStringLiteral(">\n");
+            ++depth;
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            out += QString(depth * 2, QLatin1Char(' ')) + QStringLiteral("</%1>\n").arg(r.name().toString());
+        }
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    return out;
+}
+
 class D112ImportTest : public pv::test::D112Test {
 protected:
     void SetUp() override
@@ -621,6 +859,59 @@ TEST_P(D112ImportTest, OtherProgramsFilesComeBackAsTheyWereWritten)
                            QStringLiteral("Antet: totalul de plata (totalPlata_A) difera de suma platilor din sectiunea A."),
                            QStringLiteral("Sectiunea B: numarul de salariati (B_sal) difera de numarul asiguratilor din "
                                           "sectiunile A si B.")}));
+}
+
+TEST_P(D112ImportTest, EveryAttributeOfEachFormComesBackFromItsFile)
+{
+    // Each form's file with every attribute of the form filled in: split,
+    // imported and generated again, it gives the same attributes with the
+    // same values, each held by a field of the form (none left over as an
+    // attribute no form has).
+    const QString ns = QStringLiteral("mfp:anaf:dgti:declaratie_unica:declaratie:v%1");
+    const struct {
+        int year, month, namespaceNumber;
+    } forms[] = {{2017, 3, 2},  {2018, 2, 3},  {2018, 5, 3},  {2018, 9, 3},  {2019, 2, 3},
+                 {2019, 5, 3},  {2019, 9, 4},  {2020, 5, 4},  {2021, 6, 4},  {2022, 6, 5},
+                 {2022, 10, 5}, {2023, 5, 5},  {2024, 3, 5},  {2025, 2, 6}};
+    QList<int> ids;
+    for (const auto& form : forms) {
+        SCOPED_TRACE(QStringLiteral("%1-%2").arg(form.year).arg(form.month).toStdString());
+        const QString file = formFile(form.year, form.month, ns.arg(form.namespaceNumber));
+        ASSERT_EQ(import(split(withoutXmlDeclarations(file))), QString());
+        const QVariant id = scalar(QStringLiteral("select IdDeclaratie from sv_soc where IdFG = 2 and An = %1 and "
+                                                  "Luna = %2")
+                                       .arg(form.year)
+                                       .arg(form.month));
+        ASSERT_FALSE(id.isNull());
+        ids << id.toInt();
+        const QString written = declarationText(2, id.toInt()).join(QLatin1Char('\n'));
+        EXPECT_EQ(differences(file, written), QString()) << written.toStdString();
+        EXPECT_TRUE(written.contains(QStringLiteral("xmlns=\"%1\"").arg(ns.arg(form.namespaceNumber))));
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from sv_AtributeAlte where IdDeclaratie = %1").arg(id.toInt()))
+                      .toInt(),
+                  0);
+    }
+
+    // A declaration's file carries the form of its month and nothing else:
+    // each declaration above, moved to the month of every other form, writes
+    // the attributes both forms have, whatever its columns hold.
+    for (int a = 0; a < ids.size(); ++a)
+        for (const auto& to : forms) {
+            SCOPED_TRACE(QStringLiteral("%1-%2 as %3-%4")
+                             .arg(forms[a].year)
+                             .arg(forms[a].month)
+                             .arg(to.year)
+                             .arg(to.month)
+                             .toStdString());
+            con().execute(QStringLiteral("update sv_soc set An = %1, Luna = %2 where IdDeclaratie = %3")
+                              .arg(to.year)
+                              .arg(to.month)
+                              .arg(ids[a]));
+            const QString written = declarationText(2, ids[a]).join(QLatin1Char('\n'));
+            const QString expected = formFile(to.year, to.month, ns.arg(to.namespaceNumber),
+                                              forms[a].year * 100 + forms[a].month);
+            EXPECT_EQ(differences(expected, written).toStdString(), std::string());
+        }
 }
 
 TEST_P(D112ImportTest, AttributesNoFormHasAreKeptThroughSplitImportAndGeneration)
