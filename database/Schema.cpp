@@ -1,8 +1,11 @@
 #include "database/Schema.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
 
+#include "database/Catalogue.h"
 #include "database/SubsystemDatabase.h"
 #include "platform/db/TransactionScope.h"
 
@@ -45,15 +48,20 @@ QString scriptLabel(const QString& subsystem, const SchemaScript& script)
 }
 
 // Creates the version table, or moves the rows of _SchemaVersion into it, in
-// one transaction.
+// one transaction. A version table of a build before the checksums gets its
+// Checksum column (empty until the upgrade records the scripts' texts).
 void ensureVersionTable(Connection& con)
 {
-    if (con.tableExists(VersionTable))
+    if (con.tableExists(VersionTable)) {
+        if (!CatalogueColumns(con, VersionTable).contains(QStringLiteral("Checksum"), Qt::CaseInsensitive))
+            con.executeDirect(QStringLiteral("alter table _SubsystemVersion add column Checksum varchar(64)"));
         return;
+    }
     pv::db::TransactionScope tran(con);
     con.executeDirect(QStringLiteral("create table _SubsystemVersion (Subsystem varchar(50) not null, "
                                      "Version integer not null, Name varchar(200) not null, "
-                                     "AppliedAt timestamp(3) not null, primary key (Subsystem, Version))"));
+                                     "AppliedAt timestamp(3) not null, Checksum varchar(64), "
+                                     "primary key (Subsystem, Version))"));
     if (con.tableExists(FormerVersionTable)) {
         const auto rows = con.select(QStringLiteral("select Version, Name, AppliedAt from _SchemaVersion order by Version"));
         for (const auto& row : rows.rows) {
@@ -87,16 +95,81 @@ void applyScript(Connection& con, const QString& subsystem, const SchemaScript& 
                           st);
         }
     }
-    con.execute(QStringLiteral("insert into _SubsystemVersion (Subsystem, Version, Name, AppliedAt) "
-                               "values (:s, :v, :n, :t)"),
+    con.execute(QStringLiteral("insert into _SubsystemVersion (Subsystem, Version, Name, AppliedAt, Checksum) "
+                               "values (:s, :v, :n, :t, :c)"),
                 pv::db::params({{QStringLiteral("s"), subsystem},
                                 {QStringLiteral("v"), script.version},
                                 {QStringLiteral("n"), script.name},
-                                {QStringLiteral("t"), QDateTime::currentDateTime()}}));
+                                {QStringLiteral("t"), QDateTime::currentDateTime()},
+                                {QStringLiteral("c"), scriptChecksum(script)}}));
+    tran.commit();
+}
+
+// Holds every applied script of the program to the text it was applied
+// with: a recorded checksum that differs from the script's text now refuses
+// the upgrade, naming the script, before anything is changed. A shipped
+// script is never edited (its change goes into a new script), and a database
+// that ran the former text would otherwise silently differ from one made
+// afresh. Rows without a checksum (applied by a build before the checksums,
+// or moved from _SchemaVersion) get the program's at this first upgrade.
+void holdAppliedScriptsToTheirText(Connection& con, const QList<SubsystemDatabase>& sides)
+{
+    QHash<QPair<QString, int>, QString> recorded;
+    const auto rows = con.select(QStringLiteral("select Subsystem, Version, Checksum from _SubsystemVersion"));
+    for (const auto& row : rows.rows)
+        recorded.insert({row[0].toString().toLower(), row[1].toInt()}, row[2].isNull() ? QString() : row[2].toString());
+
+    QList<std::tuple<QString, int, QString>> missing;
+    for (const SubsystemDatabase& side : sides) {
+        if (!side.scripts)
+            continue;
+        const QString name = side.name.toLower();
+        for (const SchemaScript& script : side.scripts()) {
+            const auto it = recorded.constFind({name, script.version});
+            if (it == recorded.constEnd())
+                continue;
+            const QString now = scriptChecksum(script);
+            if (it.value().isEmpty())
+                missing.append({name, script.version, now});
+            else if (it.value().compare(now, Qt::CaseInsensitive) != 0)
+                throw DbError(QStringLiteral("Schema script %1 was changed after it was applied to this database "
+                                             "(its text no longer matches the one recorded when it ran); a script "
+                                             "that has shipped is never edited: restore it and put the change in "
+                                             "a new script")
+                                  .arg(scriptLabel(name, script)));
+        }
+    }
+    if (missing.isEmpty())
+        return;
+    pv::db::TransactionScope tran(con);
+    for (const auto& [subsystem, version, checksum] : missing)
+        con.execute(QStringLiteral("update _SubsystemVersion set Checksum = :c where Subsystem = :s and Version = :v "
+                                   "and Checksum is null"),
+                    pv::db::params({{QStringLiteral("c"), checksum},
+                                    {QStringLiteral("s"), subsystem},
+                                    {QStringLiteral("v"), version}}));
     tran.commit();
 }
 
 } // namespace
+
+QString scriptChecksum(const SchemaScript& script)
+{
+    // Line ends are not part of a script's text: a checkout that turns them
+    // into CR LF does not change it.
+    auto normalised = [](QString text) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        return text.toUtf8();
+    };
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(normalised(script.common));
+    // The PostgreSQL companion is part of the script on both engines: it
+    // ships with the same number.
+    hash.addData(QByteArrayView("\0", 1));
+    hash.addData(normalised(script.postgres));
+    return QString::fromLatin1(hash.result().toHex());
+}
 
 QMap<QString, int> latestSchemaVersions()
 {
@@ -220,6 +293,7 @@ int upgradeSchema(Connection& con, const QList<SubsystemDatabase>& sides)
 {
     const QList<SubsystemDatabase> ordered = inDependencyOrder(sides);
     ensureVersionTable(con);
+    holdAppliedScriptsToTheirText(con, ordered);
     const QMap<QString, int> versions = schemaVersions(con);
     int applied = 0;
     for (const SubsystemDatabase& side : ordered) {

@@ -55,7 +55,9 @@ void refuseNewerSchema(pv::db::Connection& con);
 // depends on) to its latest version: each script above the subsystem's
 // version runs in its own transaction together with the row that records it,
 // so a failing script leaves its subsystem at the version before it. Returns
-// the number applied. Throws DbError naming the subsystem and script.
+// the number applied. Throws DbError naming the subsystem and script; before
+// applying anything, refuses (naming it) a script whose text changed since it
+// was applied, and records the checksum of applied scripts that have none.
 int upgradeSchema(pv::db::Connection& con);
 
 // Raises the counters whose table is not named after them ("ElemDic" of
@@ -64,6 +66,12 @@ int upgradeSchema(pv::db::Connection& con);
 void keepCountersAboveTheirRows(pv::db::Connection& con);
 // The same for the given sides only (tests, tools).
 int upgradeSchema(pv::db::Connection& con, const QList<SubsystemDatabase>& sides);
+
+// The checksum recorded with an applied script (SHA-256 in hex of its text
+// and its PostgreSQL companion, line ends normalised to LF). upgradeSchema
+// refuses a database whose recorded checksum of a script differs from the
+// program's, naming the script.
+QString scriptChecksum(const SchemaScript& script);
 
 // Splits a script into statements.
 QStringList splitSqlScript(const QString& script);

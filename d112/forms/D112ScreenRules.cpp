@@ -3,7 +3,24 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+// The descriptions are compiled in with the catalogue (d112/CMakeLists.txt).
+// Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
+// at file scope.
+static void initD112PageDescriptions() { Q_INIT_RESOURCE(d112_catalogue); }
+
 namespace pv::d112 {
+
+namespace {
+const QString D112PagesFolder = QStringLiteral(":/d112/forms");
+}
+
+PageDescription LoadD112Pages(const QString& name)
+{
+    initD112PageDescriptions();
+    return LoadPageDescription(D112PagesFolder, name);
+}
+
+QString D112PagesPath(const QString& name) { return PageDescriptionPath(D112PagesFolder, name); }
 
 const std::array<const char*, D112PageCount>& D112PageNames()
 {

@@ -9,7 +9,15 @@
 #include <QVariant>
 #include <array>
 
+#include "framework/forms/PageDescription.h"
+
 namespace pv::d112 {
+
+// The page description of a declaration screen by its name
+// ("D1122501Pages"), from the subsystem's resources (":/d112/forms/<name>.xml",
+// beside the field catalogue), its bases included; and that path.
+PageDescription LoadD112Pages(const QString& name);
+QString D112PagesPath(const QString& name);
 
 // The pages of the declaration screen, in their order on the page control.
 enum class D112Page {

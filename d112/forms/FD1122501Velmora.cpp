@@ -15,13 +15,12 @@
 
 #include "d112/BOD1122501Velmora.h"
 #include "d112/D112Catalogue.h"
-#include "d112/forms/D112PageBuilder.h"
-#include "d112/forms/D112PageDescription.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
 #include "framework/forms/DataSetViewers.h"
+#include "framework/forms/PageBuilder.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/Containers.h"
@@ -180,8 +179,8 @@ QWidget* TFFD1122501Velmora::buildGenerationPanel(QWidget* parent)
     card->addWidget(m_edPin);
     // The panel works the same with any right on the declaration: the
     // rights switching leaves its boxes alone.
-    m_edPin->setProperty("tag", d112::KeepOwnStateTag);
-    m_cbTipCard->setProperty("tag", d112::KeepOwnStateTag);
+    m_edPin->setProperty("tag", KeepOwnStateTag);
+    m_cbTipCard->setProperty("tag", KeepOwnStateTag);
     kind->addWidget(m_gbSmartCard);
     kind->addStretch(1);
     rows->addLayout(kind);
@@ -207,17 +206,17 @@ void TFFD1122501Velmora::buildPages()
     if (m_pagesBuilt)
         return;
     m_pagesBuilt = true;
-    d112::PageDescription description = d112::LoadPageDescription(PageDescriptionName());
+    PageDescription description = d112::LoadD112Pages(PageDescriptionName());
     // Editors of fields the version's form has not are absent.
     if (TFBOD1122501Velmora* bo = BOD112())
-        d112::KeepToFieldSet(description, [bo](const QString& dataSet, const QString& field) {
+        KeepToFieldSet(description, [bo](const QString& dataSet, const QString& field) {
             if (d112::LacksInVersion(bo->CatalogueVersion(), dataSet, field))
                 return true;
             // The lookups that only some versions' resources declare.
             ds::DataSet* d = bo->DataSet(dataSet);
             return d && !field.isEmpty() && !d->findField(field) && d112::IsVersionPartField(dataSet, field);
         });
-    d112::PageBuildContext ctx;
+    PageBuildContext ctx;
     ctx.source = [this](const QString& name) { return sourceOf(name); };
     ctx.action = [this](const QString& name) { return Action(name); };
     // The catalogue's read-only and information marks of the object's
@@ -250,13 +249,13 @@ void TFFD1122501Velmora::buildPages()
         return m_pnlGenerare;
     };
     m_settingPage = true;
-    for (const d112::PageNode& page : description.pages) {
-        QWidget* w = d112::BuildPage(page, m_pgcDetail, ctx);
+    for (const PageNode& page : description.pages) {
+        QWidget* w = BuildPage(page, m_pgcDetail, ctx);
         m_pgcDetail->addTab(w, page.attr(QStringLiteral("caption")));
     }
     m_settingPage = false;
     if (m_pgcDetail->count() != d112::D112PageCount)
-        throw ResourceError(d112::PageDescriptionPath(PageDescriptionName()), 0, PageDescriptionName(),
+        throw ResourceError(d112::D112PagesPath(PageDescriptionName()), 0, PageDescriptionName(),
             QStringLiteral("the screen needs its %1 pages").arg(d112::D112PageCount));
     // The messages lead to their fields; the insured list opens the person.
     for (const char* name : {"grdErori", "grdEAsigurat"}) {

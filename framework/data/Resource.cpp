@@ -12,6 +12,7 @@
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DictionaryLookups.h"
 #include "framework/data/FilterClientDataset.h"
+#include "framework/data/FormElements.h"
 #include "framework/data/FormControl.h"
 #include "framework/data/ProviderUpdateSQL.h"
 #include "framework/data/QivClientDataSet.h"
@@ -486,6 +487,13 @@ private:
     void component()
     {
         const QString kind = m_xml->name().toString();
+        // A form part of its own format, read by the layer that builds it.
+        if (m_form) {
+            if (const FormElementReader reader = FindFormElement(kind)) {
+                reader(m_owner, *m_xml, m_file);
+                return;
+            }
+        }
         const QString name = m_xml->attributes().value(QLatin1String("name")).toString();
         const qint64 line = m_xml->lineNumber();
         if (name.isEmpty())

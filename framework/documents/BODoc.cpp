@@ -109,8 +109,8 @@ void TFBODoc::RunDocumentProcedure(const QString& name, const QList<QPair<QStrin
 void TFBODoc::DataModuleCreate()
 {
     TFBOMasterDetail::DataModuleCreate();
-    AllowEmptyDocument = false;
-    ForceNumbering = false;
+    // AllowEmptyDocument and ForceNumbering are the kind's, as its resource
+    // set them before this runs.
     const int tipTran = BODocument()->IdTipTran();
     if (Master()->params().find(QStringLiteral("IdTipTran")))
         Master()->paramByName(QStringLiteral("IdTipTran")).value = tipTran;

@@ -38,6 +38,14 @@ class TQivQuery;
 
 class TFBODoc : public TFBOMasterDetail {
     Q_OBJECT
+    // The switches a kind's resource sets on its root (docs/recipes.md):
+    // whether a confirmed document may have no lines, and whether a saved
+    // document takes its number even unconfirmed.
+    Q_PROPERTY(bool AllowEmptyDocument MEMBER AllowEmptyDocument)
+    Q_PROPERTY(bool ForceNumbering MEMBER ForceNumbering)
+    // The column of Master that keys one document (its attachments are found
+    // by it); the forms read it by this name from any document object.
+    Q_PROPERTY(QString DocumentKeyField MEMBER DocumentKeyField)
 
 public:
     explicit TFBODoc(QObject* owner = nullptr);
@@ -70,8 +78,10 @@ public:
     // --- state (not stored)
     bool ConfirmedOnEntry = false;
     bool Posted = false;
+    // Set by the kind's resource (the properties above); false otherwise.
     bool AllowEmptyDocument = false;
     bool ForceNumbering = false;
+    QString DocumentKeyField = QStringLiteral("IdDocument");
     bool ModifyMode = false;
     bool LineEditGuard = false;
     int DeletedLineId = 0;

@@ -1,5 +1,6 @@
 #include "framework/forms/FBaseForm.h"
 
+#include <QFrame>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
@@ -749,8 +750,8 @@ bool isContainer(const QWidget* w)
 {
     return qobject_cast<const QGroupBox*>(w) || qobject_cast<const QTabWidget*>(w)
         || qobject_cast<const QStackedWidget*>(w) || qobject_cast<const QSplitter*>(w)
-        || w->property("pvContainer").toBool() || QByteArray(w->metaObject()->className()) == "QWidget"
-        || QByteArray(w->metaObject()->className()) == "QFrame";
+        || w->property("pvContainer").toBool() || w->metaObject() == &QWidget::staticMetaObject
+        || w->metaObject() == &QFrame::staticMetaObject;
 }
 } // namespace
 

@@ -237,18 +237,13 @@ void TFFBusinessForm::ShowAttachments()
         return;
     const QString repository = types->fieldByName(QStringLiteral("FileRepositoryPath"))->asString();
 
-    // The document's key: the ordinary documents by IdDocument, the financial
-    // ones by IdDocumentFinanciar; a document not saved yet has none. Other
-    // objects keep the key of the previous call.
+    // A document not saved yet has no key.
     TQivClientDataSet* attachments = BO->Atasamente();
     attachments->paramByName(QStringLiteral("IdTipDocument")).setValue(idTipTran);
-    QString idField;
-    // The document objects are told apart by their bases.
-    if (InheritsClassNamed(BO, QStringLiteral("TFBODoc")) || InheritsClassNamed(BO, QStringLiteral("TFBODocServ"))
-        || InheritsClassNamed(BO, QStringLiteral("TFBODocumentTransfer")))
-        idField = QStringLiteral("IdDocument");
-    else if (InheritsClassNamed(BO, QStringLiteral("TFBODocFinanciar")))
-        idField = QStringLiteral("IdDocumentFinanciar");
+    // A document object names the column that keys its documents (its
+    // DocumentKeyField property: IdDocument, IdDocumentFinanciar, ...); the
+    // attachments of another object keep the key of the previous call.
+    const QString idField = BO->property("DocumentKeyField").toString();
     if (!idField.isEmpty()) {
         auto* master = BO->findChild<ds::DataSet*>(QStringLiteral("Master"));
         if (!master)

@@ -1,5 +1,6 @@
 #include "framework/forms/FMasterDetail.h"
 
+#include "framework/forms/DocumentHead.h"
 #include "framework/forms/ListDetailPages.h"
 
 #include <QAction>
@@ -123,6 +124,8 @@ void TFFMasterDetail::FormCreate()
         m_dsMaster->setDataSet(bo->Master());
         m_dsDetail->setDataSet(bo->Detail());
     }
+    // The head controls the form's resources describe, over the object's data.
+    BuildDescribedHead(this);
     ShowListView();
     InDetailView = false;
     DetailShown = false;

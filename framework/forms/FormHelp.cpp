@@ -25,6 +25,9 @@
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FBaseForm.h"
 #include "framework/forms/FBusinessForm.h"
+#include "framework/forms/FMaster.h"
+#include "framework/forms/FMasterDetail.h"
+#include "framework/forms/FMasterEx.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Provider.h"
 #include "platform/db/Procedures.h"
@@ -117,11 +120,10 @@ void OpenHelpDocument(TFFBaseForm* form)
             QDir().mkpath(folder.path());
         const QString document = folder.filePath(name + QStringLiteral(".docx"));
         if (!QFileInfo::exists(document)) {
-            const char* templ = form->inherits("pv::TFFMaster")                    ? "TemplateMaster.docx"
-                : form->inherits("pv::TFFMasterDetail")                             ? "TemplateMasterDetail.docx"
-                : form->inherits("pv::TFFMasterDetailMultiple")                     ? "TemplateMasterDetailMultiple.docx"
-                : form->inherits("pv::TFFMasterEx")                                 ? "TemplateMasterEx.docx"
-                                                                                    : "Template.docx";
+            const char* templ = qobject_cast<TFFMaster*>(form)    ? "TemplateMaster.docx"
+                : qobject_cast<TFFMasterDetail*>(form)                ? "TemplateMasterDetail.docx"
+                : qobject_cast<TFFMasterEx*>(form)                    ? "TemplateMasterEx.docx"
+                                                                      : "Template.docx";
             const QString source = folder.filePath(QLatin1String(templ));
             if (!QFile::exists(source) || !QFile::copy(source, document)) {
                 QFile empty(document);

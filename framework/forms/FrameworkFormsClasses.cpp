@@ -6,6 +6,7 @@
 #include "framework/data/Translation.h"
 #include "framework/data/Resource.h"
 #include "framework/forms/BOPunctLucruPropriu.h"
+#include "framework/forms/DocumentHead.h"
 #include "framework/forms/FMaster.h"
 #include "framework/forms/FMasterDetail.h"
 #include "framework/forms/FPunctLucruPropriu.h"
@@ -28,6 +29,8 @@ void RegisterFrameworkFormsClasses()
     RegisterClass<TFFMaster>();
     RegisterClass<TFFMasterDetail>();
     RegisterClass<TFFPunctLucruPropriu>();
+    // A form resource's <DocumentHead>: head controls described in data.
+    RegisterDocumentHeadElement();
     // The data controls ask and report through the program's messages.
     wdg::DataAwareControl::setConfirmHandler([](QWidget*, const QString& question) {
         return TranslatedMessageDlg(question, MessageKind::Confirmation, MessageButtons::YesNo) == MessageButton::Yes;

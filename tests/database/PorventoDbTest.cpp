@@ -313,6 +313,17 @@ TEST_P(PorventoDbTest, UpgradesADatabaseOfThePreviousBuild)
             // The former rows keep their history under their subsystems.
             EXPECT_EQ(con->scalar(QStringLiteral("select Name from _SubsystemVersion where Subsystem = 'core' and Version = 8")).toString(),
                       QStringLiteral("master_data"));
+            // Every script it holds, those the former build ran included, is
+            // recorded with the checksum of the program's text.
+            EXPECT_EQ(con->scalar(QStringLiteral("select count(*) from _SubsystemVersion where Checksum is null")).toInt(), 0);
+            for (const auto& side : pv::database::subsystemDatabases())
+                for (const auto& script : side.scripts()) {
+                    const QVariant recorded = con->scalar(
+                        QStringLiteral("select Checksum from _SubsystemVersion where Subsystem = :s and Version = :v"),
+                        params({{QStringLiteral("s"), side.name}, {QStringLiteral("v"), script.version}}));
+                    EXPECT_EQ(recorded.toString(), pv::database::scriptChecksum(script))
+                        << side.name.toStdString() << " " << script.version;
+                }
             EXPECT_EQ(con->scalar(QStringLiteral("select count(*) from _Locatie where Denumire in "
                                                  "('Sediu central', 'Depozit Arad', 'Magazin Cluj')"))
                           .toInt(),
@@ -345,6 +356,13 @@ TEST_P(PorventoDbTest, UpgradesADatabaseOfThePreviousBuild)
         EXPECT_TRUE(r.out.contains(QStringLiteral("up to date"))) << r.out.toStdString();
         EXPECT_EQ(versionRows(*openTarget()), history);
     }
+    // A recorded script whose text differs from the program's (edited after
+    // it shipped) refuses the tool's upgrade by its name.
+    openTarget()->execute(QStringLiteral("update _SubsystemVersion set Checksum = 'not-the-text-it-ran' "
+                                         "where Subsystem = 'core' and Version = 8"));
+    const ToolRun refused = tool({QStringLiteral("upgrade"), m_target});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("core/008_master_data"))) << refused.err.toStdString();
 }
 
 PV_INSTANTIATE_DB_TEST(PorventoDbTest);

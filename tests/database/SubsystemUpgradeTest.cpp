@@ -108,15 +108,90 @@ TEST_P(SubsystemUpgradeTest, AFailingScriptLeavesItsSubsystemAtTheVersionBefore)
     EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from _T_Gamma")).toInt(), 0);
     EXPECT_FALSE(con.inTransaction());
 
-    // Mended, the upgrade carries on from where it stopped.
+    // Mended, the upgrade carries on from where it stopped: the script that
+    // failed was never recorded, so its new text is no edit of an applied one.
     gamma.scripts = [] {
-        return QList<SchemaScript>{script(1, "tabel", "drop table nothing_there"),
+        return QList<SchemaScript>{script(1, "tabel", "create table _T_Gamma (Id integer not null primary key)"),
                                    script(2, "dublura", "insert into _T_Gamma (Id) values (2)"),
                                    script(3, "dupa", "insert into _T_Gamma (Id) values (3)")};
     };
     EXPECT_EQ(pv::database::upgradeSchema(con, {pv::database::coreDatabase(), gamma}), 2);
     EXPECT_EQ(pv::database::schemaVersion(con, QStringLiteral("gamma")), 3);
     EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from _T_Gamma")).toInt(), 2);
+}
+
+// An applied script is held to the text it ran with: an edit refuses the
+// upgrade by the script's name before anything runs, whatever the line ends;
+// rows of a build before the checksums get theirs at the next upgrade.
+TEST_P(SubsystemUpgradeTest, AnAppliedScriptThatWasEditedRefusesTheUpgrade)
+{
+    auto& con = connection();
+    QList<SchemaScript> scripts{script(1, "tabel", "create table _T_Delta (Id integer not null primary key);\n"
+                                                   "insert into _T_Delta (Id) values (1)"),
+                                {2, QStringLiteral("pg"), QStringLiteral("insert into _T_Delta (Id) values (2)"),
+                                 QStringLiteral("select 1")}};
+    auto delta = side("delta", {}, scripts);
+    ASSERT_EQ(pv::database::upgradeSchema(con, {pv::database::coreDatabase(), delta}), 2);
+    auto recorded = [&](int version) {
+        return con.scalar(QStringLiteral("select Checksum from _SubsystemVersion where Subsystem = 'delta' and Version = %1")
+                              .arg(version));
+    };
+    EXPECT_EQ(recorded(1).toString(), pv::database::scriptChecksum(scripts[0]));
+    EXPECT_EQ(recorded(2).toString(), pv::database::scriptChecksum(scripts[1]));
+
+    auto upgradeWith = [&](QList<SchemaScript> changed) {
+        auto s = side("delta", {}, changed);
+        return pv::database::upgradeSchema(con, {pv::database::coreDatabase(), s});
+    };
+    // The same text with CR LF line ends is the same script.
+    QList<SchemaScript> crlf = scripts;
+    crlf[0].common.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    EXPECT_EQ(upgradeWith(crlf), 0);
+
+    struct Edit {
+        const char* what;
+        int index;
+        QString SchemaScript::*part;
+        QString text;
+        const char* named;
+    };
+    const Edit edits[] = {
+        {"its common text", 0, &SchemaScript::common,
+         QStringLiteral("create table _T_Delta (Id integer not null primary key, Nou integer)"), "delta/001_tabel"},
+        {"a comment only", 0, &SchemaScript::common,
+         scripts[0].common + QStringLiteral("\n-- a note added later"), "delta/001_tabel"},
+        {"its PostgreSQL companion", 1, &SchemaScript::postgres, QStringLiteral("select 2"), "delta/002_pg"},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.what);
+        QList<SchemaScript> changed = scripts;
+        changed[e.index].*(e.part) = e.text;
+        // A new script beside the edit is not applied either.
+        changed.append(script(3, "nou", "insert into _T_Delta (Id) values (3)"));
+        try {
+            upgradeWith(changed);
+            ADD_FAILURE() << "the edited script was accepted";
+        } catch (const DbError& err) {
+            EXPECT_TRUE(err.message().contains(QString::fromLatin1(e.named))) << err.message().toStdString();
+            EXPECT_TRUE(err.message().contains(QStringLiteral("changed after it was applied"))) << err.message().toStdString();
+        }
+        EXPECT_EQ(pv::database::schemaVersion(con, QStringLiteral("delta")), 2);
+        EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from _T_Delta")).toInt(), 2);
+        EXPECT_FALSE(con.inTransaction());
+    }
+
+    // Rows recorded without a checksum (an earlier build) take the
+    // program's texts at the first upgrade, and are held to them after.
+    con.execute(QStringLiteral("update _SubsystemVersion set Checksum = null"));
+    EXPECT_EQ(upgradeWith(scripts), 0);
+    EXPECT_EQ(recorded(1).toString(), pv::database::scriptChecksum(scripts[0]));
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from _SubsystemVersion "
+                                        "where Subsystem in ('core', 'delta') and Checksum is null"))
+                  .toInt(),
+              0);
+    QList<SchemaScript> changed = scripts;
+    changed[0].common += QStringLiteral(";\ninsert into _T_Delta (Id) values (9)");
+    EXPECT_THROW(upgradeWith(changed), DbError);
 }
 
 PV_INSTANTIATE_DB_TEST(SubsystemUpgradeTest);

@@ -400,14 +400,19 @@ void TFFDoc::chkConfirmatClick(QCheckBox* Sender)
     m_chkAnulat->setEnabled(!Sender->isChecked());
 }
 
-QString TFFDoc::ExternalExportKind()
+QString TFFDoc::ExternalExportKind() { return m_exportKind; }
+
+bool TFFDoc::MayUnconfirm() const { return m_mayUnconfirm; }
+
+void TFFDoc::SetMayUnconfirm(bool value)
 {
-    if (InheritsClassNamed(this, QStringLiteral("TFFFacturaIntrareAlte")))
-        return QStringLiteral("FI");
-    if (InheritsClassNamed(this, QStringLiteral("TFFFacturaIesireAlte")))
-        return QStringLiteral("FC");
-    return QString();
+    m_mayUnconfirm = value;
+    m_acDeconfirmare->setVisible(value);
 }
+
+int TFFDoc::UnconfirmRight() const { return m_acDeconfirmare->property("Tag").toInt(); }
+
+void TFFDoc::SetUnconfirmRight(int tag) { m_acDeconfirmare->setProperty("Tag", tag); }
 
 void TFFDoc::acExportExternExecute()
 {

@@ -10,9 +10,16 @@
 // bases) and any other document object that offers Unconfirm and
 // DeleteDocument as invokable methods (the closing document of payments).
 //
-// The right of "Deconfirmare" and "Stergere" is the user's right on the Tag
-// of acDeconfirmare (1000 here); a document form with a right of its own
-// sets that Tag in its constructor, and its descendants inherit it.
+// What differs between the document kinds' screens is data, properties a
+// kind's form resource sets on its root (docs/recipes.md):
+// - MayUnconfirm: "Deconfirmare" shows (the kinds that may be unconfirmed);
+// - UnconfirmRight: the rights tag of "Deconfirmare" and "Stergere" (the
+//   Tag of acDeconfirmare, 1000 unless the kind has a right of its own);
+// - ExportKind: the kind code of the external export ("FI", "FC"; empty:
+//   the screen does not export).
+// The head of the document page is the base's controls followed by the
+// kind's own, described in its resource (<DocumentHead>, the nodes of a
+// page description: framework/forms/PageDescription.h).
 
 #include "framework/forms/FMasterDetail.h"
 
@@ -35,6 +42,9 @@ class TFBODoc;
 
 class TFFDoc : public TFFMasterDetail {
     Q_OBJECT
+    Q_PROPERTY(bool MayUnconfirm READ MayUnconfirm WRITE SetMayUnconfirm)
+    Q_PROPERTY(int UnconfirmRight READ UnconfirmRight WRITE SetUnconfirmRight)
+    Q_PROPERTY(QString ExportKind READ ExportKind WRITE SetExportKind)
 
 public:
     explicit TFFDoc(QObject* owner = nullptr);
@@ -65,6 +75,14 @@ public:
     QAction* ExportExtern1() const { return m_menuExportExtern; }
     QAction* CompleteazaCentreCostSimilar1() const { return m_menuCentreCostSimilar; }
     QAction* AlocareCheltuialaPePerioadaSimilar1() const { return m_menuPerioadaSimilar; }
+
+    // --- the kind's switches (properties above)
+    bool MayUnconfirm() const;
+    void SetMayUnconfirm(bool value);
+    int UnconfirmRight() const;
+    void SetUnconfirmRight(int tag);
+    QString ExportKind() const { return m_exportKind; }
+    void SetExportKind(const QString& kind) { m_exportKind = kind; }
 
     // Set at creation from the right on acDeconfirmare's Tag.
     bool UnconfirmAllowed = false;
@@ -97,7 +115,7 @@ public:
     virtual void AlocareCheltuialaPePerioadaSimilar1Click();
 
     // The kind code of the external export for this form ("FI", "FC"),
-    // empty for the forms that do not export.
+    // empty for the forms that do not export: the kind's ExportKind.
     virtual QString ExternalExportKind();
 
 protected:
@@ -141,6 +159,8 @@ private:
     QAction* m_menuCentreCostSimilar = nullptr;
     QAction* m_menuPerioadaSimilar = nullptr;
     bool m_similarFillFollowsGrid = false;
+    QString m_exportKind;
+    bool m_mayUnconfirm = false;
 };
 
 // The form of incoming documents: "Receptie" (queue the reception sheet)

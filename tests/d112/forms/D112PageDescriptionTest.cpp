@@ -1,62 +1,18 @@
-// The page description of the declaration screen: the 2025 description as
-// the program carries it, a later version written as differences on it,
-// and the faults a description can have, each named with its line.
+// The page descriptions of the declaration screens as the program carries
+// them: the 2025 one and the older forms' descriptions on it. The format
+// itself is tested in tests/framework/forms (PageDescriptionTest).
 #include <gtest/gtest.h>
 
 #include <QHash>
 
-#include "d112/forms/D112PageDescription.h"
 #include "d112/forms/D112ScreenRules.h"
-#include "framework/data/Resource.h"
 
 using namespace pv;
 using namespace pv::d112;
 
-namespace {
-
-const QByteArray BaseText = R"(<D112Pages version="1">
-  <Page name="p1" caption="Unu" dataset="Master">
-    <Group name="g1" caption="Grup">
-      <Edit field="a"/>
-      <Edit field="b" marks="ro i"/>
-    </Group>
-    <Grid name="grid1" dataset="Linii">
-      <Column field="x" footer="sum"/>
-    </Grid>
-  </Page>
-  <Page name="p2" caption="Doi" dataset="Master">
-    <Table name="t1" columns="A|B">
-      <Row caption="r" fields="c1 - c2[i]"/>
-    </Table>
-  </Page>
-</D112Pages>)";
-
-QByteArray readBase(const QString& name) { return name == QLatin1String("base") ? BaseText : QByteArray(); }
-
-QStringList childNames(const PageNode& n)
-{
-    QStringList out;
-    for (const PageNode& c : n.children)
-        out << c.name;
-    return out;
-}
-
-// The fault a text gives: "line: name: reason" of its ResourceError.
-QString faultOf(const QByteArray& text)
-{
-    try {
-        ParsePageDescription(text, QStringLiteral("t.xml"), readBase);
-    } catch (const ResourceError& e) {
-        return QStringLiteral("%1: %2: %3").arg(e.line()).arg(e.name(), e.reason());
-    }
-    return QStringLiteral("no fault");
-}
-
-} // namespace
-
 TEST(D112PageDescription, TheProgramsDescriptionHasTheTwelvePagesInOrder)
 {
-    const PageDescription d = LoadPageDescription(QStringLiteral("D1122501Pages"));
+    const PageDescription d = LoadD112Pages(QStringLiteral("D1122501Pages"));
     EXPECT_EQ(d.version, QStringLiteral("2501"));
     ASSERT_EQ(d.pages.size(), D112PageCount);
     for (int i = 0; i < D112PageCount; ++i)
@@ -74,59 +30,6 @@ TEST(D112PageDescription, TheProgramsDescriptionHasTheTwelvePagesInOrder)
     EXPECT_TRUE(d.find(QStringLiteral("pnlB41"))->hasMark(QStringLiteral("hidden")));
     const QStringList e3 = DescribedFields(d, QStringLiteral("AsigE3"));
     EXPECT_TRUE(e3.contains(QStringLiteral("E3_52")) && e3.contains(QStringLiteral("E3_53")));
-}
-
-TEST(D112PageDescription, AVersionIsItsBaseWithItsDifferences)
-{
-    const QByteArray text = R"(<D112Pages version="2" base="base">
-  <Change name="g1" caption="Grup nou"/>
-  <Remove name="b"/>
-  <Add into="g1" after="a"><Date field="d"/><Check field="e"/></Add>
-  <Replace name="grid1"><Grid name="grid2" dataset="Linii"><Column field="y"/></Grid></Replace>
-  <Add><Page name="p3" caption="Trei"/></Add>
-</D112Pages>)";
-    const PageDescription d = ParsePageDescription(text, QStringLiteral("v2.xml"), readBase);
-    EXPECT_EQ(d.version, QStringLiteral("2"));
-    ASSERT_EQ(d.pages.size(), 3);
-    EXPECT_EQ(d.pages[2].name, QStringLiteral("p3"));
-    const PageNode* g1 = d.find(QStringLiteral("g1"));
-    ASSERT_NE(g1, nullptr);
-    EXPECT_EQ(g1->attr(QStringLiteral("caption")), QStringLiteral("Grup nou"));
-    EXPECT_EQ(childNames(*g1), (QStringList{QStringLiteral("a"), QStringLiteral("d"), QStringLiteral("e")}));
-    EXPECT_EQ(d.find(QStringLiteral("grid1")), nullptr);
-    EXPECT_EQ(childNames(d.pages[0]), (QStringList{QStringLiteral("g1"), QStringLiteral("grid2")}));
-    // The base itself is read unchanged for the next version.
-    const PageDescription base = ParsePageDescription(BaseText, QStringLiteral("base"));
-    EXPECT_TRUE(base.find(QStringLiteral("b"))->hasMark(QStringLiteral("ro")));
-    EXPECT_EQ(DescribedFields(base, QStringLiteral("master")),
-        (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c1"), QStringLiteral("c2")}));
-}
-
-TEST(D112PageDescription, FaultsNameTheirLineAndNode)
-{
-    struct Case {
-        QByteArray text;
-        const char* fault;
-    };
-    const Case cases[] = {
-        {"<Pagini/>", "1: t.xml: the root must be D112Pages"},
-        {"<D112Pages>\n<Page name=\"p\"><Slider field=\"a\"/></Page></D112Pages>", "2: Slider: unknown element"},
-        {"<D112Pages>\n<Page name=\"p\">\n<Edit caption=\"x\"/></Page></D112Pages>", "3: Edit: names no field"},
-        {"<D112Pages>\n<Page name=\"p\"><Column field=\"a\"/></Page></D112Pages>",
-            "2: Column: may not stand inside Page"},
-        {"<D112Pages>\n<Page name=\"p\"/>\n<Page name=\"P\"/></D112Pages>", "3: P: named twice (first at line 2)"},
-        {"<D112Pages base=\"base\">\n<Change name=\"nimic\" caption=\"x\"/></D112Pages>",
-            "2: nimic: no node of that name to change"},
-        {"<D112Pages base=\"base\">\n<Add into=\"g1\" after=\"z\"><Edit field=\"q\"/></Add></D112Pages>",
-            "2: z: no node of that name to add after"},
-        {"<D112Pages>\n<Remove name=\"a\"/></D112Pages>", "2: Remove: differences need a base"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(faultOf(c.text), QLatin1String(c.fault)) << c.text.constData();
-    // A field shown twice needs no name of its own; a name given twice is a fault.
-    EXPECT_EQ(faultOf("<D112Pages><Page name=\"p\"><Edit field=\"a\"/></Page><Page name=\"q\"><Edit field=\"a\"/>"
-                      "</Page></D112Pages>"),
-        QStringLiteral("no fault"));
 }
 
 // The screens of the older forms: each shows the fields only its form had,
@@ -169,7 +72,7 @@ TEST(D112PageDescription, EachOlderScreenShowsItsOwnFormsFields)
     for (const Case& c : cases) {
         const QString name = QString::fromLatin1(c.description);
         if (!loaded.contains(name))
-            loaded.insert(name, LoadPageDescription(name));
+            loaded.insert(name, LoadD112Pages(name));
         EXPECT_EQ(DescribedFields(loaded[name], QString::fromLatin1(c.dataSet)).contains(QLatin1String(c.field)), c.shown)
             << c.description << " " << c.field;
     }

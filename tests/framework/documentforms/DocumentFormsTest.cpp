@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +31,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 
@@ -47,7 +49,8 @@ protected:
         if (HasFatalFailure() || IsSkipped())
             return;
         RegisterKind(QStringLiteral("TFBOFormTestDocIn"), QStringLiteral("TFBODocIn"));
-        RegisterKind(QStringLiteral("TFFFormTestDocIn"), QStringLiteral("TFFDocIn"));
+        RegisterKinds(QStringLiteral("TFFDocIn"),
+                      {QStringLiteral("TFFFormTestDocIn"), QStringLiteral("TFFFormTestDocKind")});
         addCommand(FormTag);
         addUser(2, QStringLiteral("Operator"));
     }
@@ -83,20 +86,15 @@ protected:
                     p);
     }
 
-    // The test screen opened by a command carrying FormTag, as the user who
-    // is logged in.
-    TFFDocIn* openForm()
+    // The test screen (or another screen of the kind) opened by a command
+    // carrying FormTag, as the user who is logged in.
+    TFFDocIn* openForm(const QString& screen = QStringLiteral("TFFFormTestDocIn"))
     {
         m_owner = std::make_unique<QAction>();
         m_owner->setProperty("Tag", FormTag);
-        auto* f = qobject_cast<TFFDocIn*>(
-            CreateByClassName(QStringLiteral("TFFFormTestDocIn"), m_owner.get(), QStringLiteral("no screen")));
-        if (f) {
+        auto* f = qobject_cast<TFFDocIn*>(CreateByClassName(screen, m_owner.get(), QStringLiteral("no screen")));
+        if (f)
             f->show();
-            // Confirming an empty document is the kind's business; these
-            // tests confirm heads only.
-            qobject_cast<TFBODoc*>(f->BO)->AllowEmptyDocument = true;
-        }
         return f;
     }
 
@@ -385,19 +383,6 @@ TEST_P(DocumentFormsTest, TheOutgoingFormShowsTheValueAndHidesModifica)
     EXPECT_EQ(f->edDataDocument()->isReadOnly(), dateReadOnly);
 }
 
-// An incoming invoice form that exports (its kind code as the invoices of
-// other suppliers have it).
-class TFFExportTestDoc : public TFFDocIn {
-    Q_OBJECT
-public:
-    explicit TFFExportTestDoc(QObject* owner = nullptr) : TFFDocIn(owner)
-    {
-        BOControl()->SetBOClass(QStringLiteral("TFBOFormTestDocIn"));
-        BOControl()->SetIsHeadOffice(true);
-    }
-    QString ExternalExportKind() override { return QStringLiteral("FI"); }
-};
-
 TEST_P(DocumentFormsTest, ExternalExportAsksForTheSelectedRowsAndShowsWhyADocumentFailed)
 {
     QTemporaryDir folder;
@@ -406,12 +391,9 @@ TEST_P(DocumentFormsTest, ExternalExportAsksForTheSelectedRowsAndShowsWhyADocume
                 db::params({{QStringLiteral("F"), folder.path()}}));
     grant(FormTag, Right::Full, 1);
     startProgram(1);
-    m_owner = std::make_unique<QAction>();
-    m_owner->setProperty("Tag", FormTag);
-    auto* f = CreateForm<TFFExportTestDoc>(m_owner.get());
+    // The kind's screen that exports (ExportKind "FI" in its resource).
+    TFFDocIn* f = openForm(QStringLiteral("TFFFormTestDocKind"));
     ASSERT_NE(f, nullptr);
-    f->show();
-    qobject_cast<TFBODoc*>(f->BO)->AllowEmptyDocument = true;
     saveNewDocument(f, QStringLiteral("neconfirmata"));
     saveNewDocument(f, QStringLiteral("confirmata"));
     QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton);
@@ -460,7 +442,78 @@ TEST_P(DocumentFormsTest, ExternalExportAsksForTheSelectedRowsAndShowsWhyADocume
     EXPECT_EQ(exported(), 1);
 }
 
+// Two screens of one document kind that differ only in their resources:
+// the switches a form resource sets, and the head fields it describes,
+// which follow the form's editability like the base's own.
+TEST_P(DocumentFormsTest, AScreensResourceSetsItsSwitchesAndDescribesItsHead)
+{
+    constexpr int OwnRight = 990002;
+    addCommand(OwnRight);
+    grant(FormTag, Right::Full, 1);
+    grant(1000, Right::None, 1);
+    grant(OwnRight, Right::Modify, 1);
+    startProgram(1);
+
+    struct Case {
+        const char* screen;
+        bool mayUnconfirm;
+        int right;
+        const char* exportKind;
+        bool describedHead;
+    };
+    const Case cases[] = {
+        {"TFFFormTestDocIn", false, 1000, "", false},
+        {"TFFFormTestDocKind", true, OwnRight, "FI", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        TFFDocIn* f = openForm(QString::fromLatin1(c.screen));
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->acDeconfirmare()->isVisible(), c.mayUnconfirm);
+        EXPECT_EQ(f->acDeconfirmare()->property("Tag").toInt(), c.right);
+        // The user has no right on the base's tag 1000, and Modify on the
+        // screen's own.
+        EXPECT_EQ(f->UnconfirmAllowed, c.right == OwnRight);
+        EXPECT_EQ(f->ExternalExportKind(), QLatin1String(c.exportKind));
+        EXPECT_EQ(f->DBGrid1()->selectionMode() == QAbstractItemView::ExtendedSelection, *c.exportKind != 0);
+        EXPECT_EQ(f->findChild<wdg::DBEdit*>(QStringLiteral("dbDescriere")) != nullptr, c.describedHead);
+        m_owner.reset();
+    }
+
+    TFFDocIn* f = openForm(QStringLiteral("TFFFormTestDocKind"));
+    ASSERT_NE(f, nullptr);
+    auto* description = f->findChild<wdg::DBEdit*>(QStringLiteral("dbDescriere"));
+    auto* number = f->findChild<wdg::DBEdit*>(QStringLiteral("dbNumar"));
+    ASSERT_TRUE(description && number);
+    // Below the base's head controls, with the captions of the resource.
+    EXPECT_TRUE(f->pnlHead()->isAncestorOf(description));
+    auto* label = f->findChild<QLabel*>(QStringLiteral("lbdbDescriere"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Descriere document"));
+    EXPECT_TRUE(number->isReadOnly()) << "marked read-only";
+
+    // Typed on a new document, stored with it.
+    f->acNewMasterExecute();
+    EXPECT_FALSE(description->isReadOnly());
+    ds::DataSet* m = f->BOMD()->Master();
+    m->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(QDate(2024, 3, 5), QTime()));
+    ASSERT_TRUE(Type(f, "edComentariu", QStringLiteral("cu antet")));
+    ASSERT_TRUE(Type(f, "dbDescriere", QStringLiteral("Marfa sosita pe 5 martie")));
+    f->acSalveazaExecute();
+    EXPECT_EQ(stored(QStringLiteral("Descriere"), QStringLiteral("cu antet")).toString(),
+              QStringLiteral("Marfa sosita pe 5 martie"));
+    if (!f->InDetailView)
+        f->GoToDetail();
+    // Confirmed, the described fields are read-only like the base's.
+    QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton);
+    f->acSalveazaExecute();
+    EXPECT_EQ(stored(QStringLiteral("IsConfirmat"), QStringLiteral("cu antet")).toInt(), 1);
+    EXPECT_TRUE(f->edComentariu()->isReadOnly());
+    EXPECT_TRUE(description->isReadOnly());
+    EXPECT_TRUE(number->isReadOnly());
+    EXPECT_EQ(number->text(), stored(QStringLiteral("Numar"), QStringLiteral("cu antet")).toString());
+}
+
 PV_INSTANTIATE_DB_TEST(DocumentFormsTest);
 
 } // namespace pv::test
-#include "DocumentFormsTest.moc"

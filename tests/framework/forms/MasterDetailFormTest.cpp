@@ -118,13 +118,15 @@ public:
 };
 
 namespace attach {
-// Stands for a document object of the stock documents' family (one not
-// built yet, so that its name is free here): attachments are keyed by the
-// document's IdSpatiu and IdDocument.
-class TFBODocumentTransfer : public TFBOFormDoc {
+// A document object: it names the column that keys its documents, so
+// attachments are keyed by the document's IdSpatiu and IdDocument (the
+// form tells documents apart by that property, not by a class name).
+class TFBOAttachDoc : public TFBOFormDoc {
     Q_OBJECT
+    Q_PROPERTY(QString DocumentKeyField MEMBER DocumentKeyField)
 public:
     using TFBOFormDoc::TFBOFormDoc;
+    QString DocumentKeyField = QStringLiteral("IdDocument");
 };
 } // namespace attach
 
@@ -133,7 +135,7 @@ class TFFAttachDoc : public TFFFormDoc {
 public:
     explicit TFFAttachDoc(QObject* owner = nullptr) : TFFFormDoc(owner)
     {
-        BOControl()->SetBOClass(QStringLiteral("TFBODocumentTransfer"));
+        BOControl()->SetBOClass(QStringLiteral("TFBOAttachDoc"));
     }
 };
 
@@ -455,7 +457,7 @@ TEST_P(MasterDetailFormTest, AttachmentsOfADocumentAreChosenAddedOpenedAndDelete
     db::Params path;
     path.set(QStringLiteral("Path"), repository.path());
     con.execute(QStringLiteral("insert into _C_TipDocPrimar (IdElemDic, FileRepositoryPath) values (5, :Path)"), path);
-    RegisterClass<pv::test::attach::TFBODocumentTransfer>();
+    RegisterClass<pv::test::attach::TFBOAttachDoc>();
     RegisterClass<TFFAttachDoc>();
     std::unique_ptr<TFFAttachDoc> f(CreateForm<TFFAttachDoc>(&action));
     f->BOMD()->Master()->open(); // on document (1, 1)

@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QScrollArea>
 
-#include "d112/forms/D112PageBuilder.h"
+#include "framework/forms/PageBuilder.h"
 #include "framework/data/Resource.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -19,11 +19,10 @@
 #include "platform/widgets/DataSource.h"
 
 using namespace pv;
-using namespace pv::d112;
 
 namespace {
 
-class D112PageBuilderTest : public ::testing::Test {
+class PageBuilderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -60,15 +59,15 @@ protected:
 
 } // namespace
 
-TEST_F(D112PageBuilderTest, FieldsGetTheirControlsCaptionsAndMarks)
+TEST_F(PageBuilderTest, FieldsGetTheirControlsCaptionsAndMarks)
 {
-    QWidget* page = build(R"(<D112Pages><Page name="p" caption="Pagina" dataset="Date">
+    QWidget* page = build(R"(<Pages><Page name="p" caption="Pagina" dataset="Date">
       <Group name="g" caption="Grup" columns="2">
         <Edit field="den" caption="Denumire" marks="ro i"/>
         <Edit field="B_sal"/>
         <Edit field="C1_11" marks="hidden"/>
         <Radio field="eSecAB" items="Sectiune A=0;Sectiune B=1;Sectiune C=2"/>
-      </Group></Page></D112Pages>)");
+      </Group></Page></Pages>)");
     EXPECT_EQ(page->objectName(), QStringLiteral("p"));
     EXPECT_TRUE(page->property("pvContainer").toBool());
 
@@ -97,9 +96,9 @@ TEST_F(D112PageBuilderTest, FieldsGetTheirControlsCaptionsAndMarks)
     EXPECT_EQ(data.fieldByName(QStringLiteral("eSecAB"))->asInteger(), 2);
 }
 
-TEST_F(D112PageBuilderTest, TablesPlaceTheirCellsAndGridsTheirColumns)
+TEST_F(PageBuilderTest, TablesPlaceTheirCellsAndGridsTheirColumns)
 {
-    QWidget* page = build(R"(<D112Pages><Page name="p" dataset="Date">
+    QWidget* page = build(R"(<Pages><Page name="p" dataset="Date">
       <Table name="t" caption="C.1" columns="Venit|Baza|Scutiri|CAS" marks="i">
         <Row caption="normale" fields="C1_11 - C1_12"/>
         <Row caption="Total" fields="- - - C1_T3[]"/>
@@ -108,7 +107,7 @@ TEST_F(D112PageBuilderTest, TablesPlaceTheirCellsAndGridsTheirColumns)
         <Column field="den" footer="Total"/>
         <Column field="C1_11" footer="sum" marks="ro"/>
         <Column field="B_sal" title="Salariati" marks="hidden"/>
-      </Grid></Page></D112Pages>)");
+      </Grid></Page></Pages>)");
     auto* table = page->findChild<QGroupBox*>(QStringLiteral("t"));
     ASSERT_NE(table, nullptr);
     auto* layout = qobject_cast<QGridLayout*>(table->layout());
@@ -142,10 +141,10 @@ TEST_F(D112PageBuilderTest, TablesPlaceTheirCellsAndGridsTheirColumns)
     EXPECT_EQ(nav->visibleButtons(), wdg::DBNavigator::Buttons(wdg::DBNavigator::Insert | wdg::DBNavigator::Delete));
 }
 
-TEST_F(D112PageBuilderTest, AFieldTheDataSetLacksOrAMissingDataSetIsAFault)
+TEST_F(PageBuilderTest, AFieldTheDataSetLacksOrAMissingDataSetIsAFault)
 {
     EXPECT_THROW(
-        build(R"(<D112Pages><Page name="p" dataset="Date"><Edit field="nimic"/></Page></D112Pages>)"), ResourceError);
+        build(R"(<Pages><Page name="p" dataset="Date"><Edit field="nimic"/></Page></Pages>)"), ResourceError);
     EXPECT_THROW(
-        build(R"(<D112Pages><Page name="p" dataset="Altele"><Edit field="den"/></Page></D112Pages>)"), ResourceError);
+        build(R"(<Pages><Page name="p" dataset="Altele"><Edit field="den"/></Page></Pages>)"), ResourceError);
 }

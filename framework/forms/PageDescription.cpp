@@ -1,4 +1,4 @@
-#include "d112/forms/D112PageDescription.h"
+#include "framework/forms/PageDescription.h"
 
 #include <QFile>
 #include <QSet>
@@ -6,12 +6,7 @@
 
 #include "framework/data/Resource.h"
 
-// The descriptions are compiled in with the catalogue (d112/CMakeLists.txt).
-// Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
-// at file scope.
-static void initD112PageDescriptions() { Q_INIT_RESOURCE(d112_catalogue); }
-
-namespace pv::d112 {
+namespace pv {
 
 namespace {
 
@@ -51,7 +46,9 @@ bool accepts(const QString& parent, const QString& child)
 
 class Reader {
 public:
-    Reader(const QByteArray& text, const QString& file) : m_xml(text), m_file(file) {}
+    Reader(const QByteArray& text, const QString& file) : m_own(text), m_xml(m_own), m_file(file) {}
+    // On a stream of the caller's (a description inside another resource).
+    Reader(QXmlStreamReader& xml, const QString& file) : m_xml(xml), m_file(file) {}
 
     [[noreturn]] void fail(const QString& name, const QString& reason, qint64 line = -1)
     {
@@ -83,7 +80,8 @@ public:
         return n;
     }
 
-    QXmlStreamReader m_xml;
+    QXmlStreamReader m_own;
+    QXmlStreamReader& m_xml;
     QString m_file;
 };
 
@@ -201,8 +199,8 @@ PageDescription ParsePageDescription(
     const QByteArray& text, const QString& fileName, const std::function<QByteArray(const QString&)>& readBase)
 {
     Reader r(text, fileName);
-    if (!r.m_xml.readNextStartElement() || r.m_xml.name() != QLatin1String("D112Pages"))
-        r.fail(fileName, QStringLiteral("the root must be D112Pages"));
+    if (!r.m_xml.readNextStartElement() || r.m_xml.name() != QLatin1String("Pages"))
+        r.fail(fileName, QStringLiteral("the root must be Pages"));
     PageDescription d;
     const QString base = r.m_xml.attributes().value(QStringLiteral("base")).toString();
     if (!base.isEmpty()) {
@@ -230,18 +228,31 @@ PageDescription ParsePageDescription(
     return d;
 }
 
-QString PageDescriptionPath(const QString& name) { return QStringLiteral(":/d112/forms/%1.xml").arg(name); }
-
-PageDescription LoadPageDescription(const QString& name)
+QString PageDescriptionPath(const QString& folder, const QString& name)
 {
-    initD112PageDescriptions();
-    auto read = [](const QString& n) {
-        QFile f(PageDescriptionPath(n));
+    return folder + QLatin1Char('/') + name + QStringLiteral(".xml");
+}
+
+PageDescription LoadPageDescription(const QString& folder, const QString& name)
+{
+    auto read = [folder](const QString& n) {
+        QFile f(PageDescriptionPath(folder, n));
         if (!f.open(QIODevice::ReadOnly))
-            throw ResourceError(PageDescriptionPath(n), 0, n, QStringLiteral("no page description of that name"));
+            throw ResourceError(PageDescriptionPath(folder, n), 0, n, QStringLiteral("no page description of that name"));
         return f.readAll();
     };
-    return ParsePageDescription(read(name), PageDescriptionPath(name), read);
+    return ParsePageDescription(read(name), PageDescriptionPath(folder, name), read);
+}
+
+QList<PageNode> ReadPageNodes(QXmlStreamReader& xml, const QString& fileName)
+{
+    Reader r(xml, fileName);
+    QList<PageNode> out;
+    while (xml.readNextStartElement())
+        out << r.readNode(QStringLiteral("Group"));
+    QHash<QString, qint64> seen;
+    collectNames(out, seen, r);
+    return out;
 }
 
 QStringList DescribedFields(const PageDescription& d, const QString& dataSet)
@@ -312,4 +323,4 @@ void KeepToFieldSet(PageDescription& d, const std::function<bool(const QString&,
     }
 }
 
-} // namespace pv::d112
+} // namespace pv

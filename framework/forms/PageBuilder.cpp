@@ -1,4 +1,4 @@
-#include "d112/forms/D112PageBuilder.h"
+#include "framework/forms/PageBuilder.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -19,7 +19,7 @@
 #include "platform/widgets/DBRadioGroup.h"
 #include "platform/widgets/DataSource.h"
 
-namespace pv::d112 {
+namespace pv {
 
 namespace {
 
@@ -464,4 +464,18 @@ QWidget* BuildPage(const PageNode& page, QWidget* parent, const PageBuildContext
     return scroll;
 }
 
-} // namespace pv::d112
+QWidget* BuildNodes(const QList<PageNode>& nodes, const QString& dataSet, QWidget* parent,
+    const PageBuildContext& context, const QString& name)
+{
+    Builder b(context);
+    PageNode holder;
+    holder.kind = QStringLiteral("Stack");
+    holder.name = name;
+    holder.children = nodes;
+    QWidget* w = b.block(holder, dataSet, parent);
+    // The rights switching of the form walks through it into its groups.
+    w->setProperty("pvContainer", true);
+    return w;
+}
+
+} // namespace pv

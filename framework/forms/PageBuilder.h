@@ -1,6 +1,6 @@
 #pragma once
-// Builds the pages of a declaration screen from its page description
-// (D112PageDescription.h): groups, bands and stacks as laid-out containers,
+// Builds the pages of a screen from its page description
+// (PageDescription.h): groups, bands and stacks as laid-out containers,
 // each control on its field through the data source of its dataset, grids
 // with their columns, footers and Insert / Delete navigators, and the
 // subsection tables of edits. Marks: "ro" makes a control read-only and
@@ -16,7 +16,7 @@
 #include <QString>
 #include <functional>
 
-#include "d112/forms/D112PageDescription.h"
+#include "framework/forms/PageDescription.h"
 
 class QAction;
 class QWidget;
@@ -25,7 +25,7 @@ namespace pv::wdg {
 class DataSource;
 }
 
-namespace pv::d112 {
+namespace pv {
 
 struct PageBuildContext {
     // The data source of a dataset named in the description (required).
@@ -44,7 +44,14 @@ struct PageBuildContext {
 // stacked from the top) built inside `parent`; its caption is the page's.
 QWidget* BuildPage(const PageNode& page, QWidget* parent, const PageBuildContext& context);
 
+// The nodes of a description's part (a form resource's document head) as one
+// stack named `name` inside `parent`, laid out as a group's controls: a
+// caption beside each control, groups and bands as on a page. `dataSet` is
+// the dataset of the nodes that name none.
+QWidget* BuildNodes(const QList<PageNode>& nodes, const QString& dataSet, QWidget* parent,
+    const PageBuildContext& context, const QString& name);
+
 // The tag that marks a control to be left alone by the rights switching.
 inline constexpr int KeepOwnStateTag = 1;
 
-} // namespace pv::d112
+} // namespace pv

@@ -1,22 +1,25 @@
 #pragma once
-// The page description of a declaration screen: for each page its caption,
-// its groups and bands, the controls of each group (the field, a caption
-// when the field's own will not do, the marks ro / i / hidden), its grids
-// with their columns and footers, and the subsection tables of edits
-// (rows of fields under column headings). The screen builds its pages from
-// it (D112PageBuilder.h), so that the screen of another version of the
-// declaration is a description of its own that names a base and lists only
-// what differs: attributes changed, nodes removed, replaced or added.
+// A screen's pages described in data: for each page its caption, its groups
+// and bands, the controls of each group (the field, a caption when the
+// field's own will not do, the marks ro / i / hidden), its grids with their
+// columns and footers, and tables of edits (rows of fields under column
+// headings). A screen builds its pages from it (PageBuilder.h), so that a
+// screen that differs from another only in what it shows is a description
+// of its own that names a base and lists only what differs: attributes
+// changed, nodes removed, replaced or added. The D112 declaration screens of
+// every version are the family that uses it most (d112/forms/); a form
+// resource holds the same nodes for a document's head (docs/resources.md).
 //
-// The format is written down in docs/d112.md ("The page description").
+// The format is written down in docs/resources.md ("Page descriptions").
 
 #include <QHash>
 #include <functional>
+class QXmlStreamReader;
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-namespace pv::d112 {
+namespace pv {
 
 // One element of the description: a page, a group, a control, a column...
 struct PageNode {
@@ -39,7 +42,7 @@ struct PageNode {
 };
 
 struct PageDescription {
-    QString version; // the declaration version it describes ("2501")
+    QString version; // the version it describes (the root's version attribute)
     QString source; // the file it was read from, and its bases
     QList<PageNode> pages;
 
@@ -48,7 +51,8 @@ struct PageDescription {
     PageNode* find(const QString& name);
 };
 
-// Reads a description from a text; `fileName` names it in errors and
+// Reads a description (root <Pages>) from a text; `fileName` names it in
+// errors and
 // `readBase` gives the text of a base description by its name (for a
 // description with base="..."). Faults are pv::ResourceError with the
 // file, the line and the name at fault: an unknown element, a difference
@@ -56,13 +60,18 @@ struct PageDescription {
 PageDescription ParsePageDescription(
     const QByteArray& text, const QString& fileName, const std::function<QByteArray(const QString&)>& readBase = {});
 
-// Reads the description of that name from the program's resources
-// (":/d112/forms/<name>.xml", beside the field catalogue), bases
-// included.
-PageDescription LoadPageDescription(const QString& name);
+// Reads the description `name` from the resource folder `folder`
+// ("<folder>/<name>.xml"), its bases from the same folder.
+PageDescription LoadPageDescription(const QString& folder, const QString& name);
 
-// The resource path of a description name.
-QString PageDescriptionPath(const QString& name);
+// The resource path of a description name in a folder.
+QString PageDescriptionPath(const QString& folder, const QString& name);
+
+// Reads the nodes inside the element `xml` stands on (a form resource's
+// document head): groups, bands, stacks and controls, as inside a page;
+// leaves the stream after that element's end. Faults as above, named in
+// `fileName`.
+QList<PageNode> ReadPageNodes(QXmlStreamReader& xml, const QString& fileName);
 
 // Keeps the description to the field set of one version of the form:
 // `lacks(dataSet, field)` tells a dataset ("" field) or a field that the
@@ -76,4 +85,4 @@ void KeepToFieldSet(PageDescription& d, const std::function<bool(const QString&,
 // grid columns, table cells), in description order.
 QStringList DescribedFields(const PageDescription& d, const QString& dataSet);
 
-} // namespace pv::d112
+} // namespace pv
