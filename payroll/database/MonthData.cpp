@@ -375,6 +375,30 @@ Money DeductionAmount(const Deduction& d, Money gross, Money net)
     return std::max(amount, Money());
 }
 
+QDate MedicalChainStart(pv::db::Connection& con, int IdAngajat, int IdTipConcediu, const QDate& from,
+                        bool continuation, int self)
+{
+    QDate start = from;
+    for (int guard = 0; continuation && start.isValid() && guard < 24; ++guard) {
+        // The certificate it continues ends before it starts (a weekend
+        // between them is allowed: the closest earlier one).
+        const auto rows = con.select(
+            QStringLiteral("select C.DeLa, coalesce(B.IsContinuare, 0) from _HR_AngajatConcediu C "
+                           "left join _HR_AngajatConcediuBoala B on B.IdConcediu = C.IdConcediu "
+                           "where C.IdAngajat = :a and C.IdTipConcediu = :t and C.PanaLa < :s and C.IdConcediu <> :c "
+                           "order by C.PanaLa desc limit 1"),
+            pv::db::params({{QStringLiteral("a"), IdAngajat},
+                            {QStringLiteral("t"), IdTipConcediu},
+                            {QStringLiteral("s"), QDateTime(start, QTime(0, 0))},
+                            {QStringLiteral("c"), self}}));
+        if (rows.isEmpty())
+            break;
+        start = DateOf(rows.rows[0][0]);
+        continuation = rows.rows[0][1].toInt() != 0;
+    }
+    return start;
+}
+
 DeductionCaps::DeductionCaps(const SalaryParams& p, Money net, Money payable, DeductionsTaken before)
     : m_before(before), m_taken(before)
 {

@@ -214,6 +214,14 @@ struct MedicalBaseHint {
     QDate initialStart;
     const IncomeHistory* history = nullptr;
 };
+// The first day of a chain of medical certificates, as the settlement and
+// the certificate's screen both count a leave's length and base month from
+// it: an initial certificate starts its own chain; a continuation goes back
+// to the employee's closest earlier certificate of the same leave type that
+// ends before it starts, and on through that one while it is a continuation
+// too. `self` is the certificate's own key when it is stored (0: not yet).
+QDate MedicalChainStart(pv::db::Connection& con, int IdAngajat, int IdTipConcediu, const QDate& from,
+                        bool continuation, int self = 0);
 MedicalBase MedicalBaseOf(pv::db::Connection& con, int IdAngajat, int IdConcediu, const MonthRow& m,
                           const MedicalBaseHint* hint = nullptr);
 // Its daily base (MediaZilnica).

@@ -280,28 +280,13 @@ MedicalBase medicalBase(pv::db::Connection& con, int IdAngajat, int IdConcediu, 
     if (hint && hint->initialStart.isValid()) {
         start = hint->initialStart;
     } else if (IdConcediu > 0) {
-        auto leaveRow = [&](const QString& where, const pv::db::Params& p) {
-            return con.select(QStringLiteral("select C.IdConcediu, C.DeLa, coalesce(B.IsContinuare, 0) "
-                                             "from _HR_AngajatConcediu C "
-                                             "left join _HR_AngajatConcediuBoala B on B.IdConcediu = C.IdConcediu "
-                                             "where ") +
-                                  where,
-                              p);
-        };
-        auto rows = leaveRow(QStringLiteral("C.IdConcediu = :c"), params({{QStringLiteral("c"), IdConcediu}}));
-        for (int guard = 0; !rows.isEmpty() && guard < 24; ++guard) {
-            start = DateOf(rows.rows[0][1]);
-            if (rows.rows[0][2].toInt() == 0)
-                break;
-            // The leave it continues ends the day before (a weekend between
-            // them is allowed: the closest earlier one).
-            rows = leaveRow(QStringLiteral("C.IdAngajat = :a and C.PanaLa < :s and C.IdTipConcediu = "
-                                           "(select IdTipConcediu from _HR_AngajatConcediu where IdConcediu = :c) "
-                                           "order by C.PanaLa desc limit 1"),
-                            params({{QStringLiteral("a"), IdAngajat},
-                                    {QStringLiteral("s"), QDateTime(start, QTime(0, 0))},
-                                    {QStringLiteral("c"), IdConcediu}}));
-        }
+        const auto rows = con.select(QStringLiteral("select C.DeLa, coalesce(B.IsContinuare, 0), C.IdTipConcediu "
+                                                    "from _HR_AngajatConcediu C left join _HR_AngajatConcediuBoala B "
+                                                    "on B.IdConcediu = C.IdConcediu where C.IdConcediu = :c"),
+                                     params({{QStringLiteral("c"), IdConcediu}}));
+        if (!rows.isEmpty())
+            start = MedicalChainStart(con, IdAngajat, rows.rows[0][2].toInt(), DateOf(rows.rows[0][0]),
+                                      rows.rows[0][1].toInt() != 0, IdConcediu);
     }
     const QDate baseMonth(start.year(), start.month(), 1);
     Money cap;
