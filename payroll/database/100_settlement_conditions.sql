@@ -47,3 +47,7 @@ insert into _HR_ParametruValoare (IdParametru, DeLa, PanaLa, Valoare) values
 -- What a contract's row stands in for its medical-leave indemnity in the
 -- CAS base (2017), so that "Calculeaza dari" computes as the settlement did.
 alter table _HR_LichidareG add column CMBazaCAS numeric(18,4) not null default 0;
+-- The base the employee's CAS was computed on (the contributions' base up
+-- to the month's ceiling, with the 2017 medical-leave share), which the
+-- month's declaration gives with the CAS; 0 on rows written before it.
+alter table _HR_LichidareAngajat add column BazaCAS numeric(18,4) not null default 0;

@@ -598,7 +598,8 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
                        "and T.IdAngajat = L.IdAngajat), "
                        "(select min(C.DeLa) from _HR_AngajatContract C where C.IdAngajat = L.IdAngajat), L.BazaCASS, "
                        "L.Somaj, L.ValoareTichete, L.BazaCalculImpozit, L.VenitScutit, L.ImpozitScutit, "
-                       "L.CAS + L.CASDiferenta, L.CASS + L.CASSDiferenta "
+                       "L.CAS + L.CASDiferenta, L.CASS + L.CASSDiferenta, "
+                       "case when L.BazaCAS > 0 then L.BazaCAS else L.BazaContributii end "
                        "from _HR_LichidareAngajat L join _HR_Angajat A on A.IdAngajat = L.IdAngajat "
                        "join _Persoana P on P.IdPersoana = A.IdPersoana where L.IdLunaSalariu = :m "
                        "order by P.Nume, L.IdAngajat"),
@@ -666,7 +667,9 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
                      hired.isValid() ? QVariant(QDateTime(hired, QTime(0, 0))) : QVariant(), 0, 0, 1,
                      exempt ? 7 : 0});
         const int emp = r[0].toInt();
-        const QVariant baza = lei(r[7]);
+        // The CAS with its own base: the contributions' base up to the
+        // month's ceiling, with the 2017 medical-leave share.
+        const QVariant baza = lei(r[24]);
         // The work-insurance base leaves out the indemnity the fund bears.
         const Money camBaseOf = std::max(Money(), MoneyOf(r[7]) - fundIndemnity.value(emp)).rounded(0);
         // The contract's daily hours: full time "N" with its 8 hours, part

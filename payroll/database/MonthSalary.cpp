@@ -173,6 +173,7 @@ SalaryResult ComputeSalary(const SalaryInput& in, const SalaryParams& p)
     // the indemnity.
     const Money casSource = in.cmBazaCas ? maxZero(r.bazaContributii - cm) + *in.cmBazaCas : r.bazaContributii;
     const Money casBase = p.casPlafon > Money() ? minM(casSource, p.casPlafon) : casSource;
+    r.bazaCas = casBase;
     const Money casConstrBase = minM(constrPart, casBase);
     const Money casRest = pct(casBase - casConstrBase, p.casAngajat);
     r.cas = pct(casConstrBase, p.constrCas) + casRest;

@@ -134,6 +134,7 @@ struct SalaryResult {
     Money venitBrut;        // gross income
     Money bazaContributii;  // base of the employee's contributions
     Money bazaCass;         // base of the health contribution
+    Money bazaCas;          // base of the CAS (the ceiling and the 2017 medical-leave share applied)
     Money cas, cass, somaj; // employee's contributions
     // what the employer pays on top to reach the CAS and CASS of the
     // minimum wage (part time)

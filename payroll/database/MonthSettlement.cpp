@@ -531,7 +531,7 @@ QStringList TaxDataColumns()
             QStringLiteral("CASSAngajator"), QStringLiteral("SomajAngajator"), QStringLiteral("FGCS"),
             QStringLiteral("CCI"), QStringLiteral("Accidente"), QStringLiteral("BazaCASS"),
             QStringLiteral("VenitScutit"), QStringLiteral("ImpozitScutit"), QStringLiteral("CASDiferenta"),
-            QStringLiteral("CASSDiferenta"), QStringLiteral("IsFunctieBaza")};
+            QStringLiteral("CASSDiferenta"), QStringLiteral("IsFunctieBaza"), QStringLiteral("BazaCAS")};
 }
 
 QVariantList TaxDataRow(int IdLunaSalariu, int emp, const SalaryInput& in, const SalaryResult& r)
@@ -541,7 +541,7 @@ QVariantList TaxDataRow(int IdLunaSalariu, int emp, const SalaryInput& in, const
             mv(r.impozit), mv(r.salariuNet), mv(r.bazaContributii), mv(r.cam), mv(r.casAngajator),
             mv(r.cassAngajator), mv(r.somajAngajator), mv(r.fgcs), mv(r.cci), mv(r.accidente), mv(r.bazaCass),
             mv(r.venitScutit), mv(r.impozitScutit), mv(r.casDiferenta), mv(r.cassDiferenta),
-            in.baseFunction ? 1 : 0};
+            in.baseFunction ? 1 : 0, mv(r.bazaCas)};
 }
 
 } // namespace
@@ -610,8 +610,8 @@ void calculDariLichidare(ProcCall& call)
         // CASS is due under the same obligations.
         const Money amounts[] = {s.cas + s.casDiferenta, s.cass + s.cassDiferenta, s.impozit, s.cam, s.somaj,
                                  s.casAngajator, s.cassAngajator, s.somajAngajator, s.fgcs, s.cci, s.accidente};
-        const Money bases[] = {s.bazaContributii, s.bazaCass, s.bazaImpozit, s.bazaContributii,
-                               s.bazaContributii, s.bazaContributii, s.bazaContributii, s.bazaContributii,
+        const Money bases[] = {s.bazaCas, s.bazaCass, s.bazaImpozit, s.bazaContributii,
+                               s.bazaContributii, s.bazaCas, s.bazaContributii, s.bazaContributii,
                                s.bazaContributii, s.bazaContributii, s.bazaContributii};
         for (int i = 0; i < int(std::size(due)); ++i) {
             due[i].suma += amounts[i];

@@ -391,6 +391,19 @@ TEST_P(SettlementLawTest, WorkedCasesOfEachYear)
         programConnection().callProcedure(QStringLiteral("_HR_CalculDariLichidare"), p);
     }
     check("contributions");
+    // The CAS's own base, which the declaration gives with it: the
+    // contributions' base up to January 2017's ceiling, and the 2017 share
+    // of the average gross salary in place of a medical-leave indemnity.
+    auto casBaseOf = [&](const char* what) {
+        for (int i = 0; i < cases.size(); ++i)
+            if (QLatin1String(cases[i].what) == QLatin1String(what))
+                return money(QStringLiteral("select BazaCAS from _HR_LichidareAngajat where IdAngajat = %1").arg(200 + i));
+        ADD_FAILURE() << what;
+        return Money();
+    };
+    EXPECT_EQ(casBaseOf("2017-01 above the ceiling"), Money::fromInt(13405));
+    EXPECT_EQ(casBaseOf("2017-02 medical leave: CAS on 35 % of the average gross"), Money::fromDouble(2598.96));
+    EXPECT_EQ(casBaseOf("2025-03 minimum wage at a secondary function"), Money::fromInt(4050));
     // The employer's top-ups are due under the employees' CAS and CASS:
     // March 2018's three part-time contracts, 250 + 250 + 150 of their own
     // and 225 + 174 on top; 100 + 100 + 60 and 90 + 70.
