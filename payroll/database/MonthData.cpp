@@ -375,6 +375,83 @@ Money DeductionAmount(const Deduction& d, Money gross, Money net)
     return std::max(amount, Money());
 }
 
+QDate MedicalChainStart(pv::db::Connection& con, int IdAngajat, int IdTipConcediu, const QDate& from,
+                        bool continuation, int self)
+{
+    QDate start = from;
+    for (int guard = 0; continuation && start.isValid() && guard < 24; ++guard) {
+        // The certificate it continues ends before it starts (a weekend
+        // between them is allowed: the closest earlier one).
+        const auto rows = con.select(
+            QStringLiteral("select C.DeLa, coalesce(B.IsContinuare, 0) from _HR_AngajatConcediu C "
+                           "left join _HR_AngajatConcediuBoala B on B.IdConcediu = C.IdConcediu "
+                           "where C.IdAngajat = :a and C.IdTipConcediu = :t and C.PanaLa < :s and C.IdConcediu <> :c "
+                           "order by C.PanaLa desc limit 1"),
+            pv::db::params({{QStringLiteral("a"), IdAngajat},
+                            {QStringLiteral("t"), IdTipConcediu},
+                            {QStringLiteral("s"), QDateTime(start, QTime(0, 0))},
+                            {QStringLiteral("c"), self}}));
+        if (rows.isEmpty())
+            break;
+        start = DateOf(rows.rows[0][0]);
+        continuation = rows.rows[0][1].toInt() != 0;
+    }
+    return start;
+}
+
+DeductionCaps::DeductionCaps(const SalaryParams& p, Money net, Money payable, DeductionsTaken before)
+    : m_before(before), m_taken(before)
+{
+    const Money hundred = Money::fromInt(100);
+    const Money positive = std::max(net, Money());
+    auto part = [&](int divisor) { return divisor > 0 ? (positive / Money::fromInt(divisor)).rounded(2) : positive; };
+    m_room = std::min((positive * p.retineriProcentMax / hundred).rounded(2) - before.total, payable);
+    m_garnishAll = part(p.poprireIntretinereDivizor);
+    m_garnishOrdinary = part(p.poprireDivizor);
+}
+
+Money DeductionCaps::take(const Deduction& d, Money wanted)
+{
+    Money amount = std::min(wanted, m_room - (m_taken.total - m_before.total));
+    if (d.garnishment) {
+        amount = std::min(amount, m_garnishAll - m_taken.garnished);
+        if (!d.maintenance)
+            amount = std::min(amount, m_garnishOrdinary - m_taken.garnishedOrdinary);
+    }
+    if (amount <= Money())
+        return Money();
+    m_taken.total += amount;
+    if (d.garnishment)
+        m_taken.garnished += amount;
+    if (d.garnishment && !d.maintenance)
+        m_taken.garnishedOrdinary += amount;
+    return amount;
+}
+
+QHash<int, DeductionsTaken> TakenAtAdvance(pv::db::Connection& con, const MonthRow& m, int IdAngajat)
+{
+    const auto rows = con.select(
+        QStringLiteral("select R.IdAngajat, X.Valoare, D.Nume, E.Cod from _HR_Retinere X "
+                       "join _HR_AngajatRetinere R on R.IdRetinere = X.IdRetinere "
+                       "left join _ElemDictionar E on E.IdElemDic = R.IdTipRetinere "
+                       "left join _Dictionar D on D.IdDic = E.IdDic "
+                       "where X.IdLunaSalariu = :m and (:a = 0 or R.IdAngajat = :a) and ") +
+            deductionStageFilter(DeductionStage::Advance),
+        pv::db::params({{QStringLiteral("m"), m.IdLunaSalariu}, {QStringLiteral("a"), IdAngajat}}));
+    QHash<int, DeductionsTaken> out;
+    for (const auto& r : rows.rows) {
+        DeductionsTaken& t = out[r[0].toInt()];
+        const Money v = MoneyOf(r[1]);
+        t.total += v;
+        if (r[2].toString() == QLatin1String("Popriri")) {
+            t.garnished += v;
+            if (r[3].toString().trimmed().toUpper() != QLatin1String("PA"))
+                t.garnishedOrdinary += v;
+        }
+    }
+    return out;
+}
+
 void ClearAppliedDeductions(pv::db::Connection& con, const MonthRow& m, int IdAngajat, DeductionStage stage)
 {
     con.execute(QStringLiteral("delete from _HR_Retinere where IdLunaSalariu = :m and IdRetinere in "

@@ -107,9 +107,39 @@ struct Deduction {
 // the gross or of the net as its flag says, rounded to the ban; never more
 // than its monthly limit nor than what is left of its whole sum.
 Money DeductionAmount(const Deduction& d, Money gross, Money net);
+// What the deductions of a month have taken of an employee's net pay: all
+// of them, the garnishments, and those of the garnishments for debts other
+// than maintenance.
+struct DeductionsTaken {
+    Money total, garnished, garnishedOrdinary;
+};
+// The law's caps on the deductions of a month, applied one deduction after
+// the other: a garnishment at most the net divided by POPRIRE_DIVIZOR (other
+// debts) and all garnishments together at most the net divided by
+// POPRIRE_INTRETINERE_DIVIZOR (Codul de procedura civila art. 729); all
+// deductions together at most RETINERI_PROCENT_MAX % of the net (Codul
+// muncii art. 169 alin. (3)); and never more than `payable`, what is left
+// to pay, so the rest to pay never goes below zero. `before` is what an
+// earlier stage of the same month took (the advance's, seen from the
+// settlement): the caps hold for the month as a whole.
+struct SalaryParams;
+class DeductionCaps {
+public:
+    DeductionCaps(const SalaryParams& p, Money net, Money payable, DeductionsTaken before = {});
+    // What the deduction may take of `wanted` now; counted as taken.
+    Money take(const Deduction& d, Money wanted);
+    Money taken() const { return m_taken.total - m_before.total; }
+
+private:
+    Money m_room, m_garnishAll, m_garnishOrdinary;
+    DeductionsTaken m_before, m_taken;
+};
 // Per employee, in the order of their keys.
 QHash<int, QList<Deduction>> LoadDeductions(pv::db::Connection& con, const MonthRow& m, int IdAngajat,
                                             DeductionStage stage);
+// What the advance of the month took per employee (one when IdAngajat > 0),
+// as recorded in _HR_Retinere.
+QHash<int, DeductionsTaken> TakenAtAdvance(pv::db::Connection& con, const MonthRow& m, int IdAngajat);
 // Forgets what the stage applied in the month to one employee (0: all).
 void ClearAppliedDeductions(pv::db::Connection& con, const MonthRow& m, int IdAngajat, DeductionStage stage);
 void WriteAppliedDeduction(pv::db::Connection& con, const MonthRow& m, int IdRetinere, Money valoare);
@@ -184,6 +214,14 @@ struct MedicalBaseHint {
     QDate initialStart;
     const IncomeHistory* history = nullptr;
 };
+// The first day of a chain of medical certificates, as the settlement and
+// the certificate's screen both count a leave's length and base month from
+// it: an initial certificate starts its own chain; a continuation goes back
+// to the employee's closest earlier certificate of the same leave type that
+// ends before it starts, and on through that one while it is a continuation
+// too. `self` is the certificate's own key when it is stored (0: not yet).
+QDate MedicalChainStart(pv::db::Connection& con, int IdAngajat, int IdTipConcediu, const QDate& from,
+                        bool continuation, int self = 0);
 MedicalBase MedicalBaseOf(pv::db::Connection& con, int IdAngajat, int IdConcediu, const MonthRow& m,
                           const MedicalBaseHint* hint = nullptr);
 // Its daily base (MediaZilnica).
@@ -191,6 +229,36 @@ Money MedicalDailyBase(pv::db::Connection& con, int IdAngajat, int IdConcediu, c
                        const MedicalBaseHint* hint = nullptr);
 
 struct SalaryParams;
+struct SalaryInput;
+
+// What the month's contracts say of each employee's facilities.
+struct EmployeeTerms {
+    // paid the minimum wage full time: one contract whose annex in force
+    // at the month's end has the minimum wage and 8 hours a day
+    bool minimumWage = false;
+    // a contract of work in construction in the month
+    bool construction = false;
+    // his contracts in the month
+    int contracts = 0;
+    // his base function is here: the personal deduction and the
+    // minimum-wage relief are his here
+    bool baseFunction = true;
+    // part time only: the minimum wage for the days he worked, the least
+    // base of his CAS and CASS (0 for full time and the law's exceptions)
+    Money bazaMinima;
+    // the month's work days by the calendar of his last contract
+    int monthWorkDays = 0;
+};
+// The terms of the month's employees (one when who > 0) from their annexes,
+// the timesheet's days worked (with hours worked or on paid annual leave)
+// and the reason the D112 gives for a part-time employee owing no more
+// (MotivExceptie: pupil or student, disabled, old-age pensioner).
+QHash<int, EmployeeTerms> TermsOfEmployees(pv::db::Connection& con, const MonthRow& m, const QList<Annex>& annexes,
+                                           WorkDays& days, const SalaryParams& p, int who);
+void ApplyTerms(SalaryInput& in, const EmployeeTerms& t);
+// Per employee of the month's firm (one when who > 0): whether he is a
+// pensioner, and the persons in his care in the month.
+QHash<int, QPair<bool, int>> LoadPersons(pv::db::Connection& con, const MonthRow& m, int who);
 
 // The medical-leave pay of the month per certificate and contract annex,
 // from the timesheet's medical hours: each day at the certificate's own

@@ -655,7 +655,8 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
                        "(select count(distinct T.Zi) from _HR_Pontaj T where T.IdLunaSalariu = L.IdLunaSalariu "
                        "and T.IdAngajat = L.IdAngajat and T.OreSomajTehnic > 0), "
                        "(select count(distinct T.Zi) from _HR_Pontaj T where T.IdLunaSalariu = L.IdLunaSalariu "
-                       "and T.IdAngajat = L.IdAngajat and T.OreLucrate > 0) "
+                       "and T.IdAngajat = L.IdAngajat and T.OreLucrate > 0), "
+                       "case when L.BazaCAS > 0 then L.BazaCAS else L.BazaContributii end "
                        "from _HR_LichidareAngajat L join _HR_Angajat A on A.IdAngajat = L.IdAngajat "
                        "join _Persoana P on P.IdPersoana = A.IdPersoana where L.IdLunaSalariu = :m "
                        "order by P.Nume, L.IdAngajat"),
@@ -763,7 +764,9 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         // (fiscal code art. 146 alin. (5^1)-(5^3), art. 168 alin. (6)-(8)):
         // each base times its rate is the contribution declared.
         const Money topUp = rates.ptMinAngajat ? MoneyOf(r[24]) : Money();
-        const QVariant declaredCasBase = lei(QVariant::fromValue(MoneyOf(r[7]) + topUp));
+        // The CAS base is the one the CAS was computed on (the month's ceiling
+        // and the 2017 medical-leave share applied).
+        const QVariant declaredCasBase = lei(QVariant::fromValue(MoneyOf(r[29]) + topUp));
         const QVariant declaredCassBase = lei(QVariant::fromValue(MoneyOf(r[16]) + topUp));
         const QString norm = partTime ? QStringLiteral("P%1").arg(hours) : QStringLiteral("N");
         const int worked = r[14].isNull() ? 0 : r[14].toInt();

@@ -197,10 +197,41 @@ void getAvans(ProcCall& call)
                       QStringLiteral("RestPlata"), QStringLiteral("PlataCard"), QStringLiteral("PlataCash")});
     const QHash<int, QList<Deduction>> deductions =
         LoadDeductions(con, r.month, r.IdAngajat, DeductionStage::Advance);
+    auto advanceOf = [](const Annex& a) {
+        return (a.avansProcentual ? a.salariu * a.avans / Money::fromInt(100) : a.avans).rounded(0);
+    };
+    // The law's caps on deductions hold for the month's net pay (a share of
+    // it for garnishments, half of it for all deductions together): at the
+    // advance they are taken of the net the contracts' salaries would give
+    // for a whole month, and no deduction takes the contract's rest to pay
+    // below zero. The settlement applies the same caps to the month's real
+    // net, counting what was taken here.
+    std::optional<SalaryParams> law; // read when a deduction needs it
+    std::optional<WorkDays> workDays;
+    QHash<int, EmployeeTerms> terms;
+    QHash<int, QPair<bool, int>> persons;
+    auto estimatedNet = [&](int emp) {
+        if (!law) {
+            law = LoadSalaryParams(con, r.month.last(), r.month.idFG);
+            workDays.emplace(con, r.month);
+            QList<Annex> annexes;
+            for (const Annex& a : lastOfContract)
+                annexes << a;
+            terms = TermsOfEmployees(con, r.month, annexes, *workDays, *law, r.IdAngajat);
+            persons = LoadPersons(con, r.month, r.IdAngajat);
+        }
+        SalaryInput in;
+        for (const Annex& a : lastOfContract)
+            if (a.IdAngajat == emp)
+                in.totalSalarii += a.salariu;
+        ApplyTerms(in, terms.value(emp));
+        in.pensioner = persons.value(emp).first;
+        in.dependants = persons.value(emp).second;
+        return ComputeSalary(in, *law).salariuNet;
+    };
     QSet<int> deducted;
     for (const Annex& a : lastOfContract) {
-        const Money avans =
-            (a.avansProcentual ? a.salariu * a.avans / Money::fromInt(100) : a.avans).rounded(0);
+        const Money avans = advanceOf(a);
         if (avans <= Money())
             continue;
         Money alte;
@@ -208,10 +239,16 @@ void getAvans(ProcCall& call)
             deducted.insert(a.IdAngajat);
             if (r.scope == Scope::Missing)
                 ClearAppliedDeductions(con, r.month, a.IdAngajat, DeductionStage::Advance);
-            for (const Deduction& d : deductions.value(a.IdAngajat)) {
+            const QList<Deduction> planned = deductions.value(a.IdAngajat);
+            std::optional<DeductionCaps> caps;
+            if (!planned.isEmpty()) {
+                const Money net = estimatedNet(a.IdAngajat);
+                caps.emplace(*law, net, avans);
+            }
+            for (const Deduction& d : planned) {
                 // A percentage at the advance is of the advance (the net
                 // paid now) or of the month's salary (the gross).
-                const Money applied = std::min(DeductionAmount(d, a.salariu, avans), avans - alte);
+                const Money applied = caps->take(d, DeductionAmount(d, a.salariu, avans));
                 if (applied <= Money())
                     continue;
                 WriteAppliedDeduction(con, r.month, d.IdRetinere, applied);
@@ -243,28 +280,13 @@ MedicalBase medicalBase(pv::db::Connection& con, int IdAngajat, int IdConcediu, 
     if (hint && hint->initialStart.isValid()) {
         start = hint->initialStart;
     } else if (IdConcediu > 0) {
-        auto leaveRow = [&](const QString& where, const pv::db::Params& p) {
-            return con.select(QStringLiteral("select C.IdConcediu, C.DeLa, coalesce(B.IsContinuare, 0) "
-                                             "from _HR_AngajatConcediu C "
-                                             "left join _HR_AngajatConcediuBoala B on B.IdConcediu = C.IdConcediu "
-                                             "where ") +
-                                  where,
-                              p);
-        };
-        auto rows = leaveRow(QStringLiteral("C.IdConcediu = :c"), params({{QStringLiteral("c"), IdConcediu}}));
-        for (int guard = 0; !rows.isEmpty() && guard < 24; ++guard) {
-            start = DateOf(rows.rows[0][1]);
-            if (rows.rows[0][2].toInt() == 0)
-                break;
-            // The leave it continues ends the day before (a weekend between
-            // them is allowed: the closest earlier one).
-            rows = leaveRow(QStringLiteral("C.IdAngajat = :a and C.PanaLa < :s and C.IdTipConcediu = "
-                                           "(select IdTipConcediu from _HR_AngajatConcediu where IdConcediu = :c) "
-                                           "order by C.PanaLa desc limit 1"),
-                            params({{QStringLiteral("a"), IdAngajat},
-                                    {QStringLiteral("s"), QDateTime(start, QTime(0, 0))},
-                                    {QStringLiteral("c"), IdConcediu}}));
-        }
+        const auto rows = con.select(QStringLiteral("select C.DeLa, coalesce(B.IsContinuare, 0), C.IdTipConcediu "
+                                                    "from _HR_AngajatConcediu C left join _HR_AngajatConcediuBoala B "
+                                                    "on B.IdConcediu = C.IdConcediu where C.IdConcediu = :c"),
+                                     params({{QStringLiteral("c"), IdConcediu}}));
+        if (!rows.isEmpty())
+            start = MedicalChainStart(con, IdAngajat, rows.rows[0][2].toInt(), DateOf(rows.rows[0][0]),
+                                      rows.rows[0][1].toInt() != 0, IdConcediu);
     }
     const QDate baseMonth(start.year(), start.month(), 1);
     Money cap;

@@ -123,6 +123,24 @@ bool SalaryParams::MedicalCassExempt(const QString& code) const
     return cmScutireCass;
 }
 
+std::optional<Money> SalaryParams::MedicalCasBase(int leaveWorkDays, int monthWorkDays) const
+{
+    if (cmCasBazaProcent <= Money())
+        return std::nullopt;
+    if (leaveWorkDays <= 0 || monthWorkDays <= 0)
+        return Money();
+    return (castigMediu * cmCasBazaProcent / Money::fromInt(100) * qint64(std::min(leaveWorkDays, monthWorkDays)) /
+            Money::fromInt(monthWorkDays))
+        .rounded(2);
+}
+
+bool SalaryParams::ConstructionSalaryHolds(Money baseSalary, int hoursPerDay) const
+{
+    if (constrSalariuMin <= Money())
+        return true;
+    return hoursPerDay > 0 && baseSalary * qint64(8) >= constrSalariuMin * qint64(hoursPerDay);
+}
+
 SalaryResult ComputeSalary(const SalaryInput& in, const SalaryParams& p)
 {
     SalaryResult r;
@@ -150,7 +168,12 @@ SalaryResult ComputeSalary(const SalaryInput& in, const SalaryParams& p)
                                   ? p.salMinNeimpozabil
                                   : Money();
     r.bazaContributii = maxZero(r.venitBrut - neimpozabil);
-    const Money casBase = p.casPlafon > Money() ? minM(r.bazaContributii, p.casPlafon) : r.bazaContributii;
+    // Where the law of the month has it so (2017), the CAS base counts a
+    // share of the average gross salary for the medical leave instead of
+    // the indemnity.
+    const Money casSource = in.cmBazaCas ? maxZero(r.bazaContributii - cm) + *in.cmBazaCas : r.bazaContributii;
+    const Money casBase = p.casPlafon > Money() ? minM(casSource, p.casPlafon) : casSource;
+    r.bazaCas = casBase;
     const Money casConstrBase = minM(constrPart, casBase);
     const Money casRest = pct(casBase - casConstrBase, p.casAngajat);
     r.cas = pct(casConstrBase, p.constrCas) + casRest;
@@ -267,12 +290,16 @@ SalaryParams LoadSalaryParams(pv::db::Connection& con, const QDate& day, int idF
     p.constrCam = get("CONSTR_CAM");
     p.constrPlafon = get("CONSTR_PLAFON");
     p.constrParteDinPlafon = get("CONSTR_PARTE_PLAFON") > Money();
+    p.constrSalariuMin = get("CONSTR_SALARIU_MIN");
     p.salMinNeimpozabil = get("SALMIN_NEIMPOZABIL");
     p.salMinPlafon = get("SALMIN_PLAFON");
     p.cmProcent = get("CM_PROCENT");
     p.cmZileAngajator = int(get("CM_ZILE_ANGAJATOR").toDouble());
     p.cmPlafonSalMin = get("CM_PLAFON_SALMIN");
     p.cmAccidentProcent = get("CM_ACCIDENT_PROCENT");
+    p.cmCasBazaProcent = get("CM_CAS_BAZA_PROCENT");
+    if (p.cmCasBazaProcent > Money())
+        p.castigMediu = get("CASTIG_MEDIU_BRUT");
     const QString perCode = QStringLiteral("CM_PROCENT_");
     for (auto it = v.cbegin(); it != v.cend(); ++it)
         if (it.key().startsWith(perCode))

@@ -48,12 +48,18 @@ struct SalaryParams {
     Money constrCam;        // CONSTR_CAM, %
     Money constrPlafon;     // CONSTR_PLAFON, lei
     bool constrParteDinPlafon = false; // CONSTR_PARTE_PLAFON: the facilities cover the gross up to CONSTR_PLAFON
+    Money constrSalariuMin; // CONSTR_SALARIU_MIN: the least base salary (full time) with the facilities (0: none)
     Money salMinNeimpozabil; // SALMIN_NEIMPOZABIL, lei
     Money salMinPlafon;     // SALMIN_PLAFON, lei
     Money cmProcent;        // CM_PROCENT, %
     int cmZileAngajator = 0; // CM_ZILE_ANGAJATOR
     Money cmPlafonSalMin;   // CM_PLAFON_SALMIN (number of minimum wages)
     Money cmAccidentProcent; // CM_ACCIDENT_PROCENT: work accident or occupational disease, %
+    // CM_CAS_BAZA_PROCENT: the CAS base of a medical-leave indemnity is this
+    // % of CASTIG_MEDIU_BRUT for the leave's share of the month's work days
+    // (0: the indemnity itself)
+    Money cmCasBazaProcent;
+    Money castigMediu;      // CASTIG_MEDIU_BRUT, lei (read where the rule above needs it)
     QHash<QString, Money> cmProcentCod; // CM_PROCENT_<code>: the indemnity of one certificate code, %
     int cmAccidentZileAngajator = 0; // CM_ACCIDENT_ZILE_ANGAJATOR
     bool cmScutireCass = false; // CM_SCUTIRE_CASS: no CASS on the medical-leave indemnity
@@ -85,6 +91,14 @@ struct SalaryParams {
     // Whether a certificate's indemnity bears no CASS (CM_SCUTIRE_CASS_<code>,
     // else CM_SCUTIRE_CASS).
     bool MedicalCassExempt(const QString& code) const;
+    // What stands for the medical-leave indemnity in the CAS base where the
+    // law has it so (2017): CM_CAS_BAZA_PROCENT % of the average gross
+    // salary x the leave's work days / the month's, to the ban; unset where
+    // the indemnity itself is the base.
+    std::optional<Money> MedicalCasBase(int leaveWorkDays, int monthWorkDays) const;
+    // Whether a construction contract's base salary for its daily hours
+    // earns the sector's facilities (CONSTR_SALARIU_MIN for 8 hours).
+    bool ConstructionSalaryHolds(Money baseSalary, int hoursPerDay) const;
 };
 
 // Reads the parameters in force on the day for the firm; a missing code
@@ -100,6 +114,9 @@ struct SalaryInput {
     // by certificate and day by day (unset: all of it or none, by
     // CM_SCUTIRE_CASS)
     std::optional<Money> cmCuCass;
+    // what the CAS base counts for the medical leave instead of the
+    // indemnity (SalaryParams::MedicalCasBase; unset: the indemnity)
+    std::optional<Money> cmBazaCas;
     // part time: the minimum wage for the days worked, the least base of
     // the CAS and CASS (0: full time, or one of the law's exceptions)
     Money bazaMinima;
@@ -117,6 +134,7 @@ struct SalaryResult {
     Money venitBrut;        // gross income
     Money bazaContributii;  // base of the employee's contributions
     Money bazaCass;         // base of the health contribution
+    Money bazaCas;          // base of the CAS (the ceiling and the 2017 medical-leave share applied)
     Money cas, cass, somaj; // employee's contributions
     // what the employer pays on top to reach the CAS and CASS of the
     // minimum wage (part time)

@@ -63,82 +63,6 @@ Money rounded0(Money m) { return m.rounded(0); }
 QStringList TaxDataColumns();
 QVariantList TaxDataRow(int IdLunaSalariu, int emp, const SalaryInput& in, const SalaryResult& r);
 
-// What the month's contracts say of each employee's facilities.
-struct EmployeeTerms {
-    // paid the minimum wage full time: one contract whose annex in force
-    // at the month's end has the minimum wage and 8 hours a day
-    bool minimumWage = false;
-    // a contract of work in construction in the month
-    bool construction = false;
-    // his contracts in the month
-    int contracts = 0;
-    // his base function is here: the personal deduction and the
-    // minimum-wage relief are his here
-    bool baseFunction = true;
-    // part time only: the minimum wage for the days he worked, the least
-    // base of his CAS and CASS (0 for full time and the law's exceptions)
-    Money bazaMinima;
-};
-// The terms of the month's employees from their annexes, the timesheet's
-// days worked (with hours worked or on paid annual leave) and the reason the
-// D112 gives for a part-time employee owing no more (MotivExceptie: pupil
-// or student, disabled, old-age pensioner).
-QHash<int, EmployeeTerms> TermsOfEmployees(pv::db::Connection& con, const MonthRow& m, const QList<Annex>& annexes,
-                                           WorkDays& days, const SalaryParams& p, int who)
-{
-    QHash<int, QSet<int>> contracts;
-    QHash<int, Annex> last;
-    QSet<int> construction, base, fullTime;
-    for (const Annex& a : annexes) {
-        contracts[a.IdAngajat].insert(a.IdContract);
-        last.insert(a.IdAngajat, a);
-        if (a.construction)
-            construction.insert(a.IdAngajat);
-        if (a.baseFunction)
-            base.insert(a.IdAngajat);
-        if (a.oreZi >= 8)
-            fullTime.insert(a.IdAngajat);
-    }
-    QHash<int, int> worked, exception;
-    if (p.ptMinAngajat || p.ptMinAngajator) {
-        const pv::db::Params scope =
-            params({{QStringLiteral("m"), m.IdLunaSalariu}, {QStringLiteral("fg"), m.idFG}, {QStringLiteral("a"), who}});
-        for (const auto& r : con.select(QStringLiteral("select IdAngajat, count(distinct Zi) from _HR_Pontaj "
-                                                       "where IdLunaSalariu = :m and (:a = 0 or IdAngajat = :a) "
-                                                       "and OreLucrate + OreConcediuOdihna > 0 group by IdAngajat"),
-                                        scope)
-                                .rows)
-            worked.insert(r[0].toInt(), r[1].toInt());
-        for (const auto& r : con.select(QStringLiteral("select IdAngajat, MotivExceptie from _HR_Angajat "
-                                                       "where IdFG = :fg and (:a = 0 or IdAngajat = :a)"),
-                                        scope)
-                                .rows)
-            exception.insert(r[0].toInt(), r[1].toInt());
-    }
-    QHash<int, EmployeeTerms> out;
-    for (auto it = last.cbegin(); it != last.cend(); ++it) {
-        const int emp = it.key();
-        EmployeeTerms t;
-        t.contracts = int(contracts.value(emp).size());
-        t.minimumWage = t.contracts == 1 && it->salariu == p.salMin && it->oreZi == 8;
-        t.construction = construction.contains(emp);
-        t.baseFunction = base.contains(emp);
-        const int monthDays = days.workDaysInMonth(it->idCalendar);
-        if (!fullTime.contains(emp) && exception.value(emp) == 0 && monthDays > 0)
-            t.bazaMinima = (p.salMin * qint64(worked.value(emp)) / Money::fromInt(monthDays)).rounded(2);
-        out.insert(emp, t);
-    }
-    return out;
-}
-
-void ApplyTerms(SalaryInput& in, const EmployeeTerms& t)
-{
-    in.minimumWage = t.minimumWage;
-    in.construction = t.construction;
-    in.baseFunction = t.baseFunction;
-    in.bazaMinima = t.bazaMinima;
-}
-
 // The daily average of the salary rights of the three months before the
 // month (_HR_AngajatIstoricVenituri: TotalSalariu over ZileLucrate), per
 // employee with a history in them and one contract in the month (the
@@ -169,6 +93,88 @@ QHash<int, Money> LeaveDailyAverages(pv::db::Connection& con, const MonthRow& m,
 }
 
 } // namespace
+
+QHash<int, EmployeeTerms> TermsOfEmployees(pv::db::Connection& con, const MonthRow& m, const QList<Annex>& annexes,
+                                           WorkDays& days, const SalaryParams& p, int who)
+{
+    QHash<int, QSet<int>> contracts;
+    QHash<int, Annex> last;
+    QSet<int> construction, base, fullTime;
+    for (const Annex& a : annexes) {
+        contracts[a.IdAngajat].insert(a.IdContract);
+        last.insert(a.IdAngajat, a);
+        // The sector's facilities need the base salary the law of the
+        // month asks for (from 22 July 2019 to 2022 at least 3,000 lei for
+        // a full-time month, OUG 43/2019): the annex in force at the end of
+        // the month decides.
+        if (a.construction) {
+            if (p.ConstructionSalaryHolds(a.salariu, a.oreZi))
+                construction.insert(a.IdAngajat);
+            else
+                construction.remove(a.IdAngajat);
+        }
+        if (a.baseFunction)
+            base.insert(a.IdAngajat);
+        if (a.oreZi >= 8)
+            fullTime.insert(a.IdAngajat);
+    }
+    QHash<int, int> worked, exception;
+    if (p.ptMinAngajat || p.ptMinAngajator) {
+        const pv::db::Params scope =
+            params({{QStringLiteral("m"), m.IdLunaSalariu}, {QStringLiteral("fg"), m.idFG}, {QStringLiteral("a"), who}});
+        for (const auto& r : con.select(QStringLiteral("select IdAngajat, count(distinct Zi) from _HR_Pontaj "
+                                                       "where IdLunaSalariu = :m and (:a = 0 or IdAngajat = :a) "
+                                                       "and OreLucrate + OreConcediuOdihna > 0 group by IdAngajat"),
+                                        scope)
+                                .rows)
+            worked.insert(r[0].toInt(), r[1].toInt());
+        for (const auto& r : con.select(QStringLiteral("select IdAngajat, MotivExceptie from _HR_Angajat "
+                                                       "where IdFG = :fg and (:a = 0 or IdAngajat = :a)"),
+                                        scope)
+                                .rows)
+            exception.insert(r[0].toInt(), r[1].toInt());
+    }
+    QHash<int, EmployeeTerms> out;
+    for (auto it = last.cbegin(); it != last.cend(); ++it) {
+        const int emp = it.key();
+        EmployeeTerms t;
+        t.contracts = int(contracts.value(emp).size());
+        t.minimumWage = t.contracts == 1 && it->salariu == p.salMin && it->oreZi == 8;
+        t.construction = construction.contains(emp);
+        t.baseFunction = base.contains(emp);
+        const int monthDays = days.workDaysInMonth(it->idCalendar);
+        t.monthWorkDays = monthDays;
+        if (!fullTime.contains(emp) && exception.value(emp) == 0 && monthDays > 0)
+            t.bazaMinima = (p.salMin * qint64(worked.value(emp)) / Money::fromInt(monthDays)).rounded(2);
+        out.insert(emp, t);
+    }
+    return out;
+}
+
+void ApplyTerms(SalaryInput& in, const EmployeeTerms& t)
+{
+    in.minimumWage = t.minimumWage;
+    in.construction = t.construction;
+    in.baseFunction = t.baseFunction;
+    in.bazaMinima = t.bazaMinima;
+}
+
+QHash<int, QPair<bool, int>> LoadPersons(pv::db::Connection& con, const MonthRow& m, int who)
+{
+    const auto people = con.select(
+        QStringLiteral("select A.IdAngajat, A.IsPensionar, "
+                       "(select count(*) from _HR_AngajatPersoanaIntretinere D where D.IdIntretinator = A.IdPersoana "
+                       "and (D.DeLa is null or D.DeLa <= :last) and (D.PanaLa is null or D.PanaLa >= :first)) "
+                       "from _HR_Angajat A where A.IdFG = :fg and (:a = 0 or A.IdAngajat = :a)"),
+        params({{QStringLiteral("fg"), m.idFG},
+                {QStringLiteral("a"), who},
+                {QStringLiteral("first"), QDateTime(m.first(), QTime(0, 0))},
+                {QStringLiteral("last"), QDateTime(m.last(), QTime(23, 59, 59))}}));
+    QHash<int, QPair<bool, int>> person;
+    for (const auto& r : people.rows)
+        person.insert(r[0].toInt(), {r[1].toInt() != 0, r[2].toInt()});
+    return person;
+}
 
 // _HR_GetLichidare: rebuilds the settlement rows of the month (all
 // employees, the missing ones, or one) from the timesheet lines:
@@ -341,6 +347,7 @@ void getLichidare(ProcCall& call)
     if (!missing)
         ClearAppliedDeductions(con, m, who, DeductionStage::Settlement);
     const QHash<int, QList<Deduction>> planned = LoadDeductions(con, m, who, DeductionStage::Settlement);
+    const QHash<int, DeductionsTaken> advanceTaken = TakenAtAdvance(con, m, who);
 
     // The meal vouchers granted in the month (the voucher record of the
     // salary month), valued at the nominal value of that record (the month's
@@ -365,18 +372,7 @@ void getLichidare(ProcCall& call)
         }
     }
 
-    const auto people = con.select(
-        QStringLiteral("select A.IdAngajat, A.IsPensionar, "
-                       "(select count(*) from _HR_AngajatPersoanaIntretinere D where D.IdIntretinator = A.IdPersoana "
-                       "and (D.DeLa is null or D.DeLa <= :last) and (D.PanaLa is null or D.PanaLa >= :first)) "
-                       "from _HR_Angajat A where A.IdFG = :fg and (:a = 0 or A.IdAngajat = :a)"),
-        params({{QStringLiteral("fg"), m.idFG},
-                {QStringLiteral("a"), who},
-                {QStringLiteral("first"), QDateTime(m.first(), QTime(0, 0))},
-                {QStringLiteral("last"), QDateTime(m.last(), QTime(23, 59, 59))}}));
-    QHash<int, QPair<bool, int>> person;
-    for (const auto& r : people.rows)
-        person.insert(r[0].toInt(), {r[1].toInt() != 0, r[2].toInt()});
+    const QHash<int, QPair<bool, int>> person = LoadPersons(con, m, who);
     QSet<int> cards;
     {
         const auto rows = con.select(QStringLiteral("select distinct IdAngajat from _HR_AngajatCardBancar where IsActiv = 1"));
@@ -395,7 +391,7 @@ void getLichidare(ProcCall& call)
                        QStringLiteral("AlteRet"), QStringLiteral("SalariuOreNoapte"), QStringLiteral("OreWeekend"),
                        QStringLiteral("OreSarbatori"), QStringLiteral("OreNoapteSarbatori"),
                        QStringLiteral("ZileCMUnitate"), QStringLiteral("ZileCMFNUASS"), QStringLiteral("Salariu75"),
-                       QStringLiteral("CMCuCASS")},
+                       QStringLiteral("CMCuCASS"), QStringLiteral("CMBazaCAS")},
                       500);
     BatchInsert rowsL(con, QStringLiteral("_HR_Lichidare"),
                       {QStringLiteral("IdLunaSalariu"), QStringLiteral("IdAngajat"), QStringLiteral("IdContractAditional"),
@@ -461,40 +457,28 @@ void getLichidare(ProcCall& call)
         }
         in.cmCuCass = cmCuCass;
         ApplyTerms(in, terms.value(emp));
+        // 2017: the CAS base counts a share of the average gross salary for
+        // the leave's work days (a day on two contracts is one day).
+        int leaveDays = 0;
+        for (ContractPay* c : *e)
+            leaveDays = std::max(leaveDays, c->zileCMUnitate + c->zileCMFnuass);
+        in.cmBazaCas = p.MedicalCasBase(leaveDays, terms.value(emp).monthWorkDays);
         in.tichete = vouchers.value(emp);
         if (missing)
             ClearAppliedDeductions(con, m, emp, DeductionStage::Settlement);
         SalaryResult r = ComputeSalary(in, p);
         // The planned deductions come off the rest to pay: a percentage one
         // of the gross income or of the net pay as its flag says, each within
-        // its own limits; garnishments within the part of the net the law
-        // lets them take (Codul de procedura civila art. 729: a third for
-        // ordinary debts, half for maintenance, half for all together); all
-        // of them together never more than the legal part of the net (Codul
-        // muncii art. 169 (3)) nor than what the advance left of it, so the
-        // rest to pay is never below zero.
-        Money room = std::min((r.salariuNet * p.retineriProcentMax / Money::fromInt(100)).rounded(2),
-                              r.salariuNet - in.advance);
-        auto part = [&](int divisor) {
-            return divisor > 0 ? (r.salariuNet / Money::fromInt(divisor)).rounded(2) : r.salariuNet;
-        };
-        Money garnished, garnishedOrdinary;
+        // its own limits, and all of them within the law's caps on the
+        // month's net (DeductionCaps), counting what the advance already
+        // took, so the rest to pay is never below zero.
+        DeductionCaps caps(p, r.salariuNet, r.salariuNet - in.advance, advanceTaken.value(emp));
         for (const Deduction& d : planned.value(emp)) {
-            Money amount = std::min(DeductionAmount(d, r.venitBrut, r.salariuNet), room);
-            if (d.garnishment) {
-                amount = std::min(amount, part(p.poprireIntretinereDivizor) - garnished);
-                if (!d.maintenance)
-                    amount = std::min(amount, part(p.poprireDivizor) - garnishedOrdinary);
-            }
+            const Money amount = caps.take(d, DeductionAmount(d, r.venitBrut, r.salariuNet));
             if (amount <= Money())
                 continue;
-            if (d.garnishment)
-                garnished += amount;
-            if (d.garnishment && !d.maintenance)
-                garnishedOrdinary += amount;
             WriteAppliedDeduction(con, m, d.IdRetinere, amount);
             in.deductions += amount;
-            room -= amount;
         }
         r.restPlata -= in.deductions;
         const bool card = cards.contains(emp);
@@ -516,7 +500,7 @@ void getLichidare(ProcCall& call)
                        mv(c->cmFnuass), mv(venit), mv(rest), mv(card ? rest : Money()), mv(card ? Money() : rest),
                        mv(i == 0 ? in.deductions : Money()), mv(c->spor.noapte), mv(c->spor.weekend),
                        mv(c->spor.sarbatori), mv(c->spor.noapteSarbatori), c->zileCMUnitate, c->zileCMFnuass,
-                       mv(c->s75), mv(c->cmCuCass)});
+                       mv(c->s75), mv(c->cmCuCass), mv(i == 0 && in.cmBazaCas ? *in.cmBazaCas : Money())});
             for (const auto& part : c->parts) {
                 rowsL.add({m.IdLunaSalariu, emp, part.IdContractAditional, c->IdContract, mv(part.brutZL), mv(part.co),
                            mv(part.supl), mv(part.cmUnitate), mv(part.cmFnuass),
@@ -548,7 +532,7 @@ QStringList TaxDataColumns()
             QStringLiteral("CCI"), QStringLiteral("Accidente"), QStringLiteral("BazaCASS"),
             QStringLiteral("VenitScutit"), QStringLiteral("ImpozitScutit"), QStringLiteral("CASDiferenta"),
             QStringLiteral("CASSDiferenta"), QStringLiteral("IsFunctieBaza"),
-            QStringLiteral("BazaDiferenta")};
+            QStringLiteral("BazaDiferenta"), QStringLiteral("BazaCAS")};
 }
 
 QVariantList TaxDataRow(int IdLunaSalariu, int emp, const SalaryInput& in, const SalaryResult& r)
@@ -558,7 +542,7 @@ QVariantList TaxDataRow(int IdLunaSalariu, int emp, const SalaryInput& in, const
             mv(r.impozit), mv(r.salariuNet), mv(r.bazaContributii), mv(r.cam), mv(r.casAngajator),
             mv(r.cassAngajator), mv(r.somajAngajator), mv(r.fgcs), mv(r.cci), mv(r.accidente), mv(r.bazaCass),
             mv(r.venitScutit), mv(r.impozitScutit), mv(r.casDiferenta), mv(r.cassDiferenta),
-            in.baseFunction ? 1 : 0, mv(r.bazaDiferenta)};
+            in.baseFunction ? 1 : 0, mv(r.bazaDiferenta), mv(r.bazaCas)};
 }
 
 } // namespace
@@ -581,7 +565,7 @@ void calculDariLichidare(ProcCall& call)
         QStringLiteral("select G.IdAngajat, sum(G.TotalSalarii), sum(G.CMUnitate), sum(G.CMFNUASS), "
                        "sum(G.PlataAvans_), count(*), coalesce(max(L.ValoareTichete), 0), coalesce(max(L.IsPensionar), 0), "
                        "coalesce(max(L.NrPersIntretinere), 0), sum(G.Popriri + G.Garantii + G.AlteRet + G.RateAC), "
-                       "sum(G.CMCuCASS) "
+                       "sum(G.CMCuCASS), sum(G.CMBazaCAS) "
                        "from (select X.*, coalesce((select V.Avans from _HR_AvansSalariu V where "
                        "V.IdLunaSalariu = X.IdLunaSalariu and V.IdAngajat = X.IdAngajat and V.IdContract = X.IdContract), 0) "
                        "as PlataAvans_ from _HR_LichidareG X where X.IdLunaSalariu = :m) G "
@@ -618,6 +602,8 @@ void calculDariLichidare(ProcCall& call)
         in.dependants = r[8].toInt();
         in.deductions = MoneyOf(r[9]);
         in.cmCuCass = MoneyOf(r[10]);
+        if (p.cmCasBazaProcent > Money())
+            in.cmBazaCas = MoneyOf(r[11]);
         ApplyTerms(in, terms.value(r[0].toInt()));
         const SalaryResult s = ComputeSalary(in, p);
         taxData.add(TaxDataRow(m.IdLunaSalariu, r[0].toInt(), in, s));
@@ -627,11 +613,12 @@ void calculDariLichidare(ProcCall& call)
                                  s.casAngajator, s.cassAngajator, s.somajAngajator, s.fgcs, s.cci, s.accidente};
         // The part-time top-ups are on the part of the minimum wage the pay
         // did not reach: from 2018 the insured's CAS and CASS, in 2017 the
-        // employer's own.
+        // employer's own. The CAS bases are the ones the CAS was computed on
+        // (the ceiling and the 2017 medical-leave share applied).
         const Money topUp = s.casDiferenta > Money() || s.cassDiferenta > Money() ? s.bazaDiferenta : Money();
         const Money employerTopUp = p.ptMinAngajator ? s.bazaDiferenta : Money();
-        const Money bases[] = {s.bazaContributii + topUp, s.bazaCass + topUp, s.bazaImpozit, s.bazaContributii,
-                               s.bazaContributii, s.bazaContributii + employerTopUp, s.bazaContributii + employerTopUp,
+        const Money bases[] = {s.bazaCas + topUp, s.bazaCass + topUp, s.bazaImpozit, s.bazaContributii,
+                               s.bazaContributii, s.bazaCas + employerTopUp, s.bazaContributii + employerTopUp,
                                s.bazaContributii, s.bazaContributii, s.bazaContributii, s.bazaContributii};
         for (int i = 0; i < int(std::size(due)); ++i) {
             due[i].suma += amounts[i];

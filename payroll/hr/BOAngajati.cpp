@@ -18,7 +18,9 @@
 #include "framework/forms/FLookupDinamic.h"
 #include "payroll/hr/HrCommon.h"
 #include "payroll/hr/HrRules.h"
+#include "payroll/database/MonthData.h"
 #include "payroll/database/MonthSalary.h"
+#include "payroll/database/SetupProcedures.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
@@ -901,6 +903,25 @@ void TFBOAngajati::AlteAfterInsert(ds::DataSet* DataSet)
 
 int TFBOAngajati::CountHolidays(const QDate& From, const QDate& To)
 {
+    // The days off among Monday to Friday are those of the work calendar of
+    // the employee's contract in force on the first day, as the timesheet
+    // and the settlement count them (its exception days, the legal holidays
+    // of the year); a Saturday or Sunday the calendar works counts against
+    // them. Without a contract, the legal holidays alone.
+    db::Connection& con = RequireProgramConnection();
+    db::Params c;
+    c.set(QStringLiteral("a"), F(Master(), "IdAngajat")->value());
+    c.set(QStringLiteral("d"), QDateTime(From, QTime(0, 0)));
+    const QVariant calendar = con.scalar(QStringLiteral("select IdCalendar from _HR_AngajatContract where IdAngajat = :a "
+                                                        "and DeLa <= :d and (PanaLa is null or PanaLa >= :d) "
+                                                        "order by DeLa desc limit 1"),
+        c);
+    if (!calendar.isNull() && From.isValid() && To.isValid() && From <= To) {
+        int weekdays = 0;
+        for (QDate d = From; d <= To; d = d.addDays(1))
+            weekdays += d.dayOfWeek() <= Qt::Friday ? 1 : 0;
+        return weekdays - payroll::WorkingDays(con, calendar.toInt(), From, To);
+    }
     db::Params p;
     p.set(QStringLiteral("@DeLa"), QDateTime(From, QTime()));
     p.set(QStringLiteral("@PanaLa"), QDateTime(To, QTime()));
@@ -981,17 +1002,42 @@ void TFBOAngajati::setEndFromHospitalDays()
 
 void TFBOAngajati::ConcediiMedicaleDeLaChange(ds::Field* Sender)
 {
-    ds::DataSet* d = Leaves();
     if (Sender->isNull())
         return;
     setEndFromHospitalDays();
-    QVariant total, days;
-    GetBazaCalculCM(Sender->asDate(), F(d, "IsContinuare")->asInteger() == 1,
-        F(d, "SeriaCertificatInitial")->asString(), F(d, "NrCertificatInitial")->asString(), total, days);
-    F(d, "PlatitorBazaCalcul")->setValue(QVariant::fromValue(Money::fromDouble(total.toDouble()).rounded(4)));
-    F(d, "PlatitorZileBazaCalcul")->setValue(days.toInt());
+    RefreshMedicalBase();
+}
+
+QDate TFBOAngajati::MedicalChainStart()
+{
+    ds::DataSet* d = Leaves();
+    if (F(d, "DeLa")->isNull())
+        return {};
+    const QDate from = F(d, "DeLa")->asDate();
+    db::Connection* con = ProgramConnection();
+    if (!con || F(d, "IsContinuare")->asInteger() == 0)
+        return from;
+    return database::payroll::MedicalChainStart(*con, F(Master(), "IdAngajat")->asInteger(),
+        F(d, "IdTipConcediu")->asInteger(), from, true, F(d, "IdConcediu")->asInteger());
+}
+
+void TFBOAngajati::RefreshMedicalBase()
+{
+    // A continuation has the base of its chain's first month, as the
+    // settlement pays it.
+    ds::DataSet* d = Leaves();
+    const QDate start = MedicalChainStart();
+    if (start.isValid()) {
+        QVariant total, days;
+        GetBazaCalculCM(start, F(d, "IsContinuare")->asInteger() == 1, F(d, "SeriaCertificatInitial")->asString(),
+            F(d, "NrCertificatInitial")->asString(), total, days);
+        F(d, "PlatitorBazaCalcul")->setValue(QVariant::fromValue(database::payroll::MoneyOf(total).rounded(4)));
+        F(d, "PlatitorZileBazaCalcul")->setValue(days.toInt());
+    }
     CalcMedicalLeaveDays();
 }
+
+void TFBOAngajati::ConcediiMedicaleIsContinuareChange(ds::Field*) { RefreshMedicalBase(); }
 
 void TFBOAngajati::ConcediiMedicalePanaLaChange(ds::Field*) { CalcMedicalLeaveDays(); }
 
@@ -1042,8 +1088,9 @@ void TFBOAngajati::CalcMedicalLeaveDays()
     const QDate from = F(d, "DeLa")->isNull() ? QDate() : F(d, "DeLa")->asDate();
     const QDate to = F(d, "PanaLa")->isNull() ? QDate() : F(d, "PanaLa")->asDate();
     // The certificate follows the salary parameters the settlement pays it
-    // by: its code's rate for its length on its first day, and the days the
-    // employer pays (none for a continuation).
+    // by: its code's rate for the leave's length on its first day (from the
+    // first certificate of its chain to its own end, as the settlement
+    // counts it), and the days the employer pays (none for a continuation).
     int employerDays = -1;
     const QString code = indemnityCode();
     db::Connection* con = ProgramConnection();
@@ -1051,7 +1098,9 @@ void TFBOAngajati::CalcMedicalLeaveDays()
         try {
             const auto law = database::payroll::LoadSalaryParams(*con, from, F(Master(), "IdFG")->asInteger());
             const bool accident = code == QLatin1String("02") || code == QLatin1String("03") || code == QLatin1String("04");
-            const int percent = int(law.MedicalPercent(code, accident, int(from.daysTo(to)) + 1).toDouble() + 0.5);
+            const QDate start = MedicalChainStart();
+            const int length = int((start.isValid() && start < from ? start : from).daysTo(to)) + 1;
+            const int percent = int(law.MedicalPercent(code, accident, length).toDouble() + 0.5);
             if (F(d, "PlatitorProcentPlata")->asInteger() != percent)
                 F(d, "PlatitorProcentPlata")->setValue(percent);
             employerDays = law.MedicalEmployerDays(code, accident);

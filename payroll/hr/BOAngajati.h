@@ -53,6 +53,12 @@ public:
     // back in edit when asked to).
     bool ResolveLeaveOverlap(bool reEditOnRefusal);
     void CalcMedicalLeaveDays();
+    // The first day of the current certificate's chain (its own start for
+    // an initial one; database::payroll::MedicalChainStart).
+    QDate MedicalChainStart();
+    // Reads the base of the current certificate (its chain's first month)
+    // and computes its days and amounts again.
+    void RefreshMedicalBase();
     void RefreshLinkedDiseases(bool clear);
 
     // Legal holidays on working days between two dates (the database's
@@ -157,6 +163,7 @@ public:
     Q_INVOKABLE void ConcediiMedicaleZileSpitalizareChange(pv::ds::Field* Sender);
     Q_INVOKABLE void ConcediiMedicaleIdCodIndemnizatieChange(pv::ds::Field* Sender);
     Q_INVOKABLE void ConcediiMedicaleIdBoalaChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void ConcediiMedicaleIsContinuareChange(pv::ds::Field* Sender);
     Q_INVOKABLE void ConcediiAnAfterInsert(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void ConcediiAnCalcFields(pv::ds::DataSet* DataSet);
 

@@ -204,6 +204,42 @@ TEST_P(SalaryArithmeticTest, AFirmsOwnValueWinsAndAMissingOneIsNamed)
     }
 }
 
+TEST_P(SalaryArithmeticTest, TheConditionsOfTheLawOnTheirDays)
+{
+    // The 2017 CAS base of five medical-leave days in a month of 20 work
+    // days: 35 % of the average gross salary x 5 / 20 (2,681 until the 2017
+    // budget, 3,131 after it); none from 2018, when the indemnity itself is
+    // the base. The construction facilities ask for a base salary of 3,000
+    // for 8 hours from 22 July 2019 to 2022 (4 hours: 1,500), nothing before.
+    struct Case {
+        QDate day;
+        double casBase; // -1: the indemnity itself
+        qint64 salary;
+        int hours;
+        bool construction;
+    };
+    const Case cases[] = {
+        {{2017, 1, 31}, 234.59, 2000, 8, true},  // 2,681 x 35 % / 4 = 234.5875
+        {{2017, 2, 1}, 273.96, 2000, 8, true},   // 3,131 x 35 % / 4 = 273.9625
+        {{2018, 1, 1}, -1, 2000, 8, true},
+        {{2019, 7, 21}, -1, 2999, 8, true},
+        {{2019, 7, 22}, -1, 2999, 8, false},
+        {{2019, 7, 22}, -1, 3000, 8, true},
+        {{2022, 12, 31}, -1, 1499, 4, false},
+        {{2022, 12, 31}, -1, 1500, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.day.toString(Qt::ISODate).toStdString() + " " + std::to_string(c.salary));
+        const SalaryParams p = LoadSalaryParams(programConnection(), c.day, 1);
+        const std::optional<Money> base = p.MedicalCasBase(5, 20);
+        if (c.casBase < 0)
+            EXPECT_FALSE(base.has_value());
+        else
+            EXPECT_EQ(base.value_or(Money()), Money::fromDouble(c.casBase));
+        EXPECT_EQ(p.ConstructionSalaryHolds(Money::fromInt(c.salary), c.hours), c.construction);
+    }
+}
+
 PV_INSTANTIATE_DB_TEST(SalaryArithmeticTest);
 
 } // namespace

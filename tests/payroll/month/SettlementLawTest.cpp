@@ -30,6 +30,7 @@ struct DeductionSpec {
     double monthly, total, takenBefore, limit;
     bool limitPercent;
     const char* garnishment = nullptr; // the type's code in "Popriri": "PA" maintenance, "PJ" a court's
+    bool atAdvance = false;            // taken at the advance (laAvansOrLichidare 1)
 };
 
 struct Case {
@@ -49,6 +50,7 @@ struct Case {
     double deducted = 0, rest = -1; // rest -1: the net (no advance, no deduction)
     qint64 employerCas = -1, employerCass = -1; // -1: not checked
     qint64 advance = 0; // the contract's advance, paid by the advance stage
+    double advanceDeducted = 0; // what the advance stage deducted
 };
 
 TEST_P(SettlementLawTest, WorkedCasesOfEachYear)
@@ -66,6 +68,19 @@ TEST_P(SettlementLawTest, WorkedCasesOfEachYear)
         // 2,004; net 10,521; the employer's CAS 2,370.
         {"2017-02 without a ceiling", 2017, 2, 15000, 8, 0, false, true, 0, {}, {}, {},
          15000, 0, 0, 0, 1575, 825, 0, 2004, 10521, 0, 0, 0, -1, 2370},
+        // February 2017 (20 work days), 3,100 = 155 a day; ordinary illness
+        // Monday 6 to Friday 10, the employer's five days at 75 %: 581.25 ->
+        // 581; worked 120 h x 19.375 = 2,325; gross 2,906. The CAS base
+        // counts, instead of the indemnity, 35 % of the average gross salary
+        // of 3,131 for 5 of the 20 work days: 273.96; CAS 10.5 % x 2,598.96
+        // = 272.89 -> 273 (305 on the indemnity); CASS 5.5 % of 2,325 (the
+        // fund bore the indemnity's) = 127.88 -> 128; unemployment 0.5 % x
+        // 2,906 = 14.53 -> 15; deduction 300 x (1 - 1,406 / 1,500) = 18.80
+        // -> 20; tax 16 % x 2,470 = 395.20 -> 395; net 2,095; the
+        // employer's CAS 15.8 % x 2,598.96 = 410.64 -> 411.
+        {"2017-02 medical leave: CAS on 35 % of the average gross", 2017, 2, 3100, 8, 0, false, true, 0, {},
+         {{"CM", "01", {2017, 2, 6}, {2017, 2, 10}}}, {}, 2906, 581, 0, 0, 273, 128, 20, 395, 2095, 0, 0, 0, -1,
+         411},
         // September 2017, 4 h a day at 725 (half the 1,450 minimum): the
         // employee's 76.13 -> 76, 39.88 -> 40, 3.63 -> 4; deduction 300
         // (up to 1,500); tax 16 % x (725 - 120 - 300) = 48.80 -> 49; net
@@ -113,6 +128,22 @@ TEST_P(SettlementLawTest, WorkedCasesOfEachYear)
         // 10 % x (1,000 - 250 - 100) = 65; net 31,000 - 6,790 = 24,210.
         {"2022-03 construction above the ceiling: the part up to 30,000", 2022, 3, 31000, 8, 0, true, true, 0, {},
          {}, {}, 31000, 0, 0, 0, 6625, 100, 0, 65, 24210},
+        // A construction contract at a base salary of 2,900, under the 3,000
+        // the facilities ask for a full-time month (OUG 43/2019): the common
+        // rates, CAS 725, CASS 290, deduction 510 - 15 x 19 = 225, tax 10 %
+        // x 1,660 = 166, net 1,719.
+        {"2022-03 construction under the base salary of 3,000: no facilities", 2022, 3, 2900, 8, 0, true, true, 0,
+         {}, {}, {}, 2900, 0, 0, 0, 725, 290, 225, 166, 1719},
+        // 4 h a day at 1,600 is 3,200 for a full-time month: the facilities
+        // hold, CAS 21.25 % = 340, no CASS, no tax; net 1,260.
+        {"2022-03 construction part time at 1,600 (3,200 full time)", 2022, 3, 1600, 4, 0, true, true, 0, {}, {},
+         {}, 1600, 0, 0, 0, 340, 0, 510, 0, 1260},
+        // 4 h at 1,400 is 2,800: no facilities; CAS 350, CASS 140, tax 10 %
+        // x (1,400 - 490 - 510) = 40, net 870; and the part-time rule holds
+        // again: the minimum wage of the 23 days worked, 2,550, CAS 637.50
+        // -> 638 (288 on top), CASS 255 (115 on top).
+        {"2022-03 construction part time at 1,400 (2,800 full time)", 2022, 3, 1400, 4, 0, true, true, 0, {}, {},
+         {}, 1400, 0, 0, 0, 350, 140, 510, 40, 870, 288, 115},
         // March 2023, 4,600 over 23 days = 200 a day; quarantine (07)
         // Monday 13 to Friday 17: 5 x 200 x 75 % = 750, by the fund from the
         // first day, without CASS (2023); worked 18 days = 3,600; gross
@@ -182,6 +213,24 @@ TEST_P(SettlementLawTest, WorkedCasesOfEachYear)
         // 1,000 takes only the 174 the advance left, the rest to pay is 0.
         {"2025-03 a deduction never takes the rest below zero", 2025, 3, 4050, 8, 0, false, true, 0, {}, {},
          {{1000, 0, 0, 0, false}}, 4050, 0, 0, 0, 938, 375, 810, 163, 2574, 0, 0, 174, 0, -1, -1, 2400},
+        // The caps hold at the advance too, of the month's net (2,574 for
+        // the whole month at 4,050): a court's garnishment of 2,000 taken at
+        // an advance of 2,000 takes a third, 858; the advance pays 1,142 and
+        // the settlement the 574 left of the net.
+        {"2025-03 a garnishment at the advance: a third of the net", 2025, 3, 4050, 8, 0, false, true, 0, {}, {},
+         {{2000, 0, 0, 0, false, "PJ", true}}, 4050, 0, 0, 0, 938, 375, 810, 163, 2574, 0, 0, 0, 574, -1, -1, 2000,
+         858},
+        // With a maintenance garnishment of 2,000 at the settlement: all
+        // garnishments together at most half the net, 1,287, of which the
+        // advance took 858: 429 are left to it; rest 574 - 429 = 145.
+        {"2025-03 garnishments of the advance and the settlement: half of the month's net", 2025, 3, 4050, 8, 0,
+         false, true, 0, {}, {}, {{2000, 0, 0, 0, false, "PJ", true}, {2000, 0, 0, 0, false, "PA"}}, 4050, 0, 0, 0,
+         938, 375, 810, 163, 2574, 0, 0, 429, 145, -1, -1, 2000, 858},
+        // A plain deduction of 2,000 at the advance: all deductions at most
+        // half the net, 1,287; the advance pays 713.
+        {"2025-03 a deduction at the advance: half of the net", 2025, 3, 4050, 8, 0, false, true, 0, {}, {},
+         {{2000, 0, 0, 0, false, nullptr, true}}, 4050, 0, 0, 0, 938, 375, 810, 163, 2574, 0, 0, 0, 574, -1, -1,
+         2000, 1287},
         // August 2025, 6,000 over 20 days (15 August a holiday) = 300 a
         // day; ordinary illness of 7 days, Monday 4 to Sunday 10: 55 %
         // (Legea 141/2025), the five work days the employer's: 825; worked
@@ -266,9 +315,9 @@ TEST_P(SettlementLawTest, WorkedCasesOfEachYear)
         for (const DeductionSpec& d : c.deductions) {
             const int id = nextDeduction++;
             exec(QStringLiteral("insert into _HR_AngajatRetinere (IdRetinere, IdAngajat, DataInceput, SumaTotala, "
-                                "SumaLunara, LimitaLunara, IsLimitaProcent, IsActiv, IdTipRetinere) values (%1, %2, %3, "
-                                "%4, %5, %6, %7, 1, (select E.IdElemDic from _ElemDictionar E join _Dictionar D on "
-                                "D.IdDic = E.IdDic where D.Nume = 'Popriri' and E.Cod = '%8'))")
+                                "SumaLunara, LimitaLunara, IsLimitaProcent, IsActiv, IdTipRetinere, laAvansOrLichidare) "
+                                "values (%1, %2, %3, %4, %5, %6, %7, 1, (select E.IdElemDic from _ElemDictionar E join "
+                                "_Dictionar D on D.IdDic = E.IdDic where D.Nume = 'Popriri' and E.Cod = '%8'), %9)")
                      .arg(id)
                      .arg(emp)
                      .arg(sqlDate(first.addMonths(-2)))
@@ -276,7 +325,8 @@ TEST_P(SettlementLawTest, WorkedCasesOfEachYear)
                      .arg(d.monthly)
                      .arg(d.limit)
                      .arg(d.limitPercent ? 1 : 0)
-                     .arg(QString::fromLatin1(d.garnishment ? d.garnishment : "")));
+                     .arg(QString::fromLatin1(d.garnishment ? d.garnishment : ""))
+                     .arg(d.atAdvance ? 1 : 2));
             if (d.takenBefore > 0)
                 exec(QStringLiteral("insert into _HR_Retinere (IdRetinere, IdLunaSalariu, Valoare) values (%1, 99, %2)")
                          .arg(id)
@@ -321,6 +371,13 @@ TEST_P(SettlementLawTest, WorkedCasesOfEachYear)
             if (c.employerCass >= 0)
                 EXPECT_EQ(tax("CASSAngajator"), Money::fromInt(c.employerCass));
             if (std::string_view(stage) == "settlement") {
+                const auto advance = programConnection().select(
+                    QStringLiteral("select sum(Avans), sum(AlteRetineri), sum(RestPlata) from _HR_AvansSalariu "
+                                   "where IdAngajat = %1")
+                        .arg(emp));
+                EXPECT_EQ(MoneyOf(advance.rows[0][0]), Money::fromInt(c.advance));
+                EXPECT_EQ(MoneyOf(advance.rows[0][1]), Money::fromDouble(c.advanceDeducted));
+                EXPECT_EQ(MoneyOf(advance.rows[0][2]), Money::fromInt(c.advance) - Money::fromDouble(c.advanceDeducted));
                 EXPECT_EQ(row("AlteRet"), Money::fromDouble(c.deducted));
                 EXPECT_EQ(row("RestPlata"), c.rest < 0 ? Money::fromInt(c.net) : Money::fromDouble(c.rest));
             }
@@ -334,6 +391,19 @@ TEST_P(SettlementLawTest, WorkedCasesOfEachYear)
         programConnection().callProcedure(QStringLiteral("_HR_CalculDariLichidare"), p);
     }
     check("contributions");
+    // The CAS's own base, which the declaration gives with it: the
+    // contributions' base up to January 2017's ceiling, and the 2017 share
+    // of the average gross salary in place of a medical-leave indemnity.
+    auto casBaseOf = [&](const char* what) {
+        for (int i = 0; i < cases.size(); ++i)
+            if (QLatin1String(cases[i].what) == QLatin1String(what))
+                return money(QStringLiteral("select BazaCAS from _HR_LichidareAngajat where IdAngajat = %1").arg(200 + i));
+        ADD_FAILURE() << what;
+        return Money();
+    };
+    EXPECT_EQ(casBaseOf("2017-01 above the ceiling"), Money::fromInt(13405));
+    EXPECT_EQ(casBaseOf("2017-02 medical leave: CAS on 35 % of the average gross"), Money::fromDouble(2598.96));
+    EXPECT_EQ(casBaseOf("2025-03 minimum wage at a secondary function"), Money::fromInt(4050));
     // The employer's top-ups are due under the employees' CAS and CASS:
     // March 2018's three part-time contracts, 250 + 250 + 150 of their own
     // and 225 + 174 on top; 100 + 100 + 60 and 90 + 70.
