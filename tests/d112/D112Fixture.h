@@ -27,11 +27,7 @@ protected:
 
 class D112Test : public ProgramDbTest {
 protected:
-    void SetUp() override
-    {
-        ProgramDbTest::SetUp();
-        pv::database::loadDemoCompany(programConnection(), QStringLiteral("demo-password"));
-    }
+    QString demoCompanyPassword() const override { return QStringLiteral("demo-password"); }
     void TearDown() override
     {
         m_bo.reset();
