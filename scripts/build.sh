@@ -4,8 +4,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${BUILD_DIR:-build}"
+# CI (CI=true) builds without debug information (nobody debugs a CI build;
+# writing it costs a third of a unit's compile time) and compiles the tests'
+# own code at -O1 (most of a cold build; the program under test keeps -O2).
+CI_FLAGS=()
+if [ "${CI:-}" = "true" ]; then
+  CI_FLAGS=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DPORVENTO_TEST_COMPILE_OPTIONS="-O1 -g0")
+fi
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "${CI_FLAGS[@]}"
 fi
 if [ "$#" -gt 0 ]; then
   cmake --build "$BUILD_DIR" -j "$(nproc)" --target "$@"

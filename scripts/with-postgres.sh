@@ -14,7 +14,20 @@ if [ "$(id -u)" -eq 0 ]; then
   chown postgres:postgres "$PGDATA_DIR"
   RUN_AS=(runuser -u postgres --)
 fi
+# With PV_PG_CPU_FILE set, the server's CPU (the postmaster and every
+# backend it has reaped) is written there before the cluster stops.
+record_server_cpu() {
+  [ -n "${PV_PG_CPU_FILE:-}" ] || return 0
+  local pid
+  pid="$(head -n 1 "$PGDATA_DIR/data/postmaster.pid" 2>/dev/null)" || return 0
+  [ -r "/proc/$pid/stat" ] || return 0
+  # Fields after the command name: utime stime cutime cstime are 12-15.
+  sed 's/^.*) //' "/proc/$pid/stat" | awk -v tck="$(getconf CLK_TCK)" \
+    '{ printf "CPU of the PostgreSQL server (postmaster and backends): user %.0f s, system %.0f s\n", ($12 + $14) / tck, ($13 + $15) / tck }' \
+    >"$PV_PG_CPU_FILE" 2>/dev/null || true
+}
 stop_cluster() {
+  record_server_cpu
   "${RUN_AS[@]}" "$PGBIN/pg_ctl" -D "$PGDATA_DIR/data" -m immediate stop >/dev/null 2>&1 || true
   rm -rf "$PGDATA_DIR"
 }

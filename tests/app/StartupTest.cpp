@@ -37,12 +37,12 @@ const QString DemoAdminPassword = QStringLiteral("Admin#Parola-1");
 
 class StartupTest : public pv::test::DbTest {
 protected:
+    QString demoCompanyPassword() const override { return DemoAdminPassword; }
     void SetUp() override
     {
         DbTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        pv::database::loadDemoCompany(connection(), DemoAdminPassword);
         m_oldCwd = QDir::currentPath();
         QDir::setCurrent(m_dir.path());
         writeFile(QStringLiteral("Conn.udl"), database().connectionString().toUtf8());

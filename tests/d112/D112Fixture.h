@@ -27,6 +27,7 @@ protected:
 
 class D112Test : public ProgramDbTest {
 protected:
+<<<<<<< HEAD
     void SetUp() override
     {
         ProgramDbTest::SetUp();
@@ -35,6 +36,9 @@ protected:
             return;
         pv::database::loadDemoCompany(programConnection(), QStringLiteral("demo-password"));
     }
+=======
+    QString demoCompanyPassword() const override { return QStringLiteral("demo-password"); }
+>>>>>>> ci
     void TearDown() override
     {
         m_bo.reset();

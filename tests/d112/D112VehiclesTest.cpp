@@ -17,13 +17,7 @@ namespace {
 
 class D112VehiclesTest : public pv::test::ProgramDbTest {
 protected:
-    void SetUp() override
-    {
-        ProgramDbTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        pv::database::loadDemoCompany(programConnection(), QStringLiteral("demo-password"));
-    }
+    QString demoCompanyPassword() const override { return QStringLiteral("demo-password"); }
 };
 
 TEST_P(D112VehiclesTest, AVehicleNeedsARegistrationNumberAndTakesItsKeyFromTheCounter)

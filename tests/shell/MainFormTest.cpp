@@ -401,12 +401,12 @@ const QString AdminPassword = QStringLiteral("Admin#Parola-1");
 // The demo company, a dictionary without login and the main window.
 class MainFormDbTest : public pv::test::ProgramDbTest {
 protected:
+    QString demoCompanyPassword() const override { return AdminPassword; }
     void SetUp() override
     {
         ProgramDbTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        pv::database::loadDemoCompany(programConnection(), AdminPassword);
         m_dict = std::make_unique<TFBODictionary>();
         m_dict->setProgramDir(programDir());
         m_dict->ConstructWithoutLogin();

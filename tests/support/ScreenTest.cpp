@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QDialog>
 
-#include "database/Demo.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/forms/DataSetViewers.h"
@@ -31,7 +30,6 @@ void ScreenTest::SetUp()
     if (HasFatalFailure() || IsSkipped())
         return;
     RegisterStartupClasses();
-    pv::database::loadDemoCompany(programConnection(), QStringLiteral("Admin#Parola-1"));
     m_previousRunner = SetModalRunner([this](QDialog* d) {
         modals << QString::fromLatin1(d->metaObject()->className());
         return int(QDialog::Rejected);

@@ -49,6 +49,7 @@ protected:
     ~ScreenTest() override;
     void SetUp() override;
     void TearDown() override;
+    QString demoCompanyPassword() const override { return QStringLiteral("Admin#Parola-1"); }
 
     // A user of a group of their own at the head-office location, without
     // rights.

@@ -1,14 +1,17 @@
+
 #include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QThread>
 #include <atomic>
 #include <mutex>
 
 #include "app/AllSubsystemDatabases.h"
 #include "database/DatabaseSide.h"
+#include "database/Demo.h"
 #include "database/Schema.h"
 
 namespace pv::test {
@@ -20,8 +23,10 @@ namespace {
 
 std::atomic<int> counter{0};
 std::mutex templateMutex;
-QString sqliteTemplateFile;   // schema applied once per process
-QString postgresTemplateName; // likewise on the server
+// The templates made by this process, by the demo administrator's password
+// ("" for the schema alone): a file on SQLite, a database on the server.
+QHash<QString, QString> sqliteTemplates;
+QHash<QString, QString> postgresTemplates;
 QTemporaryDir* templateDir = nullptr;
 
 QString withCatalog(const QString& admin, const QString& catalog)
@@ -31,53 +36,119 @@ QString withCatalog(const QString& admin, const QString& catalog)
         .arg(cs.dataSource(), catalog, cs.userId(), cs.password());
 }
 
-void adminExecute(const QString& sql)
+// One connection to the server's maintenance database serves every create
+// and drop of the process: opening a PostgreSQL connection costs more than
+// the statements it would run. Closed (after the templates are dropped)
+// when the process ends.
+std::mutex adminMutex;
+Connection* adminConnection = nullptr;
+
+void dropTemplatesAndDisconnect();
+
+void adminExecuteLocked(const QString& sql)
 {
-    Connection admin;
-    admin.open(postgresAdminConnectionString());
-    admin.executeDirect(sql);
+    if (!adminConnection || !adminConnection->isOpen()) {
+        const bool first = !adminConnection;
+        delete adminConnection;
+        adminConnection = new Connection;
+        try {
+            adminConnection->open(postgresAdminConnectionString());
+        } catch (...) {
+            delete adminConnection;
+            adminConnection = nullptr;
+            throw;
+        }
+        if (first)
+            std::atexit(dropTemplatesAndDisconnect);
+    }
+    try {
+        adminConnection->executeDirect(sql);
+    } catch (...) {
+        // After an error (a broken link, say) the next statement starts on
+        // a new connection.
+        adminConnection->close();
+        throw;
+    }
 }
 
-QString ensureSqliteTemplate()
+void adminExecute(const QString& sql)
 {
-    std::lock_guard<std::mutex> lock(templateMutex);
-    if (!sqliteTemplateFile.isEmpty())
-        return sqliteTemplateFile;
+    std::lock_guard<std::mutex> lock(adminMutex);
+    adminExecuteLocked(sql);
+}
+
+void dropTemplatesAndDisconnect()
+{
+    std::lock_guard<std::mutex> lock(adminMutex);
+    for (const QString& t : std::as_const(postgresTemplates)) {
+        try {
+            adminExecuteLocked(QStringLiteral("drop database if exists %1").arg(t));
+        } catch (...) {
+        }
+    }
+    delete adminConnection;
+    adminConnection = nullptr;
+}
+
+QString sqliteTemplateLocked(const QString& demoPassword)
+{
+    if (const auto it = sqliteTemplates.constFind(demoPassword); it != sqliteTemplates.cend())
+        return *it;
     if (!templateDir)
         templateDir = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/pv-test-tpl-XXXXXX"));
-    const QString file = templateDir->filePath(QStringLiteral("template.db"));
+    // The demo company goes onto a copy of the schema's template.
+    const QString source = demoPassword.isEmpty() ? QString() : sqliteTemplateLocked(QString());
+    const QString file = templateDir->filePath(QStringLiteral("template%1.db").arg(sqliteTemplates.size()));
+    if (!source.isEmpty() && !QFile::copy(source, file))
+        throw std::runtime_error("the template of the demo company cannot be written");
     {
         Connection con;
         con.open(QStringLiteral("Provider=SQLite;Data Source=") + file, pv::db::OpenMode::CreateIfMissing);
-        pv::database::upgradeSchema(con);
+        if (demoPassword.isEmpty())
+            pv::database::upgradeSchema(con);
+        else
+            pv::database::loadDemoCompany(con, demoPassword);
         con.executeDirect(QStringLiteral("pragma wal_checkpoint(truncate)"));
     }
-    sqliteTemplateFile = file;
+    sqliteTemplates.insert(demoPassword, file);
     return file;
 }
 
-QString ensurePostgresTemplate()
+QString ensureSqliteTemplate(const QString& demoPassword)
 {
     std::lock_guard<std::mutex> lock(templateMutex);
-    if (!postgresTemplateName.isEmpty())
-        return postgresTemplateName;
-    const QString name = QStringLiteral("pv_tpl_%1").arg(QCoreApplication::applicationPid());
+    return sqliteTemplateLocked(demoPassword);
+}
+
+QString postgresTemplateLocked(const QString& demoPassword)
+{
+    if (const auto it = postgresTemplates.constFind(demoPassword); it != postgresTemplates.cend())
+        return *it;
+    const QString source = demoPassword.isEmpty() ? QString() : postgresTemplateLocked(QString());
+    const QString name =
+        QStringLiteral("pv_tpl_%1_%2").arg(QCoreApplication::applicationPid()).arg(postgresTemplates.size());
+    // Dropped when the process ends (dropTemplatesAndDisconnect).
     adminExecute(QStringLiteral("drop database if exists %1").arg(name));
-    adminExecute(QStringLiteral("create database %1").arg(name));
+    if (source.isEmpty())
+        adminExecute(QStringLiteral("create database %1").arg(name));
+    else
+        adminExecute(QStringLiteral("create database %1 template %2").arg(name, source));
+    postgresTemplates.insert(demoPassword, name);
     {
         Connection con;
         con.open(withCatalog(postgresAdminConnectionString(), name));
-        pv::database::upgradeSchema(con);
+        if (demoPassword.isEmpty())
+            pv::database::upgradeSchema(con);
+        else
+            pv::database::loadDemoCompany(con, demoPassword);
     }
-    postgresTemplateName = name;
-    // Dropped when the process ends.
-    std::atexit([] {
-        try {
-            adminExecute(QStringLiteral("drop database if exists %1").arg(postgresTemplateName));
-        } catch (...) {
-        }
-    });
     return name;
+}
+
+QString ensurePostgresTemplate(const QString& demoPassword)
+{
+    std::lock_guard<std::mutex> lock(templateMutex);
+    return postgresTemplateLocked(demoPassword);
 }
 
 } // namespace
@@ -95,14 +166,37 @@ bool sqliteOnly()
 
 TestDatabase::TestDatabase(Engine engine, bool withSchema) : m_engine(engine)
 {
+    create(withSchema, QString());
+}
+
+TestDatabase::TestDatabase(Engine engine, const QString& demoAdminPassword) : m_engine(engine)
+{
+    if (demoAdminPassword.isEmpty())
+        throw std::invalid_argument("the demo company needs an administrator password");
+    create(true, demoAdminPassword);
+}
+
+void TestDatabase::create(bool withSchema, const QString& demoAdminPassword)
+{
     pv::database::install();
+    // A test's SQLite files are thrown away with the test: nothing is gained
+    // by waiting for the disk at each checkpoint of the write-ahead log
+    // (what a crash of the process leaves is the same either way; only a
+    // crash of the machine could lose writes).
+    static std::once_flag noSync;
+    std::call_once(noSync, [] {
+        Connection::addOpenHook([](Connection& con) {
+            if (con.engine() == Engine::SQLite)
+                con.executeDirect(QStringLiteral("pragma synchronous = off"));
+        });
+    });
     pv::database::registerAllSubsystemDatabases();
     const int n = counter.fetch_add(1);
-    if (engine == Engine::SQLite) {
+    if (m_engine == Engine::SQLite) {
         m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/pv-test-XXXXXX"));
         const QString file = m_dir->filePath(QStringLiteral("company.db"));
         if (withSchema) {
-            QFile::copy(ensureSqliteTemplate(), file);
+            QFile::copy(ensureSqliteTemplate(demoAdminPassword), file);
         } else {
             Connection c;
             c.open(QStringLiteral("Provider=SQLite;Data Source=") + file, pv::db::OpenMode::CreateIfMissing);
@@ -116,7 +210,8 @@ TestDatabase::TestDatabase(Engine engine, bool withSchema) : m_engine(engine)
     m_pgName = QStringLiteral("pv_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(n);
     adminExecute(QStringLiteral("drop database if exists %1").arg(m_pgName));
     if (withSchema)
-        adminExecute(QStringLiteral("create database %1 template %2").arg(m_pgName, ensurePostgresTemplate()));
+        adminExecute(
+            QStringLiteral("create database %1 template %2").arg(m_pgName, ensurePostgresTemplate(demoAdminPassword)));
     else
         adminExecute(QStringLiteral("create database %1").arg(m_pgName));
     m_connectionString = withCatalog(admin, m_pgName);
@@ -146,7 +241,9 @@ void DbTest::SetUp()
             GTEST_SKIP() << "PostgreSQL skipped (PV_TEST_SQLITE_ONLY=1)";
         FAIL() << "PV_TEST_PG is not set: run the tests through scripts/test.sh";
     }
-    m_db = std::make_unique<TestDatabase>(GetParam(), withSchema());
+    const QString demo = demoCompanyPassword();
+    m_db = demo.isEmpty() ? std::make_unique<TestDatabase>(GetParam(), withSchema())
+                          : std::make_unique<TestDatabase>(GetParam(), demo);
     m_con = m_db->connect();
 }
 

@@ -8,7 +8,10 @@
 //   PV_INSTANTIATE_DB_TEST(MyTest);
 //
 // Every test gets a fresh database with the current schema of the core and
-// of every subsystem (registerAllSubsystemDatabases()). PostgreSQL is
+// of every subsystem (registerAllSubsystemDatabases()). The schema is built
+// once per process into a template and copied for each test (a file copy on
+// SQLite, CREATE DATABASE ... TEMPLATE on PostgreSQL); so is the demo
+// company for fixtures that start from it (demoCompanyPassword()). PostgreSQL is
 // reached through PV_TEST_PG (scripts/with-postgres.sh sets it); without it
 // the PostgreSQL cases fail, unless PV_TEST_SQLITE_ONLY=1 skips them on
 // purpose (never in CI).
@@ -29,6 +32,10 @@ using pv::db::Engine;
 class TestDatabase {
 public:
     explicit TestDatabase(Engine engine, bool withSchema = true);
+    // The schema and the demo company (pv::database::loadDemoCompany with
+    // this administrator password), copied from a template made once per
+    // process and password.
+    TestDatabase(Engine engine, const QString& demoAdminPassword);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
@@ -41,6 +48,8 @@ public:
     std::unique_ptr<pv::db::Connection> connect() const;
 
 private:
+    void create(bool withSchema, const QString& demoAdminPassword);
+
     Engine m_engine;
     QString m_connectionString;
     QString m_pgName;
@@ -65,6 +74,11 @@ protected:
     TestDatabase& database() { return *m_db; }
     // Override to get a database without the schema.
     virtual bool withSchema() const { return true; }
+    // Override to start from the demo company, its administrator's
+    // password this one (the company is loaded once per process and copied
+    // for each test: loading it, with its password hash, costs far more
+    // than the copy).
+    virtual QString demoCompanyPassword() const { return {}; }
 
 private:
     std::unique_ptr<TestDatabase> m_db;

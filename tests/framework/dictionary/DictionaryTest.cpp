@@ -190,12 +190,12 @@ struct StandInClass {
 
 class DictionaryTest : public pv::test::ProgramDbTest {
 protected:
+    QString demoCompanyPassword() const override { return AdminPassword; }
     void SetUp() override
     {
         ProgramDbTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        pv::database::loadDemoCompany(programConnection(), AdminPassword);
         setDictionaryHost(&m_host);
         m_host.reopen = [this] {
             programConnection().close();

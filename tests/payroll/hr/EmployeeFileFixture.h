@@ -56,12 +56,12 @@ public:
 
 class EmployeeFileTest : public ProgramDbTest {
 protected:
+    QString demoCompanyPassword() const override { return QStringLiteral("demo-password"); }
     void SetUp() override
     {
         ProgramDbTest::SetUp();
         if (IsSkipped())
             return;
-        pv::database::loadDemoCompany(programConnection(), QStringLiteral("demo-password"));
         // The diseases and calendars of the setup side, as far as the file
         // reads them.
         programConnection().execute(QStringLiteral(

@@ -20,8 +20,8 @@ protected:
         if (IsSkipped())
             return;
         pv::RegisterPayrollClasses();
-        pv::database::loadDemoCompany(programConnection(), QStringLiteral("demo-password"));
     }
+    QString demoCompanyPassword() const override { return QStringLiteral("demo-password"); }
     void runStage(const char* proc, const QVariant& month)
     {
         pv::db::Params p;
