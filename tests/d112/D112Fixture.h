@@ -27,18 +27,7 @@ protected:
 
 class D112Test : public ProgramDbTest {
 protected:
-<<<<<<< HEAD
-    void SetUp() override
-    {
-        ProgramDbTest::SetUp();
-        // A skipped engine (PV_TEST_SQLITE_ONLY) has no connection to load into.
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        pv::database::loadDemoCompany(programConnection(), QStringLiteral("demo-password"));
-    }
-=======
     QString demoCompanyPassword() const override { return QStringLiteral("demo-password"); }
->>>>>>> ci
     void TearDown() override
     {
         m_bo.reset();
