@@ -200,7 +200,9 @@ QString TFBODocServ::VatCodeOf(const QVariant& Rate)
     if (Rate.isNull())
         return QString();
     // "TVA" and the rate as it is written: 19, 9, 5.5.
-    QString rate = Money::fromDouble(Rate.toDouble()).toString(4);
+    const Money value = Rate.metaType() == QMetaType::fromType<Money>() ? Rate.value<Money>()
+                                                                        : Money::fromDouble(Rate.toDouble());
+    QString rate = value.toString(4);
     while (rate.contains(QLatin1Char('.')) && (rate.endsWith(QLatin1Char('0')) || rate.endsWith(QLatin1Char('.'))))
         rate.chop(1);
     const QString code = QStringLiteral("TVA") + rate;

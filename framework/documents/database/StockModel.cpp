@@ -329,7 +329,7 @@ QList<Line> stockLines(Connection& con, qint64 spatiu, qint64 document)
         l.price = amount(r[8]);
         // A price in another currency is a cost in lei at the head's rate.
         const Money rate = amount(r[9]);
-        if (rate > Money() && !r[10].isNull() && !(ron.isValid() && !ron.isNull() && r[10] == ron))
+        if (rate > Money() && !r[10].isNull() && (ron.isNull() || r[10].toLongLong() != ron.toLongLong()))
             l.price = l.price * rate;
         if (l.quantity < Money())
             throw DbError(QStringLiteral("Cantitatea produsului %1 este negativa: documentul nu poate misca stocul!")
@@ -572,7 +572,7 @@ void takeNamedEntries(Connection& con, qint64 spatiu, qint64 document, const Lin
 // _DoStocTranOut: each stock line of a confirmed outgoing document takes
 // its quantity from entries (see takeForLine), or, when it returns goods
 // that came in, from the entries it names.
-void doStocTranOut(ProcCall& call)
+void doStocTranOut(ProcCall& call, const StockRules& rules)
 {
     Connection& con = call.connection();
     const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
@@ -586,7 +586,7 @@ void doStocTranOut(ProcCall& call)
             continue;
         }
         const Money pmp = weighted(con, spatiu, line.produs, line.gestiune).average();
-        writeLineCosts(con, spatiu, line, pmp, takeForLine(con, spatiu, document, line, DefaultRules));
+        writeLineCosts(con, spatiu, line, pmp, takeForLine(con, spatiu, document, line, rules));
     }
 }
 
@@ -704,13 +704,20 @@ void checkDocToTran(ProcCall& call)
                 throw DbError(shortMessage(con, line.produs, line.lot, std::max(went, came), line.quantity));
             continue;
         }
-        Money found = amount(con.scalar(QStringLiteral("select coalesce(sum(Cant), 0) from _ELEMSTOCREZERVAT "
+        // The entries the line holds and those that fit it, each counted
+        // once with what other documents do not hold of it.
+        QList<qint64> entries;
+        for (const auto& r : con.select(QStringLiteral("select distinct IdElemTran from _ELEMSTOCREZERVAT "
                                                        "where IDSPATIU = :s and IDELEMDocument = :l and MARKEDFD = 0"),
-                                        lk));
+                                        lk)
+                                 .rows)
+            entries << r[0].toLongLong();
         Want w{spatiu, line.produs, line.gestiune, line.lot, line.bbd, line.celula, documentDay(con, spatiu, document)};
-        for (const qint64 entry : candidates(con, w, DefaultRules)) {
-            if (found >= line.quantity)
-                break;
+        for (const qint64 entry : candidates(con, w, DefaultRules))
+            if (!entries.contains(entry))
+                entries << entry;
+        Money found;
+        for (const qint64 entry : entries) {
             const Money onHand = amount(con.scalar(QStringLiteral("select CantUV from _ElemStoc where IdSpatiu = :s "
                                                                   "and IdElemTran = :e"),
                                                    params({{QStringLiteral("s"), spatiu}, {QStringLiteral("e"), entry}})));
@@ -741,7 +748,7 @@ void reserve(ProcCall& call, const StockRules& rules)
     const bool named = !call.isNull(QStringLiteral("@IdElemTranOrig")) && call.inInt(QStringLiteral("@IdElemTranOrig")) != 0;
     if (named) {
         entries << call.inInt(QStringLiteral("@IdElemTranOrig"));
-        if (readEntry(con, spatiu, entries[0]).produs != produs && !produs.isNull())
+        if (!produs.isNull() && readEntry(con, spatiu, entries[0]).produs.toLongLong() != produs.toLongLong())
             throw DbError(QStringLiteral("Intrarea de stoc aleasa este a altui produs!"));
     } else {
         Want w{spatiu, produs, call.in(QStringLiteral("@IdGestiune")), call.in(QStringLiteral("@Lot")),
@@ -990,6 +997,15 @@ void registerStockList(const QString& name, StockRules rules)
     ProcedureRegistry::instance().add(d);
 }
 
+void registerStockTranOut(const QString& name, StockRules rules)
+{
+    db::ProcedureDef d;
+    d.name = name;
+    d.params = documentParams();
+    d.body = [rules](ProcCall& call) { doStocTranOut(call, rules); };
+    ProcedureRegistry::instance().add(d);
+}
+
 void registerStockOut(const QString& name, StockRules rules)
 {
     db::ProcedureDef d;
@@ -1003,7 +1019,7 @@ void registerStockProcedures()
 {
     auto& r = ProcedureRegistry::instance();
     r.add(def("_DoStocTranIn", documentParams(), doStocTranIn));
-    r.add(def("_DoStocTranOut", documentParams(), doStocTranOut));
+    registerStockTranOut(QStringLiteral("_DoStocTranOut"), StockRules());
     r.add(def("_DoStocTransfer", documentParams(), doStocTransfer));
     r.add(def("_DoStocAnulare", documentParams(), doStocAnulare));
     r.add(def("_CheckDocToTran", documentParams(), checkDocToTran));

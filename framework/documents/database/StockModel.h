@@ -51,6 +51,11 @@ void registerStockList(const QString& name, StockRules rules);
 // the named entry or from the entries the rules choose.
 void registerStockOut(const QString& name, StockRules rules);
 
+// Registers under `name` the confirmation's stock step of outgoing
+// documents (@IdSpatiu, @IdDocument) taking what lines do not hold under
+// the rules (_DoStocTranOut is this with the default rules).
+void registerStockTranOut(const QString& name, StockRules rules);
+
 // The model's own procedures (the list above).
 void registerStockProcedures();
 

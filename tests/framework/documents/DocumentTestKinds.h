@@ -25,8 +25,12 @@ protected:
             return;
         RegisterFrameworkDocumentsClasses();
         RescanResources();
-        RegisterKind(QStringLiteral("TFBODocTestIntrare"), QStringLiteral("TFBODocIn"));
-        RegisterKinds(QStringLiteral("TFBODocOut"), {QStringLiteral("TFBODocTestConsum"), QStringLiteral("TFBODocTestAviz")});
+        RegisterKinds(QStringLiteral("TFBODocIn"), {QStringLiteral("TFBODocTestIntrare"), QStringLiteral("TFBODocTestRetur"),
+                                                    QStringLiteral("TFBODocTestAnulare")});
+        RegisterKinds(QStringLiteral("TFBODocOut"),
+                      {QStringLiteral("TFBODocTestConsum"), QStringLiteral("TFBODocTestAviz"),
+                       QStringLiteral("TFBODocTestTransfer"), QStringLiteral("TFBODocTestComanda"),
+                       QStringLiteral("TFBODocTestExpirare")});
         auto& con = programConnection();
         con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (1, 19)"));
         con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA, IsActiv, IsServici, PretVanzare, CodProdus) "
