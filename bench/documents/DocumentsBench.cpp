@@ -100,10 +100,11 @@ void fill(Target& t)
                 params({{QStringLiteral("p"), p}}));
         }
         const QDateTime bbd(QDate(2027, 1, 31), QTime(0, 0));
-        // 100,000 entries of an opening transaction, 100 of each at 5.
+        // 100,000 entries of an opening transaction, 100 of each at 5, with
+        // ids below zero as an upgrade makes them (out of the counter's way).
         con.execute(QStringLiteral("insert into _Tranzactie (IdSpatiu, IdTran, IdDocument, IdTipTran) values (1, 1, 0, 0)"));
         for (int s = 1; s <= StockRows; ++s) {
-            const Params p = params({{QStringLiteral("s"), s}, {QStringLiteral("p"), (s - 1) % Products + 1},
+            const Params p = params({{QStringLiteral("s"), -s}, {QStringLiteral("p"), (s - 1) % Products + 1},
                 {QStringLiteral("l"), QStringLiteral("L%1").arg((s - 1) / Products)}, {QStringLiteral("b"), bbd}});
             con.execute(QStringLiteral("insert into _ElemTranzactie (IdSpatiu, IdElemTran, IdTran, IdDocument, Sens, "
                                        "IdProdus, IdGestiune, Lot, BBD, CantUV, Cost, CostV, IdElemTranOrig, "
@@ -135,7 +136,7 @@ void fill(Target& t)
                 {QStringLiteral("b"), bbd}}));
         con.execute(QStringLiteral("insert into _ELEMSTOCREZERVAT (IDSPATIU, IDELEMDocument, IdDocument, IdElemTran, "
                                    "Cant, SessionId, MARKEDFD) values (1, :l, :d, :s, 1, :ses, 0)"),
-            params({{QStringLiteral("l"), line}, {QStringLiteral("d"), t.idDocument}, {QStringLiteral("s"), p},
+            params({{QStringLiteral("l"), line}, {QStringLiteral("d"), t.idDocument}, {QStringLiteral("s"), -p},
                 {QStringLiteral("ses"), con.sessionId()}}));
     }
     tran.commit();
