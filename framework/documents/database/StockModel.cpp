@@ -64,6 +64,37 @@ QString productName(Connection& con, const QVariant& produs)
         .toString();
 }
 
+// A stock step of one document: the elements' ids are taken from the
+// counter in blocks and the document's transaction row is looked up once
+// (a document of thousands of lines would otherwise pay a counter call and
+// a look-up per element). Ids left over in a block are simply not used.
+struct MoveScope {
+    Connection& con;
+    qint64 spatiu, document;
+    qint64 tran = 0;
+    qint64 next = 0, left = 0;
+    MoveScope* previous;
+    static thread_local MoveScope* current;
+    MoveScope(Connection& c, qint64 s, qint64 d) : con(c), spatiu(s), document(d), previous(current) { current = this; }
+    ~MoveScope() { current = previous; }
+    MoveScope(const MoveScope&) = delete;
+    MoveScope& operator=(const MoveScope&) = delete;
+};
+thread_local MoveScope* MoveScope::current = nullptr;
+
+qint64 elementId(Connection& con)
+{
+    MoveScope* scope = MoveScope::current;
+    if (!scope || &scope->con != &con)
+        return nextId(con, QStringLiteral("ElemTranzactie"));
+    if (scope->left == 0) {
+        scope->left = 64;
+        scope->next = takeIds(con, QStringLiteral("ElemTranzactie"), scope->left);
+    }
+    --scope->left;
+    return scope->next++;
+}
+
 // One entry: what it is, what is left of it.
 struct Entry {
     qint64 id = 0;
@@ -120,7 +151,7 @@ Money reservedOf(Connection& con, qint64 spatiu, qint64 entry, qint64 exceptDocu
 }
 
 // The document's transaction row, made on its first element.
-qint64 transactionOf(Connection& con, qint64 spatiu, qint64 document)
+qint64 findOrMakeTransaction(Connection& con, qint64 spatiu, qint64 document)
 {
     const db::Params key = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}});
     const QVariant found = con.scalar(QStringLiteral("select IdTran from _Tranzactie where IdSpatiu = :s and IdDocument = :d"), key);
@@ -136,6 +167,16 @@ qint64 transactionOf(Connection& con, qint64 spatiu, qint64 document)
     return id;
 }
 
+qint64 transactionOf(Connection& con, qint64 spatiu, qint64 document)
+{
+    MoveScope* scope = MoveScope::current;
+    if (!scope || &scope->con != &con || scope->spatiu != spatiu || scope->document != document)
+        return findOrMakeTransaction(con, spatiu, document);
+    if (scope->tran == 0)
+        scope->tran = findOrMakeTransaction(con, spatiu, document);
+    return scope->tran;
+}
+
 struct Element {
     qint64 document = 0;
     QVariant line;
@@ -149,7 +190,7 @@ struct Element {
 
 qint64 writeElement(Connection& con, qint64 spatiu, const Element& e)
 {
-    const qint64 id = nextId(con, QStringLiteral("ElemTranzactie"));
+    const qint64 id = elementId(con);
     const qint64 tran = transactionOf(con, spatiu, e.document);
     con.execute(QStringLiteral("insert into _ElemTranzactie (IdSpatiu, IdElemTran, IdTran, IdDocument, IdElemDocument, Sens, "
                                "IdProdus, IdGestiune, IdCelula, IdRaft, Lot, BBD, CantUV, Cost, CostV, IdElemTranOrig, "
@@ -408,14 +449,19 @@ QList<Take> takeForLine(Connection& con, qint64 spatiu, qint64 document, const L
         remaining -= q;
     };
     const db::Params lineKey = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("l"), line.id}});
-    const db::ResultSet held = con.select(
-        QStringLiteral("select R.IdRezervare, R.IdElemTran, R.Cant, case when R.IDELEMDocument = :l then 1 else 0 end "
-                       "from _ELEMSTOCREZERVAT R where R.MARKEDFD = 0 and R.IDSPATIU = :s and (R.IDELEMDocument = :l "
-                       "or (R.SessionId is null and exists (select 1 from _ElemDocumentXElemDocument X "
-                       "where X.IdSpatiu = R.IDSPATIU and X.IdElemDocument = R.IDELEMDocument "
-                       "and X.IdSpatiuChild = :s and X.IdElemDocumentChild = :l))) "
-                       "order by 4 desc, R.IdRezervare"),
-        lineKey);
+    // The line's own reservations, then its parents' held by their
+    // document (two indexed reads: one with an "or" would scan them all).
+    db::ResultSet held = con.select(QStringLiteral("select IdRezervare, IdElemTran, Cant, 1 from _ELEMSTOCREZERVAT "
+                                                   "where IDSPATIU = :s and IDELEMDocument = :l and MARKEDFD = 0 "
+                                                   "order by IdRezervare"),
+                                    lineKey);
+    held.rows += con.select(QStringLiteral("select R.IdRezervare, R.IdElemTran, R.Cant, 0 from _ElemDocumentXElemDocument X "
+                                           "inner join _ELEMSTOCREZERVAT R on R.IDSPATIU = X.IdSpatiu "
+                                           "and R.IDELEMDocument = X.IdElemDocument "
+                                           "where X.IdSpatiuChild = :s and X.IdElemDocumentChild = :l "
+                                           "and R.SessionId is null and R.MARKEDFD = 0 order by R.IdRezervare"),
+                            lineKey)
+                     .rows;
     for (const auto& r : held.rows) {
         const qint64 entry = r[1].toLongLong();
         const Money reserved = amount(r[2]);
@@ -510,6 +556,7 @@ void doStocTranIn(ProcCall& call)
     Connection& con = call.connection();
     const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
     const qint64 document = call.inInt(QStringLiteral("@IdDocument"));
+    MoveScope scope(con, spatiu, document);
     requireNoElements(con, spatiu, document);
     const QVariant partner = con.scalar(QStringLiteral("select IdPartener from _Document where IdSpatiu = :s and IdDocument = :d"),
                                         params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}}));
@@ -577,6 +624,7 @@ void doStocTranOut(ProcCall& call, const StockRules& rules)
     Connection& con = call.connection();
     const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
     const qint64 document = call.inInt(QStringLiteral("@IdDocument"));
+    MoveScope scope(con, spatiu, document);
     requireNoElements(con, spatiu, document);
     purgeDeadReservations(con);
     for (const Line& line : stockLines(con, spatiu, document)) {
@@ -599,6 +647,7 @@ void doStocTransfer(ProcCall& call)
     Connection& con = call.connection();
     const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
     const qint64 document = call.inInt(QStringLiteral("@IdDocument"));
+    MoveScope scope(con, spatiu, document);
     requireNoElements(con, spatiu, document);
     purgeDeadReservations(con);
     for (const Line& line : stockLines(con, spatiu, document)) {
@@ -638,6 +687,7 @@ void doStocAnulare(ProcCall& call)
     Connection& con = call.connection();
     const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
     const qint64 document = call.inInt(QStringLiteral("@IdDocument"));
+    MoveScope scope(con, spatiu, document);
     requireNoElements(con, spatiu, document);
     const QVariant cancelled = con.scalar(QStringLiteral("select IdDocumentAnulat from _AnulareDocument "
                                                          "where IdSpatiu = :s and IdDocument = :d"),
