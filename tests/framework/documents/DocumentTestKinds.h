@@ -30,7 +30,7 @@ protected:
         RegisterKinds(QStringLiteral("TFBODocOut"),
                       {QStringLiteral("TFBODocTestConsum"), QStringLiteral("TFBODocTestAviz"),
                        QStringLiteral("TFBODocTestTransfer"), QStringLiteral("TFBODocTestComanda"),
-                       QStringLiteral("TFBODocTestExpirare")});
+                       QStringLiteral("TFBODocTestExpirare"), QStringLiteral("TFBODocTestReturFurnizor")});
         auto& con = programConnection();
         con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (1, 19)"));
         con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA, IsActiv, IsServici, PretVanzare, CodProdus) "

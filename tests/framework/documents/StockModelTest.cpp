@@ -254,6 +254,49 @@ TEST_P(StockModelTest, ReceiveSellReturnCancelAndTransferKeepEntriesAndWeightedC
     check("transfer unconfirmed");
 }
 
+// A return to the supplier gives back exactly the entry it names, not the
+// one the batch order would take first; what is left to give back shrinks,
+// and no more than that goes.
+TEST_P(StockModelTest, AReturnToTheSupplierTakesExactlyTheEntryItNames)
+{
+    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    addInLine(*in, 10, 10, 2.0, QStringLiteral("A"), QDate(2026, 5, 31));
+    addInLine(*in, 10, 5, 3.5, QStringLiteral("B"), QDate(2026, 6, 30));
+    confirm(*in);
+    auto returnable = [&] {
+        db::Params key;
+        key.set(QStringLiteral("@IdSpatiu"), 1);
+        key.set(QStringLiteral("@IdDocument"), in->CurrentIdDocument());
+        return programConnection().callProcedure(QStringLiteral("_StocReturDocument"), key);
+    };
+    const db::ResultSet rows = returnable();
+    int b = -1;
+    for (int i = 0; i < rows.rowCount(); ++i)
+        if (rows.value(i, QStringLiteral("Lot")).toString() == QLatin1String("B"))
+            b = i;
+    ASSERT_GE(b, 0);
+    auto giveBack = [&](double quantity) {
+        auto ret = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestReturFurnizor"));
+        addPlainLine(*ret, 10, quantity);
+        ret->Detail()->edit();
+        ret->Detail()->fieldByName(QStringLiteral("IdElemTranReturnat"))->setValue(rows.value(b, QStringLiteral("IdElemTran")));
+        ret->Detail()->post();
+        confirm(*ret);
+    };
+    giveBack(2);
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("G1 C0 A 10.000 @2.0000"), QStringLiteral("G1 C0 B 3.000 @3.5000")}));
+    EXPECT_EQ(pmpOf(1), (Money::fromInt(10) * Money::fromInt(2) + Money::fromInt(3) * Money::fromDouble(3.5)) /
+                            Money::fromInt(13));
+    const db::ResultSet after = returnable();
+    for (int i = 0; i < after.rowCount(); ++i)
+        if (after.value(i, QStringLiteral("Lot")).toString() == QLatin1String("B"))
+            EXPECT_EQ(money(after.value(i, QStringLiteral("CantRamasa"))), Money::fromInt(3));
+    // More than is left of B is refused, though A has plenty.
+    const QStringList before = stockState();
+    EXPECT_THROW(giveBack(4), std::exception);
+    EXPECT_EQ(stockState(), before);
+}
+
 TEST_P(StockModelTest, ASavedOrdersReservationOutlivesTheProgramUntilInvoicedOrReleased)
 {
     receive({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
