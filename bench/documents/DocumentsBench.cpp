@@ -6,9 +6,9 @@
 //     statements in one transaction;
 //   - the outgoing document confirmed (stock taken, reservations used up)
 //     and unconfirmed again against the raw writes a confirmation makes
-//     (2,000 stock updates, 2,000 reservation deletes, 2,000 movement rows)
-//     and their undoing;
-//   - the stock picker's list over 100,000 stock rows against a plain
+//     (2,000 entry updates, 2,000 reservation deletes, 2,000 outgoing
+//     elements with their links to the entries) and their undoing;
+//   - the stock picker's list over 100,000 stock entries against a plain
 //     SELECT of the same rows.
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
@@ -100,15 +100,22 @@ void fill(Target& t)
                 params({{QStringLiteral("p"), p}}));
         }
         const QDateTime bbd(QDate(2027, 1, 31), QTime(0, 0));
-        for (int s = 1; s <= StockRows; ++s)
-            con.execute(QStringLiteral("insert into _Stoc (IdStoc, IdGestiune, IdProdus, Lot, BBD, Cant, Pret) "
-                                       "values (:s, 1, :p, :l, :b, 100, 5)"),
-                params({{QStringLiteral("s"), s}, {QStringLiteral("p"), (s - 1) % Products + 1},
-                    {QStringLiteral("l"), QStringLiteral("L%1").arg((s - 1) / Products)}, {QStringLiteral("b"), bbd}}));
+        // 100,000 entries of an opening transaction, 100 of each at 5, with
+        // ids below zero as an upgrade makes them (out of the counter's way).
+        con.execute(QStringLiteral("insert into _Tranzactie (IdSpatiu, IdTran, IdDocument, IdTipTran) values (1, 1, 0, 0)"));
+        for (int s = 1; s <= StockRows; ++s) {
+            const Params p = params({{QStringLiteral("s"), -s}, {QStringLiteral("p"), (s - 1) % Products + 1},
+                {QStringLiteral("l"), QStringLiteral("L%1").arg((s - 1) / Products)}, {QStringLiteral("b"), bbd}});
+            con.execute(QStringLiteral("insert into _ElemTranzactie (IdSpatiu, IdElemTran, IdTran, IdDocument, Sens, "
+                                       "IdProdus, IdGestiune, Lot, BBD, CantUV, Cost, CostV, IdElemTranOrig, "
+                                       "IdElemTranPrim) values (1, :s, 1, 0, 1, :p, 1, :l, :b, 100, 5, 500, :s, :s)"),
+                p);
+            con.execute(QStringLiteral("insert into _ElemStoc (IdSpatiu, IdElemTran, CantUV) values (1, :s, 100)"), p);
+        }
         tran.commit();
     }
     // The outgoing document: 2,000 lines, each reserving 1 of its own stock
-    // row (lot L0 of every product), saved unconfirmed. Written directly:
+    // entry (lot L0 of every product), saved unconfirmed. Written directly:
     // adding 2,000 lines through the picker re-reads the stock list after
     // each line, which is the user's pace, not what is measured here.
     useConnection(t);
@@ -127,9 +134,9 @@ void fill(Target& t)
                            "values (1, :l, :d, :p, 1, 1, 5, 5, 5, 'L0', :b, 1)"),
             params({{QStringLiteral("l"), line}, {QStringLiteral("d"), t.idDocument}, {QStringLiteral("p"), p},
                 {QStringLiteral("b"), bbd}}));
-        con.execute(QStringLiteral("insert into _ELEMSTOCREZERVAT (IDSPATIU, IDELEMDocument, IdDocument, IdStoc, "
+        con.execute(QStringLiteral("insert into _ELEMSTOCREZERVAT (IDSPATIU, IDELEMDocument, IdDocument, IdElemTran, "
                                    "Cant, SessionId, MARKEDFD) values (1, :l, :d, :s, 1, :ses, 0)"),
-            params({{QStringLiteral("l"), line}, {QStringLiteral("d"), t.idDocument}, {QStringLiteral("s"), p},
+            params({{QStringLiteral("l"), line}, {QStringLiteral("d"), t.idDocument}, {QStringLiteral("s"), -p},
                 {QStringLiteral("ses"), con.sessionId()}}));
     }
     tran.commit();
@@ -241,26 +248,29 @@ void confirmAndUnconfirm(benchmark::State& state, Target* t)
 }
 
 // What a confirmation and its undoing write, as plain statements: each
-// line's stock row taken and given back, its reservation deleted and made
-// again, a movement row written and deleted.
+// line's entry taken and given back, its reservation deleted and made
+// again, an outgoing element and its link to the entry written and deleted.
 void confirmWritesRaw(benchmark::State& state, Target* t)
 {
     Connection& con = *t->con;
     const auto lines =
-        con.select(QStringLiteral("select R.IdRezervare, R.IDELEMDocument, R.IdStoc, R.Cant, R.SessionId "
+        con.select(QStringLiteral("select R.IdRezervare, R.IDELEMDocument, R.IdElemTran, R.Cant, R.SessionId "
                                   "from _ELEMSTOCREZERVAT R where R.IdDocument = :d"),
             params({{QStringLiteral("d"), t->idDocument}}));
-    Command take(&con), give(&con), drop(&con), remake(&con), move(&con), unmove(&con);
-    take.setSql(QStringLiteral("update _Stoc set Cant = Cant - :q where IdStoc = :s"));
-    give.setSql(QStringLiteral("update _Stoc set Cant = Cant + :q where IdStoc = :s"));
+    Command take(&con), give(&con), drop(&con), remake(&con), move(&con), unmove(&con), link(&con), unlink(&con);
+    take.setSql(QStringLiteral("update _ElemStoc set CantUV = CantUV - :q where IdSpatiu = 1 and IdElemTran = :s"));
+    give.setSql(QStringLiteral("update _ElemStoc set CantUV = CantUV + :q where IdSpatiu = 1 and IdElemTran = :s"));
     drop.setSql(QStringLiteral("delete from _ELEMSTOCREZERVAT where IdRezervare = :r"));
     remake.setSql(
-        QStringLiteral("insert into _ELEMSTOCREZERVAT (IdRezervare, IDSPATIU, IDELEMDocument, IdDocument, IdStoc, "
+        QStringLiteral("insert into _ELEMSTOCREZERVAT (IdRezervare, IDSPATIU, IDELEMDocument, IdDocument, IdElemTran, "
                        "Cant, SessionId, MARKEDFD) values (:r, 1, :l, :d, :s, :q, :ses, 0)"));
-    move.setSql(
-        QStringLiteral("insert into _StocMiscare (IdMiscare, IdSpatiu, IdDocument, IdElemDocument, Tip, IdStoc, Cant) "
-                       "values (:m, 1, :d, :l, 'O', :s, :q)"));
-    unmove.setSql(QStringLiteral("delete from _StocMiscare where IdMiscare = :m"));
+    move.setSql(QStringLiteral("insert into _ElemTranzactie (IdSpatiu, IdElemTran, IdTran, IdDocument, IdElemDocument, "
+                               "Sens, IdProdus, IdGestiune, Lot, CantUV, Cost, CostV, IdElemTranOrig, IdElemTranPrim) "
+                               "values (1, :m, 1, :d, :l, -1, 1, 1, 'L0', :q, 5, 5, :s, :s)"));
+    unmove.setSql(QStringLiteral("delete from _ElemTranzactie where IdSpatiu = 1 and IdElemTran = :m"));
+    link.setSql(QStringLiteral("insert into _ElemTranOutXIn (IdSpatiu, IdElemTranOut, IdElemTranIn, Cant) "
+                               "values (1, :m, :s, :q)"));
+    unlink.setSql(QStringLiteral("delete from _ElemTranOutXIn where IdSpatiu = 1 and IdElemTranOut = :m"));
     for (auto _ : state) {
         {
             TransactionScope tran(con);
@@ -277,6 +287,10 @@ void confirmWritesRaw(benchmark::State& state, Target* t)
                 move.paramByName(QStringLiteral("s")).value = r[2];
                 move.paramByName(QStringLiteral("q")).value = r[3];
                 move.execute();
+                link.paramByName(QStringLiteral("m")).value = m;
+                link.paramByName(QStringLiteral("s")).value = r[2];
+                link.paramByName(QStringLiteral("q")).value = r[3];
+                link.execute();
             }
             tran.commit();
         }
@@ -294,7 +308,9 @@ void confirmWritesRaw(benchmark::State& state, Target* t)
                 remake.paramByName(QStringLiteral("q")).value = r[3];
                 remake.paramByName(QStringLiteral("ses")).value = r[4];
                 remake.execute();
-                unmove.paramByName(QStringLiteral("m")).value = ++m;
+                unlink.paramByName(QStringLiteral("m")).value = ++m;
+                unlink.execute();
+                unmove.paramByName(QStringLiteral("m")).value = m;
                 unmove.execute();
             }
             tran.commit();
@@ -319,9 +335,11 @@ void readStockRaw(benchmark::State& state, Target* t)
 {
     for (auto _ : state) {
         Query q(t->con.get());
-        q.setSql(QStringLiteral("select S.IdStoc, S.IdGestiune, S.IdProdus, P.Nume, P.CodProdus, S.Lot, S.BBD, S.Cant, "
-                                "S.Pret, P.PretVanzare from _Stoc S inner join _Produs P on P.IdProdus = S.IdProdus "
-                                "order by P.Nume, S.IdGestiune, S.BBD, S.Lot"));
+        q.setSql(QStringLiteral("select ET.IdElemTran, ET.IdGestiune, ET.IdProdus, P.Nume, P.CodProdus, ET.Lot, ET.BBD, "
+                                "ES.CantUV, ET.Cost, P.PretVanzare from _ElemTranzactie ET inner join _ElemStoc ES "
+                                "on ES.IdSpatiu = ET.IdSpatiu and ES.IdElemTran = ET.IdElemTran "
+                                "inner join _Produs P on P.IdProdus = ET.IdProdus "
+                                "order by P.Nume, ET.IdGestiune, ET.BBD, ET.IdElemTran"));
         int n = 0;
         for (q.open(); !q.eof(); q.next()) {
             for (int c = 0; c < q.fieldCount(); ++c)

@@ -765,8 +765,15 @@ void TFBODoc::UpdateExchangeRate()
     TFBODictionary* dictionary = FBODictionary();
     if (!rate || !dictionary || m->fieldByName(QStringLiteral("IdValuta"))->isNull())
         return;
-    rate->setAsFloat(dictionary->GetExchangeRate(m->fieldByName(QStringLiteral("IdValuta"))->asInteger(),
-                                                 m->fieldByName(QStringLiteral("DataDocument"))->value().toDateTime()));
+    // The national currency is 1; another without a rate on the day is 1
+    // too, with the dictionary's "Nu s-a gasit cursul!" in the status line.
+    const int currency = m->fieldByName(QStringLiteral("IdValuta"))->asInteger();
+    if (currency == documents::RonCurrencyId()) {
+        rate->setAsMoney(Money::fromInt(1));
+        return;
+    }
+    rate->setAsFloat(dictionary->GetExchangeRate(currency, m->fieldByName(QStringLiteral("DataDocument"))->value().toDateTime(),
+                                                 true));
 }
 
 void TFBODoc::ArrangeShelves() { RunDocumentProcedure(QStringLiteral("AranjareRaft")); }

@@ -119,14 +119,18 @@ void TFBODocOut::FillLineFromStock(double Quantity)
 {
     ds::DataSet* d = Detail();
     ds::DataSet* stock = spStock();
-    for (const char* name : {"IdProdus", "IdGestiune", "Lot", "BBD", "PretVanzare", "PretAmanunt", "PretRidicata",
-                             "Produs"}) {
+    for (const char* name : {"IdProdus", "IdGestiune", "Lot", "BBD", "IdCelula", "IdRaft", "PretVanzare", "PretAmanunt",
+                             "PretRidicata", "Produs", "Gestiune", "Celula"}) {
         ds::Field* source = stock->findField(QLatin1String(name));
         ds::Field* target = d->findField(QLatin1String(name));
         if (source && target)
             CopyFieldValue(*target, *source);
     }
-    if (ds::Field* cost = stock->findField(QStringLiteral("Pret"))) {
+    // The unit cost of the entry picked ("Pret" in the lists of before).
+    ds::Field* cost = stock->findField(QStringLiteral("Cost"));
+    if (!cost)
+        cost = stock->findField(QStringLiteral("Pret"));
+    if (cost) {
         d->fieldByName(QStringLiteral("PretDoc"))->setValue(cost->value());
         d->fieldByName(QStringLiteral("PretFaraDisc"))->setValue(cost->value());
         d->fieldByName(QStringLiteral("PretCuDisc"))->setValue(cost->value());
@@ -139,16 +143,25 @@ void TFBODocOut::FillLineFromStock(double Quantity)
 void TFBODocOut::ReserveStock()
 {
     ds::DataSet* d = Detail();
+    ds::DataSet* stock = spStock();
+    auto line = [d](const char* name) {
+        const ds::Field* f = d->findField(QLatin1String(name));
+        return f ? f->value() : QVariant();
+    };
     db::Params p;
-    p.set(QStringLiteral("@IdSpatiu"), d->fieldByName(QStringLiteral("IdSpatiu"))->value());
-    p.set(QStringLiteral("@IdElemDocument"), d->fieldByName(QStringLiteral("IdElemDocument"))->value());
-    p.set(QStringLiteral("@IdDocument"), d->fieldByName(QStringLiteral("IdDocument"))->value());
-    p.set(QStringLiteral("@IdGestiune"), d->fieldByName(QStringLiteral("IdGestiune"))->value());
-    p.set(QStringLiteral("@IdProdus"), d->fieldByName(QStringLiteral("IdProdus"))->value());
-    p.set(QStringLiteral("@Lot"), d->fieldByName(QStringLiteral("Lot"))->value());
-    p.set(QStringLiteral("@BBD"), d->fieldByName(QStringLiteral("BBD"))->value());
-    p.set(QStringLiteral("@Cant"), d->fieldByName(QStringLiteral("Cant"))->value());
-    RequireProgramConnection().callProcedure(Procedure(QStringLiteral("spReserveStock"))->procedureName(), p);
+    for (const char* name : {"IdSpatiu", "IdElemDocument", "IdDocument", "IdGestiune", "IdProdus", "Lot", "BBD", "IdCelula",
+                             "IdRaft"})
+        p.set(QLatin1Char('@') + QLatin1String(name), line(name));
+    p.set(QStringLiteral("@Cant"), line("Cant"));
+    p.set(QStringLiteral("@Cost"), line("PretDoc"));
+    // The entry the user picked, when the stock list shows entries: the
+    // line holds that one and no other.
+    const ds::Field* entry = stock && stock->isActive() ? stock->findField(QStringLiteral("IdElemTranOrig")) : nullptr;
+    p.set(QStringLiteral("@IdElemTranOrig"), entry ? entry->value() : QVariant());
+    // The kind's own stock-out procedure when it names one.
+    const QString procedure = HasProcedure(QStringLiteral("spStocOut")) ? QStringLiteral("spStocOut")
+                                                                        : QStringLiteral("spReserveStock");
+    RequireProgramConnection().callProcedure(Procedure(procedure)->procedureName(), p);
 }
 
 // ------------------------------------------------------------------ events
@@ -224,6 +237,10 @@ void TFBODocOut::BOManager__BeforeUpdatesTran()
     if (Master()->fieldByName(QStringLiteral("IsAnulat"))->asInteger() == 1)
         con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where IDSPATIU = :IdSpatiu and IdDocument = :IdDocument"),
                     documentKey(spatiu, document));
+    else
+        // A kind whose saved documents keep their stock (an order) makes
+        // the lines' reservations the document's.
+        RunDocumentProcedure(QStringLiteral("spRezervaDocument"));
     TFBODoc::BOManager__BeforeUpdatesTran();
     PostIfEditing(*Master());
     m_unsavedLines.clear();

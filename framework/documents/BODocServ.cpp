@@ -11,6 +11,8 @@
 #include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/DocumentHelpers.h"
+#include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FLookupForm.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
@@ -183,8 +185,30 @@ void TFBODocServ::BOManager_MD_OnAddDetail()
         RaiseError(QStringLiteral("Introduceti data documentului!"));
     if (m->fieldByName(QStringLiteral("IdPartener"))->isNull())
         RaiseError(QStringLiteral("Alegeti partenerul!"));
-    // The service picker is the document form's (it owns the windows); it
-    // calls AddServiceLine with the chosen row.
+    ds::DataSet* services = Servici();
+    if (!services->isActive())
+        services->open();
+    if (!m_servicePicker)
+        m_servicePicker = TFFLookupForm::Create1(this, true, QStringLiteral("Produs"), Translate(QStringLiteral("Servicii")),
+                                                 services);
+    if (RunModal(*m_servicePicker) == QDialog::Accepted && !services->isEmpty())
+        AddServiceLine(services);
+}
+
+QString TFBODocServ::VatCodeOf(const QVariant& Rate)
+{
+    if (Rate.isNull())
+        return QString();
+    // "TVA" and the rate as it is written: 19, 9, 5.5.
+    const Money value = Rate.metaType() == QMetaType::fromType<Money>() ? Rate.value<Money>()
+                                                                        : Money::fromDouble(Rate.toDouble());
+    QString rate = value.toString(4);
+    while (rate.contains(QLatin1Char('.')) && (rate.endsWith(QLatin1Char('0')) || rate.endsWith(QLatin1Char('.'))))
+        rate.chop(1);
+    const QString code = QStringLiteral("TVA") + rate;
+    const QVariant found = RequireProgramConnection().scalar(QStringLiteral("select Cod from _TVAEx where upper(Cod) = :c"),
+                                                            db::params({{QStringLiteral("c"), code.toUpper()}}));
+    return found.isNull() ? QString() : found.toString();
 }
 
 void TFBODocServ::AddServiceLine(ds::DataSet* Service)
@@ -198,6 +222,11 @@ void TFBODocServ::AddServiceLine(ds::DataSet* Service)
     d->fieldByName(QStringLiteral("IdSpatiu"))->setValue(Master()->fieldByName(QStringLiteral("IdSpatiu"))->value());
     d->fieldByName(QStringLiteral("IdProdus"))->setValue(Service->fieldByName(QStringLiteral("IdProdus"))->value());
     d->fieldByName(QStringLiteral("ProcTVA"))->setValue(Service->fieldByName(QStringLiteral("ProcTVA"))->value());
+    if (ds::Field* code = d->findField(QStringLiteral("CodTVA"))) {
+        const QString vat = VatCodeOf(Service->fieldByName(QStringLiteral("ProcTVA"))->value());
+        if (!vat.isEmpty())
+            code->setAsString(vat);
+    }
     d->fieldByName(QStringLiteral("CantDoc"))->setAsMoney(Money::fromInt(1));
     d->fieldByName(QStringLiteral("PretDoc"))->setValue(Service->fieldByName(QStringLiteral("PretVanzare"))->value());
     AfterAddService();

@@ -15,6 +15,8 @@
 
 namespace pv {
 
+class TFFLookupForm;
+
 class TFBODocServ : public TFBODoc {
     Q_OBJECT
 
@@ -64,9 +66,14 @@ public:
     // Adds a line for the service the picker stands on (the step after the
     // picker's OK): ids of the head, product, VAT, quantity 1 and price.
     void AddServiceLine(ds::DataSet* Service);
+    // The VAT code of a rate: "TVA" and the rate, when the code exists.
+    QString VatCodeOf(const QVariant& Rate);
+    // The "Servicii" picker, made on the first added line and kept.
+    TFFLookupForm* ServicePicker() const { return m_servicePicker; }
 
 private:
     bool m_copyingQuantity = false;
+    TFFLookupForm* m_servicePicker = nullptr;
 };
 
 } // namespace pv

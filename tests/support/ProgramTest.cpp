@@ -18,10 +18,21 @@ void ProgramDbTest::SetUp()
     ASSERT_TRUE(udl.open(QIODevice::WriteOnly));
     udl.write(database().connectionString().toUtf8());
     udl.close();
+    startProgram();
+}
+
+void ProgramDbTest::startProgram()
+{
     m_common = std::make_unique<pv::TFBCommon>();
     m_common->setProgramDir(m_dir.path());
     ASSERT_TRUE(m_common->DataModuleCreate());
     pv::setFBCommon(m_common.get());
+}
+
+void ProgramDbTest::restartProgram()
+{
+    destroyCommon();
+    startProgram();
 }
 
 void ProgramDbTest::destroyCommon()

@@ -29,8 +29,12 @@ protected:
     QString programDir() const { return m_dir.path(); }
     // Ends the data module before the test does (to see what its end undoes).
     void destroyCommon();
+    // Ends the program and starts it again on the same database: a new
+    // connection, a new session.
+    void restartProgram();
 
 private:
+    void startProgram();
     QTemporaryDir m_dir;
     QString m_oldCwd;
     std::unique_ptr<pv::TFBCommon> m_common;

@@ -1,24 +1,11 @@
-// The documents' stored procedures: the stock engine (stock by location,
-// product, batch and best-before date; reservations owned by sessions),
-// confirming, unconfirming and deleting documents, the posting hook, the
-// incoming documents' checks and print requests, and the external export.
-//
-// Stock rows (_Stoc) hold the quantity on hand; a reservation
-// (_ELEMSTOCREZERVAT) holds part of one row for an outgoing line while its
-// session lives. What is free to take is the quantity on hand less the live
-// reservations of the row. Every change a confirmation makes is written to
-// _StocMiscare (with the stock rows it made), and unconfirming plays exactly
-// those rows back (reservations
-// the confirmation used up come back too), so confirm then unconfirm leaves
-// the stock and the reservations as they were.
-//
-// Concurrency: whoever takes or reserves from a stock row first writes the
-// row (an update that changes nothing), which on PostgreSQL locks it until
-// the transaction ends and on SQLite takes the database's write lock; the
-// quantity free is read after that write, so two sessions reserving the
-// last units of a row are served one after the other and the second is
-// refused.
+// The documents' stored procedures: confirming, unconfirming and deleting
+// documents, the posting hook, reservations of lines that are cancelled or
+// deleted, the incoming documents' checks and print requests, and the
+// external export. The stock itself (entries, stock in and out, the
+// reservations' rules) is the stock model's (StockModel.cpp); unconfirming
+// and deleting play a document's stock back through it.
 #include "framework/documents/database/DocumentProcedures.h"
+#include "framework/documents/database/StockModel.h"
 
 #include <QDate>
 #include <QDir>
@@ -61,7 +48,6 @@ Money qty(const QVariant& v)
         return *m;
     throw DbError(QStringLiteral("Cantitate nenumerica: %1").arg(v.toString()));
 }
-QVariant asDouble(Money m) { return QVariant::fromValue(m); }
 
 db::Params docKey(ProcCall& call)
 {
@@ -69,225 +55,10 @@ db::Params docKey(ProcCall& call)
                    {QStringLiteral("IdDocument"), call.inInt(QStringLiteral("@IdDocument"))}});
 }
 
-// Removes the reservations of sessions that are gone: they hold nothing.
-void purgeDeadReservations(Connection& con)
-{
-    const db::ResultSet sessions = con.select(QStringLiteral("select distinct SessionId from _ELEMSTOCREZERVAT"));
-    for (const auto& row : sessions.rows) {
-        const QString session = row[0].toString();
-        if (session != con.sessionId() && !con.isSessionAlive(session))
-            con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where SessionId = :s"),
-                        params({{QStringLiteral("s"), session}}));
-    }
-}
-
-// The stock row of a key; 0 when there is none. A null date and an empty
-// batch are keys of their own.
-qint64 findStock(Connection& con, const QVariant& gestiune, const QVariant& produs, const QVariant& lot,
-                 const QVariant& bbd)
-{
-    db::Params p = params({{QStringLiteral("g"), gestiune}, {QStringLiteral("p"), produs},
-                           {QStringLiteral("l"), lot.isNull() ? QString() : lot.toString().trimmed()}});
-    QString sql = QStringLiteral("select IdStoc from _Stoc where IdGestiune = :g and IdProdus = :p and Lot = :l and ");
-    if (bbd.isNull()) {
-        sql += QStringLiteral("BBD is null");
-    } else {
-        sql += QStringLiteral("BBD = :b");
-        p.set(QStringLiteral("b"), bbd);
-    }
-    return con.scalar(sql, p).toLongLong();
-}
-
-// Locks a stock row for the rest of the transaction (see the head of the
-// file) and gives its quantity on hand.
-Money lockStock(Connection& con, qint64 idStoc)
-{
-    con.execute(QStringLiteral("update _Stoc set Cant = Cant where IdStoc = :id"), params({{QStringLiteral("id"), idStoc}}));
-    return qty(con.scalar(QStringLiteral("select Cant from _Stoc where IdStoc = :id"), params({{QStringLiteral("id"), idStoc}})));
-}
-
-// What live reservations hold of a stock row, leaving out those of one
-// document's lines when `exceptDocument` is given.
-Money reserved(Connection& con, qint64 idStoc, qint64 exceptSpatiu = 0, qint64 exceptDocument = 0)
-{
-    return qty(con.scalar(QStringLiteral("select coalesce(sum(Cant), 0) from _ELEMSTOCREZERVAT where IdStoc = :id "
-                                         "and not (IDSPATIU = :s and IdDocument = :d)"),
-                          params({{QStringLiteral("id"), idStoc}, {QStringLiteral("s"), exceptSpatiu},
-                                  {QStringLiteral("d"), exceptDocument}})));
-}
-
-void addToStock(Connection& con, qint64 idStoc, Money delta)
-{
-    con.execute(QStringLiteral("update _Stoc set Cant = Cant + :q where IdStoc = :id"),
-                params({{QStringLiteral("q"), asDouble(delta)}, {QStringLiteral("id"), idStoc}}));
-}
-
-void logMovement(Connection& con, qint64 spatiu, qint64 document, qint64 line, const char* tip, qint64 idStoc, Money q,
-                 const QString& session = QString())
-{
-    // The id is the table's own (numbered by the engine): a movement is
-    // never referred to from outside.
-    con.execute(QStringLiteral("insert into _StocMiscare (IdSpatiu, IdDocument, IdElemDocument, Tip, IdStoc, "
-                               "Cant, SessionId) values (:s, :d, :l, :t, :st, :q, :ses)"),
-                params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}, {QStringLiteral("l"), line},
-                        {QStringLiteral("t"), QString::fromLatin1(tip)}, {QStringLiteral("st"), idStoc},
-                        {QStringLiteral("q"), asDouble(q)},
-                        {QStringLiteral("ses"), session.isEmpty() ? QVariant() : QVariant(session)}}));
-}
-
-QString productName(Connection& con, const QVariant& produs)
-{
-    return con.scalar(QStringLiteral("select Nume from _Produs where IdProdus = :p"), params({{QStringLiteral("p"), produs}}))
-        .toString();
-}
-
-void requireNoMovements(Connection& con, const db::Params& key)
-{
-    if (con.scalar(QStringLiteral("select count(*) from _StocMiscare where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"),
-                   key)
-            .toInt() > 0)
-        throw DbError(QStringLiteral("Documentul are deja miscari de stoc!"));
-}
-
-// The lines that move stock: product and a quantity other than 0.
-db::ResultSet stockLines(Connection& con, const db::Params& key)
-{
-    return con.select(QStringLiteral("select IdElemDocument, coalesce(IdGestiune, 1), IdProdus, Lot, BBD, Cant, PretDoc "
-                                     "from _ElemDocument where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument "
-                                     "and IdProdus is not null and Cant is not null and Cant <> 0 "
-                                     "order by IdElemDocument"),
-                      key);
-}
-
-// ------------------------------------------------------------------ confirming
-
-// _DoStocTranIn: every line of a confirmed incoming document adds its
-// quantity to its stock row (made when new).
-void doStocTranIn(ProcCall& call)
-{
-    Connection& con = call.connection();
-    const db::Params key = docKey(call);
-    requireNoMovements(con, key);
-    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
-    const qint64 document = call.inInt(QStringLiteral("@IdDocument"));
-    for (const auto& line : stockLines(con, key).rows) {
-        qint64 idStoc = findStock(con, line[1], line[2], line[3], line[4]);
-        if (idStoc == 0) {
-            idStoc = nextId(con, QStringLiteral("_Stoc"));
-            con.execute(QStringLiteral("insert into _Stoc (IdStoc, IdGestiune, IdProdus, Lot, BBD, Cant, Pret) "
-                                       "values (:id, :g, :p, :l, :b, 0, :pret)"),
-                        params({{QStringLiteral("id"), idStoc}, {QStringLiteral("g"), line[1]},
-                                {QStringLiteral("p"), line[2]},
-                                {QStringLiteral("l"), line[3].isNull() ? QString() : line[3].toString().trimmed()},
-                                {QStringLiteral("b"), line[4]}, {QStringLiteral("pret"), line[6]}}));
-            // The row is this document's: unconfirming takes it away again.
-            logMovement(con, spatiu, document, line[0].toLongLong(), "N", idStoc, Money());
-        }
-        lockStock(con, idStoc);
-        const Money q = qty(line[5]);
-        addToStock(con, idStoc, q);
-        logMovement(con, spatiu, document, line[0].toLongLong(), "I", idStoc, q);
-    }
-}
-
-// _DoStocTranOut: every line of a confirmed outgoing document takes its
-// quantity, first from its own reservations (which are used up), then from
-// what is free of its stock row; a line that cannot be served stops the
-// confirmation naming the product.
-void doStocTranOut(ProcCall& call)
-{
-    Connection& con = call.connection();
-    const db::Params key = docKey(call);
-    requireNoMovements(con, key);
-    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
-    const qint64 document = call.inInt(QStringLiteral("@IdDocument"));
-    purgeDeadReservations(con);
-    // The document's reservations, read once, by line.
-    QHash<qint64, QList<QVector<QVariant>>> held;
-    for (const auto& r : con.select(QStringLiteral("select IDELEMDocument, IdRezervare, IdStoc, Cant, SessionId "
-                                                   "from _ELEMSTOCREZERVAT where IDSPATIU = :IdSpatiu "
-                                                   "and IdDocument = :IdDocument and MARKEDFD = 0 order by IdRezervare"),
-                            key)
-                             .rows)
-        held[r[0].toLongLong()].append(r);
-    for (const auto& line : stockLines(con, key).rows) {
-        const qint64 idLine = line[0].toLongLong();
-        Money remaining = qty(line[5]);
-        for (const auto& r : held.value(idLine)) {
-            const qint64 idStoc = r[2].toLongLong();
-            const Money reservedHere = qty(r[3]);
-            const Money take = std::min(reservedHere, remaining);
-            // Taking what the line itself holds needs no check of what is
-            // free: the reservation kept it.
-            if (take > Money()) {
-                addToStock(con, idStoc, -take);
-                logMovement(con, spatiu, document, idLine, "O", idStoc, -take);
-            }
-            logMovement(con, spatiu, document, idLine, "R", idStoc, reservedHere, r[4].toString());
-            con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where IdRezervare = :id"),
-                        params({{QStringLiteral("id"), r[1]}}));
-            remaining -= take;
-        }
-        if (remaining <= Money())
-            continue;
-        const qint64 idStoc = findStock(con, line[1], line[2], line[3], line[4]);
-        const Money onHand = idStoc ? lockStock(con, idStoc) : Money();
-        const Money free = onHand - (idStoc ? reserved(con, idStoc, spatiu, document) : Money());
-        if (idStoc == 0 || free < remaining)
-            throw DbError(QStringLiteral("Stoc insuficient pentru produsul %1, lot %2: disponibil %3, necesar %4!")
-                              .arg(productName(con, line[2]), line[3].toString(),
-                                   (free < Money() ? Money() : free).toString(3), remaining.toString(3)));
-        addToStock(con, idStoc, -remaining);
-        logMovement(con, spatiu, document, idLine, "O", idStoc, -remaining);
-    }
-}
-
-// Plays a confirmed document's stock movements back and forgets them.
-void reverseMovements(Connection& con, const db::Params& key)
-{
-    const db::ResultSet moves = con.select(QStringLiteral("select IdMiscare, IdElemDocument, Tip, IdStoc, Cant, SessionId "
-                                                          "from _StocMiscare where IdSpatiu = :IdSpatiu "
-                                                          "and IdDocument = :IdDocument order by IdMiscare desc"),
-                                           key);
-    for (const auto& m : moves.rows) {
-        const QString tip = m[2].toString();
-        const qint64 idStoc = m[3].toLongLong();
-        const Money q = qty(m[4]);
-        if (tip == QLatin1String("R")) {
-            // The reservation the confirmation used up is this session's
-            // again: the user has the document open.
-            con.execute(QStringLiteral("insert into _ELEMSTOCREZERVAT (IDSPATIU, IDELEMDocument, IdDocument, "
-                                       "IdStoc, Cant, SessionId, MARKEDFD) values (:s, :l, :d, :st, :q, :ses, 0)"),
-                        params({{QStringLiteral("s"), key.value(QStringLiteral("IdSpatiu"))},
-                                {QStringLiteral("l"), m[1]}, {QStringLiteral("d"), key.value(QStringLiteral("IdDocument"))},
-                                {QStringLiteral("st"), idStoc}, {QStringLiteral("q"), asDouble(q)},
-                                {QStringLiteral("ses"), con.sessionId()}}));
-            continue;
-        }
-        if (tip == QLatin1String("N")) {
-            // A stock row the confirmation made goes when nothing else
-            // holds it.
-            con.execute(QStringLiteral("delete from _Stoc where IdStoc = :id and Cant = 0 "
-                                       "and not exists (select 1 from _ELEMSTOCREZERVAT R where R.IdStoc = _Stoc.IdStoc) "
-                                       "and not exists (select 1 from _StocMiscare M where M.IdStoc = _Stoc.IdStoc "
-                                       "and not (M.IdSpatiu = :s and M.IdDocument = :d))"),
-                        params({{QStringLiteral("id"), idStoc}, {QStringLiteral("s"), key.value(QStringLiteral("IdSpatiu"))},
-                                {QStringLiteral("d"), key.value(QStringLiteral("IdDocument"))}}));
-            continue;
-        }
-        // Giving back what went out needs no check; taking back what came in
-        // must leave the reservations of others covered.
-        if (q > Money() && lockStock(con, idStoc) - reserved(con, idStoc) < q)
-            throw DbError(QStringLiteral("Stocul intrat cu acest document a fost consumat; documentul nu se poate "
-                                         "deconfirma!"));
-        addToStock(con, idStoc, -q);
-    }
-    con.execute(QStringLiteral("delete from _StocMiscare where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"), key);
-}
-
 void unconfirm(Connection& con, const db::Params& key)
 {
-    reverseMovements(con, key);
+    stock::reverseDocumentStock(con, key.value(QStringLiteral("IdSpatiu")).toLongLong(),
+                                key.value(QStringLiteral("IdDocument")).toLongLong());
     con.execute(QStringLiteral("update _Document set IsConfirmat = 0, DataConfirmare = null "
                                "where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"),
                 key);
@@ -336,9 +107,17 @@ void deleteDocument(ProcCall& call)
     const QString lines = QStringLiteral("select IdElemDocument from _ElemDocument where IdSpatiu = :IdSpatiu "
                                          "and IdDocument = :IdDocument");
     for (const char* table : {"_ElemDocumentXCentruCost", "_ElemDocumentXAtribut", "_ElemDocumentEx",
-                              "_ElemDocumentValoare"})
+                              "_ElemDocumentValoare", "_ElemDocumentFactura", "_ElemPV", "_ElemReturDocumentTranzactie",
+                              "_ElemDocumentXElemDocument"})
         con.execute(QStringLiteral("delete from %1 where IdSpatiu = :IdSpatiu and IdElemDocument in (%2)")
                         .arg(QString::fromLatin1(table), lines),
+                    key);
+    con.execute(QStringLiteral("delete from _ElemDocumentXElemDocument where IdSpatiuChild = :IdSpatiu "
+                               "and IdElemDocumentChild in (%1)").arg(lines),
+                key);
+    for (const char* table : {"_AnulareDocument", "_ReturDocument"})
+        con.execute(QStringLiteral("delete from %1 where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument")
+                        .arg(QString::fromLatin1(table)),
                     key);
     con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where IDSPATIU = :IdSpatiu and IdDocument = :IdDocument"), key);
     con.execute(QStringLiteral("delete from _DocumentXActiune where TipDoc = 'D' and IdSpatiu = :IdSpatiu "
@@ -403,53 +182,6 @@ void saveCreditDocumentIntrare(ProcCall& call)
 
 // ------------------------------------------------------------------ reservations and lines
 
-// _StocPVLotBBD: the stock list of the picker, one row per stock row with
-// something free, by product name (a text of its name; empty or % for all).
-void stocPVLotBBD(ProcCall& call)
-{
-    Connection& con = call.connection();
-    purgeDeadReservations(con);
-    QString name = call.inString(QStringLiteral("@Nume")).trimmed();
-    if (name == QLatin1String("%"))
-        name.clear();
-    call.resultFromQuery(
-        QStringLiteral("select S.IdStoc, S.IdGestiune, S.IdProdus, P.Nume as Produs, P.CodProdus as Cod, S.Lot, S.BBD, "
-                       "S.Cant as Stoc, coalesce(R.Rezervat, 0) as Rezervat, S.Cant - coalesce(R.Rezervat, 0) as Disponibil, "
-                       "S.Pret, P.PretVanzare, P.PretAmanuntMax as PretAmanunt, P.PretRidicata "
-                       "from _Stoc S inner join _Produs P on P.IdProdus = S.IdProdus "
-                       "left join (select IdStoc, sum(Cant) as Rezervat from _ELEMSTOCREZERVAT group by IdStoc) R "
-                       "on R.IdStoc = S.IdStoc "
-                       "where S.Cant > 0 and upper(P.Nume) like '%' || upper(:n) || '%' "
-                       "order by P.Nume, S.IdGestiune, S.BBD, S.Lot"),
-        params({{QStringLiteral("n"), name}}));
-}
-
-// ReserveStock: reserves a line's quantity of its stock row for this
-// session, or refuses saying what is free.
-void reserveStock(ProcCall& call)
-{
-    Connection& con = call.connection();
-    purgeDeadReservations(con);
-    const Money q = qty(call.in(QStringLiteral("@Cant")));
-    if (q <= Money())
-        throw DbError(QStringLiteral("Introduceti o cantitate mai mare decat 0!"));
-    const QVariant produs = call.in(QStringLiteral("@IdProdus"));
-    const QVariant gestiune = call.isNull(QStringLiteral("@IdGestiune")) ? QVariant(1) : call.in(QStringLiteral("@IdGestiune"));
-    const qint64 idStoc = findStock(con, gestiune, produs, call.in(QStringLiteral("@Lot")), call.in(QStringLiteral("@BBD")));
-    const Money onHand = idStoc ? lockStock(con, idStoc) : Money();
-    const Money free = onHand - (idStoc ? reserved(con, idStoc) : Money());
-    if (idStoc == 0 || free < q)
-        throw DbError(QStringLiteral("Stoc insuficient pentru produsul %1: disponibil %2, cerut %3!")
-                          .arg(productName(con, produs), (free < Money() ? Money() : free).toString(3), q.toString(3)));
-    con.execute(QStringLiteral("insert into _ELEMSTOCREZERVAT (IDSPATIU, IDELEMDocument, IdDocument, IdStoc, "
-                               "Cant, SessionId, MARKEDFD) values (:s, :l, :d, :st, :q, :ses, 0)"),
-                params({{QStringLiteral("s"), call.inInt(QStringLiteral("@IdSpatiu"))},
-                        {QStringLiteral("l"), call.inInt(QStringLiteral("@IdElemDocument"))},
-                        {QStringLiteral("d"), call.inInt(QStringLiteral("@IdDocument"))},
-                        {QStringLiteral("st"), idStoc}, {QStringLiteral("q"), asDouble(q)},
-                        {QStringLiteral("ses"), con.sessionId()}}));
-}
-
 // _AnulareRezervat: a cancel of the document's changes; the reservations
 // of its lines that were never saved go, those of saved lines stay.
 void anulareRezervat(ProcCall& call)
@@ -483,8 +215,11 @@ void deleteElemDocument(ProcCall& call)
     if (confirmed.toInt() == 1)
         throw DbError(QStringLiteral("Documentul este confirmat: linia nu se poate sterge!"));
     con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where IDSPATIU = :s and IDELEMDocument = :l"), key);
+    con.execute(QStringLiteral("delete from _ElemDocumentXElemDocument where IdSpatiuChild = :s and IdElemDocumentChild = :l"),
+                key);
     for (const char* table : {"_ElemDocumentXCentruCost", "_ElemDocumentXAtribut", "_ElemDocumentEx",
-                              "_ElemDocumentValoare", "_ElemDocument"})
+                              "_ElemDocumentValoare", "_ElemDocumentFactura", "_ElemPV", "_ElemReturDocumentTranzactie",
+                              "_ElemDocumentXElemDocument", "_ElemDocument"})
         con.execute(QStringLiteral("delete from %1 where IdSpatiu = :s and IdElemDocument = :l").arg(QString::fromLatin1(table)),
                     key);
     con.execute(QStringLiteral("delete from _DocumentXActiune where IdSpatiu = :s and IdElemDocument = :l"), key);
@@ -651,9 +386,8 @@ QList<db::ProcParamDef> documentParams()
 
 void registerDocumentProcedures()
 {
+    stock::registerStockProcedures();
     auto& r = ProcedureRegistry::instance();
-    r.add(def("_DoStocTranIn", documentParams(), doStocTranIn));
-    r.add(def("_DoStocTranOut", documentParams(), doStocTranOut));
     r.add(def("_DoTranDoc", documentParams(), doTranDoc));
     r.add(def("_DoTranServ", documentParams(), doTranDoc));
     r.add(def("_DeconfirmareDocument", documentParams(), deconfirmareDocument));
@@ -667,13 +401,6 @@ void registerDocumentProcedures()
               {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer), in("@Sens", FieldType::SmallInt),
                in("@Tip", FieldType::String, 16)},
               saveCreditDocumentIntrare));
-    r.add(def("_StocPVLotBBD", {in("@Nume", FieldType::String, 100)}, stocPVLotBBD));
-    r.add(def("ReserveStock",
-              {in("@IdSpatiu", FieldType::Integer), in("@IdElemDocument", FieldType::Integer),
-               in("@IdDocument", FieldType::Integer), in("@IdGestiune", FieldType::Integer),
-               in("@IdProdus", FieldType::Integer), in("@Lot", FieldType::String, 20), in("@BBD", FieldType::DateTime),
-               in("@Cant", FieldType::Float)},
-              reserveStock));
     r.add(def("_AnulareRezervat", {in("@IdDocument", FieldType::Integer), in("@IdSpatiu", FieldType::Integer)},
               anulareRezervat));
     r.add(def("_DeleteElemDocument", {in("@IdSpatiu", FieldType::Integer), in("@IdElemDocument", FieldType::Integer)},

@@ -2,8 +2,8 @@
 // The stored procedures of the documents' database side, registered by name
 // with their parameters in order (database/procedures/Procedures.h):
 //
-//   stock engine     _DoStocTranIn, _DoStocTranOut, _StocPVLotBBD,
-//                    ReserveStock, _AnulareRezervat, _DeleteElemDocument
+//   stock            the stock model's (StockModel.h), registered with
+//                    these; _AnulareRezervat, _DeleteElemDocument
 //   document life    _DoTranDoc, _DoTranServ, _DeconfirmareDocument,
 //                    _DeleteDocument, _SaveCreditDocumentIntrare,
 //                    _C_ContareDocInTran (the posting hook)

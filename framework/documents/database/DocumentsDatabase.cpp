@@ -23,7 +23,11 @@ void RegisterDocumentsDatabase()
     side.references = {pv::database::partnerColumn(QStringLiteral("_Document"), QStringLiteral("IdPartener")),
                        pv::database::productColumn(QStringLiteral("_ElemDocument"), QStringLiteral("IdProdus")),
                        pv::database::productColumn(QStringLiteral("_Stoc"), QStringLiteral("IdProdus")),
-                       pv::database::productColumn(QStringLiteral("_ProdXRaft"), QStringLiteral("IdProdus"))};
+                       pv::database::productColumn(QStringLiteral("_ProdXRaft"), QStringLiteral("IdProdus")),
+                       // Stock entries and the product a stock move changes to; the supplier of an entry.
+                       pv::database::productColumn(QStringLiteral("_ElemTranzactie"), QStringLiteral("IdProdus")),
+                       pv::database::productColumn(QStringLiteral("_ElemPV"), QStringLiteral("IdProdusNou")),
+                       pv::database::partnerColumn(QStringLiteral("_ElemTranzactie"), QStringLiteral("IdFurnizor"))};
     pv::database::registerSubsystemDatabase(side);
 }
 

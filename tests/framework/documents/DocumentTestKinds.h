@@ -25,8 +25,12 @@ protected:
             return;
         RegisterFrameworkDocumentsClasses();
         RescanResources();
-        RegisterKind(QStringLiteral("TFBODocTestIntrare"), QStringLiteral("TFBODocIn"));
-        RegisterKinds(QStringLiteral("TFBODocOut"), {QStringLiteral("TFBODocTestConsum"), QStringLiteral("TFBODocTestAviz")});
+        RegisterKinds(QStringLiteral("TFBODocIn"), {QStringLiteral("TFBODocTestIntrare"), QStringLiteral("TFBODocTestRetur"),
+                                                    QStringLiteral("TFBODocTestAnulare")});
+        RegisterKinds(QStringLiteral("TFBODocOut"),
+                      {QStringLiteral("TFBODocTestConsum"), QStringLiteral("TFBODocTestAviz"),
+                       QStringLiteral("TFBODocTestTransfer"), QStringLiteral("TFBODocTestComanda"),
+                       QStringLiteral("TFBODocTestExpirare"), QStringLiteral("TFBODocTestReturFurnizor")});
         auto& con = programConnection();
         con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (1, 19)"));
         con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA, IsActiv, IsServici, PretVanzare, CodProdus) "
@@ -126,22 +130,35 @@ protected:
     double numberOf(const QString& sql) { return num(scalar(sql)); }
 
     // The stock and the reservations as rows of text, to compare states
-    // (by product and batch: a stock row made again has a new id).
+    // (by product and batch: an entry made again has a new id).
     QStringList stockState()
     {
         QStringList out;
         for (const auto& r : programConnection()
-                                 .select(QStringLiteral("select IdProdus, Lot, Cant from _Stoc order by IdProdus, Lot"))
+                                 .select(QStringLiteral("select ET.IdProdus, ET.Lot, ES.CantUV from _ElemStoc ES "
+                                                        "inner join _ElemTranzactie ET on ET.IdSpatiu = ES.IdSpatiu "
+                                                        "and ET.IdElemTran = ES.IdElemTran "
+                                                        "order by ET.IdProdus, ET.Lot, ES.CantUV"))
                                  .rows)
             out << QStringLiteral("S %1 %2 %3").arg(r[0].toString(), r[1].toString(), QString::number(num(r[2]), 'f', 3));
         for (const auto& r : programConnection()
-                                 .select(QStringLiteral("select R.IDELEMDocument, S.IdProdus, S.Lot, R.Cant, R.MARKEDFD "
-                                                        "from _ELEMSTOCREZERVAT R inner join _Stoc S on S.IdStoc = R.IdStoc "
-                                                        "order by R.IDELEMDocument, S.IdProdus, S.Lot"))
+                                 .select(QStringLiteral("select R.IDELEMDocument, ET.IdProdus, ET.Lot, R.Cant, R.MARKEDFD "
+                                                        "from _ELEMSTOCREZERVAT R inner join _ElemTranzactie ET "
+                                                        "on ET.IdSpatiu = R.IDSPATIU and ET.IdElemTran = R.IdElemTran "
+                                                        "order by R.IDELEMDocument, ET.IdProdus, ET.Lot"))
                                  .rows)
             out << QStringLiteral("R %1 %2 %3 %4 %5").arg(r[0].toString(), r[1].toString(), r[2].toString(),
                                                          QString::number(num(r[3]), 'f', 3), r[4].toString());
         return out;
+    }
+
+    // What is on hand of the entries a condition on the entry (ET) and its
+    // stock row (ES) picks.
+    double onHand(const QString& where = QStringLiteral("1 = 1"))
+    {
+        return numberOf(QStringLiteral("select coalesce(sum(ES.CantUV), 0) from _ElemStoc ES inner join _ElemTranzactie ET "
+                                       "on ET.IdSpatiu = ES.IdSpatiu and ET.IdElemTran = ES.IdElemTran where ") +
+                        where);
     }
 };
 

@@ -61,7 +61,7 @@ TEST_P(DocumentsTest, SavingUnconfirmedPostsNothingConfirmingNumbersAndPostsOnce
     const QString key = QStringLiteral(" where IdDocument = ") + QString::number(in->CurrentIdDocument());
     EXPECT_TRUE(scalar(QStringLiteral("select Numar from _Document") + key).isNull());
     EXPECT_EQ(count(QStringLiteral("select count(*) from _C_ContareInAsteptare") + key), 0);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from _Stoc")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _ElemStoc")), 0);
     EXPECT_FALSE(in->Posted);
     // Every document is among the primary documents from its first save.
     EXPECT_EQ(count(QStringLiteral("select count(*) from _C_DocXDocument") + key), 1);
@@ -83,7 +83,7 @@ TEST_P(DocumentsTest, SavingUnconfirmedPostsNothingConfirmingNumbersAndPostsOnce
     EXPECT_FALSE(number.isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("select NumarDocument from _Document") + key).toString(), number);
     EXPECT_EQ(count(QStringLiteral("select count(*) from _C_ContareInAsteptare") + key), 1);
-    EXPECT_DOUBLE_EQ(numberOf(QStringLiteral("select Cant from _Stoc where Lot = 'L1'")), 3);
+    EXPECT_DOUBLE_EQ(onHand(QStringLiteral("ET.Lot = 'L1'")), 3);
     // The shelf step queued the reception sheet for printing.
     EXPECT_EQ(count(QStringLiteral("select count(*) from _CererePrintare") + key), 1);
 
@@ -393,7 +393,7 @@ TEST_P(DocumentsTest, TheKindsOfAFamilyDifferByTheirTable)
         EXPECT_EQ(scalar(QStringLiteral("select Numar from _Document") + key).toString(), QStringLiteral("1"));
         EXPECT_EQ(count(QStringLiteral("select count(*) from _C_ContareInAsteptare") + key), c.queuedForPosting);
     }
-    EXPECT_DOUBLE_EQ(numberOf(QStringLiteral("select Cant from _Stoc")), 8);
+    EXPECT_DOUBLE_EQ(onHand(), 8);
 }
 
 TEST_P(DocumentsTest, CostCentresOfALineMustAddUpToItsValueWithinACent)
@@ -581,7 +581,7 @@ TEST_P(DocumentsTest, DeletingAConfirmedDocumentGivesItsStockBackAndLeavesNothin
     auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
     addInLine(*in, 10, 3, 4, QStringLiteral("L"), QDate(2026, 9, 1));
     confirm(*in);
-    ASSERT_DOUBLE_EQ(numberOf(QStringLiteral("select Cant from _Stoc")), 3);
+    ASSERT_DOUBLE_EQ(onHand(), 3);
     {
         Answer no(MessageButton::No);
         EXPECT_THROW(in->DeleteDocument(), EAbort);
@@ -591,9 +591,10 @@ TEST_P(DocumentsTest, DeletingAConfirmedDocumentGivesItsStockBackAndLeavesNothin
     Answer yes(MessageButton::Yes);
     in->DeleteDocument();
     EXPECT_EQ(yes.shown.last(), QStringLiteral("Documentul s-a sters cu succes!"));
-    for (const char* table : {"_Document", "_ElemDocument", "_StocMiscare", "_C_DocXDocument", "_C_ContareInAsteptare"})
+    for (const char* table : {"_Document", "_ElemDocument", "_ElemTranzactie", "_ElemStoc", "_Tranzactie", "_C_DocXDocument",
+                              "_C_ContareInAsteptare"})
         EXPECT_EQ(count(QStringLiteral("select count(*) from ") + QString::fromLatin1(table)), 0) << table;
-    EXPECT_DOUBLE_EQ(numberOf(QStringLiteral("select Cant from _Stoc")), 0);
+    EXPECT_DOUBLE_EQ(onHand(), 0);
 }
 
 // Two sessions on one document: a delete is refused while another user

@@ -122,7 +122,7 @@ TEST_P(StockTest, AnOutgoingDocumentCannotTakeMoreThanIsFree)
 TEST_P(StockTest, TwoSessionsReservingTheLastUnitsOneWinsTheOtherIsTold)
 {
     receive({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}});
-    const int idStoc = scalar(QStringLiteral("select IdStoc from _Stoc where IdProdus = 10")).toInt();
+    const int entry = scalar(QStringLiteral("select IdElemTran from _ElemTranzactie where IdProdus = 10")).toInt();
     auto reserve = [&](db::Connection& con, int line, double quantity) {
         db::Params p;
         p.set(QStringLiteral("@IdSpatiu"), 1);
@@ -153,7 +153,7 @@ TEST_P(StockTest, TwoSessionsReservingTheLastUnitsOneWinsTheOtherIsTold)
     EXPECT_DOUBLE_EQ(available(*out, 10, QStringLiteral("A")), 0);
     // And nobody gets more now.
     EXPECT_THROW(reserve(*other, 902, 0.5), std::exception);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT where IdStoc = ") + QString::number(idStoc)).toInt(),
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT where IdElemTran = ") + QString::number(entry)).toInt(),
               2);
 }
 

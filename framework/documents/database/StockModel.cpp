@@ -1,0 +1,1097 @@
+// The stock model (docs/stock-model.md).
+//
+// An entry is an incoming element (_ElemTranzactie, Sens 1, its own
+// IdElemTranOrig) and its _ElemStoc row, which holds what is left of it.
+// Its cost per unit never changes; what moves is the quantity. An outgoing
+// element takes from one entry (IdElemTranOrig = the entry) at the entry's
+// cost; a return or a cancellation writes elements that name the element
+// they reverse (IdElemTranReturnat), going back into the same entry. So the
+// weighted cost of a product is always the value of its entries on hand
+// over their quantity, and every document can be played back exactly.
+//
+// Concurrency: whoever takes from or reserves an entry first writes its
+// _ElemStoc row (an update that changes nothing), which on PostgreSQL locks
+// it until the transaction ends and on SQLite takes the database's write
+// lock; what is free is read after that write. A return locks the element it
+// returns the same way, so two sessions returning the same goods are served
+// one after the other and the second is told what is left.
+#include "framework/documents/database/StockModel.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+
+#include "database/procedures/Procedures.h"
+#include "platform/db/Money.h"
+
+namespace pv::documents::stock {
+
+using namespace pv::database::procedures;
+using pv::db::Connection;
+using pv::db::DbError;
+
+namespace {
+
+qint64 nextId(Connection& con, const QString& counter)
+{
+    db::Params p;
+    p.set(QStringLiteral("@Nume"), counter);
+    p.set(QStringLiteral("@NextId"), QVariant());
+    con.callProcedure(QStringLiteral("_GetNextId"), p);
+    const qint64 id = p.byName(QStringLiteral("@NextId")).value.toLongLong();
+    if (id == 0)
+        throw DbError(QStringLiteral("Cannot generate Id for %1").arg(counter));
+    return id;
+}
+
+// Quantities and amounts in the fixed point of the money type.
+Money amount(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return Money();
+    if (v.metaType() == QMetaType::fromType<Money>())
+        return v.value<Money>();
+    if (auto m = Money::parse(v.toString()))
+        return *m;
+    throw DbError(QStringLiteral("Valoare nenumerica: %1").arg(v.toString()));
+}
+QVariant value(Money m) { return QVariant::fromValue(m); }
+QString shown(Money m) { return (m < Money() ? Money() : m).toString(3); }
+
+QString productName(Connection& con, const QVariant& produs)
+{
+    return con.scalar(QStringLiteral("select Nume from _Produs where IdProdus = :p"), params({{QStringLiteral("p"), produs}}))
+        .toString();
+}
+
+// A stock step of one document: the elements' ids are taken from the
+// counter in blocks and the document's transaction row is looked up once
+// (a document of thousands of lines would otherwise pay a counter call and
+// a look-up per element). Ids left over in a block are simply not used.
+struct MoveScope {
+    Connection& con;
+    qint64 spatiu, document;
+    qint64 tran = 0;
+    qint64 next = 0, left = 0;
+    MoveScope* previous;
+    static thread_local MoveScope* current;
+    MoveScope(Connection& c, qint64 s, qint64 d) : con(c), spatiu(s), document(d), previous(current) { current = this; }
+    ~MoveScope() { current = previous; }
+    MoveScope(const MoveScope&) = delete;
+    MoveScope& operator=(const MoveScope&) = delete;
+};
+thread_local MoveScope* MoveScope::current = nullptr;
+
+qint64 elementId(Connection& con)
+{
+    MoveScope* scope = MoveScope::current;
+    if (!scope || &scope->con != &con)
+        return nextId(con, QStringLiteral("ElemTranzactie"));
+    if (scope->left == 0) {
+        scope->left = 64;
+        scope->next = takeIds(con, QStringLiteral("ElemTranzactie"), scope->left);
+    }
+    --scope->left;
+    return scope->next++;
+}
+
+// One entry: what it is, what is left of it.
+struct Entry {
+    qint64 id = 0;
+    QVariant produs, gestiune, celula, raft, lot, bbd, furnizor;
+    qint64 prim = 0;
+    Money cost;
+};
+
+Entry readEntry(Connection& con, qint64 spatiu, qint64 id)
+{
+    const db::ResultSet rs = con.select(QStringLiteral("select IdElemTran, IdProdus, IdGestiune, IdCelula, IdRaft, Lot, BBD, "
+                                                       "IdFurnizor, IdElemTranPrim, Cost from _ElemTranzactie "
+                                                       "where IdSpatiu = :s and IdElemTran = :id and IdElemTranOrig = IdElemTran"),
+                                        params({{QStringLiteral("s"), spatiu}, {QStringLiteral("id"), id}}));
+    if (rs.isEmpty())
+        throw DbError(QStringLiteral("Intrarea de stoc %1 nu exista!").arg(id));
+    const auto& r = rs.rows[0];
+    Entry e;
+    e.id = r[0].toLongLong();
+    e.produs = r[1];
+    e.gestiune = r[2];
+    e.celula = r[3];
+    e.raft = r[4];
+    e.lot = r[5];
+    e.bbd = r[6];
+    e.furnizor = r[7];
+    e.prim = r[8].toLongLong();
+    e.cost = amount(r[9]);
+    return e;
+}
+
+// Locks an entry for the rest of the transaction and gives what is left
+// of it.
+Money lockEntry(Connection& con, qint64 spatiu, qint64 id)
+{
+    const db::Params p = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("id"), id}});
+    con.execute(QStringLiteral("update _ElemStoc set CantUV = CantUV where IdSpatiu = :s and IdElemTran = :id"), p);
+    return amount(con.scalar(QStringLiteral("select CantUV from _ElemStoc where IdSpatiu = :s and IdElemTran = :id"), p));
+}
+
+void addToEntry(Connection& con, qint64 spatiu, qint64 id, Money delta)
+{
+    con.execute(QStringLiteral("update _ElemStoc set CantUV = CantUV + :q where IdSpatiu = :s and IdElemTran = :id"),
+                params({{QStringLiteral("q"), value(delta)}, {QStringLiteral("s"), spatiu}, {QStringLiteral("id"), id}}));
+}
+
+// What reservations hold of an entry, leaving out one document's.
+Money reservedOf(Connection& con, qint64 spatiu, qint64 entry, qint64 exceptDocument = 0)
+{
+    return amount(con.scalar(QStringLiteral("select coalesce(sum(Cant), 0) from _ELEMSTOCREZERVAT where IDSPATIU = :s "
+                                            "and IdElemTran = :e and IdDocument <> :d"),
+                             params({{QStringLiteral("s"), spatiu}, {QStringLiteral("e"), entry},
+                                     {QStringLiteral("d"), exceptDocument}})));
+}
+
+// The document's transaction row, made on its first element.
+qint64 findOrMakeTransaction(Connection& con, qint64 spatiu, qint64 document)
+{
+    const db::Params key = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}});
+    const QVariant found = con.scalar(QStringLiteral("select IdTran from _Tranzactie where IdSpatiu = :s and IdDocument = :d"), key);
+    if (!found.isNull())
+        return found.toLongLong();
+    const qint64 id = nextId(con, QStringLiteral("Tranzactie"));
+    db::Params p = key;
+    p.set(QStringLiteral("id"), id);
+    con.execute(QStringLiteral("insert into _Tranzactie (IdSpatiu, IdTran, IdDocument, IdTipTran, Data) "
+                               "select :s, :id, :d, IdTipTran, coalesce(DataDocument, getdate()) from _Document "
+                               "where IdSpatiu = :s and IdDocument = :d"),
+                p);
+    return id;
+}
+
+qint64 transactionOf(Connection& con, qint64 spatiu, qint64 document)
+{
+    MoveScope* scope = MoveScope::current;
+    if (!scope || &scope->con != &con || scope->spatiu != spatiu || scope->document != document)
+        return findOrMakeTransaction(con, spatiu, document);
+    if (scope->tran == 0)
+        scope->tran = findOrMakeTransaction(con, spatiu, document);
+    return scope->tran;
+}
+
+struct Element {
+    qint64 document = 0;
+    QVariant line;
+    int sens = 1;
+    QVariant produs, gestiune, celula, raft, lot, bbd, furnizor;
+    Money quantity, cost;
+    qint64 orig = 0;      // 0: the element is a new entry
+    qint64 prim = 0;      // 0: the element itself
+    QVariant returnat;    // the element it reverses
+};
+
+qint64 writeElement(Connection& con, qint64 spatiu, const Element& e)
+{
+    const qint64 id = elementId(con);
+    const qint64 tran = transactionOf(con, spatiu, e.document);
+    con.execute(QStringLiteral("insert into _ElemTranzactie (IdSpatiu, IdElemTran, IdTran, IdDocument, IdElemDocument, Sens, "
+                               "IdProdus, IdGestiune, IdCelula, IdRaft, Lot, BBD, CantUV, Cost, CostV, IdElemTranOrig, "
+                               "IdElemTranPrim, IdElemTranReturnat, IdFurnizor, Data) values (:s, :id, :t, :d, :l, :sens, "
+                               ":p, :g, :c, :r, :lot, :bbd, :q, :cost, :v, :orig, :prim, :ret, :f, getdate())"),
+                params({{QStringLiteral("s"), spatiu}, {QStringLiteral("id"), id}, {QStringLiteral("t"), tran},
+                        {QStringLiteral("d"), e.document}, {QStringLiteral("l"), e.line},
+                        {QStringLiteral("sens"), e.sens}, {QStringLiteral("p"), e.produs},
+                        {QStringLiteral("g"), e.gestiune}, {QStringLiteral("c"), e.celula},
+                        {QStringLiteral("r"), e.raft},
+                        {QStringLiteral("lot"), e.lot.isNull() ? QString() : e.lot.toString().trimmed()},
+                        {QStringLiteral("bbd"), e.bbd}, {QStringLiteral("q"), value(e.quantity)},
+                        {QStringLiteral("cost"), value(e.cost)}, {QStringLiteral("v"), value(e.quantity * e.cost)},
+                        {QStringLiteral("orig"), e.orig ? e.orig : id}, {QStringLiteral("prim"), e.prim ? e.prim : id},
+                        {QStringLiteral("ret"), e.returnat}, {QStringLiteral("f"), e.furnizor}}));
+    if (e.orig == 0)
+        con.execute(QStringLiteral("insert into _ElemStoc (IdSpatiu, IdElemTran, CantUV) values (:s, :id, :q)"),
+                    params({{QStringLiteral("s"), spatiu}, {QStringLiteral("id"), id},
+                            {QStringLiteral("q"), value(e.quantity)}}));
+    return id;
+}
+
+// An outgoing element taking `quantity` of an entry.
+qint64 takeFromEntry(Connection& con, qint64 spatiu, qint64 document, const QVariant& line, const Entry& entry,
+                     Money quantity, const QVariant& returnat = QVariant())
+{
+    Element out;
+    out.document = document;
+    out.line = line;
+    out.sens = -1;
+    out.produs = entry.produs;
+    out.gestiune = entry.gestiune;
+    out.celula = entry.celula;
+    out.raft = entry.raft;
+    out.lot = entry.lot;
+    out.bbd = entry.bbd;
+    out.furnizor = entry.furnizor;
+    out.quantity = quantity;
+    out.cost = entry.cost;
+    out.orig = entry.id;
+    out.prim = entry.prim;
+    out.returnat = returnat;
+    const qint64 id = writeElement(con, spatiu, out);
+    addToEntry(con, spatiu, entry.id, -quantity);
+    con.execute(QStringLiteral("insert into _ElemTranOutXIn (IdSpatiu, IdElemTranOut, IdElemTranIn, Cant) "
+                               "values (:s, :o, :i, :q)"),
+                params({{QStringLiteral("s"), spatiu}, {QStringLiteral("o"), id}, {QStringLiteral("i"), entry.id},
+                        {QStringLiteral("q"), value(quantity)}}));
+    return id;
+}
+
+// An incoming element putting `quantity` back into an entry.
+qint64 putBackIntoEntry(Connection& con, qint64 spatiu, qint64 document, const QVariant& line, const Entry& entry,
+                        Money quantity, const QVariant& returnat, Money cost)
+{
+    Element in;
+    in.document = document;
+    in.line = line;
+    in.sens = 1;
+    in.produs = entry.produs;
+    in.gestiune = entry.gestiune;
+    in.celula = entry.celula;
+    in.raft = entry.raft;
+    in.lot = entry.lot;
+    in.bbd = entry.bbd;
+    in.furnizor = entry.furnizor;
+    in.quantity = quantity;
+    in.cost = cost;
+    in.orig = entry.id;
+    in.prim = entry.prim;
+    in.returnat = returnat;
+    lockEntry(con, spatiu, entry.id);
+    const qint64 id = writeElement(con, spatiu, in);
+    addToEntry(con, spatiu, entry.id, quantity);
+    return id;
+}
+
+// ------------------------------------------------------------------ choosing entries
+
+// The document's day, for the expiry window (today's when it has none).
+QDate documentDay(Connection& con, qint64 spatiu, qint64 document, const QVariant& given = QVariant())
+{
+    QDate day = given.toDate();
+    if (!day.isValid() && document != 0)
+        day = con.scalar(QStringLiteral("select DataDocument from _Document where IdSpatiu = :s and IdDocument = :d"),
+                         params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}}))
+                  .toDate();
+    if (!day.isValid())
+        day = con.serverTime().date();
+    return day;
+}
+
+// What a line asks for when it names no entry: the product in a location,
+// and the batch, date and cell when it gives them.
+struct Want {
+    qint64 spatiu = 0;
+    QVariant produs, gestiune, lot, bbd, celula;
+    QDate day;
+};
+
+// The entries with something on hand that fit, in the order the rules
+// take them.
+QList<qint64> candidates(Connection& con, const Want& w, const StockRules& rules)
+{
+    db::Params p = params({{QStringLiteral("s"), w.spatiu}, {QStringLiteral("p"), w.produs},
+                           {QStringLiteral("g"), w.gestiune.isNull() ? QVariant(1) : w.gestiune}});
+    QString sql = QStringLiteral("select ET.IdElemTran from _ElemTranzactie ET inner join _ElemStoc ES "
+                                 "on ES.IdSpatiu = ET.IdSpatiu and ES.IdElemTran = ET.IdElemTran "
+                                 "where ET.IdSpatiu = :s and ET.IdProdus = :p and ET.IdGestiune = :g and ES.CantUV > 0");
+    if (!w.lot.isNull() && !w.lot.toString().trimmed().isEmpty()) {
+        sql += QStringLiteral(" and ET.Lot = :lot");
+        p.set(QStringLiteral("lot"), w.lot.toString().trimmed());
+    }
+    if (!w.bbd.isNull() && w.bbd.toDateTime().isValid()) {
+        sql += QStringLiteral(" and ET.BBD = :bbd");
+        p.set(QStringLiteral("bbd"), w.bbd);
+    }
+    if (!w.celula.isNull()) {
+        sql += QStringLiteral(" and ET.IdCelula = :c");
+        p.set(QStringLiteral("c"), w.celula);
+    }
+    if (rules.minDaysToExpiry > 0) {
+        sql += QStringLiteral(" and (ET.BBD is null or ET.BBD >= :limit)");
+        p.set(QStringLiteral("limit"), QDateTime(w.day.addDays(rules.minDaysToExpiry), QTime(0, 0)));
+    }
+    sql += rules.choice == BatchChoice::EarliestExpiry
+               ? QStringLiteral(" order by case when ET.BBD is null then 1 else 0 end, ET.BBD, ET.IdElemTran")
+               : QStringLiteral(" order by ET.IdElemTran");
+    QList<qint64> out;
+    for (const auto& r : con.select(sql, p).rows)
+        out << r[0].toLongLong();
+    return out;
+}
+
+QString shortMessage(Connection& con, const QVariant& produs, const QVariant& lot, Money free, Money wanted)
+{
+    QString what = productName(con, produs);
+    if (!lot.isNull() && !lot.toString().trimmed().isEmpty())
+        what += QStringLiteral(", lot ") + lot.toString().trimmed();
+    return QStringLiteral("Stoc insuficient pentru produsul %1: disponibil %2, necesar %3!")
+        .arg(what, shown(free), shown(wanted));
+}
+
+// ------------------------------------------------------------------ the document's lines
+
+struct Line {
+    qint64 id = 0;
+    QVariant produs, gestiune, lot, bbd, celula, raft;
+    Money quantity, price;
+};
+
+// The lines that move stock: a stocked product (not a service or an
+// intangible), a quantity, not marked as kept out of stock.
+QList<Line> stockLines(Connection& con, qint64 spatiu, qint64 document)
+{
+    const db::ResultSet rs = con.select(
+        QStringLiteral("select ED.IdElemDocument, ED.IdProdus, coalesce(ED.IdGestiune, D.IdGestiune, 1), ED.Lot, ED.BBD, "
+                       "ED.IdCelula, ED.IdRaft, ED.Cant, coalesce(ED.PretCuDisc, ED.PretDoc, 0), D.Curs, D.IdValuta "
+                       "from _ElemDocument ED inner join _Document D on D.IdSpatiu = ED.IdSpatiu and D.IdDocument = ED.IdDocument "
+                       "inner join _Produs P on P.IdProdus = ED.IdProdus "
+                       "where ED.IdSpatiu = :s and ED.IdDocument = :d and ED.Cant is not null and ED.Cant <> 0 "
+                       "and coalesce(ED.IsNotStock, 0) = 0 and coalesce(P.IsServici, 0) = 0 "
+                       "and coalesce(P.IsNecorporala, 0) = 0 order by ED.IdElemDocument"),
+        params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}}));
+    const QVariant ron = con.scalar(QStringLiteral("select min(IdValuta) from _Valuta where Nume = 'RON'"));
+    QList<Line> out;
+    for (const auto& r : rs.rows) {
+        Line l;
+        l.id = r[0].toLongLong();
+        l.produs = r[1];
+        l.gestiune = r[2];
+        l.lot = r[3];
+        l.bbd = r[4];
+        l.celula = r[5];
+        l.raft = r[6];
+        l.quantity = amount(r[7]);
+        l.price = amount(r[8]);
+        // A price in another currency is a cost in lei at the head's rate.
+        const Money rate = amount(r[9]);
+        if (rate > Money() && !r[10].isNull() && (ron.isNull() || r[10].toLongLong() != ron.toLongLong()))
+            l.price = l.price * rate;
+        if (l.quantity < Money())
+            throw DbError(QStringLiteral("Cantitatea produsului %1 este negativa: documentul nu poate misca stocul!")
+                              .arg(productName(con, l.produs)));
+        out << l;
+    }
+    return out;
+}
+
+// The elements a line names as the ones it reverses (a return's).
+QList<qint64> returnedElements(Connection& con, qint64 spatiu, qint64 line)
+{
+    QList<qint64> out;
+    for (const auto& r : con.select(QStringLiteral("select IdElemTranReturnat from _ElemReturDocumentTranzactie "
+                                                   "where IdSpatiu = :s and IdElemDocument = :l order by IdElemTranReturnat"),
+                                    params({{QStringLiteral("s"), spatiu}, {QStringLiteral("l"), line}}))
+                             .rows)
+        out << r[0].toLongLong();
+    return out;
+}
+
+void requireNoElements(Connection& con, qint64 spatiu, qint64 document)
+{
+    if (con.scalar(QStringLiteral("select count(*) from _ElemTranzactie where IdSpatiu = :s and IdDocument = :d"),
+                   params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}}))
+            .toInt() > 0)
+        throw DbError(QStringLiteral("Documentul are deja miscari de stoc!"));
+}
+
+// The weighted cost of a product in a location: the value of its entries
+// on hand over their quantity (0 when there is none).
+struct Weighted {
+    Money quantity, value;
+    Money average() const { return quantity > Money() ? value / quantity : Money(); }
+};
+Weighted weighted(Connection& con, const QVariant& spatiu, const QVariant& produs, const QVariant& gestiune)
+{
+    db::Params p = params({{QStringLiteral("p"), produs}});
+    QString sql = QStringLiteral("select ES.CantUV, ET.Cost from _ElemTranzactie ET inner join _ElemStoc ES "
+                                 "on ES.IdSpatiu = ET.IdSpatiu and ES.IdElemTran = ET.IdElemTran "
+                                 "where ET.IdProdus = :p and ES.CantUV > 0");
+    if (!spatiu.isNull()) {
+        sql += QStringLiteral(" and ET.IdSpatiu = :s");
+        p.set(QStringLiteral("s"), spatiu);
+    }
+    if (!gestiune.isNull()) {
+        sql += QStringLiteral(" and ET.IdGestiune = :g");
+        p.set(QStringLiteral("g"), gestiune);
+    }
+    Weighted w;
+    for (const auto& r : con.select(sql, p).rows) {
+        const Money q = amount(r[0]);
+        w.quantity += q;
+        w.value += q * amount(r[1]);
+    }
+    return w;
+}
+
+struct Take {
+    Entry entry;
+    Money quantity;
+};
+
+// Takes a line's quantity: first what the line itself holds (used up),
+// then what the parent lines it was made from hold for their document (an
+// order's reservations, given up by what is taken), then the entries the
+// rules choose, each as far as it is free. Short stock stops the whole save.
+QList<Take> takeForLine(Connection& con, qint64 spatiu, qint64 document, const Line& line, const StockRules& rules)
+{
+    QList<Take> takes;
+    Money remaining = line.quantity;
+    auto take = [&](qint64 entryId, Money q) {
+        const Entry e = readEntry(con, spatiu, entryId);
+        takeFromEntry(con, spatiu, document, line.id, e, q);
+        takes.append({e, q});
+        remaining -= q;
+    };
+    const db::Params lineKey = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("l"), line.id}});
+    // The line's own reservations, then its parents' held by their
+    // document (two indexed reads: one with an "or" would scan them all).
+    db::ResultSet held = con.select(QStringLiteral("select IdRezervare, IdElemTran, Cant, 1 from _ELEMSTOCREZERVAT "
+                                                   "where IDSPATIU = :s and IDELEMDocument = :l and MARKEDFD = 0 "
+                                                   "order by IdRezervare"),
+                                    lineKey);
+    held.rows += con.select(QStringLiteral("select R.IdRezervare, R.IdElemTran, R.Cant, 0 from _ElemDocumentXElemDocument X "
+                                           "inner join _ELEMSTOCREZERVAT R on R.IDSPATIU = X.IdSpatiu "
+                                           "and R.IDELEMDocument = X.IdElemDocument "
+                                           "where X.IdSpatiuChild = :s and X.IdElemDocumentChild = :l "
+                                           "and R.SessionId is null and R.MARKEDFD = 0 order by R.IdRezervare"),
+                            lineKey)
+                     .rows;
+    for (const auto& r : held.rows) {
+        const qint64 entry = r[1].toLongLong();
+        const Money reserved = amount(r[2]);
+        const bool own = r[3].toInt() == 1;
+        const Money onHand = lockEntry(con, spatiu, entry);
+        const Money q = std::min({reserved, remaining, onHand});
+        if (q > Money())
+            take(entry, q);
+        const db::Params id = params({{QStringLiteral("id"), r[0]}, {QStringLiteral("q"), value(reserved - q)}});
+        if (own || reserved - q <= Money())
+            con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where IdRezervare = :id"), id);
+        else
+            con.execute(QStringLiteral("update _ELEMSTOCREZERVAT set Cant = :q where IdRezervare = :id"), id);
+    }
+    if (remaining <= Money())
+        return takes;
+    Want w{spatiu, line.produs, line.gestiune, line.lot, line.bbd, line.celula, documentDay(con, spatiu, document)};
+    Money free;
+    for (const qint64 entry : candidates(con, w, rules)) {
+        if (remaining <= Money())
+            break;
+        const Money available = lockEntry(con, spatiu, entry) - reservedOf(con, spatiu, entry, document);
+        const Money q = std::min(available, remaining);
+        if (q > Money()) {
+            free += q;
+            take(entry, q);
+        }
+    }
+    if (remaining > Money())
+        throw DbError(shortMessage(con, line.produs, line.lot, free, free + remaining));
+    return takes;
+}
+
+// Writes on an outgoing line the weighted cost of its product before it
+// took (PMP) and the weighted cost of what it took (CMPV).
+void writeLineCosts(Connection& con, qint64 spatiu, const Line& line, Money pmp, const QList<Take>& takes)
+{
+    Money quantity, total;
+    for (const Take& t : takes) {
+        quantity += t.quantity;
+        total += t.quantity * t.entry.cost;
+    }
+    con.execute(QStringLiteral("update _ElemDocument set PMP = :pmp, CMPV = :cmpv where IdSpatiu = :s and IdElemDocument = :l"),
+                params({{QStringLiteral("pmp"), value(pmp)},
+                        {QStringLiteral("cmpv"), quantity > Money() ? value(total / quantity) : QVariant()},
+                        {QStringLiteral("s"), spatiu}, {QStringLiteral("l"), line.id}}));
+}
+
+const StockRules DefaultRules;
+
+// ------------------------------------------------------------------ stock in
+
+// An incoming line that returns goods that went out: back into the entries
+// of the outgoing elements it names, at their cost, as far as they have not
+// come back yet.
+void returnIntoEntries(Connection& con, qint64 spatiu, qint64 document, const Line& line, const QList<qint64>& returned)
+{
+    Money remaining = line.quantity;
+    for (const qint64 element : returned) {
+        if (remaining <= Money())
+            break;
+        const db::Params key = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("e"), element}});
+        // Locked, so that a second return of the same goods waits and then
+        // sees what this one took back.
+        con.execute(QStringLiteral("update _ElemTranzactie set CantUV = CantUV where IdSpatiu = :s and IdElemTran = :e"), key);
+        const db::ResultSet rs = con.select(QStringLiteral("select Sens, CantUV, IdElemTranOrig, Cost from _ElemTranzactie "
+                                                           "where IdSpatiu = :s and IdElemTran = :e"),
+                                            key);
+        if (rs.isEmpty() || rs.rows[0][0].toInt() != -1)
+            throw DbError(QStringLiteral("Elementul returnat %1 nu este o iesire din stoc!").arg(element));
+        const Money back = amount(con.scalar(QStringLiteral("select coalesce(sum(CantUV), 0) from _ElemTranzactie "
+                                                            "where IdSpatiu = :s and IdElemTranReturnat = :e and Sens = 1"),
+                                             key));
+        const Money left = amount(rs.rows[0][1]) - back;
+        const Money q = std::min(left, remaining);
+        if (q <= Money())
+            continue;
+        putBackIntoEntry(con, spatiu, document, line.id, readEntry(con, spatiu, rs.rows[0][2].toLongLong()), q, element,
+                         amount(rs.rows[0][3]));
+        remaining -= q;
+    }
+    if (remaining > Money())
+        throw DbError(QStringLiteral("Introduceti o cantitate mai mica sau egala cu cea ramasa de returnat! (%1: ramas %2)")
+                          .arg(productName(con, line.produs), shown(line.quantity - remaining)));
+}
+
+// _DoStocTranIn: each stock line of a confirmed incoming document makes an
+// entry at its cost (the price after discount, in lei), or, when it returns
+// goods that went out, goes back into their entries.
+void doStocTranIn(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 document = call.inInt(QStringLiteral("@IdDocument"));
+    MoveScope scope(con, spatiu, document);
+    requireNoElements(con, spatiu, document);
+    const QVariant partner = con.scalar(QStringLiteral("select IdPartener from _Document where IdSpatiu = :s and IdDocument = :d"),
+                                        params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}}));
+    for (const Line& line : stockLines(con, spatiu, document)) {
+        const QList<qint64> returned = returnedElements(con, spatiu, line.id);
+        if (!returned.isEmpty()) {
+            returnIntoEntries(con, spatiu, document, line, returned);
+            continue;
+        }
+        Element in;
+        in.document = document;
+        in.line = line.id;
+        in.produs = line.produs;
+        in.gestiune = line.gestiune;
+        in.celula = line.celula;
+        in.raft = line.raft;
+        in.lot = line.lot;
+        in.bbd = line.bbd;
+        in.furnizor = partner;
+        in.quantity = line.quantity;
+        in.cost = line.price;
+        writeElement(con, spatiu, in);
+    }
+}
+
+// ------------------------------------------------------------------ stock out
+
+// An outgoing line that gives back goods that came in (a return to the
+// supplier): out of the entries it names, each as far as it is free.
+void takeNamedEntries(Connection& con, qint64 spatiu, qint64 document, const Line& line, const QList<qint64>& named)
+{
+    Money remaining = line.quantity;
+    QList<Take> takes;
+    con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where IDSPATIU = :s and IDELEMDocument = :l"),
+                params({{QStringLiteral("s"), spatiu}, {QStringLiteral("l"), line.id}}));
+    Money free;
+    for (const qint64 element : named) {
+        if (remaining <= Money())
+            break;
+        const qint64 entryId = con.scalar(QStringLiteral("select IdElemTranOrig from _ElemTranzactie where IdSpatiu = :s "
+                                                         "and IdElemTran = :e and Sens = 1"),
+                                          params({{QStringLiteral("s"), spatiu}, {QStringLiteral("e"), element}}))
+                                   .toLongLong();
+        if (entryId == 0)
+            throw DbError(QStringLiteral("Elementul returnat %1 nu este o intrare in stoc!").arg(element));
+        const Money available = lockEntry(con, spatiu, entryId) - reservedOf(con, spatiu, entryId, document);
+        const Money q = std::min(available, remaining);
+        if (q <= Money())
+            continue;
+        free += q;
+        const Entry e = readEntry(con, spatiu, entryId);
+        takeFromEntry(con, spatiu, document, line.id, e, q, element);
+        takes.append({e, q});
+        remaining -= q;
+    }
+    if (remaining > Money())
+        throw DbError(shortMessage(con, line.produs, line.lot, free, line.quantity));
+}
+
+// _DoStocTranOut: each stock line of a confirmed outgoing document takes
+// its quantity from entries (see takeForLine), or, when it returns goods
+// that came in, from the entries it names.
+void doStocTranOut(ProcCall& call, const StockRules& rules)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 document = call.inInt(QStringLiteral("@IdDocument"));
+    MoveScope scope(con, spatiu, document);
+    requireNoElements(con, spatiu, document);
+    purgeDeadReservations(con);
+    for (const Line& line : stockLines(con, spatiu, document)) {
+        const QList<qint64> named = returnedElements(con, spatiu, line.id);
+        if (!named.isEmpty()) {
+            takeNamedEntries(con, spatiu, document, line, named);
+            continue;
+        }
+        const Money pmp = weighted(con, spatiu, line.produs, line.gestiune).average();
+        writeLineCosts(con, spatiu, line, pmp, takeForLine(con, spatiu, document, line, rules));
+    }
+}
+
+// _DoStocTransfer: each stock line takes its quantity as an outgoing line
+// does and puts it, entry by entry and at the same cost, into new entries
+// that differ by what its _ElemPV row names: another location, cell, shelf
+// (or responsible person), batch, best-before date or product.
+void doStocTransfer(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 document = call.inInt(QStringLiteral("@IdDocument"));
+    MoveScope scope(con, spatiu, document);
+    requireNoElements(con, spatiu, document);
+    purgeDeadReservations(con);
+    for (const Line& line : stockLines(con, spatiu, document)) {
+        const db::ResultSet pv = con.select(QStringLiteral("select IdGestiuneNou, IdCelulaNoua, IdRaftNou, LotNou, BBDNou, "
+                                                           "IdProdusNou from _ElemPV where IdSpatiu = :s and IdElemDocument = :l"),
+                                            params({{QStringLiteral("s"), spatiu}, {QStringLiteral("l"), line.id}}));
+        const QVector<QVariant> to = pv.isEmpty() ? QVector<QVariant>(6) : pv.rows[0];
+        const Money pmp = weighted(con, spatiu, line.produs, line.gestiune).average();
+        const QList<Take> takes = takeForLine(con, spatiu, document, line, DefaultRules);
+        writeLineCosts(con, spatiu, line, pmp, takes);
+        for (const Take& t : takes) {
+            Element in;
+            in.document = document;
+            in.line = line.id;
+            in.produs = to[5].isNull() ? t.entry.produs : to[5];
+            in.gestiune = to[0].isNull() ? t.entry.gestiune : to[0];
+            in.celula = to[1].isNull() ? t.entry.celula : to[1];
+            in.raft = to[2].isNull() ? t.entry.raft : to[2];
+            in.lot = to[3].isNull() ? t.entry.lot : to[3];
+            in.bbd = to[4].isNull() ? t.entry.bbd : to[4];
+            in.furnizor = t.entry.furnizor;
+            in.quantity = t.quantity;
+            in.cost = t.entry.cost;
+            in.prim = t.entry.prim;
+            writeElement(con, spatiu, in);
+        }
+    }
+}
+
+// _DoStocAnulare: the cancellation (the document of @IdDocument, whose
+// _AnulareDocument row names the cancelled one) reverses the cancelled
+// document's elements: what went out and has not come back goes back into
+// its entries; what came in comes out again, refused when it is no longer
+// free. The cancelled document's transaction is marked cancelled.
+void doStocAnulare(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 document = call.inInt(QStringLiteral("@IdDocument"));
+    MoveScope scope(con, spatiu, document);
+    requireNoElements(con, spatiu, document);
+    const QVariant cancelled = con.scalar(QStringLiteral("select IdDocumentAnulat from _AnulareDocument "
+                                                         "where IdSpatiu = :s and IdDocument = :d"),
+                                          params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}}));
+    if (cancelled.isNull())
+        throw DbError(QStringLiteral("Alegeti documentul anulat!"));
+    const db::ResultSet elements = con.select(
+        QStringLiteral("select IdElemTran, Sens, CantUV, IdElemTranOrig, Cost, IdProdus, Lot from _ElemTranzactie "
+                       "where IdSpatiu = :s and IdDocument = :d order by IdElemTran"),
+        params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), cancelled}}));
+    for (const auto& r : elements.rows) {
+        const qint64 element = r[0].toLongLong();
+        const db::Params key = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("e"), element}});
+        con.execute(QStringLiteral("update _ElemTranzactie set CantUV = CantUV where IdSpatiu = :s and IdElemTran = :e"), key);
+        const Money reversed = amount(con.scalar(QStringLiteral("select coalesce(sum(CantUV), 0) from _ElemTranzactie "
+                                                                "where IdSpatiu = :s and IdElemTranReturnat = :e"),
+                                                 key));
+        const Money left = amount(r[2]) - reversed;
+        if (left <= Money())
+            continue;
+        const Entry entry = readEntry(con, spatiu, r[3].toLongLong());
+        if (r[1].toInt() == -1) {
+            putBackIntoEntry(con, spatiu, document, QVariant(), entry, left, element, amount(r[4]));
+        } else {
+            const Money free = lockEntry(con, spatiu, entry.id) - reservedOf(con, spatiu, entry.id);
+            if (free < left)
+                throw DbError(QStringLiteral("Marfa intrata cu documentul anulat a fost consumata: %1")
+                                  .arg(shortMessage(con, r[5], r[6], free, left)));
+            takeFromEntry(con, spatiu, document, QVariant(), entry, left, element);
+        }
+    }
+    transactionOf(con, spatiu, document);
+    con.execute(QStringLiteral("update _Tranzactie set IsAnulata = 1 where IdSpatiu = :s and IdDocument = :d"),
+                params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), cancelled}}));
+}
+
+// _CheckDocToTran: a document's stock checked. Before it moved, every
+// stock line must find its quantity (its own reservations, or what is free
+// of the entries that fit); after, every line must have moved exactly its
+// quantity. A short line stops the save naming product, batch, what is there
+// and what is needed.
+void checkDocToTran(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 document = call.inInt(QStringLiteral("@IdDocument"));
+    const db::Params key = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}});
+    const bool moved = con.scalar(QStringLiteral("select count(*) from _ElemTranzactie where IdSpatiu = :s and IdDocument = :d"),
+                                  key)
+                           .toInt() > 0;
+    purgeDeadReservations(con);
+    for (const Line& line : stockLines(con, spatiu, document)) {
+        const db::Params lk = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("l"), line.id}});
+        if (moved) {
+            // What left its location (a transfer's new entries are its
+            // other half, not counted).
+            const Money went = amount(con.scalar(QStringLiteral("select coalesce(sum(CantUV), 0) from _ElemTranzactie "
+                                                                "where IdSpatiu = :s and IdElemDocument = :l and Sens = -1"),
+                                                 lk));
+            const Money came = amount(con.scalar(QStringLiteral("select coalesce(sum(CantUV), 0) from _ElemTranzactie "
+                                                                "where IdSpatiu = :s and IdElemDocument = :l and Sens = 1"),
+                                                 lk));
+            if (went != line.quantity && came != line.quantity)
+                throw DbError(shortMessage(con, line.produs, line.lot, std::max(went, came), line.quantity));
+            continue;
+        }
+        // The entries the line holds and those that fit it, each counted
+        // once with what other documents do not hold of it.
+        QList<qint64> entries;
+        for (const auto& r : con.select(QStringLiteral("select distinct IdElemTran from _ELEMSTOCREZERVAT "
+                                                       "where IDSPATIU = :s and IDELEMDocument = :l and MARKEDFD = 0"),
+                                        lk)
+                                 .rows)
+            entries << r[0].toLongLong();
+        Want w{spatiu, line.produs, line.gestiune, line.lot, line.bbd, line.celula, documentDay(con, spatiu, document)};
+        for (const qint64 entry : candidates(con, w, DefaultRules))
+            if (!entries.contains(entry))
+                entries << entry;
+        Money found;
+        for (const qint64 entry : entries) {
+            const Money onHand = amount(con.scalar(QStringLiteral("select CantUV from _ElemStoc where IdSpatiu = :s "
+                                                                  "and IdElemTran = :e"),
+                                                   params({{QStringLiteral("s"), spatiu}, {QStringLiteral("e"), entry}})));
+            const Money free = onHand - reservedOf(con, spatiu, entry, document);
+            if (free > Money())
+                found += free;
+        }
+        if (found < line.quantity)
+            throw DbError(shortMessage(con, line.produs, line.lot, found, line.quantity));
+    }
+}
+
+// ------------------------------------------------------------------ reservations
+
+// Reserves a line's quantity for this session: all of it from the named
+// entry, else from the entries the rules choose, or nothing at all.
+void reserve(ProcCall& call, const StockRules& rules)
+{
+    Connection& con = call.connection();
+    purgeDeadReservations(con);
+    const Money q = amount(call.in(QStringLiteral("@Cant")));
+    if (q <= Money())
+        throw DbError(QStringLiteral("Introduceti o cantitate mai mare decat 0!"));
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 document = call.inInt(QStringLiteral("@IdDocument"));
+    const QVariant produs = call.in(QStringLiteral("@IdProdus"));
+    QList<qint64> entries;
+    const bool named = !call.isNull(QStringLiteral("@IdElemTranOrig")) && call.inInt(QStringLiteral("@IdElemTranOrig")) != 0;
+    if (named) {
+        entries << call.inInt(QStringLiteral("@IdElemTranOrig"));
+        if (!produs.isNull() && readEntry(con, spatiu, entries[0]).produs.toLongLong() != produs.toLongLong())
+            throw DbError(QStringLiteral("Intrarea de stoc aleasa este a altui produs!"));
+    } else {
+        Want w{spatiu, produs, call.in(QStringLiteral("@IdGestiune")), call.in(QStringLiteral("@Lot")),
+               call.in(QStringLiteral("@BBD")), call.in(QStringLiteral("@IdCelula")), documentDay(con, spatiu, document)};
+        entries = candidates(con, w, rules);
+    }
+    Money remaining = q;
+    QList<QPair<qint64, Money>> parts;
+    for (const qint64 entry : entries) {
+        if (remaining <= Money())
+            break;
+        const Money free = lockEntry(con, spatiu, entry) - reservedOf(con, spatiu, entry);
+        const Money part = std::min(free, remaining);
+        if (part > Money()) {
+            parts.append({entry, part});
+            remaining -= part;
+        }
+    }
+    if (remaining > Money())
+        throw DbError(QStringLiteral("Stoc insuficient pentru produsul %1: disponibil %2, cerut %3!")
+                          .arg(productName(con, produs), shown(q - remaining), shown(q)));
+    for (const auto& [entry, part] : parts)
+        con.execute(QStringLiteral("insert into _ELEMSTOCREZERVAT (IDSPATIU, IDELEMDocument, IdDocument, IdElemTran, Cant, "
+                                   "SessionId, MARKEDFD) values (:s, :l, :d, :e, :q, :ses, 0)"),
+                    params({{QStringLiteral("s"), spatiu}, {QStringLiteral("l"), call.inInt(QStringLiteral("@IdElemDocument"))},
+                            {QStringLiteral("d"), document}, {QStringLiteral("e"), entry},
+                            {QStringLiteral("q"), value(part)}, {QStringLiteral("ses"), con.sessionId()}}));
+}
+
+// _StocRezervareDocument: a saved document keeps its lines' reservations
+// (a client order): they stop being the session's and outlive it, until
+// the document is invoiced, cancelled, deleted or released.
+void rezervareDocument(ProcCall& call)
+{
+    call.connection().execute(QStringLiteral("update _ELEMSTOCREZERVAT set SessionId = null where IDSPATIU = :s "
+                                             "and IdDocument = :d and MARKEDFD = 0"),
+                              params({{QStringLiteral("s"), call.inInt(QStringLiteral("@IdSpatiu"))},
+                                      {QStringLiteral("d"), call.inInt(QStringLiteral("@IdDocument"))}}));
+}
+
+// _StocEliberareRezervare: a document's reservations given up (one line's
+// when @IdElemDocument is given).
+void eliberareRezervare(ProcCall& call)
+{
+    db::Params p = params({{QStringLiteral("s"), call.inInt(QStringLiteral("@IdSpatiu"))},
+                           {QStringLiteral("d"), call.inInt(QStringLiteral("@IdDocument"))}});
+    QString sql = QStringLiteral("delete from _ELEMSTOCREZERVAT where IDSPATIU = :s and IdDocument = :d");
+    if (!call.isNull(QStringLiteral("@IdElemDocument"))) {
+        sql += QStringLiteral(" and IDELEMDocument = :l");
+        p.set(QStringLiteral("l"), call.inInt(QStringLiteral("@IdElemDocument")));
+    }
+    call.connection().execute(sql, p);
+}
+
+// ------------------------------------------------------------------ lists
+
+// A stock list: one row per entry with something on hand (and, unless the
+// caller lists one document's product again, something free), by product
+// name (a part of it; empty or % for all).
+void stockList(ProcCall& call, const StockRules& rules)
+{
+    Connection& con = call.connection();
+    purgeDeadReservations(con);
+    QString name = call.inString(QStringLiteral("@Nume")).trimmed();
+    if (name == QLatin1String("%"))
+        name.clear();
+    const bool modif = call.inInt(QStringLiteral("@IsModif"), 0) == 1;
+    db::Params p = params({{QStringLiteral("n"), name},
+                           {QStringLiteral("doc"), modif ? call.inInt(QStringLiteral("@IdDocument")) : qint64(0)}});
+    QString where;
+    if (!call.isNull(QStringLiteral("@IdGestiune"))) {
+        where += QStringLiteral(" and ET.IdGestiune = :g");
+        p.set(QStringLiteral("g"), call.inInt(QStringLiteral("@IdGestiune")));
+    }
+    if (modif && !call.isNull(QStringLiteral("@IdProdus"))) {
+        where += QStringLiteral(" and ET.IdProdus = :p");
+        p.set(QStringLiteral("p"), call.inInt(QStringLiteral("@IdProdus")));
+    }
+    if (rules.minDaysToExpiry > 0) {
+        const QDate day = documentDay(con, 0, 0, call.in(QStringLiteral("@Date")));
+        where += QStringLiteral(" and (ET.BBD is null or ET.BBD >= :limit)");
+        p.set(QStringLiteral("limit"), QDateTime(day.addDays(rules.minDaysToExpiry), QTime(0, 0)));
+    }
+    const QString order = rules.choice == BatchChoice::EarliestExpiry
+                              ? QStringLiteral("P.Nume, ET.IdGestiune, case when ET.BBD is null then 1 else 0 end, ET.BBD, "
+                                               "ET.IdElemTran")
+                              : QStringLiteral("P.Nume, ET.IdGestiune, ET.IdElemTran");
+    call.resultFromQuery(
+        QStringLiteral("select ET.IdElemTran as IdElemTranOrig, ET.IdSpatiu, ET.IdGestiune, G.Nume as Gestiune, ET.IdProdus, "
+                       "P.Nume as Produs, P.CodProdus as Cod, ET.Lot, ET.BBD, ET.IdCelula, C.NumeAlfa as Celula, ET.IdRaft, "
+                       "ES.CantUV as Stoc, coalesce(R.Rezervat, 0) as Rezervat, "
+                       "ES.CantUV - coalesce(R.Rezervat, 0) as Disponibil, ES.CantUV - coalesce(R.Rezervat, 0) as CantUV, "
+                       "ET.Cost, ET.Data as DataDocument, P.PretVanzare, P.PretAmanuntMax as PretAmanunt, P.PretRidicata "
+                       "from _ElemTranzactie ET "
+                       "inner join _ElemStoc ES on ES.IdSpatiu = ET.IdSpatiu and ES.IdElemTran = ET.IdElemTran "
+                       "inner join _Produs P on P.IdProdus = ET.IdProdus "
+                       "left join _Gestiune G on G.IdGestiune = ET.IdGestiune "
+                       "left join _Celula C on C.IdSpatiu = ET.IdSpatiu and C.IdCelula = ET.IdCelula "
+                       "left join (select IDSPATIU, IdElemTran, sum(Cant) as Rezervat from _ELEMSTOCREZERVAT "
+                       "where IdDocument <> :doc group by IDSPATIU, IdElemTran) R "
+                       "on R.IDSPATIU = ET.IdSpatiu and R.IdElemTran = ET.IdElemTran "
+                       "where ES.CantUV > 0 and ES.CantUV - coalesce(R.Rezervat, 0) > 0 "
+                       "and upper(P.Nume) like '%' || upper(:n) || '%'") +
+            where + QStringLiteral(" order by ") + order,
+        p);
+}
+
+// _StocPMP: the weighted cost of a product (in one location when
+// @IdGestiune is given): quantity on hand, its value and their ratio.
+void stocPMP(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const Weighted w = weighted(con, call.in(QStringLiteral("@IdSpatiu")), call.in(QStringLiteral("@IdProdus")),
+                                call.in(QStringLiteral("@IdGestiune")));
+    db::ResultSet rs;
+    rs.columns.append({QStringLiteral("Cant"), FieldType::Money, 0});
+    rs.columns.append({QStringLiteral("Valoare"), FieldType::Money, 0});
+    rs.columns.append({QStringLiteral("PMP"), FieldType::Money, 0});
+    rs.rows.append({value(w.quantity), value(w.value), value(w.average())});
+    call.setResult(std::move(rs));
+}
+
+// _StocReturDocument: what of a confirmed document can still be returned,
+// one row per element: for goods that went out, what has not come back;
+// for goods that came in, what is left of them, free.
+void stocReturDocument(ProcCall& call)
+{
+    call.resultFromQuery(
+        QStringLiteral("select ET.IdElemTran, ET.IdElemDocument, ET.IdProdus, P.Nume as Produs, ET.IdGestiune, "
+                       "G.Nume as Gestiune, ET.IdCelula, ET.Lot, ET.BBD, ET.CantUV, ET.Cost, ET.IdElemTranOrig, "
+                       "ET.CantUV - coalesce(B.Inapoi, 0) as CantRamasa, ED.PretCuDisc, ED.PretFaraDisc, ED.ProcTVA, "
+                       "ED.ProcDisc, ED.PretAmanunt, ED.PretRidicata "
+                       "from _ElemTranzactie ET inner join _Produs P on P.IdProdus = ET.IdProdus "
+                       "left join _Gestiune G on G.IdGestiune = ET.IdGestiune "
+                       "left join _ElemDocument ED on ED.IdSpatiu = ET.IdSpatiu and ED.IdElemDocument = ET.IdElemDocument "
+                       "left join (select IdSpatiu, IdElemTranReturnat, sum(CantUV) as Inapoi from _ElemTranzactie "
+                       "where IdElemTranReturnat is not null group by IdSpatiu, IdElemTranReturnat) B "
+                       "on B.IdSpatiu = ET.IdSpatiu and B.IdElemTranReturnat = ET.IdElemTran "
+                       "where ET.IdSpatiu = :s and ET.IdDocument = :d and ET.IdElemTranReturnat is null "
+                       "and ET.CantUV - coalesce(B.Inapoi, 0) > 0 order by P.Nume, ET.IdElemTran"),
+        params({{QStringLiteral("s"), call.inInt(QStringLiteral("@IdSpatiu"))},
+                {QStringLiteral("d"), call.inInt(QStringLiteral("@IdDocument"))}}));
+}
+
+QList<db::ProcParamDef> documentParams()
+{
+    return {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer)};
+}
+
+QList<db::ProcParamDef> stockOutParams()
+{
+    return {in("@IdGestiune", FieldType::Integer), in("@BBD", FieldType::DateTime), in("@Lot", FieldType::String, 20),
+            in("@IdProdus", FieldType::Integer),   in("@IdCelula", FieldType::Integer), in("@Cant", FieldType::Float),
+            in("@IdSpatiu", FieldType::Integer),   in("@IdElemDocument", FieldType::Integer),
+            in("@IdDocument", FieldType::Integer), in("@Cost", FieldType::Float), in("@IdRaft", FieldType::Integer),
+            in("@IdElemTranOrig", FieldType::Integer)};
+}
+
+} // namespace
+
+void purgeDeadReservations(Connection& con)
+{
+    const db::ResultSet sessions =
+        con.select(QStringLiteral("select distinct SessionId from _ELEMSTOCREZERVAT where SessionId is not null"));
+    for (const auto& row : sessions.rows) {
+        const QString session = row[0].toString();
+        if (session != con.sessionId() && !con.isSessionAlive(session))
+            con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where SessionId = :s"),
+                        params({{QStringLiteral("s"), session}}));
+    }
+}
+
+void reverseDocumentStock(Connection& con, qint64 spatiu, qint64 document)
+{
+    const db::Params key = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}});
+    const db::ResultSet elements = con.select(
+        QStringLiteral("select IdElemTran, Sens, CantUV, IdElemTranOrig, IdElemDocument, IdElemTranReturnat, IdProdus, Lot "
+                       "from _ElemTranzactie where IdSpatiu = :s and IdDocument = :d order by IdElemTran desc"),
+        key);
+    if (elements.isEmpty() && con.scalar(QStringLiteral("select count(*) from _StocMiscare where IdSpatiu = :s "
+                                                         "and IdDocument = :d"),
+                                         key)
+                                      .toInt() > 0)
+        throw DbError(QStringLiteral("Documentul a miscat stocul inainte de evidenta pe intrari; nu se poate deconfirma!"));
+    // The lines get back, as this session's reservations, what they took.
+    QHash<QPair<qint64, qint64>, Money> giveBack;
+    QList<QPair<qint64, qint64>> order;
+    for (const auto& r : elements.rows) {
+        const qint64 element = r[0].toLongLong();
+        const int sens = r[1].toInt();
+        const Money q = amount(r[2]);
+        const qint64 entry = r[3].toLongLong();
+        const db::Params ek = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("e"), element}});
+        if (sens == -1) {
+            lockEntry(con, spatiu, entry);
+            addToEntry(con, spatiu, entry, q);
+            con.execute(QStringLiteral("delete from _ElemTranOutXIn where IdSpatiu = :s and IdElemTranOut = :e"), ek);
+            if (r[5].isNull() && !r[4].isNull()) {
+                const QPair<qint64, qint64> k{r[4].toLongLong(), entry};
+                if (!giveBack.contains(k))
+                    order.append(k);
+                giveBack[k] += q;
+            }
+        } else if (entry == element) {
+            // An entry of its own: it goes only as it came.
+            const Money onHand = lockEntry(con, spatiu, entry);
+            const int others = con.scalar(QStringLiteral("select count(*) from _ElemTranzactie where IdSpatiu = :s "
+                                                         "and IdElemTranOrig = :e and IdElemTran <> :e"),
+                                          ek)
+                                   .toInt();
+            if (others > 0 || onHand != q || reservedOf(con, spatiu, entry) > Money())
+                throw DbError(QStringLiteral("Stocul intrat cu acest document a fost consumat; documentul nu se poate "
+                                             "deconfirma!"));
+            con.execute(QStringLiteral("delete from _ElemStoc where IdSpatiu = :s and IdElemTran = :e"), ek);
+        } else {
+            const Money free = lockEntry(con, spatiu, entry) - reservedOf(con, spatiu, entry);
+            if (free < q)
+                throw DbError(QStringLiteral("Stocul intrat cu acest document a fost consumat; documentul nu se poate "
+                                             "deconfirma!"));
+            addToEntry(con, spatiu, entry, -q);
+        }
+        con.execute(QStringLiteral("delete from _ElemTranzactie where IdSpatiu = :s and IdElemTran = :e"), ek);
+    }
+    for (const auto& k : order)
+        con.execute(QStringLiteral("insert into _ELEMSTOCREZERVAT (IDSPATIU, IDELEMDocument, IdDocument, IdElemTran, Cant, "
+                                   "SessionId, MARKEDFD) values (:s, :l, :d, :e, :q, :ses, 0)"),
+                    params({{QStringLiteral("s"), spatiu}, {QStringLiteral("l"), k.first}, {QStringLiteral("d"), document},
+                            {QStringLiteral("e"), k.second}, {QStringLiteral("q"), value(giveBack.value(k))},
+                            {QStringLiteral("ses"), con.sessionId()}}));
+    // A cancellation played back: the document it cancelled stands again.
+    con.execute(QStringLiteral("update _Tranzactie set IsAnulata = 0 where IdSpatiu = :s and IdDocument in "
+                               "(select IdDocumentAnulat from _AnulareDocument where IdSpatiu = :s and IdDocument = :d)"),
+                key);
+    con.execute(QStringLiteral("delete from _Tranzactie where IdSpatiu = :s and IdDocument = :d"), key);
+    con.execute(QStringLiteral("update _ElemDocument set CMPV = null where IdSpatiu = :s and IdDocument = :d"), key);
+}
+
+void registerStockList(const QString& name, StockRules rules)
+{
+    db::ProcedureDef d;
+    d.name = name;
+    d.params = {in("@Nume", FieldType::String, 100), in("@IdGestiune", FieldType::Integer),
+                in("@IsModif", FieldType::Integer),  in("@IdProdus", FieldType::Integer),
+                in("@IdDocument", FieldType::Integer), in("@Date", FieldType::DateTime)};
+    d.body = [rules](ProcCall& call) { stockList(call, rules); };
+    ProcedureRegistry::instance().add(d);
+}
+
+void registerStockTranOut(const QString& name, StockRules rules)
+{
+    db::ProcedureDef d;
+    d.name = name;
+    d.params = documentParams();
+    d.body = [rules](ProcCall& call) { doStocTranOut(call, rules); };
+    ProcedureRegistry::instance().add(d);
+}
+
+void registerStockOut(const QString& name, StockRules rules)
+{
+    db::ProcedureDef d;
+    d.name = name;
+    d.params = stockOutParams();
+    d.body = [rules](ProcCall& call) { reserve(call, rules); };
+    ProcedureRegistry::instance().add(d);
+}
+
+void registerStockProcedures()
+{
+    auto& r = ProcedureRegistry::instance();
+    r.add(def("_DoStocTranIn", documentParams(), doStocTranIn));
+    registerStockTranOut(QStringLiteral("_DoStocTranOut"), StockRules());
+    r.add(def("_DoStocTransfer", documentParams(), doStocTransfer));
+    r.add(def("_DoStocAnulare", documentParams(), doStocAnulare));
+    r.add(def("_CheckDocToTran", documentParams(), checkDocToTran));
+    r.add(def("_StocRezervareDocument", documentParams(), rezervareDocument));
+    r.add(def("_StocEliberareRezervare",
+              {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer),
+               in("@IdElemDocument", FieldType::Integer)},
+              eliberareRezervare));
+    r.add(def("_StocPMP", {in("@IdProdus", FieldType::Integer), in("@IdGestiune", FieldType::Integer),
+                           in("@IdSpatiu", FieldType::Integer)},
+              stocPMP));
+    r.add(def("_StocReturDocument", documentParams(), stocReturDocument));
+    registerStockList(QStringLiteral("_StocPVLotBBD"), StockRules());
+    registerStockOut(QStringLiteral("_StocOut"), StockRules());
+    // The outgoing base's reservation, with its parameters by name.
+    r.add(def("ReserveStock",
+              {in("@IdSpatiu", FieldType::Integer), in("@IdElemDocument", FieldType::Integer),
+               in("@IdDocument", FieldType::Integer), in("@IdGestiune", FieldType::Integer),
+               in("@IdProdus", FieldType::Integer), in("@Lot", FieldType::String, 20), in("@BBD", FieldType::DateTime),
+               in("@Cant", FieldType::Float), in("@IdCelula", FieldType::Integer), in("@IdRaft", FieldType::Integer),
+               in("@IdElemTranOrig", FieldType::Integer)},
+              [](ProcCall& call) { reserve(call, StockRules()); }));
+}
+
+} // namespace pv::documents::stock

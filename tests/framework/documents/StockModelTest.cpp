@@ -1,0 +1,528 @@
+// The stock model through the document bases, both engines: entries with
+// their cost, what outgoing lines, returns, cancellations and transfers do
+// to them, the weighted cost after each step (against the test's own
+// bookkeeping of the entries), a saved order's reservation across a restart
+// of the program, a short stock refused, a kind's own stock list and
+// stock-out, the service picker.
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include "framework/data/FBODictionary.h"
+#include "framework/data/QivError.h"
+#include "framework/documents/BODocServ.h"
+#include "framework/documents/DocumentHelpers.h"
+#include "framework/documents/database/StockModel.h"
+#include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FLookupForm.h"
+#include "tests/framework/documents/DocumentTestKinds.h"
+#include "tests/support/UserInput.h"
+
+using namespace pv;
+
+namespace {
+
+class StockModelTest : public pv::test::DocumentsDbTest {
+protected:
+    void SetUp() override
+    {
+        DocumentsDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        programConnection().execute(QStringLiteral("insert into _Gestiune (IdGestiune, Nume) values (1, 'Depozit'), "
+                                                   "(2, 'Magazin')"));
+    }
+
+    // A line as a kind copies it from another document (an order's, say):
+    // product, location and quantity, no batch and no reservation.
+    static void addPlainLine(TFBODocOut& bo, int product, double quantity)
+    {
+        documents::GuardScope guard(bo.LineEditGuard);
+        ds::DataSet* d = bo.Detail();
+        d->append();
+        d->fieldByName(QStringLiteral("IdProdus"))->setAsInteger(product);
+        d->fieldByName(QStringLiteral("IdGestiune"))->setAsInteger(1);
+        d->fieldByName(QStringLiteral("CantDoc"))->setAsFloat(quantity);
+        d->fieldByName(QStringLiteral("Cant"))->setAsFloat(quantity);
+        d->post();
+    }
+
+    static Money money(const QVariant& v) { return Money::fromDouble(num(v)); }
+
+    Money pmpOf(int gestiune, int product = 10)
+    {
+        db::Params p;
+        p.set(QStringLiteral("@IdProdus"), product);
+        p.set(QStringLiteral("@IdGestiune"), gestiune);
+        const db::ResultSet rs = programConnection().callProcedure(QStringLiteral("_StocPMP"), p);
+        return money(rs.value(0, QStringLiteral("PMP")));
+    }
+
+    // The entries on hand as text: location, cell, batch, quantity, cost.
+    QStringList entries(int product = 10)
+    {
+        QStringList out;
+        for (const auto& r : programConnection()
+                                 .select(QStringLiteral("select ET.IdGestiune, coalesce(ET.IdCelula, 0), ET.Lot, ES.CantUV, "
+                                                        "ET.Cost from _ElemStoc ES inner join _ElemTranzactie ET "
+                                                        "on ET.IdSpatiu = ES.IdSpatiu and ET.IdElemTran = ES.IdElemTran "
+                                                        "where ET.IdProdus = ") +
+                                         QString::number(product))
+                                 .rows)
+            out << QStringLiteral("G%1 C%2 %3 %4 @%5")
+                       .arg(r[0].toString(), r[1].toString(), r[2].toString(), money(r[3]).toString(3),
+                            money(r[4]).toString(4));
+        out.sort();
+        return out;
+    }
+
+    double available(TFBODocOut& bo, int product, const QString& lot)
+    {
+        bo.FilterStock(QStringLiteral("%"));
+        double free = 0;
+        for (bo.spStock()->first(); !bo.spStock()->eof(); bo.spStock()->next())
+            if (bo.spStock()->fieldByName(QStringLiteral("IdProdus"))->asInteger() == product
+                && bo.spStock()->fieldByName(QStringLiteral("Lot"))->asString() == lot)
+                free += bo.spStock()->fieldByName(QStringLiteral("Disponibil"))->asFloat();
+        return free;
+    }
+};
+
+// The test's own bookkeeping: entries with quantity and cost; the weighted
+// cost of a location is the value on hand over the quantity on hand.
+struct Book {
+    struct Entry {
+        int gestiune;
+        int celula;
+        QString lot;
+        Money quantity;
+        Money cost;
+    };
+    QList<Entry> entries;
+    Money pmp(int gestiune) const
+    {
+        Money q, v;
+        for (const Entry& e : entries)
+            if (e.gestiune == gestiune && e.quantity > Money()) {
+                q += e.quantity;
+                v += e.quantity * e.cost;
+            }
+        return q > Money() ? v / q : Money();
+    }
+    Entry& find(int gestiune, const QString& lot)
+    {
+        for (Entry& e : entries)
+            if (e.gestiune == gestiune && e.lot == lot)
+                return e;
+        throw std::runtime_error("no such entry in the book");
+    }
+    QStringList text() const
+    {
+        QStringList out;
+        for (const Entry& e : entries)
+            out << QStringLiteral("G%1 C%2 %3 %4 @%5")
+                       .arg(e.gestiune)
+                       .arg(e.celula)
+                       .arg(e.lot, e.quantity.toString(3), e.cost.toString(4));
+        out.sort();
+        return out;
+    }
+};
+
+TEST_P(StockModelTest, ReceiveSellReturnCancelAndTransferKeepEntriesAndWeightedCostsExact)
+{
+    Book book;
+    auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(entries(), book.text());
+        EXPECT_EQ(pmpOf(1), book.pmp(1));
+        EXPECT_EQ(pmpOf(2), book.pmp(2));
+    };
+    const Money two = Money::fromInt(2), threeFifty = Money::fromDouble(3.5);
+
+    // Received: batch A 10 at 2.00, batch B 5 at 3.50.
+    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    addInLine(*in, 10, 10, 2.0, QStringLiteral("A"), QDate(2026, 5, 31));
+    addInLine(*in, 10, 5, 3.5, QStringLiteral("B"), QDate(2026, 6, 30));
+    confirm(*in);
+    book.entries = {{1, 0, QStringLiteral("A"), Money::fromInt(10), two}, {1, 0, QStringLiteral("B"), Money::fromInt(5), threeFifty}};
+    check("received");
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemTranzactie where IdElemTranOrig = IdElemTran "
+                                    "and IdElemTranPrim = IdElemTran and IdFurnizor = 5"))
+                  .toInt(),
+              2)
+        << "each entry is its own origin and knows its supplier";
+
+    // Sold 12 with no batch named: the earliest best-before first, all of
+    // A, then 2 of B. The line keeps the weighted cost before it took and
+    // the weighted cost of what it took.
+    auto sale = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestAviz"));
+    addPlainLine(*sale, 10, 12);
+    sale->Save();
+    const Money pmpBefore = book.pmp(1);
+    confirm(*sale);
+    book.find(1, QStringLiteral("A")).quantity -= Money::fromInt(10);
+    book.find(1, QStringLiteral("B")).quantity -= Money::fromInt(2);
+    check("sold");
+    const QString saleLine = QStringLiteral(" from _ElemDocument where IdDocument = ") + QString::number(sale->CurrentIdDocument());
+    EXPECT_EQ(money(scalar(QStringLiteral("select PMP") + saleLine)), pmpBefore);
+    EXPECT_EQ(money(scalar(QStringLiteral("select CMPV") + saleLine)),
+              (Money::fromInt(10) * two + Money::fromInt(2) * threeFifty) / Money::fromInt(12));
+
+    // Returned: 5 of what the sale took from batch A, back into A at its cost.
+    db::Params key;
+    key.set(QStringLiteral("@IdSpatiu"), 1);
+    key.set(QStringLiteral("@IdDocument"), sale->CurrentIdDocument());
+    db::ResultSet returnable = programConnection().callProcedure(QStringLiteral("_StocReturDocument"), key);
+    ASSERT_EQ(returnable.rowCount(), 2);
+    int fromA = -1;
+    for (int i = 0; i < returnable.rowCount(); ++i)
+        if (returnable.value(i, QStringLiteral("Lot")).toString() == QLatin1String("A"))
+            fromA = i;
+    ASSERT_GE(fromA, 0);
+    EXPECT_EQ(money(returnable.value(fromA, QStringLiteral("CantRamasa"))), Money::fromInt(10));
+    auto giveBack = [&](double quantity) {
+        auto ret = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestRetur"));
+        addInLine(*ret, 10, quantity, num(returnable.value(fromA, QStringLiteral("Cost"))), QStringLiteral("A"),
+                  returnable.value(fromA, QStringLiteral("BBD")).toDate());
+        ret->Detail()->edit();
+        ret->Detail()->fieldByName(QStringLiteral("IdElemTranReturnat"))
+            ->setValue(returnable.value(fromA, QStringLiteral("IdElemTran")));
+        ret->Detail()->post();
+        confirm(*ret);
+        return ret;
+    };
+    giveBack(5);
+    book.find(1, QStringLiteral("A")).quantity += Money::fromInt(5);
+    check("returned");
+
+    // Cancelled: the sale's goods not returned yet come back, each into its
+    // own entry; the sale's transaction is marked cancelled.
+    auto cancel = make<TFBODocIn>(QStringLiteral("TFBODocTestAnulare"));
+    cancel->AllowEmptyDocument = true;
+    cancel->AddMaster();
+    cancel->Master()->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(QDate(2026, 3, 11), QTime(0, 0)));
+    cancel->Master()->post();
+    cancel->Save();
+    // The cancellation's head statement writes its link; here the test does.
+    auto link = [&](int cancellation) {
+        programConnection().execute(QStringLiteral("insert into _AnulareDocument (IdSpatiu, IdDocument, IdDocumentAnulat) "
+                                                   "values (1, %1, %2)")
+                                        .arg(cancellation)
+                                        .arg(sale->CurrentIdDocument()));
+    };
+    link(cancel->CurrentIdDocument());
+    confirm(*cancel);
+    book.find(1, QStringLiteral("A")).quantity += Money::fromInt(5);
+    book.find(1, QStringLiteral("B")).quantity += Money::fromInt(2);
+    check("cancelled");
+    EXPECT_EQ(scalar(QStringLiteral("select IsAnulata from _Tranzactie where IdDocument = ") +
+                     QString::number(sale->CurrentIdDocument()))
+                  .toInt(),
+              1);
+    // A document is cancelled once: the database refuses a second link.
+    EXPECT_THROW(link(cancel->CurrentIdDocument() + 1000), std::exception);
+    // Nothing of the sale is left to return.
+    {
+        Answer yes(MessageButton::Yes);
+        EXPECT_THROW(giveBack(1), std::exception);
+    }
+    check("a return of nothing left refused");
+
+    // Transferred: 4 of batch A to the shop's cell 7, a new entry there at
+    // the same cost; the depot's weighted cost moves, the total value not.
+    auto transfer = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestTransfer"));
+    addFromStock(*transfer, 10, QStringLiteral("A"), 4);
+    transfer->Detail()->edit();
+    transfer->Detail()->fieldByName(QStringLiteral("IdGestiuneNou"))->setAsInteger(2);
+    transfer->Detail()->fieldByName(QStringLiteral("IdCelulaNoua"))->setAsInteger(7);
+    transfer->Detail()->post();
+    transfer->Save();
+    const Book beforeTransfer = book;
+    confirm(*transfer);
+    book.find(1, QStringLiteral("A")).quantity -= Money::fromInt(4);
+    book.entries.append({2, 7, QStringLiteral("A"), Money::fromInt(4), two});
+    check("transferred");
+    EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _ElemTranzactie where IdGestiune = 2 and IdElemTranPrim <> IdElemTran")),
+              1)
+        << "the moved entry keeps the entry that first brought the goods in";
+
+    // Unconfirmed: everything exactly as before the transfer.
+    Answer yes(MessageButton::Yes);
+    ASSERT_TRUE(transfer->UnconfirmDocument());
+    book = beforeTransfer;
+    check("transfer unconfirmed");
+}
+
+// A return to the supplier gives back exactly the entry it names, not the
+// one the batch order would take first; what is left to give back shrinks,
+// and no more than that goes.
+TEST_P(StockModelTest, AReturnToTheSupplierTakesExactlyTheEntryItNames)
+{
+    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    addInLine(*in, 10, 10, 2.0, QStringLiteral("A"), QDate(2026, 5, 31));
+    addInLine(*in, 10, 5, 3.5, QStringLiteral("B"), QDate(2026, 6, 30));
+    confirm(*in);
+    auto returnable = [&] {
+        db::Params key;
+        key.set(QStringLiteral("@IdSpatiu"), 1);
+        key.set(QStringLiteral("@IdDocument"), in->CurrentIdDocument());
+        return programConnection().callProcedure(QStringLiteral("_StocReturDocument"), key);
+    };
+    const db::ResultSet rows = returnable();
+    int b = -1;
+    for (int i = 0; i < rows.rowCount(); ++i)
+        if (rows.value(i, QStringLiteral("Lot")).toString() == QLatin1String("B"))
+            b = i;
+    ASSERT_GE(b, 0);
+    auto giveBack = [&](double quantity) {
+        auto ret = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestReturFurnizor"));
+        addPlainLine(*ret, 10, quantity);
+        ret->Detail()->edit();
+        ret->Detail()->fieldByName(QStringLiteral("IdElemTranReturnat"))->setValue(rows.value(b, QStringLiteral("IdElemTran")));
+        ret->Detail()->post();
+        confirm(*ret);
+    };
+    giveBack(2);
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("G1 C0 A 10.000 @2.0000"), QStringLiteral("G1 C0 B 3.000 @3.5000")}));
+    EXPECT_EQ(pmpOf(1), (Money::fromInt(10) * Money::fromInt(2) + Money::fromInt(3) * Money::fromDouble(3.5)) /
+                            Money::fromInt(13));
+    const db::ResultSet after = returnable();
+    for (int i = 0; i < after.rowCount(); ++i)
+        if (after.value(i, QStringLiteral("Lot")).toString() == QLatin1String("B"))
+            EXPECT_EQ(money(after.value(i, QStringLiteral("CantRamasa"))), Money::fromInt(3));
+    // More than is left of B is refused, though A has plenty.
+    const QStringList before = stockState();
+    EXPECT_THROW(giveBack(4), std::exception);
+    EXPECT_EQ(stockState(), before);
+}
+
+TEST_P(StockModelTest, ASavedOrdersReservationOutlivesTheProgramUntilInvoicedOrReleased)
+{
+    receive({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
+    int orderLine = 0, order = 0;
+    {
+        auto o = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestComanda"));
+        addFromStock(*o, 10, QStringLiteral("A"), 6);
+        o->Save();
+        order = o->CurrentIdDocument();
+        orderLine = o->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
+        // A document never saved holds its line for this session only.
+        auto draft = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+        addFromStock(*draft, 10, QStringLiteral("A"), 1);
+        EXPECT_DOUBLE_EQ(available(*draft, 10, QStringLiteral("A")), 3);
+    }
+    restartProgram();
+
+    auto probe = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    // The draft's unit comes free once its session is gone (PostgreSQL
+    // sees a backend gone only once it has ended); the order's 6 stay held.
+    double free = 0;
+    for (int i = 0; i < 50 && free != 4; ++i) {
+        free = available(*probe, 10, QStringLiteral("A"));
+        if (free != 4)
+            QThread::msleep(100);
+    }
+    EXPECT_DOUBLE_EQ(free, 4);
+    EXPECT_EQ(rows(QStringLiteral("select IdDocument, cast(Cant as integer) from _ELEMSTOCREZERVAT where SessionId is null")),
+              QStringList{QStringLiteral("%1|6").arg(order)});
+    try {
+        addFromStock(*probe, 10, QStringLiteral("A"), 5);
+        ADD_FAILURE() << "took what the order holds";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Stoc insuficient"))) << e.what();
+    }
+
+    // Invoiced: 4 of the order's line go out through the invoice made from
+    // it, from what the order held; the order still holds the other 2.
+    auto invoice = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestAviz"));
+    addPlainLine(*invoice, 10, 4);
+    invoice->Save();
+    programConnection().execute(QStringLiteral("insert into _ElemDocumentXElemDocument (IdSpatiu, IdElemDocument, "
+                                               "IdSpatiuChild, IdElemDocumentChild, Tip) select 1, %1, 1, IdElemDocument, "
+                                               "'COMANDA' from _ElemDocument where IdDocument = %2")
+                                    .arg(orderLine)
+                                    .arg(invoice->CurrentIdDocument()));
+    confirm(*invoice);
+    EXPECT_DOUBLE_EQ(onHand(), 6);
+    EXPECT_EQ(rows(QStringLiteral("select IdDocument, cast(Cant as integer) from _ELEMSTOCREZERVAT where SessionId is null")),
+              QStringList{QStringLiteral("%1|2").arg(order)});
+    EXPECT_DOUBLE_EQ(available(*probe, 10, QStringLiteral("A")), 4);
+
+    // Released: the rest is free.
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), 1);
+    p.set(QStringLiteral("@IdDocument"), order);
+    programConnection().callProcedure(QStringLiteral("_StocEliberareRezervare"), p);
+    EXPECT_DOUBLE_EQ(available(*probe, 10, QStringLiteral("A")), 6);
+
+    // Cancelled: a saved order's reservations go with the save that cancels it.
+    auto o2 = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestComanda"));
+    addFromStock(*o2, 10, QStringLiteral("A"), 2);
+    o2->Save();
+    EXPECT_DOUBLE_EQ(available(*probe, 10, QStringLiteral("A")), 4);
+    o2->Master()->edit();
+    o2->Master()->fieldByName(QStringLiteral("IsAnulat"))->setAsInteger(1);
+    o2->Master()->post();
+    o2->Save();
+    EXPECT_DOUBLE_EQ(available(*probe, 10, QStringLiteral("A")), 6);
+}
+
+TEST_P(StockModelTest, AShortStockIsRefusedBeforeItMovesAndNothingChanges)
+{
+    receive({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
+    // Another user holds 5.
+    auto other = database().connect();
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), 1);
+    p.set(QStringLiteral("@IdElemDocument"), 901);
+    p.set(QStringLiteral("@IdDocument"), 900);
+    p.set(QStringLiteral("@IdProdus"), 10);
+    p.set(QStringLiteral("@IdGestiune"), 1);
+    p.set(QStringLiteral("@Cant"), 5.0);
+    other->callProcedure(QStringLiteral("_StocOut"), p);
+
+    auto transfer = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestTransfer"));
+    addFromStock(*transfer, 10, QStringLiteral("A"), 4);
+    // The line's quantity raised past what is there for it.
+    transfer->Detail()->edit();
+    transfer->Detail()->fieldByName(QStringLiteral("CantDoc"))->setAsFloat(12);
+    transfer->Detail()->fieldByName(QStringLiteral("Cant"))->setAsFloat(12);
+    transfer->Detail()->fieldByName(QStringLiteral("IdGestiuneNou"))->setAsInteger(2);
+    transfer->Detail()->post();
+    transfer->Save();
+    const QStringList before = stockState();
+    try {
+        confirm(*transfer);
+        ADD_FAILURE() << "moved stock that is not there";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("Stoc insuficient pentru produsul Lapte, lot A: disponibil 5.000, necesar 12.000!"));
+    }
+    EXPECT_EQ(stockState(), before);
+    EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = ") +
+                     QString::number(transfer->CurrentIdDocument()))
+                  .toInt(),
+              0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemTranzactie where IdDocument = ") +
+                     QString::number(transfer->CurrentIdDocument()))
+                  .toInt(),
+              0);
+}
+
+TEST_P(StockModelTest, AKindsOwnStockListAndStockOutKeepBatchesCloseToExpiryOut)
+{
+    documents::stock::StockRules rules;
+    rules.minDaysToExpiry = 30;
+    documents::stock::registerStockList(QStringLiteral("_StocTestExpirare"), rules);
+    documents::stock::registerStockOut(QStringLiteral("_StocOutTestExpirare"), rules);
+    // The document is of 10/03/2026: S expires in 10 days, M in 51, L in 112.
+    receive({{11, 5, QStringLiteral("S"), QDate(2026, 3, 20)},
+             {11, 5, QStringLiteral("L"), QDate(2026, 6, 30)},
+             {11, 5, QStringLiteral("M"), QDate(2026, 4, 30)}});
+    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestExpirare"));
+    out->spStock()->paramByName(QStringLiteral("Date")).value = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
+    out->FilterStock(QStringLiteral("%"));
+    QStringList listed;
+    for (out->spStock()->first(); !out->spStock()->eof(); out->spStock()->next())
+        listed << out->spStock()->fieldByName(QStringLiteral("Lot"))->asString();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("M"), QStringLiteral("L")}));
+
+    // A line picked from the list holds the entry picked, through the
+    // kind's stock-out.
+    addFromStock(*out, 11, QStringLiteral("L"), 2);
+    out->Save();
+    // Asked for 7 with no batch named, the kind's stock-out takes the
+    // earliest batch it may: all of M, then L; never S.
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), 1);
+    p.set(QStringLiteral("@IdElemDocument"), 777);
+    p.set(QStringLiteral("@IdDocument"), out->CurrentIdDocument());
+    p.set(QStringLiteral("@IdProdus"), 11);
+    p.set(QStringLiteral("@IdGestiune"), 1);
+    p.set(QStringLiteral("@Cant"), 7.0);
+    programConnection().callProcedure(QStringLiteral("_StocOutTestExpirare"), p);
+    EXPECT_EQ(rows(QStringLiteral("select R.IDELEMDocument, ET.Lot, cast(R.Cant as integer) from _ELEMSTOCREZERVAT R "
+                                  "inner join _ElemTranzactie ET on ET.IdSpatiu = R.IDSPATIU and ET.IdElemTran = R.IdElemTran "
+                                  "order by R.IDELEMDocument desc, ET.Lot")),
+              (QStringList{QStringLiteral("777|L|2"), QStringLiteral("777|M|5"),
+                           QString::number(out->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger()) +
+                               QStringLiteral("|L|2")}));
+    // The rest is too close to its date.
+    p.set(QStringLiteral("@IdElemDocument"), 778);
+    p.set(QStringLiteral("@Cant"), 2.0);
+    EXPECT_THROW(programConnection().callProcedure(QStringLiteral("_StocOutTestExpirare"), p), std::exception);
+}
+
+TEST_P(StockModelTest, TheServicePickerAddsTheChosenServiceWithItsVatCode)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (2, 9)"));
+    con.execute(QStringLiteral("insert into _TVAEx (Cod, IdTVA, Denumire) values ('TVA19', 1, 'TVA 19%')"));
+    con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA, IsActiv, IsServici, PretVanzare) "
+                               "values (13, 'Cazare', 2, 1, 1, 250)"));
+    con.execute(QStringLiteral("insert into _ProdXCategXIer (IdProdus, IdIerarhieProduse, IdCategorieProduse) values (13, 1, 1)"));
+    auto serv = newDocument<TFBODocServ>(QStringLiteral("TFBODocServ"));
+    QStringList captions;
+    QString typed = QStringLiteral("Cons");
+    ScopedModalHook hook([&](QDialog& d) {
+        captions << d.windowTitle();
+        auto* box = pv::test::Control<QLineEdit>(&d, "edFiltrare1");
+        if (!box)
+            return int(QDialog::Rejected);
+        QTest::keyClicks(box, typed);
+        pv::test::Click(&d, "btnAdauga");
+        return d.result();
+    });
+    serv->AddDetail();
+    typed = QStringLiteral("Caz");
+    serv->AddDetail();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Servicii"), QStringLiteral("Servicii")}));
+    serv->Save();
+    // A rate that has its code gets it; one that has none leaves it empty.
+    EXPECT_EQ(rows(QStringLiteral("select P.Nume, cast(ED.ProcTVA as integer), cast(ED.CantDoc as integer), "
+                                  "cast(ED.PretDoc as integer), coalesce(F.CodTVA, '-') from _ElemDocument ED "
+                                  "inner join _Produs P on P.IdProdus = ED.IdProdus "
+                                  "left join _ElemDocumentFactura F on F.IdSpatiu = ED.IdSpatiu "
+                                  "and F.IdElemDocument = ED.IdElemDocument order by P.Nume")),
+              (QStringList{QStringLiteral("Cazare|9|1|250|-"), QStringLiteral("Consultanta|19|1|100|TVA19")}));
+}
+
+TEST_P(StockModelTest, TheExchangeRateOfTheHeadFollowsCurrencyAndDateAndIsSaved)
+{
+    // The rates come from the program's dictionary.
+    programConnection().execute(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('IsHeadOffice', '1'), "
+                                               "('HostIdFirma', '5'), ('HostIdSpatiu', '1')"));
+    TFBODictionary dictionary;
+    dictionary.setProgramDir(programDir());
+    dictionary.ConstructWithoutLogin();
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Valuta (IdValuta, Nume) values (902, 'EUR')"));
+    con.execute(QStringLiteral("insert into _CursValutar (IdValuta, Data, Curs) values (902, '2026-03-09', 4.9731), "
+                               "(902, '2026-03-12', 4.9800)"));
+    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    in->Master()->edit();
+    in->Master()->fieldByName(QStringLiteral("IdValuta"))->setAsInteger(902);
+    EXPECT_EQ(in->Master()->fieldByName(QStringLiteral("Curs"))->asMoney(), Money::fromDouble(4.9731));
+    in->Master()->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(QDate(2026, 3, 13), QTime(0, 0)));
+    EXPECT_EQ(in->Master()->fieldByName(QStringLiteral("Curs"))->asMoney(), Money::fromDouble(4.98));
+    in->Master()->fieldByName(QStringLiteral("IdGestiune"))->setAsInteger(2);
+    in->Master()->post();
+    // A line priced in euro is an entry costed in lei at the head's rate.
+    addInLine(*in, 10, 2, 10, QStringLiteral("E"), QDate(2026, 9, 1));
+    confirm(*in);
+    EXPECT_EQ(rows(QStringLiteral("select Curs, IdGestiune from _Document where IdDocument = ") +
+                   QString::number(in->CurrentIdDocument()))
+                  .first()
+                  .split(u'|')
+                  .last(),
+              QStringLiteral("2"));
+    EXPECT_EQ(money(scalar(QStringLiteral("select Curs from _Document where IdDocument = ") +
+                           QString::number(in->CurrentIdDocument()))),
+              Money::fromDouble(4.98));
+    EXPECT_EQ(money(scalar(QStringLiteral("select Cost from _ElemTranzactie where Lot = 'E'"))), Money::fromDouble(49.8));
+}
+
+} // namespace
+
+PV_INSTANTIATE_DB_TEST(StockModelTest);
