@@ -29,6 +29,7 @@
 #include <QTextStream>
 
 #include "database/procedures/Procedures.h"
+#include "framework/documents/database/DocumentKinds.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 
@@ -285,18 +286,20 @@ void reverseMovements(Connection& con, const db::Params& key)
     con.execute(QStringLiteral("delete from _StocMiscare where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"), key);
 }
 
+// The stock document's own part of unconfirming (its stock movements
+// played back), then the life common to every kind: the reversal steps
+// (notes, ...), the flags, the posting queue.
 void unconfirm(Connection& con, const db::Params& key)
 {
+    const DocumentKind kind = requireDocumentKind(QStringLiteral("D"));
     reverseMovements(con, key);
-    con.execute(QStringLiteral("update _Document set IsConfirmat = 0, DataConfirmare = null "
-                               "where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"),
-                key);
-    con.execute(QStringLiteral("delete from _C_ContareInAsteptare where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"),
-                key);
+    unconfirmDocumentOfKind(con, kind, key.value(QStringLiteral("IdSpatiu")).toInt(),
+                            key.value(QStringLiteral("IdDocument")).toInt());
 }
 
 // _DeconfirmareDocument: the document back to unconfirmed, its stock as
-// before its confirmation.
+// before its confirmation, its notes gone; refused in a closed month (the
+// ledger's reversal step).
 void deconfirmareDocument(ProcCall& call)
 {
     Connection& con = call.connection();
@@ -345,9 +348,37 @@ void deleteDocument(ProcCall& call)
                                "and IdDocPrimar = :IdDocument"),
                 key);
     con.execute(QStringLiteral("delete from _DocumentXAttribute where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"), key);
-    con.execute(QStringLiteral("delete from _C_DocXDocument where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"), key);
+    // Its links to the documents it was made from and made into.
+    con.execute(QStringLiteral("delete from _DocumentXDocument where (IdSpatiu = :IdSpatiu and IdDocument = :IdDocument) "
+                               "or (IdSpatiuChild = :IdSpatiu and IdDocumentChild = :IdDocument)"),
+                key);
     con.execute(QStringLiteral("delete from _ElemDocument where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"), key);
-    con.execute(QStringLiteral("delete from _Document where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"), key);
+    deleteDocumentOfKind(con, requireDocumentKind(QStringLiteral("D")), key.value(QStringLiteral("IdSpatiu")).toInt(),
+                         key.value(QStringLiteral("IdDocument")).toInt());
+}
+
+// _DeconfirmareDocumentFinanciar / _DeleteDocumentFinanciar: the life of
+// a financial document on the database side, refused while no subsystem
+// has registered the financial documents' kind.
+void deconfirmareDocumentFinanciar(ProcCall& call)
+{
+    unconfirmDocumentOfKind(call.connection(), requireDocumentKind(QStringLiteral("DF")),
+                            int(call.inInt(QStringLiteral("@IdSpatiu"))),
+                            int(call.inInt(QStringLiteral("@IdDocumentFinanciar"))));
+}
+
+void deleteDocumentFinanciar(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const int s = int(call.inInt(QStringLiteral("@IdSpatiu")));
+    const int id = int(call.inInt(QStringLiteral("@IdDocumentFinanciar")));
+    const DocumentKind kind = requireDocumentKind(QStringLiteral("DF"));
+    const QString held = documentLockRefusal(con, s, id, kind.lockType);
+    if (!held.isEmpty())
+        throw DbError(held);
+    con.execute(QStringLiteral("delete from _DocumentXActiune where TipDoc = 'DF' and IdSpatiu = :s and IdDocPrimar = :d"),
+                params({{QStringLiteral("s"), s}, {QStringLiteral("d"), id}}));
+    deleteDocumentOfKind(con, kind, s, id);
 }
 
 // _DoTranDoc / _DoTranServ: the document's own transactions. A document
@@ -658,6 +689,13 @@ void registerDocumentProcedures()
     r.add(def("_DoTranServ", documentParams(), doTranDoc));
     r.add(def("_DeconfirmareDocument", documentParams(), deconfirmareDocument));
     r.add(def("_DeleteDocument", documentParams(), deleteDocument));
+    registerKnownDocumentKinds();
+    r.add(def("_DeconfirmareDocumentFinanciar",
+              {in("@IdSpatiu", FieldType::Integer), in("@IdDocumentFinanciar", FieldType::Integer)},
+              deconfirmareDocumentFinanciar));
+    r.add(def("_DeleteDocumentFinanciar",
+              {in("@IdSpatiu", FieldType::Integer), in("@IdDocumentFinanciar", FieldType::Integer)},
+              deleteDocumentFinanciar));
     r.add(def("_C_ContareDocInTran",
               {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer), in("@Tip", FieldType::String, 16),
                {QStringLiteral("@External"), FieldType::SmallInt, ParamDirection::Input, 0, 0},

@@ -63,7 +63,7 @@ protected:
             con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, CantDoc, PretDoc) "
                                        "values (1, :e, :d, 1, :v)"),
                         p);
-            con.execute(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValoareTVA) "
+            con.execute(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValTVA) "
                                        "values (1, :e, :v, :t)"),
                         p);
         }
@@ -136,8 +136,8 @@ protected:
 TEST_P(PostingTest, TemplatesGiveTheLinesTheirExpressionsSay)
 {
     const TemplateLine purchase = {QStringLiteral("'371'"), QStringLiteral("'401'"), QStringLiteral("Valoare")};
-    const TemplateLine purchaseVat = {QStringLiteral("'4426'"), QStringLiteral("'401'"), QStringLiteral("ValoareTVA"),
-                                      QStringLiteral("ValoareTVA <> 0")};
+    const TemplateLine purchaseVat = {QStringLiteral("'4426'"), QStringLiteral("'401'"), QStringLiteral("ValTVA"),
+                                      QStringLiteral("ValTVA <> 0")};
     const QList<DocLine> twoLines = {{100, 19}, {50, 9.5}};
     struct Case {
         const char* name;
@@ -154,10 +154,10 @@ TEST_P(PostingTest, TemplatesGiveTheLinesTheirExpressionsSay)
           QStringLiteral("4426=401 9.5")}},
         {"sales invoice without VAT posts no VAT line",
          {{QStringLiteral("'4111'"), QStringLiteral("'707'"), QStringLiteral("Valoare")},
-          {QStringLiteral("'4111'"), QStringLiteral("'4427'"), QStringLiteral("ValoareTVA")}},
+          {QStringLiteral("'4111'"), QStringLiteral("'4427'"), QStringLiteral("ValTVA")}},
          1, {{200, 0}}, {QStringLiteral("4111=707 200")}},
         {"payment of the total, one line over all rows",
-         {{QStringLiteral("'401'"), QStringLiteral("'5121'"), QStringLiteral("sum(Valoare + coalesce(ValoareTVA, 0))")}}, 0, twoLines,
+         {{QStringLiteral("'401'"), QStringLiteral("'5121'"), QStringLiteral("sum(Valoare + coalesce(ValTVA, 0))")}}, 0, twoLines,
          {QStringLiteral("401=5121 178.5")}},
         {"account built from a column",
          {{QStringLiteral("'371'"), QStringLiteral("'401.' || IdPartener"),
@@ -238,8 +238,8 @@ TEST_P(PostingTest, CostCentreLinesOfTheTemplateSplitTheExpenseOrIncomeAccount)
 {
     auto& con = connection();
     postingTemplate(1, 1001, {{QStringLiteral("'4111'"), QStringLiteral("'707'"), QStringLiteral("Valoare")},
-                              {QStringLiteral("'371'"), QStringLiteral("'401'"), QStringLiteral("ValoareTVA")},
-                              {QStringLiteral("'4111'"), QStringLiteral("'4427'"), QStringLiteral("ValoareTVA")}});
+                              {QStringLiteral("'371'"), QStringLiteral("'401'"), QStringLiteral("ValTVA")},
+                              {QStringLiteral("'4111'"), QStringLiteral("'4427'"), QStringLiteral("ValTVA")}});
     struct Centre {
         int line;
         const char *c1, *c2, *procent;

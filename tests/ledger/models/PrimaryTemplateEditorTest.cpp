@@ -153,7 +153,7 @@ TEST_P(PrimaryTemplateEditorTest, ATransactionsTemplateIsTheOneMachetaContareSho
                 db::params({{QStringLiteral("d"), QDateTime(QDate(2025, 6, 2), QTime(0, 0))}, {QStringLiteral("t"), tran}}));
     con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, CantDoc, PretDoc) "
                                "values (1, 880102, 880101, 1, 250)"));
-    con.execute(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValoareTVA) "
+    con.execute(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValTVA) "
                                "values (1, 880102, 250, 0)"));
     db::Params p;
     p.set(QStringLiteral("@IdSpatiu"), 1);
@@ -393,7 +393,7 @@ TEST_P(PrimaryTemplateEditorTest, TheFieldMenuOffersTheSourcesColumnsAndPastesTh
     set(bo->Macheta(), "ObiectMacheta", QStringLiteral("_vw_C_Contare_D_Document"));
     const QStringList fields = bo->GetFieldList();
     EXPECT_TRUE(fields.contains(QStringLiteral("NumarDocument"), Qt::CaseInsensitive));
-    EXPECT_TRUE(fields.contains(QStringLiteral("ValoareTVA"), Qt::CaseInsensitive));
+    EXPECT_TRUE(fields.contains(QStringLiteral("ValTVA"), Qt::CaseInsensitive));
 
     QTimer* paste = TemplateFieldPasteTimer(m_form);
     EXPECT_EQ(paste, m_form->findChild<QTimer*>(QStringLiteral("Timer1")));
