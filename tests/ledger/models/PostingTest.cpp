@@ -145,6 +145,7 @@ TEST_P(PostingTest, TemplatesGiveTheLinesTheirExpressionsSay)
         int grupare;
         QList<DocLine> doc;
         QStringList expected;
+        const char* refusal = nullptr; // the posting fails with this text
     };
     const QList<Case> cases = {
         {"purchase invoice, grouped", {purchase, purchaseVat}, 1, twoLines,
@@ -163,9 +164,10 @@ TEST_P(PostingTest, TemplatesGiveTheLinesTheirExpressionsSay)
          {{QStringLiteral("'371'"), QStringLiteral("'401.' || IdPartener"),
            QStringLiteral("round(Valoare * 1.1, 2)")}},
          1, {{10.01, 0}}, {QStringLiteral("371=401.7 11.01")}},
-        {"a condition that no row meets gives no note",
+        // A confirmed document left without its note would pass for posted.
+        {"a condition that no row meets is refused as nothing to post",
          {{QStringLiteral("'371'"), QStringLiteral("'401'"), QStringLiteral("Valoare"), QStringLiteral("Valoare > 1000")}},
-         1, twoLines, {}},
+         1, twoLines, {}, "nimic de contat"},
     };
     int id = 0;
     for (const Case& c : cases) {
@@ -173,7 +175,16 @@ TEST_P(PostingTest, TemplatesGiveTheLinesTheirExpressionsSay)
         ++id;
         postingTemplate(id, 1000 + id, c.lines, c.grupare);
         document(id, 1000 + id, c.doc);
-        post(id);
+        if (c.refusal) {
+            try {
+                post(id);
+                ADD_FAILURE() << "posted";
+            } catch (const db::DbError& e) {
+                EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String(c.refusal))) << e.what();
+            }
+        } else {
+            post(id);
+        }
         EXPECT_EQ(noteLines(id), c.expected);
     }
 }
