@@ -60,6 +60,9 @@ void registerDocumentKind(const DocumentKind& kind)
 {
     DocumentKind k = kind;
     k.letter = normalLetter(kind.letter);
+    static const QRegularExpression letters(QStringLiteral("^[A-Z]{1,16}$"));
+    if (!letters.match(k.letter).hasMatch())
+        throw DbError(QStringLiteral("\"%1\" nu este o litera de tip de document").arg(kind.letter));
     if (k.built())
         for (const QString& n : {k.headTable, k.keyColumn, k.linkColumn, k.dateColumn, k.tranTypeColumn})
             requireIdentifier(n, k.letter);

@@ -295,6 +295,15 @@ void unconfirm(Connection& con, const db::Params& key)
     reverseMovements(con, key);
     unconfirmDocumentOfKind(con, kind, key.value(QStringLiteral("IdSpatiu")).toInt(),
                             key.value(QStringLiteral("IdDocument")).toInt());
+    // Its other queued postings (the credit side of an incoming document,
+    // "F") go too; those of another kind's document with the same id stay.
+    QStringList others;
+    for (const QString& letter : documentKindLetters())
+        if (letter != kind.letter)
+            others << QLatin1Char('\'') + letter + QLatin1Char('\'');
+    con.execute(QStringLiteral("delete from _C_ContareInAsteptare where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument")
+                    + (others.isEmpty() ? QString() : QStringLiteral(" and Tip not in (%1)").arg(others.join(QLatin1Char(',')))),
+                key);
 }
 
 // _DeconfirmareDocument: the document back to unconfirmed, its stock as

@@ -373,7 +373,9 @@ TEST_P(PrimaryTemplateEditorTest, TheObjectListsFollowTheTypesKindCode)
     ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdElemDic"), 880002));
     bo->GoToDetail();
     EXPECT_EQ(bo->ObjectListsKind(), QStringLiteral("DF"));
-    EXPECT_EQ(items("cbObiectMacheta").join(QLatin1Char(',')).toLower(), QStringLiteral("_vw_c_contare_df_test"));
+    // The financial documents' own source and the test's.
+    EXPECT_EQ(items("cbObiectMacheta").join(QLatin1Char(',')).toLower(),
+              QStringLiteral("_vw_c_contare_df_documentfinanciar,_vw_c_contare_df_test"));
     EXPECT_TRUE(items("cbObiectCentruCost").isEmpty());
     EXPECT_TRUE(items("cbProceduraValidare").isEmpty());
 }
