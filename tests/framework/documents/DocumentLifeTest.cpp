@@ -379,6 +379,42 @@ TEST_P(DocumentLifeTest, AFinancialKindStandsOnTheSharedLife)
             << table;
 }
 
+TEST_P(DocumentLifeTest, AReversalStepOfAnotherSubsystemRunsInTheSameTransaction)
+{
+    // A subsystem's rows that hang on a document (as the stock model's
+    // movements do): its step sees every unconfirm and delete, and its
+    // refusal leaves the document as it was.
+    auto in = reception({{10, 1, 100, 0}});
+    const int id = in->CurrentIdDocument();
+    QStringList seen;
+    bool refuse = true;
+    documents::registerReversalStep(QStringLiteral("test rows"),
+                                    [&](db::Connection&, const documents::DocumentRef& doc, documents::Reversal what) {
+                                        seen << QStringLiteral("%1 %2 %3")
+                                                    .arg(doc.kind.letter)
+                                                    .arg(doc.idDocument)
+                                                    .arg(what == documents::Reversal::Unconfirm ? "unconfirm" : "delete");
+                                        if (refuse)
+                                            throw db::DbError(QStringLiteral("Randurile testului refuza"));
+                                    });
+    const auto unregister = qScopeGuard([] { documents::unregisterReversalStep(QStringLiteral("test rows")); });
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), 1);
+    p.set(QStringLiteral("@IdDocument"), id);
+    EXPECT_THROW(programConnection().callProcedure(QStringLiteral("_DeleteDocument"), p), db::DbError);
+    // Nothing moved: the document, its note and its stock are there.
+    EXPECT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(id)), 1);
+    EXPECT_EQ(notes(), 1);
+    EXPECT_EQ(numberOf(QStringLiteral("select sum(Cant) from _Stoc where IdProdus = 10")), 1);
+
+    refuse = false;
+    seen.clear();
+    programConnection().callProcedure(QStringLiteral("_DeleteDocument"), p);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("D %1 unconfirm").arg(id), QStringLiteral("D %1 delete").arg(id)}));
+    EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _Document")), 0);
+    EXPECT_EQ(notes(), 0);
+}
+
 PV_INSTANTIATE_DB_TEST(DocumentLifeTest);
 
 } // namespace
