@@ -56,7 +56,7 @@ void fill(Target& t)
     con.execute(QStringLiteral("insert into _C_ElemMachetaContare (IdElemMachetaContare, IdMachetaContare, "
                                "IdTipDocumentContabil, NrLinie, DebitAccount, CreditAccount, Value, Explicatie) values "
                                "(9001, 900, 900, 1, '''371''', '''401''', 'Valoare', '''Marfuri '' + NumarDocument'), "
-                               "(9002, 900, 900, 2, '''4426''', '''401''', 'ValoareTVA', '''TVA''')"));
+                               "(9002, 900, 900, 2, '''4426''', '''401''', 'ValTVA', '''TVA''')"));
     const QDateTime when(QDate(2026, 3, 10), QTime(0, 0));
     for (int d = 1; d <= Documents; ++d) {
         con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsConfirmat, IdTipTran, "
@@ -69,7 +69,7 @@ void fill(Target& t)
             con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, CantDoc, PretDoc) "
                                        "values (1, :e, :d, 1, :v)"),
                         p);
-            con.execute(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValoareTVA) "
+            con.execute(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValTVA) "
                                        "values (1, :e, :v, :t)"),
                         p);
         }

@@ -39,18 +39,12 @@ const QString NoLineFilter = QStringLiteral("IdElemDocument = -345345");
 
 } // namespace
 
-TFBODoc::TFBODoc(QObject* owner) : TFBOMasterDetail(owner) {}
+TFBODoc::TFBODoc(QObject* owner) : TFBODocLife(owner, QStringLiteral("D")) {}
 
-TFBODoc::~TFBODoc()
-{
-    // The server lock goes with the object.
-    if (m_lockedDocument != 0)
-        UnlockDocumentOnServer(m_lockedSpatiu, m_lockedDocument);
-}
+TFBODoc::~TFBODoc() = default;
 
 // ------------------------------------------------------------------ components
 
-TBODocument* TFBODoc::BODocument() const { return Component<TBODocument>(QStringLiteral("BODocument")); }
 TQivClientDataSet* TFBODoc::sideSet(TQivClientDataSet*& cached, const char* name) const
 {
     // Looked up by name once: the save and its loops ask for them per line.
@@ -70,40 +64,6 @@ TQivClientDataSet* TFBODoc::AtributeDocument() const { return sideSet(m_sides.At
 ds::DataSet* TFBODoc::qCauzaPV() const { return Component<ds::DataSet>(QStringLiteral("qCauzaPV")); }
 ds::DataSet* TFBODoc::qSubTipDocument() const { return Component<ds::DataSet>(QStringLiteral("qSubTipDocument")); }
 ds::DataSet* TFBODoc::qAtribut() const { return Component<ds::DataSet>(QStringLiteral("qAtribut")); }
-TQivQuery* TFBODoc::CheckModif() const { return Component<TQivQuery>(QStringLiteral("CheckModif")); }
-
-db::StoredProc* TFBODoc::Procedure(const QString& name) const { return Component<db::StoredProc>(name); }
-
-bool TFBODoc::HasProcedure(const QString& name) const
-{
-    const db::StoredProc* sp = Procedure(name);
-    return sp && !sp->procedureName().trimmed().isEmpty();
-}
-
-int TFBODoc::CurrentIdSpatiu() const
-{
-    const ds::Field* f = Master()->findField(QStringLiteral("IdSpatiu"));
-    return f && !f->isNull() ? f->asInteger() : 0;
-}
-
-int TFBODoc::CurrentIdDocument() const
-{
-    const ds::Field* f = Master()->findField(QStringLiteral("IdDocument"));
-    return f && !f->isNull() ? f->asInteger() : 0;
-}
-
-void TFBODoc::RunDocumentProcedure(const QString& name, const QList<QPair<QString, QVariant>>& extra)
-{
-    if (!HasProcedure(name))
-        return;
-    db::Params p;
-    p.set(QStringLiteral("@IdSpatiu"), CurrentIdSpatiu());
-    p.set(QStringLiteral("@IdDocument"), CurrentIdDocument());
-    for (const auto& e : extra)
-        p.set(e.first, e.second);
-    RequireProgramConnection().callProcedure(Procedure(name)->procedureName(), p);
-}
-
 // ------------------------------------------------------------------ creation
 
 void TFBODoc::DataModuleCreate()
@@ -125,41 +85,6 @@ void TFBODoc::DataModuleCreate()
 
 // ------------------------------------------------------------------ inherited operations
 
-void TFBODoc::OpenDocument(int IdSpatiu, int IdDocument)
-{
-    TFilterClientDataset* filter = Filter();
-    const bool wasActive = filter && filter->Active();
-    const bool warned = filter && filter->WarnIfNotFiltered();
-    if (filter) {
-        filter->SetActive(false);
-        filter->SetWarnIfNotFiltered(false);
-    }
-    try {
-        const QString format = GetMasterSQL().isEmpty()
-            ? QStringLiteral("select * from _Document D where D.IdSpatiu = %d and D.IdDocument = %d")
-            : GetMasterSQL();
-        Master()->close();
-        masterlist::OpenOne(this, Master(), qMaster(), format, IdSpatiu, IdDocument);
-        SyncMasterDetail();
-    } catch (...) {
-        if (filter) {
-            filter->SetWarnIfNotFiltered(warned);
-            filter->SetActive(wasActive);
-        }
-        throw;
-    }
-    if (filter) {
-        filter->SetWarnIfNotFiltered(warned);
-        filter->SetActive(wasActive);
-    }
-}
-
-void TFBODoc::ShowDocumentMap()
-{
-    if (TFBODictionary* dictionary = FBODictionary())
-        dictionary->ShowDocumentMap(CurrentIdSpatiu(), CurrentIdDocument(), QStringLiteral("D"), 0, 0);
-}
-
 void TFBODoc::AddDetail()
 {
     ModifyMode = false;
@@ -170,30 +95,6 @@ void TFBODoc::ModifyDetail()
 {
     ModifyMode = true;
     TFBOMasterDetail::ModifyDetail();
-}
-
-void TFBODoc::LockDocument()
-{
-    TFBOMasterDetail::LockDocument();
-    const int spatiu = CurrentIdSpatiu();
-    const int document = CurrentIdDocument();
-    if (document != 0) {
-        // The server's refusal names the user who holds the document.
-        LockDocumentOnServer(spatiu, document);
-        m_lockedSpatiu = spatiu;
-        m_lockedDocument = document;
-    }
-    CheckNotModified();
-}
-
-void TFBODoc::UnlockDocument()
-{
-    if (m_lockedDocument == 0)
-        return;
-    // Never fails the caller: the lock dies with the session anyway.
-    UnlockDocumentOnServer(m_lockedSpatiu, m_lockedDocument);
-    m_lockedSpatiu = 0;
-    m_lockedDocument = 0;
 }
 
 void TFBODoc::ShowAccountingNote() { TFBOMasterDetail::ShowAccountingNote(); }
@@ -292,21 +193,6 @@ void TFBODoc::RecalculateDetails()
 
 // ------------------------------------------------------------------ checks
 
-void TFBODoc::CheckNotModified()
-{
-    TQivQuery* q = CheckModif();
-    if (!q || !Master()->isActive() || Master()->isEmpty())
-        return;
-    q->close();
-    for (const char* name : {"IdSpatiu", "IdDocument", "IsAnulat", "IsConfirmat"})
-        q->paramByName(QLatin1String(name)).value = Master()->fieldByName(QLatin1String(name))->value();
-    q->open();
-    const bool changed = !q->isEmpty();
-    q->close();
-    if (changed)
-        RaiseError(QStringLiteral("Documentul a fost modificat! Recititi datele!"));
-}
-
 void TFBODoc::CheckProductShelf(int IdProdus)
 {
     if (DictionaryGetInitDef(QStringLiteral("PickingList"), QStringLiteral("0")) != QLatin1String("1"))
@@ -337,146 +223,58 @@ void TFBODoc::CheckProductCategory(int IdProdus)
 
 // ------------------------------------------------------------------ numbering, unconfirm, delete
 
-void TFBODoc::AssignNumberOnConfirm()
-{
-    ds::DataSet* m = Master();
-    const QString counter = BODocument()->DocumentNumber();
-    if (!(documents::FlagSet(m, "IsConfirmat") || ForceNumbering) || counter.trimmed().isEmpty())
-        return;
-    // A filled number is never replaced: a document unconfirmed and
-    // confirmed again keeps it.
-    if (!m->fieldByName(QStringLiteral("Numar"))->isNull())
-        return;
-    TakenNumber before;
-    before.spatiu = m->fieldByName(QStringLiteral("IdSpatiu"))->value();
-    before.document = m->fieldByName(QStringLiteral("IdDocument"))->value();
-    before.numar = m->fieldByName(QStringLiteral("Numar"))->value();
-    before.numarDocument = m->fieldByName(QStringLiteral("NumarDocument"))->value();
-    EditIfBrowse(*m);
-    const QString number = QString::number(GetNextDocNumber(counter));
-    before.taken = true;
-    m_takenNumber = before;
-    m->fieldByName(QStringLiteral("Numar"))->setAsString(number);
-    if (m->fieldByName(QStringLiteral("NumarDocument"))->isNull())
-        m->fieldByName(QStringLiteral("NumarDocument"))->setAsString(number);
-    m->post();
-}
-
-void TFBODoc::BeforeUpdatesTran()
-{
-    m_takenNumber = TakenNumber();
-    TFBOMasterDetail::BeforeUpdatesTran();
-}
-
-void TFBODoc::UpdatesRolledBack() noexcept
-{
-    TFBOMasterDetail::UpdatesRolledBack();
-    const TakenNumber taken = m_takenNumber;
-    m_takenNumber = TakenNumber();
-    if (!taken.taken)
-        return;
-    // The counter's step went with the transaction: a number kept here
-    // would be handed out again to the next document.
-    try {
-        ds::DataSet* m = Master();
-        if (m->state() != ds::DataSetState::Browse)
-            m->cancel();
-        const bool current = SameValue(m->fieldByName(QStringLiteral("IdSpatiu"))->value(), taken.spatiu)
-                             && SameValue(m->fieldByName(QStringLiteral("IdDocument"))->value(), taken.document);
-        if (!current) {
-            documents::GuardScope scrolling(ScrollAllowed);
-            if (!m->locate(QStringLiteral("IdSpatiu;IdDocument"), QVariantList{taken.spatiu, taken.document}))
-                return;
-        }
-        m->edit();
-        m->fieldByName(QStringLiteral("Numar"))->setValue(taken.numar);
-        m->fieldByName(QStringLiteral("NumarDocument"))->setValue(taken.numarDocument);
-        m->post();
-    } catch (const std::exception& e) {
-        qWarning().noquote() << QStringLiteral("The number of the failed save could not be taken back:")
-                             << QString::fromUtf8(e.what());
-    } catch (...) {
-        qWarning().noquote() << QStringLiteral("The number of the failed save could not be taken back");
-    }
-}
-
 void TFBODoc::ShowCostCentres() {}
 
-void TFBODoc::Unconfirm() {}
-
-bool TFBODoc::UnconfirmDocument()
+TFBODoc::LineAmounts TFBODoc::LineValues() const
 {
-    if (CurrentIdDocument() == 0)
-        return false;
-    if (TranslatedMessageDlg(QStringLiteral("Doriti sa deconfirmati documentul?"), MessageKind::Confirmation,
-                             MessageButtons::YesNo) != MessageButton::Yes)
-        return false;
-    const int spatiu = CurrentIdSpatiu();
-    const int document = CurrentIdDocument();
-    {
-        DataModuleTransactionScope tran;
-        RunDocumentProcedure(QStringLiteral("spDeconfirmaDocument"));
-        tran.commit();
-    }
-    ds::DataSet* m = Master();
-    m->disableControls();
-    try {
-        documents::GuardScope scrolling(ScrollAllowed);
-        TFilterClientDataset* filter = Filter();
-        const bool active = filter && filter->Active();
-        if (filter)
-            filter->SetActive(false);
-        m->close();
-        m->open();
-        if (filter)
-            filter->SetActive(active);
-        // A list that does not hold the document (one opened empty for a
-        // new document) is made the document's own.
-        if (!m->locate(QStringLiteral("IdSpatiu;IdDocument"), QVariantList{spatiu, document}))
-            OpenDocument(spatiu, document);
-    } catch (...) {
-        m->enableControls();
-        throw;
-    }
-    m->enableControls();
-    SyncMasterDetail();
-    ConfirmedOnEntry = documents::FlagSet(m, "IsConfirmat");
-    TranslatedMessageDlg(QStringLiteral("Documentul s-a deconfirmat cu succes!"));
-    return true;
+    const ds::DataSet* d = Detail();
+    LineAmounts a;
+    a.Valoare = (moneyOf(d, "CantDoc") * moneyOf(d, "PretCuDisc")).rounded(2);
+    a.ValTVA = (a.Valoare * moneyOf(d, "ProcTVA") / Money::fromDouble(100)).rounded(2);
+    a.ValCost = (moneyOf(d, "Cant") * moneyOf(d, "PretDoc")).rounded(2);
+    return a;
 }
 
-void TFBODoc::DeleteDocument()
+void TFBODoc::WriteOwnRowsInTran()
 {
-    ds::DataSet* m = Master();
-    if (!m->isActive() || m->fieldByName(QStringLiteral("IdSpatiu"))->isNull())
+    ds::DataSet* d = Detail();
+    if (!d || !d->isActive())
         return;
-    if (TranslatedMessageDlg(QStringLiteral("Doriti stergerea definitiva a documentului?"), MessageKind::Confirmation,
-                             MessageButtons::YesNo) != MessageButton::Yes)
-        Abort();
-    {
-        DataModuleTransactionScope tran;
-        RunDocumentProcedure(QStringLiteral("spStergeDocument"));
-        tran.commit();
-    }
-    UnlockDocument();
-    TranslatedMessageDlg(QStringLiteral("Documentul s-a sters cu succes!"));
-    m->disableControls();
+    db::Connection& con = RequireProgramConnection();
+    const int spatiu = CurrentIdSpatiu();
+    for (int line : m_deletedLines)
+        con.execute(QStringLiteral("delete from _ElemDocumentValoare where IdSpatiu = :s and IdElemDocument = :l"),
+                    db::params({{QStringLiteral("s"), spatiu}, {QStringLiteral("l"), line}}));
+    m_deletedLines.clear();
+    // Every line's values, read through a cursor of its own so the user's
+    // line and the side rows stay where they are.
+    const int position = d->recNo();
+    d->disableControls();
     try {
-        documents::GuardScope scrolling(ScrollAllowed);
-        TFilterClientDataset* filter = Filter();
-        const bool active = filter && filter->Active();
-        if (filter)
-            filter->SetActive(false);
-        m->close();
-        m->open();
-        if (filter)
-            filter->SetActive(active);
+        for (d->first(); !d->eof(); d->next()) {
+            const ds::Field* id = d->fieldByName(QStringLiteral("IdElemDocument"));
+            if (id->isNull())
+                continue;
+            const LineAmounts a = LineValues();
+            db::Params p = db::params({{QStringLiteral("s"), spatiu}, {QStringLiteral("l"), id->asInteger()}});
+            p.set(QStringLiteral("v"), QVariant::fromValue(a.Valoare));
+            p.set(QStringLiteral("t"), QVariant::fromValue(a.ValTVA));
+            p.set(QStringLiteral("c"), QVariant::fromValue(a.ValCost));
+            con.execute(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValTVA, ValCost) "
+                                       "values (:s, :l, :v, :t, :c) on conflict (IdSpatiu, IdElemDocument) do update "
+                                       "set Valoare = excluded.Valoare, ValTVA = excluded.ValTVA, ValCost = excluded.ValCost"),
+                        p);
+        }
     } catch (...) {
-        m->enableControls();
+        if (position >= 1 && position <= d->recordCount())
+            d->setRecNo(position);
+        d->enableControls();
         throw;
     }
-    m->enableControls();
-    SyncMasterDetail();
+    if (position >= 1 && position <= d->recordCount())
+        d->setRecNo(position);
+    d->enableControls();
+    FollowCurrentLine();
 }
 
 // ------------------------------------------------------------------ cost centres and side rows
@@ -484,6 +282,11 @@ void TFBODoc::DeleteDocument()
 QList<ds::DataSet*> TFBODoc::SideDataSets() const
 {
     return {DetailXCentruCost(), DocumentXActiune(), ElemDocXActiune(), ElemDocumentXAtribut(), AtributeDocument()};
+}
+
+QList<ds::DataSet*> TFBODoc::SideDataSetsOfConfirmed() const
+{
+    return {DetailXCentruCost(), DocumentXActiune(), ElemDocXActiune(), ElemDocumentXAtribut()};
 }
 
 void TFBODoc::FollowCurrentLine()
@@ -775,8 +578,6 @@ void TFBODoc::UpdateExchangeRate()
     rate->setAsFloat(dictionary->GetExchangeRate(currency, m->fieldByName(QStringLiteral("DataDocument"))->value().toDateTime(),
                                                  true));
 }
-
-void TFBODoc::ArrangeShelves() { RunDocumentProcedure(QStringLiteral("AranjareRaft")); }
 
 void TFBODoc::ShowAttributes()
 {

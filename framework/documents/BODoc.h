@@ -21,28 +21,26 @@
 //
 // A document kind is a kind of this class (or of TFBODocIn / TFBODocOut)
 // with its own resource: its BODocument values, its head statements, the
-// procedures its confirm runs. See docs/recipes.md.
+// procedures its confirm runs. See docs/recipes.md. The life common to
+// every kind of document (lock, change test, numbering, the posting chain
+// with the letter "D", unconfirm, delete) is TFBODocLife's.
+//
+// Every save writes the values of each line that the postings read
+// (_ElemDocumentValoare: Valoare, ValTVA, ValCost) inside the save
+// transaction, before the posting chain; LineValues gives them.
 
 #include <functional>
-#include "framework/data/BOMasterDetail.h"
+#include "framework/documents/BODocLife.h"
 #include "platform/db/Money.h"
-
-namespace pv::db {
-class StoredProc;
-}
 
 namespace pv {
 
-class TBODocument;
-class TQivQuery;
-
-class TFBODoc : public TFBOMasterDetail {
+class TFBODoc : public TFBODocLife {
     Q_OBJECT
-    // The switches a kind's resource sets on its root (docs/recipes.md):
-    // whether a confirmed document may have no lines, and whether a saved
-    // document takes its number even unconfirmed.
+    // The switch a kind's resource sets on its root (docs/recipes.md):
+    // whether a confirmed document may have no lines (ForceNumbering is the
+    // shared life's).
     Q_PROPERTY(bool AllowEmptyDocument MEMBER AllowEmptyDocument)
-    Q_PROPERTY(bool ForceNumbering MEMBER ForceNumbering)
     // The column of Master that keys one document (its attachments are found
     // by it); the forms read it by this name from any document object.
     Q_PROPERTY(QString DocumentKeyField MEMBER DocumentKeyField)
@@ -52,7 +50,6 @@ public:
     ~TFBODoc() override;
 
     // --- components
-    TBODocument* BODocument() const;
     TQivClientDataSet* DetailXCentruCost() const;
     ds::DataSet* qTipCentruCost() const;
     ds::DataSet* CentruCost() const;
@@ -65,22 +62,10 @@ public:
     ds::DataSet* qCauzaPV() const;
     ds::DataSet* qSubTipDocument() const;
     ds::DataSet* qAtribut() const;
-    TQivQuery* CheckModif() const;
-    // A procedure component by its resource name (spTran, spStoc,
-    // AranjareRaft, spDeconfirmaDocument, spStergeDocument,
-    // spDoCredit, spCheckObiectInventar, spExportExtern, ...); nullptr when
-    // the resource has none.
-    db::StoredProc* Procedure(const QString& name) const;
-    // Whether the procedure component names a procedure (an empty name
-    // skips its step).
-    bool HasProcedure(const QString& name) const;
 
     // --- state (not stored)
-    bool ConfirmedOnEntry = false;
-    bool Posted = false;
     // Set by the kind's resource (the properties above); false otherwise.
     bool AllowEmptyDocument = false;
-    bool ForceNumbering = false;
     QString DocumentKeyField = QStringLiteral("IdDocument");
     bool ModifyMode = false;
     bool LineEditGuard = false;
@@ -89,21 +74,16 @@ public:
     bool CostCentreEditGuard = false;
 
     // --- virtual operations, inherited
-    void OpenDocument(int IdSpatiu, int IdDocument) override;
-    void ShowDocumentMap() override;
     void AddDetail() override;
     void ModifyDetail() override;
     void CalculValori() override;
     // The base's, then the side rows follow the line it ends on.
     void RecalculateDetails() override;
-    void LockDocument() override;
-    void UnlockDocument() override;
     void ShowAccountingNote() override;
 
     // --- virtual operations of the document base
     virtual void UpdateExchangeRate();
     virtual void CalcCostCentreTotals();
-    virtual void ArrangeShelves();
     // The running totals of CalculValori. The base keeps the document value
     // (the sum of CantDoc x PretCuDisc of the lines, ValDocument) and the
     // value at cost (Cant x PretDoc, ValCost); a kind with other totals
@@ -111,17 +91,9 @@ public:
     virtual void ResetTotals();
     virtual void WriteTotals();
     virtual void AddRowToTotals();
-    virtual void CheckNotModified();
     virtual void CheckProductShelf(int IdProdus);
     virtual void CheckProductCategory(int IdProdus);
-    // Gives a confirmed document its number from the kind's counter; the
-    // number goes back (the field as it was) when the save then fails, so
-    // the next save takes a fresh one.
-    virtual void AssignNumberOnConfirm();
     virtual void ShowCostCentres();
-    // Empty here: the kinds that may be unconfirmed call UnconfirmDocument.
-    virtual void Unconfirm();
-    virtual void DeleteDocument();
     // The document attribute window (TFFAttributeDocumentView::ShowFor),
     // modal over AtributeDocument, editable only while the document is
     // neither confirmed nor cancelled.
@@ -141,10 +113,14 @@ public:
     // The value of a line still to allocate: CantDoc x PretCuDisc.
     virtual Money LineValue() const;
 
-    // The unconfirm road for the kinds that may be unconfirmed: question,
-    // _DeconfirmareDocument in a transaction, the list read again on the
-    // same document, the message. False when the user said No.
-    bool UnconfirmDocument();
+    // The values of the current line that the postings read: Valoare
+    // (CantDoc x PretCuDisc), ValTVA (Valoare x ProcTVA / 100) and ValCost
+    // (Cant x PretDoc), each rounded to the cent. A kind with other values
+    // overrides it.
+    struct LineAmounts {
+        Money Valoare, ValTVA, ValCost;
+    };
+    virtual LineAmounts LineValues() const;
 
     // Splits `total` into `parts` amounts rounded to the cent (a half to the
     // even cent), the last one taking the remainder: 100.00 / 3 gives
@@ -164,10 +140,6 @@ public:
     Q_INVOKABLE void BOManager_MD_OnSyncMasterDetail();
     // Lines are deleted only through here (the guard of the lines).
     Q_INVOKABLE void BOManager_MD_OnDeleteDetail();
-    Q_INVOKABLE void BOManager__BeforeUpdates();
-    Q_INVOKABLE void BOManager__BeforeUpdatesTran();
-    Q_INVOKABLE void BOManager__AfterUpdatesTran();
-    Q_INVOKABLE void BOManager__AfterUpdates();
 
     Q_INVOKABLE void DetailBeforeInsert(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void DetailBeforeDelete(pv::ds::DataSet* DataSet);
@@ -205,26 +177,17 @@ public:
     Q_INVOKABLE void AtributeDocumentBeforeInsert(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void AtributeDocumentBeforeDelete(pv::ds::DataSet* DataSet);
 
-    // The key of the current document as the procedures take it (0 when
-    // none).
-    int CurrentIdSpatiu() const;
-    int CurrentIdDocument() const;
-
 protected:
     void DataModuleCreate() override;
-    void BeforeUpdatesTran() override;
-    void UpdatesRolledBack() noexcept override;
-
-    // Runs a named procedure step with @IdSpatiu and @IdDocument of the head
-    // (and the extra parameters); nothing when the step names no procedure.
-    void RunDocumentProcedure(const QString& name, const QList<QPair<QString, QVariant>>& extra = {});
     // The side datasets saved with the document (cost centres, actions,
-    // period rows, attributes), in component order.
-    virtual QList<ds::DataSet*> SideDataSets() const;
-    // Refuses to confirm below the rights level 2.
-    void CheckConfirmRight();
-    // Writes the document's row among the primary documents when it has none.
-    void RegisterPrimaryDocument();
+    // period rows, attributes), in component order; a confirmed document
+    // saves them but the attributes.
+    QList<ds::DataSet*> SideDataSets() const override;
+    QList<ds::DataSet*> SideDataSetsOfConfirmed() const override;
+    // Totals, the lines posted and checked.
+    void PrepareSave() override;
+    // The lines' values (LineValues) into _ElemDocumentValoare.
+    void WriteOwnRowsInTran() override;
     // Filters the rows of the lines' side datasets to the current line.
     void FollowCurrentLine();
     // Walks every line but the current one with the side rows following it
@@ -262,13 +225,8 @@ private:
     bool m_linesHaveCostCentres = false;
     Money m_totalValue;
     Money m_totalCost;
-    int m_lockedSpatiu = 0;
-    int m_lockedDocument = 0;
-    // The number this save gave the head, and the fields as they were.
-    struct TakenNumber {
-        bool taken = false;
-        QVariant spatiu, document, numar, numarDocument;
-    } m_takenNumber;
+    // Lines deleted since the last save: their values go at the next one.
+    QList<int> m_deletedLines;
 };
 
 } // namespace pv

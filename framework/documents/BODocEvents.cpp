@@ -126,107 +126,15 @@ void TFBODoc::BOManager_MD_OnDeleteDetail()
 
 // ------------------------------------------------------------------ the save road
 
-void TFBODoc::BOManager__BeforeUpdates()
+void TFBODoc::PrepareSave()
 {
     ds::DataSet* m = Master();
     ds::DataSet* d = Detail();
-    if (ConfirmedOnEntry) {
-        // A document confirmed when it was opened keeps its head and lines:
-        // only the side rows are stored and the document posted again. The
-        // user is told when head or lines were changed too, instead of
-        // losing the change silently.
-        PostIfEditing(*m);
-        PostIfEditing(*d);
-        if (m->changeCount() > 0 || d->changeCount() > 0)
-            RaiseError(QStringLiteral("Documentul este confirmat: modificarile antetului si ale liniilor nu se "
-                                      "salveaza. Deconfirmati documentul sau anulati modificarile!"));
-        QList<ds::DataSet*> sides;
-        for (ds::DataSet* side : SideDataSets())
-            if (side && side->isActive() && side != AtributeDocument())
-                sides << side;
-        {
-            DataModuleTransactionScope tran;
-            for (ds::DataSet* side : sides) {
-                PostIfEditing(*side);
-                if (side->changeCount() > 0)
-                    side->applyUpdates(-1);
-            }
-            RunDocumentProcedure(QStringLiteral("spAfterUpdatesTran"), {{QStringLiteral("@Tip"), QStringLiteral("D")}});
-            tran.commit();
-        }
-        Abort();
-    }
-    Posted = false;
-    CheckConfirmRight();
-    if (BODocument()->IsCurrentDate() && m->fieldByName(QStringLiteral("DataDocument"))->isNull()) {
-        EditIfBrowse(*m);
-        m->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(GetServerDate(), QTime(0, 0)));
-    }
-    PostIfEditing(*m);
-    if (documents::FlagSet(m, "IsConfirmat")) {
-        EditIfBrowse(*m);
-        m->fieldByName(QStringLiteral("DataConfirmare"))->setValue(GetServerDateTime());
-    }
     CalculValori();
     PostIfEditing(*d);
     if (d->isEmpty() && !AllowEmptyDocument && documents::FlagSet(m, "IsConfirmat"))
         RaiseError(QStringLiteral("Nu aveti nici un element in document!"));
     RecalculateDetails();
-}
-
-void TFBODoc::BOManager__BeforeUpdatesTran() { AssignNumberOnConfirm(); }
-
-void TFBODoc::CheckConfirmRight()
-{
-    // Confirming is the rights level 2's (the form's "Confirmat" box is
-    // enabled for it only); the object holds the rule too, so that no other
-    // road confirms a document.
-    ds::DataSet* m = Master();
-    if (!documents::FlagSet(m, "IsConfirmat") || RightsLevel() >= 2)
-        return;
-    const ds::Field* flag = m->fieldByName(QStringLiteral("IsConfirmat"));
-    const bool wasConfirmed = m->updateStatus() != ds::UpdateStatus::Inserted && m->state() != ds::DataSetState::Insert
-                              && flag->oldValue().toInt() == 1;
-    if (!wasConfirmed)
-        RaiseError(QStringLiteral("Nu aveti dreptul sa confirmati documente!"));
-}
-
-void TFBODoc::RegisterPrimaryDocument()
-{
-    // Every document has its row among the primary documents, so that the
-    // lists that join through it see it from its first save.
-    db::Connection& con = RequireProgramConnection();
-    const db::Params key = db::params({{QStringLiteral("s"), CurrentIdSpatiu()}, {QStringLiteral("d"), CurrentIdDocument()}});
-    if (CurrentIdDocument() == 0
-        || con.scalar(QStringLiteral("select count(*) from _C_DocXDocument where IdSpatiu = :s and IdDocument = :d"), key)
-                   .toInt() > 0)
-        return;
-    db::Params p = key;
-    p.set(QStringLiteral("id"), GetNextId(QStringLiteral("_C_DocXDocument")));
-    con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocument, IdLocatie) "
-                               "values (:id, :s, :d, :s)"),
-                p);
-}
-
-void TFBODoc::BOManager__AfterUpdatesTran()
-{
-    ds::DataSet* m = Master();
-    RegisterPrimaryDocument();
-    if (!documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat"))
-        return;
-    RunDocumentProcedure(QStringLiteral("spAfterUpdatesTranFirst"));
-    RunDocumentProcedure(QStringLiteral("spTran"));
-    RunDocumentProcedure(QStringLiteral("spStoc"));
-    ArrangeShelves();
-    RunDocumentProcedure(QStringLiteral("spAfterUpdatesTran"), {{QStringLiteral("@Tip"), QStringLiteral("D")}});
-    Posted = true;
-}
-
-void TFBODoc::BOManager__AfterUpdates()
-{
-    if (Posted)
-        ShowAccountingNote();
-    ConfirmedOnEntry = documents::FlagSet(Master(), "IsConfirmat");
 }
 
 // ------------------------------------------------------------------ dataset events
@@ -242,6 +150,7 @@ void TFBODoc::DetailBeforeDelete(ds::DataSet* DataSet)
     if (!LineEditGuard)
         Abort();
     DeletedLineId = DataSet->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
+    m_deletedLines << DeletedLineId;
 }
 
 void TFBODoc::DetailAfterDeleteDoc(ds::DataSet* DataSet)

@@ -7,7 +7,9 @@
 #include <memory>
 #include <optional>
 
+#include "framework/documents/database/DocumentKinds.h"
 #include "ledger/database/AccountProcedures.h"
+#include "ledger/database/PeriodProcedures.h"
 #include "ledger/database/FormulaAttributes.h"
 #include "ledger/database/LedgerCatalogue.h"
 #include "ledger/database/NoteWriter.h"
@@ -464,11 +466,15 @@ QList<PostedNote> buildNotes(Connection& con, const CompiledTemplate& ct, int id
 namespace {
 
 // Removes the document's generated notes on the caller's level.
-void removeNotesOfDocument(Connection& con, int idSpatiu, int idDocument)
+// `linkColumn` is the column of _C_DocXDocument that names documents of
+// the kind (a name from the document kinds' registry, never a user's text).
+void removeNotesOfDocument(Connection& con, int idSpatiu, int idDocument,
+                           const QString& linkColumn = QStringLiteral("IdDocument"))
 {
     const auto notes = con.select(QStringLiteral("select N.IdSpatiu, N.IdAccountingNote from _C_AccountingNote_All N "
                                                  "inner join _C_DocXDocument X on X.IdDoc = N.IdDoc "
-                                                 "where X.IdSpatiu = :s and X.IdDocument = :d and N.IsGenerated = 1"),
+                                                 "where X.IdSpatiu = :s and X.%1 = :d and N.IsGenerated = 1")
+                                      .arg(linkColumn),
                                   params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}}));
     for (const auto& r : notes.rows) {
         pv::db::Params p;
@@ -648,7 +654,8 @@ namespace {
 // the writing fails. The new notes are built before anything is removed, so
 // a template that cannot be used touches nothing.
 int postWithLink(Connection& con, int idSpatiu, int idDocument, int idMacheta, const QVariant& versiune,
-                 const QVariant& idDocXDoc, const QVariant& linkedDoc, const QVariant& chartStamp = QVariant())
+                 const QVariant& idDocXDoc, const QVariant& linkedDoc, const QVariant& chartStamp = QVariant(),
+                 const QString& linkColumn = QStringLiteral("IdDocument"), bool requireNotes = false)
 {
     CachedTemplate t;
     QList<PostedNote> notes;
@@ -656,8 +663,14 @@ int postWithLink(Connection& con, int idSpatiu, int idDocument, int idMacheta, c
         t = compiledTemplate(con, idMacheta, versiune);
         notes = buildNotes(con, *t.compiled, idSpatiu, idDocument);
     }
+    // A confirmed document whose template gives nothing would stay without
+    // a note while its save reports success.
+    if (requireNotes && notes.isEmpty())
+        throw DbError(QStringLiteral("Documentul nu are nimic de contat: macheta \"%1\" nu da nicio linie de nota "
+                                     "(documentul nu are linii sau valorile lor sunt zero)!")
+                          .arg(t.compiled ? t.compiled->denumire : QString()));
     if (!idDocXDoc.isNull() && !linkedDoc.isNull())
-        removeNotesOfDocument(con, idSpatiu, idDocument);
+        removeNotesOfDocument(con, idSpatiu, idDocument, linkColumn);
     if (notes.isEmpty())
         return 0;
     AccountIds* known = chartStamp.isNull() ? nullptr : t.accounts.get();
@@ -674,9 +687,10 @@ int postWithLink(Connection& con, int idSpatiu, int idDocument, int idMacheta, c
             pv::db::Params p = params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}});
             p.set(QStringLiteral("x"), postingNextId(con, QStringLiteral("_C_DocXDocument")));
             p.set(QStringLiteral("doc"), idDoc);
-            con.executePrepared(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdDoc, IdSpatiu, IdDocument, IdLocatie) "
-                                       "values (:x, :doc, :s, :d, :s)"),
-                        p);
+            con.executePrepared(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdDoc, IdSpatiu, %1, IdLocatie) "
+                                               "values (:x, :doc, :s, :d, :s)")
+                                    .arg(linkColumn),
+                                p);
         } else {
             con.executePrepared(QStringLiteral("update _C_DocXDocument set IdDoc = :doc where IdDocXDoc = :x"),
                         params({{QStringLiteral("doc"), idDoc}, {QStringLiteral("x"), idDocXDoc}}));
@@ -703,25 +717,34 @@ int postDocumentByTemplate(Connection& con, int idSpatiu, int idDocument, int id
 
 namespace {
 
+// _C_ContareDocInTran: posts the document of the kind named by @Tip (D
+// when empty) from that kind's own head table; a kind that is not built is
+// refused with its name, so a document of one kind is never posted in
+// place of another kind's document with the same id.
 void contareDocInTran(ProcCall& call)
 {
     Connection& con = call.connection();
     const int idSpatiu = int(call.inInt(QStringLiteral("@IdSpatiu")));
     const int idDocument = int(call.inInt(QStringLiteral("@IdDocument")));
+    const documents::DocumentKind kind = documents::requireDocumentKind(call.inString(QStringLiteral("@Tip")));
     // The document's state, its template and its link to its notes, in one
     // read (a document has at most one _C_DocXDocument row).
-    const auto state = con.selectPrepared(QStringLiteral("select D.IsConfirmat, D.IsAnulat, X.IdMachetaContare, M.Versiune, "
-                                                 "L.IdDocXDoc, L.IdDoc, coalesce((select C.Valoare from _Counter C "
-                                                 "where lower(C.Nume) = :chart), 0) from _Document D "
-                                                 "left join _C_MachetaContareXTipTran X on X.IdTipTran = D.IdTipTran "
-                                                 "left join _C_MachetaContare M on M.IdMachetaContare = X.IdMachetaContare "
-                                                 "left join _C_DocXDocument L on L.IdSpatiu = D.IdSpatiu "
-                                                 "and L.IdDocument = D.IdDocument "
-                                                 "where D.IdSpatiu = :s and D.IdDocument = :d"),
-                                  params({{QStringLiteral("chart"), QString::fromLatin1(ChartStampCounter).toLower()},
-                                          {QStringLiteral("s"), idSpatiu},
-                                          {QStringLiteral("d"), idDocument}}));
-    if (state.isEmpty() || state.rows[0][2].toInt() == 0) {
+    const auto state = con.selectPrepared(
+        QStringLiteral("select D.IsConfirmat, D.IsAnulat, X.IdMachetaContare, M.Versiune, "
+                       "L.IdDocXDoc, L.IdDoc, coalesce((select C.Valoare from _Counter C "
+                       "where lower(C.Nume) = :chart), 0), M.Tip from %1 D "
+                       "left join _C_MachetaContareXTipTran X on X.IdTipTran = D.%3 "
+                       "left join _C_MachetaContare M on M.IdMachetaContare = X.IdMachetaContare "
+                       "left join _C_DocXDocument L on L.IdSpatiu = D.IdSpatiu "
+                       "and L.%4 = D.%2 "
+                       "where D.IdSpatiu = :s and D.%2 = :d")
+            .arg(kind.headTable, kind.keyColumn, kind.tranTypeColumn, kind.linkColumn),
+        params({{QStringLiteral("chart"), QString::fromLatin1(ChartStampCounter).toLower()},
+                {QStringLiteral("s"), idSpatiu},
+                {QStringLiteral("d"), idDocument}}));
+    if (state.isEmpty())
+        throw DbError(QStringLiteral("Documentul %1 %2 nu exista (%3)!").arg(kind.letter).arg(idDocument).arg(kind.name));
+    if (state.rows[0][2].toInt() == 0) {
         // The documents' own hook queues it for a posting run: a document
         // whose transaction type has no template still goes there.
         if (const pv::db::ProcedureDef* queue =
@@ -731,15 +754,41 @@ void contareDocInTran(ProcCall& call)
     }
     if (state.rows[0][0].toInt() != 1 || state.rows[0][1].toInt() != 0) {
         // Only a confirmed document that is not cancelled has a note.
-        removeNotesOfDocument(con, idSpatiu, idDocument);
+        removeNotesOfDocument(con, idSpatiu, idDocument, kind.linkColumn);
         return;
     }
+    const QString templateKind = state.rows[0][7].toString().trimmed();
+    if (!templateKind.isEmpty() && templateKind.compare(kind.letter, Qt::CaseInsensitive) != 0)
+        throw DbError(QStringLiteral("Macheta de contare a tranzactiei este pentru documente de tip %1, nu %2!")
+                          .arg(templateKind, kind.letter));
     // The procedure's call is a level of its own (a savepoint inside the
     // caller's transaction): the posting below needs no other.
     // A template without a version is compiled afresh, its accounts read.
     const QVariant stamp = state.rows[0][3].isNull() ? QVariant() : QVariant(state.rows[0][6].toLongLong());
     postWithLink(con, idSpatiu, idDocument, state.rows[0][2].toInt(), state.rows[0][3], state.rows[0][4],
-                 state.rows[0][5], stamp);
+                 state.rows[0][5], stamp, kind.linkColumn, true);
+}
+
+// Unconfirming or deleting a document of any kind: refused when the
+// document's month is closed, and its generated notes go with it in the
+// same transaction.
+void reverseDocumentNotes(Connection& con, const documents::DocumentRef& doc, documents::Reversal what)
+{
+    const QVariant day = con.scalar(QStringLiteral("select %1 from %2 where IdSpatiu = :s and %3 = :d")
+                                        .arg(doc.kind.dateColumn, doc.kind.headTable, doc.kind.keyColumn),
+                                    params({{QStringLiteral("s"), doc.idSpatiu}, {QStringLiteral("d"), doc.idDocument}}));
+    if (!day.isNull()) {
+        try {
+            RefuseClosedNoteMonth(con, day.toDateTime().date(), 0);
+        } catch (const DbError&) {
+            throw DbError(what == documents::Reversal::Unconfirm
+                              ? QStringLiteral("Luna contabila a documentului este inchisa: documentul nu se poate "
+                                               "deconfirma!")
+                              : QStringLiteral("Luna contabila a documentului este inchisa: documentul nu se poate "
+                                               "sterge!"));
+        }
+    }
+    removeNotesOfDocument(con, doc.idSpatiu, doc.idDocument, doc.kind.linkColumn);
 }
 
 } // namespace
@@ -756,6 +805,7 @@ void registerPostingProcedures()
                   {QStringLiteral("@Flag"), FieldType::Integer, ParamDirection::Input, 0, {}}};
     def.body = contareDocInTran;
     pv::db::ProcedureRegistry::instance().addOver(def);
+    documents::registerReversalStep(QStringLiteral("ledger notes"), reverseDocumentNotes);
 }
 
 } // namespace pv::ledger

@@ -88,17 +88,17 @@ void loadPostingDemo(Connection& con)
                      tvaColectata = postable(con, "4427"), banca = postable(con, "5121");
     demoTemplate(con, 1, QStringLiteral("Factura de achizitie"), facturi,
                  {{"", marfuri.constData(), furnizori.constData(), "Valoare", "'Marfuri ' + NumarDocument"},
-                  {"coalesce(ValoareTVA, 0) <> 0", tvaDeductibila.constData(), furnizori.constData(), "ValoareTVA",
+                  {"coalesce(ValTVA, 0) <> 0", tvaDeductibila.constData(), furnizori.constData(), "ValTVA",
                    "'TVA deductibila'"}});
     // Clients: 4111 where the chart has it, else 411.
     const bool has4111 = !con.scalar(QStringLiteral("select 1 from _C_Account where Symbol = '4111'")).isNull();
     const QByteArray clienti = postable(con, has4111 ? "4111" : "411");
     demoTemplate(con, 2, QStringLiteral("Factura de vanzare"), facturi,
                  {{"", clienti.constData(), venituri.constData(), "Valoare", "'Vanzare ' + NumarDocument"},
-                  {"coalesce(ValoareTVA, 0) <> 0", clienti.constData(), tvaColectata.constData(), "ValoareTVA",
+                  {"coalesce(ValTVA, 0) <> 0", clienti.constData(), tvaColectata.constData(), "ValTVA",
                    "'TVA colectata'"}});
     demoTemplate(con, 3, QStringLiteral("Plata furnizor"), plati,
-                 {{"", furnizori.constData(), banca.constData(), "sum(coalesce(Valoare, 0) + coalesce(ValoareTVA, 0))",
+                 {{"", furnizori.constData(), banca.constData(), "sum(coalesce(Valoare, 0) + coalesce(ValTVA, 0))",
                    "'Plata ' + NumarDocument"}});
 }
 

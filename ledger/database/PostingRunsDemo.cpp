@@ -91,7 +91,7 @@ void loadPostingRunsDemo(Connection& con)
         con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, CantDoc, PretDoc) "
                                    "values (1, :e, :d, 1, :v)"),
                     line);
-        con.execute(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValoareTVA) "
+        con.execute(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValTVA) "
                                    "values (1, :e, :v, :t)"),
                     line);
         const qint64 x = NextCounterId(con, QStringLiteral("_C_DocXDocument"));

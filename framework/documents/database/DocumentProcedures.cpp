@@ -16,6 +16,7 @@
 #include <QTextStream>
 
 #include "database/procedures/Procedures.h"
+#include "framework/documents/database/DocumentKinds.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 
@@ -55,19 +56,30 @@ db::Params docKey(ProcCall& call)
                    {QStringLiteral("IdDocument"), call.inInt(QStringLiteral("@IdDocument"))}});
 }
 
+// The stock document's own part of unconfirming (its stock movements
+// played back), then the life common to every kind: the reversal steps
+// (notes, ...), the flags, the posting queue.
 void unconfirm(Connection& con, const db::Params& key)
 {
+    const DocumentKind kind = requireDocumentKind(QStringLiteral("D"));
     stock::reverseDocumentStock(con, key.value(QStringLiteral("IdSpatiu")).toLongLong(),
                                 key.value(QStringLiteral("IdDocument")).toLongLong());
-    con.execute(QStringLiteral("update _Document set IsConfirmat = 0, DataConfirmare = null "
-                               "where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"),
-                key);
-    con.execute(QStringLiteral("delete from _C_ContareInAsteptare where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"),
+    unconfirmDocumentOfKind(con, kind, key.value(QStringLiteral("IdSpatiu")).toInt(),
+                            key.value(QStringLiteral("IdDocument")).toInt());
+    // Its other queued postings (the credit side of an incoming document,
+    // "F") go too; those of another kind's document with the same id stay.
+    QStringList others;
+    for (const QString& letter : documentKindLetters())
+        if (letter != kind.letter)
+            others << QLatin1Char('\'') + letter + QLatin1Char('\'');
+    con.execute(QStringLiteral("delete from _C_ContareInAsteptare where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument")
+                    + (others.isEmpty() ? QString() : QStringLiteral(" and Tip not in (%1)").arg(others.join(QLatin1Char(',')))),
                 key);
 }
 
 // _DeconfirmareDocument: the document back to unconfirmed, its stock as
-// before its confirmation.
+// before its confirmation, its notes gone; refused in a closed month (the
+// ledger's reversal step).
 void deconfirmareDocument(ProcCall& call)
 {
     Connection& con = call.connection();
@@ -124,9 +136,37 @@ void deleteDocument(ProcCall& call)
                                "and IdDocPrimar = :IdDocument"),
                 key);
     con.execute(QStringLiteral("delete from _DocumentXAttribute where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"), key);
-    con.execute(QStringLiteral("delete from _C_DocXDocument where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"), key);
+    // Its links to the documents it was made from and made into.
+    con.execute(QStringLiteral("delete from _DocumentXDocument where (IdSpatiu = :IdSpatiu and IdDocument = :IdDocument) "
+                               "or (IdSpatiuChild = :IdSpatiu and IdDocumentChild = :IdDocument)"),
+                key);
     con.execute(QStringLiteral("delete from _ElemDocument where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"), key);
-    con.execute(QStringLiteral("delete from _Document where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"), key);
+    deleteDocumentOfKind(con, requireDocumentKind(QStringLiteral("D")), key.value(QStringLiteral("IdSpatiu")).toInt(),
+                         key.value(QStringLiteral("IdDocument")).toInt());
+}
+
+// _DeconfirmareDocumentFinanciar / _DeleteDocumentFinanciar: the life of
+// a financial document on the database side, refused while no subsystem
+// has registered the financial documents' kind.
+void deconfirmareDocumentFinanciar(ProcCall& call)
+{
+    unconfirmDocumentOfKind(call.connection(), requireDocumentKind(QStringLiteral("DF")),
+                            int(call.inInt(QStringLiteral("@IdSpatiu"))),
+                            int(call.inInt(QStringLiteral("@IdDocumentFinanciar"))));
+}
+
+void deleteDocumentFinanciar(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const int s = int(call.inInt(QStringLiteral("@IdSpatiu")));
+    const int id = int(call.inInt(QStringLiteral("@IdDocumentFinanciar")));
+    const DocumentKind kind = requireDocumentKind(QStringLiteral("DF"));
+    const QString held = documentLockRefusal(con, s, id, kind.lockType);
+    if (!held.isEmpty())
+        throw DbError(held);
+    con.execute(QStringLiteral("delete from _DocumentXActiune where TipDoc = 'DF' and IdSpatiu = :s and IdDocPrimar = :d"),
+                params({{QStringLiteral("s"), s}, {QStringLiteral("d"), id}}));
+    deleteDocumentOfKind(con, kind, s, id);
 }
 
 // _DoTranDoc / _DoTranServ: the document's own transactions. A document
@@ -392,6 +432,13 @@ void registerDocumentProcedures()
     r.add(def("_DoTranServ", documentParams(), doTranDoc));
     r.add(def("_DeconfirmareDocument", documentParams(), deconfirmareDocument));
     r.add(def("_DeleteDocument", documentParams(), deleteDocument));
+    registerKnownDocumentKinds();
+    r.add(def("_DeconfirmareDocumentFinanciar",
+              {in("@IdSpatiu", FieldType::Integer), in("@IdDocumentFinanciar", FieldType::Integer)},
+              deconfirmareDocumentFinanciar));
+    r.add(def("_DeleteDocumentFinanciar",
+              {in("@IdSpatiu", FieldType::Integer), in("@IdDocumentFinanciar", FieldType::Integer)},
+              deleteDocumentFinanciar));
     r.add(def("_C_ContareDocInTran",
               {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer), in("@Tip", FieldType::String, 16),
                {QStringLiteral("@External"), FieldType::SmallInt, ParamDirection::Input, 0, 0},

@@ -6,7 +6,9 @@
 //                    these; _AnulareRezervat, _DeleteElemDocument
 //   document life    _DoTranDoc, _DoTranServ, _DeconfirmareDocument,
 //                    _DeleteDocument, _SaveCreditDocumentIntrare,
-//                    _C_ContareDocInTran (the posting hook)
+//                    _C_ContareDocInTran (the posting hook),
+//                    _DeconfirmareDocumentFinanciar, _DeleteDocumentFinanciar
+//                    (the financial documents' life, DocumentKinds.h)
 //   incoming         _CheckDuplicateDocIn, _PS_AdaugaPrintareReceptie,
 //                    _CererePrintare
 //   side rows        _CheckObiectInventar, _ExportExternFactura

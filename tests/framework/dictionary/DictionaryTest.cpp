@@ -975,9 +975,11 @@ TEST_P(DictionaryTest, TheAccountingNoteOfADocument)
     NoteViewerStandIn::locations().clear();
     NoteViewerStandIn::made() = 0;
 
-    // No note, and the documents' posting hook only queues the document for
-    // the ledger's posting: it has no note yet, and says so.
-    m_dict->ShowDocumentAccountingNote(1, 5, QStringLiteral("FI"), 0);
+    // No note, and the transaction type of the stock document has no
+    // template: the posting only queues it for a posting run. It has no
+    // note yet, and says so.
+    exec(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, IsConfirmat, IdTipTran) values (1, 5, 1, 99901)"));
+    m_dict->ShowDocumentAccountingNote(1, 5, QStringLiteral("D"), 0);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0], QStringLiteral("Documentul nu are nota contabila"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_ContareInAsteptare where IdDocument = 5")).toInt(), 1);

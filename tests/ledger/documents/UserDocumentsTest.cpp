@@ -25,6 +25,8 @@ protected:
     void SetUp() override
     {
         pv::test::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         auto& con = connection();
         pv::test::seedUserDocumentDefinition(con);
         con.execute(QStringLiteral("insert into _C_Document (IdDocumentC, Data, Numar, IsAnulat, IsConfirmat, "

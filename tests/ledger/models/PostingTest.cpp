@@ -63,7 +63,7 @@ protected:
             con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, CantDoc, PretDoc) "
                                        "values (1, :e, :d, 1, :v)"),
                         p);
-            con.execute(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValoareTVA) "
+            con.execute(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValTVA) "
                                        "values (1, :e, :v, :t)"),
                         p);
         }
@@ -136,8 +136,8 @@ protected:
 TEST_P(PostingTest, TemplatesGiveTheLinesTheirExpressionsSay)
 {
     const TemplateLine purchase = {QStringLiteral("'371'"), QStringLiteral("'401'"), QStringLiteral("Valoare")};
-    const TemplateLine purchaseVat = {QStringLiteral("'4426'"), QStringLiteral("'401'"), QStringLiteral("ValoareTVA"),
-                                      QStringLiteral("ValoareTVA <> 0")};
+    const TemplateLine purchaseVat = {QStringLiteral("'4426'"), QStringLiteral("'401'"), QStringLiteral("ValTVA"),
+                                      QStringLiteral("ValTVA <> 0")};
     const QList<DocLine> twoLines = {{100, 19}, {50, 9.5}};
     struct Case {
         const char* name;
@@ -145,6 +145,7 @@ TEST_P(PostingTest, TemplatesGiveTheLinesTheirExpressionsSay)
         int grupare;
         QList<DocLine> doc;
         QStringList expected;
+        const char* refusal = nullptr; // the posting fails with this text
     };
     const QList<Case> cases = {
         {"purchase invoice, grouped", {purchase, purchaseVat}, 1, twoLines,
@@ -154,18 +155,19 @@ TEST_P(PostingTest, TemplatesGiveTheLinesTheirExpressionsSay)
           QStringLiteral("4426=401 9.5")}},
         {"sales invoice without VAT posts no VAT line",
          {{QStringLiteral("'4111'"), QStringLiteral("'707'"), QStringLiteral("Valoare")},
-          {QStringLiteral("'4111'"), QStringLiteral("'4427'"), QStringLiteral("ValoareTVA")}},
+          {QStringLiteral("'4111'"), QStringLiteral("'4427'"), QStringLiteral("ValTVA")}},
          1, {{200, 0}}, {QStringLiteral("4111=707 200")}},
         {"payment of the total, one line over all rows",
-         {{QStringLiteral("'401'"), QStringLiteral("'5121'"), QStringLiteral("sum(Valoare + coalesce(ValoareTVA, 0))")}}, 0, twoLines,
+         {{QStringLiteral("'401'"), QStringLiteral("'5121'"), QStringLiteral("sum(Valoare + coalesce(ValTVA, 0))")}}, 0, twoLines,
          {QStringLiteral("401=5121 178.5")}},
         {"account built from a column",
          {{QStringLiteral("'371'"), QStringLiteral("'401.' || IdPartener"),
            QStringLiteral("round(Valoare * 1.1, 2)")}},
          1, {{10.01, 0}}, {QStringLiteral("371=401.7 11.01")}},
-        {"a condition that no row meets gives no note",
+        // A confirmed document left without its note would pass for posted.
+        {"a condition that no row meets is refused as nothing to post",
          {{QStringLiteral("'371'"), QStringLiteral("'401'"), QStringLiteral("Valoare"), QStringLiteral("Valoare > 1000")}},
-         1, twoLines, {}},
+         1, twoLines, {}, "nimic de contat"},
     };
     int id = 0;
     for (const Case& c : cases) {
@@ -173,7 +175,16 @@ TEST_P(PostingTest, TemplatesGiveTheLinesTheirExpressionsSay)
         ++id;
         postingTemplate(id, 1000 + id, c.lines, c.grupare);
         document(id, 1000 + id, c.doc);
-        post(id);
+        if (c.refusal) {
+            try {
+                post(id);
+                ADD_FAILURE() << "posted";
+            } catch (const db::DbError& e) {
+                EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String(c.refusal))) << e.what();
+            }
+        } else {
+            post(id);
+        }
         EXPECT_EQ(noteLines(id), c.expected);
     }
 }
@@ -238,8 +249,8 @@ TEST_P(PostingTest, CostCentreLinesOfTheTemplateSplitTheExpenseOrIncomeAccount)
 {
     auto& con = connection();
     postingTemplate(1, 1001, {{QStringLiteral("'4111'"), QStringLiteral("'707'"), QStringLiteral("Valoare")},
-                              {QStringLiteral("'371'"), QStringLiteral("'401'"), QStringLiteral("ValoareTVA")},
-                              {QStringLiteral("'4111'"), QStringLiteral("'4427'"), QStringLiteral("ValoareTVA")}});
+                              {QStringLiteral("'371'"), QStringLiteral("'401'"), QStringLiteral("ValTVA")},
+                              {QStringLiteral("'4111'"), QStringLiteral("'4427'"), QStringLiteral("ValTVA")}});
     struct Centre {
         int line;
         const char *c1, *c2, *procent;

@@ -153,7 +153,7 @@ TEST_P(PrimaryTemplateEditorTest, ATransactionsTemplateIsTheOneMachetaContareSho
                 db::params({{QStringLiteral("d"), QDateTime(QDate(2025, 6, 2), QTime(0, 0))}, {QStringLiteral("t"), tran}}));
     con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, CantDoc, PretDoc) "
                                "values (1, 880102, 880101, 1, 250)"));
-    con.execute(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValoareTVA) "
+    con.execute(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValTVA) "
                                "values (1, 880102, 250, 0)"));
     db::Params p;
     p.set(QStringLiteral("@IdSpatiu"), 1);
@@ -373,7 +373,9 @@ TEST_P(PrimaryTemplateEditorTest, TheObjectListsFollowTheTypesKindCode)
     ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdElemDic"), 880002));
     bo->GoToDetail();
     EXPECT_EQ(bo->ObjectListsKind(), QStringLiteral("DF"));
-    EXPECT_EQ(items("cbObiectMacheta").join(QLatin1Char(',')).toLower(), QStringLiteral("_vw_c_contare_df_test"));
+    // The financial documents' own source and the test's.
+    EXPECT_EQ(items("cbObiectMacheta").join(QLatin1Char(',')).toLower(),
+              QStringLiteral("_vw_c_contare_df_documentfinanciar,_vw_c_contare_df_test"));
     EXPECT_TRUE(items("cbObiectCentruCost").isEmpty());
     EXPECT_TRUE(items("cbProceduraValidare").isEmpty());
 }
@@ -393,7 +395,7 @@ TEST_P(PrimaryTemplateEditorTest, TheFieldMenuOffersTheSourcesColumnsAndPastesTh
     set(bo->Macheta(), "ObiectMacheta", QStringLiteral("_vw_C_Contare_D_Document"));
     const QStringList fields = bo->GetFieldList();
     EXPECT_TRUE(fields.contains(QStringLiteral("NumarDocument"), Qt::CaseInsensitive));
-    EXPECT_TRUE(fields.contains(QStringLiteral("ValoareTVA"), Qt::CaseInsensitive));
+    EXPECT_TRUE(fields.contains(QStringLiteral("ValTVA"), Qt::CaseInsensitive));
 
     QTimer* paste = TemplateFieldPasteTimer(m_form);
     EXPECT_EQ(paste, m_form->findChild<QTimer*>(QStringLiteral("Timer1")));

@@ -1,0 +1,418 @@
+#include "framework/documents/BODocLife.h"
+
+#include <QDebug>
+
+#include "framework/data/BOMaster.h"
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/DataSetUtils.h"
+#include "framework/data/FBODictionary.h"
+#include "framework/data/FilterClientDataset.h"
+#include "framework/data/FormControl.h"
+#include "framework/data/QivError.h"
+#include "framework/data/Resource.h"
+#include "framework/data/UtilCounters.h"
+#include "framework/documents/DocumentHelpers.h"
+#include "framework/documents/database/DocumentKinds.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+
+namespace pv {
+
+TFBODocLife::TFBODocLife(QObject* owner, const QString& postingLetter)
+    : TFBOMasterDetail(owner), m_letter(postingLetter)
+{
+}
+
+TFBODocLife::~TFBODocLife()
+{
+    // The server lock goes with the object.
+    if (m_lockedDocument != 0)
+        UnlockDocumentOnServer(m_lockedSpatiu, m_lockedDocument, m_lockedType);
+}
+
+QString TFBODocLife::HeadTable() const { return documents::requireDocumentKind(m_letter).headTable; }
+
+QString TFBODocLife::KeyField() const
+{
+    // Looked up per call: a kind registered later (tests) is seen at once.
+    const documents::DocumentKind kind = documents::documentKind(m_letter);
+    return kind.built() ? kind.keyColumn : QStringLiteral("IdDocument");
+}
+
+TBODocument* TFBODocLife::BODocument() const { return Component<TBODocument>(QStringLiteral("BODocument")); }
+TQivQuery* TFBODocLife::CheckModif() const { return Component<TQivQuery>(QStringLiteral("CheckModif")); }
+db::StoredProc* TFBODocLife::Procedure(const QString& name) const { return Component<db::StoredProc>(name); }
+
+bool TFBODocLife::HasProcedure(const QString& name) const
+{
+    const db::StoredProc* sp = Procedure(name);
+    return sp && !sp->procedureName().trimmed().isEmpty();
+}
+
+int TFBODocLife::CurrentIdSpatiu() const
+{
+    const ds::Field* f = Master()->findField(QStringLiteral("IdSpatiu"));
+    return f && !f->isNull() ? f->asInteger() : 0;
+}
+
+int TFBODocLife::CurrentIdDocument() const
+{
+    const ds::Field* f = Master()->findField(KeyField());
+    return f && !f->isNull() ? f->asInteger() : 0;
+}
+
+void TFBODocLife::RunDocumentProcedure(const QString& name, const QList<QPair<QString, QVariant>>& extra)
+{
+    if (!HasProcedure(name))
+        return;
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), CurrentIdSpatiu());
+    p.set(QStringLiteral("@IdDocument"), CurrentIdDocument());
+    const QString key = KeyField();
+    if (key.compare(QStringLiteral("IdDocument"), Qt::CaseInsensitive) != 0)
+        p.set(QLatin1Char('@') + key, CurrentIdDocument());
+    for (const auto& e : extra)
+        p.set(e.first, e.second);
+    RequireProgramConnection().callProcedure(Procedure(name)->procedureName(), p);
+}
+
+void TFBODocLife::RunPosting()
+{
+    RunDocumentProcedure(QStringLiteral("spAfterUpdatesTran"), {{QStringLiteral("@Tip"), m_letter}});
+}
+
+QList<ds::DataSet*> TFBODocLife::SideDataSets() const { return {}; }
+QList<ds::DataSet*> TFBODocLife::SideDataSetsOfConfirmed() const { return SideDataSets(); }
+void TFBODocLife::PrepareSave() {}
+void TFBODocLife::WriteOwnRowsInTran() {}
+void TFBODocLife::ArrangeShelves() { RunDocumentProcedure(QStringLiteral("AranjareRaft")); }
+
+void TFBODocLife::OpenDocument(int IdSpatiu, int IdDocument)
+{
+    TFilterClientDataset* filter = Filter();
+    const bool wasActive = filter && filter->Active();
+    const bool warned = filter && filter->WarnIfNotFiltered();
+    if (filter) {
+        filter->SetActive(false);
+        filter->SetWarnIfNotFiltered(false);
+    }
+    try {
+        // The kind's own text, else its head by key (numbers only reach
+        // the text).
+        const QString format = GetMasterSQL().isEmpty()
+            ? QStringLiteral("select * from %1 D where D.IdSpatiu = %d and D.%2 = %d").arg(HeadTable(), KeyField())
+            : GetMasterSQL();
+        Master()->close();
+        masterlist::OpenOne(this, Master(), qMaster(), format, IdSpatiu, IdDocument);
+        SyncMasterDetail();
+    } catch (...) {
+        if (filter) {
+            filter->SetWarnIfNotFiltered(warned);
+            filter->SetActive(wasActive);
+        }
+        throw;
+    }
+    if (filter) {
+        filter->SetWarnIfNotFiltered(warned);
+        filter->SetActive(wasActive);
+    }
+}
+
+// ------------------------------------------------------------------ lock and change test
+
+void TFBODocLife::LockDocument()
+{
+    TFBOMasterDetail::LockDocument();
+    const int spatiu = CurrentIdSpatiu();
+    const int document = CurrentIdDocument();
+    if (document != 0) {
+        const int type = documents::documentKind(m_letter).lockType;
+        // The server's refusal names the user who holds the document.
+        LockDocumentOnServer(spatiu, document, type);
+        m_lockedSpatiu = spatiu;
+        m_lockedDocument = document;
+        m_lockedType = type;
+    }
+    CheckNotModified();
+}
+
+void TFBODocLife::UnlockDocument()
+{
+    if (m_lockedDocument == 0)
+        return;
+    // Never fails the caller: the lock dies with the session anyway.
+    UnlockDocumentOnServer(m_lockedSpatiu, m_lockedDocument, m_lockedType);
+    m_lockedSpatiu = 0;
+    m_lockedDocument = 0;
+    m_lockedType = 0;
+}
+
+void TFBODocLife::CheckNotModified()
+{
+    TQivQuery* q = CheckModif();
+    if (!q || !Master()->isActive() || Master()->isEmpty())
+        return;
+    q->close();
+    const QString key = KeyField();
+    for (const QString& name : {QStringLiteral("IdSpatiu"), key, QStringLiteral("IsAnulat"), QStringLiteral("IsConfirmat")})
+        q->paramByName(name).value = Master()->fieldByName(name)->value();
+    q->open();
+    const bool changed = !q->isEmpty();
+    q->close();
+    if (changed)
+        RaiseError(QStringLiteral("Documentul a fost modificat! Recititi datele!"));
+}
+
+void TFBODocLife::ShowDocumentMap()
+{
+    if (TFBODictionary* dictionary = FBODictionary())
+        dictionary->ShowDocumentMap(CurrentIdSpatiu(), CurrentIdDocument(), m_letter, 0, 0);
+}
+
+// ------------------------------------------------------------------ numbering
+
+void TFBODocLife::AssignNumberOnConfirm()
+{
+    ds::DataSet* m = Master();
+    const QString counter = BODocument()->DocumentNumber();
+    if (!(documents::FlagSet(m, "IsConfirmat") || ForceNumbering) || counter.trimmed().isEmpty())
+        return;
+    // A filled number is never replaced: a document unconfirmed and
+    // confirmed again keeps it.
+    if (!m->fieldByName(QStringLiteral("Numar"))->isNull())
+        return;
+    // A head with a printed number besides its counter's (NumarDocument)
+    // takes the counter's when it has none.
+    ds::Field* printed = m->findField(QStringLiteral("NumarDocument"));
+    TakenNumber before;
+    before.spatiu = m->fieldByName(QStringLiteral("IdSpatiu"))->value();
+    before.document = m->fieldByName(KeyField())->value();
+    before.numar = m->fieldByName(QStringLiteral("Numar"))->value();
+    before.numarDocument = printed ? printed->value() : QVariant();
+    EditIfBrowse(*m);
+    const QString number = QString::number(GetNextDocNumber(counter));
+    before.taken = true;
+    m_takenNumber = before;
+    m->fieldByName(QStringLiteral("Numar"))->setAsString(number);
+    if (printed && printed->isNull())
+        printed->setAsString(number);
+    m->post();
+}
+
+void TFBODocLife::BeforeUpdatesTran()
+{
+    m_takenNumber = TakenNumber();
+    TFBOMasterDetail::BeforeUpdatesTran();
+}
+
+void TFBODocLife::UpdatesRolledBack() noexcept
+{
+    TFBOMasterDetail::UpdatesRolledBack();
+    const TakenNumber taken = m_takenNumber;
+    m_takenNumber = TakenNumber();
+    if (!taken.taken)
+        return;
+    // The counter's step went with the transaction: a number kept here
+    // would be handed out again to the next document.
+    try {
+        ds::DataSet* m = Master();
+        const QString key = KeyField();
+        if (m->state() != ds::DataSetState::Browse)
+            m->cancel();
+        const bool current = SameValue(m->fieldByName(QStringLiteral("IdSpatiu"))->value(), taken.spatiu)
+                             && SameValue(m->fieldByName(key)->value(), taken.document);
+        if (!current) {
+            documents::GuardScope scrolling(ScrollAllowed);
+            if (!m->locate(QStringLiteral("IdSpatiu;") + key, QVariantList{taken.spatiu, taken.document}))
+                return;
+        }
+        m->edit();
+        m->fieldByName(QStringLiteral("Numar"))->setValue(taken.numar);
+        if (ds::Field* printed = m->findField(QStringLiteral("NumarDocument")))
+            printed->setValue(taken.numarDocument);
+        m->post();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << QStringLiteral("The number of the failed save could not be taken back:")
+                             << QString::fromUtf8(e.what());
+    } catch (...) {
+        qWarning().noquote() << QStringLiteral("The number of the failed save could not be taken back");
+    }
+}
+
+// ------------------------------------------------------------------ the save road
+
+void TFBODocLife::BOManager__BeforeUpdates()
+{
+    ds::DataSet* m = Master();
+    ds::DataSet* d = Detail();
+    if (ConfirmedOnEntry) {
+        // A document confirmed when it was opened keeps its head and lines:
+        // only the side rows are stored and the document posted again. The
+        // user is told when head or lines were changed too, instead of
+        // losing the change silently.
+        PostIfEditing(*m);
+        if (d)
+            PostIfEditing(*d);
+        if (m->changeCount() > 0 || (d && d->changeCount() > 0))
+            RaiseError(QStringLiteral("Documentul este confirmat: modificarile antetului si ale liniilor nu se "
+                                      "salveaza. Deconfirmati documentul sau anulati modificarile!"));
+        QList<ds::DataSet*> sides;
+        for (ds::DataSet* side : SideDataSetsOfConfirmed())
+            if (side && side->isActive())
+                sides << side;
+        {
+            DataModuleTransactionScope tran;
+            for (ds::DataSet* side : sides) {
+                PostIfEditing(*side);
+                if (side->changeCount() > 0)
+                    side->applyUpdates(-1);
+            }
+            RunPosting();
+            tran.commit();
+        }
+        Abort();
+    }
+    Posted = false;
+    CheckConfirmRight();
+    ds::Field* date = m->findField(QStringLiteral("DataDocument"));
+    if (BODocument()->IsCurrentDate() && date && date->isNull()) {
+        EditIfBrowse(*m);
+        date->setValue(QDateTime(GetServerDate(), QTime(0, 0)));
+    }
+    PostIfEditing(*m);
+    if (documents::FlagSet(m, "IsConfirmat")) {
+        if (ds::Field* confirmedAt = m->findField(QStringLiteral("DataConfirmare"))) {
+            EditIfBrowse(*m);
+            confirmedAt->setValue(GetServerDateTime());
+        }
+    }
+    PrepareSave();
+}
+
+void TFBODocLife::BOManager__BeforeUpdatesTran() { AssignNumberOnConfirm(); }
+
+void TFBODocLife::CheckConfirmRight()
+{
+    // Confirming is the rights level 2's (the form's "Confirmat" box is
+    // enabled for it only); the object holds the rule too, so that no other
+    // road confirms a document.
+    ds::DataSet* m = Master();
+    if (!documents::FlagSet(m, "IsConfirmat") || RightsLevel() >= 2)
+        return;
+    const ds::Field* flag = m->fieldByName(QStringLiteral("IsConfirmat"));
+    const bool wasConfirmed = m->updateStatus() != ds::UpdateStatus::Inserted && m->state() != ds::DataSetState::Insert
+                              && flag->oldValue().toInt() == 1;
+    if (!wasConfirmed)
+        RaiseError(QStringLiteral("Nu aveti dreptul sa confirmati documente!"));
+}
+
+void TFBODocLife::RegisterPrimaryDocument()
+{
+    // Every document has its row among the primary documents, so that the
+    // lists that join through it see it from its first save.
+    const documents::DocumentKind kind = documents::requireDocumentKind(m_letter);
+    db::Connection& con = RequireProgramConnection();
+    const db::Params key = db::params({{QStringLiteral("s"), CurrentIdSpatiu()}, {QStringLiteral("d"), CurrentIdDocument()}});
+    if (CurrentIdDocument() == 0
+        || con.scalar(QStringLiteral("select count(*) from _C_DocXDocument where IdSpatiu = :s and %1 = :d").arg(kind.linkColumn),
+                      key)
+                   .toInt() > 0)
+        return;
+    db::Params p = key;
+    p.set(QStringLiteral("id"), GetNextId(QStringLiteral("_C_DocXDocument")));
+    con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, %1, IdLocatie) values (:id, :s, :d, :s)")
+                    .arg(kind.linkColumn),
+                p);
+}
+
+void TFBODocLife::BOManager__AfterUpdatesTran()
+{
+    ds::DataSet* m = Master();
+    RegisterPrimaryDocument();
+    WriteOwnRowsInTran();
+    if (!documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat"))
+        return;
+    RunDocumentProcedure(QStringLiteral("spAfterUpdatesTranFirst"));
+    RunDocumentProcedure(QStringLiteral("spTran"));
+    RunDocumentProcedure(QStringLiteral("spStoc"));
+    ArrangeShelves();
+    RunPosting();
+    Posted = true;
+}
+
+void TFBODocLife::BOManager__AfterUpdates()
+{
+    if (Posted)
+        ShowAccountingNote();
+    ConfirmedOnEntry = documents::FlagSet(Master(), "IsConfirmat");
+}
+
+// ------------------------------------------------------------------ unconfirm and delete
+
+void TFBODocLife::Unconfirm() {}
+
+void TFBODocLife::ReopenList(int spatiu, int document, bool stayOnDocument)
+{
+    ds::DataSet* m = Master();
+    m->disableControls();
+    try {
+        documents::GuardScope scrolling(ScrollAllowed);
+        TFilterClientDataset* filter = Filter();
+        const bool active = filter && filter->Active();
+        if (filter)
+            filter->SetActive(false);
+        m->close();
+        m->open();
+        if (filter)
+            filter->SetActive(active);
+        // A list that does not hold the document (one opened empty for a
+        // new document) is made the document's own.
+        if (stayOnDocument && !m->locate(QStringLiteral("IdSpatiu;") + KeyField(), QVariantList{spatiu, document}))
+            OpenDocument(spatiu, document);
+    } catch (...) {
+        m->enableControls();
+        throw;
+    }
+    m->enableControls();
+    SyncMasterDetail();
+}
+
+bool TFBODocLife::UnconfirmDocument()
+{
+    if (CurrentIdDocument() == 0)
+        return false;
+    if (TranslatedMessageDlg(QStringLiteral("Doriti sa deconfirmati documentul?"), MessageKind::Confirmation,
+                             MessageButtons::YesNo) != MessageButton::Yes)
+        return false;
+    const int spatiu = CurrentIdSpatiu();
+    const int document = CurrentIdDocument();
+    {
+        DataModuleTransactionScope tran;
+        RunDocumentProcedure(QStringLiteral("spDeconfirmaDocument"));
+        tran.commit();
+    }
+    ReopenList(spatiu, document, true);
+    ConfirmedOnEntry = documents::FlagSet(Master(), "IsConfirmat");
+    TranslatedMessageDlg(QStringLiteral("Documentul s-a deconfirmat cu succes!"));
+    return true;
+}
+
+void TFBODocLife::DeleteDocument()
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->fieldByName(QStringLiteral("IdSpatiu"))->isNull())
+        return;
+    if (TranslatedMessageDlg(QStringLiteral("Doriti stergerea definitiva a documentului?"), MessageKind::Confirmation,
+                             MessageButtons::YesNo) != MessageButton::Yes)
+        Abort();
+    {
+        DataModuleTransactionScope tran;
+        RunDocumentProcedure(QStringLiteral("spStergeDocument"));
+        tran.commit();
+    }
+    UnlockDocument();
+    TranslatedMessageDlg(QStringLiteral("Documentul s-a sters cu succes!"));
+    ReopenList(0, 0, false);
+}
+
+} // namespace pv

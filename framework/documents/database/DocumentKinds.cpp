@@ -1,0 +1,196 @@
+#include "framework/documents/database/DocumentKinds.h"
+
+#include <QList>
+#include <QMutex>
+#include <QRegularExpression>
+
+#include "platform/db/Connection.h"
+
+namespace pv::documents {
+
+using pv::db::Connection;
+using pv::db::DbError;
+
+namespace {
+
+QMutex& kindsMutex()
+{
+    static QMutex m;
+    return m;
+}
+
+QList<DocumentKind>& kinds()
+{
+    static QList<DocumentKind> list;
+    return list;
+}
+
+struct NamedStep {
+    QString name;
+    ReversalStep step;
+};
+
+QList<NamedStep>& steps()
+{
+    static QList<NamedStep> list;
+    return list;
+}
+
+QString normalLetter(const QString& letter)
+{
+    const QString l = letter.trimmed().toUpper();
+    return l.isEmpty() ? QStringLiteral("D") : l;
+}
+
+void requireIdentifier(const QString& name, const QString& letter)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!identifier.match(name).hasMatch())
+        throw DbError(QStringLiteral("Tipul de document %1: \"%2\" nu este un nume de coloana sau tabela").arg(letter, name));
+}
+
+db::Params keyOf(int idSpatiu, int idDocument)
+{
+    return db::params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}});
+}
+
+} // namespace
+
+void registerDocumentKind(const DocumentKind& kind)
+{
+    DocumentKind k = kind;
+    k.letter = normalLetter(kind.letter);
+    static const QRegularExpression letters(QStringLiteral("^[A-Z]{1,16}$"));
+    if (!letters.match(k.letter).hasMatch())
+        throw DbError(QStringLiteral("\"%1\" nu este o litera de tip de document").arg(kind.letter));
+    if (k.built())
+        for (const QString& n : {k.headTable, k.keyColumn, k.linkColumn, k.dateColumn, k.tranTypeColumn})
+            requireIdentifier(n, k.letter);
+    QMutexLocker lock(&kindsMutex());
+    for (DocumentKind& existing : kinds())
+        if (existing.letter == k.letter) {
+            existing = k;
+            return;
+        }
+    kinds().append(k);
+}
+
+DocumentKind documentKind(const QString& letter)
+{
+    const QString l = normalLetter(letter);
+    QMutexLocker lock(&kindsMutex());
+    for (const DocumentKind& k : kinds())
+        if (k.letter == l)
+            return k;
+    return DocumentKind();
+}
+
+DocumentKind requireDocumentKind(const QString& letter)
+{
+    const DocumentKind k = documentKind(letter);
+    if (k.letter.isEmpty())
+        throw DbError(QStringLiteral("Tip de document necunoscut: %1").arg(letter.trimmed()));
+    if (!k.built())
+        throw DbError(QStringLiteral("Contarea pentru %1 (%2) nu este disponibila: modulul lor nu este instalat!")
+                          .arg(k.name, k.letter));
+    return k;
+}
+
+QStringList documentKindLetters()
+{
+    QMutexLocker lock(&kindsMutex());
+    QStringList out;
+    for (const DocumentKind& k : kinds())
+        out << k.letter;
+    return out;
+}
+
+void registerKnownDocumentKinds()
+{
+    registerDocumentKind({QStringLiteral("D"), QStringLiteral("documentele de stoc si comerciale"),
+                          QStringLiteral("_Document"), QStringLiteral("IdDocument"), QStringLiteral("IdDocument"),
+                          QStringLiteral("DataDocument"), QStringLiteral("IdTipTran"), 0});
+    // Known by name until their subsystems register them built.
+    struct Known {
+        const char* letter;
+        const char* name;
+        int lockType;
+    };
+    const Known others[] = {{"DF", "documentele financiare", 1},
+                            {"DFM", "documentele financiare master", 2},
+                            {"MF", "documentele de mijloace fixe", 3},
+                            {"MFM", "documentele master de mijloace fixe", 4},
+                            {"L", "lunile de salarizare", 5}};
+    for (const Known& k : others)
+        if (documentKind(QLatin1String(k.letter)).letter.isEmpty())
+            registerDocumentKind({QLatin1String(k.letter), QLatin1String(k.name), {}, {}, {}, {}, {}, k.lockType});
+}
+
+void registerReversalStep(const QString& name, const ReversalStep& step)
+{
+    QMutexLocker lock(&kindsMutex());
+    for (NamedStep& s : steps())
+        if (s.name.compare(name, Qt::CaseInsensitive) == 0) {
+            s.step = step;
+            return;
+        }
+    steps().append({name, step});
+}
+
+void unregisterReversalStep(const QString& name)
+{
+    QMutexLocker lock(&kindsMutex());
+    steps().removeIf([&](const NamedStep& s) { return s.name.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+void runReversalSteps(Connection& con, const DocumentRef& doc, Reversal what)
+{
+    QList<NamedStep> copy;
+    {
+        QMutexLocker lock(&kindsMutex());
+        copy = steps();
+    }
+    for (const NamedStep& s : copy)
+        s.step(con, doc, what);
+}
+
+void unconfirmDocumentOfKind(Connection& con, const DocumentKind& kind, int idSpatiu, int idDocument)
+{
+    if (!kind.built())
+        requireDocumentKind(kind.letter);
+    const QString where = QStringLiteral(" where IdSpatiu = :s and %1 = :d").arg(kind.keyColumn);
+    const QVariant confirmed =
+        con.scalar(QStringLiteral("select IsConfirmat from %1").arg(kind.headTable) + where, keyOf(idSpatiu, idDocument));
+    if (confirmed.isNull())
+        throw DbError(QStringLiteral("Documentul nu exista!"));
+    if (confirmed.toInt() != 1)
+        throw DbError(QStringLiteral("Documentul nu este confirmat!"));
+    runReversalSteps(con, {kind, idSpatiu, idDocument}, Reversal::Unconfirm);
+    con.execute(QStringLiteral("update %1 set IsConfirmat = 0, DataConfirmare = null").arg(kind.headTable) + where,
+                keyOf(idSpatiu, idDocument));
+    db::Params q = keyOf(idSpatiu, idDocument);
+    q.set(QStringLiteral("t"), kind.letter);
+    con.execute(QStringLiteral("delete from _C_ContareInAsteptare where IdSpatiu = :s and IdDocument = :d and Tip = :t"), q);
+}
+
+void deleteDocumentOfKind(Connection& con, const DocumentKind& kind, int idSpatiu, int idDocument)
+{
+    if (!kind.built())
+        requireDocumentKind(kind.letter);
+    const QString where = QStringLiteral(" where IdSpatiu = :s and %1 = :d").arg(kind.keyColumn);
+    const QVariant confirmed =
+        con.scalar(QStringLiteral("select IsConfirmat from %1").arg(kind.headTable) + where, keyOf(idSpatiu, idDocument));
+    if (confirmed.isNull())
+        throw DbError(QStringLiteral("Documentul nu exista!"));
+    if (confirmed.toInt() == 1)
+        unconfirmDocumentOfKind(con, kind, idSpatiu, idDocument);
+    runReversalSteps(con, {kind, idSpatiu, idDocument}, Reversal::Delete);
+    db::Params q = keyOf(idSpatiu, idDocument);
+    q.set(QStringLiteral("t"), kind.letter);
+    con.execute(QStringLiteral("delete from _C_ContareInAsteptare where IdSpatiu = :s and IdDocument = :d and Tip = :t"), q);
+    con.execute(QStringLiteral("delete from _C_DocXDocument where IdSpatiu = :s and %1 = :d").arg(kind.linkColumn),
+                keyOf(idSpatiu, idDocument));
+    con.execute(QStringLiteral("delete from %1").arg(kind.headTable) + where, keyOf(idSpatiu, idDocument));
+}
+
+} // namespace pv::documents

@@ -1,0 +1,420 @@
+// The document life shared by every kind, both engines: a kind built by the
+// recipe posts the line values its base writes and unconfirming takes the
+// note away; the posting goes by the kind's letter; unconfirming and
+// deleting are refused in a closed month; a financial document kind stands
+// on the same life with its own head table and key.
+#include <gtest/gtest.h>
+
+#include <QScopeGuard>
+
+#include "framework/data/ClassRegistry.h"
+#include "framework/documents/database/DocumentKinds.h"
+#include "tests/framework/documents/DocumentTestKinds.h"
+#include "tests/framework/documents/TestFinanciar.h"
+
+using namespace pv;
+
+namespace {
+
+const documents::DocumentKind FinancialKind = {QStringLiteral("DF"),
+                                               QStringLiteral("documentele financiare"),
+                                               QStringLiteral("_DocumentFinanciar"),
+                                               QStringLiteral("IdDocumentFinanciar"),
+                                               QStringLiteral("IdDocumentFinanciar"),
+                                               QStringLiteral("Data"),
+                                               QStringLiteral("IdTipDocument"),
+                                               1};
+
+class DocumentLifeTest : public pv::test::DocumentsDbTest {
+protected:
+    void SetUp() override
+    {
+        DocumentsDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        RegisterClass<pv::test::TFBODocTestFinanciar>();
+        auto& con = programConnection();
+        int id = 1;
+        for (const char* s : {"371", "401", "4426", "5121"})
+            con.execute(QStringLiteral("insert into _C_Account (IdAccount, IdAccountSystem, Name, Symbol) "
+                                       "values (:id, 0, :n, :s)"),
+                        db::params({{QStringLiteral("id"), id++},
+                                    {QStringLiteral("n"), QString(QStringLiteral("Cont ") + QLatin1String(s))},
+                                    {QStringLiteral("s"), QString::fromLatin1(s)}}));
+        con.execute(QStringLiteral("insert into _C_TipDocumentContabil (IdTipDocumentContabil, TipDoc, Denumire) "
+                                   "values (5, 'D', 'Facturi')"));
+        // The reception kind of the tests (transaction type 9001): goods
+        // and VAT against the supplier, from the values its base writes.
+        postingTemplate(1, 9001, QStringLiteral("D"), QStringLiteral("_vw_C_Contare_D_Document"),
+                        {{"'371'", "'401'", "Valoare", ""}, {"'4426'", "'401'", "ValTVA", "coalesce(ValTVA, 0) <> 0"}});
+    }
+
+    void TearDown() override
+    {
+        documents::registerDocumentKind({QStringLiteral("DF"), FinancialKind.name, {}, {}, {}, {}, {}, 1});
+        DocumentsDbTest::TearDown();
+    }
+
+    struct Line {
+        const char* debit;
+        const char* credit;
+        const char* value;
+        const char* condition;
+    };
+
+    void postingTemplate(int id, int tipTran, const QString& tip, const QString& view, const QList<Line>& lines)
+    {
+        auto& con = programConnection();
+        con.execute(QStringLiteral("insert into _C_MachetaContare (IdMachetaContare, Denumire, Tip, ObiectMacheta, "
+                                   "DocumentNumber, Grupare) values (:id, :n, :t, :o, 'NumarDocument', 1)"),
+                    db::params({{QStringLiteral("id"), id},
+                                {QStringLiteral("n"), QStringLiteral("Macheta %1").arg(id)},
+                                {QStringLiteral("t"), tip},
+                                {QStringLiteral("o"), view}}));
+        con.execute(QStringLiteral("insert into _C_MachetaContareXTipTran (IdTipTran, IdMachetaContare) values (:t, :id)"),
+                    db::params({{QStringLiteral("t"), tipTran}, {QStringLiteral("id"), id}}));
+        int nr = 0;
+        for (const Line& l : lines) {
+            ++nr;
+            con.execute(QStringLiteral("insert into _C_ElemMachetaContare (IdElemMachetaContare, IdMachetaContare, "
+                                       "IdTipDocumentContabil, NrLinie, DebitAccount, CreditAccount, Value, Conditie) "
+                                       "values (:e, :id, 5, :nr, :d, :c, :v, :cond)"),
+                        db::params({{QStringLiteral("e"), id * 100 + nr},
+                                    {QStringLiteral("id"), id},
+                                    {QStringLiteral("nr"), nr},
+                                    {QStringLiteral("d"), QString::fromLatin1(l.debit)},
+                                    {QStringLiteral("c"), QString::fromLatin1(l.credit)},
+                                    {QStringLiteral("v"), QString::fromLatin1(l.value)},
+                                    {QStringLiteral("cond"), QString::fromLatin1(l.condition)}}));
+        }
+    }
+
+    // "debit=credit value" of every line of the notes linked to the
+    // document through the link column, sorted.
+    QStringList noteLines(int idDocument, const QString& linkColumn = QStringLiteral("IdDocument"))
+    {
+        const auto rs = programConnection().select(
+            QStringLiteral("select D.Symbol, C.Symbol, L.DebitValue from _C_AccountingNoteDetail L "
+                           "inner join _C_AccountingNote_All N on N.IdSpatiu = L.IdSpatiu and "
+                           "N.IdAccountingNote = L.IdAccountingNote "
+                           "inner join _C_DocXDocument X on X.IdDoc = N.IdDoc "
+                           "inner join _C_Account D on D.IdAccount = L.IdDebitAccount "
+                           "inner join _C_Account C on C.IdAccount = L.IdCreditAccount "
+                           "where X.%1 = :d")
+                .arg(linkColumn),
+            db::params({{QStringLiteral("d"), idDocument}}));
+        QStringList out;
+        for (const auto& r : rs.rows)
+            out << QStringLiteral("%1=%2 %3").arg(r[0].toString(), r[1].toString(), QString::number(num(r[2]), 'f', 2));
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    int notes() { return scalar(QStringLiteral("select count(*) from _C_AccountingNote_All")).toInt(); }
+
+    // A confirmed reception of `lines` (product, quantity, price, VAT %).
+    std::unique_ptr<TFBODocIn> reception(const QList<std::tuple<int, double, double, double>>& lines)
+    {
+        auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+        for (const auto& [product, quantity, price, vat] : lines) {
+            addInLine(*in, product, quantity, price, QStringLiteral("L1"), QDate(2027, 1, 1));
+            in->Detail()->edit();
+            in->Detail()->fieldByName(QStringLiteral("ProcTVA"))->setAsFloat(vat);
+            in->Detail()->post();
+        }
+        confirm(*in);
+        return in;
+    }
+
+    void callPosting(int idDocument, const QString& tip)
+    {
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), 1);
+        p.set(QStringLiteral("@IdDocument"), idDocument);
+        p.set(QStringLiteral("@Tip"), tip);
+        programConnection().callProcedure(QStringLiteral("_C_ContareDocInTran"), p);
+    }
+
+    void closeMarch2026(int state = 0)
+    {
+        auto& con = programConnection();
+        con.execute(QStringLiteral("insert into _C_Period (IdPeriod, Name, Year, FirstDay) "
+                                   "values (9026, 'Exercitiu 2026', 2026, '2026-01-01 00:00:00.000')"));
+        con.execute(QStringLiteral("insert into _C_AccountPeriod (IdAccountPeriod, IdPeriod, Name, Month, State, "
+                                   "StartDate, EndDate) values (902603, 9026, 'Martie 2026', 3, :st, "
+                                   "'2026-03-01 00:00:00.000', '2026-03-31 00:00:00.000')"),
+                    db::params({{QStringLiteral("st"), state}}));
+    }
+
+    // A confirmed financial document of the test kind, saved through its
+    // object.
+    std::unique_ptr<pv::test::TFBODocTestFinanciar> payment(double value)
+    {
+        auto bo = make<pv::test::TFBODocTestFinanciar>(QStringLiteral("TFBODocTestFinanciar"));
+        bo->AddMaster();
+        ds::DataSet* m = bo->Master();
+        m->fieldByName(QStringLiteral("Data"))->setValue(QDateTime(QDate(2026, 3, 12), QTime(0, 0)));
+        m->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(5);
+        m->fieldByName(QStringLiteral("ValDocument"))->setAsFloat(value);
+        m->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
+        m->post();
+        bo->Save();
+        return bo;
+    }
+};
+
+TEST_P(DocumentLifeTest, ARecipeKindPostsTheValuesItsBaseWritesAndUnconfirmingTakesTheNoteAway)
+{
+    // 4 x 2.50 at 19% and 3 x 1.333 at 9%: the base rounds each line's
+    // value and VAT to the cent.
+    auto in = reception({{10, 4, 2.5, 19}, {11, 3, 1.333, 9}});
+    const int id = in->CurrentIdDocument();
+    const auto values = programConnection().select(
+        QStringLiteral("select V.Valoare, V.ValTVA, V.ValCost from _ElemDocumentValoare V inner join _ElemDocument E "
+                       "on E.IdSpatiu = V.IdSpatiu and E.IdElemDocument = V.IdElemDocument "
+                       "where E.IdDocument = :d order by E.IdProdus"),
+        db::params({{QStringLiteral("d"), id}}));
+    ASSERT_EQ(values.rowCount(), 2);
+    EXPECT_DOUBLE_EQ(num(values.rows[0][0]), 10.00);
+    EXPECT_DOUBLE_EQ(num(values.rows[0][1]), 1.90);
+    EXPECT_DOUBLE_EQ(num(values.rows[1][0]), 4.00); // 3.999 to the cent
+    EXPECT_DOUBLE_EQ(num(values.rows[1][1]), 0.36);
+    // The note, grouped by accounts: 371 = 401 14.00, 4426 = 401 2.26.
+    EXPECT_EQ(noteLines(id), (QStringList{QStringLiteral("371=401 14.00"), QStringLiteral("4426=401 2.26")}));
+
+    Answer yes(MessageButton::Yes);
+    ASSERT_TRUE(in->UnconfirmDocument());
+    EXPECT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(id)), 0);
+    EXPECT_TRUE(noteLines(id).isEmpty());
+    EXPECT_EQ(notes(), 0);
+
+    // Confirmed again with one line less: the values of the deleted line go.
+    in->Detail()->first();
+    in->DeleteDetail();
+    confirm(*in);
+    EXPECT_EQ(noteLines(id), (QStringList{QStringLiteral("371=401 4.00"), QStringLiteral("4426=401 0.36")}));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemDocumentValoare")).toInt(), 1);
+}
+
+TEST_P(DocumentLifeTest, APostingThatFindsNothingToPostFailsTheConfirmation)
+{
+    // Every line's value is zero: the template gives no note line.
+    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    addInLine(*in, 10, 2, 0, QStringLiteral("L1"), QDate(2027, 1, 1));
+    Answer ok(MessageButton::Ok);
+    try {
+        confirm(*in);
+        ADD_FAILURE() << "the confirmation passed";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("nimic de contat"))) << e.what();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IsConfirmat = 1")).toInt(), 0);
+    EXPECT_EQ(notes(), 0);
+}
+
+TEST_P(DocumentLifeTest, ThePostingGoesByTheLetterOfTheKind)
+{
+    auto in = reception({{10, 1, 100, 0}});
+    const int id = in->CurrentIdDocument();
+    // A financial document with the same id as the stock document.
+    programConnection().execute(
+        QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, Data, Numar, IsConfirmat, "
+                       "IdTipDocument, IdPartener, ValDocument) values (1, :d, '2026-03-12 00:00:00.000', 'P1', 1, "
+                       "9101, 5, 70)"),
+        db::params({{QStringLiteral("d"), id}}));
+    postingTemplate(2, 9101, QStringLiteral("DF"), QStringLiteral("_vw_C_Contare_DF_DocumentFinanciar"),
+                    {{"'401'", "'5121'", "ValDocument", ""}});
+    const QStringList stockNote = {QStringLiteral("371=401 100.00")};
+    ASSERT_EQ(noteLines(id), stockNote);
+
+    struct Case {
+        QString tip;
+        bool financialBuilt;
+        QString refusal; // empty: posts
+    };
+    const Case cases[] = {
+        {QStringLiteral("D"), false, {}},
+        {QString(), false, {}},
+        {QStringLiteral("DF"), false, QStringLiteral("documentele financiare")},
+        {QStringLiteral("DFM"), false, QStringLiteral("documentele financiare master")},
+        {QStringLiteral("MF"), false, QStringLiteral("documentele de mijloace fixe")},
+        {QStringLiteral("MFM"), false, QStringLiteral("documentele master de mijloace fixe")},
+        {QStringLiteral("L"), false, QStringLiteral("lunile de salarizare")},
+        {QStringLiteral("XY"), false, QStringLiteral("necunoscut")},
+        {QStringLiteral("DF"), true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tip.toStdString());
+        if (c.financialBuilt)
+            documents::registerDocumentKind(FinancialKind);
+        if (c.refusal.isEmpty()) {
+            EXPECT_NO_THROW(callPosting(id, c.tip));
+        } else {
+            try {
+                callPosting(id, c.tip);
+                ADD_FAILURE() << "posted";
+            } catch (const db::DbError& e) {
+                EXPECT_TRUE(QString::fromUtf8(e.what()).contains(c.refusal)) << e.what();
+            }
+        }
+        // The stock document keeps its own note whatever was asked.
+        EXPECT_EQ(noteLines(id), stockNote);
+    }
+    // The financial document got its own note, linked by its own key.
+    EXPECT_EQ(noteLines(id, QStringLiteral("IdDocumentFinanciar")), QStringList{QStringLiteral("401=5121 70.00")});
+    EXPECT_EQ(notes(), 2);
+}
+
+TEST_P(DocumentLifeTest, UnconfirmingAndDeletingAreRefusedInAClosedMonth)
+{
+    documents::registerDocumentKind(FinancialKind);
+    postingTemplate(2, 9101, QStringLiteral("DF"), QStringLiteral("_vw_C_Contare_DF_DocumentFinanciar"),
+                    {{"'401'", "'5121'", "ValDocument", ""}});
+    auto in = reception({{10, 1, 100, 0}});
+    auto pay = payment(70);
+    const int stock = in->CurrentIdDocument();
+    const int financial = pay->CurrentIdDocument();
+    ASSERT_EQ(notes(), 2);
+    closeMarch2026();
+
+    struct Case {
+        const char* procedure;
+        const char* key;
+        int id;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"_DeconfirmareDocument", "@IdDocument", stock, "nu se poate deconfirma"},
+        {"_DeleteDocument", "@IdDocument", stock, "nu se poate deconfirma"},
+        {"_DeconfirmareDocumentFinanciar", "@IdDocumentFinanciar", financial, "nu se poate deconfirma"},
+        {"_DeleteDocumentFinanciar", "@IdDocumentFinanciar", financial, "nu se poate deconfirma"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.procedure);
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), 1);
+        p.set(QLatin1String(c.key), c.id);
+        try {
+            programConnection().callProcedure(QLatin1String(c.procedure), p);
+            ADD_FAILURE() << "not refused";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String(c.refusal))) << e.what();
+        }
+    }
+    // Nothing moved: both documents confirmed, with their notes.
+    EXPECT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(stock)), 1);
+    EXPECT_EQ(numberOf(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1")
+                           .arg(financial)),
+              1);
+    EXPECT_EQ(notes(), 2);
+
+    // An unconfirmed document of the closed month is not deleted either.
+    programConnection().execute(QStringLiteral("update _C_AccountPeriod set State = 1"));
+    Answer yes(MessageButton::Yes);
+    ASSERT_TRUE(pay->UnconfirmDocument());
+    programConnection().execute(QStringLiteral("update _C_AccountPeriod set State = 0"));
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), 1);
+    p.set(QStringLiteral("@IdDocumentFinanciar"), financial);
+    try {
+        programConnection().callProcedure(QStringLiteral("_DeleteDocumentFinanciar"), p);
+        ADD_FAILURE() << "deleted in a closed month";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("nu se poate sterge"))) << e.what();
+    }
+    EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _DocumentFinanciar")), 1);
+}
+
+TEST_P(DocumentLifeTest, AFinancialKindStandsOnTheSharedLife)
+{
+    documents::registerDocumentKind(FinancialKind);
+    postingTemplate(2, 9101, QStringLiteral("DF"), QStringLiteral("_vw_C_Contare_DF_DocumentFinanciar"),
+                    {{"'401'", "'5121'", "ValDocument", ""}});
+    auto pay = payment(70);
+    const int id = pay->CurrentIdDocument();
+    ASSERT_NE(id, 0);
+    // Numbered from its counter on confirmation, dated, linked among the
+    // primary documents by its own key, posted with its letter.
+    const auto head = programConnection().select(
+        QStringLiteral("select Numar, DataConfirmare from _DocumentFinanciar where IdDocumentFinanciar = :d"),
+        db::params({{QStringLiteral("d"), id}}));
+    ASSERT_EQ(head.rowCount(), 1);
+    EXPECT_FALSE(head.rows[0][0].toString().isEmpty());
+    EXPECT_FALSE(head.rows[0][1].isNull());
+    EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _C_DocXDocument where IdDocumentFinanciar = %1 "
+                                      "and IdDocument is null")
+                           .arg(id)),
+              1);
+    EXPECT_EQ(noteLines(id, QStringLiteral("IdDocumentFinanciar")), QStringList{QStringLiteral("401=5121 70.00")});
+
+    // Its lock is of its own kind: a stock document with the same id is not
+    // held by it.
+    pay->LockDocument();
+    EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _DocumentLock where IdDocument = %1 and IdTipDocument = %2")
+                           .arg(id)
+                           .arg(FinancialKind.lockType)),
+              1);
+
+    // Unconfirming takes its note away and keeps its number.
+    const QString number = head.rows[0][0].toString();
+    Answer yes(MessageButton::Yes);
+    ASSERT_TRUE(pay->UnconfirmDocument());
+    EXPECT_EQ(noteLines(id, QStringLiteral("IdDocumentFinanciar")), QStringList());
+    EXPECT_EQ(scalar(QStringLiteral("select Numar from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(id)).toString(),
+              number);
+
+    // A line (a document action) and the delete: nothing of it is left.
+    pay->AddDetail();
+    pay->Detail()->fieldByName(QStringLiteral("Val1"))->setAsFloat(5);
+    pay->Detail()->post();
+    pay->Save();
+    ASSERT_EQ(numberOf(QStringLiteral("select count(*) from _DocumentXActiune where TipDoc = 'DF'")), 1);
+    pay->DeleteDocument();
+    for (const char* table : {"_DocumentFinanciar", "_DocumentXActiune", "_C_DocXDocument", "_DocumentLock"})
+        EXPECT_EQ(numberOf(QStringLiteral("select count(*) from %1").arg(QLatin1String(table)) +
+                           (QLatin1String(table) == QLatin1String("_C_DocXDocument")
+                                ? QStringLiteral(" where IdDocumentFinanciar is not null")
+                                : QString())),
+                  0)
+            << table;
+}
+
+TEST_P(DocumentLifeTest, AReversalStepOfAnotherSubsystemRunsInTheSameTransaction)
+{
+    // A subsystem's rows that hang on a document (as the stock model's
+    // movements do): its step sees every unconfirm and delete, and its
+    // refusal leaves the document as it was.
+    auto in = reception({{10, 1, 100, 0}});
+    const int id = in->CurrentIdDocument();
+    QStringList seen;
+    bool refuse = true;
+    documents::registerReversalStep(QStringLiteral("test rows"),
+                                    [&](db::Connection&, const documents::DocumentRef& doc, documents::Reversal what) {
+                                        seen << QStringLiteral("%1 %2 %3")
+                                                    .arg(doc.kind.letter)
+                                                    .arg(doc.idDocument)
+                                                    .arg(what == documents::Reversal::Unconfirm ? "unconfirm" : "delete");
+                                        if (refuse)
+                                            throw db::DbError(QStringLiteral("Randurile testului refuza"));
+                                    });
+    const auto unregister = qScopeGuard([] { documents::unregisterReversalStep(QStringLiteral("test rows")); });
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), 1);
+    p.set(QStringLiteral("@IdDocument"), id);
+    EXPECT_THROW(programConnection().callProcedure(QStringLiteral("_DeleteDocument"), p), db::DbError);
+    // Nothing moved: the document, its note and its stock are there.
+    EXPECT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(id)), 1);
+    EXPECT_EQ(notes(), 1);
+    EXPECT_EQ(numberOf(QStringLiteral("select sum(Cant) from _Stoc where IdProdus = 10")), 1);
+
+    refuse = false;
+    seen.clear();
+    programConnection().callProcedure(QStringLiteral("_DeleteDocument"), p);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("D %1 unconfirm").arg(id), QStringLiteral("D %1 delete").arg(id)}));
+    EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _Document")), 0);
+    EXPECT_EQ(notes(), 0);
+}
+
+PV_INSTANTIATE_DB_TEST(DocumentLifeTest);
+
+} // namespace
