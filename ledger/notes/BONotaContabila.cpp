@@ -1,11 +1,6 @@
 #include "ledger/notes/BONotaContabila.h"
 
-#include <QClipboard>
-#include <QDataStream>
-#include <QGuiApplication>
 #include <QHash>
-#include <QIODevice>
-#include <QMimeData>
 #include <QRegularExpression>
 
 #include "framework/data/DataModuleServices.h"
@@ -23,6 +18,8 @@
 #include "ledger/database/NoteProcedures.h"
 #include "ledger/database/PostingExpression.h"
 #include "ledger/notes/NoteCostCentres.h"
+#include "ledger/notes/NoteLines.h"
+#include "ledger/notes/NoteLock.h"
 #include "ledger/notes/NotePostingModels.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FDialogQuery.h"
@@ -85,7 +82,9 @@ struct FilterScope {
 TFBONotaContabila::TFBONotaContabila(QObject* owner)
     : TFBOMasterDetail(owner),
       m_costCentres(std::make_unique<NoteCostCentres>(*this)),
-      m_postingModels(std::make_unique<NotePostingModels>(*this))
+      m_postingModels(std::make_unique<NotePostingModels>(*this)),
+      m_lines(std::make_unique<NoteLines>(*this)),
+      m_lock(std::make_unique<NoteLock>(*this))
 {
 }
 
@@ -95,107 +94,26 @@ TFBONotaContabila::~TFBONotaContabila()
     UnlockDocument();
 }
 
-// ------------------------------------------------------------------ lock and version
-
-namespace {
-
-const QString ChangedElsewhere = QStringLiteral("Nota contabila a fost modificata! Recititi datele!");
-
-// The version of a note as the database holds it; null when it is gone.
-QVariant storedVersion(int IdSpatiu, int IdAccountingNote)
-{
-    const auto rs = RequireProgramConnection().select(
-        QStringLiteral("select Versiune from _C_AccountingNote_All where IdSpatiu = :S and IdAccountingNote = :N"),
-        db::params({{QStringLiteral("S"), IdSpatiu}, {QStringLiteral("N"), IdAccountingNote}}));
-    return rs.isEmpty() ? QVariant() : QVariant(rs.rows[0][0].toInt());
-}
-
-QString lockUserName()
-{
-    TFBODictionary* d = FBODictionary();
-    return d ? d->UserValue(QStringLiteral("NumeUtilizator")).toString() : QString();
-}
-
-} // namespace
+// ------------------------------------------------------------------ lock and version (NoteLock)
 
 void TFBONotaContabila::LockDocument()
 {
     TFBOMasterDetail::LockDocument();
-    ds::DataSet* m = Master();
-    if (!m->isActive() || m->isEmpty() || m->state() == ds::DataSetState::Insert
-        || F(m, "IdAccountingNote")->isNull())
-        return;
-    const int spatiu = F(m, "IdSpatiu")->asInteger();
-    const int note = F(m, "IdAccountingNote")->asInteger();
-    if (m_lockedNote == note && m_lockedSpatiu == spatiu)
-        return;
-    UnlockDocument();
-    // A note not saved yet has nothing another session could hold.
-    const QVariant stored = storedVersion(spatiu, note);
-    if (stored.isNull())
-        return;
-    LockDocumentOnServer(spatiu, note, NoteLockKind, lockUserName());
-    m_lockedSpatiu = spatiu;
-    m_lockedNote = note;
-    // What is shown must be what the database holds, or a save would write
-    // over another user's change.
-    if (m->updateStatus() != ds::UpdateStatus::Inserted && F(m, "Versiune")->asInteger() != stored.toInt()) {
-        UnlockDocument();
-        RaiseError(ChangedElsewhere);
-    }
+    m_lock->Lock();
 }
 
 void TFBONotaContabila::UnlockDocument()
 {
     TFBOMasterDetail::UnlockDocument();
-    if (m_lockedNote == 0)
-        return;
-    UnlockDocumentOnServer(m_lockedSpatiu, m_lockedNote, NoteLockKind);
-    m_lockedSpatiu = 0;
-    m_lockedNote = 0;
+    m_lock->Unlock();
 }
 
-void TFBONotaContabila::claimNoteForSave()
-{
-    m_savedVersion = QVariant();
-    m_saveLock = false;
-    ds::DataSet* m = Master();
-    if (!m->isActive() || m->isEmpty() || m->updateStatus() == ds::UpdateStatus::Inserted
-        || m->updateStatus() == ds::UpdateStatus::Deleted)
-        return;
-    const QVariant spatiu = F(m, "IdSpatiu")->oldValue();
-    const QVariant note = F(m, "IdAccountingNote")->oldValue();
-    // A save outside the note's page (a batch validation) holds the lock
-    // for its own time only: refused while another session has the note.
-    if (m_lockedNote != note.toInt() || m_lockedSpatiu != spatiu.toInt()) {
-        LockDocumentOnServer(spatiu.toInt(), note.toInt(), NoteLockKind, lockUserName());
-        m_saveLock = true;
-    }
-    const int read = F(m, "Versiune")->oldValue().toInt();
-    const int written = RequireProgramConnection().execute(
-        QStringLiteral("update _C_AccountingNote_All set Versiune = Versiune + 1 where IdSpatiu = :S and "
-                       "IdAccountingNote = :N and Versiune = :V"),
-        db::params({{QStringLiteral("S"), spatiu}, {QStringLiteral("N"), note}, {QStringLiteral("V"), read}}));
-    if (written == 0)
-        RaiseError(ChangedElsewhere);
-    m_savedVersion = read + 1;
-}
+bool TFBONotaContabila::HoldsNoteLock() const { return m_lock->Holds(); }
 
 void TFBONotaContabila::AfterUpdates()
 {
     TFBOMasterDetail::AfterUpdates();
-    // The header takes the version its save wrote, as if read again.
-    ds::DataSet* m = Master();
-    if (m_savedVersion.isNull() || !m->isActive() || m->isEmpty())
-        return;
-    const QVariant version = m_savedVersion;
-    m_savedVersion = QVariant();
-    if (m->changeCount() > 0)
-        return;
-    m->edit();
-    F(m, "Versiune")->setValue(version);
-    m->post();
-    m->mergeChangeLog();
+    m_lock->AfterUpdates();
 }
 
 ds::DataSet* TFBONotaContabila::NotaXCentruCost() const { return Component<ds::DataSet>(QStringLiteral("NotaXCentruCost")); }
@@ -515,398 +433,28 @@ void TFBONotaContabila::DetailBeforeDelete(ds::DataSet* DataSet)
         Abort();
 }
 
-void TFBONotaContabila::DetailDebitValueChange(ds::Field* Sender)
-{
-    ds::DataSet* d = Detail();
-    F(d, "CreditValue")->setValue(Sender->value());
-    F(d, "ValoareDeductibila")->setValue(Sender->value());
-    const Money rate = moneyOf(F(d, "DebitExchangeRate"));
-    if (!m_currencyGuard && rate.raw() != 0 && !ManualValues) {
-        FlagScope guard(m_currencyGuard, true);
-        const Money ref = moneyOf(Sender) / rate;
-        F(d, "RefDebitValue")->setAsMoney(ref);
-        F(d, "RefCreditValue")->setAsMoney(ref);
-    }
-    // The VAT entry follows the value back to its base and total.
-    ds::DataSet* fake = Fake();
-    if (!m_vatGuard && fake->isActive() && !fake->isEmpty()) {
-        FlagScope guard(m_vatGuard, true);
-        const Money r = LineVatRate();
-        if (r.raw() != 0) {
-            EditIfBrowse(*fake);
-            const Money base = moneyOf(Sender) / (r / Money::fromInt(100));
-            F(fake, "BazaImpozitare")->setAsMoney(base);
-            F(fake, "ValTotal")->setAsMoney(base * (Money::fromInt(1) + r / Money::fromInt(100)));
-        }
-    }
-    // The first split row of each account follows the line's value.
-    ds::DataSet* split = NotaXCentruCost();
-    if (!split->isActive() || F(d, "IdAccountingNoteDetail")->isNull())
-        return;
-    FilterScope keep(split);
-    for (const char* account : {"IdDebitAccount", "IdCreditAccount"}) {
-        split->setFilter(QStringLiteral("IdAccountingNoteDetail = %1 and IdAccount = %2")
-                             .arg(F(d, "IdAccountingNoteDetail")->asInteger())
-                             .arg(F(d, account)->asInteger()));
-        split->setFiltered(true);
-        if (split->isEmpty())
-            continue;
-        split->first();
-        split->edit();
-        F(split, "Valoare")->setValue(Sender->value());
-        split->post();
-    }
-}
+// ------------------------------------------------------------------ lines (NoteLines)
 
-void TFBONotaContabila::DetailDebitExchangeRateChange(ds::Field* Sender)
-{
-    ds::DataSet* d = Detail();
-    F(d, "CreditExchangeRate")->setValue(Sender->value());
-    const Money rate = moneyOf(Sender);
-    if (ManualValues || m_currencyGuard || rate.raw() == 0)
-        return;
-    FlagScope guard(m_currencyGuard, true);
-    if (rate != Money::fromInt(1))
-        F(d, "DebitValue")->setAsMoney(moneyOf(F(d, "RefDebitValue")) * rate);
-    else
-        F(d, "RefDebitValue")->setAsMoney(moneyOf(F(d, "DebitValue")) / rate);
-    F(d, "RefCreditValue")->setValue(F(d, "RefDebitValue")->value());
-}
-
-void TFBONotaContabila::DetailRefDebitValueChange(ds::Field* Sender)
-{
-    if (m_currencyGuard || ManualValues)
-        return;
-    ds::DataSet* d = Detail();
-    FlagScope guard(m_currencyGuard, true);
-    F(d, "DebitValue")->setAsMoney(moneyOf(Sender) * moneyOf(F(d, "DebitExchangeRate")));
-    F(d, "RefCreditValue")->setValue(Sender->value());
-}
-
-void TFBONotaContabila::RecalculateDetailRow()
-{
-    ds::DataSet* d = Detail();
-    if (F(d, "ContD")->isNull() || F(d, "ContD")->asString().isEmpty())
-        RaiseError(QStringLiteral("Introduceti contul debit!"));
-    if (F(d, "ContC")->isNull() || F(d, "ContC")->asString().isEmpty())
-        RaiseError(QStringLiteral("Introduceti contul credit!"));
-    if (F(d, "DebitValue")->isNull())
-        RaiseError(QStringLiteral("Introduceti o suma!"));
-}
-
-void TFBONotaContabila::DuplicateLine()
-{
-    ds::DataSet* d = Detail();
-    if (!d->isActive() || d->isEmpty() || !CanInsertDetail())
-        return;
-    PostIfEditing(*d);
-    // The new line goes before the current one and takes its values through
-    // their change rules, in this order.
-    const char* const names[] = {"IdCreditAccount", "ContD", "ContC", "IdDebitAccount", "SymbolD", "SymbolC",
-                                 "Explicatie", "DebitValue", "ValoareDeductibila", "IdValutaDebit",
-                                 "DebitExchangeRate", "IdPartenerCredit", "IdPartenerDebit", "CodTVA"};
-    QVariantList values;
-    for (const char* name : names)
-        values << F(d, name)->value();
-    d->insert();
-    for (int i = 0; i < int(std::size(names)); ++i) {
-        const QString name = QLatin1String(names[i]);
-        const QVariant& v = values[i];
-        if ((name.startsWith(QStringLiteral("IdPartener")) && (v.isNull() || v.toInt() == 0))
-            || (name == QStringLiteral("CodTVA") && v.toString().isEmpty()))
-            continue;
-        d->fieldByName(name)->setValue(v);
-    }
-}
-
-void TFBONotaContabila::PickAccount(const QString& ColumnName, int& Key)
-{
-    const bool debit = ColumnName.compare(QStringLiteral("ContD"), Qt::CaseInsensitive) == 0;
-    const bool credit = ColumnName.compare(QStringLiteral("ContC"), Qt::CaseInsensitive) == 0;
-    ds::DataSet* d = Detail();
-    if ((!debit && !credit) || !d->isActive())
-        return;
-    const int key = Key;
-    Key = 0;
-    ds::DataSet* accounts = Accounts();
-    if (!accounts)
-        return;
-    if (!accounts->isActive()) {
-        accounts->paramByName(QStringLiteral("Data")).value = noteDate();
-        accounts->open();
-    }
-    if (!m_accountPicker) {
-        m_accountPicker = new TFFAlegereCont(this);
-        m_accountPicker->OnLocateSymbol = [](const QString& t, ds::DataSet* ds) { dict().LocateBySymbol(t, ds); };
-        m_accountPicker->OnLocateName = [](const QString& t, ds::DataSet* ds) { dict().LocateByName(t, ds); };
-    }
-    accounts->setFiltered(false);
-    const char* idField = debit ? "IdDebitAccount" : "IdCreditAccount";
-    const QString current = F(d, debit ? "SymbolD" : "SymbolC")->asString();
-    if (!pv::PickAccount(*m_accountPicker, *accounts, current, key, 0))
-        return;
-    EditIfBrowse(*d);
-    const int previous = F(d, idField)->isNull() ? 0 : F(d, idField)->asInteger();
-    const int chosen = F(accounts, "IdAccount")->asInteger();
-    F(d, idField)->setValue(chosen);
-    F(d, debit ? "ContD" : "ContC")->setValue(QString(F(accounts, "Symbol")->asString() + QStringLiteral(" - ")
-                                                      + F(accounts, "Name")->asString()));
-    F(d, debit ? "SymbolD" : "SymbolC")->setValue(F(accounts, "Symbol")->asString());
-    // The first split row of the old account follows the line to the new one.
-    ds::DataSet* split = NotaXCentruCost();
-    if (previous == 0 || previous == chosen || !split->isActive())
-        return;
-    FilterScope keep(split);
-    split->setFilter(QStringLiteral("IdAccountingNoteDetail = %1 and IdAccount = %2")
-                         .arg(F(d, "IdAccountingNoteDetail")->asInteger())
-                         .arg(previous));
-    split->setFiltered(true);
-    if (split->isEmpty())
-        return;
-    split->first();
-    split->edit();
-    F(split, "IdAccount")->setValue(chosen);
-    split->post();
-}
-
-void TFBONotaContabila::DetailIdValutaDebitChange(ds::Field* Sender)
-{
-    F(Detail(), "IdValutaCredit")->setValue(Sender->value());
-}
-
-Money TFBONotaContabila::LineVatRate()
-{
-    const QString code = F(Detail(), "CodTVA")->asString();
-    auto* options = qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("TVAEx")));
-    if (code.isEmpty() || !options)
-        return Money();
-    if (!options->isActive())
-        options->open();
-    if (!options->locate(QStringLiteral("Cod"), code))
-        return Money();
-    return moneyOf(F(options, "Valoare"));
-}
-
-void TFBONotaContabila::applyVatBase()
-{
-    ds::DataSet* fake = Fake();
-    ds::DataSet* d = Detail();
-    const Money r = LineVatRate();
-    const Money base = moneyOf(F(fake, "BazaImpozitare"));
-    EditIfBrowse(*d);
-    F(d, "DebitValue")->setAsMoney(base * r / Money::fromInt(100));
-    F(d, "ValoareBaza")->setAsMoney(base);
-    EditIfBrowse(*fake);
-    F(fake, "ValTVA")->setValue(F(d, "DebitValue")->value());
-    F(fake, "ValTotal")->setAsMoney(base * (Money::fromInt(1) + r / Money::fromInt(100)));
-}
-
-void TFBONotaContabila::DetailCodTVAChange(ds::Field* Sender)
-{
-    ds::DataSet* fake = Fake();
-    if (m_vatGuard || Sender->asString().isEmpty() || !fake->isActive() || fake->isEmpty())
-        return;
-    FlagScope guard(m_vatGuard, true);
-    applyVatBase();
-}
-
-void TFBONotaContabila::FakeBazaImpozitareChange(ds::Field*)
-{
-    if (m_vatGuard)
-        return;
-    FlagScope guard(m_vatGuard, true);
-    applyVatBase();
-}
-
-void TFBONotaContabila::FakeValTotalChange(ds::Field* Sender)
-{
-    if (m_vatGuard)
-        return;
-    FlagScope guard(m_vatGuard, true);
-    const Money r = LineVatRate();
-    ds::DataSet* fake = Fake();
-    const Money base = moneyOf(Sender) / (Money::fromInt(1) + r / Money::fromInt(100));
-    F(fake, "BazaImpozitare")->setAsMoney(base);
-    ds::DataSet* d = Detail();
-    EditIfBrowse(*d);
-    F(d, "DebitValue")->setAsMoney(base * r / Money::fromInt(100));
-    F(d, "ValoareBaza")->setAsMoney(base);
-    F(fake, "ValTVA")->setValue(F(d, "DebitValue")->value());
-}
-
-namespace {
-const char* const VatBaseFormat = "application/x-porvento-TVABaza";
-const char* const LineFormat = "application/x-porvento-DetailRow";
-const char* const LineFields[] = {"IdDebitAccount", "ContD", "SymbolD", "IdCreditAccount", "ContC", "SymbolC",
-                                  "IdJurnalDebit", "IdJurnalCredit", "DebitValue", "CodTVA", "Explicatie",
-                                  "IdPartenerDebit", "IdPartenerCredit", "IdValutaDebit", "IdValutaCredit",
-                                  "DebitExchangeRate", "CreditExchangeRate", "RefDebitValue", "RefCreditValue"};
-} // namespace
-
-void TFBONotaContabila::ShowVatEntry()
-{
-    ds::DataSet* d = Detail();
-    if (!d->isActive() || d->isEmpty())
-        return;
-    ds::DataSet* accounts = Accounts();
-    const auto symbolOf = [&](const char* field, bool& found) {
-        found = accounts && accounts->isActive() && !F(d, field)->isNull()
-                && accounts->locate(QStringLiteral("IdAccount"), F(d, field)->value());
-        return found ? F(accounts, "Symbol")->asString() : QString();
-    };
-    bool found = false;
-    if (!symbolOf("IdDebitAccount", found).startsWith(QStringLiteral("442"))) {
-        const QString credit = symbolOf("IdCreditAccount", found);
-        if (found && !credit.startsWith(QStringLiteral("442")))
-            return;
-    }
-    ds::DataSet* fake = Fake();
-    fake->close();
-    fake->createDataSet();
-    fake->append();
-    fake->post();
-    struct Reset {
-        TFBONotaContabila* bo;
-        ~Reset()
-        {
-            try {
-                ds::DataSet* f = bo->Fake();
-                if (f->state() != ds::DataSetState::Browse)
-                    f->post();
-                if (moneyOf(F(f, "BazaImpozitare")).raw() != 0)
-                    bo->CopyVatBase();
-                f->close();
-                f->createDataSet();
-            } catch (...) {
-            }
-        }
-    } reset{this};
-    if (OnShowVatEntry)
-        OnShowVatEntry();
-}
-
-void TFBONotaContabila::CopyVatBase()
-{
-    QByteArray data;
-    QDataStream out(&data, QIODevice::WriteOnly);
-    out << moneyOf(F(Fake(), "BazaImpozitare")).toDouble() << F(Detail(), "CodTVA")->asString();
-    auto* mime = new QMimeData;
-    mime->setData(QLatin1String(VatBaseFormat), data);
-    QGuiApplication::clipboard()->setMimeData(mime);
-}
-
-void TFBONotaContabila::CopyLine()
-{
-    ds::DataSet* d = Detail();
-    if (!d->isActive() || d->isEmpty())
-        return;
-    QByteArray data;
-    QDataStream out(&data, QIODevice::WriteOnly);
-    // Each value as its plain text (money with its four decimals), so the
-    // record needs no type of its own on the clipboard.
-    for (const char* name : LineFields) {
-        ds::Field* f = F(d, name);
-        const bool money = f->value().metaType() == QMetaType::fromType<Money>();
-        out << f->isNull() << (f->isNull() ? QString() : money ? f->asMoney().toString(4) : f->value().toString());
-    }
-    QGuiApplication::clipboard()->clear();
-    auto* mime = new QMimeData;
-    mime->setData(QLatin1String(LineFormat), data);
-    QGuiApplication::clipboard()->setMimeData(mime);
-}
-
-void TFBONotaContabila::PasteToLine()
-{
-    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    ds::DataSet* d = Detail();
-    if (!mime || !d->isActive() || d->isEmpty())
-        return;
-    if (mime->hasFormat(QLatin1String(VatBaseFormat))) {
-        QDataStream in(mime->data(QLatin1String(VatBaseFormat)));
-        double base = 0;
-        QString code;
-        in >> base >> code;
-        EditIfBrowse(*d);
-        F(d, "DebitValue")->setAsMoney(Money::fromDouble(base));
-        F(d, "CodTVA")->setValue(code);
-        return;
-    }
-    if (mime->hasFormat(QLatin1String(LineFormat)))
-        PasteLine();
-}
-
-void TFBONotaContabila::PasteLine()
-{
-    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    if (!mime || !mime->hasFormat(QLatin1String(LineFormat)))
-        return;
-    QHash<QString, QVariant> values;
-    QDataStream in(mime->data(QLatin1String(LineFormat)));
-    for (const char* name : LineFields) {
-        bool isNull = true;
-        QString text;
-        in >> isNull >> text;
-        values.insert(QLatin1String(name), isNull ? QVariant() : QVariant(text));
-    }
-    FlagScope manual(ManualValues, true);
-    ds::DataSet* d = Detail();
-    EditIfBrowse(*d);
-    // The order of the copied record: accounts, currencies and amounts, the
-    // journals and partners only when given, the value last but one.
-    const char* const order[] = {"IdDebitAccount", "IdCreditAccount", "ContD", "ContC", "SymbolD", "SymbolC",
-                                 "IdValutaDebit", "IdValutaCredit", "DebitExchangeRate", "CreditExchangeRate",
-                                 "RefDebitValue", "RefCreditValue", "IdJurnalDebit", "IdJurnalCredit", "Explicatie",
-                                 "DebitValue", "CodTVA", "IdPartenerDebit", "IdPartenerCredit"};
-    for (const char* name : order) {
-        const QString n = QLatin1String(name);
-        const QVariant& v = values.value(n);
-        const bool optional = n.startsWith(QStringLiteral("IdJurnal")) || n.startsWith(QStringLiteral("IdPartener"));
-        if ((optional && (v.isNull() || v.toInt() == 0)) || (n == QStringLiteral("CodTVA") && v.toString().isEmpty()))
-            continue;
-        if (v.isNull())
-            d->fieldByName(n)->clear();
-        else
-            d->fieldByName(n)->setAsString(v.toString());
-    }
-}
-
-void TFBONotaContabila::accountJournal(ds::Field* account, const char* journalField)
-{
-    ds::DataSet* accounts = Accounts();
-    if (!accounts || !accounts->isActive() || account->isNull())
-        return;
-    if (accounts->locate(QStringLiteral("IdAccount"), account->value()) && !F(accounts, "IdJurnal")->isNull())
-        F(Detail(), journalField)->setValue(F(accounts, "IdJurnal")->value());
-}
-
-void TFBONotaContabila::DetailIdDebitAccountChange(ds::Field* Sender) { accountJournal(Sender, "IdJurnalDebit"); }
-
-void TFBONotaContabila::DetailIdCreditAccountChange(ds::Field* Sender) { accountJournal(Sender, "IdJurnalCredit"); }
-
-void TFBONotaContabila::SetHalfDeductible()
-{
-    ds::DataSet* d = Detail();
-    if (!d->isActive() || d->isEmpty())
-        return;
-    EditIfBrowse(*d);
-    F(d, "ValoareDeductibila")->setAsMoney(moneyOf(F(d, "DebitValue")) / Money::fromInt(2));
-    d->post();
-}
-
-void TFBONotaContabila::DeleteNullLines()
-{
-    ds::DataSet* d = Detail();
-    if (!d->isActive())
-        return;
-    PostIfEditing(*d);
-    d->first();
-    while (!d->eof()) {
-        if (F(d, "DebitValue")->isNull() && F(d, "IdDocumentFinanciar")->isNull())
-            d->deleteRecord();
-        else
-            d->next();
-    }
-}
+void TFBONotaContabila::DetailDebitValueChange(ds::Field* Sender) { m_lines->DetailDebitValueChange(Sender); }
+void TFBONotaContabila::DetailDebitExchangeRateChange(ds::Field* Sender) { m_lines->DetailDebitExchangeRateChange(Sender); }
+void TFBONotaContabila::DetailRefDebitValueChange(ds::Field* Sender) { m_lines->DetailRefDebitValueChange(Sender); }
+void TFBONotaContabila::RecalculateDetailRow() { m_lines->RecalculateDetailRow(); }
+void TFBONotaContabila::DuplicateLine() { m_lines->DuplicateLine(); }
+void TFBONotaContabila::PickAccount(const QString& ColumnName, int& Key) { m_lines->PickAccount(ColumnName, Key); }
+void TFBONotaContabila::DetailIdValutaDebitChange(ds::Field* Sender) { m_lines->DetailIdValutaDebitChange(Sender); }
+Money TFBONotaContabila::LineVatRate() { return m_lines->LineVatRate(); }
+void TFBONotaContabila::DetailCodTVAChange(ds::Field* Sender) { m_lines->DetailCodTVAChange(Sender); }
+void TFBONotaContabila::FakeBazaImpozitareChange(ds::Field* Sender) { m_lines->FakeBazaImpozitareChange(Sender); }
+void TFBONotaContabila::FakeValTotalChange(ds::Field* Sender) { m_lines->FakeValTotalChange(Sender); }
+void TFBONotaContabila::ShowVatEntry() { m_lines->ShowVatEntry(); }
+void TFBONotaContabila::CopyVatBase() { m_lines->CopyVatBase(); }
+void TFBONotaContabila::CopyLine() { m_lines->CopyLine(); }
+void TFBONotaContabila::PasteToLine() { m_lines->PasteToLine(); }
+void TFBONotaContabila::PasteLine() { m_lines->PasteLine(); }
+void TFBONotaContabila::DetailIdDebitAccountChange(ds::Field* Sender) { m_lines->DetailIdDebitAccountChange(Sender); }
+void TFBONotaContabila::DetailIdCreditAccountChange(ds::Field* Sender) { m_lines->DetailIdCreditAccountChange(Sender); }
+void TFBONotaContabila::SetHalfDeductible() { m_lines->SetHalfDeductible(); }
+void TFBONotaContabila::DeleteNullLines() { m_lines->DeleteNullLines(); }
 
 // ------------------------------------------------------------------ save
 
@@ -1014,7 +562,7 @@ void TFBONotaContabila::CheckCostCentresAllocated(int IdAccount, int IdAccountin
 
 void TFBONotaContabila::BOManager__BeforeUpdatesTran()
 {
-    claimNoteForSave();
+    m_lock->ClaimForSave();
     // The session-private table that tells the database a note is being
     // saved; it goes with the transaction when the save fails.
     RequireProgramConnection().execute(QStringLiteral("create temporary table if not exists SalveazaNota (id integer)"));
@@ -1069,19 +617,13 @@ void TFBONotaContabila::BOManager__AfterUpdatesTran()
     con.execute(QStringLiteral("drop table if exists SalveazaNota"));
     CorrectStatementNotes();
     // The lock a save took for itself goes with the save.
-    if (m_saveLock) {
-        m_saveLock = false;
-        const ds::DataSet* m = Master();
-        UnlockDocumentOnServer(F(m, "IdSpatiu")->oldValue().toInt(), F(m, "IdAccountingNote")->oldValue().toInt(),
-                               NoteLockKind);
-    }
+    m_lock->ReleaseSaveLock();
 }
 
 void TFBONotaContabila::BOManager__AfterCancelUpdates()
 {
     ManualValues = false;
-    m_saveLock = false;
-    m_savedVersion = QVariant();
+    m_lock->ForgetSave();
     // A failed save leaves its temporary table with the rolled-back work on
     // PostgreSQL; on SQLite a temporary table outlives a rollback.
     RequireProgramConnection().execute(QStringLiteral("drop table if exists SalveazaNota"));

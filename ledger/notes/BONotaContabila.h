@@ -10,9 +10,10 @@
 //
 // The class is the facade of the note: it keeps the whole public interface
 // (and the handlers its resource binds), while parts by concern live in
-// their own files and keep their own state (NoteSection.h): the
-// cost-centre split in NoteCostCentres, the posting models in
-// NotePostingModels.
+// their own files and keep their own state (NoteSection.h): the lines'
+// rules, the VAT entry and the clipboard in NoteLines, the lock and the
+// version in NoteLock, the cost-centre split in NoteCostCentres, the
+// posting models in NotePostingModels.
 
 #include <QDate>
 #include <QList>
@@ -28,6 +29,8 @@
 namespace pv {
 
 class NoteCostCentres;
+class NoteLines;
+class NoteLock;
 class NotePostingModels;
 class NoteSection;
 
@@ -36,6 +39,8 @@ class TFBONotaContabila : public TFBOMasterDetail {
     // The parts reach the note's own helpers and state.
     friend class NoteSection;
     friend class NoteCostCentres;
+    friend class NoteLines;
+    friend class NoteLock;
     friend class NotePostingModels;
 
 public:
@@ -111,7 +116,7 @@ public:
     // fost modificata! Recititi datele!").
     void LockDocument() override;
     void UnlockDocument() override;
-    bool HoldsNoteLock() const { return m_lockedNote != 0; }
+    bool HoldsNoteLock() const;
     void AfterUpdates() override;
 
     // The one-note SELECT: a format text with two %d (location, note id). It
@@ -304,29 +309,15 @@ private:
     int lineAccount(const QString& ColumnName) const;
     void deleteCurrentHeader();
 
-    void accountJournal(ds::Field* account, const char* journalField);
-
-    class TFFAlegereCont* m_accountPicker = nullptr;
-    void applyVatBase();
 
     std::unique_ptr<NoteCostCentres> m_costCentres;
     std::unique_ptr<NotePostingModels> m_postingModels;
+    std::unique_ptr<NoteLines> m_lines;
+    std::unique_ptr<NoteLock> m_lock;
 
     // The note's partner as the lines last took it (the sides holding it
     // follow a change of the note's partner).
     QVariant m_headerPartner;
-    // The note whose lock this object holds (0: none), and whether the
-    // current save took the lock for itself only.
-    int m_lockedSpatiu = 0;
-    int m_lockedNote = 0;
-    bool m_saveLock = false;
-    // The version the current save wrote (the header takes it afterwards).
-    QVariant m_savedVersion;
-    // Refuses the save of a note another session holds or has saved since
-    // it was read, and counts the note's version up.
-    void claimNoteForSave();
-    bool m_currencyGuard = false;
-    bool m_vatGuard = false;
 
     // Marks the balances of the current note's month (as the database holds
     // it) to be recomputed when next read.
