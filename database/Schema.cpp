@@ -87,6 +87,8 @@ void applyScript(Connection& con, const QString& subsystem, const SchemaScript& 
     QStringList statements = splitSqlScript(script.common);
     if (con.engine() == Engine::PostgreSQL)
         statements += splitSqlScript(script.postgres);
+    else
+        statements += splitSqlScript(script.sqlite);
     for (const QString& st : statements) {
         try {
             con.executeDirect(st);
@@ -238,6 +240,16 @@ QStringList splitSqlScript(const QString& s)
             out << cur.trimmed();
         cur.clear();
     };
+    // An SQLite trigger's body (begin ... end) holds statements of its own,
+    // each ended by ';': the trigger ends at the ';' after the "end" that
+    // follows its last statement. A PostgreSQL trigger has no such body.
+    static const QRegularExpression triggerStart(
+        QStringLiteral("^\\s*create\\s+(temp\\s+|temporary\\s+)?trigger\\b.*\\bbegin\\b"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression triggerEnd(QStringLiteral(";\\s*end\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    auto insideTrigger = [&]() {
+        return triggerStart.match(cur).hasMatch() && !triggerEnd.match(cur).hasMatch();
+    };
     while (i < n) {
         const QChar c = s[i];
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
@@ -273,7 +285,11 @@ QStringList splitSqlScript(const QString& s)
                 ++i;
             }
         } else if (c == QLatin1Char(';')) {
-            flush();
+            if (insideTrigger()) {
+                cur += c;
+            } else {
+                flush();
+            }
             ++i;
         } else {
             cur += c;

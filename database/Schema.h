@@ -6,10 +6,13 @@
 // database/schema/NNN_name.sql     the core's scripts, one text for both engines
 // database/postgres/NNN_name.sql   PostgreSQL-only companion of the same
 //                                  number (server functions in PL/pgSQL)
-// <subsystem>/database/NNN_name.sql, <subsystem>/database/postgres/...
-//                                  a subsystem's own, numbered from 001
+// database/sqlite/NNN_name.sql     SQLite-only companion of the same number
+//                                  (what has no common form: triggers)
+// <subsystem>/database/NNN_name.sql, <subsystem>/database/postgres/...,
+// <subsystem>/database/sqlite/...  a subsystem's own, numbered from 001
 // Statements are separated by ';' at the end of a statement (quotes,
-// comments and $$ bodies are respected).
+// comments, $$ bodies and the begin ... end body of an SQLite trigger are
+// respected).
 
 #include <QList>
 #include <QMap>
@@ -27,6 +30,7 @@ struct SchemaScript {
     QString name;
     QString common;     // text for both engines
     QString postgres;   // PostgreSQL-only text (may be empty)
+    QString sqlite;     // SQLite-only text (may be empty)
 };
 
 // The latest script version of a registered subsystem compiled into the

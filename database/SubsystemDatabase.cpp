@@ -32,11 +32,13 @@ QString readResource(const QString& path)
 
 } // namespace
 
-QList<SchemaScript> scriptsFromResources(const QString& folder, const QString& postgresFolder)
+QList<SchemaScript> scriptsFromResources(const QString& folder, const QString& postgresFolder,
+                                         const QString& sqliteFolder)
 {
     static const QRegularExpression re(QStringLiteral("^(\\d{3})_(.+)\\.sql$"));
     QMap<int, SchemaScript> byVersion;
-    auto read = [&](const QString& dir, bool postgres) {
+    enum class Part { Common, Postgres, Sqlite };
+    auto read = [&](const QString& dir, Part part) {
         for (const QString& file : QDir(dir).entryList(QDir::Files, QDir::Name)) {
             const auto m = re.match(file);
             if (!m.hasMatch())
@@ -45,11 +47,13 @@ QList<SchemaScript> scriptsFromResources(const QString& folder, const QString& p
             s.version = m.captured(1).toInt();
             if (s.name.isEmpty())
                 s.name = m.captured(2);
-            (postgres ? s.postgres : s.common) = readResource(dir + QLatin1Char('/') + file);
+            (part == Part::Postgres ? s.postgres : part == Part::Sqlite ? s.sqlite : s.common) =
+                readResource(dir + QLatin1Char('/') + file);
         }
     };
-    read(folder, false);
-    read(postgresFolder.isEmpty() ? folder + QStringLiteral("/postgres") : postgresFolder, true);
+    read(folder, Part::Common);
+    read(postgresFolder.isEmpty() ? folder + QStringLiteral("/postgres") : postgresFolder, Part::Postgres);
+    read(sqliteFolder.isEmpty() ? folder + QStringLiteral("/sqlite") : sqliteFolder, Part::Sqlite);
     return byVersion.values();
 }
 
@@ -59,7 +63,8 @@ SubsystemDatabase coreDatabase()
     core.name = QString::fromLatin1(CoreSubsystem);
     core.scripts = [] {
         initDatabaseResources();
-        return scriptsFromResources(QStringLiteral(":/database/schema"), QStringLiteral(":/database/postgres"));
+        return scriptsFromResources(QStringLiteral(":/database/schema"), QStringLiteral(":/database/postgres"),
+                                    QStringLiteral(":/database/sqlite"));
     };
     core.references = coreMasterReferences();
     // The core's procedures and demo company are registered and loaded by

@@ -69,7 +69,9 @@ SubsystemDatabase coreDatabase();
 
 // Reads a subsystem's scripts from its resource folder: NNN_name.sql for
 // both engines in `folder`, PostgreSQL-only companions of the same number in
-// `postgresFolder` (by default `folder`/postgres).
-QList<SchemaScript> scriptsFromResources(const QString& folder, const QString& postgresFolder = QString());
+// `postgresFolder` (by default `folder`/postgres), SQLite-only ones in
+// `sqliteFolder` (by default `folder`/sqlite).
+QList<SchemaScript> scriptsFromResources(const QString& folder, const QString& postgresFolder = QString(),
+                                         const QString& sqliteFolder = QString());
 
 } // namespace pv::database

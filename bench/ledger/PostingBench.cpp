@@ -58,6 +58,17 @@ void fill(Target& t)
                                "(9001, 900, 900, 1, '''371''', '''401''', 'Valoare', '''Marfuri '' + NumarDocument'), "
                                "(9002, 900, 900, 2, '''4426''', '''401''', 'ValTVA', '''TVA''')"));
     const QDateTime when(QDate(2026, 3, 10), QTime(0, 0));
+    // The documents' financial year, its months open: notes are refused
+    // outside every month.
+    con.execute(QStringLiteral("insert into _C_Period (IdPeriod, Name, Year, State, FirstDay) "
+                               "values (9026, '2026', 2026, 1, :First)"),
+                params({{QStringLiteral("First"), QDateTime(QDate(2026, 1, 1), QTime(0, 0))}}));
+    for (int m = 1; m <= 12; ++m)
+        con.execute(QStringLiteral("insert into _C_AccountPeriod (IdAccountPeriod, IdPeriod, Name, Month, State, "
+                                   "StartDate, EndDate) values (:Id, 9026, :Name, :M, 1, :S, :E)"),
+                    params({{QStringLiteral("Id"), 902600 + m}, {QStringLiteral("Name"), QStringLiteral("Luna %1 2026").arg(m)},
+                            {QStringLiteral("M"), m}, {QStringLiteral("S"), QDateTime(QDate(2026, m, 1), QTime(0, 0))},
+                            {QStringLiteral("E"), QDateTime(QDate(2026, m, 1).addMonths(1).addDays(-1), QTime(0, 0))}}));
     for (int d = 1; d <= Documents; ++d) {
         con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsConfirmat, IdTipTran, "
                                    "IdPartener, NumarDocument) values (1, :d, :w, 1, 901, 7, :n)"),

@@ -163,8 +163,9 @@ QList<NoteLine> PairNoteLines(const QList<NoteLine>& lines)
 
 namespace {
 
-// The month of a note's date (IdPeriod and IdAccountPeriod, null outside
-// every month), refused when it is not open for the note's system.
+// The month of a note's date (IdPeriod and IdAccountPeriod), refused when
+// the date has no month or its month is not open for the note's system: a
+// note outside every month would belong to no balance and no closing.
 struct NoteMonth {
     QVariant idPeriod, idAccountPeriod;
 };
@@ -173,7 +174,7 @@ NoteMonth openNoteMonth(db::Connection& con, const QDate& Data, int IdAccountSys
 {
     NoteMonth month;
     if (!Data.isValid())
-        return month;
+        throw db::DbError(QStringLiteral("Introduceti data notei contabile!"));
     db::Params key;
     key.add({QStringLiteral("NextDay"), QDateTime(Data.addDays(1), QTime(0, 0))});
     key.add({QStringLiteral("Day"), QDateTime(Data, QTime(0, 0))});
@@ -182,7 +183,9 @@ NoteMonth openNoteMonth(db::Connection& con, const QDate& Data, int IdAccountSys
                        "where StartDate < :NextDay and EndDate >= :Day order by StartDate limit 1"),
         key);
     if (rows.isEmpty())
-        return month;
+        throw db::DbError(QStringLiteral("Data %1 nu apartine niciunei perioade financiare! Definiti intai "
+                                         "exercitiul financiar al datei.")
+                              .arg(Data.toString(QStringLiteral("dd/MM/yyyy"))));
     const bool open = IdAccountSystem == 0 ? rows.rows[0][0].toInt() == 1 : rows.rows[0][1].toInt() != 1;
     if (!open)
         throw db::DbError(QStringLiteral("Perioada financiara a datei introduse nu este deschisa!"));

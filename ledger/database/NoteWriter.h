@@ -106,9 +106,11 @@ QList<NoteLine> PairNoteLines(const QList<NoteLine>& lines);
 
 // Refuses a note dated in a month that is not open: a statutory note
 // (IdAccountSystem 0) needs the month open (State 1), an IFRS note a month
-// that is not IFRS-closed. A date outside every month is left to the
-// caller. Throws pv::db::DbError "Perioada financiara a datei introduse nu
-// este deschisa!". Write runs it before anything is written.
+// that is not IFRS-closed. Throws pv::db::DbError "Perioada financiara a
+// datei introduse nu este deschisa!", and for a date outside every month
+// "Data dd/mm/yyyy nu apartine niciunei perioade financiare! ..." (a missing
+// date: "Introduceti data notei contabile!"). Write runs it before anything
+// is written.
 void CheckNoteMonthOpen(pv::db::Connection& con, const QDate& Data, int IdAccountSystem);
 
 class NoteWriter {

@@ -1,11 +1,6 @@
 #include "ledger/notes/BONotaContabila.h"
 
-#include <QClipboard>
-#include <QDataStream>
-#include <QGuiApplication>
 #include <QHash>
-#include <QIODevice>
-#include <QMimeData>
 #include <QRegularExpression>
 
 #include "framework/data/DataModuleServices.h"
@@ -22,6 +17,10 @@
 #include "ledger/database/ModelApplication.h"
 #include "ledger/database/NoteProcedures.h"
 #include "ledger/database/PostingExpression.h"
+#include "ledger/notes/NoteCostCentres.h"
+#include "ledger/notes/NoteLines.h"
+#include "ledger/notes/NoteLock.h"
+#include "ledger/notes/NotePostingModels.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FDialogQuery.h"
 #include "platform/dataset/Field.h"
@@ -44,8 +43,6 @@ struct FlagScope {
 ds::Field* F(const ds::DataSet* d, const char* name) { return d->fieldByName(QLatin1String(name)); }
 
 Money moneyOf(const ds::Field* f) { return f->isNull() ? Money() : f->asMoney(); }
-
-Money absMoney(Money m) { return m.raw() < 0 ? -m : m; }
 
 // The state's text, as the list shows and the user types it.
 const QHash<int, QString>& stateTexts()
@@ -82,7 +79,14 @@ struct FilterScope {
 
 } // namespace
 
-TFBONotaContabila::TFBONotaContabila(QObject* owner) : TFBOMasterDetail(owner) {}
+TFBONotaContabila::TFBONotaContabila(QObject* owner)
+    : TFBOMasterDetail(owner),
+      m_costCentres(std::make_unique<NoteCostCentres>(*this)),
+      m_postingModels(std::make_unique<NotePostingModels>(*this)),
+      m_lines(std::make_unique<NoteLines>(*this)),
+      m_lock(std::make_unique<NoteLock>(*this))
+{
+}
 
 TFBONotaContabila::~TFBONotaContabila()
 {
@@ -90,107 +94,26 @@ TFBONotaContabila::~TFBONotaContabila()
     UnlockDocument();
 }
 
-// ------------------------------------------------------------------ lock and version
-
-namespace {
-
-const QString ChangedElsewhere = QStringLiteral("Nota contabila a fost modificata! Recititi datele!");
-
-// The version of a note as the database holds it; null when it is gone.
-QVariant storedVersion(int IdSpatiu, int IdAccountingNote)
-{
-    const auto rs = RequireProgramConnection().select(
-        QStringLiteral("select Versiune from _C_AccountingNote_All where IdSpatiu = :S and IdAccountingNote = :N"),
-        db::params({{QStringLiteral("S"), IdSpatiu}, {QStringLiteral("N"), IdAccountingNote}}));
-    return rs.isEmpty() ? QVariant() : QVariant(rs.rows[0][0].toInt());
-}
-
-QString lockUserName()
-{
-    TFBODictionary* d = FBODictionary();
-    return d ? d->UserValue(QStringLiteral("NumeUtilizator")).toString() : QString();
-}
-
-} // namespace
+// ------------------------------------------------------------------ lock and version (NoteLock)
 
 void TFBONotaContabila::LockDocument()
 {
     TFBOMasterDetail::LockDocument();
-    ds::DataSet* m = Master();
-    if (!m->isActive() || m->isEmpty() || m->state() == ds::DataSetState::Insert
-        || F(m, "IdAccountingNote")->isNull())
-        return;
-    const int spatiu = F(m, "IdSpatiu")->asInteger();
-    const int note = F(m, "IdAccountingNote")->asInteger();
-    if (m_lockedNote == note && m_lockedSpatiu == spatiu)
-        return;
-    UnlockDocument();
-    // A note not saved yet has nothing another session could hold.
-    const QVariant stored = storedVersion(spatiu, note);
-    if (stored.isNull())
-        return;
-    LockDocumentOnServer(spatiu, note, NoteLockKind, lockUserName());
-    m_lockedSpatiu = spatiu;
-    m_lockedNote = note;
-    // What is shown must be what the database holds, or a save would write
-    // over another user's change.
-    if (m->updateStatus() != ds::UpdateStatus::Inserted && F(m, "Versiune")->asInteger() != stored.toInt()) {
-        UnlockDocument();
-        RaiseError(ChangedElsewhere);
-    }
+    m_lock->Lock();
 }
 
 void TFBONotaContabila::UnlockDocument()
 {
     TFBOMasterDetail::UnlockDocument();
-    if (m_lockedNote == 0)
-        return;
-    UnlockDocumentOnServer(m_lockedSpatiu, m_lockedNote, NoteLockKind);
-    m_lockedSpatiu = 0;
-    m_lockedNote = 0;
+    m_lock->Unlock();
 }
 
-void TFBONotaContabila::claimNoteForSave()
-{
-    m_savedVersion = QVariant();
-    m_saveLock = false;
-    ds::DataSet* m = Master();
-    if (!m->isActive() || m->isEmpty() || m->updateStatus() == ds::UpdateStatus::Inserted
-        || m->updateStatus() == ds::UpdateStatus::Deleted)
-        return;
-    const QVariant spatiu = F(m, "IdSpatiu")->oldValue();
-    const QVariant note = F(m, "IdAccountingNote")->oldValue();
-    // A save outside the note's page (a batch validation) holds the lock
-    // for its own time only: refused while another session has the note.
-    if (m_lockedNote != note.toInt() || m_lockedSpatiu != spatiu.toInt()) {
-        LockDocumentOnServer(spatiu.toInt(), note.toInt(), NoteLockKind, lockUserName());
-        m_saveLock = true;
-    }
-    const int read = F(m, "Versiune")->oldValue().toInt();
-    const int written = RequireProgramConnection().execute(
-        QStringLiteral("update _C_AccountingNote_All set Versiune = Versiune + 1 where IdSpatiu = :S and "
-                       "IdAccountingNote = :N and Versiune = :V"),
-        db::params({{QStringLiteral("S"), spatiu}, {QStringLiteral("N"), note}, {QStringLiteral("V"), read}}));
-    if (written == 0)
-        RaiseError(ChangedElsewhere);
-    m_savedVersion = read + 1;
-}
+bool TFBONotaContabila::HoldsNoteLock() const { return m_lock->Holds(); }
 
 void TFBONotaContabila::AfterUpdates()
 {
     TFBOMasterDetail::AfterUpdates();
-    // The header takes the version its save wrote, as if read again.
-    ds::DataSet* m = Master();
-    if (m_savedVersion.isNull() || !m->isActive() || m->isEmpty())
-        return;
-    const QVariant version = m_savedVersion;
-    m_savedVersion = QVariant();
-    if (m->changeCount() > 0)
-        return;
-    m->edit();
-    F(m, "Versiune")->setValue(version);
-    m->post();
-    m->mergeChangeLog();
+    m_lock->AfterUpdates();
 }
 
 ds::DataSet* TFBONotaContabila::NotaXCentruCost() const { return Component<ds::DataSet>(QStringLiteral("NotaXCentruCost")); }
@@ -510,398 +433,28 @@ void TFBONotaContabila::DetailBeforeDelete(ds::DataSet* DataSet)
         Abort();
 }
 
-void TFBONotaContabila::DetailDebitValueChange(ds::Field* Sender)
-{
-    ds::DataSet* d = Detail();
-    F(d, "CreditValue")->setValue(Sender->value());
-    F(d, "ValoareDeductibila")->setValue(Sender->value());
-    const Money rate = moneyOf(F(d, "DebitExchangeRate"));
-    if (!m_currencyGuard && rate.raw() != 0 && !ManualValues) {
-        FlagScope guard(m_currencyGuard, true);
-        const Money ref = moneyOf(Sender) / rate;
-        F(d, "RefDebitValue")->setAsMoney(ref);
-        F(d, "RefCreditValue")->setAsMoney(ref);
-    }
-    // The VAT entry follows the value back to its base and total.
-    ds::DataSet* fake = Fake();
-    if (!m_vatGuard && fake->isActive() && !fake->isEmpty()) {
-        FlagScope guard(m_vatGuard, true);
-        const Money r = LineVatRate();
-        if (r.raw() != 0) {
-            EditIfBrowse(*fake);
-            const Money base = moneyOf(Sender) / (r / Money::fromInt(100));
-            F(fake, "BazaImpozitare")->setAsMoney(base);
-            F(fake, "ValTotal")->setAsMoney(base * (Money::fromInt(1) + r / Money::fromInt(100)));
-        }
-    }
-    // The first split row of each account follows the line's value.
-    ds::DataSet* split = NotaXCentruCost();
-    if (!split->isActive() || F(d, "IdAccountingNoteDetail")->isNull())
-        return;
-    FilterScope keep(split);
-    for (const char* account : {"IdDebitAccount", "IdCreditAccount"}) {
-        split->setFilter(QStringLiteral("IdAccountingNoteDetail = %1 and IdAccount = %2")
-                             .arg(F(d, "IdAccountingNoteDetail")->asInteger())
-                             .arg(F(d, account)->asInteger()));
-        split->setFiltered(true);
-        if (split->isEmpty())
-            continue;
-        split->first();
-        split->edit();
-        F(split, "Valoare")->setValue(Sender->value());
-        split->post();
-    }
-}
+// ------------------------------------------------------------------ lines (NoteLines)
 
-void TFBONotaContabila::DetailDebitExchangeRateChange(ds::Field* Sender)
-{
-    ds::DataSet* d = Detail();
-    F(d, "CreditExchangeRate")->setValue(Sender->value());
-    const Money rate = moneyOf(Sender);
-    if (ManualValues || m_currencyGuard || rate.raw() == 0)
-        return;
-    FlagScope guard(m_currencyGuard, true);
-    if (rate != Money::fromInt(1))
-        F(d, "DebitValue")->setAsMoney(moneyOf(F(d, "RefDebitValue")) * rate);
-    else
-        F(d, "RefDebitValue")->setAsMoney(moneyOf(F(d, "DebitValue")) / rate);
-    F(d, "RefCreditValue")->setValue(F(d, "RefDebitValue")->value());
-}
-
-void TFBONotaContabila::DetailRefDebitValueChange(ds::Field* Sender)
-{
-    if (m_currencyGuard || ManualValues)
-        return;
-    ds::DataSet* d = Detail();
-    FlagScope guard(m_currencyGuard, true);
-    F(d, "DebitValue")->setAsMoney(moneyOf(Sender) * moneyOf(F(d, "DebitExchangeRate")));
-    F(d, "RefCreditValue")->setValue(Sender->value());
-}
-
-void TFBONotaContabila::RecalculateDetailRow()
-{
-    ds::DataSet* d = Detail();
-    if (F(d, "ContD")->isNull() || F(d, "ContD")->asString().isEmpty())
-        RaiseError(QStringLiteral("Introduceti contul debit!"));
-    if (F(d, "ContC")->isNull() || F(d, "ContC")->asString().isEmpty())
-        RaiseError(QStringLiteral("Introduceti contul credit!"));
-    if (F(d, "DebitValue")->isNull())
-        RaiseError(QStringLiteral("Introduceti o suma!"));
-}
-
-void TFBONotaContabila::DuplicateLine()
-{
-    ds::DataSet* d = Detail();
-    if (!d->isActive() || d->isEmpty() || !CanInsertDetail())
-        return;
-    PostIfEditing(*d);
-    // The new line goes before the current one and takes its values through
-    // their change rules, in this order.
-    const char* const names[] = {"IdCreditAccount", "ContD", "ContC", "IdDebitAccount", "SymbolD", "SymbolC",
-                                 "Explicatie", "DebitValue", "ValoareDeductibila", "IdValutaDebit",
-                                 "DebitExchangeRate", "IdPartenerCredit", "IdPartenerDebit", "CodTVA"};
-    QVariantList values;
-    for (const char* name : names)
-        values << F(d, name)->value();
-    d->insert();
-    for (int i = 0; i < int(std::size(names)); ++i) {
-        const QString name = QLatin1String(names[i]);
-        const QVariant& v = values[i];
-        if ((name.startsWith(QStringLiteral("IdPartener")) && (v.isNull() || v.toInt() == 0))
-            || (name == QStringLiteral("CodTVA") && v.toString().isEmpty()))
-            continue;
-        d->fieldByName(name)->setValue(v);
-    }
-}
-
-void TFBONotaContabila::PickAccount(const QString& ColumnName, int& Key)
-{
-    const bool debit = ColumnName.compare(QStringLiteral("ContD"), Qt::CaseInsensitive) == 0;
-    const bool credit = ColumnName.compare(QStringLiteral("ContC"), Qt::CaseInsensitive) == 0;
-    ds::DataSet* d = Detail();
-    if ((!debit && !credit) || !d->isActive())
-        return;
-    const int key = Key;
-    Key = 0;
-    ds::DataSet* accounts = Accounts();
-    if (!accounts)
-        return;
-    if (!accounts->isActive()) {
-        accounts->paramByName(QStringLiteral("Data")).value = noteDate();
-        accounts->open();
-    }
-    if (!m_accountPicker) {
-        m_accountPicker = new TFFAlegereCont(this);
-        m_accountPicker->OnLocateSymbol = [](const QString& t, ds::DataSet* ds) { dict().LocateBySymbol(t, ds); };
-        m_accountPicker->OnLocateName = [](const QString& t, ds::DataSet* ds) { dict().LocateByName(t, ds); };
-    }
-    accounts->setFiltered(false);
-    const char* idField = debit ? "IdDebitAccount" : "IdCreditAccount";
-    const QString current = F(d, debit ? "SymbolD" : "SymbolC")->asString();
-    if (!pv::PickAccount(*m_accountPicker, *accounts, current, key, 0))
-        return;
-    EditIfBrowse(*d);
-    const int previous = F(d, idField)->isNull() ? 0 : F(d, idField)->asInteger();
-    const int chosen = F(accounts, "IdAccount")->asInteger();
-    F(d, idField)->setValue(chosen);
-    F(d, debit ? "ContD" : "ContC")->setValue(QString(F(accounts, "Symbol")->asString() + QStringLiteral(" - ")
-                                                      + F(accounts, "Name")->asString()));
-    F(d, debit ? "SymbolD" : "SymbolC")->setValue(F(accounts, "Symbol")->asString());
-    // The first split row of the old account follows the line to the new one.
-    ds::DataSet* split = NotaXCentruCost();
-    if (previous == 0 || previous == chosen || !split->isActive())
-        return;
-    FilterScope keep(split);
-    split->setFilter(QStringLiteral("IdAccountingNoteDetail = %1 and IdAccount = %2")
-                         .arg(F(d, "IdAccountingNoteDetail")->asInteger())
-                         .arg(previous));
-    split->setFiltered(true);
-    if (split->isEmpty())
-        return;
-    split->first();
-    split->edit();
-    F(split, "IdAccount")->setValue(chosen);
-    split->post();
-}
-
-void TFBONotaContabila::DetailIdValutaDebitChange(ds::Field* Sender)
-{
-    F(Detail(), "IdValutaCredit")->setValue(Sender->value());
-}
-
-Money TFBONotaContabila::LineVatRate()
-{
-    const QString code = F(Detail(), "CodTVA")->asString();
-    auto* options = qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("TVAEx")));
-    if (code.isEmpty() || !options)
-        return Money();
-    if (!options->isActive())
-        options->open();
-    if (!options->locate(QStringLiteral("Cod"), code))
-        return Money();
-    return moneyOf(F(options, "Valoare"));
-}
-
-void TFBONotaContabila::applyVatBase()
-{
-    ds::DataSet* fake = Fake();
-    ds::DataSet* d = Detail();
-    const Money r = LineVatRate();
-    const Money base = moneyOf(F(fake, "BazaImpozitare"));
-    EditIfBrowse(*d);
-    F(d, "DebitValue")->setAsMoney(base * r / Money::fromInt(100));
-    F(d, "ValoareBaza")->setAsMoney(base);
-    EditIfBrowse(*fake);
-    F(fake, "ValTVA")->setValue(F(d, "DebitValue")->value());
-    F(fake, "ValTotal")->setAsMoney(base * (Money::fromInt(1) + r / Money::fromInt(100)));
-}
-
-void TFBONotaContabila::DetailCodTVAChange(ds::Field* Sender)
-{
-    ds::DataSet* fake = Fake();
-    if (m_vatGuard || Sender->asString().isEmpty() || !fake->isActive() || fake->isEmpty())
-        return;
-    FlagScope guard(m_vatGuard, true);
-    applyVatBase();
-}
-
-void TFBONotaContabila::FakeBazaImpozitareChange(ds::Field*)
-{
-    if (m_vatGuard)
-        return;
-    FlagScope guard(m_vatGuard, true);
-    applyVatBase();
-}
-
-void TFBONotaContabila::FakeValTotalChange(ds::Field* Sender)
-{
-    if (m_vatGuard)
-        return;
-    FlagScope guard(m_vatGuard, true);
-    const Money r = LineVatRate();
-    ds::DataSet* fake = Fake();
-    const Money base = moneyOf(Sender) / (Money::fromInt(1) + r / Money::fromInt(100));
-    F(fake, "BazaImpozitare")->setAsMoney(base);
-    ds::DataSet* d = Detail();
-    EditIfBrowse(*d);
-    F(d, "DebitValue")->setAsMoney(base * r / Money::fromInt(100));
-    F(d, "ValoareBaza")->setAsMoney(base);
-    F(fake, "ValTVA")->setValue(F(d, "DebitValue")->value());
-}
-
-namespace {
-const char* const VatBaseFormat = "application/x-porvento-TVABaza";
-const char* const LineFormat = "application/x-porvento-DetailRow";
-const char* const LineFields[] = {"IdDebitAccount", "ContD", "SymbolD", "IdCreditAccount", "ContC", "SymbolC",
-                                  "IdJurnalDebit", "IdJurnalCredit", "DebitValue", "CodTVA", "Explicatie",
-                                  "IdPartenerDebit", "IdPartenerCredit", "IdValutaDebit", "IdValutaCredit",
-                                  "DebitExchangeRate", "CreditExchangeRate", "RefDebitValue", "RefCreditValue"};
-} // namespace
-
-void TFBONotaContabila::ShowVatEntry()
-{
-    ds::DataSet* d = Detail();
-    if (!d->isActive() || d->isEmpty())
-        return;
-    ds::DataSet* accounts = Accounts();
-    const auto symbolOf = [&](const char* field, bool& found) {
-        found = accounts && accounts->isActive() && !F(d, field)->isNull()
-                && accounts->locate(QStringLiteral("IdAccount"), F(d, field)->value());
-        return found ? F(accounts, "Symbol")->asString() : QString();
-    };
-    bool found = false;
-    if (!symbolOf("IdDebitAccount", found).startsWith(QStringLiteral("442"))) {
-        const QString credit = symbolOf("IdCreditAccount", found);
-        if (found && !credit.startsWith(QStringLiteral("442")))
-            return;
-    }
-    ds::DataSet* fake = Fake();
-    fake->close();
-    fake->createDataSet();
-    fake->append();
-    fake->post();
-    struct Reset {
-        TFBONotaContabila* bo;
-        ~Reset()
-        {
-            try {
-                ds::DataSet* f = bo->Fake();
-                if (f->state() != ds::DataSetState::Browse)
-                    f->post();
-                if (moneyOf(F(f, "BazaImpozitare")).raw() != 0)
-                    bo->CopyVatBase();
-                f->close();
-                f->createDataSet();
-            } catch (...) {
-            }
-        }
-    } reset{this};
-    if (OnShowVatEntry)
-        OnShowVatEntry();
-}
-
-void TFBONotaContabila::CopyVatBase()
-{
-    QByteArray data;
-    QDataStream out(&data, QIODevice::WriteOnly);
-    out << moneyOf(F(Fake(), "BazaImpozitare")).toDouble() << F(Detail(), "CodTVA")->asString();
-    auto* mime = new QMimeData;
-    mime->setData(QLatin1String(VatBaseFormat), data);
-    QGuiApplication::clipboard()->setMimeData(mime);
-}
-
-void TFBONotaContabila::CopyLine()
-{
-    ds::DataSet* d = Detail();
-    if (!d->isActive() || d->isEmpty())
-        return;
-    QByteArray data;
-    QDataStream out(&data, QIODevice::WriteOnly);
-    // Each value as its plain text (money with its four decimals), so the
-    // record needs no type of its own on the clipboard.
-    for (const char* name : LineFields) {
-        ds::Field* f = F(d, name);
-        const bool money = f->value().metaType() == QMetaType::fromType<Money>();
-        out << f->isNull() << (f->isNull() ? QString() : money ? f->asMoney().toString(4) : f->value().toString());
-    }
-    QGuiApplication::clipboard()->clear();
-    auto* mime = new QMimeData;
-    mime->setData(QLatin1String(LineFormat), data);
-    QGuiApplication::clipboard()->setMimeData(mime);
-}
-
-void TFBONotaContabila::PasteToLine()
-{
-    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    ds::DataSet* d = Detail();
-    if (!mime || !d->isActive() || d->isEmpty())
-        return;
-    if (mime->hasFormat(QLatin1String(VatBaseFormat))) {
-        QDataStream in(mime->data(QLatin1String(VatBaseFormat)));
-        double base = 0;
-        QString code;
-        in >> base >> code;
-        EditIfBrowse(*d);
-        F(d, "DebitValue")->setAsMoney(Money::fromDouble(base));
-        F(d, "CodTVA")->setValue(code);
-        return;
-    }
-    if (mime->hasFormat(QLatin1String(LineFormat)))
-        PasteLine();
-}
-
-void TFBONotaContabila::PasteLine()
-{
-    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    if (!mime || !mime->hasFormat(QLatin1String(LineFormat)))
-        return;
-    QHash<QString, QVariant> values;
-    QDataStream in(mime->data(QLatin1String(LineFormat)));
-    for (const char* name : LineFields) {
-        bool isNull = true;
-        QString text;
-        in >> isNull >> text;
-        values.insert(QLatin1String(name), isNull ? QVariant() : QVariant(text));
-    }
-    FlagScope manual(ManualValues, true);
-    ds::DataSet* d = Detail();
-    EditIfBrowse(*d);
-    // The order of the copied record: accounts, currencies and amounts, the
-    // journals and partners only when given, the value last but one.
-    const char* const order[] = {"IdDebitAccount", "IdCreditAccount", "ContD", "ContC", "SymbolD", "SymbolC",
-                                 "IdValutaDebit", "IdValutaCredit", "DebitExchangeRate", "CreditExchangeRate",
-                                 "RefDebitValue", "RefCreditValue", "IdJurnalDebit", "IdJurnalCredit", "Explicatie",
-                                 "DebitValue", "CodTVA", "IdPartenerDebit", "IdPartenerCredit"};
-    for (const char* name : order) {
-        const QString n = QLatin1String(name);
-        const QVariant& v = values.value(n);
-        const bool optional = n.startsWith(QStringLiteral("IdJurnal")) || n.startsWith(QStringLiteral("IdPartener"));
-        if ((optional && (v.isNull() || v.toInt() == 0)) || (n == QStringLiteral("CodTVA") && v.toString().isEmpty()))
-            continue;
-        if (v.isNull())
-            d->fieldByName(n)->clear();
-        else
-            d->fieldByName(n)->setAsString(v.toString());
-    }
-}
-
-void TFBONotaContabila::accountJournal(ds::Field* account, const char* journalField)
-{
-    ds::DataSet* accounts = Accounts();
-    if (!accounts || !accounts->isActive() || account->isNull())
-        return;
-    if (accounts->locate(QStringLiteral("IdAccount"), account->value()) && !F(accounts, "IdJurnal")->isNull())
-        F(Detail(), journalField)->setValue(F(accounts, "IdJurnal")->value());
-}
-
-void TFBONotaContabila::DetailIdDebitAccountChange(ds::Field* Sender) { accountJournal(Sender, "IdJurnalDebit"); }
-
-void TFBONotaContabila::DetailIdCreditAccountChange(ds::Field* Sender) { accountJournal(Sender, "IdJurnalCredit"); }
-
-void TFBONotaContabila::SetHalfDeductible()
-{
-    ds::DataSet* d = Detail();
-    if (!d->isActive() || d->isEmpty())
-        return;
-    EditIfBrowse(*d);
-    F(d, "ValoareDeductibila")->setAsMoney(moneyOf(F(d, "DebitValue")) / Money::fromInt(2));
-    d->post();
-}
-
-void TFBONotaContabila::DeleteNullLines()
-{
-    ds::DataSet* d = Detail();
-    if (!d->isActive())
-        return;
-    PostIfEditing(*d);
-    d->first();
-    while (!d->eof()) {
-        if (F(d, "DebitValue")->isNull() && F(d, "IdDocumentFinanciar")->isNull())
-            d->deleteRecord();
-        else
-            d->next();
-    }
-}
+void TFBONotaContabila::DetailDebitValueChange(ds::Field* Sender) { m_lines->DetailDebitValueChange(Sender); }
+void TFBONotaContabila::DetailDebitExchangeRateChange(ds::Field* Sender) { m_lines->DetailDebitExchangeRateChange(Sender); }
+void TFBONotaContabila::DetailRefDebitValueChange(ds::Field* Sender) { m_lines->DetailRefDebitValueChange(Sender); }
+void TFBONotaContabila::RecalculateDetailRow() { m_lines->RecalculateDetailRow(); }
+void TFBONotaContabila::DuplicateLine() { m_lines->DuplicateLine(); }
+void TFBONotaContabila::PickAccount(const QString& ColumnName, int& Key) { m_lines->PickAccount(ColumnName, Key); }
+void TFBONotaContabila::DetailIdValutaDebitChange(ds::Field* Sender) { m_lines->DetailIdValutaDebitChange(Sender); }
+Money TFBONotaContabila::LineVatRate() { return m_lines->LineVatRate(); }
+void TFBONotaContabila::DetailCodTVAChange(ds::Field* Sender) { m_lines->DetailCodTVAChange(Sender); }
+void TFBONotaContabila::FakeBazaImpozitareChange(ds::Field* Sender) { m_lines->FakeBazaImpozitareChange(Sender); }
+void TFBONotaContabila::FakeValTotalChange(ds::Field* Sender) { m_lines->FakeValTotalChange(Sender); }
+void TFBONotaContabila::ShowVatEntry() { m_lines->ShowVatEntry(); }
+void TFBONotaContabila::CopyVatBase() { m_lines->CopyVatBase(); }
+void TFBONotaContabila::CopyLine() { m_lines->CopyLine(); }
+void TFBONotaContabila::PasteToLine() { m_lines->PasteToLine(); }
+void TFBONotaContabila::PasteLine() { m_lines->PasteLine(); }
+void TFBONotaContabila::DetailIdDebitAccountChange(ds::Field* Sender) { m_lines->DetailIdDebitAccountChange(Sender); }
+void TFBONotaContabila::DetailIdCreditAccountChange(ds::Field* Sender) { m_lines->DetailIdCreditAccountChange(Sender); }
+void TFBONotaContabila::SetHalfDeductible() { m_lines->SetHalfDeductible(); }
+void TFBONotaContabila::DeleteNullLines() { m_lines->DeleteNullLines(); }
 
 // ------------------------------------------------------------------ save
 
@@ -1009,7 +562,7 @@ void TFBONotaContabila::CheckCostCentresAllocated(int IdAccount, int IdAccountin
 
 void TFBONotaContabila::BOManager__BeforeUpdatesTran()
 {
-    claimNoteForSave();
+    m_lock->ClaimForSave();
     // The session-private table that tells the database a note is being
     // saved; it goes with the transaction when the save fails.
     RequireProgramConnection().execute(QStringLiteral("create temporary table if not exists SalveazaNota (id integer)"));
@@ -1047,7 +600,7 @@ void TFBONotaContabila::BOManager__AfterUpdatesTran()
     // A removed note has nothing left to clean; a kept one is checked whole:
     // rounded lines, balanced, no side rows of accounts it no longer has.
     if (Master()->isActive() && !Master()->isEmpty()) {
-        writeModelDocument();
+        m_postingModels->writeModelDocument();
         CleanUpNote();
         markNoteBalances();
         // A note becoming validated keeps the rule of validated notes as it
@@ -1064,19 +617,13 @@ void TFBONotaContabila::BOManager__AfterUpdatesTran()
     con.execute(QStringLiteral("drop table if exists SalveazaNota"));
     CorrectStatementNotes();
     // The lock a save took for itself goes with the save.
-    if (m_saveLock) {
-        m_saveLock = false;
-        const ds::DataSet* m = Master();
-        UnlockDocumentOnServer(F(m, "IdSpatiu")->oldValue().toInt(), F(m, "IdAccountingNote")->oldValue().toInt(),
-                               NoteLockKind);
-    }
+    m_lock->ReleaseSaveLock();
 }
 
 void TFBONotaContabila::BOManager__AfterCancelUpdates()
 {
     ManualValues = false;
-    m_saveLock = false;
-    m_savedVersion = QVariant();
+    m_lock->ForgetSave();
     // A failed save leaves its temporary table with the rolled-back work on
     // PostgreSQL; on SQLite a temporary table outlives a rollback.
     RequireProgramConnection().execute(QStringLiteral("drop table if exists SalveazaNota"));
@@ -1227,865 +774,48 @@ int TFBONotaContabila::lineAccount(const QString& ColumnName) const
     return 0;
 }
 
-bool TFBONotaContabila::AccountHasCostCentres(const QString& ColumnName)
-{
-    const int account = lineAccount(ColumnName);
-    if (account == 0)
-        return false;
-    ds::DataSet* accounts = Accounts();
-    return accounts && accounts->isActive() && accounts->locate(QStringLiteral("IdAccount"), account)
-           && F(accounts, "HasCostCenter")->asInteger() == 1;
-}
+// ------------------------------------------------------------------ cost-centre split (NoteCostCentres)
 
+bool TFBONotaContabila::AccountHasCostCentres(const QString& ColumnName) { return m_costCentres->AccountHasCostCentres(ColumnName); }
 void TFBONotaContabila::FilterSplitRows(int IdAccountingNoteDetail, int IdAccount)
 {
-    ds::DataSet* split = NotaXCentruCost();
-    if (!split->isActive())
-        syncSideRows(false);
-    split->setFilter(QStringLiteral("IdAccount = %1 and IdAccountingNoteDetail = %2").arg(IdAccount).arg(IdAccountingNoteDetail));
-    split->setFiltered(true);
+    m_costCentres->FilterSplitRows(IdAccountingNoteDetail, IdAccount);
 }
-
-void TFBONotaContabila::ShowLineCostCentres(const QString& ColumnName)
-{
-    const int account = lineAccount(ColumnName);
-    if (account == 0)
-        return;
-    ds::DataSet* d = Detail();
-    PostIfEditing(*d);
-    RememberedAccount = account;
-    FilterSplitRows(F(d, "IdAccountingNoteDetail")->asInteger(), account);
-    if (moneyOf(F(d, "DebitValue")).raw() == 0)
-        return;
-    RefreshSplitRemainder();
-    if (OnShowCostCentres)
-        OnShowCostCentres();
-}
-
-void TFBONotaContabila::RefreshSplitRemainder()
-{
-    ds::DataSet* split = NotaXCentruCost();
-    ds::DataSet* fake = FakeCentru();
-    Money sum;
-    if (split->isActive()) {
-        const ds::Bookmark mark = split->bookmark();
-        for (split->first(); !split->eof(); split->next())
-            sum += moneyOf(F(split, "Valoare"));
-        if (split->bookmarkValid(mark))
-            split->gotoBookmark(mark);
-    }
-    if (!fake->isActive())
-        fake->createDataSet();
-    if (fake->isEmpty())
-        fake->append();
-    else
-        fake->edit();
-    F(fake, "DeBagat")->setAsMoney(sum);
-    F(fake, "Ramas")->setAsMoney(moneyOf(F(Detail(), "DebitValue")) - sum);
-    fake->post();
-}
-
-bool TFBONotaContabila::CheckCostCentreSplit()
-{
-    ds::DataSet* split = NotaXCentruCost();
-    PostIfEditing(*split);
-    auto* levels = qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("qTipCentruCostInit")));
-    if (levels && !levels->isActive())
-        levels->open();
-    Money sum;
-    for (split->first(); !split->eof(); split->next()) {
-        for (int level = 1; levels && level <= 4; ++level) {
-            if (!levels->locate(QStringLiteral("Ordine"), level))
-                continue;
-            if (F(levels, "IsMandatory")->asInteger() == 1
-                && split->fieldByName(QStringLiteral("IdCentruCost%1").arg(level))->isNull())
-                RaiseError(QStringLiteral("Introduceti ") + F(levels, "Name")->asString() + QStringLiteral("!"));
-        }
-        if (F(split, "Valoare")->isNull())
-            RaiseError(QStringLiteral("Introduceti valoarea pe centrul de cost!"));
-        sum += F(split, "Valoare")->asMoney();
-    }
-    const Money diff = absMoney(sum - moneyOf(F(Detail(), "DebitValue")));
-    if (sum.raw() != 0 && diff > Money::fromRaw(100)
-        && TranslatedMessageDlg(QStringLiteral("Valoarea alocata pe centrele de cost difera de valoarea de alocat! "
-                                               "Doriti sa continuati?"),
-                                MessageKind::Confirmation, MessageButtons::YesNo) != MessageButton::Yes)
-        return false;
-    split->first();
-    while (!split->eof()) {
-        if (F(split, "Valoare")->asMoney().raw() == 0)
-            split->deleteRecord();
-        else
-            split->next();
-    }
-    return true;
-}
-
-void TFBONotaContabila::NotaXCentruCostBeforeInsert(ds::DataSet*)
-{
-    if (!m_splitInsertAllowed)
-        Abort();
-}
-
-void TFBONotaContabila::NotaXCentruCostAfterInsert(ds::DataSet* DataSet)
-{
-    ds::DataSet* d = Detail();
-    F(DataSet, "IdSpatiu")->setValue(F(d, "IdSpatiu")->value());
-    F(DataSet, "IdAccountingXCentruCost")->setValue(GetNextId(QStringLiteral("NotaXCentruCost")));
-    F(DataSet, "IdAccountingNoteDetail")->setValue(F(d, "IdAccountingNoteDetail")->value());
-    F(DataSet, "IdAccountingNote")->setValue(F(d, "IdAccountingNote")->value());
-    F(DataSet, "IdAccount")->setValue(RememberedAccount);
-    F(DataSet, "IdTipCheltuiala")->setValue(-120026);
-}
-
-void TFBONotaContabila::appendSplitRow()
-{
-    FlagScope allow(m_splitInsertAllowed, true);
-    NotaXCentruCost()->append();
-}
-
-void TFBONotaContabila::NotaXCentruCostProcentChange(ds::Field* Sender)
-{
-    const Money pct = moneyOf(Sender);
-    if (pct.raw() <= 0)
-        return;
-    F(NotaXCentruCost(), "Valoare")->setAsMoney(moneyOf(F(Detail(), "DebitValue")) * pct / Money::fromInt(100));
-}
-
-void TFBONotaContabila::DeleteSplitRow()
-{
-    ds::DataSet* split = NotaXCentruCost();
-    if (split->isActive() && !split->isEmpty())
-        split->deleteRecord();
-    RefreshSplitRemainder();
-}
-
-bool TFBONotaContabila::FilterCostCentresByLevel(int Level)
-{
-    auto* levels = qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("qTipCentruCostInit")));
-    if (!levels)
-        return false;
-    if (!levels->isActive())
-        levels->open();
-    if (!levels->locate(QStringLiteral("Ordine"), Level))
-        return false;
-    ds::DataSet* centres = CentruCost();
-    if (!centres->isActive()) {
-        centres->paramByName(QStringLiteral("Data")).value = noteDate();
-        centres->open();
-    }
-    centres->setFilter(QStringLiteral("IdTipCentruCost = %1").arg(F(levels, "IdTipCentruCost")->asInteger()));
-    centres->setFiltered(true);
-    return true;
-}
-
-TFFAlegereCentruCost& TFBONotaContabila::centrePicker()
-{
-    if (!m_centrePicker) {
-        m_centrePicker = new TFFAlegereCentruCost(this);
-        m_centrePicker->OnLocateName = LocateOnField(CentruCost(), QStringLiteral("CentruCost"));
-        m_centrePicker->OnLocateCode = LocateOnField(CentruCost(), QStringLiteral("Cod"));
-    }
-    return *m_centrePicker;
-}
-
-QString TFBONotaContabila::centreName(const QVariant& IdCentruCost)
-{
-    ds::DataSet* centres = CentruCost();
-    if (IdCentruCost.isNull() || !centres->locate(QStringLiteral("IdCentruCost"), IdCentruCost))
-        return QString();
-    return F(centres, "CentruCost")->asString();
-}
-
-void TFBONotaContabila::AddSplitRow()
-{
-    ds::DataSet* d = Detail();
-    ds::DataSet* split = NotaXCentruCost();
-    if (!d->isActive() || d->isEmpty() || RememberedAccount == 0 || !FilterCostCentresByLevel(1))
-        return;
-    PostIfEditing(*split);
-    const QString current = split->isActive() && !split->isEmpty() ? centreName(F(split, "IdCentruCost1")->value())
-                                                                     : QString();
-    RefreshSplitRemainder();
-    TFFAlegereCentruCost& picker = centrePicker();
-    picker.InitialKey = QChar();
-    if (!pv::PickCostCentre(picker, *CentruCost(), current, QStringLiteral("0")))
-        return;
-    const QVariant chosen = F(CentruCost(), "IdCentruCost")->value();
-    appendSplitRow();
-    F(split, "IdCentruCost1")->setValue(chosen);
-}
-
-void TFBONotaContabila::PickCostCentre(int Key, int Level)
-{
-    ds::DataSet* split = NotaXCentruCost();
-    if (!split->isActive() || split->isEmpty() || !FilterCostCentresByLevel(Level))
-        return;
-    const QString field = QStringLiteral("IdCentruCost%1").arg(Level);
-    TFFAlegereCentruCost& picker = centrePicker();
-    QString current;
-    if (Key >= 48 && Key <= 122)
-        picker.InitialKey = QChar(Key);
-    else {
-        picker.InitialKey = QChar();
-        current = centreName(split->fieldByName(field)->value());
-    }
-    // With the second level under the first, the tree starts at the first
-    // level's parent; otherwise at the root.
-    if (FBODictionary() && FBODictionary()->IsCentruCost2In1()) {
-        ds::DataSet* all = CentruCostLocate();
-        if (!F(split, "IdCentruCost1")->isNull() && all->isActive()
-            && all->locate(QStringLiteral("IdCentruCost"), F(split, "IdCentruCost1")->value()))
-            m_centreRoot = F(all, "IdP")->asString();
-    } else {
-        m_centreRoot = QStringLiteral("0");
-    }
-    if (!pv::PickCostCentre(picker, *CentruCost(), current, m_centreRoot))
-        return;
-    EditIfBrowse(*split);
-    split->fieldByName(field)->setValue(F(CentruCost(), "IdCentruCost")->value());
-}
-
-void TFBONotaContabila::ChooseCostCentreTemplate()
-{
-    ds::DataSet* d = Detail();
-    if (!d->isActive() || d->isEmpty() || RememberedAccount == 0)
-        return;
-    const db::ResultSet rs = RequireProgramConnection().select(
-        QStringLiteral("select M.IdMachetaCentruCost, M.IdTipDocument, M.Denumire, M.IsActiv "
-                       "from _C_MachetaCentruCost M "
-                       "inner join _C_TipDocumentContabilXTipDocument X on X.IdElemDic = M.IdTipDocument "
-                       "where M.IsActiv = 1 and X.IdTipDocumentContabil = :IdTip order by M.Denumire"),
-        db::params({{QStringLiteral("IdTip"), F(Master(), "IdTipDocumentContabil")->value()}}));
-    if (rs.isEmpty())
-        return;
-    ds::DataSet choices;
-    choices.addFieldDef(QStringLiteral("IdMachetaCentruCost"), db::FieldType::Integer);
-    choices.addFieldDef(QStringLiteral("IdTipDocument"), db::FieldType::Integer);
-    choices.addFieldDef(QStringLiteral("Denumire"), db::FieldType::String, 100);
-    choices.addFieldDef(QStringLiteral("IsActiv"), db::FieldType::Integer);
-    choices.createDataSet();
-    for (const auto& r : rs.rows)
-        choices.appendRecord(QVariantList(r.begin(), r.end()));
-    choices.first();
-    DictionaryHost* host = dictionaryHost();
-    if (!host || !host->pickRow(&choices, this, Translate(QStringLiteral("Alege macheta"))))
-        return;
-    ApplyCostCentreTemplate(F(&choices, "IdMachetaCentruCost")->asInteger());
-}
-
+void TFBONotaContabila::ShowLineCostCentres(const QString& ColumnName) { m_costCentres->ShowLineCostCentres(ColumnName); }
+void TFBONotaContabila::RefreshSplitRemainder() { m_costCentres->RefreshSplitRemainder(); }
+bool TFBONotaContabila::CheckCostCentreSplit() { return m_costCentres->CheckCostCentreSplit(); }
+bool TFBONotaContabila::FilterCostCentresByLevel(int Level) { return m_costCentres->FilterCostCentresByLevel(Level); }
+void TFBONotaContabila::AddSplitRow() { m_costCentres->AddSplitRow(); }
+void TFBONotaContabila::PickCostCentre(int Key, int Level) { m_costCentres->PickCostCentre(Key, Level); }
+void TFBONotaContabila::ChooseCostCentreTemplate() { m_costCentres->ChooseCostCentreTemplate(); }
 void TFBONotaContabila::ApplyCostCentreTemplate(int IdMachetaCentruCost)
 {
-    ds::DataSet* d = Detail();
-    ds::DataSet* split = NotaXCentruCost();
-    if (!d->isActive() || d->isEmpty() || RememberedAccount == 0)
-        return;
-    const db::ResultSet elements = RequireProgramConnection().select(
-        QStringLiteral("select IdCentruCost1, IdCentruCost2, IdCentruCost3, IdCentruCost4, IdTipCheltuiala, Procent "
-                       "from _C_ElemMachetaCentruCost where IdMachetaCentruCost = :Id "
-                       "order by IdElemMachetaCentruCost"),
-        db::params({{QStringLiteral("Id"), IdMachetaCentruCost}}));
-    if (elements.isEmpty())
-        return;
-    PostIfEditing(*split);
-    const Money lineValue = moneyOf(F(d, "DebitValue"));
-    Money percentTotal, given;
-    const auto money = [](const QVariant& v) {
-        if (v.metaType() == QMetaType::fromType<Money>())
-            return v.value<Money>();
-        return v.isNull() ? Money() : Money::parse(v.toString()).value_or(Money::fromDouble(v.toDouble()));
-    };
-    for (int i = 0; i < elements.rowCount(); ++i) {
-        const auto& e = elements.rows[i];
-        appendSplitRow();
-        for (int level = 0; level < 4; ++level)
-            if (!e[level].isNull())
-                split->fieldByName(QStringLiteral("IdCentruCost%1").arg(level + 1))->setValue(e[level]);
-        if (!e[4].isNull())
-            F(split, "IdTipCheltuiala")->setValue(e[4]);
-        const Money pct = money(e[5]);
-        percentTotal += pct;
-        F(split, "Procent")->setAsMoney(pct);
-        if (i == elements.rowCount() - 1 && percentTotal == Money::fromInt(100))
-            F(split, "Valoare")->setAsMoney(lineValue - given);
-        given += moneyOf(F(split, "Valoare"));
-        split->post();
-    }
-    RefreshSplitRemainder();
+    m_costCentres->ApplyCostCentreTemplate(IdMachetaCentruCost);
 }
-
-void TFBONotaContabila::AddRemainderSplitRow()
-{
-    ds::DataSet* split = NotaXCentruCost();
-    if (!split->isActive() || split->isEmpty())
-        return;
-    PostIfEditing(*split);
-    const int current = F(split, "IdAccountingXCentruCost")->asInteger();
-    Money others;
-    for (split->first(); !split->eof(); split->next())
-        if (F(split, "IdAccountingXCentruCost")->asInteger() != current)
-            others += moneyOf(F(split, "Valoare"));
-    split->locate(QStringLiteral("IdAccountingXCentruCost"), current);
-    EditIfBrowse(*split);
-    F(split, "Valoare")->setAsMoney(moneyOf(F(Detail(), "DebitValue")) - others);
-    split->post();
-    RefreshSplitRemainder();
-}
-
-void TFBONotaContabila::AddSimilarSplitRow()
-{
-    ds::DataSet* split = NotaXCentruCost();
-    if (!split->isActive() || split->isEmpty())
-        return;
-    PostIfEditing(*split);
-    QVariantList copy;
-    const QStringList names{QStringLiteral("IdCentruCost1"), QStringLiteral("IdCentruCost2"),
-                            QStringLiteral("IdCentruCost3"), QStringLiteral("IdCentruCost4"),
-                            QStringLiteral("IdTipCheltuiala")};
-    for (const QString& n : names)
-        copy << split->fieldByName(n)->value();
-    appendSplitRow();
-    for (int i = 0; i < names.size(); ++i)
-        if (!copy[i].isNull())
-            split->fieldByName(names[i])->setValue(copy[i]);
-}
-
-void TFBONotaContabila::PasteSplitRows(const QString& Text)
-{
-    ds::DataSet* split = NotaXCentruCost();
-    QStringList lines = Text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-    while (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    if (lines.size() < 2)
-        return;
-    const QStringList header = lines.takeFirst().split(QLatin1Char('\t'));
-    const QStringList known{QStringLiteral("CentruCost1"), QStringLiteral("CentruCost2"), QStringLiteral("CentruCost3"),
-                            QStringLiteral("CentruCost4"), QStringLiteral("Valoare"), QStringLiteral("NumarComanda"),
-                            QStringLiteral("Explicatie")};
-    auto* levels = qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("qTipCentruCostInit")));
-    if (levels && !levels->isActive())
-        levels->open();
-    ds::DataSet* centres = CentruCost();
-
-    // Every line is read first: a value that is not a number refuses the
-    // whole paste, so no row of it is left behind.
-    struct Row {
-        QVariant centre[4];
-        QVariant value, order, text;
-    };
-    QList<Row> rows;
-    {
-        FilterScope keepCentres(centres);
-        for (int n = 0; n < lines.size(); ++n) {
-            const QStringList cells = lines[n].split(QLatin1Char('\t'));
-            Row row;
-            for (int c = 0; c < header.size() && c < cells.size(); ++c) {
-                const QString name = header[c].trimmed();
-                if (!known.contains(name))
-                    continue;
-                const QString cell = cells[c].trimmed();
-                if (name.startsWith(QStringLiteral("CentruCost"))) {
-                    const int level = name.right(1).toInt();
-                    if (levels && levels->locate(QStringLiteral("Ordine"), level)) {
-                        centres->setFilter(QStringLiteral("IdTipCentruCost = %1").arg(F(levels, "IdTipCentruCost")->asInteger()));
-                        centres->setFiltered(true);
-                    }
-                    if (centres->isActive()
-                        && (centres->locate(QStringLiteral("CentruCost"), cell, ds::LocateOption::CaseInsensitive)
-                            || centres->locate(QStringLiteral("Cod"), cell, ds::LocateOption::CaseInsensitive)))
-                        row.centre[level - 1] = F(centres, "IdCentruCost")->value();
-                } else if (name == QStringLiteral("Valoare")) {
-                    bool ok = false;
-                    const double v = cell.toDouble(&ok);
-                    const auto m = ok ? Money::tryFromDouble(v) : std::nullopt;
-                    if (!m)
-                        RaiseError(TranslatedFormat(QStringLiteral("Valoarea '%s' de pe linia %d nu este un numar!"),
-                                                    {cell, n + 2}));
-                    row.value = QVariant::fromValue(*m);
-                } else if (name == QStringLiteral("NumarComanda")) {
-                    row.order = cell;
-                } else {
-                    row.text = cell;
-                }
-            }
-            rows << row;
-        }
-    }
-    for (const Row& row : rows) {
-        appendSplitRow();
-        for (int level = 0; level < 4; ++level)
-            if (!row.centre[level].isNull())
-                split->fieldByName(QStringLiteral("IdCentruCost%1").arg(level + 1))->setValue(row.centre[level]);
-        if (!row.value.isNull())
-            F(split, "Valoare")->setValue(row.value);
-        if (!row.order.isNull())
-            F(split, "NrComanda")->setValue(row.order);
-        if (!row.text.isNull())
-            F(split, "Explicatie")->setValue(row.text);
-        split->post();
-    }
-    RefreshSplitRemainder();
-}
-
-void TFBONotaContabila::FillSimilarCostCentres()
-{
-    ds::DataSet* d = Detail();
-    ds::DataSet* split = NotaXCentruCost();
-    if (!d->isActive() || d->isEmpty())
-        return;
-    if (!split->isActive())
-        syncSideRows(false);
-    PostIfEditing(*d);
-    QVariant source[4];
-    {
-        FilterScope keep(split);
-        split->setFilter(QStringLiteral("IdAccountingNoteDetail = %1").arg(F(d, "IdAccountingNoteDetail")->asInteger()));
-        split->setFiltered(true);
-        if (split->isEmpty())
-            return;
-        split->first();
-        for (int i = 0; i < 4; ++i)
-            source[i] = split->fieldByName(QStringLiteral("IdCentruCost%1").arg(i + 1))->value();
-    }
-    ds::DataSet* accounts = Accounts();
-    const ds::Bookmark mark = d->bookmark();
-    const int remembered = RememberedAccount;
-    FilterScope keep(split);
-    for (d->first(); !d->eof(); d->next())
-        for (const char* side : {"IdDebitAccount", "IdCreditAccount"}) {
-            const int account = F(d, side)->asInteger();
-            if (!accounts || !accounts->locate(QStringLiteral("IdAccount"), account)
-                || F(accounts, "HasCostCenter")->asInteger() != 1)
-                continue;
-            split->setFilter(QStringLiteral("IdAccountingNoteDetail = %1 and IdAccount = %2")
-                                 .arg(F(d, "IdAccountingNoteDetail")->asInteger())
-                                 .arg(account));
-            split->setFiltered(true);
-            if (!split->isEmpty())
-                continue;
-            RememberedAccount = account;
-            appendSplitRow();
-            F(split, "Valoare")->setValue(F(d, "DebitValue")->value());
-            for (int i = 0; i < 4; ++i)
-                if (!source[i].isNull() && source[i].toInt() != 0)
-                    split->fieldByName(QStringLiteral("IdCentruCost%1").arg(i + 1))->setValue(source[i]);
-            split->post();
-        }
-    RememberedAccount = remembered;
-    d->gotoBookmark(mark);
-}
+void TFBONotaContabila::AddRemainderSplitRow() { m_costCentres->AddRemainderSplitRow(); }
+void TFBONotaContabila::AddSimilarSplitRow() { m_costCentres->AddSimilarSplitRow(); }
+void TFBONotaContabila::DeleteSplitRow() { m_costCentres->DeleteSplitRow(); }
+void TFBONotaContabila::PasteSplitRows(const QString& Text) { m_costCentres->PasteSplitRows(Text); }
+void TFBONotaContabila::FillSimilarCostCentres() { m_costCentres->FillSimilarCostCentres(); }
+void TFBONotaContabila::NotaXCentruCostBeforeInsert(ds::DataSet*) { m_costCentres->BeforeInsert(); }
+void TFBONotaContabila::NotaXCentruCostAfterInsert(ds::DataSet* DataSet) { m_costCentres->AfterInsert(DataSet); }
+void TFBONotaContabila::NotaXCentruCostProcentChange(ds::Field* Sender) { m_costCentres->ProcentChange(Sender); }
 
 // ------------------------------------------------------------------ primary document
 
-// The active posting models of the note's accounting document type, with or
-// without document fields, by name.
-QList<QPair<int, QString>> TFBONotaContabila::modelsOfType(bool withFields)
-{
-    QList<QPair<int, QString>> models;
-    ds::DataSet* m = Master();
-    if (!m->isActive() || m->isEmpty() || F(m, "IdTipDocumentContabil")->isNull())
-        return models;
-    const db::ResultSet rs = RequireProgramConnection().select(
-        QStringLiteral("select IdModelContare, Denumire from _C_ModelContare where IdTipDocumentContabil = :t "
-                       "and coalesce(HasFields, 0) = :f and IsActiv = 1 order by Denumire"),
-        db::params({{QStringLiteral("t"), F(m, "IdTipDocumentContabil")->value()},
-                    {QStringLiteral("f"), withFields ? 1 : 0}}));
-    for (const auto& r : rs.rows)
-        models << qMakePair(r[0].toInt(), r[1].toString());
-    return models;
-}
+// ------------------------------------------------------------------ posting models (NotePostingModels)
 
-QList<QPair<int, QString>> TFBONotaContabila::ModelsWithoutFields() { return modelsOfType(false); }
-
-QList<TFBONotaContabila::ModelElement> TFBONotaContabila::ModelElements()
-{
-    QList<ModelElement> elements;
-    ds::DataSet* m = Master();
-    if (!m->isActive() || m->isEmpty() || F(m, "IdTipDocumentContabil")->isNull())
-        return elements;
-    db::Params p = db::params({{QStringLiteral("t"), F(m, "IdTipDocumentContabil")->value()}});
-    QString own;
-    if (!F(m, "IdModelContare")->isNull()) {
-        own = QStringLiteral(" and M.IdModelContare = :m");
-        p.set(QStringLiteral("m"), F(m, "IdModelContare")->value());
-    }
-    const db::ResultSet rs = RequireProgramConnection().select(
-        QStringLiteral("select E.IdElemModelContare, M.Denumire, E.DebitAccountSymbol, E.CreditAccountSymbol, "
-                       "E.Explicatie, E.CodTVA from _C_ElemModelContare E inner join _C_ModelContare M "
-                       "on M.IdModelContare = E.IdModelContare where M.IdTipDocumentContabil = :t "
-                       "and coalesce(M.HasFields, 0) = 0 and M.IsActiv = 1%1 order by M.Denumire, E.IdElemModelContare")
-            .arg(own),
-        p);
-    for (const auto& r : rs.rows)
-        elements << ModelElement{r[0].toInt(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString(),
-                                 r[5].toString()};
-    return elements;
-}
-
-void TFBONotaContabila::ChooseModelElement()
-{
-    ds::DataSet* d = Detail();
-    if (!d->isActive() || d->isEmpty() || ReadOnlyNote)
-        return;
-    const QList<ModelElement> elements = ModelElements();
-    if (elements.isEmpty())
-        return;
-    int chosen = -1;
-    if (OnChooseModelElement) {
-        chosen = OnChooseModelElement(elements);
-    } else {
-        ds::DataSet rows;
-        rows.addFieldDef(QStringLiteral("Model"), db::FieldType::String, 200);
-        rows.addFieldDef(QStringLiteral("Debit"), db::FieldType::String, 200);
-        rows.addFieldDef(QStringLiteral("Credit"), db::FieldType::String, 200);
-        rows.addFieldDef(QStringLiteral("Explicatie"), db::FieldType::String, 255);
-        rows.addFieldDef(QStringLiteral("Nr"), db::FieldType::Integer);
-        rows.createDataSet();
-        for (int i = 0; i < elements.size(); ++i)
-            rows.appendRecord({elements[i].Model, elements[i].Debit, elements[i].Credit, elements[i].Explicatie, i});
-        rows.first();
-        DictionaryHost* host = dictionaryHost();
-        if (host && host->pickRow(&rows, this, Translate(QStringLiteral("Modele contare"))))
-            chosen = F(&rows, "Nr")->asInteger();
-    }
-    if (chosen >= 0 && chosen < elements.size())
-        ApplyModelElementToLine(elements[chosen]);
-}
-
+QList<QPair<int, QString>> TFBONotaContabila::ModelsWithoutFields() { return m_postingModels->ModelsWithoutFields(); }
+QList<QPair<int, QString>> TFBONotaContabila::ModelsWithFields() { return m_postingModels->ModelsWithFields(); }
+void TFBONotaContabila::RefreshModelsAvailable() { m_postingModels->RefreshModelsAvailable(); }
+void TFBONotaContabila::ChooseAndApplyModel() { m_postingModels->ChooseAndApplyModel(); }
+void TFBONotaContabila::EditModelFields() { m_postingModels->EditModelFields(); }
+void TFBONotaContabila::ApplyPostingModel(int IdModelContare) { m_postingModels->ApplyPostingModel(IdModelContare); }
+QList<TFBONotaContabila::ModelElement> TFBONotaContabila::ModelElements() { return m_postingModels->ModelElements(); }
+void TFBONotaContabila::ChooseModelElement() { m_postingModels->ChooseModelElement(); }
 void TFBONotaContabila::ApplyModelElementToLine(const ModelElement& Element)
 {
-    ds::DataSet* d = Detail();
-    EditIfBrowse(*d);
-    ds::DataSet* accounts = Accounts();
-    if (accounts && !accounts->isActive()) {
-        accounts->paramByName(QStringLiteral("Data")).value = noteDate();
-        accounts->open();
-    }
-    const auto side = [&](const QString& symbol, const char* id, const char* cont, const char* sym) {
-        if (!accounts || symbol.isEmpty() || !accounts->locate(QStringLiteral("Symbol"), symbol))
-            return;
-        F(d, id)->setValue(F(accounts, "IdAccount")->value());
-        F(d, cont)->setValue(QString(symbol + QStringLiteral(" - ") + F(accounts, "Name")->asString()));
-        F(d, sym)->setValue(symbol);
-    };
-    side(Element.Debit, "IdDebitAccount", "ContD", "SymbolD");
-    side(Element.Credit, "IdCreditAccount", "ContC", "SymbolC");
-    if (!Element.CodTVA.isEmpty())
-        F(d, "CodTVA")->setValue(Element.CodTVA);
-    F(d, "Explicatie")->setValue(Element.Explicatie);
-}
-
-void TFBONotaContabila::RefreshModelsAvailable()
-{
-    if (OnModelsAvailable)
-        OnModelsAvailable(!ModelsWithoutFields().isEmpty());
-    if (OnFieldModelsAvailable)
-        OnFieldModelsAvailable(!ModelsWithFields().isEmpty());
-}
-
-
-void TFBONotaContabila::ChooseAndApplyModel()
-{
-    const QList<QPair<int, QString>> models = ModelsWithoutFields();
-    if (models.isEmpty())
-        return;
-    const int chosen = chooseModel(models, QStringLiteral("Modele contare"));
-    if (chosen != 0)
-        ApplyPostingModel(chosen);
-}
-
-QList<QPair<int, QString>> TFBONotaContabila::ModelsWithFields() { return modelsOfType(true); }
-
-int TFBONotaContabila::chooseModel(const QList<QPair<int, QString>>& models, const QString& caption)
-{
-    if (OnChooseModel)
-        return OnChooseModel(models);
-    ds::DataSet rows;
-    rows.addFieldDef(QStringLiteral("IdModelContare"), db::FieldType::Integer);
-    rows.addFieldDef(QStringLiteral("Denumire"), db::FieldType::String, 200);
-    rows.createDataSet();
-    for (const auto& mdl : models)
-        rows.appendRecord({mdl.first, mdl.second});
-    rows.first();
-    DictionaryHost* host = dictionaryHost();
-    if (!host || !host->pickRow(&rows, this, Translate(caption)))
-        return 0;
-    return F(&rows, "IdModelContare")->asInteger();
-}
-
-void TFBONotaContabila::EditModelFields()
-{
-    ds::DataSet* m = Master();
-    if (!m->isActive() || m->isEmpty() || ReadOnlyNote)
-        return;
-    db::Connection& con = RequireProgramConnection();
-    const QVariant idDoc = F(m, "IdDoc")->value();
-    int model = 0;
-    ledger::ModelDocumentValues values;
-    if (m_modelDocument.pending && m_modelDocument.idDoc == idDoc) {
-        // Values filled in since the note was last saved.
-        model = m_modelDocument.idModel;
-        values = m_modelDocument.values;
-    } else {
-        // The note's own model document, when it has one.
-        const db::ResultSet doc = con.select(
-            QStringLiteral("select D.IdDocumentC, V.IdModelContare from _C_DocXDocument X "
-                           "inner join _C_Document D on D.IdDocumentC = X.IdDocumentC "
-                           "inner join _C_DocumentDefVersion V on V.IdDocumentDefVersion = D.IdDocumentDefVersion "
-                           "where X.IdDoc = :doc order by X.IdDocXDoc"),
-            db::params({{QStringLiteral("doc"), idDoc}}));
-        m_modelDocument = ModelDocumentState();
-        m_modelDocument.idDoc = idDoc;
-        if (!doc.isEmpty()) {
-            m_modelDocument.idDocumentC = doc.rows[0][0].toInt();
-            model = doc.rows[0][1].toInt();
-            values = ledger::ReadModelDocument(con, m_modelDocument.idDocumentC);
-        } else {
-            const QList<QPair<int, QString>> models = ModelsWithFields();
-            if (models.isEmpty())
-                return;
-            // One model is taken as it is; among several the user picks.
-            model = models.size() == 1 ? models.first().first
-                                       : chooseModel(models, QStringLiteral("Modele contare cu campuri"));
-            if (model == 0)
-                return;
-            values.idDocumentDefVersion = ledger::ActiveModelVersion(con, model);
-            if (values.idDocumentDefVersion == 0)
-                RaiseError(QStringLiteral("Nu s-a gasit versiunea modelului!"));
-        }
-    }
-    const QList<ledger::ModelField> fields = ledger::ModelVersionFields(con, values.idDocumentDefVersion);
-    if (!OnEditModelFields || !OnEditModelFields(fields, values))
-        return;
-    // Every mandatory field has a value, in the header and on every line.
-    auto missing = [](const QVariant& v) { return v.isNull() || ledger::valueText(v).trimmed().isEmpty(); };
-    for (const ledger::ModelField& f : fields) {
-        if (!f.mandatory)
-            continue;
-        bool empty = false;
-        if (!f.multiplu)
-            empty = missing(values.header.value(f.cod.toLower()));
-        else
-            for (const auto& line : values.lines)
-                empty = empty || missing(line.value(f.cod.toLower()));
-        if (empty)
-            RaiseError(Translate(QStringLiteral("Introduceti o valoare pentru campul ")) + f.nume);
-    }
-    // The values go with the lines they give: answered No (or a failed
-    // recalculation), the note keeps its lines and the model document the
-    // values it had, so the stored document never disagrees with the note.
-    if (TranslatedMessageDlg(QStringLiteral("Doriti recalcularea notei contabile?"), MessageKind::Confirmation,
-                             MessageButtons::YesNo)
-        != MessageButton::Yes)
-        return;
-    const QList<ledger::ModelLine> lines = ledger::RecalculateFromModel(con, model, values, dict().GetCurrentLocation(),
-                                                                        F(m, "IdPartener")->value());
-    changeLinesAtOnce([&] {
-        DeleteAllRecords(*Detail());
-        EditIfBrowse(*m);
-        F(m, "IdModelContare")->setValue(model);
-        appendModelLines(lines, true);
-    });
-    m_modelDocument.pending = true;
-    m_modelDocument.idModel = model;
-    m_modelDocument.values = values;
-}
-
-void TFBONotaContabila::writeModelDocument()
-{
-    ds::DataSet* m = Master();
-    if (!m_modelDocument.pending || !m->isActive() || m->isEmpty()
-        || m_modelDocument.idDoc != F(m, "IdDoc")->value())
-        return;
-    db::Connection& con = RequireProgramConnection();
-    ModelDocumentState& doc = m_modelDocument;
-    if (doc.idDocumentC == 0) {
-        doc.idDocumentC = int(GetNextId(QStringLiteral("DocumentC")));
-        con.execute(QStringLiteral("insert into _C_Document (IdDocumentC, Data, Numar, IsAnulat, IsConfirmat, "
-                                   "IdTipDocumentContabil, IdDocumentDefVersion) values (:c, :data, :nr, 0, 1, :tip, :v)"),
-                    db::params({{QStringLiteral("c"), doc.idDocumentC},
-                                {QStringLiteral("data"), F(m, "Data")->value()},
-                                {QStringLiteral("nr"), F(m, "DocumentNumber")->value()},
-                                {QStringLiteral("tip"), F(m, "IdTipDocumentContabil")->value()},
-                                {QStringLiteral("v"), doc.values.idDocumentDefVersion}}));
-        con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdDoc, IdSpatiu, IdDocumentC, IdLocatie) "
-                                   "values (:x, :doc, :s, :c, :s)"),
-                    db::params({{QStringLiteral("x"), GetNextId(QStringLiteral("_C_DocXDocument"))},
-                                {QStringLiteral("doc"), doc.idDoc},
-                                {QStringLiteral("s"), F(m, "IdSpatiu")->value()},
-                                {QStringLiteral("c"), doc.idDocumentC}}));
-    }
-    ledger::WriteModelDocument(con, doc.idDocumentC, doc.values);
-    doc.pending = false;
-}
-
-void TFBONotaContabila::ApplyPostingModel(int IdModelContare)
-{
-    ds::DataSet* m = Master();
-    ds::DataSet* d = Detail();
-    if (!m->isActive() || m->isEmpty() || IdModelContare == 0)
-        return;
-    PostIfEditing(*d);
-    bool replaceLines = false;
-    if (d->isActive() && !d->isEmpty()) {
-        int answer = 0;
-        if (OnExistingLinesQuestion) {
-            answer = OnExistingLinesQuestion();
-        } else {
-            TFFDialogQuery dlg;
-            dlg.Setup(Translate(QStringLiteral("Nota contabila are deja inregistrari!\n\rAlegeti ce doriti sa faceti in continuare")),
-                      {Translate(QStringLiteral("Nu facem nimic")), Translate(QStringLiteral("Stergeti inregistrarile vechi")),
-                       Translate(QStringLiteral("Adaugati inregistrarile noi"))},
-                      answer);
-            RunModal(dlg);
-        }
-        if (answer == 1)
-            return;
-        // The old lines go only once the model has given its lines.
-        replaceLines = answer == 2;
-    }
-    db::Connection& con = RequireProgramConnection();
-    // The note's primary document, when it has one, gives the values of the
-    // elements' "VA{...}" formulas.
-    const db::ResultSet doc = con.select(
-        QStringLiteral("select X.IdSpatiu, coalesce(X.IdDocument, X.IdDocumentFinanciar), "
-                       "case when X.IdDocument is not null then 'D' else 'DF' end "
-                       "from _C_AccountingNote_All N inner join _C_DocXDocument X on X.IdDoc = N.IdDoc "
-                       "where N.IdSpatiu = :IdSpatiu and N.IdAccountingNote = :IdAccountingNote "
-                       "and coalesce(X.IdDocument, X.IdDocumentFinanciar) is not null order by X.IdDocXDoc"),
-        db::params({{QStringLiteral("IdSpatiu"), F(m, "IdSpatiu")->value()},
-                    {QStringLiteral("IdAccountingNote"), F(m, "IdAccountingNote")->value()}}));
-    const int docSpatiu = doc.isEmpty() ? 0 : doc.rows[0][0].toInt();
-    const int docId = doc.isEmpty() ? 0 : doc.rows[0][1].toInt();
-    const QString kind = doc.isEmpty() ? QStringLiteral("D") : doc.rows[0][2].toString();
-    const QList<ledger::ModelLine> lines =
-        ledger::LinesOfModelWithoutFields(con, IdModelContare, dict().GetCurrentLocation(), kind, docSpatiu, docId);
-    if (lines.isEmpty()) {
-        // Nothing to add: the old lines go all the same, as asked.
-        if (replaceLines)
-            changeLinesAtOnce([&] { DeleteAllRecords(*d); });
-        return;
-    }
-    const QVariant valuta = con.scalar(QStringLiteral("select IdValuta from _C_ModelContare where IdModelContare = :id"),
-                                       db::params({{QStringLiteral("id"), IdModelContare}}));
-    changeLinesAtOnce([&] {
-        if (replaceLines)
-            DeleteAllRecords(*d);
-        EditIfBrowse(*m);
-        F(m, "IdModelContare")->setValue(IdModelContare);
-        if (!valuta.isNull())
-            F(m, "IdValuta")->setValue(valuta);
-        appendModelLines(lines, false);
-    });
-}
-
-void TFBONotaContabila::changeLinesAtOnce(const std::function<void()>& change)
-{
-    // The header first: a line's post posts it with the note's total.
-    QList<ds::DataSet*> sets;
-    for (ds::DataSet* ds : {Master(), Detail(), NotaXCentruCost(), NotaXAtribut(), ElemNotaXTVA()})
-        if (ds && ds->isActive()) {
-            PostIfEditing(*ds);
-            sets << ds;
-        }
-    QList<ds::DataSet::RowsSnapshot> saved;
-    for (ds::DataSet* ds : sets)
-        saved << ds->saveRows();
-    try {
-        change();
-    } catch (...) {
-        // Putting rows back runs no rule of the note; an edit the failure
-        // left open is dropped with them.
-        for (qsizetype i = sets.size() - 1; i >= 0; --i)
-            sets[i]->restoreRows(saved[i]);
-        throw;
-    }
-}
-
-void TFBONotaContabila::appendModelLines(const QList<ledger::ModelLine>& lines, bool refuseMissingAccounts)
-{
-    ds::DataSet* m = Master();
-    ds::DataSet* d = Detail();
-    db::Connection& con = RequireProgramConnection();
-    const QVariant system = F(m, "IdAccountSystem")->isNull() ? QVariant(0) : F(m, "IdAccountSystem")->value();
-    // An account of the note's chart by its symbol; 0 when there is none.
-    auto setAccount = [&](const QString& symbol, bool debit, const QVariant& partner) {
-        if (symbol.trimmed().isEmpty())
-            return 0;
-        const db::ResultSet acc = con.select(
-            QStringLiteral("select IdAccount, Symbol, Name from _C_Account where Symbol = :s and IdAccountSystem = :sys"),
-            db::params({{QStringLiteral("s"), symbol.trimmed()}, {QStringLiteral("sys"), system}}));
-        if (acc.isEmpty()) {
-            if (refuseMissingAccounts)
-                RaiseError(Translate(QStringLiteral("Nu s-a gasit contul ")) + symbol.trimmed());
-            return 0;
-        }
-        EditIfBrowse(*d);
-        F(d, debit ? "IdDebitAccount" : "IdCreditAccount")->setValue(acc.rows[0][0]);
-        F(d, debit ? "IdPartenerDebit" : "IdPartenerCredit")->setValue(partner.isNull() ? QVariant(0) : partner);
-        F(d, debit ? "ContD" : "ContC")->setValue(QString(acc.rows[0][1].toString() + QStringLiteral(" - ") + acc.rows[0][2].toString()));
-        F(d, debit ? "SymbolD" : "SymbolC")->setValue(acc.rows[0][1]);
-        return acc.rows[0][0].toInt();
-    };
-    // The element's cost centres of one side start the split of that account.
-    auto splitSide = [&](int idElem, const char* side, int account) {
-        if (account == 0)
-            return;
-        const db::ResultSet cc = con.select(
-            QStringLiteral("select IdCentruCost1, IdCentruCost2, IdCentruCost3, IdCentruCost4 "
-                           "from _C_ElemModelContareXCentruCost where IdElemModelContareNoteDetail = :e and Tip = :t"),
-            db::params({{QStringLiteral("e"), idElem}, {QStringLiteral("t"), QString::fromLatin1(side)}}));
-        if (cc.isEmpty())
-            return;
-        ds::DataSet* split = NotaXCentruCost();
-        if (!split->isActive())
-            return;
-        FilterScope keep(split);
-        split->setFiltered(false);
-        RememberedAccount = account;
-        appendSplitRow();
-        F(split, "IdAccount")->setValue(account);
-        for (int level = 0; level < 4; ++level)
-            if (!cc.rows[0][level].isNull())
-                split->fieldByName(QStringLiteral("IdCentruCost%1").arg(level + 1))->setValue(cc.rows[0][level]);
-        split->post();
-    };
-    for (const ledger::ModelLine& l : lines) {
-        d->append();
-        const int debit = setAccount(l.debit, true, l.idPartenerDebit);
-        splitSide(l.idElemModelContare, "D", debit);
-        EditIfBrowse(*d);
-        const int credit = setAccount(l.credit, false, l.idPartenerCredit);
-        splitSide(l.idElemModelContare, "C", credit);
-        EditIfBrowse(*d);
-        if (!l.idJurnalDebit.isNull())
-            F(d, "IdJurnalDebit")->setValue(l.idJurnalDebit);
-        else if (!l.jurnal.isNull() && !ledger::valueText(l.jurnal).trimmed().isEmpty())
-            F(d, "IdJurnalDebit")->setValue(ledger::valueText(l.jurnal).trimmed().toInt());
-        if (!l.idJurnalCredit.isNull())
-            F(d, "IdJurnalCredit")->setValue(l.idJurnalCredit);
-        if (!l.codTVA.isNull() && !l.codTVA.toString().isEmpty())
-            F(d, "CodTVA")->setValue(l.codTVA);
-        if (!l.explicatie.isEmpty())
-            F(d, "Explicatie")->setValue(l.explicatie);
-        // The line's currency is that of both its sides.
-        if (!l.valuta.isNull()) {
-            F(d, "IdValutaDebit")->setValue(l.valuta);
-            F(d, "IdValutaCredit")->setValue(l.valuta);
-        }
-        if (!l.curs.isNull())
-            F(d, "DebitExchangeRate")->setAsMoney(Money::fromDouble(l.curs.toDouble()).rounded(4));
-        if (!l.suma.isNull() && !l.suma.toString().trimmed().isEmpty()) {
-            bool ok = false;
-            const double v = l.suma.toString().trimmed().toDouble(&ok);
-            if (ok)
-                F(d, "DebitValue")->setAsMoney(Money::fromDouble(v).rounded(4));
-        } else if (!l.formula.isEmpty()) {
-            F(d, "Formula")->setValue(l.formula);
-        }
-        F(d, "Cod")->setValue(l.cod);
-        d->post();
-    }
+    m_postingModels->ApplyModelElementToLine(Element);
 }
 
 void TFBONotaContabila::ShowPrimaryDocument()

@@ -7,12 +7,20 @@
 // The dialogs the rules ask through (the split of a line, the attributes of
 // an account, the date of a copy) are reached through hooks the screen sets,
 // so the rules run and are tested without windows.
+//
+// The class is the facade of the note: it keeps the whole public interface
+// (and the handlers its resource binds), while parts by concern live in
+// their own files and keep their own state (NoteSection.h): the lines'
+// rules, the VAT entry and the clipboard in NoteLines, the lock and the
+// version in NoteLock, the cost-centre split in NoteCostCentres, the
+// posting models in NotePostingModels.
 
 #include <QDate>
 #include <QList>
 #include <QPair>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "framework/data/BOMasterDetail.h"
 #include "ledger/database/ModelApplication.h"
@@ -20,8 +28,20 @@
 
 namespace pv {
 
+class NoteCostCentres;
+class NoteLines;
+class NoteLock;
+class NotePostingModels;
+class NoteSection;
+
 class TFBONotaContabila : public TFBOMasterDetail {
     Q_OBJECT
+    // The parts reach the note's own helpers and state.
+    friend class NoteSection;
+    friend class NoteCostCentres;
+    friend class NoteLines;
+    friend class NoteLock;
+    friend class NotePostingModels;
 
 public:
     explicit TFBONotaContabila(QObject* owner = nullptr);
@@ -96,7 +116,7 @@ public:
     // fost modificata! Recititi datele!").
     void LockDocument() override;
     void UnlockDocument() override;
-    bool HoldsNoteLock() const { return m_lockedNote != 0; }
+    bool HoldsNoteLock() const;
     void AfterUpdates() override;
 
     // The one-note SELECT: a format text with two %d (location, note id). It
@@ -286,57 +306,19 @@ private:
     QString plan() const;
     QDateTime noteDate() const;
     void syncSideRows(bool force);
-    void appendSplitRow();
     int lineAccount(const QString& ColumnName) const;
     void deleteCurrentHeader();
 
-    void accountJournal(ds::Field* account, const char* journalField);
 
-    class TFFAlegereCont* m_accountPicker = nullptr;
-    class TFFAlegereCentruCost* m_centrePicker = nullptr;
-    QString m_centreRoot = QStringLiteral("0");
-    TFFAlegereCentruCost& centrePicker();
-    QString centreName(const QVariant& IdCentruCost);
-    void applyVatBase();
+    std::unique_ptr<NoteCostCentres> m_costCentres;
+    std::unique_ptr<NotePostingModels> m_postingModels;
+    std::unique_ptr<NoteLines> m_lines;
+    std::unique_ptr<NoteLock> m_lock;
 
     // The note's partner as the lines last took it (the sides holding it
     // follow a change of the note's partner).
     QVariant m_headerPartner;
-    // The note whose lock this object holds (0: none), and whether the
-    // current save took the lock for itself only.
-    int m_lockedSpatiu = 0;
-    int m_lockedNote = 0;
-    bool m_saveLock = false;
-    // The version the current save wrote (the header takes it afterwards).
-    QVariant m_savedVersion;
-    // Refuses the save of a note another session holds or has saved since
-    // it was read, and counts the note's version up.
-    void claimNoteForSave();
-    bool m_currencyGuard = false;
-    bool m_vatGuard = false;
-    bool m_splitInsertAllowed = false;
 
-    // The model document of the note being edited (EditModelFields) and
-    // whether its values still wait for the note's save.
-    struct ModelDocumentState {
-        bool pending = false;
-        QVariant idDoc;
-        int idDocumentC = 0;
-        int idModel = 0;
-        ledger::ModelDocumentValues values;
-    };
-    ModelDocumentState m_modelDocument;
-    QList<QPair<int, QString>> modelsOfType(bool withFields);
-    int chooseModel(const QList<QPair<int, QString>>& models, const QString& caption);
-    // Appends the lines a model gives. With refuseMissingAccounts an account
-    // symbol not in the note's chart raises "Nu s-a gasit contul " + symbol;
-    // without it that side of the line stays empty.
-    void appendModelLines(const QList<ledger::ModelLine>& lines, bool refuseMissingAccounts);
-    // Runs a change of the note's lines as one step: the header, the lines
-    // and their split, attribute and VAT rows are posted, kept, and put back
-    // as they were when the change fails (the error goes on to the caller).
-    void changeLinesAtOnce(const std::function<void()>& change);
-    void writeModelDocument();
     // Marks the balances of the current note's month (as the database holds
     // it) to be recomputed when next read.
     void markNoteBalances();

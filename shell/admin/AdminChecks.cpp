@@ -85,16 +85,4 @@ void CheckSettingValue(db::Connection& con, const QString& name, const QString& 
         RaiseError(name + QStringLiteral(": ") + error);
 }
 
-void AuditSecurityChange(db::Connection& con, const QString& table, const QString& operation, const QString& key,
-                         const QString& values)
-{
-    con.execute(QStringLiteral("insert into _AuditSecuritate (Data, SessionId, IdUtilizator, Tabel, Operatie, Cheie, "
-                               "Valori) select Data, SessionId, IdUtilizator, :Tabel, :Operatie, :Cheie, :Valori "
-                               "from _vw_AuditAutor"),
-                db::params({{QStringLiteral("Tabel"), table},
-                            {QStringLiteral("Operatie"), operation},
-                            {QStringLiteral("Cheie"), key},
-                            {QStringLiteral("Valori"), values}}));
-}
-
 } // namespace pv::admin

@@ -40,12 +40,5 @@ QString SettingValueError(db::Connection& con, const QString& kind, const QStrin
 // Raises the error SettingValueError gives, naming the setting.
 void CheckSettingValue(db::Connection& con, const QString& name, const QString& kind, const QString& value);
 
-// Writes one row of the security audit (_AuditSecuritate) on the caller's
-// connection, inside its transaction: the session's user and the moment,
-// the table, the operation ('I', 'U', 'D'), the row's key and what changed.
-// The editors' saves write theirs in their own statements; this is for the
-// changes made outside a save (passwords).
-void AuditSecurityChange(db::Connection& con, const QString& table, const QString& operation, const QString& key,
-                         const QString& values);
 
 } // namespace pv::admin

@@ -83,11 +83,8 @@ void TFBOUtilizator::SetPassword(const QString& NewPassword)
     TFBODictionary* dict = FBODictionary();
     if (!dict)
         RaiseError(QStringLiteral("Nu exista dictionarul aplicatiei"));
-    DataModuleTransactionScope tran;
+    // The database audits the change ("Parola setata").
     dict->ChangeUserPassword(id, NewPassword);
-    admin::AuditSecurityChange(RequireProgramConnection(), QStringLiteral("_Utilizator"), QStringLiteral("U"),
-                               QStringLiteral("IdPersoana=%1").arg(id), QStringLiteral("Parola setata"));
-    tran.commit();
     showPasswordSet(id);
 }
 
@@ -100,11 +97,8 @@ void TFBOUtilizator::ResetPassword(const QString& TemporaryPassword)
     // A user without any password would belong to whoever logs in first
     // under his name: the reset leaves a password the administrator hands
     // over, good for one login, at which the user chooses his own.
-    DataModuleTransactionScope tran;
+    // The database audits the change ("Parola resetata").
     dict->ChangeUserPassword(id, TemporaryPassword, true);
-    admin::AuditSecurityChange(RequireProgramConnection(), QStringLiteral("_Utilizator"), QStringLiteral("U"),
-                               QStringLiteral("IdPersoana=%1").arg(id), QStringLiteral("Parola resetata"));
-    tran.commit();
     showPasswordSet(id);
 }
 

@@ -9,6 +9,7 @@
 #include "ledger/database/UserDocuments.h"
 #include "platform/db/Connection.h"
 #include "platform/db/TransactionScope.h"
+#include "tests/ledger/FinancialYearFixture.h"
 #include "tests/ledger/documents/UserDocumentsFixture.h"
 #include "tests/ledger/notes/NoteFixture.h"
 #include "tests/support/TestDatabase.h"
@@ -28,6 +29,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         auto& con = connection();
+        pv::test::addOpenFinancialYear(con, 2025);
         pv::test::seedUserDocumentDefinition(con);
         con.execute(QStringLiteral("insert into _C_Document (IdDocumentC, Data, Numar, IsAnulat, IsConfirmat, "
                                    "IdTipDocumentContabil, IdDocumentDefVersion, IdDocumentCont) "

@@ -9,6 +9,7 @@
 #include "ledger/database/DocumentPosting.h"
 #include "platform/db/Connection.h"
 #include "platform/db/TransactionScope.h"
+#include "tests/ledger/FinancialYearFixture.h"
 #include "tests/ledger/models/AttributeFixture.h"
 #include "tests/ledger/notes/NoteFixture.h"
 #include "tests/support/TestDatabase.h"
@@ -32,6 +33,8 @@ protected:
     void SetUp() override
     {
         pv::test::DbTest::SetUp();
+        // The documents are of March 2025.
+        pv::test::addOpenFinancialYear(connection(), 2025);
         int id = 1;
         for (const char* s : {"371", "401", "401.7", "4426", "4111", "707", "4427", "5121"})
             connection().execute(QStringLiteral("insert into _C_Account (IdAccount, IdAccountSystem, Name, Symbol) "

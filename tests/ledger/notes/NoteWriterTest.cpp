@@ -6,6 +6,7 @@
 #include "ledger/database/NoteWriter.h"
 #include "platform/db/Connection.h"
 #include "platform/db/TransactionScope.h"
+#include "tests/ledger/FinancialYearFixture.h"
 #include "tests/ledger/notes/NoteFixture.h"
 #include "tests/support/TestDatabase.h"
 
@@ -45,6 +46,12 @@ NoteHeader header()
 
 class NoteWriterTest : public pv::test::DbTest {
 protected:
+    // The company keeps 2025, the year of the notes' dates.
+    void SetUp() override
+    {
+        pv::test::DbTest::SetUp();
+        pv::test::addOpenFinancialYear(connection(), 2025);
+    }
     int notes() { return connection().scalar(QStringLiteral("select count(*) from _C_AccountingNote_All")).toInt(); }
     int lines() { return connection().scalar(QStringLiteral("select count(*) from _C_AccountingNoteDetail")).toInt(); }
 };
@@ -88,6 +95,46 @@ TEST_P(NoteWriterTest, ThreeWaySplitOfAHundredBalancesOnlyWhenTheSharesAddUp)
     EXPECT_EQ(moneyOf(con.scalar(QStringLiteral("select Valoare from _vw_C_NotaContabila where IdAccountingNote = :Id"),
                                  db::params({{QStringLiteral("Id"), id}}))),
               Money::fromInt(100));
+}
+
+TEST_P(NoteWriterTest, ADateOutsideEveryFinancialMonthIsRefusedAndNothingIsWritten)
+{
+    auto& con = connection();
+    // The last day of the year is still in it; the day after and a year the
+    // company never opened are not, nor is a note without a date.
+    const struct {
+        QDate day;
+        QString refusal;
+    } cases[] = {
+        {QDate(2026, 1, 1), QStringLiteral("Data 01/01/2026 nu apartine niciunei perioade financiare! Definiti intai "
+                                           "exercitiul financiar al datei.")},
+        {QDate(2019, 7, 15), QStringLiteral("Data 15/07/2019 nu apartine niciunei perioade financiare! Definiti intai "
+                                            "exercitiul financiar al datei.")},
+        {QDate(), QStringLiteral("Introduceti data notei contabile!")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal.toStdString());
+        NoteHeader h = header();
+        h.Data = c.day;
+        try {
+            NoteWriter(con).Write(h, {debit(371, Money::fromInt(10)), credit(401, Money::fromInt(10))});
+            ADD_FAILURE() << "a note outside every month was written";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.message(), c.refusal);
+        }
+        EXPECT_THROW(CheckNoteMonthOpen(con, c.day, 0), db::DbError);
+    }
+    EXPECT_EQ(notes(), 0);
+    EXPECT_EQ(lines(), 0);
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from _C_Doc")).toInt(), 0);
+
+    NoteHeader last = header();
+    last.Data = QDate(2025, 12, 31);
+    const int id = NoteWriter(con).Write(last, {debit(371, Money::fromInt(10)), credit(401, Money::fromInt(10))});
+    EXPECT_EQ(con.scalar(QStringLiteral("select IdAccountPeriod from _C_AccountingNote_All where IdAccountingNote = :Id"),
+                         db::params({{QStringLiteral("Id"), id}}))
+                  .toInt(),
+              pv::test::financialMonthId(2025, 12));
 }
 
 TEST_P(NoteWriterTest, EntriesArePairedInOrderAcrossSeveralCreditsAndStornos)

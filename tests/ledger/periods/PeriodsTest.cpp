@@ -28,6 +28,7 @@
 #include "ledger/notes/BONotaContabila.h"
 #include "ledger/notes/FNotaContabila.h"
 #include "platform/widgets/DBEditors.h"
+#include "tests/ledger/FinancialYearFixture.h"
 #include "framework/forms/FMaster.h"
 #include "ledger/periods/BOCloseAction.h"
 #include "ledger/periods/BOExercitiuFinanciar.h"
@@ -543,6 +544,7 @@ TEST_P(PeriodsTest, TheParentsEntriesMoveToTheChildWithinItsChart)
     con.execute(QStringLiteral("update _C_AccountIFRS set IdAccount = %1 where IdAccount = %2").arg(parent).arg(ifrsParent));
 
     const QDate day(year() + 20, 3, 4);
+    pv::test::addOpenFinancialYear(con, day.year());
     const int statutoryNote = note(day, "5121", "5311", "40");
     ledger::NoteHeader h;
     h.Data = day;

@@ -29,6 +29,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbTypes.h"
 #include "platform/widgets/DBEditors.h"
+#include "tests/ledger/FinancialYearFixture.h"
 #include "tests/support/ScreenTest.h"
 
 using namespace pv;
@@ -47,13 +48,13 @@ protected:
                                     QDir(programDir()).filePath(QStringLiteral("Rapoarte/")
                                                                 + QString::fromLatin1(f))));
         db::Connection& con = programConnection();
+        // The years of the notes below (2023 and 2024, 9023 and 9024, months
+        // 902301 .. 902412), added after the demo's: the books' first month
+        // stays the demo's, so every note here counts from the start.
+        pv::test::addOpenFinancialYear(con, 2023);
+        pv::test::addOpenFinancialYear(con, 2024);
         con.execute(QStringLiteral("insert into _C_Period (IdPeriod, Name, Year, FirstDay) "
-                                   "values (9024, 'Exercitiu 2024', 2024, '2024-01-01 00:00:00.000'), "
-                                   "(9025, 'Exercitiu 2025', 2025, '2025-01-01 00:00:00.000')"));
-        con.execute(QStringLiteral("insert into _C_AccountPeriod (IdAccountPeriod, IdPeriod, Name, Month, StartDate, "
-                                   "EndDate) values (902401, 9024, 'Ianuarie 2024', 1, '2024-01-01 00:00:00.000', "
-                                   "'2024-01-31 00:00:00.000'), (902402, 9024, 'Februarie 2024', 2, "
-                                   "'2024-02-01 00:00:00.000', '2024-02-29 00:00:00.000')"));
+                                   "values (9025, 'Exercitiu 2025', 2025, '2025-01-01 00:00:00.000')"));
         con.execute(QStringLiteral("insert into _C_Jurnal (IdJurnal, Denumire, Cod, IsActiv) "
                                    "values (77, 'Jurnal cumparari', 'JC', 1)"));
         const int goods = account("371"), vat = account("4426"), supplier = account("401.00001"),
@@ -284,7 +285,9 @@ TEST_P(LedgerReportsTest, TheYearAndTheMonthAreChosenByNameAndEveryLevelShowsAsT
     QStringList months;
     for (int i = 0; i < f->cbPerioada->count(); ++i)
         months << f->cbPerioada->itemText(i);
-    EXPECT_EQ(months, (QStringList{QStringLiteral("Ianuarie 2024"), QStringLiteral("Februarie 2024")}));
+    EXPECT_EQ(months, (QStringList{"Ianuarie 2024", "Februarie 2024", "Martie 2024", "Aprilie 2024", "Mai 2024",
+                                   "Iunie 2024", "Iulie 2024", "August 2024", "Septembrie 2024", "Octombrie 2024",
+                                   "Noiembrie 2024", "Decembrie 2024"}));
     choose(f->cbPerioada, QStringLiteral("Februarie 2024"));
     EXPECT_EQ(date("StartDate"), QDate(2024, 2, 1));
     EXPECT_EQ(date("EndDate"), QDate(2024, 2, 29));

@@ -68,15 +68,19 @@ TEST_P(SecurityEditorsTest, ARightGivenInTheEditorIsSeenByTheNextLogin)
     set(bo->Master(), "IdDrept", 5);
     bo->Master()->post();
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("Drept"))->asString(), QStringLiteral("Total"));
-    // The save also wrote who gave what.
+    // The save also wrote who gave what, once (the rows before it are the
+    // operator's own, made by the test's set-up).
     FBODictionary()->RegisterConnection();
+    const int auditBefore = scalar(QStringLiteral("select coalesce(max(IdAudit), 0) from _AuditSecuritate")).toInt();
     f->acSalveaza()->trigger();
     EXPECT_FALSE(bo->HasChanges());
-    EXPECT_EQ(rows(QStringLiteral("select IdUtilizator, Tabel, Operatie, Cheie, Valori from _AuditSecuritate")),
+    EXPECT_EQ(rows(QStringLiteral("select IdUtilizator, Tabel, Operatie, Cheie, Valori from _AuditSecuritate "
+                                  "where IdAudit > %1")
+                       .arg(auditBefore)),
               QStringList{QStringLiteral("1|_GrupXActiuneXDrept|I|IdGrup=1007; IdActiune=%1; IdDrept=5|"
                                          "IdGrup=1007; IdActiune=%1; IdDrept=5")
                               .arg(locatieAction())});
-    EXPECT_FALSE(scalar(QStringLiteral("select Data from _AuditSecuritate")).isNull());
+    EXPECT_FALSE(scalar(QStringLiteral("select Data from _AuditSecuritate where IdAudit > %1").arg(auditBefore)).isNull());
 
     startProgram(7);
     auto* seen = openScreen<TFFMaster>(QStringLiteral("acLocatie"));
@@ -377,13 +381,14 @@ TEST_P(SecurityEditorsTest, PasswordsAreSetAndResetButNeverShown)
     m->deleteRecord();
     bo->Save();
     EXPECT_EQ(rows(QStringLiteral("select NumeUtilizator from _Utilizator")), QStringList{QStringLiteral("admin")});
-    // Every change of the user is in the audit, by the administrator; the
-    // password itself never.
+    // Every change of the user is in the audit, by the administrator (the
+    // password the user chose at the login too); the password itself never.
     EXPECT_EQ(rows(QStringLiteral("select IdUtilizator, Operatie, Cheie, Valori from _AuditSecuritate "
-                                  "where Tabel = '_Utilizator' order by IdAudit")),
+                                  "where Tabel = '_Utilizator' and Cheie = 'IdPersoana=8' order by IdAudit")),
               (QStringList{QStringLiteral("1|I|IdPersoana=8|IdPersoana=8; NumeUtilizator=ana; Limba=; WindowsUsers="),
                            QStringLiteral("1|U|IdPersoana=8|Parola setata"),
-                           QStringLiteral("1|U|IdPersoana=8|Parola resetata"), QStringLiteral("1|D|IdPersoana=8|")}));
+                           QStringLiteral("1|U|IdPersoana=8|Parola resetata"),
+                           QStringLiteral("1|U|IdPersoana=8|Parola setata"), QStringLiteral("1|D|IdPersoana=8|")}));
 }
 
 TEST_P(SecurityEditorsTest, WithoutTheRightToChangePasswordsStayAsTheyAre)

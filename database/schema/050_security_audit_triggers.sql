@@ -1,0 +1,15 @@
+-- Every change of users, groups, group memberships and rights is audited by
+-- the database itself, whoever makes it: the editors, the password changes
+-- (at the login too), a tool or a statement typed by hand. One row of
+-- _AuditSecuritate (040_security_audit.sql) for each row inserted (I),
+-- changed (U) or deleted (D); an update that changes nothing writes none.
+-- The author is the session's logged-in user (_vw_AuditAutor); the key is
+-- the row's as it was before the change; the values are those after it,
+-- never the password: its change is written as "Parola setata" (or
+-- "Parola resetata" when the user must choose another at the next login).
+--
+-- Triggers are written in each engine's own form: sqlite/050 and
+-- postgres/050 hold them. On SQLite they call the program's functions
+-- (getdate, pv_session_id), so a connection that does not register them (a
+-- plain sqlite3 shell) cannot change these tables: the change is refused,
+-- never left out of the audit.

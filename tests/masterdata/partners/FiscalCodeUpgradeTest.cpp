@@ -1,0 +1,88 @@
+// The upgrade that brings the fiscal codes stored before the partner card
+// kept them in one form to that form, on both engines: every changed code
+// is listed with the code it had, a code that becomes another partner's is
+// reported and both partners stay.
+#include <gtest/gtest.h>
+
+#include "database/Schema.h"
+#include "masterdata/partners/FiscalCode.h"
+#include "platform/db/Connection.h"
+#include "tests/support/TestDatabase.h"
+
+using namespace pv;
+
+namespace {
+
+class FiscalCodeUpgradeTest : public pv::test::DbTest {};
+
+TEST_P(FiscalCodeUpgradeTest, StoredCodesTakeTheCardsFormAndCollisionsAreReportedNotMerged)
+{
+    auto& con = connection();
+    const struct {
+        int id;
+        const char* stored;
+        bool foreign;
+    } partners[] = {
+        {1, " RO 0012345 ", false},            // becomes partner 6's code
+        {2, "ro\t18547290", false},
+        {3, "00018547290", false},             // becomes partner 5's code
+        {4, "DE 0123456789", true},            // a foreign code keeps its zero
+        {5, "18547290", false},
+        {6, "RO12345", false},
+        {7, nullptr, false},
+        {8, "000", false},
+        {9, "1800101\xC2\xA0" "020012", false}, // a CNP with a no-break space
+        {10, "  ", false},
+        {11, "r o 14399840\r\n", false},
+        {12, "fr 12 345", true},                // a foreign code keeps its case
+    };
+    for (const auto& p : partners)
+        con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, CodFiscal, IsExtern) values (:Id, :Nume, :Cod, "
+                                   ":Extern)"),
+                    db::params({{QStringLiteral("Id"), p.id},
+                                {QStringLiteral("Nume"), QStringLiteral("Partener %1").arg(p.id)},
+                                {QStringLiteral("Cod"), p.stored ? QVariant(QString::fromUtf8(p.stored)) : QVariant()},
+                                {QStringLiteral("Extern"), p.foreign ? 1 : 0}}));
+
+    // The database as it was before the upgrade, with these codes in it.
+    con.execute(QStringLiteral("drop table _FirmaCodFiscalNormalizat"));
+    con.execute(QStringLiteral("delete from _SubsystemVersion where Subsystem = 'masterdata' and Version >= 80"));
+    EXPECT_GE(pv::database::upgradeSchema(con), 1);
+
+    // Every partner is still there with the code the card would keep; a
+    // changed one is listed with its old code and, when its new code is
+    // another partner's, that partner.
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from _Firma")).toInt(), int(std::size(partners)));
+    QMap<int, int> sameAs{{1, 6}, {3, 5}};
+    int listed = 0;
+    for (const auto& p : partners) {
+        SCOPED_TRACE(p.id);
+        const QVariant now = con.scalar(QStringLiteral("select CodFiscal from _Firma where IdFirma = %1").arg(p.id));
+        if (!p.stored) {
+            EXPECT_TRUE(now.isNull());
+            continue;
+        }
+        const QString old = QString::fromUtf8(p.stored);
+        const QString expected = StoredFiscalCode(old, p.foreign);
+        EXPECT_EQ(now.toString(), expected);
+        const db::ResultSet row = con.select(
+            QStringLiteral("select CodFiscalVechi, CodFiscalNou, IdFirmaAcelasiCod from _FirmaCodFiscalNormalizat "
+                           "where IdFirma = %1")
+                .arg(p.id));
+        if (expected == old) {
+            EXPECT_EQ(row.rowCount(), 0);
+            continue;
+        }
+        ++listed;
+        ASSERT_EQ(row.rowCount(), 1);
+        EXPECT_EQ(row.rows[0][0].toString(), old);
+        EXPECT_EQ(row.rows[0][1].toString(), expected);
+        EXPECT_EQ(row.rows[0][2].isNull() ? 0 : row.rows[0][2].toInt(), sameAs.value(p.id));
+    }
+    EXPECT_EQ(listed, 9); // all but 5, 6 and 7
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from _FirmaCodFiscalNormalizat")).toInt(), listed);
+}
+
+} // namespace
+
+PV_INSTANTIATE_DB_TEST(FiscalCodeUpgradeTest);
