@@ -28,15 +28,6 @@ using pv::db::DbError;
 
 namespace {
 
-qint64 nextId(Connection& con, const QString& counter)
-{
-    db::Params p;
-    p.set(QStringLiteral("@Nume"), counter);
-    p.set(QStringLiteral("@NextId"), QVariant());
-    con.callProcedure(QStringLiteral("_GetNextId"), p);
-    return p.byName(QStringLiteral("@NextId")).value.toLongLong();
-}
-
 // Quantities are compared in the fixed point of the money type (four
 // decimals), never as doubles.
 Money qty(const QVariant& v)
@@ -299,7 +290,7 @@ bool addPrintRequest(Connection& con, qint64 spatiu, qint64 document, qint64 tip
     return con.execute(QStringLiteral("insert into _CererePrintare (IdCererePrintare, IdSpatiu, IdDocument, IdTipTran, "
                                       "Utilizator, Data) values (:id, :s, :d, :t, :u, getdate()) "
                                       "on conflict (IdSpatiu, IdDocument, IdTipTran) do nothing"),
-                       params({{QStringLiteral("id"), nextId(con, QStringLiteral("_CererePrintare"))},
+                       params({{QStringLiteral("id"), takeIds(con, QStringLiteral("_CererePrintare"), 1)},
                                {QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document},
                                {QStringLiteral("t"), tipTran}, {QStringLiteral("u"), user}}))
            > 0;
@@ -410,7 +401,7 @@ void exportExternFactura(ProcCall& call)
         throw DbError(QStringLiteral("Fisierul %1 nu se poate scrie: %2").arg(fileName, file.errorString()));
     con.execute(QStringLiteral("insert into _ExportExternLOG (IdLog, IdExport, IdSpatiu, IdDocument, Status, Mesaj, Final, "
                                "Fisier) values (:id, :e, :s, :d, 'OK', :m, 1, :f)"),
-                params({{QStringLiteral("id"), nextId(con, QStringLiteral("_ExportExternLOG"))},
+                params({{QStringLiteral("id"), takeIds(con, QStringLiteral("_ExportExternLOG"), 1)},
                         {QStringLiteral("e"), idExport}, {QStringLiteral("s"), call.inInt(QStringLiteral("@IdSpatiu"))},
                         {QStringLiteral("d"), call.inInt(QStringLiteral("@IdDocument"))},
                         {QStringLiteral("m"), QStringLiteral("Exportat %1 linii").arg(lines.rowCount())},

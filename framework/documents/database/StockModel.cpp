@@ -32,18 +32,6 @@ using pv::db::DbError;
 
 namespace {
 
-qint64 nextId(Connection& con, const QString& counter)
-{
-    db::Params p;
-    p.set(QStringLiteral("@Nume"), counter);
-    p.set(QStringLiteral("@NextId"), QVariant());
-    con.callProcedure(QStringLiteral("_GetNextId"), p);
-    const qint64 id = p.byName(QStringLiteral("@NextId")).value.toLongLong();
-    if (id == 0)
-        throw DbError(QStringLiteral("Cannot generate Id for %1").arg(counter));
-    return id;
-}
-
 // Quantities and amounts in the fixed point of the money type.
 Money amount(const QVariant& v)
 {
@@ -86,7 +74,7 @@ qint64 elementId(Connection& con)
 {
     MoveScope* scope = MoveScope::current;
     if (!scope || &scope->con != &con)
-        return nextId(con, QStringLiteral("ElemTranzactie"));
+        return takeIds(con, QStringLiteral("ElemTranzactie"), 1);
     if (scope->left == 0) {
         scope->left = 64;
         scope->next = takeIds(con, QStringLiteral("ElemTranzactie"), scope->left);
@@ -157,7 +145,7 @@ qint64 findOrMakeTransaction(Connection& con, qint64 spatiu, qint64 document)
     const QVariant found = con.scalar(QStringLiteral("select IdTran from _Tranzactie where IdSpatiu = :s and IdDocument = :d"), key);
     if (!found.isNull())
         return found.toLongLong();
-    const qint64 id = nextId(con, QStringLiteral("Tranzactie"));
+    const qint64 id = takeIds(con, QStringLiteral("Tranzactie"), 1);
     db::Params p = key;
     p.set(QStringLiteral("id"), id);
     con.execute(QStringLiteral("insert into _Tranzactie (IdSpatiu, IdTran, IdDocument, IdTipTran, Data) "

@@ -9,6 +9,7 @@
 
 #include "framework/data/ClassRegistry.h"
 #include "framework/documents/database/DocumentKinds.h"
+#include "tests/support/FinancialYearFixture.h"
 #include "tests/framework/documents/DocumentTestKinds.h"
 #include "tests/framework/documents/TestFinanciar.h"
 
@@ -34,6 +35,8 @@ protected:
             return;
         RegisterClass<pv::test::TFBODocTestFinanciar>();
         auto& con = programConnection();
+        // The documents' notes need their financial year.
+        pv::test::addOpenFinancialYear(con, 2026);
         int id = 1;
         for (const char* s : {"371", "401", "4426", "5121"})
             con.execute(QStringLiteral("insert into _C_Account (IdAccount, IdAccountSystem, Name, Symbol) "
@@ -137,13 +140,9 @@ protected:
 
     void closeMarch2026(int state = 0)
     {
-        auto& con = programConnection();
-        con.execute(QStringLiteral("insert into _C_Period (IdPeriod, Name, Year, FirstDay) "
-                                   "values (9026, 'Exercitiu 2026', 2026, '2026-01-01 00:00:00.000')"));
-        con.execute(QStringLiteral("insert into _C_AccountPeriod (IdAccountPeriod, IdPeriod, Name, Month, State, "
-                                   "StartDate, EndDate) values (902603, 9026, 'Martie 2026', 3, :st, "
-                                   "'2026-03-01 00:00:00.000', '2026-03-31 00:00:00.000')"),
-                    db::params({{QStringLiteral("st"), state}}));
+        programConnection().execute(
+            QStringLiteral("update _C_AccountPeriod set State = :st where IdAccountPeriod = :id"),
+            db::params({{QStringLiteral("st"), state}, {QStringLiteral("id"), pv::test::financialMonthId(2026, 3)}}));
     }
 
     // A confirmed financial document of the test kind, saved through its
@@ -405,7 +404,10 @@ TEST_P(DocumentLifeTest, AReversalStepOfAnotherSubsystemRunsInTheSameTransaction
     // Nothing moved: the document, its note and its stock are there.
     EXPECT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(id)), 1);
     EXPECT_EQ(notes(), 1);
-    EXPECT_EQ(numberOf(QStringLiteral("select sum(Cant) from _Stoc where IdProdus = 10")), 1);
+    EXPECT_EQ(numberOf(QStringLiteral("select sum(S.CantUV) from _ElemStoc S join _ElemTranzactie T "
+                                      "on T.IdSpatiu = S.IdSpatiu and T.IdElemTran = S.IdElemTran "
+                                      "where T.IdProdus = 10")),
+              1);
 
     refuse = false;
     seen.clear();

@@ -6,7 +6,7 @@
 #include "ledger/database/NoteWriter.h"
 #include "platform/db/Connection.h"
 #include "platform/db/TransactionScope.h"
-#include "tests/ledger/FinancialYearFixture.h"
+#include "tests/support/FinancialYearFixture.h"
 #include "tests/ledger/notes/NoteFixture.h"
 #include "tests/support/TestDatabase.h"
 

@@ -28,7 +28,7 @@
 #include "ledger/notes/BONotaContabila.h"
 #include "ledger/notes/FNotaContabila.h"
 #include "platform/widgets/DBEditors.h"
-#include "tests/ledger/FinancialYearFixture.h"
+#include "tests/support/FinancialYearFixture.h"
 #include "framework/forms/FMaster.h"
 #include "ledger/periods/BOCloseAction.h"
 #include "ledger/periods/BOExercitiuFinanciar.h"

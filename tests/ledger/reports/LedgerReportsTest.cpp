@@ -29,7 +29,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbTypes.h"
 #include "platform/widgets/DBEditors.h"
-#include "tests/ledger/FinancialYearFixture.h"
+#include "tests/support/FinancialYearFixture.h"
 #include "tests/support/ScreenTest.h"
 
 using namespace pv;

@@ -44,6 +44,8 @@ const QStringList NotPartners = {
     QStringLiteral("_firmaxanaf.idfirmaanaf"),        // a register check's own key
     QStringLiteral("_firmaxanafsplit.idfirmaanafsplit"),
     QStringLiteral("_client_istoric.idclientistoric"), // a history row's own key
+    QStringLiteral("_facturain.idcomandafurnizor"),   // the supplier order (a document)
+    QStringLiteral("_facturain.idtipfurnizorextern"), // a kind of foreign supplier
 };
 
 // The test's own reading of the schema: the integer columns whose names
