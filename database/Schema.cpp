@@ -1,5 +1,7 @@
 #include "database/Schema.h"
 
+#include <QSet>
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QHash>
@@ -311,6 +313,25 @@ int upgradeSchema(Connection& con, const QList<SubsystemDatabase>& sides)
     ensureVersionTable(con);
     holdAppliedScriptsToTheirText(con, ordered);
     const QMap<QString, int> versions = schemaVersions(con);
+    // A script numbered below one already applied that never ran itself
+    // (two lines of work each adding a script) would be passed over for
+    // good: the upgrade refuses, naming it, before anything changes.
+    QSet<QPair<QString, int>> recorded;
+    for (const auto& row : con.select(QStringLiteral("select Subsystem, Version from _SubsystemVersion")).rows)
+        recorded.insert({row[0].toString().toLower(), row[1].toInt()});
+    for (const SubsystemDatabase& side : ordered) {
+        if (!side.scripts)
+            continue;
+        const QString name = side.name.toLower();
+        const int current = versions.value(name);
+        for (const SchemaScript& script : side.scripts())
+            if (script.version < current && !recorded.contains({name, script.version}))
+                throw DbError(QStringLiteral("Schema script %1 was never applied to this database, yet scripts "
+                                             "numbered after it were (its subsystem is at version %2): give it a "
+                                             "number above %2")
+                                  .arg(scriptLabel(name, script))
+                                  .arg(current));
+    }
     int applied = 0;
     for (const SubsystemDatabase& side : ordered) {
         if (!side.scripts)

@@ -194,6 +194,28 @@ TEST_P(SubsystemUpgradeTest, AnAppliedScriptThatWasEditedRefusesTheUpgrade)
     EXPECT_THROW(upgradeWith(changed), DbError);
 }
 
+TEST_P(SubsystemUpgradeTest, AScriptNumberedBelowAppliedOnesThatNeverRanRefusesTheUpgrade)
+{
+    // Two lines of work: one shipped script 3, the other added script 2
+    // afterwards. Passing 2 over would leave this database without it.
+    auto& con = connection();
+    const QList<SchemaScript> first{script(1, "tabel", "create table _T_Eta (Id integer not null primary key)"),
+                                    script(3, "rand", "insert into _T_Eta (Id) values (3)")};
+    ASSERT_EQ(pv::database::upgradeSchema(con, {pv::database::coreDatabase(), side("eta", {}, first)}), 2);
+    QList<SchemaScript> later = first;
+    later.insert(1, script(2, "intre", "insert into _T_Eta (Id) values (2)"));
+    later.append(script(4, "nou", "insert into _T_Eta (Id) values (4)"));
+    try {
+        pv::database::upgradeSchema(con, {pv::database::coreDatabase(), side("eta", {}, later)});
+        ADD_FAILURE() << "the skipped script was passed over";
+    } catch (const DbError& err) {
+        EXPECT_TRUE(err.message().contains(QStringLiteral("eta/002_intre"))) << err.message().toStdString();
+    }
+    // Nothing ran: neither the skipped script nor the new one.
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from _T_Eta")).toInt(), 1);
+    EXPECT_EQ(pv::database::schemaVersion(con, QStringLiteral("eta")), 3);
+}
+
 PV_INSTANTIATE_DB_TEST(SubsystemUpgradeTest);
 
 } // namespace
