@@ -1024,33 +1024,37 @@ void reverseDocumentStock(Connection& con, qint64 spatiu, qint64 document)
     con.execute(QStringLiteral("update _ElemDocument set CMPV = null where IdSpatiu = :s and IdDocument = :d"), key);
 }
 
-void registerStockList(const QString& name, StockRules rules)
+namespace {
+
+// A kind's own stock procedure: the model's step with the kind's rules.
+void addWithRules(const QString& name, QList<db::ProcParamDef> params, std::function<void(ProcCall&)> body)
 {
     db::ProcedureDef d;
     d.name = name;
-    d.params = {in("@Nume", FieldType::String, 100), in("@IdGestiune", FieldType::Integer),
-                in("@IsModif", FieldType::Integer),  in("@IdProdus", FieldType::Integer),
-                in("@IdDocument", FieldType::Integer), in("@Date", FieldType::DateTime)};
-    d.body = [rules](ProcCall& call) { stockList(call, rules); };
+    d.params = std::move(params);
+    d.body = std::move(body);
     ProcedureRegistry::instance().add(d);
+}
+
+} // namespace
+
+void registerStockList(const QString& name, StockRules rules)
+{
+    addWithRules(name,
+                 {in("@Nume", FieldType::String, 100), in("@IdGestiune", FieldType::Integer),
+                  in("@IsModif", FieldType::Integer), in("@IdProdus", FieldType::Integer),
+                  in("@IdDocument", FieldType::Integer), in("@Date", FieldType::DateTime)},
+                 [rules](ProcCall& call) { stockList(call, rules); });
 }
 
 void registerStockTranOut(const QString& name, StockRules rules)
 {
-    db::ProcedureDef d;
-    d.name = name;
-    d.params = documentParams();
-    d.body = [rules](ProcCall& call) { doStocTranOut(call, rules); };
-    ProcedureRegistry::instance().add(d);
+    addWithRules(name, documentParams(), [rules](ProcCall& call) { doStocTranOut(call, rules); });
 }
 
 void registerStockOut(const QString& name, StockRules rules)
 {
-    db::ProcedureDef d;
-    d.name = name;
-    d.params = stockOutParams();
-    d.body = [rules](ProcCall& call) { reserve(call, rules); };
-    ProcedureRegistry::instance().add(d);
+    addWithRules(name, stockOutParams(), [rules](ProcCall& call) { reserve(call, rules); });
 }
 
 void registerStockProcedures()
