@@ -5,6 +5,7 @@
 #include "ledger/database/LedgerDatabase.h"
 #include "masterdata/database/MasterDataDatabase.h"
 #include "payroll/database/PayrollDatabase.h"
+#include "stock/database/StockDatabase.h"
 
 namespace pv::database {
 
@@ -15,6 +16,7 @@ void registerAllSubsystemDatabases()
     RegisterLedgerDatabase();
     RegisterD112Database();
     RegisterPayrollDatabase();
+    RegisterStockDatabase();
 }
 
 } // namespace pv::database

@@ -18,6 +18,7 @@
 #include "masterdata/MasterDataClasses.h"
 #include "payroll/PayrollClasses.h"
 #include "shell/ExceptionHook.h"
+#include "stock/StockClasses.h"
 #include "shell/admin/AdminClasses.h"
 #include "shell/FBCommon.h"
 #include "shell/FFSplash.h"
@@ -39,6 +40,7 @@ void RegisterStartupClasses()
     RegisterLedgerClasses();
     RegisterD112Classes();
     RegisterPayrollClasses();
+    RegisterStockClasses();
     RegisterShellToolsClasses();
     RegisterShellAdminClasses();
     // Ctrl+D on a grid shows its dataset in the viewer.

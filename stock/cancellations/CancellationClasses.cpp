@@ -1,0 +1,7 @@
+#include "stock/StockClasses.h"
+
+namespace pv::stock {
+
+void RegisterCancellationClasses() {}
+
+} // namespace pv::stock

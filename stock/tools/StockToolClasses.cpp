@@ -1,0 +1,7 @@
+#include "stock/StockClasses.h"
+
+namespace pv::stock {
+
+void RegisterStockToolClasses() {}
+
+} // namespace pv::stock
