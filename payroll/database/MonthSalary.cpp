@@ -150,8 +150,10 @@ SalaryResult ComputeSalary(const SalaryInput& in, const SalaryParams& p)
     // and nothing above it, or, where CONSTR_PARTE_PLAFON (from 22 July
     // 2019), the part of any gross up to the ceiling, the rest bearing the
     // common rates and the tax.
+    // Where the month's law asks a least gross for them (1 January - 21
+    // July 2019: 3,000 lei), a gross under it has the common rates.
     Money constrPart;
-    if (in.construction && p.constrCas > Money()) {
+    if (in.construction && p.constrCas > Money() && r.venitBrut >= p.constrVenitMin) {
         if (p.constrPlafon <= Money())
             constrPart = r.venitBrut;
         else if (p.constrParteDinPlafon)
@@ -291,6 +293,7 @@ SalaryParams LoadSalaryParams(pv::db::Connection& con, const QDate& day, int idF
     p.constrPlafon = get("CONSTR_PLAFON");
     p.constrParteDinPlafon = get("CONSTR_PARTE_PLAFON") > Money();
     p.constrSalariuMin = get("CONSTR_SALARIU_MIN");
+    p.constrVenitMin = get("CONSTR_VENIT_MIN");
     p.salMinNeimpozabil = get("SALMIN_NEIMPOZABIL");
     p.salMinPlafon = get("SALMIN_PLAFON");
     p.cmProcent = get("CM_PROCENT");

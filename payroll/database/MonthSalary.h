@@ -49,6 +49,7 @@ struct SalaryParams {
     Money constrPlafon;     // CONSTR_PLAFON, lei
     bool constrParteDinPlafon = false; // CONSTR_PARTE_PLAFON: the facilities cover the gross up to CONSTR_PLAFON
     Money constrSalariuMin; // CONSTR_SALARIU_MIN: the least base salary (full time) with the facilities (0: none)
+    Money constrVenitMin;   // CONSTR_VENIT_MIN: the least monthly gross with the facilities (0: none)
     Money salMinNeimpozabil; // SALMIN_NEIMPOZABIL, lei
     Money salMinPlafon;     // SALMIN_PLAFON, lei
     Money cmProcent;        // CM_PROCENT, %

@@ -6,6 +6,8 @@
 // deduction scales, the medical-leave rules. Both engines.
 #include "tests/payroll/month/MonthFixture.h"
 
+#include <cmath>
+
 #include <QMap>
 
 #include "payroll/database/MonthSalary.h"
@@ -52,6 +54,18 @@ struct Case {
     qint64 advance = 0; // the contract's advance, paid by the advance stage
     double advanceDeducted = 0; // what the advance stage deducted
 };
+
+// A contribution or tax by the law's rounding: whole lei, halves up.
+qint64 lei(double base, double ratePercent) { return qint64(std::floor(base * ratePercent / 100 + 0.5 + 1e-9)); }
+
+// The personal deduction of 2023 on, scale 3 without dependants: 20 % of
+// the minimum wage up to it, half a point less per started 50 lei above it,
+// rounded up to the leu (OG 16/2022).
+qint64 deduction2023(qint64 gross, qint64 minimumWage)
+{
+    const qint64 steps = gross > minimumWage ? (gross - minimumWage + 49) / 50 : 0;
+    return qint64(std::ceil(minimumWage * (20 - 0.5 * double(steps)) / 100 - 1e-9));
+}
 
 TEST_P(SettlementLawTest, WorkedCasesOfEachYear)
 {
@@ -144,6 +158,31 @@ TEST_P(SettlementLawTest, WorkedCasesOfEachYear)
         // -> 638 (288 on top), CASS 255 (115 on top).
         {"2022-03 construction part time at 1,400 (2,800 full time)", 2022, 3, 1400, 4, 0, true, true, 0, {}, {},
          {}, 1400, 0, 0, 0, 350, 140, 510, 40, 870, 288, 115},
+        // Construction before 22 July 2019 (OUG 114/2018): the facilities
+        // for a monthly gross from 3,000 to 30,000 lei inclusive, the whole
+        // gross then at CAS 21.25 %, without CASS and tax; outside that
+        // window the common rates (25 %, 10 %, tax 10 % after the deduction:
+        // 510 less 15 per started 50 lei above 1,950, none above 3,600).
+        {"2019-03 construction at a gross of 2,900: under 3,000, no facilities", 2019, 3, 2900, 8, 0, true, true, 0,
+         {}, {}, {}, 2900, 0, 0, 0, lei(2900, 25), lei(2900, 10), 510 - 15 * 19,
+         lei(2900 - lei(2900, 25) - lei(2900, 10) - (510 - 15 * 19), 10),
+         2900 - lei(2900, 25) - lei(2900, 10) - lei(2900 - lei(2900, 25) - lei(2900, 10) - (510 - 15 * 19), 10)},
+        {"2019-03 construction at a gross of 3,000: the facilities", 2019, 3, 3000, 8, 0, true, true, 0, {}, {}, {},
+         3000, 0, 0, 0, lei(3000, 21.25), 0, 510 - 15 * 21, 0, 3000 - lei(3000, 21.25)},
+        {"2019-03 construction at a gross of 31,000: above 30,000, none of the facilities", 2019, 3, 31000, 8, 0, true,
+         true, 0, {}, {}, {}, 31000, 0, 0, 0, lei(31000, 25), lei(31000, 10), 0,
+         lei(31000 - lei(31000, 25) - lei(31000, 10), 10),
+         31000 - lei(31000, 25) - lei(31000, 10) - lei(31000 - lei(31000, 25) - lei(31000, 10), 10)},
+        // From 2023 the base salary must reach the sector's minimum of 4,000
+        // lei (OUG 168/2022; OG 16/2022): 3,960 has the common rates; 4,000
+        // has CAS 21.25 % on the part up to 10,000, no CASS (2023), no tax.
+        {"2023-03 construction at 3,960: under the sector's minimum, no facilities", 2023, 3, 3960, 8, 0, true, true,
+         0, {}, {}, {}, 3960, 0, 0, 0, lei(3960, 25), lei(3960, 10), deduction2023(3960, 3000),
+         lei(3960 - lei(3960, 25) - lei(3960, 10) - deduction2023(3960, 3000), 10),
+         3960 - lei(3960, 25) - lei(3960, 10) -
+             lei(3960 - lei(3960, 25) - lei(3960, 10) - deduction2023(3960, 3000), 10)},
+        {"2023-03 construction at the sector's minimum of 4,000: the facilities", 2023, 3, 4000, 8, 0, true, true, 0,
+         {}, {}, {}, 4000, 0, 0, 0, lei(4000, 21.25), 0, deduction2023(4000, 3000), 0, 4000 - lei(4000, 21.25)},
         // March 2023, 4,600 over 23 days = 200 a day; quarantine (07)
         // Monday 13 to Friday 17: 5 x 200 x 75 % = 750, by the fund from the
         // first day, without CASS (2023); worked 18 days = 3,600; gross
