@@ -601,15 +601,18 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     }
     // Per contract: the hours worked and of technical unemployment, their
     // days, and the gross with the fund's medical indemnity.
+    // The hours the contract stood suspended (Codul muncii art. 51, 54):
+    // unpaid leave, child-raising leave and unjustified absences.
     struct ContractMonth {
-        int worked = 0, technical = 0, technicalDays = 0, workedDays = 0;
+        int worked = 0, technical = 0, technicalDays = 0, workedDays = 0, suspended = 0;
         Money gross, fund;
     };
     QHash<QPair<int, int>, ContractMonth> contractMonth; // (employee, contract)
     for (const auto& r : con.select(QStringLiteral("select IdAngajat, IdContractAditional, sum(OreLucrate), "
                                                    "sum(OreSomajTehnic), "
                                                    "count(distinct case when OreSomajTehnic > 0 then Zi end), "
-                                                   "count(distinct case when OreLucrate > 0 then Zi end) "
+                                                   "count(distinct case when OreLucrate > 0 then Zi end), "
+                                                   "sum(OreConcediuFaraPlata + OreConcediuCrestereCopil + OreNemotivate) "
                                                    "from _HR_Pontaj where IdLunaSalariu = :m "
                                                    "group by IdAngajat, IdContractAditional"),
                                     key)
@@ -619,7 +622,11 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         c.technical += r[3].toInt();
         c.technicalDays += r[4].toInt();
         c.workedDays += r[5].toInt();
+        c.suspended += r[6].toInt();
     }
+    QHash<int, int> suspendedOf; // per employee, his contracts together
+    for (auto it = contractMonth.cbegin(); it != contractMonth.cend(); ++it)
+        suspendedOf[it.key().first] += it->suspended;
     for (const auto& r : con.select(QStringLiteral("select IdAngajat, IdContract, sum(VenitBrut), sum(CMFNUASS) "
                                                    "from _HR_LichidareG where IdLunaSalariu = :m "
                                                    "group by IdAngajat, IdContract"),
@@ -656,7 +663,8 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
                        "and T.IdAngajat = L.IdAngajat and T.OreSomajTehnic > 0), "
                        "(select count(distinct T.Zi) from _HR_Pontaj T where T.IdLunaSalariu = L.IdLunaSalariu "
                        "and T.IdAngajat = L.IdAngajat and T.OreLucrate > 0), "
-                       "case when L.BazaCAS > 0 then L.BazaCAS else L.BazaContributii end "
+                       "case when L.BazaCAS > 0 then L.BazaCAS else L.BazaContributii end, "
+                       "L.CASDiferenta, L.CASSDiferenta "
                        "from _HR_LichidareAngajat L join _HR_Angajat A on A.IdAngajat = L.IdAngajat "
                        "join _Persoana P on P.IdPersoana = A.IdPersoana where L.IdLunaSalariu = :m "
                        "order by P.Nume, L.IdAngajat"),
@@ -688,18 +696,29 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     QStringList b4Columns{QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
                           QStringLiteral("IdAsigB234"), QStringLiteral("B4_1"), QStringLiteral("B4_2"),
                           QStringLiteral("B4_5"), QStringLiteral("B4_6"), QStringLiteral("B4_7"),
-                          QStringLiteral("B4_8"), QStringLiteral("B4_14")};
+                          QStringLiteral("B4_8"), QStringLiteral("B4_14"), QStringLiteral("B4_3")};
     if (!withCam)
         b4Columns << QStringLiteral("B4_4");
+    // From the form of August 2022 the bases and contributions of a
+    // part-time employee raised to the minimum wage (fiscal code art. 146
+    // alin. (5^1)-(5^3), art. 168 alin. (6)-(8)) are also declared as the
+    // limit amounts (..P) with the part the employer bears (..D).
+    const bool withLimits = m.An * 100 + m.Luna >= 202208;
+    if (withLimits)
+        b4Columns << QStringLiteral("B4_7P") << QStringLiteral("B4_8P") << QStringLiteral("B4_8D")
+                  << QStringLiteral("B4_5P") << QStringLiteral("B4_6P") << QStringLiteral("B4_6D");
     BatchInsert sectionB4(con, QStringLiteral("sv_AsigB234"), b4Columns);
     // Section A is read through both its tables: a person without his row
     // in the second has no section A at all.
     QStringList aColumns{QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
                          QStringLiteral("IdAsigA"), QStringLiteral("A_1"), QStringLiteral("A_2"), QStringLiteral("A_3"),
                          QStringLiteral("A_4"), QStringLiteral("A_5"), QStringLiteral("A_6"), QStringLiteral("A_11"),
-                         QStringLiteral("A_12"), QStringLiteral("A_13"), QStringLiteral("A_14")};
+                         QStringLiteral("A_12"), QStringLiteral("A_13"), QStringLiteral("A_14"), QStringLiteral("A_7")};
     if (!withCam)
         aColumns << QStringLiteral("A_10");
+    if (withLimits)
+        aColumns << QStringLiteral("A_13P") << QStringLiteral("A_14P") << QStringLiteral("A_14D")
+                 << QStringLiteral("A_11P") << QStringLiteral("A_12P") << QStringLiteral("A_12D");
     BatchInsert sectionA(con, QStringLiteral("sv_AsigA"), aColumns);
     // The split of the bases and contributions by the construction
     // facilities (fiscal code art. 60 pt. 5): the part the facilities cover
@@ -769,6 +788,23 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         const QVariant declaredCasBase = lei(QVariant::fromValue(MoneyOf(r[29]) + topUp));
         const QVariant declaredCassBase = lei(QVariant::fromValue(MoneyOf(r[16]) + topUp));
         const QString norm = partTime ? QStringLiteral("P%1").arg(hours) : QStringLiteral("N");
+        // The limit amounts: the bases raised to the minimum wage and the
+        // contributions on them, of which the employer's part; none where the
+        // employee's own pay reached it.
+        QVariantList limits;
+        if (withLimits) {
+            const Money casTop = MoneyOf(r[30]).rounded(0), cassTop = MoneyOf(r[31]).rounded(0);
+            const bool raised = topUp > Money() && (casTop > Money() || cassTop > Money());
+            auto v = [&](Money x) { return raised ? QVariant::fromValue(x) : QVariant(); };
+            limits = {raised ? declaredCasBase : QVariant(), v(MoneyOf(r[22]).rounded(0)), v(casTop),
+                      raised ? declaredCassBase : QVariant(), v(MoneyOf(r[23]).rounded(0)), v(cassTop)};
+        }
+        // The unemployment insurance's base: in 2017 that of the insured's
+        // own contribution (none for a pensioner), from 2018 the work
+        // insurance's, which carries it (OUG 79/2017).
+        const QVariant unemploymentBase =
+            withCam ? QVariant::fromValue(camBaseOf)
+                    : QVariant::fromValue(r[13].toInt() != 0 ? Money() : MoneyOf(r[7]).rounded(0));
         const int worked = r[14].isNull() ? 0 : r[14].toInt();
         if (sectionB) {
             // One row per contract, its own hours and days; the employee's
@@ -796,13 +832,14 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
                 const int h = c.oreZi > 0 && c.oreZi < 8 ? c.oreZi : 8;
                 sectionB1.add({fg, decl, idx, k + 1, facilities ? 25 : 1, r[13].toInt() != 0 ? 1 : 0,
                                h < 8 ? QStringLiteral("P%1").arg(h) : QStringLiteral("N"), h,
-                               withCam ? cam : QVariant(), cm.worked, 0, cm.technical, cm.technicalDays,
+                               withCam ? cam : QVariant(), cm.worked, cm.suspended, cm.technical, cm.technicalDays,
                                withCam ? QVariant() : unemployment, cm.workedDays});
             }
             QVariantList b4{fg,       decl, idx, 1, r[28].toInt(), r[27].toInt(), declaredCassBase, lei(r[23]), declaredCasBase,
-                            lei(r[22]), withCam ? QVariant::fromValue(camBaseOf) : QVariant()};
+                            lei(r[22]), withCam ? QVariant::fromValue(camBaseOf) : QVariant(), unemploymentBase};
             if (!withCam)
                 b4 << lei(r[17]);
+            b4 << limits;
             sectionB4.add(b4);
         }
         QVariantList a{fg,
@@ -818,9 +855,11 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
                        declaredCassBase,
                        lei(r[23]),
                        declaredCasBase,
-                       lei(r[22])};
+                       lei(r[22]),
+                       suspendedOf.value(emp)};
         if (!withCam)
             a << lei(r[17]);
+        a << limits;
         if (!sectionB)
             sectionA.add(a);
         if (sectionB) {

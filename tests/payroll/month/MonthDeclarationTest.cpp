@@ -389,6 +389,20 @@ TEST_P(MonthDeclarationTest, APartTimeContractsBasesAreTheMinimumWagesItsContrib
     EXPECT_EQ(attribute(file, "1850101400012", "asiguratA", "A_11").toLongLong(), minimum);
     EXPECT_EQ(attribute(file, "1850101400012", "asiguratA", "A_14").toLongLong(), percentOf(minimum, 25));
     EXPECT_EQ(attribute(file, "1850101400012", "asiguratA", "A_12").toLongLong(), percentOf(minimum, 10));
+    // The form of 2025 (as every one from August 2022) gives them as the
+    // limit amounts too, with what the employer bears: the contribution on
+    // the minimum less the one on his own pay.
+    EXPECT_EQ(attribute(file, "1850101400012", "asiguratA", "A_13P").toLongLong(), minimum);
+    EXPECT_EQ(attribute(file, "1850101400012", "asiguratA", "A_14P").toLongLong(), percentOf(minimum, 25));
+    EXPECT_EQ(attribute(file, "1850101400012", "asiguratA", "A_14D").toLongLong(),
+              percentOf(minimum, 25) - percentOf(pay, 25));
+    EXPECT_EQ(attribute(file, "1850101400012", "asiguratA", "A_11P").toLongLong(), minimum);
+    EXPECT_EQ(attribute(file, "1850101400012", "asiguratA", "A_12P").toLongLong(), percentOf(minimum, 10));
+    EXPECT_EQ(attribute(file, "1850101400012", "asiguratA", "A_12D").toLongLong(),
+              percentOf(minimum, 10) - percentOf(pay, 10));
+    // A full-time employee's pay is his base: no limit amounts.
+    for (const char* f : {"A_13P", "A_14P", "A_14D", "A_11P", "A_12P", "A_12D"})
+        EXPECT_EQ(attribute(file, "2850101400011", "asiguratA", f), QString()) << f;
     // The contributions due to the state are on the same bases.
     runStage("_HR_CalculDariLichidare");
     qint64 declaredCasBase = 0;
@@ -414,6 +428,7 @@ TEST_P(MonthDeclarationTest, APartTimeContractsBasesAreTheMinimumWagesItsContrib
     const DeclarationFile student = readDeclaration(saveFile(MessageButton::Yes));
     EXPECT_EQ(attribute(student, "1850101400012", "asiguratA", "A_13").toLongLong(), pay);
     EXPECT_EQ(attribute(student, "1850101400012", "asiguratA", "A_14").toLongLong(), percentOf(pay, 25));
+    EXPECT_EQ(attribute(student, "1850101400012", "asiguratA", "A_14D"), QString());
     EXPECT_EQ(attribute(student, "1850101400012", "asigurat", "motivExc"), QStringLiteral("1"));
     EXPECT_EQ(attribute(student, "2850101400011", "asigurat", "motivExc"), QStringLiteral("0"));
 }
@@ -521,6 +536,46 @@ TEST_P(MonthDeclarationTest, TechnicalUnemploymentIsDeclaredInSectionBWithItsHou
                                   "cast(B4_6 as integer), B4_14 from sv_AsigB234 where IdDeclaratie = %1")
                        .arg(d.IdDeclaratie)),
               QStringList{QStringLiteral("4|%1|%2|%3|%4|").arg(row("Somaj"), row("BazaContributii"), row("CAS"), row("CASS"))});
+    // 2017: the unemployment insurance's base is that of her own
+    // unemployment contribution.
+    EXPECT_EQ(QString::number(whole(scalar(QStringLiteral("select B4_3 from sv_AsigB234 where IdDeclaratie = %1")
+                                               .arg(d.IdDeclaratie)))),
+              row("BazaContributii"));
+}
+
+TEST_P(MonthDeclarationTest, SuspendedHoursAndTheUnemploymentBaseAreDeclared)
+{
+    // Pop Ana: technical unemployment Tuesday 18 to Friday 21 March 2025
+    // and unpaid leave Monday 24 and Tuesday 25 (section B); Marin Ion an
+    // unjustified absence on Monday 3 March (section A).
+    exec("insert into _HR_AngajatConcediu (IdConcediu, IdAngajat, IdTipConcediu, DeLa, PanaLa) "
+         "values (9, 1, (select IdElemDic from _ElemDictionar where IdDic = -522 and Cod = 'ST'), "
+         "'2025-03-18 00:00:00', '2025-03-21 00:00:00')");
+    exec("insert into _HR_AngajatConcediu (IdConcediu, IdAngajat, IdTipConcediu, DeLa, PanaLa) "
+         "values (10, 1, (select IdElemDic from _ElemDictionar where IdDic = -522 and Cod = 'CFP'), "
+         "'2025-03-24 00:00:00', '2025-03-25 00:00:00')");
+    runStage("_HR_GetPontaj");
+    exec("update _HR_Pontaj set OreNemotivate = 8, OreLucrate = 0 where IdLunaSalariu = 1 and IdAngajat = 3 "
+         "and Zi = 3");
+    runStage("_HR_GetLichidare");
+    const DeclarationFile file = readDeclaration(saveFile(MessageButton::Yes));
+    const auto hours = [&](int emp, const char* column) {
+        return QString::number(scalar(QStringLiteral("select sum(%1) from _HR_Pontaj where IdLunaSalariu = 1 "
+                                                     "and IdAngajat = %2")
+                                          .arg(QString::fromLatin1(column))
+                                          .arg(emp))
+                                   .toInt());
+    };
+    ASSERT_EQ(hours(1, "OreConcediuFaraPlata"), QStringLiteral("16"));
+    ASSERT_EQ(hours(3, "OreNemotivate"), QStringLiteral("8"));
+    EXPECT_EQ(attribute(file, "2850101400011", "asiguratB1", "B1_7"), hours(1, "OreConcediuFaraPlata"));
+    EXPECT_EQ(attribute(file, "1850101400013", "asiguratA", "A_7"), hours(3, "OreNemotivate"));
+    EXPECT_EQ(attribute(file, "1850101400012", "asiguratA", "A_7"), QStringLiteral("0"));
+    // From 2018 the unemployment insurance rides on the work insurance:
+    // its base is the CAM base.
+    EXPECT_EQ(attribute(file, "2850101400011", "asiguratB4", "B4_3"),
+              attribute(file, "2850101400011", "asiguratB4", "B4_14"));
+    EXPECT_NE(attribute(file, "2850101400011", "asiguratB4", "B4_3"), QString());
 }
 
 TEST_P(MonthDeclarationTest, From2017AugustTheEmployersOwnContributionsAreOnAPartTimersMinimumWage)
