@@ -170,8 +170,9 @@ QList<Leave> LoadLeaves(pv::db::Connection& con, const MonthRow& m, int IdAngaja
         l.kind = cod == QLatin1String("CO")    ? LeaveKind::Annual
                  : cod == QLatin1String("CM")  ? LeaveKind::Medical
                  : cod == QLatin1String("CFP") ? LeaveKind::Unpaid
-                 : cod == QLatin1String("ST")  ? LeaveKind::TechnicalUnemployment
-                                               : LeaveKind::None;
+                 : cod == QLatin1String("ST") || cod == QLatin1String("STB") ? LeaveKind::TechnicalUnemployment
+                                                                                    : LeaveKind::None;
+        l.stateBorne = cod == QLatin1String("STB");
         l.from = DateOf(r[3]);
         l.to = DateOf(r[4]);
         l.continuation = r[5].toInt() != 0;

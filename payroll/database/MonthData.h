@@ -80,6 +80,9 @@ struct Leave {
     bool continuation = false;  // a medical certificate continuing an earlier one
     bool accident = false;      // a work accident (codes 02, 03) or an occupational disease (04)
     QString indemnityCode;      // the certificate's indemnity code ("01".."15"), empty when not given
+    // technical unemployment whose indemnity the unemployment insurance
+    // budget bears (kind "STB", OUG 30/2020 art. XI)
+    bool stateBorne = false;
 };
 // The leaves of the month's employees that touch the month.
 QList<Leave> LoadLeaves(pv::db::Connection& con, const MonthRow& m, int IdAngajat = 0);

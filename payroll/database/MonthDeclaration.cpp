@@ -606,6 +606,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     struct ContractMonth {
         int worked = 0, technical = 0, technicalDays = 0, workedDays = 0, suspended = 0;
         Money gross, fund;
+        Money stateBorne; // technical unemployment the unemployment insurance budget bore
     };
     QHash<QPair<int, int>, ContractMonth> contractMonth; // (employee, contract)
     for (const auto& r : con.select(QStringLiteral("select IdAngajat, IdContractAditional, sum(OreLucrate), "
@@ -627,7 +628,13 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     QHash<int, int> suspendedOf; // per employee, his contracts together
     for (auto it = contractMonth.cbegin(); it != contractMonth.cend(); ++it)
         suspendedOf[it.key().first] += it->suspended;
-    for (const auto& r : con.select(QStringLiteral("select IdAngajat, IdContract, sum(VenitBrut), sum(CMFNUASS) "
+    // The part of each employee's medical indemnity the health fund bears,
+    // and of his technical-unemployment indemnity the unemployment insurance
+    // budget bore (OUG 30/2020 art. XI): no base of the work-insurance
+    // contribution.
+    QHash<int, Money> fundIndemnity, stateBorneOf;
+    for (const auto& r : con.select(QStringLiteral("select IdAngajat, IdContract, sum(VenitBrut), sum(CMFNUASS), "
+                                                   "sum(SomajTehnicBuget) "
                                                    "from _HR_LichidareG where IdLunaSalariu = :m "
                                                    "group by IdAngajat, IdContract"),
                                     key)
@@ -635,15 +642,10 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         ContractMonth& c = contractMonth[{r[0].toInt(), r[1].toInt()}];
         c.gross += MoneyOf(r[2]);
         c.fund += MoneyOf(r[3]);
+        c.stateBorne += MoneyOf(r[4]);
+        fundIndemnity[r[0].toInt()] += MoneyOf(r[3]);
+        stateBorneOf[r[0].toInt()] += MoneyOf(r[4]);
     }
-    // The part of each employee's medical indemnity the health fund bears:
-    // it is no base of the work-insurance contribution.
-    QHash<int, Money> fundIndemnity;
-    for (const auto& r : con.select(QStringLiteral("select IdAngajat, sum(CMFNUASS) from _HR_LichidareG "
-                                                   "where IdLunaSalariu = :m group by IdAngajat"),
-                                    key)
-                             .rows)
-        fundIndemnity.insert(r[0].toInt(), MoneyOf(r[1]));
     // Before 2018 the employer's contributions had their own obligations and
     // sections; the work-insurance contribution (section C.4) came in 2018.
     const bool withCam = m.An >= 2018;
@@ -692,6 +694,12 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
                           QStringLiteral("B1_3"), QStringLiteral("B1_4"), QStringLiteral("B1_5"),
                           QStringLiteral("B1_6"), QStringLiteral("B1_7"), QStringLiteral("B1_8"),
                           QStringLiteral("B1_9"), QStringLiteral("B1_10"), QStringLiteral("B1_15")};
+    // From the forms of 2020: the CAS and CASS bases of the indemnity the
+    // unemployment insurance budget bore (OUG 30/2020 art. XI) per contract,
+    // with their total and its CAS in B.4.
+    const bool withStateIndemnity = m.An * 100 + m.Luna >= 202001;
+    if (withStateIndemnity)
+        b1Columns << QStringLiteral("B1_16") << QStringLiteral("B1_17");
     BatchInsert sectionB1(con, QStringLiteral("sv_AsigB1"), b1Columns);
     QStringList b4Columns{QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
                           QStringLiteral("IdAsigB234"), QStringLiteral("B4_1"), QStringLiteral("B4_2"),
@@ -704,6 +712,8 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     // alin. (5^1)-(5^3), art. 168 alin. (6)-(8)) are also declared as the
     // limit amounts (..P) with the part the employer bears (..D).
     const bool withLimits = m.An * 100 + m.Luna >= 202208;
+    if (withStateIndemnity)
+        b4Columns << QStringLiteral("B4_18") << QStringLiteral("B4_20");
     if (withLimits)
         b4Columns << QStringLiteral("B4_7P") << QStringLiteral("B4_8P") << QStringLiteral("B4_8D")
                   << QStringLiteral("B4_5P") << QStringLiteral("B4_6P") << QStringLiteral("B4_6D");
@@ -767,7 +777,8 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
                      exempt ? 7 : 0, withReason ? QVariant(reason) : QVariant()});
         const int emp = r[0].toInt();
         // The work-insurance base leaves out the indemnity the fund bears.
-        const Money camBaseOf = std::max(Money(), MoneyOf(r[7]) - fundIndemnity.value(emp)).rounded(0);
+        const Money camBaseOf =
+            std::max(Money(), MoneyOf(r[7]) - fundIndemnity.value(emp) - stateBorneOf.value(emp)).rounded(0);
         // The contract's daily hours: full time "N" with its 8 hours, part
         // time "P" with its hours ("P4", 4).
         const int hours = lastAnnex.contains(emp) ? lastAnnex.value(emp).oreZi : 8;
@@ -812,16 +823,16 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
             // by the contracts' gross without the fund's indemnity, the last
             // taking what rounding leaves, so the rows add up to his.
             const QList<Annex> contracts = contractsOf.value(emp, {lastAnnex.value(emp)});
-            Money camLeft = camBaseOf, unemploymentLeft = MoneyOf(r[7]).rounded(0), grossAll;
+            Money camLeft = camBaseOf, unemploymentLeft = MoneyOf(r[7]).rounded(0), grossAll, stateBases;
             for (const Annex& c : contracts) {
                 const ContractMonth& cm = contractMonth.value({emp, c.IdContract});
-                grossAll += std::max(Money(), cm.gross - cm.fund);
+                grossAll += std::max(Money(), cm.gross - cm.fund - cm.stateBorne);
             }
             for (int k = 0; k < contracts.size(); ++k) {
                 const Annex& c = contracts[k];
                 const ContractMonth cm = contractMonth.value({emp, c.IdContract});
                 const bool lastRow = k == contracts.size() - 1;
-                const Money share = std::max(Money(), cm.gross - cm.fund);
+                const Money share = std::max(Money(), cm.gross - cm.fund - cm.stateBorne);
                 const auto part = [&](Money whole, Money& left) {
                     const Money v = lastRow || grossAll.isZero() ? left : (whole * share / grossAll).rounded(0);
                     left -= v;
@@ -830,15 +841,28 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
                 const QVariant cam = part(camBaseOf, camLeft);
                 const QVariant unemployment = part(MoneyOf(r[7]).rounded(0), unemploymentLeft);
                 const int h = c.oreZi > 0 && c.oreZi < 8 ? c.oreZi : 8;
-                sectionB1.add({fg, decl, idx, k + 1, facilities ? 25 : 1, r[13].toInt() != 0 ? 1 : 0,
-                               h < 8 ? QStringLiteral("P%1").arg(h) : QStringLiteral("N"), h,
-                               withCam ? cam : QVariant(), cm.worked, cm.suspended, cm.technical, cm.technicalDays,
-                               withCam ? QVariant() : unemployment, cm.workedDays});
+                QVariantList b1{fg, decl, idx, k + 1, facilities ? 25 : 1, r[13].toInt() != 0 ? 1 : 0,
+                                h < 8 ? QStringLiteral("P%1").arg(h) : QStringLiteral("N"), h,
+                                withCam ? cam : QVariant(), cm.worked, cm.suspended, cm.technical, cm.technicalDays,
+                                withCam ? QVariant() : unemployment, cm.workedDays};
+                if (withStateIndemnity) {
+                    const Money s = cm.stateBorne.rounded(0);
+                    stateBases += s;
+                    b1 << (s > Money() ? QVariant::fromValue(s) : QVariant())
+                       << (s > Money() ? QVariant::fromValue(s) : QVariant());
+                }
+                sectionB1.add(b1);
             }
             QVariantList b4{fg,       decl, idx, 1, r[28].toInt(), r[27].toInt(), declaredCassBase, lei(r[23]), declaredCasBase,
                             lei(r[22]), withCam ? QVariant::fromValue(camBaseOf) : QVariant(), unemploymentBase};
             if (!withCam)
                 b4 << lei(r[17]);
+            if (withStateIndemnity) {
+                const bool any = stateBases > Money();
+                b4 << (any ? QVariant::fromValue(stateBases) : QVariant())
+                   << (any ? QVariant::fromValue((stateBases * rates.casAngajat / Money::fromInt(100)).rounded(0))
+                           : QVariant());
+            }
             b4 << limits;
             sectionB4.add(b4);
         }

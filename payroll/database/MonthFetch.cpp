@@ -84,7 +84,8 @@ QSet<int> employeesWithCard(pv::db::Connection& con, int idFG)
 // existing lines are redone (worked hours follow: norm + overtime -
 // unjustified - leave). Technical unemployment (a leave of kind "ST") is
 // counted in OreSomajTehnic and, paid at its part of the salary, in
-// OrePlatite75.
+// OrePlatite75; the kind "STB", whose indemnity the unemployment insurance
+// budget bore in 2020-2021, the same and in OreSomajTehnicBuget too.
 void getPontaj(ProcCall& call)
 {
     auto& con = call.connection();
@@ -96,11 +97,21 @@ void getPontaj(ProcCall& call)
     QHash<int, QList<Leave>> leaves;
     for (const Leave& l : LoadLeaves(con, r.month, r.IdAngajat))
         leaves[l.IdAngajat] << l;
-    auto leaveOn = [&leaves](int who, const QDate& d) {
-        for (const Leave& l : leaves.value(who))
-            if (l.from <= d && d <= l.to)
-                return l.kind;
-        return LeaveKind::None;
+    auto leaveAt = [&leaves](int who, const QDate& d) -> const Leave* {
+        const auto it = leaves.constFind(who);
+        if (it != leaves.constEnd())
+            for (const Leave& l : *it)
+                if (l.from <= d && d <= l.to)
+                    return &l;
+        return nullptr;
+    };
+    auto leaveOn = [&leaveAt](int who, const QDate& d) {
+        const Leave* l = leaveAt(who, d);
+        return l ? l->kind : LeaveKind::None;
+    };
+    auto stateBorneOn = [&leaveAt](int who, const QDate& d) {
+        const Leave* l = leaveAt(who, d);
+        return l && l->stateBorne;
     };
     const pv::db::Params monthKey = params({{QStringLiteral("m"), r.month.IdLunaSalariu}, {QStringLiteral("a"), r.IdAngajat}});
 
@@ -115,14 +126,16 @@ void getPontaj(ProcCall& call)
             const LeaveKind k = norm > 0 ? leaveOn(who, DateOf(l[1])) : LeaveKind::None;
             const int worked = k == LeaveKind::None ? norm + l[5].toInt() - l[6].toInt() : 0;
             const int st = k == LeaveKind::TechnicalUnemployment ? norm : 0;
+            const int stb = st > 0 && stateBorneOn(who, DateOf(l[1])) ? st : 0;
             con.execute(QStringLiteral("update _HR_Pontaj set OreConcediuOdihna = :co, OreConcediuBoala = :cm, "
-                                       "OreConcediuFaraPlata = :cfp, OreSomajTehnic = :st, OrePlatite75 = :st, "
+                                       "OreConcediuFaraPlata = :cfp, OreSomajTehnic = :st, OrePlatite75 = :st, OreSomajTehnicBuget = :stb, "
                                        "OreLucrate = :w where IdLunaSalariu = :m "
                                        "and IdAngajat = :a and IdContractAditional = :x and Zi = :z"),
                         params({{QStringLiteral("co"), k == LeaveKind::Annual ? norm : 0},
                                 {QStringLiteral("cm"), k == LeaveKind::Medical ? norm : 0},
                                 {QStringLiteral("cfp"), k == LeaveKind::Unpaid ? norm : 0},
                                 {QStringLiteral("st"), st},
+                                {QStringLiteral("stb"), stb},
                                 {QStringLiteral("w"), worked},
                                 {QStringLiteral("m"), r.month.IdLunaSalariu},
                                 {QStringLiteral("a"), who},
@@ -142,7 +155,8 @@ void getPontaj(ProcCall& call)
                        QStringLiteral("IdContractAditional"), QStringLiteral("Data"), QStringLiteral("OreLucrate"),
                        QStringLiteral("OreNorma"), QStringLiteral("OreContract"), QStringLiteral("OreConcediuOdihna"),
                        QStringLiteral("OreConcediuBoala"), QStringLiteral("OreConcediuFaraPlata"),
-                       QStringLiteral("OreSomajTehnic"), QStringLiteral("OrePlatite75"), QStringLiteral("TipZi")});
+                       QStringLiteral("OreSomajTehnic"), QStringLiteral("OrePlatite75"), QStringLiteral("TipZi"),
+                       QStringLiteral("OreSomajTehnicBuget")});
     for (const Annex& a : LoadAnnexes(con, r.month, r.IdAngajat)) {
         if (present.contains(a.IdAngajat))
             continue;
@@ -156,7 +170,8 @@ void getPontaj(ProcCall& call)
                        a.IdContractAditional, QDateTime(d, QTime(0, 0)), k == LeaveKind::None ? norm : 0, norm,
                        a.oreZi, k == LeaveKind::Annual ? norm : 0, k == LeaveKind::Medical ? norm : 0,
                        k == LeaveKind::Unpaid ? norm : 0, k == LeaveKind::TechnicalUnemployment ? norm : 0,
-                       k == LeaveKind::TechnicalUnemployment ? norm : 0, kind});
+                       k == LeaveKind::TechnicalUnemployment ? norm : 0, kind,
+                       k == LeaveKind::TechnicalUnemployment && stateBorneOn(a.IdAngajat, d) ? norm : 0});
         }
     }
     lines.flush();

@@ -226,7 +226,9 @@ SalaryResult ComputeSalary(const SalaryInput& in, const SalaryParams& p)
 
     // The work-insurance contribution is not due on the indemnity the
     // health fund bears (fiscal code art. 220^4).
-    const Money camBase = maxZero(r.bazaContributii - in.cmFnuass);
+    // Nor on the technical-unemployment indemnity the unemployment
+    // insurance budget bore in 2020-2021 (OUG 30/2020 art. XI).
+    const Money camBase = maxZero(r.bazaContributii - in.cmFnuass - in.somajBuget);
     const Money camConstrBase = minM(constrPart, camBase);
     r.cam = pct(camConstrBase, p.constrCam) + pct(camBase - camConstrBase, p.cam);
     const Money employerGap = p.ptMinAngajator ? gap : Money();
@@ -301,7 +303,8 @@ SalaryParams LoadSalaryParams(pv::db::Connection& con, const QDate& day, int idF
     p.cmPlafonSalMin = get("CM_PLAFON_SALMIN");
     p.cmAccidentProcent = get("CM_ACCIDENT_PROCENT");
     p.cmCasBazaProcent = get("CM_CAS_BAZA_PROCENT");
-    if (p.cmCasBazaProcent > Money())
+    p.somajTehnicBugetProcent = get("SOMAJ_TEHNIC_BUGET_PROCENT");
+    if (p.cmCasBazaProcent > Money() || p.somajTehnicBugetProcent > Money())
         p.castigMediu = get("CASTIG_MEDIU_BRUT");
     const QString perCode = QStringLiteral("CM_PROCENT_");
     for (auto it = v.cbegin(); it != v.cend(); ++it)

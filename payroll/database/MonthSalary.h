@@ -69,6 +69,10 @@ struct SalaryParams {
     bool ptMinAngajator = false; // PT_MIN_ANGAJATOR: a part-time employer's CAS and CASS at least the minimum wage's
     bool ptMinAngajat = false;   // PT_MIN_ANGAJAT: a part-time employee's CAS and CASS at least the minimum wage's
     Money somajTehnicProcent; // SOMAJ_TEHNIC_PROCENT, % of the base salary
+    // SOMAJ_TEHNIC_BUGET_PROCENT: technical unemployment the unemployment
+    // insurance budget bears, % of the base salary and, for a whole month,
+    // at most % of CASTIG_MEDIU_BRUT (0: the budget bears none)
+    Money somajTehnicBugetProcent;
     Money retineriProcentMax; // RETINERI_PROCENT_MAX, % of the net pay all deductions of a month may take
     int poprireDivizor = 0;   // POPRIRE_DIVIZOR: a garnishment for other debts takes at most the net / it
     int poprireIntretinereDivizor = 0; // POPRIRE_INTRETINERE_DIVIZOR: for maintenance, at most the net / it
@@ -111,6 +115,9 @@ struct SalaryInput {
     Money totalSalarii;     // pay for work and leave (TotalSalarii)
     Money cmUnitate;        // medical leave paid by the employer
     Money cmFnuass;         // medical leave paid by the health fund
+    // the technical-unemployment indemnity the unemployment insurance budget
+    // bears (part of totalSalarii): no base of the work insurance
+    Money somajBuget;
     // the part of the medical leave that bears CASS, as counted certificate
     // by certificate and day by day (unset: all of it or none, by
     // CM_SCUTIRE_CASS)

@@ -45,14 +45,15 @@ struct ContractPay {
     Money salariu;   // of its last annex
     int oreZi = 8;
     int oreLucrate = 0;
-    Money brutZL, co, supl, s75, cmUnitate, cmFnuass, cmCuCass, total, plataAvans, retinereCAR;
+    Money brutZL, co, supl, s75, s75Buget, cmUnitate, cmFnuass, cmCuCass, total, plataAvans, retinereCAR;
     int zileCMUnitate = 0, zileCMFnuass = 0; // medical-leave days by who bears them
     Premiums spor;
     ManualInputs manual;
     struct Part {
         int IdContractAditional = 0;
         int zileCMUnitate = 0, zileCMFnuass = 0;
-        Money brutZL, co, supl, s75, cmUnitate, cmFnuass, cmCuCass;
+        // s75Buget: the part of s75 the unemployment insurance budget bears
+        Money brutZL, co, supl, s75, s75Buget, cmUnitate, cmFnuass, cmCuCass;
         Premiums spor;
     };
     QList<Part> parts;
@@ -283,7 +284,8 @@ void getLichidare(ProcCall& call)
     const QHash<int, Money> leaveDaily = LeaveDailyAverages(con, m, who, terms);
     const auto sums = con.select(QStringLiteral("select IdAngajat, IdContractAditional, sum(OreLucrate), "
                                                 "sum(OreSuplimentare100), sum(OreConcediuOdihna), sum(OreNoapte), "
-                                                "sum(OreSuplWeekend), sum(OreSuplSarbatori), sum(OreNoapteSarbatori), sum(OreSomajTehnic) "
+                                                "sum(OreSuplWeekend), sum(OreSuplSarbatori), sum(OreNoapteSarbatori), sum(OreSomajTehnic), "
+                                                "sum(OreSomajTehnicBuget) "
                                                 "from _HR_Pontaj "
                                                 "where IdLunaSalariu = :m and (:a = 0 or IdAngajat = :a) "
                                                 "group by IdAngajat, IdContractAditional "
@@ -311,7 +313,25 @@ void getLichidare(ProcCall& call)
         part.supl += rate * qint64(over) * p.sporSupl / Money::fromInt(100);
         // Technical unemployment: its hours at the parameter's part of the
         // base salary (Codul muncii art. 53 (1): at least 75 %).
-        part.s75 += rate * qint64(l[9].toInt()) * p.somajTehnicProcent / Money::fromInt(100);
+        // The hours whose indemnity the unemployment insurance budget bore
+        // in 2020-2021 (OUG 30/2020 art. XI): 75 % of the base salary, at
+        // most 75 % of the year's average gross salary for a whole month,
+        // in proportion to the hours of the annex's norm.
+        const int stateHours = l[10].toInt();
+        part.s75 += rate * qint64(l[9].toInt() - stateHours) * p.somajTehnicProcent / Money::fromInt(100);
+        if (stateHours > 0) {
+            if (p.somajTehnicBugetProcent <= Money())
+                throw pv::db::DbError(QStringLiteral("Somajul tehnic suportat din bugetul asigurarilor pentru somaj nu "
+                                                     "se acorda in luna %1/%2: schimbati tipul concediului.")
+                                          .arg(m.Luna, 2, 10, QLatin1Char('0'))
+                                          .arg(m.An));
+            const Money byRate = rate * qint64(stateHours) * p.somajTehnicBugetProcent / Money::fromInt(100);
+            const int norm = normHours.value(ax->IdContractAditional);
+            const Money cap = norm > 0 ? p.castigMediu * p.somajTehnicBugetProcent / Money::fromInt(100) *
+                                             qint64(stateHours) / Money::fromInt(norm)
+                                       : Money();
+            part.s75Buget += byRate < cap ? byRate : cap;
+        }
         // The premiums on the hour rate; the hours themselves are paid
         // where the timesheet counts them (worked or overtime hours).
         auto premium = [&](int col, Money percent) {
@@ -391,7 +411,7 @@ void getLichidare(ProcCall& call)
                        QStringLiteral("AlteRet"), QStringLiteral("SalariuOreNoapte"), QStringLiteral("OreWeekend"),
                        QStringLiteral("OreSarbatori"), QStringLiteral("OreNoapteSarbatori"),
                        QStringLiteral("ZileCMUnitate"), QStringLiteral("ZileCMFNUASS"), QStringLiteral("Salariu75"),
-                       QStringLiteral("CMCuCASS"), QStringLiteral("CMBazaCAS")},
+                       QStringLiteral("CMCuCASS"), QStringLiteral("CMBazaCAS"), QStringLiteral("SomajTehnicBuget")},
                       500);
     BatchInsert rowsL(con, QStringLiteral("_HR_Lichidare"),
                       {QStringLiteral("IdLunaSalariu"), QStringLiteral("IdAngajat"), QStringLiteral("IdContractAditional"),
@@ -427,7 +447,8 @@ void getLichidare(ProcCall& call)
                 part.brutZL = rounded0(part.brutZL);
                 part.co = rounded0(part.co);
                 part.supl = rounded0(part.supl);
-                part.s75 = rounded0(part.s75);
+                part.s75Buget = rounded0(part.s75Buget);
+                part.s75 = rounded0(part.s75) + part.s75Buget;
                 part.cmUnitate = rounded0(part.cmUnitate);
                 part.cmFnuass = rounded0(part.cmFnuass);
                 part.spor = part.spor.rounded();
@@ -436,6 +457,7 @@ void getLichidare(ProcCall& call)
                 c->co += part.co;
                 c->supl += part.supl;
                 c->s75 += part.s75;
+                c->s75Buget += part.s75Buget;
                 c->cmCuCass += part.cmCuCass;
                 c->cmUnitate += part.cmUnitate;
                 c->cmFnuass += part.cmFnuass;
@@ -452,6 +474,7 @@ void getLichidare(ProcCall& call)
             in.totalSalarii += c->total;
             in.cmUnitate += c->cmUnitate;
             in.cmFnuass += c->cmFnuass;
+            in.somajBuget += c->s75Buget;
             cmCuCass += c->cmCuCass;
             in.advance += c->plataAvans;
         }
@@ -500,7 +523,8 @@ void getLichidare(ProcCall& call)
                        mv(c->cmFnuass), mv(venit), mv(rest), mv(card ? rest : Money()), mv(card ? Money() : rest),
                        mv(i == 0 ? in.deductions : Money()), mv(c->spor.noapte), mv(c->spor.weekend),
                        mv(c->spor.sarbatori), mv(c->spor.noapteSarbatori), c->zileCMUnitate, c->zileCMFnuass,
-                       mv(c->s75), mv(c->cmCuCass), mv(i == 0 && in.cmBazaCas ? *in.cmBazaCas : Money())});
+                       mv(c->s75), mv(c->cmCuCass), mv(i == 0 && in.cmBazaCas ? *in.cmBazaCas : Money()),
+                       mv(c->s75Buget)});
             for (const auto& part : c->parts) {
                 rowsL.add({m.IdLunaSalariu, emp, part.IdContractAditional, c->IdContract, mv(part.brutZL), mv(part.co),
                            mv(part.supl), mv(part.cmUnitate), mv(part.cmFnuass),
@@ -565,7 +589,7 @@ void calculDariLichidare(ProcCall& call)
         QStringLiteral("select G.IdAngajat, sum(G.TotalSalarii), sum(G.CMUnitate), sum(G.CMFNUASS), "
                        "sum(G.PlataAvans_), count(*), coalesce(max(L.ValoareTichete), 0), coalesce(max(L.IsPensionar), 0), "
                        "coalesce(max(L.NrPersIntretinere), 0), sum(G.Popriri + G.Garantii + G.AlteRet + G.RateAC), "
-                       "sum(G.CMCuCASS), sum(G.CMBazaCAS) "
+                       "sum(G.CMCuCASS), sum(G.CMBazaCAS), sum(G.SomajTehnicBuget) "
                        "from (select X.*, coalesce((select V.Avans from _HR_AvansSalariu V where "
                        "V.IdLunaSalariu = X.IdLunaSalariu and V.IdAngajat = X.IdAngajat and V.IdContract = X.IdContract), 0) "
                        "as PlataAvans_ from _HR_LichidareG X where X.IdLunaSalariu = :m) G "
@@ -602,6 +626,7 @@ void calculDariLichidare(ProcCall& call)
         in.dependants = r[8].toInt();
         in.deductions = MoneyOf(r[9]);
         in.cmCuCass = MoneyOf(r[10]);
+        in.somajBuget = MoneyOf(r[12]);
         if (p.cmCasBazaProcent > Money())
             in.cmBazaCas = MoneyOf(r[11]);
         ApplyTerms(in, terms.value(r[0].toInt()));

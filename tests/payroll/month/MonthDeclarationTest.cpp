@@ -543,6 +543,70 @@ TEST_P(MonthDeclarationTest, TechnicalUnemploymentIsDeclaredInSectionBWithItsHou
               row("BazaContributii"));
 }
 
+TEST_P(MonthDeclarationTest, TechnicalUnemploymentTheStateBoreIsDeclaredWithItsBasesAndBearsNoWorkInsurance)
+{
+    // March 2020 (22 work days, 176 hours): Pop Ana, 6300 lei, on technical
+    // unemployment the unemployment insurance budget bears (OUG 30/2020 art.
+    // XI) from Monday 16 to Tuesday 31: 96 hours at 75 % of her hour rate,
+    // 2577.27, above the ceiling of 75 % of 2020's average gross salary of
+    // 5429 lei (Legea 6/2020) for 96 / 176 of a month, 2220.95.
+    exec("insert into _HR_LunaSalariu (IdLunaSalariu, idFG, An, Luna) values (2, 1, 2020, 3)");
+    exec("update _HR_AngajatContract set DeLa = '2017-01-01 00:00:00'");
+    exec("update _HR_AngajatContractAditional set DeLa = '2017-01-01 00:00:00'");
+    exec("insert into _HR_AngajatConcediu (IdConcediu, IdAngajat, IdTipConcediu, DeLa, PanaLa) "
+         "values (9, 1, (select IdElemDic from _ElemDictionar where IdDic = -522 and Cod = 'STB'), "
+         "'2020-03-16 00:00:00', '2020-03-31 00:00:00')");
+    m_stageMonth = 2;
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetLichidare");
+    const qint64 indemnity = std::llround(std::min(6300.0 / 176 * 96 * 0.75, 5429 * 0.75 * 96 / 176));
+    ASSERT_EQ(indemnity, 2221);
+    EXPECT_EQ(whole(scalar("select sum(SomajTehnicBuget) from _HR_LichidareG where IdLunaSalariu = 2 and IdAngajat = 1")),
+              indemnity);
+    const qint64 base = whole(scalar("select BazaContributii from _HR_LichidareAngajat where IdLunaSalariu = 2 "
+                                     "and IdAngajat = 1"));
+    // The work insurance (2.25 %) is not due on the indemnity.
+    EXPECT_EQ(whole(scalar("select CAM from _HR_LichidareAngajat where IdLunaSalariu = 2 and IdAngajat = 1")),
+              ((base - indemnity) * 225 + 5000) / 10000);
+
+    const auto d = pv::database::payroll::FillDeclaration112(programConnection(), 2);
+    const auto field = [&](const char* table, const char* column) {
+        return whole(scalar(QStringLiteral("select %1 from %2 where IdDeclaratie = %3 and IdAsigurat = (select "
+                                           "IdAsigurat from sv_socAsigurat where IdDeclaratie = %3 and cnpAsig = "
+                                           "'2850101400011')")
+                                .arg(QString::fromLatin1(column), QString::fromLatin1(table))
+                                .arg(d.IdDeclaratie)));
+    };
+    EXPECT_EQ(field("sv_AsigB1", "B1_16"), indemnity);
+    EXPECT_EQ(field("sv_AsigB1", "B1_17"), indemnity);
+    EXPECT_EQ(field("sv_AsigB1", "B1_8"), 96);
+    EXPECT_EQ(field("sv_AsigB1", "B1_5"), base - indemnity);
+    EXPECT_EQ(field("sv_AsigB234", "B4_18"), indemnity);
+    EXPECT_EQ(field("sv_AsigB234", "B4_20"), percentOf(indemnity, 25));
+    EXPECT_EQ(field("sv_AsigB234", "B4_14"), base - indemnity);
+    EXPECT_EQ(field("sv_AsigB234", "B4_7"), base);
+    // The others have none of it; the CAM the employer declares is the
+    // settlement's.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from sv_AsigB1 where IdDeclaratie = %1 and B1_16 is not null")
+                         .arg(d.IdDeclaratie)).toInt(), 1);
+    qint64 cam = 0;
+    for (const auto& r : programConnection()
+                             .select(QStringLiteral("select CAM from _HR_LichidareAngajat where IdLunaSalariu = 2"))
+                             .rows)
+        cam += units(pv::database::payroll::MoneyOf(r[0]));
+    EXPECT_EQ(whole(scalar(QStringLiteral("select C4_ct from sv_socSecC where IdDeclaratie = %1").arg(d.IdDeclaratie))),
+              cam);
+
+    // Outside the states of emergency and alert the budget bears none: the
+    // settlement refuses rather than pay it as the employer's.
+    exec("insert into _HR_LunaSalariu (IdLunaSalariu, idFG, An, Luna) values (3, 1, 2022, 3)");
+    exec("update _HR_AngajatConcediu set DeLa = '2022-03-14 00:00:00', PanaLa = '2022-03-18 00:00:00' "
+         "where IdConcediu = 9");
+    m_stageMonth = 3;
+    runStage("_HR_GetPontaj");
+    EXPECT_THROW(runStage("_HR_GetLichidare"), std::exception);
+}
+
 TEST_P(MonthDeclarationTest, SuspendedHoursAndTheUnemploymentBaseAreDeclared)
 {
     // Pop Ana: technical unemployment Tuesday 18 to Friday 21 March 2025

@@ -23,7 +23,7 @@ protected:
 };
 
 struct LeaveSpec {
-    const char* kind; // "CM" medical, "ST" technical unemployment
+    const char* kind; // "CM" medical, "ST" technical unemployment, "STB" the one the unemployment budget bears
     const char* code; // the certificate's indemnity code
     QDate from, to;
 };
@@ -53,6 +53,8 @@ struct Case {
     qint64 employerCas = -1, employerCass = -1; // -1: not checked
     qint64 advance = 0; // the contract's advance, paid by the advance stage
     double advanceDeducted = 0; // what the advance stage deducted
+    qint64 cam = -1;        // the work insurance (-1: not checked)
+    qint64 stateBorne = 0;  // the technical-unemployment indemnity the unemployment budget bore
 };
 
 // A contribution or tax by the law's rounding: whole lei, halves up.
@@ -133,6 +135,48 @@ TEST_P(SettlementLawTest, WorkedCasesOfEachYear)
         // tax 247, net 2,223.
         {"2020-03 technical unemployment from the 16th", 2020, 3, 4400, 8, 0, false, true, 0, {},
          {{"ST", "", {2020, 3, 16}, {2020, 3, 31}}}, {}, 3800, 0, 0, 1800, 950, 380, 0, 247, 2223},
+        // The same days borne by the unemployment insurance budget (OUG
+        // 30/2020 art. XI): 75 % of the base salary, at most 75 % of the
+        // average gross salary of 2020 (5,429, Legea 6/2020) for a whole
+        // month, here for 96 of the 176 hours: 2,220.95, above the 1,800.
+        // CAS, CASS and tax as on any salary; no work insurance on it: CAM
+        // 2.25 % of the 2,000 worked.
+        {"2020-03 technical unemployment the state bears, under the ceiling", 2020, 3, 4400, 8, 0, false, true, 0, {},
+         {{"STB", "", {2020, 3, 16}, {2020, 3, 31}}}, {}, 3800, 0, 0, 1800, 950, 380, 0, 247, 2223, 0, 0, 0, -1, -1,
+         -1, 0, 0, lei(2000, 2.25), 1800},
+        // 8,800 (50 lei an hour): 96 h x 50 x 75 % = 3,600 is above the
+        // ceiling for them, 5,429 x 75 % x 96 / 176 = 2,220.95 -> 2,221;
+        // worked 80 h = 4,000.
+        {"2020-03 technical unemployment the state bears, at the ceiling", 2020, 3, 8800, 8, 0, false, true, 0, {},
+         {{"STB", "", {2020, 3, 16}, {2020, 3, 31}}}, {}, 4000 + lei(5429 * 96, 75.0 / 176), 0, 0,
+         lei(5429 * 96, 75.0 / 176), lei(4000 + lei(5429 * 96, 75.0 / 176), 25),
+         lei(4000 + lei(5429 * 96, 75.0 / 176), 10), 0,
+         lei(4000 + lei(5429 * 96, 75.0 / 176) - lei(4000 + lei(5429 * 96, 75.0 / 176), 25) -
+                 lei(4000 + lei(5429 * 96, 75.0 / 176), 10),
+             10),
+         4000 + lei(5429 * 96, 75.0 / 176) - lei(4000 + lei(5429 * 96, 75.0 / 176), 25) -
+             lei(4000 + lei(5429 * 96, 75.0 / 176), 10) -
+             lei(4000 + lei(5429 * 96, 75.0 / 176) - lei(4000 + lei(5429 * 96, 75.0 / 176), 25) -
+                     lei(4000 + lei(5429 * 96, 75.0 / 176), 10),
+                 10),
+         0, 0, 0, -1, -1, -1, 0, 0, lei(4000, 2.25), lei(5429 * 96, 75.0 / 176)},
+        // February 2021 (20 work days), 8,000 = 50 an hour, Monday 1 to
+        // Tuesday 9 (7 days, 56 h): the ceiling of 2021 on 5,380 (Legea
+        // 16/2021), 5,380 x 75 % x 56 / 160 = 1,412.25 -> 1,412 (the salary
+        // would give 2,100); worked 104 h = 5,200.
+        {"2021-02 technical unemployment the state bears: the ceiling of 2021", 2021, 2, 8000, 8, 0, false, true, 0,
+         {}, {{"STB", "", {2021, 2, 1}, {2021, 2, 9}}}, {}, 5200 + lei(5380 * 56, 75.0 / 160), 0, 0,
+         lei(5380 * 56, 75.0 / 160), lei(5200 + lei(5380 * 56, 75.0 / 160), 25),
+         lei(5200 + lei(5380 * 56, 75.0 / 160), 10), 0,
+         lei(5200 + lei(5380 * 56, 75.0 / 160) - lei(5200 + lei(5380 * 56, 75.0 / 160), 25) -
+                 lei(5200 + lei(5380 * 56, 75.0 / 160), 10),
+             10),
+         5200 + lei(5380 * 56, 75.0 / 160) - lei(5200 + lei(5380 * 56, 75.0 / 160), 25) -
+             lei(5200 + lei(5380 * 56, 75.0 / 160), 10) -
+             lei(5200 + lei(5380 * 56, 75.0 / 160) - lei(5200 + lei(5380 * 56, 75.0 / 160), 25) -
+                     lei(5200 + lei(5380 * 56, 75.0 / 160), 10),
+                 10),
+         0, 0, 0, -1, -1, -1, 0, 0, lei(5200, 2.25), lei(5380 * 56, 75.0 / 160)},
         // March 2022, construction at 5,000: CAS 21.25 % = 1,062.50 ->
         // 1,063, no CASS, no tax; net 3,937.
         {"2022-03 construction under the ceiling", 2022, 3, 5000, 8, 0, true, true, 0, {}, {}, {},
@@ -398,6 +442,9 @@ TEST_P(SettlementLawTest, WorkedCasesOfEachYear)
             EXPECT_EQ(row("CMUnitate"), Money::fromInt(c.cmEmployer));
             EXPECT_EQ(row("CMFNUASS"), Money::fromInt(c.cmFund));
             EXPECT_EQ(row("Salariu75"), Money::fromInt(c.technical));
+            EXPECT_EQ(row("SomajTehnicBuget"), Money::fromInt(c.stateBorne));
+            if (c.cam >= 0)
+                EXPECT_EQ(tax("CAM"), Money::fromInt(c.cam));
             EXPECT_EQ(tax("CAS"), Money::fromInt(c.cas));
             EXPECT_EQ(tax("CASS"), Money::fromInt(c.cass));
             EXPECT_EQ(tax("DeducereAcordata"), Money::fromInt(c.deduction));
