@@ -376,28 +376,73 @@ Money DeductionAmount(const Deduction& d, Money gross, Money net)
     return std::max(amount, Money());
 }
 
+const ChainCertificate* ChainStartAmong(const QList<ChainCertificate>& others, const QDate& from, bool continuation,
+                                        const QString& serieInitial, const QString& numarInitial)
+{
+    const auto same = [](const QString& a, const QString& b) {
+        return !a.trimmed().isEmpty() && a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    };
+    const ChainCertificate* first = nullptr;
+    QDate start = from;
+    QString serie = serieInitial, numar = numarInitial;
+    // Each step moves to an earlier certificate, so the walk ends.
+    for (int guard = 0; continuation && start.isValid() && guard <= others.size(); ++guard) {
+        const ChainCertificate* named = nullptr;
+        const ChainCertificate* before = nullptr;
+        for (const ChainCertificate& c : others) {
+            if (!c.from.isValid() || c.from >= start)
+                continue;
+            if (same(serie, c.serie) && same(numar, c.numar))
+                named = &c;
+            // The certificate it continues ends before it starts (a weekend
+            // between them is allowed: the closest earlier one).
+            if (c.to.isValid() && c.to < start && (!before || c.to > before->to))
+                before = &c;
+        }
+        const ChainCertificate* next = named ? named : before;
+        if (!next)
+            break;
+        first = next;
+        start = next->from;
+        continuation = next->continuation;
+        serie = next->serieInitial;
+        numar = next->numarInitial;
+    }
+    return first;
+}
+
 QDate MedicalChainStart(pv::db::Connection& con, int IdAngajat, int IdTipConcediu, const QDate& from,
                         bool continuation, int self)
 {
-    QDate start = from;
-    for (int guard = 0; continuation && start.isValid() && guard < 24; ++guard) {
-        // The certificate it continues ends before it starts (a weekend
-        // between them is allowed: the closest earlier one).
-        const auto rows = con.select(
-            QStringLiteral("select C.DeLa, coalesce(B.IsContinuare, 0) from _HR_AngajatConcediu C "
-                           "left join _HR_AngajatConcediuBoala B on B.IdConcediu = C.IdConcediu "
-                           "where C.IdAngajat = :a and C.IdTipConcediu = :t and C.PanaLa < :s and C.IdConcediu <> :c "
-                           "order by C.PanaLa desc limit 1"),
-            pv::db::params({{QStringLiteral("a"), IdAngajat},
-                            {QStringLiteral("t"), IdTipConcediu},
-                            {QStringLiteral("s"), QDateTime(start, QTime(0, 0))},
-                            {QStringLiteral("c"), self}}));
-        if (rows.isEmpty())
-            break;
-        start = DateOf(rows.rows[0][0]);
-        continuation = rows.rows[0][1].toInt() != 0;
+    if (!continuation || !from.isValid())
+        return from;
+    const auto rows = con.select(
+        QStringLiteral("select C.IdConcediu, C.DeLa, C.PanaLa, coalesce(B.IsContinuare, 0), B.SerieCertificat, "
+                       "B.NrCertificat, B.SeriaCertificatInitial, B.NrCertificatInitial "
+                       "from _HR_AngajatConcediu C left join _HR_AngajatConcediuBoala B on B.IdConcediu = C.IdConcediu "
+                       "where C.IdAngajat = :a and C.IdTipConcediu = :t and C.DeLa < :s"),
+        pv::db::params({{QStringLiteral("a"), IdAngajat},
+                        {QStringLiteral("t"), IdTipConcediu},
+                        {QStringLiteral("s"), QDateTime(from, QTime(0, 0))}}));
+    QList<ChainCertificate> others;
+    for (const auto& r : rows.rows) {
+        if (self > 0 && r[0].toInt() == self)
+            continue;
+        others << ChainCertificate{DateOf(r[1]), DateOf(r[2]), r[3].toInt() != 0, r[4].toString(),
+                                   r[5].toString(), r[6].toString(), r[7].toString()};
     }
-    return start;
+    QString serie, numar;
+    if (self > 0) {
+        const auto own = con.select(QStringLiteral("select SeriaCertificatInitial, NrCertificatInitial from "
+                                                   "_HR_AngajatConcediuBoala where IdConcediu = :c"),
+                                    pv::db::params({{QStringLiteral("c"), self}}));
+        if (!own.isEmpty()) {
+            serie = own.rows[0][0].toString();
+            numar = own.rows[0][1].toString();
+        }
+    }
+    const ChainCertificate* first = ChainStartAmong(others, from, true, serie, numar);
+    return first ? first->from : from;
 }
 
 DeductionCaps::DeductionCaps(const SalaryParams& p, Money net, Money payable, DeductionsTaken before)

@@ -217,12 +217,27 @@ struct MedicalBaseHint {
     QDate initialStart;
     const IncomeHistory* history = nullptr;
 };
+// One of an employee's medical certificates, as a chain is followed
+// through them.
+struct ChainCertificate {
+    QDate from, to;
+    bool continuation = false;
+    QString serie, numar;          // its own series and number
+    QString serieInitial, numarInitial; // a continuation's initial certificate
+};
+// The first certificate of the chain a certificate (starting `from`) ends:
+// an initial certificate starts its own chain; a continuation goes back to
+// the initial certificate it names (series and number) when that is among
+// `others` and starts before it, else to the closest earlier certificate
+// that ends before it starts, and on through that one while it is a
+// continuation too. Null when none: the certificate itself starts it.
+const ChainCertificate* ChainStartAmong(const QList<ChainCertificate>& others, const QDate& from, bool continuation,
+                                        const QString& serieInitial, const QString& numarInitial);
 // The first day of a chain of medical certificates, as the settlement and
 // the certificate's screen both count a leave's length and base month from
-// it: an initial certificate starts its own chain; a continuation goes back
-// to the employee's closest earlier certificate of the same leave type that
-// ends before it starts, and on through that one while it is a continuation
-// too. `self` is the certificate's own key when it is stored (0: not yet).
+// it (ChainStartAmong over the employee's stored certificates of the leave
+// type). `self` is the certificate's own key when it is stored (0: not
+// yet), whose named initial certificate is read.
 QDate MedicalChainStart(pv::db::Connection& con, int IdAngajat, int IdTipConcediu, const QDate& from,
                         bool continuation, int self = 0);
 MedicalBase MedicalBaseOf(pv::db::Connection& con, int IdAngajat, int IdConcediu, const MonthRow& m,

@@ -1008,17 +1008,39 @@ void TFBOAngajati::ConcediiMedicaleDeLaChange(ds::Field* Sender)
     RefreshMedicalBase();
 }
 
+std::optional<database::payroll::ChainCertificate> TFBOAngajati::MedicalChainFirst()
+{
+    ds::DataSet* d = Leaves();
+    if (F(d, "DeLa")->isNull() || F(d, "IsContinuare")->asInteger() == 0)
+        return std::nullopt;
+    // The other certificates of the leave's type on the screen: the rows
+    // the dataset holds (saved or only typed), the one being edited aside.
+    QList<database::payroll::ChainCertificate> others;
+    const QVariant type = F(d, "IdTipConcediu")->value();
+    const auto at = [d](int row, const char* name) { return d->value(row, F(d, name)); };
+    for (int row = 0; row < d->recordCount(); ++row) {
+        if (row == d->currentRow() || !SameValue(at(row, "IdTipConcediu"), type))
+            continue;
+        others << database::payroll::ChainCertificate{database::payroll::DateOf(at(row, "DeLa")),
+            database::payroll::DateOf(at(row, "PanaLa")), at(row, "IsContinuare").toInt() != 0,
+            at(row, "SerieCertificat").toString(), at(row, "NrCertificat").toString(),
+            at(row, "SeriaCertificatInitial").toString(), at(row, "NrCertificatInitial").toString()};
+    }
+    const database::payroll::ChainCertificate* first = database::payroll::ChainStartAmong(others,
+        F(d, "DeLa")->asDate(), true, F(d, "SeriaCertificatInitial")->asString(),
+        F(d, "NrCertificatInitial")->asString());
+    if (!first)
+        return std::nullopt;
+    return *first;
+}
+
 QDate TFBOAngajati::MedicalChainStart()
 {
     ds::DataSet* d = Leaves();
     if (F(d, "DeLa")->isNull())
         return {};
-    const QDate from = F(d, "DeLa")->asDate();
-    db::Connection* con = ProgramConnection();
-    if (!con || F(d, "IsContinuare")->asInteger() == 0)
-        return from;
-    return database::payroll::MedicalChainStart(*con, F(Master(), "IdAngajat")->asInteger(),
-        F(d, "IdTipConcediu")->asInteger(), from, true, F(d, "IdConcediu")->asInteger());
+    const auto first = MedicalChainFirst();
+    return first ? first->from : F(d, "DeLa")->asDate();
 }
 
 void TFBOAngajati::RefreshMedicalBase()
@@ -1037,7 +1059,21 @@ void TFBOAngajati::RefreshMedicalBase()
     CalcMedicalLeaveDays();
 }
 
-void TFBOAngajati::ConcediiMedicaleIsContinuareChange(ds::Field*) { RefreshMedicalBase(); }
+void TFBOAngajati::ConcediiMedicaleIsContinuareChange(ds::Field*)
+{
+    // A continuation is offered the initial certificate of its chain (its
+    // series and number) among the employee's certificates on the screen,
+    // one typed and not yet saved too; what the user typed stays.
+    ds::DataSet* d = Leaves();
+    if (F(d, "IsContinuare")->asInteger() != 0 && hr::IsBlank(F(d, "SeriaCertificatInitial"))
+        && hr::IsBlank(F(d, "NrCertificatInitial"))) {
+        if (const auto first = MedicalChainFirst()) {
+            F(d, "SeriaCertificatInitial")->setValue(first->serie);
+            F(d, "NrCertificatInitial")->setValue(first->numar);
+        }
+    }
+    RefreshMedicalBase();
+}
 
 void TFBOAngajati::ConcediiMedicalePanaLaChange(ds::Field*) { CalcMedicalLeaveDays(); }
 

@@ -7,9 +7,12 @@
 // leaves and medical leaves and the annual leave due and taken per year.
 // One instance serves every window of the process (shared business object).
 
+#include <optional>
+
 #include <QDate>
 
 #include "framework/data/BOMasterDetail.h"
+#include "payroll/database/MonthData.h"
 
 namespace pv {
 
@@ -54,8 +57,13 @@ public:
     bool ResolveLeaveOverlap(bool reEditOnRefusal);
     void CalcMedicalLeaveDays();
     // The first day of the current certificate's chain (its own start for
-    // an initial one; database::payroll::MedicalChainStart).
+    // an initial one), found among the employee's certificates as the
+    // screen holds them, those typed and not yet saved among them
+    // (database::payroll::ChainStartAmong, as the settlement follows it).
     QDate MedicalChainStart();
+    // The certificate that starts the current one's chain, among the
+    // screen's; unset for an initial certificate or when none is found.
+    std::optional<database::payroll::ChainCertificate> MedicalChainFirst();
     // Reads the base of the current certificate (its chain's first month)
     // and computes its days and amounts again.
     void RefreshMedicalBase();
