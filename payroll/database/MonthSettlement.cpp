@@ -317,7 +317,9 @@ void getLichidare(ProcCall& call)
         // in 2020-2021 (OUG 30/2020 art. XI): 75 % of the base salary, at
         // most 75 % of the year's average gross salary for a whole month,
         // in proportion to the hours of the annex's norm.
-        const int stateHours = l[10].toInt();
+        // (never more than the technical-unemployment hours, which the
+        // timesheet's user may have lowered by hand)
+        const int stateHours = std::min(l[10].toInt(), l[9].toInt());
         part.s75 += rate * qint64(l[9].toInt() - stateHours) * p.somajTehnicProcent / Money::fromInt(100);
         if (stateHours > 0) {
             if (p.somajTehnicBugetProcent <= Money())

@@ -309,6 +309,25 @@ TEST_P(SettlementLawTest, WorkedCasesOfEachYear)
         {"2025-03 garnishments of the advance and the settlement: half of the month's net", 2025, 3, 4050, 8, 0,
          false, true, 0, {}, {}, {{2000, 0, 0, 0, false, "PJ", true}, {2000, 0, 0, 0, false, "PA"}}, 4050, 0, 0, 0,
          938, 375, 810, 163, 2574, 0, 0, 429, 145, -1, -1, 2000, 858},
+        // March 2024, 5,000 with an advance of 2,000 and a court's
+        // garnishment of 2,000 taken at it: the advance caps it at a third of
+        // the month's estimated net (Codul de procedura civila art. 729), not
+        // of the gross: CAS 1,250, CASS 500, deduction 3 % of 3,300 = 99, tax
+        // 315, net 2,935, a third 978.33; the settlement pays the 935 the
+        // advance left of the net.
+        {"2024-03 a garnishment at the advance: a third of the estimated net", 2024, 3, 5000, 8, 0, false, true, 0,
+         {}, {}, {{2000, 0, 0, 0, false, "PJ", true}}, 5000, 0, 0, 0, lei(5000, 25), lei(5000, 10),
+         deduction2023(5000, 3300), lei(5000 - lei(5000, 25) - lei(5000, 10) - deduction2023(5000, 3300), 10),
+         5000 - lei(5000, 25) - lei(5000, 10) -
+             lei(5000 - lei(5000, 25) - lei(5000, 10) - deduction2023(5000, 3300), 10),
+         0, 0, 0,
+         5000 - lei(5000, 25) - lei(5000, 10) -
+             lei(5000 - lei(5000, 25) - lei(5000, 10) - deduction2023(5000, 3300), 10) - 2000,
+         -1, -1, 2000,
+         std::floor((5000 - lei(5000, 25) - lei(5000, 10) -
+                     lei(5000 - lei(5000, 25) - lei(5000, 10) - deduction2023(5000, 3300), 10)) /
+                        3.0 * 100 + 0.5) /
+             100},
         // A plain deduction of 2,000 at the advance: all deductions at most
         // half the net, 1,287; the advance pays 713.
         {"2025-03 a deduction at the advance: half of the net", 2025, 3, 4050, 8, 0, false, true, 0, {}, {},
