@@ -596,6 +596,12 @@ TEST_P(MonthDeclarationTest, TechnicalUnemploymentTheStateBoreIsDeclaredWithItsB
         cam += units(pv::database::payroll::MoneyOf(r[0]));
     EXPECT_EQ(whole(scalar(QStringLiteral("select C4_ct from sv_socSecC where IdDeclaratie = %1").arg(d.IdDeclaratie))),
               cam);
+    // The declaration's own check finds its obligations and bases agree.
+    db::Params k;
+    k.set(QStringLiteral("@IdFG"), d.IdFG);
+    k.set(QStringLiteral("@IdDeclaratie"), d.IdDeclaratie);
+    programConnection().callProcedure(QStringLiteral("sv_VerificareDate"), k);
+    EXPECT_EQ(rows(QStringLiteral("select Mesaj1 from sv_Verificari where Mesaj1 like '%difera%'")), QStringList());
 
     // Outside the states of emergency and alert the budget bears none: the
     // settlement refuses rather than pay it as the employer's.
