@@ -5,6 +5,7 @@
 #include "ledger/database/LedgerDatabase.h"
 #include "masterdata/database/MasterDataDatabase.h"
 #include "payroll/database/PayrollDatabase.h"
+#include "reports/database/ReportsDatabase.h"
 #include "stock/database/StockDatabase.h"
 
 namespace pv::database {
@@ -17,6 +18,7 @@ void registerAllSubsystemDatabases()
     RegisterD112Database();
     RegisterPayrollDatabase();
     RegisterStockDatabase();
+    RegisterReportsDatabase();
 }
 
 } // namespace pv::database

@@ -17,6 +17,7 @@
 #include "ledger/LedgerClasses.h"
 #include "masterdata/MasterDataClasses.h"
 #include "payroll/PayrollClasses.h"
+#include "reports/ReportsClasses.h"
 #include "shell/ExceptionHook.h"
 #include "stock/StockClasses.h"
 #include "shell/admin/AdminClasses.h"
@@ -41,6 +42,7 @@ void RegisterStartupClasses()
     RegisterD112Classes();
     RegisterPayrollClasses();
     RegisterStockClasses();
+    RegisterReportsClasses();
     RegisterShellToolsClasses();
     RegisterShellAdminClasses();
     // Ctrl+D on a grid shows its dataset in the viewer.

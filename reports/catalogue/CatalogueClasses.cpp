@@ -1,0 +1,7 @@
+#include "reports/ReportsClasses.h"
+
+namespace pv::reports {
+
+void RegisterCatalogueClasses() {}
+
+} // namespace pv::reports

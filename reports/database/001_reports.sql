@@ -1,0 +1,2 @@
+-- The reports' own tables start here.
+select 1;

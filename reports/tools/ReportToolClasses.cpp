@@ -1,0 +1,7 @@
+#include "reports/ReportsClasses.h"
+
+namespace pv::reports {
+
+void RegisterReportToolClasses() {}
+
+} // namespace pv::reports
