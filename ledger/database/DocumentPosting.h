@@ -19,6 +19,9 @@
 namespace pv::db {
 class Connection;
 }
+namespace pv::documents {
+struct DocumentKind;
+}
 
 namespace pv::ledger {
 
@@ -96,6 +99,13 @@ int postDocumentByTemplate(pv::db::Connection& con, int idSpatiu, int idDocument
 // version is kept for the session.
 int postDocumentByTemplate(pv::db::Connection& con, int idSpatiu, int idDocument, int idMachetaContare,
                            const QVariant& versiune);
+
+// The @Flag a posting of the kind reads: for a financial document (DF) the
+// given flag, which must be 100, 101, 110 or 111 (an advance adds 10, an
+// allocated document 1), or, when none is given, the one its head gives;
+// for other kinds the given value as it is.
+QVariant postingFlag(pv::db::Connection& con, const pv::documents::DocumentKind& kind, int idSpatiu, int idDocument,
+                     const QVariant& given);
 
 // Removes the generated notes of the document, all or none (a savepoint of
 // its own).
