@@ -503,11 +503,11 @@ void removeNotesOfDocument(Connection& con, int idSpatiu, int idDocument,
 
 } // namespace
 
-void removeDocumentNotes(Connection& con, int idSpatiu, int idDocument)
+void removeDocumentNotes(Connection& con, int idSpatiu, int idDocument, const QString& linkColumn)
 {
     // All the notes go, or none: a failure part-way leaves them as they were.
     pv::db::TransactionScope tran(con);
-    removeNotesOfDocument(con, idSpatiu, idDocument);
+    removeNotesOfDocument(con, idSpatiu, idDocument, linkColumn);
     tran.commit();
 }
 
@@ -757,6 +757,33 @@ QVariant postingFlag(Connection& con, const documents::DocumentKind& kind, int i
         throw DbError(QStringLiteral("Indicatorul de contare %1 nu este valid pentru %2 (100, 101, 110 sau 111)!")
                           .arg(given.toString(), kind.name));
     return flag;
+}
+
+int postDocumentOfKind(Connection& con, const documents::DocumentKind& kind, int idSpatiu, int idDocument,
+                       const QVariant& flag)
+{
+    pv::db::TransactionScope tran(con);
+    const auto state = con.selectPrepared(
+        QStringLiteral("select X.IdMachetaContare, M.Tip, L.IdDocXDoc, L.IdDoc, M.Denumire from %1 D "
+                       "left join _C_MachetaContareXTipTran X on X.IdTipTran = D.%3 "
+                       "left join _C_MachetaContare M on M.IdMachetaContare = X.IdMachetaContare "
+                       "left join _C_DocXDocument L on L.IdSpatiu = D.IdSpatiu and L.%4 = D.%2 "
+                       "where D.IdSpatiu = :s and D.%2 = :d")
+            .arg(kind.headTable, kind.keyColumn, kind.tranTypeColumn, kind.linkColumn),
+        params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}}));
+    if (state.isEmpty())
+        throw DbError(QStringLiteral("Documentul %1 %2 nu exista (%3)!").arg(kind.letter).arg(idDocument).arg(kind.name));
+    if (state.rows[0][0].toInt() == 0)
+        throw DbError(QStringLiteral("Tipul documentului nu are macheta de contare!"));
+    const QString templateKind = state.rows[0][1].toString().trimmed();
+    if (!templateKind.isEmpty() && templateKind.compare(kind.letter, Qt::CaseInsensitive) != 0)
+        throw DbError(QStringLiteral("Macheta de contare a tranzactiei este pentru documente de tip %1, nu %2!")
+                          .arg(templateKind, kind.letter));
+    const int n = postWithLink(con, idSpatiu, idDocument, state.rows[0][0].toInt(), QVariant(), state.rows[0][2],
+                               state.rows[0][3], QVariant(), kind.linkColumn, true,
+                               postingFlag(con, kind, idSpatiu, idDocument, flag));
+    tran.commit();
+    return n;
 }
 
 namespace {
