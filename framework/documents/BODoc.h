@@ -135,7 +135,8 @@ public:
     Q_INVOKABLE void BOManager_MD_OnGoToDetail();
     Q_INVOKABLE void BOManager_MD_OnSyncMasterDetail();
 
-    Q_INVOKABLE void DetailBeforeDelete(pv::ds::DataSet* DataSet);
+    // The shared refusal, then the line's values and side rows go with it.
+    Q_INVOKABLE void DetailBeforeDelete(pv::ds::DataSet* DataSet) override;
     Q_INVOKABLE void DetailAfterDeleteDoc(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void DetailAfterScroll(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void DetailCalcFields(pv::ds::DataSet* DataSet);

@@ -116,8 +116,7 @@ void TFBODoc::PrepareSave()
 
 void TFBODoc::DetailBeforeDelete(ds::DataSet* DataSet)
 {
-    if (!LineEditGuard)
-        Abort();
+    TFBODocLife::DetailBeforeDelete(DataSet);
     DeletedLineId = DataSet->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
     m_deletedLines << DeletedLineId;
 }

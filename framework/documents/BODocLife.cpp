@@ -157,6 +157,12 @@ void TFBODocLife::DetailBeforeInsert(ds::DataSet*)
         Abort();
 }
 
+void TFBODocLife::DetailBeforeDelete(ds::DataSet*)
+{
+    if (!LineEditGuard)
+        Abort();
+}
+
 void TFBODocLife::FlagGetText(ds::Field* Sender, QString& Text, bool)
 {
     Text = Sender->isNull() ? QString() : FlagToText(*Sender);

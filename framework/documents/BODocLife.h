@@ -105,6 +105,7 @@ public:
     // Lines are deleted only through here (the guard of the lines).
     Q_INVOKABLE void BOManager_MD_OnDeleteDetail();
     Q_INVOKABLE void DetailBeforeInsert(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE virtual void DetailBeforeDelete(pv::ds::DataSet* DataSet);
     // The flags (cancelled, confirmed, ...) shown and typed as "DA" / "nu".
     Q_INVOKABLE void FlagGetText(pv::ds::Field* Sender, QString& Text, bool DisplayText);
     Q_INVOKABLE void FlagSetText(pv::ds::Field* Sender, QString Text);

@@ -369,12 +369,17 @@ TEST_P(DocumentLifeTest, AFinancialKindStandsOnTheSharedLife)
     EXPECT_EQ(scalar(QStringLiteral("select Numar from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(id)).toString(),
               number);
 
-    // A line (a document action) and the delete: nothing of it is left.
+    // A line typed straight into the grid is refused; one added through the
+    // document is kept, and only the document deletes it.
+    EXPECT_THROW(pay->Detail()->append(), EAbort);
+    EXPECT_EQ(pay->Detail()->recordCount(), 0);
     pay->AddDetail();
     pay->Detail()->fieldByName(QStringLiteral("Val1"))->setAsFloat(5);
     pay->Detail()->post();
     pay->Save();
     ASSERT_EQ(numberOf(QStringLiteral("select count(*) from _DocumentXActiune where TipDoc = 'DF'")), 1);
+    EXPECT_THROW(pay->Detail()->deleteRecord(), EAbort);
+    EXPECT_EQ(pay->Detail()->recordCount(), 1);
     pay->DeleteDocument();
     for (const char* table : {"_DocumentFinanciar", "_DocumentXActiune", "_C_DocXDocument", "_DocumentLock"})
         EXPECT_EQ(numberOf(QStringLiteral("select count(*) from %1").arg(QLatin1String(table)) +
