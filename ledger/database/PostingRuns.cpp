@@ -315,7 +315,8 @@ int postPrimaryLine(Connection& con, const QVector<QVariant>& row)
         throw DbError(QStringLiteral("Documentul nu se contabilizeaza prin contare!"));
     }
     if (n == 0)
-        throw DbError(QStringLiteral("Documentul nu a dat nici o nota contabila!"));
+        throw DbError(QStringLiteral("Documentul nu are nimic de contat: nu este confirmat, este anulat sau modelele "
+                                     "lui nu dau nicio linie de nota!"));
     return n;
 }
 
@@ -411,7 +412,7 @@ int postTransferLine(Connection& con, qint64 run, const QVector<QVariant>& row)
         note.lines << l;
     }
     if (note.lines.isEmpty())
-        throw DbError(QStringLiteral("Documentul nu a dat nici o nota contabila!"));
+        throw DbError(QStringLiteral("Documentul nu are nimic de contat: valoarea si TVA-ul lui sunt zero!"));
     const qint64 idDoc = NextCounterId(con, QStringLiteral("Doc"));
     writeAccountingNote(con, note, int(idDoc));
     con.execute(QStringLiteral("insert into _XTransferLog (IdSpatiuS, IdDocumentS, IdTransfer, IdContare, IdDocumentD, "

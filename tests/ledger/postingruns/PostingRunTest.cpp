@@ -505,6 +505,33 @@ TEST_P(PostingRunTest, TransferredDocumentsArePostedByTheAccountsOfTheirType)
 // The note of a line is shown by the run's own viewer (one, kept): modally
 // for a primary run, beside the screen for a transferred one and for the
 // notes listed for a run.
+TEST_P(PostingRunTest, ATransferredDocumentWithNothingToPostFailsTheRunNamingIt)
+{
+    auto& con = programConnection();
+    // A transferred invoice of the demo's type with no value at all.
+    con.execute(QStringLiteral("insert into _XTransferDoc (IdSpatiuS, IdDocumentS, IdTransfer, IdTipDocument, NrDocument, "
+                               "DataDocument, DataContabila, Descriere, ValDocument, ValBazaImp) select 1, 9100, 1, "
+                               "IdTipDocument, 'FT-0', :d, :d, 'Factura zero', 0, 0 from _XTransferDoc "
+                               "where IdDocumentS = 9001"),
+                db::params({{QStringLiteral("d"), QDateTime(QDate(2025, 3, 14), QTime(0, 0))}}));
+    auto* bo = openRun("acContare");
+    ASSERT_NE(bo, nullptr);
+    answerYes();
+    newRun(bo);
+    const QVariant run = bo->Master()->fieldByName(QStringLiteral("IdContare"))->value();
+    ds::DataSet* c = bo->DocumenteNecontate();
+    c->open();
+    ASSERT_EQ(c->recordCount(), 4);
+    for (c->first(); !c->eof(); c->next())
+        bo->AddCandidate(c);
+    bo->Conteaza();
+    EXPECT_EQ(runState("_C_Contare", run), QStringLiteral("Definire"));
+    EXPECT_EQ(idOf(QStringLiteral("select count(*) from _XTransferLog")), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select Error from _C_ContareLog where IdContare = %1").arg(run.toString())).toString(),
+              QStringLiteral("Documentul FT-0 din 14.03.2025: Documentul nu are nimic de contat: valoarea si TVA-ul lui "
+                             "sunt zero!"));
+}
+
 TEST_P(RunNoteViewerTest, TheNoteEllipsisOfALineShowsItsNoteModalOnlyForPrimaryRuns)
 {
     // The viewer reads notes behind the access rule of the session's user:
