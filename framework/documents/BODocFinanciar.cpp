@@ -229,6 +229,12 @@ void TFBODocFinanciar::WriteOwnRowsInTran()
         UpdatePartnerCredit();
 }
 
+bool TFBODocFinanciar::IsClosingLine() const
+{
+    const ds::Field* order = Detail() && Detail()->isActive() ? Detail()->findField(QStringLiteral("Ordine")) : nullptr;
+    return order && !order->isNull() && order->asInteger() == 2;
+}
+
 int TFBODocFinanciar::PostingFlag() const
 {
     const ds::DataSet* m = Master();

@@ -57,6 +57,8 @@ public:
 
     // The @Flag of the posting: 100, +10 for an advance, +1 when allocated.
     int PostingFlag() const;
+    // A line with Ordine 2 closes the document: it is never deleted by hand.
+    bool IsClosingLine() const override;
 
     // --- virtual operations of the financial base
     void CalculValori() override;

@@ -120,11 +120,7 @@ void TFBODocLife::OpenDocument(int IdSpatiu, int IdDocument)
 
 // ------------------------------------------------------------------ line rules
 
-bool TFBODocLife::IsClosingLine() const
-{
-    const ds::Field* order = Detail() ? Detail()->findField(QStringLiteral("Ordine")) : nullptr;
-    return order && !order->isNull() && order->asInteger() == 2;
-}
+bool TFBODocLife::IsClosingLine() const { return false; }
 
 bool TFBODocLife::BOManager_MD_OnCanInsertDetail()
 {

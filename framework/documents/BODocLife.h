@@ -93,7 +93,8 @@ public:
     // guard around them: an insert or delete typed in a grid is refused
     // silently.
     bool LineEditGuard = false;
-    // A line that closes the document (Ordine 2) is never deleted by hand.
+    // A line that closes the document is never deleted by hand (none here;
+    // the financial documents' closing lines have Ordine 2).
     virtual bool IsClosingLine() const;
     // Lines may be added to a new document, or to one neither confirmed nor
     // cancelled; changed and deleted when there is one (and, for a delete,

@@ -468,6 +468,13 @@ TEST_P(DocumentLifeTest, AFinancialDocumentIsCheckedBeforeItIsConfirmed)
         {"no date", [&](TFBODocFinanciar& bo) { set(bo, "Data", QVariant()); }, "Introduceti data documentului!"},
         {"allocated without lines", [&](TFBODocFinanciar& bo) { set(bo, "IsAlocat", 1); },
          "Nu aveti nici un element in document!"},
+        // A kind declares a required field by its message.
+        {"required field",
+         [&](TFBODocFinanciar& bo) {
+             bo.Master()->fieldByName(QStringLiteral("IdPartener"))
+                 ->setProperty("ConstraintErrorMessage", QStringLiteral("Alegeti partenerul!"));
+         },
+         "Alegeti partenerul!"},
     };
     Answer ok(MessageButton::Ok);
     for (const Case& c : cases) {
@@ -479,13 +486,14 @@ TEST_P(DocumentLifeTest, AFinancialDocumentIsCheckedBeforeItIsConfirmed)
         set(*bo, "ValDocument", 70);
         set(*bo, "IsConfirmat", 1);
         c.fill(*bo);
-        bo->Master()->post();
         if (!*c.refusal) {
+            bo->Master()->post();
             EXPECT_NO_THROW(bo->Save());
             EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _DocumentFinanciar")), before + 1);
             continue;
         }
         try {
+            bo->Master()->post();
             bo->Save();
             ADD_FAILURE() << "saved";
         } catch (const std::exception& e) {
