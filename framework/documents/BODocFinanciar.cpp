@@ -25,6 +25,8 @@ bool flagOf(const ds::DataSet* m, const char* name) { return documents::FlagSet(
 
 } // namespace
 
+int TFBODocFinanciar::LastSavedFinancialDocument = 0;
+
 TFBODocFinanciar::TFBODocFinanciar(QObject* owner) : TFBODocLife(owner, QStringLiteral("DF")) {}
 
 TFBODocFinanciar::~TFBODocFinanciar() = default;
@@ -233,6 +235,13 @@ bool TFBODocFinanciar::IsClosingLine() const
 {
     const ds::Field* order = Detail() && Detail()->isActive() ? Detail()->findField(QStringLiteral("Ordine")) : nullptr;
     return order && !order->isNull() && order->asInteger() == 2;
+}
+
+void TFBODocFinanciar::BOManager__AfterUpdates()
+{
+    TFBODocLife::BOManager__AfterUpdates();
+    if (CurrentIdDocument() != 0)
+        LastSavedFinancialDocument = CurrentIdDocument();
 }
 
 int TFBODocFinanciar::PostingFlag() const

@@ -47,6 +47,11 @@ public:
     Q_INVOKABLE explicit TFBODocFinanciar(QObject* owner = nullptr);
     ~TFBODocFinanciar() override;
 
+    // The IdDocumentFinanciar of the financial document saved last in this
+    // process (0 before any): the screens that make a document through a
+    // financial document's form add the one just saved to their own lines.
+    static int LastSavedFinancialDocument;
+
     bool AllowNegativeValue = false;
     bool AskUnallocatedRest = false;
     // The totals are not recomputed while set (a kind filling many lines).
@@ -77,6 +82,8 @@ public:
     virtual void UpdatePartnerCredit();
 
     // --- handlers bound by the resource
+    // The life's, then the document is the last saved.
+    Q_INVOKABLE void BOManager__AfterUpdates();
     Q_INVOKABLE void BOManager_M_OnPutMasterId();
     Q_INVOKABLE void BOManager_MD_OnPutDetailId();
     Q_INVOKABLE void BOManager_MD_OnAddDetail();

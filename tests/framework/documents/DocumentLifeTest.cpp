@@ -331,9 +331,11 @@ TEST_P(DocumentLifeTest, AFinancialKindStandsOnTheSharedLife)
 {
     postingTemplate(2, 9101, QStringLiteral("DF"), QStringLiteral("_vw_C_Contare_DF_DocumentFinanciar"),
                     {{"'401'", "'5121'", "ValDocument", ""}});
+    TFBODocFinanciar::LastSavedFinancialDocument = 0;
     auto pay = payment(70);
     const int id = pay->CurrentIdDocument();
     ASSERT_NE(id, 0);
+    EXPECT_EQ(TFBODocFinanciar::LastSavedFinancialDocument, id);
     // Numbered from its counter on confirmation, dated, linked among the
     // primary documents by its own key, posted with its letter.
     const auto head = programConnection().select(
