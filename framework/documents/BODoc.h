@@ -68,7 +68,6 @@ public:
     bool AllowEmptyDocument = false;
     QString DocumentKeyField = QStringLiteral("IdDocument");
     bool ModifyMode = false;
-    bool LineEditGuard = false;
     int DeletedLineId = 0;
     bool DocumentChanged = false;
     bool CostCentreEditGuard = false;
@@ -133,16 +132,11 @@ public:
     Q_INVOKABLE void BOManager_MD_OnPutDetailId();
     Q_INVOKABLE void BOManager_M_OnCheckMaster();
     Q_INVOKABLE void BOManager_MD_OnAddDetail();
-    Q_INVOKABLE bool BOManager_MD_OnCanDeleteDetail();
-    Q_INVOKABLE bool BOManager_MD_OnCanModifyDetail();
-    Q_INVOKABLE bool BOManager_MD_OnCanInsertDetail();
     Q_INVOKABLE void BOManager_MD_OnGoToDetail();
     Q_INVOKABLE void BOManager_MD_OnSyncMasterDetail();
-    // Lines are deleted only through here (the guard of the lines).
-    Q_INVOKABLE void BOManager_MD_OnDeleteDetail();
 
-    Q_INVOKABLE void DetailBeforeInsert(pv::ds::DataSet* DataSet);
-    Q_INVOKABLE void DetailBeforeDelete(pv::ds::DataSet* DataSet);
+    // The shared refusal, then the line's values and side rows go with it.
+    Q_INVOKABLE void DetailBeforeDelete(pv::ds::DataSet* DataSet) override;
     Q_INVOKABLE void DetailAfterDeleteDoc(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void DetailAfterScroll(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void DetailCalcFields(pv::ds::DataSet* DataSet);
@@ -156,8 +150,6 @@ public:
     Q_INVOKABLE void MasterDataDocumentValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdValutaChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdPunctLucruChange(pv::ds::Field* Sender);
-    // The cancelled and confirmed flags shown and typed as "DA" / "nu".
-    Q_INVOKABLE void FlagGetText(pv::ds::Field* Sender, QString& Text, bool DisplayText);
     // The operator who entered the document, by name from the dictionary's
     // person list; empty when the person is not there.
     Q_INVOKABLE void MasterIdOperatorGetText(pv::ds::Field* Sender, QString& Text, bool DisplayText);
@@ -166,7 +158,6 @@ public:
     // stands, an empty text none.
     Q_INVOKABLE void AtributeDocumentValoareGetText(pv::ds::Field* Sender, QString& Text, bool DisplayText);
     Q_INVOKABLE void AtributeDocumentValoareSetText(pv::ds::Field* Sender, QString Text);
-    Q_INVOKABLE void FlagSetText(pv::ds::Field* Sender, QString Text);
 
     Q_INVOKABLE void DetailXCentruCostBeforeInsert(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void DetailXCentruCostAfterInsert(pv::ds::DataSet* DataSet);

@@ -78,25 +78,6 @@ void TFBODoc::BOManager_MD_OnAddDetail()
     Detail()->fieldByName(QStringLiteral("IdSpatiu"))->setValue(Master()->fieldByName(QStringLiteral("IdSpatiu"))->value());
 }
 
-bool TFBODoc::BOManager_MD_OnCanDeleteDetail()
-{
-    if (!Detail()->isActive() || Detail()->isEmpty())
-        return false;
-    return BOManager_MD_OnCanInsertDetail();
-}
-
-bool TFBODoc::BOManager_MD_OnCanModifyDetail() { return BOManager_MD_OnCanDeleteDetail(); }
-
-bool TFBODoc::BOManager_MD_OnCanInsertDetail()
-{
-    ds::DataSet* m = Master();
-    if (!m->isActive() || m->isEmpty())
-        return false;
-    if (m->state() == ds::DataSetState::Insert || m->updateStatus() == ds::UpdateStatus::Inserted)
-        return true;
-    return !documents::FlagSet(m, "IsConfirmat") && !documents::FlagSet(m, "IsAnulat");
-}
-
 void TFBODoc::BOManager_MD_OnGoToDetail()
 {
     TFBOMasterDetail::BOManager_MD_OnGoToDetail();
@@ -118,12 +99,6 @@ void TFBODoc::BOManager_MD_OnSyncMasterDetail()
     FollowCurrentLine();
 }
 
-void TFBODoc::BOManager_MD_OnDeleteDetail()
-{
-    documents::GuardScope guard(LineEditGuard);
-    TFBOMasterDetail::BOManager_MD_OnDeleteDetail();
-}
-
 // ------------------------------------------------------------------ the save road
 
 void TFBODoc::PrepareSave()
@@ -139,16 +114,9 @@ void TFBODoc::PrepareSave()
 
 // ------------------------------------------------------------------ dataset events
 
-void TFBODoc::DetailBeforeInsert(ds::DataSet*)
-{
-    if (!LineEditGuard)
-        Abort();
-}
-
 void TFBODoc::DetailBeforeDelete(ds::DataSet* DataSet)
 {
-    if (!LineEditGuard)
-        Abort();
+    TFBODocLife::DetailBeforeDelete(DataSet);
     DeletedLineId = DataSet->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
     m_deletedLines << DeletedLineId;
 }
@@ -246,13 +214,6 @@ void TFBODoc::MasterIdPunctLucruChange(ds::Field* Sender)
     if (!name.isNull())
         Master()->fieldByName(QStringLiteral("Partener"))->setAsString(name.toString().left(100));
 }
-
-void TFBODoc::FlagGetText(ds::Field* Sender, QString& Text, bool)
-{
-    Text = Sender->isNull() ? QString() : FlagToText(*Sender);
-}
-
-void TFBODoc::FlagSetText(ds::Field* Sender, QString Text) { TextToFlag(*Sender, Text); }
 
 void TFBODoc::AtributeDocumentValoareGetText(ds::Field* Sender, QString& Text, bool DisplayText)
 {

@@ -118,6 +118,54 @@ void TFBODocLife::OpenDocument(int IdSpatiu, int IdDocument)
     }
 }
 
+// ------------------------------------------------------------------ line rules
+
+bool TFBODocLife::IsClosingLine() const { return false; }
+
+bool TFBODocLife::BOManager_MD_OnCanInsertDetail()
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty())
+        return false;
+    if (m->state() == ds::DataSetState::Insert || m->updateStatus() == ds::UpdateStatus::Inserted)
+        return true;
+    return !documents::FlagSet(m, "IsConfirmat") && !documents::FlagSet(m, "IsAnulat");
+}
+
+bool TFBODocLife::BOManager_MD_OnCanModifyDetail()
+{
+    if (!Detail() || !Detail()->isActive() || Detail()->isEmpty())
+        return false;
+    return BOManager_MD_OnCanInsertDetail();
+}
+
+bool TFBODocLife::BOManager_MD_OnCanDeleteDetail() { return BOManager_MD_OnCanModifyDetail() && !IsClosingLine(); }
+
+void TFBODocLife::BOManager_MD_OnDeleteDetail()
+{
+    documents::GuardScope guard(LineEditGuard);
+    TFBOMasterDetail::BOManager_MD_OnDeleteDetail();
+}
+
+void TFBODocLife::DetailBeforeInsert(ds::DataSet*)
+{
+    if (!LineEditGuard)
+        Abort();
+}
+
+void TFBODocLife::DetailBeforeDelete(ds::DataSet*)
+{
+    if (!LineEditGuard)
+        Abort();
+}
+
+void TFBODocLife::FlagGetText(ds::Field* Sender, QString& Text, bool)
+{
+    Text = Sender->isNull() ? QString() : FlagToText(*Sender);
+}
+
+void TFBODocLife::FlagSetText(ds::Field* Sender, QString Text) { TextToFlag(*Sender, Text); }
+
 // ------------------------------------------------------------------ lock and change test
 
 void TFBODocLife::LockDocument()
@@ -327,9 +375,14 @@ void TFBODocLife::RegisterPrimaryDocument()
 
 void TFBODocLife::BOManager__AfterUpdatesTran()
 {
-    ds::DataSet* m = Master();
     RegisterPrimaryDocument();
     WriteOwnRowsInTran();
+    RunPostingChain();
+}
+
+void TFBODocLife::RunPostingChain()
+{
+    ds::DataSet* m = Master();
     if (!documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat"))
         return;
     RunDocumentProcedure(QStringLiteral("spAfterUpdatesTranFirst"));

@@ -87,6 +87,30 @@ public:
     virtual void DeleteDocument();
     virtual void ArrangeShelves();
 
+    // --- the line rules every kind shares
+    // Lines are inserted and deleted only through the object's own
+    // operations (AddDetail, DeleteDetail, a kind's dialogs), which set the
+    // guard around them: an insert or delete typed in a grid is refused
+    // silently.
+    bool LineEditGuard = false;
+    // A line that closes the document is never deleted by hand (none here;
+    // the financial documents' closing lines have Ordine 2).
+    virtual bool IsClosingLine() const;
+    // Lines may be added to a new document, or to one neither confirmed nor
+    // cancelled; changed and deleted when there is one (and, for a delete,
+    // it does not close the document). The user's rights level is the
+    // form's business, not asked here.
+    Q_INVOKABLE bool BOManager_MD_OnCanInsertDetail();
+    Q_INVOKABLE bool BOManager_MD_OnCanModifyDetail();
+    Q_INVOKABLE bool BOManager_MD_OnCanDeleteDetail();
+    // Lines are deleted only through here (the guard of the lines).
+    Q_INVOKABLE void BOManager_MD_OnDeleteDetail();
+    Q_INVOKABLE void DetailBeforeInsert(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE virtual void DetailBeforeDelete(pv::ds::DataSet* DataSet);
+    // The flags (cancelled, confirmed, ...) shown and typed as "DA" / "nu".
+    Q_INVOKABLE void FlagGetText(pv::ds::Field* Sender, QString& Text, bool DisplayText);
+    Q_INVOKABLE void FlagSetText(pv::ds::Field* Sender, QString Text);
+
     // The unconfirm road for the kinds that may be unconfirmed: question,
     // spDeconfirmaDocument in a transaction, the list read again on the
     // same document, the message. False when the user said No.
@@ -110,6 +134,11 @@ protected:
     // The posting step: spAfterUpdatesTran with the letter (and the extra
     // parameters a kind adds, such as a financial document's @Flag).
     virtual void RunPosting();
+    // What the save runs after the kind's own rows: for a confirmed, not
+    // cancelled document spAfterUpdatesTranFirst, spTran, spStoc,
+    // ArrangeShelves and RunPosting (Posted set). A kind whose steps go by
+    // other states overrides it.
+    virtual void RunPostingChain();
     // The side datasets saved with the document, in component order; those
     // a confirmed document still saves (its cost centres, actions, ...).
     virtual QList<ds::DataSet*> SideDataSets() const;

@@ -3,6 +3,7 @@
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/Resource.h"
 #include "framework/documents/BODoc.h"
+#include "framework/documents/BODocFinanciar.h"
 #include "framework/documents/BODocIn.h"
 #include "framework/documents/BODocOut.h"
 #include "framework/documents/BODocServ.h"
@@ -27,6 +28,7 @@ void RegisterFrameworkDocumentsClasses()
     RegisterClass<TFBODocServ>();
     RegisterClass<TFBODocIn>();
     RegisterClass<TFBODocOut>();
+    RegisterClass<TFBODocFinanciar>();
     RegisterClass<TFFStocOut>();
     RegisterDocumentFormsClasses();
 }

@@ -130,6 +130,9 @@ struct CompiledTemplate {
     // expression reads given as null (the rows keep the schema's indexes).
     QString selectList;
     RowSchema schema;
+    // The index of the posting's own column Flag (the @Flag of the call)
+    // after the view's columns; -1 when the view has a Flag of its own.
+    int flagColumn = -1;
     PostingExpression cond, data, number, date, comment, valuta, partener, locatie;
     bool grouped = false;
     QList<CompiledLine> lines;
@@ -155,7 +158,14 @@ CompiledTemplate compileTemplate(Connection& con, const TemplateTexts& t)
     if (!columns.contains(QStringLiteral("IdSpatiu"), Qt::CaseInsensitive)
         || !columns.contains(QStringLiteral("IdDocument"), Qt::CaseInsensitive))
         throw DbError(QStringLiteral("Obiectul macheta %1 nu are coloanele IdSpatiu si IdDocument!").arg(ct.view));
-    ct.schema = RowSchema(columns);
+    // The call's @Flag is one more column the expressions may read (a
+    // financial document's 100, 101, 110, 111: advance, allocated).
+    QStringList schemaColumns = columns;
+    if (!columns.contains(QStringLiteral("Flag"), Qt::CaseInsensitive)) {
+        ct.flagColumn = int(columns.size());
+        schemaColumns << QStringLiteral("Flag");
+    }
+    ct.schema = RowSchema(schemaColumns);
     auto compile = [&](const QString& text) { return PostingExpression::compile(text, ct.schema, ct.view); };
     ct.cond = compile(h("conditie"));
     ct.data = compile(h("datacontabila"));
@@ -296,7 +306,8 @@ CachedTemplate compiledTemplate(Connection& con, int idMacheta, const QVariant& 
     return t;
 }
 
-QList<PostedNote> buildNotes(Connection& con, const CompiledTemplate& ct, int idSpatiu, int idDocument);
+QList<PostedNote> buildNotes(Connection& con, const CompiledTemplate& ct, int idSpatiu, int idDocument,
+                             const QVariant& flag = QVariant());
 
 } // namespace
 
@@ -307,7 +318,8 @@ QList<PostedNote> buildNotesByTemplate(Connection& con, int idMacheta, int idSpa
 
 namespace {
 
-QList<PostedNote> buildNotes(Connection& con, const CompiledTemplate& ct, int idSpatiu, int idDocument)
+QList<PostedNote> buildNotes(Connection& con, const CompiledTemplate& ct, int idSpatiu, int idDocument,
+                             const QVariant& flag)
 {
     const QString& view = ct.view;
     const QString& denumire = ct.denumire;
@@ -320,15 +332,18 @@ QList<PostedNote> buildNotes(Connection& con, const CompiledTemplate& ct, int id
     const AttributeCallScope attributes(con);
 
     // The document's rows, read by bound key.
-    const auto src = con.selectPrepared(QStringLiteral("select %1 from %2 where IdSpatiu = :s and IdDocument = :d")
+    auto src = con.selectPrepared(QStringLiteral("select %1 from %2 where IdSpatiu = :s and IdDocument = :d")
                                     .arg(ct.selectList, view),
                                 params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}}));
     QList<PostedNote> notes;
     if (src.isEmpty())
         return notes;
     // The result's columns are the view's, in the same order.
-    if (src.columnCount() != schema.size())
+    if (src.columnCount() + (ct.flagColumn >= 0 ? 1 : 0) != schema.size())
         throw DbError(QStringLiteral("Obiectul macheta %1 s-a schimbat; reluati operatia").arg(view));
+    if (ct.flagColumn >= 0)
+        for (auto& r : src.rows)
+            r.append(flag);
     QVector<const Row*> all;
     all.reserve(src.rowCount());
     for (const auto& r : src.rows)
@@ -488,11 +503,11 @@ void removeNotesOfDocument(Connection& con, int idSpatiu, int idDocument,
 
 } // namespace
 
-void removeDocumentNotes(Connection& con, int idSpatiu, int idDocument)
+void removeDocumentNotes(Connection& con, int idSpatiu, int idDocument, const QString& linkColumn)
 {
     // All the notes go, or none: a failure part-way leaves them as they were.
     pv::db::TransactionScope tran(con);
-    removeNotesOfDocument(con, idSpatiu, idDocument);
+    removeNotesOfDocument(con, idSpatiu, idDocument, linkColumn);
     tran.commit();
 }
 
@@ -655,13 +670,14 @@ namespace {
 // a template that cannot be used touches nothing.
 int postWithLink(Connection& con, int idSpatiu, int idDocument, int idMacheta, const QVariant& versiune,
                  const QVariant& idDocXDoc, const QVariant& linkedDoc, const QVariant& chartStamp = QVariant(),
-                 const QString& linkColumn = QStringLiteral("IdDocument"), bool requireNotes = false)
+                 const QString& linkColumn = QStringLiteral("IdDocument"), bool requireNotes = false,
+                 const QVariant& flag = QVariant())
 {
     CachedTemplate t;
     QList<PostedNote> notes;
     if (idMacheta != 0) {
         t = compiledTemplate(con, idMacheta, versiune);
-        notes = buildNotes(con, *t.compiled, idSpatiu, idDocument);
+        notes = buildNotes(con, *t.compiled, idSpatiu, idDocument, flag);
     }
     // A confirmed document whose template gives nothing would stay without
     // a note while its save reports success.
@@ -717,6 +733,61 @@ int postDocumentByTemplate(Connection& con, int idSpatiu, int idDocument, int id
 
 namespace {
 
+} // namespace
+
+QVariant postingFlag(Connection& con, const documents::DocumentKind& kind, int idSpatiu, int idDocument,
+                     const QVariant& given)
+{
+    if (kind.letter != QLatin1String("DF"))
+        return given;
+    if (given.isNull()) {
+        // Posted from elsewhere than its save (a posting run): the flag its
+        // save would have passed, from the head.
+        const auto head = con.selectPrepared(
+            QStringLiteral("select IsAvans, IsAlocat from _DocumentFinanciar where IdSpatiu = :s and IdDocumentFinanciar = :d"),
+            params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}}));
+        if (head.isEmpty())
+            return QVariant();
+        return (head.rows[0][0].toInt() == 1 ? 110 : 100) + (head.rows[0][1].toInt() == 1 ? 1 : 0);
+    }
+    // A template's conditions read the flag: a value of no meaning would
+    // post the document by none of them and say nothing.
+    const int flag = given.toInt();
+    if (flag != 100 && flag != 101 && flag != 110 && flag != 111)
+        throw DbError(QStringLiteral("Indicatorul de contare %1 nu este valid pentru %2 (100, 101, 110 sau 111)!")
+                          .arg(given.toString(), kind.name));
+    return flag;
+}
+
+int postDocumentOfKind(Connection& con, const documents::DocumentKind& kind, int idSpatiu, int idDocument,
+                       const QVariant& flag)
+{
+    pv::db::TransactionScope tran(con);
+    const auto state = con.selectPrepared(
+        QStringLiteral("select X.IdMachetaContare, M.Tip, L.IdDocXDoc, L.IdDoc, M.Denumire from %1 D "
+                       "left join _C_MachetaContareXTipTran X on X.IdTipTran = D.%3 "
+                       "left join _C_MachetaContare M on M.IdMachetaContare = X.IdMachetaContare "
+                       "left join _C_DocXDocument L on L.IdSpatiu = D.IdSpatiu and L.%4 = D.%2 "
+                       "where D.IdSpatiu = :s and D.%2 = :d")
+            .arg(kind.headTable, kind.keyColumn, kind.tranTypeColumn, kind.linkColumn),
+        params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}}));
+    if (state.isEmpty())
+        throw DbError(QStringLiteral("Documentul %1 %2 nu exista (%3)!").arg(kind.letter).arg(idDocument).arg(kind.name));
+    if (state.rows[0][0].toInt() == 0)
+        throw DbError(QStringLiteral("Tipul documentului nu are macheta de contare!"));
+    const QString templateKind = state.rows[0][1].toString().trimmed();
+    if (!templateKind.isEmpty() && templateKind.compare(kind.letter, Qt::CaseInsensitive) != 0)
+        throw DbError(QStringLiteral("Macheta de contare a tranzactiei este pentru documente de tip %1, nu %2!")
+                          .arg(templateKind, kind.letter));
+    const int n = postWithLink(con, idSpatiu, idDocument, state.rows[0][0].toInt(), QVariant(), state.rows[0][2],
+                               state.rows[0][3], QVariant(), kind.linkColumn, true,
+                               postingFlag(con, kind, idSpatiu, idDocument, flag));
+    tran.commit();
+    return n;
+}
+
+namespace {
+
 // _C_ContareDocInTran: posts the document of the kind named by @Tip (D
 // when empty) from that kind's own head table; a kind that is not built is
 // refused with its name, so a document of one kind is never posted in
@@ -766,7 +837,8 @@ void contareDocInTran(ProcCall& call)
     // A template without a version is compiled afresh, its accounts read.
     const QVariant stamp = state.rows[0][3].isNull() ? QVariant() : QVariant(state.rows[0][6].toLongLong());
     postWithLink(con, idSpatiu, idDocument, state.rows[0][2].toInt(), state.rows[0][3], state.rows[0][4],
-                 state.rows[0][5], stamp, kind.linkColumn, true);
+                 state.rows[0][5], stamp, kind.linkColumn, true,
+                 postingFlag(con, kind, idSpatiu, idDocument, call.in(QStringLiteral("@Flag"))));
 }
 
 // Unconfirming or deleting a document of any kind: refused when the
@@ -806,6 +878,9 @@ void registerPostingProcedures()
     def.body = contareDocInTran;
     pv::db::ProcedureRegistry::instance().addOver(def);
     documents::registerReversalStep(QStringLiteral("ledger notes"), reverseDocumentNotes);
+    // The ledger makes the financial documents' head: their kind is built
+    // wherever the ledger is.
+    documents::registerDocumentKind(documents::financialDocumentKind());
 }
 
 } // namespace pv::ledger

@@ -19,6 +19,9 @@
 namespace pv::db {
 class Connection;
 }
+namespace pv::documents {
+struct DocumentKind;
+}
 
 namespace pv::ledger {
 
@@ -97,9 +100,25 @@ int postDocumentByTemplate(pv::db::Connection& con, int idSpatiu, int idDocument
 int postDocumentByTemplate(pv::db::Connection& con, int idSpatiu, int idDocument, int idMachetaContare,
                            const QVariant& versiune);
 
+// The @Flag a posting of the kind reads: for a financial document (DF) the
+// given flag, which must be 100, 101, 110 or 111 (an advance adds 10, an
+// allocated document 1), or, when none is given, the one its head gives;
+// for other kinds the given value as it is.
+QVariant postingFlag(pv::db::Connection& con, const pv::documents::DocumentKind& kind, int idSpatiu, int idDocument,
+                     const QVariant& given);
+
 // Removes the generated notes of the document, all or none (a savepoint of
 // its own).
-void removeDocumentNotes(pv::db::Connection& con, int idSpatiu, int idDocument);
+void removeDocumentNotes(pv::db::Connection& con, int idSpatiu, int idDocument,
+                         const QString& linkColumn = QStringLiteral("IdDocument"));
+
+// Posts a document of the kind by its transaction type's template (a
+// savepoint of its own), as a posting run asks for it: a document without a
+// template, or whose template gives no note line, is an error naming the
+// reason (and the template), never a posting of nothing; the flag as
+// postingFlag reads it. Returns the notes written.
+int postDocumentOfKind(pv::db::Connection& con, const pv::documents::DocumentKind& kind, int idSpatiu, int idDocument,
+                       const QVariant& flag = QVariant());
 
 // Writes one note with its lines; returns its IdAccountingNote. Accounts are
 // looked up by symbol ("Nu s-a gasit contul X" when missing).

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "database/procedures/Procedures.h"
+#include "framework/documents/database/DocumentKinds.h"
 #include "ledger/database/DocumentPosting.h"
 #include "ledger/database/NoteWriter.h"
 #include "ledger/database/UserDocuments.h"
@@ -105,7 +106,8 @@ void getDocContare(ProcCall& call)
                        "left join _ElemDictionar E on E.IdElemDic = D.IdTipDocument "
                        "where not exists (select 1 from _C_AccountingNote_All N where N.IdDoc = D.IdDoc) "
                        "and T.SeContabilizeaza = 1 "
-                       "and coalesce(D.IsAnulat, 0) = 0 and (D.IdDocument is null or D.IsConfirmat = 1)%1 "
+                       "and coalesce(D.IsAnulat, 0) = 0 "
+                       "and ((D.IdDocument is null and D.IdDocumentFinanciar is null) or D.IsConfirmat = 1)%1 "
                        "order by D.Data, D.IdDocXDoc")
             .arg(where),
         binds);
@@ -128,6 +130,8 @@ struct RunKind {
     // Posts one line (inside its own savepoint); returns the notes written
     // or throws DbError with the line's message.
     std::function<int(Connection&, qint64 run, const QVector<QVariant>& row)> post;
+    // The document of a line as the run's log names it.
+    std::function<QString(const QVector<QVariant>& row)> name;
     // Writes a line's message.
     std::function<void(Connection&, const LineResult&, bool error, const QString& text)> writeLine;
     // Removes the run's notes (inside the un-posting's savepoint).
@@ -210,8 +214,9 @@ void postRun(ProcCall& call, const RunKind& kind)
             } catch (const DbError& e) {
                 r.message = e.message();
             }
+            // The line says its own document; the run's log names it.
             if (!r.message.isEmpty() && failed++ == 0)
-                firstError = r.message;
+                firstError = kind.name(row) + QStringLiteral(": ") + r.message;
             notes += r.notes;
             results << r;
         }
@@ -277,29 +282,41 @@ void unpostRun(ProcCall& call, const RunKind& kind)
 
 // ------------------------------------------------------------ primary documents
 
+QString documentName(const QVariant& number, const QVariant& date)
+{
+    QString name = QStringLiteral("Documentul ") + (number.toString().trimmed().isEmpty()
+                                                        ? QStringLiteral("fara numar")
+                                                        : number.toString().trimmed());
+    if (!date.isNull())
+        name += QStringLiteral(" din ") + date.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    return name;
+}
+
 int postPrimaryLine(Connection& con, const QVector<QVariant>& row)
 {
     // IdDocXDoc, exists, IdSpatiu, IdDocument, IdDocumentC, Numar, Data,
-    // IsConfirmat, IsAnulat, posted
+    // IsConfirmat, IsAnulat, posted, IdDocumentFinanciar
     if (row[1].isNull())
         throw DbError(QStringLiteral("Documentul nu mai exista!"));
     if (row[9].toInt() > 0)
         throw DbError(QStringLiteral("Documentul este deja contat!"));
     int n = 0;
-    if (!row[3].isNull()) {
+    const bool stock = !row[3].isNull();
+    if (stock || !row[10].isNull()) {
         if (row[7].toInt() != 1 || row[8].toInt() != 0)
             throw DbError(QStringLiteral("Documentul nu este confirmat sau este anulat!"));
-        const int macheta = templateOfDocument(con, row[2].toInt(), row[3].toInt());
-        if (macheta == 0)
-            throw DbError(QStringLiteral("Tipul documentului nu are macheta de contare!"));
-        n = postDocumentByTemplate(con, row[2].toInt(), row[3].toInt(), macheta);
+        // A template that gives nothing is an error of its own, with its
+        // reason: a run never counts such a document as posted.
+        n = postDocumentOfKind(con, documents::requireDocumentKind(stock ? QStringLiteral("D") : QStringLiteral("DF")),
+                               row[2].toInt(), (stock ? row[3] : row[10]).toInt());
     } else if (!row[4].isNull()) {
         n = MakeNotesFromDocument(con, row[4].toInt(), row[6].toDateTime(), row[5].toString(), row[2].toInt());
     } else {
         throw DbError(QStringLiteral("Documentul nu se contabilizeaza prin contare!"));
     }
     if (n == 0)
-        throw DbError(QStringLiteral("Documentul nu a dat nici o nota contabila!"));
+        throw DbError(QStringLiteral("Documentul nu are nimic de contat: nu este confirmat, este anulat sau modelele "
+                                     "lui nu dau nicio linie de nota!"));
     return n;
 }
 
@@ -309,12 +326,13 @@ RunKind primaryKind()
     k.header = QStringLiteral("_C_ContareDoc");
     k.linesSql = QStringLiteral(
         "select L.IdDocXDoc, D.IdDocXDoc, D.IdSpatiu, D.IdDocument, D.IdDocumentC, D.Numar, D.Data, D.IsConfirmat, "
-        "D.IsAnulat, (select count(*) from _C_AccountingNote_All N where N.IdDoc = D.IdDoc) "
+        "D.IsAnulat, (select count(*) from _C_AccountingNote_All N where N.IdDoc = D.IdDoc), D.IdDocumentFinanciar "
         "from _C_ElemContareDoc L left join _vw_C_DocXDocumentContare D on D.IdDocXDoc = L.IdDocXDoc "
         "where L.IdContare = :IdContare order by L.IdDocXDoc");
     k.keyColumns = 1;
     k.keyNames = {QStringLiteral("IdDocXDoc")};
     k.post = [](Connection& con, qint64, const QVector<QVariant>& row) { return postPrimaryLine(con, row); };
+    k.name = [](const QVector<QVariant>& row) { return documentName(row[5], row[6]); };
     k.writeLine = [](Connection& con, const LineResult& r, bool error, const QString& text) {
         Params p = r.key;
         p.set(QStringLiteral("l"), text.left(1000));
@@ -324,7 +342,7 @@ RunKind primaryKind()
                     p);
     };
     k.unpost = [](Connection& con, qint64 run) {
-        const auto docs = con.select(QStringLiteral("select D.IdSpatiu, D.IdDocument, D.IdDocumentC "
+        const auto docs = con.select(QStringLiteral("select D.IdSpatiu, D.IdDocument, D.IdDocumentC, D.IdDocumentFinanciar "
                                                     "from _C_ElemContareDoc L inner join _C_DocXDocument D "
                                                     "on D.IdDocXDoc = L.IdDocXDoc where L.IdContare = :IdContare "
                                                     "order by L.IdDocXDoc"),
@@ -332,6 +350,8 @@ RunKind primaryKind()
         for (const auto& d : docs.rows) {
             if (!d[1].isNull())
                 removeDocumentNotes(con, d[0].toInt(), d[1].toInt());
+            else if (!d[3].isNull())
+                removeDocumentNotes(con, d[0].toInt(), d[3].toInt(), QStringLiteral("IdDocumentFinanciar"));
             else if (!d[2].isNull())
                 RemoveNotesOfDocument(con, d[2].toInt());
         }
@@ -392,7 +412,7 @@ int postTransferLine(Connection& con, qint64 run, const QVector<QVariant>& row)
         note.lines << l;
     }
     if (note.lines.isEmpty())
-        throw DbError(QStringLiteral("Documentul nu a dat nici o nota contabila!"));
+        throw DbError(QStringLiteral("Documentul nu are nimic de contat: valoarea si TVA-ul lui sunt zero!"));
     const qint64 idDoc = NextCounterId(con, QStringLiteral("Doc"));
     writeAccountingNote(con, note, int(idDoc));
     con.execute(QStringLiteral("insert into _XTransferLog (IdSpatiuS, IdDocumentS, IdTransfer, IdContare, IdDocumentD, "
@@ -421,6 +441,7 @@ RunKind transferKind()
         "where L.IdContare = :IdContare order by L.IdSpatiuS, L.IdDocumentS, L.IdTransfer");
     k.keyColumns = 3;
     k.keyNames = {QStringLiteral("IdSpatiuS"), QStringLiteral("IdDocumentS"), QStringLiteral("IdTransfer")};
+    k.name = [](const QVector<QVariant>& row) { return documentName(row[5], row[6]); };
     k.post = postTransferLine;
     k.writeLine = [](Connection& con, const LineResult& r, bool error, const QString& text) {
         Params p = r.key;

@@ -10,10 +10,13 @@
 //
 // The class is the facade of the note: it keeps the whole public interface
 // (and the handlers its resource binds), while parts by concern live in
-// their own files and keep their own state (NoteSection.h): the lines'
-// rules, the VAT entry and the clipboard in NoteLines, the lock and the
-// version in NoteLock, the cost-centre split in NoteCostCentres, the
-// posting models in NotePostingModels.
+// their own files and keep their own state (NoteSection.h): the header's
+// handlers in NoteHeaderRules, the save steps in NoteSave, removal, copy and
+// batch validation in NoteRemoval, the lines' rules, the VAT entry and the
+// clipboard in NoteLines, the lock and the version in NoteLock, the
+// cost-centre split in NoteCostCentres, the posting models in
+// NotePostingModels, the account attributes in NoteAttributes, the
+// allocation and the primary document in NoteLinks.
 
 #include <QDate>
 #include <QList>
@@ -28,10 +31,15 @@
 
 namespace pv {
 
+class NoteAttributes;
 class NoteCostCentres;
+class NoteHeaderRules;
 class NoteLines;
+class NoteLinks;
 class NoteLock;
 class NotePostingModels;
+class NoteRemoval;
+class NoteSave;
 class NoteSection;
 
 class TFBONotaContabila : public TFBOMasterDetail {
@@ -42,6 +50,11 @@ class TFBONotaContabila : public TFBOMasterDetail {
     friend class NoteLines;
     friend class NoteLock;
     friend class NotePostingModels;
+    friend class NoteHeaderRules;
+    friend class NoteSave;
+    friend class NoteRemoval;
+    friend class NoteAttributes;
+    friend class NoteLinks;
 
 public:
     explicit TFBONotaContabila(QObject* owner = nullptr);
@@ -307,22 +320,20 @@ private:
     QDateTime noteDate() const;
     void syncSideRows(bool force);
     int lineAccount(const QString& ColumnName) const;
-    void deleteCurrentHeader();
-
 
     std::unique_ptr<NoteCostCentres> m_costCentres;
     std::unique_ptr<NotePostingModels> m_postingModels;
     std::unique_ptr<NoteLines> m_lines;
     std::unique_ptr<NoteLock> m_lock;
+    std::unique_ptr<NoteHeaderRules> m_header;
+    std::unique_ptr<NoteSave> m_save;
+    std::unique_ptr<NoteRemoval> m_removal;
+    std::unique_ptr<NoteAttributes> m_attributes;
+    std::unique_ptr<NoteLinks> m_links;
 
     // The note's partner as the lines last took it (the sides holding it
     // follow a change of the note's partner).
     QVariant m_headerPartner;
-
-    // Marks the balances of the current note's month (as the database holds
-    // it) to be recomputed when next read.
-    void markNoteBalances();
-    void callNoteProcedure(const QString& name);
 };
 
 } // namespace pv

@@ -105,6 +105,18 @@ QStringList documentKindLetters()
     return out;
 }
 
+DocumentKind financialDocumentKind()
+{
+    return {QStringLiteral("DF"),
+            QStringLiteral("documentele financiare"),
+            QStringLiteral("_DocumentFinanciar"),
+            QStringLiteral("IdDocumentFinanciar"),
+            QStringLiteral("IdDocumentFinanciar"),
+            QStringLiteral("Data"),
+            QStringLiteral("IdTipDocument"),
+            1};
+}
+
 void registerKnownDocumentKinds()
 {
     registerDocumentKind({QStringLiteral("D"), QStringLiteral("documentele de stoc si comerciale"),

@@ -55,6 +55,13 @@ DocumentKind requireDocumentKind(const QString& letter);
 // unknown.
 DocumentKind documentKind(const QString& letter);
 QStringList documentKindLetters();
+// The financial documents' kind (DF): head _DocumentFinanciar keyed by
+// IdDocumentFinanciar, dated by Data, its template by IdTipDocument, locks
+// of type 1. The base class of its documents is the framework's
+// (TFBODocFinanciar); the side that makes the head table registers it built
+// (the ledger, which owns _DocumentFinanciar), so a database without that
+// table refuses the letter by name instead of failing on a missing table.
+DocumentKind financialDocumentKind();
 // The letters and names every program knows, none built but D (run by the
 // documents' side when its procedures are registered; a subsystem's kind
 // registered before stays).

@@ -17,14 +17,7 @@ using namespace pv;
 
 namespace {
 
-const documents::DocumentKind FinancialKind = {QStringLiteral("DF"),
-                                               QStringLiteral("documentele financiare"),
-                                               QStringLiteral("_DocumentFinanciar"),
-                                               QStringLiteral("IdDocumentFinanciar"),
-                                               QStringLiteral("IdDocumentFinanciar"),
-                                               QStringLiteral("Data"),
-                                               QStringLiteral("IdTipDocument"),
-                                               1};
+const documents::DocumentKind FinancialKind = documents::financialDocumentKind();
 
 class DocumentLifeTest : public pv::test::DocumentsDbTest {
 protected:
@@ -54,7 +47,7 @@ protected:
 
     void TearDown() override
     {
-        documents::registerDocumentKind({QStringLiteral("DF"), FinancialKind.name, {}, {}, {}, {}, {}, 1});
+        documents::registerDocumentKind(FinancialKind);
         DocumentsDbTest::TearDown();
     }
 
@@ -145,9 +138,10 @@ protected:
             db::params({{QStringLiteral("st"), state}, {QStringLiteral("id"), pv::test::financialMonthId(2026, 3)}}));
     }
 
-    // A confirmed financial document of the test kind, saved through its
-    // object.
-    std::unique_ptr<pv::test::TFBODocTestFinanciar> payment(double value)
+    // A financial document of the test kind (confirmed unless told), saved
+    // through its object; an allocated one gets one line.
+    std::unique_ptr<pv::test::TFBODocTestFinanciar> payment(double value, bool advance = false, bool allocated = false,
+                                                            bool confirmed = true)
     {
         auto bo = make<pv::test::TFBODocTestFinanciar>(QStringLiteral("TFBODocTestFinanciar"));
         bo->AddMaster();
@@ -155,8 +149,15 @@ protected:
         m->fieldByName(QStringLiteral("Data"))->setValue(QDateTime(QDate(2026, 3, 12), QTime(0, 0)));
         m->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(5);
         m->fieldByName(QStringLiteral("ValDocument"))->setAsFloat(value);
-        m->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
+        m->fieldByName(QStringLiteral("IsAvans"))->setAsInteger(advance ? 1 : 0);
+        m->fieldByName(QStringLiteral("IsAlocat"))->setAsInteger(allocated ? 1 : 0);
+        m->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(confirmed ? 1 : 0);
         m->post();
+        if (allocated) {
+            bo->AddDetail();
+            bo->Detail()->fieldByName(QStringLiteral("Val1"))->setAsFloat(value);
+            bo->Detail()->post();
+        }
         bo->Save();
         return bo;
     }
@@ -244,8 +245,11 @@ TEST_P(DocumentLifeTest, ThePostingGoesByTheLetterOfTheKind)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tip.toStdString());
-        if (c.financialBuilt)
-            documents::registerDocumentKind(FinancialKind);
+        // A program without the financial documents' side knows the letter
+        // by name only.
+        documents::registerDocumentKind(c.financialBuilt ? FinancialKind
+                                                         : documents::DocumentKind{QStringLiteral("DF"), FinancialKind.name,
+                                                                                   {}, {}, {}, {}, {}, 1});
         if (c.refusal.isEmpty()) {
             EXPECT_NO_THROW(callPosting(id, c.tip));
         } else {
@@ -266,7 +270,6 @@ TEST_P(DocumentLifeTest, ThePostingGoesByTheLetterOfTheKind)
 
 TEST_P(DocumentLifeTest, UnconfirmingAndDeletingAreRefusedInAClosedMonth)
 {
-    documents::registerDocumentKind(FinancialKind);
     postingTemplate(2, 9101, QStringLiteral("DF"), QStringLiteral("_vw_C_Contare_DF_DocumentFinanciar"),
                     {{"'401'", "'5121'", "ValDocument", ""}});
     auto in = reception({{10, 1, 100, 0}});
@@ -326,12 +329,13 @@ TEST_P(DocumentLifeTest, UnconfirmingAndDeletingAreRefusedInAClosedMonth)
 
 TEST_P(DocumentLifeTest, AFinancialKindStandsOnTheSharedLife)
 {
-    documents::registerDocumentKind(FinancialKind);
     postingTemplate(2, 9101, QStringLiteral("DF"), QStringLiteral("_vw_C_Contare_DF_DocumentFinanciar"),
                     {{"'401'", "'5121'", "ValDocument", ""}});
+    TFBODocFinanciar::LastSavedFinancialDocument = 0;
     auto pay = payment(70);
     const int id = pay->CurrentIdDocument();
     ASSERT_NE(id, 0);
+    EXPECT_EQ(TFBODocFinanciar::LastSavedFinancialDocument, id);
     // Numbered from its counter on confirmation, dated, linked among the
     // primary documents by its own key, posted with its letter.
     const auto head = programConnection().select(
@@ -340,6 +344,11 @@ TEST_P(DocumentLifeTest, AFinancialKindStandsOnTheSharedLife)
     ASSERT_EQ(head.rowCount(), 1);
     EXPECT_FALSE(head.rows[0][0].toString().isEmpty());
     EXPECT_FALSE(head.rows[0][1].isNull());
+    // The defaults of a new document: its kind's type, posted, entered now.
+    EXPECT_EQ(rows(QStringLiteral("select IdTipDocument, SeContabilizeaza, IsAlocat, case when MomentOperare is null "
+                                  "then 0 else 1 end from _DocumentFinanciar where IdDocumentFinanciar = %1")
+                       .arg(id)),
+              QStringList{QStringLiteral("9101|1|0|1")});
     EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _C_DocXDocument where IdDocumentFinanciar = %1 "
                                       "and IdDocument is null")
                            .arg(id)),
@@ -362,12 +371,17 @@ TEST_P(DocumentLifeTest, AFinancialKindStandsOnTheSharedLife)
     EXPECT_EQ(scalar(QStringLiteral("select Numar from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(id)).toString(),
               number);
 
-    // A line (a document action) and the delete: nothing of it is left.
+    // A line typed straight into the grid is refused; one added through the
+    // document is kept, and only the document deletes it.
+    EXPECT_THROW(pay->Detail()->append(), EAbort);
+    EXPECT_EQ(pay->Detail()->recordCount(), 0);
     pay->AddDetail();
     pay->Detail()->fieldByName(QStringLiteral("Val1"))->setAsFloat(5);
     pay->Detail()->post();
     pay->Save();
     ASSERT_EQ(numberOf(QStringLiteral("select count(*) from _DocumentXActiune where TipDoc = 'DF'")), 1);
+    EXPECT_THROW(pay->Detail()->deleteRecord(), EAbort);
+    EXPECT_EQ(pay->Detail()->recordCount(), 1);
     pay->DeleteDocument();
     for (const char* table : {"_DocumentFinanciar", "_DocumentXActiune", "_C_DocXDocument", "_DocumentLock"})
         EXPECT_EQ(numberOf(QStringLiteral("select count(*) from %1").arg(QLatin1String(table)) +
@@ -376,6 +390,155 @@ TEST_P(DocumentLifeTest, AFinancialKindStandsOnTheSharedLife)
                                 : QString())),
                   0)
             << table;
+}
+
+TEST_P(DocumentLifeTest, AFinancialDocumentIsPostedByItsFlag)
+{
+    // Advance and allocated documents post differently: the template's
+    // lines read the posting's Flag (100, +10 advance, +1 allocated).
+    programConnection().execute(
+        QStringLiteral("insert into _C_Account (IdAccount, IdAccountSystem, Name, Symbol) values (5, 0, 'Avansuri', '409')"));
+    postingTemplate(2, 9101, QStringLiteral("DF"), QStringLiteral("_vw_C_Contare_DF_DocumentFinanciar"),
+                    {{"'401'", "'5121'", "ValDocument", "Flag = 100"},
+                     {"'371'", "'5121'", "ValDocument", "Flag = 101"},
+                     {"'409'", "'5121'", "ValDocument", "Flag = 110"},
+                     {"'409'", "'401'", "ValDocument", "Flag = 111"}});
+    struct Case {
+        bool advance, allocated;
+        const char* note;
+    };
+    const Case cases[] = {{false, false, "401=5121 70.00"},
+                          {false, true, "371=5121 70.00"},
+                          {true, false, "409=5121 70.00"},
+                          {true, true, "409=401 70.00"}};
+    int last = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        auto pay = payment(70, c.advance, c.allocated);
+        last = pay->CurrentIdDocument();
+        EXPECT_EQ(noteLines(last, QStringLiteral("IdDocumentFinanciar")), QStringList{QLatin1String(c.note)});
+    }
+
+    auto post = [&](const QVariant& flag) {
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), 1);
+        p.set(QStringLiteral("@IdDocument"), last);
+        p.set(QStringLiteral("@Tip"), QStringLiteral("DF"));
+        p.set(QStringLiteral("@Flag"), flag);
+        programConnection().callProcedure(QStringLiteral("_C_ContareDocInTran"), p);
+    };
+    // A flag of no meaning is refused, the note left as it was.
+    try {
+        post(7);
+        ADD_FAILURE() << "posted with flag 7";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Indicatorul de contare 7"))) << e.what();
+    }
+    EXPECT_EQ(noteLines(last, QStringLiteral("IdDocumentFinanciar")), QStringList{QStringLiteral("409=401 70.00")});
+    // Posted without a flag (as a posting run does), the head gives it.
+    post(QVariant());
+    EXPECT_EQ(noteLines(last, QStringLiteral("IdDocumentFinanciar")), QStringList{QStringLiteral("409=401 70.00")});
+    EXPECT_EQ(notes(), 4);
+}
+
+TEST_P(DocumentLifeTest, AFinancialDocumentIsCheckedBeforeItIsConfirmed)
+{
+    postingTemplate(2, 9101, QStringLiteral("DF"), QStringLiteral("_vw_C_Contare_DF_DocumentFinanciar"),
+                    {{"'401'", "'5121'", "ValDocument", ""}});
+    struct Case {
+        const char* what;
+        std::function<void(TFBODocFinanciar&)> fill;
+        const char* refusal; // empty: saved
+    };
+    auto set = [](TFBODocFinanciar& bo, const char* field, const QVariant& v) {
+        bo.Master()->fieldByName(QLatin1String(field))->setValue(v);
+    };
+    const Case cases[] = {
+        {"no value", [&](TFBODocFinanciar& bo) { set(bo, "ValDocument", 0); }, "Introduceti o valoare pozitiva!"},
+        {"negative value", [&](TFBODocFinanciar& bo) { set(bo, "ValDocument", -5); }, "Introduceti o valoare pozitiva!"},
+        {"negative value allowed",
+         [&](TFBODocFinanciar& bo) {
+             bo.AllowNegativeValue = true;
+             set(bo, "ValDocument", -5);
+         },
+         ""},
+        {"zero never", [&](TFBODocFinanciar& bo) {
+             bo.AllowNegativeValue = true;
+             set(bo, "ValDocument", 0);
+         },
+         "Introduceti o valoare diferita de 0!"},
+        {"no date", [&](TFBODocFinanciar& bo) { set(bo, "Data", QVariant()); }, "Introduceti data documentului!"},
+        {"allocated without lines", [&](TFBODocFinanciar& bo) { set(bo, "IsAlocat", 1); },
+         "Nu aveti nici un element in document!"},
+        // A kind declares a required field by its message.
+        {"required field",
+         [&](TFBODocFinanciar& bo) {
+             bo.Master()->fieldByName(QStringLiteral("IdPartener"))
+                 ->setProperty("ConstraintErrorMessage", QStringLiteral("Alegeti partenerul!"));
+         },
+         "Alegeti partenerul!"},
+    };
+    Answer ok(MessageButton::Ok);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = numberOf(QStringLiteral("select count(*) from _DocumentFinanciar"));
+        auto bo = make<pv::test::TFBODocTestFinanciar>(QStringLiteral("TFBODocTestFinanciar"));
+        bo->AddMaster();
+        set(*bo, "Data", QDateTime(QDate(2026, 3, 12), QTime(0, 0)));
+        set(*bo, "ValDocument", 70);
+        set(*bo, "IsConfirmat", 1);
+        c.fill(*bo);
+        if (!*c.refusal) {
+            bo->Master()->post();
+            EXPECT_NO_THROW(bo->Save());
+            EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _DocumentFinanciar")), before + 1);
+            continue;
+        }
+        try {
+            bo->Master()->post();
+            bo->Save();
+            ADD_FAILURE() << "saved";
+        } catch (const std::exception& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String(c.refusal))) << e.what();
+        }
+        EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _DocumentFinanciar")), before);
+    }
+
+    // A rest left unallocated is asked about from half a cent on, for the
+    // kinds that ask; No keeps the document unsaved.
+    for (const double rest : {0.004, 0.005}) {
+        SCOPED_TRACE(rest);
+        auto bo = make<pv::test::TFBODocTestFinanciar>(QStringLiteral("TFBODocTestFinanciar"));
+        bo->AskUnallocatedRest = true;
+        bo->AddMaster();
+        set(*bo, "Data", QDateTime(QDate(2026, 3, 12), QTime(0, 0)));
+        set(*bo, "ValDocument", 70);
+        set(*bo, "ValDisponibila", rest);
+        set(*bo, "IsConfirmat", 1);
+        bo->Master()->post();
+        Answer no(MessageButton::No);
+        const int before = numberOf(QStringLiteral("select count(*) from _DocumentFinanciar"));
+        if (rest < 0.005) {
+            EXPECT_NO_THROW(bo->Save());
+            EXPECT_TRUE(no.shown.isEmpty());
+            EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _DocumentFinanciar")), before + 1);
+        } else {
+            EXPECT_THROW(bo->Save(), EAbort);
+            ASSERT_EQ(no.shown.size(), 1);
+            EXPECT_TRUE(no.shown[0].contains(QStringLiteral("rest nealocat"))) << no.shown[0].toStdString();
+            EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _DocumentFinanciar")), before);
+        }
+    }
+
+    // Dated after today, it is booked today.
+    auto bo = make<pv::test::TFBODocTestFinanciar>(QStringLiteral("TFBODocTestFinanciar"));
+    bo->AddMaster();
+    const QDate today = bo->GetServerDate();
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("DataContabila"))->asDateTime().date(), today);
+    set(*bo, "Data", QDateTime(today.addDays(5), QTime(0, 0)));
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("DataContabila"))->asDateTime().date(), today);
+    set(*bo, "Data", QDateTime(QDate(2026, 3, 12), QTime(0, 0)));
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("DataContabila"))->asDateTime().date(), QDate(2026, 3, 12));
 }
 
 TEST_P(DocumentLifeTest, AReversalStepOfAnotherSubsystemRunsInTheSameTransaction)

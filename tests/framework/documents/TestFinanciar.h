@@ -1,38 +1,19 @@
 #pragma once
-// A minimal financial document kind standing on the shared document life
-// (TFBODocLife with the letter "DF"): head _DocumentFinanciar keyed by
-// IdDocumentFinanciar, its document actions as lines. It stands for the
-// payments subsystem, which registers the financial documents' kind.
+// A minimal financial document kind on the financial base (TFBODocFinanciar):
+// a payment whose lines are its document actions, so that its lines need a
+// key of their own besides the document's.
 
-#include "framework/data/DataModuleServices.h"
 #include "framework/data/UtilCounters.h"
-#include "framework/documents/BODocLife.h"
-#include "framework/documents/DocumentHelpers.h"
-#include "framework/data/FormControl.h"
+#include "framework/documents/BODocFinanciar.h"
 
 namespace pv::test {
 
-class TFBODocTestFinanciar : public TFBODocLife {
+class TFBODocTestFinanciar : public TFBODocFinanciar {
     Q_OBJECT
 
 public:
-    Q_INVOKABLE explicit TFBODocTestFinanciar(QObject* owner = nullptr) : TFBODocLife(owner, QStringLiteral("DF")) {}
+    Q_INVOKABLE explicit TFBODocTestFinanciar(QObject* owner = nullptr) : TFBODocFinanciar(owner) {}
 
-    Q_INVOKABLE void BOManager_M_OnPutMasterId()
-    {
-        ds::DataSet* m = Master();
-        m->fieldByName(QStringLiteral("IdDocumentFinanciar"))->setAsInteger(GetNextId(QStringLiteral("DocumentFinanciar")));
-        m->fieldByName(QStringLiteral("IdSpatiu"))->setAsInteger(documents::InstallationLocation());
-        m->fieldByName(QStringLiteral("IdTipDocument"))->setAsInteger(BODocument()->IdTipTran());
-        m->fieldByName(QStringLiteral("IsAnulat"))->setAsInteger(0);
-        m->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(0);
-        ConfirmedOnEntry = false;
-    }
-    Q_INVOKABLE void BOManager_MD_OnAddDetail()
-    {
-        Detail()->append();
-        BOManager_MD_OnPutDetailId();
-    }
     Q_INVOKABLE void BOManager_MD_OnPutDetailId()
     {
         ds::DataSet* d = Detail();

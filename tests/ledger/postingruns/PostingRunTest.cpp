@@ -302,7 +302,8 @@ TEST_P(PostingRunTest, ALineThatFailsLeavesTheWholeRunUnpostedAndNamesItself)
                            QStringLiteral("FI-999|1|Tipul documentului nu are macheta de contare!")}));
     EXPECT_EQ(rows(QStringLiteral("select Log, Error from _C_ContareLog where IdContare = %1").arg(run.toString())),
               QStringList{QStringLiteral("Contare anulata: 1 din 3 documente cu erori|"
-                                         "Tipul documentului nu are macheta de contare!")});
+                                         "Documentul FI-999 din 12.03.2025: Tipul documentului nu are macheta de "
+                                         "contare!")});
 
     // A line whose document has no note shows nothing.
     bo->Detail()->first();
@@ -318,6 +319,85 @@ TEST_P(PostingRunTest, ALineThatFailsLeavesTheWholeRunUnpostedAndNamesItself)
     db::Params p;
     p.set(QStringLiteral("@IdContare"), run);
     EXPECT_THROW(con.callProcedure(QStringLiteral("_C_ConteazaDocPrimar"), p), db::DbError);
+}
+
+TEST_P(PostingRunTest, ADocumentWithNothingToPostFailsTheRunWithItsReasonAndFinancialDocumentsArePosted)
+{
+    auto& con = programConnection();
+    const QDateTime march12(QDate(2025, 3, 12), QTime(0, 0));
+    // A confirmed purchase invoice without lines: its template gives no
+    // note line.
+    con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsConfirmat, IdTipTran, "
+                               "NumarDocument) values (1, 9902, :d, 1, 1, 'FI-900')"),
+                db::params({{QStringLiteral("d"), march12}}));
+    con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocument) values (99002, 1, 9902)"));
+    // A confirmed, allocated payment whose template posts only the flag of
+    // an allocated payment (101), and an unconfirmed one that is no
+    // candidate.
+    con.execute(QStringLiteral("insert into _C_TipTranXTipDocPrimar (IdTipTran, IdTipDocument) values (9101, %1)")
+                    .arg(facturaIntrare));
+    con.execute(QStringLiteral("insert into _C_MachetaContare (IdMachetaContare, Denumire, Tip, ObiectMacheta, "
+                               "DocumentNumber, Grupare) values (9901, 'Plati', 'DF', "
+                               "'_vw_C_Contare_DF_DocumentFinanciar', 'NumarDocument', 1)"));
+    con.execute(QStringLiteral("insert into _C_MachetaContareXTipTran (IdTipTran, IdMachetaContare) values (9101, 9901)"));
+    con.execute(QStringLiteral("insert into _C_ElemMachetaContare (IdElemMachetaContare, IdMachetaContare, "
+                               "IdTipDocumentContabil, NrLinie, DebitAccount, CreditAccount, Value, Conditie) "
+                               "select 990101, 9901, min(IdTipDocumentContabil), 1, '''401''', '''5121''', "
+                               "'ValDocument', 'Flag = 101' from _C_TipDocumentContabil"));
+    for (const auto& [id, number, confirmed] : {std::tuple{9903, "PL-7", 1}, std::tuple{9904, "PL-8", 0}}) {
+        con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, Data, Numar, "
+                                   "IsConfirmat, IsAlocat, IdTipDocument, ValDocument) values (1, :id, :d, :n, :c, 1, "
+                                   "9101, 50)"),
+                    db::params({{QStringLiteral("id"), id},
+                                {QStringLiteral("d"), march12},
+                                {QStringLiteral("n"), QString::fromLatin1(number)},
+                                {QStringLiteral("c"), confirmed}}));
+        con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocumentFinanciar) "
+                                   "values (:x, 1, :id)"),
+                    db::params({{QStringLiteral("x"), id + 90000}, {QStringLiteral("id"), id}}));
+    }
+
+    auto* bo = openRun("acContareDocPrim");
+    ASSERT_NE(bo, nullptr);
+    answerYes();
+    newRun(bo);
+    const QVariant run = bo->Master()->fieldByName(QStringLiteral("IdContare"))->value();
+    ds::DataSet* c = bo->DocumenteNecontate();
+    c->open();
+    for (c->first(); !c->eof(); c->next())
+        bo->AddCandidate(c);
+    QStringList chosen = numbers(bo->Detail(), "Numar");
+    std::sort(chosen.begin(), chosen.end());
+    EXPECT_EQ(chosen, (QStringList{QStringLiteral("FI-101"), QStringLiteral("FI-102"), QStringLiteral("FI-900"),
+                                   QStringLiteral("PL-7")}));
+    const int notesBefore = idOf(QStringLiteral("select count(*) from _C_AccountingNote_All"));
+    bo->Conteaza();
+    EXPECT_EQ(runState("_C_ContareDoc", run), QStringLiteral("Definire"));
+    EXPECT_EQ(idOf(QStringLiteral("select count(*) from _C_AccountingNote_All")), notesBefore);
+    const QString reason = scalar(QStringLiteral("select Log from _C_ElemContareDoc where IdContare = %1 and "
+                                                 "IdDocXDoc = 99002 and IsError = 1")
+                                      .arg(run.toString()))
+                               .toString();
+    EXPECT_TRUE(reason.contains(QStringLiteral("nimic de contat"))) << reason.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select Error from _C_ContareLog where IdContare = %1").arg(run.toString())).toString(),
+              QStringLiteral("Documentul FI-900 din 12.03.2025: ") + reason);
+
+    // Without it the run posts, the payment by its allocated flag; the
+    // un-posting takes the payment's note away too.
+    ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdDocXDoc"), 99002));
+    bo->Detail()->deleteRecord();
+    bo->Conteaza();
+    EXPECT_EQ(runState("_C_ContareDoc", run), QStringLiteral("Contat"));
+    const QString paymentNote = QStringLiteral(
+        "select count(*) from _C_AccountingNoteDetail L inner join _C_AccountingNote_All N on N.IdSpatiu = L.IdSpatiu "
+        "and N.IdAccountingNote = L.IdAccountingNote inner join _C_DocXDocument X on X.IdDoc = N.IdDoc "
+        "inner join _C_Account D on D.IdAccount = L.IdDebitAccount inner join _C_Account C on C.IdAccount = "
+        "L.IdCreditAccount where X.IdDocumentFinanciar = 9903 and D.Symbol = '401' and C.Symbol = '5121' "
+        "and L.DebitValue = 50");
+    EXPECT_EQ(idOf(paymentNote), 1);
+    EXPECT_EQ(bo->Deconteaza(), 0);
+    EXPECT_EQ(idOf(paymentNote), 0);
+    EXPECT_EQ(idOf(QStringLiteral("select count(*) from _C_AccountingNote_All")), notesBefore);
 }
 
 // Two sessions post the same run: the second waits for the first and is
@@ -425,6 +505,33 @@ TEST_P(PostingRunTest, TransferredDocumentsArePostedByTheAccountsOfTheirType)
 // The note of a line is shown by the run's own viewer (one, kept): modally
 // for a primary run, beside the screen for a transferred one and for the
 // notes listed for a run.
+TEST_P(PostingRunTest, ATransferredDocumentWithNothingToPostFailsTheRunNamingIt)
+{
+    auto& con = programConnection();
+    // A transferred invoice of the demo's type with no value at all.
+    con.execute(QStringLiteral("insert into _XTransferDoc (IdSpatiuS, IdDocumentS, IdTransfer, IdTipDocument, NrDocument, "
+                               "DataDocument, DataContabila, Descriere, ValDocument, ValBazaImp) select 1, 9100, 1, "
+                               "IdTipDocument, 'FT-0', :d, :d, 'Factura zero', 0, 0 from _XTransferDoc "
+                               "where IdDocumentS = 9001"),
+                db::params({{QStringLiteral("d"), QDateTime(QDate(2025, 3, 14), QTime(0, 0))}}));
+    auto* bo = openRun("acContare");
+    ASSERT_NE(bo, nullptr);
+    answerYes();
+    newRun(bo);
+    const QVariant run = bo->Master()->fieldByName(QStringLiteral("IdContare"))->value();
+    ds::DataSet* c = bo->DocumenteNecontate();
+    c->open();
+    ASSERT_EQ(c->recordCount(), 4);
+    for (c->first(); !c->eof(); c->next())
+        bo->AddCandidate(c);
+    bo->Conteaza();
+    EXPECT_EQ(runState("_C_Contare", run), QStringLiteral("Definire"));
+    EXPECT_EQ(idOf(QStringLiteral("select count(*) from _XTransferLog")), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select Error from _C_ContareLog where IdContare = %1").arg(run.toString())).toString(),
+              QStringLiteral("Documentul FT-0 din 14.03.2025: Documentul nu are nimic de contat: valoarea si TVA-ul lui "
+                             "sunt zero!"));
+}
+
 TEST_P(RunNoteViewerTest, TheNoteEllipsisOfALineShowsItsNoteModalOnlyForPrimaryRuns)
 {
     // The viewer reads notes behind the access rule of the session's user:
