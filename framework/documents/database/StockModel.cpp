@@ -174,6 +174,7 @@ struct Element {
     qint64 orig = 0;      // 0: the element is a new entry
     qint64 prim = 0;      // 0: the element itself
     QVariant returnat;    // the element it reverses
+    QVariant heldFor;     // the line of another document whose hold it took
 };
 
 qint64 writeElement(Connection& con, qint64 spatiu, const Element& e)
@@ -182,8 +183,9 @@ qint64 writeElement(Connection& con, qint64 spatiu, const Element& e)
     const qint64 tran = transactionOf(con, spatiu, e.document);
     con.execute(QStringLiteral("insert into _ElemTranzactie (IdSpatiu, IdElemTran, IdTran, IdDocument, IdElemDocument, Sens, "
                                "IdProdus, IdGestiune, IdCelula, IdRaft, Lot, BBD, CantUV, Cost, CostV, IdElemTranOrig, "
-                               "IdElemTranPrim, IdElemTranReturnat, IdFurnizor, Data) values (:s, :id, :t, :d, :l, :sens, "
-                               ":p, :g, :c, :r, :lot, :bbd, :q, :cost, :v, :orig, :prim, :ret, :f, getdate())"),
+                               "IdElemTranPrim, IdElemTranReturnat, IdFurnizor, IdElemDocumentRezervat, Data) values (:s, :id, :t, :d, "
+                               ":l, :sens, :p, :g, :c, :r, :lot, :bbd, :q, :cost, :v, :orig, :prim, :ret, :f, :held, "
+                               "getdate())"),
                 params({{QStringLiteral("s"), spatiu}, {QStringLiteral("id"), id}, {QStringLiteral("t"), tran},
                         {QStringLiteral("d"), e.document}, {QStringLiteral("l"), e.line},
                         {QStringLiteral("sens"), e.sens}, {QStringLiteral("p"), e.produs},
@@ -193,7 +195,8 @@ qint64 writeElement(Connection& con, qint64 spatiu, const Element& e)
                         {QStringLiteral("bbd"), e.bbd}, {QStringLiteral("q"), value(e.quantity)},
                         {QStringLiteral("cost"), value(e.cost)}, {QStringLiteral("v"), value(e.quantity * e.cost)},
                         {QStringLiteral("orig"), e.orig ? e.orig : id}, {QStringLiteral("prim"), e.prim ? e.prim : id},
-                        {QStringLiteral("ret"), e.returnat}, {QStringLiteral("f"), e.furnizor}}));
+                        {QStringLiteral("ret"), e.returnat}, {QStringLiteral("f"), e.furnizor},
+                        {QStringLiteral("held"), e.heldFor}}));
     if (e.orig == 0)
         con.execute(QStringLiteral("insert into _ElemStoc (IdSpatiu, IdElemTran, CantUV) values (:s, :id, :q)"),
                     params({{QStringLiteral("s"), spatiu}, {QStringLiteral("id"), id},
@@ -203,7 +206,7 @@ qint64 writeElement(Connection& con, qint64 spatiu, const Element& e)
 
 // An outgoing element taking `quantity` of an entry.
 qint64 takeFromEntry(Connection& con, qint64 spatiu, qint64 document, const QVariant& line, const Entry& entry,
-                     Money quantity, const QVariant& returnat = QVariant())
+                     Money quantity, const QVariant& returnat = QVariant(), const QVariant& heldFor = QVariant())
 {
     Element out;
     out.document = document;
@@ -221,6 +224,7 @@ qint64 takeFromEntry(Connection& con, qint64 spatiu, qint64 document, const QVar
     out.orig = entry.id;
     out.prim = entry.prim;
     out.returnat = returnat;
+    out.heldFor = heldFor;
     const qint64 id = writeElement(con, spatiu, out);
     addToEntry(con, spatiu, entry.id, -quantity);
     con.execute(QStringLiteral("insert into _ElemTranOutXIn (IdSpatiu, IdElemTranOut, IdElemTranIn, Cant) "
@@ -430,20 +434,21 @@ QList<Take> takeForLine(Connection& con, qint64 spatiu, qint64 document, const L
 {
     QList<Take> takes;
     Money remaining = line.quantity;
-    auto take = [&](qint64 entryId, Money q) {
+    auto take = [&](qint64 entryId, Money q, const QVariant& heldFor = QVariant()) {
         const Entry e = readEntry(con, spatiu, entryId);
-        takeFromEntry(con, spatiu, document, line.id, e, q);
+        takeFromEntry(con, spatiu, document, line.id, e, q, QVariant(), heldFor);
         takes.append({e, q});
         remaining -= q;
     };
     const db::Params lineKey = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("l"), line.id}});
     // The line's own reservations, then its parents' held by their
     // document (two indexed reads: one with an "or" would scan them all).
-    db::ResultSet held = con.select(QStringLiteral("select IdRezervare, IdElemTran, Cant, 1 from _ELEMSTOCREZERVAT "
-                                                   "where IDSPATIU = :s and IDELEMDocument = :l and MARKEDFD = 0 "
-                                                   "order by IdRezervare"),
+    db::ResultSet held = con.select(QStringLiteral("select IdRezervare, IdElemTran, Cant, 1, IDELEMDocument "
+                                                   "from _ELEMSTOCREZERVAT where IDSPATIU = :s and IDELEMDocument = :l "
+                                                   "and MARKEDFD = 0 order by IdRezervare"),
                                     lineKey);
-    held.rows += con.select(QStringLiteral("select R.IdRezervare, R.IdElemTran, R.Cant, 0 from _ElemDocumentXElemDocument X "
+    held.rows += con.select(QStringLiteral("select R.IdRezervare, R.IdElemTran, R.Cant, 0, R.IDELEMDocument "
+                                           "from _ElemDocumentXElemDocument X "
                                            "inner join _ELEMSTOCREZERVAT R on R.IDSPATIU = X.IdSpatiu "
                                            "and R.IDELEMDocument = X.IdElemDocument "
                                            "where X.IdSpatiuChild = :s and X.IdElemDocumentChild = :l "
@@ -457,7 +462,7 @@ QList<Take> takeForLine(Connection& con, qint64 spatiu, qint64 document, const L
         const Money onHand = lockEntry(con, spatiu, entry);
         const Money q = std::min({reserved, remaining, onHand});
         if (q > Money())
-            take(entry, q);
+            take(entry, q, own ? QVariant() : r[4]);
         const db::Params id = params({{QStringLiteral("id"), r[0]}, {QStringLiteral("q"), value(reserved - q)}});
         if (own || reserved - q <= Money())
             con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where IdRezervare = :id"), id);
@@ -743,13 +748,28 @@ void checkDocToTran(ProcCall& call)
             continue;
         }
         // The entries the line holds and those that fit it, each counted
-        // once with what other documents do not hold of it.
+        // once with what other documents do not hold of it, plus what the
+        // lines it was made from hold for it (an order's hold is the
+        // invoice's to take).
         QList<qint64> entries;
         for (const auto& r : con.select(QStringLiteral("select distinct IdElemTran from _ELEMSTOCREZERVAT "
                                                        "where IDSPATIU = :s and IDELEMDocument = :l and MARKEDFD = 0"),
                                         lk)
                                  .rows)
             entries << r[0].toLongLong();
+        QHash<qint64, Money> parentHeld;
+        for (const auto& r : con.select(QStringLiteral("select R.IdElemTran, R.Cant from _ElemDocumentXElemDocument X "
+                                                       "inner join _ELEMSTOCREZERVAT R on R.IDSPATIU = X.IdSpatiu "
+                                                       "and R.IDELEMDocument = X.IdElemDocument "
+                                                       "where X.IdSpatiuChild = :s and X.IdElemDocumentChild = :l "
+                                                       "and R.SessionId is null and R.MARKEDFD = 0"),
+                                        lk)
+                                 .rows) {
+            const qint64 entry = r[0].toLongLong();
+            if (!entries.contains(entry))
+                entries << entry;
+            parentHeld[entry] += amount(r[1]);
+        }
         Want w{spatiu, line.produs, line.gestiune, line.lot, line.bbd, line.celula, documentDay(con, spatiu, document)};
         for (const qint64 entry : candidates(con, w, DefaultRules))
             if (!entries.contains(entry))
@@ -759,7 +779,7 @@ void checkDocToTran(ProcCall& call)
             const Money onHand = amount(con.scalar(QStringLiteral("select CantUV from _ElemStoc where IdSpatiu = :s "
                                                                   "and IdElemTran = :e"),
                                                    params({{QStringLiteral("s"), spatiu}, {QStringLiteral("e"), entry}})));
-            const Money free = onHand - reservedOf(con, spatiu, entry, document);
+            const Money free = std::min(onHand, onHand - reservedOf(con, spatiu, entry, document) + parentHeld.value(entry));
             if (free > Money())
                 found += free;
         }
@@ -959,21 +979,59 @@ void purgeDeadReservations(Connection& con)
     }
 }
 
+namespace {
+
+// Gives a saved document's line back the hold it had of an entry: added to
+// its reservation of that entry, or a reservation of its own again when it
+// was used up. A line whose document is gone or cancelled has nothing to
+// hold.
+void restoreHold(Connection& con, qint64 spatiu, qint64 line, qint64 entry, Money quantity)
+{
+    const db::Params lk = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("l"), line}});
+    const db::ResultSet doc = con.select(QStringLiteral("select D.IdDocument, D.IsAnulat from _ElemDocument ED "
+                                                        "inner join _Document D on D.IdSpatiu = ED.IdSpatiu "
+                                                        "and D.IdDocument = ED.IdDocument "
+                                                        "where ED.IdSpatiu = :s and ED.IdElemDocument = :l"),
+                                         lk);
+    if (doc.isEmpty() || doc.rows[0][1].toInt() == 1)
+        return;
+    db::Params p = lk;
+    p.set(QStringLiteral("e"), entry);
+    const QVariant held = con.scalar(QStringLiteral("select min(IdRezervare) from _ELEMSTOCREZERVAT where IDSPATIU = :s "
+                                                    "and IDELEMDocument = :l and IdElemTran = :e and SessionId is null "
+                                                    "and MARKEDFD = 0"),
+                                     p);
+    if (!held.isNull()) {
+        con.execute(QStringLiteral("update _ELEMSTOCREZERVAT set Cant = Cant + :q where IdRezervare = :id"),
+                    params({{QStringLiteral("q"), value(quantity)}, {QStringLiteral("id"), held}}));
+        return;
+    }
+    con.execute(QStringLiteral("insert into _ELEMSTOCREZERVAT (IDSPATIU, IDELEMDocument, IdDocument, IdElemTran, Cant, "
+                               "SessionId, MARKEDFD) values (:s, :l, :d, :e, :q, null, 0)"),
+                params({{QStringLiteral("s"), spatiu}, {QStringLiteral("l"), line}, {QStringLiteral("d"), doc.rows[0][0]},
+                        {QStringLiteral("e"), entry}, {QStringLiteral("q"), value(quantity)}}));
+}
+
+} // namespace
+
 void reverseDocumentStock(Connection& con, qint64 spatiu, qint64 document)
 {
     const db::Params key = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}});
     const db::ResultSet elements = con.select(
-        QStringLiteral("select IdElemTran, Sens, CantUV, IdElemTranOrig, IdElemDocument, IdElemTranReturnat, IdProdus, Lot "
-                       "from _ElemTranzactie where IdSpatiu = :s and IdDocument = :d order by IdElemTran desc"),
+        QStringLiteral("select IdElemTran, Sens, CantUV, IdElemTranOrig, IdElemDocument, IdElemTranReturnat, IdProdus, Lot, "
+                       "IdElemDocumentRezervat from _ElemTranzactie where IdSpatiu = :s and IdDocument = :d "
+                       "order by IdElemTran desc"),
         key);
     if (elements.isEmpty() && con.scalar(QStringLiteral("select count(*) from _StocMiscare where IdSpatiu = :s "
                                                          "and IdDocument = :d"),
                                          key)
                                       .toInt() > 0)
         throw DbError(QStringLiteral("Documentul a miscat stocul inainte de evidenta pe intrari; nu se poate deconfirma!"));
-    // The lines get back, as this session's reservations, what they took.
-    QHash<QPair<qint64, qint64>, Money> giveBack;
-    QList<QPair<qint64, qint64>> order;
+    // The lines get back, as this session's reservations, what they took;
+    // what they took from another document's hold (an order's) goes back
+    // to that document's line.
+    QHash<QPair<qint64, qint64>, Money> giveBack, holdBack;
+    QList<QPair<qint64, qint64>> order, holdOrder;
     for (const auto& r : elements.rows) {
         const qint64 element = r[0].toLongLong();
         const int sens = r[1].toInt();
@@ -984,7 +1042,12 @@ void reverseDocumentStock(Connection& con, qint64 spatiu, qint64 document)
             lockEntry(con, spatiu, entry);
             addToEntry(con, spatiu, entry, q);
             con.execute(QStringLiteral("delete from _ElemTranOutXIn where IdSpatiu = :s and IdElemTranOut = :e"), ek);
-            if (r[5].isNull() && !r[4].isNull()) {
+            if (r[5].isNull() && !r[8].isNull()) {
+                const QPair<qint64, qint64> k{r[8].toLongLong(), entry};
+                if (!holdBack.contains(k))
+                    holdOrder.append(k);
+                holdBack[k] += q;
+            } else if (r[5].isNull() && !r[4].isNull()) {
                 const QPair<qint64, qint64> k{r[4].toLongLong(), entry};
                 if (!giveBack.contains(k))
                     order.append(k);
@@ -1016,6 +1079,8 @@ void reverseDocumentStock(Connection& con, qint64 spatiu, qint64 document)
                     params({{QStringLiteral("s"), spatiu}, {QStringLiteral("l"), k.first}, {QStringLiteral("d"), document},
                             {QStringLiteral("e"), k.second}, {QStringLiteral("q"), value(giveBack.value(k))},
                             {QStringLiteral("ses"), con.sessionId()}}));
+    for (const auto& k : holdOrder)
+        restoreHold(con, spatiu, k.first, k.second, holdBack.value(k));
     // A cancellation played back: the document it cancelled stands again.
     con.execute(QStringLiteral("update _Tranzactie set IsAnulata = 0 where IdSpatiu = :s and IdDocument in "
                                "(select IdDocumentAnulat from _AnulareDocument where IdSpatiu = :s and IdDocument = :d)"),

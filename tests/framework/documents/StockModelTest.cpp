@@ -368,6 +368,79 @@ TEST_P(StockModelTest, ASavedOrdersReservationOutlivesTheProgramUntilInvoicedOrR
     EXPECT_DOUBLE_EQ(available(*probe, 10, QStringLiteral("A")), 6);
 }
 
+// An invoice that took goods its order held gives the hold back when it is
+// unconfirmed or deleted: the order holds what it held, entry by entry, and
+// the next invoice takes from it again.
+TEST_P(StockModelTest, AnUnconfirmedOrDeletedInvoiceGivesTheOrderItsHoldBack)
+{
+    receive({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}, {10, 5, QStringLiteral("B"), QDate(2026, 6, 30)}});
+    auto order = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestComanda"));
+    addFromStock(*order, 10, QStringLiteral("A"), 4);
+    const int lineA = order->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
+    addFromStock(*order, 10, QStringLiteral("B"), 3);
+    const int lineB = order->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
+    order->Save();
+    const auto holds = [&] {
+        return rows(QStringLiteral("select R.IDELEMDocument, ET.Lot, cast(R.Cant as integer) from _ELEMSTOCREZERVAT R "
+                                   "inner join _ElemTranzactie ET on ET.IdSpatiu = R.IDSPATIU and ET.IdElemTran = R.IdElemTran "
+                                   "where R.SessionId is null and R.IdDocument = %1 order by R.IDELEMDocument, ET.Lot")
+                        .arg(order->CurrentIdDocument()));
+    };
+    const QStringList held{QStringLiteral("%1|A|4").arg(lineA), QStringLiteral("%1|B|3").arg(lineB)};
+    ASSERT_EQ(holds(), held);
+
+    // An invoice of one line per order line, made from them.
+    auto invoiceFor = [&](const QList<std::pair<int, double>>& fromLines) {
+        auto inv = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestAviz"));
+        for (const auto& [orderLine, quantity] : fromLines) {
+            addPlainLine(*inv, 10, quantity);
+            inv->Save();
+            programConnection().execute(QStringLiteral("insert into _ElemDocumentXElemDocument (IdSpatiu, IdElemDocument, "
+                                                       "IdSpatiuChild, IdElemDocumentChild, Tip) values (1, %1, 1, %2, "
+                                                       "'COMANDA')")
+                                            .arg(orderLine)
+                                            .arg(inv->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger()));
+        }
+        confirm(*inv);
+        return inv;
+    };
+    Answer yes(MessageButton::Yes);
+    auto first = invoiceFor({{lineA, 3}, {lineB, 3}});
+    EXPECT_EQ(holds(), QStringList{QStringLiteral("%1|A|1").arg(lineA)});
+    EXPECT_DOUBLE_EQ(onHand(), 4);
+
+    ASSERT_TRUE(first->UnconfirmDocument());
+    EXPECT_EQ(holds(), held) << "the order holds again what the invoice took of it";
+    EXPECT_DOUBLE_EQ(onHand(), 10);
+    EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT where IdDocument = %1")
+                           .arg(first->CurrentIdDocument())),
+              0)
+        << "the invoice's lines held nothing of their own";
+    auto probe = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    EXPECT_DOUBLE_EQ(available(*probe, 10, QStringLiteral("A")), 1);
+    EXPECT_DOUBLE_EQ(available(*probe, 10, QStringLiteral("B")), 2);
+
+    // A second invoice takes the hold again; deleting it gives it back too.
+    auto second = invoiceFor({{lineB, 2}});
+    EXPECT_EQ(holds(), (QStringList{QStringLiteral("%1|A|4").arg(lineA), QStringLiteral("%1|B|1").arg(lineB)}));
+    EXPECT_DOUBLE_EQ(onHand(QStringLiteral("ET.Lot = 'B'")), 3);
+    second->DeleteDocument();
+    EXPECT_EQ(holds(), held);
+    EXPECT_DOUBLE_EQ(onHand(QStringLiteral("ET.Lot = 'B'")), 5);
+
+    // A cancelled order gets nothing back.
+    auto third = invoiceFor({{lineA, 4}});
+    EXPECT_EQ(holds(), QStringList{QStringLiteral("%1|B|3").arg(lineB)});
+    order->Master()->edit();
+    order->Master()->fieldByName(QStringLiteral("IsAnulat"))->setAsInteger(1);
+    order->Master()->post();
+    order->Save();
+    EXPECT_EQ(holds(), QStringList());
+    ASSERT_TRUE(third->UnconfirmDocument());
+    EXPECT_EQ(holds(), QStringList());
+    EXPECT_DOUBLE_EQ(available(*probe, 10, QStringLiteral("A")), 5);
+}
+
 TEST_P(StockModelTest, AShortStockIsRefusedBeforeItMovesAndNothingChanges)
 {
     receive({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
