@@ -22,6 +22,7 @@
 #include <QHash>
 
 #include "database/procedures/Procedures.h"
+#include "framework/documents/database/DocumentKinds.h"
 #include "platform/db/Money.h"
 
 namespace pv::documents::stock {
@@ -1124,6 +1125,18 @@ void registerStockOut(const QString& name, StockRules rules)
 
 void registerStockProcedures()
 {
+    // A stock document unconfirmed or deleted gives its stock back in the
+    // same transaction as the rest of its life (its notes, its links); once
+    // deleted, nothing it held stays held.
+    registerReversalStep(QStringLiteral("stock movements"), [](Connection& con, const DocumentRef& doc, Reversal what) {
+        if (doc.kind.letter != QLatin1String("D"))
+            return;
+        if (what == Reversal::Unconfirm)
+            reverseDocumentStock(con, doc.idSpatiu, doc.idDocument);
+        else
+            con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where IDSPATIU = :s and IdDocument = :d"),
+                        params({{QStringLiteral("s"), doc.idSpatiu}, {QStringLiteral("d"), doc.idDocument}}));
+    });
     auto& r = ProcedureRegistry::instance();
     r.add(def("_DoStocTranIn", documentParams(), doStocTranIn));
     registerStockTranOut(QStringLiteral("_DoStocTranOut"), StockRules());
