@@ -139,6 +139,17 @@ Money reservedOf(Connection& con, qint64 spatiu, qint64 entry, qint64 exceptDocu
                                      {QStringLiteral("d"), exceptDocument}})));
 }
 
+// What reservations hold of an entry for a new pick of a document's line:
+// the document's lines marked for deletion (a line deleted to be picked
+// again, gone at the next save) hold nothing any more.
+Money reservedForPick(Connection& con, qint64 spatiu, qint64 entry, qint64 document)
+{
+    return amount(con.scalar(QStringLiteral("select coalesce(sum(Cant), 0) from _ELEMSTOCREZERVAT where IDSPATIU = :s "
+                                            "and IdElemTran = :e and not (IdDocument = :d and MARKEDFD = 1)"),
+                             params({{QStringLiteral("s"), spatiu}, {QStringLiteral("e"), entry},
+                                     {QStringLiteral("d"), document}})));
+}
+
 // The document's transaction row, made on its first element.
 qint64 findOrMakeTransaction(Connection& con, qint64 spatiu, qint64 document)
 {
@@ -819,7 +830,7 @@ void reserve(ProcCall& call, const StockRules& rules)
     for (const qint64 entry : entries) {
         if (remaining <= Money())
             break;
-        const Money free = lockEntry(con, spatiu, entry) - reservedOf(con, spatiu, entry);
+        const Money free = lockEntry(con, spatiu, entry) - reservedForPick(con, spatiu, entry, document);
         const Money part = std::min(free, remaining);
         if (part > Money()) {
             parts.append({entry, part});
@@ -864,9 +875,11 @@ void eliberareRezervare(ProcCall& call)
 
 // ------------------------------------------------------------------ lists
 
-// A stock list: one row per entry with something on hand (and, unless the
-// caller lists one document's product again, something free), by product
-// name (a part of it; empty or % for all).
+// A stock list: one row per entry with something free, by product name (a
+// part of it; empty or % for all). Listing one document's product again
+// (@IsModif 1: a line deleted to be picked again) counts what the
+// document's deleted lines hold as free; what its other lines hold stays
+// held.
 void stockList(ProcCall& call, const StockRules& rules)
 {
     Connection& con = call.connection();
@@ -907,7 +920,7 @@ void stockList(ProcCall& call, const StockRules& rules)
                        "left join _Gestiune G on G.IdGestiune = ET.IdGestiune "
                        "left join _Celula C on C.IdSpatiu = ET.IdSpatiu and C.IdCelula = ET.IdCelula "
                        "left join (select IDSPATIU, IdElemTran, sum(Cant) as Rezervat from _ELEMSTOCREZERVAT "
-                       "where IdDocument <> :doc group by IDSPATIU, IdElemTran) R "
+                       "where not (IdDocument = :doc and MARKEDFD = 1) group by IDSPATIU, IdElemTran) R "
                        "on R.IDSPATIU = ET.IdSpatiu and R.IdElemTran = ET.IdElemTran "
                        "where ES.CantUV > 0 and ES.CantUV - coalesce(R.Rezervat, 0) > 0 "
                        "and upper(P.Nume) like '%' || upper(:n) || '%'") +
