@@ -20,6 +20,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 
 #include "database/procedures/Procedures.h"
 #include "framework/documents/database/DocumentKinds.h"
@@ -438,6 +439,32 @@ struct Take {
     Money quantity;
 };
 
+// Takes `remaining` of a line from the entries the rules choose, each as
+// far as it is free; short stock stops the whole save.
+QList<Take> takeByRules(Connection& con, qint64 spatiu, qint64 document, const Line& line, Money remaining,
+                        const StockRules& rules)
+{
+    QList<Take> takes;
+    Want w{spatiu, line.produs, line.gestiune, line.lot, line.bbd, line.celula, documentDay(con, spatiu, document)};
+    Money free;
+    for (const qint64 entry : candidates(con, w, rules)) {
+        if (remaining <= Money())
+            break;
+        const Money available = lockEntry(con, spatiu, entry) - reservedOf(con, spatiu, entry, document);
+        const Money q = std::min(available, remaining);
+        if (q > Money()) {
+            free += q;
+            const Entry e = readEntry(con, spatiu, entry);
+            takeFromEntry(con, spatiu, document, line.id, e, q);
+            takes.append({e, q});
+            remaining -= q;
+        }
+    }
+    if (remaining > Money())
+        throw DbError(shortMessage(con, line.produs, line.lot, free, free + remaining));
+    return takes;
+}
+
 // Takes a line's quantity: first what the line itself holds (used up),
 // then what the parent lines it was made from hold for their document (an
 // order's reservations, given up by what is taken), then the entries the
@@ -481,22 +508,8 @@ QList<Take> takeForLine(Connection& con, qint64 spatiu, qint64 document, const L
         else
             con.execute(QStringLiteral("update _ELEMSTOCREZERVAT set Cant = :q where IdRezervare = :id"), id);
     }
-    if (remaining <= Money())
-        return takes;
-    Want w{spatiu, line.produs, line.gestiune, line.lot, line.bbd, line.celula, documentDay(con, spatiu, document)};
-    Money free;
-    for (const qint64 entry : candidates(con, w, rules)) {
-        if (remaining <= Money())
-            break;
-        const Money available = lockEntry(con, spatiu, entry) - reservedOf(con, spatiu, entry, document);
-        const Money q = std::min(available, remaining);
-        if (q > Money()) {
-            free += q;
-            take(entry, q);
-        }
-    }
     if (remaining > Money())
-        throw DbError(shortMessage(con, line.produs, line.lot, free, free + remaining));
+        takes += takeByRules(con, spatiu, document, line, remaining, rules);
     return takes;
 }
 
@@ -621,9 +634,364 @@ void takeNamedEntries(Connection& con, qint64 spatiu, qint64 document, const Lin
         throw DbError(shortMessage(con, line.produs, line.lot, free, line.quantity));
 }
 
+// ------------------------------------------------------------------ the confirmation's stock-out, per document
+
+// Lists of ids in statements, a chunk at a time (engines limit how many
+// parameters one statement may have).
+constexpr int Chunk = 200;
+
+QString placeholders(const QString& prefix, int from, int to)
+{
+    QStringList out;
+    for (int i = from; i < to; ++i)
+        out << QLatin1Char(':') + prefix + QString::number(i - from);
+    return out.join(QLatin1Char(','));
+}
+
+// The stock-out of a confirmed outgoing document, worked out for all its
+// lines at once: what the lines and the lines they were made from hold,
+// the entries they hold (locked), and the weighted cost of their products
+// are read with a few statements per document; the lines take in order in
+// memory, exactly as one line after another would; the elements, the
+// entries' quantities, the reservations used up and the lines' costs are
+// then written with a few statements per chunk of lines. A line that needs
+// more than it holds (the rules choose entries) or that names the entries it
+// returns goes the line-by-line way, after what was worked out before it is
+// written, and what it changed is read again.
+class DocumentStockOut {
+public:
+    DocumentStockOut(Connection& con, qint64 spatiu, qint64 document, const QList<Line>& lines)
+        : m_con(con), m_spatiu(spatiu), m_document(document)
+    {
+        for (const Line& l : lines)
+            m_lineIds << l.id;
+        readHolds();
+        readEntries();
+        readWeights();
+    }
+
+    Money pmp(const Line& line) const
+    {
+        Money quantity, total;
+        for (const qint64 e : m_byProduct.value({line.produs.toLongLong(), line.gestiune.toLongLong()})) {
+            const Money q = m_weightQty.value(e);
+            if (q > Money()) {
+                quantity += q;
+                total += q * m_weightCost.value(e);
+            }
+        }
+        return quantity > Money() ? total / quantity : Money();
+    }
+
+    // What the line holds, taken in memory; gives what is left to take.
+    Money takeHeld(const Line& line, QList<Take>& takes)
+    {
+        Money remaining = line.quantity;
+        for (const Hold& h : m_holds.value(line.id)) {
+            Money& reserved = m_reserved[h.id];
+            const Money q = std::min({reserved, remaining, m_onHand.value(h.entry)});
+            if (q > Money()) {
+                auto found = m_entries.constFind(h.entry);
+                if (found == m_entries.constEnd())
+                    throw DbError(QStringLiteral("Intrarea de stoc %1 nu exista!").arg(h.entry));
+                const Entry& e = *found;
+                m_pending.append({elementId(m_con), line.id, e, q, h.own ? QVariant() : QVariant(h.line)});
+                m_onHand[h.entry] -= q;
+                if (m_weightQty.contains(h.entry))
+                    m_weightQty[h.entry] -= q;
+                takes.append({e, q});
+                remaining -= q;
+            }
+            reserved -= q;
+            if (h.own || reserved <= Money())
+                m_dropped << h.id;
+            else
+                m_shrunk[h.id] = reserved;
+        }
+        return remaining;
+    }
+
+    void lineCosts(const Line& line, Money pmp, const QList<Take>& takes)
+    {
+        Money quantity, total;
+        for (const Take& t : takes) {
+            quantity += t.quantity;
+            total += t.quantity * t.entry.cost;
+        }
+        m_costs.append({line.id, pmp, quantity > Money() ? value(total / quantity) : QVariant()});
+    }
+
+    bool names(qint64 line) const { return m_named.contains(line); }
+    QList<qint64> named(qint64 line) const { return m_named.value(line); }
+
+    // Writes what was worked out so far.
+    void flush()
+    {
+        writeElements();
+        writeReservations();
+        writeCosts();
+    }
+
+    // After a line went the line-by-line way: the entries and weights as
+    // the database has them now.
+    void reread()
+    {
+        readEntries();
+        readWeights();
+    }
+
+    // The links of the outgoing elements to their entries, for the whole
+    // document (those the line-by-line way wrote are there already).
+    void finish()
+    {
+        flush();
+        m_con.execute(QStringLiteral("insert into _ElemTranOutXIn (IdSpatiu, IdElemTranOut, IdElemTranIn, Cant) "
+                                     "select ET.IdSpatiu, ET.IdElemTran, ET.IdElemTranOrig, ET.CantUV from _ElemTranzactie ET "
+                                     "where ET.IdSpatiu = :s and ET.IdDocument = :d and ET.Sens = -1 and not exists "
+                                     "(select 1 from _ElemTranOutXIn X where X.IdSpatiu = ET.IdSpatiu "
+                                     "and X.IdElemTranOut = ET.IdElemTran)"),
+                      key());
+    }
+
+private:
+    struct Hold {
+        qint64 id = 0, entry = 0, line = 0;
+        bool own = true;
+    };
+    struct Pending {
+        qint64 id;
+        qint64 line;
+        Entry entry;
+        Money quantity;
+        QVariant heldFor;
+    };
+    struct Cost {
+        qint64 line;
+        Money pmp;
+        QVariant cmpv;
+    };
+
+    db::Params key() const { return params({{QStringLiteral("s"), m_spatiu}, {QStringLiteral("d"), m_document}}); }
+    QString lines() const
+    {
+        return QStringLiteral("(select IdElemDocument from _ElemDocument where IdSpatiu = :s and IdDocument = :d)");
+    }
+
+    // The lines' own reservations, then what the lines they were made from
+    // hold for their document; the lines that name entries to give back.
+    void readHolds()
+    {
+        const db::ResultSet own = m_con.select(
+            QStringLiteral("select IDELEMDocument, IdRezervare, IdElemTran, Cant from _ELEMSTOCREZERVAT "
+                           "where IDSPATIU = :s and MARKEDFD = 0 and IDELEMDocument in ") +
+                lines() + QStringLiteral(" order by IdRezervare"),
+            key());
+        const db::ResultSet parents = m_con.select(
+            QStringLiteral("select X.IdElemDocumentChild, R.IdRezervare, R.IdElemTran, R.Cant, R.IDELEMDocument "
+                           "from _ElemDocumentXElemDocument X inner join _ELEMSTOCREZERVAT R on R.IDSPATIU = X.IdSpatiu "
+                           "and R.IDELEMDocument = X.IdElemDocument where X.IdSpatiuChild = :s and R.SessionId is null "
+                           "and R.MARKEDFD = 0 and X.IdElemDocumentChild in ") +
+                lines() + QStringLiteral(" order by R.IdRezervare"),
+            key());
+        for (const auto* rs : {&own, &parents})
+            for (const auto& r : rs->rows) {
+                Hold h;
+                h.id = r[1].toLongLong();
+                h.entry = r[2].toLongLong();
+                h.own = rs == &own;
+                h.line = h.own ? r[0].toLongLong() : r[4].toLongLong();
+                m_holds[r[0].toLongLong()].append(h);
+                m_reserved.insert(h.id, amount(r[3]));
+                if (!m_held.contains(h.entry))
+                    m_held << h.entry;
+            }
+        for (const auto& r : m_con.select(QStringLiteral("select IdElemDocument, IdElemTranReturnat from "
+                                                         "_ElemReturDocumentTranzactie where IdSpatiu = :s and "
+                                                         "IdElemDocument in ") +
+                                              lines() + QStringLiteral(" order by IdElemDocument, IdElemTranReturnat"),
+                                          key())
+                                 .rows)
+            m_named[r[0].toLongLong()].append(r[1].toLongLong());
+    }
+
+    // The entries held: locked (the first write of each), then what is
+    // left of them and what they are.
+    void readEntries()
+    {
+        m_entries.clear();
+        m_onHand.clear();
+        for (int at = 0; at < m_held.size(); at += Chunk) {
+            const int to = std::min<int>(m_held.size(), at + Chunk);
+            db::Params p = params({{QStringLiteral("s"), m_spatiu}});
+            for (int i = at; i < to; ++i)
+                p.set(QStringLiteral("e") + QString::number(i - at), m_held[i]);
+            const QString in = placeholders(QStringLiteral("e"), at, to);
+            m_con.execute(QStringLiteral("update _ElemStoc set CantUV = CantUV where IdSpatiu = :s and IdElemTran in (%1)")
+                              .arg(in),
+                          p);
+            for (const auto& r :
+                 m_con.select(QStringLiteral("select ET.IdElemTran, ET.IdProdus, ET.IdGestiune, ET.IdCelula, ET.IdRaft, "
+                                             "ET.Lot, ET.BBD, ET.IdFurnizor, ET.IdElemTranPrim, ET.Cost, ES.CantUV "
+                                             "from _ElemTranzactie ET inner join _ElemStoc ES on ES.IdSpatiu = ET.IdSpatiu "
+                                             "and ES.IdElemTran = ET.IdElemTran where ET.IdSpatiu = :s "
+                                             "and ET.IdElemTranOrig = ET.IdElemTran and ET.IdElemTran in (%1)")
+                                  .arg(in),
+                              p)
+                     .rows) {
+                Entry e;
+                e.id = r[0].toLongLong();
+                e.produs = r[1];
+                e.gestiune = r[2];
+                e.celula = r[3];
+                e.raft = r[4];
+                e.lot = r[5];
+                e.bbd = r[6];
+                e.furnizor = r[7];
+                e.prim = r[8].toLongLong();
+                e.cost = amount(r[9]);
+                m_entries.insert(e.id, e);
+                m_onHand.insert(e.id, amount(r[10]));
+            }
+        }
+    }
+
+    // What is on hand of the lines' products, entry by entry, for their
+    // weighted costs.
+    void readWeights()
+    {
+        m_byProduct.clear();
+        m_weightQty.clear();
+        m_weightCost.clear();
+        for (const auto& r : m_con.select(QStringLiteral("select ET.IdElemTran, ET.IdProdus, ET.IdGestiune, ES.CantUV, ET.Cost "
+                                                         "from _ElemTranzactie ET inner join _ElemStoc ES "
+                                                         "on ES.IdSpatiu = ET.IdSpatiu and ES.IdElemTran = ET.IdElemTran "
+                                                         "where ET.IdSpatiu = :s and ES.CantUV > 0 and ET.IdProdus in "
+                                                         "(select IdProdus from _ElemDocument where IdSpatiu = :s "
+                                                         "and IdDocument = :d)"),
+                                          key())
+                                 .rows) {
+            const qint64 e = r[0].toLongLong();
+            m_byProduct[{r[1].toLongLong(), r[2].toLongLong()}].append(e);
+            m_weightQty.insert(e, amount(r[3]));
+            m_weightCost.insert(e, amount(r[4]));
+        }
+    }
+
+    void writeElements()
+    {
+        if (m_pending.isEmpty())
+            return;
+        const qint64 tran = transactionOf(m_con, m_spatiu, m_document);
+        for (int at = 0; at < m_pending.size(); at += Chunk) {
+            const int to = std::min<int>(m_pending.size(), at + Chunk);
+            db::Params p = params({{QStringLiteral("s"), m_spatiu}, {QStringLiteral("t"), tran},
+                                   {QStringLiteral("d"), m_document}});
+            QStringList rows, cases, ids;
+            for (int i = at; i < to; ++i) {
+                const Pending& e = m_pending[i];
+                const QString n = QString::number(i - at);
+                rows << QStringLiteral("(:s, :id%1, :t, :d, :l%1, -1, :p%1, :g%1, :c%1, :r%1, :lot%1, :bbd%1, :q%1, :cost%1, "
+                                       ":v%1, :o%1, :prim%1, null, :f%1, :held%1, getdate())")
+                            .arg(n);
+                p.set(QStringLiteral("id") + n, e.id);
+                p.set(QStringLiteral("l") + n, e.line);
+                p.set(QStringLiteral("p") + n, e.entry.produs);
+                p.set(QStringLiteral("g") + n, e.entry.gestiune);
+                p.set(QStringLiteral("c") + n, e.entry.celula);
+                p.set(QStringLiteral("r") + n, e.entry.raft);
+                p.set(QStringLiteral("lot") + n, e.entry.lot.isNull() ? QString() : e.entry.lot.toString().trimmed());
+                p.set(QStringLiteral("bbd") + n, e.entry.bbd);
+                p.set(QStringLiteral("q") + n, value(e.quantity));
+                p.set(QStringLiteral("cost") + n, value(e.entry.cost));
+                p.set(QStringLiteral("v") + n, value(e.quantity * e.entry.cost));
+                p.set(QStringLiteral("o") + n, e.entry.id);
+                p.set(QStringLiteral("prim") + n, e.entry.prim);
+                p.set(QStringLiteral("f") + n, e.entry.furnizor);
+                p.set(QStringLiteral("held") + n, e.heldFor);
+            }
+            m_con.execute(QStringLiteral("insert into _ElemTranzactie (IdSpatiu, IdElemTran, IdTran, IdDocument, "
+                                         "IdElemDocument, Sens, IdProdus, IdGestiune, IdCelula, IdRaft, Lot, BBD, CantUV, "
+                                         "Cost, CostV, IdElemTranOrig, IdElemTranPrim, IdElemTranReturnat, IdFurnizor, "
+                                         "IdElemDocumentRezervat, Data) values ") +
+                              rows.join(QLatin1Char(',')),
+                          p);
+            // The entries lose what their elements of this chunk took.
+            m_con.execute(QStringLiteral("update _ElemStoc set CantUV = CantUV - (select sum(ET.CantUV) from _ElemTranzactie ET "
+                                         "where ET.IdSpatiu = _ElemStoc.IdSpatiu and ET.IdElemTranOrig = _ElemStoc.IdElemTran "
+                                         "and ET.IdDocument = :d and ET.Sens = -1 and ET.IdElemTran between :lo and :hi) "
+                                         "where IdSpatiu = :s and IdElemTran in (select IdElemTranOrig from _ElemTranzactie "
+                                         "where IdSpatiu = :s and IdDocument = :d and Sens = -1 and IdElemTran between :lo "
+                                         "and :hi)"),
+                          params({{QStringLiteral("s"), m_spatiu}, {QStringLiteral("d"), m_document},
+                                  {QStringLiteral("lo"), m_pending[at].id}, {QStringLiteral("hi"), m_pending[to - 1].id}}));
+        }
+        m_pending.clear();
+    }
+
+    void writeReservations()
+    {
+        QList<qint64> dropped(m_dropped.cbegin(), m_dropped.cend());
+        for (int at = 0; at < dropped.size(); at += Chunk) {
+            const int to = std::min<int>(dropped.size(), at + Chunk);
+            db::Params p;
+            for (int i = at; i < to; ++i)
+                p.set(QStringLiteral("r") + QString::number(i - at), dropped[i]);
+            m_con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where IdRezervare in (%1)")
+                              .arg(placeholders(QStringLiteral("r"), at, to)),
+                          p);
+        }
+        for (auto it = m_shrunk.cbegin(); it != m_shrunk.cend(); ++it)
+            m_con.execute(QStringLiteral("update _ELEMSTOCREZERVAT set Cant = :q where IdRezervare = :id"),
+                          params({{QStringLiteral("q"), value(it.value())}, {QStringLiteral("id"), it.key()}}));
+        m_dropped.clear();
+        m_shrunk.clear();
+    }
+
+    void writeCosts()
+    {
+        for (int at = 0; at < m_costs.size(); at += Chunk) {
+            const int to = std::min<int>(m_costs.size(), at + Chunk);
+            db::Params p = params({{QStringLiteral("s"), m_spatiu}});
+            QStringList pmps, cmpvs;
+            for (int i = at; i < to; ++i) {
+                const QString n = QString::number(i - at);
+                pmps << QStringLiteral("when :l%1 then cast(:p%1 as numeric(19,4))").arg(n);
+                cmpvs << QStringLiteral("when :l%1 then cast(:c%1 as numeric(19,4))").arg(n);
+                p.set(QStringLiteral("l") + n, m_costs[i].line);
+                p.set(QStringLiteral("p") + n, value(m_costs[i].pmp));
+                p.set(QStringLiteral("c") + n, m_costs[i].cmpv);
+            }
+            m_con.execute(QStringLiteral("update _ElemDocument set PMP = case IdElemDocument %1 end, CMPV = case "
+                                         "IdElemDocument %2 end where IdSpatiu = :s and IdElemDocument in (%3)")
+                              .arg(pmps.join(QLatin1Char(' ')), cmpvs.join(QLatin1Char(' ')),
+                                   placeholders(QStringLiteral("l"), at, to)),
+                          p);
+        }
+        m_costs.clear();
+    }
+
+    Connection& m_con;
+    qint64 m_spatiu, m_document;
+    QList<qint64> m_lineIds;
+    QHash<qint64, QList<Hold>> m_holds;       // line -> what it may take, in order
+    QHash<qint64, Money> m_reserved;          // reservation -> what it still holds
+    QList<qint64> m_held;                     // the entries held, each once
+    QHash<qint64, QList<qint64>> m_named;     // line -> the elements it returns
+    QHash<qint64, Entry> m_entries;
+    QHash<qint64, Money> m_onHand;            // held entry -> what is left of it
+    QHash<QPair<qint64, qint64>, QList<qint64>> m_byProduct; // (product, location) -> entries on hand
+    QHash<qint64, Money> m_weightQty, m_weightCost; // entry on hand -> quantity, cost
+    QList<Pending> m_pending;
+    QSet<qint64> m_dropped;
+    QHash<qint64, Money> m_shrunk;
+    QList<Cost> m_costs;
+};
+
 // _DoStocTranOut: each stock line of a confirmed outgoing document takes
-// its quantity from entries (see takeForLine), or, when it returns goods
-// that came in, from the entries it names.
+// its quantity (first what it holds, then what the lines it was made from
+// hold, then the entries the rules choose), or, when it returns goods that
+// came in, from the entries it names; worked out for the whole document at
+// once (DocumentStockOut).
 void doStocTranOut(ProcCall& call, const StockRules& rules)
 {
     Connection& con = call.connection();
@@ -632,15 +1000,26 @@ void doStocTranOut(ProcCall& call, const StockRules& rules)
     MoveScope scope(con, spatiu, document);
     requireNoElements(con, spatiu, document);
     purgeDeadReservations(con);
-    for (const Line& line : stockLines(con, spatiu, document)) {
-        const QList<qint64> named = returnedElements(con, spatiu, line.id);
-        if (!named.isEmpty()) {
-            takeNamedEntries(con, spatiu, document, line, named);
+    const QList<Line> lines = stockLines(con, spatiu, document);
+    DocumentStockOut out(con, spatiu, document, lines);
+    for (const Line& line : lines) {
+        if (out.names(line.id)) {
+            out.flush();
+            takeNamedEntries(con, spatiu, document, line, out.named(line.id));
+            out.reread();
             continue;
         }
-        const Money pmp = weighted(con, spatiu, line.produs, line.gestiune).average();
-        writeLineCosts(con, spatiu, line, pmp, takeForLine(con, spatiu, document, line, rules));
+        const Money pmp = out.pmp(line);
+        QList<Take> takes;
+        const Money remaining = out.takeHeld(line, takes);
+        if (remaining > Money()) {
+            out.flush();
+            takes += takeByRules(con, spatiu, document, line, remaining, rules);
+            out.reread();
+        }
+        out.lineCosts(line, pmp, takes);
     }
+    out.finish();
 }
 
 // _DoStocTransfer: each stock line takes its quantity as an outgoing line

@@ -632,6 +632,53 @@ TEST_P(StockModelTest, ALinePickedAgainMayTakeWhatItHeldButNotWhatOtherLinesHold
     EXPECT_EQ(relisted(1), Money());
 }
 
+// One document whose lines take in different ways (what a line holds, the
+// entries the rules choose, again what a line holds) values every line at
+// the weighted cost left by the lines before it, and takes what each would
+// take on its own after them.
+TEST_P(StockModelTest, LinesOfOneDocumentTakeOneAfterAnotherWhateverTheWay)
+{
+    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    addInLine(*in, 10, 10, 2.0, QStringLiteral("A"), QDate(2026, 5, 31));
+    addInLine(*in, 10, 10, 4.0, QStringLiteral("B"), QDate(2026, 6, 30));
+    confirm(*in);
+    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    addFromStock(*out, 10, QStringLiteral("A"), 3);
+    addPlainLine(*out, 10, 9);
+    addFromStock(*out, 10, QStringLiteral("B"), 2);
+    out->Save();
+    const auto m = [](int v) { return Money::fromInt(v); };
+    // PMP before each line and CMPV of what it took: A 3; A 7 and B 2; B 2.
+    const QList<std::pair<Money, Money>> expected{
+        {(m(10) * m(2) + m(10) * m(4)) / m(20), m(2)},
+        {(m(7) * m(2) + m(10) * m(4)) / m(17), (m(7) * m(2) + m(2) * m(4)) / m(9)},
+        {m(4), m(4)},
+    };
+    Answer yes(MessageButton::Yes);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        confirm(*out);
+        const db::ResultSet costs = programConnection().select(
+            QStringLiteral("select PMP, CMPV from _ElemDocument where IdDocument = %1 order by IdElemDocument")
+                .arg(out->CurrentIdDocument()));
+        ASSERT_EQ(costs.rowCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(money(costs.rows[i][0]), expected[i].first) << "line " << i;
+            EXPECT_EQ(money(costs.rows[i][1]), expected[i].second) << "line " << i;
+        }
+        EXPECT_EQ(entries(), (QStringList{QStringLiteral("G1 C0 A 0.000 @2.0000"), QStringLiteral("G1 C0 B 6.000 @4.0000")}));
+        EXPECT_EQ(rows(QStringLiteral("select count(*) from _ElemTranOutXIn X inner join _ElemTranzactie ET "
+                                      "on ET.IdSpatiu = X.IdSpatiu and ET.IdElemTran = X.IdElemTranOut "
+                                      "and ET.IdElemTranOrig = X.IdElemTranIn and ET.CantUV = X.Cant where ET.IdDocument = %1")
+                           .arg(out->CurrentIdDocument())),
+                  QStringList{QStringLiteral("4")})
+            << "each element linked to the entry it took from";
+        EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT")), 0);
+        ASSERT_TRUE(out->UnconfirmDocument());
+        EXPECT_EQ(entries(), (QStringList{QStringLiteral("G1 C0 A 10.000 @2.0000"), QStringLiteral("G1 C0 B 10.000 @4.0000")}));
+    }
+}
+
 TEST_P(StockModelTest, AShortStockIsRefusedBeforeItMovesAndNothingChanges)
 {
     receive({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
