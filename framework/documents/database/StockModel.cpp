@@ -638,7 +638,17 @@ void takeNamedEntries(Connection& con, qint64 spatiu, qint64 document, const Lin
 
 // Lists of ids in statements, a chunk at a time (engines limit how many
 // parameters one statement may have).
-constexpr int Chunk = 200;
+constexpr int Chunk = 50;
+
+// Appends a parameter of a chunk (set() would look every name up among
+// the thousands already there).
+void put(db::Params& p, const QString& name, const QVariant& v)
+{
+    db::Param x;
+    x.name = name;
+    x.value = v;
+    p.add(x);
+}
 
 QString placeholders(const QString& prefix, int from, int to)
 {
@@ -672,15 +682,7 @@ public:
 
     Money pmp(const Line& line) const
     {
-        Money quantity, total;
-        for (const qint64 e : m_byProduct.value({line.produs.toLongLong(), line.gestiune.toLongLong()})) {
-            const Money q = m_weightQty.value(e);
-            if (q > Money()) {
-                quantity += q;
-                total += q * m_weightCost.value(e);
-            }
-        }
-        return quantity > Money() ? total / quantity : Money();
+        return m_weights.value({line.produs.toLongLong(), line.gestiune.toLongLong()}).average();
     }
 
     // What the line holds, taken in memory; gives what is left to take.
@@ -696,9 +698,8 @@ public:
                     throw DbError(QStringLiteral("Intrarea de stoc %1 nu exista!").arg(h.entry));
                 const Entry& e = *found;
                 m_pending.append({elementId(m_con), line.id, e, q, h.own ? QVariant() : QVariant(h.line)});
+                weigh(e, m_onHand.value(h.entry), m_onHand.value(h.entry) - q);
                 m_onHand[h.entry] -= q;
-                if (m_weightQty.contains(h.entry))
-                    m_weightQty[h.entry] -= q;
                 takes.append({e, q});
                 remaining -= q;
             }
@@ -824,7 +825,7 @@ private:
             const int to = std::min<int>(m_held.size(), at + Chunk);
             db::Params p = params({{QStringLiteral("s"), m_spatiu}});
             for (int i = at; i < to; ++i)
-                p.set(QStringLiteral("e") + QString::number(i - at), m_held[i]);
+                put(p, QStringLiteral("e") + QString::number(i - at), m_held[i]);
             const QString in = placeholders(QStringLiteral("e"), at, to);
             m_con.execute(QStringLiteral("update _ElemStoc set CantUV = CantUV where IdSpatiu = :s and IdElemTran in (%1)")
                               .arg(in),
@@ -855,25 +856,42 @@ private:
         }
     }
 
-    // What is on hand of the lines' products, entry by entry, for their
-    // weighted costs.
+    // What is on hand of the lines' products, by product and location:
+    // quantity and value, summed by the database. Where an entry's quantity
+    // or value has more decimals than four, the sums of the location are
+    // made again entry by entry, each rounded as the weighted cost rounds it.
     void readWeights()
     {
-        m_byProduct.clear();
-        m_weightQty.clear();
-        m_weightCost.clear();
-        for (const auto& r : m_con.select(QStringLiteral("select ET.IdElemTran, ET.IdProdus, ET.IdGestiune, ES.CantUV, ET.Cost "
-                                                         "from _ElemTranzactie ET inner join _ElemStoc ES "
-                                                         "on ES.IdSpatiu = ET.IdSpatiu and ES.IdElemTran = ET.IdElemTran "
-                                                         "where ET.IdSpatiu = :s and ES.CantUV > 0 and ET.IdProdus in "
-                                                         "(select IdProdus from _ElemDocument where IdSpatiu = :s "
-                                                         "and IdDocument = :d)"),
-                                          key())
-                                 .rows) {
-            const qint64 e = r[0].toLongLong();
-            m_byProduct[{r[1].toLongLong(), r[2].toLongLong()}].append(e);
-            m_weightQty.insert(e, amount(r[3]));
-            m_weightCost.insert(e, amount(r[4]));
+        m_weights.clear();
+        const db::ResultSet rs = m_con.select(
+            QStringLiteral("select ET.IdProdus, ET.IdGestiune, sum(ES.CantUV), sum(ES.CantUV * ET.Cost), "
+                           "max(case when ES.CantUV <> round(ES.CantUV, 4) or ES.CantUV * ET.Cost <> "
+                           "round(ES.CantUV * ET.Cost, 4) then 1 else 0 end) "
+                           "from _ElemTranzactie ET inner join _ElemStoc ES on ES.IdSpatiu = ET.IdSpatiu "
+                           "and ES.IdElemTran = ET.IdElemTran where ET.IdSpatiu = :s and ES.CantUV > 0 "
+                           "and ET.IdProdus in (select IdProdus from _ElemDocument where IdSpatiu = :s "
+                           "and IdDocument = :d) group by ET.IdProdus, ET.IdGestiune"),
+            key());
+        for (const auto& r : rs.rows) {
+            const QPair<qint64, qint64> k{r[0].toLongLong(), r[1].toLongLong()};
+            m_weights.insert(k, r[4].toInt() == 0 ? Weighted{amount(r[2]), amount(r[3])}
+                                                  : weighted(m_con, m_spatiu, r[0], r[1]));
+        }
+    }
+
+    // An entry of `before` on hand keeps `after`: its product's sums follow.
+    void weigh(const Entry& e, Money before, Money after)
+    {
+        auto it = m_weights.find({e.produs.toLongLong(), e.gestiune.toLongLong()});
+        if (it == m_weights.end())
+            return;
+        if (before > Money()) {
+            it->quantity -= before;
+            it->value -= before * e.cost;
+        }
+        if (after > Money()) {
+            it->quantity += after;
+            it->value += after * e.cost;
         }
     }
 
@@ -893,21 +911,21 @@ private:
                 rows << QStringLiteral("(:s, :id%1, :t, :d, :l%1, -1, :p%1, :g%1, :c%1, :r%1, :lot%1, :bbd%1, :q%1, :cost%1, "
                                        ":v%1, :o%1, :prim%1, null, :f%1, :held%1, getdate())")
                             .arg(n);
-                p.set(QStringLiteral("id") + n, e.id);
-                p.set(QStringLiteral("l") + n, e.line);
-                p.set(QStringLiteral("p") + n, e.entry.produs);
-                p.set(QStringLiteral("g") + n, e.entry.gestiune);
-                p.set(QStringLiteral("c") + n, e.entry.celula);
-                p.set(QStringLiteral("r") + n, e.entry.raft);
-                p.set(QStringLiteral("lot") + n, e.entry.lot.isNull() ? QString() : e.entry.lot.toString().trimmed());
-                p.set(QStringLiteral("bbd") + n, e.entry.bbd);
-                p.set(QStringLiteral("q") + n, value(e.quantity));
-                p.set(QStringLiteral("cost") + n, value(e.entry.cost));
-                p.set(QStringLiteral("v") + n, value(e.quantity * e.entry.cost));
-                p.set(QStringLiteral("o") + n, e.entry.id);
-                p.set(QStringLiteral("prim") + n, e.entry.prim);
-                p.set(QStringLiteral("f") + n, e.entry.furnizor);
-                p.set(QStringLiteral("held") + n, e.heldFor);
+                put(p, QStringLiteral("id") + n, e.id);
+                put(p, QStringLiteral("l") + n, e.line);
+                put(p, QStringLiteral("p") + n, e.entry.produs);
+                put(p, QStringLiteral("g") + n, e.entry.gestiune);
+                put(p, QStringLiteral("c") + n, e.entry.celula);
+                put(p, QStringLiteral("r") + n, e.entry.raft);
+                put(p, QStringLiteral("lot") + n, e.entry.lot.isNull() ? QString() : e.entry.lot.toString().trimmed());
+                put(p, QStringLiteral("bbd") + n, e.entry.bbd);
+                put(p, QStringLiteral("q") + n, value(e.quantity));
+                put(p, QStringLiteral("cost") + n, value(e.entry.cost));
+                put(p, QStringLiteral("v") + n, value(e.quantity * e.entry.cost));
+                put(p, QStringLiteral("o") + n, e.entry.id);
+                put(p, QStringLiteral("prim") + n, e.entry.prim);
+                put(p, QStringLiteral("f") + n, e.entry.furnizor);
+                put(p, QStringLiteral("held") + n, e.heldFor);
             }
             m_con.execute(QStringLiteral("insert into _ElemTranzactie (IdSpatiu, IdElemTran, IdTran, IdDocument, "
                                          "IdElemDocument, Sens, IdProdus, IdGestiune, IdCelula, IdRaft, Lot, BBD, CantUV, "
@@ -916,14 +934,25 @@ private:
                               rows.join(QLatin1Char(',')),
                           p);
             // The entries lose what their elements of this chunk took.
-            m_con.execute(QStringLiteral("update _ElemStoc set CantUV = CantUV - (select sum(ET.CantUV) from _ElemTranzactie ET "
-                                         "where ET.IdSpatiu = _ElemStoc.IdSpatiu and ET.IdElemTranOrig = _ElemStoc.IdElemTran "
-                                         "and ET.IdDocument = :d and ET.Sens = -1 and ET.IdElemTran between :lo and :hi) "
-                                         "where IdSpatiu = :s and IdElemTran in (select IdElemTranOrig from _ElemTranzactie "
-                                         "where IdSpatiu = :s and IdDocument = :d and Sens = -1 and IdElemTran between :lo "
-                                         "and :hi)"),
-                          params({{QStringLiteral("s"), m_spatiu}, {QStringLiteral("d"), m_document},
-                                  {QStringLiteral("lo"), m_pending[at].id}, {QStringLiteral("hi"), m_pending[to - 1].id}}));
+            QList<qint64> order;
+            QHash<qint64, Money> taken;
+            for (int i = at; i < to; ++i) {
+                if (!taken.contains(m_pending[i].entry.id))
+                    order << m_pending[i].entry.id;
+                taken[m_pending[i].entry.id] += m_pending[i].quantity;
+            }
+            db::Params u = params({{QStringLiteral("s"), m_spatiu}});
+            QStringList whens;
+            for (int i = 0; i < order.size(); ++i) {
+                const QString n = QString::number(i);
+                whens << QStringLiteral("when :e%1 then cast(:q%1 as numeric(19,6))").arg(n);
+                put(u, QStringLiteral("e") + n, order[i]);
+                put(u, QStringLiteral("q") + n, value(taken.value(order[i])));
+            }
+            m_con.execute(QStringLiteral("update _ElemStoc set CantUV = CantUV - case IdElemTran %1 end where IdSpatiu = :s "
+                                         "and IdElemTran in (%2)")
+                              .arg(whens.join(QLatin1Char(' ')), placeholders(QStringLiteral("e"), 0, order.size())),
+                          u);
         }
         m_pending.clear();
     }
@@ -935,7 +964,7 @@ private:
             const int to = std::min<int>(dropped.size(), at + Chunk);
             db::Params p;
             for (int i = at; i < to; ++i)
-                p.set(QStringLiteral("r") + QString::number(i - at), dropped[i]);
+                put(p, QStringLiteral("r") + QString::number(i - at), dropped[i]);
             m_con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where IdRezervare in (%1)")
                               .arg(placeholders(QStringLiteral("r"), at, to)),
                           p);
@@ -957,9 +986,9 @@ private:
                 const QString n = QString::number(i - at);
                 pmps << QStringLiteral("when :l%1 then cast(:p%1 as numeric(19,4))").arg(n);
                 cmpvs << QStringLiteral("when :l%1 then cast(:c%1 as numeric(19,4))").arg(n);
-                p.set(QStringLiteral("l") + n, m_costs[i].line);
-                p.set(QStringLiteral("p") + n, value(m_costs[i].pmp));
-                p.set(QStringLiteral("c") + n, m_costs[i].cmpv);
+                put(p, QStringLiteral("l") + n, m_costs[i].line);
+                put(p, QStringLiteral("p") + n, value(m_costs[i].pmp));
+                put(p, QStringLiteral("c") + n, m_costs[i].cmpv);
             }
             m_con.execute(QStringLiteral("update _ElemDocument set PMP = case IdElemDocument %1 end, CMPV = case "
                                          "IdElemDocument %2 end where IdSpatiu = :s and IdElemDocument in (%3)")
@@ -979,8 +1008,7 @@ private:
     QHash<qint64, QList<qint64>> m_named;     // line -> the elements it returns
     QHash<qint64, Entry> m_entries;
     QHash<qint64, Money> m_onHand;            // held entry -> what is left of it
-    QHash<QPair<qint64, qint64>, QList<qint64>> m_byProduct; // (product, location) -> entries on hand
-    QHash<qint64, Money> m_weightQty, m_weightCost; // entry on hand -> quantity, cost
+    QHash<QPair<qint64, qint64>, Weighted> m_weights; // (product, location) -> what is on hand
     QList<Pending> m_pending;
     QSet<qint64> m_dropped;
     QHash<qint64, Money> m_shrunk;
@@ -1425,6 +1453,13 @@ void reverseDocumentStock(Connection& con, qint64 spatiu, qint64 document)
     // to that document's line.
     QHash<QPair<qint64, qint64>, Money> giveBack, holdBack;
     QList<QPair<qint64, qint64>> order, holdOrder;
+    // A document that only took goes back with a few statements per chunk of
+    // entries: each entry gets back what all its elements took.
+    bool onlyOut = true;
+    for (const auto& r : elements.rows)
+        onlyOut = onlyOut && r[1].toInt() == -1;
+    QList<qint64> entriesBack;
+    QHash<qint64, Money> back;
     for (const auto& r : elements.rows) {
         const qint64 element = r[0].toLongLong();
         const int sens = r[1].toInt();
@@ -1432,9 +1467,15 @@ void reverseDocumentStock(Connection& con, qint64 spatiu, qint64 document)
         const qint64 entry = r[3].toLongLong();
         const db::Params ek = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("e"), element}});
         if (sens == -1) {
-            lockEntry(con, spatiu, entry);
-            addToEntry(con, spatiu, entry, q);
-            con.execute(QStringLiteral("delete from _ElemTranOutXIn where IdSpatiu = :s and IdElemTranOut = :e"), ek);
+            if (onlyOut) {
+                if (!back.contains(entry))
+                    entriesBack << entry;
+                back[entry] += q;
+            } else {
+                lockEntry(con, spatiu, entry);
+                addToEntry(con, spatiu, entry, q);
+                con.execute(QStringLiteral("delete from _ElemTranOutXIn where IdSpatiu = :s and IdElemTranOut = :e"), ek);
+            }
             if (r[5].isNull() && !r[8].isNull()) {
                 const QPair<qint64, qint64> k{r[8].toLongLong(), entry};
                 if (!holdBack.contains(k))
@@ -1464,14 +1505,47 @@ void reverseDocumentStock(Connection& con, qint64 spatiu, qint64 document)
                                              "deconfirma!"));
             addToEntry(con, spatiu, entry, -q);
         }
-        con.execute(QStringLiteral("delete from _ElemTranzactie where IdSpatiu = :s and IdElemTran = :e"), ek);
+        if (!onlyOut)
+            con.execute(QStringLiteral("delete from _ElemTranzactie where IdSpatiu = :s and IdElemTran = :e"), ek);
     }
-    for (const auto& k : order)
+    if (onlyOut) {
+        for (int at = 0; at < entriesBack.size(); at += Chunk) {
+            const int to = std::min<int>(entriesBack.size(), at + Chunk);
+            db::Params u = params({{QStringLiteral("s"), spatiu}});
+            QStringList whens;
+            for (int i = at; i < to; ++i) {
+                const QString n = QString::number(i - at);
+                whens << QStringLiteral("when :e%1 then cast(:q%1 as numeric(19,6))").arg(n);
+                put(u, QStringLiteral("e") + n, entriesBack[i]);
+                put(u, QStringLiteral("q") + n, value(back.value(entriesBack[i])));
+            }
+            con.execute(QStringLiteral("update _ElemStoc set CantUV = CantUV + case IdElemTran %1 end where IdSpatiu = :s "
+                                       "and IdElemTran in (%2)")
+                            .arg(whens.join(QLatin1Char(' ')), placeholders(QStringLiteral("e"), at, to)),
+                        u);
+        }
+        con.execute(QStringLiteral("delete from _ElemTranOutXIn where IdSpatiu = :s and IdElemTranOut in (select IdElemTran "
+                                   "from _ElemTranzactie where IdSpatiu = :s and IdDocument = :d)"),
+                    key);
+        con.execute(QStringLiteral("delete from _ElemTranzactie where IdSpatiu = :s and IdDocument = :d"), key);
+    }
+    for (int at = 0; at < order.size(); at += Chunk) {
+        const int to = std::min<int>(order.size(), at + Chunk);
+        db::Params p = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document},
+                               {QStringLiteral("ses"), con.sessionId()}});
+        QStringList rows;
+        for (int i = at; i < to; ++i) {
+            const QString n = QString::number(i - at);
+            rows << QStringLiteral("(:s, :l%1, :d, :e%1, :q%1, :ses, 0)").arg(n);
+            put(p, QStringLiteral("l") + n, order[i].first);
+            put(p, QStringLiteral("e") + n, order[i].second);
+            put(p, QStringLiteral("q") + n, value(giveBack.value(order[i])));
+        }
         con.execute(QStringLiteral("insert into _ELEMSTOCREZERVAT (IDSPATIU, IDELEMDocument, IdDocument, IdElemTran, Cant, "
-                                   "SessionId, MARKEDFD) values (:s, :l, :d, :e, :q, :ses, 0)"),
-                    params({{QStringLiteral("s"), spatiu}, {QStringLiteral("l"), k.first}, {QStringLiteral("d"), document},
-                            {QStringLiteral("e"), k.second}, {QStringLiteral("q"), value(giveBack.value(k))},
-                            {QStringLiteral("ses"), con.sessionId()}}));
+                                   "SessionId, MARKEDFD) values ") +
+                        rows.join(QLatin1Char(',')),
+                    p);
+    }
     for (const auto& k : holdOrder)
         restoreHold(con, spatiu, k.first, k.second, holdBack.value(k));
     // A cancellation played back: the document it cancelled stands again.
