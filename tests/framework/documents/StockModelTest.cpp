@@ -679,6 +679,25 @@ TEST_P(StockModelTest, LinesOfOneDocumentTakeOneAfterAnotherWhateverTheWay)
     }
 }
 
+// The weighted cost a line keeps rounds each entry's value to four
+// decimals before summing, as _StocPMP does, also where those values have
+// more decimals than that (half a unit at 0.0001 is worth 0.0001).
+TEST_P(StockModelTest, TheWeightedCostOfALineRoundsEachEntrysValueAsTheListDoes)
+{
+    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    for (const char* lot : {"A", "B", "C"})
+        addInLine(*in, 10, 0.5, 0.0001, QLatin1String(lot), QDate(2026, 5, 31));
+    confirm(*in);
+    const Money before = pmpOf(1);
+    EXPECT_EQ(before, Money::parse(QStringLiteral("0.0003")).value() / Money::parse(QStringLiteral("1.5")).value());
+    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    addPlainLine(*out, 10, 0.5);
+    out->Save();
+    confirm(*out);
+    EXPECT_EQ(money(scalar(QStringLiteral("select PMP from _ElemDocument where IdDocument = %1").arg(out->CurrentIdDocument()))),
+              before);
+}
+
 TEST_P(StockModelTest, AShortStockIsRefusedBeforeItMovesAndNothingChanges)
 {
     receive({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
