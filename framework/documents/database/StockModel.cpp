@@ -856,7 +856,7 @@ private:
         }
     }
 
-    // What is on hand of the lines' products, by product and location:
+    // What is on hand of the lines' products in their locations:
     // quantity and value, summed by the database. Where an entry's quantity
     // or value has more decimals than four, the sums of the location are
     // made again entry by entry, each rounded as the weighted cost rounds it.
@@ -864,13 +864,15 @@ private:
     {
         m_weights.clear();
         const db::ResultSet rs = m_con.select(
-            QStringLiteral("select ET.IdProdus, ET.IdGestiune, sum(ES.CantUV), sum(ES.CantUV * ET.Cost), "
+            QStringLiteral("select W.IdProdus, W.IdGestiune, sum(ES.CantUV), sum(ES.CantUV * ET.Cost), "
                            "max(case when ES.CantUV <> round(ES.CantUV, 4) or ES.CantUV * ET.Cost <> "
                            "round(ES.CantUV * ET.Cost, 4) then 1 else 0 end) "
-                           "from _ElemTranzactie ET inner join _ElemStoc ES on ES.IdSpatiu = ET.IdSpatiu "
-                           "and ES.IdElemTran = ET.IdElemTran where ET.IdSpatiu = :s and ES.CantUV > 0 "
-                           "and ET.IdProdus in (select IdProdus from _ElemDocument where IdSpatiu = :s "
-                           "and IdDocument = :d) group by ET.IdProdus, ET.IdGestiune"),
+                           "from (select distinct ED.IdProdus, coalesce(ED.IdGestiune, D.IdGestiune, 1) as IdGestiune "
+                           "from _ElemDocument ED inner join _Document D on D.IdSpatiu = ED.IdSpatiu "
+                           "and D.IdDocument = ED.IdDocument where ED.IdSpatiu = :s and ED.IdDocument = :d) W "
+                           "inner join _ElemTranzactie ET on ET.IdProdus = W.IdProdus and ET.IdGestiune = W.IdGestiune "
+                           "inner join _ElemStoc ES on ES.IdSpatiu = ET.IdSpatiu and ES.IdElemTran = ET.IdElemTran "
+                           "where ET.IdSpatiu = :s and ES.CantUV > 0 group by W.IdProdus, W.IdGestiune"),
             key());
         for (const auto& r : rs.rows) {
             const QPair<qint64, qint64> k{r[0].toLongLong(), r[1].toLongLong()};
