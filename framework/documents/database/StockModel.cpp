@@ -670,11 +670,9 @@ QString placeholders(const QString& prefix, int from, int to)
 // written, and what it changed is read again.
 class DocumentStockOut {
 public:
-    DocumentStockOut(Connection& con, qint64 spatiu, qint64 document, const QList<Line>& lines)
+    DocumentStockOut(Connection& con, qint64 spatiu, qint64 document)
         : m_con(con), m_spatiu(spatiu), m_document(document)
     {
-        for (const Line& l : lines)
-            m_lineIds << l.id;
         readHolds();
         readEntries();
         readWeights();
@@ -1003,7 +1001,6 @@ private:
 
     Connection& m_con;
     qint64 m_spatiu, m_document;
-    QList<qint64> m_lineIds;
     QHash<qint64, QList<Hold>> m_holds;       // line -> what it may take, in order
     QHash<qint64, Money> m_reserved;          // reservation -> what it still holds
     QList<qint64> m_held;                     // the entries held, each once
@@ -1031,7 +1028,7 @@ void doStocTranOut(ProcCall& call, const StockRules& rules)
     requireNoElements(con, spatiu, document);
     purgeDeadReservations(con);
     const QList<Line> lines = stockLines(con, spatiu, document);
-    DocumentStockOut out(con, spatiu, document, lines);
+    DocumentStockOut out(con, spatiu, document);
     for (const Line& line : lines) {
         if (out.names(line.id)) {
             out.flush();
