@@ -3,7 +3,7 @@
 // deleted, the incoming documents' checks and print requests, and the
 // external export. The stock itself (entries, stock in and out, the
 // reservations' rules) is the stock model's (StockModel.cpp); unconfirming
-// and deleting play a document's stock back through it.
+// and deleting play a document's stock back through its reversal step.
 #include "framework/documents/database/DocumentProcedures.h"
 #include "framework/documents/database/StockModel.h"
 
@@ -47,14 +47,12 @@ db::Params docKey(ProcCall& call)
                    {QStringLiteral("IdDocument"), call.inInt(QStringLiteral("@IdDocument"))}});
 }
 
-// The stock document's own part of unconfirming (its stock movements
-// played back), then the life common to every kind: the reversal steps
-// (notes, ...), the flags, the posting queue.
+// The life common to every kind: the reversal steps (stock movements,
+// notes, ...), the flags, the posting queue; then the stock document's
+// other queued postings.
 void unconfirm(Connection& con, const db::Params& key)
 {
     const DocumentKind kind = requireDocumentKind(QStringLiteral("D"));
-    stock::reverseDocumentStock(con, key.value(QStringLiteral("IdSpatiu")).toLongLong(),
-                                key.value(QStringLiteral("IdDocument")).toLongLong());
     unconfirmDocumentOfKind(con, kind, key.value(QStringLiteral("IdSpatiu")).toInt(),
                             key.value(QStringLiteral("IdDocument")).toInt());
     // Its other queued postings (the credit side of an incoming document,
@@ -122,7 +120,6 @@ void deleteDocument(ProcCall& call)
         con.execute(QStringLiteral("delete from %1 where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument")
                         .arg(QString::fromLatin1(table)),
                     key);
-    con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where IDSPATIU = :IdSpatiu and IdDocument = :IdDocument"), key);
     con.execute(QStringLiteral("delete from _DocumentXActiune where TipDoc = 'D' and IdSpatiu = :IdSpatiu "
                                "and IdDocPrimar = :IdDocument"),
                 key);

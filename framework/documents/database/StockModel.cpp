@@ -20,8 +20,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 
 #include "database/procedures/Procedures.h"
+#include "framework/documents/database/DocumentKinds.h"
 #include "platform/db/Money.h"
 
 namespace pv::documents::stock {
@@ -138,6 +140,17 @@ Money reservedOf(Connection& con, qint64 spatiu, qint64 entry, qint64 exceptDocu
                                      {QStringLiteral("d"), exceptDocument}})));
 }
 
+// What reservations hold of an entry for a new pick of a document's line:
+// the document's lines marked for deletion (a line deleted to be picked
+// again, gone at the next save) hold nothing any more.
+Money reservedForPick(Connection& con, qint64 spatiu, qint64 entry, qint64 document)
+{
+    return amount(con.scalar(QStringLiteral("select coalesce(sum(Cant), 0) from _ELEMSTOCREZERVAT where IDSPATIU = :s "
+                                            "and IdElemTran = :e and not (IdDocument = :d and MARKEDFD = 1)"),
+                             params({{QStringLiteral("s"), spatiu}, {QStringLiteral("e"), entry},
+                                     {QStringLiteral("d"), document}})));
+}
+
 // The document's transaction row, made on its first element.
 qint64 findOrMakeTransaction(Connection& con, qint64 spatiu, qint64 document)
 {
@@ -174,6 +187,7 @@ struct Element {
     qint64 orig = 0;      // 0: the element is a new entry
     qint64 prim = 0;      // 0: the element itself
     QVariant returnat;    // the element it reverses
+    QVariant heldFor;     // the line of another document whose hold it took
 };
 
 qint64 writeElement(Connection& con, qint64 spatiu, const Element& e)
@@ -182,8 +196,9 @@ qint64 writeElement(Connection& con, qint64 spatiu, const Element& e)
     const qint64 tran = transactionOf(con, spatiu, e.document);
     con.execute(QStringLiteral("insert into _ElemTranzactie (IdSpatiu, IdElemTran, IdTran, IdDocument, IdElemDocument, Sens, "
                                "IdProdus, IdGestiune, IdCelula, IdRaft, Lot, BBD, CantUV, Cost, CostV, IdElemTranOrig, "
-                               "IdElemTranPrim, IdElemTranReturnat, IdFurnizor, Data) values (:s, :id, :t, :d, :l, :sens, "
-                               ":p, :g, :c, :r, :lot, :bbd, :q, :cost, :v, :orig, :prim, :ret, :f, getdate())"),
+                               "IdElemTranPrim, IdElemTranReturnat, IdFurnizor, IdElemDocumentRezervat, Data) values (:s, :id, :t, :d, "
+                               ":l, :sens, :p, :g, :c, :r, :lot, :bbd, :q, :cost, :v, :orig, :prim, :ret, :f, :held, "
+                               "getdate())"),
                 params({{QStringLiteral("s"), spatiu}, {QStringLiteral("id"), id}, {QStringLiteral("t"), tran},
                         {QStringLiteral("d"), e.document}, {QStringLiteral("l"), e.line},
                         {QStringLiteral("sens"), e.sens}, {QStringLiteral("p"), e.produs},
@@ -193,7 +208,8 @@ qint64 writeElement(Connection& con, qint64 spatiu, const Element& e)
                         {QStringLiteral("bbd"), e.bbd}, {QStringLiteral("q"), value(e.quantity)},
                         {QStringLiteral("cost"), value(e.cost)}, {QStringLiteral("v"), value(e.quantity * e.cost)},
                         {QStringLiteral("orig"), e.orig ? e.orig : id}, {QStringLiteral("prim"), e.prim ? e.prim : id},
-                        {QStringLiteral("ret"), e.returnat}, {QStringLiteral("f"), e.furnizor}}));
+                        {QStringLiteral("ret"), e.returnat}, {QStringLiteral("f"), e.furnizor},
+                        {QStringLiteral("held"), e.heldFor}}));
     if (e.orig == 0)
         con.execute(QStringLiteral("insert into _ElemStoc (IdSpatiu, IdElemTran, CantUV) values (:s, :id, :q)"),
                     params({{QStringLiteral("s"), spatiu}, {QStringLiteral("id"), id},
@@ -203,7 +219,7 @@ qint64 writeElement(Connection& con, qint64 spatiu, const Element& e)
 
 // An outgoing element taking `quantity` of an entry.
 qint64 takeFromEntry(Connection& con, qint64 spatiu, qint64 document, const QVariant& line, const Entry& entry,
-                     Money quantity, const QVariant& returnat = QVariant())
+                     Money quantity, const QVariant& returnat = QVariant(), const QVariant& heldFor = QVariant())
 {
     Element out;
     out.document = document;
@@ -221,6 +237,7 @@ qint64 takeFromEntry(Connection& con, qint64 spatiu, qint64 document, const QVar
     out.orig = entry.id;
     out.prim = entry.prim;
     out.returnat = returnat;
+    out.heldFor = heldFor;
     const qint64 id = writeElement(con, spatiu, out);
     addToEntry(con, spatiu, entry.id, -quantity);
     con.execute(QStringLiteral("insert into _ElemTranOutXIn (IdSpatiu, IdElemTranOut, IdElemTranIn, Cant) "
@@ -422,6 +439,32 @@ struct Take {
     Money quantity;
 };
 
+// Takes `remaining` of a line from the entries the rules choose, each as
+// far as it is free; short stock stops the whole save.
+QList<Take> takeByRules(Connection& con, qint64 spatiu, qint64 document, const Line& line, Money remaining,
+                        const StockRules& rules)
+{
+    QList<Take> takes;
+    Want w{spatiu, line.produs, line.gestiune, line.lot, line.bbd, line.celula, documentDay(con, spatiu, document)};
+    Money free;
+    for (const qint64 entry : candidates(con, w, rules)) {
+        if (remaining <= Money())
+            break;
+        const Money available = lockEntry(con, spatiu, entry) - reservedOf(con, spatiu, entry, document);
+        const Money q = std::min(available, remaining);
+        if (q > Money()) {
+            free += q;
+            const Entry e = readEntry(con, spatiu, entry);
+            takeFromEntry(con, spatiu, document, line.id, e, q);
+            takes.append({e, q});
+            remaining -= q;
+        }
+    }
+    if (remaining > Money())
+        throw DbError(shortMessage(con, line.produs, line.lot, free, free + remaining));
+    return takes;
+}
+
 // Takes a line's quantity: first what the line itself holds (used up),
 // then what the parent lines it was made from hold for their document (an
 // order's reservations, given up by what is taken), then the entries the
@@ -430,20 +473,21 @@ QList<Take> takeForLine(Connection& con, qint64 spatiu, qint64 document, const L
 {
     QList<Take> takes;
     Money remaining = line.quantity;
-    auto take = [&](qint64 entryId, Money q) {
+    auto take = [&](qint64 entryId, Money q, const QVariant& heldFor = QVariant()) {
         const Entry e = readEntry(con, spatiu, entryId);
-        takeFromEntry(con, spatiu, document, line.id, e, q);
+        takeFromEntry(con, spatiu, document, line.id, e, q, QVariant(), heldFor);
         takes.append({e, q});
         remaining -= q;
     };
     const db::Params lineKey = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("l"), line.id}});
     // The line's own reservations, then its parents' held by their
     // document (two indexed reads: one with an "or" would scan them all).
-    db::ResultSet held = con.select(QStringLiteral("select IdRezervare, IdElemTran, Cant, 1 from _ELEMSTOCREZERVAT "
-                                                   "where IDSPATIU = :s and IDELEMDocument = :l and MARKEDFD = 0 "
-                                                   "order by IdRezervare"),
+    db::ResultSet held = con.select(QStringLiteral("select IdRezervare, IdElemTran, Cant, 1, IDELEMDocument "
+                                                   "from _ELEMSTOCREZERVAT where IDSPATIU = :s and IDELEMDocument = :l "
+                                                   "and MARKEDFD = 0 order by IdRezervare"),
                                     lineKey);
-    held.rows += con.select(QStringLiteral("select R.IdRezervare, R.IdElemTran, R.Cant, 0 from _ElemDocumentXElemDocument X "
+    held.rows += con.select(QStringLiteral("select R.IdRezervare, R.IdElemTran, R.Cant, 0, R.IDELEMDocument "
+                                           "from _ElemDocumentXElemDocument X "
                                            "inner join _ELEMSTOCREZERVAT R on R.IDSPATIU = X.IdSpatiu "
                                            "and R.IDELEMDocument = X.IdElemDocument "
                                            "where X.IdSpatiuChild = :s and X.IdElemDocumentChild = :l "
@@ -457,29 +501,15 @@ QList<Take> takeForLine(Connection& con, qint64 spatiu, qint64 document, const L
         const Money onHand = lockEntry(con, spatiu, entry);
         const Money q = std::min({reserved, remaining, onHand});
         if (q > Money())
-            take(entry, q);
+            take(entry, q, own ? QVariant() : r[4]);
         const db::Params id = params({{QStringLiteral("id"), r[0]}, {QStringLiteral("q"), value(reserved - q)}});
         if (own || reserved - q <= Money())
             con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where IdRezervare = :id"), id);
         else
             con.execute(QStringLiteral("update _ELEMSTOCREZERVAT set Cant = :q where IdRezervare = :id"), id);
     }
-    if (remaining <= Money())
-        return takes;
-    Want w{spatiu, line.produs, line.gestiune, line.lot, line.bbd, line.celula, documentDay(con, spatiu, document)};
-    Money free;
-    for (const qint64 entry : candidates(con, w, rules)) {
-        if (remaining <= Money())
-            break;
-        const Money available = lockEntry(con, spatiu, entry) - reservedOf(con, spatiu, entry, document);
-        const Money q = std::min(available, remaining);
-        if (q > Money()) {
-            free += q;
-            take(entry, q);
-        }
-    }
     if (remaining > Money())
-        throw DbError(shortMessage(con, line.produs, line.lot, free, free + remaining));
+        takes += takeByRules(con, spatiu, document, line, remaining, rules);
     return takes;
 }
 
@@ -604,9 +634,391 @@ void takeNamedEntries(Connection& con, qint64 spatiu, qint64 document, const Lin
         throw DbError(shortMessage(con, line.produs, line.lot, free, line.quantity));
 }
 
+// ------------------------------------------------------------------ the confirmation's stock-out, per document
+
+// Lists of ids in statements, a chunk at a time (engines limit how many
+// parameters one statement may have).
+constexpr int Chunk = 50;
+
+// Appends a parameter of a chunk (set() would look every name up among
+// the thousands already there).
+void put(db::Params& p, const QString& name, const QVariant& v)
+{
+    db::Param x;
+    x.name = name;
+    x.value = v;
+    p.add(x);
+}
+
+QString placeholders(const QString& prefix, int from, int to)
+{
+    QStringList out;
+    for (int i = from; i < to; ++i)
+        out << QLatin1Char(':') + prefix + QString::number(i - from);
+    return out.join(QLatin1Char(','));
+}
+
+// The stock-out of a confirmed outgoing document, worked out for all its
+// lines at once: what the lines and the lines they were made from hold,
+// the entries they hold (locked), and the weighted cost of their products
+// are read with a few statements per document; the lines take in order in
+// memory, exactly as one line after another would; the elements, the
+// entries' quantities, the reservations used up and the lines' costs are
+// then written with a few statements per chunk of lines. A line that needs
+// more than it holds (the rules choose entries) or that names the entries it
+// returns goes the line-by-line way, after what was worked out before it is
+// written, and what it changed is read again.
+class DocumentStockOut {
+public:
+    DocumentStockOut(Connection& con, qint64 spatiu, qint64 document)
+        : m_con(con), m_spatiu(spatiu), m_document(document)
+    {
+        readHolds();
+        readEntries();
+        readWeights();
+    }
+
+    Money pmp(const Line& line) const
+    {
+        return m_weights.value({line.produs.toLongLong(), line.gestiune.toLongLong()}).average();
+    }
+
+    // What the line holds, taken in memory; gives what is left to take.
+    Money takeHeld(const Line& line, QList<Take>& takes)
+    {
+        Money remaining = line.quantity;
+        for (const Hold& h : m_holds.value(line.id)) {
+            Money& reserved = m_reserved[h.id];
+            const Money q = std::min({reserved, remaining, m_onHand.value(h.entry)});
+            if (q > Money()) {
+                auto found = m_entries.constFind(h.entry);
+                if (found == m_entries.constEnd())
+                    throw DbError(QStringLiteral("Intrarea de stoc %1 nu exista!").arg(h.entry));
+                const Entry& e = *found;
+                m_pending.append({elementId(m_con), line.id, e, q, h.own ? QVariant() : QVariant(h.line)});
+                weigh(e, m_onHand.value(h.entry), m_onHand.value(h.entry) - q);
+                m_onHand[h.entry] -= q;
+                takes.append({e, q});
+                remaining -= q;
+            }
+            reserved -= q;
+            if (h.own || reserved <= Money())
+                m_dropped << h.id;
+            else
+                m_shrunk[h.id] = reserved;
+        }
+        return remaining;
+    }
+
+    void lineCosts(const Line& line, Money pmp, const QList<Take>& takes)
+    {
+        Money quantity, total;
+        for (const Take& t : takes) {
+            quantity += t.quantity;
+            total += t.quantity * t.entry.cost;
+        }
+        m_costs.append({line.id, pmp, quantity > Money() ? value(total / quantity) : QVariant()});
+    }
+
+    bool names(qint64 line) const { return m_named.contains(line); }
+    QList<qint64> named(qint64 line) const { return m_named.value(line); }
+
+    // Writes what was worked out so far.
+    void flush()
+    {
+        writeElements();
+        writeReservations();
+        writeCosts();
+    }
+
+    // After a line went the line-by-line way: the entries and weights as
+    // the database has them now.
+    void reread()
+    {
+        readEntries();
+        readWeights();
+    }
+
+    // The links of the outgoing elements to their entries, for the whole
+    // document (those the line-by-line way wrote are there already).
+    void finish()
+    {
+        flush();
+        m_con.execute(QStringLiteral("insert into _ElemTranOutXIn (IdSpatiu, IdElemTranOut, IdElemTranIn, Cant) "
+                                     "select ET.IdSpatiu, ET.IdElemTran, ET.IdElemTranOrig, ET.CantUV from _ElemTranzactie ET "
+                                     "where ET.IdSpatiu = :s and ET.IdDocument = :d and ET.Sens = -1 and not exists "
+                                     "(select 1 from _ElemTranOutXIn X where X.IdSpatiu = ET.IdSpatiu "
+                                     "and X.IdElemTranOut = ET.IdElemTran)"),
+                      key());
+    }
+
+private:
+    struct Hold {
+        qint64 id = 0, entry = 0, line = 0;
+        bool own = true;
+    };
+    struct Pending {
+        qint64 id;
+        qint64 line;
+        Entry entry;
+        Money quantity;
+        QVariant heldFor;
+    };
+    struct Cost {
+        qint64 line;
+        Money pmp;
+        QVariant cmpv;
+    };
+
+    db::Params key() const { return params({{QStringLiteral("s"), m_spatiu}, {QStringLiteral("d"), m_document}}); }
+    QString lines() const
+    {
+        return QStringLiteral("(select IdElemDocument from _ElemDocument where IdSpatiu = :s and IdDocument = :d)");
+    }
+
+    // The lines' own reservations, then what the lines they were made from
+    // hold for their document; the lines that name entries to give back.
+    void readHolds()
+    {
+        const db::ResultSet own = m_con.select(
+            QStringLiteral("select IDELEMDocument, IdRezervare, IdElemTran, Cant from _ELEMSTOCREZERVAT "
+                           "where IDSPATIU = :s and MARKEDFD = 0 and IDELEMDocument in ") +
+                lines() + QStringLiteral(" order by IdRezervare"),
+            key());
+        const db::ResultSet parents = m_con.select(
+            QStringLiteral("select X.IdElemDocumentChild, R.IdRezervare, R.IdElemTran, R.Cant, R.IDELEMDocument "
+                           "from _ElemDocumentXElemDocument X inner join _ELEMSTOCREZERVAT R on R.IDSPATIU = X.IdSpatiu "
+                           "and R.IDELEMDocument = X.IdElemDocument where X.IdSpatiuChild = :s and R.SessionId is null "
+                           "and R.MARKEDFD = 0 and X.IdElemDocumentChild in ") +
+                lines() + QStringLiteral(" order by R.IdRezervare"),
+            key());
+        for (const auto* rs : {&own, &parents})
+            for (const auto& r : rs->rows) {
+                Hold h;
+                h.id = r[1].toLongLong();
+                h.entry = r[2].toLongLong();
+                h.own = rs == &own;
+                h.line = h.own ? r[0].toLongLong() : r[4].toLongLong();
+                m_holds[r[0].toLongLong()].append(h);
+                m_reserved.insert(h.id, amount(r[3]));
+                if (!m_held.contains(h.entry))
+                    m_held << h.entry;
+            }
+        for (const auto& r : m_con.select(QStringLiteral("select IdElemDocument, IdElemTranReturnat from "
+                                                         "_ElemReturDocumentTranzactie where IdSpatiu = :s and "
+                                                         "IdElemDocument in ") +
+                                              lines() + QStringLiteral(" order by IdElemDocument, IdElemTranReturnat"),
+                                          key())
+                                 .rows)
+            m_named[r[0].toLongLong()].append(r[1].toLongLong());
+    }
+
+    // The entries held: locked (the first write of each), then what is
+    // left of them and what they are.
+    void readEntries()
+    {
+        m_entries.clear();
+        m_onHand.clear();
+        for (int at = 0; at < m_held.size(); at += Chunk) {
+            const int to = std::min<int>(m_held.size(), at + Chunk);
+            db::Params p = params({{QStringLiteral("s"), m_spatiu}});
+            for (int i = at; i < to; ++i)
+                put(p, QStringLiteral("e") + QString::number(i - at), m_held[i]);
+            const QString in = placeholders(QStringLiteral("e"), at, to);
+            m_con.execute(QStringLiteral("update _ElemStoc set CantUV = CantUV where IdSpatiu = :s and IdElemTran in (%1)")
+                              .arg(in),
+                          p);
+            for (const auto& r :
+                 m_con.select(QStringLiteral("select ET.IdElemTran, ET.IdProdus, ET.IdGestiune, ET.IdCelula, ET.IdRaft, "
+                                             "ET.Lot, ET.BBD, ET.IdFurnizor, ET.IdElemTranPrim, ET.Cost, ES.CantUV "
+                                             "from _ElemTranzactie ET inner join _ElemStoc ES on ES.IdSpatiu = ET.IdSpatiu "
+                                             "and ES.IdElemTran = ET.IdElemTran where ET.IdSpatiu = :s "
+                                             "and ET.IdElemTranOrig = ET.IdElemTran and ET.IdElemTran in (%1)")
+                                  .arg(in),
+                              p)
+                     .rows) {
+                Entry e;
+                e.id = r[0].toLongLong();
+                e.produs = r[1];
+                e.gestiune = r[2];
+                e.celula = r[3];
+                e.raft = r[4];
+                e.lot = r[5];
+                e.bbd = r[6];
+                e.furnizor = r[7];
+                e.prim = r[8].toLongLong();
+                e.cost = amount(r[9]);
+                m_entries.insert(e.id, e);
+                m_onHand.insert(e.id, amount(r[10]));
+            }
+        }
+    }
+
+    // What is on hand of the lines' products in their locations:
+    // quantity and value, summed by the database. Where an entry's quantity
+    // or value has more decimals than four, the sums of the location are
+    // made again entry by entry, each rounded as the weighted cost rounds it.
+    void readWeights()
+    {
+        m_weights.clear();
+        const db::ResultSet rs = m_con.select(
+            QStringLiteral("select W.IdProdus, W.IdGestiune, sum(ES.CantUV), sum(ES.CantUV * ET.Cost), "
+                           "max(case when ES.CantUV <> round(ES.CantUV, 4) or ES.CantUV * ET.Cost <> "
+                           "round(ES.CantUV * ET.Cost, 4) then 1 else 0 end) "
+                           "from (select distinct ED.IdProdus, coalesce(ED.IdGestiune, D.IdGestiune, 1) as IdGestiune "
+                           "from _ElemDocument ED inner join _Document D on D.IdSpatiu = ED.IdSpatiu "
+                           "and D.IdDocument = ED.IdDocument where ED.IdSpatiu = :s and ED.IdDocument = :d) W "
+                           "inner join _ElemTranzactie ET on ET.IdProdus = W.IdProdus and ET.IdGestiune = W.IdGestiune "
+                           "inner join _ElemStoc ES on ES.IdSpatiu = ET.IdSpatiu and ES.IdElemTran = ET.IdElemTran "
+                           "where ET.IdSpatiu = :s and ES.CantUV > 0 group by W.IdProdus, W.IdGestiune"),
+            key());
+        for (const auto& r : rs.rows) {
+            const QPair<qint64, qint64> k{r[0].toLongLong(), r[1].toLongLong()};
+            m_weights.insert(k, r[4].toInt() == 0 ? Weighted{amount(r[2]), amount(r[3])}
+                                                  : weighted(m_con, m_spatiu, r[0], r[1]));
+        }
+    }
+
+    // An entry of `before` on hand keeps `after`: its product's sums follow.
+    void weigh(const Entry& e, Money before, Money after)
+    {
+        auto it = m_weights.find({e.produs.toLongLong(), e.gestiune.toLongLong()});
+        if (it == m_weights.end())
+            return;
+        if (before > Money()) {
+            it->quantity -= before;
+            it->value -= before * e.cost;
+        }
+        if (after > Money()) {
+            it->quantity += after;
+            it->value += after * e.cost;
+        }
+    }
+
+    void writeElements()
+    {
+        if (m_pending.isEmpty())
+            return;
+        const qint64 tran = transactionOf(m_con, m_spatiu, m_document);
+        for (int at = 0; at < m_pending.size(); at += Chunk) {
+            const int to = std::min<int>(m_pending.size(), at + Chunk);
+            db::Params p = params({{QStringLiteral("s"), m_spatiu}, {QStringLiteral("t"), tran},
+                                   {QStringLiteral("d"), m_document}});
+            QStringList rows, cases, ids;
+            for (int i = at; i < to; ++i) {
+                const Pending& e = m_pending[i];
+                const QString n = QString::number(i - at);
+                rows << QStringLiteral("(:s, :id%1, :t, :d, :l%1, -1, :p%1, :g%1, :c%1, :r%1, :lot%1, :bbd%1, :q%1, :cost%1, "
+                                       ":v%1, :o%1, :prim%1, null, :f%1, :held%1, getdate())")
+                            .arg(n);
+                put(p, QStringLiteral("id") + n, e.id);
+                put(p, QStringLiteral("l") + n, e.line);
+                put(p, QStringLiteral("p") + n, e.entry.produs);
+                put(p, QStringLiteral("g") + n, e.entry.gestiune);
+                put(p, QStringLiteral("c") + n, e.entry.celula);
+                put(p, QStringLiteral("r") + n, e.entry.raft);
+                put(p, QStringLiteral("lot") + n, e.entry.lot.isNull() ? QString() : e.entry.lot.toString().trimmed());
+                put(p, QStringLiteral("bbd") + n, e.entry.bbd);
+                put(p, QStringLiteral("q") + n, value(e.quantity));
+                put(p, QStringLiteral("cost") + n, value(e.entry.cost));
+                put(p, QStringLiteral("v") + n, value(e.quantity * e.entry.cost));
+                put(p, QStringLiteral("o") + n, e.entry.id);
+                put(p, QStringLiteral("prim") + n, e.entry.prim);
+                put(p, QStringLiteral("f") + n, e.entry.furnizor);
+                put(p, QStringLiteral("held") + n, e.heldFor);
+            }
+            m_con.execute(QStringLiteral("insert into _ElemTranzactie (IdSpatiu, IdElemTran, IdTran, IdDocument, "
+                                         "IdElemDocument, Sens, IdProdus, IdGestiune, IdCelula, IdRaft, Lot, BBD, CantUV, "
+                                         "Cost, CostV, IdElemTranOrig, IdElemTranPrim, IdElemTranReturnat, IdFurnizor, "
+                                         "IdElemDocumentRezervat, Data) values ") +
+                              rows.join(QLatin1Char(',')),
+                          p);
+            // The entries lose what their elements of this chunk took.
+            QList<qint64> order;
+            QHash<qint64, Money> taken;
+            for (int i = at; i < to; ++i) {
+                if (!taken.contains(m_pending[i].entry.id))
+                    order << m_pending[i].entry.id;
+                taken[m_pending[i].entry.id] += m_pending[i].quantity;
+            }
+            db::Params u = params({{QStringLiteral("s"), m_spatiu}});
+            QStringList whens;
+            for (int i = 0; i < order.size(); ++i) {
+                const QString n = QString::number(i);
+                whens << QStringLiteral("when :e%1 then cast(:q%1 as numeric(19,6))").arg(n);
+                put(u, QStringLiteral("e") + n, order[i]);
+                put(u, QStringLiteral("q") + n, value(taken.value(order[i])));
+            }
+            m_con.execute(QStringLiteral("update _ElemStoc set CantUV = CantUV - case IdElemTran %1 end where IdSpatiu = :s "
+                                         "and IdElemTran in (%2)")
+                              .arg(whens.join(QLatin1Char(' ')), placeholders(QStringLiteral("e"), 0, order.size())),
+                          u);
+        }
+        m_pending.clear();
+    }
+
+    void writeReservations()
+    {
+        QList<qint64> dropped(m_dropped.cbegin(), m_dropped.cend());
+        for (int at = 0; at < dropped.size(); at += Chunk) {
+            const int to = std::min<int>(dropped.size(), at + Chunk);
+            db::Params p;
+            for (int i = at; i < to; ++i)
+                put(p, QStringLiteral("r") + QString::number(i - at), dropped[i]);
+            m_con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where IdRezervare in (%1)")
+                              .arg(placeholders(QStringLiteral("r"), at, to)),
+                          p);
+        }
+        for (auto it = m_shrunk.cbegin(); it != m_shrunk.cend(); ++it)
+            m_con.execute(QStringLiteral("update _ELEMSTOCREZERVAT set Cant = :q where IdRezervare = :id"),
+                          params({{QStringLiteral("q"), value(it.value())}, {QStringLiteral("id"), it.key()}}));
+        m_dropped.clear();
+        m_shrunk.clear();
+    }
+
+    void writeCosts()
+    {
+        for (int at = 0; at < m_costs.size(); at += Chunk) {
+            const int to = std::min<int>(m_costs.size(), at + Chunk);
+            db::Params p = params({{QStringLiteral("s"), m_spatiu}});
+            QStringList pmps, cmpvs;
+            for (int i = at; i < to; ++i) {
+                const QString n = QString::number(i - at);
+                pmps << QStringLiteral("when :l%1 then cast(:p%1 as numeric(19,4))").arg(n);
+                cmpvs << QStringLiteral("when :l%1 then cast(:c%1 as numeric(19,4))").arg(n);
+                put(p, QStringLiteral("l") + n, m_costs[i].line);
+                put(p, QStringLiteral("p") + n, value(m_costs[i].pmp));
+                put(p, QStringLiteral("c") + n, m_costs[i].cmpv);
+            }
+            m_con.execute(QStringLiteral("update _ElemDocument set PMP = case IdElemDocument %1 end, CMPV = case "
+                                         "IdElemDocument %2 end where IdSpatiu = :s and IdElemDocument in (%3)")
+                              .arg(pmps.join(QLatin1Char(' ')), cmpvs.join(QLatin1Char(' ')),
+                                   placeholders(QStringLiteral("l"), at, to)),
+                          p);
+        }
+        m_costs.clear();
+    }
+
+    Connection& m_con;
+    qint64 m_spatiu, m_document;
+    QHash<qint64, QList<Hold>> m_holds;       // line -> what it may take, in order
+    QHash<qint64, Money> m_reserved;          // reservation -> what it still holds
+    QList<qint64> m_held;                     // the entries held, each once
+    QHash<qint64, QList<qint64>> m_named;     // line -> the elements it returns
+    QHash<qint64, Entry> m_entries;
+    QHash<qint64, Money> m_onHand;            // held entry -> what is left of it
+    QHash<QPair<qint64, qint64>, Weighted> m_weights; // (product, location) -> what is on hand
+    QList<Pending> m_pending;
+    QSet<qint64> m_dropped;
+    QHash<qint64, Money> m_shrunk;
+    QList<Cost> m_costs;
+};
+
 // _DoStocTranOut: each stock line of a confirmed outgoing document takes
-// its quantity from entries (see takeForLine), or, when it returns goods
-// that came in, from the entries it names.
+// its quantity (first what it holds, then what the lines it was made from
+// hold, then the entries the rules choose), or, when it returns goods that
+// came in, from the entries it names; worked out for the whole document at
+// once (DocumentStockOut).
 void doStocTranOut(ProcCall& call, const StockRules& rules)
 {
     Connection& con = call.connection();
@@ -615,15 +1027,26 @@ void doStocTranOut(ProcCall& call, const StockRules& rules)
     MoveScope scope(con, spatiu, document);
     requireNoElements(con, spatiu, document);
     purgeDeadReservations(con);
-    for (const Line& line : stockLines(con, spatiu, document)) {
-        const QList<qint64> named = returnedElements(con, spatiu, line.id);
-        if (!named.isEmpty()) {
-            takeNamedEntries(con, spatiu, document, line, named);
+    const QList<Line> lines = stockLines(con, spatiu, document);
+    DocumentStockOut out(con, spatiu, document);
+    for (const Line& line : lines) {
+        if (out.names(line.id)) {
+            out.flush();
+            takeNamedEntries(con, spatiu, document, line, out.named(line.id));
+            out.reread();
             continue;
         }
-        const Money pmp = weighted(con, spatiu, line.produs, line.gestiune).average();
-        writeLineCosts(con, spatiu, line, pmp, takeForLine(con, spatiu, document, line, rules));
+        const Money pmp = out.pmp(line);
+        QList<Take> takes;
+        const Money remaining = out.takeHeld(line, takes);
+        if (remaining > Money()) {
+            out.flush();
+            takes += takeByRules(con, spatiu, document, line, remaining, rules);
+            out.reread();
+        }
+        out.lineCosts(line, pmp, takes);
     }
+    out.finish();
 }
 
 // _DoStocTransfer: each stock line takes its quantity as an outgoing line
@@ -743,13 +1166,28 @@ void checkDocToTran(ProcCall& call)
             continue;
         }
         // The entries the line holds and those that fit it, each counted
-        // once with what other documents do not hold of it.
+        // once with what other documents do not hold of it, plus what the
+        // lines it was made from hold for it (an order's hold is the
+        // invoice's to take).
         QList<qint64> entries;
         for (const auto& r : con.select(QStringLiteral("select distinct IdElemTran from _ELEMSTOCREZERVAT "
                                                        "where IDSPATIU = :s and IDELEMDocument = :l and MARKEDFD = 0"),
                                         lk)
                                  .rows)
             entries << r[0].toLongLong();
+        QHash<qint64, Money> parentHeld;
+        for (const auto& r : con.select(QStringLiteral("select R.IdElemTran, R.Cant from _ElemDocumentXElemDocument X "
+                                                       "inner join _ELEMSTOCREZERVAT R on R.IDSPATIU = X.IdSpatiu "
+                                                       "and R.IDELEMDocument = X.IdElemDocument "
+                                                       "where X.IdSpatiuChild = :s and X.IdElemDocumentChild = :l "
+                                                       "and R.SessionId is null and R.MARKEDFD = 0"),
+                                        lk)
+                                 .rows) {
+            const qint64 entry = r[0].toLongLong();
+            if (!entries.contains(entry))
+                entries << entry;
+            parentHeld[entry] += amount(r[1]);
+        }
         Want w{spatiu, line.produs, line.gestiune, line.lot, line.bbd, line.celula, documentDay(con, spatiu, document)};
         for (const qint64 entry : candidates(con, w, DefaultRules))
             if (!entries.contains(entry))
@@ -759,7 +1197,7 @@ void checkDocToTran(ProcCall& call)
             const Money onHand = amount(con.scalar(QStringLiteral("select CantUV from _ElemStoc where IdSpatiu = :s "
                                                                   "and IdElemTran = :e"),
                                                    params({{QStringLiteral("s"), spatiu}, {QStringLiteral("e"), entry}})));
-            const Money free = onHand - reservedOf(con, spatiu, entry, document);
+            const Money free = std::min(onHand, onHand - reservedOf(con, spatiu, entry, document) + parentHeld.value(entry));
             if (free > Money())
                 found += free;
         }
@@ -798,7 +1236,7 @@ void reserve(ProcCall& call, const StockRules& rules)
     for (const qint64 entry : entries) {
         if (remaining <= Money())
             break;
-        const Money free = lockEntry(con, spatiu, entry) - reservedOf(con, spatiu, entry);
+        const Money free = lockEntry(con, spatiu, entry) - reservedForPick(con, spatiu, entry, document);
         const Money part = std::min(free, remaining);
         if (part > Money()) {
             parts.append({entry, part});
@@ -843,9 +1281,11 @@ void eliberareRezervare(ProcCall& call)
 
 // ------------------------------------------------------------------ lists
 
-// A stock list: one row per entry with something on hand (and, unless the
-// caller lists one document's product again, something free), by product
-// name (a part of it; empty or % for all).
+// A stock list: one row per entry with something free, by product name (a
+// part of it; empty or % for all). Listing one document's product again
+// (@IsModif 1: a line deleted to be picked again) counts what the
+// document's deleted lines hold as free; what its other lines hold stays
+// held.
 void stockList(ProcCall& call, const StockRules& rules)
 {
     Connection& con = call.connection();
@@ -886,7 +1326,7 @@ void stockList(ProcCall& call, const StockRules& rules)
                        "left join _Gestiune G on G.IdGestiune = ET.IdGestiune "
                        "left join _Celula C on C.IdSpatiu = ET.IdSpatiu and C.IdCelula = ET.IdCelula "
                        "left join (select IDSPATIU, IdElemTran, sum(Cant) as Rezervat from _ELEMSTOCREZERVAT "
-                       "where IdDocument <> :doc group by IDSPATIU, IdElemTran) R "
+                       "where not (IdDocument = :doc and MARKEDFD = 1) group by IDSPATIU, IdElemTran) R "
                        "on R.IDSPATIU = ET.IdSpatiu and R.IdElemTran = ET.IdElemTran "
                        "where ES.CantUV > 0 and ES.CantUV - coalesce(R.Rezervat, 0) > 0 "
                        "and upper(P.Nume) like '%' || upper(:n) || '%'") +
@@ -959,21 +1399,66 @@ void purgeDeadReservations(Connection& con)
     }
 }
 
+namespace {
+
+// Gives a saved document's line back the hold it had of an entry: added to
+// its reservation of that entry, or a reservation of its own again when it
+// was used up. A line whose document is gone or cancelled has nothing to
+// hold.
+void restoreHold(Connection& con, qint64 spatiu, qint64 line, qint64 entry, Money quantity)
+{
+    const db::Params lk = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("l"), line}});
+    const db::ResultSet doc = con.select(QStringLiteral("select D.IdDocument, D.IsAnulat from _ElemDocument ED "
+                                                        "inner join _Document D on D.IdSpatiu = ED.IdSpatiu "
+                                                        "and D.IdDocument = ED.IdDocument "
+                                                        "where ED.IdSpatiu = :s and ED.IdElemDocument = :l"),
+                                         lk);
+    if (doc.isEmpty() || doc.rows[0][1].toInt() == 1)
+        return;
+    db::Params p = lk;
+    p.set(QStringLiteral("e"), entry);
+    const QVariant held = con.scalar(QStringLiteral("select min(IdRezervare) from _ELEMSTOCREZERVAT where IDSPATIU = :s "
+                                                    "and IDELEMDocument = :l and IdElemTran = :e and SessionId is null "
+                                                    "and MARKEDFD = 0"),
+                                     p);
+    if (!held.isNull()) {
+        con.execute(QStringLiteral("update _ELEMSTOCREZERVAT set Cant = Cant + :q where IdRezervare = :id"),
+                    params({{QStringLiteral("q"), value(quantity)}, {QStringLiteral("id"), held}}));
+        return;
+    }
+    con.execute(QStringLiteral("insert into _ELEMSTOCREZERVAT (IDSPATIU, IDELEMDocument, IdDocument, IdElemTran, Cant, "
+                               "SessionId, MARKEDFD) values (:s, :l, :d, :e, :q, null, 0)"),
+                params({{QStringLiteral("s"), spatiu}, {QStringLiteral("l"), line}, {QStringLiteral("d"), doc.rows[0][0]},
+                        {QStringLiteral("e"), entry}, {QStringLiteral("q"), value(quantity)}}));
+}
+
+} // namespace
+
 void reverseDocumentStock(Connection& con, qint64 spatiu, qint64 document)
 {
     const db::Params key = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}});
     const db::ResultSet elements = con.select(
-        QStringLiteral("select IdElemTran, Sens, CantUV, IdElemTranOrig, IdElemDocument, IdElemTranReturnat, IdProdus, Lot "
-                       "from _ElemTranzactie where IdSpatiu = :s and IdDocument = :d order by IdElemTran desc"),
+        QStringLiteral("select IdElemTran, Sens, CantUV, IdElemTranOrig, IdElemDocument, IdElemTranReturnat, IdProdus, Lot, "
+                       "IdElemDocumentRezervat from _ElemTranzactie where IdSpatiu = :s and IdDocument = :d "
+                       "order by IdElemTran desc"),
         key);
     if (elements.isEmpty() && con.scalar(QStringLiteral("select count(*) from _StocMiscare where IdSpatiu = :s "
                                                          "and IdDocument = :d"),
                                          key)
                                       .toInt() > 0)
         throw DbError(QStringLiteral("Documentul a miscat stocul inainte de evidenta pe intrari; nu se poate deconfirma!"));
-    // The lines get back, as this session's reservations, what they took.
-    QHash<QPair<qint64, qint64>, Money> giveBack;
-    QList<QPair<qint64, qint64>> order;
+    // The lines get back, as this session's reservations, what they took;
+    // what they took from another document's hold (an order's) goes back
+    // to that document's line.
+    QHash<QPair<qint64, qint64>, Money> giveBack, holdBack;
+    QList<QPair<qint64, qint64>> order, holdOrder;
+    // A document that only took goes back with a few statements per chunk of
+    // entries: each entry gets back what all its elements took.
+    bool onlyOut = true;
+    for (const auto& r : elements.rows)
+        onlyOut = onlyOut && r[1].toInt() == -1;
+    QList<qint64> entriesBack;
+    QHash<qint64, Money> back;
     for (const auto& r : elements.rows) {
         const qint64 element = r[0].toLongLong();
         const int sens = r[1].toInt();
@@ -981,10 +1466,21 @@ void reverseDocumentStock(Connection& con, qint64 spatiu, qint64 document)
         const qint64 entry = r[3].toLongLong();
         const db::Params ek = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("e"), element}});
         if (sens == -1) {
-            lockEntry(con, spatiu, entry);
-            addToEntry(con, spatiu, entry, q);
-            con.execute(QStringLiteral("delete from _ElemTranOutXIn where IdSpatiu = :s and IdElemTranOut = :e"), ek);
-            if (r[5].isNull() && !r[4].isNull()) {
+            if (onlyOut) {
+                if (!back.contains(entry))
+                    entriesBack << entry;
+                back[entry] += q;
+            } else {
+                lockEntry(con, spatiu, entry);
+                addToEntry(con, spatiu, entry, q);
+                con.execute(QStringLiteral("delete from _ElemTranOutXIn where IdSpatiu = :s and IdElemTranOut = :e"), ek);
+            }
+            if (r[5].isNull() && !r[8].isNull()) {
+                const QPair<qint64, qint64> k{r[8].toLongLong(), entry};
+                if (!holdBack.contains(k))
+                    holdOrder.append(k);
+                holdBack[k] += q;
+            } else if (r[5].isNull() && !r[4].isNull()) {
                 const QPair<qint64, qint64> k{r[4].toLongLong(), entry};
                 if (!giveBack.contains(k))
                     order.append(k);
@@ -1008,14 +1504,49 @@ void reverseDocumentStock(Connection& con, qint64 spatiu, qint64 document)
                                              "deconfirma!"));
             addToEntry(con, spatiu, entry, -q);
         }
-        con.execute(QStringLiteral("delete from _ElemTranzactie where IdSpatiu = :s and IdElemTran = :e"), ek);
+        if (!onlyOut)
+            con.execute(QStringLiteral("delete from _ElemTranzactie where IdSpatiu = :s and IdElemTran = :e"), ek);
     }
-    for (const auto& k : order)
+    if (onlyOut) {
+        for (int at = 0; at < entriesBack.size(); at += Chunk) {
+            const int to = std::min<int>(entriesBack.size(), at + Chunk);
+            db::Params u = params({{QStringLiteral("s"), spatiu}});
+            QStringList whens;
+            for (int i = at; i < to; ++i) {
+                const QString n = QString::number(i - at);
+                whens << QStringLiteral("when :e%1 then cast(:q%1 as numeric(19,6))").arg(n);
+                put(u, QStringLiteral("e") + n, entriesBack[i]);
+                put(u, QStringLiteral("q") + n, value(back.value(entriesBack[i])));
+            }
+            con.execute(QStringLiteral("update _ElemStoc set CantUV = CantUV + case IdElemTran %1 end where IdSpatiu = :s "
+                                       "and IdElemTran in (%2)")
+                            .arg(whens.join(QLatin1Char(' ')), placeholders(QStringLiteral("e"), at, to)),
+                        u);
+        }
+        con.execute(QStringLiteral("delete from _ElemTranOutXIn where IdSpatiu = :s and IdElemTranOut in (select IdElemTran "
+                                   "from _ElemTranzactie where IdSpatiu = :s and IdDocument = :d)"),
+                    key);
+        con.execute(QStringLiteral("delete from _ElemTranzactie where IdSpatiu = :s and IdDocument = :d"), key);
+    }
+    for (int at = 0; at < order.size(); at += Chunk) {
+        const int to = std::min<int>(order.size(), at + Chunk);
+        db::Params p = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document},
+                               {QStringLiteral("ses"), con.sessionId()}});
+        QStringList rows;
+        for (int i = at; i < to; ++i) {
+            const QString n = QString::number(i - at);
+            rows << QStringLiteral("(:s, :l%1, :d, :e%1, :q%1, :ses, 0)").arg(n);
+            put(p, QStringLiteral("l") + n, order[i].first);
+            put(p, QStringLiteral("e") + n, order[i].second);
+            put(p, QStringLiteral("q") + n, value(giveBack.value(order[i])));
+        }
         con.execute(QStringLiteral("insert into _ELEMSTOCREZERVAT (IDSPATIU, IDELEMDocument, IdDocument, IdElemTran, Cant, "
-                                   "SessionId, MARKEDFD) values (:s, :l, :d, :e, :q, :ses, 0)"),
-                    params({{QStringLiteral("s"), spatiu}, {QStringLiteral("l"), k.first}, {QStringLiteral("d"), document},
-                            {QStringLiteral("e"), k.second}, {QStringLiteral("q"), value(giveBack.value(k))},
-                            {QStringLiteral("ses"), con.sessionId()}}));
+                                   "SessionId, MARKEDFD) values ") +
+                        rows.join(QLatin1Char(',')),
+                    p);
+    }
+    for (const auto& k : holdOrder)
+        restoreHold(con, spatiu, k.first, k.second, holdBack.value(k));
     // A cancellation played back: the document it cancelled stands again.
     con.execute(QStringLiteral("update _Tranzactie set IsAnulata = 0 where IdSpatiu = :s and IdDocument in "
                                "(select IdDocumentAnulat from _AnulareDocument where IdSpatiu = :s and IdDocument = :d)"),
@@ -1059,6 +1590,18 @@ void registerStockOut(const QString& name, StockRules rules)
 
 void registerStockProcedures()
 {
+    // A stock document unconfirmed or deleted gives its stock back in the
+    // same transaction as the rest of its life (its notes, its links); once
+    // deleted, nothing it held stays held.
+    registerReversalStep(QStringLiteral("stock movements"), [](Connection& con, const DocumentRef& doc, Reversal what) {
+        if (doc.kind.letter != QLatin1String("D"))
+            return;
+        if (what == Reversal::Unconfirm)
+            reverseDocumentStock(con, doc.idSpatiu, doc.idDocument);
+        else
+            con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where IDSPATIU = :s and IdDocument = :d"),
+                        params({{QStringLiteral("s"), doc.idSpatiu}, {QStringLiteral("d"), doc.idDocument}}));
+    });
     auto& r = ProcedureRegistry::instance();
     r.add(def("_DoStocTranIn", documentParams(), doStocTranIn));
     registerStockTranOut(QStringLiteral("_DoStocTranOut"), StockRules());

@@ -368,6 +368,336 @@ TEST_P(StockModelTest, ASavedOrdersReservationOutlivesTheProgramUntilInvoicedOrR
     EXPECT_DOUBLE_EQ(available(*probe, 10, QStringLiteral("A")), 6);
 }
 
+// An invoice that took goods its order held gives the hold back when it is
+// unconfirmed or deleted: the order holds what it held, entry by entry, and
+// the next invoice takes from it again.
+TEST_P(StockModelTest, AnUnconfirmedOrDeletedInvoiceGivesTheOrderItsHoldBack)
+{
+    receive({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}, {10, 5, QStringLiteral("B"), QDate(2026, 6, 30)}});
+    auto order = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestComanda"));
+    addFromStock(*order, 10, QStringLiteral("A"), 4);
+    const int lineA = order->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
+    addFromStock(*order, 10, QStringLiteral("B"), 3);
+    const int lineB = order->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
+    order->Save();
+    const auto holds = [&] {
+        return rows(QStringLiteral("select R.IDELEMDocument, ET.Lot, cast(R.Cant as integer) from _ELEMSTOCREZERVAT R "
+                                   "inner join _ElemTranzactie ET on ET.IdSpatiu = R.IDSPATIU and ET.IdElemTran = R.IdElemTran "
+                                   "where R.SessionId is null and R.IdDocument = %1 order by R.IDELEMDocument, ET.Lot")
+                        .arg(order->CurrentIdDocument()));
+    };
+    const QStringList held{QStringLiteral("%1|A|4").arg(lineA), QStringLiteral("%1|B|3").arg(lineB)};
+    ASSERT_EQ(holds(), held);
+
+    // An invoice of one line per order line, made from them.
+    auto invoiceFor = [&](const QList<std::pair<int, double>>& fromLines) {
+        auto inv = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestAviz"));
+        for (const auto& [orderLine, quantity] : fromLines) {
+            addPlainLine(*inv, 10, quantity);
+            inv->Save();
+            programConnection().execute(QStringLiteral("insert into _ElemDocumentXElemDocument (IdSpatiu, IdElemDocument, "
+                                                       "IdSpatiuChild, IdElemDocumentChild, Tip) values (1, %1, 1, %2, "
+                                                       "'COMANDA')")
+                                            .arg(orderLine)
+                                            .arg(inv->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger()));
+        }
+        confirm(*inv);
+        return inv;
+    };
+    Answer yes(MessageButton::Yes);
+    auto first = invoiceFor({{lineA, 3}, {lineB, 3}});
+    EXPECT_EQ(holds(), QStringList{QStringLiteral("%1|A|1").arg(lineA)});
+    EXPECT_DOUBLE_EQ(onHand(), 4);
+
+    ASSERT_TRUE(first->UnconfirmDocument());
+    EXPECT_EQ(holds(), held) << "the order holds again what the invoice took of it";
+    EXPECT_DOUBLE_EQ(onHand(), 10);
+    EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT where IdDocument = %1")
+                           .arg(first->CurrentIdDocument())),
+              0)
+        << "the invoice's lines held nothing of their own";
+    auto probe = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    EXPECT_DOUBLE_EQ(available(*probe, 10, QStringLiteral("A")), 1);
+    EXPECT_DOUBLE_EQ(available(*probe, 10, QStringLiteral("B")), 2);
+
+    // A second invoice takes the hold again; deleting it gives it back too.
+    auto second = invoiceFor({{lineB, 2}});
+    EXPECT_EQ(holds(), (QStringList{QStringLiteral("%1|A|4").arg(lineA), QStringLiteral("%1|B|1").arg(lineB)}));
+    EXPECT_DOUBLE_EQ(onHand(QStringLiteral("ET.Lot = 'B'")), 3);
+    second->DeleteDocument();
+    EXPECT_EQ(holds(), held);
+    EXPECT_DOUBLE_EQ(onHand(QStringLiteral("ET.Lot = 'B'")), 5);
+
+    // A cancelled order gets nothing back.
+    auto third = invoiceFor({{lineA, 4}});
+    EXPECT_EQ(holds(), QStringList{QStringLiteral("%1|B|3").arg(lineB)});
+    order->Master()->edit();
+    order->Master()->fieldByName(QStringLiteral("IsAnulat"))->setAsInteger(1);
+    order->Master()->post();
+    order->Save();
+    EXPECT_EQ(holds(), QStringList());
+    ASSERT_TRUE(third->UnconfirmDocument());
+    EXPECT_EQ(holds(), QStringList());
+    EXPECT_DOUBLE_EQ(available(*probe, 10, QStringLiteral("A")), 5);
+}
+
+// A transfer moves what it takes into new entries that differ only by what
+// its line names (a responsible person, a batch and date, a product, a
+// location): each at the cost of the entry it came from, with its supplier
+// and the entry that first brought the goods in, through any number of
+// moves; the value of the stock does not change.
+TEST_P(StockModelTest, ATransferMovesEntriesKeepingCostSupplierAndFirstEntry)
+{
+    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    addInLine(*in, 10, 20, 4.0, QStringLiteral("T"), QDate(2026, 5, 31));
+    in->Detail()->edit();
+    in->Detail()->fieldByName(QStringLiteral("IdRaft"))->setAsInteger(3);
+    in->Detail()->post();
+    confirm(*in);
+    const qint64 source = scalar(QStringLiteral("select IdElemTran from _ElemTranzactie where IdDocument = %1")
+                                     .arg(in->CurrentIdDocument()))
+                              .toLongLong();
+    const Money value = Money::fromInt(80);
+    const auto stockValue = [&] {
+        Money v;
+        for (const auto& r : programConnection()
+                                 .select(QStringLiteral("select ES.CantUV, ET.Cost from _ElemStoc ES inner join "
+                                                        "_ElemTranzactie ET on ET.IdSpatiu = ES.IdSpatiu "
+                                                        "and ET.IdElemTran = ES.IdElemTran"))
+                                 .rows)
+            v += money(r[0]) * money(r[1]);
+        return v;
+    };
+
+    struct Case {
+        const char* name;
+        int fromRaft;       // the entry picked: batch T of this person
+        QVariant gestiune, raft, lot, bbd, produs; // the line's new side
+        QString made;       // product, location, person, batch, date of the new entry
+    };
+    const QDateTime september(QDate(2026, 9, 30), QTime(0, 0));
+    const Case cases[] = {
+        {"to another responsible person", 3, {}, 4, {}, {}, {}, QStringLiteral("P10 G1 R4 T 2026-05-31")},
+        {"to another batch and date", 3, {}, {}, QStringLiteral("U"), september, {}, QStringLiteral("P10 G1 R3 U 2026-09-30")},
+        {"to another product", 3, {}, {}, {}, {}, 11, QStringLiteral("P11 G1 R3 T 2026-05-31")},
+        {"to another location and person", 3, 2, 6, {}, {}, {}, QStringLiteral("P10 G2 R6 T 2026-05-31")},
+        {"moved again, from the first move's entry", 4, {}, 9, {}, {}, {}, QStringLiteral("P10 G1 R9 T 2026-05-31")},
+    };
+    Money left = Money::fromInt(20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto transfer = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestTransfer"));
+        transfer->FilterStock(QStringLiteral("%"));
+        ASSERT_TRUE(transfer->spStock()->locate(QStringLiteral("IdProdus;Lot;IdRaft"),
+                                                QVariantList{10, QStringLiteral("T"), c.fromRaft}));
+        transfer->AddStockLine(2);
+        transfer->Detail()->edit();
+        const std::pair<const char*, QVariant> side[] = {{"IdGestiuneNou", c.gestiune}, {"IdRaftNou", c.raft},
+                                                         {"LotNou", c.lot}, {"BBDNou", c.bbd}, {"IdProdusNou", c.produs}};
+        for (const auto& [field, v] : side)
+            if (v.isValid())
+                transfer->Detail()->fieldByName(QLatin1String(field))->setValue(v);
+        transfer->Detail()->post();
+        confirm(*transfer);
+        if (c.fromRaft == 3)
+            left -= Money::fromInt(2);
+        EXPECT_EQ(money(scalar(QStringLiteral("select CantUV from _ElemStoc where IdElemTran = %1").arg(source))), left);
+        const db::ResultSet made = programConnection().select(
+            QStringLiteral("select ET.IdProdus, ET.IdGestiune, ET.IdRaft, ET.Lot, ET.BBD, ES.CantUV, ET.Cost, ET.IdElemTranPrim, "
+                           "ET.IdFurnizor, ET.IdElemTranOrig - ET.IdElemTran from _ElemTranzactie ET inner join _ElemStoc ES "
+                           "on ES.IdSpatiu = ET.IdSpatiu and ES.IdElemTran = ET.IdElemTran "
+                           "where ET.IdDocument = %1 and ET.Sens = 1")
+                .arg(transfer->CurrentIdDocument()));
+        ASSERT_EQ(made.rowCount(), 1);
+        const auto& f = made.rows[0];
+        EXPECT_EQ(QStringLiteral("P%1 G%2 R%3 %4 %5")
+                      .arg(f[0].toString(), f[1].toString(), f[2].toString(), f[3].toString(),
+                           f[4].toDate().toString(Qt::ISODate)),
+                  c.made);
+        EXPECT_EQ(money(f[5]), Money::fromInt(2));
+        EXPECT_EQ(money(f[6]), Money::fromInt(4)) << "at the cost of the entry it came from";
+        EXPECT_EQ(f[7].toLongLong(), source) << "the entry that first brought the goods in";
+        EXPECT_EQ(f[8].toInt(), 5) << "the supplier";
+        EXPECT_EQ(f[9].toInt(), 0) << "a new entry, its own origin";
+        EXPECT_EQ(stockValue(), value);
+    }
+}
+
+// The order in which entries are taken when a line names none is the
+// kind's: the earliest best-before date first, or the oldest entry first. The list, the stock-out and the confirmation follow it.
+TEST_P(StockModelTest, EntriesAreListedReservedAndTakenInTheOrderTheKindAsks)
+{
+    struct Case {
+        documents::stock::BatchChoice choice;
+        QStringList listed;
+        QStringList reserved; // of 7 asked for
+        QStringList taken;    // by a line of 7 naming no entry
+    };
+    const Case cases[] = {
+        {documents::stock::BatchChoice::EarliestExpiry, {"Y", "X", "Z"}, {"X|2", "Y|5"}, {"X|2", "Y|5"}},
+        {documents::stock::BatchChoice::OldestEntry, {"Z", "X", "Y"}, {"X|2", "Z|5"}, {"X|2", "Z|5"}},
+    };
+    int product = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.choice));
+        ++product;
+        programConnection().execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA, IsActiv, IsServici, "
+                                                   "PretVanzare, CodProdus) values (%1, 'Ordine %1', 1, 1, 0, 1, 'O%1')")
+                                        .arg(product));
+        programConnection().execute(QStringLiteral("insert into _ProdXCategXIer (IdProdus, IdIerarhieProduse, "
+                                                   "IdCategorieProduse) values (%1, 1, 1)")
+                                        .arg(product));
+        documents::stock::StockRules rules;
+        rules.choice = c.choice;
+        documents::stock::registerStockList(QStringLiteral("_StocTestExpirare"), rules);
+        documents::stock::registerStockOut(QStringLiteral("_StocOutTestExpirare"), rules);
+        documents::stock::registerStockTranOut(QStringLiteral("_DoStocTranOutTestExpirare"), rules);
+        // Received in this order: Z of August, X of June, Y of May.
+        receive({{product, 5, QStringLiteral("Z"), QDate(2026, 8, 31)},
+                 {product, 5, QStringLiteral("X"), QDate(2026, 6, 30)},
+                 {product, 5, QStringLiteral("Y"), QDate(2026, 5, 31)}});
+
+        auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestExpirare"));
+        out->FilterStock(QStringLiteral("Ordine %1").arg(product));
+        QStringList listed;
+        for (out->spStock()->first(); !out->spStock()->eof(); out->spStock()->next())
+            listed << out->spStock()->fieldByName(QStringLiteral("Lot"))->asString();
+        EXPECT_EQ(listed, c.listed);
+
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), 1);
+        p.set(QStringLiteral("@IdElemDocument"), 990);
+        p.set(QStringLiteral("@IdDocument"), 990);
+        p.set(QStringLiteral("@IdProdus"), product);
+        p.set(QStringLiteral("@IdGestiune"), 1);
+        p.set(QStringLiteral("@Cant"), 7.0);
+        programConnection().callProcedure(QStringLiteral("_StocOutTestExpirare"), p);
+        EXPECT_EQ(rows(QStringLiteral("select ET.Lot, cast(R.Cant as integer) from _ELEMSTOCREZERVAT R inner join "
+                                      "_ElemTranzactie ET on ET.IdSpatiu = R.IDSPATIU and ET.IdElemTran = R.IdElemTran "
+                                      "where R.IdDocument = 990 order by ET.Lot")),
+                  c.reserved);
+        db::Params release;
+        release.set(QStringLiteral("@IdSpatiu"), 1);
+        release.set(QStringLiteral("@IdDocument"), 990);
+        programConnection().callProcedure(QStringLiteral("_StocEliberareRezervare"), release);
+
+        addPlainLine(*out, product, 7);
+        out->Save();
+        confirm(*out);
+        EXPECT_EQ(rows(QStringLiteral("select Lot, cast(CantUV as integer) from _ElemTranzactie where IdDocument = %1 "
+                                      "order by Lot")
+                           .arg(out->CurrentIdDocument())),
+                  c.taken);
+    }
+}
+
+// A line deleted to be picked again: listing its product again counts what
+// it held as free (the document's other lines keep theirs held), and the
+// new pick may take it before the save drops the old hold.
+TEST_P(StockModelTest, ALinePickedAgainMayTakeWhatItHeldButNotWhatOtherLinesHold)
+{
+    receive({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
+    auto other = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    addFromStock(*other, 10, QStringLiteral("A"), 2);
+    other->Save();
+    auto doc = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    addFromStock(*doc, 10, QStringLiteral("A"), 3);
+    const int first = doc->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
+    addFromStock(*doc, 10, QStringLiteral("A"), 4);
+    doc->Save();
+    EXPECT_DOUBLE_EQ(available(*doc, 10, QStringLiteral("A")), 1);
+
+    ASSERT_TRUE(doc->Detail()->locate(QStringLiteral("IdElemDocument"), first));
+    doc->DeleteDetail();
+    auto relisted = [&](int isModif) {
+        db::Params p;
+        p.set(QStringLiteral("@Nume"), QStringLiteral("%"));
+        p.set(QStringLiteral("@IsModif"), isModif);
+        p.set(QStringLiteral("@IdProdus"), 10);
+        p.set(QStringLiteral("@IdDocument"), doc->CurrentIdDocument());
+        const db::ResultSet rs = programConnection().callProcedure(QStringLiteral("_StocPVLotBBD"), p);
+        return rs.rowCount() == 1 ? money(rs.value(0, QStringLiteral("Disponibil"))) : Money();
+    };
+    EXPECT_EQ(relisted(1), Money::fromInt(4)) << "10 less the other line's 4 and the other document's 2";
+    EXPECT_EQ(relisted(0), Money::fromInt(1));
+
+    // Picked again with the 4 the list offers, then saved: the old hold is
+    // gone and the stock is fully held; no more can be picked.
+    addFromStock(*doc, 10, QStringLiteral("A"), 4);
+    doc->Save();
+    EXPECT_EQ(rows(QStringLiteral("select cast(sum(Cant) as integer) from _ELEMSTOCREZERVAT")), QStringList{"10"});
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT where IDELEMDocument = %1").arg(first)),
+              QStringList{"0"});
+    EXPECT_DOUBLE_EQ(available(*doc, 10, QStringLiteral("A")), 0);
+    EXPECT_EQ(relisted(1), Money());
+}
+
+// One document whose lines take in different ways (what a line holds, the
+// entries the rules choose, again what a line holds) values every line at
+// the weighted cost left by the lines before it, and takes what each would
+// take on its own after them.
+TEST_P(StockModelTest, LinesOfOneDocumentTakeOneAfterAnotherWhateverTheWay)
+{
+    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    addInLine(*in, 10, 10, 2.0, QStringLiteral("A"), QDate(2026, 5, 31));
+    addInLine(*in, 10, 10, 4.0, QStringLiteral("B"), QDate(2026, 6, 30));
+    confirm(*in);
+    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    addFromStock(*out, 10, QStringLiteral("A"), 3);
+    addPlainLine(*out, 10, 9);
+    addFromStock(*out, 10, QStringLiteral("B"), 2);
+    out->Save();
+    const auto m = [](int v) { return Money::fromInt(v); };
+    // PMP before each line and CMPV of what it took: A 3; A 7 and B 2; B 2.
+    const QList<std::pair<Money, Money>> expected{
+        {(m(10) * m(2) + m(10) * m(4)) / m(20), m(2)},
+        {(m(7) * m(2) + m(10) * m(4)) / m(17), (m(7) * m(2) + m(2) * m(4)) / m(9)},
+        {m(4), m(4)},
+    };
+    Answer yes(MessageButton::Yes);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        confirm(*out);
+        const db::ResultSet costs = programConnection().select(
+            QStringLiteral("select PMP, CMPV from _ElemDocument where IdDocument = %1 order by IdElemDocument")
+                .arg(out->CurrentIdDocument()));
+        ASSERT_EQ(costs.rowCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(money(costs.rows[i][0]), expected[i].first) << "line " << i;
+            EXPECT_EQ(money(costs.rows[i][1]), expected[i].second) << "line " << i;
+        }
+        EXPECT_EQ(entries(), (QStringList{QStringLiteral("G1 C0 A 0.000 @2.0000"), QStringLiteral("G1 C0 B 6.000 @4.0000")}));
+        EXPECT_EQ(rows(QStringLiteral("select count(*) from _ElemTranOutXIn X inner join _ElemTranzactie ET "
+                                      "on ET.IdSpatiu = X.IdSpatiu and ET.IdElemTran = X.IdElemTranOut "
+                                      "and ET.IdElemTranOrig = X.IdElemTranIn and ET.CantUV = X.Cant where ET.IdDocument = %1")
+                           .arg(out->CurrentIdDocument())),
+                  QStringList{QStringLiteral("4")})
+            << "each element linked to the entry it took from";
+        EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT")), 0);
+        ASSERT_TRUE(out->UnconfirmDocument());
+        EXPECT_EQ(entries(), (QStringList{QStringLiteral("G1 C0 A 10.000 @2.0000"), QStringLiteral("G1 C0 B 10.000 @4.0000")}));
+    }
+}
+
+// The weighted cost a line keeps rounds each entry's value to four
+// decimals before summing, as _StocPMP does, also where those values have
+// more decimals than that (half a unit at 0.0001 is worth 0.0001).
+TEST_P(StockModelTest, TheWeightedCostOfALineRoundsEachEntrysValueAsTheListDoes)
+{
+    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    for (const char* lot : {"A", "B", "C"})
+        addInLine(*in, 10, 0.5, 0.0001, QLatin1String(lot), QDate(2026, 5, 31));
+    confirm(*in);
+    const Money before = pmpOf(1);
+    EXPECT_EQ(before, Money::parse(QStringLiteral("0.0003")).value() / Money::parse(QStringLiteral("1.5")).value());
+    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    addPlainLine(*out, 10, 0.5);
+    out->Save();
+    confirm(*out);
+    EXPECT_EQ(money(scalar(QStringLiteral("select PMP from _ElemDocument where IdDocument = %1").arg(out->CurrentIdDocument()))),
+              before);
+}
+
 TEST_P(StockModelTest, AShortStockIsRefusedBeforeItMovesAndNothingChanges)
 {
     receive({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
@@ -416,6 +746,7 @@ TEST_P(StockModelTest, AKindsOwnStockListAndStockOutKeepBatchesCloseToExpiryOut)
     rules.minDaysToExpiry = 30;
     documents::stock::registerStockList(QStringLiteral("_StocTestExpirare"), rules);
     documents::stock::registerStockOut(QStringLiteral("_StocOutTestExpirare"), rules);
+    documents::stock::registerStockTranOut(QStringLiteral("_DoStocTranOutTestExpirare"), rules);
     // The document is of 10/03/2026: S expires in 10 days, M in 51, L in 112.
     receive({{11, 5, QStringLiteral("S"), QDate(2026, 3, 20)},
              {11, 5, QStringLiteral("L"), QDate(2026, 6, 30)},
