@@ -58,7 +58,8 @@ public:
 
     [[noreturn]] void fail(const PageNode& n, const QString& reason)
     {
-        throw ResourceError(QStringLiteral("page description"), n.line, n.name.isEmpty() ? n.kind : n.name, reason);
+        throw ResourceError(n.file.isEmpty() ? QStringLiteral("page description") : n.file, n.line,
+                            n.name.isEmpty() ? n.kind : n.name, reason);
     }
 
     wdg::DataSource* sourceOf(const PageNode& n, const QString& dataSet)
@@ -104,8 +105,13 @@ public:
             w->setPalette(pal);
             setTag(w);
         }
-        if (n.hasMark(QStringLiteral("hidden")))
+        if (n.hasMark(QStringLiteral("keep")))
+            setTag(w);
+        if (n.hasMark(QStringLiteral("hidden"))) {
             w->setVisible(false);
+            // The form's own state switching leaves it hidden.
+            w->setProperty("pvHidden", true);
+        }
     }
 
     // The node with the catalogue's marks of its field added to its own.
@@ -162,7 +168,9 @@ public:
         }
         wdg::DataSource* s = sourceOf(n, dataSet);
         ds::Field* f = fieldOf(s, n.field());
-        if (s->dataSet() && !f)
+        // An optional control (a base's head over objects that may lack the
+        // field) is bound all the same and shows nothing.
+        if (s->dataSet() && !f && !n.flag(QStringLiteral("optional")))
             fail(n, QStringLiteral("dataset %1 has no field %2").arg(dataSet, n.field()));
         QWidget* w = nullptr;
         if (kind == QLatin1String("Edit")) {
@@ -212,7 +220,7 @@ public:
         } else {
             fail(n, QStringLiteral("is not a control"));
         }
-        w->setObjectName(QStringLiteral("db") + n.field());
+        w->setObjectName(ctx.namedControls && n.explicitName ? n.name : QStringLiteral("db") + n.field());
         if (auto* dac = wdg::DataAwareControl::of(w)) {
             dac->setDataField(n.field());
             dac->setDataSource(s);
