@@ -1,6 +1,7 @@
 #include "framework/forms/PageDescription.h"
 
 #include <QFile>
+#include <functional>
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -121,6 +122,24 @@ bool isDifference(QStringView element)
         || element == QLatin1String("Replace") || element == QLatin1String("Add") || element == QLatin1String("Move");
 }
 
+// The kind of the node whose children `list` is (`topKind` for the top).
+QString ownerKind(QList<PageNode>& top, const QString& topKind, const QList<PageNode>* list)
+{
+    if (list == &top)
+        return topKind;
+    std::function<QString(QList<PageNode>&)> walk = [&](QList<PageNode>& nodes) -> QString {
+        for (PageNode& n : nodes) {
+            if (&n.children == list)
+                return n.kind;
+            const QString k = walk(n.children);
+            if (!k.isEmpty())
+                return k;
+        }
+        return QString();
+    };
+    return walk(top);
+}
+
 // Applies the difference the reader stands on to `top`, the description's
 // top-level nodes; `topKind` is the kind whose children stand at the top
 // (empty: pages, which alone may be added there).
@@ -131,12 +150,15 @@ void applyDifference(QList<PageNode>& top, const QString& topKind, Reader& r)
     const QString target = attrs.value(QStringLiteral("name")).toString();
     // The list a node is added or moved into, and where: into / after /
     // before (the end of the list when neither of the last two is given).
+    // A node moved without `into` stays among its siblings.
     auto place = [&](QList<PageNode>** list, QString* parentKind) {
         const QString into = attrs.value(QStringLiteral("into")).toString();
         const QString after = attrs.value(QStringLiteral("after")).toString();
         const QString before = attrs.value(QStringLiteral("before")).toString();
-        *list = &top;
-        *parentKind = topKind;
+        if (!*list) {
+            *list = &top;
+            *parentKind = topKind;
+        }
         if (!into.isEmpty()) {
             PageNode* parent = findIn(top, into);
             if (!parent)
@@ -196,8 +218,8 @@ void applyDifference(QList<PageNode>& top, const QString& topKind, Reader& r)
             r.fail(target, QStringLiteral("no node of that name to move"));
         const PageNode moved = *n;
         owner->removeAt(int(n - owner->data()));
-        QList<PageNode>* list = nullptr;
-        QString parentKind;
+        QList<PageNode>* list = attrs.hasAttribute(QStringLiteral("into")) ? nullptr : owner;
+        QString parentKind = list ? ownerKind(top, topKind, owner) : QString();
         const int at = place(&list, &parentKind);
         if (!parentKind.isEmpty() ? !accepts(parentKind, moved.kind) : moved.kind != QLatin1String("Page"))
             r.fail(target, QStringLiteral("may not stand inside %1").arg(parentKind.isEmpty() ? "the top" : parentKind));
