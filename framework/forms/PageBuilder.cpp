@@ -195,7 +195,17 @@ public:
         } else if (kind == QLatin1String("Date")) {
             w = new wdg::DBDateEdit(parent);
         } else if (kind == QLatin1String("Lookup")) {
-            w = new wdg::DBLookupCombo(parent);
+            auto* combo = new wdg::DBLookupCombo(parent);
+            // On a key field, the list of another dataset: list (the
+            // dataset), key (its key field, the field's name when absent),
+            // show (the field it shows).
+            if (n.attrs.contains(QStringLiteral("list"))) {
+                wdg::DataSource* list = sourceOf(n, n.attr(QStringLiteral("list")));
+                combo->setListSource(list);
+                combo->setKeyField(n.attr(QStringLiteral("key"), n.field()));
+                combo->setListField(n.attr(QStringLiteral("show")));
+            }
+            w = combo;
         } else if (kind == QLatin1String("Choice")) {
             // The choices are a small list of their own, made before the
             // combo beside it so that it goes first when the page is freed

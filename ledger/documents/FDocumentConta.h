@@ -30,8 +30,7 @@ class TFFDocumentConta : public TFFMasterDetail {
 public:
     explicit TFFDocumentConta(QObject* owner = nullptr);
 
-    wdg::DataSource* dsTipDocument = nullptr;
-    wdg::DataSource* dsDefinitie = nullptr;
+    // The head's state boxes (nullptr before FormCreate builds the head).
     wdg::DBCheckBox* chkConfirmat = nullptr;
     wdg::DBCheckBox* chkAnulat = nullptr;
     QAction* acNoteGenerate = nullptr; // "Note contabile generate"
