@@ -30,6 +30,7 @@ public:
     TFFAlegereDocumentAlocare* Chooser();
 
     wdg::DataSource* dsDocumenteDoc = nullptr;
+    // The head's state boxes (nullptr before FormCreate builds the head).
     wdg::DBCheckBox* chkConfirmat = nullptr;
     wdg::DBCheckBox* chkAnulat = nullptr;
     QAction* acDeconfirmare = nullptr;

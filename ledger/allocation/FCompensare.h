@@ -23,9 +23,8 @@ public:
     TFBOCompensare* Compensare() const;
     TFFCompensareAdd* Chooser();
 
-    wdg::DataSource* dsParteneri = nullptr;
-    wdg::DataSource* dsValute = nullptr;
     wdg::DataSource* dsDeAlocat = nullptr;
+    // The head's state boxes (nullptr before FormCreate builds the head).
     wdg::DBCheckBox* chkConfirmat = nullptr;
     wdg::DBCheckBox* chkAnulat = nullptr;
 
