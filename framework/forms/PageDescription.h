@@ -6,7 +6,7 @@
 // headings). A screen builds its pages from it (PageBuilder.h), so that a
 // screen that differs from another only in what it shows is a description
 // of its own that names a base and lists only what differs: attributes
-// changed, nodes removed, replaced or added. The D112 declaration screens of
+// changed, nodes removed, replaced, added or moved. The D112 declaration screens of
 // every version are the family that uses it most (d112/forms/); a form
 // resource holds the same nodes for a document's head (docs/resources.md).
 //
