@@ -4,6 +4,7 @@
 #include <QXmlStreamReader>
 
 #include "framework/data/BOMasterDetail.h"
+#include "framework/data/DictionaryLookups.h"
 #include "framework/data/FormElements.h"
 #include "framework/data/Resource.h"
 #include "framework/forms/FMasterDetail.h"
@@ -50,23 +51,29 @@ void readHead(QObject* form, QXmlStreamReader& xml, const QString& file)
 }
 
 // The data source of a dataset named in a head: the form's own for Master,
-// else one made for the business object's dataset of that name.
+// else one made for the business object's dataset of that name, or for the
+// dictionary's shared lookup ("FBODictionary.Valuta").
 wdg::DataSource* headSource(TFFMasterDetail* form, const QString& name)
 {
     if (name.compare(QLatin1String("Master"), Qt::CaseInsensitive) == 0)
         return form->dsMaster();
-    const QString sourceName = QStringLiteral("dsHead") + name;
+    const QString sourceName = QStringLiteral("dsHead") + QString(name).replace(QLatin1Char('.'), QLatin1Char('_'));
     for (auto* s : form->findChildren<wdg::DataSource*>(QString(), Qt::FindDirectChildrenOnly))
         if (s->objectName().compare(sourceName, Qt::CaseInsensitive) == 0)
             return s;
-    TFBOMasterDetail* bo = form->BOMD();
-    if (!bo)
-        return nullptr;
     ds::DataSet* data = nullptr;
-    for (auto* d : bo->findChildren<ds::DataSet*>())
-        if (d->objectName().compare(name, Qt::CaseInsensitive) == 0)
-            data = d;
-    if (!data)
+    static const QString SharedPrefix = QStringLiteral("FBODictionary.");
+    if (name.startsWith(SharedPrefix, Qt::CaseInsensitive)) {
+        // The dictionary's shared lookup of that name (as resources name it).
+        data = qobject_cast<ds::DataSet*>(FindSharedLookup(name.mid(SharedPrefix.size())));
+    } else if (TFBOMasterDetail* bo = form->BOMD()) {
+        for (auto* d : bo->findChildren<ds::DataSet*>())
+            if (d->objectName().compare(name, Qt::CaseInsensitive) == 0)
+                data = d;
+    }
+    // A shared lookup that is not there (no dictionary yet) leaves its
+    // boxes with an empty list, as a form's own data source would.
+    if (!data && !name.startsWith(SharedPrefix, Qt::CaseInsensitive))
         return nullptr;
     auto* s = new wdg::DataSource(form);
     s->setObjectName(sourceName);
@@ -95,6 +102,7 @@ void BuildDescribedHead(TFFMasterDetail* form)
     ctx.source = [form](const QString& name) { return headSource(form, name); };
     ctx.action = [form](const QString& name) { return form->FindAction(name); };
     ctx.namedControls = true;
+    ctx.buttonsShowWithActions = true;
     // The builder's faults name the node and the resource it came from.
     QWidget* panel = BuildNodes(head.nodes, QStringLiteral("Master"), host ? host : form->pnlDetaliuMaster(), ctx, PanelName);
     if (host && host->layout()) {

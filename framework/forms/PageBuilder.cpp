@@ -148,7 +148,13 @@ public:
             b->setText(n.attr(QStringLiteral("caption"), a ? a->text() : QString()));
             if (a && !forcedOff) {
                 QObject::connect(b, &QPushButton::clicked, a, &QAction::trigger);
-                auto follow = [b, a] { b->setEnabled(a->isEnabled()); };
+                // In a head the button also shows and hides with its action,
+                // as a tool button does (unless the description hides it).
+                auto follow = [b, a, visible = ctx.buttonsShowWithActions] {
+                    b->setEnabled(a->isEnabled());
+                    if (visible && !b->property("pvHidden").toBool())
+                        b->setVisible(a->isVisible());
+                };
                 QObject::connect(a, &QAction::changed, b, follow);
                 follow();
             } else {

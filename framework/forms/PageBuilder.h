@@ -44,6 +44,9 @@ struct PageBuildContext {
     // document heads, whose controls the form reaches by name); otherwise
     // "db" + its field.
     bool namedControls = false;
+    // Buttons show and hide with their actions (the heads), besides being
+    // enabled with them.
+    bool buttonsShowWithActions = false;
 };
 
 // A page widget (named after the page, a scrollable column of its groups

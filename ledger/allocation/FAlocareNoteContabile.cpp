@@ -87,11 +87,16 @@ TFBOAlocareNoteContabile* TFFAlocareNoteContabile::Alocare() const
     return qobject_cast<TFBOAlocareNoteContabile*>(BO);
 }
 
+void TFFAlocareNoteContabile::HeadBuilt()
+{
+    TFFMasterDetail::HeadBuilt();
+    chkAnulat = findChild<wdg::DBCheckBox*>(QStringLiteral("chkAnulat"));
+    chkConfirmat = findChild<wdg::DBCheckBox*>(QStringLiteral("chkConfirmat"));
+}
+
 void TFFAlocareNoteContabile::FormCreate()
 {
     TFFMasterDetail::FormCreate();
-    chkAnulat = findChild<wdg::DBCheckBox*>(QStringLiteral("chkAnulat"));
-    chkConfirmat = findChild<wdg::DBCheckBox*>(QStringLiteral("chkConfirmat"));
     if (TFBOAlocareNoteContabile* bo = Alocare()) {
         dsDocumenteDoc->setDataSet(bo->DocumenteDoc());
         // The list shows the allocations from the start.

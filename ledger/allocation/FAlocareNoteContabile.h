@@ -41,6 +41,8 @@ public:
     QAction* acNavigare = nullptr;
 
     void FormCreate() override;
+    // The head's state boxes, found once the head is built.
+    void HeadBuilt() override;
     void AddDetail() override;
     void OpenDocument(int IdSpatiu, int IdDocument) override;
     void ShowDocumentMap() override;

@@ -30,11 +30,16 @@ TFFCompensare::TFFCompensare(QObject* owner) : TFFMasterDetail(owner)
 
 TFBOCompensare* TFFCompensare::Compensare() const { return qobject_cast<TFBOCompensare*>(BO); }
 
+void TFFCompensare::HeadBuilt()
+{
+    TFFMasterDetail::HeadBuilt();
+    chkAnulat = findChild<wdg::DBCheckBox*>(QStringLiteral("chkAnulat"));
+    chkConfirmat = findChild<wdg::DBCheckBox*>(QStringLiteral("chkConfirmat"));
+}
+
 void TFFCompensare::FormCreate()
 {
     TFFMasterDetail::FormCreate();
-    chkAnulat = findChild<wdg::DBCheckBox*>(QStringLiteral("chkAnulat"));
-    chkConfirmat = findChild<wdg::DBCheckBox*>(QStringLiteral("chkConfirmat"));
     acModifyDetail()->setVisible(false);
     TFBOCompensare* bo = Compensare();
     if (!bo)

@@ -29,6 +29,8 @@ public:
     wdg::DBCheckBox* chkAnulat = nullptr;
 
     void FormCreate() override;
+    // The head's state boxes, found once the head is built.
+    void HeadBuilt() override;
     void AddDetail() override;
     void UpdateStateControls();
 

@@ -68,11 +68,16 @@ TFFDocumentConta::TFFDocumentConta(QObject* owner) : TFFMasterDetail(owner)
     LoadClassResource(this, &staticMetaObject);
 }
 
+void TFFDocumentConta::HeadBuilt()
+{
+    TFFMasterDetail::HeadBuilt();
+    chkAnulat = findChild<wdg::DBCheckBox*>(QStringLiteral("chkAnulat"));
+    chkConfirmat = findChild<wdg::DBCheckBox*>(QStringLiteral("chkConfirmat"));
+}
+
 void TFFDocumentConta::FormCreate()
 {
     TFFMasterDetail::FormCreate();
-    chkConfirmat = findChild<wdg::DBCheckBox*>(QStringLiteral("chkConfirmat"));
-    chkAnulat = findChild<wdg::DBCheckBox*>(QStringLiteral("chkAnulat"));
     auto* bo = qobject_cast<TFBODocumentConta*>(BO);
     if (!bo)
         return;

@@ -37,6 +37,8 @@ public:
     QAction* acLiniiDocument = nullptr; // "Linii document"
 
     void FormCreate() override;
+    // The head's state boxes, found once the head is built.
+    void HeadBuilt() override;
     // Shows the state boxes and the notes action for the current document.
     void UpdateStateControls();
     // Reads the list of every lookup among the header fields shown and

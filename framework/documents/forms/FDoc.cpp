@@ -129,8 +129,9 @@ TFFDoc::TFFDoc(QObject* owner) : TFFMasterDetail(owner)
     LoadClassResource(this, &staticMetaObject);
 }
 
-void TFFDoc::takeHeadControls()
+void TFFDoc::HeadBuilt()
 {
+    TFFMasterDetail::HeadBuilt();
     // The controls the form drives itself: a kind may hide them
     // (marks="hidden"), not take them away.
     auto take = [this](auto*& member, const char* name) {
@@ -198,7 +199,6 @@ void TFFDoc::FormCreate()
 {
     InitUnconfirmRights();
     TFFMasterDetail::FormCreate();
-    takeHeadControls();
     m_sepDefProd->setVisible(m_acCentruBugetat->isVisible());
     bindFlagBoxes();
     // The forms that export invoices export the rows selected in the list.

@@ -98,6 +98,9 @@ public:
     void ShowDetailView() override;
     void ShowDocumentAttributes() override;
     void FormCreate() override;
+    // Finds the head's controls the form drives, refusing a head that lacks
+    // one.
+    void HeadBuilt() override;
 
     // --- handlers
     Q_INVOKABLE virtual void acCalculExecute();
@@ -136,9 +139,6 @@ protected:
 
 private:
     void InitUnconfirmRights();
-    // Finds the built head's controls the form drives (after the head is
-    // built), refusing a head that lacks one.
-    void takeHeadControls();
     void updateSimilarFillMenu();
     // The flag boxes write what the flag fields take: "DA" / "nu" through
     // the flags' text handlers, else 1 / 0.
