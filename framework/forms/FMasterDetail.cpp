@@ -126,6 +126,7 @@ void TFFMasterDetail::FormCreate()
     }
     // The head controls the form's resources describe, over the object's data.
     BuildDescribedHead(this);
+    HeadBuilt();
     ShowListView();
     InDetailView = false;
     DetailShown = false;

@@ -101,6 +101,10 @@ public:
     void ShowPostingModel() override;
     void ActionList1Update() override;
     void FormCreate() override;
+    // Called by FormCreate once the head the form's resources describe is
+    // built (framework/forms/DocumentHead.h), before the list is shown: a
+    // form finds the head's controls it drives here.
+    virtual void HeadBuilt() {}
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
     bool GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers Shift) override;
 

@@ -58,7 +58,8 @@ public:
 
     [[noreturn]] void fail(const PageNode& n, const QString& reason)
     {
-        throw ResourceError(QStringLiteral("page description"), n.line, n.name.isEmpty() ? n.kind : n.name, reason);
+        throw ResourceError(n.file.isEmpty() ? QStringLiteral("page description") : n.file, n.line,
+                            n.name.isEmpty() ? n.kind : n.name, reason);
     }
 
     wdg::DataSource* sourceOf(const PageNode& n, const QString& dataSet)
@@ -104,8 +105,13 @@ public:
             w->setPalette(pal);
             setTag(w);
         }
-        if (n.hasMark(QStringLiteral("hidden")))
+        if (n.hasMark(QStringLiteral("keep")))
+            setTag(w);
+        if (n.hasMark(QStringLiteral("hidden"))) {
             w->setVisible(false);
+            // The form's own state switching leaves it hidden.
+            w->setProperty("pvHidden", true);
+        }
     }
 
     // The node with the catalogue's marks of its field added to its own.
@@ -142,7 +148,13 @@ public:
             b->setText(n.attr(QStringLiteral("caption"), a ? a->text() : QString()));
             if (a && !forcedOff) {
                 QObject::connect(b, &QPushButton::clicked, a, &QAction::trigger);
-                auto follow = [b, a] { b->setEnabled(a->isEnabled()); };
+                // In a head the button also shows and hides with its action,
+                // as a tool button does (unless the description hides it).
+                auto follow = [b, a, visible = ctx.buttonsShowWithActions] {
+                    b->setEnabled(a->isEnabled());
+                    if (visible && !b->property("pvHidden").toBool())
+                        b->setVisible(a->isVisible());
+                };
                 QObject::connect(a, &QAction::changed, b, follow);
                 follow();
             } else {
@@ -162,7 +174,9 @@ public:
         }
         wdg::DataSource* s = sourceOf(n, dataSet);
         ds::Field* f = fieldOf(s, n.field());
-        if (s->dataSet() && !f)
+        // An optional control (a base's head over objects that may lack the
+        // field) is bound all the same and shows nothing.
+        if (s->dataSet() && !f && !n.flag(QStringLiteral("optional")))
             fail(n, QStringLiteral("dataset %1 has no field %2").arg(dataSet, n.field()));
         QWidget* w = nullptr;
         if (kind == QLatin1String("Edit")) {
@@ -187,7 +201,17 @@ public:
         } else if (kind == QLatin1String("Date")) {
             w = new wdg::DBDateEdit(parent);
         } else if (kind == QLatin1String("Lookup")) {
-            w = new wdg::DBLookupCombo(parent);
+            auto* combo = new wdg::DBLookupCombo(parent);
+            // On a key field, the list of another dataset: list (the
+            // dataset), key (its key field, the field's name when absent),
+            // show (the field it shows).
+            if (n.attrs.contains(QStringLiteral("list"))) {
+                wdg::DataSource* list = sourceOf(n, n.attr(QStringLiteral("list")));
+                combo->setListSource(list);
+                combo->setKeyField(n.attr(QStringLiteral("key"), n.field()));
+                combo->setListField(n.attr(QStringLiteral("show")));
+            }
+            w = combo;
         } else if (kind == QLatin1String("Choice")) {
             // The choices are a small list of their own, made before the
             // combo beside it so that it goes first when the page is freed
@@ -212,7 +236,7 @@ public:
         } else {
             fail(n, QStringLiteral("is not a control"));
         }
-        w->setObjectName(QStringLiteral("db") + n.field());
+        w->setObjectName(ctx.namedControls && n.explicitName ? n.name : QStringLiteral("db") + n.field());
         if (auto* dac = wdg::DataAwareControl::of(w)) {
             dac->setDataField(n.field());
             dac->setDataSource(s);

@@ -11,7 +11,9 @@
 //
 // Object names: a page, group, grid, table or placeholder is named after
 // its node; a control on a field is "db" + the field (a field shown on two
-// pages has one control on each).
+// pages has one control on each), or its own name where the context says
+// so (PageBuildContext::namedControls). The mark "keep" only tags a control
+// for the rights switching to leave alone.
 
 #include <QString>
 #include <functional>
@@ -38,6 +40,13 @@ struct PageBuildContext {
     // The marks the field catalogue gives a field ("ro", "i", or both,
     // blank-separated); they hold besides the description's own.
     std::function<QString(const QString& dataSet, const QString& field)> fieldMarks;
+    // A control given a name of its own takes it as its object name (the
+    // document heads, whose controls the form reaches by name); otherwise
+    // "db" + its field.
+    bool namedControls = false;
+    // Buttons show and hide with their actions (the heads), besides being
+    // enabled with them.
+    bool buttonsShowWithActions = false;
 };
 
 // A page widget (named after the page, a scrollable column of its groups

@@ -1,6 +1,7 @@
 #include "framework/forms/PageDescription.h"
 
 #include <QFile>
+#include <functional>
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -60,6 +61,7 @@ public:
         PageNode n;
         n.kind = m_xml.name().toString();
         n.line = m_xml.lineNumber();
+        n.file = m_file;
         if (!containerKinds().contains(n.kind) && !controlKinds().contains(n.kind))
             fail(n.kind, QStringLiteral("unknown element"));
         if (!parentKind.isEmpty() && !accepts(parentKind, n.kind))
@@ -114,14 +116,66 @@ void collectNames(const QList<PageNode>& nodes, QHash<QString, qint64>& seen, Re
     }
 }
 
-void applyDifference(PageDescription& d, Reader& r)
+bool isDifference(QStringView element)
+{
+    return element == QLatin1String("Change") || element == QLatin1String("Remove")
+        || element == QLatin1String("Replace") || element == QLatin1String("Add") || element == QLatin1String("Move");
+}
+
+// The kind of the node whose children `list` is (`topKind` for the top).
+QString ownerKind(QList<PageNode>& top, const QString& topKind, const QList<PageNode>* list)
+{
+    if (list == &top)
+        return topKind;
+    std::function<QString(QList<PageNode>&)> walk = [&](QList<PageNode>& nodes) -> QString {
+        for (PageNode& n : nodes) {
+            if (&n.children == list)
+                return n.kind;
+            const QString k = walk(n.children);
+            if (!k.isEmpty())
+                return k;
+        }
+        return QString();
+    };
+    return walk(top);
+}
+
+// Applies the difference the reader stands on to `top`, the description's
+// top-level nodes; `topKind` is the kind whose children stand at the top
+// (empty: pages, which alone may be added there).
+void applyDifference(QList<PageNode>& top, const QString& topKind, Reader& r)
 {
     const QString op = r.m_xml.name().toString();
-    const qint64 line = r.m_xml.lineNumber();
     const QXmlStreamAttributes attrs = r.m_xml.attributes();
     const QString target = attrs.value(QStringLiteral("name")).toString();
+    // The list a node is added or moved into, and where: into / after /
+    // before (the end of the list when neither of the last two is given).
+    // A node moved without `into` stays among its siblings.
+    auto place = [&](QList<PageNode>** list, QString* parentKind) {
+        const QString into = attrs.value(QStringLiteral("into")).toString();
+        const QString after = attrs.value(QStringLiteral("after")).toString();
+        const QString before = attrs.value(QStringLiteral("before")).toString();
+        if (!*list) {
+            *list = &top;
+            *parentKind = topKind;
+        }
+        if (!into.isEmpty()) {
+            PageNode* parent = findIn(top, into);
+            if (!parent)
+                r.fail(into, QStringLiteral("no node of that name to add into"));
+            *list = &parent->children;
+            *parentKind = parent->kind;
+        }
+        const QString anchor = after.isEmpty() ? before : after;
+        if (anchor.isEmpty())
+            return int((*list)->size());
+        for (int i = 0; i < (*list)->size(); ++i)
+            if ((**list)[i].name.compare(anchor, Qt::CaseInsensitive) == 0)
+                return after.isEmpty() ? i : i + 1;
+        r.fail(anchor, QStringLiteral("no node of that name to add %1").arg(after.isEmpty() ? "before" : "after"));
+    };
     if (op == QLatin1String("Change")) {
-        PageNode* n = d.find(target);
+        PageNode* n = findIn(top, target);
         if (!n)
             r.fail(target, QStringLiteral("no node of that name to change"));
         for (const QXmlStreamAttribute& a : attrs)
@@ -130,18 +184,17 @@ void applyDifference(PageDescription& d, Reader& r)
         r.m_xml.skipCurrentElement();
     } else if (op == QLatin1String("Remove")) {
         QList<PageNode>* owner = nullptr;
-        PageNode* n = findIn(d.pages, target, &owner);
+        PageNode* n = findIn(top, target, &owner);
         if (!n)
             r.fail(target, QStringLiteral("no node of that name to remove"));
         owner->removeAt(int(n - owner->data()));
         r.m_xml.skipCurrentElement();
     } else if (op == QLatin1String("Replace")) {
         QList<PageNode>* owner = nullptr;
-        PageNode* n = findIn(d.pages, target, &owner);
+        PageNode* n = findIn(top, target, &owner);
         if (!n)
             r.fail(target, QStringLiteral("no node of that name to replace"));
         const int at = int(n - owner->data());
-        const PageNode old = *n;
         QList<PageNode> fresh;
         while (r.m_xml.readNextStartElement())
             fresh << r.readNode(QString());
@@ -149,35 +202,32 @@ void applyDifference(PageDescription& d, Reader& r)
         for (int i = 0; i < fresh.size(); ++i)
             owner->insert(at + i, fresh[i]);
     } else if (op == QLatin1String("Add")) {
-        const QString into = attrs.value(QStringLiteral("into")).toString();
-        const QString after = attrs.value(QStringLiteral("after")).toString();
-        QList<PageNode>* list = &d.pages;
+        QList<PageNode>* list = nullptr;
         QString parentKind;
-        if (!into.isEmpty()) {
-            PageNode* parent = d.find(into);
-            if (!parent)
-                r.fail(into, QStringLiteral("no node of that name to add into"));
-            list = &parent->children;
-            parentKind = parent->kind;
-        }
-        int at = int(list->size());
-        if (!after.isEmpty()) {
-            at = -1;
-            for (int i = 0; i < list->size(); ++i)
-                if ((*list)[i].name.compare(after, Qt::CaseInsensitive) == 0)
-                    at = i + 1;
-            if (at < 0)
-                r.fail(after, QStringLiteral("no node of that name to add after"));
-        }
+        int at = place(&list, &parentKind);
         while (r.m_xml.readNextStartElement()) {
             if (parentKind.isEmpty() && r.m_xml.name() != QLatin1String("Page"))
                 r.fail(r.m_xml.name().toString(), QStringLiteral("only pages are added at the top"));
             list->insert(at++, r.readNode(parentKind));
         }
+    } else if (op == QLatin1String("Move")) {
+        // Taken out first, so that the anchor is looked up among the rest.
+        QList<PageNode>* owner = nullptr;
+        PageNode* n = findIn(top, target, &owner);
+        if (!n)
+            r.fail(target, QStringLiteral("no node of that name to move"));
+        const PageNode moved = *n;
+        owner->removeAt(int(n - owner->data()));
+        QList<PageNode>* list = attrs.hasAttribute(QStringLiteral("into")) ? nullptr : owner;
+        QString parentKind = list ? ownerKind(top, topKind, owner) : QString();
+        const int at = place(&list, &parentKind);
+        if (!parentKind.isEmpty() ? !accepts(parentKind, moved.kind) : moved.kind != QLatin1String("Page"))
+            r.fail(target, QStringLiteral("may not stand inside %1").arg(parentKind.isEmpty() ? "the top" : parentKind));
+        list->insert(at, moved);
+        r.m_xml.skipCurrentElement();
     } else {
         r.fail(op, QStringLiteral("unknown element"));
     }
-    Q_UNUSED(line);
 }
 
 } // namespace
@@ -218,7 +268,7 @@ PageDescription ParsePageDescription(
         } else {
             if (base.isEmpty())
                 r.fail(r.m_xml.name().toString(), QStringLiteral("differences need a base"));
-            applyDifference(d, r);
+            applyDifference(d.pages, QString(), r);
         }
     }
     if (r.m_xml.hasError())
@@ -244,15 +294,17 @@ PageDescription LoadPageDescription(const QString& folder, const QString& name)
     return ParsePageDescription(read(name), PageDescriptionPath(folder, name), read);
 }
 
-QList<PageNode> ReadPageNodes(QXmlStreamReader& xml, const QString& fileName)
+void ReadPageNodes(QXmlStreamReader& xml, const QString& fileName, QList<PageNode>& nodes)
 {
     Reader r(xml, fileName);
-    QList<PageNode> out;
-    while (xml.readNextStartElement())
-        out << r.readNode(QStringLiteral("Group"));
+    while (xml.readNextStartElement()) {
+        if (isDifference(xml.name()))
+            applyDifference(nodes, QStringLiteral("Group"), r);
+        else
+            nodes << r.readNode(QStringLiteral("Group"));
+    }
     QHash<QString, qint64> seen;
-    collectNames(out, seen, r);
-    return out;
+    collectNames(nodes, seen, r);
 }
 
 QStringList DescribedFields(const PageDescription& d, const QString& dataSet)

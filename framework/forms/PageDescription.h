@@ -6,7 +6,7 @@
 // headings). A screen builds its pages from it (PageBuilder.h), so that a
 // screen that differs from another only in what it shows is a description
 // of its own that names a base and lists only what differs: attributes
-// changed, nodes removed, replaced or added. The D112 declaration screens of
+// changed, nodes removed, replaced, added or moved. The D112 declaration screens of
 // every version are the family that uses it most (d112/forms/); a form
 // resource holds the same nodes for a document's head (docs/resources.md).
 //
@@ -28,6 +28,7 @@ struct PageNode {
     QHash<QString, QString> attrs; // every attribute but name
     QList<PageNode> children;
     qint64 line = 0; // where it was declared (for errors)
+    QString file; // the resource it was declared in (for errors)
     bool explicitName = false; // named by its name attribute, not after its field
 
     QString attr(const QString& key, const QString& fallback = QString()) const { return attrs.value(key, fallback); }
@@ -67,11 +68,13 @@ PageDescription LoadPageDescription(const QString& folder, const QString& name);
 // The resource path of a description name in a folder.
 QString PageDescriptionPath(const QString& folder, const QString& name);
 
-// Reads the nodes inside the element `xml` stands on (a form resource's
-// document head): groups, bands, stacks and controls, as inside a page;
-// leaves the stream after that element's end. Faults as above, named in
-// `fileName`.
-QList<PageNode> ReadPageNodes(QXmlStreamReader& xml, const QString& fileName);
+// Reads the children of the element `xml` stands on (a form resource's
+// document head) into `nodes`: a group, band, stack or control is added at
+// the end, as inside a page; a difference (Change, Remove, Replace, Add,
+// Move) is applied to what `nodes` holds already (the heads of the form's
+// base resources), so that a resource lists only what differs. Leaves the
+// stream after the element's end. Faults as above, named in `fileName`.
+void ReadPageNodes(QXmlStreamReader& xml, const QString& fileName, QList<PageNode>& nodes);
 
 // Keeps the description to the field set of one version of the form:
 // `lacks(dataSet, field)` tells a dataset ("" field) or a field that the

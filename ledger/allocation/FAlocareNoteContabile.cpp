@@ -2,7 +2,6 @@
 #include "ledger/allocation/FAlocareNoteContabile.h"
 
 #include <QAction>
-#include <QFormLayout>
 #include <QToolBar>
 
 #include "framework/data/FBODictionary.h"
@@ -40,18 +39,8 @@ TFFAlocareNoteContabile::TFFAlocareNoteContabile(QObject* owner) : TFFMasterDeta
     dsDocumenteDoc = new wdg::DataSource(this);
     dsDocumenteDoc->setObjectName(QStringLiteral("dsDocumenteDoc"));
 
-    QFormLayout* form = ledger::RecordForm(pnlDetaliuMaster());
-    ledger::AddEdit(form, dsMaster(), "edDataDocument", "DocumentDate", QStringLiteral("Data document"), true);
-    ledger::AddEdit(form, dsMaster(), "edNumarDocument", "DocumentNumber", QStringLiteral("Numar document"), true);
-    ledger::AddEdit(form, dsMaster(), "edTipDocument", "TipDocument", QStringLiteral("Tip document"), true);
-    ledger::AddEdit(form, dsMaster(), "edPartener", "Partener", QStringLiteral("Partener"), true);
-    ledger::AddEdit(form, dsMaster(), "edValDocument", "ValDocument", QStringLiteral("Valoare document"), true);
-    ledger::AddEdit(form, dsMaster(), "edValoareNealocata", "ValoareNealocata",
-                    QStringLiteral("Valoare disponibila pe document"), true);
-    ledger::AddEdit(form, dsMaster(), "edValDisponibila", "ValDisponibila",
-                    QStringLiteral("Valoare disponibila de alocat"), true);
-    chkAnulat = ledger::AddCheck(form, dsMaster(), "chkAnulat", "IsAnulat", QStringLiteral("Anulat"));
-    chkConfirmat = ledger::AddCheck(form, dsMaster(), "chkConfirmat", "IsConfirmat", QStringLiteral("Confirmat"));
+    // The head is described in FAlocareNoteContabile.xml and built with the
+    // business object (FormCreate).
 
     const auto action = [this](const char* name, const QString& caption, const std::function<void()>& step) {
         auto* a = new QAction(caption, this);
@@ -98,6 +87,13 @@ TFBOAlocareNoteContabile* TFFAlocareNoteContabile::Alocare() const
     return qobject_cast<TFBOAlocareNoteContabile*>(BO);
 }
 
+void TFFAlocareNoteContabile::HeadBuilt()
+{
+    TFFMasterDetail::HeadBuilt();
+    chkAnulat = findChild<wdg::DBCheckBox*>(QStringLiteral("chkAnulat"));
+    chkConfirmat = findChild<wdg::DBCheckBox*>(QStringLiteral("chkConfirmat"));
+}
+
 void TFFAlocareNoteContabile::FormCreate()
 {
     TFFMasterDetail::FormCreate();
@@ -116,6 +112,8 @@ void TFFAlocareNoteContabile::UpdateStateControls()
     TFBOAlocareNoteContabile* bo = Alocare();
     const allocation::DocumentState st = allocation::documentState(bo ? bo->Master() : nullptr);
     const bool confirmat = st.confirmat, anulat = st.anulat;
+    if (!chkAnulat || !chkConfirmat)
+        return; // the head is built in FormCreate
     chkAnulat->setVisible(st.saved);
     chkAnulat->setEnabled(!confirmat && !anulat);
     chkConfirmat->setEnabled(!anulat && !confirmat && bo && bo->RightsLevel() >= 2);

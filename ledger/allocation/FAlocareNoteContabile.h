@@ -30,6 +30,7 @@ public:
     TFFAlegereDocumentAlocare* Chooser();
 
     wdg::DataSource* dsDocumenteDoc = nullptr;
+    // The head's state boxes (nullptr before FormCreate builds the head).
     wdg::DBCheckBox* chkConfirmat = nullptr;
     wdg::DBCheckBox* chkAnulat = nullptr;
     QAction* acDeconfirmare = nullptr;
@@ -40,6 +41,8 @@ public:
     QAction* acNavigare = nullptr;
 
     void FormCreate() override;
+    // The head's state boxes, found once the head is built.
+    void HeadBuilt() override;
     void AddDetail() override;
     void OpenDocument(int IdSpatiu, int IdDocument) override;
     void ShowDocumentMap() override;

@@ -1,7 +1,6 @@
 #include "ledger/allocation/AllocationRows.h"
 #include "ledger/allocation/FCompensare.h"
 
-#include <QFormLayout>
 
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/Resource.h"
@@ -18,25 +17,10 @@ namespace pv {
 
 TFFCompensare::TFFCompensare(QObject* owner) : TFFMasterDetail(owner)
 {
-    dsParteneri = new wdg::DataSource(this);
-    dsParteneri->setObjectName(QStringLiteral("dsParteneri"));
-    dsValute = new wdg::DataSource(this);
-    dsValute->setObjectName(QStringLiteral("dsValute"));
     dsDeAlocat = new wdg::DataSource(this);
     dsDeAlocat->setObjectName(QStringLiteral("dsDeAlocat"));
-
-    QFormLayout* form = ledger::RecordForm(pnlDetaliuMaster());
-    AddDate(form, dsMaster(), "edData", "Data", QStringLiteral("Data"));
-    ledger::AddEdit(form, dsMaster(), "edNumar", "Numar", QStringLiteral("Numar"), true);
-    ledger::AddLookup(form, dsMaster(), "cbPartener", "IdPartener", QStringLiteral("Partener"), dsParteneri,
-                      QStringLiteral("IdFirma"), QStringLiteral("PartenerCF"));
-    ledger::AddLookup(form, dsMaster(), "cbValuta", "IdValuta", QStringLiteral("Valuta"), dsValute,
-                      QStringLiteral("IdValuta"), QStringLiteral("Nume"));
-    AddNumber(form, dsMaster(), "edCurs", "ExchangeRate", QStringLiteral("Curs"));
-    ledger::AddEdit(form, dsMaster(), "edComment", "Comment", QStringLiteral("Comentariu"));
-    AddNumber(form, dsMaster(), "edValoare", "Valoare", QStringLiteral("Valoare"), true);
-    chkAnulat = ledger::AddCheck(form, dsMaster(), "chkAnulat", "IsAnulat", QStringLiteral("Anulat"));
-    chkConfirmat = ledger::AddCheck(form, dsMaster(), "chkConfirmat", "IsConfirmat", QStringLiteral("Confirmat"));
+    // The head is described in FCompensare.xml and built with the business
+    // object (FormCreate).
     acModifyDetail()->setVisible(false);
 
     for (auto signal : {&wdg::DataSource::dataChanged, &wdg::DataSource::recordChanged, &wdg::DataSource::scrolled})
@@ -46,6 +30,13 @@ TFFCompensare::TFFCompensare(QObject* owner) : TFFMasterDetail(owner)
 
 TFBOCompensare* TFFCompensare::Compensare() const { return qobject_cast<TFBOCompensare*>(BO); }
 
+void TFFCompensare::HeadBuilt()
+{
+    TFFMasterDetail::HeadBuilt();
+    chkAnulat = findChild<wdg::DBCheckBox*>(QStringLiteral("chkAnulat"));
+    chkConfirmat = findChild<wdg::DBCheckBox*>(QStringLiteral("chkConfirmat"));
+}
+
 void TFFCompensare::FormCreate()
 {
     TFFMasterDetail::FormCreate();
@@ -53,8 +44,6 @@ void TFFCompensare::FormCreate()
     TFBOCompensare* bo = Compensare();
     if (!bo)
         return;
-    dsParteneri->setDataSet(bo->Component<ds::DataSet>(QStringLiteral("Parteneri")));
-    dsValute->setDataSet(bo->Component<ds::DataSet>(QStringLiteral("Valute")));
     dsDeAlocat->setDataSet(bo->spDeAlocat());
     // The list shows the compensations from the start.
     if (!bo->Master()->isActive())
@@ -67,6 +56,8 @@ void TFFCompensare::UpdateStateControls()
     TFBOCompensare* bo = Compensare();
     const allocation::DocumentState st = allocation::documentState(bo ? bo->Master() : nullptr);
     const bool confirmat = st.confirmat, anulat = st.anulat;
+    if (!chkAnulat || !chkConfirmat)
+        return; // the head is built in FormCreate
     chkAnulat->setVisible(st.saved);
     chkAnulat->setEnabled(!confirmat && !anulat);
     chkConfirmat->setEnabled(!anulat && !confirmat && bo && bo->RightsLevel() >= 2);

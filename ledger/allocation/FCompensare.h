@@ -23,13 +23,14 @@ public:
     TFBOCompensare* Compensare() const;
     TFFCompensareAdd* Chooser();
 
-    wdg::DataSource* dsParteneri = nullptr;
-    wdg::DataSource* dsValute = nullptr;
     wdg::DataSource* dsDeAlocat = nullptr;
+    // The head's state boxes (nullptr before FormCreate builds the head).
     wdg::DBCheckBox* chkConfirmat = nullptr;
     wdg::DBCheckBox* chkAnulat = nullptr;
 
     void FormCreate() override;
+    // The head's state boxes, found once the head is built.
+    void HeadBuilt() override;
     void AddDetail() override;
     void UpdateStateControls();
 

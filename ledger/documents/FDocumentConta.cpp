@@ -1,7 +1,6 @@
 #include "ledger/documents/FDocumentConta.h"
 
 #include <QAction>
-#include <QFormLayout>
 #include <QPointer>
 #include <QToolBar>
 
@@ -23,21 +22,8 @@ namespace pv {
 
 TFFDocumentConta::TFFDocumentConta(QObject* owner) : TFFMasterDetail(owner)
 {
-    dsTipDocument = new wdg::DataSource(this);
-    dsTipDocument->setObjectName(QStringLiteral("dsTipDocument"));
-    dsDefinitie = new wdg::DataSource(this);
-    dsDefinitie->setObjectName(QStringLiteral("dsDefinitie"));
-
-    QFormLayout* form = ledger::RecordForm(pnlDetaliuMaster());
-    AddDate(form, dsMaster(), "edData", "Data", QStringLiteral("Data"));
-    ledger::AddEdit(form, dsMaster(), "edNumar", "Numar", QStringLiteral("Numar"));
-    ledger::AddLookup(form, dsMaster(), "cbDefinitie", "IdDocumentCont", QStringLiteral("Definitie"), dsDefinitie,
-                      QStringLiteral("IdDocumentCont"), QStringLiteral("Denumire"));
-    ledger::AddLookup(form, dsMaster(), "cbTipDocument", "IdTipDocumentContabil", QStringLiteral("Tip document"),
-                      dsTipDocument, QStringLiteral("IdTipDocumentContabil"), QStringLiteral("Denumire"));
-    chkConfirmat = ledger::AddCheck(form, dsMaster(), "chkConfirmat", "IsConfirmat", QStringLiteral("Confirmat"));
-    chkAnulat = ledger::AddCheck(form, dsMaster(), "chkAnulat", "IsAnulat", QStringLiteral("Anulat"));
-
+    // The head (date, number, definition, type, the state boxes) is
+    // described in FDocumentConta.xml and built with the business object.
     acNoteGenerate = new QAction(QStringLiteral("Note contabile generate"), this);
     acNoteGenerate->setObjectName(QStringLiteral("acNoteGenerate"));
     ToolBar2()->addAction(acNoteGenerate);
@@ -82,14 +68,19 @@ TFFDocumentConta::TFFDocumentConta(QObject* owner) : TFFMasterDetail(owner)
     LoadClassResource(this, &staticMetaObject);
 }
 
+void TFFDocumentConta::HeadBuilt()
+{
+    TFFMasterDetail::HeadBuilt();
+    chkAnulat = findChild<wdg::DBCheckBox*>(QStringLiteral("chkAnulat"));
+    chkConfirmat = findChild<wdg::DBCheckBox*>(QStringLiteral("chkConfirmat"));
+}
+
 void TFFDocumentConta::FormCreate()
 {
     TFFMasterDetail::FormCreate();
     auto* bo = qobject_cast<TFBODocumentConta*>(BO);
     if (!bo)
         return;
-    dsTipDocument->setDataSet(bo->Component<ds::DataSet>(QStringLiteral("TipDocument")));
-    dsDefinitie->setDataSet(bo->Component<ds::DataSet>(QStringLiteral("Definitie")));
     if (!bo->Master()->isActive())
         bo->Master()->open();
     bo->OnEditLines = [this](const QList<ledger::ModelField>& fields, QList<QHash<QString, QVariant>>& lines) {
@@ -196,8 +187,11 @@ void TFFDocumentConta::UpdateStateControls()
     const bool has = m && m->isActive() && !m->isEmpty();
     const bool confirmat = has && m->fieldByName(QStringLiteral("IsConfirmat"))->asInteger() == 1;
     const bool anulat = has && m->fieldByName(QStringLiteral("IsAnulat"))->asInteger() == 1;
-    chkAnulat->setVisible(!confirmat);
-    chkConfirmat->setVisible(!anulat);
+    // The head's boxes are there once the head is built (FormCreate).
+    if (chkAnulat)
+        chkAnulat->setVisible(!confirmat);
+    if (chkConfirmat)
+        chkConfirmat->setVisible(!anulat);
     acNoteGenerate->setEnabled(confirmat);
     acLiniiDocument->setEnabled(has && !confirmat && !anulat);
 }

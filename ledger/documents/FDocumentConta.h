@@ -30,14 +30,15 @@ class TFFDocumentConta : public TFFMasterDetail {
 public:
     explicit TFFDocumentConta(QObject* owner = nullptr);
 
-    wdg::DataSource* dsTipDocument = nullptr;
-    wdg::DataSource* dsDefinitie = nullptr;
+    // The head's state boxes (nullptr before FormCreate builds the head).
     wdg::DBCheckBox* chkConfirmat = nullptr;
     wdg::DBCheckBox* chkAnulat = nullptr;
     QAction* acNoteGenerate = nullptr; // "Note contabile generate"
     QAction* acLiniiDocument = nullptr; // "Linii document"
 
     void FormCreate() override;
+    // The head's state boxes, found once the head is built.
+    void HeadBuilt() override;
     // Shows the state boxes and the notes action for the current document.
     void UpdateStateControls();
     // Reads the list of every lookup among the header fields shown and

@@ -1,10 +1,7 @@
 #include "ledger/documents/FDocumentDefinire.h"
 
-#include <QFormLayout>
-
 #include "framework/data/Resource.h"
 #include "framework/forms/FormHostServices.h"
-#include "ledger/LedgerForms.h"
 #include "ledger/documents/BODocumentDefinire.h"
 #include "ledger/models/SideGrid.h"
 #include "platform/dataset/DataSet.h"
@@ -15,9 +12,7 @@ namespace pv {
 
 TFFDocumentDefinire::TFFDocumentDefinire(QObject* owner) : TFFMasterDetail(owner)
 {
-    QFormLayout* form = ledger::RecordForm(pnlDetaliuMaster());
-    ledger::AddEdit(form, dsMaster(), "edDenumire", "Denumire", QStringLiteral("Denumire"));
-    ledger::AddCheck(form, dsMaster(), "chkActiv", "IsActiv", QStringLiteral("Activ"));
+    // The head (name, "Activ") is described in FDocumentDefinire.xml.
     LoadClassResource(this, &staticMetaObject);
 }
 

@@ -87,110 +87,8 @@ TFFNotaContabila::TFFNotaContabila(QObject* owner) : TFFMasterDetail(owner)
     DBGrid1()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DBGrid1()->setSelectionBehavior(QAbstractItemView::SelectRows);
 
-    // The header of one note.
-    QWidget* page = pnlDetaliuMaster();
-    m_header = new QGroupBox(QStringLiteral(" Document Contabil"), page);
-    m_header->setObjectName(QStringLiteral("gbDocument"));
-    if (auto* box = qobject_cast<QBoxLayout*>(page->layout()))
-        box->addWidget(m_header);
-    else
-        (new QVBoxLayout(page))->addWidget(m_header);
-    auto* grid = new QGridLayout(m_header);
-    int row = 0, col = 0;
-    const auto place = [&](const QString& caption, QWidget* w) {
-        grid->addWidget(new QLabel(caption, m_header), row, col * 2);
-        grid->addWidget(w, row, col * 2 + 1);
-        if (++col == 3) {
-            col = 0;
-            ++row;
-        }
-    };
-    const auto edit = [&](const char* name, const char* field, const QString& caption) {
-        auto* e = new wdg::DBEdit(m_header);
-        e->setObjectName(QLatin1String(name));
-        e->setDataSource(dsMaster());
-        e->setDataField(QLatin1String(field));
-        place(caption, e);
-        return e;
-    };
-    const auto combo = [&](const char* name, const char* field, wdg::DataSource* list, const char* key,
-                           const char* shown, const QString& caption) {
-        auto* c = new wdg::DBLookupCombo(m_header);
-        c->setObjectName(QLatin1String(name));
-        c->setDataSource(dsMaster());
-        c->setDataField(QLatin1String(field));
-        c->setListSource(list);
-        c->setKeyField(QLatin1String(key));
-        c->setListField(QLatin1String(shown));
-        place(caption, c);
-        return c;
-    };
-    edit("edtData", "Data", QStringLiteral("Data contabila"));
-    edit("edtComment", "Comment", QStringLiteral("Observatii"));
-    auto* number = edit("edtDocumentNumber", "DocumentNumber", QStringLiteral("Numar"));
-    auto* date = edit("edtDocumentDate", "DocumentDate", QStringLiteral("Data"));
-    number->setReadOnly(true);
-    date->setReadOnly(true);
-    auto* tip = combo("cbTip", "IdTipDocumentContabil", sharedSource(this, "TipDocumentContabil"),
-                      "IdTipDocumentContabil", "Denumire", QStringLiteral("Tip"));
-    auto* valuta = combo("cbValuta", "IdValuta", sharedSource(this, "Valuta"), "IdValuta", "Nume",
-                         QStringLiteral("Valuta"));
-    auto* partener = combo("cbPartener", "IdPartener", sharedSource(this, "Partener"), "IdFirma", "Partener",
-                           QStringLiteral("Partener"));
-    auto* curs = edit("edtCurs", "ExchangeRate", QStringLiteral("Curs"));
-    auto* locatie = combo("cbLocatie", "IdLocatie", sharedSource(this, "Locatii"), "IdSpatiu", "Nume",
-                          QStringLiteral("Locatie"));
-    m_cbSystem = combo("cbSystem", "IdAccountSystem", new wdg::DataSource(this), "IdAccountSystem", "Name",
-                       QStringLiteral("System contabil"));
-    m_lockedEdits = {curs, valuta, partener, tip, locatie, number, date};
-
-    auto* manual = new wdg::DBCheckBox(m_header);
-    manual->setObjectName(QStringLiteral("chkManual"));
-    manual->setText(QStringLiteral("Manual"));
-    manual->setDataSource(dsMaster());
-    manual->setDataField(QStringLiteral("IsGenerated"));
-    manual->setValueChecked(QStringLiteral("0"));
-    manual->setValueUnchecked(QStringLiteral("1"));
-    auto* blocked = new wdg::DBCheckBox(m_header);
-    blocked->setObjectName(QStringLiteral("chkBlocat"));
-    blocked->setText(QStringLiteral("Blocat"));
-    blocked->setDataSource(dsMaster());
-    blocked->setDataField(QStringLiteral("IsBlocked"));
-    blocked->setValueChecked(QStringLiteral("1"));
-    blocked->setValueUnchecked(QStringLiteral("0"));
-    ++row;
-    grid->addWidget(manual, row, 0, 1, 2);
-    grid->addWidget(blocked, row, 2, 1, 2);
-    m_rgStare = new wdg::DBRadioGroup(m_header);
-    m_rgStare->setObjectName(QStringLiteral("rgStare"));
-    m_rgStare->setItems({{QStringLiteral("Generata"), QStringLiteral("0")},
-                         {QStringLiteral("Validata"), QStringLiteral("1")},
-                         {QStringLiteral("Anulata"), QStringLiteral("-1")}});
-    m_rgStare->setDataSource(dsMaster());
-    m_rgStare->setDataField(QStringLiteral("State"));
-    grid->addWidget(new QLabel(QStringLiteral("Stare"), m_header), row, 4);
-    grid->addWidget(m_rgStare, row, 5);
-    ++row;
-    m_lblManual = new QLabel(QStringLiteral("Valori manuale (nu se calculeaza sumele) !!"), m_header);
-    m_lblManual->setObjectName(QStringLiteral("lblManual"));
-    m_lblManual->setStyleSheet(QStringLiteral("color: red"));
-    m_lblManual->setVisible(false);
-    m_lblPreview = new QLabel(QStringLiteral("PREVIZUALIZARE"), m_header);
-    m_lblPreview->setObjectName(QStringLiteral("lblPreview"));
-    m_lblPreview->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
-    m_lblPreview->setVisible(false);
-    grid->addWidget(m_lblManual, row, 0, 1, 3);
-    grid->addWidget(m_lblPreview, row, 3, 1, 3);
-    ++row;
-    auto* buttons = new QHBoxLayout;
-    for (QAction* a : {m_acCentruCost, m_acAtribute, m_acSalveazaModel, m_acAlocare}) {
-        auto* b = new QToolButton(m_header);
-        b->setDefaultAction(a);
-        b->setFocusPolicy(Qt::NoFocus);
-        buttons->addWidget(b);
-    }
-    buttons->addStretch();
-    grid->addLayout(buttons, row, 0, 1, 6);
+    // The header of one note (the group "gbDocument") is described in
+    // FNotaContabila.xml and built with the business object (FormCreate).
 
     // The lines' tool bar: the base's line buttons, then the note's own.
     if (QToolBar* lines = ToolBar3()) {
@@ -286,13 +184,36 @@ void TFFNotaContabila::buildLineSides()
     connect(m_btnLineSides, &QToolButton::clicked, this, [this] { m_lineSides->setVisible(!m_lineSides->isVisible()); });
 }
 
+void TFFNotaContabila::HeadBuilt()
+{
+    TFFMasterDetail::HeadBuilt();
+    m_header = findChild<QWidget*>(QStringLiteral("gbDocument"));
+    m_rgStare = findChild<wdg::DBRadioGroup*>(QStringLiteral("rgStare"));
+    m_cbSystem = findChild<wdg::DBLookupCombo*>(QStringLiteral("cbSystem"));
+    m_lblManual = findChild<QLabel*>(QStringLiteral("lblManual"));
+    m_lblPreview = findChild<QLabel*>(QStringLiteral("lblPreview"));
+    if (!m_header || !m_rgStare || !m_cbSystem || !m_lblManual || !m_lblPreview)
+        throw ResourceError(QStringLiteral("FNotaContabila.xml"), 0, QStringLiteral("DocumentHead"),
+                            QStringLiteral("the note's header lacks a control the screen drives"));
+    m_lblManual->setStyleSheet(QStringLiteral("color: red"));
+    m_lblPreview->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    m_lockedEdits.clear();
+    for (const char* name : {"edtCurs", "cbValuta", "cbPartener", "cbTip", "cbLocatie", "edtDocumentNumber",
+                             "edtDocumentDate"})
+        if (QWidget* w = m_header->findChild<QWidget*>(QLatin1String(name)))
+            m_lockedEdits << w;
+    // The header's buttons run actions; the keyboard stays in the fields.
+    if (QWidget* buttons = m_header->findChild<QWidget*>(QStringLiteral("bndButtons")))
+        for (auto* b : buttons->findChildren<QPushButton*>())
+            b->setFocusPolicy(Qt::NoFocus);
+}
+
 void TFFNotaContabila::FormCreate()
 {
     TFFMasterDetail::FormCreate();
     TFBONotaContabila* bo = Nota();
     if (!bo)
         return;
-    m_cbSystem->listSource()->setDataSet(bo->Component<ds::DataSet>(QStringLiteral("qSystemContabil")));
     // The lists the header's and the line sides' boxes offer are read when
     // the screen opens, so that each box has its rows to choose from.
     for (const char* name : {"Partener", "Valuta", "Locatii", "TipDocumentContabil", "Jurnal"})
@@ -760,24 +681,10 @@ TFFNotaContabilaModal::TFFNotaContabilaModal(QObject* owner) : TFFNotaContabila(
     DesignFormStyle = TFormStyle::fsNormal;
     setWindowState(Qt::WindowNoState);
     BOControl()->Set_MD_MasterAfterCancel(false);
-    // The header edits that stay as set: left out of the editability switch.
-    for (QWidget* w : m_lockedEdits) {
-        w->setProperty("tag", 1);
-        if (auto* e = qobject_cast<wdg::DBEdit*>(w))
-            e->setReadOnly(true);
-        if (auto* c = qobject_cast<wdg::DBLookupCombo*>(w))
-            c->setReadOnly(true);
-    }
     // "Doc primar" is offered only by the callers whose notes come from a
     // primary document (EnablePrimaryDocument).
     if (QAction* doc = findChild<QAction*>(QStringLiteral("acDocument")))
         doc->setVisible(false);
-    auto* del = new QPushButton(QStringLiteral("Sterge nota curenta"), m_header);
-    del->setObjectName(QStringLiteral("btnSterge"));
-    del->setFocusPolicy(Qt::NoFocus);
-    connect(del, &QPushButton::clicked, this, [this] { ExecuteAction(acDelete()); });
-    if (auto* grid = qobject_cast<QGridLayout*>(m_header->layout()))
-        grid->addWidget(del, grid->rowCount(), 0, 1, 2);
 }
 
 TFormStyle TFFNotaContabilaModal::GetFormStyle() { return TFormStyle::fsNormal; }
@@ -787,6 +694,21 @@ void TFFNotaContabilaModal::ApplyRights() {}
 void TFFNotaContabilaModal::FormCreate()
 {
     TFFNotaContabila::FormCreate();
+    // The header edits that stay as set: left out of the editability switch.
+    for (QWidget* w : m_lockedEdits) {
+        if (auto* dac = wdg::DataAwareControl::of(w)) {
+            dac->setTag(1);
+            dac->setReadOnly(true);
+        } else {
+            w->setProperty("tag", 1);
+        }
+    }
+    auto* del = new QPushButton(QStringLiteral("Sterge nota curenta"), m_header);
+    del->setObjectName(QStringLiteral("btnSterge"));
+    del->setFocusPolicy(Qt::NoFocus);
+    connect(del, &QPushButton::clicked, this, [this] { ExecuteAction(acDelete()); });
+    if (auto* grid = qobject_cast<QGridLayout*>(m_header->layout()))
+        grid->addWidget(del, grid->rowCount(), 0, 1, 2);
     ShowDetailView();
     if (ToolBar1())
         ToolBar1()->setVisible(false);

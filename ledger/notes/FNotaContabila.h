@@ -86,6 +86,8 @@ public:
     void SetNewMasterEditable() override;
     void SetDetailEditable() override;
     void ActionList1Update() override;
+    // The header's controls the screen drives, found once it is built.
+    void HeadBuilt() override;
     void FormCreate() override;
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
     bool GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers Shift) override;

@@ -2,14 +2,13 @@
 
 #include <QAction>
 #include <algorithm>
+#include <type_traits>
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "framework/data/ClassRegistry.h"
@@ -21,6 +20,8 @@
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/BODoc.h"
 #include "framework/documents/BODocIn.h"
+#include "framework/data/Resource.h"
+#include "framework/forms/DocumentHead.h"
 #include "framework/forms/FormHostServices.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -30,24 +31,6 @@
 
 namespace pv {
 
-namespace {
-
-// The colour of the information fields (read-only, filled by the program).
-void markAsInformation(QWidget* w)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xE1));
-    w->setPalette(pal);
-}
-
-QLabel* headLabel(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(name);
-    return l;
-}
-
-} // namespace
 
 // ------------------------------------------------------------------ TFFDoc
 
@@ -79,61 +62,12 @@ TFFDoc::TFFDoc(QObject* owner) : TFFMasterDetail(owner)
     NameToolButton(ToolBar2(), m_acDeconfirmare, "tbDeconfirmare");
     NameToolButton(ToolBar2(), m_acStergere, "tbStergere");
 
-    // Head panel of the document page.
+    // Head panel of the document page: its controls are described in the
+    // form resources (the base's FDoc.xml, a kind's differences) and built
+    // with the business object (FormCreate).
     m_pnlHead = NamedPanel(pnlDetaliuMaster(), QStringLiteral("pnlHead"));
-    auto* grid = new QGridLayout(m_pnlHead);
-    grid->setContentsMargins(4, 4, 4, 4);
-    m_edDataDocument = new wdg::DBDateEdit(m_pnlHead);
-    m_edDataDocument->setObjectName(QStringLiteral("edDataDocument"));
-    m_edDataDocument->setDataSource(dsMaster());
-    m_edDataDocument->setDataField(QStringLiteral("DataDocument"));
-    m_edNumarDocument = new wdg::DBEdit(m_pnlHead);
-    m_edNumarDocument->setObjectName(QStringLiteral("edNumarDocument"));
-    m_edNumarDocument->setDataSource(dsMaster());
-    m_edNumarDocument->setDataField(QStringLiteral("NumarDocument"));
-    m_edNumarDocument->setReadOnly(true);
-    SetControlTag(m_edNumarDocument, 1);
-    markAsInformation(m_edNumarDocument);
-    auto* sbCalcul = new QToolButton(m_pnlHead);
-    sbCalcul->setObjectName(QStringLiteral("sbCalcul"));
-    sbCalcul->setDefaultAction(m_acCalcul);
-    sbCalcul->setText(QStringLiteral("="));
-    m_edComentariu = new wdg::DBEdit(m_pnlHead);
-    m_edComentariu->setObjectName(QStringLiteral("edComentariu"));
-    m_edComentariu->setDataSource(dsMaster());
-    m_edComentariu->setDataField(QStringLiteral("Comentariu"));
-    m_lcbCauzaPV = new wdg::DBLookupCombo(m_pnlHead);
-    m_lcbCauzaPV->setObjectName(QStringLiteral("lcbCauzaPV"));
-    m_lcbCauzaPV->setDataSource(dsMaster());
-    m_lcbCauzaPV->setDataField(QStringLiteral("CauzaPV"));
-    m_chkAnulat = new wdg::DBCheckBox(m_pnlHead);
-    m_chkAnulat->setObjectName(QStringLiteral("chkAnulat"));
-    m_chkAnulat->setText(QStringLiteral("Anulat"));
-    m_chkConfirmat = new wdg::DBCheckBox(m_pnlHead);
-    m_chkConfirmat->setObjectName(QStringLiteral("chkConfirmat"));
-    m_chkConfirmat->setText(QStringLiteral("Confirmat"));
-    for (wdg::DBCheckBox* box : {m_chkAnulat, m_chkConfirmat}) {
-        box->setValueChecked(QStringLiteral("1"));
-        box->setValueUnchecked(QStringLiteral("0"));
-        box->setDataSource(dsMaster());
-    }
-    m_chkAnulat->setDataField(QStringLiteral("IsAnulat"));
-    m_chkConfirmat->setDataField(QStringLiteral("IsConfirmat"));
-    connect(m_chkAnulat, &QCheckBox::clicked, this, [this] { chkAnulatClick(m_chkAnulat); });
-    connect(m_chkConfirmat, &QCheckBox::clicked, this, [this] { chkConfirmatClick(m_chkConfirmat); });
-
-    grid->addWidget(headLabel(m_pnlHead, QStringLiteral("lblDataDocument"), QStringLiteral("Data doc.")), 0, 0);
-    grid->addWidget(m_edDataDocument, 0, 1);
-    grid->addWidget(headLabel(m_pnlHead, QStringLiteral("lblNumarDocument"), QStringLiteral("Numar doc")), 0, 2);
-    grid->addWidget(m_edNumarDocument, 0, 3);
-    grid->addWidget(sbCalcul, 0, 4);
-    grid->addWidget(m_chkAnulat, 0, 5);
-    grid->addWidget(m_chkConfirmat, 0, 6);
-    grid->addWidget(headLabel(m_pnlHead, QStringLiteral("lblComentariu"), QStringLiteral("Comentariu")), 1, 0);
-    grid->addWidget(m_edComentariu, 1, 1, 1, 3);
-    grid->addWidget(headLabel(m_pnlHead, QStringLiteral("lblCauzaPV"), QStringLiteral("Explicatie")), 1, 4);
-    grid->addWidget(m_lcbCauzaPV, 1, 5, 1, 2);
-    grid->setColumnStretch(7, 1);
+    auto* head = new QVBoxLayout(m_pnlHead);
+    head->setContentsMargins(4, 4, 4, 4);
     static_cast<QVBoxLayout*>(pnlDetaliuMaster()->layout())->insertWidget(0, m_pnlHead);
 
     // Line toolbar: the inherited buttons, then "Tiparire", "Centru cost"
@@ -192,6 +126,31 @@ TFFDoc::TFFDoc(QObject* owner) : TFFMasterDetail(owner)
     connect(m_menuCentreCostSimilar, &QAction::triggered, this, guarded(&TFFDoc::CompleteazaCentreCostSimilar1Click));
     connect(m_menuPerioadaSimilar, &QAction::triggered, this, guarded(&TFFDoc::AlocareCheltuialaPePerioadaSimilar1Click));
     connect(popExcel(), &QMenu::aboutToShow, this, [this] { updateSimilarFillMenu(); });
+    LoadClassResource(this, &staticMetaObject);
+}
+
+void TFFDoc::HeadBuilt()
+{
+    TFFMasterDetail::HeadBuilt();
+    // The controls the form drives itself: a kind may hide them
+    // (marks="hidden"), not take them away.
+    auto take = [this](auto*& member, const char* name) {
+        using Control = std::remove_reference_t<decltype(*member)>;
+        member = m_pnlHead->findChild<Control*>(QLatin1String(name));
+        if (!member) {
+            const QStringList files = DescribedHeadOf(this).files;
+            throw ResourceError(files.isEmpty() ? metaObject()->className() : files.last(), 0, QLatin1String(name),
+                                QStringLiteral("the document form needs this head control; hide it instead"));
+        }
+    };
+    take(m_edDataDocument, "edDataDocument");
+    take(m_edNumarDocument, "edNumarDocument");
+    take(m_edComentariu, "edComentariu");
+    take(m_lcbCauzaPV, "lcbCauzaPV");
+    take(m_chkAnulat, "chkAnulat");
+    take(m_chkConfirmat, "chkConfirmat");
+    connect(m_chkAnulat, &QCheckBox::clicked, this, [this] { chkAnulatClick(m_chkAnulat); });
+    connect(m_chkConfirmat, &QCheckBox::clicked, this, [this] { chkConfirmatClick(m_chkConfirmat); });
 }
 
 TFBODoc* TFFDoc::BODoc() const { return qobject_cast<TFBODoc*>(BO); }
@@ -303,7 +262,8 @@ void TFFDoc::ShowDetailView()
         return;
     // Neither confirmed nor cancelled, and a user allowed to change it.
     const bool editable = bo->IsEditable() && RightsMatch();
-    m_chkAnulat->setVisible(HeadOpen() && !HeadIsNew());
+    // A kind that hides the box keeps it hidden.
+    m_chkAnulat->setVisible(HeadOpen() && !HeadIsNew() && !m_chkAnulat->property("pvHidden").toBool());
     m_chkAnulat->setEnabled(editable);
     m_chkConfirmat->setEnabled(editable && bo->RightsLevel() == 2);
     SetEditable(pnlDetail(), editable);
@@ -527,20 +487,15 @@ void TFFDocIn::acTiparireNIRExecute()
 TFFDocOut::TFFDocOut(QObject* owner) : TFFDoc(owner)
 {
     setObjectName(QStringLiteral("FFDocOut"));
-    m_edValCost = new wdg::DBEdit(pnlHead());
-    m_edValCost->setObjectName(QStringLiteral("edValCost"));
-    m_edValCost->setDataSource(dsMaster());
-    m_edValCost->setDataField(QStringLiteral("ValCost"));
-    m_edValCost->setReadOnly(true);
-    SetControlTag(m_edValCost, 1);
-    markAsInformation(m_edValCost);
-    auto* grid = static_cast<QGridLayout*>(pnlHead()->layout());
-    grid->addWidget(headLabel(pnlHead(), QStringLiteral("lblValCost"), QStringLiteral("Valoare")), 2, 0);
-    grid->addWidget(m_edValCost, 2, 1);
-    // The date edit is left out of the editability rule (its tag is not 0).
-    SetControlTag(edDataDocument(), 1);
+    // The value at cost in the head: FDocOut.xml.
+    LoadClassResource(this, &staticMetaObject);
     acModifyDetail()->setVisible(false);
     EnableSimilarFillMenu();
+}
+
+wdg::DBEdit* TFFDocOut::edValCost() const
+{
+    return pnlHead()->findChild<wdg::DBEdit*>(QStringLiteral("edValCost"));
 }
 
 void TFFDocOut::ApplyRights()

@@ -17,9 +17,12 @@
 //   Tag of acDeconfirmare, 1000 unless the kind has a right of its own);
 // - ExportKind: the kind code of the external export ("FI", "FC"; empty:
 //   the screen does not export).
-// The head of the document page is the base's controls followed by the
-// kind's own, described in its resource (<DocumentHead>, the nodes of a
-// page description: framework/forms/PageDescription.h).
+// The head of the document page is described in data: the base's controls
+// in FDoc.xml (and FDocOut.xml), changed and extended by a kind's resource
+// that lists only its differences (<DocumentHead>, the nodes and the
+// differences of a page description: framework/forms/DocumentHead.h). The
+// head controls below are built with the business object (FormCreate):
+// their accessors answer nullptr before then.
 
 #include "framework/forms/FMasterDetail.h"
 
@@ -95,6 +98,9 @@ public:
     void ShowDetailView() override;
     void ShowDocumentAttributes() override;
     void FormCreate() override;
+    // Finds the head's controls the form drives, refusing a head that lacks
+    // one.
+    void HeadBuilt() override;
 
     // --- handlers
     Q_INVOKABLE virtual void acCalculExecute();
@@ -190,12 +196,11 @@ class TFFDocOut : public TFFDoc {
 public:
     explicit TFFDocOut(QObject* owner = nullptr);
 
-    wdg::DBEdit* edValCost() const { return m_edValCost; }
+    // The value at cost (built with the head, nullptr before FormCreate).
+    wdg::DBEdit* edValCost() const;
 
     void ApplyRights() override;
 
-private:
-    wdg::DBEdit* m_edValCost = nullptr;
 };
 
 } // namespace pv

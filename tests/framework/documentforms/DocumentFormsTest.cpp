@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,7 @@
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivClientDataSet.h"
+#include "framework/data/Resource.h"
 #include "framework/documents/BODocIn.h"
 #include "framework/documents/forms/FAttributeDocumentView.h"
 #include "framework/documents/forms/FDoc.h"
@@ -50,7 +52,8 @@ protected:
             return;
         RegisterKind(QStringLiteral("TFBOFormTestDocIn"), QStringLiteral("TFBODocIn"));
         RegisterKinds(QStringLiteral("TFFDocIn"),
-                      {QStringLiteral("TFFFormTestDocIn"), QStringLiteral("TFFFormTestDocKind")});
+                      {QStringLiteral("TFFFormTestDocIn"), QStringLiteral("TFFFormTestDocKind"),
+                       QStringLiteral("TFFFormTestDocHead")});
         addCommand(FormTag);
         addUser(2, QStringLiteral("Operator"));
     }
@@ -512,6 +515,102 @@ TEST_P(DocumentFormsTest, AScreensResourceSetsItsSwitchesAndDescribesItsHead)
     EXPECT_TRUE(description->isReadOnly());
     EXPECT_TRUE(number->isReadOnly());
     EXPECT_EQ(number->text(), stored(QStringLiteral("Numar"), QStringLiteral("cu antet")).toString());
+}
+
+// A screen whose resource lists only how its head differs from the base's:
+// a field added among the base's controls (typed and saved with the
+// document), base controls hidden (the "Anulat" box stays so when the
+// document view shows a saved document), a new caption and width, and the
+// flag boxes in another order. The base's screen keeps the base's head.
+TEST_P(DocumentFormsTest, AKindsHeadListsOnlyItsDifferencesFromTheBase)
+{
+    grant(FormTag, Right::Full, 1);
+    startProgram(1);
+    // The controls of the first head row, in the order they are shown.
+    auto firstRow = [](TFFDocIn* f) {
+        QStringList names;
+        auto* band = f->pnlHead()->findChild<QWidget*>(QStringLiteral("bndDocument"));
+        if (!band || !band->layout())
+            return names;
+        for (int i = 0; i < band->layout()->count(); ++i)
+            if (QWidget* part = band->layout()->itemAt(i)->widget())
+                for (const char* n : {"edDataDocument", "edNumarDocument", "edDescriere", "sbCalcul", "chkAnulat",
+                                      "chkConfirmat"})
+                    if (QWidget* c = f->findChild<QWidget*>(QLatin1String(n)); c && (c == part || part->isAncestorOf(c)))
+                        names << QLatin1String(n);
+        return names;
+    };
+    auto caption = [](TFFDocIn* f, const char* control) {
+        auto* l = f->findChild<QLabel*>(QStringLiteral("lb") + QLatin1String(control));
+        return l ? l->text() : QStringLiteral("<no label>");
+    };
+
+    TFFDocIn* base = openForm();
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(firstRow(base), QStringList({"edDataDocument", "edNumarDocument", "sbCalcul", "chkAnulat", "chkConfirmat"}));
+    EXPECT_EQ(caption(base, "edComentariu"), QStringLiteral("Comentariu"));
+    EXPECT_TRUE(base->lcbCauzaPV()->isVisibleTo(base->pnlHead()));
+    EXPECT_EQ(base->findChild<QWidget*>(QStringLiteral("edDescriere")), nullptr);
+    m_owner.reset();
+
+    TFFDocIn* f = openForm(QStringLiteral("TFFFormTestDocHead"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(firstRow(f), QStringList({"edDataDocument", "edNumarDocument", "edDescriere", "sbCalcul", "chkConfirmat", "chkAnulat"}));
+    EXPECT_EQ(caption(f, "edDescriere"), QStringLiteral("Descriere"));
+    EXPECT_EQ(caption(f, "edComentariu"), QStringLiteral("Observatii"));
+    EXPECT_EQ(f->edComentariu()->maximumWidth(), 180);
+    EXPECT_FALSE(f->lcbCauzaPV()->isVisibleTo(f->pnlHead()));
+    EXPECT_FALSE(f->findChild<QLabel*>(QStringLiteral("lblcbCauzaPV"))->isVisibleTo(f->pnlHead()));
+
+    f->acNewMasterExecute();
+    f->BOMD()->Master()->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(QDate(2024, 3, 5), QTime()));
+    ASSERT_TRUE(Type(f, "edComentariu", QStringLiteral("antet diferit")));
+    ASSERT_TRUE(Type(f, "edDescriere", QStringLiteral("Livrare partiala")));
+    f->acSalveazaExecute();
+    EXPECT_EQ(stored(QStringLiteral("Descriere"), QStringLiteral("antet diferit")).toString(),
+              QStringLiteral("Livrare partiala"));
+    if (!f->InDetailView)
+        f->GoToDetail();
+    EXPECT_FALSE(f->chkAnulat()->isVisibleTo(f)) << "hidden by the kind, also on a saved document";
+    EXPECT_TRUE(f->chkConfirmat()->isVisibleTo(f));
+}
+
+// A head description at fault stops the screen, naming the resource and the
+// node: a field the document lacks, a difference naming no control, a
+// control the form drives taken away.
+TEST_P(DocumentFormsTest, AFaultyHeadDescriptionIsRefusedNamingResourceAndNode)
+{
+    grant(FormTag, Right::Full, 1);
+    startProgram(1);
+    struct Case {
+        const char* head;
+        const char* name;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {R"(<Add into="bndComentariu"><Edit field="NuExista"/></Add>)", "NuExista", "has no field"},
+        {R"(<Change name="edObservatii" caption="x"/>)", "edObservatii", "no node of that name"},
+        {R"(<Remove name="chkConfirmat"/>)", "chkConfirmat", "hide it instead"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.head);
+        const QByteArray text = QByteArray(R"(<Form class="TFFDocIn" name="FFHeadFault">)"
+                                           R"(<TBOControl name="BOControl" BOClass="TFBOFormTestDocIn"/>)"
+                                           "<DocumentHead>") + c.head + "</DocumentHead></Form>";
+        m_owner = std::make_unique<QAction>();
+        m_owner->setProperty("Tag", FormTag);
+        try {
+            CreateFormPrepared<TFFDocIn>(m_owner.get(), [&](TFFDocIn& f) {
+                LoadResourceText(&f, text, QStringLiteral("HeadFaultForm.xml"));
+            });
+            ADD_FAILURE() << "the screen opened";
+        } catch (const ResourceError& e) {
+            EXPECT_EQ(e.file(), QStringLiteral("HeadFaultForm.xml"));
+            EXPECT_EQ(e.name(), QLatin1String(c.name));
+            EXPECT_TRUE(e.reason().contains(QLatin1String(c.reason))) << e.reason().toStdString();
+        }
+        m_owner.reset();
+    }
 }
 
 PV_INSTANTIATE_DB_TEST(DocumentFormsTest);

@@ -57,15 +57,19 @@ TEST(PageDescription, AVersionIsItsBaseWithItsDifferences)
   <Add into="g1" after="a"><Date field="d"/><Check field="e"/></Add>
   <Replace name="grid1"><Grid name="grid2" dataset="Linii"><Column field="y"/></Grid></Replace>
   <Add><Page name="p3" caption="Trei"/></Add>
+  <Move name="e" before="a"/>
+  <Move name="t1" into="g1" after="d"/>
+  <Move name="p3" before="p2"/>
 </Pages>)";
     const PageDescription d = ParsePageDescription(text, QStringLiteral("v2.xml"), readBase);
     EXPECT_EQ(d.version, QStringLiteral("2"));
     ASSERT_EQ(d.pages.size(), 3);
-    EXPECT_EQ(d.pages[2].name, QStringLiteral("p3"));
+    EXPECT_EQ(d.pages[1].name, QStringLiteral("p3"));
     const PageNode* g1 = d.find(QStringLiteral("g1"));
     ASSERT_NE(g1, nullptr);
     EXPECT_EQ(g1->attr(QStringLiteral("caption")), QStringLiteral("Grup nou"));
-    EXPECT_EQ(childNames(*g1), (QStringList{QStringLiteral("a"), QStringLiteral("d"), QStringLiteral("e")}));
+    EXPECT_EQ(childNames(*g1), (QStringList{QStringLiteral("e"), QStringLiteral("a"), QStringLiteral("d"), QStringLiteral("t1")}));
+    EXPECT_TRUE(d.pages[2].children.isEmpty()) << "the table left its page";
     EXPECT_EQ(d.find(QStringLiteral("grid1")), nullptr);
     EXPECT_EQ(childNames(d.pages[0]), (QStringList{QStringLiteral("g1"), QStringLiteral("grid2")}));
     // The base itself is read unchanged for the next version.
@@ -93,6 +97,12 @@ TEST(PageDescription, FaultsNameTheirLineAndNode)
         {"<Pages base=\"base\">\n<Add into=\"g1\" after=\"z\"><Edit field=\"q\"/></Add></Pages>",
             "2: z: no node of that name to add after"},
         {"<Pages>\n<Remove name=\"a\"/></Pages>", "2: Remove: differences need a base"},
+        {"<Pages base=\"base\">\n<Move name=\"nimic\" after=\"a\"/></Pages>",
+            "2: nimic: no node of that name to move"},
+        {"<Pages base=\"base\">\n<Move name=\"a\" before=\"x\"/></Pages>",
+            "2: x: no node of that name to add before"},
+        {"<Pages base=\"base\">\n<Move name=\"t1\" into=\"grid1\"/></Pages>",
+            "2: t1: may not stand inside Grid"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(faultOf(c.text), QLatin1String(c.fault)) << c.text.constData();

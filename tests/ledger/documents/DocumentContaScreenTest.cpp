@@ -17,6 +17,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "tests/ledger/documents/UserDocumentsFixture.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 
@@ -114,6 +115,33 @@ TEST_P(DocumentContaScreenTest, AConfirmedDocumentPostsItsValuesInTheSave)
     m->post();
     bo->Save();
     EXPECT_EQ(rows(notes), QStringList{QStringLiteral("0")});
+}
+
+// The document's head is the one its screen resource describes: the number
+// typed and the definition and accounting type picked in its boxes are what
+// the document stores.
+TEST_P(DocumentContaScreenTest, TheHeadDescribedInTheResourceEditsTheDocument)
+{
+    auto* f = openScreen<TFFDocumentConta>(QStringLiteral("acDocumeneConta"));
+    ASSERT_NE(f, nullptr);
+    auto* head = f->findChild<QWidget*>(QStringLiteral("pnlDescribedHead"));
+    ASSERT_NE(head, nullptr);
+    for (const char* name : {"edData", "edNumar", "cbDefinitie", "cbTipDocument", "chkConfirmat", "chkAnulat"})
+        EXPECT_NE(head->findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
+    ASSERT_TRUE(f->chkConfirmat && f->chkAnulat);
+    f->acNewMasterExecute();
+    if (!f->InDetailView)
+        f->GoToDetail();
+    auto* bo = qobject_cast<TFBODocumentConta*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    bo->Master()->fieldByName(QStringLiteral("Data"))->setValue(QDateTime(QDate(2025, 5, 9), QTime(0, 0)));
+    ASSERT_TRUE(pv::test::Type(f, "edNumar", QStringLiteral("31")));
+    ASSERT_TRUE(pv::test::Pick(f, "cbDefinitie", QStringLiteral("Avize")));
+    ASSERT_TRUE(pv::test::Pick(f, "cbTipDocument", QStringLiteral("Diverse")));
+    f->acSalveazaExecute();
+    EXPECT_EQ(rows(QStringLiteral("select IdDocumentCont, IdTipDocumentContabil, IsConfirmat from _C_Document "
+                                  "where Numar = '31'")),
+              QStringList{QStringLiteral("901|905|0")});
 }
 
 // A header field of a lookup shows the text of its stored key, offers the
