@@ -1,0 +1,212 @@
+#include "stock/cancellations/BODocAnulareIesire.h"
+
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/DataSetUtils.h"
+#include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
+#include "framework/documents/DocumentHelpers.h"
+#include "framework/forms/DataSetViewers.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/Connection.h"
+#include "platform/format/FormatSettings.h"
+#include "stock/cancellations/CancellationIds.h"
+
+namespace pv {
+
+TFBODocAnulareIesire::TFBODocAnulareIesire(QObject* owner) : TFBODocIn(owner) {}
+
+ds::DataSet* TFBODocAnulareIesire::DocumentInitial() const
+{
+    return Component<ds::DataSet>(QStringLiteral("DocumentInitial"));
+}
+
+int TFBODocAnulareIesire::GetCancelledTipTran() { return CancelledTipTran; }
+
+bool TFBODocAnulareIesire::MayCancelEarlierDays()
+{
+    return DictionaryUserActionRight(stock::RightCancelEarlierDays) > 0;
+}
+
+bool TFBODocAnulareIesire::IsNewHead() const
+{
+    const ds::DataSet* m = Master();
+    return m->isActive() && !m->isEmpty()
+           && (m->state() == ds::DataSetState::Insert || m->updateStatus() == ds::UpdateStatus::Inserted);
+}
+
+bool TFBODocAnulareIesire::IsEditable() { return IsNewHead(); }
+
+void TFBODocAnulareIesire::ResetTotals() {}
+void TFBODocAnulareIesire::WriteTotals() {}
+void TFBODocAnulareIesire::AddRowToTotals() {}
+void TFBODocAnulareIesire::CalculValori() {}
+void TFBODocAnulareIesire::CheckDuplicate() {}
+// The lines shown are the cancelled document's: their values are its own.
+void TFBODocAnulareIesire::WriteOwnRowsInTran() {}
+
+void TFBODocAnulareIesire::NoLineChange() {}
+bool TFBODocAnulareIesire::NoLineAllowed() { return false; }
+
+void TFBODocAnulareIesire::BeforeInitialDocumentOpen()
+{
+    ds::DataSet* m = Master();
+    ds::DataSet* list = DocumentInitial();
+    int workPoint = 0;
+    if (RequireWorkPoint) {
+        workPoint = m->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger();
+        if (workPoint == 0)
+            RaiseError(QStringLiteral("Alegeti un punct de lucru!"));
+    }
+    if (Detail()->isActive() && !Detail()->isEmpty())
+        RaiseError(QStringLiteral("Nu puteti alage un document daca aveti produse in detailiu!"));
+    list->paramByName(QStringLiteral("IdSpatiu")).value = m->fieldByName(QStringLiteral("IdSpatiu"))->value();
+    list->paramByName(QStringLiteral("IdTipTran")).value = GetCancelledTipTran();
+    list->paramByName(QStringLiteral("IdPunctLucru")).value = workPoint;
+    // Today's documents only, unless the rule is off for the kind or the
+    // user may cancel earlier days.
+    const QDate from = SameDayOnly && !MayCancelEarlierDays() ? GetServerDate() : QDate(1900, 1, 1);
+    list->paramByName(QStringLiteral("DataMin")).value = QDateTime(from, QTime(0, 0));
+}
+
+void TFBODocAnulareIesire::AfterInitialDocumentChosen()
+{
+    ds::DataSet* m = Master();
+    ds::DataSet* list = DocumentInitial();
+    for (const QString& name : CopiedFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        m->fieldByName(name.trimmed())->setValue(list->fieldByName(name.trimmed())->value());
+}
+
+void TFBODocAnulareIesire::ChooseInitialDocument()
+{
+    ds::DataSet* list = DocumentInitial();
+    list->close();
+    BeforeInitialDocumentOpen();
+    list->open();
+    if (PickFromDataSet(list, this, Translate(QStringLiteral("Document initial"))) != QDialog::Accepted
+        || list->isEmpty())
+        return;
+    ds::DataSet* m = Master();
+    EditIfBrowse(*m);
+    const QDate date = list->fieldByName(QStringLiteral("DataDocument"))->asDateTime().date();
+    m->fieldByName(QStringLiteral("NumarDocumentAnulat"))->setValue(list->fieldByName(QStringLiteral("NumarDocument"))->value());
+    m->fieldByName(QStringLiteral("DataDocumentAnulat"))->setValue(QDateTime(date, QTime(0, 0)));
+    m->fieldByName(QStringLiteral("IdDocumentAnulat"))->setValue(list->fieldByName(QStringLiteral("IdDocument"))->value());
+    documents::GuardScope choosing(m_choosing);
+    AfterInitialDocumentChosen();
+    SyncMasterDetail();
+}
+
+void TFBODocAnulareIesire::DataModuleCreate()
+{
+    TFBODocIn::DataModuleCreate();
+    Master()->paramByName(QStringLiteral("IdTipTranAnulat")).value = GetCancelledTipTran();
+    for (const QString& name : OpenLists.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        Component<ds::DataSet>(name.trimmed())->open();
+    SyncWorkPoints();
+}
+
+void TFBODocAnulareIesire::MasterCalcFields(ds::DataSet* DataSet)
+{
+    const ds::Field* number = DataSet->fieldByName(QStringLiteral("NumarDocumentAnulat"));
+    const ds::Field* date = DataSet->fieldByName(QStringLiteral("DataDocumentAnulat"));
+    DataSet->fieldByName(QStringLiteral("DocumentAnulat"))
+        ->setAsString(number->isNull() && date->isNull()
+                          ? QString()
+                          : QStringLiteral("Numar ") + number->asString() + QStringLiteral(" din ")
+                                + date->asDateTime().date().toString(formatSettings().shortDateFormat));
+}
+
+// ------------------------------------------------------------------ events
+
+void TFBODocAnulareIesire::BOManager_M_OnPutMasterId()
+{
+    TFBODocIn::BOManager_M_OnPutMasterId();
+    Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
+    Master()->fieldByName(QStringLiteral("IsAnulat"))->setAsInteger(0);
+}
+
+void TFBODocAnulareIesire::BOManager_MD_OnGoToDetail()
+{
+    TFBODoc::BOManager_MD_OnGoToDetail();
+    // Born confirmed: a new cancellation takes the whole save road, not
+    // the one of a document confirmed before it was opened.
+    if (IsNewHead())
+        ConfirmedOnEntry = false;
+    SyncWorkPoints();
+}
+
+void TFBODocAnulareIesire::MasterWorkPointValidate(ds::Field*)
+{
+    if (!m_choosing && !Master()->fieldByName(QStringLiteral("IdDocumentAnulat"))->isNull())
+        RaiseError(QStringLiteral("Nu puteti modifica partenerul daca ati ales un document initial!"));
+}
+
+void TFBODocAnulareIesire::SyncWorkPoints()
+{
+    auto* points = Component<ds::DataSet>(QStringLiteral("PunctLucruList"));
+    if (!points)
+        return;
+    const ds::DataSet* m = Master();
+    const QVariant firm = m->isActive() && !m->isEmpty() ? m->fieldByName(QStringLiteral("IdPartener"))->value() : QVariant();
+    if (points->isActive() && SameValue(points->paramByName(QStringLiteral("IdFirma")).value, firm))
+        return;
+    points->close();
+    points->paramByName(QStringLiteral("IdFirma")).value = firm.isNull() ? QVariant(0) : firm;
+    points->open();
+}
+
+void TFBODocAnulareIesire::MasterIdPartenerChange(ds::Field*)
+{
+    auto* points = Component<ds::DataSet>(QStringLiteral("PunctLucruList"));
+    if (!points || m_choosing)
+        return;
+    SyncWorkPoints();
+    points->first();
+    Master()->fieldByName(QStringLiteral("IdPunctLucru"))
+        ->setAsInteger(points->isEmpty() ? 0 : points->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger());
+}
+
+void TFBODocAnulareIesire::BOManager__BeforeUpdates()
+{
+    if (!ConfirmedOnEntry) {
+        if (TranslatedMessageDlg(QStringLiteral("Sunteti sigur ca vreti sa anulati documentul?"), MessageKind::Confirmation,
+                                 MessageButtons::YesNo)
+            != MessageButton::Yes)
+            Abort();
+        ds::DataSet* m = Master();
+        EditIfBrowse(*m);
+        if (m->fieldByName(QStringLiteral("DataDocument"))->isNull())
+            m->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(GetServerDate(), QTime(0, 0)));
+    }
+    TFBODocLife::BOManager__BeforeUpdates();
+}
+
+void TFBODocAnulareIesire::BOManager__BeforeUpdatesTran()
+{
+    TFBODocIn::BOManager__BeforeUpdatesTran();
+    ds::DataSet* m = Master();
+    EditIfBrowse(*m);
+    m->fieldByName(QStringLiteral("NumarDocument"))->setValue(m->fieldByName(QStringLiteral("Numar"))->value());
+    m->post();
+    // The cancelled document is locked and checked before the link is
+    // written: of two sessions cancelling it, the second waits for the
+    // first and is then refused.
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), CurrentIdSpatiu());
+    p.set(QStringLiteral("@IdDocument"), CurrentIdDocument());
+    p.set(QStringLiteral("@IdDocumentAnulat"), m->fieldByName(QStringLiteral("IdDocumentAnulat"))->value());
+    p.set(QStringLiteral("@IdTipTran"), m->fieldByName(QStringLiteral("IdTipTran"))->value());
+    p.set(QStringLiteral("@RefuzaReturnat"), RefuseReturned ? 1 : 0);
+    RequireProgramConnection().callProcedure(QStringLiteral("_AnulareDocumentVerifica"), p);
+}
+
+void TFBODocAnulareIesire::BOManager__AfterUpdatesTran()
+{
+    TFBODocLife::BOManager__AfterUpdatesTran();
+    if (CreditSign != 0 && documents::FlagSet(Master(), "IsConfirmat"))
+        RunDocumentProcedure(QStringLiteral("spCredit"),
+                             {{QStringLiteral("@Sens"), CreditSign}, {QStringLiteral("@Tip"), QStringLiteral("C")}});
+}
+
+} // namespace pv

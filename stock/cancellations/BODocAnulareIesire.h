@@ -1,0 +1,105 @@
+#pragma once
+// The cancellation of a confirmed outgoing document (a client invoice, a
+// delivery note, a consumption voucher ...): a document of the incoming
+// category with its own number, date and type but no lines of its own. It
+// shows the cancelled document's lines; its confirmation (it is born
+// confirmed: the first save asks once, numbers, stores and posts it) lets
+// the stock model put back what the cancelled document took and posts the
+// reversal of its note. From then on it is read-only.
+//
+// What differs between the kinds is data on the kind's resource root:
+// - CancelledTipTran: the type of the documents the kind cancels;
+// - RequireWorkPoint: the head's work point must be chosen first, and the
+//   candidates are that work point's documents;
+// - CopiedFields: the fields copied from the chosen document into the head
+//   ("ValDocument;IdPartener");
+// - SameDayOnly: only documents confirmed on the server's current day are
+//   offered, unless the user has the right to cancel earlier days;
+// - RefuseReturned: a document with a confirmed return cannot be cancelled;
+// - CreditSign: when not 0, the partner's credit movement is recorded
+//   (spCredit) with that sign after the posting;
+// - OpenLists: the kind's lookup lists, opened when the object is made.
+//
+// Two sessions picking the same document: the database lets the first
+// cancellation win (the cancelled head is locked and checked inside the
+// save, and a document has one cancellation row) and refuses the second.
+
+#include "framework/documents/BODocIn.h"
+
+namespace pv {
+
+class TFBODocAnulareIesire : public TFBODocIn {
+    Q_OBJECT
+    Q_PROPERTY(int CancelledTipTran MEMBER CancelledTipTran)
+    Q_PROPERTY(bool RequireWorkPoint MEMBER RequireWorkPoint)
+    Q_PROPERTY(QString CopiedFields MEMBER CopiedFields)
+    Q_PROPERTY(bool SameDayOnly MEMBER SameDayOnly)
+    Q_PROPERTY(bool RefuseReturned MEMBER RefuseReturned)
+    Q_PROPERTY(int CreditSign MEMBER CreditSign)
+    Q_PROPERTY(QString OpenLists MEMBER OpenLists)
+
+public:
+    explicit TFBODocAnulareIesire(QObject* owner = nullptr);
+
+    int CancelledTipTran = 0;
+    bool RequireWorkPoint = false;
+    QString CopiedFields;
+    bool SameDayOnly = false;
+    bool RefuseReturned = false;
+    int CreditSign = 0;
+    // The kind's lookup lists opened when the object is made ("qClient").
+    QString OpenLists;
+
+    // The candidate documents.
+    ds::DataSet* DocumentInitial() const;
+
+    // --- virtual operations
+    virtual int GetCancelledTipTran();
+    // Copies the kind's fields from the chosen candidate.
+    virtual void AfterInitialDocumentChosen();
+    // Checks the head and sets the candidate list's parameters; a refusal
+    // raises.
+    virtual void BeforeInitialDocumentOpen();
+    // Whether the user sees documents of earlier days too.
+    virtual bool MayCancelEarlierDays();
+
+    // "Cautare": the candidates in the pick list; the chosen one becomes
+    // the cancelled document and its lines are shown.
+    void ChooseInitialDocument();
+
+    // A cancellation computes no totals and writes no line values.
+    void ResetTotals() override;
+    void WriteTotals() override;
+    void AddRowToTotals() override;
+    void CalculValori() override;
+    void CheckDuplicate() override;
+    // Editable only while it is new: once stored it is final.
+    bool IsEditable() override;
+    bool IsNewHead() const;
+
+    // --- handlers bound by the resource
+    Q_INVOKABLE void BOManager_M_OnPutMasterId();
+    Q_INVOKABLE void BOManager_MD_OnGoToDetail();
+    Q_INVOKABLE void BOManager__BeforeUpdates();
+    Q_INVOKABLE void BOManager__BeforeUpdatesTran();
+    Q_INVOKABLE void BOManager__AfterUpdatesTran();
+    Q_INVOKABLE void NoLineChange();
+    Q_INVOKABLE bool NoLineAllowed();
+    Q_INVOKABLE void MasterWorkPointValidate(pv::ds::Field* Sender);
+    // A kind with a list of the partner's work points (PunctLucruList,
+    // parameter IdFirma): the new partner's points, the first one chosen.
+    Q_INVOKABLE void MasterIdPartenerChange(pv::ds::Field* Sender);
+    // "Numar <number> din <date>" of the cancelled document.
+    Q_INVOKABLE void MasterCalcFields(pv::ds::DataSet* DataSet);
+
+protected:
+    void DataModuleCreate() override;
+    // The partner's work points read again when the partner changed.
+    void SyncWorkPoints();
+
+private:
+    bool m_choosing = false;
+    void WriteOwnRowsInTran() override;
+};
+
+} // namespace pv
