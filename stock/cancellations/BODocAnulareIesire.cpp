@@ -11,6 +11,7 @@
 #include "platform/db/Connection.h"
 #include "platform/format/FormatSettings.h"
 #include "stock/cancellations/CancellationIds.h"
+#include "stock/cancellations/SourceDocument.h"
 
 namespace pv {
 
@@ -50,32 +51,19 @@ bool TFBODocAnulareIesire::NoLineAllowed() { return false; }
 
 void TFBODocAnulareIesire::BeforeInitialDocumentOpen()
 {
-    ds::DataSet* m = Master();
     ds::DataSet* list = DocumentInitial();
-    int workPoint = 0;
-    if (RequireWorkPoint) {
-        workPoint = m->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger();
-        if (workPoint == 0)
-            RaiseError(QStringLiteral("Alegeti un punct de lucru!"));
-    }
-    if (Detail()->isActive() && !Detail()->isEmpty())
-        RaiseError(QStringLiteral("Nu puteti alage un document daca aveti produse in detailiu!"));
-    list->paramByName(QStringLiteral("IdSpatiu")).value = m->fieldByName(QStringLiteral("IdSpatiu"))->value();
-    list->paramByName(QStringLiteral("IdTipTran")).value = GetCancelledTipTran();
-    list->paramByName(QStringLiteral("IdPunctLucru")).value = workPoint;
     // Today's documents only, unless the rule is off for the kind or the
     // user may cancel earlier days.
     const QDate from = SameDayOnly && !MayCancelEarlierDays() ? GetServerDate() : QDate(1900, 1, 1);
-    list->paramByName(QStringLiteral("DataMin")).value = QDateTime(from, QTime(0, 0));
+    if (RequireWorkPoint && Master()->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger() == 0)
+        RaiseError(QStringLiteral("Alegeti un punct de lucru!"));
+    if (Detail()->isActive() && !Detail()->isEmpty())
+        RaiseError(QStringLiteral("Nu puteti alage un document daca aveti produse in detailiu!"));
+    stock::SetCandidateParams(*this, *list, GetCancelledTipTran(), RequireWorkPoint, from);
+    list->paramByName(QStringLiteral("FaraRetur")).value = RefuseReturned ? 1 : 0;
 }
 
-void TFBODocAnulareIesire::AfterInitialDocumentChosen()
-{
-    ds::DataSet* m = Master();
-    ds::DataSet* list = DocumentInitial();
-    for (const QString& name : CopiedFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        m->fieldByName(name.trimmed())->setValue(list->fieldByName(name.trimmed())->value());
-}
+void TFBODocAnulareIesire::AfterInitialDocumentChosen() { stock::CopyFields(*DocumentInitial(), *Master(), CopiedFields); }
 
 void TFBODocAnulareIesire::ChooseInitialDocument()
 {
@@ -97,13 +85,21 @@ void TFBODocAnulareIesire::ChooseInitialDocument()
     SyncMasterDetail();
 }
 
+QString TFBODocAnulareIesire::GetMasterSQL()
+{
+    QString sql = m_listSQL;
+    sql.replace(QStringLiteral("where D.IdTipTran = :IdTipTran and DA.IdTipTran = :IdTipTranAnulat"), QStringLiteral("where D.IdSpatiu = %d and D.IdDocument = %d"));
+    sql.remove(QStringLiteral("--filtru--"));
+    return sql;
+}
+
 void TFBODocAnulareIesire::DataModuleCreate()
 {
     TFBODocIn::DataModuleCreate();
+    m_listSQL = qMaster()->SQL().join(QLatin1Char('\n'));
     Master()->paramByName(QStringLiteral("IdTipTranAnulat")).value = GetCancelledTipTran();
-    for (const QString& name : OpenLists.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        Component<ds::DataSet>(name.trimmed())->open();
-    SyncWorkPoints();
+    stock::OpenLists(*this, OpenLists);
+    stock::SyncWorkPoints(*this);
 }
 
 void TFBODocAnulareIesire::MasterCalcFields(ds::DataSet* DataSet)
@@ -133,7 +129,7 @@ void TFBODocAnulareIesire::BOManager_MD_OnGoToDetail()
     // the one of a document confirmed before it was opened.
     if (IsNewHead())
         ConfirmedOnEntry = false;
-    SyncWorkPoints();
+    stock::SyncWorkPoints(*this);
 }
 
 void TFBODocAnulareIesire::MasterWorkPointValidate(ds::Field*)
@@ -142,29 +138,10 @@ void TFBODocAnulareIesire::MasterWorkPointValidate(ds::Field*)
         RaiseError(QStringLiteral("Nu puteti modifica partenerul daca ati ales un document initial!"));
 }
 
-void TFBODocAnulareIesire::SyncWorkPoints()
-{
-    auto* points = Component<ds::DataSet>(QStringLiteral("PunctLucruList"));
-    if (!points)
-        return;
-    const ds::DataSet* m = Master();
-    const QVariant firm = m->isActive() && !m->isEmpty() ? m->fieldByName(QStringLiteral("IdPartener"))->value() : QVariant();
-    if (points->isActive() && SameValue(points->paramByName(QStringLiteral("IdFirma")).value, firm))
-        return;
-    points->close();
-    points->paramByName(QStringLiteral("IdFirma")).value = firm.isNull() ? QVariant(0) : firm;
-    points->open();
-}
-
 void TFBODocAnulareIesire::MasterIdPartenerChange(ds::Field*)
 {
-    auto* points = Component<ds::DataSet>(QStringLiteral("PunctLucruList"));
-    if (!points || m_choosing)
-        return;
-    SyncWorkPoints();
-    points->first();
-    Master()->fieldByName(QStringLiteral("IdPunctLucru"))
-        ->setAsInteger(points->isEmpty() ? 0 : points->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger());
+    if (!m_choosing)
+        stock::ChooseFirstWorkPoint(*this);
 }
 
 void TFBODocAnulareIesire::BOManager__BeforeUpdates()

@@ -94,10 +94,11 @@ public:
 
 protected:
     void DataModuleCreate() override;
-    // The partner's work points read again when the partner changed.
-    void SyncWorkPoints();
+    // The list's own text on one document (opened by its key).
+    QString GetMasterSQL() override;
 
 private:
+    QString m_listSQL;
     bool m_choosing = false;
     void WriteOwnRowsInTran() override;
 };

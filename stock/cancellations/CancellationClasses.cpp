@@ -2,12 +2,14 @@
 
 #include "framework/data/ClassRegistry.h"
 #include "stock/cancellations/BODocAnulareIesire.h"
+#include "stock/cancellations/BODocReturIesire.h"
 #include "stock/cancellations/FDocAnulareIesire.h"
+#include "stock/cancellations/FDocReturIesire.h"
 
 namespace pv::stock {
 
-// The cancellation kinds: one business object and one screen each, which
-// differ only in their resources (stock/cancellations/kinds/).
+// The cancellation and return kinds: one business object and one screen
+// each, which differ only in their resources (stock/cancellations/kinds/).
 void RegisterCancellationClasses()
 {
     RegisterClass<TFBODocAnulareIesire>();
@@ -18,6 +20,14 @@ void RegisterCancellationClasses()
     for (const QString& kind : cancellations) {
         RegisterKind(QStringLiteral("TFBODocAnulare") + kind, QStringLiteral("TFBODocAnulareIesire"));
         RegisterKind(QStringLiteral("TFFDocAnulare") + kind, QStringLiteral("TFFDocAnulareIesire"));
+    }
+    RegisterClass<TFBODocReturIesire>();
+    RegisterClass<TFFDocReturIesire>();
+    const QStringList returns{QStringLiteral("FacturaClient"), QStringLiteral("AvizIesire"), QStringLiteral("AvizMostre"),
+                              QStringLiteral("AvizProtocol"), QStringLiteral("BonConsum")};
+    for (const QString& kind : returns) {
+        RegisterKind(QStringLiteral("TFBODocRetur") + kind, QStringLiteral("TFBODocReturIesire"));
+        RegisterKind(QStringLiteral("TFFDocRetur") + kind, QStringLiteral("TFFDocReturIesire"));
     }
 }
 

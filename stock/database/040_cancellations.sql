@@ -58,3 +58,6 @@ insert into _Actiune (IdActiune, Nume, DelphiTag) select 5462, 'Anulare document
 where not exists (select 1 from _Actiune where DelphiTag = -12402 or IdActiune = 5462);
 update _Actiune set Nume = 'acReturFurnizor, acReturFurnizordinAviz' where DelphiTag = 1008
 and Nume = 'acReturFurnizor, acAnulareAvizRetur, acReturFurnizordinAviz';
+-- Unconfirming a client invoice return is a right of its own.
+insert into _Actiune (IdActiune, Nume, DelphiTag) select 5463, 'acDeconfirmare TFFDocReturFacturaClient', -12403
+where not exists (select 1 from _Actiune where DelphiTag = -12403 or IdActiune = 5463);
