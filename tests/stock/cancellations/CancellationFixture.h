@@ -89,9 +89,12 @@ protected:
 
     // A confirmed client invoice of the client's work point: `quantity` of
     // batch A at `price` (5.00 unless given) plus 19% VAT.
-    int invoice(double quantity, double price = 5)
+    // Another outgoing type (a delivery note, a consumption voucher) when
+    // `type` is given.
+    int invoice(double quantity, double price = 5, int type = -1005)
     {
         auto out = make<TFBODocOut>(QStringLiteral("TFBODocTestFacturaClient"));
+        out->BODocument()->SetIdTipTran(type);
         out->AddMaster();
         out->Master()->fieldByName(QStringLiteral("DataDocument"))->setValue(today());
         out->Master()->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(Client);

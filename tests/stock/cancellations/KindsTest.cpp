@@ -1,0 +1,102 @@
+// The table of cancellation and return kinds, on both engines: each kind
+// takes back the goods of its own source type, stores its own type, lists
+// only its own documents and numbers from its own counter; every kind's
+// screen opens from its command.
+#include "stock/cancellations/BODocReturIesire.h"
+#include "tests/stock/cancellations/CancellationFixture.h"
+
+using namespace pv;
+
+namespace {
+
+class KindsTest : public pv::test::CancellationFixture {};
+
+struct Kind {
+    const char* name;
+    int source;
+    int own;
+    bool workPoint;
+};
+
+TEST_P(KindsTest, EachCancellationKindReversesItsOwnSourceType)
+{
+    const Kind kinds[] = {{"TFBODocAnulareAvizIesire", -110114, 370, true},
+                          {"TFBODocAnulareAvizRetur", 360, 373, false},
+                          {"TFBODocAnulareAvizMostre", 816, 371, false},
+                          {"TFBODocAnulareAvizProtocol", 815, 372, false},
+                          {"TFBODocAnulareBonConsum", -110116, 375, false}};
+    receive();
+    Yes yes;
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const QStringList before = stock();
+        const int source = invoice(2, 5, k.source);
+        auto bo = make<TFBODocAnulareIesire>(QString::fromLatin1(k.name));
+        bo->AddMaster();
+        if (k.workPoint)
+            bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->setAsInteger(pv::test::WorkPoint);
+        bo->Master()->post();
+        ASSERT_TRUE(choose(*bo, source));
+        bo->Save();
+        EXPECT_EQ(stock(), before);
+        EXPECT_EQ(scalar(QStringLiteral("select IdTipTran from _Document where IdDocument = %1").arg(bo->CurrentIdDocument()))
+                      .toInt(),
+                  k.own);
+    }
+    // Each list shows its own cancellation only (the protocol note and the
+    // consumption voucher cancellations no longer share a type).
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        auto bo = make<TFBODocAnulareIesire>(QString::fromLatin1(k.name));
+        bo->Master()->open();
+        EXPECT_EQ(bo->Master()->recordCount(), 1);
+    }
+}
+
+TEST_P(KindsTest, EachReturnKindTakesBackItsOwnSourceTypeAndNumbersFromItsOwnCounter)
+{
+    const Kind kinds[] = {{"TFBODocReturAvizIesire", -110114, 361, true},
+                          {"TFBODocReturAvizMostre", 816, 810, false},
+                          {"TFBODocReturAvizProtocol", 815, 809, false},
+                          {"TFBODocReturBonConsum", -110116, -110118, false}};
+    receive();
+    Yes yes;
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const int source = invoice(2, 5, k.source);
+        const QStringList sold = stock();
+        auto bo = make<TFBODocReturIesire>(QString::fromLatin1(k.name));
+        bo->AddMaster();
+        if (k.workPoint)
+            bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->setAsInteger(pv::test::WorkPoint);
+        bo->Master()->post();
+        ASSERT_TRUE(choose(*bo, source));
+        bo->FilterStock(QString());
+        bo->AddStockLine(1);
+        confirm(*bo);
+        const QString back = sold.first().section(QLatin1Char(' '), 1, 1);
+        EXPECT_EQ(stock(), QStringList{QStringLiteral("A %1 @2.5000").arg(money(QVariant(back.toDouble() + 1)).toString(3))});
+        EXPECT_EQ(rows(QStringLiteral("select IdTipTran, Numar from _Document where IdDocument = %1").arg(bo->CurrentIdDocument())),
+                  QStringList{QStringLiteral("%1|1").arg(k.own)})
+            << "the first of its own counter";
+    }
+}
+
+TEST_P(KindsTest, EveryKindsScreenOpensFromItsCommand)
+{
+    const char* commands[] = {"acAnulareFacturaClient", "acAnulareAvizIesire", "acAnulareAvizRetur",
+                              "acAnulareAvizMostre",    "acAnulareAvizProtocol", "acAnulareBonConsum",
+                              "acReturFacturaClient",   "acReturAvizIesire",   "acReturAvizMostre",
+                              "acReturAvizProtocol",    "acReturBonConsum"};
+    Yes yes;
+    for (const char* command : commands) {
+        SCOPED_TRACE(command);
+        auto* f = openScreen(QString::fromLatin1(command));
+        ASSERT_NE(f, nullptr);
+        EXPECT_FALSE(f->windowTitle().isEmpty());
+    }
+}
+
+PV_INSTANTIATE_DB_TEST(KindsTest);
+
+} // namespace
