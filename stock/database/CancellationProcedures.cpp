@@ -111,22 +111,31 @@ void anulareDocumentVerifica(ProcCall& call)
                      call.inInt(QStringLiteral("@RefuzaReturnat")) == 1);
 }
 
+// The document a cancellation or a return stands on (from its link row in
+// `table`) and the cancellation's or return's own type.
+QPair<QVariant, QVariant> sourceOf(Connection& con, qint64 spatiu, const QVariant& document, const QString& table,
+                                   const QString& column)
+{
+    const db::ResultSet rs = con.select(QStringLiteral("select L.%1, D.IdTipTran from _Document D left join %2 L "
+                                                       "on L.IdSpatiu = D.IdSpatiu and L.IdDocument = D.IdDocument "
+                                                       "where D.IdSpatiu = :s and D.IdDocument = :d")
+                                            .arg(column, table),
+                                        key(spatiu, document));
+    if (rs.isEmpty())
+        throw DbError(QStringLiteral("Documentul %1 nu exista!").arg(document.toString()));
+    return {rs.rows[0][0], rs.rows[0][1]};
+}
+
 // _DoTranDocAnulareIesire: the posting step of a stored cancellation; the
 // same checks over its link row, so that no road stores a cancellation of
 // a document it may not cancel.
 void doTranDocAnulareIesire(ProcCall& call)
 {
-    Connection& con = call.connection();
     const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
     const QVariant document = call.in(QStringLiteral("@IdDocument"));
-    const db::ResultSet rs = con.select(QStringLiteral("select A.IdDocumentAnulat, D.IdTipTran from _Document D "
-                                                       "left join _AnulareDocument A on A.IdSpatiu = D.IdSpatiu "
-                                                       "and A.IdDocument = D.IdDocument "
-                                                       "where D.IdSpatiu = :s and D.IdDocument = :d"),
-                                        key(spatiu, document));
-    if (rs.isEmpty())
-        throw DbError(QStringLiteral("Documentul %1 nu exista!").arg(document.toString()));
-    checkCancellable(con, spatiu, rs.rows[0][0], document, rs.rows[0][1], false);
+    const auto [cancelled, type] = sourceOf(call.connection(), spatiu, document, QStringLiteral("_AnulareDocument"),
+                                            QStringLiteral("IdDocumentAnulat"));
+    checkCancellable(call.connection(), spatiu, cancelled, document, type, false);
 }
 
 // _DoTranDocReturIesire: the posting step of a return: the returned
@@ -139,15 +148,9 @@ void doTranDocReturIesire(ProcCall& call)
     Connection& con = call.connection();
     const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
     const QVariant document = call.in(QStringLiteral("@IdDocument"));
-    const db::ResultSet rs = con.select(QStringLiteral("select R.IdDocumentReturnat, D.IdTipTran from _Document D "
-                                                       "left join _ReturDocument R on R.IdSpatiu = D.IdSpatiu "
-                                                       "and R.IdDocument = D.IdDocument "
-                                                       "where D.IdSpatiu = :s and D.IdDocument = :d"),
-                                        key(spatiu, document));
-    if (rs.isEmpty())
-        throw DbError(QStringLiteral("Documentul %1 nu exista!").arg(document.toString()));
-    const QVariant returned = rs.rows[0][0];
-    lockAndCheckSource(con, spatiu, returned, rs.rows[0][1], QStringLiteral("R"));
+    const auto [returned, type] =
+        sourceOf(con, spatiu, document, QStringLiteral("_ReturDocument"), QStringLiteral("IdDocumentReturnat"));
+    lockAndCheckSource(con, spatiu, returned, type, QStringLiteral("R"));
     const QString cancellation = cancellationOf(con, spatiu, returned, QVariant());
     if (!cancellation.isEmpty())
         throw DbError(QStringLiteral("Documentul returnat a fost anulat (anularea %1)!").arg(cancellation));

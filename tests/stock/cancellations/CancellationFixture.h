@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <thread>
 
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/MessageHook.h"
@@ -178,6 +182,38 @@ protected:
         });
         bo.ChooseInitialDocument();
         return offered;
+    }
+
+    // Two sessions at once: `other`, on a connection of its own, does its
+    // work inside a transaction and holds it half a second before its
+    // commit; meanwhile this session runs `mine`, which must wait for it.
+    // Answers the errors of both (empty: none).
+    std::pair<QString, QString> race(const std::function<void(pv::db::Connection&)>& other, const std::function<void()>& mine)
+    {
+        std::atomic<bool> holding{false};
+        QString otherError, mineError;
+        std::thread second([&] {
+            try {
+                auto con = database().connect();
+                con->beginTrans();
+                other(*con);
+                holding = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                con->commitTrans();
+            } catch (const std::exception& e) {
+                otherError = QString::fromUtf8(e.what());
+                holding = true;
+            }
+        });
+        while (!holding)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        try {
+            mine();
+        } catch (const std::exception& e) {
+            mineError = QString::fromUtf8(e.what());
+        }
+        second.join();
+        return {otherError, mineError};
     }
 
     struct Yes {

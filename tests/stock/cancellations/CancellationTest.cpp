@@ -3,8 +3,6 @@
 // bookkeeping from the raw rows), what it refuses, two sessions cancelling
 // the same invoice, and the screen driven through its controls.
 #include <QAbstractButton>
-#include <chrono>
-#include <thread>
 
 #include "framework/forms/FShowQuery.h"
 #include "stock/cancellations/FDocAnulareIesire.h"
@@ -135,54 +133,37 @@ TEST_P(CancellationTest, TwoSessionsCancellingTheSameInvoiceOneWins)
     auto mine = newCancellation(sold);
     const int spatiu = mine->Master()->fieldByName(QStringLiteral("IdSpatiu"))->asInteger();
 
-    std::atomic<bool> holding{false};
-    QString otherError;
-    std::thread other([&] {
-        try {
-            auto con = database().connect();
-            con->beginTrans();
+    const auto [otherError, mineError] = race(
+        [&](db::Connection& con) {
             const int id = 990001;
-            con->execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, "
-                                        "IdCategTran, IdTipTran, IdPartener, IdPunctLucru, Numar, NumarDocument, DataConfirmare) "
-                                        "values (%1, %2, current_date, 0, 1, 702, 831, %3, %4, 'X1', 'X1', current_timestamp)")
-                             .arg(spatiu)
-                             .arg(id)
-                             .arg(Client)
-                             .arg(WorkPoint));
+            con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, "
+                                       "IdCategTran, IdTipTran, IdPartener, IdPunctLucru, Numar, NumarDocument, DataConfirmare) "
+                                       "values (%1, %2, current_date, 0, 1, 702, 831, %3, %4, 'X1', 'X1', current_timestamp)")
+                            .arg(spatiu)
+                            .arg(id)
+                            .arg(Client)
+                            .arg(WorkPoint));
             db::Params p;
             p.set(QStringLiteral("@IdSpatiu"), spatiu);
             p.set(QStringLiteral("@IdDocument"), id);
             p.set(QStringLiteral("@IdDocumentAnulat"), sold);
             p.set(QStringLiteral("@IdTipTran"), 831);
             p.set(QStringLiteral("@RefuzaReturnat"), 1);
-            con->callProcedure(QStringLiteral("_AnulareDocumentVerifica"), p);
-            con->execute(QStringLiteral("insert into _AnulareDocument (IdSpatiu, IdDocument, IdDocumentAnulat) values (%1, %2, %3)")
-                             .arg(spatiu)
-                             .arg(id)
-                             .arg(sold));
+            con.callProcedure(QStringLiteral("_AnulareDocumentVerifica"), p);
+            con.execute(QStringLiteral("insert into _AnulareDocument (IdSpatiu, IdDocument, IdDocumentAnulat) values (%1, %2, %3)")
+                            .arg(spatiu)
+                            .arg(id)
+                            .arg(sold));
             db::Params k;
             k.set(QStringLiteral("@IdSpatiu"), spatiu);
             k.set(QStringLiteral("@IdDocument"), id);
-            con->callProcedure(QStringLiteral("_DoTranDocAnulareIesire"), k);
-            con->callProcedure(QStringLiteral("_DoStocAnulare"), k);
-            holding = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            con->commitTrans();
-        } catch (const std::exception& e) {
-            otherError = QString::fromUtf8(e.what());
-            holding = true;
-        }
-    });
-    while (!holding)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    QString mineError;
-    try {
-        Yes yes;
-        mine->Save();
-    } catch (const std::exception& e) {
-        mineError = QString::fromUtf8(e.what());
-    }
-    other.join();
+            con.callProcedure(QStringLiteral("_DoTranDocAnulareIesire"), k);
+            con.callProcedure(QStringLiteral("_DoStocAnulare"), k);
+        },
+        [&] {
+            Yes yes;
+            mine->Save();
+        });
     EXPECT_TRUE(otherError.isEmpty()) << otherError.toStdString();
     EXPECT_TRUE(mineError.contains(QStringLiteral("a fost deja anulat"))) << mineError.toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _AnulareDocument where IdDocumentAnulat = %1").arg(sold)).toInt(), 1);

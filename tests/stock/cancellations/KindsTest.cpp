@@ -97,6 +97,26 @@ TEST_P(KindsTest, EveryKindsScreenOpensFromItsCommand)
     }
 }
 
+// The demo company shows a client invoice cancellation and a return on a
+// first run, confirmed and posted, and the cancelled invoice's goods back.
+TEST_P(KindsTest, TheDemoCompanyHasCancellationsAndReturnsConfirmedAndPosted)
+{
+    for (int type : {831, 807}) {
+        SCOPED_TRACE(type);
+        EXPECT_GE(scalar(QStringLiteral("select count(*) from _Document D inner join _C_DocXDocument X "
+                                        "on X.IdSpatiu = D.IdSpatiu and X.IdDocument = D.IdDocument "
+                                        "where D.IdTipTran = %1 and D.IsConfirmat = 1 and X.IdDoc is not null "
+                                        "and exists (select 1 from _C_AccountingNote_All N where N.IdDoc = X.IdDoc)")
+                             .arg(type))
+                      .toInt(),
+                  1);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Tranzactie T inner join _AnulareDocument A "
+                                    "on A.IdSpatiu = T.IdSpatiu and A.IdDocumentAnulat = T.IdDocument where T.IsAnulata = 1"))
+                  .toInt(),
+              1);
+}
+
 PV_INSTANTIATE_DB_TEST(KindsTest);
 
 } // namespace

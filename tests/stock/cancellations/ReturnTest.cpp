@@ -3,9 +3,6 @@
 // stock and notes after confirming and unconfirming, a return and a
 // cancellation of the same invoice, and two sessions returning the same
 // goods.
-#include <chrono>
-#include <thread>
-
 #include "stock/cancellations/BODocReturIesire.h"
 #include "tests/stock/cancellations/CancellationFixture.h"
 
@@ -154,43 +151,29 @@ TEST_P(ReturnTest, TwoSessionsReturningTheSameGoodsOneWins)
     const QVariant element = mine->spElemente()->fieldByName(QStringLiteral("IdElemTran"))->value();
     mine->AddStockLine(4);
 
-    std::atomic<bool> holding{false};
-    QString otherError;
-    std::thread other([&] {
-        try {
-            auto con = database().connect();
-            con->beginTrans();
+    const auto [otherError, mineError] = race(
+        [&](db::Connection& con) {
             const auto p = db::params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), 990002}, {QStringLiteral("l"), 990003},
                                        {QStringLiteral("r"), sold}, {QStringLiteral("e"), element},
                                        {QStringLiteral("p"), pv::test::Product}, {QStringLiteral("g"), pv::test::Store}});
-            con->execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, "
-                                        "IdCategTran, IdTipTran, Numar, NumarDocument, DataConfirmare) values (:s, :d, "
-                                        "current_date, 0, 1, 702, 807, 'R1', 'R1', current_timestamp)"),
-                         p);
-            con->execute(QStringLiteral("insert into _ReturDocument (IdSpatiu, IdDocument, IdDocumentReturnat) values (:s, :d, :r)"), p);
-            con->execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, "
-                                        "PretDoc, Lot, IdGestiune, IsNotStock) values (:s, :l, :d, :p, 4, 4, 2.5, 'A', :g, 0)"),
-                         p);
-            con->execute(QStringLiteral("insert into _ElemReturDocumentTranzactie (IdSpatiu, IdElemDocument, IdElemTranReturnat) "
-                                        "values (:s, :l, :e)"),
-                         p);
+            con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, "
+                                       "IdCategTran, IdTipTran, Numar, NumarDocument, DataConfirmare) values (:s, :d, "
+                                       "current_date, 0, 1, 702, 807, 'R1', 'R1', current_timestamp)"),
+                        p);
+            con.execute(QStringLiteral("insert into _ReturDocument (IdSpatiu, IdDocument, IdDocumentReturnat) values (:s, :d, :r)"), p);
+            con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, "
+                                       "PretDoc, Lot, IdGestiune, IsNotStock) values (:s, :l, :d, :p, 4, 4, 2.5, 'A', :g, 0)"),
+                        p);
+            con.execute(QStringLiteral("insert into _ElemReturDocumentTranzactie (IdSpatiu, IdElemDocument, IdElemTranReturnat) "
+                                       "values (:s, :l, :e)"),
+                        p);
             db::Params k;
             k.set(QStringLiteral("@IdSpatiu"), spatiu);
             k.set(QStringLiteral("@IdDocument"), 990002);
-            con->callProcedure(QStringLiteral("_DoTranDocReturIesire"), k);
-            con->callProcedure(QStringLiteral("_DoStocTranIn"), k);
-            holding = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            con->commitTrans();
-        } catch (const std::exception& e) {
-            otherError = QString::fromUtf8(e.what());
-            holding = true;
-        }
-    });
-    while (!holding)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const QString mineError = refusal([&] { confirm(*mine); });
-    other.join();
+            con.callProcedure(QStringLiteral("_DoTranDocReturIesire"), k);
+            con.callProcedure(QStringLiteral("_DoStocTranIn"), k);
+        },
+        [&] { confirm(*mine); });
     EXPECT_TRUE(otherError.isEmpty()) << otherError.toStdString();
     EXPECT_TRUE(mineError.contains(QStringLiteral("cantitate mai mica sau egala cu cea ramasa de returnat")))
         << mineError.toStdString();
