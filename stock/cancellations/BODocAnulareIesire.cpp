@@ -15,12 +15,7 @@
 
 namespace pv {
 
-TFBODocAnulareIesire::TFBODocAnulareIesire(QObject* owner) : TFBODocIn(owner) {}
-
-ds::DataSet* TFBODocAnulareIesire::DocumentInitial() const
-{
-    return Component<ds::DataSet>(QStringLiteral("DocumentInitial"));
-}
+TFBODocAnulareIesire::TFBODocAnulareIesire(QObject* owner) : TFBODocSursaIesire(owner) {}
 
 int TFBODocAnulareIesire::GetCancelledTipTran() { return CancelledTipTran; }
 
@@ -80,26 +75,20 @@ void TFBODocAnulareIesire::ChooseInitialDocument()
     m->fieldByName(QStringLiteral("NumarDocumentAnulat"))->setValue(list->fieldByName(QStringLiteral("NumarDocument"))->value());
     m->fieldByName(QStringLiteral("DataDocumentAnulat"))->setValue(QDateTime(date, QTime(0, 0)));
     m->fieldByName(QStringLiteral("IdDocumentAnulat"))->setValue(list->fieldByName(QStringLiteral("IdDocument"))->value());
-    documents::GuardScope choosing(m_choosing);
+    documents::GuardScope choosing(Choosing);
     AfterInitialDocumentChosen();
     SyncMasterDetail();
 }
 
-QString TFBODocAnulareIesire::GetMasterSQL()
+QString TFBODocAnulareIesire::ListCondition() const
 {
-    QString sql = m_listSQL;
-    sql.replace(QStringLiteral("where D.IdTipTran = :IdTipTran and DA.IdTipTran = :IdTipTranAnulat"), QStringLiteral("where D.IdSpatiu = %d and D.IdDocument = %d"));
-    sql.remove(QStringLiteral("--filtru--"));
-    return sql;
+    return QStringLiteral("where D.IdTipTran = :IdTipTran and DA.IdTipTran = :IdTipTranAnulat");
 }
 
 void TFBODocAnulareIesire::DataModuleCreate()
 {
-    TFBODocIn::DataModuleCreate();
-    m_listSQL = qMaster()->SQL().join(QLatin1Char('\n'));
+    TFBODocSursaIesire::DataModuleCreate();
     Master()->paramByName(QStringLiteral("IdTipTranAnulat")).value = GetCancelledTipTran();
-    stock::OpenLists(*this, OpenLists);
-    stock::SyncWorkPoints(*this);
 }
 
 void TFBODocAnulareIesire::MasterCalcFields(ds::DataSet* DataSet)
@@ -134,14 +123,8 @@ void TFBODocAnulareIesire::BOManager_MD_OnGoToDetail()
 
 void TFBODocAnulareIesire::MasterWorkPointValidate(ds::Field*)
 {
-    if (!m_choosing && !Master()->fieldByName(QStringLiteral("IdDocumentAnulat"))->isNull())
+    if (!Choosing && !Master()->fieldByName(QStringLiteral("IdDocumentAnulat"))->isNull())
         RaiseError(QStringLiteral("Nu puteti modifica partenerul daca ati ales un document initial!"));
-}
-
-void TFBODocAnulareIesire::MasterIdPartenerChange(ds::Field*)
-{
-    if (!m_choosing)
-        stock::ChooseFirstWorkPoint(*this);
 }
 
 void TFBODocAnulareIesire::BOManager__BeforeUpdates()
@@ -176,14 +159,6 @@ void TFBODocAnulareIesire::BOManager__BeforeUpdatesTran()
     p.set(QStringLiteral("@IdTipTran"), m->fieldByName(QStringLiteral("IdTipTran"))->value());
     p.set(QStringLiteral("@RefuzaReturnat"), RefuseReturned ? 1 : 0);
     RequireProgramConnection().callProcedure(QStringLiteral("_AnulareDocumentVerifica"), p);
-}
-
-void TFBODocAnulareIesire::BOManager__AfterUpdatesTran()
-{
-    TFBODocLife::BOManager__AfterUpdatesTran();
-    if (CreditSign != 0 && documents::FlagSet(Master(), "IsConfirmat"))
-        RunDocumentProcedure(QStringLiteral("spCredit"),
-                             {{QStringLiteral("@Sens"), CreditSign}, {QStringLiteral("@Tip"), QStringLiteral("C")}});
 }
 
 } // namespace pv

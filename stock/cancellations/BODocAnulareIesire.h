@@ -7,51 +7,37 @@
 // the stock model put back what the cancelled document took and posts the
 // reversal of its note. From then on it is read-only.
 //
-// What differs between the kinds is data on the kind's resource root:
+// What differs between the kinds is data on the kind's resource root
+// (besides the shared ones, TFBODocSursaIesire):
 // - CancelledTipTran: the type of the documents the kind cancels;
-// - RequireWorkPoint: the head's work point must be chosen first, and the
-//   candidates are that work point's documents;
 // - CopiedFields: the fields copied from the chosen document into the head
 //   ("ValDocument;IdPartener");
 // - SameDayOnly: only documents confirmed on the server's current day are
 //   offered, unless the user has the right to cancel earlier days;
-// - RefuseReturned: a document with a confirmed return cannot be cancelled;
-// - CreditSign: when not 0, the partner's credit movement is recorded
-//   (spCredit) with that sign after the posting;
-// - OpenLists: the kind's lookup lists, opened when the object is made.
+// - RefuseReturned: a document with a confirmed return cannot be cancelled.
 //
 // Two sessions picking the same document: the database lets the first
 // cancellation win (the cancelled head is locked and checked inside the
 // save, and a document has one cancellation row) and refuses the second.
 
-#include "framework/documents/BODocIn.h"
+#include "stock/cancellations/BODocSursaIesire.h"
 
 namespace pv {
 
-class TFBODocAnulareIesire : public TFBODocIn {
+class TFBODocAnulareIesire : public TFBODocSursaIesire {
     Q_OBJECT
     Q_PROPERTY(int CancelledTipTran MEMBER CancelledTipTran)
-    Q_PROPERTY(bool RequireWorkPoint MEMBER RequireWorkPoint)
     Q_PROPERTY(QString CopiedFields MEMBER CopiedFields)
     Q_PROPERTY(bool SameDayOnly MEMBER SameDayOnly)
     Q_PROPERTY(bool RefuseReturned MEMBER RefuseReturned)
-    Q_PROPERTY(int CreditSign MEMBER CreditSign)
-    Q_PROPERTY(QString OpenLists MEMBER OpenLists)
 
 public:
     explicit TFBODocAnulareIesire(QObject* owner = nullptr);
 
     int CancelledTipTran = 0;
-    bool RequireWorkPoint = false;
     QString CopiedFields;
     bool SameDayOnly = false;
     bool RefuseReturned = false;
-    int CreditSign = 0;
-    // The kind's lookup lists opened when the object is made ("qClient").
-    QString OpenLists;
-
-    // The candidate documents.
-    ds::DataSet* DocumentInitial() const;
 
     // --- virtual operations
     virtual int GetCancelledTipTran();
@@ -82,24 +68,15 @@ public:
     Q_INVOKABLE void BOManager_MD_OnGoToDetail();
     Q_INVOKABLE void BOManager__BeforeUpdates();
     Q_INVOKABLE void BOManager__BeforeUpdatesTran();
-    Q_INVOKABLE void BOManager__AfterUpdatesTran();
     Q_INVOKABLE void NoLineChange();
     Q_INVOKABLE bool NoLineAllowed();
     Q_INVOKABLE void MasterWorkPointValidate(pv::ds::Field* Sender);
-    // A kind with a list of the partner's work points (PunctLucruList,
-    // parameter IdFirma): the new partner's points, the first one chosen.
-    Q_INVOKABLE void MasterIdPartenerChange(pv::ds::Field* Sender);
     // "Numar <number> din <date>" of the cancelled document.
     Q_INVOKABLE void MasterCalcFields(pv::ds::DataSet* DataSet);
 
 protected:
     void DataModuleCreate() override;
-    // The list's own text on one document (opened by its key).
-    QString GetMasterSQL() override;
-
-private:
-    QString m_listSQL;
-    bool m_choosing = false;
+    QString ListCondition() const override;
     void WriteOwnRowsInTran() override;
 };
 

@@ -37,32 +37,13 @@ Money centsHalfEven(Money m)
 
 } // namespace
 
-TFBODocReturIesire::TFBODocReturIesire(QObject* owner) : TFBODocIn(owner) {}
-
-ds::DataSet* TFBODocReturIesire::DocumentInitial() const
-{
-    return Component<ds::DataSet>(QStringLiteral("DocumentInitial"));
-}
+TFBODocReturIesire::TFBODocReturIesire(QObject* owner) : TFBODocSursaIesire(owner) {}
 
 ds::DataSet* TFBODocReturIesire::spElemente() const { return Component<ds::DataSet>(QStringLiteral("spElemente")); }
 
 int TFBODocReturIesire::GetReturnedTipTran() { return ReturnedTipTran; }
 
-QString TFBODocReturIesire::GetMasterSQL()
-{
-    QString sql = m_listSQL;
-    sql.replace(QStringLiteral("where D.IdTipTran = :IdTipTran"), QStringLiteral("where D.IdSpatiu = %d and D.IdDocument = %d"));
-    sql.remove(QStringLiteral("--filtru--"));
-    return sql;
-}
-
-void TFBODocReturIesire::DataModuleCreate()
-{
-    TFBODocIn::DataModuleCreate();
-    m_listSQL = qMaster()->SQL().join(QLatin1Char('\n'));
-    stock::OpenLists(*this, OpenLists);
-    stock::SyncWorkPoints(*this);
-}
+QString TFBODocReturIesire::ListCondition() const { return QStringLiteral("where D.IdTipTran = :IdTipTran"); }
 
 TFFStocOut* TFBODocReturIesire::StockPicker()
 {
@@ -98,7 +79,7 @@ void TFBODocReturIesire::ChooseInitialDocument()
     if (PickFromDataSet(list, this, Translate(QStringLiteral("Document initial"))) != QDialog::Accepted || list->isEmpty())
         return;
     ds::DataSet* m = Master();
-    documents::GuardScope choosing(m_choosing);
+    documents::GuardScope choosing(Choosing);
     EditIfBrowse(*m);
     m->fieldByName(QStringLiteral("DocumentReturnat"))
         ->setAsString(list->fieldByName(QStringLiteral("NumarDocument"))->asString() + QLatin1Char(' ')
@@ -113,18 +94,12 @@ void TFBODocReturIesire::ChooseInitialDocument()
 
 void TFBODocReturIesire::MasterSourceValidate(ds::Field*)
 {
-    if (m_choosing)
+    if (Choosing)
         return;
     if (Detail()->isActive() && !Detail()->isEmpty())
         RaiseError(QStringLiteral("Nu puteti modifica partenerul daca aveti inregistrari in detaliu!"));
     if (!Master()->fieldByName(QStringLiteral("IdDocumentReturnat"))->isNull())
         RaiseError(QStringLiteral("Nu puteti modifica partenerul daca ati ales un document initial!"));
-}
-
-void TFBODocReturIesire::MasterIdPartenerChange(ds::Field*)
-{
-    if (!m_choosing)
-        stock::ChooseFirstWorkPoint(*this);
 }
 
 // ------------------------------------------------------------------ lines
@@ -305,14 +280,6 @@ void TFBODocReturIesire::BOManager__BeforeUpdatesTran()
     if (m->fieldByName(QStringLiteral("DataDocument"))->isNull())
         m->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(GetServerDate(), QTime(0, 0)));
     m->post();
-}
-
-void TFBODocReturIesire::BOManager__AfterUpdatesTran()
-{
-    TFBODocLife::BOManager__AfterUpdatesTran();
-    if (CreditSign != 0 && documents::FlagSet(Master(), "IsConfirmat") && !documents::FlagSet(Master(), "IsAnulat"))
-        RunDocumentProcedure(QStringLiteral("spCredit"),
-                             {{QStringLiteral("@Sens"), CreditSign}, {QStringLiteral("@Tip"), QStringLiteral("C")}});
 }
 
 void TFBODocReturIesire::Unconfirm()

@@ -10,44 +10,37 @@
 // the element's lock, so of two sessions returning the same goods the
 // second is refused.
 //
-// What differs between the kinds is data on the kind's resource root:
+// What differs between the kinds is data on the kind's resource root
+// (besides the shared ones, TFBODocSursaIesire; a return that needs its work
+// point chooses its document once):
 // - ReturnedTipTran: the type of the documents the kind returns;
-// - RequireWorkPoint: the head's work point first; the candidates are that
-//   work point's documents, and the returned document is chosen once;
 // - LinePrice: the element's column that prices a line ("Cost": at cost,
 //   "PretFaraDisc", "PretCuDisc": the sale price), with its VAT rate;
 // - InvoiceTotals: the return is a credit invoice: taxable base, VAT to
 //   the cent and total (base + VAT) after the invoice discount;
-// - MayUnconfirm, CreditSign: as the cancellations'.
+// - MayUnconfirm: the return may be unconfirmed.
 
-#include "framework/documents/BODocIn.h"
+#include "stock/cancellations/BODocSursaIesire.h"
 
 namespace pv {
 
 class TFFStocOut;
 
-class TFBODocReturIesire : public TFBODocIn {
+class TFBODocReturIesire : public TFBODocSursaIesire {
     Q_OBJECT
     Q_PROPERTY(int ReturnedTipTran MEMBER ReturnedTipTran)
-    Q_PROPERTY(bool RequireWorkPoint MEMBER RequireWorkPoint)
     Q_PROPERTY(QString LinePrice MEMBER LinePrice)
     Q_PROPERTY(bool InvoiceTotals MEMBER InvoiceTotals)
     Q_PROPERTY(bool MayUnconfirm MEMBER MayUnconfirm)
-    Q_PROPERTY(int CreditSign MEMBER CreditSign)
-    Q_PROPERTY(QString OpenLists MEMBER OpenLists)
 
 public:
     explicit TFBODocReturIesire(QObject* owner = nullptr);
 
     int ReturnedTipTran = 0;
-    bool RequireWorkPoint = false;
     QString LinePrice = QStringLiteral("Cost");
     bool InvoiceTotals = false;
     bool MayUnconfirm = false;
-    int CreditSign = 0;
-    QString OpenLists;
 
-    ds::DataSet* DocumentInitial() const;
     ds::DataSet* spElemente() const;
     TFFStocOut* StockPicker();
 
@@ -84,21 +77,15 @@ public:
     Q_INVOKABLE void BOManager_MD_OnDeleteDetail();
     Q_INVOKABLE void BOManager_MD_OnGoToDetail();
     Q_INVOKABLE void BOManager__BeforeUpdatesTran();
-    Q_INVOKABLE void BOManager__AfterUpdatesTran();
     Q_INVOKABLE void MasterSourceValidate(pv::ds::Field* Sender);
-    Q_INVOKABLE void MasterIdPartenerChange(pv::ds::Field* Sender);
 
 protected:
-    void DataModuleCreate() override;
-    // The list's own text on one document (opened by its key).
-    QString GetMasterSQL() override;
+    QString ListCondition() const override;
     void SyncElementParams();
 
 private:
-    QString m_listSQL;
     TFFStocOut* m_picker = nullptr;
     Money m_base, m_vat, m_cost;
-    bool m_choosing = false;
 };
 
 } // namespace pv
