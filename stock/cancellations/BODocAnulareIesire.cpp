@@ -56,6 +56,7 @@ void TFBODocAnulareIesire::BeforeInitialDocumentOpen()
         RaiseError(QStringLiteral("Nu puteti alage un document daca aveti produse in detailiu!"));
     stock::SetCandidateParams(*this, *list, GetCancelledTipTran(), RequireWorkPoint, from);
     list->paramByName(QStringLiteral("FaraRetur")).value = RefuseReturned ? 1 : 0;
+    list->paramByName(QStringLiteral("FaraPreluate")).value = RefuseTakenOver ? 1 : 0;
 }
 
 void TFBODocAnulareIesire::AfterInitialDocumentChosen() { stock::CopyFields(*DocumentInitial(), *Master(), CopiedFields); }
@@ -158,6 +159,7 @@ void TFBODocAnulareIesire::BOManager__BeforeUpdatesTran()
     p.set(QStringLiteral("@IdDocumentAnulat"), m->fieldByName(QStringLiteral("IdDocumentAnulat"))->value());
     p.set(QStringLiteral("@IdTipTran"), m->fieldByName(QStringLiteral("IdTipTran"))->value());
     p.set(QStringLiteral("@RefuzaReturnat"), RefuseReturned ? 1 : 0);
+    p.set(QStringLiteral("@RefuzaPreluat"), RefuseTakenOver ? 1 : 0);
     RequireProgramConnection().callProcedure(QStringLiteral("_AnulareDocumentVerifica"), p);
 }
 

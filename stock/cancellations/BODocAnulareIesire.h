@@ -14,7 +14,9 @@
 //   ("ValDocument;IdPartener");
 // - SameDayOnly: only documents confirmed on the server's current day are
 //   offered, unless the user has the right to cancel earlier days;
-// - RefuseReturned: a document with a confirmed return cannot be cancelled.
+// - RefuseReturned: a document with a confirmed return cannot be cancelled;
+// - RefuseTakenOver: nor one taken over by a confirmed document (the child
+//   of its link in _DocumentXDocument).
 //
 // Two sessions picking the same document: the database lets the first
 // cancellation win (the cancelled head is locked and checked inside the
@@ -30,6 +32,7 @@ class TFBODocAnulareIesire : public TFBODocSursaIesire {
     Q_PROPERTY(QString CopiedFields MEMBER CopiedFields)
     Q_PROPERTY(bool SameDayOnly MEMBER SameDayOnly)
     Q_PROPERTY(bool RefuseReturned MEMBER RefuseReturned)
+    Q_PROPERTY(bool RefuseTakenOver MEMBER RefuseTakenOver)
 
 public:
     explicit TFBODocAnulareIesire(QObject* owner = nullptr);
@@ -38,6 +41,7 @@ public:
     QString CopiedFields;
     bool SameDayOnly = false;
     bool RefuseReturned = false;
+    bool RefuseTakenOver = false;
 
     // --- virtual operations
     virtual int GetCancelledTipTran();

@@ -86,7 +86,7 @@ QStringList returnsOf(Connection& con, qint64 spatiu, const QVariant& document, 
 }
 
 void checkCancellable(Connection& con, qint64 spatiu, const QVariant& cancelled, const QVariant& cancellation,
-                      const QVariant& ownType, bool refuseReturned)
+                      const QVariant& ownType, bool refuseReturned, bool refuseTakenOver = false)
 {
     lockAndCheckSource(con, spatiu, cancelled, ownType, QStringLiteral("A"));
     const QString other = cancellationOf(con, spatiu, cancelled, cancellation);
@@ -98,6 +98,16 @@ void checkCancellable(Connection& con, qint64 spatiu, const QVariant& cancelled,
             throw DbError(QStringLiteral("Documentul are retururi confirmate (%1); nu se poate anula!")
                               .arg(returns.join(QStringLiteral(", "))));
     }
+    if (refuseTakenOver) {
+        const db::ResultSet taken = con.select(QStringLiteral("select count(*), min(P.NumarDocument) from _DocumentXDocument X "
+                                                              "inner join _Document P on P.IdSpatiu = X.IdSpatiu "
+                                                              "and P.IdDocument = X.IdDocument where X.IdSpatiuChild = :s "
+                                                              "and X.IdDocumentChild = :d and P.IsConfirmat = 1"),
+                                               key(spatiu, cancelled));
+        if (taken.rows[0][0].toInt() > 0)
+            throw DbError(QStringLiteral("Documentul a fost preluat in documentul %1; nu se poate anula!")
+                              .arg(taken.rows[0][1].toString()));
+    }
 }
 
 // _AnulareDocumentVerifica: inside the save of a cancellation, before its
@@ -108,7 +118,7 @@ void anulareDocumentVerifica(ProcCall& call)
 {
     checkCancellable(call.connection(), call.inInt(QStringLiteral("@IdSpatiu")), call.in(QStringLiteral("@IdDocumentAnulat")),
                      call.in(QStringLiteral("@IdDocument")), call.in(QStringLiteral("@IdTipTran")),
-                     call.inInt(QStringLiteral("@RefuzaReturnat")) == 1);
+                     call.inInt(QStringLiteral("@RefuzaReturnat")) == 1, call.inInt(QStringLiteral("@RefuzaPreluat")) == 1);
 }
 
 // The document a cancellation or a return stands on (from its link row in
@@ -224,7 +234,7 @@ void RegisterCancellationProcedures()
     r.add(def("_AnulareDocumentVerifica",
               {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer),
                in("@IdDocumentAnulat", FieldType::Integer), in("@IdTipTran", FieldType::Integer),
-               in("@RefuzaReturnat", FieldType::Integer)},
+               in("@RefuzaReturnat", FieldType::Integer), in("@RefuzaPreluat", FieldType::Integer)},
               anulareDocumentVerifica));
     r.add(def("_DoTranDocAnulareIesire", documentParams(), doTranDocAnulareIesire));
     r.add(def("_DoTranDocReturIesire", documentParams(), doTranDocReturIesire));

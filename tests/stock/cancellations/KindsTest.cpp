@@ -53,6 +53,34 @@ TEST_P(KindsTest, EachCancellationKindReversesItsOwnSourceType)
     }
 }
 
+// A supplier-return note taken over by a confirmed document (the child of
+// its link) is neither offered nor accepted by the database.
+TEST_P(KindsTest, ASupplierReturnNoteTakenOverIsNotCancelled)
+{
+    receive();
+    const int note = invoice(1, 5, 360), taker = invoice(1);
+    programConnection().execute(QStringLiteral("insert into _DocumentXDocument (IdSpatiu, IdDocument, IdSpatiuChild, IdDocumentChild) "
+                                               "select IdSpatiu, %1, IdSpatiu, %2 from _Document where IdDocument = %2")
+                                    .arg(taker)
+                                    .arg(note));
+    auto bo = make<TFBODocAnulareIesire>(QStringLiteral("TFBODocAnulareAvizRetur"));
+    bo->AddMaster();
+    bo->Master()->post();
+    EXPECT_FALSE(choose(*bo, note));
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), bo->CurrentIdSpatiu());
+    p.set(QStringLiteral("@IdDocument"), 990005);
+    p.set(QStringLiteral("@IdDocumentAnulat"), note);
+    p.set(QStringLiteral("@IdTipTran"), 373);
+    p.set(QStringLiteral("@RefuzaPreluat"), 1);
+    try {
+        programConnection().callProcedure(QStringLiteral("_AnulareDocumentVerifica"), p);
+        ADD_FAILURE() << "a note taken over was accepted";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("a fost preluat"))) << e.what();
+    }
+}
+
 TEST_P(KindsTest, EachReturnKindTakesBackItsOwnSourceTypeAndNumbersFromItsOwnCounter)
 {
     const Kind kinds[] = {{"TFBODocReturAvizIesire", -110114, 361, true},
