@@ -3,7 +3,16 @@
 // stock and notes after confirming and unconfirming, a return and a
 // cancellation of the same invoice, and two sessions returning the same
 // goods.
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "framework/documents/FStocOut.h"
+#include "platform/widgets/DBEditors.h"
+#include "framework/forms/FShowQuery.h"
 #include "stock/cancellations/BODocReturIesire.h"
+#include "stock/cancellations/FDocReturIesire.h"
+#include "tests/support/UserInput.h"
 #include "tests/stock/cancellations/CancellationFixture.h"
 
 using namespace pv;
@@ -181,6 +190,63 @@ TEST_P(ReturnTest, TwoSessionsReturningTheSameGoodsOneWins)
     EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(mine->CurrentIdDocument()))
                   .toInt(),
               0);
+}
+
+// The screen: opened from its command, the client typed, the invoice
+// picked through "Cautare", two units added in the stock picker, confirmed
+// and saved.
+TEST_P(ReturnTest, TheScreenReturnsPartOfAnInvoice)
+{
+    receive();
+    const int sold = invoice(4);
+    Yes yes;
+    setHeadOffice(pv::test::HeadOffice::No);
+    startProgram();
+    auto* f = openScreen<TFFDocReturIesire>(QStringLiteral("acReturFacturaClient"));
+    ASSERT_NE(f, nullptr);
+    f->acNewMaster()->trigger();
+    ASSERT_TRUE(f->InDetailView);
+    ASSERT_TRUE(pv::test::Type(f, "dbNumeClient", QStringLiteral("Client anulari")));
+    auto* search = pv::test::Control<QAbstractButton>(f, "BitBtn1");
+    ASSERT_NE(search, nullptr);
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            auto& list = static_cast<TFFShowQuery&>(d);
+            EXPECT_TRUE(list.DBGrid1->dataSource()->dataSet()->locate(QStringLiteral("IdDocument"), sold));
+            return int(QDialog::Accepted);
+        });
+        search->click();
+    }
+    {
+        ScopedModalHook picker([&](QDialog& d) {
+            auto* p = qobject_cast<TFFStocOut*>(&d);
+            EXPECT_NE(p, nullptr);
+            if (p) {
+                QTest::keyClicks(p->edCant(), QStringLiteral("2"));
+                p->btnAdauga()->click();
+            }
+            return int(QDialog::Rejected);
+        });
+        f->acAddDetail()->trigger();
+    }
+    EXPECT_EQ(stock(), QStringList{QStringLiteral("A 6.000 @2.5000")}) << "stored, not yet confirmed";
+    EXPECT_EQ(rows(QStringLiteral("select cast(E.CantDoc as integer) from _ElemDocument E inner join _ReturDocument R "
+                                  "on R.IdSpatiu = E.IdSpatiu and R.IdDocument = E.IdDocument where R.IdDocumentReturnat = %1")
+                       .arg(sold)),
+              QStringList{QStringLiteral("2")})
+        << "stored with its line";
+    ASSERT_TRUE(f->chkConfirmat()->isEnabled() && f->chkConfirmat()->isVisibleTo(f));
+    f->chkConfirmat()->click();
+    QAction* save = f->findChild<QAction*>(QStringLiteral("acSalveaza"));
+    f->ActionList1Update();
+    ASSERT_TRUE(save->isEnabled());
+    save->trigger();
+    EXPECT_EQ(stock(), QStringList{QStringLiteral("A 8.000 @2.5000")});
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ReturDocument R inner join _Document D on D.IdSpatiu = R.IdSpatiu "
+                                    "and D.IdDocument = R.IdDocument where R.IdDocumentReturnat = %1 and D.IsConfirmat = 1")
+                         .arg(sold))
+                  .toInt(),
+              1);
 }
 
 PV_INSTANTIATE_DB_TEST(ReturnTest);
