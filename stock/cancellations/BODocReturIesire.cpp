@@ -2,6 +2,7 @@
 
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
+#include "framework/data/FBODictionary.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
 #include "framework/documents/DocumentHelpers.h"
@@ -229,9 +230,15 @@ void TFBODocReturIesire::AddRowToTotals()
 
 void TFBODocReturIesire::WriteTotals()
 {
-    TFBODocIn::WriteTotals();
     ds::DataSet* m = Master();
+    const QVariant typed = m->fieldByName(QStringLiteral("ValDocument"))->value();
+    TFBODocIn::WriteTotals();
     EditIfBrowse(*m);
+    if (TypedValue) {
+        m->fieldByName(QStringLiteral("ValDocument"))->setValue(typed);
+        m->fieldByName(QStringLiteral("ValCost"))->setAsMoney(m_base);
+        return;
+    }
     m->fieldByName(QStringLiteral("ValCost"))->setAsMoney(m_cost);
     if (!InvoiceTotals)
         return;
@@ -254,6 +261,25 @@ TFBODoc::LineAmounts TFBODocReturIesire::LineValues() const
 }
 
 // ------------------------------------------------------------------ the save road
+
+void TFBODocReturIesire::PrepareSave()
+{
+    TFBODocIn::PrepareSave();
+    ds::DataSet* m = Master();
+    if (!TypedValue || !documents::FlagSet(m, "IsConfirmat"))
+        return;
+    if (m->fieldByName(QStringLiteral("NumarDocument"))->asString().trimmed().isEmpty())
+        RaiseError(QStringLiteral("Introduceti numarul documentului"));
+    const QVariant setting = FBODictionary() ? FBODictionary()->GetConfigurationParam(QStringLiteral("InvoicePermitedError"))
+                                             : QVariant();
+    const Money tolerance = Money::fromDouble(setting.toDouble());
+    Money difference = moneyOf(m, "ValDocument") - moneyOf(m, "ValCost");
+    if (difference < Money())
+        difference = Money() - difference;
+    if (difference > tolerance)
+        RaiseError(TranslatedFormat(QStringLiteral("Diferenta dintre valoare calculata si cea de pe retur nu poate sa depaseasca %s"),
+                                    {tolerance.toPlainString()}));
+}
 
 void TFBODocReturIesire::BOManager_M_OnPutMasterId()
 {

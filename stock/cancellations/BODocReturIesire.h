@@ -18,7 +18,10 @@
 //   "PretFaraDisc", "PretCuDisc": the sale price), with its VAT rate;
 // - InvoiceTotals: the return is a credit invoice: taxable base, VAT to
 //   the cent and total (base + VAT) after the invoice discount;
-// - MayUnconfirm: the return may be unconfirmed.
+// - MayUnconfirm: the return may be unconfirmed;
+// - TypedValue: the user types the document's number and value
+//   (ValDocument); the lines' value (ValCost, quantity x price) may differ
+//   from it by no more than the configured tolerance InvoicePermitedError.
 
 #include "stock/cancellations/BODocSursaIesire.h"
 
@@ -32,6 +35,7 @@ class TFBODocReturIesire : public TFBODocSursaIesire {
     Q_PROPERTY(QString LinePrice MEMBER LinePrice)
     Q_PROPERTY(bool InvoiceTotals MEMBER InvoiceTotals)
     Q_PROPERTY(bool MayUnconfirm MEMBER MayUnconfirm)
+    Q_PROPERTY(bool TypedValue MEMBER TypedValue)
 
 public:
     explicit TFBODocReturIesire(QObject* owner = nullptr);
@@ -40,6 +44,7 @@ public:
     QString LinePrice = QStringLiteral("Cost");
     bool InvoiceTotals = false;
     bool MayUnconfirm = false;
+    bool TypedValue = false;
 
     ds::DataSet* spElemente() const;
     TFFStocOut* StockPicker();
@@ -81,6 +86,8 @@ public:
 
 protected:
     QString ListCondition() const override;
+    // The base's, then the typed number and value checked.
+    void PrepareSave() override;
     void SyncElementParams();
 
 private:

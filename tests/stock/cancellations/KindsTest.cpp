@@ -3,6 +3,8 @@
 // only its own documents and numbers from its own counter; every kind's
 // screen opens from its command.
 #include "stock/cancellations/BODocReturIesire.h"
+
+#include "platform/db/Money.h"
 #include "tests/stock/cancellations/CancellationFixture.h"
 
 using namespace pv;
@@ -101,12 +103,64 @@ TEST_P(KindsTest, EachReturnKindTakesBackItsOwnSourceTypeAndNumbersFromItsOwnCou
         ASSERT_TRUE(choose(*bo, source));
         bo->FilterStock(QString());
         bo->AddStockLine(1);
+        if (k.workPoint) {
+            // The outgoing note return's number and value are typed.
+            bo->Master()->edit();
+            bo->Master()->fieldByName(QStringLiteral("NumarDocument"))->setAsString(QStringLiteral("AV-1"));
+            bo->Master()->fieldByName(QStringLiteral("ValDocument"))->setValue(bo->Master()->fieldByName(QStringLiteral("ValCost"))->value());
+            bo->Master()->post();
+        }
         confirm(*bo);
         const QString back = sold.first().section(QLatin1Char(' '), 1, 1);
         EXPECT_EQ(stock(), QStringList{QStringLiteral("A %1 @2.5000").arg(money(QVariant(back.toDouble() + 1)).toString(3))});
         EXPECT_EQ(rows(QStringLiteral("select IdTipTran, Numar from _Document where IdDocument = %1").arg(bo->CurrentIdDocument())),
                   QStringList{QStringLiteral("%1|1").arg(k.own)})
             << "the first of its own counter";
+    }
+}
+
+// The outgoing note return: confirmed only with its typed number, and with
+// a typed value within the tolerance of the lines' value.
+TEST_P(KindsTest, AnOutgoingNoteReturnsTypedValueKeepsWithinTheTolerance)
+{
+    programConnection().execute(QStringLiteral("update _ConfigurationParams set Valoare = '0.5' where Name = 'InvoicePermitedError'"));
+    startProgram();
+    receive();
+    struct Case {
+        const char* number;
+        double off;
+        const char* refusal;
+    };
+    const Case cases[] = {{"", 0, "Introduceti numarul documentului"},
+                          {"AV-1", -0.60, "Diferenta dintre valoare calculata si cea de pe retur nu poate sa depaseasca 0.5"},
+                          {"AV-2", -0.40, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        const int source = invoice(2, 5, -110114);
+        auto bo = make<TFBODocReturIesire>(QStringLiteral("TFBODocReturAvizIesire"));
+        bo->AddMaster();
+        bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->setAsInteger(pv::test::WorkPoint);
+        bo->Master()->post();
+        ASSERT_TRUE(choose(*bo, source));
+        bo->FilterStock(QString());
+        bo->AddStockLine(2);
+        const Money lines = money(bo->Master()->fieldByName(QStringLiteral("ValCost"))->value());
+        EXPECT_EQ(lines, money(scalar(QStringLiteral("select sum(CantDoc * PretDoc) from _ElemDocument where IdDocument = %1")
+                                          .arg(bo->CurrentIdDocument()))));
+        bo->Master()->edit();
+        bo->Master()->fieldByName(QStringLiteral("NumarDocument"))->setAsString(QString::fromLatin1(c.number));
+        bo->Master()->fieldByName(QStringLiteral("ValDocument"))->setAsMoney(lines + Money::fromDouble(c.off));
+        bo->Master()->post();
+        QString error;
+        try {
+            confirm(*bo);
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        EXPECT_EQ(error, c.refusal ? QString::fromLatin1(c.refusal) : QString());
+        EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(bo->CurrentIdDocument()))
+                      .toInt(),
+                  c.refusal ? 0 : 1);
     }
 }
 
