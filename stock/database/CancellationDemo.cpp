@@ -10,6 +10,7 @@
 // cancelled and part of another returned, all confirmed and posted.
 #include "stock/database/CancellationDemo.h"
 
+#include "ledger/database/DocumentPosting.h"
 #include "ledger/database/NoteWriter.h"
 #include "platform/db/Connection.h"
 
@@ -255,6 +256,9 @@ void loadCancellationDemo(Connection& con)
     for (const auto& [type, name] : {std::pair{361, "Retur aviz unitati proprii"}, std::pair{810, "Retur aviz mostre"},
                                      std::pair{809, "Retur aviz protocol"}, std::pair{-110118, "Retur bon consum"}})
         demoTemplate(con, type, QString::fromLatin1(name), document, atCost);
+    // Each templated transaction gets its primary document type, mapped
+    // with its template, as the ledger's demo transactions have.
+    ledger::linkDemoPrimaryTypes(con);
     loadDemoDocuments(con);
 }
 
