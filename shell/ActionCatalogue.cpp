@@ -297,7 +297,7 @@ const Row Rows[] = {
     {"acReturAvizMostre", "Retur aviz mostre", "Transferuri interne", 1034, "TFFDocReturAvizMostre", O::Child},
     {"acReturAvizProtocol", "Retur aviz protocol", "Transferuri interne", 1033, "TFFDocReturAvizProtocol", O::Child},
     {"acReturBonConsum", "Retur bon consum", "Transferuri interne", -9953, "TFFDocReturBonConsum", O::Child},
-    {"acAnulareAvizRetur", "Anulare aviz de retur", "Achizitii", 1008, "TFFDocAnulareAvizRetur", O::Child},
+    {"acAnulareAvizRetur", "Anulare aviz de retur", "Achizitii", -12401, "TFFDocAnulareAvizRetur", O::Child},
     {"acAnulareFacturaFI", "Anulare factura furnizor intern", "Achizitii", -9955, "TFFDocAnulareFacturaIntrare", O::Child},
     {"acAvizFurnizorIntern", "Aviz furnizor intern", "Achizitii", -10074, "TFFAvizIntrareFurnizor", O::ChildNewDocument},
     {"acAvizIntrare", "Aviz intrare", "Achizitii", 1010, "TFFAvizIntrare", O::Child},

@@ -1,0 +1,265 @@
+// The demo company's cancellations and returns. The templates post the
+// client invoice (4111 = 707 and 4427 for its value and VAT, 607 = 371 at
+// cost) and reverse it for its cancellation (over the cancelled document's
+// lines) and its return (over the return's own lines); the thin kinds
+// reverse the goods at cost. The accounts are the chart's, its first
+// analytic where an account has analytics.
+//
+// The documents go the road a confirming save goes, by statements and the
+// same procedures: goods received, three client invoices, one of them
+// cancelled and part of another returned, all confirmed and posted.
+#include "stock/database/CancellationDemo.h"
+
+#include "ledger/database/DocumentPosting.h"
+#include "ledger/database/NoteWriter.h"
+#include "platform/db/Connection.h"
+
+namespace pv::stock {
+
+using pv::db::Connection;
+using pv::db::params;
+
+namespace {
+
+struct TemplateLine {
+    QString conditie, debit, credit, value, explicatie;
+};
+
+QString postable(Connection& con, const QString& symbol)
+{
+    const QVariant leaf = con.scalar(QStringLiteral("select min(Symbol) from _C_Account where coalesce(HasAnalitics, 0) = 0 "
+                                                    "and (Symbol = :s or Symbol like :p)"),
+                                     params({{QStringLiteral("s"), symbol}, {QStringLiteral("p"), QString(symbol + QStringLiteral(".%"))}}));
+    return QLatin1Char('\'') + (leaf.isNull() ? symbol : leaf.toString()) + QLatin1Char('\'');
+}
+
+int accountingType(Connection& con)
+{
+    const QVariant id = con.scalar(QStringLiteral("select min(IdTipDocumentContabil) from _C_TipDocumentContabil "
+                                                  "where Denumire = 'Facturi'"));
+    if (!id.isNull())
+        return id.toInt();
+    const int next = int(ledger::NextCounterId(con, QStringLiteral("TipDocumentContabil")));
+    con.execute(QStringLiteral("insert into _C_TipDocumentContabil (IdTipDocumentContabil, TipDoc, Denumire, IsActiv) "
+                               "values (:id, 'D', 'Facturi', 1)"),
+                params({{QStringLiteral("id"), next}}));
+    return next;
+}
+
+// A template of the type over the source view, unless the type has one.
+void demoTemplate(Connection& con, int idTipTran, const QString& name, const QString& view, const QList<TemplateLine>& lines)
+{
+    if (!con.scalar(QStringLiteral("select 1 from _C_MachetaContareXTipTran where IdTipTran = :t"),
+                    params({{QStringLiteral("t"), idTipTran}}))
+             .isNull())
+        return;
+    const int tip = accountingType(con);
+    const int id = int(ledger::NextCounterId(con, QStringLiteral("MachetaContare")));
+    con.execute(QStringLiteral("insert into _C_MachetaContare (IdMachetaContare, Denumire, Tip, ObiectMacheta, "
+                               "DocumentNumber, Comment, IdPartener, Grupare) values (:id, :n, 'D', :v, "
+                               "'NumarDocument', :c, 'IdPartener', 1)"),
+                params({{QStringLiteral("id"), id},
+                        {QStringLiteral("n"), name},
+                        {QStringLiteral("v"), view},
+                        {QStringLiteral("c"), QString(QLatin1Char('\'') + name + QLatin1Char('\''))}}));
+    con.execute(QStringLiteral("insert into _C_MachetaContareXTipTran (IdTipTran, IdMachetaContare) values (:t, :id)"),
+                params({{QStringLiteral("t"), idTipTran}, {QStringLiteral("id"), id}}));
+    int nr = 0;
+    for (const TemplateLine& l : lines)
+        con.execute(QStringLiteral("insert into _C_ElemMachetaContare (IdElemMachetaContare, IdMachetaContare, "
+                                   "IdTipDocumentContabil, NrLinie, Conditie, DebitAccount, CreditAccount, Value, "
+                                   "Explicatie, IdDebitPartener, IdCreditPartener) values (:e, :id, :tip, :nr, :c, :d, "
+                                   ":cr, :v, :x, 'IdPartener', 'IdPartener')"),
+                    params({{QStringLiteral("e"), ledger::NextCounterId(con, QStringLiteral("ElemMachetaContare"))},
+                            {QStringLiteral("id"), id},
+                            {QStringLiteral("tip"), tip},
+                            {QStringLiteral("nr"), ++nr},
+                            {QStringLiteral("c"), l.conditie},
+                            {QStringLiteral("d"), l.debit},
+                            {QStringLiteral("cr"), l.credit},
+                            {QStringLiteral("v"), l.value},
+                            {QStringLiteral("x"), l.explicatie}}));
+}
+
+struct Line {
+    QVariant product, store;
+    double quantity, price, vat;
+    QVariant returned; // the outgoing element a return line takes back
+};
+
+QVariant next(Connection& con, const QString& counter, bool number)
+{
+    db::Params p;
+    p.set(QStringLiteral("@Nume"), counter);
+    con.callProcedure(number ? QStringLiteral("_GetNextNrDoc") : QStringLiteral("_GetNextId"), p);
+    return p.value(QStringLiteral("@NextId"));
+}
+
+void run(Connection& con, const char* procedure, qint64 document, const QList<QPair<QString, QVariant>>& extra = {})
+{
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), 1);
+    p.set(QStringLiteral("@IdDocument"), document);
+    for (const auto& e : extra)
+        p.set(e.first, e.second);
+    con.callProcedure(QString::fromLatin1(procedure), p);
+}
+
+// A confirmed document with its lines, their values and its row among the
+// primary documents, numbered from its counter; the link row of a
+// cancellation or a return follows.
+qint64 demoDocument(Connection& con, int type, int category, const QString& counter, const QVariant& partner,
+                    const QVariant& workPoint, const QList<Line>& lines)
+{
+    const qint64 id = next(con, QStringLiteral("Document"), false).toLongLong();
+    const QString number = next(con, counter, true).toString();
+    double value = 0, cost = 0;
+    for (const Line& l : lines) {
+        value += l.quantity * l.price;
+        cost += l.quantity * l.price;
+    }
+    con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                               "IdTipTran, IdValuta, IdPartener, IdPunctLucru, Descriere, Numar, NumarDocument, ValDocument, "
+                               "ValCost, DataIntroducere, DataConfirmare, Curs) values (1, :d, current_date, 0, 1, :c, :t, 1, "
+                               ":p, :w, 'Demo', :n, :n, :v, :vc, current_date, current_timestamp, 1)"),
+                params({{QStringLiteral("d"), id}, {QStringLiteral("c"), category}, {QStringLiteral("t"), type},
+                        {QStringLiteral("p"), partner}, {QStringLiteral("w"), workPoint}, {QStringLiteral("n"), number},
+                        {QStringLiteral("v"), value}, {QStringLiteral("vc"), cost}}));
+    for (const Line& l : lines) {
+        const qint64 line = next(con, QStringLiteral("ElemDocument"), false).toLongLong();
+        const auto p = params({{QStringLiteral("l"), line}, {QStringLiteral("d"), id}, {QStringLiteral("p"), l.product},
+                               {QStringLiteral("g"), l.store}, {QStringLiteral("q"), l.quantity},
+                               {QStringLiteral("pr"), l.price}, {QStringLiteral("t"), l.vat},
+                               {QStringLiteral("v"), l.quantity * l.price},
+                               {QStringLiteral("vt"), qRound64(l.quantity * l.price * l.vat) / 100.0},
+                               {QStringLiteral("e"), l.returned}});
+        con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, "
+                                   "PretDoc, PretCuDisc, PretFaraDisc, ProcTVA, IdGestiune, Lot, BBD, IsNotStock) values (1, :l, "
+                                   ":d, :p, :q, :q, :pr, :pr, :pr, :t, :g, 'DEMO', '2030-12-31', 0)"),
+                    p);
+        con.execute(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValTVA, ValCost) "
+                                   "values (1, :l, :v, :vt, :v)"),
+                    p);
+        if (!l.returned.isNull())
+            con.execute(QStringLiteral("insert into _ElemReturDocumentTranzactie (IdSpatiu, IdElemDocument, IdElemTranReturnat) "
+                                       "values (1, :l, :e)"),
+                        p);
+    }
+    if (con.scalar(QStringLiteral("select count(*) from _C_DocXDocument where IdSpatiu = 1 and IdDocument = :d"),
+                   params({{QStringLiteral("d"), id}}))
+            .toInt()
+        == 0)
+        con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocument, IdLocatie) values (:x, 1, :d, 1)"),
+                    params({{QStringLiteral("x"), next(con, QStringLiteral("_C_DocXDocument"), false)}, {QStringLiteral("d"), id}}));
+    return id;
+}
+
+void post(Connection& con, qint64 document) { run(con, "_C_ContareDocInTran", document, {{QStringLiteral("@Tip"), QStringLiteral("D")}}); }
+
+void loadDemoDocuments(Connection& con)
+{
+    const db::ResultSet product = con.select(QStringLiteral("select min(IdProdus) from _Produs where IsActiv = 1 "
+                                                            "and coalesce(IsServici, 0) = 0"));
+    const db::ResultSet client = con.select(QStringLiteral(
+        "select P.IdFirma, min(P.IdPunctLucru) from _PunctLucru P inner join _Firma F on F.IdFirma = P.IdFirma "
+        "where F.IsClient = 1 and F.IsActiv = 1 and P.IsActiv = 1 group by P.IdFirma order by P.IdFirma"));
+    const QVariant supplier = con.scalar(QStringLiteral("select min(IdFirma) from _Firma where IsFurnizor = 1"));
+    const QVariant store = con.scalar(QStringLiteral("select min(IdGestiune) from _Gestiune"));
+    if (product.isEmpty() || product.rows[0][0].isNull() || client.isEmpty() || store.isNull())
+        return;
+    const QVariant item = product.rows[0][0];
+    const QVariant firm = client.rows[0][0], point = client.rows[0][1];
+    // 50 received at 4.00.
+    const qint64 in = demoDocument(con, 1, 702, QStringLiteral("NumarReceptieDemo"), supplier, QVariant(),
+                                   {{item, store, 50, 4, 19, QVariant()}});
+    run(con, "_DoStocTranIn", in);
+    post(con, in);
+    // Three invoices at 6.00 plus VAT.
+    QList<qint64> invoices;
+    for (double quantity : {5.0, 8.0, 3.0}) {
+        const qint64 sale = demoDocument(con, -1005, 701, QStringLiteral("NumarFacturaClientDemo"), firm, point,
+                                         {{item, store, quantity, 6, 19, QVariant()}});
+        run(con, "_DoStocTranOut", sale);
+        con.execute(QStringLiteral("update _ElemDocumentValoare set ValCost = (select sum(ET.CantUV * ET.Cost) "
+                                   "from _ElemTranzactie ET where ET.IdSpatiu = 1 "
+                                   "and ET.IdElemDocument = _ElemDocumentValoare.IdElemDocument) "
+                                   "where IdElemDocument in (select IdElemDocument from _ElemDocument where IdDocument = :d)"),
+                    params({{QStringLiteral("d"), sale}}));
+        post(con, sale);
+        invoices << sale;
+    }
+    // The first cancelled.
+    const qint64 cancellation = demoDocument(con, 831, 702, QStringLiteral("NumarAnulareDocument"), firm, point, {});
+    con.execute(QStringLiteral("update _Document set ValDocument = (select ValDocument from _Document where IdDocument = :a) "
+                               "where IdDocument = :d"),
+                params({{QStringLiteral("a"), invoices[0]}, {QStringLiteral("d"), cancellation}}));
+    run(con, "_AnulareDocumentVerifica", cancellation,
+        {{QStringLiteral("@IdDocumentAnulat"), invoices[0]}, {QStringLiteral("@IdTipTran"), 831},
+         {QStringLiteral("@RefuzaReturnat"), 1}});
+    con.execute(QStringLiteral("insert into _AnulareDocument (IdSpatiu, IdDocument, IdDocumentAnulat) values (1, :d, :a)"),
+                params({{QStringLiteral("d"), cancellation}, {QStringLiteral("a"), invoices[0]}}));
+    run(con, "_DoTranDocAnulareIesire", cancellation);
+    run(con, "_DoStocAnulare", cancellation);
+    post(con, cancellation);
+    // Two of the second returned.
+    db::Params key;
+    key.set(QStringLiteral("@IdSpatiu"), 1);
+    key.set(QStringLiteral("@IdDocument"), invoices[1]);
+    const db::ResultSet returnable = con.callProcedure(QStringLiteral("_StocReturFacturaClient"), key);
+    if (returnable.isEmpty())
+        return;
+    const qint64 ret = demoDocument(con, 807, 702, QStringLiteral("NumarReturFacturaClient"), firm, point,
+                                    {{item, store, 2, 6, 19, returnable.value(0, QStringLiteral("IdElemTran"))}});
+    con.execute(QStringLiteral("insert into _ReturDocument (IdSpatiu, IdDocument, IdDocumentReturnat, BazaImpozitare, ValTVA, "
+                               "ProcDiscFact) values (1, :d, :r, 12, 2.28, 0)"),
+                params({{QStringLiteral("d"), ret}, {QStringLiteral("r"), invoices[1]}}));
+    con.execute(QStringLiteral("update _Document set ValDocument = 14.28 where IdDocument = :d"), params({{QStringLiteral("d"), ret}}));
+    con.execute(QStringLiteral("update _ElemDocumentValoare set ValCost = 2 * :c where IdElemDocument in "
+                               "(select IdElemDocument from _ElemDocument where IdDocument = :d)"),
+                params({{QStringLiteral("c"), returnable.value(0, QStringLiteral("Cost"))}, {QStringLiteral("d"), ret}}));
+    run(con, "_DoTranDocReturIesire", ret);
+    run(con, "_DoStocTranIn", ret);
+    post(con, ret);
+}
+
+} // namespace
+
+void loadCancellationDemo(Connection& con)
+{
+    const bool has4111 = !con.scalar(QStringLiteral("select 1 from _C_Account where Symbol = '4111'")).isNull();
+    const QString clienti = postable(con, has4111 ? QStringLiteral("4111") : QStringLiteral("411")),
+                  venituri = postable(con, QStringLiteral("707")), tva = postable(con, QStringLiteral("4427")),
+                  cheltuieli = postable(con, QStringLiteral("607")), marfuri = postable(con, QStringLiteral("371"));
+    const QString document = QStringLiteral("_vw_C_Contare_D_Document");
+    const QString anulare = QStringLiteral("_vw_C_Contare_D_AnulareDocument");
+    const QString hasVat = QStringLiteral("coalesce(ValTVA, 0) <> 0");
+    const QString hasCost = QStringLiteral("coalesce(ValCost, 0) <> 0");
+    // The sale, and its reversal: the same lines with the sides exchanged.
+    const QList<TemplateLine> sale{{QString(), clienti, venituri, QStringLiteral("Valoare"), QStringLiteral("'Vanzare ' + NumarDocument")},
+                                   {hasVat, clienti, tva, QStringLiteral("ValTVA"), QStringLiteral("'TVA colectata'")},
+                                   {hasCost, cheltuieli, marfuri, QStringLiteral("ValCost"), QStringLiteral("'Descarcare gestiune'")}};
+    QList<TemplateLine> reversal;
+    for (TemplateLine l : sale) {
+        std::swap(l.debit, l.credit);
+        l.explicatie = QStringLiteral("'Stornare ' + NumarDocument");
+        reversal << l;
+    }
+    demoTemplate(con, -1005, QStringLiteral("Factura client"), document, sale);
+    demoTemplate(con, 831, QStringLiteral("Anulare factura client"), anulare, reversal);
+    demoTemplate(con, 807, QStringLiteral("Retur factura client"), document, reversal);
+    // The notes, samples, protocol goods and consumption: back at cost.
+    const QList<TemplateLine> atCost{{QString(), marfuri, cheltuieli, QStringLiteral("ValCost"), QStringLiteral("'Reintrare ' + NumarDocument")}};
+    for (const auto& [type, name] : {std::pair{370, "Anulare aviz iesire"}, std::pair{373, "Anulare aviz retur furnizor"},
+                                     std::pair{371, "Anulare aviz mostre"}, std::pair{372, "Anulare aviz protocol"},
+                                     std::pair{375, "Anulare bon consum"}})
+        demoTemplate(con, type, QString::fromLatin1(name), anulare, atCost);
+    for (const auto& [type, name] : {std::pair{361, "Retur aviz unitati proprii"}, std::pair{810, "Retur aviz mostre"},
+                                     std::pair{809, "Retur aviz protocol"}, std::pair{-110118, "Retur bon consum"}})
+        demoTemplate(con, type, QString::fromLatin1(name), document, atCost);
+    // Each templated transaction gets its primary document type, mapped
+    // with its template, as the ledger's demo transactions have.
+    ledger::linkDemoPrimaryTypes(con);
+    loadDemoDocuments(con);
+}
+
+} // namespace pv::stock

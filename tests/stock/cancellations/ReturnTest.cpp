@@ -1,0 +1,254 @@
+// The return of a client invoice on both engines: partial quantities
+// against what is left, the credit invoice's totals (base + VAT = total),
+// stock and notes after confirming and unconfirming, a return and a
+// cancellation of the same invoice, and two sessions returning the same
+// goods.
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "framework/documents/FStocOut.h"
+#include "platform/widgets/DBEditors.h"
+#include "framework/forms/FShowQuery.h"
+#include "stock/cancellations/BODocReturIesire.h"
+#include "stock/cancellations/FDocReturIesire.h"
+#include "tests/support/UserInput.h"
+#include "tests/stock/cancellations/CancellationFixture.h"
+
+using namespace pv;
+
+namespace {
+
+class ReturnTest : public pv::test::CancellationFixture {
+protected:
+    using Fixture = pv::test::CancellationFixture;
+
+    std::unique_ptr<TFBODocReturIesire> newReturn(int sold)
+    {
+        auto bo = make<TFBODocReturIesire>(QStringLiteral("TFBODocReturFacturaClient"));
+        bo->AddMaster();
+        bo->Master()->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(pv::test::Client);
+        bo->Master()->post();
+        EXPECT_TRUE(choose(*bo, sold));
+        bo->FilterStock(QString());
+        return bo;
+    }
+    static Money left(TFBODocReturIesire& bo)
+    {
+        bo.FilterStock(QString());
+        return bo.spElemente()->isEmpty() ? Money() : bo.spElemente()->fieldByName(QStringLiteral("CantRamasa"))->asMoney();
+    }
+    static QString refusal(const std::function<void()>& f)
+    {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString();
+    }
+};
+
+TEST_P(ReturnTest, APartialReturnPutsTheGoodsBackAndReversesItsPartOfTheNote)
+{
+    receive();
+    const int sold = invoice(4);
+    const QMap<QString, Money> afterInvoice = balances();
+    auto bo = newReturn(sold);
+    EXPECT_EQ(left(*bo), Money::fromInt(4));
+    EXPECT_EQ(refusal([&] { bo->AddStockLine(4.5); }),
+              QStringLiteral("Introduceti o cantitate mai mica sau egala cu cea ramasa de returnat!"));
+    bo->AddStockLine(3);
+    // Stored at once, unconfirmed, and counted against what is left.
+    EXPECT_EQ(rows(QStringLiteral("select D.IsConfirmat, count(E.IdElemDocument) from _Document D inner join _ElemDocument E "
+                                  "on E.IdSpatiu = D.IdSpatiu and E.IdDocument = D.IdDocument where D.IdDocument = %1 "
+                                  "group by D.IsConfirmat").arg(bo->CurrentIdDocument())),
+              QStringList{QStringLiteral("0|1")});
+    EXPECT_EQ(left(*bo), Money::fromInt(1));
+    EXPECT_EQ(stock(), QStringList{QStringLiteral("A 6.000 @2.5000")}) << "nothing comes back before the confirmation";
+
+    confirm(*bo);
+    EXPECT_EQ(stock(), QStringList{QStringLiteral("A 9.000 @2.5000")});
+    EXPECT_EQ(rows(QStringLiteral("select case when NumarDocument = Numar then 1 else 0 end from _Document "
+                                  "where IdDocument = %1").arg(bo->CurrentIdDocument())),
+              QStringList{QStringLiteral("1")});
+    // Its note takes back 3 of the 4 sold: 15.00, VAT 2.85, 7.50 at cost.
+    const QMap<QString, Money> after = balances();
+    auto moved = [&](const QString& prefix) {
+        Money m;
+        QStringList keys = after.keys() + afterInvoice.keys();
+        keys.removeDuplicates();
+        for (const QString& k : keys)
+            if (k.startsWith(prefix))
+                m += after.value(k) - afterInvoice.value(k);
+        return m;
+    };
+    EXPECT_EQ(moved(QStringLiteral("707")), Money::fromInt(15));
+    EXPECT_EQ(moved(QStringLiteral("4427")), Money::fromDouble(2.85));
+    EXPECT_EQ(moved(QStringLiteral("371")), Money::fromDouble(7.5));
+
+    // A returned invoice is no longer offered for cancellation, and the
+    // database refuses it too.
+    auto cancellation = newCancellationWithoutPick();
+    EXPECT_FALSE(choose(*cancellation, sold));
+    db::Params check;
+    check.set(QStringLiteral("@IdSpatiu"), bo->CurrentIdSpatiu());
+    check.set(QStringLiteral("@IdDocument"), 990004);
+    check.set(QStringLiteral("@IdDocumentAnulat"), sold);
+    check.set(QStringLiteral("@IdTipTran"), 831);
+    check.set(QStringLiteral("@RefuzaReturnat"), 1);
+    EXPECT_TRUE(refusal([&] { programConnection().callProcedure(QStringLiteral("_AnulareDocumentVerifica"), check); })
+                    .contains(QStringLiteral("retururi confirmate")));
+
+    // Unconfirmed, the goods go out again.
+    {
+        Yes yes;
+        bo->Unconfirm();
+    }
+    EXPECT_EQ(stock(), QStringList{QStringLiteral("A 6.000 @2.5000")});
+    EXPECT_EQ(balances(), afterInvoice);
+    // The last line removed: an empty return is stored.
+    bo->DeleteDetail();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemDocument where IdDocument = %1").arg(bo->CurrentIdDocument()))
+                  .toInt(),
+              0);
+    EXPECT_EQ(left(*bo), Money::fromInt(4));
+}
+
+TEST_P(ReturnTest, TheCreditInvoicesTotalsAddUp)
+{
+    struct Case {
+        double price, quantity, discount;
+        const char* base;
+        const char* vat;
+        const char* total;
+    };
+    // The VAT to the cent (a half to the even cent), the total their sum.
+    const Case cases[] = {{5, 3, 0, "15.0000", "2.8500", "17.8500"},
+                          {0.35, 1, 0, "0.3500", "0.0700", "0.4200"},
+                          {25, 4, 10, "90.0000", "17.1000", "107.1000"}};
+    receive();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.total);
+        const int sold = invoice(c.quantity, c.price);
+        auto bo = newReturn(sold);
+        bo->Master()->edit();
+        bo->Master()->fieldByName(QStringLiteral("ProcDiscFact"))->setAsFloat(c.discount);
+        bo->Master()->post();
+        bo->AddStockLine(c.quantity);
+        confirm(*bo);
+        const db::ResultSet stored = programConnection().select(
+            QStringLiteral("select R.BazaImpozitare, R.ValTVA, D.ValDocument from _ReturDocument R "
+                           "inner join _Document D on D.IdSpatiu = R.IdSpatiu and D.IdDocument = R.IdDocument "
+                           "where R.IdDocument = %1").arg(bo->CurrentIdDocument()));
+        ASSERT_EQ(stored.rowCount(), 1);
+        EXPECT_EQ(QStringLiteral("%1|%2|%3").arg(money(stored.rows[0][0]).toString(), money(stored.rows[0][1]).toString(),
+                                                money(stored.rows[0][2]).toString()),
+                  QStringLiteral("%1|%2|%3").arg(QLatin1String(c.base), QLatin1String(c.vat), QLatin1String(c.total)));
+    }
+}
+
+// Two returns of the same goods stored while each still saw them all: the
+// second confirmation waits for the first and is refused by the database;
+// the goods come back once.
+TEST_P(ReturnTest, TwoSessionsReturningTheSameGoodsOneWins)
+{
+    receive();
+    const int sold = invoice(4);
+    auto mine = newReturn(sold);
+    const int spatiu = mine->Master()->fieldByName(QStringLiteral("IdSpatiu"))->asInteger();
+    const QVariant element = mine->spElemente()->fieldByName(QStringLiteral("IdElemTran"))->value();
+    mine->AddStockLine(4);
+
+    const auto [otherError, mineError] = race(
+        [&](db::Connection& con) {
+            const auto p = db::params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), 990002}, {QStringLiteral("l"), 990003},
+                                       {QStringLiteral("r"), sold}, {QStringLiteral("e"), element},
+                                       {QStringLiteral("p"), pv::test::Product}, {QStringLiteral("g"), pv::test::Store}});
+            con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, "
+                                       "IdCategTran, IdTipTran, Numar, NumarDocument, DataConfirmare) values (:s, :d, "
+                                       "current_date, 0, 1, 702, 807, 'R1', 'R1', current_timestamp)"),
+                        p);
+            con.execute(QStringLiteral("insert into _ReturDocument (IdSpatiu, IdDocument, IdDocumentReturnat) values (:s, :d, :r)"), p);
+            con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, "
+                                       "PretDoc, Lot, IdGestiune, IsNotStock) values (:s, :l, :d, :p, 4, 4, 2.5, 'A', :g, 0)"),
+                        p);
+            con.execute(QStringLiteral("insert into _ElemReturDocumentTranzactie (IdSpatiu, IdElemDocument, IdElemTranReturnat) "
+                                       "values (:s, :l, :e)"),
+                        p);
+            db::Params k;
+            k.set(QStringLiteral("@IdSpatiu"), spatiu);
+            k.set(QStringLiteral("@IdDocument"), 990002);
+            con.callProcedure(QStringLiteral("_DoTranDocReturIesire"), k);
+            con.callProcedure(QStringLiteral("_DoStocTranIn"), k);
+        },
+        [&] { confirm(*mine); });
+    EXPECT_TRUE(otherError.isEmpty()) << otherError.toStdString();
+    EXPECT_TRUE(mineError.contains(QStringLiteral("cantitate mai mica sau egala cu cea ramasa de returnat")))
+        << mineError.toStdString();
+    EXPECT_EQ(stock(), QStringList{QStringLiteral("A 10.000 @2.5000")}) << "the goods came back once";
+    EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(mine->CurrentIdDocument()))
+                  .toInt(),
+              0);
+}
+
+// The screen: opened from its command, the client typed, the invoice
+// picked through "Cautare", two units added in the stock picker, confirmed
+// and saved.
+TEST_P(ReturnTest, TheScreenReturnsPartOfAnInvoice)
+{
+    receive();
+    const int sold = invoice(4);
+    Yes yes;
+    setHeadOffice(pv::test::HeadOffice::No);
+    startProgram();
+    auto* f = openScreen<TFFDocReturIesire>(QStringLiteral("acReturFacturaClient"));
+    ASSERT_NE(f, nullptr);
+    f->acNewMaster()->trigger();
+    ASSERT_TRUE(f->InDetailView);
+    ASSERT_TRUE(pv::test::Type(f, "dbNumeClient", QStringLiteral("Client anulari")));
+    auto* search = pv::test::Control<QAbstractButton>(f, "BitBtn1");
+    ASSERT_NE(search, nullptr);
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            auto& list = static_cast<TFFShowQuery&>(d);
+            EXPECT_TRUE(list.DBGrid1->dataSource()->dataSet()->locate(QStringLiteral("IdDocument"), sold));
+            return int(QDialog::Accepted);
+        });
+        search->click();
+    }
+    {
+        ScopedModalHook picker([&](QDialog& d) {
+            auto* p = qobject_cast<TFFStocOut*>(&d);
+            EXPECT_NE(p, nullptr);
+            if (p) {
+                QTest::keyClicks(p->edCant(), QStringLiteral("2"));
+                p->btnAdauga()->click();
+            }
+            return int(QDialog::Rejected);
+        });
+        f->acAddDetail()->trigger();
+    }
+    EXPECT_EQ(stock(), QStringList{QStringLiteral("A 6.000 @2.5000")}) << "stored, not yet confirmed";
+    EXPECT_EQ(rows(QStringLiteral("select cast(E.CantDoc as integer) from _ElemDocument E inner join _ReturDocument R "
+                                  "on R.IdSpatiu = E.IdSpatiu and R.IdDocument = E.IdDocument where R.IdDocumentReturnat = %1")
+                       .arg(sold)),
+              QStringList{QStringLiteral("2")})
+        << "stored with its line";
+    ASSERT_TRUE(f->chkConfirmat()->isEnabled() && f->chkConfirmat()->isVisibleTo(f));
+    f->chkConfirmat()->click();
+    QAction* save = f->findChild<QAction*>(QStringLiteral("acSalveaza"));
+    f->ActionList1Update();
+    ASSERT_TRUE(save->isEnabled());
+    save->trigger();
+    EXPECT_EQ(stock(), QStringList{QStringLiteral("A 8.000 @2.5000")});
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ReturDocument R inner join _Document D on D.IdSpatiu = R.IdSpatiu "
+                                    "and D.IdDocument = R.IdDocument where R.IdDocumentReturnat = %1 and D.IsConfirmat = 1")
+                         .arg(sold))
+                  .toInt(),
+              1);
+}
+
+PV_INSTANTIATE_DB_TEST(ReturnTest);
+
+} // namespace
