@@ -3,7 +3,10 @@
 #include "framework/data/ClassRegistry.h"
 #include "stock/tools/BOCorectieDocument.h"
 #include "stock/tools/BORafturi.h"
+#include "stock/tools/BOVizualizareAvize.h"
 #include "stock/tools/FRafturi.h"
+#include "stock/tools/FStocDepozit.h"
+#include "stock/tools/FVizualizareAvize.h"
 
 namespace pv::stock {
 
@@ -13,6 +16,9 @@ void RegisterStockToolClasses()
     RegisterClass<TFFRafturi>();
     RegisterClass<TFBOCorectieDocument>();
     RegisterKind(QStringLiteral("TFFCorectieDocument"), QStringLiteral("TFFMasterDetail"));
+    RegisterClass<TFBOVizualizareAvize>();
+    RegisterClass<TFFVizualizareAvize>();
+    RegisterClass<TFFStocDepozit>();
 }
 
 } // namespace pv::stock
