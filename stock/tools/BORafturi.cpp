@@ -11,14 +11,14 @@
 #include "framework/forms/FLookupForm.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "stock/tools/ToolFields.h"
 
 namespace pv {
 
+using namespace stocktools;
+
 namespace {
 
-bool IsBlank(const ds::Field* f) { return f->isNull() || f->asString().trimmed().isEmpty(); }
-int IntOrZero(const ds::Field* f) { return f->isNull() ? 0 : f->asInteger(); }
-ds::Field* F(ds::DataSet* d, const char* name) { return d->fieldByName(QLatin1String(name)); }
 
 // A refusal of a shelf row by the index of the coordinates, as either
 // engine words it.

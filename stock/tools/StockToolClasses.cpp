@@ -1,6 +1,7 @@
 #include "stock/StockClasses.h"
 
 #include "framework/data/ClassRegistry.h"
+#include "stock/tools/BOAvizIntrareRetur.h"
 #include "stock/tools/BOCorectieDocument.h"
 #include "stock/tools/BORafturi.h"
 #include "stock/tools/BOVizualizareAvize.h"
@@ -19,6 +20,10 @@ void RegisterStockToolClasses()
     RegisterClass<TFBOVizualizareAvize>();
     RegisterClass<TFFVizualizareAvize>();
     RegisterClass<TFFStocDepozit>();
+    RegisterClass<TFBOAvizIntrareRetur>();
+    RegisterClass<TFBOAvizIntrareReturTiparire>();
+    RegisterKinds(QStringLiteral("TFFDocIn"),
+                  {QStringLiteral("TFFDocAvizIntrareRetur"), QStringLiteral("TFFDocAvizIntrareReturTiparire")});
 }
 
 } // namespace pv::stock
