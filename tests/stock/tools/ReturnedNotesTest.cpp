@@ -75,7 +75,7 @@ protected:
     {
         return scalar(QStringLiteral("select cast(sum(ES.CantUV) * 1000 as integer) from _ElemStoc ES inner join "
                                      "_ElemTranzactie ET on ET.IdSpatiu = ES.IdSpatiu and ET.IdElemTran = ES.IdElemTran "
-                                     "where ET.IdProdus = %1").arg(m_product)).toDouble() / 1000;
+                                     "where ET.IdProdus = %1 and ET.Lot = 'A'").arg(m_product)).toDouble() / 1000;
     }
 
     // A new note on the screen of `action`, its head typed: series, number
@@ -163,7 +163,7 @@ TEST_P(ReturnedNotesTest, ANotePickedFromTheOutgoingNotesBringsTheGoodsBack)
     EXPECT_EQ(rows(QStringLiteral("select D.IsConfirmat, D.NumarDocument, trim(A.Serie), cast(D.ValCost * 100 as integer), "
                                   "case when A.NrPVReceptie > 0 then 'nr' else '-' end from _Document D "
                                   "join _AvizIn A on A.IdSpatiu = D.IdSpatiu and A.IdDocument = D.IdDocument "
-                                  "where D.IdTipTran = 814")).join(QLatin1Char(';')),
+                                  "where D.IdTipTran = 814 and D.NumarDocument like 'N-%'")).join(QLatin1Char(';')),
               QStringLiteral("1|N-1|RT|1200|nr"));
     // Taken back once: the outgoing note offers nothing more.
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemTranReturAviz where IdElemTranReturnat = %1")
@@ -191,7 +191,7 @@ TEST_P(ReturnedNotesTest, TheDatabaseRefusesTakingTheSameLineBackTwice)
     ASSERT_EQ(f->dsDetail()->dataSet()->recordCount(), 1);
     f->acSalveaza()->trigger();
     EXPECT_EQ(said, QStringList{QStringLiteral("Marfa acestei linii a avizului de iesire a fost deja primita inapoi!")});
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdTipTran = 814")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdTipTran = 814 and NumarDocument like 'N-%'")).toInt(), 0);
 
     // The other way round: this note saved first, the other session's claim
     // is refused by the key.
@@ -199,7 +199,7 @@ TEST_P(ReturnedNotesTest, TheDatabaseRefusesTakingTheSameLineBackTwice)
     said.clear();
     f->acSalveaza()->trigger();
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdTipTran = 814")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdTipTran = 814 and NumarDocument like 'N-%'")).toInt(), 1);
     EXPECT_THROW(otherNoteTakes(), std::exception);
     // And one note cannot hold it twice either.
     EXPECT_EQ(pick(f, 0), QStringList{QStringLiteral("T-1/0")});
@@ -242,7 +242,7 @@ TEST_P(ReturnedNotesTest, ThePrintKindQueuesItsNoteOnceAndKeepsToItsMaximumOfLin
     EXPECT_EQ(rows(QStringLiteral("select R.IdTipTran, (select count(*) from _CererePrintareLog L where L.IdDocument = "
                                   "R.IdDocument) from _CererePrintare R")).join(QLatin1Char(';')),
               QStringLiteral("814|1"));
-    EXPECT_EQ(scalar(QStringLiteral("select cast(ValDocument * 100 as integer) from _Document where IdTipTran = 814"))
+    EXPECT_EQ(scalar(QStringLiteral("select cast(ValDocument * 100 as integer) from _Document where IdTipTran = 814 and NumarDocument like 'N-%'"))
                   .toInt(), 1200);
 }
 

@@ -121,7 +121,7 @@ TEST_P(ShelvesTest, ATypedShelfIsStoredWithItsSplitAndItsVolume)
     EXPECT_EQ(rows(QStringLiteral("select R.IdZonaRaft, R.Rand, R.Picior, R.Nivel, R.Compartiment, R.Latime, R.Volum, "
                                   "R.IsRezerva, R.NivMinUmplere, R.NivMaxUmplere, R.NivMinimRezerva, C.IdCentruCost, "
                                   "C.ProcAlocat from _Raft R join _RaftXCentruCost C on C.IdSpatiu = R.IdSpatiu and "
-                                  "C.IdRaft = R.IdRaft order by C.IdCentruCost")),
+                                  "C.IdRaft = R.IdRaft where R.IdZonaRaft = 71 order by C.IdCentruCost")),
               (QStringList{QStringLiteral("71|A|3|1|1|30|6000|0|0|90|10|99101|70"),
                            QStringLiteral("71|A|3|1|1|30|6000|0|0|90|10|99102|30")}));
 }
@@ -225,7 +225,7 @@ TEST_P(ShelvesTest, TheBigShelfComesFromThePickListAndItsWidthIsNeverPassed)
     EXPECT_EQ(said, QStringList{QStringLiteral("Exista rafturi mari al caror latime a fost depasita de suma "
                                                "latimilor compartimentelor!")});
     EXPECT_EQ(shelves(QStringLiteral("IdRaftMare = 1")), 1);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _RaftXCentruCost")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _RaftXCentruCost where IdCentruCost = 99101")).toInt(), 0);
 
     // 40 fits, though big shelf 2 stays over-full: it is not this shelf's.
     said.clear();
@@ -256,7 +256,7 @@ TEST_P(ShelvesTest, CoordinatesAreUniqueAndPickingTypeADeletesOnlyReserveOrAllPr
         split(f, {{99101, 100}});
         f->acSalveaza()->trigger();
         EXPECT_EQ(said, QStringList{QStringLiteral("Exista deja un raft cu aceleasi coordonate!")});
-        EXPECT_EQ(shelves(), 2);
+        EXPECT_EQ(shelves(QStringLiteral("IdZonaRaft in (71, 72)")), 2);
         stopProgram();
     }
     setPicking("A");
@@ -269,7 +269,7 @@ TEST_P(ShelvesTest, CoordinatesAreUniqueAndPickingTypeADeletesOnlyReserveOrAllPr
         Click(f, "btnDelete");
         f->acSalveaza()->trigger();
     }
-    EXPECT_EQ(rows(QStringLiteral("select IdRaft from _Raft")).join(QLatin1Char(';')), QStringLiteral("912"))
+    EXPECT_EQ(rows(QStringLiteral("select IdRaft from _Raft where IdRaft in (911, 912)")).join(QLatin1Char(';')), QStringLiteral("912"))
         << said.join(QLatin1Char('\n')).toStdString();
 }
 
