@@ -117,8 +117,11 @@ void loadStockToolDemo(Connection& con)
                                "Inaltime, Adancime, IsRezerva, IsAllProd, IsRestrictSell) values "
                                "(1, 501, 501, 'A', '1', '1', 120, 40, 60, 0, 1, 0)"));
     const QVariant centre = con.scalar(QStringLiteral("select min(IdCentruCost) from _C_CentruCost"));
+    // The demo's shelves take the top of a block of the counter, so the low
+    // ids stay free for shelves a company brings in from elsewhere.
+    qint64 shelf = pv::ledger::NextCounterIds(con, QStringLiteral("IdRaft"), 502) + 499;
     for (const char* compartment : {"1", "2"}) {
-        const qint64 shelf = NextCounterId(con, QStringLiteral("IdRaft"));
+        ++shelf;
         con.execute(QStringLiteral("insert into _Raft (IdSpatiu, IdRaft, IdZonaRaft, Rand, Picior, Nivel, Compartiment, "
                                    "Latime, Inaltime, Adancime, Volum, IsRezerva, IsAllProd, IsRestrictSell, "
                                    "NivMinUmplere, NivMaxUmplere, NivMinimRezerva, IdRaftMare) values (1, :r, 501, 'A', "
