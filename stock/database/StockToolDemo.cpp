@@ -5,6 +5,7 @@
 // templates of the demo chart.
 #include "stock/database/StockToolDemo.h"
 
+#include "ledger/database/DocumentPosting.h"
 #include "ledger/database/NoteWriter.h"
 #include "platform/db/Connection.h"
 
@@ -161,6 +162,8 @@ void loadStockToolDemo(Connection& con)
     const QString units = account(con, {QStringLiteral("482"), QStringLiteral("473"), QStringLiteral("401")});
     costTemplate(con, 813, QStringLiteral("Aviz catre unitate proprie"), units, goods);
     costTemplate(con, 814, QStringLiteral("Retur de la unitate proprie"), goods, units);
+    // Their primary document types and mappings, as for the ledger's own.
+    pv::ledger::linkDemoPrimaryTypes(con);
 
     // 20 received, 8 sent on note AV-DEMO-1, 3 of them back on note RT-DEMO-1.
     const auto received = document(con, {1, 702, "NIR-DEMO-1", 20, 4.5}, firm, workPoint, product);
