@@ -136,6 +136,11 @@ TEST_P(ReturnedNotesTest, ANotePickedFromTheOutgoingNotesBringsTheGoodsBack)
     ASSERT_NE(bo, nullptr);
     ds::DataSet* m = bo->Master();
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdPartener"))->asInteger(), m_firm);
+    // Today is the latest date a note takes.
+    pv::test::Control<wdg::DBDateEdit>(f, "edDataDocument")->setValue(QDate::currentDate().addDays(1));
+    EXPECT_EQ(said, QStringList{QStringLiteral("Introduceti o data mai mica decat ziua curenta!")});
+    EXPECT_EQ(m->fieldByName(QStringLiteral("DataDocument"))->asDate(), QDate::currentDate());
+    said.clear();
 
     // The empty work point offers nothing; the other one its note.
     pv::test::Pick(f, "dbPunctLucru", QStringLiteral("AB Punct gol"));
