@@ -1,5 +1,6 @@
 #include "stock/database/StockDatabase.h"
 
+#include "database/MasterReferences.h"
 #include "database/SubsystemDatabase.h"
 #include "framework/documents/database/DocumentsDatabase.h"
 #include "ledger/database/LedgerDatabase.h"
@@ -46,6 +47,8 @@ void RegisterStockDatabase()
         initStockDatabaseResources();
         return pv::database::scriptsFromResources(QStringLiteral(":/database/stock"));
     };
+    // The stock image of the own warehouses names products.
+    side.references = {pv::database::productColumn(QStringLiteral("_ElemStocImagine"), QStringLiteral("IdProdus"))};
     side.registerProcedures = registerStockProcedures;
     side.loadLinkedDemo = loadStockDemo;
     pv::database::registerSubsystemDatabase(side);

@@ -213,6 +213,8 @@ TEST_P(SettingsEditorsTest, DatedValuesAreKeyedBySettingAndDate)
 TEST_P(SettingsEditorsTest, AnotherHostFirmIsSavedAtOnceAndBringsItsWorkPoints)
 {
     auto& con = programConnection();
+    // The host firm's work points are the test's own (the demo's go).
+    con.execute(QStringLiteral("delete from _PunctLucru where IdFirma = 1"));
     con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsActiv) values (2, 'Firma Doi', 1)"));
     con.execute(
         QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume) values (11, 1, 'Sediu firma unu')"));
