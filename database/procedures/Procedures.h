@@ -33,6 +33,12 @@ inline pv::db::ProcParamDef in(const char* name, FieldType type, int size = 0)
     return {QString::fromLatin1(name), type, ParamDirection::Input, size, {}};
 }
 
+// The parameters of a procedure that takes one document by its key.
+inline QList<pv::db::ProcParamDef> documentKeyParams()
+{
+    return {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer)};
+}
+
 void registerCounters();        // _GetNextId, _GetNextNrDoc
 
 // Takes `count` consecutive ids of the id counter `name` (what _GetNextId

@@ -1,5 +1,6 @@
 #include "stock/cancellations/BODocSursaIesire.h"
 
+#include "framework/data/Resource.h"
 #include "framework/documents/DocumentHelpers.h"
 #include "platform/dataset/DataSet.h"
 #include "stock/cancellations/SourceDocument.h"

@@ -221,11 +221,6 @@ void refuseWhileCancelledOrReturned(Connection& con, const documents::DocumentRe
                           .arg(returns.join(QStringLiteral(", "))));
 }
 
-QList<db::ProcParamDef> documentParams()
-{
-    return {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer)};
-}
-
 } // namespace
 
 void RegisterCancellationProcedures()
@@ -236,10 +231,10 @@ void RegisterCancellationProcedures()
                in("@IdDocumentAnulat", FieldType::Integer), in("@IdTipTran", FieldType::Integer),
                in("@RefuzaReturnat", FieldType::Integer), in("@RefuzaPreluat", FieldType::Integer)},
               anulareDocumentVerifica));
-    r.add(def("_DoTranDocAnulareIesire", documentParams(), doTranDocAnulareIesire));
-    r.add(def("_DoTranDocReturIesire", documentParams(), doTranDocReturIesire));
-    r.add(def("_StocReturAvizMostre", documentParams(), stocReturIesire));
-    r.add(def("_StocReturFacturaClient", documentParams(), stocReturIesire));
+    r.add(def("_DoTranDocAnulareIesire", documentKeyParams(), doTranDocAnulareIesire));
+    r.add(def("_DoTranDocReturIesire", documentKeyParams(), doTranDocReturIesire));
+    r.add(def("_StocReturAvizMostre", documentKeyParams(), stocReturIesire));
+    r.add(def("_StocReturFacturaClient", documentKeyParams(), stocReturIesire));
     documents::registerReversalStep(QStringLiteral("stock cancellations and returns"), refuseWhileCancelledOrReturned);
 }
 

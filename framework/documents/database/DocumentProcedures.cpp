@@ -405,21 +405,16 @@ void exportExternFactura(ProcCall& call)
                         {QStringLiteral("f"), fileName.right(500)}}));
 }
 
-QList<db::ProcParamDef> documentParams()
-{
-    return {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer)};
-}
-
 } // namespace
 
 void registerDocumentProcedures()
 {
     stock::registerStockProcedures();
     auto& r = ProcedureRegistry::instance();
-    r.add(def("_DoTranDoc", documentParams(), doTranDoc));
-    r.add(def("_DoTranServ", documentParams(), doTranDoc));
-    r.add(def("_DeconfirmareDocument", documentParams(), deconfirmareDocument));
-    r.add(def("_DeleteDocument", documentParams(), deleteDocument));
+    r.add(def("_DoTranDoc", documentKeyParams(), doTranDoc));
+    r.add(def("_DoTranServ", documentKeyParams(), doTranDoc));
+    r.add(def("_DeconfirmareDocument", documentKeyParams(), deconfirmareDocument));
+    r.add(def("_DeleteDocument", documentKeyParams(), deleteDocument));
     registerKnownDocumentKinds();
     r.add(def("_DeconfirmareDocumentFinanciar",
               {in("@IdSpatiu", FieldType::Integer), in("@IdDocumentFinanciar", FieldType::Integer)},
@@ -445,7 +440,7 @@ void registerDocumentProcedures()
                in("@IdPartener", FieldType::Integer), in("@IdSpatiu", FieldType::Integer),
                in("@IdDocument", FieldType::Integer)},
               checkDuplicateDocIn));
-    r.add(def("_PS_AdaugaPrintareReceptie", documentParams(), adaugaPrintareReceptie));
+    r.add(def("_PS_AdaugaPrintareReceptie", documentKeyParams(), adaugaPrintareReceptie));
     r.add(def("_CererePrintare",
               {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer),
                in("@IdTipTran", FieldType::Integer), in("@Utilizator", FieldType::String, 100)},

@@ -1371,11 +1371,6 @@ void stocReturDocument(ProcCall& call)
                 {QStringLiteral("d"), call.inInt(QStringLiteral("@IdDocument"))}}));
 }
 
-QList<db::ProcParamDef> documentParams()
-{
-    return {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer)};
-}
-
 QList<db::ProcParamDef> stockOutParams()
 {
     return {in("@IdGestiune", FieldType::Integer), in("@BBD", FieldType::DateTime), in("@Lot", FieldType::String, 20),
@@ -1580,7 +1575,7 @@ void registerStockList(const QString& name, StockRules rules)
 
 void registerStockTranOut(const QString& name, StockRules rules)
 {
-    addWithRules(name, documentParams(), [rules](ProcCall& call) { doStocTranOut(call, rules); });
+    addWithRules(name, documentKeyParams(), [rules](ProcCall& call) { doStocTranOut(call, rules); });
 }
 
 void registerStockOut(const QString& name, StockRules rules)
@@ -1603,12 +1598,12 @@ void registerStockProcedures()
                         params({{QStringLiteral("s"), doc.idSpatiu}, {QStringLiteral("d"), doc.idDocument}}));
     });
     auto& r = ProcedureRegistry::instance();
-    r.add(def("_DoStocTranIn", documentParams(), doStocTranIn));
+    r.add(def("_DoStocTranIn", documentKeyParams(), doStocTranIn));
     registerStockTranOut(QStringLiteral("_DoStocTranOut"), StockRules());
-    r.add(def("_DoStocTransfer", documentParams(), doStocTransfer));
-    r.add(def("_DoStocAnulare", documentParams(), doStocAnulare));
-    r.add(def("_CheckDocToTran", documentParams(), checkDocToTran));
-    r.add(def("_StocRezervareDocument", documentParams(), rezervareDocument));
+    r.add(def("_DoStocTransfer", documentKeyParams(), doStocTransfer));
+    r.add(def("_DoStocAnulare", documentKeyParams(), doStocAnulare));
+    r.add(def("_CheckDocToTran", documentKeyParams(), checkDocToTran));
+    r.add(def("_StocRezervareDocument", documentKeyParams(), rezervareDocument));
     r.add(def("_StocEliberareRezervare",
               {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer),
                in("@IdElemDocument", FieldType::Integer)},
@@ -1616,7 +1611,7 @@ void registerStockProcedures()
     r.add(def("_StocPMP", {in("@IdProdus", FieldType::Integer), in("@IdGestiune", FieldType::Integer),
                            in("@IdSpatiu", FieldType::Integer)},
               stocPMP));
-    r.add(def("_StocReturDocument", documentParams(), stocReturDocument));
+    r.add(def("_StocReturDocument", documentKeyParams(), stocReturDocument));
     registerStockList(QStringLiteral("_StocPVLotBBD"), StockRules());
     registerStockOut(QStringLiteral("_StocOut"), StockRules());
     // The outgoing base's reservation, with its parameters by name.
