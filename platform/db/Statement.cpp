@@ -770,13 +770,34 @@ bool Statement::execSqlite(const Params& params)
     throwSqliteError(rc);
 }
 
+namespace {
+
+// The driver hands out libpq's pointers in a QVariant whose type name is
+// whatever the compiler called the type when Qt was built: the typedef's
+// name or the struct's own (Qt 6.4 says "pg_result*" and "pg_conn*").
+// Both are the same pointer; anything else is not a libpq handle.
+template <typename T>
+T* libpqPointer(const QVariant& h, const char* typedefName, const char* structName)
+{
+    if (!h.isValid() || (qstrcmp(h.typeName(), typedefName) != 0 && qstrcmp(h.typeName(), structName) != 0))
+        return nullptr;
+    return *static_cast<T* const*>(h.constData());
+}
+
+} // namespace
+
 PGconn* postgresHandle(Connection& con)
 {
-    // The driver's handle names its type by the struct's own name.
     const QVariant h = con.database().isValid() ? con.database().driver()->handle() : QVariant();
-    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
+    return libpqPointer<PGconn>(h, "PGconn*", "pg_conn*");
+}
+
+pg_result* postgresResult(const QSqlQuery& query)
+{
+    const QSqlResult* r = query.result();
+    if (!r || !query.driver() || query.driver()->dbmsType() != QSqlDriver::PostgreSQL)
         return nullptr;
-    return *static_cast<PGconn* const*>(h.constData());
+    return libpqPointer<PGresult>(r->handle(), "PGresult*", "pg_result*");
 }
 
 namespace {
@@ -913,11 +934,8 @@ std::unique_ptr<RowCursor> Statement::run(const Params& params)
     execPostgres(params);
     if (m_result)
         return std::make_unique<PgCursor>(nullptr, m_result, resultRowsAffected());
-    const QVariant h = m_query.result() ? m_query.result()->handle() : QVariant();
-    if (h.isValid() && qstrcmp(h.typeName(), "PGresult*") == 0) {
-        if (PGresult* res = *static_cast<PGresult* const*>(h.constData()))
-            return std::make_unique<PgCursor>(&m_query, res);
-    }
+    if (PGresult* res = postgresResult(m_query))
+        return std::make_unique<PgCursor>(&m_query, res);
     return std::make_unique<SqlCursor>(m_query);
 }
 

@@ -80,6 +80,10 @@ QString& pendingControl(Connection& con);
 // more commands run as a text of their own; the first that fails raises.
 ::pg_conn* postgresHandle(Connection& con);
 void execPostgresControl(Connection& con, const QString& sql);
+// PostgreSQL: libpq's result behind a query the driver ran (null when the
+// query has none or is not on the PostgreSQL driver). Reads take their
+// values from it directly instead of through the driver's conversions.
+::pg_result* postgresResult(const QSqlQuery& query);
 
 // The text of a value as a PostgreSQL literal (strings quoted with doubled
 // quotes; standard_conforming_strings is on for every connection).

@@ -4,14 +4,18 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlResult>
 #include <QTemporaryDir>
 #include <functional>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <libpq-fe.h>
 #include <unistd.h>
 
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
+#include "platform/db/Statement.h"
 #include "platform/db/TransactionScope.h"
 #include "tests/support/TestDatabase.h"
 
@@ -74,6 +78,24 @@ TEST_P(ConnectionTest, ValuesRoundTripWithTheirTypes)
     con.beginTrans();
     EXPECT_EQ(con.scalar(QStringLiteral("select Bin from T where Id = 1")).toByteArray(), QByteArray("\x00\x01\xFF", 3));
     con.rollbackTrans();
+}
+
+// Reads outside a transaction run through the driver and take their values
+// from libpq's result behind it; a driver whose handle the layer failed to
+// recognise would silently send every such read down the slow conversions.
+TEST_P(ConnectionTest, TheDriversPostgresResultIsReadDirectly)
+{
+    Connection& con = connection();
+    QSqlQuery q(con.database());
+    ASSERT_TRUE(q.exec(QStringLiteral("select 1 as A, 'x' as B")));
+    pg_result* res = postgresResult(q);
+    if (engine() == Engine::SQLite) {
+        EXPECT_EQ(res, nullptr);
+        return;
+    }
+    ASSERT_NE(res, nullptr) << "driver handle type: " << q.result()->handle().typeName();
+    EXPECT_EQ(PQntuples(res), 1);
+    EXPECT_STREQ(PQgetvalue(res, 0, 1), "x");
 }
 
 TEST_P(ConnectionTest, ATextReadAgainWhileItsCursorIsOpenLeavesThatCursorWhereItWas)
