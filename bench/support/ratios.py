@@ -24,10 +24,17 @@ def main():
         if b.get("run_type") != "iteration":
             continue
         runs.setdefault(b["run_name"], []).append(b["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}[b["time_unit"]])
+    def find(name):
+        # Names may carry the run's settings ("/iterations:3", "/real_time").
+        for key in sorted(runs):
+            if key == name or key.startswith(name + "/"):
+                return runs[key]
+        return None
+
     for pair in sys.argv[2:]:
         path, raw = pair.split("=")
         for e in ("SQLite", "PostgreSQL"):
-            p, r = runs.get(path.format(e=e)), runs.get(raw.format(e=e))
+            p, r = find(path.format(e=e)), find(raw.format(e=e))
             if not p or not r:
                 continue
             ratios = sorted(a / b for a, b in zip(p, r))
