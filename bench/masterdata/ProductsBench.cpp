@@ -142,6 +142,19 @@ void openListRaw(benchmark::State& state, Target* t)
     state.SetItemsProcessed(state.iterations() * Products);
 }
 
+// The list's own SELECT alone, raw: what the SELECT costs over the plain
+// read of the table, apart from the business object's work.
+void listSelectRaw(benchmark::State& state, Target* t)
+{
+    useConnection(*t);
+    auto bo = makeProducts();
+    const QString sql = listSQL(*bo).replace(QStringLiteral(":IsSuperMode"), QStringLiteral("0"));
+    for (auto _ : state)
+        if (pv::bench::rawRead(*t->con, sql) != Products)
+            state.SkipWithError("products missing");
+    state.SetItemsProcessed(state.iterations() * Products);
+}
+
 void filterByName(benchmark::State& state, Target* t)
 {
     useConnection(*t);
@@ -220,6 +233,7 @@ void addTarget(const QString& name, const QString& cs)
     };
     reg("Products100k/OpenList", openList);
     reg("Products100k/OpenListRawRead", openListRaw);
+    reg("Products100k/ListSelectRawRead", listSelectRaw);
     reg("Products100k/FilterByName", filterByName);
     reg("Products100k/FilterByNameRawRead", filterByNameRaw);
     reg("Products100k/OpenCard", openCard);
