@@ -1,8 +1,9 @@
 // The ten payroll files of a month of 10,000 insured persons (each with a
 // section A line and an income line of section E3, a tenth of them with a
 // co-insured person): staged, filed and built into a declaration
-// (sv_ImpCSV, sv_ImpDec), against the raw insert of the same rows through
-// the database layer in the same run. PostgreSQL runs when PV_TEST_PG is
+// (sv_ImpCSV, sv_ImpDec), against the raw floor of inserting the
+// declaration's rows in the same run (see rawInsert). PV_BENCH_PERSONS sets
+// the number of insured persons (10,000 by default). PostgreSQL runs when PV_TEST_PG is
 // set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
@@ -10,7 +11,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <functional>
+#include <libpq-fe.h>
 #include <memory>
 
 #include "d112/database/D112Csv.h"
@@ -29,7 +35,7 @@ using namespace pv::d112;
 
 namespace {
 
-constexpr int Persons = 10000;
+const int Persons = qEnvironmentVariableIsSet("PV_BENCH_PERSONS") ? qEnvironmentVariableIntValue("PV_BENCH_PERSONS") : 10000;
 
 struct Target {
     std::unique_ptr<Connection> con;
@@ -119,34 +125,102 @@ void import(benchmark::State& state, Target* t)
     state.SetItemsProcessed(state.iterations() * Persons);
 }
 
-// The same rows (persons, sections A with their companions, income lines,
-// co-insured) inserted one statement a row through the database layer, in
-// one transaction, then taken back.
+// The raw floor of writing the same rows (persons, sections A with their
+// companions, income lines, co-insured): on SQLite one prepared QSqlQuery
+// per table with bound values; on PostgreSQL libpq's COPY of each table's
+// rows, on the driver's connection. In one transaction, then taken back.
+struct RawTable {
+    const char* copyHead;   // "table (columns)"
+    int every;              // a row for every n-th person
+    std::function<QVariantList(int)> row;
+};
+
+const std::vector<RawTable>& rawTables()
+{
+    static const std::vector<RawTable> tables = {
+        {"sv_socAsigurat (IdFG, IdDeclaratie, IdAsigurat, IdAsig, cnpAsig, numeAsig, prenAsig, casaSn)", 1,
+         [](int i) { return QVariantList{2, 999, i, i, QString::number(i), QStringLiteral("Nume"), QStringLiteral("Prenume"), QStringLiteral("B_")}; }},
+        {"sv_AsigA (IdFG, IdDeclaratie, IdAsigurat, IdAsigA, A_1, A_3, A_5, A_11)", 1,
+         [](int i) { return QVariantList{2, 999, i, i, 1, QStringLiteral("N"), 4000 + i % 3000, 4000 + i % 3000}; }},
+        {"sv_AsigA1 (IdFG, IdDeclaratie, IdAsigurat, IdAsigA, A_11i)", 1,
+         [](int i) { return QVariantList{2, 999, i, i, 4000 + i % 3000}; }},
+        {"sv_AsigE3 (IdFG, IdDeclaratie, IdAsigurat, IdAsigE3, E3_1, E3_2, E3_8)", 1,
+         [](int i) { return QVariantList{2, 999, i, i, QStringLiteral("A"), 1, 4000 + i % 3000}; }},
+        {"sv_AsigCoasigurati (IdFG, IdDeclaratie, IdAsigurat, IdAsigCoasigurati, tip, cnp, nume)", 10,
+         [](int i) { return QVariantList{2, 999, i, i, QStringLiteral("S"), QString::number(i), QStringLiteral("Sot")}; }},
+    };
+    return tables;
+}
+
+bool pgExec(PGconn* pg, const char* sql)
+{
+    PGresult* r = PQexec(pg, sql);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    PQclear(r);
+    return ok;
+}
+
 void rawInsert(benchmark::State& state, Target* t)
 {
     Connection& con = *t->con;
+    QSqlDatabase db = con.database();
+    PGconn* pg = nullptr;
+    if (con.engine() == Engine::PostgreSQL) {
+        const QVariant h = db.driver()->handle();
+        pg = *static_cast<PGconn* const*>(h.constData());
+    }
     for (auto _ : state) {
-        TransactionScope tran(con);
-        for (int i = 0; i < Persons; ++i) {
-            const Params key = params({{QStringLiteral("i"), 100000 + i}, {QStringLiteral("g"), 4000 + i % 3000}});
-            con.execute(QStringLiteral("insert into sv_socAsigurat (IdFG, IdDeclaratie, IdAsigurat, IdAsig, cnpAsig, "
-                                       "numeAsig, prenAsig, casaSn) values (2, 999, :i, :i, :i, 'Nume', 'Prenume', 'B_')"),
-                        key);
-            con.execute(QStringLiteral("insert into sv_AsigA (IdFG, IdDeclaratie, IdAsigurat, IdAsigA, A_1, A_3, A_5, A_11) "
-                                       "values (2, 999, :i, :i, 1, 'N', :g, :g)"),
-                        key);
-            con.execute(QStringLiteral("insert into sv_AsigA1 (IdFG, IdDeclaratie, IdAsigurat, IdAsigA, A_11i) "
-                                       "values (2, 999, :i, :i, :g)"),
-                        key);
-            con.execute(QStringLiteral("insert into sv_AsigE3 (IdFG, IdDeclaratie, IdAsigurat, IdAsigE3, E3_1, E3_2, E3_8) "
-                                       "values (2, 999, :i, :i, 'A', 1, :g)"),
-                        key);
-            if (i % 10 == 0)
-                con.execute(QStringLiteral("insert into sv_AsigCoasigurati (IdFG, IdDeclaratie, IdAsigurat, "
-                                           "IdAsigCoasigurati, tip, cnp, nume) values (2, 999, :i, :i, 'S', :i, 'Sot')"),
-                            key);
+        if (pg) {
+            pgExec(pg, "begin");
+            for (const RawTable& table : rawTables()) {
+                QByteArray data;
+                for (int i = 0; i < Persons; i += table.every) {
+                    const QVariantList row = table.row(100000 + i);
+                    for (int c = 0; c < row.size(); ++c) {
+                        if (c > 0)
+                            data.append('\t');
+                        data.append(row[c].toString().toUtf8());
+                    }
+                    data.append('\n');
+                }
+                const QByteArray copy = QByteArray("copy ") + table.copyHead + " from stdin";
+                PGresult* r = PQexec(pg, copy.constData());
+                const bool copying = PQresultStatus(r) == PGRES_COPY_IN;
+                PQclear(r);
+                if (!copying || PQputCopyData(pg, data.constData(), int(data.size())) != 1 || PQputCopyEnd(pg, nullptr) != 1) {
+                    state.SkipWithError("copy failed");
+                    break;
+                }
+                while (PGresult* done = PQgetResult(pg)) {
+                    if (PQresultStatus(done) != PGRES_COMMAND_OK)
+                        state.SkipWithError(PQresultErrorMessage(done));
+                    PQclear(done);
+                }
+            }
+            pgExec(pg, "rollback");
+            continue;
         }
-        tran.rollback();
+        db.transaction();
+        for (const RawTable& table : rawTables()) {
+            const QString head = QString::fromLatin1(table.copyHead);
+            const int columns = int(head.count(QLatin1Char(',')) + 1);
+            QStringList marks;
+            for (int c = 0; c < columns; ++c)
+                marks << QStringLiteral("?");
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("insert into ") + head + QStringLiteral(" values (") + marks.join(QLatin1Char(','))
+                      + QLatin1Char(')'));
+            for (int i = 0; i < Persons; i += table.every) {
+                const QVariantList row = table.row(100000 + i);
+                for (int c = 0; c < row.size(); ++c)
+                    q.bindValue(c, row[c]);
+                if (!q.exec()) {
+                    state.SkipWithError(q.lastError().text().toStdString().c_str());
+                    break;
+                }
+            }
+        }
+        db.rollback();
     }
     state.SetItemsProcessed(state.iterations() * Persons);
 }

@@ -13,6 +13,8 @@
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchTable.h"
+
 #include "bench/support/ProgramBench.h"
 
 #include <QApplication>
@@ -334,18 +336,12 @@ void stockPicker(benchmark::State& state, Target* t)
 void readStockRaw(benchmark::State& state, Target* t)
 {
     for (auto _ : state) {
-        Query q(t->con.get());
-        q.setSql(QStringLiteral("select ET.IdElemTran, ET.IdGestiune, ET.IdProdus, P.Nume, P.CodProdus, ET.Lot, ET.BBD, "
-                                "ES.CantUV, ET.Cost, P.PretVanzare from _ElemTranzactie ET inner join _ElemStoc ES "
-                                "on ES.IdSpatiu = ET.IdSpatiu and ES.IdElemTran = ET.IdElemTran "
-                                "inner join _Produs P on P.IdProdus = ET.IdProdus "
-                                "order by P.Nume, ET.IdGestiune, ET.BBD, ET.IdElemTran"));
-        int n = 0;
-        for (q.open(); !q.eof(); q.next()) {
-            for (int c = 0; c < q.fieldCount(); ++c)
-                benchmark::DoNotOptimize(q.value(c));
-            ++n;
-        }
+        const qint64 n = pv::bench::rawRead(
+            *t->con, QStringLiteral("select ET.IdElemTran, ET.IdGestiune, ET.IdProdus, P.Nume, P.CodProdus, ET.Lot, ET.BBD, "
+                                    "ES.CantUV, ET.Cost, P.PretVanzare from _ElemTranzactie ET inner join _ElemStoc ES "
+                                    "on ES.IdSpatiu = ET.IdSpatiu and ES.IdElemTran = ET.IdElemTran "
+                                    "inner join _Produs P on P.IdProdus = ET.IdProdus "
+                                    "order by P.Nume, ET.IdGestiune, ET.BBD, ET.IdElemTran"));
         if (n != StockRows)
             state.SkipWithError("stock rows missing");
     }

@@ -29,7 +29,8 @@ using namespace pv::db;
 
 namespace {
 
-constexpr int Documents = 10000;
+// PV_BENCH_DOCUMENTS sets the number of documents, to see how the cost grows.
+const int Documents = qEnvironmentVariableIsSet("PV_BENCH_DOCUMENTS") ? qEnvironmentVariableIntValue("PV_BENCH_DOCUMENTS") : 10000;
 
 struct Target {
     QString name;

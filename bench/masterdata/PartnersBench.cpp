@@ -12,6 +12,7 @@
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchTable.h"
 #include "bench/support/BenchDatabases.h"
 
 #include <QApplication>
@@ -147,7 +148,7 @@ void open(benchmark::State& state, Target* t)
 void openRaw(benchmark::State& state, Target* t)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(readAll(*t->con, RawList.arg(QString())));
+        benchmark::DoNotOptimize(pv::bench::rawRead(*t->con, RawList.arg(QString())));
     state.SetItemsProcessed(state.iterations() * Partners);
 }
 

@@ -1,8 +1,8 @@
 // The product list on both engines with 100,000 products, each against a
 // raw read of the same rows in the same run:
 //   - the list opened (every visible product with its accounts and cost
-//     centres read into the business object) against the same SELECT read
-//     row by row;
+//     centres read into the business object) against a raw read of the
+//     product table (forward-only QSqlQuery, every column);
 //   - the list filtered by name ("starts with", as the filter dialog
 //     writes it) against the same filtered SELECT;
 //   - one product's card opened (the record and its settings grids)
@@ -10,6 +10,7 @@
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchTable.h"
 #include "bench/support/ProgramBench.h"
 
 #include <QApplication>
@@ -72,21 +73,25 @@ void fill(Target& t)
     pv::database::upgradeSchema(con);
     TransactionScope tran(con);
     con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (1, 19)"));
-    con.execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) values (-1000, 'TIPPRODUS')"));
+    // The product type dictionary and its default type (-1001) come with
+    // the schema.
     const char* const stems[] = {"Paracetamol", "Ibuprofen", "Amoxicilina", "Crema", "Sampon", "Manusi", "Seringi",
         "Vitamina", "Omeprazol", "Metformin"};
+    QList<QVariantList> products, accounts, cells;
     for (int p = 1; p <= Products; ++p) {
-        const Params row = params({{QStringLiteral("p"), p},
-            {QStringLiteral("n"), QStringLiteral("%1 %2").arg(QString::fromLatin1(stems[p % 10])).arg(p)},
-            {QStringLiteral("c"), QStringLiteral("C%1").arg(p)}});
-        con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, CodProdus, IdTipProdus, IdUV, IdTVA, IsActiv) "
-                                   "values (:p, :n, :c, -1001, -9912, 1, 1)"),
-            row);
-        con.execute(QStringLiteral("insert into _ProdusContare (IdProdus, IdTipContare, Cont, SymbolCont) "
-                                   "values (:p, -50001, '371 - Marfuri', '371')"),
-            row);
-        con.execute(QStringLiteral("insert into _ProdXCelula (IdProdus, IdCelula) values (:p, 1)"), row);
+        products << QVariantList{p, QStringLiteral("%1 %2").arg(QString::fromLatin1(stems[p % 10])).arg(p),
+                                 QStringLiteral("C%1").arg(p), -1001, -9912, 1, 1};
+        accounts << QVariantList{p, -50001, QStringLiteral("371 - Marfuri"), QStringLiteral("371")};
+        cells << QVariantList{p, 1};
     }
+    con.insertRows(QStringLiteral("_Produs"),
+                   {QStringLiteral("IdProdus"), QStringLiteral("Nume"), QStringLiteral("CodProdus"),
+                    QStringLiteral("IdTipProdus"), QStringLiteral("IdUV"), QStringLiteral("IdTVA"), QStringLiteral("IsActiv")},
+                   products);
+    con.insertRows(QStringLiteral("_ProdusContare"),
+                   {QStringLiteral("IdProdus"), QStringLiteral("IdTipContare"), QStringLiteral("Cont"), QStringLiteral("SymbolCont")},
+                   accounts);
+    con.insertRows(QStringLiteral("_ProdXCelula"), {QStringLiteral("IdProdus"), QStringLiteral("IdCelula")}, cells);
     tran.commit();
 }
 
@@ -128,13 +133,24 @@ void openList(benchmark::State& state, Target* t)
     state.SetItemsProcessed(state.iterations() * Products);
 }
 
+// The raw floor of the list: every column of every product, as stored.
 void openListRaw(benchmark::State& state, Target* t)
+{
+    for (auto _ : state)
+        if (pv::bench::rawRead(*t->con, QStringLiteral("select * from _Produs")) != Products)
+            state.SkipWithError("products missing");
+    state.SetItemsProcessed(state.iterations() * Products);
+}
+
+// The list's own SELECT alone, raw: what the SELECT costs over the plain
+// read of the table, apart from the business object's work.
+void listSelectRaw(benchmark::State& state, Target* t)
 {
     useConnection(*t);
     auto bo = makeProducts();
-    const QString sql = listSQL(*bo);
+    const QString sql = listSQL(*bo).replace(QStringLiteral(":IsSuperMode"), QStringLiteral("0"));
     for (auto _ : state)
-        if (readRaw(*t, sql) != Products)
+        if (pv::bench::rawRead(*t->con, sql) != Products)
             state.SkipWithError("products missing");
     state.SetItemsProcessed(state.iterations() * Products);
 }
@@ -217,6 +233,7 @@ void addTarget(const QString& name, const QString& cs)
     };
     reg("Products100k/OpenList", openList);
     reg("Products100k/OpenListRawRead", openListRaw);
+    reg("Products100k/ListSelectRawRead", listSelectRaw);
     reg("Products100k/FilterByName", filterByName);
     reg("Products100k/FilterByNameRawRead", filterByNameRaw);
     reg("Products100k/OpenCard", openCard);

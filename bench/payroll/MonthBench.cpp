@@ -5,14 +5,19 @@
 // - Timesheet: _HR_GetPontaj of the whole month (310,000 day lines), against
 //   a read of those lines.
 // - Settlement: _HR_GetLichidare (settlement, breakdown and tax rows),
-//   against a read of the three tables' rows of the month. It stays within
-//   10 x that read (docs/benchmarks.md).
+//   against a raw read of the three tables' rows of the month. It stays
+//   within 10 x that read (docs/benchmarks.md).
 // - Contributions: _HR_CalculDariLichidare, against the same read.
 // - D112: the month's declaration filled from the settlement, against a
-//   read of the declaration's person rows.
+//   raw read of the declaration's rows it writes (within 3 x).
+// Raw reads go through a forward-only QSqlQuery (bench/support). Every
+// step runs once before the timed runs, so that a raw read finds the rows
+// whatever order the interleaving picks. PV_BENCH_EMPLOYEES sets the size
+// of the month (10,000 by default) to see how the cost grows.
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchTable.h"
 #include "bench/support/ProgramBench.h"
 
 #include <QApplication>
@@ -30,7 +35,7 @@ using namespace pv::db;
 
 namespace {
 
-constexpr int Employees = 10000;
+const int Employees = qEnvironmentVariableIsSet("PV_BENCH_EMPLOYEES") ? qEnvironmentVariableIntValue("PV_BENCH_EMPLOYEES") : 10000;
 constexpr int Batch = 250;
 
 struct Target {
@@ -109,14 +114,7 @@ void runProc(Connection& con, const char* name, Params p)
 
 qint64 readAll(Connection& con, const QString& sql)
 {
-    Query q(&con);
-    q.setSql(sql);
-    q.open();
-    qint64 n = 0;
-    for (; !q.eof(); q.next())
-        for (int c = 0; c < q.fieldCount(); ++c)
-            n += q.value(c).isNull() ? 0 : 1;
-    return n;
+    return pv::bench::rawRead(con, sql);
 }
 
 void timesheet(benchmark::State& state, Target* t)
@@ -190,7 +188,8 @@ void declaration(benchmark::State& state, Target* t)
 void declarationRead(benchmark::State& state, Target* t)
 {
     for (auto _ : state)
-        for (const char* table : {"sv_socAsigurat", "sv_AsigA", "sv_AsigE3"})
+        for (const char* table : {"sv_socAsigurat", "sv_AsigA", "sv_AsigA1", "sv_AsigB1", "sv_AsigB234", "sv_AsigD",
+                 "sv_AsigE3", "sv_AsigE4", "sv_AsigCoasigurati"})
             benchmark::DoNotOptimize(
                 readAll(*t->con, QStringLiteral("select * from %1").arg(QString::fromLatin1(table))));
     state.SetItemsProcessed(state.iterations() * Employees);
@@ -203,6 +202,16 @@ void addTarget(const QString& name, const QString& cs)
     t->con = std::make_unique<Connection>();
     t->con->open(cs, OpenMode::CreateIfMissing);
     fill(*t->con);
+    {
+        Params p = month();
+        p.set(QStringLiteral("@JustConcedii"), 0);
+        runProc(*t->con, "_HR_GetPontaj", p);
+        runProc(*t->con, "_HR_GetAvans", month());
+        runProc(*t->con, "_HR_GetLichidare", month());
+        Params d;
+        d.set(QStringLiteral("@IdLunaSalariu"), 1);
+        runProc(*t->con, "_HR_CompleteazaD112", d);
+    }
     Target* raw = t.get();
     const std::string n = name.toStdString();
     auto reg = [&](const std::string& what, void (*fn)(benchmark::State&, Target*)) {

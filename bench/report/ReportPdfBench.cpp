@@ -1,6 +1,6 @@
 // A 1,000-row report of 20 pages written to PDF through the report layer
-// (layout into pages, then drawing), against the same rows drawn as one
-// QTextDocument table printed to a PDF writer, in the same run. The rows are
+// (layout into pages, then drawing), against the raw floor of drawing the
+// same texts with QPainter on a PDF writer, in the same run. The rows are
 // made in memory so that only the rendering is measured.
 #include <benchmark/benchmark.h>
 
@@ -8,10 +8,7 @@
 #include <QDate>
 #include <QPdfWriter>
 #include <QTemporaryDir>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextTable>
-#include <QAbstractTextDocumentLayout>
+#include <QPainter>
 
 #include "platform/report/ReportDefinition.h"
 #include "platform/report/ReportEngine.h"
@@ -70,45 +67,55 @@ void BM_ReportLayerPdf(benchmark::State& state)
 }
 BENCHMARK(BM_ReportLayerPdf)->Unit(benchmark::kMillisecond);
 
-void BM_TextDocumentTablePdf(benchmark::State& state)
+// The raw floor: the same texts drawn with QPainter straight onto the PDF
+// writer at positions worked out by hand (50 rows a page, header, footer),
+// formatted as the report formats them; no layout object in between.
+void BM_RawPainterPdf(benchmark::State& state)
 {
     const ReportData data = makeData();
     const DatasetRows& rows = data.datasets.value(QStringLiteral("linii"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.pdf"));
-    int pages = 0;
+    constexpr int PerPage = 50;
+    const int pageCount = (Rows + PerPage - 1) / PerPage;
+    const QStringList titles{QStringLiteral("Nr"), QStringLiteral("Denumire"), QStringLiteral("Data"),
+                             QStringLiteral("Suma")};
+    const double x[] = {0, 20, 100, 130}, w[] = {20, 80, 30, 50};
     for (auto _ : state) {
-        QTextDocument doc;
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPointSizeF(9);
-        doc.setDefaultFont(font);
-        QTextCursor cursor(&doc);
-        QTextTableFormat fmt;
-        fmt.setHeaderRowCount(1);
-        fmt.setCellPadding(1);
-        QTextTable* table = cursor.insertTable(Rows + 1, 4, fmt);
-        const QStringList titles{QStringLiteral("Nr"), QStringLiteral("Denumire"), QStringLiteral("Data"),
-                                 QStringLiteral("Suma")};
-        for (int c = 0; c < 4; ++c)
-            table->cellAt(0, c).firstCursorPosition().insertText(titles.at(c));
-        for (int r = 0; r < Rows; ++r) {
-            const QList<QVariant>& row = rows.rows.at(r);
-            table->cellAt(r + 1, 0).firstCursorPosition().insertText(formatValue(row.at(0), QStringLiteral("number:0"), false));
-            table->cellAt(r + 1, 1).firstCursorPosition().insertText(row.at(1).toString());
-            table->cellAt(r + 1, 2).firstCursorPosition().insertText(formatValue(row.at(2), QStringLiteral("date"), false));
-            table->cellAt(r + 1, 3).firstCursorPosition().insertText(formatValue(row.at(3), QStringLiteral("money2"), true));
-        }
         QPdfWriter writer(path);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-        doc.print(&writer);
-        // The page count of the same layout on the writer's page.
-        doc.setPageSize(writer.pageLayout().paintRect(QPageLayout::Point).size() * (doc.documentLayout()->paintDevice() ? 1.0 : 96.0 / 72.0));
-        pages = doc.pageCount();
+        QPainter painter(&writer);
+        const double mm = writer.resolution() / 25.4;
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSizeF(9);
+        QFont bold = font;
+        bold.setBold(true);
+        auto cell = [&](int c, double y, double h, const QString& text) {
+            painter.drawText(QRectF(x[c] * mm, y * mm, w[c] * mm, h * mm),
+                             (c == 3 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, text);
+        };
+        for (int page = 0; page < pageCount; ++page) {
+            if (page > 0)
+                writer.newPage();
+            painter.setFont(bold);
+            for (int c = 0; c < 4; ++c)
+                cell(c, 0, 6, titles.at(c));
+            painter.setFont(font);
+            for (int k = 0; k < PerPage && page * PerPage + k < Rows; ++k) {
+                const QList<QVariant>& row = rows.rows.at(page * PerPage + k);
+                const double y = 8 + k * 5.2;
+                cell(0, y, 5, formatValue(row.at(0), QStringLiteral("number:0"), false));
+                cell(1, y, 5, row.at(1).toString());
+                cell(2, y, 5, formatValue(row.at(2), QStringLiteral("date"), false));
+                cell(3, y, 5, formatValue(row.at(3), QStringLiteral("money2"), true));
+            }
+            cell(3, 8 + PerPage * 5.2, 5, QStringLiteral("Pagina %1 din %2").arg(page + 1).arg(pageCount));
+        }
     }
-    state.counters["pages"] = pages;
+    state.counters["pages"] = pageCount;
 }
-BENCHMARK(BM_TextDocumentTablePdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawPainterPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

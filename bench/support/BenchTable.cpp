@@ -3,6 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <stdexcept>
 
 #include "database/Schema.h"
 #include "platform/db/Query.h"
@@ -58,6 +62,22 @@ int readThroughQuery(Connection& con, qint64& checksum)
         checksum += q.value(0).toLongLong();
         ++rows;
         q.next();
+    }
+    return rows;
+}
+
+qint64 rawRead(Connection& con, const QString& sql)
+{
+    QSqlQuery q(con.database());
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        throw std::runtime_error("raw read failed: " + q.lastError().text().toStdString());
+    const int columns = q.record().count();
+    qint64 rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c)
+            benchmark::DoNotOptimize(q.value(c));
+        ++rows;
     }
     return rows;
 }

@@ -21,6 +21,11 @@ void fillBenchTable(pv::db::Connection& con);
 // Reads every value of every row through pv::db::Query; returns the rows.
 int readThroughQuery(pv::db::Connection& con, qint64& checksum);
 
+// The raw floor of a read: the text through a forward-only QSqlQuery on the
+// connection's driver, every value of every row taken; returns the rows.
+// Throws when the text fails.
+qint64 rawRead(pv::db::Connection& con, const QString& sql);
+
 // The benchmark body of the read: every row through readThroughQuery.
 void benchReadThroughQuery(benchmark::State& state, pv::db::Connection* con);
 

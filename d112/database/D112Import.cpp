@@ -492,10 +492,10 @@ qint64 reserveKeys(Connection& con, const QString& counter, int n)
 
 // Inserts of one table. A row names only its columns that have a value
 // (the tables have no defaults, so a column left out is null): a payroll
-// line fills few of a section's many columns, and a statement with fewer
-// parameters binds faster. Rows of the same columns are gathered and
-// written many to a statement (one round trip, one statement to step);
-// Flush writes what is gathered, and runs before anything reads the rows.
+// line fills few of a section's many columns. Rows of the same columns are
+// gathered and written together (Connection::insertRows: bound, no
+// statement text to parse); Flush writes what is gathered, and runs before
+// anything reads the rows.
 class TableWriter {
 public:
     TableWriter(Connection& con, const QString& table, const QStringList& columns)
@@ -515,14 +515,13 @@ public:
             m_last = &m_batches[mask];
             m_lastMask = mask;
         }
-        Batch& b = *m_last;
-        if (b.perStatement == 0)
-            b.perStatement =
-                std::max(1, std::min(kRowsPerStatement, kParamsPerStatement / std::max(1, int(values.size()))));
+        QVariantList row;
+        row.reserve(values.size());
         for (const QVariant* v : values)
-            b.params.add(pv::db::Param{paramName(b.params.size()), *v});
-        if (++b.rows == b.perStatement)
-            flush(mask, b);
+            row << *v;
+        m_last->append(std::move(row));
+        if (m_last->size() == kRowsPerBatch)
+            flush(mask, *m_last);
     }
     void Flush()
     {
@@ -531,58 +530,25 @@ public:
     }
 
 private:
-    // Few enough for every engine's limit of parameters and of rows of a
-    // values list.
-    static constexpr int kRowsPerStatement = 100;
-    static constexpr int kParamsPerStatement = 900;
-    struct Batch {
-        int perStatement = 0;
-        int rows = 0;
-        pv::db::Params params;
-    };
-    static const QString& paramName(int i)
+    // Bounds only the memory the gathered rows hold.
+    static constexpr int kRowsPerBatch = 5000;
+    void flush(const QByteArray& mask, QList<QVariantList>& rows)
     {
-        static const QStringList names = [] {
-            QStringList n;
-            for (int k = 0; k < kParamsPerStatement + kRowsPerStatement; ++k)
-                n << QStringLiteral("p%1").arg(k);
-            return n;
-        }();
-        return names[i];
-    }
-    void flush(const QByteArray& mask, Batch& b)
-    {
-        if (b.rows == 0)
+        if (rows.isEmpty())
             return;
-        const QPair<QByteArray, int> key{mask, b.rows};
-        auto it = m_sql.find(key);
-        if (it == m_sql.end()) {
-            QStringList cols;
-            for (int i = 0; i < mask.size(); ++i)
-                if (mask[i] == '1')
-                    cols << m_columns[i];
-            QStringList rows;
-            int k = 0;
-            for (int r = 0; r < b.rows; ++r) {
-                QStringList marks;
-                for (int c = 0; c < cols.size(); ++c)
-                    marks << QLatin1Char(':') + paramName(k++);
-                rows << QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-            }
-            it = m_sql.insert(key, QStringLiteral("insert into %1 (%2) values %3")
-                                       .arg(m_table, cols.join(QStringLiteral(", ")), rows.join(QStringLiteral(", "))));
-        }
-        m_con.execute(*it, b.params);
-        b.params.clear();
-        b.rows = 0;
+        QStringList cols;
+        for (int i = 0; i < mask.size(); ++i)
+            if (mask[i] == '1')
+                cols << m_columns[i];
+        m_con.insertRows(m_table, cols, rows);
+        rows.clear();
     }
     Connection& m_con;
     QString m_table;
     QStringList m_columns;
-    QHash<QByteArray, Batch> m_batches;
-    Batch* m_last = nullptr;  // the batch of m_lastMask (a hash's values keep their places while none is added)
+    QHash<QByteArray, QList<QVariantList>> m_batches;
+    QList<QVariantList>* m_last = nullptr;  // the rows of m_lastMask (a hash's values keep their places while none is added)
     QByteArray m_lastMask;
-    QHash<QPair<QByteArray, int>, QString> m_sql;
 };
 
 // The rows of one section: its keys, then its columns from the main table

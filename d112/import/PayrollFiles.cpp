@@ -224,33 +224,13 @@ void stagePayrollFile(pv::db::Connection& con, const QString& path)
     const QString session = con.sessionId();
     con.execute(QStringLiteral("delete from CSVVelmora_impD112 where Sesiune = :s"),
                 pv::db::params({{QStringLiteral("s"), session}}));
-    // Many lines to a statement: one statement to step (one round trip)
-    // for every hundred lines.
-    constexpr int perStatement = 100;
-    static const QStringList marks = [] {
-        QStringList m;
-        for (int k = 0; k < perStatement; ++k)
-            m << QStringLiteral("i%1").arg(k) << QStringLiteral("c%1").arg(k);
-        return m;
-    }();
-    auto insertOf = [](int rows) -> QString {
-        QStringList values;
-        for (int k = 0; k < rows; ++k)
-            values << QStringLiteral("(:s, :i%1, :c%1)").arg(k);
-        return QStringLiteral("insert into CSVVelmora_impD112 (Sesiune, Id, Continut) values ")
-               + values.join(QStringLiteral(", "));
-    };
-    const QString full = insertOf(perStatement);
-    for (int first = 0; first < lines.size(); first += perStatement) {
-        const int rows = std::min(perStatement, int(lines.size()) - first);
-        pv::db::Params p;
-        p.add(pv::db::Param{QStringLiteral("s"), session});
-        for (int k = 0; k < rows; ++k) {
-            p.add(pv::db::Param{marks[2 * k], first + k + 1});
-            p.add(pv::db::Param{marks[2 * k + 1], lines[first + k]});
-        }
-        con.execute(rows == perStatement ? full : insertOf(rows), p);
-    }
+    // All lines at once, bound (no statement text to parse).
+    QList<QVariantList> rows;
+    rows.reserve(lines.size());
+    for (int k = 0; k < lines.size(); ++k)
+        rows << QVariantList{session, k + 1, lines[k]};
+    con.insertRows(QStringLiteral("CSVVelmora_impD112"),
+                   {QStringLiteral("Sesiune"), QStringLiteral("Id"), QStringLiteral("Continut")}, rows);
     pv::db::Params p;
     p.set(QStringLiteral("@Tabel"), QFileInfo(path).fileName());
     con.callProcedure(QStringLiteral("sv_ImpCSV"), p);

@@ -194,9 +194,11 @@ QList<Leave> LoadLeaves(pv::db::Connection& con, const MonthRow& m, int IdAngaja
 
 BatchInsert::BatchInsert(pv::db::Connection& con, const QString& table, const QStringList& columns, int batch)
     : m_con(con),
-      m_head(QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(QStringLiteral(", ")))),
-      m_columns(int(columns.size())),
-      m_batch(batch)
+      m_table(table),
+      m_columnNames(columns),
+      // The rows go to the server bound (no statement text to parse), so a
+      // batch is bounded only by the memory it holds.
+      m_batch(std::max(batch, 5000))
 {
 }
 
@@ -209,114 +211,32 @@ BatchInsert::~BatchInsert() noexcept(false)
 
 void BatchInsert::add(const QVariantList& values)
 {
+    // Only values of the kinds the stage procedures compute are written;
+    // anything else is refused rather than guessed.
+    for (const QVariant& v : values) {
+        if (v.isNull())
+            continue;
+        switch (v.userType()) {
+        case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+        case QMetaType::Bool: case QMetaType::QDateTime: case QMetaType::QDate: case QMetaType::QString:
+            continue;
+        default:
+            if (v.userType() == qMetaTypeId<Money>())
+                continue;
+            throw pv::db::DbError(QStringLiteral("Valoare nepermisa la scrierea randurilor lunii salariale."));
+        }
+    }
     m_rows << values;
     if (m_rows.size() >= m_batch)
         flush();
 }
 
-namespace {
-
-// A value the stage procedures computed, as an SQL literal both engines
-// read, appended to the statement: numbers as they are, money quoted with
-// up to four decimals, dates as the stored text, texts quoted (quotes doubled).
-// Only values of these kinds are written; anything else is refused rather
-// than guessed. Numbers are written without building a text each (a
-// month's settlement writes close to a million of them).
-void appendNumber(QString& out, qint64 n)
-{
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, n);
-    out.append(QLatin1StringView(buf, r.ptr - buf));
-}
-
-void appendMoney(QString& out, Money m)
-{
-    const qint64 raw = m.raw();
-    const qint64 units = raw / 10000;
-    qint64 frac = raw % 10000;
-    if (raw < 0 && units == 0)
-        out.append(QLatin1Char('-'));
-    appendNumber(out, units);
-    if (frac == 0)
-        return;
-    frac = frac < 0 ? -frac : frac;
-    char buf[6] = {'.', char('0' + frac / 1000), char('0' + frac / 100 % 10), char('0' + frac / 10 % 10),
-                   char('0' + frac % 10), 0};
-    int n = 5;
-    while (buf[n - 1] == '0')
-        --n;
-    out.append(QLatin1StringView(buf, n));
-}
-
-void appendLiteral(QString& out, const QVariant& v)
-{
-    if (v.isNull()) {
-        out.append(QLatin1StringView("null"));
-        return;
-    }
-    switch (v.userType()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        appendNumber(out, v.toLongLong());
-        return;
-    case QMetaType::Bool:
-        out.append(v.toBool() ? QLatin1Char('1') : QLatin1Char('0'));
-        return;
-    case QMetaType::QDateTime:
-        out.append(QLatin1Char('\'') + pv::db::formatStorageDateTime(v.toDateTime()) + QLatin1Char('\''));
-        return;
-    case QMetaType::QDate:
-        out.append(QLatin1Char('\'') + pv::db::formatStorageDateTime(QDateTime(v.toDate(), QTime(0, 0))) +
-                   QLatin1Char('\''));
-        return;
-    case QMetaType::QString: {
-        QString t = v.toString();
-        t.replace(QLatin1Char('\''), QStringLiteral("''"));
-        out.append(QLatin1Char('\'') + t + QLatin1Char('\''));
-        return;
-    }
-    default:
-        break;
-    }
-    if (v.userType() == qMetaTypeId<Money>()) {
-        // Quoted: PostgreSQL reads a quoted literal straight into the
-        // column's numeric(18,4), where a number literal is converted twice
-        // (to numeric, then to its scale), nearly doubling the cost of a
-        // month's rows; SQLite's numeric columns store it as the number.
-        out.append(QLatin1Char('\''));
-        appendMoney(out, v.value<Money>());
-        out.append(QLatin1Char('\''));
-        return;
-    }
-    throw pv::db::DbError(QStringLiteral("Valoare nepermisa la scrierea randurilor lunii salariale."));
-}
-
-} // namespace
-
 void BatchInsert::flush()
 {
     if (m_rows.isEmpty())
         return;
-    // The values are written into the statement: a statement of a few
-    // thousand named parameters costs more to bind than to run.
-    QString sql;
-    sql.reserve(m_head.size() + m_rows.size() * (m_columns * 8 + 4));
-    sql.append(m_head);
-    bool firstRow = true;
-    for (const QVariantList& row : m_rows) {
-        sql.append(firstRow ? QLatin1StringView("(") : QLatin1StringView(", ("));
-        firstRow = false;
-        for (int c = 0; c < m_columns; ++c) {
-            if (c > 0)
-                sql.append(QLatin1StringView(", "));
-            appendLiteral(sql, c < row.size() ? row[c] : QVariant());
-        }
-        sql.append(QLatin1Char(')'));
-    }
-    m_rows.clear();
-    m_con.execute(sql);
+    const QList<QVariantList> rows = std::exchange(m_rows, {});
+    m_con.insertRows(m_table, m_columnNames, rows);
 }
 
 namespace {

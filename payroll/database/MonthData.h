@@ -165,8 +165,9 @@ QHash<int, QList<Bonus>> LoadBonuses(pv::db::Connection& con, const MonthRow& m,
 QHash<int, QPair<Money, Money>> ClearAppliedBonuses(pv::db::Connection& con, const MonthRow& m, int IdAngajat);
 void WriteAppliedBonus(pv::db::Connection& con, const MonthRow& m, int IdBonus, Money valoare);
 
-// Rows inserted many at a time (one statement per batch): the stage
-// procedures write a month of thousands of employees.
+// Rows inserted many at a time (Connection::insertRows per batch): the
+// stage procedures write a month of thousands of employees. `batch` is the
+// least number of rows held before they are written.
 class BatchInsert {
 public:
     BatchInsert(pv::db::Connection& con, const QString& table, const QStringList& columns, int batch = 100);
@@ -176,8 +177,8 @@ public:
 
 private:
     pv::db::Connection& m_con;
-    QString m_head;
-    int m_columns = 0;
+    QString m_table;
+    QStringList m_columnNames;
     int m_batch = 100;
     QList<QVariantList> m_rows;
 };

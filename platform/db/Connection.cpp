@@ -6,12 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <QUuid>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -689,6 +691,36 @@ int Connection::execute(const QString& sql, const Params& p)
     return cachedStatement(*this, sql)->execute(p);
 }
 
+void Connection::insertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows)
+{
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    const QString what = QStringLiteral("insert into %1 (%2)").arg(table, columns.join(QStringLiteral(", ")));
+    if (!name.match(table).hasMatch() || columns.isEmpty()
+        || std::any_of(columns.begin(), columns.end(), [](const QString& c) { return !name.match(c).hasMatch(); }))
+        throw DbError(QStringLiteral("Not a table and column names: %1").arg(what));
+    if (!isOpen())
+        raise(DbError(QStringLiteral("The connection is not open"), what));
+    if (rows.isEmpty())
+        return;
+    if (m_engine == Engine::PostgreSQL) {
+        copyRowsPostgres(*this, table, columns, rows);
+        return;
+    }
+    checkFileInPlace();
+    QStringList marks;
+    for (int i = 1; i <= columns.size(); ++i)
+        marks << QStringLiteral(":v%1").arg(i);
+    const std::shared_ptr<Statement> st =
+        cachedStatement(*this, what + QStringLiteral(" values (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    beginTrans();
+    try {
+        st->executeRows(rows);
+    } catch (...) {
+        rollbackTrans();
+        throw;
+    }
+    commitTrans();
+}
 
 namespace {
 

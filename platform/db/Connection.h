@@ -102,6 +102,16 @@ public:
     // rollback, as separate statements would).
     void executePreparedBatch(const QList<std::pair<QString, Params>>& statements);
 
+    // Writes many rows into one table: each row gives the values of
+    // `columns` in order (missing ones are null). The rows go in all or none;
+    // in a transaction they are a savepoint of it, like a statement. Values
+    // are stored as a statement's literals would store them. PostgreSQL
+    // sends them by COPY in one round trip, SQLite runs one prepared insert
+    // per row: both far cheaper than a statement of written-out values that
+    // the server has to parse. `table` and `columns` are names, not texts
+    // from users.
+    void insertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows);
+
     // Runs a registered stored procedure on this connection. Output
     // parameters are written back into `params`. Outside a transaction the
     // call is atomic on its own; inside one it is a savepoint of it.

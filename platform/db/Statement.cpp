@@ -10,7 +10,9 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 #include <libpq-fe.h>
@@ -700,67 +702,76 @@ void Statement::throwSqliteError(int rc)
     m_con.raise(DbError(message, m_scanned.source(), QString::number(code)));
 }
 
-bool Statement::execSqlite(const Params& params)
+void Statement::bindSqlite(int i, const QVariant& v)
+{
+    int rc = SQLITE_OK;
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+        rc = sqlite3_bind_null(m_stmt, i);
+        break;
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+        rc = sqlite3_bind_int64(m_stmt, i, v.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        rc = sqlite3_bind_double(m_stmt, i, v.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        rc = sqlite3_bind_blob(m_stmt, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(m_stmt, i);
+            break;
+        }
+        // Given as UTF-8, the database's own encoding, so the engine
+        // copies the text without converting it.
+        const QByteArray t = wellFormedText(v.toString()).toUtf8();
+        rc = sqlite3_bind_text(m_stmt, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+    if (rc != SQLITE_OK)
+        throwSqliteError(rc);
+}
+
+void Statement::prepareSqlite()
 {
     if (!m_sqlite || !m_sqlite->db)
         throw DbError(QStringLiteral("The connection is not open"), m_scanned.source());
+    if (m_prepared)
+        return;
+    // Numbered placeholders: a name used twice is one parameter.
+    const QString text =
+        wellFormedText(m_scanned.render([](int i) { return QStringLiteral("?%1").arg(i); }, false));
+    if (text.trimmed().isEmpty())
+        throw DbError(QStringLiteral("Command text was not set for the command object."), m_scanned.source());
+    const int rc = sqlite3_prepare16_v2(m_sqlite->db, text.utf16(), int(text.size() * 2), &m_stmt, nullptr);
+    if (rc != SQLITE_OK)
+        throwSqliteError(rc);
+    if (!m_stmt) // only white space or comments
+        throw DbError(QStringLiteral("Command text was not set for the command object."), m_scanned.source());
+    m_prepared = true;
+}
+
+bool Statement::execSqlite(const Params& params)
+{
+    prepareSqlite();
     const QStringList& names = m_scanned.paramNames();
-    if (!m_prepared) {
-        // Numbered placeholders: a name used twice is one parameter.
-        const QString text =
-            wellFormedText(m_scanned.render([](int i) { return QStringLiteral("?%1").arg(i); }, false));
-        if (text.trimmed().isEmpty())
-            throw DbError(QStringLiteral("Command text was not set for the command object."), m_scanned.source());
-        const int rc = sqlite3_prepare16_v2(m_sqlite->db, text.utf16(), int(text.size() * 2), &m_stmt, nullptr);
-        if (rc != SQLITE_OK)
-            throwSqliteError(rc);
-        if (!m_stmt) // only white space or comments
-            throw DbError(QStringLiteral("Command text was not set for the command object."), m_scanned.source());
-        m_prepared = true;
-    }
     sqlite3_reset(m_stmt);
     const ParamLookup lookup(params, names);
     for (int i = 1; i <= names.size(); ++i) {
         const Param* p = lookup.find(names, i - 1);
-        const QVariant v = p ? sqliteValue(p->value, p->type) : QVariant();
-        int rc = SQLITE_OK;
-        switch (v.typeId()) {
-        case QMetaType::UnknownType:
-            rc = sqlite3_bind_null(m_stmt, i);
-            break;
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-            rc = sqlite3_bind_int64(m_stmt, i, v.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(m_stmt, i, v.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray b = v.toByteArray();
-            rc = sqlite3_bind_blob(m_stmt, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            if (v.isNull()) {
-                rc = sqlite3_bind_null(m_stmt, i);
-                break;
-            }
-            // Given as UTF-8, the database's own encoding, so the engine
-            // copies the text without converting it.
-            const QByteArray t = wellFormedText(v.toString()).toUtf8();
-            rc = sqlite3_bind_text(m_stmt, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        }
-        if (rc != SQLITE_OK)
-            throwSqliteError(rc);
+        bindSqlite(i, p ? sqliteValue(p->value, p->type) : QVariant());
     }
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
@@ -770,13 +781,34 @@ bool Statement::execSqlite(const Params& params)
     throwSqliteError(rc);
 }
 
+namespace {
+
+// The driver hands out libpq's pointers in a QVariant whose type name is
+// whatever the compiler called the type when Qt was built: the typedef's
+// name or the struct's own (Qt 6.4 says "pg_result*" and "pg_conn*").
+// Both are the same pointer; anything else is not a libpq handle.
+template <typename T>
+T* libpqPointer(const QVariant& h, const char* typedefName, const char* structName)
+{
+    if (!h.isValid() || (qstrcmp(h.typeName(), typedefName) != 0 && qstrcmp(h.typeName(), structName) != 0))
+        return nullptr;
+    return *static_cast<T* const*>(h.constData());
+}
+
+} // namespace
+
 PGconn* postgresHandle(Connection& con)
 {
-    // The driver's handle names its type by the struct's own name.
     const QVariant h = con.database().isValid() ? con.database().driver()->handle() : QVariant();
-    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
+    return libpqPointer<PGconn>(h, "PGconn*", "pg_conn*");
+}
+
+pg_result* postgresResult(const QSqlQuery& query)
+{
+    const QSqlResult* r = query.result();
+    if (!r || !query.driver() || query.driver()->dbmsType() != QSqlDriver::PostgreSQL)
         return nullptr;
-    return *static_cast<PGconn* const*>(h.constData());
+    return libpqPointer<PGresult>(r->handle(), "PGresult*", "pg_result*");
 }
 
 namespace {
@@ -888,6 +920,195 @@ void Statement::execPostgres(const Params& params)
     pending = QStringLiteral("release savepoint pv_stmt; ");
 }
 
+namespace {
+
+// Money as the shortest decimal text of its four decimals ("12.5", "-0.25",
+// "7"): the form a written literal takes.
+void appendMoneyText(char* buf, int& n, pv::Money m)
+{
+    const qint64 raw = m.raw();
+    const qint64 units = raw / 10000;
+    qint64 frac = raw % 10000;
+    if (raw < 0 && units == 0)
+        buf[n++] = '-';
+    n = int(std::to_chars(buf + n, buf + 40, units).ptr - buf);
+    if (frac == 0)
+        return;
+    frac = frac < 0 ? -frac : frac;
+    const char digits[4] = {char('0' + frac / 1000), char('0' + frac / 100 % 10), char('0' + frac / 10 % 10),
+                            char('0' + frac % 10)};
+    int last = 4;
+    while (digits[last - 1] == '0')
+        --last;
+    buf[n++] = '.';
+    for (int k = 0; k < last; ++k)
+        buf[n++] = digits[k];
+}
+
+// One value in COPY's text form: \N for null, backslash, tab and line
+// breaks escaped in texts.
+void appendCopyValue(QByteArray& out, const QVariant& value)
+{
+    if (value.isNull() || !value.isValid()) {
+        out.append("\\N", 2);
+        return;
+    }
+    char buf[48];
+    int n = 0;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        out.append(value.toBool() ? '1' : '0');
+        return;
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort:
+        n = int(std::to_chars(buf, buf + sizeof buf, value.toLongLong()).ptr - buf);
+        out.append(buf, n);
+        return;
+    default:
+        break;
+    }
+    if (value.typeId() == qMetaTypeId<pv::Money>()) {
+        appendMoneyText(buf, n, value.value<pv::Money>());
+        out.append(buf, n);
+        return;
+    }
+    const FieldType t = typeOfValue(value, FieldType::Unknown);
+    const QVariant v = convertValue(value, t);
+    if (v.isNull()) {
+        out.append("\\N", 2);
+        return;
+    }
+    switch (t) {
+    case FieldType::Float: {
+        const double d = v.toDouble();
+        if (!std::isfinite(d))
+            out.append(std::isnan(d) ? "NaN" : (d > 0 ? "Infinity" : "-Infinity"));
+        else
+            out.append(QByteArray::number(d, 'g', 17));
+        return;
+    }
+    case FieldType::Date:
+        out.append(formatStorageDateTime(QDateTime(v.toDate(), QTime(0, 0))).toLatin1());
+        return;
+    case FieldType::DateTime:
+        out.append(formatStorageDateTime(v.toDateTime()).toLatin1());
+        return;
+    case FieldType::Blob:
+        out.append("\\\\x", 3);
+        out.append(v.toByteArray().toHex());
+        return;
+    default:
+        break;
+    }
+    const QByteArray text = wellFormedText(v.toString()).toUtf8();
+    if (text.contains('\0'))
+        throw DbError(QStringLiteral("A text value holds a NUL character"));
+    for (const char c : text) {
+        switch (c) {
+        case '\\': out.append("\\\\", 2); break;
+        case '\t': out.append("\\t", 2); break;
+        case '\n': out.append("\\n", 2); break;
+        case '\r': out.append("\\r", 2); break;
+        default: out.append(c);
+        }
+    }
+}
+
+} // namespace
+
+void Statement::executeRows(const QList<QVariantList>& rows)
+{
+    prepareSqlite();
+    const int n = int(m_scanned.paramNames().size());
+    for (const QVariantList& row : rows) {
+        sqlite3_reset(m_stmt);
+        for (int i = 1; i <= n; ++i) {
+            const QVariant& value = i <= row.size() ? row[i - 1] : QVariant();
+            if (value.typeId() == qMetaTypeId<pv::Money>() && !value.isNull()) {
+                // As the text a literal would give, so that the column's
+                // affinity stores it as it stores a written amount.
+                char buf[48];
+                int len = 0;
+                appendMoneyText(buf, len, value.value<pv::Money>());
+                const int rc = sqlite3_bind_text(m_stmt, i, buf, len, SQLITE_TRANSIENT);
+                if (rc != SQLITE_OK)
+                    throwSqliteError(rc);
+                continue;
+            }
+            bindSqlite(i, sqliteValue(value, FieldType::Unknown));
+        }
+        const int rc = sqlite3_step(m_stmt);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+            throwSqliteError(rc);
+    }
+    sqlite3_reset(m_stmt);
+}
+
+void copyRowsPostgres(Connection& con, const QString& table, const QStringList& columns,
+                      const QList<QVariantList>& rows)
+{
+    const QString copy = QStringLiteral("copy %1 (%2) from stdin").arg(table, columns.join(QStringLiteral(", ")));
+    PGconn* pg = postgresHandle(con);
+    if (!pg)
+        con.raise(DbError(QStringLiteral("The connection is not open"), copy));
+    // Every value is written before anything is sent: a value that cannot
+    // be written leaves the server untouched.
+    QByteArray data;
+    data.reserve(rows.size() * (columns.size() * 8 + 1));
+    for (const QVariantList& row : rows) {
+        for (int c = 0; c < columns.size(); ++c) {
+            if (c > 0)
+                data.append('\t');
+            appendCopyValue(data, c < row.size() ? row[c] : QVariant());
+        }
+        data.append('\n');
+    }
+    // In a transaction the rows go under a statement savepoint, as every
+    // statement does (see execPostgres), in the same round trip.
+    const bool inTransaction = con.inTransaction();
+    QString& pending = pendingControl(con);
+    const QString text =
+        inTransaction ? std::exchange(pending, QString()) + QStringLiteral("savepoint pv_stmt; ") + copy : copy;
+    if (!PQsendQuery(pg, text.toUtf8().constData()))
+        con.raise(DbError(QString::fromUtf8(PQerrorMessage(pg)).trimmed(), copy));
+    PGresult* failed = nullptr;
+    bool copied = false;
+    while (PGresult* r = PQgetResult(pg)) {
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_COPY_IN) {
+            PQclear(r);
+            const bool sent = PQputCopyData(pg, data.constData(), int(data.size())) == 1;
+            PQputCopyEnd(pg, sent ? nullptr : "the rows could not be sent");
+            continue;
+        }
+        if (failedStatus(r)) {
+            if (failed)
+                PQclear(r);
+            else
+                failed = r;
+            continue;
+        }
+        if (st == PGRES_COMMAND_OK && std::strncmp(PQcmdStatus(r), "COPY", 4) == 0)
+            copied = true;
+        PQclear(r);
+    }
+    if (failed || !copied) {
+        const DbError e = postgresError(pg, failed, copy);
+        if (failed)
+            PQclear(failed);
+        if (inTransaction) {
+            try {
+                execPostgresControl(con, QStringLiteral("rollback to savepoint pv_stmt; release savepoint pv_stmt"));
+            } catch (const DbError&) {
+                // The rows' own failure is the one to report.
+            }
+        }
+        con.raise(e);
+    }
+    if (inTransaction)
+        pending = QStringLiteral("release savepoint pv_stmt; ");
+}
+
 void Statement::clearResult()
 {
     if (m_result) {
@@ -913,11 +1134,8 @@ std::unique_ptr<RowCursor> Statement::run(const Params& params)
     execPostgres(params);
     if (m_result)
         return std::make_unique<PgCursor>(nullptr, m_result, resultRowsAffected());
-    const QVariant h = m_query.result() ? m_query.result()->handle() : QVariant();
-    if (h.isValid() && qstrcmp(h.typeName(), "PGresult*") == 0) {
-        if (PGresult* res = *static_cast<PGresult* const*>(h.constData()))
-            return std::make_unique<PgCursor>(&m_query, res);
-    }
+    if (PGresult* res = postgresResult(m_query))
+        return std::make_unique<PgCursor>(&m_query, res);
     return std::make_unique<SqlCursor>(m_query);
 }
 

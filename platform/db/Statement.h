@@ -40,6 +40,9 @@ public:
     // statement again only after the cursor is gone.
     std::unique_ptr<RowCursor> run(const Params& params);
     int execute(const Params& params);
+    // SQLite: runs the statement once for each row, its placeholders taking
+    // the row's values in order (see Connection::insertRows).
+    void executeRows(const QList<QVariantList>& rows);
 
     // SQLite: called when the connection closes.
     void finalize();
@@ -53,6 +56,8 @@ private:
     void execPostgres(const Params& params);
     // Binds and takes the first step; true when a row is waiting.
     bool execSqlite(const Params& params);
+    void prepareSqlite();
+    void bindSqlite(int index, const QVariant& value);
     [[noreturn]] void throwSqliteError(int rc);
     // PostgreSQL: the result read from libpq (statements in a transaction).
     void clearResult();
@@ -80,6 +85,13 @@ QString& pendingControl(Connection& con);
 // more commands run as a text of their own; the first that fails raises.
 ::pg_conn* postgresHandle(Connection& con);
 void execPostgresControl(Connection& con, const QString& sql);
+// PostgreSQL: rows written by COPY (see Connection::insertRows).
+void copyRowsPostgres(Connection& con, const QString& table, const QStringList& columns,
+                      const QList<QVariantList>& rows);
+// PostgreSQL: libpq's result behind a query the driver ran (null when the
+// query has none or is not on the PostgreSQL driver). Reads take their
+// values from it directly instead of through the driver's conversions.
+::pg_result* postgresResult(const QSqlQuery& query);
 
 // The text of a value as a PostgreSQL literal (strings quoted with doubled
 // quotes; standard_conforming_strings is on for every connection).

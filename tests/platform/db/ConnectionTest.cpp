@@ -4,14 +4,18 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlResult>
 #include <QTemporaryDir>
 #include <functional>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <libpq-fe.h>
 #include <unistd.h>
 
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
+#include "platform/db/Statement.h"
 #include "platform/db/TransactionScope.h"
 #include "tests/support/TestDatabase.h"
 
@@ -74,6 +78,78 @@ TEST_P(ConnectionTest, ValuesRoundTripWithTheirTypes)
     con.beginTrans();
     EXPECT_EQ(con.scalar(QStringLiteral("select Bin from T where Id = 1")).toByteArray(), QByteArray("\x00\x01\xFF", 3));
     con.rollbackTrans();
+}
+
+// Reads outside a transaction run through the driver and take their values
+// from libpq's result behind it; a driver whose handle the layer failed to
+// recognise would silently send every such read down the slow conversions.
+TEST_P(ConnectionTest, TheDriversPostgresResultIsReadDirectly)
+{
+    Connection& con = connection();
+    QSqlQuery q(con.database());
+    ASSERT_TRUE(q.exec(QStringLiteral("select 1 as A, 'x' as B")));
+    pg_result* res = postgresResult(q);
+    if (engine() == Engine::SQLite) {
+        EXPECT_EQ(res, nullptr);
+        return;
+    }
+    ASSERT_NE(res, nullptr) << "driver handle type: " << q.result()->handle().typeName();
+    EXPECT_EQ(PQntuples(res), 1);
+    EXPECT_STREQ(PQgetvalue(res, 0, 1), "x");
+}
+
+// Many rows written at once store what a statement of the same values
+// stores, and go in whole or not at all, in a transaction as a savepoint.
+TEST_P(ConnectionTest, RowsWrittenAtOnceStoreWhatAStatementStores)
+{
+    Connection& con = connection();
+    const QString awkward = QStringLiteral("tab\there\nline\\back'quote\r\u0103\\N");
+    const QDateTime when(QDate(2026, 3, 31), QTime(23, 59, 58, 125));
+    const QVariantList first{1, awkward, QVariant::fromValue(*Money::parse(QStringLiteral("-0.0005"))), when, true,
+                             QByteArray("\x00\t\\", 3), QString()};
+    const QVariantList second{2, QVariant(), QVariant::fromValue(*Money::parse(QStringLiteral("12345.5"))),
+                              QDate(2026, 1, 2), false, QVariant(), QStringLiteral("\\N")};
+    const QStringList columns{QStringLiteral("Id"), QStringLiteral("Nume"), QStringLiteral("Suma"), QStringLiteral("Data"),
+                              QStringLiteral("Flag"), QStringLiteral("Bin"), QStringLiteral("Nota")};
+    con.insertRows(QStringLiteral("T"), columns, {first, second});
+    // The same values through a statement, under other keys.
+    for (const QVariantList& row : {first, second}) {
+        Params p;
+        for (int c = 0; c < columns.size(); ++c)
+            p.set(columns[c], c == 0 ? QVariant(row[0].toInt() + 100) : row[c]);
+        con.execute(QStringLiteral("insert into T (Id, Nume, Suma, Data, Flag, Bin, Nota) "
+                                   "values (:Id, :Nume, :Suma, :Data, :Flag, :Bin, :Nota)"),
+                    p);
+    }
+    const ResultSet rs = con.select(QStringLiteral("select Id, Nume, Suma, Data, Flag, Bin, Nota from T order by Id"));
+    ASSERT_EQ(rs.rowCount(), 4);
+    for (int r = 0; r < 2; ++r) {
+        SCOPED_TRACE(r);
+        for (int c = 1; c < columns.size(); ++c)
+            EXPECT_EQ(rs.rows[r][c], rs.rows[r + 2][c]) << columns[c].toStdString();
+    }
+    EXPECT_EQ(rs.rows[0][1].toString(), awkward);
+    EXPECT_EQ(rs.rows[0][2].value<Money>().toString(), QStringLiteral("-0.0005"));
+    EXPECT_EQ(rs.rows[0][3].toDateTime(), when);
+    EXPECT_EQ(rs.rows[0][5].toByteArray(), QByteArray("\x00\t\\", 3));
+    EXPECT_TRUE(rs.rows[1][1].isNull());
+    EXPECT_EQ(rs.rows[1][6].toString(), QStringLiteral("\\N"));
+
+    // A row that breaks the key: none of the rows goes in, and the
+    // transaction around it goes on.
+    con.beginTrans();
+    con.execute(QStringLiteral("insert into T (Id) values (10)"));
+    EXPECT_THROW(con.insertRows(QStringLiteral("T"), {QStringLiteral("Id")}, {{20}, {21}, {1}}), DbError);
+    con.insertRows(QStringLiteral("T"), {QStringLiteral("Id")}, {{22}});
+    con.commitTrans();
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from T where Id between 10 and 99")).toInt(), 2);
+    // Outside a transaction as well.
+    EXPECT_THROW(con.insertRows(QStringLiteral("T"), {QStringLiteral("Id")}, {{30}, {30}}), DbError);
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from T where Id = 30")).toInt(), 0);
+    // Names only: a text in place of a name is refused before it runs.
+    EXPECT_THROW(con.insertRows(QStringLiteral("T; drop table T"), {QStringLiteral("Id")}, {{40}}), DbError);
+    EXPECT_THROW(con.insertRows(QStringLiteral("T"), {QStringLiteral("Id) values (1); --")}, {{40}}), DbError);
+    EXPECT_TRUE(con.tableExists(QStringLiteral("T")));
 }
 
 TEST_P(ConnectionTest, ATextReadAgainWhileItsCursorIsOpenLeavesThatCursorWhereItWas)
