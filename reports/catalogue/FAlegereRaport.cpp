@@ -242,6 +242,7 @@ TFFRapoarteProc* TFFAlegereRaport::RunCurrentReport()
             return nullptr;
         }
         f->show();
+        m_lastForm = f;
         return f;
     }
     return nullptr;

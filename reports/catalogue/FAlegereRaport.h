@@ -4,6 +4,8 @@
 // catalogue's upkeep.
 
 #include "framework/forms/FBaseForm.h"
+#include <QPointer>
+
 #include "platform/db/ResultSet.h"
 
 class QCheckBox;
@@ -33,6 +35,8 @@ public:
     TFFRapoarteProc* RunHistoryRow(int row);
     void DeleteCurrentReport();
     int CurrentReportId() const;
+    // The report form opened last (an MDI child of the main window).
+    TFFRapoarteProc* LastReportForm() const { return m_lastForm.data(); }
 
 protected:
     void FormShow() override;
@@ -50,6 +54,7 @@ private:
     QTableWidget* m_history = nullptr;
     pv::db::ResultSet m_reportRows, m_historyRows;
     bool m_filling = false;
+    QPointer<TFFRapoarteProc> m_lastForm;
 };
 
 } // namespace pv

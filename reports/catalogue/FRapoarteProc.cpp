@@ -615,8 +615,11 @@ void TFFRapoarteProc::stopRun()
         return;
     reports::ReportRunThread* t = m_thread;
     m_thread = nullptr;
+    // The cancel is asked again until the worker ends: a statement that
+    // had not started at the first request is stopped at the next.
     t->cancel();
-    t->wait();
+    while (!t->wait(100))
+        t->cancel();
     delete t;
     m_clock->stop();
 }

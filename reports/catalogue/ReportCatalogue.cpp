@@ -367,10 +367,17 @@ void ReportRunThread::run()
         }
         if (!m_cancelled) {
             try {
-                bool has = false;
-                pv::db::ResultSet rs = con.callProcedure(m_procedure, m_params, &has);
-                if (!m_cancelled)
-                    m_result = std::move(rs);
+                // A report reads: its body runs statement by statement, not
+                // in a transaction of its own, which on SQLite would hold
+                // the company file's write lock (and every other user's
+                // saves) for the whole run.
+                const pv::db::ProcedureDef* def = pv::db::ProcedureRegistry::instance().find(m_procedure);
+                if (!def)
+                    throw pv::db::DbError(QStringLiteral("Procedura raportului nu exista: ") + m_procedure);
+                pv::db::ProcCall call(con, *def, m_params);
+                def->body(call);
+                if (!m_cancelled && call.hasResult())
+                    m_result = call.takeResult();
             } catch (const std::exception& e) {
                 m_error = m_cancelled ? QStringLiteral("Raport anulat") : QString::fromUtf8(e.what());
             }

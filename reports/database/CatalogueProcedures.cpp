@@ -75,13 +75,13 @@ void documentsByLocation(ProcCall& call)
     p.set(QStringLiteral("t"), to.isNull() ? QVariant() : QVariant(to.toDateTime().addDays(1))).type =
         FieldType::DateTime;
     call.setResult(con.select(
-        QStringLiteral("select G.Nume as Gestiune, D.Numar, D.DataDocument, D.Partener, "
+        QStringLiteral("select coalesce(G.Nume, '(fara gestiune)') as Gestiune, D.Numar, D.DataDocument, D.Partener, "
                        "count(*) as \"Linii\", sum(V.Valoare) as \"Valori|Fara TVA\", "
-                       "sum(V.ValoareTVA) as \"Valori|TVA\", D.IdSpatiu, D.IdDocument, "
+                       "sum(V.ValTVA) as \"Valori|TVA\", D.IdSpatiu, D.IdDocument, "
                        "case when D.IsConfirmat = 1 then null else 14745599 end as Color "
                        "from _Document D "
                        "inner join _ElemDocument E on E.IdSpatiu = D.IdSpatiu and E.IdDocument = D.IdDocument "
-                       "inner join _Gestiune G on G.IdGestiune = E.IdGestiune "
+                       "left join _Gestiune G on G.IdGestiune = E.IdGestiune "
                        "left join _ElemDocumentValoare V on V.IdSpatiu = E.IdSpatiu "
                        "and V.IdElemDocument = E.IdElemDocument "
                        "where D.IsAnulat = 0 and ")
@@ -157,7 +157,7 @@ void vatByRate(ProcCall& call)
         FieldType::DateTime;
     call.setResult(con.select(
         QStringLiteral("select E.ProcTVA as \"Cota TVA\", count(*) as Linii, sum(V.Valoare) as \"Valoare\", "
-                       "sum(V.ValoareTVA) as \"TVA\" from _ElemDocument E "
+                       "sum(V.ValTVA) as \"TVA\" from _ElemDocument E "
                        "inner join _Document D on D.IdSpatiu = E.IdSpatiu and D.IdDocument = E.IdDocument "
                        "inner join _ElemDocumentValoare V on V.IdSpatiu = E.IdSpatiu "
                        "and V.IdElemDocument = E.IdElemDocument "
