@@ -16,6 +16,8 @@
 #include "framework/data/FBODictionary.h"
 #include "framework/data/MessageHook.h"
 #include "platform/db/Connection.h"
+#include "framework/forms/DataSetViewers.h"
+#include "reports/catalogue/FConfigurareRaport.h"
 #include "reports/catalogue/FRapoarteProc.h"
 #include "reports/catalogue/ReportCatalogue.h"
 
@@ -67,7 +69,9 @@ TFFAlegereRaport::TFFAlegereRaport(QObject* owner) : TFFBaseForm(owner)
     auto* close = chooserButton(this, "btnInchide", QStringLiteral("Inchide"));
     auto* reread = chooserButton(this, "btnIstoricReciteste", QStringLiteral("Reciteste"));
     auto* rerun = chooserButton(this, "btnIstoricExecuta", QStringLiteral("Executa"));
-    add->setVisible(false); // the catalogue editor is reached from "Editeaza" only
+    auto* edit = chooserButton(this, "btnEditeaza", QStringLiteral("Editeaza"));
+    connect(add, &QPushButton::clicked, this, [this] { EditReport(true); });
+    connect(edit, &QPushButton::clicked, this, [this] { EditReport(false); });
     connect(run, &QPushButton::clicked, this, [this] { RunCurrentReport(); });
     connect(m_reports, &QTableWidget::cellDoubleClicked, this, [this] { RunCurrentReport(); });
     connect(del, &QPushButton::clicked, this, [this] { DeleteCurrentReport(); });
@@ -97,7 +101,7 @@ TFFAlegereRaport::TFFAlegereRaport(QObject* owner) : TFFBaseForm(owner)
     middle->addWidget(m_showAll);
     middle->addWidget(m_description);
     auto* buttons = new QHBoxLayout;
-    for (auto* b : {run, add, del})
+    for (auto* b : {run, add, edit, del})
         buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(close);
@@ -143,7 +147,8 @@ void TFFAlegereRaport::SetCategory(const QString& caption)
     TFBODictionary* dict = FBODictionary();
     m_userId = dict ? dict->UserId : 0;
     const bool editor = CanEditCatalogue();
-    findChild<QPushButton*>(QStringLiteral("btnSterge"))->setVisible(editor);
+    for (const char* name : {"btnSterge", "btnAdauga", "btnEditeaza"})
+        findChild<QPushButton*>(QString::fromLatin1(name))->setVisible(editor);
     m_reports->setColumnHidden(2, !editor);
     readCategories();
     ReadHistory();
@@ -172,7 +177,7 @@ void TFFAlegereRaport::ReadReports()
     const bool admin = CanEditCatalogue();
     m_reportRows = RequireProgramConnection().select(
         QStringLiteral("select R.REPORTID, R.NAME, R.PROCEDURENAME, R.Description, R.CheckActive, R.IsActiv, "
-                       "R.IsNotSort, case when H.REPORTID is null then 1 else 0 end as Visible "
+                       "R.IsNotSort, case when H.REPORTID is null then 1 else 0 end as Visible, R.ISCRYSTAL, R.CRYSTALFILE "
                        "from QIV_REP_REPORT R left join QIV_REP_REPORT_USER_NOTVISIBLE H on H.REPORTID = R.REPORTID "
                        "and H.IDPERSOANA = :u where R.REPORTCATEGORYID = :c and (R.IsActiv = 1 or :admin = 1) "
                        "order by R.NAME"),
@@ -234,6 +239,8 @@ TFFRapoarteProc* TFFAlegereRaport::RunCurrentReport()
         f->Construct();
         f->SetReport(id, r.value(2).toString(), r.value(1).toString(), r.value(3).toString(), r.value(4).toInt() == 1,
                      r.value(6).toInt() == 1);
+        if (r.value(8).toInt() == 1)
+            f->SetReportFile(r.value(9).toString());
         try {
             f->LoadProcedureParams();
         } catch (const std::exception& e) {
@@ -294,6 +301,23 @@ TFFRapoarteProc* TFFAlegereRaport::RunHistoryRow(int row)
     if (f)
         f->ApplyHistoryFilters(h.value(2).toString(), h.value(6).toInt());
     return f;
+}
+
+void TFFAlegereRaport::EditReport(bool add)
+{
+    if (!CanEditCatalogue())
+        return;
+    const int id = add ? 0 : CurrentReportId();
+    if (!add && id <= 0)
+        return;
+    QListWidgetItem* cat = m_categories->currentItem();
+    TFFConfigurareRaport editor(id, cat ? cat->data(Qt::UserRole).toInt() : 0, this);
+    if (RunModal(editor) == QDialog::Accepted) {
+        ReadReports();
+        for (int r = 0; r < m_reports->rowCount(); ++r)
+            if (m_reports->item(r, 0)->data(Qt::UserRole).toInt() == editor.ReportId())
+                m_reports->setCurrentCell(r, 0);
+    }
 }
 
 void TFFAlegereRaport::DeleteCurrentReport()

@@ -34,6 +34,8 @@ public:
     // (and a message) when that report is no longer in the catalogue.
     TFFRapoarteProc* RunHistoryRow(int row);
     void DeleteCurrentReport();
+    // "Adauga" / "Editeaza": the catalogue editor on a new or the current report.
+    void EditReport(bool add);
     int CurrentReportId() const;
     // The report form opened last (an MDI child of the main window).
     TFFRapoarteProc* LastReportForm() const { return m_lastForm.data(); }

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -26,6 +28,9 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "platform/db/Procedures.h"
+#include "platform/report/ReportDefinition.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportOutput.h"
 #include "reports/catalogue/FReportDialogs.h"
 
 namespace pv {
@@ -177,6 +182,9 @@ TFFRapoarteProc::TFFRapoarteProc(QObject* owner) : TFFBaseForm(owner)
     m_active = new QCheckBox(QStringLiteral("Valori active in cadrul filtrelor"), this);
     m_active->setObjectName(QStringLiteral("cbActive"));
     m_active->setVisible(false);
+    m_printable = new QCheckBox(QStringLiteral("Ruleaza Printabil"), this);
+    m_printable->setObjectName(QStringLiteral("cbPrintabil"));
+    m_printable->setVisible(false);
     m_running = new QLabel(QStringLiteral("Se executa..."), this);
     m_running->setObjectName(QStringLiteral("lblRuleaza"));
     m_running->setVisible(false);
@@ -251,6 +259,7 @@ TFFRapoarteProc::TFFRapoarteProc(QObject* owner) : TFFBaseForm(owner)
     top->addWidget(m_execute);
     top->addWidget(m_running);
     top->addWidget(m_active);
+    top->addWidget(m_printable);
     top->addWidget(new QLabel(QStringLiteral("Timp executie"), this));
     top->addWidget(m_time);
     top->addWidget(new QLabel(QStringLiteral("Nr inregistrari"), this));
@@ -289,6 +298,31 @@ void TFFRapoarteProc::SetReport(int reportId, const QString& procedure, const QS
     m_active->setChecked(checkActive);
     m_grid->setSortingEnabled(!notSort);
     m_grid->horizontalHeader()->setSectionsMovable(!notSort);
+}
+
+void TFFRapoarteProc::SetReportFile(const QString& file)
+{
+    m_reportFile = file.trimmed();
+    m_printable->setVisible(!m_reportFile.isEmpty());
+    m_printable->setChecked(!m_reportFile.isEmpty());
+}
+
+void TFFRapoarteProc::runReportFile(const QList<QVariant>& values)
+{
+    // The file is looked up in the program's report folder and given the
+    // filters by name.
+    TFBODictionary* dict = FBODictionary();
+    const QString folder = QDir(dict ? dict->programDir() : QDir::currentPath()).filePath(QStringLiteral("Rapoarte"));
+    const QString path = QDir(folder).filePath(m_reportFile);
+    if (!QFileInfo::exists(path))
+        throw pv::db::DbError(QStringLiteral("Nu exista fisierul raport: ") + QDir::toNativeSeparators(path));
+    QHash<QString, QVariant> named;
+    for (int i = 0; i < m_params.size(); ++i)
+        named.insert(m_params[i].name, values.value(i));
+    const auto def = pv::report::loadReport(path);
+    pv::report::ReportPreviewDialog preview(pv::report::runReport(def, named, RequireProgramConnection()), this);
+    preview.setObjectName(QStringLiteral("FFReportPreview"));
+    RunModal(preview);
 }
 
 QList<int> TFFRapoarteProc::Sessions() const { return m_sessions.values(); }
@@ -552,6 +586,15 @@ bool TFFRapoarteProc::Execute()
         if (!it.value()->AllValues())
             reports::StoreKeys(con, m_sessions.value(it.key()), it.value()->ChosenKeys(), m_idLog);
 
+    if (!m_reportFile.isEmpty() && m_printable->isChecked()) {
+        try {
+            runReportFile(values);
+        } catch (const std::exception& e) {
+            ShowMessage(QString::fromUtf8(e.what()), MessageKind::Error);
+        }
+        reports::DeleteKeys(con, Sessions());
+        return true;
+    }
     m_count->setText(QStringLiteral("0"));
     m_time->clear();
     m_execute->setVisible(false);

@@ -57,6 +57,9 @@ public:
     // The chosen catalogue report.
     void SetReport(int reportId, const QString& procedure, const QString& name, const QString& description,
                    bool checkActive, bool notSort);
+    // A report with a report file may run it instead of the grid
+    // ("Ruleaza Printabil", ticked when offered).
+    void SetReportFile(const QString& file);
     void LoadProcedureParams();
     void ApplyHistoryFilters(const QString& filters, int idLog);
     // "Executa": the mandatory check, then the run (false when refused).
@@ -95,6 +98,7 @@ private:
     void openNote();
     void openMap();
     void markMandatory(int i);
+    void runReportFile(const QList<QVariant>& values);
 
     int m_reportId = 0;
     QString m_procedure, m_name;
@@ -110,6 +114,8 @@ private:
 
     QWidget* m_filterPanel = nullptr;
     QCheckBox* m_active = nullptr;
+    QCheckBox* m_printable = nullptr;
+    QString m_reportFile;
     QPushButton* m_execute = nullptr;
     QLabel* m_time = nullptr;
     QLabel* m_count = nullptr;

@@ -7,6 +7,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDate>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,7 +27,9 @@
 #include "framework/forms/DataSetViewers.h"
 #include "platform/db/Money.h"
 #include "platform/db/Procedures.h"
+#include "platform/report/ReportOutput.h"
 #include "reports/catalogue/FAlegereRaport.h"
+#include "reports/catalogue/FConfigurareRaport.h"
 #include "reports/catalogue/FRapoarteProc.h"
 #include "reports/catalogue/FReportDialogs.h"
 #include "reports/catalogue/ReportCatalogue.h"
@@ -541,6 +547,112 @@ TEST_P(CatalogueScreenTest, HiddenReportsAndTheTreeDialog)
     EXPECT_EQ(tree.CurrentKey().toInt(), 2);
     QTest::keyClicks(tree.findChild<QLineEdit*>(QStringLiteral("Edit1")), QStringLiteral("zzz"));
     EXPECT_EQ(tree.CurrentKey().toInt(), 2);
+}
+
+TEST_P(CatalogueScreenTest, CatalogueEditorChecksAndSavesAReport)
+{
+    QStringList messages;
+    pv::ScopedMessageHook hook([&](const pv::MessageRequest& m) {
+        messages << m.text;
+        return pv::MessageButton::Ok;
+    });
+    auto* chooser = openChooser();
+    ASSERT_TRUE(pickReport(chooser, QStringLiteral("Contabilitate"), QStringLiteral("TVA pe cote")));
+    int results = 0;
+    {
+        pv::ScopedModalHook modal([&](QDialog& d) {
+            auto* ed = qobject_cast<pv::TFFConfigurareRaport*>(&d);
+            EXPECT_NE(ed, nullptr);
+            if (!ed)
+                return int(QDialog::Rejected);
+            // The pickers: our report procedures, the tables and their columns.
+            auto* procs = d.findChild<QComboBox*>(QStringLiteral("cbProcedura"));
+            EXPECT_GE(procs->findText(QStringLiteral("_rpt__SalariiLuna")), 0);
+            EXPECT_LT(procs->findText(QStringLiteral("qiv_rep_GetNextId")), 0);
+            EXPECT_TRUE(pv::TFFConfigurareRaport::TableColumns(QStringLiteral("_Persoana")).contains(QStringLiteral("Nume"), Qt::CaseInsensitive));
+            EXPECT_TRUE(pv::TFFConfigurareRaport::TableColumns(QStringLiteral("_Persoana; drop table _Persoana")).isEmpty());
+            pv::test::TypeOver(d.findChild<QLineEdit*>(QStringLiteral("edDenumire")), QStringLiteral("Salarii test"));
+            procs->setCurrentText(QStringLiteral("_rpt__SalariiLuna"));
+            pv::test::Click(&d, "btnParametriProcedura");
+            EXPECT_EQ(ed->ParamGrid()->rowCount(), 2);
+            pv::test::Click(&d, "btnAdaugaActiune");
+            ed->ActionGrid()->setItem(0, 1, new QTableWidgetItem(QStringLiteral("_rpt__act_DocumenteLuna")));
+            ed->ActionGrid()->setItem(0, 2, new QTableWidgetItem(QStringLiteral(":An, :Luna")));
+            // An action without a name is refused and the editor stays.
+            pv::test::Click(&d, "btnOK");
+            EXPECT_FALSE(d.isHidden());
+            EXPECT_EQ(messages.value(0), QStringLiteral("Introduceti numele actiunii!"));
+            ed->ActionGrid()->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Documente")));
+            pv::test::Click(&d, "btnOK");
+            ++results;
+            return d.result();
+        });
+        ASSERT_TRUE(pv::test::Click(chooser, "btnAdauga"));
+    }
+    ASSERT_EQ(results, 1);
+    const auto saved = rows(QStringLiteral("select R.NAME, R.PROCEDURENAME, C.NAME from QIV_REP_REPORT R inner join "
+                                           "QIV_REP_REPORTCATEGORY C on C.REPORTCATEGORYID = R.REPORTCATEGORYID "
+                                           "where R.NAME = 'Salarii test'"));
+    EXPECT_EQ(saved, QStringList{QStringLiteral("Salarii test|_rpt__SalariiLuna|Contabilitate")});
+    EXPECT_EQ(rows(QStringLiteral("select P.PARAMNAME from QIV_REP_PARAM P inner join QIV_REP_REPORT R on R.REPORTID = P.REPORTID "
+                                  "where R.NAME = 'Salarii test' order by P.PARAMNAME")),
+              (QStringList{QStringLiteral("@An"), QStringLiteral("@Luna")}));
+    EXPECT_EQ(chooser->findChild<QTableWidget*>(QStringLiteral("grdRapoarte"))->currentItem()->text(), QStringLiteral("Salarii test"));
+
+    // A user without the catalogue right sees no editing button.
+    addUser(2, QStringLiteral("Ion"));
+    startProgram(2);
+    auto* other = openChooser();
+    ASSERT_NE(other, nullptr);
+    for (const char* name : {"btnAdauga", "btnEditeaza", "btnSterge"})
+        EXPECT_TRUE(other->findChild<QPushButton*>(QString::fromLatin1(name))->isHidden()) << name;
+    EXPECT_FALSE(other->CanEditCatalogue());
+}
+
+TEST_P(CatalogueScreenTest, AReportWithAReportFileShowsItsPreview)
+{
+    QStringList messages;
+    pv::ScopedMessageHook hook([&](const pv::MessageRequest& m) {
+        messages << m.text;
+        return pv::MessageButton::Ok;
+    });
+    programConnection().execute(QStringLiteral("update QIV_REP_REPORT set ISCRYSTAL = 1, CRYSTALFILE = 'TvaTest.rpt' "
+                                               "where PROCEDURENAME = '_rpt__TVACota'"));
+    auto* chooser = openChooser();
+    ASSERT_TRUE(pickReport(chooser, QStringLiteral("Contabilitate"), QStringLiteral("TVA pe cote")));
+    ASSERT_TRUE(pv::test::Click(chooser, "btnExecuta"));
+    auto* form = chooser->LastReportForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->findChild<QCheckBox*>(QStringLiteral("cbPrintabil"))->isChecked());
+    // Missing file: the message names the path.
+    ASSERT_TRUE(pv::test::Click(form, "btnExecuta"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Nu exista fisierul raport: "))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].endsWith(QStringLiteral("TvaTest.rpt")));
+
+    QDir(programDir()).mkpath(QStringLiteral("Rapoarte"));
+    QFile file(QDir(programDir()).filePath(QStringLiteral("Rapoarte/TvaTest.rpt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"(<report name="TvaTest"><parameter name="@DeLa" type="date"/>
+<dataset name="R"><![CDATA[select count(*) as N from _Document where DataDocument >= :DeLa]]></dataset>
+<detail dataset="R" height="6"><field width="40" height="5" source="N"/></detail></report>)");
+    file.close();
+    ASSERT_TRUE(pv::test::Type(form, "prmDeLa", QStringLiteral("01/01/2000")));
+    int previews = 0;
+    {
+        pv::ScopedModalHook modal([&](QDialog& d) {
+            auto* preview = qobject_cast<pv::report::ReportPreviewDialog*>(&d);
+            EXPECT_NE(preview, nullptr);
+            if (preview) {
+                ++previews;
+                EXPECT_GE(preview->layout().pages.size(), 1);
+            }
+            return int(QDialog::Rejected);
+        });
+        ASSERT_TRUE(pv::test::Click(form, "btnExecuta"));
+    }
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(messages.size(), 1);
 }
 
 PV_INSTANTIATE_DB_TEST(CatalogueScreenTest);
