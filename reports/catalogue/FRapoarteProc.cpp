@@ -831,24 +831,44 @@ void TFFRapoarteProc::RunReportAction(int actionId)
     }
 }
 
+// The program's document services: the document's own form, its note and
+// its map, at the row's location (the user's when the result has none).
 void TFFRapoarteProc::openDocument()
 {
-    if (TFBODictionary* dict = FBODictionary())
+    TFBODictionary* dict = FBODictionary();
+    if (!dict)
+        return;
+    try {
         dict->OpenDocumentForm(m_docSpatiu > 0 ? m_docSpatiu : dict->UserValue(QStringLiteral("IdSpatiu")).toInt(),
                                m_docId, m_docKind);
+    } catch (const std::exception& e) {
+        ShowMessage(QString::fromUtf8(e.what()), MessageKind::Error);
+    }
 }
 
 void TFFRapoarteProc::openNote()
 {
-    if (TFBODictionary* dict = FBODictionary())
+    TFBODictionary* dict = FBODictionary();
+    if (!dict)
+        return;
+    try {
         dict->ShowAccountingNote(m_noteId, m_docSpatiu > 0 ? m_docSpatiu : -1);
+    } catch (const std::exception& e) {
+        ShowMessage(QString::fromUtf8(e.what()), MessageKind::Error);
+    }
 }
 
 void TFFRapoarteProc::openMap()
 {
-    if (TFBODictionary* dict = FBODictionary())
+    TFBODictionary* dict = FBODictionary();
+    if (!dict)
+        return;
+    try {
         dict->ShowDocumentMap(m_docSpatiu > 0 ? m_docSpatiu : dict->UserValue(QStringLiteral("IdSpatiu")).toInt(),
                               m_docId, m_docKind, 0, 0);
+    } catch (const std::exception& e) {
+        ShowMessage(QString::fromUtf8(e.what()), MessageKind::Error);
+    }
 }
 
 } // namespace pv

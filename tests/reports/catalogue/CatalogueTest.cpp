@@ -549,6 +549,34 @@ TEST_P(CatalogueScreenTest, HiddenReportsAndTheTreeDialog)
     EXPECT_EQ(tree.CurrentKey().toInt(), 2);
 }
 
+TEST_P(CatalogueScreenTest, DocumentMapOpensFromTheRow)
+{
+    QStringList messages;
+    pv::ScopedMessageHook hook([&](const pv::MessageRequest& m) {
+        messages << m.text;
+        return pv::MessageButton::Ok;
+    });
+    auto* chooser = openChooser();
+    ASSERT_TRUE(pickReport(chooser, QStringLiteral("Stocuri"), QStringLiteral("Documente pe gestiuni")));
+    ASSERT_TRUE(pv::test::Click(chooser, "btnExecuta"));
+    auto* form = chooser->LastReportForm();
+    ASSERT_TRUE(pv::test::Type(form, "prmDeLa", QStringLiteral("01/01/2000")));
+    ASSERT_TRUE(pv::test::Click(form, "btnExecuta"));
+    QTRY_VERIFY_WITH_TIMEOUT(!form->IsRunning(), 60000);
+    const auto& rs = form->ResultModel()->result();
+    ASSERT_GT(rs.rowCount(), 0);
+    form->PreparePopup(0);
+    modals.clear();
+    // A demo document of a kind without a form of its own opens nothing
+    // and says nothing; its map opens.
+    form->findChild<QAction*>(QStringLiteral("acDocument"))->trigger();
+    EXPECT_TRUE(modals.isEmpty()) << modals.join(',').toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(',').toStdString();
+    form->findChild<QAction*>(QStringLiteral("acNavigheaza"))->trigger();
+    EXPECT_EQ(modals, QStringList{QStringLiteral("pv::TFFNavigareDocumente")});
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(',').toStdString();
+}
+
 TEST_P(CatalogueScreenTest, CatalogueEditorChecksAndSavesAReport)
 {
     QStringList messages;
