@@ -16,6 +16,7 @@
 #include "framework/data/FBODictionary.h"
 #include "framework/data/MessageHook.h"
 #include "platform/db/Connection.h"
+#include "platform/db/TransactionScope.h"
 #include "framework/forms/DataSetViewers.h"
 #include "reports/catalogue/FConfigurareRaport.h"
 #include "reports/catalogue/FRapoarteProc.h"
@@ -332,17 +333,12 @@ void TFFAlegereRaport::DeleteCurrentReport()
         return;
     auto& con = RequireProgramConnection();
     const auto p = pv::db::params({{QStringLiteral("r"), id}});
-    con.beginTrans();
-    try {
-        con.execute(QStringLiteral("delete from QIV_REP_PARAM where REPORTID = :r"), p);
-        con.execute(QStringLiteral("delete from QIV_REP_REPORT_ACTION where ReportId = :r"), p);
-        con.execute(QStringLiteral("delete from QIV_REP_REPORT_USER_NOTVISIBLE where REPORTID = :r"), p);
-        con.execute(QStringLiteral("delete from QIV_REP_REPORT where REPORTID = :r"), p);
-        con.commitTrans();
-    } catch (...) {
-        con.rollbackTrans();
-        throw;
-    }
+    pv::db::TransactionScope tran(con);
+    con.execute(QStringLiteral("delete from QIV_REP_PARAM where REPORTID = :r"), p);
+    con.execute(QStringLiteral("delete from QIV_REP_REPORT_ACTION where ReportId = :r"), p);
+    con.execute(QStringLiteral("delete from QIV_REP_REPORT_USER_NOTVISIBLE where REPORTID = :r"), p);
+    con.execute(QStringLiteral("delete from QIV_REP_REPORT where REPORTID = :r"), p);
+    tran.commit();
     ReadReports();
 }
 

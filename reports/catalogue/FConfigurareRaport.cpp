@@ -16,6 +16,7 @@
 #include "framework/data/MessageHook.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Procedures.h"
+#include "platform/db/TransactionScope.h"
 #include "reports/catalogue/ReportCatalogue.h"
 
 namespace pv {
@@ -295,7 +296,7 @@ bool TFFConfigurareRaport::Save()
     auto& con = RequireProgramConnection();
     // A new report's id is the editor's only once the whole save holds.
     int id = m_reportId;
-    con.beginTrans();
+    pv::db::TransactionScope tran(con);
     try {
         if (id <= 0) {
             id = reports::CatalogueNextId(con, QStringLiteral("REPORT"));
@@ -340,10 +341,10 @@ bool TFFConfigurareRaport::Save()
                                         {QStringLiteral("n"), cell(m_actions, r, 0)},
                                         {QStringLiteral("p"), cell(m_actions, r, 1)},
                                         {QStringLiteral("v"), cell(m_actions, r, 2)}}));
-        con.commitTrans();
+        tran.commit();
         m_reportId = id;
     } catch (const std::exception& e) {
-        con.rollbackTrans();
+        tran.rollbackAfterError(); // before the message: no transaction stays open behind it
         return refuse(QString::fromUtf8(e.what()));
     }
     return true;

@@ -166,6 +166,23 @@ void vatByRate(ProcCall& call)
         p));
 }
 
+// The confirmed lines of one VAT rate (row action of the report above).
+void linesOfRate(ProcCall& call)
+{
+    pv::db::Params p;
+    p.set(QStringLiteral("c"), call.in(QStringLiteral("@CotaTVA"))).type = FieldType::Float;
+    call.resultFromQuery(
+        QStringLiteral("select D.Numar, D.DataDocument, E.IdProdus, E.ProcTVA, V.Valoare, V.ValTVA, D.IdSpatiu, "
+                       "D.IdDocument from _ElemDocument E "
+                       "inner join _Document D on D.IdSpatiu = E.IdSpatiu and D.IdDocument = E.IdDocument "
+                       "inner join _ElemDocumentValoare V on V.IdSpatiu = E.IdSpatiu "
+                       "and V.IdElemDocument = E.IdElemDocument "
+                       "where D.IsConfirmat = 1 and D.IsAnulat = 0 "
+                       "and ((:c is null and E.ProcTVA is null) or E.ProcTVA = :c) "
+                       "order by D.DataDocument, D.IdDocument"),
+        p);
+}
+
 // Payroll totals of the salary months of a year (optionally one month).
 void payrollTotals(ProcCall& call)
 {
@@ -209,6 +226,7 @@ void RegisterCatalogueProcedures()
     report("_rpt__SalariiLuna", {in("@An", FieldType::Integer), in("@Luna", FieldType::Integer)}, payrollTotals);
     report("_rpt__act_DocumentLinii", {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer)},
            documentLines);
+    report("_rpt__act_LiniiCotaTVA", {in("@CotaTVA", FieldType::Float)}, linesOfRate);
     report("_rpt__act_DocumenteLuna", {in("@An", FieldType::Integer), in("@Luna", FieldType::Integer)},
            documentsOfMonth);
 }
@@ -285,6 +303,7 @@ void LoadCatalogueDemo(pv::db::Connection& con)
     const int vat = report(ledger, "TVA pe cote", "_rpt__TVACota", "Valoarea si TVA-ul liniilor confirmate pe cote.");
     param(vat, {"De la data", "@DeLa", 0, 1});
     param(vat, {"Pana la data", "@PanaLa", 0, 1});
+    action(vat, "Liniile cotei", "_rpt__act_LiniiCotaTVA", ":Cota TVA");
 
     const int pay = report(payroll, "Totaluri salarii pe luni", "_rpt__SalariiLuna",
                            "Venitul brut si restul de plata al lichidarilor, pe luni.");

@@ -504,6 +504,20 @@ TEST_P(CatalogueScreenTest, DeletingAReportAsksAndItsHistorySaysItIsGone)
         raw += money(r[0]);
     EXPECT_NE(raw, pv::Money());
     EXPECT_EQ(total, raw);
+    // Its row action lists the lines of the row's rate.
+    form->Grid()->setCurrentIndex(form->Grid()->model()->index(0, 0));
+    form->PreparePopup(0);
+    QAction* lines = nullptr;
+    for (QAction* a : form->PopupMenu()->actions())
+        if (a->text() == QLatin1String("Liniile cotei"))
+            lines = a;
+    ASSERT_NE(lines, nullptr);
+    lines->trigger();
+    auto* window = form->findChild<QDialog*>(QStringLiteral("FFActionResult"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->findChild<QTableView*>(QStringLiteral("grdRezultat"))->model()->rowCount(),
+              rs.rows[0][rs.columnIndex(QStringLiteral("Linii"))].toInt());
+    EXPECT_TRUE(messages.isEmpty()) << messages.value(0).text.toStdString();
 
     const int id = chooser->CurrentReportId();
     ASSERT_TRUE(pv::test::Click(chooser, "btnSterge"));
