@@ -548,6 +548,26 @@ TEST_P(CatalogueScreenTest, HiddenReportsAndTheTreeDialog)
     ASSERT_TRUE(pv::test::Click(chooser, "cbVeziToate"));
     EXPECT_EQ(list->rowCount(), before);
 
+    // The menu category: accelerators dropped, the inventory menu shows the
+    // stock reports, "Rapoarte" every category.
+    auto* cats = chooser->findChild<QListWidget*>(QStringLiteral("grdCategorii"));
+    const struct {
+        const char* caption;
+        QStringList shown;
+    } categories[] = {
+        {"&Vanzari", {QStringLiteral("Vanzari")}},
+        {"Ob inventar/&materiale", {QStringLiteral("Stocuri")}},
+        {"Rapoarte", {QStringLiteral("Contabilitate"), QStringLiteral("Salarii"), QStringLiteral("Stocuri"),
+                      QStringLiteral("Vanzari")}},
+    };
+    for (const auto& c : categories) {
+        chooser->SetCategory(QString::fromLatin1(c.caption));
+        QStringList shown;
+        for (int i = 0; i < cats->count(); ++i)
+            shown << cats->item(i)->text();
+        EXPECT_EQ(shown, c.shown) << c.caption;
+    }
+
     // The tree: empty parents are roots; a filter that matches nothing
     // leaves the current record.
     pv::TFFTreeForm tree;
