@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -25,6 +27,7 @@
 #include "framework/data/FBODictionary.h"
 #include "framework/data/MessageHook.h"
 #include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FBSaveForm.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "platform/db/Procedures.h"
@@ -227,8 +230,14 @@ TFFRapoarteProc::TFFRapoarteProc(QObject* owner) : TFFBaseForm(owner)
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     m_grid->horizontalHeader()->setSectionsMovable(true);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int w) {
-        if (!m_thread && section < m_model->columnCount())
-            m_widths[m_model->result().columns[section].name] = w;
+        if (m_thread || m_layingOut || section >= m_model->columnCount())
+            return;
+        m_widths[m_model->result().columns[section].name] = w;
+        saveGridLayout();
+    });
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] {
+        if (!m_thread && !m_layingOut)
+            saveGridLayout();
     });
 
     m_popup = new QMenu(this);
@@ -323,6 +332,48 @@ void TFFRapoarteProc::runReportFile(const QList<QVariant>& values)
     pv::report::ReportPreviewDialog preview(pv::report::runReport(def, named, RequireProgramConnection()), this);
     preview.setObjectName(QStringLiteral("FFReportPreview"));
     RunModal(preview);
+}
+
+// The user's layout of the report's grid, per screen size: the widths, and
+// the order unless the report may not be sorted.
+QString TFFRapoarteProc::layoutKey() const
+{
+    TFBODictionary* dict = FBODictionary();
+    const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize();
+    return QStringLiteral("Rapoarte;%1;%2x%3").arg(dict ? dict->UserId : 0).arg(screen.width()).arg(screen.height());
+}
+
+void TFFRapoarteProc::loadGridLayout()
+{
+    try {
+        TFBSaveForm store;
+        const auto& rs = m_model->result();
+        auto* header = m_grid->horizontalHeader();
+        for (const auto& saved : store.LoadGrid(layoutKey(), m_procedure)) {
+            const int c = rs.columnIndex(saved.columnName);
+            if (c < 0)
+                continue;
+            m_grid->setColumnWidth(c, saved.width);
+            if (!m_notSort && saved.indexId < rs.columnCount())
+                header->moveSection(header->visualIndex(c), saved.indexId);
+        }
+    } catch (...) {
+    }
+}
+
+void TFFRapoarteProc::saveGridLayout()
+{
+    if (m_procedure.isEmpty())
+        return;
+    try {
+        TFBSaveForm store;
+        const auto& rs = m_model->result();
+        for (int c = 0; c < rs.columnCount(); ++c)
+            if (!m_grid->isColumnHidden(c))
+                store.SaveGridColumn(layoutKey(), m_procedure, rs.columns[c].name,
+                                     m_grid->horizontalHeader()->visualIndex(c), m_grid->columnWidth(c));
+    } catch (...) {
+    }
 }
 
 QList<int> TFFRapoarteProc::Sessions() const { return m_sessions.values(); }
@@ -631,6 +682,7 @@ void TFFRapoarteProc::runFinishedOnUi()
     m_model->setResult(t->result());
     t->deleteLater();
     const auto& rs = m_model->result();
+    m_layingOut = true;
     for (int c = 0; c < rs.columnCount(); ++c) {
         m_grid->setColumnHidden(c, ReportResultModel::isTechnicalColumn(rs.columns[c].name));
         const auto kept = m_widths.constFind(rs.columns[c].name);
@@ -641,6 +693,8 @@ void TFFRapoarteProc::runFinishedOnUi()
             m_grid->setColumnWidth(c, qMin(200, m_grid->columnWidth(c)));
         }
     }
+    loadGridLayout();
+    m_layingOut = false;
     m_count->setText(QString::number(rs.rowCount()));
     m_execute->setVisible(true);
     m_running->setVisible(false);

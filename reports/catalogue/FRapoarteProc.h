@@ -99,6 +99,9 @@ private:
     void openMap();
     void markMandatory(int i);
     void runReportFile(const QList<QVariant>& values);
+    QString layoutKey() const;
+    void loadGridLayout();
+    void saveGridLayout();
 
     int m_reportId = 0;
     QString m_procedure, m_name;
@@ -130,6 +133,7 @@ private:
     QAction* m_acNota = nullptr;
     QAction* m_acNavigheaza = nullptr;
     bool m_actionsLoaded = false;
+    bool m_layingOut = false;
     QHash<int, std::pair<QString, QString>> m_actions; // id -> procedure, values
     QString m_docKind;
     int m_docId = 0, m_noteId = 0, m_docSpatiu = 0;

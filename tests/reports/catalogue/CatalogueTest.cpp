@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QCheckBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QFile>
 #include <QComboBox>
 #include <QLabel>
@@ -518,6 +519,15 @@ TEST_P(CatalogueScreenTest, DeletingAReportAsksAndItsHistorySaysItIsGone)
     EXPECT_EQ(window->findChild<QTableView*>(QStringLiteral("grdRezultat"))->model()->rowCount(),
               rs.rows[0][rs.columnIndex(QStringLiteral("Linii"))].toInt());
     EXPECT_TRUE(messages.isEmpty()) << messages.value(0).text.toStdString();
+
+    // A width the user gives a column comes back in the next form of the report.
+    const int vatColumn = rs.columnIndex(QStringLiteral("TVA"));
+    form->Grid()->horizontalHeader()->resizeSection(vatColumn, 137);
+    auto* next = chooser->RunCurrentReport();
+    ASSERT_NE(next, nullptr);
+    ASSERT_TRUE(pv::test::Click(next, "btnExecuta"));
+    QTRY_VERIFY_WITH_TIMEOUT(!next->IsRunning(), 60000);
+    EXPECT_EQ(next->Grid()->columnWidth(vatColumn), 137);
 
     const int id = chooser->CurrentReportId();
     ASSERT_TRUE(pv::test::Click(chooser, "btnSterge"));
