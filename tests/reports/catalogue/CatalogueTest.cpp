@@ -621,6 +621,50 @@ TEST_P(CatalogueScreenTest, DocumentMapOpensFromTheRow)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(',').toStdString();
 }
 
+TEST_P(CatalogueScreenTest, ALookupFollowsTheFilterItDependsOnWithTheValueBound)
+{
+    TestProcedure deps("_rpt__TestDeps", {in("@Prefix", FieldType::String), in("@IdGestiune", FieldType::Integer)},
+                       [](pv::db::ProcCall& call) {
+                           call.resultFromQuery(QStringLiteral("select cast(:g as integer) as G"),
+                                                params({{QStringLiteral("g"), call.in(QStringLiteral("@IdGestiune"))}}));
+                       });
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Gestiune (IdGestiune, Nume) values (9901, 'Alfa'), (9902, 'Beta'), (9903, 'A''B:x')"));
+    con.execute(QStringLiteral("insert into QIV_REP_REPORT (REPORTID, REPORTCATEGORYID, NAME, PROCEDURENAME, IsActiv) "
+                               "select 901, min(REPORTCATEGORYID), 'Test dependente', '_rpt__TestDeps', 1 "
+                               "from QIV_REP_REPORTCATEGORY where NAME = 'Stocuri'"));
+    con.execute(QStringLiteral("insert into QIV_REP_PARAM (PARAMID, REPORTID, NAME, PARAMNAME, DependentParameters) "
+                               "values (9001, 901, 'Prefix', '@Prefix', 'IdGestiune,Prefix=1')"));
+    con.execute(QStringLiteral("insert into QIV_REP_PARAM (PARAMID, REPORTID, NAME, PARAMNAME, LOOKUPTABLE, LOOKUPFIELD, "
+                               "KEYFIELD, WHERECLAUSE, ORDERFIELD) values (9002, 901, 'Gestiune', '@IdGestiune', "
+                               "'_Gestiune', 'Nume', 'IdGestiune', 'IdGestiune > 9900 and Nume like :Prefix || ''%''', 'Nume')"));
+    auto* chooser = openChooser();
+    ASSERT_TRUE(pickReport(chooser, QStringLiteral("Stocuri"), QStringLiteral("Test dependente")));
+    ASSERT_TRUE(pv::test::Click(chooser, "btnExecuta"));
+    auto* form = chooser->LastReportForm();
+    ASSERT_NE(form, nullptr);
+    auto* box = form->findChild<QComboBox*>(QStringLiteral("prmIdGestiune"));
+    ASSERT_NE(box, nullptr);
+    auto items = [&] {
+        QStringList out;
+        for (int i = 1; i < box->count(); ++i)
+            out << box->itemText(i);
+        return out;
+    };
+    // No prefix: nothing matches a NULL pattern.
+    EXPECT_TRUE(items().isEmpty());
+    ASSERT_TRUE(pv::test::Type(form, "prmPrefix", QStringLiteral("A")));
+    EXPECT_EQ(items(), (QStringList{QStringLiteral("A'B:x"), QStringLiteral("Alfa")}));
+    // A prefix with a quote and a colon is a value.
+    ASSERT_TRUE(pv::test::Type(form, "prmPrefix", QStringLiteral("A'B:")));
+    EXPECT_EQ(items(), QStringList{QStringLiteral("A'B:x")});
+    ASSERT_TRUE(pv::test::Pick(form, "prmIdGestiune", QStringLiteral("A'B:x")));
+    ASSERT_TRUE(pv::test::Click(form, "btnExecuta"));
+    QTRY_VERIFY_WITH_TIMEOUT(!form->IsRunning(), 60000);
+    ASSERT_EQ(form->ResultModel()->rowCount(), 1);
+    EXPECT_EQ(form->ResultModel()->result().rows[0][0].toInt(), 9903);
+}
+
 TEST_P(CatalogueScreenTest, CatalogueEditorChecksAndSavesAReport)
 {
     QStringList messages;
