@@ -623,6 +623,10 @@ bool TFFRapoarteProc::Execute()
         return false;
     }
     const pv::db::ProcedureDef* def = pv::db::ProcedureRegistry::instance().find(m_procedure);
+    if (!def) {
+        ShowMessage(QStringLiteral("Procedura raportului nu exista: ") + m_procedure, MessageKind::Error);
+        return false;
+    }
     pv::db::Params ps = def->makeParams();
     for (int i = 0; i < m_params.size(); ++i) {
         auto& p = ps.byName(m_params[i].name);
