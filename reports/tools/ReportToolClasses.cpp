@@ -1,7 +1,14 @@
 #include "reports/ReportsClasses.h"
 
+#include "framework/data/ClassRegistry.h"
+#include "reports/tools/FPGeneral.h"
+
 namespace pv::reports {
 
-void RegisterReportToolClasses() {}
+void RegisterReportToolClasses()
+{
+    RegisterClass<TFPGeneral>();
+    RegisterClass<TFImprimantaText>();
+}
 
 } // namespace pv::reports
