@@ -1,6 +1,7 @@
 #include "reports/ReportsClasses.h"
 
 #include "framework/data/ClassRegistry.h"
+#include "reports/tools/FFRapoarteFixe.h"
 #include "reports/tools/FPGeneral.h"
 
 namespace pv::reports {
@@ -9,6 +10,7 @@ void RegisterReportToolClasses()
 {
     RegisterClass<TFPGeneral>();
     RegisterClass<TFImprimantaText>();
+    RegisterClass<TFFRapoarteFixe>();
 }
 
 } // namespace pv::reports
