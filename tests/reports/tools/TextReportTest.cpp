@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -17,7 +18,8 @@
 #include "reports/ReportsClasses.h"
 #include "reports/tools/FPGeneral.h"
 #include "reports/tools/TextReport.h"
-#include "tests/support/ProgramTest.h"
+#include "framework/data/FBODictionary.h"
+#include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
 using pv::reports::parseTextReport;
@@ -203,11 +205,14 @@ TEST(TextReportRender, FaultyDefinitionsStopWithTheirFault)
 
 // ------------------------------------------------------------------ printing
 
-class TextReportPrintTest : public pv::test::ProgramDbTest {
+// The program with a fake lp, the document tables and procedures; over the
+// plain data module or over the whole program with its main window.
+template <class Base>
+class TextReportFixture : public Base {
 protected:
     void SetUp() override
     {
-        ProgramDbTest::SetUp();
+        Base::SetUp();
         pv::reports::RegisterReportToolClasses();
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
         QSettings().remove(QString::fromLatin1(pv::reports::TextPrinterSetting));
@@ -223,7 +228,7 @@ protected:
         qputenv("LP_RECORD", m_record.path().toUtf8());
         qunsetenv("LP_FAIL");
 
-        auto& con = programConnection();
+        auto& con = this->programConnection();
         con.execute(QStringLiteral("create table TxtLinii (IdDocument integer, Produs varchar(40), Cant integer)"));
         con.execute(QStringLiteral("insert into TxtLinii values (7, 'Paine', 2), (7, 'Lapte', 13), (8, 'Unt', 1)"));
         const auto idParams = QList<pv::db::ProcParamDef>{{QStringLiteral("@IdSpatiu"), pv::db::FieldType::Integer},
@@ -251,7 +256,7 @@ protected:
         for (const char* p : {"TxtAntet", "TxtLinii", "TxtAltele"})
             pv::db::ProcedureRegistry::instance().remove(QString::fromLatin1(p));
         qputenv("PATH", m_oldPath);
-        ProgramDbTest::TearDown();
+        Base::TearDown();
     }
 
     // "Factura.xml": the document's number and line count, then its lines.
@@ -297,6 +302,8 @@ protected:
     // Document 7 as the printer gets it: computed from the rows inserted above.
     const QByteArray m_document7 = QByteArray("Factura 7\n2\n") + "Lapte       13\n" + "Paine        2\n";
 };
+
+class TextReportPrintTest : public TextReportFixture<pv::test::ProgramDbTest> {};
 
 TEST_P(TextReportPrintTest, PrintsTheDocumentsRowsToTheStoredQueue)
 {
@@ -355,5 +362,35 @@ TEST_P(TextReportPrintTest, FailuresReachTheCallerAndPrintNothing)
 }
 
 PV_INSTANTIATE_DB_TEST(TextReportPrintTest);
+
+class TextReportPreviewTest : public TextReportFixture<pv::test::ScreenTest> {};
+
+TEST_P(TextReportPreviewTest, InDeveloperModeThePreviewShowsTheTextAndPrintsOnlyOnRequest)
+{
+    startProgram();
+    ASSERT_NE(pv::FBODictionary(), nullptr);
+    pv::FBODictionary()->DebugMode = true;
+    pv::reports::storeTextPrinter(QStringLiteral("Matrix-1"));
+    QString previewed;
+    const char* answer = "btnInchide";
+    pv::ScopedModalHook hook([&](QDialog& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("FPreviewText"));
+        if (auto* t = d.findChild<QPlainTextEdit*>(QStringLiteral("mText")))
+            previewed = t->toPlainText();
+        pv::test::Click(&d, answer);
+        return d.result();
+    });
+    const QString file = writeDefinition();
+    common().PrintTextReport(file, 1, 7);
+    EXPECT_EQ(previewed.toUtf8(), m_document7);
+    EXPECT_TRUE(lpArgs().isEmpty());   // closed without printing
+
+    answer = "btnTipareste";
+    common().PrintTextReport(file, 1, 7);
+    EXPECT_EQ(lpArgs().value(1), QStringLiteral("Matrix-1"));
+    EXPECT_EQ(lpInput(), m_document7);
+}
+
+PV_INSTANTIATE_DB_TEST(TextReportPreviewTest);
 
 } // namespace
