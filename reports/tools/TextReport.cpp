@@ -18,6 +18,8 @@ namespace pv::reports {
 
 namespace {
 
+constexpr int MaxGrid = 10000;
+
 [[noreturn]] void fail(const QString& file, const QString& what)
 {
     RaiseError(QStringLiteral("Raportul text %1: %2").arg(file, what));
@@ -38,6 +40,11 @@ int requiredInt(const QDomElement& e, const QString& name, const QString& file)
     if (!ok)
         fail(file, QStringLiteral("atributul %1 al elementului %2 nu este un numar intreg: \"%3\"")
                        .arg(name, e.tagName(), text));
+    // A page is at most a few hundred lines and columns: a larger value is
+    // a typing error, and laying it out would only fill memory.
+    if (v < -MaxGrid || v > MaxGrid)
+        fail(file, QStringLiteral("atributul %1 al elementului %2 este in afara limitelor (+-%3): %4")
+                       .arg(name, e.tagName()).arg(MaxGrid).arg(v));
     return v;
 }
 

@@ -174,6 +174,9 @@ TEST(TextReportRender, FaultyDefinitionsStopWithTheirFault)
     Bands badTop;
     badTop.header = band(QStringLiteral("Header"), 1, text(0, 0, 3, QStringLiteral("x")).replace(
                                                           QLatin1String("Top=\"0\""), QLatin1String("Top=\"sus\"")));
+    Bands hugeLine;
+    hugeLine.footer = band(QStringLiteral("Footer"), 1,
+                           QStringLiteral(R"(<L Visible="TRUE" IsLine="TRUE" Horizontal="TRUE" Width="2000000000" Top="0" Left="0"/>)"));
     Bands noVisible;
     noVisible.detail = band(QStringLiteral("Detail"), 1, QStringLiteral(R"(<T IsLine="FALSE"/>)"));
     Bands noFooter;
@@ -188,6 +191,7 @@ TEST(TextReportRender, FaultyDefinitionsStopWithTheirFault)
         {"not XML", QByteArray("<Report MasterProc=\"a\""), QStringLiteral("linia 1")},
         {"no Variabile", definition(noVariable), QStringLiteral("Variabile")},
         {"non-integer", definition(badTop), QStringLiteral("\"sus\"")},
+        {"line too long to lay out", definition(hugeLine), QStringLiteral("in afara limitelor")},
         {"no Visible", definition(noVisible), QStringLiteral("Visible")},
         {"no Footer band", definition(noFooter), QStringLiteral("Footer")},
         {"no MasterProc", definition(ok).replace("MasterProc=\"TxtAntet\"", ""), QStringLiteral("MasterProc")},
