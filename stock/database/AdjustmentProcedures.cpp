@@ -1,11 +1,342 @@
+// The database side of the stock adjustment reports, consumption vouchers
+// and notes: the stock lists and stock-outs their pickers run, and the
+// posting procedures their confirmation runs. Every one stands on the
+// stock model of the documents (docs/stock-model.md): a list is the model's
+// list (with the columns a kind shows besides), a stock-out the model's
+// reservation, a posting procedure the model's stock out, transfer or entry.
 #include "stock/database/StockProcedureGroups.h"
 
+#include <QHash>
+#include <QSet>
+
+#include "database/procedures/Procedures.h"
+#include "framework/documents/database/StockModel.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Money.h"
+#include "stock/database/AdjustmentKinds.h"
 
 namespace pv::stock {
 
-void RegisterAdjustmentProcedures() {}
+using namespace pv::database::procedures;
+using pv::db::Connection;
+using pv::db::DbError;
+namespace model = pv::documents::stock;
 
-void LoadAdjustmentDemo(pv::db::Connection&) {}
+namespace {
+
+QList<db::ProcParamDef> documentParams()
+{
+    return {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer)};
+}
+
+db::Params documentKey(ProcCall& call)
+{
+    return params({{QStringLiteral("s"), call.inInt(QStringLiteral("@IdSpatiu"))},
+                   {QStringLiteral("d"), call.inInt(QStringLiteral("@IdDocument"))}});
+}
+
+// Runs the body of another registered procedure with this call's
+// parameters (both take the same ones).
+void runAs(const QString& name, ProcCall& call)
+{
+    const db::ProcedureDef* def = ProcedureRegistry::instance().findBelow(name);
+    if (!def)
+        def = ProcedureRegistry::instance().find(name);
+    if (!def)
+        throw DbError(QStringLiteral("Procedura %1 nu exista!").arg(name));
+    def->body(call);
+}
+
+// A confirmed document's own check before its stock moves: it must exist
+// and be confirmed in this transaction.
+void requireConfirmed(ProcCall& call)
+{
+    const QVariant confirmed = call.connection().scalar(
+        QStringLiteral("select IsConfirmat from _Document where IdSpatiu = :s and IdDocument = :d"), documentKey(call));
+    if (confirmed.isNull())
+        throw DbError(QStringLiteral("Documentul nu exista!"));
+    if (confirmed.toInt() != 1)
+        throw DbError(QStringLiteral("Documentul nu este confirmat!"));
+}
+
+// ------------------------------------------------------------------ stock lists
+
+// The columns a kind's picker shows besides the model's, read for every
+// entry on hand in one statement and joined by the entry.
+enum Extra { Descriere = 1, Responsabil = 2, Origine = 4 };
+
+void addExtraColumns(Connection& con, db::ResultSet& rs, int extras)
+{
+    const int entryColumn = rs.columnIndex(QStringLiteral("IdElemTranOrig"));
+    const int raftColumn = rs.columnIndex(QStringLiteral("IdRaft"));
+    QList<QPair<QString, int>> added;
+    if (extras & Descriere)
+        added << qMakePair(QStringLiteral("Descriere"), 1000);
+    if (extras & Responsabil)
+        added << qMakePair(QStringLiteral("Responsabil"), 100);
+    if (extras & Origine)
+        added << qMakePair(QStringLiteral("TipDocument"), 100) << qMakePair(QStringLiteral("NumarDocument"), 200);
+    for (const auto& [name, size] : added)
+        rs.columns.append({name, FieldType::String, size});
+    QHash<qint64, QVector<QVariant>> byEntry;
+    if (!rs.isEmpty() && (extras & (Descriere | Origine)))
+        for (const auto& r : con.select(QStringLiteral(
+                                            "select ET.IdElemTran, ED.Descriere, D.Descriere, D.NumarDocument "
+                                            "from _ElemTranzactie ET inner join _ElemStoc ES on ES.IdSpatiu = ET.IdSpatiu "
+                                            "and ES.IdElemTran = ET.IdElemTran "
+                                            "left join _ElemDocument ED on ED.IdSpatiu = ET.IdSpatiu "
+                                            "and ED.IdElemDocument = ET.IdElemDocument "
+                                            "left join _Document D on D.IdSpatiu = ET.IdSpatiu and D.IdDocument = ET.IdDocument "
+                                            "where ES.CantUV > 0"))
+                                 .rows)
+            byEntry.insert(r[0].toLongLong(), r);
+    QHash<qint64, QString> persons;
+    if (!rs.isEmpty() && (extras & Responsabil))
+        for (const auto& r : con.select(QStringLiteral("select IdPersoana, Nume from _Persoana")).rows)
+            persons.insert(r[0].toLongLong(), r[1].toString());
+    for (auto& row : rs.rows) {
+        const QVector<QVariant> entry = byEntry.value(row[entryColumn].toLongLong(), QVector<QVariant>(4));
+        if (extras & Descriere)
+            row.append(entry[1]);
+        if (extras & Responsabil)
+            row.append(row[raftColumn].isNull() ? QVariant() : QVariant(persons.value(row[raftColumn].toLongLong())));
+        if (extras & Origine)
+            row << entry[2] << entry[3];
+    }
+}
+
+// A list of the model under `name`, over which stands the kind's own: a
+// negative location (the fixed heads of the damaged-goods voucher and the
+// move report) lists every location, and the extra columns are added.
+void registerListWithExtras(const QString& name, int extras)
+{
+    model::registerStockList(name, model::StockRules());
+    const db::ProcedureDef* below = ProcedureRegistry::instance().findBelow(name);
+    db::ProcedureDef over = *below;
+    over.body = [name, extras](ProcCall& call) {
+        if (!call.isNull(QStringLiteral("@IdGestiune")) && call.inInt(QStringLiteral("@IdGestiune")) < 0)
+            call.setOut(QStringLiteral("@IdGestiune"), QVariant());
+        ProcedureRegistry::instance().findBelow(name)->body(call);
+        db::ResultSet rs = call.takeResult();
+        addExtraColumns(call.connection(), rs, extras);
+        call.setResult(std::move(rs));
+    };
+    ProcedureRegistry::instance().addOver(over);
+}
+
+// _StocGrupat: the stock of a location by product and cell, without
+// batches: what is free of the product's entries there, valued at their
+// weighted cost, with the product's sale price and the margin over cost.
+void stocGrupat(ProcCall& call)
+{
+    Connection& con = call.connection();
+    model::purgeDeadReservations(con);
+    QString name = call.inString(QStringLiteral("@Nume")).trimmed();
+    if (name == QLatin1String("%"))
+        name.clear();
+    const bool modif = call.inInt(QStringLiteral("@IsModif"), 0) == 1;
+    db::Params p = params({{QStringLiteral("n"), name},
+                           {QStringLiteral("doc"), modif ? call.inInt(QStringLiteral("@IdDocument")) : qint64(0)}});
+    QString where;
+    if (!call.isNull(QStringLiteral("@IdGestiune"))) {
+        where += QStringLiteral(" and ET.IdGestiune = :g");
+        p.set(QStringLiteral("g"), call.inInt(QStringLiteral("@IdGestiune")));
+    }
+    if (modif && !call.isNull(QStringLiteral("@IdProdus"))) {
+        where += QStringLiteral(" and ET.IdProdus = :p");
+        p.set(QStringLiteral("p"), call.inInt(QStringLiteral("@IdProdus")));
+    }
+    const db::ResultSet rows = con.select(
+        QStringLiteral("select ET.IdProdus, P.Nume, ET.IdGestiune, G.Nume, ET.IdCelula, C.NumeAlfa, "
+                       "ES.CantUV - coalesce(R.Rezervat, 0), ET.Cost, P.PretVanzare "
+                       "from _ElemTranzactie ET "
+                       "inner join _ElemStoc ES on ES.IdSpatiu = ET.IdSpatiu and ES.IdElemTran = ET.IdElemTran "
+                       "inner join _Produs P on P.IdProdus = ET.IdProdus "
+                       "left join _Gestiune G on G.IdGestiune = ET.IdGestiune "
+                       "left join _Celula C on C.IdSpatiu = ET.IdSpatiu and C.IdCelula = ET.IdCelula "
+                       "left join (select IDSPATIU, IdElemTran, sum(Cant) as Rezervat from _ELEMSTOCREZERVAT "
+                       "where IdDocument <> :doc group by IDSPATIU, IdElemTran) R "
+                       "on R.IDSPATIU = ET.IdSpatiu and R.IdElemTran = ET.IdElemTran "
+                       "where ES.CantUV - coalesce(R.Rezervat, 0) > 0 and upper(P.Nume) like '%' || upper(:n) || '%'")
+            + where + QStringLiteral(" order by P.Nume, ET.IdGestiune, ET.IdCelula"),
+        p);
+    struct Group {
+        QVector<QVariant> head;
+        Money quantity, value;
+    };
+    QList<Group> groups;
+    QHash<QString, int> index;
+    auto money = [](const QVariant& v) {
+        if (v.metaType() == QMetaType::fromType<Money>())
+            return v.value<Money>();
+        return Money::parse(v.toString()).value_or(Money());
+    };
+    for (const auto& r : rows.rows) {
+        const QString key = r[0].toString() + QLatin1Char('/') + r[2].toString() + QLatin1Char('/') + r[4].toString();
+        auto it = index.find(key);
+        if (it == index.end()) {
+            it = index.insert(key, int(groups.size()));
+            groups.append({{r[0], r[1], r[2], r[3], r[4], r[5], r[8]}, Money(), Money()});
+        }
+        Group& g = groups[*it];
+        const Money q = money(r[6]);
+        g.quantity += q;
+        g.value += q * money(r[7]);
+    }
+    db::ResultSet rs;
+    for (const auto& [n, t] : QList<QPair<const char*, FieldType>>{
+             {"IdProdus", FieldType::Integer}, {"Produs", FieldType::String}, {"IdGestiune", FieldType::Integer},
+             {"Gestiune", FieldType::String},  {"IdCelula", FieldType::Integer}, {"Celula", FieldType::String},
+             {"CantUV", FieldType::Money},     {"Cost", FieldType::Money},      {"PretVanzare", FieldType::Money},
+             {"Adaos", FieldType::Money}})
+        rs.columns.append({QString::fromLatin1(n), t, t == FieldType::String ? 100 : 0});
+    for (const Group& g : groups) {
+        const Money cost = g.quantity > Money() ? (g.value / g.quantity).rounded(4) : Money();
+        const Money sale = money(g.head[6]);
+        rs.rows.append({g.head[0], g.head[1], g.head[2], g.head[3], g.head[4], g.head[5], QVariant::fromValue(g.quantity),
+                        QVariant::fromValue(cost), g.head[6], QVariant::fromValue(sale - cost)});
+    }
+    call.setResult(std::move(rs));
+}
+
+// ------------------------------------------------------------------ posting procedures
+
+// A move that leaves the goods in stock (another batch, product, location,
+// cell or responsible person): the model's transfer.
+void transferPosting(ProcCall& call)
+{
+    requireConfirmed(call);
+    runAs(QStringLiteral("_DoStocTransfer"), call);
+}
+
+// _DoTranDocPVDeteriorare: the damaged goods stay in the inventory records,
+// in the keeping of the voucher's receiver (each line's IdRaft): the picked
+// entries move to that responsible person.
+void damagedGoodsPosting(ProcCall& call)
+{
+    requireConfirmed(call);
+    call.connection().execute(
+        QStringLiteral("insert into _ElemPV (IdSpatiu, IdElemDocument, IdRaftNou) "
+                       "select IdSpatiu, IdElemDocument, IdRaft from _ElemDocument where IdSpatiu = :s and IdDocument = :d "
+                       "on conflict (IdSpatiu, IdElemDocument) do update set IdRaftNou = excluded.IdRaftNou"),
+        documentKey(call));
+    runAs(QStringLiteral("_DoStocTransfer"), call);
+}
+
+// _DoStocTranInD: the composition's product ('D' line) comes in at what its
+// components ('S' lines, taken out by _DoTranDocD) cost.
+void compositionEntry(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const db::Params key = documentKey(call);
+    const db::ResultSet dest = con.select(
+        QStringLiteral("select IdElemDocument, Cant from _ElemDocument where IdSpatiu = :s and IdDocument = :d "
+                       "and MotivDif = 'D'"),
+        key);
+    if (dest.rowCount() != 1)
+        throw DbError(QStringLiteral("Alegeti produsul destinatie !"));
+    const QVariant taken = con.scalar(
+        QStringLiteral("select coalesce(sum(ET.CostV), 0) from _ElemTranzactie ET inner join _ElemDocument ED "
+                       "on ED.IdSpatiu = ET.IdSpatiu and ED.IdElemDocument = ET.IdElemDocument "
+                       "where ET.IdSpatiu = :s and ET.IdDocument = :d and ET.Sens = -1 and ED.MotivDif = 'S'"),
+        key);
+    auto money = [](const QVariant& v) {
+        return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>()
+                                                            : Money::parse(v.toString()).value_or(Money());
+    };
+    const Money quantity = money(dest.rows[0][1]);
+    if (quantity <= Money())
+        throw DbError(QStringLiteral("Introduceti cantitatea produsului destinatie!"));
+    model::addLineEntry(con, key.value(QStringLiteral("s")).toLongLong(), key.value(QStringLiteral("d")).toLongLong(),
+                        dest.rows[0][0].toLongLong(), (money(taken) / quantity).rounded(4));
+}
+
+// _C_ContarePVMutareGestiune: the location change's posting is the
+// documents' posting of its kind.
+void locationChangeNote(ProcCall& call)
+{
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), call.in(QStringLiteral("@IdSpatiu")));
+    p.set(QStringLiteral("@IdDocument"), call.in(QStringLiteral("@IdDocument")));
+    p.set(QStringLiteral("@Tip"), call.isNull(QStringLiteral("@Tip")) ? QStringLiteral("D") : call.inString(QStringLiteral("@Tip")));
+    p.set(QStringLiteral("@External"), call.in(QStringLiteral("@External")));
+    call.connection().callProcedure(QStringLiteral("_C_ContareDocInTran"), p);
+}
+
+// _CheckObiectInventar, over the documents' own: a stock line is an
+// inventory object when its product is kept on an inventory-object account
+// (303...), and its expense may then be spread over months too.
+void registerInventoryObjectCheck()
+{
+    const QString name = QStringLiteral("_CheckObiectInventar");
+    db::ProcedureDef over = def("_CheckObiectInventar",
+                                {in("@IdSpatiu", FieldType::Integer), in("@IdElemDocument", FieldType::Integer),
+                                 {QStringLiteral("@Rezultat"), FieldType::Integer, ParamDirection::Output, 0, {}}},
+                                {});
+    over.body = [name](ProcCall& call) {
+        if (const db::ProcedureDef* below = ProcedureRegistry::instance().findBelow(name)) {
+            below->body(call);
+            if (call.in(QStringLiteral("@Rezultat")).toInt() == 1)
+                return;
+        }
+        const QVariant account = call.connection().scalar(
+            QStringLiteral("select PC.Cont from _ElemDocument ED inner join _ProdusContare PC on PC.IdProdus = ED.IdProdus "
+                           "and PC.IdTipContare = :t where ED.IdSpatiu = :s and ED.IdElemDocument = :l"),
+            params({{QStringLiteral("t"), StockAccountPosting},
+                    {QStringLiteral("s"), call.inInt(QStringLiteral("@IdSpatiu"))},
+                    {QStringLiteral("l"), call.inInt(QStringLiteral("@IdElemDocument"))}}));
+        call.setOut(QStringLiteral("@Rezultat"), account.toString().trimmed().startsWith(QLatin1String("303")) ? 1 : 0);
+    };
+    ProcedureRegistry::instance().addOver(over);
+}
+
+} // namespace
+
+void RegisterAdjustmentProcedures()
+{
+    auto& r = ProcedureRegistry::instance();
+    const model::StockRules rules;
+    // The lists: the model's, one per name the kinds' pickers run.
+    QSet<QString> lists, outs;
+    for (const AdjustmentKind& k : AdjustmentKinds()) {
+        if (*k.stockList)
+            lists.insert(QString::fromLatin1(k.stockList));
+        if (*k.stockOut)
+            outs.insert(QString::fromLatin1(k.stockOut));
+    }
+    const QHash<QString, int> extras{{QStringLiteral("_StocPVDeteriorare"), Descriere},
+                                     {QStringLiteral("_StocPVOrdinMutare"), Descriere | Responsabil},
+                                     {QStringLiteral("_StocPVGestiune"), Origine}};
+    for (const QString& list : lists) {
+        if (list == QLatin1String("_StocPVLotBBD"))
+            continue; // the model's own default list
+        if (list == QLatin1String("_StocGrupat"))
+            r.add(def("_StocGrupat",
+                      {in("@Nume", FieldType::String, 100), in("@IdGestiune", FieldType::Integer),
+                       in("@IsModif", FieldType::Integer), in("@IdProdus", FieldType::Integer),
+                       in("@IdDocument", FieldType::Integer), in("@Date", FieldType::DateTime)},
+                      stocGrupat));
+        else if (extras.contains(list))
+            registerListWithExtras(list, extras.value(list));
+        else
+            model::registerStockList(list, rules);
+    }
+    // The stock-outs: each reserves the line's whole quantity or refuses.
+    for (const QString& out : outs)
+        model::registerStockOut(out, rules);
+    // The postings: what goes out of stock, what moves inside it.
+    for (const char* name : {"_DoTranDocPVDistrugere", "_DoTranDocPVCorectieMinus", "_DoTranDocAvizMostre",
+                             "_DoTranDocAvizProtocol", "_DoTranDocAvizIesire", "_DoTranDocD"})
+        model::registerStockTranOut(QString::fromLatin1(name), rules);
+    for (const char* name : {"_DoTranDocPVBBD", "_DoTranDocPVProdus", "_DoTranDocPVGestiune", "_DoTranDocPVOrdinMutare"})
+        r.add(def(name, documentParams(), transferPosting));
+    r.add(def("_DoTranDocPVDeteriorare", documentParams(), damagedGoodsPosting));
+    r.add(def("_DoStocTranInD", documentParams(), compositionEntry));
+    r.add(def("_C_ContarePVMutareGestiune",
+              {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer), in("@Tip", FieldType::String, 16),
+               in("@External", FieldType::Integer)},
+              locationChangeNote));
+    registerInventoryObjectCheck();
+}
 
 } // namespace pv::stock
