@@ -46,29 +46,40 @@ ds::DataSet* TFBODocPV::qGestiune() const { return Component<ds::DataSet>(QStrin
 
 void TFBODocPV::DataModuleCreate()
 {
-    m_kind = stock::AdjustmentKindByName(KindName(this));
+    m_kind = stock::AdjustmentKindByName(ClassOrKindName(this));
     const stock::AdjustmentKind& k = Kind();
-    TBODocument* doc = BODocument();
-    doc->SetIdTipTran(k.idTipTran);
-    doc->SetIdCategTran(k.idCategTran);
-    doc->SetDocumentNumber(QString::fromUtf8(k.counter));
-    doc->SetDescriere(QString::fromUtf8(k.description));
-    Procedure(QStringLiteral("spTran"))->setProcedureName(QString::fromLatin1(k.posting));
+    ApplyKindCodes(*this, k);
     Procedure(QStringLiteral("spStoc"))->setProcedureName(k.checkStock ? QStringLiteral("_CheckDocToTran") : QString());
     Procedure(QStringLiteral("spStocOut"))->setProcedureName(QString::fromLatin1(k.stockOut));
     if (auto* list = Component<TQivClientDataSet>(QStringLiteral("spStock")))
         list->Set_SQL({QStringLiteral("exec %1 :Nume, :IdGestiune, :IsModif, :IdProdus, :IdDocument, :Date")
                            .arg(QString::fromLatin1(k.stockList))});
-    AllowEmptyDocument = k.allowEmpty;
     WritePVColumns();
     TFBODocOut::DataModuleCreate();
+}
+
+void TFBODocPV::ApplyKindCodes(TFBODoc& bo, const stock::AdjustmentKind& k)
+{
+    TBODocument* doc = bo.BODocument();
+    doc->SetIdTipTran(k.idTipTran);
+    doc->SetIdCategTran(k.idCategTran);
+    doc->SetDocumentNumber(QString::fromUtf8(k.counter));
+    doc->SetDescriere(QString::fromUtf8(k.description));
+    bo.Procedure(QStringLiteral("spTran"))->setProcedureName(QString::fromLatin1(k.posting));
+    bo.AllowEmptyDocument = k.allowEmpty;
 }
 
 void TFBODocPV::WritePVColumns()
 {
     // The line's "new" side, in the same statement lists as the line: only
     // the columns of the kind's row.
-    const QStringList columns = QString::fromLatin1(Kind().pvColumns).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    AddExtensionRow(uDetail(), QStringLiteral("_ElemPV"), QStringLiteral("IdElemDocument"),
+                    QString::fromLatin1(Kind().pvColumns).split(QLatin1Char(','), Qt::SkipEmptyParts));
+}
+
+void TFBODocPV::AddExtensionRow(TProviderUpdateSQL* update, const QString& table, const QString& key,
+                                const QStringList& columns)
+{
     if (columns.isEmpty())
         return;
     QStringList values, updates;
@@ -76,17 +87,16 @@ void TFBODocPV::WritePVColumns()
         values << QLatin1Char(':') + c;
         updates << c + QStringLiteral(" = excluded.") + c;
     }
-    const QString upsert = QStringLiteral("insert into _ElemPV (IdSpatiu, IdElemDocument, %1) values (:IdSpatiu, "
-                                          ":IdElemDocument, %2) on conflict (IdSpatiu, IdElemDocument) do update set %3")
-                               .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
+    const QString upsert = QStringLiteral("insert into %1 (IdSpatiu, %2, %3) values (:IdSpatiu, :%2, %4) "
+                                          "on conflict (IdSpatiu, %2) do update set %5")
+                               .arg(table, key, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
                                     updates.join(QStringLiteral(", ")));
-    TProviderUpdateSQL* u = uDetail();
-    u->SetInsertSQL(u->InsertSQL() << QStringLiteral("!") << upsert);
-    u->SetModifySQL(u->ModifySQL() << QStringLiteral("!") << upsert);
-    u->SetDeleteSQL(QStringList{QStringLiteral("delete from _ElemPV where IdSpatiu = :OLD_IdSpatiu and IdElemDocument = "
-                                               ":OLD_IdElemDocument"),
-                                QStringLiteral("!")}
-                    + u->DeleteSQL());
+    update->SetInsertSQL(update->InsertSQL() << QStringLiteral("!") << upsert);
+    update->SetModifySQL(update->ModifySQL() << QStringLiteral("!") << upsert);
+    update->SetDeleteSQL(
+        QStringList{QStringLiteral("delete from %1 where IdSpatiu = :OLD_IdSpatiu and %2 = :OLD_%2").arg(table, key),
+                    QStringLiteral("!")}
+        + update->DeleteSQL());
 }
 
 void TFBODocPV::BOManager__OnInitializeDictionary()
@@ -94,11 +104,11 @@ void TFBODocPV::BOManager__OnInitializeDictionary()
     TFBODoc::BOManager__OnInitializeDictionary();
     if (!ProgramConnection())
         return;
-    ReopenDataSets({qGestiune()}, true);
+    ReopenDataSets({qGestiune(), Component<ds::DataSet>(QStringLiteral("qPersoana"))}, true);
     if (*Kind().pvColumns)
-        ReopenDataSets({Component<ds::DataSet>(QStringLiteral("qProdus")), Component<ds::DataSet>(QStringLiteral("qPersoana")),
-                        Component<ds::DataSet>(QStringLiteral("qLocatii"))},
+        ReopenDataSets({Component<ds::DataSet>(QStringLiteral("qProdus")), Component<ds::DataSet>(QStringLiteral("qLocatii"))},
                        true);
+    OpenKindLists();
     const HeadLocation where = Kind().location;
     if (where == HeadLocation::SalesOut || where == HeadLocation::NotSales) {
         // The sales location is a setting the company must have.
@@ -127,6 +137,7 @@ void TFBODocPV::BOManager_M_OnPutMasterId()
     default:
         break;
     }
+    NewHeadDefaults();
 }
 
 void TFBODocPV::MasterIdGestiuneValidate(ds::Field* Sender)

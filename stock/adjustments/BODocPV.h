@@ -21,11 +21,17 @@ struct AdjustmentKind;
 
 namespace pv {
 
+class TProviderUpdateSQL;
+
 class TFBODocPV : public TFBODocOut {
     Q_OBJECT
 
 public:
     explicit TFBODocPV(QObject* owner = nullptr);
+
+    // A kind's codes from its row: type, category, counter, description,
+    // posting procedure, whether it may be confirmed without lines.
+    static void ApplyKindCodes(TFBODoc& bo, const stock::AdjustmentKind& k);
 
     // The kind's row of the family table.
     const stock::AdjustmentKind& Kind() const;
@@ -49,6 +55,10 @@ public:
     // Re-reads the stock list for one product of the document (its own
     // reservations counted as free): the re-pick of a line.
     virtual void RefreshStockForProduct(const QVariant& IdProdus);
+    // The lists of a kind's own lookups, opened with the dictionary's.
+    virtual void OpenKindLists() {}
+    // The defaults of a new head after the family's (a kind's own).
+    virtual void NewHeadDefaults() {}
     // The line check of the kind's rule (an empty text when the line passes).
     virtual QString CheckLine() const;
 
@@ -73,6 +83,11 @@ protected:
     bool ChecksLineOnPost() const;
     // Adds the kind's _ElemPV columns to the line statements.
     void WritePVColumns();
+    // Adds to the statement lists the row of an extension table that
+    // holds `columns` of the same record (head or line), keyed by IdSpatiu
+    // and `key`: written with it, deleted before it.
+    static void AddExtensionRow(TProviderUpdateSQL* update, const QString& table, const QString& key,
+                                const QStringList& columns);
 
 private:
     const stock::AdjustmentKind* m_kind = nullptr;
