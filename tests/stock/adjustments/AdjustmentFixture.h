@@ -165,6 +165,27 @@ protected:
         return v.toDouble();
     }
     double numberOf(const QString& sql) { return num(scalar(sql)); }
+    // Every row of a statement as text: numbers as numbers (whatever type
+    // the engine returns them in), dates as days, values joined by '|'.
+    QStringList table(const QString& sql)
+    {
+        QStringList out;
+        for (const auto& r : programConnection().select(sql).rows) {
+            QStringList cells;
+            for (const QVariant& v : r) {
+                if (v.isNull())
+                    cells << QString();
+                else if (v.metaType() == QMetaType::fromType<Money>() || v.metaType().id() == QMetaType::Double)
+                    cells << QString::number(num(v), 'f', 2);
+                else if (v.metaType().id() == QMetaType::QDateTime || v.metaType().id() == QMetaType::QDate)
+                    cells << v.toDate().toString(Qt::ISODate);
+                else
+                    cells << v.toString();
+            }
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
 
     // The entries on hand, as text rows: product, location, batch, date,
     // responsible person, cost and quantity (an entry made again has a new
