@@ -45,7 +45,9 @@ void TFBODocBonConsum::DataModuleCreate()
 
 QString TFBODocBonConsum::GetMasterSQL()
 {
-    return QStringLiteral("select D.*, X.IdLocatie, L.Nume as Locatie, B.IdPersoana from _Document D "
+    return QStringLiteral("select D.*, X.IdLocatie, L.Nume as Locatie, B.IdPersoana, (select min(C.Name) from "
+                          "_DocumentXCentruCost DC inner join _C_CentruCost C on C.IdCentruCost = DC.IdCentruCost1 "
+                          "where DC.IdSpatiu = D.IdSpatiu and DC.IdDocument = D.IdDocument) as CentruDest from _Document D "
                           "left join _C_DocXDocument X on X.IdSpatiu = D.IdSpatiu and X.IdDocument = D.IdDocument "
                           "left join _PunctLucruPropriu L on L.IdSpatiu = X.IdLocatie "
                           "left join _BonConsum B on B.IdSpatiu = D.IdSpatiu and B.IdDocument = D.IdDocument "

@@ -13,6 +13,7 @@
 #include "framework/documents/DocumentHelpers.h"
 #include "framework/documents/FStocOut.h"
 #include "framework/forms/DataSetViewers.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "stock/database/AdjustmentKinds.h"
 
@@ -56,6 +57,16 @@ void TFBODocPV::DataModuleCreate()
                            .arg(QString::fromLatin1(k.stockList))});
     WritePVColumns();
     TFBODocOut::DataModuleCreate();
+}
+
+QString TFBODocPV::Setting(const QString& name)
+{
+    db::Connection* con = ProgramConnection();
+    if (!con)
+        return {};
+    return con->scalar(QStringLiteral("select Valoare from _Initializari where upper(Nume) = upper(:n)"),
+                       db::params({{QStringLiteral("n"), name}}))
+        .toString();
 }
 
 void TFBODocPV::ApplyKindCodes(TFBODoc& bo, const stock::AdjustmentKind& k)
@@ -112,7 +123,7 @@ void TFBODocPV::BOManager__OnInitializeDictionary()
     const HeadLocation where = Kind().location;
     if (where == HeadLocation::SalesOut || where == HeadLocation::NotSales) {
         // The sales location is a setting the company must have.
-        const QString text = DictionaryGetInitDef(QStringLiteral("IdGestiuneVanzare"), QString());
+        const QString text = Setting(QStringLiteral("IdGestiuneVanzare"));
         if (text.trimmed().isEmpty())
             RaiseError(QStringLiteral("Nu s-a putut lua valoarea pentru IdGestiuneVanzare !"));
         m_salesLocation = SettingAsInteger(QStringLiteral("IdGestiuneVanzare"), text);

@@ -33,6 +33,9 @@ public:
     // posting procedure, whether it may be confirmed without lines.
     static void ApplyKindCodes(TFBODoc& bo, const stock::AdjustmentKind& k);
 
+    // A company setting (_Initializari) as text; empty when it has none.
+    static QString Setting(const QString& name);
+
     // The kind's row of the family table.
     const stock::AdjustmentKind& Kind() const;
     ds::DataSet* qGestiune() const;

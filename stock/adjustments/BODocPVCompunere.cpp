@@ -119,7 +119,7 @@ TFBODocAvizIesire::TFBODocAvizIesire(QObject* owner) : TFBODocPV(owner) {}
 
 void TFBODocAvizIesire::NewHeadDefaults()
 {
-    const QString firm = DictionaryGetInitDef(QStringLiteral("HOSTIDFirma"), QString());
+    const QString firm = TFBODocPV::Setting(QStringLiteral("HOSTIDFirma"));
     if (!firm.trimmed().isEmpty())
         Master()->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(SettingAsInteger(QStringLiteral("HOSTIDFirma"), firm));
 }

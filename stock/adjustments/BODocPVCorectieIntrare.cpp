@@ -39,7 +39,7 @@ void TFBODocPVCorectieIntrare::BOManager_M_OnPutMasterIdPlus()
 {
     BOManager_M_OnPutMasterId();
     Master()->fieldByName(QStringLiteral("DataIntroducere"))->setValue(QDateTime(GetServerDate(), QTime(0, 0)));
-    const QString firm = DictionaryGetInitDef(QStringLiteral("HostIdFirma"), QString());
+    const QString firm = TFBODocPV::Setting(QStringLiteral("HostIdFirma"));
     if (!firm.trimmed().isEmpty())
         Master()->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(SettingAsInteger(QStringLiteral("HostIdFirma"), firm));
 }

@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <functional>
 #include <memory>
 
 #include "framework/data/ClassRegistry.h"
@@ -121,7 +122,8 @@ protected:
     // Picks the stock row of a product (and batch, when given) in the
     // picker's list and adds it with a quantity, as "Adauga in document"
     // does.
-    static void pick(TFBODocPV& bo, int product, const QString& lot, double quantity)
+    static void pick(TFBODocPV& bo, int product, const QString& lot, double quantity,
+                     const std::function<void()>& beforeAdd = nullptr)
     {
         bool found = false;
         ScopedModalHook hook([&](QDialog& dialog) {
@@ -141,6 +143,8 @@ protected:
                 }
             if (found) {
                 picker->edCant()->setText(QString::number(quantity));
+                if (beforeAdd)
+                    beforeAdd();
                 picker->btnAdauga()->click();
             }
             return int(QDialog::Rejected);
