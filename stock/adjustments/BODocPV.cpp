@@ -153,7 +153,9 @@ void TFBODocPV::BOManager_M_OnPutMasterId()
 
 void TFBODocPV::MasterIdGestiuneValidate(ds::Field* Sender)
 {
-    if (Sender->isNull())
+    // A kind whose lines come from every location (the composition's head
+    // names where its product goes) may change it at any time.
+    if (Sender->isNull() || Kind().location == HeadLocation::None)
         return;
     if (Detail()->isActive() && !Detail()->isEmpty())
         RaiseError(QStringLiteral("Nu puteti modifica gestiunea daca aveti elemente in document!"));
