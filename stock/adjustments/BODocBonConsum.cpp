@@ -87,11 +87,7 @@ void TFBODocBonConsum::OpenKindLists()
 void TFBODocBonConsum::BOManager_MD_OnSyncMasterDetail()
 {
     TFBODoc::BOManager_MD_OnSyncMasterDetail();
-    TQivClientDataSet* centres = MasterXCentruCost();
-    centres->close();
-    centres->paramByName(QStringLiteral("IdSpatiu")).value = CurrentIdSpatiu();
-    centres->paramByName(QStringLiteral("IdDocument")).value = CurrentIdDocument();
-    centres->open();
+    ReopenForDocument(MasterXCentruCost());
     ReloadCostCentreLists();
 }
 
@@ -229,10 +225,7 @@ void TFBODocBonConsum::PrepareSave()
 
 // ------------------------------------------------------------------ allocation over months
 
-Money TFBODocBonConsum::AllocatedLineValue() const
-{
-    return moneyField(Detail(), "CantDoc") * moneyField(Detail(), "PretDoc");
-}
+Money TFBODocBonConsum::AllocatedLineValue() const { return LineAmount(Detail(), "CantDoc", "PretDoc"); }
 
 void TFBODocBonConsum::CheckInventoryObjectLine()
 {
@@ -349,11 +342,8 @@ void TFBODocPVMarfaDeteriorata::ShowCostCentres() { TFBODocPV::ShowCostCentres()
 
 void TFBODocPVMarfaDeteriorata::CopyHeadCostCentresToLines() {}
 
-Money TFBODocPVMarfaDeteriorata::AllocatedLineValue() const
-{
-    // What the screen shows as the line's value.
-    return moneyField(Detail(), "CantDoc") * moneyField(Detail(), "PretCuDisc");
-}
+// What the screen shows as the line's value.
+Money TFBODocPVMarfaDeteriorata::AllocatedLineValue() const { return LineAmount(Detail(), "CantDoc", "PretCuDisc"); }
 
 void TFBODocPVMarfaDeteriorata::MasterIdPersoanaChange(ds::Field* Sender)
 {

@@ -372,13 +372,21 @@ QString TFBODocPV::GetMasterSQL()
 
 void TFBODocPV::ResetTotals() { m_costTotal = Money(); }
 
-void TFBODocPV::AddRowToTotals()
+void TFBODocPV::AddRowToTotals() { m_costTotal += LineAmount(Detail(), "Cant", "PretDoc"); }
+
+Money TFBODocPV::LineAmount(const ds::DataSet* lines, const char* quantity, const char* price)
 {
-    const ds::DataSet* d = Detail();
-    const ds::Field* cant = d->fieldByName(QStringLiteral("Cant"));
-    const ds::Field* cost = d->fieldByName(QStringLiteral("PretDoc"));
-    if (!cant->isNull() && !cost->isNull())
-        m_costTotal += cant->asMoney() * cost->asMoney();
+    const ds::Field* q = lines->fieldByName(QLatin1String(quantity));
+    const ds::Field* p = lines->fieldByName(QLatin1String(price));
+    return q->isNull() || p->isNull() ? Money() : q->asMoney() * p->asMoney();
+}
+
+void TFBODocPV::ReopenForDocument(ds::DataSet* DataSet)
+{
+    DataSet->close();
+    DataSet->paramByName(QStringLiteral("IdSpatiu")).value = CurrentIdSpatiu();
+    DataSet->paramByName(QStringLiteral("IdDocument")).value = CurrentIdDocument();
+    DataSet->open();
 }
 
 void TFBODocPV::WriteTotals() { Master()->fieldByName(QStringLiteral("ValCost"))->setAsMoney(m_costTotal.rounded(4)); }

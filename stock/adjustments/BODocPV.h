@@ -33,6 +33,12 @@ public:
     // posting procedure, whether it may be confirmed without lines.
     static void ApplyKindCodes(TFBODoc& bo, const stock::AdjustmentKind& k);
 
+    // Quantity x price of the current line (0 when either is empty).
+    static Money LineAmount(const ds::DataSet* lines, const char* quantity, const char* price);
+    // Re-reads a dataset of the current document (its IdSpatiu and
+    // IdDocument parameters).
+    void ReopenForDocument(ds::DataSet* DataSet);
+
     // A company setting (_Initializari) as text; empty when it has none.
     static QString Setting(const QString& name);
 

@@ -29,11 +29,7 @@ void TFBODocPVCompunere::OpenKindLists() { ReopenDataSets({ListaProduse()}, true
 void TFBODocPVCompunere::BOManager_MD_OnSyncMasterDetail()
 {
     TFBODoc::BOManager_MD_OnSyncMasterDetail();
-    TQivClientDataSet* d = DetailD();
-    d->close();
-    d->paramByName(QStringLiteral("IdSpatiu")).value = CurrentIdSpatiu();
-    d->paramByName(QStringLiteral("IdDocument")).value = CurrentIdDocument();
-    d->open();
+    ReopenForDocument(DetailD());
 }
 
 void TFBODocPVCompunere::FillLineFromStock(double Quantity)

@@ -139,11 +139,8 @@ void TFBODocPVCorectieIntrare::ResetTotals() { m_total = Money(); }
 
 void TFBODocPVCorectieIntrare::AddRowToTotals()
 {
-    const ds::DataSet* d = Detail();
-    const ds::Field* q = d->fieldByName(QStringLiteral("CantDoc"));
-    const ds::Field* p = d->fieldByName(QStringLiteral("PretDoc"));
-    if (!q->isNull() && !p->isNull())
-        m_total += (q->asMoney() * p->asMoney()).rounded(4);
+    // Rounded line by line.
+    m_total += TFBODocPV::LineAmount(Detail(), "CantDoc", "PretDoc").rounded(4);
 }
 
 void TFBODocPVCorectieIntrare::WriteTotals()

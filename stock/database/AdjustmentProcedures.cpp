@@ -105,83 +105,65 @@ void addExtraColumns(Connection& con, db::ResultSet& rs, int extras)
     }
 }
 
-// A list of the model under `name`, over which stands the kind's own: a
-// negative location (the fixed heads of the damaged-goods voucher and the
-// move report) lists every location, and the extra columns are added.
-void registerListWithExtras(const QString& name, int extras)
+// A list of the model under `name`, with the kind's own standing over it
+// (its body reaches the model's through findBelow).
+void registerListOver(const QString& name, std::function<void(ProcCall&)> body)
 {
     model::registerStockList(name, model::StockRules());
-    const db::ProcedureDef* below = ProcedureRegistry::instance().findBelow(name);
-    db::ProcedureDef over = *below;
-    over.body = [name, extras](ProcCall& call) {
+    db::ProcedureDef over = *ProcedureRegistry::instance().findBelow(name);
+    over.body = std::move(body);
+    ProcedureRegistry::instance().addOver(over);
+}
+
+// The model's list with a negative location (the fixed heads of the
+// damaged-goods voucher and the move report) listing every location, and
+// the extra columns added.
+void registerListWithExtras(const QString& name, int extras)
+{
+    registerListOver(name, [name, extras](ProcCall& call) {
         if (!call.isNull(QStringLiteral("@IdGestiune")) && call.inInt(QStringLiteral("@IdGestiune")) < 0)
             call.setOut(QStringLiteral("@IdGestiune"), QVariant());
         ProcedureRegistry::instance().findBelow(name)->body(call);
         db::ResultSet rs = call.takeResult();
         addExtraColumns(call.connection(), rs, extras);
         call.setResult(std::move(rs));
-    };
-    ProcedureRegistry::instance().addOver(over);
+    });
 }
 
 // _StocGrupat: the stock of a location by product and cell, without
-// batches: what is free of the product's entries there, valued at their
-// weighted cost, with the product's sale price and the margin over cost.
-void stocGrupat(ProcCall& call)
+// batches: the model's list of entries, summed per product, location and
+// cell and valued at the weighted cost of the entries, with the product's
+// sale price and the margin over cost.
+void groupEntries(ProcCall& call)
 {
-    Connection& con = call.connection();
-    model::purgeDeadReservations(con);
-    QString name = call.inString(QStringLiteral("@Nume")).trimmed();
-    if (name == QLatin1String("%"))
-        name.clear();
-    const bool modif = call.inInt(QStringLiteral("@IsModif"), 0) == 1;
-    db::Params p = params({{QStringLiteral("n"), name},
-                           {QStringLiteral("doc"), modif ? call.inInt(QStringLiteral("@IdDocument")) : qint64(0)}});
-    QString where;
-    if (!call.isNull(QStringLiteral("@IdGestiune"))) {
-        where += QStringLiteral(" and ET.IdGestiune = :g");
-        p.set(QStringLiteral("g"), call.inInt(QStringLiteral("@IdGestiune")));
-    }
-    if (modif && !call.isNull(QStringLiteral("@IdProdus"))) {
-        where += QStringLiteral(" and ET.IdProdus = :p");
-        p.set(QStringLiteral("p"), call.inInt(QStringLiteral("@IdProdus")));
-    }
-    const db::ResultSet rows = con.select(
-        QStringLiteral("select ET.IdProdus, P.Nume, ET.IdGestiune, G.Nume, ET.IdCelula, C.NumeAlfa, "
-                       "ES.CantUV - coalesce(R.Rezervat, 0), ET.Cost, P.PretVanzare "
-                       "from _ElemTranzactie ET "
-                       "inner join _ElemStoc ES on ES.IdSpatiu = ET.IdSpatiu and ES.IdElemTran = ET.IdElemTran "
-                       "inner join _Produs P on P.IdProdus = ET.IdProdus "
-                       "left join _Gestiune G on G.IdGestiune = ET.IdGestiune "
-                       "left join _Celula C on C.IdSpatiu = ET.IdSpatiu and C.IdCelula = ET.IdCelula "
-                       "left join (select IDSPATIU, IdElemTran, sum(Cant) as Rezervat from _ELEMSTOCREZERVAT "
-                       "where IdDocument <> :doc group by IDSPATIU, IdElemTran) R "
-                       "on R.IDSPATIU = ET.IdSpatiu and R.IdElemTran = ET.IdElemTran "
-                       "where ES.CantUV - coalesce(R.Rezervat, 0) > 0 and upper(P.Nume) like '%' || upper(:n) || '%'")
-            + where + QStringLiteral(" order by P.Nume, ET.IdGestiune, ET.IdCelula"),
-        p);
+    ProcedureRegistry::instance().findBelow(QStringLiteral("_StocGrupat"))->body(call);
+    const db::ResultSet entries = call.takeResult();
+    auto column = [&entries](const char* name) { return entries.columnIndex(QString::fromLatin1(name)); };
+    const int produs = column("IdProdus"), nume = column("Produs"), gestiune = column("IdGestiune"),
+              numeGestiune = column("Gestiune"), celula = column("IdCelula"), numeCelula = column("Celula"),
+              cant = column("CantUV"), cost = column("Cost"), pret = column("PretVanzare");
+    auto money = [](const QVariant& v) {
+        return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>()
+                                                            : Money::parse(v.toString()).value_or(Money());
+    };
     struct Group {
         QVector<QVariant> head;
         Money quantity, value;
     };
     QList<Group> groups;
     QHash<QString, int> index;
-    auto money = [](const QVariant& v) {
-        if (v.metaType() == QMetaType::fromType<Money>())
-            return v.value<Money>();
-        return Money::parse(v.toString()).value_or(Money());
-    };
-    for (const auto& r : rows.rows) {
-        const QString key = r[0].toString() + QLatin1Char('/') + r[2].toString() + QLatin1Char('/') + r[4].toString();
+    for (const auto& r : entries.rows) {
+        const QString key = r[produs].toString() + QLatin1Char('/') + r[gestiune].toString() + QLatin1Char('/')
+                            + r[celula].toString();
         auto it = index.find(key);
         if (it == index.end()) {
             it = index.insert(key, int(groups.size()));
-            groups.append({{r[0], r[1], r[2], r[3], r[4], r[5], r[8]}, Money(), Money()});
+            groups.append({{r[produs], r[nume], r[gestiune], r[numeGestiune], r[celula], r[numeCelula], r[pret]}, {}, {}});
         }
         Group& g = groups[*it];
-        const Money q = money(r[6]);
+        const Money q = money(r[cant]);
         g.quantity += q;
-        g.value += q * money(r[7]);
+        g.value += q * money(r[cost]);
     }
     db::ResultSet rs;
     for (const auto& [n, t] : QList<QPair<const char*, FieldType>>{
@@ -191,10 +173,9 @@ void stocGrupat(ProcCall& call)
              {"Adaos", FieldType::Money}})
         rs.columns.append({QString::fromLatin1(n), t, t == FieldType::String ? 100 : 0});
     for (const Group& g : groups) {
-        const Money cost = g.quantity > Money() ? (g.value / g.quantity).rounded(4) : Money();
-        const Money sale = money(g.head[6]);
+        const Money unit = g.quantity > Money() ? (g.value / g.quantity).rounded(4) : Money();
         rs.rows.append({g.head[0], g.head[1], g.head[2], g.head[3], g.head[4], g.head[5], QVariant::fromValue(g.quantity),
-                        QVariant::fromValue(cost), g.head[6], QVariant::fromValue(sale - cost)});
+                        QVariant::fromValue(unit), g.head[6], QVariant::fromValue(money(g.head[6]) - unit)});
     }
     call.setResult(std::move(rs));
 }
@@ -311,11 +292,7 @@ void RegisterAdjustmentProcedures()
         if (list == QLatin1String("_StocPVLotBBD"))
             continue; // the model's own default list
         if (list == QLatin1String("_StocGrupat"))
-            r.add(def("_StocGrupat",
-                      {in("@Nume", FieldType::String, 100), in("@IdGestiune", FieldType::Integer),
-                       in("@IsModif", FieldType::Integer), in("@IdProdus", FieldType::Integer),
-                       in("@IdDocument", FieldType::Integer), in("@Date", FieldType::DateTime)},
-                      stocGrupat));
+            registerListOver(list, groupEntries);
         else if (extras.contains(list))
             registerListWithExtras(list, extras.value(list));
         else
