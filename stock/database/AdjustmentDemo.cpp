@@ -193,6 +193,9 @@ void LoadAdjustmentDemo(Connection& con)
         con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (1, 19)"));
     if (con.scalar(QStringLiteral("select count(*) from _Gestiune where IdGestiune = 2")).toInt() == 0)
         con.execute(QStringLiteral("insert into _Gestiune (IdGestiune, Nume) values (2, 'Gestiune magazin')"));
+    // The shop's location is the one goods are sold from.
+    con.execute(QStringLiteral("insert into _Initializari (Nume, Valoare) select 'IdGestiuneVanzare', '2' "
+                               "where not exists (select 1 from _Initializari where upper(Nume) = 'IDGESTIUNEVANZARE')"));
     const int paper = demoProduct(con, QStringLiteral("Hartie copiator A4"), QStringLiteral("DEMO-HA4"), "302");
     const int toner = demoProduct(con, QStringLiteral("Toner imprimanta"), QStringLiteral("DEMO-TON"), "302");
     const int chair = demoProduct(con, QStringLiteral("Scaun birou"), QStringLiteral("DEMO-SCB"), "303");

@@ -210,6 +210,81 @@ TEST_P(AdjustmentKindsTest, EachKindRefusesALineWithoutItsNewSide)
     EXPECT_TRUE(reservations().isEmpty());
 }
 
+TEST_P(AdjustmentKindsTest, ARePickedLineGivesItsStockBackAndListsOnlyItsProduct)
+{
+    receive({{710, 10, 2.5, 701, QStringLiteral("A"), QDate(2027, 1, 1)},
+             {711, 10, 1.5, 701, QStringLiteral("P"), QDate(2027, 1, 1)}});
+    auto bo = newDocument(QStringLiteral("TFBODocPVModificareGestiune"), 701);
+    pick(*bo, 710, QStringLiteral("A"), 4);
+    bo->Detail()->edit();
+    bo->Detail()->fieldByName(QStringLiteral("IdGestiuneNou"))->setAsInteger(702);
+    bo->Detail()->post();
+    bo->Save();
+    QStringList listed;
+    {
+        ScopedModalHook hook([&](QDialog&) {
+            ds::DataSet* stock = bo->spStock();
+            for (stock->first(); !stock->eof(); stock->next())
+                listed << stock->fieldByName(QStringLiteral("IdProdus"))->asString() + QLatin1Char(' ')
+                              + QString::number(num(stock->fieldByName(QStringLiteral("CantUV"))->value()), 'f', 0);
+            return int(QDialog::Rejected);
+        });
+        bo->ModifyDetail();
+    }
+    // The line went with its reservation; the list shows its product only,
+    // with what the line held back in it.
+    EXPECT_EQ(listed, QStringList{QStringLiteral("710 10")});
+    EXPECT_EQ(bo->Detail()->recordCount(), 0);
+    EXPECT_TRUE(reservations().isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemDocument where IdDocument = %1").arg(bo->CurrentIdDocument()))
+                  .toInt(),
+              0);
+    // A confirmed document is not re-picked.
+    pick(*bo, 711, QStringLiteral("P"), 1);
+    bo->Detail()->edit();
+    bo->Detail()->fieldByName(QStringLiteral("IdGestiuneNou"))->setAsInteger(702);
+    bo->Detail()->post();
+    confirm(*bo);
+    try {
+        bo->ModifyDetail();
+        ADD_FAILURE() << "re-picked on a confirmed document";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Ca sa moficati trebuie ca documentul sa nu fie bifat ca si confirmat!");
+    }
+}
+
+TEST_P(AdjustmentKindsTest, AMaterialsNoteGoesFromTheCompanyToAnotherOwnWorkPoint)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('HOSTIDFirma', '7701')"));
+    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume) values (7701, 'Firma proprie')"));
+    con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values "
+                               "(7711, 7701, 'Depozit Cluj', 1), (7712, 7701, 'Punct inchis', 0), (7713, 5, 'Alta firma', 1)"));
+    receive({{710, 10, 2.5, 701, QStringLiteral("A"), QDate(2027, 1, 1)}});
+    auto bo = make(QStringLiteral("TFBODocAvizIesire"));
+    bo->AddMaster();
+    ds::DataSet* m = bo->Master();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdPartener"))->asInteger(), 7701);
+    m->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
+    try {
+        m->post();
+        ADD_FAILURE() << "a note without a destination";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Introduceti locatia destinatie!");
+    }
+    m->fieldByName(QStringLiteral("IdPunctLucru"))->setAsInteger(7711);
+    m->post();
+    QStringList offered;
+    ds::DataSet* points = bo->Component<ds::DataSet>(QStringLiteral("qPunctLucru"));
+    for (points->first(); !points->eof(); points->next())
+        offered << points->fieldByName(QStringLiteral("Nume"))->asString();
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Depozit Cluj")});
+    pick(*bo, 710, QStringLiteral("A"), 2);
+    confirm(*bo);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Partener"))->asString(), QStringLiteral("Depozit Cluj"));
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("710 g701 A 2027-01-01 r c2.50 q8.000")});
+}
+
 PV_INSTANTIATE_DB_TEST(AdjustmentKindsTest);
 
 } // namespace

@@ -17,6 +17,9 @@
 #include "platform/widgets/DBGrid.h"
 #include "stock/adjustments/BODocPV.h"
 #include "stock/adjustments/FDocPV.h"
+#include "framework/data/ClassRegistry.h"
+#include "framework/data/FilterClientDataset.h"
+#include "stock/database/AdjustmentKinds.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
@@ -118,6 +121,34 @@ TEST_P(AdjustmentScreenTest, AMinusCorrectionIsPickedConfirmedAndPostedFromItsSc
                                   "where X.IdDocument = %1")
                        .arg(document)),
               QStringList{QStringLiteral("1")});
+}
+
+TEST_P(AdjustmentScreenTest, EveryKindsScreenOpensFromItsCommandOnItsOwnDocuments)
+{
+    QStringList said;
+    ScopedMessageHook messages([&](const MessageRequest& m) {
+        said << m.text;
+        return MessageButton::No;
+    });
+    for (const stock::AdjustmentKind& k : stock::AdjustmentKinds()) {
+        SCOPED_TRACE(k.action);
+        auto* f = openScreen<TFFDoc>(QString::fromLatin1(k.action));
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(ClassOrKindName(f), QString::fromLatin1(k.form));
+        auto* bo = qobject_cast<TFBODoc*>(f->BO);
+        ASSERT_NE(bo, nullptr);
+        EXPECT_EQ(ClassOrKindName(bo), QString::fromLatin1(k.kind));
+        EXPECT_EQ(f->acDeconfirmare()->property("Tag").toInt(), k.actionTag) << "unconfirming follows the command's right";
+        // The list holds the kind's demo documents and no other kind's.
+        ds::DataSet* m = bo->Master();
+        if (!m->isActive()) {
+            bo->Filter()->SetWarnIfNotFiltered(false);
+            m->open();
+        }
+        for (m->first(); !m->eof(); m->next())
+            EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipTran"))->asInteger(), k.idTipTran);
+    }
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
 }
 
 PV_INSTANTIATE_DB_TEST(AdjustmentScreenTest);
