@@ -3,6 +3,7 @@
 
 #include <QDate>
 
+#include "ledger/database/DocumentPosting.h"
 #include "ledger/database/NoteWriter.h"
 #include "platform/db/Connection.h"
 #include "stock/database/AdjustmentKinds.h"
@@ -187,6 +188,9 @@ int demoProduct(Connection& con, const QString& name, const QString& code, const
 void LoadAdjustmentDemo(Connection& con)
 {
     LoadAdjustmentPostingTemplates(con);
+    // Each templated transaction gets its primary document type, mapped
+    // with its template, as the ledger's own demo transactions have.
+    ledger::linkDemoPrimaryTypes(con);
     if (con.scalar(QStringLiteral("select count(*) from _Gestiune where IdGestiune = 1")).toInt() == 0)
         return;
     if (con.scalar(QStringLiteral("select count(*) from _TVA")).toInt() == 0)
