@@ -1382,6 +1382,35 @@ QList<db::ProcParamDef> stockOutParams()
 
 } // namespace
 
+void addLineEntry(Connection& con, qint64 spatiu, qint64 document, qint64 line, Money cost)
+{
+    MoveScope scope(con, spatiu, document);
+    const db::ResultSet rs = con.select(
+        QStringLiteral("select ED.IdProdus, coalesce(ED.IdGestiune, D.IdGestiune, 1), ED.IdCelula, ED.IdRaft, ED.Lot, ED.BBD, "
+                       "ED.Cant, D.IdPartener from _ElemDocument ED inner join _Document D on D.IdSpatiu = ED.IdSpatiu "
+                       "and D.IdDocument = ED.IdDocument where ED.IdSpatiu = :s and ED.IdDocument = :d "
+                       "and ED.IdElemDocument = :l"),
+        params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}, {QStringLiteral("l"), line}}));
+    if (rs.isEmpty())
+        throw DbError(QStringLiteral("Linia %1 nu este a documentului!").arg(line));
+    const auto& r = rs.rows[0];
+    Element in;
+    in.document = document;
+    in.line = line;
+    in.produs = r[0];
+    in.gestiune = r[1];
+    in.celula = r[2];
+    in.raft = r[3];
+    in.lot = r[4];
+    in.bbd = r[5];
+    in.quantity = amount(r[6]);
+    in.furnizor = r[7];
+    in.cost = cost;
+    if (in.quantity <= Money())
+        throw DbError(QStringLiteral("Introduceti o cantitate mai mare decat 0!"));
+    writeElement(con, spatiu, in);
+}
+
 void purgeDeadReservations(Connection& con)
 {
     const db::ResultSet sessions =

@@ -19,6 +19,7 @@
 #include <QString>
 
 #include "platform/db/Connection.h"
+#include "platform/db/Money.h"
 
 namespace pv::documents::stock {
 
@@ -65,6 +66,12 @@ void registerStockProcedures();
 // anything took from them since; what it put back into other entries comes
 // out again, refused when it is no longer free.
 void reverseDocumentStock(db::Connection& con, qint64 idSpatiu, qint64 idDocument);
+
+// Makes one line of a document a new entry of its own at `cost` per unit:
+// its quantity (Cant), product, location, batch, date, cell and shelf (a
+// composed product, valued at what its components cost). Unconfirming
+// plays it back like any entry the document made.
+void addLineEntry(db::Connection& con, qint64 idSpatiu, qint64 idDocument, qint64 idElemDocument, Money cost);
 
 // Removes the reservations of sessions that are gone (a document's own
 // reservations stay).

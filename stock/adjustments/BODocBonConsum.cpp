@@ -1,0 +1,377 @@
+#include "stock/adjustments/BODocBonConsum.h"
+
+#include <QDate>
+
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/ProviderUpdateSQL.h"
+#include "framework/data/DataSetUtils.h"
+#include "framework/data/QivClientDataSet.h"
+#include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
+#include "framework/documents/DocumentHelpers.h"
+#include "framework/forms/DataSetViewers.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "stock/adjustments/FBonAlocarePerioada.h"
+#include "stock/database/AdjustmentKinds.h"
+
+namespace pv {
+
+namespace {
+
+Money moneyField(const ds::DataSet* d, const char* name)
+{
+    const ds::Field* f = d->findField(QLatin1String(name));
+    return f && !f->isNull() ? f->asMoney() : Money();
+}
+
+} // namespace
+
+TFBODocBonConsum::TFBODocBonConsum(QObject* owner) : TFBODocPV(owner) {}
+
+TQivClientDataSet* TFBODocBonConsum::MasterXCentruCost() const
+{
+    return Component<TQivClientDataSet>(QStringLiteral("MasterXCentruCost"));
+}
+
+void TFBODocBonConsum::DataModuleCreate()
+{
+    // The receiver with the head, the deductibility with the line.
+    AddExtensionRow(uMaster(), QStringLiteral("_BonConsum"), QStringLiteral("IdDocument"), {QStringLiteral("IdPersoana")});
+    AddExtensionRow(uDetail(), QStringLiteral("_ElemDocumentEx"), QStringLiteral("IdElemDocument"),
+                    {QStringLiteral("IdTipDeductibilitate")});
+    TFBODocPV::DataModuleCreate();
+}
+
+QString TFBODocBonConsum::GetMasterSQL()
+{
+    return QStringLiteral("select D.*, X.IdLocatie, L.Nume as Locatie, B.IdPersoana, (select min(C.Name) from "
+                          "_DocumentXCentruCost DC inner join _C_CentruCost C on C.IdCentruCost = DC.IdCentruCost1 "
+                          "where DC.IdSpatiu = D.IdSpatiu and DC.IdDocument = D.IdDocument) as CentruDest from _Document D "
+                          "left join _C_DocXDocument X on X.IdSpatiu = D.IdSpatiu and X.IdDocument = D.IdDocument "
+                          "left join _PunctLucruPropriu L on L.IdSpatiu = X.IdLocatie "
+                          "left join _BonConsum B on B.IdSpatiu = D.IdSpatiu and B.IdDocument = D.IdDocument "
+                          "where D.IdSpatiu = %d and D.IdDocument = %d");
+}
+
+QList<ds::DataSet*> TFBODocBonConsum::SideDataSets() const
+{
+    QList<ds::DataSet*> sides = TFBODocPV::SideDataSets();
+    sides.prepend(MasterXCentruCost());
+    return sides;
+}
+
+QList<ds::DataSet*> TFBODocBonConsum::SideDataSetsOfConfirmed() const
+{
+    QList<ds::DataSet*> sides = TFBODocPV::SideDataSetsOfConfirmed();
+    sides.prepend(MasterXCentruCost());
+    return sides;
+}
+
+// ------------------------------------------------------------------ head
+
+void TFBODocBonConsum::NewHeadDefaults()
+{
+    // A voucher may be dated today when it is made (an application
+    // parameter); otherwise the user gives the date before picking.
+    if (db::Connection* con = ProgramConnection())
+        if (con->scalar(QStringLiteral("select fnAppParamGet('NEWDOC-defaultDateBonConsum', 'VAL')")).toInt() == 1)
+            Master()->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(GetServerDate(), QTime(0, 0)));
+}
+
+void TFBODocBonConsum::OpenKindLists()
+{
+    ReopenDataSets({Component<ds::DataSet>(QStringLiteral("qTipDeductibilitate"))}, true);
+}
+
+void TFBODocBonConsum::BOManager_MD_OnSyncMasterDetail()
+{
+    TFBODoc::BOManager_MD_OnSyncMasterDetail();
+    ReopenForDocument(MasterXCentruCost());
+    ReloadCostCentreLists();
+}
+
+void TFBODocBonConsum::MasterXCentruCostAfterInsert(ds::DataSet* DataSet)
+{
+    DataSet->fieldByName(QStringLiteral("IdSpatiu"))->setValue(Master()->fieldByName(QStringLiteral("IdSpatiu"))->value());
+    DataSet->fieldByName(QStringLiteral("IdDocument"))->setValue(Master()->fieldByName(QStringLiteral("IdDocument"))->value());
+}
+
+bool TFBODocBonConsum::FilterCostCentresByLevel(int Level)
+{
+    const QVariant type = RequireProgramConnection().scalar(
+        QStringLiteral("select min(IdTipCentruCost) from _C_TipCentruCost where IsActiv = 1 and Ordine = :o"),
+        db::params({{QStringLiteral("o"), Level}}));
+    if (type.isNull())
+        return false;
+    ds::DataSet* list = CentruCost();
+    list->setFilter(QStringLiteral("IdTipCentruCost = ") + QString::number(type.toInt()));
+    list->setFiltered(true);
+    return true;
+}
+
+void TFBODocBonConsum::ChooseHeadCostCentre(int Key, int Level)
+{
+    Q_UNUSED(Key);
+    if (Master()->fieldByName(QStringLiteral("DataDocument"))->isNull())
+        RaiseError(QStringLiteral("Introduceti data documentului!"));
+    ReloadCostCentreLists();
+    if (!FilterCostCentresByLevel(Level))
+        Abort();
+    ds::DataSet* list = CentruCost();
+    if (PickFromDataSet(list, this, QStringLiteral("Alegere cont")) != QDialog::Accepted || list->isEmpty())
+        return;
+    TQivClientDataSet* centres = MasterXCentruCost();
+    if (centres->isEmpty())
+        centres->append();
+    else
+        EditIfBrowse(*centres);
+    centres->fieldByName(QStringLiteral("IdCentruCost%1").arg(Level))
+        ->setValue(list->fieldByName(QStringLiteral("IdCentruCost"))->value());
+    centres->post();
+}
+
+void TFBODocBonConsum::DeleteHeadCostCentres()
+{
+    TQivClientDataSet* centres = MasterXCentruCost();
+    if (centres->isActive() && !centres->isEmpty())
+        centres->deleteRecord();
+}
+
+// ------------------------------------------------------------------ lines
+
+void TFBODocBonConsum::BOManager_MD_OnPutDetailId()
+{
+    TFBODoc::BOManager_MD_OnPutDetailId();
+    // The deductibility whose code is "100", else the list's first.
+    const QVariant full = RequireProgramConnection().scalar(
+        QStringLiteral("select coalesce(min(case when Cod = '100' then IdElemDic end), min(IdElemDic)) from _ElemDictionar "
+                       "where IdDic = -542"));
+    Detail()->fieldByName(QStringLiteral("IdTipDeductibilitate"))->setValue(full);
+}
+
+void TFBODocBonConsum::FillLineFromStock(double Quantity) { TFBODocPV::FillLineFromStock(Quantity); }
+
+void TFBODocBonConsum::DetailPretDocChangeBon(ds::Field* Sender)
+{
+    DetailPretDocChange(Sender);
+    Detail()->fieldByName(QStringLiteral("PretCuDisc"))->setValue(Sender->value());
+}
+
+void TFBODocBonConsum::CopyHeadCostCentresToLine()
+{
+    TQivClientDataSet* head = MasterXCentruCost();
+    ds::DataSet* rows = DetailXCentruCost();
+    if (!head->isActive() || head->isEmpty() || !rows || !rows->isEmpty())
+        return;
+    const Money quantity = moneyField(Detail(), "CantDoc");
+    documents::GuardScope guard(CostCentreEditGuard);
+    ds::DataSet all;
+    all.cloneCursor(*head, false, false);
+    for (all.first(); !all.eof(); all.next()) {
+        rows->append();
+        for (int level = 1; level <= 4; ++level) {
+            const ds::Field* id = all.fieldByName(QStringLiteral("IdCentruCost%1").arg(level));
+            if (!id->isNull())
+                rows->fieldByName(QStringLiteral("IdCentruCost%1").arg(level))->setValue(id->value());
+        }
+        rows->fieldByName(QStringLiteral("Cant"))->setAsMoney(quantity);
+        rows->fieldByName(QStringLiteral("Valoare"))
+            ->setAsMoney((quantity * moneyField(Detail(), "PretDoc")).rounded(4));
+        rows->post();
+    }
+}
+
+void TFBODocBonConsum::ShowCostCentres()
+{
+    CopyHeadCostCentresToLine();
+    TFBODocPV::ShowCostCentres();
+}
+
+void TFBODocBonConsum::CopyHeadCostCentresToLines()
+{
+    ds::DataSet* d = Detail();
+    const bool headHasRows = MasterXCentruCost()->isActive() && !MasterXCentruCost()->isEmpty();
+    const int position = d->recNo();
+    d->disableControls();
+    try {
+        for (d->first(); !d->eof(); d->next()) {
+            FollowCurrentLine();
+            ds::DataSet* rows = DetailXCentruCost();
+            if (!rows->isEmpty())
+                continue;
+            if (!headHasRows)
+                RaiseError(QStringLiteral("Nu ati introdus centre de cost!"));
+            CopyHeadCostCentresToLine();
+        }
+    } catch (...) {
+        d->enableControls();
+        FollowCurrentLine();
+        throw;
+    }
+    if (d->recordCount() > 0)
+        d->setRecNo(position >= 1 && position <= d->recordCount() ? position : d->recordCount());
+    d->enableControls();
+    FollowCurrentLine();
+}
+
+void TFBODocBonConsum::PrepareSave()
+{
+    TFBODocPV::PrepareSave();
+    PostIfEditing(*MasterXCentruCost());
+    if (documents::FlagSet(Master(), "IsConfirmat"))
+        CopyHeadCostCentresToLines();
+}
+
+// ------------------------------------------------------------------ allocation over months
+
+Money TFBODocBonConsum::AllocatedLineValue() const { return LineAmount(Detail(), "CantDoc", "PretDoc"); }
+
+void TFBODocBonConsum::CheckInventoryObjectLine()
+{
+    if (HasChanges())
+        RaiseError(QStringLiteral("Salvati modificarile (fara a confirma) inainte de a face aceasta operatie!"));
+    ds::DataSet* d = Detail();
+    if (!d->isActive() || d->isEmpty())
+        Abort();
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), d->fieldByName(QStringLiteral("IdSpatiu"))->value());
+    p.set(QStringLiteral("@IdElemDocument"), d->fieldByName(QStringLiteral("IdElemDocument"))->value());
+    p.set(QStringLiteral("@Rezultat"), QVariant());
+    RequireProgramConnection().callProcedure(Procedure(QStringLiteral("spCheckObiectInventar"))->procedureName(), p);
+    if (p.byName(QStringLiteral("@Rezultat")).value.toInt() != 1)
+        RaiseError(QStringLiteral("Operatiune disponibila numai pentru obiecte de inventar!"));
+}
+
+void TFBODocBonConsum::AllocateOverMonths(int Months, const QDate& StartDate)
+{
+    CalculValori();
+    const Money value = AllocatedLineValue();
+    if (value == Money())
+        RaiseError(QStringLiteral("Nu aveti valoare de alocat!"));
+    if (Months < 1)
+        RaiseError(QStringLiteral("Numarul de luni de alocat trebuie sa fie mai mare de 1!"));
+    if (Master()->fieldByName(QStringLiteral("DataDocument"))->isNull())
+        RaiseError(QStringLiteral("Introduceti data documentului!"));
+    const QList<Money> amounts = SplitEvenly(value, Months);
+    ds::DataSet* rows = ElemDocXActiune();
+    while (!rows->isEmpty()) {
+        rows->first();
+        rows->deleteRecord();
+    }
+    QDate running = StartDate;
+    for (const Money& amount : amounts) {
+        const QDate last(running.year(), running.month(), running.daysInMonth());
+        rows->append();
+        rows->fieldByName(QStringLiteral("Val1"))->setAsMoney(amount);
+        rows->fieldByName(QStringLiteral("DataActiune"))->setValue(QDateTime(last, QTime(0, 0)));
+        rows->post();
+        running = last.addDays(1);
+    }
+}
+
+bool TFBODocBonConsum::CheckAllocatedTotal()
+{
+    ds::DataSet* rows = ElemDocXActiune();
+    if (!rows->isActive() || rows->isEmpty())
+        return true;
+    Money sum;
+    ds::DataSet all;
+    all.cloneCursor(*rows, false, true);
+    for (all.first(); !all.eof(); all.next())
+        sum += moneyField(&all, "Val1");
+    const Money value = AllocatedLineValue();
+    if (sum - value > Money::fromRaw(50))
+        RaiseError(QStringLiteral("Valoarea alocata este mai mare decat valoarea detaliului!"));
+    if (sum < value)
+        return TranslatedMessageDlg(Translate(QStringLiteral("Valoarea alocata este mai mica decat valoarea detaliului!"))
+                                        + QStringLiteral("\n") + Translate(QStringLiteral("Doriti sa continuati?")),
+                                    MessageKind::Confirmation, MessageButtons::YesNo)
+               == MessageButton::Yes;
+    return true;
+}
+
+void TFBODocBonConsum::ElemDocXActiuneAfterInsertBon(ds::DataSet* DataSet)
+{
+    DocumentXActiuneAfterInsert(DataSet);
+    DataSet->fieldByName(QStringLiteral("IdActiuneDocument"))->setAsInteger(stock::MonthlyAllocationAction);
+    DataSet->fieldByName(QStringLiteral("IdElemDocument"))
+        ->setValue(Detail()->fieldByName(QStringLiteral("IdElemDocument"))->value());
+}
+
+TFFBonAlocarePerioada* TFBODocBonConsum::AllocationDialog()
+{
+    if (!m_allocation) {
+        m_allocation = new TFFBonAlocarePerioada(this);
+        m_allocation->OnAllocate = [this](int months, const QDate& start) { AllocateOverMonths(months, start); };
+        m_allocation->OnCheckClose = [this] { return CheckAllocatedTotal(); };
+        m_allocation->SetDataSets(ElemDocXActiune(), Detail());
+        m_allocation->SetStartDate(Master()->fieldByName(QStringLiteral("DataDocument"))->value().toDate());
+    }
+    return m_allocation;
+}
+
+void TFBODocBonConsum::ShowAllocation()
+{
+    CheckInventoryObjectLine();
+    RunModal(*AllocationDialog());
+}
+
+// ------------------------------------------------------------------ damaged goods
+
+TFBODocPVMarfaDeteriorata::TFBODocPVMarfaDeteriorata(QObject* owner) : TFBODocBonConsum(owner) {}
+
+void TFBODocPVMarfaDeteriorata::FilterStock(const QString& Text)
+{
+    Q_UNUSED(Text);
+    ds::DataSet* list = spStock();
+    list->close();
+    SetStockLocation();
+    list->paramByName(QStringLiteral("IsModif")).value = 0;
+    list->paramByName(QStringLiteral("IdProdus")).value = QVariant();
+    list->open();
+}
+
+void TFBODocPVMarfaDeteriorata::FillLineFromStock(double Quantity)
+{
+    TFBODocBonConsum::FillLineFromStock(Quantity);
+    Detail()->fieldByName(QStringLiteral("IdRaft"))->setValue(Master()->fieldByName(QStringLiteral("IdPersoana"))->value());
+}
+
+void TFBODocPVMarfaDeteriorata::ShowCostCentres() { TFBODocPV::ShowCostCentres(); }
+
+void TFBODocPVMarfaDeteriorata::CopyHeadCostCentresToLines() {}
+
+// What the screen shows as the line's value.
+Money TFBODocPVMarfaDeteriorata::AllocatedLineValue() const { return LineAmount(Detail(), "CantDoc", "PretCuDisc"); }
+
+void TFBODocPVMarfaDeteriorata::MasterIdPersoanaChange(ds::Field* Sender)
+{
+    Q_UNUSED(Sender);
+    ApplyReceiverToLines();
+}
+
+void TFBODocPVMarfaDeteriorata::ApplyReceiverToLines()
+{
+    ds::DataSet* d = Detail();
+    if (!d->isActive() || d->isEmpty())
+        return;
+    const QVariant person = Master()->fieldByName(QStringLiteral("IdPersoana"))->value();
+    const int position = d->recNo();
+    documents::GuardScope guard(LineEditGuard);
+    d->disableControls();
+    try {
+        for (d->first(); !d->eof(); d->next()) {
+            d->edit();
+            d->fieldByName(QStringLiteral("IdRaft"))->setValue(person);
+            d->post();
+        }
+    } catch (...) {
+        d->enableControls();
+        throw;
+    }
+    d->setRecNo(position >= 1 && position <= d->recordCount() ? position : d->recordCount());
+    d->enableControls();
+}
+
+} // namespace pv

@@ -1,0 +1,24 @@
+#pragma once
+// The screen of the consumption vouchers (and of the damaged-goods
+// voucher): the receiver and the destination cost centres in the head (its
+// resource), and the line menu's "Alocare pe perioada", which spreads the
+// current line's expense over months.
+
+#include "framework/documents/forms/FDoc.h"
+
+namespace pv {
+
+class TFFDocBonConsum : public TFFDocOut {
+    Q_OBJECT
+public:
+    explicit TFFDocBonConsum(QObject* owner = nullptr);
+
+    QAction* acAlocarePerioada() const { return m_acAlocare; }
+    void FormCreate() override;
+    Q_INVOKABLE void acAlocarePerioadaExecute();
+
+private:
+    QAction* m_acAlocare = nullptr;
+};
+
+} // namespace pv

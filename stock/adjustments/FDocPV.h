@@ -1,0 +1,17 @@
+#pragma once
+// The screen of the stock adjustment reports: the outgoing document's
+// screen with the head's stock location ("Gestiune"), from which the lines
+// are picked (its resource, FDocPV.xml). Every report's screen is a kind of
+// it.
+
+#include "framework/documents/forms/FDoc.h"
+
+namespace pv {
+
+class TFFDocPV : public TFFDocOut {
+    Q_OBJECT
+public:
+    explicit TFFDocPV(QObject* owner = nullptr) : TFFDocOut(owner) {}
+};
+
+} // namespace pv

@@ -1,0 +1,234 @@
+#pragma once
+// The fixture of the stock adjustment tests: the stock documents
+// registered, a few products and stock locations, stock received through
+// the stock model, and helpers that drive a document the way its screen
+// does (new head, lines picked from the stock list, confirm, unconfirm).
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <functional>
+#include <memory>
+
+#include "framework/data/ClassRegistry.h"
+#include "framework/data/MessageHook.h"
+#include "framework/documents/DocumentHelpers.h"
+#include "framework/documents/FStocOut.h"
+#include "framework/forms/DataSetViewers.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Money.h"
+#include "stock/StockClasses.h"
+#include "stock/adjustments/BODocPV.h"
+#include "tests/support/ProgramTest.h"
+
+namespace pv::test {
+
+class AdjustmentDbTest : public ProgramDbTest {
+protected:
+    void SetUp() override
+    {
+        ProgramDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        RegisterStockClasses();
+        auto& con = programConnection();
+        con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (91, 19)"));
+        con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA, IsActiv, IsServici, PretVanzare, CodProdus) "
+                                   "values (710, 'Lapte', 91, 1, 0, 6, 'L10'), (711, 'Paine', 91, 1, 0, 3, 'P11'), "
+                                   "(712, 'Scaun', 91, 1, 0, 90, 'S12')"));
+        con.execute(QStringLiteral("insert into _ProdXCategXIer (IdProdus, IdIerarhieProduse, IdCategorieProduse) "
+                                   "values (710, 1, 1), (711, 1, 1), (712, 1, 1)"));
+        con.execute(QStringLiteral("insert into _Gestiune (IdGestiune, Nume) values (701, 'Depozit'), (702, 'Magazin'), "
+                                   "(703, 'Vanzare')"));
+        con.execute(QStringLiteral("insert into _Persoana (IdPersoana, Nume) values (7801, 'Ion Pop'), (7802, 'Ana Dan')"));
+        spatiu = documents::InstallationLocation();
+    }
+
+    // Answers every question with `answer` for the scope, keeping the texts.
+    struct Answer {
+        ScopedMessageHook hook;
+        QStringList shown;
+        explicit Answer(MessageButton answer)
+            : hook([this, answer](const MessageRequest& m) {
+                  shown << m.text;
+                  return answer;
+              })
+        {
+        }
+    };
+
+    // Stock in through the model: one confirmed incoming document whose
+    // lines become entries (product, quantity, cost, location, batch, date,
+    // responsible person).
+    struct In {
+        int product;
+        double quantity;
+        double cost;
+        int location;
+        QString lot;
+        QDate bbd;
+        QVariant person = QVariant();
+    };
+    void receive(const QList<In>& lines)
+    {
+        auto& con = programConnection();
+        const int doc = ++m_receipts + 790000;
+        con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, "
+                                   "IdCategTran, IdTipTran) values (:s, :d, '2026-03-01 00:00:00', 0, 1, 702, 9825)"),
+                    db::params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), doc}}));
+        int n = 0;
+        for (const In& l : lines)
+            con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, "
+                                       "Cant, PretDoc, PretCuDisc, IdGestiune, Lot, BBD, IdRaft, IsNotStock) values "
+                                       "(:s, :e, :d, :p, :q, :q, :c, :c, :g, :lot, :bbd, :r, 0)"),
+                        db::params({{QStringLiteral("s"), spatiu}, {QStringLiteral("e"), doc * 10 + ++n},
+                                    {QStringLiteral("d"), doc}, {QStringLiteral("p"), l.product},
+                                    {QStringLiteral("q"), l.quantity}, {QStringLiteral("c"), l.cost},
+                                    {QStringLiteral("g"), l.location}, {QStringLiteral("lot"), l.lot},
+                                    {QStringLiteral("bbd"), l.bbd.isValid() ? QVariant(QDateTime(l.bbd, QTime(0, 0)))
+                                                                            : QVariant()},
+                                    {QStringLiteral("r"), l.person}}));
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), spatiu);
+        p.set(QStringLiteral("@IdDocument"), doc);
+        con.callProcedure(QStringLiteral("_DoStocTranIn"), p);
+    }
+
+    std::unique_ptr<TFBODocPV> make(const QString& kind, int rightsLevel = 2)
+    {
+        std::unique_ptr<TFBODocPV> bo(CreateByClassName<TFBODocPV>(kind, nullptr, QString()));
+        bo->SetRightsLevel(rightsLevel);
+        return bo;
+    }
+
+    // A new document of the kind, dated, with its head location when given.
+    std::unique_ptr<TFBODocPV> newDocument(const QString& kind, const QVariant& location = QVariant())
+    {
+        auto bo = make(kind);
+        bo->AddMaster();
+        ds::DataSet* m = bo->Master();
+        EditIfBrowseForTest(*m);
+        m->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
+        if (!location.isNull())
+            m->fieldByName(QStringLiteral("IdGestiune"))->setValue(location);
+        m->post();
+        return bo;
+    }
+    static void EditIfBrowseForTest(ds::DataSet& d)
+    {
+        if (d.state() == ds::DataSetState::Browse)
+            d.edit();
+    }
+
+    // Picks the stock row of a product (and batch, when given) in the
+    // picker's list and adds it with a quantity, as "Adauga in document"
+    // does.
+    static void pick(TFBODocPV& bo, int product, const QString& lot, double quantity,
+                     const std::function<void()>& beforeAdd = nullptr)
+    {
+        bool found = false;
+        ScopedModalHook hook([&](QDialog& dialog) {
+            auto* picker = qobject_cast<TFFStocOut*>(&dialog);
+            if (!picker)
+                return int(QDialog::Rejected);
+            // The user searches (Enter in the product box), stands on the
+            // batch, types the quantity and adds it.
+            picker->edProdus()->setText(QStringLiteral("%"));
+            picker->ApplyStockFilter(picker->edProdus()->text());
+            ds::DataSet* stock = bo.spStock();
+            for (stock->first(); !stock->eof(); stock->next())
+                if (stock->fieldByName(QStringLiteral("IdProdus"))->asInteger() == product
+                    && (lot.isNull() || stock->fieldByName(QStringLiteral("Lot"))->asString() == lot)) {
+                    found = true;
+                    break;
+                }
+            if (found) {
+                picker->edCant()->setText(QString::number(quantity));
+                if (beforeAdd)
+                    beforeAdd();
+                picker->btnAdauga()->click();
+            }
+            return int(QDialog::Rejected);
+        });
+        bo.AddDetail();
+        ASSERT_TRUE(found) << "no stock row for " << product << " " << lot.toStdString();
+    }
+
+    template <class T>
+    static void confirm(T& bo)
+    {
+        EditIfBrowseForTest(*bo.Master());
+        bo.Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
+        bo.Master()->post();
+        bo.Save();
+    }
+
+    static double num(const QVariant& v)
+    {
+        if (v.metaType() == QMetaType::fromType<Money>())
+            return v.value<Money>().toDouble();
+        return v.toDouble();
+    }
+    double numberOf(const QString& sql) { return num(scalar(sql)); }
+    // Every row of a statement as text: numbers as numbers (whatever type
+    // the engine returns them in), dates as days, values joined by '|'.
+    QStringList table(const QString& sql)
+    {
+        QStringList out;
+        for (const auto& r : programConnection().select(sql).rows) {
+            QStringList cells;
+            for (const QVariant& v : r) {
+                if (v.isNull())
+                    cells << QString();
+                else if (v.metaType() == QMetaType::fromType<Money>() || v.metaType().id() == QMetaType::Double)
+                    cells << QString::number(num(v), 'f', 2);
+                else if (v.metaType().id() == QMetaType::QDateTime || v.metaType().id() == QMetaType::QDate)
+                    cells << v.toDate().toString(Qt::ISODate);
+                else
+                    cells << v.toString();
+            }
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
+    // The entries on hand, as text rows: product, location, batch, date,
+    // responsible person, cost and quantity (an entry made again has a new
+    // id, so ids are left out).
+    QStringList entries()
+    {
+        QStringList out;
+        for (const auto& r : programConnection()
+                                 .select(QStringLiteral("select ET.IdProdus, ET.IdGestiune, ET.Lot, ET.BBD, ET.IdRaft, "
+                                                        "ET.Cost, ES.CantUV from _ElemStoc ES inner join _ElemTranzactie ET "
+                                                        "on ET.IdSpatiu = ES.IdSpatiu and ET.IdElemTran = ES.IdElemTran "
+                                                        "where ES.CantUV <> 0"))
+                                 .rows)
+            out << QStringLiteral("%1 g%2 %3 %4 r%5 c%6 q%7")
+                       .arg(r[0].toString(), r[1].toString(), r[2].toString(),
+                            r[3].toDateTime().date().toString(Qt::ISODate), r[4].toString(),
+                            QString::number(num(r[5]), 'f', 2), QString::number(num(r[6]), 'f', 3));
+        out.sort();
+        return out;
+    }
+    // The reservations: line, product, batch, quantity.
+    QStringList reservations()
+    {
+        QStringList out;
+        for (const auto& r : programConnection()
+                                 .select(QStringLiteral("select R.IDELEMDocument, ET.IdProdus, ET.Lot, R.Cant from "
+                                                        "_ELEMSTOCREZERVAT R inner join _ElemTranzactie ET on "
+                                                        "ET.IdSpatiu = R.IDSPATIU and ET.IdElemTran = R.IdElemTran"))
+                                 .rows)
+            out << QStringLiteral("%1 %2 %3 %4").arg(r[0].toString(), r[1].toString(), r[2].toString(),
+                                                     QString::number(num(r[3]), 'f', 3));
+        out.sort();
+        return out;
+    }
+
+    int spatiu = 0;
+
+private:
+    int m_receipts = 0;
+};
+
+} // namespace pv::test
