@@ -24,11 +24,6 @@ namespace model = pv::documents::stock;
 
 namespace {
 
-QList<db::ProcParamDef> documentParams()
-{
-    return {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer)};
-}
-
 db::Params documentKey(ProcCall& call)
 {
     return params({{QStringLiteral("s"), call.inInt(QStringLiteral("@IdSpatiu"))},
@@ -306,9 +301,9 @@ void RegisterAdjustmentProcedures()
                              "_DoTranDocAvizProtocol", "_DoTranDocAvizIesire", "_DoTranDocD"})
         model::registerStockTranOut(QString::fromLatin1(name), rules);
     for (const char* name : {"_DoTranDocPVBBD", "_DoTranDocPVProdus", "_DoTranDocPVGestiune", "_DoTranDocPVOrdinMutare"})
-        r.add(def(name, documentParams(), transferPosting));
-    r.add(def("_DoTranDocPVDeteriorare", documentParams(), damagedGoodsPosting));
-    r.add(def("_DoStocTranInD", documentParams(), compositionEntry));
+        r.add(def(name, documentKeyParams(), transferPosting));
+    r.add(def("_DoTranDocPVDeteriorare", documentKeyParams(), damagedGoodsPosting));
+    r.add(def("_DoStocTranInD", documentKeyParams(), compositionEntry));
     r.add(def("_C_ContarePVMutareGestiune",
               {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer), in("@Tip", FieldType::String, 16),
                in("@External", FieldType::Integer)},

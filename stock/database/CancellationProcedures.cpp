@@ -158,6 +158,15 @@ void doTranDocReturIesire(ProcCall& call)
     Connection& con = call.connection();
     const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
     const QVariant document = call.in(QStringLiteral("@IdDocument"));
+    // One posting step serves the returns of one outgoing document and the
+    // notes that take back what was sent to the own work points: only the
+    // former name the document they return.
+    if (con.select(QStringLiteral("select 1 from _ReturDocument where IdSpatiu = :s and IdDocument = :d"),
+                   params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}}))
+            .isEmpty()) {
+        PostReturnedOwnUnitsNote(call);
+        return;
+    }
     const auto [returned, type] =
         sourceOf(con, spatiu, document, QStringLiteral("_ReturDocument"), QStringLiteral("IdDocumentReturnat"));
     lockAndCheckSource(con, spatiu, returned, type, QStringLiteral("R"));

@@ -4,6 +4,7 @@
 
 namespace pv::db {
 class Connection;
+class ProcCall;
 }
 
 namespace pv::stock {
@@ -18,6 +19,12 @@ void LoadCancellationDemo(pv::db::Connection& con);
 
 // Forecast approval, text correction, own-units notes, shelves, returned notes.
 void RegisterStockToolProcedures();
+// The posting step of an incoming note that takes back goods sent to the
+// firm's own work points: each line must take back a line of a confirmed,
+// uncancelled outgoing note to the same work point; then the documents'
+// own posting step. `_DoTranDocReturIesire` runs it for a return that has no
+// returned document of its own.
+void PostReturnedOwnUnitsNote(pv::db::ProcCall& call);
 void LoadStockToolDemo(pv::db::Connection& con);
 
 } // namespace pv::stock

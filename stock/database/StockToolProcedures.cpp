@@ -46,19 +46,18 @@ void checkReturnedLines(pv::db::ProcCall& call)
 
 } // namespace
 
+void PostReturnedOwnUnitsNote(pv::db::ProcCall& call)
+{
+    checkReturnedLines(call);
+    const pv::db::ProcedureDef* base = pv::db::ProcedureRegistry::instance().findBelow(QStringLiteral("_DoTranDoc"));
+    if (!base)
+        throw DbError(QStringLiteral("Procedura _DoTranDoc nu este inregistrata!"));
+    base->body(call);
+}
+
 void RegisterStockToolProcedures()
 {
     auto& r = pv::db::ProcedureRegistry::instance();
-    if (const pv::db::ProcedureDef* base = r.findBelow(QStringLiteral("_DoTranDoc"))) {
-        pv::db::ProcedureDef def = *base;
-        def.name = QStringLiteral("_DoTranDocReturIesire");
-        const auto post = base->body;
-        def.body = [post](pv::db::ProcCall& call) {
-            checkReturnedLines(call);
-            post(call);
-        };
-        r.add(def);
-    }
     // A deleted note gives its transaction lines back to be taken again.
     pv::documents::registerReversalStep(
         QStringLiteral("_ElemTranReturAviz"),
