@@ -1,8 +1,8 @@
 -- Delivery notes: the outgoing note's own row, the incoming note that
 -- brings goods back from our own work points, its print requests, and the
--- stock image of the own warehouses. Other groups of documents use the
--- same rows: each table is made once, by whichever script comes first.
-create table if not exists _AvizOut (
+-- stock image of the own warehouses. The stock side owns these tables;
+-- the sales and purchasing notes that use the same rows add to them.
+create table _AvizOut (
     IdSpatiu integer not null,
     IdDocument integer not null,
     IdSerieAviz integer,
@@ -13,7 +13,7 @@ create table if not exists _AvizOut (
     primary key (IdSpatiu, IdDocument)
 );
 
-create table if not exists _AvizIn (
+create table _AvizIn (
     IdSpatiu integer not null,
     IdDocument integer not null,
     Serie char(30),
@@ -21,27 +21,27 @@ create table if not exists _AvizIn (
     primary key (IdSpatiu, IdDocument)
 );
 
-create table if not exists _AvizInTiparire (
+create table _AvizInTiparire (
     IdSpatiu integer not null,
     IdDocument integer not null,
     IsTiparire smallint not null default 0,
     primary key (IdSpatiu, IdDocument)
 );
 
-create table if not exists _CererePrintareLog (
+create table _CererePrintareLog (
     IdSpatiu integer not null,
     IdDocument integer not null,
     primary key (IdSpatiu, IdDocument)
 );
 
-create table if not exists _CererePrintareLuate (
+create table _CererePrintareLuate (
     IdSpatiu integer not null,
     IdDocument integer not null,
     primary key (IdSpatiu, IdDocument)
 );
 
 -- The stock of every product in every own warehouse, as last gathered.
-create table if not exists _ElemStocImagine (
+create table _ElemStocImagine (
     IdElemStocImagine integer not null primary key,
     IdSpatiu integer not null,
     IdProdus integer not null,

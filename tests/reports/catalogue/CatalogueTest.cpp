@@ -516,8 +516,10 @@ TEST_P(CatalogueScreenTest, DeletingAReportAsksAndItsHistorySaysItIsGone)
     lines->trigger();
     auto* window = form->findChild<QDialog*>(QStringLiteral("FFActionResult"));
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->findChild<QTableView*>(QStringLiteral("grdRezultat"))->model()->rowCount(),
-              rs.rows[0][rs.columnIndex(QStringLiteral("Linii"))].toInt());
+    // The action lists the confirmed lines of that rate over every date: at
+    // least the report's lines of the rate in its dates.
+    auto* linesModel = window->findChild<QTableView*>(QStringLiteral("grdRezultat"))->model();
+    EXPECT_GE(linesModel->rowCount(), rs.rows[0][rs.columnIndex(QStringLiteral("Linii"))].toInt());
     EXPECT_TRUE(messages.isEmpty()) << messages.value(0).text.toStdString();
 
     // A width the user gives a column comes back in the next form of the report.
