@@ -93,15 +93,10 @@ struct Entry {
     Money cost;
 };
 
-Entry readEntry(Connection& con, qint64 spatiu, qint64 id)
+// An entry from a row of its columns in the order IdElemTran, IdProdus,
+// IdGestiune, IdCelula, IdRaft, Lot, BBD, IdFurnizor, IdElemTranPrim, Cost.
+Entry entryFromRow(const QVector<QVariant>& r)
 {
-    const db::ResultSet rs = con.select(QStringLiteral("select IdElemTran, IdProdus, IdGestiune, IdCelula, IdRaft, Lot, BBD, "
-                                                       "IdFurnizor, IdElemTranPrim, Cost from _ElemTranzactie "
-                                                       "where IdSpatiu = :s and IdElemTran = :id and IdElemTranOrig = IdElemTran"),
-                                        params({{QStringLiteral("s"), spatiu}, {QStringLiteral("id"), id}}));
-    if (rs.isEmpty())
-        throw DbError(QStringLiteral("Intrarea de stoc %1 nu exista!").arg(id));
-    const auto& r = rs.rows[0];
     Entry e;
     e.id = r[0].toLongLong();
     e.produs = r[1];
@@ -114,6 +109,17 @@ Entry readEntry(Connection& con, qint64 spatiu, qint64 id)
     e.prim = r[8].toLongLong();
     e.cost = amount(r[9]);
     return e;
+}
+
+Entry readEntry(Connection& con, qint64 spatiu, qint64 id)
+{
+    const db::ResultSet rs = con.select(QStringLiteral("select IdElemTran, IdProdus, IdGestiune, IdCelula, IdRaft, Lot, BBD, "
+                                                       "IdFurnizor, IdElemTranPrim, Cost from _ElemTranzactie "
+                                                       "where IdSpatiu = :s and IdElemTran = :id and IdElemTranOrig = IdElemTran"),
+                                        params({{QStringLiteral("s"), spatiu}, {QStringLiteral("id"), id}}));
+    if (rs.isEmpty())
+        throw DbError(QStringLiteral("Intrarea de stoc %1 nu exista!").arg(id));
+    return entryFromRow(rs.rows[0]);
 }
 
 // Locks an entry for the rest of the transaction and gives what is left
@@ -837,17 +843,7 @@ private:
                                   .arg(in),
                               p)
                      .rows) {
-                Entry e;
-                e.id = r[0].toLongLong();
-                e.produs = r[1];
-                e.gestiune = r[2];
-                e.celula = r[3];
-                e.raft = r[4];
-                e.lot = r[5];
-                e.bbd = r[6];
-                e.furnizor = r[7];
-                e.prim = r[8].toLongLong();
-                e.cost = amount(r[9]);
+                const Entry e = entryFromRow(r);
                 m_entries.insert(e.id, e);
                 m_onHand.insert(e.id, amount(r[10]));
             }
