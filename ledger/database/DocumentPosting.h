@@ -128,6 +128,20 @@ void registerPostingProcedures();
 
 // The demo company's posting templates and one posted purchase invoice.
 void loadPostingDemo(pv::db::Connection& con);
+
+// One line of a posting template a demo loader writes: the condition, the
+// accounts, the value and the explanation as template expressions.
+struct DemoTemplateLine {
+    QString conditie, debit, credit, value, explicatie;
+};
+
+// Writes a posting template of documents ('D') over `view`, tied to the
+// transaction type, with its lines in order of the accounting note type
+// `idTipDocumentContabil`; the head and lines name the document's partner
+// when `partners`. Returns the template's id.
+int WriteDemoTemplate(pv::db::Connection& con, int idTipTran, const QString& name, int idTipDocumentContabil,
+                      const QList<DemoTemplateLine>& lines,
+                      const QString& view = QStringLiteral("_vw_C_Contare_D_Document"), bool partners = true);
 // The demo's transaction types with a template get a primary document type
 // of their own (a stock document type of the dictionary "TipDocument") when
 // they have none, and every primary type whose transactions have templates

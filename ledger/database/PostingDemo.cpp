@@ -38,30 +38,11 @@ struct DemoLine {
 
 void demoTemplate(Connection& con, int idTipTran, const QString& name, int idTip, const QList<DemoLine>& lines)
 {
-    const int id = int(NextCounterId(con, QStringLiteral("MachetaContare")));
-    con.execute(QStringLiteral("insert into _C_MachetaContare (IdMachetaContare, Denumire, Tip, ObiectMacheta, "
-                               "DocumentNumber, Comment, IdPartener, Grupare) values (:id, :n, 'D', "
-                               "'_vw_C_Contare_D_Document', 'NumarDocument', :c, 'IdPartener', 1)"),
-                params({{QStringLiteral("id"), id},
-                        {QStringLiteral("n"), name},
-                        {QStringLiteral("c"), QString(QLatin1Char('\'') + name + QLatin1Char('\''))}}));
-    con.execute(QStringLiteral("insert into _C_MachetaContareXTipTran (IdTipTran, IdMachetaContare) values (:t, :id)"),
-                params({{QStringLiteral("t"), idTipTran}, {QStringLiteral("id"), id}}));
-    int nr = 0;
+    QList<DemoTemplateLine> written;
     for (const DemoLine& l : lines)
-        con.execute(QStringLiteral("insert into _C_ElemMachetaContare (IdElemMachetaContare, IdMachetaContare, "
-                                   "IdTipDocumentContabil, NrLinie, Conditie, DebitAccount, CreditAccount, Value, "
-                                   "Explicatie, IdDebitPartener, IdCreditPartener) values (:e, :id, :tip, :nr, :c, :d, "
-                                   ":cr, :v, :x, 'IdPartener', 'IdPartener')"),
-                    params({{QStringLiteral("e"), NextCounterId(con, QStringLiteral("ElemMachetaContare"))},
-                            {QStringLiteral("id"), id},
-                            {QStringLiteral("tip"), idTip},
-                            {QStringLiteral("nr"), ++nr},
-                            {QStringLiteral("c"), QString::fromLatin1(l.conditie)},
-                            {QStringLiteral("d"), QString::fromLatin1(l.debit)},
-                            {QStringLiteral("cr"), QString::fromLatin1(l.credit)},
-                            {QStringLiteral("v"), QString::fromLatin1(l.value)},
-                            {QStringLiteral("x"), QString::fromLatin1(l.explicatie)}}));
+        written.append({QString::fromLatin1(l.conditie), QString::fromLatin1(l.debit), QString::fromLatin1(l.credit),
+                        QString::fromLatin1(l.value), QString::fromLatin1(l.explicatie)});
+    WriteDemoTemplate(con, idTipTran, name, idTip, written);
 }
 
 // The account a template names for `symbol`, as a quoted literal: the
@@ -78,6 +59,40 @@ QByteArray postable(Connection& con, const char* symbol)
 }
 
 } // namespace
+
+int WriteDemoTemplate(Connection& con, int idTipTran, const QString& name, int idTipDocumentContabil,
+                      const QList<DemoTemplateLine>& lines, const QString& view, bool partners)
+{
+    const int id = int(NextCounterId(con, QStringLiteral("MachetaContare")));
+    const QVariant partner = partners ? QVariant(QStringLiteral("IdPartener")) : QVariant();
+    con.execute(QStringLiteral("insert into _C_MachetaContare (IdMachetaContare, Denumire, Tip, ObiectMacheta, "
+                               "DocumentNumber, Comment, IdPartener, Grupare) values (:id, :n, 'D', :v, "
+                               "'NumarDocument', :c, :p, 1)"),
+                params({{QStringLiteral("id"), id},
+                        {QStringLiteral("n"), name},
+                        {QStringLiteral("v"), view},
+                        {QStringLiteral("c"), QString(QLatin1Char('\'') + name + QLatin1Char('\''))},
+                        {QStringLiteral("p"), partner}}));
+    con.execute(QStringLiteral("insert into _C_MachetaContareXTipTran (IdTipTran, IdMachetaContare) values (:t, :id)"),
+                params({{QStringLiteral("t"), idTipTran}, {QStringLiteral("id"), id}}));
+    int nr = 0;
+    for (const DemoTemplateLine& l : lines)
+        con.execute(QStringLiteral("insert into _C_ElemMachetaContare (IdElemMachetaContare, IdMachetaContare, "
+                                   "IdTipDocumentContabil, NrLinie, Conditie, DebitAccount, CreditAccount, Value, "
+                                   "Explicatie, IdDebitPartener, IdCreditPartener) values (:e, :id, :tip, :nr, :c, :d, "
+                                   ":cr, :v, :x, :p, :p)"),
+                    params({{QStringLiteral("e"), NextCounterId(con, QStringLiteral("ElemMachetaContare"))},
+                            {QStringLiteral("id"), id},
+                            {QStringLiteral("tip"), idTipDocumentContabil},
+                            {QStringLiteral("nr"), ++nr},
+                            {QStringLiteral("c"), l.conditie},
+                            {QStringLiteral("d"), l.debit},
+                            {QStringLiteral("cr"), l.credit},
+                            {QStringLiteral("v"), l.value},
+                            {QStringLiteral("x"), l.explicatie},
+                            {QStringLiteral("p"), partner}}));
+    return id;
+}
 
 void loadPostingDemo(Connection& con)
 {

@@ -67,24 +67,13 @@ void LoadAdjustmentPostingTemplates(Connection& con)
             continue;
         const AdjustmentKind* kind = AdjustmentKindByType(t.idTipTran);
         const QString name = QString::fromUtf8(kind ? kind->description : "Stoc");
-        const qint64 id = ledger::NextCounterId(con, QStringLiteral("MachetaContare"));
-        con.execute(QStringLiteral("insert into _C_MachetaContare (IdMachetaContare, Denumire, Tip, ObiectMacheta, "
-                                   "DocumentNumber, Comment, Grupare) values (:id, :n, 'D', '_vw_C_Contare_D_Document', "
-                                   "'NumarDocument', :c, 1)"),
-                    params({{QStringLiteral("id"), id}, {QStringLiteral("n"), name},
-                            {QStringLiteral("c"), QString(QLatin1Char('\'') + name + QLatin1Char('\''))}}));
-        con.execute(QStringLiteral("insert into _C_MachetaContareXTipTran (IdTipTran, IdMachetaContare) values (:t, :id)"),
-                    params({{QStringLiteral("t"), t.idTipTran}, {QStringLiteral("id"), id}}));
-        con.execute(QStringLiteral("insert into _C_ElemMachetaContare (IdElemMachetaContare, IdMachetaContare, "
-                                   "IdTipDocumentContabil, NrLinie, Conditie, DebitAccount, CreditAccount, Value, Explicatie) "
-                                   "values (:e, :id, :tip, 1, '', :d, :c, :v, :x)"),
-                    params({{QStringLiteral("e"), ledger::NextCounterId(con, QStringLiteral("ElemMachetaContare"))},
-                            {QStringLiteral("id"), id},
-                            {QStringLiteral("tip"), noteType},
-                            {QStringLiteral("d"), QString(QLatin1Char('\'') + postableAccount(con, t.debit) + QLatin1Char('\''))},
-                            {QStringLiteral("c"), QString(QLatin1Char('\'') + postableAccount(con, t.credit) + QLatin1Char('\''))},
-                            {QStringLiteral("v"), QString::fromLatin1(t.value)},
-                            {QStringLiteral("x"), QString(QLatin1Char('\'') + name + QLatin1Char('\''))}}));
+        const QString quotedName = QString(QLatin1Char('\'') + name + QLatin1Char('\''));
+        ledger::WriteDemoTemplate(con, t.idTipTran, name, noteType,
+                                  {{QString(),
+                                    QString(QLatin1Char('\'') + postableAccount(con, t.debit) + QLatin1Char('\'')),
+                                    QString(QLatin1Char('\'') + postableAccount(con, t.credit) + QLatin1Char('\'')),
+                                    QString::fromLatin1(t.value), quotedName}},
+                                  QStringLiteral("_vw_C_Contare_D_Document"), false);
     }
 }
 

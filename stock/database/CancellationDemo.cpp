@@ -53,32 +53,10 @@ void demoTemplate(Connection& con, int idTipTran, const QString& name, const QSt
                     params({{QStringLiteral("t"), idTipTran}}))
              .isNull())
         return;
-    const int tip = accountingType(con);
-    const int id = int(ledger::NextCounterId(con, QStringLiteral("MachetaContare")));
-    con.execute(QStringLiteral("insert into _C_MachetaContare (IdMachetaContare, Denumire, Tip, ObiectMacheta, "
-                               "DocumentNumber, Comment, IdPartener, Grupare) values (:id, :n, 'D', :v, "
-                               "'NumarDocument', :c, 'IdPartener', 1)"),
-                params({{QStringLiteral("id"), id},
-                        {QStringLiteral("n"), name},
-                        {QStringLiteral("v"), view},
-                        {QStringLiteral("c"), QString(QLatin1Char('\'') + name + QLatin1Char('\''))}}));
-    con.execute(QStringLiteral("insert into _C_MachetaContareXTipTran (IdTipTran, IdMachetaContare) values (:t, :id)"),
-                params({{QStringLiteral("t"), idTipTran}, {QStringLiteral("id"), id}}));
-    int nr = 0;
+    QList<ledger::DemoTemplateLine> written;
     for (const TemplateLine& l : lines)
-        con.execute(QStringLiteral("insert into _C_ElemMachetaContare (IdElemMachetaContare, IdMachetaContare, "
-                                   "IdTipDocumentContabil, NrLinie, Conditie, DebitAccount, CreditAccount, Value, "
-                                   "Explicatie, IdDebitPartener, IdCreditPartener) values (:e, :id, :tip, :nr, :c, :d, "
-                                   ":cr, :v, :x, 'IdPartener', 'IdPartener')"),
-                    params({{QStringLiteral("e"), ledger::NextCounterId(con, QStringLiteral("ElemMachetaContare"))},
-                            {QStringLiteral("id"), id},
-                            {QStringLiteral("tip"), tip},
-                            {QStringLiteral("nr"), ++nr},
-                            {QStringLiteral("c"), l.conditie},
-                            {QStringLiteral("d"), l.debit},
-                            {QStringLiteral("cr"), l.credit},
-                            {QStringLiteral("v"), l.value},
-                            {QStringLiteral("x"), l.explicatie}}));
+        written.append({l.conditie, l.debit, l.credit, l.value, l.explicatie});
+    ledger::WriteDemoTemplate(con, idTipTran, name, accountingType(con), written, view);
 }
 
 struct Line {

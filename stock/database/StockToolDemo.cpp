@@ -41,24 +41,10 @@ void costTemplate(Connection& con, int idTipTran, const QString& name, const QSt
              .isNull())
         return;
     QVariant type = con.scalar(QStringLiteral("select min(IdTipDocumentContabil) from _C_TipDocumentContabil"));
-    const qint64 id = NextCounterId(con, QStringLiteral("MachetaContare"));
-    con.execute(QStringLiteral("insert into _C_MachetaContare (IdMachetaContare, Denumire, Tip, ObiectMacheta, "
-                               "DocumentNumber, Comment, IdPartener, Grupare) values (:id, :n, 'D', "
-                               "'_vw_C_Contare_D_Document', 'NumarDocument', :c, 'IdPartener', 1)"),
-                params({{QStringLiteral("id"), id}, {QStringLiteral("n"), name},
-                        {QStringLiteral("c"), QString(QLatin1Char('\'') + name + QLatin1Char('\''))}}));
-    con.execute(QStringLiteral("insert into _C_MachetaContareXTipTran (IdTipTran, IdMachetaContare) values (:t, :id)"),
-                params({{QStringLiteral("t"), idTipTran}, {QStringLiteral("id"), id}}));
-    con.execute(QStringLiteral("insert into _C_ElemMachetaContare (IdElemMachetaContare, IdMachetaContare, "
-                               "IdTipDocumentContabil, NrLinie, Conditie, DebitAccount, CreditAccount, Value, "
-                               "Explicatie, IdDebitPartener, IdCreditPartener) values (:e, :id, :tip, 1, '', :d, :cr, "
-                               "'ValCost', :x, 'IdPartener', 'IdPartener')"),
-                params({{QStringLiteral("e"), NextCounterId(con, QStringLiteral("ElemMachetaContare"))},
-                        {QStringLiteral("id"), id},
-                        {QStringLiteral("tip"), type},
-                        {QStringLiteral("d"), QString(QLatin1Char('\'') + debit + QLatin1Char('\''))},
-                        {QStringLiteral("cr"), QString(QLatin1Char('\'') + credit + QLatin1Char('\''))},
-                        {QStringLiteral("x"), QString(QLatin1Char('\'') + name + QStringLiteral(" ' + NumarDocument"))}}));
+    pv::ledger::WriteDemoTemplate(con, idTipTran, name, type.toInt(),
+                      {{QString(), QString(QLatin1Char('\'') + debit + QLatin1Char('\'')),
+                        QString(QLatin1Char('\'') + credit + QLatin1Char('\'')), QStringLiteral("ValCost"),
+                        QString(QLatin1Char('\'') + name + QStringLiteral(" ' + NumarDocument"))}});
 }
 
 void run(Connection& con, const QString& procedure, qint64 idDocument, const QString& tip = QString())

@@ -57,7 +57,6 @@ void PostReturnedOwnUnitsNote(pv::db::ProcCall& call)
 
 void RegisterStockToolProcedures()
 {
-    auto& r = pv::db::ProcedureRegistry::instance();
     // A deleted note gives its transaction lines back to be taken again.
     pv::documents::registerReversalStep(
         QStringLiteral("_ElemTranReturAviz"),
