@@ -129,7 +129,9 @@ bool TFFAlegereRaport::CanEditCatalogue() const
     TFBODictionary* dict = FBODictionary();
     if (!dict)
         return false;
-    return dict->UserId == 1 || dict->rights().GetUserActionRight(CatalogueRightTag) >= 1;
+    // A right of the catalogue's command, never a user id: the administrators'
+    // group has it like any other command.
+    return dict->rights().GetUserActionRight(CatalogueRightTag) >= 1;
 }
 
 void TFFAlegereRaport::FormShow()
@@ -258,7 +260,7 @@ TFFRapoarteProc* TFFAlegereRaport::RunCurrentReport()
 
 void TFFAlegereRaport::ReadHistory()
 {
-    m_historyRows = reports::ReadHistory(RequireProgramConnection(), m_userId, m_userId == 1);
+    m_historyRows = reports::ReadHistory(RequireProgramConnection(), m_userId, CanEditCatalogue());
     m_history->clear();
     m_history->setColumnCount(5);
     m_history->setHorizontalHeaderLabels({QStringLiteral("Data"), QStringLiteral("Raport"), QStringLiteral("Filtre"),
