@@ -6,6 +6,8 @@
 #include "masterdata/database/MasterDataDatabase.h"
 #include "payroll/database/PayrollDatabase.h"
 #include "reports/database/ReportsDatabase.h"
+#include "purchasing/database/PurchasingDatabase.h"
+#include "sales/database/SalesDatabase.h"
 #include "stock/database/StockDatabase.h"
 
 namespace pv::database {
@@ -18,6 +20,8 @@ void registerAllSubsystemDatabases()
     RegisterD112Database();
     RegisterPayrollDatabase();
     RegisterStockDatabase();
+    RegisterPurchasingDatabase();
+    RegisterSalesDatabase();
     RegisterReportsDatabase();
 }
 

@@ -20,6 +20,8 @@
 #include "reports/ReportsClasses.h"
 #include "shell/ExceptionHook.h"
 #include "stock/StockClasses.h"
+#include "purchasing/PurchasingClasses.h"
+#include "sales/SalesClasses.h"
 #include "shell/admin/AdminClasses.h"
 #include "shell/FBCommon.h"
 #include "shell/FFSplash.h"
@@ -42,6 +44,8 @@ void RegisterStartupClasses()
     RegisterD112Classes();
     RegisterPayrollClasses();
     RegisterStockClasses();
+    RegisterPurchasingClasses();
+    RegisterSalesClasses();
     RegisterReportsClasses();
     RegisterShellToolsClasses();
     RegisterShellAdminClasses();

@@ -1,0 +1,56 @@
+#include "purchasing/database/PurchasingDatabase.h"
+
+#include "database/SubsystemDatabase.h"
+#include "framework/documents/database/DocumentsDatabase.h"
+#include "ledger/database/LedgerDatabase.h"
+#include "masterdata/database/MasterDataDatabase.h"
+#include "stock/database/StockDatabase.h"
+#include "purchasing/database/PurchasingProcedureGroups.h"
+
+// Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
+// at file scope.
+static void initPurchasingDatabaseResources() { Q_INIT_RESOURCE(purchasing_database); }
+
+namespace pv {
+
+namespace {
+
+void registerPurchasingProcedures()
+{
+    pv::purchasing::RegisterPurchaseInvoiceProcedures();
+    pv::purchasing::RegisterReceiptProcedures();
+    pv::purchasing::RegisterPurchaseReturnProcedures();
+}
+
+// The demo documents stand on the master data's products and partners and
+// post through the ledger's demo templates: they are linked demo rows.
+void loadPurchasingDemo(pv::db::Connection& con)
+{
+    pv::purchasing::LoadPurchaseInvoiceDemo(con);
+    pv::purchasing::LoadReceiptDemo(con);
+    pv::purchasing::LoadPurchaseReturnDemo(con);
+}
+
+} // namespace
+
+void RegisterPurchasingDatabase()
+{
+    // The documents post through the ledger, stand on the master data and
+    // move stock through the stock documents' tables: those sides come first.
+    RegisterDocumentsDatabase();
+    RegisterMasterDataDatabase();
+    RegisterLedgerDatabase();
+    RegisterStockDatabase();
+    pv::database::SubsystemDatabase side;
+    side.name = QStringLiteral("purchasing");
+    side.dependsOn = {QStringLiteral("documents"), QStringLiteral("masterdata"), QStringLiteral("ledger"), QStringLiteral("stock")};
+    side.scripts = [] {
+        initPurchasingDatabaseResources();
+        return pv::database::scriptsFromResources(QStringLiteral(":/database/purchasing"));
+    };
+    side.registerProcedures = registerPurchasingProcedures;
+    side.loadLinkedDemo = loadPurchasingDemo;
+    pv::database::registerSubsystemDatabase(side);
+}
+
+} // namespace pv

@@ -1,0 +1,7 @@
+#include "purchasing/PurchasingClasses.h"
+
+namespace pv::purchasing {
+
+void RegisterReceiptClasses() {}
+
+} // namespace pv::purchasing

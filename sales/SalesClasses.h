@@ -1,0 +1,16 @@
+#pragma once
+// Registers the sales documents' classes and kinds (their business objects,
+// screens and resources) and their database side. Registers the layers below
+// first; calling it again does nothing more.
+
+namespace pv {
+
+void RegisterSalesClasses();
+
+namespace sales {
+// One registration per folder of documents, called by RegisterSalesClasses().
+void RegisterOrderClasses();
+void RegisterSalesInvoiceClasses();
+} // namespace sales
+
+} // namespace pv

@@ -1,0 +1,54 @@
+#include "sales/database/SalesDatabase.h"
+
+#include "database/SubsystemDatabase.h"
+#include "framework/documents/database/DocumentsDatabase.h"
+#include "ledger/database/LedgerDatabase.h"
+#include "masterdata/database/MasterDataDatabase.h"
+#include "stock/database/StockDatabase.h"
+#include "sales/database/SalesProcedureGroups.h"
+
+// Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
+// at file scope.
+static void initSalesDatabaseResources() { Q_INIT_RESOURCE(sales_database); }
+
+namespace pv {
+
+namespace {
+
+void registerSalesProcedures()
+{
+    pv::sales::RegisterOrderProcedures();
+    pv::sales::RegisterSalesInvoiceProcedures();
+}
+
+// The demo documents stand on the master data's products and partners and
+// post through the ledger's demo templates: they are linked demo rows.
+void loadSalesDemo(pv::db::Connection& con)
+{
+    pv::sales::LoadOrderDemo(con);
+    pv::sales::LoadSalesInvoiceDemo(con);
+}
+
+} // namespace
+
+void RegisterSalesDatabase()
+{
+    // The documents post through the ledger, stand on the master data and
+    // move stock through the stock documents' tables: those sides come first.
+    RegisterDocumentsDatabase();
+    RegisterMasterDataDatabase();
+    RegisterLedgerDatabase();
+    RegisterStockDatabase();
+    pv::database::SubsystemDatabase side;
+    side.name = QStringLiteral("sales");
+    side.dependsOn = {QStringLiteral("documents"), QStringLiteral("masterdata"), QStringLiteral("ledger"), QStringLiteral("stock")};
+    side.scripts = [] {
+        initSalesDatabaseResources();
+        return pv::database::scriptsFromResources(QStringLiteral(":/database/sales"));
+    };
+    side.registerProcedures = registerSalesProcedures;
+    side.loadLinkedDemo = loadSalesDemo;
+    pv::database::registerSubsystemDatabase(side);
+}
+
+} // namespace pv

@@ -1,0 +1,19 @@
+#pragma once
+// The sales documents' procedure groups, one per folder of documents; each
+// registers its procedures and writes its demo documents.
+
+namespace pv::db {
+class Connection;
+}
+
+namespace pv::sales {
+
+// The client orders, own-units orders and their print notices.
+void RegisterOrderProcedures();
+void LoadOrderDemo(pv::db::Connection& con);
+
+// The client invoices and their family: delivery notes, proformas, invoice-like orders.
+void RegisterSalesInvoiceProcedures();
+void LoadSalesInvoiceDemo(pv::db::Connection& con);
+
+} // namespace pv::sales

@@ -1,0 +1,7 @@
+#include "sales/SalesClasses.h"
+
+namespace pv::sales {
+
+void RegisterSalesInvoiceClasses() {}
+
+} // namespace pv::sales

@@ -1,0 +1,7 @@
+#include "sales/SalesClasses.h"
+
+namespace pv::sales {
+
+void RegisterOrderClasses() {}
+
+} // namespace pv::sales
