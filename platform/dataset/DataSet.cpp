@@ -311,7 +311,14 @@ void DataSet::open()
 void DataSet::openCursor()
 {
     if (m_provider && !m_createPending) {
-        bindStore(m_provider->getRecords(m_commandText, m_params));
+        // The declared fields tell the types of computed columns, so the
+        // reader neither guesses them from the values nor reads every row
+        // ahead to be sure.
+        pv::db::ColumnTypeHints hints;
+        for (Field* f : m_fields)
+            if (f->m_kind == FieldKind::Data && f->m_type != FieldType::Unknown)
+                hints.insert(f->m_name.toLower(), f->m_type);
+        bindStore(m_provider->getRecords(m_commandText, m_params, hints));
         return;
     }
     QList<ColumnDef> defs = m_fieldDefs;

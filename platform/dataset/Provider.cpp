@@ -50,6 +50,8 @@ std::shared_ptr<RecordStore> readAll(pv::db::Query& q, bool readOnly)
     pv::db::RowCursor* cur = q.cursor();
     if (!cur)
         return store;
+    if (const int rows = cur->rowCountHint(); rows > 0)
+        store->reserve(rows);
     // The query already stands on its first row.
     for (bool more = !q.eof(); more; more = cur->next()) {
         const int row = store->appendRow();
@@ -61,7 +63,8 @@ std::shared_ptr<RecordStore> readAll(pv::db::Query& q, bool readOnly)
 
 } // namespace
 
-std::shared_ptr<RecordStore> Provider::getRecords(const QString& commandText, const pv::db::Params& params)
+std::shared_ptr<RecordStore> Provider::getRecords(const QString& commandText, const pv::db::Params& params,
+                                                  const pv::db::ColumnTypeHints& hints)
 {
     if (!m_query)
         throw DataSetError(QStringLiteral("Provider %1 has no query").arg(objectName()));
@@ -72,6 +75,7 @@ std::shared_ptr<RecordStore> Provider::getRecords(const QString& commandText, co
         q.setSql(commandText);
         copyParamValues(q.params(), m_query->params());
         copyParamValues(q.params(), params);
+        q.setColumnTypeHints(hints);
         q.open();
         auto store = readAll(q, m_readOnly);
         q.close();
@@ -79,6 +83,7 @@ std::shared_ptr<RecordStore> Provider::getRecords(const QString& commandText, co
     }
     m_query->close();
     copyParamValues(m_query->params(), params);
+    m_query->setColumnTypeHints(hints);
     m_query->open();
     std::shared_ptr<RecordStore> store;
     try {

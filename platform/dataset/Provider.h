@@ -55,8 +55,11 @@ public:
     // the values of `params` for the parameters of the same name, and returns
     // the rows. The query is closed again afterwards. Database errors
     // propagate as pv::db::DbError.
+    // `hints` are the types the caller knows for columns the engine does not
+    // declare (see pv::db::ColumnTypeHints).
     std::shared_ptr<RecordStore> getRecords(const QString& commandText = QString(),
-                                            const pv::db::Params& params = pv::db::Params());
+                                            const pv::db::Params& params = pv::db::Params(),
+                                            const pv::db::ColumnTypeHints& hints = {});
     // The parameters the query's text declares (names in order, values as
     // the query holds them).
     pv::db::Params queryParams() const;

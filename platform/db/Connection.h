@@ -29,6 +29,10 @@ public:
     virtual QVariant value(int i) const = 0;
     // Rows affected by a command that returned no rows; -1 when unknown.
     virtual int rowsAffected() const { return -1; }
+    // How many rows the cursor holds in all, when it knows before they are
+    // read (a result already in memory); -1 otherwise. Readers size their
+    // storage by it.
+    virtual int rowCountHint() const { return -1; }
 };
 
 // A cursor over rows already in memory.

@@ -55,9 +55,15 @@ void Query::open()
     } else {
         if (!m_statement)
             m_statement = std::make_unique<Statement>(con, m_sql);
+        m_statement->setColumnTypeHints(m_hints);
         m_cursor = m_statement->run(m_params);
     }
     m_eof = !m_cursor->next();
+}
+
+void Query::setColumnTypeHints(ColumnTypeHints hints)
+{
+    m_hints = std::move(hints);
 }
 
 void Query::setCursor(std::unique_ptr<RowCursor> cursor)

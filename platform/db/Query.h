@@ -60,6 +60,9 @@ public:
     QVariant value(int i) const;
     QVariant value(const QString& name) const;
     RowCursor* cursor() const { return m_cursor.get(); }
+    // The types the reader knows for computed columns (see ColumnTypeHints);
+    // kept for the following opens.
+    void setColumnTypeHints(ColumnTypeHints hints);
 
 protected:
     void connectionChanged() override;
@@ -71,6 +74,7 @@ private:
     std::unique_ptr<Statement> m_statement;
     std::unique_ptr<RowCursor> m_cursor;
     bool m_eof = true;
+    ColumnTypeHints m_hints;
 };
 
 // A statement that returns no rows (or whose rows nobody reads).

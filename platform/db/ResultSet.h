@@ -2,6 +2,7 @@
 // Rows held in memory: the result of a stored procedure, or any result that
 // has to outlive the statement that produced it.
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QVariant>
@@ -16,6 +17,11 @@ struct ResultColumn {
     FieldType type = FieldType::Unknown;
     int size = 0;
 };
+
+// The types a reader already knows for result columns the engine does not
+// declare (SQLite's computed columns), by column name in lower case: such a
+// column takes its hinted type instead of one guessed from its values.
+using ColumnTypeHints = QHash<QString, FieldType>;
 
 class ResultSet {
 public:

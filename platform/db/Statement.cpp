@@ -150,6 +150,7 @@ public:
     int columnCount() const override { return int(m_columns.size()); }
     const ResultColumn& column(int i) const override { return m_columns[i]; }
     int rowsAffected() const override { return m_rowsAffected; }
+    int rowCountHint() const override { return m_rows; }
     bool next() override { return ++m_row < m_rows; }
 
     QVariant value(int i) const override
@@ -240,6 +241,7 @@ public:
     int columnCount() const override { return m_rs.columnCount(); }
     const ResultColumn& column(int i) const override { return m_rs.columns[i]; }
     bool next() override { return ++m_row < m_rs.rowCount(); }
+    int rowCountHint() const override { return m_rs.rowCount(); }
     QVariant value(int i) const override { return m_rs.rows[m_row][i]; }
 private:
     ResultSet m_rs;
@@ -356,6 +358,12 @@ public:
         // values (any fraction makes it a decimal column).
         bool unsure = false;
         QList<bool> undeclared(n, false);
+        // A column whose type the reader already knows takes it: nothing is
+        // guessed and no row is read ahead for it.
+        if (!st.m_hints.isEmpty())
+            for (int i = 0; i < n; ++i)
+                if (m_columns[i].type == FieldType::Unknown)
+                    m_columns[i].type = st.m_hints.value(m_columns[i].name.toLower(), FieldType::Unknown);
         if (m_pending)
             for (int i = 0; i < n; ++i)
                 if (m_columns[i].type == FieldType::Unknown) {
@@ -381,6 +389,7 @@ public:
     int columnCount() const override { return int(m_columns.size()); }
     const ResultColumn& column(int i) const override { return m_columns[i]; }
     int rowsAffected() const override { return m_rowsAffected; }
+    int rowCountHint() const override { return m_buffered ? int(m_rows.size()) : -1; }
 
     bool next() override
     {

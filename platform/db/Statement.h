@@ -47,6 +47,10 @@ public:
     // SQLite: called when the connection closes.
     void finalize();
 
+    // The types of computed columns that the reader knows (SQLite): see
+    // ColumnTypeHints.
+    void setColumnTypeHints(ColumnTypeHints hints) { m_hints = std::move(hints); }
+
     // Whether a cursor is reading this statement's rows.
     bool isBusy() const { return m_busy; }
     void setBusy(bool busy) { m_busy = busy; }
@@ -71,6 +75,7 @@ private:
     bool m_prepared = false;
     bool m_busy = false;
     pg_result* m_result = nullptr;     // PostgreSQL: owned, see execPostgres
+    ColumnTypeHints m_hints;
     // SQLite: the result's columns as declared, and the name and declared
     // type of each as the engine gave them (two entries per column).
     QList<ResultColumn> m_declaredColumns;

@@ -227,6 +227,27 @@ TEST_P(ProviderTest, ARecordNobodyAppliedIsAnErrorAndSkippedFailuresStayInTheLog
     EXPECT_EQ(tableRows().size(), 5);
 }
 
+// A computed column (an account number gathered per row) whose first rows
+// are empty: the declared field's type holds, so a text that looks like a
+// number stays the text it is ("4111.10" is not the number 4111.1).
+TEST_P(ProviderTest, ADeclaredFieldTypesAComputedColumnThatStartsEmpty)
+{
+    auto& con = connection();
+    con.executeDirect(QStringLiteral("create table DsK (Id integer, Kind integer, Cont varchar(20))"));
+    con.executeDirect(QStringLiteral("insert into DsK (Id, Kind, Cont) values (1, 9, '607'), (2, 1, '4111.10'), "
+                                     "(3, 1, '401'), (3, 2, '5121.01')"));
+    query->setSql(QStringLiteral("select Id, max(case when Kind = 1 then Cont end) as Account from DsK "
+                                 "group by Id order by Id"));
+    ds.addField(QStringLiteral("Id"), FieldType::Integer);
+    ds.addField(QStringLiteral("Account"), FieldType::String, 20);
+    ds.open();
+    QStringList accounts;
+    for (ds.first(); !ds.eof(); ds.next())
+        accounts << (ds.fieldByName(QStringLiteral("Account"))->isNull() ? QStringLiteral("<null>")
+                                                                        : ds.fieldByName(QStringLiteral("Account"))->asString());
+    EXPECT_EQ(accounts, (QStringList{QStringLiteral("<null>"), QStringLiteral("4111.10"), QStringLiteral("401")}));
+}
+
 PV_INSTANTIATE_DB_TEST(ProviderTest);
 
 } // namespace
