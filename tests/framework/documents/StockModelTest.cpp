@@ -75,6 +75,23 @@ protected:
                         .arg(document));
     }
 
+    // A saved order of two lines, one from batch A and one from batch B.
+    struct TwoLineOrder {
+        std::unique_ptr<TFBODocOut> doc;
+        int lineA = 0, lineB = 0;
+    };
+    TwoLineOrder orderOfTwoLines(double fromA, double fromB)
+    {
+        TwoLineOrder o;
+        o.doc = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestComanda"));
+        addFromStock(*o.doc, 10, QStringLiteral("A"), fromA);
+        o.lineA = o.doc->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
+        addFromStock(*o.doc, 10, QStringLiteral("B"), fromB);
+        o.lineB = o.doc->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
+        o.doc->Save();
+        return o;
+    }
+
     void release(int document, int line = 0)
     {
         db::Params p;
@@ -410,12 +427,7 @@ TEST_P(StockModelTest, ASavedOrdersReservationOutlivesTheProgramUntilInvoicedOrR
 TEST_P(StockModelTest, AnUnconfirmedOrDeletedInvoiceGivesTheOrderItsHoldBack)
 {
     receive({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}, {10, 5, QStringLiteral("B"), QDate(2026, 6, 30)}});
-    auto order = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestComanda"));
-    addFromStock(*order, 10, QStringLiteral("A"), 4);
-    const int lineA = order->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
-    addFromStock(*order, 10, QStringLiteral("B"), 3);
-    const int lineB = order->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
-    order->Save();
+    auto [order, lineA, lineB] = orderOfTwoLines(4, 3);
     const auto holds = [&] { return documentHolds(order->CurrentIdDocument()); };
     const QStringList held{QStringLiteral("%1|A|4").arg(lineA), QStringLiteral("%1|B|3").arg(lineB)};
     ASSERT_EQ(holds(), held);
@@ -464,12 +476,7 @@ TEST_P(StockModelTest, AnUnconfirmedOrDeletedInvoiceGivesTheOrderItsHoldBack)
 TEST_P(StockModelTest, AReleasedOrderLineGetsNoHoldBackFromAnUndoneInvoice)
 {
     receive({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}, {10, 5, QStringLiteral("B"), QDate(2026, 6, 30)}});
-    auto order = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestComanda"));
-    addFromStock(*order, 10, QStringLiteral("A"), 10);
-    const int lineA = order->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
-    addFromStock(*order, 10, QStringLiteral("B"), 3);
-    const int lineB = order->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
-    order->Save();
+    auto [order, lineA, lineB] = orderOfTwoLines(10, 3);
     const int id = order->CurrentIdDocument();
     auto probe = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
     Answer yes(MessageButton::Yes);
