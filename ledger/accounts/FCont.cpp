@@ -129,7 +129,10 @@ TFFCont::TFFCont(QObject* owner) : TFFMasterDetail(owner)
     // The "..." of the split's cost centre: a double click or Enter on the
     // cell.
     connect(gridCentruCost, &wdg::DBGrid::cellActivated, this, [this] { Chart()->ChooseCostCentre(); });
+    // The revaluation accounts show while the account is revalued: on a
+    // tick of "Se reevalueaza" once the box has written the field.
     connect(dsMaster(), &wdg::DataSource::dataChanged, this, [this] { updateRevaluationGroup(); });
+    connect(dsMaster(), &wdg::DataSource::recordChanged, this, [this] { updateRevaluationGroup(); });
     connect(dsMaster(), &wdg::DataSource::scrolled, this, [this] { updateRevaluationGroup(); });
 
     LoadClassResource(this, &staticMetaObject);
@@ -142,8 +145,6 @@ void TFFCont::HeadBuilt()
     chkReev = findChild<wdg::DBCheckBox*>(QStringLiteral("chkReev"));
     gbReevaluare = findChild<QGroupBox*>(QStringLiteral("gbReevaluare"));
     gridAtribute = findChild<wdg::DBGrid*>(QStringLiteral("gridAtribute"));
-    if (chkReev)
-        connect(chkReev, &QCheckBox::toggled, this, [this] { updateRevaluationGroup(); });
     // The "..." of the attribute's value: a double click or Enter on the
     // cell.
     if (gridAtribute)
