@@ -12,6 +12,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBGrid.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 
@@ -282,6 +283,34 @@ TEST_P(CostCentreTreeTest, TheAttributesOfTheTypesLevelAreShownPerCostCentreAndT
               (QStringList{QStringLiteral("9101|9502|Hala 2"), QStringLiteral("9103|9502|Hala 2")}));
     at(bo, "Vopsitorie");
     EXPECT_EQ(shown(), (QStringList{QStringLiteral("Locatie=Hala 2"), QStringLiteral("Responsabil=")}));
+}
+
+// The type's page through its controls: the version box lists the versions
+// and picking one shows its tree; "Creare versiune" asks before it derives a
+// new one.
+TEST_P(CostCentreTreeTest, TheVersionRowOfTheTypesPageWorksThroughItsControls)
+{
+    auto* f = openScreen<TFFCentruCost>(QStringLiteral("acCentreCost"));
+    ASSERT_NE(f, nullptr);
+    TFBOCentruCost* bo = f->CentruCost();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("Name"), QStringLiteral("Departamente")));
+    bo->SyncMasterDetail();
+    f->GoToDetail();
+    EXPECT_TRUE(f->pnlDetaliuMaster()->isAncestorOf(f->cbVersiune));
+    const QVariant first = bo->ChosenVersion();
+    const QVariant second = bo->CreateVersion(QDate(2025, 7, 1));
+    f->RefreshVersions();
+    EXPECT_EQ(f->cbVersiune->count(), 2);
+    EXPECT_EQ(f->cbVersiune->currentText(), QStringLiteral("01/07/2025 - Versiunea curenta"));
+    ASSERT_TRUE(pv::test::Pick(f, "cbVersiune", QStringLiteral("01/01/2025")));
+    EXPECT_EQ(bo->ChosenVersion(), first);
+
+    seen.clear();
+    ASSERT_TRUE(pv::test::Click(f, "btnCreareVersiune"));
+    EXPECT_EQ(seen, QStringList{QStringLiteral("Doriti sa creati o noua versiune derivata din versiunea curenta?")});
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_CentruCostVersiune")).toInt(), 2)
+        << "no start chosen: no version";
+    EXPECT_FALSE(second.isNull());
 }
 
 TEST_P(CostCentreTreeTest, TheLinesNameTheirWarehouseExpenseTypeAndCostTypeAndTheyArePickedFromTheirLists)
