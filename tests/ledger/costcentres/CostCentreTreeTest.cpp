@@ -20,7 +20,8 @@ namespace {
 
 class CostCentreTreeTest : public pv::test::ScreenTest {
 protected:
-    TFBOCentruCost* open()
+    // The screen on the demo's type "Departamente".
+    TFFCentruCost* openForm()
     {
         auto* f = openScreen<TFFCentruCost>(QStringLiteral("acCentreCost"));
         if (!f)
@@ -29,7 +30,12 @@ protected:
         if (!bo->Master()->locate(QStringLiteral("Name"), QStringLiteral("Departamente")))
             return nullptr;
         bo->SyncMasterDetail();
-        return bo;
+        return f;
+    }
+    TFBOCentruCost* open()
+    {
+        TFFCentruCost* f = openForm();
+        return f ? f->CentruCost() : nullptr;
     }
     void at(TFBOCentruCost* bo, const char* name)
     {
@@ -290,11 +296,9 @@ TEST_P(CostCentreTreeTest, TheAttributesOfTheTypesLevelAreShownPerCostCentreAndT
 // new one.
 TEST_P(CostCentreTreeTest, TheVersionRowOfTheTypesPageWorksThroughItsControls)
 {
-    auto* f = openScreen<TFFCentruCost>(QStringLiteral("acCentreCost"));
+    TFFCentruCost* f = openForm();
     ASSERT_NE(f, nullptr);
     TFBOCentruCost* bo = f->CentruCost();
-    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("Name"), QStringLiteral("Departamente")));
-    bo->SyncMasterDetail();
     f->GoToDetail();
     EXPECT_TRUE(f->pnlDetaliuMaster()->isAncestorOf(f->cbVersiune));
     const QVariant first = bo->ChosenVersion();
@@ -315,11 +319,9 @@ TEST_P(CostCentreTreeTest, TheVersionRowOfTheTypesPageWorksThroughItsControls)
 
 TEST_P(CostCentreTreeTest, TheLinesNameTheirWarehouseExpenseTypeAndCostTypeAndTheyArePickedFromTheirLists)
 {
-    auto* f = openScreen<TFFCentruCost>(QStringLiteral("acCentreCost"));
+    TFFCentruCost* f = openForm();
     ASSERT_NE(f, nullptr);
     TFBOCentruCost* bo = f->CentruCost();
-    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("Name"), QStringLiteral("Departamente")));
-    bo->SyncMasterDetail();
     wdg::DBGrid* grid = f->DBGrid2();
     QStringList titles;
     for (int i = 0; i < grid->columns().count(); ++i)
