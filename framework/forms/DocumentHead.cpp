@@ -101,6 +101,7 @@ void BuildDescribedHead(TFFMasterDetail* form)
     PageBuildContext ctx;
     ctx.source = [form](const QString& name) { return headSource(form, name); };
     ctx.action = [form](const QString& name) { return form->FindAction(name); };
+    ctx.placeholder = [form](const QString& name, QWidget* parent) { return form->HeadPlaceholder(name, parent); };
     ctx.namedControls = true;
     ctx.buttonsShowWithActions = true;
     // The builder's faults name the node and the resource it came from.

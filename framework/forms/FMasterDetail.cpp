@@ -132,6 +132,8 @@ void TFFMasterDetail::FormCreate()
     DetailShown = false;
 }
 
+QWidget* TFFMasterDetail::HeadPlaceholder(const QString&, QWidget*) { return nullptr; }
+
 // --- views
 
 void TFFMasterDetail::ShowDetailView()

@@ -105,6 +105,10 @@ public:
     // built (framework/forms/DocumentHead.h), before the list is shown: a
     // form finds the head's controls it drives here.
     virtual void HeadBuilt() {}
+    // The form's own widget for a placeholder of its described head (a list
+    // the form fills itself, say), placed where the head names it; nullptr
+    // leaves an empty panel there.
+    virtual QWidget* HeadPlaceholder(const QString& name, QWidget* parent);
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
     bool GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers Shift) override;
 

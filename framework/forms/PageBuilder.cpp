@@ -91,6 +91,8 @@ public:
 
     void applyMarks(const PageNode& n, QWidget* w)
     {
+        if (n.attrs.contains(QStringLiteral("hint")))
+            w->setToolTip(n.attr(QStringLiteral("hint")));
         wdg::DataAwareControl* dac = wdg::DataAwareControl::of(w);
         if (n.hasMark(QStringLiteral("ro"))) {
             if (dac)
@@ -125,6 +127,14 @@ public:
         PageNode m = n;
         m.attrs.insert(QStringLiteral("marks"), n.attr(QStringLiteral("marks")) + QLatin1Char(' ') + extra);
         return m;
+    }
+
+    // The caption of a control is "lb" + the control's name (a control with
+    // a side button: the control's, not the pair's).
+    static QString captionName(const QWidget* w)
+    {
+        const QVariant control = w->property("pvControlName");
+        return QStringLiteral("lb") + (control.isValid() ? control.toString() : w->objectName());
     }
 
     static void setTag(QWidget* w)
@@ -175,8 +185,10 @@ public:
         wdg::DataSource* s = sourceOf(n, dataSet);
         ds::Field* f = fieldOf(s, n.field());
         // An optional control (a base's head over objects that may lack the
-        // field) is bound all the same and shows nothing.
-        if (s->dataSet() && !f && !n.flag(QStringLiteral("optional")))
+        // field) is bound all the same and shows nothing. A dataset whose
+        // fields come with its first open (a query with no fields declared)
+        // cannot be checked before.
+        if (s->dataSet() && s->dataSet()->fieldCount() > 0 && !f && !n.flag(QStringLiteral("optional")))
             fail(n, QStringLiteral("dataset %1 has no field %2").arg(dataSet, n.field()));
         QWidget* w = nullptr;
         if (kind == QLatin1String("Edit")) {
@@ -232,7 +244,15 @@ public:
         } else if (kind == QLatin1String("Radio")) {
             auto* r = new wdg::DBRadioGroup(parent);
             r->setItems(itemList(n.attr(QStringLiteral("items"))));
+            r->setMinimumHeight(r->sizeHint().height());
             w = r;
+        } else if (kind == QLatin1String("Combo")) {
+            // A text the user types or picks from suggestions (given here,
+            // or set by the form).
+            auto* combo = new wdg::DBComboBox(parent);
+            if (n.attrs.contains(QStringLiteral("items")))
+                combo->setItems(n.attr(QStringLiteral("items")).split(QLatin1Char(';'), Qt::SkipEmptyParts));
+            w = combo;
         } else {
             fail(n, QStringLiteral("is not a control"));
         }
@@ -245,7 +265,28 @@ public:
             w->setMaximumWidth(n.attr(QStringLiteral("width")).toInt());
         if (caption)
             *caption = captionOf(n, s);
-        return w;
+        if (!n.attrs.contains(QStringLiteral("button")))
+            return w;
+        // A button beside the control, running the form's action (a "..."
+        // that picks the value of a read-only field, say); the pair stands
+        // where the control would, the marks given to the control itself.
+        auto* row = new QWidget(parent);
+        row->setObjectName(w->objectName() + QStringLiteral("Row"));
+        row->setProperty("pvControlName", w->objectName());
+        auto* h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        w->setParent(row);
+        applyMarks(n, w);
+        PageNode side;
+        side.kind = QStringLiteral("Button");
+        side.name = w->objectName() + QStringLiteral("Button");
+        side.attrs.insert(QStringLiteral("action"), n.attr(QStringLiteral("button")));
+        side.attrs.insert(QStringLiteral("caption"), n.attr(QStringLiteral("buttonCaption"), QStringLiteral("...")));
+        QWidget* b = control(side, dataSet, row, nullptr);
+        b->setFixedWidth(qMax(28, b->fontMetrics().horizontalAdvance(side.attr(QStringLiteral("caption"))) + 16));
+        h->addWidget(w, 1);
+        h->addWidget(b);
+        return row;
     }
 
     QWidget* grid(const PageNode& n, const QString& dataSet, QWidget* parent)
@@ -281,8 +322,6 @@ public:
             }
         }
         g->setFooterVisible(footer);
-        if (!n.attr(QStringLiteral("hint")).isEmpty())
-            g->setToolTip(n.attr(QStringLiteral("hint")));
         if (n.attrs.contains(QStringLiteral("height")))
             g->setMinimumHeight(n.attr(QStringLiteral("height")).toInt());
         applyMarks(n, g);
@@ -367,7 +406,7 @@ public:
             if (!caption.isEmpty()) {
                 label = new QLabel(caption, host);
                 label->setBuddy(w);
-                label->setObjectName(QStringLiteral("lb") + w->objectName());
+                label->setObjectName(captionName(w));
                 if (c.hasMark(QStringLiteral("hidden")))
                     label->setVisible(false);
                 layout->addWidget(label, row, col * 2);
@@ -430,7 +469,7 @@ public:
                     if (!caption.isEmpty()) {
                         auto* label = new QLabel(caption, part);
                         label->setBuddy(ctl);
-                        label->setObjectName(QStringLiteral("lb") + ctl->objectName());
+                        label->setObjectName(captionName(ctl));
                         ph->addWidget(label);
                     }
                     ph->addWidget(ctl, 1);

@@ -22,7 +22,7 @@ const QSet<QString>& controlKinds()
 {
     static const QSet<QString> s = {QStringLiteral("Edit"), QStringLiteral("Memo"), QStringLiteral("Check"),
         QStringLiteral("Date"), QStringLiteral("Lookup"), QStringLiteral("Choice"), QStringLiteral("Radio"),
-        QStringLiteral("Button"), QStringLiteral("Label"), QStringLiteral("Grid"), QStringLiteral("Table"),
+        QStringLiteral("Combo"), QStringLiteral("Button"), QStringLiteral("Label"), QStringLiteral("Grid"), QStringLiteral("Table"),
         QStringLiteral("Placeholder"), QStringLiteral("Column"), QStringLiteral("Row")};
     return s;
 }
@@ -30,7 +30,8 @@ const QSet<QString>& controlKinds()
 bool needsField(const QString& kind)
 {
     static const QSet<QString> s = {QStringLiteral("Edit"), QStringLiteral("Memo"), QStringLiteral("Date"),
-        QStringLiteral("Lookup"), QStringLiteral("Choice"), QStringLiteral("Radio"), QStringLiteral("Column")};
+        QStringLiteral("Lookup"), QStringLiteral("Choice"), QStringLiteral("Radio"), QStringLiteral("Combo"),
+        QStringLiteral("Column")};
     return s.contains(kind);
 }
 // The children each kind accepts.

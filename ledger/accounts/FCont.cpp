@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,12 +10,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "framework/data/DictionaryLookups.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/Resource.h"
 #include "framework/data/Translation.h"
 #include "framework/forms/DataSetViewers.h"
-#include "ledger/LedgerForms.h"
 #include "ledger/accounts/BOCont.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -54,11 +51,8 @@ TFFCont::TFFCont(QObject* owner) : TFFMasterDetail(owner)
     dsTree = makeSource("dsTree");
     dsFake = makeSource("dsFake");
     dsAccountSystem = makeSource("dsAccountSystem");
-    dsClasificari = makeSource("dsClasificari");
-    dsAtribut = makeSource("dsAtribut");
     dsAtributList = makeSource("dsAtributList");
     dsCentruCost = makeSource("dsCentruCost");
-    dsAccountXAccount = makeSource("dsAccountXAccount");
     dsTipCentruCostList = makeSource("dsTipCentruCostList");
 
     acDeleteMaster = new QAction(QStringLiteral("Sterge cont"), this);
@@ -115,58 +109,16 @@ TFFCont::TFFCont(QObject* owner) : TFFMasterDetail(owner)
     edCautare->installEventFilter(this);
     connect(DTClientTree1, &QTreeWidget::itemDoubleClicked, this, [this] { ExecuteAction(acMasterDetail()); });
 
-    // Record page.
-    QFormLayout* form = ledger::RecordForm(pnlDetaliuMaster());
-    ledger::AddEdit(form, dsMaster(), "edDenumire", "Name", QStringLiteral("Denumire"));
-    ledger::AddEdit(form, dsMaster(), "edSimbol", "Symbol", QStringLiteral("Simbol"));
-    QPushButton* parentButton = ledger::AddEllipsisEdit(form, dsMaster(), "edParinte", "Parinte",
-                                                        QStringLiteral("Cont parinte"));
-    rgTip = new wdg::DBRadioGroup(form->parentWidget());
-    rgTip->setObjectName(QStringLiteral("rgTip"));
-    rgTip->setDataSource(dsMaster());
-    rgTip->setDataField(QStringLiteral("Type"));
-    rgTip->setItems({{QStringLiteral("Activ"), QStringLiteral("0")},
-                     {QStringLiteral("Pasiv"), QStringLiteral("1")},
-                     {QStringLiteral("Bifunctional"), QStringLiteral("2")}});
-    rgTip->setMinimumHeight(rgTip->sizeHint().height());
-    form->addRow(QStringLiteral("Tip"), rgTip);
-    chkReev = ledger::AddCheck(form, dsMaster(), "chkReev", "IsReev", QStringLiteral("Se reevalueaza"));
-    chkReev->setToolTip(QStringLiteral("Se reevalueaza la inchidere de luna"));
-    ledger::AddCheck(form, dsMaster(), "chkPartener", "HasPartner", QStringLiteral("Are partener"))
-        ->setToolTip(QStringLiteral("Soldurile se salveaza pe partener"));
-    ledger::AddCheck(form, dsMaster(), "chkCentreCost", "HasCostCenter", QStringLiteral("Are centre de cost"));
-    auto* valuta = new wdg::DBLookupCombo(form->parentWidget());
-    valuta->setObjectName(QStringLiteral("cbValuta"));
-    valuta->setDataSource(dsMaster());
-    valuta->setDataField(QStringLiteral("IdValuta"));
-    valuta->setKeyField(QStringLiteral("IdValuta"));
-    valuta->setListField(QStringLiteral("Nume"));
-    valuta->setToolTip(QStringLiteral("Daca este RON atunci poate sa aibe si alte valute.\nDaca este diferita de RON "
-                                      "atunci este obligatoriu sa se conteze pe aceasta valuta"));
-    form->addRow(QStringLiteral("Valuta"), valuta);
-    ledger::AddLookup(form, dsMaster(), "cbClasificare", "IdClassification", QStringLiteral("Clasificare"),
-                      dsClasificari, "IdElemDic", "Nume");
-
-    gbReevaluare = new QGroupBox(QStringLiteral(" Conturi Reevaluare "), form->parentWidget());
-    gbReevaluare->setObjectName(QStringLiteral("gbReevaluare"));
-    auto* rf = new QFormLayout(gbReevaluare);
-    QPushButton* debitButton = ledger::AddEllipsisEdit(rf, dsAccountXAccount, "edCheltuiala", "ContDebit",
-                                                       QStringLiteral("Cheltuiala"));
-    QPushButton* creditButton = ledger::AddEllipsisEdit(rf, dsAccountXAccount, "edVenit", "ContCredit",
-                                                        QStringLiteral("Venit"));
-    form->addRow(gbReevaluare);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ActionButton(form->parentWidget(), acDeleteMaster, "btnStergeCont"));
-    buttons->addWidget(ActionButton(form->parentWidget(), acPreluareSold, "btnPreluareSold"));
-    buttons->addStretch(1);
-    form->addRow(buttons);
-
-    gridAtribute = new wdg::DBGrid(form->parentWidget());
-    gridAtribute->setObjectName(QStringLiteral("gridAtribute"));
-    gridAtribute->setDataSource(dsAtribut);
-    gridAtribute->setMinimumHeight(90);
-    form->addRow(QStringLiteral("Atribute"), gridAtribute);
+    // The record page is described in FCont.xml: the account's fields, its
+    // revaluation accounts, its buttons and its attributes. The "..." of the
+    // parent and of the revaluation accounts choose them in the chart.
+    const std::pair<const char*, const char*> choices[] = {
+        {"acAlegeParinte", "Parinte"}, {"acAlegeContDebit", "ContDebit"}, {"acAlegeContCredit", "ContCredit"}};
+    for (const auto& [name, field] : choices) {
+        auto* choose = new QAction(QStringLiteral("..."), this);
+        choose->setObjectName(QLatin1String(name));
+        SetActionHandler(choose, [this, field = QLatin1String(field)] { Chart()->ChooseAccount(field); });
+    }
 
     // Below the lines grid ("Tip centru cost"), the split ("Centru cost").
     gridCentruCost = new wdg::DBGrid(pnlDetailGrid());
@@ -174,23 +126,33 @@ TFFCont::TFFCont(QObject* owner) : TFFMasterDetail(owner)
     gridCentruCost->setDataSource(dsCentruCost);
     pnlDetailGrid()->layout()->addWidget(gridCentruCost);
 
-    connect(parentButton, &QPushButton::clicked, this, [this] { Chart()->ChooseAccount(QStringLiteral("Parinte")); });
-    connect(debitButton, &QPushButton::clicked, this, [this] { Chart()->ChooseAccount(QStringLiteral("ContDebit")); });
-    connect(creditButton, &QPushButton::clicked, this,
-            [this] { Chart()->ChooseAccount(QStringLiteral("ContCredit")); });
-    // The "..." of the split's cost centre and of the attribute's value: a
-    // double click or Enter on the cell.
+    // The "..." of the split's cost centre: a double click or Enter on the
+    // cell.
     connect(gridCentruCost, &wdg::DBGrid::cellActivated, this, [this] { Chart()->ChooseCostCentre(); });
-    connect(gridAtribute, &wdg::DBGrid::cellActivated, this, [this](int, int column) {
-        if (column >= 0 && column < gridAtribute->columns().count()
-            && gridAtribute->columns().at(column)->fieldName() == QLatin1String("ImplicitValue"))
-            Chart()->ChooseAttributeValue();
-    });
-    connect(chkReev, &QCheckBox::toggled, this, [this] { updateRevaluationGroup(); });
+    // The revaluation accounts show while the account is revalued: on a
+    // tick of "Se reevalueaza" once the box has written the field.
     connect(dsMaster(), &wdg::DataSource::dataChanged, this, [this] { updateRevaluationGroup(); });
+    connect(dsMaster(), &wdg::DataSource::recordChanged, this, [this] { updateRevaluationGroup(); });
     connect(dsMaster(), &wdg::DataSource::scrolled, this, [this] { updateRevaluationGroup(); });
 
     LoadClassResource(this, &staticMetaObject);
+}
+
+void TFFCont::HeadBuilt()
+{
+    TFFMasterDetail::HeadBuilt();
+    rgTip = findChild<wdg::DBRadioGroup*>(QStringLiteral("rgTip"));
+    chkReev = findChild<wdg::DBCheckBox*>(QStringLiteral("chkReev"));
+    gbReevaluare = findChild<QGroupBox*>(QStringLiteral("gbReevaluare"));
+    gridAtribute = findChild<wdg::DBGrid*>(QStringLiteral("gridAtribute"));
+    // The "..." of the attribute's value: a double click or Enter on the
+    // cell.
+    if (gridAtribute)
+        connect(gridAtribute, &wdg::DBGrid::cellActivated, this, [this](int, int column) {
+            if (column >= 0 && column < gridAtribute->columns().count()
+                && gridAtribute->columns().at(column)->fieldName() == QLatin1String("ImplicitValue"))
+                Chart()->ChooseAttributeValue();
+        });
 }
 
 TFBOCont* TFFCont::Chart() const
@@ -207,20 +169,17 @@ void TFFCont::FormCreate()
     TFBOCont* bo = Chart();
     dsFake->setDataSet(bo->Fake());
     dsAccountSystem->setDataSet(bo->Component<ds::DataSet>(QStringLiteral("AccountSystem")));
-    dsClasificari->setDataSet(bo->Component<ds::DataSet>(QStringLiteral("Clasificari")));
-    dsAtribut->setDataSet(bo->Atribut());
     dsAtributList->setDataSet(bo->Component<ds::DataSet>(QStringLiteral("AtributList")));
     dsCentruCost->setDataSet(bo->CentruCost());
-    dsAccountXAccount->setDataSet(bo->AccountXAccount());
     dsTipCentruCostList->setDataSet(bo->Component<ds::DataSet>(QStringLiteral("TipCentruCostList")));
     dsTree->setDataSet(bo->Master());
-    if (auto* valuta = findChild<wdg::DBLookupCombo*>(QStringLiteral("cbValuta")))
-        valuta->setListSource(qobject_cast<wdg::DataSource*>(FindSharedLookup(QStringLiteral("dsValuta"))));
     updateRevaluationGroup();
 }
 
 void TFFCont::updateRevaluationGroup()
 {
+    if (!gbReevaluare)
+        return;
     ds::DataSet* m = dsMaster()->dataSet();
     const bool revalued = m && m->isActive() && !m->isEmpty()
                           && m->fieldByName(QStringLiteral("IsReev"))->asInteger() == 1;

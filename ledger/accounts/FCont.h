@@ -36,11 +36,8 @@ public:
     wdg::DataSource* dsTree = nullptr;
     wdg::DataSource* dsFake = nullptr;
     wdg::DataSource* dsAccountSystem = nullptr;
-    wdg::DataSource* dsClasificari = nullptr;
-    wdg::DataSource* dsAtribut = nullptr;
     wdg::DataSource* dsAtributList = nullptr;
     wdg::DataSource* dsCentruCost = nullptr;
-    wdg::DataSource* dsAccountXAccount = nullptr;
     wdg::DataSource* dsTipCentruCostList = nullptr;
     wdg::DBRadioGroup* rgTip = nullptr;
     wdg::DBCheckBox* chkReev = nullptr;
@@ -56,6 +53,7 @@ public:
     void SearchChanged(const QString& Text);
 
     void FormCreate() override;
+    void HeadBuilt() override;
     void ShowDetailView() override;
     void ShowListView() override;
     void OpenDocument(int IdSpatiu, int IdDocument) override;

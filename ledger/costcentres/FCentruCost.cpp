@@ -1,13 +1,11 @@
 #include "ledger/costcentres/FCentruCost.h"
 
+#include <QAction>
 #include <QComboBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "framework/data/Resource.h"
-#include "ledger/LedgerForms.h"
 #include "ledger/costcentres/BOCentruCost.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -19,20 +17,25 @@ namespace pv {
 
 TFFCentruCost::TFFCentruCost(QObject* owner) : TFFMasterDetail(owner)
 {
-    QFormLayout* form = ledger::RecordForm(pnlDetaliuMaster());
-    ledger::AddEdit(form, dsMaster(), "edName", "Name", QStringLiteral("Tip centru de cost"));
-    ledger::AddCheck(form, dsMaster(), "chkActiv", "IsActiv", QStringLiteral("Activ"));
-    auto* row = new QHBoxLayout;
-    cbVersiune = new QComboBox(pnlDetaliuMaster());
+    // The record page is described in FCentruCost.xml: the type's name and
+    // flag, and the version row with the form's own version box and the
+    // version actions.
+    cbVersiune = new QComboBox(this);
     cbVersiune->setObjectName(QStringLiteral("cbVersiune"));
-    btnCreareVersiune = new QPushButton(QStringLiteral("Creare versiune"), pnlDetaliuMaster());
-    btnCreareVersiune->setObjectName(QStringLiteral("btnCreareVersiune"));
-    btnIstoricParinte = new QPushButton(QStringLiteral("Istoric parinte"), pnlDetaliuMaster());
-    btnIstoricParinte->setObjectName(QStringLiteral("btnIstoricParinte"));
-    row->addWidget(cbVersiune, 1);
-    row->addWidget(btnCreareVersiune);
-    row->addWidget(btnIstoricParinte);
-    form->addRow(QStringLiteral("Versiune"), row);
+    auto* newVersion = new QAction(QStringLiteral("Creare versiune"), this);
+    newVersion->setObjectName(QStringLiteral("acCreareVersiune"));
+    SetActionHandler(newVersion, [this] {
+        if (auto* bo = CentruCost()) {
+            bo->NewVersion();
+            RefreshVersions();
+        }
+    });
+    auto* parentHistory = new QAction(QStringLiteral("Istoric parinte"), this);
+    parentHistory->setObjectName(QStringLiteral("acIstoricParinte"));
+    SetActionHandler(parentHistory, [this] {
+        if (auto* bo = CentruCost())
+            bo->ShowParentHistory();
+    });
 
     DTClientTree1 = new wdg::TDTClientTree(pnlDetailGrid());
     DTClientTree1->setObjectName(QStringLiteral("DTClientTree1"));
@@ -57,16 +60,6 @@ TFFCentruCost::TFFCentruCost(QObject* owner) : TFFMasterDetail(owner)
         if (auto* bo = CentruCost())
             bo->ChooseVersion(cbVersiune->itemData(index));
     });
-    connect(btnCreareVersiune, &QPushButton::clicked, this, [this] {
-        if (auto* bo = CentruCost()) {
-            bo->NewVersion();
-            RefreshVersions();
-        }
-    });
-    connect(btnIstoricParinte, &QPushButton::clicked, this, [this] {
-        if (auto* bo = CentruCost())
-            bo->ShowParentHistory();
-    });
     LoadClassResource(this, &staticMetaObject);
     // The parent is chosen in the cost-centre picker, from the ellipsis of
     // its cell; the picker never offers the cost centre nor its descendants.
@@ -77,6 +70,21 @@ TFFCentruCost::TFFCentruCost(QObject* owner) : TFFMasterDetail(owner)
                     bo->PickParent();
             });
         });
+}
+
+QWidget* TFFCentruCost::HeadPlaceholder(const QString& name, QWidget* parent)
+{
+    if (name != cbVersiune->objectName())
+        return TFFMasterDetail::HeadPlaceholder(name, parent);
+    cbVersiune->setParent(parent);
+    return cbVersiune;
+}
+
+void TFFCentruCost::HeadBuilt()
+{
+    TFFMasterDetail::HeadBuilt();
+    btnCreareVersiune = findChild<QPushButton*>(QStringLiteral("btnCreareVersiune"));
+    btnIstoricParinte = findChild<QPushButton*>(QStringLiteral("btnIstoricParinte"));
 }
 
 TFBOCentruCost* TFFCentruCost::CentruCost() const { return qobject_cast<TFBOCentruCost*>(BO); }

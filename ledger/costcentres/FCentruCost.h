@@ -33,6 +33,8 @@ public:
 
     TFBOCentruCost* CentruCost() const;
     void FormCreate() override;
+    void HeadBuilt() override;
+    QWidget* HeadPlaceholder(const QString& name, QWidget* parent) override;
     // Fills the version box from the version list, on the chosen version.
     void RefreshVersions();
     // The tree reads its rows again.

@@ -1,11 +1,9 @@
 #include "ledger/doctypes/FMachetaContare.h"
 
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
 
 #include "framework/data/Resource.h"
-#include "ledger/LedgerForms.h"
 #include "ledger/doctypes/BOMachetaContare.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/widgets/DataSource.h"
@@ -14,22 +12,13 @@ namespace pv {
 
 TFFMachetaContare::TFFMachetaContare(QObject* owner) : TFFMasterDetail(owner)
 {
-    dsTipDoc = new wdg::DataSource(this);
-    dsTipDoc->setObjectName(QStringLiteral("dsTipDoc"));
     dsDocumentPrimar = new wdg::DataSource(this);
     dsDocumentPrimar->setObjectName(QStringLiteral("dsDocumentPrimar"));
     dsMachetaContare = new wdg::DataSource(this);
     dsMachetaContare->setObjectName(QStringLiteral("dsMachetaContare"));
 
-    QFormLayout* form = ledger::RecordForm(pnlDetaliuMaster());
-    ledger::AddEdit(form, dsMaster(), "edDenumire", "Denumire", QStringLiteral("Denumire"));
-    ledger::AddLookup(form, dsMaster(), "cbTipDoc", "TipDoc", QStringLiteral("Tip doc"), dsTipDoc, "TipDoc",
-                      "Denumire");
-    ledger::AddEdit(form, dsMaster(), "edCod", "Cod", QStringLiteral("Cod"));
-    ledger::AddCheck(form, dsMaster(), "chkActiv", "IsActiv", QStringLiteral("Activ"));
-    ledger::AddCheck(form, dsMaster(), "chkAutoValid", "IsAutoValid", QStringLiteral("Se valideaza automat"));
-    ledger::AddCheck(form, dsMaster(), "chkShowNC", "ShowNC", QStringLiteral("Arata nota la salvare"));
-
+    // The record page (name, kind, code and flags) is described in
+    // FMachetaContare.xml.
     // ">>>" ("Vezi macheta") opens the template of the current line.
     btnVeziMacheta = new QPushButton(QStringLiteral(">>>"), pnlDetailGrid());
     btnVeziMacheta->setObjectName(QStringLiteral("btnVeziMacheta"));
@@ -51,7 +40,6 @@ void TFFMachetaContare::FormCreate()
     auto* bo = qobject_cast<TFBOMachetaContare*>(BO);
     if (!bo)
         return;
-    dsTipDoc->setDataSet(bo->Component<ds::DataSet>(QStringLiteral("TipDoc")));
     dsDocumentPrimar->setDataSet(bo->DocumentPrimar());
     dsMachetaContare->setDataSet(bo->MachetaContare());
     if (!bo->Master()->isActive())

@@ -17,7 +17,6 @@ class TFFMachetaContare : public TFFMasterDetail {
 public:
     explicit TFFMachetaContare(QObject* owner = nullptr);
 
-    wdg::DataSource* dsTipDoc = nullptr;
     wdg::DataSource* dsDocumentPrimar = nullptr;
     wdg::DataSource* dsMachetaContare = nullptr;
     QPushButton* btnVeziMacheta = nullptr; // ">>>"

@@ -2,11 +2,10 @@
 
 #include <QEvent>
 #include <QFileDialog>
-#include <QFormLayout>
+#include <QAction>
 #include <QPushButton>
 
 #include "framework/data/Resource.h"
-#include "ledger/LedgerForms.h"
 #include "ledger/doctypes/BOTipDocPrimar.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -21,21 +20,11 @@ TFFTipDocPrimar::TFFTipDocPrimar(QObject* owner) : TFFMasterDetail(owner)
     FolderDialog = [](QWidget* parent, const QString& start) {
         return QFileDialog::getExistingDirectory(parent, QStringLiteral("File repository path"), start);
     };
-    QFormLayout* form = ledger::RecordForm(pnlDetaliuMaster());
-    ledger::AddEdit(form, dsMaster(), "edNume", "Nume", QStringLiteral("Nume"));
-    ledger::AddEdit(form, dsMaster(), "edCod", "Cod", QStringLiteral("Cod"));
-    auto* path = ledger::AddEdit(form, dsMaster(), "edFileRepositoryPath", "FileRepositoryPath",
-                                 QStringLiteral("File repository path"));
-    path->installEventFilter(this);
-    path->setToolTip(QStringLiteral("Dublu click pentru alegerea directorului"));
-    ledger::AddCheck(form, dsMaster(), "chkActiv", "IsActiv", QStringLiteral("Activ"));
-    ledger::AddCheck(form, dsMaster(), "chkSeContabilizeaza", "SeContabilizeaza", QStringLiteral("Se contabilizeaza"));
-    ledger::AddEdit(form, dsMaster(), "edTipDocumentContabil", "TipDocumentContabil",
-                    QStringLiteral("Tip document contabil"), true);
-    btnTipDocContabil = new QPushButton(QStringLiteral("Vezi / Modifica tipul de doc contabil"), form->parentWidget());
-    btnTipDocContabil->setObjectName(QStringLiteral("btnTipDocContabil"));
-    form->addRow(QString(), btnTipDocContabil);
-    connect(btnTipDocContabil, &QPushButton::clicked, this, [this] {
+    // The record page is described in FTipDocPrimar.xml; its button opens
+    // the accounting document type.
+    auto* tipDocContabil = new QAction(QStringLiteral("Vezi / Modifica tipul de doc contabil"), this);
+    tipDocContabil->setObjectName(QStringLiteral("acTipDocContabil"));
+    SetActionHandler(tipDocContabil, [this] {
         if (auto* bo = qobject_cast<TFBOTipDocPrimar*>(BO))
             bo->ShowAccountingDocumentType();
     });
@@ -61,6 +50,14 @@ bool TFFTipDocPrimar::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return TFFMasterDetail::eventFilter(watched, event);
+}
+
+void TFFTipDocPrimar::HeadBuilt()
+{
+    TFFMasterDetail::HeadBuilt();
+    btnTipDocContabil = findChild<QPushButton*>(QStringLiteral("btnTipDocContabil"));
+    if (auto* path = findChild<QWidget*>(QStringLiteral("edFileRepositoryPath")))
+        path->installEventFilter(this);
 }
 
 void TFFTipDocPrimar::FormCreate()

@@ -28,6 +28,7 @@ public:
     void ChooseRepositoryPath();
 
     void FormCreate() override;
+    void HeadBuilt() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

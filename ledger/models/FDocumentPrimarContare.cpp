@@ -1,18 +1,14 @@
 #include "ledger/models/FDocumentPrimarContare.h"
 
 #include <QAction>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLayout>
 #include <QPushButton>
 #include <QToolBar>
 
 #include "framework/data/Resource.h"
 #include "framework/forms/FormHostServices.h"
-#include "framework/forms/RecordPage.h"
 #include "ledger/models/BODocumentPrimarContare.h"
 #include "ledger/models/SideGrid.h"
-#include "ledger/models/TemplateObjectField.h"
 #include "ledger/models/TemplateFieldMenu.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/widgets/DBEditors.h"
@@ -44,36 +40,16 @@ TFFDocumentPrimarContare::TFFDocumentPrimarContare(QObject* owner) : TFFMasterDe
     if (ToolBar3())
         ToolBar3()->addAction(m_acSimilara);
 
-    m_dsMacheta = new wdg::DataSource(this);
-    m_dsMacheta->setObjectName(QStringLiteral("dsMacheta"));
-    m_dsTipDocumentContabil = new wdg::DataSource(this);
-    m_dsTipDocumentContabil->setObjectName(QStringLiteral("dsTipDocumentContabil"));
-
-    // The document page: the type's fields beside the template's header.
-    TwoColumnPanel head = AddTwoColumnPanel(pnlDetaliuMaster(), "pnlAntet", 0);
-    AddEdit(head.left, dsMaster(), "edNume", "Nume", QStringLiteral("Denumire document"));
-    AddEdit(head.left, dsMaster(), "edTipDoc", "TipDoc", QStringLiteral("Tip document"), true);
-    AddEdit(head.left, dsMaster(), "edCod", "Cod", QStringLiteral("Cod"));
-    AddEdit(head.left, dsMaster(), "edFileRepositoryPath", "FileRepositoryPath", QStringLiteral("File repository path"));
-    AddCheck(head.left, dsMaster(), "chkSeContabilizeaza", "SeContabilizeaza", QStringLiteral("Se contabilizeaza"));
-    AddCheck(head.left, dsMaster(), "chkActiv", "IsActiv", QStringLiteral("Activ"));
-    // What the cash and bank documents read of a financial document type.
-    AddEdit(head.left, dsMaster(), "edDescriere", "Descriere", QStringLiteral("Descriere"));
-    AddEdit(head.left, dsMaster(), "edSens", "Sens", QStringLiteral("Sens"));
-    AddEdit(head.left, dsMaster(), "edModalitatePlata", "ModalitatePlata", QStringLiteral("Modalitate plata"));
-    AddCheck(head.left, dsMaster(), "chkPartener", "Partener", QStringLiteral("Partener"));
-
-    AddEdit(head.right, m_dsMacheta, "edDocumentNumber", "DocumentNumber", QStringLiteral("Numar document"));
-    AddEdit(head.right, m_dsMacheta, "edDocumentDate", "DocumentDate", QStringLiteral("Data document"));
-    AddEdit(head.right, m_dsMacheta, "edComment", "Comment", QStringLiteral("Comment"));
-    AddEdit(head.right, m_dsMacheta, "edLocatie", "IdLocatie", QStringLiteral("Locatie"));
-    AddObjectField(head.right, "cbObiectMacheta", "ObiectMacheta", QStringLiteral("Obiect macheta"));
-    AddEdit(head.right, m_dsMacheta, "edDataContabila", "DataContabila", QStringLiteral("Data contabila"));
-    AddObjectField(head.right, "cbObiectCentruCost", "ObiectCentruCost", QStringLiteral("Obiect macheta centru cost"));
-    AddObjectField(head.right, "cbProceduraValidare", "ProceduraValidare", QStringLiteral("Procedura validare"));
-    AddLookup(head.right, m_dsMacheta, "lcTipDocumentContabil", "IdTipDocumentContabil",
-              QStringLiteral("Tip document contabil"), m_dsTipDocumentContabil, QStringLiteral("IdTipDocumentContabil"),
-              QStringLiteral("Denumire"));
+    // The document page's head (the type's fields beside the template's
+    // header) is described in FDocumentPrimarContare.xml; the "sql" button
+    // of each object field opens the chosen object in the SQL runner.
+    for (const char* field : {"ObiectMacheta", "ObiectCentruCost", "ProceduraValidare"}) {
+        const QString name = QLatin1String(field);
+        QAction* sql = makeAction(list, QStringLiteral("acSql") + name, QStringLiteral("sql"));
+        connect(sql, &QAction::triggered, this, [this, bo, name] {
+            RunAction([bo, name] { if (bo()) bo()->OpenObjectSql(name); });
+        });
+    }
 
     // Below the transactions, the template's lines with their own buttons.
     auto* lineBar = new QToolBar(pnlDetailGrid());
@@ -84,17 +60,6 @@ TFFDocumentPrimarContare::TFFDocumentPrimarContare(QObject* owner) : TFFMasterDe
     if (pnlDetailGrid()->layout())
         pnlDetailGrid()->layout()->addWidget(lineBar);
     LoadClassResource(this, &staticMetaObject);
-}
-
-wdg::DBComboBox* TFFDocumentPrimarContare::AddObjectField(QFormLayout* form, const char* name, const char* field,
-                                                          const QString& caption)
-{
-    return AddTemplateObjectField(form, m_dsMacheta, name, field, caption, [this](const QString& fieldName) {
-        RunAction([this, fieldName] {
-            if (auto* bo = qobject_cast<TFBODocumentPrimarContare*>(BOMD()))
-                bo->OpenObjectSql(fieldName);
-        });
-    });
 }
 
 void TFFDocumentPrimarContare::RunAction(const std::function<void()>& action)
@@ -125,12 +90,8 @@ void TFFDocumentPrimarContare::FormCreate()
     auto* bo = qobject_cast<TFBODocumentPrimarContare*>(BOMD());
     if (!bo || !bo->Macheta() || !bo->ElemMacheta())
         return;
-    m_dsMacheta->setDataSet(bo->Macheta());
-    if (auto* q = bo->Component<ds::DataSet>(QStringLiteral("qTipDocumentContabil"))) {
-        if (!q->isActive())
-            q->open();
-        m_dsTipDocumentContabil->setDataSet(q);
-    }
+    if (auto* q = bo->Component<ds::DataSet>(QStringLiteral("qTipDocumentContabil")); q && !q->isActive())
+        q->open();
     connect(bo, &TFBODocumentPrimarContare::objectListsChanged, this, [this] { FillObjectLists(); });
     FillObjectLists();
     if (!bo->Master()->isActive())

@@ -12,8 +12,6 @@
 
 #include "framework/forms/FMasterDetail.h"
 
-class QFormLayout;
-
 namespace pv::wdg {
 class DataSource;
 class DBComboBox;
@@ -32,7 +30,6 @@ public:
     QAction* acAdaugaMacheta() const { return m_acAdaugaMacheta; }
     QAction* acAdaugaLinie() const { return m_acAdaugaLinie; }
     QAction* acStergeLinie() const { return m_acStergeLinie; }
-    wdg::DataSource* dsMacheta() const { return m_dsMacheta; }
     wdg::DBGrid* DBGridElemMacheta() const { return m_lines; }
 
 protected:
@@ -40,10 +37,6 @@ protected:
     bool GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers Shift) override;
 
 private:
-    // An object field of the template: a drop-down of the kind's objects
-    // and its "sql" button.
-    wdg::DBComboBox* AddObjectField(QFormLayout* form, const char* name, const char* field,
-                                    const QString& caption);
     void FillObjectLists();
     void RunAction(const std::function<void()>& action);
 
@@ -51,9 +44,7 @@ private:
     QAction* m_acAdaugaMacheta = nullptr;
     QAction* m_acAdaugaLinie = nullptr;
     QAction* m_acStergeLinie = nullptr;
-    wdg::DataSource* m_dsMacheta = nullptr;
     wdg::DataSource* m_dsElemMacheta = nullptr;
-    wdg::DataSource* m_dsTipDocumentContabil = nullptr;
     wdg::DBGrid* m_lines = nullptr;
 };
 

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QDialog>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -13,7 +12,6 @@
 #include "framework/data/Resource.h"
 #include "framework/data/Translation.h"
 #include "framework/forms/DataSetViewers.h"
-#include "ledger/LedgerForms.h"
 #include "ledger/periods/BOExercitiuFinanciar.h"
 #include "ledger/periods/FExercitiuFinClose.h"
 #include "ledger/periods/FExercitiuModificare.h"
@@ -35,10 +33,7 @@ std::function<void(QDialog*)> TFFExercitiuFinanciar::ShowDialogs = [](QDialog* d
 
 TFFExercitiuFinanciar::TFFExercitiuFinanciar(QObject* owner) : TFFMasterDetail(owner)
 {
-    QFormLayout* form = ledger::RecordForm(pnlDetaliuMaster());
-    ledger::AddEdit(form, dsMaster(), "edName", "Name", QStringLiteral("Denumire"));
-    ledger::AddEdit(form, dsMaster(), "edYear", "Year", QStringLiteral("An fiscal"));
-
+    // The record page (name, year) is described in FExercitiuFinanciar.xml.
     // The buttons of the month, right of the months' list.
     auto* panel = new QWidget(pnlDetailGrid());
     panel->setObjectName(QStringLiteral("pnlButoane"));

@@ -109,6 +109,7 @@ void deleteDocument(ProcCall& call)
                                          "and IdDocument = :IdDocument");
     for (const char* table : {"_ElemDocumentXCentruCost", "_ElemDocumentXAtribut", "_ElemDocumentEx",
                               "_ElemDocumentValoare", "_ElemDocumentFactura", "_ElemPV", "_ElemReturDocumentTranzactie",
+                              "_ElemDocumentRezervareEliberata",
                               "_ElemDocumentXElemDocument"})
         con.execute(QStringLiteral("delete from %1 where IdSpatiu = :IdSpatiu and IdElemDocument in (%2)")
                         .arg(QString::fromLatin1(table), lines),
@@ -247,6 +248,7 @@ void deleteElemDocument(ProcCall& call)
                 key);
     for (const char* table : {"_ElemDocumentXCentruCost", "_ElemDocumentXAtribut", "_ElemDocumentEx",
                               "_ElemDocumentValoare", "_ElemDocumentFactura", "_ElemPV", "_ElemReturDocumentTranzactie",
+                              "_ElemDocumentRezervareEliberata",
                               "_ElemDocumentXElemDocument", "_ElemDocument"})
         con.execute(QStringLiteral("delete from %1 where IdSpatiu = :s and IdElemDocument = :l").arg(QString::fromLatin1(table)),
                     key);

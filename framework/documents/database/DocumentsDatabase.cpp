@@ -27,6 +27,8 @@ void RegisterDocumentsDatabase()
                        // Stock entries and the product a stock move changes to; the supplier of an entry.
                        pv::database::productColumn(QStringLiteral("_ElemTranzactie"), QStringLiteral("IdProdus")),
                        pv::database::productColumn(QStringLiteral("_ElemPV"), QStringLiteral("IdProdusNou")),
+                       // The product a line template of an invoice kind proposes.
+                       pv::database::productColumn(QStringLiteral("_ElemMachetaDocument"), QStringLiteral("IdProdus")),
                        pv::database::partnerColumn(QStringLiteral("_ElemTranzactie"), QStringLiteral("IdFurnizor"))};
     pv::database::registerSubsystemDatabase(side);
 }

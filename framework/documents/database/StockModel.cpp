@@ -1262,17 +1262,29 @@ void rezervareDocument(ProcCall& call)
 }
 
 // _StocEliberareRezervare: a document's reservations given up (one line's
-// when @IdElemDocument is given).
+// when @IdElemDocument is given). The lines are marked released, so that
+// what an invoice took of their hold before does not come back to them when
+// the invoice is unconfirmed or deleted.
 void eliberareRezervare(ProcCall& call)
 {
+    Connection& con = call.connection();
     db::Params p = params({{QStringLiteral("s"), call.inInt(QStringLiteral("@IdSpatiu"))},
                            {QStringLiteral("d"), call.inInt(QStringLiteral("@IdDocument"))}});
-    QString sql = QStringLiteral("delete from _ELEMSTOCREZERVAT where IDSPATIU = :s and IdDocument = :d");
-    if (!call.isNull(QStringLiteral("@IdElemDocument"))) {
-        sql += QStringLiteral(" and IDELEMDocument = :l");
+    const bool oneLine = !call.isNull(QStringLiteral("@IdElemDocument"));
+    if (oneLine)
         p.set(QStringLiteral("l"), call.inInt(QStringLiteral("@IdElemDocument")));
-    }
-    call.connection().execute(sql, p);
+    db::Params mark = p;
+    mark.set(QStringLiteral("t"), QDateTime::currentDateTime());
+    con.execute(QStringLiteral("insert into _ElemDocumentRezervareEliberata (IdSpatiu, IdElemDocument, IdDocument, "
+                               "DataEliberare) select ED.IdSpatiu, ED.IdElemDocument, ED.IdDocument, :t "
+                               "from _ElemDocument ED where ED.IdSpatiu = :s and ED.IdDocument = :d%1 "
+                               "and not exists (select 1 from _ElemDocumentRezervareEliberata L "
+                               "where L.IdSpatiu = ED.IdSpatiu and L.IdElemDocument = ED.IdElemDocument)")
+                    .arg(oneLine ? QStringLiteral(" and ED.IdElemDocument = :l") : QString()),
+                mark);
+    con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where IDSPATIU = :s and IdDocument = :d%1")
+                    .arg(oneLine ? QStringLiteral(" and IDELEMDocument = :l") : QString()),
+                p);
 }
 
 // ------------------------------------------------------------------ lists
@@ -1423,17 +1435,20 @@ namespace {
 
 // Gives a saved document's line back the hold it had of an entry: added to
 // its reservation of that entry, or a reservation of its own again when it
-// was used up. A line whose document is gone or cancelled has nothing to
-// hold.
+// was used up. A line that is gone, of a document that is gone or
+// cancelled, or whose hold was released has nothing to hold.
 void restoreHold(Connection& con, qint64 spatiu, qint64 line, qint64 entry, Money quantity)
 {
     const db::Params lk = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("l"), line}});
-    const db::ResultSet doc = con.select(QStringLiteral("select D.IdDocument, D.IsAnulat from _ElemDocument ED "
+    const db::ResultSet doc = con.select(QStringLiteral("select D.IdDocument from _ElemDocument ED "
                                                         "inner join _Document D on D.IdSpatiu = ED.IdSpatiu "
                                                         "and D.IdDocument = ED.IdDocument "
-                                                        "where ED.IdSpatiu = :s and ED.IdElemDocument = :l"),
+                                                        "where ED.IdSpatiu = :s and ED.IdElemDocument = :l "
+                                                        "and coalesce(D.IsAnulat, 0) = 0 and not exists (select 1 "
+                                                        "from _ElemDocumentRezervareEliberata L where L.IdSpatiu = ED.IdSpatiu "
+                                                        "and L.IdElemDocument = ED.IdElemDocument)"),
                                          lk);
-    if (doc.isEmpty() || doc.rows[0][1].toInt() == 1)
+    if (doc.isEmpty())
         return;
     db::Params p = lk;
     p.set(QStringLiteral("e"), entry);

@@ -49,6 +49,59 @@ protected:
 
     static Money money(const QVariant& v) { return Money::fromDouble(num(v)); }
 
+    // A confirmed invoice of one line per order line, made from them.
+    std::unique_ptr<TFBODocOut> invoiceFrom(const QList<std::pair<int, double>>& fromLines)
+    {
+        auto inv = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestAviz"));
+        for (const auto& [orderLine, quantity] : fromLines) {
+            addPlainLine(*inv, 10, quantity);
+            inv->Save();
+            programConnection().execute(QStringLiteral("insert into _ElemDocumentXElemDocument (IdSpatiu, IdElemDocument, "
+                                                       "IdSpatiuChild, IdElemDocumentChild, Tip) values (1, %1, 1, %2, "
+                                                       "'COMANDA')")
+                                            .arg(orderLine)
+                                            .arg(inv->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger()));
+        }
+        confirm(*inv);
+        return inv;
+    }
+
+    // The holds a saved document keeps: line, batch, quantity.
+    QStringList documentHolds(int document)
+    {
+        return rows(QStringLiteral("select R.IDELEMDocument, ET.Lot, cast(R.Cant as integer) from _ELEMSTOCREZERVAT R "
+                                   "inner join _ElemTranzactie ET on ET.IdSpatiu = R.IDSPATIU and ET.IdElemTran = R.IdElemTran "
+                                   "where R.SessionId is null and R.IdDocument = %1 order by R.IDELEMDocument, ET.Lot")
+                        .arg(document));
+    }
+
+    // A saved order of two lines, one from batch A and one from batch B.
+    struct TwoLineOrder {
+        std::unique_ptr<TFBODocOut> doc;
+        int lineA = 0, lineB = 0;
+    };
+    TwoLineOrder orderOfTwoLines(double fromA, double fromB)
+    {
+        TwoLineOrder o;
+        o.doc = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestComanda"));
+        addFromStock(*o.doc, 10, QStringLiteral("A"), fromA);
+        o.lineA = o.doc->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
+        addFromStock(*o.doc, 10, QStringLiteral("B"), fromB);
+        o.lineB = o.doc->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
+        o.doc->Save();
+        return o;
+    }
+
+    void release(int document, int line = 0)
+    {
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), 1);
+        p.set(QStringLiteral("@IdDocument"), document);
+        if (line)
+            p.set(QStringLiteral("@IdElemDocument"), line);
+        programConnection().callProcedure(QStringLiteral("_StocEliberareRezervare"), p);
+    }
+
     Money pmpOf(int gestiune, int product = 10)
     {
         db::Params p;
@@ -374,38 +427,13 @@ TEST_P(StockModelTest, ASavedOrdersReservationOutlivesTheProgramUntilInvoicedOrR
 TEST_P(StockModelTest, AnUnconfirmedOrDeletedInvoiceGivesTheOrderItsHoldBack)
 {
     receive({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}, {10, 5, QStringLiteral("B"), QDate(2026, 6, 30)}});
-    auto order = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestComanda"));
-    addFromStock(*order, 10, QStringLiteral("A"), 4);
-    const int lineA = order->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
-    addFromStock(*order, 10, QStringLiteral("B"), 3);
-    const int lineB = order->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
-    order->Save();
-    const auto holds = [&] {
-        return rows(QStringLiteral("select R.IDELEMDocument, ET.Lot, cast(R.Cant as integer) from _ELEMSTOCREZERVAT R "
-                                   "inner join _ElemTranzactie ET on ET.IdSpatiu = R.IDSPATIU and ET.IdElemTran = R.IdElemTran "
-                                   "where R.SessionId is null and R.IdDocument = %1 order by R.IDELEMDocument, ET.Lot")
-                        .arg(order->CurrentIdDocument()));
-    };
+    auto [order, lineA, lineB] = orderOfTwoLines(4, 3);
+    const auto holds = [&] { return documentHolds(order->CurrentIdDocument()); };
     const QStringList held{QStringLiteral("%1|A|4").arg(lineA), QStringLiteral("%1|B|3").arg(lineB)};
     ASSERT_EQ(holds(), held);
 
-    // An invoice of one line per order line, made from them.
-    auto invoiceFor = [&](const QList<std::pair<int, double>>& fromLines) {
-        auto inv = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestAviz"));
-        for (const auto& [orderLine, quantity] : fromLines) {
-            addPlainLine(*inv, 10, quantity);
-            inv->Save();
-            programConnection().execute(QStringLiteral("insert into _ElemDocumentXElemDocument (IdSpatiu, IdElemDocument, "
-                                                       "IdSpatiuChild, IdElemDocumentChild, Tip) values (1, %1, 1, %2, "
-                                                       "'COMANDA')")
-                                            .arg(orderLine)
-                                            .arg(inv->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger()));
-        }
-        confirm(*inv);
-        return inv;
-    };
     Answer yes(MessageButton::Yes);
-    auto first = invoiceFor({{lineA, 3}, {lineB, 3}});
+    auto first = invoiceFrom({{lineA, 3}, {lineB, 3}});
     EXPECT_EQ(holds(), QStringList{QStringLiteral("%1|A|1").arg(lineA)});
     EXPECT_DOUBLE_EQ(onHand(), 4);
 
@@ -421,7 +449,7 @@ TEST_P(StockModelTest, AnUnconfirmedOrDeletedInvoiceGivesTheOrderItsHoldBack)
     EXPECT_DOUBLE_EQ(available(*probe, 10, QStringLiteral("B")), 2);
 
     // A second invoice takes the hold again; deleting it gives it back too.
-    auto second = invoiceFor({{lineB, 2}});
+    auto second = invoiceFrom({{lineB, 2}});
     EXPECT_EQ(holds(), (QStringList{QStringLiteral("%1|A|4").arg(lineA), QStringLiteral("%1|B|1").arg(lineB)}));
     EXPECT_DOUBLE_EQ(onHand(QStringLiteral("ET.Lot = 'B'")), 3);
     second->DeleteDocument();
@@ -429,7 +457,7 @@ TEST_P(StockModelTest, AnUnconfirmedOrDeletedInvoiceGivesTheOrderItsHoldBack)
     EXPECT_DOUBLE_EQ(onHand(QStringLiteral("ET.Lot = 'B'")), 5);
 
     // A cancelled order gets nothing back.
-    auto third = invoiceFor({{lineA, 4}});
+    auto third = invoiceFrom({{lineA, 4}});
     EXPECT_EQ(holds(), QStringList{QStringLiteral("%1|B|3").arg(lineB)});
     order->Master()->edit();
     order->Master()->fieldByName(QStringLiteral("IsAnulat"))->setAsInteger(1);
@@ -439,6 +467,44 @@ TEST_P(StockModelTest, AnUnconfirmedOrDeletedInvoiceGivesTheOrderItsHoldBack)
     ASSERT_TRUE(third->UnconfirmDocument());
     EXPECT_EQ(holds(), QStringList());
     EXPECT_DOUBLE_EQ(available(*probe, 10, QStringLiteral("A")), 5);
+}
+
+// A hold the user released stays released: an invoice that took part of it
+// before gives back to the stock, not to the order line, when it is
+// unconfirmed or deleted; a line of the same order that was not released
+// gets its hold back as usual.
+TEST_P(StockModelTest, AReleasedOrderLineGetsNoHoldBackFromAnUndoneInvoice)
+{
+    receive({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}, {10, 5, QStringLiteral("B"), QDate(2026, 6, 30)}});
+    auto [order, lineA, lineB] = orderOfTwoLines(10, 3);
+    const int id = order->CurrentIdDocument();
+    auto probe = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    Answer yes(MessageButton::Yes);
+
+    auto first = invoiceFrom({{lineA, 6}, {lineB, 2}});
+    EXPECT_EQ(documentHolds(id), (QStringList{QStringLiteral("%1|A|4").arg(lineA), QStringLiteral("%1|B|1").arg(lineB)}));
+    release(id, lineA);
+    EXPECT_EQ(documentHolds(id), QStringList{QStringLiteral("%1|B|1").arg(lineB)});
+    EXPECT_DOUBLE_EQ(available(*probe, 10, QStringLiteral("A")), 4);
+
+    ASSERT_TRUE(first->UnconfirmDocument());
+    EXPECT_EQ(documentHolds(id), QStringList{QStringLiteral("%1|B|3").arg(lineB)})
+        << "the released line holds nothing, the other one holds again what the invoice took";
+    EXPECT_DOUBLE_EQ(onHand(), 15);
+    EXPECT_DOUBLE_EQ(available(*probe, 10, QStringLiteral("A")), 10);
+    EXPECT_DOUBLE_EQ(available(*probe, 10, QStringLiteral("B")), 2);
+
+    // The whole order released, then the invoice that took from it deleted.
+    auto second = invoiceFrom({{lineB, 2}});
+    release(id);
+    EXPECT_EQ(documentHolds(id), QStringList());
+    second->DeleteDocument();
+    EXPECT_EQ(documentHolds(id), QStringList());
+    EXPECT_DOUBLE_EQ(available(*probe, 10, QStringLiteral("B")), 5);
+
+    // The order's marks go with it.
+    order->DeleteDocument();
+    EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _ElemDocumentRezervareEliberata")), 0);
 }
 
 // A transfer moves what it takes into new entries that differ only by what

@@ -3,7 +3,11 @@
 // and navigators, and a description that names a field the dataset lacks.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QGridLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QGroupBox>
 #include <QLabel>
 #include <QScrollArea>
@@ -39,11 +43,11 @@ protected:
         source.setDataSet(&data);
     }
 
-    QWidget* build(const QByteArray& text)
+    QWidget* build(const QByteArray& text, PageBuildContext ctx = {})
     {
         const PageDescription d = ParsePageDescription(text, QStringLiteral("t.xml"));
-        PageBuildContext ctx;
-        ctx.source = [this](const QString& name) { return name == QLatin1String("Date") ? &source : nullptr; };
+        if (!ctx.source)
+            ctx.source = [this](const QString& name) { return name == QLatin1String("Date") ? &source : nullptr; };
         ctx.fieldMarks = [](const QString& dataSet, const QString& field) {
             // As the field catalogue would mark a computed cell.
             return dataSet == QLatin1String("Date") && field == QLatin1String("C1_12") ? QStringLiteral("ro i")
@@ -147,4 +151,57 @@ TEST_F(PageBuilderTest, AFieldTheDataSetLacksOrAMissingDataSetIsAFault)
         build(R"(<Pages><Page name="p" dataset="Date"><Edit field="nimic"/></Page></Pages>)"), ResourceError);
     EXPECT_THROW(
         build(R"(<Pages><Page name="p" dataset="Altele"><Edit field="den"/></Page></Pages>)"), ResourceError);
+}
+
+// A control with a side button: the control keeps its name, marks and
+// caption, the button its action (run on a click, disabled with it); a hint
+// is the control's tooltip; a Combo writes what is typed into it; a query's
+// dataset whose fields come with its first open is not checked before.
+TEST_F(PageBuilderTest, SideButtonsHintsCombosAndDataSetsWithoutFieldsYet)
+{
+    QAction choose;
+    choose.setObjectName(QStringLiteral("acAlege"));
+    int chosen = 0;
+    QObject::connect(&choose, &QAction::triggered, [&] { ++chosen; });
+    ds::DataSet later;
+    wdg::DataSource laterSource(&later);
+    PageBuildContext ctx;
+    ctx.source = [&](const QString& name) -> wdg::DataSource* {
+        if (name == QLatin1String("Date"))
+            return &source;
+        return name == QLatin1String("Tarziu") ? &laterSource : nullptr;
+    };
+    ctx.action = [&](const QString& name) { return name == choose.objectName() ? &choose : nullptr; };
+    ctx.namedControls = true;
+    QWidget* page = build(R"(<Pages><Page name="p" dataset="Date"><Group name="g">
+        <Edit name="edDen" field="den" caption="Denumire" marks="ro" button="acAlege" hint="Alegeti din lista"/>
+        <Combo name="cbObiect" field="den" caption="Obiect" items="_vw_A;_vw_B" button="acAlege" buttonCaption="sql"/>
+        <Edit name="edTarziu" field="CampNou" dataset="Tarziu"/>
+      </Group></Page></Pages>)",
+                          ctx);
+    auto* den = page->findChild<wdg::DBEdit*>(QStringLiteral("edDen"));
+    ASSERT_NE(den, nullptr);
+    EXPECT_TRUE(den->readOnly());
+    EXPECT_EQ(den->tag(), KeepOwnStateTag);
+    EXPECT_EQ(den->toolTip(), QStringLiteral("Alegeti din lista"));
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("lbedDen"))->text(), QStringLiteral("Denumire"));
+    auto* button = page->findChild<QPushButton*>(QStringLiteral("edDenButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("..."));
+    button->click();
+    EXPECT_EQ(chosen, 1);
+    choose.setEnabled(false);
+    EXPECT_FALSE(button->isEnabled());
+
+    auto* combo = page->findChild<wdg::DBComboBox*>(QStringLiteral("cbObiect"));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->items(), (QStringList{QStringLiteral("_vw_A"), QStringLiteral("_vw_B")}));
+    EXPECT_EQ(page->findChild<QPushButton*>(QStringLiteral("cbObiectButton"))->text(), QStringLiteral("sql"));
+    ASSERT_NE(combo->lineEdit(), nullptr);
+    combo->lineEdit()->clear();
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("_vw_C"));
+    combo->updateRecord();
+    EXPECT_EQ(data.fieldByName(QStringLiteral("den"))->asString(), QStringLiteral("_vw_C"));
+
+    EXPECT_NE(page->findChild<wdg::DBEdit*>(QStringLiteral("edTarziu")), nullptr);
 }

@@ -18,6 +18,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Params.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 
@@ -161,6 +162,37 @@ TEST_P(ChartTest, AParentChangeMovesTheAccountWithItsAnalyticsAndRefusesALoop)
     }
     EXPECT_FALSE(bo->HasChanges());
     EXPECT_EQ(node(QStringLiteral("_C_Account"), QStringLiteral("5121")), QStringLiteral("5|2|1"));
+}
+
+// The account page as the user drives it: the "..." beside the parent and
+// the revaluation accounts choose them in the picker, and the revaluation
+// accounts show while "Se reevalueaza" is ticked.
+TEST_P(ChartTest, TheAccountPagesButtonsChooseAccountsAndItsTickShowsTheRevaluationAccounts)
+{
+    TFBOCont* bo = openChart(QStringLiteral("371"));
+    ASSERT_NE(bo, nullptr);
+    m_form->GoToDetail();
+    auto* revaluation = m_form->findChild<QWidget*>(QStringLiteral("gbReevaluare"));
+    ASSERT_NE(revaluation, nullptr);
+    ASSERT_EQ(field(bo, "IsReev").toInt(), 0);
+    EXPECT_FALSE(revaluation->isVisibleTo(m_form));
+    ASSERT_TRUE(pv::test::Click(m_form, "chkReev"));
+    EXPECT_EQ(field(bo, "IsReev").toInt(), 1);
+    EXPECT_TRUE(revaluation->isVisibleTo(m_form));
+    {
+        auto hook = typeInPicker(QStringLiteral("658"));
+        ASSERT_TRUE(pv::test::Click(m_form, "edCheltuialaButton"));
+    }
+    EXPECT_EQ(bo->AccountXAccount()->fieldByName(QStringLiteral("ContDebit"))->asString(), QStringLiteral("658"));
+    EXPECT_EQ(m_form->findChild<QLineEdit*>(QStringLiteral("edCheltuiala"))->text(), QStringLiteral("658"));
+    {
+        auto hook = typeInPicker(QStringLiteral("3"));
+        ASSERT_TRUE(pv::test::Click(m_form, "edParinteButton"));
+    }
+    EXPECT_EQ(field(bo, "Parinte").toString(), QStringLiteral("3"));
+    EXPECT_EQ(m_form->findChild<QLineEdit*>(QStringLiteral("edParinte"))->text(), QStringLiteral("3"));
+    ASSERT_TRUE(pv::test::Click(m_form, "chkReev"));
+    EXPECT_FALSE(revaluation->isVisibleTo(m_form));
 }
 
 TEST_P(ChartTest, ANewAccountStartsFromItsParentAndGoesToTheTableOfItsSystem)

@@ -12,6 +12,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBGrid.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 
@@ -19,7 +20,8 @@ namespace {
 
 class CostCentreTreeTest : public pv::test::ScreenTest {
 protected:
-    TFBOCentruCost* open()
+    // The screen on the demo's type "Departamente".
+    TFFCentruCost* openForm()
     {
         auto* f = openScreen<TFFCentruCost>(QStringLiteral("acCentreCost"));
         if (!f)
@@ -28,7 +30,12 @@ protected:
         if (!bo->Master()->locate(QStringLiteral("Name"), QStringLiteral("Departamente")))
             return nullptr;
         bo->SyncMasterDetail();
-        return bo;
+        return f;
+    }
+    TFBOCentruCost* open()
+    {
+        TFFCentruCost* f = openForm();
+        return f ? f->CentruCost() : nullptr;
     }
     void at(TFBOCentruCost* bo, const char* name)
     {
@@ -284,13 +291,37 @@ TEST_P(CostCentreTreeTest, TheAttributesOfTheTypesLevelAreShownPerCostCentreAndT
     EXPECT_EQ(shown(), (QStringList{QStringLiteral("Locatie=Hala 2"), QStringLiteral("Responsabil=")}));
 }
 
-TEST_P(CostCentreTreeTest, TheLinesNameTheirWarehouseExpenseTypeAndCostTypeAndTheyArePickedFromTheirLists)
+// The type's page through its controls: the version box lists the versions
+// and picking one shows its tree; "Creare versiune" asks before it derives a
+// new one.
+TEST_P(CostCentreTreeTest, TheVersionRowOfTheTypesPageWorksThroughItsControls)
 {
-    auto* f = openScreen<TFFCentruCost>(QStringLiteral("acCentreCost"));
+    TFFCentruCost* f = openForm();
     ASSERT_NE(f, nullptr);
     TFBOCentruCost* bo = f->CentruCost();
-    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("Name"), QStringLiteral("Departamente")));
-    bo->SyncMasterDetail();
+    f->GoToDetail();
+    EXPECT_TRUE(f->pnlDetaliuMaster()->isAncestorOf(f->cbVersiune));
+    const QVariant first = bo->ChosenVersion();
+    const QVariant second = bo->CreateVersion(QDate(2025, 7, 1));
+    f->RefreshVersions();
+    EXPECT_EQ(f->cbVersiune->count(), 2);
+    EXPECT_EQ(f->cbVersiune->currentText(), QStringLiteral("01/07/2025 - Versiunea curenta"));
+    ASSERT_TRUE(pv::test::Pick(f, "cbVersiune", QStringLiteral("01/01/2025")));
+    EXPECT_EQ(bo->ChosenVersion(), first);
+
+    seen.clear();
+    ASSERT_TRUE(pv::test::Click(f, "btnCreareVersiune"));
+    EXPECT_EQ(seen, QStringList{QStringLiteral("Doriti sa creati o noua versiune derivata din versiunea curenta?")});
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_CentruCostVersiune")).toInt(), 2)
+        << "no start chosen: no version";
+    EXPECT_FALSE(second.isNull());
+}
+
+TEST_P(CostCentreTreeTest, TheLinesNameTheirWarehouseExpenseTypeAndCostTypeAndTheyArePickedFromTheirLists)
+{
+    TFFCentruCost* f = openForm();
+    ASSERT_NE(f, nullptr);
+    TFBOCentruCost* bo = f->CentruCost();
     wdg::DBGrid* grid = f->DBGrid2();
     QStringList titles;
     for (int i = 0; i < grid->columns().count(); ++i)

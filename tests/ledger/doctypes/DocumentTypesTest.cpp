@@ -5,6 +5,8 @@
 // often it is listed, and the folder chosen through the folder dialog.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "framework/data/QivError.h"
 #include "ledger/doctypes/BOMachetaContare.h"
 #include "ledger/doctypes/BOTipDocPrimar.h"
@@ -13,6 +15,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 
@@ -199,6 +202,32 @@ TEST_P(DocumentTypesTest, APrimaryTypeOpensItsAccountingDocumentType)
     EXPECT_EQ(typesBo->Master()->fieldByName(QStringLiteral("IdTipDocumentContabil"))->asInteger(), type);
     ASSERT_TRUE(typesBo->Detail()->isActive());
     EXPECT_EQ(typesBo->Detail()->fieldByName(QStringLiteral("IdElemDic"))->asInteger(), 2302);
+}
+
+// The type's page through its controls: a double click on the folder asks
+// for it, the button opens the accounting document type of the type.
+TEST_P(DocumentTypesTest, ThePrimaryTypesPageChoosesItsFolderAndOpensItsAccountingType)
+{
+    auto* f = openScreen<TFFTipDocPrimar>(QStringLiteral("acTipDocPrimar"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOTipDocPrimar*>(f->BO);
+    ds::DataSet* m = bo->Master();
+    ASSERT_TRUE(m->locate(QStringLiteral("IdElemDic"), 2302));
+    const int type = m->fieldByName(QStringLiteral("IdTipDocumentContabil"))->asInteger();
+    f->GoToDetail();
+    f->FolderDialog = [](QWidget*, const QString&) { return QStringLiteral("/arhiva/ordine"); };
+    auto* path = pv::test::Control<QLineEdit>(f, "edFileRepositoryPath");
+    ASSERT_NE(path, nullptr);
+    QTest::mouseDClick(path, Qt::LeftButton);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("FileRepositoryPath"))->asString(), QStringLiteral("/arhiva/ordine"));
+    EXPECT_EQ(path->text(), QStringLiteral("/arhiva/ordine"));
+
+    ASSERT_TRUE(pv::test::Click(f, "btnTipDocContabil"));
+    auto* types = openScreen<TFFMachetaContare>(QStringLiteral("acMachetaContare"));
+    ASSERT_NE(types, nullptr);
+    EXPECT_TRUE(types->InDetailView);
+    EXPECT_EQ(qobject_cast<TFBOMachetaContare*>(types->BO)->Master()->fieldByName(QStringLiteral("IdTipDocumentContabil"))->asInteger(),
+              type);
 }
 
 PV_INSTANTIATE_DB_TEST(DocumentTypesTest);

@@ -45,6 +45,7 @@ const QStringList NotPartners = {
     QStringLiteral("_firmaxanafsplit.idfirmaanafsplit"),
     QStringLiteral("_client_istoric.idclientistoric"), // a history row's own key
     QStringLiteral("_facturain.idcomandafurnizor"),   // the supplier order (a document)
+    QStringLiteral("_facturaout.idcomandaclient"),    // the client order (a document)
     QStringLiteral("_facturain.idtipfurnizorextern"), // a kind of foreign supplier
 };
 
