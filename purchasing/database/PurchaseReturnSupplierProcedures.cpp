@@ -1,14 +1,176 @@
 // The returns to the supplier: what of an incoming document may still go
-// back, the reservation of exactly those entries, and the checks of the
-// confirming save.
+// back (its entries with something free, priced as its lines), the
+// reservation of exactly those entries, the checks of the confirming save
+// (the returned document locked and of the return's partner, every line an
+// entry of it), and the rows a deleted return leaves behind.
 #include "purchasing/database/PurchaseReturnDatabase.h"
 
 #include "database/procedures/Procedures.h"
+#include "framework/documents/database/DocumentKinds.h"
+#include "framework/documents/database/StockModel.h"
 #include "platform/db/Connection.h"
 
 namespace pv::purchasing {
 
-void RegisterSupplierReturnProcedures() {}
+using namespace pv::database::procedures;
+using pv::db::Connection;
+using pv::db::DbError;
+
+namespace supplier_returns_db {
+
+// The types of the returns to the supplier and the types each takes.
+const QHash<int, QList<int>>& returnedTypes()
+{
+    static const QHash<int, QList<int>> types{{827, {819, -354}}, {360, {819}}, {380, {814}}, {-200020, {-120001}}};
+    return types;
+}
+
+db::Params key(qint64 spatiu, const QVariant& document)
+{
+    return params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}});
+}
+
+// _StocReturFurnizor / _StocReturFurnizorAviz: one row per entry the
+// document brought in with something free (on hand, less what any line
+// holds), with the document's line it came from and its prices.
+void stocReturFurnizor(ProcCall& call)
+{
+    Connection& con = call.connection();
+    documents::stock::purgeDeadReservations(con);
+    call.resultFromQuery(
+        QStringLiteral(
+            "select ET.IdElemTran as IdElemTranOrig, ET.IdProdus, P.Nume as Produs, ED.Descriere, ET.IdGestiune, "
+            "G.Nume as Gestiune, ET.IdCelula, ET.BBD, ET.Lot, ES.CantUV - coalesce(R.Tinut, 0) as CantUV, ET.Cost, "
+            "ED.PretDoc, ED.PretFaraDisc, ED.PretCuDisc, ED.ProcTVA, ED.ProcDisc, 0 as IsNotStock, "
+            "ED.IdSpatiu, ED.IdElemDocument "
+            "from _ElemTranzactie ET "
+            "inner join _ElemStoc ES on ES.IdSpatiu = ET.IdSpatiu and ES.IdElemTran = ET.IdElemTran "
+            "inner join _Produs P on P.IdProdus = ET.IdProdus "
+            "left join _Gestiune G on G.IdGestiune = ET.IdGestiune "
+            "left join _ElemDocument ED on ED.IdSpatiu = ET.IdSpatiu and ED.IdElemDocument = ET.IdElemDocument "
+            "left join (select IDSPATIU, IdElemTran, sum(Cant) as Tinut from _ELEMSTOCREZERVAT where MARKEDFD = 0 "
+            "group by IDSPATIU, IdElemTran) R on R.IDSPATIU = ET.IdSpatiu and R.IdElemTran = ET.IdElemTran "
+            "where ET.IdSpatiu = :s and ET.IdDocument = :d and ET.Sens = 1 and ET.IdElemTranOrig = ET.IdElemTran "
+            "and ES.CantUV - coalesce(R.Tinut, 0) > 0 "
+            "order by P.Nume, ET.IdElemTran"),
+        key(call.inInt(QStringLiteral("@IdSpatiu")), call.in(QStringLiteral("@IdDocument"))));
+}
+
+// _DoTranDocReturFacturaFurn: a return to the supplier being confirmed. The
+// returned document is locked (an update that changes nothing: a second
+// session returning or cancelling it waits), then checked: of a type the
+// return takes, confirmed, not cancelled, of the return's partner; the
+// return's work point is one of its partner's; every stock line takes its
+// goods from an entry of the returned document (how much is the stock
+// model's, under the entry's lock).
+void doTranDocReturFacturaFurn(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const QVariant document = call.in(QStringLiteral("@IdDocument"));
+    const db::ResultSet head = con.select(QStringLiteral("select D.IdTipTran, D.IdPartener, D.IdPunctLucru, R.IdDocumentReturnat "
+                                                         "from _Document D left join _ReturDocument R on R.IdSpatiu = D.IdSpatiu "
+                                                         "and R.IdDocument = D.IdDocument where D.IdSpatiu = :s and D.IdDocument = :d"),
+                                          key(spatiu, document));
+    if (head.isEmpty())
+        throw DbError(QStringLiteral("Documentul %1 nu exista!").arg(document.toString()));
+    const int type = head.rows[0][0].toInt();
+    const QVariant partner = head.rows[0][1], workPoint = head.rows[0][2], returned = head.rows[0][3];
+    if (returned.isNull())
+        throw DbError(QStringLiteral("Alegeti documentul returnat!"));
+    if (con.execute(QStringLiteral("update _Document set IsConfirmat = IsConfirmat where IdSpatiu = :s and IdDocument = :d"),
+                    key(spatiu, returned))
+        == 0)
+        throw DbError(QStringLiteral("Documentul returnat nu exista!"));
+    const db::ResultSet source = con.select(QStringLiteral("select D.IdTipTran, D.IsConfirmat, coalesce(D.IsAnulat, 0), D.IdPartener, "
+                                                           "D.NumarDocument, (select count(*) from _AnulareDocument A "
+                                                           "where A.IdSpatiu = D.IdSpatiu and A.IdDocumentAnulat = D.IdDocument) "
+                                                           "from _Document D where D.IdSpatiu = :s and D.IdDocument = :d"),
+                                            key(spatiu, returned));
+    const auto& r = source.rows[0];
+    if (!returnedTypes().value(type).contains(r[0].toInt()))
+        throw DbError(QStringLiteral("Documentul %1 nu este de tipul pe care il ia acest retur!").arg(r[4].toString()));
+    if (r[1].toInt() != 1 || r[2].toInt() != 0)
+        throw DbError(QStringLiteral("Documentul returnat %1 nu este confirmat!").arg(r[4].toString()));
+    if (r[5].toInt() > 0)
+        throw DbError(QStringLiteral("Documentul returnat %1 a fost anulat!").arg(r[4].toString()));
+    if (r[3].toLongLong() != partner.toLongLong())
+        throw DbError(QStringLiteral("Documentul returnat %1 este al altui partener!").arg(r[4].toString()));
+    if (!workPoint.isNull() && workPoint.toLongLong() != 0
+        && con.scalar(QStringLiteral("select count(*) from _PunctLucru where IdPunctLucru = :w and IdFirma = :p"),
+                      params({{QStringLiteral("w"), workPoint}, {QStringLiteral("p"), partner}}))
+                   .toInt() == 0)
+        throw DbError(QStringLiteral("Punctul de lucru nu este al partenerului documentului!"));
+    // Each stock line names entries, and holds stock, of the returned
+    // document only.
+    const QString ofReturned = QStringLiteral("(select ET.IdElemTran from _ElemTranzactie ET where ET.IdSpatiu = :s "
+                                              "and ET.IdDocument = :r and ET.Sens = 1 and ET.IdElemTranOrig = ET.IdElemTran)");
+    const db::ResultSet foreign = con.select(
+        QStringLiteral("select P.Nume from _ElemDocument ED inner join _Produs P on P.IdProdus = ED.IdProdus "
+                       "where ED.IdSpatiu = :s and ED.IdDocument = :d and coalesce(ED.IsNotStock, 0) = 0 "
+                       "and coalesce(P.IsServici, 0) = 0 and ED.CantDoc <> 0 and (not exists (select 1 "
+                       "from _ElemReturDocumentTranzactie X where X.IdSpatiu = ED.IdSpatiu and X.IdElemDocument = ED.IdElemDocument) "
+                       "or exists (select 1 from _ElemReturDocumentTranzactie X where X.IdSpatiu = ED.IdSpatiu "
+                       "and X.IdElemDocument = ED.IdElemDocument and X.IdElemTranReturnat not in %1) "
+                       "or exists (select 1 from _ELEMSTOCREZERVAT H where H.IDSPATIU = ED.IdSpatiu "
+                       "and H.IDELEMDocument = ED.IdElemDocument and H.IdElemTran not in %1))")
+            .arg(ofReturned),
+        params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}, {QStringLiteral("r"), returned}}));
+    if (!foreign.isEmpty())
+        throw DbError(QStringLiteral("Linia %1 nu returneaza o intrare a documentului returnat!").arg(foreign.rows[0][0].toString()));
+}
+
+// _PS_AdaugaPrintareAvizRetur: a confirmed return note is queued for
+// printing once.
+void adaugaPrintareAvizRetur(ProcCall& call)
+{
+    Connection& con = call.connection();
+    con.execute(QStringLiteral("insert into _CererePrintare (IdCererePrintare, IdSpatiu, IdDocument, IdTipTran, Utilizator, Data) "
+                               "values (:id, :s, :d, 360, null, getdate()) on conflict (IdSpatiu, IdDocument, IdTipTran) do nothing"),
+                params({{QStringLiteral("id"), takeIds(con, QStringLiteral("_CererePrintare"), 1)},
+                        {QStringLiteral("s"), call.inInt(QStringLiteral("@IdSpatiu"))},
+                        {QStringLiteral("d"), call.in(QStringLiteral("@IdDocument"))}}));
+}
+
+// _DoAvizTransferAvizRetur: the return of an own location's note stays
+// inside the company: its partner is the company itself.
+void doAvizTransferAvizRetur(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const QVariant partner = con.scalar(QStringLiteral("select IdPartener from _Document where IdSpatiu = :s and IdDocument = :d"),
+                                        key(call.inInt(QStringLiteral("@IdSpatiu")), call.in(QStringLiteral("@IdDocument"))));
+    const QVariant host = con.scalar(QStringLiteral("select cast(Valoare as integer) from _Initializari where Nume = 'HostIdFirma'"));
+    if (!host.isNull() && partner.toLongLong() != host.toLongLong())
+        throw DbError(QStringLiteral("Returul unui aviz de intrare intre locatii proprii este al firmei insesi!"));
+}
+
+// The invoice and note rows of a deleted return go with it.
+void dropReturnRows(Connection& con, const documents::DocumentRef& doc, documents::Reversal what)
+{
+    if (what != documents::Reversal::Delete || doc.kind.letter.compare(QLatin1String("D"), Qt::CaseInsensitive) != 0)
+        return;
+    const QVariant type = con.scalar(QStringLiteral("select IdTipTran from _Document where IdSpatiu = :s and IdDocument = :d"),
+                                     key(doc.idSpatiu, doc.idDocument));
+    if (type.isNull() || !returnedTypes().contains(type.toInt()))
+        return;
+    for (const char* table : {"_FacturaIn", "_Factura", "_AvizOut", "_DocumentEx"})
+        con.execute(QStringLiteral("delete from %1 where IdSpatiu = :s and IdDocument = :d").arg(QString::fromLatin1(table)),
+                    key(doc.idSpatiu, doc.idDocument));
+}
+
+} // namespace supplier_returns_db
+
+void RegisterSupplierReturnProcedures()
+{
+    auto& r = ProcedureRegistry::instance();
+    r.add(def("_StocReturFurnizor", documentKeyParams(), supplier_returns_db::stocReturFurnizor));
+    r.add(def("_StocReturFurnizorAviz", documentKeyParams(), supplier_returns_db::stocReturFurnizor));
+    documents::stock::registerStockOut(QStringLiteral("_StocOutReturFurnizor"), documents::stock::StockRules{});
+    r.add(def("_DoTranDocReturFacturaFurn", documentKeyParams(), supplier_returns_db::doTranDocReturFacturaFurn));
+    r.add(def("_PS_AdaugaPrintareAvizRetur", documentKeyParams(), supplier_returns_db::adaugaPrintareAvizRetur));
+    r.add(def("_DoAvizTransferAvizRetur", documentKeyParams(), supplier_returns_db::doAvizTransferAvizRetur));
+    documents::registerReversalStep(QStringLiteral("purchase return rows"), supplier_returns_db::dropReturnRows);
+}
 
 void loadReturnDemoDocuments(pv::db::Connection&, const QVariant&, const QVariant&, const QVariant&, const QVariant&) {}
 

@@ -1,12 +1,15 @@
 #include "purchasing/PurchasingClasses.h"
 
 #include "framework/data/ClassRegistry.h"
+#include "purchasing/returns/BODocReturFurnizor.h"
+#include "purchasing/returns/FDocReturFurnizor.h"
 
 namespace pv::purchasing {
 
 // The cancellations of incoming documents are kinds of the stock
 // documents' cancellation family (stock/cancellations): what differs is
-// data on their resources (purchasing/returns/kinds/).
+// data on their resources (purchasing/returns/kinds/); the returns to the
+// supplier are kinds of their own family.
 void RegisterPurchaseReturnClasses()
 {
     const QStringList cancellations{QStringLiteral("FacturaIntrare"), QStringLiteral("FacturaServiciiFurnizor"),
@@ -14,6 +17,15 @@ void RegisterPurchaseReturnClasses()
     for (const QString& kind : cancellations) {
         RegisterKind(QStringLiteral("TFBODocAnulare") + kind, QStringLiteral("TFBODocAnulareIesire"));
         RegisterKind(QStringLiteral("TFFDocAnulare") + kind, QStringLiteral("TFFDocAnulareIesire"));
+    }
+    // The returns to the supplier: one family, its kinds' resources.
+    RegisterClass<TFBODocReturFurnizor>();
+    RegisterClass<TFFDocReturFurnizor>();
+    const QStringList returns{QStringLiteral("DocReturFacturaFurnizor"), QStringLiteral("DocAvizReturFacturaFurnizor"),
+                              QStringLiteral("DocReturAvizIntrare")};
+    for (const QString& kind : returns) {
+        RegisterKind(QStringLiteral("TFBO") + kind, QStringLiteral("TFBODocReturFurnizor"));
+        RegisterKind(QStringLiteral("TFF") + kind, QStringLiteral("TFFDocReturFurnizor"));
     }
 }
 

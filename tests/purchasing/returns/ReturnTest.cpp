@@ -1,0 +1,207 @@
+// The returns to the supplier on both engines: a return invoice takes back
+// goods of the invoice it returns, from exactly the invoice's entries and
+// no more than is left (against the test's own bookkeeping of stock and
+// notes), keeps the link to the invoice's line on the side it reads it,
+// locks its supplier once a document is chosen, and leaves nothing behind
+// when deleted; the kinds differ by their table; each screen opens from its
+// command.
+#include <QAbstractButton>
+
+#include "framework/documents/FStocOut.h"
+#include "framework/documents/forms/FDoc.h"
+#include "purchasing/returns/BODocReturFurnizor.h"
+#include "tests/purchasing/returns/ReturnsFixture.h"
+
+using namespace pv;
+
+namespace {
+
+class SupplierReturnTest : public pv::test::ReturnsFixture {
+protected:
+    // A new return of the kind for the supplier (its first work point), the
+    // document picked when given.
+    std::unique_ptr<TFBODocReturFurnizor> newReturn(const QString& kind, int pick = 0)
+    {
+        auto bo = make<TFBODocReturFurnizor>(kind);
+        bo->AddMaster();
+        ds::DataSet* m = bo->Master();
+        m->fieldByName(QStringLiteral("DataDocument"))->setValue(today());
+        if (m->fieldByName(QStringLiteral("IdPartener"))->isNull())
+            m->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(pv::test::Supplier);
+        m->fieldByName(QStringLiteral("NumarDocument"))->setAsString(QStringLiteral("RF-%1").arg(++m_number));
+        m->post();
+        if (pick)
+            EXPECT_TRUE(choose(*bo, pick));
+        return bo;
+    }
+    // `quantity` of the first returnable entry added as a line.
+    static void addLine(TFBODocReturFurnizor& bo, double quantity)
+    {
+        bo.FilterStock(QString());
+        ASSERT_FALSE(bo.spStock()->isEmpty());
+        bo.AddStockLine(quantity);
+    }
+    int lineOf(int document)
+    {
+        return scalar(QStringLiteral("select min(IdElemDocument) from _ElemDocument where IdDocument = %1").arg(document)).toInt();
+    }
+    int m_number = 0;
+};
+
+const QString ReturInvoice = QStringLiteral("TFBODocReturFacturaFurnizor");
+
+TEST_P(SupplierReturnTest, AReturnInvoiceTakesBackTheInvoicesGoodsAndNoMore)
+{
+    const int bought = buy(10);
+    const int other = buy(5);
+    const QMap<QString, Money> before = balances();
+    auto bo = newReturn(ReturInvoice, bought);
+    EXPECT_TRUE(bo->Master()->fieldByName(QStringLiteral("DocumentReturnat"))->asString().contains(QStringLiteral(" / ")));
+    // Only the invoice's entry is offered, with what is left of it.
+    bo->FilterStock(QString());
+    ASSERT_EQ(bo->spStock()->recordCount(), 1);
+    EXPECT_EQ(bo->spStock()->fieldByName(QStringLiteral("CantUV"))->asMoney(), Money::fromInt(10));
+    bo->AddStockLine(4);
+    ds::DataSet* d = bo->Detail();
+    EXPECT_EQ(d->fieldByName(QStringLiteral("PretDoc"))->asMoney(), Money::fromDouble(2.5)) << "priced as the invoice line";
+    EXPECT_EQ(d->fieldByName(QStringLiteral("IdElemDocumentChild"))->asInteger(), lineOf(bought));
+    // The line's quantity is the picker's only.
+    EXPECT_THROW(d->fieldByName(QStringLiteral("CantDoc"))->setAsFloat(5), std::exception);
+    if (d->state() != ds::DataSetState::Browse)
+        d->cancel();
+    // Supplier and work point are locked once the invoice is chosen.
+    EXPECT_THROW(bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->setAsInteger(pv::test::OtherPoint), std::exception);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), pv::test::WorkPoint);
+    confirm(*bo);
+    EXPECT_EQ(stock(), (QStringList{QStringLiteral("A 5.000"), QStringLiteral("A 6.000")})) << "4 of the invoice's 10 left";
+    // The return's note: 4 x 2.50 of goods and their VAT off the supplier.
+    const QMap<QString, Money> after = balances();
+    EXPECT_EQ(after.value(QStringLiteral("371")) - before.value(QStringLiteral("371")), Money() - Money::fromInt(10));
+    EXPECT_EQ(after.value(QStringLiteral("442")) - before.value(QStringLiteral("442")), Money() - Money::fromDouble(1.9));
+    EXPECT_EQ(after.value(QStringLiteral("401")) - before.value(QStringLiteral("401")), Money::fromDouble(11.9));
+    const int ret = bo->CurrentIdDocument();
+    EXPECT_EQ(rows(QStringLiteral("select D.IdTipTran, cast(round(F.BazaImpozitare * 100) as integer), "
+                                  "cast(round(F.ValTVA * 100) as integer), cast(round(D.ValDocument * 100) as integer) from _Document D "
+                                  "inner join _Factura F on F.IdSpatiu = D.IdSpatiu and F.IdDocument = D.IdDocument "
+                                  "where D.IdDocument = %1").arg(ret)),
+              QStringList{QStringLiteral("827|1000|190|1190")});
+    // Read back, the line names the invoice's line (the side it was written).
+    auto reread = make<TFBODocReturFurnizor>(ReturInvoice);
+    reread->OpenDocument(bo->CurrentIdSpatiu(), ret);
+    EXPECT_EQ(reread->Detail()->fieldByName(QStringLiteral("IdElemDocumentChild"))->asInteger(), lineOf(bought));
+    // A second return may take what is left and no more: 7 of the 6 are
+    // refused when the line is added, 6 pass.
+    auto second = newReturn(ReturInvoice, bought);
+    second->FilterStock(QString());
+    EXPECT_EQ(second->spStock()->fieldByName(QStringLiteral("CantUV"))->asMoney(), Money::fromInt(6));
+    EXPECT_THROW(second->AddStockLine(7), std::exception);
+    EXPECT_TRUE(second->Detail()->isEmpty()) << "no line stays without its goods";
+    second->AddStockLine(6);
+    confirm(*second);
+    EXPECT_EQ(stock(), QStringList{QStringLiteral("A 5.000")}) << "the other invoice's goods stay";
+    Q_UNUSED(other);
+}
+
+// The returned invoice locked and checked inside the save: a return of an
+// invoice cancelled meanwhile, or a line naming goods of another document,
+// is refused.
+TEST_P(SupplierReturnTest, TheDatabaseChecksWhatAReturnTakes)
+{
+    const int bought = buy(10);
+    const int other = buy(3);
+    auto bo = newReturn(ReturInvoice, bought);
+    addLine(*bo, 2);
+    bo->Save();
+    // The stored line claims an entry of the other invoice.
+    const QVariant foreign = scalar(QStringLiteral("select min(IdElemTran) from _ElemTranzactie where IdDocument = %1").arg(other));
+    programConnection().execute(QStringLiteral("update _ElemReturDocumentTranzactie set IdElemTranReturnat = %1 "
+                                               "where IdElemDocument = %2")
+                                    .arg(foreign.toString())
+                                    .arg(bo->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger()));
+    try {
+        confirm(*bo);
+        ADD_FAILURE() << "a return took goods of another document";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("nu returneaza o intrare"))) << e.what();
+    }
+    EXPECT_EQ(stock(), (QStringList{QStringLiteral("A 10.000"), QStringLiteral("A 3.000")}));
+    // A return of an invoice cancelled meanwhile.
+    auto late = newReturn(ReturInvoice, other);
+    addLine(*late, 1);
+    programConnection().execute(QStringLiteral("insert into _AnulareDocument (IdSpatiu, IdDocument, IdDocumentAnulat) "
+                                               "values (%1, 990401, %2)").arg(late->CurrentIdSpatiu()).arg(other));
+    try {
+        confirm(*late);
+        ADD_FAILURE() << "returned a cancelled invoice";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("a fost anulat"))) << e.what();
+    }
+}
+
+// Deleting a return leaves none of its rows: head, link, invoice rows,
+// lines, their entries and links.
+TEST_P(SupplierReturnTest, ADeletedReturnLeavesNoRows)
+{
+    const int bought = buy(10);
+    auto bo = newReturn(ReturInvoice, bought);
+    addLine(*bo, 3);
+    confirm(*bo);
+    const int ret = bo->CurrentIdDocument();
+    const int line = lineOf(ret);
+    {
+        Yes yes;
+        bo->DeleteDocument();
+    }
+    EXPECT_EQ(stock(), QStringList{QStringLiteral("A 10.000")});
+    for (const QString& q : {QStringLiteral("select count(*) from _Document where IdDocument = %1"),
+                             QStringLiteral("select count(*) from _ReturDocument where IdDocument = %1"),
+                             QStringLiteral("select count(*) from _Factura where IdDocument = %1"),
+                             QStringLiteral("select count(*) from _FacturaIn where IdDocument = %1"),
+                             QStringLiteral("select count(*) from _ElemDocument where IdDocument = %1")})
+        EXPECT_EQ(scalar(q.arg(ret)).toInt(), 0) << q.toStdString();
+    for (const QString& q : {QStringLiteral("select count(*) from _ElemReturDocumentTranzactie where IdElemDocument = %1"),
+                             QStringLiteral("select count(*) from _ElemDocumentXElemDocument where IdElemDocumentChild = %1")})
+        EXPECT_EQ(scalar(q.arg(line)).toInt(), 0) << q.toStdString();
+}
+
+// The kinds by their table: own type, how a line is priced, what the
+// confirmation adds.
+TEST_P(SupplierReturnTest, TheReturnKindsDifferByTheirTable)
+{
+    const int bought = buy(10);
+    // The return note: at the entry's cost, a print request, no invoice rows.
+    auto note = newReturn(QStringLiteral("TFBODocAvizReturFacturaFurnizor"), bought);
+    addLine(*note, 2);
+    confirm(*note);
+    const int id = note->CurrentIdDocument();
+    EXPECT_EQ(rows(QStringLiteral("select D.IdTipTran, (select count(*) from _AvizOut A where A.IdDocument = D.IdDocument), "
+                                  "(select count(*) from _Factura F where F.IdDocument = D.IdDocument), "
+                                  "(select count(*) from _CererePrintare C where C.IdDocument = D.IdDocument and C.IdTipTran = 360) "
+                                  "from _Document D where D.IdDocument = %1").arg(id)),
+              QStringList{QStringLiteral("360|1|0|1")});
+    EXPECT_EQ(stock(), QStringList{QStringLiteral("A 8.000")});
+    // The return of an own location's note: the company is its partner.
+    auto own = make<TFBODocReturFurnizor>(QStringLiteral("TFBODocReturAvizIntrare"));
+    own->AddMaster();
+    EXPECT_EQ(own->Master()->fieldByName(QStringLiteral("IdPartener"))->value(),
+              scalar(QStringLiteral("select cast(Valoare as integer) from _Initializari where Nume = 'HostIdFirma'")));
+    EXPECT_EQ(own->Master()->fieldByName(QStringLiteral("IdTipTran"))->asInteger(), 380);
+    own->Master()->cancel();
+}
+
+TEST_P(SupplierReturnTest, EachReturnScreenOpensFromItsCommand)
+{
+    setHeadOffice(pv::test::HeadOffice::No);
+    startProgram();
+    for (const char* action : {"acReturFacturaFurnizor", "acReturFurnizor", "acReturAvizIntrare", "acAnulareFacturaFI",
+                               "acAnulareFactServiciiFurnizor", "acAnulareReturFactServFurn"}) {
+        SCOPED_TRACE(action);
+        auto* f = openScreen<TFFDoc>(QString::fromLatin1(action));
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f->acNewMaster()->isVisible());
+    }
+}
+
+PV_INSTANTIATE_DB_TEST(SupplierReturnTest);
+
+} // namespace
