@@ -24,5 +24,6 @@ select T.IdTipTran, T.DenumireClasa from (
     union all select 376, 'TFFDocAnulareReturFacturaServiciiFurnizor'
     union all select 827, 'TFFDocReturFacturaFurnizor'
     union all select 360, 'TFFDocAvizReturFacturaFurnizor'
-    union all select 380, 'TFFDocReturAvizIntrare') T
+    union all select 380, 'TFFDocReturAvizIntrare'
+    union all select -200020, 'TFFDocReturFacturaServiciiFurnizor') T
 where not exists (select 1 from _TipTranDelphiClass X where X.IdTipTran = T.IdTipTran);

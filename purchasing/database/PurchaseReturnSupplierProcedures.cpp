@@ -56,18 +56,12 @@ void stocReturFurnizor(ProcCall& call)
         key(call.inInt(QStringLiteral("@IdSpatiu")), call.in(QStringLiteral("@IdDocument"))));
 }
 
-// _DoTranDocReturFacturaFurn: a return to the supplier being confirmed. The
-// returned document is locked (an update that changes nothing: a second
-// session returning or cancelling it waits), then checked: of a type the
-// return takes, confirmed, not cancelled, of the return's partner; the
-// return's work point is one of its partner's; every stock line takes its
-// goods from an entry of the returned document (how much is the stock
-// model's, under the entry's lock).
-void doTranDocReturFacturaFurn(ProcCall& call)
+// The document a return being confirmed stands on, locked (an update that
+// changes nothing: a second session returning or cancelling it waits),
+// then checked: of a type the return takes, confirmed, not cancelled, of
+// the return's partner; the return's work point is one of its partner's.
+QVariant checkReturnedDocument(Connection& con, qint64 spatiu, const QVariant& document)
 {
-    Connection& con = call.connection();
-    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
-    const QVariant document = call.in(QStringLiteral("@IdDocument"));
     const db::ResultSet head = con.select(QStringLiteral("select D.IdTipTran, D.IdPartener, D.IdPunctLucru, R.IdDocumentReturnat "
                                                          "from _Document D left join _ReturDocument R on R.IdSpatiu = D.IdSpatiu "
                                                          "and R.IdDocument = D.IdDocument where D.IdSpatiu = :s and D.IdDocument = :d"),
@@ -101,6 +95,19 @@ void doTranDocReturFacturaFurn(ProcCall& call)
                       params({{QStringLiteral("w"), workPoint}, {QStringLiteral("p"), partner}}))
                    .toInt() == 0)
         throw DbError(QStringLiteral("Punctul de lucru nu este al partenerului documentului!"));
+    return returned;
+}
+
+// _DoTranDocReturFacturaFurn: a return of goods to the supplier being
+// confirmed: its returned document checked, and every stock line takes its
+// goods from an entry of that document (how much is the stock model's,
+// under the entry's lock).
+void doTranDocReturFacturaFurn(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const QVariant document = call.in(QStringLiteral("@IdDocument"));
+    const QVariant returned = checkReturnedDocument(con, spatiu, document);
     // Each stock line names entries, and holds stock, of the returned
     // document only.
     const QString ofReturned = QStringLiteral("(select ET.IdElemTran from _ElemTranzactie ET where ET.IdSpatiu = :s "
@@ -118,6 +125,65 @@ void doTranDocReturFacturaFurn(ProcCall& call)
         params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}, {QStringLiteral("r"), returned}}));
     if (!foreign.isEmpty())
         throw DbError(QStringLiteral("Linia %1 nu returneaza o intrare a documentului returnat!").arg(foreign.rows[0][0].toString()));
+}
+
+// _StocReturServiciiFurnizor: the lines of a supplier service invoice with
+// what was invoiced, what its returns not cancelled already take (stored,
+// confirmed or not) and what is left.
+void stocReturServiciiFurnizor(ProcCall& call)
+{
+    call.resultFromQuery(
+        QStringLiteral(
+            "select null as IdElemTranOrig, ED.IdProdus, P.Nume as Produs, ED.Descriere, ED.IdGestiune, "
+            "null as Gestiune, ED.IdCelula, ED.BBD, ED.Lot, ED.CantDoc - coalesce(T.Cant, 0) as CantUV, ED.PretDoc as Cost, "
+            "ED.PretDoc, ED.PretFaraDisc, ED.PretCuDisc, ED.ProcTVA, ED.ProcDisc, 1 as IsNotStock, ED.IdSpatiu, "
+            "ED.IdElemDocument, ED.CantDoc, coalesce(T.Cant, 0) as CantRet, ED.CantDoc - coalesce(T.Cant, 0) as CantRamasa "
+            "from _ElemDocument ED inner join _Produs P on P.IdProdus = ED.IdProdus "
+            "left join (select L.IdSpatiu, L.IdElemDocument, sum(RE.CantDoc) as Cant from _ElemDocumentXElemDocument L "
+            "inner join _ElemDocument RE on RE.IdSpatiu = L.IdSpatiuChild and RE.IdElemDocument = L.IdElemDocumentChild "
+            "inner join _Document RD on RD.IdSpatiu = RE.IdSpatiu and RD.IdDocument = RE.IdDocument "
+            "where RD.IdTipTran = -200020 and not exists (select 1 from _AnulareDocument A where A.IdSpatiu = RD.IdSpatiu "
+            "and A.IdDocumentAnulat = RD.IdDocument) group by L.IdSpatiu, L.IdElemDocument) T "
+            "on T.IdSpatiu = ED.IdSpatiu and T.IdElemDocument = ED.IdElemDocument "
+            "where ED.IdSpatiu = :s and ED.IdDocument = :d order by ED.IdElemDocument"),
+        key(call.inInt(QStringLiteral("@IdSpatiu")), call.in(QStringLiteral("@IdDocument"))));
+}
+
+// _DoDocFinReturFurn: a supplier service invoice return being confirmed:
+// the returned invoice checked under its lock, every line a return of one
+// of its lines, and no invoice line returned beyond what it billed by the
+// confirmed returns not cancelled, this one included (of two sessions the
+// second waits for the invoice and counts the first).
+void doDocFinReturFurn(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const QVariant document = call.in(QStringLiteral("@IdDocument"));
+    const QVariant returned = checkReturnedDocument(con, spatiu, document);
+    const db::Params p = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}, {QStringLiteral("r"), returned}});
+    const db::ResultSet unlinked = con.select(
+        QStringLiteral("select P.Nume from _ElemDocument ED inner join _Produs P on P.IdProdus = ED.IdProdus "
+                       "where ED.IdSpatiu = :s and ED.IdDocument = :d and not exists (select 1 "
+                       "from _ElemDocumentXElemDocument L inner join _ElemDocument IL on IL.IdSpatiu = L.IdSpatiu "
+                       "and IL.IdElemDocument = L.IdElemDocument where L.IdSpatiuChild = ED.IdSpatiu "
+                       "and L.IdElemDocumentChild = ED.IdElemDocument and IL.IdDocument = :r)"),
+        p);
+    if (!unlinked.isEmpty())
+        throw DbError(QStringLiteral("Linia %1 nu returneaza o linie a facturii returnate!").arg(unlinked.rows[0][0].toString()));
+    const db::ResultSet over = con.select(
+        QStringLiteral("select P.Nume, IL.CantDoc, sum(RE.CantDoc) from _ElemDocument IL "
+                       "inner join _Produs P on P.IdProdus = IL.IdProdus "
+                       "inner join _ElemDocumentXElemDocument L on L.IdSpatiu = IL.IdSpatiu and L.IdElemDocument = IL.IdElemDocument "
+                       "inner join _ElemDocument RE on RE.IdSpatiu = L.IdSpatiuChild and RE.IdElemDocument = L.IdElemDocumentChild "
+                       "inner join _Document RD on RD.IdSpatiu = RE.IdSpatiu and RD.IdDocument = RE.IdDocument "
+                       "where IL.IdSpatiu = :s and IL.IdDocument = :r and RD.IdTipTran = -200020 "
+                       "and (RD.IsConfirmat = 1 or RD.IdDocument = :d) and not exists (select 1 from _AnulareDocument A "
+                       "where A.IdSpatiu = RD.IdSpatiu and A.IdDocumentAnulat = RD.IdDocument) "
+                       "group by P.Nume, IL.IdElemDocument, IL.CantDoc having sum(RE.CantDoc) > IL.CantDoc"),
+        p);
+    if (!over.isEmpty())
+        throw DbError(QStringLiteral("Nu puteti depasi cantitatea ramasa de returnat: %1 (facturat %2, returnat %3)!")
+                          .arg(over.rows[0][0].toString(), over.rows[0][1].toString(), over.rows[0][2].toString()));
 }
 
 // _PS_AdaugaPrintareAvizRetur: a confirmed return note is queued for
@@ -167,6 +233,8 @@ void RegisterSupplierReturnProcedures()
     r.add(def("_StocReturFurnizorAviz", documentKeyParams(), supplier_returns_db::stocReturFurnizor));
     documents::stock::registerStockOut(QStringLiteral("_StocOutReturFurnizor"), documents::stock::StockRules{});
     r.add(def("_DoTranDocReturFacturaFurn", documentKeyParams(), supplier_returns_db::doTranDocReturFacturaFurn));
+    r.add(def("_StocReturServiciiFurnizor", documentKeyParams(), supplier_returns_db::stocReturServiciiFurnizor));
+    r.add(def("_DoDocFinReturFurn", documentKeyParams(), supplier_returns_db::doDocFinReturFurn));
     r.add(def("_PS_AdaugaPrintareAvizRetur", documentKeyParams(), supplier_returns_db::adaugaPrintareAvizRetur));
     r.add(def("_DoAvizTransferAvizRetur", documentKeyParams(), supplier_returns_db::doAvizTransferAvizRetur));
     documents::registerReversalStep(QStringLiteral("purchase return rows"), supplier_returns_db::dropReturnRows);

@@ -177,14 +177,16 @@ void TFBODocReturFurnizor::FillLineFromStock(double Quantity)
     documents::GuardScope filling(m_filling);
     const ds::DataSet* s = spStock();
     ds::DataSet* d = Detail();
+    if (ServiceLines && moneyField(s, "CantRamasa") < Money::fromDouble(Quantity))
+        RaiseError(QStringLiteral("Nu puteti depasi cantitatea ramasa de retunat"));
     for (const char* name : {"IdProdus", "IdGestiune", "IdCelula", "BBD", "Lot", "Produs", "ProcTVA", "ProcDisc"})
         if (ds::Field* target = d->findField(QLatin1String(name)))
             target->setValue(s->fieldByName(QLatin1String(name))->value());
     const Money quantity = Money::fromDouble(Quantity);
     d->fieldByName(QStringLiteral("CantDoc"))->setAsMoney(quantity);
     d->fieldByName(QStringLiteral("Cant"))->setAsMoney(quantity);
-    d->fieldByName(QStringLiteral("IsNotStock"))->setAsInteger(0);
-    if (InvoicePrices) {
+    d->fieldByName(QStringLiteral("IsNotStock"))->setAsInteger(ServiceLines ? 1 : 0);
+    if (InvoicePrices || ServiceLines) {
         d->fieldByName(QStringLiteral("PretDoc"))->setValue(s->fieldByName(QStringLiteral("PretDoc"))->value());
         d->fieldByName(QStringLiteral("PretFaraDisc"))->setValue(s->fieldByName(QStringLiteral("PretFaraDisc"))->value());
         d->fieldByName(QStringLiteral("PretCuDisc"))->setValue(s->fieldByName(QStringLiteral("PretCuDisc"))->value());
@@ -196,7 +198,20 @@ void TFBODocReturFurnizor::FillLineFromStock(double Quantity)
         d->fieldByName(QStringLiteral("PretFaraDisc"))->setValue(s->fieldByName(QStringLiteral("PretFaraDisc"))->value());
         d->fieldByName(QStringLiteral("PretCuDisc"))->setValue(cost);
     }
-    d->fieldByName(QStringLiteral("IdElemTranReturnat"))->setValue(s->fieldByName(QStringLiteral("IdElemTranOrig"))->value());
+    if (!ServiceLines)
+        d->fieldByName(QStringLiteral("IdElemTranReturnat"))->setValue(s->fieldByName(QStringLiteral("IdElemTranOrig"))->value());
+}
+
+void TFBODocReturFurnizor::ReserveStock()
+{
+    if (!ServiceLines)
+        TFBODocOut::ReserveStock();
+}
+
+void TFBODocReturFurnizor::Unconfirm()
+{
+    if (MayUnconfirm)
+        UnconfirmDocument();
 }
 
 void TFBODocReturFurnizor::DetailStockLineValidate(ds::Field* Sender)

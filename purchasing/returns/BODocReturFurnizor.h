@@ -24,6 +24,10 @@
 // - CreditSign: when not 0 the supplier's credit movement (spCredit,
 //   @Tip "F") with that sign after the posting;
 // - NumberMessage: the number is typed and required, with that message;
+// - ServiceLines: the lines return lines of a service invoice (no stock):
+//   each links its invoice line and may not exceed what is left of it
+//   (CantRamasa of the list); its price stays editable;
+// - MayUnconfirm: the return may be unconfirmed;
 // - spDupaConfirmare: a procedure the confirming save runs last (a print
 //   request, the transfer note's step).
 
@@ -40,6 +44,8 @@ class TFBODocReturFurnizor : public TFBODocOut {
     Q_PROPERTY(int CreditSign MEMBER CreditSign)
     Q_PROPERTY(QString NumberMessage MEMBER NumberMessage)
     Q_PROPERTY(QString OpenLists MEMBER OpenLists)
+    Q_PROPERTY(bool ServiceLines MEMBER ServiceLines)
+    Q_PROPERTY(bool MayUnconfirm MEMBER MayUnconfirm)
 
 public:
     explicit TFBODocReturFurnizor(QObject* owner = nullptr);
@@ -51,6 +57,8 @@ public:
     int CreditSign = 0;
     QString NumberMessage;
     QString OpenLists;
+    bool ServiceLines = false;
+    bool MayUnconfirm = false;
 
     ds::DataSet* DocumentInitial() const;
 
@@ -60,6 +68,9 @@ public:
 
     void FilterStock(const QString& Text) override;
     void FillLineFromStock(double Quantity) override;
+    // Service lines hold no stock.
+    void ReserveStock() override;
+    void Unconfirm() override;
     void ResetTotals() override;
     void AddRowToTotals() override;
     void WriteTotals() override;

@@ -22,7 +22,7 @@ void RegisterPurchaseReturnClasses()
     RegisterClass<TFBODocReturFurnizor>();
     RegisterClass<TFFDocReturFurnizor>();
     const QStringList returns{QStringLiteral("DocReturFacturaFurnizor"), QStringLiteral("DocAvizReturFacturaFurnizor"),
-                              QStringLiteral("DocReturAvizIntrare")};
+                              QStringLiteral("DocReturAvizIntrare"), QStringLiteral("DocReturFacturaServiciiFurnizor")};
     for (const QString& kind : returns) {
         RegisterKind(QStringLiteral("TFBO") + kind, QStringLiteral("TFBODocReturFurnizor"));
         RegisterKind(QStringLiteral("TFF") + kind, QStringLiteral("TFFDocReturFurnizor"));

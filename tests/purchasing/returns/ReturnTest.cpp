@@ -189,11 +189,80 @@ TEST_P(SupplierReturnTest, TheReturnKindsDifferByTheirTable)
     own->Master()->cancel();
 }
 
+// A supplier service invoice returned: lines from its lines with what is
+// left of each, no stock, the price editable; the database refuses more
+// than was billed; the return may be unconfirmed.
+TEST_P(SupplierReturnTest, AServiceInvoiceReturnTakesNoMoreThanWasBilled)
+{
+    auto& con = programConnection();
+    const int spatiu = scalar(QStringLiteral("select min(IdSpatiu) from _Document")).toInt();
+    const int invoice = 990501;
+    con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                               "IdTipTran, IdPartener, IdPunctLucru, NumarDocument, ValDocument, DataConfirmare) values "
+                               "(%1, %2, current_date, 0, 1, -350, -120001, %3, %4, 'FS-1', 357, current_timestamp)")
+                    .arg(spatiu)
+                    .arg(invoice)
+                    .arg(pv::test::Supplier)
+                    .arg(pv::test::WorkPoint));
+    con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, PretDoc, "
+                               "PretCuDisc, PretFaraDisc, ProcTVA, IsNotStock) values (%1, %2, %2, %3, 3, 3, 100, 100, 100, 19, 1)")
+                    .arg(spatiu)
+                    .arg(invoice)
+                    .arg(pv::test::Product));
+    const QMap<QString, Money> before = balances();
+    auto bo = newReturn(QStringLiteral("TFBODocReturFacturaServiciiFurnizor"), invoice);
+    bo->FilterStock(QString());
+    ASSERT_EQ(bo->spStock()->recordCount(), 1);
+    EXPECT_EQ(bo->spStock()->fieldByName(QStringLiteral("CantRamasa"))->asMoney(), Money::fromInt(3));
+    EXPECT_THROW(bo->AddStockLine(4), std::exception) << "more than was billed";
+    bo->AddStockLine(2);
+    ds::DataSet* d = bo->Detail();
+    d->edit();
+    d->fieldByName(QStringLiteral("PretDoc"))->setAsFloat(90);
+    d->post();
+    confirm(*bo);
+    const int ret = bo->CurrentIdDocument();
+    EXPECT_TRUE(stock().isEmpty()) << "a service moves no stock";
+    EXPECT_EQ(rows(QStringLiteral("select IdTipTran, cast(round(ValDocument * 100) as integer) from _Document "
+                                  "where IdDocument = %1").arg(ret)),
+              QStringList{QStringLiteral("-200020|21420")})
+        << "2 x 90 plus 19%";
+    const QMap<QString, Money> after = balances();
+    EXPECT_EQ(after.value(QStringLiteral("401")) - before.value(QStringLiteral("401")), Money::fromDouble(214.2));
+    // What is left is 1; a stored return claiming 2 more is refused by the
+    // database at its confirmation.
+    auto second = newReturn(QStringLiteral("TFBODocReturFacturaServiciiFurnizor"), invoice);
+    second->FilterStock(QString());
+    EXPECT_EQ(second->spStock()->fieldByName(QStringLiteral("CantRamasa"))->asMoney(), Money::fromInt(1));
+    second->AddStockLine(1);
+    second->Save();
+    con.execute(QStringLiteral("update _ElemDocument set CantDoc = 2, Cant = 2 where IdDocument = %1").arg(second->CurrentIdDocument()));
+    auto reread = make<TFBODocReturFurnizor>(QStringLiteral("TFBODocReturFacturaServiciiFurnizor"));
+    reread->OpenDocument(spatiu, second->CurrentIdDocument());
+    reread->GoToDetail();
+    try {
+        confirm(*reread);
+        ADD_FAILURE() << "returned more than was billed";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("cantitatea ramasa"))) << e.what();
+    }
+    // The first unconfirmed: its note goes.
+    auto first = make<TFBODocReturFurnizor>(QStringLiteral("TFBODocReturFacturaServiciiFurnizor"));
+    first->OpenDocument(spatiu, ret);
+    {
+        Yes yes;
+        first->Unconfirm();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(ret)).toInt(), 0);
+    EXPECT_EQ(balances(), before);
+}
+
 TEST_P(SupplierReturnTest, EachReturnScreenOpensFromItsCommand)
 {
     setHeadOffice(pv::test::HeadOffice::No);
     startProgram();
-    for (const char* action : {"acReturFacturaFurnizor", "acReturFurnizor", "acReturAvizIntrare", "acAnulareFacturaFI",
+    for (const char* action : {"acReturFacturaFurnizor", "acReturFurnizor", "acReturAvizIntrare", "acReturFactServFurn",
+                               "acAnulareFacturaFI",
                                "acAnulareFactServiciiFurnizor", "acAnulareReturFactServFurn"}) {
         SCOPED_TRACE(action);
         auto* f = openScreen<TFFDoc>(QString::fromLatin1(action));
