@@ -177,6 +177,44 @@ void loadDocuments(Connection& con)
 
 } // namespace returns_demo
 
+void loadReturnDemoDocuments(Connection& con, const QVariant& firm, const QVariant& point, const QVariant& product,
+                             const QVariant& store)
+{
+    using namespace returns_demo;
+    // A supplier invoice of 30 at 3.00, received and posted; 5 of it go
+    // back by a return invoice taking them from the invoice's entry.
+    const qint64 invoice = demoDoc(con, 819, 702, QStringLiteral("NumarFacturaFurnizorDemo"), firm, point,
+                                   {{product, store, 30, 3}});
+    invoiceRows(con, invoice, 90);
+    runOn(con, QStringLiteral("_DoStocTranIn"), invoice);
+    postDoc(con, invoice);
+    const db::ResultSet entry = con.select(QStringLiteral("select min(ET.IdElemTran), min(ET.IdElemDocument) from _ElemTranzactie ET "
+                                                          "where ET.IdSpatiu = 1 and ET.IdDocument = :d and ET.Sens = 1"),
+                                           params({{QStringLiteral("d"), invoice}}));
+    if (entry.isEmpty() || entry.rows[0][0].isNull())
+        return;
+    const qint64 ret = demoDoc(con, 827, 701, QStringLiteral("NumarReturFacturaFurnizorDemo"), firm, point, {{product, store, 5, 3}});
+    invoiceRows(con, ret, 15);
+    con.execute(QStringLiteral("insert into _ReturDocument (IdSpatiu, IdDocument, IdDocumentReturnat) values (1, :d, :r)"),
+                params({{QStringLiteral("d"), ret}, {QStringLiteral("r"), invoice}}));
+    const QVariant line = con.scalar(QStringLiteral("select min(IdElemDocument) from _ElemDocument where IdSpatiu = 1 "
+                                                    "and IdDocument = :d"),
+                                     params({{QStringLiteral("d"), ret}}));
+    const auto p = params({{QStringLiteral("l"), line}, {QStringLiteral("e"), entry.rows[0][0]},
+                           {QStringLiteral("p"), entry.rows[0][1]}});
+    con.execute(QStringLiteral("insert into _ElemReturDocumentTranzactie (IdSpatiu, IdElemDocument, IdElemTranReturnat) "
+                               "values (1, :l, :e)"),
+                p);
+    con.execute(QStringLiteral("insert into _ElemDocumentXElemDocument (IdSpatiu, IdElemDocument, IdSpatiuChild, "
+                               "IdElemDocumentChild, Tip) values (1, :p, 1, :l, 'RF')"),
+                p);
+    runOn(con, QStringLiteral("_DoTranDocReturFacturaFurn"), ret);
+    runOn(con, QStringLiteral("_DoStocTranOut"), ret);
+    postDoc(con, ret);
+    runOn(con, QStringLiteral("_SaveCreditDocumentIntrare"), ret,
+          {{QStringLiteral("@Sens"), -1}, {QStringLiteral("@Tip"), QStringLiteral("F")}});
+}
+
 void loadPurchaseReturnDemo(Connection& con)
 {
     using returns_demo::account;

@@ -240,6 +240,4 @@ void RegisterSupplierReturnProcedures()
     documents::registerReversalStep(QStringLiteral("purchase return rows"), supplier_returns_db::dropReturnRows);
 }
 
-void loadReturnDemoDocuments(pv::db::Connection&, const QVariant&, const QVariant&, const QVariant&, const QVariant&) {}
-
 } // namespace pv::purchasing

@@ -257,6 +257,28 @@ TEST_P(SupplierReturnTest, AServiceInvoiceReturnTakesNoMoreThanWasBilled)
     EXPECT_EQ(balances(), before);
 }
 
+TEST_P(SupplierReturnTest, TheDemoCompanyHasASupplierInvoiceCancelledAndOneReturnedPosted)
+{
+    for (int type : {819, 374, 827}) {
+        SCOPED_TRACE(type);
+        EXPECT_GE(scalar(QStringLiteral("select count(*) from _Document D inner join _C_DocXDocument X "
+                                        "on X.IdSpatiu = D.IdSpatiu and X.IdDocument = D.IdDocument "
+                                        "where D.IdTipTran = %1 and D.IsConfirmat = 1 and X.IdDoc is not null "
+                                        "and exists (select 1 from _C_AccountingNote_All N where N.IdDoc = X.IdDoc)")
+                             .arg(type))
+                      .toInt(),
+                  1);
+    }
+    // The return took its goods from the invoice's entry.
+    EXPECT_GE(scalar(QStringLiteral("select count(*) from _Document D inner join _ReturDocument R on R.IdSpatiu = D.IdSpatiu "
+                                    "and R.IdDocument = D.IdDocument inner join _ElemTranzactie ET on ET.IdSpatiu = D.IdSpatiu "
+                                    "and ET.IdDocument = D.IdDocument inner join _ElemTranzactie EI on EI.IdSpatiu = ET.IdSpatiu "
+                                    "and EI.IdElemTran = ET.IdElemTranOrig where D.IdTipTran = 827 and ET.Sens = -1 "
+                                    "and EI.IdDocument = R.IdDocumentReturnat"))
+                  .toInt(),
+              1);
+}
+
 TEST_P(SupplierReturnTest, EachReturnScreenOpensFromItsCommand)
 {
     setHeadOffice(pv::test::HeadOffice::No);
