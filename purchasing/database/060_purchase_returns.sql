@@ -27,3 +27,19 @@ select T.IdTipTran, T.DenumireClasa from (
     union all select 380, 'TFFDocReturAvizIntrare'
     union all select -200020, 'TFFDocReturFacturaServiciiFurnizor') T
 where not exists (select 1 from _TipTranDelphiClass X where X.IdTipTran = T.IdTipTran);
+
+-- The posting source of the supplier return invoices: the document's lines
+-- and values as for every document, and whether the invoice was made from
+-- a return note (DinAviz 1: the goods already left with the note, so the
+-- invoice moves them from the goods to be invoiced, not from stock).
+create view _vw_C_Contare_D_ReturFurnizor as
+select D.IdSpatiu, D.IdDocument, D.IdTipTran, D.IdPartener, D.IdValuta, D.DataDocument, D.NumarDocument,
+       D.Numar, D.Descriere, D.Comentariu, D.ValDocument, E.IdElemDocument, E.IdProdus, E.IdGestiune, E.CantDoc,
+       E.Cant, E.PretDoc, E.ProcTVA, V.Valoare, V.ValTVA, V.ValCost, V.ValAmanunt,
+       case when exists (select 1 from _DocumentXDocument X inner join _Document N on N.IdSpatiu = X.IdSpatiuChild
+                         and N.IdDocument = X.IdDocumentChild
+                         where X.IdSpatiu = D.IdSpatiu and X.IdDocument = D.IdDocument and N.IdTipTran = 360)
+            then 1 else 0 end as DinAviz
+from _Document D
+inner join _ElemDocument E on E.IdSpatiu = D.IdSpatiu and E.IdDocument = D.IdDocument
+left join _ElemDocumentValoare V on V.IdSpatiu = E.IdSpatiu and V.IdElemDocument = E.IdElemDocument;

@@ -232,7 +232,14 @@ void loadPurchaseReturnDemo(Connection& con)
         {hasVat, vat, suppliers, QStringLiteral("ValTVA"), QStringLiteral("'TVA deductibila'")}};
     returns_demo::demoTemplate(con, 819, QStringLiteral("Factura furnizor"), document, purchase);
     returns_demo::demoTemplate(con, 374, QStringLiteral("Anulare factura furnizor"), cancelled, returns_demo::exchanged(purchase));
-    returns_demo::demoTemplate(con, 827, QStringLiteral("Retur factura furnizor"), document, returns_demo::exchanged(purchase));
+    // A return invoice gives back goods from stock, or, made from a return
+    // note, the goods the note sent (408).
+    returns_demo::demoTemplate(con, 827, QStringLiteral("Retur factura furnizor"), QStringLiteral("_vw_C_Contare_D_ReturFurnizor"),
+                               {{QStringLiteral("DinAviz = 0"), suppliers, goods, QStringLiteral("Valoare"),
+                                 QStringLiteral("'Retur ' + NumarDocument")},
+                                {QStringLiteral("DinAviz = 1"), suppliers, toInvoice, QStringLiteral("Valoare"),
+                                 QStringLiteral("'Retur din aviz ' + NumarDocument")},
+                                {hasVat, suppliers, vat, QStringLiteral("ValTVA"), QStringLiteral("'Stornare TVA'")}});
     returns_demo::demoTemplate(con, 360, QStringLiteral("Aviz retur furnizor"), document,
                                {{QString(), toInvoice, goods, QStringLiteral("ValCost"), QStringLiteral("'Aviz retur ' + NumarDocument")}});
     returns_demo::demoTemplate(con, 380, QStringLiteral("Retur aviz intrare"), document,

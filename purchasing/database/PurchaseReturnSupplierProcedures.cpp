@@ -186,6 +186,57 @@ void doDocFinReturFurn(ProcCall& call)
                           .arg(over.rows[0][0].toString(), over.rows[0][1].toString(), over.rows[0][2].toString()));
 }
 
+// _DoTranDocReturAviz: a return invoice made from a return note being
+// confirmed: the note locked (a second invoice of it waits), a confirmed,
+// not cancelled return note of the invoice's partner, taken by no other
+// invoice; every line returns a line of the note.
+void doTranDocReturAviz(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const QVariant document = call.in(QStringLiteral("@IdDocument"));
+    const db::ResultSet link = con.select(QStringLiteral("select X.IdSpatiuChild, X.IdDocumentChild, D.IdPartener from _Document D "
+                                                         "left join _DocumentXDocument X on X.IdSpatiu = D.IdSpatiu "
+                                                         "and X.IdDocument = D.IdDocument where D.IdSpatiu = :s and D.IdDocument = :d"),
+                                          key(spatiu, document));
+    if (link.isEmpty() || link.rows[0][1].isNull())
+        throw DbError(QStringLiteral("Alegeti avizul initial!"));
+    const qint64 noteSpatiu = link.rows[0][0].toLongLong();
+    const QVariant note = link.rows[0][1];
+    if (con.execute(QStringLiteral("update _Document set IsConfirmat = IsConfirmat where IdSpatiu = :s and IdDocument = :d"),
+                    key(noteSpatiu, note))
+        == 0)
+        throw DbError(QStringLiteral("Avizul initial nu exista!"));
+    const db::ResultSet n = con.select(QStringLiteral("select D.IdTipTran, D.IsConfirmat, coalesce(D.IsAnulat, 0), D.IdPartener, "
+                                                      "D.NumarDocument, (select count(*) from _AnulareDocument A "
+                                                      "where A.IdSpatiu = D.IdSpatiu and A.IdDocumentAnulat = D.IdDocument), "
+                                                      "(select min(P.NumarDocument) from _DocumentXDocument X inner join _Document P "
+                                                      "on P.IdSpatiu = X.IdSpatiu and P.IdDocument = X.IdDocument "
+                                                      "where X.IdSpatiuChild = D.IdSpatiu and X.IdDocumentChild = D.IdDocument "
+                                                      "and not (X.IdSpatiu = :is and X.IdDocument = :id)) "
+                                                      "from _Document D where D.IdSpatiu = :s and D.IdDocument = :d"),
+                                       params({{QStringLiteral("s"), noteSpatiu}, {QStringLiteral("d"), note},
+                                               {QStringLiteral("is"), spatiu}, {QStringLiteral("id"), document}}));
+    const auto& r = n.rows[0];
+    if (r[0].toInt() != 360)
+        throw DbError(QStringLiteral("Documentul %1 nu este un aviz de retur la furnizor!").arg(r[4].toString()));
+    if (r[1].toInt() != 1 || r[2].toInt() != 0 || r[5].toInt() > 0)
+        throw DbError(QStringLiteral("Avizul %1 nu este confirmat sau a fost anulat!").arg(r[4].toString()));
+    if (r[3].toLongLong() != link.rows[0][2].toLongLong())
+        throw DbError(QStringLiteral("Avizul %1 este al altui furnizor!").arg(r[4].toString()));
+    if (!r[6].isNull())
+        throw DbError(QStringLiteral("Avizul %1 a fost deja facturat (factura %2)!").arg(r[4].toString(), r[6].toString()));
+    const db::ResultSet foreign = con.select(
+        QStringLiteral("select P.Nume from _ElemDocument ED inner join _Produs P on P.IdProdus = ED.IdProdus "
+                       "where ED.IdSpatiu = :s and ED.IdDocument = :d and not exists (select 1 "
+                       "from _ElemDocumentXElemDocument L inner join _ElemDocument NL on NL.IdSpatiu = L.IdSpatiuChild "
+                       "and NL.IdElemDocument = L.IdElemDocumentChild where L.IdSpatiu = ED.IdSpatiu "
+                       "and L.IdElemDocument = ED.IdElemDocument and NL.IdDocument = :n)"),
+        params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}, {QStringLiteral("n"), note}}));
+    if (!foreign.isEmpty())
+        throw DbError(QStringLiteral("Linia %1 nu este a avizului initial!").arg(foreign.rows[0][0].toString()));
+}
+
 // _PS_AdaugaPrintareAvizRetur: a confirmed return note is queued for
 // printing once.
 void adaugaPrintareAvizRetur(ProcCall& call)
@@ -235,6 +286,7 @@ void RegisterSupplierReturnProcedures()
     r.add(def("_DoTranDocReturFacturaFurn", documentKeyParams(), supplier_returns_db::doTranDocReturFacturaFurn));
     r.add(def("_StocReturServiciiFurnizor", documentKeyParams(), supplier_returns_db::stocReturServiciiFurnizor));
     r.add(def("_DoDocFinReturFurn", documentKeyParams(), supplier_returns_db::doDocFinReturFurn));
+    r.add(def("_DoTranDocReturAviz", documentKeyParams(), supplier_returns_db::doTranDocReturAviz));
     r.add(def("_PS_AdaugaPrintareAvizRetur", documentKeyParams(), supplier_returns_db::adaugaPrintareAvizRetur));
     r.add(def("_DoAvizTransferAvizRetur", documentKeyParams(), supplier_returns_db::doAvizTransferAvizRetur));
     documents::registerReversalStep(QStringLiteral("purchase return rows"), supplier_returns_db::dropReturnRows);

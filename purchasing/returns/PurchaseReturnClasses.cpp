@@ -2,6 +2,8 @@
 
 #include "framework/data/ClassRegistry.h"
 #include "purchasing/returns/BODocReturFurnizor.h"
+#include "purchasing/returns/BOReturFurnizorAviz.h"
+#include "purchasing/returns/FReturFurnizorAviz.h"
 #include "purchasing/returns/FDocReturFurnizor.h"
 
 namespace pv::purchasing {
@@ -27,6 +29,9 @@ void RegisterPurchaseReturnClasses()
         RegisterKind(QStringLiteral("TFBO") + kind, QStringLiteral("TFBODocReturFurnizor"));
         RegisterKind(QStringLiteral("TFF") + kind, QStringLiteral("TFFDocReturFurnizor"));
     }
+    // The return invoice made from a return note copies the note; it moves no stock.
+    RegisterClass<TFBOReturFurnizorAviz>();
+    RegisterClass<TFFReturFurnizorAviz>();
 }
 
 } // namespace pv::purchasing

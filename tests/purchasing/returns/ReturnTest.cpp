@@ -10,6 +10,7 @@
 #include "framework/documents/FStocOut.h"
 #include "framework/documents/forms/FDoc.h"
 #include "purchasing/returns/BODocReturFurnizor.h"
+#include "purchasing/returns/BOReturFurnizorAviz.h"
 #include "tests/purchasing/returns/ReturnsFixture.h"
 
 using namespace pv;
@@ -257,6 +258,71 @@ TEST_P(SupplierReturnTest, AServiceInvoiceReturnTakesNoMoreThanWasBilled)
     EXPECT_EQ(balances(), before);
 }
 
+// The return invoice made from a return note: the note's supplier and
+// lines copied, the value typed within the tolerance, no stock moved, the
+// goods to be invoiced (408) settled against the supplier; the note is not
+// offered again.
+TEST_P(SupplierReturnTest, AReturnInvoiceFromANoteCopiesItAndMovesNoStock)
+{
+    const int bought = buy(10);
+    auto note = newReturn(QStringLiteral("TFBODocAvizReturFacturaFurnizor"), bought);
+    addLine(*note, 4);
+    confirm(*note);
+    const int noteId = note->CurrentIdDocument();
+    const QMap<QString, Money> before = balances();
+    ASSERT_EQ(before.value(QStringLiteral("408")), Money::fromInt(10)) << "the note's goods wait for their invoice";
+
+    auto newInvoice = [&] {
+        auto inv = make<TFBOReturFurnizorAviz>(QStringLiteral("TFBOReturFurnizorAviz"));
+        inv->AddMaster();
+        ds::DataSet* m = inv->Master();
+        m->fieldByName(QStringLiteral("DataDocument"))->setValue(today());
+        m->fieldByName(QStringLiteral("NumarDocument"))->setAsString(QStringLiteral("FRA-1"));
+        m->fieldByName(QStringLiteral("Serie"))->setAsString(QStringLiteral("SF"));
+        m->post();
+        return inv;
+    };
+    auto pick = [&](TFBOReturFurnizorAviz& inv) {
+        bool offered = false;
+        ScopedModalHook hook([&](QDialog&) {
+            offered = inv.MasterAviz()->locate(QStringLiteral("IdDocument"), noteId);
+            return offered ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        inv.ChooseReturnNote();
+        return offered;
+    };
+    auto inv = newInvoice();
+    ASSERT_TRUE(pick(*inv));
+    ds::DataSet* d = inv->Detail();
+    ASSERT_EQ(d->recordCount(), 1);
+    EXPECT_EQ(d->fieldByName(QStringLiteral("CantDoc"))->asMoney(), Money::fromInt(4));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("PretDoc"))->asMoney(), Money::fromDouble(2.5));
+    EXPECT_EQ(inv->Master()->fieldByName(QStringLiteral("IdPartener"))->asInteger(), pv::test::Supplier);
+    EXPECT_EQ(inv->Master()->fieldByName(QStringLiteral("ValDePlata"))->asMoney(), Money::fromDouble(11.9));
+    // A typed value far from the lines' is refused at the confirmation.
+    inv->Master()->edit();
+    inv->Master()->fieldByName(QStringLiteral("ValDocument"))->setAsFloat(50);
+    inv->Master()->post();
+    EXPECT_THROW(confirm(*inv), std::exception);
+    inv->Master()->edit();
+    inv->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(0);
+    inv->Master()->fieldByName(QStringLiteral("ValDocument"))->setAsFloat(11.9);
+    inv->Master()->post();
+    confirm(*inv);
+    EXPECT_EQ(stock(), QStringList{QStringLiteral("A 6.000")}) << "the goods left with the note";
+    const QMap<QString, Money> after = balances();
+    EXPECT_EQ(after.value(QStringLiteral("408")), Money());
+    EXPECT_EQ(after.value(QStringLiteral("442")) - before.value(QStringLiteral("442")), Money() - Money::fromDouble(1.9));
+    EXPECT_EQ(after.value(QStringLiteral("401")) - before.value(QStringLiteral("401")), Money::fromDouble(11.9));
+    // Read back, the line names the note's line.
+    auto reread = make<TFBOReturFurnizorAviz>(QStringLiteral("TFBOReturFurnizorAviz"));
+    reread->OpenDocument(inv->CurrentIdSpatiu(), inv->CurrentIdDocument());
+    EXPECT_EQ(reread->Detail()->fieldByName(QStringLiteral("IdElemDocumentChild"))->asInteger(), lineOf(noteId));
+    // The note is taken: not offered, and refused by the database.
+    auto second = newInvoice();
+    EXPECT_FALSE(pick(*second));
+}
+
 TEST_P(SupplierReturnTest, TheDemoCompanyHasASupplierInvoiceCancelledAndOneReturnedPosted)
 {
     for (int type : {819, 374, 827}) {
@@ -284,6 +350,7 @@ TEST_P(SupplierReturnTest, EachReturnScreenOpensFromItsCommand)
     setHeadOffice(pv::test::HeadOffice::No);
     startProgram();
     for (const char* action : {"acReturFacturaFurnizor", "acReturFurnizor", "acReturAvizIntrare", "acReturFactServFurn",
+                               "acReturFurnizordinAviz",
                                "acAnulareFacturaFI",
                                "acAnulareFactServiciiFurnizor", "acAnulareReturFactServFurn"}) {
         SCOPED_TRACE(action);
