@@ -58,6 +58,9 @@ void TFBODocReturFurnizor::BOManager_M_OnPutMasterId()
     ds::DataSet* m = Master();
     m->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(0);
     m->fieldByName(QStringLiteral("IsAnulat"))->setAsInteger(0);
+    // Today unless the user dates it otherwise: lines are picked against a
+    // dated document.
+    m->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(GetServerDate(), QTime(0, 0)));
     if (HostPartner) {
         const QVariant host = RequireProgramConnection().scalar(
             QStringLiteral("select cast(Valoare as integer) from _Initializari where Nume = 'HostIdFirma'"));

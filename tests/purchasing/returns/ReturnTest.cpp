@@ -7,7 +7,14 @@
 // command.
 #include <QAbstractButton>
 
+#include <QPushButton>
+#include <QTest>
+
 #include "framework/documents/FStocOut.h"
+#include "framework/forms/FShowQuery.h"
+#include "platform/widgets/DBEditors.h"
+#include "purchasing/returns/FDocReturFurnizor.h"
+#include "tests/support/UserInput.h"
 #include "framework/documents/forms/FDoc.h"
 #include "purchasing/returns/BODocReturFurnizor.h"
 #include "purchasing/returns/BOReturFurnizorAviz.h"
@@ -343,6 +350,58 @@ TEST_P(SupplierReturnTest, TheDemoCompanyHasASupplierInvoiceCancelledAndOneRetur
                                     "and EI.IdDocument = R.IdDocumentReturnat"))
                   .toInt(),
               1);
+}
+
+// The return invoice's screen: the supplier typed, the invoice picked
+// through "Cautare document", three units added in the stock picker, the
+// number typed, confirmed and saved.
+TEST_P(SupplierReturnTest, TheScreenReturnsPartOfAnInvoice)
+{
+    const int bought = buy(10);
+    Yes yes;
+    setHeadOffice(pv::test::HeadOffice::No);
+    startProgram();
+    auto* f = openScreen<TFFDocReturFurnizor>(QStringLiteral("acReturFacturaFurnizor"));
+    ASSERT_NE(f, nullptr);
+    f->acNewMaster()->trigger();
+    ASSERT_TRUE(f->InDetailView) << yes.shown.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(pv::test::Type(f, "dbNumeFurnizor", QStringLiteral("Furnizor retururi")));
+    ASSERT_TRUE(pv::test::Type(f, "edNumarDocument", QStringLiteral("RF-77")));
+    auto* search = pv::test::Control<QAbstractButton>(f, "BitBtn1");
+    ASSERT_NE(search, nullptr);
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            auto& list = static_cast<TFFShowQuery&>(d);
+            EXPECT_TRUE(list.DBGrid1->dataSource()->dataSet()->locate(QStringLiteral("IdDocument"), bought));
+            return int(QDialog::Accepted);
+        });
+        search->click();
+    }
+    {
+        ScopedModalHook picker([&](QDialog& d) {
+            auto* p = qobject_cast<TFFStocOut*>(&d);
+            EXPECT_NE(p, nullptr);
+            if (p) {
+                QTest::keyClicks(p->edCant(), QStringLiteral("3"));
+                p->btnAdauga()->click();
+            }
+            return int(QDialog::Rejected);
+        });
+        f->acAddDetail()->trigger();
+    }
+    f->ActionList1Update();
+    EXPECT_FALSE(f->acCautare()->isEnabled()) << "no other document once lines exist";
+    ASSERT_TRUE(f->chkConfirmat()->isEnabled() && f->chkConfirmat()->isVisibleTo(f));
+    f->chkConfirmat()->click();
+    QAction* save = f->findChild<QAction*>(QStringLiteral("acSalveaza"));
+    f->ActionList1Update();
+    ASSERT_TRUE(save->isEnabled());
+    save->trigger();
+    EXPECT_EQ(stock(), QStringList{QStringLiteral("A 7.000")}) << yes.shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select D.NumarDocument, D.IsConfirmat from _Document D inner join _ReturDocument R "
+                                  "on R.IdSpatiu = D.IdSpatiu and R.IdDocument = D.IdDocument where R.IdDocumentReturnat = %1")
+                       .arg(bought)),
+              QStringList{QStringLiteral("RF-77|1")});
 }
 
 TEST_P(SupplierReturnTest, EachReturnScreenOpensFromItsCommand)
