@@ -203,6 +203,43 @@ void TFBODocReturFurnizor::FillLineFromStock(double Quantity)
     }
     if (!ServiceLines)
         d->fieldByName(QStringLiteral("IdElemTranReturnat"))->setValue(s->fieldByName(QStringLiteral("IdElemTranOrig"))->value());
+    // The returned line's VAT code, else the one its rate names.
+    if (VatCodes) {
+        const ds::Field* code = s->findField(QStringLiteral("CodTVA"));
+        if (code && !code->asString().trimmed().isEmpty())
+            d->fieldByName(QStringLiteral("CodTVA"))->setValue(code->value());
+        else
+            DetailProcTVAChange(d->fieldByName(QStringLiteral("ProcTVA")));
+    }
+}
+
+void TFBODocReturFurnizor::DetailCodTVAChange(ds::Field* Sender)
+{
+    if (!VatCodes || m_vatSync || Sender->isNull())
+        return;
+    documents::GuardScope syncing(m_vatSync);
+    const QVariant rate = RequireProgramConnection().scalar(
+        QStringLiteral("select T.Valoare from _TVAEx E inner join _TVA T on T.IdTVA = E.IdTVA where E.Cod = :c"),
+        db::params({{QStringLiteral("c"), Sender->value()}}));
+    if (!rate.isNull())
+        Detail()->fieldByName(QStringLiteral("ProcTVA"))->setValue(rate);
+}
+
+void TFBODocReturFurnizor::DetailProcTVAChange(ds::Field* Sender)
+{
+    if (!VatCodes || m_vatSync || Sender->isNull())
+        return;
+    documents::GuardScope syncing(m_vatSync);
+    const Money rate = Sender->asMoney();
+    for (int known : {0, 9, 24}) {
+        if (rate != Money::fromInt(known))
+            continue;
+        const QString code = QStringLiteral("TVA%1").arg(known);
+        if (!RequireProgramConnection()
+                 .scalar(QStringLiteral("select Cod from _TVAEx where Cod = :c"), db::params({{QStringLiteral("c"), code}}))
+                 .isNull())
+            Detail()->fieldByName(QStringLiteral("CodTVA"))->setAsString(code);
+    }
 }
 
 void TFBODocReturFurnizor::ReserveStock()
@@ -240,7 +277,10 @@ void TFBODocReturFurnizor::AddRowToTotals()
     const ds::DataSet* d = Detail();
     const Money value = moneyField(d, "CantDoc") * moneyField(d, "PretDoc");
     m_base += value;
-    m_vat += value * moneyField(d, "ProcTVA") / Money::fromInt(100);
+    // A reverse-charge line's VAT is the buyer's: not on the document.
+    const ds::Field* code = d->findField(QStringLiteral("CodTVA"));
+    if (!(code && code->asString().trimmed().startsWith(QStringLiteral("TI"), Qt::CaseInsensitive)))
+        m_vat += value * moneyField(d, "ProcTVA") / Money::fromInt(100);
 }
 
 void TFBODocReturFurnizor::WriteTotals()
@@ -298,6 +338,11 @@ void TFBODocReturFurnizor::WriteOwnRowsInTran()
                                            "values (:s, :l, :e) on conflict (IdSpatiu, IdElemDocument, IdElemTranReturnat) "
                                            "do nothing"),
                             p);
+            if (VatCodes)
+                con.execute(QStringLiteral("insert into _ElemDocumentFactura (IdSpatiu, IdElemDocument, CodTVA) values (:s, :l, :c) "
+                                           "on conflict (IdSpatiu, IdElemDocument) do update set CodTVA = excluded.CodTVA"),
+                            db::params({{QStringLiteral("s"), CurrentIdSpatiu()}, {QStringLiteral("l"), line},
+                                        {QStringLiteral("c"), d->fieldByName(QStringLiteral("CodTVA"))->value()}}));
             // The returned line as parent, the return's line as child: read
             // back from the same side (qDetail).
             if (!parent.isNull() && parent.toLongLong() != 0)

@@ -28,6 +28,10 @@
 //   each links its invoice line and may not exceed what is left of it
 //   (CantRamasa of the list); its price stays editable;
 // - MayUnconfirm: the return may be unconfirmed;
+// - VatCodes: each line carries its VAT code (_ElemDocumentFactura): the
+//   code sets the rate, a rate of 0, 9 or 24 the code "TVA0", "TVA9",
+//   "TVA24"; lines whose code begins with "TI" (reverse charge) add nothing
+//   to the document's VAT;
 // - spDupaConfirmare: a procedure the confirming save runs last (a print
 //   request, the transfer note's step).
 
@@ -46,6 +50,7 @@ class TFBODocReturFurnizor : public TFBODocOut {
     Q_PROPERTY(QString OpenLists MEMBER OpenLists)
     Q_PROPERTY(bool ServiceLines MEMBER ServiceLines)
     Q_PROPERTY(bool MayUnconfirm MEMBER MayUnconfirm)
+    Q_PROPERTY(bool VatCodes MEMBER VatCodes)
 
 public:
     explicit TFBODocReturFurnizor(QObject* owner = nullptr);
@@ -59,6 +64,7 @@ public:
     QString OpenLists;
     bool ServiceLines = false;
     bool MayUnconfirm = false;
+    bool VatCodes = false;
 
     ds::DataSet* DocumentInitial() const;
 
@@ -87,6 +93,8 @@ public:
     // A stock line's quantity and price are those of its entry and
     // invoice line: changed only through the picker.
     Q_INVOKABLE void DetailStockLineValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailCodTVAChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailProcTVAChange(pv::ds::Field* Sender);
     // "<number> / <date>" of the returned document.
     Q_INVOKABLE void MasterCalcFields(pv::ds::DataSet* DataSet);
 
@@ -102,6 +110,7 @@ protected:
 private:
     bool m_choosing = false;
     bool m_filling = false;
+    bool m_vatSync = false;
     QString m_listSQL;
     Money m_base, m_vat;
 };

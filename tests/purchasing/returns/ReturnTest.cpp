@@ -110,6 +110,49 @@ TEST_P(SupplierReturnTest, AReturnInvoiceTakesBackTheInvoicesGoodsAndNoMore)
     Q_UNUSED(other);
 }
 
+// A return invoice line's VAT code and rate follow each other; a
+// reverse-charge line adds nothing to the document's VAT.
+TEST_P(SupplierReturnTest, TheReturnInvoicesVatCodesAndRatesFollowEachOther)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("delete from _TVAEx where Cod in ('TVA9', 'TVA24', 'TI24')"));
+    con.execute(QStringLiteral("insert into _TVA (IdTVA, IsActiv, Valoare) select 9309, 1, 9 where not exists "
+                               "(select 1 from _TVA where IdTVA = 9309)"));
+    con.execute(QStringLiteral("insert into _TVA (IdTVA, IsActiv, Valoare) select 9324, 1, 24 where not exists "
+                               "(select 1 from _TVA where IdTVA = 9324)"));
+    con.execute(QStringLiteral("insert into _TVAEx (Cod, IdTVA, IsActiv, Denumire) values ('TVA9', 9309, 1, 'TVA 9'), "
+                               "('TVA24', 9324, 1, 'TVA 24'), ('TI24', 9324, 1, 'Taxare inversa 24')"));
+    const int bought = buy(10);
+    auto bo = newReturn(ReturInvoice, bought);
+    addLine(*bo, 2);
+    ds::DataSet* d = bo->Detail();
+    struct Case {
+        const char* field;
+        QVariant value;
+        QString code;
+        double rate;
+    };
+    const QList<Case> cases{{"ProcTVA", 9, QStringLiteral("TVA9"), 9},
+                            {"ProcTVA", 19, QStringLiteral("TVA9"), 19}, // a rate without its code keeps the code
+                            {"CodTVA", QStringLiteral("TVA24"), QStringLiteral("TVA24"), 24},
+                            {"CodTVA", QStringLiteral("TI24"), QStringLiteral("TI24"), 24}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.value.toString().toStdString());
+        d->edit();
+        d->fieldByName(QLatin1String(c.field))->setValue(c.value);
+        d->post();
+        EXPECT_EQ(d->fieldByName(QStringLiteral("CodTVA"))->asString(), c.code);
+        EXPECT_EQ(d->fieldByName(QStringLiteral("ProcTVA"))->asMoney(), Money::fromDouble(c.rate));
+    }
+    bo->Save();
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValTVA"))->asMoney(), Money()) << "reverse charge";
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValDocument"))->asMoney(), Money::fromInt(5));
+    EXPECT_EQ(scalar(QStringLiteral("select CodTVA from _ElemDocumentFactura where IdElemDocument = %1")
+                         .arg(d->fieldByName(QStringLiteral("IdElemDocument"))->asInteger()))
+                  .toString(),
+              QStringLiteral("TI24"));
+}
+
 // The returned invoice locked and checked inside the save: a return of an
 // invoice cancelled meanwhile, or a line naming goods of another document,
 // is refused.
