@@ -176,6 +176,24 @@ TEST_P(SupplierReturnTest, TheDatabaseChecksWhatAReturnTakes)
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("nu returneaza o intrare"))) << e.what();
     }
     EXPECT_EQ(stock(), (QStringList{QStringLiteral("A 10.000"), QStringLiteral("A 3.000")}));
+    // A work point that is not the supplier's.
+    auto elsewhere = newReturn(ReturInvoice, bought);
+    addLine(*elsewhere, 1);
+    elsewhere->Save();
+    programConnection().execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsFurnizor) values (9399, 'Alt furnizor', 1)"));
+    programConnection().execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) "
+                                               "values (9399, 9399, 'Alt punct', 1)"));
+    programConnection().execute(QStringLiteral("update _Document set IdPunctLucru = 9399 where IdDocument = %1")
+                                    .arg(elsewhere->CurrentIdDocument()));
+    auto reread = make<TFBODocReturFurnizor>(ReturInvoice);
+    reread->OpenDocument(elsewhere->CurrentIdSpatiu(), elsewhere->CurrentIdDocument());
+    reread->GoToDetail();
+    try {
+        confirm(*reread);
+        ADD_FAILURE() << "a return to a work point of another firm";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Punctul de lucru"))) << e.what();
+    }
     // A return of an invoice cancelled meanwhile.
     auto late = newReturn(ReturInvoice, other);
     addLine(*late, 1);
