@@ -76,6 +76,13 @@ void TFBODocReturFurnizor::BOManager_MD_OnGoToDetail()
     stock::SyncWorkPoints(*this);
 }
 
+void TFBODocReturFurnizor::MasterDataDocumentChangeRetur(ds::Field* Sender)
+{
+    TFBODoc::MasterDataDocumentChange(Sender);
+    if (ds::Field* accounting = Master()->findField(QStringLiteral("DataContabila")); accounting && accounting->isNull())
+        accounting->setValue(Sender->value());
+}
+
 void TFBODocReturFurnizor::MasterIdPartenerChange(ds::Field*)
 {
     if (!m_choosing)

@@ -93,6 +93,9 @@ public:
     // A stock line's quantity and price are those of its entry and
     // invoice line: changed only through the picker.
     Q_INVOKABLE void DetailStockLineValidate(pv::ds::Field* Sender);
+    // The document base's, then an empty accounting date (a kind with
+    // DataContabila) follows the date.
+    Q_INVOKABLE void MasterDataDocumentChangeRetur(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailCodTVAChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailProcTVAChange(pv::ds::Field* Sender);
     // "<number> / <date>" of the returned document.

@@ -93,6 +93,12 @@ TEST_P(SupplierReturnTest, AReturnInvoiceTakesBackTheInvoicesGoodsAndNoMore)
                                   "inner join _Factura F on F.IdSpatiu = D.IdSpatiu and F.IdDocument = D.IdDocument "
                                   "where D.IdDocument = %1").arg(ret)),
               QStringList{QStringLiteral("827|1000|190|1190")});
+    EXPECT_EQ(programConnection()
+                  .scalar(QStringLiteral("select count(*) from _DocumentEx where IdDocument = %1 and DataContabila = :d").arg(ret),
+                          db::params({{QStringLiteral("d"), today()}}))
+                  .toInt(),
+              1)
+        << "the accounting date follows the date";
     // Read back, the line names the invoice's line (the side it was written).
     auto reread = make<TFBODocReturFurnizor>(ReturInvoice);
     reread->OpenDocument(bo->CurrentIdSpatiu(), ret);
@@ -226,6 +232,7 @@ TEST_P(SupplierReturnTest, ADeletedReturnLeavesNoRows)
                              QStringLiteral("select count(*) from _ReturDocument where IdDocument = %1"),
                              QStringLiteral("select count(*) from _Factura where IdDocument = %1"),
                              QStringLiteral("select count(*) from _FacturaIn where IdDocument = %1"),
+                             QStringLiteral("select count(*) from _DocumentEx where IdDocument = %1"),
                              QStringLiteral("select count(*) from _ElemDocument where IdDocument = %1")})
         EXPECT_EQ(scalar(q.arg(ret)).toInt(), 0) << q.toStdString();
     for (const QString& q : {QStringLiteral("select count(*) from _ElemReturDocumentTranzactie where IdElemDocument = %1"),
