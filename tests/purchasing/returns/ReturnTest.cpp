@@ -472,6 +472,70 @@ TEST_P(SupplierReturnTest, TheScreenReturnsPartOfAnInvoice)
               QStringList{QStringLiteral("RF-77|1")});
 }
 
+// Two users return the last units of a service invoice line at once: the
+// second confirmation waits for the first (the invoice is locked) and is
+// refused; the invoice is returned once.
+TEST_P(SupplierReturnTest, TwoSessionsReturningTheLastUnitsOneWins)
+{
+    auto& con = programConnection();
+    const int spatiu = scalar(QStringLiteral("select min(IdSpatiu) from _Document")).toInt();
+    const int invoice = 990601;
+    con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                               "IdTipTran, IdPartener, IdPunctLucru, NumarDocument, ValDocument, DataConfirmare) values "
+                               "(%1, %2, current_date, 0, 1, -350, -120001, %3, %4, 'FS-2', 119, current_timestamp)")
+                    .arg(spatiu)
+                    .arg(invoice)
+                    .arg(pv::test::Supplier)
+                    .arg(pv::test::WorkPoint));
+    con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, PretDoc, "
+                               "PretCuDisc, PretFaraDisc, ProcTVA, IsNotStock) values (%1, %2, %2, %3, 1, 1, 100, 100, 100, 19, 1)")
+                    .arg(spatiu)
+                    .arg(invoice)
+                    .arg(pv::test::Product));
+    // Both see the one unit left.
+    auto mine = newReturn(QStringLiteral("TFBODocReturFacturaServiciiFurnizor"), invoice);
+    mine->FilterStock(QString());
+    mine->AddStockLine(1);
+    const auto [otherError, mineError] = race(
+        [&](db::Connection& other) {
+            const int id = 990602, line = 990603;
+            other.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, "
+                                         "IdCategTran, IdTipTran, IdPartener, IdPunctLucru, NumarDocument) values (%1, %2, "
+                                         "current_date, 0, 1, -350, -200020, %3, %4, 'RS-X')")
+                              .arg(spatiu)
+                              .arg(id)
+                              .arg(pv::test::Supplier)
+                              .arg(pv::test::WorkPoint));
+            other.execute(QStringLiteral("insert into _ReturDocument (IdSpatiu, IdDocument, IdDocumentReturnat) values (%1, %2, %3)")
+                              .arg(spatiu)
+                              .arg(id)
+                              .arg(invoice));
+            other.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, "
+                                         "PretDoc, ProcTVA, IsNotStock) values (%1, %2, %3, %4, 1, 1, 100, 19, 1)")
+                              .arg(spatiu)
+                              .arg(line)
+                              .arg(id)
+                              .arg(pv::test::Product));
+            other.execute(QStringLiteral("insert into _ElemDocumentXElemDocument (IdSpatiu, IdElemDocument, IdSpatiuChild, "
+                                         "IdElemDocumentChild) values (%1, %2, %1, %3)")
+                              .arg(spatiu)
+                              .arg(invoice)
+                              .arg(line));
+            db::Params k;
+            k.set(QStringLiteral("@IdSpatiu"), spatiu);
+            k.set(QStringLiteral("@IdDocument"), id);
+            other.callProcedure(QStringLiteral("_DoDocFinReturFurn"), k);
+        },
+        [&] { confirm(*mine); });
+    EXPECT_TRUE(otherError.isEmpty()) << otherError.toStdString();
+    EXPECT_TRUE(mineError.contains(QStringLiteral("cantitatea ramasa"))) << mineError.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document D inner join _ReturDocument R on R.IdSpatiu = D.IdSpatiu "
+                                    "and R.IdDocument = D.IdDocument where R.IdDocumentReturnat = %1 and D.IsConfirmat = 1")
+                         .arg(invoice))
+                  .toInt(),
+              1);
+}
+
 TEST_P(SupplierReturnTest, EachReturnScreenOpensFromItsCommand)
 {
     setHeadOffice(pv::test::HeadOffice::No);
