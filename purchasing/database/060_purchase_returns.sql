@@ -1,6 +1,7 @@
 -- The cancellations of incoming documents and the returns to the supplier.
 --
--- Which document type each cancellation ('A') or return ('R') type takes:
+-- Which document type each cancellation type takes ('A'; the returns to the
+-- supplier check theirs in their own procedures):
 -- the database checks a cancellation against it whatever the screen
 -- offered. Each cancellation kind has a type of its own: the supplier
 -- invoice's 374, the supplier service invoice's 351, the cancellation of a
@@ -9,11 +10,7 @@ insert into _TipTranAnulareRetur (IdTipTran, IdTipTranSursa, Sens)
 select T.IdTipTran, T.IdTipTranSursa, T.Sens from (
     select 374 as IdTipTran, 819 as IdTipTranSursa, 'A' as Sens
     union all select 351, -120001, 'A'
-    union all select 376, -200020, 'A'
-    union all select 827, 819, 'R'
-    union all select 360, 819, 'R'
-    union all select 380, 814, 'R'
-    union all select -200020, -120001, 'R') T
+    union all select 376, -200020, 'A') T
 where not exists (select 1 from _TipTranAnulareRetur X where X.IdTipTran = T.IdTipTran);
 
 -- The screens that open each kind's documents.

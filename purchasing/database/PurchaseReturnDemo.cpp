@@ -8,6 +8,7 @@
 // invoice's cancellation reverses 628 and 4426, the cancellation of its
 // return puts them back.
 #include "purchasing/database/PurchaseReturnDatabase.h"
+#include "purchasing/database/PurchaseReturnIds.h"
 
 #include "ledger/database/DocumentPosting.h"
 #include "ledger/database/NoteWriter.h"
@@ -153,17 +154,17 @@ void loadDocuments(Connection& con)
         return;
     const QVariant firm = supplier.rows[0][0], point = supplier.rows[0][1];
     // A supplier invoice of 20 at 3.00, received and posted, then cancelled.
-    const qint64 invoice = demoDoc(con, 819, 702, QStringLiteral("NumarFacturaFurnizorDemo"), firm, point,
+    const qint64 invoice = demoDoc(con, TipFacturaFurnizor, 702, QStringLiteral("NumarFacturaFurnizorDemo"), firm, point,
                                    {{product, store, 20, 3}});
     invoiceRows(con, invoice, 60);
     runOn(con, QStringLiteral("_DoStocTranIn"), invoice);
     postDoc(con, invoice);
-    const qint64 cancellation = demoDoc(con, 374, 701, QStringLiteral("NumarAnulareDocument"), firm, point, {});
+    const qint64 cancellation = demoDoc(con, TipAnulareFacturaFurnizor, 701, QStringLiteral("NumarAnulareDocument"), firm, point, {});
     con.execute(QStringLiteral("update _Document set ValDocument = (select ValDocument from _Document where IdDocument = :a) "
                                "where IdDocument = :d"),
                 params({{QStringLiteral("a"), invoice}, {QStringLiteral("d"), cancellation}}));
     runOn(con, QStringLiteral("_AnulareDocumentVerifica"), cancellation,
-          {{QStringLiteral("@IdDocumentAnulat"), invoice}, {QStringLiteral("@IdTipTran"), 374},
+          {{QStringLiteral("@IdDocumentAnulat"), invoice}, {QStringLiteral("@IdTipTran"), TipAnulareFacturaFurnizor},
            {QStringLiteral("@RefuzaReturnat"), 1}});
     con.execute(QStringLiteral("insert into _AnulareDocument (IdSpatiu, IdDocument, IdDocumentAnulat) values (1, :d, :a)"),
                 params({{QStringLiteral("d"), cancellation}, {QStringLiteral("a"), invoice}}));
@@ -183,7 +184,7 @@ void loadReturnDemoDocuments(Connection& con, const QVariant& firm, const QVaria
     using namespace returns_demo;
     // A supplier invoice of 30 at 3.00, received and posted; 5 of it go
     // back by a return invoice taking them from the invoice's entry.
-    const qint64 invoice = demoDoc(con, 819, 702, QStringLiteral("NumarFacturaFurnizorDemo"), firm, point,
+    const qint64 invoice = demoDoc(con, TipFacturaFurnizor, 702, QStringLiteral("NumarFacturaFurnizorDemo"), firm, point,
                                    {{product, store, 30, 3}});
     invoiceRows(con, invoice, 90);
     runOn(con, QStringLiteral("_DoStocTranIn"), invoice);
@@ -193,7 +194,7 @@ void loadReturnDemoDocuments(Connection& con, const QVariant& firm, const QVaria
                                            params({{QStringLiteral("d"), invoice}}));
     if (entry.isEmpty() || entry.rows[0][0].isNull())
         return;
-    const qint64 ret = demoDoc(con, 827, 701, QStringLiteral("NumarReturFacturaFurnizorDemo"), firm, point, {{product, store, 5, 3}});
+    const qint64 ret = demoDoc(con, TipReturFacturaFurnizor, 701, QStringLiteral("NumarReturFacturaFurnizorDemo"), firm, point, {{product, store, 5, 3}});
     invoiceRows(con, ret, 15);
     con.execute(QStringLiteral("insert into _ReturDocument (IdSpatiu, IdDocument, IdDocumentReturnat) values (1, :d, :r)"),
                 params({{QStringLiteral("d"), ret}, {QStringLiteral("r"), invoice}}));
@@ -230,27 +231,27 @@ void loadPurchaseReturnDemo(Connection& con)
     const QList<ledger::DemoTemplateLine> service{
         {QString(), services, suppliers, QStringLiteral("Valoare"), QStringLiteral("'Servicii ' + NumarDocument")},
         {hasVat, vat, suppliers, QStringLiteral("ValTVA"), QStringLiteral("'TVA deductibila'")}};
-    returns_demo::demoTemplate(con, 819, QStringLiteral("Factura furnizor"), document, purchase);
-    returns_demo::demoTemplate(con, 374, QStringLiteral("Anulare factura furnizor"), cancelled, returns_demo::exchanged(purchase));
+    returns_demo::demoTemplate(con, TipFacturaFurnizor, QStringLiteral("Factura furnizor"), document, purchase);
+    returns_demo::demoTemplate(con, TipAnulareFacturaFurnizor, QStringLiteral("Anulare factura furnizor"), cancelled, returns_demo::exchanged(purchase));
     // A return invoice gives back goods from stock, or, made from a return
     // note, the goods the note sent (408).
-    returns_demo::demoTemplate(con, 827, QStringLiteral("Retur factura furnizor"), QStringLiteral("_vw_C_Contare_D_ReturFurnizor"),
+    returns_demo::demoTemplate(con, TipReturFacturaFurnizor, QStringLiteral("Retur factura furnizor"), QStringLiteral("_vw_C_Contare_D_ReturFurnizor"),
                                {{QStringLiteral("DinAviz = 0"), suppliers, goods, QStringLiteral("Valoare"),
                                  QStringLiteral("'Retur ' + NumarDocument")},
                                 {QStringLiteral("DinAviz = 1"), suppliers, toInvoice, QStringLiteral("Valoare"),
                                  QStringLiteral("'Retur din aviz ' + NumarDocument")},
                                 {hasVat, suppliers, vat, QStringLiteral("ValTVA"), QStringLiteral("'Stornare TVA'")}});
-    returns_demo::demoTemplate(con, 360, QStringLiteral("Aviz retur furnizor"), document,
+    returns_demo::demoTemplate(con, TipAvizReturFurnizor, QStringLiteral("Aviz retur furnizor"), document,
                                {{QString(), toInvoice, goods, QStringLiteral("ValCost"), QStringLiteral("'Aviz retur ' + NumarDocument")}});
-    returns_demo::demoTemplate(con, 380, QStringLiteral("Retur aviz intrare"), document,
+    returns_demo::demoTemplate(con, TipReturAvizIntrare, QStringLiteral("Retur aviz intrare"), document,
                                {{QString(), account(con, QStringLiteral("482")), goods, QStringLiteral("ValCost"),
                                  QStringLiteral("'Retur aviz ' + NumarDocument")}});
-    returns_demo::demoTemplate(con, -120001, QStringLiteral("Factura servicii furnizor"), document, service);
-    returns_demo::demoTemplate(con, -200020, QStringLiteral("Retur factura servicii furnizor"), document,
+    returns_demo::demoTemplate(con, TipFacturaServiciiFurnizor, QStringLiteral("Factura servicii furnizor"), document, service);
+    returns_demo::demoTemplate(con, TipReturFacturaServiciiFurnizor, QStringLiteral("Retur factura servicii furnizor"), document,
                                returns_demo::exchanged(service));
-    returns_demo::demoTemplate(con, 351, QStringLiteral("Anulare factura servicii furnizor"), cancelled,
+    returns_demo::demoTemplate(con, TipAnulareFacturaServiciiFurnizor, QStringLiteral("Anulare factura servicii furnizor"), cancelled,
                                returns_demo::exchanged(service));
-    returns_demo::demoTemplate(con, 376, QStringLiteral("Anulare retur factura servicii furnizor"), cancelled, service);
+    returns_demo::demoTemplate(con, TipAnulareReturFacturaServiciiFurnizor, QStringLiteral("Anulare retur factura servicii furnizor"), cancelled, service);
     ledger::linkDemoPrimaryTypes(con);
     returns_demo::loadDocuments(con);
 }

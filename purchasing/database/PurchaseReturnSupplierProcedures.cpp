@@ -4,6 +4,7 @@
 // (the returned document locked and of the return's partner, every line an
 // entry of it), and the rows a deleted return leaves behind.
 #include "purchasing/database/PurchaseReturnDatabase.h"
+#include "purchasing/database/PurchaseReturnIds.h"
 
 #include "database/procedures/Procedures.h"
 #include "framework/documents/database/DocumentKinds.h"
@@ -21,7 +22,10 @@ namespace supplier_returns_db {
 // The types of the returns to the supplier and the types each takes.
 const QHash<int, QList<int>>& returnedTypes()
 {
-    static const QHash<int, QList<int>> types{{827, {819, -354}}, {360, {819}}, {380, {814}}, {-200020, {-120001}}};
+    static const QHash<int, QList<int>> types{{TipReturFacturaFurnizor, {TipFacturaFurnizor, TipFacturaFurnizorExtern}},
+                                              {TipAvizReturFurnizor, {TipFacturaFurnizor}},
+                                              {TipReturAvizIntrare, {TipAvizIntrare}},
+                                              {TipReturFacturaServiciiFurnizor, {TipFacturaServiciiFurnizor}}};
     return types;
 }
 
@@ -143,11 +147,12 @@ void stocReturServiciiFurnizor(ProcCall& call)
             "left join (select L.IdSpatiu, L.IdElemDocument, sum(RE.CantDoc) as Cant from _ElemDocumentXElemDocument L "
             "inner join _ElemDocument RE on RE.IdSpatiu = L.IdSpatiuChild and RE.IdElemDocument = L.IdElemDocumentChild "
             "inner join _Document RD on RD.IdSpatiu = RE.IdSpatiu and RD.IdDocument = RE.IdDocument "
-            "where RD.IdTipTran = -200020 and not exists (select 1 from _AnulareDocument A where A.IdSpatiu = RD.IdSpatiu "
+            "where RD.IdTipTran = :rt and not exists (select 1 from _AnulareDocument A where A.IdSpatiu = RD.IdSpatiu "
             "and A.IdDocumentAnulat = RD.IdDocument) group by L.IdSpatiu, L.IdElemDocument) T "
             "on T.IdSpatiu = ED.IdSpatiu and T.IdElemDocument = ED.IdElemDocument "
             "where ED.IdSpatiu = :s and ED.IdDocument = :d order by ED.IdElemDocument"),
-        key(call.inInt(QStringLiteral("@IdSpatiu")), call.in(QStringLiteral("@IdDocument"))));
+        params({{QStringLiteral("s"), call.inInt(QStringLiteral("@IdSpatiu"))}, {QStringLiteral("d"), call.in(QStringLiteral("@IdDocument"))},
+                {QStringLiteral("rt"), TipReturFacturaServiciiFurnizor}}));
 }
 
 // _DoDocFinReturFurn: a supplier service invoice return being confirmed:
@@ -161,7 +166,8 @@ void doDocFinReturFurn(ProcCall& call)
     const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
     const QVariant document = call.in(QStringLiteral("@IdDocument"));
     const QVariant returned = checkReturnedDocument(con, spatiu, document);
-    const db::Params p = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}, {QStringLiteral("r"), returned}});
+    const db::Params p = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}, {QStringLiteral("r"), returned},
+                                 {QStringLiteral("rt"), TipReturFacturaServiciiFurnizor}});
     const db::ResultSet unlinked = con.select(
         QStringLiteral("select P.Nume from _ElemDocument ED inner join _Produs P on P.IdProdus = ED.IdProdus "
                        "where ED.IdSpatiu = :s and ED.IdDocument = :d and not exists (select 1 "
@@ -177,7 +183,7 @@ void doDocFinReturFurn(ProcCall& call)
                        "inner join _ElemDocumentXElemDocument L on L.IdSpatiu = IL.IdSpatiu and L.IdElemDocument = IL.IdElemDocument "
                        "inner join _ElemDocument RE on RE.IdSpatiu = L.IdSpatiuChild and RE.IdElemDocument = L.IdElemDocumentChild "
                        "inner join _Document RD on RD.IdSpatiu = RE.IdSpatiu and RD.IdDocument = RE.IdDocument "
-                       "where IL.IdSpatiu = :s and IL.IdDocument = :r and RD.IdTipTran = -200020 "
+                       "where IL.IdSpatiu = :s and IL.IdDocument = :r and RD.IdTipTran = :rt "
                        "and (RD.IsConfirmat = 1 or RD.IdDocument = :d) and not exists (select 1 from _AnulareDocument A "
                        "where A.IdSpatiu = RD.IdSpatiu and A.IdDocumentAnulat = RD.IdDocument) "
                        "group by P.Nume, IL.IdElemDocument, IL.CantDoc having sum(RE.CantDoc) > IL.CantDoc"),
@@ -219,7 +225,7 @@ void doTranDocReturAviz(ProcCall& call)
                                        params({{QStringLiteral("s"), noteSpatiu}, {QStringLiteral("d"), note},
                                                {QStringLiteral("is"), spatiu}, {QStringLiteral("id"), document}}));
     const auto& r = n.rows[0];
-    if (r[0].toInt() != 360)
+    if (r[0].toInt() != TipAvizReturFurnizor)
         throw DbError(QStringLiteral("Documentul %1 nu este un aviz de retur la furnizor!").arg(r[4].toString()));
     if (r[1].toInt() != 1 || r[2].toInt() != 0 || r[5].toInt() > 0)
         throw DbError(QStringLiteral("Avizul %1 nu este confirmat sau a fost anulat!").arg(r[4].toString()));
@@ -244,10 +250,11 @@ void adaugaPrintareAvizRetur(ProcCall& call)
 {
     Connection& con = call.connection();
     con.execute(QStringLiteral("insert into _CererePrintare (IdCererePrintare, IdSpatiu, IdDocument, IdTipTran, Utilizator, Data) "
-                               "values (:id, :s, :d, 360, null, getdate()) on conflict (IdSpatiu, IdDocument, IdTipTran) do nothing"),
+                               "values (:id, :s, :d, :t, null, getdate()) on conflict (IdSpatiu, IdDocument, IdTipTran) do nothing"),
                 params({{QStringLiteral("id"), takeIds(con, QStringLiteral("_CererePrintare"), 1)},
                         {QStringLiteral("s"), call.inInt(QStringLiteral("@IdSpatiu"))},
-                        {QStringLiteral("d"), call.in(QStringLiteral("@IdDocument"))}}));
+                        {QStringLiteral("d"), call.in(QStringLiteral("@IdDocument"))},
+                        {QStringLiteral("t"), TipAvizReturFurnizor}}));
 }
 
 // _DoAvizTransferAvizRetur: the return of an own location's note stays
