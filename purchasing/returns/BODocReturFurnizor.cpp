@@ -1,5 +1,11 @@
 #include "purchasing/returns/BODocReturFurnizor.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/QivError.h"
@@ -196,7 +202,22 @@ void TFBODocReturFurnizor::FillLineFromStock(double Quantity)
     d->fieldByName(QStringLiteral("CantDoc"))->setAsMoney(quantity);
     d->fieldByName(QStringLiteral("Cant"))->setAsMoney(quantity);
     d->fieldByName(QStringLiteral("IsNotStock"))->setAsInteger(ServiceLines ? 1 : 0);
-    if (InvoicePrices || ServiceLines) {
+    if (ServiceLines) {
+        // The price confirmed or typed by the user, above 0.
+        const Money offered = moneyField(s, "PretCuDisc");
+        const QVariant typed = AskUnitPrice(offered == Money() ? QStringLiteral("Introduceti pretul unitar")
+                                                               : QStringLiteral("Modificati pretul unitar?"),
+                                            offered);
+        if (typed.isNull())
+            Abort();
+        const Money price = typed.value<Money>();
+        if (price <= Money())
+            RaiseError(QStringLiteral("Introduceti o valoare mai mare decat 0"));
+        for (const char* name : {"PretDoc", "PretFaraDisc", "PretCuDisc"})
+            d->fieldByName(QLatin1String(name))->setAsMoney(price);
+        d->fieldByName(QStringLiteral("IdSpatiuChild"))->setValue(s->fieldByName(QStringLiteral("IdSpatiu"))->value());
+        d->fieldByName(QStringLiteral("IdElemDocumentChild"))->setValue(s->fieldByName(QStringLiteral("IdElemDocument"))->value());
+    } else if (InvoicePrices) {
         d->fieldByName(QStringLiteral("PretDoc"))->setValue(s->fieldByName(QStringLiteral("PretDoc"))->value());
         d->fieldByName(QStringLiteral("PretFaraDisc"))->setValue(s->fieldByName(QStringLiteral("PretFaraDisc"))->value());
         d->fieldByName(QStringLiteral("PretCuDisc"))->setValue(s->fieldByName(QStringLiteral("PretCuDisc"))->value());
@@ -247,6 +268,27 @@ void TFBODocReturFurnizor::DetailProcTVAChange(ds::Field* Sender)
                  .isNull())
             Detail()->fieldByName(QStringLiteral("CodTVA"))->setAsString(code);
     }
+}
+
+QVariant TFBODocReturFurnizor::AskUnitPrice(const QString& Caption, const Money& Default)
+{
+    QDialog prompt;
+    prompt.setObjectName(QStringLiteral("FPretUnitar"));
+    prompt.setWindowTitle(Translate(Caption));
+    auto* layout = new QVBoxLayout(&prompt);
+    layout->addWidget(new QLabel(Translate(Caption), &prompt));
+    auto* value = new QLineEdit(Default.toPlainString(), &prompt);
+    value->setObjectName(QStringLiteral("edtValue"));
+    layout->addWidget(value);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &prompt);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &prompt, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &prompt, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (RunModal(prompt) != QDialog::Accepted)
+        return QVariant();
+    bool ok = false;
+    const double typed = value->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return QVariant::fromValue(ok ? Money::fromDouble(typed) : Money());
 }
 
 void TFBODocReturFurnizor::ReserveStock()

@@ -26,7 +26,9 @@
 // - NumberMessage: the number is typed and required, with that message;
 // - ServiceLines: the lines return lines of a service invoice (no stock):
 //   each links its invoice line and may not exceed what is left of it
-//   (CantRamasa of the list); its price stays editable;
+//   (CantRamasa of the list); its unit price is asked ("Introduceti pretul
+//   unitar", or "Modificati pretul unitar?" with the invoice's price), must
+//   be above 0, and stays editable;
 // - MayUnconfirm: the return may be unconfirmed;
 // - VatCodes: each line carries its VAT code (_ElemDocumentFactura): the
 //   code sets the rate, a rate of 0, 9 or 24 the code "TVA0", "TVA9",
@@ -74,6 +76,9 @@ public:
 
     void FilterStock(const QString& Text) override;
     void FillLineFromStock(double Quantity) override;
+    // The unit price prompt of a service line: the price typed, null when
+    // the prompt is closed without OK.
+    virtual QVariant AskUnitPrice(const QString& Caption, const Money& Default);
     // Service lines hold no stock.
     void ReserveStock() override;
     void Unconfirm() override;

@@ -7,6 +7,7 @@
 // command.
 #include <QAbstractButton>
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -48,6 +49,26 @@ protected:
         bo.FilterStock(QString());
         ASSERT_FALSE(bo.spStock()->isEmpty());
         bo.AddStockLine(quantity);
+    }
+    // A service line of `quantity` added with the price prompt answered:
+    // `price` typed and OK, or closed without OK when it is empty. Answers
+    // the prompt's caption.
+    static QString addServiceLine(TFBODocReturFurnizor& bo, double quantity, const QString& price)
+    {
+        QString caption;
+        ScopedModalHook hook([&](QDialog& d) {
+            caption = d.windowTitle();
+            if (price.isEmpty())
+                return int(QDialog::Rejected);
+            auto* value = d.findChild<QLineEdit*>(QStringLiteral("edtValue"));
+            EXPECT_NE(value, nullptr);
+            if (value)
+                value->setText(price);
+            return int(QDialog::Accepted);
+        });
+        bo.FilterStock(QString());
+        bo.AddStockLine(quantity);
+        return caption;
     }
     int lineOf(int document)
     {
@@ -291,11 +312,12 @@ TEST_P(SupplierReturnTest, AServiceInvoiceReturnTakesNoMoreThanWasBilled)
     ASSERT_EQ(bo->spStock()->recordCount(), 1);
     EXPECT_EQ(bo->spStock()->fieldByName(QStringLiteral("CantRamasa"))->asMoney(), Money::fromInt(3));
     EXPECT_THROW(bo->AddStockLine(4), std::exception) << "more than was billed";
-    bo->AddStockLine(2);
-    ds::DataSet* d = bo->Detail();
-    d->edit();
-    d->fieldByName(QStringLiteral("PretDoc"))->setAsFloat(90);
-    d->post();
+    // The prompt closed without OK adds nothing; a price of 0 is refused.
+    EXPECT_ANY_THROW(addServiceLine(*bo, 2, QString()));
+    EXPECT_THROW(addServiceLine(*bo, 2, QStringLiteral("0")), std::exception);
+    EXPECT_TRUE(bo->Detail()->isEmpty());
+    EXPECT_EQ(addServiceLine(*bo, 2, QStringLiteral("90")), QStringLiteral("Modificati pretul unitar?"))
+        << "the invoice's price offered";
     confirm(*bo);
     const int ret = bo->CurrentIdDocument();
     EXPECT_TRUE(stock().isEmpty()) << "a service moves no stock";
@@ -310,7 +332,7 @@ TEST_P(SupplierReturnTest, AServiceInvoiceReturnTakesNoMoreThanWasBilled)
     auto second = newReturn(QStringLiteral("TFBODocReturFacturaServiciiFurnizor"), invoice);
     second->FilterStock(QString());
     EXPECT_EQ(second->spStock()->fieldByName(QStringLiteral("CantRamasa"))->asMoney(), Money::fromInt(1));
-    second->AddStockLine(1);
+    addServiceLine(*second, 1, QStringLiteral("100"));
     second->Save();
     con.execute(QStringLiteral("update _ElemDocument set CantDoc = 2, Cant = 2 where IdDocument = %1").arg(second->CurrentIdDocument()));
     auto reread = make<TFBODocReturFurnizor>(QStringLiteral("TFBODocReturFacturaServiciiFurnizor"));
@@ -494,8 +516,7 @@ TEST_P(SupplierReturnTest, TwoSessionsReturningTheLastUnitsOneWins)
                     .arg(pv::test::Product));
     // Both see the one unit left.
     auto mine = newReturn(QStringLiteral("TFBODocReturFacturaServiciiFurnizor"), invoice);
-    mine->FilterStock(QString());
-    mine->AddStockLine(1);
+    addServiceLine(*mine, 1, QStringLiteral("100"));
     const auto [otherError, mineError] = race(
         [&](db::Connection& other) {
             const int id = 990602, line = 990603;
