@@ -38,6 +38,7 @@ void TFBODocAnulareIesire::WriteTotals() {}
 void TFBODocAnulareIesire::AddRowToTotals() {}
 void TFBODocAnulareIesire::CalculValori() {}
 void TFBODocAnulareIesire::CheckDuplicate() {}
+void TFBODocAnulareIesire::RecalculateDetailRow() {}
 // The lines shown are the cancelled document's: their values are its own.
 void TFBODocAnulareIesire::WriteOwnRowsInTran() {}
 

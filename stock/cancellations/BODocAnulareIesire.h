@@ -63,6 +63,9 @@ public:
     void AddRowToTotals() override;
     void CalculValori() override;
     void CheckDuplicate() override;
+    // The lines shown are the cancelled document's, checked when it was
+    // confirmed (a service document's have no batch): none is checked again.
+    void RecalculateDetailRow() override;
     // Editable only while it is new: once stored it is final.
     bool IsEditable() override;
     bool IsNewHead() const;

@@ -41,7 +41,7 @@ void TFBODocSursaIesire::BOManager__AfterUpdatesTran()
     TFBODocLife::BOManager__AfterUpdatesTran();
     if (CreditSign != 0 && documents::FlagSet(Master(), "IsConfirmat") && !documents::FlagSet(Master(), "IsAnulat"))
         RunDocumentProcedure(QStringLiteral("spCredit"),
-                             {{QStringLiteral("@Sens"), CreditSign}, {QStringLiteral("@Tip"), QStringLiteral("C")}});
+                             {{QStringLiteral("@Sens"), CreditSign}, {QStringLiteral("@Tip"), CreditTip}});
 }
 
 } // namespace pv

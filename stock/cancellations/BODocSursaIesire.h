@@ -9,7 +9,8 @@
 // - RequireWorkPoint: the head's work point first; the candidates are that
 //   work point's documents;
 // - CreditSign: when not 0, the partner's credit movement is recorded
-//   (spCredit) with that sign after the posting;
+//   (spCredit) with that sign after the posting, under CreditTip ("C" the
+//   client side, the default; "F" the supplier side);
 // - OpenLists: the kind's lookup lists, opened when the object is made.
 
 #include "framework/documents/BODocIn.h"
@@ -20,11 +21,13 @@ class TFBODocSursaIesire : public TFBODocIn {
     Q_OBJECT
     Q_PROPERTY(bool RequireWorkPoint MEMBER RequireWorkPoint)
     Q_PROPERTY(int CreditSign MEMBER CreditSign)
+    Q_PROPERTY(QString CreditTip MEMBER CreditTip)
     Q_PROPERTY(QString OpenLists MEMBER OpenLists)
 
 public:
     bool RequireWorkPoint = false;
     int CreditSign = 0;
+    QString CreditTip = QStringLiteral("C");
     QString OpenLists;
 
     // The candidate documents.

@@ -193,8 +193,12 @@ TEST_P(KindsTest, TheDemoCompanyHasCancellationsAndReturnsConfirmedAndPosted)
                       .toInt(),
                   1);
     }
+    // The client invoice's demo cancellation (other subsystems' demos cancel
+    // documents of their own).
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Tranzactie T inner join _AnulareDocument A "
-                                    "on A.IdSpatiu = T.IdSpatiu and A.IdDocumentAnulat = T.IdDocument where T.IsAnulata = 1"))
+                                    "on A.IdSpatiu = T.IdSpatiu and A.IdDocumentAnulat = T.IdDocument "
+                                    "inner join _Document C on C.IdSpatiu = A.IdSpatiu and C.IdDocument = A.IdDocument "
+                                    "where T.IsAnulata = 1 and C.IdTipTran = 831"))
                   .toInt(),
               1);
 }

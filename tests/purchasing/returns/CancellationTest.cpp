@@ -1,0 +1,279 @@
+// The cancellations of incoming documents on both engines: a supplier
+// invoice cancelled (stock and notes as before it, against the test's own
+// bookkeeping from the raw rows), what is refused (goods consumed, a return
+// standing on the invoice, a second cancellation from another session), the
+// service cancellation kinds by their table, and the screen driven through
+// its controls.
+#include <QAbstractButton>
+
+#include "framework/forms/FShowQuery.h"
+#include "stock/cancellations/FDocAnulareIesire.h"
+#include "tests/purchasing/returns/ReturnsFixture.h"
+#include "tests/support/UserInput.h"
+
+using namespace pv;
+
+namespace {
+
+using PurchaseCancellationTest = pv::test::ReturnsFixture;
+using pv::test::OtherPoint;
+using pv::test::Supplier;
+using pv::test::WorkPoint;
+
+const QString InvoiceCancellation = QStringLiteral("TFBODocAnulareFacturaIntrare");
+
+TEST_P(PurchaseCancellationTest, ACancelledSupplierInvoiceLeavesStockAndNotesAsBeforeIt)
+{
+    const QStringList stockBefore = stock();
+    const QMap<QString, Money> notesBefore = balances();
+    const int bought = buy(10);
+    ASSERT_EQ(stock(), QStringList{QStringLiteral("A 10.000")});
+    const QMap<QString, Money> afterInvoice = balances();
+    // The invoice's note: 10 x 2.50 of goods, 19% VAT, owed to the supplier.
+    EXPECT_EQ(afterInvoice.value(QStringLiteral("371")) - notesBefore.value(QStringLiteral("371")), Money::fromInt(25));
+    EXPECT_EQ(afterInvoice.value(QStringLiteral("442")) - notesBefore.value(QStringLiteral("442")), Money::fromDouble(4.75));
+    EXPECT_EQ(afterInvoice.value(QStringLiteral("401")) - notesBefore.value(QStringLiteral("401")), Money() - Money::fromDouble(29.75));
+    // An invoice of the other work point is not offered.
+    const int elsewhere = buy(1, OtherPoint);
+    const QMap<QString, Money> afterBoth = balances();
+
+    auto bo = newCancellation(InvoiceCancellation);
+    EXPECT_FALSE(choose(*bo, elsewhere)) << "only the chosen work point's invoices";
+    ASSERT_TRUE(choose(*bo, bought));
+    EXPECT_EQ(bo->Detail()->recordCount(), 1) << "the invoice's lines are shown";
+    EXPECT_THROW(choose(*bo, bought), std::exception) << "the choice is final once lines are shown";
+    {
+        Yes yes;
+        bo->Save();
+        EXPECT_TRUE(yes.shown.contains(QStringLiteral("Sunteti sigur ca vreti sa anulati documentul?")));
+    }
+    const int cancellation = bo->CurrentIdDocument();
+    EXPECT_EQ(rows(QStringLiteral("select C.IsConfirmat, C.IdTipTran, C.IdCategTran, case when C.NumarDocument = C.Numar "
+                                  "then 1 else 0 end, case when C.ValDocument = F.ValDocument then 1 else 0 end "
+                                  "from _Document C, _Document F where C.IdDocument = %1 and F.IdDocument = %2")
+                       .arg(cancellation)
+                       .arg(bought)),
+              QStringList{QStringLiteral("1|374|701|1|1")})
+        << "confirmed, of its own type, numbered from its counter, worth the invoice";
+    EXPECT_EQ(stock(), QStringList{QStringLiteral("A 1.000")}) << "the invoice's goods went out, the other's stay";
+    // The reversal note takes exactly the invoice's note back.
+    QMap<QString, Money> expected = afterBoth;
+    for (auto it = afterInvoice.begin(); it != afterInvoice.end(); ++it)
+        expected[it.key()] -= it.value() - notesBefore.value(it.key());
+    for (auto it = expected.begin(); it != expected.end();)
+        it = it.value() == Money() ? expected.erase(it) : std::next(it);
+    EXPECT_EQ(balances(), expected);
+    EXPECT_EQ(scalar(QStringLiteral("select IsAnulata from _Tranzactie where IdDocument = %1").arg(bought)).toInt(), 1);
+    // Not offered again; the invoice can be neither unconfirmed nor deleted
+    // while the cancellation stands.
+    auto second = newCancellation(InvoiceCancellation);
+    EXPECT_FALSE(choose(*second, bought));
+    db::Params key;
+    key.set(QStringLiteral("@IdSpatiu"), bo->CurrentIdSpatiu());
+    key.set(QStringLiteral("@IdDocument"), bought);
+    EXPECT_THROW(programConnection().callProcedure(QStringLiteral("_DeconfirmareDocument"), key), std::exception);
+    Q_UNUSED(stockBefore);
+}
+
+// Goods of the invoice consumed between the choice and the save: the
+// database refuses, nothing moves; such an invoice is not offered either.
+TEST_P(PurchaseCancellationTest, AnInvoiceWhoseGoodsWerePartlyConsumedIsNotCancelled)
+{
+    const int bought = buy(10);
+    auto bo = newCancellation(InvoiceCancellation, bought);
+    consume(3);
+    const QStringList stockBefore = stock();
+    const QMap<QString, Money> notesBefore = balances();
+    try {
+        Yes yes;
+        bo->Save();
+        ADD_FAILURE() << "cancelled an invoice whose goods were consumed";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("consumata"))) << e.what();
+    }
+    EXPECT_TRUE(bo->HasChanges()) << "the refused cancellation stays on the screen";
+    EXPECT_EQ(stock(), stockBefore);
+    EXPECT_EQ(balances(), notesBefore);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _AnulareDocument where IdDocumentAnulat = %1").arg(bought)).toInt(), 0);
+    auto again = newCancellation(InvoiceCancellation);
+    EXPECT_FALSE(choose(*again, bought)) << "an invoice with goods gone is not offered";
+}
+
+// A return standing on the invoice, even unconfirmed, keeps it from being
+// cancelled (its return would then take back goods of a cancelled
+// invoice); once the return is cancelled itself, the invoice may go.
+TEST_P(PurchaseCancellationTest, AnInvoiceWithAReturnIsNotCancelled)
+{
+    const int bought = buy(10);
+    auto bo = newCancellation(InvoiceCancellation, bought);
+    const int spatiu = bo->CurrentIdSpatiu();
+    programConnection().execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, "
+                                               "IdCategTran, IdTipTran, IdPartener, IdPunctLucru, NumarDocument) values (%1, "
+                                               "990101, current_date, 0, 0, 701, 827, %2, %3, 'R-1')")
+                                    .arg(spatiu)
+                                    .arg(Supplier)
+                                    .arg(WorkPoint));
+    programConnection().execute(QStringLiteral("insert into _ReturDocument (IdSpatiu, IdDocument, IdDocumentReturnat) "
+                                               "values (%1, 990101, %2)").arg(spatiu).arg(bought));
+    try {
+        Yes yes;
+        bo->Save();
+        ADD_FAILURE() << "cancelled an invoice with a return";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("R-1 neconfirmat"))) << e.what();
+    }
+    EXPECT_EQ(stock(), QStringList{QStringLiteral("A 10.000")});
+    auto other = newCancellation(InvoiceCancellation);
+    EXPECT_FALSE(choose(*other, bought));
+    // The return cancelled: the invoice is offered and cancelled.
+    programConnection().execute(QStringLiteral("insert into _AnulareDocument (IdSpatiu, IdDocument, IdDocumentAnulat) "
+                                               "values (%1, 990102, 990101)").arg(spatiu));
+    auto last = newCancellation(InvoiceCancellation);
+    ASSERT_TRUE(choose(*last, bought));
+    Yes yes;
+    last->Save();
+    EXPECT_TRUE(stock().isEmpty());
+}
+
+// Two users pick the same invoice; the second save waits for the first and
+// is refused by the database; the goods go out once.
+TEST_P(PurchaseCancellationTest, TwoSessionsCancellingOneInvoiceOneWins)
+{
+    const int bought = buy(10);
+    buy(4);
+    auto mine = newCancellation(InvoiceCancellation, bought);
+    const int spatiu = mine->CurrentIdSpatiu();
+    const auto [otherError, mineError] = race(
+        [&](db::Connection& con) {
+            const int id = 990201;
+            con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, "
+                                       "IdCategTran, IdTipTran, IdPartener, IdPunctLucru, Numar, NumarDocument, DataConfirmare) "
+                                       "values (%1, %2, current_date, 0, 1, 701, 374, %3, %4, 'X1', 'X1', current_timestamp)")
+                            .arg(spatiu)
+                            .arg(id)
+                            .arg(Supplier)
+                            .arg(WorkPoint));
+            db::Params p;
+            p.set(QStringLiteral("@IdSpatiu"), spatiu);
+            p.set(QStringLiteral("@IdDocument"), id);
+            p.set(QStringLiteral("@IdDocumentAnulat"), bought);
+            p.set(QStringLiteral("@IdTipTran"), 374);
+            p.set(QStringLiteral("@RefuzaReturnat"), 1);
+            con.callProcedure(QStringLiteral("_AnulareDocumentVerifica"), p);
+            con.execute(QStringLiteral("insert into _AnulareDocument (IdSpatiu, IdDocument, IdDocumentAnulat) values (%1, %2, %3)")
+                            .arg(spatiu)
+                            .arg(id)
+                            .arg(bought));
+            db::Params k;
+            k.set(QStringLiteral("@IdSpatiu"), spatiu);
+            k.set(QStringLiteral("@IdDocument"), id);
+            con.callProcedure(QStringLiteral("_DoTranDocAnulareIntrare"), k);
+            con.callProcedure(QStringLiteral("_DoStocAnulare"), k);
+        },
+        [&] {
+            Yes yes;
+            mine->Save();
+        });
+    EXPECT_TRUE(otherError.isEmpty()) << otherError.toStdString();
+    EXPECT_TRUE(mineError.contains(QStringLiteral("a fost deja anulat"))) << mineError.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _AnulareDocument where IdDocumentAnulat = %1").arg(bought)).toInt(), 1);
+    EXPECT_EQ(stock(), QStringList{QStringLiteral("A 4.000")}) << "the goods went out once";
+}
+
+// The service cancellations differ by their table: the type each cancels,
+// its own type, the sign of the supplier's credit movement. Each is dated
+// like the document it cancels and refuses an earlier date.
+TEST_P(PurchaseCancellationTest, TheServiceCancellationKindsDifferByTheirTable)
+{
+    struct Kind {
+        QString name;
+        int cancelled, own;
+        bool queued; // the credit movement with @Sens 1 queues the cancellation
+    };
+    const QList<Kind> kinds{{QStringLiteral("TFBODocAnulareFacturaServiciiFurnizor"), -120001, 351, false},
+                            {QStringLiteral("TFBODocAnulareReturFacturaServiciiFurnizor"), -200020, 376, true}};
+    int next = 990300;
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name.toStdString());
+        const int source = ++next;
+        auto& con = programConnection();
+        const int spatiu = scalar(QStringLiteral("select min(IdSpatiu) from _Document")).toInt();
+        con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                                   "IdTipTran, IdPartener, IdPunctLucru, NumarDocument, ValDocument, DataConfirmare) values "
+                                   "(%1, %2, :d, 0, 1, -350, %3, %4, %5, 'S-%2', 119, current_timestamp)")
+                        .arg(spatiu)
+                        .arg(source)
+                        .arg(k.cancelled)
+                        .arg(Supplier)
+                        .arg(WorkPoint),
+                    db::params({{QStringLiteral("d"), today().addDays(-2)}}));
+        con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, "
+                                   "PretDoc, PretCuDisc, ProcTVA, IsNotStock) values (%1, %2, %2, %3, 1, 1, 100, 100, 19, 1)")
+                        .arg(spatiu)
+                        .arg(source)
+                        .arg(pv::test::Product));
+        con.execute(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValTVA, ValCost) "
+                                   "values (%1, %2, 100, 19, 100)").arg(spatiu).arg(source));
+        auto bo = newCancellation(k.name, source);
+        EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("DataDocument"))->asDateTime(), today().addDays(-2))
+            << "dated like the cancelled document";
+        bo->Master()->edit();
+        bo->Master()->fieldByName(QStringLiteral("DataDocument"))->setValue(today().addDays(-3));
+        bo->Master()->post();
+        {
+            Yes yes;
+            try {
+                bo->Save();
+                ADD_FAILURE() << "a cancellation dated before its document";
+            } catch (const std::exception& e) {
+                EXPECT_STREQ(e.what(), "Data anularii nu poate fi mai mica decat data documentului anulat!");
+            }
+            bo->Master()->edit();
+            bo->Master()->fieldByName(QStringLiteral("DataDocument"))->setValue(today());
+            bo->Master()->post();
+            bo->Save();
+        }
+        const int id = bo->CurrentIdDocument();
+        EXPECT_EQ(rows(QStringLiteral("select D.IdTipTran, A.IdDocumentAnulat from _Document D inner join _AnulareDocument A "
+                                      "on A.IdSpatiu = D.IdSpatiu and A.IdDocument = D.IdDocument where D.IdDocument = %1")
+                           .arg(id)),
+                  QStringList{QStringLiteral("%1|%2").arg(k.own).arg(source)});
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_ContareInAsteptare where IdDocument = %1 and Tip = 'F'").arg(id))
+                      .toInt(),
+                  k.queued ? 1 : 0);
+    }
+}
+
+// The screen: opened from its command, the supplier typed, the invoice
+// picked through "Cautare", saved.
+TEST_P(PurchaseCancellationTest, TheScreenCancelsASupplierInvoice)
+{
+    const int bought = buy(2);
+    Yes all;
+    setHeadOffice(pv::test::HeadOffice::No);
+    startProgram();
+    auto* f = openScreen<TFFDocAnulareIesire>(QStringLiteral("acAnulareFacturaFI"));
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->acNewMaster()->isVisible());
+    f->acNewMaster()->trigger();
+    ASSERT_TRUE(f->InDetailView) << all.shown.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(pv::test::Type(f, "dbNumeFurnizor", QStringLiteral("Furnizor retururi")));
+    auto* search = pv::test::Control<QAbstractButton>(f, "BitBtn1");
+    ASSERT_NE(search, nullptr);
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            auto& list = static_cast<TFFShowQuery&>(d);
+            EXPECT_TRUE(list.DBGrid1->dataSource()->dataSet()->locate(QStringLiteral("IdDocument"), bought));
+            return int(QDialog::Accepted);
+        });
+        search->click();
+    }
+    f->findChild<QAction*>(QStringLiteral("acSalveaza"))->trigger();
+    EXPECT_TRUE(stock().isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _AnulareDocument where IdDocumentAnulat = %1").arg(bought)).toInt(), 1);
+    EXPECT_FALSE(search->isVisibleTo(f)) << "a stored cancellation offers no other document";
+}
+
+PV_INSTANTIATE_DB_TEST(PurchaseCancellationTest);
+
+} // namespace

@@ -1,0 +1,577 @@
+// The returns to the supplier on both engines: a return invoice takes back
+// goods of the invoice it returns, from exactly the invoice's entries and
+// no more than is left (against the test's own bookkeeping of stock and
+// notes), keeps the link to the invoice's line on the side it reads it,
+// locks its supplier once a document is chosen, and leaves nothing behind
+// when deleted; the kinds differ by their table; each screen opens from its
+// command.
+#include <QAbstractButton>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "framework/documents/FStocOut.h"
+#include "framework/forms/FShowQuery.h"
+#include "platform/widgets/DBEditors.h"
+#include "purchasing/returns/FDocReturFurnizor.h"
+#include "tests/support/UserInput.h"
+#include "framework/documents/forms/FDoc.h"
+#include "purchasing/returns/BODocReturFurnizor.h"
+#include "purchasing/returns/BOReturFurnizorAviz.h"
+#include "tests/purchasing/returns/ReturnsFixture.h"
+
+using namespace pv;
+
+namespace {
+
+class SupplierReturnTest : public pv::test::ReturnsFixture {
+protected:
+    // A new return of the kind for the supplier (its first work point), the
+    // document picked when given.
+    std::unique_ptr<TFBODocReturFurnizor> newReturn(const QString& kind, int pick = 0)
+    {
+        auto bo = make<TFBODocReturFurnizor>(kind);
+        bo->AddMaster();
+        ds::DataSet* m = bo->Master();
+        m->fieldByName(QStringLiteral("DataDocument"))->setValue(today());
+        if (m->fieldByName(QStringLiteral("IdPartener"))->isNull())
+            m->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(pv::test::Supplier);
+        m->fieldByName(QStringLiteral("NumarDocument"))->setAsString(QStringLiteral("RF-%1").arg(++m_number));
+        m->post();
+        if (pick)
+            EXPECT_TRUE(choose(*bo, pick));
+        return bo;
+    }
+    // `quantity` of the first returnable entry added as a line.
+    static void addLine(TFBODocReturFurnizor& bo, double quantity)
+    {
+        bo.FilterStock(QString());
+        ASSERT_FALSE(bo.spStock()->isEmpty());
+        bo.AddStockLine(quantity);
+    }
+    // A service line of `quantity` added with the price prompt answered:
+    // `price` typed and OK, or closed without OK when it is empty. Answers
+    // the prompt's caption.
+    static QString addServiceLine(TFBODocReturFurnizor& bo, double quantity, const QString& price)
+    {
+        QString caption;
+        ScopedModalHook hook([&](QDialog& d) {
+            caption = d.windowTitle();
+            if (price.isEmpty())
+                return int(QDialog::Rejected);
+            auto* value = d.findChild<QLineEdit*>(QStringLiteral("edtValue"));
+            EXPECT_NE(value, nullptr);
+            if (value)
+                value->setText(price);
+            return int(QDialog::Accepted);
+        });
+        bo.FilterStock(QString());
+        bo.AddStockLine(quantity);
+        return caption;
+    }
+    int lineOf(int document)
+    {
+        return scalar(QStringLiteral("select min(IdElemDocument) from _ElemDocument where IdDocument = %1").arg(document)).toInt();
+    }
+    int m_number = 0;
+};
+
+const QString ReturInvoice = QStringLiteral("TFBODocReturFacturaFurnizor");
+
+TEST_P(SupplierReturnTest, AReturnInvoiceTakesBackTheInvoicesGoodsAndNoMore)
+{
+    const int bought = buy(10);
+    const int other = buy(5);
+    const QMap<QString, Money> before = balances();
+    auto bo = newReturn(ReturInvoice, bought);
+    EXPECT_TRUE(bo->Master()->fieldByName(QStringLiteral("DocumentReturnat"))->asString().contains(QStringLiteral(" / ")));
+    // Only the invoice's entry is offered, with what is left of it.
+    bo->FilterStock(QString());
+    ASSERT_EQ(bo->spStock()->recordCount(), 1);
+    EXPECT_EQ(bo->spStock()->fieldByName(QStringLiteral("CantUV"))->asMoney(), Money::fromInt(10));
+    bo->AddStockLine(4);
+    ds::DataSet* d = bo->Detail();
+    EXPECT_EQ(d->fieldByName(QStringLiteral("PretDoc"))->asMoney(), Money::fromDouble(2.5)) << "priced as the invoice line";
+    EXPECT_EQ(d->fieldByName(QStringLiteral("IdElemDocumentChild"))->asInteger(), lineOf(bought));
+    // The line's quantity is the picker's only.
+    EXPECT_THROW(d->fieldByName(QStringLiteral("CantDoc"))->setAsFloat(5), std::exception);
+    if (d->state() != ds::DataSetState::Browse)
+        d->cancel();
+    // Supplier and work point are locked once the invoice is chosen.
+    EXPECT_THROW(bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->setAsInteger(pv::test::OtherPoint), std::exception);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), pv::test::WorkPoint);
+    confirm(*bo);
+    EXPECT_EQ(stock(), (QStringList{QStringLiteral("A 5.000"), QStringLiteral("A 6.000")})) << "4 of the invoice's 10 left";
+    // The return's note: 4 x 2.50 of goods and their VAT off the supplier.
+    const QMap<QString, Money> after = balances();
+    EXPECT_EQ(after.value(QStringLiteral("371")) - before.value(QStringLiteral("371")), Money() - Money::fromInt(10));
+    EXPECT_EQ(after.value(QStringLiteral("442")) - before.value(QStringLiteral("442")), Money() - Money::fromDouble(1.9));
+    EXPECT_EQ(after.value(QStringLiteral("401")) - before.value(QStringLiteral("401")), Money::fromDouble(11.9));
+    const int ret = bo->CurrentIdDocument();
+    EXPECT_EQ(rows(QStringLiteral("select D.IdTipTran, cast(round(F.BazaImpozitare * 100) as integer), "
+                                  "cast(round(F.ValTVA * 100) as integer), cast(round(D.ValDocument * 100) as integer) from _Document D "
+                                  "inner join _Factura F on F.IdSpatiu = D.IdSpatiu and F.IdDocument = D.IdDocument "
+                                  "where D.IdDocument = %1").arg(ret)),
+              QStringList{QStringLiteral("827|1000|190|1190")});
+    EXPECT_EQ(programConnection()
+                  .scalar(QStringLiteral("select count(*) from _DocumentEx where IdDocument = %1 and DataContabila = :d").arg(ret),
+                          db::params({{QStringLiteral("d"), today()}}))
+                  .toInt(),
+              1)
+        << "the accounting date follows the date";
+    // Read back, the line names the invoice's line (the side it was written).
+    auto reread = make<TFBODocReturFurnizor>(ReturInvoice);
+    reread->OpenDocument(bo->CurrentIdSpatiu(), ret);
+    EXPECT_EQ(reread->Detail()->fieldByName(QStringLiteral("IdElemDocumentChild"))->asInteger(), lineOf(bought));
+    // A second return may take what is left and no more: 7 of the 6 are
+    // refused when the line is added, 6 pass.
+    auto second = newReturn(ReturInvoice, bought);
+    second->FilterStock(QString());
+    EXPECT_EQ(second->spStock()->fieldByName(QStringLiteral("CantUV"))->asMoney(), Money::fromInt(6));
+    EXPECT_THROW(second->AddStockLine(7), std::exception);
+    EXPECT_TRUE(second->Detail()->isEmpty()) << "no line stays without its goods";
+    second->AddStockLine(6);
+    confirm(*second);
+    EXPECT_EQ(stock(), QStringList{QStringLiteral("A 5.000")}) << "the other invoice's goods stay";
+    Q_UNUSED(other);
+}
+
+// A return invoice line's VAT code and rate follow each other; a
+// reverse-charge line adds nothing to the document's VAT.
+TEST_P(SupplierReturnTest, TheReturnInvoicesVatCodesAndRatesFollowEachOther)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("delete from _TVAEx where Cod in ('TVA9', 'TVA24', 'TI24')"));
+    con.execute(QStringLiteral("insert into _TVA (IdTVA, IsActiv, Valoare) select 9309, 1, 9 where not exists "
+                               "(select 1 from _TVA where IdTVA = 9309)"));
+    con.execute(QStringLiteral("insert into _TVA (IdTVA, IsActiv, Valoare) select 9324, 1, 24 where not exists "
+                               "(select 1 from _TVA where IdTVA = 9324)"));
+    con.execute(QStringLiteral("insert into _TVAEx (Cod, IdTVA, IsActiv, Denumire) values ('TVA9', 9309, 1, 'TVA 9'), "
+                               "('TVA24', 9324, 1, 'TVA 24'), ('TI24', 9324, 1, 'Taxare inversa 24')"));
+    const int bought = buy(10);
+    auto bo = newReturn(ReturInvoice, bought);
+    addLine(*bo, 2);
+    ds::DataSet* d = bo->Detail();
+    struct Case {
+        const char* field;
+        QVariant value;
+        QString code;
+        double rate;
+    };
+    const QList<Case> cases{{"ProcTVA", 9, QStringLiteral("TVA9"), 9},
+                            {"ProcTVA", 19, QStringLiteral("TVA9"), 19}, // a rate without its code keeps the code
+                            {"CodTVA", QStringLiteral("TVA24"), QStringLiteral("TVA24"), 24},
+                            {"CodTVA", QStringLiteral("TI24"), QStringLiteral("TI24"), 24}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.value.toString().toStdString());
+        d->edit();
+        d->fieldByName(QLatin1String(c.field))->setValue(c.value);
+        d->post();
+        EXPECT_EQ(d->fieldByName(QStringLiteral("CodTVA"))->asString(), c.code);
+        EXPECT_EQ(d->fieldByName(QStringLiteral("ProcTVA"))->asMoney(), Money::fromDouble(c.rate));
+    }
+    bo->Save();
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValTVA"))->asMoney(), Money()) << "reverse charge";
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValDocument"))->asMoney(), Money::fromInt(5));
+    EXPECT_EQ(scalar(QStringLiteral("select CodTVA from _ElemDocumentFactura where IdElemDocument = %1")
+                         .arg(d->fieldByName(QStringLiteral("IdElemDocument"))->asInteger()))
+                  .toString(),
+              QStringLiteral("TI24"));
+}
+
+// The returned invoice locked and checked inside the save: a return of an
+// invoice cancelled meanwhile, or a line naming goods of another document,
+// is refused.
+TEST_P(SupplierReturnTest, TheDatabaseChecksWhatAReturnTakes)
+{
+    const int bought = buy(10);
+    const int other = buy(3);
+    auto bo = newReturn(ReturInvoice, bought);
+    addLine(*bo, 2);
+    bo->Save();
+    // The stored line claims an entry of the other invoice.
+    const QVariant foreign = scalar(QStringLiteral("select min(IdElemTran) from _ElemTranzactie where IdDocument = %1").arg(other));
+    programConnection().execute(QStringLiteral("update _ElemReturDocumentTranzactie set IdElemTranReturnat = %1 "
+                                               "where IdElemDocument = %2")
+                                    .arg(foreign.toString())
+                                    .arg(bo->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger()));
+    try {
+        confirm(*bo);
+        ADD_FAILURE() << "a return took goods of another document";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("nu returneaza o intrare"))) << e.what();
+    }
+    EXPECT_EQ(stock(), (QStringList{QStringLiteral("A 10.000"), QStringLiteral("A 3.000")}));
+    // A work point that is not the supplier's.
+    auto elsewhere = newReturn(ReturInvoice, bought);
+    addLine(*elsewhere, 1);
+    elsewhere->Save();
+    programConnection().execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsFurnizor) values (9399, 'Alt furnizor', 1)"));
+    programConnection().execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) "
+                                               "values (9399, 9399, 'Alt punct', 1)"));
+    programConnection().execute(QStringLiteral("update _Document set IdPunctLucru = 9399 where IdDocument = %1")
+                                    .arg(elsewhere->CurrentIdDocument()));
+    auto reread = make<TFBODocReturFurnizor>(ReturInvoice);
+    reread->OpenDocument(elsewhere->CurrentIdSpatiu(), elsewhere->CurrentIdDocument());
+    reread->GoToDetail();
+    try {
+        confirm(*reread);
+        ADD_FAILURE() << "a return to a work point of another firm";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Punctul de lucru"))) << e.what();
+    }
+    // A return of an invoice cancelled meanwhile.
+    auto late = newReturn(ReturInvoice, other);
+    addLine(*late, 1);
+    programConnection().execute(QStringLiteral("insert into _AnulareDocument (IdSpatiu, IdDocument, IdDocumentAnulat) "
+                                               "values (%1, 990401, %2)").arg(late->CurrentIdSpatiu()).arg(other));
+    try {
+        confirm(*late);
+        ADD_FAILURE() << "returned a cancelled invoice";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("a fost anulat"))) << e.what();
+    }
+}
+
+// Deleting a return leaves none of its rows: head, link, invoice rows,
+// lines, their entries and links.
+TEST_P(SupplierReturnTest, ADeletedReturnLeavesNoRows)
+{
+    const int bought = buy(10);
+    auto bo = newReturn(ReturInvoice, bought);
+    addLine(*bo, 3);
+    confirm(*bo);
+    const int ret = bo->CurrentIdDocument();
+    const int line = lineOf(ret);
+    {
+        Yes yes;
+        bo->DeleteDocument();
+    }
+    EXPECT_EQ(stock(), QStringList{QStringLiteral("A 10.000")});
+    for (const QString& q : {QStringLiteral("select count(*) from _Document where IdDocument = %1"),
+                             QStringLiteral("select count(*) from _ReturDocument where IdDocument = %1"),
+                             QStringLiteral("select count(*) from _Factura where IdDocument = %1"),
+                             QStringLiteral("select count(*) from _FacturaIn where IdDocument = %1"),
+                             QStringLiteral("select count(*) from _DocumentEx where IdDocument = %1"),
+                             QStringLiteral("select count(*) from _ElemDocument where IdDocument = %1")})
+        EXPECT_EQ(scalar(q.arg(ret)).toInt(), 0) << q.toStdString();
+    for (const QString& q : {QStringLiteral("select count(*) from _ElemReturDocumentTranzactie where IdElemDocument = %1"),
+                             QStringLiteral("select count(*) from _ElemDocumentXElemDocument where IdElemDocumentChild = %1")})
+        EXPECT_EQ(scalar(q.arg(line)).toInt(), 0) << q.toStdString();
+}
+
+// The kinds by their table: own type, how a line is priced, what the
+// confirmation adds.
+TEST_P(SupplierReturnTest, TheReturnKindsDifferByTheirTable)
+{
+    const int bought = buy(10);
+    // The return note: at the entry's cost, a print request, no invoice rows.
+    auto note = newReturn(QStringLiteral("TFBODocAvizReturFacturaFurnizor"), bought);
+    addLine(*note, 2);
+    confirm(*note);
+    const int id = note->CurrentIdDocument();
+    EXPECT_EQ(rows(QStringLiteral("select D.IdTipTran, (select count(*) from _AvizOut A where A.IdDocument = D.IdDocument), "
+                                  "(select count(*) from _Factura F where F.IdDocument = D.IdDocument), "
+                                  "(select count(*) from _CererePrintare C where C.IdDocument = D.IdDocument and C.IdTipTran = 360) "
+                                  "from _Document D where D.IdDocument = %1").arg(id)),
+              QStringList{QStringLiteral("360|1|0|1")});
+    EXPECT_EQ(stock(), QStringList{QStringLiteral("A 8.000")});
+    // The return of an own location's note: the company is its partner.
+    auto own = make<TFBODocReturFurnizor>(QStringLiteral("TFBODocReturAvizIntrare"));
+    own->AddMaster();
+    EXPECT_EQ(own->Master()->fieldByName(QStringLiteral("IdPartener"))->value(),
+              scalar(QStringLiteral("select cast(Valoare as integer) from _Initializari where Nume = 'HostIdFirma'")));
+    EXPECT_EQ(own->Master()->fieldByName(QStringLiteral("IdTipTran"))->asInteger(), 380);
+    own->Master()->cancel();
+}
+
+// A supplier service invoice returned: lines from its lines with what is
+// left of each, no stock, the price editable; the database refuses more
+// than was billed; the return may be unconfirmed.
+TEST_P(SupplierReturnTest, AServiceInvoiceReturnTakesNoMoreThanWasBilled)
+{
+    auto& con = programConnection();
+    const int spatiu = scalar(QStringLiteral("select min(IdSpatiu) from _Document")).toInt();
+    const int invoice = 990501;
+    con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                               "IdTipTran, IdPartener, IdPunctLucru, NumarDocument, ValDocument, DataConfirmare) values "
+                               "(%1, %2, current_date, 0, 1, -350, -120001, %3, %4, 'FS-1', 357, current_timestamp)")
+                    .arg(spatiu)
+                    .arg(invoice)
+                    .arg(pv::test::Supplier)
+                    .arg(pv::test::WorkPoint));
+    con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, PretDoc, "
+                               "PretCuDisc, PretFaraDisc, ProcTVA, IsNotStock) values (%1, %2, %2, %3, 3, 3, 100, 100, 100, 19, 1)")
+                    .arg(spatiu)
+                    .arg(invoice)
+                    .arg(pv::test::Product));
+    const QMap<QString, Money> before = balances();
+    auto bo = newReturn(QStringLiteral("TFBODocReturFacturaServiciiFurnizor"), invoice);
+    bo->FilterStock(QString());
+    ASSERT_EQ(bo->spStock()->recordCount(), 1);
+    EXPECT_EQ(bo->spStock()->fieldByName(QStringLiteral("CantRamasa"))->asMoney(), Money::fromInt(3));
+    EXPECT_THROW(bo->AddStockLine(4), std::exception) << "more than was billed";
+    // The prompt closed without OK adds nothing; a price of 0 is refused.
+    EXPECT_ANY_THROW(addServiceLine(*bo, 2, QString()));
+    EXPECT_THROW(addServiceLine(*bo, 2, QStringLiteral("0")), std::exception);
+    EXPECT_TRUE(bo->Detail()->isEmpty());
+    EXPECT_EQ(addServiceLine(*bo, 2, QStringLiteral("90")), QStringLiteral("Modificati pretul unitar?"))
+        << "the invoice's price offered";
+    confirm(*bo);
+    const int ret = bo->CurrentIdDocument();
+    EXPECT_TRUE(stock().isEmpty()) << "a service moves no stock";
+    EXPECT_EQ(rows(QStringLiteral("select IdTipTran, cast(round(ValDocument * 100) as integer) from _Document "
+                                  "where IdDocument = %1").arg(ret)),
+              QStringList{QStringLiteral("-200020|21420")})
+        << "2 x 90 plus 19%";
+    const QMap<QString, Money> after = balances();
+    EXPECT_EQ(after.value(QStringLiteral("401")) - before.value(QStringLiteral("401")), Money::fromDouble(214.2));
+    // What is left is 1; a stored return claiming 2 more is refused by the
+    // database at its confirmation.
+    auto second = newReturn(QStringLiteral("TFBODocReturFacturaServiciiFurnizor"), invoice);
+    second->FilterStock(QString());
+    EXPECT_EQ(second->spStock()->fieldByName(QStringLiteral("CantRamasa"))->asMoney(), Money::fromInt(1));
+    addServiceLine(*second, 1, QStringLiteral("100"));
+    second->Save();
+    con.execute(QStringLiteral("update _ElemDocument set CantDoc = 2, Cant = 2 where IdDocument = %1").arg(second->CurrentIdDocument()));
+    auto reread = make<TFBODocReturFurnizor>(QStringLiteral("TFBODocReturFacturaServiciiFurnizor"));
+    reread->OpenDocument(spatiu, second->CurrentIdDocument());
+    reread->GoToDetail();
+    try {
+        confirm(*reread);
+        ADD_FAILURE() << "returned more than was billed";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("cantitatea ramasa"))) << e.what();
+    }
+    // The first unconfirmed: its note goes.
+    auto first = make<TFBODocReturFurnizor>(QStringLiteral("TFBODocReturFacturaServiciiFurnizor"));
+    first->OpenDocument(spatiu, ret);
+    {
+        Yes yes;
+        first->Unconfirm();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(ret)).toInt(), 0);
+    EXPECT_EQ(balances(), before);
+}
+
+// The return invoice made from a return note: the note's supplier and
+// lines copied, the value typed within the tolerance, no stock moved, the
+// goods to be invoiced (408) settled against the supplier; the note is not
+// offered again.
+TEST_P(SupplierReturnTest, AReturnInvoiceFromANoteCopiesItAndMovesNoStock)
+{
+    const int bought = buy(10);
+    auto note = newReturn(QStringLiteral("TFBODocAvizReturFacturaFurnizor"), bought);
+    addLine(*note, 4);
+    confirm(*note);
+    const int noteId = note->CurrentIdDocument();
+    const QMap<QString, Money> before = balances();
+    ASSERT_EQ(before.value(QStringLiteral("408")), Money::fromInt(10)) << "the note's goods wait for their invoice";
+
+    auto newInvoice = [&] {
+        auto inv = make<TFBOReturFurnizorAviz>(QStringLiteral("TFBOReturFurnizorAviz"));
+        inv->AddMaster();
+        ds::DataSet* m = inv->Master();
+        m->fieldByName(QStringLiteral("DataDocument"))->setValue(today());
+        m->fieldByName(QStringLiteral("NumarDocument"))->setAsString(QStringLiteral("FRA-1"));
+        m->fieldByName(QStringLiteral("Serie"))->setAsString(QStringLiteral("SF"));
+        m->post();
+        return inv;
+    };
+    auto pick = [&](TFBOReturFurnizorAviz& inv) {
+        bool offered = false;
+        ScopedModalHook hook([&](QDialog&) {
+            offered = inv.MasterAviz()->locate(QStringLiteral("IdDocument"), noteId);
+            return offered ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        inv.ChooseReturnNote();
+        return offered;
+    };
+    auto inv = newInvoice();
+    ASSERT_TRUE(pick(*inv));
+    ds::DataSet* d = inv->Detail();
+    ASSERT_EQ(d->recordCount(), 1);
+    EXPECT_EQ(d->fieldByName(QStringLiteral("CantDoc"))->asMoney(), Money::fromInt(4));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("PretDoc"))->asMoney(), Money::fromDouble(2.5));
+    EXPECT_EQ(inv->Master()->fieldByName(QStringLiteral("IdPartener"))->asInteger(), pv::test::Supplier);
+    EXPECT_EQ(inv->Master()->fieldByName(QStringLiteral("ValDePlata"))->asMoney(), Money::fromDouble(11.9));
+    // A typed value far from the lines' is refused at the confirmation.
+    inv->Master()->edit();
+    inv->Master()->fieldByName(QStringLiteral("ValDocument"))->setAsFloat(50);
+    inv->Master()->post();
+    EXPECT_THROW(confirm(*inv), std::exception);
+    inv->Master()->edit();
+    inv->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(0);
+    inv->Master()->fieldByName(QStringLiteral("ValDocument"))->setAsFloat(11.9);
+    inv->Master()->post();
+    confirm(*inv);
+    EXPECT_EQ(stock(), QStringList{QStringLiteral("A 6.000")}) << "the goods left with the note";
+    const QMap<QString, Money> after = balances();
+    EXPECT_EQ(after.value(QStringLiteral("408")), Money());
+    EXPECT_EQ(after.value(QStringLiteral("442")) - before.value(QStringLiteral("442")), Money() - Money::fromDouble(1.9));
+    EXPECT_EQ(after.value(QStringLiteral("401")) - before.value(QStringLiteral("401")), Money::fromDouble(11.9));
+    // Read back, the line names the note's line.
+    auto reread = make<TFBOReturFurnizorAviz>(QStringLiteral("TFBOReturFurnizorAviz"));
+    reread->OpenDocument(inv->CurrentIdSpatiu(), inv->CurrentIdDocument());
+    EXPECT_EQ(reread->Detail()->fieldByName(QStringLiteral("IdElemDocumentChild"))->asInteger(), lineOf(noteId));
+    // The note is taken: not offered, and refused by the database.
+    auto second = newInvoice();
+    EXPECT_FALSE(pick(*second));
+}
+
+TEST_P(SupplierReturnTest, TheDemoCompanyHasASupplierInvoiceCancelledAndOneReturnedPosted)
+{
+    for (int type : {819, 374, 827}) {
+        SCOPED_TRACE(type);
+        EXPECT_GE(scalar(QStringLiteral("select count(*) from _Document D inner join _C_DocXDocument X "
+                                        "on X.IdSpatiu = D.IdSpatiu and X.IdDocument = D.IdDocument "
+                                        "where D.IdTipTran = %1 and D.IsConfirmat = 1 and X.IdDoc is not null "
+                                        "and exists (select 1 from _C_AccountingNote_All N where N.IdDoc = X.IdDoc)")
+                             .arg(type))
+                      .toInt(),
+                  1);
+    }
+    // The return took its goods from the invoice's entry.
+    EXPECT_GE(scalar(QStringLiteral("select count(*) from _Document D inner join _ReturDocument R on R.IdSpatiu = D.IdSpatiu "
+                                    "and R.IdDocument = D.IdDocument inner join _ElemTranzactie ET on ET.IdSpatiu = D.IdSpatiu "
+                                    "and ET.IdDocument = D.IdDocument inner join _ElemTranzactie EI on EI.IdSpatiu = ET.IdSpatiu "
+                                    "and EI.IdElemTran = ET.IdElemTranOrig where D.IdTipTran = 827 and ET.Sens = -1 "
+                                    "and EI.IdDocument = R.IdDocumentReturnat"))
+                  .toInt(),
+              1);
+}
+
+// The return invoice's screen: the supplier typed, the invoice picked
+// through "Cautare document", three units added in the stock picker, the
+// number typed, confirmed and saved.
+TEST_P(SupplierReturnTest, TheScreenReturnsPartOfAnInvoice)
+{
+    const int bought = buy(10);
+    Yes yes;
+    setHeadOffice(pv::test::HeadOffice::No);
+    startProgram();
+    auto* f = openScreen<TFFDocReturFurnizor>(QStringLiteral("acReturFacturaFurnizor"));
+    ASSERT_NE(f, nullptr);
+    f->acNewMaster()->trigger();
+    ASSERT_TRUE(f->InDetailView) << yes.shown.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(pv::test::Type(f, "dbNumeFurnizor", QStringLiteral("Furnizor retururi")));
+    ASSERT_TRUE(pv::test::Type(f, "edNumarDocument", QStringLiteral("RF-77")));
+    auto* search = pv::test::Control<QAbstractButton>(f, "BitBtn1");
+    ASSERT_NE(search, nullptr);
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            auto& list = static_cast<TFFShowQuery&>(d);
+            EXPECT_TRUE(list.DBGrid1->dataSource()->dataSet()->locate(QStringLiteral("IdDocument"), bought));
+            return int(QDialog::Accepted);
+        });
+        search->click();
+    }
+    {
+        ScopedModalHook picker([&](QDialog& d) {
+            auto* p = qobject_cast<TFFStocOut*>(&d);
+            EXPECT_NE(p, nullptr);
+            if (p) {
+                QTest::keyClicks(p->edCant(), QStringLiteral("3"));
+                p->btnAdauga()->click();
+            }
+            return int(QDialog::Rejected);
+        });
+        f->acAddDetail()->trigger();
+    }
+    f->ActionList1Update();
+    EXPECT_FALSE(f->acCautare()->isEnabled()) << "no other document once lines exist";
+    ASSERT_TRUE(f->chkConfirmat()->isEnabled() && f->chkConfirmat()->isVisibleTo(f));
+    f->chkConfirmat()->click();
+    QAction* save = f->findChild<QAction*>(QStringLiteral("acSalveaza"));
+    f->ActionList1Update();
+    ASSERT_TRUE(save->isEnabled());
+    save->trigger();
+    EXPECT_EQ(stock(), QStringList{QStringLiteral("A 7.000")}) << yes.shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select D.NumarDocument, D.IsConfirmat from _Document D inner join _ReturDocument R "
+                                  "on R.IdSpatiu = D.IdSpatiu and R.IdDocument = D.IdDocument where R.IdDocumentReturnat = %1")
+                       .arg(bought)),
+              QStringList{QStringLiteral("RF-77|1")});
+}
+
+// Two users return the last units of a service invoice line at once: the
+// second confirmation waits for the first (the invoice is locked) and is
+// refused; the invoice is returned once.
+TEST_P(SupplierReturnTest, TwoSessionsReturningTheLastUnitsOneWins)
+{
+    auto& con = programConnection();
+    const int spatiu = scalar(QStringLiteral("select min(IdSpatiu) from _Document")).toInt();
+    const int invoice = 990601;
+    con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                               "IdTipTran, IdPartener, IdPunctLucru, NumarDocument, ValDocument, DataConfirmare) values "
+                               "(%1, %2, current_date, 0, 1, -350, -120001, %3, %4, 'FS-2', 119, current_timestamp)")
+                    .arg(spatiu)
+                    .arg(invoice)
+                    .arg(pv::test::Supplier)
+                    .arg(pv::test::WorkPoint));
+    con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, PretDoc, "
+                               "PretCuDisc, PretFaraDisc, ProcTVA, IsNotStock) values (%1, %2, %2, %3, 1, 1, 100, 100, 100, 19, 1)")
+                    .arg(spatiu)
+                    .arg(invoice)
+                    .arg(pv::test::Product));
+    // Both see the one unit left.
+    auto mine = newReturn(QStringLiteral("TFBODocReturFacturaServiciiFurnizor"), invoice);
+    addServiceLine(*mine, 1, QStringLiteral("100"));
+    const auto [otherError, mineError] = race(
+        [&](db::Connection& other) {
+            const int id = 990602, line = 990603;
+            other.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, "
+                                         "IdCategTran, IdTipTran, IdPartener, IdPunctLucru, NumarDocument) values (%1, %2, "
+                                         "current_date, 0, 1, -350, -200020, %3, %4, 'RS-X')")
+                              .arg(spatiu)
+                              .arg(id)
+                              .arg(pv::test::Supplier)
+                              .arg(pv::test::WorkPoint));
+            other.execute(QStringLiteral("insert into _ReturDocument (IdSpatiu, IdDocument, IdDocumentReturnat) values (%1, %2, %3)")
+                              .arg(spatiu)
+                              .arg(id)
+                              .arg(invoice));
+            other.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, "
+                                         "PretDoc, ProcTVA, IsNotStock) values (%1, %2, %3, %4, 1, 1, 100, 19, 1)")
+                              .arg(spatiu)
+                              .arg(line)
+                              .arg(id)
+                              .arg(pv::test::Product));
+            other.execute(QStringLiteral("insert into _ElemDocumentXElemDocument (IdSpatiu, IdElemDocument, IdSpatiuChild, "
+                                         "IdElemDocumentChild) values (%1, %2, %1, %3)")
+                              .arg(spatiu)
+                              .arg(invoice)
+                              .arg(line));
+            db::Params k;
+            k.set(QStringLiteral("@IdSpatiu"), spatiu);
+            k.set(QStringLiteral("@IdDocument"), id);
+            other.callProcedure(QStringLiteral("_DoDocFinReturFurn"), k);
+        },
+        [&] { confirm(*mine); });
+    EXPECT_TRUE(otherError.isEmpty()) << otherError.toStdString();
+    EXPECT_TRUE(mineError.contains(QStringLiteral("cantitatea ramasa"))) << mineError.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document D inner join _ReturDocument R on R.IdSpatiu = D.IdSpatiu "
+                                    "and R.IdDocument = D.IdDocument where R.IdDocumentReturnat = %1 and D.IsConfirmat = 1")
+                         .arg(invoice))
+                  .toInt(),
+              1);
+}
+
+TEST_P(SupplierReturnTest, EachReturnScreenOpensFromItsCommand)
+{
+    setHeadOffice(pv::test::HeadOffice::No);
+    startProgram();
+    for (const char* action : {"acReturFacturaFurnizor", "acReturFurnizor", "acReturAvizIntrare", "acReturFactServFurn",
+                               "acReturFurnizordinAviz",
+                               "acAnulareFacturaFI",
+                               "acAnulareFactServiciiFurnizor", "acAnulareReturFactServFurn"}) {
+        SCOPED_TRACE(action);
+        auto* f = openScreen<TFFDoc>(QString::fromLatin1(action));
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f->acNewMaster()->isVisible());
+    }
+}
+
+PV_INSTANTIATE_DB_TEST(SupplierReturnTest);
+
+} // namespace
