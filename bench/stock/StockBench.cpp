@@ -13,8 +13,8 @@
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
-#include "bench/support/BenchTable.h"
 #include "bench/support/ProgramBench.h"
+#include "bench/support/StockBenchData.h"
 
 #include <QDate>
 #include <memory>
@@ -52,21 +52,12 @@ struct Target {
 
 std::vector<std::unique_ptr<Target>> targets;
 
-qint64 nextOf(Connection& con, const QString& name)
-{
-    Params p;
-    p.set(QStringLiteral("@Nume"), name);
-    p.set(QStringLiteral("@NextId"), QVariant());
-    con.callProcedure(QStringLiteral("_GetNextId"), p);
-    return p.byName(QStringLiteral("@NextId")).value.toLongLong();
-}
-
 void useConnection(Target& t)
 {
     CounterService counters;
     Connection* con = t.con.get();
     counters.connection = [con] { return con; };
-    counters.nextId = [con](const QString& name) { return int(nextOf(*con, name)); };
+    counters.nextId = [con](const QString& name) { return int(pv::bench::nextCounterId(*con, name)); };
     counters.nextDocNumber = [con](const QString& name) {
         Params p;
         p.set(QStringLiteral("@Nume"), name);
@@ -85,35 +76,14 @@ std::unique_ptr<TFBODocBonConsum> makeVoucher()
     return bo;
 }
 
-QString productName(int p) { return QStringLiteral("Produs %1").arg(p, 5, 10, QLatin1Char('0')); }
-
 void fill(Target& t)
 {
     Connection& con = *t.con;
     pv::database::upgradeSchema(con);
     const QDateTime bbd(QDate(2030, 1, 31), QTime(0, 0));
+    pv::bench::fillProductsAndEntries(con, Products, StockRows, bbd);
     {
         TransactionScope tran(con);
-        con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (1, 19)"));
-        for (int p = 1; p <= Products; ++p) {
-            con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA, IsActiv, PretVanzare, CodProdus) "
-                                       "values (:p, :n, 1, 1, 10, :c)"),
-                params({{QStringLiteral("p"), p}, {QStringLiteral("n"), productName(p)},
-                    {QStringLiteral("c"), QStringLiteral("C%1").arg(p)}}));
-            con.execute(QStringLiteral("insert into _ProdXCategXIer (IdProdus, IdIerarhieProduse, IdCategorieProduse) "
-                                       "values (:p, 1, 1)"),
-                params({{QStringLiteral("p"), p}}));
-        }
-        con.execute(QStringLiteral("insert into _Tranzactie (IdSpatiu, IdTran, IdDocument, IdTipTran) values (1, 1, 0, 0)"));
-        for (int s = 1; s <= StockRows; ++s) {
-            const Params p = params({{QStringLiteral("s"), -s}, {QStringLiteral("p"), (s - 1) % Products + 1},
-                {QStringLiteral("l"), QStringLiteral("L%1").arg((s - 1) / Products)}, {QStringLiteral("b"), bbd}});
-            con.execute(QStringLiteral("insert into _ElemTranzactie (IdSpatiu, IdElemTran, IdTran, IdDocument, Sens, "
-                                       "IdProdus, IdGestiune, Lot, BBD, CantUV, Cost, CostV, IdElemTranOrig, "
-                                       "IdElemTranPrim) values (1, :s, 1, 0, 1, :p, 1, :l, :b, 100, 5, 500, :s, :s)"),
-                p);
-            con.execute(QStringLiteral("insert into _ElemStoc (IdSpatiu, IdElemTran, CantUV) values (1, :s, 100)"), p);
-        }
         // One cost centre of the first level, the voucher's destination.
         con.execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, IsMandatory, Ordine) "
                                    "values (1, 'Departament', 1, 0, 1)"));
@@ -127,7 +97,7 @@ void fill(Target& t)
     // The stored voucher: 2,000 lines, each holding 1 of its own entry (lot
     // L1 of every product), the head's cost centre, unconfirmed.
     useConnection(t);
-    t.voucher = int(nextOf(con, QStringLiteral("Document")));
+    t.voucher = int(pv::bench::nextCounterId(con, QStringLiteral("Document")));
     TransactionScope tran(con);
     const Params head = params({{QStringLiteral("d"), t.voucher}, {QStringLiteral("t"), VoucherType},
         {QStringLiteral("dt"), QDateTime(QDate(2026, 3, 10), QTime(0, 0))}});
@@ -138,7 +108,7 @@ void fill(Target& t)
     con.execute(QStringLiteral("insert into _DocumentXCentruCost (IdSpatiu, IdDocument, IdCentruCost1) values (1, :d, 1)"),
         head);
     for (int p = 1; p <= Lines; ++p) {
-        const qint64 line = nextOf(con, QStringLiteral("ElemDocument"));
+        const qint64 line = pv::bench::nextCounterId(con, QStringLiteral("ElemDocument"));
         const Params l = params({{QStringLiteral("l"), line}, {QStringLiteral("d"), t.voucher}, {QStringLiteral("p"), p},
             {QStringLiteral("b"), bbd}, {QStringLiteral("s"), -(Products + p)}, {QStringLiteral("ses"), con.sessionId()}});
         con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, "
@@ -166,7 +136,7 @@ void addLines(benchmark::State& state, Target* t)
         bo->Master()->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
         state.ResumeTiming();
         for (int p = 1; p <= Lines; ++p) {
-            bo->FilterStock(productName(p));
+            bo->FilterStock(pv::bench::benchProductName(p));
             bo->AddStockLine(1);
         }
         state.PauseTiming();
@@ -229,67 +199,11 @@ void confirmAndUnconfirm(benchmark::State& state, Target* t)
     state.SetItemsProcessed(state.iterations() * Lines);
 }
 
-// What the confirmation and its undoing write, as plain statements: each
-// line's cost-centre row, its entry taken and given back, its reservation
-// deleted and made again, its outgoing element and link written and deleted.
+// What the confirmation and its undoing write, as plain statements.
 void confirmWritesRaw(benchmark::State& state, Target* t)
 {
-    Connection& con = *t->con;
-    const auto lines =
-        con.select(QStringLiteral("select R.IdRezervare, R.IDELEMDocument, R.IdElemTran, R.Cant, R.SessionId "
-                                  "from _ELEMSTOCREZERVAT R where R.IdDocument = :d"),
-            params({{QStringLiteral("d"), t->voucher}}));
-    Command take(&con), give(&con), drop(&con), remake(&con), move(&con), unmove(&con), centre(&con), uncentre(&con);
-    take.setSql(QStringLiteral("update _ElemStoc set CantUV = CantUV - :q where IdSpatiu = 1 and IdElemTran = :s"));
-    give.setSql(QStringLiteral("update _ElemStoc set CantUV = CantUV + :q where IdSpatiu = 1 and IdElemTran = :s"));
-    drop.setSql(QStringLiteral("delete from _ELEMSTOCREZERVAT where IdRezervare = :r"));
-    remake.setSql(
-        QStringLiteral("insert into _ELEMSTOCREZERVAT (IdRezervare, IDSPATIU, IDELEMDocument, IdDocument, IdElemTran, "
-                       "Cant, SessionId, MARKEDFD) values (:r, 1, :l, :d, :s, :q, :ses, 0)"));
-    move.setSql(QStringLiteral("insert into _ElemTranzactie (IdSpatiu, IdElemTran, IdTran, IdDocument, IdElemDocument, "
-                               "Sens, IdProdus, IdGestiune, Lot, CantUV, Cost, CostV, IdElemTranOrig, IdElemTranPrim) "
-                               "values (1, :m, 1, :d, :l, -1, 1, 1, 'L1', :q, 5, 5, :s, :s)"));
-    unmove.setSql(QStringLiteral("delete from _ElemTranzactie where IdSpatiu = 1 and IdElemTran = :m"));
-    centre.setSql(QStringLiteral("update _ElemDocument set MotivDif = 'C' where IdSpatiu = 1 and IdElemDocument = :l"));
-    uncentre.setSql(QStringLiteral("update _ElemDocument set MotivDif = null where IdSpatiu = 1 and IdElemDocument = :l"));
-    const auto run = [&](bool forward) {
-        TransactionScope tran(con);
-        int m = 900000000;
-        for (const auto& r : lines.rows) {
-            Command& stock = forward ? take : give;
-            stock.paramByName(QStringLiteral("q")).value = r[3];
-            stock.paramByName(QStringLiteral("s")).value = r[2];
-            stock.execute();
-            Command& mark = forward ? centre : uncentre;
-            mark.paramByName(QStringLiteral("l")).value = r[1];
-            mark.execute();
-            if (forward) {
-                drop.paramByName(QStringLiteral("r")).value = r[0];
-                drop.execute();
-                move.paramByName(QStringLiteral("m")).value = ++m;
-                move.paramByName(QStringLiteral("d")).value = t->voucher;
-                move.paramByName(QStringLiteral("l")).value = r[1];
-                move.paramByName(QStringLiteral("s")).value = r[2];
-                move.paramByName(QStringLiteral("q")).value = r[3];
-                move.execute();
-            } else {
-                remake.paramByName(QStringLiteral("r")).value = r[0];
-                remake.paramByName(QStringLiteral("l")).value = r[1];
-                remake.paramByName(QStringLiteral("d")).value = t->voucher;
-                remake.paramByName(QStringLiteral("s")).value = r[2];
-                remake.paramByName(QStringLiteral("q")).value = r[3];
-                remake.paramByName(QStringLiteral("ses")).value = r[4];
-                remake.execute();
-                unmove.paramByName(QStringLiteral("m")).value = ++m;
-                unmove.execute();
-            }
-        }
-        tran.commit();
-    };
-    for (auto _ : state) {
-        run(true);
-        run(false);
-    }
+    for (auto _ : state)
+        pv::bench::confirmWritesRaw(*t->con, t->voucher, QStringLiteral("L1"));
     state.SetItemsProcessed(state.iterations() * Lines);
 }
 
@@ -307,16 +221,9 @@ void stockPicker(benchmark::State& state, Target* t)
 
 void readStockRaw(benchmark::State& state, Target* t)
 {
-    for (auto _ : state) {
-        const qint64 n = pv::bench::rawRead(
-            *t->con, QStringLiteral("select ET.IdElemTran, ET.IdGestiune, ET.IdProdus, P.Nume, P.CodProdus, ET.Lot, ET.BBD, "
-                                    "ES.CantUV, ET.Cost, P.PretVanzare from _ElemTranzactie ET inner join _ElemStoc ES "
-                                    "on ES.IdSpatiu = ET.IdSpatiu and ES.IdElemTran = ET.IdElemTran "
-                                    "inner join _Produs P on P.IdProdus = ET.IdProdus "
-                                    "order by P.Nume, ET.IdGestiune, ET.BBD, ET.IdElemTran"));
-        if (n != StockRows)
+    for (auto _ : state)
+        if (pv::bench::readEntriesRaw(*t->con) != StockRows)
             state.SkipWithError("stock rows missing");
-    }
     state.SetItemsProcessed(state.iterations() * StockRows);
 }
 
