@@ -13,7 +13,7 @@
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
-#include "bench/support/BenchTable.h"
+#include "bench/support/StockBenchData.h"
 
 #include "bench/support/ProgramBench.h"
 
@@ -51,22 +51,13 @@ struct Target {
 
 std::vector<std::unique_ptr<Target>> targets;
 
-qint64 nextOf(Connection& con, const QString& name)
-{
-    Params p;
-    p.set(QStringLiteral("@Nume"), name);
-    p.set(QStringLiteral("@NextId"), QVariant());
-    con.callProcedure(QStringLiteral("_GetNextId"), p);
-    return p.byName(QStringLiteral("@NextId")).value.toLongLong();
-}
-
 // The business objects reach the target's connection as the program's.
 void useConnection(Target& t)
 {
     CounterService counters;
     Connection* con = t.con.get();
     counters.connection = [con] { return con; };
-    counters.nextId = [con](const QString& name) { return int(nextOf(*con, name)); };
+    counters.nextId = [con](const QString& name) { return int(pv::bench::nextCounterId(*con, name)); };
     counters.nextDocNumber = [con](const QString& name) {
         Params p;
         p.set(QStringLiteral("@Nume"), name);
@@ -89,39 +80,14 @@ void fill(Target& t)
 {
     Connection& con = *t.con;
     pv::database::upgradeSchema(con);
-    {
-        TransactionScope tran(con);
-        con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (1, 19)"));
-        for (int p = 1; p <= Products; ++p) {
-            con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA, IsActiv, PretVanzare, CodProdus) "
-                                       "values (:p, :n, 1, 1, 10, :c)"),
-                params({{QStringLiteral("p"), p},
-                    {QStringLiteral("n"), QStringLiteral("Produs %1").arg(p, 5, 10, QLatin1Char('0'))},
-                    {QStringLiteral("c"), QStringLiteral("C%1").arg(p)}}));
-            con.execute(QStringLiteral("insert into _ProdXCategXIer (IdProdus, IdIerarhieProduse, IdCategorieProduse) values (:p, 1, 1)"),
-                params({{QStringLiteral("p"), p}}));
-        }
-        const QDateTime bbd(QDate(2027, 1, 31), QTime(0, 0));
-        // 100,000 entries of an opening transaction, 100 of each at 5, with
-        // ids below zero as an upgrade makes them (out of the counter's way).
-        con.execute(QStringLiteral("insert into _Tranzactie (IdSpatiu, IdTran, IdDocument, IdTipTran) values (1, 1, 0, 0)"));
-        for (int s = 1; s <= StockRows; ++s) {
-            const Params p = params({{QStringLiteral("s"), -s}, {QStringLiteral("p"), (s - 1) % Products + 1},
-                {QStringLiteral("l"), QStringLiteral("L%1").arg((s - 1) / Products)}, {QStringLiteral("b"), bbd}});
-            con.execute(QStringLiteral("insert into _ElemTranzactie (IdSpatiu, IdElemTran, IdTran, IdDocument, Sens, "
-                                       "IdProdus, IdGestiune, Lot, BBD, CantUV, Cost, CostV, IdElemTranOrig, "
-                                       "IdElemTranPrim) values (1, :s, 1, 0, 1, :p, 1, :l, :b, 100, 5, 500, :s, :s)"),
-                p);
-            con.execute(QStringLiteral("insert into _ElemStoc (IdSpatiu, IdElemTran, CantUV) values (1, :s, 100)"), p);
-        }
-        tran.commit();
-    }
+    // 100,000 entries of an opening transaction, 100 of each at 5.
+    pv::bench::fillProductsAndEntries(con, Products, StockRows, QDateTime(QDate(2027, 1, 31), QTime(0, 0)));
     // The outgoing document: 2,000 lines, each reserving 1 of its own stock
     // entry (lot L0 of every product), saved unconfirmed. Written directly:
     // adding 2,000 lines through the picker re-reads the stock list after
     // each line, which is the user's pace, not what is measured here.
     useConnection(t);
-    t.idDocument = int(nextOf(con, QStringLiteral("Document")));
+    t.idDocument = int(pv::bench::nextCounterId(con, QStringLiteral("Document")));
     TransactionScope tran(con);
     con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, "
                                "IdCategTran, IdTipTran) values (1, :d, :dt, 0, 0, 350, 351)"),
@@ -129,7 +95,7 @@ void fill(Target& t)
             {{QStringLiteral("d"), t.idDocument}, {QStringLiteral("dt"), QDateTime(QDate(2026, 3, 10), QTime(0, 0))}}));
     const QDateTime bbd(QDate(2027, 1, 31), QTime(0, 0));
     for (int p = 1; p <= Lines; ++p) {
-        const qint64 line = nextOf(con, QStringLiteral("ElemDocument"));
+        const qint64 line = pv::bench::nextCounterId(con, QStringLiteral("ElemDocument"));
         con.execute(
             QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, "
                            "Cant, PretDoc, PretFaraDisc, PretCuDisc, Lot, BBD, IdGestiune) "
@@ -254,70 +220,8 @@ void confirmAndUnconfirm(benchmark::State& state, Target* t)
 // again, an outgoing element and its link to the entry written and deleted.
 void confirmWritesRaw(benchmark::State& state, Target* t)
 {
-    Connection& con = *t->con;
-    const auto lines =
-        con.select(QStringLiteral("select R.IdRezervare, R.IDELEMDocument, R.IdElemTran, R.Cant, R.SessionId "
-                                  "from _ELEMSTOCREZERVAT R where R.IdDocument = :d"),
-            params({{QStringLiteral("d"), t->idDocument}}));
-    Command take(&con), give(&con), drop(&con), remake(&con), move(&con), unmove(&con), link(&con), unlink(&con);
-    take.setSql(QStringLiteral("update _ElemStoc set CantUV = CantUV - :q where IdSpatiu = 1 and IdElemTran = :s"));
-    give.setSql(QStringLiteral("update _ElemStoc set CantUV = CantUV + :q where IdSpatiu = 1 and IdElemTran = :s"));
-    drop.setSql(QStringLiteral("delete from _ELEMSTOCREZERVAT where IdRezervare = :r"));
-    remake.setSql(
-        QStringLiteral("insert into _ELEMSTOCREZERVAT (IdRezervare, IDSPATIU, IDELEMDocument, IdDocument, IdElemTran, "
-                       "Cant, SessionId, MARKEDFD) values (:r, 1, :l, :d, :s, :q, :ses, 0)"));
-    move.setSql(QStringLiteral("insert into _ElemTranzactie (IdSpatiu, IdElemTran, IdTran, IdDocument, IdElemDocument, "
-                               "Sens, IdProdus, IdGestiune, Lot, CantUV, Cost, CostV, IdElemTranOrig, IdElemTranPrim) "
-                               "values (1, :m, 1, :d, :l, -1, 1, 1, 'L0', :q, 5, 5, :s, :s)"));
-    unmove.setSql(QStringLiteral("delete from _ElemTranzactie where IdSpatiu = 1 and IdElemTran = :m"));
-    link.setSql(QStringLiteral("insert into _ElemTranOutXIn (IdSpatiu, IdElemTranOut, IdElemTranIn, Cant) "
-                               "values (1, :m, :s, :q)"));
-    unlink.setSql(QStringLiteral("delete from _ElemTranOutXIn where IdSpatiu = 1 and IdElemTranOut = :m"));
-    for (auto _ : state) {
-        {
-            TransactionScope tran(con);
-            int m = 900000000;
-            for (const auto& r : lines.rows) {
-                take.paramByName(QStringLiteral("q")).value = r[3];
-                take.paramByName(QStringLiteral("s")).value = r[2];
-                take.execute();
-                drop.paramByName(QStringLiteral("r")).value = r[0];
-                drop.execute();
-                move.paramByName(QStringLiteral("m")).value = ++m;
-                move.paramByName(QStringLiteral("d")).value = t->idDocument;
-                move.paramByName(QStringLiteral("l")).value = r[1];
-                move.paramByName(QStringLiteral("s")).value = r[2];
-                move.paramByName(QStringLiteral("q")).value = r[3];
-                move.execute();
-                link.paramByName(QStringLiteral("m")).value = m;
-                link.paramByName(QStringLiteral("s")).value = r[2];
-                link.paramByName(QStringLiteral("q")).value = r[3];
-                link.execute();
-            }
-            tran.commit();
-        }
-        {
-            TransactionScope tran(con);
-            int m = 900000000;
-            for (const auto& r : lines.rows) {
-                give.paramByName(QStringLiteral("q")).value = r[3];
-                give.paramByName(QStringLiteral("s")).value = r[2];
-                give.execute();
-                remake.paramByName(QStringLiteral("r")).value = r[0];
-                remake.paramByName(QStringLiteral("l")).value = r[1];
-                remake.paramByName(QStringLiteral("d")).value = t->idDocument;
-                remake.paramByName(QStringLiteral("s")).value = r[2];
-                remake.paramByName(QStringLiteral("q")).value = r[3];
-                remake.paramByName(QStringLiteral("ses")).value = r[4];
-                remake.execute();
-                unlink.paramByName(QStringLiteral("m")).value = ++m;
-                unlink.execute();
-                unmove.paramByName(QStringLiteral("m")).value = m;
-                unmove.execute();
-            }
-            tran.commit();
-        }
-    }
+    for (auto _ : state)
+        pv::bench::confirmWritesRaw(*t->con, t->idDocument, QStringLiteral("L0"));
     state.SetItemsProcessed(state.iterations() * Lines);
 }
 
@@ -335,16 +239,9 @@ void stockPicker(benchmark::State& state, Target* t)
 
 void readStockRaw(benchmark::State& state, Target* t)
 {
-    for (auto _ : state) {
-        const qint64 n = pv::bench::rawRead(
-            *t->con, QStringLiteral("select ET.IdElemTran, ET.IdGestiune, ET.IdProdus, P.Nume, P.CodProdus, ET.Lot, ET.BBD, "
-                                    "ES.CantUV, ET.Cost, P.PretVanzare from _ElemTranzactie ET inner join _ElemStoc ES "
-                                    "on ES.IdSpatiu = ET.IdSpatiu and ES.IdElemTran = ET.IdElemTran "
-                                    "inner join _Produs P on P.IdProdus = ET.IdProdus "
-                                    "order by P.Nume, ET.IdGestiune, ET.BBD, ET.IdElemTran"));
-        if (n != StockRows)
+    for (auto _ : state)
+        if (pv::bench::readEntriesRaw(*t->con) != StockRows)
             state.SkipWithError("stock rows missing");
-    }
     state.SetItemsProcessed(state.iterations() * StockRows);
 }
 

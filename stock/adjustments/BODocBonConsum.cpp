@@ -1,5 +1,7 @@
 #include "stock/adjustments/BODocBonConsum.h"
 
+#include "ledger/accounts/CostCentrePicker.h"
+
 #include <QDate>
 
 #include "framework/data/DataModuleServices.h"
@@ -112,17 +114,43 @@ bool TFBODocBonConsum::FilterCostCentresByLevel(int Level)
 
 void TFBODocBonConsum::ChooseHeadCostCentre(int Key, int Level)
 {
-    Q_UNUSED(Key);
     if (Master()->fieldByName(QStringLiteral("DataDocument"))->isNull())
         RaiseError(QStringLiteral("Introduceti data documentului!"));
     ReloadCostCentreLists();
     if (!FilterCostCentresByLevel(Level))
         Abort();
     ds::DataSet* list = CentruCost();
-    if (PickFromDataSet(list, this, QStringLiteral("Alegere cont")) != QDialog::Accepted || list->isEmpty())
-        return;
+    if (!m_costCentrePicker) {
+        m_costCentrePicker = new TFFAlegereCentruCost(this);
+        m_costCentrePicker->setWindowTitle(QStringLiteral("Alegere cont"));
+        m_costCentrePicker->OnLocateName = LocateOnField(list, QStringLiteral("CentruCost"));
+        m_costCentrePicker->OnLocateCode = LocateOnField(list, QStringLiteral("Cod"));
+    }
     TQivClientDataSet* centres = MasterXCentruCost();
-    if (centres->isEmpty())
+    const bool hasRow = centres->isActive() && !centres->isEmpty();
+    // A typed key starts the name search; the button starts on the name the
+    // head shows at that level.
+    QString current;
+    if (Key >= 48 && Key <= 122) {
+        m_costCentrePicker->InitialKey = QChar(Key);
+    } else {
+        m_costCentrePicker->InitialKey = QChar();
+        if (hasRow)
+            current = centres->fieldByName(QStringLiteral("CentruCost%1").arg(Level))->asString();
+    }
+    // The second level is chosen among the first level's siblings, under
+    // the same parent, when the company files it so.
+    QString root = QStringLiteral("0");
+    if (Level == 2 && hasRow && !centres->fieldByName(QStringLiteral("IdCentruCost1"))->isNull()
+        && DictionaryGetInitDef(QStringLiteral("CentruCost2In1"), QStringLiteral("1")).trimmed() == QLatin1String("1")) {
+        ds::DataSet* all = CentruCostLocate();
+        if (all->isActive()
+            && all->locate(QStringLiteral("IdCentruCost"), centres->fieldByName(QStringLiteral("IdCentruCost1"))->value()))
+            root = all->fieldByName(QStringLiteral("IdP"))->asString();
+    }
+    if (!PickCostCentre(*m_costCentrePicker, *list, current, root) || list->isEmpty())
+        return;
+    if (!hasRow)
         centres->append();
     else
         EditIfBrowse(*centres);

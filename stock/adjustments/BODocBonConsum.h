@@ -15,6 +15,7 @@
 
 namespace pv {
 
+class TFFAlegereCentruCost;
 class TFFBonAlocarePerioada;
 
 class TFBODocBonConsum : public TFBODocPV {
@@ -74,6 +75,8 @@ protected:
 
 private:
     TFFBonAlocarePerioada* m_allocation = nullptr;
+    // The cost-centre tree, made on first use.
+    TFFAlegereCentruCost* m_costCentrePicker = nullptr;
 };
 
 // The damaged-goods voucher.

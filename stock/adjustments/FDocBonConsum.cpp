@@ -19,6 +19,24 @@ TFFDocBonConsum::TFFDocBonConsum(QObject* owner) : TFFDocOut(owner)
             FormHostHandleError(std::current_exception());
         }
     });
+    QObject* list = findChild<QObject*>(QStringLiteral("ActionList1"));
+    const auto run = [this](QAction* action, std::function<void(TFBODocBonConsum&)> operation) {
+        connect(action, &QAction::triggered, this, [this, operation] {
+            try {
+                if (auto* voucher = qobject_cast<TFBODocBonConsum*>(BODoc()))
+                    operation(*voucher);
+            } catch (...) {
+                FormHostHandleError(std::current_exception());
+            }
+        });
+    };
+    for (int level = 1; level <= 3; ++level) {
+        QAction* a = makeAction(list, QStringLiteral("acAlegeCentruCost%1").arg(level), QStringLiteral("..."));
+        run(a, [level](TFBODocBonConsum& voucher) { voucher.ChooseHeadCostCentre(0, level); });
+        m_acAlegeCentru << a;
+    }
+    m_acStergeCentre = makeAction(list, QStringLiteral("acStergeCentreCost"), QStringLiteral("Sterge"));
+    run(m_acStergeCentre, [](TFBODocBonConsum& voucher) { voucher.DeleteHeadCostCentres(); });
 }
 
 void TFFDocBonConsum::FormCreate()

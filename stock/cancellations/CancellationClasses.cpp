@@ -2,8 +2,10 @@
 
 #include "framework/data/ClassRegistry.h"
 #include "stock/cancellations/BODocAnulareIesire.h"
+#include "stock/cancellations/BODocReturFacturaClient.h"
 #include "stock/cancellations/BODocReturIesire.h"
 #include "stock/cancellations/FDocAnulareIesire.h"
+#include "stock/cancellations/FDocReturFacturaClient.h"
 #include "stock/cancellations/FDocReturIesire.h"
 
 namespace pv::stock {
@@ -23,7 +25,10 @@ void RegisterCancellationClasses()
     }
     RegisterClass<TFBODocReturIesire>();
     RegisterClass<TFFDocReturIesire>();
-    const QStringList returns{QStringLiteral("FacturaClient"), QStringLiteral("AvizIesire"), QStringLiteral("AvizMostre"),
+    // The client invoice return is a credit invoice: classes of its own.
+    RegisterClass<TFBODocReturFacturaClient>();
+    RegisterClass<TFFDocReturFacturaClient>();
+    const QStringList returns{QStringLiteral("AvizIesire"), QStringLiteral("AvizMostre"),
                               QStringLiteral("AvizProtocol"), QStringLiteral("BonConsum")};
     for (const QString& kind : returns) {
         RegisterKind(QStringLiteral("TFBODocRetur") + kind, QStringLiteral("TFBODocReturIesire"));

@@ -198,6 +198,56 @@ void loadDemoDocuments(Connection& con)
     run(con, "_DoTranDocReturIesire", ret);
     run(con, "_DoStocTranIn", ret);
     post(con, ret);
+
+    // Every other kind with a source the demo company makes: two sources of
+    // three units each at cost, the first cancelled, one unit of the second
+    // returned, all confirmed and posted.
+    struct ThinKind {
+        int source;
+        const char* sourceCounter;
+        int cancellation;
+        int returned;
+        const char* returnCounter;
+    };
+    static const ThinKind thin[] = {
+        {-110116, "NrBonConsumMateriale", 375, -110118, "NumarReturBonConsum"},
+        {816, "AvizMostre", 371, 810, "NumarReturAvizMostre"},
+        {815, "AvizProtocol", 372, 809, "NumarReturAvizProtocol"},
+        {-110114, "Nr Aviz iesire materiale", 370, 361, "NrPVReceptie"},
+    };
+    for (const ThinKind& k : thin) {
+        QList<qint64> sources;
+        for (int i = 0; i < 2; ++i) {
+            const qint64 out = demoDocument(con, k.source, 701, QString::fromLatin1(k.sourceCounter), firm, point,
+                                            {{item, store, 3, 4, 0, QVariant()}});
+            run(con, "_DoStocTranOut", out);
+            post(con, out);
+            sources << out;
+        }
+        const qint64 cancel = demoDocument(con, k.cancellation, 702, QStringLiteral("NumarAnulareDocument"), firm, point, {});
+        con.execute(QStringLiteral("update _Document set ValDocument = 12, ValCost = 12 where IdDocument = :d"),
+                    params({{QStringLiteral("d"), cancel}}));
+        run(con, "_AnulareDocumentVerifica", cancel,
+            {{QStringLiteral("@IdDocumentAnulat"), sources[0]}, {QStringLiteral("@IdTipTran"), k.cancellation}});
+        con.execute(QStringLiteral("insert into _AnulareDocument (IdSpatiu, IdDocument, IdDocumentAnulat) values (1, :d, :a)"),
+                    params({{QStringLiteral("d"), cancel}, {QStringLiteral("a"), sources[0]}}));
+        run(con, "_DoTranDocAnulareIesire", cancel);
+        run(con, "_DoStocAnulare", cancel);
+        post(con, cancel);
+        db::Params source;
+        source.set(QStringLiteral("@IdSpatiu"), 1);
+        source.set(QStringLiteral("@IdDocument"), sources[1]);
+        const db::ResultSet back = con.callProcedure(QStringLiteral("_StocReturAvizMostre"), source);
+        if (back.isEmpty())
+            continue;
+        const qint64 thinReturn = demoDocument(con, k.returned, 702, QString::fromLatin1(k.returnCounter), firm, point,
+                                               {{item, store, 1, 4, 0, back.value(0, QStringLiteral("IdElemTran"))}});
+        con.execute(QStringLiteral("insert into _ReturDocument (IdSpatiu, IdDocument, IdDocumentReturnat) values (1, :d, :r)"),
+                    params({{QStringLiteral("d"), thinReturn}, {QStringLiteral("r"), sources[1]}}));
+        run(con, "_DoTranDocReturIesire", thinReturn);
+        run(con, "_DoStocTranIn", thinReturn);
+        post(con, thinReturn);
+    }
 }
 
 } // namespace

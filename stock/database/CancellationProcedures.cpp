@@ -232,6 +232,86 @@ void refuseWhileCancelledOrReturned(Connection& con, const documents::DocumentRe
 
 } // namespace
 
+// The financial document of a client invoice return: the credit the client
+// has with us, to be allocated against its invoices (DF kind 807, the
+// return's own type, not posted again: the return posted it). Written again
+// at every save of the confirmed return, so its value follows the return's;
+// one row per return.
+void createDocFinanciarReturClient(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const db::Params k = key(call.inInt(QStringLiteral("@IdSpatiu")), call.in(QStringLiteral("@IdDocument")));
+    const db::ResultSet head = con.select(
+        QStringLiteral("select D.IsConfirmat, D.IsAnulat, D.IdTipTran, D.IdPartener, D.IdPunctLucru, D.NumarDocument, "
+                       "D.DataDocument, D.ValDocument, D.IdValuta, D.Curs, D.IdOperator from _Document D "
+                       "where D.IdSpatiu = :s and D.IdDocument = :d"),
+        k);
+    if (head.isEmpty())
+        throw DbError(QStringLiteral("Returul nu exista!"));
+    const auto& h = head.rows[0];
+    if (h[0].toInt() != 1 || h[1].toInt() == 1)
+        throw DbError(QStringLiteral("Doar un retur confirmat si neanulat are document financiar!"));
+    db::Params p = k;
+    p.set(QStringLiteral("t"), h[2]);
+    p.set(QStringLiteral("f"), h[3]);
+    p.set(QStringLiteral("w"), h[4]);
+    p.set(QStringLiteral("n"), h[5].toString().left(50));
+    p.set(QStringLiteral("dt"), h[6]);
+    p.set(QStringLiteral("v"), h[7]);
+    p.set(QStringLiteral("val"), h[8]);
+    p.set(QStringLiteral("c"), h[9]);
+    p.set(QStringLiteral("o"), h[10]);
+    const QVariant existing = con.scalar(QStringLiteral("select min(IdDocumentFinanciar) from _DocumentFinanciar "
+                                                        "where IdSpatiu = :s and IdDocument = :d and IdTipDocument = :t"),
+                                         p);
+    if (!existing.isNull()) {
+        p.set(QStringLiteral("id"), existing);
+        con.execute(QStringLiteral("update _DocumentFinanciar set Numar = :n, Data = :dt, ValDocument = :v, "
+                                   "ValDisponibila = :v, IdPartener = :f, IdPunctLucru = :w, IdValuta = :val, Curs = :c "
+                                   "where IdSpatiu = :s and IdDocumentFinanciar = :id"),
+                    p);
+        return;
+    }
+    db::Params next;
+    next.set(QStringLiteral("@Nume"), QStringLiteral("DocumentFinanciar"));
+    con.callProcedure(QStringLiteral("_GetNextId"), next);
+    p.set(QStringLiteral("id"), next.value(QStringLiteral("@NextId")));
+    con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
+                               "ValDocument, ValDisponibila, MomentOperare, IdOperator, IdTipDocument, IdValuta, Curs, "
+                               "DataConfirmare, SeContabilizeaza, IsConfirmat, Sens, IdDocument, IsAlocat, IdPartener, "
+                               "IdPunctLucru) values (:s, :id, 0, :n, :dt, :v, :v, current_timestamp, :o, :t, :val, :c, "
+                               "current_timestamp, 0, 1, 'C', :d, 0, :f, :w)"),
+                p);
+}
+
+// Unconfirming or deleting a client invoice return takes its financial
+// document with it (deleting, its invoice rows too); one already allocated
+// holds the return.
+void dropReturnFinancialDocument(Connection& con, const documents::DocumentRef& doc, documents::Reversal what)
+{
+    if (doc.kind.letter.compare(QLatin1String("D"), Qt::CaseInsensitive))
+        return;
+    const db::Params k = key(doc.idSpatiu, doc.idDocument);
+    const QVariant type = con.scalar(QStringLiteral("select IdTipTran from _Document where IdSpatiu = :s and "
+                                                    "IdDocument = :d"),
+                                     k);
+    if (type.toInt() != 807)
+        return;
+    if (con.scalar(QStringLiteral("select count(*) from _DocumentFinanciar where IdSpatiu = :s and IdDocument = :d "
+                                  "and IdTipDocument = 807 and IsAlocat = 1"),
+                   k)
+            .toInt()
+        > 0)
+        throw DbError(QStringLiteral("Documentul financiar al returului a fost alocat; returul nu se poate deconfirma!"));
+    con.execute(QStringLiteral("delete from _DocumentFinanciar where IdSpatiu = :s and IdDocument = :d "
+                               "and IdTipDocument = 807"),
+                k);
+    if (what == documents::Reversal::Delete)
+        for (const char* table : {"_Factura", "_FacturaOut"})
+            con.execute(QStringLiteral("delete from %1 where IdSpatiu = :s and IdDocument = :d").arg(QLatin1String(table)),
+                        k);
+}
+
 void RegisterCancellationProcedures()
 {
     auto& r = ProcedureRegistry::instance();
@@ -245,6 +325,8 @@ void RegisterCancellationProcedures()
     r.add(def("_StocReturAvizMostre", documentKeyParams(), stocReturIesire));
     r.add(def("_StocReturFacturaClient", documentKeyParams(), stocReturIesire));
     documents::registerReversalStep(QStringLiteral("stock cancellations and returns"), refuseWhileCancelledOrReturned);
+    r.add(def("_CreateDocFinanciarReturClient", documentKeyParams(), createDocFinanciarReturClient));
+    documents::registerReversalStep(QStringLiteral("client return financial document"), dropReturnFinancialDocument);
 }
 
 void LoadCancellationDemo(Connection& con) { loadCancellationDemo(con); }

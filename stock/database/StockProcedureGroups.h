@@ -27,4 +27,8 @@ void RegisterStockToolProcedures();
 void PostReturnedOwnUnitsNote(pv::db::ProcCall& call);
 void LoadStockToolDemo(pv::db::Connection& con);
 
+// The forecast approval's line approval, processing and cancellation.
+void RegisterForecastProcedures();
+void LoadForecastDemo(pv::db::Connection& con);
+
 } // namespace pv::stock

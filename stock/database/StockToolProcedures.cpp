@@ -57,6 +57,7 @@ void PostReturnedOwnUnitsNote(pv::db::ProcCall& call)
 
 void RegisterStockToolProcedures()
 {
+    RegisterForecastProcedures();
     // A deleted note gives its transaction lines back to be taken again.
     pv::documents::registerReversalStep(
         QStringLiteral("_ElemTranReturAviz"),
@@ -70,6 +71,10 @@ void RegisterStockToolProcedures()
         });
 }
 
-void LoadStockToolDemo(Connection& con) { loadStockToolDemo(con); }
+void LoadStockToolDemo(Connection& con)
+{
+    loadStockToolDemo(con);
+    LoadForecastDemo(con);
+}
 
 } // namespace pv::stock

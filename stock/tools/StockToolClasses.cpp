@@ -3,8 +3,10 @@
 #include "framework/data/ClassRegistry.h"
 #include "stock/tools/BOAvizIntrareRetur.h"
 #include "stock/tools/BOCorectieDocument.h"
+#include "stock/tools/BODocAprobareForecast.h"
 #include "stock/tools/BORafturi.h"
 #include "stock/tools/BOVizualizareAvize.h"
+#include "stock/tools/FDocForecastAprobare.h"
 #include "stock/tools/FRafturi.h"
 #include "stock/tools/FStocDepozit.h"
 #include "stock/tools/FVizualizareAvize.h"
@@ -20,6 +22,8 @@ void RegisterStockToolClasses()
     RegisterClass<TFBOVizualizareAvize>();
     RegisterClass<TFFVizualizareAvize>();
     RegisterClass<TFFStocDepozit>();
+    RegisterClass<TFBODocAprobareForecast>();
+    RegisterClass<TFFDocForecastAprobare>();
     RegisterClass<TFBOAvizIntrareRetur>();
     RegisterClass<TFBOAvizIntrareReturTiparire>();
     RegisterKinds(QStringLiteral("TFFDocIn"),

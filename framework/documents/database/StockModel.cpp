@@ -1309,6 +1309,11 @@ void stockList(ProcCall& call, const StockRules& rules)
         where += QStringLiteral(" and ET.IdGestiune = :g");
         p.set(QStringLiteral("g"), call.inInt(QStringLiteral("@IdGestiune")));
     }
+    // A name narrows the entries to its products first: they are reached by
+    // the product index instead of every entry being joined to its product.
+    if (!name.isEmpty())
+        where += QStringLiteral(" and ET.IdProdus in (select PN.IdProdus from _Produs PN "
+                                "where upper(PN.Nume) like '%' || upper(:n) || '%')");
     if (modif && !call.isNull(QStringLiteral("@IdProdus"))) {
         where += QStringLiteral(" and ET.IdProdus = :p");
         p.set(QStringLiteral("p"), call.inInt(QStringLiteral("@IdProdus")));

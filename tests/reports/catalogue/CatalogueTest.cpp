@@ -517,9 +517,14 @@ TEST_P(CatalogueScreenTest, DeletingAReportAsksAndItsHistorySaysItIsGone)
     auto* window = form->findChild<QDialog*>(QStringLiteral("FFActionResult"));
     ASSERT_NE(window, nullptr);
     // The action lists the confirmed lines of that rate over every date: at
-    // least the report's lines of the rate in its dates.
+    // least the report's lines of the rate in its dates. The rate is the
+    // grid's first row, which the grid sorts itself (a rate without value
+    // first, where PostgreSQL gives it last): its count is read there.
     auto* linesModel = window->findChild<QTableView*>(QStringLiteral("grdRezultat"))->model();
-    EXPECT_GE(linesModel->rowCount(), rs.rows[0][rs.columnIndex(QStringLiteral("Linii"))].toInt());
+    const int shownLines =
+        form->Grid()->model()->index(0, rs.columnIndex(QStringLiteral("Linii"))).data(Qt::EditRole).toInt();
+    EXPECT_GT(shownLines, 0);
+    EXPECT_GE(linesModel->rowCount(), shownLines);
     EXPECT_TRUE(messages.isEmpty()) << messages.value(0).text.toStdString();
 
     // A width the user gives a column comes back in the next form of the report.

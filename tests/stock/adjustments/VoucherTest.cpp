@@ -5,6 +5,11 @@
 
 #include <QDateEdit>
 #include <QSpinBox>
+#include <QTest>
+
+#include "framework/data/MessageHook.h"
+#include "ledger/accounts/CostCentrePicker.h"
+#include "platform/widgets/DTDBTreeView.h"
 
 #include "stock/adjustments/BODocBonConsum.h"
 #include "stock/adjustments/FBonAlocarePerioada.h"
@@ -65,6 +70,48 @@ TEST_P(VoucherTest, AConfirmedVoucherNeedsCostCentresAndCopiesTheHeadsOntoItsLin
               (QStringList{QStringLiteral("710|7911|2.00|5.00"), QStringLiteral("712|7911|3.00|75.00")}));
     EXPECT_EQ(numberOf(QStringLiteral("select ValCost from _Document where IdDocument = %1").arg(bo->CurrentIdDocument())),
               80.0);
+}
+
+// The head's cost centre of a level is chosen in the cost-centre tree; the
+// second level opens under the parent of the first level's centre, and the
+// tree's choice becomes the head's.
+TEST_P(VoucherTest, TheSecondLevelIsChosenInTheTreeUnderTheFirstLevelsParent)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, IsMandatory, Ordine) "
+                               "values (7902, 'Sectie', 1, 0, 2)"));
+    con.execute(QStringLiteral("update _C_CentruCostIstoric set IdP = 7940 where IdCentruCost = 7911"));
+    con.execute(QStringLiteral("insert into _C_CentruCost (IdCentruCost, IdTipCentruCost, Name) values "
+                               "(7912, 7902, 'Sectie A'), (7913, 7902, 'Sectie B')"));
+    con.execute(QStringLiteral("insert into _C_CentruCostIstoric (IdCentruCostIstoric, IdCentruCost, IdVersiune, Name, Cod, "
+                               "IdP) values (7932, 7912, 7921, 'Sectie A', 'SA', 7940), (7933, 7913, 7921, 'Sectie B', "
+                               "'SB', 7950)"));
+    auto bo = newDocument(QStringLiteral("TFBODocBonConsum"));
+    auto* voucher = qobject_cast<TFBODocBonConsum*>(bo.get());
+    ASSERT_TRUE(voucher);
+    ds::DataSet* head = voucher->MasterXCentruCost();
+    head->append();
+    head->fieldByName(QStringLiteral("IdCentruCost1"))->setAsInteger(7911);
+    head->post();
+    QString root, offered;
+    ScopedModalHook hook([&](QDialog& d) {
+        auto* picker = qobject_cast<TFFAlegereCentruCost*>(&d);
+        EXPECT_NE(picker, nullptr) << "the tree picker";
+        if (!picker)
+            return int(QDialog::Rejected);
+        root = picker->DTClientTree1->parentOfRootValue();
+        ds::DataSet* list = picker->DataSet();
+        for (list->first(); !list->eof(); list->next())
+            offered += list->fieldByName(QStringLiteral("CentruCost"))->asString() + QLatin1Char(';');
+        QTest::keyClicks(picker->Edit1, QStringLiteral("Sectie A"));
+        picker->Choose();
+        return picker->result();
+    });
+    voucher->ChooseHeadCostCentre(0, 2);
+    EXPECT_EQ(root, QStringLiteral("7940"));
+    EXPECT_EQ(offered, QStringLiteral("Sectie A;Sectie B;")) << "the level's centres only";
+    EXPECT_EQ(head->fieldByName(QStringLiteral("IdCentruCost2"))->asInteger(), 7912);
+    EXPECT_EQ(head->fieldByName(QStringLiteral("IdCentruCost1"))->asInteger(), 7911);
 }
 
 TEST_P(VoucherTest, ALineIsSpreadOverMonthsTheLastMonthTakingWhatRemains)

@@ -2,6 +2,7 @@
 // takes back the goods of its own source type, stores its own type, lists
 // only its own documents and numbers from its own counter; every kind's
 // screen opens from its command.
+#include "framework/data/FormControl.h"
 #include "stock/cancellations/BODocReturIesire.h"
 
 #include "platform/db/Money.h"
@@ -51,7 +52,10 @@ TEST_P(KindsTest, EachCancellationKindReversesItsOwnSourceType)
         SCOPED_TRACE(k.name);
         auto bo = make<TFBODocAnulareIesire>(QString::fromLatin1(k.name));
         bo->Master()->open();
-        EXPECT_EQ(bo->Master()->recordCount(), 1);
+        // The demo company's and this test's, of its own type.
+        EXPECT_EQ(bo->Master()->recordCount(),
+                  scalar(QStringLiteral("select count(*) from _Document where IdTipTran = %1").arg(k.own)).toInt());
+        EXPECT_GE(bo->Master()->recordCount(), 1);
     }
 }
 
@@ -110,12 +114,15 @@ TEST_P(KindsTest, EachReturnKindTakesBackItsOwnSourceTypeAndNumbersFromItsOwnCou
             bo->Master()->fieldByName(QStringLiteral("ValDocument"))->setValue(bo->Master()->fieldByName(QStringLiteral("ValCost"))->value());
             bo->Master()->post();
         }
+        // Its own counter's next number (the demo company used some).
+        const int next = scalar(QStringLiteral("select coalesce(max(Valoare), 0) + 1 from _CounterNrDoc where Nume = '%1'")
+                                    .arg(bo->BODocument()->DocumentNumber())).toInt();
         confirm(*bo);
         const QString back = sold.first().section(QLatin1Char(' '), 1, 1);
         EXPECT_EQ(stock(), QStringList{QStringLiteral("A %1 @2.5000").arg(money(QVariant(back.toDouble() + 1)).toString(3))});
         EXPECT_EQ(rows(QStringLiteral("select IdTipTran, Numar from _Document where IdDocument = %1").arg(bo->CurrentIdDocument())),
-                  QStringList{QStringLiteral("%1|1").arg(k.own)})
-            << "the first of its own counter";
+                  QStringList{QStringLiteral("%1|%2").arg(k.own).arg(next)})
+            << "the next of its own counter";
     }
 }
 
@@ -183,7 +190,9 @@ TEST_P(KindsTest, EveryKindsScreenOpensFromItsCommand)
 // first run, confirmed and posted, and the cancelled invoice's goods back.
 TEST_P(KindsTest, TheDemoCompanyHasCancellationsAndReturnsConfirmedAndPosted)
 {
-    for (int type : {831, 807}) {
+    // Every kind whose source the demo company makes: the client invoice's,
+    // the consumption voucher's, the sample, protocol and materials notes'.
+    for (int type : {831, 807, 375, -110118, 371, 810, 372, 809, 370, 361}) {
         SCOPED_TRACE(type);
         EXPECT_GE(scalar(QStringLiteral("select count(*) from _Document D inner join _C_DocXDocument X "
                                         "on X.IdSpatiu = D.IdSpatiu and X.IdDocument = D.IdDocument "
@@ -200,7 +209,7 @@ TEST_P(KindsTest, TheDemoCompanyHasCancellationsAndReturnsConfirmedAndPosted)
                                     "inner join _Document C on C.IdSpatiu = A.IdSpatiu and C.IdDocument = A.IdDocument "
                                     "where T.IsAnulata = 1 and C.IdTipTran = 831"))
                   .toInt(),
-              1);
+              5);
 }
 
 PV_INSTANTIATE_DB_TEST(KindsTest);

@@ -10,6 +10,10 @@
 #include "framework/documents/FStocOut.h"
 #include "platform/widgets/DBEditors.h"
 #include "framework/forms/FShowQuery.h"
+#include "framework/data/FBODictionary.h"
+#include "framework/data/MessageHook.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
 #include "stock/cancellations/BODocReturIesire.h"
 #include "stock/cancellations/FDocReturIesire.h"
 #include "tests/support/UserInput.h"
@@ -38,6 +42,53 @@ protected:
         bo.FilterStock(QString());
         return bo.spElemente()->isEmpty() ? Money() : bo.spElemente()->fieldByName(QStringLiteral("CantRamasa"))->asMoney();
     }
+    // The screen: opened from its command, the client typed, the invoice
+    // picked through "Cautare", two units added in the stock picker, confirmed
+    // and saved. Answers the screen (nullptr when a step failed).
+    TFFDocReturIesire* returnTwoUnitsOnTheScreen(int sold, const std::function<void(TFFDocReturIesire*)>& beforeConfirm)
+    {
+        auto* f = openScreen<TFFDocReturIesire>(QStringLiteral("acReturFacturaClient"));
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return nullptr;
+        f->acNewMaster()->trigger();
+        EXPECT_TRUE(f->InDetailView);
+        EXPECT_TRUE(pv::test::Type(f, "dbNumeClient", QStringLiteral("Client anulari")));
+        auto* search = pv::test::Control<QAbstractButton>(f, "BitBtn1");
+        EXPECT_NE(search, nullptr);
+        if (!search)
+            return nullptr;
+        {
+            ScopedModalHook hook([&](QDialog& d) {
+                auto& list = static_cast<TFFShowQuery&>(d);
+                EXPECT_TRUE(list.DBGrid1->dataSource()->dataSet()->locate(QStringLiteral("IdDocument"), sold));
+                return int(QDialog::Accepted);
+            });
+            search->click();
+        }
+        {
+            ScopedModalHook picker([&](QDialog& d) {
+                auto* p = qobject_cast<TFFStocOut*>(&d);
+                EXPECT_NE(p, nullptr);
+                if (p) {
+                    QTest::keyClicks(p->edCant(), QStringLiteral("2"));
+                    p->btnAdauga()->click();
+                }
+                return int(QDialog::Rejected);
+            });
+            f->acAddDetail()->trigger();
+        }
+        if (beforeConfirm)
+            beforeConfirm(f);
+        EXPECT_TRUE(f->chkConfirmat()->isEnabled() && f->chkConfirmat()->isVisibleTo(f));
+        f->chkConfirmat()->click();
+        QAction* save = f->findChild<QAction*>(QStringLiteral("acSalveaza"));
+        f->ActionList1Update();
+        EXPECT_TRUE(save->isEnabled());
+        save->trigger();
+        return f;
+    }
+
     static QString refusal(const std::function<void()>& f)
     {
         try {
@@ -192,9 +243,6 @@ TEST_P(ReturnTest, TwoSessionsReturningTheSameGoodsOneWins)
               0);
 }
 
-// The screen: opened from its command, the client typed, the invoice
-// picked through "Cautare", two units added in the stock picker, confirmed
-// and saved.
 TEST_P(ReturnTest, TheScreenReturnsPartOfAnInvoice)
 {
     receive();
@@ -202,51 +250,85 @@ TEST_P(ReturnTest, TheScreenReturnsPartOfAnInvoice)
     Yes yes;
     setHeadOffice(pv::test::HeadOffice::No);
     startProgram();
-    auto* f = openScreen<TFFDocReturIesire>(QStringLiteral("acReturFacturaClient"));
+    auto* f = returnTwoUnitsOnTheScreen(sold, [&](TFFDocReturIesire*) {
+        EXPECT_EQ(stock(), QStringList{QStringLiteral("A 6.000 @2.5000")}) << "stored, not yet confirmed";
+        EXPECT_EQ(rows(QStringLiteral("select cast(E.CantDoc as integer) from _ElemDocument E inner join _ReturDocument R "
+                                      "on R.IdSpatiu = E.IdSpatiu and R.IdDocument = E.IdDocument where "
+                                      "R.IdDocumentReturnat = %1").arg(sold)),
+                  QStringList{QStringLiteral("2")})
+            << "stored with its line";
+    });
     ASSERT_NE(f, nullptr);
-    f->acNewMaster()->trigger();
-    ASSERT_TRUE(f->InDetailView);
-    ASSERT_TRUE(pv::test::Type(f, "dbNumeClient", QStringLiteral("Client anulari")));
-    auto* search = pv::test::Control<QAbstractButton>(f, "BitBtn1");
-    ASSERT_NE(search, nullptr);
-    {
-        ScopedModalHook hook([&](QDialog& d) {
-            auto& list = static_cast<TFFShowQuery&>(d);
-            EXPECT_TRUE(list.DBGrid1->dataSource()->dataSet()->locate(QStringLiteral("IdDocument"), sold));
-            return int(QDialog::Accepted);
-        });
-        search->click();
-    }
-    {
-        ScopedModalHook picker([&](QDialog& d) {
-            auto* p = qobject_cast<TFFStocOut*>(&d);
-            EXPECT_NE(p, nullptr);
-            if (p) {
-                QTest::keyClicks(p->edCant(), QStringLiteral("2"));
-                p->btnAdauga()->click();
-            }
-            return int(QDialog::Rejected);
-        });
-        f->acAddDetail()->trigger();
-    }
-    EXPECT_EQ(stock(), QStringList{QStringLiteral("A 6.000 @2.5000")}) << "stored, not yet confirmed";
-    EXPECT_EQ(rows(QStringLiteral("select cast(E.CantDoc as integer) from _ElemDocument E inner join _ReturDocument R "
-                                  "on R.IdSpatiu = E.IdSpatiu and R.IdDocument = E.IdDocument where R.IdDocumentReturnat = %1")
-                       .arg(sold)),
-              QStringList{QStringLiteral("2")})
-        << "stored with its line";
-    ASSERT_TRUE(f->chkConfirmat()->isEnabled() && f->chkConfirmat()->isVisibleTo(f));
-    f->chkConfirmat()->click();
-    QAction* save = f->findChild<QAction*>(QStringLiteral("acSalveaza"));
-    f->ActionList1Update();
-    ASSERT_TRUE(save->isEnabled());
-    save->trigger();
     EXPECT_EQ(stock(), QStringList{QStringLiteral("A 8.000 @2.5000")});
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ReturDocument R inner join _Document D on D.IdSpatiu = R.IdSpatiu "
-                                    "and D.IdDocument = R.IdDocument where R.IdDocumentReturnat = %1 and D.IsConfirmat = 1")
-                         .arg(sold))
-                  .toInt(),
-              1);
+    const int returned = scalar(QStringLiteral("select R.IdDocument from _ReturDocument R inner join _Document D on "
+                                               "D.IdSpatiu = R.IdSpatiu and D.IdDocument = R.IdDocument where "
+                                               "R.IdDocumentReturnat = %1 and D.IsConfirmat = 1").arg(sold)).toInt();
+    ASSERT_GT(returned, 0);
+    // A credit invoice: its invoice row carries what the head says, and the
+    // credit waits for allocation as its financial document.
+    const QString head = rows(QStringLiteral("select cast(ValDocument * 10000 as integer), NumarDocument from _Document "
+                                             "where IdDocument = %1").arg(returned)).join(QString());
+    const QString value = head.section(QLatin1Char('|'), 0, 0);
+    EXPECT_EQ(rows(QStringLiteral("select cast(F.ValDePlata * 10000 as integer), cast(F.RestDePlata * 10000 as integer), "
+                                  "cast((F.BazaImpozitare + F.ValTVA) * 10000 as integer), "
+                                  "case when O.IdSpatiu is null then 'no row' else 'out' end from _Factura F "
+                                  "left join _FacturaOut O on O.IdSpatiu = F.IdSpatiu and O.IdDocument = F.IdDocument "
+                                  "where F.IdDocument = %1").arg(returned)),
+              QStringList{(QStringList() << value << value << value << QStringLiteral("out")).join(QLatin1Char('|'))});
+    EXPECT_EQ(rows(QStringLiteral("select cast(ValDocument * 10000 as integer), cast(ValDisponibila * 10000 as integer), "
+                                  "IdPartener, IsConfirmat, IsAlocat from _DocumentFinanciar where IdDocument = %1 "
+                                  "and IdTipDocument = 807").arg(returned)),
+              QStringList{(QStringList() << value << value << QString::number(pv::test::Client) << QStringLiteral("1")
+                           << QStringLiteral("0")).join(QLatin1Char('|'))});
+    // Unconfirmed from the screen: the credit's financial document goes.
+    f->ActionList1Update();
+    ASSERT_TRUE(f->acDeconfirmare()->isEnabled());
+    f->acDeconfirmare()->trigger();
+    EXPECT_EQ(stock(), QStringList{QStringLiteral("A 6.000 @2.5000")});
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciar where IdDocument = %1").arg(returned)).toInt(),
+              0);
+}
+
+// With the client-invoice series in use the return takes its number from
+// the series of the working location, preselected on the new return (the
+// other location's series is offered, not chosen).
+TEST_P(ReturnTest, WithInvoiceSeriesTheReturnIsNumberedInTheLocationsSeries)
+{
+    receive();
+    const int sold = invoice(4);
+    QStringList said;
+    ScopedMessageHook hook([&](const MessageRequest& m) {
+        said << m.text;
+        return MessageButton::Yes;
+    });
+    setHeadOffice(pv::test::HeadOffice::No);
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('Serii factura client', '1')"));
+    startProgram();
+    // The user's working location has series RFC, another location ALT.
+    const int location = FBODictionary()->GetCurrentLocation();
+    const QString insertSeries = QStringLiteral("insert into _SerieDocument (IdSerieDocument, Seria, DataInceput, IsActiv, "
+                                                "FormatNr, IdLocatie, NumarMinim) values ");
+    con.execute(insertSeries + QStringLiteral("(97001, 'ALT', '2020-01-01', 1, '%d', ") + QString::number(location + 50)
+                + QStringLiteral(", 1), (97002, 'RFC', '2020-01-01', 1, '%05d', ") + QString::number(location)
+                + QStringLiteral(", 41)"));
+    con.execute(QStringLiteral("insert into _SerieDocumentXTipDocument (IdSerieDocument, IdTipDocument) values "
+                               "(97001, -1005), (97002, -1005)"));
+    auto* f = returnTwoUnitsOnTheScreen(sold, [&](TFFDocReturIesire* screen) {
+        auto* series = pv::test::Control<QWidget>(screen, "dbSerie");
+        ASSERT_NE(series, nullptr);
+        EXPECT_TRUE(series->isVisibleTo(screen));
+        EXPECT_EQ(screen->BO->findChild<ds::DataSet*>(QStringLiteral("Master"))
+                      ->fieldByName(QStringLiteral("Serie"))->asString(),
+                  QStringLiteral("RFC"));
+    });
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select D.Numar, D.NumarDocument, O.IdSerieFactura from _Document D inner join "
+                                  "_ReturDocument R on R.IdSpatiu = D.IdSpatiu and R.IdDocument = D.IdDocument inner join "
+                                  "_FacturaOut O on O.IdSpatiu = D.IdSpatiu and O.IdDocument = D.IdDocument "
+                                  "where R.IdDocumentReturnat = %1 and D.IsConfirmat = 1").arg(sold)),
+              QStringList{QStringLiteral("41|RFC00041|97002")});
 }
 
 PV_INSTANTIATE_DB_TEST(ReturnTest);

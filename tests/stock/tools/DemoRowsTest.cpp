@@ -24,7 +24,7 @@ TEST_P(StockToolDemoTest, EveryListHasRowsAndTheDemoNotesArePosted)
         ds::DataSet* m = f->dsMaster()->dataSet();
         EXPECT_GT(m->isActive() ? m->recordCount() : 0, 0) << action;
     }
-    for (const char* action : {"acVizualizariAvize", "acCorectieDocument"}) {
+    for (const char* action : {"acVizualizariAvize", "acCorectieDocument", "acForecastAprobare"}) {
         auto* f = openScreen<TFFMasterDetail>(QLatin1String(action));
         ASSERT_NE(f, nullptr) << action;
         ds::DataSet* m = f->dsMaster()->dataSet();
@@ -32,6 +32,11 @@ TEST_P(StockToolDemoTest, EveryListHasRowsAndTheDemoNotesArePosted)
             m->open();
         EXPECT_GT(m->recordCount(), 0) << action;
     }
+    // The demo approval is confirmed and holds the central stock it approved.
+    EXPECT_EQ(rows(QStringLiteral("select D.IsConfirmat, cast(sum(R.Cant) as integer) from _Document D "
+                                  "join _ELEMSTOCREZERVAT R on R.IdDocument = D.IdDocument where D.IdTipTran = -355 "
+                                  "group by D.IsConfirmat")),
+              QStringList{QStringLiteral("1|1")});
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document D join _AvizIn A on A.IdSpatiu = D.IdSpatiu and "
                                     "A.IdDocument = D.IdDocument where D.IdTipTran = 814")).toInt(), 1);
     // Each note has its note: 8 x 4.5 out, 3 x 4.5 back, at cost.

@@ -1,0 +1,266 @@
+// The consumption voucher on both engines, each step against the raw
+// writes or read of the same rows in the same run, over 100,000 stock
+// entries (2,000 products x 50 batches):
+//   - 2,000 lines added as the user adds them: the picker filtered to the
+//     product, its first batch picked, the line reserved by the voucher's
+//     stock-out in a transaction of its own, the list read again; against
+//     the line and its reservation inserted, each in a transaction of its
+//     own;
+//   - a stored voucher of 2,000 reserved lines confirmed (the head's cost
+//     centre copied onto every line, stock taken, posted) and unconfirmed
+//     (everything played back); against the raw writes of both;
+//   - the picker's whole list against a plain SELECT of the same rows.
+// PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
+#include <benchmark/benchmark.h>
+
+#include "bench/support/ProgramBench.h"
+#include "bench/support/StockBenchData.h"
+
+#include <QDate>
+#include <memory>
+
+#include "database/Schema.h"
+#include "framework/data/ClassRegistry.h"
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/QivClientDataSet.h"
+#include "framework/data/UtilCounters.h"
+#include "framework/documents/FrameworkDocumentsClasses.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/TransactionScope.h"
+#include "stock/StockClasses.h"
+#include "stock/adjustments/BODocBonConsum.h"
+
+using namespace pv;
+using namespace pv::db;
+
+namespace {
+
+constexpr int Lines = 2000;
+constexpr int StockRows = 100000;
+constexpr int Products = 2000;
+constexpr int VoucherType = -110116;
+
+struct Target {
+    QString name;
+    std::unique_ptr<Connection> con;
+    int voucher = 0;
+};
+
+std::vector<std::unique_ptr<Target>> targets;
+
+void useConnection(Target& t)
+{
+    CounterService counters;
+    Connection* con = t.con.get();
+    counters.connection = [con] { return con; };
+    counters.nextId = [con](const QString& name) { return int(pv::bench::nextCounterId(*con, name)); };
+    counters.nextDocNumber = [con](const QString& name) {
+        Params p;
+        p.set(QStringLiteral("@Nume"), name);
+        p.set(QStringLiteral("@NextId"), QVariant());
+        con->callProcedure(QStringLiteral("_GetNextNrDoc"), p);
+        return p.byName(QStringLiteral("@NextId")).value.toInt();
+    };
+    RegisterCounterService(&targets, counters);
+}
+
+std::unique_ptr<TFBODocBonConsum> makeVoucher()
+{
+    std::unique_ptr<TFBODocBonConsum> bo(
+        CreateByClassName<TFBODocBonConsum>(QStringLiteral("TFBODocBonConsum"), nullptr, QString()));
+    bo->SetRightsLevel(2);
+    return bo;
+}
+
+void fill(Target& t)
+{
+    Connection& con = *t.con;
+    pv::database::upgradeSchema(con);
+    const QDateTime bbd(QDate(2030, 1, 31), QTime(0, 0));
+    pv::bench::fillProductsAndEntries(con, Products, StockRows, bbd);
+    {
+        TransactionScope tran(con);
+        // One cost centre of the first level, the voucher's destination.
+        con.execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, IsMandatory, Ordine) "
+                                   "values (1, 'Departament', 1, 0, 1)"));
+        con.execute(QStringLiteral("insert into _C_CentruCost (IdCentruCost, IdTipCentruCost, Name) values (1, 1, 'Atelier')"));
+        con.execute(QStringLiteral("insert into _C_CentruCostVersiune (IdVersiune, Denumire, DataInceput) values "
+                                   "(1, 'V', '2020-01-01 00:00:00')"));
+        con.execute(QStringLiteral("insert into _C_CentruCostIstoric (IdCentruCostIstoric, IdCentruCost, IdVersiune, Name, "
+                                   "Cod) values (1, 1, 1, 'Atelier', 'AT')"));
+        tran.commit();
+    }
+    // The stored voucher: 2,000 lines, each holding 1 of its own entry (lot
+    // L1 of every product), the head's cost centre, unconfirmed.
+    useConnection(t);
+    t.voucher = int(pv::bench::nextCounterId(con, QStringLiteral("Document")));
+    TransactionScope tran(con);
+    const Params head = params({{QStringLiteral("d"), t.voucher}, {QStringLiteral("t"), VoucherType},
+        {QStringLiteral("dt"), QDateTime(QDate(2026, 3, 10), QTime(0, 0))}});
+    con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, "
+                               "IdCategTran, IdTipTran) values (1, :d, :dt, 0, 0, 701, :t)"),
+        head);
+    con.execute(QStringLiteral("insert into _BonConsum (IdSpatiu, IdDocument) values (1, :d)"), head);
+    con.execute(QStringLiteral("insert into _DocumentXCentruCost (IdSpatiu, IdDocument, IdCentruCost1) values (1, :d, 1)"),
+        head);
+    for (int p = 1; p <= Lines; ++p) {
+        const qint64 line = pv::bench::nextCounterId(con, QStringLiteral("ElemDocument"));
+        const Params l = params({{QStringLiteral("l"), line}, {QStringLiteral("d"), t.voucher}, {QStringLiteral("p"), p},
+            {QStringLiteral("b"), bbd}, {QStringLiteral("s"), -(Products + p)}, {QStringLiteral("ses"), con.sessionId()}});
+        con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, "
+                                   "Cant, PretDoc, PretFaraDisc, PretCuDisc, Lot, BBD, IdGestiune) "
+                                   "values (1, :l, :d, :p, 1, 1, 5, 5, 5, 'L1', :b, 1)"),
+            l);
+        con.execute(QStringLiteral("insert into _ELEMSTOCREZERVAT (IDSPATIU, IDELEMDocument, IdDocument, IdElemTran, "
+                                   "Cant, SessionId, MARKEDFD) values (1, :l, :d, :s, 1, :ses, 0)"),
+            l);
+    }
+    tran.commit();
+}
+
+// The user's way: for each line the picker filtered to the product, its
+// first batch picked with 1 unit (reserved at once, the list read again).
+// The lines are given up afterwards (not timed).
+void addLines(benchmark::State& state, Target* t)
+{
+    useConnection(*t);
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto bo = makeVoucher();
+    for (auto _ : state) {
+        state.PauseTiming();
+        bo->AddMaster();
+        bo->Master()->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
+        state.ResumeTiming();
+        for (int p = 1; p <= Lines; ++p) {
+            bo->FilterStock(pv::bench::benchProductName(p));
+            bo->AddStockLine(1);
+        }
+        state.PauseTiming();
+        if (bo->Detail()->recordCount() != Lines)
+            state.SkipWithError("lines missing");
+        bo->CancelChangesWithoutQuestion();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * Lines);
+}
+
+// The same lines and reservations written as plain statements, each
+// reservation in a transaction of its own; removed afterwards (not timed).
+void addLinesRaw(benchmark::State& state, Target* t)
+{
+    Connection& con = *t->con;
+    Command line(&con), hold(&con);
+    line.setSql(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, "
+                               "PretDoc, PretFaraDisc, PretCuDisc, Lot, BBD, IdGestiune) values (1, :l, 0, :p, 1, 1, 5, 5, "
+                               "5, 'L0', :b, 1)"));
+    hold.setSql(QStringLiteral("insert into _ELEMSTOCREZERVAT (IDSPATIU, IDELEMDocument, IdDocument, IdElemTran, Cant, "
+                               "SessionId, MARKEDFD) values (1, :l, 0, :s, 1, :ses, 0)"));
+    const QDateTime bbd(QDate(2030, 1, 31), QTime(0, 0));
+    for (auto _ : state) {
+        for (int p = 1; p <= Lines; ++p) {
+            TransactionScope tran(con);
+            line.paramByName(QStringLiteral("l")).value = 800000000 + p;
+            line.paramByName(QStringLiteral("p")).value = p;
+            line.paramByName(QStringLiteral("b")).value = bbd;
+            line.execute();
+            hold.paramByName(QStringLiteral("l")).value = 800000000 + p;
+            hold.paramByName(QStringLiteral("s")).value = -p;
+            hold.paramByName(QStringLiteral("ses")).value = con.sessionId();
+            hold.execute();
+            tran.commit();
+        }
+        state.PauseTiming();
+        con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where IDELEMDocument > 800000000"));
+        con.execute(QStringLiteral("delete from _ElemDocument where IdElemDocument > 800000000"));
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * Lines);
+}
+
+void confirmAndUnconfirm(benchmark::State& state, Target* t)
+{
+    useConnection(*t);
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto bo = makeVoucher();
+    bo->OpenDocument(1, t->voucher);
+    bo->GoToDetail();
+    for (auto _ : state) {
+        bo->Master()->edit();
+        bo->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
+        bo->Master()->post();
+        bo->Save();
+        if (!bo->UnconfirmDocument())
+            state.SkipWithError("not unconfirmed");
+    }
+    state.SetItemsProcessed(state.iterations() * Lines);
+}
+
+// What the confirmation and its undoing write, as plain statements.
+void confirmWritesRaw(benchmark::State& state, Target* t)
+{
+    for (auto _ : state)
+        pv::bench::confirmWritesRaw(*t->con, t->voucher, QStringLiteral("L1"));
+    state.SetItemsProcessed(state.iterations() * Lines);
+}
+
+void stockPicker(benchmark::State& state, Target* t)
+{
+    useConnection(*t);
+    auto bo = makeVoucher();
+    for (auto _ : state) {
+        bo->FilterStock(QStringLiteral("%"));
+        if (bo->spStock()->recordCount() < StockRows - Lines)
+            state.SkipWithError("stock rows missing");
+    }
+    state.SetItemsProcessed(state.iterations() * StockRows);
+}
+
+void readStockRaw(benchmark::State& state, Target* t)
+{
+    for (auto _ : state)
+        if (pv::bench::readEntriesRaw(*t->con) != StockRows)
+            state.SkipWithError("stock rows missing");
+    state.SetItemsProcessed(state.iterations() * StockRows);
+}
+
+void addTarget(const QString& name, const QString& cs)
+{
+    auto t = std::make_unique<Target>();
+    t->name = name;
+    t->con = std::make_unique<Connection>();
+    t->con->open(cs, OpenMode::CreateIfMissing);
+    Target* raw = t.get();
+    targets.push_back(std::move(t));
+    fill(*raw);
+    const std::string n = name.toStdString();
+    auto reg = [&](const char* what, void (*fn)(benchmark::State&, Target*)) {
+        benchmark::RegisterBenchmark((std::string(what) + "/" + n).c_str(), fn, raw)->Unit(benchmark::kMillisecond);
+    };
+    reg("Voucher2000/AddLines", addLines);
+    reg("Voucher2000/AddLinesRawWrites", addLinesRaw);
+    reg("Voucher2000/ConfirmUnconfirm", confirmAndUnconfirm);
+    reg("Voucher2000/ConfirmUnconfirmRawWrites", confirmWritesRaw);
+    reg("Stock100k/VoucherPicker", stockPicker);
+    reg("Stock100k/RawRead", readStockRaw);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return pv::bench::RunProgramBench(
+        argc, argv,
+        [] {
+            RegisterFrameworkDocumentsClasses();
+            pv::RegisterStockClasses();
+        },
+        QStringLiteral("pv_bench_stock"), "bench_stock", [](const QString& engine, const QString& con) { addTarget(engine, con); },
+        [] {
+            UnregisterCounterService(&targets);
+            targets.clear();
+        });
+}

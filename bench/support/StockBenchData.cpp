@@ -1,0 +1,121 @@
+#include "bench/support/StockBenchData.h"
+
+#include "platform/db/Query.h"
+#include "platform/db/TransactionScope.h"
+#include "bench/support/BenchTable.h"
+
+namespace pv::bench {
+
+using namespace pv::db;
+
+qint64 nextCounterId(Connection& con, const QString& name)
+{
+    Params p;
+    p.set(QStringLiteral("@Nume"), name);
+    p.set(QStringLiteral("@NextId"), QVariant());
+    con.callProcedure(QStringLiteral("_GetNextId"), p);
+    return p.byName(QStringLiteral("@NextId")).value.toLongLong();
+}
+
+QString benchProductName(int product) { return QStringLiteral("Produs %1").arg(product, 5, 10, QLatin1Char('0')); }
+
+void fillProductsAndEntries(Connection& con, int products, int rows, const QDateTime& bbd)
+{
+    TransactionScope tran(con);
+    con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (1, 19)"));
+    for (int p = 1; p <= products; ++p) {
+        con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA, IsActiv, PretVanzare, CodProdus) "
+                                   "values (:p, :n, 1, 1, 10, :c)"),
+            params({{QStringLiteral("p"), p}, {QStringLiteral("n"), benchProductName(p)},
+                {QStringLiteral("c"), QStringLiteral("C%1").arg(p)}}));
+        con.execute(QStringLiteral("insert into _ProdXCategXIer (IdProdus, IdIerarhieProduse, IdCategorieProduse) "
+                                   "values (:p, 1, 1)"),
+            params({{QStringLiteral("p"), p}}));
+    }
+    con.execute(QStringLiteral("insert into _Tranzactie (IdSpatiu, IdTran, IdDocument, IdTipTran) values (1, 1, 0, 0)"));
+    for (int s = 1; s <= rows; ++s) {
+        const Params p = params({{QStringLiteral("s"), -s}, {QStringLiteral("p"), (s - 1) % products + 1},
+            {QStringLiteral("l"), QStringLiteral("L%1").arg((s - 1) / products)}, {QStringLiteral("b"), bbd}});
+        con.execute(QStringLiteral("insert into _ElemTranzactie (IdSpatiu, IdElemTran, IdTran, IdDocument, Sens, "
+                                   "IdProdus, IdGestiune, Lot, BBD, CantUV, Cost, CostV, IdElemTranOrig, "
+                                   "IdElemTranPrim) values (1, :s, 1, 0, 1, :p, 1, :l, :b, 100, 5, 500, :s, :s)"),
+            p);
+        con.execute(QStringLiteral("insert into _ElemStoc (IdSpatiu, IdElemTran, CantUV) values (1, :s, 100)"), p);
+    }
+    tran.commit();
+}
+
+qint64 readEntriesRaw(Connection& con)
+{
+    return rawRead(con, QStringLiteral("select ET.IdElemTran, ET.IdGestiune, ET.IdProdus, P.Nume, P.CodProdus, ET.Lot, "
+                                       "ET.BBD, ES.CantUV, ET.Cost, P.PretVanzare from _ElemTranzactie ET inner join "
+                                       "_ElemStoc ES on ES.IdSpatiu = ET.IdSpatiu and ES.IdElemTran = ET.IdElemTran "
+                                       "inner join _Produs P on P.IdProdus = ET.IdProdus "
+                                       "order by P.Nume, ET.IdGestiune, ET.BBD, ET.IdElemTran"));
+}
+
+void confirmWritesRaw(Connection& con, int document, const QString& lot)
+{
+    const auto lines =
+        con.select(QStringLiteral("select R.IdRezervare, R.IDELEMDocument, R.IdElemTran, R.Cant, R.SessionId "
+                                  "from _ELEMSTOCREZERVAT R where R.IdDocument = :d"),
+            params({{QStringLiteral("d"), document}}));
+    Command take(&con), give(&con), drop(&con), remake(&con), move(&con), unmove(&con), link(&con), unlink(&con);
+    take.setSql(QStringLiteral("update _ElemStoc set CantUV = CantUV - :q where IdSpatiu = 1 and IdElemTran = :s"));
+    give.setSql(QStringLiteral("update _ElemStoc set CantUV = CantUV + :q where IdSpatiu = 1 and IdElemTran = :s"));
+    drop.setSql(QStringLiteral("delete from _ELEMSTOCREZERVAT where IdRezervare = :r"));
+    remake.setSql(
+        QStringLiteral("insert into _ELEMSTOCREZERVAT (IdRezervare, IDSPATIU, IDELEMDocument, IdDocument, IdElemTran, "
+                       "Cant, SessionId, MARKEDFD) values (:r, 1, :l, :d, :s, :q, :ses, 0)"));
+    move.setSql(QStringLiteral("insert into _ElemTranzactie (IdSpatiu, IdElemTran, IdTran, IdDocument, IdElemDocument, "
+                               "Sens, IdProdus, IdGestiune, Lot, CantUV, Cost, CostV, IdElemTranOrig, IdElemTranPrim) "
+                               "values (1, :m, 1, :d, :l, -1, 1, 1, :lot, :q, 5, 5, :s, :s)"));
+    unmove.setSql(QStringLiteral("delete from _ElemTranzactie where IdSpatiu = 1 and IdElemTran = :m"));
+    link.setSql(QStringLiteral("insert into _ElemTranOutXIn (IdSpatiu, IdElemTranOut, IdElemTranIn, Cant) "
+                               "values (1, :m, :s, :q)"));
+    unlink.setSql(QStringLiteral("delete from _ElemTranOutXIn where IdSpatiu = 1 and IdElemTranOut = :m"));
+    {
+        TransactionScope tran(con);
+        int m = 900000000;
+        for (const auto& r : lines.rows) {
+            take.paramByName(QStringLiteral("q")).value = r[3];
+            take.paramByName(QStringLiteral("s")).value = r[2];
+            take.execute();
+            drop.paramByName(QStringLiteral("r")).value = r[0];
+            drop.execute();
+            move.paramByName(QStringLiteral("m")).value = ++m;
+            move.paramByName(QStringLiteral("d")).value = document;
+            move.paramByName(QStringLiteral("l")).value = r[1];
+            move.paramByName(QStringLiteral("s")).value = r[2];
+            move.paramByName(QStringLiteral("q")).value = r[3];
+            move.paramByName(QStringLiteral("lot")).value = lot;
+            move.execute();
+            link.paramByName(QStringLiteral("m")).value = m;
+            link.paramByName(QStringLiteral("s")).value = r[2];
+            link.paramByName(QStringLiteral("q")).value = r[3];
+            link.execute();
+        }
+        tran.commit();
+    }
+    TransactionScope tran(con);
+    int m = 900000000;
+    for (const auto& r : lines.rows) {
+        give.paramByName(QStringLiteral("q")).value = r[3];
+        give.paramByName(QStringLiteral("s")).value = r[2];
+        give.execute();
+        remake.paramByName(QStringLiteral("r")).value = r[0];
+        remake.paramByName(QStringLiteral("l")).value = r[1];
+        remake.paramByName(QStringLiteral("d")).value = document;
+        remake.paramByName(QStringLiteral("s")).value = r[2];
+        remake.paramByName(QStringLiteral("q")).value = r[3];
+        remake.paramByName(QStringLiteral("ses")).value = r[4];
+        remake.execute();
+        unlink.paramByName(QStringLiteral("m")).value = ++m;
+        unlink.execute();
+        unmove.paramByName(QStringLiteral("m")).value = m;
+        unmove.execute();
+    }
+    tran.commit();
+}
+
+} // namespace pv::bench

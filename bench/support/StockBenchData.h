@@ -1,0 +1,36 @@
+#pragma once
+// What the document and stock benchmarks share: products with stock
+// entries (an opening transaction of entries with ids below zero, as an
+// upgrade makes them), the raw read of those entries, and the raw writes a
+// confirmation of an outgoing document and its undoing make.
+
+#include <QDateTime>
+#include <QString>
+#include <benchmark/benchmark.h>
+
+#include "platform/db/Connection.h"
+
+namespace pv::bench {
+
+// The next id of a counter (_GetNextId).
+qint64 nextCounterId(pv::db::Connection& con, const QString& name);
+
+// `products` products ("Produs 00001" ...) and `rows` entries of 100 units
+// at 5 in stock location 1: entry -s of product (s - 1) % products + 1, lot
+// "L" + (s - 1) / products, best-before `bbd`; in one transaction.
+void fillProductsAndEntries(pv::db::Connection& con, int products, int rows, const QDateTime& bbd);
+
+// The product's name as fillProductsAndEntries writes it.
+QString benchProductName(int product);
+
+// The raw floor of a stock list: every entry on hand with its product, in
+// the list's order; answers the rows read.
+qint64 readEntriesRaw(pv::db::Connection& con);
+
+// One round of what confirming and unconfirming `document` writes, as plain
+// statements: for each of its reservations the entry taken, the reservation
+// deleted, an outgoing element written; then all of it undone. `lot` is
+// the elements' batch.
+void confirmWritesRaw(pv::db::Connection& con, int document, const QString& lot);
+
+} // namespace pv::bench
