@@ -669,6 +669,8 @@ void TFBOFacturaIntrareAlte::PlatiFacturaBeforeInsert(ds::DataSet*)
     if (!m_kind->payments)
         RaiseError(QStringLiteral("Documentul nu are plati!"));
     CalculValori();
+    // What is left to pay, read before the new row exists.
+    m_paymentRest = moneyOf(Master(), "ValDePlata") - SumPayments();
 }
 
 void TFBOFacturaIntrareAlte::PlatiFacturaAfterInsert(ds::DataSet* DataSet)
@@ -677,8 +679,7 @@ void TFBOFacturaIntrareAlte::PlatiFacturaAfterInsert(ds::DataSet* DataSet)
     DataSet->fieldByName(QStringLiteral("IdSpatiu"))->setValue(m->fieldByName(QStringLiteral("IdSpatiu"))->value());
     DataSet->fieldByName(QStringLiteral("IdDocument"))->setValue(m->fieldByName(QStringLiteral("IdDocument"))->value());
     DataSet->fieldByName(QStringLiteral("IdDocumentFinanciar"))->setAsInteger(GetNextId(QStringLiteral("DocumentFinanciar")));
-    const Money rest = moneyOf(m, "ValDePlata") - SumPayments();
-    DataSet->fieldByName(QStringLiteral("Valoare"))->setAsMoney(rest < Money() ? Money() : rest);
+    DataSet->fieldByName(QStringLiteral("Valoare"))->setAsMoney(m_paymentRest < Money() ? Money() : m_paymentRest);
     DataSet->fieldByName(QStringLiteral("IdTipDoc"))->setAsInteger(purchasing::CashPaymentKind);
 }
 

@@ -127,6 +127,7 @@ private:
 
     const purchasing::PurchaseInvoiceKind* m_kind = nullptr;
     Money m_base, m_vat, m_payableVat, m_discount;
+    Money m_paymentRest;
     bool m_hasStockLines = false;
     bool m_recomputePrices = false;
     bool m_dueDateGuard = false;

@@ -144,11 +144,10 @@ TEST_P(PurchaseInvoiceTest, ConfirmWithinToleranceThenUnconfirmLeavesStockAndNot
     EXPECT_DOUBLE_EQ(stockOf(paper), stockBefore);
     // At the tolerance exactly it passes.
     confirmWithTyped(bo, 49.38 + vat + 0.05);
-    EXPECT_EQ(rows(QStringLiteral("select cast(F.BazaImpozitare as numeric(19,2)), cast(F.ValTVA as numeric(19,2)), "
-                                  "cast(F.ValDePlata as numeric(19,2)) from _Factura F where F.IdDocument = %1")
-                       .arg(document)),
-              QStringList{QStringLiteral("%1|%2|%3").arg(QString::number(49.38, 'f', 2), QString::number(vat, 'f', 2),
-                                                        QString::number(49.38 + vat, 'f', 2))});
+    const QString invoiceRow = QStringLiteral("select %1 from _Factura where IdDocument = %2");
+    EXPECT_NEAR(numberOf(invoiceRow.arg(QStringLiteral("BazaImpozitare")).arg(document)), 49.38, 0.00001);
+    EXPECT_NEAR(numberOf(invoiceRow.arg(QStringLiteral("ValTVA")).arg(document)), vat, 0.00001);
+    EXPECT_NEAR(numberOf(invoiceRow.arg(QStringLiteral("ValDePlata")).arg(document)), 49.38 + vat, 0.00001);
     EXPECT_FALSE(scalar(QStringLiteral("select NrPVReceptie from _FacturaIn where IdDocument = %1").arg(document)).toString().isEmpty());
     EXPECT_DOUBLE_EQ(stockOf(paper), stockBefore + 4);
     // Posted by the demo's template: the value and the VAT owed to the supplier.
@@ -190,10 +189,9 @@ TEST_P(PurchaseInvoiceTest, PaymentsAreNeverNegativeNorAboveTheInvoiceAndBecomeP
     pay->post();
     confirmWithTyped(bo, due);
     const int document = bo->CurrentIdDocument();
-    EXPECT_EQ(rows(QStringLiteral("select Sens, IsConfirmat, cast(ValDocument as numeric(19,2)) from _DocumentFinanciar "
-                                  "where IdDocument = %1")
-                       .arg(document)),
-              QStringList{QStringLiteral("O|1|%1").arg(QString::number(due, 'f', 2))});
+    EXPECT_EQ(rows(QStringLiteral("select Sens, IsConfirmat from _DocumentFinanciar where IdDocument = %1").arg(document)),
+              QStringList{QStringLiteral("O|1")});
+    EXPECT_NEAR(numberOf(QStringLiteral("select ValDocument from _DocumentFinanciar where IdDocument = %1").arg(document)), due, 0.0001);
     // The database refuses a negative payment whatever the screen allows.
     EXPECT_THROW(programConnection().execute(QStringLiteral("update _FacturaXPlata set Valoare = -5 where IdDocument = %1").arg(document)),
                  std::exception);
