@@ -56,8 +56,9 @@ QHash<int, PerLine> rowsPerLine(ds::DataSet* rows, const char* column)
     QHash<int, PerLine> out;
     if (!rows || !rows->isActive())
         return out;
+    // Every row, the side dataset's filter to the current line set aside.
     ds::DataSet all;
-    all.cloneCursor(*rows, false, false);
+    all.cloneCursor(*rows, true, false);
     for (all.first(); !all.eof(); all.next()) {
         PerLine& p = out[all.fieldByName(QStringLiteral("IdElemDocument"))->asInteger()];
         ++p.count;
@@ -348,7 +349,7 @@ void TFBOFacturaIntrareAlte::BOManager_MD_OnAddDetailInvoice()
     // A product already on the invoice is asked about.
     {
         ds::DataSet lines;
-        lines.cloneCursor(*Detail(), false, false);
+        lines.cloneCursor(*Detail(), true, false);
         const int product = list->fieldByName(QStringLiteral("IdProdus"))->asInteger();
         for (lines.first(); !lines.eof(); lines.next())
             if (lines.fieldByName(QStringLiteral("IdProdus"))->asInteger() == product) {
@@ -517,6 +518,25 @@ void TFBOFacturaIntrareAlte::DetailPricingChange(ds::Field*)
         RecalcLineValues();
 }
 
+void TFBOFacturaIntrareAlte::DetailAfterPostInvoice(ds::DataSet* DataSet)
+{
+    DetailAfterPost(DataSet);
+    // The totals follow every line (not while every line is priced again).
+    if (!m_recomputePrices && !m_totalsGuard) {
+        documents::GuardScope guard(m_totalsGuard);
+        CalculValori();
+    }
+}
+
+void TFBOFacturaIntrareAlte::DetailAfterDeleteInvoice(ds::DataSet* DataSet)
+{
+    DetailAfterDeleteDoc(DataSet);
+    if (!m_totalsGuard) {
+        documents::GuardScope guard(m_totalsGuard);
+        CalculValori();
+    }
+}
+
 void TFBOFacturaIntrareAlte::DetailCantDocChangeInvoice(ds::Field* Sender)
 {
     // The received quantity follows the invoiced one.
@@ -658,7 +678,7 @@ Money TFBOFacturaIntrareAlte::SumPayments() const
     if (!p || !p->isActive())
         return sum;
     ds::DataSet all;
-    all.cloneCursor(*p, false, false);
+    all.cloneCursor(*p, true, false);
     for (all.first(); !all.eof(); all.next())
         sum += moneyOf(&all, "Valoare");
     return sum;
@@ -735,6 +755,8 @@ void TFBOFacturaIntrareAlte::AllocateOverPeriod(int months, const QDate& start)
     for (const Money& part : parts) {
         const QDate last(from.year(), from.month(), from.daysInMonth());
         rows->append();
+        rows->fieldByName(QStringLiteral("IdElemDocument"))->setValue(d->fieldByName(QStringLiteral("IdElemDocument"))->value());
+        rows->fieldByName(QStringLiteral("IdActiuneDocument"))->setAsInteger(-1);
         rows->fieldByName(QStringLiteral("DataActiune"))->setValue(QDateTime(last, QTime(0, 0)));
         rows->fieldByName(QStringLiteral("Val1"))->setAsMoney(part);
         rows->post();
@@ -822,7 +844,7 @@ void TFBOFacturaIntrareAlte::CheckCostCentres()
         return;
     const QHash<int, PerLine> centres = rowsPerLine(DetailXCentruCost(), nullptr);
     ds::DataSet lines;
-    lines.cloneCursor(*Detail(), false, false);
+    lines.cloneCursor(*Detail(), true, false);
     for (lines.first(); !lines.eof(); lines.next()) {
         if (centres.value(lines.fieldByName(QStringLiteral("IdElemDocument"))->asInteger()).count > 0)
             continue;
@@ -846,7 +868,7 @@ void TFBOFacturaIntrareAlte::CheckPayments()
         return;
     ds::DataSet all;
     if (PlatiFactura() && PlatiFactura()->isActive()) {
-        all.cloneCursor(*PlatiFactura(), false, false);
+        all.cloneCursor(*PlatiFactura(), true, false);
         for (all.first(); !all.eof(); all.next())
             if (moneyOf(&all, "Valoare") < Money())
                 RaiseError(QStringLiteral("Introduceti o valoare pozitiva!"));
@@ -862,7 +884,7 @@ void TFBOFacturaIntrareAlte::CheckServiceLocations()
     if (!service)
         return;
     ds::DataSet lines;
-    lines.cloneCursor(*Detail(), false, false);
+    lines.cloneCursor(*Detail(), true, false);
     for (lines.first(); !lines.eof(); lines.next()) {
         const bool onService = lines.fieldByName(QStringLiteral("IdGestiune"))->asInteger() == service;
         if (flagOf(&lines, "IsServici") && !onService)
@@ -896,7 +918,7 @@ void TFBOFacturaIntrareAlte::PrepareSave()
         ds::DataSet* d = Detail();
         const QHash<int, PerLine> rows = rowsPerLine(ElemDocXActiune(), "Val1");
         ds::DataSet lines;
-        lines.cloneCursor(*d, false, false);
+        lines.cloneCursor(*d, true, false);
         const Money half = Money::fromDouble(0.005);
         for (lines.first(); !lines.eof(); lines.next()) {
             const auto it = rows.find(lines.fieldByName(QStringLiteral("IdElemDocument"))->asInteger());
@@ -935,7 +957,7 @@ void TFBOFacturaIntrareAlte::CheckVatAgainstSupplier()
         return;
     const bool vatPayer = supplier.rows[0][0].toString().contains(QLatin1String("RO"), Qt::CaseInsensitive);
     ds::DataSet lines;
-    lines.cloneCursor(*Detail(), false, false);
+    lines.cloneCursor(*Detail(), true, false);
     for (lines.first(); !lines.eof(); lines.next()) {
         const bool zero = moneyOf(&lines, "ProcTVA").isZero();
         if (!vatPayer && !zero && !m_kind->foreignCurrency)
@@ -1177,6 +1199,194 @@ int TFBOFacturaIntrareAlte::CloneInvoice(const QDate& date)
     }
     OpenDocument(spatiu, created);
     return created;
+}
+
+// ------------------------------------------------------------------ templates and line sources
+
+int TFBOFacturaIntrareAlte::CreateTemplate(const QString& name)
+{
+    ds::DataSet* d = Detail();
+    if (!d->isActive() || d->isEmpty())
+        return 0;
+    PostIfEditing(*d);
+    db::Connection& con = RequireProgramConnection();
+    const int id = GetNextId(QStringLiteral("MachetaDoc"));
+    DataModuleTransactionScope tran;
+    // The template is kept under the type the kind lists its templates by.
+    con.execute(QStringLiteral("insert into _MachetaDocument (IdMachetaDoc, Denumire, IsActiv, IdTipDocument) values (:id, :n, 1, :t)"),
+                db::params({{QStringLiteral("id"), id}, {QStringLiteral("n"), name.left(100)},
+                            {QStringLiteral("t"), m_kind->templateType}}));
+    ds::DataSet lines;
+    lines.cloneCursor(*d, true, false);
+    for (lines.first(); !lines.eof(); lines.next())
+        con.execute(QStringLiteral("insert into _ElemMachetaDocument (IdElemMachetaDoc, IdMachetaDoc, IdProdus, CantDoc, PretDoc, "
+                                   "ProcTVA, Descriere) values (:l, :id, :p, :q, :price, :vat, :descr)"),
+                    db::params({{QStringLiteral("l"), GetNextId(QStringLiteral("MachetaDoc"))}, {QStringLiteral("id"), id},
+                                {QStringLiteral("p"), lines.fieldByName(QStringLiteral("IdProdus"))->value()},
+                                {QStringLiteral("q"), qRound64(moneyOf(&lines, "CantDoc").toDouble())},
+                                {QStringLiteral("price"), QVariant::fromValue(moneyOf(&lines, "PretDoc"))},
+                                {QStringLiteral("vat"), qRound64(moneyOf(&lines, "ProcTVA").toDouble())},
+                                {QStringLiteral("descr"), lines.fieldByName(QStringLiteral("Descriere"))->value()}}));
+    tran.commit();
+    return id;
+}
+
+void TFBOFacturaIntrareAlte::ApplyTemplate()
+{
+    ds::DataSet* m = Master();
+    if (documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat"))
+        return;
+    TQivClientDataSet* templates = Component<TQivClientDataSet>(QStringLiteral("MachetaDoc"));
+    templates->close();
+    templates->paramByName(QStringLiteral("IdTipDocument")).value = m_kind->templateType;
+    templates->open();
+    if (templates->isEmpty() || PickFromDataSet(templates, this, QStringLiteral("Machete document")) != QDialog::Accepted)
+        return;
+    const db::ResultSet rows = RequireProgramConnection().select(
+        QStringLiteral("select E.IdProdus, P.Nume, E.CantDoc, E.PretDoc, E.ProcTVA, E.Descriere, coalesce(P.IsServici, 0), "
+                       "coalesce(P.IsMijlocFix, 0) from _ElemMachetaDocument E inner join _Produs P on P.IdProdus = E.IdProdus "
+                       "where E.IdMachetaDoc = :id order by E.IdElemMachetaDoc"),
+        db::params({{QStringLiteral("id"), templates->fieldByName(QStringLiteral("IdMachetaDoc"))->value()}}));
+    ds::DataSet* d = Detail();
+    for (const auto& r : rows.rows) {
+        {
+            documents::GuardScope guard(LineEditGuard);
+            PostIfEditing(*d);
+            d->append();
+        }
+        d->fieldByName(QStringLiteral("IdProdus"))->setValue(r[0]);
+        d->fieldByName(QStringLiteral("Produs"))->setValue(r[1]);
+        d->fieldByName(QStringLiteral("IsServici"))->setValue(r[6]);
+        d->fieldByName(QStringLiteral("IsMijlocFix"))->setValue(r[7]);
+        d->fieldByName(QStringLiteral("Descriere"))->setValue(r[5]);
+        d->fieldByName(QStringLiteral("CantDoc"))->setValue(r[2]);
+        d->fieldByName(QStringLiteral("PretDoc"))->setValue(r[3]);
+        d->fieldByName(QStringLiteral("ProcTVA"))->setValue(r[4]);
+        ChooseLineStockLocation(true);
+        d->post();
+    }
+}
+
+bool TFBOFacturaIntrareAlte::ChooseNotReceivedInvoice(bool proforma)
+{
+    ds::DataSet* m = Master();
+    if (documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat") || m->fieldByName(QStringLiteral("IdPartener"))->isNull())
+        return false;
+    TQivQuery* list = Component<TQivQuery>(proforma ? QStringLiteral("qFacturiProforme") : QStringLiteral("qFacturiNesosite"));
+    list->close();
+    list->paramByName(QStringLiteral("IdPartener")).value = m->fieldByName(QStringLiteral("IdPartener"))->value();
+    list->open();
+    if (list->isEmpty()
+        || PickFromDataSet(list, this, proforma ? QStringLiteral("Alegeti factura proforma") : QStringLiteral("Alegeti factura nesosita"))
+               != QDialog::Accepted)
+        return false;
+    const QVariant spatiu = list->fieldByName(QStringLiteral("IdSpatiu"))->value();
+    const QVariant document = list->fieldByName(QStringLiteral("IdDocument"))->value();
+    EditIfBrowse(*m);
+    m->fieldByName(QStringLiteral("IdSpatiuNesosit"))->setValue(spatiu);
+    m->fieldByName(QStringLiteral("IdDocumentNesosit"))->setValue(document);
+    m->fieldByName(QStringLiteral("NumarNesosit"))->setValue(list->fieldByName(QStringLiteral("NumarDocument"))->value());
+    m->fieldByName(QStringLiteral("DataNesosit"))->setValue(list->fieldByName(QStringLiteral("DataDocument"))->value());
+    m->post();
+    db::Connection& con = RequireProgramConnection();
+    const db::ResultSet lines = con.select(
+        QStringLiteral("select E.IdElemDocument, E.IdProdus, P.Nume, E.CantDoc, E.PretDoc, E.ProcTVA, E.Descriere, F.CodTVA, "
+                       "E.PretRidicata, F.IdTipArticol, coalesce(P.IsServici, 0), coalesce(P.IsMijlocFix, 0) "
+                       "from _ElemDocument E inner join _Produs P on P.IdProdus = E.IdProdus "
+                       "left join _ElemDocumentFactura F on F.IdSpatiu = E.IdSpatiu and F.IdElemDocument = E.IdElemDocument "
+                       "where E.IdSpatiu = :s and E.IdDocument = :d order by E.IdElemDocument"),
+        db::params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}}));
+    ds::DataSet* d = Detail();
+    ds::DataSet* centres = DetailXCentruCost();
+    for (const auto& r : lines.rows) {
+        {
+            documents::GuardScope guard(LineEditGuard);
+            PostIfEditing(*d);
+            d->append();
+        }
+        d->fieldByName(QStringLiteral("IdProdus"))->setValue(r[1]);
+        d->fieldByName(QStringLiteral("Produs"))->setValue(r[2]);
+        d->fieldByName(QStringLiteral("IsServici"))->setValue(r[10]);
+        d->fieldByName(QStringLiteral("IsMijlocFix"))->setValue(r[11]);
+        d->fieldByName(QStringLiteral("Descriere"))->setValue(r[6]);
+        d->fieldByName(QStringLiteral("CantDoc"))->setValue(r[3]);
+        d->fieldByName(QStringLiteral("PretDoc"))->setValue(r[4]);
+        d->fieldByName(QStringLiteral("ProcTVA"))->setValue(r[5]);
+        if (!r[7].isNull())
+            d->fieldByName(QStringLiteral("CodTVA"))->setValue(r[7]);
+        if (!r[8].isNull())
+            d->fieldByName(QStringLiteral("PretRidicata"))->setValue(r[8]);
+        if (!r[9].isNull())
+            d->fieldByName(QStringLiteral("IdTipArticol"))->setValue(r[9]);
+        ChooseLineStockLocation(true);
+        d->post();
+        // The source line's cost centres come with it.
+        const db::ResultSet rows = con.select(
+            QStringLiteral("select IdCentruCost1, IdCentruCost2, IdCentruCost3, IdCentruCost4, Valoare from _ElemDocumentXCentruCost "
+                           "where IdSpatiu = :s and IdElemDocument = :l"),
+            db::params({{QStringLiteral("s"), spatiu}, {QStringLiteral("l"), r[0]}}));
+        if (centres && centres->isActive())
+            for (const auto& c : rows.rows) {
+                documents::GuardScope guard(CostCentreEditGuard);
+                centres->append();
+                for (int k = 0; k < 4; ++k)
+                    if (!c[k].isNull())
+                        centres->fieldByName(QStringLiteral("IdCentruCost%1").arg(k + 1))->setValue(c[k]);
+                centres->fieldByName(QStringLiteral("Valoare"))->setValue(c[4]);
+                centres->post();
+            }
+    }
+    return true;
+}
+
+void TFBOFacturaIntrareAlte::ClearSourceDocument()
+{
+    ds::DataSet* m = Master();
+    EditIfBrowse(*m);
+    for (const char* f : {"IdSpatiuNesosit", "IdDocumentNesosit", "NumarNesosit", "DataNesosit"})
+        m->fieldByName(QString::fromLatin1(f))->clear();
+}
+
+bool TFBOFacturaIntrareAlte::ShowDeliveryNoteLines()
+{
+    ds::DataSet* m = Master();
+    if (documents::FlagSet(m, "IsConfirmat") || m->fieldByName(QStringLiteral("IdPartener"))->isNull())
+        return false;
+    TQivClientDataSet* list = Component<TQivClientDataSet>(QStringLiteral("ListaComenziAvize"));
+    list->close();
+    list->paramByName(QStringLiteral("IdPartener")).value = m->fieldByName(QStringLiteral("IdPartener"))->value();
+    list->open();
+    if (list->isEmpty() || PickFromDataSet(list, this, QStringLiteral("Lista avize")) != QDialog::Accepted)
+        return false;
+    const QVariant product = list->fieldByName(QStringLiteral("IdProdus"))->value();
+    if (product.isNull())
+        return false;
+    ds::DataSet* d = Detail();
+    {
+        ds::DataSet lines;
+        lines.cloneCursor(*d, true, false);
+        for (lines.first(); !lines.eof(); lines.next())
+            if (lines.fieldByName(QStringLiteral("IdProdus"))->value() == product)
+                return false;
+    }
+    {
+        documents::GuardScope guard(LineEditGuard);
+        PostIfEditing(*d);
+        d->append();
+    }
+    ds::DataSet* products = ProdusIntrareAll();
+    if (products->locate(QStringLiteral("IdProdus"), product))
+        TakeProduct(products);
+    d->fieldByName(QStringLiteral("IdProdus"))->setValue(product);
+    d->fieldByName(QStringLiteral("Produs"))->setValue(list->fieldByName(QStringLiteral("Nume"))->value());
+    d->fieldByName(QStringLiteral("Tip"))->setAsString(QStringLiteral("AVIZ"));
+    d->fieldByName(QStringLiteral("IsNotStock"))->setAsInteger(1);
+    d->fieldByName(QStringLiteral("CantDoc"))->setValue(list->fieldByName(QStringLiteral("Cantitate"))->value());
+    d->fieldByName(QStringLiteral("PretDoc"))->setValue(list->fieldByName(QStringLiteral("Pret"))->value());
+    d->fieldByName(QStringLiteral("IdElemDocumentChild"))->setValue(list->fieldByName(QStringLiteral("IdElemDocument"))->value());
+    d->fieldByName(QStringLiteral("IdSpatiuChild"))->setValue(list->fieldByName(QStringLiteral("IdElemDocumentSpatiu"))->value());
+    d->post();
+    return true;
 }
 
 } // namespace pv

@@ -52,6 +52,21 @@ public:
     // A copy of the current invoice dated `date` (the database's copy);
     // the list then stands on it. Returns the new id.
     int CloneInvoice(const QDate& date);
+    // Saves the invoice's lines as a template of the kind's template type
+    // (whole quantities and VAT rates, as templates keep them); nothing
+    // for an invoice without lines. Returns the template's id (0: none).
+    int CreateTemplate(const QString& name);
+    // Appends the lines of a template the user picks among the active ones
+    // of the kind's template type; only on an open, unconfirmed invoice.
+    void ApplyTemplate();
+    // Links the invoice to a not-yet-received (or proforma) invoice of the
+    // supplier that has no follower yet, picked by the user, and copies its
+    // lines and their cost centres; false when the supplier has none.
+    bool ChooseNotReceivedInvoice(bool proforma = false);
+    void ClearSourceDocument();
+    // Adds the lines of the supplier's delivery notes that no invoice bills
+    // yet, picked by the user: out of stock and linked to the note's line.
+    bool ShowDeliveryNoteLines();
     // The sum of the payments typed on the invoice.
     Money SumPayments() const;
 
@@ -88,6 +103,8 @@ public:
     Q_INVOKABLE void MasterTermenPlataChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterDataScadentaChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailPricingChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailAfterPostInvoice(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DetailAfterDeleteInvoice(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void DetailCantDocChangeInvoice(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailPretDocChangeInvoice(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailProcTVAChange(pv::ds::Field* Sender);
@@ -135,6 +152,7 @@ private:
     bool m_locationGuard = false;
     bool m_pricingGuard = false;
     bool m_importing = false;
+    bool m_totalsGuard = false;
 };
 
 } // namespace pv

@@ -10,6 +10,8 @@
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/CsvImport.h"
 #include "framework/data/MessageHook.h"
+#include "framework/data/UtilCounters.h"
+#include "framework/documents/DocumentHelpers.h"
 #include "framework/documents/forms/FDoc.h"
 #include "framework/forms/DataSetViewers.h"
 #include "platform/db/Money.h"
@@ -259,3 +261,206 @@ TEST_P(PurchaseInvoiceTest, AnImportNamingWhatItCannotFindWritesNothing)
 }
 
 PV_INSTANTIATE_DB_TEST(PurchaseInvoiceTest);
+
+namespace {
+
+class PurchaseInvoiceSourcesTest : public PurchaseInvoiceTest {
+protected:
+    // A document of the supplier with one line of `product`, straight in the
+    // tables as its own screen writes them.
+    int sourceDocument(int type, int confirmed, double quantity, double price)
+    {
+        auto& con = programConnection();
+        const int id = 990000 + ++m_sources;
+        con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                                   "IdTipTran, IdPartener, NumarDocument) values (1, %1, '2026-03-02 00:00:00', 0, %2, 702, %3, %4, 'S-%1')")
+                        .arg(id)
+                        .arg(confirmed)
+                        .arg(type)
+                        .arg(supplier));
+        con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, PretDoc, "
+                                   "PretCuDisc, ProcTVA, IdGestiune, IsNotStock, Descriere) values (1, %1, %1, %2, %3, %3, %4, %4, 19, 1, 0, 'din sursa')")
+                        .arg(id)
+                        .arg(paper)
+                        .arg(quantity)
+                        .arg(price));
+        return id;
+    }
+    int m_sources = 0;
+};
+
+} // namespace
+
+TEST_P(PurchaseInvoiceSourcesTest, ANotReceivedInvoiceIsCopiedAndLinkedOnceAndADeliveryNoteLineStaysOutOfStock)
+{
+    const int notReceived = sourceDocument(-400005, 1, 3, 20);
+    const int note = sourceDocument(-12001, 1, 5, 18);
+    programConnection().execute(QStringLiteral("insert into _ElemDocumentXCentruCost (IdSpatiu, IdElemDocumentXCentruCost, "
+                                               "IdElemDocument, IdCentruCost1, Valoare) values (1, 99001, %1, "
+                                               "(select min(IdCentruCost) from _C_CentruCost), 60)")
+                                    .arg(notReceived));
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 1, 1);
+    ASSERT_NE(bo, nullptr);
+    ScopedMessageHook hook([](const MessageRequest&) { return MessageButton::Yes; });
+    {
+        ScopedModalHook choose([&](QDialog& dialog) {
+            bo->Component<ds::DataSet>(QStringLiteral("qFacturiNesosite"))->locate(QStringLiteral("IdDocument"), notReceived);
+            dialog.accept();
+            return int(QDialog::Accepted);
+        });
+        ASSERT_TRUE(bo->ChooseNotReceivedInvoice());
+    }
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("NumarNesosit"))->asString(), QStringLiteral("S-%1").arg(notReceived));
+    EXPECT_EQ(bo->Detail()->recordCount(), 2);
+    {
+        ScopedModalHook choose([&](QDialog& dialog) {
+            bo->Component<ds::DataSet>(QStringLiteral("ListaComenziAvize"))->locate(QStringLiteral("IdDocument"), note);
+            dialog.accept();
+            return int(QDialog::Accepted);
+        });
+        // The paper is on the invoice already: the note's line is not added twice.
+        EXPECT_FALSE(bo->ShowDeliveryNoteLines());
+        ds::DataSet* d = bo->Detail();
+        d->first();
+        while (d->recordCount() > 0) {
+            documents::GuardScope guard(bo->LineEditGuard);
+            d->deleteRecord();
+        }
+        ASSERT_TRUE(bo->ShowDeliveryNoteLines());
+    }
+    ds::DataSet* d = bo->Detail();
+    EXPECT_EQ(d->fieldByName(QStringLiteral("IsNotStock"))->asInteger(), 1);
+    d->edit();
+    EXPECT_THROW(d->fieldByName(QStringLiteral("IsNotStock"))->setAsInteger(0), std::exception);
+    d->cancel();
+    // Back to the copied lines, then saved: the link and the cost centres are stored.
+    {
+        ScopedModalHook choose([&](QDialog& dialog) {
+            dialog.accept();
+            return int(QDialog::Accepted);
+        });
+        bo->ClearSourceDocument();
+        bo->Master()->post();
+        ASSERT_TRUE(bo->ChooseNotReceivedInvoice());
+    }
+    bo->Save();
+    const int document = bo->CurrentIdDocument();
+    EXPECT_EQ(rows(QStringLiteral("select IdDocument from _DocumentXDocument where IdDocumentChild = %1").arg(document)),
+              QStringList{QString::number(notReceived)});
+    EXPECT_EQ(rows(QStringLiteral("select X.Tip from _ElemDocumentXElemDocument X inner join _ElemDocument E on E.IdSpatiu = X.IdSpatiuChild "
+                                  "and E.IdElemDocument = X.IdElemDocumentChild where E.IdDocument = %1 and X.IdElemDocument = %2")
+                       .arg(document)
+                       .arg(note)),
+              QStringList{QStringLiteral("AVIZ")});
+    EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _ElemDocumentXCentruCost C inner join _ElemDocument E on E.IdSpatiu = C.IdSpatiu "
+                                      "and E.IdElemDocument = C.IdElemDocument where E.IdDocument = %1")
+                           .arg(document)),
+              1.0);
+    // A linked source is offered no more.
+    auto* other = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 1, 1);
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(other->ChooseNotReceivedInvoice());
+}
+
+TEST_P(PurchaseInvoiceSourcesTest, ATemplateOfAForeignInvoiceIsKeptUnderItsTypeAndFillsAnotherInvoice)
+{
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaFurnizorExtern"), paper, 2.6, 11.5);
+    ASSERT_NE(bo, nullptr);
+    const int id = bo->CreateTemplate(QStringLiteral("Hartie lunara"));
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(rows(QStringLiteral("select IdTipDocument, Denumire from _MachetaDocument where IdMachetaDoc = %1").arg(id)),
+              QStringList{QStringLiteral("-120001|Hartie lunara")});
+    EXPECT_EQ(rows(QStringLiteral("select IdProdus, CantDoc from _ElemMachetaDocument where IdMachetaDoc = %1").arg(id)),
+              QStringList{QStringLiteral("%1|3").arg(paper)});
+    // A sponsorship lists the same templates.
+    TFBOFacturaIntrareAlte* sponsorship = newInvoice(QStringLiteral("acSponsorizari"), paper, 1, 1);
+    ASSERT_NE(sponsorship, nullptr);
+    {
+        ScopedModalHook choose([&](QDialog& dialog) {
+            sponsorship->Component<ds::DataSet>(QStringLiteral("MachetaDoc"))->locate(QStringLiteral("IdMachetaDoc"), id);
+            dialog.accept();
+            return int(QDialog::Accepted);
+        });
+        sponsorship->ApplyTemplate();
+    }
+    EXPECT_EQ(sponsorship->Detail()->recordCount(), 2);
+    EXPECT_EQ(sponsorship->Master()->fieldByName(QStringLiteral("BazaImpozitare"))->asMoney(), *Money::parse(QStringLiteral("35.5")));
+}
+
+TEST_P(PurchaseInvoiceSourcesTest, AConfirmationIsRefusedForEachRuleOnAnyLine)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TFBOFacturaIntrareAlte*)> arrange;
+        const char* refusal; // empty: a silent stop after the question
+    };
+    const QList<Case> cases{
+        {"a missing cost centre under the strict rule",
+         [&](TFBOFacturaIntrareAlte*) {
+             programConnection().execute(QStringLiteral("update _AppParam set Valoare = '1' where Cod = 'FACTOUT-CCMANDATORY'"));
+             ResetAppParamCache();
+         },
+         ""},
+        {"a short period allocation on the first of two lines",
+         [&](TFBOFacturaIntrareAlte* bo) {
+             ds::DataSet* d = bo->Detail();
+             d->first();
+             bo->AllocateOverPeriod(3, QDate::currentDate());
+             ds::DataSet* rows = bo->ElemDocXActiune();
+             rows->last();
+             rows->edit();
+             rows->fieldByName(QStringLiteral("Val1"))->setAsFloat(0);
+             rows->post();
+             ScopedModalHook choose([&](QDialog& dialog) {
+                 bo->ProdusIntrareAll()->locate(QStringLiteral("IdProdus"), paper);
+                 dialog.accept();
+                 return int(QDialog::Accepted);
+             });
+             // The same product again: the user goes on.
+             ScopedMessageHook again([](const MessageRequest&) { return MessageButton::Yes; });
+             bo->AddDetail();
+             d->edit();
+             d->fieldByName(QStringLiteral("CantDoc"))->setAsFloat(1);
+             d->fieldByName(QStringLiteral("PretDoc"))->setAsFloat(3);
+             d->post();
+         },
+         "Valoarea alocata este mai mica decat valoarea detaliului!"},
+        {"VAT from a supplier who is no VAT payer",
+         [&](TFBOFacturaIntrareAlte*) {
+             programConnection().execute(QStringLiteral("update _Firma set CodFiscal = '123' where IdFirma = %1").arg(supplier));
+         },
+         "Codul TVA trebuie sa fie egal cu 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& con = programConnection();
+        con.execute(QStringLiteral("delete from _AppParam where Cod = 'FACTOUT-CCMANDATORY'"));
+        con.execute(QStringLiteral("update _Firma set CodFiscal = 'RO123' where IdFirma = %1").arg(supplier));
+        con.execute(QStringLiteral("insert into _AppParam (Cod, Valoare) values ('FACTOUT-CCMANDATORY', '-1')"));
+        ResetAppParamCache();
+        TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 2, 10);
+        ASSERT_NE(bo, nullptr);
+        c.arrange(bo);
+        QStringList said;
+        ScopedMessageHook hook([&](const MessageRequest& r) {
+            said << r.text;
+            return MessageButton::Ok;
+        });
+        const double due = bo->Master()->fieldByName(QStringLiteral("ValDePlata"))->asFloat();
+        try {
+            confirmWithTyped(bo, due);
+            ADD_FAILURE() << "confirmed";
+        } catch (const std::exception& e) {
+            if (*c.refusal)
+                EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(c.refusal));
+            else
+                EXPECT_FALSE(said.isEmpty()) << e.what();
+        }
+        EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _Document where IdDocument = %1 and IsConfirmat = 1")
+                               .arg(bo->CurrentIdDocument())),
+                  0.0);
+        bo->CancelChangesWithoutQuestion();
+    }
+}
+
+PV_INSTANTIATE_DB_TEST(PurchaseInvoiceSourcesTest);
