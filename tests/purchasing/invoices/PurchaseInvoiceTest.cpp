@@ -463,4 +463,41 @@ TEST_P(PurchaseInvoiceSourcesTest, AConfirmationIsRefusedForEachRuleOnAnyLine)
     }
 }
 
+TEST_P(PurchaseInvoiceSourcesTest, ASponsorshipCountsOnlyItsOwnDeductions)
+{
+    auto& con = programConnection();
+    const int sponsorship = sourceDocument(-11001000, 1, 1, 1000);
+    // Its deductions, a document of another kind under it, and a deduction of
+    // another location's document that has the same id.
+    struct Child {
+        int spatiu, id, type;
+        double value;
+        int parentSpatiu;
+    };
+    const Child children[] = {{1, 991101, -11001001, 300, 1},
+                              {1, 991102, -11001001, 150, 1},
+                              {1, 991103, 819, 999, 1},
+                              {2, 991104, -11001001, 400, 2}};
+    for (const Child& c : children) {
+        con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                                   "IdTipTran, ValDocument) values (%1, %2, '2026-03-05 00:00:00', 0, 1, 702, %3, %4)")
+                        .arg(c.spatiu)
+                        .arg(c.id)
+                        .arg(c.type)
+                        .arg(c.value));
+        con.execute(QStringLiteral("insert into _DocumentXDocument (IdSpatiu, IdDocument, IdSpatiuChild, IdDocumentChild) "
+                                   "values (%1, %2, %3, %4)")
+                        .arg(c.parentSpatiu)
+                        .arg(sponsorship)
+                        .arg(c.spatiu)
+                        .arg(c.id));
+    }
+    auto* f = openScreen<TFFFacturaIntrareAlte>(QStringLiteral("acSponsorizari"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOFacturaIntrareAlte*>(f->BO);
+    bo->OpenDocument(1, sponsorship);
+    ASSERT_EQ(bo->Master()->fieldByName(QStringLiteral("IdDocument"))->asInteger(), sponsorship);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValDeducere"))->asMoney(), Money::fromInt(450));
+}
+
 PV_INSTANTIATE_DB_TEST(PurchaseInvoiceSourcesTest);
