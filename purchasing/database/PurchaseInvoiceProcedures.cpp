@@ -7,6 +7,7 @@
 #include <QDate>
 
 #include "database/procedures/Procedures.h"
+#include "framework/documents/database/DocumentKinds.h"
 #include "ledger/database/DocumentPosting.h"
 #include "ledger/database/NoteWriter.h"
 #include "platform/db/Connection.h"
@@ -221,6 +222,29 @@ void listaAvize(ProcCall& call)
 
 void RegisterPurchaseInvoiceProcedures()
 {
+    // An invoice unconfirmed takes back the payment documents its typed
+    // payments made; deleted, its own rows go with it.
+    pv::documents::registerReversalStep(
+        QStringLiteral("supplier invoice payments"),
+        [](Connection& con, const pv::documents::DocumentRef& doc, pv::documents::Reversal what) {
+            if (doc.kind.letter != QLatin1String("D"))
+                return;
+            const db::Params key = params({{QStringLiteral("s"), doc.idSpatiu}, {QStringLiteral("d"), doc.idDocument}});
+            con.execute(QStringLiteral("delete from _DocumentFinanciar where IdSpatiu = :s and IdDocument = :d and Sens = 'O' "
+                                       "and IdDocumentFinanciar in (select IdDocumentFinanciar from _FacturaXPlata "
+                                       "where IdSpatiu = :s and IdDocument = :d)"),
+                        key);
+            if (what != pv::documents::Reversal::Delete)
+                return;
+            const QString lines = QStringLiteral("select IdElemDocument from _ElemDocument where IdSpatiu = :s and IdDocument = :d");
+            for (const char* table : {"_ElemDocumentMijlocFix", "_ElemComandaFurnizorXElemFactura"})
+                con.execute(QStringLiteral("delete from %1 where IdSpatiu = :s and IdElemDocument in (%2)")
+                                .arg(QString::fromLatin1(table), lines),
+                            key);
+            for (const char* table : {"_FacturaXPlata", "_Factura", "_FacturaIn", "_DocumentEx"})
+                con.execute(QStringLiteral("delete from %1 where IdSpatiu = :s and IdDocument = :d").arg(QString::fromLatin1(table)),
+                            key);
+        });
     auto& r = ProcedureRegistry::instance();
     r.add(def("_C_ContareDocInTranFacturaIntrare",
               {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer), in("@Tip", FieldType::String, 16),

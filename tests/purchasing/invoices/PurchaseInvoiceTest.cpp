@@ -194,6 +194,12 @@ TEST_P(PurchaseInvoiceTest, PaymentsAreNeverNegativeNorAboveTheInvoiceAndBecomeP
     EXPECT_EQ(rows(QStringLiteral("select Sens, IsConfirmat from _DocumentFinanciar where IdDocument = %1").arg(document)),
               QStringList{QStringLiteral("O|1")});
     EXPECT_NEAR(numberOf(QStringLiteral("select ValDocument from _DocumentFinanciar where IdDocument = %1").arg(document)), due, 0.0001);
+    // Unconfirmed, the invoice takes its payment documents back.
+    {
+        ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+        bo->Unconfirm();
+    }
+    EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _DocumentFinanciar where IdDocument = %1").arg(document)), 0.0);
     // The database refuses a negative payment whatever the screen allows.
     EXPECT_THROW(programConnection().execute(QStringLiteral("update _FacturaXPlata set Valoare = -5 where IdDocument = %1").arg(document)),
                  std::exception);
