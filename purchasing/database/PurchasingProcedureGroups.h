@@ -11,6 +11,8 @@ namespace pv::purchasing {
 // The supplier invoices and their family: services, goods, sponsorship, delivery notes, foreign invoices.
 void RegisterPurchaseInvoiceProcedures();
 void LoadPurchaseInvoiceDemo(pv::db::Connection& con);
+// The posting templates of the family's kinds (value and VAT to the supplier).
+void LoadPurchaseInvoiceTemplates(pv::db::Connection& con);
 
 // The goods purchase invoice, the own-location incoming note, the NIR and the customs declaration.
 void RegisterReceiptProcedures();

@@ -1,0 +1,53 @@
+#pragma once
+// The family of supplier invoices: the invoice for services, expenses and
+// assets, the sponsorship, the supplier delivery note and the foreign
+// supplier invoice. They share one business object and one screen; each
+// kind is a row here (its codes, counters, captions, the sources of lines
+// it offers, whether it takes payments, a currency or deductions) plus the
+// resources of its object and screen. The objects read their row at
+// creation; the database side (procedures, demo templates, the screen of a
+// transaction type) reads the same rows.
+
+#include <QList>
+#include <QString>
+
+namespace pv::purchasing {
+
+struct PurchaseInvoiceKind {
+    const char* kind;           // business-object kind (or the class itself)
+    const char* form;           // its screen (a kind of TFFFacturaIntrareAlte, or the class)
+    const char* caption;        // the screen's caption
+    const char* action;         // the main-window action that opens it
+    int actionTag;              // the action's rights key (also the unconfirm right)
+    int idTipTran;
+    int idCategTran;
+    const char* counter;        // number counter on confirmation
+    const char* description;    // default description
+    const char* receiptCounter; // the reception sheet's counter (NrPVReceptie)
+    int templateType;           // the line templates it lists (_MachetaDocument.IdTipDocument)
+    bool payments;              // payments typed on the invoice
+    bool csvImport;             // the comma-separated import fills an open document
+    bool cloning;               // "Creeaza factura similara"
+    bool foreignCurrency;       // currency and rate of its own; lei values beside
+    bool deductions;            // dated deductions linked under it, within its value
+    const char* expenseAccount; // the demo template's debit for the lines
+};
+
+// The family, in the order of the main window's menu.
+const QList<PurchaseInvoiceKind>& PurchaseInvoiceKinds();
+// The row of a business-object kind, a screen or a transaction type;
+// nullptr when none.
+const PurchaseInvoiceKind* PurchaseInvoiceKindByName(const QString& kindOrForm);
+const PurchaseInvoiceKind* PurchaseInvoiceKindByType(int idTipTran);
+
+// The fixed values of the family.
+constexpr int SupplierInvoiceType = 819;
+constexpr int ForeignInvoiceType = -354;
+constexpr int NotReceivedInvoiceType = -400005;
+constexpr int ProformaInvoiceType = -10015;
+constexpr int ServiceInvoiceType = -120001;
+constexpr int SponsorshipDeductionType = -11001001;
+constexpr int CashPaymentKind = 1; // a payment typed on the invoice, by cash desk
+constexpr int BankPaymentKind = 2; // ... by bank account
+
+} // namespace pv::purchasing

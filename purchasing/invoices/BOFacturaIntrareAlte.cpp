@@ -1,0 +1,1392 @@
+#include "purchasing/invoices/BOFacturaIntrareAlte.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QHash>
+
+#include "framework/data/ClassRegistry.h"
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/DataSetUtils.h"
+#include "framework/data/FBODictionary.h"
+#include "framework/data/FilterClientDataset.h"
+#include "framework/data/QivClientDataSet.h"
+#include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
+#include "framework/data/UtilCounters.h"
+#include "framework/documents/DocumentHelpers.h"
+#include "framework/forms/DataSetViewers.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "purchasing/database/PurchaseInvoiceKinds.h"
+
+namespace pv {
+
+namespace invoice_detail {
+
+Money moneyOf(const ds::DataSet* d, const char* name)
+{
+    const ds::Field* f = d->findField(QString::fromLatin1(name));
+    return !f || f->isNull() ? Money() : f->asMoney();
+}
+
+bool flagOf(const ds::DataSet* d, const char* name)
+{
+    const ds::Field* f = d->findField(QString::fromLatin1(name));
+    return f && !f->isNull() && f->asInteger() == 1;
+}
+
+QString settingText(const QString& name)
+{
+    db::Connection* con = ProgramConnection();
+    if (!con)
+        return {};
+    return con->scalar(QStringLiteral("select Valoare from _Initializari where upper(Nume) = upper(:n)"),
+                       db::params({{QStringLiteral("n"), name}}))
+        .toString();
+}
+
+// The rows of a side dataset of every line (its filter to the current line
+// set aside), grouped by line: a count and a sum of `column`.
+struct PerLine {
+    int count = 0;
+    Money sum;
+};
+QHash<int, PerLine> rowsPerLine(ds::DataSet* rows, const char* column)
+{
+    QHash<int, PerLine> out;
+    if (!rows || !rows->isActive())
+        return out;
+    // Every row, the side dataset's filter to the current line set aside.
+    ds::DataSet all;
+    all.cloneCursor(*rows, true, false);
+    for (all.first(); !all.eof(); all.next()) {
+        PerLine& p = out[all.fieldByName(QStringLiteral("IdElemDocument"))->asInteger()];
+        ++p.count;
+        if (column)
+            p.sum += moneyOf(&all, column);
+    }
+    return out;
+}
+
+constexpr int ProductRightTag = -9872;
+
+} // namespace invoice_detail
+
+using namespace invoice_detail;
+
+TFBOFacturaIntrareAlte::TFBOFacturaIntrareAlte(QObject* owner) : TFBODocIn(owner) {}
+
+const purchasing::PurchaseInvoiceKind& TFBOFacturaIntrareAlte::Kind() const { return *m_kind; }
+
+TQivClientDataSet* TFBOFacturaIntrareAlte::PlatiFactura() const
+{
+    return Component<TQivClientDataSet>(QStringLiteral("PlatiFactura"));
+}
+
+ds::DataSet* TFBOFacturaIntrareAlte::ProdusIntrareAll() const { return Component<ds::DataSet>(QStringLiteral("ProdusIntrareAll")); }
+
+void TFBOFacturaIntrareAlte::DataModuleCreate()
+{
+    m_kind = purchasing::PurchaseInvoiceKindByName(ClassOrKindName(this));
+    if (!m_kind)
+        throw std::logic_error("the supplier invoice kind has no row in the family table");
+    TBODocument* doc = BODocument();
+    doc->SetIdTipTran(m_kind->idTipTran);
+    doc->SetIdCategTran(m_kind->idCategTran);
+    doc->SetDocumentNumber(QString::fromUtf8(m_kind->counter));
+    doc->SetDescriere(QString::fromUtf8(m_kind->description));
+    // Posted as an incoming invoice; no reception sheet is queued.
+    Procedure(QStringLiteral("spAfterUpdatesTran"))->setProcedureName(QStringLiteral("_C_ContareDocInTranFacturaIntrare"));
+    // The foreign invoice records the supplier's debt in the shelf step.
+    Procedure(QStringLiteral("AranjareRaft"))
+        ->setProcedureName(m_kind->foreignCurrency ? QStringLiteral("_DoDocFinFurnMinus") : QString());
+    TFBODocIn::DataModuleCreate();
+}
+
+QList<ds::DataSet*> TFBOFacturaIntrareAlte::SideDataSets() const
+{
+    QList<ds::DataSet*> sides = TFBODocIn::SideDataSets();
+    sides << PlatiFactura();
+    return sides;
+}
+
+QList<ds::DataSet*> TFBOFacturaIntrareAlte::SideDataSetsOfConfirmed() const { return TFBODocIn::SideDataSetsOfConfirmed(); }
+
+void TFBOFacturaIntrareAlte::BOManager__OnInitializeDictionary()
+{
+    TFBODoc::BOManager__OnInitializeDictionary();
+    if (!ProgramConnection())
+        return;
+    ReopenDataSets({Component<ds::DataSet>(QStringLiteral("qFurnizor")), Component<ds::DataSet>(QStringLiteral("qValuta")),
+                    Component<ds::DataSet>(QStringLiteral("qTVAEx")), Component<ds::DataSet>(QStringLiteral("qGestiune")),
+                    ProdusIntrareAll()},
+                   true);
+}
+
+// ------------------------------------------------------------------ prices and totals
+
+Money TFBOFacturaIntrareAlte::RoundHalfEven(Money value, int decimals)
+{
+    decimals = qBound(0, decimals, 4);
+    qint64 unit = 1;
+    for (int k = decimals; k < 4; ++k)
+        unit *= 10;
+    const qint64 raw = value.raw();
+    qint64 q = raw / unit;
+    const qint64 r = raw % unit;
+    const qint64 twice = 2 * (r < 0 ? -r : r);
+    if (twice > unit || (twice == unit && (q % 2 != 0)))
+        q += raw < 0 ? -1 : 1;
+    return Money::fromRaw(q * unit);
+}
+
+TFBOFacturaIntrareAlte::LinePrices TFBOFacturaIntrareAlte::PriceLine(Money cantDoc, Money pretDoc, Money procDisc,
+                                                                      Money procDiscFact, bool discInPrice,
+                                                                      bool invoiceDiscInPrice, Money procTVA)
+{
+    const Money hundred = Money::fromInt(100);
+    const Money one = Money::fromInt(1);
+    const Money line = one - procDisc / hundred;
+    const Money invoice = one - procDiscFact / hundred;
+    LinePrices p;
+    if (!discInPrice && !invoiceDiscInPrice) {
+        p.PretCuDisc = pretDoc * invoice * line;
+        p.PretFaraDisc = pretDoc;
+    } else if (discInPrice && !invoiceDiscInPrice) {
+        p.PretCuDisc = pretDoc * invoice;
+        p.PretFaraDisc = line == Money() ? pretDoc : pretDoc / line;
+    } else if (!discInPrice && invoiceDiscInPrice) {
+        p.PretCuDisc = pretDoc * line;
+        p.PretFaraDisc = invoice == Money() ? pretDoc : pretDoc / invoice;
+    } else {
+        p.PretCuDisc = pretDoc;
+        p.PretFaraDisc = invoice == Money() || line == Money() ? pretDoc : pretDoc / invoice / line;
+    }
+    // The value from the exact product of quantity and price (both of four
+    // decimals), rounded once to the cent.
+    const __int128 exact = __int128(cantDoc.raw()) * p.PretCuDisc.raw(); // scale 10^8
+    const __int128 cent = 1000000;                                       // 10^8 / 10^2
+    __int128 q = exact / cent;
+    const __int128 r = exact % cent;
+    const __int128 twice = 2 * (r < 0 ? -r : r);
+    if (twice > cent || (twice == cent && (q % 2 != 0)))
+        q += exact < 0 ? -1 : 1;
+    p.Valoare = Money::fromRaw(qint64(q * 100));
+    const __int128 vatExact = __int128(p.Valoare.raw()) * procTVA.raw(); // scale 10^8, percent
+    const __int128 vatCent = 100000000;                                  // percent / 100 and to the cent
+    __int128 v = vatExact / vatCent;
+    const __int128 vr = vatExact % vatCent;
+    const __int128 vtwice = 2 * (vr < 0 ? -vr : vr);
+    if (vtwice > vatCent || (vtwice == vatCent && (v % 2 != 0)))
+        v += vatExact < 0 ? -1 : 1;
+    p.ValTVA = Money::fromRaw(qint64(v * 100));
+    return p;
+}
+
+void TFBOFacturaIntrareAlte::RecalcLineValues()
+{
+    ds::DataSet* d = Detail();
+    ds::DataSet* m = Master();
+    if (!d->isActive() || d->isEmpty() && d->state() == ds::DataSetState::Browse)
+        return;
+    documents::GuardScope guard(m_pricingGuard);
+    EditIfBrowse(*d);
+    LinePrices p = PriceLine(moneyOf(d, "CantDoc"), moneyOf(d, "PretDoc"), moneyOf(d, "ProcDisc"),
+                                   moneyOf(m, "ProcDiscFact"), flagOf(m, "IsDiscInPret"), flagOf(m, "IsDiscFactInPret"),
+                                   moneyOf(d, "ProcTVA"));
+    if (m_kind->foreignCurrency) {
+        // A foreign invoice keeps its values at four decimals.
+        p.Valoare = moneyOf(d, "CantDoc") * p.PretCuDisc;
+        p.ValTVA = p.Valoare * moneyOf(d, "ProcTVA") / Money::fromInt(100);
+    }
+    d->fieldByName(QStringLiteral("PretCuDisc"))->setAsMoney(p.PretCuDisc);
+    d->fieldByName(QStringLiteral("PretFaraDisc"))->setAsMoney(p.PretFaraDisc);
+    d->fieldByName(QStringLiteral("Valoare"))->setAsMoney(p.Valoare);
+    d->fieldByName(QStringLiteral("ValTVA"))->setAsMoney(p.ValTVA);
+}
+
+void TFBOFacturaIntrareAlte::ResetTotals()
+{
+    m_base = m_vat = m_payableVat = m_discount = Money();
+    m_hasStockLines = false;
+}
+
+void TFBOFacturaIntrareAlte::AddRowToTotals()
+{
+    ds::DataSet* d = Detail();
+    ds::DataSet* m = Master();
+    if (m_recomputePrices) {
+        RecalcLineValues();
+        PostIfEditing(*d);
+    }
+    const Money hundred = Money::fromInt(100);
+    if ((flagOf(m, "IsDiscFactInPret") && moneyOf(m, "ProcDiscFact") == hundred)
+        || (flagOf(m, "IsDiscInPret") && moneyOf(d, "ProcDisc") == hundred))
+        RaiseError(QStringLiteral("Nu poate inclus in pret un discount de 100%"));
+    if (!flagOf(d, "IsNotStock") && !flagOf(d, "IsServici"))
+        m_hasStockLines = true;
+    // Reverse-charge lines (a code beginning with "TI") add no VAT to pay;
+    // a foreign invoice still shows their VAT.
+    const bool reverseCharge = d->fieldByName(QStringLiteral("CodTVA"))->asString().startsWith(QLatin1String("TI"), Qt::CaseInsensitive);
+    if (!reverseCharge || m_kind->foreignCurrency)
+        m_vat += moneyOf(d, "ValTVA");
+    if (!reverseCharge)
+        m_payableVat += moneyOf(d, "ValTVA");
+    m_base += moneyOf(d, "Valoare");
+    m_discount += ((moneyOf(d, "PretFaraDisc") - moneyOf(d, "PretCuDisc")) * moneyOf(d, "CantDoc")).rounded(4);
+}
+
+void TFBOFacturaIntrareAlte::WriteTotals()
+{
+    ds::DataSet* m = Master();
+    EditIfBrowse(*m);
+    m->fieldByName(QStringLiteral("BazaImpozitare"))->setAsMoney(m_base);
+    m->fieldByName(QStringLiteral("ValTVA"))->setAsMoney(m_vat);
+    m->fieldByName(QStringLiteral("ValDePlata"))->setAsMoney(m_base + m_payableVat);
+    m->fieldByName(QStringLiteral("RestDePlata"))->setAsMoney(m_base + m_payableVat);
+    m->fieldByName(QStringLiteral("ValDiscTot"))->setAsMoney(m_discount);
+    m->fieldByName(QStringLiteral("ValCost"))->setAsMoney(m_base);
+    if (settingText(QStringLiteral("Calcul val factura automat")).trimmed() == QLatin1String("1"))
+        m->fieldByName(QStringLiteral("ValDocument"))->setAsMoney(m_base + m_payableVat);
+    UpdateLeiValues();
+}
+
+void TFBOFacturaIntrareAlte::UpdateLeiValues()
+{
+    ds::DataSet* m = Master();
+    const Money rate = m_kind->foreignCurrency ? moneyOf(m, "Curs") : Money::fromInt(1);
+    m->fieldByName(QStringLiteral("BazaImpozitareR"))->setAsMoney(moneyOf(m, "BazaImpozitare") * rate);
+    m->fieldByName(QStringLiteral("ValTVAR"))->setAsMoney(moneyOf(m, "ValTVA") * rate);
+    m->fieldByName(QStringLiteral("ValDePlataR"))->setAsMoney(moneyOf(m, "ValDePlata") * rate);
+}
+
+TFBODoc::LineAmounts TFBOFacturaIntrareAlte::LineValues() const
+{
+    // The values the line was priced at; the cost is the value in lei.
+    const ds::DataSet* d = Detail();
+    LineAmounts a;
+    a.Valoare = moneyOf(d, "Valoare");
+    a.ValTVA = moneyOf(d, "ValTVA");
+    const Money rate = m_kind->foreignCurrency && !moneyOf(Master(), "Curs").isZero() ? moneyOf(Master(), "Curs")
+                                                                                        : Money::fromInt(1);
+    a.ValCost = (a.Valoare * rate).rounded(2);
+    return a;
+}
+
+void TFBOFacturaIntrareAlte::RecomputeAllLines()
+{
+    ds::DataSet* d = Detail();
+    if (!d->isActive() || m_recomputePrices)
+        return;
+    documents::GuardScope guard(m_recomputePrices);
+    CalculValori();
+}
+
+// ------------------------------------------------------------------ new documents and lines
+
+void TFBOFacturaIntrareAlte::BOManager_M_OnPutMasterIdInvoice()
+{
+    BOManager_M_OnPutMasterId();
+    ds::DataSet* m = Master();
+    const QDateTime today(GetServerDate(), QTime(0, 0));
+    m->fieldByName(QStringLiteral("ValTransport"))->setAsMoney(Money());
+    m->fieldByName(QStringLiteral("IsDiscInPret"))->setAsInteger(0);
+    m->fieldByName(QStringLiteral("IsDiscFactInPret"))->setAsInteger(0);
+    m->fieldByName(QStringLiteral("TermenPlata"))->setAsInteger(0);
+    m->fieldByName(QStringLiteral("DataIntroducere"))->setValue(today);
+    m->fieldByName(QStringLiteral("ProcDiscFact"))->setAsMoney(Money());
+    m->fieldByName(QStringLiteral("HasCreditNote"))->setAsInteger(0);
+    m->fieldByName(QStringLiteral("IsNotInStock"))->setAsInteger(0);
+    m->fieldByName(QStringLiteral("IdTipPlataTVA"))->setAsInteger(0);
+    m->fieldByName(QStringLiteral("DataNIR"))->setValue(today);
+    if (m_kind->foreignCurrency)
+        m->fieldByName(QStringLiteral("Curs"))->setAsMoney(Money::fromInt(1));
+}
+
+void TFBOFacturaIntrareAlte::BOManager_M_OnCheckMasterInvoice()
+{
+    // No required-field walk on the head: the field validators and the
+    // confirmation's checks say what is missing.
+}
+
+void TFBOFacturaIntrareAlte::BOManager_MD_OnPutDetailIdInvoice()
+{
+    BOManager_MD_OnPutDetailId();
+    ds::DataSet* d = Detail();
+    d->fieldByName(QStringLiteral("ProcDisc"))->setAsMoney(Money());
+    d->fieldByName(QStringLiteral("BBD"))->setValue(QDateTime(GetServerDate().addDays(36500), QTime(0, 0)));
+    d->fieldByName(QStringLiteral("Lot"))->setAsString(QStringLiteral(" - "));
+    d->fieldByName(QStringLiteral("IsObiectInventar"))->setAsInteger(0);
+    d->fieldByName(QStringLiteral("IsFunctiune"))->setAsInteger(0);
+    d->fieldByName(QStringLiteral("IsNotStock"))->setAsInteger(flagOf(Master(), "IsNotInStock") ? 1 : 0);
+    if (db::Connection* con = ProgramConnection()) {
+        const QVariant full = con->scalar(QStringLiteral("select min(IdElemDic) from _ElemDictionar where IdDic = -542 and Cod = '100'"));
+        if (!full.isNull())
+            d->fieldByName(QStringLiteral("IdTipDeductibilitate"))->setAsInteger(full.toInt());
+    }
+}
+
+void TFBOFacturaIntrareAlte::TakeProduct(ds::DataSet* list)
+{
+    ds::DataSet* d = Detail();
+    EditIfBrowse(*d);
+    d->fieldByName(QStringLiteral("IdProdus"))->setValue(list->fieldByName(QStringLiteral("IdProdus"))->value());
+    d->fieldByName(QStringLiteral("Produs"))->setValue(list->fieldByName(QStringLiteral("Produs"))->value());
+    d->fieldByName(QStringLiteral("IsServici"))->setValue(list->fieldByName(QStringLiteral("IsServici"))->value());
+    d->fieldByName(QStringLiteral("IsMijlocFix"))->setValue(list->fieldByName(QStringLiteral("IsMijlocFix"))->value());
+    d->fieldByName(QStringLiteral("ProcTVA"))->setValue(list->fieldByName(QStringLiteral("ProcTVA"))->value());
+}
+
+void TFBOFacturaIntrareAlte::BOManager_MD_OnAddDetailInvoice()
+{
+    ds::DataSet* m = Master();
+    if (m->fieldByName(QStringLiteral("IdPartener"))->isNull() || m->fieldByName(QStringLiteral("IdPunctLucru"))->isNull())
+        RaiseError(QStringLiteral("Introduceti furnizorul cu punctul de lucru!"));
+    PostIfEditing(*m);
+    ds::DataSet* list = ProdusIntrareAll();
+    if (PickFromDataSet(list, this, QStringLiteral("Articole factura")) != QDialog::Accepted || list->isEmpty())
+        return;
+    // A product already on the invoice is asked about.
+    {
+        ds::DataSet lines;
+        lines.cloneCursor(*Detail(), true, false);
+        const int product = list->fieldByName(QStringLiteral("IdProdus"))->asInteger();
+        for (lines.first(); !lines.eof(); lines.next())
+            if (lines.fieldByName(QStringLiteral("IdProdus"))->asInteger() == product) {
+                if (TranslatedMessageDlg(QStringLiteral("Acest produs a mai fost introdus.\r\nDoriti sa continuati?"),
+                                         MessageKind::Confirmation, MessageButtons::YesNo)
+                    != MessageButton::Yes)
+                    Abort();
+                break;
+            }
+    }
+    ds::DataSet* d = Detail();
+    {
+        documents::GuardScope guard(LineEditGuard);
+        PostIfEditing(*d);
+        d->append();
+    }
+    TakeProduct(list);
+    ChooseLineStockLocation(true);
+    d->post();
+}
+
+void TFBOFacturaIntrareAlte::BOManager_MD_OnModifyDetailInvoice()
+{
+    ds::DataSet* d = Detail();
+    if (!d->isActive() || d->isEmpty())
+        return;
+    ds::DataSet* list = ProdusIntrareAll();
+    if (PickFromDataSet(list, this, QStringLiteral("Articole factura")) != QDialog::Accepted || list->isEmpty())
+        return;
+    TakeProduct(list);
+    d->post();
+}
+
+void TFBOFacturaIntrareAlte::BOManager_MD_OnCheckDetailInvoice()
+{
+    const ds::DataSet* d = Detail();
+    if (moneyOf(d, "Cant") != moneyOf(d, "CantDoc") && d->fieldByName(QStringLiteral("MotivDif"))->asString().trimmed().isEmpty())
+        RaiseError(QStringLiteral("Introduceti motivul diferentei"));
+}
+
+// ------------------------------------------------------------------ head events
+
+void TFBOFacturaIntrareAlte::RunDuplicateCheck()
+{
+    ds::DataSet* m = Master();
+    if (!m->fieldByName(QStringLiteral("DataDocument"))->isNull()
+        && !m->fieldByName(QStringLiteral("NumarDocument"))->asString().trimmed().isEmpty() && ProgramConnection())
+        CheckDuplicate();
+}
+
+void TFBOFacturaIntrareAlte::MasterDataDocumentChangeInvoice(ds::Field* Sender)
+{
+    MasterDataDocumentChange(Sender);
+    ds::DataSet* m = Master();
+    if (!Sender->isNull() && Sender->asDateTime().date() > GetServerDate())
+        RaiseError(QStringLiteral("Introduceti o data mai mica decat ziua curenta!"));
+    RunDuplicateCheck();
+    m->fieldByName(QStringLiteral("DataContabila"))->setValue(Sender->value());
+    m->fieldByName(QStringLiteral("DataNIR"))->setValue(Sender->value());
+    if (!Sender->isNull() && !m_dueDateGuard) {
+        documents::GuardScope guard(m_dueDateGuard);
+        m->fieldByName(QStringLiteral("DataScadenta"))
+            ->setValue(QDateTime(Sender->asDateTime().date().addDays(m->fieldByName(QStringLiteral("TermenPlata"))->asInteger()),
+                                 QTime(0, 0)));
+    }
+    if (m_kind->foreignCurrency && ProgramConnection() && !m->fieldByName(QStringLiteral("IdValuta"))->isNull()) {
+        const QVariant rate = RequireProgramConnection().scalar(
+            QStringLiteral("select Curs from _CursValutar where IdValuta = :v and Data = (select max(Data) from _CursValutar "
+                           "where IdValuta = :v and Data <= :d)"),
+            db::params({{QStringLiteral("v"), m->fieldByName(QStringLiteral("IdValuta"))->value()},
+                        {QStringLiteral("d"), Sender->value()}}));
+        if (!rate.isNull()) {
+            m->fieldByName(QStringLiteral("Curs"))->setValue(rate);
+            m->fieldByName(QStringLiteral("CursTransport"))->setValue(rate);
+        }
+    }
+}
+
+void TFBOFacturaIntrareAlte::MasterDataContabilaValidate(ds::Field* Sender)
+{
+    if (!Sender->isNull() && Sender->asDateTime().date() > GetServerDate())
+        RaiseError(QStringLiteral("Introduceti o data mai mica decat ziua curenta!"));
+}
+
+void TFBOFacturaIntrareAlte::MasterIdPartenerChangeInvoice(ds::Field* Sender)
+{
+    ds::DataSet* m = Master();
+    ds::DataSet* points = Component<ds::DataSet>(QStringLiteral("PunctLucru"));
+    if (!ProgramConnection() || Sender->isNull())
+        return;
+    points->close();
+    points->paramByName(QStringLiteral("IdFirma")).value = Sender->value();
+    points->open();
+    ds::DataSet* suppliers = Component<ds::DataSet>(QStringLiteral("qFurnizor"));
+    if (suppliers->isActive() && suppliers->locate(QStringLiteral("IdFirma"), Sender->value())) {
+        m->fieldByName(QStringLiteral("TermenPlata"))->setValue(suppliers->fieldByName(QStringLiteral("TermenPlata"))->isNull()
+                                                                    ? QVariant(0)
+                                                                    : suppliers->fieldByName(QStringLiteral("TermenPlata"))->value());
+        m->fieldByName(QStringLiteral("ProcDiscFact"))->setAsMoney(moneyOf(suppliers, "ProcDisc"));
+        EditIfBrowse(*m);
+        if (m_kind->foreignCurrency)
+            m->fieldByName(QStringLiteral("IdTipFurnizorExtern"))->setValue(suppliers->fieldByName(QStringLiteral("IdTipExtern"))->value());
+    }
+    points->first();
+    EditIfBrowse(*m);
+    m->fieldByName(QStringLiteral("IdPunctLucru"))->setValue(points->isEmpty() ? QVariant()
+                                                                                : points->fieldByName(QStringLiteral("IdPunctLucru"))->value());
+}
+
+void TFBOFacturaIntrareAlte::MasterNumarDocumentChange(ds::Field*) { RunDuplicateCheck(); }
+
+void TFBOFacturaIntrareAlte::MasterProcDiscFactValidate(ds::Field* Sender)
+{
+    const Money v = Sender->isNull() ? Money() : Sender->asMoney();
+    if (v < Money() || v > Money::fromInt(100))
+        RaiseError(QStringLiteral("Discountul pe factura trebuie sa fie intre 0 si 100"));
+}
+
+void TFBOFacturaIntrareAlte::MasterDiscountChange(ds::Field*)
+{
+    // Every line is priced again with the invoice's discount settings.
+    if (m_importing)
+        return;
+    RecomputeAllLines();
+}
+
+void TFBOFacturaIntrareAlte::MasterValTransportValidate(ds::Field* Sender)
+{
+    if (!Sender->isNull() && Sender->asMoney() < Money())
+        RaiseError(QStringLiteral("Introduceti o valoare de transport mai mare sau egal cu 0"));
+}
+
+void TFBOFacturaIntrareAlte::MasterTermenPlataValidate(ds::Field* Sender)
+{
+    if (!Sender->isNull() && Sender->asInteger() < 0)
+        RaiseError(QStringLiteral("Introduceti un termen de plata mai mare decat 0!"));
+}
+
+void TFBOFacturaIntrareAlte::MasterTermenPlataChange(ds::Field* Sender)
+{
+    ds::DataSet* m = Master();
+    const ds::Field* date = m->fieldByName(QStringLiteral("DataDocument"));
+    if (m_dueDateGuard || date->isNull())
+        return;
+    documents::GuardScope guard(m_dueDateGuard);
+    m->fieldByName(QStringLiteral("DataScadenta"))
+        ->setValue(QDateTime(date->asDateTime().date().addDays(Sender->asInteger()), QTime(0, 0)));
+}
+
+void TFBOFacturaIntrareAlte::MasterDataScadentaChange(ds::Field* Sender)
+{
+    ds::DataSet* m = Master();
+    const ds::Field* date = m->fieldByName(QStringLiteral("DataDocument"));
+    if (m_dueDateGuard || date->isNull() || Sender->isNull())
+        return;
+    documents::GuardScope guard(m_dueDateGuard);
+    m->fieldByName(QStringLiteral("TermenPlata"))
+        ->setAsInteger(int(date->asDateTime().date().daysTo(Sender->asDateTime().date())));
+}
+
+// ------------------------------------------------------------------ line events
+
+void TFBOFacturaIntrareAlte::DetailPricingChange(ds::Field*)
+{
+    if (!m_pricingGuard)
+        RecalcLineValues();
+}
+
+void TFBOFacturaIntrareAlte::DetailAfterPostInvoice(ds::DataSet* DataSet)
+{
+    DetailAfterPost(DataSet);
+    // The totals follow every line (not while every line is priced again).
+    if (!m_recomputePrices && !m_totalsGuard) {
+        documents::GuardScope guard(m_totalsGuard);
+        CalculValori();
+    }
+}
+
+void TFBOFacturaIntrareAlte::DetailAfterDeleteInvoice(ds::DataSet* DataSet)
+{
+    DetailAfterDeleteDoc(DataSet);
+    if (!m_totalsGuard) {
+        documents::GuardScope guard(m_totalsGuard);
+        CalculValori();
+    }
+}
+
+void TFBOFacturaIntrareAlte::DetailCantDocChangeInvoice(ds::Field* Sender)
+{
+    // The received quantity follows the invoiced one.
+    DetailCantDocChange(Sender);
+    DetailPricingChange(Sender);
+}
+
+void TFBOFacturaIntrareAlte::DetailPretDocChangeInvoice(ds::Field* Sender)
+{
+    DetailPretDocChange(Sender);
+    DetailPricingChange(Sender);
+}
+
+void TFBOFacturaIntrareAlte::DetailProcTVAChange(ds::Field* Sender)
+{
+    if (!m_vatGuard) {
+        documents::GuardScope guard(m_vatGuard);
+        Detail()->fieldByName(QStringLiteral("CodTVA"))
+            ->setAsString(Sender->isNull() ? QString() : QStringLiteral("TVA") + Sender->asMoney().toPlainString());
+    }
+    if (!m_pricingGuard)
+        RecalcLineValues();
+}
+
+void TFBOFacturaIntrareAlte::DetailCodTVAChange(ds::Field* Sender)
+{
+    if (m_vatGuard)
+        return;
+    documents::GuardScope guard(m_vatGuard);
+    ds::DataSet* codes = Component<ds::DataSet>(QStringLiteral("qTVAEx"));
+    if (codes->isActive() && codes->locate(QStringLiteral("Cod"), Sender->asString()))
+        Detail()->fieldByName(QStringLiteral("ProcTVA"))->setValue(codes->fieldByName(QStringLiteral("Valoare"))->value());
+}
+
+void TFBOFacturaIntrareAlte::DetailCantDocValidateInvoice(ds::Field* Sender)
+{
+    if (!Sender->isNull() && Sender->asMoney() <= Money())
+        RaiseError(QStringLiteral("Introduceti o cantitate pozitiva"));
+}
+
+void TFBOFacturaIntrareAlte::DetailPretDocValidateInvoice(ds::Field* Sender)
+{
+    if (!Sender->isNull() && Sender->asMoney() < Money() && !flagOf(Detail(), "IsServici"))
+        RaiseError(QStringLiteral("Introduceti un pret pozitiv"));
+}
+
+void TFBOFacturaIntrareAlte::DetailProcDiscValidate(ds::Field* Sender)
+{
+    const Money v = Sender->isNull() ? Money() : Sender->asMoney();
+    if (v < Money() || v > Money::fromInt(100))
+        RaiseError(QStringLiteral("Procentul discount trebuie sa fie intre 0 si 100"));
+}
+
+void TFBOFacturaIntrareAlte::DetailBBDValidate(ds::Field* Sender)
+{
+    if (!Sender->isNull() && Sender->asDateTime().date() <= GetServerDate())
+        RaiseError(QStringLiteral("Introduceti un BBD mai mare decat data curenta"));
+}
+
+void TFBOFacturaIntrareAlte::DetailCantValidateInvoice(ds::Field* Sender)
+{
+    if (!Sender->isNull() && Sender->asMoney() < Money())
+        RaiseError(QStringLiteral("Introduceti o cantitate >= 0"));
+}
+
+int TFBOFacturaIntrareAlte::LocationByCode(const QString& code) const
+{
+    ds::DataSet* locations = Component<ds::DataSet>(QStringLiteral("qGestiune"));
+    if (!locations->isActive() || !locations->locate(QStringLiteral("Cod"), code))
+        return 0;
+    return locations->fieldByName(QStringLiteral("IdGestiune"))->asInteger();
+}
+
+void TFBOFacturaIntrareAlte::ChooseLineStockLocation(bool forced)
+{
+    if (m_locationGuard && !forced)
+        return;
+    documents::GuardScope guard(m_locationGuard);
+    ds::DataSet* d = Detail();
+    const bool service = flagOf(d, "IsServici");
+    int location = 0;
+    if (forced && !service)
+        location = DefaultIdGestiune();
+    if (forced && service)
+        location = LocationByCode(QStringLiteral("SERV"));
+    if (!location) {
+        QString code;
+        if (flagOf(d, "IsMijlocFix"))
+            code = flagOf(d, "IsObiectInventar") ? (flagOf(d, "IsFunctiune") ? QStringLiteral("OBINVFOL") : QStringLiteral("OBINV"))
+                                                 : QStringLiteral("MIJFIX");
+        else
+            code = service ? QStringLiteral("SERV") : QStringLiteral("MATERIAL");
+        location = LocationByCode(code);
+    }
+    if (!location)
+        location = service ? 0 : DefaultIdGestiune();
+    ds::Field* f = d->fieldByName(QStringLiteral("IdGestiune"));
+    if (location && (f->isNull() || f->asInteger() != location)) {
+        EditIfBrowse(*d);
+        f->setAsInteger(location);
+    }
+}
+
+void TFBOFacturaIntrareAlte::DetailIdGestiuneChange(ds::Field* Sender)
+{
+    if (m_locationGuard)
+        return;
+    documents::GuardScope guard(m_locationGuard);
+    ds::DataSet* locations = Component<ds::DataSet>(QStringLiteral("qGestiune"));
+    QString code;
+    if (!Sender->isNull() && locations->isActive() && locations->locate(QStringLiteral("IdGestiune"), Sender->value()))
+        code = locations->fieldByName(QStringLiteral("Cod"))->asString();
+    ds::DataSet* d = Detail();
+    d->fieldByName(QStringLiteral("IsObiectInventar"))->setAsInteger(code == QLatin1String("OBINV") || code == QLatin1String("OBINVFOL"));
+    d->fieldByName(QStringLiteral("IsFunctiune"))->setAsInteger(code == QLatin1String("OBINVFOL"));
+}
+
+void TFBOFacturaIntrareAlte::DetailLineKindChange(ds::Field*) { ChooseLineStockLocation(false); }
+
+void TFBOFacturaIntrareAlte::DetailIsNotStockValidate(ds::Field* Sender)
+{
+    if (!Sender->isNull() && Sender->asInteger() == 0
+        && Detail()->fieldByName(QStringLiteral("Tip"))->asString().compare(QLatin1String("AVIZ"), Qt::CaseInsensitive) == 0)
+        RaiseError(QStringLiteral("Nu puteti introduce in stoc articole provenite dintr-un aviz!"));
+}
+
+int TFBOFacturaIntrareAlte::DefaultIdGestiune()
+{
+    const ds::Field* f = Master()->fieldByName(QStringLiteral("IdGestiune"));
+    return f->isNull() ? 1 : f->asInteger();
+}
+
+// ------------------------------------------------------------------ payments
+
+Money TFBOFacturaIntrareAlte::SumPayments() const
+{
+    Money sum;
+    ds::DataSet* p = PlatiFactura();
+    if (!p || !p->isActive())
+        return sum;
+    ds::DataSet all;
+    all.cloneCursor(*p, true, false);
+    for (all.first(); !all.eof(); all.next())
+        sum += moneyOf(&all, "Valoare");
+    return sum;
+}
+
+void TFBOFacturaIntrareAlte::PlatiFacturaBeforeInsert(ds::DataSet*)
+{
+    if (!m_kind->payments)
+        RaiseError(QStringLiteral("Documentul nu are plati!"));
+    CalculValori();
+    // What is left to pay, read before the new row exists.
+    m_paymentRest = moneyOf(Master(), "ValDePlata") - SumPayments();
+}
+
+void TFBOFacturaIntrareAlte::PlatiFacturaAfterInsert(ds::DataSet* DataSet)
+{
+    ds::DataSet* m = Master();
+    DataSet->fieldByName(QStringLiteral("IdSpatiu"))->setValue(m->fieldByName(QStringLiteral("IdSpatiu"))->value());
+    DataSet->fieldByName(QStringLiteral("IdDocument"))->setValue(m->fieldByName(QStringLiteral("IdDocument"))->value());
+    DataSet->fieldByName(QStringLiteral("IdDocumentFinanciar"))->setAsInteger(GetNextId(QStringLiteral("DocumentFinanciar")));
+    DataSet->fieldByName(QStringLiteral("Valoare"))->setAsMoney(m_paymentRest < Money() ? Money() : m_paymentRest);
+    DataSet->fieldByName(QStringLiteral("IdTipDoc"))->setAsInteger(purchasing::CashPaymentKind);
+}
+
+void TFBOFacturaIntrareAlte::PlatiFacturaValoareValidate(ds::Field* Sender)
+{
+    // Refused on every row, new or stored (the database refuses it too).
+    if (!Sender->isNull() && Sender->asMoney() < Money())
+        RaiseError(QStringLiteral("Introduceti o valoare pozitiva!"));
+}
+
+void TFBOFacturaIntrareAlte::PlatiFacturaIdCasaChange(ds::Field* Sender)
+{
+    if (Sender->isNull() || Sender->asInteger() == 0)
+        return;
+    ds::DataSet* p = PlatiFactura();
+    ds::DataSet* m = Master();
+    p->fieldByName(QStringLiteral("IdTipDoc"))->setAsInteger(purchasing::CashPaymentKind);
+    p->fieldByName(QStringLiteral("NumarDocument"))->setValue(m->fieldByName(QStringLiteral("NumarDocument"))->value());
+    p->fieldByName(QStringLiteral("DataDocument"))->setValue(m->fieldByName(QStringLiteral("DataDocument"))->value());
+    p->fieldByName(QStringLiteral("IdContBanca"))->setAsInteger(0);
+}
+
+void TFBOFacturaIntrareAlte::PlatiFacturaIdContBancaChange(ds::Field* Sender)
+{
+    if (Sender->isNull() || Sender->asInteger() == 0)
+        return;
+    ds::DataSet* p = PlatiFactura();
+    ds::DataSet* m = Master();
+    p->fieldByName(QStringLiteral("IdTipDoc"))->setAsInteger(purchasing::BankPaymentKind);
+    p->fieldByName(QStringLiteral("NumarDocument"))->setValue(m->fieldByName(QStringLiteral("NumarDocument"))->value());
+    p->fieldByName(QStringLiteral("DataDocument"))->setValue(m->fieldByName(QStringLiteral("DataDocument"))->value());
+    p->fieldByName(QStringLiteral("IdCasa"))->setAsInteger(0);
+}
+
+// ------------------------------------------------------------------ period allocation
+
+void TFBOFacturaIntrareAlte::AllocateOverPeriod(int months, const QDate& start)
+{
+    CalculValori();
+    ds::DataSet* d = Detail();
+    const Money value = moneyOf(d, "Valoare");
+    if (value.isZero())
+        RaiseError(QStringLiteral("Nu aveti valoare de alocat!"));
+    if (months <= 0)
+        RaiseError(QStringLiteral("Numarul de luni de alocat trebuie sa fie mai mare de 1!"));
+    if (Master()->fieldByName(QStringLiteral("DataDocument"))->isNull())
+        RaiseError(QStringLiteral("Introduceti data documentului!"));
+    ds::DataSet* rows = ElemDocXActiune();
+    while (!rows->isEmpty())
+        rows->deleteRecord();
+    const QList<Money> parts = SplitEvenly(value, months);
+    QDate from = start;
+    for (const Money& part : parts) {
+        const QDate last(from.year(), from.month(), from.daysInMonth());
+        rows->append();
+        rows->fieldByName(QStringLiteral("IdElemDocument"))->setValue(d->fieldByName(QStringLiteral("IdElemDocument"))->value());
+        rows->fieldByName(QStringLiteral("IdActiuneDocument"))->setAsInteger(-1);
+        rows->fieldByName(QStringLiteral("DataActiune"))->setValue(QDateTime(last, QTime(0, 0)));
+        rows->fieldByName(QStringLiteral("Val1"))->setAsMoney(part);
+        rows->post();
+        from = last.addDays(1);
+    }
+}
+
+void TFBOFacturaIntrareAlte::CheckPeriodAllocation(bool strict)
+{
+    ds::DataSet* d = Detail();
+    const QHash<int, PerLine> rows = rowsPerLine(ElemDocXActiune(), "Val1");
+    const auto it = rows.find(d->fieldByName(QStringLiteral("IdElemDocument"))->asInteger());
+    if (it == rows.end() || it->count == 0)
+        return;
+    const Money diff = it->sum - moneyOf(d, "Valoare");
+    const Money half = Money::fromDouble(0.005);
+    if (diff > half)
+        RaiseError(QStringLiteral("Valoarea alocata este mai mare decat valoarea detaliului!"));
+    if (diff < -half) {
+        if (strict)
+            RaiseError(QStringLiteral("Valoarea alocata este mai mica decat valoarea detaliului!"));
+        if (TranslatedMessageDlg(QStringLiteral("Valoarea alocata este mai mica decat valoarea detaliului!\r\nDoriti sa continuati?"),
+                                 MessageKind::Confirmation, MessageButtons::YesNo)
+            != MessageButton::Yes)
+            Abort();
+    }
+}
+
+// ------------------------------------------------------------------ the save road
+
+void TFBOFacturaIntrareAlte::RecalculateDetailRow()
+{
+    TFBODocIn::RecalculateDetailRow();
+    const ds::DataSet* d = Detail();
+    if (d->fieldByName(QStringLiteral("CodTVA"))->asString().trimmed().isEmpty())
+        RaiseError(QStringLiteral("Trebuie sa se introduca cota de TVA dorita!"));
+    if (moneyOf(d, "CantDoc").isZero())
+        RaiseError(QStringLiteral("Trebuie sa se introduca cantitatea produselor!"));
+    if (moneyOf(d, "PretDoc").isZero())
+        RaiseError(QStringLiteral("Trebuie sa se introduca pretul produselor adaugate!"));
+}
+
+void TFBOFacturaIntrareAlte::BeforeRecalculateDetails()
+{
+    CheckMaster();
+    TFBODocIn::BeforeRecalculateDetails();
+    ds::DataSet* m = Master();
+    if (!documents::FlagSet(m, "IsConfirmat") && !flagOf(m, "HasCreditNote"))
+        return;
+    if (m->fieldByName(QStringLiteral("NumarDocument"))->asString().trimmed().isEmpty())
+        RaiseError(QStringLiteral("Introduceti numarul facturii!"));
+    if (FBODictionary() && !m->fieldByName(QStringLiteral("DataContabila"))->isNull())
+        FBODictionary()->CheckPeriodOpen(m->fieldByName(QStringLiteral("DataContabila"))->asDateTime());
+    if (m_kind->foreignCurrency && m->fieldByName(QStringLiteral("IdTipUE"))->isNull())
+        RaiseError(QStringLiteral("Introduceti tipul achizitiei!"));
+    CheckTolerance();
+}
+
+void TFBOFacturaIntrareAlte::CheckTolerance()
+{
+    ds::DataSet* m = Master();
+    QVariant allowed;
+    if (FBODictionary())
+        allowed = FBODictionary()->GetConfigurationParam(QStringLiteral("InvoicePermitedError"));
+    else if (db::Connection* con = ProgramConnection()) {
+        allowed = con->scalar(QStringLiteral("select Valoare from _ConfigurationParams where Name = 'InvoicePermitedError'"));
+        if (allowed.isNull())
+            RaiseError(QStringLiteral("Nu exista configurarea: %1").arg(QStringLiteral("InvoicePermitedError")));
+    }
+    const std::optional<Money> limit = Money::parse(allowed.toString().trimmed());
+    if (!limit)
+        RaiseError(QStringLiteral("Nu exista configurarea: %1").arg(QStringLiteral("InvoicePermitedError")));
+    Money diff = moneyOf(m, "ValDocument") - moneyOf(m, "ValDePlata");
+    if (diff < Money())
+        diff = -diff;
+    if (diff > *limit)
+        RaiseError(QStringLiteral("Diferenta dintre valoare calculata si cea de pe factura nu poate sa depaseasca %1")
+                       .arg(allowed.toString().trimmed()));
+}
+
+void TFBOFacturaIntrareAlte::CheckCostCentres()
+{
+    const int rule = GetAppParam(QStringLiteral("FACTOUT-CCMANDATORY"), QStringLiteral("VAL"), 0).toInt();
+    if (rule == -1)
+        return;
+    const QHash<int, PerLine> centres = rowsPerLine(DetailXCentruCost(), nullptr);
+    ds::DataSet lines;
+    lines.cloneCursor(*Detail(), true, false);
+    for (lines.first(); !lines.eof(); lines.next()) {
+        if (centres.value(lines.fieldByName(QStringLiteral("IdElemDocument"))->asInteger()).count > 0)
+            continue;
+        const QString text = QStringLiteral("Nu ati introdus un centru de cost pentru: ")
+                             + lines.fieldByName(QStringLiteral("Produs"))->asString() + QStringLiteral("  ")
+                             + lines.fieldByName(QStringLiteral("Descriere"))->asString();
+        if (rule == 1) {
+            TranslatedMessageDlg(text, MessageKind::Error);
+            Abort();
+        }
+        if (TranslatedMessageDlg(text + QStringLiteral("\n\r! Doriti sa salvati?"), MessageKind::Confirmation,
+                                 MessageButtons::YesNo)
+            != MessageButton::Yes)
+            Abort();
+    }
+}
+
+void TFBOFacturaIntrareAlte::CheckPayments()
+{
+    if (!m_kind->payments)
+        return;
+    ds::DataSet all;
+    if (PlatiFactura() && PlatiFactura()->isActive()) {
+        all.cloneCursor(*PlatiFactura(), true, false);
+        for (all.first(); !all.eof(); all.next())
+            if (moneyOf(&all, "Valoare") < Money())
+                RaiseError(QStringLiteral("Introduceti o valoare pozitiva!"));
+    }
+    const Money due = moneyOf(Master(), "ValDePlata");
+    if (due > Money() && SumPayments() > due)
+        RaiseError(QStringLiteral("Suma platilor nu poate sa fie mai mare decat valoarea de plata a facturii!"));
+}
+
+void TFBOFacturaIntrareAlte::CheckServiceLocations()
+{
+    const int service = LocationByCode(QStringLiteral("SERV"));
+    if (!service)
+        return;
+    ds::DataSet lines;
+    lines.cloneCursor(*Detail(), true, false);
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const bool onService = lines.fieldByName(QStringLiteral("IdGestiune"))->asInteger() == service;
+        if (flagOf(&lines, "IsServici") && !onService)
+            RaiseError(QStringLiteral("Gestiunea trebuie sa fie de servicii!"));
+        if (!flagOf(&lines, "IsServici") && onService)
+            RaiseError(QStringLiteral("Gestiunea nu trebuie sa fie de servicii!"));
+    }
+}
+
+void TFBOFacturaIntrareAlte::PrepareSave()
+{
+    ds::DataSet* m = Master();
+    TFBODocIn::PrepareSave();
+    if (!documents::FlagSet(m, "IsConfirmat"))
+        return;
+    if (flagOf(m, "HasCreditNote"))
+        RaiseError(QStringLiteral("Factura poate fi confirmata doar prin salvarea credit notei atasate!"));
+    // Lines without cost centres are asked about once each (All stops the
+    // questions); the cost-centre rule of the company then applies.
+    {
+        const QHash<int, PerLine> centres = rowsPerLine(DetailXCentruCost(), nullptr);
+        const int rule = GetAppParam(QStringLiteral("FACTOUT-CCMANDATORY"), QStringLiteral("VAL"), 0).toInt();
+        if (rule != -1) {
+            CheckCostCentres();
+        } else {
+            Q_UNUSED(centres);
+        }
+    }
+    // Every line's period allocation, strictly (not only the last line's).
+    {
+        ds::DataSet* d = Detail();
+        const QHash<int, PerLine> rows = rowsPerLine(ElemDocXActiune(), "Val1");
+        ds::DataSet lines;
+        lines.cloneCursor(*d, true, false);
+        const Money half = Money::fromDouble(0.005);
+        for (lines.first(); !lines.eof(); lines.next()) {
+            const auto it = rows.find(lines.fieldByName(QStringLiteral("IdElemDocument"))->asInteger());
+            if (it == rows.end() || it->count == 0)
+                continue;
+            const Money diff = it->sum - moneyOf(&lines, "Valoare");
+            if (diff > half)
+                RaiseError(QStringLiteral("Valoarea alocata este mai mare decat valoarea detaliului!"));
+            if (diff < -half)
+                RaiseError(QStringLiteral("Valoarea alocata este mai mica decat valoarea detaliului!"));
+        }
+    }
+    CheckPayments();
+    CheckServiceLocations();
+}
+
+void TFBOFacturaIntrareAlte::BeforeSaveInTran()
+{
+    ds::DataSet* m = Master();
+    if (documents::FlagSet(m, "IsConfirmat") && m_hasStockLines
+        && m->fieldByName(QStringLiteral("NrPVReceptie"))->asString().trimmed().isEmpty()) {
+        EditIfBrowse(*m);
+        m->fieldByName(QStringLiteral("NrPVReceptie"))
+            ->setAsString(QString::number(GetNextDocNumber(QString::fromUtf8(m_kind->receiptCounter))));
+        m->post();
+    }
+}
+
+void TFBOFacturaIntrareAlte::CheckVatAgainstSupplier()
+{
+    ds::DataSet* m = Master();
+    db::Connection& con = RequireProgramConnection();
+    const db::ResultSet supplier = con.select(QStringLiteral("select CodFiscal from _Firma where IdFirma = :f"),
+                                              db::params({{QStringLiteral("f"), m->fieldByName(QStringLiteral("IdPartener"))->value()}}));
+    if (supplier.isEmpty())
+        return;
+    const bool vatPayer = supplier.rows[0][0].toString().contains(QLatin1String("RO"), Qt::CaseInsensitive);
+    ds::DataSet lines;
+    lines.cloneCursor(*Detail(), true, false);
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const bool zero = moneyOf(&lines, "ProcTVA").isZero();
+        if (!vatPayer && !zero && !m_kind->foreignCurrency)
+            RaiseError(QStringLiteral("Codul TVA trebuie sa fie egal cu 0"));
+        if (vatPayer && zero
+            && TranslatedMessageDlg(QStringLiteral("Codul TVA trebuie sa fie mai mare ca 0, doriti sa continuati? "),
+                                    MessageKind::Error, MessageButtons::OkCancel)
+                   != MessageButton::Ok)
+            Abort();
+    }
+}
+
+void TFBOFacturaIntrareAlte::RunPostingChain()
+{
+    TFBODocIn::RunPostingChain();
+    ds::DataSet* m = Master();
+    if (!documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat"))
+        return;
+    CheckVatAgainstSupplier();
+    RunDocumentProcedure(QStringLiteral("spDoCredit"), {{QStringLiteral("@Sens"), 1}, {QStringLiteral("@Tip"), QStringLiteral("F")}});
+    if (m_kind->payments) {
+        db::Params key;
+        key.set(QStringLiteral("@IdSpatiu"), CurrentIdSpatiu());
+        key.set(QStringLiteral("@IdDocument"), CurrentIdDocument());
+        RequireProgramConnection().callProcedure(QStringLiteral("_DoDocFinanciarPlata"), key);
+    }
+}
+
+void TFBOFacturaIntrareAlte::Unconfirm() { UnconfirmDocument(); }
+
+QString TFBOFacturaIntrareAlte::GetMasterSQL()
+{
+    // The list's text on one document (its filter line and order dropped).
+    QString sql = qMaster()->SQL().join(QLatin1Char('\n'));
+    const int where = sql.lastIndexOf(QStringLiteral("where D.IdTipTran = :IdTipTran"));
+    if (where >= 0)
+        sql = sql.left(where);
+    return sql + QStringLiteral("where D.IdSpatiu = %d and D.IdDocument = %d");
+}
+
+// ------------------------------------------------------------------ import and cloning
+
+TImportFields TFBOFacturaIntrareAlte::GetImportFields()
+{
+    if (!m_kind->csvImport)
+        return {};
+    const QString h = QStringLiteral("header"), l = QStringLiteral("detail"), c = QStringLiteral("detailofdetail");
+    return {{QStringLiteral("Data"), QStringLiteral("datetime"), h},
+            {QStringLiteral("Numar"), QStringLiteral("varchar(50)"), h},
+            {QStringLiteral("CodFiscal"), QStringLiteral("varchar(50)"), h},
+            {QStringLiteral("Partener"), QStringLiteral("varchar(100)"), h},
+            {QStringLiteral("TermenPlata"), QStringLiteral("int"), h},
+            {QStringLiteral("DataScadenta"), QStringLiteral("datetime"), h},
+            {QStringLiteral("DataNIR"), QStringLiteral("datetime"), h},
+            {QStringLiteral("NumarNIR"), QStringLiteral("varchar(50)"), h},
+            {QStringLiteral("Comentariu"), QStringLiteral("varchar(1000)"), h},
+            {QStringLiteral("ProcDiscFactura"), QStringLiteral("money"), h},
+            {QStringLiteral("Produs"), QStringLiteral("varchar(100)"), l},
+            {QStringLiteral("Cantitate"), QStringLiteral("money"), l},
+            {QStringLiteral("PretUnitar"), QStringLiteral("money"), l},
+            {QStringLiteral("CodTVA"), QStringLiteral("varchar(20)"), l},
+            {QStringLiteral("ProcDiscDetail"), QStringLiteral("money"), l},
+            {QStringLiteral("Gestiune"), QStringLiteral("varchar(100)"), l},
+            {QStringLiteral("Cont"), QStringLiteral("varchar(20)"), l},
+            {QStringLiteral("CentruCost"), QStringLiteral("varchar(100)"), c},
+            {QStringLiteral("Valoare"), QStringLiteral("money"), c}};
+}
+
+void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* Lines, ds::DataSet*)
+{
+    TFBODocIn::ImportRecords(Documents, Lines, nullptr);
+    ds::DataSet* m = Master();
+    if (!m_kind->csvImport || !Documents || Documents->recordCount() != 1 || !m->isActive() || m->isEmpty())
+        return;
+    if (documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat"))
+        RaiseError(QStringLiteral("Documentul este confirmat sau anulat!"));
+    db::Connection& con = RequireProgramConnection();
+    auto text = [](ds::DataSet* s, const char* name) {
+        const ds::Field* f = s->findField(QString::fromLatin1(name));
+        return f && !f->isNull() ? f->asString().trimmed() : QString();
+    };
+    auto has = [](ds::DataSet* s, const char* name) {
+        const ds::Field* f = s->findField(QString::fromLatin1(name));
+        return f && !f->isNull();
+    };
+    // Every reference is resolved before anything is written: a partner,
+    // product, VAT code or location that is not found is named, and the
+    // invoice stays as it was.
+    Documents->first();
+    QStringList missing;
+    QVariant partner;
+    if (!text(Documents, "Partener").isEmpty()) {
+        partner = con.scalar(QStringLiteral("select min(IdFirma) from _Firma where Nume = :n"),
+                             db::params({{QStringLiteral("n"), text(Documents, "Partener")}}));
+        if (partner.isNull())
+            missing << QStringLiteral("partenerul %1").arg(text(Documents, "Partener"));
+    } else if (!text(Documents, "CodFiscal").isEmpty()) {
+        partner = con.scalar(QStringLiteral("select min(IdFirma) from _Firma where CodFiscal = :c"),
+                             db::params({{QStringLiteral("c"), text(Documents, "CodFiscal")}}));
+        if (partner.isNull())
+            missing << QStringLiteral("codul fiscal %1").arg(text(Documents, "CodFiscal"));
+    }
+    struct ImportLine {
+        QVariant product, location;
+        QString name, vatCode, account;
+        QVariant quantity, price, discount;
+    };
+    QList<ImportLine> rows;
+    QStringList toCreate;
+    if (Lines)
+        for (Lines->first(); !Lines->eof(); Lines->next()) {
+            ImportLine l;
+            l.name = text(Lines, "Produs");
+            if (l.name.isEmpty())
+                continue; // no line without a product
+            l.product = con.scalar(QStringLiteral("select min(IdProdus) from _Produs where Nume = :n"),
+                                   db::params({{QStringLiteral("n"), l.name}}));
+            l.account = text(Lines, "Cont");
+            l.vatCode = text(Lines, "CodTVA").remove(QLatin1Char('%'));
+            if (!l.vatCode.isEmpty()) {
+                const QVariant found = con.scalar(QStringLiteral("select min(Cod) from _TVAEx where Cod = :c"),
+                                                  db::params({{QStringLiteral("c"), l.vatCode}}));
+                if (found.isNull())
+                    missing << QStringLiteral("codul TVA %1").arg(l.vatCode);
+            }
+            if (!text(Lines, "Gestiune").isEmpty()) {
+                l.location = con.scalar(QStringLiteral("select min(IdGestiune) from _Gestiune where Nume = :n"),
+                                        db::params({{QStringLiteral("n"), text(Lines, "Gestiune")}}));
+                if (l.location.isNull())
+                    missing << QStringLiteral("gestiunea %1").arg(text(Lines, "Gestiune"));
+            }
+            l.quantity = Lines->fieldByName(QStringLiteral("Cantitate"))->value();
+            l.price = Lines->fieldByName(QStringLiteral("PretUnitar"))->value();
+            if (has(Lines, "ProcDiscDetail"))
+                l.discount = Lines->fieldByName(QStringLiteral("ProcDiscDetail"))->value();
+            if (l.product.isNull() && !toCreate.contains(l.name))
+                toCreate << l.name;
+            rows << l;
+        }
+    if (!missing.isEmpty())
+        RaiseError(QStringLiteral("Nu s-au gasit: %1").arg(missing.join(QStringLiteral(", "))));
+    // Missing products are created only with the right to products.
+    if (!toCreate.isEmpty()) {
+        // The product list's command (acProdus, rights key -9872).
+        if (DictionaryUserActionRight(ProductRightTag) < 1)
+            RaiseError(QStringLiteral("Nu exista articolele: %1").arg(toCreate.join(QStringLiteral(", "))));
+        for (const QString& name : toCreate)
+            if (TranslatedMessageDlg(QStringLiteral("Nu exista articolul %1! Doriti sa-l creati?").arg(name),
+                                     MessageKind::Confirmation, MessageButtons::YesNo)
+                != MessageButton::Yes)
+                Abort();
+        DataModuleTransactionScope tran;
+        for (ImportLine& l : rows) {
+            if (!l.product.isNull())
+                continue;
+            db::Params p;
+            p.set(QStringLiteral("@Nume"), l.name);
+            p.set(QStringLiteral("@ProcTVA"), l.vatCode);
+            p.set(QStringLiteral("@Cont"), l.account);
+            const db::ResultSet created = con.callProcedure(QStringLiteral("_AddNewProdus"), p);
+            l.product = created.rows.value(0).value(0);
+            for (ImportLine& other : rows)
+                if (other.name == l.name)
+                    other.product = l.product;
+        }
+        tran.commit();
+        ReopenDataSets({ProdusIntrareAll()}, true);
+    }
+    documents::GuardScope importing(m_importing);
+    EditIfBrowse(*m);
+    if (has(Documents, "Data"))
+        m->fieldByName(QStringLiteral("DataDocument"))->setValue(Documents->fieldByName(QStringLiteral("Data"))->value());
+    if (has(Documents, "Numar"))
+        m->fieldByName(QStringLiteral("NumarDocument"))->setValue(Documents->fieldByName(QStringLiteral("Numar"))->value());
+    if (has(Documents, "TermenPlata"))
+        m->fieldByName(QStringLiteral("TermenPlata"))->setValue(Documents->fieldByName(QStringLiteral("TermenPlata"))->value());
+    if (has(Documents, "DataScadenta"))
+        m->fieldByName(QStringLiteral("DataScadenta"))->setValue(Documents->fieldByName(QStringLiteral("DataScadenta"))->value());
+    if (!partner.isNull())
+        m->fieldByName(QStringLiteral("IdPartener"))->setValue(partner);
+    if (has(Documents, "DataNIR"))
+        m->fieldByName(QStringLiteral("DataNIR"))->setValue(Documents->fieldByName(QStringLiteral("DataNIR"))->value());
+    if (has(Documents, "NumarNIR"))
+        m->fieldByName(QStringLiteral("NrPVReceptie"))->setValue(Documents->fieldByName(QStringLiteral("NumarNIR"))->value());
+    if (has(Documents, "Comentariu"))
+        m->fieldByName(QStringLiteral("Comentariu"))->setValue(Documents->fieldByName(QStringLiteral("Comentariu"))->value());
+    if (has(Documents, "ProcDiscFactura"))
+        m->fieldByName(QStringLiteral("ProcDiscFact"))->setValue(Documents->fieldByName(QStringLiteral("ProcDiscFactura"))->value());
+    m->post();
+    ds::DataSet* d = Detail();
+    ds::DataSet* products = ProdusIntrareAll();
+    for (const ImportLine& l : rows) {
+        {
+            documents::GuardScope guard(LineEditGuard);
+            PostIfEditing(*d);
+            d->append();
+        }
+        if (products->locate(QStringLiteral("IdProdus"), l.product))
+            TakeProduct(products);
+        else {
+            d->fieldByName(QStringLiteral("IdProdus"))->setValue(l.product);
+            d->fieldByName(QStringLiteral("Produs"))->setAsString(l.name);
+        }
+        d->fieldByName(QStringLiteral("CantDoc"))->setValue(l.quantity);
+        d->fieldByName(QStringLiteral("PretDoc"))->setValue(l.price);
+        if (!l.vatCode.isEmpty())
+            d->fieldByName(QStringLiteral("CodTVA"))->setAsString(l.vatCode);
+        if (!l.discount.isNull())
+            d->fieldByName(QStringLiteral("ProcDisc"))->setValue(l.discount);
+        if (!l.location.isNull())
+            d->fieldByName(QStringLiteral("IdGestiune"))->setValue(l.location);
+        else
+            ChooseLineStockLocation(true);
+        RecalcLineValues();
+        d->post();
+    }
+    CalculValori();
+}
+
+int TFBOFacturaIntrareAlte::CloneInvoice(const QDate& date)
+{
+    if (!m_kind->cloning)
+        RaiseError(QStringLiteral("Documentul nu se poate clona!"));
+    const int spatiu = CurrentIdSpatiu();
+    const int document = CurrentIdDocument();
+    if (!document)
+        return 0;
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), spatiu);
+    p.set(QStringLiteral("@IdDocument"), document);
+    p.set(QStringLiteral("@DataDocument"), QDateTime(date, QTime(0, 0)));
+    p.set(QStringLiteral("@IdDocumentNew"), QVariant());
+    int created = 0;
+    {
+        DataModuleTransactionScope tran;
+        const db::ResultSet r = RequireProgramConnection().callProcedure(QStringLiteral("_C_CloneazaFacturaFurnizor"), p);
+        created = r.rows.value(0).value(0).toInt();
+        tran.commit();
+    }
+    OpenDocument(spatiu, created);
+    return created;
+}
+
+// ------------------------------------------------------------------ templates and line sources
+
+int TFBOFacturaIntrareAlte::CreateTemplate(const QString& name)
+{
+    ds::DataSet* d = Detail();
+    if (!d->isActive() || d->isEmpty())
+        return 0;
+    PostIfEditing(*d);
+    db::Connection& con = RequireProgramConnection();
+    const int id = GetNextId(QStringLiteral("MachetaDoc"));
+    DataModuleTransactionScope tran;
+    // The template is kept under the type the kind lists its templates by.
+    con.execute(QStringLiteral("insert into _MachetaDocument (IdMachetaDoc, Denumire, IsActiv, IdTipDocument) values (:id, :n, 1, :t)"),
+                db::params({{QStringLiteral("id"), id}, {QStringLiteral("n"), name.left(100)},
+                            {QStringLiteral("t"), m_kind->templateType}}));
+    ds::DataSet lines;
+    lines.cloneCursor(*d, true, false);
+    for (lines.first(); !lines.eof(); lines.next())
+        con.execute(QStringLiteral("insert into _ElemMachetaDocument (IdElemMachetaDoc, IdMachetaDoc, IdProdus, CantDoc, PretDoc, "
+                                   "ProcTVA, Descriere) values (:l, :id, :p, :q, :price, :vat, :descr)"),
+                    db::params({{QStringLiteral("l"), GetNextId(QStringLiteral("MachetaDoc"))}, {QStringLiteral("id"), id},
+                                {QStringLiteral("p"), lines.fieldByName(QStringLiteral("IdProdus"))->value()},
+                                {QStringLiteral("q"), qRound64(moneyOf(&lines, "CantDoc").toDouble())},
+                                {QStringLiteral("price"), QVariant::fromValue(moneyOf(&lines, "PretDoc"))},
+                                {QStringLiteral("vat"), qRound64(moneyOf(&lines, "ProcTVA").toDouble())},
+                                {QStringLiteral("descr"), lines.fieldByName(QStringLiteral("Descriere"))->value()}}));
+    tran.commit();
+    return id;
+}
+
+void TFBOFacturaIntrareAlte::ApplyTemplate()
+{
+    ds::DataSet* m = Master();
+    if (documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat"))
+        return;
+    TQivClientDataSet* templates = Component<TQivClientDataSet>(QStringLiteral("MachetaDoc"));
+    templates->close();
+    templates->paramByName(QStringLiteral("IdTipDocument")).value = m_kind->templateType;
+    templates->open();
+    if (templates->isEmpty() || PickFromDataSet(templates, this, QStringLiteral("Machete document")) != QDialog::Accepted)
+        return;
+    const db::ResultSet rows = RequireProgramConnection().select(
+        QStringLiteral("select E.IdProdus, P.Nume, E.CantDoc, E.PretDoc, E.ProcTVA, E.Descriere, coalesce(P.IsServici, 0), "
+                       "coalesce(P.IsMijlocFix, 0) from _ElemMachetaDocument E inner join _Produs P on P.IdProdus = E.IdProdus "
+                       "where E.IdMachetaDoc = :id order by E.IdElemMachetaDoc"),
+        db::params({{QStringLiteral("id"), templates->fieldByName(QStringLiteral("IdMachetaDoc"))->value()}}));
+    ds::DataSet* d = Detail();
+    for (const auto& r : rows.rows) {
+        {
+            documents::GuardScope guard(LineEditGuard);
+            PostIfEditing(*d);
+            d->append();
+        }
+        d->fieldByName(QStringLiteral("IdProdus"))->setValue(r[0]);
+        d->fieldByName(QStringLiteral("Produs"))->setValue(r[1]);
+        d->fieldByName(QStringLiteral("IsServici"))->setValue(r[6]);
+        d->fieldByName(QStringLiteral("IsMijlocFix"))->setValue(r[7]);
+        d->fieldByName(QStringLiteral("Descriere"))->setValue(r[5]);
+        d->fieldByName(QStringLiteral("CantDoc"))->setValue(r[2]);
+        d->fieldByName(QStringLiteral("PretDoc"))->setValue(r[3]);
+        d->fieldByName(QStringLiteral("ProcTVA"))->setValue(r[4]);
+        ChooseLineStockLocation(true);
+        d->post();
+    }
+}
+
+bool TFBOFacturaIntrareAlte::ChooseNotReceivedInvoice(bool proforma)
+{
+    ds::DataSet* m = Master();
+    if (documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat") || m->fieldByName(QStringLiteral("IdPartener"))->isNull())
+        return false;
+    TQivQuery* list = Component<TQivQuery>(proforma ? QStringLiteral("qFacturiProforme") : QStringLiteral("qFacturiNesosite"));
+    list->close();
+    list->paramByName(QStringLiteral("IdPartener")).value = m->fieldByName(QStringLiteral("IdPartener"))->value();
+    list->open();
+    if (list->isEmpty()
+        || PickFromDataSet(list, this, proforma ? QStringLiteral("Alegeti factura proforma") : QStringLiteral("Alegeti factura nesosita"))
+               != QDialog::Accepted)
+        return false;
+    const QVariant spatiu = list->fieldByName(QStringLiteral("IdSpatiu"))->value();
+    const QVariant document = list->fieldByName(QStringLiteral("IdDocument"))->value();
+    EditIfBrowse(*m);
+    m->fieldByName(QStringLiteral("IdSpatiuNesosit"))->setValue(spatiu);
+    m->fieldByName(QStringLiteral("IdDocumentNesosit"))->setValue(document);
+    m->fieldByName(QStringLiteral("NumarNesosit"))->setValue(list->fieldByName(QStringLiteral("NumarDocument"))->value());
+    m->fieldByName(QStringLiteral("DataNesosit"))->setValue(list->fieldByName(QStringLiteral("DataDocument"))->value());
+    m->post();
+    db::Connection& con = RequireProgramConnection();
+    const db::ResultSet lines = con.select(
+        QStringLiteral("select E.IdElemDocument, E.IdProdus, P.Nume, E.CantDoc, E.PretDoc, E.ProcTVA, E.Descriere, F.CodTVA, "
+                       "E.PretRidicata, F.IdTipArticol, coalesce(P.IsServici, 0), coalesce(P.IsMijlocFix, 0) "
+                       "from _ElemDocument E inner join _Produs P on P.IdProdus = E.IdProdus "
+                       "left join _ElemDocumentFactura F on F.IdSpatiu = E.IdSpatiu and F.IdElemDocument = E.IdElemDocument "
+                       "where E.IdSpatiu = :s and E.IdDocument = :d order by E.IdElemDocument"),
+        db::params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}}));
+    ds::DataSet* d = Detail();
+    ds::DataSet* centres = DetailXCentruCost();
+    for (const auto& r : lines.rows) {
+        {
+            documents::GuardScope guard(LineEditGuard);
+            PostIfEditing(*d);
+            d->append();
+        }
+        d->fieldByName(QStringLiteral("IdProdus"))->setValue(r[1]);
+        d->fieldByName(QStringLiteral("Produs"))->setValue(r[2]);
+        d->fieldByName(QStringLiteral("IsServici"))->setValue(r[10]);
+        d->fieldByName(QStringLiteral("IsMijlocFix"))->setValue(r[11]);
+        d->fieldByName(QStringLiteral("Descriere"))->setValue(r[6]);
+        d->fieldByName(QStringLiteral("CantDoc"))->setValue(r[3]);
+        d->fieldByName(QStringLiteral("PretDoc"))->setValue(r[4]);
+        d->fieldByName(QStringLiteral("ProcTVA"))->setValue(r[5]);
+        if (!r[7].isNull())
+            d->fieldByName(QStringLiteral("CodTVA"))->setValue(r[7]);
+        if (!r[8].isNull())
+            d->fieldByName(QStringLiteral("PretRidicata"))->setValue(r[8]);
+        if (!r[9].isNull())
+            d->fieldByName(QStringLiteral("IdTipArticol"))->setValue(r[9]);
+        ChooseLineStockLocation(true);
+        d->post();
+        // The source line's cost centres come with it.
+        const db::ResultSet rows = con.select(
+            QStringLiteral("select IdCentruCost1, IdCentruCost2, IdCentruCost3, IdCentruCost4, Valoare from _ElemDocumentXCentruCost "
+                           "where IdSpatiu = :s and IdElemDocument = :l"),
+            db::params({{QStringLiteral("s"), spatiu}, {QStringLiteral("l"), r[0]}}));
+        if (centres && centres->isActive())
+            for (const auto& c : rows.rows) {
+                documents::GuardScope guard(CostCentreEditGuard);
+                centres->append();
+                for (int k = 0; k < 4; ++k)
+                    if (!c[k].isNull())
+                        centres->fieldByName(QStringLiteral("IdCentruCost%1").arg(k + 1))->setValue(c[k]);
+                centres->fieldByName(QStringLiteral("Valoare"))->setValue(c[4]);
+                centres->post();
+            }
+    }
+    return true;
+}
+
+void TFBOFacturaIntrareAlte::ClearSourceDocument()
+{
+    ds::DataSet* m = Master();
+    EditIfBrowse(*m);
+    for (const char* f : {"IdSpatiuNesosit", "IdDocumentNesosit", "NumarNesosit", "DataNesosit"})
+        m->fieldByName(QString::fromLatin1(f))->clear();
+}
+
+bool TFBOFacturaIntrareAlte::ShowDeliveryNoteLines()
+{
+    ds::DataSet* m = Master();
+    if (documents::FlagSet(m, "IsConfirmat") || m->fieldByName(QStringLiteral("IdPartener"))->isNull())
+        return false;
+    TQivClientDataSet* list = Component<TQivClientDataSet>(QStringLiteral("ListaComenziAvize"));
+    list->close();
+    list->paramByName(QStringLiteral("IdPartener")).value = m->fieldByName(QStringLiteral("IdPartener"))->value();
+    list->open();
+    if (list->isEmpty() || PickFromDataSet(list, this, QStringLiteral("Lista avize")) != QDialog::Accepted)
+        return false;
+    const QVariant product = list->fieldByName(QStringLiteral("IdProdus"))->value();
+    if (product.isNull())
+        return false;
+    ds::DataSet* d = Detail();
+    {
+        ds::DataSet lines;
+        lines.cloneCursor(*d, true, false);
+        for (lines.first(); !lines.eof(); lines.next())
+            if (lines.fieldByName(QStringLiteral("IdProdus"))->value() == product)
+                return false;
+    }
+    {
+        documents::GuardScope guard(LineEditGuard);
+        PostIfEditing(*d);
+        d->append();
+    }
+    ds::DataSet* products = ProdusIntrareAll();
+    if (products->locate(QStringLiteral("IdProdus"), product))
+        TakeProduct(products);
+    d->fieldByName(QStringLiteral("IdProdus"))->setValue(product);
+    d->fieldByName(QStringLiteral("Produs"))->setValue(list->fieldByName(QStringLiteral("Nume"))->value());
+    d->fieldByName(QStringLiteral("Tip"))->setAsString(QStringLiteral("AVIZ"));
+    d->fieldByName(QStringLiteral("IsNotStock"))->setAsInteger(1);
+    d->fieldByName(QStringLiteral("CantDoc"))->setValue(list->fieldByName(QStringLiteral("Cantitate"))->value());
+    d->fieldByName(QStringLiteral("PretDoc"))->setValue(list->fieldByName(QStringLiteral("Pret"))->value());
+    d->fieldByName(QStringLiteral("IdElemDocumentChild"))->setValue(list->fieldByName(QStringLiteral("IdElemDocument"))->value());
+    d->fieldByName(QStringLiteral("IdSpatiuChild"))->setValue(list->fieldByName(QStringLiteral("IdElemDocumentSpatiu"))->value());
+    d->post();
+    return true;
+}
+
+} // namespace pv

@@ -1,0 +1,158 @@
+#pragma once
+// The supplier invoice and its family (sponsorship, supplier delivery note,
+// foreign supplier invoice): one class, each kind a row of the family table
+// (purchasing/database/PurchaseInvoiceKinds.h) and a resource of its own.
+//
+// Lines are priced on the client from the typed price, the line discount
+// and the invoice discount by whether each discount is already in the
+// typed price; value and VAT are rounded to the cent (half to the even
+// cent). The totals write the invoice rows; the typed total (the
+// supplier's) must stay within the configured tolerance of the computed
+// one at confirmation. The save road of a confirmed invoice checks the
+// number, the accounting period, the service locations, the cost centres
+// and the period allocations of every line and the payments; inside the
+// transaction it moves stock, posts, records the supplier's credit and
+// turns the typed payments into payment documents.
+
+#include "framework/documents/BODocIn.h"
+#include "platform/db/Money.h"
+
+namespace pv::purchasing {
+struct PurchaseInvoiceKind;
+}
+
+namespace pv {
+
+class TFBOFacturaIntrareAlte : public TFBODocIn {
+    Q_OBJECT
+
+public:
+    explicit TFBOFacturaIntrareAlte(QObject* owner = nullptr);
+
+    const purchasing::PurchaseInvoiceKind& Kind() const;
+    TQivClientDataSet* PlatiFactura() const;
+    ds::DataSet* ProdusIntrareAll() const;
+
+    // The prices of a line by the two "discount already in the price"
+    // switches, and its value and VAT rounded to the cent.
+    struct LinePrices {
+        Money PretCuDisc, PretFaraDisc, Valoare, ValTVA;
+    };
+    static LinePrices PriceLine(Money cantDoc, Money pretDoc, Money procDisc, Money procDiscFact, bool discInPrice,
+                                bool invoiceDiscInPrice, Money procTVA);
+    // A value rounded to `decimals` with halves to the even neighbour.
+    static Money RoundHalfEven(Money value, int decimals);
+
+    // --- operations of the screen
+    void RecalcLineValues();
+    void ChooseLineStockLocation(bool forced);
+    void AllocateOverPeriod(int months, const QDate& start);
+    void CheckPeriodAllocation(bool strict);
+    void CheckCostCentres();
+    // A copy of the current invoice dated `date` (the database's copy);
+    // the list then stands on it. Returns the new id.
+    int CloneInvoice(const QDate& date);
+    // Saves the invoice's lines as a template of the kind's template type
+    // (whole quantities and VAT rates, as templates keep them); nothing
+    // for an invoice without lines. Returns the template's id (0: none).
+    int CreateTemplate(const QString& name);
+    // Appends the lines of a template the user picks among the active ones
+    // of the kind's template type; only on an open, unconfirmed invoice.
+    void ApplyTemplate();
+    // Links the invoice to a not-yet-received (or proforma) invoice of the
+    // supplier that has no follower yet, picked by the user, and copies its
+    // lines and their cost centres; false when the supplier has none.
+    bool ChooseNotReceivedInvoice(bool proforma = false);
+    void ClearSourceDocument();
+    // Adds the lines of the supplier's delivery notes that no invoice bills
+    // yet, picked by the user: out of stock and linked to the note's line.
+    bool ShowDeliveryNoteLines();
+    // The sum of the payments typed on the invoice.
+    Money SumPayments() const;
+
+    // --- virtual operations
+    void ResetTotals() override;
+    void AddRowToTotals() override;
+    void WriteTotals() override;
+    LineAmounts LineValues() const override;
+    void RecalculateDetailRow() override;
+    void BeforeRecalculateDetails() override;
+    void BeforeSaveInTran() override;
+    int DefaultIdGestiune() override;
+    void Unconfirm() override;
+    QString GetMasterSQL() override;
+    TImportFields GetImportFields() override;
+    void ImportRecords(ds::DataSet* Documents, ds::DataSet* Lines, ds::DataSet* CostCentreRows) override;
+
+    // --- handlers bound by the resource
+    Q_INVOKABLE void BOManager__OnInitializeDictionary();
+    Q_INVOKABLE void BOManager_M_OnPutMasterIdInvoice();
+    Q_INVOKABLE void BOManager_M_OnCheckMasterInvoice();
+    Q_INVOKABLE void BOManager_MD_OnPutDetailIdInvoice();
+    Q_INVOKABLE void BOManager_MD_OnAddDetailInvoice();
+    Q_INVOKABLE void BOManager_MD_OnModifyDetailInvoice();
+    Q_INVOKABLE void BOManager_MD_OnCheckDetailInvoice();
+    Q_INVOKABLE void MasterDataDocumentChangeInvoice(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterDataContabilaValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterIdPartenerChangeInvoice(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterNumarDocumentChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterProcDiscFactValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterDiscountChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterValTransportValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterTermenPlataValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterTermenPlataChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterDataScadentaChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailPricingChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailAfterPostInvoice(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DetailAfterDeleteInvoice(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DetailCantDocChangeInvoice(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailPretDocChangeInvoice(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailProcTVAChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailCodTVAChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailCantDocValidateInvoice(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailPretDocValidateInvoice(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailProcDiscValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailBBDValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailCantValidateInvoice(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailIdGestiuneChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailLineKindChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailIsNotStockValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void PlatiFacturaBeforeInsert(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void PlatiFacturaAfterInsert(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void PlatiFacturaValoareValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void PlatiFacturaIdCasaChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void PlatiFacturaIdContBancaChange(pv::ds::Field* Sender);
+
+protected:
+    void DataModuleCreate() override;
+    QList<ds::DataSet*> SideDataSets() const override;
+    QList<ds::DataSet*> SideDataSetsOfConfirmed() const override;
+    void PrepareSave() override;
+    void RunPostingChain() override;
+
+private:
+    // The checks of a confirmed invoice before the transaction.
+    void CheckTolerance();
+    void CheckPayments();
+    void CheckServiceLocations();
+    void CheckVatAgainstSupplier();
+    void RunDuplicateCheck();
+    void UpdateLeiValues();
+    void RecomputeAllLines();
+    int LocationByCode(const QString& code) const;
+    void TakeProduct(ds::DataSet* list);
+
+    const purchasing::PurchaseInvoiceKind* m_kind = nullptr;
+    Money m_base, m_vat, m_payableVat, m_discount;
+    Money m_paymentRest;
+    bool m_hasStockLines = false;
+    bool m_recomputePrices = false;
+    bool m_dueDateGuard = false;
+    bool m_vatGuard = false;
+    bool m_locationGuard = false;
+    bool m_pricingGuard = false;
+    bool m_importing = false;
+    bool m_totalsGuard = false;
+};
+
+} // namespace pv

@@ -1,0 +1,130 @@
+#include "purchasing/invoices/FFacturaIntrareAlte.h"
+
+#include <QAction>
+#include <QDate>
+#include <QInputDialog>
+#include <QLineEdit>
+
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/MessageHook.h"
+#include "platform/db/Connection.h"
+#include "framework/data/Translation.h"
+#include "framework/documents/DocumentHelpers.h"
+#include "framework/forms/FormHostServices.h"
+#include "platform/widgets/DBGrid.h"
+#include "purchasing/database/PurchaseInvoiceKinds.h"
+#include "purchasing/invoices/BOFacturaIntrareAlte.h"
+
+namespace pv {
+
+namespace {
+
+// A company setting (_Initializari) as text; empty when it has none.
+QString InvoiceSetting(const QString& name)
+{
+    db::Connection* con = ProgramConnection();
+    if (!con)
+        return {};
+    return con->scalar(QStringLiteral("select Valoare from _Initializari where upper(Nume) = upper(:n)"),
+                       db::params({{QStringLiteral("n"), name}}))
+        .toString();
+}
+
+} // namespace
+
+QAction* TFFFacturaIntrareAlte::addMenuAction(const QString& name, const QString& caption, const std::function<void()>& run)
+{
+    auto* a = new QAction(caption, this);
+    a->setObjectName(name);
+    connect(a, &QAction::triggered, this, [run] {
+        try {
+            run();
+        } catch (...) {
+            FormHostHandleError(std::current_exception());
+        }
+    });
+    return a;
+}
+
+TFFFacturaIntrareAlte::TFFFacturaIntrareAlte(QObject* owner) : TFFDocIn(owner)
+{
+    auto invoice = [this] { return qobject_cast<TFBOFacturaIntrareAlte*>(BO); };
+    m_acClone = addMenuAction(QStringLiteral("acCloneazaFactura"), QStringLiteral("Creeaza factura similara"),
+                              [this] { acCloneazaFacturaExecute(); });
+    m_acApplyTemplate = addMenuAction(QStringLiteral("Alegemacheta1"), QStringLiteral("Alege macheta"), [invoice] {
+        if (auto* bo = invoice())
+            bo->ApplyTemplate();
+    });
+    m_acCreateTemplate = addMenuAction(QStringLiteral("Creeazamacheta1"), QStringLiteral("Creeaza macheta"), [this, invoice] {
+        auto* bo = invoice();
+        if (!bo)
+            return;
+        bool ok = false;
+        const QString name = QInputDialog::getText(qobject_cast<QWidget*>(parent()), QStringLiteral("Machete document"),
+                                                   QStringLiteral("Denumire"), QLineEdit::Normal, QString(), &ok);
+        if (ok && !name.trimmed().isEmpty())
+            bo->CreateTemplate(name.trimmed());
+    });
+    m_acNotReceived = addMenuAction(QStringLiteral("acAlegeFacturaNesosita"), QStringLiteral("Alege fact nesosita"), [invoice] {
+        if (auto* bo = invoice())
+            bo->ChooseNotReceivedInvoice();
+    });
+    m_acClearSource = addMenuAction(QStringLiteral("acStergeNesosit"), QStringLiteral("Sterge"), [invoice] {
+        if (auto* bo = invoice())
+            bo->ClearSourceDocument();
+    });
+    m_acDeliveryNotes = addMenuAction(QStringLiteral("acListaAvize"), QStringLiteral("Lista avize"), [invoice] {
+        if (auto* bo = invoice())
+            bo->ShowDeliveryNoteLines();
+    });
+}
+
+void TFFFacturaIntrareAlte::FormCreate()
+{
+    TFFDocIn::FormCreate();
+    for (QAction* a : {m_acClone, m_acApplyTemplate, m_acCreateTemplate, m_acNotReceived, m_acClearSource, m_acDeliveryNotes})
+        DBGrid2()->addAction(a);
+    DBGrid2()->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The VAT code column is hidden where VAT may not be changed on the
+    // invoice; a company without the setting keeps it (the screen opens).
+    if (InvoiceSetting(QStringLiteral("ModificareTVAFacturaIn")).trimmed() == QLatin1String("1"))
+        if (wdg::GridColumn* vat = DBGrid2()->columns().find(QStringLiteral("CodTVALK")))
+            vat->setVisible(false);
+}
+
+void TFFFacturaIntrareAlte::ActionList1Update()
+{
+    TFFDocIn::ActionList1Update();
+    auto* invoice = qobject_cast<TFBOFacturaIntrareAlte*>(BO);
+    m_acClone->setVisible(invoice && invoice->Kind().cloning);
+    m_acClone->setEnabled(invoice && invoice->CurrentIdDocument() != 0 && !invoice->HasChanges());
+    const bool open = invoice && invoice->Master()->isActive() && !invoice->Master()->isEmpty()
+                      && !documents::FlagSet(invoice->Master(), "IsConfirmat") && !documents::FlagSet(invoice->Master(), "IsAnulat");
+    const bool linked = invoice && invoice->Master()->isActive() && !invoice->Master()->isEmpty()
+                        && !invoice->Master()->fieldByName(QStringLiteral("IdDocumentNesosit"))->isNull();
+    m_acNotReceived->setVisible(open && !linked);
+    m_acClearSource->setVisible(open && linked);
+    m_acApplyTemplate->setEnabled(open);
+    m_acDeliveryNotes->setVisible(invoice && invoice->Kind().idTipTran != -12001);
+    m_acDeliveryNotes->setEnabled(open);
+}
+
+bool TFFFacturaIntrareAlte::SupportsCSVImport()
+{
+    auto* invoice = qobject_cast<TFBOFacturaIntrareAlte*>(BO);
+    return invoice && invoice->Kind().csvImport;
+}
+
+void TFFFacturaIntrareAlte::acCloneazaFacturaExecute()
+{
+    auto* invoice = qobject_cast<TFBOFacturaIntrareAlte*>(BO);
+    if (!invoice || !invoice->CurrentIdDocument())
+        return;
+    if (TranslatedMessageDlg(QStringLiteral("Doriti sa creati o factura similara?"), MessageKind::Confirmation,
+                             MessageButtons::YesNo)
+        != MessageButton::Yes)
+        return;
+    invoice->CloneInvoice(QDate::currentDate());
+}
+
+} // namespace pv

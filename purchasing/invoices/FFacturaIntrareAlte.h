@@ -1,0 +1,45 @@
+#pragma once
+// The screen of the supplier invoice family: the invoice head (supplier,
+// work point, number and series, discounts, payment term and due date,
+// totals, reception number and accounting date), the lines with their
+// prices, VAT code and stock location, and the commands the invoice offers
+// ("Creeaza factura similara"; the comma-separated import for the kinds
+// that take it). Each kind is a resource of this class.
+
+#include <functional>
+
+#include "framework/documents/forms/FDoc.h"
+
+class QAction;
+
+namespace pv {
+
+class TFFFacturaIntrareAlte : public TFFDocIn {
+    Q_OBJECT
+public:
+    explicit TFFFacturaIntrareAlte(QObject* owner = nullptr);
+
+    QAction* acCloneazaFactura() const { return m_acClone; }
+    void FormCreate() override;
+    void ActionList1Update() override;
+    bool SupportsCSVImport() override;
+    // Asks, then copies the current invoice to the chosen date.
+    Q_INVOKABLE void acCloneazaFacturaExecute();
+    // The line menu's sources and templates.
+    QAction* acAlegeMacheta() const { return m_acApplyTemplate; }
+    QAction* acCreeazaMacheta() const { return m_acCreateTemplate; }
+    QAction* acAlegeFacturaNesosita() const { return m_acNotReceived; }
+    QAction* acStergeNesosit() const { return m_acClearSource; }
+    QAction* acListaAvize() const { return m_acDeliveryNotes; }
+
+private:
+    QAction* addMenuAction(const QString& name, const QString& caption, const std::function<void()>& run);
+    QAction* m_acClone = nullptr;
+    QAction* m_acApplyTemplate = nullptr;
+    QAction* m_acCreateTemplate = nullptr;
+    QAction* m_acNotReceived = nullptr;
+    QAction* m_acClearSource = nullptr;
+    QAction* m_acDeliveryNotes = nullptr;
+};
+
+} // namespace pv

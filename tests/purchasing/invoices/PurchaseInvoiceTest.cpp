@@ -1,0 +1,509 @@
+// The supplier invoice family on the demo company: every kind opens from
+// its command; an invoice typed, confirmed within the tolerance, posted,
+// given its reception number and its supplier's credit, and unconfirmed
+// back to the stock it found; payments typed on it; a copy; the import of
+// a file with a line that cannot be resolved writes nothing.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+
+#include "framework/data/ClassRegistry.h"
+#include "framework/data/CsvImport.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/UtilCounters.h"
+#include "framework/documents/DocumentHelpers.h"
+#include "framework/documents/forms/FDoc.h"
+#include "framework/forms/DataSetViewers.h"
+#include "platform/db/Money.h"
+#include "purchasing/database/PurchaseInvoiceKinds.h"
+#include "purchasing/invoices/BOFacturaIntrareAlte.h"
+#include "purchasing/invoices/FFacturaIntrareAlte.h"
+#include "tests/support/ScreenTest.h"
+
+using namespace pv;
+
+namespace {
+
+class PurchaseInvoiceTest : public pv::test::ScreenTest {
+protected:
+    static double num(const QVariant& v)
+    {
+        return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>().toDouble() : v.toDouble();
+    }
+    double numberOf(const QString& sql) { return num(scalar(sql)); }
+    double stockOf(int product)
+    {
+        return numberOf(QStringLiteral("select coalesce(sum(ES.CantUV), 0) from _ElemStoc ES inner join _ElemTranzactie ET "
+                                       "on ET.IdSpatiu = ES.IdSpatiu and ET.IdElemTran = ES.IdElemTran where ET.IdProdus = %1")
+                            .arg(product));
+    }
+
+    // A new invoice on the screen of `action` for the demo's first supplier,
+    // dated today, numbered by the supplier, with one line of `product`.
+    TFBOFacturaIntrareAlte* newInvoice(const QString& action, int product, double quantity, double price)
+    {
+        auto* f = openScreen<TFFFacturaIntrareAlte>(action);
+        if (!f)
+            return nullptr;
+        auto* bo = qobject_cast<TFBOFacturaIntrareAlte*>(f->BO);
+        f->acNewMasterExecute();
+        ds::DataSet* m = bo->Master();
+        if (m->state() == ds::DataSetState::Browse)
+            m->edit();
+        m->fieldByName(QStringLiteral("IdPartener"))->setValue(supplier);
+        m->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(QDate::currentDate(), QTime(0, 0)));
+        m->fieldByName(QStringLiteral("NumarDocument"))->setAsString(QStringLiteral("F-%1").arg(++m_numbers));
+        m->post();
+        {
+            ScopedModalHook hook([&](QDialog& dialog) {
+                bo->ProdusIntrareAll()->locate(QStringLiteral("IdProdus"), product);
+                dialog.accept();
+                return int(QDialog::Accepted);
+            });
+            bo->AddDetail();
+        }
+        ds::DataSet* d = bo->Detail();
+        d->edit();
+        d->fieldByName(QStringLiteral("CantDoc"))->setAsFloat(quantity);
+        d->fieldByName(QStringLiteral("PretDoc"))->setAsFloat(price);
+        d->post();
+        return bo;
+    }
+    void confirmWithTyped(TFBOFacturaIntrareAlte* bo, double typedTotal)
+    {
+        ds::DataSet* m = bo->Master();
+        m->edit();
+        m->fieldByName(QStringLiteral("ValDocument"))->setAsFloat(typedTotal);
+        m->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
+        m->post();
+        bo->Save();
+    }
+
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        supplier = scalar(QStringLiteral("select min(IdFirma) from _Firma where IsFurnizor = 1 and IsActiv = 1 "
+                                         "and CodFiscal like 'RO%' and exists (select 1 from _PunctLucru P where P.IdFirma = _Firma.IdFirma)"))
+                       .toInt();
+        paper = scalar(QStringLiteral("select min(IdProdus) from _Produs where CodProdus = 'DEMO-HA4'")).toInt();
+    }
+    int supplier = 0;
+    int paper = 0;
+
+private:
+    int m_numbers = 0;
+};
+
+} // namespace
+
+TEST_P(PurchaseInvoiceTest, EveryKindOpensFromItsCommandOnItsOwnDocuments)
+{
+    ScopedMessageHook messages([](const MessageRequest&) { return MessageButton::No; });
+    for (const purchasing::PurchaseInvoiceKind& k : purchasing::PurchaseInvoiceKinds()) {
+        SCOPED_TRACE(k.action);
+        auto* f = openScreen<TFFFacturaIntrareAlte>(QString::fromLatin1(k.action));
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(ClassOrKindName(f), QString::fromLatin1(k.form));
+        auto* bo = qobject_cast<TFBOFacturaIntrareAlte*>(f->BO);
+        ASSERT_NE(bo, nullptr);
+        EXPECT_EQ(ClassOrKindName(bo), QString::fromLatin1(k.kind));
+        EXPECT_EQ(bo->Kind().idTipTran, k.idTipTran);
+        EXPECT_EQ(f->SupportsCSVImport(), k.csvImport);
+        bo->OpenDocument(0, 0);
+    }
+    // The demo's invoices are confirmed, posted and owed to their supplier.
+    EXPECT_GE(numberOf(QStringLiteral("select count(*) from _Document D inner join _FacturaIn F on F.IdSpatiu = D.IdSpatiu "
+                                      "and F.IdDocument = D.IdDocument where D.IdTipTran = 819 and D.IsConfirmat = 1")),
+              1.0);
+    EXPECT_GE(numberOf(QStringLiteral("select count(*) from _C_DocXDocument X inner join _C_AccountingNote_All N on N.IdDoc = X.IdDoc "
+                                      "inner join _Document D on D.IdSpatiu = X.IdSpatiu and D.IdDocument = X.IdDocument "
+                                      "where D.IdTipTran in (819, -12001)")),
+              2.0);
+}
+
+TEST_P(PurchaseInvoiceTest, ConfirmWithinToleranceThenUnconfirmLeavesStockAndNotesAsBefore)
+{
+    ASSERT_GT(supplier, 0);
+    ASSERT_GT(paper, 0);
+    const double stockBefore = stockOf(paper);
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 4, 12.345);
+    ASSERT_NE(bo, nullptr);
+    const int document = bo->CurrentIdDocument();
+    // 4 x 12.345 = 49.38, VAT as the product's rate, to the cent.
+    const double rate = bo->Detail()->fieldByName(QStringLiteral("ProcTVA"))->asFloat();
+    const double vat = qRound64(49.38 * rate) / 100.0;
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("CodTVA"))->asString(), QStringLiteral("TVA%1").arg(int(rate)));
+    QStringList said;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        said << r.text;
+        return MessageButton::Yes; // lines without cost centres are saved
+    });
+    // Beyond the tolerance (0.05) the save refuses and nothing is written.
+    EXPECT_THROW(confirmWithTyped(bo, 49.38 + vat + 0.06), std::exception);
+    EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _Document where IdDocument = %1 and IsConfirmat = 1").arg(document)), 0.0);
+    EXPECT_DOUBLE_EQ(stockOf(paper), stockBefore);
+    // At the tolerance exactly it passes.
+    confirmWithTyped(bo, 49.38 + vat + 0.05);
+    const QString invoiceRow = QStringLiteral("select %1 from _Factura where IdDocument = %2");
+    EXPECT_NEAR(numberOf(invoiceRow.arg(QStringLiteral("BazaImpozitare")).arg(document)), 49.38, 0.00001);
+    EXPECT_NEAR(numberOf(invoiceRow.arg(QStringLiteral("ValTVA")).arg(document)), vat, 0.00001);
+    EXPECT_NEAR(numberOf(invoiceRow.arg(QStringLiteral("ValDePlata")).arg(document)), 49.38 + vat, 0.00001);
+    EXPECT_FALSE(scalar(QStringLiteral("select NrPVReceptie from _FacturaIn where IdDocument = %1").arg(document)).toString().isEmpty());
+    EXPECT_DOUBLE_EQ(stockOf(paper), stockBefore + 4);
+    // Posted by the demo's template: the value and the VAT owed to the supplier.
+    const QString supplierCredit = QString::fromLatin1(
+        "select coalesce(sum(L.CreditValue), 0) from _C_DocXDocument X inner join _C_AccountingNote_All N on N.IdDoc = X.IdDoc "
+        "inner join _C_AccountingNoteDetail L on L.IdSpatiu = N.IdSpatiu and L.IdAccountingNote = N.IdAccountingNote "
+        "where X.IdDocument = %1 and L.IdPartenerCredit = ") + QString::number(supplier);
+    EXPECT_NEAR(numberOf(supplierCredit.arg(document)), 49.38 + vat, 0.001);
+    // Unconfirmed: the stock and the notes are as before the confirmation.
+    {
+        ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+        bo->Unconfirm();
+    }
+    EXPECT_DOUBLE_EQ(stockOf(paper), stockBefore);
+    EXPECT_EQ(numberOf(supplierCredit.arg(document)), 0.0);
+    EXPECT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(document)), 0.0);
+}
+
+TEST_P(PurchaseInvoiceTest, PaymentsAreNeverNegativeNorAboveTheInvoiceAndBecomePaymentDocuments)
+{
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 1, 100);
+    ASSERT_NE(bo, nullptr);
+    ScopedMessageHook hook([](const MessageRequest&) { return MessageButton::Yes; });
+    ds::DataSet* pay = bo->PlatiFactura();
+    pay->append();
+    const double due = bo->Master()->fieldByName(QStringLiteral("ValDePlata"))->asFloat();
+    EXPECT_NEAR(pay->fieldByName(QStringLiteral("Valoare"))->asFloat(), due, 0.0001) << "a new payment takes what is left";
+    pay->post();
+    // A stored row may not become negative either.
+    pay->edit();
+    EXPECT_THROW(pay->fieldByName(QStringLiteral("Valoare"))->setAsFloat(-1), std::exception);
+    if (pay->state() == ds::DataSetState::Browse)
+        pay->edit();
+    pay->fieldByName(QStringLiteral("Valoare"))->setAsFloat(due + 1);
+    pay->post();
+    EXPECT_THROW(confirmWithTyped(bo, due), std::exception);
+    pay->edit();
+    pay->fieldByName(QStringLiteral("Valoare"))->setAsFloat(due);
+    pay->post();
+    confirmWithTyped(bo, due);
+    const int document = bo->CurrentIdDocument();
+    EXPECT_EQ(rows(QStringLiteral("select Sens, IsConfirmat from _DocumentFinanciar where IdDocument = %1").arg(document)),
+              QStringList{QStringLiteral("O|1")});
+    EXPECT_NEAR(numberOf(QStringLiteral("select ValDocument from _DocumentFinanciar where IdDocument = %1").arg(document)), due, 0.0001);
+    // Unconfirmed, the invoice takes its payment documents back.
+    {
+        ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+        bo->Unconfirm();
+    }
+    EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _DocumentFinanciar where IdDocument = %1").arg(document)), 0.0);
+    // The database refuses a negative payment whatever the screen allows.
+    EXPECT_THROW(programConnection().execute(QStringLiteral("update _FacturaXPlata set Valoare = -5 where IdDocument = %1").arg(document)),
+                 std::exception);
+}
+
+TEST_P(PurchaseInvoiceTest, ACopyIsANewUnconfirmedInvoiceWithTheSameLines)
+{
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 2, 7.5);
+    ASSERT_NE(bo, nullptr);
+    ScopedMessageHook hook([](const MessageRequest&) { return MessageButton::Yes; });
+    bo->Save();
+    const int source = bo->CurrentIdDocument();
+    const int copy = bo->CloneInvoice(QDate::currentDate().addDays(-1));
+    ASSERT_NE(copy, 0);
+    EXPECT_NE(copy, source);
+    EXPECT_EQ(bo->CurrentIdDocument(), copy) << "the screen stands on the copy";
+    EXPECT_EQ(rows(QStringLiteral("select IdTipTran, IsConfirmat, IdPartener from _Document where IdDocument = %1").arg(copy)),
+              QStringList{QStringLiteral("819|0|%1").arg(supplier)});
+    EXPECT_EQ(rows(QStringLiteral("select IdProdus from _ElemDocument where IdDocument = %1").arg(copy)),
+              QStringList{QString::number(paper)});
+    EXPECT_DOUBLE_EQ(numberOf(QStringLiteral("select sum(CantDoc * PretDoc) from _ElemDocument where IdDocument = %1").arg(copy)), 15.0);
+}
+
+TEST_P(PurchaseInvoiceTest, AnImportNamingWhatItCannotFindWritesNothing)
+{
+    auto* f = openScreen<TFFFacturaIntrareAlte>(QStringLiteral("acFacturaAchizitie"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOFacturaIntrareAlte*>(f->BO);
+    f->acNewMasterExecute();
+    bo->Master()->post();
+    const QString paperName = scalar(QStringLiteral("select Nume from _Produs where IdProdus = %1").arg(paper)).toString();
+    auto import = [&](const QString& text) {
+        TCsvImportData data;
+        data.Prepare(bo->GetImportFields());
+        QList<TCsvRecord> records = ReadCsvRecords(text);
+        const QStringList header = records.takeFirst().Values;
+        data.Process(records, [&](const QString& field) { return int(header.indexOf(field)); });
+        EXPECT_TRUE(data.Errors().isEmpty());
+        bo->ImportRecords(data.Note(), data.ElemNote(), data.ElemXCentru());
+    };
+    // A quantity with decimals and a location nobody has: refused by name.
+    QStringList said;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        said << r.text;
+        return MessageButton::No;
+    });
+    try {
+        import(QStringLiteral("Numar,Data,Produs,Cantitate,PretUnitar,CodTVA,Gestiune\n"
+                              "IMP-1,01/03/2026,%1,2.5,10,,Gestiune materiale\n"
+                              "IMP-1,01/03/2026,%1,1.25,4,,Depozit inexistent\n")
+                   .arg(paperName));
+        ADD_FAILURE() << "an unknown location was imported";
+    } catch (const std::exception& e) {
+        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("Depozit inexistent")), -1) << e.what();
+    }
+    EXPECT_EQ(bo->Detail()->recordCount(), 0) << "no line, not even an empty one";
+    // The same file with known references fills the invoice, quantities whole.
+    import(QStringLiteral("Numar,Data,Produs,Cantitate,PretUnitar\n"
+                          "IMP-2,01/03/2026,%1,2.5,10\n"
+                          "IMP-2,01/03/2026,%1,1.25,4\n")
+               .arg(paperName));
+    ASSERT_EQ(bo->Detail()->recordCount(), 2);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString(), QStringLiteral("IMP-2"));
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("BazaImpozitare"))->asMoney(), *Money::parse(QStringLiteral("30")));
+}
+
+PV_INSTANTIATE_DB_TEST(PurchaseInvoiceTest);
+
+namespace {
+
+class PurchaseInvoiceSourcesTest : public PurchaseInvoiceTest {
+protected:
+    // A document of the supplier with one line of `product`, straight in the
+    // tables as its own screen writes them.
+    int sourceDocument(int type, int confirmed, double quantity, double price)
+    {
+        auto& con = programConnection();
+        const int id = 990000 + ++m_sources;
+        con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                                   "IdTipTran, IdPartener, NumarDocument) values (1, %1, '2026-03-02 00:00:00', 0, %2, 702, %3, %4, 'S-%1')")
+                        .arg(id)
+                        .arg(confirmed)
+                        .arg(type)
+                        .arg(supplier));
+        con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, PretDoc, "
+                                   "PretCuDisc, ProcTVA, IdGestiune, IsNotStock, Descriere) values (1, %1, %1, %2, %3, %3, %4, %4, 19, 1, 0, 'din sursa')")
+                        .arg(id)
+                        .arg(paper)
+                        .arg(quantity)
+                        .arg(price));
+        return id;
+    }
+    int m_sources = 0;
+};
+
+} // namespace
+
+TEST_P(PurchaseInvoiceSourcesTest, ANotReceivedInvoiceIsCopiedAndLinkedOnceAndADeliveryNoteLineStaysOutOfStock)
+{
+    const int notReceived = sourceDocument(-400005, 1, 3, 20);
+    const int note = sourceDocument(-12001, 1, 5, 18);
+    programConnection().execute(QStringLiteral("insert into _ElemDocumentXCentruCost (IdSpatiu, IdElemDocumentXCentruCost, "
+                                               "IdElemDocument, IdCentruCost1, Valoare) values (1, 99001, %1, "
+                                               "(select min(IdCentruCost) from _C_CentruCost), 60)")
+                                    .arg(notReceived));
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 1, 1);
+    ASSERT_NE(bo, nullptr);
+    ScopedMessageHook hook([](const MessageRequest&) { return MessageButton::Yes; });
+    {
+        ScopedModalHook choose([&](QDialog& dialog) {
+            bo->Component<ds::DataSet>(QStringLiteral("qFacturiNesosite"))->locate(QStringLiteral("IdDocument"), notReceived);
+            dialog.accept();
+            return int(QDialog::Accepted);
+        });
+        ASSERT_TRUE(bo->ChooseNotReceivedInvoice());
+    }
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("NumarNesosit"))->asString(), QStringLiteral("S-%1").arg(notReceived));
+    EXPECT_EQ(bo->Detail()->recordCount(), 2);
+    {
+        ScopedModalHook choose([&](QDialog& dialog) {
+            bo->Component<ds::DataSet>(QStringLiteral("ListaComenziAvize"))->locate(QStringLiteral("IdDocument"), note);
+            dialog.accept();
+            return int(QDialog::Accepted);
+        });
+        // The paper is on the invoice already: the note's line is not added twice.
+        EXPECT_FALSE(bo->ShowDeliveryNoteLines());
+        ds::DataSet* d = bo->Detail();
+        d->first();
+        while (d->recordCount() > 0) {
+            documents::GuardScope guard(bo->LineEditGuard);
+            d->deleteRecord();
+        }
+        ASSERT_TRUE(bo->ShowDeliveryNoteLines());
+    }
+    ds::DataSet* d = bo->Detail();
+    EXPECT_EQ(d->fieldByName(QStringLiteral("IsNotStock"))->asInteger(), 1);
+    d->edit();
+    EXPECT_THROW(d->fieldByName(QStringLiteral("IsNotStock"))->setAsInteger(0), std::exception);
+    d->cancel();
+    // Back to the copied lines, then saved: the link and the cost centres are stored.
+    {
+        ScopedModalHook choose([&](QDialog& dialog) {
+            dialog.accept();
+            return int(QDialog::Accepted);
+        });
+        bo->ClearSourceDocument();
+        bo->Master()->post();
+        ASSERT_TRUE(bo->ChooseNotReceivedInvoice());
+    }
+    bo->Save();
+    const int document = bo->CurrentIdDocument();
+    EXPECT_EQ(rows(QStringLiteral("select IdDocument from _DocumentXDocument where IdDocumentChild = %1").arg(document)),
+              QStringList{QString::number(notReceived)});
+    EXPECT_EQ(rows(QStringLiteral("select X.Tip from _ElemDocumentXElemDocument X inner join _ElemDocument E on E.IdSpatiu = X.IdSpatiuChild "
+                                  "and E.IdElemDocument = X.IdElemDocumentChild where E.IdDocument = %1 and X.IdElemDocument = %2")
+                       .arg(document)
+                       .arg(note)),
+              QStringList{QStringLiteral("AVIZ")});
+    EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _ElemDocumentXCentruCost C inner join _ElemDocument E on E.IdSpatiu = C.IdSpatiu "
+                                      "and E.IdElemDocument = C.IdElemDocument where E.IdDocument = %1")
+                           .arg(document)),
+              1.0);
+    // A linked source is offered no more.
+    auto* other = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 1, 1);
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(other->ChooseNotReceivedInvoice());
+}
+
+TEST_P(PurchaseInvoiceSourcesTest, ATemplateOfAForeignInvoiceIsKeptUnderItsTypeAndFillsAnotherInvoice)
+{
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaFurnizorExtern"), paper, 2.6, 11.5);
+    ASSERT_NE(bo, nullptr);
+    const int id = bo->CreateTemplate(QStringLiteral("Hartie lunara"));
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(rows(QStringLiteral("select IdTipDocument, Denumire from _MachetaDocument where IdMachetaDoc = %1").arg(id)),
+              QStringList{QStringLiteral("-120001|Hartie lunara")});
+    EXPECT_EQ(rows(QStringLiteral("select IdProdus, CantDoc from _ElemMachetaDocument where IdMachetaDoc = %1").arg(id)),
+              QStringList{QStringLiteral("%1|3").arg(paper)});
+    // A sponsorship lists the same templates.
+    TFBOFacturaIntrareAlte* sponsorship = newInvoice(QStringLiteral("acSponsorizari"), paper, 1, 1);
+    ASSERT_NE(sponsorship, nullptr);
+    {
+        ScopedModalHook choose([&](QDialog& dialog) {
+            sponsorship->Component<ds::DataSet>(QStringLiteral("MachetaDoc"))->locate(QStringLiteral("IdMachetaDoc"), id);
+            dialog.accept();
+            return int(QDialog::Accepted);
+        });
+        sponsorship->ApplyTemplate();
+    }
+    EXPECT_EQ(sponsorship->Detail()->recordCount(), 2);
+    EXPECT_EQ(sponsorship->Master()->fieldByName(QStringLiteral("BazaImpozitare"))->asMoney(), *Money::parse(QStringLiteral("35.5")));
+}
+
+TEST_P(PurchaseInvoiceSourcesTest, AConfirmationIsRefusedForEachRuleOnAnyLine)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TFBOFacturaIntrareAlte*)> arrange;
+        const char* refusal; // empty: a silent stop after the question
+    };
+    const QList<Case> cases{
+        {"a missing cost centre under the strict rule",
+         [&](TFBOFacturaIntrareAlte*) {
+             programConnection().execute(QStringLiteral("update _AppParam set Valoare = '1' where Cod = 'FACTOUT-CCMANDATORY'"));
+             ResetAppParamCache();
+         },
+         ""},
+        {"a short period allocation on the first of two lines",
+         [&](TFBOFacturaIntrareAlte* bo) {
+             ds::DataSet* d = bo->Detail();
+             d->first();
+             bo->AllocateOverPeriod(3, QDate::currentDate());
+             ds::DataSet* rows = bo->ElemDocXActiune();
+             rows->last();
+             rows->edit();
+             rows->fieldByName(QStringLiteral("Val1"))->setAsFloat(0);
+             rows->post();
+             ScopedModalHook choose([&](QDialog& dialog) {
+                 bo->ProdusIntrareAll()->locate(QStringLiteral("IdProdus"), paper);
+                 dialog.accept();
+                 return int(QDialog::Accepted);
+             });
+             // The same product again: the user goes on.
+             ScopedMessageHook again([](const MessageRequest&) { return MessageButton::Yes; });
+             bo->AddDetail();
+             d->edit();
+             d->fieldByName(QStringLiteral("CantDoc"))->setAsFloat(1);
+             d->fieldByName(QStringLiteral("PretDoc"))->setAsFloat(3);
+             d->post();
+         },
+         "Valoarea alocata este mai mica decat valoarea detaliului!"},
+        {"VAT from a supplier who is no VAT payer",
+         [&](TFBOFacturaIntrareAlte*) {
+             programConnection().execute(QStringLiteral("update _Firma set CodFiscal = '123' where IdFirma = %1").arg(supplier));
+         },
+         "Codul TVA trebuie sa fie egal cu 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& con = programConnection();
+        con.execute(QStringLiteral("delete from _AppParam where Cod = 'FACTOUT-CCMANDATORY'"));
+        con.execute(QStringLiteral("update _Firma set CodFiscal = 'RO123' where IdFirma = %1").arg(supplier));
+        con.execute(QStringLiteral("insert into _AppParam (Cod, Valoare) values ('FACTOUT-CCMANDATORY', '-1')"));
+        ResetAppParamCache();
+        TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 2, 10);
+        ASSERT_NE(bo, nullptr);
+        c.arrange(bo);
+        QStringList said;
+        ScopedMessageHook hook([&](const MessageRequest& r) {
+            said << r.text;
+            return MessageButton::Ok;
+        });
+        const double due = bo->Master()->fieldByName(QStringLiteral("ValDePlata"))->asFloat();
+        try {
+            confirmWithTyped(bo, due);
+            ADD_FAILURE() << "confirmed";
+        } catch (const std::exception& e) {
+            if (*c.refusal)
+                EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(c.refusal));
+            else
+                EXPECT_FALSE(said.isEmpty()) << e.what();
+        }
+        EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _Document where IdDocument = %1 and IsConfirmat = 1")
+                               .arg(bo->CurrentIdDocument())),
+                  0.0);
+        bo->CancelChangesWithoutQuestion();
+    }
+}
+
+TEST_P(PurchaseInvoiceSourcesTest, ASponsorshipCountsOnlyItsOwnDeductions)
+{
+    auto& con = programConnection();
+    const int sponsorship = sourceDocument(-11001000, 1, 1, 1000);
+    // Its deductions, a document of another kind under it, and a deduction of
+    // another location's document that has the same id.
+    struct Child {
+        int spatiu, id, type;
+        double value;
+        int parentSpatiu;
+    };
+    const Child children[] = {{1, 991101, -11001001, 300, 1},
+                              {1, 991102, -11001001, 150, 1},
+                              {1, 991103, 819, 999, 1},
+                              {2, 991104, -11001001, 400, 2}};
+    for (const Child& c : children) {
+        con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                                   "IdTipTran, ValDocument) values (%1, %2, '2026-03-05 00:00:00', 0, 1, 702, %3, %4)")
+                        .arg(c.spatiu)
+                        .arg(c.id)
+                        .arg(c.type)
+                        .arg(c.value));
+        con.execute(QStringLiteral("insert into _DocumentXDocument (IdSpatiu, IdDocument, IdSpatiuChild, IdDocumentChild) "
+                                   "values (%1, %2, %3, %4)")
+                        .arg(c.parentSpatiu)
+                        .arg(sponsorship)
+                        .arg(c.spatiu)
+                        .arg(c.id));
+    }
+    auto* f = openScreen<TFFFacturaIntrareAlte>(QStringLiteral("acSponsorizari"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOFacturaIntrareAlte*>(f->BO);
+    bo->OpenDocument(1, sponsorship);
+    ASSERT_EQ(bo->Master()->fieldByName(QStringLiteral("IdDocument"))->asInteger(), sponsorship);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValDeducere"))->asMoney(), Money::fromInt(450));
+}
+
+PV_INSTANTIATE_DB_TEST(PurchaseInvoiceSourcesTest);
