@@ -33,10 +33,12 @@ public:
     {
         if (!line.isEmpty()) {
             m_socket.write(line + "\r\n");
-            if (!m_socket.waitForBytesWritten(m_server.timeoutMs)) {
-                m_error = QStringLiteral("%1: %2").arg(step, m_socket.errorString());
-                return false;
-            }
+            // A long message goes out in several writes.
+            while (m_socket.bytesToWrite() > 0)
+                if (!m_socket.waitForBytesWritten(m_server.timeoutMs)) {
+                    m_error = QStringLiteral("%1: %2").arg(step, m_socket.errorString());
+                    return false;
+                }
         }
         return expect(code, step);
     }
@@ -201,8 +203,8 @@ SmtpResult sendMail(const SmtpServer& server, const SmtpMessage& message)
                 + "\"\r\n\r\n";
         data += wrapped(bytes.toBase64());
     }
-    data += "--" + boundary + "--\r\n.";
-    if (!s.command(dotStuffed(data), 250, QStringLiteral("DATA")))
+    data += "--" + boundary + "--";
+    if (!s.command(dotStuffed(data) + "\r\n.", 250, QStringLiteral("DATA")))
         return fail();
     s.quit();
     r.ok = true;

@@ -490,6 +490,13 @@ void TFBOFacturaIesireAlte::CheckCollectionsTotal()
         RaiseError(QStringLiteral("Valoarea incasarilor este mai mare decat valoarea facturii!"));
 }
 
+void TFBOFacturaIesireAlte::IncasariBeforeInsert(ds::DataSet*)
+{
+    // Summed before the new row exists: walking the rows would leave it.
+    PostIfEditing(*Incasari());
+    m_collectedBeforeInsert = SumCollections();
+}
+
 void TFBOFacturaIesireAlte::IncasariAfterInsert(ds::DataSet* DataSet)
 {
     ds::DataSet* m = Master();
@@ -497,7 +504,7 @@ void TFBOFacturaIesireAlte::IncasariAfterInsert(ds::DataSet* DataSet)
     DataSet->fieldByName(QStringLiteral("IdDocument"))->setValue(m->fieldByName(QStringLiteral("IdDocument"))->value());
     DataSet->fieldByName(QStringLiteral("IdDocumentFinanciar"))->setAsInteger(GetNextId(QStringLiteral("DocumentFinanciar")));
     DataSet->fieldByName(QStringLiteral("Valoare"))
-        ->setAsMoney(moneyOf(m->fieldByName(QStringLiteral("ValDePlata"))) - SumCollections());
+        ->setAsMoney(moneyOf(m->fieldByName(QStringLiteral("ValDePlata"))) - m_collectedBeforeInsert);
 }
 
 void TFBOFacturaIesireAlte::IncasariValoareValidate(ds::Field* Sender)
@@ -800,7 +807,7 @@ bool TFBOFacturaIesireAlte::SendInvoiceByEmail(const QString& Folder, const QStr
     ds::DataSet* m = Master();
     const QString name = QString(FileName).remove(QLatin1Char(' '));
     db::Connection& con = RequireProgramConnection();
-    const auto partner = con.select(QStringLiteral("select Email, Nume from _Firma where IdFirma = :f"),
+    const auto partner = con.select(QStringLiteral("select A.Email, F.Nume from _Firma F left join _Adresa A on A.IdAdresa = F.IdAdresa where F.IdFirma = :f"),
                                     db::params({{QStringLiteral("f"), m->fieldByName(QStringLiteral("IdPartener"))->value()}}));
     const QString email = partner.isEmpty() ? QString() : partner.rows[0][0].toString().trimmed();
     auto stop = [](const QString& text) {

@@ -136,6 +136,7 @@ public:
     Q_INVOKABLE void DetailCodTVAChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailProcTVAChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailCalcFieldsFactura(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void IncasariBeforeInsert(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void IncasariAfterInsert(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void IncasariValoareValidate(pv::ds::Field* Sender);
 
@@ -160,6 +161,7 @@ private:
     bool m_termGuard = false;
     bool m_vatGuard = false;
     Money m_base, m_vat, m_vatPayable, m_discount;
+    Money m_collectedBeforeInsert;
     struct TakenNumber {
         bool taken = false;
         QVariant numar, numarDocument;

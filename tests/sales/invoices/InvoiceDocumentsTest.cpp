@@ -37,7 +37,7 @@ TEST_P(InvoiceDocumentsTest, AProformaGivesOneInvoiceOnceAndIsNeitherPostedNorHo
     EXPECT_EQ(scalar(QStringLiteral("select Numar from _Document where IdDocument = %1").arg(id)).toString(), number);
 
     proforma->GenerateInvoices(today().date());
-    EXPECT_EQ(rows(QStringLiteral("select D.IdTipTran, D.IsConfirmat, ED.IdProdus, ED.CantDoc from _FacturaOut FO inner join "
+    EXPECT_EQ(text(QStringLiteral("select D.IdTipTran, D.IsConfirmat, ED.IdProdus, ED.CantDoc from _FacturaOut FO inner join "
                                   "_Document D on D.IdSpatiu = FO.IdSpatiu and D.IdDocument = FO.IdDocument inner join "
                                   "_ElemDocument ED on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument "
                                   "where FO.IdDocProforma = %1")
@@ -91,7 +91,7 @@ TEST_P(InvoiceDocumentsTest, CopiesOrdersAndTemplatesAreNewDocumentsOfTheirOwn)
     }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdTipTran = -2026700")).toInt(), 0);
     const int templ = bo->CreateTemplate(QStringLiteral("Cafea lunara"));
-    EXPECT_EQ(rows(QStringLiteral("select M.IdTipDocument, E.IdProdus, E.CantDoc from _MachetaDocument M inner join "
+    EXPECT_EQ(text(QStringLiteral("select M.IdTipDocument, E.IdProdus, E.CantDoc from _MachetaDocument M inner join "
                                   "_ElemMachetaDocument E on E.IdMachetaDoc = M.IdMachetaDoc where M.IdMachetaDoc = %1")
                        .arg(templ)),
               QStringList{QStringLiteral("-120002|9301|2")});
@@ -104,8 +104,8 @@ TEST_P(InvoiceDocumentsTest, CopiesOrdersAndTemplatesAreNewDocumentsOfTheirOwn)
     ASSERT_NE(copy, 0);
     EXPECT_EQ(bo->Master()->recordCount(), 1) << "the list shows the copy alone";
     EXPECT_EQ(bo->CurrentIdDocument(), copy);
-    EXPECT_EQ(rows(QStringLiteral("select IdProdus, CantDoc from _ElemDocument where IdDocument = %1").arg(copy)),
-              rows(QStringLiteral("select IdProdus, CantDoc from _ElemDocument where IdDocument = %1").arg(original)));
+    EXPECT_EQ(text(QStringLiteral("select IdProdus, CantDoc from _ElemDocument where IdDocument = %1").arg(copy)),
+              text(QStringLiteral("select IdProdus, CantDoc from _ElemDocument where IdDocument = %1").arg(original)));
 
     auto other = newDocument();
     other->ApplyTemplate(templ);
@@ -134,7 +134,7 @@ TEST_P(InvoiceDocumentsTest, TheCsvImportWritesEveryInvoiceOfTheFileOrNone)
         bo->ImportRecords(data.Note(), data.ElemNote(), data.ElemXCentru());
     };
     import(QString::fromLatin1(InvoiceCsv));
-    EXPECT_EQ(rows(QStringLiteral("select D.NumarDocument, P.CodProdus, ED.CantDoc, ED.PretDoc, ED.Descriere, F.BazaImpozitare "
+    EXPECT_EQ(text(QStringLiteral("select D.NumarDocument, P.CodProdus, ED.CantDoc, ED.PretDoc, ED.Descriere, F.BazaImpozitare "
                                   "from _Document D inner join _Factura F on F.IdSpatiu = D.IdSpatiu and F.IdDocument = D.IdDocument "
                                   "inner join _ElemDocument ED on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument "
                                   "inner join _Produs P on P.IdProdus = ED.IdProdus where D.IdTipTran = -1005 "

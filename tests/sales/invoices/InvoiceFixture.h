@@ -54,14 +54,18 @@ protected:
                                    "values (%1, 1, 1), (%2, 1, 1)")
                         .arg(InvProduct)
                         .arg(InvProduct2));
-        con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsActiv, CodFiscal, Email) "
-                                   "values (%1, 'Client Facturi SRL', 1, 1, 'RO9301', 'contabil@client.test')")
+        con.execute(QStringLiteral("insert into _Adresa (IdAdresa, Adresa, Email) values (9301, 'Str. Garii 1', "
+                                   "'contabil@client.test')"));
+        con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsActiv, CodFiscal, IdAdresa) "
+                                   "values (%1, 'Client Facturi SRL', 1, 1, 'RO9301', 9301)")
                         .arg(InvClient));
         con.execute(QStringLiteral("insert into _Client (IdFirma, TermenPlataImplicit, SufixRpt) values (%1, 30, null)").arg(InvClient));
         con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) "
                                    "values (%1, %2, 'Sediu', 1)")
                         .arg(InvPoint)
                         .arg(InvClient));
+        // Lines without cost centres pass (a test that checks them says so).
+        con.execute(QStringLiteral("insert into _AppParam (Cod, Valoare) values ('FACTOUT-CCMANDATORY', '-1')"));
         startProgram();
     }
 
@@ -160,6 +164,25 @@ protected:
         return Money::fromDouble(v.toDouble());
     }
     Money moneyOf(const QString& sql) { return money(scalar(sql)); }
+    // Every row of a statement, its values joined by '|', amounts in their
+    // shortest exact text whatever type the engine gives them in.
+    QStringList text(const QString& sql)
+    {
+        QStringList out;
+        for (const auto& r : programConnection().select(sql).rows) {
+            QStringList cells;
+            for (const QVariant& v : r) {
+                if (v.isNull())
+                    cells << QString();
+                else if (v.metaType() == QMetaType::fromType<Money>() || v.metaType().id() == QMetaType::Double)
+                    cells << money(v).toPlainString();
+                else
+                    cells << v.toString();
+            }
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
 
     // What is left in the store, per product.
     QStringList stock()

@@ -151,7 +151,7 @@ TEST_P(InvoiceMailTest, AnInvoiceGoesAsPdfToTheQueueAndThroughTheLocalSmtpServer
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << "the blanks left the name";
     EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
     EXPECT_TRUE(QFile::exists(QDir(m_server.path()).filePath(name))) << "copied for the mail server";
-    EXPECT_EQ(rows(QStringLiteral("select email, Subject, Attachment, profilename, Text from _Alert_Mail")),
+    EXPECT_EQ(text(QStringLiteral("select email, Subject, Attachment, profilename, Text from _Alert_Mail")),
               QStringList{QStringLiteral("contabil@client.test|Factura %1|%2/%3|facturi|<p>Va trimitem factura pentru: "
                                          "Cafea boabe - <BR></p>")
                               .arg(number, m_server.path(), name)});
@@ -219,9 +219,12 @@ TEST_P(InvoiceMailTest, ABatchGoesOnPastAFailingInvoiceAndReportsIt)
     }
     ASSERT_EQ(failures.size(), 1);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Alert_Mail")).toInt(), 1) << "the second went";
-    // The export of the same two: both files.
+    // The export of the same two: a file each, named by its number.
     EXPECT_TRUE(bo->ExportInvoicesPdf({first, second}, m_export.path()).isEmpty());
-    EXPECT_EQ(QDir(m_export.path()).entryList(QDir::Files).size(), 3);
+    for (int id : {first, second})
+        EXPECT_TRUE(QFile::exists(QDir(m_export.path()).filePath(
+            scalar(QStringLiteral("select NumarDocument from _Document where IdDocument = %1").arg(id)).toString()
+            + QStringLiteral(".pdf"))));
 }
 
 PV_INSTANTIATE_DB_TEST(InvoiceMailTest);

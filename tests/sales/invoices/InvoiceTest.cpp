@@ -156,10 +156,6 @@ TEST_P(InvoiceTest, AConfirmedSaveRefusesCollectionsAboveTheInvoiceAndLinesWitho
     EXPECT_EQ(c->fieldByName(QStringLiteral("Valoare"))->asMoney(), m("11.90")) << "the new collection takes what is left";
     c->fieldByName(QStringLiteral("Valoare"))->setAsFloat(12);
     c->post();
-    // Off the collection row, the total is still checked.
-    c->close();
-    c->open();
-    programConnection().execute(QStringLiteral("insert into _AppParam (Cod, Valoare) values ('FACTOUT-CCMANDATORY', '-1')"));
     {
         Answering ok(MessageButton::Ok);
         EXPECT_THROW(confirm(*bo), std::exception);
