@@ -109,7 +109,7 @@ TEST_P(InvoiceTest, ConfirmingNumbersInTheSeriesTakesGoodsAtCostPostsAndDebitsTh
     bo->Master()->fieldByName(QStringLiteral("IdSerieFactura"))->setAsInteger(9301);
     bo->Master()->post();
     pick(*bo, InvProduct, 3);
-    EXPECT_EQ(scalar(QStringLiteral("select sum(Cant) from _ELEMSTOCREZERVAT")).toDouble(), 3.0) << "the line holds its stock";
+    EXPECT_EQ(moneyOf(QStringLiteral("select sum(Cant) from _ELEMSTOCREZERVAT")), Money::fromInt(3)) << "the line holds its stock";
     confirm(*bo);
     const int id = bo->CurrentIdDocument();
     EXPECT_EQ(scalar(QStringLiteral("select NumarDocument from _Document where IdDocument = %1").arg(id)).toString(),
