@@ -342,9 +342,15 @@ void TFBOFacturaIesireAlte::FillLineFromStock(double Quantity)
     QVariant rate = info.isEmpty() ? QVariant() : info.rows[0][1];
     if (const ds::Field* r = stock->findField(QStringLiteral("ProcTVA")); r && !r->isNull())
         rate = r->value();
-    // A company that is not a VAT payer at the date charges none.
-    const QVariant payer = con.scalar(QStringLiteral("select Valoare from _Initializari where upper(Nume) = 'PLATITOR TVA'"));
-    if (!payer.isNull() && payer.toString().trimmed() == QLatin1String("0"))
+    // A company that is not a VAT payer at the document's date charges none
+    // (its VAT period of that date says so; none means a payer).
+    const QDate day = Master()->fieldByName(QStringLiteral("DataDocument"))->asDateTime().date();
+    const QVariant notPayer = con.scalar(
+        QStringLiteral("select x.IsNeplatitorTVA from _FirmaXPerioada x where x.Tip = 'TVA' and x.IdFirma = "
+                       "(select cast(Valoare as integer) from _Initializari where Nume = 'HostIdFirma') "
+                       "and x.DeLa < :next and (x.PanaLa is null or x.PanaLa >= :day) order by x.DeLa desc limit 1"),
+        db::params({{QStringLiteral("day"), QDateTime(day, QTime(0, 0))}, {QStringLiteral("next"), QDateTime(day.addDays(1), QTime(0, 0))}}));
+    if (!notPayer.isNull() && notPayer.toInt() != 0)
         rate = 0;
     d->fieldByName(QStringLiteral("ProcTVA"))->setValue(rate.isNull() ? QVariant(0) : rate);
     if (!info.isEmpty())

@@ -2,7 +2,14 @@
 // gives one invoice, once; a delivery note and the invoice made from it
 // take the goods and debit the client once; copies, orders, templates;
 // the CSV import writes all the file's invoices or none.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "framework/data/CsvImport.h"
+#include "framework/data/DataModuleServices.h"
+#include "framework/documents/forms/FDoc.h"
+#include "framework/data/FilterClientDataset.h"
 #include "sales/database/SalesInvoiceKinds.h"
 #include "tests/sales/invoices/InvoiceFixture.h"
 
@@ -159,6 +166,51 @@ TEST_P(InvoiceDocumentsTest, TheCsvImportWritesEveryInvoiceOfTheFileOrNone)
                                        "05/03/2026,F-5,Client Necunoscut,RO0000,CF1,1,10\n")),
                  std::exception);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document")).toInt(), before);
+}
+
+TEST_P(InvoiceDocumentsTest, EveryKindsScreenOpensFromItsCommandOnTheDemoDocumentsAndADemoInvoicePrintsToPdf)
+{
+    QStringList said;
+    ScopedMessageHook messages([&](const MessageRequest& m) {
+        said << m.text;
+        return MessageButton::No;
+    });
+    for (const sales::SalesInvoiceKind& k : sales::SalesInvoiceKinds()) {
+        SCOPED_TRACE(k.action);
+        auto* f = openScreen<TFFDoc>(QString::fromLatin1(k.action));
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(ClassOrKindName(f), QString::fromLatin1(k.form));
+        auto* bo = qobject_cast<TFBOFacturaIesireAlte*>(f->BO);
+        ASSERT_NE(bo, nullptr);
+        EXPECT_EQ(ClassOrKindName(bo), QString::fromLatin1(k.kind));
+        ds::DataSet* m = bo->Master();
+        if (!m->isActive()) {
+            bo->Filter()->SetWarnIfNotFiltered(false);
+            m->open();
+        }
+        for (m->first(); !m->eof(); m->next())
+            EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipTran"))->asInteger(), k.idTipTran);
+        if (k.idTipTran == sales::TipFacturaClient) {
+            // The demo's invoices, one of them half collected.
+            EXPECT_GE(m->recordCount(), 2);
+            ASSERT_TRUE(m->locate(QStringLiteral("Comentariu"), QStringLiteral("Livrare lunara")));
+            bo->SyncMasterDetail();
+            EXPECT_EQ(bo->SumCollections(), Money::fromDouble(26.78));
+            QDir().mkpath(DataModuleReportFolder());
+            QFile::copy(QStringLiteral(PV_SOURCE_DIR "/app/Rapoarte/TFBOFacturaIesireAlte.rpt"),
+                        QDir(DataModuleReportFolder()).filePath(QStringLiteral("TFBOFacturaIesireAlte.rpt")));
+            QTemporaryDir out;
+            QFile pdf(bo->ExportInvoicePdf(out.path(), QStringLiteral("demo.pdf")));
+            ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(pdf.read(4) == "%PDF");
+        }
+        if (k.idTipTran == sales::TipProforma)
+            EXPECT_EQ(m->recordCount(), 1) << "the demo's proforma";
+    }
+    auto* viewer = openScreen(QStringLiteral("acVizualizariFacturi"));
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(ClassOrKindName(viewer), QStringLiteral("TFFVizualizareFacturi"));
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
 }
 
 PV_INSTANTIATE_DB_TEST(InvoiceDocumentsTest);
