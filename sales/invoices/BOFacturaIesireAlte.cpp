@@ -834,35 +834,42 @@ bool TFBOFacturaIesireAlte::SendInvoiceByEmail(const QString& Folder, const QStr
     if (profile.isEmpty())
         return stop(QStringLiteral("Nu exista configurata profilul de email pentru trimiterea facturilor!"));
     const QString pdf = ExportInvoicePdf(Folder, name);
-    QDir().mkpath(copyFolder);
     const QString copy = QDir(copyFolder).filePath(name);
-    QFile::remove(copy);
-    if (!QFile::copy(pdf, copy))
-        RaiseError(QStringLiteral("Fisierul %1 nu a putut fi copiat in %2!").arg(pdf, copyFolder));
-    const QString logo = AppParam(QStringLiteral("EMAIL_ATTACH_LOGO"), QStringLiteral("VAL"));
-    const QString attachment = serverFolder + QLatin1Char('/') + name;
-    QString items = m->fieldByName(QStringLiteral("Comentariu"))->asString().trimmed();
-    if (items.isEmpty()) {
-        const auto lines = con.select(QStringLiteral("select P.Nume, ED.Descriere from _ElemDocument ED left join _Produs P "
-                                                     "on P.IdProdus = ED.IdProdus where ED.IdSpatiu = :s and ED.IdDocument = :d "
-                                                     "order by ED.IdElemDocument"),
-                                      db::params({{QStringLiteral("s"), CurrentIdSpatiu()}, {QStringLiteral("d"), CurrentIdDocument()}}));
-        for (const auto& r : lines.rows)
-            items += r[0].toString() + QStringLiteral(" - ") + r[1].toString() + QStringLiteral("<BR>");
+    // A PDF stays only with its mail queued: a failure past this point
+    // takes the files away again.
+    try {
+        QDir().mkpath(copyFolder);
+        QFile::remove(copy);
+        if (!QFile::copy(pdf, copy))
+            RaiseError(QStringLiteral("Fisierul %1 nu a putut fi copiat in %2!").arg(pdf, copyFolder));
+        const QString logo = AppParam(QStringLiteral("EMAIL_ATTACH_LOGO"), QStringLiteral("VAL"));
+        const QString attachment = serverFolder + QLatin1Char('/') + name;
+        QString items = m->fieldByName(QStringLiteral("Comentariu"))->asString().trimmed();
+        if (items.isEmpty()) {
+            const auto lines = con.select(QStringLiteral("select P.Nume, ED.Descriere from _ElemDocument ED left join _Produs P "
+                                                         "on P.IdProdus = ED.IdProdus where ED.IdSpatiu = :s and ED.IdDocument = :d "
+                                                         "order by ED.IdElemDocument"),
+                                          db::params({{QStringLiteral("s"), CurrentIdSpatiu()}, {QStringLiteral("d"), CurrentIdDocument()}}));
+            for (const auto& r : lines.rows)
+                items += r[0].toString() + QStringLiteral(" - ") + r[1].toString() + QStringLiteral("<BR>");
+        }
+        QString body = AppParam(QStringLiteral("EMAIL_BODY_CLIENT"), QStringLiteral("VAL"));
+        body = body.contains(QLatin1String("%s")) ? QString(body).replace(QLatin1String("%s"), items) : body + items;
+        con.execute(QStringLiteral("insert into _Alert_Mail (email, Text, Subject, DataPostare, Attachment, profilename, "
+                                   "copy_recipients, blind_copy_recipients) values (:e, :t, :s, :dp, :a, :p, :cc, :bcc)"),
+                    db::params({{QStringLiteral("e"), email},
+                                {QStringLiteral("t"), body},
+                                {QStringLiteral("s"), QString(QStringLiteral("Factura ") + m->fieldByName(QStringLiteral("NumarDocument"))->asString())},
+                                {QStringLiteral("dp"), QDateTime::currentDateTime()},
+                                {QStringLiteral("a"), logo.isEmpty() ? attachment : QString(logo + QLatin1Char(';') + attachment)},
+                                {QStringLiteral("p"), profile},
+                                {QStringLiteral("cc"), AppParam(QStringLiteral("EMAIL_CC_CLIENT"), QStringLiteral("VAL"))},
+                                {QStringLiteral("bcc"), AppParam(QStringLiteral("EMAIL_BCC_CLIENT"), QStringLiteral("VAL"))}}));
+    } catch (...) {
+        QFile::remove(pdf);
+        QFile::remove(copy);
+        throw;
     }
-    QString body = AppParam(QStringLiteral("EMAIL_BODY_CLIENT"), QStringLiteral("VAL"));
-    body = body.contains(QLatin1String("%s")) ? QString(body).replace(QLatin1String("%s"), items) : body + items;
-    con.execute(QStringLiteral("insert into _Alert_Mail (IdAlertMail, email, Text, Subject, DataPostare, Attachment, profilename, "
-                               "copy_recipients, blind_copy_recipients) values ((select coalesce(max(IdAlertMail), 0) + 1 "
-                               "from _Alert_Mail), :e, :t, :s, :dp, :a, :p, :cc, :bcc)"),
-                db::params({{QStringLiteral("e"), email},
-                            {QStringLiteral("t"), body},
-                            {QStringLiteral("s"), QString(QStringLiteral("Factura ") + m->fieldByName(QStringLiteral("NumarDocument"))->asString())},
-                            {QStringLiteral("dp"), QDateTime::currentDateTime()},
-                            {QStringLiteral("a"), logo.isEmpty() ? attachment : QString(logo + QLatin1Char(';') + attachment)},
-                            {QStringLiteral("p"), profile},
-                            {QStringLiteral("cc"), AppParam(QStringLiteral("EMAIL_CC_CLIENT"), QStringLiteral("VAL"))},
-                            {QStringLiteral("bcc"), AppParam(QStringLiteral("EMAIL_BCC_CLIENT"), QStringLiteral("VAL"))}}));
     return true;
 }
 

@@ -2,6 +2,7 @@
 // gives one invoice, once; a delivery note and the invoice made from it
 // take the goods and debit the client once; copies, orders, templates;
 // the CSV import writes all the file's invoices or none.
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -203,6 +204,16 @@ TEST_P(InvoiceDocumentsTest, EveryKindsScreenOpensFromItsCommandOnTheDemoDocumen
             QFile pdf(bo->ExportInvoicePdf(out.path(), QStringLiteral("demo.pdf")));
             ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
             EXPECT_TRUE(pdf.read(4) == "%PDF");
+            // "Creeaza factura similara" from the list's menu: the copy alone.
+            auto* clone = f->findChild<QAction*>(QStringLiteral("acCloneazaFactura"));
+            ASSERT_NE(clone, nullptr);
+            {
+                ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+                clone->trigger();
+            }
+            ASSERT_EQ(m->recordCount(), 1);
+            EXPECT_EQ(m->fieldByName(QStringLiteral("IsConfirmat"))->asInteger(), 0);
+            EXPECT_EQ(m->fieldByName(QStringLiteral("Comentariu"))->asString(), QStringLiteral("Livrare lunara"));
         }
         if (k.idTipTran == sales::TipProforma)
             EXPECT_EQ(m->recordCount(), 1) << "the demo's proforma";
