@@ -189,6 +189,17 @@ TEST_P(InvoiceMailTest, ARefusingServerLeavesTheMailQueuedAndAMissingSettingQueu
     EXPECT_FALSE(QFile::exists(QDir(m_export.path()).filePath(QStringLiteral("f.pdf"))));
 
     setMailSettings();
+    {
+        // The server's folder cannot take the copy: the error, no mail, and
+        // no PDF left claiming one.
+        programConnection().execute(QStringLiteral("update _AppParam set ValoareMin = :f where Cod = 'EMAIL_ATTACH_PATH'"),
+                                    db::params({{QStringLiteral("f"), QDir(m_export.path()).filePath(QStringLiteral("f.pdf/sub"))}}));
+        Answering ok(MessageButton::Ok);
+        EXPECT_THROW(bo->SendInvoiceByEmail(m_export.path(), QStringLiteral("f.pdf")), std::exception);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Alert_Mail")).toInt(), 0);
+        EXPECT_FALSE(QFile::exists(QDir(m_export.path()).filePath(QStringLiteral("f.pdf"))));
+        programConnection().execute(QStringLiteral("update _AppParam set ValoareMin = ValoareMax where Cod = 'EMAIL_ATTACH_PATH'"));
+    }
     ASSERT_TRUE(bo->SendInvoiceByEmail(m_export.path(), QStringLiteral("f.pdf")));
     EXPECT_TRUE(scalar(QStringLiteral("select Text from _Alert_Mail")).toString().contains(QStringLiteral("Servicii martie")))
         << "the comment is the body's list";

@@ -192,6 +192,27 @@ TEST_P(InvoiceTest, AConfirmedSaveRefusesCollectionsAboveTheInvoiceAndLinesWitho
               m("5"));
 }
 
+TEST_P(InvoiceTest, AStockLineCarriesNoVatWhileTheCompanyIsNotAVatPayer)
+{
+    receive({{InvProduct, 10, 4}, {InvProduct2, 10, 1}});
+    auto& con = programConnection();
+    const QVariant host = scalar(QStringLiteral("select cast(Valoare as integer) from _Initializari where Nume = 'HostIdFirma'"));
+    ASSERT_FALSE(host.isNull());
+    // Not a payer from ten days ago to yesterday, a payer again from today.
+    con.execute(QStringLiteral("insert into _FirmaXPerioada (IdFirma, Tip, DeLa, PanaLa, IsNeplatitorTVA) values (:f, 'TVA', :from, "
+                               ":to, 1)"),
+                db::params({{QStringLiteral("f"), host}, {QStringLiteral("from"), today().addDays(-10)},
+                            {QStringLiteral("to"), today().addDays(-1)}}));
+    auto bo = newDocument();
+    pick(*bo, InvProduct, 1);
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("ProcTVA"))->asMoney(), Money::fromInt(19)) << "a payer today";
+    bo->Master()->edit();
+    bo->Master()->fieldByName(QStringLiteral("DataDocument"))->setValue(today().addDays(-2));
+    bo->Master()->post();
+    pick(*bo, InvProduct2, 1);
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("ProcTVA"))->asMoney(), Money()) << "not a payer at the invoice's date";
+}
+
 TEST(InvoiceReports, TheReportFileIsTheFirstOfClassComponentAndSuffixesFound)
 {
     struct Case {
