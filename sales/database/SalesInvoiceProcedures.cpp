@@ -175,8 +175,12 @@ void generateFromProforma(ProcCall& call)
     // _FacturaOut.IdDocProforma stands behind it.
     if (con.scalar(QStringLiteral("select count(*) from _FacturaOut where IdDocProforma = :d"),
                    params({{QStringLiteral("d"), proforma}}))
-            .toInt()
-        > 0)
+                .toInt()
+            > 0
+        || con.scalar(QStringLiteral("select count(*) from _DocumentXDocument where IdSpatiu = :s and IdDocument = :d"),
+                      params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), proforma}}))
+                   .toInt()
+               > 0)
         throw DbError(QStringLiteral("Din aceasta proforma a fost deja generata o factura!"));
     CopySpec spec;
     spec.type = TipFacturaClient;

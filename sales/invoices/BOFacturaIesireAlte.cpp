@@ -14,6 +14,8 @@
 #include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/DocumentHelpers.h"
+#include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FLookupForm.h"
 #include "framework/data/BOMaster.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -187,6 +189,16 @@ void TFBOFacturaIesireAlte::MasterIdPartenerChange(ds::Field*)
     } else {
         m->fieldByName(QStringLiteral("PunctLucru"))->clear();
     }
+    // The partner's open sources are offered once the head is posted.
+    m_offerSource = true;
+}
+
+void TFBOFacturaIesireAlte::MasterAfterPostFactura(ds::DataSet*)
+{
+    if (!m_offerSource)
+        return;
+    m_offerSource = false;
+    ChooseSourceDocument();
 }
 
 void TFBOFacturaIesireAlte::MasterDataDocumentChangeFactura(ds::Field* Sender)
@@ -616,6 +628,21 @@ void TFBOFacturaIesireAlte::WriteOwnRowsInTran()
         db::Params p = key;
         p.set(QStringLiteral("ps"), m->fieldByName(QStringLiteral("IdSpatiuNesosit"))->value());
         p.set(QStringLiteral("pd"), source);
+        // The source is locked and asked inside the save: of two documents
+        // taking the same proforma or delivery note, the second is refused.
+        con.execute(QStringLiteral("update _Document set IdTipTran = IdTipTran where IdSpatiu = :ps and IdDocument = :pd"), p);
+        if (con.scalar(QStringLiteral("select count(*) from _DocumentXDocument where IdSpatiu = :ps and IdDocument = :pd "
+                                      "and not (IdSpatiuChild = :s and IdDocumentChild = :d)"),
+                       p)
+                .toInt()
+                > 0
+            || con.scalar(QStringLiteral("select count(*) from _FacturaOut where IdDocProforma = :pd and not (IdSpatiu = :s "
+                                         "and IdDocument = :d)"),
+                          p)
+                       .toInt()
+                   > 0)
+            RaiseError(QStringLiteral("Documentul %1 a fost deja preluat pe alt document!")
+                           .arg(m->fieldByName(QStringLiteral("NumarNesosit"))->asString()));
         con.execute(QStringLiteral("insert into _DocumentXDocument (IdSpatiu, IdDocument, IdSpatiuChild, IdDocumentChild) "
                                    "values (:ps, :pd, :s, :d)"),
                     p);
@@ -718,6 +745,34 @@ void TFBOFacturaIesireAlte::TakeSourceDocument(int IdSpatiu, int IdDocument)
         RecalcDiscountedPrice();
         d->post();
     }
+}
+
+bool TFBOFacturaIesireAlte::ChooseSourceDocument()
+{
+    const sales::SalesInvoiceKind& k = Kind();
+    ds::DataSet* m = Master();
+    // Only the invoice and the delivery note take a source, while new.
+    if ((k.idTipTran != sales::TipFacturaClient && k.idTipTran != sales::TipAvizClient) || documents::FlagSet(m, "IsConfirmat"))
+        return false;
+    auto* list = Component<ds::DataSet>(QStringLiteral("qSurse"));
+    if (!list || !ProgramConnection() || m->fieldByName(QStringLiteral("IdPartener"))->isNull())
+        return false;
+    list->close();
+    list->paramByName(QStringLiteral("IdPartener")).value = m->fieldByName(QStringLiteral("IdPartener"))->value();
+    list->paramByName(QStringLiteral("TipAviz")).value = k.idTipTran == sales::TipFacturaClient ? sales::TipAvizClient : 0;
+    list->open();
+    if (list->isEmpty())
+        return false;
+    if (!m_sourcePicker)
+        m_sourcePicker = TFFLookupForm::Create1(this, true, QStringLiteral("NumarFactura"),
+                                                k.idTipTran == sales::TipFacturaClient ? QStringLiteral("Alegeti avizul dorit")
+                                                                                      : QStringLiteral("Alegeti factura proforma"),
+                                                list);
+    if (RunModal(*m_sourcePicker) != QDialog::Accepted || list->isEmpty())
+        return false;
+    TakeSourceDocument(list->fieldByName(QStringLiteral("IdSpatiu"))->asInteger(),
+                       list->fieldByName(QStringLiteral("IdDocument"))->asInteger());
+    return true;
 }
 
 void TFBOFacturaIesireAlte::ClearSourceDocument()

@@ -52,6 +52,10 @@ public:
     // and links it; lines of a delivery note stay out of stock here.
     void TakeSourceDocument(int IdSpatiu, int IdDocument);
     void ClearSourceDocument();
+    // The picker of the partner's open sources (proformas, and for an
+    // invoice delivery notes), run by every partner change of a new
+    // document; false when there was none or the user chose none.
+    bool ChooseSourceDocument();
 
     // --- collections
     Money SumCollections() const;
@@ -125,6 +129,7 @@ public:
     Q_INVOKABLE void BOManager__AfterUpdatesFactura();
     Q_INVOKABLE void BOManager_MD_OnSyncMasterDetailFactura();
     Q_INVOKABLE void MasterIdPartenerChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterAfterPostFactura(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void MasterDataDocumentChangeFactura(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterTermenPlataChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterDataScadentaChange(pv::ds::Field* Sender);
@@ -157,6 +162,8 @@ private:
     int OptionValue(const QString& Code) const;
 
     const sales::SalesInvoiceKind* m_kind = nullptr;
+    class TFFLookupForm* m_sourcePicker = nullptr;
+    bool m_offerSource = false;
     bool m_priceGuard = false;
     bool m_termGuard = false;
     bool m_vatGuard = false;

@@ -74,10 +74,24 @@ TEST_P(InvoiceDocumentsTest, ADeliveryNoteAndTheInvoiceMadeFromItMoveGoodsAndDeb
     EXPECT_EQ(stock(), QStringList{QStringLiteral("9301 8.000")});
     EXPECT_EQ(balance(QStringLiteral("411")), clients) << "the note alone owes nothing";
 
-    auto invoice = newDocument();
-    invoice->TakeSourceDocument(note->CurrentIdSpatiu(), note->CurrentIdDocument());
+    // Choosing the client offers the open note; the user takes it.
+    QStringList offered;
+    std::unique_ptr<TFBOFacturaIesireAlte> invoice;
+    {
+        ScopedModalHook hook([&](QDialog& dialog) {
+            offered << dialog.windowTitle();
+            return int(QDialog::Accepted);
+        });
+        invoice = newDocument();
+    }
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Alegeti avizul dorit")});
     ASSERT_EQ(invoice->Detail()->recordCount(), 1);
+    // Another invoice taking the same note behind the picker's back is
+    // refused when it is saved.
+    auto second = newDocument();
+    second->TakeSourceDocument(note->CurrentIdSpatiu(), note->CurrentIdDocument());
     confirm(*invoice);
+    EXPECT_THROW(second->Save(), std::exception);
     EXPECT_EQ(stock(), QStringList{QStringLiteral("9301 8.000")}) << "the goods went out with the note";
     EXPECT_EQ(balance(QStringLiteral("411")) - clients, Money::fromDouble(23.80));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentXDocument where IdDocument = %1 and IdDocumentChild = %2")
