@@ -287,6 +287,31 @@ void TFBOFacturaIesireAlte::RecalcDiscountedPrice()
                                     moneyOf(Master()->fieldByName(QStringLiteral("ProcDiscFact")))));
 }
 
+void TFBOFacturaIesireAlte::MasterProcDiscFactChange(ds::Field*)
+{
+    // Every line's discounted price follows the invoice discount: a return
+    // of the invoice prices its lines by it.
+    ds::DataSet* d = Detail();
+    if (!d->isActive() || d->isEmpty() || m_priceGuard)
+        return;
+    documents::GuardScope lines(LineEditGuard);
+    const int position = d->recNo();
+    d->disableControls();
+    try {
+        for (d->first(); !d->eof(); d->next()) {
+            EditIfBrowse(*d);
+            RecalcDiscountedPrice();
+            d->post();
+        }
+    } catch (...) {
+        d->enableControls();
+        throw;
+    }
+    if (position >= 1 && position <= d->recordCount())
+        d->setRecNo(position);
+    d->enableControls();
+}
+
 void TFBOFacturaIesireAlte::DetailPretDocChangeFactura(ds::Field* Sender)
 {
     TFBODoc::DetailPretDocChange(Sender);

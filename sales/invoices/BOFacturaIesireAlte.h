@@ -134,6 +134,7 @@ public:
     Q_INVOKABLE void MasterTermenPlataChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterDataScadentaChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterCursValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterProcDiscFactChange(pv::ds::Field* Sender);
     Q_INVOKABLE void ProcDiscValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailCantDocValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailPretDocChangeFactura(pv::ds::Field* Sender);

@@ -84,14 +84,16 @@ TEST_P(InvoiceTest, TotalsSumLineVatOnceAndLeaveReverseChargeUnpaid)
     EXPECT_EQ(moneyOf(QStringLiteral("select ValTVA from _Factura where ") + key), m("19.02"));
     EXPECT_EQ(moneyOf(QStringLiteral("select ValDePlata from _Factura where ") + key), m("100.0939"));
 
-    // The invoice discount applies to every line, and a changed invoice
-    // discount reprices what the totals read.
+    // The invoice discount applies to every line.
     head->edit();
     head->fieldByName(QStringLiteral("ProcDiscFact"))->setAsFloat(10);
     head->post();
     bo->Save();
     EXPECT_EQ(moneyOf(QStringLiteral("select BazaImpozitare from _Factura where ") + key), m("90.0710"));
     EXPECT_EQ(moneyOf(QStringLiteral("select ValDiscTot from _Factura where ") + key), m("10.0079"));
+    // The lines' discounted prices follow it (a return prices by them).
+    EXPECT_EQ(text(QStringLiteral("select PretCuDisc from _ElemDocument where ") + key + QStringLiteral(" order by IdElemDocument")),
+              (QStringList{QStringLiteral("90"), QStringLiteral("0.0237")}));
 }
 
 TEST_P(InvoiceTest, ConfirmingNumbersInTheSeriesTakesGoodsAtCostPostsAndDebitsTheClient)
