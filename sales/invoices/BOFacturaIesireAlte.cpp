@@ -225,7 +225,20 @@ void TFBOFacturaIesireAlte::MasterTermenPlataChange(ds::Field*)
     m->fieldByName(QStringLiteral("DataPlataLim"))->setValue(QDateTime(date->asDateTime().date().addDays(term), QTime(0, 0)));
 }
 
-void TFBOFacturaIesireAlte::MasterDataScadentaChange(ds::Field*) {}
+void TFBOFacturaIesireAlte::MasterDataScadentaChange(ds::Field*)
+{
+    // The due date typed gives the term in whole days; one guard covers
+    // both, so neither sets the other off again.
+    if (m_termGuard)
+        return;
+    documents::GuardScope guard(m_termGuard);
+    ds::DataSet* m = Master();
+    const ds::Field* date = m->fieldByName(QStringLiteral("DataDocument"));
+    const ds::Field* due = m->fieldByName(QStringLiteral("DataPlataLim"));
+    if (date->isNull() || due->isNull())
+        return;
+    m->fieldByName(QStringLiteral("TermenPlata"))->setAsInteger(int(date->asDateTime().date().daysTo(due->asDateTime().date())));
+}
 
 void TFBOFacturaIesireAlte::MasterCursValidate(ds::Field* Sender)
 {
@@ -642,7 +655,6 @@ void TFBOFacturaIesireAlte::UpdatesRolledBack() noexcept
 void TFBOFacturaIesireAlte::WriteOwnRowsInTran()
 {
     TFBODocOut::WriteOwnRowsInTran();
-    m_taken = m_taken.taken ? m_taken : TakenNumber();
     db::Connection& con = RequireProgramConnection();
     ds::DataSet* m = Master();
     const auto key = db::params({{QStringLiteral("s"), CurrentIdSpatiu()}, {QStringLiteral("d"), CurrentIdDocument()}});

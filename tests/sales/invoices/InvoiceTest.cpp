@@ -51,6 +51,13 @@ TEST_P(InvoiceTest, TotalsSumLineVatOnceAndLeaveReverseChargeUnpaid)
     ds::DataSet* head = bo->Master();
     EXPECT_EQ(head->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), InvPoint) << "the client's work point";
     EXPECT_EQ(head->fieldByName(QStringLiteral("TermenPlata"))->asInteger(), 30) << "the client's term";
+    EXPECT_EQ(head->fieldByName(QStringLiteral("DataPlataLim"))->asDateTime(), today().addDays(30));
+    head->edit();
+    head->fieldByName(QStringLiteral("DataPlataLim"))->setValue(today().addDays(45));
+    EXPECT_EQ(head->fieldByName(QStringLiteral("TermenPlata"))->asInteger(), 45) << "the due date gives the term";
+    head->fieldByName(QStringLiteral("TermenPlata"))->setAsInteger(10);
+    EXPECT_EQ(head->fieldByName(QStringLiteral("DataPlataLim"))->asDateTime(), today().addDays(10)) << "and the term the date";
+    head->post();
     pick(*bo, InvProduct, 2);
     // The price is the product's sale price, not the entry's cost.
     EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("PretDoc"))->asMoney(), Money::fromInt(10));
