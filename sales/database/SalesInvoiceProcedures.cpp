@@ -1,11 +1,485 @@
-#include "sales/database/SalesProcedureGroups.h"
+// The client invoice family's procedures:
+//   stock               _C_StocFacturaVanzare (the picker's list),
+//                       _C_StocOutFacturaVanzare (a line's reservation)
+//   confirmation        _CheckConsecutiveNumber
+//   documents made      _C_GenereazaFacturaDinProforma, _C_CloneazaFactura,
+//                       _sp_GenerareComandaFactura
+//   import              _IMP_FacturaClient (the invoices of a CSV file as XML)
+#include <QXmlStreamReader>
 
+#include "database/procedures/Procedures.h"
+#include "framework/documents/database/StockModel.h"
 #include "platform/db/Connection.h"
+#include "sales/database/SalesInvoiceKinds.h"
+#include "sales/database/SalesProcedureGroups.h"
 
 namespace pv::sales {
 
-void RegisterSalesInvoiceProcedures() {}
+using pv::database::procedures::def;
+using pv::database::procedures::documentKeyParams;
+using pv::database::procedures::in;
+using pv::db::Connection;
+using pv::db::DbError;
+using pv::db::FieldType;
+using pv::db::ParamDirection;
+using pv::db::ProcCall;
+using pv::db::params;
 
-void LoadSalesInvoiceDemo(pv::db::Connection&) {}
+namespace invoiceprocs {
+
+qint64 nextId(Connection& con, const QString& counter)
+{
+    db::Params p;
+    p.set(QStringLiteral("@Nume"), counter);
+    con.callProcedure(QStringLiteral("_GetNextId"), p);
+    return p.value(QStringLiteral("@NextId")).toLongLong();
+}
+
+db::ResultSet oneRow(const QList<QPair<QString, QVariant>>& values)
+{
+    db::ResultSet rs;
+    QList<QVariant> row;
+    for (const auto& v : values) {
+        rs.columns.append(db::ResultColumn{v.first, FieldType::Unknown});
+        row << v.second;
+    }
+    rs.rows.append(row);
+    return rs;
+}
+
+// The document's own-location row, when it has none yet.
+void registerPrimary(Connection& con, qint64 spatiu, qint64 document, const QVariant& location)
+{
+    const auto key = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}});
+    if (con.scalar(QStringLiteral("select count(*) from _C_DocXDocument where IdSpatiu = :s and IdDocument = :d"), key).toInt()
+        > 0)
+        return;
+    con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocument, IdLocatie) "
+                               "values (:x, :s, :d, :l)"),
+                params({{QStringLiteral("x"), nextId(con, QStringLiteral("_C_DocXDocument"))},
+                        {QStringLiteral("s"), spatiu},
+                        {QStringLiteral("d"), document},
+                        {QStringLiteral("l"), location}}));
+}
+
+struct CopySpec {
+    int type = 0;
+    int category = 0;
+    QVariant date;          // null: the source's date
+    QVariant proforma;      // IdDocProforma of the copy
+    bool linkSource = false; // _DocumentXDocument source -> copy
+    bool keepNumber = false;
+};
+
+// An unconfirmed copy of a document of the family (head, invoice rows and
+// lines with their VAT code); returns its id.
+qint64 copyDocument(Connection& con, qint64 spatiu, qint64 source, const CopySpec& spec)
+{
+    const auto key = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), source}});
+    const qint64 id = nextId(con, QStringLiteral("Document"));
+    db::Params p = params({{QStringLiteral("s"), spatiu},
+                           {QStringLiteral("d"), source},
+                           {QStringLiteral("n"), id},
+                           {QStringLiteral("t"), spec.type},
+                           {QStringLiteral("c"), spec.category},
+                           {QStringLiteral("dt"), spec.date},
+                           {QStringLiteral("pf"), spec.proforma}});
+    const int copied = con.execute(
+        QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                       "IdTipTran, IdValuta, IdPartener, IdPunctLucru, Partener, Descriere, IdOperator, Numar, "
+                       "NumarDocument, ValDocument, Curs, Comentariu, IdGestiune, DataIntroducere, ValCost) "
+                       "select IdSpatiu, :n, coalesce(:dt, DataDocument), 0, 0, :c, :t, IdValuta, IdPartener, "
+                       "IdPunctLucru, Partener, Descriere, IdOperator, %1, %1, ValDocument, Curs, Comentariu, IdGestiune, "
+                       "getdate(), 0 from _Document where IdSpatiu = :s and IdDocument = :d")
+            .arg(spec.keepNumber ? QStringLiteral("NumarDocument") : QStringLiteral("null")),
+        p);
+    if (copied != 1)
+        throw DbError(QStringLiteral("Documentul %1 nu exista!").arg(source));
+    con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ProcDiscFact, ValDiscTot, ValTVA, BazaImpozitare, "
+                               "ValDePlata, IsDiscInPret, IsDiscFactInPret, RestDePlata, HasCreditNote, ProcPenalizare, IdTipUE) "
+                               "select IdSpatiu, :n, ProcDiscFact, ValDiscTot, ValTVA, BazaImpozitare, ValDePlata, IsDiscInPret, "
+                               "IsDiscFactInPret, ValDePlata, 0, ProcPenalizare, IdTipUE from _Factura "
+                               "where IdSpatiu = :s and IdDocument = :d"),
+                p);
+    con.execute(QStringLiteral("insert into _FacturaOut (IdSpatiu, IdDocument, IdSerieFactura, IdAgentVanzari, IdAgentLivrari, "
+                               "DataLivrare, TermenPlata, DataPlataLim, Ambalare, Motiv, IdDocProforma, IdContractClient) "
+                               "select IdSpatiu, :n, IdSerieFactura, IdAgentVanzari, IdAgentLivrari, coalesce(:dt, DataLivrare), "
+                               "TermenPlata, DataPlataLim, Ambalare, Motiv, :pf, null from _FacturaOut "
+                               "where IdSpatiu = :s and IdDocument = :d"),
+                p);
+    if (con.scalar(QStringLiteral("select count(*) from _FacturaOut where IdSpatiu = :s and IdDocument = :n"), p).toInt() == 0)
+        con.execute(QStringLiteral("insert into _FacturaOut (IdSpatiu, IdDocument, IdDocProforma) values (:s, :n, :pf)"), p);
+    if (con.scalar(QStringLiteral("select count(*) from _Factura where IdSpatiu = :s and IdDocument = :n"), p).toInt() == 0)
+        con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument) values (:s, :n)"), p);
+    con.execute(QStringLiteral("insert into _DocumentEx (IdSpatiu, IdDocument, DataContabila) "
+                               "select IdSpatiu, IdDocument, DataDocument from _Document where IdSpatiu = :s and IdDocument = :n"),
+                p);
+    const auto lines = con.select(QStringLiteral("select IdElemDocument from _ElemDocument where IdSpatiu = :s and IdDocument = :d "
+                                                 "order by IdElemDocument"),
+                                  key);
+    for (const auto& row : lines.rows) {
+        const auto lp = params({{QStringLiteral("s"), spatiu},
+                                {QStringLiteral("e"), row[0]},
+                                {QStringLiteral("ne"), nextId(con, QStringLiteral("ElemDocument"))},
+                                {QStringLiteral("n"), id}});
+        con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, "
+                                   "PretDoc, ProcDisc, ProcTVA, PretFaraDisc, PretCuDisc, IdGestiune, PretVanzare, PretAmanunt, "
+                                   "PretRidicata, Descriere, IsNotStock, BBD, Lot) "
+                                   "select IdSpatiu, :ne, :n, IdProdus, CantDoc, CantDoc, PretDoc, ProcDisc, ProcTVA, PretFaraDisc, "
+                                   "PretCuDisc, IdGestiune, PretVanzare, PretAmanunt, PretRidicata, Descriere, 0, BBD, Lot "
+                                   "from _ElemDocument where IdSpatiu = :s and IdElemDocument = :e"),
+                    lp);
+        con.execute(QStringLiteral("insert into _ElemDocumentFactura (IdSpatiu, IdElemDocument, CodTVA, IdTipArticol) "
+                                   "select IdSpatiu, :ne, CodTVA, IdTipArticol from _ElemDocumentFactura "
+                                   "where IdSpatiu = :s and IdElemDocument = :e"),
+                    lp);
+    }
+    registerPrimary(con, spatiu, id,
+                    con.scalar(QStringLiteral("select min(IdLocatie) from _C_DocXDocument where IdSpatiu = :s and IdDocument = :d"),
+                               key));
+    if (spec.linkSource)
+        con.execute(QStringLiteral("insert into _DocumentXDocument (IdSpatiu, IdDocument, IdSpatiuChild, IdDocumentChild) "
+                                   "values (:s, :d, :s, :n)"),
+                    p);
+    return id;
+}
+
+// Locks the head (an update that changes nothing) and reads its state.
+struct HeadState {
+    int type = 0;
+    bool confirmed = false;
+    bool cancelled = false;
+};
+HeadState lockHead(Connection& con, qint64 spatiu, qint64 document)
+{
+    const auto key = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}});
+    if (con.execute(QStringLiteral("update _Document set IdTipTran = IdTipTran where IdSpatiu = :s and IdDocument = :d"), key) != 1)
+        throw DbError(QStringLiteral("Documentul %1 nu exista!").arg(document));
+    const auto r = con.select(QStringLiteral("select IdTipTran, IsConfirmat, IsAnulat from _Document where IdSpatiu = :s and "
+                                             "IdDocument = :d"),
+                              key);
+    return {r.rows[0][0].toInt(), r.rows[0][1].toInt() == 1, r.rows[0][2].toInt() == 1};
+}
+
+void generateFromProforma(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 proforma = call.inInt(QStringLiteral("@IdDocument"));
+    const HeadState head = lockHead(con, spatiu, proforma);
+    if (head.type != TipProforma)
+        throw DbError(QStringLiteral("Documentul ales nu este o factura proforma!"));
+    if (!head.confirmed || head.cancelled)
+        throw DbError(QStringLiteral("Proforma trebuie sa fie mai intai confirmata!"));
+    // Checked under the proforma's lock; the unique index on
+    // _FacturaOut.IdDocProforma stands behind it.
+    if (con.scalar(QStringLiteral("select count(*) from _FacturaOut where IdDocProforma = :d"),
+                   params({{QStringLiteral("d"), proforma}}))
+                .toInt()
+            > 0
+        || con.scalar(QStringLiteral("select count(*) from _DocumentXDocument where IdSpatiu = :s and IdDocument = :d"),
+                      params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), proforma}}))
+                   .toInt()
+               > 0)
+        throw DbError(QStringLiteral("Din aceasta proforma a fost deja generata o factura!"));
+    CopySpec spec;
+    spec.type = TipFacturaClient;
+    spec.category = 701;
+    spec.date = call.in(QStringLiteral("@DataFactura"));
+    spec.proforma = proforma;
+    spec.linkSource = true;
+    const qint64 id = copyDocument(con, spatiu, proforma, spec);
+    call.setResult(oneRow({{QStringLiteral("IdSpatiu"), spatiu}, {QStringLiteral("IdDocument"), id}}));
+}
+
+void cloneInvoice(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 source = call.inInt(QStringLiteral("@IdDocument"));
+    const HeadState head = lockHead(con, spatiu, source);
+    CopySpec spec;
+    spec.type = head.type;
+    spec.category = 701;
+    // A copy is a new invoice: dated today unless a date is given.
+    const QVariant date = call.in(QStringLiteral("@DataDocument"));
+    spec.date = date.isNull() || !date.isValid() ? con.scalar(QStringLiteral("select current_date")) : date;
+    const qint64 id = copyDocument(con, spatiu, source, spec);
+    call.setOut(QStringLiteral("@IdDocumentNew"), id);
+}
+
+void orderFromInvoice(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 source = call.inInt(QStringLiteral("@IdDocument"));
+    const HeadState head = lockHead(con, spatiu, source);
+    if (!head.confirmed)
+        throw DbError(QStringLiteral("Documentul pentru care incercati sa generati comanda nu este confirmat !"));
+    CopySpec spec;
+    spec.type = TipComandaFactura;
+    spec.category = -350;
+    spec.linkSource = true;
+    const qint64 id = copyDocument(con, spatiu, source, spec);
+    call.setResult(oneRow({{QStringLiteral("IdSpatiu"), spatiu}, {QStringLiteral("IdDocument"), id}}));
+}
+
+// The number of a confirmed document of the family must be its own within
+// its type and series, and the numbers of a series must follow its dates:
+// no document of the series with a smaller number has a later date, none
+// with a larger one an earlier date.
+void checkConsecutiveNumber(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const auto key = params({{QStringLiteral("s"), call.inInt(QStringLiteral("@IdSpatiu"))},
+                             {QStringLiteral("d"), call.inInt(QStringLiteral("@IdDocument"))}});
+    const auto me = con.select(QStringLiteral("select D.IdTipTran, D.NumarDocument, D.Numar, D.DataDocument, FO.IdSerieFactura "
+                                              "from _Document D left join _FacturaOut FO on FO.IdSpatiu = D.IdSpatiu "
+                                              "and FO.IdDocument = D.IdDocument where D.IdSpatiu = :s and D.IdDocument = :d"),
+                               key);
+    if (me.isEmpty())
+        return;
+    const QVariant type = me.rows[0][0], numarDocument = me.rows[0][1], serie = me.rows[0][4];
+    db::Params p = key;
+    p.set(QStringLiteral("t"), type);
+    p.set(QStringLiteral("nd"), numarDocument);
+    p.set(QStringLiteral("sr"), serie.isNull() ? QVariant(0) : serie);
+    const QString sameSeries = QStringLiteral("D.IdTipTran = :t and D.IsConfirmat = 1 and D.IsAnulat = 0 "
+                                              "and coalesce(FO.IdSerieFactura, 0) = :sr "
+                                              "and not (D.IdSpatiu = :s and D.IdDocument = :d)");
+    const QString from = QStringLiteral("from _Document D left join _FacturaOut FO on FO.IdSpatiu = D.IdSpatiu "
+                                        "and FO.IdDocument = D.IdDocument where ");
+    if (con.scalar(QStringLiteral("select count(*) ") + from + sameSeries + QStringLiteral(" and D.NumarDocument = :nd"), p).toInt()
+        > 0)
+        throw DbError(QStringLiteral("Numarul %1 exista deja pe alt document din aceeasi serie!").arg(numarDocument.toString()));
+    bool numeric = false;
+    const qint64 numar = me.rows[0][2].toString().trimmed().toLongLong(&numeric);
+    if (!numeric)
+        return;
+    const QDateTime date = me.rows[0][3].toDateTime();
+    const auto others = con.select(QStringLiteral("select D.Numar, D.DataDocument, D.NumarDocument ") + from + sameSeries, p);
+    for (const auto& row : others.rows) {
+        bool ok = false;
+        const qint64 other = row[0].toString().trimmed().toLongLong(&ok);
+        const QDateTime when = row[1].toDateTime();
+        if (ok && ((other < numar && when > date) || (other > numar && when < date)))
+            throw DbError(QStringLiteral("Numarul %1 nu respecta ordinea datelor in serie (documentul %2)!")
+                              .arg(numarDocument.toString(), row[2].toString()));
+    }
+}
+
+// ------------------------------------------------------------------ import
+
+struct ImportLine {
+    QHash<QString, QString> a;
+};
+struct ImportDocument {
+    QHash<QString, QString> a;
+    QList<ImportLine> lines;
+};
+
+QDateTime importDate(const QString& text)
+{
+    const QString t = text.trimmed();
+    for (const char* f : {"dd/MM/yyyy", "d/M/yyyy", "dd.MM.yyyy", "yyyy-MM-dd", "dd-MM-yyyy", "dd/MM/yyyy hh:mm:ss"}) {
+        const QDateTime d = QDateTime::fromString(t, QLatin1String(f));
+        if (d.isValid())
+            return QDateTime(d.date(), QTime(0, 0));
+    }
+    return {};
+}
+
+double importNumber(const QString& text, bool* ok)
+{
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return t.toDouble(ok);
+}
+
+// Creates the invoices of the XML text as unconfirmed client invoices, all
+// or none: the first document that cannot be read raises, naming it.
+void importInvoices(ProcCall& call)
+{
+    Connection& con = call.connection();
+    QXmlStreamReader xml(call.inString(QStringLiteral("@DataSet")));
+    QList<ImportDocument> docs;
+    auto attributes = [&xml] {
+        QHash<QString, QString> a;
+        for (const QXmlStreamAttribute& at : xml.attributes())
+            a.insert(at.name().toString(), at.value().toString());
+        return a;
+    };
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("Document"))
+            docs.append({attributes(), {}});
+        else if (xml.name() == QLatin1String("DocumentDetail")) {
+            if (docs.isEmpty())
+                throw DbError(QStringLiteral("Linie de factura in afara unui document!"));
+            docs.last().lines.append({attributes()});
+        }
+    }
+    if (xml.hasError())
+        throw DbError(QStringLiteral("Fisierul de import nu se poate citi: %1 (linia %2)")
+                          .arg(xml.errorString())
+                          .arg(xml.lineNumber()));
+    const QVariant host = con.scalar(QStringLiteral("select cast(trim(Valoare) as integer) from _Initializari "
+                                                    "where upper(Nume) = 'HOSTIDFIRMA'"));
+    const QVariant ron = con.scalar(QStringLiteral("select min(IdValuta) from _Valuta where upper(Nume) = 'RON'"));
+    for (const ImportDocument& d : docs) {
+        const QString numar = d.a.value(QStringLiteral("Numar")).trimmed();
+        auto refuse = [&numar](const QString& why) {
+            throw DbError(QStringLiteral("Factura %1: %2").arg(numar, why));
+        };
+        const QDateTime date = importDate(d.a.value(QStringLiteral("Data")));
+        if (!date.isValid())
+            refuse(QStringLiteral("data \"%1\" nu este valida").arg(d.a.value(QStringLiteral("Data"))));
+        const QString code = d.a.value(QStringLiteral("CodFiscal")).trimmed();
+        const QString name = d.a.value(QStringLiteral("Partener")).trimmed();
+        const auto partner = con.select(QStringLiteral("select F.IdFirma, F.Nume from _Firma F where F.IsClient = 1 and "
+                                                       "((:c <> '' and upper(trim(F.CodFiscal)) = upper(:c)) or "
+                                                       "(:c = '' and upper(trim(F.Nume)) = upper(:n))) and F.IdFirma <> "
+                                                       "coalesce(:h, -1) order by F.IdFirma"),
+                                        params({{QStringLiteral("c"), code}, {QStringLiteral("n"), name},
+                                                {QStringLiteral("h"), host}}));
+        if (partner.isEmpty())
+            refuse(QStringLiteral("clientul \"%1\" (%2) nu exista").arg(name, code));
+        const QVariant firm = partner.rows[0][0];
+        const QVariant point = con.scalar(QStringLiteral("select min(IdPunctLucru) from _PunctLucru where IdFirma = :f "
+                                                         "and IsActiv = 1"),
+                                          params({{QStringLiteral("f"), firm}}));
+        if (point.isNull())
+            refuse(QStringLiteral("clientul \"%1\" nu are punct de lucru").arg(partner.rows[0][1].toString()));
+        const QString locationName = d.a.value(QStringLiteral("Locatie")).trimmed();
+        QVariant location = con.scalar(QStringLiteral("select min(IdSpatiu) from _PunctLucruPropriu where :l = '' or "
+                                                      "upper(trim(Nume)) = upper(:l)"),
+                                       params({{QStringLiteral("l"), locationName}}));
+        if (location.isNull() && !locationName.isEmpty())
+            refuse(QStringLiteral("locatia \"%1\" nu exista").arg(locationName));
+        int term = 0;
+        bool termOk = true;
+        if (!d.a.value(QStringLiteral("TermenPlata")).trimmed().isEmpty())
+            term = d.a.value(QStringLiteral("TermenPlata")).trimmed().toInt(&termOk);
+        const QDateTime due = importDate(d.a.value(QStringLiteral("DataScadenta")));
+        if (!termOk)
+            refuse(QStringLiteral("termenul de plata nu este un numar"));
+        if (d.a.value(QStringLiteral("TermenPlata")).trimmed().isEmpty() && due.isValid())
+            term = int(date.daysTo(due));
+        if (d.lines.isEmpty())
+            refuse(QStringLiteral("factura nu are linii"));
+        const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"), 1);
+        const qint64 id = nextId(con, QStringLiteral("Document"));
+        Money base, vat;
+        struct L {
+            QVariant product;
+            QString description, codTva;
+            Money quantity, price, disc, vatRate;
+        };
+        QList<L> lines;
+        for (const ImportLine& l : d.lines) {
+            const QString product = l.a.value(QStringLiteral("Produs")).trimmed();
+            const QVariant idProdus = con.scalar(QStringLiteral("select min(IdProdus) from _Produs where IsActiv = 1 and "
+                                                                "(upper(trim(Nume)) = upper(:p) or upper(trim(CodProdus)) = upper(:p))"),
+                                                 params({{QStringLiteral("p"), product}}));
+            if (idProdus.isNull())
+                refuse(QStringLiteral("produsul \"%1\" nu exista").arg(product));
+            bool okQ = false, okP = false, okD = true;
+            const double q = importNumber(l.a.value(QStringLiteral("Cantitate")), &okQ);
+            const double pr = importNumber(l.a.value(QStringLiteral("PretUnitar")), &okP);
+            double disc = 0;
+            if (!l.a.value(QStringLiteral("ProcDiscDetail")).trimmed().isEmpty())
+                disc = importNumber(l.a.value(QStringLiteral("ProcDiscDetail")), &okD);
+            if (!okQ || q <= 0)
+                refuse(QStringLiteral("cantitatea produsului \"%1\" trebuie sa fie mai mare de 0").arg(product));
+            if (!okP || pr < 0)
+                refuse(QStringLiteral("pretul produsului \"%1\" nu este valid").arg(product));
+            if (!okD || disc < 0 || disc > 100)
+                refuse(QStringLiteral("discountul produsului \"%1\" trebuie sa fie intre 0 si 100").arg(product));
+            const QString codTva = l.a.value(QStringLiteral("CodTVA")).trimmed();
+            QVariant rate;
+            if (codTva.isEmpty())
+                rate = con.scalar(QStringLiteral("select T.Valoare from _Produs P inner join _TVA T on T.IdTVA = P.IdTVA "
+                                                 "where P.IdProdus = :p"),
+                                  params({{QStringLiteral("p"), idProdus}}));
+            else
+                rate = con.scalar(QStringLiteral("select min(T.Valoare) from _TVAEx X inner join _TVA T on T.IdTVA = X.IdTVA "
+                                                 "where upper(trim(X.Cod)) = upper(:c)"),
+                                  params({{QStringLiteral("c"), codTva}}));
+            if (rate.isNull() && !codTva.isEmpty())
+                refuse(QStringLiteral("codul de TVA \"%1\" nu exista").arg(codTva));
+            L line{idProdus, l.a.value(QStringLiteral("Descriere")), codTva, Money::fromDouble(q), Money::fromDouble(pr),
+                   Money::fromDouble(disc), Money::fromDouble(rate.isNull() ? 0.0 : rate.toDouble())};
+            const Money net = LineNet(line.quantity, line.price, line.disc, Money());
+            base += net;
+            const Money lineVat = PercentOf(net, line.vatRate);
+            if (!codTva.startsWith(QLatin1String("TI"), Qt::CaseInsensitive))
+                vat += lineVat;
+            lines << line;
+        }
+        con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                                   "IdTipTran, IdValuta, IdPartener, IdPunctLucru, Partener, Descriere, Numar, NumarDocument, "
+                                   "ValDocument, Curs, Comentariu, DataIntroducere, ValCost) values (:s, :d, :dt, 0, 0, 701, :t, "
+                                   ":v, :f, :pl, :pn, 'Factura de vanzare', :nr, :nr, :val, 1, :c, getdate(), 0)"),
+                    params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), id}, {QStringLiteral("dt"), date},
+                            {QStringLiteral("t"), TipFacturaClient}, {QStringLiteral("v"), ron},
+                            {QStringLiteral("f"), firm}, {QStringLiteral("pl"), point},
+                            {QStringLiteral("pn"), partner.rows[0][1]},
+                            {QStringLiteral("nr"), numar.isEmpty() ? QVariant() : QVariant(numar)},
+                            {QStringLiteral("val"), QVariant::fromValue(base + vat)},
+                            {QStringLiteral("c"), d.a.value(QStringLiteral("Explicatie"))}}));
+        con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ProcDiscFact, BazaImpozitare, ValTVA, ValDePlata, "
+                                   "RestDePlata) values (:s, :d, 0, :b, :v, :p, :p)"),
+                    params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), id},
+                            {QStringLiteral("b"), QVariant::fromValue(base)},
+                            {QStringLiteral("v"), QVariant::fromValue(RoundCents(vat))},
+                            {QStringLiteral("p"), QVariant::fromValue(base + vat)}}));
+        con.execute(QStringLiteral("insert into _FacturaOut (IdSpatiu, IdDocument, TermenPlata, DataLivrare) values (:s, :d, :t, :dt)"),
+                    params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), id}, {QStringLiteral("t"), term},
+                            {QStringLiteral("dt"), date}}));
+        con.execute(QStringLiteral("insert into _DocumentEx (IdSpatiu, IdDocument, DataContabila) values (:s, :d, :dt)"),
+                    params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), id}, {QStringLiteral("dt"), date}}));
+        for (const L& l : lines) {
+            const qint64 line = nextId(con, QStringLiteral("ElemDocument"));
+            const Money cuDisc = LineNet(Money::fromInt(1), l.price, l.disc, Money());
+            const auto lp = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("e"), line}, {QStringLiteral("d"), id},
+                                    {QStringLiteral("p"), l.product}, {QStringLiteral("q"), QVariant::fromValue(l.quantity)},
+                                    {QStringLiteral("pr"), QVariant::fromValue(l.price)},
+                                    {QStringLiteral("pd"), QVariant::fromValue(l.disc)},
+                                    {QStringLiteral("cd"), QVariant::fromValue(cuDisc)},
+                                    {QStringLiteral("tv"), QVariant::fromValue(l.vatRate)},
+                                    {QStringLiteral("ds"), l.description},
+                                    {QStringLiteral("ct"), l.codTva.isEmpty() ? QVariant() : QVariant(l.codTva)}});
+            con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, "
+                                       "PretDoc, ProcDisc, ProcTVA, PretFaraDisc, PretCuDisc, Descriere, IsNotStock) values "
+                                       "(:s, :e, :d, :p, :q, :q, :pr, :pd, :tv, :pr, :cd, :ds, 0)"),
+                        lp);
+            con.execute(QStringLiteral("insert into _ElemDocumentFactura (IdSpatiu, IdElemDocument, CodTVA) values (:s, :e, :ct)"),
+                        lp);
+        }
+        registerPrimary(con, spatiu, id, location);
+    }
+}
+
+} // namespace invoiceprocs
+
+void RegisterSalesInvoiceProcedures()
+{
+    using namespace invoiceprocs;
+    auto& r = db::ProcedureRegistry::instance();
+    const documents::stock::StockRules rules;
+    documents::stock::registerStockList(QStringLiteral("_C_StocFacturaVanzare"), rules);
+    documents::stock::registerStockOut(QStringLiteral("_C_StocOutFacturaVanzare"), rules);
+    r.add(def("_CheckConsecutiveNumber", documentKeyParams(), checkConsecutiveNumber));
+    r.add(def("_C_GenereazaFacturaDinProforma",
+              {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer), in("@DataFactura", FieldType::DateTime)},
+              generateFromProforma));
+    r.add(def("_C_CloneazaFactura",
+              {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer), in("@DataDocument", FieldType::DateTime),
+               {QStringLiteral("@IdDocumentNew"), FieldType::Integer, ParamDirection::InputOutput, 0, {}}},
+              cloneInvoice));
+    r.add(def("_sp_GenerareComandaFactura", documentKeyParams(), orderFromInvoice));
+    r.add(def("_IMP_FacturaClient", {in("@DataSet", FieldType::String), in("@IdSpatiu", FieldType::Integer)}, importInvoices));
+}
 
 } // namespace pv::sales

@@ -1,0 +1,179 @@
+#pragma once
+// The client invoice family's business object: the client invoice, and as
+// kinds of it (rows of SalesInvoiceKinds) the client delivery note, the
+// proforma and the invoice-like client order.
+//
+// Lines come from the stock picker and reserve their stock as they are
+// added; they are priced with the line and invoice discounts, and the
+// totals follow the kind's rule (the invoice's: VAT per line at four
+// decimals, summed and rounded once to the cent, reverse-charge "TI" lines
+// not payable). A confirmed document is numbered in its series (or from the
+// administrative counter), takes its goods out, is posted with the letter
+// D, debits the client and has its number checked against its series, all
+// inside the save. A proforma or a delivery note may be the source of an
+// invoice; the lines of a delivery note already took their goods out, so
+// the invoice made from it takes none.
+//
+// Printing chooses the report file by class, component and suffixes
+// (ReportFileFor); the PDF goes to a folder and, for e-mail, is copied to
+// the mail server's attachment folder with a row queued in _Alert_Mail.
+
+#include "framework/documents/BODocOut.h"
+#include "platform/db/Money.h"
+
+namespace pv::sales {
+struct SalesInvoiceKind;
+}
+
+namespace pv {
+
+class TQivClientDataSet;
+
+class TFBOFacturaIesireAlte : public TFBODocOut {
+    Q_OBJECT
+
+public:
+    explicit TFBOFacturaIesireAlte(QObject* owner = nullptr);
+
+    const sales::SalesInvoiceKind& Kind() const;
+
+    TQivClientDataSet* Incasari() const;
+    ds::DataSet* Client() const;
+    ds::DataSet* qSerieDocument() const;
+
+    // --- series
+    bool SeriesMode = false;
+    void SetSeriesMode(bool Value) { SeriesMode = Value; }
+    void LoadSeriesForDate();
+
+    // --- lines
+    void RecalcDiscountedPrice();
+    // Copies the lines of a source document (a proforma or a delivery note)
+    // and links it; lines of a delivery note stay out of stock here.
+    void TakeSourceDocument(int IdSpatiu, int IdDocument);
+    void ClearSourceDocument();
+    // The picker of the partner's open sources (proformas, and for an
+    // invoice delivery notes), run by every partner change of a new
+    // document; false when there was none or the user chose none.
+    bool ChooseSourceDocument();
+
+    // --- collections
+    Money SumCollections() const;
+    void CheckCollectionsTotal();
+    virtual void CheckCostCentres();
+
+    // --- printing, PDF, e-mail
+    // The report file for a class name K, component name N, general suffix
+    // S and client suffix C: the first of K+S+C, N+S+C, K+S, N+S, K found in
+    // the folder, otherwise N (the print reports it missing).
+    static QString ReportFileFor(const QString& Folder, const QString& ClassName, const QString& ComponentName,
+                                 const QString& GeneralSuffix, const QString& ClientSuffix);
+    QString ReportFile() const;
+    void Print() override;
+    void PrintToPrinter(const QString& PrinterName);
+    // Writes the current document's report as Folder + FileName; returns
+    // the path.
+    QString ExportInvoicePdf(const QString& Folder, const QString& FileName);
+    // Exports, copies the PDF to the mail server's folder and queues the
+    // mail; false (with the reason shown) when a setting or the client's
+    // address is missing: then no PDF is left behind.
+    bool SendInvoiceByEmail(const QString& Folder, const QString& FileName);
+    // The same for several documents: every one is tried, the failures
+    // come back as "number: reason".
+    QStringList ExportInvoicesPdf(const QList<int>& IdDocuments, const QString& Folder);
+    QStringList SendInvoicesByEmail(const QList<int>& IdDocuments, const QString& Folder);
+
+    // --- import
+    TImportFields GetImportFields() override;
+    void ImportRecords(ds::DataSet* Documents, ds::DataSet* Lines, ds::DataSet* CostCentreRows) override;
+    // The XML text of the three datasets (values escaped).
+    static QString ImportXml(ds::DataSet* Documents, ds::DataSet* Lines, ds::DataSet* CostCentreRows);
+
+    // --- templates, copies, documents made from this one
+    // Appends the lines of a template (client invoice templates) to the
+    // document; nothing on a confirmed or cancelled one.
+    void ApplyTemplate(int IdMachetaDoc);
+    // Stores the document's lines as a new template; returns its id.
+    int CreateTemplate(const QString& Name);
+    // A copy of the current invoice made by the database; the list then
+    // shows it alone. Returns its id.
+    int CloneInvoice();
+    // A client order made from the confirmed invoice; returns its id.
+    int GenerateOrderFromInvoice();
+    // The kind's generator (a proforma's invoice, an order's invoices) for
+    // the current document at Date.
+    void GenerateInvoices(const QDate& Date);
+
+    // --- list views
+    void OpenByProforma(int IdDocProforma);
+    void ShowInvoicesOfDate(const QDate& Date);
+    void ShowContractInvoicesOfDate(const QDate& Date);
+
+    // --- the document base's slots
+    QString GetMasterSQL() override;
+    void ResetTotals() override;
+    void AddRowToTotals() override;
+    void WriteTotals() override;
+    void AssignNumberOnConfirm() override;
+    void Unconfirm() override;
+    void FillLineFromStock(double Quantity) override;
+    void BeforeRecalculateDetails() override;
+    LineAmounts LineValues() const override;
+
+    // --- handlers bound by the resource
+    Q_INVOKABLE void BOManager_M_OnPutMasterIdFactura();
+    Q_INVOKABLE void BOManager_MD_OnPutDetailIdFactura();
+    Q_INVOKABLE void BOManager_M_OnCheckMasterFactura();
+    Q_INVOKABLE void BOManager__BeforeUpdatesFactura();
+    Q_INVOKABLE void BOManager__AfterUpdatesTranFactura();
+    Q_INVOKABLE void BOManager__AfterUpdatesFactura();
+    Q_INVOKABLE void BOManager_MD_OnSyncMasterDetailFactura();
+    Q_INVOKABLE void MasterIdPartenerChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterAfterPostFactura(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void MasterDataDocumentChangeFactura(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterTermenPlataChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterDataScadentaChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterCursValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterProcDiscFactChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void ProcDiscValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailCantDocValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailPretDocChangeFactura(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailProcDiscChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailCodTVAChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailProcTVAChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailCalcFieldsFactura(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void IncasariBeforeInsert(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void IncasariAfterInsert(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void IncasariValoareValidate(pv::ds::Field* Sender);
+
+protected:
+    void DataModuleCreate() override;
+    QList<ds::DataSet*> SideDataSets() const override;
+    QList<ds::DataSet*> SideDataSetsOfConfirmed() const override;
+    void WriteOwnRowsInTran() override;
+    void RunPosting() override;
+    void UpdatesRolledBack() noexcept override;
+
+private:
+    QString MasterSelect() const;
+    void OpenListWhere(const QString& Condition);
+    QString ClientSuffix() const;
+    QString Setting(const QString& Name, const QString& Default = QString()) const;
+    QString AppParam(const QString& Code, const QString& Column) const;
+    int OptionValue(const QString& Code) const;
+
+    const sales::SalesInvoiceKind* m_kind = nullptr;
+    class TFFLookupForm* m_sourcePicker = nullptr;
+    bool m_offerSource = false;
+    bool m_priceGuard = false;
+    bool m_termGuard = false;
+    bool m_vatGuard = false;
+    Money m_base, m_vat, m_vatPayable, m_discount;
+    Money m_collectedBeforeInsert;
+    struct TakenNumber {
+        bool taken = false;
+        QVariant numar, numarDocument;
+    } m_taken;
+};
+
+} // namespace pv

@@ -1,0 +1,243 @@
+// The family's other documents and what is made from them: a proforma
+// gives one invoice, once; a delivery note and the invoice made from it
+// take the goods and debit the client once; copies, orders, templates;
+// the CSV import writes all the file's invoices or none.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "framework/data/CsvImport.h"
+#include "framework/data/DataModuleServices.h"
+#include "framework/documents/forms/FDoc.h"
+#include "framework/data/FilterClientDataset.h"
+#include "sales/database/SalesInvoiceKinds.h"
+#include "tests/sales/invoices/InvoiceFixture.h"
+
+using namespace pv;
+using namespace pv::test;
+
+namespace {
+
+using InvoiceDocumentsTest = InvoiceFixture;
+
+TEST_P(InvoiceDocumentsTest, AProformaGivesOneInvoiceOnceAndIsNeitherPostedNorHoldingStock)
+{
+    receive({{InvProduct, 10, 4}});
+    auto proforma = newDocument(QStringLiteral("TFBOFacturaIesireProforma"));
+    pick(*proforma, InvProduct, 4);
+    proforma->Master()->edit();
+    proforma->Master()->fieldByName(QStringLiteral("NumarDocument"))->setAsString(QStringLiteral("typed"));
+    proforma->Master()->post();
+    proforma->Save();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT")).toInt(), 0) << "a saved offer holds no stock";
+    {
+        Answering ok(MessageButton::Ok);
+        EXPECT_THROW(proforma->GenerateInvoices(today().date()), std::exception) << "not confirmed yet";
+    }
+    const Money clients = balance(QStringLiteral("411"));
+    confirm(*proforma);
+    const int id = proforma->CurrentIdDocument();
+    EXPECT_EQ(stock(), QStringList{QStringLiteral("9301 10.000")}) << "no goods out";
+    EXPECT_EQ(balance(QStringLiteral("411")), clients) << "not posted";
+    const QString number = scalar(QStringLiteral("select NumarDocument from _Document where IdDocument = %1").arg(id)).toString();
+    EXPECT_NE(number, QStringLiteral("typed")) << "the administrative counter's number replaces a typed one";
+    EXPECT_EQ(scalar(QStringLiteral("select Numar from _Document where IdDocument = %1").arg(id)).toString(), number);
+
+    proforma->GenerateInvoices(today().date());
+    EXPECT_EQ(text(QStringLiteral("select D.IdTipTran, D.IsConfirmat, ED.IdProdus, ED.CantDoc from _FacturaOut FO inner join "
+                                  "_Document D on D.IdSpatiu = FO.IdSpatiu and D.IdDocument = FO.IdDocument inner join "
+                                  "_ElemDocument ED on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument "
+                                  "where FO.IdDocProforma = %1")
+                           .arg(id)),
+              QStringList{QStringLiteral("-1005|0|9301|4")});
+    EXPECT_THROW(proforma->GenerateInvoices(today().date()), std::exception) << "a second time";
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _FacturaOut where IdDocProforma = %1").arg(id)).toInt(), 1);
+
+    // The invoice list shows the proforma's invoice, which confirms as any.
+    auto invoices = make(QStringLiteral("TFBOFacturaIesireAlte"));
+    invoices->OpenByProforma(id);
+    ASSERT_EQ(invoices->Master()->recordCount(), 1);
+    EXPECT_EQ(invoices->Master()->fieldByName(QStringLiteral("NumarNesosit"))->asString(), number) << "linked to its source";
+    invoices->GoToDetail();
+    confirm(*invoices);
+    EXPECT_EQ(stock(), QStringList{QStringLiteral("9301 6.000")});
+}
+
+TEST_P(InvoiceDocumentsTest, ADeliveryNoteAndTheInvoiceMadeFromItMoveGoodsAndDebitTheClientOnce)
+{
+    receive({{InvProduct, 10, 4}});
+    const Money clients = balance(QStringLiteral("411"));
+    auto note = newDocument(QStringLiteral("TFBOAvizIesireClient"));
+    pick(*note, InvProduct, 2);
+    confirm(*note);
+    EXPECT_EQ(stock(), QStringList{QStringLiteral("9301 8.000")});
+    EXPECT_EQ(balance(QStringLiteral("411")), clients) << "the note alone owes nothing";
+
+    // Choosing the client offers the open note; the user takes it.
+    QStringList offered;
+    std::unique_ptr<TFBOFacturaIesireAlte> invoice;
+    {
+        ScopedModalHook hook([&](QDialog& dialog) {
+            offered << dialog.windowTitle();
+            return int(QDialog::Accepted);
+        });
+        invoice = newDocument();
+    }
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Alegeti avizul dorit")});
+    ASSERT_EQ(invoice->Detail()->recordCount(), 1);
+    // Another invoice taking the same note behind the picker's back is
+    // refused when it is saved.
+    auto second = newDocument();
+    second->TakeSourceDocument(note->CurrentIdSpatiu(), note->CurrentIdDocument());
+    confirm(*invoice);
+    EXPECT_THROW(second->Save(), std::exception);
+    EXPECT_EQ(stock(), QStringList{QStringLiteral("9301 8.000")}) << "the goods went out with the note";
+    EXPECT_EQ(balance(QStringLiteral("411")) - clients, Money::fromDouble(23.80));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentXDocument where IdDocument = %1 and IdDocumentChild = %2")
+                         .arg(note->CurrentIdDocument())
+                         .arg(invoice->CurrentIdDocument()))
+                  .toInt(),
+              1);
+}
+
+TEST_P(InvoiceDocumentsTest, CopiesOrdersAndTemplatesAreNewDocumentsOfTheirOwn)
+{
+    receive({{InvProduct, 10, 4}});
+    auto bo = newDocument();
+    pick(*bo, InvProduct, 2);
+    bo->Save();
+    {
+        Answering ok(MessageButton::Ok);
+        EXPECT_THROW(bo->GenerateOrderFromInvoice(), std::exception) << "an unconfirmed invoice";
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdTipTran = -2026700")).toInt(), 0);
+    const int templ = bo->CreateTemplate(QStringLiteral("Cafea lunara"));
+    EXPECT_EQ(text(QStringLiteral("select M.IdTipDocument, E.IdProdus, E.CantDoc from _MachetaDocument M inner join "
+                                  "_ElemMachetaDocument E on E.IdMachetaDoc = M.IdMachetaDoc where M.IdMachetaDoc = %1")
+                       .arg(templ)),
+              QStringList{QStringLiteral("-120002|9301|2")});
+    const int original = bo->CurrentIdDocument();
+    int copy = 0;
+    {
+        Answering yes(MessageButton::Yes);
+        copy = bo->CloneInvoice();
+    }
+    ASSERT_NE(copy, 0);
+    EXPECT_EQ(bo->Master()->recordCount(), 1) << "the list shows the copy alone";
+    EXPECT_EQ(bo->CurrentIdDocument(), copy);
+    EXPECT_EQ(text(QStringLiteral("select IdProdus, CantDoc from _ElemDocument where IdDocument = %1").arg(copy)),
+              text(QStringLiteral("select IdProdus, CantDoc from _ElemDocument where IdDocument = %1").arg(original)));
+
+    auto other = newDocument();
+    other->ApplyTemplate(templ);
+    ASSERT_EQ(other->Detail()->recordCount(), 1);
+    EXPECT_EQ(other->Detail()->fieldByName(QStringLiteral("PretCuDisc"))->asMoney(), Money::fromInt(10));
+}
+
+// The file's documents interleave; every line of a document repeats its
+// header columns.
+const char* InvoiceCsv =
+    "Data,Numar,Partener,CodFiscal,Produs,Cantitate,PretUnitar,Descriere\n"
+    "01/03/2026,F-1,Client Facturi SRL,RO9301,CF1,2,10.50,\"boabe \"\"extra\"\" & <prajite>\"\n"
+    "02/03/2026,F-2,Client Facturi SRL,RO9301,Ceai verde,1,4,\n"
+    "01/03/2026,F-1,Client Facturi SRL,RO9301,CV2,3,4,\n";
+
+TEST_P(InvoiceDocumentsTest, TheCsvImportWritesEveryInvoiceOfTheFileOrNone)
+{
+    auto bo = make(QStringLiteral("TFBOFacturaIesireAlte"));
+    auto import = [&](const QString& text) {
+        TCsvImportData data;
+        data.Prepare(bo->GetImportFields());
+        const QList<TCsvRecord> records = ReadCsvRecords(text);
+        const QStringList header = records.first().Values;
+        data.Process(records.mid(1), [&](const QString& field) { return int(header.indexOf(field)); });
+        EXPECT_TRUE(data.Errors().isEmpty());
+        bo->ImportRecords(data.Note(), data.ElemNote(), data.ElemXCentru());
+    };
+    import(QString::fromLatin1(InvoiceCsv));
+    EXPECT_EQ(text(QStringLiteral("select D.NumarDocument, P.CodProdus, ED.CantDoc, ED.PretDoc, ED.Descriere, F.BazaImpozitare "
+                                  "from _Document D inner join _Factura F on F.IdSpatiu = D.IdSpatiu and F.IdDocument = D.IdDocument "
+                                  "inner join _ElemDocument ED on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument "
+                                  "inner join _Produs P on P.IdProdus = ED.IdProdus where D.IdTipTran = -1005 "
+                                  "and D.IdPartener = %1 order by D.NumarDocument, P.CodProdus")
+                       .arg(InvClient)),
+              (QStringList{QStringLiteral("F-1|CF1|2|10.5|boabe \"extra\" & <prajite>|33"),
+                           QStringLiteral("F-1|CV2|3|4||33"), QStringLiteral("F-2|CV2|1|4||4")}));
+    const int before = scalar(QStringLiteral("select count(*) from _Document")).toInt();
+    // A later document names a product that does not exist: nothing of the
+    // file is written, and the refusal names the invoice and the product.
+    try {
+        import(QStringLiteral("Data,Numar,Partener,CodFiscal,Produs,Cantitate,PretUnitar\n"
+                              "05/03/2026,F-3,Client Facturi SRL,RO9301,CF1,1,10\n"
+                              "05/03/2026,F-4,Client Facturi SRL,RO9301,Nu exista,1,10\n"));
+        ADD_FAILURE() << "the import was accepted";
+    } catch (const std::exception& e) {
+        const QString text = QString::fromUtf8(e.what());
+        EXPECT_TRUE(text.contains(QStringLiteral("F-4")) && text.contains(QStringLiteral("Nu exista"))) << e.what();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document")).toInt(), before);
+    EXPECT_THROW(import(QStringLiteral("Data,Numar,Partener,CodFiscal,Produs,Cantitate,PretUnitar\n"
+                                       "05/03/2026,F-5,Client Necunoscut,RO0000,CF1,1,10\n")),
+                 std::exception);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document")).toInt(), before);
+}
+
+TEST_P(InvoiceDocumentsTest, EveryKindsScreenOpensFromItsCommandOnTheDemoDocumentsAndADemoInvoicePrintsToPdf)
+{
+    QStringList said;
+    ScopedMessageHook messages([&](const MessageRequest& m) {
+        said << m.text;
+        return MessageButton::No;
+    });
+    for (const sales::SalesInvoiceKind& k : sales::SalesInvoiceKinds()) {
+        SCOPED_TRACE(k.action);
+        auto* f = openScreen<TFFDoc>(QString::fromLatin1(k.action));
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(ClassOrKindName(f), QString::fromLatin1(k.form));
+        auto* bo = qobject_cast<TFBOFacturaIesireAlte*>(f->BO);
+        ASSERT_NE(bo, nullptr);
+        EXPECT_EQ(ClassOrKindName(bo), QString::fromLatin1(k.kind));
+        ds::DataSet* m = bo->Master();
+        if (!m->isActive()) {
+            bo->Filter()->SetWarnIfNotFiltered(false);
+            m->open();
+        }
+        for (m->first(); !m->eof(); m->next())
+            EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipTran"))->asInteger(), k.idTipTran);
+        if (k.idTipTran == sales::TipFacturaClient) {
+            // The demo's invoices, one of them half collected.
+            EXPECT_GE(m->recordCount(), 2);
+            ASSERT_TRUE(m->locate(QStringLiteral("Comentariu"), QStringLiteral("Livrare lunara")));
+            bo->SyncMasterDetail();
+            EXPECT_EQ(bo->SumCollections(), Money::fromDouble(26.78));
+            QDir().mkpath(DataModuleReportFolder());
+            QFile::copy(QStringLiteral(PV_SOURCE_DIR "/app/Rapoarte/TFBOFacturaIesireAlte.rpt"),
+                        QDir(DataModuleReportFolder()).filePath(QStringLiteral("TFBOFacturaIesireAlte.rpt")));
+            QTemporaryDir out;
+            QFile pdf(bo->ExportInvoicePdf(out.path(), QStringLiteral("demo.pdf")));
+            ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(pdf.read(4) == "%PDF");
+            // "Creeaza factura similara" from the list's menu: the copy alone.
+            auto* clone = f->findChild<QAction*>(QStringLiteral("acCloneazaFactura"));
+            ASSERT_NE(clone, nullptr);
+            {
+                ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+                clone->trigger();
+            }
+            ASSERT_EQ(m->recordCount(), 1);
+            EXPECT_EQ(m->fieldByName(QStringLiteral("IsConfirmat"))->asInteger(), 0);
+            EXPECT_EQ(m->fieldByName(QStringLiteral("Comentariu"))->asString(), QStringLiteral("Livrare lunara"));
+        }
+        if (k.idTipTran == sales::TipProforma)
+            EXPECT_EQ(m->recordCount(), 1) << "the demo's proforma";
+    }
+    auto* viewer = openScreen(QStringLiteral("acVizualizariFacturi"));
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(ClassOrKindName(viewer), QStringLiteral("TFFVizualizareFacturi"));
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+}
+
+PV_INSTANTIATE_DB_TEST(InvoiceDocumentsTest);
+
+} // namespace

@@ -1,0 +1,243 @@
+// An invoice printed to PDF and sent by e-mail: the PDF in the export
+// folder and its copy in the mail server's folder, the mail queued with
+// its attachment, body and subject, and the queue sent to an SMTP server
+// of the test on 127.0.0.1, which gets the PDF; a server that refuses
+// leaves the mail queued and says so; a missing setting queues nothing and
+// leaves no PDF behind; a batch goes on past a failing invoice.
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <atomic>
+#include <thread>
+
+#include "framework/data/DataModuleServices.h"
+#include "sales/invoices/MailQueue.h"
+#include "tests/sales/invoices/InvoiceFixture.h"
+
+using namespace pv;
+using namespace pv::test;
+
+namespace {
+
+// A one-message SMTP server: answers the dialogue and keeps what DATA
+// brought; `refuseRecipients` answers RCPT TO with 550.
+class TinySmtpServer {
+public:
+    explicit TinySmtpServer(bool refuseRecipients) : m_refuse(refuseRecipients)
+    {
+        m_thread = std::thread([this] { run(); });
+        while (m_port == 0 && !m_failed)
+            std::this_thread::yield();
+    }
+    ~TinySmtpServer() { m_thread.join(); }
+    int port() const { return m_port; }
+    QByteArray data() const { return m_data; }
+    QStringList commands() const { return m_commands; }
+
+private:
+    void run()
+    {
+        QTcpServer server;
+        if (!server.listen(QHostAddress::LocalHost)) {
+            m_failed = true;
+            return;
+        }
+        m_port = server.serverPort();
+        if (!server.waitForNewConnection(20000))
+            return;
+        QTcpSocket* s = server.nextPendingConnection();
+        auto say = [s](const QByteArray& line) {
+            s->write(line + "\r\n");
+            s->waitForBytesWritten(5000);
+        };
+        say("220 test ESMTP");
+        bool inData = false;
+        for (;;) {
+            if (!s->canReadLine() && !s->waitForReadyRead(10000))
+                return;
+            while (s->canReadLine()) {
+                const QByteArray line = s->readLine();
+                if (inData) {
+                    if (line == ".\r\n") {
+                        inData = false;
+                        say("250 queued");
+                    } else {
+                        m_data += line;
+                    }
+                    continue;
+                }
+                const QByteArray cmd = line.trimmed();
+                m_commands << QString::fromLatin1(cmd);
+                if (cmd.startsWith("HELO") || cmd.startsWith("MAIL"))
+                    say("250 ok");
+                else if (cmd.startsWith("RCPT"))
+                    say(m_refuse ? "550 no such user" : "250 ok");
+                else if (cmd == "DATA") {
+                    inData = true;
+                    say("354 go on");
+                } else if (cmd == "QUIT") {
+                    say("221 bye");
+                    return;
+                } else
+                    say("500 unknown");
+            }
+        }
+    }
+
+    bool m_refuse;
+    std::atomic<int> m_port{0};
+    std::atomic<bool> m_failed{false};
+    QByteArray m_data;
+    QStringList m_commands;
+    std::thread m_thread;
+};
+
+class InvoiceMailTest : public InvoiceFixture {
+protected:
+    void SetUp() override
+    {
+        InvoiceFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        // The invoice's report, as the program ships it.
+        QDir().mkpath(DataModuleReportFolder());
+        QFile::remove(QDir(DataModuleReportFolder()).filePath(QStringLiteral("TFBOFacturaIesireAlte.rpt")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(PV_SOURCE_DIR "/app/Rapoarte/TFBOFacturaIesireAlte.rpt"),
+                                QDir(DataModuleReportFolder()).filePath(QStringLiteral("TFBOFacturaIesireAlte.rpt"))));
+        receive({{InvProduct, 10, 4}});
+    }
+    void setMailSettings()
+    {
+        auto& con = programConnection();
+        con.execute(QStringLiteral("insert into _AppParam (Cod, Valoare, ValoareMin, ValoareMax) values "
+                                   "('EMAIL_ATTACH_PATH', null, :copy, :copy), ('EMAIL_PROFILE_CLIENT', 'facturi', null, null), "
+                                   "('EMAIL_BODY_CLIENT', '<p>Va trimitem factura pentru: %s</p>', null, null), "
+                                   "('EMAIL_SMTP_FROM', 'facturi@firma.test', null, null)"),
+                    db::params({{QStringLiteral("copy"), m_server.path()}}));
+    }
+    int confirmedInvoice(const QString& comment = QString())
+    {
+        auto bo = newDocument();
+        pick(*bo, InvProduct, 2);
+        if (!comment.isEmpty()) {
+            bo->Master()->edit();
+            bo->Master()->fieldByName(QStringLiteral("Comentariu"))->setAsString(comment);
+            bo->Master()->post();
+        }
+        confirm(*bo);
+        return bo->CurrentIdDocument();
+    }
+    std::unique_ptr<TFBOFacturaIesireAlte> listOf()
+    {
+        auto bo = make(QStringLiteral("TFBOFacturaIesireAlte"));
+        bo->ShowInvoicesOfDate(today().date());
+        return bo;
+    }
+    QTemporaryDir m_export, m_server;
+};
+
+TEST_P(InvoiceMailTest, AnInvoiceGoesAsPdfToTheQueueAndThroughTheLocalSmtpServer)
+{
+    setMailSettings();
+    const int id = confirmedInvoice();
+    auto bo = listOf();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdDocument"), id));
+    const QString number = bo->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString();
+    ASSERT_TRUE(bo->SendInvoiceByEmail(m_export.path(), QStringLiteral("Factura ") + number + QStringLiteral(".pdf")));
+    const QString name = QStringLiteral("Factura") + number + QStringLiteral(".pdf");
+    QFile pdf(QDir(m_export.path()).filePath(name));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << "the blanks left the name";
+    EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
+    EXPECT_TRUE(QFile::exists(QDir(m_server.path()).filePath(name))) << "copied for the mail server";
+    EXPECT_EQ(text(QStringLiteral("select email, Subject, Attachment, profilename, Text from _Alert_Mail")),
+              QStringList{QStringLiteral("contabil@client.test|Factura %1|%2/%3|facturi|<p>Va trimitem factura pentru: "
+                                         "Cafea boabe - <BR></p>")
+                              .arg(number, m_server.path(), name)});
+
+    TinySmtpServer server(false);
+    ASSERT_GT(server.port(), 0);
+    programConnection().execute(QStringLiteral("insert into _AppParam (Cod, Valoare, ValoareMin) values "
+                                               "('EMAIL_SMTP_SERVER', '127.0.0.1', '%1')")
+                                    .arg(server.port()));
+    const sales::MailQueueResult sent = sales::SendQueuedMail(programConnection());
+    EXPECT_EQ(sent.sent, 1);
+    EXPECT_TRUE(sent.failures.isEmpty()) << sent.failures.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Alert_Mail where DataTrimitere is not null")).toInt(), 1);
+    EXPECT_TRUE(server.commands().contains(QStringLiteral("RCPT TO:<contabil@client.test>")));
+    // The PDF travels base64-encoded as an attachment of that name.
+    const QByteArray data = server.data();
+    EXPECT_TRUE(data.contains(QByteArray("Subject: Factura " + number.toUtf8())));
+    EXPECT_TRUE(data.contains(QByteArray("filename=\"" + name.toUtf8() + "\"")));
+    pdf.seek(0);
+    EXPECT_TRUE(data.contains(pdf.readAll().toBase64().left(76))) << "the PDF's bytes";
+}
+
+TEST_P(InvoiceMailTest, ARefusingServerLeavesTheMailQueuedAndAMissingSettingQueuesNothing)
+{
+    const int id = confirmedInvoice(QStringLiteral("Servicii martie"));
+    auto bo = listOf();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdDocument"), id));
+    {
+        // No attachment folder: a message, no mail and no PDF.
+        Answering ok(MessageButton::Ok);
+        EXPECT_FALSE(bo->SendInvoiceByEmail(m_export.path(), QStringLiteral("f.pdf")));
+        EXPECT_EQ(ok.shown, QStringList{QStringLiteral("Nu exista configurata locatia de copiere a atasamentului!")});
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Alert_Mail")).toInt(), 0);
+    EXPECT_FALSE(QFile::exists(QDir(m_export.path()).filePath(QStringLiteral("f.pdf"))));
+
+    setMailSettings();
+    {
+        // The server's folder cannot take the copy: the error, no mail, and
+        // no PDF left claiming one.
+        programConnection().execute(QStringLiteral("update _AppParam set ValoareMin = :f where Cod = 'EMAIL_ATTACH_PATH'"),
+                                    db::params({{QStringLiteral("f"), QDir(m_export.path()).filePath(QStringLiteral("f.pdf/sub"))}}));
+        Answering ok(MessageButton::Ok);
+        EXPECT_THROW(bo->SendInvoiceByEmail(m_export.path(), QStringLiteral("f.pdf")), std::exception);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Alert_Mail")).toInt(), 0);
+        EXPECT_FALSE(QFile::exists(QDir(m_export.path()).filePath(QStringLiteral("f.pdf"))));
+        programConnection().execute(QStringLiteral("update _AppParam set ValoareMin = ValoareMax where Cod = 'EMAIL_ATTACH_PATH'"));
+    }
+    ASSERT_TRUE(bo->SendInvoiceByEmail(m_export.path(), QStringLiteral("f.pdf")));
+    EXPECT_TRUE(scalar(QStringLiteral("select Text from _Alert_Mail")).toString().contains(QStringLiteral("Servicii martie")))
+        << "the comment is the body's list";
+    TinySmtpServer server(true);
+    programConnection().execute(QStringLiteral("insert into _AppParam (Cod, Valoare, ValoareMin) values "
+                                               "('EMAIL_SMTP_SERVER', '127.0.0.1', '%1')")
+                                    .arg(server.port()));
+    const sales::MailQueueResult sent = sales::SendQueuedMail(programConnection());
+    EXPECT_EQ(sent.sent, 0);
+    ASSERT_EQ(sent.failures.size(), 1);
+    EXPECT_TRUE(sent.failures.first().contains(QStringLiteral("550 no such user"))) << sent.failures.first().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Alert_Mail where DataTrimitere is null")).toInt(), 1);
+}
+
+TEST_P(InvoiceMailTest, ABatchGoesOnPastAFailingInvoiceAndReportsIt)
+{
+    setMailSettings();
+    const int first = confirmedInvoice();
+    const int second = confirmedInvoice();
+    // The second client has no e-mail address.
+    programConnection().execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsActiv) values (9309, 'Fara mail', 1, 1)"));
+    programConnection().execute(QStringLiteral("update _Document set IdPartener = 9309 where IdDocument = %1").arg(first));
+    auto bo = listOf();
+    QStringList failures;
+    {
+        Answering ok(MessageButton::Ok);
+        failures = bo->SendInvoicesByEmail({first, second}, m_export.path());
+    }
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Alert_Mail")).toInt(), 1) << "the second went";
+    // The export of the same two: a file each, named by its number.
+    EXPECT_TRUE(bo->ExportInvoicesPdf({first, second}, m_export.path()).isEmpty());
+    for (int id : {first, second})
+        EXPECT_TRUE(QFile::exists(QDir(m_export.path()).filePath(
+            scalar(QStringLiteral("select NumarDocument from _Document where IdDocument = %1").arg(id)).toString()
+            + QStringLiteral(".pdf"))));
+}
+
+PV_INSTANTIATE_DB_TEST(InvoiceMailTest);
+
+} // namespace

@@ -1,0 +1,255 @@
+// The client invoice: its arithmetic (line net, VAT per line, the sum
+// rounded once, reverse charge), its totals as saved against the test's
+// own computation, the confirmation road (number from the series, goods
+// out at cost, posting, the client's debit, the series' order) and its
+// undoing, and the checks of a confirmed save.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "sales/database/SalesInvoiceKinds.h"
+#include "tests/sales/invoices/InvoiceFixture.h"
+
+using namespace pv;
+using namespace pv::test;
+
+namespace {
+
+Money m(const char* text) { return *Money::parse(QString::fromLatin1(text)); }
+
+TEST(InvoiceArithmetic, LinesAreNettedAndRoundedHalfToEven)
+{
+    struct Case {
+        const char *quantity, *price, *disc, *discFact, *net;
+    };
+    // Both discounts apply one after the other; the net keeps four
+    // decimals, a half going to the even neighbour.
+    const Case cases[] = {
+        {"1", "100", "10", "10", "81.0000"},
+        {"3", "0.3333", "0", "0", "0.9999"},
+        {"1", "0.0001", "50", "0", "0.0000"},   // 0.00005 -> even 0.0000
+        {"1", "0.0003", "50", "0", "0.0002"},   // 0.00015 -> even 0.0002
+        {"2.5", "4.1", "12.5", "0", "8.9688"},  // 8.96875 -> 8.9688
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sales::LineNet(m(c.quantity), m(c.price), m(c.disc), m(c.discFact)).toString(4), QLatin1String(c.net))
+            << c.quantity << " x " << c.price << " -" << c.disc << "% -" << c.discFact << "%";
+    }
+    const std::pair<const char*, const char*> cents[] = {
+        {"2.345", "2.34"}, {"2.355", "2.36"}, {"0.005", "0.00"}, {"0.015", "0.02"}, {"-2.345", "-2.34"}, {"2.3451", "2.35"}};
+    for (const auto& [value, rounded] : cents)
+        EXPECT_EQ(sales::RoundCents(m(value)).toString(2), QLatin1String(rounded)) << value;
+    EXPECT_EQ(sales::PercentOf(m("0.0263"), m("19")).toString(4), QStringLiteral("0.0050")) << "0.004997 to four decimals";
+}
+
+using InvoiceTest = InvoiceFixture;
+
+TEST_P(InvoiceTest, TotalsSumLineVatOnceAndLeaveReverseChargeUnpaid)
+{
+    receive({{InvProduct, 100, 4}, {InvProduct2, 100, 1}});
+    auto bo = newDocument();
+    ds::DataSet* head = bo->Master();
+    EXPECT_EQ(head->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), InvPoint) << "the client's work point";
+    EXPECT_EQ(head->fieldByName(QStringLiteral("TermenPlata"))->asInteger(), 30) << "the client's term";
+    EXPECT_EQ(head->fieldByName(QStringLiteral("DataPlataLim"))->asDateTime(), today().addDays(30));
+    head->edit();
+    head->fieldByName(QStringLiteral("DataPlataLim"))->setValue(today().addDays(45));
+    EXPECT_EQ(head->fieldByName(QStringLiteral("TermenPlata"))->asInteger(), 45) << "the due date gives the term";
+    head->fieldByName(QStringLiteral("TermenPlata"))->setAsInteger(10);
+    EXPECT_EQ(head->fieldByName(QStringLiteral("DataPlataLim"))->asDateTime(), today().addDays(10)) << "and the term the date";
+    head->post();
+    pick(*bo, InvProduct, 2);
+    // The price is the product's sale price, not the entry's cost.
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("PretDoc"))->asMoney(), Money::fromInt(10));
+    // Two lines whose VAT is 0.005 each: 0.0263 x 19%.
+    typeInLine(*bo, {{QStringLiteral("CantDoc"), 1}, {QStringLiteral("Cant"), 1}, {QStringLiteral("PretDoc"), 0.0263}});
+    pick(*bo, InvProduct2, 3);
+    typeInLine(*bo, {{QStringLiteral("PretDoc"), 0.0263}, {QStringLiteral("ProcTVA"), 19}});
+    bo->Save();
+    const QString key = QStringLiteral("IdSpatiu = %1 and IdDocument = %2").arg(bo->CurrentIdSpatiu()).arg(bo->CurrentIdDocument());
+    // The test's own sums from the lines as stored.
+    Money base, vat;
+    for (const auto& r : programConnection()
+                             .select(QStringLiteral("select CantDoc, PretDoc, ProcDisc, ProcTVA from _ElemDocument where ") + key)
+                             .rows) {
+        const Money net = sales::LineNet(money(r[0]), money(r[1]), money(r[2]), Money());
+        base += net;
+        vat += sales::PercentOf(net, money(r[3]));
+    }
+    EXPECT_EQ(base, m("0.1052"));
+    EXPECT_EQ(moneyOf(QStringLiteral("select BazaImpozitare from _Factura where ") + key), base);
+    EXPECT_EQ(moneyOf(QStringLiteral("select ValTVA from _Factura where ") + key), m("0.02"))
+        << "0.005 + 0.015 summed, then rounded once";
+    EXPECT_EQ(moneyOf(QStringLiteral("select ValDePlata from _Factura where ") + key), base + vat) << "four decimals";
+    EXPECT_EQ(moneyOf(QStringLiteral("select ValDocument from _Document where ") + key), base + vat);
+
+    // A reverse-charge line: its VAT is in ValTVA, not in what the client pays.
+    bo->Detail()->first();
+    typeInLine(*bo, {{QStringLiteral("CodTVA"), QStringLiteral("TI19F")}, {QStringLiteral("PretDoc"), 100}});
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("ProcTVA"))->asMoney(), Money::fromInt(19)) << "the code's rate";
+    bo->Save();
+    EXPECT_EQ(moneyOf(QStringLiteral("select ValTVA from _Factura where ") + key), m("19.02"));
+    EXPECT_EQ(moneyOf(QStringLiteral("select ValDePlata from _Factura where ") + key), m("100.0939"));
+
+    // The invoice discount applies to every line.
+    head->edit();
+    head->fieldByName(QStringLiteral("ProcDiscFact"))->setAsFloat(10);
+    head->post();
+    bo->Save();
+    EXPECT_EQ(moneyOf(QStringLiteral("select BazaImpozitare from _Factura where ") + key), m("90.0710"));
+    EXPECT_EQ(moneyOf(QStringLiteral("select ValDiscTot from _Factura where ") + key), m("10.0079"));
+    // The lines' discounted prices follow it (a return prices by them).
+    EXPECT_EQ(text(QStringLiteral("select PretCuDisc from _ElemDocument where ") + key + QStringLiteral(" order by IdElemDocument")),
+              (QStringList{QStringLiteral("90"), QStringLiteral("0.0237")}));
+}
+
+TEST_P(InvoiceTest, ConfirmingNumbersInTheSeriesTakesGoodsAtCostPostsAndDebitsTheClient)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _SerieDocument (IdSerieDocument, Seria, IsActiv, FormatNr, NumarMinim) "
+                               "values (9301, 'FCT', 1, '%05d', 7)"));
+    con.execute(QStringLiteral("insert into _SerieDocumentXTipDocument (IdSerieDocument, IdTipDocument) values (9301, -1005)"));
+    receive({{InvProduct, 10, 4}});
+    const Money clientsBefore = balance(QStringLiteral("411")), salesBefore = balance(QStringLiteral("707")),
+                costBefore = balance(QStringLiteral("607"));
+    auto bo = newDocument();
+    bo->SetSeriesMode(true);
+    bo->Master()->edit();
+    bo->Master()->fieldByName(QStringLiteral("IdSerieFactura"))->setAsInteger(9301);
+    bo->Master()->post();
+    pick(*bo, InvProduct, 3);
+    EXPECT_EQ(moneyOf(QStringLiteral("select sum(Cant) from _ELEMSTOCREZERVAT")), Money::fromInt(3)) << "the line holds its stock";
+    confirm(*bo);
+    const int id = bo->CurrentIdDocument();
+    EXPECT_EQ(scalar(QStringLiteral("select NumarDocument from _Document where IdDocument = %1").arg(id)).toString(),
+              QStringLiteral("FCT00007"));
+    EXPECT_EQ(stock(), QStringList{QStringLiteral("9301 7.000")});
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT")).toInt(), 0) << "the hold was used up";
+    // 3 x 10.00 sold, 19% VAT, 3 x 4.00 at cost.
+    EXPECT_EQ(balance(QStringLiteral("411")) - clientsBefore, m("35.70"));
+    EXPECT_EQ(balance(QStringLiteral("707")) - salesBefore, Money() - m("30"));
+    EXPECT_EQ(balance(QStringLiteral("607")) - costBefore, m("12"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_ContareInAsteptare where IdDocument = %1 and Tip = 'C'").arg(id)).toInt(), 1)
+        << "the client's debit is queued";
+
+    // A second invoice of the series dated before the first is refused, and
+    // its number goes back.
+    auto earlier = newDocument();
+    earlier->Master()->edit();
+    earlier->Master()->fieldByName(QStringLiteral("DataDocument"))->setValue(today().addDays(-5));
+    earlier->Master()->fieldByName(QStringLiteral("IdSerieFactura"))->setAsInteger(9301);
+    earlier->Master()->post();
+    pick(*earlier, InvProduct, 1);
+    EXPECT_THROW(confirm(*earlier), std::exception);
+    EXPECT_TRUE(earlier->Master()->fieldByName(QStringLiteral("NumarDocument"))->isNull()) << "the number went back";
+    EXPECT_EQ(stock(), QStringList{QStringLiteral("9301 7.000")});
+
+    // Unconfirming gives everything back.
+    {
+        Answering yes(MessageButton::Yes);
+        bo->Unconfirm();
+    }
+    EXPECT_EQ(stock(), QStringList{QStringLiteral("9301 10.000")});
+    EXPECT_EQ(balance(QStringLiteral("411")), clientsBefore);
+}
+
+TEST_P(InvoiceTest, AConfirmedSaveRefusesCollectionsAboveTheInvoiceAndLinesWithoutCostCentres)
+{
+    receive({{InvProduct, 10, 4}});
+    auto bo = newDocument();
+    pick(*bo, InvProduct, 1);
+    bo->Save();
+    TQivClientDataSet* c = bo->Incasari();
+    ASSERT_TRUE(c->isActive());
+    c->append();
+    EXPECT_EQ(c->fieldByName(QStringLiteral("Valoare"))->asMoney(), m("11.90")) << "the new collection takes what is left";
+    c->fieldByName(QStringLiteral("Valoare"))->setAsFloat(12);
+    c->post();
+    {
+        Answering ok(MessageButton::Ok);
+        EXPECT_THROW(confirm(*bo), std::exception);
+        EXPECT_TRUE(ok.shown.isEmpty() || !ok.shown.contains(QStringLiteral("Nu ati introdus")));
+    }
+    bo->Master()->edit();
+    bo->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(0);
+    bo->Master()->post();
+    c->edit();
+    c->fieldByName(QStringLiteral("Valoare"))->setAsFloat(5);
+    c->post();
+    // A line without a cost centre: 1 refuses, 0 asks.
+    programConnection().execute(QStringLiteral("update _AppParam set Valoare = '1' where Cod = 'FACTOUT-CCMANDATORY'"));
+    {
+        Answering ok(MessageButton::Ok);
+        try {
+            confirm(*bo);
+        } catch (const std::exception&) {
+        }
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IsConfirmat = 1 and IdDocument = %1")
+                             .arg(bo->CurrentIdDocument()))
+                      .toInt(),
+                  0);
+        ASSERT_FALSE(ok.shown.isEmpty());
+        EXPECT_TRUE(ok.shown.first().startsWith(QStringLiteral("Nu ati introdus un centru de cost pentru: Cafea boabe")));
+    }
+    programConnection().execute(QStringLiteral("update _AppParam set Valoare = '0' where Cod = 'FACTOUT-CCMANDATORY'"));
+    {
+        Answering yes(MessageButton::Yes);
+        confirm(*bo);
+        EXPECT_TRUE(yes.shown.join(QLatin1Char('|')).contains(QStringLiteral("Doriti sa salvati?")));
+    }
+    EXPECT_EQ(moneyOf(QStringLiteral("select sum(Valoare) from _FacturaXIncasare where IdDocument = %1").arg(bo->CurrentIdDocument())),
+              m("5"));
+}
+
+TEST_P(InvoiceTest, AStockLineCarriesNoVatWhileTheCompanyIsNotAVatPayer)
+{
+    receive({{InvProduct, 10, 4}, {InvProduct2, 10, 1}});
+    auto& con = programConnection();
+    const QVariant host = scalar(QStringLiteral("select cast(Valoare as integer) from _Initializari where Nume = 'HostIdFirma'"));
+    ASSERT_FALSE(host.isNull());
+    // Not a payer from ten days ago to yesterday, a payer again from today.
+    con.execute(QStringLiteral("insert into _FirmaXPerioada (IdFirma, Tip, DeLa, PanaLa, IsNeplatitorTVA) values (:f, 'TVA', :from, "
+                               ":to, 1)"),
+                db::params({{QStringLiteral("f"), host}, {QStringLiteral("from"), today().addDays(-10)},
+                            {QStringLiteral("to"), today().addDays(-1)}}));
+    auto bo = newDocument();
+    pick(*bo, InvProduct, 1);
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("ProcTVA"))->asMoney(), Money::fromInt(19)) << "a payer today";
+    bo->Master()->edit();
+    bo->Master()->fieldByName(QStringLiteral("DataDocument"))->setValue(today().addDays(-2));
+    bo->Master()->post();
+    pick(*bo, InvProduct2, 1);
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("ProcTVA"))->asMoney(), Money()) << "not a payer at the invoice's date";
+}
+
+TEST(InvoiceReports, TheReportFileIsTheFirstOfClassComponentAndSuffixesFound)
+{
+    struct Case {
+        QStringList files;
+        const char* chosen;
+    };
+    const QString k = QStringLiteral("TFBOFacturaIesireAlte"), n = QStringLiteral("FBOFacturaIesireAlte");
+    const Case cases[] = {
+        {{k + QStringLiteral("GC.rpt"), n + QStringLiteral("GC.rpt"), k + QStringLiteral(".rpt")}, "TFBOFacturaIesireAlteGC.rpt"},
+        {{n + QStringLiteral("GC.rpt"), k + QStringLiteral("G.rpt")}, "FBOFacturaIesireAlteGC.rpt"},
+        // Only the class file and the class with the general suffix: the latter.
+        {{k + QStringLiteral(".rpt"), k + QStringLiteral("G.rpt")}, "TFBOFacturaIesireAlteG.rpt"},
+        {{n + QStringLiteral("G.rpt"), k + QStringLiteral(".rpt")}, "FBOFacturaIesireAlteG.rpt"},
+        {{k + QStringLiteral(".rpt")}, "TFBOFacturaIesireAlte.rpt"},
+        {{}, "FBOFacturaIesireAlte.rpt"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        for (const QString& f : c.files) {
+            QFile file(QDir(dir.path()).filePath(f));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        EXPECT_EQ(TFBOFacturaIesireAlte::ReportFileFor(dir.path(), k, n, QStringLiteral("G"), QStringLiteral("C")),
+                  QLatin1String(c.chosen))
+            << c.files.join(QLatin1Char(',')).toStdString();
+    }
+}
+
+PV_INSTANTIATE_DB_TEST(InvoiceTest);
+
+} // namespace
