@@ -5,6 +5,7 @@
 
 #include "framework/forms/FBaseForm.h"
 #include <QPointer>
+#include <QSet>
 
 #include "platform/db/ResultSet.h"
 
@@ -37,6 +38,8 @@ public:
     // "Adauga" / "Editeaza": the catalogue editor on a new or the current report.
     void EditReport(bool add);
     int CurrentReportId() const;
+    // The reports the user's rights let them see and run.
+    QSet<int> PermittedReports() const;
     // The report form opened last (an MDI child of the main window).
     TFFRapoarteProc* LastReportForm() const { return m_lastForm.data(); }
 
