@@ -120,6 +120,11 @@ void RegisterReportToolProcedures()
     ProcedureRegistry::instance().add(rights);
 }
 
-void LoadReportToolDemo(pv::db::Connection&) {}
+void LoadReportToolDemo(pv::db::Connection& con)
+{
+    // The demo company's name heads its exported reports.
+    con.execute(QStringLiteral("update _Initializari set Valoare = (select Nume from _Firma order by IdFirma limit 1) "
+                               "where Nume = 'Antet' and coalesce(Valoare, '') = ''"));
+}
 
 } // namespace pv::reports
