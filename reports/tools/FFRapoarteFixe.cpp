@@ -72,7 +72,7 @@ QList<std::pair<QString, QString>> ReportViewColumns(pv::db::Connection& con, co
             out.append({r.value(0).toString(), r.value(1).toString()});
     } else {
         for (const auto& r : con.select(QStringLiteral("select column_name, data_type from information_schema.columns "
-                                                       "where table_schema = current_schema() and table_name = :v "
+                                                       "where table_schema = current_schema() and lower(table_name) = lower(:v) "
                                                        "order by ordinal_position"),
                                         pv::db::params({{QStringLiteral("v"), view}})).rows)
             out.append({r.value(0).toString(), r.value(1).toString()});

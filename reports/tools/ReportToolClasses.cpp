@@ -3,6 +3,7 @@
 #include "framework/data/ClassRegistry.h"
 #include "reports/tools/FFRapoarteFixe.h"
 #include "reports/tools/FPGeneral.h"
+#include "reports/tools/FReportForm.h"
 
 namespace pv::reports {
 
@@ -11,6 +12,7 @@ void RegisterReportToolClasses()
     RegisterClass<TFPGeneral>();
     RegisterClass<TFImprimantaText>();
     RegisterClass<TFFRapoarteFixe>();
+    RegisterClass<TFFReportForm>();
 }
 
 } // namespace pv::reports
