@@ -178,6 +178,33 @@ TEST_P(QueryDesignerTest, ConditionsAreBoundAndTheFreeFilterIsTheDesignersAndRea
     EXPECT_NO_THROW(con.execute(QStringLiteral("insert into rep_detalii values (2, 'C')")));
 }
 
+TEST_P(QueryDesignerTest, OnlyDesignersChangeTheDeclarations)
+{
+    auto& con = connection();
+    con.execute(QStringLiteral("insert into _Drept (IdDrept, Nume, Rang) values (2, 'Vizibil', 1)"));
+    con.execute(QStringLiteral("insert into _Grup (IdGrup, Nume) values (60, 'Proiectanti'), (61, 'Altii')"));
+    con.execute(QStringLiteral("insert into _GrupXUtilizator (IdGrup, IdPersoana, IdSpatiu) values (60, 901, 1), (61, 902, 1)"));
+    con.execute(QStringLiteral("insert into _GrupXActiuneXDrept (IdGrup, IdActiune, IdDrept) "
+                               "select 60, IdActiune, 2 from _Actiune where DelphiTag = -4361"));
+    auto login = [&](int user) {
+        pv::db::Params p = pv::db::params({{QStringLiteral("@IdConnection"), 0}, {QStringLiteral("@IP"), QString()},
+                                           {QStringLiteral("@HostName"), QString()}, {QStringLiteral("@IdUser"), user},
+                                           {QStringLiteral("@Versiune"), QString()},
+                                           {QStringLiteral("@NewIdConnection"), 0}});
+        con.callProcedure(QStringLiteral("_RegisterConnection"), p);
+    };
+    login(902);
+    for (const char* sql : {"update Rep_ViewLink set LinkSQL = '1 = 1' where IdViewLink = 12",
+                            "insert into Rep_View (IdView, Name, DBName) values (9, 'X', '_Utilizator')",
+                            "update Rep_Operator set Operand = '= 1 or 1 =' where IdOperator = 1",
+                            "delete from Rep_ViewField where IdField = 1"})
+        EXPECT_THROW(con.execute(QString::fromLatin1(sql)), pv::db::DbError) << sql;
+    // A report definition is anyone's to compose.
+    EXPECT_NO_THROW(con.execute(QStringLiteral("insert into Rep_Report (IdReport, Name, IdOperator) values (5, 'A mea', 902)")));
+    login(901);
+    EXPECT_NO_THROW(con.execute(QStringLiteral("update Rep_ViewLink set Alias = 'Plati' where IdViewLink = 12")));
+}
+
 } // namespace
 
 PV_INSTANTIATE_DB_TEST(QueryDesignerTest);
