@@ -54,11 +54,12 @@ void registerBenchReport()
     ProcedureRegistry::instance().add(d);
 }
 
-void reportIntoGrid(benchmark::State& state, Target* t)
+void reportIntoGrid(benchmark::State& state, Target* t, bool withGrid)
 {
     pv::ReportResultModel model;
     QTableView grid;
-    grid.setModel(&model);
+    if (withGrid)
+        grid.setModel(&model);
     for (auto _ : state) {
         pv::reports::ReportRunThread run(t->connectionString, QStringLiteral("_rpt__Bench100k"), Params());
         QEventLoop loop;
@@ -170,7 +171,9 @@ void addTarget(const QString& name, const QString& cs)
     t->rows = t->con->callProcedure(QStringLiteral("_rpt__Bench100k"), none);
     Target* raw = t.get();
     const std::string n = name.toStdString();
-    benchmark::RegisterBenchmark(("Report100k/Grid/" + n).c_str(), reportIntoGrid, raw)
+    benchmark::RegisterBenchmark(("Report100k/Grid/" + n).c_str(), reportIntoGrid, raw, true)
+        ->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(("Report100k/WorkerNoView/" + n).c_str(), reportIntoGrid, raw, false)
         ->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(("Report100k/ProcedureOnly/" + n).c_str(), procedureOnly, raw)
         ->Unit(benchmark::kMillisecond)->UseRealTime();
