@@ -22,6 +22,7 @@
 #include "reports/catalogue/FConfigurareRaport.h"
 #include "reports/catalogue/FRapoarteProc.h"
 #include "reports/catalogue/ReportCatalogue.h"
+#include "reports/tools/FReport.h"
 
 namespace pv {
 
@@ -72,6 +73,14 @@ TFFAlegereRaport::TFFAlegereRaport(QObject* owner) : TFFBaseForm(owner)
     auto* reread = chooserButton(this, "btnIstoricReciteste", QStringLiteral("Reciteste"));
     auto* rerun = chooserButton(this, "btnIstoricExecuta", QStringLiteral("Executa"));
     auto* edit = chooserButton(this, "btnEditeaza", QStringLiteral("Editeaza"));
+    // The query designer's reports are every user's to run.
+    auto* designed = chooserButton(this, "btnRapoarteConfigurabile", QStringLiteral("Rapoarte configurabile"));
+    connect(designed, &QPushButton::clicked, this, [this] {
+        auto* f = new reports::TFFReport(this);
+        f->Construct();
+        f->show();
+        m_lastDesigned = f;
+    });
     connect(add, &QPushButton::clicked, this, [this] { EditReport(true); });
     connect(edit, &QPushButton::clicked, this, [this] { EditReport(false); });
     connect(run, &QPushButton::clicked, this, [this] { RunCurrentReport(); });
@@ -106,6 +115,7 @@ TFFAlegereRaport::TFFAlegereRaport(QObject* owner) : TFFBaseForm(owner)
     for (auto* b : {run, add, edit, del})
         buttons->addWidget(b);
     buttons->addStretch();
+    buttons->addWidget(designed);
     buttons->addWidget(close);
     middle->addLayout(buttons);
     auto* historyButtons = new QHBoxLayout;

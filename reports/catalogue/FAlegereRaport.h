@@ -42,6 +42,8 @@ public:
     QSet<int> PermittedReports() const;
     // The report form opened last (an MDI child of the main window).
     TFFRapoarteProc* LastReportForm() const { return m_lastForm.data(); }
+    // The "Rapoarte configurabile" window opened last.
+    QWidget* LastDesignedReports() const { return m_lastDesigned.data(); }
 
 protected:
     void FormShow() override;
@@ -60,6 +62,7 @@ private:
     pv::db::ResultSet m_reportRows, m_historyRows;
     bool m_filling = false;
     QPointer<TFFRapoarteProc> m_lastForm;
+    QPointer<QWidget> m_lastDesigned;
 };
 
 } // namespace pv

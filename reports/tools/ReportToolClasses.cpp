@@ -3,6 +3,7 @@
 #include "framework/data/ClassRegistry.h"
 #include "reports/tools/FFRapoarteFixe.h"
 #include "reports/tools/FPGeneral.h"
+#include "reports/tools/FReport.h"
 #include "reports/tools/FReportForm.h"
 
 namespace pv::reports {
@@ -13,6 +14,7 @@ void RegisterReportToolClasses()
     RegisterClass<TFImprimantaText>();
     RegisterClass<TFFRapoarteFixe>();
     RegisterClass<TFFReportForm>();
+    RegisterClass<TFFReport>();
 }
 
 } // namespace pv::reports
