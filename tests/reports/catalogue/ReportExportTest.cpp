@@ -17,6 +17,7 @@
 
 #include "framework/data/MessageHook.h"
 #include "platform/db/Money.h"
+#include "platform/db/Procedures.h"
 #include "platform/report/ReportOutput.h"
 #include "reports/catalogue/FAlegereRaport.h"
 #include "reports/catalogue/FRapoarteProc.h"
@@ -338,6 +339,34 @@ TEST_P(ReportExportScreenTest, TheExportPanelWritesWhatTheGridShows)
     pv::db::ProcedureRegistry::instance().remove(def.name);
     pv::TFFBaseForm::SetSaveFileQuestion({});
     pv::TFFBaseForm::SetDocumentOpener({});
+}
+
+TEST_P(ReportExportScreenTest, EveryDemoCatalogueReportRunsAndExports)
+{
+    auto& con = programConnection();
+    const auto reports = con.select(QStringLiteral("select NAME, PROCEDURENAME from QIV_REP_REPORT order by REPORTID"));
+    ASSERT_GE(reports.rowCount(), 5);
+    QTemporaryDir dir;
+    for (const auto& r : reports.rows) {
+        const QString name = r.value(0).toString();
+        SCOPED_TRACE(name.toStdString());
+        const pv::db::ProcedureDef* def = pv::db::ProcedureRegistry::instance().find(r.value(1).toString());
+        ASSERT_NE(def, nullptr);
+        // Every filter left empty, as a user who runs it at once.
+        pv::db::Params p = def->makeParams();
+        pv::db::ResultSet rs;
+        ASSERT_NO_THROW(rs = con.callProcedure(def->name, p));
+        ASSERT_GT(rs.columnCount(), 0);
+        const QString base = dir.filePath(QString(def->name).remove(QLatin1Char('_')));
+        const auto dbf = pv::reports::WriteDbfFiles(base + QStringLiteral(".dbf"), rs, true, [](const QString&) { return true; });
+        EXPECT_TRUE(dbf.failures.isEmpty()) << dbf.failures.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(dbf.textColumns.isEmpty()) << dbf.textColumns.join(QLatin1Char(',')).toStdString();
+        int written = 0;
+        for (const QString& f : dbf.written)
+            written += readDbf(f).records.size();
+        EXPECT_EQ(written, rs.rowCount());
+        EXPECT_NO_THROW(pv::reports::WriteTabText(base + QStringLiteral(".csv"), rs));
+    }
 }
 
 } // namespace
