@@ -5,6 +5,7 @@
 #include "reports/tools/FPGeneral.h"
 #include "reports/tools/FReport.h"
 #include "reports/tools/FReportForm.h"
+#include "reports/tools/FReportSecurity.h"
 
 namespace pv::reports {
 
@@ -15,6 +16,7 @@ void RegisterReportToolClasses()
     RegisterClass<TFFRapoarteFixe>();
     RegisterClass<TFFReportForm>();
     RegisterClass<TFFReport>();
+    RegisterClass<TFFReportSecurity>();
 }
 
 } // namespace pv::reports
