@@ -71,10 +71,9 @@ QStringList TFFRapoarteProc::FilterDescription() const
         QWidget* c = controlOf(i);
         QString value;
         if (m_params[i].date) {
-            value = enteredValue(i).toString().trimmed();
-            if (value.remove(QLatin1Char(' ')) == QLatin1String("//"))
-                continue; // an empty date box
             value = enteredValue(i).toString();
+            if (QString(value).remove(QLatin1Char(' ')).remove(QLatin1Char('/')).isEmpty())
+                continue; // an empty date box
         } else if (auto* cb = qobject_cast<QCheckBox*>(c)) {
             value = cb->isChecked() ? QStringLiteral("Da") : QStringLiteral("Nu");
         } else {

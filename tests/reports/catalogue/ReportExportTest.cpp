@@ -227,7 +227,8 @@ TEST_P(ReportExportScreenTest, TheExportPanelWritesWhatTheGridShows)
     // A report of the test: one painted bold row among plain ones.
     pv::db::ProcedureDef def;
     def.name = QStringLiteral("_rpt__TestExport");
-    def.params = {{QStringLiteral("@Text"), FieldType::String, pv::db::ParamDirection::Input, 0, {}}};
+    def.params = {{QStringLiteral("@Text"), FieldType::String, pv::db::ParamDirection::Input, 0, {}},
+                  {QStringLiteral("@DeLa"), FieldType::DateTime, pv::db::ParamDirection::Input, 0, {}}};
     def.body = [](pv::db::ProcCall& call) {
         pv::db::ResultSet rs;
         rs.columns = {{QStringLiteral("Nume"), FieldType::String, 40},
@@ -244,6 +245,8 @@ TEST_P(ReportExportScreenTest, TheExportPanelWritesWhatTheGridShows)
     con.execute(QStringLiteral("insert into QIV_REP_REPORT (REPORTID, REPORTCATEGORYID, NAME, PROCEDURENAME) "
                                "values (9901, 9901, 'Raport export', '_rpt__TestExport')"));
     con.execute(QStringLiteral("insert into QIV_REP_PARAM (PARAMID, REPORTID, NAME, PARAMNAME) values (9901, 9901, 'Text', '@Text')"));
+    con.execute(QStringLiteral("insert into QIV_REP_PARAM (PARAMID, REPORTID, NAME, PARAMNAME, ISDATETIME) "
+                               "values (9902, 9901, 'De la', '@DeLa', 1)"));
 
     QAction* a = mainForm().CatalogueAction(QStringLiteral("acRaport"));
     ASSERT_NE(a, nullptr);
@@ -324,6 +327,9 @@ TEST_P(ReportExportScreenTest, TheExportPanelWritesWhatTheGridShows)
     const QStringList texts = printed.pages[0].texts();
     EXPECT_TRUE(texts.contains(QStringLiteral("Filtre:")));
     EXPECT_TRUE(texts.contains(QStringLiteral("\t\tText = Sir 'a: b'")));
+    // An empty date is left out of the filters.
+    for (const QString& t : texts)
+        EXPECT_FALSE(t.contains(QStringLiteral("De la"))) << t.toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("Total\tgeneral")) || texts.contains(QStringLiteral("Total general")));
     EXPECT_TRUE(texts.contains(QStringLiteral("-0.50")));
 
