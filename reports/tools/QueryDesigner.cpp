@@ -171,10 +171,10 @@ QList<DesignerField> ReadDesignerFields(pv::db::Connection& con, int idReport)
     for (const auto& r : rs.rows)
         out.append({r.value(0).toInt(), r.value(1).toInt(), r.value(2).toString(), r.value(3).toString(),
                     r.value(4).toString(), r.value(5).toString(), r.value(6).toString()});
-    // Ordered by the key as text, as the list shows it.
+    // By the numbers of the key (field, then link): read as text, "12X7"
+    // would come before "5X7".
     std::stable_sort(out.begin(), out.end(), [](const DesignerField& a, const DesignerField& b) {
-        return QStringLiteral("%1X%2").arg(a.idField).arg(a.idViewLink)
-               < QStringLiteral("%1X%2").arg(b.idField).arg(b.idViewLink);
+        return std::pair(a.idField, a.idViewLink) < std::pair(b.idField, b.idViewLink);
     });
     return out;
 }

@@ -53,8 +53,8 @@ struct DesignerLink {
 // is the link the field belongs to.
 QList<int> DesignerHistoryIds(const QString& parentHistory);
 
-// The chosen fields of a report in the order of their key text
-// IdField + "X" + IdViewLink (so "12X7" before "5X7").
+// The chosen fields of a report in the numeric order of their key
+// (IdField, then IdViewLink: 5X7 before 12X7).
 QList<DesignerField> ReadDesignerFields(pv::db::Connection& con, int idReport);
 // The conditions of a filter, in their order.
 QList<DesignerCondition> ReadDesignerConditions(pv::db::Connection& con, int idFilter);

@@ -86,6 +86,18 @@ TEST_P(QueryDesignerTest, TheTwoLinkExampleReadsAndSumsAsTheRowsDo)
         shown[r.value(0).toString()] = designerAmount(r.value(1));
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(shown.size(), 2);
+
+    // Fields keep the numeric order of their keys: 5X7 before 12X7.
+    con.execute(QStringLiteral("insert into Rep_ViewField (IdField, IdView, DBName, Caption, Type) values "
+                               "(12, 1, 'IdPersoana', 'Cod', 'int')"));
+    con.execute(QStringLiteral("update Rep_ViewField set IdView = 1, DBName = 'Nume', Caption = 'Nume' where IdField = 5"));
+    con.execute(QStringLiteral("insert into Rep_Report (IdReport, Name) values (2, 'Ordine')"));
+    con.execute(QStringLiteral("insert into Rep_ReportField (IdRepField, IdReport, IdField, IdViewLink, Caption) "
+                               "values (3, 2, 12, 7, 'Cod'), (4, 2, 5, 7, 'Nume')"));
+    const auto ordered = pv::reports::ReadDesignerFields(con, 2);
+    ASSERT_EQ(ordered.size(), 2);
+    EXPECT_EQ(ordered[0].idField, 5);
+    EXPECT_EQ(ordered[1].idField, 12);
 }
 
 TEST_P(QueryDesignerTest, StatementShapes)
