@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DictionaryRights.h"
@@ -21,6 +22,7 @@
 #include "reports/catalogue/FConfigurareRaport.h"
 #include "reports/catalogue/FRapoarteProc.h"
 #include "reports/catalogue/ReportCatalogue.h"
+#include "reports/tools/FReport.h"
 
 namespace pv {
 
@@ -71,6 +73,14 @@ TFFAlegereRaport::TFFAlegereRaport(QObject* owner) : TFFBaseForm(owner)
     auto* reread = chooserButton(this, "btnIstoricReciteste", QStringLiteral("Reciteste"));
     auto* rerun = chooserButton(this, "btnIstoricExecuta", QStringLiteral("Executa"));
     auto* edit = chooserButton(this, "btnEditeaza", QStringLiteral("Editeaza"));
+    // The query designer's reports are every user's to run.
+    auto* designed = chooserButton(this, "btnRapoarteConfigurabile", QStringLiteral("Rapoarte configurabile"));
+    connect(designed, &QPushButton::clicked, this, [this] {
+        auto* f = new reports::TFFReport(this);
+        f->Construct();
+        f->show();
+        m_lastDesigned = f;
+    });
     connect(add, &QPushButton::clicked, this, [this] { EditReport(true); });
     connect(edit, &QPushButton::clicked, this, [this] { EditReport(false); });
     connect(run, &QPushButton::clicked, this, [this] { RunCurrentReport(); });
@@ -105,6 +115,7 @@ TFFAlegereRaport::TFFAlegereRaport(QObject* owner) : TFFBaseForm(owner)
     for (auto* b : {run, add, edit, del})
         buttons->addWidget(b);
     buttons->addStretch();
+    buttons->addWidget(designed);
     buttons->addWidget(close);
     middle->addLayout(buttons);
     auto* historyButtons = new QHBoxLayout;
@@ -187,6 +198,11 @@ void TFFAlegereRaport::ReadReports()
         pv::db::params({{QStringLiteral("u"), m_userId},
                         {QStringLiteral("c"), cat ? cat->data(Qt::UserRole).toInt() : -1},
                         {QStringLiteral("admin"), admin ? 1 : 0}}));
+    // Only the reports the user's rights permit are listed at all.
+    const QSet<int> permitted = PermittedReports();
+    m_reportRows.rows.erase(std::remove_if(m_reportRows.rows.begin(), m_reportRows.rows.end(),
+                                           [&](const auto& r) { return !permitted.contains(r.value(0).toInt()); }),
+                            m_reportRows.rows.end());
     const int keep = CurrentReportId();
     m_filling = true;
     m_reports->setRowCount(0);
@@ -232,9 +248,22 @@ int TFFAlegereRaport::CurrentReportId() const
     return row >= 0 && m_reports->item(row, 0) ? m_reports->item(row, 0)->data(Qt::UserRole).toInt() : 0;
 }
 
+QSet<int> TFFAlegereRaport::PermittedReports() const
+{
+    TFBODictionary* dict = FBODictionary();
+    return reports::PermittedReports(RequireProgramConnection(), m_userId, dict ? dict->GetHostLocation() : 0);
+}
+
 TFFRapoarteProc* TFFAlegereRaport::RunCurrentReport()
 {
     const int id = CurrentReportId();
+    // The rights are read again: they may have changed since the list was.
+    if (id > 0 && !PermittedReports().contains(id)) {
+        ShowMessage(QStringLiteral("Nu aveti dreptul sa rulati raportul \"")
+                        + m_reports->item(m_reports->currentRow(), 0)->text() + QStringLiteral("\"!"),
+                    MessageKind::Error);
+        return nullptr;
+    }
     for (const auto& r : m_reportRows.rows) {
         if (r.value(0).toInt() != id)
             continue;

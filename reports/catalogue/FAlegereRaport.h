@@ -5,6 +5,7 @@
 
 #include "framework/forms/FBaseForm.h"
 #include <QPointer>
+#include <QSet>
 
 #include "platform/db/ResultSet.h"
 
@@ -37,8 +38,12 @@ public:
     // "Adauga" / "Editeaza": the catalogue editor on a new or the current report.
     void EditReport(bool add);
     int CurrentReportId() const;
+    // The reports the user's rights let them see and run.
+    QSet<int> PermittedReports() const;
     // The report form opened last (an MDI child of the main window).
     TFFRapoarteProc* LastReportForm() const { return m_lastForm.data(); }
+    // The "Rapoarte configurabile" window opened last.
+    QWidget* LastDesignedReports() const { return m_lastDesigned.data(); }
 
 protected:
     void FormShow() override;
@@ -57,6 +62,7 @@ private:
     pv::db::ResultSet m_reportRows, m_historyRows;
     bool m_filling = false;
     QPointer<TFFRapoarteProc> m_lastForm;
+    QPointer<QWidget> m_lastDesigned;
 };
 
 } // namespace pv

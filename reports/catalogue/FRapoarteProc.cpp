@@ -285,6 +285,8 @@ TFFRapoarteProc::TFFRapoarteProc(QObject* owner) : TFFBaseForm(owner)
     auto* v = new QVBoxLayout(this);
     v->addLayout(top);
     v->addLayout(body, 1);
+    m_exportPanel = makeExportPanel();
+    v->addWidget(m_exportPanel);
     resize(1000, 650);
 }
 
@@ -655,6 +657,7 @@ bool TFFRapoarteProc::Execute()
     m_execute->setVisible(false);
     m_running->setVisible(true);
     m_filterPanel->setEnabled(false);
+    m_exportPanel->setEnabled(false);
     setWindowTitle(QStringLiteral("  **  ") + m_name + QStringLiteral("  **  "));
     m_model->setResult({});
     m_elapsed.start();
@@ -703,6 +706,7 @@ void TFFRapoarteProc::runFinishedOnUi()
     m_execute->setVisible(true);
     m_running->setVisible(false);
     m_filterPanel->setEnabled(true);
+    m_exportPanel->setEnabled(true);
     try {
         reports::DeleteKeys(con, Sessions());
     } catch (...) {

@@ -11,7 +11,9 @@
 #include "framework/forms/FBaseForm.h"
 #include "platform/db/ResultSet.h"
 #include "reports/catalogue/ReportCatalogue.h"
+#include "reports/catalogue/ReportExport.h"
 
+class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QMenu;
@@ -78,6 +80,14 @@ public:
     int DocumentId() const { return m_docId; }
     int NoteId() const { return m_noteId; }
     void RunReportAction(int actionId);
+    // "Exporta" with the export chosen in the "Export" group: 0 Excel
+    // (rapid), 1 Excel (formatat), 2 Print, 3 CSV, 4 DBF, 5 DBF intreg.
+    void Export();
+    // The shown columns of the grid in their order, for the spreadsheet and
+    // the print.
+    QList<reports::ShownColumn> ShownColumns() const;
+    // The filters as printed: "caption = value" of each filter with a value.
+    QStringList FilterDescription() const;
 
 signals:
     void runFinished();
@@ -102,6 +112,8 @@ private:
     QString layoutKey() const;
     void loadGridLayout();
     void saveGridLayout();
+    QWidget* makeExportPanel();
+    void exportDbf(bool split);
 
     int m_reportId = 0;
     QString m_procedure, m_name;
@@ -116,6 +128,8 @@ private:
     QHash<QString, int> m_widths;
 
     QWidget* m_filterPanel = nullptr;
+    QWidget* m_exportPanel = nullptr;
+    QButtonGroup* m_exportKind = nullptr;
     QCheckBox* m_active = nullptr;
     QCheckBox* m_printable = nullptr;
     QString m_reportFile;

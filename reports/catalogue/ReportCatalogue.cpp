@@ -301,6 +301,17 @@ pv::db::ResultSet RunActionCall(pv::db::Connection& con, ActionCall& call)
     return rs;
 }
 
+QSet<int> PermittedReports(pv::db::Connection& con, int userId, int location)
+{
+    pv::db::Params p;
+    p.set(QStringLiteral("@IdPersoana"), userId).type = pv::db::FieldType::Integer;
+    p.set(QStringLiteral("@IdSpatiu"), location > 0 ? QVariant(location) : QVariant()).type = pv::db::FieldType::Integer;
+    QSet<int> ids;
+    for (const auto& r : con.callProcedure(QStringLiteral("_GetUserReportRights"), p).rows)
+        ids.insert(r.value(0).toInt());
+    return ids;
+}
+
 pv::db::ResultSet ReadHistory(pv::db::Connection& con, int userId, bool everyone)
 {
     const QDateTime cutoff = con.serverTime().addDays(-10);

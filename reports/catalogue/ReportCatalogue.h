@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -95,6 +96,10 @@ struct ActionCall {
 ActionCall BuildActionCall(const QString& procedure, const QString& parameterValues,
                            const std::function<std::optional<QVariant>(const QString&)>& field);
 pv::db::ResultSet RunActionCall(pv::db::Connection& con, ActionCall& call);
+
+// The reports the user may see and run (_GetUserReportRights), with the
+// user's groups at the location (0: at any location).
+QSet<int> PermittedReports(pv::db::Connection& con, int userId, int location);
 
 // The history rows of a user (every user's for the administrator), newest
 // first; a user purges only their own runs older than ten days.

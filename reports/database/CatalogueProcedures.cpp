@@ -199,6 +199,69 @@ void payrollTotals(ProcCall& call)
         p));
 }
 
+// The ledger lines of partners: one row per side of a note line that names
+// a partner, from the notes in force (not cancelled, not previews).
+QString partnerLinesSql()
+{
+    return QStringLiteral(
+        "select D.IdPartenerDebit as IdPartener, D.IdDebitAccount as IdAccount, D.DebitValue as Debit, "
+        "cast(0 as numeric(18,4)) as Credit, N.Data, N.Number, D.Explicatie, D.IdSpatiu, D.IdAccountingNote "
+        "from _C_AccountingNoteDetail D inner join _C_AccountingNote_All N on N.IdSpatiu = D.IdSpatiu "
+        "and N.IdAccountingNote = D.IdAccountingNote "
+        "where D.IdPartenerDebit is not null and D.IdDebitAccount is not null and N.State not in (-1, -2) "
+        "union all "
+        "select D.IdPartenerCredit, D.IdCreditAccount, cast(0 as numeric(18,4)), D.CreditValue, N.Data, N.Number, "
+        "D.Explicatie, D.IdSpatiu, D.IdAccountingNote "
+        "from _C_AccountingNoteDetail D inner join _C_AccountingNote_All N on N.IdSpatiu = D.IdSpatiu "
+        "and N.IdAccountingNote = D.IdAccountingNote "
+        "where D.IdPartenerCredit is not null and D.IdCreditAccount is not null and N.State not in (-1, -2)");
+}
+
+// Partner balances by account up to a day: debit and credit turnover and
+// the balance; a credit balance painted.
+void partnerBalances(ProcCall& call)
+{
+    auto& con = call.connection();
+    const QVariant to = dateParam(call, QStringLiteral("@PanaLa"));
+    const QString account = call.inString(QStringLiteral("@Cont")).trimmed();
+    pv::db::Params p;
+    p.set(QStringLiteral("t"), to.isNull() ? QVariant() : QVariant(to.toDateTime().addDays(1))).type =
+        FieldType::DateTime;
+    p.set(QStringLiteral("p"), call.in(QStringLiteral("@IdPartener"))).type = FieldType::Integer;
+    p.set(QStringLiteral("c"), account.isEmpty() ? QVariant() : QVariant(account + QLatin1Char('%'))).type =
+        FieldType::String;
+    call.setResult(con.select(
+        QStringLiteral("select F.Nume as \"Partener\", A.Symbol as \"Cont\", A.Name as \"Denumire cont\", "
+                       "sum(X.Debit) as \"Rulaj|Debit\", sum(X.Credit) as \"Rulaj|Credit\", "
+                       "sum(X.Debit) - sum(X.Credit) as \"Sold\", X.IdPartener as \"IdPartener\", "
+                       "X.IdAccount as \"IdAccount\", "
+                       "case when sum(X.Debit) - sum(X.Credit) < 0 then 13421823 else null end as \"Color\" from (")
+            + partnerLinesSql()
+            + QStringLiteral(") X inner join _C_Account A on A.IdAccount = X.IdAccount "
+                             "left join _Firma F on F.IdFirma = X.IdPartener "
+                             "where (:t is null or X.Data < :t) and (:p is null or X.IdPartener = :p) "
+                             "and (:c is null or A.Symbol like :c) "
+                             "group by F.Nume, A.Symbol, A.Name, X.IdPartener, X.IdAccount "
+                             "order by F.Nume, A.Symbol, X.IdPartener"),
+        p));
+}
+
+// The ledger lines of one partner on one account (row action of the report
+// above), each with its note for "Vezi nota".
+void partnerLedger(ProcCall& call)
+{
+    pv::db::Params p;
+    p.set(QStringLiteral("p"), call.in(QStringLiteral("@IdPartener"))).type = FieldType::Integer;
+    p.set(QStringLiteral("a"), call.in(QStringLiteral("@IdAccount"))).type = FieldType::Integer;
+    call.resultFromQuery(QStringLiteral("select X.Data as \"Data\", X.Number as \"Nota\", X.Explicatie as \"Explicatie\", "
+                                        "X.Debit as \"Debit\", X.Credit as \"Credit\", X.IdSpatiu as \"IdSpatiu\", "
+                                        "X.IdAccountingNote as \"IdAccountingNote\" from (")
+                             + partnerLinesSql()
+                             + QStringLiteral(") X where X.IdPartener = :p and X.IdAccount = :a "
+                                              "order by X.Data, X.IdAccountingNote"),
+                         p);
+}
+
 } // namespace
 
 void RegisterCatalogueProcedures()
@@ -229,6 +292,11 @@ void RegisterCatalogueProcedures()
     report("_rpt__act_LiniiCotaTVA", {in("@CotaTVA", FieldType::Float)}, linesOfRate);
     report("_rpt__act_DocumenteLuna", {in("@An", FieldType::Integer), in("@Luna", FieldType::Integer)},
            documentsOfMonth);
+    report("_rpt__SolduriParteneri",
+           {in("@IdPartener", FieldType::Integer), in("@PanaLa", FieldType::DateTime), in("@Cont", FieldType::String)},
+           partnerBalances);
+    report("_rpt__act_FisaPartener", {in("@IdPartener", FieldType::Integer), in("@IdAccount", FieldType::Integer)},
+           partnerLedger);
 }
 
 void LoadCatalogueDemo(pv::db::Connection& con)
@@ -304,6 +372,13 @@ void LoadCatalogueDemo(pv::db::Connection& con)
     param(vat, {"De la data", "@DeLa", 0, 1});
     param(vat, {"Pana la data", "@PanaLa", 0, 1});
     action(vat, "Liniile cotei", "_rpt__act_LiniiCotaTVA", ":Cota TVA");
+
+    const int partners = report(ledger, "Solduri parteneri", "_rpt__SolduriParteneri",
+                                "Rulajul si soldul fiecarui partener pe conturi, din notele contabile in vigoare.");
+    param(partners, {"Partener", "@IdPartener", 0, 0, "_Firma", "Nume", "IdFirma", "Nume"});
+    param(partners, {"Pana la data", "@PanaLa", 0, 1});
+    param(partners, {"Cont (inceput)", "@Cont", 0, 0});
+    action(partners, "Fisa partenerului", "_rpt__act_FisaPartener", ":IdPartener, :IdAccount");
 
     const int pay = report(payroll, "Totaluri salarii pe luni", "_rpt__SalariiLuna",
                            "Venitul brut si restul de plata al lichidarilor, pe luni.");

@@ -9,7 +9,10 @@
 #include <QVBoxLayout>
 
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/FilterClientDataset.h"
 #include "framework/data/MessageHook.h"
+#include "framework/data/QivClientDataSet.h"
+#include "framework/data/QivError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "platform/format/FormatSettings.h"
@@ -60,6 +63,50 @@ QStringList ReportViewNames(pv::db::Connection& con)
     return names;
 }
 
+QList<std::pair<QString, QString>> ReportViewColumns(pv::db::Connection& con, const QString& view)
+{
+    QList<std::pair<QString, QString>> out;
+    if (con.engine() == pv::db::Engine::SQLite) {
+        for (const auto& r : con.select(QStringLiteral("select name, type from pragma_table_info(:v) order by cid"),
+                                        pv::db::params({{QStringLiteral("v"), view}})).rows)
+            out.append({r.value(0).toString(), r.value(1).toString()});
+    } else {
+        for (const auto& r : con.select(QStringLiteral("select column_name, data_type from information_schema.columns "
+                                                       "where table_schema = current_schema() and lower(table_name) = lower(:v) "
+                                                       "order by ordinal_position"),
+                                        pv::db::params({{QStringLiteral("v"), view}})).rows)
+            out.append({r.value(0).toString(), r.value(1).toString()});
+    }
+    return out;
+}
+
+std::optional<pv::db::FieldType> ViewColumnFilterType(const QString& typeName)
+{
+    using pv::db::FieldType;
+    QString t = typeName.trimmed().toLower();
+    const int paren = int(t.indexOf(QLatin1Char('(')));
+    if (paren >= 0)
+        t = t.left(paren).trimmed();
+    static const QStringList integers{"int", "id", "bit", "bigint", "boolean", "smallint", "tinyint", "integer"};
+    static const QStringList texts{"char", "nchar", "ntext", "nvarchar", "varchar", "text", "sysname",
+                                   "character varying", "character"};
+    static const QStringList dates{"smalldatetime", "datetime", "date", "timestamp", "timestamp without time zone"};
+    // "real" is a fraction: filtering it as a whole number would drop its decimals.
+    static const QStringList floats{"money", "numeric", "procent", "valoare", "float", "real", "double precision",
+                                    "decimal"};
+    if (integers.contains(t))
+        return FieldType::Integer;
+    if (texts.contains(t))
+        return FieldType::String;
+    if (dates.contains(t))
+        return FieldType::DateTime;
+    if (floats.contains(t))
+        return FieldType::Float;
+    return std::nullopt;
+}
+
+TFFRapoarteFixe::~TFFRapoarteFixe() = default;
+
 TFFRapoarteFixe::TFFRapoarteFixe(QObject* owner) : TFFBaseForm(owner)
 {
     setObjectName(QStringLiteral("FFRapoarteFixe"));
@@ -105,38 +152,79 @@ void TFFRapoarteFixe::RunView()
 
 void TFFRapoarteFixe::Refresh()
 {
-    if (!ShownView.isEmpty())
-        load(ShownView);
-}
-
-void TFFRapoarteFixe::load(const QString& view)
-{
-    pv::db::ResultSet rs;
+    if (ShownView.isEmpty() || !m_master)
+        return;
     try {
-        rs = pv::RequireProgramConnection().select(QStringLiteral("select * from ") + quotedName(view));
+        // The same statement again: the filter chosen at "Executa" stays.
+        m_master->close();
+        m_master->open();
     } catch (const std::exception& e) {
         pv::ShowMessage(QString::fromUtf8(e.what()), pv::MessageKind::Error);
         return;
     }
+    show();
+}
+
+void TFFRapoarteFixe::load(const QString& view)
+{
+    auto& con = pv::RequireProgramConnection();
+    auto master = std::make_unique<pv::TQivClientDataSet>();
+    master->Set_Connection(&con);
+    master->Set_SQL({QStringLiteral("select * from ") + quotedName(view)});
+    {
+        // The filter lives for this open only; its choice stays in the
+        // dataset's statement.
+        pv::TFilterClientDataset filter;
+        filter.SetClientDataSet(master.get());
+        filter.SetActive(true);
+        try {
+            for (const auto& [column, type] : ReportViewColumns(con, view)) {
+                pv::TFilterField* f = filter.FilterFields()->Add();
+                f->SetDisplayName(column);
+                f->SetFilterExpression(quotedName(column));
+                if (const auto kind = ViewColumnFilterType(type))
+                    f->SetFilterType(*kind);
+                pv::TOrderField* o = filter.OrderFields()->Add();
+                o->SetDisplayName(column);
+                o->SetOrderExpression(quotedName(column));
+            }
+            master->open();
+        } catch (const pv::EAbort&) {
+            return; // the filter was cancelled
+        } catch (const std::exception& e) {
+            pv::ShowMessage(QString::fromUtf8(e.what()), pv::MessageKind::Error);
+            return;
+        }
+    }
+    m_master = std::move(master);
+    ShownView = view;
+    show();
+}
+
+void TFFRapoarteFixe::show()
+{
+    pv::ds::DataSet& d = *m_master;
     grdMaster->clear();
-    grdMaster->setColumnCount(rs.columnCount());
-    grdMaster->setRowCount(rs.rowCount());
+    grdMaster->setColumnCount(d.fieldCount());
+    grdMaster->setRowCount(0);
     QStringList headers;
-    for (const auto& c : rs.columns)
-        headers << c.name;
+    for (int c = 0; c < d.fieldCount(); ++c)
+        headers << d.field(c)->fieldName();
     grdMaster->setHorizontalHeaderLabels(headers);
-    for (int r = 0; r < rs.rowCount(); ++r)
-        for (int c = 0; c < rs.columnCount(); ++c) {
-            auto* item = new QTableWidgetItem(cellText(rs.rows[r][c]));
+    int r = 0;
+    for (d.first(); !d.eof(); d.next(), ++r) {
+        grdMaster->insertRow(r);
+        for (int c = 0; c < d.fieldCount(); ++c) {
+            auto* item = new QTableWidgetItem(cellText(d.field(c)->value()));
             item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
             grdMaster->setItem(r, c, item);
         }
+    }
     grdMaster->resizeColumnsToContents();
     const int cap = QFontMetrics(grdMaster->font()).averageCharWidth() * MaxColumnChars;
-    for (int c = 0; c < rs.columnCount(); ++c)
+    for (int c = 0; c < d.fieldCount(); ++c)
         if (grdMaster->columnWidth(c) > cap)
             grdMaster->setColumnWidth(c, cap);
-    ShownView = view;
 }
 
 } // namespace pv::reports

@@ -3,6 +3,9 @@
 #include "framework/data/ClassRegistry.h"
 #include "reports/tools/FFRapoarteFixe.h"
 #include "reports/tools/FPGeneral.h"
+#include "reports/tools/FReport.h"
+#include "reports/tools/FReportForm.h"
+#include "reports/tools/FReportSecurity.h"
 
 namespace pv::reports {
 
@@ -11,6 +14,9 @@ void RegisterReportToolClasses()
     RegisterClass<TFPGeneral>();
     RegisterClass<TFImprimantaText>();
     RegisterClass<TFFRapoarteFixe>();
+    RegisterClass<TFFReportForm>();
+    RegisterClass<TFFReport>();
+    RegisterClass<TFFReportSecurity>();
 }
 
 } // namespace pv::reports

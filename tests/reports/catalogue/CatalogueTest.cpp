@@ -779,3 +779,27 @@ TEST_P(CatalogueScreenTest, AReportWithAReportFileShowsItsPreview)
 }
 
 PV_INSTANTIATE_DB_TEST(CatalogueScreenTest);
+
+TEST_P(CatalogueScreenTest, TheChooserListsAndRunsOnlyPermittedReports)
+{
+    QStringList messages;
+    pv::ScopedMessageHook hook([&](const pv::MessageRequest& m) {
+        messages << m.text;
+        return pv::MessageButton::Ok;
+    });
+    auto& con = programConnection();
+    addUser(2, QStringLiteral("Ion"));
+    con.execute(QStringLiteral("insert into _QIV_REP_USER_REP (IdPersoana, REPORTID, Type) "
+                               "select 2, REPORTID, 'D' from QIV_REP_REPORT where NAME = 'TVA pe cote'"));
+    startProgram(2);
+    auto* chooser = openChooser();
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_FALSE(pickReport(chooser, QStringLiteral("Contabilitate"), QStringLiteral("TVA pe cote")));
+    ASSERT_TRUE(pickReport(chooser, QStringLiteral("Salarii"), QStringLiteral("Totaluri salarii pe luni")));
+    // Denied after the list was read: the run is refused, no form opens.
+    con.execute(QStringLiteral("insert into _QIV_REP_USER_RepCat (IdPersoana, REPORTCATEGORYID, Type) "
+                               "select 2, REPORTCATEGORYID, 'D' from QIV_REP_REPORTCATEGORY where NAME = 'Salarii'"));
+    EXPECT_EQ(chooser->RunCurrentReport(), nullptr);
+    EXPECT_EQ(messages.value(0), QStringLiteral("Nu aveti dreptul sa rulati raportul \"Totaluri salarii pe luni\"!"));
+    EXPECT_EQ(chooser->LastReportForm(), nullptr);
+}
