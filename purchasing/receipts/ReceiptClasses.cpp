@@ -2,6 +2,7 @@
 
 #include "framework/data/ClassRegistry.h"
 #include "purchasing/receipts/BODVI.h"
+#include "purchasing/receipts/BOFacturaIntrare.h"
 #include "purchasing/receipts/BONIR.h"
 
 namespace pv::purchasing {
@@ -10,6 +11,8 @@ void RegisterReceiptClasses()
 {
     RegisterClass<TFBONIR>();
     RegisterClass<TFBODVI>();
+    RegisterClass<TFBOFacturaIntrare>();
+    RegisterKind(QStringLiteral("TFFFacturaIntrare"), QStringLiteral("TFFDocIn"));
     RegisterKind(QStringLiteral("TFFNIR"), QStringLiteral("TFFDocIn"));
     RegisterKind(QStringLiteral("TFFDVI"), QStringLiteral("TFFDoc"));
 }
