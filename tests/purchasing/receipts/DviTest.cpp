@@ -204,14 +204,15 @@ TEST_P(DviTest, ConfirmingNumbersTheInvoicesAndBringsTheirGoodsIn)
         "select D.IdTipTran, D.IsConfirmat, D.Numar, F.ValTVA, F.ValDePlata, FI.IdDocumentVamal, V.IdDocument "
         "from _Document D inner join _Factura F on F.IdSpatiu = D.IdSpatiu and F.IdDocument = D.IdDocument "
         "inner join _FacturaIn FI on FI.IdSpatiu = D.IdSpatiu and FI.IdDocument = D.IdDocument "
-        "inner join _DocumentVamal V on V.IdDocument = FI.IdDocumentVamal order by D.NumarDocument"));
+        "inner join _DocumentVamal V on V.IdDocument = FI.IdDocumentVamal where D.IdPartener = %1 order by D.NumarDocument").arg(Foreign));
     ASSERT_EQ(rows.rowCount(), 2) << "both invoices are stored as incoming invoices of the declaration";
     for (const auto& r : rows.rows) {
         EXPECT_EQ(r[0].toInt(), -354);
         EXPECT_EQ(r[1].toInt(), 1);
         EXPECT_FALSE(r[2].toString().isEmpty()) << "numbered from NumarFactFurnExt";
     }
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdTipTran = -353 and IsConfirmat = 1 and Numar is not null"))
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdTipTran = -353 and IsConfirmat = 1 and Numar is not null "
+                             "and IdPartener = %1").arg(Foreign))
                   .toInt(),
               1);
 }

@@ -105,7 +105,7 @@ TEST_P(IncomingNoteTest, TheTransferNoteIsProcessedOnlyWhileItsIncomingNoteIsCon
     const int id = bo->CurrentIdDocument();
     answering(MessageButton::Yes, [&] { bo->DeleteDocument(); });
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _AvizIn where IdDocument = %1").arg(id)).toInt(), 0);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemAvizTransfer where IdElemDocumentIntrare is not null")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemAvizTransfer where IdAviz = %1 and IdElemDocumentIntrare is not null").arg(Note)).toInt(), 0);
     auto again = newNote();
     EXPECT_TRUE(importNote(*again)) << "deleting the incoming note gives the transfer note back";
 }

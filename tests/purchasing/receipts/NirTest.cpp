@@ -119,7 +119,7 @@ TEST_P(NirTest, ReceivingMoreThanWasBilledIsRefusedByTheDatabase)
     } catch (const std::exception& e) {
         EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("depaseste cantitatea facturata")), -1) << e.what();
     }
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdTipTran = -356")).toInt(), 1)
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdTipTran = -356 and IdPartener = %1").arg(Supplier)).toInt(), 1)
         << "the refused NIR wrote nothing";
 
     // Written straight into the database the same way, it is refused too.
