@@ -96,9 +96,16 @@ TEST_P(NirTest, APartlyReceivedInvoiceLineOffersWhatIsLeftUntilNothingIs)
     auto third = newNir();
     EXPECT_EQ(addLine(*third, lines[0]), -1) << "nothing left to receive";
 
-    // Unconfirming the second NIR takes its goods out again.
+    // Posted by the demo's template; unconfirming the second NIR takes its
+    // goods out again and its note away.
+    const auto notes = [&](int nir) {
+        return scalar(QStringLiteral("select count(*) from _C_DocXDocument X inner join _C_AccountingNote_All N "
+                                     "on N.IdDoc = X.IdDoc where X.IdDocument = %1").arg(nir)).toInt();
+    };
+    EXPECT_EQ(notes(second->CurrentIdDocument()), 1);
     answering(MessageButton::Yes, [&] { second->Unconfirm(); });
     EXPECT_EQ(onHand(Product), Money::fromInt(4));
+    EXPECT_EQ(notes(second->CurrentIdDocument()), 0);
 }
 
 TEST_P(NirTest, ReceivingMoreThanWasBilledIsRefusedByTheDatabase)
