@@ -1,6 +1,10 @@
 // The goods receipt note on the demo company: it receives what confirmed
 // supplier invoices billed without putting it in stock, a line at a time,
 // never more than was billed (the database refuses it), and opens by key.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "framework/data/QivError.h"
 #include "purchasing/receipts/BONIR.h"
 #include "tests/purchasing/receipts/ReceiptFixture.h"
@@ -139,6 +143,66 @@ TEST_P(NirTest, ReceivingMoreThanWasBilledIsRefusedByTheDatabase)
     p.set(QStringLiteral("@IdDocument"), nir);
     EXPECT_THROW(con.callProcedure(QStringLiteral("_VerificaReceptieNIR"), p), std::exception);
     con.rollbackTrans();
+}
+
+// Two sessions receiving the same remainder at once: the second waits for
+// the first and then counts its quantity.
+TEST_P(NirTest, OfTwoSessionsReceivingTheSameRemainderTheSecondIsRefused)
+{
+    QList<int> lines;
+    invoice({{Product, 10}}, 2.5, true, &lines);
+    auto mine = newNir();
+    ASSERT_EQ(addLine(*mine, lines[0]), 10.0);
+    setQuantity(*mine, 6);
+
+    std::atomic<bool> holding{false};
+    QString otherError, mineError;
+    std::thread second([&] {
+        try {
+            auto con = database().connect();
+            con->beginTrans();
+            const int nir = 990001, line = 990001;
+            con->execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                                        "IdTipTran, IdPartener, IdPunctLucru) values (1, %1, current_date, 0, 0, 702, -356, %2, %3)")
+                             .arg(nir)
+                             .arg(Supplier)
+                             .arg(SupplierPoint));
+            con->execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, PretDoc) "
+                                        "values (1, %1, %2, %3, 6, 6, 2.5)")
+                             .arg(line)
+                             .arg(nir)
+                             .arg(Product));
+            con->execute(QStringLiteral("insert into _ElemDocumentXElemDocument (IdSpatiu, IdElemDocument, IdSpatiuChild, "
+                                        "IdElemDocumentChild) values (1, %1, 1, %2)")
+                             .arg(lines[0])
+                             .arg(line));
+            db::Params p;
+            p.set(QStringLiteral("@IdSpatiu"), 1);
+            p.set(QStringLiteral("@IdDocument"), nir);
+            con->callProcedure(QStringLiteral("_VerificaReceptieNIR"), p);
+            holding = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            con->commitTrans();
+        } catch (const std::exception& e) {
+            otherError = QString::fromUtf8(e.what());
+            holding = true;
+        }
+    });
+    while (!holding)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    try {
+        mine->Save();
+    } catch (const std::exception& e) {
+        mineError = QString::fromUtf8(e.what());
+    }
+    second.join();
+    EXPECT_EQ(otherError, QString());
+    EXPECT_NE(mineError.indexOf(QStringLiteral("depaseste cantitatea facturata")), -1) << mineError.toStdString();
+    EXPECT_EQ(money(scalar(QStringLiteral("select coalesce(sum(C.CantDoc), 0) from _ElemDocumentXElemDocument L inner join "
+                                          "_ElemDocument C on C.IdSpatiu = L.IdSpatiuChild and C.IdElemDocument = L.IdElemDocumentChild "
+                                          "where L.IdElemDocument = %1").arg(lines[0]))),
+              Money::fromInt(6))
+        << "only the first session's six are received";
 }
 
 TEST_P(NirTest, ANirOpensByItsKey)

@@ -99,6 +99,11 @@ protected:
         return id;
     }
 
+    static Money money(const QVariant& v)
+    {
+        return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money::fromDouble(v.toDouble());
+    }
+
     // The stock the product holds, from the raw rows.
     Money onHand(int product)
     {
