@@ -110,12 +110,19 @@ TEST_P(KindsTest, EachReturnKindTakesBackItsOwnSourceTypeAndNumbersFromItsOwnCou
             bo->Master()->fieldByName(QStringLiteral("ValDocument"))->setValue(bo->Master()->fieldByName(QStringLiteral("ValCost"))->value());
             bo->Master()->post();
         }
+        // The counter may be shared with other kinds (the outgoing note
+        // return numbers from the reception counter, which the demo's
+        // receipts use too): the return takes its next number.
+        const int next = scalar(QStringLiteral("select coalesce(max(Valoare), 0) from _CounterNrDoc where Nume = '%1'")
+                                    .arg(bo->BODocument()->DocumentNumber()))
+                             .toInt()
+            + 1;
         confirm(*bo);
         const QString back = sold.first().section(QLatin1Char(' '), 1, 1);
         EXPECT_EQ(stock(), QStringList{QStringLiteral("A %1 @2.5000").arg(money(QVariant(back.toDouble() + 1)).toString(3))});
         EXPECT_EQ(rows(QStringLiteral("select IdTipTran, Numar from _Document where IdDocument = %1").arg(bo->CurrentIdDocument())),
-                  QStringList{QStringLiteral("%1|1").arg(k.own)})
-            << "the first of its own counter";
+                  QStringList{QStringLiteral("%1|%2").arg(k.own).arg(next)})
+            << "the next of its own counter";
     }
 }
 
