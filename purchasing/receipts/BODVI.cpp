@@ -60,6 +60,24 @@ bool TFBODVI::Frozen() const
 
 // ------------------------------------------------------------------ the declaration
 
+QString TFBODVI::GetMasterSQL()
+{
+    return QStringLiteral(
+        "select D.IdSpatiu, D.IdDocument, D.IdCategTran, D.IdTipTran, D.Descriere, D.NumarDocument, D.Numar,\n"
+        "D.DataDocument, D.ValDocument, D.IdValuta, D.Curs, D.IdPartener, D.IdPunctLucru, D.Partener,\n"
+        "D.IsConfirmat, D.IsAnulat, D.IdOperator, D.DataIntroducere, D.DataConfirmare, D.Comentariu,\n"
+        "D.ValCost, D.ValPretVanzare, D.ValPretRidicata, D.ValPretAmanunt,\n"
+        "DV.ValTotFacturi, DV.ValTransport, DV.ComisionVamal, DV.TaxeVamale,\n"
+        "X.IdLocatie, L.Nume as Locatie, F.Nume as FurnizorS, PL.Nume as PunctLucruS\n"
+        "from _Document D\n"
+        "inner join _DocumentVamal DV on DV.IdSpatiu = D.IdSpatiu and DV.IdDocument = D.IdDocument\n"
+        "left join _C_DocXDocument X on X.IdSpatiu = D.IdSpatiu and X.IdDocument = D.IdDocument\n"
+        "left join _PunctLucruPropriu L on L.IdSpatiu = X.IdLocatie\n"
+        "left join _Firma F on F.IdFirma = D.IdPartener\n"
+        "left join _PunctLucru PL on PL.IdPunctLucru = D.IdPunctLucru\n"
+        "where D.IdSpatiu = %d and D.IdDocument = %d");
+}
+
 void TFBODVI::BOManager__OnInitializeDictionary()
 {
     if (!ProgramConnection())

@@ -21,6 +21,8 @@ public:
 
     ds::DataSet* ProdusIntrare() const;
 
+    // One declaration by its key (the document map, the primary documents).
+    QString GetMasterSQL() override;
     bool IsDetailDetailEditable() override;
     void CreateDetailForm() override;
     void InitDetailDetailRow() override;

@@ -211,6 +211,15 @@ TEST_P(DviTest, ConfirmingNumbersTheInvoicesAndBringsTheirGoodsIn)
         EXPECT_EQ(r[1].toInt(), 1);
         EXPECT_FALSE(r[2].toString().isEmpty()) << "numbered from NumarFactFurnExt";
     }
+    // The declaration opens by its key, with its invoices and their lines.
+    const int declaration = scalar(QStringLiteral("select max(IdDocument) from _Document where IdTipTran = -353 and IdPartener = %1")
+                                       .arg(Foreign))
+                                .toInt();
+    auto opened = make<TFBODVI>(QStringLiteral("TFBODVI"));
+    opened->OpenDocument(1, declaration);
+    ASSERT_EQ(opened->Master()->recordCount(), 1);
+    EXPECT_EQ(opened->Detail()->recordCount(), 2);
+    EXPECT_DOUBLE_EQ(amount(opened->Master(), "TaxeVamale"), 5);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdTipTran = -353 and IsConfirmat = 1 and Numar is not null "
                              "and IdPartener = %1").arg(Foreign))
                   .toInt(),
