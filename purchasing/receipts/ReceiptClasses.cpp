@@ -1,7 +1,24 @@
 #include "purchasing/PurchasingClasses.h"
 
+#include "framework/data/ClassRegistry.h"
+#include "purchasing/receipts/BOAvizIntrare.h"
+#include "purchasing/receipts/BODVI.h"
+#include "purchasing/receipts/BOFacturaIntrare.h"
+#include "purchasing/receipts/BONIR.h"
+#include "purchasing/receipts/FAvizIntrare.h"
+
 namespace pv::purchasing {
 
-void RegisterReceiptClasses() {}
+void RegisterReceiptClasses()
+{
+    RegisterClass<TFBONIR>();
+    RegisterClass<TFBODVI>();
+    RegisterClass<TFBOAvizIntrare>();
+    RegisterClass<TFFAvizIntrare>();
+    RegisterClass<TFBOFacturaIntrare>();
+    RegisterKind(QStringLiteral("TFFFacturaIntrare"), QStringLiteral("TFFDocIn"));
+    RegisterKind(QStringLiteral("TFFNIR"), QStringLiteral("TFFDocIn"));
+    RegisterKind(QStringLiteral("TFFDVI"), QStringLiteral("TFFDoc"));
+}
 
 } // namespace pv::purchasing

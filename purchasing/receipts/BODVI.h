@@ -1,0 +1,91 @@
+#pragma once
+// The customs import declaration (DVI): the declaration, the foreign
+// supplier invoices it clears (stored as ordinary incoming invoices of type
+// -354) and their lines. Per line it computes the customs duty T, the
+// customs commission C and the import VAT on (N + C + T); it sums them per
+// invoice and per declaration, checks the declared values within the
+// tolerance InvoicePermitedError and, on confirmation, numbers the
+// declaration and its invoices and runs each invoice's stock and partner
+// credit procedures inside the save.
+
+#include "framework/data/BOMasterDetailDetail.h"
+#include "platform/db/Money.h"
+
+namespace pv {
+
+class TFBODVI : public TFBOMasterDetailDetail {
+    Q_OBJECT
+
+public:
+    explicit TFBODVI(QObject* owner = nullptr);
+
+    ds::DataSet* ProdusIntrare() const;
+
+    // One declaration by its key (the document map, the primary documents).
+    QString GetMasterSQL() override;
+    bool IsDetailDetailEditable() override;
+    void CreateDetailForm() override;
+    void InitDetailDetailRow() override;
+    void CheckDetailDetail() override;
+    void BeginDetailDetailTotals() override;
+    void AddDetailDetailRowToTotals() override;
+    void WriteDetailDetailTotals() override;
+    QString GetDetailDetailFilter() override;
+    void CheckBeforeUpdates() override;
+    bool CanDeleteDetailDetail() override;
+    bool CanModifyDetailDetail() override;
+    bool CanAddDetailDetail() override;
+    void AddDetailDetail() override;
+    void DeleteDetailDetail() override;
+    void CheckDetailDetailRows() override;
+    void CheckDetailDetailRow() override;
+    void RecalcDetailDetailTotals() override;
+    void AfterDetailEdit() override;
+    // Adds a line of the product (the picker's choice), asking first when
+    // the product is already on a line of the declaration; false when the
+    // user says No.
+    bool AddProductLine(int IdProdus);
+
+    Q_INVOKABLE void BOManager__OnInitializeDictionary();
+    Q_INVOKABLE void BOManager_M_OnPutMasterId();
+    Q_INVOKABLE void BOManager_M_OnCheckMaster();
+    Q_INVOKABLE void BOManager_MD_OnAddDetailDVI();
+    Q_INVOKABLE void BOManager_MD_OnPutDetailId();
+    Q_INVOKABLE void BOManager_MD_OnCheckDetail();
+    Q_INVOKABLE bool BOManager_MD_OnCanInsertDetail();
+    Q_INVOKABLE bool BOManager_MD_OnCanDeleteDetail();
+    Q_INVOKABLE bool BOManager_MD_OnCanModifyDetail();
+    Q_INVOKABLE void BOManager_MD_OnGoToDetailDVI();
+    Q_INVOKABLE void BOManager__BeforeUpdatesTran();
+    Q_INVOKABLE void BOManager__AfterUpdatesTran();
+    Q_INVOKABLE void FlagGetText(pv::ds::Field* Sender, QString& Text, bool DisplayText);
+    Q_INVOKABLE void FlagSetText(pv::ds::Field* Sender, QString Text);
+    Q_INVOKABLE void MasterDataDocumentValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterPartnerValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterIdPartenerChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterCopyToInvoices(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterValTransportValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailDataDocumentValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailValDocumentValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailProcDiscFactValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailValTransportValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailCalcFields(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DetailDetailCalcFields(pv::ds::DataSet* DataSet);
+    // Lines are edited in place in the editor's grid: no edit guard.
+    Q_INVOKABLE void DetailDetailBeforeEditDVI(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DetailDetailIdProdusChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void LinePositiveValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void LinePriceValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void LinePercentValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void LineBBDValidate(pv::ds::Field* Sender);
+
+protected:
+    void DataModuleCreate() override;
+
+private:
+    bool Frozen() const;
+    bool m_copying = false;
+    Money m_net, m_vat, m_discount;
+};
+
+} // namespace pv

@@ -1,0 +1,40 @@
+#include "purchasing/receipts/FAvizIntrare.h"
+
+#include <QFileDialog>
+
+#include "framework/data/Resource.h"
+#include "purchasing/receipts/BOAvizIntrare.h"
+
+namespace pv {
+
+TFFAvizIntrare::TFFAvizIntrare(QObject* owner) : TFFDocIn(owner)
+{
+    setObjectName(QStringLiteral("FFAvizIntrare"));
+    QObject* list = findChild<QObject*>(QStringLiteral("ActionList1"));
+    m_acImportAviz = makeAction(list, QStringLiteral("acimportAviz"), QStringLiteral("Import aviz"));
+    m_acImportFisier = makeAction(list, QStringLiteral("acImportFisier"), QStringLiteral("Import aviz din fisier"));
+    connect(m_acImportAviz, &QAction::triggered, this, [this] {
+        if (auto* bo = qobject_cast<TFBOAvizIntrare*>(BO))
+            bo->ImportTransferNote();
+    });
+    connect(m_acImportFisier, &QAction::triggered, this, [this] {
+        auto* bo = qobject_cast<TFBOAvizIntrare*>(BO);
+        if (!bo)
+            return;
+        const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("XML (*.xml)"));
+        if (!file.isEmpty())
+            bo->ImportTransferNoteFile(file);
+    });
+    LoadClassResource(this, &staticMetaObject);
+}
+
+void TFFAvizIntrare::ActionList1Update()
+{
+    TFFDocIn::ActionList1Update();
+    auto* bo = qobject_cast<TFBOAvizIntrare*>(BO);
+    const bool can = bo && bo->CanImport();
+    m_acImportAviz->setEnabled(can);
+    m_acImportFisier->setEnabled(can);
+}
+
+} // namespace pv

@@ -1,0 +1,130 @@
+// The goods purchase invoice: lines priced with the line and invoice
+// discounts, each included in the price or not; the typed total held to the
+// tolerance; a reception number only for an invoice wholly in stock; no
+// invoice made by the screen.
+#include "framework/data/QivError.h"
+#include "purchasing/receipts/BOFacturaIntrare.h"
+#include "tests/purchasing/receipts/ReceiptFixture.h"
+
+using namespace pv;
+using namespace pv::test;
+
+namespace {
+
+class GoodsInvoiceTest : public ReceiptFixture {
+protected:
+    // A goods invoice as the process that makes them stores it: 10 x 10.00
+    // at 19 % with a 10 % line discount, the lines' values beside them.
+    int goodsInvoice(double typedValue, bool secondLineNotInStock = false)
+    {
+        QList<int> lines;
+        const int id = invoice({{Product, 10}}, 10, false, &lines, -300004, Supplier, false);
+        if (secondLineNotInStock)
+            invoice({{OtherProduct, 1}}, 10, true, &lines, -300004, Supplier, false);
+        auto& con = programConnection();
+        con.execute(QStringLiteral("update _ElemDocument set IdDocument = %1, ProcDisc = 10 where IdElemDocument in (%2)")
+                        .arg(id)
+                        .arg(lines.size() > 1 ? QStringLiteral("%1,%2").arg(lines[0]).arg(lines[1]) : QString::number(lines[0])));
+        for (int l : lines)
+            con.execute(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValTVA, ValCost) "
+                                       "select 1, IdElemDocument, CantDoc * PretDoc, CantDoc * PretDoc * 0.19, CantDoc * PretDoc "
+                                       "from _ElemDocument where IdElemDocument = %1").arg(l));
+        con.execute(QStringLiteral("update _Document set ValDocument = %1 where IdDocument = %2").arg(typedValue).arg(id));
+        return id;
+    }
+
+    std::unique_ptr<TFBOFacturaIntrare> open(int id)
+    {
+        auto bo = make<TFBOFacturaIntrare>(QStringLiteral("TFBOFacturaIntrare"));
+        bo->OpenDocument(1, id);
+        return bo;
+    }
+
+    static double amount(const ds::DataSet* d, const char* field) { return d->fieldByName(QString::fromLatin1(field))->asMoney().toDouble(); }
+};
+
+TEST_P(GoodsInvoiceTest, TheFourWaysOfCountingTheDiscounts)
+{
+    struct Case {
+        bool lineIncluded, invoiceIncluded;
+        double pretCuDisc, pretFaraDisc, discount;
+    };
+    const Case cases[] = {
+        {false, false, 8.10, 10.00, 19.00},    // W = 90, D = 10 + 9, 81 after discounts
+        {true, true, 10.00, 12.2222, 22.2222}, // D1 = 11.1111, D = 11.1111 + 11.1111
+        {true, false, 9.00, 11.1111, 21.1111}, // W = 100, D = 11.1111 + 10, 90 after
+        {false, true, 9.00, 11.00, 20.00},     // W = 90, D = 10 + 10, 90 after
+    };
+    const int id = goodsInvoice(119);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("line %1, invoice %2").arg(c.lineIncluded).arg(c.invoiceIncluded).toStdString());
+        auto bo = open(id);
+        ds::DataSet* m = bo->Master();
+        m->edit();
+        m->fieldByName(QStringLiteral("IsDiscInPret"))->setAsInteger(c.lineIncluded ? 1 : 0);
+        m->fieldByName(QStringLiteral("IsDiscFactInPret"))->setAsInteger(c.invoiceIncluded ? 1 : 0);
+        m->fieldByName(QStringLiteral("ProcDiscFact"))->setAsInteger(10);
+        m->post();
+        bo->CalculValori();
+        EXPECT_DOUBLE_EQ(amount(bo->Detail(), "PretCuDisc"), c.pretCuDisc);
+        EXPECT_DOUBLE_EQ(amount(bo->Detail(), "PretFaraDisc"), c.pretFaraDisc);
+        EXPECT_DOUBLE_EQ(amount(m, "ValDiscTot"), c.discount);
+        EXPECT_DOUBLE_EQ(amount(m, "ValDePlata"), 119.0) << "base and VAT are the lines' values";
+        EXPECT_DOUBLE_EQ(amount(m, "ValDocument"), 119.0) << "the typed value is never overwritten";
+    }
+}
+
+TEST_P(GoodsInvoiceTest, ConfirmingKeepsToTheToleranceAndNumbersOnlyAWhollyStockedInvoice)
+{
+    programConnection().execute(QStringLiteral("update _ConfigurationParams set Valoare = '0.05' where Name = 'InvoicePermitedError'"));
+    startProgram();
+    struct Case {
+        double typed;
+        bool notInStock;
+        const char* refusal;
+        bool numbered;
+    };
+    const Case cases[] = {
+        {119.06, false, "Diferenta dintre valoare calculata si cea de pe factura nu poate sa depaseasca 0.05", false},
+        {119.05, false, nullptr, true},
+        {119.0 + 11.9 + 0.05, true, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const int id = goodsInvoice(c.typed, c.notInStock);
+        auto bo = open(id);
+        bo->CalculValori();
+        try {
+            confirm(*bo);
+            EXPECT_EQ(c.refusal, nullptr);
+        } catch (const std::exception& e) {
+            ASSERT_NE(c.refusal, nullptr) << e.what();
+            EXPECT_STREQ(e.what(), c.refusal);
+            continue;
+        }
+        const QVariant number = scalar(QStringLiteral("select NrPVReceptie from _FacturaIn where IdDocument = %1").arg(id));
+        EXPECT_EQ(!number.isNull() && !number.toString().isEmpty(), c.numbered) << number.toString().toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(id)).toInt(), 1);
+    }
+}
+
+TEST_P(GoodsInvoiceTest, TheScreenMakesNoInvoiceAndNoLine)
+{
+    const int id = goodsInvoice(119);
+    auto bo = open(id);
+    const int before = bo->Detail()->recordCount();
+    try {
+        bo->AddMaster();
+    } catch (const EAbort&) {
+    }
+    EXPECT_NE(bo->Master()->state(), ds::DataSetState::Insert);
+    bo->AddDetail();
+    EXPECT_EQ(bo->Detail()->recordCount(), before);
+    EXPECT_FALSE(bo->CanInsertDetail());
+    EXPECT_FALSE(bo->CanModifyDetail());
+    EXPECT_FALSE(bo->CanDeleteDetail());
+}
+
+} // namespace
+
+PV_INSTANTIATE_DB_TEST(GoodsInvoiceTest);
