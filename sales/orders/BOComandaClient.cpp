@@ -442,7 +442,20 @@ void TFBOComandaClient::CalculValori()
 {
     if (m_deletingAll || !Detail()->isActive())
         return;
-    TFBODocOut::CalculValori();
+    // Over a clone of the lines: the current line and the head's editing
+    // stay as they are (a head field's change recomputes from inside its
+    // own edit).
+    ds::DataSet* m = Master();
+    const bool editing = m->state() != ds::DataSetState::Browse;
+    ResetTotals();
+    ds::DataSet lines;
+    lines.cloneCursor(*Detail(), false, false);
+    for (lines.first(); !lines.eof(); lines.next())
+        AddLineToTotals(&lines);
+    EditIfBrowse(*m);
+    WriteTotals();
+    if (!editing)
+        m->post();
 }
 
 void TFBOComandaClient::ResetTotals()
@@ -450,9 +463,10 @@ void TFBOComandaClient::ResetTotals()
     m_sumVal = m_sumNet = m_sumGross = m_sumDisc = m_sumAllow = Money();
 }
 
-void TFBOComandaClient::AddRowToTotals()
+void TFBOComandaClient::AddRowToTotals() { AddLineToTotals(Detail()); }
+
+void TFBOComandaClient::AddLineToTotals(const ds::DataSet* d)
 {
-    ds::DataSet* d = Detail();
     const Money cant = CM(d, "Cant"), gross = (cant * CM(d, "PretFaraDisc")).rounded(4);
     const Money net = (cant * CM(d, "PretCuDisc")).rounded(4);
     const Money vat = CM(d, "ProcTVA");

@@ -116,6 +116,7 @@ protected:
 private:
     struct OfferEntry;
     bool HasLines() const;
+    void AddLineToTotals(const ds::DataSet* Line);
     // The stock row's product already on the order at the same price,
     // neither line free.
     bool SameProductRefused(double DiscountPercent);

@@ -75,10 +75,11 @@ TEST_P(OfferTest, EachOfferAddsItsLinesOrRefuses)
         // Free goods per package: the whole entitlement, 7 bought of 3 -> 2.
         {"RNP", 3, 1, 0, Bread, 7, 1, {QStringLiteral("8401 q7 d0"), QStringLiteral("8402 q2 d100")}, nullptr},
         {"RNP", 3, 1, 0, Bread, 7, 3, {}, "Cantitatea gratuita"},
-        // On the chosen stock row: a discount below one rebate unit ...
-        {"DRGTE", 0, 0.5, 12, QVariant(), 4, 12, {QStringLiteral("8403 q4 d12")}, nullptr},
+        // On the stock row chosen in the offer's stock: a discount below one
+        // rebate unit ...
+        {"DRGTE", 0, 0.5, 8, QVariant(), 4, 8, {QStringLiteral("8401 q4 d8")}, nullptr},
         // ... or a free percent of the quantity bought.
-        {"DRGTE", 0, 10, 0, QVariant(), 20, 10, {QStringLiteral("8403 q20 d0"), QStringLiteral("8403 q2 d100")}, nullptr},
+        {"DRGTE", 0, 10, 0, QVariant(), 20, 10, {QStringLiteral("8401 q20 d0"), QStringLiteral("8401 q2 d100")}, nullptr},
         {"DRGTE", 0, 10, 0, QVariant(), 9, 10, {}, "nu este suficienta"},
         {"DRGTE", 0, 10, 0, QVariant(), 30, 11, {}, "Procentul de gratuitate"},
     };
@@ -88,7 +89,7 @@ TEST_P(OfferTest, EachOfferAddsItsLinesOrRefuses)
         programConnection().execute(QStringLiteral("update _OfertaVanzare set IsActiv = 0"));
         offer(++id, QLatin1String(c.type), c.perPackage, c.rebate, c.maxDisc, Milk, c.bonusProduct);
         auto bo = newOrder();
-        const int chosen = QLatin1String(c.type) == QLatin1String("DRGTE") ? Cheese : 0;
+        const int chosen = QLatin1String(c.type) == QLatin1String("DRGTE") ? Milk : 0;
         if (c.refusal) {
             try {
                 add(*bo, Milk, c.bought, c.bonus, chosen);
@@ -105,6 +106,7 @@ TEST_P(OfferTest, EachOfferAddsItsLinesOrRefuses)
         for (const QString& l : c.lines)
             held += l.section(QLatin1Char(' '), 1, 1).mid(1).toDouble();
         EXPECT_EQ(reserved(Milk) + reserved(Bread) + reserved(Cheese), held);
+        Answer yes(MessageButton::Yes);
         bo->CancelChanges();
     }
 }

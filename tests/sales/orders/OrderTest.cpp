@@ -73,7 +73,7 @@ TEST_P(OrderTest, LinesHoldStockForTheSessionThenForTheSavedOrder)
     EXPECT_EQ(num(scalar(QStringLiteral("select ValDocument from _Document where IdTipTran = 352 and IdPartener = 8101"))),
               57.715);
     // A saved line deleted: its hold goes at the next save, not before.
-    bo->Detail()->first();
+    ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdProdus"), Milk));
     bo->DeleteDetail();
     EXPECT_EQ(reserved(Milk), 3);
     bo->Save();
@@ -169,7 +169,7 @@ TEST_P(OrderTest, AnOrderMakesItsInvoiceOnceAndTheInvoiceTakesTheOrdersHold)
     s.set(QStringLiteral("@IdDocument"), invoice);
     programConnection().callProcedure(QStringLiteral("_DoStocTranOut"), s);
     EXPECT_EQ(reserved(Milk), 0);
-    EXPECT_EQ(num(scalar(QStringLiteral("select sum(CantUV) from _ElemStoc ES inner join _ElemTranzactie ET on "
+    EXPECT_EQ(num(scalar(QStringLiteral("select sum(ES.CantUV) from _ElemStoc ES inner join _ElemTranzactie ET on "
                                         "ET.IdSpatiu = ES.IdSpatiu and ET.IdElemTran = ES.IdElemTran where ET.IdProdus = 8401"))),
               6);
 }
