@@ -149,10 +149,6 @@ insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv)
 select 4341, 'Cerere redusa de client', (select IdDic from _Dictionar where Nume = 'MotivDifComClient'), 1
 where not exists (select 1 from _ElemDictionar where IdElemDic = 4341);
 
--- The resolution of a new order.
-insert into _Rezolutie (IdRezolutie, Denumire, Tip, IsActiv)
-select 1, 'Comanda noua', 1, 1 where not exists (select 1 from _Rezolutie where IdRezolutie = 1);
-
 insert into _TipTranDelphiClass (IdTipTran, DenumireClasa)
 select T.IdTipTran, T.DenumireClasa from (
     select 352 as IdTipTran, 'TFFComandaClient' as DenumireClasa

@@ -109,6 +109,8 @@ void TFBOComandaClient::BOManager_M_OnPutMasterIdComanda()
     TFBODocOut::BOManager_M_OnPutMasterId();
     ds::DataSet* m = Master();
     documents::GuardScope totals(m_deletingAll);
+    if (CF(m, "DataDocument")->isNull())
+        CF(m, "DataDocument")->setValue(QDateTime(GetServerDate(), QTime(0, 0)));
     CF(m, "ProcDiscComanda")->setAsMoney(Money());
     CF(m, "IdRezolutie")->setAsInteger(1);
     CF(m, "TiparireExpl")->setAsInteger(1);
