@@ -131,12 +131,11 @@ create table ELEMCOMANDACLIENT (
 );
 create index IX_ELEMCOMANDACLIENT_Comanda on ELEMCOMANDACLIENT (IDSPATIU, IDCOMANDACLIENT);
 
--- The settings the orders read when they are made: the work-point type
--- served from the materials location, and the location goods are sold from.
+-- The setting the orders read when they are made: the work-point type
+-- served from the materials location. (The location goods are sold from,
+-- IdGestiuneVanzare, is the company's to set.)
 insert into _Initializari (Nume, Valoare) select 'IdTipPLGestiunePrincipala', '2'
 where not exists (select 1 from _Initializari where upper(Nume) = 'IDTIPPLGESTIUNEPRINCIPALA');
-insert into _Initializari (Nume, Valoare) select 'IdGestiuneVanzare', '2'
-where not exists (select 1 from _Initializari where upper(Nume) = 'IDGESTIUNEVANZARE');
 
 -- The reasons of a difference between asked and confirmed quantity: 4340
 -- the client asked more than the stock holds, 4341 less.

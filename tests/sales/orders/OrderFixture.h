@@ -43,7 +43,8 @@ protected:
         con.execute(QStringLiteral("insert into _ProdusXCategorie (IdProdus, IdProdusCategorie) values (8401, 8501), "
                                    "(8402, 8501), (8403, 8501)"));
         con.execute(QStringLiteral("insert into _Gestiune (IdGestiune, Nume) values (8301, 'Vanzare test')"));
-        con.execute(QStringLiteral("update _Initializari set Valoare = '8301' where upper(Nume) = 'IDGESTIUNEVANZARE'"));
+        con.execute(QStringLiteral("delete from _Initializari where upper(Nume) = 'IDGESTIUNEVANZARE'"));
+        con.execute(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('IdGestiuneVanzare', '8301')"));
         con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsActiv, IsClient, ProcDiscMax, IsBlocatVanzare) "
                                    "values (8101, 'Client Test', 1, 1, 50, 0), (8102, 'Client Blocat', 1, 1, 50, 1), "
                                    "(8103, 'Client Fara Contract', 1, 1, 50, 0)"));
