@@ -680,8 +680,51 @@ void TFBOComandaClient::AddOrderLine(double Requested, double Confirmed, double 
             TFBODocOut::BOManager_MD_OnDeleteDetail();
         throw;
     }
+    // The line changed is replaced: nothing to bring back.
+    m_modifiedLine.clear();
+    ModifyMode = false;
     SetCategoryValues();
     CalculValori();
+}
+
+bool TFBOComandaClient::RestoreModifiedLine()
+{
+    ModifyMode = false;
+    if (m_modifiedLine.isEmpty())
+        return false;
+    const QVariantMap saved = m_modifiedLine;
+    m_modifiedLine.clear();
+    documents::GuardScope guard(LineEditGuard);
+    documents::GuardScope prices(m_priceGuard);
+    ds::DataSet* d = Detail();
+    PostIfEditing(*d);
+    d->append();
+    int line = 0;
+    try {
+        for (auto it = saved.begin(); it != saved.end(); ++it) {
+            if (it.key().compare(QLatin1String("IdElemDocument"), Qt::CaseInsensitive) == 0
+                || it.key().compare(QLatin1String("IdSpatiu"), Qt::CaseInsensitive) == 0
+                || it.key().compare(QLatin1String("IdDocument"), Qt::CaseInsensitive) == 0)
+                continue;
+            if (ds::Field* f = d->findField(it.key()); f && !f->readOnly())
+                f->setValue(it.value());
+        }
+        line = CF(d, "IdElemDocument")->asInteger();
+        d->post();
+        // What it held was given up (or marked) a moment ago: it is free
+        // for this order again.
+        if (CM(d, "Cant") > Money())
+            ReserveLine(false, 0, 0);
+    } catch (...) {
+        if (d->state() != ds::DataSetState::Browse)
+            d->cancel();
+        else if (line != 0 && d->locate(QStringLiteral("IdElemDocument"), line))
+            TFBODocOut::BOManager_MD_OnDeleteDetail();
+        CalculValori();
+        throw;
+    }
+    CalculValori();
+    return true;
 }
 
 void TFBOComandaClient::ReserveLine(bool FromShelf, int MinDays, int MaxDays)
@@ -728,6 +771,10 @@ void TFBOComandaClient::ModifyDetail()
     if (!HasLines())
         return;
     const int product = CF(d, "IdProdus")->asInteger();
+    m_modifiedLine.clear();
+    for (ds::Field* f : d->fields())
+        if (f->kind() == ds::FieldKind::Data)
+            m_modifiedLine.insert(f->fieldName(), f->value());
     BOManager_MD_OnDeleteDetailComanda();
     ds::DataSet* m = Master();
     if (CF(m, "IdPunctLucru")->isNull())

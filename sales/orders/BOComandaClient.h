@@ -62,6 +62,10 @@ public:
     // Removes the current line (with its reservation) and lists its
     // product again so that it is picked anew at the same place.
     void ModifyDetail() override;
+    // Leaving the stock dialog without "Modifica comanda": the line removed
+    // for the change comes back as it was, holding its stock again. False
+    // when there was none to bring back.
+    bool RestoreModifiedLine();
     // Removes every line with its reservation.
     void DeleteAllLines();
 
@@ -127,6 +131,8 @@ private:
     void SetCategoryValues();
     void RefreshWorkPointData();
 
+    // The line removed by ModifyDetail, until it is replaced or restored.
+    QVariantMap m_modifiedLine;
     bool m_confirmationMode = false;
     bool m_deletingAll = false;
     bool m_priceGuard = false;

@@ -89,6 +89,9 @@ void TFFComandaClient::ShowStockDialog(bool Modify, double Requested, double Con
     d->Prepare(Modify, Requested, Confirmed);
     if (!d->isVisible())
         RunModal(*d);
+    // Left without "Modifica comanda": the line changed comes back.
+    if (Modify)
+        o->RestoreModifiedLine();
     o->ModifyMode = false;
 }
 

@@ -81,6 +81,35 @@ TEST_P(OrderTest, LinesHoldStockForTheSessionThenForTheSavedOrder)
     EXPECT_EQ(reserved(Bread), 5);
 }
 
+TEST_P(OrderTest, AChangedLineIsReplacedOrComesBackWhenTheChangeIsLeft)
+{
+    receive({{Milk, 10, 6}, {Bread, 10, 2}});
+    auto bo = newOrder();
+    addLine(*bo, Bread, 2, 2);
+    addLine(*bo, Milk, 3, 3, 5);
+    bo->Save();
+    // Changed and replaced: the new quantity is held, the old hold goes at the save.
+    ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdProdus"), Milk));
+    bo->ModifyDetail();
+    ASSERT_FALSE(bo->spStock()->isEmpty());
+    EXPECT_EQ(num(bo->spStock()->fieldByName(QStringLiteral("CantUV"))->value()), 10) << "its own hold listed as free";
+    bo->AddOrderLine(4, 4, 5, 0, QString());
+    EXPECT_FALSE(bo->RestoreModifiedLine());
+    bo->Save();
+    EXPECT_EQ(reserved(Milk), 4);
+    // Changed and left: the line comes back as it was, holding its stock.
+    ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdProdus"), Milk));
+    bo->ModifyDetail();
+    EXPECT_TRUE(bo->RestoreModifiedLine());
+    EXPECT_EQ(lines(*bo), (QStringList{QStringLiteral("8402 q2 d0"), QStringLiteral("8401 q4 d5")}));
+    bo->Save();
+    EXPECT_EQ(reserved(Milk), 4);
+    EXPECT_EQ(reserved(Bread), 2);
+    EXPECT_EQ(num(scalar(QStringLiteral("select BazaImpozitare from _ComandaClient where IdDocument = %1")
+                             .arg(bo->CurrentIdDocument()))),
+              2 * 4 + 4 * 9.5);
+}
+
 TEST_P(OrderTest, TwoSessionsAfterTheLastUnitsOneIsServed)
 {
     receive({{Cheese, 4, 20}});
