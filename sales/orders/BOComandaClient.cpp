@@ -637,8 +637,15 @@ void TFBOComandaClient::AddOrderLine(double Requested, double Confirmed, double 
             CF(d, "PretFaraDisc")->setValue(CF(stock, "PretVanzare")->value());
             CF(d, "PretDoc")->setValue(CF(stock, "PretVanzare")->value());
             CF(d, "ProcDisc")->setAsMoney(Money::fromDouble(DiscountPercent));
-            if (DiscountValue > 0)
+            if (DiscountValue > 0) {
                 CF(d, "ValDisc")->setAsMoney(Money::fromDouble(DiscountValue));
+                // A discount typed as a value is held to the client's limit
+                // as the percent it makes.
+                if (Client()->locate(QStringLiteral("IDFIRMA"), CF(m, "IdPartener")->asInteger())
+                    && !CF(Client(), "ProcDiscMax")->isNull() && CM(d, "ProcDisc") > CF(Client(), "ProcDiscMax")->asMoney())
+                    RaiseError(QStringLiteral("Nu puteti depasi valoarea maxima a discountului de ")
+                               + CF(Client(), "ProcDiscMax")->asMoney().toPlainString() + QStringLiteral(" %"));
+            }
             if (CM(d, "PretCuDisc") == Money() && DiscountPercent == 0)
                 CF(d, "PretCuDisc")->setValue(CF(stock, "PretVanzare")->value());
         } else {

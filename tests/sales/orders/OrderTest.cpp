@@ -146,9 +146,23 @@ TEST_P(OrderTest, TwoSessionsAfterTheLastUnitsOneIsServed)
 TEST_P(OrderTest, TheDiscountLimitIsAPercentOfTheValueBeforeDiscount)
 {
     receive({{Milk, 10, 6}});
+    programConnection().execute(QStringLiteral("update _Firma set ProcDiscMax = 5 where IdFirma = 8101"));
     auto bo = newOrder();
     // Category allowance 10 %, line discount 4 %: 6 % of the gross 100.00
     // is still available, whatever the VAT.
+    // The client's own limit (5 %) holds for a percent and for a value
+    // alike: 8 lei off 100.00 is 8 % (within the category's 10 %).
+    for (const auto& [percent, value] : {std::pair{8.0, 0.0}, std::pair{0.0, 8.0}}) {
+        try {
+            addLine(*bo, Milk, 10, 10, percent, value);
+            ADD_FAILURE() << "a discount above the client's limit";
+        } catch (const EQivException& e) {
+            EXPECT_TRUE(e.message().startsWith(QLatin1String("Nu puteti depasi valoarea maxima a discountului de 5")))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(bo->Detail()->recordCount(), 0);
+        EXPECT_EQ(reserved(Milk), 0);
+    }
     addLine(*bo, Milk, 10, 10, 4);
     EXPECT_EQ(num(bo->Master()->fieldByName(QStringLiteral("ProcDiscMax"))->value()), 6.0);
     ds::DataSet* m = bo->Master();
