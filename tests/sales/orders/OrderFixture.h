@@ -60,8 +60,8 @@ protected:
     }
 
     // Stock in through the model: (product, quantity, cost) into the sales
-    // location.
-    void receive(const QList<std::tuple<int, double, double>>& lines)
+    // location, or another.
+    void receive(const QList<std::tuple<int, double, double>>& lines, int location = Store)
     {
         auto& con = programConnection();
         const int doc = ++m_receipts + 880000;
@@ -72,10 +72,11 @@ protected:
         for (const auto& [product, quantity, cost] : lines)
             con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, "
                                        "Cant, PretDoc, PretCuDisc, IdGestiune, Lot, BBD, IsNotStock) values "
-                                       "(:s, :e, :d, :p, :q, :q, :c, :c, 8301, 'A', '2030-01-01 00:00:00', 0)"),
+                                       "(:s, :e, :d, :p, :q, :q, :c, :c, :g, 'A', '2030-01-01 00:00:00', 0)"),
                         db::params({{QStringLiteral("s"), spatiu}, {QStringLiteral("e"), doc * 10 + ++n},
                                     {QStringLiteral("d"), doc}, {QStringLiteral("p"), product},
-                                    {QStringLiteral("q"), quantity}, {QStringLiteral("c"), cost}}));
+                                    {QStringLiteral("q"), quantity}, {QStringLiteral("c"), cost},
+                                    {QStringLiteral("g"), location}}));
         db::Params p;
         p.set(QStringLiteral("@IdSpatiu"), spatiu);
         p.set(QStringLiteral("@IdDocument"), doc);

@@ -235,6 +235,44 @@ TEST_P(OrderTest, AConfirmedOrderMakesItsInvoiceInTheSave)
     EXPECT_FALSE(bo->IsEditable());
 }
 
+TEST_P(OrderTest, AnOwnUnitsOrderIsPricedAtCostAndConfirmedIntoADeliveryNote)
+{
+    // The own units are served from the materials location.
+    if (scalar(QStringLiteral("select count(*) from _Gestiune where Nume = 'Gestiune materiale'")).toInt() == 0)
+        programConnection().execute(QStringLiteral("insert into _Gestiune (IdGestiune, Nume) values (8302, 'Gestiune materiale')"));
+    const int materials = scalar(QStringLiteral("select min(IdGestiune) from _Gestiune where Nume = 'Gestiune materiale'")).toInt();
+    receive({{Milk, 10, 6}, {Milk, 10, 8}}, materials);
+    // The company itself is the test client.
+    programConnection().execute(QStringLiteral("delete from _Initializari where upper(Nume) = 'HOSTIDFIRMA'"));
+    programConnection().execute(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('HostIdFirma', '8101')"));
+    auto bo = make(QStringLiteral("TFBOComandaClientAviz"));
+    ASSERT_TRUE(bo->OwnUnits);
+    bo->Master()->open();
+    bo->AddMaster();
+    ds::DataSet* m = bo->Master();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdPartener"))->asInteger(), Client) << "the company orders for itself";
+    if (m->state() == ds::DataSetState::Browse)
+        m->edit();
+    m->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(Client);
+    m->post();
+    ASSERT_FALSE(m->fieldByName(QStringLiteral("IdPunctLucru"))->isNull());
+    // 15 held: 10 at 6 and 5 at 8, priced at their weighted cost.
+    addLine(*bo, Milk, 15, 15);
+    EXPECT_EQ(num(bo->Detail()->fieldByName(QStringLiteral("PretCuDisc"))->value()), 6.6667);
+    // The same product twice is refused outright.
+    EXPECT_THROW(addLine(*bo, Milk, 1, 1), EQivException);
+    m->edit();
+    m->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
+    m->post();
+    bo->Save();
+    EXPECT_EQ(table(QStringLiteral("select D.IdTipTran, ED.IdProdus, ED.Cant from _DocumentXDocument X inner join _Document D "
+                                   "on D.IdSpatiu = X.IdSpatiuChild and D.IdDocument = X.IdDocumentChild inner join _ElemDocument ED "
+                                   "on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument where X.IdDocument = %1")
+                        .arg(bo->CurrentIdDocument())),
+              (QStringList{QStringLiteral("-12002|8401|15.00")}));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdTipTran = 353 and IdPartener = 8101")).toInt(), 1);
+}
+
 TEST_P(OrderTest, APickingListIsRequestedOnceAndTheNoticesComeInOrder)
 {
     receive({{Bread, 10, 2}});
