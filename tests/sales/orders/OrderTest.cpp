@@ -79,6 +79,16 @@ TEST_P(OrderTest, LinesHoldStockForTheSessionThenForTheSavedOrder)
     bo->Save();
     EXPECT_EQ(reserved(Milk), 0);
     EXPECT_EQ(reserved(Bread), 5);
+    // A new order dropped unsaved takes its session's holds with it.
+    auto dropped = newOrder();
+    addLine(*dropped, Milk, 4, 4);
+    EXPECT_EQ(reserved(Milk), 4);
+    {
+        Answer yes(MessageButton::Yes);
+        dropped->CancelChanges();
+    }
+    EXPECT_EQ(reserved(Milk), 0);
+    EXPECT_EQ(reserved(Bread), 5);
 }
 
 TEST_P(OrderTest, AChangedLineIsReplacedOrComesBackWhenTheChangeIsLeft)
