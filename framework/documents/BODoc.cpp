@@ -28,11 +28,7 @@ namespace {
 
 
 
-Money moneyOf(const ds::DataSet* ds, const char* name)
-{
-    const ds::Field* f = ds->findField(QLatin1String(name));
-    return f && !f->isNull() ? f->asMoney() : Money();
-}
+using ds::moneyOf;
 
 // The line filter that shows nothing (a document without lines).
 const QString NoLineFilter = QStringLiteral("IdElemDocument = -345345");

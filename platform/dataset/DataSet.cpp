@@ -1865,4 +1865,10 @@ bool DataSet::isEditingRow(int row) const
     return editing() && row == m_pos;
 }
 
+pv::Money moneyOf(const DataSet* ds, const char* name)
+{
+    const Field* f = ds->findField(QLatin1String(name));
+    return f && !f->isNull() ? f->asMoney() : pv::Money();
+}
+
 } // namespace pv::ds

@@ -395,4 +395,8 @@ private:
     std::vector<std::unique_ptr<Aggregate>> m_aggregates;
 };
 
+// The value of a money field of the current record: zero when the dataset
+// has no such field or the field is empty.
+pv::Money moneyOf(const DataSet* ds, const char* name);
+
 } // namespace pv::ds

@@ -1,14 +1,8 @@
 -- Receipts: the goods purchase invoice, the incoming note between own
 -- locations, the goods receipt note (NIR) and the customs declaration.
 
--- A line's fixed-asset side: an inventory object, and whether it is in use.
-create table _ElemDocumentMijlocFix (
-    IdSpatiu integer not null,
-    IdElemDocument integer not null,
-    IsObiectInventar smallint not null default 0,
-    IsFunctiune smallint not null default 0,
-    primary key (IdSpatiu, IdElemDocument)
-);
+-- (A line's fixed-asset side, _ElemDocumentMijlocFix, comes with the supplier
+-- invoices' script.)
 
 -- The screens that open a document of each receipt type.
 insert into _TipTranDelphiClass (IdTipTran, DenumireClasa)

@@ -11,6 +11,8 @@
 #include <QList>
 #include <QString>
 
+#include "purchasing/database/PurchasingTypes.h"
+
 namespace pv::purchasing {
 
 struct PurchaseInvoiceKind {
@@ -40,13 +42,7 @@ const QList<PurchaseInvoiceKind>& PurchaseInvoiceKinds();
 const PurchaseInvoiceKind* PurchaseInvoiceKindByName(const QString& kindOrForm);
 const PurchaseInvoiceKind* PurchaseInvoiceKindByType(int idTipTran);
 
-// The fixed values of the family.
-constexpr int SupplierInvoiceType = 819;
-constexpr int ForeignInvoiceType = -354;
-constexpr int NotReceivedInvoiceType = -400005;
-constexpr int ProformaInvoiceType = -10015;
-constexpr int ServiceInvoiceType = -120001;
-constexpr int SponsorshipDeductionType = -11001001;
+// The fixed values of the family (the types: PurchasingTypes.h).
 constexpr int CashPaymentKind = 1; // a payment typed on the invoice, by cash desk
 constexpr int BankPaymentKind = 2; // ... by bank account
 

@@ -8,7 +8,7 @@
 // invoice's cancellation reverses 628 and 4426, the cancellation of its
 // return puts them back.
 #include "purchasing/database/PurchaseReturnDatabase.h"
-#include "purchasing/database/PurchaseReturnIds.h"
+#include "purchasing/database/PurchasingTypes.h"
 
 #include "ledger/database/DocumentPosting.h"
 #include "ledger/database/NoteWriter.h"
@@ -154,7 +154,7 @@ void loadDocuments(Connection& con)
         return;
     const QVariant firm = supplier.rows[0][0], point = supplier.rows[0][1];
     // A supplier invoice of 20 at 3.00, received and posted, then cancelled.
-    const qint64 invoice = demoDoc(con, TipFacturaFurnizor, 702, QStringLiteral("NumarFacturaFurnizorDemo"), firm, point,
+    const qint64 invoice = demoDoc(con, SupplierInvoiceType, 702, QStringLiteral("NumarFacturaFurnizorDemo"), firm, point,
                                    {{product, store, 20, 3}});
     invoiceRows(con, invoice, 60);
     runOn(con, QStringLiteral("_DoStocTranIn"), invoice);
@@ -184,7 +184,7 @@ void loadReturnDemoDocuments(Connection& con, const QVariant& firm, const QVaria
     using namespace returns_demo;
     // A supplier invoice of 30 at 3.00, received and posted; 5 of it go
     // back by a return invoice taking them from the invoice's entry.
-    const qint64 invoice = demoDoc(con, TipFacturaFurnizor, 702, QStringLiteral("NumarFacturaFurnizorDemo"), firm, point,
+    const qint64 invoice = demoDoc(con, SupplierInvoiceType, 702, QStringLiteral("NumarFacturaFurnizorDemo"), firm, point,
                                    {{product, store, 30, 3}});
     invoiceRows(con, invoice, 90);
     runOn(con, QStringLiteral("_DoStocTranIn"), invoice);
@@ -231,7 +231,7 @@ void loadPurchaseReturnDemo(Connection& con)
     const QList<ledger::DemoTemplateLine> service{
         {QString(), services, suppliers, QStringLiteral("Valoare"), QStringLiteral("'Servicii ' + NumarDocument")},
         {hasVat, vat, suppliers, QStringLiteral("ValTVA"), QStringLiteral("'TVA deductibila'")}};
-    returns_demo::demoTemplate(con, TipFacturaFurnizor, QStringLiteral("Factura furnizor"), document, purchase);
+    returns_demo::demoTemplate(con, SupplierInvoiceType, QStringLiteral("Factura furnizor"), document, purchase);
     returns_demo::demoTemplate(con, TipAnulareFacturaFurnizor, QStringLiteral("Anulare factura furnizor"), cancelled, returns_demo::exchanged(purchase));
     // A return invoice gives back goods from stock, or, made from a return
     // note, the goods the note sent (408).
@@ -246,7 +246,7 @@ void loadPurchaseReturnDemo(Connection& con)
     returns_demo::demoTemplate(con, TipReturAvizIntrare, QStringLiteral("Retur aviz intrare"), document,
                                {{QString(), account(con, QStringLiteral("482")), goods, QStringLiteral("ValCost"),
                                  QStringLiteral("'Retur aviz ' + NumarDocument")}});
-    returns_demo::demoTemplate(con, TipFacturaServiciiFurnizor, QStringLiteral("Factura servicii furnizor"), document, service);
+    returns_demo::demoTemplate(con, ServiceInvoiceType, QStringLiteral("Factura servicii furnizor"), document, service);
     returns_demo::demoTemplate(con, TipReturFacturaServiciiFurnizor, QStringLiteral("Retur factura servicii furnizor"), document,
                                returns_demo::exchanged(service));
     returns_demo::demoTemplate(con, TipAnulareFacturaServiciiFurnizor, QStringLiteral("Anulare factura servicii furnizor"), cancelled,

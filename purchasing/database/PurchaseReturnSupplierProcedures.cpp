@@ -4,7 +4,7 @@
 // (the returned document locked and of the return's partner, every line an
 // entry of it), and the rows a deleted return leaves behind.
 #include "purchasing/database/PurchaseReturnDatabase.h"
-#include "purchasing/database/PurchaseReturnIds.h"
+#include "purchasing/database/PurchasingTypes.h"
 
 #include "database/procedures/Procedures.h"
 #include "framework/documents/database/DocumentKinds.h"
@@ -22,10 +22,10 @@ namespace supplier_returns_db {
 // The types of the returns to the supplier and the types each takes.
 const QHash<int, QList<int>>& returnedTypes()
 {
-    static const QHash<int, QList<int>> types{{TipReturFacturaFurnizor, {TipFacturaFurnizor, TipFacturaFurnizorExtern}},
-                                              {TipAvizReturFurnizor, {TipFacturaFurnizor}},
-                                              {TipReturAvizIntrare, {TipAvizIntrare}},
-                                              {TipReturFacturaServiciiFurnizor, {TipFacturaServiciiFurnizor}}};
+    static const QHash<int, QList<int>> types{{TipReturFacturaFurnizor, {SupplierInvoiceType, ForeignInvoiceType}},
+                                              {TipAvizReturFurnizor, {SupplierInvoiceType}},
+                                              {TipReturAvizIntrare, {IncomingNoteType}},
+                                              {TipReturFacturaServiciiFurnizor, {ServiceInvoiceType}}};
     return types;
 }
 

@@ -11,7 +11,7 @@
 #include "ledger/database/DocumentPosting.h"
 #include "ledger/database/NoteWriter.h"
 #include "platform/db/Connection.h"
-#include "purchasing/database/ReceiptTypes.h"
+#include "purchasing/database/PurchasingTypes.h"
 
 namespace pv::purchasing {
 

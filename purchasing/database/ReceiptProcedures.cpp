@@ -9,7 +9,7 @@
 #include "framework/documents/database/DocumentKinds.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
-#include "purchasing/database/ReceiptTypes.h"
+#include "purchasing/database/PurchasingTypes.h"
 
 namespace pv::purchasing {
 

@@ -23,11 +23,7 @@ namespace pv {
 
 namespace invoice_detail {
 
-Money moneyOf(const ds::DataSet* d, const char* name)
-{
-    const ds::Field* f = d->findField(QString::fromLatin1(name));
-    return !f || f->isNull() ? Money() : f->asMoney();
-}
+using ds::moneyOf;
 
 bool flagOf(const ds::DataSet* d, const char* name)
 {

@@ -12,7 +12,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
-#include "purchasing/database/ReceiptTypes.h"
+#include "purchasing/database/PurchasingTypes.h"
 #include "purchasing/receipts/ReceiptRules.h"
 #include "stock/cancellations/SourceDocument.h"
 

@@ -13,17 +13,7 @@
 
 namespace pv {
 
-namespace note_invoice {
-
-Money moneyOf(const ds::DataSet* d, const char* name)
-{
-    const ds::Field* f = d->findField(QLatin1String(name));
-    return f && !f->isNull() ? f->asMoney() : Money();
-}
-
-} // namespace note_invoice
-
-using note_invoice::moneyOf;
+using ds::moneyOf;
 
 TFBOReturFurnizorAviz::TFBOReturFurnizorAviz(QObject* owner) : TFBODoc(owner) {}
 

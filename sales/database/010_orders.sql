@@ -68,16 +68,6 @@ create table _OfertaVanzareXFirma (
     primary key (IdOfertaVanzare, IdFirma)
 );
 
--- The sales category of a product: its payment term, the largest discount
--- a line may get, and whether that allowance is counted over cost.
-alter table _ProdusCategorie add column TermenPlata integer;
-alter table _ProdusCategorie add column ProcDiscountMaxim numeric(9,4);
-alter table _ProdusCategorie add column IsDiscNeg smallint not null default 0;
-
--- One print request per document and kind: a second one is refused by
--- the database, whoever asks.
-create unique index UX_CererePrintare_Doc on _CererePrintare (IdSpatiu, IdDocument, IdTipTran);
-
 -- The older order tables (without the prefix of the current layout).
 create table COMANDACLIENT (
     IdSpatiu integer not null,

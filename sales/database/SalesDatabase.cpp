@@ -1,5 +1,6 @@
 #include "sales/database/SalesDatabase.h"
 
+#include "database/MasterReferences.h"
 #include "database/SubsystemDatabase.h"
 #include "framework/documents/database/DocumentsDatabase.h"
 #include "ledger/database/LedgerDatabase.h"
@@ -46,6 +47,10 @@ void RegisterSalesDatabase()
         initSalesDatabaseResources();
         return pv::database::scriptsFromResources(QStringLiteral(":/database/sales"));
     };
+    // The products of the offers and of the older order lines.
+    side.references = {pv::database::productColumn(QStringLiteral("_ElemOfertaVanzare"), QStringLiteral("IdProdus")),
+                       pv::database::productColumn(QStringLiteral("_ElemOfertaVanzare"), QStringLiteral("IdProdusRabat")),
+                       pv::database::productColumn(QStringLiteral("ELEMCOMANDACLIENT"), QStringLiteral("IdProdus"))};
     side.registerProcedures = registerSalesProcedures;
     side.loadLinkedDemo = loadSalesDemo;
     pv::database::registerSubsystemDatabase(side);

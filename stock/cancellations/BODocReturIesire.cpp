@@ -17,11 +17,7 @@ namespace pv {
 
 namespace {
 
-Money moneyOf(const ds::DataSet* d, const char* name)
-{
-    const ds::Field* f = d->findField(QLatin1String(name));
-    return f && !f->isNull() ? f->asMoney() : Money();
-}
+using ds::moneyOf;
 
 // To the cent, a half to the even cent.
 Money centsHalfEven(Money m)

@@ -48,7 +48,8 @@ void RegisterStockDatabase()
         return pv::database::scriptsFromResources(QStringLiteral(":/database/stock"));
     };
     // The stock image of the own warehouses names products.
-    side.references = {pv::database::productColumn(QStringLiteral("_ElemStocImagine"), QStringLiteral("IdProdus"))};
+    side.references = {pv::database::productColumn(QStringLiteral("_ElemStocImagine"), QStringLiteral("IdProdus")),
+                       pv::database::productColumn(QStringLiteral("_ElemAvizTransfer"), QStringLiteral("IdProdus"))};
     side.registerProcedures = registerStockProcedures;
     side.loadLinkedDemo = loadStockDemo;
     pv::database::registerSubsystemDatabase(side);
