@@ -277,10 +277,21 @@ void fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const pv::db:
             add(quarantine);
     }
     out.flush();
-    con.execute(QStringLiteral("update sv_socAsigurat set eSecD = 1 where IdFG = :fg and IdDeclaratie = :d and "
-                               "exists (select 1 from sv_AsigD D where D.IdFG = sv_socAsigurat.IdFG and "
-                               "D.IdDeclaratie = sv_socAsigurat.IdDeclaratie and D.IdAsigurat = sv_socAsigurat.IdAsigurat)"),
-                key);
+    // The persons with a row in section D are those just written: they are
+    // marked by their keys, not by a search of the declaration's persons
+    // for rows of D (which PostgreSQL, on tables just rewritten, ran as a
+    // scan of every person: about a second for 10,000).
+    QList<int> withD = counter.keys();
+    std::sort(withD.begin(), withD.end());
+    for (qsizetype from = 0; from < withD.size(); from += 500) {
+        QStringList ids;
+        for (qsizetype i = from; i < std::min(from + 500, withD.size()); ++i)
+            ids << QString::number(withD[i]);
+        con.execute(QStringLiteral("update sv_socAsigurat set eSecD = 1 where IdFG = :fg and IdDeclaratie = :d and "
+                                   "IdAsigurat in (%1)")
+                        .arg(ids.join(QLatin1Char(','))),
+                    key);
+    }
 
     // E.2: cases, days, days and amount borne by the health fund, per row.
     QStringList cols{QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdSocSecE")};
