@@ -3,6 +3,8 @@
 // fill from the payroll or an import replaces.
 #include "d112/database/D112Procedures.h"
 
+#include <algorithm>
+
 #include <QCryptographicHash>
 
 #include "database/procedures/Procedures.h"
@@ -117,17 +119,33 @@ QString declarationFingerprint(pv::db::Connection& con, qint64 fg, qint64 decl)
     for (const QString& t : DeclarationTables()) {
         if (t == QLatin1String("sv_Verificari") || t == QLatin1String("sv_soc_M"))
             continue;
-        const auto rs = con.select(QStringLiteral("select * from %1 where IdFG = :fg and IdDeclaratie = :d").arg(t), key);
-        QStringList rows;
-        for (const auto& r : rs.rows) {
-            QStringList cells;
-            for (const QVariant& v : r)
-                cells << (v.isNull() ? QStringLiteral("\\N") : v.toString());
-            rows << cells.join(QLatin1Char('\x1f'));
+        // Each row's text is built as the row is read, and the sorted texts
+        // are hashed one by one: the same bytes as one joined text, without
+        // holding the rows or the joined copy.
+        const auto cursor =
+            con.openCursor(QStringLiteral("select * from %1 where IdFG = :fg and IdDeclaratie = :d").arg(t), key);
+        const int columns = cursor->columnCount();
+        QList<QString> rows;
+        while (cursor->next()) {
+            QString row;
+            for (int i = 0; i < columns; ++i) {
+                if (i > 0)
+                    row += QLatin1Char('\x1f');
+                const QVariant v = cursor->value(i);
+                if (v.isNull())
+                    row += QLatin1String("\\N");
+                else
+                    row += v.toString();
+            }
+            rows.append(std::move(row));
         }
-        rows.sort();
+        std::sort(rows.begin(), rows.end());
         hash.addData(t.toUtf8());
-        hash.addData(rows.join(QLatin1Char('\x1e')).toUtf8());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (i > 0)
+                hash.addData(QByteArrayView("\x1e", 1));
+            hash.addData(rows[i].toUtf8());
+        }
     }
     return QString::fromLatin1(hash.result().toHex());
 }

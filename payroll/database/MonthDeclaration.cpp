@@ -150,7 +150,7 @@ int healthIndemnityRow(const QString& code)
 // employee's last certificate. The employer's E.2 totals follow, and the
 // work accidents' E.3 (C.3 before 2018).
 void fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const pv::db::Params& key,
-                       const QHash<int, int>& insuredOfEmployee)
+                       const QHash<int, int>& insuredOfEmployee, const QList<Annex>& annexes)
 {
     const SalaryParams sp = LoadSalaryParams(con, m.last(), m.idFG);
     const pv::db::Params p = withMonthBounds(key, m);
@@ -173,7 +173,7 @@ void fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const pv::db:
     // settlement pays them.
     WorkDays days(con, m);
     QHash<int, Annex> annexById;
-    for (const Annex& a : LoadAnnexes(con, m))
+    for (const Annex& a : annexes)
         annexById.insert(a.IdContractAditional, a);
     QHash<int, CertificatePay> payOf; // per certificate, its annexes together
     for (const CertificatePay& c : MedicalLeavePay(con, m, 0, annexById, days, sp)) {
@@ -277,10 +277,21 @@ void fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const pv::db:
             add(quarantine);
     }
     out.flush();
-    con.execute(QStringLiteral("update sv_socAsigurat set eSecD = 1 where IdFG = :fg and IdDeclaratie = :d and "
-                               "exists (select 1 from sv_AsigD D where D.IdFG = sv_socAsigurat.IdFG and "
-                               "D.IdDeclaratie = sv_socAsigurat.IdDeclaratie and D.IdAsigurat = sv_socAsigurat.IdAsigurat)"),
-                key);
+    // The persons with a row in section D are those just written: they are
+    // marked by their keys, not by a search of the declaration's persons
+    // for rows of D (which PostgreSQL, on tables just rewritten, ran as a
+    // scan of every person: about a second for 10,000).
+    QList<int> withD = counter.keys();
+    std::sort(withD.begin(), withD.end());
+    for (qsizetype from = 0; from < withD.size(); from += 500) {
+        QStringList ids;
+        for (qsizetype i = from; i < std::min(from + 500, withD.size()); ++i)
+            ids << QString::number(withD[i]);
+        con.execute(QStringLiteral("update sv_socAsigurat set eSecD = 1 where IdFG = :fg and IdDeclaratie = :d and "
+                                   "IdAsigurat in (%1)")
+                        .arg(ids.join(QLatin1Char(','))),
+                    key);
+    }
 
     // E.2: cases, days, days and amount borne by the health fund, per row.
     QStringList cols{QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdSocSecE")};
@@ -588,7 +599,9 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     // (section B declares one row per contract).
     QHash<int, QList<Annex>> contractsOf;
     QHash<int, int> contractOfAnnex;
-    for (const Annex& a : LoadAnnexes(con, m)) {
+    // Read once: the medical certificates below take the same annexes.
+    const QList<Annex> annexes = LoadAnnexes(con, m);
+    for (const Annex& a : annexes) {
         lastAnnex.insert(a.IdAngajat, a);
         if (a.construction)
             inConstruction.insert(a.IdAngajat);
@@ -654,21 +667,24 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     const auto people = con.select(
         QStringLiteral("select L.IdAngajat, P.IdPersoana, P.CNP, P.NumeFamilie, P.Prenume, P.Nume, L.VenitBrut, "
                        "L.BazaContributii, L.CAS, L.CASS, L.Impozit, L.CAM, L.DeducereAcordata, L.IsPensionar, "
-                       "(select sum(T.OreLucrate) from _HR_Pontaj T where T.IdLunaSalariu = L.IdLunaSalariu "
-                       "and T.IdAngajat = L.IdAngajat), "
+                       "T.OreLucrate, "
                        "(select min(C.DeLa) from _HR_AngajatContract C where C.IdAngajat = L.IdAngajat), L.BazaCASS, "
                        "L.Somaj, L.ValoareTichete, L.BazaCalculImpozit, L.VenitScutit, L.ImpozitScutit, "
                        "L.CAS + L.CASDiferenta, L.CASS + L.CASSDiferenta, L.BazaDiferenta, A.MotivExceptie, "
-                       "(select sum(T.OreSomajTehnic) from _HR_Pontaj T where T.IdLunaSalariu = L.IdLunaSalariu "
-                       "and T.IdAngajat = L.IdAngajat), "
-                       "(select count(distinct T.Zi) from _HR_Pontaj T where T.IdLunaSalariu = L.IdLunaSalariu "
-                       "and T.IdAngajat = L.IdAngajat and T.OreSomajTehnic > 0), "
-                       "(select count(distinct T.Zi) from _HR_Pontaj T where T.IdLunaSalariu = L.IdLunaSalariu "
-                       "and T.IdAngajat = L.IdAngajat and T.OreLucrate > 0), "
+                       "T.OreSomajTehnic, T.ZileSomajTehnic, T.ZileLucrate, "
                        "case when L.BazaCAS > 0 then L.BazaCAS else L.BazaContributii end, "
                        "L.CASDiferenta, L.CASSDiferenta "
                        "from _HR_LichidareAngajat L join _HR_Angajat A on A.IdAngajat = L.IdAngajat "
-                       "join _Persoana P on P.IdPersoana = A.IdPersoana where L.IdLunaSalariu = :m "
+                       "join _Persoana P on P.IdPersoana = A.IdPersoana "
+                       // The month's timesheet summed per employee in one
+                       // pass over its covering index, not looked up once
+                       // per employee and figure.
+                       "left join (select IdAngajat, sum(OreLucrate) as OreLucrate, "
+                       "sum(OreSomajTehnic) as OreSomajTehnic, "
+                       "count(distinct case when OreSomajTehnic > 0 then Zi end) as ZileSomajTehnic, "
+                       "count(distinct case when OreLucrate > 0 then Zi end) as ZileLucrate "
+                       "from _HR_Pontaj where IdLunaSalariu = :m group by IdAngajat) T on T.IdAngajat = L.IdAngajat "
+                       "where L.IdLunaSalariu = :m "
                        "order by P.Nume, L.IdAngajat"),
         key);
     Money brut, camBase, cam;
@@ -948,7 +964,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
                                "values (:fg, :d, 1, :n, :cas)"),
                 sd);
     fillCoInsured(con, m, key, insuredOfPerson);
-    fillMedicalLeaves(con, m, key, insuredOfEmployee);
+    fillMedicalLeaves(con, m, key, insuredOfEmployee, annexes);
     fillTaxRedirection(con, m, key, insuredOfEmployee, taxOfEmployee);
 
     pv::db::Params stamp;
