@@ -8,6 +8,7 @@
 // invoice's cancellation reverses 628 and 4426, the cancellation of its
 // return puts them back.
 #include "purchasing/database/PurchaseReturnDatabase.h"
+#include "purchasing/database/PurchaseInvoiceKinds.h"
 #include "purchasing/database/PurchasingTypes.h"
 
 #include "ledger/database/DocumentPosting.h"
@@ -232,7 +233,14 @@ void loadPurchaseReturnDemo(Connection& con)
         {QString(), services, suppliers, QStringLiteral("Valoare"), QStringLiteral("'Servicii ' + NumarDocument")},
         {hasVat, vat, suppliers, QStringLiteral("ValTVA"), QStringLiteral("'TVA deductibila'")}};
     returns_demo::demoTemplate(con, SupplierInvoiceType, QStringLiteral("Factura furnizor"), document, purchase);
-    returns_demo::demoTemplate(con, TipAnulareFacturaFurnizor, QStringLiteral("Anulare factura furnizor"), cancelled, returns_demo::exchanged(purchase));
+    // The cancellation takes back exactly what the invoice's own template
+    // posted: the value on the account of the invoice kind.
+    const PurchaseInvoiceKind* invoiceKind = PurchaseInvoiceKindByType(SupplierInvoiceType);
+    QList<ledger::DemoTemplateLine> invoiced = purchase;
+    if (invoiceKind)
+        invoiced[0].debit = account(con, QString::fromLatin1(invoiceKind->expenseAccount));
+    returns_demo::demoTemplate(con, TipAnulareFacturaFurnizor, QStringLiteral("Anulare factura furnizor"), cancelled,
+                               returns_demo::exchanged(invoiced));
     // A return invoice gives back goods from stock, or, made from a return
     // note, the goods the note sent (408).
     returns_demo::demoTemplate(con, TipReturFacturaFurnizor, QStringLiteral("Retur factura furnizor"), QStringLiteral("_vw_C_Contare_D_ReturFurnizor"),

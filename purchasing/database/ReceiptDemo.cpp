@@ -160,6 +160,8 @@ void loadReceiptDemo(Connection& con)
                                      number(con, QStringLiteral("NumarFactFurnInt")), 47.6});
     const qint64 billedLine = line(con, billed, {product, 10, 4, 19, true});
     invoiceRows(con, billed, 40, 7.6);
+    // A confirmed invoice of the demo is posted, as its screen would.
+    post(con, billed, QStringLiteral("_C_ContareDocInTranFacturaIntrare"));
     const qint64 nir = head(con, {NirType, IncomingCategory, firm, point, QString(), QString(), 24});
     const QString nirNumber = number(con, QStringLiteral("NrPVReceptie"));
     con.execute(QStringLiteral("update _Document set Numar = :n, NumarDocument = :n where IdDocument = :d"),
@@ -235,6 +237,9 @@ void loadReceiptDemo(Connection& con)
     run(con, QStringLiteral("_DoTranDoc"), foreign);
     run(con, QStringLiteral("_DoStocTranIn"), foreign);
     run(con, QStringLiteral("_SaveCreditDocumentIntrare"), foreign, {{QStringLiteral("@Sens"), 1}, {QStringLiteral("@Tip"), QStringLiteral("F")}});
+    // The declaration does not post its invoices: a posting run does; the
+    // demo's has run.
+    post(con, foreign, QStringLiteral("_C_ContareDocInTranFacturaIntrare"));
 }
 
 } // namespace pv::purchasing

@@ -47,10 +47,13 @@ void RegisterSalesDatabase()
         initSalesDatabaseResources();
         return pv::database::scriptsFromResources(QStringLiteral(":/database/sales"));
     };
-    // The products of the offers and of the older order lines.
+    // The products of the offers and of the older order lines; the partners.
     side.references = {pv::database::productColumn(QStringLiteral("_ElemOfertaVanzare"), QStringLiteral("IdProdus")),
                        pv::database::productColumn(QStringLiteral("_ElemOfertaVanzare"), QStringLiteral("IdProdusRabat")),
-                       pv::database::productColumn(QStringLiteral("ELEMCOMANDACLIENT"), QStringLiteral("IdProdus"))};
+                       pv::database::productColumn(QStringLiteral("ELEMCOMANDACLIENT"), QStringLiteral("IdProdus")),
+                       // The clients an offer is for, and the older order's client.
+                       pv::database::partnerColumn(QStringLiteral("_OfertaVanzareXFirma"), QStringLiteral("IdFirma")),
+                       pv::database::partnerColumn(QStringLiteral("COMANDACLIENT"), QStringLiteral("IdClient"))};
     side.registerProcedures = registerSalesProcedures;
     side.loadLinkedDemo = loadSalesDemo;
     pv::database::registerSubsystemDatabase(side);

@@ -49,7 +49,8 @@ void RegisterStockDatabase()
     };
     // The stock image of the own warehouses names products.
     side.references = {pv::database::productColumn(QStringLiteral("_ElemStocImagine"), QStringLiteral("IdProdus")),
-                       pv::database::productColumn(QStringLiteral("_ElemAvizTransfer"), QStringLiteral("IdProdus"))};
+                       pv::database::productColumn(QStringLiteral("_ElemAvizTransfer"), QStringLiteral("IdProdus")),
+                       pv::database::partnerColumn(QStringLiteral("_ElemAvizTransfer"), QStringLiteral("IdFurnizor"))};
     side.registerProcedures = registerStockProcedures;
     side.loadLinkedDemo = loadStockDemo;
     pv::database::registerSubsystemDatabase(side);

@@ -143,6 +143,10 @@ TEST_P(PostingRunTest, StructuredFilterValuesChooseTheCandidatesAndAnythingElseI
     for (const Case& k : cases) {
         f->ClearConditions();
         ASSERT_TRUE(f->AddConditionEntry(QLatin1String(k.field), QLatin1String(k.op), QStringLiteral("x"), k.value));
+        // The ledger demo's month: other subsystems' demo documents, dated
+        // later, are candidates too.
+        ASSERT_TRUE(f->AddConditionEntry(QStringLiteral("Data document"), QStringLiteral(" <= "), QStringLiteral("y"),
+                                         QDate(2025, 3, 31)));
         c->close();
         c->open();
         EXPECT_EQ(numbers(c, "Numar"), k.expected) << k.field << k.op << k.value.toString().toStdString();

@@ -47,6 +47,12 @@ const QStringList NotPartners = {
     QStringLiteral("_facturain.idcomandafurnizor"),   // the supplier order (a document)
     QStringLiteral("_facturaout.idcomandaclient"),    // the client order (a document)
     QStringLiteral("_facturain.idtipfurnizorextern"), // a kind of foreign supplier
+    QStringLiteral("_facturaout.idcontractclient"),   // the client contract (a document)
+    QStringLiteral("_elemcomandafurnizorxelemfactura.idelemcomandafurnizor"), // a supplier order line
+    QStringLiteral("comandaclient.idcomandaclient"),  // the older client order and its lines
+    QStringLiteral("elemcomandaclient.idcomandaclient"),
+    QStringLiteral("elemcomandaclient.idelemcomandaclient"),
+    QStringLiteral("comandaclient.idplclient"),       // the client's work point
 };
 
 // The test's own reading of the schema: the integer columns whose names

@@ -29,8 +29,14 @@ TEST_P(PurchaseCancellationTest, ACancelledSupplierInvoiceLeavesStockAndNotesAsB
     const int bought = buy(10);
     ASSERT_EQ(stock(), QStringList{QStringLiteral("A 10.000")});
     const QMap<QString, Money> afterInvoice = balances();
-    // The invoice's note: 10 x 2.50 of goods, 19% VAT, owed to the supplier.
-    EXPECT_EQ(afterInvoice.value(QStringLiteral("371")) - notesBefore.value(QStringLiteral("371")), Money::fromInt(25));
+    // The invoice's note: 10 x 2.50 on the account its kind's template
+    // names, 19% VAT, owed to the supplier.
+    QStringList valueAccounts;
+    for (auto it = afterInvoice.begin(); it != afterInvoice.end(); ++it)
+        if (it.key() != QLatin1String("442") && it.key() != QLatin1String("401")
+            && it.value() - notesBefore.value(it.key()) == Money::fromInt(25))
+            valueAccounts << it.key();
+    EXPECT_EQ(valueAccounts.size(), 1) << valueAccounts.join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(afterInvoice.value(QStringLiteral("442")) - notesBefore.value(QStringLiteral("442")), Money::fromDouble(4.75));
     EXPECT_EQ(afterInvoice.value(QStringLiteral("401")) - notesBefore.value(QStringLiteral("401")), Money() - Money::fromDouble(29.75));
     // An invoice of the other work point is not offered.

@@ -362,12 +362,14 @@ TEST_P(SupplierReturnTest, AServiceInvoiceReturnTakesNoMoreThanWasBilled)
 TEST_P(SupplierReturnTest, AReturnInvoiceFromANoteCopiesItAndMovesNoStock)
 {
     const int bought = buy(10);
+    // The demo company's receipts leave goods to be invoiced of their own.
+    const Money waiting = balances().value(QStringLiteral("408"));
     auto note = newReturn(QStringLiteral("TFBODocAvizReturFacturaFurnizor"), bought);
     addLine(*note, 4);
     confirm(*note);
     const int noteId = note->CurrentIdDocument();
     const QMap<QString, Money> before = balances();
-    ASSERT_EQ(before.value(QStringLiteral("408")), Money::fromInt(10)) << "the note's goods wait for their invoice";
+    ASSERT_EQ(before.value(QStringLiteral("408")) - waiting, Money::fromInt(10)) << "the note's goods wait for their invoice";
 
     auto newInvoice = [&] {
         auto inv = make<TFBOReturFurnizorAviz>(QStringLiteral("TFBOReturFurnizorAviz"));
@@ -408,7 +410,7 @@ TEST_P(SupplierReturnTest, AReturnInvoiceFromANoteCopiesItAndMovesNoStock)
     confirm(*inv);
     EXPECT_EQ(stock(), QStringList{QStringLiteral("A 6.000")}) << "the goods left with the note";
     const QMap<QString, Money> after = balances();
-    EXPECT_EQ(after.value(QStringLiteral("408")), Money());
+    EXPECT_EQ(after.value(QStringLiteral("408")), waiting);
     EXPECT_EQ(after.value(QStringLiteral("442")) - before.value(QStringLiteral("442")), Money() - Money::fromDouble(1.9));
     EXPECT_EQ(after.value(QStringLiteral("401")) - before.value(QStringLiteral("401")), Money::fromDouble(11.9));
     // Read back, the line names the note's line.

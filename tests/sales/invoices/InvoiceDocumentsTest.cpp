@@ -30,7 +30,11 @@ TEST_P(InvoiceDocumentsTest, AProformaGivesOneInvoiceOnceAndIsNeitherPostedNorHo
     proforma->Master()->fieldByName(QStringLiteral("NumarDocument"))->setAsString(QStringLiteral("typed"));
     proforma->Master()->post();
     proforma->Save();
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT")).toInt(), 0) << "a saved offer holds no stock";
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT where IdDocument = %1")
+                         .arg(proforma->Master()->fieldByName(QStringLiteral("IdDocument"))->asInteger()))
+                  .toInt(),
+              0)
+        << "a saved offer holds no stock";
     {
         Answering ok(MessageButton::Ok);
         EXPECT_THROW(proforma->GenerateInvoices(today().date()), std::exception) << "not confirmed yet";

@@ -118,13 +118,19 @@ TEST_P(InvoiceTest, ConfirmingNumbersInTheSeriesTakesGoodsAtCostPostsAndDebitsTh
     bo->Master()->fieldByName(QStringLiteral("IdSerieFactura"))->setAsInteger(9301);
     bo->Master()->post();
     pick(*bo, InvProduct, 3);
-    EXPECT_EQ(moneyOf(QStringLiteral("select sum(Cant) from _ELEMSTOCREZERVAT")), Money::fromInt(3)) << "the line holds its stock";
+    // The demo company's open order holds stock of its own: count this
+    // invoice's holds.
+    const int invoiceId = bo->Master()->fieldByName(QStringLiteral("IdDocument"))->asInteger();
+    EXPECT_EQ(moneyOf(QStringLiteral("select sum(Cant) from _ELEMSTOCREZERVAT where IdDocument = %1").arg(invoiceId)),
+              Money::fromInt(3))
+        << "the line holds its stock";
     confirm(*bo);
     const int id = bo->CurrentIdDocument();
     EXPECT_EQ(scalar(QStringLiteral("select NumarDocument from _Document where IdDocument = %1").arg(id)).toString(),
               QStringLiteral("FCT00007"));
     EXPECT_EQ(stock(), QStringList{QStringLiteral("9301 7.000")});
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT")).toInt(), 0) << "the hold was used up";
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT where IdDocument = %1").arg(invoiceId)).toInt(), 0)
+        << "the hold was used up";
     // 3 x 10.00 sold, 19% VAT, 3 x 4.00 at cost.
     EXPECT_EQ(balance(QStringLiteral("411")) - clientsBefore, m("35.70"));
     EXPECT_EQ(balance(QStringLiteral("707")) - salesBefore, Money() - m("30"));

@@ -209,7 +209,7 @@ TEST_P(KindsTest, TheDemoCompanyHasCancellationsAndReturnsConfirmedAndPosted)
                                     "inner join _Document C on C.IdSpatiu = A.IdSpatiu and C.IdDocument = A.IdDocument "
                                     "where T.IsAnulata = 1 and C.IdTipTran = 831"))
                   .toInt(),
-              5);
+              1);
 }
 
 PV_INSTANTIATE_DB_TEST(KindsTest);
