@@ -139,6 +139,12 @@ struct DemoTemplateLine {
 // transaction type, with its lines in order of the accounting note type
 // `idTipDocumentContabil`; the head and lines name the document's partner
 // when `partners`. Returns the template's id.
+// The demo chart's postable account for `symbol` (the account itself, or
+// its first analytic when it has analytics), quoted as a template's text.
+QString DemoPostableAccount(pv::db::Connection& con, const QString& symbol);
+// The accounting note type "Facturi" of the demo's invoice templates, made
+// when missing.
+int DemoInvoiceNoteType(pv::db::Connection& con);
 int WriteDemoTemplate(pv::db::Connection& con, int idTipTran, const QString& name, int idTipDocumentContabil,
                       const QList<DemoTemplateLine>& lines,
                       const QString& view = QStringLiteral("_vw_C_Contare_D_Document"), bool partners = true);

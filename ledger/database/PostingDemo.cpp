@@ -60,6 +60,27 @@ QByteArray postable(Connection& con, const char* symbol)
 
 } // namespace
 
+QString DemoPostableAccount(Connection& con, const QString& symbol)
+{
+    const QVariant leaf = con.scalar(QStringLiteral("select min(Symbol) from _C_Account where coalesce(HasAnalitics, 0) = 0 "
+                                                    "and (Symbol = :s or Symbol like :p)"),
+                                     db::params({{QStringLiteral("s"), symbol}, {QStringLiteral("p"), QString(symbol + QStringLiteral(".%"))}}));
+    return QLatin1Char('\'') + (leaf.isNull() ? symbol : leaf.toString()) + QLatin1Char('\'');
+}
+
+int DemoInvoiceNoteType(Connection& con)
+{
+    const QVariant id = con.scalar(QStringLiteral("select min(IdTipDocumentContabil) from _C_TipDocumentContabil "
+                                                  "where Denumire = 'Facturi'"));
+    if (!id.isNull())
+        return id.toInt();
+    const int next = int(NextCounterId(con, QStringLiteral("TipDocumentContabil")));
+    con.execute(QStringLiteral("insert into _C_TipDocumentContabil (IdTipDocumentContabil, TipDoc, Denumire, IsActiv) "
+                               "values (:id, 'D', 'Facturi', 1)"),
+                db::params({{QStringLiteral("id"), next}}));
+    return next;
+}
+
 int WriteDemoTemplate(Connection& con, int idTipTran, const QString& name, int idTipDocumentContabil,
                       const QList<DemoTemplateLine>& lines, const QString& view, bool partners)
 {

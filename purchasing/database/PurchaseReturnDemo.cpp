@@ -22,27 +22,6 @@ using pv::db::params;
 
 namespace returns_demo {
 
-QString account(Connection& con, const QString& symbol)
-{
-    const QVariant leaf = con.scalar(QStringLiteral("select min(Symbol) from _C_Account where coalesce(HasAnalitics, 0) = 0 "
-                                                    "and (Symbol = :s or Symbol like :p)"),
-                                     params({{QStringLiteral("s"), symbol}, {QStringLiteral("p"), QString(symbol + QStringLiteral(".%"))}}));
-    return QLatin1Char('\'') + (leaf.isNull() ? symbol : leaf.toString()) + QLatin1Char('\'');
-}
-
-int invoicesNoteType(Connection& con)
-{
-    const QVariant id = con.scalar(QStringLiteral("select min(IdTipDocumentContabil) from _C_TipDocumentContabil "
-                                                  "where Denumire = 'Facturi'"));
-    if (!id.isNull())
-        return id.toInt();
-    const int next = int(ledger::NextCounterId(con, QStringLiteral("TipDocumentContabil")));
-    con.execute(QStringLiteral("insert into _C_TipDocumentContabil (IdTipDocumentContabil, TipDoc, Denumire, IsActiv) "
-                               "values (:id, 'D', 'Facturi', 1)"),
-                params({{QStringLiteral("id"), next}}));
-    return next;
-}
-
 // A template of the type over the view, unless the type has one.
 void demoTemplate(Connection& con, int idTipTran, const QString& name, const QString& view,
                   const QList<ledger::DemoTemplateLine>& lines)
@@ -51,7 +30,7 @@ void demoTemplate(Connection& con, int idTipTran, const QString& name, const QSt
                     params({{QStringLiteral("t"), idTipTran}}))
              .isNull())
         return;
-    ledger::WriteDemoTemplate(con, idTipTran, name, invoicesNoteType(con), lines, view);
+    ledger::WriteDemoTemplate(con, idTipTran, name, ledger::DemoInvoiceNoteType(con), lines, view);
 }
 
 QList<ledger::DemoTemplateLine> exchanged(QList<ledger::DemoTemplateLine> lines)
@@ -219,10 +198,9 @@ void loadReturnDemoDocuments(Connection& con, const QVariant& firm, const QVaria
 
 void loadPurchaseReturnDemo(Connection& con)
 {
-    using returns_demo::account;
-    const QString goods = account(con, QStringLiteral("371")), suppliers = account(con, QStringLiteral("401")),
-                  vat = account(con, QStringLiteral("4426")), toInvoice = account(con, QStringLiteral("408")),
-                  services = account(con, QStringLiteral("628"));
+    const QString goods = ledger::DemoPostableAccount(con, QStringLiteral("371")), suppliers = ledger::DemoPostableAccount(con, QStringLiteral("401")),
+                  vat = ledger::DemoPostableAccount(con, QStringLiteral("4426")), toInvoice = ledger::DemoPostableAccount(con, QStringLiteral("408")),
+                  services = ledger::DemoPostableAccount(con, QStringLiteral("628"));
     const QString document = QStringLiteral("_vw_C_Contare_D_Document");
     const QString cancelled = QStringLiteral("_vw_C_Contare_D_AnulareDocument");
     const QString hasVat = QStringLiteral("coalesce(ValTVA, 0) <> 0");
@@ -238,7 +216,7 @@ void loadPurchaseReturnDemo(Connection& con)
     const PurchaseInvoiceKind* invoiceKind = PurchaseInvoiceKindByType(SupplierInvoiceType);
     QList<ledger::DemoTemplateLine> invoiced = purchase;
     if (invoiceKind)
-        invoiced[0].debit = account(con, QString::fromLatin1(invoiceKind->expenseAccount));
+        invoiced[0].debit = ledger::DemoPostableAccount(con, QString::fromLatin1(invoiceKind->expenseAccount));
     returns_demo::demoTemplate(con, TipAnulareFacturaFurnizor, QStringLiteral("Anulare factura furnizor"), cancelled,
                                returns_demo::exchanged(invoiced));
     // A return invoice gives back goods from stock, or, made from a return
@@ -252,7 +230,7 @@ void loadPurchaseReturnDemo(Connection& con)
     returns_demo::demoTemplate(con, TipAvizReturFurnizor, QStringLiteral("Aviz retur furnizor"), document,
                                {{QString(), toInvoice, goods, QStringLiteral("ValCost"), QStringLiteral("'Aviz retur ' + NumarDocument")}});
     returns_demo::demoTemplate(con, TipReturAvizIntrare, QStringLiteral("Retur aviz intrare"), document,
-                               {{QString(), account(con, QStringLiteral("482")), goods, QStringLiteral("ValCost"),
+                               {{QString(), ledger::DemoPostableAccount(con, QStringLiteral("482")), goods, QStringLiteral("ValCost"),
                                  QStringLiteral("'Retur aviz ' + NumarDocument")}});
     returns_demo::demoTemplate(con, ServiceInvoiceType, QStringLiteral("Factura servicii furnizor"), document, service);
     returns_demo::demoTemplate(con, TipReturFacturaServiciiFurnizor, QStringLiteral("Retur factura servicii furnizor"), document,

@@ -25,27 +25,6 @@ struct TemplateLine {
     QString conditie, debit, credit, value, explicatie;
 };
 
-QString postable(Connection& con, const QString& symbol)
-{
-    const QVariant leaf = con.scalar(QStringLiteral("select min(Symbol) from _C_Account where coalesce(HasAnalitics, 0) = 0 "
-                                                    "and (Symbol = :s or Symbol like :p)"),
-                                     params({{QStringLiteral("s"), symbol}, {QStringLiteral("p"), QString(symbol + QStringLiteral(".%"))}}));
-    return QLatin1Char('\'') + (leaf.isNull() ? symbol : leaf.toString()) + QLatin1Char('\'');
-}
-
-int accountingType(Connection& con)
-{
-    const QVariant id = con.scalar(QStringLiteral("select min(IdTipDocumentContabil) from _C_TipDocumentContabil "
-                                                  "where Denumire = 'Facturi'"));
-    if (!id.isNull())
-        return id.toInt();
-    const int next = int(ledger::NextCounterId(con, QStringLiteral("TipDocumentContabil")));
-    con.execute(QStringLiteral("insert into _C_TipDocumentContabil (IdTipDocumentContabil, TipDoc, Denumire, IsActiv) "
-                               "values (:id, 'D', 'Facturi', 1)"),
-                params({{QStringLiteral("id"), next}}));
-    return next;
-}
-
 // A template of the type over the source view, unless the type has one.
 void demoTemplate(Connection& con, int idTipTran, const QString& name, const QString& view, const QList<TemplateLine>& lines)
 {
@@ -56,7 +35,7 @@ void demoTemplate(Connection& con, int idTipTran, const QString& name, const QSt
     QList<ledger::DemoTemplateLine> written;
     for (const TemplateLine& l : lines)
         written.append({l.conditie, l.debit, l.credit, l.value, l.explicatie});
-    ledger::WriteDemoTemplate(con, idTipTran, name, accountingType(con), written, view);
+    ledger::WriteDemoTemplate(con, idTipTran, name, ledger::DemoInvoiceNoteType(con), written, view);
 }
 
 struct Line {
@@ -255,9 +234,9 @@ void loadDemoDocuments(Connection& con)
 void loadCancellationDemo(Connection& con)
 {
     const bool has4111 = !con.scalar(QStringLiteral("select 1 from _C_Account where Symbol = '4111'")).isNull();
-    const QString clienti = postable(con, has4111 ? QStringLiteral("4111") : QStringLiteral("411")),
-                  venituri = postable(con, QStringLiteral("707")), tva = postable(con, QStringLiteral("4427")),
-                  cheltuieli = postable(con, QStringLiteral("607")), marfuri = postable(con, QStringLiteral("371"));
+    const QString clienti = ledger::DemoPostableAccount(con, has4111 ? QStringLiteral("4111") : QStringLiteral("411")),
+                  venituri = ledger::DemoPostableAccount(con, QStringLiteral("707")), tva = ledger::DemoPostableAccount(con, QStringLiteral("4427")),
+                  cheltuieli = ledger::DemoPostableAccount(con, QStringLiteral("607")), marfuri = ledger::DemoPostableAccount(con, QStringLiteral("371"));
     const QString document = QStringLiteral("_vw_C_Contare_D_Document");
     const QString anulare = QStringLiteral("_vw_C_Contare_D_AnulareDocument");
     const QString hasVat = QStringLiteral("coalesce(ValTVA, 0) <> 0");
