@@ -62,7 +62,7 @@ void registerPrimary(Connection& con, qint64 spatiu, qint64 document, const QVar
                         {QStringLiteral("l"), location}}));
 }
 
-struct CopySpec {
+struct CopyPlan {
     int type = 0;
     int category = 0;
     QVariant date;          // null: the source's date
@@ -73,17 +73,17 @@ struct CopySpec {
 
 // An unconfirmed copy of a document of the family (head, invoice rows and
 // lines with their VAT code); returns its id.
-qint64 copyDocument(Connection& con, qint64 spatiu, qint64 source, const CopySpec& spec)
+qint64 copyDocument(Connection& con, qint64 spatiu, qint64 source, const CopyPlan& plan)
 {
     const auto key = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), source}});
     const qint64 id = nextId(con, QStringLiteral("Document"));
     db::Params p = params({{QStringLiteral("s"), spatiu},
                            {QStringLiteral("d"), source},
                            {QStringLiteral("n"), id},
-                           {QStringLiteral("t"), spec.type},
-                           {QStringLiteral("c"), spec.category},
-                           {QStringLiteral("dt"), spec.date},
-                           {QStringLiteral("pf"), spec.proforma}});
+                           {QStringLiteral("t"), plan.type},
+                           {QStringLiteral("c"), plan.category},
+                           {QStringLiteral("dt"), plan.date},
+                           {QStringLiteral("pf"), plan.proforma}});
     const int copied = con.execute(
         QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
                        "IdTipTran, IdValuta, IdPartener, IdPunctLucru, Partener, Descriere, IdOperator, Numar, "
@@ -91,7 +91,7 @@ qint64 copyDocument(Connection& con, qint64 spatiu, qint64 source, const CopySpe
                        "select IdSpatiu, :n, coalesce(:dt, DataDocument), 0, 0, :c, :t, IdValuta, IdPartener, "
                        "IdPunctLucru, Partener, Descriere, IdOperator, %1, %1, ValDocument, Curs, Comentariu, IdGestiune, "
                        "getdate(), 0 from _Document where IdSpatiu = :s and IdDocument = :d")
-            .arg(spec.keepNumber ? QStringLiteral("NumarDocument") : QStringLiteral("null")),
+            .arg(plan.keepNumber ? QStringLiteral("NumarDocument") : QStringLiteral("null")),
         p);
     if (copied != 1)
         throw DbError(QStringLiteral("Documentul %1 nu exista!").arg(source));
@@ -137,7 +137,7 @@ qint64 copyDocument(Connection& con, qint64 spatiu, qint64 source, const CopySpe
     registerPrimary(con, spatiu, id,
                     con.scalar(QStringLiteral("select min(IdLocatie) from _C_DocXDocument where IdSpatiu = :s and IdDocument = :d"),
                                key));
-    if (spec.linkSource)
+    if (plan.linkSource)
         con.execute(QStringLiteral("insert into _DocumentXDocument (IdSpatiu, IdDocument, IdSpatiuChild, IdDocumentChild) "
                                    "values (:s, :d, :s, :n)"),
                     p);
@@ -182,13 +182,13 @@ void generateFromProforma(ProcCall& call)
                    .toInt()
                > 0)
         throw DbError(QStringLiteral("Din aceasta proforma a fost deja generata o factura!"));
-    CopySpec spec;
-    spec.type = TipFacturaClient;
-    spec.category = 701;
-    spec.date = call.in(QStringLiteral("@DataFactura"));
-    spec.proforma = proforma;
-    spec.linkSource = true;
-    const qint64 id = copyDocument(con, spatiu, proforma, spec);
+    CopyPlan plan;
+    plan.type = TipFacturaClient;
+    plan.category = 701;
+    plan.date = call.in(QStringLiteral("@DataFactura"));
+    plan.proforma = proforma;
+    plan.linkSource = true;
+    const qint64 id = copyDocument(con, spatiu, proforma, plan);
     call.setResult(oneRow({{QStringLiteral("IdSpatiu"), spatiu}, {QStringLiteral("IdDocument"), id}}));
 }
 
@@ -198,13 +198,13 @@ void cloneInvoice(ProcCall& call)
     const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
     const qint64 source = call.inInt(QStringLiteral("@IdDocument"));
     const HeadState head = lockHead(con, spatiu, source);
-    CopySpec spec;
-    spec.type = head.type;
-    spec.category = 701;
+    CopyPlan plan;
+    plan.type = head.type;
+    plan.category = 701;
     // A copy is a new invoice: dated today unless a date is given.
     const QVariant date = call.in(QStringLiteral("@DataDocument"));
-    spec.date = date.isNull() || !date.isValid() ? con.scalar(QStringLiteral("select current_date")) : date;
-    const qint64 id = copyDocument(con, spatiu, source, spec);
+    plan.date = date.isNull() || !date.isValid() ? con.scalar(QStringLiteral("select current_date")) : date;
+    const qint64 id = copyDocument(con, spatiu, source, plan);
     call.setOut(QStringLiteral("@IdDocumentNew"), id);
 }
 
@@ -216,11 +216,11 @@ void orderFromInvoice(ProcCall& call)
     const HeadState head = lockHead(con, spatiu, source);
     if (!head.confirmed)
         throw DbError(QStringLiteral("Documentul pentru care incercati sa generati comanda nu este confirmat !"));
-    CopySpec spec;
-    spec.type = TipComandaFactura;
-    spec.category = -350;
-    spec.linkSource = true;
-    const qint64 id = copyDocument(con, spatiu, source, spec);
+    CopyPlan plan;
+    plan.type = TipComandaFactura;
+    plan.category = -350;
+    plan.linkSource = true;
+    const qint64 id = copyDocument(con, spatiu, source, plan);
     call.setResult(oneRow({{QStringLiteral("IdSpatiu"), spatiu}, {QStringLiteral("IdDocument"), id}}));
 }
 

@@ -55,8 +55,8 @@ QString attributes(ds::DataSet* d)
 // and zero fill, "%05d"); a format without one is followed by the number.
 QString formatNumber(const QString& format, qint64 number)
 {
-    static const QRegularExpression spec(QStringLiteral("%(0?)(\\d*)d"));
-    const QRegularExpressionMatch m = spec.match(format);
+    static const QRegularExpression numberFormat(QStringLiteral("%(0?)(\\d*)d"));
+    const QRegularExpressionMatch m = numberFormat.match(format);
     if (!m.hasMatch())
         return format + QString::number(number);
     const int width = m.captured(2).isEmpty() ? 0 : qMin(m.captured(2).toInt(), 30);
