@@ -1,5 +1,6 @@
 #include "app/AllSubsystemDatabases.h"
 
+#include "assets/database/AssetsDatabase.h"
 #include "d112/database/D112Database.h"
 #include "framework/documents/database/DocumentsDatabase.h"
 #include "ledger/database/LedgerDatabase.h"
@@ -22,6 +23,7 @@ void registerAllSubsystemDatabases()
     RegisterStockDatabase();
     RegisterPurchasingDatabase();
     RegisterSalesDatabase();
+    RegisterAssetsDatabase();
     RegisterReportsDatabase();
 }
 

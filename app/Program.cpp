@@ -22,6 +22,7 @@
 #include "stock/StockClasses.h"
 #include "purchasing/PurchasingClasses.h"
 #include "sales/SalesClasses.h"
+#include "assets/AssetsClasses.h"
 #include "shell/admin/AdminClasses.h"
 #include "shell/FBCommon.h"
 #include "shell/FFSplash.h"
@@ -46,6 +47,7 @@ void RegisterStartupClasses()
     RegisterStockClasses();
     RegisterPurchasingClasses();
     RegisterSalesClasses();
+    RegisterAssetsClasses();
     RegisterReportsClasses();
     RegisterShellToolsClasses();
     RegisterShellAdminClasses();

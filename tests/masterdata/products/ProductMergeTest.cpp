@@ -40,6 +40,8 @@ const QStringList NotProducts = {
     QStringLiteral("_prodxcategxier.idcategorieproduse"),
     QStringLiteral("_produscategorie.idproduscategorie"),
     QStringLiteral("_produsxcategorie.idproduscategorie"),
+    QStringLiteral("_mf_fisa.idcategorieproduse"),        // a fixed-asset card's product category
+    QStringLiteral("_mf_fisaistoric.idcategorieproduse"),
 };
 
 // The test's own reading of the schema: the integer columns whose names

@@ -1,0 +1,7 @@
+#include "assets/AssetsClasses.h"
+
+namespace pv::assets {
+
+void RegisterCardsClasses() {}
+
+} // namespace pv::assets

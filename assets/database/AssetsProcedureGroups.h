@@ -1,0 +1,15 @@
+#pragma once
+// The fixed-asset subsystem's procedure groups, one per folder of documents; each
+// registers its procedures and writes its demo documents.
+
+namespace pv::db {
+class Connection;
+}
+
+namespace pv::assets {
+
+// Fixed-asset and inventory-object cards, their depreciation schedules and dictionaries
+void RegisterCardsProcedures();
+void LoadCardsDemo(pv::db::Connection& con);
+
+} // namespace pv::assets
