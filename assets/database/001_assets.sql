@@ -164,3 +164,7 @@ create table _MF_AmortizareReala (
     IdDocumentMF integer,
     primary key (IdSpatiu, IdFisaMF, Data)
 );
+
+-- The group types are elements of their own dictionary.
+insert into _Dictionar (IdDic, Nume) select 1230, 'TIPGRUPAMIJFIX'
+where not exists (select 1 from _Dictionar where Nume = 'TIPGRUPAMIJFIX' or IdDic = 1230);

@@ -548,9 +548,13 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         if (auto* cb = qobject_cast<QComboBox*>(editor)) {
-            if (cb->isEditable())
-                model->setData(index, cb->currentText(), Qt::EditRole);
-            else
+            if (cb->isEditable()) {
+                // A pick list left as it opened writes nothing: its text is the
+                // value's edit text, which a field with a text handler (a
+                // "DA" / "nu" flag) would not read back as the same value.
+                if (cb->currentText() != index.data(EditTextRole).toString())
+                    model->setData(index, cb->currentText(), Qt::EditRole);
+            } else
                 model->setData(index, cb->currentData(), Qt::EditRole);
             return;
         }
