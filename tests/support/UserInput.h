@@ -117,4 +117,38 @@ inline bool TypeInCell(pv::wdg::DBGrid* grid, int row, const char* field, const 
     return true;
 }
 
+// Starts editing the cell of `field` on `row` of `grid`, a drop-down (a
+// lookup column), opens it, picks the first item that starts with `text`
+// and presses Enter.
+inline bool PickInCell(pv::wdg::DBGrid* grid, int row, const char* field, const QString& text)
+{
+    const int column = grid->columns().indexOf(QString::fromLatin1(field));
+    EXPECT_GE(column, 0) << field;
+    if (column < 0)
+        return false;
+    const QModelIndex cell = grid->model()->index(row, column);
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    QComboBox* editor = nullptr;
+    for (QComboBox* e : grid->viewport()->findChildren<QComboBox*>())
+        if (e->isVisible())
+            editor = e;
+    EXPECT_NE(editor, nullptr) << field << " opened no drop-down";
+    if (!editor)
+        return false;
+    editor->showPopup();
+    const int at = editor->findText(text, Qt::MatchStartsWith);
+    EXPECT_GE(at, 0) << field << " offers no " << text.toStdString();
+    if (at < 0) {
+        editor->hidePopup();
+        return false;
+    }
+    QAbstractItemView* list = editor->view();
+    list->setCurrentIndex(list->model()->index(at, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    return true;
+}
+
 } // namespace pv::test
