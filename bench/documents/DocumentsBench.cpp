@@ -13,6 +13,7 @@
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/ProgramCounters.h"
 #include "bench/support/StockBenchData.h"
 
 #include "bench/support/ProgramBench.h"
@@ -52,21 +53,7 @@ struct Target {
 std::vector<std::unique_ptr<Target>> targets;
 
 // The business objects reach the target's connection as the program's.
-void useConnection(Target& t)
-{
-    CounterService counters;
-    Connection* con = t.con.get();
-    counters.connection = [con] { return con; };
-    counters.nextId = [con](const QString& name) { return int(pv::bench::nextCounterId(*con, name)); };
-    counters.nextDocNumber = [con](const QString& name) {
-        Params p;
-        p.set(QStringLiteral("@Nume"), name);
-        p.set(QStringLiteral("@NextId"), QVariant());
-        con->callProcedure(QStringLiteral("_GetNextNrDoc"), p);
-        return p.byName(QStringLiteral("@NextId")).value.toInt();
-    };
-    RegisterCounterService(&targets, counters);
-}
+void useConnection(Target& t) { pv::bench::UseConnectionAsProgram(&targets, *t.con); }
 
 std::unique_ptr<TFBODocOut> makeOut()
 {
@@ -87,27 +74,8 @@ void fill(Target& t)
     // adding 2,000 lines through the picker re-reads the stock list after
     // each line, which is the user's pace, not what is measured here.
     useConnection(t);
-    t.idDocument = int(pv::bench::nextCounterId(con, QStringLiteral("Document")));
-    TransactionScope tran(con);
-    con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, "
-                               "IdCategTran, IdTipTran) values (1, :d, :dt, 0, 0, 350, 351)"),
-        params(
-            {{QStringLiteral("d"), t.idDocument}, {QStringLiteral("dt"), QDateTime(QDate(2026, 3, 10), QTime(0, 0))}}));
-    const QDateTime bbd(QDate(2027, 1, 31), QTime(0, 0));
-    for (int p = 1; p <= Lines; ++p) {
-        const qint64 line = pv::bench::nextCounterId(con, QStringLiteral("ElemDocument"));
-        con.execute(
-            QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, "
-                           "Cant, PretDoc, PretFaraDisc, PretCuDisc, Lot, BBD, IdGestiune) "
-                           "values (1, :l, :d, :p, 1, 1, 5, 5, 5, 'L0', :b, 1)"),
-            params({{QStringLiteral("l"), line}, {QStringLiteral("d"), t.idDocument}, {QStringLiteral("p"), p},
-                {QStringLiteral("b"), bbd}}));
-        con.execute(QStringLiteral("insert into _ELEMSTOCREZERVAT (IDSPATIU, IDELEMDocument, IdDocument, IdElemTran, "
-                                   "Cant, SessionId, MARKEDFD) values (1, :l, :d, :s, 1, :ses, 0)"),
-            params({{QStringLiteral("l"), line}, {QStringLiteral("d"), t.idDocument}, {QStringLiteral("s"), -p},
-                {QStringLiteral("ses"), con.sessionId()}}));
-    }
-    tran.commit();
+    t.idDocument = pv::bench::writeReservedDocument(con, 351, 350, Lines, 0, QStringLiteral("L0"),
+                                                    QDateTime(QDate(2027, 1, 31), QTime(0, 0)));
 }
 
 void openDocument(benchmark::State& state, Target* t)

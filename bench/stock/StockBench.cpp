@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/ProgramBench.h"
+#include "bench/support/ProgramCounters.h"
 #include "bench/support/StockBenchData.h"
 
 #include <QDate>
@@ -52,21 +53,7 @@ struct Target {
 
 std::vector<std::unique_ptr<Target>> targets;
 
-void useConnection(Target& t)
-{
-    CounterService counters;
-    Connection* con = t.con.get();
-    counters.connection = [con] { return con; };
-    counters.nextId = [con](const QString& name) { return int(pv::bench::nextCounterId(*con, name)); };
-    counters.nextDocNumber = [con](const QString& name) {
-        Params p;
-        p.set(QStringLiteral("@Nume"), name);
-        p.set(QStringLiteral("@NextId"), QVariant());
-        con->callProcedure(QStringLiteral("_GetNextNrDoc"), p);
-        return p.byName(QStringLiteral("@NextId")).value.toInt();
-    };
-    RegisterCounterService(&targets, counters);
-}
+void useConnection(Target& t) { pv::bench::UseConnectionAsProgram(&targets, *t.con); }
 
 std::unique_ptr<TFBODocBonConsum> makeVoucher()
 {
@@ -97,28 +84,12 @@ void fill(Target& t)
     // The stored voucher: 2,000 lines, each holding 1 of its own entry (lot
     // L1 of every product), the head's cost centre, unconfirmed.
     useConnection(t);
-    t.voucher = int(pv::bench::nextCounterId(con, QStringLiteral("Document")));
+    t.voucher = pv::bench::writeReservedDocument(con, VoucherType, 701, Lines, Products, QStringLiteral("L1"), bbd);
     TransactionScope tran(con);
-    const Params head = params({{QStringLiteral("d"), t.voucher}, {QStringLiteral("t"), VoucherType},
-        {QStringLiteral("dt"), QDateTime(QDate(2026, 3, 10), QTime(0, 0))}});
-    con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, "
-                               "IdCategTran, IdTipTran) values (1, :d, :dt, 0, 0, 701, :t)"),
-        head);
+    const Params head = params({{QStringLiteral("d"), t.voucher}});
     con.execute(QStringLiteral("insert into _BonConsum (IdSpatiu, IdDocument) values (1, :d)"), head);
     con.execute(QStringLiteral("insert into _DocumentXCentruCost (IdSpatiu, IdDocument, IdCentruCost1) values (1, :d, 1)"),
         head);
-    for (int p = 1; p <= Lines; ++p) {
-        const qint64 line = pv::bench::nextCounterId(con, QStringLiteral("ElemDocument"));
-        const Params l = params({{QStringLiteral("l"), line}, {QStringLiteral("d"), t.voucher}, {QStringLiteral("p"), p},
-            {QStringLiteral("b"), bbd}, {QStringLiteral("s"), -(Products + p)}, {QStringLiteral("ses"), con.sessionId()}});
-        con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, "
-                                   "Cant, PretDoc, PretFaraDisc, PretCuDisc, Lot, BBD, IdGestiune) "
-                                   "values (1, :l, :d, :p, 1, 1, 5, 5, 5, 'L1', :b, 1)"),
-            l);
-        con.execute(QStringLiteral("insert into _ELEMSTOCREZERVAT (IDSPATIU, IDELEMDocument, IdDocument, IdElemTran, "
-                                   "Cant, SessionId, MARKEDFD) values (1, :l, :d, :s, 1, :ses, 0)"),
-            l);
-    }
     tran.commit();
 }
 

@@ -45,6 +45,32 @@ void fillProductsAndEntries(Connection& con, int products, int rows, const QDate
     tran.commit();
 }
 
+int writeReservedDocument(Connection& con, int idTipTran, int idCategTran, int lines, int firstEntry, const QString& lot,
+                          const QDateTime& bbd)
+{
+    const int document = int(nextCounterId(con, QStringLiteral("Document")));
+    TransactionScope tran(con);
+    con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, "
+                               "IdCategTran, IdTipTran) values (1, :d, :dt, 0, 0, :c, :t)"),
+        params({{QStringLiteral("d"), document}, {QStringLiteral("dt"), QDateTime(QDate(2026, 3, 10), QTime(0, 0))},
+            {QStringLiteral("c"), idCategTran}, {QStringLiteral("t"), idTipTran}}));
+    for (int p = 1; p <= lines; ++p) {
+        const qint64 line = nextCounterId(con, QStringLiteral("ElemDocument"));
+        const Params l = params({{QStringLiteral("l"), line}, {QStringLiteral("d"), document}, {QStringLiteral("p"), p},
+            {QStringLiteral("b"), bbd}, {QStringLiteral("lot"), lot}, {QStringLiteral("s"), -(firstEntry + p)},
+            {QStringLiteral("ses"), con.sessionId()}});
+        con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, "
+                                   "Cant, PretDoc, PretFaraDisc, PretCuDisc, Lot, BBD, IdGestiune) "
+                                   "values (1, :l, :d, :p, 1, 1, 5, 5, 5, :lot, :b, 1)"),
+            l);
+        con.execute(QStringLiteral("insert into _ELEMSTOCREZERVAT (IDSPATIU, IDELEMDocument, IdDocument, IdElemTran, "
+                                   "Cant, SessionId, MARKEDFD) values (1, :l, :d, :s, 1, :ses, 0)"),
+            l);
+    }
+    tran.commit();
+    return document;
+}
+
 qint64 readEntriesRaw(Connection& con)
 {
     return rawRead(con, QStringLiteral("select ET.IdElemTran, ET.IdGestiune, ET.IdProdus, P.Nume, P.CodProdus, ET.Lot, "

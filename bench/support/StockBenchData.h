@@ -23,6 +23,14 @@ void fillProductsAndEntries(pv::db::Connection& con, int products, int rows, con
 // The product's name as fillProductsAndEntries writes it.
 QString benchProductName(int product);
 
+// A stored, unconfirmed outgoing document in location 1 (type `idTipTran`,
+// category `idCategTran`, dated 2026-03-10) of `lines` lines, line p of
+// product p, 1 unit at 5 from its own entry -(firstEntry + p) (batch `lot`,
+// best-before `bbd`), each line holding its unit by a reservation of this
+// session; in one transaction. Answers the document's id.
+int writeReservedDocument(pv::db::Connection& con, int idTipTran, int idCategTran, int lines, int firstEntry,
+                          const QString& lot, const QDateTime& bbd);
+
 // The raw floor of a stock list: every entry on hand with its product, in
 // the list's order; answers the rows read.
 qint64 readEntriesRaw(pv::db::Connection& con);

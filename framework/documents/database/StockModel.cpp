@@ -157,8 +157,11 @@ Money reservedForPick(Connection& con, qint64 spatiu, qint64 entry, qint64 docum
                                      {QStringLiteral("d"), document}})));
 }
 
-// The document's transaction row, made on its first element.
-qint64 findOrMakeTransaction(Connection& con, qint64 spatiu, qint64 document)
+// The document's transaction row in an own location, made on its first
+// element there. The document itself is kept in `headSpatiu`: a transfer
+// to another own location makes a row of the same document there for the
+// entries it brings in (document ids are unique across locations).
+qint64 findOrMakeTransaction(Connection& con, qint64 spatiu, qint64 document, qint64 headSpatiu)
 {
     const db::Params key = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}});
     const QVariant found = con.scalar(QStringLiteral("select IdTran from _Tranzactie where IdSpatiu = :s and IdDocument = :d"), key);
@@ -167,9 +170,10 @@ qint64 findOrMakeTransaction(Connection& con, qint64 spatiu, qint64 document)
     const qint64 id = takeIds(con, QStringLiteral("Tranzactie"), 1);
     db::Params p = key;
     p.set(QStringLiteral("id"), id);
+    p.set(QStringLiteral("h"), headSpatiu);
     con.execute(QStringLiteral("insert into _Tranzactie (IdSpatiu, IdTran, IdDocument, IdTipTran, Data) "
                                "select :s, :id, :d, IdTipTran, coalesce(DataDocument, getdate()) from _Document "
-                               "where IdSpatiu = :s and IdDocument = :d"),
+                               "where IdSpatiu = :h and IdDocument = :d"),
                 p);
     return id;
 }
@@ -177,10 +181,12 @@ qint64 findOrMakeTransaction(Connection& con, qint64 spatiu, qint64 document)
 qint64 transactionOf(Connection& con, qint64 spatiu, qint64 document)
 {
     MoveScope* scope = MoveScope::current;
-    if (!scope || &scope->con != &con || scope->spatiu != spatiu || scope->document != document)
-        return findOrMakeTransaction(con, spatiu, document);
+    if (!scope || &scope->con != &con || scope->document != document)
+        return findOrMakeTransaction(con, spatiu, document, spatiu);
+    if (scope->spatiu != spatiu)
+        return findOrMakeTransaction(con, spatiu, document, scope->spatiu);
     if (scope->tran == 0)
-        scope->tran = findOrMakeTransaction(con, spatiu, document);
+        scope->tran = findOrMakeTransaction(con, spatiu, document, spatiu);
     return scope->tran;
 }
 
@@ -1045,10 +1051,43 @@ void doStocTranOut(ProcCall& call, const StockRules& rules)
     out.finish();
 }
 
+// The own location a transfer line's goods go to: the document's own when
+// the line names none (or 0), else the one it names, which must be an own
+// location.
+qint64 destinationOf(Connection& con, qint64 spatiu, const QVariant& named)
+{
+    if (named.isNull() || named.toLongLong() == 0 || named.toLongLong() == spatiu)
+        return spatiu;
+    if (con.scalar(QStringLiteral("select count(*) from _PunctLucruPropriu where IdSpatiu = :l"),
+                   params({{QStringLiteral("l"), named}}))
+            .toInt() == 0)
+        throw DbError(QStringLiteral("Locatia noua %1 nu este o locatie proprie!").arg(named.toString()));
+    return named.toLongLong();
+}
+
+// The own locations other than its own where a document's transfer lines
+// brought goods in (their _ElemPV rows name them).
+QList<qint64> otherDestinations(Connection& con, qint64 spatiu, qint64 document)
+{
+    QList<qint64> out;
+    for (const auto& r : con.select(QStringLiteral("select distinct PV.IdLocatieNou from _ElemPV PV "
+                                                   "inner join _ElemDocument ED on ED.IdSpatiu = PV.IdSpatiu "
+                                                   "and ED.IdElemDocument = PV.IdElemDocument "
+                                                   "where ED.IdSpatiu = :s and ED.IdDocument = :d "
+                                                   "and PV.IdLocatieNou is not null and PV.IdLocatieNou <> 0 "
+                                                   "and PV.IdLocatieNou <> :s"),
+                                    params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}}))
+                             .rows)
+        out << r[0].toLongLong();
+    return out;
+}
+
 // _DoStocTransfer: each stock line takes its quantity as an outgoing line
 // does and puts it, entry by entry and at the same cost, into new entries
 // that differ by what its _ElemPV row names: another location, cell, shelf
-// (or responsible person), batch, best-before date or product.
+// (or responsible person), batch, best-before date or product, and another
+// own location (IdLocatieNou), where the new entries are kept under that
+// location's key with a transaction row of the document there.
 void doStocTransfer(ProcCall& call)
 {
     Connection& con = call.connection();
@@ -1059,9 +1098,11 @@ void doStocTransfer(ProcCall& call)
     purgeDeadReservations(con);
     for (const Line& line : stockLines(con, spatiu, document)) {
         const db::ResultSet pv = con.select(QStringLiteral("select IdGestiuneNou, IdCelulaNoua, IdRaftNou, LotNou, BBDNou, "
-                                                           "IdProdusNou from _ElemPV where IdSpatiu = :s and IdElemDocument = :l"),
+                                                           "IdProdusNou, IdLocatieNou from _ElemPV where IdSpatiu = :s "
+                                                           "and IdElemDocument = :l"),
                                             params({{QStringLiteral("s"), spatiu}, {QStringLiteral("l"), line.id}}));
-        const QVector<QVariant> to = pv.isEmpty() ? QVector<QVariant>(6) : pv.rows[0];
+        const QVector<QVariant> to = pv.isEmpty() ? QVector<QVariant>(7) : pv.rows[0];
+        const qint64 where = destinationOf(con, spatiu, to[6]);
         const Money pmp = weighted(con, spatiu, line.produs, line.gestiune).average();
         const QList<Take> takes = takeForLine(con, spatiu, document, line, DefaultRules);
         writeLineCosts(con, spatiu, line, pmp, takes);
@@ -1071,7 +1112,9 @@ void doStocTransfer(ProcCall& call)
             in.line = line.id;
             in.produs = to[5].isNull() ? t.entry.produs : to[5];
             in.gestiune = to[0].isNull() ? t.entry.gestiune : to[0];
-            in.celula = to[1].isNull() ? t.entry.celula : to[1];
+            // A cell is a place of one own location: in another one the
+            // goods stand where the line says, else in none yet.
+            in.celula = !to[1].isNull() ? to[1] : where == spatiu ? t.entry.celula : QVariant();
             in.raft = to[2].isNull() ? t.entry.raft : to[2];
             in.lot = to[3].isNull() ? t.entry.lot : to[3];
             in.bbd = to[4].isNull() ? t.entry.bbd : to[4];
@@ -1079,7 +1122,7 @@ void doStocTransfer(ProcCall& call)
             in.quantity = t.quantity;
             in.cost = t.entry.cost;
             in.prim = t.entry.prim;
-            writeElement(con, spatiu, in);
+            writeElement(con, where, in);
         }
     }
 }
@@ -1302,8 +1345,7 @@ void stockList(ProcCall& call, const StockRules& rules)
     if (name == QLatin1String("%"))
         name.clear();
     const bool modif = call.inInt(QStringLiteral("@IsModif"), 0) == 1;
-    db::Params p = params({{QStringLiteral("n"), name},
-                           {QStringLiteral("doc"), modif ? call.inInt(QStringLiteral("@IdDocument")) : qint64(0)}});
+    db::Params p = params({{QStringLiteral("doc"), modif ? call.inInt(QStringLiteral("@IdDocument")) : qint64(0)}});
     QString where;
     if (!call.isNull(QStringLiteral("@IdGestiune"))) {
         where += QStringLiteral(" and ET.IdGestiune = :g");
@@ -1311,10 +1353,19 @@ void stockList(ProcCall& call, const StockRules& rules)
     }
     // A name narrows the entries to its products first: they are reached by
     // the product index instead of every entry being joined to its product.
-    if (!name.isEmpty())
-        where += QStringLiteral(" and ET.IdProdus in (select PN.IdProdus from _Produs PN "
-                                "where upper(PN.Nume) like '%' || upper(:n) || '%')");
-    if (modif && !call.isNull(QStringLiteral("@IdProdus"))) {
+    // SQLite's like ignores the case of ASCII letters and leaves the others
+    // as they are, which is what its upper does: comparing without upper
+    // finds the same products at a third of the cost.
+    if (!name.isEmpty()) {
+        where += con.engine() == db::Engine::SQLite
+                     ? QStringLiteral(" and ET.IdProdus in (select PN.IdProdus from _Produs PN "
+                                      "where PN.Nume like '%' || :n || '%')")
+                     : QStringLiteral(" and ET.IdProdus in (select PN.IdProdus from _Produs PN "
+                                      "where upper(PN.Nume) like '%' || upper(:n) || '%')");
+        p.set(QStringLiteral("n"), name);
+    }
+    const bool oneProduct = modif && !call.isNull(QStringLiteral("@IdProdus"));
+    if (oneProduct) {
         where += QStringLiteral(" and ET.IdProdus = :p");
         p.set(QStringLiteral("p"), call.inInt(QStringLiteral("@IdProdus")));
     }
@@ -1324,26 +1375,42 @@ void stockList(ProcCall& call, const StockRules& rules)
         p.set(QStringLiteral("limit"), QDateTime(day.addDays(rules.minDaysToExpiry), QTime(0, 0)));
     }
     const QString order = rules.choice == BatchChoice::EarliestExpiry
-                              ? QStringLiteral("P.Nume, ET.IdGestiune, case when ET.BBD is null then 1 else 0 end, ET.BBD, "
-                                               "ET.IdElemTran")
-                              : QStringLiteral("P.Nume, ET.IdGestiune, ET.IdElemTran");
+                              ? QStringLiteral("Produs, IdGestiune, case when BBD is null then 1 else 0 end, BBD, "
+                                               "IdElemTranOrig")
+                              : QStringLiteral("Produs, IdGestiune, IdElemTranOrig");
+    // What reservations hold of each entry listed. A narrowed list (a name,
+    // one product) reads it per entry through the reservations' entry index;
+    // the whole list sums the reservations once and joins them (reading
+    // every reservation for each of a few entries, or probing the index for
+    // each of a hundred thousand, costs more).
+    const QString heldWhere = QStringLiteral("not (R.IdDocument = :doc and R.MARKEDFD = 1)");
+    const bool narrowed = !name.isEmpty() || oneProduct;
+    const QString held = narrowed ? QStringLiteral("coalesce((select sum(R.Cant) from _ELEMSTOCREZERVAT R "
+                                                   "where R.IDSPATIU = ET.IdSpatiu and R.IdElemTran = ET.IdElemTran and ")
+                                        + heldWhere + QStringLiteral("), 0)")
+                                  : QStringLiteral("coalesce(R.Rezervat, 0)");
+    const QString heldJoin = narrowed ? QString()
+                                      : QStringLiteral("left join (select R.IDSPATIU, R.IdElemTran, sum(R.Cant) as Rezervat "
+                                                       "from _ELEMSTOCREZERVAT R where ")
+                                            + heldWhere
+                                            + QStringLiteral(" group by R.IDSPATIU, R.IdElemTran) R "
+                                                             "on R.IDSPATIU = ET.IdSpatiu and R.IdElemTran = ET.IdElemTran ");
     call.resultFromQuery(
-        QStringLiteral("select ET.IdElemTran as IdElemTranOrig, ET.IdSpatiu, ET.IdGestiune, G.Nume as Gestiune, ET.IdProdus, "
+        QStringLiteral("select IdElemTranOrig, IdSpatiu, IdGestiune, Gestiune, IdProdus, Produs, Cod, Lot, BBD, IdCelula, "
+                       "Celula, IdRaft, Stoc, Rezervat, Stoc - Rezervat as Disponibil, Stoc - Rezervat as CantUV, Cost, "
+                       "DataDocument, PretVanzare, PretAmanunt, PretRidicata from ("
+                       "select ET.IdElemTran as IdElemTranOrig, ET.IdSpatiu, ET.IdGestiune, G.Nume as Gestiune, ET.IdProdus, "
                        "P.Nume as Produs, P.CodProdus as Cod, ET.Lot, ET.BBD, ET.IdCelula, C.NumeAlfa as Celula, ET.IdRaft, "
-                       "ES.CantUV as Stoc, coalesce(R.Rezervat, 0) as Rezervat, "
-                       "ES.CantUV - coalesce(R.Rezervat, 0) as Disponibil, ES.CantUV - coalesce(R.Rezervat, 0) as CantUV, "
-                       "ET.Cost, ET.Data as DataDocument, P.PretVanzare, P.PretAmanuntMax as PretAmanunt, P.PretRidicata "
-                       "from _ElemTranzactie ET "
-                       "inner join _ElemStoc ES on ES.IdSpatiu = ET.IdSpatiu and ES.IdElemTran = ET.IdElemTran "
-                       "inner join _Produs P on P.IdProdus = ET.IdProdus "
-                       "left join _Gestiune G on G.IdGestiune = ET.IdGestiune "
-                       "left join _Celula C on C.IdSpatiu = ET.IdSpatiu and C.IdCelula = ET.IdCelula "
-                       "left join (select IDSPATIU, IdElemTran, sum(Cant) as Rezervat from _ELEMSTOCREZERVAT "
-                       "where not (IdDocument = :doc and MARKEDFD = 1) group by IDSPATIU, IdElemTran) R "
-                       "on R.IDSPATIU = ET.IdSpatiu and R.IdElemTran = ET.IdElemTran "
-                       "where ES.CantUV > 0 and ES.CantUV - coalesce(R.Rezervat, 0) > 0 "
-                       "and upper(P.Nume) like '%' || upper(:n) || '%'") +
-            where + QStringLiteral(" order by ") + order,
+                       "ES.CantUV as Stoc, ") +
+            held +
+            QStringLiteral(" as Rezervat, ET.Cost, ET.Data as DataDocument, P.PretVanzare, P.PretAmanuntMax as PretAmanunt, "
+                           "P.PretRidicata from _ElemTranzactie ET "
+                           "inner join _ElemStoc ES on ES.IdSpatiu = ET.IdSpatiu and ES.IdElemTran = ET.IdElemTran "
+                           "inner join _Produs P on P.IdProdus = ET.IdProdus "
+                           "left join _Gestiune G on G.IdGestiune = ET.IdGestiune "
+                           "left join _Celula C on C.IdSpatiu = ET.IdSpatiu and C.IdCelula = ET.IdCelula ") +
+            heldJoin + QStringLiteral("where ES.CantUV > 0") + where +
+            QStringLiteral(") L where Stoc - Rezervat > 0 order by ") + order,
         p);
 }
 
@@ -1426,8 +1493,15 @@ void addLineEntry(Connection& con, qint64 spatiu, qint64 document, qint64 line, 
 
 void purgeDeadReservations(Connection& con)
 {
+    // The distinct sessions by a walk of the session index, one step per
+    // session (a plain distinct reads every reservation, and this runs
+    // before every list and every reservation).
     const db::ResultSet sessions =
-        con.select(QStringLiteral("select distinct SessionId from _ELEMSTOCREZERVAT where SessionId is not null"));
+        con.select(QStringLiteral("with recursive S (SessionId) as ("
+                                  "select min(SessionId) from _ELEMSTOCREZERVAT where SessionId is not null "
+                                  "union all select (select min(R.SessionId) from _ELEMSTOCREZERVAT R "
+                                  "where R.SessionId > S.SessionId) from S where S.SessionId is not null) "
+                                  "select SessionId from S where SessionId is not null"));
     for (const auto& row : sessions.rows) {
         const QString session = row[0].toString();
         if (session != con.sessionId() && !con.isSessionAlive(session))
@@ -1472,11 +1546,44 @@ void restoreHold(Connection& con, qint64 spatiu, qint64 line, qint64 entry, Mone
                         {QStringLiteral("e"), entry}, {QStringLiteral("q"), value(quantity)}}));
 }
 
+// The entries a transfer made in another own location go as they came:
+// nothing taken from them, nothing held of them, else the document stays
+// confirmed.
+void reverseEntriesElsewhere(Connection& con, qint64 spatiu, qint64 document)
+{
+    for (const qint64 other : otherDestinations(con, spatiu, document)) {
+        const db::Params key = params({{QStringLiteral("s"), other}, {QStringLiteral("d"), document}});
+        const db::ResultSet elements = con.select(QStringLiteral("select IdElemTran, Sens, CantUV, IdElemTranOrig "
+                                                                 "from _ElemTranzactie where IdSpatiu = :s "
+                                                                 "and IdDocument = :d order by IdElemTran desc"),
+                                                  key);
+        for (const auto& r : elements.rows) {
+            const qint64 entry = r[0].toLongLong();
+            const db::Params ek = params({{QStringLiteral("s"), other}, {QStringLiteral("e"), entry}});
+            if (r[1].toInt() != 1 || r[3].toLongLong() != entry)
+                throw DbError(QStringLiteral("Documentul are in locatia %1 miscari pe care nu le poate deconfirma!")
+                                  .arg(other));
+            const Money onHand = lockEntry(con, other, entry);
+            const int others = con.scalar(QStringLiteral("select count(*) from _ElemTranzactie where IdSpatiu = :s "
+                                                         "and IdElemTranOrig = :e and IdElemTran <> :e"),
+                                          ek)
+                                   .toInt();
+            if (others > 0 || onHand != amount(r[2]) || reservedOf(con, other, entry) > Money())
+                throw DbError(QStringLiteral("Stocul intrat cu acest document a fost consumat; documentul nu se poate "
+                                             "deconfirma!"));
+            con.execute(QStringLiteral("delete from _ElemStoc where IdSpatiu = :s and IdElemTran = :e"), ek);
+            con.execute(QStringLiteral("delete from _ElemTranzactie where IdSpatiu = :s and IdElemTran = :e"), ek);
+        }
+        con.execute(QStringLiteral("delete from _Tranzactie where IdSpatiu = :s and IdDocument = :d"), key);
+    }
+}
+
 } // namespace
 
 void reverseDocumentStock(Connection& con, qint64 spatiu, qint64 document)
 {
     const db::Params key = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}});
+    reverseEntriesElsewhere(con, spatiu, document);
     const db::ResultSet elements = con.select(
         QStringLiteral("select IdElemTran, Sens, CantUV, IdElemTranOrig, IdElemDocument, IdElemTranReturnat, IdProdus, Lot, "
                        "IdElemDocumentRezervat from _ElemTranzactie where IdSpatiu = :s and IdDocument = :d "

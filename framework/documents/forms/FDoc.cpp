@@ -310,6 +310,10 @@ void TFFDoc::acDeconfirmareExecute()
         doc->Unconfirm();
     else
         InvokeOnOtherDocument("Unconfirm");
+    // The document shown is open for editing again: its head and lines
+    // take typing and its confirmation box a click without reopening it.
+    if (InDetailView)
+        ShowDetailView();
 }
 
 void TFFDoc::acStergereExecute()

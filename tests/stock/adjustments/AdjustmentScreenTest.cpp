@@ -22,6 +22,8 @@
 #include "stock/database/AdjustmentKinds.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
+#include "framework/data/DataSetUtils.h"
+#include "shell/ExceptionHook.h"
 
 using namespace pv;
 
@@ -121,6 +123,179 @@ TEST_P(AdjustmentScreenTest, AMinusCorrectionIsPickedConfirmedAndPostedFromItsSc
                                   "where X.IdDocument = %1")
                        .arg(document)),
               QStringList{QStringLiteral("1")});
+}
+
+// The goods on hand of every own location: location, stock location,
+// product, batch, date, cost and quantity (ids left out: an entry made
+// again has a new one).
+QStringList stockOfEveryLocation(db::Connection& con)
+{
+    QStringList out;
+    for (const auto& r : con.select(QStringLiteral("select ET.IdSpatiu, ET.IdGestiune, ET.IdProdus, ET.Lot, ET.BBD, ET.Cost, "
+                                                   "ES.CantUV from _ElemStoc ES inner join _ElemTranzactie ET "
+                                                   "on ET.IdSpatiu = ES.IdSpatiu and ET.IdElemTran = ES.IdElemTran "
+                                                   "where ES.CantUV <> 0"))
+                             .rows)
+        out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                   .arg(r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(),
+                        r[4].toDateTime().date().toString(Qt::ISODate), QString::number(amountOf(r[5]), 'f', 4),
+                        QString::number(amountOf(r[6]), 'f', 3));
+    out.sort();
+    return out;
+}
+std::string shown(const QStringList& rows) { return rows.join(QLatin1Char('\n')).toStdString(); }
+
+// A location change to another own location, worked on its screen: the
+// picked batch leaves the head's location and comes in at the other own
+// location, in the stock location chosen there, at the same cost, batch and
+// date; unconfirming puts both locations back as they were, and is refused
+// once the goods brought in have been used there.
+TEST_P(AdjustmentScreenTest, ALocationChangeMovesGoodsToAnotherOwnLocationAndBack)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _PunctLucruPropriu (IdSpatiu, Nume) values (2, 'Depozit Arad')"));
+    con.execute(QStringLiteral("insert into _Gestiune (IdGestiune, Nume) values (7703, 'Magazie Arad')"));
+    const QStringList before = stockOfEveryLocation(con);
+    QStringList said;
+    ScopedMessageHook messages([&](const MessageRequest& m) {
+        said << m.text;
+        return MessageButton::Yes;
+    });
+
+    auto* f = openScreen<TFFDocPV>(QStringLiteral("acGestiune"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBODocPV*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    // Shown: the lines' grid takes typing.
+    mainForm().show();
+    f->show();
+    f->acNewMasterExecute();
+    f->edDataDocument()->setValue(QDate::currentDate());
+    wdg::DBLookupCombo* location = lookupOf(f, QStringLiteral("Gestiune"));
+    ASSERT_NE(location, nullptr);
+    static_cast<QComboBox*>(location)->showPopup();
+    const int row = location->findText(QStringLiteral("Gestiune materiale"));
+    ASSERT_GE(row, 0);
+    location->view()->setCurrentIndex(location->view()->model()->index(row, 0));
+    QTest::keyClick(location->view(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+
+    // Two units of the first toner batch the picker offers.
+    QString picked;
+    {
+        ScopedModalHook hook([&](QDialog& dialog) {
+            auto* picker = qobject_cast<TFFStocOut*>(&dialog);
+            if (!picker)
+                return int(QDialog::Rejected);
+            pv::test::TypeOver(picker->edProdus(), QStringLiteral("Toner"));
+            ds::DataSet* stock = bo->spStock();
+            if (stock->isEmpty())
+                return int(QDialog::Rejected);
+            auto text = [stock](const char* name) { return stock->fieldByName(QLatin1String(name))->asString(); };
+            picked = QStringLiteral("%1|%2|%3|%4|%5")
+                         .arg(text("IdGestiune"), text("IdProdus"), text("Lot"),
+                              stock->fieldByName(QStringLiteral("BBD"))->value().toDateTime().date().toString(Qt::ISODate),
+                              QString::number(stock->fieldByName(QStringLiteral("Cost"))->asFloat(), 'f', 4));
+            picker->edCant()->setText(QStringLiteral("2"));
+            QTest::mouseClick(picker->btnAdauga(), Qt::LeftButton);
+            return int(QDialog::Rejected);
+        });
+        f->acAddDetailExecute();
+    }
+    ASSERT_FALSE(picked.isEmpty()) << "the picker lists the demo's toner";
+    ASSERT_EQ(bo->Detail()->recordCount(), 1);
+
+    // The new side typed in the lines' grid.
+    wdg::DBGrid* grid = nullptr;
+    for (auto* g : f->findChildren<wdg::DBGrid*>())
+        if (g->columns().indexOf(QStringLiteral("LocatieNoua")) >= 0)
+            grid = g;
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(pv::test::PickInCell(grid, 0, "GestiuneNoua", QStringLiteral("Magazie Arad")));
+    ASSERT_TRUE(pv::test::PickInCell(grid, 0, "LocatieNoua", QStringLiteral("Depozit Arad")));
+    PostIfEditing(*bo->Detail());
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("IdGestiuneNou"))->asInteger(), 7703);
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("IdLocatieNou"))->asInteger(), 2);
+
+    const int document = bo->CurrentIdDocument();
+    auto confirmOnScreen = [&] {
+        f->ActionList1Update();
+        f->chkConfirmat()->click();
+        f->acSalveazaExecute();
+    };
+    auto unconfirmOnScreen = [&] {
+        f->ActionList1Update();
+        EXPECT_TRUE(f->acDeconfirmare()->isEnabled());
+        f->acDeconfirmare()->trigger();
+    };
+    // What the move should leave: the picked batch two units lower at the
+    // head's own location, two units of it at the other one.
+    auto moved = [&](const QStringList& from) {
+        QStringList out;
+        bool taken = false;
+        for (const QString& r : from) {
+            const QString entry = r.section(QLatin1Char('|'), 1, 5);
+            if (!taken && r.startsWith(QStringLiteral("1|")) && entry == picked) {
+                taken = true;
+                const double left = r.section(QLatin1Char('|'), 6, 6).toDouble() - 2;
+                if (left > 0)
+                    out << r.section(QLatin1Char('|'), 0, 5) + QLatin1Char('|') + QString::number(left, 'f', 3);
+            } else {
+                out << r;
+            }
+        }
+        EXPECT_TRUE(taken) << "the picked batch is on hand: " << picked.toStdString();
+        out << QStringLiteral("2|7703|%1|%2|%3|%4|2.000")
+                   .arg(picked.section(QLatin1Char('|'), 1, 1), picked.section(QLatin1Char('|'), 2, 2),
+                        picked.section(QLatin1Char('|'), 3, 3), picked.section(QLatin1Char('|'), 4, 4));
+        out.sort();
+        return out;
+    };
+
+    confirmOnScreen();
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(document)),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(shown(stockOfEveryLocation(con)), shown(moved(before)));
+
+    unconfirmOnScreen();
+    EXPECT_EQ(rows(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(document)),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(shown(stockOfEveryLocation(con)), shown(before));
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from _Tranzactie where IdDocument = %1").arg(document)),
+              QStringList{QStringLiteral("0")});
+
+    // Confirmed again; a minus correction at the other location uses one
+    // of the units brought in: the move can no longer be undone.
+    said.clear();
+    confirmOnScreen();
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+    const QStringList afterMove = moved(before);
+    ASSERT_EQ(shown(stockOfEveryLocation(con)), shown(afterMove));
+    con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                               "IdTipTran) values (2, 9770001, current_date, 0, 1, 701, 826)"));
+    con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, "
+                               "IdGestiune, IsNotStock) values (2, 9770002, 9770001, %1, 1, 1, 7703, 0)")
+                    .arg(picked.section(QLatin1Char('|'), 1, 1)));
+    db::Params used;
+    used.set(QStringLiteral("@IdSpatiu"), 2);
+    used.set(QStringLiteral("@IdDocument"), 9770001);
+    con.callProcedure(QStringLiteral("_DoStocTranOut"), used);
+    const QStringList afterUse = stockOfEveryLocation(con);
+    ASSERT_NE(afterUse, afterMove);
+    said.clear();
+    {
+        // The refusal the screen reports.
+        const ApplicationExceptionHandler previous =
+            SetApplicationExceptionHandler([&said](const ApplicationError& e) { said << e.message; });
+        unconfirmOnScreen();
+        SetApplicationExceptionHandler(previous);
+    }
+    EXPECT_TRUE(said.join(QLatin1Char('\n')).contains(QStringLiteral("Stocul intrat cu acest document a fost consumat")))
+        << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(document)),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(shown(stockOfEveryLocation(con)), shown(afterUse));
 }
 
 TEST_P(AdjustmentScreenTest, EveryKindsScreenOpensFromItsCommandOnItsOwnDocuments)

@@ -331,6 +331,86 @@ TEST_P(ReturnTest, WithInvoiceSeriesTheReturnIsNumberedInTheLocationsSeries)
               QStringList{QStringLiteral("41|RFC00041|97002")});
 }
 
+// With the client-invoice series in use a return whose head has no series
+// (none of the working location's to preselect) is not stored: the first
+// line asks for the series and nothing is written; once the user picks one
+// the return is stored, confirmed and numbered in it.
+TEST_P(ReturnTest, WithInvoiceSeriesAReturnWithoutASeriesIsNotStored)
+{
+    receive();
+    const int sold = invoice(4);
+    QStringList said;
+    ScopedMessageHook hook([&](const MessageRequest& m) {
+        said << m.text;
+        return MessageButton::Yes;
+    });
+    setHeadOffice(pv::test::HeadOffice::No);
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('Serii factura client', '1')"));
+    startProgram();
+    // Only another location has a series.
+    const int location = FBODictionary()->GetCurrentLocation();
+    con.execute(QStringLiteral("insert into _SerieDocument (IdSerieDocument, Seria, DataInceput, IsActiv, FormatNr, IdLocatie, "
+                               "NumarMinim) values (97001, 'ALT', '2020-01-01', 1, '%04d', ")
+                + QString::number(location + 50) + QStringLiteral(", 7)"));
+    con.execute(QStringLiteral("insert into _SerieDocumentXTipDocument (IdSerieDocument, IdTipDocument) values (97001, -1005)"));
+    auto stored = [&] {
+        return scalar(QStringLiteral("select count(*) from _ReturDocument where IdDocumentReturnat = %1").arg(sold)).toInt();
+    };
+
+    auto* f = openScreen<TFFDocReturIesire>(QStringLiteral("acReturFacturaClient"));
+    ASSERT_NE(f, nullptr);
+    f->acNewMaster()->trigger();
+    ASSERT_TRUE(pv::test::Type(f, "dbNumeClient", QStringLiteral("Client anulari")));
+    auto* series = pv::test::Control<QComboBox>(f, "dbSerie");
+    ASSERT_NE(series, nullptr);
+    EXPECT_TRUE(series->currentText().trimmed().isEmpty()) << "no series of the working location to preselect";
+    auto* search = pv::test::Control<QAbstractButton>(f, "BitBtn1");
+    ASSERT_NE(search, nullptr);
+    {
+        ScopedModalHook list([&](QDialog& d) {
+            auto& found = static_cast<TFFShowQuery&>(d);
+            EXPECT_TRUE(found.DBGrid1->dataSource()->dataSet()->locate(QStringLiteral("IdDocument"), sold));
+            return int(QDialog::Accepted);
+        });
+        search->click();
+    }
+    // Adding a line stores the return: refused without a series.
+    auto addTwo = [&] {
+        ScopedModalHook picker([&](QDialog& d) {
+            if (auto* p = qobject_cast<TFFStocOut*>(&d)) {
+                QTest::keyClick(p->edCant(), Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(p->edCant(), QStringLiteral("2"));
+                p->btnAdauga()->click();
+            }
+            return int(QDialog::Rejected);
+        });
+        f->acAddDetail()->trigger();
+    };
+    addTwo();
+    EXPECT_TRUE(said.contains(QStringLiteral("Alegeti o serie de factura!"))) << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(stored(), 0);
+    EXPECT_EQ(stock(), QStringList{QStringLiteral("A 6.000 @2.5000")});
+
+    // The series picked, the line goes in; confirmed, the return is
+    // numbered in that series.
+    said.clear();
+    ASSERT_TRUE(pv::test::Pick(f, "dbSerie", QStringLiteral("ALT")));
+    addTwo();
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(stored(), 1);
+    f->chkConfirmat()->click();
+    f->ActionList1Update();
+    f->findChild<QAction*>(QStringLiteral("acSalveaza"))->trigger();
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select D.NumarDocument, O.IdSerieFactura from _Document D inner join _ReturDocument R "
+                                  "on R.IdSpatiu = D.IdSpatiu and R.IdDocument = D.IdDocument inner join _FacturaOut O "
+                                  "on O.IdSpatiu = D.IdSpatiu and O.IdDocument = D.IdDocument "
+                                  "where R.IdDocumentReturnat = %1 and D.IsConfirmat = 1").arg(sold)),
+              QStringList{QStringLiteral("ALT0007|97001")});
+    EXPECT_EQ(stock(), QStringList{QStringLiteral("A 8.000 @2.5000")});
+}
+
 PV_INSTANTIATE_DB_TEST(ReturnTest);
 
 } // namespace
