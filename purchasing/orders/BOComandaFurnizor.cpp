@@ -208,6 +208,7 @@ void TFBOComandaFurnizor::AddProduct(Money quantity)
         RaiseError(QStringLiteral("Alegeti un produs!"));
     if (Offer) {
         AppendLine(OF(products, "IdProdus")->value(), OF(products, "Produs")->value(), QVariant());
+        Detail()->post();
         return;
     }
     if (quantity <= Money())
