@@ -144,6 +144,14 @@ void TFBOComandaFurnizor::BOManager_MD_OnCheckDetailOrder()
         RaiseError(QStringLiteral("Introduceti un pret pozitiv!"));
 }
 
+// The states are shown "DA" / "nu".
+void TFBOComandaFurnizor::FlagGetText(ds::Field* Sender, QString& Text, bool)
+{
+    Text = Sender->isNull() ? QString() : FlagToText(*Sender);
+}
+
+void TFBOComandaFurnizor::FlagSetText(ds::Field* Sender, QString Text) { TextToFlag(*Sender, Text); }
+
 void TFBOComandaFurnizor::DetailBeforeInsertOrder(ds::DataSet*)
 {
     if (!m_lineGuard)

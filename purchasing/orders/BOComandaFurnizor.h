@@ -88,6 +88,8 @@ public:
     Q_INVOKABLE void DetailIdProdusChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailBeforeInsertOrder(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void DetailBeforeDeleteOrder(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void FlagGetText(pv::ds::Field* Sender, QString& Text, bool DisplayText);
+    Q_INVOKABLE void FlagSetText(pv::ds::Field* Sender, QString Text);
 
 protected:
     void DataModuleCreate() override;

@@ -130,7 +130,7 @@ void TFFComandaFurnizor::ActionList1Update()
     if (m_producer)
         m_producer->setEnabled(open);
     if (DBGrid2())
-        DBGrid2()->setEnabled(true);
+        DBGrid2()->setReadOnly(!open);
 }
 
 void TFFComandaFurnizor::ChooseSupplier()

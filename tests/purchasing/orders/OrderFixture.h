@@ -9,8 +9,10 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
+#include "framework/data/FilterClientDataset.h"
 #include "framework/data/MessageHook.h"
 #include "framework/forms/DataSetViewers.h"
 #include "platform/dataset/DataSet.h"
@@ -75,6 +77,7 @@ protected:
         auto* f = openScreen<TFFComandaFurnizor>(action);
         if (!f)
             return nullptr;
+        f->show();
         f->acNewMasterExecute();
         if (!pickLookup(f, QStringLiteral("IdFurnizor"), supplierName))
             return nullptr;
@@ -119,7 +122,7 @@ protected:
         nameB = s.rows[1][1].toString();
         const db::ResultSet p = programConnection().select(QStringLiteral(
             "select IdProdus from _Produs where IsActiv = 1 and coalesce(IsSistatAchiz, 0) = 0 and coalesce(IsServici, 0) = 0 "
-            "and exists (select 1 from _ProdusXCategorie X where X.IdProdus = _Produs.IdProdus) order by IdProdus limit 2"));
+            "and coalesce(IsMijlocFix, 0) = 0 order by IdProdus limit 2"));
         ASSERT_EQ(p.rowCount(), 2);
         product1 = p.rows[0][0].toInt();
         product2 = p.rows[1][0].toInt();

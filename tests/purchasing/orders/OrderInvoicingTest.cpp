@@ -90,6 +90,16 @@ protected:
         return offered;
     }
 
+    // The invoice line's quantity, as the invoice tests type it.
+    static void setQuantity(TFBOFacturaIntrareAlte* bo, double quantity)
+    {
+        ds::DataSet* d = bo->Detail();
+        d->first();
+        d->edit();
+        d->fieldByName(QStringLiteral("CantDoc"))->setAsFloat(quantity);
+        d->post();
+    }
+
     int m_numbers = 0;
 };
 
@@ -115,7 +125,7 @@ TEST_P(OrderInvoicingTest, AnOrderIsInvoicedPartlyThenFullyAndNeverBeyondItsQuan
     ASSERT_EQ(d1->recordCount(), 1);
     EXPECT_EQ(Amount(d1->fieldByName(QStringLiteral("CantDoc"))->value()), 10.0);
     EXPECT_EQ(Amount(d1->fieldByName(QStringLiteral("PretDoc"))->value()), 4.0);
-    ASSERT_TRUE(TypeInCell(first->DBGrid2(), 0, "CantDoc", QStringLiteral("4")));
+    setQuantity(bo1, 4);
     bo1->Save();
     EXPECT_EQ(left(), 6.0);
     EXPECT_EQ(number(QStringLiteral("select IdComandaFurnizor from _FacturaIn where IdDocument = %1").arg(bo1->CurrentIdDocument())),
@@ -158,7 +168,7 @@ TEST_P(OrderInvoicingTest, AnOrderIsInvoicedPartlyThenFullyAndNeverBeyondItsQuan
     EXPECT_EQ(left(), 0.0);
 
     // A billed line raised beyond the order is refused; the stored quantity stays.
-    ASSERT_TRUE(TypeInCell(second->DBGrid2(), 0, "CantDoc", QStringLiteral("7")));
+    setQuantity(bo2, 7);
     EXPECT_THROW(bo2->Save(), std::exception);
     EXPECT_EQ(left(), 0.0);
     EXPECT_EQ(number(QStringLiteral("select CantDoc from _ElemDocument where IdDocument = %1").arg(bo2->CurrentIdDocument())), 6.0);

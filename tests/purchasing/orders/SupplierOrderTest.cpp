@@ -23,9 +23,13 @@ class SupplierOrderTest : public OrderTest {};
 
 TEST_P(SupplierOrderTest, OrderAndOfferOpenFromTheirCommandsOnTheDemoOrders)
 {
-    ScopedMessageHook quiet([](const MessageRequest&) { return MessageButton::Ok; });
+    QStringList said;
+    ScopedMessageHook quiet([&](const MessageRequest& r) {
+        said << r.text;
+        return MessageButton::Ok;
+    });
     auto* order = openScreen<TFFComandaFurnizor>(QStringLiteral("acComandaFurnizor"));
-    ASSERT_NE(order, nullptr);
+    ASSERT_NE(order, nullptr) << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(order->Order()->Offer);
     auto* offer = openScreen<TFFComandaFurnizor>(QStringLiteral("acOfertaFurnizor"));
     ASSERT_NE(offer, nullptr);
@@ -88,6 +92,7 @@ TEST_P(SupplierOrderTest, AnOrderTypedOnItsScreenIsPricedConfirmedNumberedAndClo
     EXPECT_EQ(stored, QStringList{QStringLiteral("1|1|%1").arg(value.toDouble())}) << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(o->IsOpen());
     EXPECT_FALSE(o->CanInsertDetail());
+    f->ActionList1Update();
     EXPECT_FALSE(f->findChild<QCheckBox*>(QStringLiteral("chkConfirmata"))->isEnabled());
 }
 
@@ -106,7 +111,7 @@ TEST_P(SupplierOrderTest, AConfirmedOrderWithoutLinesIsRefused)
     f->acDeleteDetailExecute();
     EXPECT_EQ(f->Order()->Detail()->recordCount(), 0);
     ASSERT_TRUE(Click(f, "chkConfirmata"));
-    f->acSalveazaExecute();
+    f->acSalveaza()->trigger();
     EXPECT_TRUE(said.contains(QStringLiteral("Comanda trebuie sa aibe cel putin un element!")))
         << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ComandaFurnizor")).toInt(), before);
@@ -133,9 +138,11 @@ TEST_P(SupplierOrderTest, TheOfferListShowsTheLowestValidPricePerBandAndACheaper
         ASSERT_TRUE(TypeInCell(offer->DBGrid2(), row, "CantitateMin", typed[row][0]));
         ASSERT_TRUE(TypeInCell(offer->DBGrid2(), row, "CantitateMax", typed[row][1]));
         ASSERT_TRUE(TypeInCell(offer->DBGrid2(), row, "Pret", typed[row][2]));
+        if (lines->state() != ds::DataSetState::Browse)
+            lines->post();
     }
     ASSERT_TRUE(Click(offer, "chkConfirmata"));
-    offer->acSalveazaExecute();
+    offer->acSalveaza()->trigger();
     ASSERT_EQ(scalar(QStringLiteral("select count(*) from _ElemOfertaFurnizor E inner join _OfertaFurnizor O on "
                                     "O.IdOfertaFurnizor = E.IdOfertaFurnizor where O.IsConfirmata = 1 and O.IdFurnizor = %1")
                          .arg(supplierA))

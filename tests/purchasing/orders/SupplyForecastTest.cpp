@@ -29,10 +29,15 @@ TEST_P(SupplyForecastTest, AForecastOrderIsTypedConfirmedAndUnconfirmedBackAsItW
         said << r.text;
         return MessageButton::Yes;
     });
+    // The product has its sales category (a document line asks for one).
+    programConnection().execute(QStringLiteral("insert into _ProdusCategorie (IdProdusCategorie, Denumire) values (9901, 'Test')"));
+    programConnection().execute(
+        QStringLiteral("insert into _ProdusXCategorie (IdProdus, IdProdusCategorie) values (%1, 9901)").arg(product1));
     auto* f = openScreen<TFFForecast>(QStringLiteral("acComandaAprovizionare"));
     ASSERT_NE(f, nullptr);
     TFBOForecast* bo = f->Forecast();
     ASSERT_NE(bo, nullptr);
+    f->show();
     f->acNewMasterExecute();
     ASSERT_TRUE(Type(f, "edNrZileMedie", QStringLiteral("30")));
     ASSERT_TRUE(Type(f, "edZileAprovizionare", QStringLiteral("10")));
@@ -77,7 +82,7 @@ TEST_P(SupplyForecastTest, AForecastOrderIsTypedConfirmedAndUnconfirmedBackAsItW
     if (d->state() != ds::DataSetState::Browse)
         d->cancel();
     ASSERT_TRUE(TypeInCell(f->DBGrid2(), 0, "CantCeruta", QStringLiteral("0")));
-    f->acSalveazaExecute();
+    f->acSalveaza()->trigger();
     const int document = bo->CurrentIdDocument();
     const QString linesSql = QStringLiteral(
         "select ED.IdProdus, EC.CantSugerata, EC.CantCeruta, C.NrZileMedie, C.ZileAprovizionare, C.Marja from _ElemDocument ED "
