@@ -35,6 +35,15 @@ void TFBOForecast::DataModuleCreate()
     m_salesWarehouse = DictionaryGetInitDef(QStringLiteral("IdGestiuneVanzare"), QStringLiteral("0")).trimmed().toInt();
 }
 
+QString TFBOForecast::GetMasterSQL()
+{
+    return QStringLiteral("select D.*, C.NrZileMedie, C.ZileAprovizionare, C.Marja, coalesce(A.IsAprobat, 0) as IsAprobat, "
+                          "coalesce(A.IsProcesat, 0) as IsProcesat from _Document D "
+                          "left join _ComandaAprovizionare C on C.IdSpatiu = D.IdSpatiu and C.IdDocument = D.IdDocument "
+                          "left join _ComandaAprovizionareAprobare A on A.IdSpatiu = D.IdSpatiu and A.IdDocument = D.IdDocument "
+                          "where D.IdSpatiu = %d and D.IdDocument = %d");
+}
+
 ds::DataSet* TFBOForecast::Products() const { return Component<ds::DataSet>(QStringLiteral("qProdusIntrare")); }
 
 int TFBOForecast::DefaultDays(int element) const

@@ -40,6 +40,7 @@ public:
     void AddRowToTotals() override {}
     void CheckProductShelf(int) override {}
     void Unconfirm() override { UnconfirmDocument(); }
+    QString GetMasterSQL() override;
 
     Q_INVOKABLE void BOManager_M_OnPutMasterIdForecast();
     Q_INVOKABLE void BOManager_MD_OnAddDetailForecast();

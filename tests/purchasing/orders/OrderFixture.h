@@ -77,6 +77,7 @@ protected:
         auto* f = openScreen<TFFComandaFurnizor>(action);
         if (!f)
             return nullptr;
+        mainForm().show();
         f->show();
         f->acNewMasterExecute();
         if (!pickLookup(f, QStringLiteral("IdFurnizor"), supplierName))
@@ -109,6 +110,9 @@ protected:
         ScreenTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        // Orders, offers and supply orders are the locations' documents,
+        // edited away from the head office.
+        setHeadOffice(HeadOffice::No);
         // Two suppliers with a work point each, and two products that may
         // be bought.
         const db::ResultSet s = programConnection().select(QStringLiteral(

@@ -135,12 +135,15 @@ TEST_P(SupplierOrderTest, TheOfferListShowsTheLowestValidPricePerBandAndACheaper
                                       {QStringLiteral("11"), QStringLiteral("100"), QStringLiteral("8")},
                                       {QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("9.5")}};
     for (int row = 0; row < typed.size(); ++row) {
+        // The user clicks the row first, then types its cells.
+        offer->DBGrid2()->setCurrentIndex(offer->DBGrid2()->model()->index(row, 0));
+        QCoreApplication::processEvents();
         ASSERT_TRUE(TypeInCell(offer->DBGrid2(), row, "CantitateMin", typed[row][0]));
         ASSERT_TRUE(TypeInCell(offer->DBGrid2(), row, "CantitateMax", typed[row][1]));
         ASSERT_TRUE(TypeInCell(offer->DBGrid2(), row, "Pret", typed[row][2]));
-        if (lines->state() != ds::DataSetState::Browse)
-            lines->post();
     }
+    if (lines->state() != ds::DataSetState::Browse)
+        lines->post();
     ASSERT_TRUE(Click(offer, "chkConfirmata"));
     offer->acSalveaza()->trigger();
     ASSERT_EQ(scalar(QStringLiteral("select count(*) from _ElemOfertaFurnizor E inner join _OfertaFurnizor O on "

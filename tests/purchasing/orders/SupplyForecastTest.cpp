@@ -37,6 +37,7 @@ TEST_P(SupplyForecastTest, AForecastOrderIsTypedConfirmedAndUnconfirmedBackAsItW
     ASSERT_NE(f, nullptr);
     TFBOForecast* bo = f->Forecast();
     ASSERT_NE(bo, nullptr);
+    mainForm().show();
     f->show();
     f->acNewMasterExecute();
     ASSERT_TRUE(Type(f, "edNrZileMedie", QStringLiteral("30")));
