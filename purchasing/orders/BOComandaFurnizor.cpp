@@ -1,5 +1,7 @@
 #include "purchasing/orders/BOComandaFurnizor.h"
 
+#include <QLineEdit>
+
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/MessageHook.h"
@@ -473,8 +475,12 @@ void TFBOComandaFurnizor::RunForecast()
 bool TFBOComandaFurnizor::ChooseSupplier(const QString& startText)
 {
     ds::DataSet* suppliers = Suppliers();
-    Q_UNUSED(startText);
-    if (ShowLookupForm(this, suppliers, QStringLiteral("Furnizori"), QStringLiteral("Nume")) != QDialog::Accepted)
+    if (!m_supplierPicker)
+        m_supplierPicker = TFFLookupForm::Create1(this, true, QStringLiteral("Nume"), QStringLiteral("Furnizori"), suppliers);
+    // The key the user typed in the supplier's box starts the filter.
+    m_supplierPicker->edFiltrare1->setText(startText);
+    m_supplierPicker->KeepFilterText = true;
+    if (RunModal(*m_supplierPicker) != QDialog::Accepted || suppliers->isEmpty())
         return false;
     ds::DataSet* m = Master();
     EditIfBrowse(*m);

@@ -19,6 +19,7 @@ namespace pv {
 
 class TFFComandaFurnizorProdus;
 class TFFListaOferteFurnizor;
+class TFFLookupForm;
 
 class TFBOComandaFurnizor : public TFBOMasterDetail {
     Q_OBJECT
@@ -102,6 +103,7 @@ private:
 
     TFFComandaFurnizorProdus* m_productDialog = nullptr;
     TFFListaOferteFurnizor* m_offersDialog = nullptr;
+    TFFLookupForm* m_supplierPicker = nullptr;
     bool m_lineGuard = false;
     bool m_valueGuard = false;
     bool m_forecastPending = false;

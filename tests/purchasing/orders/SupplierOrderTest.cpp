@@ -10,6 +10,7 @@
 #include <QCheckBox>
 
 #include "framework/data/ClassRegistry.h"
+#include "framework/forms/FLookupForm.h"
 
 using namespace pv;
 using namespace pv::test;
@@ -104,8 +105,30 @@ TEST_P(SupplierOrderTest, AConfirmedOrderWithoutLinesIsRefused)
         return MessageButton::Yes;
     });
     const int before = scalar(QStringLiteral("select count(*) from _ComandaFurnizor")).toInt();
-    TFFComandaFurnizor* f = newOrder(QStringLiteral("acComandaFurnizor"), nameA);
+    auto* f = openScreen<TFFComandaFurnizor>(QStringLiteral("acComandaFurnizor"));
     ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
+    f->acNewMasterExecute();
+    // The supplier picked with "...", its filter started by the typed key.
+    QString started;
+    {
+        ScopedModalHook hook([&](QDialog& dialog) {
+            auto* d = qobject_cast<TFFLookupForm*>(&dialog);
+            if (!d)
+                return int(QDialog::Rejected);
+            started = d->edFiltrare1->text();
+            d->edFiltrare1->clear();
+            EXPECT_TRUE(d->dsLookup->dataSet()->locate(QStringLiteral("IdFirma"), supplierA));
+            d->btnAdauga->click();
+            return d->result();
+        });
+        auto* supplierBox = f->findChild<QWidget*>(QStringLiteral("lcbFurnizor"));
+        ASSERT_NE(supplierBox, nullptr);
+        QTest::keyClick(supplierBox, Qt::Key_M);
+    }
+    EXPECT_EQ(started, QStringLiteral("m"));
+    EXPECT_EQ(f->Order()->Master()->fieldByName(QStringLiteral("IdFurnizor"))->asInteger(), supplierA);
     addProducts(f, {{product1, QStringLiteral("2")}});
     ASSERT_EQ(f->Order()->Detail()->recordCount(), 1);
     f->acDeleteDetailExecute();
