@@ -23,6 +23,7 @@ void RegisterPurchasingClasses()
     purchasing::RegisterPurchaseInvoiceClasses();
     purchasing::RegisterReceiptClasses();
     purchasing::RegisterPurchaseReturnClasses();
+    purchasing::RegisterSupplierOrderClasses();
 }
 
 } // namespace pv

@@ -12,6 +12,7 @@ namespace purchasing {
 void RegisterPurchaseInvoiceClasses();
 void RegisterReceiptClasses();
 void RegisterPurchaseReturnClasses();
+void RegisterSupplierOrderClasses();
 } // namespace purchasing
 
 } // namespace pv

@@ -20,6 +20,7 @@ void registerPurchasingProcedures()
     pv::purchasing::RegisterPurchaseInvoiceProcedures();
     pv::purchasing::RegisterReceiptProcedures();
     pv::purchasing::RegisterPurchaseReturnProcedures();
+    pv::purchasing::RegisterSupplierOrderProcedures();
 }
 
 // The demo documents stand on the master data's products and partners and
@@ -29,6 +30,7 @@ void loadPurchasingDemo(pv::db::Connection& con)
     pv::purchasing::LoadPurchaseInvoiceDemo(con);
     pv::purchasing::LoadReceiptDemo(con);
     pv::purchasing::LoadPurchaseReturnDemo(con);
+    pv::purchasing::LoadSupplierOrderDemo(con);
 }
 
 } // namespace
@@ -50,6 +52,13 @@ void RegisterPurchasingDatabase()
     };
     side.registerProcedures = registerPurchasingProcedures;
     side.loadLinkedDemo = loadPurchasingDemo;
+    // The orders' and offers' suppliers and products.
+    using pv::database::partnerColumn;
+    using pv::database::productColumn;
+    side.references = {partnerColumn(QStringLiteral("_ComandaFurnizor"), QStringLiteral("IdFurnizor")),
+                       partnerColumn(QStringLiteral("_OfertaFurnizor"), QStringLiteral("IdFurnizor")),
+                       productColumn(QStringLiteral("_ElemComandaFurnizor"), QStringLiteral("IdProdus")),
+                       productColumn(QStringLiteral("_ElemOfertaFurnizor"), QStringLiteral("IdProdus"))};
     pv::database::registerSubsystemDatabase(side);
 }
 

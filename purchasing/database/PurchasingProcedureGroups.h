@@ -22,4 +22,8 @@ void LoadReceiptDemo(pv::db::Connection& con);
 void RegisterPurchaseReturnProcedures();
 void LoadPurchaseReturnDemo(pv::db::Connection& con);
 
+// Supplier orders and offers, the supply orders from forecast, and their demo orders.
+void RegisterSupplierOrderProcedures();
+void LoadSupplierOrderDemo(pv::db::Connection& con);
+
 } // namespace pv::purchasing

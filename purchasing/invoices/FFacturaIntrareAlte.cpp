@@ -14,6 +14,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "purchasing/database/PurchaseInvoiceKinds.h"
 #include "purchasing/invoices/BOFacturaIntrareAlte.h"
+#include "purchasing/invoices/SupplierOrderLines.h"
 
 namespace pv {
 
@@ -84,6 +85,7 @@ void TFFFacturaIntrareAlte::FormCreate()
     TFFDocIn::FormCreate();
     for (QAction* a : {m_acClone, m_acApplyTemplate, m_acCreateTemplate, m_acNotReceived, m_acClearSource, m_acDeliveryNotes})
         DBGrid2()->addAction(a);
+    DBGrid2()->addAction(purchasing::AddSupplierOrderLinesAction(this));
     DBGrid2()->setContextMenuPolicy(Qt::ActionsContextMenu);
     // The VAT code column is hidden where VAT may not be changed on the
     // invoice; a company without the setting keeps it (the screen opens).
@@ -107,6 +109,8 @@ void TFFFacturaIntrareAlte::ActionList1Update()
     m_acApplyTemplate->setEnabled(open);
     m_acDeliveryNotes->setVisible(invoice && invoice->Kind().idTipTran != -12001);
     m_acDeliveryNotes->setEnabled(open);
+    if (auto* orderLines = findChild<QAction*>(QStringLiteral("acListaComenzi")))
+        orderLines->setEnabled(open);
 }
 
 bool TFFFacturaIntrareAlte::SupportsCSVImport()

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/Resource.h"
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"

@@ -1,5 +1,6 @@
 #include "purchasing/returns/BOReturFurnizorAviz.h"
 
+#include "framework/data/Resource.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/FBODictionary.h"

@@ -53,6 +53,14 @@ const QStringList NotPartners = {
     QStringLiteral("elemcomandaclient.idcomandaclient"),
     QStringLiteral("elemcomandaclient.idelemcomandaclient"),
     QStringLiteral("comandaclient.idplclient"),       // the client's work point
+    QStringLiteral("_comandafurnizor.idcomandafurnizor"),         // the supplier order and its lines
+    QStringLiteral("_comandafurnizor.idplfurnizor"),              // the supplier's work point
+    QStringLiteral("_elemcomandafurnizor.idcomandafurnizor"),
+    QStringLiteral("_elemcomandafurnizor.idelemcomandafurnizor"),
+    QStringLiteral("_ofertafurnizor.idofertafurnizor"),           // the supplier offer and its lines
+    QStringLiteral("_ofertafurnizor.idplfurnizor"),
+    QStringLiteral("_elemofertafurnizor.idofertafurnizor"),
+    QStringLiteral("_elemofertafurnizor.idelemofertafurnizor"),
 };
 
 // The test's own reading of the schema: the integer columns whose names

@@ -1,0 +1,183 @@
+// Supplier invoice lines taken from the supplier's open order lines, both
+// engines: the list offers what is left of each line, an order is invoiced
+// partly then fully, an invoice's confirmation and unconfirmation leave what
+// is left as it was, and of two invoices that took the same rest the
+// database lets the first saved bill it and refuses the other, as it refuses
+// a quantity raised beyond the order.
+#include "tests/purchasing/orders/OrderFixture.h"
+
+#include <QAction>
+
+#include "purchasing/invoices/BOFacturaIntrareAlte.h"
+#include "purchasing/invoices/FFacturaIntrareAlte.h"
+
+using namespace pv;
+using namespace pv::test;
+using namespace pv::test::orders;
+
+namespace {
+
+class OrderInvoicingTest : public OrderTest {
+protected:
+    void SetUp() override
+    {
+        OrderTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // A confirmed order of supplier A: 10 of product 1 at 4.
+        db::Connection& con = programConnection();
+        con.execute(QStringLiteral("insert into _ComandaFurnizor (IdSpatiu, IdComandaFurnizor, IdFurnizor, IdPLFurnizor, Numar, "
+                                   "Data, IsConfirmata, IsAnulata, IdValuta) select 1, 8001, %1, (select min(IdPunctLucru) "
+                                   "from _PunctLucru where IdFirma = %1), 8001, :d, 1, 0, 1")
+                        .arg(supplierA),
+                    db::params({{QStringLiteral("d"), QDateTime(QDate::currentDate(), QTime(0, 0))}}));
+        con.execute(QStringLiteral("insert into _ElemComandaFurnizor (IdSpatiu, IdElemComandaFurnizor, IdComandaFurnizor, IdProdus, "
+                                   "CantUV, CantUVConfirm, Pret, Valoare) values (1, 8101, 8001, %1, 10, 10, 4, 40)")
+                        .arg(product1));
+    }
+
+    double left()
+    {
+        return number(QStringLiteral("select 10 - coalesce(sum(ED.CantDoc), 0) from _ElemComandaFurnizorXElemFactura X "
+                                     "inner join _ElemDocument ED on ED.IdSpatiu = X.IdSpatiu and ED.IdElemDocument = X.IdElemDocument "
+                                     "inner join _Document D on D.IdSpatiu = ED.IdSpatiu and D.IdDocument = ED.IdDocument "
+                                     "where X.IdElemComandaFurnizor = 8101 and D.IsAnulat = 0"));
+    }
+
+    // A new invoice of supplier A on the screen of `action`, dated today.
+    TFFFacturaIntrareAlte* newInvoice(const QString& action = QStringLiteral("acFacturaAchizitie"))
+    {
+        auto* f = openScreen<TFFFacturaIntrareAlte>(action);
+        if (!f)
+            return nullptr;
+        auto* bo = qobject_cast<TFBOFacturaIntrareAlte*>(f->BO);
+        f->acNewMasterExecute();
+        ds::DataSet* m = bo->Master();
+        if (m->state() == ds::DataSetState::Browse)
+            m->edit();
+        m->fieldByName(QStringLiteral("IdPartener"))->setValue(supplierA);
+        m->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(QDate::currentDate(), QTime(0, 0)));
+        m->fieldByName(QStringLiteral("NumarDocument"))->setAsString(QStringLiteral("CF-%1").arg(++m_numbers));
+        m->post();
+        return f;
+    }
+
+    // "Lista comenzi": the test order's row is shown with what is left of
+    // it (-1: not shown) and taken `clicks` times.
+    double takeOrderLine(TFFFacturaIntrareAlte* f, int clicks)
+    {
+        double offered = -1;
+        ScopedModalHook hook([&](QDialog& dialog) {
+            auto* d = qobject_cast<TFFLookupForm*>(&dialog);
+            if (!d || dialog.objectName() != QLatin1String("FFListaComenziFurnizor"))
+                return int(QDialog::Rejected);
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Comenzi furnizor"));
+            ds::DataSet* list = d->dsLookup->dataSet();
+            if (!list->locate(QStringLiteral("IdElemComandaFurnizor"), 8101))
+                return int(QDialog::Rejected);
+            offered = Amount(list->fieldByName(QStringLiteral("Cantitate"))->value());
+            for (int i = 0; i < clicks; ++i)
+                d->btnAdauga->click();
+            return int(QDialog::Rejected);
+        });
+        QAction* a = f->findChild<QAction*>(QStringLiteral("acListaComenzi"));
+        EXPECT_NE(a, nullptr);
+        if (a) {
+            f->ActionList1Update();
+            EXPECT_TRUE(a->isEnabled());
+            a->trigger();
+        }
+        return offered;
+    }
+
+    // The invoice line's quantity, as the invoice tests type it.
+    static void setQuantity(TFBOFacturaIntrareAlte* bo, double quantity)
+    {
+        ds::DataSet* d = bo->Detail();
+        d->first();
+        d->edit();
+        d->fieldByName(QStringLiteral("CantDoc"))->setAsFloat(quantity);
+        d->post();
+    }
+
+    int m_numbers = 0;
+};
+
+} // namespace
+
+TEST_P(OrderInvoicingTest, AnOrderIsInvoicedPartlyThenFullyAndNeverBeyondItsQuantity)
+{
+    QStringList said;
+    ScopedMessageHook messages([&](const MessageRequest& r) {
+        said << r.text;
+        return MessageButton::Yes;
+    });
+    const double stockBefore = number(QStringLiteral("select coalesce(sum(ES.CantUV), 0) from _ElemStoc ES inner join "
+                                                     "_ElemTranzactie ET on ET.IdSpatiu = ES.IdSpatiu and ET.IdElemTran = "
+                                                     "ES.IdElemTran where ET.IdProdus = %1").arg(product1));
+    // The first invoice takes the line (once, however often it is added)
+    // and bills 4 of the 10.
+    TFFFacturaIntrareAlte* first = newInvoice();
+    ASSERT_NE(first, nullptr);
+    auto* bo1 = qobject_cast<TFBOFacturaIntrareAlte*>(first->BO);
+    EXPECT_EQ(takeOrderLine(first, 2), 10.0);
+    ds::DataSet* d1 = bo1->Detail();
+    ASSERT_EQ(d1->recordCount(), 1);
+    EXPECT_EQ(Amount(d1->fieldByName(QStringLiteral("CantDoc"))->value()), 10.0);
+    EXPECT_EQ(Amount(d1->fieldByName(QStringLiteral("PretDoc"))->value()), 4.0);
+    setQuantity(bo1, 4);
+    bo1->Save();
+    EXPECT_EQ(left(), 6.0);
+    EXPECT_EQ(number(QStringLiteral("select IdComandaFurnizor from _FacturaIn where IdDocument = %1").arg(bo1->CurrentIdDocument())),
+              8001.0);
+
+    // Confirmed and unconfirmed, it still bills its 4; the stock is as before.
+    ds::DataSet* m1 = bo1->Master();
+    m1->edit();
+    m1->fieldByName(QStringLiteral("ValDocument"))->setValue(m1->fieldByName(QStringLiteral("ValDePlata"))->value());
+    m1->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
+    m1->post();
+    bo1->Save();
+    ASSERT_EQ(number(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(bo1->CurrentIdDocument())), 1.0)
+        << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(left(), 6.0);
+    bo1->Unconfirm();
+    EXPECT_EQ(number(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(bo1->CurrentIdDocument())), 0.0);
+    EXPECT_EQ(left(), 6.0);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("select coalesce(sum(ES.CantUV), 0) from _ElemStoc ES inner join _ElemTranzactie ET "
+                                           "on ET.IdSpatiu = ES.IdSpatiu and ET.IdElemTran = ES.IdElemTran where ET.IdProdus = %1")
+                                .arg(product1)),
+                     stockBefore);
+
+    // Two documents take the rest of 6 at once (an invoice and, on its own
+    // screen, a supplier delivery note): the first saved bills it, the
+    // other is refused by the database and writes nothing.
+    TFFFacturaIntrareAlte* second = newInvoice();
+    ASSERT_NE(second, nullptr);
+    auto* bo2 = qobject_cast<TFBOFacturaIntrareAlte*>(second->BO);
+    EXPECT_EQ(takeOrderLine(second, 1), 6.0);
+    TFFFacturaIntrareAlte* third = newInvoice(QStringLiteral("acAvizFurnizorIntern"));
+    ASSERT_NE(third, nullptr);
+    ASSERT_NE(third, second);
+    auto* bo3 = qobject_cast<TFBOFacturaIntrareAlte*>(third->BO);
+    EXPECT_EQ(takeOrderLine(third, 1), 6.0);
+    bo2->Save();
+    EXPECT_EQ(left(), 0.0);
+    EXPECT_THROW(bo3->Save(), std::exception);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from _ElemDocument where IdDocument = %1").arg(bo3->CurrentIdDocument())), 0.0);
+    EXPECT_EQ(left(), 0.0);
+
+    // A billed line raised beyond the order is refused; the stored quantity stays.
+    setQuantity(bo2, 7);
+    EXPECT_THROW(bo2->Save(), std::exception);
+    EXPECT_EQ(left(), 0.0);
+    EXPECT_EQ(number(QStringLiteral("select CantDoc from _ElemDocument where IdDocument = %1").arg(bo2->CurrentIdDocument())), 6.0);
+    bo2->CancelChanges();
+
+    // Fully invoiced, the line is offered no more.
+    TFFFacturaIntrareAlte* fourth = newInvoice();
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_EQ(takeOrderLine(fourth, 1), -1.0);
+}
+
+PV_INSTANTIATE_DB_TEST(OrderInvoicingTest);
