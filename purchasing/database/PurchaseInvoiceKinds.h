@@ -43,7 +43,9 @@ const PurchaseInvoiceKind* PurchaseInvoiceKindByName(const QString& kindOrForm);
 const PurchaseInvoiceKind* PurchaseInvoiceKindByType(int idTipTran);
 
 // The fixed values of the family (the types: PurchasingTypes.h).
-constexpr int CashPaymentKind = 1; // a payment typed on the invoice, by cash desk
-constexpr int BankPaymentKind = 2; // ... by bank account
+// A payment typed on the invoice, by cash desk or by bank account: the
+// financial document type of the payment document it becomes.
+constexpr int CashPaymentKind = -819001;
+constexpr int BankPaymentKind = -819002;
 
 } // namespace pv::purchasing

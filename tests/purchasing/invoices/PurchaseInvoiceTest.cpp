@@ -14,6 +14,7 @@
 #include "framework/documents/DocumentHelpers.h"
 #include "framework/documents/forms/FDoc.h"
 #include "framework/forms/DataSetViewers.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "purchasing/database/PurchaseInvoiceKinds.h"
 #include "purchasing/invoices/BOFacturaIntrareAlte.h"
@@ -186,20 +187,75 @@ TEST_P(PurchaseInvoiceTest, PaymentsAreNeverNegativeNorAboveTheInvoiceAndBecomeP
     pay->fieldByName(QStringLiteral("Valoare"))->setAsFloat(due + 1);
     pay->post();
     EXPECT_THROW(confirmWithTyped(bo, due), std::exception);
+    // 30.00 paid from the cash desk, the rest from a bank account.
+    const double cash = 30;
     pay->edit();
-    pay->fieldByName(QStringLiteral("Valoare"))->setAsFloat(due);
+    pay->fieldByName(QStringLiteral("Valoare"))->setAsFloat(cash);
+    pay->fieldByName(QStringLiteral("IdCasa"))->setAsInteger(1);
+    pay->post();
+    pay->append();
+    EXPECT_NEAR(pay->fieldByName(QStringLiteral("Valoare"))->asFloat(), due - cash, 0.0001);
+    pay->fieldByName(QStringLiteral("IdContBanca"))->setAsInteger(1);
     pay->post();
     confirmWithTyped(bo, due);
     const int document = bo->CurrentIdDocument();
-    EXPECT_EQ(rows(QStringLiteral("select Sens, IsConfirmat from _DocumentFinanciar where IdDocument = %1").arg(document)),
-              QStringList{QStringLiteral("O|1")});
-    EXPECT_NEAR(numberOf(QStringLiteral("select ValDocument from _DocumentFinanciar where IdDocument = %1").arg(document)), due, 0.0001);
-    // Unconfirmed, the invoice takes its payment documents back.
+    EXPECT_EQ(rows(QStringLiteral("select Sens, IsConfirmat, IdTipDocument from _DocumentFinanciar where IdDocument = %1 "
+                                  "order by IdTipDocument desc")
+                       .arg(document)),
+              (QStringList{QStringLiteral("O|1|%1").arg(purchasing::CashPaymentKind),
+                           QStringLiteral("O|1|%1").arg(purchasing::BankPaymentKind)}));
+    EXPECT_NEAR(numberOf(QStringLiteral("select sum(ValDocument) from _DocumentFinanciar where IdDocument = %1").arg(document)), due,
+                0.0001);
+    // Each payment document is posted by its type's template: the supplier
+    // (401, in its name) paid from the cash desk (5311) or the bank (5121).
+    const QString paymentNotes = QStringLiteral(
+        "select DA.Symbol, CA.Symbol, L.IdPartenerDebit from _DocumentFinanciar F "
+        "inner join _C_DocXDocument X on X.IdSpatiu = F.IdSpatiu and X.IdDocumentFinanciar = F.IdDocumentFinanciar "
+        "inner join _C_AccountingNote_All N on N.IdDoc = X.IdDoc "
+        "inner join _C_AccountingNoteDetail L on L.IdSpatiu = N.IdSpatiu and L.IdAccountingNote = N.IdAccountingNote "
+        "inner join _C_Account DA on DA.IdAccount = L.IdDebitAccount inner join _C_Account CA on CA.IdAccount = L.IdCreditAccount "
+        "where F.IdDocument = %1 order by CA.Symbol");
+    auto expectPaymentNotes = [&] {
+        const QStringList got = rows(paymentNotes.arg(document));
+        ASSERT_EQ(got.size(), 2) << got.join(QLatin1Char(';')).toStdString();
+        const QStringList bank = got[0].split(QLatin1Char('|')), cashDesk = got[1].split(QLatin1Char('|'));
+        EXPECT_TRUE(bank[0].startsWith(QLatin1String("401")) && bank[1].startsWith(QLatin1String("5121"))) << got[0].toStdString();
+        EXPECT_TRUE(cashDesk[0].startsWith(QLatin1String("401")) && cashDesk[1].startsWith(QLatin1String("5311")))
+            << got[1].toStdString();
+        EXPECT_EQ(bank[2].toInt(), supplier);
+        const QString paid = QString(paymentNotes).replace(QStringLiteral("DA.Symbol, CA.Symbol, L.IdPartenerDebit"),
+                                                           QStringLiteral("coalesce(sum(L.CreditValue), 0)"))
+                                 .replace(QStringLiteral(" order by CA.Symbol"), QStringLiteral(" and CA.Symbol like '%2%'"));
+        EXPECT_NEAR(numberOf(paid.arg(document).arg(QStringLiteral("5121"))), due - cash, 0.0001);
+        EXPECT_NEAR(numberOf(paid.arg(document).arg(QStringLiteral("5311"))), cash, 0.0001);
+    };
+    expectPaymentNotes();
+    // Run again (the procedure runs at every save of a confirmed invoice),
+    // each payment keeps one document and one posting.
+    {
+        db::Params key;
+        key.set(QStringLiteral("@IdSpatiu"), bo->CurrentIdSpatiu());
+        key.set(QStringLiteral("@IdDocument"), document);
+        programConnection().callProcedure(QStringLiteral("_DoDocFinanciarPlata"), key);
+    }
+    expectPaymentNotes();
+    // Unconfirmed, the invoice takes its payment documents and their notes back.
+    const QString paymentNoteDocs =
+        rows(QStringLiteral("select X.IdDoc from _C_DocXDocument X inner join _FacturaXPlata P on P.IdSpatiu = X.IdSpatiu "
+                            "and P.IdDocumentFinanciar = X.IdDocumentFinanciar where P.IdDocument = %1")
+                 .arg(document))
+            .join(QLatin1Char(','));
+    ASSERT_FALSE(paymentNoteDocs.isEmpty());
     {
         ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
         bo->Unconfirm();
     }
     EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _DocumentFinanciar where IdDocument = %1").arg(document)), 0.0);
+    EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _C_DocXDocument X inner join _FacturaXPlata P on P.IdSpatiu = X.IdSpatiu "
+                                      "and P.IdDocumentFinanciar = X.IdDocumentFinanciar where P.IdDocument = %1")
+                           .arg(document)),
+              0.0);
+    EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _C_AccountingNote_All where IdDoc in (%1)").arg(paymentNoteDocs)), 0.0);
     // The database refuses a negative payment whatever the screen allows.
     EXPECT_THROW(programConnection().execute(QStringLiteral("update _FacturaXPlata set Valoare = -5 where IdDocument = %1").arg(document)),
                  std::exception);
