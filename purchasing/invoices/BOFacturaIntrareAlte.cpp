@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QHash>
 
+#include "framework/data/AllocationPreset.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
@@ -728,6 +729,61 @@ void TFBOFacturaIntrareAlte::PlatiFacturaIdContBancaChange(ds::Field* Sender)
     p->fieldByName(QStringLiteral("NumarDocument"))->setValue(m->fieldByName(QStringLiteral("NumarDocument"))->value());
     p->fieldByName(QStringLiteral("DataDocument"))->setValue(m->fieldByName(QStringLiteral("DataDocument"))->value());
     p->fieldByName(QStringLiteral("IdCasa"))->setAsInteger(0);
+}
+
+// ------------------------------------------------------------------ advances, allocations, contracts
+
+bool TFBOFacturaIntrareAlte::OfferAdvanceAllocation(bool ask)
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty() || !documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat"))
+        return false;
+    ds::DataSet* advances = Component<ds::DataSet>(QStringLiteral("qAlocari"));
+    advances->close();
+    advances->paramByName(QStringLiteral("IdPunctLucru")).value = m->fieldByName(QStringLiteral("IdPunctLucru"))->value();
+    advances->open();
+    const bool none = advances->isEmpty() || advances->fieldByName(QStringLiteral("IdDocumentFinanciar"))->isNull();
+    advances->close();
+    if (none)
+        return false;
+    if (ask
+        && TranslatedMessageDlg(QStringLiteral("Aveti plati in avans pentru acest partener. Doriti sa faceti alocari la aceste plati?"),
+                                MessageKind::Confirmation, MessageButtons::YesNo)
+               != MessageButton::Yes)
+        return false;
+    return RunMainActionForPartner(QStringLiteral("acAlocarePlati"), m->fieldByName(QStringLiteral("IdPartener"))->asInteger());
+}
+
+ds::DataSet* TFBOFacturaIntrareAlte::Plati() const { return Component<ds::DataSet>(QStringLiteral("Plati")); }
+
+void TFBOFacturaIntrareAlte::ShowPayments()
+{
+    ds::DataSet* list = Plati();
+    list->close();
+    list->paramByName(QStringLiteral("IdSpatiu")).value = CurrentIdSpatiu();
+    list->paramByName(QStringLiteral("IdDocument")).value = CurrentIdDocument();
+    list->open();
+    ShowDataSet(list, nullptr, QStringLiteral("Documente de plata"));
+}
+
+bool TFBOFacturaIntrareAlte::OpenContract()
+{
+    const ds::Field* partner = Master()->fieldByName(QStringLiteral("IdPartener"));
+    return RunMainActionForPartner(QStringLiteral("acContractFurnizori"), partner->isNull() ? 0 : partner->asInteger());
+}
+
+void TFBOFacturaIntrareAlte::PrintDifferences()
+{
+    DataModulePrintReport(QStringLiteral("DiferenteNIR.rpt"), {QStringLiteral("@IdSpatiu"), QStringLiteral("@IdDocument")},
+                          {QString::number(CurrentIdSpatiu()), QString::number(CurrentIdDocument())});
+}
+
+void TFBOFacturaIntrareAlte::BOManager__AfterUpdatesInvoice()
+{
+    BOManager__AfterUpdates();
+    // After the commit: the supplier's advances may be allocated now.
+    if (m_kind->payments)
+        OfferAdvanceAllocation(true);
 }
 
 // ------------------------------------------------------------------ period allocation

@@ -69,6 +69,20 @@ public:
     bool ShowDeliveryNoteLines();
     // The sum of the payments typed on the invoice.
     Money SumPayments() const;
+    // The supplier's advance payments (confirmed outgoing payments of the
+    // invoice's work point with more than 0.09 still available), offered
+    // for allocation on a confirmed invoice: with `ask` the user is asked
+    // first; then the payment allocation runs for the supplier alone.
+    // True when it ran.
+    bool OfferAdvanceAllocation(bool ask);
+    // The payment documents of the invoice ("Documente de plata"), with a
+    // total row; Plati() holds them afterwards.
+    void ShowPayments();
+    ds::DataSet* Plati() const;
+    // The supplier contracts, for the invoice's supplier alone.
+    bool OpenContract();
+    // The reception differences report of the invoice.
+    void PrintDifferences();
 
     // --- virtual operations
     void ResetTotals() override;
@@ -86,6 +100,7 @@ public:
 
     // --- handlers bound by the resource
     Q_INVOKABLE void BOManager__OnInitializeDictionary();
+    Q_INVOKABLE void BOManager__AfterUpdatesInvoice();
     Q_INVOKABLE void BOManager_M_OnPutMasterIdInvoice();
     Q_INVOKABLE void BOManager_M_OnCheckMasterInvoice();
     Q_INVOKABLE void BOManager_MD_OnPutDetailIdInvoice();

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QToolBar>
 
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/MessageHook.h"
@@ -77,6 +78,22 @@ TFFFacturaIntrareAlte::TFFFacturaIntrareAlte(QObject* owner) : TFFDocIn(owner)
         if (auto* bo = invoice())
             bo->ShowDeliveryNoteLines();
     });
+    m_acAloca = addMenuAction(QStringLiteral("acAloca"), QStringLiteral("Aloca"), [invoice] {
+        if (auto* bo = invoice())
+            bo->OfferAdvanceAllocation(false);
+    });
+    m_acAlocari = addMenuAction(QStringLiteral("acAlocari"), QStringLiteral("Vezi alocari"), [invoice] {
+        if (auto* bo = invoice())
+            bo->ShowPayments();
+    });
+    m_acContracte = addMenuAction(QStringLiteral("acContracte"), QStringLiteral("Contracte"), [invoice] {
+        if (auto* bo = invoice())
+            bo->OpenContract();
+    });
+    m_acDiferente = addMenuAction(QStringLiteral("acTiparireDiferente"), QStringLiteral("Tip Diferente"), [invoice] {
+        if (auto* bo = invoice())
+            bo->PrintDifferences();
+    });
 }
 
 void TFFFacturaIntrareAlte::FormCreate()
@@ -85,6 +102,11 @@ void TFFFacturaIntrareAlte::FormCreate()
     for (QAction* a : {m_acClone, m_acApplyTemplate, m_acCreateTemplate, m_acNotReceived, m_acClearSource, m_acDeliveryNotes})
         DBGrid2()->addAction(a);
     DBGrid2()->setContextMenuPolicy(Qt::ActionsContextMenu);
+    ToolBar3()->addSeparator();
+    for (QAction* a : {m_acAloca, m_acAlocari, m_acContracte, m_acDiferente}) {
+        addAction(a);
+        ToolBar3()->addAction(a);
+    }
     // The VAT code column is hidden where VAT may not be changed on the
     // invoice; a company without the setting keeps it (the screen opens).
     if (InvoiceSetting(QStringLiteral("ModificareTVAFacturaIn")).trimmed() == QLatin1String("1"))
@@ -107,6 +129,16 @@ void TFFFacturaIntrareAlte::ActionList1Update()
     m_acApplyTemplate->setEnabled(open);
     m_acDeliveryNotes->setVisible(invoice && invoice->Kind().idTipTran != -12001);
     m_acDeliveryNotes->setEnabled(open);
+    const bool stored = invoice && invoice->CurrentIdDocument() != 0;
+    const bool confirmed = stored && documents::FlagSet(invoice->Master(), "IsConfirmat")
+                           && !documents::FlagSet(invoice->Master(), "IsAnulat");
+    m_acAloca->setVisible(invoice && invoice->Kind().payments);
+    m_acAloca->setEnabled(confirmed);
+    m_acAlocari->setEnabled(stored);
+    // A sponsorship has no supplier contracts.
+    m_acContracte->setVisible(invoice && !invoice->Kind().deductions);
+    m_acContracte->setEnabled(stored);
+    m_acDiferente->setEnabled(stored);
 }
 
 bool TFFFacturaIntrareAlte::SupportsCSVImport()

@@ -31,6 +31,12 @@ public:
     QAction* acAlegeFacturaNesosita() const { return m_acNotReceived; }
     QAction* acStergeNesosit() const { return m_acClearSource; }
     QAction* acListaAvize() const { return m_acDeliveryNotes; }
+    // The supplier's advances, the invoice's payment documents, the
+    // supplier's contracts and the reception differences.
+    QAction* acAloca() const { return m_acAloca; }
+    QAction* acAlocari() const { return m_acAlocari; }
+    QAction* acContracte() const { return m_acContracte; }
+    QAction* acTiparireDiferente() const { return m_acDiferente; }
 
 private:
     QAction* addMenuAction(const QString& name, const QString& caption, const std::function<void()>& run);
@@ -40,6 +46,10 @@ private:
     QAction* m_acNotReceived = nullptr;
     QAction* m_acClearSource = nullptr;
     QAction* m_acDeliveryNotes = nullptr;
+    QAction* m_acAloca = nullptr;
+    QAction* m_acAlocari = nullptr;
+    QAction* m_acContracte = nullptr;
+    QAction* m_acDiferente = nullptr;
 };
 
 } // namespace pv

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+#include "framework/data/AllocationPreset.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/CsvImport.h"
 #include "framework/data/MessageHook.h"
@@ -563,3 +564,86 @@ TEST_P(PurchaseInvoiceSourcesTest, ASponsorshipCountsOnlyItsOwnDeductions)
 }
 
 PV_INSTANTIATE_DB_TEST(PurchaseInvoiceSourcesTest);
+
+TEST_P(PurchaseInvoiceTest, TheSuppliersAdvancesAreOfferedForAllocationForHimAlone)
+{
+    ASSERT_GT(supplier, 0);
+    const int point = scalar(QStringLiteral("select min(IdPunctLucru) from _PunctLucru where IdFirma = %1").arg(supplier)).toInt();
+    auto advance = [&](double available, int type) {
+        const int id = int(GetNextId(QStringLiteral("DocumentFinanciar")));
+        programConnection().execute(
+            QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, ValDocument, "
+                           "ValDisponibila, IdTipDocument, IsConfirmat, Sens, IdPartener, IdPunctLucru) values (1, %1, 0, 'AV', "
+                           "current_date, 500, %2, %3, 1, 'O', %4, %5)")
+                .arg(id)
+                .arg(available)
+                .arg(type)
+                .arg(supplier)
+                .arg(point));
+        return id;
+    };
+    // Nothing at 0.09 available, nor on a kind that is no advance.
+    advance(0.09, purchasing::BankPaymentKind);
+    advance(300, -10005);
+    QStringList asked;
+    MessageButton answer = MessageButton::No;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        if (r.text.startsWith(QLatin1String("Aveti plati in avans")))
+            asked << r.text;
+        return r.text.startsWith(QLatin1String("Aveti plati in avans")) ? answer : MessageButton::Yes;
+    });
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 1, 10);
+    ASSERT_NE(bo, nullptr);
+    auto* f = openScreen<TFFFacturaIntrareAlte>(QStringLiteral("acFacturaAchizitie"));
+    ASSERT_NE(f, nullptr);
+    // The main window's actions as they run: the action and the preset it saw.
+    QStringList ran;
+    MainActionRunner previous = SetMainActionRunner([&](const QString& name) {
+        const AllocationPresetState preset = AllocationPreset();
+        ran << QStringLiteral("%1 %2 %3").arg(name).arg(preset.active).arg(preset.partnerId);
+        if (name == QLatin1String("acContractFurnizori"))
+            throw std::runtime_error("the contracts screen failed");
+        return true;
+    });
+    struct RunnerBack {
+        MainActionRunner runner;
+        ~RunnerBack() { SetMainActionRunner(std::move(runner)); }
+    } back{std::move(previous)};
+    confirmWithTyped(bo, bo->Master()->fieldByName(QStringLiteral("ValDePlata"))->asFloat());
+    f->ActionList1Update();
+    f->acAloca()->trigger();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(ran.isEmpty()) << ran.join(QLatin1Char(',')).toStdString();
+    // An advance of 0.10 is offered: after the save the user is asked (No
+    // runs nothing); "Aloca" runs the allocation without asking.
+    advance(0.10, purchasing::BankPaymentKind);
+    bo->OpenDocument(bo->CurrentIdSpatiu(), bo->CurrentIdDocument());
+    bo->BOManager__AfterUpdatesInvoice();
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_TRUE(ran.isEmpty());
+    answer = MessageButton::Yes;
+    bo->BOManager__AfterUpdatesInvoice();
+    f->ActionList1Update();
+    ASSERT_TRUE(f->acAloca()->isEnabled());
+    f->acAloca()->trigger();
+    EXPECT_EQ(asked.size(), 2);
+    const QString forSupplier = QStringLiteral("acAlocarePlati 1 %1").arg(supplier);
+    EXPECT_EQ(ran, (QStringList{forSupplier, forSupplier}));
+    EXPECT_FALSE(AllocationPreset().active);
+    // "Contracte" opens the supplier's contracts; the preset is cleared even
+    // when the screen fails.
+    ASSERT_TRUE(f->acContracte()->isVisible());
+    f->acContracte()->trigger();
+    EXPECT_EQ(ran.value(2), QStringLiteral("acContractFurnizori 1 %1").arg(supplier));
+    EXPECT_FALSE(AllocationPreset().active);
+    EXPECT_EQ(AllocationPreset().partnerId, 0);
+    // "Vezi alocari": the invoice's payment documents and their total.
+    {
+        ScopedModalHook shown([](QDialog&) { return int(QDialog::Accepted); });
+        f->acAlocari()->trigger();
+    }
+    ds::DataSet* plati = bo->Plati();
+    ASSERT_TRUE(plati->isActive());
+    plati->last();
+    EXPECT_EQ(plati->fieldByName(QStringLiteral("NumarDocument"))->asString(), QStringLiteral("Total"));
+}
