@@ -33,6 +33,9 @@ struct PurchaseInvoiceKind {
     bool foreignCurrency;       // currency and rate of its own; lei values beside
     bool deductions;            // dated deductions linked under it, within its value
     const char* expenseAccount; // the demo template's debit for the lines
+    // A supplier chosen on a new document offers, in turn, its
+    // not-yet-received invoices, proformas and delivery-note lines.
+    bool partnerSources = false;
 };
 
 // The family, in the order of the main window's menu.

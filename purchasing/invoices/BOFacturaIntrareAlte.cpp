@@ -454,6 +454,21 @@ void TFBOFacturaIntrareAlte::MasterIdPartenerChangeInvoice(ds::Field* Sender)
     EditIfBrowse(*m);
     m->fieldByName(QStringLiteral("IdPunctLucru"))->setValue(points->isEmpty() ? QVariant()
                                                                                 : points->fieldByName(QStringLiteral("IdPunctLucru"))->value());
+    // The supplier's sources are offered once the head is posted.
+    m_partnerSourcesPending = m_kind->partnerSources && !m_importing;
+}
+
+void TFBOFacturaIntrareAlte::MasterAfterPostInvoice(ds::DataSet*)
+{
+    if (!m_partnerSourcesPending)
+        return;
+    m_partnerSourcesPending = false;
+    // In turn, each only when the supplier has candidates: its
+    // not-yet-received invoices, its proformas, its delivery-note lines.
+    ChooseNotReceivedInvoice(false);
+    if (Master()->fieldByName(QStringLiteral("IdDocumentNesosit"))->isNull())
+        ChooseNotReceivedInvoice(true);
+    ShowDeliveryNoteLines();
 }
 
 void TFBOFacturaIntrareAlte::MasterNumarDocumentChange(ds::Field*) { RunDuplicateCheck(); }

@@ -110,6 +110,7 @@ public:
     Q_INVOKABLE void MasterDataDocumentChangeInvoice(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterDataContabilaValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdPartenerChangeInvoice(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterAfterPostInvoice(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void MasterNumarDocumentChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterProcDiscFactValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterDiscountChange(pv::ds::Field* Sender);
@@ -168,6 +169,7 @@ private:
     bool m_pricingGuard = false;
     bool m_importing = false;
     bool m_totalsGuard = false;
+    bool m_partnerSourcesPending = false;
 };
 
 } // namespace pv

@@ -21,6 +21,7 @@
 #include "purchasing/invoices/BOFacturaIntrareAlte.h"
 #include "purchasing/invoices/FFacturaIntrareAlte.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 
@@ -646,4 +647,46 @@ TEST_P(PurchaseInvoiceTest, TheSuppliersAdvancesAreOfferedForAllocationForHimAlo
     ASSERT_TRUE(plati->isActive());
     plati->last();
     EXPECT_EQ(plati->fieldByName(QStringLiteral("NumarDocument"))->asString(), QStringLiteral("Total"));
+}
+
+TEST_P(PurchaseInvoiceSourcesTest, ChoosingTheSupplierOffersItsSourcesInTurn)
+{
+    const int notReceived = sourceDocument(-400005, 1, 3, 20);
+    sourceDocument(-12001, 1, 5, 18);
+    const QString name = scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(supplier)).toString();
+    auto* f = openScreen<TFFFacturaIntrareAlte>(QStringLiteral("acFacturaAchizitie"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOFacturaIntrareAlte*>(f->BO);
+    ScopedMessageHook hook([](const MessageRequest&) { return MessageButton::Yes; });
+    f->acNewMasterExecute();
+    QStringList offered;
+    {
+        // The not-received invoice is taken; the delivery-note lines are not.
+        ScopedModalHook pickers([&](QDialog& dialog) {
+            offered << dialog.windowTitle();
+            if (offered.size() > 1)
+                return int(QDialog::Rejected);
+            bo->Component<ds::DataSet>(QStringLiteral("qFacturiNesosite"))->locate(QStringLiteral("IdDocument"), notReceived);
+            dialog.accept();
+            return int(QDialog::Accepted);
+        });
+        ASSERT_TRUE(test::Pick(f, "lcbFurnizor", name));
+        bo->Master()->post(); // leaving the head
+    }
+    // The proforma picker is not offered once a source is linked.
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Alegeti factura nesosita"), QStringLiteral("Lista avize")}));
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdDocumentNesosit"))->asInteger(), notReceived);
+    EXPECT_EQ(bo->Detail()->recordCount(), 1);
+    // A later post of the head offers nothing again.
+    offered.clear();
+    {
+        ScopedModalHook pickers([&](QDialog& dialog) {
+            offered << dialog.windowTitle();
+            return int(QDialog::Rejected);
+        });
+        bo->Master()->edit();
+        bo->Master()->fieldByName(QStringLiteral("Comentariu"))->setAsString(QStringLiteral("x"));
+        bo->Master()->post();
+    }
+    EXPECT_TRUE(offered.isEmpty());
 }
