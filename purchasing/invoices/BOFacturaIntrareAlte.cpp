@@ -15,6 +15,7 @@
 #include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/DocumentHelpers.h"
+#include "framework/documents/forms/FFacturaIntrareAlteProdus.h"
 #include "framework/forms/DataSetViewers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -334,6 +335,38 @@ void TFBOFacturaIntrareAlte::TakeProduct(ds::DataSet* list)
     d->fieldByName(QStringLiteral("ProcTVA"))->setValue(list->fieldByName(QStringLiteral("ProcTVA"))->value());
 }
 
+TFFFacturaIntrareAlteProdus* TFBOFacturaIntrareAlte::ProductPicker()
+{
+    // Made on first use and kept: hidden, not freed, when it closes.
+    if (!m_productPicker) {
+        m_productPicker = TFFFacturaIntrareAlteProdus::CreateLookup(this, ProdusIntrareAll(), QString(), QStringLiteral("Produs"));
+        m_productPicker->OnAdd = [this](QObject*) {
+            if (m_pickingNewLine)
+                CheckDuplicateProduct();
+        };
+    }
+    return m_productPicker;
+}
+
+void TFBOFacturaIntrareAlte::CheckDuplicateProduct()
+{
+    ds::DataSet* list = ProdusIntrareAll();
+    if (!list->isActive() || list->isEmpty())
+        return;
+    ds::DataSet lines;
+    lines.cloneCursor(*Detail(), true, false);
+    const int product = list->fieldByName(QStringLiteral("IdProdus"))->asInteger();
+    for (lines.first(); !lines.eof(); lines.next())
+        if (lines.fieldByName(QStringLiteral("IdProdus"))->asInteger() == product) {
+            // No keeps the picker open for another choice.
+            if (TranslatedMessageDlg(QStringLiteral("Acest produs a mai fost introdus.\r\nDoriti sa continuati?"),
+                                     MessageKind::Confirmation, MessageButtons::YesNo)
+                != MessageButton::Yes)
+                Abort();
+            return;
+        }
+}
+
 void TFBOFacturaIntrareAlte::BOManager_MD_OnAddDetailInvoice()
 {
     ds::DataSet* m = Master();
@@ -341,21 +374,11 @@ void TFBOFacturaIntrareAlte::BOManager_MD_OnAddDetailInvoice()
         RaiseError(QStringLiteral("Introduceti furnizorul cu punctul de lucru!"));
     PostIfEditing(*m);
     ds::DataSet* list = ProdusIntrareAll();
-    if (PickFromDataSet(list, this, QStringLiteral("Articole factura")) != QDialog::Accepted || list->isEmpty())
-        return;
-    // A product already on the invoice is asked about.
+    TFFFacturaIntrareAlteProdus* picker = ProductPicker();
     {
-        ds::DataSet lines;
-        lines.cloneCursor(*Detail(), true, false);
-        const int product = list->fieldByName(QStringLiteral("IdProdus"))->asInteger();
-        for (lines.first(); !lines.eof(); lines.next())
-            if (lines.fieldByName(QStringLiteral("IdProdus"))->asInteger() == product) {
-                if (TranslatedMessageDlg(QStringLiteral("Acest produs a mai fost introdus.\r\nDoriti sa continuati?"),
-                                         MessageKind::Confirmation, MessageButtons::YesNo)
-                    != MessageButton::Yes)
-                    Abort();
-                break;
-            }
+        documents::GuardScope adding(m_pickingNewLine);
+        if (RunModal(*picker) != QDialog::Accepted || !list->isActive() || list->isEmpty())
+            return;
     }
     ds::DataSet* d = Detail();
     {
@@ -374,7 +397,7 @@ void TFBOFacturaIntrareAlte::BOManager_MD_OnModifyDetailInvoice()
     if (!d->isActive() || d->isEmpty())
         return;
     ds::DataSet* list = ProdusIntrareAll();
-    if (PickFromDataSet(list, this, QStringLiteral("Articole factura")) != QDialog::Accepted || list->isEmpty())
+    if (RunModal(*ProductPicker()) != QDialog::Accepted || !list->isActive() || list->isEmpty())
         return;
     TakeProduct(list);
     d->post();

@@ -23,6 +23,8 @@ struct PurchaseInvoiceKind;
 
 namespace pv {
 
+class TFFFacturaIntrareAlteProdus;
+
 class TFBOFacturaIntrareAlte : public TFBODocIn {
     Q_OBJECT
 
@@ -67,6 +69,10 @@ public:
     // Adds the lines of the supplier's delivery notes that no invoice bills
     // yet, picked by the user: out of stock and linked to the note's line.
     bool ShowDeliveryNoteLines();
+    // The article picker of the lines (made once, kept); its "Adauga" on a
+    // new line asks about a product already on the invoice.
+    TFFFacturaIntrareAlteProdus* ProductPicker();
+    void CheckDuplicateProduct();
     // The sum of the payments typed on the invoice.
     Money SumPayments() const;
     // The supplier's advance payments (confirmed outgoing payments of the
@@ -170,6 +176,8 @@ private:
     bool m_importing = false;
     bool m_totalsGuard = false;
     bool m_partnerSourcesPending = false;
+    bool m_pickingNewLine = false;
+    TFFFacturaIntrareAlteProdus* m_productPicker = nullptr;
 };
 
 } // namespace pv

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QLineEdit>
+#include <QTest>
 
 #include "framework/data/AllocationPreset.h"
 #include "framework/data/ClassRegistry.h"
@@ -14,6 +16,7 @@
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/DocumentHelpers.h"
 #include "framework/documents/forms/FDoc.h"
+#include "framework/documents/forms/FFacturaIntrareAlteProdus.h"
 #include "framework/forms/DataSetViewers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
@@ -689,4 +692,64 @@ TEST_P(PurchaseInvoiceSourcesTest, ChoosingTheSupplierOffersItsSourcesInTurn)
         bo->Master()->post();
     }
     EXPECT_TRUE(offered.isEmpty());
+}
+
+TEST_P(PurchaseInvoiceTest, TheArticlePickerFiltersByNameOrCodeAndAsksAboutAProductAlreadyOnTheInvoice)
+{
+    EXPECT_TRUE(FindClass(QStringLiteral("TFFFacturaIntrareAlteProdus")).has_value()) << "sales open it by name";
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 1, 10);
+    ASSERT_NE(bo, nullptr);
+    const QString code = scalar(QStringLiteral("select CodProdus from _Produs where IdProdus = %1").arg(paper)).toString();
+    QStringList asked;
+    MessageButton answer = MessageButton::No;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        asked << r.text;
+        return answer;
+    });
+    bool stayedOpen = false;
+    int shown = 0;
+    {
+        ScopedModalHook pick([&](QDialog& dialog) {
+            ++shown;
+            auto* picker = qobject_cast<TFFFacturaIntrareAlteProdus*>(&dialog);
+            EXPECT_NE(picker, nullptr);
+            if (!picker)
+                return int(QDialog::Rejected);
+            EXPECT_EQ(picker->windowTitle(), QStringLiteral("Articole factura"));
+            dialog.show();
+            // A name nothing has: nothing to add.
+            QTest::keyClicks(picker->NameBox(), QStringLiteral("zzz-nimic"));
+            EXPECT_FALSE(picker->acAdauga->isEnabled());
+            picker->NameBox()->clear();
+            QTest::keyClicks(picker->CodeBox(), code);
+            EXPECT_EQ(bo->ProdusIntrareAll()->recordCount(), 1);
+            EXPECT_EQ(bo->ProdusIntrareAll()->fieldByName(QStringLiteral("IdProdus"))->asInteger(), paper);
+            // Already on the invoice: No keeps the picker open, Yes adds it.
+            QTest::keyClick(picker->CodeBox(), Qt::Key_F12);
+            stayedOpen = dialog.isVisible();
+            answer = MessageButton::Yes;
+            QTest::keyClick(picker->CodeBox(), Qt::Key_F12);
+            EXPECT_FALSE(dialog.isVisible());
+            return dialog.result();
+        });
+        bo->AddDetail();
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("Acest produs a mai fost introdus.\r\nDoriti sa continuati?"),
+                                  QStringLiteral("Acest produs a mai fost introdus.\r\nDoriti sa continuati?")}));
+    EXPECT_EQ(bo->Detail()->recordCount(), 2);
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("IdProdus"))->asInteger(), paper);
+    // The next pick starts on the whole list, its boxes empty.
+    {
+        ScopedModalHook look([&](QDialog& dialog) {
+            auto* picker = qobject_cast<TFFFacturaIntrareAlteProdus*>(&dialog);
+            dialog.show();
+            EXPECT_TRUE(picker && picker->CodeBox()->text().isEmpty());
+            EXPECT_GT(bo->ProdusIntrareAll()->recordCount(), 1);
+            return int(QDialog::Rejected);
+        });
+        bo->AddDetail();
+    }
+    EXPECT_EQ(bo->Detail()->recordCount(), 2) << "a cancelled pick adds no line";
 }
