@@ -81,6 +81,11 @@ TQivClientDataSet* TFBOFacturaIntrareAlte::PlatiFactura() const
     return Component<TQivClientDataSet>(QStringLiteral("PlatiFactura"));
 }
 
+TQivClientDataSet* TFBOFacturaIntrareAlte::DeducereSponsorizari() const
+{
+    return Component<TQivClientDataSet>(QStringLiteral("DeducereSponsorizari"));
+}
+
 ds::DataSet* TFBOFacturaIntrareAlte::ProdusIntrareAll() const { return Component<ds::DataSet>(QStringLiteral("ProdusIntrareAll")); }
 
 void TFBOFacturaIntrareAlte::DataModuleCreate()
@@ -105,10 +110,19 @@ QList<ds::DataSet*> TFBOFacturaIntrareAlte::SideDataSets() const
 {
     QList<ds::DataSet*> sides = TFBODocIn::SideDataSets();
     sides << PlatiFactura();
+    if (m_kind && m_kind->deductions)
+        sides << DeducereSponsorizari();
     return sides;
 }
 
-QList<ds::DataSet*> TFBOFacturaIntrareAlte::SideDataSetsOfConfirmed() const { return TFBODocIn::SideDataSetsOfConfirmed(); }
+QList<ds::DataSet*> TFBOFacturaIntrareAlte::SideDataSetsOfConfirmed() const
+{
+    // A confirmed sponsorship still takes its later deductions.
+    QList<ds::DataSet*> sides = TFBODocIn::SideDataSetsOfConfirmed();
+    if (m_kind && m_kind->deductions)
+        sides << DeducereSponsorizari();
+    return sides;
+}
 
 void TFBOFacturaIntrareAlte::BOManager__OnInitializeDictionary()
 {
@@ -767,6 +781,90 @@ void TFBOFacturaIntrareAlte::PlatiFacturaIdContBancaChange(ds::Field* Sender)
     p->fieldByName(QStringLiteral("NumarDocument"))->setValue(m->fieldByName(QStringLiteral("NumarDocument"))->value());
     p->fieldByName(QStringLiteral("DataDocument"))->setValue(m->fieldByName(QStringLiteral("DataDocument"))->value());
     p->fieldByName(QStringLiteral("IdCasa"))->setAsInteger(0);
+}
+
+// ------------------------------------------------------------------ sponsorship deductions
+
+namespace invoice_detail {
+
+Money sumOfDeductions(ds::DataSet* rows)
+{
+    Money sum;
+    if (!rows->isActive())
+        return sum;
+    ds::DataSet all;
+    all.cloneCursor(*rows, true, false);
+    for (all.first(); !all.eof(); all.next())
+        sum += moneyOf(&all, "ValDocument");
+    return sum;
+}
+
+} // namespace invoice_detail
+
+void TFBOFacturaIntrareAlte::ShowDeductionTotal(Money total)
+{
+    // The running total is the rows' (the grid's footer shows it); the
+    // head's ValDeducere is the stored total and is not touched here: a
+    // change of the head would read the side rows again and lose the
+    // deductions not saved yet.
+    m_runningDeductions = total;
+}
+
+void TFBOFacturaIntrareAlte::DeducereSponsorizariAfterOpen(ds::DataSet* DataSet)
+{
+    m_postedDeductions = sumOfDeductions(DataSet);
+    m_deductionBefore = Money();
+    m_runningDeductions = m_postedDeductions;
+}
+
+void TFBOFacturaIntrareAlte::DeducereSponsorizariAfterInsert(ds::DataSet* DataSet)
+{
+    ds::DataSet* m = Master();
+    m_deductionBefore = Money();
+    DataSet->fieldByName(QStringLiteral("IdDocumentChild"))->setAsInteger(GetNextId(QStringLiteral("Document")));
+    DataSet->fieldByName(QStringLiteral("IdSpatiuChild"))->setValue(m->fieldByName(QStringLiteral("IdSpatiu"))->value());
+    DataSet->fieldByName(QStringLiteral("IdSpatiu"))->setValue(m->fieldByName(QStringLiteral("IdSpatiu"))->value());
+    DataSet->fieldByName(QStringLiteral("IdDocument"))->setValue(m->fieldByName(QStringLiteral("IdDocument"))->value());
+}
+
+void TFBOFacturaIntrareAlte::DeducereSponsorizariAfterEdit(ds::DataSet* DataSet)
+{
+    m_deductionBefore = moneyOf(DataSet, "ValDocument");
+}
+
+void TFBOFacturaIntrareAlte::DeducereSponsorizariAfterSettle(ds::DataSet* DataSet)
+{
+    // Posted, cancelled or deleted: the total is the rows' again.
+    m_postedDeductions = sumOfDeductions(DataSet);
+    m_deductionBefore = Money();
+    ShowDeductionTotal(m_postedDeductions);
+}
+
+void TFBOFacturaIntrareAlte::DeducereSponsorizariBeforeDelete(ds::DataSet* DataSet)
+{
+    ShowDeductionTotal(m_postedDeductions - moneyOf(DataSet, "ValDocument"));
+}
+
+void TFBOFacturaIntrareAlte::DeducereSponsorizariDataDocumentValidate(ds::Field* Sender)
+{
+    const ds::Field* head = Master()->fieldByName(QStringLiteral("DataDocument"));
+    if (!Sender->isNull() && !head->isNull() && head->asDateTime().date() > Sender->asDateTime().date())
+        RaiseError(QStringLiteral("Trebuie sa se introduca o data a deducerii mai mare decat data documentului!"));
+}
+
+void TFBOFacturaIntrareAlte::DeducereSponsorizariValDocumentValidate(ds::Field* Sender)
+{
+    const Money value = Sender->isNull() ? Money() : Sender->asMoney();
+    if (value < Money())
+        RaiseError(QStringLiteral("Introduceti o valoare pozitiva!"));
+    // The deductions together may reach the sponsorship's value, not pass it.
+    if (m_postedDeductions - m_deductionBefore + value > moneyOf(Master(), "ValDocument"))
+        RaiseError(QStringLiteral("Totalul deducerilor trebuie sa fie mai mic decat valoarea sponzorizarii!"));
+}
+
+void TFBOFacturaIntrareAlte::DeducereSponsorizariValDocumentChange(ds::Field* Sender)
+{
+    ShowDeductionTotal(m_postedDeductions - m_deductionBefore + (Sender->isNull() ? Money() : Sender->asMoney()));
 }
 
 // ------------------------------------------------------------------ advances, allocations, contracts

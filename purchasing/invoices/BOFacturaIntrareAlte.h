@@ -33,6 +33,10 @@ public:
 
     const purchasing::PurchaseInvoiceKind& Kind() const;
     TQivClientDataSet* PlatiFactura() const;
+    // A sponsorship's dated deductions (closed for the other kinds).
+    TQivClientDataSet* DeducereSponsorizari() const;
+    // Their total as the rows stand now (the row being typed included).
+    Money DeductionsTotal() const { return m_runningDeductions; }
     ds::DataSet* ProdusIntrareAll() const;
 
     // The prices of a line by the two "discount already in the price"
@@ -144,6 +148,14 @@ public:
     Q_INVOKABLE void PlatiFacturaValoareValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void PlatiFacturaIdCasaChange(pv::ds::Field* Sender);
     Q_INVOKABLE void PlatiFacturaIdContBancaChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void DeducereSponsorizariAfterOpen(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DeducereSponsorizariAfterInsert(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DeducereSponsorizariAfterEdit(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DeducereSponsorizariAfterSettle(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DeducereSponsorizariBeforeDelete(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DeducereSponsorizariDataDocumentValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void DeducereSponsorizariValDocumentValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void DeducereSponsorizariValDocumentChange(pv::ds::Field* Sender);
 
 protected:
     void DataModuleCreate() override;
@@ -177,6 +189,10 @@ private:
     bool m_totalsGuard = false;
     bool m_partnerSourcesPending = false;
     bool m_pickingNewLine = false;
+    // The deductions as stored in the rows, and the value the row being
+    // edited held when its edit began (0 for a new row).
+    Money m_postedDeductions, m_deductionBefore, m_runningDeductions;
+    void ShowDeductionTotal(Money total);
     TFFFacturaIntrareAlteProdus* m_productPicker = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <functional>
 #include <QLineEdit>
 #include <QTest>
 
@@ -20,6 +21,8 @@
 #include "framework/forms/DataSetViewers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBNavigator.h"
 #include "purchasing/database/PurchaseInvoiceKinds.h"
 #include "purchasing/invoices/BOFacturaIntrareAlte.h"
 #include "purchasing/invoices/FFacturaIntrareAlte.h"
@@ -752,4 +755,90 @@ TEST_P(PurchaseInvoiceTest, TheArticlePickerFiltersByNameOrCodeAndAsksAboutAProd
         bo->AddDetail();
     }
     EXPECT_EQ(bo->Detail()->recordCount(), 2) << "a cancelled pick adds no line";
+}
+
+TEST_P(PurchaseInvoiceTest, ASponsorshipsDeductionsAreDatedDocumentsUnderItWithinItsValue)
+{
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acSponsorizari"), paper, 1, 1000);
+    ASSERT_NE(bo, nullptr);
+    auto* f = openScreen<TFFFacturaIntrareAlte>(QStringLiteral("acSponsorizari"));
+    ASSERT_NE(f, nullptr);
+    ScopedMessageHook hook([](const MessageRequest&) { return MessageButton::Yes; });
+    ASSERT_TRUE(test::Type(f, "edValDocument", QStringLiteral("1000")));
+    bo->Save();
+    const int sponsorship = bo->CurrentIdDocument();
+    const QDate day = bo->Master()->fieldByName(QStringLiteral("DataDocument"))->asDateTime().date();
+    auto* grid = f->findChild<wdg::DBGrid*>(QStringLiteral("grdDeduceri"));
+    auto* nav = f->findChild<wdg::DBNavigator*>(QStringLiteral("grdDeduceriNavigator"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(nav, nullptr);
+    EXPECT_EQ(grid->columns().indexOf(QStringLiteral("ValDocument")), 1);
+    ds::DataSet* rowsOf = bo->DeducereSponsorizari();
+    ASSERT_TRUE(rowsOf->isActive());
+    auto total = [&] { return bo->DeductionsTotal(); };
+    auto refusal = [&](const std::function<void()>& change) {
+        try {
+            change();
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString();
+    };
+    auto addDeduction = [&](const QDate& date) {
+        nav->click(wdg::DBNavigator::Insert);
+        rowsOf->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(date, QTime(0, 0)));
+    };
+    // A deduction dated before the sponsorship is refused; the same day is not.
+    nav->click(wdg::DBNavigator::Insert);
+    EXPECT_EQ(refusal([&] {
+                  rowsOf->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(day.addDays(-1), QTime(0, 0)));
+              }),
+              QStringLiteral("Trebuie sa se introduca o data a deducerii mai mare decat data documentului!"));
+    rowsOf->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(day, QTime(0, 0)));
+    // 100 typed, then 150 before saving: the total follows the row.
+    rowsOf->fieldByName(QStringLiteral("ValDocument"))->setAsMoney(Money::fromInt(100));
+    EXPECT_EQ(total(), Money::fromInt(100));
+    rowsOf->fieldByName(QStringLiteral("ValDocument"))->setAsMoney(Money::fromInt(150));
+    if (rowsOf->state() != ds::DataSetState::Browse)
+        rowsOf->post();
+    EXPECT_EQ(total(), Money::fromInt(150));
+    // Up to the sponsorship's value exactly; one more unit is refused.
+    addDeduction(day.addDays(30));
+    rowsOf->fieldByName(QStringLiteral("ValDocument"))->setAsMoney(Money::fromInt(850));
+    rowsOf->post();
+    EXPECT_EQ(total(), Money::fromInt(1000));
+    addDeduction(day.addDays(60));
+    EXPECT_EQ(refusal([&] { rowsOf->fieldByName(QStringLiteral("ValDocument"))->setAsMoney(Money::fromInt(1)); }),
+              QStringLiteral("Totalul deducerilor trebuie sa fie mai mic decat valoarea sponzorizarii!"));
+    rowsOf->cancel();
+    EXPECT_EQ(total(), Money::fromInt(1000));
+    bo->Save();
+    const QString stored = QStringLiteral(
+        "select D.IdTipTran, D.IsConfirmat, D.IsAnulat, X.Tip from _DocumentXDocument X inner join _Document D on D.IdSpatiu = "
+        "X.IdSpatiuChild and D.IdDocument = X.IdDocumentChild where X.IdDocument = %1 order by D.ValDocument");
+    EXPECT_EQ(rows(stored.arg(sponsorship)),
+              (QStringList{QStringLiteral("-11001001|0|0|Sponsorizari"), QStringLiteral("-11001001|0|0|Sponsorizari")}));
+    const QString values = QStringLiteral("select D.IdDocument from _DocumentXDocument X inner join _Document D on D.IdSpatiu = "
+                                          "X.IdSpatiuChild and D.IdDocument = X.IdDocumentChild where X.IdDocument = %1 "
+                                          "order by D.ValDocument");
+    const QStringList ids = rows(values.arg(sponsorship));
+    ASSERT_EQ(ids.size(), 2);
+    // Editing a deduction changes its own document only; deleting one takes
+    // its document and its link.
+    ASSERT_TRUE(rowsOf->locate(QStringLiteral("IdDocumentChild"), ids[0].toInt()));
+    rowsOf->edit();
+    rowsOf->fieldByName(QStringLiteral("ValDocument"))->setAsMoney(Money::fromInt(50));
+    rowsOf->post();
+    EXPECT_EQ(total(), Money::fromInt(900));
+    ASSERT_TRUE(rowsOf->locate(QStringLiteral("IdDocumentChild"), ids[1].toInt()));
+    nav->click(wdg::DBNavigator::Delete);
+    EXPECT_EQ(total(), Money::fromInt(50));
+    bo->Save();
+    EXPECT_EQ(rows(values.arg(sponsorship)), QStringList{ids[0]});
+    EXPECT_NEAR(numberOf(QStringLiteral("select ValDocument from _Document where IdDocument = %1").arg(ids[0])), 50, 0.0001);
+    EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _Document where IdDocument = %1").arg(ids[1])), 0.0);
+    // Read again from the database, the head's total is the stored deductions'.
+    bo->OpenDocument(bo->CurrentIdSpatiu(), sponsorship);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValDeducere"))->asMoney(), Money::fromInt(50));
+    EXPECT_EQ(total(), Money::fromInt(50));
 }
