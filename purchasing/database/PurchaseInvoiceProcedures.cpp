@@ -201,9 +201,11 @@ void cloneInvoice(ProcCall& call)
                                    "ProcTVA, PretFaraDisc, PretCuDisc, IdGestiune, IdCelula, PretVanzare, PretAmanunt, PretRidicata, "
                                    "IdRaft, IsNotStock, Descriere from _ElemDocument where IdSpatiu = :s and IdElemDocument = :old"),
                     l);
-        for (const char* table : {"_ElemDocumentMijlocFix", "_ElemDocumentEx", "_ElemDocumentFactura", "_ElemDocumentValoare"}) {
+        for (const char* table :
+             {"_ElemDocumentMijlocFix", "_ElemDocumentEx", "_ElemDocumentFactura", "_ElemDocumentValoare", "_ElemDocumentVamal"}) {
             const QString t = QString::fromLatin1(table);
-            const QString columns = t == QLatin1String("_ElemDocumentMijlocFix") ? QStringLiteral("IsObiectInventar, IsFunctiune, IsMFMultiplu")
+            const QString columns = t == QLatin1String("_ElemDocumentVamal") ? QStringLiteral("ProcTaxaVamala, ProcComisionVamal")
+                                    : t == QLatin1String("_ElemDocumentMijlocFix") ? QStringLiteral("IsObiectInventar, IsFunctiune, IsMFMultiplu")
                                     : t == QLatin1String("_ElemDocumentEx")      ? QStringLiteral("IdTipDeductibilitate, PretValuta, Curs")
                                     : t == QLatin1String("_ElemDocumentFactura")
                                         ? QStringLiteral("CodTVA, IdTipArticol, NrPaleti, GreutateBruta, GreutateNeta")
@@ -280,7 +282,7 @@ void RegisterPurchaseInvoiceProcedures()
             if (what != pv::documents::Reversal::Delete)
                 return;
             const QString lines = QStringLiteral("select IdElemDocument from _ElemDocument where IdSpatiu = :s and IdDocument = :d");
-            for (const char* table : {"_ElemDocumentMijlocFix", "_ElemComandaFurnizorXElemFactura"})
+            for (const char* table : {"_ElemDocumentMijlocFix", "_ElemComandaFurnizorXElemFactura", "_ElemDocumentVamal"})
                 con.execute(QStringLiteral("delete from %1 where IdSpatiu = :s and IdElemDocument in (%2)")
                                 .arg(QString::fromLatin1(table), lines),
                             key);

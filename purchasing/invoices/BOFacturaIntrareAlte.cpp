@@ -112,6 +112,8 @@ QList<ds::DataSet*> TFBOFacturaIntrareAlte::SideDataSets() const
     sides << PlatiFactura();
     if (m_kind && m_kind->deductions)
         sides << DeducereSponsorizari();
+    if (m_kind && m_kind->foreignCurrency)
+        sides << DVI();
     return sides;
 }
 
@@ -207,9 +209,12 @@ void TFBOFacturaIntrareAlte::RecalcLineValues()
                                    moneyOf(m, "ProcDiscFact"), flagOf(m, "IsDiscInPret"), flagOf(m, "IsDiscFactInPret"),
                                    moneyOf(d, "ProcTVA"));
     if (m_kind->foreignCurrency) {
-        // A foreign invoice keeps its values at four decimals.
-        p.Valoare = moneyOf(d, "CantDoc") * p.PretCuDisc;
-        p.ValTVA = p.Valoare * moneyOf(d, "ProcTVA") / Money::fromInt(100);
+        // A foreign invoice keeps its values at four decimals; its VAT is
+        // the import VAT, on the value with the customs duty and commission.
+        const Money hundred = Money::fromInt(100);
+        p.Valoare = (moneyOf(d, "CantDoc") * p.PretCuDisc).rounded(4);
+        const Money customs = Money::fromInt(1) + moneyOf(d, "ProcComisionVamal") / hundred + moneyOf(d, "ProcTaxaVamala") / hundred;
+        p.ValTVA = (p.Valoare * customs * moneyOf(d, "ProcTVA") / hundred).rounded(4);
     }
     d->fieldByName(QStringLiteral("PretCuDisc"))->setAsMoney(p.PretCuDisc);
     d->fieldByName(QStringLiteral("PretFaraDisc"))->setAsMoney(p.PretFaraDisc);
@@ -221,6 +226,18 @@ void TFBOFacturaIntrareAlte::ResetTotals()
 {
     m_base = m_vat = m_payableVat = m_discount = Money();
     m_hasStockLines = false;
+    // An acquisition of the type "ACH_150" owes none of its VAT to the
+    // supplier.
+    m_acquisition150 = false;
+    const ds::Field* type = Master()->findField(QStringLiteral("IdTipUE"));
+    if (m_kind->foreignCurrency && type && !type->isNull())
+        if (db::Connection* con = ProgramConnection())
+            m_acquisition150 = con->scalar(QStringLiteral("select Cod from _ElemDictionar where IdElemDic = :t"),
+                                           db::params({{QStringLiteral("t"), type->value()}}))
+                                   .toString()
+                                   .trimmed()
+                                   .compare(QLatin1String("ACH_150"), Qt::CaseInsensitive)
+                               == 0;
 }
 
 void TFBOFacturaIntrareAlte::AddRowToTotals()
@@ -242,7 +259,7 @@ void TFBOFacturaIntrareAlte::AddRowToTotals()
     const bool reverseCharge = d->fieldByName(QStringLiteral("CodTVA"))->asString().startsWith(QLatin1String("TI"), Qt::CaseInsensitive);
     if (!reverseCharge || m_kind->foreignCurrency)
         m_vat += moneyOf(d, "ValTVA");
-    if (!reverseCharge)
+    if (!reverseCharge && !m_acquisition150)
         m_payableVat += moneyOf(d, "ValTVA");
     m_base += moneyOf(d, "Valoare");
     m_discount += ((moneyOf(d, "PretFaraDisc") - moneyOf(d, "PretCuDisc")) * moneyOf(d, "CantDoc")).rounded(4);
@@ -331,6 +348,8 @@ void TFBOFacturaIntrareAlte::BOManager_MD_OnPutDetailIdInvoice()
     d->fieldByName(QStringLiteral("IsObiectInventar"))->setAsInteger(0);
     d->fieldByName(QStringLiteral("IsFunctiune"))->setAsInteger(0);
     d->fieldByName(QStringLiteral("IsNotStock"))->setAsInteger(flagOf(Master(), "IsNotInStock") ? 1 : 0);
+    d->fieldByName(QStringLiteral("ProcTaxaVamala"))->setAsMoney(Money());
+    d->fieldByName(QStringLiteral("ProcComisionVamal"))->setAsMoney(Money());
     if (db::Connection* con = ProgramConnection()) {
         const QVariant full = con->scalar(QStringLiteral("select min(IdElemDic) from _ElemDictionar where IdDic = -542 and Cod = '100'"));
         if (!full.isNull())
@@ -620,6 +639,13 @@ void TFBOFacturaIntrareAlte::DetailCodTVAChange(ds::Field* Sender)
         Detail()->fieldByName(QStringLiteral("ProcTVA"))->setValue(codes->fieldByName(QStringLiteral("Valoare"))->value());
 }
 
+void TFBOFacturaIntrareAlte::DetailCustomsPercentValidate(ds::Field* Sender)
+{
+    const Money v = Sender->isNull() ? Money() : Sender->asMoney();
+    if (v < Money() || v > Money::fromInt(100))
+        RaiseError(QStringLiteral("Procentul trebuie sa fie intre 0 si 100"));
+}
+
 void TFBOFacturaIntrareAlte::DetailCantDocValidateInvoice(ds::Field* Sender)
 {
     if (!Sender->isNull() && Sender->asMoney() <= Money())
@@ -865,6 +891,60 @@ void TFBOFacturaIntrareAlte::DeducereSponsorizariValDocumentValidate(ds::Field* 
 void TFBOFacturaIntrareAlte::DeducereSponsorizariValDocumentChange(ds::Field* Sender)
 {
     ShowDeductionTotal(m_postedDeductions - m_deductionBefore + (Sender->isNull() ? Money() : Sender->asMoney()));
+}
+
+// ------------------------------------------------------------------ customs declaration
+
+TQivClientDataSet* TFBOFacturaIntrareAlte::DVI() const { return Component<TQivClientDataSet>(QStringLiteral("DVI")); }
+
+bool TFBOFacturaIntrareAlte::ChooseCustomsDeclaration()
+{
+    ds::DataSet* m = Master();
+    if (!m_kind->foreignCurrency || !m->isActive() || m->isEmpty() || documents::FlagSet(m, "IsConfirmat")
+        || documents::FlagSet(m, "IsAnulat") || m->fieldByName(QStringLiteral("IdPunctLucru"))->isNull())
+        return false;
+    ds::DataSet* list = Component<ds::DataSet>(QStringLiteral("qDVI"));
+    list->close();
+    list->paramByName(QStringLiteral("IdPunctLucru")).value = m->fieldByName(QStringLiteral("IdPunctLucru"))->value();
+    list->open();
+    if (list->isEmpty() || PickFromDataSet(list, this, QStringLiteral("DVI")) != QDialog::Accepted)
+        return false;
+    ds::DataSet* link = DVI();
+    if (!link->isActive())
+        return false;
+    while (!link->isEmpty()) {
+        link->first();
+        link->deleteRecord();
+    }
+    link->append();
+    link->fieldByName(QStringLiteral("IdSpatiu"))->setValue(m->fieldByName(QStringLiteral("IdSpatiu"))->value());
+    link->fieldByName(QStringLiteral("IdDocument"))->setValue(m->fieldByName(QStringLiteral("IdDocument"))->value());
+    for (const char* f : {"NumarDocument", "DataDocument", "ValDocument", "ValTotFacturi"})
+        link->fieldByName(QString::fromLatin1(f))->setValue(list->fieldByName(QString::fromLatin1(f))->value());
+    link->fieldByName(QStringLiteral("IdSpatiuDVI"))->setValue(list->fieldByName(QStringLiteral("IdSpatiu"))->value());
+    link->fieldByName(QStringLiteral("IdDocumentDVI"))->setValue(list->fieldByName(QStringLiteral("IdDocument"))->value());
+    link->post();
+    // The invoice is in the declaration's currency, at its rate.
+    EditIfBrowse(*m);
+    if (!list->fieldByName(QStringLiteral("IdValuta"))->isNull())
+        m->fieldByName(QStringLiteral("IdValuta"))->setValue(list->fieldByName(QStringLiteral("IdValuta"))->value());
+    if (!list->fieldByName(QStringLiteral("Curs"))->isNull()) {
+        m->fieldByName(QStringLiteral("Curs"))->setValue(list->fieldByName(QStringLiteral("Curs"))->value());
+        m->fieldByName(QStringLiteral("CursTransport"))->setValue(list->fieldByName(QStringLiteral("Curs"))->value());
+    }
+    return true;
+}
+
+void TFBOFacturaIntrareAlte::MasterIdPunctLucruChangeInvoice(ds::Field*)
+{
+    // A declaration is of one work point: another one drops the link.
+    ds::DataSet* link = m_kind && m_kind->foreignCurrency ? DVI() : nullptr;
+    if (!link || !link->isActive())
+        return;
+    while (!link->isEmpty()) {
+        link->first();
+        link->deleteRecord();
+    }
 }
 
 // ------------------------------------------------------------------ advances, allocations, contracts

@@ -93,6 +93,11 @@ public:
     bool OpenContract();
     // The reception differences report of the invoice.
     void PrintDifferences();
+    // A foreign invoice: links it to a confirmed customs declaration of its
+    // work point the user picks, taking the declaration's currency and
+    // rate; false when there is none or the pick is cancelled.
+    bool ChooseCustomsDeclaration();
+    TQivClientDataSet* DVI() const;
 
     // --- virtual operations
     void ResetTotals() override;
@@ -121,6 +126,8 @@ public:
     Q_INVOKABLE void MasterDataContabilaValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdPartenerChangeInvoice(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterAfterPostInvoice(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void MasterIdPunctLucruChangeInvoice(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailCustomsPercentValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterNumarDocumentChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterProcDiscFactValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterDiscountChange(pv::ds::Field* Sender);
@@ -189,6 +196,7 @@ private:
     bool m_totalsGuard = false;
     bool m_partnerSourcesPending = false;
     bool m_pickingNewLine = false;
+    bool m_acquisition150 = false; // the acquisition type's VAT is not paid to the supplier
     // The deductions as stored in the rows, and the value the row being
     // edited held when its edit began (0 for a new row).
     Money m_postedDeductions, m_deductionBefore, m_runningDeductions;

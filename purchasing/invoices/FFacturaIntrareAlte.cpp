@@ -94,6 +94,10 @@ TFFFacturaIntrareAlte::TFFFacturaIntrareAlte(QObject* owner) : TFFDocIn(owner)
         if (auto* bo = invoice())
             bo->PrintDifferences();
     });
+    m_acDVI = addMenuAction(QStringLiteral("acAlegeDVI"), QStringLiteral("DVI"), [invoice] {
+        if (auto* bo = invoice())
+            bo->ChooseCustomsDeclaration();
+    });
 }
 
 void TFFFacturaIntrareAlte::FormCreate()
@@ -103,7 +107,7 @@ void TFFFacturaIntrareAlte::FormCreate()
         DBGrid2()->addAction(a);
     DBGrid2()->setContextMenuPolicy(Qt::ActionsContextMenu);
     ToolBar3()->addSeparator();
-    for (QAction* a : {m_acAloca, m_acAlocari, m_acContracte, m_acDiferente}) {
+    for (QAction* a : {m_acAloca, m_acAlocari, m_acContracte, m_acDiferente, m_acDVI}) {
         addAction(a);
         ToolBar3()->addAction(a);
     }
@@ -139,6 +143,8 @@ void TFFFacturaIntrareAlte::ActionList1Update()
     m_acContracte->setVisible(invoice && !invoice->Kind().deductions);
     m_acContracte->setEnabled(stored);
     m_acDiferente->setEnabled(stored);
+    m_acDVI->setVisible(invoice && invoice->Kind().foreignCurrency);
+    m_acDVI->setEnabled(open);
 }
 
 bool TFFFacturaIntrareAlte::SupportsCSVImport()

@@ -37,6 +37,8 @@ public:
     QAction* acAlocari() const { return m_acAlocari; }
     QAction* acContracte() const { return m_acContracte; }
     QAction* acTiparireDiferente() const { return m_acDiferente; }
+    // A foreign invoice's customs declaration.
+    QAction* acAlegeDVI() const { return m_acDVI; }
 
 private:
     QAction* addMenuAction(const QString& name, const QString& caption, const std::function<void()>& run);
@@ -50,6 +52,7 @@ private:
     QAction* m_acAlocari = nullptr;
     QAction* m_acContracte = nullptr;
     QAction* m_acDiferente = nullptr;
+    QAction* m_acDVI = nullptr;
 };
 
 } // namespace pv

@@ -842,3 +842,94 @@ TEST_P(PurchaseInvoiceTest, ASponsorshipsDeductionsAreDatedDocumentsUnderItWithi
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValDeducere"))->asMoney(), Money::fromInt(50));
     EXPECT_EQ(total(), Money::fromInt(50));
 }
+
+TEST_P(PurchaseInvoiceTest, AForeignInvoicesVatIsOnDutyAndCommissionAndItsDeclarationGivesItsRate)
+{
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaFurnizorExtern"), paper, 10, 12.3456);
+    ASSERT_NE(bo, nullptr);
+    auto* f = openScreen<TFFFacturaIntrareAlte>(QStringLiteral("acFacturaFurnizorExtern"));
+    ASSERT_NE(f, nullptr);
+    ScopedMessageHook hook([](const MessageRequest&) { return MessageButton::Yes; });
+    ds::DataSet* d = bo->Detail();
+    ds::DataSet* m = bo->Master();
+    d->edit();
+    d->fieldByName(QStringLiteral("ProcTVA"))->setAsFloat(19);
+    d->fieldByName(QStringLiteral("ProcTaxaVamala"))->setAsFloat(10);
+    d->fieldByName(QStringLiteral("ProcComisionVamal"))->setAsFloat(2);
+    EXPECT_THROW(d->fieldByName(QStringLiteral("ProcTaxaVamala"))->setAsFloat(101), std::exception);
+    d->post();
+    // 10 x 12.3456 kept at four decimals; the import VAT on value, duty and
+    // commission: 123.456 x 1.12 x 0.19 = 26.2714368.
+    EXPECT_EQ(d->fieldByName(QStringLiteral("Valoare"))->asMoney(), Money::fromDouble(123.456));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("ValTVA"))->asMoney(), Money::fromDouble(26.2714));
+    // The acquisition type "ACH_150" owes none of its VAT to the supplier.
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values (970150, 'Achizitie 150', -702, 1, "
+                               "'ACH_150'), (970151, 'Achizitie', -702, 1, 'ACH_100')"));
+    struct Case {
+        int type;
+        double payable;
+    };
+    for (const Case& c : {Case{970151, 123.456 + 26.2714}, Case{970150, 123.456}}) {
+        SCOPED_TRACE(c.type);
+        m->edit();
+        m->fieldByName(QStringLiteral("IdTipUE"))->setAsInteger(c.type);
+        m->post();
+        bo->CalculValori();
+        EXPECT_NEAR(m->fieldByName(QStringLiteral("ValTVA"))->asFloat(), 26.2714, 0.00001);
+        EXPECT_NEAR(m->fieldByName(QStringLiteral("ValDePlata"))->asFloat(), c.payable, 0.00001);
+    }
+    // A confirmed declaration of the work point: the invoice takes its
+    // currency and rate, and the link is saved with it.
+    const int point = m->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger();
+    const int declaration = 991900;
+    const QVariant euro = scalar(QStringLiteral("select min(IdValuta) from _Valuta where Nume <> 'RON'"));
+    con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, IdTipTran, "
+                               "IdPunctLucru, NumarDocument, ValDocument, Curs, IdValuta) values (1, %1, current_date, 0, 1, 702, -353, %2, "
+                               "'DVI-7', 5000, 4.9731, %3)")
+                    .arg(declaration)
+                    .arg(point)
+                    .arg(euro.isNull() ? QStringLiteral("null") : euro.toString()));
+    con.execute(QStringLiteral("insert into _DocumentVamal (IdSpatiu, IdDocument, ValTotFacturi) values (1, %1, 4000)").arg(declaration));
+    f->ActionList1Update();
+    ASSERT_TRUE(f->acAlegeDVI()->isVisible());
+    {
+        ScopedModalHook pick([&](QDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("DVI"));
+            bo->Component<ds::DataSet>(QStringLiteral("qDVI"))->locate(QStringLiteral("IdDocument"), declaration);
+            dialog.accept();
+            return int(QDialog::Accepted);
+        });
+        f->acAlegeDVI()->trigger();
+    }
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Curs"))->asMoney(), Money::fromDouble(4.9731));
+    if (!euro.isNull())
+        EXPECT_EQ(m->fieldByName(QStringLiteral("IdValuta"))->asInteger(), euro.toInt());
+    m->post();
+    bo->Save();
+    const int invoice = bo->CurrentIdDocument();
+    const QString link = QStringLiteral("select count(*) from _DocumentXDocument where IdDocument = %1 and IdDocumentChild = %2");
+    EXPECT_EQ(numberOf(link.arg(declaration).arg(invoice)), 1.0);
+    EXPECT_EQ(numberOf(QStringLiteral("select ProcTaxaVamala from _ElemDocumentVamal E inner join _ElemDocument L on L.IdSpatiu = E.IdSpatiu "
+                                      "and L.IdElemDocument = E.IdElemDocument where L.IdDocument = %1")
+                           .arg(invoice)),
+              10.0);
+    // On a new invoice, another work point drops the declaration picked.
+    f->acNewMasterExecute();
+    m->edit();
+    m->fieldByName(QStringLiteral("IdPartener"))->setValue(supplier);
+    m->post();
+    {
+        ScopedModalHook pick([&](QDialog& dialog) {
+            bo->Component<ds::DataSet>(QStringLiteral("qDVI"))->locate(QStringLiteral("IdDocument"), declaration);
+            dialog.accept();
+            return int(QDialog::Accepted);
+        });
+        ASSERT_TRUE(bo->ChooseCustomsDeclaration());
+    }
+    EXPECT_EQ(bo->DVI()->recordCount(), 1);
+    m->edit();
+    m->fieldByName(QStringLiteral("IdPunctLucru"))->clear();
+    EXPECT_EQ(bo->DVI()->recordCount(), 0);
+    bo->CancelChangesWithoutQuestion();
+}
