@@ -11,6 +11,8 @@
 #include "platform/db/Connection.h"
 #include "framework/data/Translation.h"
 #include "framework/documents/DocumentHelpers.h"
+#include "framework/documents/forms/FFacturaAlocarePerioada.h"
+#include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FormHostServices.h"
 #include "platform/widgets/DBGrid.h"
 #include "purchasing/database/PurchaseInvoiceKinds.h"
@@ -94,6 +96,8 @@ TFFFacturaIntrareAlte::TFFFacturaIntrareAlte(QObject* owner) : TFFDocIn(owner)
         if (auto* bo = invoice())
             bo->PrintDifferences();
     });
+    m_acPeriod = addMenuAction(QStringLiteral("Alocarepeperioada1"), QStringLiteral("Alocare pe perioada"),
+                               [this] { ShowPeriodAllocation(); });
     m_acDVI = addMenuAction(QStringLiteral("acAlegeDVI"), QStringLiteral("DVI"), [invoice] {
         if (auto* bo = invoice())
             bo->ChooseCustomsDeclaration();
@@ -103,7 +107,8 @@ TFFFacturaIntrareAlte::TFFFacturaIntrareAlte(QObject* owner) : TFFDocIn(owner)
 void TFFFacturaIntrareAlte::FormCreate()
 {
     TFFDocIn::FormCreate();
-    for (QAction* a : {m_acClone, m_acApplyTemplate, m_acCreateTemplate, m_acNotReceived, m_acClearSource, m_acDeliveryNotes})
+    for (QAction* a :
+         {m_acClone, m_acApplyTemplate, m_acCreateTemplate, m_acNotReceived, m_acClearSource, m_acDeliveryNotes, m_acPeriod})
         DBGrid2()->addAction(a);
     DBGrid2()->setContextMenuPolicy(Qt::ActionsContextMenu);
     ToolBar3()->addSeparator();
@@ -145,6 +150,26 @@ void TFFFacturaIntrareAlte::ActionList1Update()
     m_acDiferente->setEnabled(stored);
     m_acDVI->setVisible(invoice && invoice->Kind().foreignCurrency);
     m_acDVI->setEnabled(open);
+}
+
+void TFFFacturaIntrareAlte::ShowPeriodAllocation()
+{
+    auto* invoice = qobject_cast<TFBOFacturaIntrareAlte*>(BO);
+    if (!invoice || !invoice->Detail()->isActive() || invoice->Detail()->isEmpty())
+        return;
+    ds::DataSet* m = invoice->Master();
+    if (!m_periodDialog) {
+        // Made once; its rows are the current line's period rows.
+        m_periodDialog = CreateForm<TFFFacturaAlocarePerioada>(this);
+        m_periodDialog->OnAllocate = [invoice](int months, const QDate& start) { invoice->AllocateOverPeriod(months, start); };
+        m_periodDialog->OnCheckClose = [invoice](bool strict) { invoice->CheckPeriodAllocation(strict); };
+        m_periodDialog->SetDataSets(invoice->ElemDocXActiune(), invoice->Detail());
+    }
+    const ds::Field* day = m->fieldByName(QStringLiteral("DataDocument"));
+    m_periodDialog->SetStartDate(day->isNull() ? QDate::currentDate() : day->asDateTime().date());
+    // A confirmed invoice shows its allocation without changing it.
+    m_periodDialog->SetEditable(!documents::FlagSet(m, "IsConfirmat") && !documents::FlagSet(m, "IsAnulat"));
+    RunModal(*m_periodDialog);
 }
 
 bool TFFFacturaIntrareAlte::SupportsCSVImport()

@@ -14,6 +14,8 @@ class QAction;
 
 namespace pv {
 
+class TFFFacturaAlocarePerioada;
+
 class TFFFacturaIntrareAlte : public TFFDocIn {
     Q_OBJECT
 public:
@@ -37,6 +39,9 @@ public:
     QAction* acAlocari() const { return m_acAlocari; }
     QAction* acContracte() const { return m_acContracte; }
     QAction* acTiparireDiferente() const { return m_acDiferente; }
+    // The period allocation of the current line (the dialog is kept).
+    QAction* acAlocarePePerioada() const { return m_acPeriod; }
+    TFFFacturaAlocarePerioada* PeriodDialog() const { return m_periodDialog; }
     // A foreign invoice's customs declaration.
     QAction* acAlegeDVI() const { return m_acDVI; }
 
@@ -53,6 +58,9 @@ private:
     QAction* m_acContracte = nullptr;
     QAction* m_acDiferente = nullptr;
     QAction* m_acDVI = nullptr;
+    QAction* m_acPeriod = nullptr;
+    TFFFacturaAlocarePerioada* m_periodDialog = nullptr;
+    void ShowPeriodAllocation();
 };
 
 } // namespace pv

@@ -3,6 +3,7 @@
 #include "framework/data/ClassRegistry.h"
 #include "framework/documents/forms/FAttributeDocumentView.h"
 #include "framework/documents/forms/FDoc.h"
+#include "framework/documents/forms/FFacturaAlocarePerioada.h"
 #include "framework/documents/forms/FFacturaIntrareAlteProdus.h"
 #include "framework/documents/forms/FNavigareDocumente.h"
 
@@ -16,6 +17,8 @@ void RegisterDocumentFormsClasses()
     RegisterClass<TFFAttributeDocumentView>();
     // The article picker of invoice lines, shared by purchasing and sales.
     RegisterClass<TFFFacturaIntrareAlteProdus>();
+    // The period allocation of an invoice line, for the documents' forms.
+    RegisterClass<TFFFacturaAlocarePerioada>();
     // The dictionary's document map opens it by this name.
     RegisterClass<TFFNavigareDocumente>();
 }

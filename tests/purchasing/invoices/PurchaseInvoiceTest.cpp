@@ -5,7 +5,10 @@
 // a file with a line that cannot be resolved writes nothing.
 #include <gtest/gtest.h>
 
+#include <QDateEdit>
 #include <QDialog>
+#include <QPushButton>
+#include <QSpinBox>
 #include <functional>
 #include <QLineEdit>
 #include <QTest>
@@ -17,6 +20,7 @@
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/DocumentHelpers.h"
 #include "framework/documents/forms/FDoc.h"
+#include "framework/documents/forms/FFacturaAlocarePerioada.h"
 #include "framework/documents/forms/FFacturaIntrareAlteProdus.h"
 #include "framework/forms/DataSetViewers.h"
 #include "platform/db/Connection.h"
@@ -932,4 +936,58 @@ TEST_P(PurchaseInvoiceTest, AForeignInvoicesVatIsOnDutyAndCommissionAndItsDeclar
     m->fieldByName(QStringLiteral("IdPunctLucru"))->clear();
     EXPECT_EQ(bo->DVI()->recordCount(), 0);
     bo->CancelChangesWithoutQuestion();
+}
+
+TEST_P(PurchaseInvoiceTest, ALinesValueIsSpreadOverMonthsInThePeriodDialogReadOnlyOnceConfirmed)
+{
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 1, 100);
+    ASSERT_NE(bo, nullptr);
+    auto* f = openScreen<TFFFacturaIntrareAlte>(QStringLiteral("acFacturaAchizitie"));
+    ASSERT_NE(f, nullptr);
+    QStringList said;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        said << r.text;
+        return MessageButton::Yes;
+    });
+    const Money value = bo->Detail()->fieldByName(QStringLiteral("Valoare"))->asMoney();
+    {
+        ScopedModalHook shown([&](QDialog& dialog) {
+            auto* period = qobject_cast<TFFFacturaAlocarePerioada*>(&dialog);
+            EXPECT_NE(period, nullptr);
+            if (!period)
+                return int(QDialog::Rejected);
+            EXPECT_EQ(period->windowTitle(), QStringLiteral("Alocare factura pe perioada"));
+            EXPECT_TRUE(period->btnAloca()->isVisibleTo(period));
+            period->seLuni()->setValue(3);
+            period->dtpStart()->setDate(QDate(2026, 1, 15));
+            period->btnAloca()->click();
+            period->btnInchide()->click();
+            return period->result();
+        });
+        f->acAlocarePePerioada()->trigger();
+    }
+    // Three months, the last taking the rest; each dated the month's end.
+    ds::DataSet rows;
+    rows.cloneCursor(*bo->ElemDocXActiune(), true, false);
+    QStringList months;
+    Money sum;
+    for (rows.first(); !rows.eof(); rows.next()) {
+        months << rows.fieldByName(QStringLiteral("DataActiune"))->asDateTime().date().toString(Qt::ISODate);
+        sum += rows.fieldByName(QStringLiteral("Val1"))->asMoney();
+    }
+    EXPECT_EQ(months, (QStringList{QStringLiteral("2026-01-31"), QStringLiteral("2026-02-28"), QStringLiteral("2026-03-31")}));
+    EXPECT_EQ(sum, value);
+    // Confirmed, the dialog shows the rows without "Aloca pe ".
+    confirmWithTyped(bo, bo->Master()->fieldByName(QStringLiteral("ValDePlata"))->asFloat());
+    ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(bo->CurrentIdDocument())), 1.0);
+    bool allocateShown = true;
+    {
+        ScopedModalHook shown([&](QDialog& dialog) {
+            auto* period = qobject_cast<TFFFacturaAlocarePerioada*>(&dialog);
+            allocateShown = period && period->btnAloca()->isVisibleTo(period);
+            return int(QDialog::Rejected);
+        });
+        f->acAlocarePePerioada()->trigger();
+    }
+    EXPECT_FALSE(allocateShown);
 }
