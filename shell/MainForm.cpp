@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "framework/data/AllocationPreset.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/EventLog.h"
@@ -155,6 +156,15 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 
     buildStatusBar();
     buildActions();
+    // Documents run the window's actions by name (with the allocation
+    // preset set for a partner).
+    SetMainActionRunner([this](const QString& name) {
+        QAction* a = CatalogueAction(name);
+        if (!a)
+            return false;
+        a->trigger();
+        return true;
+    });
     buildToolBar();
 
     m_timer1 = new QTimer(this);
@@ -195,6 +205,7 @@ TMainForm::~TMainForm()
         }
     }
     m_idle->stop();
+    SetMainActionRunner({});
     // Child windows go first, while the services they call still exist;
     // each form's FormDestroy runs while the whole form is there.
     for (QMdiSubWindow* s : m_mdi->subWindowList()) {

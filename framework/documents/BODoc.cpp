@@ -149,8 +149,10 @@ void TFBODoc::CalculValori()
     try {
         m_linesHaveCostCentres = false;
         if (ds::DataSet* rows = DetailXCentruCost(); rows && rows->isActive()) {
+            // Every line's rows: the current line's filter set aside, or a
+            // current line without rows would spare the others the check.
             ds::DataSet all;
-            all.cloneCursor(*rows, false, false);
+            all.cloneCursor(*rows, true, false);
             m_linesHaveCostCentres = !all.isEmpty();
         }
         if (m_linesHaveCostCentres) {

@@ -135,7 +135,7 @@ struct DemoTemplateLine {
     QString conditie, debit, credit, value, explicatie;
 };
 
-// Writes a posting template of documents ('D') over `view`, tied to the
+// Writes a posting template over `view` (of the view's kind: 'D', 'DF', ...), tied to the
 // transaction type, with its lines in order of the accounting note type
 // `idTipDocumentContabil`; the head and lines name the document's partner
 // when `partners`. Returns the template's id.

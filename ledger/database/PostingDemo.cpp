@@ -86,10 +86,17 @@ int WriteDemoTemplate(Connection& con, int idTipTran, const QString& name, int i
 {
     const int id = int(NextCounterId(con, QStringLiteral("MachetaContare")));
     const QVariant partner = partners ? QVariant(QStringLiteral("IdPartener")) : QVariant();
+    // The template's kind is its view's ("_vw_C_Contare_DF_..." posts
+    // financial documents).
+    const QString marker = QStringLiteral("_C_Contare_");
+    const int at = view.indexOf(marker, 0, Qt::CaseInsensitive);
+    const int end = at < 0 ? -1 : view.indexOf(QLatin1Char('_'), at + marker.size());
+    const QString kind = end > at ? view.mid(at + marker.size(), end - at - marker.size()).toUpper() : QStringLiteral("D");
     con.execute(QStringLiteral("insert into _C_MachetaContare (IdMachetaContare, Denumire, Tip, ObiectMacheta, "
-                               "DocumentNumber, Comment, IdPartener, Grupare) values (:id, :n, 'D', :v, "
+                               "DocumentNumber, Comment, IdPartener, Grupare) values (:id, :n, :k, :v, "
                                "'NumarDocument', :c, :p, 1)"),
                 params({{QStringLiteral("id"), id},
+                        {QStringLiteral("k"), kind},
                         {QStringLiteral("n"), name},
                         {QStringLiteral("v"), view},
                         {QStringLiteral("c"), QString(QLatin1Char('\'') + name + QLatin1Char('\''))},

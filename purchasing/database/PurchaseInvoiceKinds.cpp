@@ -10,9 +10,9 @@ const QList<PurchaseInvoiceKind>& PurchaseInvoiceKinds()
     static const QList<PurchaseInvoiceKind> kinds{
         {"TFBOFacturaIntrareAlte", "TFFFacturaIntrareAlte", "Factura intrare", "acFacturaAchizitie", -9959,
          SupplierInvoiceType, 702, "NumarFactFurnInt", "Factura furnizor intern", "NrPVReceptie", SupplierInvoiceType,
-         true, true, true, false, false, "628"},
+         true, true, true, false, false, "628", true},
         {"TFBOSponsorizari", "TFFSponsorizari", "Sponsorizari", "acSponsorizari", -2027000, -11001000, 702,
-         "NumarSponsorizari", "Sponsorizari", "NrPVReceptie", ServiceInvoiceType, true, true, true, false, true, "6582"},
+         "NumarSponsorizari", "Sponsorizari", "NrPVReceptie", ServiceInvoiceType, true, true, true, false, true, "6582", true},
         {"TFBOAvizIntrareFurnizor", "TFFAvizIntrareFurnizor", "Aviz intrare furnizor", "acAvizFurnizorIntern", -10074,
          -12001, 702, "NumarAvizFurn", "Aviz furnizor intern", "NrPVReceptie", ServiceInvoiceType, false, false, false,
          false, false, "371"},

@@ -33,6 +33,9 @@ struct PurchaseInvoiceKind {
     bool foreignCurrency;       // currency and rate of its own; lei values beside
     bool deductions;            // dated deductions linked under it, within its value
     const char* expenseAccount; // the demo template's debit for the lines
+    // A supplier chosen on a new document offers, in turn, its
+    // not-yet-received invoices, proformas and delivery-note lines.
+    bool partnerSources = false;
 };
 
 // The family, in the order of the main window's menu.
@@ -43,7 +46,9 @@ const PurchaseInvoiceKind* PurchaseInvoiceKindByName(const QString& kindOrForm);
 const PurchaseInvoiceKind* PurchaseInvoiceKindByType(int idTipTran);
 
 // The fixed values of the family (the types: PurchasingTypes.h).
-constexpr int CashPaymentKind = 1; // a payment typed on the invoice, by cash desk
-constexpr int BankPaymentKind = 2; // ... by bank account
+// A payment typed on the invoice, by cash desk or by bank account: the
+// financial document type of the payment document it becomes.
+constexpr int CashPaymentKind = -819001;
+constexpr int BankPaymentKind = -819002;
 
 } // namespace pv::purchasing

@@ -5,6 +5,7 @@
 #include "purchasing/database/PurchasingProcedureGroups.h"
 
 #include <QDate>
+#include <tuple>
 
 #include "database/procedures/Procedures.h"
 #include "framework/documents/database/DocumentKinds.h"
@@ -41,11 +42,39 @@ void postIncomingInvoice(ProcCall& call)
     call.connection().callProcedure(QStringLiteral("_C_ContareDocInTran"), p);
 }
 
+// Removes payment documents of the invoice with their notes, their links
+// to the notes and their place in the posting queue: those whose payment
+// is no longer on the invoice (`removedOnly`), or all of them.
+void dropPaymentDocuments(Connection& con, const db::Params& key, bool removedOnly)
+{
+    const QString which = removedOnly ? QStringLiteral("not in") : QStringLiteral("in");
+    const db::ResultSet docs = con.select(
+        QStringLiteral("select IdDocumentFinanciar from _DocumentFinanciar where IdSpatiu = :s and IdDocument = :d "
+                       "and Sens = 'O' and IdDocumentFinanciar %1 (select IdDocumentFinanciar from _FacturaXPlata "
+                       "where IdSpatiu = :s and IdDocument = :d)")
+            .arg(which),
+        key);
+    const int spatiu = key.value(QStringLiteral("s")).toInt();
+    for (const auto& row : docs.rows) {
+        const int id = row[0].toInt();
+        ledger::removeDocumentNotes(con, spatiu, id, QStringLiteral("IdDocumentFinanciar"));
+        const db::Params one = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("f"), id}});
+        con.execute(QStringLiteral("delete from _C_DocXDocument where IdSpatiu = :s and IdDocumentFinanciar = :f "
+                                   "and IdDocument is null"),
+                    one);
+        con.execute(QStringLiteral("delete from _C_ContareInAsteptare where IdSpatiu = :s and IdDocument = :f and Tip = 'DF'"), one);
+        con.execute(QStringLiteral("delete from _DocumentFinanciar where IdSpatiu = :s and IdDocumentFinanciar = :f"), one);
+    }
+}
+
 // _DoDocFinanciarPlata: each payment typed on a confirmed invoice becomes a
 // confirmed outgoing financial document of the supplier under the
-// payment's own id (kind 1 cash, 2 bank), dated and numbered as typed; a
-// payment removed from the invoice takes its document with it. Run at
-// every save of the confirmed invoice, it leaves one document per payment.
+// payment's own id (its type: a cash or a bank payment of an invoice),
+// dated and numbered as typed, allocated to the invoice, and posted as
+// financial documents are (by its type's template, or queued for a
+// posting run when the type has none); a payment removed from the invoice
+// takes its document and notes with it. Run at every save of the confirmed
+// invoice, it leaves one document, posted once, per payment.
 void doDocFinanciarPlata(ProcCall& call)
 {
     Connection& con = call.connection();
@@ -67,10 +96,7 @@ void doDocFinanciarPlata(ProcCall& call)
                                      key);
     if (!due.isNull() && due.toDouble() > 0 && paid.toDouble() > due.toDouble() + 0.00005)
         throw DbError(QStringLiteral("Suma platilor nu poate sa fie mai mare decat valoarea de plata a facturii!"));
-    con.execute(QStringLiteral("delete from _DocumentFinanciar where IdSpatiu = :s and IdDocument = :d and Sens = 'O' "
-                               "and IdDocumentFinanciar not in (select IdDocumentFinanciar from _FacturaXPlata "
-                               "where IdSpatiu = :s and IdDocument = :d)"),
-                key);
+    dropPaymentDocuments(con, key, true);
     db::Params p = key;
     p.set(QStringLiteral("partner"), head.rows[0][1]);
     p.set(QStringLiteral("point"), head.rows[0][2]);
@@ -80,11 +106,31 @@ void doDocFinanciarPlata(ProcCall& call)
                                "ValDisponibila, MomentOperare, IdTipDocument, IsConfirmat, DataConfirmare, Sens, IdDocument, "
                                "IdPartener, IdPunctLucru, IdValuta, Curs, IsAlocat) "
                                "select P.IdSpatiu, P.IdDocumentFinanciar, 0, P.NumarDocument, coalesce(P.DataDocument, :day), "
-                               "P.Valoare, 0, getdate(), coalesce(P.IdTipDoc, 1), 1, getdate(), 'O', P.IdDocument, :partner, "
+                               "P.Valoare, 0, getdate(), coalesce(P.IdTipDoc, :cash), 1, getdate(), 'O', P.IdDocument, :partner, "
                                ":point, :currency, 1, 1 from _FacturaXPlata P where P.IdSpatiu = :s and P.IdDocument = :d "
                                "on conflict (IdSpatiu, IdDocumentFinanciar) do update set Numar = excluded.Numar, "
                                "Data = excluded.Data, ValDocument = excluded.ValDocument, IdTipDocument = excluded.IdTipDocument"),
-                p);
+                [&] {
+                    db::Params q = p;
+                    q.set(QStringLiteral("cash"), CashPaymentKind);
+                    return q;
+                }());
+    // Each posted as a financial document (its flag read from its head: an
+    // allocated payment); a second save posts it again in place of its
+    // earlier notes.
+    const db::ResultSet docs = con.select(
+        QStringLiteral("select IdDocumentFinanciar from _FacturaXPlata where IdSpatiu = :s and IdDocument = :d "
+                       "order by IdDocumentFinanciar"),
+        key);
+    for (const auto& row : docs.rows) {
+        db::Params post;
+        post.set(QStringLiteral("@IdSpatiu"), key.value(QStringLiteral("s")));
+        post.set(QStringLiteral("@IdDocument"), row[0]);
+        post.set(QStringLiteral("@Tip"), QStringLiteral("DF"));
+        post.set(QStringLiteral("@External"), 0);
+        post.set(QStringLiteral("@Flag"), QVariant());
+        con.callProcedure(QStringLiteral("_C_ContareDocInTran"), post);
+    }
 }
 
 // _DoDocFinFurnMinus: the foreign invoice's step between its stock and its
@@ -155,9 +201,11 @@ void cloneInvoice(ProcCall& call)
                                    "ProcTVA, PretFaraDisc, PretCuDisc, IdGestiune, IdCelula, PretVanzare, PretAmanunt, PretRidicata, "
                                    "IdRaft, IsNotStock, Descriere from _ElemDocument where IdSpatiu = :s and IdElemDocument = :old"),
                     l);
-        for (const char* table : {"_ElemDocumentMijlocFix", "_ElemDocumentEx", "_ElemDocumentFactura", "_ElemDocumentValoare"}) {
+        for (const char* table :
+             {"_ElemDocumentMijlocFix", "_ElemDocumentEx", "_ElemDocumentFactura", "_ElemDocumentValoare", "_ElemDocumentVamal"}) {
             const QString t = QString::fromLatin1(table);
-            const QString columns = t == QLatin1String("_ElemDocumentMijlocFix") ? QStringLiteral("IsObiectInventar, IsFunctiune, IsMFMultiplu")
+            const QString columns = t == QLatin1String("_ElemDocumentVamal") ? QStringLiteral("ProcTaxaVamala, ProcComisionVamal")
+                                    : t == QLatin1String("_ElemDocumentMijlocFix") ? QStringLiteral("IsObiectInventar, IsFunctiune, IsMFMultiplu")
                                     : t == QLatin1String("_ElemDocumentEx")      ? QStringLiteral("IdTipDeductibilitate, PretValuta, Curs")
                                     : t == QLatin1String("_ElemDocumentFactura")
                                         ? QStringLiteral("CodTVA, IdTipArticol, NrPaleti, GreutateBruta, GreutateNeta")
@@ -230,14 +278,11 @@ void RegisterPurchaseInvoiceProcedures()
             if (doc.kind.letter != QLatin1String("D"))
                 return;
             const db::Params key = params({{QStringLiteral("s"), doc.idSpatiu}, {QStringLiteral("d"), doc.idDocument}});
-            con.execute(QStringLiteral("delete from _DocumentFinanciar where IdSpatiu = :s and IdDocument = :d and Sens = 'O' "
-                                       "and IdDocumentFinanciar in (select IdDocumentFinanciar from _FacturaXPlata "
-                                       "where IdSpatiu = :s and IdDocument = :d)"),
-                        key);
+            dropPaymentDocuments(con, key, false);
             if (what != pv::documents::Reversal::Delete)
                 return;
             const QString lines = QStringLiteral("select IdElemDocument from _ElemDocument where IdSpatiu = :s and IdDocument = :d");
-            for (const char* table : {"_ElemDocumentMijlocFix", "_ElemComandaFurnizorXElemFactura"})
+            for (const char* table : {"_ElemDocumentMijlocFix", "_ElemComandaFurnizorXElemFactura", "_ElemDocumentVamal"})
                 con.execute(QStringLiteral("delete from %1 where IdSpatiu = :s and IdElemDocument in (%2)")
                                 .arg(QString::fromLatin1(table), lines),
                             key);
@@ -353,6 +398,22 @@ int demoInvoice(Connection& con, const PurchaseInvoiceKind& kind, const QDate& d
 void LoadPurchaseInvoiceTemplates(Connection& con)
 {
     const int noteType = purchaseNotesType(con);
+    // The payments typed on an invoice: the supplier paid from the cash
+    // desk or from the bank.
+    for (const auto& [type, name, account] : {std::tuple{CashPaymentKind, "Plata numerar factura furnizor", "5311"},
+                                             std::tuple{BankPaymentKind, "Plata banca factura furnizor", "5121"}}) {
+        if (con.scalar(QStringLiteral("select count(*) from _C_MachetaContareXTipTran where IdTipTran = :t"),
+                       params({{QStringLiteral("t"), type}}))
+                .toInt()
+            > 0)
+            continue;
+        const QString text = QString::fromLatin1(name);
+        ledger::WriteDemoTemplate(con, type, text, noteType,
+                                  {{QString(), quoted(postableInvoiceAccount(con, QStringLiteral("401"))),
+                                    quoted(postableInvoiceAccount(con, QString::fromLatin1(account))),
+                                    QStringLiteral("ValDocument"), quoted(text)}},
+                                  QStringLiteral("_vw_C_Contare_DF_DocumentFinanciar"));
+    }
     const QString vat = quoted(postableInvoiceAccount(con, QStringLiteral("4426")));
     const QString supplier = quoted(postableInvoiceAccount(con, QStringLiteral("401")));
     for (const PurchaseInvoiceKind& k : PurchaseInvoiceKinds()) {

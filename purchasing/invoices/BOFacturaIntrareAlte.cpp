@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QHash>
 
+#include "framework/data/AllocationPreset.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
@@ -14,6 +15,7 @@
 #include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/DocumentHelpers.h"
+#include "framework/documents/forms/FFacturaIntrareAlteProdus.h"
 #include "framework/forms/DataSetViewers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -79,6 +81,11 @@ TQivClientDataSet* TFBOFacturaIntrareAlte::PlatiFactura() const
     return Component<TQivClientDataSet>(QStringLiteral("PlatiFactura"));
 }
 
+TQivClientDataSet* TFBOFacturaIntrareAlte::DeducereSponsorizari() const
+{
+    return Component<TQivClientDataSet>(QStringLiteral("DeducereSponsorizari"));
+}
+
 ds::DataSet* TFBOFacturaIntrareAlte::ProdusIntrareAll() const { return Component<ds::DataSet>(QStringLiteral("ProdusIntrareAll")); }
 
 void TFBOFacturaIntrareAlte::DataModuleCreate()
@@ -103,10 +110,21 @@ QList<ds::DataSet*> TFBOFacturaIntrareAlte::SideDataSets() const
 {
     QList<ds::DataSet*> sides = TFBODocIn::SideDataSets();
     sides << PlatiFactura();
+    if (m_kind && m_kind->deductions)
+        sides << DeducereSponsorizari();
+    if (m_kind && m_kind->foreignCurrency)
+        sides << DVI();
     return sides;
 }
 
-QList<ds::DataSet*> TFBOFacturaIntrareAlte::SideDataSetsOfConfirmed() const { return TFBODocIn::SideDataSetsOfConfirmed(); }
+QList<ds::DataSet*> TFBOFacturaIntrareAlte::SideDataSetsOfConfirmed() const
+{
+    // A confirmed sponsorship still takes its later deductions.
+    QList<ds::DataSet*> sides = TFBODocIn::SideDataSetsOfConfirmed();
+    if (m_kind && m_kind->deductions)
+        sides << DeducereSponsorizari();
+    return sides;
+}
 
 void TFBOFacturaIntrareAlte::BOManager__OnInitializeDictionary()
 {
@@ -191,9 +209,12 @@ void TFBOFacturaIntrareAlte::RecalcLineValues()
                                    moneyOf(m, "ProcDiscFact"), flagOf(m, "IsDiscInPret"), flagOf(m, "IsDiscFactInPret"),
                                    moneyOf(d, "ProcTVA"));
     if (m_kind->foreignCurrency) {
-        // A foreign invoice keeps its values at four decimals.
-        p.Valoare = moneyOf(d, "CantDoc") * p.PretCuDisc;
-        p.ValTVA = p.Valoare * moneyOf(d, "ProcTVA") / Money::fromInt(100);
+        // A foreign invoice keeps its values at four decimals; its VAT is
+        // the import VAT, on the value with the customs duty and commission.
+        const Money hundred = Money::fromInt(100);
+        p.Valoare = (moneyOf(d, "CantDoc") * p.PretCuDisc).rounded(4);
+        const Money customs = Money::fromInt(1) + moneyOf(d, "ProcComisionVamal") / hundred + moneyOf(d, "ProcTaxaVamala") / hundred;
+        p.ValTVA = (p.Valoare * customs * moneyOf(d, "ProcTVA") / hundred).rounded(4);
     }
     d->fieldByName(QStringLiteral("PretCuDisc"))->setAsMoney(p.PretCuDisc);
     d->fieldByName(QStringLiteral("PretFaraDisc"))->setAsMoney(p.PretFaraDisc);
@@ -205,6 +226,18 @@ void TFBOFacturaIntrareAlte::ResetTotals()
 {
     m_base = m_vat = m_payableVat = m_discount = Money();
     m_hasStockLines = false;
+    // An acquisition of the type "ACH_150" owes none of its VAT to the
+    // supplier.
+    m_acquisition150 = false;
+    const ds::Field* type = Master()->findField(QStringLiteral("IdTipUE"));
+    if (m_kind->foreignCurrency && type && !type->isNull())
+        if (db::Connection* con = ProgramConnection())
+            m_acquisition150 = con->scalar(QStringLiteral("select Cod from _ElemDictionar where IdElemDic = :t"),
+                                           db::params({{QStringLiteral("t"), type->value()}}))
+                                   .toString()
+                                   .trimmed()
+                                   .compare(QLatin1String("ACH_150"), Qt::CaseInsensitive)
+                               == 0;
 }
 
 void TFBOFacturaIntrareAlte::AddRowToTotals()
@@ -226,7 +259,7 @@ void TFBOFacturaIntrareAlte::AddRowToTotals()
     const bool reverseCharge = d->fieldByName(QStringLiteral("CodTVA"))->asString().startsWith(QLatin1String("TI"), Qt::CaseInsensitive);
     if (!reverseCharge || m_kind->foreignCurrency)
         m_vat += moneyOf(d, "ValTVA");
-    if (!reverseCharge)
+    if (!reverseCharge && !m_acquisition150)
         m_payableVat += moneyOf(d, "ValTVA");
     m_base += moneyOf(d, "Valoare");
     m_discount += ((moneyOf(d, "PretFaraDisc") - moneyOf(d, "PretCuDisc")) * moneyOf(d, "CantDoc")).rounded(4);
@@ -315,6 +348,8 @@ void TFBOFacturaIntrareAlte::BOManager_MD_OnPutDetailIdInvoice()
     d->fieldByName(QStringLiteral("IsObiectInventar"))->setAsInteger(0);
     d->fieldByName(QStringLiteral("IsFunctiune"))->setAsInteger(0);
     d->fieldByName(QStringLiteral("IsNotStock"))->setAsInteger(flagOf(Master(), "IsNotInStock") ? 1 : 0);
+    d->fieldByName(QStringLiteral("ProcTaxaVamala"))->setAsMoney(Money());
+    d->fieldByName(QStringLiteral("ProcComisionVamal"))->setAsMoney(Money());
     if (db::Connection* con = ProgramConnection()) {
         const QVariant full = con->scalar(QStringLiteral("select min(IdElemDic) from _ElemDictionar where IdDic = -542 and Cod = '100'"));
         if (!full.isNull())
@@ -333,6 +368,38 @@ void TFBOFacturaIntrareAlte::TakeProduct(ds::DataSet* list)
     d->fieldByName(QStringLiteral("ProcTVA"))->setValue(list->fieldByName(QStringLiteral("ProcTVA"))->value());
 }
 
+TFFFacturaIntrareAlteProdus* TFBOFacturaIntrareAlte::ProductPicker()
+{
+    // Made on first use and kept: hidden, not freed, when it closes.
+    if (!m_productPicker) {
+        m_productPicker = TFFFacturaIntrareAlteProdus::CreateLookup(this, ProdusIntrareAll(), QString(), QStringLiteral("Produs"));
+        m_productPicker->OnAdd = [this](QObject*) {
+            if (m_pickingNewLine)
+                CheckDuplicateProduct();
+        };
+    }
+    return m_productPicker;
+}
+
+void TFBOFacturaIntrareAlte::CheckDuplicateProduct()
+{
+    ds::DataSet* list = ProdusIntrareAll();
+    if (!list->isActive() || list->isEmpty())
+        return;
+    ds::DataSet lines;
+    lines.cloneCursor(*Detail(), true, false);
+    const int product = list->fieldByName(QStringLiteral("IdProdus"))->asInteger();
+    for (lines.first(); !lines.eof(); lines.next())
+        if (lines.fieldByName(QStringLiteral("IdProdus"))->asInteger() == product) {
+            // No keeps the picker open for another choice.
+            if (TranslatedMessageDlg(QStringLiteral("Acest produs a mai fost introdus.\r\nDoriti sa continuati?"),
+                                     MessageKind::Confirmation, MessageButtons::YesNo)
+                != MessageButton::Yes)
+                Abort();
+            return;
+        }
+}
+
 void TFBOFacturaIntrareAlte::BOManager_MD_OnAddDetailInvoice()
 {
     ds::DataSet* m = Master();
@@ -340,21 +407,11 @@ void TFBOFacturaIntrareAlte::BOManager_MD_OnAddDetailInvoice()
         RaiseError(QStringLiteral("Introduceti furnizorul cu punctul de lucru!"));
     PostIfEditing(*m);
     ds::DataSet* list = ProdusIntrareAll();
-    if (PickFromDataSet(list, this, QStringLiteral("Articole factura")) != QDialog::Accepted || list->isEmpty())
-        return;
-    // A product already on the invoice is asked about.
+    TFFFacturaIntrareAlteProdus* picker = ProductPicker();
     {
-        ds::DataSet lines;
-        lines.cloneCursor(*Detail(), true, false);
-        const int product = list->fieldByName(QStringLiteral("IdProdus"))->asInteger();
-        for (lines.first(); !lines.eof(); lines.next())
-            if (lines.fieldByName(QStringLiteral("IdProdus"))->asInteger() == product) {
-                if (TranslatedMessageDlg(QStringLiteral("Acest produs a mai fost introdus.\r\nDoriti sa continuati?"),
-                                         MessageKind::Confirmation, MessageButtons::YesNo)
-                    != MessageButton::Yes)
-                    Abort();
-                break;
-            }
+        documents::GuardScope adding(m_pickingNewLine);
+        if (RunModal(*picker) != QDialog::Accepted || !list->isActive() || list->isEmpty())
+            return;
     }
     ds::DataSet* d = Detail();
     {
@@ -373,7 +430,7 @@ void TFBOFacturaIntrareAlte::BOManager_MD_OnModifyDetailInvoice()
     if (!d->isActive() || d->isEmpty())
         return;
     ds::DataSet* list = ProdusIntrareAll();
-    if (PickFromDataSet(list, this, QStringLiteral("Articole factura")) != QDialog::Accepted || list->isEmpty())
+    if (RunModal(*ProductPicker()) != QDialog::Accepted || !list->isActive() || list->isEmpty())
         return;
     TakeProduct(list);
     d->post();
@@ -453,6 +510,21 @@ void TFBOFacturaIntrareAlte::MasterIdPartenerChangeInvoice(ds::Field* Sender)
     EditIfBrowse(*m);
     m->fieldByName(QStringLiteral("IdPunctLucru"))->setValue(points->isEmpty() ? QVariant()
                                                                                 : points->fieldByName(QStringLiteral("IdPunctLucru"))->value());
+    // The supplier's sources are offered once the head is posted.
+    m_partnerSourcesPending = m_kind->partnerSources && !m_importing;
+}
+
+void TFBOFacturaIntrareAlte::MasterAfterPostInvoice(ds::DataSet*)
+{
+    if (!m_partnerSourcesPending)
+        return;
+    m_partnerSourcesPending = false;
+    // In turn, each only when the supplier has candidates: its
+    // not-yet-received invoices, its proformas, its delivery-note lines.
+    ChooseNotReceivedInvoice(false);
+    if (Master()->fieldByName(QStringLiteral("IdDocumentNesosit"))->isNull())
+        ChooseNotReceivedInvoice(true);
+    ShowDeliveryNoteLines();
 }
 
 void TFBOFacturaIntrareAlte::MasterNumarDocumentChange(ds::Field*) { RunDuplicateCheck(); }
@@ -565,6 +637,13 @@ void TFBOFacturaIntrareAlte::DetailCodTVAChange(ds::Field* Sender)
     ds::DataSet* codes = Component<ds::DataSet>(QStringLiteral("qTVAEx"));
     if (codes->isActive() && codes->locate(QStringLiteral("Cod"), Sender->asString()))
         Detail()->fieldByName(QStringLiteral("ProcTVA"))->setValue(codes->fieldByName(QStringLiteral("Valoare"))->value());
+}
+
+void TFBOFacturaIntrareAlte::DetailCustomsPercentValidate(ds::Field* Sender)
+{
+    const Money v = Sender->isNull() ? Money() : Sender->asMoney();
+    if (v < Money() || v > Money::fromInt(100))
+        RaiseError(QStringLiteral("Procentul trebuie sa fie intre 0 si 100"));
 }
 
 void TFBOFacturaIntrareAlte::DetailCantDocValidateInvoice(ds::Field* Sender)
@@ -728,6 +807,199 @@ void TFBOFacturaIntrareAlte::PlatiFacturaIdContBancaChange(ds::Field* Sender)
     p->fieldByName(QStringLiteral("NumarDocument"))->setValue(m->fieldByName(QStringLiteral("NumarDocument"))->value());
     p->fieldByName(QStringLiteral("DataDocument"))->setValue(m->fieldByName(QStringLiteral("DataDocument"))->value());
     p->fieldByName(QStringLiteral("IdCasa"))->setAsInteger(0);
+}
+
+// ------------------------------------------------------------------ sponsorship deductions
+
+namespace invoice_detail {
+
+Money sumOfDeductions(ds::DataSet* rows)
+{
+    Money sum;
+    if (!rows->isActive())
+        return sum;
+    ds::DataSet all;
+    all.cloneCursor(*rows, true, false);
+    for (all.first(); !all.eof(); all.next())
+        sum += moneyOf(&all, "ValDocument");
+    return sum;
+}
+
+} // namespace invoice_detail
+
+void TFBOFacturaIntrareAlte::ShowDeductionTotal(Money total)
+{
+    // The running total is the rows' (the grid's footer shows it); the
+    // head's ValDeducere is the stored total and is not touched here: a
+    // change of the head would read the side rows again and lose the
+    // deductions not saved yet.
+    m_runningDeductions = total;
+}
+
+void TFBOFacturaIntrareAlte::DeducereSponsorizariAfterOpen(ds::DataSet* DataSet)
+{
+    m_postedDeductions = sumOfDeductions(DataSet);
+    m_deductionBefore = Money();
+    m_runningDeductions = m_postedDeductions;
+}
+
+void TFBOFacturaIntrareAlte::DeducereSponsorizariAfterInsert(ds::DataSet* DataSet)
+{
+    ds::DataSet* m = Master();
+    m_deductionBefore = Money();
+    DataSet->fieldByName(QStringLiteral("IdDocumentChild"))->setAsInteger(GetNextId(QStringLiteral("Document")));
+    DataSet->fieldByName(QStringLiteral("IdSpatiuChild"))->setValue(m->fieldByName(QStringLiteral("IdSpatiu"))->value());
+    DataSet->fieldByName(QStringLiteral("IdSpatiu"))->setValue(m->fieldByName(QStringLiteral("IdSpatiu"))->value());
+    DataSet->fieldByName(QStringLiteral("IdDocument"))->setValue(m->fieldByName(QStringLiteral("IdDocument"))->value());
+}
+
+void TFBOFacturaIntrareAlte::DeducereSponsorizariAfterEdit(ds::DataSet* DataSet)
+{
+    m_deductionBefore = moneyOf(DataSet, "ValDocument");
+}
+
+void TFBOFacturaIntrareAlte::DeducereSponsorizariAfterSettle(ds::DataSet* DataSet)
+{
+    // Posted, cancelled or deleted: the total is the rows' again.
+    m_postedDeductions = sumOfDeductions(DataSet);
+    m_deductionBefore = Money();
+    ShowDeductionTotal(m_postedDeductions);
+}
+
+void TFBOFacturaIntrareAlte::DeducereSponsorizariBeforeDelete(ds::DataSet* DataSet)
+{
+    ShowDeductionTotal(m_postedDeductions - moneyOf(DataSet, "ValDocument"));
+}
+
+void TFBOFacturaIntrareAlte::DeducereSponsorizariDataDocumentValidate(ds::Field* Sender)
+{
+    const ds::Field* head = Master()->fieldByName(QStringLiteral("DataDocument"));
+    if (!Sender->isNull() && !head->isNull() && head->asDateTime().date() > Sender->asDateTime().date())
+        RaiseError(QStringLiteral("Trebuie sa se introduca o data a deducerii mai mare decat data documentului!"));
+}
+
+void TFBOFacturaIntrareAlte::DeducereSponsorizariValDocumentValidate(ds::Field* Sender)
+{
+    const Money value = Sender->isNull() ? Money() : Sender->asMoney();
+    if (value < Money())
+        RaiseError(QStringLiteral("Introduceti o valoare pozitiva!"));
+    // The deductions together may reach the sponsorship's value, not pass it.
+    if (m_postedDeductions - m_deductionBefore + value > moneyOf(Master(), "ValDocument"))
+        RaiseError(QStringLiteral("Totalul deducerilor trebuie sa fie mai mic decat valoarea sponzorizarii!"));
+}
+
+void TFBOFacturaIntrareAlte::DeducereSponsorizariValDocumentChange(ds::Field* Sender)
+{
+    ShowDeductionTotal(m_postedDeductions - m_deductionBefore + (Sender->isNull() ? Money() : Sender->asMoney()));
+}
+
+// ------------------------------------------------------------------ customs declaration
+
+TQivClientDataSet* TFBOFacturaIntrareAlte::DVI() const { return Component<TQivClientDataSet>(QStringLiteral("DVI")); }
+
+bool TFBOFacturaIntrareAlte::ChooseCustomsDeclaration()
+{
+    ds::DataSet* m = Master();
+    if (!m_kind->foreignCurrency || !m->isActive() || m->isEmpty() || documents::FlagSet(m, "IsConfirmat")
+        || documents::FlagSet(m, "IsAnulat") || m->fieldByName(QStringLiteral("IdPunctLucru"))->isNull())
+        return false;
+    ds::DataSet* list = Component<ds::DataSet>(QStringLiteral("qDVI"));
+    list->close();
+    list->paramByName(QStringLiteral("IdPunctLucru")).value = m->fieldByName(QStringLiteral("IdPunctLucru"))->value();
+    list->open();
+    if (list->isEmpty() || PickFromDataSet(list, this, QStringLiteral("DVI")) != QDialog::Accepted)
+        return false;
+    ds::DataSet* link = DVI();
+    if (!link->isActive())
+        return false;
+    while (!link->isEmpty()) {
+        link->first();
+        link->deleteRecord();
+    }
+    link->append();
+    link->fieldByName(QStringLiteral("IdSpatiu"))->setValue(m->fieldByName(QStringLiteral("IdSpatiu"))->value());
+    link->fieldByName(QStringLiteral("IdDocument"))->setValue(m->fieldByName(QStringLiteral("IdDocument"))->value());
+    for (const char* f : {"NumarDocument", "DataDocument", "ValDocument", "ValTotFacturi"})
+        link->fieldByName(QString::fromLatin1(f))->setValue(list->fieldByName(QString::fromLatin1(f))->value());
+    link->fieldByName(QStringLiteral("IdSpatiuDVI"))->setValue(list->fieldByName(QStringLiteral("IdSpatiu"))->value());
+    link->fieldByName(QStringLiteral("IdDocumentDVI"))->setValue(list->fieldByName(QStringLiteral("IdDocument"))->value());
+    link->post();
+    // The invoice is in the declaration's currency, at its rate.
+    EditIfBrowse(*m);
+    if (!list->fieldByName(QStringLiteral("IdValuta"))->isNull())
+        m->fieldByName(QStringLiteral("IdValuta"))->setValue(list->fieldByName(QStringLiteral("IdValuta"))->value());
+    if (!list->fieldByName(QStringLiteral("Curs"))->isNull()) {
+        m->fieldByName(QStringLiteral("Curs"))->setValue(list->fieldByName(QStringLiteral("Curs"))->value());
+        m->fieldByName(QStringLiteral("CursTransport"))->setValue(list->fieldByName(QStringLiteral("Curs"))->value());
+    }
+    return true;
+}
+
+void TFBOFacturaIntrareAlte::MasterIdPunctLucruChangeInvoice(ds::Field*)
+{
+    // A declaration is of one work point: another one drops the link.
+    ds::DataSet* link = m_kind && m_kind->foreignCurrency ? DVI() : nullptr;
+    if (!link || !link->isActive())
+        return;
+    while (!link->isEmpty()) {
+        link->first();
+        link->deleteRecord();
+    }
+}
+
+// ------------------------------------------------------------------ advances, allocations, contracts
+
+bool TFBOFacturaIntrareAlte::OfferAdvanceAllocation(bool ask)
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty() || !documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat"))
+        return false;
+    ds::DataSet* advances = Component<ds::DataSet>(QStringLiteral("qAlocari"));
+    advances->close();
+    advances->paramByName(QStringLiteral("IdPunctLucru")).value = m->fieldByName(QStringLiteral("IdPunctLucru"))->value();
+    advances->open();
+    const bool none = advances->isEmpty() || advances->fieldByName(QStringLiteral("IdDocumentFinanciar"))->isNull();
+    advances->close();
+    if (none)
+        return false;
+    if (ask
+        && TranslatedMessageDlg(QStringLiteral("Aveti plati in avans pentru acest partener. Doriti sa faceti alocari la aceste plati?"),
+                                MessageKind::Confirmation, MessageButtons::YesNo)
+               != MessageButton::Yes)
+        return false;
+    return RunMainActionForPartner(QStringLiteral("acAlocarePlati"), m->fieldByName(QStringLiteral("IdPartener"))->asInteger());
+}
+
+ds::DataSet* TFBOFacturaIntrareAlte::Plati() const { return Component<ds::DataSet>(QStringLiteral("Plati")); }
+
+void TFBOFacturaIntrareAlte::ShowPayments()
+{
+    ds::DataSet* list = Plati();
+    list->close();
+    list->paramByName(QStringLiteral("IdSpatiu")).value = CurrentIdSpatiu();
+    list->paramByName(QStringLiteral("IdDocument")).value = CurrentIdDocument();
+    list->open();
+    ShowDataSet(list, nullptr, QStringLiteral("Documente de plata"));
+}
+
+bool TFBOFacturaIntrareAlte::OpenContract()
+{
+    const ds::Field* partner = Master()->fieldByName(QStringLiteral("IdPartener"));
+    return RunMainActionForPartner(QStringLiteral("acContractFurnizori"), partner->isNull() ? 0 : partner->asInteger());
+}
+
+void TFBOFacturaIntrareAlte::PrintDifferences()
+{
+    DataModulePrintReport(QStringLiteral("DiferenteNIR.rpt"), {QStringLiteral("@IdSpatiu"), QStringLiteral("@IdDocument")},
+                          {QString::number(CurrentIdSpatiu()), QString::number(CurrentIdDocument())});
+}
+
+void TFBOFacturaIntrareAlte::BOManager__AfterUpdatesInvoice()
+{
+    BOManager__AfterUpdates();
+    // After the commit: the supplier's advances may be allocated now.
+    if (m_kind->payments)
+        OfferAdvanceAllocation(true);
 }
 
 // ------------------------------------------------------------------ period allocation

@@ -23,6 +23,8 @@ struct PurchaseInvoiceKind;
 
 namespace pv {
 
+class TFFFacturaIntrareAlteProdus;
+
 class TFBOFacturaIntrareAlte : public TFBODocIn {
     Q_OBJECT
 
@@ -31,6 +33,10 @@ public:
 
     const purchasing::PurchaseInvoiceKind& Kind() const;
     TQivClientDataSet* PlatiFactura() const;
+    // A sponsorship's dated deductions (closed for the other kinds).
+    TQivClientDataSet* DeducereSponsorizari() const;
+    // Their total as the rows stand now (the row being typed included).
+    Money DeductionsTotal() const { return m_runningDeductions; }
     ds::DataSet* ProdusIntrareAll() const;
 
     // The prices of a line by the two "discount already in the price"
@@ -67,8 +73,31 @@ public:
     // Adds the lines of the supplier's delivery notes that no invoice bills
     // yet, picked by the user: out of stock and linked to the note's line.
     bool ShowDeliveryNoteLines();
+    // The article picker of the lines (made once, kept); its "Adauga" on a
+    // new line asks about a product already on the invoice.
+    TFFFacturaIntrareAlteProdus* ProductPicker();
+    void CheckDuplicateProduct();
     // The sum of the payments typed on the invoice.
     Money SumPayments() const;
+    // The supplier's advance payments (confirmed outgoing payments of the
+    // invoice's work point with more than 0.09 still available), offered
+    // for allocation on a confirmed invoice: with `ask` the user is asked
+    // first; then the payment allocation runs for the supplier alone.
+    // True when it ran.
+    bool OfferAdvanceAllocation(bool ask);
+    // The payment documents of the invoice ("Documente de plata"), with a
+    // total row; Plati() holds them afterwards.
+    void ShowPayments();
+    ds::DataSet* Plati() const;
+    // The supplier contracts, for the invoice's supplier alone.
+    bool OpenContract();
+    // The reception differences report of the invoice.
+    void PrintDifferences();
+    // A foreign invoice: links it to a confirmed customs declaration of its
+    // work point the user picks, taking the declaration's currency and
+    // rate; false when there is none or the pick is cancelled.
+    bool ChooseCustomsDeclaration();
+    TQivClientDataSet* DVI() const;
 
     // --- virtual operations
     void ResetTotals() override;
@@ -86,6 +115,7 @@ public:
 
     // --- handlers bound by the resource
     Q_INVOKABLE void BOManager__OnInitializeDictionary();
+    Q_INVOKABLE void BOManager__AfterUpdatesInvoice();
     Q_INVOKABLE void BOManager_M_OnPutMasterIdInvoice();
     Q_INVOKABLE void BOManager_M_OnCheckMasterInvoice();
     Q_INVOKABLE void BOManager_MD_OnPutDetailIdInvoice();
@@ -95,6 +125,9 @@ public:
     Q_INVOKABLE void MasterDataDocumentChangeInvoice(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterDataContabilaValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdPartenerChangeInvoice(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterAfterPostInvoice(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void MasterIdPunctLucruChangeInvoice(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailCustomsPercentValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterNumarDocumentChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterProcDiscFactValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterDiscountChange(pv::ds::Field* Sender);
@@ -122,6 +155,14 @@ public:
     Q_INVOKABLE void PlatiFacturaValoareValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void PlatiFacturaIdCasaChange(pv::ds::Field* Sender);
     Q_INVOKABLE void PlatiFacturaIdContBancaChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void DeducereSponsorizariAfterOpen(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DeducereSponsorizariAfterInsert(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DeducereSponsorizariAfterEdit(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DeducereSponsorizariAfterSettle(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DeducereSponsorizariBeforeDelete(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DeducereSponsorizariDataDocumentValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void DeducereSponsorizariValDocumentValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void DeducereSponsorizariValDocumentChange(pv::ds::Field* Sender);
 
 protected:
     void DataModuleCreate() override;
@@ -153,6 +194,14 @@ private:
     bool m_pricingGuard = false;
     bool m_importing = false;
     bool m_totalsGuard = false;
+    bool m_partnerSourcesPending = false;
+    bool m_pickingNewLine = false;
+    bool m_acquisition150 = false; // the acquisition type's VAT is not paid to the supplier
+    // The deductions as stored in the rows, and the value the row being
+    // edited held when its edit began (0 for a new row).
+    Money m_postedDeductions, m_deductionBefore, m_runningDeductions;
+    void ShowDeductionTotal(Money total);
+    TFFFacturaIntrareAlteProdus* m_productPicker = nullptr;
 };
 
 } // namespace pv

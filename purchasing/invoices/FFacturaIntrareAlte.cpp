@@ -4,12 +4,15 @@
 #include <QDate>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QToolBar>
 
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/MessageHook.h"
 #include "platform/db/Connection.h"
 #include "framework/data/Translation.h"
 #include "framework/documents/DocumentHelpers.h"
+#include "framework/documents/forms/FFacturaAlocarePerioada.h"
+#include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FormHostServices.h"
 #include "platform/widgets/DBGrid.h"
 #include "purchasing/database/PurchaseInvoiceKinds.h"
@@ -78,15 +81,43 @@ TFFFacturaIntrareAlte::TFFFacturaIntrareAlte(QObject* owner) : TFFDocIn(owner)
         if (auto* bo = invoice())
             bo->ShowDeliveryNoteLines();
     });
+    m_acAloca = addMenuAction(QStringLiteral("acAloca"), QStringLiteral("Aloca"), [invoice] {
+        if (auto* bo = invoice())
+            bo->OfferAdvanceAllocation(false);
+    });
+    m_acAlocari = addMenuAction(QStringLiteral("acAlocari"), QStringLiteral("Vezi alocari"), [invoice] {
+        if (auto* bo = invoice())
+            bo->ShowPayments();
+    });
+    m_acContracte = addMenuAction(QStringLiteral("acContracte"), QStringLiteral("Contracte"), [invoice] {
+        if (auto* bo = invoice())
+            bo->OpenContract();
+    });
+    m_acDiferente = addMenuAction(QStringLiteral("acTiparireDiferente"), QStringLiteral("Tip Diferente"), [invoice] {
+        if (auto* bo = invoice())
+            bo->PrintDifferences();
+    });
+    m_acPeriod = addMenuAction(QStringLiteral("Alocarepeperioada1"), QStringLiteral("Alocare pe perioada"),
+                               [this] { ShowPeriodAllocation(); });
+    m_acDVI = addMenuAction(QStringLiteral("acAlegeDVI"), QStringLiteral("DVI"), [invoice] {
+        if (auto* bo = invoice())
+            bo->ChooseCustomsDeclaration();
+    });
 }
 
 void TFFFacturaIntrareAlte::FormCreate()
 {
     TFFDocIn::FormCreate();
-    for (QAction* a : {m_acClone, m_acApplyTemplate, m_acCreateTemplate, m_acNotReceived, m_acClearSource, m_acDeliveryNotes})
+    for (QAction* a :
+         {m_acClone, m_acApplyTemplate, m_acCreateTemplate, m_acNotReceived, m_acClearSource, m_acDeliveryNotes, m_acPeriod})
         DBGrid2()->addAction(a);
     DBGrid2()->addAction(purchasing::AddSupplierOrderLinesAction(this));
     DBGrid2()->setContextMenuPolicy(Qt::ActionsContextMenu);
+    ToolBar3()->addSeparator();
+    for (QAction* a : {m_acAloca, m_acAlocari, m_acContracte, m_acDiferente, m_acDVI}) {
+        addAction(a);
+        ToolBar3()->addAction(a);
+    }
     // The VAT code column is hidden where VAT may not be changed on the
     // invoice; a company without the setting keeps it (the screen opens).
     if (InvoiceSetting(QStringLiteral("ModificareTVAFacturaIn")).trimmed() == QLatin1String("1"))
@@ -111,6 +142,38 @@ void TFFFacturaIntrareAlte::ActionList1Update()
     m_acDeliveryNotes->setEnabled(open);
     if (auto* orderLines = findChild<QAction*>(QStringLiteral("acListaComenzi")))
         orderLines->setEnabled(open);
+    const bool stored = invoice && invoice->CurrentIdDocument() != 0;
+    const bool confirmed = stored && documents::FlagSet(invoice->Master(), "IsConfirmat")
+                           && !documents::FlagSet(invoice->Master(), "IsAnulat");
+    m_acAloca->setVisible(invoice && invoice->Kind().payments);
+    m_acAloca->setEnabled(confirmed);
+    m_acAlocari->setEnabled(stored);
+    // A sponsorship has no supplier contracts.
+    m_acContracte->setVisible(invoice && !invoice->Kind().deductions);
+    m_acContracte->setEnabled(stored);
+    m_acDiferente->setEnabled(stored);
+    m_acDVI->setVisible(invoice && invoice->Kind().foreignCurrency);
+    m_acDVI->setEnabled(open);
+}
+
+void TFFFacturaIntrareAlte::ShowPeriodAllocation()
+{
+    auto* invoice = qobject_cast<TFBOFacturaIntrareAlte*>(BO);
+    if (!invoice || !invoice->Detail()->isActive() || invoice->Detail()->isEmpty())
+        return;
+    ds::DataSet* m = invoice->Master();
+    if (!m_periodDialog) {
+        // Made once; its rows are the current line's period rows.
+        m_periodDialog = CreateForm<TFFFacturaAlocarePerioada>(this);
+        m_periodDialog->OnAllocate = [invoice](int months, const QDate& start) { invoice->AllocateOverPeriod(months, start); };
+        m_periodDialog->OnCheckClose = [invoice](bool strict) { invoice->CheckPeriodAllocation(strict); };
+        m_periodDialog->SetDataSets(invoice->ElemDocXActiune(), invoice->Detail());
+    }
+    const ds::Field* day = m->fieldByName(QStringLiteral("DataDocument"));
+    m_periodDialog->SetStartDate(day->isNull() ? QDate::currentDate() : day->asDateTime().date());
+    // A confirmed invoice shows its allocation without changing it.
+    m_periodDialog->SetEditable(!documents::FlagSet(m, "IsConfirmat") && !documents::FlagSet(m, "IsAnulat"));
+    RunModal(*m_periodDialog);
 }
 
 bool TFFFacturaIntrareAlte::SupportsCSVImport()

@@ -14,6 +14,8 @@ class QAction;
 
 namespace pv {
 
+class TFFFacturaAlocarePerioada;
+
 class TFFFacturaIntrareAlte : public TFFDocIn {
     Q_OBJECT
 public:
@@ -31,6 +33,17 @@ public:
     QAction* acAlegeFacturaNesosita() const { return m_acNotReceived; }
     QAction* acStergeNesosit() const { return m_acClearSource; }
     QAction* acListaAvize() const { return m_acDeliveryNotes; }
+    // The supplier's advances, the invoice's payment documents, the
+    // supplier's contracts and the reception differences.
+    QAction* acAloca() const { return m_acAloca; }
+    QAction* acAlocari() const { return m_acAlocari; }
+    QAction* acContracte() const { return m_acContracte; }
+    QAction* acTiparireDiferente() const { return m_acDiferente; }
+    // The period allocation of the current line (the dialog is kept).
+    QAction* acAlocarePePerioada() const { return m_acPeriod; }
+    TFFFacturaAlocarePerioada* PeriodDialog() const { return m_periodDialog; }
+    // A foreign invoice's customs declaration.
+    QAction* acAlegeDVI() const { return m_acDVI; }
 
 private:
     QAction* addMenuAction(const QString& name, const QString& caption, const std::function<void()>& run);
@@ -40,6 +53,14 @@ private:
     QAction* m_acNotReceived = nullptr;
     QAction* m_acClearSource = nullptr;
     QAction* m_acDeliveryNotes = nullptr;
+    QAction* m_acAloca = nullptr;
+    QAction* m_acAlocari = nullptr;
+    QAction* m_acContracte = nullptr;
+    QAction* m_acDiferente = nullptr;
+    QAction* m_acDVI = nullptr;
+    QAction* m_acPeriod = nullptr;
+    TFFFacturaAlocarePerioada* m_periodDialog = nullptr;
+    void ShowPeriodAllocation();
 };
 
 } // namespace pv

@@ -457,6 +457,32 @@ TEST_P(DocumentsTest, CostCentresOfALineMustAddUpToItsValueWithinACent)
     }
 }
 
+TEST_P(DocumentsTest, EveryLinesCostCentresAreCheckedWhateverLineIsCurrent)
+{
+    programConnection().execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, IsMandatory, "
+                                               "Ordine) values (1, 'Departament', 1, 1, 1)"));
+    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    addInLine(*in, 10, 3, 4, QStringLiteral("L"), QDate(2026, 9, 1)); // 12.00, allocated 5.00 only
+    {
+        documents::GuardScope guard(in->CostCentreEditGuard);
+        in->DetailXCentruCost()->append();
+        in->DetailXCentruCost()->fieldByName(QStringLiteral("Valoare"))->setAsFloat(5);
+        in->DetailXCentruCost()->fieldByName(QStringLiteral("IdCentruCost1"))->setAsInteger(1);
+        in->DetailXCentruCost()->post();
+    }
+    // The current line has no cost-centre rows; the first line's rows are
+    // still judged.
+    addInLine(*in, 11, 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
+    try {
+        in->Save();
+        ADD_FAILURE() << "saved with a line allocated 5.00 of 12.00";
+    } catch (const EQivException& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Valoarea alocata pe centrele de cost difera de valoarea de alocat!"));
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _Document where IdDocument = ") + QString::number(in->CurrentIdDocument())), 0);
+    in->CancelChangesWithoutQuestion();
+}
+
 TEST_P(DocumentsTest, CopyingCostCentresFillsOnlyTheOtherLinesWithoutRows)
 {
     auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));

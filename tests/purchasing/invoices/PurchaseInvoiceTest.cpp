@@ -5,20 +5,33 @@
 // a file with a line that cannot be resolved writes nothing.
 #include <gtest/gtest.h>
 
+#include <QDateEdit>
 #include <QDialog>
+#include <QPushButton>
+#include <QSpinBox>
+#include <functional>
+#include <QLineEdit>
+#include <QTest>
 
+#include "framework/data/AllocationPreset.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/CsvImport.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/DocumentHelpers.h"
 #include "framework/documents/forms/FDoc.h"
+#include "framework/documents/forms/FFacturaAlocarePerioada.h"
+#include "framework/documents/forms/FFacturaIntrareAlteProdus.h"
 #include "framework/forms/DataSetViewers.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Money.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBNavigator.h"
 #include "purchasing/database/PurchaseInvoiceKinds.h"
 #include "purchasing/invoices/BOFacturaIntrareAlte.h"
 #include "purchasing/invoices/FFacturaIntrareAlte.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 
@@ -186,20 +199,75 @@ TEST_P(PurchaseInvoiceTest, PaymentsAreNeverNegativeNorAboveTheInvoiceAndBecomeP
     pay->fieldByName(QStringLiteral("Valoare"))->setAsFloat(due + 1);
     pay->post();
     EXPECT_THROW(confirmWithTyped(bo, due), std::exception);
+    // 30.00 paid from the cash desk, the rest from a bank account.
+    const double cash = 30;
     pay->edit();
-    pay->fieldByName(QStringLiteral("Valoare"))->setAsFloat(due);
+    pay->fieldByName(QStringLiteral("Valoare"))->setAsFloat(cash);
+    pay->fieldByName(QStringLiteral("IdCasa"))->setAsInteger(1);
+    pay->post();
+    pay->append();
+    EXPECT_NEAR(pay->fieldByName(QStringLiteral("Valoare"))->asFloat(), due - cash, 0.0001);
+    pay->fieldByName(QStringLiteral("IdContBanca"))->setAsInteger(1);
     pay->post();
     confirmWithTyped(bo, due);
     const int document = bo->CurrentIdDocument();
-    EXPECT_EQ(rows(QStringLiteral("select Sens, IsConfirmat from _DocumentFinanciar where IdDocument = %1").arg(document)),
-              QStringList{QStringLiteral("O|1")});
-    EXPECT_NEAR(numberOf(QStringLiteral("select ValDocument from _DocumentFinanciar where IdDocument = %1").arg(document)), due, 0.0001);
-    // Unconfirmed, the invoice takes its payment documents back.
+    EXPECT_EQ(rows(QStringLiteral("select Sens, IsConfirmat, IdTipDocument from _DocumentFinanciar where IdDocument = %1 "
+                                  "order by IdTipDocument desc")
+                       .arg(document)),
+              (QStringList{QStringLiteral("O|1|%1").arg(purchasing::CashPaymentKind),
+                           QStringLiteral("O|1|%1").arg(purchasing::BankPaymentKind)}));
+    EXPECT_NEAR(numberOf(QStringLiteral("select sum(ValDocument) from _DocumentFinanciar where IdDocument = %1").arg(document)), due,
+                0.0001);
+    // Each payment document is posted by its type's template: the supplier
+    // (401, in its name) paid from the cash desk (5311) or the bank (5121).
+    const QString paymentNotes = QStringLiteral(
+        "select DA.Symbol, CA.Symbol, L.IdPartenerDebit from _DocumentFinanciar F "
+        "inner join _C_DocXDocument X on X.IdSpatiu = F.IdSpatiu and X.IdDocumentFinanciar = F.IdDocumentFinanciar "
+        "inner join _C_AccountingNote_All N on N.IdDoc = X.IdDoc "
+        "inner join _C_AccountingNoteDetail L on L.IdSpatiu = N.IdSpatiu and L.IdAccountingNote = N.IdAccountingNote "
+        "inner join _C_Account DA on DA.IdAccount = L.IdDebitAccount inner join _C_Account CA on CA.IdAccount = L.IdCreditAccount "
+        "where F.IdDocument = %1 order by CA.Symbol");
+    auto expectPaymentNotes = [&] {
+        const QStringList got = rows(paymentNotes.arg(document));
+        ASSERT_EQ(got.size(), 2) << got.join(QLatin1Char(';')).toStdString();
+        const QStringList bank = got[0].split(QLatin1Char('|')), cashDesk = got[1].split(QLatin1Char('|'));
+        EXPECT_TRUE(bank[0].startsWith(QLatin1String("401")) && bank[1].startsWith(QLatin1String("5121"))) << got[0].toStdString();
+        EXPECT_TRUE(cashDesk[0].startsWith(QLatin1String("401")) && cashDesk[1].startsWith(QLatin1String("5311")))
+            << got[1].toStdString();
+        EXPECT_EQ(bank[2].toInt(), supplier);
+        const QString paid = QString(paymentNotes).replace(QStringLiteral("DA.Symbol, CA.Symbol, L.IdPartenerDebit"),
+                                                           QStringLiteral("coalesce(sum(L.CreditValue), 0)"))
+                                 .replace(QStringLiteral(" order by CA.Symbol"), QStringLiteral(" and CA.Symbol like '%2%'"));
+        EXPECT_NEAR(numberOf(paid.arg(document).arg(QStringLiteral("5121"))), due - cash, 0.0001);
+        EXPECT_NEAR(numberOf(paid.arg(document).arg(QStringLiteral("5311"))), cash, 0.0001);
+    };
+    expectPaymentNotes();
+    // Run again (the procedure runs at every save of a confirmed invoice),
+    // each payment keeps one document and one posting.
+    {
+        db::Params key;
+        key.set(QStringLiteral("@IdSpatiu"), bo->CurrentIdSpatiu());
+        key.set(QStringLiteral("@IdDocument"), document);
+        programConnection().callProcedure(QStringLiteral("_DoDocFinanciarPlata"), key);
+    }
+    expectPaymentNotes();
+    // Unconfirmed, the invoice takes its payment documents and their notes back.
+    const QString paymentNoteDocs =
+        rows(QStringLiteral("select X.IdDoc from _C_DocXDocument X inner join _FacturaXPlata P on P.IdSpatiu = X.IdSpatiu "
+                            "and P.IdDocumentFinanciar = X.IdDocumentFinanciar where P.IdDocument = %1")
+                 .arg(document))
+            .join(QLatin1Char(','));
+    ASSERT_FALSE(paymentNoteDocs.isEmpty());
     {
         ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
         bo->Unconfirm();
     }
     EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _DocumentFinanciar where IdDocument = %1").arg(document)), 0.0);
+    EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _C_DocXDocument X inner join _FacturaXPlata P on P.IdSpatiu = X.IdSpatiu "
+                                      "and P.IdDocumentFinanciar = X.IdDocumentFinanciar where P.IdDocument = %1")
+                           .arg(document)),
+              0.0);
+    EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _C_AccountingNote_All where IdDoc in (%1)").arg(paymentNoteDocs)), 0.0);
     // The database refuses a negative payment whatever the screen allows.
     EXPECT_THROW(programConnection().execute(QStringLiteral("update _FacturaXPlata set Valoare = -5 where IdDocument = %1").arg(document)),
                  std::exception);
@@ -507,3 +575,419 @@ TEST_P(PurchaseInvoiceSourcesTest, ASponsorshipCountsOnlyItsOwnDeductions)
 }
 
 PV_INSTANTIATE_DB_TEST(PurchaseInvoiceSourcesTest);
+
+TEST_P(PurchaseInvoiceTest, TheSuppliersAdvancesAreOfferedForAllocationForHimAlone)
+{
+    ASSERT_GT(supplier, 0);
+    const int point = scalar(QStringLiteral("select min(IdPunctLucru) from _PunctLucru where IdFirma = %1").arg(supplier)).toInt();
+    auto advance = [&](double available, int type) {
+        const int id = int(GetNextId(QStringLiteral("DocumentFinanciar")));
+        programConnection().execute(
+            QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, ValDocument, "
+                           "ValDisponibila, IdTipDocument, IsConfirmat, Sens, IdPartener, IdPunctLucru) values (1, %1, 0, 'AV', "
+                           "current_date, 500, %2, %3, 1, 'O', %4, %5)")
+                .arg(id)
+                .arg(available)
+                .arg(type)
+                .arg(supplier)
+                .arg(point));
+        return id;
+    };
+    // Nothing at 0.09 available, nor on a kind that is no advance.
+    advance(0.09, purchasing::BankPaymentKind);
+    advance(300, -10005);
+    QStringList asked;
+    MessageButton answer = MessageButton::No;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        if (r.text.startsWith(QLatin1String("Aveti plati in avans")))
+            asked << r.text;
+        return r.text.startsWith(QLatin1String("Aveti plati in avans")) ? answer : MessageButton::Yes;
+    });
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 1, 10);
+    ASSERT_NE(bo, nullptr);
+    auto* f = openScreen<TFFFacturaIntrareAlte>(QStringLiteral("acFacturaAchizitie"));
+    ASSERT_NE(f, nullptr);
+    // The main window's actions as they run: the action and the preset it saw.
+    QStringList ran;
+    MainActionRunner previous = SetMainActionRunner([&](const QString& name) {
+        const AllocationPresetState preset = AllocationPreset();
+        ran << QStringLiteral("%1 %2 %3").arg(name).arg(preset.active).arg(preset.partnerId);
+        if (name == QLatin1String("acContractFurnizori"))
+            throw std::runtime_error("the contracts screen failed");
+        return true;
+    });
+    struct RunnerBack {
+        MainActionRunner runner;
+        ~RunnerBack() { SetMainActionRunner(std::move(runner)); }
+    } back{std::move(previous)};
+    confirmWithTyped(bo, bo->Master()->fieldByName(QStringLiteral("ValDePlata"))->asFloat());
+    f->ActionList1Update();
+    f->acAloca()->trigger();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(ran.isEmpty()) << ran.join(QLatin1Char(',')).toStdString();
+    // An advance of 0.10 is offered: after the save the user is asked (No
+    // runs nothing); "Aloca" runs the allocation without asking.
+    advance(0.10, purchasing::BankPaymentKind);
+    bo->OpenDocument(bo->CurrentIdSpatiu(), bo->CurrentIdDocument());
+    bo->BOManager__AfterUpdatesInvoice();
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_TRUE(ran.isEmpty());
+    answer = MessageButton::Yes;
+    bo->BOManager__AfterUpdatesInvoice();
+    f->ActionList1Update();
+    ASSERT_TRUE(f->acAloca()->isEnabled());
+    f->acAloca()->trigger();
+    EXPECT_EQ(asked.size(), 2);
+    const QString forSupplier = QStringLiteral("acAlocarePlati 1 %1").arg(supplier);
+    EXPECT_EQ(ran, (QStringList{forSupplier, forSupplier}));
+    EXPECT_FALSE(AllocationPreset().active);
+    // "Contracte" opens the supplier's contracts; the preset is cleared even
+    // when the screen fails.
+    ASSERT_TRUE(f->acContracte()->isVisible());
+    f->acContracte()->trigger();
+    EXPECT_EQ(ran.value(2), QStringLiteral("acContractFurnizori 1 %1").arg(supplier));
+    EXPECT_FALSE(AllocationPreset().active);
+    EXPECT_EQ(AllocationPreset().partnerId, 0);
+    // "Vezi alocari": the invoice's payment documents and their total.
+    {
+        ScopedModalHook shown([](QDialog&) { return int(QDialog::Accepted); });
+        f->acAlocari()->trigger();
+    }
+    ds::DataSet* plati = bo->Plati();
+    ASSERT_TRUE(plati->isActive());
+    plati->last();
+    EXPECT_EQ(plati->fieldByName(QStringLiteral("NumarDocument"))->asString(), QStringLiteral("Total"));
+}
+
+TEST_P(PurchaseInvoiceSourcesTest, ChoosingTheSupplierOffersItsSourcesInTurn)
+{
+    const int notReceived = sourceDocument(-400005, 1, 3, 20);
+    sourceDocument(-12001, 1, 5, 18);
+    const QString name = scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(supplier)).toString();
+    auto* f = openScreen<TFFFacturaIntrareAlte>(QStringLiteral("acFacturaAchizitie"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOFacturaIntrareAlte*>(f->BO);
+    ScopedMessageHook hook([](const MessageRequest&) { return MessageButton::Yes; });
+    f->acNewMasterExecute();
+    QStringList offered;
+    {
+        // The not-received invoice is taken; the delivery-note lines are not.
+        ScopedModalHook pickers([&](QDialog& dialog) {
+            offered << dialog.windowTitle();
+            if (offered.size() > 1)
+                return int(QDialog::Rejected);
+            bo->Component<ds::DataSet>(QStringLiteral("qFacturiNesosite"))->locate(QStringLiteral("IdDocument"), notReceived);
+            dialog.accept();
+            return int(QDialog::Accepted);
+        });
+        ASSERT_TRUE(test::Pick(f, "lcbFurnizor", name));
+        bo->Master()->post(); // leaving the head
+    }
+    // The proforma picker is not offered once a source is linked.
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Alegeti factura nesosita"), QStringLiteral("Lista avize")}));
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdDocumentNesosit"))->asInteger(), notReceived);
+    EXPECT_EQ(bo->Detail()->recordCount(), 1);
+    // A later post of the head offers nothing again.
+    offered.clear();
+    {
+        ScopedModalHook pickers([&](QDialog& dialog) {
+            offered << dialog.windowTitle();
+            return int(QDialog::Rejected);
+        });
+        bo->Master()->edit();
+        bo->Master()->fieldByName(QStringLiteral("Comentariu"))->setAsString(QStringLiteral("x"));
+        bo->Master()->post();
+    }
+    EXPECT_TRUE(offered.isEmpty());
+}
+
+TEST_P(PurchaseInvoiceTest, TheArticlePickerFiltersByNameOrCodeAndAsksAboutAProductAlreadyOnTheInvoice)
+{
+    EXPECT_TRUE(FindClass(QStringLiteral("TFFFacturaIntrareAlteProdus")).has_value()) << "sales open it by name";
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 1, 10);
+    ASSERT_NE(bo, nullptr);
+    const QString code = scalar(QStringLiteral("select CodProdus from _Produs where IdProdus = %1").arg(paper)).toString();
+    QStringList asked;
+    MessageButton answer = MessageButton::No;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        asked << r.text;
+        return answer;
+    });
+    bool stayedOpen = false;
+    int shown = 0;
+    {
+        ScopedModalHook pick([&](QDialog& dialog) {
+            ++shown;
+            auto* picker = qobject_cast<TFFFacturaIntrareAlteProdus*>(&dialog);
+            EXPECT_NE(picker, nullptr);
+            if (!picker)
+                return int(QDialog::Rejected);
+            EXPECT_EQ(picker->windowTitle(), QStringLiteral("Articole factura"));
+            dialog.show();
+            // A name nothing has: nothing to add.
+            QTest::keyClicks(picker->NameBox(), QStringLiteral("zzz-nimic"));
+            EXPECT_FALSE(picker->acAdauga->isEnabled());
+            picker->NameBox()->clear();
+            QTest::keyClicks(picker->CodeBox(), code);
+            EXPECT_EQ(bo->ProdusIntrareAll()->recordCount(), 1);
+            EXPECT_EQ(bo->ProdusIntrareAll()->fieldByName(QStringLiteral("IdProdus"))->asInteger(), paper);
+            // Already on the invoice: No keeps the picker open, Yes adds it.
+            QTest::keyClick(picker->CodeBox(), Qt::Key_F12);
+            stayedOpen = dialog.isVisible();
+            answer = MessageButton::Yes;
+            QTest::keyClick(picker->CodeBox(), Qt::Key_F12);
+            EXPECT_FALSE(dialog.isVisible());
+            return dialog.result();
+        });
+        bo->AddDetail();
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("Acest produs a mai fost introdus.\r\nDoriti sa continuati?"),
+                                  QStringLiteral("Acest produs a mai fost introdus.\r\nDoriti sa continuati?")}));
+    EXPECT_EQ(bo->Detail()->recordCount(), 2);
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("IdProdus"))->asInteger(), paper);
+    // The next pick starts on the whole list, its boxes empty.
+    {
+        ScopedModalHook look([&](QDialog& dialog) {
+            auto* picker = qobject_cast<TFFFacturaIntrareAlteProdus*>(&dialog);
+            dialog.show();
+            EXPECT_TRUE(picker && picker->CodeBox()->text().isEmpty());
+            EXPECT_GT(bo->ProdusIntrareAll()->recordCount(), 1);
+            return int(QDialog::Rejected);
+        });
+        bo->AddDetail();
+    }
+    EXPECT_EQ(bo->Detail()->recordCount(), 2) << "a cancelled pick adds no line";
+}
+
+TEST_P(PurchaseInvoiceTest, ASponsorshipsDeductionsAreDatedDocumentsUnderItWithinItsValue)
+{
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acSponsorizari"), paper, 1, 1000);
+    ASSERT_NE(bo, nullptr);
+    auto* f = openScreen<TFFFacturaIntrareAlte>(QStringLiteral("acSponsorizari"));
+    ASSERT_NE(f, nullptr);
+    ScopedMessageHook hook([](const MessageRequest&) { return MessageButton::Yes; });
+    ASSERT_TRUE(test::Type(f, "edValDocument", QStringLiteral("1000")));
+    bo->Save();
+    const int sponsorship = bo->CurrentIdDocument();
+    const QDate day = bo->Master()->fieldByName(QStringLiteral("DataDocument"))->asDateTime().date();
+    auto* grid = f->findChild<wdg::DBGrid*>(QStringLiteral("grdDeduceri"));
+    auto* nav = f->findChild<wdg::DBNavigator*>(QStringLiteral("grdDeduceriNavigator"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(nav, nullptr);
+    EXPECT_EQ(grid->columns().indexOf(QStringLiteral("ValDocument")), 1);
+    ds::DataSet* rowsOf = bo->DeducereSponsorizari();
+    ASSERT_TRUE(rowsOf->isActive());
+    auto total = [&] { return bo->DeductionsTotal(); };
+    auto refusal = [&](const std::function<void()>& change) {
+        try {
+            change();
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString();
+    };
+    auto addDeduction = [&](const QDate& date) {
+        nav->click(wdg::DBNavigator::Insert);
+        rowsOf->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(date, QTime(0, 0)));
+    };
+    // A deduction dated before the sponsorship is refused; the same day is not.
+    nav->click(wdg::DBNavigator::Insert);
+    EXPECT_EQ(refusal([&] {
+                  rowsOf->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(day.addDays(-1), QTime(0, 0)));
+              }),
+              QStringLiteral("Trebuie sa se introduca o data a deducerii mai mare decat data documentului!"));
+    rowsOf->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(day, QTime(0, 0)));
+    // 100 typed, then 150 before saving: the total follows the row.
+    rowsOf->fieldByName(QStringLiteral("ValDocument"))->setAsMoney(Money::fromInt(100));
+    EXPECT_EQ(total(), Money::fromInt(100));
+    rowsOf->fieldByName(QStringLiteral("ValDocument"))->setAsMoney(Money::fromInt(150));
+    if (rowsOf->state() != ds::DataSetState::Browse)
+        rowsOf->post();
+    EXPECT_EQ(total(), Money::fromInt(150));
+    // Up to the sponsorship's value exactly; one more unit is refused.
+    addDeduction(day.addDays(30));
+    rowsOf->fieldByName(QStringLiteral("ValDocument"))->setAsMoney(Money::fromInt(850));
+    rowsOf->post();
+    EXPECT_EQ(total(), Money::fromInt(1000));
+    addDeduction(day.addDays(60));
+    EXPECT_EQ(refusal([&] { rowsOf->fieldByName(QStringLiteral("ValDocument"))->setAsMoney(Money::fromInt(1)); }),
+              QStringLiteral("Totalul deducerilor trebuie sa fie mai mic decat valoarea sponzorizarii!"));
+    rowsOf->cancel();
+    EXPECT_EQ(total(), Money::fromInt(1000));
+    bo->Save();
+    const QString stored = QStringLiteral(
+        "select D.IdTipTran, D.IsConfirmat, D.IsAnulat, X.Tip from _DocumentXDocument X inner join _Document D on D.IdSpatiu = "
+        "X.IdSpatiuChild and D.IdDocument = X.IdDocumentChild where X.IdDocument = %1 order by D.ValDocument");
+    EXPECT_EQ(rows(stored.arg(sponsorship)),
+              (QStringList{QStringLiteral("-11001001|0|0|Sponsorizari"), QStringLiteral("-11001001|0|0|Sponsorizari")}));
+    const QString values = QStringLiteral("select D.IdDocument from _DocumentXDocument X inner join _Document D on D.IdSpatiu = "
+                                          "X.IdSpatiuChild and D.IdDocument = X.IdDocumentChild where X.IdDocument = %1 "
+                                          "order by D.ValDocument");
+    const QStringList ids = rows(values.arg(sponsorship));
+    ASSERT_EQ(ids.size(), 2);
+    // Editing a deduction changes its own document only; deleting one takes
+    // its document and its link.
+    ASSERT_TRUE(rowsOf->locate(QStringLiteral("IdDocumentChild"), ids[0].toInt()));
+    rowsOf->edit();
+    rowsOf->fieldByName(QStringLiteral("ValDocument"))->setAsMoney(Money::fromInt(50));
+    rowsOf->post();
+    EXPECT_EQ(total(), Money::fromInt(900));
+    ASSERT_TRUE(rowsOf->locate(QStringLiteral("IdDocumentChild"), ids[1].toInt()));
+    nav->click(wdg::DBNavigator::Delete);
+    EXPECT_EQ(total(), Money::fromInt(50));
+    bo->Save();
+    EXPECT_EQ(rows(values.arg(sponsorship)), QStringList{ids[0]});
+    EXPECT_NEAR(numberOf(QStringLiteral("select ValDocument from _Document where IdDocument = %1").arg(ids[0])), 50, 0.0001);
+    EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _Document where IdDocument = %1").arg(ids[1])), 0.0);
+    // Read again from the database, the head's total is the stored deductions'.
+    bo->OpenDocument(bo->CurrentIdSpatiu(), sponsorship);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValDeducere"))->asMoney(), Money::fromInt(50));
+    EXPECT_EQ(total(), Money::fromInt(50));
+}
+
+TEST_P(PurchaseInvoiceTest, AForeignInvoicesVatIsOnDutyAndCommissionAndItsDeclarationGivesItsRate)
+{
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaFurnizorExtern"), paper, 10, 12.3456);
+    ASSERT_NE(bo, nullptr);
+    auto* f = openScreen<TFFFacturaIntrareAlte>(QStringLiteral("acFacturaFurnizorExtern"));
+    ASSERT_NE(f, nullptr);
+    ScopedMessageHook hook([](const MessageRequest&) { return MessageButton::Yes; });
+    ds::DataSet* d = bo->Detail();
+    ds::DataSet* m = bo->Master();
+    d->edit();
+    d->fieldByName(QStringLiteral("ProcTVA"))->setAsFloat(19);
+    d->fieldByName(QStringLiteral("ProcTaxaVamala"))->setAsFloat(10);
+    d->fieldByName(QStringLiteral("ProcComisionVamal"))->setAsFloat(2);
+    EXPECT_THROW(d->fieldByName(QStringLiteral("ProcTaxaVamala"))->setAsFloat(101), std::exception);
+    d->post();
+    // 10 x 12.3456 kept at four decimals; the import VAT on value, duty and
+    // commission: 123.456 x 1.12 x 0.19 = 26.2714368.
+    EXPECT_EQ(d->fieldByName(QStringLiteral("Valoare"))->asMoney(), Money::fromDouble(123.456));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("ValTVA"))->asMoney(), Money::fromDouble(26.2714));
+    // The acquisition type "ACH_150" owes none of its VAT to the supplier.
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values (970150, 'Achizitie 150', -702, 1, "
+                               "'ACH_150'), (970151, 'Achizitie', -702, 1, 'ACH_100')"));
+    struct Case {
+        int type;
+        double payable;
+    };
+    for (const Case& c : {Case{970151, 123.456 + 26.2714}, Case{970150, 123.456}}) {
+        SCOPED_TRACE(c.type);
+        m->edit();
+        m->fieldByName(QStringLiteral("IdTipUE"))->setAsInteger(c.type);
+        m->post();
+        bo->CalculValori();
+        EXPECT_NEAR(m->fieldByName(QStringLiteral("ValTVA"))->asFloat(), 26.2714, 0.00001);
+        EXPECT_NEAR(m->fieldByName(QStringLiteral("ValDePlata"))->asFloat(), c.payable, 0.00001);
+    }
+    // A confirmed declaration of the work point: the invoice takes its
+    // currency and rate, and the link is saved with it.
+    const int point = m->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger();
+    const int declaration = 991900;
+    const QVariant euro = scalar(QStringLiteral("select min(IdValuta) from _Valuta where Nume <> 'RON'"));
+    con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, IdTipTran, "
+                               "IdPunctLucru, NumarDocument, ValDocument, Curs, IdValuta) values (1, %1, current_date, 0, 1, 702, -353, %2, "
+                               "'DVI-7', 5000, 4.9731, %3)")
+                    .arg(declaration)
+                    .arg(point)
+                    .arg(euro.isNull() ? QStringLiteral("null") : euro.toString()));
+    con.execute(QStringLiteral("insert into _DocumentVamal (IdSpatiu, IdDocument, ValTotFacturi) values (1, %1, 4000)").arg(declaration));
+    f->ActionList1Update();
+    ASSERT_TRUE(f->acAlegeDVI()->isVisible());
+    {
+        ScopedModalHook pick([&](QDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("DVI"));
+            bo->Component<ds::DataSet>(QStringLiteral("qDVI"))->locate(QStringLiteral("IdDocument"), declaration);
+            dialog.accept();
+            return int(QDialog::Accepted);
+        });
+        f->acAlegeDVI()->trigger();
+    }
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Curs"))->asMoney(), Money::fromDouble(4.9731));
+    if (!euro.isNull())
+        EXPECT_EQ(m->fieldByName(QStringLiteral("IdValuta"))->asInteger(), euro.toInt());
+    m->post();
+    bo->Save();
+    const int invoice = bo->CurrentIdDocument();
+    const QString link = QStringLiteral("select count(*) from _DocumentXDocument where IdDocument = %1 and IdDocumentChild = %2");
+    EXPECT_EQ(numberOf(link.arg(declaration).arg(invoice)), 1.0);
+    EXPECT_EQ(numberOf(QStringLiteral("select ProcTaxaVamala from _ElemDocumentVamal E inner join _ElemDocument L on L.IdSpatiu = E.IdSpatiu "
+                                      "and L.IdElemDocument = E.IdElemDocument where L.IdDocument = %1")
+                           .arg(invoice)),
+              10.0);
+    // On a new invoice, another work point drops the declaration picked.
+    f->acNewMasterExecute();
+    m->edit();
+    m->fieldByName(QStringLiteral("IdPartener"))->setValue(supplier);
+    m->post();
+    {
+        ScopedModalHook pick([&](QDialog& dialog) {
+            bo->Component<ds::DataSet>(QStringLiteral("qDVI"))->locate(QStringLiteral("IdDocument"), declaration);
+            dialog.accept();
+            return int(QDialog::Accepted);
+        });
+        ASSERT_TRUE(bo->ChooseCustomsDeclaration());
+    }
+    EXPECT_EQ(bo->DVI()->recordCount(), 1);
+    m->edit();
+    m->fieldByName(QStringLiteral("IdPunctLucru"))->clear();
+    EXPECT_EQ(bo->DVI()->recordCount(), 0);
+    bo->CancelChangesWithoutQuestion();
+}
+
+TEST_P(PurchaseInvoiceTest, ALinesValueIsSpreadOverMonthsInThePeriodDialogReadOnlyOnceConfirmed)
+{
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 1, 100);
+    ASSERT_NE(bo, nullptr);
+    auto* f = openScreen<TFFFacturaIntrareAlte>(QStringLiteral("acFacturaAchizitie"));
+    ASSERT_NE(f, nullptr);
+    QStringList said;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        said << r.text;
+        return MessageButton::Yes;
+    });
+    const Money value = bo->Detail()->fieldByName(QStringLiteral("Valoare"))->asMoney();
+    {
+        ScopedModalHook shown([&](QDialog& dialog) {
+            auto* period = qobject_cast<TFFFacturaAlocarePerioada*>(&dialog);
+            EXPECT_NE(period, nullptr);
+            if (!period)
+                return int(QDialog::Rejected);
+            EXPECT_EQ(period->windowTitle(), QStringLiteral("Alocare factura pe perioada"));
+            EXPECT_TRUE(period->btnAloca()->isVisibleTo(period));
+            period->seLuni()->setValue(3);
+            period->dtpStart()->setDate(QDate(2026, 1, 15));
+            period->btnAloca()->click();
+            period->btnInchide()->click();
+            return period->result();
+        });
+        f->acAlocarePePerioada()->trigger();
+    }
+    // Three months, the last taking the rest; each dated the month's end.
+    ds::DataSet rows;
+    rows.cloneCursor(*bo->ElemDocXActiune(), true, false);
+    QStringList months;
+    Money sum;
+    for (rows.first(); !rows.eof(); rows.next()) {
+        months << rows.fieldByName(QStringLiteral("DataActiune"))->asDateTime().date().toString(Qt::ISODate);
+        sum += rows.fieldByName(QStringLiteral("Val1"))->asMoney();
+    }
+    EXPECT_EQ(months, (QStringList{QStringLiteral("2026-01-31"), QStringLiteral("2026-02-28"), QStringLiteral("2026-03-31")}));
+    EXPECT_EQ(sum, value);
+    // Confirmed, the dialog shows the rows without "Aloca pe ".
+    confirmWithTyped(bo, bo->Master()->fieldByName(QStringLiteral("ValDePlata"))->asFloat());
+    ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(bo->CurrentIdDocument())), 1.0);
+    bool allocateShown = true;
+    {
+        ScopedModalHook shown([&](QDialog& dialog) {
+            auto* period = qobject_cast<TFFFacturaAlocarePerioada*>(&dialog);
+            allocateShown = period && period->btnAloca()->isVisibleTo(period);
+            return int(QDialog::Rejected);
+        });
+        f->acAlocarePePerioada()->trigger();
+    }
+    EXPECT_FALSE(allocateShown);
+}
