@@ -430,6 +430,80 @@ void TFBODoc::CalcCostCentreTotals()
     fake->post();
 }
 
+// ------------------------------------------------------------------ line templates
+
+void TFBODoc::FillLineFromTemplate(const TemplateLine&) {}
+
+int TFBODoc::AppendTemplateLines(int IdMachetaDoc, int TemplateType)
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat"))
+        return 0;
+    const db::ResultSet rows = RequireProgramConnection().select(
+        QStringLiteral("select E.IdProdus, P.Nume, E.Descriere, E.CantDoc, E.PretDoc, E.ProcTVA, coalesce(P.IsServici, 0), "
+                       "coalesce(P.IsMijlocFix, 0), PC.IdCentruCost2 from _ElemMachetaDocument E "
+                       "inner join _MachetaDocument M on M.IdMachetaDoc = E.IdMachetaDoc "
+                       "inner join _Produs P on P.IdProdus = E.IdProdus "
+                       "left join _ProdusCentruCost PC on PC.IdProdus = E.IdProdus "
+                       "where E.IdMachetaDoc = :m and M.IdTipDocument = :t order by E.IdElemMachetaDoc"),
+        db::params({{QStringLiteral("m"), IdMachetaDoc}, {QStringLiteral("t"), TemplateType}}));
+    PostIfEditing(*m);
+    ds::DataSet* d = Detail();
+    documents::GuardScope applying(ApplyingTemplate);
+    int appended = 0;
+    for (const auto& r : rows.rows) {
+        const TemplateLine line{r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8]};
+        {
+            documents::GuardScope guard(LineEditGuard);
+            PostIfEditing(*d);
+            d->append();
+        }
+        d->fieldByName(QStringLiteral("IdProdus"))->setValue(line.IdProdus);
+        d->fieldByName(QStringLiteral("Produs"))->setValue(line.Produs);
+        d->fieldByName(QStringLiteral("Descriere"))->setValue(line.Descriere);
+        d->fieldByName(QStringLiteral("CantDoc"))->setValue(line.CantDoc);
+        d->fieldByName(QStringLiteral("PretDoc"))->setValue(line.PretDoc);
+        d->fieldByName(QStringLiteral("ProcTVA"))->setValue(line.ProcTVA);
+        FillLineFromTemplate(line);
+        CurrentTemplateLine = &line;
+        try {
+            d->post();
+        } catch (...) {
+            CurrentTemplateLine = nullptr;
+            throw;
+        }
+        CurrentTemplateLine = nullptr;
+        ++appended;
+    }
+    return appended;
+}
+
+int TFBODoc::SaveLinesAsTemplate(const QString& Name, int TemplateType)
+{
+    ds::DataSet* d = Detail();
+    if (!d->isActive() || d->isEmpty())
+        return 0;
+    PostIfEditing(*d);
+    db::Connection& con = RequireProgramConnection();
+    DataModuleTransactionScope tran;
+    const int id = GetNextId(QStringLiteral("MachetaDoc"));
+    con.execute(QStringLiteral("insert into _MachetaDocument (IdMachetaDoc, Denumire, IsActiv, IdTipDocument) values (:id, :n, 1, :t)"),
+                db::params({{QStringLiteral("id"), id}, {QStringLiteral("n"), Name.left(100)}, {QStringLiteral("t"), TemplateType}}));
+    ds::DataSet lines;
+    lines.cloneCursor(*d, true, false);
+    for (lines.first(); !lines.eof(); lines.next())
+        con.execute(QStringLiteral("insert into _ElemMachetaDocument (IdElemMachetaDoc, IdMachetaDoc, IdProdus, CantDoc, PretDoc, "
+                                   "ProcTVA, Descriere) values (:l, :id, :p, :q, :price, :vat, :descr)"),
+                    db::params({{QStringLiteral("l"), GetNextId(QStringLiteral("MachetaDoc"))}, {QStringLiteral("id"), id},
+                                {QStringLiteral("p"), lines.fieldByName(QStringLiteral("IdProdus"))->value()},
+                                {QStringLiteral("q"), qRound64(moneyOf(&lines, "CantDoc").toDouble())},
+                                {QStringLiteral("price"), QVariant::fromValue(moneyOf(&lines, "PretDoc"))},
+                                {QStringLiteral("vat"), qRound64(moneyOf(&lines, "ProcTVA").toDouble())},
+                                {QStringLiteral("descr"), lines.fieldByName(QStringLiteral("Descriere"))->value()}}));
+    tran.commit();
+    return id;
+}
+
 QList<Money> TFBODoc::SplitEvenly(Money total, int parts)
 {
     QList<Money> out;

@@ -1064,52 +1064,20 @@ void TFBOFacturaIesireAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* L
 
 void TFBOFacturaIesireAlte::ApplyTemplate(int IdMachetaDoc)
 {
-    ds::DataSet* m = Master();
-    if (documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat"))
-        return;
-    const auto lines = RequireProgramConnection().select(
-        QStringLiteral("select E.IdProdus, E.Descriere, E.CantDoc, E.PretDoc, E.ProcTVA, P.Nume from _ElemMachetaDocument E "
-                       "inner join _MachetaDocument M on M.IdMachetaDoc = E.IdMachetaDoc left join _Produs P on P.IdProdus = E.IdProdus "
-                       "where E.IdMachetaDoc = :m and M.IdTipDocument = :t order by E.IdElemMachetaDoc"),
-        db::params({{QStringLiteral("m"), IdMachetaDoc}, {QStringLiteral("t"), sales::TipMachetaFactura}}));
-    documents::GuardScope guard(LineEditGuard);
-    PostIfEditing(*m);
-    ds::DataSet* d = Detail();
-    for (const auto& r : lines.rows) {
-        d->append();
-        d->fieldByName(QStringLiteral("IdProdus"))->setValue(r[0]);
-        d->fieldByName(QStringLiteral("Descriere"))->setValue(r[1]);
-        d->fieldByName(QStringLiteral("CantDoc"))->setValue(r[2]);
-        d->fieldByName(QStringLiteral("Cant"))->setValue(r[2]);
-        d->fieldByName(QStringLiteral("PretDoc"))->setValue(r[3]);
-        d->fieldByName(QStringLiteral("ProcTVA"))->setValue(r[4]);
-        d->fieldByName(QStringLiteral("Produs"))->setValue(r[5]);
-        RecalcDiscountedPrice();
-        d->post();
-    }
+    AppendTemplateLines(IdMachetaDoc, sales::TipMachetaFactura);
+}
+
+void TFBOFacturaIesireAlte::FillLineFromTemplate(const TemplateLine& Line)
+{
+    Detail()->fieldByName(QStringLiteral("Cant"))->setValue(Line.CantDoc);
+    RecalcDiscountedPrice();
 }
 
 int TFBOFacturaIesireAlte::CreateTemplate(const QString& Name)
 {
-    ds::DataSet* d = Detail();
-    if (!d->isActive() || d->isEmpty())
+    const int id = SaveLinesAsTemplate(Name, sales::TipMachetaFactura);
+    if (!id)
         RaiseError(QStringLiteral("Documentul nu are linii din care sa se faca macheta!"));
-    db::Connection& con = RequireProgramConnection();
-    DataModuleTransactionScope tran;
-    const int id = GetNextId(QStringLiteral("MachetaDoc"));
-    con.execute(QStringLiteral("insert into _MachetaDocument (IdMachetaDoc, Denumire, IsActiv, IdTipDocument) values (:i, :n, 1, :t)"),
-                db::params({{QStringLiteral("i"), id}, {QStringLiteral("n"), Name.left(100)}, {QStringLiteral("t"), sales::TipMachetaFactura}}));
-    for (d->first(); !d->eof(); d->next())
-        con.execute(QStringLiteral("insert into _ElemMachetaDocument (IdElemMachetaDoc, IdMachetaDoc, IdProdus, CantDoc, PretDoc, "
-                                   "ProcTVA, Descriere) values (:e, :i, :p, :q, :pr, :t, :ds)"),
-                    db::params({{QStringLiteral("e"), GetNextId(QStringLiteral("MachetaDoc"))},
-                                {QStringLiteral("i"), id},
-                                {QStringLiteral("p"), d->fieldByName(QStringLiteral("IdProdus"))->value()},
-                                {QStringLiteral("q"), int(moneyOf(d->fieldByName(QStringLiteral("CantDoc"))).toDouble())},
-                                {QStringLiteral("pr"), d->fieldByName(QStringLiteral("PretDoc"))->value()},
-                                {QStringLiteral("t"), int(moneyOf(d->fieldByName(QStringLiteral("ProcTVA"))).toDouble())},
-                                {QStringLiteral("ds"), d->fieldByName(QStringLiteral("Descriere"))->value()}}));
-    tran.commit();
     return id;
 }
 

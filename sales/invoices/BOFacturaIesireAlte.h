@@ -148,6 +148,8 @@ public:
 
 protected:
     void DataModuleCreate() override;
+    // The line's stock quantity and its discounted price.
+    void FillLineFromTemplate(const TemplateLine& Line) override;
     QList<ds::DataSet*> SideDataSets() const override;
     QList<ds::DataSet*> SideDataSetsOfConfirmed() const override;
     void WriteOwnRowsInTran() override;
