@@ -430,6 +430,66 @@ void TFBODoc::CalcCostCentreTotals()
     fake->post();
 }
 
+// ------------------------------------------------------------------ period allocation of a line
+
+void TFBODoc::AllocateLineOverPeriod(Money Value, int Months, const QDate& Start, int IdActiuneDocument)
+{
+    if (Value.isZero())
+        RaiseError(QStringLiteral("Nu aveti valoare de alocat!"));
+    if (Months <= 0)
+        RaiseError(QStringLiteral("Numarul de luni de alocat trebuie sa fie mai mare de 1!"));
+    if (Master()->fieldByName(QStringLiteral("DataDocument"))->isNull())
+        RaiseError(QStringLiteral("Introduceti data documentului!"));
+    ds::DataSet* d = Detail();
+    ds::DataSet* rows = ElemDocXActiune();
+    FollowCurrentLine();
+    while (!rows->isEmpty())
+        rows->deleteRecord();
+    QDate from = Start.isValid() ? Start : Master()->fieldByName(QStringLiteral("DataDocument"))->asDateTime().date();
+    for (const Money& part : SplitEvenly(Value, Months)) {
+        const QDate last(from.year(), from.month(), from.daysInMonth());
+        rows->append();
+        rows->fieldByName(QStringLiteral("IdElemDocument"))->setValue(d->fieldByName(QStringLiteral("IdElemDocument"))->value());
+        rows->fieldByName(QStringLiteral("IdActiuneDocument"))->setAsInteger(IdActiuneDocument);
+        rows->fieldByName(QStringLiteral("DataActiune"))->setValue(QDateTime(last, QTime(0, 0)));
+        rows->fieldByName(QStringLiteral("Val1"))->setAsMoney(part);
+        rows->post();
+        from = last.addDays(1);
+    }
+}
+
+void TFBODoc::CheckLinePeriodAllocation(Money Value, bool Strict)
+{
+    ds::DataSet* rows = ElemDocXActiune();
+    if (!rows || !rows->isActive())
+        return;
+    const int line = Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
+    // Every row of the line, whatever the side dataset's filter shows.
+    ds::DataSet all;
+    all.cloneCursor(*rows, true, false);
+    int count = 0;
+    Money sum;
+    for (all.first(); !all.eof(); all.next())
+        if (all.fieldByName(QStringLiteral("IdElemDocument"))->asInteger() == line) {
+            ++count;
+            sum += moneyOf(&all, "Val1");
+        }
+    if (count == 0)
+        return;
+    const Money diff = sum - Value;
+    const Money half = Money::fromDouble(0.005);
+    if (diff > half)
+        RaiseError(QStringLiteral("Valoarea alocata este mai mare decat valoarea detaliului!"));
+    if (diff < -half) {
+        if (Strict)
+            RaiseError(QStringLiteral("Valoarea alocata este mai mica decat valoarea detaliului!"));
+        if (TranslatedMessageDlg(QStringLiteral("Valoarea alocata este mai mica decat valoarea detaliului!\r\nDoriti sa continuati?"),
+                                 MessageKind::Confirmation, MessageButtons::YesNo)
+            != MessageButton::Yes)
+            Abort();
+    }
+}
+
 // ------------------------------------------------------------------ line templates
 
 void TFBODoc::FillLineFromTemplate(const TemplateLine&) {}

@@ -121,6 +121,18 @@ public:
     };
     virtual LineAmounts LineValues() const;
 
+    // --- a line's value spread over months (ElemDocXActiune)
+    // Replaces the current line's period rows by Months rows, one per month
+    // from the month of Start, each dated the month's last day and holding
+    // Value split evenly to the cent (the last row takes the remainder);
+    // each row is marked with IdActiuneDocument. Refused without a value,
+    // months or a document date.
+    void AllocateLineOverPeriod(Money Value, int Months, const QDate& Start, int IdActiuneDocument);
+    // The current line's period rows against its Value: nothing without
+    // rows; within half a cent either way they pass; more is refused;
+    // less is refused when Strict, else the user may go on.
+    void CheckLinePeriodAllocation(Money Value, bool Strict);
+
     // --- line templates (_MachetaDocument over _ElemMachetaDocument)
     // One line of a template: the product, its name, description, whole
     // quantity, price and whole VAT rate, the product's kind and the
