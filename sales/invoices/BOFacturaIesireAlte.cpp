@@ -936,8 +936,9 @@ ds::DataSet* TFBOFacturaIesireAlte::qAlocari() const { return Component<ds::Data
 bool TFBOFacturaIesireAlte::OfferAdvanceAllocation(bool Ask)
 {
     ds::DataSet* m = Master();
+    // Nothing to offer where the program has no collection allocation.
     if (!Kind().collections || !m->isActive() || m->isEmpty() || !documents::FlagSet(m, "IsConfirmat")
-        || documents::FlagSet(m, "IsAnulat") || !ProgramConnection())
+        || documents::FlagSet(m, "IsAnulat") || !ProgramConnection() || !IsClassRegistered(sales::AdvanceAllocationForm))
         return false;
     const QVariant partner = m->fieldByName(QStringLiteral("IdPartener"))->value();
     ds::DataSet* open = qAlocari();
@@ -958,7 +959,7 @@ bool TFBOFacturaIesireAlte::OfferAdvanceAllocation(bool Ask)
         ~Request() { NewDocumentRequest = false; }
     } request;
     if (DictionaryHost* host = dictionaryHost())
-        host->openModalByClass(QStringLiteral("TFFDocFinanciarIncasareAlocari"), this, partner.toInt(), 0);
+        host->openModalByClass(QString::fromLatin1(sales::AdvanceAllocationForm), this, partner.toInt(), 0);
     return true;
 }
 

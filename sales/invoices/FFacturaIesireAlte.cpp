@@ -179,16 +179,15 @@ QList<int> TFFFacturaIesireAlte::SelectedInvoices() const
     std::sort(rows.begin(), rows.end());
     if (rows.isEmpty())
         return {m->fieldByName(QStringLiteral("IdDocument"))->asInteger()};
-    // The rows are positions in the list: their ids are read first, the
-    // runs then move the list.
-    const ds::Bookmark back = m->bookmark();
-    m->disableControls();
+    // The rows are positions in the list, read through a second cursor (the
+    // list's own would move and lose the selection); the runs then move
+    // the list.
+    ds::DataSet rowsOfList;
+    rowsOfList.cloneCursor(*m, false);
     for (int r : rows) {
-        m->setRecNo(r + 1);
-        ids << m->fieldByName(QStringLiteral("IdDocument"))->asInteger();
+        rowsOfList.setRecNo(r + 1);
+        ids << rowsOfList.fieldByName(QStringLiteral("IdDocument"))->asInteger();
     }
-    m->gotoBookmark(back);
-    m->enableControls();
     return ids;
 }
 
