@@ -23,6 +23,7 @@
 #include "framework/forms/FLookupForm.h"
 #include "framework/forms/PickDate.h"
 #include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DataSource.h"
 #include "sales/database/SalesInvoiceKinds.h"
 #include "sales/invoices/FFacturaIesireAlte.h"
 #include "stock/adjustments/FBonAlocarePerioada.h"
@@ -279,6 +280,56 @@ TEST_P(InvoiceScreenTest, LinesTakeTheirDefaultCostCentresAndTheirSpreadOverMont
         bo->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(0);
         bo->Master()->post();
     }
+}
+
+TEST_P(InvoiceScreenTest, TheTemplatesDialogAddsTheLinesOfTheTemplateTheUserClicks)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _MachetaDocument (IdMachetaDoc, Denumire, IsActiv, IdTipDocument) values "
+                               "(9381, 'Cafea lunara', 1, -120002), (9382, 'Ceai saptamanal', 1, -120002), "
+                               "(9385, 'Furnizor', 1, -120001)"));
+    con.execute(QStringLiteral("insert into _ElemMachetaDocument (IdElemMachetaDoc, IdMachetaDoc, IdProdus, CantDoc, PretDoc, "
+                               "ProcTVA, Descriere) values (9383, 9382, %1, 4, 3.5, 9, 'ceai la cutie'), "
+                               "(9384, 9381, %2, 2, 10, 19, 'cafea')")
+                    .arg(InvProduct2)
+                    .arg(InvProduct));
+    con.execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, Ordine) values (9392, 'Produs', 1, 2)"));
+    con.execute(QStringLiteral("insert into _ProdusCentruCost (IdProdus, IdCentruCost2) values (%1, 9366)").arg(InvProduct2));
+    con.execute(QStringLiteral("insert into _AppParam (Cod, Valoare) values ('CENTRU_PRODUS', '9392')"));
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    TFBOFacturaIesireAlte* bo = invoiceOf(f);
+    ScopedMessageHook answers([](const MessageRequest&) { return MessageButton::No; });
+    newInvoiceFor(f, QStringLiteral("Client Facturi"));
+    QStringList offered, lines;
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFLookUpFormMasterDetail*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            ds::DataSet* templates = picker->dsFactura->dataSet();
+            for (templates->first(); !templates->eof(); templates->next())
+                offered << templates->fieldByName(QStringLiteral("Denumire"))->asString();
+            // The user clicks the second template; its lines show below.
+            picker->DBGridFactura->setCurrentIndex(picker->DBGridFactura->model()->index(1, 0));
+            ds::DataSet* below = picker->dsElementFactura->dataSet();
+            for (below->first(); !below->eof(); below->next())
+                lines << below->fieldByName(QStringLiteral("Produs"))->asString();
+            picker->btnOK->click();
+            return int(QDialog::Accepted);
+        });
+        f->ActionList1Update();
+        f->acAlegeMacheta()->trigger();
+    }
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Cafea lunara"), QStringLiteral("Ceai saptamanal")})) << "the client invoices' own";
+    EXPECT_EQ(lines, QStringList{QStringLiteral("Ceai verde")});
+    ASSERT_EQ(bo->Detail()->recordCount(), 1);
+    f->acSalveazaExecute();
+    EXPECT_EQ(text(QStringLiteral("select E.IdProdus, E.CantDoc, E.Cant, E.PretDoc, E.PretCuDisc, E.ProcTVA, E.Descriere, C.IdCentruCost2 "
+                                  "from _ElemDocument E left join _ElemDocumentXCentruCost C on C.IdSpatiu = E.IdSpatiu "
+                                  "and C.IdElemDocument = E.IdElemDocument where E.IdDocument = %1")
+                       .arg(bo->CurrentIdDocument())),
+              QStringList{QStringLiteral("%1|4|4|3.5|3.5|9|ceai la cutie|9366").arg(InvProduct2)});
 }
 
 TEST_P(InvoiceScreenTest, AConfirmedInvoiceOffersTheClientsAdvancesAndTheListsSelectedInvoicesAreExported)
