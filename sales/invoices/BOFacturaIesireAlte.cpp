@@ -760,6 +760,12 @@ void TFBOFacturaIesireAlte::TakeSourceDocument(int IdSpatiu, int IdDocument)
     if (type != sales::TipProforma && type != sales::TipAvizClient)
         RaiseError(QStringLiteral("Documentul sursa trebuie sa fie o proforma sau un aviz de iesire client!"));
     ds::DataSet* m = Master();
+    // A source taken now answers the offer the client's choice left
+    // pending: posting the head must not offer (and copy) it again.
+    m_offerSource = false;
+    if (m->fieldByName(QStringLiteral("IdSpatiuNesosit"))->asInteger() == IdSpatiu
+        && m->fieldByName(QStringLiteral("IdDocumentNesosit"))->asInteger() == IdDocument)
+        RaiseError(QStringLiteral("Documentul sursa este deja preluat!"));
     EditIfBrowse(*m);
     m->fieldByName(QStringLiteral("IdSpatiuNesosit"))->setAsInteger(IdSpatiu);
     m->fieldByName(QStringLiteral("IdDocumentNesosit"))->setAsInteger(IdDocument);

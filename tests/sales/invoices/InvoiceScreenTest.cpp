@@ -82,7 +82,7 @@ protected:
         bool offered = false;
         ScopedModalHook hook([&](QDialog& d) {
             auto* picker = qobject_cast<TFFLookupForm*>(&d);
-            if (!picker)
+            if (!picker || d.windowTitle() != QLatin1String("Nume"))
                 return int(QDialog::Rejected);
             offered = true;
             picker->edFiltrare1->setText(clientName);
@@ -280,6 +280,63 @@ TEST_P(InvoiceScreenTest, LinesTakeTheirDefaultCostCentresAndTheirSpreadOverMont
         bo->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(0);
         bo->Master()->post();
     }
+}
+
+TEST_P(InvoiceScreenTest, TheHeadsButtonsTakeAndDropAProformaAndPickTheDelegate)
+{
+    receive({{InvProduct, 10, 4}});
+    auto proforma = newDocument(QStringLiteral("TFBOFacturaIesireProforma"));
+    pick(*proforma, InvProduct, 3);
+    confirm(*proforma);
+    const QString proformaNumber =
+        scalar(QStringLiteral("select NumarDocument from _Document where IdDocument = %1").arg(proforma->CurrentIdDocument())).toString();
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    TFBOFacturaIesireAlte* bo = invoiceOf(f);
+    ScopedMessageHook answers([](const MessageRequest&) { return MessageButton::No; });
+    newInvoiceFor(f, QStringLiteral("Client Facturi"));
+    EXPECT_EQ(bo->Detail()->recordCount(), 0) << "the offer at the client's choice was declined";
+
+    QStringList titles;
+    auto accept = [&](QDialog& d) {
+        titles << d.windowTitle();
+        return int(QDialog::Accepted);
+    };
+    f->ActionList1Update();
+    {
+        ScopedModalHook hook(accept);
+        Click(f, "btnAlegeProforma");
+    }
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Alegeti factura proforma")});
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("NumarNesosit"))->asString(), proformaNumber);
+    ASSERT_EQ(bo->Detail()->recordCount(), 1);
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("CantDoc"))->asMoney(), Money::fromInt(3));
+    f->ActionList1Update();
+    Click(f, "btnStergeProforma");
+    EXPECT_TRUE(bo->Master()->fieldByName(QStringLiteral("IdDocumentNesosit"))->isNull());
+    EXPECT_EQ(bo->Detail()->recordCount(), 1) << "the copied lines stay";
+
+    // The delegate: the person the user clicks in the persons' list.
+    const int person = scalar(QStringLiteral("select min(IdPersoana) from _Persoana where IsActiv = 1")).toInt();
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFLookupForm*>(&d);
+            if (!picker || d.windowTitle() != QLatin1String("Alegeti delegatul"))
+                return int(QDialog::Rejected);
+            picker->dsLookup->dataSet()->locate(QStringLiteral("IdPersoana"), person);
+            picker->btnAdauga->click();
+            return int(QDialog::Accepted);
+        });
+        f->ActionList1Update();
+        Click(f, "btnAlegeDelegat");
+    }
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("Delegat"))->asString(),
+              scalar(QStringLiteral("select Nume from _Persoana where IdPersoana = %1").arg(person)).toString());
+    f->acSalveazaExecute();
+    EXPECT_EQ(text(QStringLiteral("select FO.IdAgentLivrari, (select count(*) from _DocumentXDocument X where X.IdDocumentChild = "
+                                  "FO.IdDocument) from _FacturaOut FO where FO.IdDocument = %1")
+                       .arg(bo->CurrentIdDocument())),
+              QStringList{QStringLiteral("%1|0").arg(person)});
 }
 
 TEST_P(InvoiceScreenTest, TheTemplatesDialogAddsTheLinesOfTheTemplateTheUserClicks)
