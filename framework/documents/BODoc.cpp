@@ -432,6 +432,140 @@ void TFBODoc::CalcCostCentreTotals()
     fake->post();
 }
 
+// ------------------------------------------------------------------ period allocation of a line
+
+void TFBODoc::AllocateLineOverPeriod(Money Value, int Months, const QDate& Start, int IdActiuneDocument)
+{
+    if (Value.isZero())
+        RaiseError(QStringLiteral("Nu aveti valoare de alocat!"));
+    if (Months <= 0)
+        RaiseError(QStringLiteral("Numarul de luni de alocat trebuie sa fie mai mare de 1!"));
+    if (Master()->fieldByName(QStringLiteral("DataDocument"))->isNull())
+        RaiseError(QStringLiteral("Introduceti data documentului!"));
+    ds::DataSet* d = Detail();
+    ds::DataSet* rows = ElemDocXActiune();
+    FollowCurrentLine();
+    while (!rows->isEmpty())
+        rows->deleteRecord();
+    QDate from = Start.isValid() ? Start : Master()->fieldByName(QStringLiteral("DataDocument"))->asDateTime().date();
+    for (const Money& part : SplitEvenly(Value, Months)) {
+        const QDate last(from.year(), from.month(), from.daysInMonth());
+        rows->append();
+        rows->fieldByName(QStringLiteral("IdElemDocument"))->setValue(d->fieldByName(QStringLiteral("IdElemDocument"))->value());
+        rows->fieldByName(QStringLiteral("IdActiuneDocument"))->setAsInteger(IdActiuneDocument);
+        rows->fieldByName(QStringLiteral("DataActiune"))->setValue(QDateTime(last, QTime(0, 0)));
+        rows->fieldByName(QStringLiteral("Val1"))->setAsMoney(part);
+        rows->post();
+        from = last.addDays(1);
+    }
+}
+
+void TFBODoc::CheckLinePeriodAllocation(Money Value, bool Strict)
+{
+    ds::DataSet* rows = ElemDocXActiune();
+    if (!rows || !rows->isActive())
+        return;
+    const int line = Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
+    // Every row of the line, whatever the side dataset's filter shows.
+    ds::DataSet all;
+    all.cloneCursor(*rows, true, false);
+    int count = 0;
+    Money sum;
+    for (all.first(); !all.eof(); all.next())
+        if (all.fieldByName(QStringLiteral("IdElemDocument"))->asInteger() == line) {
+            ++count;
+            sum += moneyOf(&all, "Val1");
+        }
+    if (count == 0)
+        return;
+    const Money diff = sum - Value;
+    const Money half = Money::fromDouble(0.005);
+    if (diff > half)
+        RaiseError(QStringLiteral("Valoarea alocata este mai mare decat valoarea detaliului!"));
+    if (diff < -half) {
+        if (Strict)
+            RaiseError(QStringLiteral("Valoarea alocata este mai mica decat valoarea detaliului!"));
+        if (TranslatedMessageDlg(QStringLiteral("Valoarea alocata este mai mica decat valoarea detaliului!\r\nDoriti sa continuati?"),
+                                 MessageKind::Confirmation, MessageButtons::YesNo)
+            != MessageButton::Yes)
+            Abort();
+    }
+}
+
+// ------------------------------------------------------------------ line templates
+
+void TFBODoc::FillLineFromTemplate(const TemplateLine&) {}
+
+int TFBODoc::AppendTemplateLines(int IdMachetaDoc, int TemplateType)
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat"))
+        return 0;
+    const db::ResultSet rows = RequireProgramConnection().select(
+        QStringLiteral("select E.IdProdus, P.Nume, E.Descriere, E.CantDoc, E.PretDoc, E.ProcTVA, coalesce(P.IsServici, 0), "
+                       "coalesce(P.IsMijlocFix, 0), PC.IdCentruCost2 from _ElemMachetaDocument E "
+                       "inner join _MachetaDocument M on M.IdMachetaDoc = E.IdMachetaDoc "
+                       "inner join _Produs P on P.IdProdus = E.IdProdus "
+                       "left join _ProdusCentruCost PC on PC.IdProdus = E.IdProdus "
+                       "where E.IdMachetaDoc = :m and M.IdTipDocument = :t order by E.IdElemMachetaDoc"),
+        db::params({{QStringLiteral("m"), IdMachetaDoc}, {QStringLiteral("t"), TemplateType}}));
+    PostIfEditing(*m);
+    ds::DataSet* d = Detail();
+    documents::GuardScope applying(ApplyingTemplate);
+    int appended = 0;
+    for (const auto& r : rows.rows) {
+        const TemplateLine line{r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8]};
+        {
+            documents::GuardScope guard(LineEditGuard);
+            PostIfEditing(*d);
+            d->append();
+        }
+        d->fieldByName(QStringLiteral("IdProdus"))->setValue(line.IdProdus);
+        d->fieldByName(QStringLiteral("Produs"))->setValue(line.Produs);
+        d->fieldByName(QStringLiteral("Descriere"))->setValue(line.Descriere);
+        d->fieldByName(QStringLiteral("CantDoc"))->setValue(line.CantDoc);
+        d->fieldByName(QStringLiteral("PretDoc"))->setValue(line.PretDoc);
+        d->fieldByName(QStringLiteral("ProcTVA"))->setValue(line.ProcTVA);
+        FillLineFromTemplate(line);
+        CurrentTemplateLine = &line;
+        try {
+            d->post();
+        } catch (...) {
+            CurrentTemplateLine = nullptr;
+            throw;
+        }
+        CurrentTemplateLine = nullptr;
+        ++appended;
+    }
+    return appended;
+}
+
+int TFBODoc::SaveLinesAsTemplate(const QString& Name, int TemplateType)
+{
+    ds::DataSet* d = Detail();
+    if (!d->isActive() || d->isEmpty())
+        return 0;
+    PostIfEditing(*d);
+    db::Connection& con = RequireProgramConnection();
+    DataModuleTransactionScope tran;
+    const int id = GetNextId(QStringLiteral("MachetaDoc"));
+    con.execute(QStringLiteral("insert into _MachetaDocument (IdMachetaDoc, Denumire, IsActiv, IdTipDocument) values (:id, :n, 1, :t)"),
+                db::params({{QStringLiteral("id"), id}, {QStringLiteral("n"), Name.left(100)}, {QStringLiteral("t"), TemplateType}}));
+    ds::DataSet lines;
+    lines.cloneCursor(*d, true, false);
+    for (lines.first(); !lines.eof(); lines.next())
+        con.execute(QStringLiteral("insert into _ElemMachetaDocument (IdElemMachetaDoc, IdMachetaDoc, IdProdus, CantDoc, PretDoc, "
+                                   "ProcTVA, Descriere) values (:l, :id, :p, :q, :price, :vat, :descr)"),
+                    db::params({{QStringLiteral("l"), GetNextId(QStringLiteral("MachetaDoc"))}, {QStringLiteral("id"), id},
+                                {QStringLiteral("p"), lines.fieldByName(QStringLiteral("IdProdus"))->value()},
+                                {QStringLiteral("q"), qRound64(moneyOf(&lines, "CantDoc").toDouble())},
+                                {QStringLiteral("price"), QVariant::fromValue(moneyOf(&lines, "PretDoc"))},
+                                {QStringLiteral("vat"), qRound64(moneyOf(&lines, "ProcTVA").toDouble())},
+                                {QStringLiteral("descr"), lines.fieldByName(QStringLiteral("Descriere"))->value()}}));
+    tran.commit();
+    return id;
+}
+
 QList<Money> TFBODoc::SplitEvenly(Money total, int parts)
 {
     QList<Money> out;

@@ -121,6 +121,42 @@ public:
     };
     virtual LineAmounts LineValues() const;
 
+    // --- a line's value spread over months (ElemDocXActiune)
+    // Replaces the current line's period rows by Months rows, one per month
+    // from the month of Start, each dated the month's last day and holding
+    // Value split evenly to the cent (the last row takes the remainder);
+    // each row is marked with IdActiuneDocument. Refused without a value,
+    // months or a document date.
+    void AllocateLineOverPeriod(Money Value, int Months, const QDate& Start, int IdActiuneDocument);
+    // The current line's period rows against its Value: nothing without
+    // rows; within half a cent either way they pass; more is refused;
+    // less is refused when Strict, else the user may go on.
+    void CheckLinePeriodAllocation(Money Value, bool Strict);
+
+    // --- line templates (_MachetaDocument over _ElemMachetaDocument)
+    // One line of a template: the product, its name, description, whole
+    // quantity, price and whole VAT rate, the product's kind and the
+    // product's own cost centre.
+    struct TemplateLine {
+        QVariant IdProdus, Produs, Descriere, CantDoc, PretDoc, ProcTVA, IsServici, IsMijlocFix, IdCentruCost;
+    };
+    // Appends the lines of template IdMachetaDoc, kept under TemplateType,
+    // to a document neither confirmed nor cancelled: each line is appended
+    // through the line guard, takes product, name, description, quantity,
+    // price and VAT rate, is completed by the kind (FillLineFromTemplate)
+    // and posted while ApplyingTemplate is up. Returns the lines appended
+    // (0 for a template of another type or a confirmed document).
+    int AppendTemplateLines(int IdMachetaDoc, int TemplateType);
+    // Stores the document's lines as an active template named Name under
+    // TemplateType: quantities and VAT rates as whole numbers, as templates
+    // keep them. Returns its id; 0 (nothing stored) without lines.
+    int SaveLinesAsTemplate(const QString& Name, int TemplateType);
+    // Up while a template's lines are posted: a kind's line defaults (cost
+    // centres) may take the template line's values then.
+    bool ApplyingTemplate = false;
+    // The template line being applied (valid while ApplyingTemplate).
+    const TemplateLine* CurrentTemplateLine = nullptr;
+
     // Splits `total` into `parts` amounts rounded to the cent (a half to the
     // even cent), the last one taking the remainder: 100.00 / 3 gives
     // 33.33, 33.33, 33.34.
@@ -169,6 +205,9 @@ public:
     Q_INVOKABLE void AtributeDocumentBeforeDelete(pv::ds::DataSet* DataSet);
 
 protected:
+    // The kind's part of a template line (the base set the shared fields on
+    // the appended line, which is posted after); empty here.
+    virtual void FillLineFromTemplate(const TemplateLine& Line);
     void DataModuleCreate() override;
     // The side datasets saved with the document (cost centres, actions,
     // period rows, attributes), in component order; a confirmed document

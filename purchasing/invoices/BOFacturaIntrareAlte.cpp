@@ -1473,30 +1473,8 @@ int TFBOFacturaIntrareAlte::CloneInvoice(const QDate& date)
 
 int TFBOFacturaIntrareAlte::CreateTemplate(const QString& name)
 {
-    ds::DataSet* d = Detail();
-    if (!d->isActive() || d->isEmpty())
-        return 0;
-    PostIfEditing(*d);
-    db::Connection& con = RequireProgramConnection();
-    const int id = GetNextId(QStringLiteral("MachetaDoc"));
-    DataModuleTransactionScope tran;
     // The template is kept under the type the kind lists its templates by.
-    con.execute(QStringLiteral("insert into _MachetaDocument (IdMachetaDoc, Denumire, IsActiv, IdTipDocument) values (:id, :n, 1, :t)"),
-                db::params({{QStringLiteral("id"), id}, {QStringLiteral("n"), name.left(100)},
-                            {QStringLiteral("t"), m_kind->templateType}}));
-    ds::DataSet lines;
-    lines.cloneCursor(*d, true, false);
-    for (lines.first(); !lines.eof(); lines.next())
-        con.execute(QStringLiteral("insert into _ElemMachetaDocument (IdElemMachetaDoc, IdMachetaDoc, IdProdus, CantDoc, PretDoc, "
-                                   "ProcTVA, Descriere) values (:l, :id, :p, :q, :price, :vat, :descr)"),
-                    db::params({{QStringLiteral("l"), GetNextId(QStringLiteral("MachetaDoc"))}, {QStringLiteral("id"), id},
-                                {QStringLiteral("p"), lines.fieldByName(QStringLiteral("IdProdus"))->value()},
-                                {QStringLiteral("q"), qRound64(moneyOf(&lines, "CantDoc").toDouble())},
-                                {QStringLiteral("price"), QVariant::fromValue(moneyOf(&lines, "PretDoc"))},
-                                {QStringLiteral("vat"), qRound64(moneyOf(&lines, "ProcTVA").toDouble())},
-                                {QStringLiteral("descr"), lines.fieldByName(QStringLiteral("Descriere"))->value()}}));
-    tran.commit();
-    return id;
+    return SaveLinesAsTemplate(name, m_kind->templateType);
 }
 
 void TFBOFacturaIntrareAlte::ApplyTemplate()
@@ -1510,29 +1488,15 @@ void TFBOFacturaIntrareAlte::ApplyTemplate()
     templates->open();
     if (templates->isEmpty() || PickFromDataSet(templates, this, QStringLiteral("Machete document")) != QDialog::Accepted)
         return;
-    const db::ResultSet rows = RequireProgramConnection().select(
-        QStringLiteral("select E.IdProdus, P.Nume, E.CantDoc, E.PretDoc, E.ProcTVA, E.Descriere, coalesce(P.IsServici, 0), "
-                       "coalesce(P.IsMijlocFix, 0) from _ElemMachetaDocument E inner join _Produs P on P.IdProdus = E.IdProdus "
-                       "where E.IdMachetaDoc = :id order by E.IdElemMachetaDoc"),
-        db::params({{QStringLiteral("id"), templates->fieldByName(QStringLiteral("IdMachetaDoc"))->value()}}));
+    AppendTemplateLines(templates->fieldByName(QStringLiteral("IdMachetaDoc"))->asInteger(), m_kind->templateType);
+}
+
+void TFBOFacturaIntrareAlte::FillLineFromTemplate(const TemplateLine& Line)
+{
     ds::DataSet* d = Detail();
-    for (const auto& r : rows.rows) {
-        {
-            documents::GuardScope guard(LineEditGuard);
-            PostIfEditing(*d);
-            d->append();
-        }
-        d->fieldByName(QStringLiteral("IdProdus"))->setValue(r[0]);
-        d->fieldByName(QStringLiteral("Produs"))->setValue(r[1]);
-        d->fieldByName(QStringLiteral("IsServici"))->setValue(r[6]);
-        d->fieldByName(QStringLiteral("IsMijlocFix"))->setValue(r[7]);
-        d->fieldByName(QStringLiteral("Descriere"))->setValue(r[5]);
-        d->fieldByName(QStringLiteral("CantDoc"))->setValue(r[2]);
-        d->fieldByName(QStringLiteral("PretDoc"))->setValue(r[3]);
-        d->fieldByName(QStringLiteral("ProcTVA"))->setValue(r[4]);
-        ChooseLineStockLocation(true);
-        d->post();
-    }
+    d->fieldByName(QStringLiteral("IsServici"))->setValue(Line.IsServici);
+    d->fieldByName(QStringLiteral("IsMijlocFix"))->setValue(Line.IsMijlocFix);
+    ChooseLineStockLocation(true);
 }
 
 bool TFBOFacturaIntrareAlte::ChooseNotReceivedInvoice(bool proforma)

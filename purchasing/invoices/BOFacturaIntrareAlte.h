@@ -166,6 +166,8 @@ public:
 
 protected:
     void DataModuleCreate() override;
+    // A template line's product kind and its stock location.
+    void FillLineFromTemplate(const TemplateLine& Line) override;
     QList<ds::DataSet*> SideDataSets() const override;
     QList<ds::DataSet*> SideDataSetsOfConfirmed() const override;
     void PrepareSave() override;

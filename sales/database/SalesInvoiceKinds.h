@@ -70,6 +70,9 @@ constexpr int TipProforma = -400031;
 constexpr int TipComandaFactura = -2026700;
 // Client invoice templates are kept under the client service invoice's type.
 constexpr int TipMachetaFactura = -120002;
+// The screen that allocates a client's collections to its invoices (opened
+// for one client as a new allocation).
+inline constexpr char AdvanceAllocationForm[] = "TFFDocFinanciarIncasareAlocari";
 // The invoices read by the sales invoice viewer.
 constexpr int TipFacturaVizualizare = 802;
 

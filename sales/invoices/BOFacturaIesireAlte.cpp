@@ -9,6 +9,9 @@
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
+#include "framework/data/DictionaryHost.h"
+#include "framework/data/MessageHook.h"
+#include "framework/forms/FMasterDetail.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
@@ -16,6 +19,10 @@
 #include "framework/documents/DocumentHelpers.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FLookupForm.h"
+#include <QPushButton>
+
+#include "framework/forms/FLookUpFormMasterDetail.h"
+#include "platform/widgets/DataSource.h"
 #include "framework/data/BOMaster.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -485,6 +492,8 @@ void TFBOFacturaIesireAlte::BOManager__BeforeUpdatesFactura()
         CheckCostCentres();
     if (Kind().collections)
         CheckCollectionsTotal();
+    if (Kind().idTipTran == sales::TipFacturaClient)
+        CheckPeriodAllocation(true);
 }
 
 void TFBOFacturaIesireAlte::CheckCostCentres()
@@ -716,7 +725,11 @@ void TFBOFacturaIesireAlte::BOManager__AfterUpdatesTranFactura()
         RunDocumentProcedure(QStringLiteral("spCheckNumarDocument"));
 }
 
-void TFBOFacturaIesireAlte::BOManager__AfterUpdatesFactura() { TFBODocLife::BOManager__AfterUpdates(); }
+void TFBOFacturaIesireAlte::BOManager__AfterUpdatesFactura()
+{
+    TFBODocLife::BOManager__AfterUpdates();
+    OfferAdvanceAllocation(true);
+}
 
 void TFBOFacturaIesireAlte::Unconfirm() { UnconfirmDocument(); }
 
@@ -747,6 +760,12 @@ void TFBOFacturaIesireAlte::TakeSourceDocument(int IdSpatiu, int IdDocument)
     if (type != sales::TipProforma && type != sales::TipAvizClient)
         RaiseError(QStringLiteral("Documentul sursa trebuie sa fie o proforma sau un aviz de iesire client!"));
     ds::DataSet* m = Master();
+    // A source taken now answers the offer the client's choice left
+    // pending: posting the head must not offer (and copy) it again.
+    m_offerSource = false;
+    if (m->fieldByName(QStringLiteral("IdSpatiuNesosit"))->asInteger() == IdSpatiu
+        && m->fieldByName(QStringLiteral("IdDocumentNesosit"))->asInteger() == IdDocument)
+        RaiseError(QStringLiteral("Documentul sursa este deja preluat!"));
     EditIfBrowse(*m);
     m->fieldByName(QStringLiteral("IdSpatiuNesosit"))->setAsInteger(IdSpatiu);
     m->fieldByName(QStringLiteral("IdDocumentNesosit"))->setAsInteger(IdDocument);
@@ -784,31 +803,169 @@ void TFBOFacturaIesireAlte::TakeSourceDocument(int IdSpatiu, int IdDocument)
     }
 }
 
-bool TFBOFacturaIesireAlte::ChooseSourceDocument()
+bool TFBOFacturaIesireAlte::ChooseSourceDocument() { return PickSource(false); }
+
+bool TFBOFacturaIesireAlte::ChooseProforma() { return PickSource(true); }
+
+bool TFBOFacturaIesireAlte::PickSource(bool ProformasOnly)
 {
     const sales::SalesInvoiceKind& k = Kind();
     ds::DataSet* m = Master();
-    // Only the invoice and the delivery note take a source, while new.
-    if ((k.idTipTran != sales::TipFacturaClient && k.idTipTran != sales::TipAvizClient) || documents::FlagSet(m, "IsConfirmat"))
+    // Only the invoice kinds with lines of their own take a source, while
+    // neither confirmed nor cancelled.
+    if ((k.idTipTran != sales::TipFacturaClient && k.idTipTran != sales::TipAvizClient && k.idTipTran != sales::TipComandaFactura)
+        || documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat"))
         return false;
     auto* list = Component<ds::DataSet>(QStringLiteral("qSurse"));
     if (!list || !ProgramConnection() || m->fieldByName(QStringLiteral("IdPartener"))->isNull())
         return false;
+    const bool notes = !ProformasOnly && k.idTipTran == sales::TipFacturaClient;
     list->close();
     list->paramByName(QStringLiteral("IdPartener")).value = m->fieldByName(QStringLiteral("IdPartener"))->value();
-    list->paramByName(QStringLiteral("TipAviz")).value = k.idTipTran == sales::TipFacturaClient ? sales::TipAvizClient : 0;
+    list->paramByName(QStringLiteral("TipAviz")).value = notes ? sales::TipAvizClient : 0;
     list->open();
     if (list->isEmpty())
         return false;
-    if (!m_sourcePicker)
-        m_sourcePicker = TFFLookupForm::Create1(this, true, QStringLiteral("NumarFactura"),
-                                                k.idTipTran == sales::TipFacturaClient ? QStringLiteral("Alegeti avizul dorit")
-                                                                                      : QStringLiteral("Alegeti factura proforma"),
-                                                list);
-    if (RunModal(*m_sourcePicker) != QDialog::Accepted || list->isEmpty())
+    TFFLookupForm*& picker = notes ? m_sourcePicker : m_proformaPicker;
+    if (!picker)
+        picker = TFFLookupForm::Create1(this, true, QStringLiteral("NumarFactura"),
+                                        notes ? QStringLiteral("Alegeti avizul dorit") : QStringLiteral("Alegeti factura proforma"),
+                                        list);
+    if (RunModal(*picker) != QDialog::Accepted || list->isEmpty())
         return false;
     TakeSourceDocument(list->fieldByName(QStringLiteral("IdSpatiu"))->asInteger(),
                        list->fieldByName(QStringLiteral("IdDocument"))->asInteger());
+    return true;
+}
+
+bool TFBOFacturaIesireAlte::ChooseDelegate()
+{
+    auto* persons = Component<ds::DataSet>(QStringLiteral("Delegati"));
+    if (!persons || !ProgramConnection())
+        return false;
+    if (!persons->isActive())
+        persons->open();
+    if (!m_delegatePicker)
+        m_delegatePicker = TFFLookupForm::Create1(this, true, QStringLiteral("Nume"), QStringLiteral("Alegeti delegatul"), persons);
+    if (RunModal(*m_delegatePicker) != QDialog::Accepted || persons->isEmpty())
+        return false;
+    ds::DataSet* m = Master();
+    EditIfBrowse(*m);
+    m->fieldByName(QStringLiteral("IdAgentLivrari"))->setValue(persons->fieldByName(QStringLiteral("IdPersoana"))->value());
+    m->fieldByName(QStringLiteral("Delegat"))->setValue(persons->fieldByName(QStringLiteral("Nume"))->value());
+    return true;
+}
+
+// ------------------------------------------------------------------ cost centres and periods of lines
+
+void TFBOFacturaIesireAlte::DetailAfterPostFactura(ds::DataSet*)
+{
+    if (!m_fillingCostCentres)
+        FillDefaultCostCentres();
+}
+
+void TFBOFacturaIesireAlte::FillDefaultCostCentres()
+{
+    // The proforma is an offer: it keeps no cost centres.
+    if (Kind().idTipTran == sales::TipProforma)
+        return;
+    ds::DataSet* d = Detail();
+    TQivClientDataSet* rows = DetailXCentruCost();
+    if (!rows || !rows->isActive() || d->isEmpty() || !ProgramConnection())
+        return;
+    const int productType = OptionValue(QStringLiteral("CENTRU_PRODUS"));
+    documents::GuardScope filling(m_fillingCostCentres);
+    FollowCurrentLine();
+    const Money quantity = moneyOf(d->fieldByName(QStringLiteral("CantDoc")));
+    if (rows->isEmpty()) {
+        if (productType == 0)
+            return;
+        db::Connection& con = RequireProgramConnection();
+        auto orderOf = [&](int type) {
+            return type == 0 ? 0
+                             : con.scalar(QStringLiteral("select Ordine from _C_TipCentruCost where IdTipCentruCost = :t"),
+                                          db::params({{QStringLiteral("t"), type}}))
+                                   .toInt();
+        };
+        const int productOrder = orderOf(productType);
+        const int locationOrder = orderOf(OptionValue(QStringLiteral("CENTRU_LOCATIE")));
+        const int locationCentre = OptionValue(QStringLiteral("CC_LOCATIE"));
+        const auto product = con.select(QStringLiteral("select IdCentruCost2, IdCentruCost3 from _ProdusCentruCost where IdProdus = :p"),
+                                        db::params({{QStringLiteral("p"), d->fieldByName(QStringLiteral("IdProdus"))->value()}}));
+        documents::GuardScope guard(CostCentreEditGuard);
+        rows->append();
+        auto column = [&](int order) { return rows->findField(QStringLiteral("IdCentruCost%1").arg(order)); };
+        if (locationOrder >= 1 && locationOrder <= 10 && locationCentre != 0)
+            if (ds::Field* f = column(locationOrder))
+                f->setAsInteger(locationCentre);
+        if (productOrder >= 1 && productOrder <= 10) {
+            if (ApplyingTemplate && CurrentTemplateLine && !CurrentTemplateLine->IdCentruCost.isNull()) {
+                if (ds::Field* f = column(productOrder))
+                    f->setValue(CurrentTemplateLine->IdCentruCost);
+            } else if (!product.isEmpty()) {
+                if (!product.rows[0][0].isNull())
+                    rows->fieldByName(QStringLiteral("IdCentruCost2"))->setValue(product.rows[0][0]);
+                if (!product.rows[0][1].isNull())
+                    rows->fieldByName(QStringLiteral("IdCentruCost3"))->setValue(product.rows[0][1]);
+            }
+        }
+        rows->fieldByName(QStringLiteral("Cant"))->setAsMoney(quantity);
+        rows->post();
+        return;
+    }
+    // A row left behind by a change of quantity or price follows the line.
+    const Money value = quantity * moneyOf(d->fieldByName(QStringLiteral("PretCuDisc")));
+    if (moneyOf(rows->fieldByName(QStringLiteral("Valoare"))) != value) {
+        documents::GuardScope guard(CostCentreEditGuard);
+        rows->edit();
+        rows->fieldByName(QStringLiteral("Cant"))->setAsMoney(quantity);
+        rows->post();
+    }
+}
+
+int TFBOFacturaIesireAlte::AllocateOverPeriod(int Months, const QDate& StartDate)
+{
+    CalculValori();
+    AllocateLineOverPeriod(moneyOf(Detail()->fieldByName(QStringLiteral("Valoare"))), Months, StartDate, -2);
+    return Months;
+}
+
+void TFBOFacturaIesireAlte::CheckPeriodAllocation(bool Strict)
+{
+    CheckLinePeriodAllocation(moneyOf(Detail()->fieldByName(QStringLiteral("Valoare"))), Strict);
+}
+
+// ------------------------------------------------------------------ advances
+
+ds::DataSet* TFBOFacturaIesireAlte::qAlocari() const { return Component<ds::DataSet>(QStringLiteral("qAlocari")); }
+
+bool TFBOFacturaIesireAlte::OfferAdvanceAllocation(bool Ask)
+{
+    ds::DataSet* m = Master();
+    // Nothing to offer where the program has no collection allocation.
+    if (!Kind().collections || !m->isActive() || m->isEmpty() || !documents::FlagSet(m, "IsConfirmat")
+        || documents::FlagSet(m, "IsAnulat") || !ProgramConnection() || !IsClassRegistered(sales::AdvanceAllocationForm))
+        return false;
+    const QVariant partner = m->fieldByName(QStringLiteral("IdPartener"))->value();
+    ds::DataSet* open = qAlocari();
+    open->close();
+    open->paramByName(QStringLiteral("IdPartener")).value = partner;
+    open->open();
+    if (open->isEmpty())
+        return false;
+    if (Ask
+        && TranslatedMessageDlg(QStringLiteral("Aveti incasari in avans pentru acest client!\r\nDoriti sa faceti alocari la aceste incasari?"),
+                                MessageKind::Confirmation, MessageButtons::YesNo)
+               != MessageButton::Yes)
+        return false;
+    // The allocation screen opens as a new allocation of this client; the
+    // request is withdrawn again whatever happens there.
+    struct Request {
+        Request() { NewDocumentRequest = true; }
+        ~Request() { NewDocumentRequest = false; }
+    } request;
+    if (DictionaryHost* host = dictionaryHost())
+        host->openModalByClass(QString::fromLatin1(sales::AdvanceAllocationForm), this, partner.toInt(), 0);
     return true;
 }
 
@@ -1005,6 +1162,11 @@ QStringList TFBOFacturaIesireAlte::SendInvoicesByEmail(const QList<int>& IdDocum
     return failures;
 }
 
+QStringList TFBOFacturaIesireAlte::PrintInvoicesToPrinter(const QList<int>& IdDocuments, const QString& PrinterName)
+{
+    return invoicebo::forEachDocument(*this, IdDocuments, [&] { PrintToPrinter(PrinterName); });
+}
+
 // ------------------------------------------------------------------ import
 
 TImportFields TFBOFacturaIesireAlte::GetImportFields()
@@ -1064,52 +1226,52 @@ void TFBOFacturaIesireAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* L
 
 void TFBOFacturaIesireAlte::ApplyTemplate(int IdMachetaDoc)
 {
+    AppendTemplateLines(IdMachetaDoc, sales::TipMachetaFactura);
+}
+
+void TFBOFacturaIesireAlte::FillLineFromTemplate(const TemplateLine& Line)
+{
+    Detail()->fieldByName(QStringLiteral("Cant"))->setValue(Line.CantDoc);
+    RecalcDiscountedPrice();
+}
+
+void TFBOFacturaIesireAlte::MachetaDocAfterScroll(ds::DataSet* DataSet)
+{
+    auto* lines = Component<ds::DataSet>(QStringLiteral("ElemMachetaDoc"));
+    lines->close();
+    lines->paramByName(QStringLiteral("IdMachetaDoc")).value =
+        DataSet->isEmpty() ? QVariant(0) : DataSet->fieldByName(QStringLiteral("IdMachetaDoc"))->value();
+    lines->open();
+}
+
+bool TFBOFacturaIesireAlte::ChooseTemplate()
+{
     ds::DataSet* m = Master();
-    if (documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat"))
-        return;
-    const auto lines = RequireProgramConnection().select(
-        QStringLiteral("select E.IdProdus, E.Descriere, E.CantDoc, E.PretDoc, E.ProcTVA, P.Nume from _ElemMachetaDocument E "
-                       "inner join _MachetaDocument M on M.IdMachetaDoc = E.IdMachetaDoc left join _Produs P on P.IdProdus = E.IdProdus "
-                       "where E.IdMachetaDoc = :m and M.IdTipDocument = :t order by E.IdElemMachetaDoc"),
-        db::params({{QStringLiteral("m"), IdMachetaDoc}, {QStringLiteral("t"), sales::TipMachetaFactura}}));
-    documents::GuardScope guard(LineEditGuard);
-    PostIfEditing(*m);
-    ds::DataSet* d = Detail();
-    for (const auto& r : lines.rows) {
-        d->append();
-        d->fieldByName(QStringLiteral("IdProdus"))->setValue(r[0]);
-        d->fieldByName(QStringLiteral("Descriere"))->setValue(r[1]);
-        d->fieldByName(QStringLiteral("CantDoc"))->setValue(r[2]);
-        d->fieldByName(QStringLiteral("Cant"))->setValue(r[2]);
-        d->fieldByName(QStringLiteral("PretDoc"))->setValue(r[3]);
-        d->fieldByName(QStringLiteral("ProcTVA"))->setValue(r[4]);
-        d->fieldByName(QStringLiteral("Produs"))->setValue(r[5]);
-        RecalcDiscountedPrice();
-        d->post();
+    if (documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat") || !ProgramConnection())
+        return false;
+    auto* templates = Component<ds::DataSet>(QStringLiteral("MachetaDoc"));
+    templates->close();
+    templates->paramByName(QStringLiteral("IdTipDocument")).value = sales::TipMachetaFactura;
+    templates->open();
+    MachetaDocAfterScroll(templates);
+    if (!m_templatePicker) {
+        m_templatePicker = CreateForm<TFFLookUpFormMasterDetail>(this);
+        m_templatePicker->setWindowTitle(QStringLiteral("Machete document"));
+        m_templatePicker->dsFactura->setDataSet(templates);
+        m_templatePicker->dsElementFactura->setDataSet(Component<ds::DataSet>(QStringLiteral("ElemMachetaDoc")));
+        m_templatePicker->btnOK->setText(QStringLiteral("Adauga"));
+        m_templatePicker->btnVeziDetaliu->setVisible(false);
     }
+    if (RunModal(*m_templatePicker) != QDialog::Accepted || templates->isEmpty())
+        return false;
+    return AppendTemplateLines(templates->fieldByName(QStringLiteral("IdMachetaDoc"))->asInteger(), sales::TipMachetaFactura) > 0;
 }
 
 int TFBOFacturaIesireAlte::CreateTemplate(const QString& Name)
 {
-    ds::DataSet* d = Detail();
-    if (!d->isActive() || d->isEmpty())
+    const int id = SaveLinesAsTemplate(Name, sales::TipMachetaFactura);
+    if (!id)
         RaiseError(QStringLiteral("Documentul nu are linii din care sa se faca macheta!"));
-    db::Connection& con = RequireProgramConnection();
-    DataModuleTransactionScope tran;
-    const int id = GetNextId(QStringLiteral("MachetaDoc"));
-    con.execute(QStringLiteral("insert into _MachetaDocument (IdMachetaDoc, Denumire, IsActiv, IdTipDocument) values (:i, :n, 1, :t)"),
-                db::params({{QStringLiteral("i"), id}, {QStringLiteral("n"), Name.left(100)}, {QStringLiteral("t"), sales::TipMachetaFactura}}));
-    for (d->first(); !d->eof(); d->next())
-        con.execute(QStringLiteral("insert into _ElemMachetaDocument (IdElemMachetaDoc, IdMachetaDoc, IdProdus, CantDoc, PretDoc, "
-                                   "ProcTVA, Descriere) values (:e, :i, :p, :q, :pr, :t, :ds)"),
-                    db::params({{QStringLiteral("e"), GetNextId(QStringLiteral("MachetaDoc"))},
-                                {QStringLiteral("i"), id},
-                                {QStringLiteral("p"), d->fieldByName(QStringLiteral("IdProdus"))->value()},
-                                {QStringLiteral("q"), int(moneyOf(d->fieldByName(QStringLiteral("CantDoc"))).toDouble())},
-                                {QStringLiteral("pr"), d->fieldByName(QStringLiteral("PretDoc"))->value()},
-                                {QStringLiteral("t"), int(moneyOf(d->fieldByName(QStringLiteral("ProcTVA"))).toDouble())},
-                                {QStringLiteral("ds"), d->fieldByName(QStringLiteral("Descriere"))->value()}}));
-    tran.commit();
     return id;
 }
 

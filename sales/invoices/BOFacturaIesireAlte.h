@@ -52,6 +52,25 @@ public:
     // and links it; lines of a delivery note stay out of stock here.
     void TakeSourceDocument(int IdSpatiu, int IdDocument);
     void ClearSourceDocument();
+    // The partner's open proformas only ("Alege factura proforma").
+    bool ChooseProforma();
+    // The delivering person, picked among the persons ("Alegeti delegatul").
+    bool ChooseDelegate();
+    // The current line's cost-centre row: when it has none, the location's
+    // centre under its type and the product's centres (the template line's
+    // while a template is applied); an existing row follows the quantity.
+    void FillDefaultCostCentres();
+    // The current line's value spread over Months from StartDate (the
+    // period-allocation dialog's callback); returns Months.
+    int AllocateOverPeriod(int Months, const QDate& StartDate);
+    // The current line's period rows against its value.
+    void CheckPeriodAllocation(bool Strict);
+    // A confirmed invoice whose client has collections not yet allocated
+    // offers (Ask) and opens the collection allocation for that client;
+    // true when it was opened.
+    bool OfferAdvanceAllocation(bool Ask);
+    // The client's open collections (what OfferAdvanceAllocation offers).
+    ds::DataSet* qAlocari() const;
     // The picker of the partner's open sources (proformas, and for an
     // invoice delivery notes), run by every partner change of a new
     // document; false when there was none or the user chose none.
@@ -82,6 +101,7 @@ public:
     // come back as "number: reason".
     QStringList ExportInvoicesPdf(const QList<int>& IdDocuments, const QString& Folder);
     QStringList SendInvoicesByEmail(const QList<int>& IdDocuments, const QString& Folder);
+    QStringList PrintInvoicesToPrinter(const QList<int>& IdDocuments, const QString& PrinterName);
 
     // --- import
     TImportFields GetImportFields() override;
@@ -95,6 +115,10 @@ public:
     void ApplyTemplate(int IdMachetaDoc);
     // Stores the document's lines as a new template; returns its id.
     int CreateTemplate(const QString& Name);
+    // The templates dialog ("Machete document": the templates over the
+    // lines of the current one); "Adauga" appends the chosen template's
+    // lines. False when nothing was added.
+    bool ChooseTemplate();
     // A copy of the current invoice made by the database; the list then
     // shows it alone. Returns its id.
     int CloneInvoice();
@@ -145,9 +169,13 @@ public:
     Q_INVOKABLE void IncasariBeforeInsert(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void IncasariAfterInsert(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void IncasariValoareValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailAfterPostFactura(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void MachetaDocAfterScroll(pv::ds::DataSet* DataSet);
 
 protected:
     void DataModuleCreate() override;
+    // The line's stock quantity and its discounted price.
+    void FillLineFromTemplate(const TemplateLine& Line) override;
     QList<ds::DataSet*> SideDataSets() const override;
     QList<ds::DataSet*> SideDataSetsOfConfirmed() const override;
     void WriteOwnRowsInTran() override;
@@ -163,7 +191,12 @@ private:
     int OptionValue(const QString& Code) const;
 
     const sales::SalesInvoiceKind* m_kind = nullptr;
+    bool PickSource(bool ProformasOnly);
     class TFFLookupForm* m_sourcePicker = nullptr;
+    class TFFLookupForm* m_proformaPicker = nullptr;
+    class TFFLookupForm* m_delegatePicker = nullptr;
+    class TFFLookUpFormMasterDetail* m_templatePicker = nullptr;
+    bool m_fillingCostCentres = false;
     bool m_offerSource = false;
     bool m_priceGuard = false;
     bool m_termGuard = false;

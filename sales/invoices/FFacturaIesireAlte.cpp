@@ -2,19 +2,49 @@
 
 #include <QAction>
 #include <QDir>
+#include <QInputDialog>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QDateEdit>
+#include <algorithm>
 
+#include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/DataSetUtils.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
+#include "framework/documents/DocumentHelpers.h"
+#include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FLookupForm.h"
 #include "framework/forms/FormHostServices.h"
 #include "framework/forms/PickDate.h"
+#include "platform/db/Connection.h"
 #include "platform/widgets/DBGrid.h"
 #include "sales/database/SalesInvoiceKinds.h"
 #include "sales/invoices/BOFacturaIesireAlte.h"
+#include "stock/adjustments/FBonAlocarePerioada.h"
 
 namespace pv {
+
+namespace invoiceform {
+
+// A company setting (_Initializari) as text; Default when it has none.
+QString setting(const QString& name, const QString& Default)
+{
+    db::Connection* con = ProgramConnection();
+    if (!con)
+        return Default;
+    const QVariant v = con->scalar(QStringLiteral("select Valoare from _Initializari where upper(Nume) = upper(:n)"),
+                                   db::params({{QStringLiteral("n"), name}}));
+    return v.isNull() ? Default : v.toString();
+}
+
+} // namespace invoiceform
 
 TFFFacturaIesireAlte::TFFFacturaIesireAlte(QObject* owner) : TFFDocOut(owner)
 {
@@ -22,22 +52,41 @@ TFFFacturaIesireAlte::TFFFacturaIesireAlte(QObject* owner) : TFFDocOut(owner)
                            &TFFFacturaIesireAlte::acCloneazaFacturaExecute);
     m_acExport = makeAction(QStringLiteral("Export PDF"), "acExportPDF", &TFFFacturaIesireAlte::acExportPDFExecute);
     m_acEmail = makeAction(QStringLiteral("Trimite PDF email"), "acEmailPDF", &TFFFacturaIesireAlte::acEmailPDFExecute);
+    m_acPrint = makeAction(QStringLiteral("Tipareste facturi"), "acTiparireMultipla", &TFFFacturaIesireAlte::acTiparireMultiplaExecute);
     m_acOrder = makeAction(QStringLiteral("Generare comanda din factura"), "acGenerareComanda",
                            &TFFFacturaIesireAlte::acGenerareComandaExecute);
     m_acGenerate = makeAction(QStringLiteral("Genereaza factura"), "acGenereazaFactura",
                               &TFFFacturaIesireAlte::acGenereazaFacturaExecute);
+    m_acClient = makeAction(QStringLiteral("..."), "acAlegeClient", &TFFFacturaIesireAlte::acAlegeClientExecute);
+    m_acDelegate = makeAction(QStringLiteral("..."), "acAlegeDelegat", [](TFBOFacturaIesireAlte& bo) { bo.ChooseDelegate(); });
+    m_acProforma = makeAction(QStringLiteral("Alege factura proforma"), "acFactproforma",
+                              [](TFBOFacturaIesireAlte& bo) { bo.ChooseProforma(); });
+    m_acClearProforma = makeAction(QStringLiteral("Sterge proforma"), "acstergeproforma",
+                                   [](TFBOFacturaIesireAlte& bo) { bo.ClearSourceDocument(); });
+    m_acApplyTemplate = makeAction(QStringLiteral("Alege macheta"), "acAlegeMacheta",
+                                   [](TFBOFacturaIesireAlte& bo) { bo.ChooseTemplate(); });
+    m_acCreateTemplate = makeAction(QStringLiteral("Creeaza macheta"), "acCreeazaMacheta",
+                                    &TFFFacturaIesireAlte::acCreeazaMachetaExecute);
+    m_acPeriod = makeAction(QStringLiteral("Alocare pe perioada"), "acAlocarePerioada",
+                            &TFFFacturaIesireAlte::acAlocarePerioadaExecute);
+    m_acAdvances = makeAction(QStringLiteral("Alocari"), "acAlocari", [](TFBOFacturaIesireAlte& bo) { bo.OfferAdvanceAllocation(false); });
 }
 
 QAction* TFFFacturaIesireAlte::makeAction(const QString& caption, const char* name, void (TFFFacturaIesireAlte::*slot)())
 {
     auto* a = new QAction(caption, this);
     a->setObjectName(QLatin1String(name));
-    connect(a, &QAction::triggered, this, [this, slot] {
-        try {
-            (this->*slot)();
-        } catch (...) {
-            FormHostHandleError(std::current_exception());
-        }
+    SetActionHandler(a, [this, slot] { (this->*slot)(); });
+    return a;
+}
+
+QAction* TFFFacturaIesireAlte::makeAction(const QString& caption, const char* name, std::function<void(TFBOFacturaIesireAlte&)> run)
+{
+    auto* a = new QAction(caption, this);
+    a->setObjectName(QLatin1String(name));
+    SetActionHandler(a, [this, run] {
+        if (TFBOFacturaIesireAlte* bo = Invoice())
+            run(*bo);
     });
     return a;
 }
@@ -53,27 +102,102 @@ void TFFFacturaIesireAlte::FormCreate()
     if (!bo)
         return;
     const sales::SalesInvoiceKind& k = bo->Kind();
-    // The list's menu: copies of invoices, their PDF and e-mail.
+    bo->SetSeriesMode(k.series && invoiceform::setting(QStringLiteral("Serii factura client"), QStringLiteral("0")).trimmed() == QLatin1String("1"));
+    if (QWidget* series = findChild<QWidget*>(QStringLiteral("lcbSerie")))
+        series->setVisible(bo->SeriesMode);
+    DBGrid1()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // The list's menu: copies of invoices, their PDF, e-mail and printing.
     if (k.idTipTran == sales::TipFacturaClient)
         DBGrid1()->addAction(m_acClone);
     if (k.print == sales::InvoicePrint::Search) {
         DBGrid1()->addAction(m_acExport);
         DBGrid1()->addAction(m_acEmail);
+        DBGrid1()->addAction(m_acPrint);
     }
     DBGrid1()->setContextMenuPolicy(Qt::ActionsContextMenu);
     // The document's actions.
-    bool any = false;
-    if (k.idTipTran == sales::TipFacturaClient) {
+    const bool invoice = k.idTipTran == sales::TipFacturaClient;
+    const bool templates = k.idTipTran != sales::TipProforma && k.idTipTran != sales::TipComandaFactura;
+    if (invoice)
+        popupActiuni()->addAction(m_acPeriod);
+    if (templates) {
+        if (invoice)
+            popupActiuni()->addSeparator();
+        popupActiuni()->addAction(m_acApplyTemplate);
+        popupActiuni()->addAction(m_acCreateTemplate);
+    }
+    if (invoice)
         popupActiuni()->addAction(m_acOrder);
-        any = true;
-    }
-    if (*k.generator) {
+    if (*k.generator)
         popupActiuni()->addAction(m_acGenerate);
-        any = true;
-    }
+    const bool any = invoice || templates || *k.generator;
     acActiuniDocument()->setVisible(any);
     if (QAction* sep = findChild<QAction*>(QStringLiteral("sepActiuni")))
         sep->setVisible(any);
+    m_acPeriod->setVisible(invoice);
+    m_acApplyTemplate->setVisible(templates);
+    m_acCreateTemplate->setVisible(templates);
+    m_acAdvances->setVisible(k.collections && k.idTipTran == sales::TipFacturaClient);
+    // No delivering person on an order or a proforma.
+    m_acDelegate->setVisible(k.idTipTran == sales::TipFacturaClient || k.idTipTran == sales::TipAvizClient);
+}
+
+void TFFFacturaIesireAlte::ActionList1Update()
+{
+    TFFDocOut::ActionList1Update();
+    TFBOFacturaIesireAlte* bo = Invoice();
+    if (!bo)
+        return;
+    ds::DataSet* m = bo->Master();
+    const bool has = m->isActive() && !m->isEmpty();
+    const bool closed = has && (documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat"));
+    const sales::SalesInvoiceKind& k = bo->Kind();
+    const bool takesSource = k.idTipTran != sales::TipProforma;
+    const bool sourceOpen = takesSource && has && (bo->HasChanges() || !closed);
+    m_acClearProforma->setVisible(sourceOpen);
+    m_acProforma->setVisible(takesSource && has && (!closed || !m->fieldByName(QStringLiteral("IdDocumentNesosit"))->isNull()));
+    m_acProforma->setEnabled(sourceOpen);
+    m_acClient->setEnabled(has && !closed);
+    m_acDelegate->setEnabled(has && !closed);
+    m_acApplyTemplate->setEnabled(has && !closed);
+    m_acCreateTemplate->setEnabled(has && bo->Detail()->isActive() && !bo->Detail()->isEmpty());
+    m_acPeriod->setEnabled(has && bo->Detail()->isActive() && !bo->Detail()->isEmpty());
+    m_acAdvances->setEnabled(has && documents::FlagSet(m, "IsConfirmat") && !documents::FlagSet(m, "IsAnulat"));
+}
+
+QList<int> TFFFacturaIesireAlte::SelectedInvoices() const
+{
+    QList<int> ids;
+    TFBOFacturaIesireAlte* bo = Invoice();
+    if (!bo || !bo->Master()->isActive() || bo->Master()->isEmpty())
+        return ids;
+    ds::DataSet* m = bo->Master();
+    QList<int> rows;
+    if (DBGrid1()->selectionModel())
+        for (const QModelIndex& index : DBGrid1()->selectionModel()->selectedRows())
+            rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    if (rows.isEmpty())
+        return {m->fieldByName(QStringLiteral("IdDocument"))->asInteger()};
+    // The rows are positions in the list, read through a second cursor (the
+    // list's own would move and lose the selection); the runs then move
+    // the list.
+    ds::DataSet rowsOfList;
+    rowsOfList.cloneCursor(*m, false);
+    for (int r : rows) {
+        rowsOfList.setRecNo(r + 1);
+        ids << rowsOfList.fieldByName(QStringLiteral("IdDocument"))->asInteger();
+    }
+    return ids;
+}
+
+void TFFFacturaIesireAlte::ReportFailures(const QStringList& Failures, const QString& Done)
+{
+    if (Failures.isEmpty())
+        TranslatedMessageDlg(Done);
+    else
+        TranslatedMessageDlg(QStringLiteral("Nu s-au putut trimite toate facturile:\n") + Failures.join(QLatin1Char('\n')),
+                             MessageKind::Warning);
 }
 
 void TFFFacturaIesireAlte::acCloneazaFacturaExecute()
@@ -85,28 +209,59 @@ void TFFFacturaIesireAlte::acCloneazaFacturaExecute()
 void TFFFacturaIesireAlte::acExportPDFExecute()
 {
     TFBOFacturaIesireAlte* bo = Invoice();
-    if (!bo || !bo->Master()->isActive() || bo->Master()->isEmpty())
+    const QList<int> ids = SelectedInvoices();
+    if (!bo || ids.isEmpty())
         return;
     if (TranslatedMessageDlg(QStringLiteral("Doriti exportarea facturilor selectate?"), MessageKind::Confirmation,
                              MessageButtons::YesNo)
         != MessageButton::Yes)
         return;
-    const QString path = bo->ExportInvoicePdf(ExportFolder(), bo->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString()
-                                                                  + QStringLiteral(".pdf"));
-    TranslatedMessageDlg(QStringLiteral("Factura a fost exportata in %1").arg(QDir::toNativeSeparators(path)));
+    // The folder holds this run's files only.
+    const QDir folder(ExportFolder());
+    for (const QString& name : folder.entryList(QDir::Files))
+        QFile::remove(folder.filePath(name));
+    ReportFailures(bo->ExportInvoicesPdf(ids, ExportFolder()),
+                   QStringLiteral("Facturile au fost exportate in %1").arg(QDir::toNativeSeparators(ExportFolder())));
 }
 
 void TFFFacturaIesireAlte::acEmailPDFExecute()
 {
     TFBOFacturaIesireAlte* bo = Invoice();
-    if (!bo || !bo->Master()->isActive() || bo->Master()->isEmpty())
+    const QList<int> ids = SelectedInvoices();
+    if (!bo || ids.isEmpty())
         return;
     if (TranslatedMessageDlg(QStringLiteral("Doriti trimiterea pe email a facturilor selectate?"), MessageKind::Confirmation,
                              MessageButtons::YesNo)
         != MessageButton::Yes)
         return;
-    bo->SendInvoiceByEmail(ExportFolder(),
-                           bo->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString() + QStringLiteral(".pdf"));
+    ReportFailures(bo->SendInvoicesByEmail(ids, ExportFolder()), QStringLiteral("Facturile au fost trimise."));
+}
+
+void TFFFacturaIesireAlte::acTiparireMultiplaExecute()
+{
+    TFBOFacturaIesireAlte* bo = Invoice();
+    const QList<int> ids = SelectedInvoices();
+    if (!bo || ids.isEmpty())
+        return;
+    if (TranslatedMessageDlg(QStringLiteral("Doriti tiparirea facturilor selectate?"), MessageKind::Confirmation,
+                             MessageButtons::YesNo)
+        != MessageButton::Yes)
+        return;
+    // The program's printer choice, when it has one; its list names the
+    // chosen printer.
+    QString printer;
+    if (IsClassRegistered(QStringLiteral("TFGetPrinterIndex"))) {
+        std::unique_ptr<QObject> form(CreateByClassName(QStringLiteral("TFGetPrinterIndex"), this, QString()));
+        if (auto* dialog = qobject_cast<QDialog*>(form.get()); dialog && RunModal(*dialog) == QDialog::Accepted)
+            if (auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lbPrinters")); list && !list->selectedItems().isEmpty())
+                printer = list->selectedItems().first()->text();
+    }
+    if (printer.isEmpty()
+        && TranslatedMessageDlg(QStringLiteral("Doriti tiparirea facturilor pe imprimanta implicita?"), MessageKind::Confirmation,
+                                MessageButtons::YesNo)
+               != MessageButton::Yes)
+        return;
+    ReportFailures(bo->PrintInvoicesToPrinter(ids, printer), QStringLiteral("Facturile au fost tiparite."));
 }
 
 void TFFFacturaIesireAlte::acGenerareComandaExecute()
@@ -115,23 +270,107 @@ void TFFFacturaIesireAlte::acGenerareComandaExecute()
         bo->GenerateOrderFromInvoice();
 }
 
+TFFFacturaIesireAlte* TFFFacturaIesireAlte::OpenGeneratedInvoices(QObject* Owner, int IdDocProforma, const QDate& Date)
+{
+    auto* f = CreateForm<TFFFacturaIesireAlte>(Owner);
+    TFBOFacturaIesireAlte* bo = f->Invoice();
+    if (IdDocProforma)
+        bo->OpenByProforma(IdDocProforma);
+    else
+        bo->ShowInvoicesOfDate(Date);
+    if (IdDocProforma)
+        for (const char* name : {"acNewMaster", "acAddMasterFromDetail"})
+            if (QAction* a = f->findChild<QAction*>(QLatin1String(name)))
+                a->setVisible(false);
+    f->show();
+    return f;
+}
+
 void TFFFacturaIesireAlte::acGenereazaFacturaExecute()
 {
     TFBOFacturaIesireAlte* bo = Invoice();
     if (!bo || !bo->Master()->isActive() || bo->Master()->isEmpty())
         return;
     const bool proforma = bo->Kind().idTipTran == sales::TipProforma;
+    const int id = bo->CurrentIdDocument();
     if (TranslatedMessageDlg(proforma ? QStringLiteral("Doriti sa generati factura din proforma selectata?")
                                       : QStringLiteral("Doriti sa generati factura din comanda ?"),
                              MessageKind::Confirmation, MessageButtons::YesNo)
-        != MessageButton::Yes)
+        == MessageButton::Yes) {
+        const QDate date = PickDate();
+        if (!date.isValid())
+            return;
+        bo->GenerateInvoices(date);
+        TranslatedMessageDlg(proforma ? QStringLiteral("Factura a fost generata cu succes!")
+                                      : QStringLiteral("Facturile au fost generate cu succes!"));
+        OpenGeneratedInvoices(parent() ? parent() : this, proforma ? id : 0, date);
+    } else if (proforma) {
+        // The proforma's invoices are shown whatever the answer.
+        OpenGeneratedInvoices(parent() ? parent() : this, id, QDate());
+    }
+}
+
+void TFFFacturaIesireAlte::acAlegeClientExecute()
+{
+    TFBOFacturaIesireAlte* bo = Invoice();
+    if (!bo)
         return;
-    const QDate date = PickDate();
-    if (!date.isValid())
+    ds::DataSet* clients = bo->Client();
+    if (!clients->isActive())
+        clients->open();
+    if (!m_clientPicker)
+        m_clientPicker = TFFLookupForm::Create1(this, true, QStringLiteral("Nume"), QStringLiteral("Nume"), clients);
+    const bool chosen = RunModal(*m_clientPicker) == QDialog::Accepted && !clients->isEmpty();
+    const QVariant id = chosen ? clients->fieldByName(QStringLiteral("IDFIRMA"))->value() : QVariant();
+    clients->setFiltered(false);
+    if (!chosen)
         return;
-    bo->GenerateInvoices(date);
-    TranslatedMessageDlg(proforma ? QStringLiteral("Factura a fost generata cu succes!")
-                                  : QStringLiteral("Facturile au fost generate cu succes!"));
+    ds::DataSet* m = bo->Master();
+    EditIfBrowse(*m);
+    m->fieldByName(QStringLiteral("IdPartener"))->setValue(id);
+}
+
+void TFFFacturaIesireAlte::acCreeazaMachetaExecute()
+{
+    TFBOFacturaIesireAlte* bo = Invoice();
+    if (!bo)
+        return;
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, QStringLiteral("Machete document"), QStringLiteral("Denumire"),
+                                               QLineEdit::Normal, QString(), &ok);
+    if (ok && !name.trimmed().isEmpty())
+        bo->CreateTemplate(name.trimmed());
+}
+
+TFFBonAlocarePerioada* TFFFacturaIesireAlte::PeriodDialog()
+{
+    TFBOFacturaIesireAlte* bo = Invoice();
+    if (!m_period && bo) {
+        m_period = CreateForm<TFFBonAlocarePerioada>(this);
+        m_period->setWindowTitle(QStringLiteral("Alocare factura pe perioada"));
+        m_period->OnAllocate = [bo](int Months, const QDate& Start) { bo->AllocateOverPeriod(Months, Start); };
+        m_period->OnCheckClose = [bo] {
+            bo->CheckPeriodAllocation(false);
+            return true;
+        };
+        m_period->SetDataSets(bo->ElemDocXActiune(), bo->Detail());
+        m_period->SetStartDate(bo->Master()->fieldByName(QStringLiteral("DataDocument"))->asDateTime().date());
+    }
+    return m_period;
+}
+
+void TFFFacturaIesireAlte::acAlocarePerioadaExecute()
+{
+    TFBOFacturaIesireAlte* bo = Invoice();
+    if (!bo || bo->Detail()->isEmpty())
+        return;
+    TFFBonAlocarePerioada* dialog = PeriodDialog();
+    // A confirmed invoice's allocation is shown, not changed.
+    const bool editable = !documents::FlagSet(bo->Master(), "IsConfirmat") && !documents::FlagSet(bo->Master(), "IsAnulat");
+    dialog->btnAloca()->setEnabled(editable);
+    dialog->seLuni()->setEnabled(editable);
+    dialog->dtpStart()->setEnabled(editable);
+    RunModal(*dialog);
 }
 
 } // namespace pv

@@ -11,6 +11,7 @@
 #include "framework/forms/FormHostServices.h"
 #include "framework/forms/PickDate.h"
 #include "platform/dataset/DataSet.h"
+#include "sales/invoices/FFacturaIesireAlte.h"
 #include "sales/orders/BOComandaClient.h"
 #include "sales/orders/FComandaClientDialogs.h"
 
@@ -196,6 +197,8 @@ void TFFComandaClient::acGenereazaFacturaExecute()
         return;
     Order()->GenerateInvoice(day);
     TranslatedMessageDlg(QStringLiteral("Facturile au fost generate cu succes!"));
+    // The invoices of that day open in a client invoice window.
+    TFFFacturaIesireAlte::OpenGeneratedInvoices(parent() ? parent() : this, 0, day);
 }
 
 } // namespace pv

@@ -225,10 +225,18 @@ TEST_P(InvoiceDocumentsTest, EveryKindsScreenOpensFromItsCommandOnTheDemoDocumen
             // "Creeaza factura similara" from the list's menu: the copy alone.
             auto* clone = f->findChild<QAction*>(QStringLiteral("acCloneazaFactura"));
             ASSERT_NE(clone, nullptr);
+            const int invoices = scalar(QStringLiteral("select count(*) from _Document where IdTipTran = -1005")).toInt();
+            int questions = 0;
             {
-                ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+                ScopedMessageHook yes([&](const MessageRequest&) {
+                    ++questions;
+                    return MessageButton::Yes;
+                });
                 clone->trigger();
             }
+            EXPECT_EQ(questions, 1) << "one click, one question";
+            EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdTipTran = -1005")).toInt(), invoices + 1)
+                << "one click, one copy";
             ASSERT_EQ(m->recordCount(), 1);
             EXPECT_EQ(m->fieldByName(QStringLiteral("IsConfirmat"))->asInteger(), 0);
             EXPECT_EQ(m->fieldByName(QStringLiteral("Comentariu"))->asString(), QStringLiteral("Livrare lunara"));

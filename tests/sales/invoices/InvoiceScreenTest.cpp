@@ -1,0 +1,537 @@
+// The client invoice's screen as the user works it: a client chosen with
+// the "..." picker, lines added from the stock dialog and priced by typing
+// into the lines grid, the invoice discount typed in the head, saved with
+// the screen's button, its totals checked against the test's own
+// arithmetic; the lines' default cost centres and their spread over
+// months; the client's advances offered after a confirmation; the list's
+// selected invoices exported; the invoice generated from a proforma opened
+// in its own window.
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDir>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/DictionaryHost.h"
+#include "framework/forms/FMasterDetail.h"
+#include "framework/data/FilterClientDataset.h"
+#include "framework/forms/FLookUpFormMasterDetail.h"
+#include "framework/forms/FLookupForm.h"
+#include "framework/forms/PickDate.h"
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DataSource.h"
+#include "sales/database/SalesInvoiceKinds.h"
+#include "sales/invoices/FFacturaIesireAlte.h"
+#include "stock/adjustments/FBonAlocarePerioada.h"
+#include "tests/sales/invoices/InvoiceFixture.h"
+#include "tests/support/UserInput.h"
+
+using namespace pv;
+using namespace pv::test;
+
+namespace {
+
+// Amounts of the test's own arithmetic, in ten-thousandths.
+using Raw = __int128;
+Raw rawOf(const char* text) { return Raw(Money::parse(QString::fromLatin1(text))->raw()); }
+// n / d rounded to the nearest, a half to the even neighbour.
+Raw divideHalfEven(Raw n, Raw d)
+{
+    Raw q = n / d, r = n % d;
+    if (r < 0)
+        r = -r;
+    if (2 * r > d || (2 * r == d && q % 2 != 0))
+        q += n >= 0 ? 1 : -1;
+    return q;
+}
+Money moneyOfRaw(Raw raw) { return Money::fromRaw(qint64(raw)); }
+
+class InvoiceScreenTest : public InvoiceFixture {
+protected:
+    TFFFacturaIesireAlte* openInvoices(const char* action = "acFacturaVanzareAlte")
+    {
+        // Invoices are entered at a location, not at the head office.
+        setHeadOffice(HeadOffice::No);
+        startProgram();
+        auto* f = openScreen<TFFFacturaIesireAlte>(QString::fromLatin1(action));
+        if (f) {
+            auto* bo = qobject_cast<TFBOFacturaIesireAlte*>(f->BO);
+            if (!bo->Master()->isActive()) {
+                bo->Filter()->SetWarnIfNotFiltered(false);
+                bo->Master()->open();
+            }
+            // The grids open their cell editors only on a shown window.
+            mainForm().show();
+            f->show();
+        }
+        return f;
+    }
+    static TFBOFacturaIesireAlte* invoiceOf(TFFFacturaIesireAlte* f) { return qobject_cast<TFBOFacturaIesireAlte*>(f->BO); }
+
+    // "Adauga", then the client through the "..." picker (its name typed
+    // in the picker's box, "Adauga" pressed there).
+    void newInvoiceFor(TFFFacturaIesireAlte* f, const QString& clientName)
+    {
+        f->acNewMasterExecute();
+        f->edDataDocument()->setValue(today().date());
+        f->ActionList1Update();
+        bool offered = false;
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFLookupForm*>(&d);
+            if (!picker || d.windowTitle() != QLatin1String("Nume"))
+                return int(QDialog::Rejected);
+            offered = true;
+            picker->edFiltrare1->setText(clientName);
+            picker->FilterChanged(picker->edFiltrare1);
+            picker->btnAdauga->click();
+            return int(QDialog::Accepted);
+        });
+        Click(f, "btnAlegeClient");
+        EXPECT_TRUE(offered) << "the client picker opened";
+    }
+
+    // The stock dialog of the lines' "Adauga": the product's row, the
+    // quantity typed, "Adauga in document".
+    void addLine(TFFFacturaIesireAlte* f, int product, const QString& quantity)
+    {
+        TFBOFacturaIesireAlte* bo = invoiceOf(f);
+        bool found = false;
+        ScopedModalHook hook([&](QDialog& dialog) {
+            auto* picker = qobject_cast<TFFStocOut*>(&dialog);
+            if (!picker)
+                return int(QDialog::Rejected);
+            picker->edProdus()->setText(QStringLiteral("%"));
+            picker->ApplyStockFilter(picker->edProdus()->text());
+            found = bo->spStock()->locate(QStringLiteral("IdProdus"), product);
+            if (found) {
+                picker->edCant()->setText(quantity);
+                picker->btnAdauga()->click();
+            }
+            return int(QDialog::Rejected);
+        });
+        f->ActionList1Update();
+        f->acAddDetailExecute();
+        EXPECT_TRUE(found) << "no stock row for " << product;
+    }
+};
+
+TEST_P(InvoiceScreenTest, AnInvoiceIsPricedThroughItsScreenAndItsTotalsFollowTheRoundingRules)
+{
+    receive({{InvProduct, 100, 4}, {InvProduct2, 100, 1}});
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    TFBOFacturaIesireAlte* bo = invoiceOf(f);
+    ScopedMessageHook answers([](const MessageRequest&) { return MessageButton::No; });
+    newInvoiceFor(f, QStringLiteral("Client Facturi"));
+    ASSERT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPartener"))->asInteger(), InvClient);
+
+    // What the user types on each line: quantity (in the stock dialog),
+    // price, line discount and VAT code; then the invoice discount.
+    struct Line {
+        int product;
+        const char *quantity, *price, *discount, *code, *rate;
+    };
+    const Line lines[] = {
+        {InvProduct, "2", "10.125", "0", "TVA19F", "19"},   // VAT 3.8475
+        {InvProduct2, "3", "0.0263", "0", "TVA19F", "19"},  // VAT per line at four decimals: 0.0150
+        {InvProduct, "1", "99.99", "12.5", "TI19F", "19"},  // reverse charge: in ValTVA, not paid
+        {InvProduct2, "7", "1.3333", "33.3", "", "9"},      // the product's own rate, net 5.6071...
+    };
+    wdg::DBGrid* grid = f->DBGrid2();
+    int row = 0;
+    for (const Line& l : lines) {
+        addLine(f, l.product, QString::fromLatin1(l.quantity));
+        ASSERT_EQ(bo->Detail()->recordCount(), row + 1);
+        TypeInCell(grid, row, "PretDoc", QString::fromLatin1(l.price));
+        TypeInCell(grid, row, "ProcDisc", QString::fromLatin1(l.discount));
+        if (*l.code)
+            TypeInCell(grid, row, "CodTVA", QString::fromLatin1(l.code));
+        ++row;
+    }
+    Type(f, "edProcDiscFact", QStringLiteral("2.5"));
+    f->acSalveazaExecute();
+    ASSERT_NE(bo->CurrentIdDocument(), 0);
+    const QString key = QStringLiteral("IdSpatiu = %1 and IdDocument = %2").arg(bo->CurrentIdSpatiu()).arg(bo->CurrentIdDocument());
+
+    // The lines as stored are what was typed.
+    const auto stored = programConnection().select(
+        QStringLiteral("select ED.CantDoc, ED.PretDoc, ED.ProcDisc, ED.ProcTVA, EDF.CodTVA from _ElemDocument ED left join "
+                       "_ElemDocumentFactura EDF on EDF.IdSpatiu = ED.IdSpatiu and EDF.IdElemDocument = ED.IdElemDocument "
+                       "where ED.IdSpatiu = %1 and ED.IdDocument = %2 order by ED.IdElemDocument")
+            .arg(bo->CurrentIdSpatiu())
+            .arg(bo->CurrentIdDocument()));
+    ASSERT_EQ(stored.rows.size(), 4);
+    // The test's own arithmetic: net = quantity x price x (1 - disc) x (1 -
+    // invoice disc) at four decimals, VAT per line at four decimals, the
+    // VAT summed and rounded once to the cent, reverse charge not paid.
+    const Raw discFact = rawOf("2.5");
+    Raw base = 0, vat = 0, payable = 0, discount = 0;
+    for (int i = 0; i < 4; ++i) {
+        const Line& l = lines[i];
+        const auto& r = stored.rows[i];
+        EXPECT_EQ(money(r[0]), *Money::parse(QString::fromLatin1(l.quantity))) << i;
+        EXPECT_EQ(money(r[1]), *Money::parse(QString::fromLatin1(l.price))) << i;
+        EXPECT_EQ(money(r[2]), *Money::parse(QString::fromLatin1(l.discount))) << i;
+        EXPECT_EQ(money(r[3]), *Money::parse(QString::fromLatin1(l.rate))) << i;
+        const Raw gross = divideHalfEven(rawOf(l.quantity) * rawOf(l.price), 10000);
+        const Raw net = divideHalfEven(rawOf(l.quantity) * rawOf(l.price) * (1000000 - rawOf(l.discount)) * (1000000 - discFact),
+                                       Raw(10000) * 1000000 * 1000000);
+        const Raw lineVat = divideHalfEven(net * rawOf(l.rate), 1000000);
+        base += net;
+        vat += lineVat;
+        discount += gross - net;
+        if (QByteArray(l.code).left(2) != "TI")
+            payable += lineVat;
+    }
+    const Raw vatCents = divideHalfEven(vat, 100) * 100;
+    EXPECT_EQ(moneyOf(QStringLiteral("select BazaImpozitare from _Factura where ") + key), moneyOfRaw(base));
+    EXPECT_EQ(moneyOf(QStringLiteral("select ValTVA from _Factura where ") + key), moneyOfRaw(vatCents));
+    EXPECT_EQ(moneyOf(QStringLiteral("select ValDePlata from _Factura where ") + key), moneyOfRaw(base + payable));
+    EXPECT_EQ(moneyOf(QStringLiteral("select ValDiscTot from _Factura where ") + key), moneyOfRaw(discount));
+    EXPECT_EQ(moneyOf(QStringLiteral("select ValDocument from _Document where ") + key), moneyOfRaw(base + payable));
+    // The head shows the saved totals.
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValDePlata"))->asMoney(), moneyOfRaw(base + payable));
+}
+
+TEST_P(InvoiceScreenTest, LinesTakeTheirDefaultCostCentresAndTheirSpreadOverMonthsMustAddUp)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, Ordine) values "
+                               "(9391, 'Locatie', 1, 1), (9392, 'Produs', 1, 2)"));
+    con.execute(QStringLiteral("insert into _ProdusCentruCost (IdProdus, IdCentruCost2, IdCentruCost3) values (%1, 9377, 9378)")
+                    .arg(InvProduct));
+    con.execute(QStringLiteral("insert into _AppParam (Cod, Valoare) values ('CENTRU_PRODUS', '9392'), ('CENTRU_LOCATIE', '9391'), "
+                               "('CC_LOCATIE', '9355')"));
+    receive({{InvProduct, 10, 4}, {InvProduct2, 10, 1}});
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    TFBOFacturaIesireAlte* bo = invoiceOf(f);
+    QStringList said;
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        said << m.text;
+        return MessageButton::No;
+    });
+    newInvoiceFor(f, QStringLiteral("Client Facturi"));
+    addLine(f, InvProduct, QStringLiteral("3"));
+    addLine(f, InvProduct2, QStringLiteral("1"));
+    f->acSalveazaExecute();
+    const int document = bo->CurrentIdDocument();
+    // The location's centre under its type, the product's own centres; a
+    // product without any gets the location's alone.
+    EXPECT_EQ(text(QStringLiteral("select E.IdProdus, C.IdCentruCost1, C.IdCentruCost2, C.IdCentruCost3, C.Cant, C.Valoare "
+                                  "from _ElemDocumentXCentruCost C inner join _ElemDocument E on E.IdSpatiu = C.IdSpatiu "
+                                  "and E.IdElemDocument = C.IdElemDocument where E.IdDocument = %1 order by E.IdProdus")
+                       .arg(document)),
+              (QStringList{QStringLiteral("%1|9355|9377|9378|3|30").arg(InvProduct), QStringLiteral("%1|9355|||1|4").arg(InvProduct2)}));
+
+    // The first line (30.00) over three months from the invoice's month,
+    // through "Alocare pe perioada".
+    bo->Detail()->locate(QStringLiteral("IdProdus"), InvProduct);
+    const QDate start = today().date();
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* dialog = qobject_cast<TFFBonAlocarePerioada*>(&d);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            dialog->seLuni()->setValue(3);
+            dialog->btnAloca()->click();
+            return int(QDialog::Accepted);
+        });
+        auto* period = f->findChild<QAction*>(QStringLiteral("acAlocarePerioada"));
+        ASSERT_NE(period, nullptr);
+        f->ActionList1Update();
+        period->trigger();
+    }
+    f->acSalveazaExecute();
+    QStringList expected;
+    QDate month(start.year(), start.month(), 1);
+    for (const char* part : {"10", "10", "10"}) {
+        expected << QStringLiteral("%1|%2").arg(QDate(month.year(), month.month(), month.daysInMonth()).toString(Qt::ISODate),
+                                                QLatin1String(part));
+        month = month.addMonths(1);
+    }
+    QStringList rows;
+    for (const QString& r : text(QStringLiteral("select A.DataActiune, A.Val1 from _DocumentXActiune A where A.IdDocPrimar = %1 "
+                                                "and A.IdElemDocument is not null order by A.DataActiune")
+                                     .arg(document)))
+        rows << r.section(QLatin1Char('|'), 0, 0).left(10) + QLatin1Char('|') + r.section(QLatin1Char('|'), 1);
+    EXPECT_EQ(rows, expected);
+
+    // A spread that no longer adds up to the line refuses the confirmation,
+    // short or over.
+    for (const char* value : {"9.99", "10.01"}) {
+        SCOPED_TRACE(value);
+        ds::DataSet* periods = bo->ElemDocXActiune();
+        bo->Detail()->locate(QStringLiteral("IdProdus"), InvProduct);
+        periods->first();
+        periods->edit();
+        periods->fieldByName(QStringLiteral("Val1"))->setAsMoney(*Money::parse(QString::fromLatin1(value)));
+        periods->post();
+        bo->Master()->edit();
+        bo->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
+        bo->Master()->post();
+        EXPECT_THROW(bo->Save(), std::exception);
+        EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(document)).toInt(), 0);
+        bo->Master()->edit();
+        bo->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(0);
+        bo->Master()->post();
+    }
+}
+
+TEST_P(InvoiceScreenTest, TheHeadsButtonsTakeAndDropAProformaAndPickTheDelegate)
+{
+    receive({{InvProduct, 10, 4}});
+    auto proforma = newDocument(QStringLiteral("TFBOFacturaIesireProforma"));
+    pick(*proforma, InvProduct, 3);
+    confirm(*proforma);
+    const QString proformaNumber =
+        scalar(QStringLiteral("select NumarDocument from _Document where IdDocument = %1").arg(proforma->CurrentIdDocument())).toString();
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    TFBOFacturaIesireAlte* bo = invoiceOf(f);
+    ScopedMessageHook answers([](const MessageRequest&) { return MessageButton::No; });
+    newInvoiceFor(f, QStringLiteral("Client Facturi"));
+    EXPECT_EQ(bo->Detail()->recordCount(), 0) << "the offer at the client's choice was declined";
+
+    QStringList titles;
+    auto accept = [&](QDialog& d) {
+        titles << d.windowTitle();
+        return int(QDialog::Accepted);
+    };
+    f->ActionList1Update();
+    {
+        ScopedModalHook hook(accept);
+        Click(f, "btnAlegeProforma");
+    }
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Alegeti factura proforma")});
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("NumarNesosit"))->asString(), proformaNumber);
+    ASSERT_EQ(bo->Detail()->recordCount(), 1);
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("CantDoc"))->asMoney(), Money::fromInt(3));
+    f->ActionList1Update();
+    Click(f, "btnStergeProforma");
+    EXPECT_TRUE(bo->Master()->fieldByName(QStringLiteral("IdDocumentNesosit"))->isNull());
+    EXPECT_EQ(bo->Detail()->recordCount(), 1) << "the copied lines stay";
+
+    // The delegate: the person the user clicks in the persons' list.
+    const int person = scalar(QStringLiteral("select min(IdPersoana) from _Persoana where IsActiv = 1")).toInt();
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFLookupForm*>(&d);
+            if (!picker || d.windowTitle() != QLatin1String("Alegeti delegatul"))
+                return int(QDialog::Rejected);
+            picker->dsLookup->dataSet()->locate(QStringLiteral("IdPersoana"), person);
+            picker->btnAdauga->click();
+            return int(QDialog::Accepted);
+        });
+        f->ActionList1Update();
+        Click(f, "btnAlegeDelegat");
+    }
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("Delegat"))->asString(),
+              scalar(QStringLiteral("select Nume from _Persoana where IdPersoana = %1").arg(person)).toString());
+    f->acSalveazaExecute();
+    EXPECT_EQ(text(QStringLiteral("select FO.IdAgentLivrari, (select count(*) from _DocumentXDocument X where X.IdDocumentChild = "
+                                  "FO.IdDocument) from _FacturaOut FO where FO.IdDocument = %1")
+                       .arg(bo->CurrentIdDocument())),
+              QStringList{QStringLiteral("%1|0").arg(person)});
+}
+
+TEST_P(InvoiceScreenTest, TheTemplatesDialogAddsTheLinesOfTheTemplateTheUserClicks)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _MachetaDocument (IdMachetaDoc, Denumire, IsActiv, IdTipDocument) values "
+                               "(9381, 'Cafea lunara', 1, -120002), (9382, 'Ceai saptamanal', 1, -120002), "
+                               "(9385, 'Furnizor', 1, -120001)"));
+    con.execute(QStringLiteral("insert into _ElemMachetaDocument (IdElemMachetaDoc, IdMachetaDoc, IdProdus, CantDoc, PretDoc, "
+                               "ProcTVA, Descriere) values (9383, 9382, %1, 4, 3.5, 9, 'ceai la cutie'), "
+                               "(9384, 9381, %2, 2, 10, 19, 'cafea')")
+                    .arg(InvProduct2)
+                    .arg(InvProduct));
+    con.execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, Ordine) values (9392, 'Produs', 1, 2)"));
+    con.execute(QStringLiteral("insert into _ProdusCentruCost (IdProdus, IdCentruCost2) values (%1, 9366)").arg(InvProduct2));
+    con.execute(QStringLiteral("insert into _AppParam (Cod, Valoare) values ('CENTRU_PRODUS', '9392')"));
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    TFBOFacturaIesireAlte* bo = invoiceOf(f);
+    ScopedMessageHook answers([](const MessageRequest&) { return MessageButton::No; });
+    newInvoiceFor(f, QStringLiteral("Client Facturi"));
+    QStringList offered, lines;
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFLookUpFormMasterDetail*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            ds::DataSet* templates = picker->dsFactura->dataSet();
+            for (templates->first(); !templates->eof(); templates->next())
+                offered << templates->fieldByName(QStringLiteral("Denumire"))->asString();
+            // The user clicks the second template; its lines show below.
+            picker->DBGridFactura->setCurrentIndex(picker->DBGridFactura->model()->index(1, 0));
+            ds::DataSet* below = picker->dsElementFactura->dataSet();
+            for (below->first(); !below->eof(); below->next())
+                lines << below->fieldByName(QStringLiteral("Produs"))->asString();
+            picker->btnOK->click();
+            return int(QDialog::Accepted);
+        });
+        f->ActionList1Update();
+        f->acAlegeMacheta()->trigger();
+    }
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Cafea lunara"), QStringLiteral("Ceai saptamanal")})) << "the client invoices' own";
+    EXPECT_EQ(lines, QStringList{QStringLiteral("Ceai verde")});
+    ASSERT_EQ(bo->Detail()->recordCount(), 1);
+    f->acSalveazaExecute();
+    EXPECT_EQ(text(QStringLiteral("select E.IdProdus, E.CantDoc, E.Cant, E.PretDoc, E.PretCuDisc, E.ProcTVA, E.Descriere, C.IdCentruCost2 "
+                                  "from _ElemDocument E left join _ElemDocumentXCentruCost C on C.IdSpatiu = E.IdSpatiu "
+                                  "and C.IdElemDocument = E.IdElemDocument where E.IdDocument = %1")
+                       .arg(bo->CurrentIdDocument())),
+              QStringList{QStringLiteral("%1|4|4|3.5|3.5|9|ceai la cutie|9366").arg(InvProduct2)});
+}
+
+TEST_P(InvoiceScreenTest, AConfirmedInvoiceOffersTheClientsAdvancesAndTheListsSelectedInvoicesAreExported)
+{
+    receive({{InvProduct, 10, 4}});
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, ValDocument, "
+                               "ValDisponibila, IsStornat, Sens, IdPartener, IdTipDocument) values "
+                               "(1, 9390, 0, 'CH-1', current_timestamp, 50, 50, 0, 'I', %1, 9999)")
+                    .arg(InvClient));
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    TFBOFacturaIesireAlte* bo = invoiceOf(f);
+    // The allocation screen, as the main window opens it: which form, for
+    // which client, asked for a new document.
+    struct AllocationHost : DictionaryHost {
+        DictionaryHost* main = nullptr;
+        QStringList opened;
+        int openModalByClass(const QString& className, QObject*, int idSpatiu, int) override
+        {
+            opened << QStringLiteral("%1 %2 %3").arg(className).arg(idSpatiu).arg(NewDocumentRequest);
+            return 0;
+        }
+    } host;
+    host.main = dictionaryHost();
+    setDictionaryHost(&host);
+    struct Restore {
+        DictionaryHost* main;
+        ~Restore() { setDictionaryHost(main); }
+    } restore{host.main};
+    ClassEntry allocation;
+    allocation.name = QString::fromLatin1(sales::AdvanceAllocationForm);
+    allocation.create = [](QObject*) -> QObject* { return nullptr; };
+    const bool registered = IsClassRegistered(allocation.name);
+    if (!registered)
+        RegisterClass(allocation);
+    struct Unregister {
+        bool on;
+        ~Unregister()
+        {
+            if (on)
+                UnregisterClass(QString::fromLatin1(sales::AdvanceAllocationForm));
+        }
+    } unregister{!registered};
+    QStringList asked;
+    MessageButton answer = MessageButton::No;
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        asked << m.text;
+        return answer;
+    });
+    QList<int> invoices;
+    for (int i = 0; i < 2; ++i) {
+        newInvoiceFor(f, QStringLiteral("Client Facturi"));
+        addLine(f, InvProduct, QStringLiteral("1"));
+        bo->Master()->edit();
+        bo->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
+        bo->Master()->post();
+        host.opened.clear();
+        answer = i == 0 ? MessageButton::No : MessageButton::Yes;
+        asked.clear();
+        f->acSalveazaExecute();
+        invoices << bo->CurrentIdDocument();
+        EXPECT_TRUE(asked.contains(QStringLiteral("Aveti incasari in avans pentru acest client!\r\n"
+                                                  "Doriti sa faceti alocari la aceste incasari?")))
+            << asked.join(QLatin1Char('\n')).toStdString();
+        // Yes opens the collection allocation for this client, No does not.
+        EXPECT_EQ(host.opened, i == 1 ? QStringList{QStringLiteral("TFFDocFinanciarIncasareAlocari %1 1").arg(InvClient)} : QStringList());
+        EXPECT_FALSE(NewDocumentRequest) << "the request does not outlive the allocation";
+    }
+
+    // Both invoices selected in the list go to PDF, each under its number.
+    QDir().mkpath(DataModuleReportFolder());
+    QFile::copy(QStringLiteral(PV_SOURCE_DIR "/app/Rapoarte/TFBOFacturaIesireAlte.rpt"),
+                QDir(DataModuleReportFolder()).filePath(QStringLiteral("TFBOFacturaIesireAlte.rpt")));
+    // Back to the list.
+    if (f->InDetailView) {
+        f->ActionList1Update();
+        f->acMasterDetail()->trigger();
+    }
+    ASSERT_FALSE(f->InDetailView);
+    wdg::DBGrid* list = f->DBGrid1();
+    QStringList numbers;
+    QList<int> rows;
+    for (int id : invoices) {
+        ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdDocument"), id));
+        numbers << bo->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString();
+        rows << bo->Master()->recNo() - 1;
+    }
+    // Ctrl+click on both rows.
+    for (int r : rows)
+        list->selectionModel()->select(list->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(f->SelectedInvoices(), invoices);
+    answer = MessageButton::Yes;
+    QDir().mkpath(TFFFacturaIesireAlte::ExportFolder());
+    QFile stale(QDir(TFFFacturaIesireAlte::ExportFolder()).filePath(QStringLiteral("vechi.pdf")));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    f->acExportPDF()->trigger();
+    QStringList files = QDir(TFFFacturaIesireAlte::ExportFolder()).entryList(QDir::Files, QDir::Name);
+    QStringList expectedFiles;
+    for (const QString& n : numbers)
+        expectedFiles << n + QStringLiteral(".pdf");
+    expectedFiles.sort();
+    EXPECT_EQ(files, expectedFiles) << "only this run's files, one per selected invoice: " << asked.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(InvoiceScreenTest, TheInvoiceGeneratedFromAProformaOpensInAnInvoiceWindow)
+{
+    receive({{InvProduct, 10, 4}});
+    auto proforma = newDocument(QStringLiteral("TFBOFacturaIesireProforma"));
+    pick(*proforma, InvProduct, 2);
+    confirm(*proforma);
+    const int id = proforma->CurrentIdDocument();
+    auto* f = openInvoices("acFacturaProforma");
+    ASSERT_NE(f, nullptr);
+    TFBOFacturaIesireAlte* bo = invoiceOf(f);
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdDocument"), id));
+    ScopedMessageHook answers([](const MessageRequest&) { return MessageButton::Yes; });
+    ScopedModalHook date([](QDialog& d) {
+        auto* picker = qobject_cast<TFFPickDate*>(&d);
+        if (!picker)
+            return int(QDialog::Rejected);
+        return int(QDialog::Accepted);
+    });
+    const QSet<QObject*> before = [&] {
+        QSet<QObject*> s;
+        for (auto* w : QApplication::allWidgets())
+            if (qobject_cast<TFFFacturaIesireAlte*>(w))
+                s.insert(w);
+        return s;
+    }();
+    f->acGenereazaFactura()->trigger();
+    TFFFacturaIesireAlte* opened = nullptr;
+    for (auto* w : QApplication::allWidgets())
+        if (auto* inv = qobject_cast<TFFFacturaIesireAlte*>(w); inv && !before.contains(w))
+            opened = inv;
+    ASSERT_NE(opened, nullptr) << "a client invoice window opened";
+    TFBOFacturaIesireAlte* shown = invoiceOf(opened);
+    EXPECT_EQ(shown->Kind().idTipTran, sales::TipFacturaClient);
+    ASSERT_EQ(shown->Master()->recordCount(), 1);
+    EXPECT_EQ(shown->Master()->fieldByName(QStringLiteral("IdDocProforma"))->asInteger(), id);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _FacturaOut where IdDocProforma = %1").arg(id)).toInt(), 1);
+    delete opened;
+}
+
+PV_INSTANTIATE_DB_TEST(InvoiceScreenTest);
+
+} // namespace
