@@ -1,4 +1,5 @@
 #include "platform/db/Connection.h"
+#include "platform/db/BufferedRows.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -658,7 +659,7 @@ std::unique_ptr<RowCursor> Connection::openCursor(const QString& sql, const Para
     auto cursor = st->run(p);
     // The cursor keeps its statement alive and busy: a nested read of the
     // same text while it is open gets a statement of its own.
-    struct Owning : RowCursor {
+    struct Owning : RowCursor, BufferedRows {
         std::shared_ptr<Statement> st;
         std::unique_ptr<RowCursor> inner;
         ~Owning() override
@@ -671,6 +672,12 @@ std::unique_ptr<RowCursor> Connection::openCursor(const QString& sql, const Para
         bool next() override { return inner->next(); }
         QVariant value(int i) const override { return inner->value(i); }
         int rowsAffected() const override { return inner->rowsAffected(); }
+        int rowCountHint() const override { return inner->rowCountHint(); }
+        bool takeRows(QList<QVector<QVariant>>& rows) override
+        {
+            auto* buffered = dynamic_cast<BufferedRows*>(inner.get());
+            return buffered && buffered->takeRows(rows);
+        }
     };
     auto o = std::make_unique<Owning>();
     st->setBusy(true);
@@ -731,6 +738,10 @@ ResultSet readAll(RowCursor& c)
     for (int i = 0; i < c.columnCount(); ++i)
         rs.columns.append(c.column(i));
     const int n = c.columnCount();
+    if (auto* buffered = dynamic_cast<BufferedRows*>(&c); buffered && buffered->takeRows(rs.rows))
+        return rs;
+    if (const int hint = c.rowCountHint(); hint > 0)
+        rs.rows.reserve(hint);
     while (c.next()) {
         QVector<QVariant> row(n);
         for (int i = 0; i < n; ++i)

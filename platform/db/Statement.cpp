@@ -1,4 +1,5 @@
 #include "platform/db/Statement.h"
+#include "platform/db/BufferedRows.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -321,7 +322,7 @@ private:
 
 // An SQLite result read straight from the statement, row by row: values
 // are made in the column's type from SQLite's own (no text in between).
-class SqliteCursor : public RowCursor {
+class SqliteCursor : public RowCursor, public BufferedRows {
 public:
     SqliteCursor(Statement& st, bool rowWaiting) : m_st(st), m_stmt(st.m_stmt), m_pending(rowWaiting)
     {
@@ -411,6 +412,25 @@ public:
             return false;
         }
         m_st.throwSqliteError(rc);
+    }
+
+    // The rows read ahead, typed in place: no second row of values is made
+    // for each (a report of 100,000 rows would allocate them twice).
+    bool takeRows(QList<QVector<QVariant>>& rows) override
+    {
+        if (!m_buffered || m_row != -1)
+            return false;
+        const int n = int(m_columns.size());
+        for (QVariantList& row : m_rows)
+            for (int i = 0; i < n; ++i) {
+                QVariant& v = row[i];
+                if (!v.isNull())
+                    v = readColumn(m_columns[i], [&] { return fromStored(v, m_columns[i].type); });
+            }
+        rows = std::move(m_rows);
+        m_rows.clear();
+        m_row = 0;
+        return true;
     }
 
     QVariant value(int i) const override

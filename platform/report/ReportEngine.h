@@ -4,6 +4,7 @@
 // The layout is what the PDF, the printer and the preview all draw, so what
 // a test sees in it is what lands on paper.
 
+#include <QColor>
 #include <QFont>
 #include <QHash>
 #include <QList>
@@ -44,6 +45,8 @@ struct LayoutItem {
     QFont font;         // point size set; family, bold, italic
     int align = 0;      // Qt::Alignment
     double lineWidth = 0.2;
+    QColor color;       // a text's colour (black when not set)
+    QColor background;  // a text's ground, filled under it over its whole rect (none when not set)
 };
 
 struct LayoutPage {

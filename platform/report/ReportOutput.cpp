@@ -35,8 +35,10 @@ void paintPage(QPainter& painter, const LayoutPage& page, double dotsPerMm) {
         case LayoutItem::Text: {
             // Point sizes are relative to the device's resolution, so the
             // font needs no scaling.
+            if (it.background.isValid())
+                painter.fillRect(r, it.background);
             painter.setFont(it.font);
-            painter.setPen(Qt::black);
+            painter.setPen(it.color.isValid() ? it.color : QColor(Qt::black));
             painter.drawText(r, int(it.align) | Qt::TextSingleLine, it.text);
             break;
         }

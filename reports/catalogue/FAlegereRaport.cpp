@@ -23,6 +23,8 @@
 #include "reports/catalogue/FRapoarteProc.h"
 #include "reports/catalogue/ReportCatalogue.h"
 #include "reports/tools/FReport.h"
+#include "reports/tools/FViewLink.h"
+#include "reports/tools/FViews.h"
 
 namespace pv {
 
@@ -81,6 +83,28 @@ TFFAlegereRaport::TFFAlegereRaport(QObject* owner) : TFFBaseForm(owner)
         f->show();
         m_lastDesigned = f;
     });
+    // The designer's declarations (objects and their join hierarchies) are
+    // the designer's to change: their buttons show with its right.
+    auto* views = chooserButton(this, "btnEditareView", QStringLiteral("Editare view"));
+    auto* links = chooserButton(this, "btnEditareLegaturi", QStringLiteral("Editare legaturi"));
+    connect(views, &QPushButton::clicked, this, [this] {
+        if (!m_lastViews) {
+            auto* f = new reports::TFFViews(this);
+            f->Construct();
+            m_lastViews = f;
+        }
+        m_lastViews->show();
+        m_lastViews->raise();
+    });
+    connect(links, &QPushButton::clicked, this, [this] {
+        if (!m_lastViewLinks) {
+            auto* f = new reports::TFFViewLink(this);
+            f->Construct();
+            m_lastViewLinks = f;
+        }
+        m_lastViewLinks->show();
+        m_lastViewLinks->raise();
+    });
     connect(add, &QPushButton::clicked, this, [this] { EditReport(true); });
     connect(edit, &QPushButton::clicked, this, [this] { EditReport(false); });
     connect(run, &QPushButton::clicked, this, [this] { RunCurrentReport(); });
@@ -115,6 +139,8 @@ TFFAlegereRaport::TFFAlegereRaport(QObject* owner) : TFFBaseForm(owner)
     for (auto* b : {run, add, edit, del})
         buttons->addWidget(b);
     buttons->addStretch();
+    buttons->addWidget(views);
+    buttons->addWidget(links);
     buttons->addWidget(designed);
     buttons->addWidget(close);
     middle->addLayout(buttons);
@@ -164,6 +190,9 @@ void TFFAlegereRaport::SetCategory(const QString& caption)
     for (const char* name : {"btnSterge", "btnAdauga", "btnEditeaza"})
         findChild<QPushButton*>(QString::fromLatin1(name))->setVisible(editor);
     m_reports->setColumnHidden(2, !editor);
+    const bool designer = reports::HasDesignerRight();
+    for (const char* name : {"btnEditareView", "btnEditareLegaturi"})
+        findChild<QPushButton*>(QString::fromLatin1(name))->setVisible(designer);
     readCategories();
     ReadHistory();
 }

@@ -44,6 +44,8 @@ public:
     TFFRapoarteProc* LastReportForm() const { return m_lastForm.data(); }
     // The "Rapoarte configurabile" window opened last.
     QWidget* LastDesignedReports() const { return m_lastDesigned.data(); }
+    QWidget* ViewsForm() const { return m_lastViews.data(); }
+    QWidget* ViewLinksForm() const { return m_lastViewLinks.data(); }
 
 protected:
     void FormShow() override;
@@ -63,6 +65,8 @@ private:
     bool m_filling = false;
     QPointer<TFFRapoarteProc> m_lastForm;
     QPointer<QWidget> m_lastDesigned;
+    QPointer<QWidget> m_lastViews;
+    QPointer<QWidget> m_lastViewLinks;
 };
 
 } // namespace pv

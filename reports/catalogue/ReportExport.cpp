@@ -449,7 +449,12 @@ pv::report::ReportLayout ResultPrintLayout(const pv::ReportResultModel& model, c
             newPage();
             titles();
         }
-        const QVariant f = model.data(model.index(r, 0), Qt::FontRole);
+        // The row's look as the grid and the formatted spreadsheet show it:
+        // its ground over the whole row, its text colour, bold and italic.
+        const QModelIndex first = model.index(r, 0);
+        const QVariant f = model.data(first, Qt::FontRole);
+        const QVariant back = model.data(first, Qt::BackgroundRole);
+        const QVariant fore = model.data(first, Qt::ForegroundRole);
         QFont rowFont = plain;
         if (f.isValid()) {
             rowFont.setBold(f.value<QFont>().bold());
@@ -460,6 +465,11 @@ pv::report::ReportLayout ResultPrintLayout(const pv::ReportResultModel& model, c
             const QVariant align = model.data(idx, Qt::TextAlignmentRole);
             text(layout.pages.last(), QRectF(lefts[i], y, widths[i], Line), model.data(idx, Qt::DisplayRole).toString(),
                  rowFont, align.isValid() ? align.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter));
+            auto& item = layout.pages.last().items.last();
+            if (back.isValid())
+                item.background = back.value<QColor>();
+            if (fore.isValid())
+                item.color = fore.value<QColor>();
         }
         y += Line;
     }

@@ -293,4 +293,20 @@ pv::db::ResultSet RunDesignerStatement(pv::db::Connection& con, const DesignerSt
     return con.select(st.sql, st.params);
 }
 
+void DeleteDesignerLink(pv::db::Connection& con, int idViewLink)
+{
+    QList<int> gone;
+    const auto links = con.select(QStringLiteral("select IdViewLink, ParentHistory from Rep_ViewLink"));
+    for (const auto& r : links.rows) {
+        const int id = r.value(0).toInt();
+        if (id == idViewLink || DesignerHistoryIds(r.value(1).toString()).contains(idViewLink))
+            gone << id;
+    }
+    for (int id : gone)
+        for (const char* sql : {"delete from Rep_ReportField where IdViewLink = :l",
+                                "delete from Rep_FilterField where IdViewLink = :l",
+                                "delete from Rep_ViewLink where IdViewLink = :l"})
+            con.execute(QString::fromLatin1(sql), pv::db::params({{QStringLiteral("l"), id}}));
+}
+
 } // namespace pv::reports

@@ -80,6 +80,10 @@ DesignerStatement BuildDesignerSql(pv::db::Connection& con, const QList<Designer
 // written as literals, a quote doubled, numbers and dates checked).
 QString DesignerFilterText(pv::db::Connection& con, const QList<DesignerCondition>& conditions);
 
+// Deletes a link with every link below it in its hierarchy and the report
+// fields and filter conditions taken from them (in the caller's transaction).
+void DeleteDesignerLink(pv::db::Connection& con, int idViewLink);
+
 // Runs the statement read-only (a read-only transaction rolled back on
 // PostgreSQL, the connection in query-only mode on SQLite). A free filter
 // text without the designer's right is refused.

@@ -6,6 +6,8 @@
 #include "reports/tools/FReport.h"
 #include "reports/tools/FReportForm.h"
 #include "reports/tools/FReportSecurity.h"
+#include "reports/tools/FViewLink.h"
+#include "reports/tools/FViews.h"
 
 namespace pv::reports {
 
@@ -17,6 +19,8 @@ void RegisterReportToolClasses()
     RegisterClass<TFFReportForm>();
     RegisterClass<TFFReport>();
     RegisterClass<TFFReportSecurity>();
+    RegisterClass<TFFViews>();
+    RegisterClass<TFFViewLink>();
 }
 
 } // namespace pv::reports

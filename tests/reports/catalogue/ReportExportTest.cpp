@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -332,6 +334,47 @@ TEST_P(ReportExportScreenTest, TheExportPanelWritesWhatTheGridShows)
         EXPECT_FALSE(t.contains(QStringLiteral("De la"))) << t.toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("Total\tgeneral")) || texts.contains(QStringLiteral("Total general")));
     EXPECT_TRUE(texts.contains(QStringLiteral("-0.50")));
+    // The rendered page shows the rows' look: the total row on the red of its
+    // Color in the blue of its Font; the plain row on white in black.
+    {
+        constexpr double dotsPerMm = 8;
+        QImage page(int(printed.pageWidth * dotsPerMm), int(printed.pageHeight * dotsPerMm), QImage::Format_RGB32);
+        page.setDotsPerMeterX(int(dotsPerMm * 1000));
+        page.setDotsPerMeterY(int(dotsPerMm * 1000));
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            pv::report::paintPage(painter, printed.pages[0], dotsPerMm);
+        }
+        // The ground is the rect's corner; the ink is counted as the pixels
+        // close to a colour (the glyphs' edges are blends).
+        auto pixelsOf = [&](const QString& text) {
+            QRectF rect;
+            for (const auto& it : printed.pages[0].items)
+                if (it.kind == pv::report::LayoutItem::Text && it.text == text)
+                    rect = it.rect;
+            return QRect(int(rect.x() * dotsPerMm), int(rect.y() * dotsPerMm), int(rect.width() * dotsPerMm),
+                         int(rect.height() * dotsPerMm));
+        };
+        auto inkCount = [&](const QRect& px, const QColor& ink) {
+            int n = 0;
+            for (int yy = px.top(); yy <= px.bottom(); ++yy)
+                for (int xx = px.left(); xx <= px.right(); ++xx) {
+                    const QColor c = page.pixelColor(xx, yy);
+                    if (qAbs(c.red() - ink.red()) + qAbs(c.green() - ink.green()) + qAbs(c.blue() - ink.blue()) < 120)
+                        ++n;
+                }
+            return n;
+        };
+        const QRect total = pixelsOf(QStringLiteral("-0.50"));
+        EXPECT_EQ(page.pixelColor(total.topLeft() + QPoint(1, 1)), QColor(255, 0, 0));
+        EXPECT_GT(inkCount(total, QColor(0, 0, 255)), 10);
+        EXPECT_EQ(inkCount(total, QColor(Qt::black)), 0);
+        const QRect plainRow = pixelsOf(QStringLiteral("12.50"));
+        EXPECT_EQ(page.pixelColor(plainRow.topLeft() + QPoint(1, 1)), QColor(Qt::white));
+        EXPECT_GT(inkCount(plainRow, QColor(Qt::black)), 10);
+        EXPECT_EQ(inkCount(plainRow, QColor(0, 0, 255)), 0);
+    }
 
     // DBF: one file for two rows, said; the panel is off while a report runs.
     asked = dir.filePath(QStringLiteral("raport.dbf"));
