@@ -5,9 +5,8 @@
 
 #include <algorithm>
 
-#include <QCryptographicHash>
-
 #include "database/procedures/Procedures.h"
+#include "database/procedures/RowsDigest.h"
 #include "platform/db/DbTypes.h"
 
 namespace pv::database::d112 {
@@ -111,43 +110,16 @@ constexpr int DeclarationLockType = -1;
 
 // The rows of the declaration as one digest: every table's rows as text,
 // sorted, so the order they come back in does not count. The messages and
-// the stamp are not the declaration's data.
+// the stamp are not the declaration's data. Rows the caller has just written
+// (a fill from the payroll) are taken as it hands them over, not read back.
 QString declarationFingerprint(pv::db::Connection& con, qint64 fg, qint64 decl)
 {
     const pv::db::Params key = declarationKey(fg, decl);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const QString& t : DeclarationTables()) {
-        if (t == QLatin1String("sv_Verificari") || t == QLatin1String("sv_soc_M"))
-            continue;
-        // Each row's text is built as the row is read, and the sorted texts
-        // are hashed one by one: the same bytes as one joined text, without
-        // holding the rows or the joined copy.
-        const auto cursor =
-            con.openCursor(QStringLiteral("select * from %1 where IdFG = :fg and IdDeclaratie = :d").arg(t), key);
-        const int columns = cursor->columnCount();
-        QList<QString> rows;
-        while (cursor->next()) {
-            QString row;
-            for (int i = 0; i < columns; ++i) {
-                if (i > 0)
-                    row += QLatin1Char('\x1f');
-                const QVariant v = cursor->value(i);
-                if (v.isNull())
-                    row += QLatin1String("\\N");
-                else
-                    row += v.toString();
-            }
-            rows.append(std::move(row));
-        }
-        std::sort(rows.begin(), rows.end());
-        hash.addData(t.toUtf8());
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (i > 0)
-                hash.addData(QByteArrayView("\x1e", 1));
-            hash.addData(rows[i].toUtf8());
-        }
-    }
-    return QString::fromLatin1(hash.result().toHex());
+    QStringList tables = DeclarationTables();
+    tables.removeAll(QStringLiteral("sv_Verificari"));
+    tables.removeAll(QStringLiteral("sv_soc_M"));
+    return RowsDigest(con, tables, QStringLiteral("IdFG = :fg and IdDeclaratie = :d"), key,
+                      WrittenRowsScope::current(key));
 }
 
 // sv_DeclaratiaLunii(@IdFG, @An, @Luna): the declaration of an employer's
