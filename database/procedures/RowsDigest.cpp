@@ -29,63 +29,92 @@ bool isIntegerKind(const QVariant& v)
     }
 }
 
-// A written value as the engine gives it back in a column of type `t`
-// (size: a text column's length, 0 when unbounded). False when that is not
-// certain: an amount with decimals (a column of fewer decimals rounds it),
-// an empty text (the engines differ on an empty against a null text), a
-// text longer than its column or with surrogates, or a kind the column
+void appendNumber(QByteArray& row, qint64 n)
+{
+    char buf[24];
+    row.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr - buf);
+}
+
+// A text in UTF-8, ASCII copied as it is.
+void appendText(QByteArray& row, const QString& s)
+{
+    const qsizetype at = row.size();
+    row.resize(at + s.size());
+    char* out = row.data() + at;
+    for (const QChar c : s) {
+        if (c.unicode() >= 0x80) {
+            row.resize(at);
+            row += s.toUtf8();
+            return;
+        }
+        *out++ = char(c.unicode());
+    }
+}
+
+qint64 dateTimeNumber(const QDateTime& t) { return t.date().toJulianDay() * 86400000 + t.time().msecsSinceStartOfDay(); }
+
+// Appends the text of a written value as the engine gives it back in a
+// column of type `t` (size: a text column's length, 0 when unbounded), the
+// same text AppendDigestValue writes of the value read. False when that is
+// not certain: an amount with decimals (a column of fewer decimals rounds
+// it), an empty text (the engines differ on an empty against a null text),
+// a text longer than its column or with surrogates, or a kind the column
 // converts.
-bool asReadBack(const QVariant& v, FieldType t, int size, QVariant& out)
+bool appendAsReadBack(QByteArray& row, const QVariant& v, FieldType t, int size)
 {
     if (v.isNull() || !v.isValid()) {
-        out = QVariant();
+        row.append("\\N", 2);
         return true;
     }
-    const bool money = v.typeId() == qMetaTypeId<pv::Money>();
+    const int id = v.typeId();
+    const bool integer = isIntegerKind(v);
     switch (t) {
     case FieldType::SmallInt: case FieldType::Integer: case FieldType::LargeInt:
-        if (isIntegerKind(v) || v.typeId() == QMetaType::Bool) {
-            out = QVariant(v.toLongLong());
+        if (integer || id == QMetaType::Bool) {
+            appendNumber(row, v.toLongLong());
             return true;
         }
         return false;
     case FieldType::Money:
-        if (isIntegerKind(v)) {
-            out = QVariant::fromValue(pv::Money::fromInt(v.toLongLong()));
+        if (integer) {
+            appendNumber(row, pv::Money::fromInt(v.toLongLong()).raw());
             return true;
         }
-        if (money && v.value<pv::Money>().raw() % 10000 == 0) {
-            out = v;
+        if (id == qMetaTypeId<pv::Money>()) {
+            const qint64 raw = static_cast<const pv::Money*>(v.constData())->raw();
+            if (raw % 10000 != 0)
+                return false;
+            appendNumber(row, raw);
             return true;
         }
         return false;
     case FieldType::String: case FieldType::Memo:
-        if (isIntegerKind(v)) {
-            out = QVariant(QString::number(v.toLongLong()));
+        if (integer) {
+            appendNumber(row, v.toLongLong());
             return true;
         }
-        if (v.typeId() == QMetaType::QString) {
-            const QString s = v.toString();
-            if (s.isEmpty() || (size > 0 && s.size() > size)
-                || std::any_of(s.begin(), s.end(), [](QChar c) { return c.isSurrogate(); }))
+        if (id == QMetaType::QString) {
+            const QString& text = *static_cast<const QString*>(v.constData());
+            if (text.isEmpty() || (size > 0 && text.size() > size)
+                || std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); }))
                 return false;
-            out = v;
+            appendText(row, text);
             return true;
         }
         return false;
     case FieldType::DateTime:
-        if (v.typeId() == QMetaType::QDateTime && v.toDateTime().isValid()) {
-            out = v;
+        if (id == QMetaType::QDateTime && v.toDateTime().isValid()) {
+            appendNumber(row, dateTimeNumber(v.toDateTime()));
             return true;
         }
-        if (v.typeId() == QMetaType::QDate && v.toDate().isValid()) {
-            out = QVariant(QDateTime(v.toDate(), QTime(0, 0)));
+        if (id == QMetaType::QDate && v.toDate().isValid()) {
+            appendNumber(row, v.toDate().toJulianDay() * 86400000);
             return true;
         }
         return false;
     case FieldType::Date:
-        if (v.typeId() == QMetaType::QDate && v.toDate().isValid()) {
-            out = v;
+        if (id == QMetaType::QDate && v.toDate().isValid()) {
+            appendNumber(row, v.toDate().toJulianDay());
             return true;
         }
         return false;
@@ -150,7 +179,6 @@ bool writtenRows(pv::db::Connection& con, const QString& table, const QString& w
     }
     rows.clear();
     rows.reserve(written.rows.size());
-    QVariant v;
     QByteArray row;
     for (const QVariantList& w : written.rows) {
         row.resize(0);
@@ -161,9 +189,8 @@ bool writtenRows(pv::db::Connection& con, const QString& table, const QString& w
                 row.append("\\N", 2);
                 continue;
             }
-            if (!asReadBack(w[from[i]], sample->column(i).type, sizes[i], v))
+            if (!appendAsReadBack(row, w[from[i]], sample->column(i).type, sizes[i]))
                 return false;
-            AppendDigestValue(row, v);
         }
         rows.append(rowHash(row));
     }
@@ -178,8 +205,6 @@ bool writtenRows(pv::db::Connection& con, const QString& table, const QString& w
 
 void AppendDigestValue(QByteArray& row, const QVariant& v)
 {
-    char buf[32];
-    auto number = [&](qint64 n) { row.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr - buf); };
     if (v.isNull() || !v.isValid()) {
         row.append("\\N", 2);
         return;
@@ -187,37 +212,23 @@ void AppendDigestValue(QByteArray& row, const QVariant& v)
     switch (v.typeId()) {
     case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::Short:
     case QMetaType::UShort: case QMetaType::Bool:
-        number(v.toLongLong());
+        rowsdigest::appendNumber(row, v.toLongLong());
         return;
-    case QMetaType::QString: {
-        const QString& s = *static_cast<const QString*>(v.constData());
-        const qsizetype at = row.size();
-        row.resize(at + s.size());
-        char* out = row.data() + at;
-        for (const QChar c : s) {
-            if (c.unicode() >= 0x80) {
-                row.resize(at);
-                row += s.toUtf8();
-                return;
-            }
-            *out++ = char(c.unicode());
-        }
+    case QMetaType::QString:
+        rowsdigest::appendText(row, *static_cast<const QString*>(v.constData()));
         return;
-    }
-    case QMetaType::QDateTime: {
-        const QDateTime t = v.toDateTime();
-        number(t.date().toJulianDay() * 86400000 + t.time().msecsSinceStartOfDay());
+    case QMetaType::QDateTime:
+        rowsdigest::appendNumber(row, rowsdigest::dateTimeNumber(v.toDateTime()));
         return;
-    }
     case QMetaType::QDate:
-        number(v.toDate().toJulianDay());
+        rowsdigest::appendNumber(row, v.toDate().toJulianDay());
         return;
     default:
         break;
     }
     if (v.typeId() == qMetaTypeId<pv::Money>()) {
         // The amount's ten-thousandths.
-        number(v.value<pv::Money>().raw());
+        rowsdigest::appendNumber(row, static_cast<const pv::Money*>(v.constData())->raw());
         return;
     }
     row += v.toString().toUtf8();
