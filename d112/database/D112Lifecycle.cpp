@@ -127,8 +127,9 @@ QString declarationFingerprint(pv::db::Connection& con, qint64 fg, qint64 decl)
 // IdDeclaratie (null when the month has none yet), Blocat (the refusal
 // naming the user when another live session holds the declaration open,
 // else null) and Modificata (1 when its rows are not those its last fill
-// from the payroll left, or it was never filled from the payroll). Inside a
-// transaction the month stays claimed by the caller until it ends: a second
+// from the payroll left, or it was never filled from the payroll; null when
+// @VerificaModificari is 0: a caller that replaces the declaration whatever
+// it holds has its rows not read for it). Inside a transaction the month stays claimed by the caller until it ends: a second
 // session asking for the same month waits, then sees the declaration the
 // first one made.
 void declaratiaLunii(ProcCall& call)
@@ -163,10 +164,14 @@ void declaratiaLunii(ProcCall& call)
                               .arg(user);
             }
         }
-        const QVariant filled = con.scalar(QStringLiteral("select AmprentaCompletare from sv_soc_M "
-                                                          "where IdFG = :fg and IdDeclaratie = :d"),
-                                           declarationKey(fg, decl));
-        edited = filled.isNull() || filled.toString() != declarationFingerprint(con, fg, decl) ? 1 : 0;
+        if (call.inInt(QStringLiteral("@VerificaModificari"), 1) == 0) {
+            edited = QVariant();
+        } else {
+            const QVariant filled = con.scalar(QStringLiteral("select AmprentaCompletare from sv_soc_M "
+                                                              "where IdFG = :fg and IdDeclaratie = :d"),
+                                               declarationKey(fg, decl));
+            edited = filled.isNull() || filled.toString() != declarationFingerprint(con, fg, decl) ? 1 : 0;
+        }
     }
     call.resultFromQuery(QStringLiteral("select cast(:id as integer) as IdDeclaratie, cast(:b as varchar(200)) as Blocat, "
                                         "cast(:m as integer) as Modificata"),
@@ -199,7 +204,8 @@ void registerLifecycleProcedures()
     reg.add(def("sv_FlushAll", {in("@IdFG", FieldType::Integer), in("@IdDeclaratie", FieldType::Integer)}, flushAll));
     reg.add(def("sv_CopiazaDeclaratie", {in("@IdDeclaratie", FieldType::Integer)}, copiazaDeclaratie));
     reg.add(def("sv_DeclaratiaLunii",
-                {in("@IdFG", FieldType::Integer), in("@An", FieldType::Integer), in("@Luna", FieldType::Integer)},
+                {in("@IdFG", FieldType::Integer), in("@An", FieldType::Integer), in("@Luna", FieldType::Integer),
+                 in("@VerificaModificari", FieldType::SmallInt)},
                 declaratiaLunii));
     reg.add(def("sv_MarcheazaCompletata", {in("@IdFG", FieldType::Integer), in("@IdDeclaratie", FieldType::Integer)},
                 marcheazaCompletata));

@@ -507,13 +507,14 @@ void SetDeclarationXmlWriter(DeclarationXmlWriter w)
     writer() = w ? std::move(w) : DeclarationXmlWriter(generatedDeclaration);
 }
 
-MonthDeclarationState StateOfMonthDeclaration(pv::db::Connection& con, int IdLunaSalariu)
+MonthDeclarationState StateOfMonthDeclaration(pv::db::Connection& con, int IdLunaSalariu, bool withEdited)
 {
     const MonthRow m = LoadMonth(con, IdLunaSalariu);
     pv::db::Params p;
     p.set(QStringLiteral("@IdFG"), m.idFG);
     p.set(QStringLiteral("@An"), m.An);
     p.set(QStringLiteral("@Luna"), m.Luna);
+    p.set(QStringLiteral("@VerificaModificari"), withEdited ? 1 : 0);
     const pv::db::ResultSet rs = con.callProcedure(QStringLiteral("sv_DeclaratiaLunii"), p);
     MonthDeclarationState out;
     out.IdDeclaratie = rs.rows[0][0].isNull() ? 0 : rs.rows[0][0].toInt();
@@ -536,7 +537,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     // session filling it waits and then refills this declaration); one
     // another user has open, or one corrected by hand since its last fill
     // (unless the user agreed), is not replaced.
-    const MonthDeclarationState state = StateOfMonthDeclaration(con, IdLunaSalariu);
+    const MonthDeclarationState state = StateOfMonthDeclaration(con, IdLunaSalariu, !replaceEdited);
     if (!state.blockedBy.isEmpty())
         throw pv::db::DbError(state.blockedBy);
     if (state.edited && !replaceEdited)
