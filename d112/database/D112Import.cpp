@@ -671,6 +671,9 @@ void writeDeclarations(Connection& con, ImportPlan& plan, bool replace, int logL
         p.set(QStringLiteral("@IdFG"), d.idFG);
         p.set(QStringLiteral("@An"), d.period / 100);
         p.set(QStringLiteral("@Luna"), d.period % 100);
+        // An import replaces a declaration whether or not it was corrected
+        // since a fill: its rows are not read for that.
+        p.set(QStringLiteral("@VerificaModificari"), 0);
         const pv::db::ResultSet now = con.callProcedure(QStringLiteral("sv_DeclaratiaLunii"), p);
         d.exists = !now.rows[0][0].isNull();
         d.idDeclaratie = now.rows[0][0].toInt();

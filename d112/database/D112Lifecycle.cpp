@@ -5,9 +5,8 @@
 
 #include <algorithm>
 
-#include <QCryptographicHash>
-
 #include "database/procedures/Procedures.h"
+#include "database/procedures/RowsDigest.h"
 #include "platform/db/DbTypes.h"
 
 namespace pv::database::d112 {
@@ -111,43 +110,16 @@ constexpr int DeclarationLockType = -1;
 
 // The rows of the declaration as one digest: every table's rows as text,
 // sorted, so the order they come back in does not count. The messages and
-// the stamp are not the declaration's data.
+// the stamp are not the declaration's data. Rows the caller has just written
+// (a fill from the payroll) are taken as it hands them over, not read back.
 QString declarationFingerprint(pv::db::Connection& con, qint64 fg, qint64 decl)
 {
     const pv::db::Params key = declarationKey(fg, decl);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const QString& t : DeclarationTables()) {
-        if (t == QLatin1String("sv_Verificari") || t == QLatin1String("sv_soc_M"))
-            continue;
-        // Each row's text is built as the row is read, and the sorted texts
-        // are hashed one by one: the same bytes as one joined text, without
-        // holding the rows or the joined copy.
-        const auto cursor =
-            con.openCursor(QStringLiteral("select * from %1 where IdFG = :fg and IdDeclaratie = :d").arg(t), key);
-        const int columns = cursor->columnCount();
-        QList<QString> rows;
-        while (cursor->next()) {
-            QString row;
-            for (int i = 0; i < columns; ++i) {
-                if (i > 0)
-                    row += QLatin1Char('\x1f');
-                const QVariant v = cursor->value(i);
-                if (v.isNull())
-                    row += QLatin1String("\\N");
-                else
-                    row += v.toString();
-            }
-            rows.append(std::move(row));
-        }
-        std::sort(rows.begin(), rows.end());
-        hash.addData(t.toUtf8());
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (i > 0)
-                hash.addData(QByteArrayView("\x1e", 1));
-            hash.addData(rows[i].toUtf8());
-        }
-    }
-    return QString::fromLatin1(hash.result().toHex());
+    QStringList tables = DeclarationTables();
+    tables.removeAll(QStringLiteral("sv_Verificari"));
+    tables.removeAll(QStringLiteral("sv_soc_M"));
+    return RowsDigest(con, tables, QStringLiteral("IdFG = :fg and IdDeclaratie = :d"), key,
+                      WrittenRowsScope::current(key));
 }
 
 // sv_DeclaratiaLunii(@IdFG, @An, @Luna): the declaration of an employer's
@@ -155,8 +127,9 @@ QString declarationFingerprint(pv::db::Connection& con, qint64 fg, qint64 decl)
 // IdDeclaratie (null when the month has none yet), Blocat (the refusal
 // naming the user when another live session holds the declaration open,
 // else null) and Modificata (1 when its rows are not those its last fill
-// from the payroll left, or it was never filled from the payroll). Inside a
-// transaction the month stays claimed by the caller until it ends: a second
+// from the payroll left, or it was never filled from the payroll; null when
+// @VerificaModificari is 0: a caller that replaces the declaration whatever
+// it holds has its rows not read for it). Inside a transaction the month stays claimed by the caller until it ends: a second
 // session asking for the same month waits, then sees the declaration the
 // first one made.
 void declaratiaLunii(ProcCall& call)
@@ -191,10 +164,14 @@ void declaratiaLunii(ProcCall& call)
                               .arg(user);
             }
         }
-        const QVariant filled = con.scalar(QStringLiteral("select AmprentaCompletare from sv_soc_M "
-                                                          "where IdFG = :fg and IdDeclaratie = :d"),
-                                           declarationKey(fg, decl));
-        edited = filled.isNull() || filled.toString() != declarationFingerprint(con, fg, decl) ? 1 : 0;
+        if (call.inInt(QStringLiteral("@VerificaModificari"), 1) == 0) {
+            edited = QVariant();
+        } else {
+            const QVariant filled = con.scalar(QStringLiteral("select AmprentaCompletare from sv_soc_M "
+                                                              "where IdFG = :fg and IdDeclaratie = :d"),
+                                               declarationKey(fg, decl));
+            edited = filled.isNull() || filled.toString() != declarationFingerprint(con, fg, decl) ? 1 : 0;
+        }
     }
     call.resultFromQuery(QStringLiteral("select cast(:id as integer) as IdDeclaratie, cast(:b as varchar(200)) as Blocat, "
                                         "cast(:m as integer) as Modificata"),
@@ -227,7 +204,8 @@ void registerLifecycleProcedures()
     reg.add(def("sv_FlushAll", {in("@IdFG", FieldType::Integer), in("@IdDeclaratie", FieldType::Integer)}, flushAll));
     reg.add(def("sv_CopiazaDeclaratie", {in("@IdDeclaratie", FieldType::Integer)}, copiazaDeclaratie));
     reg.add(def("sv_DeclaratiaLunii",
-                {in("@IdFG", FieldType::Integer), in("@An", FieldType::Integer), in("@Luna", FieldType::Integer)},
+                {in("@IdFG", FieldType::Integer), in("@An", FieldType::Integer), in("@Luna", FieldType::Integer),
+                 in("@VerificaModificari", FieldType::SmallInt)},
                 declaratiaLunii));
     reg.add(def("sv_MarcheazaCompletata", {in("@IdFG", FieldType::Integer), in("@IdDeclaratie", FieldType::Integer)},
                 marcheazaCompletata));

@@ -227,6 +227,8 @@ void BatchInsert::add(const QVariantList& values)
         }
     }
     m_rows << values;
+    if (m_kept)
+        m_kept->rows << values;
     if (m_rows.size() >= m_batch)
         flush();
 }
@@ -237,6 +239,12 @@ void BatchInsert::flush()
         return;
     const QList<QVariantList> rows = std::exchange(m_rows, {});
     m_con.insertRows(m_table, m_columnNames, rows);
+}
+
+void BatchInsert::keepIn(pv::database::procedures::WrittenRows& rows)
+{
+    rows.columns = m_columnNames;
+    m_kept = &rows;
 }
 
 namespace {

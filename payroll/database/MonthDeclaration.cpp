@@ -91,7 +91,7 @@ pv::db::Params withMonthBounds(const pv::db::Params& key, const MonthRow& m)
 // Each employee's dependants who share his health coverage in the month,
 // at most three (the declaration takes no more).
 void fillCoInsured(pv::db::Connection& con, const MonthRow& m, const pv::db::Params& key,
-                   const QHash<int, int>& insuredOfPerson)
+                   const QHash<int, int>& insuredOfPerson, WrittenTables& written)
 {
     const pv::db::Params p = withMonthBounds(key, m);
     const auto rows = con.select(
@@ -106,6 +106,7 @@ void fillCoInsured(pv::db::Connection& con, const MonthRow& m, const pv::db::Par
                     {QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
                      QStringLiteral("IdAsigCoasigurati"), QStringLiteral("tip"), QStringLiteral("cnp"),
                      QStringLiteral("nume"), QStringLiteral("prenume")});
+    out.keepIn(written[QStringLiteral("sv_asigcoasigurati")]);
     QHash<int, int> count;
     for (const auto& r : rows.rows) {
         const auto insured = insuredOfPerson.constFind(r[0].toInt());
@@ -150,7 +151,7 @@ int healthIndemnityRow(const QString& code)
 // employee's last certificate. The employer's E.2 totals follow, and the
 // work accidents' E.3 (C.3 before 2018).
 void fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const pv::db::Params& key,
-                       const QHash<int, int>& insuredOfEmployee, const QList<Annex>& annexes)
+                       const QHash<int, int>& insuredOfEmployee, const QList<Annex>& annexes, WrittenTables& written)
 {
     const SalaryParams sp = LoadSalaryParams(con, m.last(), m.idFG);
     const pv::db::Params p = withMonthBounds(key, m);
@@ -225,6 +226,7 @@ void fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const pv::db:
                      QStringLiteral("D_8"), QStringLiteral("D_9"), QStringLiteral("D_10"), QStringLiteral("D_13"),
                      QStringLiteral("D_14"), QStringLiteral("D_15"), QStringLiteral("D_16"), QStringLiteral("D_17"),
                      QStringLiteral("D_18"), QStringLiteral("D_19"), QStringLiteral("D_20"), QStringLiteral("D_21")});
+    out.keepIn(written[QStringLiteral("sv_asigd")]);
     Row accidents;
     for (const auto& cert : rows.rows) {
         const int emp = cert[1].toInt();
@@ -292,6 +294,14 @@ void fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const pv::db:
                         .arg(ids.join(QLatin1Char(','))),
                     key);
     }
+    // The same marks on the persons' rows as written, for their digest.
+    WrittenRows& persons = written[QStringLiteral("sv_socasigurat")];
+    const qsizetype insuredColumn = persons.columns.indexOf(QStringLiteral("IdAsigurat"));
+    const qsizetype markColumn = persons.columns.indexOf(QStringLiteral("eSecD"));
+    const QSet<int> marked(withD.cbegin(), withD.cend());
+    for (QVariantList& r : persons.rows)
+        if (insuredColumn >= 0 && markColumn >= 0 && marked.contains(r[insuredColumn].toInt()))
+            r[markColumn] = 1;
 
     // E.2: cases, days, days and amount borne by the health fund, per row.
     QStringList cols{QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdSocSecE")};
@@ -446,7 +456,8 @@ void fillObligations(pv::db::Connection& con, const MonthRow& m, const pv::db::P
 // order up to the month's ceiling (REDIR_IMPOZIT_PROCENT: none where it is
 // 0); the employer's E.4 holds their number and sum.
 void fillTaxRedirection(pv::db::Connection& con, const MonthRow& m, const pv::db::Params& key,
-                        const QHash<int, int>& insuredOfEmployee, const QHash<int, Money>& taxOfEmployee)
+                        const QHash<int, int>& insuredOfEmployee, const QHash<int, Money>& taxOfEmployee,
+                        WrittenTables& written)
 {
     const SalaryParams sp = LoadSalaryParams(con, m.last(), m.idFG);
     if (sp.redirImpozit <= Money())
@@ -462,6 +473,7 @@ void fillTaxRedirection(pv::db::Connection& con, const MonthRow& m, const pv::db
                      QStringLiteral("IdAsigE4"), QStringLiteral("cnp_ctr"), QStringLiteral("nr_ctr"),
                      QStringLiteral("data_ctr"), QStringLiteral("cota_ctr"), QStringLiteral("suma_ctr"),
                      QStringLiteral("den"), QStringLiteral("cui"), QStringLiteral("cota"), QStringLiteral("suma")});
+    out.keepIn(written[QStringLiteral("sv_asige4")]);
     QHash<int, Money> shareUsed;
     QHash<int, int> count;
     for (const auto& r : rows.rows) {
@@ -495,13 +507,14 @@ void SetDeclarationXmlWriter(DeclarationXmlWriter w)
     writer() = w ? std::move(w) : DeclarationXmlWriter(generatedDeclaration);
 }
 
-MonthDeclarationState StateOfMonthDeclaration(pv::db::Connection& con, int IdLunaSalariu)
+MonthDeclarationState StateOfMonthDeclaration(pv::db::Connection& con, int IdLunaSalariu, bool withEdited)
 {
     const MonthRow m = LoadMonth(con, IdLunaSalariu);
     pv::db::Params p;
     p.set(QStringLiteral("@IdFG"), m.idFG);
     p.set(QStringLiteral("@An"), m.An);
     p.set(QStringLiteral("@Luna"), m.Luna);
+    p.set(QStringLiteral("@VerificaModificari"), withEdited ? 1 : 0);
     const pv::db::ResultSet rs = con.callProcedure(QStringLiteral("sv_DeclaratiaLunii"), p);
     MonthDeclarationState out;
     out.IdDeclaratie = rs.rows[0][0].isNull() ? 0 : rs.rows[0][0].toInt();
@@ -524,7 +537,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     // session filling it waits and then refills this declaration); one
     // another user has open, or one corrected by hand since its last fill
     // (unless the user agreed), is not replaced.
-    const MonthDeclarationState state = StateOfMonthDeclaration(con, IdLunaSalariu);
+    const MonthDeclarationState state = StateOfMonthDeclaration(con, IdLunaSalariu, !replaceEdited);
     if (!state.blockedBy.isEmpty())
         throw pv::db::DbError(state.blockedBy);
     if (state.edited && !replaceEdited)
@@ -622,6 +635,12 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         Money stateBorne; // technical unemployment the unemployment insurance budget bore
     };
     QHash<QPair<int, int>, ContractMonth> contractMonth; // (employee, contract)
+    // The same per employee, his annexes together: the timesheet of the
+    // month is aggregated once, here, not again for the people's read.
+    struct EmployeeMonth {
+        int worked = 0, technical = 0, technicalDays = 0, workedDays = 0, annexes = 0;
+    };
+    QHash<int, EmployeeMonth> timesheetOf;
     for (const auto& r : con.select(QStringLiteral("select IdAngajat, IdContractAditional, sum(OreLucrate), "
                                                    "sum(OreSomajTehnic), "
                                                    "count(distinct case when OreSomajTehnic > 0 then Zi end), "
@@ -637,6 +656,38 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         c.technicalDays += r[4].toInt();
         c.workedDays += r[5].toInt();
         c.suspended += r[6].toInt();
+        EmployeeMonth& e = timesheetOf[r[0].toInt()];
+        e.worked += r[2].toInt();
+        e.technical += r[3].toInt();
+        e.technicalDays += r[4].toInt();
+        e.workedDays += r[5].toInt();
+        ++e.annexes;
+    }
+    // A day two annexes of an employee both worked counts once: the days of
+    // those with more than one annex are counted again over all of them.
+    {
+        QList<int> several;
+        for (auto it = timesheetOf.cbegin(); it != timesheetOf.cend(); ++it)
+            if (it->annexes > 1)
+                several << it.key();
+        std::sort(several.begin(), several.end());
+        for (qsizetype from = 0; from < several.size(); from += 500) {
+            QStringList ids;
+            for (qsizetype i = from; i < std::min(from + 500, several.size()); ++i)
+                ids << QString::number(several[i]);
+            for (const auto& r : con.select(QStringLiteral("select IdAngajat, "
+                                                           "count(distinct case when OreSomajTehnic > 0 then Zi end), "
+                                                           "count(distinct case when OreLucrate > 0 then Zi end) "
+                                                           "from _HR_Pontaj where IdLunaSalariu = :m and IdAngajat in (%1) "
+                                                           "group by IdAngajat")
+                                                .arg(ids.join(QLatin1Char(','))),
+                                            key)
+                                     .rows) {
+                EmployeeMonth& e = timesheetOf[r[0].toInt()];
+                e.technicalDays = r[1].toInt();
+                e.workedDays = r[2].toInt();
+            }
+        }
     }
     QHash<int, int> suspendedOf; // per employee, his contracts together
     for (auto it = contractMonth.cbegin(); it != contractMonth.cend(); ++it)
@@ -667,23 +718,18 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     const auto people = con.select(
         QStringLiteral("select L.IdAngajat, P.IdPersoana, P.CNP, P.NumeFamilie, P.Prenume, P.Nume, L.VenitBrut, "
                        "L.BazaContributii, L.CAS, L.CASS, L.Impozit, L.CAM, L.DeducereAcordata, L.IsPensionar, "
-                       "T.OreLucrate, "
+                       // Placeholders: the timesheet's figures (hours
+                       // worked, technical-unemployment hours and days, days
+                       // worked) come from timesheetOf.
+                       "null, "
                        "(select min(C.DeLa) from _HR_AngajatContract C where C.IdAngajat = L.IdAngajat), L.BazaCASS, "
                        "L.Somaj, L.ValoareTichete, L.BazaCalculImpozit, L.VenitScutit, L.ImpozitScutit, "
                        "L.CAS + L.CASDiferenta, L.CASS + L.CASSDiferenta, L.BazaDiferenta, A.MotivExceptie, "
-                       "T.OreSomajTehnic, T.ZileSomajTehnic, T.ZileLucrate, "
+                       "null, null, null, "
                        "case when L.BazaCAS > 0 then L.BazaCAS else L.BazaContributii end, "
                        "L.CASDiferenta, L.CASSDiferenta "
                        "from _HR_LichidareAngajat L join _HR_Angajat A on A.IdAngajat = L.IdAngajat "
                        "join _Persoana P on P.IdPersoana = A.IdPersoana "
-                       // The month's timesheet summed per employee in one
-                       // pass over its covering index, not looked up once
-                       // per employee and figure.
-                       "left join (select IdAngajat, sum(OreLucrate) as OreLucrate, "
-                       "sum(OreSomajTehnic) as OreSomajTehnic, "
-                       "count(distinct case when OreSomajTehnic > 0 then Zi end) as ZileSomajTehnic, "
-                       "count(distinct case when OreLucrate > 0 then Zi end) as ZileLucrate "
-                       "from _HR_Pontaj where IdLunaSalariu = :m group by IdAngajat) T on T.IdAngajat = L.IdAngajat "
                        "where L.IdLunaSalariu = :m "
                        "order by P.Nume, L.IdAngajat"),
         key);
@@ -698,6 +744,10 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
                          QStringLiteral("numeAsig"), QStringLiteral("prenAsig"), QStringLiteral("dataAng"),
                          QStringLiteral("eSecAB"), QStringLiteral("eSecD"), QStringLiteral("eSecE"),
                          QStringLiteral("asigScu"), QStringLiteral("motivExc")});
+    // The rows written into the declaration's larger tables, kept for its
+    // digest (so it need not read them back).
+    WrittenTables written;
+    persons.keepIn(written[QStringLiteral("sv_socasigurat")]);
     // The reason a part-time employee owes no contributions on the minimum
     // wage is declared from the form of August 2022, which has it.
     const bool withReason = m.An * 100 + m.Luna >= 202208;
@@ -717,6 +767,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     if (withStateIndemnity)
         b1Columns << QStringLiteral("B1_16") << QStringLiteral("B1_17");
     BatchInsert sectionB1(con, QStringLiteral("sv_AsigB1"), b1Columns);
+    sectionB1.keepIn(written[QStringLiteral("sv_asigb1")]);
     QStringList b4Columns{QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
                           QStringLiteral("IdAsigB234"), QStringLiteral("B4_1"), QStringLiteral("B4_2"),
                           QStringLiteral("B4_5"), QStringLiteral("B4_6"), QStringLiteral("B4_7"),
@@ -734,6 +785,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         b4Columns << QStringLiteral("B4_7P") << QStringLiteral("B4_8P") << QStringLiteral("B4_8D")
                   << QStringLiteral("B4_5P") << QStringLiteral("B4_6P") << QStringLiteral("B4_6D");
     BatchInsert sectionB4(con, QStringLiteral("sv_AsigB234"), b4Columns);
+    sectionB4.keepIn(written[QStringLiteral("sv_asigb234")]);
     // Section A is read through both its tables: a person without his row
     // in the second has no section A at all.
     QStringList aColumns{QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
@@ -746,6 +798,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         aColumns << QStringLiteral("A_13P") << QStringLiteral("A_14P") << QStringLiteral("A_14D")
                  << QStringLiteral("A_11P") << QStringLiteral("A_12P") << QStringLiteral("A_12D");
     BatchInsert sectionA(con, QStringLiteral("sv_AsigA"), aColumns);
+    sectionA.keepIn(written[QStringLiteral("sv_asiga")]);
     // The split of the bases and contributions by the construction
     // facilities (fiscal code art. 60 pt. 5): the part the facilities cover
     // (f) and the rest (i); empty for the others.
@@ -755,6 +808,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
                            QStringLiteral("A_14f"), QStringLiteral("A_14i"), QStringLiteral("A_11f"),
                            QStringLiteral("A_11i"), QStringLiteral("A_12f"), QStringLiteral("A_12i"),
                            QStringLiteral("A_5f"), QStringLiteral("A_5i"), QStringLiteral("SalBrut_A")});
+    sectionA1.keepIn(written[QStringLiteral("sv_asiga1")]);
     const SalaryParams rates = LoadSalaryParams(con, m.last(), m.idFG);
     bool constructionFacilities = false;
     // The income line: gross, the employee's contributions, the meal
@@ -771,6 +825,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     if (basicDeduction)
         incomeColumns << QStringLiteral("E3_121");
     BatchInsert income(con, QStringLiteral("sv_AsigE3"), incomeColumns);
+    income.keepIn(written[QStringLiteral("sv_asige3")]);
     for (const auto& r : people.rows) {
         ++idx;
         insuredOfEmployee.insert(r[0].toInt(), idx);
@@ -785,7 +840,8 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         }
         const QDate hired = DateOf(r[15]);
         const bool exempt = MoneyOf(r[20]) > Money();
-        const int technicalHours = r[26].isNull() ? 0 : r[26].toInt();
+        const EmployeeMonth sheet = timesheetOf.value(r[0].toInt());
+        const int technicalHours = sheet.technical;
         const bool sectionB = technicalHours > 0;
         const int reason = r[25].isNull() ? 0 : r[25].toInt();
         persons.add({fg, decl, idx, r[1], idx, digits(r[2].toString()), family.left(75), first.left(75),
@@ -832,7 +888,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         const QVariant unemploymentBase =
             withCam ? QVariant::fromValue(camBaseOf)
                     : QVariant::fromValue(r[13].toInt() != 0 ? Money() : MoneyOf(r[7]).rounded(0));
-        const int worked = r[14].isNull() ? 0 : r[14].toInt();
+        const int worked = sheet.worked;
         if (sectionB) {
             // One row per contract, its own hours and days; the employee's
             // work-insurance base (and, in 2017, unemployment base) shared
@@ -869,7 +925,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
                 }
                 sectionB1.add(b1);
             }
-            QVariantList b4{fg,       decl, idx, 1, r[28].toInt(), r[27].toInt(), declaredCassBase, lei(r[23]), declaredCasBase,
+            QVariantList b4{fg,       decl, idx, 1, sheet.workedDays, sheet.technicalDays, declaredCassBase, lei(r[23]), declaredCasBase,
                             lei(r[22]), withCam ? QVariant::fromValue(camBaseOf) : QVariant(), unemploymentBase};
             if (!withCam)
                 b4 << lei(r[17]);
@@ -963,9 +1019,9 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     con.execute(QStringLiteral("insert into sv_socSecD (IdFG, IdDeclaratie, IdSocSecD, D2, D3) "
                                "values (:fg, :d, 1, :n, :cas)"),
                 sd);
-    fillCoInsured(con, m, key, insuredOfPerson);
-    fillMedicalLeaves(con, m, key, insuredOfEmployee, annexes);
-    fillTaxRedirection(con, m, key, insuredOfEmployee, taxOfEmployee);
+    fillCoInsured(con, m, key, insuredOfPerson, written);
+    fillMedicalLeaves(con, m, key, insuredOfEmployee, annexes, written);
+    fillTaxRedirection(con, m, key, insuredOfEmployee, taxOfEmployee, written);
 
     pv::db::Params stamp;
     stamp.set(QStringLiteral("@IdFG"), d.IdFG);
@@ -975,7 +1031,12 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     pv::db::Params filled;
     filled.set(QStringLiteral("@IdFG"), d.IdFG);
     filled.set(QStringLiteral("@IdDeclaratie"), d.IdDeclaratie);
-    con.callProcedure(QStringLiteral("sv_MarcheazaCompletata"), filled);
+    {
+        // Its digest takes the rows as they were written, not read back.
+        const WrittenRowsScope handOver(
+            params({{QStringLiteral("fg"), d.IdFG}, {QStringLiteral("d"), d.IdDeclaratie}}), written);
+        con.callProcedure(QStringLiteral("sv_MarcheazaCompletata"), filled);
+    }
     return d;
 }
 

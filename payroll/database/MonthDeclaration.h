@@ -22,8 +22,10 @@ struct MonthDeclarationState {
     QString blockedBy;    // the refusal when another user has it open
     bool edited = false;  // its rows differ from those of its last fill
 };
-// Read inside a transaction, the month stays claimed until it ends.
-MonthDeclarationState StateOfMonthDeclaration(pv::db::Connection& con, int IdLunaSalariu);
+// Read inside a transaction, the month stays claimed until it ends. Without
+// `withEdited` the declaration's rows are not read and `edited` stays false
+// (for a caller that replaces it whatever it holds).
+MonthDeclarationState StateOfMonthDeclaration(pv::db::Connection& con, int IdLunaSalariu, bool withEdited = true);
 
 // Fills the D112 declaration of the month's employer and month from the
 // settlement (an existing declaration of that employer and month is

@@ -330,6 +330,20 @@ TEST_P(MonthDeclarationTest, ADeclarationCorrectedOrHeldByAnotherUserIsNotFilled
     // Filled again as it was: no question.
     EXPECT_EQ(pv::database::payroll::FillDeclaration112(programConnection(), 1).IdDeclaratie, d.IdDeclaratie);
 
+    // An amount or a name corrected counts as much as a number of hours:
+    // the fill refuses, and once it replaced the correction (the user
+    // agreeing) the month fills again without asking.
+    for (const char* correction : {"update sv_AsigA set A_13 = A_13 + 1 where IdDeclaratie = %1 and IdAsigurat = 1",
+                                   "update sv_AsigE3 set E3_8 = E3_8 + 1 where IdDeclaratie = %1 and IdAsigurat = 2",
+                                   "update sv_socAsigurat set numeAsig = 'Altul' where IdDeclaratie = %1 and "
+                                   "IdAsigurat = 1"}) {
+        SCOPED_TRACE(correction);
+        exec(QString::fromLatin1(correction).arg(d.IdDeclaratie));
+        EXPECT_THROW(pv::database::payroll::FillDeclaration112(programConnection(), 1), std::exception);
+        pv::database::payroll::FillDeclaration112(programConnection(), 1, true);
+        EXPECT_NO_THROW(pv::database::payroll::FillDeclaration112(programConnection(), 1));
+    }
+
     // A correction typed into the declaration.
     exec(QStringLiteral("update sv_AsigA set A_6 = 99 where IdDeclaratie = %1 and IdAsigurat = 1").arg(d.IdDeclaratie));
     QStringList asked;
