@@ -27,7 +27,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "sales/database/SalesInvoiceKinds.h"
 #include "sales/invoices/BOFacturaIesireAlte.h"
-#include "stock/adjustments/FBonAlocarePerioada.h"
+#include "framework/documents/forms/FFacturaAlocarePerioada.h"
 
 namespace pv {
 
@@ -342,17 +342,13 @@ void TFFFacturaIesireAlte::acCreeazaMachetaExecute()
         bo->CreateTemplate(name.trimmed());
 }
 
-TFFBonAlocarePerioada* TFFFacturaIesireAlte::PeriodDialog()
+TFFFacturaAlocarePerioada* TFFFacturaIesireAlte::PeriodDialog()
 {
     TFBOFacturaIesireAlte* bo = Invoice();
     if (!m_period && bo) {
-        m_period = CreateForm<TFFBonAlocarePerioada>(this);
-        m_period->setWindowTitle(QStringLiteral("Alocare factura pe perioada"));
+        m_period = CreateForm<TFFFacturaAlocarePerioada>(this);
         m_period->OnAllocate = [bo](int Months, const QDate& Start) { bo->AllocateOverPeriod(Months, Start); };
-        m_period->OnCheckClose = [bo] {
-            bo->CheckPeriodAllocation(false);
-            return true;
-        };
+        m_period->OnCheckClose = [bo](bool) { bo->CheckPeriodAllocation(false); };
         m_period->SetDataSets(bo->ElemDocXActiune(), bo->Detail());
         m_period->SetStartDate(bo->Master()->fieldByName(QStringLiteral("DataDocument"))->asDateTime().date());
     }
@@ -364,7 +360,7 @@ void TFFFacturaIesireAlte::acAlocarePerioadaExecute()
     TFBOFacturaIesireAlte* bo = Invoice();
     if (!bo || bo->Detail()->isEmpty())
         return;
-    TFFBonAlocarePerioada* dialog = PeriodDialog();
+    TFFFacturaAlocarePerioada* dialog = PeriodDialog();
     // A confirmed invoice's allocation is shown, not changed.
     const bool editable = !documents::FlagSet(bo->Master(), "IsConfirmat") && !documents::FlagSet(bo->Master(), "IsAnulat");
     dialog->btnAloca()->setEnabled(editable);

@@ -18,7 +18,7 @@
 namespace pv {
 
 class TFBOFacturaIesireAlte;
-class TFFBonAlocarePerioada;
+class TFFFacturaAlocarePerioada;
 class TFFLookupForm;
 
 class TFFFacturaIesireAlte : public TFFDocOut {
@@ -64,7 +64,7 @@ public:
     // or (IdDocProforma 0) the not cancelled client invoices of Date.
     static TFFFacturaIesireAlte* OpenGeneratedInvoices(QObject* Owner, int IdDocProforma, const QDate& Date);
     // The period-allocation dialog of the lines (made on first use).
-    TFFBonAlocarePerioada* PeriodDialog();
+    TFFFacturaAlocarePerioada* PeriodDialog();
 
 private:
     TFBOFacturaIesireAlte* Invoice() const;
@@ -88,7 +88,7 @@ private:
     QAction* m_acPeriod = nullptr;
     QAction* m_acAdvances = nullptr;
     TFFLookupForm* m_clientPicker = nullptr;
-    TFFBonAlocarePerioada* m_period = nullptr;
+    TFFFacturaAlocarePerioada* m_period = nullptr;
 };
 
 } // namespace pv

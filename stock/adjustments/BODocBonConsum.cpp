@@ -332,7 +332,11 @@ TFFBonAlocarePerioada* TFBODocBonConsum::AllocationDialog()
     if (!m_allocation) {
         m_allocation = new TFFBonAlocarePerioada(this);
         m_allocation->OnAllocate = [this](int months, const QDate& start) { AllocateOverMonths(months, start); };
-        m_allocation->OnCheckClose = [this] { return CheckAllocatedTotal(); };
+        m_allocation->OnCheckClose = [this](bool) {
+            // A total that does not add up keeps the dialog open.
+            if (!CheckAllocatedTotal())
+                Abort();
+        };
         m_allocation->SetDataSets(ElemDocXActiune(), Detail());
         m_allocation->SetStartDate(Master()->fieldByName(QStringLiteral("DataDocument"))->value().toDate());
     }

@@ -26,7 +26,7 @@
 #include "platform/widgets/DataSource.h"
 #include "sales/database/SalesInvoiceKinds.h"
 #include "sales/invoices/FFacturaIesireAlte.h"
-#include "stock/adjustments/FBonAlocarePerioada.h"
+#include "framework/documents/forms/FFacturaAlocarePerioada.h"
 #include "tests/sales/invoices/InvoiceFixture.h"
 #include "tests/support/UserInput.h"
 
@@ -234,7 +234,7 @@ TEST_P(InvoiceScreenTest, LinesTakeTheirDefaultCostCentresAndTheirSpreadOverMont
     const QDate start = today().date();
     {
         ScopedModalHook hook([&](QDialog& d) {
-            auto* dialog = qobject_cast<TFFBonAlocarePerioada*>(&d);
+            auto* dialog = qobject_cast<TFFFacturaAlocarePerioada*>(&d);
             if (!dialog)
                 return int(QDialog::Rejected);
             dialog->seLuni()->setValue(3);
