@@ -9,6 +9,7 @@
 #include "framework/documents/DocumentHelpers.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FDetailMasterDetail.h"
+#include "purchasing/receipts/FFacturaDVI.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
@@ -31,12 +32,12 @@ const Money Hundred = Money::fromInt(100);
 // a caller's modal hook answers it like every other dialog).
 class DviInvoiceEditor : public IDetailDetailEditor {
 public:
-    explicit DviInvoiceEditor(TFFDetailMasterDetail* form) : m_form(form) {}
+    explicit DviInvoiceEditor(TFFFacturaDVI* form) : m_form(form) {}
     void setEditable(bool editable) override { m_form->setEditable(editable); }
     int execModal() override { return RunModal(*m_form); }
 
 private:
-    TFFDetailMasterDetail* m_form;
+    TFFFacturaDVI* m_form;
 };
 
 // The customs amounts of the current line: commission, duty.
@@ -279,9 +280,8 @@ void TFBODVI::CreateDetailForm()
 {
     // The dialog belongs to the object (its parent); the runner that shows
     // it is the object's too.
-    auto* f = new TFFDetailMasterDetail(this, this);
+    auto* f = new TFFFacturaDVI(this, this);
     f->Construct();
-    f->setWindowTitle(QStringLiteral("Factura DVI"));
     SetDetailForm(new DviInvoiceEditor(f));
 }
 
