@@ -310,6 +310,9 @@ void TFFDoc::acDeconfirmareExecute()
         doc->Unconfirm();
     else
         InvokeOnOtherDocument("Unconfirm");
+    // An unconfirmed document may be changed again: the page shown follows.
+    if (InDetailView)
+        ShowDetailView();
 }
 
 void TFFDoc::acStergereExecute()

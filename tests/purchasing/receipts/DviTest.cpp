@@ -8,11 +8,13 @@
 #include <cmath>
 
 #include "framework/data/QivError.h"
+#include "framework/data/Resource.h"
 #include "framework/documents/forms/FDoc.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 #include "purchasing/receipts/BODVI.h"
 #include "purchasing/receipts/FFacturaDVI.h"
+#include "shell/ExceptionHook.h"
 #include "tests/purchasing/receipts/ReceiptFixture.h"
 #include "tests/support/UserInput.h"
 
@@ -44,6 +46,25 @@ protected:
             con.execute(QStringLiteral("insert into _ConfigurationParams (Name, Valoare) values ('InvoicePermitedError', '0.05')"));
         startProgram();
     }
+
+    // What the screens say while it lives: their messages and questions
+    // (answered `answer`) and the errors that escape a pressed button (the
+    // program shows them in its error box).
+    struct Said {
+        explicit Said(MessageButton answer = MessageButton::Yes)
+            : hook([this, answer](const MessageRequest& m) {
+                  lines << m.text;
+                  return answer;
+              }),
+              previous(SetApplicationExceptionHandler([this](const ApplicationError& e) { lines << e.message; }))
+        {
+        }
+        ~Said() { SetApplicationExceptionHandler(std::move(previous)); }
+        std::string text() const { return lines.join(QLatin1Char(0x0a)).toStdString(); }
+        QStringList lines;
+        ScopedMessageHook hook;
+        ApplicationExceptionHandler previous;
+    };
 
     // A new declaration typed in the screen's head: number, date, the
     // supplier and the currency picked, rate, declared value and transport.
@@ -110,11 +131,7 @@ protected:
     // that refused to close is left with "Renunta".
     std::string enter(TFFDoc* f, const Invoice& inv)
     {
-        QStringList said;
-        ScopedMessageHook messages([&](const MessageRequest& m) {
-            said << m.text;
-            return MessageButton::Yes;
-        });
+        Said said;
         TFBODVI& dvi = dviOf(f);
         ScopedModalHook hook([&](QDialog& dialog) {
             auto* invoice = qobject_cast<TFFFacturaDVI*>(&dialog);
@@ -159,21 +176,18 @@ protected:
         });
         f->acAddDetail()->trigger();
         QCoreApplication::processEvents();
-        return said.join(QLatin1Char(0x0a)).toStdString();
+        return said.text();
     }
 
     // Ticks "Confirmat" and presses "Salveaza"; answers what was said.
     std::string confirmAndSave(TFFDoc* f)
     {
-        QStringList said;
-        ScopedMessageHook messages([&](const MessageRequest& m) {
-            said << m.text;
-            return MessageButton::Ok;
-        });
+        Said said(MessageButton::Ok);
         QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton);
+        f->ActionList1Update(); // what the screen's update tick does
         f->acSalveaza()->trigger();
         QCoreApplication::processEvents();
-        return said.join(QLatin1Char(0x0a)).toStdString();
+        return said.text();
     }
 
     TFFDoc* m_screen = nullptr;
@@ -312,6 +326,59 @@ TEST_P(DviTest, ConfirmingNumbersTheInvoicesAndBringsTheirGoodsIn)
     ASSERT_EQ(opened->Master()->recordCount(), 1);
     EXPECT_EQ(opened->Detail()->recordCount(), 2);
     EXPECT_NEAR(amount(opened->Master(), "TaxeVamale"), duty, 1e-9);
+}
+
+// "Deconfirmare" takes the goods back out of stock and the invoice out of
+// the posting queue; once some of the goods went out it is refused and
+// nothing changes.
+TEST_P(DviTest, UnconfirmingGivesTheStockBackUnlessItWasConsumed)
+{
+    RescanResources();
+    RegisterKind(QStringLiteral("TFBODocTestConsumFurnizor"), QStringLiteral("TFBODocOut"));
+    const QString queued = QStringLiteral("select count(*) from _C_ContareInAsteptare Q inner join _Document D on D.IdSpatiu = Q.IdSpatiu "
+                                          "and D.IdDocument = Q.IdDocument where D.IdPartener = %1").arg(Foreign);
+    const QString confirmed = QStringLiteral("select sum(IsConfirmat) from _Document where IdPartener = %1").arg(Foreign);
+    TFFDoc* f = newDvi(50, 0);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(enter(f, {"U1", 50, 0, 0, false, false, {{Product, 10, 5, 0, 10, 2, 19}}}), "");
+    ASSERT_EQ(confirmAndSave(f), "");
+    ASSERT_EQ(onHand(Product), Money::fromInt(10));
+    ASSERT_EQ(scalar(confirmed).toInt(), 2);
+    EXPECT_GE(scalar(queued).toInt(), 1) << "the supplier's credit waits for its posting";
+    auto openIt = [&] { // "Vezi Detalii" on the saved declaration
+        if (!f->InDetailView)
+            f->acMasterDetail()->trigger();
+        QCoreApplication::processEvents();
+    };
+    openIt();
+    EXPECT_FALSE(f->chkConfirmat()->isEnabled()) << "a confirmed declaration is read-only";
+    auto unconfirm = [&] {
+        Said said;
+        EXPECT_TRUE(f->acDeconfirmare()->isVisible());
+        f->acDeconfirmare()->trigger();
+        QCoreApplication::processEvents();
+        return said.text();
+    };
+    EXPECT_EQ(unconfirm(), "Doriti sa deconfirmati documentul?\nDocumentul s-a deconfirmat cu succes!");
+    EXPECT_EQ(onHand(Product), Money());
+    EXPECT_EQ(scalar(confirmed).toInt(), 0) << "the declaration and its invoice";
+    EXPECT_EQ(scalar(queued).toInt(), 0);
+    EXPECT_EQ(dviOf(f).Master()->fieldByName(QStringLiteral("IsConfirmat"))->asInteger(), 0);
+    EXPECT_TRUE(f->chkConfirmat()->isEnabled()) << "the screen may change it again";
+
+    // Confirmed again, then 3 of the 10 sold: unconfirming is refused.
+    openIt();
+    ASSERT_EQ(confirmAndSave(f), "");
+    EXPECT_EQ(scalar(confirmed).toInt(), 2) << "confirmed again";
+    ASSERT_EQ(onHand(Product), Money::fromInt(10));
+    takeOut(QStringLiteral("TFBODocTestConsumFurnizor"), {Product, 1, 3, 0, 0, QStringLiteral("IMP")});
+    ASSERT_EQ(onHand(Product), Money::fromInt(7));
+    const std::string refused = unconfirm();
+    EXPECT_NE(refused.find("consumat"), std::string::npos) << refused;
+    EXPECT_EQ(refused.find("cu succes"), std::string::npos);
+    EXPECT_EQ(onHand(Product), Money::fromInt(7));
+    EXPECT_EQ(scalar(confirmed).toInt(), 2) << "nothing unconfirmed";
+    EXPECT_GE(scalar(queued).toInt(), 1);
 }
 
 } // namespace
