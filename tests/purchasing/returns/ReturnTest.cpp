@@ -16,6 +16,9 @@
 #include "framework/forms/FShowQuery.h"
 #include "platform/widgets/DBEditors.h"
 #include "purchasing/returns/FDocReturFurnizor.h"
+#include "purchasing/returns/FReturFactAvizAvize.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataSource.h"
 #include "tests/support/UserInput.h"
 #include "framework/documents/forms/FDoc.h"
 #include "purchasing/returns/BODocReturFurnizor.h"
@@ -382,16 +385,31 @@ TEST_P(SupplierReturnTest, AReturnInvoiceFromANoteCopiesItAndMovesNoStock)
         m->post();
         return inv;
     };
-    auto pick = [&](TFBOReturFurnizorAviz& inv) {
+    // "Aviz initial": the note found in the upper grid, its lines shown in
+    // the lower one, then "Adauga" (or the window closed without it).
+    auto pick = [&](TFBOReturFurnizorAviz& inv, bool add = true) {
         bool offered = false;
-        ScopedModalHook hook([&](QDialog&) {
-            offered = inv.MasterAviz()->locate(QStringLiteral("IdDocument"), noteId);
-            return offered ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* w = qobject_cast<TFFReturFactAvizAvize*>(&d);
+            EXPECT_NE(w, nullptr) << "the note window";
+            if (!w)
+                return int(QDialog::Rejected);
+            offered = w->gridAvize()->dataSource()->dataSet()->locate(QStringLiteral("IdDocument"), noteId);
+            if (offered) {
+                const ds::DataSet* lines = w->gridElemente()->dataSource()->dataSet();
+                EXPECT_EQ(w->gridElemente()->model()->rowCount(), 1) << "the note's lines";
+                EXPECT_EQ(lines->fieldByName(QStringLiteral("CantDoc"))->asMoney(), Money::fromInt(4));
+            }
+            (offered && add ? w->btnAdauga() : w->btnInchide())->click();
+            return d.result();
         });
         inv.ChooseReturnNote();
         return offered;
     };
     auto inv = newInvoice();
+    ASSERT_TRUE(pick(*inv, false));
+    EXPECT_EQ(inv->Detail()->recordCount(), 0) << "closed without Adauga: nothing copied";
+    EXPECT_TRUE(inv->Master()->fieldByName(QStringLiteral("IdPartener"))->isNull());
     ASSERT_TRUE(pick(*inv));
     ds::DataSet* d = inv->Detail();
     ASSERT_EQ(d->recordCount(), 1);
