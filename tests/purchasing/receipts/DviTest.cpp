@@ -14,7 +14,6 @@
 #include "platform/widgets/DBGrid.h"
 #include "purchasing/receipts/BODVI.h"
 #include "purchasing/receipts/FFacturaDVI.h"
-#include "shell/ExceptionHook.h"
 #include "tests/purchasing/receipts/ReceiptFixture.h"
 #include "tests/support/UserInput.h"
 
@@ -46,25 +45,6 @@ protected:
             con.execute(QStringLiteral("insert into _ConfigurationParams (Name, Valoare) values ('InvoicePermitedError', '0.05')"));
         startProgram();
     }
-
-    // What the screens say while it lives: their messages and questions
-    // (answered `answer`) and the errors that escape a pressed button (the
-    // program shows them in its error box).
-    struct Said {
-        explicit Said(MessageButton answer = MessageButton::Yes)
-            : hook([this, answer](const MessageRequest& m) {
-                  lines << m.text;
-                  return answer;
-              }),
-              previous(SetApplicationExceptionHandler([this](const ApplicationError& e) { lines << e.message; }))
-        {
-        }
-        ~Said() { SetApplicationExceptionHandler(std::move(previous)); }
-        std::string text() const { return lines.join(QLatin1Char(0x0a)).toStdString(); }
-        QStringList lines;
-        ScopedMessageHook hook;
-        ApplicationExceptionHandler previous;
-    };
 
     // A new declaration typed in the screen's head: number, date, the
     // supplier and the currency picked, rate, declared value and transport.
