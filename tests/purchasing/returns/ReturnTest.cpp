@@ -88,14 +88,45 @@ TEST_P(SupplierReturnTest, AReturnInvoiceTakesBackTheInvoicesGoodsAndNoMore)
     const int bought = buy(10);
     const int other = buy(5);
     const QMap<QString, Money> before = balances();
-    auto bo = newReturn(ReturInvoice, bought);
+    // On the screen: "Adauga", the supplier and the number typed, the
+    // invoice picked with "Cautare", 4 taken in the stock picker (which
+    // offers only the invoice's entry, with what is left of it),
+    // "Confirmat", "Salveaza".
+    Said said;
+    setHeadOffice(pv::test::HeadOffice::No);
+    startProgram();
+    auto* f = openScreen<TFFDocReturFurnizor>(QStringLiteral("acReturFacturaFurnizor"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBODocReturFurnizor*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    f->acNewMaster()->trigger();
+    ASSERT_TRUE(f->InDetailView) << said.text();
+    ASSERT_TRUE(pv::test::Type(f, "dbNumeFurnizor", QStringLiteral("Furnizor retururi")));
+    ASSERT_TRUE(pv::test::Type(f, "edNumarDocument", QStringLiteral("RF-1")));
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            ds::DataSet* offered = static_cast<TFFShowQuery&>(d).DBGrid1->dataSource()->dataSet();
+            return offered->locate(QStringLiteral("IdDocument"), bought) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        ASSERT_TRUE(pv::test::Click(f, "BitBtn1"));
+    }
     EXPECT_TRUE(bo->Master()->fieldByName(QStringLiteral("DocumentReturnat"))->asString().contains(QStringLiteral(" / ")));
-    // Only the invoice's entry is offered, with what is left of it.
-    bo->FilterStock(QString());
-    ASSERT_EQ(bo->spStock()->recordCount(), 1);
-    EXPECT_EQ(bo->spStock()->fieldByName(QStringLiteral("CantUV"))->asMoney(), Money::fromInt(10));
-    bo->AddStockLine(4);
+    {
+        ScopedModalHook picker([&](QDialog& dialog) {
+            auto* p = qobject_cast<TFFStocOut*>(&dialog);
+            EXPECT_NE(p, nullptr);
+            if (!p)
+                return int(QDialog::Rejected);
+            EXPECT_EQ(bo->spStock()->recordCount(), 1) << "only the invoice's entry";
+            EXPECT_EQ(bo->spStock()->fieldByName(QStringLiteral("CantUV"))->asMoney(), Money::fromInt(10));
+            QTest::keyClicks(p->edCant(), QStringLiteral("4"));
+            p->btnAdauga()->click();
+            return int(QDialog::Rejected);
+        });
+        f->acAddDetail()->trigger();
+    }
     ds::DataSet* d = bo->Detail();
+    ASSERT_EQ(d->recordCount(), 1) << said.text();
     EXPECT_EQ(d->fieldByName(QStringLiteral("PretDoc"))->asMoney(), Money::fromDouble(2.5)) << "priced as the invoice line";
     EXPECT_EQ(d->fieldByName(QStringLiteral("IdElemDocumentChild"))->asInteger(), lineOf(bought));
     // The line's quantity is the picker's only.
@@ -105,7 +136,10 @@ TEST_P(SupplierReturnTest, AReturnInvoiceTakesBackTheInvoicesGoodsAndNoMore)
     // Supplier and work point are locked once the invoice is chosen.
     EXPECT_THROW(bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->setAsInteger(pv::test::OtherPoint), std::exception);
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), pv::test::WorkPoint);
-    confirm(*bo);
+    f->ActionList1Update();
+    f->chkConfirmat()->click();
+    f->ActionList1Update();
+    f->acSalveaza()->trigger();
     EXPECT_EQ(stock(), (QStringList{QStringLiteral("A 5.000"), QStringLiteral("A 6.000")})) << "4 of the invoice's 10 left";
     // The return's note: 4 x 2.50 of goods and their VAT off the supplier.
     const QMap<QString, Money> after = balances();
