@@ -20,7 +20,10 @@
 #include "framework/data/Resource.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/BODocIn.h"
+#include "framework/data/CsvImport.h"
 #include "framework/documents/FrameworkDocumentsClasses.h"
+#include "purchasing/PurchasingClasses.h"
+#include "purchasing/invoices/BOFacturaIntrareAlte.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
@@ -33,6 +36,7 @@ using namespace pv::db;
 namespace {
 
 constexpr int Lines = 1000;
+constexpr int ImportLines = 10000;
 constexpr int Supplier = 1, SupplierPoint = 1;
 
 struct Target {
@@ -62,7 +66,8 @@ void fill(Target& t)
 {
     Connection& con = *t.con;
     pv::database::upgradeSchema(con);
-    pv::bench::fillProductsAndEntries(con, Lines, Lines, QDateTime(QDate(2030, 1, 31), QTime(0, 0)));
+    // 10,000 products (the import names each once); the invoice takes the first 1,000.
+    pv::bench::fillProductsAndEntries(con, ImportLines, ImportLines, QDateTime(QDate(2030, 1, 31), QTime(0, 0)));
     TransactionScope tran(con);
     con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsFurnizor, IsActiv) values (:f, 'Furnizor', 1, 1)"),
         params({{QStringLiteral("f"), Supplier}}));
@@ -237,6 +242,77 @@ void invoiceRaw(benchmark::State& state, Target* t)
     state.SetItemsProcessed(state.iterations() * Lines);
 }
 
+// The file of one invoice of 10,000 lines, one per product, as another
+// program writes it.
+QString importFile()
+{
+    QString text = QStringLiteral("Numar,Data,Produs,Cantitate,PretUnitar\n");
+    for (int i = 0; i < ImportLines; ++i)
+        text += QStringLiteral("IMP-1,01/03/2026,%1,2.5,10\n").arg(pv::bench::benchProductName(i + 1));
+    return text;
+}
+
+// The file read, checked and its lines put into an open supplier invoice
+// (nothing saved: the user reviews and saves).
+void importInvoice(benchmark::State& state, Target* t)
+{
+    useConnection(*t);
+    ScopedMessageHook no([](const MessageRequest&) { return MessageButton::No; });
+    const QString text = importFile();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TFBOFacturaIntrareAlte> bo(
+            CreateByClassName<TFBOFacturaIntrareAlte>(QStringLiteral("TFBOFacturaIntrareAlte"), nullptr, QString()));
+        bo->SetRightsLevel(2);
+        bo->AddMaster();
+        bo->Master()->post();
+        state.ResumeTiming();
+        TCsvImportData data;
+        data.Prepare(bo->GetImportFields());
+        QList<TCsvRecord> records = ReadCsvRecords(text);
+        const QStringList header = records.takeFirst().Values;
+        data.Process(records, [&](const QString& field) { return int(header.indexOf(field)); });
+        try {
+            bo->ImportRecords(data.Note(), data.ElemNote(), data.ElemXCentru());
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+        if (bo->Detail()->recordCount() != ImportLines) {
+            state.SkipWithError(QStringLiteral("%1 lines of %2, %3 errors").arg(bo->Detail()->recordCount()).arg(ImportLines)
+                                    .arg(data.Errors().size()).toStdString().c_str());
+            break;
+        }
+        state.PauseTiming();
+        bo.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * ImportLines);
+}
+
+// The same 10,000 lines inserted as plain rows in one transaction, then
+// deleted (not timed).
+void importRaw(benchmark::State& state, Target* t)
+{
+    Connection& con = *t->con;
+    Command line(&con);
+    line.setSql(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, "
+                               "PretDoc, PretFaraDisc, PretCuDisc, IdGestiune) values (1, :l, 0, :p, 2.5, 2.5, 10, 10, 10, 1)"));
+    for (auto _ : state) {
+        TransactionScope tran(con);
+        for (int i = 1; i <= ImportLines; ++i) {
+            line.paramByName(QStringLiteral("l")).value = 600000000 + i;
+            line.paramByName(QStringLiteral("p")).value = i;
+            line.execute();
+        }
+        tran.commit();
+        state.PauseTiming();
+        con.execute(QStringLiteral("delete from _ElemDocument where IdElemDocument > 600000000 and IdElemDocument <= 600010000"));
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * ImportLines);
+}
+
 void addTarget(const QString& name, const QString& cs)
 {
     auto t = std::make_unique<Target>();
@@ -254,6 +330,8 @@ void addTarget(const QString& name, const QString& cs)
     reg("Invoice1000/RawWrites", invoiceRaw);
     reg("Invoice1000/TypedOnly", invoiceTyped);
     reg("Invoice1000/TypedAndSaved", invoiceSaved);
+    reg("Import10000/InvoiceCsv", importInvoice);
+    reg("Import10000/RawInsert", importRaw);
 }
 
 } // namespace
@@ -264,6 +342,7 @@ int main(int argc, char** argv)
         argc, argv,
         [] {
             RegisterFrameworkDocumentsClasses();
+            pv::RegisterPurchasingClasses();
             RescanResources();
             RegisterKind(QStringLiteral("TFBODocBenchFacturaFurnizor"), QStringLiteral("TFBODocIn"));
         },
