@@ -165,6 +165,9 @@ void TFFBusinessForm::FormCreate()
     if (DictionaryIgnoresHeadOffice())
         m_boControl->SetIsHeadOffice(false);
     TFFBaseForm::FormCreate();
+    // The form's flag is known before its object is made: the object takes
+    // it (a head-office form's object is a head-office object).
+    HeadOffice = m_boControl->IsHeadOffice();
     const QString boClass = m_boControl->BOClass();
     if (!boClass.isEmpty()) {
         const auto entry = FindClass(boClass);
@@ -190,7 +193,6 @@ void TFFBusinessForm::FormCreate()
             BO->BOManager()->SetIsHeadOffice(HeadOffice);
         }
     }
-    HeadOffice = m_boControl->IsHeadOffice();
     SetShortcutHints();
     m_updateTimer->start();
 }

@@ -9,6 +9,7 @@
 #include "framework/documents/DocumentHelpers.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FDetailMasterDetail.h"
+#include "purchasing/receipts/FFacturaDVI.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
@@ -31,12 +32,12 @@ const Money Hundred = Money::fromInt(100);
 // a caller's modal hook answers it like every other dialog).
 class DviInvoiceEditor : public IDetailDetailEditor {
 public:
-    explicit DviInvoiceEditor(TFFDetailMasterDetail* form) : m_form(form) {}
+    explicit DviInvoiceEditor(TFFFacturaDVI* form) : m_form(form) {}
     void setEditable(bool editable) override { m_form->setEditable(editable); }
     int execModal() override { return RunModal(*m_form); }
 
 private:
-    TFFDetailMasterDetail* m_form;
+    TFFFacturaDVI* m_form;
 };
 
 // The customs amounts of the current line: commission, duty.
@@ -279,9 +280,8 @@ void TFBODVI::CreateDetailForm()
 {
     // The dialog belongs to the object (its parent); the runner that shows
     // it is the object's too.
-    auto* f = new TFFDetailMasterDetail(this, this);
+    auto* f = new TFFFacturaDVI(this, this);
     f->Construct();
-    f->setWindowTitle(QStringLiteral("Factura DVI"));
     SetDetailForm(new DviInvoiceEditor(f));
 }
 
@@ -547,6 +547,59 @@ void TFBODVI::BOManager__BeforeUpdatesTran()
             d->fieldByName(QStringLiteral("Numar"))->setAsString(QString::number(GetNextDocNumber(QStringLiteral("NumarFactFurnExt"))));
         d->post();
     }
+}
+
+bool TFBODVI::Unconfirm()
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty() || m->fieldByName(QStringLiteral("IdDocument"))->isNull())
+        return false;
+    if (!documents::FlagSet(m, "IsConfirmat"))
+        RaiseError(QStringLiteral("Documentul nu este confirmat!"));
+    if (documents::FlagSet(m, "IsAnulat"))
+        RaiseError(QStringLiteral("Documentul este anulat!"));
+    if (HasChanges())
+        RaiseError(QStringLiteral("Salvati sau renuntati la modificari inainte de deconfirmare!"));
+    if (TranslatedMessageDlg(QStringLiteral("Doriti sa deconfirmati documentul?"), MessageKind::Confirmation, MessageButtons::YesNo)
+        != MessageButton::Yes)
+        return false;
+    const int spatiu = m->fieldByName(QStringLiteral("IdSpatiu"))->asInteger();
+    const int declaration = m->fieldByName(QStringLiteral("IdDocument"))->asInteger();
+    {
+        DataModuleTransactionScope tran;
+        db::Connection& con = RequireProgramConnection();
+        const db::Params key = db::params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), declaration}});
+        // The declaration's head first: a second session unconfirming or
+        // changing it waits here and then finds it unconfirmed.
+        con.execute(QStringLiteral("update _Document set IsConfirmat = IsConfirmat where IdSpatiu = :s and IdDocument = :d"), key);
+        if (con.scalar(QStringLiteral("select IsConfirmat from _Document where IdSpatiu = :s and IdDocument = :d"), key).toInt() != 1)
+            RaiseError(QStringLiteral("Documentul nu este confirmat!"));
+        const auto invoices = con.select(QStringLiteral(
+            "select D.IdSpatiu, D.IdDocument from _DocumentXDocument X inner join _Document D on D.IdSpatiu = X.IdSpatiuChild "
+            "and D.IdDocument = X.IdDocumentChild where X.IdSpatiu = :s and X.IdDocument = :d and D.IsConfirmat = 1 "
+            "order by D.IdSpatiu, D.IdDocument"),
+                                         key);
+        // Each invoice gives its stock back (refused when some of it went
+        // out), its notes and its supplier credit go; then the declaration.
+        auto unconfirmDocument = [&](const QVariant& s, const QVariant& d) {
+            db::Params p;
+            p.set(QStringLiteral("@IdSpatiu"), s);
+            p.set(QStringLiteral("@IdDocument"), d);
+            con.callProcedure(QStringLiteral("_DeconfirmareDocument"), p);
+        };
+        for (const auto& r : invoices.rows)
+            unconfirmDocument(r[0], r[1]);
+        unconfirmDocument(spatiu, declaration);
+        tran.commit();
+    }
+    // The list read again, standing on the declaration.
+    m->close();
+    m->open();
+    if (!m->locate(QStringLiteral("IdSpatiu;IdDocument"), QVariantList{spatiu, declaration}))
+        OpenDocument(spatiu, declaration);
+    SyncMasterDetail();
+    TranslatedMessageDlg(QStringLiteral("Documentul s-a deconfirmat cu succes!"));
+    return true;
 }
 
 void TFBODVI::BOManager__AfterUpdatesTran()

@@ -45,6 +45,11 @@ public:
     // the product is already on a line of the declaration; false when the
     // user says No.
     bool AddProductLine(int IdProdus);
+    // "Deconfirmare": the declaration and its invoices back to unconfirmed
+    // in one transaction, each invoice's stock and notes as before its
+    // confirmation; refused (nothing changed) when goods of an invoice went
+    // out meanwhile. Asks first; false when the user says No.
+    Q_INVOKABLE bool Unconfirm();
 
     Q_INVOKABLE void BOManager__OnInitializeDictionary();
     Q_INVOKABLE void BOManager_M_OnPutMasterId();

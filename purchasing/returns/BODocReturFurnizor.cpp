@@ -240,6 +240,53 @@ void TFBODocReturFurnizor::FillLineFromStock(double Quantity)
         else
             DetailProcTVAChange(d->fieldByName(QStringLiteral("ProcTVA")));
     }
+    ApplyLineDiscounts();
+}
+
+void TFBODocReturFurnizor::DetailPriceChange(ds::Field*) { ApplyLineDiscounts(); }
+
+void TFBODocReturFurnizor::MasterProcDiscFactValidate(ds::Field* Sender)
+{
+    if (!Sender->isNull() && (Sender->asMoney() < Money() || Sender->asMoney() > Money::fromInt(100)))
+        RaiseError(QStringLiteral("Introduceti o valoare intre 0 si 100!"));
+}
+
+void TFBODocReturFurnizor::ApplyLineDiscounts()
+{
+    if (!DiscountFlags)
+        return;
+    ds::DataSet* d = Detail();
+    const ds::DataSet* m = Master();
+    const Money hundred = Money::fromInt(100);
+    const Money price = moneyField(d, "PretDoc");
+    const Money invoice = moneyField(m, "ProcDiscFact");
+    const Money line = moneyField(d, "ProcDisc");
+    // A discount taken off, and one already in the price taken back out.
+    auto off = [&](const Money& v, const Money& percent) { return v * (hundred - percent) / hundred; };
+    auto without = [&](const Money& v, const Money& percent) {
+        if (percent >= hundred)
+            RaiseError(QStringLiteral("Nu poate inclus in pret un discount de 100%"));
+        return v * hundred / (hundred - percent);
+    };
+    const bool lineIncluded = documents::FlagSet(m, "IsDiscInPret");
+    const bool invoiceIncluded = documents::FlagSet(m, "IsDiscFactInPret");
+    Money before, after;
+    if (!lineIncluded && !invoiceIncluded) {
+        before = price;
+        after = off(off(price, invoice), line);
+    } else if (lineIncluded && !invoiceIncluded) {
+        before = without(price, line);
+        after = off(price, invoice);
+    } else if (!lineIncluded) {
+        before = without(price, invoice);
+        after = off(price, line);
+    } else {
+        before = without(without(price, invoice), line);
+        after = price;
+    }
+    EditIfBrowse(*d);
+    d->fieldByName(QStringLiteral("PretFaraDisc"))->setAsMoney(before);
+    d->fieldByName(QStringLiteral("PretCuDisc"))->setAsMoney(after);
 }
 
 void TFBODocReturFurnizor::DetailCodTVAChange(ds::Field* Sender)
@@ -256,19 +303,23 @@ void TFBODocReturFurnizor::DetailCodTVAChange(ds::Field* Sender)
 
 void TFBODocReturFurnizor::DetailProcTVAChange(ds::Field* Sender)
 {
-    if (!VatCodes || m_vatSync || Sender->isNull())
+    if (Sender->isNull())
         return;
-    documents::GuardScope syncing(m_vatSync);
-    const Money rate = Sender->asMoney();
-    for (int known : {0, 9, 24}) {
-        if (rate != Money::fromInt(known))
-            continue;
-        const QString code = QStringLiteral("TVA%1").arg(known);
-        if (!RequireProgramConnection()
-                 .scalar(QStringLiteral("select Cod from _TVAEx where Cod = :c"), db::params({{QStringLiteral("c"), code}}))
-                 .isNull())
-            Detail()->fieldByName(QStringLiteral("CodTVA"))->setAsString(code);
+    if (VatCodes && !m_vatSync) {
+        documents::GuardScope syncing(m_vatSync);
+        const Money rate = Sender->asMoney();
+        for (int known : {0, 9, 24}) {
+            if (rate != Money::fromInt(known))
+                continue;
+            const QString code = QStringLiteral("TVA%1").arg(known);
+            if (!RequireProgramConnection()
+                     .scalar(QStringLiteral("select Cod from _TVAEx where Cod = :c"), db::params({{QStringLiteral("c"), code}}))
+                     .isNull())
+                Detail()->fieldByName(QStringLiteral("CodTVA"))->setAsString(code);
+        }
     }
+    // Whatever the rate, the line's prices follow.
+    ApplyLineDiscounts();
 }
 
 QVariant TFBODocReturFurnizor::AskUnitPrice(const QString& Caption, const Money& Default)
@@ -330,7 +381,7 @@ void TFBODocReturFurnizor::AddRowToTotals()
     // A reverse-charge line's VAT is the buyer's: not on the document.
     const ds::Field* code = d->findField(QStringLiteral("CodTVA"));
     if (!(code && code->asString().trimmed().startsWith(QStringLiteral("TI"), Qt::CaseInsensitive)))
-        m_vat += value * moneyField(d, "ProcTVA") / Money::fromInt(100);
+        m_vat += DiscountFlags ? LineValues().ValTVA : value * moneyField(d, "ProcTVA") / Money::fromInt(100);
 }
 
 void TFBODocReturFurnizor::WriteTotals()
@@ -352,6 +403,13 @@ TFBODoc::LineAmounts TFBODocReturFurnizor::LineValues() const
     // line's on that value.
     LineAmounts a;
     const ds::DataSet* d = Detail();
+    if (DiscountFlags) {
+        // At four decimals, on the price after the discounts.
+        a.Valoare = moneyField(d, "CantDoc") * moneyField(d, "PretCuDisc");
+        a.ValTVA = a.Valoare * moneyField(d, "ProcTVA") / Money::fromInt(100);
+        a.ValCost = a.Valoare;
+        return a;
+    }
     a.Valoare = (moneyField(d, "CantDoc") * moneyField(d, "PretDoc")).rounded(2);
     a.ValTVA = (a.Valoare * moneyField(d, "ProcTVA") / Money::fromInt(100)).rounded(2);
     a.ValCost = a.Valoare;

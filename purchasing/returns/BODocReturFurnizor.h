@@ -53,6 +53,7 @@ class TFBODocReturFurnizor : public TFBODocOut {
     Q_PROPERTY(bool ServiceLines MEMBER ServiceLines)
     Q_PROPERTY(bool MayUnconfirm MEMBER MayUnconfirm)
     Q_PROPERTY(bool VatCodes MEMBER VatCodes)
+    Q_PROPERTY(bool DiscountFlags MEMBER DiscountFlags)
 
 public:
     explicit TFBODocReturFurnizor(QObject* owner = nullptr);
@@ -67,6 +68,11 @@ public:
     bool ServiceLines = false;
     bool MayUnconfirm = false;
     bool VatCodes = false;
+    // The line prices follow the invoice's discount and its two "already in
+    // the price" flags (the return invoice): the price without discounts
+    // and the price after them from the typed price, the value and VAT on
+    // the price after them.
+    bool DiscountFlags = false;
 
     ds::DataSet* DocumentInitial() const;
 
@@ -103,6 +109,8 @@ public:
     Q_INVOKABLE void MasterDataDocumentChangeRetur(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailCodTVAChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailProcTVAChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailPriceChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterProcDiscFactValidate(pv::ds::Field* Sender);
     // "<number> / <date>" of the returned document.
     Q_INVOKABLE void MasterCalcFields(pv::ds::DataSet* DataSet);
 
@@ -118,6 +126,9 @@ protected:
 private:
     bool m_choosing = false;
     bool m_filling = false;
+    // PretFaraDisc and PretCuDisc of the current line from its PretDoc,
+    // its ProcDisc and the invoice's discount, by the two flags.
+    void ApplyLineDiscounts();
     bool m_vatSync = false;
     QString m_listSQL;
     Money m_base, m_vat;

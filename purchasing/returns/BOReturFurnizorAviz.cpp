@@ -1,5 +1,7 @@
 #include "purchasing/returns/BOReturFurnizorAviz.h"
 
+#include "purchasing/returns/FReturFactAvizAvize.h"
+
 #include "framework/data/Resource.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
@@ -41,14 +43,33 @@ bool TFBOReturFurnizorAviz::CanChooseReturnNote()
     return m->isActive() && !m->isEmpty() && !documents::FlagSet(m, "IsConfirmat") && !documents::FlagSet(m, "IsAnulat");
 }
 
+void TFBOReturFurnizorAviz::ReadNoteLines()
+{
+    const ds::DataSet* notes = MasterAviz();
+    ds::DataSet* lines = DetailAviz();
+    const bool none = !notes->isActive() || notes->isEmpty();
+    lines->close();
+    lines->paramByName(QStringLiteral("IdSpatiu")).value = none ? QVariant(0) : notes->fieldByName(QStringLiteral("IdSpatiu"))->value();
+    lines->paramByName(QStringLiteral("IdDocument")).value = none ? QVariant(0) : notes->fieldByName(QStringLiteral("IdDocument"))->value();
+    lines->open();
+}
+
+TFBOReturFurnizorAviz::~TFBOReturFurnizorAviz() = default;
+
 void TFBOReturFurnizorAviz::ChooseReturnNote()
 {
     if (!CanChooseReturnNote())
         return;
     ds::DataSet* notes = MasterAviz();
+    ds::DataSet* lines = DetailAviz();
+    // The window is made once and kept; its lower grid shows the lines of
+    // the note the cursor stands on.
+    if (!m_noteWindow)
+        m_noteWindow = std::make_unique<TFFReturFactAvizAvize>(notes, lines, [this] { ReadNoteLines(); });
     notes->close();
     notes->open();
-    if (PickFromDataSet(notes, this, Translate(QStringLiteral("Aviz initial"))) != QDialog::Accepted || notes->isEmpty())
+    m_noteWindow->FollowNote();
+    if (RunModal(*m_noteWindow) != QDialog::Accepted || notes->isEmpty())
         return;
     ds::DataSet* m = Master();
     ds::DataSet* d = Detail();
@@ -64,11 +85,7 @@ void TFBOReturFurnizorAviz::ChooseReturnNote()
         m->fieldByName(QStringLiteral("NumarDocumentInitial"))->setValue(notes->fieldByName(QStringLiteral("NumarDocument"))->value());
         m->fieldByName(QStringLiteral("DataDocumentInitial"))->setValue(notes->fieldByName(QStringLiteral("DataDocument"))->value());
     }
-    ds::DataSet* lines = DetailAviz();
-    lines->close();
-    lines->paramByName(QStringLiteral("IdSpatiu")).value = notes->fieldByName(QStringLiteral("IdSpatiu"))->value();
-    lines->paramByName(QStringLiteral("IdDocument")).value = notes->fieldByName(QStringLiteral("IdDocument"))->value();
-    lines->open();
+    ReadNoteLines();
     documents::GuardScope guard(LineEditGuard);
     for (lines->first(); !lines->eof(); lines->next()) {
         d->append();

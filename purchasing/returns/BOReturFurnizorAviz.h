@@ -8,19 +8,25 @@
 // database checks the note under its lock, so two invoices never take the
 // same note.
 
+#include <memory>
+
 #include "framework/documents/BODoc.h"
 
 namespace pv {
+
+class TFFReturFactAvizAvize;
 
 class TFBOReturFurnizorAviz : public TFBODoc {
     Q_OBJECT
 public:
     explicit TFBOReturFurnizorAviz(QObject* owner = nullptr);
+    ~TFBOReturFurnizorAviz() override;
 
     ds::DataSet* MasterAviz() const;
     ds::DataSet* DetailAviz() const;
 
-    // "Alege aviz initial": the note picked, its head and lines copied.
+    // "Alege aviz initial": the note picked in the window "Aviz initial"
+    // (the notes with the current one's lines), its head and lines copied.
     void ChooseReturnNote();
     bool CanChooseReturnNote();
 
@@ -44,6 +50,9 @@ protected:
     void PrepareSave() override;
 
 private:
+    // The lines of the note MasterAviz stands on into DetailAviz.
+    void ReadNoteLines();
+    std::unique_ptr<TFFReturFactAvizAvize> m_noteWindow;
     bool m_copying = false;
     QString m_listSQL;
     Money m_base, m_vat;

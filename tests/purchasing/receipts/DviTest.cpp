@@ -1,10 +1,21 @@
-// The customs import declaration: the invoices it clears and their lines
-// priced with their discounts, the duty, the commission and the import VAT
-// on (N + C + T), the declared values held to the tolerance, and the
-// confirmation that numbers the invoices and brings their goods in.
+// The customs import declaration entered through its screen (the head
+// typed, each invoice in its dialog, the lines typed in the dialog's grid):
+// the lines priced with their discounts, the duty, the commission and the
+// import VAT on (N + C + T), the declared values held to the tolerance, and
+// the confirmation that numbers the invoices and brings their goods in.
+#include <QComboBox>
+#include <QTest>
+#include <cmath>
+
 #include "framework/data/QivError.h"
+#include "framework/data/Resource.h"
+#include "framework/documents/forms/FDoc.h"
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
 #include "purchasing/receipts/BODVI.h"
+#include "purchasing/receipts/FFacturaDVI.h"
 #include "tests/purchasing/receipts/ReceiptFixture.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 using namespace pv::test;
@@ -35,21 +46,51 @@ protected:
         startProgram();
     }
 
-    std::unique_ptr<TFBODVI> newDvi(double value, double transport)
+    // A new declaration typed in the screen's head: number, date, the
+    // supplier and the currency picked, rate, declared value and transport.
+    // Answers the screen (its object is the declaration).
+    TFFDoc* newDvi(double value, double transport, bool withSupplier = true)
     {
-        auto dvi = make<TFBODVI>(QStringLiteral("TFBODVI"));
-        dvi->Master()->open();
-        dvi->AddMaster();
-        ds::DataSet* m = dvi->Master();
-        m->fieldByName(QStringLiteral("NumarDocument"))->setAsString(QStringLiteral("DVI-7"));
-        m->fieldByName(QStringLiteral("DataDocument"))->setValue(today());
-        m->fieldByName(QStringLiteral("ValDocument"))->setAsFloat(value);
-        m->fieldByName(QStringLiteral("ValTransport"))->setAsFloat(transport);
-        m->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(Foreign);
-        m->fieldByName(QStringLiteral("IdValuta"))->setValue(scalar(QStringLiteral("select min(IdValuta) from _Valuta")));
-        m->fieldByName(QStringLiteral("Curs"))->setAsFloat(5);
-        m->post();
-        return dvi;
+        if (m_screen) { // the one before is dropped unsaved
+            ScopedMessageHook dropping([](const MessageRequest&) { return MessageButton::No; });
+            m_screen->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            m_screen = nullptr;
+        }
+        m_screen = openScreen<TFFDoc>(QStringLiteral("acDVI"));
+        EXPECT_NE(m_screen, nullptr);
+        if (!m_screen)
+            return nullptr;
+        m_screen->acNewMaster()->trigger();
+        m_screen->edDataDocument()->setValue(QDate::currentDate());
+        TypeOver(m_screen->edNumarDocument(), QStringLiteral("DVI-7"));
+        if (withSupplier) {
+            pickIn(m_screen, "Furnizor", QStringLiteral("Import GmbH"));
+            pickIn(m_screen, "Valuta", scalar(QStringLiteral("select Nume from _Valuta where IdValuta = (select min(IdValuta) from _Valuta)"))
+                                           .toString());
+            Type(m_screen, "dbCurs", QStringLiteral("5"));
+        }
+        Type(m_screen, "dbValDocument", QString::number(value, 'f', 2));
+        Type(m_screen, "dbValTransport", QString::number(transport, 'f', 2));
+        return m_screen;
+    }
+
+    static TFBODVI& dviOf(TFFDoc* f) { return *qobject_cast<TFBODVI*>(f->BO); }
+
+    // Picks `text` in the head's drop-down of `field`.
+    static void pickIn(QWidget* form, const char* field, const QString& text)
+    {
+        for (auto* combo : form->findChildren<wdg::DBLookupCombo*>())
+            if (combo->dataField() == QLatin1String(field)) {
+                static_cast<QComboBox*>(combo)->showPopup();
+                const int row = combo->findText(text, Qt::MatchStartsWith);
+                ASSERT_GE(row, 0) << field << " offers no " << text.toStdString();
+                combo->view()->setCurrentIndex(combo->view()->model()->index(row, 0));
+                QTest::keyClick(combo->view(), Qt::Key_Return);
+                QCoreApplication::processEvents();
+                return;
+            }
+        ADD_FAILURE() << "no drop-down of " << field;
     }
 
     struct Line {
@@ -63,52 +104,74 @@ protected:
         QList<Line> lines;
     };
 
-    // The invoice entered in its dialog as the user does: the head typed,
-    // each product picked and its line typed in the grid, then closed.
-    // Answers the error the closing raised (empty: none).
-    static QString enter(TFBODVI& dvi, const Invoice& inv)
+    // The invoice entered in its dialog as the user does: "Adauga" on the
+    // declaration's lines, the invoice's head typed, each product picked
+    // with the dialog's "Adauga" and its line typed in the grid, then
+    // "Inchide". Answers what the screens said (empty: nothing); a dialog
+    // that refused to close is left with "Renunta".
+    std::string enter(TFFDoc* f, const Invoice& inv)
     {
-        QString error;
-        ScopedModalHook hook([&](QDialog&) {
-            try {
-                ds::DataSet* d = dvi.Detail();
-                d->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(QDate::currentDate(), QTime(0, 0)));
-                d->fieldByName(QStringLiteral("Serie"))->setAsString(QStringLiteral("DE"));
-                d->fieldByName(QStringLiteral("NumarDocument"))->setAsString(QString::fromLatin1(inv.number));
-                d->fieldByName(QStringLiteral("ValDocument"))->setAsFloat(inv.value);
-                d->fieldByName(QStringLiteral("ProcDiscFact"))->setAsFloat(inv.invoiceDiscount);
-                d->fieldByName(QStringLiteral("ValTransport"))->setAsFloat(inv.transport);
-                d->fieldByName(QStringLiteral("IsDiscInPret"))->setAsInteger(inv.lineIncluded ? 1 : 0);
-                d->fieldByName(QStringLiteral("IsDiscFactInPret"))->setAsInteger(inv.invoiceIncluded ? 1 : 0);
-                d->post();
-                dvi.FilterDetailDetail();
-                for (const Line& l : inv.lines) {
-                    EXPECT_TRUE(dvi.AddProductLine(l.product));
-                    ds::DataSet* dd = dvi.DetailDetail();
-                    dd->edit();
-                    dd->fieldByName(QStringLiteral("CantDoc"))->setAsFloat(l.quantity);
-                    dd->fieldByName(QStringLiteral("Cant"))->setAsFloat(l.quantity);
-                    dd->fieldByName(QStringLiteral("PretDoc"))->setAsFloat(l.price);
-                    dd->fieldByName(QStringLiteral("ProcDisc"))->setAsFloat(l.discount);
-                    dd->fieldByName(QStringLiteral("ProcTaxaVamala"))->setAsFloat(l.duty);
-                    dd->fieldByName(QStringLiteral("ProcComisionVamal"))->setAsFloat(l.commission);
-                    dd->fieldByName(QStringLiteral("ProcTVA"))->setAsFloat(l.vat);
-                    dd->fieldByName(QStringLiteral("BBD"))->setValue(QDateTime(QDate(2035, 1, 1), QTime(0, 0)));
-                    dd->fieldByName(QStringLiteral("Lot"))->setAsString(QStringLiteral("IMP"));
-                    dd->post();
-                }
-                // What the dialog runs when it closes.
-                dvi.CheckDetailDetailRows();
-                dvi.AfterDetailEdit();
-            } catch (const std::exception& e) {
-                error = QString::fromUtf8(e.what());
+        Said said;
+        TFBODVI& dvi = dviOf(f);
+        ScopedModalHook hook([&](QDialog& dialog) {
+            auto* invoice = qobject_cast<TFFFacturaDVI*>(&dialog);
+            if (!invoice) // the product picker
+                return dvi.ProdusIntrare()->locate(QStringLiteral("IdProdus"), m_picking) ? int(QDialog::Accepted)
+                                                                                          : int(QDialog::Rejected);
+            invoice->edDataDocument()->setValue(QDate::currentDate());
+            Type(invoice, "edSerie", QStringLiteral("DE"));
+            Type(invoice, "edNumarDocument", QString::fromLatin1(inv.number));
+            Type(invoice, "edValDocument", QString::number(inv.value, 'f', 2));
+            Type(invoice, "edProcDiscFact", QString::number(inv.invoiceDiscount));
+            Type(invoice, "edValTransport", QString::number(inv.transport, 'f', 2));
+            if (inv.lineIncluded)
+                Click(invoice, "chkDiscInPret");
+            if (inv.invoiceIncluded)
+                Click(invoice, "chkDiscFactInPret");
+            wdg::DBGrid* grid = invoice->DBGrid2();
+            for (const Line& l : inv.lines) {
+                m_picking = l.product;
+                EXPECT_TRUE(invoice->acAdd()->isVisible() && invoice->acAdd()->isEnabled()) << "the dialog adds lines";
+                invoice->acAdd()->trigger();
+                const int row = dvi.DetailDetail()->recNo() - 1;
+                auto cell = [&](const char* field, double v) { TypeInCell(grid, row, field, QString::number(v)); };
+                cell("CantDoc", l.quantity);
+                cell("Cant", l.quantity);
+                cell("PretDoc", l.price);
+                cell("ProcDisc", l.discount);
+                cell("ProcTaxaVamala", l.duty);
+                cell("ProcComisionVamal", l.commission);
+                cell("ProcTVA", l.vat);
+                TypeInCell(grid, row, "BBD", QDate(2035, 1, 1).toString(QStringLiteral("dd.MM.yyyy")));
+                TypeInCell(grid, row, "Lot", QStringLiteral("IMP"));
+            }
+            invoice->acClose()->trigger();
+            QCoreApplication::processEvents();
+            if (invoice->isVisible()) {
+                invoice->acCancel()->trigger();
+                QCoreApplication::processEvents();
                 return int(QDialog::Rejected);
             }
             return int(QDialog::Accepted);
         });
-        dvi.AddDetail();
-        return error;
+        f->acAddDetail()->trigger();
+        QCoreApplication::processEvents();
+        return said.text();
     }
+
+    // Ticks "Confirmat" and presses "Salveaza"; answers what was said.
+    std::string confirmAndSave(TFFDoc* f)
+    {
+        Said said(MessageButton::Ok);
+        QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton);
+        f->ActionList1Update(); // what the screen's update tick does
+        f->acSalveaza()->trigger();
+        QCoreApplication::processEvents();
+        return said.text();
+    }
+
+    TFFDoc* m_screen = nullptr;
+    int m_picking = 0;
 
     static double amount(const ds::DataSet* d, const char* field)
     {
@@ -132,17 +195,20 @@ TEST_P(DviTest, LinesArePricedAndTheImportVatIsTakenOnValueDutyAndCommission)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.invoice.number);
-        auto dvi = newDvi(c.invoice.value, 0);
-        ASSERT_EQ(enter(*dvi, c.invoice), QString());
-        const ds::DataSet* d = dvi->Detail();
+        TFFDoc* f = newDvi(c.invoice.value, 0);
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(enter(f, c.invoice), "");
+        TFBODVI& dvi = dviOf(f);
+        const ds::DataSet* d = dvi.Detail();
+        ASSERT_EQ(d->recordCount(), 1);
         EXPECT_DOUBLE_EQ(amount(d, "BazaImpozitare"), c.base);
         EXPECT_DOUBLE_EQ(amount(d, "ValDePlata"), c.base) << "the supplier is paid without the VAT";
         EXPECT_DOUBLE_EQ(amount(d, "ValTVA"), c.vat);
         EXPECT_DOUBLE_EQ(amount(d, "ValDiscTot"), c.discount);
-        EXPECT_DOUBLE_EQ(amount(dvi->DetailDetail(), "PretCuDisc"), c.pretCuDisc);
-        EXPECT_DOUBLE_EQ(amount(dvi->Master(), "TaxeVamale"), c.duty);
-        EXPECT_DOUBLE_EQ(amount(dvi->Master(), "ComisionVamal"), c.commission);
-        EXPECT_DOUBLE_EQ(amount(dvi->Master(), "ValTotFacturi"), c.base);
+        EXPECT_DOUBLE_EQ(amount(dvi.DetailDetail(), "PretCuDisc"), c.pretCuDisc);
+        EXPECT_DOUBLE_EQ(amount(dvi.Master(), "TaxeVamale"), c.duty);
+        EXPECT_DOUBLE_EQ(amount(dvi.Master(), "ComisionVamal"), c.commission);
+        EXPECT_DOUBLE_EQ(amount(dvi.Master(), "ValTotFacturi"), c.base);
         EXPECT_DOUBLE_EQ(amount(d, "ValDePlataR"), c.base * 5) << "in lei at the declaration's rate";
     }
 }
@@ -150,67 +216,87 @@ TEST_P(DviTest, LinesArePricedAndTheImportVatIsTakenOnValueDutyAndCommission)
 TEST_P(DviTest, RefusalsBeforeAnyValueIsComputed)
 {
     // A missing head item refuses a new invoice, the first missing one named.
-    auto bare = make<TFBODVI>(QStringLiteral("TFBODVI"));
-    bare->Master()->open();
-    bare->AddMaster();
-    try {
-        bare->AddDetail();
-        ADD_FAILURE() << "an invoice without a supplier";
-    } catch (const std::exception& e) {
-        EXPECT_STREQ(e.what(), "Introduceti furnizorul!");
-    }
+    TFFDoc* bare = newDvi(0, 0, false);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(enter(bare, {"B", 0, 0, 0, false, false, {}}), "Introduceti furnizorul!");
+    EXPECT_EQ(dviOf(bare).Detail()->recordCount(), 0);
     // A discount of 100 % included in the price.
     for (bool lineSide : {true, false}) {
-        auto dvi = newDvi(0, 0);
+        TFFDoc* f = newDvi(0, 0);
         Invoice inv{"Z", 0, lineSide ? 0.0 : 100.0, 0, lineSide, !lineSide, {{Product, 1, 1, lineSide ? 100.0 : 0.0, 0, 0, 19}}};
-        EXPECT_EQ(enter(*dvi, inv), QStringLiteral("Nu poate inclus in pret un discount de 100%"));
+        EXPECT_EQ(enter(f, inv), "Nu poate inclus in pret un discount de 100%");
     }
 }
 
 TEST_P(DviTest, TheToleranceHoldsAtEqualityAndOneCentMoreIsRefused)
 {
-    auto equal = newDvi(50.05, 0);
-    EXPECT_EQ(enter(*equal, {"T1", 50.05, 0, 0, false, false, {{Product, 10, 5, 0, 0, 0, 19}}}), QString());
-    auto over = newDvi(50.06, 0);
-    EXPECT_EQ(enter(*over, {"T2", 50.06, 0, 0, false, false, {{Product, 10, 5, 0, 0, 0, 19}}}),
-              QStringLiteral("Diferenta dintre valoare calculata si cea de pe factura nu poate sa depaseasca 0.05"));
+    EXPECT_EQ(enter(newDvi(50.05, 0), {"T1", 50.05, 0, 0, false, false, {{Product, 10, 5, 0, 0, 0, 19}}}), "");
+    EXPECT_EQ(enter(newDvi(50.06, 0), {"T2", 50.06, 0, 0, false, false, {{Product, 10, 5, 0, 0, 0, 19}}}), "Diferenta dintre valoare calculata si cea de pe factura nu poate sa depaseasca 0.05");
 }
+
+// Four decimals, halves away from zero as the stored money rounds them.
+static double round4(double v) { return std::round(v * 10000.0) / 10000.0; }
 
 TEST_P(DviTest, ConfirmingNumbersTheInvoicesAndBringsTheirGoodsIn)
 {
     for (double declared : {49.99, 50.0}) {
         SCOPED_TRACE(declared);
-        auto dvi = newDvi(150, declared);
-        ASSERT_EQ(enter(*dvi, {"C1", 50, 0, 30, false, false, {{Product, 10, 5, 0, 10, 2, 19}}}), QString());
-        ASSERT_EQ(enter(*dvi, {"C2", 100, 0, 20, false, false, {{OtherProduct, 4, 25, 0, 0, 0, 19}}}), QString());
-        dvi->Master()->edit();
-        dvi->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
-        dvi->Master()->post();
+        TFFDoc* f = newDvi(150, declared);
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(enter(f, {"C1", 50, 0, 30, false, false, {{Product, 10, 5, 0, 10, 2, 19}}}), "");
+        ASSERT_EQ(enter(f, {"C2", 100, 0, 20, false, false, {{OtherProduct, 4, 25, 0, 7.5, 1.5, 9}}}), "");
+        const std::string said = confirmAndSave(f);
         if (declared < 50) {
-            try {
-                dvi->Save();
-                ADD_FAILURE() << "transport 30 + 20 against 49.99";
-            } catch (const std::exception& e) {
-                EXPECT_STREQ(e.what(), "Valoarea de transport de pe DVI nu este egala cu valoarea transportului de pe facturi!");
-            }
+            EXPECT_EQ(said, "Valoarea de transport de pe DVI nu este egala cu valoarea transportului de pe facturi!");
             EXPECT_EQ(onHand(Product), Money());
+            EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdPartener = %1").arg(Foreign)).toInt(), 0);
             continue;
         }
-        dvi->Save();
+        EXPECT_EQ(said, "");
+        EXPECT_FALSE(dviOf(f).HasChanges());
     }
     EXPECT_EQ(onHand(Product), Money::fromInt(10));
     EXPECT_EQ(onHand(OtherProduct), Money::fromInt(4));
     const auto rows = programConnection().select(QStringLiteral(
-        "select D.IdTipTran, D.IsConfirmat, D.Numar, F.ValTVA, F.ValDePlata, FI.IdDocumentVamal, V.IdDocument "
+        "select D.IdTipTran, D.IsConfirmat, D.Numar, F.ValTVA, F.ValDePlata, FI.IdDocumentVamal, D.IdDocument "
         "from _Document D inner join _Factura F on F.IdSpatiu = D.IdSpatiu and F.IdDocument = D.IdDocument "
         "inner join _FacturaIn FI on FI.IdSpatiu = D.IdSpatiu and FI.IdDocument = D.IdDocument "
         "inner join _DocumentVamal V on V.IdDocument = FI.IdDocumentVamal where D.IdPartener = %1 order by D.NumarDocument").arg(Foreign));
     ASSERT_EQ(rows.rowCount(), 2) << "both invoices are stored as incoming invoices of the declaration";
+    // Duty, commission and import VAT from the stored lines: N = CantDoc x
+    // PretCuDisc, C and T its percentages, VAT on (N + C + T).
+    double duty = 0, commission = 0;
     for (const auto& r : rows.rows) {
         EXPECT_EQ(r[0].toInt(), -354);
         EXPECT_EQ(r[1].toInt(), 1);
         EXPECT_FALSE(r[2].toString().isEmpty()) << "numbered from NumarFactFurnExt";
+        const auto lines = programConnection().select(QStringLiteral(
+            "select E.CantDoc, E.PretCuDisc, E.ProcTVA, V.ProcTaxaVamala, V.ProcComisionVamal from _ElemDocument E "
+            "inner join _ElemDocumentVamal V on V.IdSpatiu = E.IdSpatiu and V.IdElemDocument = E.IdElemDocument "
+            "where E.IdDocument = %1").arg(r[6].toInt()));
+        ASSERT_EQ(lines.rowCount(), 1);
+        double net = 0, vat = 0;
+        for (const auto& l : lines.rows) {
+            const double n = round4(money(l[0]).toDouble() * money(l[1]).toDouble());
+            const double t = round4(n * money(l[3]).toDouble() / 100), c = round4(n * money(l[4]).toDouble() / 100);
+            net += n;
+            duty += t;
+            commission += c;
+            vat += round4(money(l[2]).toDouble() * (n + c + t) / 100);
+        }
+        EXPECT_NEAR(money(r[3]).toDouble(), vat, 1e-9) << "import VAT";
+        EXPECT_NEAR(money(r[4]).toDouble(), net, 1e-9) << "the supplier is paid the net value";
     }
+    // C1: 10 x 5, T 5, C 1, VAT 10.64; C2: 4 x 25, T 7.5, C 1.5, VAT 9.765.
+    EXPECT_NEAR(duty, 12.5, 1e-9);
+    const auto head = programConnection().select(QStringLiteral(
+        "select V.TaxeVamale, V.ComisionVamal, V.ValTotFacturi, D.Numar from _DocumentVamal V inner join _Document D "
+        "on D.IdSpatiu = V.IdSpatiu and D.IdDocument = V.IdDocument where D.IdTipTran = -353 and D.IdPartener = %1").arg(Foreign));
+    ASSERT_EQ(head.rowCount(), 1);
+    EXPECT_NEAR(money(head.rows[0][0]).toDouble(), duty, 1e-9);
+    EXPECT_NEAR(money(head.rows[0][1]).toDouble(), commission, 1e-9);
+    EXPECT_NEAR(money(head.rows[0][2]).toDouble(), 150, 1e-9);
+    EXPECT_FALSE(head.rows[0][3].toString().isEmpty()) << "numbered from DVI";
     // The declaration opens by its key, with its invoices and their lines.
     const int declaration = scalar(QStringLiteral("select max(IdDocument) from _Document where IdTipTran = -353 and IdPartener = %1")
                                        .arg(Foreign))
@@ -219,11 +305,60 @@ TEST_P(DviTest, ConfirmingNumbersTheInvoicesAndBringsTheirGoodsIn)
     opened->OpenDocument(1, declaration);
     ASSERT_EQ(opened->Master()->recordCount(), 1);
     EXPECT_EQ(opened->Detail()->recordCount(), 2);
-    EXPECT_DOUBLE_EQ(amount(opened->Master(), "TaxeVamale"), 5);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdTipTran = -353 and IsConfirmat = 1 and Numar is not null "
-                             "and IdPartener = %1").arg(Foreign))
-                  .toInt(),
-              1);
+    EXPECT_NEAR(amount(opened->Master(), "TaxeVamale"), duty, 1e-9);
+}
+
+// "Deconfirmare" takes the goods back out of stock and the invoice out of
+// the posting queue; once some of the goods went out it is refused and
+// nothing changes.
+TEST_P(DviTest, UnconfirmingGivesTheStockBackUnlessItWasConsumed)
+{
+    RescanResources();
+    RegisterKind(QStringLiteral("TFBODocTestConsumFurnizor"), QStringLiteral("TFBODocOut"));
+    const QString queued = QStringLiteral("select count(*) from _C_ContareInAsteptare Q inner join _Document D on D.IdSpatiu = Q.IdSpatiu "
+                                          "and D.IdDocument = Q.IdDocument where D.IdPartener = %1").arg(Foreign);
+    const QString confirmed = QStringLiteral("select sum(IsConfirmat) from _Document where IdPartener = %1").arg(Foreign);
+    TFFDoc* f = newDvi(50, 0);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(enter(f, {"U1", 50, 0, 0, false, false, {{Product, 10, 5, 0, 10, 2, 19}}}), "");
+    ASSERT_EQ(confirmAndSave(f), "");
+    ASSERT_EQ(onHand(Product), Money::fromInt(10));
+    ASSERT_EQ(scalar(confirmed).toInt(), 2);
+    EXPECT_GE(scalar(queued).toInt(), 1) << "the supplier's credit waits for its posting";
+    auto openIt = [&] { // "Vezi Detalii" on the saved declaration
+        if (!f->InDetailView)
+            f->acMasterDetail()->trigger();
+        QCoreApplication::processEvents();
+    };
+    openIt();
+    EXPECT_FALSE(f->chkConfirmat()->isEnabled()) << "a confirmed declaration is read-only";
+    auto unconfirm = [&] {
+        Said said;
+        EXPECT_TRUE(f->acDeconfirmare()->isVisible());
+        f->acDeconfirmare()->trigger();
+        QCoreApplication::processEvents();
+        return said.text();
+    };
+    EXPECT_EQ(unconfirm(), "Doriti sa deconfirmati documentul?\nDocumentul s-a deconfirmat cu succes!");
+    EXPECT_EQ(onHand(Product), Money());
+    EXPECT_EQ(scalar(confirmed).toInt(), 0) << "the declaration and its invoice";
+    EXPECT_EQ(scalar(queued).toInt(), 0);
+    EXPECT_EQ(dviOf(f).Master()->fieldByName(QStringLiteral("IsConfirmat"))->asInteger(), 0);
+    EXPECT_TRUE(f->chkConfirmat()->isEnabled()) << "the screen may change it again";
+
+    // Confirmed again, then 3 of the 10 sold: unconfirming is refused.
+    openIt();
+    ASSERT_EQ(confirmAndSave(f), "");
+    EXPECT_EQ(scalar(confirmed).toInt(), 2) << "confirmed again";
+    ASSERT_EQ(onHand(Product), Money::fromInt(10));
+    takeOut(QStringLiteral("TFBODocTestConsumFurnizor"), {Product, 1, 3, 0, 0, QStringLiteral("IMP")});
+    ASSERT_EQ(onHand(Product), Money::fromInt(7));
+    const std::string refused = unconfirm();
+    EXPECT_NE(refused.find("consumat"), std::string::npos) << refused;
+    EXPECT_EQ(refused.find("cu succes"), std::string::npos);
+    EXPECT_EQ(onHand(Product), Money::fromInt(7));
+    EXPECT_EQ(scalar(confirmed).toInt(), 2) << "nothing unconfirmed";
+    EXPECT_GE(scalar(queued).toInt(), 1);
 }
 
 } // namespace

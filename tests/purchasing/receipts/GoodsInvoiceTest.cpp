@@ -1,8 +1,11 @@
 // The goods purchase invoice: lines priced with the line and invoice
 // discounts, each included in the price or not; the typed total held to the
-// tolerance; a reception number only for an invoice wholly in stock; no
-// invoice made by the screen.
+// tolerance when it is confirmed on its screen; a reception number only for
+// an invoice wholly in stock; no invoice made by the screen.
+#include <QTest>
+
 #include "framework/data/QivError.h"
+#include "framework/documents/forms/FDoc.h"
 #include "purchasing/receipts/BOFacturaIntrare.h"
 #include "tests/purchasing/receipts/ReceiptFixture.h"
 
@@ -92,19 +95,43 @@ TEST_P(GoodsInvoiceTest, ConfirmingKeepsToTheToleranceAndNumbersOnlyAWhollyStock
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         const int id = goodsInvoice(c.typed, c.notInStock);
-        auto bo = open(id);
-        bo->CalculValori();
-        try {
-            confirm(*bo);
-            EXPECT_EQ(c.refusal, nullptr);
-        } catch (const std::exception& e) {
-            ASSERT_NE(c.refusal, nullptr) << e.what();
-            EXPECT_STREQ(e.what(), c.refusal);
+        // On the screen: the invoice found in the list, "Vezi Detalii", "="
+        // (the lines priced), "Confirmat" ticked, "Salveaza".
+        auto* f = openScreen<TFFDoc>(QStringLiteral("acFacturaFurnizorIntern"));
+        ASSERT_NE(f, nullptr);
+        ds::DataSet* list = f->BOMD()->Master();
+        if (!list->isActive())
+            list->open();
+        ASSERT_TRUE(list->locate(QStringLiteral("IdDocument"), id));
+        std::string said;
+        {
+            Said screen(MessageButton::Ok);
+            f->acMasterDetail()->trigger();
+            ASSERT_TRUE(f->InDetailView);
+            f->acCalcul()->trigger();
+            f->ActionList1Update();
+            ASSERT_TRUE(f->chkConfirmat()->isEnabled());
+            QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton);
+            f->ActionList1Update();
+            f->acSalveaza()->trigger();
+            QCoreApplication::processEvents();
+            said = screen.text();
+        }
+        {
+            ScopedMessageHook no([](const MessageRequest&) { return MessageButton::No; });
+            f->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        const int confirmed = scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(id)).toInt();
+        if (c.refusal) {
+            EXPECT_EQ(said, c.refusal);
+            EXPECT_EQ(confirmed, 0);
             continue;
         }
+        EXPECT_EQ(said, "");
         const QVariant number = scalar(QStringLiteral("select NrPVReceptie from _FacturaIn where IdDocument = %1").arg(id));
         EXPECT_EQ(!number.isNull() && !number.toString().isEmpty(), c.numbered) << number.toString().toStdString();
-        EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(id)).toInt(), 1);
+        EXPECT_EQ(confirmed, 1);
     }
 }
 

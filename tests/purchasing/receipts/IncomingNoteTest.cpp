@@ -6,7 +6,11 @@
 #include "framework/data/QivError.h"
 #include "purchasing/receipts/BOAvizIntrare.h"
 #include "stock/tools/OwnUnitsPacket.h"
+#include "purchasing/receipts/FAvizIntrare.h"
+#include "framework/forms/FShowQuery.h"
 #include "tests/purchasing/receipts/ReceiptFixture.h"
+#include "tests/support/UserInput.h"
+#include <QTest>
 
 using namespace pv;
 using namespace pv::test;
@@ -108,6 +112,51 @@ TEST_P(IncomingNoteTest, TheTransferNoteIsProcessedOnlyWhileItsIncomingNoteIsCon
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemAvizTransfer where IdAviz = %1 and IdElemDocumentIntrare is not null").arg(Note)).toInt(), 0);
     auto again = newNote();
     EXPECT_TRUE(importNote(*again)) << "deleting the incoming note gives the transfer note back";
+}
+
+// The same life on the note's screen: "Adauga", "Import aviz" with the
+// transfer note picked, the value typed, "Confirmat" and "Salveaza", then
+// "Deconfirmare" and "Stergere".
+TEST_P(IncomingNoteTest, TheNoteLivesOnItsScreen)
+{
+    auto* f = openScreen<TFFAvizIntrare>(QStringLiteral("acAvizIntrare"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOAvizIntrare*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    Said said;
+    f->acNewMaster()->trigger();
+    ASSERT_TRUE(f->InDetailView) << said.text();
+    f->ActionList1Update();
+    ASSERT_TRUE(f->acimportAviz()->isEnabled()) << "a new note takes a transfer note";
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            ds::DataSet* listed = static_cast<TFFShowQuery&>(d).DBGrid1->dataSource()->dataSet();
+            return listed->locate(QStringLiteral("IdAviz"), Note) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        f->acimportAviz()->trigger();
+    }
+    ASSERT_EQ(bo->Detail()->recordCount(), 2) << said.text();
+    ASSERT_TRUE(Type(f, "dbValDocument", QStringLiteral("15.50")));
+    f->ActionList1Update();
+    EXPECT_FALSE(f->acimportAviz()->isEnabled()) << "no second import once lines exist";
+    QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton);
+    f->ActionList1Update();
+    f->acSalveaza()->trigger();
+    const int id = scalar(QStringLiteral("select max(IdDocument) from _AvizIn where IdAvizImport = %1").arg(Note)).toInt();
+    ASSERT_NE(id, 0) << said.text();
+    EXPECT_EQ(processed(), 1) << said.text();
+    EXPECT_EQ(onHand(Product), Money::fromInt(3));
+    EXPECT_EQ(onHand(OtherProduct), Money::fromInt(2));
+    ASSERT_EQ(bo->CurrentIdDocument(), id) << "the screen stands on the saved note";
+    f->ActionList1Update();
+    f->acDeconfirmare()->trigger();
+    EXPECT_EQ(processed(), 0) << said.text();
+    EXPECT_EQ(onHand(Product), Money());
+    ASSERT_EQ(bo->CurrentIdDocument(), id);
+    f->ActionList1Update();
+    f->acStergere()->trigger();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _AvizIn where IdDocument = %1").arg(id)).toInt(), 0) << said.text();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdDocument = %1").arg(id)).toInt(), 0);
 }
 
 TEST_P(IncomingNoteTest, TheTypedValueKeepsWithinTheToleranceOfTheLines)

@@ -17,17 +17,17 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
-#include "tests/support/ScreenTest.h"
+#include "tests/support/StockDocumentFixture.h"
 
 namespace pv::test {
 
 constexpr int Supplier = 9401, SupplierPoint = 9401, Product = 9401, OtherProduct = 9402;
 
-class ReceiptFixture : public pv::test::ScreenTest {
+class ReceiptFixture : public StockDocumentFixture {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
+        StockDocumentFixture::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
         auto& con = programConnection();
@@ -45,16 +45,6 @@ protected:
         }
         startProgram();
     }
-
-    template <class T>
-    std::unique_ptr<T> make(const QString& kind)
-    {
-        std::unique_ptr<T> bo(CreateByClassName<T>(kind, nullptr, QString()));
-        bo->SetRightsLevel(2);
-        return bo;
-    }
-
-    QDateTime today() { return QDateTime(scalar(QStringLiteral("select current_date")).toDate(), QTime(0, 0)); }
 
     int nextId(const QString& counter)
     {
@@ -99,11 +89,6 @@ protected:
         return id;
     }
 
-    static Money money(const QVariant& v)
-    {
-        return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money::fromDouble(v.toDouble());
-    }
-
     // The stock the product holds, from the raw rows.
     Money onHand(int product)
     {
@@ -111,14 +96,6 @@ protected:
                                                  "on ET.IdSpatiu = ES.IdSpatiu and ET.IdElemTran = ES.IdElemTran where ET.IdProdus = %1")
                                       .arg(product));
         return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money::fromDouble(v.toDouble());
-    }
-
-    static void confirm(TFBODoc& bo)
-    {
-        bo.Master()->edit();
-        bo.Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
-        bo.Master()->post();
-        bo.Save();
     }
 
     // Runs `action` answering every question with `answer`; answers the

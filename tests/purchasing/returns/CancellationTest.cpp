@@ -43,16 +43,39 @@ TEST_P(PurchaseCancellationTest, ACancelledSupplierInvoiceLeavesStockAndNotesAsB
     const int elsewhere = buy(1, OtherPoint);
     const QMap<QString, Money> afterBoth = balances();
 
-    auto bo = newCancellation(InvoiceCancellation);
-    EXPECT_FALSE(choose(*bo, elsewhere)) << "only the chosen work point's invoices";
-    ASSERT_TRUE(choose(*bo, bought));
-    EXPECT_EQ(bo->Detail()->recordCount(), 1) << "the invoice's lines are shown";
-    EXPECT_THROW(choose(*bo, bought), std::exception) << "the choice is final once lines are shown";
     {
-        Yes yes;
-        bo->Save();
-        EXPECT_TRUE(yes.shown.contains(QStringLiteral("Sunteti sigur ca vreti sa anulati documentul?")));
+        // The choice is final once the invoice's lines are shown (a draft
+        // given up).
+        auto draft = newCancellation(InvoiceCancellation);
+        ASSERT_TRUE(choose(*draft, bought));
+        EXPECT_EQ(draft->Detail()->recordCount(), 1) << "the invoice's lines are shown";
+        EXPECT_THROW(choose(*draft, bought), std::exception) << "the choice is final once lines are shown";
+        draft->CancelChangesWithoutQuestion();
     }
+    // On the screen: "Adauga", the supplier typed, the invoice picked with
+    // "Cautare" (the other work point's is not offered), "Salveaza".
+    Said said;
+    setHeadOffice(pv::test::HeadOffice::No);
+    startProgram();
+    auto* f = openScreen<TFFDocAnulareIesire>(QStringLiteral("acAnulareFacturaFI"));
+    ASSERT_NE(f, nullptr);
+    f->acNewMaster()->trigger();
+    ASSERT_TRUE(f->InDetailView) << said.text();
+    ASSERT_TRUE(pv::test::Type(f, "dbNumeFurnizor", QStringLiteral("Furnizor retururi")));
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            ds::DataSet* offered = static_cast<TFFShowQuery&>(d).DBGrid1->dataSource()->dataSet();
+            EXPECT_FALSE(offered->locate(QStringLiteral("IdDocument"), elsewhere)) << "only the chosen work point's invoices";
+            EXPECT_TRUE(offered->locate(QStringLiteral("IdDocument"), bought));
+            return int(QDialog::Accepted);
+        });
+        ASSERT_TRUE(pv::test::Click(f, "BitBtn1"));
+    }
+    EXPECT_EQ(f->BOMD()->Detail()->recordCount(), 1) << "the invoice's lines are shown";
+    f->acSalveaza()->trigger();
+    EXPECT_TRUE(said.lines.contains(QStringLiteral("Sunteti sigur ca vreti sa anulati documentul?"))) << said.text();
+    auto* bo = qobject_cast<TFBODoc*>(f->BO);
+    ASSERT_NE(bo, nullptr);
     const int cancellation = bo->CurrentIdDocument();
     EXPECT_EQ(rows(QStringLiteral("select C.IsConfirmat, C.IdTipTran, C.IdCategTran, case when C.NumarDocument = C.Numar "
                                   "then 1 else 0 end, case when C.ValDocument = F.ValDocument then 1 else 0 end "

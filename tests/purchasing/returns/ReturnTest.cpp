@@ -5,6 +5,7 @@
 // locks its supplier once a document is chosen, and leaves nothing behind
 // when deleted; the kinds differ by their table; each screen opens from its
 // command.
+#include <cmath>
 #include <QAbstractButton>
 
 #include <QLineEdit>
@@ -15,6 +16,9 @@
 #include "framework/forms/FShowQuery.h"
 #include "platform/widgets/DBEditors.h"
 #include "purchasing/returns/FDocReturFurnizor.h"
+#include "purchasing/returns/FReturFactAvizAvize.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataSource.h"
 #include "tests/support/UserInput.h"
 #include "framework/documents/forms/FDoc.h"
 #include "purchasing/returns/BODocReturFurnizor.h"
@@ -84,14 +88,45 @@ TEST_P(SupplierReturnTest, AReturnInvoiceTakesBackTheInvoicesGoodsAndNoMore)
     const int bought = buy(10);
     const int other = buy(5);
     const QMap<QString, Money> before = balances();
-    auto bo = newReturn(ReturInvoice, bought);
+    // On the screen: "Adauga", the supplier and the number typed, the
+    // invoice picked with "Cautare", 4 taken in the stock picker (which
+    // offers only the invoice's entry, with what is left of it),
+    // "Confirmat", "Salveaza".
+    Said said;
+    setHeadOffice(pv::test::HeadOffice::No);
+    startProgram();
+    auto* f = openScreen<TFFDocReturFurnizor>(QStringLiteral("acReturFacturaFurnizor"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBODocReturFurnizor*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    f->acNewMaster()->trigger();
+    ASSERT_TRUE(f->InDetailView) << said.text();
+    ASSERT_TRUE(pv::test::Type(f, "dbNumeFurnizor", QStringLiteral("Furnizor retururi")));
+    ASSERT_TRUE(pv::test::Type(f, "edNumarDocument", QStringLiteral("RF-1")));
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            ds::DataSet* offered = static_cast<TFFShowQuery&>(d).DBGrid1->dataSource()->dataSet();
+            return offered->locate(QStringLiteral("IdDocument"), bought) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        ASSERT_TRUE(pv::test::Click(f, "BitBtn1"));
+    }
     EXPECT_TRUE(bo->Master()->fieldByName(QStringLiteral("DocumentReturnat"))->asString().contains(QStringLiteral(" / ")));
-    // Only the invoice's entry is offered, with what is left of it.
-    bo->FilterStock(QString());
-    ASSERT_EQ(bo->spStock()->recordCount(), 1);
-    EXPECT_EQ(bo->spStock()->fieldByName(QStringLiteral("CantUV"))->asMoney(), Money::fromInt(10));
-    bo->AddStockLine(4);
+    {
+        ScopedModalHook picker([&](QDialog& dialog) {
+            auto* p = qobject_cast<TFFStocOut*>(&dialog);
+            EXPECT_NE(p, nullptr);
+            if (!p)
+                return int(QDialog::Rejected);
+            EXPECT_EQ(bo->spStock()->recordCount(), 1) << "only the invoice's entry";
+            EXPECT_EQ(bo->spStock()->fieldByName(QStringLiteral("CantUV"))->asMoney(), Money::fromInt(10));
+            QTest::keyClicks(p->edCant(), QStringLiteral("4"));
+            p->btnAdauga()->click();
+            return int(QDialog::Rejected);
+        });
+        f->acAddDetail()->trigger();
+    }
     ds::DataSet* d = bo->Detail();
+    ASSERT_EQ(d->recordCount(), 1) << said.text();
     EXPECT_EQ(d->fieldByName(QStringLiteral("PretDoc"))->asMoney(), Money::fromDouble(2.5)) << "priced as the invoice line";
     EXPECT_EQ(d->fieldByName(QStringLiteral("IdElemDocumentChild"))->asInteger(), lineOf(bought));
     // The line's quantity is the picker's only.
@@ -101,7 +136,10 @@ TEST_P(SupplierReturnTest, AReturnInvoiceTakesBackTheInvoicesGoodsAndNoMore)
     // Supplier and work point are locked once the invoice is chosen.
     EXPECT_THROW(bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->setAsInteger(pv::test::OtherPoint), std::exception);
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), pv::test::WorkPoint);
-    confirm(*bo);
+    f->ActionList1Update();
+    f->chkConfirmat()->click();
+    f->ActionList1Update();
+    f->acSalveaza()->trigger();
     EXPECT_EQ(stock(), (QStringList{QStringLiteral("A 5.000"), QStringLiteral("A 6.000")})) << "4 of the invoice's 10 left";
     // The return's note: 4 x 2.50 of goods and their VAT off the supplier.
     const QMap<QString, Money> after = balances();
@@ -381,16 +419,31 @@ TEST_P(SupplierReturnTest, AReturnInvoiceFromANoteCopiesItAndMovesNoStock)
         m->post();
         return inv;
     };
-    auto pick = [&](TFBOReturFurnizorAviz& inv) {
+    // "Aviz initial": the note found in the upper grid, its lines shown in
+    // the lower one, then "Adauga" (or the window closed without it).
+    auto pick = [&](TFBOReturFurnizorAviz& inv, bool add = true) {
         bool offered = false;
-        ScopedModalHook hook([&](QDialog&) {
-            offered = inv.MasterAviz()->locate(QStringLiteral("IdDocument"), noteId);
-            return offered ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* w = qobject_cast<TFFReturFactAvizAvize*>(&d);
+            EXPECT_NE(w, nullptr) << "the note window";
+            if (!w)
+                return int(QDialog::Rejected);
+            offered = w->gridAvize()->dataSource()->dataSet()->locate(QStringLiteral("IdDocument"), noteId);
+            if (offered) {
+                const ds::DataSet* lines = w->gridElemente()->dataSource()->dataSet();
+                EXPECT_EQ(w->gridElemente()->model()->rowCount(), 1) << "the note's lines";
+                EXPECT_EQ(lines->fieldByName(QStringLiteral("CantDoc"))->asMoney(), Money::fromInt(4));
+            }
+            (offered && add ? w->btnAdauga() : w->btnInchide())->click();
+            return d.result();
         });
         inv.ChooseReturnNote();
         return offered;
     };
     auto inv = newInvoice();
+    ASSERT_TRUE(pick(*inv, false));
+    EXPECT_EQ(inv->Detail()->recordCount(), 0) << "closed without Adauga: nothing copied";
+    EXPECT_TRUE(inv->Master()->fieldByName(QStringLiteral("IdPartener"))->isNull());
     ASSERT_TRUE(pick(*inv));
     ds::DataSet* d = inv->Detail();
     ASSERT_EQ(d->recordCount(), 1);
@@ -494,6 +547,91 @@ TEST_P(SupplierReturnTest, TheScreenReturnsPartOfAnInvoice)
                                   "on R.IdSpatiu = D.IdSpatiu and R.IdDocument = D.IdDocument where R.IdDocumentReturnat = %1")
                        .arg(bought)),
               QStringList{QStringLiteral("RF-77|1")});
+}
+
+// The return invoice's line prices follow its discount and the two "already
+// in the price" flags, typed and ticked on its screen: the invoice's line
+// discount of 10 % and the return's own 20 %, by the four combinations; the
+// value and VAT are taken on the price after the discounts.
+TEST_P(SupplierReturnTest, TheReturnInvoicePricesItsLinesByItsDiscountFlags)
+{
+    struct Case {
+        bool lineIncluded, invoiceIncluded;
+    };
+    const double price = 2.5, line = 10, invoice = 20, quantity = 4;
+    auto r4 = [](double v) { return std::round(v * 10000.0) / 10000.0; };
+    Yes yes;
+    setHeadOffice(pv::test::HeadOffice::No);
+    startProgram();
+    int n = 0;
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << "line in price " << c.lineIncluded << ", invoice in price " << c.invoiceIncluded);
+        const int bought = buy(10);
+        programConnection().execute(QStringLiteral("update _ElemDocument set ProcDisc = %1 where IdDocument = %2").arg(line).arg(bought));
+        auto* f = openScreen<TFFDocReturFurnizor>(QStringLiteral("acReturFacturaFurnizor"));
+        ASSERT_NE(f, nullptr);
+        f->acNewMaster()->trigger();
+        ASSERT_TRUE(pv::test::Type(f, "dbNumeFurnizor", QStringLiteral("Furnizor retururi")));
+        ASSERT_TRUE(pv::test::Type(f, "edNumarDocument", QStringLiteral("RD-%1").arg(++n)));
+        ASSERT_TRUE(pv::test::Type(f, "dbProcDiscFact", QString::number(invoice)));
+        if (c.lineIncluded)
+            ASSERT_TRUE(pv::test::Click(f, "dbIsDiscInPret"));
+        if (c.invoiceIncluded)
+            ASSERT_TRUE(pv::test::Click(f, "dbIsDiscFactInPret"));
+        {
+            ScopedModalHook hook([&](QDialog& d) {
+                auto& list = static_cast<TFFShowQuery&>(d);
+                EXPECT_TRUE(list.DBGrid1->dataSource()->dataSet()->locate(QStringLiteral("IdDocument"), bought));
+                return int(QDialog::Accepted);
+            });
+            pv::test::Click(f, "BitBtn1");
+        }
+        {
+            ScopedModalHook picker([&](QDialog& d) {
+                if (auto* p = qobject_cast<TFFStocOut*>(&d)) {
+                    QTest::keyClicks(p->edCant(), QString::number(quantity));
+                    p->btnAdauga()->click();
+                }
+                return int(QDialog::Rejected);
+            });
+            f->acAddDetail()->trigger();
+        }
+        // The test's own prices: P = 2.50, df = 20 %, dl = 10 %.
+        double before = price, after = price * (1 - invoice / 100) * (1 - line / 100);
+        if (c.lineIncluded && !c.invoiceIncluded)
+            before = r4(price * 100 / (100 - line)), after = r4(price * (100 - invoice) / 100);
+        else if (!c.lineIncluded && c.invoiceIncluded)
+            before = r4(price * 100 / (100 - invoice)), after = r4(price * (100 - line) / 100);
+        else if (c.lineIncluded)
+            before = r4(r4(price * 100 / (100 - invoice)) * 100 / (100 - line)), after = price;
+        const ds::DataSet* d = f->BOMD()->Detail();
+        ASSERT_EQ(d->recordCount(), 1) << yes.shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_NEAR(d->fieldByName(QStringLiteral("PretFaraDisc"))->asMoney().toDouble(), before, 1e-9);
+        EXPECT_NEAR(d->fieldByName(QStringLiteral("PretCuDisc"))->asMoney().toDouble(), after, 1e-9);
+        f->ActionList1Update();
+        f->chkConfirmat()->click();
+        f->ActionList1Update();
+        f->acSalveaza()->trigger();
+        const int returned = scalar(QStringLiteral("select max(R.IdDocument) from _ReturDocument R where R.IdDocumentReturnat = %1")
+                                        .arg(bought))
+                                 .toInt();
+        ASSERT_NE(returned, 0) << yes.shown.join(QLatin1Char('|')).toStdString();
+        const auto stored = programConnection().select(QStringLiteral(
+            "select E.PretCuDisc, F.ProcDiscFact, F.IsDiscInPret, F.IsDiscFactInPret, F.ValTVA, D.IsConfirmat from _ElemDocument E "
+            "inner join _Factura F on F.IdSpatiu = E.IdSpatiu and F.IdDocument = E.IdDocument inner join _Document D "
+            "on D.IdSpatiu = E.IdSpatiu and D.IdDocument = E.IdDocument where E.IdDocument = %1").arg(returned));
+        ASSERT_EQ(stored.rowCount(), 1);
+        const auto& r = stored.rows[0];
+        EXPECT_NEAR(money(r[0]).toDouble(), after, 1e-9);
+        EXPECT_NEAR(money(r[1]).toDouble(), invoice, 1e-9);
+        EXPECT_EQ(r[2].toInt(), c.lineIncluded ? 1 : 0);
+        EXPECT_EQ(r[3].toInt(), c.invoiceIncluded ? 1 : 0);
+        EXPECT_NEAR(money(r[4]).toDouble(), r4(r4(quantity * after) * 19 / 100), 1e-9) << "VAT on the price after the discounts";
+        EXPECT_EQ(r[5].toInt(), 1);
+        ScopedMessageHook no([](const MessageRequest&) { return MessageButton::No; });
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // Two users return the last units of a service invoice line at once: the

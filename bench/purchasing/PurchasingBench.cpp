@@ -1,0 +1,355 @@
+// A supplier invoice of 1,000 stock lines on both engines, against the raw
+// writes of its rows in the same run: the invoice typed and saved, then
+// confirmed (the goods received, the invoice queued for posting, the
+// supplier's credit) and unconfirmed (all of it played back); against the
+// same head, lines, incoming elements, entries and queue rows written and
+// deleted as plain statements.
+// PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
+#include <benchmark/benchmark.h>
+
+#include "bench/support/ProgramBench.h"
+#include "bench/support/StockBenchData.h"
+
+#include <QDate>
+#include <memory>
+
+#include "database/Schema.h"
+#include "framework/data/ClassRegistry.h"
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/Resource.h"
+#include "framework/data/UtilCounters.h"
+#include "framework/documents/BODocIn.h"
+#include "framework/data/CsvImport.h"
+#include "framework/documents/FrameworkDocumentsClasses.h"
+#include "purchasing/PurchasingClasses.h"
+#include "purchasing/invoices/BOFacturaIntrareAlte.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/TransactionScope.h"
+
+using namespace pv;
+using namespace pv::db;
+
+namespace {
+
+constexpr int Lines = 1000;
+constexpr int ImportLines = 10000;
+constexpr int Supplier = 1, SupplierPoint = 1;
+
+struct Target {
+    QString name;
+    std::unique_ptr<Connection> con;
+};
+
+std::vector<std::unique_ptr<Target>> targets;
+
+void useConnection(Target& t)
+{
+    CounterService counters;
+    Connection* con = t.con.get();
+    counters.connection = [con] { return con; };
+    counters.nextId = [con](const QString& name) { return int(pv::bench::nextCounterId(*con, name)); };
+    counters.nextDocNumber = [con](const QString& name) {
+        Params p;
+        p.set(QStringLiteral("@Nume"), name);
+        p.set(QStringLiteral("@NextId"), QVariant());
+        con->callProcedure(QStringLiteral("_GetNextNrDoc"), p);
+        return p.byName(QStringLiteral("@NextId")).value.toInt();
+    };
+    RegisterCounterService(&targets, counters);
+}
+
+void fill(Target& t)
+{
+    Connection& con = *t.con;
+    pv::database::upgradeSchema(con);
+    // 10,000 products (the import names each once); the invoice takes the first 1,000.
+    pv::bench::fillProductsAndEntries(con, ImportLines, ImportLines, QDateTime(QDate(2030, 1, 31), QTime(0, 0)));
+    TransactionScope tran(con);
+    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsFurnizor, IsActiv) values (:f, 'Furnizor', 1, 1)"),
+        params({{QStringLiteral("f"), Supplier}}));
+    con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (:p, :f, 'Sediu', 1)"),
+        params({{QStringLiteral("p"), SupplierPoint}, {QStringLiteral("f"), Supplier}}));
+    tran.commit();
+}
+
+std::unique_ptr<TFBODocIn> makeInvoice()
+{
+    std::unique_ptr<TFBODocIn> bo(CreateByClassName<TFBODocIn>(QStringLiteral("TFBODocBenchFacturaFurnizor"), nullptr, QString()));
+    bo->SetRightsLevel(2);
+    return bo;
+}
+
+// How far the invoice goes: typed only (given up), typed and saved, or
+// saved, confirmed and unconfirmed. The first two tell where the whole
+// path spends its time.
+enum class Stage { Typed, Saved, ConfirmedAndUnconfirmed };
+
+// The invoice typed line by line and, by `stage`, saved, confirmed,
+// unconfirmed; deleted afterwards (not timed).
+void invoiceTo(benchmark::State& state, Target* t, Stage stage)
+{
+    useConnection(*t);
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    const QDateTime today(QDate::currentDate(), QTime(0, 0));
+    const QDateTime bbd(QDate(2031, 6, 30), QTime(0, 0));
+    for (auto _ : state) {
+        auto bo = makeInvoice();
+        bo->AddMaster();
+        ds::DataSet* m = bo->Master();
+        m->fieldByName(QStringLiteral("DataDocument"))->setValue(today);
+        m->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(Supplier);
+        m->fieldByName(QStringLiteral("IdPunctLucru"))->setAsInteger(SupplierPoint);
+        m->post();
+        ds::DataSet* d = bo->Detail();
+        for (int p = 1; p <= Lines; ++p) {
+            bo->AddDetail();
+            d->fieldByName(QStringLiteral("IdProdus"))->setAsInteger(p);
+            d->fieldByName(QStringLiteral("IdGestiune"))->setAsInteger(1);
+            d->fieldByName(QStringLiteral("CantDoc"))->setAsFloat(3);
+            d->fieldByName(QStringLiteral("PretDoc"))->setAsFloat(2.5);
+            d->fieldByName(QStringLiteral("PretCuDisc"))->setAsFloat(2.5);
+            d->fieldByName(QStringLiteral("ProcTVA"))->setAsFloat(19);
+            d->fieldByName(QStringLiteral("Lot"))->setAsString(QStringLiteral("B"));
+            d->fieldByName(QStringLiteral("BBD"))->setValue(bbd);
+            d->post();
+        }
+        if (stage == Stage::Typed) {
+            state.PauseTiming();
+            bo->CancelChangesWithoutQuestion();
+            state.ResumeTiming();
+            continue;
+        }
+        bo->Save();
+        if (stage == Stage::Saved) {
+            state.PauseTiming();
+            Params key;
+            key.set(QStringLiteral("@IdSpatiu"), 1);
+            key.set(QStringLiteral("@IdDocument"), bo->CurrentIdDocument());
+            TransactionScope tran(*t->con);
+            t->con->callProcedure(QStringLiteral("_DeleteDocument"), key);
+            tran.commit();
+            state.ResumeTiming();
+            continue;
+        }
+        m->edit();
+        m->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
+        m->post();
+        bo->Save();
+        const int id = bo->CurrentIdDocument();
+        if (t->con->scalar(QStringLiteral("select count(*) from _ElemTranzactie where IdDocument = :d"),
+                           params({{QStringLiteral("d"), id}}))
+                .toInt()
+            != Lines)
+            state.SkipWithError("goods not received");
+        if (!bo->UnconfirmDocument())
+            state.SkipWithError("not unconfirmed");
+        state.PauseTiming();
+        Params key;
+        key.set(QStringLiteral("@IdSpatiu"), 1);
+        key.set(QStringLiteral("@IdDocument"), id);
+        {
+            TransactionScope tran(*t->con);
+            t->con->callProcedure(QStringLiteral("_DeleteDocument"), key);
+            tran.commit();
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * Lines);
+}
+
+void invoice(benchmark::State& state, Target* t) { invoiceTo(state, t, Stage::ConfirmedAndUnconfirmed); }
+void invoiceTyped(benchmark::State& state, Target* t) { invoiceTo(state, t, Stage::Typed); }
+void invoiceSaved(benchmark::State& state, Target* t) { invoiceTo(state, t, Stage::Saved); }
+
+// The same rows as plain statements: the head, the lines, then (confirmed)
+// a transaction, an incoming element and an entry per line and the queue
+// row, then all of it deleted again and the head unconfirmed.
+void invoiceRaw(benchmark::State& state, Target* t)
+{
+    Connection& con = *t->con;
+    const QDateTime today(QDate::currentDate(), QTime(0, 0));
+    const QDateTime bbd(QDate(2031, 6, 30), QTime(0, 0));
+    Command line(&con), element(&con), entry(&con);
+    line.setSql(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, "
+                               "PretDoc, PretFaraDisc, PretCuDisc, ProcTVA, Lot, BBD, IdGestiune) values (1, :l, :d, :p, 3, 3, "
+                               "2.5, 2.5, 2.5, 19, 'B', :b, 1)"));
+    element.setSql(QStringLiteral("insert into _ElemTranzactie (IdSpatiu, IdElemTran, IdTran, IdDocument, IdElemDocument, Sens, "
+                                  "IdProdus, IdGestiune, Lot, BBD, CantUV, Cost, CostV, IdElemTranOrig, IdElemTranPrim) "
+                                  "values (1, :e, :t, :d, :l, 1, :p, 1, 'B', :b, 3, 2.5, 7.5, :e, :e)"));
+    entry.setSql(QStringLiteral("insert into _ElemStoc (IdSpatiu, IdElemTran, CantUV) values (1, :e, 3)"));
+    const int base = 700000000;
+    for (auto _ : state) {
+        const int id = base;
+        const Params key = params({{QStringLiteral("d"), id}});
+        {
+            TransactionScope tran(con);
+            con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, "
+                                       "IdCategTran, IdTipTran, IdPartener, IdPunctLucru, ValDocument) values (1, :d, :dt, 0, 0, "
+                                       "702, 819, :f, :p, 8925)"),
+                params({{QStringLiteral("d"), id}, {QStringLiteral("dt"), today}, {QStringLiteral("f"), Supplier},
+                    {QStringLiteral("p"), SupplierPoint}}));
+            for (int p = 1; p <= Lines; ++p) {
+                line.paramByName(QStringLiteral("l")).value = base + p;
+                line.paramByName(QStringLiteral("d")).value = id;
+                line.paramByName(QStringLiteral("p")).value = p;
+                line.paramByName(QStringLiteral("b")).value = bbd;
+                line.execute();
+            }
+            tran.commit();
+        }
+        {
+            TransactionScope tran(con);
+            con.execute(QStringLiteral("update _Document set IsConfirmat = 1 where IdSpatiu = 1 and IdDocument = :d"), key);
+            con.execute(QStringLiteral("insert into _Tranzactie (IdSpatiu, IdTran, IdDocument, IdTipTran) values (1, :d, :d, 819)"),
+                key);
+            for (int p = 1; p <= Lines; ++p) {
+                element.paramByName(QStringLiteral("e")).value = base + p;
+                element.paramByName(QStringLiteral("t")).value = id;
+                element.paramByName(QStringLiteral("d")).value = id;
+                element.paramByName(QStringLiteral("l")).value = base + p;
+                element.paramByName(QStringLiteral("p")).value = p;
+                element.paramByName(QStringLiteral("b")).value = bbd;
+                element.execute();
+                entry.paramByName(QStringLiteral("e")).value = base + p;
+                entry.execute();
+            }
+            con.execute(QStringLiteral("insert into _C_ContareInAsteptare (IdSpatiu, IdDocument, Tip, External, DataCerere) "
+                                       "values (1, :d, 'D', 0, :dt)"),
+                params({{QStringLiteral("d"), id}, {QStringLiteral("dt"), today}}));
+            con.execute(QStringLiteral("insert into _C_ContareInAsteptare (IdSpatiu, IdDocument, Tip, External, DataCerere) "
+                                       "values (1, :d, 'F', 0, :dt)"),
+                params({{QStringLiteral("d"), id}, {QStringLiteral("dt"), today}}));
+            tran.commit();
+        }
+        {
+            TransactionScope tran(con);
+            con.execute(QStringLiteral("delete from _ElemStoc where IdSpatiu = 1 and IdElemTran > :d"), key);
+            con.execute(QStringLiteral("delete from _ElemTranzactie where IdSpatiu = 1 and IdDocument = :d"), key);
+            con.execute(QStringLiteral("delete from _Tranzactie where IdSpatiu = 1 and IdTran = :d"), key);
+            con.execute(QStringLiteral("delete from _C_ContareInAsteptare where IdSpatiu = 1 and IdDocument = :d"), key);
+            con.execute(QStringLiteral("update _Document set IsConfirmat = 0 where IdSpatiu = 1 and IdDocument = :d"), key);
+            tran.commit();
+        }
+        state.PauseTiming();
+        con.execute(QStringLiteral("delete from _ElemDocument where IdDocument = :d"), key);
+        con.execute(QStringLiteral("delete from _Document where IdDocument = :d"), key);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * Lines);
+}
+
+// The file of one invoice of 10,000 lines, one per product, as another
+// program writes it.
+QString importFile()
+{
+    QString text = QStringLiteral("Numar,Data,Produs,Cantitate,PretUnitar\n");
+    for (int i = 0; i < ImportLines; ++i)
+        text += QStringLiteral("IMP-1,01/03/2026,%1,2.5,10\n").arg(pv::bench::benchProductName(i + 1));
+    return text;
+}
+
+// The file read, checked and its lines put into an open supplier invoice
+// (nothing saved: the user reviews and saves).
+void importInvoice(benchmark::State& state, Target* t)
+{
+    useConnection(*t);
+    ScopedMessageHook no([](const MessageRequest&) { return MessageButton::No; });
+    const QString text = importFile();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TFBOFacturaIntrareAlte> bo(
+            CreateByClassName<TFBOFacturaIntrareAlte>(QStringLiteral("TFBOFacturaIntrareAlte"), nullptr, QString()));
+        bo->SetRightsLevel(2);
+        bo->AddMaster();
+        bo->Master()->post();
+        state.ResumeTiming();
+        TCsvImportData data;
+        data.Prepare(bo->GetImportFields());
+        QList<TCsvRecord> records = ReadCsvRecords(text);
+        const QStringList header = records.takeFirst().Values;
+        data.Process(records, [&](const QString& field) { return int(header.indexOf(field)); });
+        try {
+            bo->ImportRecords(data.Note(), data.ElemNote(), data.ElemXCentru());
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+        if (bo->Detail()->recordCount() != ImportLines) {
+            state.SkipWithError(QStringLiteral("%1 lines of %2, %3 errors").arg(bo->Detail()->recordCount()).arg(ImportLines)
+                                    .arg(data.Errors().size()).toStdString().c_str());
+            break;
+        }
+        state.PauseTiming();
+        bo.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * ImportLines);
+}
+
+// The same 10,000 lines inserted as plain rows in one transaction, then
+// deleted (not timed).
+void importRaw(benchmark::State& state, Target* t)
+{
+    Connection& con = *t->con;
+    Command line(&con);
+    line.setSql(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, "
+                               "PretDoc, PretFaraDisc, PretCuDisc, IdGestiune) values (1, :l, 0, :p, 2.5, 2.5, 10, 10, 10, 1)"));
+    for (auto _ : state) {
+        TransactionScope tran(con);
+        for (int i = 1; i <= ImportLines; ++i) {
+            line.paramByName(QStringLiteral("l")).value = 600000000 + i;
+            line.paramByName(QStringLiteral("p")).value = i;
+            line.execute();
+        }
+        tran.commit();
+        state.PauseTiming();
+        con.execute(QStringLiteral("delete from _ElemDocument where IdElemDocument > 600000000 and IdElemDocument <= 600010000"));
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * ImportLines);
+}
+
+void addTarget(const QString& name, const QString& cs)
+{
+    auto t = std::make_unique<Target>();
+    t->name = name;
+    t->con = std::make_unique<Connection>();
+    t->con->open(cs, OpenMode::CreateIfMissing);
+    Target* raw = t.get();
+    targets.push_back(std::move(t));
+    fill(*raw);
+    const std::string n = name.toStdString();
+    auto reg = [&](const char* what, void (*fn)(benchmark::State&, Target*)) {
+        benchmark::RegisterBenchmark((std::string(what) + "/" + n).c_str(), fn, raw)->Unit(benchmark::kMillisecond);
+    };
+    reg("Invoice1000/SaveConfirmUnconfirm", invoice);
+    reg("Invoice1000/RawWrites", invoiceRaw);
+    reg("Invoice1000/TypedOnly", invoiceTyped);
+    reg("Invoice1000/TypedAndSaved", invoiceSaved);
+    reg("Import10000/InvoiceCsv", importInvoice);
+    reg("Import10000/RawInsert", importRaw);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return pv::bench::RunProgramBench(
+        argc, argv,
+        [] {
+            RegisterFrameworkDocumentsClasses();
+            pv::RegisterPurchasingClasses();
+            RescanResources();
+            RegisterKind(QStringLiteral("TFBODocBenchFacturaFurnizor"), QStringLiteral("TFBODocIn"));
+        },
+        QStringLiteral("pv_bench_purchasing"), "bench_purchasing",
+        [](const QString& engine, const QString& con) { addTarget(engine, con); },
+        [] {
+            UnregisterCounterService(&targets);
+            targets.clear();
+        });
+}
