@@ -119,10 +119,16 @@ void TFFComandaClient::ShowDetailView()
     ds::DataSet* m = o->Master();
     const bool live = !documents::FlagSet(m, "IsConfirmat") && !documents::FlagSet(m, "IsAnulat");
     const bool mayConfirm = live && RightsMatch() && o->RightsLevel() == 2;
+    // A picking list is read-only but is still confirmed (or cancelled)
+    // here: the boxes take their clicks whatever the rest of the head does.
     chkAnulat()->setEnabled(live && RightsMatch());
+    chkAnulat()->setReadOnly(!(live && RightsMatch()));
     chkConfirmat()->setEnabled(mayConfirm);
-    if (auto* box = findChild<QCheckBox*>(QStringLiteral("chkPickingList")))
+    chkConfirmat()->setReadOnly(!mayConfirm);
+    if (auto* box = findChild<wdg::DBCheckBox*>(QStringLiteral("chkPickingList"))) {
         box->setEnabled(mayConfirm);
+        box->setReadOnly(!mayConfirm);
+    }
     // Only the discount of a line is typed in the grid.
     if (wdg::DBGrid* grid = DBGrid2()) {
         grid->setReadOnly(!live);
