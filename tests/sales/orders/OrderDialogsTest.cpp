@@ -221,7 +221,7 @@ TEST_P(OrderDialogsTest, TheOrdersInvoicesAndTheClientsOverdueInvoicesShowInThei
             wdg::DBGrid* g = d->Grid();
             overdueRows = g->model()->rowCount();
             for (int c = 0; c < g->columns().count(); ++c)
-                if (g->columns().at(c)->fieldName() == QLatin1String("Restdeplata"))
+                if (g->columns().at(c)->fieldName().compare(QLatin1String("Restdeplata"), Qt::CaseInsensitive) == 0)
                     overdueSum = g->footerText(c);
         }
         return int(QDialog::Rejected);

@@ -4,6 +4,8 @@
 // limit that the order would pass.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "framework/data/QivError.h"
 #include "platform/db/DbTypes.h"
 #include "sales/orders/NoticeQueue.h"
@@ -137,6 +139,10 @@ TEST_P(OrderSaveStepsTest, AnOrderThatPassesTheClientsCreditLimitIsNotKept)
     EXPECT_ANY_THROW(confirm(*bo));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdTipTran = -1005 and IdPartener = 8101")).toInt(), 1)
         << "no invoice made";
+    // The notices of the picking list kept are shown before the queue is
+    // given back.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(queue.Pending().isEmpty());
     queue.Show = keep;
 }
 
