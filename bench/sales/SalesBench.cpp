@@ -54,6 +54,7 @@ struct Target {
     std::unique_ptr<Connection> con;
     QList<int> printed;
     int round = 0;
+    int confirmed = 0;
 };
 
 std::vector<std::unique_ptr<Target>> targets;
@@ -140,6 +141,113 @@ void fill(Target& t)
                                                    "order by IdDocument"))
                              .rows)
         t.printed << r[0].toInt();
+}
+
+// A new invoice for the client with its lines picked as the user picks
+// them: the product typed into the stock list, the line added (its stock
+// reserved in a transaction of its own).
+std::unique_ptr<TFBOFacturaIesireAlte> pickedInvoice()
+{
+    auto bo = makeInvoice();
+    bo->AddMaster();
+    ds::DataSet* m = bo->Master();
+    m->fieldByName(QStringLiteral("DataDocument"))->setValue(benchDay());
+    m->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(Client);
+    m->post();
+    for (int p = 1; p <= Lines; ++p) {
+        bo->FilterStock(pv::bench::benchProductName(p));
+        bo->AddStockLine(1);
+    }
+    return bo;
+}
+
+void dropHolds(Connection& con, int document)
+{
+    con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where IdDocument = :d"), params({{QStringLiteral("d"), document}}));
+}
+
+void addLines(benchmark::State& state, Target* t)
+{
+    useConnection(*t);
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    for (auto _ : state) {
+        auto bo = pickedInvoice();
+        state.PauseTiming();
+        bo->Save();
+        const int document = bo->CurrentIdDocument();
+        bo.reset();
+        dropHolds(*t->con, document);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * Lines);
+}
+
+// The lines and their holds written as plain statements, a transaction per
+// line as the picker's reservation has it.
+void addLinesRaw(benchmark::State& state, Target* t)
+{
+    Connection& con = *t->con;
+    Command line(&con), hold(&con);
+    line.setSql(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, "
+                               "PretDoc, PretFaraDisc, PretCuDisc, ProcTVA, Lot, BBD, IdGestiune) values (1, :l, :d, :p, 1, 1, "
+                               "10, 10, 10, 19, 'L0', :b, 1)"));
+    hold.setSql(QStringLiteral("insert into _ELEMSTOCREZERVAT (IDSPATIU, IDELEMDocument, IdDocument, IdElemTran, Cant, "
+                               "SessionId, MARKEDFD) values (1, :l, :d, :s, 1, null, 0)"));
+    const QDateTime bbd(QDate(2027, 1, 31), QTime(0, 0));
+    for (auto _ : state) {
+        const qint64 document = pv::bench::nextCounterId(con, QStringLiteral("Document"));
+        for (int p = 1; p <= Lines; ++p) {
+            TransactionScope tran(con);
+            const qint64 id = pv::bench::nextCounterId(con, QStringLiteral("ElemDocument"));
+            line.paramByName(QStringLiteral("l")).value = id;
+            line.paramByName(QStringLiteral("d")).value = document;
+            line.paramByName(QStringLiteral("p")).value = p;
+            line.paramByName(QStringLiteral("b")).value = bbd;
+            line.execute();
+            hold.paramByName(QStringLiteral("l")).value = id;
+            hold.paramByName(QStringLiteral("d")).value = document;
+            hold.paramByName(QStringLiteral("s")).value = -p;
+            hold.execute();
+            tran.commit();
+        }
+        state.PauseTiming();
+        dropHolds(con, int(document));
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * Lines);
+}
+
+// One saved invoice of 1,000 picked lines, confirmed and unconfirmed.
+void confirmUnconfirm(benchmark::State& state, Target* t)
+{
+    useConnection(*t);
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto bo = pickedInvoice();
+    bo->Save();
+    t->confirmed = bo->CurrentIdDocument();
+    ds::DataSet* m = bo->Master();
+    for (auto _ : state) {
+        m->edit();
+        m->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
+        m->post();
+        bo->Save();
+        if (!bo->UnconfirmDocument())
+            state.SkipWithError("not unconfirmed");
+    }
+    state.SetItemsProcessed(state.iterations() * Lines);
+}
+
+// What the confirmation and its undoing write for the same invoice.
+void confirmUnconfirmRaw(benchmark::State& state, Target* t)
+{
+    for (auto _ : state) {
+        if (t->confirmed == 0) {
+            state.SkipWithError("no invoice (run with ConfirmUnconfirm)");
+            break;
+        }
+        pv::bench::confirmWritesRaw(*t->con, t->confirmed, QStringLiteral("L0"));
+    }
+    state.SetItemsProcessed(state.iterations() * Lines);
 }
 
 // What the user does: the product typed into the stock list, the line
@@ -297,6 +405,10 @@ void addTarget(const QString& name, const QString& cs)
     };
     reg("Invoice1000/AddConfirmUnconfirm", invoiceRoad);
     reg("Invoice1000/RawWrites", invoiceRoadRaw);
+    reg("Invoice1000/AddLines", addLines);
+    reg("Invoice1000/AddLinesRawWrites", addLinesRaw);
+    reg("Invoice1000/ConfirmUnconfirm", confirmUnconfirm);
+    reg("Invoice1000/ConfirmUnconfirmRawWrites", confirmUnconfirmRaw);
     reg("Import10k/Csv", importCsv);
     reg("Import10k/RawInsert", importRaw);
     reg("Print100/Pdf", printPdf);
