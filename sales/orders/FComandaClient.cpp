@@ -33,18 +33,12 @@ TFFComandaClient::TFFComandaClient(QObject* owner) : TFFDocOut(owner)
     addAction("acStocDepozit", QStringLiteral("Stoc depozite"), &TFFComandaClient::acStocDepozitExecute);
 }
 
-QAction* TFFComandaClient::addAction(const char* name, const QString& caption, void (TFFComandaClient::*run)())
+QAction* TFFComandaClient::addAction(const char* name, const QString& caption, void (TFFComandaClient::*)())
 {
+    // The form runs an action's handler by its name (acXxx -> acXxxExecute),
+    // once per trigger, with its errors shown.
     auto* a = new QAction(caption, this);
     a->setObjectName(QLatin1String(name));
-    connect(a, &QAction::triggered, this, [this, run] {
-        try {
-            (this->*run)();
-        } catch (const EAbort&) {
-        } catch (...) {
-            FormHostHandleError(std::current_exception());
-        }
-    });
     return a;
 }
 

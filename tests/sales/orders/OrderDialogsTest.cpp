@@ -9,14 +9,19 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include "framework/data/DataModuleServices.h"
 #include "framework/data/MessageHook.h"
 #include "framework/documents/DocumentHelpers.h"
 #include "framework/forms/DataSetViewers.h"
 #include "platform/db/Money.h"
+#include "platform/report/ReportEngine.h"
+#include "shell/FBCommon.h"
 #include "platform/widgets/DBEditors.h"
 #include "sales/orders/BOComandaClient.h"
 #include "sales/orders/FComandaClient.h"
@@ -233,6 +238,41 @@ TEST_P(OrderDialogsTest, TheOrdersInvoicesAndTheClientsOverdueInvoicesShowInThei
     pv::test::Click(f, "btnFacturiScadente");
     EXPECT_GE(overdueRows, 1);
     EXPECT_EQ(overdueSum, QLocale().toString(owed, 'f', 2));
+
+    // "Fisa client": the client's sheet from the program's reports, with
+    // the invoice and what it has left to pay.
+    const QString sheet = QStringLiteral(PV_SOURCE_DIR "/app/Rapoarte/FisaClienti.rpt");
+    QDir().mkpath(DataModuleReportFolder());
+    const QString installed = QDir(DataModuleReportFolder()).filePath(QStringLiteral("FisaClienti.rpt"));
+    QFile::remove(installed);
+    ASSERT_TRUE(QFile::copy(sheet, installed));
+    QStringList said, texts;
+    int previews = 0;
+    const auto previous = TFBCommon::setReportPreviewer([&](const report::ReportLayout& layout, const QString&) {
+        ++previews;
+        for (const auto& page : layout.pages)
+            texts << page.texts();
+    });
+    {
+        pv::ScopedMessageHook messages([&](const MessageRequest& m) {
+            said << m.text;
+            return MessageButton::Ok;
+        });
+        pv::test::Click(f, "btnFisaClient");
+    }
+    TFBCommon::setReportPreviewer(previous);
+    QFile::remove(installed);
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(previews, 1) << "the sheet is previewed";
+    // What the sheet sums: every confirmed, live invoice of the client.
+    const double sheetTotal = dialogAmount(programConnection().scalar(
+        QStringLiteral("select sum(coalesce(F.RestDePlata, F.ValDePlata)) from _Factura F inner join _Document D on "
+                       "D.IdSpatiu = F.IdSpatiu and D.IdDocument = F.IdDocument left join _FacturaOut FO on FO.IdSpatiu = "
+                       "F.IdSpatiu and FO.IdDocument = F.IdDocument where D.IdPartener = %1 and D.IdTipTran in (-1005, "
+                       "-120002) and D.IsConfirmat = 1 and D.IsAnulat = 0 and coalesce(FO.IsAnulata, 0) = 0")
+            .arg(client)));
+    EXPECT_TRUE(texts.contains(QStringLiteral("12.50"))) << "the order's invoice with what it has left";
+    EXPECT_TRUE(texts.contains(QLocale().toString(sheetTotal, 'f', 2))) << texts.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_P(OrderDialogsTest, TheOwnUnitsOrderShowsTheStockOfEveryWarehouse)
