@@ -113,6 +113,8 @@ void importCsvText(TFBOFacturaIesireAlte& bo, const QString& text)
     bo.ImportRecords(data.Note(), data.ElemNote(), data.ElemXCentru());
 }
 
+std::unique_ptr<TFBOFacturaIesireAlte> pickedInvoice();
+
 void fill(Target& t)
 {
     Connection& con = *t.con;
@@ -141,6 +143,11 @@ void fill(Target& t)
                                                    "order by IdDocument"))
                              .rows)
         t.printed << r[0].toInt();
+    // The invoice confirmed and unconfirmed: 1,000 picked lines, saved.
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto picked = pickedInvoice();
+    picked->Save();
+    t.confirmed = picked->CurrentIdDocument();
 }
 
 // A new invoice for the client with its lines picked as the user picks
@@ -222,9 +229,9 @@ void confirmUnconfirm(benchmark::State& state, Target* t)
 {
     useConnection(*t);
     ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
-    auto bo = pickedInvoice();
-    bo->Save();
-    t->confirmed = bo->CurrentIdDocument();
+    auto bo = makeInvoice();
+    bo->OpenDocument(1, t->confirmed);
+    bo->GoToDetail();
     ds::DataSet* m = bo->Master();
     for (auto _ : state) {
         m->edit();
@@ -241,10 +248,6 @@ void confirmUnconfirm(benchmark::State& state, Target* t)
 void confirmUnconfirmRaw(benchmark::State& state, Target* t)
 {
     for (auto _ : state) {
-        if (t->confirmed == 0) {
-            state.SkipWithError("no invoice (run with ConfirmUnconfirm)");
-            break;
-        }
         pv::bench::confirmWritesRaw(*t->con, t->confirmed, QStringLiteral("L0"));
     }
     state.SetItemsProcessed(state.iterations() * Lines);
@@ -354,8 +357,11 @@ void importRaw(benchmark::State& state, Target* t)
     for (auto _ : state) {
         ++t->round;
         TransactionScope tran(con);
+        // Ids past every row (the floor takes no counter).
+        qint64 document = con.scalar(QStringLiteral("select coalesce(max(IdDocument), 0) from _Document")).toLongLong() + 1000;
+        qint64 lineId = con.scalar(QStringLiteral("select coalesce(max(IdElemDocument), 0) from _ElemDocument")).toLongLong() + 1000;
         for (int i = 1; i <= ImportInvoices; ++i) {
-            const qint64 document = pv::bench::nextCounterId(con, QStringLiteral("Document"));
+            ++document;
             head.paramByName(QStringLiteral("d")).value = document;
             head.paramByName(QStringLiteral("dt")).value = benchDay();
             head.paramByName(QStringLiteral("c")).value = Client;
@@ -364,7 +370,7 @@ void importRaw(benchmark::State& state, Target* t)
             invoice.paramByName(QStringLiteral("d")).value = document;
             invoice.execute();
             for (int l = 1; l <= ImportLinesEach; ++l) {
-                line.paramByName(QStringLiteral("l")).value = pv::bench::nextCounterId(con, QStringLiteral("ElemDocument"));
+                line.paramByName(QStringLiteral("l")).value = ++lineId;
                 line.paramByName(QStringLiteral("d")).value = document;
                 line.paramByName(QStringLiteral("p")).value = (i * ImportLinesEach + l) % Products + 1;
                 line.paramByName(QStringLiteral("q")).value = 1 + l % 3;
