@@ -23,6 +23,7 @@
 #include "bench/support/ProgramBench.h"
 #include "bench/support/StockBenchData.h"
 #include "database/Schema.h"
+#include "database/procedures/Procedures.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/CsvImport.h"
 #include "framework/data/DataModuleServices.h"
@@ -132,6 +133,11 @@ void fill(Target& t)
     con.execute(QStringLiteral("insert into _AppParam (Cod, Valoare) values ('FACTOUT-CCMANDATORY', '-1')"));
     tran.commit();
     useConnection(t);
+    // The invoice confirmed and unconfirmed: 1,000 picked lines, saved.
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto picked = pickedInvoice();
+    picked->Save();
+    t.confirmed = picked->CurrentIdDocument();
     // The invoices printed: one import of 100 invoices of 3 lines.
     auto bo = makeInvoice();
     QString text = QStringLiteral("Data,Numar,Partener,CodFiscal,Produs,Cantitate,PretUnitar\n");
@@ -143,11 +149,6 @@ void fill(Target& t)
                                                    "order by IdDocument"))
                              .rows)
         t.printed << r[0].toInt();
-    // The invoice confirmed and unconfirmed: 1,000 picked lines, saved.
-    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
-    auto picked = pickedInvoice();
-    picked->Save();
-    t.confirmed = picked->CurrentIdDocument();
 }
 
 // A new invoice for the client with its lines picked as the user picks
@@ -357,9 +358,10 @@ void importRaw(benchmark::State& state, Target* t)
     for (auto _ : state) {
         ++t->round;
         TransactionScope tran(con);
-        // Ids past every row (the floor takes no counter).
-        qint64 document = con.scalar(QStringLiteral("select coalesce(max(IdDocument), 0) from _Document")).toLongLong() + 1000;
-        qint64 lineId = con.scalar(QStringLiteral("select coalesce(max(IdElemDocument), 0) from _ElemDocument")).toLongLong() + 1000;
+        // The ids in one block of each counter, as the import takes them.
+        qint64 document = pv::database::procedures::takeIds(con, QStringLiteral("Document"), ImportInvoices) - 1;
+        qint64 lineId =
+            pv::database::procedures::takeIds(con, QStringLiteral("ElemDocument"), ImportInvoices * ImportLinesEach) - 1;
         for (int i = 1; i <= ImportInvoices; ++i) {
             ++document;
             head.paramByName(QStringLiteral("d")).value = document;
