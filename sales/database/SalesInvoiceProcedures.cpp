@@ -452,8 +452,10 @@ void importInvoices(ProcCall& call)
                             {QStringLiteral("dt"), date}}));
         con.execute(QStringLiteral("insert into _DocumentEx (IdSpatiu, IdDocument, DataContabila) values (:s, :d, :dt)"),
                     params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), id}, {QStringLiteral("dt"), date}}));
+        // The document's line ids in one block of the counter.
+        qint64 line = takeIds(con, QStringLiteral("ElemDocument"), lines.size()) - 1;
         for (const L& l : lines) {
-            const qint64 line = nextId(con, QStringLiteral("ElemDocument"));
+            ++line;
             const Money cuDisc = LineNet(Money::fromInt(1), l.price, l.disc, Money());
             const auto lp = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("e"), line}, {QStringLiteral("d"), id},
                                     {QStringLiteral("p"), l.product}, {QStringLiteral("q"), QVariant::fromValue(l.quantity)},
