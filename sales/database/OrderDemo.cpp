@@ -26,9 +26,9 @@ qint64 demoOrder(db::Connection& con, const QVariant& client, const QVariant& po
     const QDateTime day(QDate::currentDate(), QTime(0, 0));
     con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
                                "IdTipTran, IdValuta, IdPartener, IdPunctLucru, Partener, Descriere, Numar, NumarDocument, "
-                               "DataIntroducere, ValDocument, Curs, IdGestiune) values (1, :d, :day, 0, 0, -350, 352, 1, :c, "
+                               "DataIntroducere, ValDocument, Curs, IdGestiune, IdOperator) values (1, :d, :day, 0, 0, -350, 352, 1, :c, "
                                ":p, (select Nume from _PunctLucru where IdPunctLucru = :p), 'Comanda clienti', :n, :n, :day, "
-                               ":v, 1, :g)"),
+                               ":v, 1, :g, 1)"),
                 params({{QStringLiteral("d"), doc}, {QStringLiteral("day"), day}, {QStringLiteral("c"), client},
                         {QStringLiteral("p"), point}, {QStringLiteral("n"), number},
                         {QStringLiteral("v"), quantity * price * 1.19}, {QStringLiteral("g"), location}}));

@@ -469,6 +469,97 @@ void makeOnConfirm(ProcCall& call, int type)
         generateFromOrder(con, spatiu, order, QVariant(), type);
 }
 
+// ------------------------------------------------------------------ after the save
+
+// _VerificaCreditClient (@IdClient, @IdDocument, @Data): a client with a
+// credit limit may not owe more than it: what its confirmed invoices have
+// left to pay, plus the value of the document named (a picking list not yet
+// invoiced; 0: none). Refuses with both sums.
+void verificaCreditClient(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 client = call.inInt(QStringLiteral("@IdClient"));
+    const QVariant limit = con.scalar(QStringLiteral("select LimitaCredit from _Client where IdFirma = :f"),
+                                      params({{QStringLiteral("f"), client}}));
+    const Money ceiling = amountOf(limit);
+    if (limit.isNull() || ceiling <= Money())
+        return;
+    Money owed = amountOf(con.scalar(
+        QStringLiteral("select coalesce(sum(F.RestDePlata), 0) from _Factura F inner join _Document D "
+                       "on D.IdSpatiu = F.IdSpatiu and D.IdDocument = F.IdDocument where D.IdPartener = :f "
+                       "and D.IdTipTran = :t and D.IsConfirmat = 1 and D.IsAnulat = 0"),
+        params({{QStringLiteral("f"), client}, {QStringLiteral("t"), order::TipFacturaClient}})));
+    const qint64 document = call.inInt(QStringLiteral("@IdDocument"));
+    if (document != 0)
+        owed += amountOf(con.scalar(QStringLiteral("select coalesce(max(ValDocument), 0) from _Document where IdDocument = :d "
+                                                   "and IdPartener = :f"),
+                                    params({{QStringLiteral("d"), document}, {QStringLiteral("f"), client}})));
+    if (owed > ceiling)
+        throw DbError(QStringLiteral("Clientul a depasit limita de credit: datoreaza %1, limita este %2!")
+                          .arg(owed.toPlainString(), ceiling.toPlainString()));
+}
+
+// _DoUmplereRaftDoc (@IdSpatiu, @IdDocument): the shelf filling a saved
+// document calls for. For each product of its lines and each sales shelf
+// of the location that holds the product and has a minimum fill level:
+// the free quantity on the shelf (its entries less every hold on them, the
+// document's own included) below the minimum asks for what brings it back
+// to the maximum (the minimum when none), no more than the reserve shelves
+// hold free. The document's open requests are written anew; done ones stay.
+void doUmplereRaftDoc(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 document = call.inInt(QStringLiteral("@IdDocument"));
+    const auto key = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}});
+    con.execute(QStringLiteral("delete from _UmplereRaft where IdSpatiu = :s and IdDocument = :d and IsEfectuat = 0"), key);
+    const db::ResultSet shelves = con.select(
+        QStringLiteral("select distinct R.IdRaft, X.IdProdus, coalesce(R.NivMinUmplere, 0), "
+                       "coalesce(R.NivMaxUmplere, R.NivMinUmplere) from _ElemDocument ED "
+                       "inner join _ProdXRaft X on X.IdProdus = ED.IdProdus and X.IdSpatiu = :s "
+                       "inner join _Raft R on R.IdSpatiu = X.IdSpatiu and R.IdRaft = X.IdRaft "
+                       "where ED.IdSpatiu = :s and ED.IdDocument = :d and R.IsRezerva = 0 and R.NivMinUmplere is not null "
+                       "and not exists (select 1 from _UmplereRaft U where U.IdSpatiu = :s and U.IdDocument = :d "
+                       "and U.IdRaft = R.IdRaft and U.IdProdus = X.IdProdus) "
+                       "order by R.IdRaft, X.IdProdus"),
+        key);
+    if (shelves.isEmpty())
+        return;
+    // Free quantity of a product's entries on the shelves the filter names.
+    auto freeOn = [&](qint64 product, const QString& shelfFilter, qint64 shelf) {
+        return amountOf(con.scalar(
+            QStringLiteral("select coalesce(sum(ES.CantUV), 0) - coalesce((select sum(R.Cant) from _ELEMSTOCREZERVAT R "
+                           "inner join _ElemTranzactie E2 on E2.IdSpatiu = R.IDSPATIU and E2.IdElemTran = R.IdElemTran "
+                           "where E2.IdProdus = :p and %1), 0) "
+                           "from _ElemStoc ES inner join _ElemTranzactie ET on ET.IdSpatiu = ES.IdSpatiu "
+                           "and ET.IdElemTran = ES.IdElemTran where ES.CantUV > 0 and ET.IdProdus = :p and %2")
+                .arg(QString(shelfFilter).replace(QStringLiteral("@T"), QStringLiteral("E2")),
+                     QString(shelfFilter).replace(QStringLiteral("@T"), QStringLiteral("ET"))),
+            params({{QStringLiteral("p"), product}, {QStringLiteral("s"), spatiu}, {QStringLiteral("r"), shelf}})));
+    };
+    const QString onShelf = QStringLiteral("@T.IdRaft = :r");
+    const QString inReserve = QStringLiteral("@T.IdRaft in (select IdRaft from _Raft where IdSpatiu = :s and IsRezerva = 1)");
+    const QVariant now = con.scalar(QStringLiteral("select getdate()"));
+    for (const auto& r : shelves.rows) {
+        const qint64 shelf = r[0].toLongLong(), product = r[1].toLongLong();
+        const Money minimum = amountOf(r[2]), maximum = amountOf(r[3]);
+        const Money there = freeOn(product, onShelf, shelf);
+        if (!(there < minimum))
+            continue;
+        Money wanted = maximum - there;
+        const Money reserve = freeOn(product, inReserve, 0);
+        if (reserve < wanted)
+            wanted = reserve;
+        if (wanted <= Money())
+            continue;
+        con.execute(QStringLiteral("insert into _UmplereRaft (IdSpatiu, IdUmplereRaft, IdDocument, IdRaft, IdProdus, CantUV, "
+                                   "Data) values (:s, :id, :d, :r, :p, :q, :now)"),
+                    params({{QStringLiteral("s"), spatiu}, {QStringLiteral("id"), nextId(con, QStringLiteral("UmplereRaft"))},
+                            {QStringLiteral("d"), document}, {QStringLiteral("r"), shelf}, {QStringLiteral("p"), product},
+                            {QStringLiteral("q"), money(wanted)}, {QStringLiteral("now"), now}}));
+    }
+}
+
 } // namespace orderdb
 
 void RegisterOrderProcedures()
@@ -500,6 +591,9 @@ void RegisterOrderProcedures()
     r.add(def("_GetProcAdaosDetaliu", {in("@IdSpatiu", I), in("@IdElemDocument", I)}, getProcAdaosDetaliu));
     r.add(def("_DepasireTermenClient", {in("@IdClient", I)}, depasireTermenClient));
     r.add(def("_GetClientCredit", {in("@IdClient", I)}, getClientCredit));
+    r.add(def("_VerificaCreditClient", {in("@IdClient", I), in("@IdDocument", I), in("@Data", FieldType::DateTime)},
+              verificaCreditClient));
+    r.add(def("_DoUmplereRaftDoc", documentKeyParams(), doUmplereRaftDoc));
     ProcedureDef gen = def("_C_GenereazaFacturaDinComanda",
                            {in("@IdSpatiu", I), in("@IdComanda", I), in("@DataFactura", FieldType::DateTime)},
                            genereazaFacturaDinComanda);

@@ -5,6 +5,7 @@
 //   documents made      _C_GenereazaFacturaDinProforma, _C_CloneazaFactura,
 //                       _sp_GenerareComandaFactura
 //   import              _IMP_FacturaClient (the invoices of a CSV file as XML)
+#include <QHash>
 #include <QXmlStreamReader>
 
 #include "database/procedures/Procedures.h"
@@ -327,6 +328,21 @@ void importInvoices(ProcCall& call)
     const QVariant host = con.scalar(QStringLiteral("select cast(trim(Valoare) as integer) from _Initializari "
                                                     "where upper(Nume) = 'HOSTIDFIRMA'"));
     const QVariant ron = con.scalar(QStringLiteral("select min(IdValuta) from _Valuta where upper(Nume) = 'RON'"));
+    // The active products by name and by code (the smallest id of either),
+    // with their VAT rate: read once for the whole file, not per line.
+    struct KnownProduct {
+        QVariant id, rate;
+    };
+    QHash<QString, KnownProduct> products;
+    for (const auto& r : con.select(QStringLiteral("select P.IdProdus, P.Nume, P.CodProdus, T.Valoare from _Produs P "
+                                                   "left join _TVA T on T.IdTVA = P.IdTVA where P.IsActiv = 1 "
+                                                   "order by P.IdProdus"))
+                             .rows)
+        for (int c : {1, 2}) {
+            const QString key = r[c].isNull() ? QString() : r[c].toString().trimmed().toUpper();
+            if (!key.isEmpty() && !products.contains(key))
+                products.insert(key, KnownProduct{r[0], r[3]});
+        }
     for (const ImportDocument& d : docs) {
         const QString numar = d.a.value(QStringLiteral("Numar")).trimmed();
         auto refuse = [&numar](const QString& why) {
@@ -379,9 +395,8 @@ void importInvoices(ProcCall& call)
         QList<L> lines;
         for (const ImportLine& l : d.lines) {
             const QString product = l.a.value(QStringLiteral("Produs")).trimmed();
-            const QVariant idProdus = con.scalar(QStringLiteral("select min(IdProdus) from _Produs where IsActiv = 1 and "
-                                                                "(upper(trim(Nume)) = upper(:p) or upper(trim(CodProdus)) = upper(:p))"),
-                                                 params({{QStringLiteral("p"), product}}));
+            const auto known = products.constFind(product.toUpper());
+            const QVariant idProdus = known == products.cend() ? QVariant() : known->id;
             if (idProdus.isNull())
                 refuse(QStringLiteral("produsul \"%1\" nu exista").arg(product));
             bool okQ = false, okP = false, okD = true;
@@ -399,9 +414,7 @@ void importInvoices(ProcCall& call)
             const QString codTva = l.a.value(QStringLiteral("CodTVA")).trimmed();
             QVariant rate;
             if (codTva.isEmpty())
-                rate = con.scalar(QStringLiteral("select T.Valoare from _Produs P inner join _TVA T on T.IdTVA = P.IdTVA "
-                                                 "where P.IdProdus = :p"),
-                                  params({{QStringLiteral("p"), idProdus}}));
+                rate = known->rate;
             else
                 rate = con.scalar(QStringLiteral("select min(T.Valoare) from _TVAEx X inner join _TVA T on T.IdTVA = X.IdTVA "
                                                  "where upper(trim(X.Cod)) = upper(:c)"),
@@ -439,8 +452,10 @@ void importInvoices(ProcCall& call)
                             {QStringLiteral("dt"), date}}));
         con.execute(QStringLiteral("insert into _DocumentEx (IdSpatiu, IdDocument, DataContabila) values (:s, :d, :dt)"),
                     params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), id}, {QStringLiteral("dt"), date}}));
+        // The document's line ids in one block of the counter.
+        qint64 line = takeIds(con, QStringLiteral("ElemDocument"), lines.size()) - 1;
         for (const L& l : lines) {
-            const qint64 line = nextId(con, QStringLiteral("ElemDocument"));
+            ++line;
             const Money cuDisc = LineNet(Money::fromInt(1), l.price, l.disc, Money());
             const auto lp = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("e"), line}, {QStringLiteral("d"), id},
                                     {QStringLiteral("p"), l.product}, {QStringLiteral("q"), QVariant::fromValue(l.quantity)},

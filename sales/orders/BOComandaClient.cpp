@@ -75,6 +75,15 @@ ds::DataSet* TFBOComandaClient::spOferteVanzare() const { return Component<ds::D
 ds::DataSet* TFBOComandaClient::spStocOferta() const { return Component<ds::DataSet>(QStringLiteral("spStocOferta")); }
 ds::DataSet* TFBOComandaClient::Fake() const { return Component<ds::DataSet>(QStringLiteral("Fake")); }
 ds::DataSet* TFBOComandaClient::Facturi() const { return Component<ds::DataSet>(QStringLiteral("Facturi")); }
+ds::DataSet* TFBOComandaClient::ElemFacturi() const { return Component<ds::DataSet>(QStringLiteral("ElemFacturi")); }
+ds::DataSet* TFBOComandaClient::FacturiScadente() const
+{
+    return Component<ds::DataSet>(QStringLiteral("qFacturiScadente"));
+}
+ds::DataSet* TFBOComandaClient::spStocDetaliu() const { return Component<ds::DataSet>(QStringLiteral("spStocDetaliu")); }
+ds::DataSet* TFBOComandaClient::spStocDCI() const { return Component<ds::DataSet>(QStringLiteral("spStocDCI")); }
+ds::DataSet* TFBOComandaClient::MedexList() const { return Component<ds::DataSet>(QStringLiteral("Medex")); }
+ds::DataSet* TFBOComandaClient::StocDepozite() const { return Component<ds::DataSet>(QStringLiteral("StocDepozite")); }
 
 void TFBOComandaClient::DataModuleCreate()
 {
@@ -92,6 +101,13 @@ void TFBOComandaClient::DataModuleCreate()
         Client()->open();
         Component<ds::DataSet>(QStringLiteral("MotivDiferenta"))->open();
     }
+}
+
+bool TFBOComandaClient::PickingListsInUse()
+{
+    const QString type = DictionaryGetInitDef(QStringLiteral("TipPickingList"), QString()).trimmed();
+    return type.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0
+           || type.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0;
 }
 
 void TFBOComandaClient::SetConfirmationMode(bool On)
@@ -543,6 +559,139 @@ void TFBOComandaClient::SearchStock(const QString& Text, int Criterion, bool All
     param("IndexBBD", ExpiryIndex);
     stock->open();
 }
+
+// ------------------------------------------------------------------ the stock dialog's lists
+
+namespace orderbo {
+
+// The current stock row's product; "Alegeti un produs!" when there is none.
+int CurrentStockProduct(ds::DataSet* stock)
+{
+    if (!stock->isActive() || stock->isEmpty())
+        throw EQivException(QStringLiteral("Alegeti un produs!"));
+    return CF(stock, "IdProdus")->asInteger();
+}
+
+void SetParams(ds::DataSet* d, const QList<QPair<const char*, QVariant>>& values)
+{
+    for (const auto& [name, v] : values)
+        d->paramByName(QLatin1String(name)).value = v;
+}
+
+} // namespace orderbo
+
+void TFBOComandaClient::OpenStockDetail()
+{
+    const int product = CurrentStockProduct(spStock());
+    ds::DataSet* d = spStocDetaliu();
+    d->close();
+    SetParams(d, {{"IdProdus", product},
+                  {"IdGestiune", CF(spStock(), "IdGestiune")->isNull() ? m_warehouse : CF(spStock(), "IdGestiune")->asInteger()},
+                  {"IdSpatiu", documents::InstallationLocation()},
+                  {"IdDocument", CF(Master(), "IdDocument")->asInteger()},
+                  {"IdPunctLucru", CF(Master(), "IdPunctLucru")->asInteger()}});
+    d->open();
+}
+
+int TFBOComandaClient::GetCriticalInterval(int IdProdus)
+{
+    auto* q = Component<ds::DataSet>(QStringLiteral("qDCI"));
+    if (!q->isActive() || q->paramByName(QStringLiteral("IDPRODUS")).value.toInt() != IdProdus) {
+        q->close();
+        q->paramByName(QStringLiteral("IDPRODUS")).value = IdProdus;
+        q->open();
+    }
+    return q->isEmpty() ? 0 : CF(q, "NrZileIntervalCritic")->asInteger();
+}
+
+QString TFBOComandaClient::OpenDciEquivalents()
+{
+    const int product = CurrentStockProduct(spStock());
+    auto* q = Component<ds::DataSet>(QStringLiteral("qDCI"));
+    q->close();
+    q->paramByName(QStringLiteral("IDPRODUS")).value = product;
+    q->open();
+    if (q->isEmpty() || CF(q, "IDDCI")->isNull())
+        throw EQivException(QStringLiteral("Produsul nu are asociat un DCI!"));
+    ds::DataSet* d = spStocDCI();
+    d->close();
+    SetParams(d, {{"IdGestiune", m_warehouse},
+                  {"IdPunctLucru", CF(Master(), "IdPunctLucru")->asInteger()},
+                  {"IdSpatiu", documents::InstallationLocation()},
+                  {"Nume", QStringLiteral("%")},
+                  {"IdDCI", CF(q, "IDDCI")->asInteger()},
+                  {"IsModif", 0},
+                  {"IdProdus", QVariant()},
+                  {"AllPrices", 0},
+                  {"IdDocument", CF(Master(), "IdDocument")->asInteger()},
+                  {"AllProd", 0}});
+    d->open();
+    return CF(q, "NUME")->asString();
+}
+
+void TFBOComandaClient::RefreshDciEquivalents()
+{
+    ds::DataSet* stock = spStock();
+    ds::DataSet* dci = spStocDCI();
+    if (!stock->isActive() || stock->isEmpty())
+        return;
+    if (dci->isActive() && !dci->isEmpty()) {
+        const int chosen = CF(dci, "IdProdus")->asInteger();
+        const int at = stock->recNo();
+        bool found = false;
+        for (stock->first(); !stock->eof(); stock->next())
+            if (CF(stock, "IdProdus")->asInteger() == chosen) {
+                found = true;
+                break;
+            }
+        if (!found)
+            stock->setRecNo(at);
+    }
+    OpenDciEquivalents();
+}
+
+void TFBOComandaClient::OpenMedex()
+{
+    const int product = CurrentStockProduct(spStock());
+    auto* q = Component<ds::DataSet>(QStringLiteral("qDCI"));
+    q->close();
+    q->paramByName(QStringLiteral("IDPRODUS")).value = product;
+    q->open();
+    ds::DataSet* medex = MedexList();
+    medex->close();
+    medex->paramByName(QStringLiteral("CodComerc")).value = q->isEmpty() ? QVariant() : CF(q, "CodComerc")->value();
+    medex->open();
+}
+
+void TFBOComandaClient::OpenOrderInvoices()
+{
+    ds::DataSet* f = Facturi();
+    f->close();
+    ElemFacturi()->close();
+    SetParams(f, {{"IdSpatiu", CF(Master(), "IdSpatiu")->asInteger()}, {"IdDocument", CF(Master(), "IdDocument")->asInteger()}});
+    f->open();
+}
+
+void TFBOComandaClient::ShowInvoiceLines()
+{
+    ds::DataSet* f = Facturi();
+    ds::DataSet* lines = ElemFacturi();
+    lines->close();
+    if (!f->isActive() || f->isEmpty())
+        return;
+    SetParams(lines, {{"IdSpatiu", CF(f, "IdSpatiu")->asInteger()}, {"IdDocument", CF(f, "IdDocument")->asInteger()}});
+    lines->open();
+}
+
+void TFBOComandaClient::OpenOverdueInvoices()
+{
+    ds::DataSet* q = FacturiScadente();
+    q->close();
+    q->paramByName(QStringLiteral("IdClient")).value = CF(Master(), "IdPartener")->asInteger();
+    q->open();
+}
+
+void TFBOComandaClient::OpenStocDepozite() { Reopen(StocDepozite()); }
 
 bool TFBOComandaClient::SameProductRefused(double DiscountPercent)
 {
@@ -1089,8 +1238,26 @@ void TFBOComandaClient::BOManager__BeforeUpdatesComanda()
 void TFBOComandaClient::BOManager__AfterUpdatesTranComanda()
 {
     TFBODocLife::BOManager__AfterUpdatesTran();
-    if (documents::FlagSet(Master(), "IsPickingList") && !m_confirmationMode)
+    ds::DataSet* m = Master();
+    if (documents::FlagSet(m, "IsPickingList") && !m_confirmationMode)
         RequestPickingListPrint();
+    if (OwnUnits || CF(m, "IdPartener")->isNull() || documents::FlagSet(m, "IsAnulat"))
+        return;
+    // A confirmed order is counted by the invoices it made; a picking list
+    // waiting for its confirmation by its own value.
+    if (documents::FlagSet(m, "IsConfirmat"))
+        CheckClientCredit(CF(m, "IdPartener")->asInteger(), 0);
+    else if (documents::FlagSet(m, "IsPickingList"))
+        CheckClientCredit(CF(m, "IdPartener")->asInteger(), CF(m, "IdDocument")->asInteger());
+}
+
+void TFBOComandaClient::CheckClientCredit(int IdClient, int IdDocument)
+{
+    db::Params p;
+    p.set(QStringLiteral("@IdClient"), IdClient);
+    p.set(QStringLiteral("@IdDocument"), IdDocument);
+    p.set(QStringLiteral("@Data"), GetServerDateTime());
+    RequireProgramConnection().callProcedure(QStringLiteral("_VerificaCreditClient"), p);
 }
 
 void TFBOComandaClient::RequestPickingListPrint()

@@ -39,8 +39,17 @@ public:
     ds::DataSet* spStocOferta() const;
     ds::DataSet* Fake() const;
     ds::DataSet* Facturi() const;
+    ds::DataSet* ElemFacturi() const;
+    ds::DataSet* FacturiScadente() const;
+    ds::DataSet* spStocDetaliu() const;
+    ds::DataSet* spStocDCI() const;
+    ds::DataSet* MedexList() const;
+    ds::DataSet* StocDepozite() const;
 
     // --- modes and settings
+    // Orders become picking lists first (the installation's picking-list
+    // type "C" or "A").
+    static bool PickingListsInUse();
     void SetConfirmationMode(bool On);
     bool IsConfirmationMode() const { return m_confirmationMode; }
     // The location the order's stock comes from (chosen by the work point).
@@ -69,6 +78,30 @@ public:
     // Removes every line with its reservation.
     void DeleteAllLines();
 
+    // The batches of the current stock row's product (the stock dialog's
+    // Ctrl+D); "Alegeti un produs!" on an empty stock list.
+    void OpenStockDetail();
+    // The days before its best-before date in which a batch of the product
+    // is critical (0: none).
+    int GetCriticalInterval(int IdProdus);
+    // The stock of the products with the current stock row's active
+    // substance; returns the substance's name for the dialog's caption.
+    QString OpenDciEquivalents();
+    // The equivalent chosen in that list becomes the current stock row
+    // (when the stock list shows it), and the list follows it.
+    void RefreshDciEquivalents();
+    // The Medex rows of the current stock row's product.
+    void OpenMedex();
+
+    // --- the order's side views
+    // The invoices (own units: the delivery notes) made from the order.
+    void OpenOrderInvoices();
+    // The lines of the current one of them.
+    void ShowInvoiceLines();
+    // The client's confirmed invoices with more than 1 left to pay.
+    void OpenOverdueInvoices();
+    void OpenStocDepozite();
+
     // --- offers
     void OpenSalesOffers();
     // The entry preset from the current offer row.
@@ -83,6 +116,10 @@ public:
     // transaction; the database refuses a second one. Returns its id.
     int GenerateInvoice(const QDate& Date);
     void RequestPickingListPrint();
+    // The client's credit after the save: its unpaid invoices, plus the
+    // order's own value while it is a picking list not yet invoiced, may
+    // not go above the client's credit limit (none: no limit).
+    void CheckClientCredit(int IdClient, int IdDocument);
 
     // --- totals
     void CalculValori() override;

@@ -1,6 +1,7 @@
 #include "sales/orders/FComandaClient.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDate>
 
 #include "framework/data/MessageHook.h"
@@ -11,7 +12,10 @@
 #include "framework/forms/FormHostServices.h"
 #include "framework/forms/PickDate.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
 #include "sales/invoices/FFacturaIesireAlte.h"
+#include "stock/tools/FStocDepozit.h"
 #include "sales/orders/BOComandaClient.h"
 #include "sales/orders/FComandaClientDialogs.h"
 
@@ -27,40 +31,112 @@ TFFComandaClient::TFFComandaClient(QObject* owner) : TFFDocOut(owner)
     addAction("acOferte", QStringLiteral("Oferte vanzare"), &TFFComandaClient::acOferteExecute);
     addAction("acGenereazaFactura", QStringLiteral("Genereaza factura din comanda"),
               &TFFComandaClient::acGenereazaFacturaExecute);
+    addAction("acStocDepozit", QStringLiteral("Stoc depozite"), &TFFComandaClient::acStocDepozitExecute);
 }
 
-QAction* TFFComandaClient::addAction(const char* name, const QString& caption, void (TFFComandaClient::*run)())
+QAction* TFFComandaClient::addAction(const char* name, const QString& caption, void (TFFComandaClient::*)())
 {
+    // The form runs an action's handler by its name (acXxx -> acXxxExecute),
+    // once per trigger, with its errors shown.
     auto* a = new QAction(caption, this);
     a->setObjectName(QLatin1String(name));
-    connect(a, &QAction::triggered, this, [this, run] {
-        try {
-            (this->*run)();
-        } catch (const EAbort&) {
-        } catch (...) {
-            FormHostHandleError(std::current_exception());
-        }
-    });
     return a;
 }
 
 TFBOComandaClient* TFFComandaClient::Order() const { return qobject_cast<TFBOComandaClient*>(BODoc()); }
 
+namespace orderform {
+
+void ShowNamed(QObject* form, const char* name, bool visible)
+{
+    if (auto* w = form->findChild<QWidget*>(QLatin1String(name)))
+        w->setVisible(visible);
+}
+
+} // namespace orderform
+
+using namespace orderform;
+
 void TFFComandaClient::FormCreate()
 {
     TFFDocOut::FormCreate();
-    if (TFBOComandaClient* o = Order(); o && o->OwnUnits)
-        for (const char* name : {"acTipClient", "acOferte", "acGenereazaFactura"})
-            if (auto* a = findChild<QAction*>(QLatin1String(name)))
-                a->setVisible(false);
+    TFBOComandaClient* o = Order();
+    if (!o)
+        return;
+    const bool own = o->OwnUnits;
+    for (const char* name : {"acTipClient", "acOferte", "acGenereazaFactura"})
+        if (auto* a = findChild<QAction*>(QLatin1String(name)))
+            a->setVisible(!own);
+    if (auto* a = findChild<QAction*>(QStringLiteral("acStocDepozit")))
+        a->setVisible(own);
+    ShowNamed(this, "btnStocDepozite", own);
+    // With picking lists an order becomes a picking list first and is
+    // confirmed later; without them it is confirmed directly.
+    const bool picking = TFBOComandaClient::PickingListsInUse();
+    if (chkConfirmat())
+        chkConfirmat()->setVisible(!picking);
+    for (const char* name : {"lbedPickingListDate", "edPickingListDate", "chkPickingList"})
+        ShowNamed(this, name, picking);
+    if (auto* box = findChild<QCheckBox*>(QStringLiteral("chkPickingList")))
+        connect(box, &QCheckBox::clicked, this, [this, box] {
+            chkConfirmatClick(box);
+        });
 }
+
+bool TFFComandaClient::CanAddMaster() { return !m_confirmationMode && TFFDocOut::CanAddMaster(); }
 
 void TFFComandaClient::SetConfirmationMode(bool On)
 {
+    m_confirmationMode = On;
     if (TFBOComandaClient* o = Order())
         o->SetConfirmationMode(On);
-    if (auto* a = findChild<QAction*>(QStringLiteral("acNewMaster")))
-        a->setEnabled(!On);
+    if (On) {
+        ShowNamed(this, "lbedPickingListDate", true);
+        ShowNamed(this, "edPickingListDate", true);
+        ShowNamed(this, "chkPickingList", false);
+        if (chkConfirmat())
+            chkConfirmat()->setVisible(true);
+    }
+    for (const char* name : {"acNewMaster", "acAddMasterFromDetail"})
+        if (auto* a = findChild<QAction*>(QLatin1String(name))) {
+            a->setEnabled(!On);
+            if (On)
+                a->setVisible(false);
+        }
+}
+
+void TFFComandaClient::ShowDetailView()
+{
+    TFFDocOut::ShowDetailView();
+    TFBOComandaClient* o = Order();
+    if (!o || !o->Master()->isActive() || o->Master()->isEmpty())
+        return;
+    ds::DataSet* m = o->Master();
+    const bool live = !documents::FlagSet(m, "IsConfirmat") && !documents::FlagSet(m, "IsAnulat");
+    const bool mayConfirm = live && RightsMatch() && o->RightsLevel() == 2;
+    // A picking list is read-only but is still confirmed (or cancelled)
+    // here: the boxes take their clicks whatever the rest of the head does.
+    chkAnulat()->setEnabled(live && RightsMatch());
+    chkAnulat()->setReadOnly(!(live && RightsMatch()));
+    chkConfirmat()->setEnabled(mayConfirm);
+    chkConfirmat()->setReadOnly(!mayConfirm);
+    if (auto* box = findChild<wdg::DBCheckBox*>(QStringLiteral("chkPickingList"))) {
+        box->setEnabled(mayConfirm);
+        box->setReadOnly(!mayConfirm);
+    }
+    // Only the discount of a line is typed in the grid.
+    if (wdg::DBGrid* grid = DBGrid2()) {
+        grid->setReadOnly(!live);
+        for (int c = 0; c < grid->columns().count(); ++c) {
+            wdg::GridColumn* col = grid->columns().at(c);
+            const bool discount = col->fieldName().compare(QLatin1String("ProcDisc"), Qt::CaseInsensitive) == 0
+                                  || col->fieldName().compare(QLatin1String("ValDisc"), Qt::CaseInsensitive) == 0;
+            col->setReadOnly(!discount);
+        }
+    }
+    if (HeadIsNew())
+        if (auto* client = findChild<QWidget*>(QStringLiteral("lcbClient")))
+            client->setFocus();
 }
 
 TFFComandaClientStock* TFFComandaClient::StockDialog()
@@ -130,35 +206,48 @@ void TFFComandaClient::acFisaClientExecute()
                           {Order()->Master()->fieldByName(QStringLiteral("IdPartener"))->asString()});
 }
 
+TFFFacturiComanda* TFFComandaClient::OrderInvoicesDialog()
+{
+    if (!m_orderInvoices) {
+        TFBOComandaClient* o = Order();
+        m_orderInvoices = new TFFFacturiComanda(o->Facturi(), o->ElemFacturi(), [o] { o->ShowInvoiceLines(); }, this);
+        if (o->OwnUnits)
+            m_orderInvoices->setWindowTitle(QStringLiteral("Avize din comanda"));
+    }
+    return m_orderInvoices;
+}
+
+TFFShowFacturiScadente* TFFComandaClient::OverdueInvoicesDialog()
+{
+    if (!m_overdue) {
+        m_overdue = new TFFShowFacturiScadente(this);
+        m_overdue->Bind(Order()->FacturiScadente(), {QStringLiteral("Restdeplata"), QStringLiteral("Val de plata")});
+    }
+    return m_overdue;
+}
+
 void TFFComandaClient::acFacturiScadenteClientExecute()
 {
-    ds::DataSet* m = Order()->Master();
-    if (m->fieldByName(QStringLiteral("IdPartener"))->isNull())
+    if (Order()->Master()->fieldByName(QStringLiteral("IdPartener"))->isNull())
         return;
-    auto* q = Order()->Component<ds::DataSet>(QStringLiteral("qFacturiScadente"));
-    q->close();
-    q->paramByName(QStringLiteral("IdClient")).value = m->fieldByName(QStringLiteral("IdPartener"))->asInteger();
-    q->open();
-    ShowDataSet(q, this, QStringLiteral("Facturi scadente"));
+    Order()->OpenOverdueInvoices();
+    if (Order()->OwnUnits) {
+        ShowDataSet(Order()->FacturiScadente(), this, QStringLiteral("Facturi scadente"));
+        return;
+    }
+    RunModal(*OverdueInvoicesDialog());
 }
 
 void TFFComandaClient::acFacturidincomandaExecute()
 {
-    ds::DataSet* m = Order()->Master();
-    ds::DataSet* f = Order()->Facturi();
-    f->close();
-    f->paramByName(QStringLiteral("IdSpatiu")).value = m->fieldByName(QStringLiteral("IdSpatiu"))->asInteger();
-    f->paramByName(QStringLiteral("IdDocument")).value = m->fieldByName(QStringLiteral("IdDocument"))->asInteger();
-    f->open();
-    ShowDataSet(f, this, QStringLiteral("Facturi din comanda"), [this, f](QObject*) {
-        ds::DataSet* row = f;
-        auto* lines = Order()->Component<ds::DataSet>(QStringLiteral("ElemFacturi"));
-        lines->close();
-        lines->paramByName(QStringLiteral("IdSpatiu")).value = row->fieldByName(QStringLiteral("IdSpatiu"))->asInteger();
-        lines->paramByName(QStringLiteral("IdDocument")).value = row->fieldByName(QStringLiteral("IdDocument"))->asInteger();
-        lines->open();
-        ShowDataSet(lines, this, QStringLiteral("Elemente factura"));
-    });
+    Order()->OpenOrderInvoices();
+    RunModal(*OrderInvoicesDialog());
+}
+
+void TFFComandaClient::acStocDepozitExecute()
+{
+    Order()->OpenStocDepozite();
+    TFFStocDepozit::ShowFor(this, Order()->StocDepozite());
 }
 
 void TFFComandaClient::acTipClientExecute()

@@ -14,6 +14,8 @@ namespace pv {
 class TFBOComandaClient;
 class TFFComandaClientStock;
 class TFFComandaClientOferte;
+class TFFFacturiComanda;
+class TFFShowFacturiScadente;
 
 class TFFComandaClient : public TFFDocOut {
     Q_OBJECT
@@ -25,10 +27,18 @@ public:
     TFFComandaClientStock* StockDialog();
     TFFComandaClientOferte* OffersDialog();
 
+    TFFFacturiComanda* OrderInvoicesDialog();
+    TFFShowFacturiScadente* OverdueInvoicesDialog();
+
     // Shows the picking-list date and "Confirmat", and no new orders.
     Q_INVOKABLE void SetConfirmationMode(bool On = true);
 
     void FormCreate() override;
+    bool CanAddMaster() override;
+    // "Anulat", "Confirmat" and "Confirmat (picking list)" follow the
+    // order: enabled while it is neither confirmed nor cancelled,
+    // confirming only with the confirming right.
+    void ShowDetailView() override;
     void AddDetail() override;
     void ModifyDetail() override;
     void ShowStockDialog(bool Modify, double Requested = 0, double Confirmed = 0);
@@ -41,11 +51,16 @@ public:
     Q_INVOKABLE void acOferteExecute();
     // "Genereaza factura din comanda": the question, a date, the invoice.
     Q_INVOKABLE void acGenereazaFacturaExecute();
+    // "Stoc depozite" (own units): the stock of every own warehouse.
+    Q_INVOKABLE void acStocDepozitExecute();
 
 private:
     QAction* addAction(const char* name, const QString& caption, void (TFFComandaClient::*run)());
     TFFComandaClientStock* m_stock = nullptr;
     TFFComandaClientOferte* m_offers = nullptr;
+    TFFFacturiComanda* m_orderInvoices = nullptr;
+    TFFShowFacturiScadente* m_overdue = nullptr;
+    bool m_confirmationMode = false;
 };
 
 } // namespace pv

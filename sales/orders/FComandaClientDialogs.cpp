@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
+#include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FormHostServices.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/widgets/DBGrid.h"
@@ -46,6 +48,27 @@ bool Guarded(const std::function<void()>& step)
         FormHostHandleError(std::current_exception());
         return false;
     }
+}
+
+wdg::DBGrid* ListGrid(QWidget* parent, const char* name, wdg::DataSource* source,
+                      const QList<QPair<QString, QString>>& columns)
+{
+    auto* g = new wdg::DBGrid(parent);
+    g->setObjectName(QLatin1String(name));
+    g->setReadOnly(true);
+    g->setDataSource(source);
+    for (const auto& [field, title] : columns)
+        g->columns().add(field, title);
+    return g;
+}
+
+QPushButton* Button(QWidget* parent, const QString& caption, const char* name)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
 }
 
 } // namespace orderdlg
@@ -113,6 +136,16 @@ TFFComandaClientStock::TFFComandaClientStock(TFBOComandaClient* Order, QObject* 
     m_btnAdauga = new QPushButton(QStringLiteral("Adauga comanda"), entry);
     m_btnAdauga->setObjectName(QStringLiteral("btnAdauga"));
     entryLayout->addWidget(m_btnAdauga);
+    m_btnEchivalente = Button(entry, QStringLiteral("Echivalente stoc"), "btnEchivalente");
+    entryLayout->addWidget(m_btnEchivalente);
+    m_btnMedex = Button(entry, QStringLiteral("Medex"), "btnMedex");
+    entryLayout->addWidget(m_btnMedex);
+    // Taking from the shelf is the picking list's; never chosen here.
+    m_chkDinRaft = new QCheckBox(QStringLiteral("Din raft"), entry);
+    m_chkDinRaft->setObjectName(QStringLiteral("chkDinRaft"));
+    m_chkDinRaft->setEnabled(false);
+    m_chkDinRaft->setVisible(TFBOComandaClient::PickingListsInUse());
+    entryLayout->addWidget(m_chkDinRaft);
     layout->addWidget(entry);
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
@@ -153,6 +186,9 @@ TFFComandaClientStock::TFFComandaClientStock(TFBOComandaClient* Order, QObject* 
     });
     connect(m_order->spStock(), &ds::DataSet::scrolled, this, [this] { RecomputeConfirmed(); });
     connect(m_btnAdauga, &QPushButton::clicked, this, [this] { AddToOrder(); });
+    connect(m_btnEchivalente, &QPushButton::clicked, this, [this] { Guarded([this] { ShowEquivalents(); }); });
+    connect(m_btnMedex, &QPushButton::clicked, this, [this] { Guarded([this] { ShowMedex(); }); });
+    connect(m_stockGrid, &wdg::DBGrid::cellActivated, this, [this] { Guarded([this] { ShowEquivalents(); }); });
     for (QLineEdit* e : {m_edCantComanda, m_edCantConfirmata, m_edDisc, m_edDiscLei})
         connect(e, &QLineEdit::returnPressed, this, [this] { AddToOrder(); });
     for (QPushButton* b : {m_btnCauta, m_btnAdauga}) {
@@ -263,7 +299,8 @@ bool TFFComandaClientStock::AddToOrder()
     if (percent > 0 && value > 0)
         return refuse(QStringLiteral("Nu puteti acorda ambele tipuri de discounturi!"));
     const QString reason = reasonShown ? m_cbMotiv->currentText() : QString();
-    if (!Guarded([&] { m_order->AddOrderLine(requested, confirmed, percent, value, reason); }))
+    const bool fromShelf = m_chkDinRaft->isChecked();
+    if (!Guarded([&] { m_order->AddOrderLine(requested, confirmed, percent, value, reason, fromShelf); }))
         return false;
     ResetBoxes();
     if (m_modify)
@@ -271,6 +308,150 @@ bool TFFComandaClientStock::AddToOrder()
     else
         m_edProdus->setFocus();
     return true;
+}
+
+void TFFComandaClientStock::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    if (Shift & Qt::ControlModifier) {
+        if (Key == Qt::Key_D) {
+            Key = 0;
+            Guarded([this] { ShowBatches(); });
+            return;
+        }
+        if (Key == Qt::Key_E) {
+            Key = 0;
+            Guarded([this] { ShowEquivalents(); });
+            return;
+        }
+    }
+    TFFBaseForm::FormKeyDown(Key, Shift);
+}
+
+void TFFComandaClientStock::ShowBatches()
+{
+    m_order->OpenStockDetail();
+    const int product = m_order->spStock()->fieldByName(QStringLiteral("IdProdus"))->asInteger();
+    if (!m_batches)
+        m_batches = new TFFComandaClientStocDet(this);
+    m_batches->Bind(m_order->spStocDetaliu(), m_order->GetCriticalInterval(product));
+    // Beside the dialog's left edge, under the selected stock row.
+    const QRect row = m_stockGrid->visualRect(m_stockGrid->currentIndex());
+    const QPoint at = m_stockGrid->viewport()->mapToGlobal(row.isValid() ? row.bottomLeft() : QPoint(0, 0));
+    m_batches->move(mapToGlobal(QPoint(16, 0)).x(), at.y());
+    RunModal(*m_batches);
+}
+
+void TFFComandaClientStock::ShowEquivalents()
+{
+    const QString substance = m_order->OpenDciEquivalents();
+    if (!m_equivalents)
+        m_equivalents = new TFFComandaClientStocDCI(m_order->spStocDCI(), [this] { m_order->RefreshDciEquivalents(); }, this);
+    m_equivalents->setWindowTitle(QStringLiteral("Stoc DCI - ") + substance);
+    RunModal(*m_equivalents);
+}
+
+void TFFComandaClientStock::ShowMedex()
+{
+    m_order->OpenMedex();
+    ShowDataSet(m_order->MedexList(), nullptr, QStringLiteral("Medex"));
+}
+
+// ------------------------------------------------------------------ batches
+
+TFFComandaClientStocDet::TFFComandaClientStocDet(QObject* owner) : TFFBaseForm(owner)
+{
+    setObjectName(QStringLiteral("FFComandaClientStocDet"));
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_source = new wdg::DataSource(this);
+    m_grid = ListGrid(this, "gridLoturi", m_source,
+                      {{QStringLiteral("CantUV"), QStringLiteral("Cant")}, {QStringLiteral("BBD"), QStringLiteral("BBD")},
+                       {QStringLiteral("Lot"), QStringLiteral("Lot")}});
+    layout->addWidget(m_grid);
+    resize(360, 200);
+    m_grid->setCellStyleHook([this](const wdg::GridCell& cell, wdg::CellStyle& style) {
+        const QVariant bbd = cell.value(QStringLiteral("BBD"));
+        const QDate day = bbd.typeId() == QMetaType::QDateTime ? bbd.toDateTime().date() : bbd.toDate();
+        if (!IsCritical(day, m_criticalDays, QDate::currentDate()))
+            return;
+        const QColor yellow(Qt::yellow), maroon(0x80, 0, 0);
+        const bool selected = m_grid->currentIndex().row() == cell.row;
+        style.background = selected ? maroon : yellow;
+        style.foreground = selected ? yellow : maroon;
+    });
+}
+
+bool TFFComandaClientStocDet::IsCritical(const QDate& Bbd, int CriticalDays, const QDate& Today)
+{
+    return Bbd.isValid() && CriticalDays > 0 && std::abs(Today.daysTo(Bbd)) < CriticalDays;
+}
+
+void TFFComandaClientStocDet::Bind(ds::DataSet* Batches, int CriticalDays)
+{
+    m_criticalDays = CriticalDays;
+    m_source->setDataSet(Batches);
+    m_grid->viewport()->update();
+}
+
+void TFFComandaClientStocDet::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+        Key = 0;
+        close();
+        return;
+    }
+    TFFBaseForm::FormKeyDown(Key, Shift);
+}
+
+void TFFComandaClientStocDet::FormClose(TCloseAction& Action)
+{
+    TFFBaseForm::FormClose(Action);
+    Action = TCloseAction::caHide;
+}
+
+// ------------------------------------------------------------------ equivalents
+
+TFFComandaClientStocDCI::TFFComandaClientStocDCI(ds::DataSet* Equivalents, std::function<void()> OnChoose, QObject* owner)
+    : TFFBaseForm(owner), m_onChoose(std::move(OnChoose))
+{
+    setObjectName(QStringLiteral("FFComandaClientStocDCI"));
+    setWindowTitle(QStringLiteral("Stoc DCI - "));
+    auto* layout = new QVBoxLayout(this);
+    m_source = new wdg::DataSource(this);
+    m_grid = ListGrid(this, "gridDCI", m_source,
+                      {{QStringLiteral("Produs"), QStringLiteral("Produs")},
+                       {QStringLiteral("Producator"), QStringLiteral("Producator")},
+                       {QStringLiteral("Categorie"), QStringLiteral("Categorie")},
+                       {QStringLiteral("PretRidicata"), QStringLiteral("Pret ridicata")},
+                       {QStringLiteral("PretAmanuntMax"), QStringLiteral("Pret amanunt max")},
+                       {QStringLiteral("CantUV"), QStringLiteral("Stoc")}});
+    layout->addWidget(m_grid);
+    m_source->setDataSet(Equivalents);
+    resize(700, 300);
+    connect(m_grid, &wdg::DBGrid::cellActivated, this, [this] { Choose(); });
+}
+
+void TFFComandaClientStocDCI::Choose()
+{
+    if (Guarded([this] { m_onChoose(); }))
+        close();
+}
+
+void TFFComandaClientStocDCI::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+        Key = 0;
+        Choose();
+        return;
+    }
+    TFFBaseForm::FormKeyDown(Key, Shift);
+}
+
+void TFFComandaClientStocDCI::FormClose(TCloseAction& Action)
+{
+    TFFBaseForm::FormClose(Action);
+    Action = TCloseAction::caHide;
 }
 
 // ------------------------------------------------------------------ offers dialog
@@ -357,6 +538,98 @@ bool TFFComandaClientOferte::AddOffer()
         fake->post();
         m_order->AddOfferToOrder();
     });
+}
+
+// ------------------------------------------------------------------ the order's documents
+
+TFFFacturiComanda::TFFFacturiComanda(ds::DataSet* Documents, ds::DataSet* Lines, std::function<void()> OnDetail,
+                                     QObject* owner)
+    : TFFBaseForm(owner)
+{
+    setObjectName(QStringLiteral("FFFacturiComanda"));
+    setWindowTitle(QStringLiteral("Facturi din comanda"));
+    auto* layout = new QVBoxLayout(this);
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    auto* documents = new wdg::DataSource(this);
+    auto* lines = new wdg::DataSource(this);
+    m_documents = ListGrid(splitter, "gridFacturi", documents,
+                           {{QStringLiteral("NumarDocument"), QStringLiteral("Numar")},
+                            {QStringLiteral("Serie"), QStringLiteral("Serie")},
+                            {QStringLiteral("ValDePlata"), QStringLiteral("Val de plata")},
+                            {QStringLiteral("ProcDiscFact"), QStringLiteral("Proc disc")},
+                            {QStringLiteral("ValDiscTot"), QStringLiteral("Val disc")},
+                            {QStringLiteral("ValTVA"), QStringLiteral("Val TVA")},
+                            {QStringLiteral("BazaImpozitare"), QStringLiteral("Baza impozitare")},
+                            {QStringLiteral("TermenPlata"), QStringLiteral("Termen plata")},
+                            {QStringLiteral("FactIsAnulata"), QStringLiteral("Factura anulata")},
+                            {QStringLiteral("IsAnulat"), QStringLiteral("Anulat")}});
+    m_lines = ListGrid(splitter, "gridElemFacturi", lines,
+                       {{QStringLiteral("Produs"), QStringLiteral("Produs")}, {QStringLiteral("CantUV"), QStringLiteral("Cant")},
+                        {QStringLiteral("ProcTVA"), QStringLiteral("Proc TVA")},
+                        {QStringLiteral("PretAmanunt"), QStringLiteral("Pret amanunt")},
+                        {QStringLiteral("Pret vanzare"), QStringLiteral("Pret vanzare")},
+                        {QStringLiteral("ProcDisc"), QStringLiteral("Proc disc")}, {QStringLiteral("BBD"), QStringLiteral("BBD")},
+                        {QStringLiteral("Lot"), QStringLiteral("Lot")}});
+    layout->addWidget(splitter, 1);
+    auto* bottom = new QHBoxLayout;
+    m_btnDetaliu = Button(this, QStringLiteral("Vezi detaliu"), "btnDetaliu");
+    auto* close = Button(this, QStringLiteral("Inchide"), "btnInchide");
+    bottom->addStretch(1);
+    bottom->addWidget(m_btnDetaliu);
+    bottom->addWidget(close);
+    layout->addLayout(bottom);
+    documents->setDataSet(Documents);
+    lines->setDataSet(Lines);
+    resize(900, 500);
+    connect(m_btnDetaliu, &QPushButton::clicked, this, [OnDetail] { Guarded(OnDetail); });
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    // Lines show on demand only: moving to another document empties them.
+    connect(Documents, &ds::DataSet::scrolled, this, [Lines] { Lines->close(); });
+}
+
+void TFFFacturiComanda::FormClose(TCloseAction& Action)
+{
+    TFFBaseForm::FormClose(Action);
+    Action = TCloseAction::caHide;
+}
+
+TFFShowFacturiScadente::TFFShowFacturiScadente(QObject* owner) : TFFBaseForm(owner)
+{
+    setObjectName(QStringLiteral("FFShowFacturiScadente"));
+    setWindowTitle(QStringLiteral("Facturi scadente"));
+    auto* layout = new QVBoxLayout(this);
+    m_source = new wdg::DataSource(this);
+    m_grid = new wdg::DBGrid(this);
+    m_grid->setObjectName(QStringLiteral("gridFacturiScadente"));
+    m_grid->setReadOnly(true);
+    m_grid->setDataSource(m_source);
+    m_grid->setFooterVisible(true);
+    layout->addWidget(m_grid, 1);
+    auto* ok = Button(this, QStringLiteral("OK"), "btnOK");
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(ok);
+    layout->addLayout(bottom);
+    resize(800, 400);
+    connect(ok, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TFFShowFacturiScadente::Bind(ds::DataSet* Invoices, const QStringList& Summed)
+{
+    m_source->setDataSet(Invoices);
+    m_grid->columns().clear();
+    for (ds::Field* f : Invoices->fields()) {
+        wdg::GridColumn* c = m_grid->columns().add(f->fieldName(), f->displayLabel());
+        for (const QString& name : Summed)
+            if (name.compare(f->fieldName(), Qt::CaseInsensitive) == 0)
+                c->setFooter(wdg::FooterKind::Sum, QStringLiteral("###,##0.00"));
+    }
+}
+
+void TFFShowFacturiScadente::FormClose(TCloseAction& Action)
+{
+    TFFBaseForm::FormClose(Action);
+    Action = TCloseAction::caHide;
 }
 
 } // namespace pv

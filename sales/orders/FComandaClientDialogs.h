@@ -7,9 +7,18 @@
 //    row), the reason of a difference, a discount percent or value, and
 //    "Adauga comanda" / "Modifica comanda" through the order. Shared with the
 //    own-units order (its discount boxes hidden).
+//    Ctrl+D shows the batches of the current product (TFFComandaClientStocDet),
+//    "Echivalente stoc" (Ctrl+E, a double click on the stock) the stock of
+//    the products with the same active substance (TFFComandaClientStocDCI),
+//    "Medex" the product's rows of the current Medex list.
 //  - TFFComandaClientOferte ("Oferte vanzare"): the client's offers, the
 //    quantity bought and the bonus, the stock an offer takes from, and
 //    "Adauga oferta".
+//  - TFFFacturiComanda ("Facturi din comanda"): the documents made from the
+//    order above, the lines of one of them below on "Vezi detaliu".
+//  - TFFShowFacturiScadente ("Facturi scadente"): one list with its sums.
+
+#include <functional>
 
 #include "framework/forms/FBaseForm.h"
 
@@ -26,9 +35,53 @@ class DataSource;
 class DBEdit;
 } // namespace pv::wdg
 
+namespace pv::ds {
+class DataSet;
+}
+
 namespace pv {
 
 class TFBOComandaClient;
+class TFFComandaClientStocDet;
+class TFFComandaClientStocDCI;
+
+// The batches of one product; a batch whose best-before date is closer to
+// today (either side) than the product's critical interval shows on yellow.
+class TFFComandaClientStocDet : public TFFBaseForm {
+    Q_OBJECT
+
+public:
+    explicit TFFComandaClientStocDet(QObject* owner = nullptr);
+    void Bind(ds::DataSet* Batches, int CriticalDays);
+    wdg::DBGrid* Grid() const { return m_grid; }
+    int CriticalDays() const { return m_criticalDays; }
+    static bool IsCritical(const QDate& Bbd, int CriticalDays, const QDate& Today);
+    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    void FormClose(TCloseAction& Action) override;
+
+private:
+    wdg::DBGrid* m_grid = nullptr;
+    wdg::DataSource* m_source = nullptr;
+    int m_criticalDays = 0;
+};
+
+// "Stoc DCI - <substance>": the stock of the equivalent products; Enter or
+// a double click takes the chosen one and closes.
+class TFFComandaClientStocDCI : public TFFBaseForm {
+    Q_OBJECT
+
+public:
+    TFFComandaClientStocDCI(ds::DataSet* Equivalents, std::function<void()> OnChoose, QObject* owner = nullptr);
+    wdg::DBGrid* Grid() const { return m_grid; }
+    void Choose();
+    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    void FormClose(TCloseAction& Action) override;
+
+private:
+    wdg::DBGrid* m_grid = nullptr;
+    wdg::DataSource* m_source = nullptr;
+    std::function<void()> m_onChoose;
+};
 
 class TFFComandaClientStock : public TFFBaseForm {
     Q_OBJECT
@@ -64,9 +117,26 @@ public:
     // "Adauga comanda" / "Modifica comanda": the checks of the boxes, then
     // the order's line; false when refused (its message shown).
     bool AddToOrder();
+    // Ctrl+D: the batches of the current product.
+    void ShowBatches();
+    // "Echivalente stoc" (Ctrl+E, double click on the stock).
+    void ShowEquivalents();
+    // "Medex": the product's rows of the current Medex list.
+    void ShowMedex();
+    QPushButton* btnEchivalente() const { return m_btnEchivalente; }
+    QPushButton* btnMedex() const { return m_btnMedex; }
+    QCheckBox* chkDinRaft() const { return m_chkDinRaft; }
+    TFFComandaClientStocDet* BatchesDialog() const { return m_batches; }
+    TFFComandaClientStocDCI* EquivalentsDialog() const { return m_equivalents; }
+    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
 
 private:
     void ResetBoxes();
+    QPushButton* m_btnEchivalente = nullptr;
+    QPushButton* m_btnMedex = nullptr;
+    QCheckBox* m_chkDinRaft = nullptr;
+    TFFComandaClientStocDet* m_batches = nullptr;
+    TFFComandaClientStocDCI* m_equivalents = nullptr;
     TFBOComandaClient* m_order;
     bool m_modify = false;
     QWidget* m_pnlFiltru = nullptr;
@@ -116,6 +186,39 @@ private:
     wdg::DBGrid* m_stockGrid = nullptr;
     wdg::DataSource* m_offersSource = nullptr;
     wdg::DataSource* m_stockSource = nullptr;
+};
+
+class TFFFacturiComanda : public TFFBaseForm {
+    Q_OBJECT
+
+public:
+    // `OnDetail` fills `Lines` for the current document of `Documents`.
+    TFFFacturiComanda(ds::DataSet* Documents, ds::DataSet* Lines, std::function<void()> OnDetail,
+                      QObject* owner = nullptr);
+    wdg::DBGrid* DocumentsGrid() const { return m_documents; }
+    wdg::DBGrid* LinesGrid() const { return m_lines; }
+    QPushButton* btnDetaliu() const { return m_btnDetaliu; }
+    void FormClose(TCloseAction& Action) override;
+
+private:
+    wdg::DBGrid* m_documents = nullptr;
+    wdg::DBGrid* m_lines = nullptr;
+    QPushButton* m_btnDetaliu = nullptr;
+};
+
+class TFFShowFacturiScadente : public TFFBaseForm {
+    Q_OBJECT
+
+public:
+    explicit TFFShowFacturiScadente(QObject* owner = nullptr);
+    // The list shown, and the columns summed in the footer.
+    void Bind(ds::DataSet* Invoices, const QStringList& Summed);
+    wdg::DBGrid* Grid() const { return m_grid; }
+    void FormClose(TCloseAction& Action) override;
+
+private:
+    wdg::DBGrid* m_grid = nullptr;
+    wdg::DataSource* m_source = nullptr;
 };
 
 } // namespace pv

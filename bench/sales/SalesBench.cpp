@@ -1,0 +1,448 @@
+// The client invoice on both engines, each path against the raw writes of
+// the same rows in the same run:
+//   - an invoice of 1,000 lines picked from 100,000 stock entries (each
+//     line filtered by its product in the stock list, added, its stock
+//     reserved in a transaction of its own), confirmed (stock out, posted,
+//     the client debited) and unconfirmed again, against the raw writes of
+//     the same road (the head, 1,000 lines and their reservations, then
+//     what a confirmation and its undoing write);
+//   - the CSV import of 10,000 invoice lines (100 invoices) through the
+//     import's datasets and _IMP_FacturaClient, against a raw insert of
+//     the same heads and lines in one transaction;
+//   - 100 invoices exported to PDF through the invoice's report.
+// PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "bench/support/ProgramBench.h"
+#include "bench/support/StockBenchData.h"
+#include "database/Schema.h"
+#include "database/procedures/Procedures.h"
+#include "framework/data/ClassRegistry.h"
+#include "framework/data/CsvImport.h"
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/UtilCounters.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Money.h"
+#include "platform/db/Query.h"
+#include "platform/db/TransactionScope.h"
+#include "sales/SalesClasses.h"
+#include "sales/invoices/BOFacturaIesireAlte.h"
+
+using namespace pv;
+using namespace pv::db;
+
+namespace {
+
+// PV_BENCH_LINES makes the invoice shorter for a profile.
+const int Lines = qEnvironmentVariableIsSet("PV_BENCH_LINES") ? qEnvironmentVariableIntValue("PV_BENCH_LINES") : 1000;
+constexpr int StockRows = 100000;
+constexpr int Products = 2000;
+constexpr int ImportInvoices = 100;
+constexpr int ImportLinesEach = 100;
+constexpr int PdfInvoices = 100;
+constexpr int Client = 90001;
+
+struct Target {
+    QString name;
+    std::unique_ptr<Connection> con;
+    QList<int> printed;
+    int round = 0;
+    int confirmed = 0;
+};
+
+std::vector<std::unique_ptr<Target>> targets;
+std::unique_ptr<QTemporaryDir> pdfFolder;
+QString reportCopy;
+
+void useConnection(Target& t)
+{
+    CounterService counters;
+    Connection* con = t.con.get();
+    counters.connection = [con] { return con; };
+    counters.nextId = [con](const QString& name) { return int(pv::bench::nextCounterId(*con, name)); };
+    counters.nextDocNumber = [con](const QString& name) {
+        Params p;
+        p.set(QStringLiteral("@Nume"), name);
+        p.set(QStringLiteral("@NextId"), QVariant());
+        con->callProcedure(QStringLiteral("_GetNextNrDoc"), p);
+        return p.byName(QStringLiteral("@NextId")).value.toInt();
+    };
+    RegisterCounterService(&targets, counters);
+}
+
+std::unique_ptr<TFBOFacturaIesireAlte> makeInvoice()
+{
+    std::unique_ptr<TFBOFacturaIesireAlte> bo(
+        CreateByClassName<TFBOFacturaIesireAlte>(QStringLiteral("TFBOFacturaIesireAlte"), nullptr, QString()));
+    bo->SetRightsLevel(2);
+    return bo;
+}
+
+QDateTime benchDay() { return QDateTime(QDate(2026, 3, 10), QTime(0, 0)); }
+
+// The CSV of the import: 100 invoices of 100 lines, numbered per round.
+QString importCsv(int round)
+{
+    QString text = QStringLiteral("Data,Numar,Partener,CodFiscal,Produs,Cantitate,PretUnitar\n");
+    for (int i = 1; i <= ImportInvoices; ++i)
+        for (int l = 1; l <= ImportLinesEach; ++l)
+            text += QStringLiteral("10/03/2026,R%1-%2,Client Bench SRL,RO90001,C%3,%4,12.50\n")
+                        .arg(round)
+                        .arg(i)
+                        .arg((i * ImportLinesEach + l) % Products + 1)
+                        .arg(1 + l % 3);
+    return text;
+}
+
+void importCsvText(TFBOFacturaIesireAlte& bo, const QString& text)
+{
+    TCsvImportData data;
+    data.Prepare(bo.GetImportFields());
+    const QList<TCsvRecord> records = ReadCsvRecords(text);
+    const QStringList header = records.first().Values;
+    data.Process(records.mid(1), [&](const QString& field) { return int(header.indexOf(field)); });
+    if (!data.Errors().isEmpty())
+        throw std::runtime_error("the CSV was refused");
+    bo.ImportRecords(data.Note(), data.ElemNote(), data.ElemXCentru());
+}
+
+std::unique_ptr<TFBOFacturaIesireAlte> pickedInvoice();
+
+void fill(Target& t)
+{
+    Connection& con = *t.con;
+    pv::database::upgradeSchema(con);
+    pv::bench::fillProductsAndEntries(con, Products, StockRows, QDateTime(QDate(2027, 1, 31), QTime(0, 0)));
+    TransactionScope tran(con);
+    con.execute(QStringLiteral("insert into _Gestiune (IdGestiune, Nume) values (1, 'Depozit vanzari')"));
+    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsActiv, CodFiscal) values (:c, "
+                               "'Client Bench SRL', 1, 1, 'RO90001')"),
+                params({{QStringLiteral("c"), Client}}));
+    con.execute(QStringLiteral("insert into _Client (IdFirma, TermenPlataImplicit) values (:c, 30)"),
+                params({{QStringLiteral("c"), Client}}));
+    con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (:c, :c, 'Sediu', 1)"),
+                params({{QStringLiteral("c"), Client}}));
+    con.execute(QStringLiteral("insert into _AppParam (Cod, Valoare) values ('FACTOUT-CCMANDATORY', '-1')"));
+    tran.commit();
+    useConnection(t);
+    // The invoice confirmed and unconfirmed: 1,000 picked lines, saved.
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto picked = pickedInvoice();
+    picked->Save();
+    t.confirmed = picked->CurrentIdDocument();
+    // The invoices printed: one import of 100 invoices of 3 lines.
+    auto bo = makeInvoice();
+    QString text = QStringLiteral("Data,Numar,Partener,CodFiscal,Produs,Cantitate,PretUnitar\n");
+    for (int i = 1; i <= PdfInvoices; ++i)
+        for (int l = 1; l <= 3; ++l)
+            text += QStringLiteral("10/03/2026,P-%1,Client Bench SRL,RO90001,C%2,%3,9.90\n").arg(i).arg(i * 3 + l).arg(l);
+    importCsvText(*bo, text);
+    for (const auto& r : con.select(QStringLiteral("select IdDocument from _Document where NumarDocument like 'P-%' "
+                                                   "order by IdDocument"))
+                             .rows)
+        t.printed << r[0].toInt();
+}
+
+// A new invoice for the client with its lines picked as the user picks
+// them: the product typed into the stock list, the line added (its stock
+// reserved in a transaction of its own).
+std::unique_ptr<TFBOFacturaIesireAlte> pickedInvoice()
+{
+    auto bo = makeInvoice();
+    bo->AddMaster();
+    ds::DataSet* m = bo->Master();
+    m->fieldByName(QStringLiteral("DataDocument"))->setValue(benchDay());
+    m->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(Client);
+    m->post();
+    for (int p = 1; p <= Lines; ++p) {
+        bo->FilterStock(pv::bench::benchProductName(p));
+        bo->AddStockLine(1);
+    }
+    return bo;
+}
+
+void dropHolds(Connection& con, int document)
+{
+    con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where IdDocument = :d"), params({{QStringLiteral("d"), document}}));
+}
+
+void addLines(benchmark::State& state, Target* t)
+{
+    useConnection(*t);
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    for (auto _ : state) {
+        auto bo = pickedInvoice();
+        state.PauseTiming();
+        bo->Save();
+        const int document = bo->CurrentIdDocument();
+        bo.reset();
+        dropHolds(*t->con, document);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * Lines);
+}
+
+// The lines and their holds written as plain statements, a transaction per
+// line as the picker's reservation has it.
+void addLinesRaw(benchmark::State& state, Target* t)
+{
+    Connection& con = *t->con;
+    Command line(&con), hold(&con);
+    line.setSql(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, "
+                               "PretDoc, PretFaraDisc, PretCuDisc, ProcTVA, Lot, BBD, IdGestiune) values (1, :l, :d, :p, 1, 1, "
+                               "10, 10, 10, 19, 'L0', :b, 1)"));
+    hold.setSql(QStringLiteral("insert into _ELEMSTOCREZERVAT (IDSPATIU, IDELEMDocument, IdDocument, IdElemTran, Cant, "
+                               "SessionId, MARKEDFD) values (1, :l, :d, :s, 1, null, 0)"));
+    const QDateTime bbd(QDate(2027, 1, 31), QTime(0, 0));
+    for (auto _ : state) {
+        const qint64 document = pv::bench::nextCounterId(con, QStringLiteral("Document"));
+        for (int p = 1; p <= Lines; ++p) {
+            TransactionScope tran(con);
+            const qint64 id = pv::bench::nextCounterId(con, QStringLiteral("ElemDocument"));
+            line.paramByName(QStringLiteral("l")).value = id;
+            line.paramByName(QStringLiteral("d")).value = document;
+            line.paramByName(QStringLiteral("p")).value = p;
+            line.paramByName(QStringLiteral("b")).value = bbd;
+            line.execute();
+            hold.paramByName(QStringLiteral("l")).value = id;
+            hold.paramByName(QStringLiteral("d")).value = document;
+            hold.paramByName(QStringLiteral("s")).value = -p;
+            hold.execute();
+            tran.commit();
+        }
+        state.PauseTiming();
+        dropHolds(con, int(document));
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * Lines);
+}
+
+// One saved invoice of 1,000 picked lines, confirmed and unconfirmed.
+void confirmUnconfirm(benchmark::State& state, Target* t)
+{
+    useConnection(*t);
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto bo = makeInvoice();
+    bo->OpenDocument(1, t->confirmed);
+    bo->GoToDetail();
+    ds::DataSet* m = bo->Master();
+    for (auto _ : state) {
+        m->edit();
+        m->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
+        m->post();
+        bo->Save();
+        if (!bo->UnconfirmDocument())
+            state.SkipWithError("not unconfirmed");
+    }
+    state.SetItemsProcessed(state.iterations() * Lines);
+}
+
+// What the confirmation and its undoing write for the same invoice.
+void confirmUnconfirmRaw(benchmark::State& state, Target* t)
+{
+    for (auto _ : state) {
+        pv::bench::confirmWritesRaw(*t->con, t->confirmed, QStringLiteral("L0"));
+    }
+    state.SetItemsProcessed(state.iterations() * Lines);
+}
+
+// What the user does: the product typed into the stock list, the line
+// added; then the invoice confirmed and unconfirmed.
+void invoiceRoad(benchmark::State& state, Target* t)
+{
+    useConnection(*t);
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    for (auto _ : state) {
+        auto bo = makeInvoice();
+        bo->AddMaster();
+        ds::DataSet* m = bo->Master();
+        m->fieldByName(QStringLiteral("DataDocument"))->setValue(benchDay());
+        m->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(Client);
+        m->post();
+        for (int p = 1; p <= Lines; ++p) {
+            bo->FilterStock(pv::bench::benchProductName(p));
+            bo->AddStockLine(1);
+        }
+        m->edit();
+        m->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
+        m->post();
+        bo->Save();
+        if (!bo->UnconfirmDocument())
+            state.SkipWithError("not unconfirmed");
+        // The invoice's hold goes back before the next round.
+        state.PauseTiming();
+        const int document = bo->CurrentIdDocument();
+        bo.reset();
+        t->con->execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where IdDocument = :d"),
+                        params({{QStringLiteral("d"), document}}));
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * Lines);
+}
+
+// The same road as plain statements: the head, the lines and their
+// reservations, then what a confirmation and its undoing write.
+void invoiceRoadRaw(benchmark::State& state, Target* t)
+{
+    Connection& con = *t->con;
+    Command line(&con), hold(&con);
+    line.setSql(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, "
+                               "PretDoc, PretFaraDisc, PretCuDisc, ProcTVA, Lot, BBD, IdGestiune) values (1, :l, :d, :p, 1, 1, "
+                               "10, 10, 10, 19, 'L0', :b, 1)"));
+    hold.setSql(QStringLiteral("insert into _ELEMSTOCREZERVAT (IDSPATIU, IDELEMDocument, IdDocument, IdElemTran, Cant, "
+                               "SessionId, MARKEDFD) values (1, :l, :d, :s, 1, null, 0)"));
+    const QDateTime bbd(QDate(2027, 1, 31), QTime(0, 0));
+    for (auto _ : state) {
+        const qint64 document = pv::bench::nextCounterId(con, QStringLiteral("Document"));
+        {
+            TransactionScope tran(con);
+            con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, "
+                                       "IdCategTran, IdTipTran, IdPartener) values (1, :d, :dt, 0, 0, 701, -1005, :c)"),
+                        params({{QStringLiteral("d"), document}, {QStringLiteral("dt"), benchDay()},
+                                {QStringLiteral("c"), Client}}));
+            for (int p = 1; p <= Lines; ++p) {
+                const qint64 id = pv::bench::nextCounterId(con, QStringLiteral("ElemDocument"));
+                line.paramByName(QStringLiteral("l")).value = id;
+                line.paramByName(QStringLiteral("d")).value = document;
+                line.paramByName(QStringLiteral("p")).value = p;
+                line.paramByName(QStringLiteral("b")).value = bbd;
+                line.execute();
+                hold.paramByName(QStringLiteral("l")).value = id;
+                hold.paramByName(QStringLiteral("d")).value = document;
+                hold.paramByName(QStringLiteral("s")).value = -p;
+                hold.execute();
+            }
+            tran.commit();
+        }
+        pv::bench::confirmWritesRaw(con, int(document), QStringLiteral("L0"));
+        state.PauseTiming();
+        con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where IdDocument = :d"),
+                    params({{QStringLiteral("d"), document}}));
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * Lines);
+}
+
+void importCsv(benchmark::State& state, Target* t)
+{
+    useConnection(*t);
+    ScopedMessageHook ok([](const MessageRequest&) { return MessageButton::Ok; });
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString text = importCsv(++t->round);
+        auto bo = makeInvoice();
+        state.ResumeTiming();
+        importCsvText(*bo, text);
+    }
+    state.SetItemsProcessed(state.iterations() * ImportInvoices * ImportLinesEach);
+}
+
+// The same heads and lines inserted as plain statements in one transaction.
+void importRaw(benchmark::State& state, Target* t)
+{
+    Connection& con = *t->con;
+    Command head(&con), invoice(&con), line(&con);
+    head.setSql(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                               "IdTipTran, IdPartener, NumarDocument) values (1, :d, :dt, 0, 0, 701, -1005, :c, :n)"));
+    invoice.setSql(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata) values (1, :d, 0, 0)"));
+    line.setSql(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, "
+                               "PretDoc, PretFaraDisc, PretCuDisc, ProcTVA) values (1, :l, :d, :p, :q, :q, 12.5, 12.5, 12.5, 19)"));
+    for (auto _ : state) {
+        ++t->round;
+        TransactionScope tran(con);
+        // The ids in one block of each counter, as the import takes them.
+        qint64 document = pv::database::procedures::takeIds(con, QStringLiteral("Document"), ImportInvoices) - 1;
+        qint64 lineId =
+            pv::database::procedures::takeIds(con, QStringLiteral("ElemDocument"), ImportInvoices * ImportLinesEach) - 1;
+        for (int i = 1; i <= ImportInvoices; ++i) {
+            ++document;
+            head.paramByName(QStringLiteral("d")).value = document;
+            head.paramByName(QStringLiteral("dt")).value = benchDay();
+            head.paramByName(QStringLiteral("c")).value = Client;
+            head.paramByName(QStringLiteral("n")).value = QStringLiteral("W%1-%2").arg(t->round).arg(i);
+            head.execute();
+            invoice.paramByName(QStringLiteral("d")).value = document;
+            invoice.execute();
+            for (int l = 1; l <= ImportLinesEach; ++l) {
+                line.paramByName(QStringLiteral("l")).value = ++lineId;
+                line.paramByName(QStringLiteral("d")).value = document;
+                line.paramByName(QStringLiteral("p")).value = (i * ImportLinesEach + l) % Products + 1;
+                line.paramByName(QStringLiteral("q")).value = 1 + l % 3;
+                line.execute();
+            }
+        }
+        tran.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * ImportInvoices * ImportLinesEach);
+}
+
+void printPdf(benchmark::State& state, Target* t)
+{
+    useConnection(*t);
+    ScopedMessageHook ok([](const MessageRequest&) { return MessageButton::Ok; });
+    auto bo = makeInvoice();
+    bo->ShowInvoicesOfDate(benchDay().date());
+    for (auto _ : state) {
+        const QStringList failures = bo->ExportInvoicesPdf(t->printed, pdfFolder->path());
+        if (!failures.isEmpty())
+            state.SkipWithError(failures.first().toStdString().c_str());
+    }
+    state.SetItemsProcessed(state.iterations() * t->printed.size());
+}
+
+void addTarget(const QString& name, const QString& cs)
+{
+    auto t = std::make_unique<Target>();
+    t->name = name;
+    t->con = std::make_unique<Connection>();
+    t->con->open(cs, OpenMode::CreateIfMissing);
+    Target* raw = t.get();
+    targets.push_back(std::move(t));
+    fill(*raw);
+    const std::string n = name.toStdString();
+    auto reg = [&](const char* what, void (*fn)(benchmark::State&, Target*)) {
+        benchmark::RegisterBenchmark((std::string(what) + "/" + n).c_str(), fn, raw)->Unit(benchmark::kMillisecond);
+    };
+    reg("Invoice1000/AddConfirmUnconfirm", invoiceRoad);
+    reg("Invoice1000/RawWrites", invoiceRoadRaw);
+    reg("Invoice1000/AddLines", addLines);
+    reg("Invoice1000/AddLinesRawWrites", addLinesRaw);
+    reg("Invoice1000/ConfirmUnconfirm", confirmUnconfirm);
+    reg("Invoice1000/ConfirmUnconfirmRawWrites", confirmUnconfirmRaw);
+    reg("Import10k/Csv", importCsv);
+    reg("Import10k/RawInsert", importRaw);
+    reg("Print100/Pdf", printPdf);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    pdfFolder = std::make_unique<QTemporaryDir>();
+    return pv::bench::RunProgramBench(
+        argc, argv,
+        [] {
+            RegisterSalesClasses();
+            // The invoice's report as the program ships it, where the
+            // program looks for its reports.
+            QDir().mkpath(DataModuleReportFolder());
+            reportCopy = QDir(DataModuleReportFolder()).filePath(QStringLiteral("TFBOFacturaIesireAlte.rpt"));
+            QFile::remove(reportCopy);
+            QFile::copy(QStringLiteral(PV_SOURCE_DIR "/app/Rapoarte/TFBOFacturaIesireAlte.rpt"), reportCopy);
+        },
+        QStringLiteral("pv_bench_sales"), "bench_sales", [](const QString& engine, const QString& con) { addTarget(engine, con); },
+        [] {
+            UnregisterCounterService(&targets);
+            targets.clear();
+            QFile::remove(reportCopy);
+            pdfFolder.reset();
+        });
+}
