@@ -47,10 +47,13 @@ void RegisterSalesDatabase()
         initSalesDatabaseResources();
         return pv::database::scriptsFromResources(QStringLiteral(":/database/sales"));
     };
-    // The products of the offers and of the older order lines; the partners.
+    // The products of the offers, of the older order lines and of the shelf
+    // refills; the partners.
     side.references = {pv::database::productColumn(QStringLiteral("_ElemOfertaVanzare"), QStringLiteral("IdProdus")),
                        pv::database::productColumn(QStringLiteral("_ElemOfertaVanzare"), QStringLiteral("IdProdusRabat")),
                        pv::database::productColumn(QStringLiteral("ELEMCOMANDACLIENT"), QStringLiteral("IdProdus")),
+                       // The shelf refills a confirmed order asks for.
+                       pv::database::productColumn(QStringLiteral("_UmplereRaft"), QStringLiteral("IdProdus")),
                        // The clients an offer is for, and the older order's client.
                        pv::database::partnerColumn(QStringLiteral("_OfertaVanzareXFirma"), QStringLiteral("IdFirma")),
                        pv::database::partnerColumn(QStringLiteral("COMANDACLIENT"), QStringLiteral("IdClient"))};
