@@ -589,8 +589,10 @@ void TFBOFacturaIntrareAlte::DetailPricingChange(ds::Field*)
 void TFBOFacturaIntrareAlte::DetailAfterPostInvoice(ds::DataSet* DataSet)
 {
     DetailAfterPost(DataSet);
-    // The totals follow every line (not while every line is priced again).
-    if (!m_recomputePrices && !m_totalsGuard) {
+    // The totals follow every line (not while every line is priced again,
+    // nor line by line during an import, which totals once at its end:
+    // totalling after each of n lines costs n squared).
+    if (!m_recomputePrices && !m_totalsGuard && !m_importing) {
         documents::GuardScope guard(m_totalsGuard);
         CalculValori();
     }
