@@ -13,6 +13,7 @@
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/DocumentBench.h"
 #include "bench/support/ProgramCounters.h"
 #include "bench/support/StockBenchData.h"
 
@@ -168,19 +169,10 @@ void updateLinesRaw(benchmark::State& state, Target* t)
 void confirmAndUnconfirm(benchmark::State& state, Target* t)
 {
     useConnection(*t);
-    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
     auto bo = makeOut();
     bo->OpenDocument(1, t->idDocument);
     bo->GoToDetail();
-    for (auto _ : state) {
-        bo->Master()->edit();
-        bo->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
-        bo->Master()->post();
-        bo->Save();
-        if (!bo->UnconfirmDocument())
-            state.SkipWithError("not unconfirmed");
-    }
-    state.SetItemsProcessed(state.iterations() * Lines);
+    pv::bench::confirmThenUnconfirm(state, *bo, Lines);
 }
 
 // What a confirmation and its undoing write, as plain statements: each

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "bench/support/DocumentBench.h"
 #include "bench/support/ProgramBench.h"
 #include "bench/support/StockBenchData.h"
 #include "database/Schema.h"
@@ -195,27 +196,12 @@ void addLines(benchmark::State& state, Target* t)
 void addLinesRaw(benchmark::State& state, Target* t)
 {
     Connection& con = *t->con;
-    Command line(&con), hold(&con);
-    line.setSql(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, "
-                               "PretDoc, PretFaraDisc, PretCuDisc, ProcTVA, Lot, BBD, IdGestiune) values (1, :l, :d, :p, 1, 1, "
-                               "10, 10, 10, 19, 'L0', :b, 1)"));
-    hold.setSql(QStringLiteral("insert into _ELEMSTOCREZERVAT (IDSPATIU, IDELEMDocument, IdDocument, IdElemTran, Cant, "
-                               "SessionId, MARKEDFD) values (1, :l, :d, :s, 1, null, 0)"));
-    const QDateTime bbd(QDate(2027, 1, 31), QTime(0, 0));
+    pv::bench::RawPickedLines lines(con, 10, 19, QDateTime(QDate(2027, 1, 31), QTime(0, 0)));
     for (auto _ : state) {
         const qint64 document = pv::bench::nextCounterId(con, QStringLiteral("Document"));
         for (int p = 1; p <= Lines; ++p) {
             TransactionScope tran(con);
-            const qint64 id = pv::bench::nextCounterId(con, QStringLiteral("ElemDocument"));
-            line.paramByName(QStringLiteral("l")).value = id;
-            line.paramByName(QStringLiteral("d")).value = document;
-            line.paramByName(QStringLiteral("p")).value = p;
-            line.paramByName(QStringLiteral("b")).value = bbd;
-            line.execute();
-            hold.paramByName(QStringLiteral("l")).value = id;
-            hold.paramByName(QStringLiteral("d")).value = document;
-            hold.paramByName(QStringLiteral("s")).value = -p;
-            hold.execute();
+            lines.write(pv::bench::nextCounterId(con, QStringLiteral("ElemDocument")), document, p);
             tran.commit();
         }
         state.PauseTiming();
@@ -229,20 +215,10 @@ void addLinesRaw(benchmark::State& state, Target* t)
 void confirmUnconfirm(benchmark::State& state, Target* t)
 {
     useConnection(*t);
-    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
     auto bo = makeInvoice();
     bo->OpenDocument(1, t->confirmed);
     bo->GoToDetail();
-    ds::DataSet* m = bo->Master();
-    for (auto _ : state) {
-        m->edit();
-        m->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
-        m->post();
-        bo->Save();
-        if (!bo->UnconfirmDocument())
-            state.SkipWithError("not unconfirmed");
-    }
-    state.SetItemsProcessed(state.iterations() * Lines);
+    pv::bench::confirmThenUnconfirm(state, *bo, Lines);
 }
 
 // What the confirmation and its undoing write for the same invoice.
@@ -293,13 +269,7 @@ void invoiceRoad(benchmark::State& state, Target* t)
 void invoiceRoadRaw(benchmark::State& state, Target* t)
 {
     Connection& con = *t->con;
-    Command line(&con), hold(&con);
-    line.setSql(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, "
-                               "PretDoc, PretFaraDisc, PretCuDisc, ProcTVA, Lot, BBD, IdGestiune) values (1, :l, :d, :p, 1, 1, "
-                               "10, 10, 10, 19, 'L0', :b, 1)"));
-    hold.setSql(QStringLiteral("insert into _ELEMSTOCREZERVAT (IDSPATIU, IDELEMDocument, IdDocument, IdElemTran, Cant, "
-                               "SessionId, MARKEDFD) values (1, :l, :d, :s, 1, null, 0)"));
-    const QDateTime bbd(QDate(2027, 1, 31), QTime(0, 0));
+    pv::bench::RawPickedLines lines(con, 10, 19, QDateTime(QDate(2027, 1, 31), QTime(0, 0)));
     for (auto _ : state) {
         const qint64 document = pv::bench::nextCounterId(con, QStringLiteral("Document"));
         {
@@ -309,16 +279,7 @@ void invoiceRoadRaw(benchmark::State& state, Target* t)
                         params({{QStringLiteral("d"), document}, {QStringLiteral("dt"), benchDay()},
                                 {QStringLiteral("c"), Client}}));
             for (int p = 1; p <= Lines; ++p) {
-                const qint64 id = pv::bench::nextCounterId(con, QStringLiteral("ElemDocument"));
-                line.paramByName(QStringLiteral("l")).value = id;
-                line.paramByName(QStringLiteral("d")).value = document;
-                line.paramByName(QStringLiteral("p")).value = p;
-                line.paramByName(QStringLiteral("b")).value = bbd;
-                line.execute();
-                hold.paramByName(QStringLiteral("l")).value = id;
-                hold.paramByName(QStringLiteral("d")).value = document;
-                hold.paramByName(QStringLiteral("s")).value = -p;
-                hold.execute();
+                lines.write(pv::bench::nextCounterId(con, QStringLiteral("ElemDocument")), document, p);
             }
             tran.commit();
         }

@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/ProgramBench.h"
+#include "bench/support/DocumentBench.h"
 #include "bench/support/ProgramCounters.h"
 #include "bench/support/StockBenchData.h"
 
@@ -124,24 +125,11 @@ void addLines(benchmark::State& state, Target* t)
 void addLinesRaw(benchmark::State& state, Target* t)
 {
     Connection& con = *t->con;
-    Command line(&con), hold(&con);
-    line.setSql(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, "
-                               "PretDoc, PretFaraDisc, PretCuDisc, Lot, BBD, IdGestiune) values (1, :l, 0, :p, 1, 1, 5, 5, "
-                               "5, 'L0', :b, 1)"));
-    hold.setSql(QStringLiteral("insert into _ELEMSTOCREZERVAT (IDSPATIU, IDELEMDocument, IdDocument, IdElemTran, Cant, "
-                               "SessionId, MARKEDFD) values (1, :l, 0, :s, 1, :ses, 0)"));
-    const QDateTime bbd(QDate(2030, 1, 31), QTime(0, 0));
+    pv::bench::RawPickedLines lines(con, 5, QVariant(), QDateTime(QDate(2030, 1, 31), QTime(0, 0)));
     for (auto _ : state) {
         for (int p = 1; p <= Lines; ++p) {
             TransactionScope tran(con);
-            line.paramByName(QStringLiteral("l")).value = 800000000 + p;
-            line.paramByName(QStringLiteral("p")).value = p;
-            line.paramByName(QStringLiteral("b")).value = bbd;
-            line.execute();
-            hold.paramByName(QStringLiteral("l")).value = 800000000 + p;
-            hold.paramByName(QStringLiteral("s")).value = -p;
-            hold.paramByName(QStringLiteral("ses")).value = con.sessionId();
-            hold.execute();
+            lines.write(800000000 + p, 0, p, con.sessionId());
             tran.commit();
         }
         state.PauseTiming();
@@ -155,19 +143,10 @@ void addLinesRaw(benchmark::State& state, Target* t)
 void confirmAndUnconfirm(benchmark::State& state, Target* t)
 {
     useConnection(*t);
-    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
     auto bo = makeVoucher();
     bo->OpenDocument(1, t->voucher);
     bo->GoToDetail();
-    for (auto _ : state) {
-        bo->Master()->edit();
-        bo->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
-        bo->Master()->post();
-        bo->Save();
-        if (!bo->UnconfirmDocument())
-            state.SkipWithError("not unconfirmed");
-    }
-    state.SetItemsProcessed(state.iterations() * Lines);
+    pv::bench::confirmThenUnconfirm(state, *bo, Lines);
 }
 
 // What the confirmation and its undoing write, as plain statements.

@@ -144,4 +144,30 @@ void confirmWritesRaw(Connection& con, int document, const QString& lot)
     tran.commit();
 }
 
+RawPickedLines::RawPickedLines(pv::db::Connection& con, int price, const QVariant& vatRate, const QDateTime& bbd)
+    : m_line(&con), m_hold(&con), m_price(price), m_vat(vatRate), m_bbd(bbd)
+{
+    m_line.setSql(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, "
+                                 "Cant, PretDoc, PretFaraDisc, PretCuDisc, ProcTVA, Lot, BBD, IdGestiune) values (1, :l, "
+                                 ":d, :p, 1, 1, :pr, :pr, :pr, :vat, 'L0', :b, 1)"));
+    m_hold.setSql(QStringLiteral("insert into _ELEMSTOCREZERVAT (IDSPATIU, IDELEMDocument, IdDocument, IdElemTran, Cant, "
+                                 "SessionId, MARKEDFD) values (1, :l, :d, :s, 1, :ses, 0)"));
+}
+
+void RawPickedLines::write(qint64 line, qint64 document, int product, const QVariant& session)
+{
+    m_line.paramByName(QStringLiteral("l")).value = line;
+    m_line.paramByName(QStringLiteral("d")).value = document;
+    m_line.paramByName(QStringLiteral("p")).value = product;
+    m_line.paramByName(QStringLiteral("pr")).value = m_price;
+    m_line.paramByName(QStringLiteral("vat")).value = m_vat;
+    m_line.paramByName(QStringLiteral("b")).value = m_bbd;
+    m_line.execute();
+    m_hold.paramByName(QStringLiteral("l")).value = line;
+    m_hold.paramByName(QStringLiteral("d")).value = document;
+    m_hold.paramByName(QStringLiteral("s")).value = -product;
+    m_hold.paramByName(QStringLiteral("ses")).value = session;
+    m_hold.execute();
+}
+
 } // namespace pv::bench

@@ -8,6 +8,7 @@
 #include <QString>
 #include <benchmark/benchmark.h>
 
+#include "platform/db/Query.h"
 #include "platform/db/Connection.h"
 
 namespace pv::bench {
@@ -40,5 +41,22 @@ qint64 readEntriesRaw(pv::db::Connection& con);
 // deleted, an outgoing element written; then all of it undone. `lot` is
 // the elements' batch.
 void confirmWritesRaw(pv::db::Connection& con, int document, const QString& lot);
+
+// The raw floor of picking a line: the line (1 unit at `price`, VAT rate
+// `vatRate` or none, batch "L0", best-before `bbd`, stock location 1) and the
+// reservation of its entry -product, held by `session` (null: by the
+// document), written with prepared statements.
+class RawPickedLines {
+public:
+    RawPickedLines(pv::db::Connection& con, int price, const QVariant& vatRate, const QDateTime& bbd);
+    void write(qint64 line, qint64 document, int product, const QVariant& session = QVariant());
+
+private:
+    pv::db::Command m_line;
+    pv::db::Command m_hold;
+    int m_price;
+    QVariant m_vat;
+    QDateTime m_bbd;
+};
 
 } // namespace pv::bench
