@@ -228,6 +228,40 @@ protected:
         return {otherError, mineError};
     }
 
+    // What another session's cancellation writes, as the database's own
+    // steps: a confirmed cancelling document `id` of category `categ` and
+    // type `type` for `cancelled`, checked, linked, then its transaction
+    // (`tranProcedure`) and its stock taken back.
+    static void cancelAsAnotherSession(pv::db::Connection& con, int spatiu, int id, int cancelled, int categ, int type,
+                                       int partner, int workPoint, const QString& tranProcedure)
+    {
+        con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, "
+                                   "IdCategTran, IdTipTran, IdPartener, IdPunctLucru, Numar, NumarDocument, DataConfirmare) "
+                                   "values (%1, %2, current_date, 0, 1, %3, %4, %5, %6, 'X1', 'X1', current_timestamp)")
+                        .arg(spatiu)
+                        .arg(id)
+                        .arg(categ)
+                        .arg(type)
+                        .arg(partner)
+                        .arg(workPoint));
+        pv::db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), spatiu);
+        p.set(QStringLiteral("@IdDocument"), id);
+        p.set(QStringLiteral("@IdDocumentAnulat"), cancelled);
+        p.set(QStringLiteral("@IdTipTran"), type);
+        p.set(QStringLiteral("@RefuzaReturnat"), 1);
+        con.callProcedure(QStringLiteral("_AnulareDocumentVerifica"), p);
+        con.execute(QStringLiteral("insert into _AnulareDocument (IdSpatiu, IdDocument, IdDocumentAnulat) values (%1, %2, %3)")
+                        .arg(spatiu)
+                        .arg(id)
+                        .arg(cancelled));
+        pv::db::Params k;
+        k.set(QStringLiteral("@IdSpatiu"), spatiu);
+        k.set(QStringLiteral("@IdDocument"), id);
+        con.callProcedure(tranProcedure, k);
+        con.callProcedure(QStringLiteral("_DoStocAnulare"), k);
+    }
+
     // What the screens say while it lives: their messages and questions
     // (answered `answer`) and the errors that escape a pressed button (the
     // program shows them in its error box).

@@ -174,30 +174,7 @@ TEST_P(PurchaseCancellationTest, TwoSessionsCancellingOneInvoiceOneWins)
     const int spatiu = mine->CurrentIdSpatiu();
     const auto [otherError, mineError] = race(
         [&](db::Connection& con) {
-            const int id = 990201;
-            con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, "
-                                       "IdCategTran, IdTipTran, IdPartener, IdPunctLucru, Numar, NumarDocument, DataConfirmare) "
-                                       "values (%1, %2, current_date, 0, 1, 701, 374, %3, %4, 'X1', 'X1', current_timestamp)")
-                            .arg(spatiu)
-                            .arg(id)
-                            .arg(Supplier)
-                            .arg(WorkPoint));
-            db::Params p;
-            p.set(QStringLiteral("@IdSpatiu"), spatiu);
-            p.set(QStringLiteral("@IdDocument"), id);
-            p.set(QStringLiteral("@IdDocumentAnulat"), bought);
-            p.set(QStringLiteral("@IdTipTran"), 374);
-            p.set(QStringLiteral("@RefuzaReturnat"), 1);
-            con.callProcedure(QStringLiteral("_AnulareDocumentVerifica"), p);
-            con.execute(QStringLiteral("insert into _AnulareDocument (IdSpatiu, IdDocument, IdDocumentAnulat) values (%1, %2, %3)")
-                            .arg(spatiu)
-                            .arg(id)
-                            .arg(bought));
-            db::Params k;
-            k.set(QStringLiteral("@IdSpatiu"), spatiu);
-            k.set(QStringLiteral("@IdDocument"), id);
-            con.callProcedure(QStringLiteral("_DoTranDocAnulareIntrare"), k);
-            con.callProcedure(QStringLiteral("_DoStocAnulare"), k);
+            cancelAsAnotherSession(con, spatiu, 990201, bought, 701, 374, Supplier, WorkPoint, QStringLiteral("_DoTranDocAnulareIntrare"));
         },
         [&] {
             Yes yes;

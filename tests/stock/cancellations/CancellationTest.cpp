@@ -135,30 +135,7 @@ TEST_P(CancellationTest, TwoSessionsCancellingTheSameInvoiceOneWins)
 
     const auto [otherError, mineError] = race(
         [&](db::Connection& con) {
-            const int id = 990001;
-            con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, "
-                                       "IdCategTran, IdTipTran, IdPartener, IdPunctLucru, Numar, NumarDocument, DataConfirmare) "
-                                       "values (%1, %2, current_date, 0, 1, 702, 831, %3, %4, 'X1', 'X1', current_timestamp)")
-                            .arg(spatiu)
-                            .arg(id)
-                            .arg(Client)
-                            .arg(WorkPoint));
-            db::Params p;
-            p.set(QStringLiteral("@IdSpatiu"), spatiu);
-            p.set(QStringLiteral("@IdDocument"), id);
-            p.set(QStringLiteral("@IdDocumentAnulat"), sold);
-            p.set(QStringLiteral("@IdTipTran"), 831);
-            p.set(QStringLiteral("@RefuzaReturnat"), 1);
-            con.callProcedure(QStringLiteral("_AnulareDocumentVerifica"), p);
-            con.execute(QStringLiteral("insert into _AnulareDocument (IdSpatiu, IdDocument, IdDocumentAnulat) values (%1, %2, %3)")
-                            .arg(spatiu)
-                            .arg(id)
-                            .arg(sold));
-            db::Params k;
-            k.set(QStringLiteral("@IdSpatiu"), spatiu);
-            k.set(QStringLiteral("@IdDocument"), id);
-            con.callProcedure(QStringLiteral("_DoTranDocAnulareIesire"), k);
-            con.callProcedure(QStringLiteral("_DoStocAnulare"), k);
+            cancelAsAnotherSession(con, spatiu, 990001, sold, 702, 831, Client, WorkPoint, QStringLiteral("_DoTranDocAnulareIesire"));
         },
         [&] {
             Yes yes;
