@@ -50,6 +50,8 @@ protected:
         auto* f = openScreen<TFFFacturaIntrareAlte>(action);
         if (!f)
             return nullptr;
+        mainForm().show();
+        f->show();
         auto* bo = qobject_cast<TFBOFacturaIntrareAlte*>(f->BO);
         f->acNewMasterExecute();
         ds::DataSet* m = bo->Master();
@@ -90,14 +92,11 @@ protected:
         return offered;
     }
 
-    // The invoice line's quantity, as the invoice tests type it.
-    static void setQuantity(TFBOFacturaIntrareAlte* bo, double quantity)
+    // The invoice line's quantity, typed into its cell.
+    static void setQuantity(TFFFacturaIntrareAlte* f, double quantity)
     {
-        ds::DataSet* d = bo->Detail();
-        d->first();
-        d->edit();
-        d->fieldByName(QStringLiteral("CantDoc"))->setAsFloat(quantity);
-        d->post();
+        EXPECT_TRUE(pv::test::TypeInCell(f->DBGrid2(), 0, "CantDoc", QString::number(quantity)));
+        f->DBGrid2()->dataSet()->post();
     }
 
     int m_numbers = 0;
@@ -125,7 +124,7 @@ TEST_P(OrderInvoicingTest, AnOrderIsInvoicedPartlyThenFullyAndNeverBeyondItsQuan
     ASSERT_EQ(d1->recordCount(), 1);
     EXPECT_EQ(Amount(d1->fieldByName(QStringLiteral("CantDoc"))->value()), 10.0);
     EXPECT_EQ(Amount(d1->fieldByName(QStringLiteral("PretDoc"))->value()), 4.0);
-    setQuantity(bo1, 4);
+    setQuantity(first, 4);
     bo1->Save();
     EXPECT_EQ(left(), 6.0);
     EXPECT_EQ(number(QStringLiteral("select IdComandaFurnizor from _FacturaIn where IdDocument = %1").arg(bo1->CurrentIdDocument())),
@@ -168,7 +167,7 @@ TEST_P(OrderInvoicingTest, AnOrderIsInvoicedPartlyThenFullyAndNeverBeyondItsQuan
     EXPECT_EQ(left(), 0.0);
 
     // A billed line raised beyond the order is refused; the stored quantity stays.
-    setQuantity(bo2, 7);
+    setQuantity(second, 7);
     EXPECT_THROW(bo2->Save(), std::exception);
     EXPECT_EQ(left(), 0.0);
     EXPECT_EQ(number(QStringLiteral("select CantDoc from _ElemDocument where IdDocument = %1").arg(bo2->CurrentIdDocument())), 6.0);
