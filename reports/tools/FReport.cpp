@@ -1,5 +1,6 @@
 #include "reports/tools/FReport.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -14,6 +15,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/MessageHook.h"
@@ -129,6 +131,8 @@ TFFReport::TFFReport(QObject* owner) : TFFBaseForm(owner)
     auto* addCondition = reportButton(this, "btnAdaugaCampFiltru", QStringLiteral("Adauga camp filtru "));
     auto* removeCondition = reportButton(this, "btnScoateConditie", QStringLiteral("Scoate conditie"));
     auto* parens = reportButton(this, "btnParanteze", QStringLiteral("adauga ( )"));
+    auto* categories = reportButton(this, "btnCategorii", QStringLiteral("Categorii"));
+    connect(categories, &QPushButton::clicked, this, [this] { openCategories(); });
     connect(run, &QPushButton::clicked, this, [this] { Execute(); });
     connect(compute, &QPushButton::clicked, this, [this] { ComputeFilter(); });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
@@ -215,6 +219,7 @@ TFFReport::TFFReport(QObject* owner) : TFFBaseForm(owner)
     head->addWidget(edtNumeRaport, 1);
     head->addWidget(new QLabel(QStringLiteral("Categorie"), this));
     head->addWidget(cbCategorie);
+    head->addWidget(categories);
     head->addWidget(save);
     head->addWidget(cancel);
     auto* chosen = new QVBoxLayout;
@@ -260,12 +265,22 @@ TFFReport::TFFReport(QObject* owner) : TFFBaseForm(owner)
         // The filter's text is SQL of its own: only the designer writes it.
         memoFiltru->setReadOnly(!designerRight());
         parens->setEnabled(designerRight());
+        categories->setVisible(designerRight());
         const auto ops = RequireProgramConnection().select(
             QStringLiteral("select IdOperator, Name from Rep_Operator order by IdOperator"));
         for (const auto& r : ops.rows)
             cbOperator->addItem(r.value(1).toString(), r.value(0));
         readCategories();
         readReports();
+    }
+}
+
+TFFReport::~TFFReport()
+{
+    // The categories' list goes first, while this form can still hear it.
+    if (m_categories) {
+        m_categories->disconnect(this);
+        delete m_categories;
     }
 }
 
@@ -277,10 +292,34 @@ bool TFFReport::designerRight() const
 void TFFReport::setModified(bool m)
 {
     m_modified = m;
+    if (!m)
+        m_filterComputed = false;
+}
+
+void TFFReport::openCategories()
+{
+    if (!m_categories) {
+        // The list is edited with the designer's right: its owner carries
+        // that right's key, as a menu action carries its own.
+        auto* right = new QAction(this);
+        right->setProperty("Tag", DesignerRightTag);
+        auto* f = qobject_cast<pv::TFFBaseForm*>(
+            pv::CreateByClassName(QStringLiteral("TFFCategorieRaport"), right, QStringLiteral("Nu exista forma categoriilor!")));
+        if (!f)
+            return;
+        // What was changed there is offered here once it closes.
+        connect(f, &QDialog::finished, this, [this] { readCategories(); });
+        m_categories = f;
+    }
+    m_categories->show();
+    m_categories->raise();
 }
 
 void TFFReport::readCategories()
 {
+    // The choices stay on the categories they were on.
+    const QVariant chosenFilter = cbCategorieFiltru->currentData();
+    const QVariant chosen = cbCategorie->currentData();
     m_filling = true;
     cbCategorieFiltru->clear();
     cbCategorie->clear();
@@ -292,6 +331,10 @@ void TFFReport::readCategories()
         cbCategorieFiltru->addItem(r.value(1).toString(), r.value(0));
         cbCategorie->addItem(r.value(1).toString(), r.value(0));
     }
+    if (chosenFilter.isValid())
+        cbCategorieFiltru->setCurrentIndex(std::max(0, cbCategorieFiltru->findData(chosenFilter)));
+    if (chosen.isValid())
+        cbCategorie->setCurrentIndex(std::max(0, cbCategorie->findData(chosen)));
     m_filling = false;
 }
 
@@ -652,8 +695,9 @@ bool TFFReport::Save()
                                                    "where IdFilterField = :i"),
                                   p);
             }
-            // The filter's text is the designer's alone.
-            if (designerRight())
+            // The filter's text is the designer's alone, or the one computed
+            // from the conditions.
+            if (designerRight() || m_filterComputed)
                 con.execute(QStringLiteral("update Rep_Filter set Value = :v where IdFilter = :f"),
                             pv::db::params({{QStringLiteral("f"), filter},
                                             {QStringLiteral("v"), memoFiltru->toPlainText().trimmed().isEmpty()
@@ -701,43 +745,59 @@ void TFFReport::deleteReport()
 
 void TFFReport::ComputeFilter()
 {
-    if (cbFiltre->currentIndex() < 0)
+    if (m_conditions.isEmpty())
         return;
-    if (m_modified) {
-        ShowMessage(QStringLiteral("Salvati raportul inainte!"), MessageKind::Warning);
-        return;
-    }
-    auto& con = RequireProgramConnection();
     try {
-        const QString text = DesignerFilterText(con, ReadDesignerConditions(con, cbFiltre->currentData().toInt()));
-        con.execute(QStringLiteral("update Rep_Filter set Value = :v where IdFilter = :f"),
-                    pv::db::params({{QStringLiteral("v"), text}, {QStringLiteral("f"), cbFiltre->currentData()}}));
-        cbFiltre->setItemData(cbFiltre->currentIndex(), text, Qt::UserRole + 1);
+        auto& con = RequireProgramConnection();
+        const QString text = DesignerFilterText(con, currentConditions(con));
+        // The text is made from the conditions' own values (quoted), so it
+        // may be kept by any user; it is written with the report.
         m_filling = true;
         memoFiltru->setPlainText(text);
         m_filling = false;
+        m_filterComputed = true;
+        setModified(true);
     } catch (const std::exception& e) {
         ShowMessage(QString::fromUtf8(e.what()), MessageKind::Error);
     }
 }
 
+QList<DesignerField> TFFReport::currentFields(pv::db::Connection& con) const
+{
+    // As the screen lists them: the order read, then the fields added since.
+    QList<DesignerField> out;
+    for (const auto& f : m_fields) {
+        DesignerField d = DesignerFieldOf(con, f.idField, f.idViewLink, f.aggregate);
+        d.caption = f.caption;
+        out << d;
+    }
+    return out;
+}
+
+QList<DesignerCondition> TFFReport::currentConditions(pv::db::Connection& con) const
+{
+    QList<DesignerCondition> out;
+    for (const auto& c : m_conditions) {
+        DesignerCondition d;
+        d.field = DesignerFieldOf(con, c.idField, c.idViewLink);
+        d.operand = DesignerOperand(con, c.idOperator);
+        d.value = c.value;
+        out << d;
+    }
+    return out;
+}
+
 bool TFFReport::Execute()
 {
-    // What runs is the saved definition.
-    if (m_modified) {
-        ShowMessage(QStringLiteral("Salvati raportul inainte!"), MessageKind::Warning);
-        return false;
-    }
+    // What runs is the definition as the screen shows it, saved or not.
     auto& con = RequireProgramConnection();
     pv::db::ResultSet rs;
     try {
-        const auto fields = ReadDesignerFields(con, m_reportId);
+        const auto fields = currentFields(con);
         if (fields.isEmpty())
             return false;
-        const int filter = cbFiltre->currentIndex() >= 0 ? cbFiltre->currentData().toInt() : 0;
-        const auto conditions = filter > 0 ? ReadDesignerConditions(con, filter) : QList<DesignerCondition>();
-        const DesignerStatement st = BuildDesignerSql(con, fields, conditions, chkFiltruCalculat->isChecked(),
-                                                      cbFiltre->currentData(Qt::UserRole + 1).toString());
+        const DesignerStatement st = BuildDesignerSql(con, fields, currentConditions(con),
+                                                      chkFiltruCalculat->isChecked(), memoFiltru->toPlainText());
         m_lastSql = st.sql;
         rs = RunDesignerStatement(con, st, designerRight());
     } catch (const std::exception& e) {

@@ -11,14 +11,17 @@
 // its fields and the current filter in one transaction; moving to another
 // report with unsaved changes is refused.
 //
-// "Executa" runs the saved definition (its fields, and the conditions of
-// the chosen saved filter or, with "Foloseste filtrul calculat", the
-// filter's text) and shows its rows. "Calculeaza filtru" writes the chosen
-// filter's conditions as its text. The filter's text is edited and runs
+// "Executa" runs the definition as the screen shows it, saved or not (its
+// fields, and the current filter's conditions or, with "Foloseste filtrul
+// calculat", the filter's text) and shows its rows. "Calculeaza filtru"
+// writes the current conditions as the filter's text, saved with the report. The filter's text is edited and runs
 // only for users with the designer's right; every run is read-only.
+
+#include <QPointer>
 
 #include "framework/forms/FBaseForm.h"
 #include "platform/db/ResultSet.h"
+#include "reports/tools/QueryDesigner.h"
 
 class QCheckBox;
 class QComboBox;
@@ -34,6 +37,7 @@ class TFFReport : public pv::TFFBaseForm {
     Q_OBJECT
 public:
     explicit TFFReport(QObject* owner = nullptr);
+    ~TFFReport() override;
 
     // The report list and its filter.
     QComboBox* cbRapoarte = nullptr;
@@ -82,6 +86,8 @@ private:
         QString value;
     };
 
+    // "Categorii" (the designer's): the categories' list, in a window of its own.
+    void openCategories();
     void readCategories();
     void readReports(int select = 0);
     void reportChosen();
@@ -100,6 +106,8 @@ private:
     void parenthesize();
     void setModified(bool m);
     bool designerRight() const;
+    QList<DesignerField> currentFields(pv::db::Connection& con) const;
+    QList<DesignerCondition> currentConditions(pv::db::Connection& con) const;
 
     QList<ChosenField> m_fields;
     QList<Condition> m_conditions;
@@ -108,7 +116,9 @@ private:
     int m_treeMaster = -1; // the hierarchy the tree shows (0: all)
     bool m_modified = false;
     bool m_filling = false;
+    bool m_filterComputed = false; // the filter's text was computed since the last save
     QString m_lastSql;
+    QPointer<pv::TFFBaseForm> m_categories;
 };
 
 } // namespace pv::reports

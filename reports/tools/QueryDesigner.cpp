@@ -200,6 +200,26 @@ QList<DesignerCondition> ReadDesignerConditions(pv::db::Connection& con, int idF
     return out;
 }
 
+DesignerField DesignerFieldOf(pv::db::Connection& con, int idField, int idViewLink, const QString& aggregate)
+{
+    const auto rs = con.select(
+        QStringLiteral("select L.ParentHistory, F.DBName, F.Caption, F.Type from Rep_ViewField F, Rep_ViewLink L "
+                       "where F.IdField = :f and L.IdViewLink = :l"),
+        pv::db::params({{QStringLiteral("f"), idField}, {QStringLiteral("l"), idViewLink}}));
+    if (rs.rows.isEmpty())
+        throw pv::db::DbError(QStringLiteral("Campul %1 sau legatura %2 nu mai exista!").arg(idField).arg(idViewLink));
+    const auto& r = rs.rows.first();
+    return {idField, idViewLink, r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), aggregate,
+            r.value(3).toString()};
+}
+
+QString DesignerOperand(pv::db::Connection& con, int idOperator)
+{
+    const auto rs = con.select(QStringLiteral("select Operand from Rep_Operator where IdOperator = :o"),
+                               pv::db::params({{QStringLiteral("o"), idOperator}}));
+    return rs.rows.isEmpty() ? QString() : rs.rows.first().value(0).toString();
+}
+
 DesignerStatement BuildDesignerSql(pv::db::Connection& con, const QList<DesignerField>& fields,
                                    const QList<DesignerCondition>& conditions, bool useFilterText,
                                    const QString& filterText)

@@ -58,6 +58,14 @@ QList<int> DesignerHistoryIds(const QString& parentHistory);
 QList<DesignerField> ReadDesignerFields(pv::db::Connection& con, int idReport);
 // The conditions of a filter, in their order.
 QList<DesignerCondition> ReadDesignerConditions(pv::db::Connection& con, int idFilter);
+// A field as chosen from a link on the screen, before anything is saved: its
+// column, caption and type from the declared object, the link's path, and
+// the aggregate given. Throws pv::db::DbError when the field or the link is
+// gone.
+DesignerField DesignerFieldOf(pv::db::Connection& con, int idField, int idViewLink, const QString& aggregate = {});
+// The operand of an operator of the designer's operator list (empty when
+// there is none of that id).
+QString DesignerOperand(pv::db::Connection& con, int idOperator);
 DesignerLink ResolveDesignerLink(pv::db::Connection& con, int idViewLink);
 
 struct DesignerStatement {

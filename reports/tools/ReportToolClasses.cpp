@@ -1,6 +1,8 @@
 #include "reports/ReportsClasses.h"
 
 #include "framework/data/ClassRegistry.h"
+#include "framework/data/FrameworkDataClasses.h"
+#include "framework/forms/FrameworkFormsClasses.h"
 #include "reports/tools/FFRapoarteFixe.h"
 #include "reports/tools/FPGeneral.h"
 #include "reports/tools/FReport.h"
@@ -21,6 +23,12 @@ void RegisterReportToolClasses()
     RegisterClass<TFFReportSecurity>();
     RegisterClass<TFFViews>();
     RegisterClass<TFFViewLink>();
+    // The designed reports' categories: a list of data alone on the
+    // framework's list object and screen.
+    RegisterFrameworkDataClasses();
+    RegisterFrameworkFormsClasses();
+    RegisterKind(QStringLiteral("TFBOCategorieRaport"), QStringLiteral("TFBONomenclator"));
+    RegisterKind(QStringLiteral("TFFCategorieRaport"), QStringLiteral("TFFMaster"));
 }
 
 } // namespace pv::reports

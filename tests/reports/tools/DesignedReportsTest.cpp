@@ -1,16 +1,22 @@
 // "Rapoarte configurabile" from the report chooser: a saved report
 // definition runs with its saved filter; the filter's text runs only for
-// users with the designer's right.
+// users with the designer's right, who also keep the reports' categories.
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
 
+#include <QTest>
+
 #include "framework/data/MessageHook.h"
+#include "framework/forms/FMaster.h"
+#include "platform/widgets/DBGrid.h"
 #include "reports/catalogue/FAlegereRaport.h"
 #include "reports/catalogue/FRapoarteProc.h"
 #include "reports/tools/FReport.h"
@@ -84,6 +90,9 @@ TEST_P(DesignedReportsTest, RunsWithItsFilterAndTheFilterTextIsTheDesigners)
     // The computed text, edited by the designer, runs as the filter.
     ASSERT_TRUE(pv::test::Click(f, "btnCalculeazaFiltru"));
     EXPECT_EQ(f->memoFiltru->toPlainText(), QStringLiteral("where S.Suma > 6"));
+    ASSERT_TRUE(pv::test::Click(f, "btnSalveaza"));
+    EXPECT_EQ(programConnection().scalar(QStringLiteral("select Value from Rep_Filter where IdFilter = 91")).toString(),
+              QStringLiteral("where S.Suma > 6"));
     programConnection().execute(QStringLiteral("update Rep_Filter set Value = 'where S.Suma < 8' where IdFilter = 91"));
     f->close();
     f = open();
@@ -100,6 +109,8 @@ TEST_P(DesignedReportsTest, RunsWithItsFilterAndTheFilterTextIsTheDesigners)
     f = open();
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(pv::test::Pick(f, "cbRapoarte", QStringLiteral("Sume pe persoane")));
+    // Nor are the categories theirs to change.
+    EXPECT_TRUE(f->findChild<QPushButton*>(QStringLiteral("btnCategorii"))->isHidden());
     f->chkFiltruCalculat->setChecked(true);
     EXPECT_FALSE(f->Execute());
     ASSERT_EQ(messages.size(), 1);
@@ -107,6 +118,73 @@ TEST_P(DesignedReportsTest, RunsWithItsFilterAndTheFilterTextIsTheDesigners)
     f->chkFiltruCalculat->setChecked(false);
     EXPECT_TRUE(f->Execute());
     EXPECT_EQ(f->grdRezultat->rowCount(), 2);
+}
+
+TEST_P(DesignedReportsTest, CategoriesAreKeptByTheDesignerAndAGoneCategoryLeavesItsReports)
+{
+    QStringList messages;
+    pv::ScopedMessageHook hook([&](const pv::MessageRequest& m) {
+        messages << m.text;
+        return m.buttons == pv::MessageButtons::YesNo ? pv::MessageButton::Yes : pv::MessageButton::Ok;
+    });
+    auto* f = open();
+    ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
+    ASSERT_TRUE(pv::test::Click(f, "btnCategorii"));
+    const auto shownList = [] {
+        pv::TFFMaster* found = nullptr;
+        for (auto* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<pv::TFFMaster*>(w); m && m->isVisible())
+                found = m;
+        return found;
+    };
+    pv::TFFMaster* list = shownList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->windowTitle(), QStringLiteral("Categorii rapoarte"));
+    pv::wdg::DBGrid* grid = list->DBGrid1();
+    ASSERT_NE(grid, nullptr);
+    const auto add = [&](const QString& name) {
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Insert);
+        pv::test::TypeInCell(grid, grid->currentIndex().row(), "Name", name);
+        list->acSalveaza()->trigger();
+    };
+    add(QStringLiteral("Salarii"));
+    add(QStringLiteral("Vanzari"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    list->close();
+
+    // Offered to the report as soon as the list closes.
+    ASSERT_TRUE(pv::test::Pick(f, "cbRapoarte", QStringLiteral("Sume pe persoane")));
+    ASSERT_TRUE(pv::test::Pick(f, "cbCategorie", QStringLiteral("Vanzari")));
+    ASSERT_TRUE(pv::test::Click(f, "btnSalveaza"));
+    auto& con = programConnection();
+    const QString categoryOf = QStringLiteral("select C.Name from Rep_Report R left join Rep_Category C "
+                                              "on C.IdCategory = R.IdCategory where R.IdReport = 71");
+    EXPECT_EQ(con.scalar(categoryOf).toString(), QStringLiteral("Vanzari"));
+    ASSERT_TRUE(pv::test::Pick(f, "cbCategorieFiltru", QStringLiteral("Salarii")));
+    EXPECT_EQ(f->cbRapoarte->findText(QStringLiteral("Sume pe persoane"), Qt::MatchStartsWith), -1);
+    ASSERT_TRUE(pv::test::Pick(f, "cbCategorieFiltru", QStringLiteral("Vanzari")));
+    EXPECT_EQ(f->cbRapoarte->currentText(), QStringLiteral("Sume pe persoane (Vanzari)"));
+
+    // The category goes; its report stays, without a category.
+    ASSERT_TRUE(pv::test::Click(f, "btnCategorii"));
+    list = shownList();
+    ASSERT_NE(list, nullptr);
+    grid = list->DBGrid1();
+    const int column = grid->columns().indexOf(QStringLiteral("Name"));
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        if (grid->model()->index(row, column).data().toString() == QStringLiteral("Vanzari"))
+            grid->setCurrentIndex(grid->model()->index(row, column));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    list->acSalveaza()->trigger();
+    list->close();
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from Rep_Report where IdReport = 71")).toInt(), 1);
+    EXPECT_TRUE(con.scalar(QStringLiteral("select IdCategory from Rep_Report where IdReport = 71")).isNull());
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from Rep_Category")).toInt(), 1);
+    EXPECT_EQ(f->cbCategorie->findText(QStringLiteral("Vanzari")), -1);
 }
 
 } // namespace

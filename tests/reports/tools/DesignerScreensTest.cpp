@@ -214,12 +214,32 @@ TEST_P(DesignerScreensTest, ADesignedReportIsDeclaredMadeSavedAndRunFromTheChoos
     ASSERT_TRUE(pv::test::Type(rep, "edtValoare", QStringLiteral("6")));
     EXPECT_EQ(rows(rep->grdConditii).join(QLatin1Char(',')).toLower(), QStringLiteral("suma|mai mare|6"));
 
-    // Unsaved: neither another report nor a run.
+    // The sums of the payments above 6 per person, from the test's own rows.
+    QMap<QString, double> expected;
+    const QMap<int, QString> names{{1, QStringLiteral("Ana")}, {2, QStringLiteral("Dan")}, {3, QStringLiteral("Ion")}};
+    const QList<QPair<int, double>> payments{{1, 10}, {1, 5.5}, {1, 7}, {2, 2}, {2, 9.25}, {3, 1}};
+    for (const auto& p : payments)
+        if (p.second > 6)
+            expected[names[p.first]] += p.second;
+    const auto expectRows = [&](pv::reports::TFFReport* form) {
+        ASSERT_EQ(form->grdRezultat->rowCount(), expected.size());
+        for (int r = 0; r < form->grdRezultat->rowCount(); ++r) {
+            const QString who = form->grdRezultat->item(r, 0)->text();
+            ASSERT_TRUE(expected.contains(who)) << who.toStdString();
+            EXPECT_DOUBLE_EQ(form->grdRezultat->item(r, 1)->text().toDouble(), expected[who]) << who.toStdString();
+        }
+    };
+
+    // Unsaved: no other report, but the definition as it stands runs.
     ASSERT_TRUE(pv::test::Pick(rep, "cbRapoarte", QStringLiteral("Alt raport")));
     EXPECT_EQ(messages.value(0), QStringLiteral("Nu puteti trece la un alt raport daca aveti modificari"));
     EXPECT_EQ(rep->cbRapoarte->currentIndex(), -1);
-    EXPECT_FALSE(rep->Execute());
     messages.clear();
+    ASSERT_TRUE(pv::test::Click(rep, "btnExecuta"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    expectRows(rep);
+    EXPECT_TRUE(rep->IsModified());
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from Rep_Report where Name = 'Plati pe persoane'")).toInt(), 0);
     ASSERT_TRUE(pv::test::Click(rep, "btnSalveaza"));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(rep->IsModified());
@@ -235,14 +255,7 @@ TEST_P(DesignerScreensTest, ADesignedReportIsDeclaredMadeSavedAndRunFromTheChoos
                   .toInt(),
               1);
 
-    // Run from the chooser in a window of its own: the sums of the payments
-    // above 6 per person, from the test's own rows.
-    QMap<QString, double> expected;
-    const QMap<int, QString> names{{1, QStringLiteral("Ana")}, {2, QStringLiteral("Dan")}, {3, QStringLiteral("Ion")}};
-    const QList<QPair<int, double>> payments{{1, 10}, {1, 5.5}, {1, 7}, {2, 2}, {2, 9.25}, {3, 1}};
-    for (const auto& p : payments)
-        if (p.second > 6)
-            expected[names[p.first]] += p.second;
+    // Run from the chooser in a window of its own.
     rep->close();
     ASSERT_TRUE(pv::test::Click(ch, "btnRapoarteConfigurabile"));
     rep = qobject_cast<pv::reports::TFFReport*>(ch->LastDesignedReports());
@@ -250,12 +263,7 @@ TEST_P(DesignerScreensTest, ADesignedReportIsDeclaredMadeSavedAndRunFromTheChoos
     ASSERT_TRUE(pv::test::Pick(rep, "cbRapoarte", QStringLiteral("Plati pe persoane")));
     ASSERT_TRUE(pv::test::Click(rep, "btnExecuta"));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
-    ASSERT_EQ(rep->grdRezultat->rowCount(), expected.size());
-    for (int r = 0; r < rep->grdRezultat->rowCount(); ++r) {
-        const QString who = rep->grdRezultat->item(r, 0)->text();
-        ASSERT_TRUE(expected.contains(who)) << who.toStdString();
-        EXPECT_DOUBLE_EQ(rep->grdRezultat->item(r, 1)->text().toDouble(), expected[who]) << who.toStdString();
-    }
+    expectRows(rep);
 
     // Taking a field off and saving drops it from the saved report.
     clickRow(rep->grdCampuriRaport, rep->grdCampuriRaport->model()->index(1, 0), true);
