@@ -4,7 +4,11 @@
 #include <QDateTime>
 #include <QMutexLocker>
 #include <QSqlDriver>
+#include <mutex>
 #include <sqlite3.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
@@ -330,10 +334,29 @@ pv::db::ResultSet ReadHistory(pv::db::Connection& con, int userId, bool everyone
 
 // ---------------------------------------------------------------- run
 
+namespace {
+// A report of many rows is read on a worker thread, shown, freed and read
+// again on the next run. By default the C library hands the freed memory of
+// the worker's heap back to the system at once, so every run faults the
+// same memory in again page by page (a third of a large run's time). Kept in
+// the process (up to a bound) it is reused as it stands.
+void KeepFreedMemoryForReports()
+{
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    });
+#endif
+}
+} // namespace
+
 ReportRunThread::ReportRunThread(const QString& connectionString, const QString& procedure, pv::db::Params params,
                                  QObject* parent)
     : QThread(parent), m_connectionString(connectionString), m_procedure(procedure), m_params(std::move(params))
 {
+    KeepFreedMemoryForReports();
 }
 
 ReportRunThread::~ReportRunThread()
