@@ -25,6 +25,7 @@
 #include "reports/tools/FReport.h"
 #include "reports/tools/FViewLink.h"
 #include "reports/tools/FViews.h"
+#include "reports/ReportWidgets.h"
 
 namespace pv {
 
@@ -32,14 +33,6 @@ namespace {
 
 // The rights tag of "acRaportCatalog": who may change the catalogue.
 constexpr int CatalogueRightTag = -4360;
-
-QPushButton* chooserButton(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -68,15 +61,15 @@ TFFAlegereRaport::TFFAlegereRaport(QObject* owner) : TFFBaseForm(owner)
     m_history->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_history->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    auto* run = chooserButton(this, "btnExecuta", QStringLiteral("Executa raport"));
-    auto* add = chooserButton(this, "btnAdauga", QStringLiteral("Adauga"));
-    auto* del = chooserButton(this, "btnSterge", QStringLiteral("Sterge"));
-    auto* close = chooserButton(this, "btnInchide", QStringLiteral("Inchide"));
-    auto* reread = chooserButton(this, "btnIstoricReciteste", QStringLiteral("Reciteste"));
-    auto* rerun = chooserButton(this, "btnIstoricExecuta", QStringLiteral("Executa"));
-    auto* edit = chooserButton(this, "btnEditeaza", QStringLiteral("Editeaza"));
+    auto* run = pv::reports::NamedButton(this, "btnExecuta", QStringLiteral("Executa raport"));
+    auto* add = pv::reports::NamedButton(this, "btnAdauga", QStringLiteral("Adauga"));
+    auto* del = pv::reports::NamedButton(this, "btnSterge", QStringLiteral("Sterge"));
+    auto* close = pv::reports::NamedButton(this, "btnInchide", QStringLiteral("Inchide"));
+    auto* reread = pv::reports::NamedButton(this, "btnIstoricReciteste", QStringLiteral("Reciteste"));
+    auto* rerun = pv::reports::NamedButton(this, "btnIstoricExecuta", QStringLiteral("Executa"));
+    auto* edit = pv::reports::NamedButton(this, "btnEditeaza", QStringLiteral("Editeaza"));
     // The query designer's reports are every user's to run.
-    auto* designed = chooserButton(this, "btnRapoarteConfigurabile", QStringLiteral("Rapoarte configurabile"));
+    auto* designed = pv::reports::NamedButton(this, "btnRapoarteConfigurabile", QStringLiteral("Rapoarte configurabile"));
     connect(designed, &QPushButton::clicked, this, [this] {
         auto* f = new reports::TFFReport(this);
         f->Construct();
@@ -85,8 +78,8 @@ TFFAlegereRaport::TFFAlegereRaport(QObject* owner) : TFFBaseForm(owner)
     });
     // The designer's declarations (objects and their join hierarchies) are
     // the designer's to change: their buttons show with its right.
-    auto* views = chooserButton(this, "btnEditareView", QStringLiteral("Editare view"));
-    auto* links = chooserButton(this, "btnEditareLegaturi", QStringLiteral("Editare legaturi"));
+    auto* views = pv::reports::NamedButton(this, "btnEditareView", QStringLiteral("Editare view"));
+    auto* links = pv::reports::NamedButton(this, "btnEditareLegaturi", QStringLiteral("Editare legaturi"));
     connect(views, &QPushButton::clicked, this, [this] {
         if (!m_lastViews) {
             auto* f = new reports::TFFViews(this);

@@ -18,6 +18,8 @@
 #include "platform/db/Procedures.h"
 #include "platform/db/TransactionScope.h"
 #include "reports/catalogue/ReportCatalogue.h"
+#include "reports/ReportWidgets.h"
+#include "reports/tools/FViews.h"
 
 namespace pv {
 
@@ -50,14 +52,6 @@ QString cell(QTableWidget* t, int r, int c)
     return item ? item->text().trimmed() : QString();
 }
 
-QPushButton* editorButton(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 QStringList TFFConfigurareRaport::ReportProcedures()
@@ -72,16 +66,8 @@ QStringList TFFConfigurareRaport::ReportProcedures()
 
 QStringList TFFConfigurareRaport::DatabaseTables()
 {
-    auto& con = RequireProgramConnection();
-    const QString sql = con.engine() == pv::db::Engine::SQLite
-                            ? QStringLiteral("select name from sqlite_master where type in ('table', 'view') "
-                                             "and name not like 'sqlite%' order by name")
-                            : QStringLiteral("select table_name from information_schema.tables "
-                                             "where table_schema = current_schema() order by table_name");
-    QStringList out;
-    for (const auto& r : con.select(sql).rows)
-        out << r.value(0).toString();
-    return out;
+    // The same objects the query designer offers.
+    return reports::DesignerDatabaseObjects();
 }
 
 QStringList TFFConfigurareRaport::TableColumns(const QString& table)
@@ -152,14 +138,14 @@ TFFConfigurareRaport::TFFConfigurareRaport(int reportId, int categoryId, QWidget
     m_tables->setObjectName(QStringLiteral("cbTabele"));
     m_tables->addItems(DatabaseTables());
 
-    auto* fromProc = editorButton(this, "btnParametriProcedura", QStringLiteral("<<< parametrii procedurii"));
-    auto* addParam = editorButton(this, "btnAdaugaParametru", QStringLiteral("Adauga parametru"));
-    auto* delParam = editorButton(this, "btnStergeParametru", QStringLiteral("Sterge parametru"));
-    auto* table = editorButton(this, "btnTabel", QStringLiteral("<<< tabel"));
-    auto* addAction = editorButton(this, "btnAdaugaActiune", QStringLiteral("Adauga actiune"));
-    auto* delAction = editorButton(this, "btnStergeActiune", QStringLiteral("Sterge actiune"));
-    auto* ok = editorButton(this, "btnOK", QStringLiteral("OK"));
-    auto* cancel = editorButton(this, "btnRenunta", QStringLiteral("Renunta"));
+    auto* fromProc = pv::reports::NamedButton(this, "btnParametriProcedura", QStringLiteral("<<< parametrii procedurii"));
+    auto* addParam = pv::reports::NamedButton(this, "btnAdaugaParametru", QStringLiteral("Adauga parametru"));
+    auto* delParam = pv::reports::NamedButton(this, "btnStergeParametru", QStringLiteral("Sterge parametru"));
+    auto* table = pv::reports::NamedButton(this, "btnTabel", QStringLiteral("<<< tabel"));
+    auto* addAction = pv::reports::NamedButton(this, "btnAdaugaActiune", QStringLiteral("Adauga actiune"));
+    auto* delAction = pv::reports::NamedButton(this, "btnStergeActiune", QStringLiteral("Sterge actiune"));
+    auto* ok = pv::reports::NamedButton(this, "btnOK", QStringLiteral("OK"));
+    auto* cancel = pv::reports::NamedButton(this, "btnRenunta", QStringLiteral("Renunta"));
     connect(fromProc, &QPushButton::clicked, this, &TFFConfigurareRaport::AddProcedureParameters);
     connect(addParam, &QPushButton::clicked, this, [this] { m_params->insertRow(m_params->rowCount()); });
     connect(delParam, &QPushButton::clicked, this, [this] {

@@ -14,20 +14,10 @@
 #include <QVBoxLayout>
 
 #include "framework/data/MessageHook.h"
+#include "reports/ReportWidgets.h"
 
 namespace pv {
 
-namespace {
-
-QPushButton* dialogButton(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
 
 TFFReportParamsCx::TFFReportParamsCx(QWidget* parent) : QDialog(parent)
 {
@@ -61,11 +51,11 @@ TFFReportParamsCx::TFFReportParamsCx(QWidget* parent) : QDialog(parent)
             m_all->setChecked(false);
     });
 
-    auto* add = dialogButton(this, "btnAdauga", QStringLiteral(">>>"));
-    auto* remove = dialogButton(this, "btnScoate", QStringLiteral("<<<"));
-    auto* all = dialogButton(this, "btnSelecteazaToate", QStringLiteral("Selecteaza toate"));
-    auto* none = dialogButton(this, "btnDeselecteazaToate", QStringLiteral("Deselecteaza toate"));
-    auto* close = dialogButton(this, "btnInchide", QStringLiteral("Inchide"));
+    auto* add = pv::reports::NamedButton(this, "btnAdauga", QStringLiteral(">>>"));
+    auto* remove = pv::reports::NamedButton(this, "btnScoate", QStringLiteral("<<<"));
+    auto* all = pv::reports::NamedButton(this, "btnSelecteazaToate", QStringLiteral("Selecteaza toate"));
+    auto* none = pv::reports::NamedButton(this, "btnDeselecteazaToate", QStringLiteral("Deselecteaza toate"));
+    auto* close = pv::reports::NamedButton(this, "btnInchide", QStringLiteral("Inchide"));
     connect(add, &QPushButton::clicked, this, &TFFReportParamsCx::AddSelected);
     connect(remove, &QPushButton::clicked, this, &TFFReportParamsCx::RemoveSelected);
     connect(all, &QPushButton::clicked, this, &TFFReportParamsCx::SelectAll);
@@ -226,8 +216,8 @@ TFFTreeForm::TFFTreeForm(QWidget* parent) : QDialog(parent)
     m_tree->setObjectName(QStringLiteral("DTClientTree1"));
     m_tree->setHeaderHidden(true);
     connect(m_filter, &QLineEdit::textEdited, this, &TFFTreeForm::Filter);
-    auto* cancel = dialogButton(this, "btnRenunta", QStringLiteral("Renunta"));
-    auto* ok = dialogButton(this, "btnAdauga", QStringLiteral("Adauga"));
+    auto* cancel = pv::reports::NamedButton(this, "btnRenunta", QStringLiteral("Renunta"));
+    auto* ok = pv::reports::NamedButton(this, "btnAdauga", QStringLiteral("Adauga"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* buttons = new QHBoxLayout;

@@ -25,18 +25,11 @@
 #include "platform/db/TransactionScope.h"
 #include "reports/tools/FViews.h"
 #include "reports/tools/QueryDesigner.h"
+#include "reports/ReportWidgets.h"
 
 namespace pv::reports {
 
 namespace reportform {
-
-QPushButton* reportButton(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QString reportCellText(const QVariant& v)
 {
@@ -119,19 +112,19 @@ TFFReport::TFFReport(QObject* owner) : TFFBaseForm(owner)
     grdRezultat->setObjectName(QStringLiteral("grdRezultat"));
     grdRezultat->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    auto* run = reportButton(this, "btnExecuta", QStringLiteral("Executa"));
-    auto* compute = reportButton(this, "btnCalculeazaFiltru", QStringLiteral("Calculeaza filtru"));
-    auto* close = reportButton(this, "btnInchide", QStringLiteral("Inchide"));
-    auto* add = reportButton(this, "btnRaportNou", QStringLiteral("Raport nou"));
-    auto* save = reportButton(this, "btnSalveaza", QStringLiteral("Salveaza"));
-    auto* cancel = reportButton(this, "btnRenunta", QStringLiteral("Renunta"));
-    auto* del = reportButton(this, "btnStergeRaport", QStringLiteral("Sterge raport"));
-    auto* addField = reportButton(this, "btnAdaugaCamp", QStringLiteral("Adauga camp"));
-    auto* removeField = reportButton(this, "btnScoateCamp", QStringLiteral("Scoate camp"));
-    auto* addCondition = reportButton(this, "btnAdaugaCampFiltru", QStringLiteral("Adauga camp filtru "));
-    auto* removeCondition = reportButton(this, "btnScoateConditie", QStringLiteral("Scoate conditie"));
-    auto* parens = reportButton(this, "btnParanteze", QStringLiteral("adauga ( )"));
-    auto* categories = reportButton(this, "btnCategorii", QStringLiteral("Categorii"));
+    auto* run = pv::reports::NamedButton(this, "btnExecuta", QStringLiteral("Executa"));
+    auto* compute = pv::reports::NamedButton(this, "btnCalculeazaFiltru", QStringLiteral("Calculeaza filtru"));
+    auto* close = pv::reports::NamedButton(this, "btnInchide", QStringLiteral("Inchide"));
+    auto* add = pv::reports::NamedButton(this, "btnRaportNou", QStringLiteral("Raport nou"));
+    auto* save = pv::reports::NamedButton(this, "btnSalveaza", QStringLiteral("Salveaza"));
+    auto* cancel = pv::reports::NamedButton(this, "btnRenunta", QStringLiteral("Renunta"));
+    auto* del = pv::reports::NamedButton(this, "btnStergeRaport", QStringLiteral("Sterge raport"));
+    auto* addField = pv::reports::NamedButton(this, "btnAdaugaCamp", QStringLiteral("Adauga camp"));
+    auto* removeField = pv::reports::NamedButton(this, "btnScoateCamp", QStringLiteral("Scoate camp"));
+    auto* addCondition = pv::reports::NamedButton(this, "btnAdaugaCampFiltru", QStringLiteral("Adauga camp filtru "));
+    auto* removeCondition = pv::reports::NamedButton(this, "btnScoateConditie", QStringLiteral("Scoate conditie"));
+    auto* parens = pv::reports::NamedButton(this, "btnParanteze", QStringLiteral("adauga ( )"));
+    auto* categories = pv::reports::NamedButton(this, "btnCategorii", QStringLiteral("Categorii"));
     connect(categories, &QPushButton::clicked, this, [this] { openCategories(); });
     connect(run, &QPushButton::clicked, this, [this] { Execute(); });
     connect(compute, &QPushButton::clicked, this, [this] { ComputeFilter(); });
@@ -497,13 +490,7 @@ void TFFReport::readTree()
     const auto fields = con.select(QStringLiteral("select IdField, IdView, Caption from Rep_ViewField "
                                                   "where IsVisible = 1 order by Caption, IdField"));
     QHash<int, QTreeWidgetItem*> items;
-    QList<QList<QVariant>> rows;
-    for (const auto& r : links.rows)
-        rows.append(r);
-    // Parents before children.
-    std::stable_sort(rows.begin(), rows.end(), [](const QList<QVariant>& a, const QList<QVariant>& b) {
-        return DesignerHistoryIds(a.value(5).toString()).size() < DesignerHistoryIds(b.value(5).toString()).size();
-    });
+    const auto rows = DesignerLinksParentsFirst(links, 5);
     for (const auto& r : rows) {
         const int id = r.value(0).toInt();
         QTreeWidgetItem* parent = items.value(r.value(1).toInt());

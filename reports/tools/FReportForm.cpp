@@ -17,18 +17,11 @@
 #include "framework/forms/DataSetViewers.h"
 #include "platform/db/Connection.h"
 #include "reports/tools/FFRapoarteFixe.h"
+#include "reports/ReportWidgets.h"
 
 namespace pv::reports {
 
 namespace {
-
-QPushButton* adHocButton(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QListWidget* adHocList(QWidget* parent, const char* name)
 {
@@ -98,17 +91,17 @@ TFFReportForm::TFFReportForm(QObject* owner) : TFFBaseForm(owner)
     dtpData->setCalendarPopup(true);
     dtpData->setVisible(false);
 
-    auto* addField = adHocButton(this, "btnAdaugaRaport", QStringLiteral("adauga raport >>> "));
-    auto* addGroup = adHocButton(this, "btnAdaugaGrupare", QStringLiteral("adauga grupare>>> "));
-    auto* addRest = adHocButton(this, "btnAdaugaGrupareRamase", QStringLiteral("adauga grupare ramase >>> "));
-    auto* addOrder = adHocButton(this, "btnAdaugaOrdonare", QStringLiteral("adauga ordonare>>> "));
-    auto* addFilter = adHocButton(this, "btnAdaugaFiltru", QStringLiteral("adauga >>> "));
-    auto* delField = adHocButton(this, "btnStergeRaport", QStringLiteral("<<< sterge"));
-    auto* delGroup = adHocButton(this, "btnStergeGrupare", QStringLiteral("<<< sterge"));
-    auto* delOrder = adHocButton(this, "btnStergeOrdonare", QStringLiteral("<<< sterge"));
-    auto* delFilter = adHocButton(this, "btnStergeFiltru", QStringLiteral("<<< sterge"));
-    auto* run = adHocButton(this, "btnExecuta", QStringLiteral("Executa"));
-    auto* close = adHocButton(this, "btnInchide", QStringLiteral("Inchide"));
+    auto* addField = pv::reports::NamedButton(this, "btnAdaugaRaport", QStringLiteral("adauga raport >>> "));
+    auto* addGroup = pv::reports::NamedButton(this, "btnAdaugaGrupare", QStringLiteral("adauga grupare>>> "));
+    auto* addRest = pv::reports::NamedButton(this, "btnAdaugaGrupareRamase", QStringLiteral("adauga grupare ramase >>> "));
+    auto* addOrder = pv::reports::NamedButton(this, "btnAdaugaOrdonare", QStringLiteral("adauga ordonare>>> "));
+    auto* addFilter = pv::reports::NamedButton(this, "btnAdaugaFiltru", QStringLiteral("adauga >>> "));
+    auto* delField = pv::reports::NamedButton(this, "btnStergeRaport", QStringLiteral("<<< sterge"));
+    auto* delGroup = pv::reports::NamedButton(this, "btnStergeGrupare", QStringLiteral("<<< sterge"));
+    auto* delOrder = pv::reports::NamedButton(this, "btnStergeOrdonare", QStringLiteral("<<< sterge"));
+    auto* delFilter = pv::reports::NamedButton(this, "btnStergeFiltru", QStringLiteral("<<< sterge"));
+    auto* run = pv::reports::NamedButton(this, "btnExecuta", QStringLiteral("Executa"));
+    auto* close = pv::reports::NamedButton(this, "btnInchide", QStringLiteral("Inchide"));
 
     connect(addField, &QPushButton::clicked, this, [this] { AddReportFields(); });
     connect(addGroup, &QPushButton::clicked, this, [this] { AddGroupings(); });

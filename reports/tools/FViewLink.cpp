@@ -20,18 +20,11 @@
 #include "platform/db/TransactionScope.h"
 #include "reports/tools/FViews.h"
 #include "reports/tools/QueryDesigner.h"
+#include "reports/ReportWidgets.h"
 
 namespace pv::reports {
 
 namespace viewlinkform {
-
-QPushButton* linkButton(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QListWidget* linkColumnList(QWidget* parent, const char* name)
 {
@@ -62,12 +55,12 @@ TFFViewLink::TFFViewLink(QObject* owner) : TFFBaseForm(owner)
     lstCampMaster = linkColumnList(this, "lstCampMaster");
     lstCampDetaliu = linkColumnList(this, "lstCampDetaliu");
 
-    auto* root = linkButton(this, "btnAdaugaIerarhie", QStringLiteral(" Adauga ierarhie noua"));
-    auto* child = linkButton(this, "btnAdaugaCopil", QStringLiteral("Adauga copil"));
-    auto* del = linkButton(this, "btnStergeLegatura", QStringLiteral("Sterge din ierarhie"));
-    auto* save = linkButton(this, "btnSalveaza", QStringLiteral("Salveaza"));
-    auto* cancel = linkButton(this, "btnRenunta", QStringLiteral("Renunta"));
-    auto* close = linkButton(this, "btnInchide", QStringLiteral("Inchide"));
+    auto* root = pv::reports::NamedButton(this, "btnAdaugaIerarhie", QStringLiteral(" Adauga ierarhie noua"));
+    auto* child = pv::reports::NamedButton(this, "btnAdaugaCopil", QStringLiteral("Adauga copil"));
+    auto* del = pv::reports::NamedButton(this, "btnStergeLegatura", QStringLiteral("Sterge din ierarhie"));
+    auto* save = pv::reports::NamedButton(this, "btnSalveaza", QStringLiteral("Salveaza"));
+    auto* cancel = pv::reports::NamedButton(this, "btnRenunta", QStringLiteral("Renunta"));
+    auto* close = pv::reports::NamedButton(this, "btnInchide", QStringLiteral("Inchide"));
     connect(root, &QPushButton::clicked, this, [this] { addLink(false); });
     connect(child, &QPushButton::clicked, this, [this] { addLink(true); });
     connect(del, &QPushButton::clicked, this, [this] { deleteLink(); });
@@ -114,16 +107,7 @@ TFFViewLink::TFFViewLink(QObject* owner) : TFFBaseForm(owner)
     editButtons->addWidget(save);
     editButtons->addWidget(cancel);
     right->addLayout(editButtons);
-    auto* top = new QHBoxLayout;
-    top->addLayout(left, 1);
-    top->addLayout(right, 1);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(top, 1);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(close);
-    v->addLayout(bottom);
-    resize(900, 600);
+    pv::reports::LayOutListAndEntry(this, left, 1, right, 1, close);
     if (pv::ProgramConnection()) {
         const bool designer = HasDesignerRight();
         for (auto* b : {root, child, del, save})
@@ -165,13 +149,7 @@ void TFFViewLink::readLinks(int select)
     const auto rs = RequireProgramConnection().select(
         QStringLiteral("select L.IdViewLink, coalesce(L.IdViewLinkParent, 0), V.Name, L.Alias, L.ParentHistory "
                        "from Rep_ViewLink L inner join Rep_View V on V.IdView = L.IdView order by L.IdViewLink"));
-    // Parents before children: a link's history is longer than its parent's.
-    QList<QList<QVariant>> rows;
-    for (const auto& r : rs.rows)
-        rows.append(r);
-    std::stable_sort(rows.begin(), rows.end(), [](const QList<QVariant>& a, const QList<QVariant>& b) {
-        return DesignerHistoryIds(a.value(4).toString()).size() < DesignerHistoryIds(b.value(4).toString()).size();
-    });
+    const auto rows = DesignerLinksParentsFirst(rs, 4);
     for (const auto& r : rows) {
         QTreeWidgetItem* parent = r.value(1).toInt() > 0 ? findItem(r.value(1).toInt()) : nullptr;
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(treeLegaturi);

@@ -20,18 +20,11 @@
 #include "platform/db/Connection.h"
 #include "platform/db/TransactionScope.h"
 #include "reports/tools/QueryDesigner.h"
+#include "reports/ReportWidgets.h"
 
 namespace pv::reports {
 
 namespace viewsform {
-
-QPushButton* viewsButton(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 // The designer's type of a column the database declares.
 QString viewsDesignerType(const QString& declared)
@@ -115,13 +108,13 @@ TFFViews::TFFViews(QObject* owner) : TFFBaseForm(owner)
     grdCampuri->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdCampuri->horizontalHeader()->setSectionResizeMode(ColCaption, QHeaderView::Stretch);
 
-    auto* add = viewsButton(this, "btnAdauga", QStringLiteral("Adauga nou"));
-    auto* del = viewsButton(this, "btnSterge", QStringLiteral("Sterge"));
-    auto* pick = viewsButton(this, "btnAlege", QStringLiteral(".... Alege"));
-    auto* delLine = viewsButton(this, "btnStergeCamp", QStringLiteral("Sterge camp"));
-    auto* save = viewsButton(this, "btnSalveaza", QStringLiteral("Salveaza"));
-    auto* cancel = viewsButton(this, "btnRenunta", QStringLiteral("Renunta"));
-    auto* close = viewsButton(this, "btnInchide", QStringLiteral("Inchide"));
+    auto* add = pv::reports::NamedButton(this, "btnAdauga", QStringLiteral("Adauga nou"));
+    auto* del = pv::reports::NamedButton(this, "btnSterge", QStringLiteral("Sterge"));
+    auto* pick = pv::reports::NamedButton(this, "btnAlege", QStringLiteral(".... Alege"));
+    auto* delLine = pv::reports::NamedButton(this, "btnStergeCamp", QStringLiteral("Sterge camp"));
+    auto* save = pv::reports::NamedButton(this, "btnSalveaza", QStringLiteral("Salveaza"));
+    auto* cancel = pv::reports::NamedButton(this, "btnRenunta", QStringLiteral("Renunta"));
+    auto* close = pv::reports::NamedButton(this, "btnInchide", QStringLiteral("Inchide"));
     connect(add, &QPushButton::clicked, this, [this] { newView(); });
     connect(del, &QPushButton::clicked, this, [this] { deleteView(); });
     connect(pick, &QPushButton::clicked, this, [this] { pickObject(); });
@@ -156,16 +149,7 @@ TFFViews::TFFViews(QObject* owner) : TFFBaseForm(owner)
     listButtons->addWidget(add);
     listButtons->addWidget(del);
     left->addLayout(listButtons);
-    auto* top = new QHBoxLayout;
-    top->addLayout(left, 1);
-    top->addLayout(right, 3);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(top, 1);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(close);
-    v->addLayout(bottom);
-    resize(900, 600);
+    pv::reports::LayOutListAndEntry(this, left, 1, right, 3, close);
     if (pv::ProgramConnection()) {
         cbObiecte->addItems(DesignerDatabaseObjects());
         readViews();

@@ -160,6 +160,19 @@ DesignerLink ResolveDesignerLink(pv::db::Connection& con, int idViewLink)
     return {r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), r.value(3).toString()};
 }
 
+QList<QList<QVariant>> DesignerLinksParentsFirst(const pv::db::ResultSet& links, int historyColumn)
+{
+    QList<QList<QVariant>> rows;
+    for (const auto& r : links.rows)
+        rows.append(r);
+    // A link's history is longer than its parent's.
+    std::stable_sort(rows.begin(), rows.end(), [historyColumn](const QList<QVariant>& a, const QList<QVariant>& b) {
+        return DesignerHistoryIds(a.value(historyColumn).toString()).size()
+               < DesignerHistoryIds(b.value(historyColumn).toString()).size();
+    });
+    return rows;
+}
+
 QList<DesignerField> ReadDesignerFields(pv::db::Connection& con, int idReport)
 {
     const auto rs = con.select(

@@ -52,6 +52,10 @@ struct DesignerLink {
 // The ids of a ParentHistory in path order (empty pieces dropped); the last
 // is the link the field belongs to.
 QList<int> DesignerHistoryIds(const QString& parentHistory);
+// The rows of links (each holding its ParentHistory in `historyColumn`) in
+// an order where every parent comes before its children, so a tree can be
+// built in one pass.
+QList<QList<QVariant>> DesignerLinksParentsFirst(const pv::db::ResultSet& links, int historyColumn);
 
 // The chosen fields of a report in the numeric order of their key
 // (IdField, then IdViewLink: 5X7 before 12X7).
