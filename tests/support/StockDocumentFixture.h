@@ -32,6 +32,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "shell/ExceptionHook.h"
+#include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 
 namespace pv::test {
@@ -262,26 +263,7 @@ protected:
         con.callProcedure(QStringLiteral("_DoStocAnulare"), k);
     }
 
-    // What the screens say while it lives: their messages and questions
-    // (answered `answer`) and the errors that escape a pressed button (the
-    // program shows them in its error box).
-    struct Said {
-        explicit Said(MessageButton answer = MessageButton::Yes)
-            : hook([this, answer](const MessageRequest& m) {
-                  lines << m.text;
-                  return answer;
-              }),
-              previous(SetApplicationExceptionHandler([this](const ApplicationError& e) { lines << e.message; }))
-        {
-        }
-        ~Said() { SetApplicationExceptionHandler(std::move(previous)); }
-        Said(const Said&) = delete;
-        Said& operator=(const Said&) = delete;
-        std::string text() const { return lines.join(QLatin1Char(0x0a)).toStdString(); }
-        QStringList lines;
-        ScopedMessageHook hook;
-        ApplicationExceptionHandler previous;
-    };
+    using Said = pv::test::Said;
 
     // Every question answered Yes while it lives; what was shown is kept.
     struct Yes {

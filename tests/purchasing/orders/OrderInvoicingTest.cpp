@@ -10,6 +10,7 @@
 
 #include "purchasing/invoices/BOFacturaIntrareAlte.h"
 #include "purchasing/invoices/FFacturaIntrareAlte.h"
+#include "tests/support/Said.h"
 
 using namespace pv;
 using namespace pv::test;
@@ -44,7 +45,10 @@ protected:
                                      "where X.IdElemComandaFurnizor = 8101 and D.IsAnulat = 0"));
     }
 
-    // A new invoice of supplier A on the screen of `action`, dated today.
+    // A new invoice of supplier A on the screen of `action`, dated today:
+    // "Adauga", the supplier picked, the date and the number typed. The
+    // pickers choosing the supplier offers (documents to take over) are
+    // declined.
     TFFFacturaIntrareAlte* newInvoice(const QString& action = QStringLiteral("acFacturaAchizitie"))
     {
         auto* f = openScreen<TFFFacturaIntrareAlte>(action);
@@ -52,16 +56,32 @@ protected:
             return nullptr;
         mainForm().show();
         f->show();
-        auto* bo = qobject_cast<TFBOFacturaIntrareAlte*>(f->BO);
         f->acNewMasterExecute();
-        ds::DataSet* m = bo->Master();
-        if (m->state() == ds::DataSetState::Browse)
-            m->edit();
-        m->fieldByName(QStringLiteral("IdPartener"))->setValue(supplierA);
-        m->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(QDate::currentDate(), QTime(0, 0)));
-        m->fieldByName(QStringLiteral("NumarDocument"))->setAsString(QStringLiteral("CF-%1").arg(++m_numbers));
-        m->post();
+        {
+            ScopedModalHook decline([](QDialog&) { return int(QDialog::Rejected); });
+            if (!pickLookup(f, QStringLiteral("Furnizor"), nameA))
+                return nullptr;
+        }
+        f->edDataDocument()->setValue(QDate::currentDate());
+        EXPECT_TRUE(Type(f, "edNumarDocument", QStringLiteral("CF-%1").arg(++m_numbers)));
         return f;
+    }
+
+    // "Salveaza", as the toolbar offers it.
+    static void save(TFFFacturaIntrareAlte* f)
+    {
+        f->ActionList1Update();
+        EXPECT_TRUE(f->acSalveaza()->isEnabled());
+        f->acSalveaza()->trigger();
+    }
+
+    // The typed total made equal to what is to be paid, "Confirmat" ticked,
+    // then "Salveaza".
+    static void confirm(TFFFacturaIntrareAlte* f)
+    {
+        EXPECT_TRUE(Type(f, "edValDocument", f->findChild<QWidget*>(QStringLiteral("edValDePlata"))->property("text").toString()));
+        f->chkConfirmat()->click();
+        save(f);
     }
 
     // "Lista comenzi": the test order's row is shown with what is left of
@@ -106,11 +126,9 @@ protected:
 
 TEST_P(OrderInvoicingTest, AnOrderIsInvoicedPartlyThenFullyAndNeverBeyondItsQuantity)
 {
-    QStringList said;
-    ScopedMessageHook messages([&](const MessageRequest& r) {
-        said << r.text;
-        return MessageButton::Yes;
-    });
+    mainForm(); // the main window hooks errors when it is made: first
+    Said screens;
+    QStringList& said = screens.lines;
     const double stockBefore = number(QStringLiteral("select coalesce(sum(ES.CantUV), 0) from _ElemStoc ES inner join "
                                                      "_ElemTranzactie ET on ET.IdSpatiu = ES.IdSpatiu and ET.IdElemTran = "
                                                      "ES.IdElemTran where ET.IdProdus = %1").arg(product1));
@@ -125,22 +143,18 @@ TEST_P(OrderInvoicingTest, AnOrderIsInvoicedPartlyThenFullyAndNeverBeyondItsQuan
     EXPECT_EQ(Amount(d1->fieldByName(QStringLiteral("CantDoc"))->value()), 10.0);
     EXPECT_EQ(Amount(d1->fieldByName(QStringLiteral("PretDoc"))->value()), 4.0);
     setQuantity(first, 4);
-    bo1->Save();
+    save(first);
     EXPECT_EQ(left(), 6.0);
     EXPECT_EQ(number(QStringLiteral("select IdComandaFurnizor from _FacturaIn where IdDocument = %1").arg(bo1->CurrentIdDocument())),
               8001.0);
 
     // Confirmed and unconfirmed, it still bills its 4; the stock is as before.
-    ds::DataSet* m1 = bo1->Master();
-    m1->edit();
-    m1->fieldByName(QStringLiteral("ValDocument"))->setValue(m1->fieldByName(QStringLiteral("ValDePlata"))->value());
-    m1->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
-    m1->post();
-    bo1->Save();
+    confirm(first);
     ASSERT_EQ(number(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(bo1->CurrentIdDocument())), 1.0)
         << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(left(), 6.0);
-    bo1->Unconfirm();
+    first->ActionList1Update();
+    first->acDeconfirmare()->trigger();
     EXPECT_EQ(number(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(bo1->CurrentIdDocument())), 0.0);
     EXPECT_EQ(left(), 6.0);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("select coalesce(sum(ES.CantUV), 0) from _ElemStoc ES inner join _ElemTranzactie ET "
@@ -160,18 +174,25 @@ TEST_P(OrderInvoicingTest, AnOrderIsInvoicedPartlyThenFullyAndNeverBeyondItsQuan
     ASSERT_NE(third, second);
     auto* bo3 = qobject_cast<TFBOFacturaIntrareAlte*>(third->BO);
     EXPECT_EQ(takeOrderLine(third, 1), 6.0);
-    bo2->Save();
+    save(second);
     EXPECT_EQ(left(), 0.0);
-    EXPECT_THROW(bo3->Save(), std::exception);
+    said.clear();
+    save(third);
+    EXPECT_TRUE(said.join(QLatin1Char('\n')).contains(QStringLiteral("depaseste cantitatea ramasa din comanda furnizor")))
+        << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(number(QStringLiteral("select count(*) from _ElemDocument where IdDocument = %1").arg(bo3->CurrentIdDocument())), 0.0);
     EXPECT_EQ(left(), 0.0);
 
     // A billed line raised beyond the order is refused; the stored quantity stays.
     setQuantity(second, 7);
-    EXPECT_THROW(bo2->Save(), std::exception);
+    said.clear();
+    save(second);
+    EXPECT_TRUE(said.join(QLatin1Char('\n')).contains(QStringLiteral("depaseste cantitatea ramasa din comanda furnizor")))
+        << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(left(), 0.0);
     EXPECT_EQ(number(QStringLiteral("select CantDoc from _ElemDocument where IdDocument = %1").arg(bo2->CurrentIdDocument())), 6.0);
-    bo2->CancelChanges();
+    second->ActionList1Update();
+    second->acAnuleaza()->trigger();
 
     // Fully invoiced, the line is offered no more.
     TFFFacturaIntrareAlte* fourth = newInvoice();
