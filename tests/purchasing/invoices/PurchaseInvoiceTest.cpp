@@ -30,6 +30,7 @@
 #include "purchasing/database/PurchaseInvoiceKinds.h"
 #include "purchasing/invoices/BOFacturaIntrareAlte.h"
 #include "purchasing/invoices/FFacturaIntrareAlte.h"
+#include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
@@ -767,7 +768,9 @@ TEST_P(PurchaseInvoiceTest, ASponsorshipsDeductionsAreDatedDocumentsUnderItWithi
     ASSERT_NE(bo, nullptr);
     auto* f = openScreen<TFFFacturaIntrareAlte>(QStringLiteral("acSponsorizari"));
     ASSERT_NE(f, nullptr);
-    ScopedMessageHook hook([](const MessageRequest&) { return MessageButton::Yes; });
+    mainForm().show();
+    f->show();
+    test::Said said;
     ASSERT_TRUE(test::Type(f, "edValDocument", QStringLiteral("1000")));
     bo->Save();
     const int sponsorship = bo->CurrentIdDocument();
@@ -780,41 +783,55 @@ TEST_P(PurchaseInvoiceTest, ASponsorshipsDeductionsAreDatedDocumentsUnderItWithi
     ds::DataSet* rowsOf = bo->DeducereSponsorizari();
     ASSERT_TRUE(rowsOf->isActive());
     auto total = [&] { return bo->DeductionsTotal(); };
-    auto refusal = [&](const std::function<void()>& change) {
-        try {
-            change();
-        } catch (const std::exception& e) {
-            return QString::fromUtf8(e.what());
-        }
-        return QString();
+    // Typed into the deductions' grid: a refusal is what the screen says.
+    const auto type = [&](const char* field, const QString& text) {
+        said.lines.clear();
+        EXPECT_TRUE(test::TypeInCell(grid, grid->currentIndex().row(), field, text));
+        return said.lines.join(QLatin1Char('\n'));
     };
-    auto addDeduction = [&](const QDate& date) {
+    const auto dateText = [](const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); };
+    const auto addDeduction = [&](const QDate& date) {
         nav->click(wdg::DBNavigator::Insert);
-        rowsOf->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(date, QTime(0, 0)));
+        EXPECT_EQ(type("DataDocument", dateText(date)), QString());
     };
     // A deduction dated before the sponsorship is refused; the same day is not.
     nav->click(wdg::DBNavigator::Insert);
-    EXPECT_EQ(refusal([&] {
-                  rowsOf->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(day.addDays(-1), QTime(0, 0)));
-              }),
+    EXPECT_EQ(type("DataDocument", dateText(day.addDays(-1))),
               QStringLiteral("Trebuie sa se introduca o data a deducerii mai mare decat data documentului!"));
-    rowsOf->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(day, QTime(0, 0)));
+    EXPECT_EQ(type("DataDocument", dateText(day)), QString());
     // 100 typed, then 150 before saving: the total follows the row.
-    rowsOf->fieldByName(QStringLiteral("ValDocument"))->setAsMoney(Money::fromInt(100));
+    EXPECT_EQ(type("ValDocument", QStringLiteral("100")), QString());
     EXPECT_EQ(total(), Money::fromInt(100));
-    rowsOf->fieldByName(QStringLiteral("ValDocument"))->setAsMoney(Money::fromInt(150));
+    EXPECT_EQ(type("ValDocument", QStringLiteral("150")), QString());
     if (rowsOf->state() != ds::DataSetState::Browse)
-        rowsOf->post();
+        nav->click(wdg::DBNavigator::Post);
     EXPECT_EQ(total(), Money::fromInt(150));
     // Up to the sponsorship's value exactly; one more unit is refused.
     addDeduction(day.addDays(30));
-    rowsOf->fieldByName(QStringLiteral("ValDocument"))->setAsMoney(Money::fromInt(850));
-    rowsOf->post();
+    EXPECT_EQ(type("ValDocument", QStringLiteral("850")), QString());
+    nav->click(wdg::DBNavigator::Post);
     EXPECT_EQ(total(), Money::fromInt(1000));
     addDeduction(day.addDays(60));
-    EXPECT_EQ(refusal([&] { rowsOf->fieldByName(QStringLiteral("ValDocument"))->setAsMoney(Money::fromInt(1)); }),
+    EXPECT_EQ(type("ValDocument", QStringLiteral("1")),
               QStringLiteral("Totalul deducerilor trebuie sa fie mai mic decat valoarea sponzorizarii!"));
-    rowsOf->cancel();
+    // The refused row is taken off again.
+    for (QWidget* e : grid->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            QTest::keyClick(e, Qt::Key_Escape);
+    if (rowsOf->state() != ds::DataSetState::Browse)
+        QTest::keyClick(grid, Qt::Key_Escape);
+    if (rowsOf->recordCount() == 3) {
+        // Its row, found by its date, then "Sterge".
+        const int dateColumn = grid->columns().indexOf(QStringLiteral("DataDocument"));
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            const QModelIndex cell = grid->model()->index(row, dateColumn);
+            if (cell.data(Qt::EditRole).toDate() == day.addDays(60))
+                grid->setCurrentIndex(cell);
+        }
+        ASSERT_TRUE(rowsOf->fieldByName(QStringLiteral("ValDocument"))->isNull());
+        nav->click(wdg::DBNavigator::Delete);
+    }
+    EXPECT_EQ(rowsOf->recordCount(), 2);
     EXPECT_EQ(total(), Money::fromInt(1000));
     bo->Save();
     const QString stored = QStringLiteral(
@@ -830,9 +847,8 @@ TEST_P(PurchaseInvoiceTest, ASponsorshipsDeductionsAreDatedDocumentsUnderItWithi
     // Editing a deduction changes its own document only; deleting one takes
     // its document and its link.
     ASSERT_TRUE(rowsOf->locate(QStringLiteral("IdDocumentChild"), ids[0].toInt()));
-    rowsOf->edit();
-    rowsOf->fieldByName(QStringLiteral("ValDocument"))->setAsMoney(Money::fromInt(50));
-    rowsOf->post();
+    EXPECT_EQ(type("ValDocument", QStringLiteral("50")), QString());
+    nav->click(wdg::DBNavigator::Post);
     EXPECT_EQ(total(), Money::fromInt(900));
     ASSERT_TRUE(rowsOf->locate(QStringLiteral("IdDocumentChild"), ids[1].toInt()));
     nav->click(wdg::DBNavigator::Delete);
