@@ -60,7 +60,7 @@ protected:
 
     // A card written as the card screen stores it: the card and its
     // history row, of 12,000.00 over `months`, from 31.01.2026.
-    int insertCard(const QString& name, int state, int months, int depreciationType = 0)
+    int insertCard(const QString& name, int state, int months, int depreciationType = 0, int inventoryObject = 0)
     {
         auto& con = programConnection();
         const int card = nextId(QStringLiteral("_FisaMF"));
@@ -68,7 +68,7 @@ protected:
         for (const char* table : {"_MF_FisaIstoric", "_MF_Fisa"})
             con.execute(QStringLiteral("insert into %1 (IdSpatiu, IdFisaMF, IdFisaIstoric, Denumire, IdStare, ProcentUzura, "
                                        "IsObiectInventar, DurataFunc, DurataReala, DateBeginAmort, EnterValue, InitialValue, "
-                                       "CurrentValue, Cant, IdTipAmortizare) values (1, %2, %3, '%4', %5, 0, 0, %6, %6, "
+                                       "CurrentValue, Cant, IdTipAmortizare) values (1, %2, %3, '%4', %5, 0, %8, %6, %6, "
                                        "'2026-01-31', 12000, 12000, 12000, 1, %7)")
                             .arg(QString::fromLatin1(table))
                             .arg(card)
@@ -76,7 +76,8 @@ protected:
                             .arg(name)
                             .arg(state)
                             .arg(months)
-                            .arg(depreciationType ? QString::number(depreciationType) : QStringLiteral("null")));
+                            .arg(depreciationType ? QString::number(depreciationType) : QStringLiteral("null"))
+                            .arg(inventoryObject));
         return card;
     }
 

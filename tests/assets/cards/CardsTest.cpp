@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "assets/cards/CardDialogs.h"
+#include "platform/widgets/DBGrid.h"
 #include "framework/forms/FLookupForm.h"
 #include "ledger/accounts/CostCentrePicker.h"
 #include "tests/assets/cards/CardFixture.h"
@@ -159,6 +160,59 @@ TEST_P(AssetCardsTest, ACardAnotherSessionHasOpenIsRefusedWithTheHoldersName)
     // Back on the list the card is free again.
     f->BackToList();
     EXPECT_EQ(lockAs(*other, card, 1, QStringLiteral("Ion")), QString());
+}
+
+TEST_P(AssetCardsTest, InventoryObjectsListOnlyTheirCardsAndGenerateWithoutTheStartMonthDialog)
+{
+    const int typed = insertCard(QStringLiteral("Scaun ergonomic"), assets::CardStateActive, 36, 1, 1);
+    const int untyped = insertCard(QStringLiteral("Birou"), assets::CardStateActive, 36, 0, 1);
+    auto* f = openCards("acFisaObInv");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Fisa obiect de inventar"));
+    ds::DataSet* list = f->BOFisa()->Master();
+    EXPECT_FALSE(list->locate(QStringLiteral("Denumire"), QStringLiteral("Laptop Dell Latitude")))
+        << "a fixed asset among the inventory objects";
+
+    // A card without a depreciation type is refused, not silently skipped.
+    const auto generate = [&](int card) {
+        Said said;
+        int rowsShown = -1;
+        EXPECT_TRUE(enterCard(f, card));
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* w = qobject_cast<TFFAmortizare*>(&d);
+            if (!w)
+                return int(QDialog::Rejected);
+            Click(w, "btnGenerare");
+            rowsShown = w->Grid()->dataSet()->recordCount();
+            Click(w, "btnInchide");
+            return d.result();
+        });
+        f->acAmortizare()->trigger();
+        f->acSalveaza()->trigger();
+        f->BackToList();
+        return std::make_pair(rowsShown, said.lines);
+    };
+    const auto refused = generate(untyped);
+    EXPECT_EQ(refused.first, 0);
+    EXPECT_EQ(refused.second, QStringList{QStringLiteral("Alegeti tipul de amortizare!")});
+    const auto made = generate(typed);
+    EXPECT_EQ(made.first, 36);
+    EXPECT_EQ(made.second, QStringList{QStringLiteral("Doriti stergerea amortizarilor programate dar neefectuate?")});
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_AmortizareProgramata where IdFisaMF = %1").arg(typed)).toInt(), 36);
+    EXPECT_TRUE(scalar(QStringLiteral("select DateEndAmort from _MF_Fisa where IdFisaMF = %1").arg(typed)).isNull())
+        << "an inventory object's end stays as stored";
+
+    // A card added here is an inventory object.
+    f->acNewMaster()->trigger();
+    Type(f, "edDenumire", QStringLiteral("Dulap metalic"));
+    {
+        Said said;
+        f->acSalveaza()->trigger();
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
+    EXPECT_EQ(rows(QStringLiteral("select F.IsObiectInventar, H.IsObiectInventar, F.IdStare from _MF_Fisa F join _MF_FisaIstoric H "
+                                  "on H.IdSpatiu = F.IdSpatiu and H.IdFisaIstoric = F.IdFisaIstoric where F.Denumire = 'Dulap metalic'")),
+              QStringList{QStringLiteral("1|1|-10011")});
 }
 
 PV_INSTANTIATE_DB_TEST(AssetCardsTest);
