@@ -697,25 +697,27 @@ void TFBOFisaMF::Generate(ScheduleKind kind)
     const auto same = [](const ScheduleRow& a, const ScheduleRow& b) {
         return a.date == b.date && a.kind == b.kind && a.amount == b.amount;
     };
-    QList<ScheduleRow> stay(out.kept.begin(), out.kept.end());
     rows->disableControls();
     struct Enable {
         ds::DataSet* d;
         ~Enable() { d->enableControls(); }
     } enable{rows};
-    rows->first();
-    while (!rows->eof()) {
-        ScheduleRow r;
-        r.date = F(rows, "Data")->asDate();
-        r.amount = F(rows, "Amortizare")->asMoney();
-        if (ds::Field* tip = rows->findField(QStringLiteral("Tip")))
-            r.kind = tip->asInteger();
-        const auto it = std::find_if(stay.begin(), stay.end(), [&](const ScheduleRow& k) { return same(k, r); });
-        if (it != stay.end()) {
-            stay.erase(it);
-            rows->next();
-        } else {
-            // A correction row takes its corrected months with it.
+    // The rows that do not stay go, one per pass (a deletion moves the
+    // cursor), each correction row with the months it corrected.
+    for (bool removed = true; removed;) {
+        removed = false;
+        QList<ScheduleRow> stay(out.kept.begin(), out.kept.end());
+        for (rows->first(); !rows->eof(); rows->next()) {
+            ScheduleRow r;
+            r.date = F(rows, "Data")->asDate();
+            r.amount = F(rows, "Amortizare")->asMoney();
+            if (ds::Field* tip = rows->findField(QStringLiteral("Tip")))
+                r.kind = tip->asInteger();
+            const auto it = std::find_if(stay.begin(), stay.end(), [&](const ScheduleRow& k) { return same(k, r); });
+            if (it != stay.end()) {
+                stay.erase(it);
+                continue;
+            }
             if (r.kind == 1)
                 for (ds::DataSet* d = AmortizareDetail(); d->isActive();) {
                     d->setFiltered(false);
@@ -724,6 +726,8 @@ void TFBOFisaMF::Generate(ScheduleKind kind)
                     d->deleteRecord();
                 }
             rows->deleteRecord();
+            removed = true;
+            break;
         }
     }
     for (const ScheduleRow& r : out.added) {

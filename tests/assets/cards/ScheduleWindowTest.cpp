@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "assets/cards/CardDialogs.h"
+#include "framework/data/QivError.h"
 #include "platform/db/Money.h"
 #include "platform/widgets/DBEditors.h"
 #include "tests/assets/cards/CardFixture.h"
@@ -195,6 +196,55 @@ TEST_P(ScheduleWindowTest, TheDialogsMonthsAreHonouredAndClosingItGeneratesNothi
     Shown none = generate(f, "Amortizare liniara", 0);
     EXPECT_TRUE(none.said.contains(QStringLiteral("Nu a mai ramas nicio luna de amortizat!"))) << none.said.join(u'|').toStdString();
     EXPECT_EQ(none.amounts.size(), 12);
+}
+
+TEST_P(ScheduleWindowTest, ExecutedMonthsStayAndTheStraightLineGoesOnAfterThem)
+{
+    // Two months executed by a document, a third planned but not executed.
+    const int card = insertCard(QStringLiteral("Excavator"), assets::CardStateActive, 36, 1);
+    for (const char* row : {"'2026-01-31', 333.33, 7001", "'2026-02-28', 333.33, 7001", "'2026-03-31', 500, null"})
+        programConnection().execute(QStringLiteral("insert into _MF_AmortizareProgramata (IdSpatiu, IdFisaMF, Data, Amortizare, "
+                                                   "IdDocumentMF) values (1, %1, %2)").arg(card).arg(QString::fromLatin1(row)));
+    // The first open month is before them: every planned month may go.
+    programConnection().execute(QStringLiteral("update _C_AccountPeriod set IsFirst = 0"));
+    auto* f = openCards();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(enterCard(f, card));
+    const Shown shown = generate(f, "Amortizare liniara", 34);
+    EXPECT_EQ(shown.proposedMonths, QStringLiteral("34"));
+    ASSERT_EQ(shown.amounts.size(), 36) << shown.said.join(u'|').toStdString();
+    EXPECT_EQ(shown.dates.at(2), QDate(2026, 3, 31));
+    EXPECT_EQ(shown.amounts.at(2), amount("333.33")) << "the planned month went, the executed ones stayed";
+    EXPECT_EQ(shown.amounts.last(), amount("333.45"));
+    {
+        Said said;
+        f->acSalveaza()->trigger();
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_AmortizareProgramata where IdFisaMF = %1 and IdDocumentMF = 7001")
+                         .arg(card))
+                  .toInt(),
+              2);
+    // An executed month is its document's: editing it does nothing.
+    ds::DataSet* rows = f->BOFisa()->Amortizare();
+    rows->first();
+    EXPECT_THROW(rows->edit(), EAbort);
+}
+
+TEST_P(ScheduleWindowTest, TheDemoStraightLineCardShowsItsSchedule)
+{
+    const int card = scalar(QStringLiteral("select IdFisaMF from _MF_Fisa where Denumire = 'Laptop Dell Latitude'")).toInt();
+    auto* f = openCards();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(enterCard(f, card));
+    const Shown shown = generate(f, nullptr, 0);
+    EXPECT_TRUE(shown.commandShown);
+    ASSERT_EQ(shown.amounts.size(), 36);
+    Money sum;
+    for (const Money& a : shown.amounts)
+        sum += a;
+    EXPECT_EQ(sum, Money::fromInt(12000));
+    EXPECT_EQ(shown.dates.last(), QDate(2028, 12, 31));
 }
 
 PV_INSTANTIATE_DB_TEST(ScheduleWindowTest);
