@@ -159,7 +159,15 @@ void TFBOFisaMF::OpenCard(int IdFisaMF)
 {
     if (HasChanges())
         RaiseError(QStringLiteral("Salvati sau anulati modificarile inainte de a reciti datele!"));
-    // Every kind: the parameter of the kind is matched by both values.
+    // The card may be of either kind; moving to it is allowed even from
+    // the card view.
+    const bool allowed = ScrollAllowed;
+    ScrollAllowed = true;
+    struct Restore {
+        bool& flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{ScrollAllowed, allowed};
     Master()->close();
     Master()->params().set(QStringLiteral("IsObiectInventar"), m_isObiectInventar);
     Master()->open();

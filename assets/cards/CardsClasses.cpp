@@ -18,6 +18,7 @@ void RegisterCardsClasses()
     RegisterClass<TFBOFisaMF>();
     RegisterClass<TFBOFisaOB>();
     RegisterClass<TFFFisaMF>();
+    RegisterClass<TFFFisaMFModal>();
     RegisterKind(QStringLiteral("TFFFisaOB"), QStringLiteral("TFFFisaMF"));
     RegisterKind(QStringLiteral("TFBOTipGrupaMF"), QStringLiteral("TFBONomenclatorElem"));
     RegisterKind(QStringLiteral("TFBOGrupaMF"), QStringLiteral("TFBONomenclator"));

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -183,6 +184,46 @@ void TFFFisaMF::acCentruCost2Execute()
 {
     if (TFBOFisaMF* bo = BOFisa())
         bo->ChooseCardCostCentre(2);
+}
+
+TFFFisaMFModal::TFFFisaMFModal(QObject* owner) : TFFFisaMF(owner)
+{
+    setObjectName(QStringLiteral("FFFisaMFModal"));
+    setWindowTitle(QStringLiteral("Fisa mijlocului fix"));
+    DesignFormStyle = TFormStyle::fsNormal;
+    setWindowState(Qt::WindowNoState);
+}
+
+TFormStyle TFFFisaMFModal::GetFormStyle() { return TFormStyle::fsNormal; }
+
+void TFFFisaMFModal::FormClose(TCloseAction& Action)
+{
+    TFFFisaMF::FormClose(Action);
+    Action = TCloseAction::caHide;
+}
+
+void TFFFisaMFModal::done(int r) { TFFFisaMF::done(TakeCloseResult(*this, r)); }
+
+void TFFFisaMFModal::ShowCard(int IdFisaMF, bool OpenSchedule)
+{
+    TFBOFisaMF* bo = BOFisa();
+    if (!bo)
+        return;
+    bo->OpenCard(IdFisaMF);
+    ShowDetailView();
+    bo->InDetail = true;
+    // Looked at, not changed here: the header is read-only and the commands
+    // that change the card are hidden.
+    SetEditable(pnlDetaliuMaster(), false);
+    acAddDetail()->setVisible(false);
+    acAlegeClasa()->setVisible(false);
+    ToolBar2()->hide();
+    if (OpenSchedule)
+        QTimer::singleShot(1000, this, [this] {
+            if (isVisible())
+                RunShowingErrors([this] { acAmortizare()->trigger(); });
+        });
+    RunModal(*this);
 }
 
 void TFFFisaMF::acVeziExecute()

@@ -58,4 +58,22 @@ private:
     QAction* m_acVezi = nullptr;
 };
 
+// "Fisa mijlocului fix": one card shown read-only in a window of its own,
+// over the screens that show the card of their current row (composition,
+// investments). Closing hides it; the caller keeps it for the next card.
+class TFFFisaMFModal : public TFFFisaMF {
+    Q_OBJECT
+
+public:
+    explicit TFFFisaMFModal(QObject* owner = nullptr);
+
+    // Shows the card `IdFisaMF` modally; with OpenSchedule its programmed
+    // schedule opens over it a second after the window shows.
+    void ShowCard(int IdFisaMF, bool OpenSchedule);
+
+    TFormStyle GetFormStyle() override;
+    void FormClose(TCloseAction& Action) override;
+    void done(int r) override;
+};
+
 } // namespace pv

@@ -215,4 +215,35 @@ TEST_P(AssetCardsTest, InventoryObjectsListOnlyTheirCardsAndGenerateWithoutTheSt
               QStringList{QStringLiteral("1|1|-10011")});
 }
 
+TEST_P(AssetCardsTest, TheCardWindowOfAnotherScreenOpensTheScheduleOnlyWhenAsked)
+{
+    const int card = scalar(QStringLiteral("select IdFisaMF from _MF_Fisa where Denumire = 'Laptop Dell Latitude'")).toInt();
+    QObject owner;
+    auto* window = CreateFormStyled<TFFFisaMFModal>(&owner, TFormStyle::fsNormal, true);
+    for (const bool openSchedule : {true, false}) {
+        SCOPED_TRACE(openSchedule);
+        QString shown;
+        bool scheduleShown = false;
+        ScopedModalHook hook([&](QDialog& d) {
+            if (qobject_cast<TFFAmortizare*>(&d)) {
+                scheduleShown = true;
+                Click(&d, "btnInchide");
+                return d.result();
+            }
+            auto* cardWindow = qobject_cast<TFFFisaMFModal*>(&d);
+            if (!cardWindow)
+                return int(QDialog::Rejected);
+            shown = cardWindow->BOFisa()->Master()->fieldByName(QStringLiteral("Denumire"))->asString();
+            // The schedule follows the window by a second.
+            QTest::qWait(1500);
+            cardWindow->close();
+            return d.result();
+        });
+        window->ShowCard(card, openSchedule);
+        EXPECT_EQ(shown, QStringLiteral("Laptop Dell Latitude"));
+        EXPECT_EQ(scheduleShown, openSchedule);
+        EXPECT_FALSE(window->isVisible());
+    }
+}
+
 PV_INSTANTIATE_DB_TEST(AssetCardsTest);
