@@ -12,6 +12,7 @@
 #include "assets/cards/CardDialogs.h"
 #include "platform/widgets/DBGrid.h"
 #include "framework/forms/FLookupForm.h"
+#include "ledger/accounts/AccountPicker.h"
 #include "ledger/accounts/CostCentrePicker.h"
 #include "tests/assets/cards/CardFixture.h"
 
@@ -85,10 +86,33 @@ TEST_P(AssetCardsTest, ACardFromAReceivedLineIsSavedWithItsHistoryAndReadBack)
         f->acAlegeClasa()->trigger();
     }
     {
+        // The accounts' "..." choose from the chart of accounts.
+        const char* choose = "";
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFAlegereCont*>(&d);
+            ds::DataSet* accounts = picker ? picker->DataSource1->dataSet() : nullptr;
+            if (!accounts || !accounts->locate(QStringLiteral("Symbol"), QString::fromLatin1(choose)))
+                return int(QDialog::Rejected);
+            return int(QDialog::Accepted);
+        });
+        auto* grid = f->findChild<wdg::DBGrid*>(QStringLiteral("grdConturi"));
+        ASSERT_NE(grid, nullptr);
+        for (const auto& [column, symbol] : {std::pair{"IdContMF", "2131"}, std::pair{"IdContAmort", "2813"}}) {
+            choose = symbol;
+            wdg::GridColumn* c = grid->columns().find(QString::fromLatin1(column));
+            ASSERT_TRUE(c && c->ellipsisButton() && c->onEllipsis()) << column;
+            c->onEllipsis()();
+        }
+    }
+    {
         Said said;
         f->acSalveaza()->trigger();
         EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     }
+    EXPECT_EQ(rows(QStringLiteral("select X.IdContMF, X.IdContAmort from _MF_FisaEx X join _MF_Fisa F on F.IdSpatiu = X.IdSpatiu "
+                                  "and F.IdFisaMF = X.IdFisaMF and F.IdFisaIstoric = X.IdFisaIstoric "
+                                  "where F.IdElemDocumentIntrare = %1").arg(line)),
+              QStringList{QStringLiteral("2131|2813")});
 
     // One card and one history row, the same values, the card on that row.
     EXPECT_FALSE(f->BOFisa()->HasChanges());
