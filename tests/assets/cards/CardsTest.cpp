@@ -239,6 +239,37 @@ TEST_P(AssetCardsTest, InventoryObjectsListOnlyTheirCardsAndGenerateWithoutTheSt
               QStringList{QStringLiteral("1|1|-10011")});
 }
 
+TEST_P(AssetCardsTest, DeletingACardTakesEverythingItHoldsUnlessDocumentsActOnIt)
+{
+    const int card = insertCard(QStringLiteral("Motostivuitor"), assets::CardStateActive, 36, 1);
+    const int documented = insertCard(QStringLiteral("Generator"), assets::CardStateActive, 36, 1);
+    auto& con = programConnection();
+    for (int c : {card, documented})
+        con.execute(QStringLiteral("insert into _MF_AmortizareProgramata (IdSpatiu, IdFisaMF, Data, Amortizare) "
+                                   "values (1, %1, '2026-01-31', 333.33)").arg(c));
+    con.execute(QStringLiteral("insert into _MF_Document (IdSpatiu, IdDocumentMF, IdFisaMF, IdTipTran, IsConfirmat) "
+                               "values (1, 7101, %1, -9928, 1)").arg(documented));
+    auto* f = openCards();
+    ASSERT_NE(f, nullptr);
+    const auto remove = [&](int id) {
+        Said said;
+        EXPECT_TRUE(enterCard(f, id));
+        f->acStergeFisa()->trigger();
+        return said.lines;
+    };
+    EXPECT_EQ(remove(card), (QStringList{QStringLiteral("Doriti sa stergeti in totalitate fisa mijlocului fix!"),
+                                         QStringLiteral("Fisa s-a sters!")}));
+    EXPECT_FALSE(f->InDetailView);
+    for (const char* table : {"_MF_Fisa", "_MF_FisaIstoric", "_MF_AmortizareProgramata"})
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from %1 where IdFisaMF = %2").arg(QString::fromLatin1(table)).arg(card)).toInt(), 0)
+            << table;
+    EXPECT_FALSE(f->BOFisa()->Master()->locate(QStringLiteral("IdFisaMF"), card)) << "the list still shows it";
+
+    const QStringList refused = remove(documented);
+    EXPECT_TRUE(refused.contains(QStringLiteral("Fisa are documente si nu se poate sterge!"))) << refused.join(u'|').toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_AmortizareProgramata where IdFisaMF = %1").arg(documented)).toInt(), 1);
+}
+
 TEST_P(AssetCardsTest, TheCardWindowOfAnotherScreenOpensTheScheduleOnlyWhenAsked)
 {
     const int card = scalar(QStringLiteral("select IdFisaMF from _MF_Fisa where Denumire = 'Laptop Dell Latitude'")).toInt();
