@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -49,6 +50,7 @@ void TFFFisaMF::FormCreate()
         m_acAmortizareReala->setVisible(bo->HasRealSchedule());
         // The list shows its cards as soon as it opens.
         bo->RefreshData();
+        ShowCostCentreFields();
     }
 }
 
@@ -79,6 +81,39 @@ void TFFFisaMF::HeadBuilt()
             c->setOnEllipsis([this] { m_acVezi->trigger(); });
         }
         docs->setReadOnly(true);
+    }
+}
+
+void TFFFisaMF::ShowCostCentreFields()
+{
+    TFBOFisaMF* bo = BOFisa();
+    if (!bo)
+        return;
+    // The card's first and second cost centres show only for a type of
+    // that order that the cards show, under the type's name.
+    ds::DataSet* types = bo->qTipCentruCost();
+    for (int order = 1; order <= 2; ++order) {
+        const QString field = order == 1 ? QStringLiteral("CentruCost") : QStringLiteral("CentruCost2");
+        const QString edit = order == 1 ? QStringLiteral("edCentruCost") : QStringLiteral("edCentruCost2");
+        bool shown = false;
+        QString title;
+        if (types->isActive() && types->locate(QStringLiteral("Ordine"), order)) {
+            shown = types->fieldByName(QStringLiteral("VizibilMF"))->asInteger() == 1;
+            title = types->fieldByName(QStringLiteral("Name"))->asString();
+        }
+        (order == 1 ? m_acCentruCost1 : m_acCentruCost2)->setVisible(shown);
+        if (wdg::GridColumn* c = DBGrid1()->columns().find(field)) {
+            c->setVisible(shown);
+            if (shown)
+                c->setTitle(title);
+        }
+        for (const QString& name : QStringList{edit, QStringLiteral("lb") + edit, edit + QStringLiteral("Button")})
+            if (auto* w = findChild<QWidget*>(name)) {
+                w->setVisible(shown);
+                if (shown && name.startsWith(QLatin1String("lb")))
+                    if (auto* label = qobject_cast<QLabel*>(w))
+                        label->setText(title);
+            }
     }
 }
 

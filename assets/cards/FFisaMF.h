@@ -29,6 +29,8 @@ public:
 
     void FormCreate() override;
     void HeadBuilt() override;
+    // The cost-centre columns and fields of the types the cards show.
+    void ShowCostCentreFields();
     void SetDetailEditable() override;
     void SetNewMasterEditable() override;
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;

@@ -65,6 +65,10 @@ TEST_P(AssetCardsTest, ACardFromAReceivedLineIsSavedWithItsHistoryAndReadBack)
 
     f->acNewMaster()->trigger();
     ASSERT_TRUE(f->InDetailView);
+    // The demo's cost-centre type has no order: the card shows no cost centre.
+    auto* centre = f->findChild<QWidget*>(QStringLiteral("edCentruCost"));
+    ASSERT_NE(centre, nullptr);
+    EXPECT_FALSE(centre->isVisibleTo(f));
     int offered = 0;
     EXPECT_EQ(takeLine(f, QStringLiteral("4"), &offered),
               QStringList{QStringLiteral("Nu puteti depasi cantitatea ramasa de receptionat!")});

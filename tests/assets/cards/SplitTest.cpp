@@ -5,6 +5,7 @@
 // the card; a card in use shows its split read-only.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -60,6 +61,12 @@ TEST_P(CardSplitTest, RowsUpToAHundredPercentAreSavedWithTheCard)
     auto* f = openCards();
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(enterCard(f, card));
+    // The type of order 1 is shown on the card under its name.
+    auto* centre = f->findChild<QWidget*>(QStringLiteral("edCentruCost"));
+    auto* label = f->findChild<QLabel*>(QStringLiteral("lbedCentruCost"));
+    ASSERT_TRUE(centre && label);
+    EXPECT_TRUE(centre->isVisibleTo(f));
+    EXPECT_EQ(label->text(), QStringLiteral("Departamente"));
     QStringList said;
     Money remainder;
     bool stayedOpen = false;
