@@ -22,6 +22,7 @@ void RegisterSalesClasses()
     RescanResources();
     sales::RegisterOrderClasses();
     sales::RegisterSalesInvoiceClasses();
+    sales::RegisterOfferClasses();
 }
 
 } // namespace pv

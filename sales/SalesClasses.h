@@ -11,6 +11,7 @@ namespace sales {
 // One registration per folder of documents, called by RegisterSalesClasses().
 void RegisterOrderClasses();
 void RegisterSalesInvoiceClasses();
+void RegisterOfferClasses();
 } // namespace sales
 
 } // namespace pv
