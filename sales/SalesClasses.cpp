@@ -23,6 +23,7 @@ void RegisterSalesClasses()
     sales::RegisterOrderClasses();
     sales::RegisterSalesInvoiceClasses();
     sales::RegisterOfferClasses();
+    sales::RegisterBonusClasses();
 }
 
 } // namespace pv

@@ -12,6 +12,7 @@ namespace sales {
 void RegisterOrderClasses();
 void RegisterSalesInvoiceClasses();
 void RegisterOfferClasses();
+void RegisterBonusClasses();
 } // namespace sales
 
 } // namespace pv

@@ -20,6 +20,7 @@ void registerSalesProcedures()
 {
     pv::sales::RegisterOrderProcedures();
     pv::sales::RegisterSalesInvoiceProcedures();
+    pv::sales::RegisterBonusProcedures();
 }
 
 // The demo documents stand on the master data's products and partners and
@@ -28,6 +29,7 @@ void loadSalesDemo(pv::db::Connection& con)
 {
     pv::sales::LoadOrderDemo(con);
     pv::sales::LoadSalesInvoiceDemo(con);
+    pv::sales::LoadPromotionDemo(con);
 }
 
 } // namespace
@@ -56,7 +58,10 @@ void RegisterSalesDatabase()
                        pv::database::productColumn(QStringLiteral("_UmplereRaft"), QStringLiteral("IdProdus")),
                        // The clients an offer is for, and the older order's client.
                        pv::database::partnerColumn(QStringLiteral("_OfertaVanzareXFirma"), QStringLiteral("IdFirma")),
-                       pv::database::partnerColumn(QStringLiteral("COMANDACLIENT"), QStringLiteral("IdClient"))};
+                       pv::database::partnerColumn(QStringLiteral("COMANDACLIENT"), QStringLiteral("IdClient")),
+                       // The product of a bonus definition and of a granted bonus line.
+                       pv::database::productColumn(QStringLiteral("_DefinireBonus"), QStringLiteral("IdProdus")),
+                       pv::database::productColumn(QStringLiteral("_AcordareBonusDetail"), QStringLiteral("IdProdus"))};
     side.registerProcedures = registerSalesProcedures;
     side.loadLinkedDemo = loadSalesDemo;
     pv::database::registerSubsystemDatabase(side);

@@ -10,7 +10,7 @@ namespace pv {
 
 namespace offers_bo {
 
-ds::Field* OF(const ds::DataSet* d, const char* name) { return d->fieldByName(QLatin1String(name)); }
+ds::Field* OfferF(const ds::DataSet* d, const char* name) { return d->fieldByName(QLatin1String(name)); }
 
 const QString UnknownType = QStringLiteral("Nu s-a gasit codul tipului oferteri speciale!");
 
@@ -27,7 +27,7 @@ void Reopen(ds::DataSet* d)
 
 } // namespace offers_bo
 
-using offers_bo::OF;
+using offers_bo::OfferF;
 
 ds::DataSet* TFBOSpecialOffer::TipSpecialOffer() const { return Component<ds::DataSet>(QStringLiteral("TipSpecialOffer")); }
 TQivClientDataSet* TFBOSpecialOffer::OfertaXTPL() const
@@ -48,14 +48,14 @@ void TFBOSpecialOffer::BOManagerInitializeDictionary()
 QString TFBOSpecialOffer::CurrentTypeCode() const
 {
     ds::DataSet* types = TipSpecialOffer();
-    const QVariant id = OF(Master(), "IdTipOfertaVanzare")->value();
+    const QVariant id = OfferF(Master(), "IdTipOfertaVanzare")->value();
     if (id.isNull())
         return QString();
     if (!types->isActive())
         types->open();
     if (!types->locate(QStringLiteral("IdTipOfertaVanzare"), id))
         return QString();
-    return OF(types, "Cod")->asString().trimmed().toUpper();
+    return OfferF(types, "Cod")->asString().trimmed().toUpper();
 }
 
 void TFBOSpecialOffer::TellTypeCode(bool raiseWhenUnknown)
@@ -67,33 +67,33 @@ void TFBOSpecialOffer::TellTypeCode(bool raiseWhenUnknown)
         m_onTypeCode(code);
 }
 
-bool TFBOSpecialOffer::AllProducts() const { return OF(Master(), "IsAllProd")->asInteger() == 1; }
+bool TFBOSpecialOffer::AllProducts() const { return OfferF(Master(), "IsAllProd")->asInteger() == 1; }
 
 void TFBOSpecialOffer::BOManager_M_OnPutMasterId()
 {
     ds::DataSet* m = Master();
-    OF(m, "IsActiv")->setValue(1);
-    OF(m, "IdOfertaVanzare")->setValue(GetNextId(QStringLiteral("OfertaVanzare")));
-    OF(m, "IsObligatoriu")->setValue(0);
-    OF(m, "IsOfertaGenerala")->setValue(1);
-    OF(m, "IsCumulabilDiscCat")->setValue(0);
-    OF(m, "IsAllProd")->setValue(0);
+    OfferF(m, "IsActiv")->setValue(1);
+    OfferF(m, "IdOfertaVanzare")->setValue(GetNextId(QStringLiteral("OfertaVanzare")));
+    OfferF(m, "IsObligatoriu")->setValue(0);
+    OfferF(m, "IsOfertaGenerala")->setValue(1);
+    OfferF(m, "IsCumulabilDiscCat")->setValue(0);
+    OfferF(m, "IsAllProd")->setValue(0);
 }
 
 void TFBOSpecialOffer::BOManager_M_OnCheckMaster()
 {
     ds::DataSet* m = Master();
-    if (OF(m, "DataInceput")->isNull())
+    if (OfferF(m, "DataInceput")->isNull())
         RaiseError(QStringLiteral("Introduceti data de inceput!"));
-    if (OF(m, "DataSfarsit")->isNull())
+    if (OfferF(m, "DataSfarsit")->isNull())
         RaiseError(QStringLiteral("Introduceti data de sfarsit!"));
-    if (OF(m, "DataSfarsit")->asDateTime() < OF(m, "DataInceput")->asDateTime())
+    if (OfferF(m, "DataSfarsit")->asDateTime() < OfferF(m, "DataInceput")->asDateTime())
         RaiseError(QStringLiteral("Data de sfarsit trebuie sa fie mai mare sau egala decat data de incaput!"));
-    if (OF(m, "IdTipOfertaVanzare")->isNull())
+    if (OfferF(m, "IdTipOfertaVanzare")->isNull())
         RaiseError(QStringLiteral("Introduceti data de tipul oferteri!"));
-    if (OF(m, "Cod")->asString().trimmed().isEmpty())
+    if (OfferF(m, "Cod")->asString().trimmed().isEmpty())
         RaiseError(QStringLiteral("Introduceti codul ofertei!"));
-    if (OF(m, "Denumire")->asString().trimmed().isEmpty())
+    if (OfferF(m, "Denumire")->asString().trimmed().isEmpty())
         RaiseError(QStringLiteral("Introduceti numele ofertei!"));
 }
 
@@ -114,7 +114,7 @@ void TFBOSpecialOffer::BOManager_MD_OnSyncMasterDetailOffer()
 // The clients and depots follow the current offer.
 void TFBOSpecialOffer::ReopenRestrictions()
 {
-    const QVariant id = Master()->isActive() ? OF(Master(), "IdOfertaVanzare")->value() : QVariant();
+    const QVariant id = Master()->isActive() ? OfferF(Master(), "IdOfertaVanzare")->value() : QVariant();
     for (TQivClientDataSet* list : {static_cast<TQivClientDataSet*>(OfertaXTPL()), OfertaXDepozit()}) {
         if (!list)
             continue;
@@ -129,11 +129,11 @@ void TFBOSpecialOffer::BOManager_MD_OnAddDetail() { Detail()->append(); }
 void TFBOSpecialOffer::BOManager_MD_OnPutDetailId()
 {
     ds::DataSet* d = Detail();
-    OF(d, "IdOfertaVanzare")->setValue(OF(Master(), "IdOfertaVanzare")->value());
-    OF(d, "IsActiv")->setValue(1);
-    OF(d, "ZileExpirareMin")->setValue(0);
-    OF(d, "ZileExpirareMax")->setValue(0);
-    OF(d, "IdElemOfertaVanzare")->setValue(GetNextId(QStringLiteral("ElemOfertaVanzare")));
+    OfferF(d, "IdOfertaVanzare")->setValue(OfferF(Master(), "IdOfertaVanzare")->value());
+    OfferF(d, "IsActiv")->setValue(1);
+    OfferF(d, "ZileExpirareMin")->setValue(0);
+    OfferF(d, "ZileExpirareMax")->setValue(0);
+    OfferF(d, "IdElemOfertaVanzare")->setValue(GetNextId(QStringLiteral("ElemOfertaVanzare")));
 }
 
 void TFBOSpecialOffer::DetailCantCumparataValidate(ds::Field* Sender)
@@ -162,15 +162,15 @@ void TFBOSpecialOffer::DetailCantRabatGetText(ds::Field* Sender, QString& Text, 
 
 void TFBOSpecialOffer::DetailProdusGratuitGetText(ds::Field* Sender, QString& Text, bool)
 {
-    const ds::Field* free = OF(Sender->dataSet(), "CantRabat");
+    const ds::Field* free = OfferF(Sender->dataSet(), "CantRabat");
     Text = free->isNull() || free->asFloat() == 0 ? QString() : Sender->asString();
 }
 
 void TFBOSpecialOffer::BOManager_MD_OnCheckDetail()
 {
     ds::DataSet* d = Detail();
-    const ds::Field* min = OF(d, "ZileExpirareMin");
-    const ds::Field* max = OF(d, "ZileExpirareMax");
+    const ds::Field* min = OfferF(d, "ZileExpirareMin");
+    const ds::Field* max = OfferF(d, "ZileExpirareMax");
     if (min->isNull() || min->asInteger() < 0)
         RaiseError(QStringLiteral("Introduceti numarul de zile de expirare minim mai mare sau egal cu 0!"));
     if (max->isNull() || max->asInteger() < 0)
@@ -180,23 +180,23 @@ void TFBOSpecialOffer::BOManager_MD_OnCheckDetail()
     const QString code = CurrentTypeCode();
     if (code.isEmpty())
         RaiseError(offers_bo::UnknownType);
-    if ((code == QLatin1String("DCP") || code == QLatin1String("RNP")) && OF(d, "IdProdus")->isNull())
+    if ((code == QLatin1String("DCP") || code == QLatin1String("RNP")) && OfferF(d, "IdProdus")->isNull())
         RaiseError(QStringLiteral("Introduceti un produs!"));
     if (code == QLatin1String("RNP")) {
-        const ds::Field* free = OF(d, "CantRabat");
+        const ds::Field* free = OfferF(d, "CantRabat");
         const double q = free->isNull() ? 0 : free->asFloat();
         if (AllProducts() ? q < 0 : q <= 0)
             RaiseError(QStringLiteral("Introduceti o cantitate gratuita pozitiva!"));
-        if (OF(d, "IdProdusRabat")->isNull())
+        if (OfferF(d, "IdProdusRabat")->isNull())
             RaiseError(QStringLiteral("Introduceti produsul gratuit!"));
     }
-    if (code == QLatin1String("DCP") && (OF(d, "ProcDisc")->isNull() || OF(d, "ProcDisc")->asFloat() <= 0))
+    if (code == QLatin1String("DCP") && (OfferF(d, "ProcDisc")->isNull() || OfferF(d, "ProcDisc")->asFloat() <= 0))
         RaiseError(QStringLiteral("Introduceti un procent pozitiv!"));
 }
 
 void TFBOSpecialOffer::OfertaXAfterInsert(ds::DataSet* DataSet)
 {
-    OF(DataSet, "IdOfertaVanzare")->setValue(OF(Master(), "IdOfertaVanzare")->value());
+    OfferF(DataSet, "IdOfertaVanzare")->setValue(OfferF(Master(), "IdOfertaVanzare")->value());
 }
 
 namespace offers_bo {
@@ -212,7 +212,7 @@ void RefuseTwice(ds::DataSet* list, const char* keyName)
     rows.cloneCursor(*list, true);
     QList<QVariant> seen;
     for (rows.first(); !rows.eof(); rows.next()) {
-        const QVariant v = OF(&rows, keyName)->value();
+        const QVariant v = OfferF(&rows, keyName)->value();
         if (seen.contains(v))
             RaiseError(QStringLiteral("Inregistrarea exista deja in oferta!"));
         seen << v;
@@ -230,15 +230,15 @@ void TFBOSpecialOffer::BOManager__BeforeUpdatesOffer()
 
 void TFBOSpecialOffer::OfertaXTPLBeforePost(ds::DataSet* DataSet)
 {
-    OF(DataSet, "IdOfertaVanzare")->setValue(OF(Master(), "IdOfertaVanzare")->value());
-    if (OF(DataSet, "IdFirma")->isNull())
+    OfferF(DataSet, "IdOfertaVanzare")->setValue(OfferF(Master(), "IdOfertaVanzare")->value());
+    if (OfferF(DataSet, "IdFirma")->isNull())
         RaiseError(QStringLiteral("Alegeti clientul!"));
 }
 
 void TFBOSpecialOffer::OfertaXDepozitBeforePost(ds::DataSet* DataSet)
 {
-    OF(DataSet, "IdOfertaVanzare")->setValue(OF(Master(), "IdOfertaVanzare")->value());
-    if (OF(DataSet, "IdSpatiu")->isNull())
+    OfferF(DataSet, "IdOfertaVanzare")->setValue(OfferF(Master(), "IdOfertaVanzare")->value());
+    if (OfferF(DataSet, "IdSpatiu")->isNull())
         RaiseError(QStringLiteral("Alegeti depozitul!"));
 }
 
