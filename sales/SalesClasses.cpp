@@ -24,6 +24,7 @@ void RegisterSalesClasses()
     sales::RegisterSalesInvoiceClasses();
     sales::RegisterOfferClasses();
     sales::RegisterBonusClasses();
+    sales::RegisterReturnCancellationClasses();
 }
 
 } // namespace pv

@@ -13,6 +13,7 @@ void RegisterOrderClasses();
 void RegisterSalesInvoiceClasses();
 void RegisterOfferClasses();
 void RegisterBonusClasses();
+void RegisterReturnCancellationClasses();
 } // namespace sales
 
 } // namespace pv

@@ -21,6 +21,7 @@ void registerSalesProcedures()
     pv::sales::RegisterOrderProcedures();
     pv::sales::RegisterSalesInvoiceProcedures();
     pv::sales::RegisterBonusProcedures();
+    pv::sales::RegisterReturnCancellationProcedures();
 }
 
 // The demo documents stand on the master data's products and partners and
@@ -30,6 +31,7 @@ void loadSalesDemo(pv::db::Connection& con)
     pv::sales::LoadOrderDemo(con);
     pv::sales::LoadSalesInvoiceDemo(con);
     pv::sales::LoadPromotionDemo(con);
+    pv::sales::LoadReturnCancellationDemo(con);
 }
 
 } // namespace

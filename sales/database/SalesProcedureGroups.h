@@ -21,4 +21,8 @@ void LoadSalesInvoiceDemo(pv::db::Connection& con);
 void RegisterBonusProcedures();
 void LoadPromotionDemo(pv::db::Connection& con);
 
+// The cancellations of client returns; the demo company's cancelled return.
+void RegisterReturnCancellationProcedures();
+void LoadReturnCancellationDemo(pv::db::Connection& con);
+
 } // namespace pv::sales
