@@ -25,6 +25,7 @@ void RegisterSalesClasses()
     sales::RegisterOfferClasses();
     sales::RegisterBonusClasses();
     sales::RegisterReturnCancellationClasses();
+    sales::RegisterStatusClasses();
 }
 
 } // namespace pv

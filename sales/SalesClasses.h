@@ -14,6 +14,7 @@ void RegisterSalesInvoiceClasses();
 void RegisterOfferClasses();
 void RegisterBonusClasses();
 void RegisterReturnCancellationClasses();
+void RegisterStatusClasses();
 } // namespace sales
 
 } // namespace pv

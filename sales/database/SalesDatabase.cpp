@@ -22,6 +22,7 @@ void registerSalesProcedures()
     pv::sales::RegisterSalesInvoiceProcedures();
     pv::sales::RegisterBonusProcedures();
     pv::sales::RegisterReturnCancellationProcedures();
+    pv::sales::RegisterStatusChangeProcedures();
 }
 
 // The demo documents stand on the master data's products and partners and

@@ -25,4 +25,7 @@ void LoadPromotionDemo(pv::db::Connection& con);
 void RegisterReturnCancellationProcedures();
 void LoadReturnCancellationDemo(pv::db::Connection& con);
 
+// The status of client invoices and the documents that change it.
+void RegisterStatusChangeProcedures();
+
 } // namespace pv::sales
