@@ -2,7 +2,9 @@
 
 #include "framework/data/ClassRegistry.h"
 #include "sales/status/BODocModificareStare.h"
+#include "sales/status/BODocumentTransfer.h"
 #include "sales/status/FDocModificareStare.h"
+#include "sales/status/FDocumentTransfer.h"
 
 namespace pv::sales {
 
@@ -10,6 +12,8 @@ void RegisterStatusClasses()
 {
     RegisterClass<TFBODocModificareStare>();
     RegisterClass<TFFDocModificareStare>();
+    RegisterClass<TFBODocumentTransfer>();
+    RegisterClass<TFFDocumentTransfer>();
 }
 
 } // namespace pv::sales
