@@ -22,6 +22,10 @@ void RegisterSalesClasses()
     RescanResources();
     sales::RegisterOrderClasses();
     sales::RegisterSalesInvoiceClasses();
+    sales::RegisterOfferClasses();
+    sales::RegisterBonusClasses();
+    sales::RegisterReturnCancellationClasses();
+    sales::RegisterStatusClasses();
 }
 
 } // namespace pv

@@ -11,6 +11,10 @@ namespace sales {
 // One registration per folder of documents, called by RegisterSalesClasses().
 void RegisterOrderClasses();
 void RegisterSalesInvoiceClasses();
+void RegisterOfferClasses();
+void RegisterBonusClasses();
+void RegisterReturnCancellationClasses();
+void RegisterStatusClasses();
 } // namespace sales
 
 } // namespace pv

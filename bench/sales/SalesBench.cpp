@@ -9,7 +9,11 @@
 //   - the CSV import of 10,000 invoice lines (100 invoices) through the
 //     import's datasets and _IMP_FacturaClient, against a raw insert of
 //     the same heads and lines in one transaction;
-//   - 100 invoices exported to PDF through the invoice's report.
+//   - 100 invoices exported to PDF through the invoice's report;
+//   - the agents' bonuses of a year (_spCalculeazaBonus) over 100,000
+//     invoice lines of 10 agents, half of them bonused on invoicing and
+//     half on collection (one collection per invoice), against a raw
+//     aggregate of the same lines' value and cost by agent.
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
@@ -359,6 +363,134 @@ void printPdf(benchmark::State& state, Target* t)
     state.SetItemsProcessed(state.iterations() * t->printed.size());
 }
 
+// A year of invoices for the bonuses: 1,000 invoices of 100 lines each,
+// 10 agents, 100 products in two sale categories (the first bonused on
+// invoicing, the second on collection), each invoice collected once.
+constexpr int BonusInvoices = 1000, BonusLinesEach = 100, BonusAgents = 10, BonusProducts = 100;
+constexpr int BonusFirstDoc = 9000001, BonusFirstLine = 90000001, BonusFirstPerson = 95001, BonusFirstProduct = 95101;
+
+QDateTime bonusDay(int i) { return QDateTime(QDate(2025, 1, 1).addDays(i % 365), QTime(9, 0)); }
+
+void fillBonus(Target& t)
+{
+    Connection& con = *t.con;
+    if (con.scalar(QStringLiteral("select count(*) from _DefinireBonus where IdDefinireBonus = 95001")).toInt() > 0)
+        return;
+    TransactionScope tran(con);
+    con.execute(QStringLiteral("insert into _ProdusCategorie (IdProdusCategorie, Denumire) values (95001, 'Bonus facturare'), "
+                               "(95002, 'Bonus incasare')"));
+    for (int a = 0; a < BonusAgents; ++a)
+        con.execute(QStringLiteral("insert into _Persoana (IdPersoana, Nume) values (%1, 'Agent %2')")
+                        .arg(BonusFirstPerson + a).arg(a + 1));
+    for (int p = 0; p < BonusProducts; ++p) {
+        con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IsActiv) values (%1, 'Produs bonus %2', 1)")
+                        .arg(BonusFirstProduct + p).arg(p + 1));
+        con.execute(QStringLiteral("insert into _ProdusXCategorie (IdProdus, IdProdusCategorie) values (%1, %2)")
+                        .arg(BonusFirstProduct + p).arg(p % 2 ? 95002 : 95001));
+    }
+    con.execute(QStringLiteral("insert into _DefinireBonus (IdDefinireBonus, IdCategorieProdus, Procent, DataInceput, "
+                               "DataSfarsit, IsBonusLaIncasare) values (95001, 95001, 3, :s, :e, 0), (95002, 95002, 5, :s, :e, 1)"),
+                params({{QStringLiteral("s"), QDateTime(QDate(2025, 1, 1), QTime(0, 0))},
+                        {QStringLiteral("e"), QDateTime(QDate(2025, 12, 31), QTime(0, 0))}}));
+    for (int d : {95001, 95002})
+        for (int a = 0; a < BonusAgents; ++a)
+            con.execute(QStringLiteral("insert into _DefinireBonusXPersoana (IdDefinireBonus, IdPersoana) values (%1, %2)")
+                            .arg(d).arg(BonusFirstPerson + a));
+    Command head(&con), invoice(&con), out(&con), collection(&con), line(&con), value(&con);
+    head.setSql(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                               "IdTipTran, IdPartener, NumarDocument, Partener) values (1, :d, :dt, 0, 1, 702, -1005, :c, :n, "
+                               "'Client bonus')"));
+    invoice.setSql(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata) values (1, :d, 11900, 4760)"));
+    out.setSql(QStringLiteral("insert into _FacturaOut (IdSpatiu, IdDocument, IdAgentVanzari) values (1, :d, :a)"));
+    collection.setSql(QStringLiteral("insert into _FacturaXIncasare (IdSpatiu, IdDocument, IdDocumentFinanciar, Valoare, "
+                                     "DataDocument) values (1, :d, :d, 7140, :dt)"));
+    line.setSql(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, PretDoc, "
+                               "ProcTVA) values (1, :l, :d, :p, 1, 1, 100, 19)"));
+    value.setSql(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValTVA, ValCost) "
+                                "values (1, :l, 100, 19, 60)"));
+    for (int i = 0; i < BonusInvoices; ++i) {
+        const int doc = BonusFirstDoc + i;
+        head.paramByName(QStringLiteral("d")).value = doc;
+        head.paramByName(QStringLiteral("dt")).value = bonusDay(i);
+        head.paramByName(QStringLiteral("c")).value = Client;
+        head.paramByName(QStringLiteral("n")).value = QStringLiteral("B%1").arg(i + 1);
+        head.execute();
+        invoice.paramByName(QStringLiteral("d")).value = doc;
+        invoice.execute();
+        out.paramByName(QStringLiteral("d")).value = doc;
+        out.paramByName(QStringLiteral("a")).value = BonusFirstPerson + i % BonusAgents;
+        out.execute();
+        collection.paramByName(QStringLiteral("d")).value = doc;
+        collection.paramByName(QStringLiteral("dt")).value = bonusDay(i + 20);
+        collection.execute();
+        for (int l = 0; l < BonusLinesEach; ++l) {
+            const int id = BonusFirstLine + i * BonusLinesEach + l;
+            line.paramByName(QStringLiteral("l")).value = id;
+            line.paramByName(QStringLiteral("d")).value = doc;
+            line.paramByName(QStringLiteral("p")).value = BonusFirstProduct + (i + l) % BonusProducts;
+            line.execute();
+            value.paramByName(QStringLiteral("l")).value = id;
+            value.execute();
+        }
+    }
+    tran.commit();
+}
+
+void bonusYear(benchmark::State& state, Target* t)
+{
+    Params p;
+    p.set(QStringLiteral("@DataStart"), QDateTime(QDate(2025, 1, 1), QTime(0, 0)));
+    p.set(QStringLiteral("@DataEnd"), QDateTime(QDate(2025, 12, 31), QTime(0, 0)));
+    qsizetype rows = 0;
+    for (auto _ : state)
+        rows = t->con->callProcedure(QStringLiteral("_spCalculeazaBonus"), p).rows.size();
+    state.counters["rows"] = double(rows);
+    state.SetItemsProcessed(state.iterations() * BonusInvoices * BonusLinesEach);
+}
+
+// The floor: the same lines' value and cost summed by agent in one read,
+// without the definitions' rules or a row per line.
+void bonusYearRaw(benchmark::State& state, Target* t)
+{
+    for (auto _ : state) {
+        const db::ResultSet r = t->con->select(QStringLiteral(
+            "select FO.IdAgentVanzari, PC.IdProdusCategorie, sum(V.Valoare), sum(V.ValCost), sum(I.Valoare) "
+            "from _Document D inner join _FacturaOut FO on FO.IdSpatiu = D.IdSpatiu and FO.IdDocument = D.IdDocument "
+            "inner join _ElemDocument E on E.IdSpatiu = D.IdSpatiu and E.IdDocument = D.IdDocument "
+            "inner join _ElemDocumentValoare V on V.IdSpatiu = E.IdSpatiu and V.IdElemDocument = E.IdElemDocument "
+            "inner join _ProdusXCategorie PC on PC.IdProdus = E.IdProdus "
+            "left join _FacturaXIncasare I on I.IdSpatiu = D.IdSpatiu and I.IdDocument = D.IdDocument "
+            "where D.IdTipTran = -1005 and D.IsConfirmat = 1 and D.DataDocument >= :s and D.DataDocument < :e "
+            "group by FO.IdAgentVanzari, PC.IdProdusCategorie"),
+            params({{QStringLiteral("s"), QDateTime(QDate(2025, 1, 1), QTime(0, 0))},
+                    {QStringLiteral("e"), QDateTime(QDate(2026, 1, 1), QTime(0, 0))}}));
+        benchmark::DoNotOptimize(r.rows.size());
+    }
+    state.SetItemsProcessed(state.iterations() * BonusInvoices * BonusLinesEach);
+}
+
+// Where the time goes: the same lines read one row each, as the
+// calculation reads them, without its arithmetic.
+void bonusYearRawLines(benchmark::State& state, Target* t)
+{
+    for (auto _ : state) {
+        const db::ResultSet r = t->con->select(QStringLiteral(
+            "select D.IdDocument, D.DataDocument, D.NumarDocument, D.Partener, E.IdProdus, P.Nume, FO.IdAgentVanzari, "
+            "V.Valoare, V.ValCost, I.Valoare, I.DataDocument "
+            "from _Document D inner join _FacturaOut FO on FO.IdSpatiu = D.IdSpatiu and FO.IdDocument = D.IdDocument "
+            "inner join _ElemDocument E on E.IdSpatiu = D.IdSpatiu and E.IdDocument = D.IdDocument "
+            "inner join _Produs P on P.IdProdus = E.IdProdus "
+            "inner join _ElemDocumentValoare V on V.IdSpatiu = E.IdSpatiu and V.IdElemDocument = E.IdElemDocument "
+            "left join _FacturaXIncasare I on I.IdSpatiu = D.IdSpatiu and I.IdDocument = D.IdDocument "
+            "where D.IdTipTran = -1005 and D.IsConfirmat = 1 and D.DataDocument >= :s and D.DataDocument < :e "
+            "and FO.IdAgentVanzari between 95001 and 95010"),
+            params({{QStringLiteral("s"), QDateTime(QDate(2025, 1, 1), QTime(0, 0))},
+                    {QStringLiteral("e"), QDateTime(QDate(2026, 1, 1), QTime(0, 0))}}));
+        benchmark::DoNotOptimize(r.rows.size());
+    }
+    state.SetItemsProcessed(state.iterations() * BonusInvoices * BonusLinesEach);
+}
+
 void addTarget(const QString& name, const QString& cs)
 {
     auto t = std::make_unique<Target>();
@@ -381,6 +513,10 @@ void addTarget(const QString& name, const QString& cs)
     reg("Import10k/Csv", importCsv);
     reg("Import10k/RawInsert", importRaw);
     reg("Print100/Pdf", printPdf);
+    fillBonus(*raw);
+    reg("BonusYear100k/Calculate", bonusYear);
+    reg("BonusYear100k/RawAggregate", bonusYearRaw);
+    reg("BonusYear100k/RawLines", bonusYearRawLines);
 }
 
 } // namespace

@@ -20,6 +20,9 @@ void registerSalesProcedures()
 {
     pv::sales::RegisterOrderProcedures();
     pv::sales::RegisterSalesInvoiceProcedures();
+    pv::sales::RegisterBonusProcedures();
+    pv::sales::RegisterReturnCancellationProcedures();
+    pv::sales::RegisterStatusChangeProcedures();
 }
 
 // The demo documents stand on the master data's products and partners and
@@ -28,6 +31,8 @@ void loadSalesDemo(pv::db::Connection& con)
 {
     pv::sales::LoadOrderDemo(con);
     pv::sales::LoadSalesInvoiceDemo(con);
+    pv::sales::LoadPromotionDemo(con);
+    pv::sales::LoadReturnCancellationDemo(con);
 }
 
 } // namespace
@@ -56,7 +61,10 @@ void RegisterSalesDatabase()
                        pv::database::productColumn(QStringLiteral("_UmplereRaft"), QStringLiteral("IdProdus")),
                        // The clients an offer is for, and the older order's client.
                        pv::database::partnerColumn(QStringLiteral("_OfertaVanzareXFirma"), QStringLiteral("IdFirma")),
-                       pv::database::partnerColumn(QStringLiteral("COMANDACLIENT"), QStringLiteral("IdClient"))};
+                       pv::database::partnerColumn(QStringLiteral("COMANDACLIENT"), QStringLiteral("IdClient")),
+                       // The product of a bonus definition and of a granted bonus line.
+                       pv::database::productColumn(QStringLiteral("_DefinireBonus"), QStringLiteral("IdProdus")),
+                       pv::database::productColumn(QStringLiteral("_AcordareBonusDetail"), QStringLiteral("IdProdus"))};
     side.registerProcedures = registerSalesProcedures;
     side.loadLinkedDemo = loadSalesDemo;
     pv::database::registerSubsystemDatabase(side);

@@ -19,6 +19,7 @@ namespace pv::sales {
 using pv::database::procedures::def;
 using pv::database::procedures::documentKeyParams;
 using pv::database::procedures::in;
+using pv::database::procedures::takeIds;
 using pv::db::Connection;
 using pv::db::DbError;
 using pv::db::FieldType;

@@ -16,4 +16,16 @@ void LoadOrderDemo(pv::db::Connection& con);
 void RegisterSalesInvoiceProcedures();
 void LoadSalesInvoiceDemo(pv::db::Connection& con);
 
+// The agents' bonuses; the special offers', bonuses' and status changes'
+// demo rows.
+void RegisterBonusProcedures();
+void LoadPromotionDemo(pv::db::Connection& con);
+
+// The cancellations of client returns; the demo company's cancelled return.
+void RegisterReturnCancellationProcedures();
+void LoadReturnCancellationDemo(pv::db::Connection& con);
+
+// The status of client invoices and the documents that change it.
+void RegisterStatusChangeProcedures();
+
 } // namespace pv::sales

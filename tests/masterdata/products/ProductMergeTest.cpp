@@ -42,6 +42,7 @@ const QStringList NotProducts = {
     QStringLiteral("_produsxcategorie.idproduscategorie"),
     QStringLiteral("_mf_fisa.idcategorieproduse"),        // a fixed-asset card's product category
     QStringLiteral("_mf_fisaistoric.idcategorieproduse"),
+    QStringLiteral("_definirebonus.idcategorieprodus"),   // a bonus definition's sale category
 };
 
 // The test's own reading of the schema: the integer columns whose names

@@ -1,0 +1,222 @@
+#include "sales/status/BODocumentTransfer.h"
+
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/QivError.h"
+#include "framework/data/Resource.h"
+#include "framework/data/Translation.h"
+#include "framework/data/UtilCounters.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/Connection.h"
+#include "platform/db/TransactionScope.h"
+
+namespace pv {
+
+namespace transferdoc {
+
+ds::Field* TF(const ds::DataSet* d, const char* name) { return d->fieldByName(QLatin1String(name)); }
+
+Money TransferMoney(const ds::Field* f) { return f->isNull() ? Money() : f->asMoney(); }
+
+// A guard flag set for the life of the object.
+struct Guard {
+    bool& flag;
+    explicit Guard(bool& f) : flag(f) { flag = true; }
+    ~Guard() { flag = false; }
+};
+
+} // namespace transferdoc
+
+using transferdoc::TF;
+using transferdoc::TransferMoney;
+
+QString TFBODocumentTransfer::GetMasterSQL()
+{
+    QString sql = qMaster()->SQL().join(QLatin1Char('\n'));
+    sql.replace(QStringLiteral("where 1 = 1"), QStringLiteral("where D.IdSpatiu = %d and D.IdDocument = %d"));
+    return sql;
+}
+
+bool TFBODocumentTransfer::IsEditable()
+{
+    return Master()->isActive() && !Master()->isEmpty() && TF(Master(), "IsAnulat")->asInteger() != 1 && RightsLevel() >= 1;
+}
+
+void TFBODocumentTransfer::BOManagerInitializeDictionary()
+{
+    for (const char* name : {"TipDocument", "qProdus", "qCodTVA", "Furnizor"})
+        if (auto* list = Component<ds::DataSet>(QLatin1String(name))) {
+            list->close();
+            list->open();
+        }
+}
+
+void TFBODocumentTransfer::MasterIdPartenerChange(ds::Field* Sender)
+{
+    ds::DataSet* m = Master();
+    TF(m, "IdPunctLucru")->clear();
+    if (Sender->isNull())
+        return;
+    db::Connection& con = RequireProgramConnection();
+    const auto firm = db::params({{QStringLiteral("f"), Sender->value()}});
+    const db::ResultSet points = con.select(
+        QStringLiteral("select IdPunctLucru from _PunctLucru where IdFirma = :f and IsActiv = 1"), firm);
+    if (points.rows.size() == 1)
+        TF(m, "IdPunctLucru")->setValue(points.rows[0][0]);
+    const QString name = con.scalar(QStringLiteral("select Nume from _Firma where IdFirma = :f"), firm).toString();
+    TF(m, "Firma")->setValue(name);
+    TF(m, "Partener")->setValue(name.left(100));
+}
+
+void TFBODocumentTransfer::BOManager_MD_OnPutDetailId()
+{
+    TF(Detail(), "IdSpatiu")->setValue(TF(Master(), "IdSpatiu")->value());
+    TF(Detail(), "IdDocument")->setValue(TF(Master(), "IdDocument")->value());
+    TF(Detail(), "IdElemDocument")->setValue(GetNextId(QStringLiteral("ElemDocument")));
+}
+
+void TFBODocumentTransfer::BOManager_MD_OnAddDetail()
+{
+    if (TF(Master(), "DataDocument")->isNull())
+        RaiseError(QStringLiteral("Introduceti data documentului!"));
+    if (TF(Master(), "IdPartener")->isNull())
+        RaiseError(QStringLiteral("Alegeti partenerul!"));
+    Detail()->append();
+}
+
+bool TFBODocumentTransfer::BOManager_MD_OnCanInsertDetail() { return IsEditable(); }
+bool TFBODocumentTransfer::BOManager_MD_OnCanDeleteDetail() { return IsEditable() && !Detail()->isEmpty(); }
+bool TFBODocumentTransfer::BOManager_MD_OnCanModifyDetail() { return IsEditable() && !Detail()->isEmpty(); }
+
+void TFBODocumentTransfer::DetailCantDocChange(ds::Field* Sender)
+{
+    if (m_guard)
+        return;
+    TF(Sender->dataSet(), "Cant")->setValue(Sender->value());
+}
+
+void TFBODocumentTransfer::DetailPretDocChange(ds::Field* Sender)
+{
+    ds::DataSet* d = Sender->dataSet();
+    TF(d, "PretCuDisc")->setValue(Sender->value());
+    TF(d, "PretFaraDisc")->setValue(Sender->value());
+    LineValues(d);
+}
+
+void TFBODocumentTransfer::DetailValuesChange(ds::Field* Sender) { LineValues(Sender->dataSet()); }
+
+void TFBODocumentTransfer::DetailCodTVAChange(ds::Field* Sender)
+{
+    if (m_guard || Sender->isNull())
+        return;
+    transferdoc::Guard g(m_guard);
+    const QVariant rate = RequireProgramConnection().scalar(
+        QStringLiteral("select T.Valoare from _TVAEx X inner join _TVA T on T.IdTVA = X.IdTVA where X.Cod = :c"),
+        db::params({{QStringLiteral("c"), Sender->value()}}));
+    if (!rate.isNull())
+        TF(Sender->dataSet(), "ProcTVA")->setValue(rate);
+    LineValues(Sender->dataSet());
+}
+
+// Value = quantity x price, VAT = value x rate / 100, at four decimals.
+void TFBODocumentTransfer::LineValues(ds::DataSet* d)
+{
+    const Money value = TransferMoney(TF(d, "Cant")) * TransferMoney(TF(d, "PretDoc"));
+    TF(d, "Valoare")->setValue(QVariant::fromValue(value));
+    TF(d, "ValTVA")->setValue(QVariant::fromValue(value * TransferMoney(TF(d, "ProcTVA")) / Money::fromInt(100)));
+}
+
+// The head's totals from the lines: the VAT of reverse-charge lines ("TI"
+// codes) is not the document's to pay.
+void TFBODocumentTransfer::BOManager_MD_OnCalculValori()
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty() || !Detail()->isActive())
+        return;
+    Detail()->checkBrowseMode();
+    Money cost, vat, value;
+    ds::DataSet lines;
+    lines.cloneCursor(*Detail(), true);
+    for (lines.first(); !lines.eof(); lines.next()) {
+        cost += TransferMoney(TF(&lines, "ValCost"));
+        if (!TF(&lines, "CodTVA")->asString().startsWith(QLatin1String("TI"), Qt::CaseInsensitive))
+            vat += TransferMoney(TF(&lines, "ValTVA"));
+        value += TransferMoney(TF(&lines, "Valoare"));
+    }
+    const auto same = [](const ds::Field* f, Money v) { return !f->isNull() && f->asMoney() == v; };
+    if (same(TF(m, "ValCost"), cost) && same(TF(m, "ValTVA"), vat) && same(TF(m, "BazaImpozitare"), value)
+        && same(TF(m, "ValDePlata"), value + vat) && same(TF(m, "ValDocument"), value + vat))
+        return;
+    if (m->state() == ds::DataSetState::Browse)
+        m->edit();
+    TF(m, "ValCost")->setValue(QVariant::fromValue(cost));
+    TF(m, "ValTVA")->setValue(QVariant::fromValue(vat));
+    TF(m, "BazaImpozitare")->setValue(QVariant::fromValue(value));
+    TF(m, "ValDePlata")->setValue(QVariant::fromValue(value + vat));
+    TF(m, "ValDocument")->setValue(QVariant::fromValue(value + vat));
+}
+
+void TFBODocumentTransfer::BOManager__BeforeUpdatesTransfer()
+{
+    TFBOMasterDetail::BOManager__BeforeUpdates();
+    if (TF(Master(), "DataDocument")->isNull())
+        RaiseError(QStringLiteral("Introduceti data documentului!"));
+    BOManager_MD_OnCalculValori();
+    Master()->checkBrowseMode();
+}
+
+// The note follows the document as saved: posted again when confirmed,
+// removed when no longer confirmed.
+void TFBODocumentTransfer::BOManager__AfterUpdatesTran()
+{
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), TF(Master(), "IdSpatiu")->value());
+    p.set(QStringLiteral("@IdDocument"), TF(Master(), "IdDocument")->value());
+    p.set(QStringLiteral("@Tip"), QStringLiteral("D"));
+    p.set(QStringLiteral("@External"), 0);
+    RequireProgramConnection().callProcedure(QStringLiteral("_C_ContareDocInTran"), p);
+}
+
+void TFBODocumentTransfer::RunOnDocument(const QString& procedure)
+{
+    db::Connection& con = RequireProgramConnection();
+    db::TransactionScope tran(con);
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), TF(Master(), "IdSpatiu")->value());
+    p.set(QStringLiteral("@IdDocument"), TF(Master(), "IdDocument")->value());
+    con.callProcedure(procedure, p);
+    tran.commit();
+}
+
+void TFBODocumentTransfer::UnconfirmTransferDocument()
+{
+    if (!Master()->isActive() || Master()->isEmpty())
+        return;
+    if (TranslatedMessageDlg(QStringLiteral("Doriti sa deconfirmati documentul?"), MessageKind::Confirmation,
+                             MessageButtons::YesNo)
+        != MessageButton::Yes)
+        return;
+    const QVariant id = TF(Master(), "IdDocument")->value();
+    RunOnDocument(QStringLiteral("_DeconfirmareDocument"));
+    RefreshData();
+    Master()->locate(QStringLiteral("IdDocument"), id);
+    SyncMasterDetail();
+    TranslatedMessageDlg(QStringLiteral("Documentul a fost deconfirmat cu succes!"));
+}
+
+void TFBODocumentTransfer::DeleteTransferDocument()
+{
+    if (!Master()->isActive() || Master()->isEmpty())
+        return;
+    if (TranslatedMessageDlg(QStringLiteral("Doriti stergerea definitiva a documentului?"), MessageKind::Confirmation,
+                             MessageButtons::YesNo)
+        != MessageButton::Yes)
+        return;
+    RunOnDocument(QStringLiteral("_DeleteDocument"));
+    TranslatedMessageDlg(QStringLiteral("Documentul s-a sters cu succes!"));
+    RefreshData();
+    SyncMasterDetail();
+}
+
+} // namespace pv

@@ -1,0 +1,25 @@
+#pragma once
+// "Document Transfer": the transferred documents, "Deconfirmare" and
+// "Sterge" on the list; a document's partner, values and lines corrected
+// on its page.
+
+#include "framework/forms/FMasterDetail.h"
+
+namespace pv {
+
+class TFFDocumentTransfer : public TFFMasterDetail {
+    Q_OBJECT
+
+public:
+    explicit TFFDocumentTransfer(QObject* owner = nullptr);
+
+    QAction* acDeconfirmare() const { return m_acDeconfirmare; }
+    QAction* acSterge() const { return m_acSterge; }
+    void ActionList1Update() override;
+
+private:
+    QAction* m_acDeconfirmare = nullptr;
+    QAction* m_acSterge = nullptr;
+};
+
+} // namespace pv

@@ -1,0 +1,140 @@
+// The transferred documents, both engines: a confirmed, posted client
+// invoice of a type registered as transferred is corrected on the screen
+// (a line's price typed); the line's values and the head's totals follow,
+// and the save posts it again, so the ledger shows the corrected values
+// and nothing of the old ones.
+#include <gtest/gtest.h>
+
+#include <QAction>
+
+#include "framework/data/MessageHook.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/db/Connection.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataSource.h"
+#include "sales/status/FDocumentTransfer.h"
+#include "shell/ExceptionHook.h"
+#include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
+
+using namespace pv;
+
+namespace {
+
+class TransferredDocumentTest : public pv::test::ScreenTest {
+protected:
+    QStringList said;
+    std::unique_ptr<ScopedMessageHook> hook;
+
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        hook = std::make_unique<ScopedMessageHook>([this](const MessageRequest& m) {
+            said << m.text;
+            return m.buttons == MessageButtons::Ok ? MessageButton::Ok : MessageButton::Yes;
+        });
+        // The installation registers the client invoice (-1005, posted by
+        // the demo company's template) as a transferred type.
+        if (scalar(QStringLiteral("select count(*) from _ElemDictionar where IdElemDic = -1005")).toInt() > 0)
+            exec(QStringLiteral("update _ElemDictionar set IdDic = -600 where IdElemDic = -1005"));
+        else
+            exec(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv) values (-1005, "
+                                "'Factura transferata', -600, 1)"));
+        // A confirmed invoice of one line: 2 x 50.00, VAT 19 %, cost 60.00.
+        const int client = scalar(QStringLiteral("select min(IdFirma) from _Firma where IsClient = 1")).toInt();
+        const int product = scalar(QStringLiteral("select min(IdProdus) from _Produs where IsActiv = 1")).toInt();
+        exec(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                            "IdTipTran, IdValuta, IdOperator, IdPartener, NumarDocument, Numar, ValDocument, ValCost, "
+                            "Partener, Curs) values (1, 98901, current_date, 0, 1, 702, -1005, 1, 1, %1, 'TR-1', 'TR-1', "
+                            "119, 60, 'Client transfer', 1)").arg(client));
+        exec(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValTVA, BazaImpozitare, ValDePlata, RestDePlata) "
+                            "values (1, 98901, 19, 100, 119, 119)"));
+        exec(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, PretDoc, "
+                            "PretCuDisc, PretFaraDisc, ProcTVA) values (1, 98901, 98901, %1, 2, 2, 50, 50, 50, 19)")
+                 .arg(product));
+        exec(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValTVA, ValCost) "
+                            "values (1, 98901, 100, 19, 60)"));
+        exec(QStringLiteral("insert into _ElemDocumentFactura (IdSpatiu, IdElemDocument, CodTVA) values (1, 98901, 'TVA19')"));
+        if (scalar(QStringLiteral("select count(*) from _C_DocXDocument where IdSpatiu = 1 and IdDocument = 98901")).toInt() == 0)
+            exec(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocument, IdLocatie) "
+                                "select coalesce(max(IdDocXDoc), 0) + 1, 1, 98901, 1 from _C_DocXDocument"));
+        post();
+    }
+    void TearDown() override
+    {
+        hook.reset();
+        ScreenTest::TearDown();
+    }
+    void exec(const QString& sql) { programConnection().execute(sql); }
+    void post()
+    {
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), 1);
+        p.set(QStringLiteral("@IdDocument"), 98901);
+        p.set(QStringLiteral("@Tip"), QStringLiteral("D"));
+        p.set(QStringLiteral("@External"), 0);
+        programConnection().callProcedure(QStringLiteral("_C_ContareDocInTran"), p);
+    }
+    // What the document's notes move on the accounts of a prefix: credit
+    // minus debit, in cents.
+    int noted(const char* prefix)
+    {
+        return scalar(QStringLiteral(
+                          "select cast(round(coalesce(sum(V), 0) * 100) as integer) from ("
+                          "select case when C.Symbol like '%1%' then D.CreditValue else 0 end - "
+                          "case when A.Symbol like '%1%' then D.DebitValue else 0 end as V "
+                          "from _C_AccountingNoteDetail D "
+                          "inner join _C_Account A on A.IdAccount = D.IdDebitAccount "
+                          "inner join _C_Account C on C.IdAccount = D.IdCreditAccount "
+                          "inner join _C_AccountingNote_All N on N.IdAccountingNote = D.IdAccountingNote "
+                          "inner join _C_DocXDocument X on X.IdDoc = N.IdDoc "
+                          "where X.IdSpatiu = 1 and X.IdDocument = 98901) T")
+                          .arg(QLatin1String(prefix)))
+            .toInt();
+    }
+};
+
+} // namespace
+
+TEST_P(TransferredDocumentTest, AChangedConfirmedDocumentIsPostedAgain)
+{
+    ASSERT_EQ(noted("707"), 10000) << "posted at 100.00 before the correction";
+    ASSERT_EQ(noted("4427"), 1900);
+    auto* f = openScreen<TFFDocumentTransfer>(QStringLiteral("acDocumenteTransferate"));
+    ASSERT_NE(f, nullptr);
+    // The database's refusals reach the user through the program's error
+    // handler.
+    const ApplicationExceptionHandler previous =
+        SetApplicationExceptionHandler([this](const ApplicationError& e) { said << e.message; });
+    mainForm().show();
+    f->show();
+    ds::DataSet* m = f->dsMaster()->dataSet();
+    if (!m->isActive())
+        m->open();
+    ASSERT_TRUE(m->locate(QStringLiteral("IdDocument"), 98901));
+    f->acMasterDetail()->trigger();
+    ASSERT_TRUE(f->InDetailView);
+    // 2 x 75.00 = 150.00, VAT 28.50.
+    pv::test::TypeInCell(f->DBGrid2(), 0, "PretDoc", QStringLiteral("75"));
+    f->ActionList1Update();
+    f->acSalveaza()->trigger();
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select cast(V.Valoare * 100 as integer), cast(V.ValTVA * 100 as integer), "
+                                  "cast(E.PretCuDisc * 100 as integer) from _ElemDocumentValoare V inner join _ElemDocument E "
+                                  "on E.IdSpatiu = V.IdSpatiu and E.IdElemDocument = V.IdElemDocument where V.IdElemDocument = 98901")),
+              QStringList{QStringLiteral("15000|2850|7500")});
+    EXPECT_EQ(rows(QStringLiteral("select cast(D.ValDocument * 100 as integer), cast(F.BazaImpozitare * 100 as integer), "
+                                  "cast(F.ValTVA * 100 as integer), cast(F.ValDePlata * 100 as integer) from _Document D "
+                                  "inner join _Factura F on F.IdSpatiu = D.IdSpatiu and F.IdDocument = D.IdDocument "
+                                  "where D.IdDocument = 98901")),
+              QStringList{QStringLiteral("17850|15000|2850|17850")});
+    EXPECT_EQ(noted("707"), 15000) << "the note follows the corrected document";
+    EXPECT_EQ(noted("4427"), 2850);
+    EXPECT_EQ(noted("411"), -17850);
+
+    SetApplicationExceptionHandler(previous);
+}
+
+PV_INSTANTIATE_DB_TEST(TransferredDocumentTest);
