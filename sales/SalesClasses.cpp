@@ -22,6 +22,8 @@ void RegisterSalesClasses()
     RescanResources();
     sales::RegisterOrderClasses();
     sales::RegisterSalesInvoiceClasses();
+    sales::RegisterServiceInvoiceClasses();
+    sales::RegisterContractClasses();
 }
 
 } // namespace pv

@@ -11,6 +11,8 @@ namespace sales {
 // One registration per folder of documents, called by RegisterSalesClasses().
 void RegisterOrderClasses();
 void RegisterSalesInvoiceClasses();
+void RegisterServiceInvoiceClasses();
+void RegisterContractClasses();
 } // namespace sales
 
 } // namespace pv

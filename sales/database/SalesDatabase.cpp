@@ -20,6 +20,7 @@ void registerSalesProcedures()
 {
     pv::sales::RegisterOrderProcedures();
     pv::sales::RegisterSalesInvoiceProcedures();
+    pv::sales::RegisterServiceContractProcedures();
 }
 
 // The demo documents stand on the master data's products and partners and
@@ -28,6 +29,7 @@ void loadSalesDemo(pv::db::Connection& con)
 {
     pv::sales::LoadOrderDemo(con);
     pv::sales::LoadSalesInvoiceDemo(con);
+    pv::sales::LoadServiceContractDemo(con);
 }
 
 } // namespace
@@ -56,7 +58,10 @@ void RegisterSalesDatabase()
                        pv::database::productColumn(QStringLiteral("_UmplereRaft"), QStringLiteral("IdProdus")),
                        // The clients an offer is for, and the older order's client.
                        pv::database::partnerColumn(QStringLiteral("_OfertaVanzareXFirma"), QStringLiteral("IdFirma")),
-                       pv::database::partnerColumn(QStringLiteral("COMANDACLIENT"), QStringLiteral("IdClient"))};
+                       pv::database::partnerColumn(QStringLiteral("COMANDACLIENT"), QStringLiteral("IdClient")),
+                       // The client contracts and their services.
+                       pv::database::partnerColumn(QStringLiteral("_ContractPartener"), QStringLiteral("IdPartener")),
+                       pv::database::productColumn(QStringLiteral("_ElemContractPartener"), QStringLiteral("IdProdus"))};
     side.registerProcedures = registerSalesProcedures;
     side.loadLinkedDemo = loadSalesDemo;
     pv::database::registerSubsystemDatabase(side);

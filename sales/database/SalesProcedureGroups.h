@@ -16,4 +16,8 @@ void LoadOrderDemo(pv::db::Connection& con);
 void RegisterSalesInvoiceProcedures();
 void LoadSalesInvoiceDemo(pv::db::Connection& con);
 
+// The client service invoices and the client contracts.
+void RegisterServiceContractProcedures();
+void LoadServiceContractDemo(pv::db::Connection& con);
+
 } // namespace pv::sales

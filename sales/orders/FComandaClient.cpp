@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDate>
 
+#include "framework/data/DataModuleServices.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
