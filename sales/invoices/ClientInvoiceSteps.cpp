@@ -425,9 +425,12 @@ QStringList ForEachDocument(TFBODoc& Bo, const QList<int>& Ids, const std::funct
 
 QString PdfNameFor(QSet<QString>& Used, const QString& Number, int IdDocument)
 {
-    QString name = Number.trimmed() + QStringLiteral(".pdf");
+    // An invoice not yet numbered goes under its id.
+    const QString number = Number.trimmed().isEmpty() ? QStringLiteral("Factura") : Number.trimmed();
+    QString name = (Number.trimmed().isEmpty() ? number + QStringLiteral("_") + QString::number(IdDocument) : number)
+                   + QStringLiteral(".pdf");
     if (Used.contains(name.toLower()))
-        name = Number.trimmed() + QStringLiteral("_") + QString::number(IdDocument) + QStringLiteral(".pdf");
+        name = number + QStringLiteral("_") + QString::number(IdDocument) + QStringLiteral(".pdf");
     Used.insert(name.toLower());
     return name;
 }

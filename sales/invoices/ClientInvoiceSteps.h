@@ -110,7 +110,8 @@ void OpenListWhere(TFBODoc& Bo, const QString& Select, const QString& Condition)
 QStringList ForEachDocument(TFBODoc& Bo, const QList<int>& Ids, const std::function<void()>& Each);
 // The PDF file of an invoice number: its number, or, when an earlier
 // invoice of the same run took that name, the number and the invoice's id,
-// so that equal numbers never overwrite each other's file.
+// so that equal numbers never overwrite each other's file (an invoice
+// without a number: "Factura_" and its id).
 QString PdfNameFor(QSet<QString>& Used, const QString& Number, int IdDocument);
 
 } // namespace pv::sales::steps

@@ -326,15 +326,16 @@ void TFBODocServClient::AddRowToTotals()
 
 void TFBODocServClient::WriteTotals()
 {
-    TFBODocServ::WriteTotals();
     ds::DataSet* m = Master();
-    EditIfBrowse(*m);
-    const Money toPay = m_base + m_vatPayable;
     // The document's value follows the computed one until a value is typed
     // in: a typed value is held to the computed one within the tolerance.
-    const Money previous = servMoney(m->fieldByName(QStringLiteral("ValDePlata")));
     ds::Field* value = m->fieldByName(QStringLiteral("ValDocument"));
-    const bool follows = value->isNull() || servMoney(value) == previous || servMoney(value) == Money();
+    const QVariant typed = value->value();
+    const bool follows = value->isNull() || servMoney(value) == servMoney(m->fieldByName(QStringLiteral("ValDePlata")))
+                         || servMoney(value) == Money();
+    TFBODocServ::WriteTotals();
+    EditIfBrowse(*m);
+    const Money toPay = m_base + m_vatPayable;
     m->fieldByName(QStringLiteral("BazaImpozitare"))->setAsMoney(m_base);
     m->fieldByName(QStringLiteral("ValTVA"))->setAsMoney(sales::RoundCents(m_vat));
     m->fieldByName(QStringLiteral("ValDePlata"))->setAsMoney(toPay);
@@ -342,6 +343,8 @@ void TFBODocServClient::WriteTotals()
     m->fieldByName(QStringLiteral("ValDiscTot"))->setAsMoney(m_discount);
     if (follows)
         value->setAsMoney(toPay);
+    else
+        value->setValue(typed);
 }
 
 // ------------------------------------------------------------------ save
