@@ -543,11 +543,13 @@ QString TFBOContractClient::GenerateWordDocument(const QString& Title)
     p.set(QStringLiteral("@IdSpatiu"), CF(m, "IdSpatiu")->value());
     p.set(QStringLiteral("@IdContract"), CF(m, "IdContract")->value());
     // The values first: a failing read leaves the old parameter file.
-    const db::ResultSet values = RequireProgramConnection().callProcedure(QStringLiteral("_rpt_ContractLicentaKestravin"), p);
     QList<QPair<QString, QString>> params;
     try {
+        const db::ResultSet values = RequireProgramConnection().callProcedure(QStringLiteral("_rpt_ContractLicentaKestravin"), p);
         params = sales::contractdoc::ParameterValues(values, GetServerDate());
-    } catch (const std::exception& e) {
+    } catch (const db::DbError& e) {
+        RaiseError(e.message());
+    } catch (const std::runtime_error& e) {
         RaiseError(QString::fromUtf8(e.what()));
     }
     const QString temp = QDir(folder).filePath(QStringLiteral("Temp"));
