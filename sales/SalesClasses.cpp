@@ -24,6 +24,7 @@ void RegisterSalesClasses()
     sales::RegisterSalesInvoiceClasses();
     sales::RegisterServiceInvoiceClasses();
     sales::RegisterContractClasses();
+    sales::RegisterSalesReturnClasses();
 }
 
 } // namespace pv

@@ -13,6 +13,7 @@ void RegisterOrderClasses();
 void RegisterSalesInvoiceClasses();
 void RegisterServiceInvoiceClasses();
 void RegisterContractClasses();
+void RegisterSalesReturnClasses();
 } // namespace sales
 
 } // namespace pv

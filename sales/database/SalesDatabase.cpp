@@ -21,6 +21,7 @@ void registerSalesProcedures()
     pv::sales::RegisterOrderProcedures();
     pv::sales::RegisterSalesInvoiceProcedures();
     pv::sales::RegisterServiceContractProcedures();
+    pv::sales::RegisterServiceReturnProcedures();
 }
 
 // The demo documents stand on the master data's products and partners and

@@ -19,5 +19,7 @@ void LoadSalesInvoiceDemo(pv::db::Connection& con);
 // The client service invoices and the client contracts.
 void RegisterServiceContractProcedures();
 void LoadServiceContractDemo(pv::db::Connection& con);
+// The returns of client service invoices.
+void RegisterServiceReturnProcedures();
 
 } // namespace pv::sales
