@@ -3,7 +3,9 @@
 // than is left (also when another return took it meanwhile), is numbered
 // from its own counter and credits the client; a cancellation reverses a
 // whole invoice and takes it off the client's debit.
+#include "framework/data/ClassRegistry.h"
 #include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FBaseForm.h"
 #include "sales/returns/BODocReturFacturaServiciiClient.h"
 #include "stock/cancellations/BODocAnulareIesire.h"
 #include "tests/sales/services/ServiceFixture.h"
@@ -138,6 +140,23 @@ TEST_P(ServiceReturnTest, ACancellationReversesAServiceInvoiceOfTheClient)
     next->Master()->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(SrvClient);
     next->Master()->post();
     EXPECT_FALSE(choose(*next, inv));
+}
+
+// Each screen opens from its command of the main window, at a location.
+TEST_P(ServiceReturnTest, TheScreensOpenFromTheirCommands)
+{
+    setHeadOffice(HeadOffice::No);
+    startProgram();
+    ScopedMessageHook quiet([](const MessageRequest&) { return MessageButton::Ok; });
+    const QList<std::pair<const char*, const char*>> screens{{"acFacturaClientServ", "TFFFacturaIesireServ"},
+                                                             {"acContracteClienti", "TFFContractClient"},
+                                                             {"acAnulareFactServiciiClient", "TFFDocAnulareFacturaServiciiClient"},
+                                                             {"acReturServiciClient", "TFFDocReturFacturaServiciiClient"}};
+    for (const auto& [action, form] : screens) {
+        TFFBaseForm* f = openScreenForm(QString::fromLatin1(action));
+        ASSERT_NE(f, nullptr) << action;
+        EXPECT_EQ(ClassOrKindName(f), QString::fromLatin1(form)) << action;
+    }
 }
 
 } // namespace
