@@ -52,7 +52,7 @@ void TFBOContractClient::DataModuleCreate()
 
 void TFBOContractClient::BOManager__OnInitializeDictionaryContract()
 {
-    for (const char* name : {"Servici", "qRapoarte", "Delegati", "Valute", "CentruCostLocate"})
+    for (const char* name : {"Servici", "qRapoarte", "Delegati", "Valute", "Client"})
         if (auto* d = Component<ds::DataSet>(QLatin1String(name))) {
             d->close();
             d->open();

@@ -14,6 +14,9 @@
 
 #include "framework/data/FilterClientDataset.h"
 #include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FLookupForm.h"
+#include <QPushButton>
+#include <QLineEdit>
 #include "framework/forms/PickDate.h"
 #include "platform/system/ShellOpen.h"
 #include "platform/widgets/DBGrid.h"
@@ -197,6 +200,62 @@ TEST_P(ContractTest, TickedContractsAreInvoicedEachAllOrNothingAndTheFailingOneI
     press(f, "acGenereazaFacturi");
     EXPECT_TRUE(said.join(QLatin1Char('\n')).contains(QStringLiteral("C-1: Contractul C-1 are deja o factura"))) << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _FacturaOut where IdContractClient >= 94101")).toInt(), 2);
+}
+
+// A contract entered on its screen: its discount typed, a service line
+// priced with a line discount, a second line ended; the line's value and
+// discounts and the contract's totals (ended lines left out).
+TEST_P(ContractTest, AContractsLinesAreValuedWithBothDiscountsAndEndedLinesLeftOut)
+{
+    auto* f = openContracts();
+    ASSERT_NE(f, nullptr);
+    auto* bo = f->Contract();
+    QStringList said;
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        said << m.text;
+        return MessageButton::No;
+    });
+    f->acNewMasterExecute();
+    f->ActionList1Update();
+    Type(f, "edNumar", QStringLiteral("C-9"));
+    Pick(f, "lcbPartener", QStringLiteral("Beneficiar"));
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), SrvPoint) << "its one work point";
+    bo->Master()->fieldByName(QStringLiteral("StartDate"))->setValue(today());
+    Type(f, "edProcDiscFact", QStringLiteral("10"));
+    auto addService = [&](const QString& name) {
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFLookupForm*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            picker->edFiltrare1->setText(name);
+            picker->FilterChanged(picker->edFiltrare1);
+            picker->btnAdauga->click();
+            return int(QDialog::Accepted);
+        });
+        f->ActionList1Update();
+        f->acAddDetailExecute();
+    };
+    wdg::DBGrid* grid = f->DBGrid2();
+    addService(QStringLiteral("Consultanta"));
+    TypeInCell(grid, 0, "CantDoc", QStringLiteral("2"));
+    TypeInCell(grid, 0, "PretDoc", QStringLiteral("50"));
+    TypeInCell(grid, 0, "ProcDisc", QStringLiteral("10"));
+    // 2 x 50 = 100, less 10% = 90, less the contract's 10% = 81; discounts 19.
+    ds::DataSet* d = bo->Detail();
+    EXPECT_EQ(d->fieldByName(QStringLiteral("Valoare"))->asMoney(), Money::fromInt(81));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("ValDisc"))->asMoney(), Money::fromInt(19));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("PretCuDisc"))->asMoney(), *Money::parse(QStringLiteral("40.5")));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("PretFaraDisc"))->asMoney(), Money::fromInt(50));
+    addService(QStringLiteral("Mentenanta"));
+    TypeInCell(grid, 1, "PretDoc", QStringLiteral("80"));
+    TypeInCell(grid, 1, "DataSfarsit", today().addDays(-1).date().toString(QStringLiteral("dd/MM/yyyy")));
+    press(f, "acSalveaza");
+    ASSERT_EQ(scalar(QStringLiteral("select count(*) from _ElemContractPartener E inner join _ContractPartener C "
+                                    "on C.IdSpatiu = E.IdSpatiu and C.IdContract = E.IdContract where C.Numar = 'C-9'")).toInt(), 2)
+        << said.join(QLatin1Char('\n')).toStdString();
+    // The ended line is left out: 81 and its VAT 15.39.
+    EXPECT_EQ(text(QStringLiteral("select BazaImpozitare, ValTVA, ValDePlata, ValDiscTot from _ContractPartener where Numar = 'C-9'")),
+              QStringList{QStringLiteral("81|15.39|96.39|19")});
 }
 
 TEST_P(ContractTest, WithNothingTickedNothingIsAsked)

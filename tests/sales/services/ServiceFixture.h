@@ -66,6 +66,23 @@ protected:
     }
     Money moneyOf(const QString& sql) { return money(scalar(sql)); }
 
+    // Every row of a statement, its values joined by '|', amounts in their
+    // shortest exact text whatever type the engine gives them in.
+    QStringList text(const QString& sql)
+    {
+        QStringList out;
+        for (const auto& r : programConnection().select(sql).rows) {
+            QStringList cells;
+            for (const QVariant& v : r)
+                cells << (v.isNull() ? QString()
+                          : v.metaType() == QMetaType::fromType<Money>() || v.metaType().id() == QMetaType::Double
+                              ? money(v).toPlainString()
+                              : v.toString());
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
     // "debit=credit value" of the document's notes, sorted.
     QStringList noteLines(int idSpatiu, int idDocument)
     {
