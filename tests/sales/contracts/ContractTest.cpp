@@ -195,11 +195,32 @@ TEST_P(ContractTest, TickedContractsAreInvoicedEachAllOrNothingAndTheFailingOneI
             listed << bo->Master()->fieldByName(QStringLiteral("IdContractClient"))->asString();
     EXPECT_EQ(listed, (QStringList{QStringLiteral("94101"), QStringLiteral("94103")}));
 
+    // The contract's invoices are those of its own location: an invoice of
+    // another location naming a contract of the same id is not one of them.
+    programConnection().execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, "
+                                               "IdCategTran, IdTipTran, NumarDocument) values (2, 94190, :d, 0, 1, -350, -120002, 'ALTA')"),
+                                db::params({{QStringLiteral("d"), today()}}));
+    programConnection().execute(QStringLiteral("insert into _FacturaOut (IdSpatiu, IdDocument, IdContractClient, IdSpatiuContractClient) "
+                                               "values (2, 94190, 94101, 2)"));
+    auto* contracts = f->Contract();
+    ASSERT_TRUE(contracts->Master()->locate(QStringLiteral("IdContract"), 94101));
+    f->ActionList1Update();
+    f->acMasterDetail()->trigger();
+    ASSERT_TRUE(f->InDetailView);
+    ds::DataSet* ofContract = contracts->qFacturi();
+    ASSERT_TRUE(ofContract->isActive());
+    QStringList numbers;
+    for (ofContract->first(); !ofContract->eof(); ofContract->next())
+        numbers << ofContract->fieldByName(QStringLiteral("IdSpatiu"))->asString();
+    EXPECT_EQ(numbers, QStringList{QStringLiteral("1")});
+    f->ActionList1Update();
+    f->acMasterDetail()->trigger();
+
     // Generated again at the same date: each contract refuses a second invoice.
     said.clear();
     press(f, "acGenereazaFacturi");
     EXPECT_TRUE(said.join(QLatin1Char('\n')).contains(QStringLiteral("C-1: Contractul C-1 are deja o factura"))) << said.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _FacturaOut where IdContractClient >= 94101")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _FacturaOut where IdContractClient >= 94101 and IdSpatiu = 1")).toInt(), 2);
 }
 
 // A contract entered on its screen: its discount typed, a service line
