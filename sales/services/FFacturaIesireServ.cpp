@@ -16,6 +16,7 @@
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
 #include "framework/documents/DocumentHelpers.h"
+#include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FLookupForm.h"
 #include "framework/forms/PickDate.h"
 #include "platform/widgets/DBGrid.h"
@@ -145,12 +146,14 @@ void TFFFacturaIesireServ::acCloneazaMultipluExecute()
     const QDate date = PickDate();
     if (!date.isValid())
         return;
-    bool ok = false;
-    const QString text = QInputDialog::getText(this, QStringLiteral("Introducere curs"),
-                                               QStringLiteral("Introduceti un curs.\n\rLasati 0 daca nu doriti un curs"),
-                                               QLineEdit::Normal, QStringLiteral("0"), &ok);
-    if (!ok)
+    QInputDialog prompt(this);
+    prompt.setObjectName(QStringLiteral("InputCurs"));
+    prompt.setWindowTitle(QStringLiteral("Introducere curs"));
+    prompt.setLabelText(QStringLiteral("Introduceti un curs.\n\rLasati 0 daca nu doriti un curs"));
+    prompt.setTextValue(QStringLiteral("0"));
+    if (RunModal(prompt) != QDialog::Accepted)
         return;
+    const QString text = prompt.textValue();
     bool number = false;
     const double rate = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&number);
     if (!number)

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QPushButton>
+#include <QCalendarWidget>
+#include <QInputDialog>
 
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/FilterClientDataset.h"
@@ -365,6 +367,61 @@ TEST_P(ServiceInvoiceTest, SelectedInvoicesOfOneNumberGoToTwoPdfFilesAndEmailQue
               (QStringList{QStringLiteral("SRV7.pdf"), QStringLiteral("SRV7_%1.pdf").arg(invoices[1])}))
         << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Alert_Mail where email = 'factura@servicii.test'")).toInt(), 2);
+}
+
+// Similar invoices of the selected rows at a date and a rate: a line priced
+// in a currency is priced again at the rate typed (0 keeps the prices).
+TEST_P(ServiceInvoiceTest, SimilarInvoicesOfTheSelectionTakeTheDateAndTheRateTyped)
+{
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    TFBODocServClient* bo = invoiceOf(f);
+    QStringList said;
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        said << m.text;
+        return MessageButton::Yes;
+    });
+    newInvoice(f);
+    addService(f, QStringLiteral("Consultanta"));
+    wdg::DBGrid* grid = f->DBGrid2();
+    // 2 EUR at 5: 10 lei.
+    TypeInCell(grid, 0, "Curs", QStringLiteral("5"));
+    TypeInCell(grid, 0, "PretValuta", QStringLiteral("2"));
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("PretDoc"))->asMoney(), Money::fromInt(10));
+    press(f, "acSalveaza");
+    const int source = bo->CurrentIdDocument();
+    if (f->InDetailView) {
+        f->ActionList1Update();
+        f->acMasterDetail()->trigger();
+    }
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdDocument"), source));
+    f->DBGrid1()->selectionModel()->select(f->DBGrid1()->model()->index(bo->Master()->recNo() - 1, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const QDate day = today().date().addDays(-3);
+    ScopedModalHook hook([&](QDialog& d) {
+        if (auto* calendar = qobject_cast<TFFPickDate*>(&d)) {
+            calendar->Calendar->setSelectedDate(day);
+            return int(QDialog::Accepted);
+        }
+        if (d.objectName() == QLatin1String("InputCurs")) {
+            static_cast<QInputDialog&>(d).setTextValue(QStringLiteral("4.9"));
+            return int(QDialog::Accepted);
+        }
+        return int(QDialog::Rejected);
+    });
+    f->action("acCloneazaMultiplu")->trigger();
+    const auto copy = programConnection().select(
+        QStringLiteral("select D.DataDocument, D.Curs, E.PretDoc, X.PretValuta, X.Curs, D.IsConfirmat from _Document D "
+                       "inner join _ElemDocument E on E.IdSpatiu = D.IdSpatiu and E.IdDocument = D.IdDocument "
+                       "left join _ElemDocumentEx X on X.IdSpatiu = E.IdSpatiu and X.IdElemDocument = E.IdElemDocument "
+                       "where D.IdTipTran = -120002 and D.IdDocument > %1")
+            .arg(source));
+    ASSERT_EQ(copy.rows.size(), 1) << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(copy.rows[0][0].toDate(), day);
+    EXPECT_EQ(money(copy.rows[0][1]), *Money::parse(QStringLiteral("4.9")));
+    EXPECT_EQ(money(copy.rows[0][2]), *Money::parse(QStringLiteral("9.8")));
+    EXPECT_EQ(money(copy.rows[0][3]), Money::fromInt(2));
+    EXPECT_EQ(copy.rows[0][5].toInt(), 0);
 }
 
 } // namespace
