@@ -25,7 +25,6 @@ TFFContractClient::TFFContractClient(QObject* owner) : TFFMasterDetail(owner)
 {
     makeAction(QStringLiteral("Genereaza Facturi"), "acGenereazaFacturi", [this] { acGenereazaFacturiExecute(); });
     makeAction(QStringLiteral("Tiparire"), "asTiparire", [this] { asTiparireExecute(); });
-    makeAction(QStringLiteral("Centre cost"), "acCentreCost", [] {});
     makeAction(QStringLiteral("Check all"), "acCheckAll", [this] { acCheckAllExecute(); })->setCheckable(true);
     makeAction(QStringLiteral("Exporta in Excel"), "acExportExcel", [this] { acExportExcelExecute(); });
     makeAction(QStringLiteral("..."), "acAlegeDelegat", [this] {

@@ -150,10 +150,6 @@ void TFBODocServClient::MasterDataScadentaChange(ds::Field*)
     m->fieldByName(QStringLiteral("TermenPlata"))->setAsInteger(int(date->asDateTime().date().daysTo(due->asDateTime().date())));
 }
 
-void TFBODocServClient::MasterValDePlataChange(ds::Field*) {}
-
-void TFBODocServClient::MasterProcDiscFactChange(ds::Field*) {}
-
 void TFBODocServClient::MasterIdPartenerChangeServClient(ds::Field* Sender)
 {
     TFBODocServ::MasterIdPartenerChange(Sender);

@@ -93,8 +93,6 @@ public:
     Q_INVOKABLE void MasterDataDocumentChangeServClient(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterTermenPlataChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterDataScadentaChange(pv::ds::Field* Sender);
-    Q_INVOKABLE void MasterValDePlataChange(pv::ds::Field* Sender);
-    Q_INVOKABLE void MasterProcDiscFactChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailPretDocChangeServClient(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailPretValutaChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailCantChange(pv::ds::Field* Sender);
