@@ -26,6 +26,9 @@ void RegisterSalesClasses()
     sales::RegisterBonusClasses();
     sales::RegisterReturnCancellationClasses();
     sales::RegisterStatusClasses();
+    sales::RegisterServiceInvoiceClasses();
+    sales::RegisterContractClasses();
+    sales::RegisterSalesReturnClasses();
 }
 
 } // namespace pv

@@ -15,6 +15,9 @@ void RegisterOfferClasses();
 void RegisterBonusClasses();
 void RegisterReturnCancellationClasses();
 void RegisterStatusClasses();
+void RegisterServiceInvoiceClasses();
+void RegisterContractClasses();
+void RegisterSalesReturnClasses();
 } // namespace sales
 
 } // namespace pv

@@ -13,7 +13,10 @@
 //   - the agents' bonuses of a year (_spCalculeazaBonus) over 100,000
 //     invoice lines of 10 agents, half of them bonused on invoicing and
 //     half on collection (one collection per invoice), against a raw
-//     aggregate of the same lines' value and cost by agent.
+//     aggregate of the same lines' value and cost by agent;
+//   - the invoices of 1,000 client contracts of 3 lines each generated at
+//     one date (each contract in its own transaction), against the raw
+//     writes of the same invoices, one transaction per contract.
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
@@ -39,6 +42,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/TransactionScope.h"
 #include "sales/SalesClasses.h"
+#include "sales/contracts/BOContractClient.h"
 #include "sales/invoices/BOFacturaIesireAlte.h"
 
 using namespace pv;
@@ -54,6 +58,8 @@ constexpr int ImportInvoices = 100;
 constexpr int ImportLinesEach = 100;
 constexpr int PdfInvoices = 100;
 constexpr int Client = 90001;
+constexpr int Contracts = 1000;
+constexpr int ContractLines = 3;
 
 struct Target {
     QString name;
@@ -136,6 +142,20 @@ void fill(Target& t)
     con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (:c, :c, 'Sediu', 1)"),
                 params({{QStringLiteral("c"), Client}}));
     con.execute(QStringLiteral("insert into _AppParam (Cod, Valoare) values ('FACTOUT-CCMANDATORY', '-1')"));
+    // The client's contracts: 3 service lines each.
+    con.execute(QStringLiteral("update _Produs set IsServici = 1 where IdProdus <= :n"), params({{QStringLiteral("n"), ContractLines}}));
+    for (int c = 1; c <= Contracts; ++c) {
+        con.execute(QStringLiteral("insert into _ContractPartener (IdSpatiu, IdContract, Numar, StartDate, IsAnulat, IdPartener, "
+                                   "IdPunctLucru, Curs, TermenPlata, IsClient, DataIncepereFacturare, Frecventa) values (1, :c, :n, "
+                                   ":d, 0, :f, :f, 1, 15, 1, :d, 1)"),
+                    params({{QStringLiteral("c"), c}, {QStringLiteral("n"), QStringLiteral("B-%1").arg(c)},
+                            {QStringLiteral("d"), benchDay()}, {QStringLiteral("f"), Client}}));
+        for (int l = 1; l <= ContractLines; ++l)
+            con.execute(QStringLiteral("insert into _ElemContractPartener (IdSpatiu, IdElemContract, IdContract, IdProdus, CantDoc, "
+                                       "PretDoc, ProcDisc, ProcTVA, CodTVA) values (1, :e, :c, :p, :q, 120, 0, 19, 'TVA19')"),
+                        params({{QStringLiteral("e"), c * 10 + l}, {QStringLiteral("c"), c}, {QStringLiteral("p"), l},
+                                {QStringLiteral("q"), l}}));
+    }
     tran.commit();
     useConnection(t);
     // The invoice confirmed and unconfirmed: 1,000 picked lines, saved.
@@ -349,6 +369,90 @@ void importRaw(benchmark::State& state, Target* t)
     state.SetItemsProcessed(state.iterations() * ImportInvoices * ImportLinesEach);
 }
 
+// The invoices of every contract at a day of their own per round.
+void generateContracts(benchmark::State& state, Target* t)
+{
+    useConnection(*t);
+    ScopedMessageHook ok([](const MessageRequest&) { return MessageButton::Ok; });
+    std::unique_ptr<TFBOContractClient> bo(CreateByClassName<TFBOContractClient>(QStringLiteral("TFBOContractClient"), nullptr, QString()));
+    QList<TFBOContractClient::Ticked> all;
+    for (int c = 1; c <= Contracts; ++c)
+        all.append({1, c, QStringLiteral("B-%1").arg(c)});
+    for (auto _ : state) {
+        const QDate day = benchDay().date().addDays(++t->round);
+        const QStringList failures = bo->GenerateInvoices(all, day);
+        if (!failures.isEmpty()) {
+            state.SkipWithError(failures.first().toStdString().c_str());
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * Contracts);
+}
+
+// The same invoices written as plain statements, one transaction per
+// contract: head, invoice rows, lines with their VAT code and currency
+// row, the own-location row, the contract's next date.
+void generateContractsRaw(benchmark::State& state, Target* t)
+{
+    Connection& con = *t->con;
+    Command head(&con), invoice(&con), out(&con), ex(&con), line(&con), code(&con), lineEx(&con), own(&con), next(&con);
+    head.setSql(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                               "IdTipTran, IdPartener, IdPunctLucru, ValDocument, Curs) values (1, :d, :dt, 0, 0, -350, -120002, :c, "
+                               ":c, 0, 1)"));
+    invoice.setSql(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, BazaImpozitare, ValTVA, ValDePlata, RestDePlata) "
+                                  "values (1, :d, 720, 136.8, 856.8, 856.8)"));
+    out.setSql(QStringLiteral("insert into _FacturaOut (IdSpatiu, IdDocument, TermenPlata, IdContractClient, IdSpatiuContractClient) "
+                              "values (1, :d, 15, :k, 1)"));
+    ex.setSql(QStringLiteral("insert into _DocumentEx (IdSpatiu, IdDocument, DataContabila) values (1, :d, :dt)"));
+    line.setSql(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, PretDoc, "
+                               "PretFaraDisc, PretCuDisc, ProcDisc, ProcTVA, IsNotStock) values (1, :l, :d, :p, :q, :q, 120, 120, 120, "
+                               "0, 19, 1)"));
+    code.setSql(QStringLiteral("insert into _ElemDocumentFactura (IdSpatiu, IdElemDocument, CodTVA) values (1, :l, 'TVA19')"));
+    lineEx.setSql(QStringLiteral("insert into _ElemDocumentEx (IdSpatiu, IdElemDocument, Curs) values (1, :l, 1)"));
+    own.setSql(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocument, IdLocatie) values (:x, 1, :d, 1)"));
+    next.setSql(QStringLiteral("update _ContractPartener set DataIncepereFacturare = :n where IdSpatiu = 1 and IdContract = :k"));
+    for (auto _ : state) {
+        const QDateTime day(benchDay().date().addDays(++t->round), QTime(0, 0));
+        for (int c = 1; c <= Contracts; ++c) {
+            TransactionScope tran(con);
+            const qint64 document = pv::bench::nextCounterId(con, QStringLiteral("Document"));
+            head.paramByName(QStringLiteral("d")).value = document;
+            head.paramByName(QStringLiteral("dt")).value = day;
+            head.paramByName(QStringLiteral("c")).value = Client;
+            head.execute();
+            invoice.paramByName(QStringLiteral("d")).value = document;
+            invoice.execute();
+            out.paramByName(QStringLiteral("d")).value = document;
+            out.paramByName(QStringLiteral("k")).value = c;
+            out.execute();
+            ex.paramByName(QStringLiteral("d")).value = document;
+            ex.paramByName(QStringLiteral("dt")).value = day;
+            ex.execute();
+            qint64 lineId = pv::database::procedures::takeIds(con, QStringLiteral("ElemDocument"), ContractLines) - 1;
+            for (int l = 1; l <= ContractLines; ++l) {
+                ++lineId;
+                line.paramByName(QStringLiteral("l")).value = lineId;
+                line.paramByName(QStringLiteral("d")).value = document;
+                line.paramByName(QStringLiteral("p")).value = l;
+                line.paramByName(QStringLiteral("q")).value = l;
+                line.execute();
+                code.paramByName(QStringLiteral("l")).value = lineId;
+                code.execute();
+                lineEx.paramByName(QStringLiteral("l")).value = lineId;
+                lineEx.execute();
+            }
+            own.paramByName(QStringLiteral("x")).value = pv::bench::nextCounterId(con, QStringLiteral("_C_DocXDocument"));
+            own.paramByName(QStringLiteral("d")).value = document;
+            own.execute();
+            next.paramByName(QStringLiteral("n")).value = QDateTime(day.date().addMonths(1), QTime(0, 0));
+            next.paramByName(QStringLiteral("k")).value = c;
+            next.execute();
+            tran.commit();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * Contracts);
+}
+
 void printPdf(benchmark::State& state, Target* t)
 {
     useConnection(*t);
@@ -517,6 +621,8 @@ void addTarget(const QString& name, const QString& cs)
     reg("BonusYear100k/Calculate", bonusYear);
     reg("BonusYear100k/RawAggregate", bonusYearRaw);
     reg("BonusYear100k/RawLines", bonusYearRawLines);
+    reg("Contracts1000/GenerateInvoices", generateContracts);
+    reg("Contracts1000/RawWrites", generateContractsRaw);
 }
 
 } // namespace

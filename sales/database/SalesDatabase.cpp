@@ -23,6 +23,8 @@ void registerSalesProcedures()
     pv::sales::RegisterBonusProcedures();
     pv::sales::RegisterReturnCancellationProcedures();
     pv::sales::RegisterStatusChangeProcedures();
+    pv::sales::RegisterServiceContractProcedures();
+    pv::sales::RegisterServiceReturnProcedures();
 }
 
 // The demo documents stand on the master data's products and partners and
@@ -33,6 +35,7 @@ void loadSalesDemo(pv::db::Connection& con)
     pv::sales::LoadSalesInvoiceDemo(con);
     pv::sales::LoadPromotionDemo(con);
     pv::sales::LoadReturnCancellationDemo(con);
+    pv::sales::LoadServiceContractDemo(con);
 }
 
 } // namespace
@@ -64,7 +67,10 @@ void RegisterSalesDatabase()
                        pv::database::partnerColumn(QStringLiteral("COMANDACLIENT"), QStringLiteral("IdClient")),
                        // The product of a bonus definition and of a granted bonus line.
                        pv::database::productColumn(QStringLiteral("_DefinireBonus"), QStringLiteral("IdProdus")),
-                       pv::database::productColumn(QStringLiteral("_AcordareBonusDetail"), QStringLiteral("IdProdus"))};
+                       pv::database::productColumn(QStringLiteral("_AcordareBonusDetail"), QStringLiteral("IdProdus")),
+                       // The client contracts and their services.
+                       pv::database::partnerColumn(QStringLiteral("_ContractPartener"), QStringLiteral("IdPartener")),
+                       pv::database::productColumn(QStringLiteral("_ElemContractPartener"), QStringLiteral("IdProdus"))};
     side.registerProcedures = registerSalesProcedures;
     side.loadLinkedDemo = loadSalesDemo;
     pv::database::registerSubsystemDatabase(side);

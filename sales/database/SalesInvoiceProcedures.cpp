@@ -13,6 +13,7 @@
 #include "platform/db/Connection.h"
 #include "sales/database/SalesInvoiceKinds.h"
 #include "sales/database/SalesProcedureGroups.h"
+#include "sales/database/SalesInvoiceCopy.h"
 
 namespace pv::sales {
 
@@ -64,14 +65,6 @@ void registerPrimary(Connection& con, qint64 spatiu, qint64 document, const QVar
                         {QStringLiteral("l"), location}}));
 }
 
-struct CopyPlan {
-    int type = 0;
-    int category = 0;
-    QVariant date;          // null: the source's date
-    QVariant proforma;      // IdDocProforma of the copy
-    bool linkSource = false; // _DocumentXDocument source -> copy
-    bool keepNumber = false;
-};
 
 // An unconfirmed copy of a document of the family (head, invoice rows and
 // lines with their VAT code); returns its id.
@@ -146,12 +139,6 @@ qint64 copyDocument(Connection& con, qint64 spatiu, qint64 source, const CopyPla
     return id;
 }
 
-// Locks the head (an update that changes nothing) and reads its state.
-struct HeadState {
-    int type = 0;
-    bool confirmed = false;
-    bool cancelled = false;
-};
 HeadState lockHead(Connection& con, qint64 spatiu, qint64 document)
 {
     const auto key = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}});
@@ -202,7 +189,10 @@ void cloneInvoice(ProcCall& call)
     const HeadState head = lockHead(con, spatiu, source);
     CopyPlan plan;
     plan.type = head.type;
-    plan.category = 701;
+    // A copy is of its source's kind: a service invoice stays one.
+    plan.category = con.scalar(QStringLiteral("select IdCategTran from _Document where IdSpatiu = :s and IdDocument = :d"),
+                               params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), source}}))
+                        .toInt();
     // A copy is a new invoice: dated today unless a date is given.
     const QVariant date = call.in(QStringLiteral("@DataDocument"));
     plan.date = date.isNull() || !date.isValid() ? con.scalar(QStringLiteral("select current_date")) : date;
@@ -298,9 +288,9 @@ double importNumber(const QString& text, bool* ok)
     return t.toDouble(ok);
 }
 
-// Creates the invoices of the XML text as unconfirmed client invoices, all
-// or none: the first document that cannot be read raises, naming it.
-void importInvoices(ProcCall& call)
+// Creates the invoices of the XML text as unconfirmed invoices of the kind,
+// all or none: the first document that cannot be read raises, naming it.
+void importInvoicesOf(ProcCall& call, const ImportKind& kind)
 {
     Connection& con = call.connection();
     QXmlStreamReader xml(call.inString(QStringLiteral("@DataSet")));
@@ -337,7 +327,8 @@ void importInvoices(ProcCall& call)
     QHash<QString, KnownProduct> products;
     for (const auto& r : con.select(QStringLiteral("select P.IdProdus, P.Nume, P.CodProdus, T.Valoare from _Produs P "
                                                    "left join _TVA T on T.IdTVA = P.IdTVA where P.IsActiv = 1 "
-                                                   "order by P.IdProdus"))
+                                                   "and (:srv = 0 or P.IsServici = 1) order by P.IdProdus"),
+                                    params({{QStringLiteral("srv"), kind.servicesOnly ? 1 : 0}}))
                              .rows)
         for (int c : {1, 2}) {
             const QString key = r[c].isNull() ? QString() : r[c].toString().trimmed().toUpper();
@@ -433,15 +424,16 @@ void importInvoices(ProcCall& call)
         }
         con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
                                    "IdTipTran, IdValuta, IdPartener, IdPunctLucru, Partener, Descriere, Numar, NumarDocument, "
-                                   "ValDocument, Curs, Comentariu, DataIntroducere, ValCost) values (:s, :d, :dt, 0, 0, 701, :t, "
-                                   ":v, :f, :pl, :pn, 'Factura de vanzare', :nr, :nr, :val, 1, :c, getdate(), 0)"),
+                                   "ValDocument, Curs, Comentariu, DataIntroducere, ValCost) values (:s, :d, :dt, 0, 0, :cat, :t, "
+                                   ":v, :f, :pl, :pn, :dsc, :nr, :nr, :val, 1, :c, getdate(), 0)"),
                     params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), id}, {QStringLiteral("dt"), date},
-                            {QStringLiteral("t"), TipFacturaClient}, {QStringLiteral("v"), ron},
+                            {QStringLiteral("t"), kind.type}, {QStringLiteral("cat"), kind.category},
+                            {QStringLiteral("dsc"), QString::fromUtf8(kind.description)}, {QStringLiteral("v"), ron},
                             {QStringLiteral("f"), firm}, {QStringLiteral("pl"), point},
                             {QStringLiteral("pn"), partner.rows[0][1]},
                             {QStringLiteral("nr"), numar.isEmpty() ? QVariant() : QVariant(numar)},
                             {QStringLiteral("val"), QVariant::fromValue(base + vat)},
-                            {QStringLiteral("c"), d.a.value(QStringLiteral("Explicatie"))}}));
+                            {QStringLiteral("c"), d.a.value(kind.commentAttribute)}}));
         con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ProcDiscFact, BazaImpozitare, ValTVA, ValDePlata, "
                                    "RestDePlata) values (:s, :d, 0, :b, :v, :p, :p)"),
                     params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), id},
@@ -475,6 +467,11 @@ void importInvoices(ProcCall& call)
         }
         registerPrimary(con, spatiu, id, location);
     }
+}
+
+void importInvoices(ProcCall& call)
+{
+    importInvoicesOf(call, {TipFacturaClient, 701, "Factura de vanzare", false, QStringLiteral("Explicatie")});
 }
 
 } // namespace invoiceprocs

@@ -27,5 +27,10 @@ void LoadReturnCancellationDemo(pv::db::Connection& con);
 
 // The status of client invoices and the documents that change it.
 void RegisterStatusChangeProcedures();
+// The client service invoices and the client contracts.
+void RegisterServiceContractProcedures();
+void LoadServiceContractDemo(pv::db::Connection& con);
+// The returns of client service invoices.
+void RegisterServiceReturnProcedures();
 
 } // namespace pv::sales

@@ -30,6 +30,7 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportOutput.h"
 #include "sales/database/SalesInvoiceKinds.h"
+#include "sales/invoices/ClientInvoiceSteps.h"
 
 namespace pv {
 
@@ -56,19 +57,6 @@ QString attributes(ds::DataSet* d)
     for (ds::Field* f : d->fields())
         out += QLatin1Char(' ') + f->fieldName() + QStringLiteral("=\"") + xmlEscaped(f->asString()) + QLatin1Char('"');
     return out;
-}
-
-// The number in a series' format: its first "%d" (with an optional width
-// and zero fill, "%05d"); a format without one is followed by the number.
-QString formatNumber(const QString& format, qint64 number)
-{
-    static const QRegularExpression numberFormat(QStringLiteral("%(0?)(\\d*)d"));
-    const QRegularExpressionMatch m = numberFormat.match(format);
-    if (!m.hasMatch())
-        return format + QString::number(number);
-    const int width = m.captured(2).isEmpty() ? 0 : qMin(m.captured(2).toInt(), 30);
-    const QString digits = QStringLiteral("%1").arg(number, width, 10, m.captured(1).isEmpty() ? QLatin1Char(' ') : QLatin1Char('0'));
-    return format.left(m.capturedStart()) + digits + format.mid(m.capturedEnd());
 }
 
 } // namespace invoicebo
@@ -111,26 +99,12 @@ void TFBOFacturaIesireAlte::DataModuleCreate()
 
 QString TFBOFacturaIesireAlte::Setting(const QString& Name, const QString& Default) const
 {
-    db::Connection* con = ProgramConnection();
-    if (!con)
-        return Default;
-    const QVariant v = con->scalar(QStringLiteral("select Valoare from _Initializari where upper(Nume) = upper(:n)"),
-                                   db::params({{QStringLiteral("n"), Name}}));
-    return v.isNull() ? Default : v.toString();
+    return sales::steps::Setting(Name, Default);
 }
 
 QString TFBOFacturaIesireAlte::AppParam(const QString& Code, const QString& Column) const
 {
-    db::Connection* con = ProgramConnection();
-    if (!con)
-        return {};
-    const QString column = Column == QLatin1String("VALMIN")   ? QStringLiteral("ValoareMin")
-                           : Column == QLatin1String("VALMAX") ? QStringLiteral("ValoareMax")
-                                                               : QStringLiteral("Valoare");
-    return con->scalar(QStringLiteral("select %1 from _AppParam where upper(Cod) = upper(:c)").arg(column),
-                       db::params({{QStringLiteral("c"), Code}}))
-        .toString()
-        .trimmed();
+    return sales::steps::AppParam(Code, Column);
 }
 
 int TFBOFacturaIesireAlte::OptionValue(const QString& Code) const { return AppParam(Code, QStringLiteral("VAL")).toInt(); }
@@ -272,24 +246,7 @@ void TFBOFacturaIesireAlte::DetailCantDocValidate(ds::Field* Sender)
 
 void TFBOFacturaIesireAlte::LoadSeriesForDate()
 {
-    ds::DataSet* m = Master();
-    const ds::Field* date = m->fieldByName(QStringLiteral("DataDocument"));
-    ds::DataSet* s = qSerieDocument();
-    if (date->isNull() || !ProgramConnection())
-        return;
-    s->close();
-    s->paramByName(QStringLiteral("IdTipTran")).value = sales::TipFacturaClient;
-    s->paramByName(QStringLiteral("Data")).value = date->value();
-    s->open();
-    if (!SeriesMode || m->state() != ds::DataSetState::Insert)
-        return;
-    const QVariant location = m->fieldByName(QStringLiteral("IdLocatie"))->value();
-    for (s->first(); !s->eof(); s->next())
-        if (SameValue(s->fieldByName(QStringLiteral("IdLocatie"))->value(),
-                      location.isNull() ? QVariant(documents::InstallationLocation()) : location)) {
-            m->fieldByName(QStringLiteral("IdSerieFactura"))->setValue(s->fieldByName(QStringLiteral("IdSerieDocument"))->value());
-            break;
-        }
+    sales::steps::LoadSeries(*this, qSerieDocument(), sales::TipFacturaClient, SeriesMode);
 }
 
 // ------------------------------------------------------------------ lines
@@ -402,12 +359,7 @@ void TFBOFacturaIesireAlte::FillLineFromStock(double Quantity)
     // A company that is not a VAT payer at the document's date charges none
     // (its VAT period of that date says so; none means a payer).
     const QDate day = Master()->fieldByName(QStringLiteral("DataDocument"))->asDateTime().date();
-    const QVariant notPayer = con.scalar(
-        QStringLiteral("select x.IsNeplatitorTVA from _FirmaXPerioada x where x.Tip = 'TVA' and x.IdFirma = "
-                       "(select cast(Valoare as integer) from _Initializari where Nume = 'HostIdFirma') "
-                       "and x.DeLa < :next and (x.PanaLa is null or x.PanaLa >= :day) order by x.DeLa desc limit 1"),
-        db::params({{QStringLiteral("day"), QDateTime(day, QTime(0, 0))}, {QStringLiteral("next"), QDateTime(day.addDays(1), QTime(0, 0))}}));
-    if (!notPayer.isNull() && notPayer.toInt() != 0)
+    if (!sales::steps::HostPaysVat(day))
         rate = 0;
     d->fieldByName(QStringLiteral("ProcTVA"))->setValue(rate.isNull() ? QVariant(0) : rate);
     if (!info.isEmpty())
@@ -498,61 +450,18 @@ void TFBOFacturaIesireAlte::BOManager__BeforeUpdatesFactura()
 
 void TFBOFacturaIesireAlte::CheckCostCentres()
 {
-    if (!Kind().costCentreCheck)
-        return;
-    const QString setting = AppParam(QStringLiteral("FACTOUT-CCMANDATORY"), QStringLiteral("VAL"));
-    const int v = setting.isEmpty() ? 0 : setting.toInt();
-    if (v == -1)
-        return;
-    db::Connection* con = ProgramConnection();
-    if (!con)
-        return;
-    ds::DataSet* d = Detail();
-    TQivClientDataSet* cc = DetailXCentruCost();
-    for (d->first(); !d->eof(); d->next()) {
-        const int line = d->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
-        bool has = false;
-        if (cc && cc->isActive())
-            for (cc->first(); !cc->eof() && !has; cc->next())
-                has = cc->fieldByName(QStringLiteral("IdElemDocument"))->asInteger() == line;
-        if (has)
-            continue;
-        const QString text = QStringLiteral("Nu ati introdus un centru de cost pentru: ") + d->fieldByName(QStringLiteral("Produs"))->asString()
-                             + QStringLiteral("  ") + d->fieldByName(QStringLiteral("Descriere"))->asString();
-        if (v == 1) {
-            TranslatedMessageDlg(text, MessageKind::Error);
-            Abort();
-        }
-        if (TranslatedMessageDlg(text + QStringLiteral("\n\r! Doriti sa salvati?"), MessageKind::Confirmation,
-                                 MessageButtons::YesNo)
-            != MessageButton::Yes)
-            Abort();
-    }
+    if (Kind().costCentreCheck)
+        sales::steps::CheckLineCostCentres(*this);
 }
 
 Money TFBOFacturaIesireAlte::SumCollections() const
 {
-    TQivClientDataSet* c = Incasari();
-    if (!c || !c->isActive())
-        return Money();
-    Money sum;
-    // A second cursor over the same rows: the user's row stays current.
-    const int position = c->recNo();
-    c->disableControls();
-    for (c->first(); !c->eof(); c->next())
-        sum += moneyOf(c->fieldByName(QStringLiteral("Valoare")));
-    if (position >= 1 && position <= c->recordCount())
-        c->setRecNo(position);
-    c->enableControls();
-    return sum;
+    return sales::steps::SumColumn(Incasari(), QStringLiteral("Valoare"));
 }
 
 void TFBOFacturaIesireAlte::CheckCollectionsTotal()
 {
-    // Every collection counts, whether or not one is current: the total of
-    // what was collected cannot exceed what the client owes.
-    if (moneyOf(Master()->fieldByName(QStringLiteral("ValDePlata"))) < SumCollections())
-        RaiseError(QStringLiteral("Valoarea incasarilor este mai mare decat valoarea facturii!"));
+    sales::steps::CheckCollections(*this, Incasari());
 }
 
 void TFBOFacturaIesireAlte::IncasariBeforeInsert(ds::DataSet*)
@@ -610,36 +519,7 @@ void TFBOFacturaIesireAlte::AssignNumberOnConfirm()
         && documents::FlagSet(m, "IsConfirmat") && ConfirmedOnEntry)
         return;
     m_taken = {true, m->fieldByName(QStringLiteral("Numar"))->value(), m->fieldByName(QStringLiteral("NumarDocument"))->value()};
-    EditIfBrowse(*m);
-    if (m->fieldByName(QStringLiteral("DataDocument"))->isNull())
-        m->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(GetServerDate(), QTime(0, 0)));
-    db::Connection& con = RequireProgramConnection();
-    if (administrative) {
-        const QString number = QString::number(GetNextDocNumber(QStringLiteral("NrFacturaAdministrativ")));
-        m->fieldByName(QStringLiteral("Numar"))->setAsString(number);
-        m->fieldByName(QStringLiteral("NumarDocument"))->setAsString(number);
-    } else {
-        const QVariant series = m->fieldByName(QStringLiteral("IdSerieFactura"))->value();
-        db::Params p;
-        p.set(QStringLiteral("@Tip"), QStringLiteral("D"));
-        p.set(QStringLiteral("@IdTipDocument"), k.idTipTran);
-        p.set(QStringLiteral("@DataDoc"), m->fieldByName(QStringLiteral("DataDocument"))->value());
-        p.set(QStringLiteral("@IdSerieDocument"), series.isNull() ? QVariant(0) : series);
-        const db::ResultSet n = con.callProcedure(QStringLiteral("_GetNextNrDocMax"), p);
-        const QString numar = n.value(0, QStringLiteral("Numar")).toString();
-        db::Params s;
-        s.set(QStringLiteral("@DataDoc"), m->fieldByName(QStringLiteral("DataDocument"))->value());
-        s.set(QStringLiteral("@IdTipDoc"), k.idTipTran);
-        s.set(QStringLiteral("@IdSerieDocument"), series.isNull() ? QVariant(0) : series);
-        const db::ResultSet serie = con.callProcedure(QStringLiteral("_GetSerieDocument"), s);
-        const QString prefix = serie.isEmpty() ? QString() : serie.value(0, QStringLiteral("Seria")).toString();
-        QString format = serie.isEmpty() ? QString() : serie.value(0, QStringLiteral("FormatNr")).toString();
-        if (format.trimmed().isEmpty())
-            format = QStringLiteral("%d");
-        m->fieldByName(QStringLiteral("Numar"))->setAsString(numar);
-        m->fieldByName(QStringLiteral("NumarDocument"))->setAsString(prefix + invoicebo::formatNumber(format, numar.toLongLong()));
-    }
-    m->post();
+    sales::steps::GiveInvoiceNumber(*this, k.idTipTran, administrative);
 }
 
 void TFBOFacturaIesireAlte::UpdatesRolledBack() noexcept
@@ -665,34 +545,9 @@ void TFBOFacturaIesireAlte::WriteOwnRowsInTran()
 {
     TFBODocOut::WriteOwnRowsInTran();
     db::Connection& con = RequireProgramConnection();
-    ds::DataSet* m = Master();
     const auto key = db::params({{QStringLiteral("s"), CurrentIdSpatiu()}, {QStringLiteral("d"), CurrentIdDocument()}});
     // The source document's link follows the head.
-    const QVariant source = m->fieldByName(QStringLiteral("IdDocumentNesosit"))->value();
-    con.execute(QStringLiteral("delete from _DocumentXDocument where IdSpatiuChild = :s and IdDocumentChild = :d"), key);
-    if (!source.isNull()) {
-        db::Params p = key;
-        p.set(QStringLiteral("ps"), m->fieldByName(QStringLiteral("IdSpatiuNesosit"))->value());
-        p.set(QStringLiteral("pd"), source);
-        // The source is locked and asked inside the save: of two documents
-        // taking the same proforma or delivery note, the second is refused.
-        con.execute(QStringLiteral("update _Document set IdTipTran = IdTipTran where IdSpatiu = :ps and IdDocument = :pd"), p);
-        if (con.scalar(QStringLiteral("select count(*) from _DocumentXDocument where IdSpatiu = :ps and IdDocument = :pd "
-                                      "and not (IdSpatiuChild = :s and IdDocumentChild = :d)"),
-                       p)
-                .toInt()
-                > 0
-            || con.scalar(QStringLiteral("select count(*) from _FacturaOut where IdDocProforma = :pd and not (IdSpatiu = :s "
-                                         "and IdDocument = :d)"),
-                          p)
-                       .toInt()
-                   > 0)
-            RaiseError(QStringLiteral("Documentul %1 a fost deja preluat pe alt document!")
-                           .arg(m->fieldByName(QStringLiteral("NumarNesosit"))->asString()));
-        con.execute(QStringLiteral("insert into _DocumentXDocument (IdSpatiu, IdDocument, IdSpatiuChild, IdDocumentChild) "
-                                   "values (:ps, :pd, :s, :d)"),
-                    p);
-    }
+    sales::steps::WriteSourceLink(*this);
     // A saved offer holds no stock.
     if (!Kind().keepsReservations && Kind().stockOut[0] == 0)
         con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where IDSPATIU = :s and IdDocument = :d"), key);
@@ -727,6 +582,9 @@ void TFBOFacturaIesireAlte::BOManager__AfterUpdatesTranFactura()
 
 void TFBOFacturaIesireAlte::BOManager__AfterUpdatesFactura()
 {
+    // Committed: the number given is the document's for good (a later
+    // failing save must not take it back).
+    m_taken = TakenNumber();
     TFBODocLife::BOManager__AfterUpdates();
     OfferAdvanceAllocation(true);
 }
@@ -840,20 +698,7 @@ bool TFBOFacturaIesireAlte::PickSource(bool ProformasOnly)
 
 bool TFBOFacturaIesireAlte::ChooseDelegate()
 {
-    auto* persons = Component<ds::DataSet>(QStringLiteral("Delegati"));
-    if (!persons || !ProgramConnection())
-        return false;
-    if (!persons->isActive())
-        persons->open();
-    if (!m_delegatePicker)
-        m_delegatePicker = TFFLookupForm::Create1(this, true, QStringLiteral("Nume"), QStringLiteral("Alegeti delegatul"), persons);
-    if (RunModal(*m_delegatePicker) != QDialog::Accepted || persons->isEmpty())
-        return false;
-    ds::DataSet* m = Master();
-    EditIfBrowse(*m);
-    m->fieldByName(QStringLiteral("IdAgentLivrari"))->setValue(persons->fieldByName(QStringLiteral("IdPersoana"))->value());
-    m->fieldByName(QStringLiteral("Delegat"))->setValue(persons->fieldByName(QStringLiteral("Nume"))->value());
-    return true;
+    return sales::steps::ChooseDelegate(*this, Component<ds::DataSet>(QStringLiteral("Delegati")), m_delegatePicker);
 }
 
 // ------------------------------------------------------------------ cost centres and periods of lines
@@ -869,58 +714,12 @@ void TFBOFacturaIesireAlte::FillDefaultCostCentres()
     // The proforma is an offer: it keeps no cost centres.
     if (Kind().idTipTran == sales::TipProforma)
         return;
-    ds::DataSet* d = Detail();
     TQivClientDataSet* rows = DetailXCentruCost();
-    if (!rows || !rows->isActive() || d->isEmpty() || !ProgramConnection())
+    if (!rows || !rows->isActive() || Detail()->isEmpty() || !ProgramConnection())
         return;
-    const int productType = OptionValue(QStringLiteral("CENTRU_PRODUS"));
     documents::GuardScope filling(m_fillingCostCentres);
     FollowCurrentLine();
-    const Money quantity = moneyOf(d->fieldByName(QStringLiteral("CantDoc")));
-    if (rows->isEmpty()) {
-        if (productType == 0)
-            return;
-        db::Connection& con = RequireProgramConnection();
-        auto orderOf = [&](int type) {
-            return type == 0 ? 0
-                             : con.scalar(QStringLiteral("select Ordine from _C_TipCentruCost where IdTipCentruCost = :t"),
-                                          db::params({{QStringLiteral("t"), type}}))
-                                   .toInt();
-        };
-        const int productOrder = orderOf(productType);
-        const int locationOrder = orderOf(OptionValue(QStringLiteral("CENTRU_LOCATIE")));
-        const int locationCentre = OptionValue(QStringLiteral("CC_LOCATIE"));
-        const auto product = con.select(QStringLiteral("select IdCentruCost2, IdCentruCost3 from _ProdusCentruCost where IdProdus = :p"),
-                                        db::params({{QStringLiteral("p"), d->fieldByName(QStringLiteral("IdProdus"))->value()}}));
-        documents::GuardScope guard(CostCentreEditGuard);
-        rows->append();
-        auto column = [&](int order) { return rows->findField(QStringLiteral("IdCentruCost%1").arg(order)); };
-        if (locationOrder >= 1 && locationOrder <= 10 && locationCentre != 0)
-            if (ds::Field* f = column(locationOrder))
-                f->setAsInteger(locationCentre);
-        if (productOrder >= 1 && productOrder <= 10) {
-            if (ApplyingTemplate && CurrentTemplateLine && !CurrentTemplateLine->IdCentruCost.isNull()) {
-                if (ds::Field* f = column(productOrder))
-                    f->setValue(CurrentTemplateLine->IdCentruCost);
-            } else if (!product.isEmpty()) {
-                if (!product.rows[0][0].isNull())
-                    rows->fieldByName(QStringLiteral("IdCentruCost2"))->setValue(product.rows[0][0]);
-                if (!product.rows[0][1].isNull())
-                    rows->fieldByName(QStringLiteral("IdCentruCost3"))->setValue(product.rows[0][1]);
-            }
-        }
-        rows->fieldByName(QStringLiteral("Cant"))->setAsMoney(quantity);
-        rows->post();
-        return;
-    }
-    // A row left behind by a change of quantity or price follows the line.
-    const Money value = quantity * moneyOf(d->fieldByName(QStringLiteral("PretCuDisc")));
-    if (moneyOf(rows->fieldByName(QStringLiteral("Valoare"))) != value) {
-        documents::GuardScope guard(CostCentreEditGuard);
-        rows->edit();
-        rows->fieldByName(QStringLiteral("Cant"))->setAsMoney(quantity);
-        rows->post();
-    }
+    sales::steps::FillLineCostCentres(*this, rows);
 }
 
 int TFBOFacturaIesireAlte::AllocateOverPeriod(int Months, const QDate& StartDate)
@@ -941,32 +740,7 @@ ds::DataSet* TFBOFacturaIesireAlte::qAlocari() const { return Component<ds::Data
 
 bool TFBOFacturaIesireAlte::OfferAdvanceAllocation(bool Ask)
 {
-    ds::DataSet* m = Master();
-    // Nothing to offer where the program has no collection allocation.
-    if (!Kind().collections || !m->isActive() || m->isEmpty() || !documents::FlagSet(m, "IsConfirmat")
-        || documents::FlagSet(m, "IsAnulat") || !ProgramConnection() || !IsClassRegistered(sales::AdvanceAllocationForm))
-        return false;
-    const QVariant partner = m->fieldByName(QStringLiteral("IdPartener"))->value();
-    ds::DataSet* open = qAlocari();
-    open->close();
-    open->paramByName(QStringLiteral("IdPartener")).value = partner;
-    open->open();
-    if (open->isEmpty())
-        return false;
-    if (Ask
-        && TranslatedMessageDlg(QStringLiteral("Aveti incasari in avans pentru acest client!\r\nDoriti sa faceti alocari la aceste incasari?"),
-                                MessageKind::Confirmation, MessageButtons::YesNo)
-               != MessageButton::Yes)
-        return false;
-    // The allocation screen opens as a new allocation of this client; the
-    // request is withdrawn again whatever happens there.
-    struct Request {
-        Request() { NewDocumentRequest = true; }
-        ~Request() { NewDocumentRequest = false; }
-    } request;
-    if (DictionaryHost* host = dictionaryHost())
-        host->openModalByClass(QString::fromLatin1(sales::AdvanceAllocationForm), this, partner.toInt(), 0);
-    return true;
+    return Kind().collections && sales::steps::OfferAdvanceAllocation(*this, qAlocari(), Ask);
 }
 
 void TFBOFacturaIesireAlte::ClearSourceDocument()
@@ -993,13 +767,7 @@ QString TFBOFacturaIesireAlte::ReportFileFor(const QString& Folder, const QStrin
 
 QString TFBOFacturaIesireAlte::ClientSuffix() const
 {
-    db::Connection* con = ProgramConnection();
-    if (!con)
-        return {};
-    return con->scalar(QStringLiteral("select SufixRpt from _Client where IdFirma = :f"),
-                       db::params({{QStringLiteral("f"), Master()->fieldByName(QStringLiteral("IdPartener"))->value()}}))
-        .toString()
-        .trimmed();
+    return sales::steps::ClientSuffix(*const_cast<TFBOFacturaIesireAlte*>(this));
 }
 
 QString TFBOFacturaIesireAlte::ReportFile() const
@@ -1036,161 +804,43 @@ void TFBOFacturaIesireAlte::PrintToPrinter(const QString& PrinterName)
 
 QString TFBOFacturaIesireAlte::ExportInvoicePdf(const QString& Folder, const QString& FileName)
 {
-    QDir().mkpath(Folder);
-    const QString reportPath = QDir(DataModuleReportFolder()).filePath(ReportFile());
-    if (!QFileInfo::exists(reportPath))
-        RaiseError(Translate(QStringLiteral("Nu exista fisierul raport: ")) + QDir::toNativeSeparators(reportPath));
-    // A file name never leaves its folder.
-    const QString name = QFileInfo(FileName).fileName();
-    if (name.isEmpty() || name != FileName)
-        RaiseError(QStringLiteral("Numele fisierului \"%1\" nu este valid!").arg(FileName));
-    ds::DataSet* m = Master();
-    const QString path = QDir(Folder).filePath(name);
-    try {
-        const report::ReportDefinition def = report::loadReport(reportPath);
-        QHash<QString, QVariant> params{{QStringLiteral("@IdSpatiu"), m->fieldByName(QStringLiteral("IdSpatiu"))->asString()},
-                                        {QStringLiteral("@IdDocument"), m->fieldByName(QStringLiteral("IdDocument"))->asString()}};
-        report::writePdf(report::runReport(def, params, RequireProgramConnection()), path);
-    } catch (const report::ReportError& e) {
-        RaiseError(QString::fromUtf8(e.what()));
-    }
-    return path;
+    return sales::steps::ExportReportPdf(*this, ReportFile(), Folder, FileName);
 }
 
 bool TFBOFacturaIesireAlte::SendInvoiceByEmail(const QString& Folder, const QString& FileName)
 {
-    ds::DataSet* m = Master();
-    const QString name = QString(FileName).remove(QLatin1Char(' '));
-    db::Connection& con = RequireProgramConnection();
-    const auto partner = con.select(QStringLiteral("select A.Email, F.Nume from _Firma F left join _Adresa A on A.IdAdresa = F.IdAdresa where F.IdFirma = :f"),
-                                    db::params({{QStringLiteral("f"), m->fieldByName(QStringLiteral("IdPartener"))->value()}}));
-    const QString email = partner.isEmpty() ? QString() : partner.rows[0][0].toString().trimmed();
-    auto stop = [](const QString& text) {
-        TranslatedMessageDlg(text, MessageKind::Information);
-        return false;
-    };
-    // Every setting is checked before a file is written: a stop leaves no
-    // PDF that claims a mail.
-    if (email.isEmpty())
-        return stop(QStringLiteral("Partenerul %1 nu are email!").arg(partner.isEmpty() ? QString() : partner.rows[0][1].toString()));
-    const QString copyFolder = AppParam(QStringLiteral("EMAIL_ATTACH_PATH"), QStringLiteral("VALMIN"));
-    if (copyFolder.isEmpty())
-        return stop(QStringLiteral("Nu exista configurata locatia de copiere a atasamentului!"));
-    const QString serverFolder = AppParam(QStringLiteral("EMAIL_ATTACH_PATH"), QStringLiteral("VALMAX"));
-    if (serverFolder.isEmpty())
-        return stop(QStringLiteral("Nu exista configurata locatia locala a atasamentului!"));
-    const QString profile = AppParam(QStringLiteral("EMAIL_PROFILE_CLIENT"), QStringLiteral("VAL"));
-    if (profile.isEmpty())
-        return stop(QStringLiteral("Nu exista configurata profilul de email pentru trimiterea facturilor!"));
-    const QString pdf = ExportInvoicePdf(Folder, name);
-    const QString copy = QDir(copyFolder).filePath(name);
-    // A PDF stays only with its mail queued: a failure past this point
-    // takes the files away again.
-    try {
-        QDir().mkpath(copyFolder);
-        QFile::remove(copy);
-        if (!QFile::copy(pdf, copy))
-            RaiseError(QStringLiteral("Fisierul %1 nu a putut fi copiat in %2!").arg(pdf, copyFolder));
-        const QString logo = AppParam(QStringLiteral("EMAIL_ATTACH_LOGO"), QStringLiteral("VAL"));
-        const QString attachment = serverFolder + QLatin1Char('/') + name;
-        QString items = m->fieldByName(QStringLiteral("Comentariu"))->asString().trimmed();
-        if (items.isEmpty()) {
-            const auto lines = con.select(QStringLiteral("select P.Nume, ED.Descriere from _ElemDocument ED left join _Produs P "
-                                                         "on P.IdProdus = ED.IdProdus where ED.IdSpatiu = :s and ED.IdDocument = :d "
-                                                         "order by ED.IdElemDocument"),
-                                          db::params({{QStringLiteral("s"), CurrentIdSpatiu()}, {QStringLiteral("d"), CurrentIdDocument()}}));
-            for (const auto& r : lines.rows)
-                items += r[0].toString() + QStringLiteral(" - ") + r[1].toString() + QStringLiteral("<BR>");
-        }
-        QString body = AppParam(QStringLiteral("EMAIL_BODY_CLIENT"), QStringLiteral("VAL"));
-        body = body.contains(QLatin1String("%s")) ? QString(body).replace(QLatin1String("%s"), items) : body + items;
-        con.execute(QStringLiteral("insert into _Alert_Mail (email, Text, Subject, DataPostare, Attachment, profilename, "
-                                   "copy_recipients, blind_copy_recipients) values (:e, :t, :s, :dp, :a, :p, :cc, :bcc)"),
-                    db::params({{QStringLiteral("e"), email},
-                                {QStringLiteral("t"), body},
-                                {QStringLiteral("s"), QString(QStringLiteral("Factura ") + m->fieldByName(QStringLiteral("NumarDocument"))->asString())},
-                                {QStringLiteral("dp"), QDateTime::currentDateTime()},
-                                {QStringLiteral("a"), logo.isEmpty() ? attachment : QString(logo + QLatin1Char(';') + attachment)},
-                                {QStringLiteral("p"), profile},
-                                {QStringLiteral("cc"), AppParam(QStringLiteral("EMAIL_CC_CLIENT"), QStringLiteral("VAL"))},
-                                {QStringLiteral("bcc"), AppParam(QStringLiteral("EMAIL_BCC_CLIENT"), QStringLiteral("VAL"))}}));
-    } catch (...) {
-        QFile::remove(pdf);
-        QFile::remove(copy);
-        throw;
-    }
-    return true;
+    return sales::steps::QueueInvoiceMail(*this, Folder, FileName,
+                                          [this](const QString& f, const QString& n) { return ExportInvoicePdf(f, n); });
 }
-
-namespace invoicebo {
-
-// Runs `each` on every document of the list, the master standing on it;
-// a failure of one is kept ("number: reason") and the next goes on.
-QStringList forEachDocument(TFBOFacturaIesireAlte& bo, const QList<int>& ids, const std::function<void()>& each)
-{
-    QStringList failures;
-    ds::DataSet* m = bo.Master();
-    for (int id : ids) {
-        if (!m->locate(QStringLiteral("IdDocument"), id)) {
-            failures << QStringLiteral("%1: documentul nu este in lista").arg(id);
-            continue;
-        }
-        try {
-            each();
-        } catch (const std::exception& e) {
-            failures << m->fieldByName(QStringLiteral("NumarDocument"))->asString() + QStringLiteral(": ") + QString::fromUtf8(e.what());
-        }
-    }
-    return failures;
-}
-
-} // namespace invoicebo
 
 QStringList TFBOFacturaIesireAlte::ExportInvoicesPdf(const QList<int>& IdDocuments, const QString& Folder)
 {
-    return invoicebo::forEachDocument(*this, IdDocuments, [&] {
-        ExportInvoicePdf(Folder, Master()->fieldByName(QStringLiteral("NumarDocument"))->asString() + QStringLiteral(".pdf"));
+    // Two invoices of one number never share a file.
+    QSet<QString> used;
+    return sales::steps::ForEachDocument(*this, IdDocuments, [&] {
+        ExportInvoicePdf(Folder, sales::steps::PdfNameFor(used, Master()->fieldByName(QStringLiteral("NumarDocument"))->asString(),
+                                                          CurrentIdDocument()));
     });
 }
 
 QStringList TFBOFacturaIesireAlte::SendInvoicesByEmail(const QList<int>& IdDocuments, const QString& Folder)
 {
-    QStringList failures = invoicebo::forEachDocument(*this, IdDocuments, [&] {
-        if (!SendInvoiceByEmail(Folder, Master()->fieldByName(QStringLiteral("NumarDocument"))->asString() + QStringLiteral(".pdf")))
+    QSet<QString> used;
+    return sales::steps::ForEachDocument(*this, IdDocuments, [&] {
+        if (!SendInvoiceByEmail(Folder, sales::steps::PdfNameFor(used, Master()->fieldByName(QStringLiteral("NumarDocument"))->asString(),
+                                                                 CurrentIdDocument())))
             throw std::runtime_error("e-mailul nu a fost trimis");
     });
-    return failures;
 }
 
 QStringList TFBOFacturaIesireAlte::PrintInvoicesToPrinter(const QList<int>& IdDocuments, const QString& PrinterName)
 {
-    return invoicebo::forEachDocument(*this, IdDocuments, [&] { PrintToPrinter(PrinterName); });
+    return sales::steps::ForEachDocument(*this, IdDocuments, [&] { PrintToPrinter(PrinterName); });
 }
 
 // ------------------------------------------------------------------ import
 
-TImportFields TFBOFacturaIesireAlte::GetImportFields()
-{
-    const auto h = QStringLiteral("header"), d = QStringLiteral("detail"), s = QStringLiteral("detailofdetail");
-    return {{QStringLiteral("Data"), QStringLiteral("datetime"), h},
-            {QStringLiteral("Numar"), QStringLiteral("varchar(100)"), h},
-            {QStringLiteral("Partener"), QStringLiteral("varchar(1000)"), h},
-            {QStringLiteral("CodFiscal"), QStringLiteral("varchar(100)"), h},
-            {QStringLiteral("TermenPlata"), QStringLiteral("int"), h},
-            {QStringLiteral("DataScadenta"), QStringLiteral("datetime"), h},
-            {QStringLiteral("Explicatie"), QStringLiteral("varchar(1000)"), h},
-            {QStringLiteral("Locatie"), QStringLiteral("varchar(100)"), h},
-            {QStringLiteral("Produs"), QStringLiteral("varchar(1000)"), d},
-            {QStringLiteral("Descriere"), QStringLiteral("varchar(1000)"), d},
-            {QStringLiteral("Cantitate"), QStringLiteral("int"), d},
-            {QStringLiteral("PretUnitar"), QStringLiteral("money"), d},
-            {QStringLiteral("CodTVA"), QStringLiteral("varchar(100)"), d},
-            {QStringLiteral("ProcDiscDetail"), QStringLiteral("money"), d},
-            {QStringLiteral("CentruCost1"), QStringLiteral("varchar(100)"), s},
-            {QStringLiteral("CentruCostCode1"), QStringLiteral("varchar(100)"), s},
-            {QStringLiteral("CentruCost2"), QStringLiteral("varchar(100)"), s},
-            {QStringLiteral("CentruCostCode2"), QStringLiteral("varchar(100)"), s}};
-}
+TImportFields TFBOFacturaIesireAlte::GetImportFields() { return sales::steps::InvoiceImportLayout(false); }
 
 QString TFBOFacturaIesireAlte::ImportXml(ds::DataSet* Documents, ds::DataSet* Lines, ds::DataSet* CostCentreRows)
 {
@@ -1235,36 +885,11 @@ void TFBOFacturaIesireAlte::FillLineFromTemplate(const TemplateLine& Line)
     RecalcDiscountedPrice();
 }
 
-void TFBOFacturaIesireAlte::MachetaDocAfterScroll(ds::DataSet* DataSet)
-{
-    auto* lines = Component<ds::DataSet>(QStringLiteral("ElemMachetaDoc"));
-    lines->close();
-    lines->paramByName(QStringLiteral("IdMachetaDoc")).value =
-        DataSet->isEmpty() ? QVariant(0) : DataSet->fieldByName(QStringLiteral("IdMachetaDoc"))->value();
-    lines->open();
-}
+void TFBOFacturaIesireAlte::MachetaDocAfterScroll(ds::DataSet* DataSet) { sales::steps::FollowTemplate(*this, DataSet); }
 
 bool TFBOFacturaIesireAlte::ChooseTemplate()
 {
-    ds::DataSet* m = Master();
-    if (documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat") || !ProgramConnection())
-        return false;
-    auto* templates = Component<ds::DataSet>(QStringLiteral("MachetaDoc"));
-    templates->close();
-    templates->paramByName(QStringLiteral("IdTipDocument")).value = sales::TipMachetaFactura;
-    templates->open();
-    MachetaDocAfterScroll(templates);
-    if (!m_templatePicker) {
-        m_templatePicker = CreateForm<TFFLookUpFormMasterDetail>(this);
-        m_templatePicker->setWindowTitle(QStringLiteral("Machete document"));
-        m_templatePicker->dsFactura->setDataSet(templates);
-        m_templatePicker->dsElementFactura->setDataSet(Component<ds::DataSet>(QStringLiteral("ElemMachetaDoc")));
-        m_templatePicker->btnOK->setText(QStringLiteral("Adauga"));
-        m_templatePicker->btnVeziDetaliu->setVisible(false);
-    }
-    if (RunModal(*m_templatePicker) != QDialog::Accepted || templates->isEmpty())
-        return false;
-    return AppendTemplateLines(templates->fieldByName(QStringLiteral("IdMachetaDoc"))->asInteger(), sales::TipMachetaFactura) > 0;
+    return sales::steps::ChooseTemplate(*this, sales::TipMachetaFactura, m_templatePicker);
 }
 
 int TFBOFacturaIesireAlte::CreateTemplate(const QString& Name)
@@ -1290,47 +915,17 @@ QString TFBOFacturaIesireAlte::GetMasterSQL()
 
 void TFBOFacturaIesireAlte::OpenListWhere(const QString& Condition)
 {
-    TQivQuery* q = Component<TQivQuery>(QStringLiteral("qMaster"));
-    const QStringList saved = q->SQL();
-    ds::DataSet* m = Master();
-    try {
-        q->SetSQL(QString(MasterSelect() + QStringLiteral("\nwhere ") + Condition + QStringLiteral("\norder by D.DataDocument, D.NumarDocument"))
-                      .split(QLatin1Char('\n')));
-        m->setCommandText(QString());
-        m->close();
-        masterlist::SetFilterProperty(this, "Active", false);
-        m->open();
-        SyncMasterDetail();
-    } catch (...) {
-        q->SetSQL(saved);
-        masterlist::SetFilterProperty(this, "Active", true);
-        throw;
-    }
-    q->SetSQL(saved);
-    masterlist::SetFilterProperty(this, "Active", true);
+    sales::steps::OpenListWhere(*this, MasterSelect(), Condition);
 }
 
 int TFBOFacturaIesireAlte::CloneInvoice()
 {
-    ds::DataSet* m = Master();
-    if (!m->isActive() || m->isEmpty())
+    if (!Master()->isActive() || Master()->isEmpty())
         return 0;
     if (TranslatedMessageDlg(QStringLiteral("Doriti sa creati o factura similara?"), MessageKind::Confirmation, MessageButtons::YesNo)
         != MessageButton::Yes)
         return 0;
-    db::Params p;
-    p.set(QStringLiteral("@IdSpatiu"), CurrentIdSpatiu());
-    p.set(QStringLiteral("@IdDocument"), CurrentIdDocument());
-    p.set(QStringLiteral("@DataDocument"), QVariant());
-    p.set(QStringLiteral("@IdDocumentNew"), 0);
-    {
-        DataModuleTransactionScope tran;
-        RequireProgramConnection().callProcedure(QStringLiteral("_C_CloneazaFactura"), p);
-        tran.commit();
-    }
-    const int id = p.value(QStringLiteral("@IdDocumentNew")).toInt();
-    OpenListWhere(QStringLiteral("D.IdSpatiu = %1 and D.IdDocument = %2").arg(CurrentIdSpatiu()).arg(id));
-    return id;
+    return sales::steps::CloneInvoice(*this, MasterSelect(), QVariant());
 }
 
 int TFBOFacturaIesireAlte::GenerateOrderFromInvoice()

@@ -167,23 +167,27 @@ void TFFFacturaIesireAlte::ActionList1Update()
 
 QList<int> TFFFacturaIesireAlte::SelectedInvoices() const
 {
-    QList<int> ids;
     TFBOFacturaIesireAlte* bo = Invoice();
-    if (!bo || !bo->Master()->isActive() || bo->Master()->isEmpty())
+    return bo ? SelectedRows(DBGrid1(), bo->Master(), true) : QList<int>();
+}
+
+QList<int> TFFFacturaIesireAlte::SelectedRows(wdg::DBGrid* Grid, ds::DataSet* List, bool CurrentWhenNone)
+{
+    QList<int> ids;
+    if (!List || !List->isActive() || List->isEmpty())
         return ids;
-    ds::DataSet* m = bo->Master();
     QList<int> rows;
-    if (DBGrid1()->selectionModel())
-        for (const QModelIndex& index : DBGrid1()->selectionModel()->selectedRows())
+    if (Grid && Grid->selectionModel())
+        for (const QModelIndex& index : Grid->selectionModel()->selectedRows())
             rows << index.row();
     std::sort(rows.begin(), rows.end());
     if (rows.isEmpty())
-        return {m->fieldByName(QStringLiteral("IdDocument"))->asInteger()};
+        return CurrentWhenNone ? QList<int>{List->fieldByName(QStringLiteral("IdDocument"))->asInteger()} : ids;
     // The rows are positions in the list, read through a second cursor (the
     // list's own would move and lose the selection); the runs then move
     // the list.
     ds::DataSet rowsOfList;
-    rowsOfList.cloneCursor(*m, false);
+    rowsOfList.cloneCursor(*List, false);
     for (int r : rows) {
         rowsOfList.setRecNo(r + 1);
         ids << rowsOfList.fieldByName(QStringLiteral("IdDocument"))->asInteger();

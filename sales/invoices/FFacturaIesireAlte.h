@@ -59,6 +59,9 @@ public:
     // The invoices selected in the list (the current one when none is), by
     // id, in list order.
     QList<int> SelectedInvoices() const;
+    // The ids of the rows selected in a list grid, in list order; none
+    // selected: the current row's when CurrentWhenNone, else none.
+    static QList<int> SelectedRows(wdg::DBGrid* Grid, ds::DataSet* List, bool CurrentWhenNone);
     // A new client invoice window (owned by Owner) showing the invoices of
     // the generated documents: those made from the proforma IdDocProforma,
     // or (IdDocProforma 0) the not cancelled client invoices of Date.

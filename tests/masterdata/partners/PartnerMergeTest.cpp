@@ -61,6 +61,9 @@ const QStringList NotPartners = {
     QStringLiteral("_ofertafurnizor.idplfurnizor"),
     QStringLiteral("_elemofertafurnizor.idofertafurnizor"),
     QStringLiteral("_elemofertafurnizor.idelemofertafurnizor"),
+    QStringLiteral("_facturaout.idspatiucontractclient"),          // the client contract's location
+    QStringLiteral("_contractpartenerxcentrucost.idcontractpartener"), // the contract (a document)
+    QStringLiteral("_elemcontractxcentrucost.idelemcontractpartenerxcentrucost"), // a contract line's cost-centre row
 };
 
 // The test's own reading of the schema: the integer columns whose names

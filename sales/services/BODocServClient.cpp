@@ -1,0 +1,720 @@
+#include "sales/services/BODocServClient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "framework/data/ClassRegistry.h"
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/DataSetUtils.h"
+#include "framework/data/DictionaryHost.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/QivClientDataSet.h"
+#include "framework/data/QivError.h"
+#include "framework/data/Resource.h"
+#include "framework/data/Translation.h"
+#include "framework/data/UtilCounters.h"
+#include "framework/documents/DocumentHelpers.h"
+#include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FLookupForm.h"
+#include "framework/forms/PickDate.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "sales/database/SalesInvoiceKinds.h"
+#include "sales/database/ServiceContractIds.h"
+#include "sales/invoices/BOFacturaIesireAlte.h"
+#include "sales/invoices/ClientInvoiceSteps.h"
+
+namespace pv {
+
+namespace servbo {
+Money servMoney(const ds::Field* f) { return f && !f->isNull() ? f->asMoney() : Money(); }
+bool blank(const ds::Field* f) { return !f || f->isNull() || f->asString().trimmed().isEmpty(); }
+// The settings the invoice reads at creation, by their column in Opt.
+const QList<QPair<const char*, const char*>>& optionCodes()
+{
+    static const QList<QPair<const char*, const char*>> codes{{"NrFacturaPlaja", "FACTOUT-SameNo"},
+                                                              {"PretVanzare", "PRODUS_PRETVANZARE"},
+                                                              {"IdTipCentruCost", "CENTRU_PRODUS"},
+                                                              {"IdTipCentruCostLocatie", "CENTRU_LOCATIE"},
+                                                              {"IdCentruCostLocatie", "CC_LOCATIE"},
+                                                              {"TVAEditabilLinie", "FACTOUT-TVAEditabilLinie"}};
+    return codes;
+}
+} // namespace servbo
+
+using servbo::servMoney;
+
+TFBODocServClient::TFBODocServClient(QObject* owner) : TFBODocServ(owner) {}
+
+TQivClientDataSet* TFBODocServClient::Incasari() const { return Component<TQivClientDataSet>(QStringLiteral("Incasari")); }
+ds::DataSet* TFBODocServClient::qSerieDocument() const { return Component<ds::DataSet>(QStringLiteral("qSerieDocument")); }
+ds::DataSet* TFBODocServClient::Client() const { return Component<ds::DataSet>(QStringLiteral("Client")); }
+ds::DataSet* TFBODocServClient::qAlocari() const { return Component<ds::DataSet>(QStringLiteral("qAlocari")); }
+ds::DataSet* TFBODocServClient::qIncasari() const { return Component<ds::DataSet>(QStringLiteral("qIncasari")); }
+int TFBODocServClient::Option(const char* Column) const { return m_options.value(QLatin1String(Column)); }
+
+void TFBODocServClient::DataModuleCreate()
+{
+    TFBODocServ::DataModuleCreate();
+    for (const auto& [column, code] : servbo::optionCodes())
+        m_options.insert(QLatin1String(column), sales::steps::AppParam(QLatin1String(code), QStringLiteral("VAL")).toInt());
+}
+
+// ------------------------------------------------------------------ dictionaries, new head, new line
+
+void TFBODocServClient::BOManager__OnInitializeDictionaryServClient()
+{
+    TFBODocServ::BOManager__OnInitializeDictionary();
+    for (const char* name : {"Client", "TipIncasare", "Delegati"})
+        if (auto* d = Component<ds::DataSet>(QLatin1String(name))) {
+            d->close();
+            d->open();
+        }
+}
+
+void TFBODocServClient::BOManager_M_OnPutMasterIdServClient()
+{
+    TFBODocServ::BOManager_M_OnPutMasterId();
+    ds::DataSet* m = Master();
+    for (const char* f : {"IsDiscInPret", "IsDiscFactInPret", "TermenPlata", "HasCreditNote"})
+        m->fieldByName(QLatin1String(f))->setAsInteger(0);
+    m->fieldByName(QStringLiteral("ProcDiscFact"))->setAsMoney(Money());
+    m->fieldByName(QStringLiteral("Curs"))->setAsMoney(Money::fromInt(1));
+}
+
+void TFBODocServClient::BOManager_MD_OnPutDetailIdServClient()
+{
+    TFBODoc::BOManager_MD_OnPutDetailId();
+    ds::DataSet* d = Detail();
+    d->fieldByName(QStringLiteral("ProcDisc"))->setAsMoney(Money());
+    d->fieldByName(QStringLiteral("CantDoc"))->setAsMoney(Money::fromInt(1));
+    d->fieldByName(QStringLiteral("Curs"))->setValue(Master()->fieldByName(QStringLiteral("Curs"))->value());
+}
+
+void TFBODocServClient::AfterAddService()
+{
+    ds::DataSet* d = Detail();
+    const QDate date = Master()->fieldByName(QStringLiteral("DataDocument"))->asDateTime().date();
+    if (!sales::steps::HostPaysVat(date))
+        d->fieldByName(QStringLiteral("ProcTVA"))->setAsMoney(Money());
+    const ds::Field* price = Servici()->findField(QStringLiteral("PretVanzare"));
+    if (Option("PretVanzare") == 1 && price && !price->isNull())
+        d->fieldByName(QStringLiteral("PretDoc"))->setValue(price->value());
+    RecalcLineVat();
+}
+
+// ------------------------------------------------------------------ head
+
+void TFBODocServClient::BOManager_M_OnCheckMasterServClient()
+{
+    TFBODocServ::BOManager_M_OnCheckMaster();
+    ds::DataSet* m = Master();
+    if (documents::FlagSet(m, "IsConfirmat") && SeriesMode && m->fieldByName(QStringLiteral("IdSerieFactura"))->isNull())
+        RaiseError(QStringLiteral("Alegeti o serie de factura!"));
+    if (servMoney(m->fieldByName(QStringLiteral("Curs"))) <= Money())
+        RaiseError(QStringLiteral("Introduceti un curs pozitiv!"));
+}
+
+void TFBODocServClient::MasterDataDocumentChangeServClient(ds::Field* Sender)
+{
+    TFBODoc::MasterDataDocumentChange(Sender);
+    Master()->fieldByName(QStringLiteral("DataLivrare"))->setValue(Sender->value());
+    MasterTermenPlataChange(nullptr);
+    sales::steps::LoadSeries(*this, qSerieDocument(), sales::TipFacturaServicii, SeriesMode);
+}
+
+void TFBODocServClient::MasterTermenPlataChange(ds::Field*)
+{
+    if (m_termGuard)
+        return;
+    documents::GuardScope guard(m_termGuard);
+    ds::DataSet* m = Master();
+    const ds::Field* date = m->fieldByName(QStringLiteral("DataDocument"));
+    if (date->isNull())
+        return;
+    const int term = m->fieldByName(QStringLiteral("TermenPlata"))->asInteger();
+    m->fieldByName(QStringLiteral("DataPlataLim"))->setValue(QDateTime(date->asDateTime().date().addDays(term), QTime(0, 0)));
+}
+
+void TFBODocServClient::MasterDataScadentaChange(ds::Field*)
+{
+    if (m_termGuard)
+        return;
+    documents::GuardScope guard(m_termGuard);
+    ds::DataSet* m = Master();
+    const ds::Field* date = m->fieldByName(QStringLiteral("DataDocument"));
+    const ds::Field* due = m->fieldByName(QStringLiteral("DataPlataLim"));
+    if (date->isNull() || due->isNull())
+        return;
+    m->fieldByName(QStringLiteral("TermenPlata"))->setAsInteger(int(date->asDateTime().date().daysTo(due->asDateTime().date())));
+}
+
+void TFBODocServClient::MasterIdPartenerChangeServClient(ds::Field* Sender)
+{
+    TFBODocServ::MasterIdPartenerChange(Sender);
+    ds::DataSet* m = Master();
+    if (Sender->isNull() || !ProgramConnection())
+        return;
+    // The discount and the term of the client chosen now (not of whichever
+    // row the client list stands on).
+    const auto terms = ProgramConnection()->select(
+        QStringLiteral("select coalesce(FZ.ProcDisc, 0), coalesce(FZ.TermenPlata, C.TermenPlataImplicit, 0), "
+                       "F.Nume || coalesce(' - ' || F.CodFiscal, '') from _Firma F left join _Furnizor FZ on FZ.IdFirma = F.IdFirma "
+                       "left join _Client C on C.IdFirma = F.IdFirma where F.IdFirma = :f"),
+        db::params({{QStringLiteral("f"), Sender->value()}}));
+    if (!terms.isEmpty()) {
+        m->fieldByName(QStringLiteral("ProcDiscFact"))->setValue(terms.rows[0][0]);
+        m->fieldByName(QStringLiteral("TermenPlata"))->setAsInteger(terms.rows[0][1].toInt());
+        m->fieldByName(QStringLiteral("FurnizorS"))->setValue(terms.rows[0][2]);
+    }
+    // The client's open proformas are offered once the head is posted.
+    m_offerProforma = m->state() == ds::DataSetState::Insert || !documents::FlagSet(m, "IsConfirmat");
+}
+
+void TFBODocServClient::MasterAfterPostServClient(ds::DataSet*)
+{
+    if (!m_offerProforma)
+        return;
+    m_offerProforma = false;
+    ChooseProforma();
+}
+
+// ------------------------------------------------------------------ lines
+
+void TFBODocServClient::RecalcLineVat()
+{
+    ds::DataSet* d = Detail();
+    const Money value = servMoney(d->fieldByName(QStringLiteral("CantDoc"))) * servMoney(d->fieldByName(QStringLiteral("PretCuDisc")));
+    // The invoice's own discount stays out of the line's VAT.
+    d->fieldByName(QStringLiteral("ValTVA"))
+        ->setAsMoney(sales::RoundCents(sales::PercentOf(value, servMoney(d->fieldByName(QStringLiteral("ProcTVA"))))));
+}
+
+void TFBODocServClient::ConvertPrice(bool FromCurrency)
+{
+    ds::DataSet* d = Detail();
+    const Money rate = servMoney(d->fieldByName(QStringLiteral("Curs")));
+    if (rate == Money() || rate == Money::fromInt(1))
+        return;
+    if (FromCurrency) {
+        ds::Field* price = d->fieldByName(QStringLiteral("PretDoc"));
+        price->setAsMoney(rate * servMoney(d->fieldByName(QStringLiteral("PretValuta"))));
+        DetailPretDocChangeServ(price);
+    } else {
+        d->fieldByName(QStringLiteral("PretValuta"))->setAsMoney(servMoney(d->fieldByName(QStringLiteral("PretDoc"))) / rate);
+    }
+}
+
+void TFBODocServClient::DetailPretDocChangeServClient(ds::Field* Sender)
+{
+    if (m_priceGuard)
+        return;
+    DetailPretDocChangeServ(Sender);
+    documents::GuardScope guard(m_priceGuard);
+    ConvertPrice(false);
+    RecalcLineVat();
+}
+
+void TFBODocServClient::DetailPretValutaChange(ds::Field*)
+{
+    if (m_priceGuard)
+        return;
+    documents::GuardScope guard(m_priceGuard);
+    ConvertPrice(true);
+    RecalcLineVat();
+}
+
+void TFBODocServClient::DetailCantChange(ds::Field*) { RecalcLineVat(); }
+
+void TFBODocServClient::DetailProcDiscChange(ds::Field*)
+{
+    DetailPretDocChangeServ(Detail()->fieldByName(QStringLiteral("PretDoc")));
+    RecalcLineVat();
+}
+
+void TFBODocServClient::DetailCodTVAChange(ds::Field* Sender)
+{
+    if (m_vatGuard || Sender->isNull() || !ProgramConnection())
+        return;
+    documents::GuardScope guard(m_vatGuard);
+    const QVariant rate = ProgramConnection()->scalar(
+        QStringLiteral("select T.Valoare from _TVAEx X inner join _TVA T on T.IdTVA = X.IdTVA where upper(X.Cod) = upper(:c)"),
+        db::params({{QStringLiteral("c"), Sender->asString()}}));
+    if (!rate.isNull())
+        Detail()->fieldByName(QStringLiteral("ProcTVA"))->setValue(rate);
+}
+
+void TFBODocServClient::DetailProcTVAChange(ds::Field* Sender)
+{
+    if (!m_vatGuard && !Sender->isNull()) {
+        documents::GuardScope guard(m_vatGuard);
+        const QString code = VatCodeOf(Sender->value());
+        Detail()->fieldByName(QStringLiteral("CodTVA"))
+            ->setAsString(code.isEmpty() ? QStringLiteral("TVA") + Sender->asMoney().toPlainString() : code);
+    }
+    RecalcLineVat();
+}
+
+void TFBODocServClient::DetailCalcFieldsServClient(ds::DataSet* DataSet)
+{
+    TFBODoc::DetailCalcFields(DataSet);
+    DataSet->fieldByName(QStringLiteral("Valoare"))
+        ->setAsMoney(servMoney(DataSet->fieldByName(QStringLiteral("CantDoc"))) * servMoney(DataSet->fieldByName(QStringLiteral("PretCuDisc"))));
+}
+
+void TFBODocServClient::DetailAfterPostServClient(ds::DataSet*)
+{
+    if (!m_fillingCostCentres)
+        FillDefaultCostCentres();
+}
+
+void TFBODocServClient::FillDefaultCostCentres()
+{
+    TQivClientDataSet* rows = DetailXCentruCost();
+    if (!rows || !rows->isActive() || Detail()->isEmpty() || !ProgramConnection())
+        return;
+    documents::GuardScope filling(m_fillingCostCentres);
+    FilterCostCentresByLine();
+    sales::steps::FillLineCostCentres(*this, rows);
+}
+
+TFBODoc::LineAmounts TFBODocServClient::LineValues() const
+{
+    ds::DataSet* d = Detail();
+    LineAmounts a;
+    // What the ledger posts is what the invoice totals: the line net of
+    // both discounts and its VAT (the line's own VAT when it may be typed).
+    const Money net = sales::LineNet(servMoney(d->fieldByName(QStringLiteral("CantDoc"))), servMoney(d->fieldByName(QStringLiteral("PretDoc"))),
+                                     servMoney(d->fieldByName(QStringLiteral("ProcDisc"))),
+                                     servMoney(Master()->fieldByName(QStringLiteral("ProcDiscFact"))));
+    a.Valoare = sales::RoundCents(net);
+    a.ValTVA = m_options.value(QStringLiteral("TVAEditabilLinie")) == 1
+                   ? servMoney(d->fieldByName(QStringLiteral("ValTVA")))
+                   : sales::RoundCents(sales::PercentOf(net, servMoney(d->fieldByName(QStringLiteral("ProcTVA")))));
+    a.ValCost = Money();
+    return a;
+}
+
+// ------------------------------------------------------------------ totals
+
+void TFBODocServClient::ResetTotals()
+{
+    TFBODocServ::ResetTotals();
+    m_base = m_vat = m_vatPayable = m_discount = Money();
+}
+
+void TFBODocServClient::AddRowToTotals()
+{
+    TFBODocServ::AddRowToTotals();
+    ds::DataSet* d = Detail();
+    const Money quantity = servMoney(d->fieldByName(QStringLiteral("CantDoc")));
+    const Money price = servMoney(d->fieldByName(QStringLiteral("PretDoc")));
+    const Money net = sales::LineNet(quantity, price, servMoney(d->fieldByName(QStringLiteral("ProcDisc"))),
+                                     servMoney(Master()->fieldByName(QStringLiteral("ProcDiscFact"))));
+    m_base += net;
+    m_discount += sales::LineNet(quantity, price, Money(), Money()) - net;
+    const Money lineVat = sales::PercentOf(net, servMoney(d->fieldByName(QStringLiteral("ProcTVA"))));
+    m_vat += lineVat;
+    if (d->fieldByName(QStringLiteral("CodTVA"))->asString().left(2).toUpper() != QLatin1String("TI"))
+        m_vatPayable += lineVat;
+}
+
+void TFBODocServClient::WriteTotals()
+{
+    ds::DataSet* m = Master();
+    // The document's value follows the computed one until a value is typed
+    // in: a typed value is held to the computed one within the tolerance.
+    ds::Field* value = m->fieldByName(QStringLiteral("ValDocument"));
+    const QVariant typed = value->value();
+    const bool follows = value->isNull() || servMoney(value) == servMoney(m->fieldByName(QStringLiteral("ValDePlata")))
+                         || servMoney(value) == Money();
+    TFBODocServ::WriteTotals();
+    EditIfBrowse(*m);
+    const Money toPay = m_base + m_vatPayable;
+    m->fieldByName(QStringLiteral("BazaImpozitare"))->setAsMoney(m_base);
+    m->fieldByName(QStringLiteral("ValTVA"))->setAsMoney(sales::RoundCents(m_vat));
+    m->fieldByName(QStringLiteral("ValDePlata"))->setAsMoney(toPay);
+    m->fieldByName(QStringLiteral("RestDePlata"))->setAsMoney(toPay);
+    m->fieldByName(QStringLiteral("ValDiscTot"))->setAsMoney(m_discount);
+    if (follows)
+        value->setAsMoney(toPay);
+    else
+        value->setValue(typed);
+}
+
+// ------------------------------------------------------------------ save
+
+void TFBODocServClient::BeforeConfirm() { sales::steps::CheckLineCostCentres(*this); }
+
+void TFBODocServClient::BOManager__BeforeUpdatesServClient()
+{
+    TFBODocServ::BOManager__BeforeUpdates();
+    if (TQivClientDataSet* c = Incasari(); c && c->isActive())
+        PostIfEditing(*c);
+    ds::DataSet* m = Master();
+    if (!documents::FlagSet(m, "IsConfirmat") || ConfirmedOnEntry)
+        return;
+    const Money tolerance = Money::fromDouble(sales::steps::Setting(QStringLiteral("InvoicePermitedError"), QStringLiteral("0.05"))
+                                                  .replace(QLatin1Char(','), QLatin1Char('.'))
+                                                  .toDouble());
+    const Money diff = servMoney(m->fieldByName(QStringLiteral("ValDocument"))) - servMoney(m->fieldByName(QStringLiteral("ValDePlata")));
+    if (diff > tolerance || -diff > tolerance)
+        RaiseError(QStringLiteral("Diferenta dintre valoare calculata si cea de pe factura nu poate sa depaseasca %1")
+                       .arg(tolerance.toPlainString()));
+    sales::steps::CheckCollections(*this, Incasari());
+}
+
+void TFBODocServClient::AssignNumberOnConfirm()
+{
+    ds::DataSet* m = Master();
+    if (!documents::FlagSet(m, "IsConfirmat") || !servbo::blank(m->fieldByName(QStringLiteral("NumarDocument"))))
+        return;
+    m_taken = {true, m->fieldByName(QStringLiteral("Numar"))->value(), m->fieldByName(QStringLiteral("NumarDocument"))->value()};
+    sales::steps::GiveInvoiceNumber(*this, sales::TipFacturaServicii, Option("NrFacturaPlaja") == 1);
+}
+
+void TFBODocServClient::UpdatesRolledBack() noexcept
+{
+    TFBODocServ::UpdatesRolledBack();
+    const TakenNumber taken = m_taken;
+    m_taken = TakenNumber();
+    if (!taken.taken)
+        return;
+    // The counter's step went with the transaction: the invoice is
+    // numbered again at the next save.
+    try {
+        ds::DataSet* m = Master();
+        EditIfBrowse(*m);
+        m->fieldByName(QStringLiteral("Numar"))->setValue(taken.numar);
+        m->fieldByName(QStringLiteral("NumarDocument"))->setValue(taken.numarDocument);
+        m->post();
+    } catch (...) {
+    }
+}
+
+void TFBODocServClient::WriteOwnRowsInTran()
+{
+    TFBODocServ::WriteOwnRowsInTran();
+    sales::steps::WriteSourceLink(*this);
+}
+
+QList<ds::DataSet*> TFBODocServClient::SideDataSets() const
+{
+    QList<ds::DataSet*> sets = TFBODocServ::SideDataSets();
+    if (Incasari())
+        sets << Incasari();
+    return sets;
+}
+
+QList<ds::DataSet*> TFBODocServClient::SideDataSetsOfConfirmed() const
+{
+    QList<ds::DataSet*> sets = TFBODocServ::SideDataSetsOfConfirmed();
+    if (Incasari())
+        sets << Incasari();
+    return sets;
+}
+
+void TFBODocServClient::BOManager__AfterUpdatesTranServClient()
+{
+    TFBODocLife::BOManager__AfterUpdatesTran();
+    if (!documents::FlagSet(Master(), "IsConfirmat"))
+        return;
+    RunDocumentProcedure(QStringLiteral("spDoCredit"), {{QStringLiteral("@Sens"), 1}, {QStringLiteral("@Tip"), QStringLiteral("F")}});
+    RunDocumentProcedure(QStringLiteral("spCheckNumarDocument"));
+}
+
+void TFBODocServClient::BOManager__AfterUpdatesServClient()
+{
+    // Committed: the number given is the invoice's for good.
+    m_taken = TakenNumber();
+    TFBODocLife::BOManager__AfterUpdates();
+    OfferAdvanceAllocation(true);
+}
+
+void TFBODocServClient::BOManager_MD_OnSyncMasterDetailServClient()
+{
+    TFBODoc::BOManager_MD_OnSyncMasterDetail();
+    sales::steps::LoadSeries(*this, qSerieDocument(), sales::TipFacturaServicii, SeriesMode);
+    TQivClientDataSet* c = Incasari();
+    if (!c || !ProgramConnection())
+        return;
+    c->close();
+    c->paramByName(QStringLiteral("IdSpatiu")).value = Master()->fieldByName(QStringLiteral("IdSpatiu"))->value();
+    c->paramByName(QStringLiteral("IdDocument")).value = Master()->fieldByName(QStringLiteral("IdDocument"))->value();
+    c->open();
+}
+
+// ------------------------------------------------------------------ collections
+
+void TFBODocServClient::IncasariBeforeInsert(ds::DataSet*)
+{
+    PostIfEditing(*Incasari());
+    m_collectedBeforeInsert = sales::steps::SumColumn(Incasari(), QStringLiteral("Valoare"));
+}
+
+void TFBODocServClient::IncasariAfterInsert(ds::DataSet* DataSet)
+{
+    ds::DataSet* m = Master();
+    DataSet->fieldByName(QStringLiteral("IdSpatiu"))->setValue(m->fieldByName(QStringLiteral("IdSpatiu"))->value());
+    DataSet->fieldByName(QStringLiteral("IdDocument"))->setValue(m->fieldByName(QStringLiteral("IdDocument"))->value());
+    DataSet->fieldByName(QStringLiteral("IdDocumentFinanciar"))->setAsInteger(GetNextId(QStringLiteral("DocumentFinanciar")));
+    DataSet->fieldByName(QStringLiteral("Valoare"))
+        ->setAsMoney(servMoney(m->fieldByName(QStringLiteral("ValDePlata"))) - m_collectedBeforeInsert);
+    if (auto* types = Component<ds::DataSet>(QStringLiteral("TipIncasare")); types && types->isActive() && !types->isEmpty()) {
+        types->first();
+        DataSet->fieldByName(QStringLiteral("IdTipDoc"))->setValue(types->fieldByName(QStringLiteral("IdTipDoc"))->value());
+    }
+}
+
+void TFBODocServClient::IncasariValoareValidate(ds::Field* Sender)
+{
+    if (Sender->isNull() || Sender->asMoney() <= Money())
+        RaiseError(QStringLiteral("Introduceti o valoare pozitiva!"));
+}
+
+bool TFBODocServClient::OfferAdvanceAllocation(bool Ask) { return sales::steps::OfferAdvanceAllocation(*this, qAlocari(), Ask); }
+
+void TFBODocServClient::ShowCollections()
+{
+    ds::DataSet* list = qIncasari();
+    if (!list || !ProgramConnection() || Master()->isEmpty())
+        return;
+    list->close();
+    list->paramByName(QStringLiteral("IdSpatiu")).value = CurrentIdSpatiu();
+    list->paramByName(QStringLiteral("IdDocument")).value = CurrentIdDocument();
+    list->open();
+    ShowDataSet(list, nullptr, QStringLiteral("Documente de incasari"), [this, list](QObject*) {
+        const ds::Field* id = list->findField(QStringLiteral("IdDocumentFinanciar"));
+        if (!id || id->isNull())
+            return;
+        const auto classes = RequireProgramConnection().select(
+            QStringLiteral("select C.DenumireClasa, DF.IdSpatiu, DF.IdDocumentFinanciar from _DocumentFinanciar DF "
+                           "inner join _TipTranDelphiClass C on C.IdTipTran = DF.IdTipDocument where DF.IdSpatiu = :s "
+                           "and DF.IdDocumentFinanciar = :d"),
+            db::params({{QStringLiteral("s"), list->fieldByName(QStringLiteral("IdSpatiu"))->value()}, {QStringLiteral("d"), id->value()}}));
+        if (classes.isEmpty())
+            return;
+        const QString name = classes.rows[0][0].toString();
+        if (!IsClassRegistered(name))
+            RaiseError(QStringLiteral("Nu exista initializata forma!"));
+        if (DictionaryHost* host = dictionaryHost())
+            host->openModalByClass(name, this, classes.rows[0][1].toInt(), classes.rows[0][2].toInt());
+    });
+}
+
+bool TFBODocServClient::ChooseDelegate()
+{
+    return sales::steps::ChooseDelegate(*this, Component<ds::DataSet>(QStringLiteral("Delegati")), m_delegatePicker);
+}
+
+// ------------------------------------------------------------------ proforma
+
+bool TFBODocServClient::ChooseProforma()
+{
+    ds::DataSet* m = Master();
+    auto* list = Component<ds::DataSet>(QStringLiteral("qFacturiProforme"));
+    if (!list || !ProgramConnection() || m->fieldByName(QStringLiteral("IdPartener"))->isNull()
+        || documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat")
+        || !m->fieldByName(QStringLiteral("IdDocumentNesosit"))->isNull())
+        return false;
+    list->close();
+    list->paramByName(QStringLiteral("IdPartener")).value = m->fieldByName(QStringLiteral("IdPartener"))->value();
+    list->open();
+    if (list->isEmpty())
+        return false;
+    if (!m_proformaPicker)
+        m_proformaPicker = TFFLookupForm::Create1(this, true, QStringLiteral("NumarFactura"), QStringLiteral("Alegeti factura proforma"), list);
+    if (RunModal(*m_proformaPicker) != QDialog::Accepted || list->isEmpty())
+        return false;
+    TakeProforma(list->fieldByName(QStringLiteral("IdSpatiu"))->asInteger(), list->fieldByName(QStringLiteral("IdDocument"))->asInteger());
+    return true;
+}
+
+void TFBODocServClient::TakeProforma(int IdSpatiu, int IdDocument)
+{
+    db::Connection& con = RequireProgramConnection();
+    ds::DataSet* m = Master();
+    if (!m->fieldByName(QStringLiteral("IdDocumentNesosit"))->isNull())
+        RaiseError(QStringLiteral("Factura are deja o proforma preluata!"));
+    const auto head = con.select(QStringLiteral("select NumarDocument, DataDocument from _Document where IdSpatiu = :s and IdDocument = :d "
+                                                "and IdTipTran = :t and IsConfirmat = 1 and IsAnulat = 0"),
+                                 db::params({{QStringLiteral("s"), IdSpatiu}, {QStringLiteral("d"), IdDocument},
+                                             {QStringLiteral("t"), sales::TipProforma}}));
+    if (head.isEmpty())
+        RaiseError(QStringLiteral("Proforma nu este confirmata!"));
+    m_offerProforma = false;
+    EditIfBrowse(*m);
+    m->fieldByName(QStringLiteral("IdSpatiuNesosit"))->setAsInteger(IdSpatiu);
+    m->fieldByName(QStringLiteral("IdDocumentNesosit"))->setAsInteger(IdDocument);
+    m->fieldByName(QStringLiteral("NumarNesosit"))->setValue(head.rows[0][0]);
+    m->fieldByName(QStringLiteral("DataNesosit"))->setValue(head.rows[0][1]);
+    m->post();
+    const auto lines = con.select(
+        QStringLiteral("select ED.IdElemDocument, ED.IdProdus, ED.CantDoc, ED.PretDoc, ED.ProcTVA, ED.Descriere, EDF.CodTVA, "
+                       "ED.PretRidicata, EDF.IdTipArticol from _ElemDocument ED left join _ElemDocumentFactura EDF "
+                       "on EDF.IdSpatiu = ED.IdSpatiu and EDF.IdElemDocument = ED.IdElemDocument "
+                       "where ED.IdSpatiu = :s and ED.IdDocument = :d order by ED.IdElemDocument"),
+        db::params({{QStringLiteral("s"), IdSpatiu}, {QStringLiteral("d"), IdDocument}}));
+    ds::DataSet* d = Detail();
+    TQivClientDataSet* rows = DetailXCentruCost();
+    for (const auto& r : lines.rows) {
+        {
+            documents::GuardScope guard(LineEditGuard);
+            d->append();
+        }
+        d->fieldByName(QStringLiteral("IdProdus"))->setValue(r[1]);
+        d->fieldByName(QStringLiteral("CantDoc"))->setValue(r[2]);
+        d->fieldByName(QStringLiteral("PretDoc"))->setValue(r[3]);
+        d->fieldByName(QStringLiteral("ProcTVA"))->setValue(r[4]);
+        d->fieldByName(QStringLiteral("Descriere"))->setValue(r[5]);
+        if (!r[6].isNull())
+            d->fieldByName(QStringLiteral("CodTVA"))->setValue(r[6]);
+        if (!r[7].isNull())
+            d->fieldByName(QStringLiteral("PretRidicata"))->setValue(r[7]);
+        if (!r[8].isNull())
+            d->fieldByName(QStringLiteral("IdTipArticol"))->setValue(r[8]);
+        {
+            // The proforma's cost centres come with the line: none are
+            // made up for it.
+            documents::GuardScope filling(m_fillingCostCentres);
+            d->post();
+        }
+        const auto centres = con.select(QStringLiteral("select IdCentruCost1, IdCentruCost2, IdCentruCost3, IdCentruCost4, Valoare "
+                                                       "from _ElemDocumentXCentruCost where IdSpatiu = :s and IdElemDocument = :e "
+                                                       "order by IdElemDocumentXCentruCost"),
+                                        db::params({{QStringLiteral("s"), IdSpatiu}, {QStringLiteral("e"), r[0]}}));
+        if (!rows || centres.isEmpty())
+            continue;
+        FilterCostCentresByLine();
+        documents::GuardScope guard(CostCentreEditGuard);
+        for (const auto& c : centres.rows) {
+            rows->append();
+            for (int i = 0; i < 4; ++i)
+                if (!c[i].isNull())
+                    rows->fieldByName(QStringLiteral("IdCentruCost%1").arg(i + 1))->setValue(c[i]);
+            rows->fieldByName(QStringLiteral("Valoare"))->setValue(c[4]);
+            rows->post();
+        }
+    }
+}
+
+// ------------------------------------------------------------------ templates and copies
+
+void TFBODocServClient::MachetaDocAfterScroll(ds::DataSet* DataSet) { sales::steps::FollowTemplate(*this, DataSet); }
+
+bool TFBODocServClient::ChooseTemplate() { return sales::steps::ChooseTemplate(*this, sales::TipMachetaFactura, m_templatePicker); }
+
+int TFBODocServClient::CreateTemplate(const QString& Name)
+{
+    const int id = SaveLinesAsTemplate(Name, sales::TipMachetaFactura);
+    if (!id)
+        RaiseError(QStringLiteral("Documentul nu are linii din care sa se faca macheta!"));
+    return id;
+}
+
+int TFBODocServClient::CloneInvoice()
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty())
+        return 0;
+    if (TranslatedMessageDlg(QStringLiteral("Doriti sa creati o factura similara?"), MessageKind::Confirmation, MessageButtons::YesNo)
+        != MessageButton::Yes)
+        return 0;
+    const QDate date = PickDate();
+    if (!date.isValid())
+        return 0;
+    return sales::steps::CloneInvoice(*this, MasterSelect(), QDateTime(date, QTime(0, 0)));
+}
+
+int TFBODocServClient::CloneInvoiceOnDate(Money Rate, const QDate& Date)
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty())
+        return 0;
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), CurrentIdSpatiu());
+    p.set(QStringLiteral("@IdDocument"), CurrentIdDocument());
+    p.set(QStringLiteral("@DataDocument"), QDateTime(Date, QTime(0, 0)));
+    p.set(QStringLiteral("@IdDocumentNew"), 0);
+    p.set(QStringLiteral("@Curs"), QVariant::fromValue(Rate));
+    DataModuleTransactionScope tran;
+    RequireProgramConnection().callProcedure(QStringLiteral("_C_CloneazaFacturaMultiplu"), p);
+    tran.commit();
+    return p.value(QStringLiteral("@IdDocumentNew")).toInt();
+}
+
+// ------------------------------------------------------------------ printing, PDF, e-mail
+
+QString TFBODocServClient::ReportFile() const
+{
+    auto* self = const_cast<TFBODocServClient*>(this);
+    return TFBOFacturaIesireAlte::ReportFileFor(DataModuleReportFolder(), QStringLiteral("TFBODocServClient"),
+                                               QStringLiteral("FBODocServClient"), sales::steps::Setting(QStringLiteral("Sufix rpt")),
+                                               sales::steps::ClientSuffix(*self));
+}
+
+void TFBODocServClient::Print()
+{
+    // The preview prints the file the export and the printer use.
+    ds::DataSet* m = Master();
+    DataModulePrintReport(ReportFile(), {QStringLiteral("@IdSpatiu"), QStringLiteral("@IdDocument")},
+                          {m->fieldByName(QStringLiteral("IdSpatiu"))->asString(), m->fieldByName(QStringLiteral("IdDocument"))->asString()});
+}
+
+void TFBODocServClient::PrintInvoice(const QString& PrinterName)
+{
+    ds::DataSet* m = Master();
+    DataModulePrintReport(ReportFile(), {QStringLiteral("@IdSpatiu"), QStringLiteral("@IdDocument")},
+                          {m->fieldByName(QStringLiteral("IdSpatiu"))->asString(), m->fieldByName(QStringLiteral("IdDocument"))->asString()},
+                          true, PrinterName);
+}
+
+QString TFBODocServClient::ExportInvoicePdf(const QString& Folder, const QString& FileName)
+{
+    return sales::steps::ExportReportPdf(*this, ReportFile(), Folder, FileName);
+}
+
+bool TFBODocServClient::CopyInvoicePdfToAttachFolder(const QString& Folder, const QString& FileName)
+{
+    return sales::steps::QueueInvoiceMail(*this, Folder, FileName,
+                                          [this](const QString& f, const QString& n) { return ExportInvoicePdf(f, n); });
+}
+
+// ------------------------------------------------------------------ import
+
+TImportFields TFBODocServClient::GetImportFields() { return sales::steps::InvoiceImportLayout(true); }
+
+void TFBODocServClient::ImportRecords(ds::DataSet* Documents, ds::DataSet* Lines, ds::DataSet* CostCentreRows)
+{
+    TFBODocServ::ImportRecords(Documents, Lines, CostCentreRows);
+    const QString text = TFBOFacturaIesireAlte::ImportXml(Documents, Lines, CostCentreRows);
+    DataModuleTransactionScope tran;
+    db::Params p;
+    p.set(QStringLiteral("@DataSet"), text);
+    p.set(QStringLiteral("@IdSpatiu"), documents::InstallationLocation());
+    RequireProgramConnection().callProcedure(QStringLiteral("_IMP_FacturaClientServicii"), p);
+    tran.commit();
+}
+
+// ------------------------------------------------------------------ list views
+
+QString TFBODocServClient::MasterSelect() const
+{
+    const QString sql = Component<TQivQuery>(QStringLiteral("qMaster"))->SQL().join(QLatin1Char('\n'));
+    return sql.left(sql.indexOf(QLatin1String("where D.IdTipTran = :IdTipTran"))).trimmed();
+}
+
+QString TFBODocServClient::GetMasterSQL() { return MasterSelect() + QStringLiteral("\nwhere D.IdSpatiu = %d and D.IdDocument = %d"); }
+
+void TFBODocServClient::ShowInvoicesOfDate(const QDate& Date)
+{
+    SetRightsLevel(2);
+    sales::steps::OpenListWhere(*this, MasterSelect(),
+                                QStringLiteral("FO.IdContractClient is not null and D.IsAnulat = 0 and D.IsConfirmat = 0 "
+                                               "and D.IdTipTran = %1 and D.DataDocument = '%2'")
+                                    .arg(sales::TipFacturaServicii)
+                                    .arg(Date.toString(QStringLiteral("yyyy-MM-dd 00:00:00.000"))));
+}
+
+} // namespace pv

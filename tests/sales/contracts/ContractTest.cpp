@@ -1,0 +1,397 @@
+// The client contracts' screen as the user works it: the invoices of the
+// ticked contracts generated at a date (each contract all or nothing, the
+// failing one named, the others invoiced and their next invoicing date
+// moved on, the day's invoices shown in a service invoice window); nothing
+// ticked, nothing asked; the contract document made from a small .docx
+// template written here and read back, with its parameter file.
+#include <QAction>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <zip.h>
+
+#include "framework/data/FilterClientDataset.h"
+#include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FLookupForm.h"
+#include <QPushButton>
+#include <QLineEdit>
+#include "framework/forms/PickDate.h"
+#include "platform/system/ShellOpen.h"
+#include "platform/widgets/DBGrid.h"
+#include "sales/contracts/BOContractClient.h"
+#include "sales/contracts/FContractClient.h"
+#include "sales/services/BODocServClient.h"
+#include "sales/services/FFacturaIesireServ.h"
+#include "shell/MainForm.h"
+#include "tests/sales/services/ServiceFixture.h"
+#include "tests/support/UserInput.h"
+
+using namespace pv;
+using namespace pv::test;
+
+namespace {
+
+QByteArray zipPart(const QString& file, const char* entry)
+{
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return {};
+    QByteArray out;
+    if (zip_file_t* f = zip_fopen(z, entry, 0)) {
+        char buf[4096];
+        zip_int64_t n;
+        while ((n = zip_fread(f, buf, sizeof buf)) > 0)
+            out.append(buf, int(n));
+        zip_fclose(f);
+    }
+    zip_close(z);
+    return out;
+}
+
+// A word-processor document of one paragraph per field: fields typed as
+// {Key} and one Word merge field.
+void writeTemplate(const QString& file)
+{
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(file).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(z, nullptr);
+    static const QByteArray types =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/><Override PartName=\"/word/document.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
+    static const QByteArray body =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+        "<w:body><w:p><w:r><w:t>Beneficiar: {NumeBeneficiar}</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t>Contract nr. </w:t></w:r><w:fldSimple w:instr=\" MERGEFIELD NumarContract \"><w:r><w:t>&#171;NumarContract&#187;"
+        "</w:t></w:r></w:fldSimple></w:p>"
+        "<w:p><w:r><w:t>Semnat la {DataSemnarii}, valoare {ValDePlata}, prestator {SelfName}</w:t></w:r></w:p></w:body></w:document>";
+    for (const auto& [name, data] : {std::pair{"[Content_Types].xml", &types}, std::pair{"word/document.xml", &body}}) {
+        zip_source_t* src = zip_source_buffer(z, data->constData(), zip_uint64_t(data->size()), 0);
+        ASSERT_GE(zip_file_add(z, name, src, ZIP_FL_OVERWRITE), 0);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+class ContractTest : public ServiceFixture {
+protected:
+    void SetUp() override
+    {
+        ServiceFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        // Only this test's contracts.
+        programConnection().execute(QStringLiteral("delete from _ElemContractPartener"));
+        programConnection().execute(QStringLiteral("delete from _ContractPartener"));
+    }
+
+    // A monthly contract of the client, its lines (price, quantity, end).
+    void contract(int id, const QString& numar, const QList<std::tuple<int, double, double, bool>>& lines, int months = 1)
+    {
+        auto& con = programConnection();
+        con.execute(QStringLiteral("insert into _ContractPartener (IdSpatiu, IdContract, Numar, StartDate, IsAnulat, IdPartener, "
+                                   "IdPunctLucru, Curs, TermenPlata, IsClient, DataIncepereFacturare, Frecventa, ValDePlata) "
+                                   "values (1, :c, :n, :d, 0, :f, :p, 1, 15, 1, :d, :m, 119)"),
+                    db::params({{QStringLiteral("c"), id}, {QStringLiteral("n"), numar}, {QStringLiteral("d"), today()},
+                                {QStringLiteral("f"), SrvClient}, {QStringLiteral("p"), SrvPoint}, {QStringLiteral("m"), months}}));
+        int line = id * 10;
+        for (const auto& [product, quantity, price, ended] : lines)
+            con.execute(QStringLiteral("insert into _ElemContractPartener (IdSpatiu, IdElemContract, IdContract, IdProdus, CantDoc, "
+                                       "PretDoc, ProcDisc, ProcTVA, CodTVA, DataSfarsit) values (1, :e, :c, :p, :q, :pr, 0, 19, "
+                                       "'TVA19S', :end)"),
+                        db::params({{QStringLiteral("e"), ++line}, {QStringLiteral("c"), id}, {QStringLiteral("p"), product},
+                                    {QStringLiteral("q"), quantity}, {QStringLiteral("pr"), price},
+                                    {QStringLiteral("end"), ended ? QVariant(today().addDays(-1)) : QVariant()}}));
+    }
+
+    TFFContractClient* openContracts()
+    {
+        startProgram();
+        auto* f = openScreen<TFFContractClient>(QStringLiteral("acContracteClienti"));
+        if (f) {
+            auto* bo = qobject_cast<TFBOContractClient*>(f->BO);
+            if (!bo->Master()->isActive()) {
+                bo->Filter()->SetWarnIfNotFiltered(false);
+                bo->Master()->open();
+            }
+            mainForm().show();
+            f->show();
+        }
+        return f;
+    }
+    static void press(TFFMasterDetail* f, const char* action)
+    {
+        f->ActionList1Update();
+        QAction* a = f->FindAction(QString::fromLatin1(action));
+        ASSERT_NE(a, nullptr) << action;
+        a->trigger();
+    }
+};
+
+TEST_P(ContractTest, TickedContractsAreInvoicedEachAllOrNothingAndTheFailingOneIsNamed)
+{
+    contract(94101, QStringLiteral("C-1"), {{SrvService, 2, 50, false}, {SrvService2, 1, 80, true}});
+    // The second contract's only line ended yesterday: nothing to invoice.
+    contract(94102, QStringLiteral("C-2"), {{SrvService, 1, 10, true}});
+    contract(94103, QStringLiteral("C-3"), {{SrvService2, 3, 80, false}}, 3);
+    auto* f = openContracts();
+    ASSERT_NE(f, nullptr);
+    QStringList said;
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        said << m.text;
+        return MessageButton::Yes;
+    });
+    int dates = 0;
+    ScopedModalHook date([&](QDialog& d) {
+        if (!qobject_cast<TFFPickDate*>(&d))
+            return int(QDialog::Rejected);
+        ++dates;
+        return int(QDialog::Accepted);
+    });
+    const auto before = mainForm().ChildWindows();
+    press(f, "acCheckAll");
+    press(f, "acGenereazaFacturi");
+    EXPECT_EQ(dates, 1);
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_EQ(said.first(), QStringLiteral("Doriti sa generati 3 facturi din contractele selectate?"));
+    // The failing contract is named with its reason; the others are invoiced.
+    const QString all = said.join(QLatin1Char('\n'));
+    EXPECT_TRUE(all.contains(QStringLiteral("C-2: Contractul C-2 nu are linii de facturat"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("C-1:"))) << all.toStdString();
+    const auto invoices = programConnection().select(
+        QStringLiteral("select FO.IdContractClient, D.IsConfirmat, D.IdTipTran, F.BazaImpozitare, F.ValTVA, F.ValDePlata, "
+                       "(select count(*) from _ElemDocument E where E.IdSpatiu = D.IdSpatiu and E.IdDocument = D.IdDocument) "
+                       "from _FacturaOut FO inner join _Document D on D.IdSpatiu = FO.IdSpatiu and D.IdDocument = FO.IdDocument "
+                       "inner join _Factura F on F.IdSpatiu = D.IdSpatiu and F.IdDocument = D.IdDocument "
+                       "where FO.IdContractClient >= 94101 order by FO.IdContractClient"));
+    QStringList rows;
+    for (const auto& r : invoices.rows)
+        rows << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                    .arg(r[0].toString(), r[1].toString(), r[2].toString(), money(r[3]).toPlainString(), money(r[4]).toPlainString(),
+                         money(r[5]).toPlainString(), r[6].toString());
+    // C-1: 2 x 50 (the ended line left out); C-3: 3 x 80; VAT 19%.
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("94101|0|-120002|100|19|119|1"), QStringLiteral("94103|0|-120002|240|45.6|285.6|1")}));
+    // The next invoicing date moves on by the contract's months; the failing
+    // contract keeps its own.
+    const QDate now = today().date();
+    EXPECT_EQ(scalar(QStringLiteral("select DataIncepereFacturare from _ContractPartener where IdContract = 94101")).toDate(), now.addMonths(1));
+    EXPECT_EQ(scalar(QStringLiteral("select DataIncepereFacturare from _ContractPartener where IdContract = 94102")).toDate(), now);
+    EXPECT_EQ(scalar(QStringLiteral("select DataIncepereFacturare from _ContractPartener where IdContract = 94103")).toDate(), now.addMonths(3));
+
+    // The day's contract invoices open in a service invoice window.
+    TFFFacturaIesireServ* shown = nullptr;
+    for (QWidget* w : mainForm().ChildWindows())
+        if (!before.contains(w))
+            if (auto* s = qobject_cast<TFFFacturaIesireServ*>(w))
+                shown = s;
+    ASSERT_NE(shown, nullptr);
+    auto* bo = qobject_cast<TFBODocServClient*>(shown->BO);
+    QStringList listed;
+    // (the demo company's own contract may have one of the day too)
+    for (bo->Master()->first(); !bo->Master()->eof(); bo->Master()->next())
+        if (bo->Master()->fieldByName(QStringLiteral("IdContractClient"))->asInteger() >= 94101)
+            listed << bo->Master()->fieldByName(QStringLiteral("IdContractClient"))->asString();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("94101"), QStringLiteral("94103")}));
+
+    // The contract's invoices are those of its own location: an invoice of
+    // another location naming a contract of the same id is not one of them.
+    programConnection().execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, "
+                                               "IdCategTran, IdTipTran, NumarDocument) values (2, 94190, :d, 0, 1, -350, -120002, 'ALTA')"),
+                                db::params({{QStringLiteral("d"), today()}}));
+    programConnection().execute(QStringLiteral("insert into _FacturaOut (IdSpatiu, IdDocument, IdContractClient, IdSpatiuContractClient) "
+                                               "values (2, 94190, 94101, 2)"));
+    auto* contracts = f->Contract();
+    ASSERT_TRUE(contracts->Master()->locate(QStringLiteral("IdContract"), 94101));
+    f->ActionList1Update();
+    f->acMasterDetail()->trigger();
+    ASSERT_TRUE(f->InDetailView);
+    ds::DataSet* ofContract = contracts->qFacturi();
+    ASSERT_TRUE(ofContract->isActive());
+    QStringList numbers;
+    for (ofContract->first(); !ofContract->eof(); ofContract->next())
+        numbers << ofContract->fieldByName(QStringLiteral("IdSpatiu"))->asString();
+    EXPECT_EQ(numbers, QStringList{QStringLiteral("1")});
+    f->ActionList1Update();
+    f->acMasterDetail()->trigger();
+
+    // Generated again at the same date: each contract refuses a second invoice.
+    said.clear();
+    press(f, "acGenereazaFacturi");
+    EXPECT_TRUE(said.join(QLatin1Char('\n')).contains(QStringLiteral("C-1: Contractul C-1 are deja o factura"))) << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _FacturaOut where IdContractClient >= 94101 and IdSpatiu = 1")).toInt(), 2);
+}
+
+// A contract entered on its screen: its discount typed, a service line
+// priced with a line discount, a second line ended; the line's value and
+// discounts and the contract's totals (ended lines left out).
+TEST_P(ContractTest, AContractsLinesAreValuedWithBothDiscountsAndEndedLinesLeftOut)
+{
+    auto* f = openContracts();
+    ASSERT_NE(f, nullptr);
+    auto* bo = f->Contract();
+    QStringList said;
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        said << m.text;
+        return MessageButton::No;
+    });
+    f->acNewMasterExecute();
+    f->ActionList1Update();
+    Type(f, "edNumar", QStringLiteral("C-9"));
+    Pick(f, "lcbPartener", QStringLiteral("Beneficiar"));
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), SrvPoint) << "its one work point";
+    bo->Master()->fieldByName(QStringLiteral("StartDate"))->setValue(today());
+    Type(f, "edProcDiscFact", QStringLiteral("10"));
+    auto addService = [&](const QString& name) {
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFLookupForm*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            picker->edFiltrare1->setText(name);
+            picker->FilterChanged(picker->edFiltrare1);
+            picker->btnAdauga->click();
+            return int(QDialog::Accepted);
+        });
+        f->ActionList1Update();
+        f->acAddDetailExecute();
+    };
+    wdg::DBGrid* grid = f->DBGrid2();
+    addService(QStringLiteral("Consultanta"));
+    TypeInCell(grid, 0, "CantDoc", QStringLiteral("2"));
+    TypeInCell(grid, 0, "PretDoc", QStringLiteral("50"));
+    TypeInCell(grid, 0, "ProcDisc", QStringLiteral("10"));
+    // 2 x 50 = 100, less 10% = 90, less the contract's 10% = 81; discounts 19.
+    ds::DataSet* d = bo->Detail();
+    EXPECT_EQ(d->fieldByName(QStringLiteral("Valoare"))->asMoney(), Money::fromInt(81));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("ValDisc"))->asMoney(), Money::fromInt(19));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("PretCuDisc"))->asMoney(), *Money::parse(QStringLiteral("40.5")));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("PretFaraDisc"))->asMoney(), Money::fromInt(50));
+    addService(QStringLiteral("Mentenanta"));
+    TypeInCell(grid, 1, "PretDoc", QStringLiteral("80"));
+    TypeInCell(grid, 1, "DataSfarsit", today().addDays(-1).date().toString(QStringLiteral("dd/MM/yyyy")));
+    press(f, "acSalveaza");
+    ASSERT_EQ(scalar(QStringLiteral("select count(*) from _ElemContractPartener E inner join _ContractPartener C "
+                                    "on C.IdSpatiu = E.IdSpatiu and C.IdContract = E.IdContract where C.Numar = 'C-9'")).toInt(), 2)
+        << said.join(QLatin1Char('\n')).toStdString();
+    // The ended line is left out: 81 and its VAT 15.39.
+    EXPECT_EQ(text(QStringLiteral("select BazaImpozitare, ValTVA, ValDePlata, ValDiscTot from _ContractPartener where Numar = 'C-9'")),
+              QStringList{QStringLiteral("81|15.39|96.39|19")});
+}
+
+TEST_P(ContractTest, WithNothingTickedNothingIsAsked)
+{
+    contract(94101, QStringLiteral("C-1"), {{SrvService, 2, 50, false}});
+    auto* f = openContracts();
+    ASSERT_NE(f, nullptr);
+    QStringList said;
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        said << m.text;
+        return MessageButton::Yes;
+    });
+    int dialogs = 0;
+    ScopedModalHook any([&](QDialog&) {
+        ++dialogs;
+        return int(QDialog::Accepted);
+    });
+    press(f, "acGenereazaFacturi");
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _FacturaOut where IdContractClient >= 94101")).toInt(), 0);
+}
+
+TEST_P(ContractTest, TheContractDocumentIsFilledFromItsTemplateAndItsParameterFile)
+{
+    contract(94101, QStringLiteral("C-1"), {{SrvService, 2, 50, false}});
+    programConnection().execute(QStringLiteral("update _ContractPartener set DataContract = '2026-03-05 00:00:00', ValDePlata = 1234.5 "
+                                               "where IdContract = 94101"));
+    // A title that has no template.
+    programConnection().execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv) values "
+                                               "(94199, 'Alt model', -10000002, 1)"));
+    QTemporaryDir cur;
+    ASSERT_TRUE(cur.isValid());
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(cur.path());
+    struct Back {
+        QString path;
+        ~Back() { QDir::setCurrent(path); }
+    } back{previous};
+    QDir(cur.path()).mkpath(QStringLiteral("Rapoarte"));
+    const QString title = QStringLiteral("Contract mentenanta software");
+    writeTemplate(QDir(cur.path()).filePath(QStringLiteral("Rapoarte/") + title + QStringLiteral(".docx")));
+    QStringList opened;
+    sys::DocumentOpener saved = sys::setDocumentOpener([&](const QString& file) {
+        opened << file;
+        return true;
+    });
+    struct Opener {
+        sys::DocumentOpener f;
+        ~Opener() { sys::setDocumentOpener(f); }
+    } restore{saved};
+
+    auto* f = openContracts();
+    ASSERT_NE(f, nullptr);
+    auto* bo = f->Contract();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdContract"), 94101));
+    f->ActionList1Update();
+    f->acMasterDetail()->trigger();
+    ASSERT_TRUE(f->InDetailView);
+    QStringList said;
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        said << m.text;
+        return MessageButton::Ok;
+    });
+    const QString temp = QDir(cur.path()).filePath(QStringLiteral("Temp"));
+    // No title chosen; a title without a template: refused before anything
+    // is written (not even the Temp folder).
+    press(f, "asTiparire");
+    EXPECT_TRUE(said.contains(QStringLiteral("Trebuie sa selectati tipul de raport dorit"))) << said.join(QLatin1Char('\n')).toStdString();
+    Pick(f, "cbModelRaport", QStringLiteral("Alt model"));
+    said.clear();
+    press(f, "asTiparire");
+    EXPECT_TRUE(said.join(QLatin1Char('\n')).contains(QStringLiteral("nu are sablon"))) << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(temp));
+
+    // The title's document: the Temp folder made, the parameter file
+    // written whole, the template filled and handed to the desktop.
+    Pick(f, "cbModelRaport", title);
+    said.clear();
+    press(f, "asTiparire");
+    ASSERT_EQ(opened.size(), 1) << said.join(QLatin1Char('\n')).toStdString();
+    QFile ini(QDir(temp).filePath(QStringLiteral("DocumentParam.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QString params = QString::fromLatin1(ini.readAll());
+    ini.close();
+    const QStringList lines = params.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 27) << params.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("[WordParam]"));
+    EXPECT_EQ(lines[1], QStringLiteral("IdContract=94101"));
+    EXPECT_EQ(lines[4], QStringLiteral("NumarContract=C-1"));
+    EXPECT_EQ(lines[6], QStringLiteral("DataSemnarii=05/03/2026"));
+    EXPECT_EQ(lines[12], QStringLiteral("NumeBeneficiar=Beneficiar Servicii SRL"));
+    EXPECT_EQ(lines[14], QStringLiteral("NrRegComertBeneficiar=J40/1/2020"));
+    EXPECT_EQ(lines[19], QStringLiteral("ValDePlata=1234.5"));
+    // No end date: the date zero.
+    EXPECT_EQ(lines[24], QStringLiteral("ValabilitateContract=30/12/1899"));
+    EXPECT_EQ(lines[26], QStringLiteral("Data_Date=") + today().date().toString(QStringLiteral("dd/MM/yyyy")));
+    const QString document = QString::fromUtf8(zipPart(opened.first(), "word/document.xml"));
+    EXPECT_TRUE(document.contains(QStringLiteral("Beneficiar: Beneficiar Servicii SRL"))) << document.toStdString();
+    EXPECT_TRUE(document.contains(QStringLiteral("Semnat la 05/03/2026, valoare 1234.5"))) << document.toStdString();
+    EXPECT_TRUE(document.contains(QStringLiteral(">C-1</w:t>"))) << document.toStdString();
+    EXPECT_FALSE(document.contains(QStringLiteral("MERGEFIELD"))) << document.toStdString();
+    EXPECT_FALSE(document.contains(QLatin1Char('{'))) << document.toStdString();
+
+    // The values cannot be read (the contract went meanwhile): the old
+    // parameter file stays as it was.
+    programConnection().execute(QStringLiteral("delete from _ContractPartener where IdContract = 94101"));
+    said.clear();
+    press(f, "asTiparire");
+    EXPECT_TRUE(said.join(QLatin1Char('\n')).contains(QStringLiteral("Contractul 94101 nu exista"))) << said.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(ini.readAll()), params);
+    EXPECT_EQ(opened.size(), 1);
+}
+
+} // namespace
+
+PV_INSTANTIATE_DB_TEST(ContractTest);

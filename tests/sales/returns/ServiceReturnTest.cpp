@@ -1,0 +1,164 @@
+// The return and the cancellation of a client service invoice: a return
+// takes back part of a line, is read back with its lines, refuses more
+// than is left (also when another return took it meanwhile), is numbered
+// from its own counter and credits the client; a cancellation reverses a
+// whole invoice and takes it off the client's debit.
+#include "framework/data/ClassRegistry.h"
+#include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FBaseForm.h"
+#include "sales/returns/BODocReturFacturaServiciiClient.h"
+#include "stock/cancellations/BODocAnulareIesire.h"
+#include "tests/sales/services/ServiceFixture.h"
+
+using namespace pv;
+using namespace pv::test;
+
+namespace {
+
+class ServiceReturnTest : public ServiceFixture {
+protected:
+    // A confirmed service invoice of the client: one line of `quantity`
+    // at 100 plus 19%, posted values stored.
+    int invoice(int id, double quantity)
+    {
+        auto& con = programConnection();
+        con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                                   "IdTipTran, IdPartener, IdPunctLucru, Partener, NumarDocument, Numar, ValDocument, Curs, "
+                                   "DataConfirmare) values (1, :d, :dt, 0, 1, -350, -120002, %1, %2, 'Beneficiar', :n, :n, :v, 1, "
+                                   "current_timestamp)")
+                        .arg(SrvClient)
+                        .arg(SrvPoint),
+                    db::params({{QStringLiteral("d"), id}, {QStringLiteral("dt"), today()},
+                                {QStringLiteral("n"), QStringLiteral("FS-%1").arg(id)}, {QStringLiteral("v"), quantity * 119}}));
+        con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ProcDiscFact, BazaImpozitare, ValTVA, ValDePlata, "
+                                   "RestDePlata) values (1, :d, 0, :b, :t, :v, :v)"),
+                    db::params({{QStringLiteral("d"), id}, {QStringLiteral("b"), quantity * 100},
+                                {QStringLiteral("t"), quantity * 19}, {QStringLiteral("v"), quantity * 119}}));
+        con.execute(QStringLiteral("insert into _FacturaOut (IdSpatiu, IdDocument) values (1, :d)"),
+                    db::params({{QStringLiteral("d"), id}}));
+        con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, PretDoc, "
+                                   "PretCuDisc, PretFaraDisc, ProcDisc, ProcTVA, Descriere, IsNotStock) values (1, :e, :d, %1, :q, "
+                                   ":q, 100, 100, 100, 0, 19, 'Ore consultanta', 1)")
+                        .arg(SrvService),
+                    db::params({{QStringLiteral("e"), id + 1}, {QStringLiteral("d"), id}, {QStringLiteral("q"), quantity}}));
+        con.execute(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValTVA, ValCost) "
+                                   "values (1, :e, :v, :t, 0)"),
+                    db::params({{QStringLiteral("e"), id + 1}, {QStringLiteral("v"), quantity * 100}, {QStringLiteral("t"), quantity * 19}}));
+        return id;
+    }
+
+    template <class T>
+    std::unique_ptr<T> make(const QString& kind)
+    {
+        std::unique_ptr<T> bo(CreateByClassName<T>(kind, nullptr, QString()));
+        bo->SetRightsLevel(2);
+        return bo;
+    }
+
+    template <class T>
+    static bool choose(T& bo, int document)
+    {
+        bool offered = false;
+        ScopedModalHook hook([&](QDialog&) {
+            offered = bo.DocumentInitial()->locate(QStringLiteral("IdDocument"), document);
+            return offered ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        bo.ChooseInitialDocument();
+        return offered;
+    }
+
+    // A new return of the client's invoice (its lines' list read now).
+    std::unique_ptr<TFBODocReturFacturaServiciiClient> newReturn(int document)
+    {
+        auto bo = make<TFBODocReturFacturaServiciiClient>(QStringLiteral("TFBODocReturFacturaServiciiClient"));
+        bo->AddMaster();
+        bo->Master()->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(SrvClient);
+        bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->setAsInteger(SrvPoint);
+        bo->Master()->post();
+        EXPECT_TRUE(choose(*bo, document));
+        bo->FilterStock(QString());
+        EXPECT_TRUE(bo->spElemente()->locate(QStringLiteral("IdElemDocument"), document + 1));
+        return bo;
+    }
+};
+
+TEST_P(ServiceReturnTest, AReturnTakesBackWhatIsLeftOfALineAndNoMore)
+{
+    const int inv = invoice(94301, 2);
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto first = newReturn(inv);
+    auto second = newReturn(inv); // a second session, its list read now: 2 left
+    // More than is left: refused on the screen's list.
+    EXPECT_THROW(first->AddLineFromStock(3), std::exception);
+    first->AddLineFromStock(1);
+    const int id = first->CurrentIdDocument();
+    // Read back: the line and its link to the invoice's line.
+    auto again = make<TFBODocReturFacturaServiciiClient>(QStringLiteral("TFBODocReturFacturaServiciiClient"));
+    again->OpenDocument(1, id);
+    ASSERT_EQ(again->Detail()->recordCount(), 1);
+    EXPECT_EQ(again->Detail()->fieldByName(QStringLiteral("IdElemDocumentParent"))->asInteger(), inv + 1);
+    EXPECT_EQ(money(again->Detail()->fieldByName(QStringLiteral("CantDoc"))->value()), Money::fromInt(1));
+    // The other session still believes 2 are left: the database refuses.
+    try {
+        second->AddLineFromStock(2);
+        ADD_FAILURE() << "returned beyond what was invoiced";
+    } catch (const std::exception& e) {
+        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("depaseste cantitatea facturata")), -1) << e.what();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemDocumentXElemDocument where IdElemDocument = %1").arg(inv + 1)).toInt(), 1);
+    // What is left: one.
+    second->FilterStock(QString());
+    ASSERT_TRUE(second->spElemente()->locate(QStringLiteral("IdElemDocument"), inv + 1));
+    EXPECT_EQ(money(second->spElemente()->fieldByName(QStringLiteral("CantRamasa"))->value()), Money::fromInt(1));
+
+    // Confirmed: numbered, 100 + 19 credited to the client.
+    first->Master()->edit();
+    first->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
+    first->Master()->post();
+    first->Save();
+    EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(id)).toInt(), 1);
+    EXPECT_FALSE(scalar(QStringLiteral("select NumarDocument from _Document where IdDocument = %1").arg(id)).toString().isEmpty());
+    EXPECT_EQ(moneyOf(QStringLiteral("select ValDocument from _Document where IdDocument = %1").arg(id)), Money::fromInt(119));
+}
+
+TEST_P(ServiceReturnTest, ACancellationReversesAServiceInvoiceOfTheClient)
+{
+    const int inv = invoice(94311, 1);
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto bo = make<TFBODocAnulareIesire>(QStringLiteral("TFBODocAnulareFacturaServiciiClient"));
+    bo->AddMaster();
+    bo->Master()->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(SrvClient);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), SrvPoint);
+    bo->Master()->post();
+    ASSERT_TRUE(choose(*bo, inv));
+    bo->Save();
+    const int id = bo->CurrentIdDocument();
+    EXPECT_EQ(scalar(QStringLiteral("select A.IdDocumentAnulat from _AnulareDocument A where A.IdDocument = %1").arg(id)).toInt(), inv);
+    // A cancelled invoice is offered no more.
+    auto next = make<TFBODocAnulareIesire>(QStringLiteral("TFBODocAnulareFacturaServiciiClient"));
+    next->AddMaster();
+    next->Master()->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(SrvClient);
+    next->Master()->post();
+    EXPECT_FALSE(choose(*next, inv));
+}
+
+// Each screen opens from its command of the main window, at a location.
+TEST_P(ServiceReturnTest, TheScreensOpenFromTheirCommands)
+{
+    setHeadOffice(HeadOffice::No);
+    startProgram();
+    ScopedMessageHook quiet([](const MessageRequest&) { return MessageButton::Ok; });
+    const QList<std::pair<const char*, const char*>> screens{{"acFacturaClientServ", "TFFFacturaIesireServ"},
+                                                             {"acContracteClienti", "TFFContractClient"},
+                                                             {"acAnulareFactServiciiClient", "TFFDocAnulareFacturaServiciiClient"},
+                                                             {"acReturServiciClient", "TFFDocReturFacturaServiciiClient"}};
+    for (const auto& [action, form] : screens) {
+        TFFBaseForm* f = openScreenForm(QString::fromLatin1(action));
+        ASSERT_NE(f, nullptr) << action;
+        EXPECT_EQ(ClassOrKindName(f), QString::fromLatin1(form)) << action;
+    }
+}
+
+} // namespace
+
+PV_INSTANTIATE_DB_TEST(ServiceReturnTest);

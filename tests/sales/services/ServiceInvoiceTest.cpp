@@ -1,0 +1,429 @@
+// The client service invoice as the user works it on its screen: the
+// client chosen with "..." (its discount and term come with it), services
+// added from the service picker and priced by typing into the lines grid,
+// the invoice discount typed in the head; its totals (VAT per line at four
+// decimals, the invoice discount in the totals but not in the line's own
+// VAT, reverse charge not paid), its number and posting once confirmed;
+// the tolerance between a typed and the computed value; the collections
+// entered on it; a proforma taken over once; the list's PDF export and
+// PDF for e-mail.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QCalendarWidget>
+#include <QInputDialog>
+
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/FilterClientDataset.h"
+#include "framework/data/QivClientDataSet.h"
+#include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FLookupForm.h"
+#include "framework/forms/PickDate.h"
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
+#include "sales/invoices/FFacturaIesireAlte.h"
+#include "sales/services/BODocServClient.h"
+#include "sales/services/FFacturaIesireServ.h"
+#include "tests/sales/services/ServiceFixture.h"
+#include "tests/support/UserInput.h"
+
+using namespace pv;
+using namespace pv::test;
+
+namespace {
+
+class ServiceInvoiceTest : public ServiceFixture {
+protected:
+    TFFFacturaIesireServ* openInvoices()
+    {
+        // Invoices are entered at a location, not at the head office.
+        setHeadOffice(HeadOffice::No);
+        startProgram();
+        auto* f = openScreen<TFFFacturaIesireServ>(QStringLiteral("acFacturaClientServ"));
+        if (f) {
+            auto* bo = invoiceOf(f);
+            if (!bo->Master()->isActive()) {
+                bo->Filter()->SetWarnIfNotFiltered(false);
+                bo->Master()->open();
+            }
+            mainForm().show();
+            f->show();
+        }
+        return f;
+    }
+    // The screen's buttons: an error goes to the screen's message, as the
+    // user sees it.
+    static void press(TFFFacturaIesireServ* f, const char* action)
+    {
+        f->ActionList1Update();
+        QAction* a = f->FindAction(QString::fromLatin1(action));
+        ASSERT_NE(a, nullptr) << action;
+        a->trigger();
+    }
+    static TFBODocServClient* invoiceOf(TFFFacturaIesireServ* f) { return qobject_cast<TFBODocServClient*>(f->BO); }
+
+    // "Adauga", today's date, the client through "..." (its name typed in
+    // the picker's box).
+    void newInvoice(TFFFacturaIesireServ* f)
+    {
+        f->acNewMasterExecute();
+        f->edDataDocument()->setValue(today().date());
+        f->ActionList1Update();
+        bool offered = false;
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFLookupForm*>(&d);
+            if (!picker || d.windowTitle() != QLatin1String("Client"))
+                return int(QDialog::Rejected);
+            offered = true;
+            picker->edFiltrare1->setText(QStringLiteral("Beneficiar"));
+            picker->FilterChanged(picker->edFiltrare1);
+            picker->btnAdauga->click();
+            return int(QDialog::Accepted);
+        });
+        Click(f, "btnAlegeClient");
+        EXPECT_TRUE(offered) << "the client picker opened";
+    }
+
+    // The lines' "Adauga": the service chosen in the "Servicii" picker.
+    void addService(TFFFacturaIesireServ* f, const QString& name)
+    {
+        bool chosen = false;
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFLookupForm*>(&d);
+            if (!picker || d.windowTitle() != QLatin1String("Servicii"))
+                return int(QDialog::Rejected);
+            picker->edFiltrare1->setText(name);
+            picker->FilterChanged(picker->edFiltrare1);
+            chosen = true;
+            picker->btnAdauga->click();
+            return int(QDialog::Accepted);
+        });
+        f->ActionList1Update();
+        f->acAddDetailExecute();
+        EXPECT_TRUE(chosen) << "the service picker opened";
+    }
+
+    // One invoice of one line, saved: (quantity, price) typed, the
+    // invoice discount typed in the head.
+    int enterInvoice(TFFFacturaIesireServ* f, const QString& quantity, const QString& price, const QString& discount,
+                     bool confirm = false)
+    {
+        newInvoice(f);
+        addService(f, QStringLiteral("Consultanta"));
+        wdg::DBGrid* grid = f->DBGrid2();
+        const int row = invoiceOf(f)->Detail()->recordCount() - 1;
+        TypeInCell(grid, row, "CantDoc", quantity);
+        TypeInCell(grid, row, "PretDoc", price);
+        Type(f, "edProcDiscFact", discount);
+        if (confirm)
+            Click(f, "chkConfirmat");
+        press(f, "acSalveaza");
+        return invoiceOf(f)->CurrentIdDocument();
+    }
+};
+
+TEST_P(ServiceInvoiceTest, TheInvoiceDiscountEntersTheTotalsButNotTheLinesOwnVat)
+{
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    TFBODocServClient* bo = invoiceOf(f);
+    QStringList said;
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        said << m.text;
+        return MessageButton::No;
+    });
+    newInvoice(f);
+    // The chosen client's own discount and term.
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ProcDiscFact"))->asMoney(), Money::fromInt(5));
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("TermenPlata"))->asInteger(), 20);
+    addService(f, QStringLiteral("Consultanta"));
+    wdg::DBGrid* grid = f->DBGrid2();
+    TypeInCell(grid, 0, "CantDoc", QStringLiteral("2"));
+    TypeInCell(grid, 0, "PretDoc", QStringLiteral("50"));
+    Type(f, "edProcDiscFact", QStringLiteral("10"));
+    // The line's VAT: 2 x 50 x 19% without the invoice's discount.
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("ValTVA"))->asMoney(), Money::fromInt(19));
+    press(f, "acSalveaza");
+    const int id = bo->CurrentIdDocument();
+    ASSERT_NE(id, 0) << said.join(QLatin1Char('\n')).toStdString();
+    const QString key = QStringLiteral("IdSpatiu = %1 and IdDocument = %2").arg(bo->CurrentIdSpatiu()).arg(id);
+    // 2 x 50 less 10%: base 90, discount 10, VAT 17.10, to pay 107.10.
+    EXPECT_EQ(moneyOf(QStringLiteral("select BazaImpozitare from _Factura where ") + key), Money::fromInt(90));
+    EXPECT_EQ(moneyOf(QStringLiteral("select ValDiscTot from _Factura where ") + key), Money::fromInt(10));
+    EXPECT_EQ(moneyOf(QStringLiteral("select ValTVA from _Factura where ") + key), *Money::parse(QStringLiteral("17.10")));
+    EXPECT_EQ(moneyOf(QStringLiteral("select ValDePlata from _Factura where ") + key), *Money::parse(QStringLiteral("107.10")));
+    EXPECT_EQ(moneyOf(QStringLiteral("select ValDocument from _Document where ") + key), *Money::parse(QStringLiteral("107.10")));
+    // Read back, the line still shows its own VAT.
+    press(f, "acReciteste");
+    ASSERT_EQ(bo->CurrentIdDocument(), id);
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("ValTVA"))->asMoney(), Money::fromInt(19));
+}
+
+TEST_P(ServiceInvoiceTest, AConfirmedInvoiceIsNumberedPostedAndHeldToItsValueAndItsCollections)
+{
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    TFBODocServClient* bo = invoiceOf(f);
+    QStringList said;
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        said << m.text;
+        return MessageButton::No;
+    });
+    newInvoice(f);
+    addService(f, QStringLiteral("Consultanta"));
+    wdg::DBGrid* grid = f->DBGrid2();
+    TypeInCell(grid, 0, "CantDoc", QStringLiteral("2"));
+    TypeInCell(grid, 0, "PretDoc", QStringLiteral("50"));
+    addService(f, QStringLiteral("Mentenanta"));
+    TypeInCell(grid, 1, "PretDoc", QStringLiteral("100"));
+    // Reverse charge: its VAT is in ValTVA, not in what the client pays.
+    TypeInCell(grid, 1, "CodTVA", QStringLiteral("TI19S"));
+    Type(f, "edProcDiscFact", QStringLiteral("0"));
+    Click(f, "chkConfirmat");
+
+    // A value typed on the invoice is held to the computed one (0.05).
+    Type(f, "edValDocument", QStringLiteral("219.20"));
+    said.clear();
+    press(f, "acSalveaza");
+    EXPECT_TRUE(said.join(QLatin1Char('\n')).contains(QStringLiteral("Diferenta dintre valoare calculata si cea de pe factura")))
+        << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdTipTran = -120002 and IsConfirmat = 1 "
+                                    "and IdPartener = %1").arg(SrvClient)).toInt(), 0);
+    Type(f, "edValDocument", QStringLiteral("219.04"));
+
+    // Collections: every row counts; together above what is owed, refused.
+    TQivClientDataSet* collections = bo->Incasari();
+    ASSERT_TRUE(collections->isActive());
+    for (const char* value : {"200", "20"}) {
+        collections->append();
+        collections->fieldByName(QStringLiteral("Valoare"))->setAsMoney(*Money::parse(QString::fromLatin1(value)));
+        collections->post();
+    }
+    collections->first();
+    said.clear();
+    press(f, "acSalveaza");
+    EXPECT_TRUE(said.contains(QStringLiteral("Valoarea incasarilor este mai mare decat valoarea facturii!")))
+        << said.join(QLatin1Char('\n')).toStdString();
+    collections->last();
+    collections->edit();
+    collections->fieldByName(QStringLiteral("Valoare"))->setAsMoney(*Money::parse(QStringLiteral("1")));
+    collections->post();
+    said.clear();
+    press(f, "acSalveaza");
+    const int id = bo->CurrentIdDocument();
+    ASSERT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(id)).toInt(), 1)
+        << said.join(QLatin1Char('\n')).toStdString();
+    const QString key = QStringLiteral("IdSpatiu = %1 and IdDocument = %2").arg(bo->CurrentIdSpatiu()).arg(id);
+    // 100 + 100 = base 200 ... at 19%: VAT 38 (19 of it reverse charge).
+    EXPECT_EQ(moneyOf(QStringLiteral("select ValTVA from _Factura where ") + key), Money::fromInt(38));
+    EXPECT_EQ(moneyOf(QStringLiteral("select ValDePlata from _Factura where ") + key), Money::fromInt(219));
+    // Numbered; what is left to pay follows the collections.
+    EXPECT_FALSE(scalar(QStringLiteral("select NumarDocument from _Document where ") + key).toString().isEmpty());
+    EXPECT_EQ(moneyOf(QStringLiteral("select RestDePlata from _Factura where ") + key), Money::fromInt(18));
+    // Posted: services and VAT on the client.
+    EXPECT_EQ(noteLines(bo->CurrentIdSpatiu(), id),
+              (QStringList{QStringLiteral("411=4427 38"), QStringLiteral("411=704 200")}));
+}
+
+TEST_P(ServiceInvoiceTest, AProformaIsTakenOverByOneInvoiceOnly)
+{
+    auto& con = programConnection();
+    // A confirmed proforma of the client, one service line.
+    con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                               "IdTipTran, IdPartener, IdPunctLucru, Partener, NumarDocument, Numar, ValDocument, Curs) "
+                               "values (1, 94010, current_date, 0, 1, 701, -400031, %1, %2, 'Beneficiar', 'PF-1', 'PF-1', 238, 1)")
+                    .arg(SrvClient)
+                    .arg(SrvPoint));
+    con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument) values (1, 94010)"));
+    con.execute(QStringLiteral("insert into _FacturaOut (IdSpatiu, IdDocument) values (1, 94010)"));
+    con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, PretDoc, "
+                               "PretCuDisc, PretFaraDisc, ProcDisc, ProcTVA, Descriere) values (1, 94011, 94010, %1, 4, 4, 50, 50, "
+                               "50, 0, 19, 'Din proforma')")
+                    .arg(SrvService));
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    TFBODocServClient* bo = invoiceOf(f);
+    QStringList said;
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        said << m.text;
+        return MessageButton::No;
+    });
+    int offers = 0;
+    ScopedModalHook hook([&](QDialog& d) {
+        auto* picker = qobject_cast<TFFLookupForm*>(&d);
+        if (picker && d.windowTitle() == QLatin1String("Client")) {
+            picker->edFiltrare1->setText(QStringLiteral("Beneficiar"));
+            picker->FilterChanged(picker->edFiltrare1);
+            picker->btnAdauga->click();
+            return int(QDialog::Accepted);
+        }
+        if (picker && d.windowTitle() == QLatin1String("Alegeti factura proforma")) {
+            ++offers;
+            return int(QDialog::Accepted);
+        }
+        return int(QDialog::Rejected);
+    });
+    // The client chosen on a new invoice; the head left (posted) offers
+    // the client's open proformas.
+    auto chooseClient = [&] {
+        f->acNewMasterExecute();
+        f->edDataDocument()->setValue(today().date());
+        f->ActionList1Update();
+        Click(f, "btnAlegeClient");
+        bo->Master()->post();
+    };
+    chooseClient();
+    EXPECT_EQ(offers, 1);
+    ASSERT_EQ(bo->Detail()->recordCount(), 1);
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("Descriere"))->asString(), QStringLiteral("Din proforma"));
+    press(f, "acSalveaza");
+    const int first = bo->CurrentIdDocument();
+    ASSERT_EQ(scalar(QStringLiteral("select IdDocumentChild from _DocumentXDocument where IdDocument = 94010")).toInt(), first)
+        << said.join(QLatin1Char('\n')).toStdString();
+
+    // The next invoice of the client is offered nothing.
+    chooseClient();
+    EXPECT_EQ(offers, 1);
+    EXPECT_EQ(bo->Detail()->recordCount(), 0);
+    press(f, "acAnuleaza");
+
+    // A second session that read the proforma before the first saved:
+    // its save is refused once the first's link is there.
+    programConnection().execute(QStringLiteral("delete from _DocumentXDocument where IdDocument = 94010"));
+    chooseClient();
+    EXPECT_EQ(offers, 2);
+    programConnection().execute(QStringLiteral("insert into _DocumentXDocument (IdSpatiu, IdDocument, IdSpatiuChild, IdDocumentChild) "
+                                               "values (1, 94010, 1, %1)")
+                                    .arg(first));
+    said.clear();
+    press(f, "acSalveaza");
+    EXPECT_TRUE(said.join(QLatin1Char('\n')).contains(QStringLiteral("a fost deja preluat")))
+        << said.join(QLatin1Char('\n')).toStdString();
+    press(f, "acAnuleaza");
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentXDocument where IdDocument = 94010")).toInt(), 1);
+}
+
+TEST_P(ServiceInvoiceTest, SelectedInvoicesOfOneNumberGoToTwoPdfFilesAndEmailQueuesAMail)
+{
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    TFBODocServClient* bo = invoiceOf(f);
+    QStringList said;
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        said << m.text;
+        return MessageButton::Yes;
+    });
+    QList<int> invoices;
+    for (int i = 0; i < 2; ++i)
+        invoices << enterInvoice(f, QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("0"));
+    // Two invoices that carry the same number (typed by hand elsewhere).
+    programConnection().execute(QStringLiteral("update _Document set NumarDocument = 'SRV 7' where IdDocument in (%1, %2)")
+                                    .arg(invoices[0])
+                                    .arg(invoices[1]));
+    QDir().mkpath(DataModuleReportFolder());
+    QFile::copy(QStringLiteral(PV_SOURCE_DIR "/app/Rapoarte/FBODocServClient.rpt"),
+                QDir(DataModuleReportFolder()).filePath(QStringLiteral("FBODocServClient.rpt")));
+    // Back to the list, read again.
+    if (f->InDetailView) {
+        f->ActionList1Update();
+        f->acMasterDetail()->trigger();
+    }
+    ASSERT_FALSE(f->InDetailView);
+    press(f, "acReciteste");
+    wdg::DBGrid* list = f->DBGrid1();
+    // Without a selection nothing is asked.
+    list->selectionModel()->clearSelection();
+    said.clear();
+    f->action("acExportPDF")->trigger();
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+    QList<int> rows;
+    for (int id : invoices) {
+        ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdDocument"), id));
+        rows << bo->Master()->recNo() - 1;
+    }
+    // Ctrl+click on both rows.
+    auto selectBoth = [&] {
+        for (int r : rows)
+            list->selectionModel()->select(list->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    selectBoth();
+    EXPECT_EQ(f->SelectedInvoices(), invoices);
+    f->action("acExportPDF")->trigger();
+    const QStringList files = QDir(TFFFacturaIesireAlte::ExportFolder()).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(files, (QStringList{QStringLiteral("SRV 7.pdf"), QStringLiteral("SRV 7_%1.pdf").arg(invoices[1])}))
+        << said.join(QLatin1Char('\n')).toStdString();
+
+    // "Trimite PDF email": a PDF in the attachment folder and a queued mail
+    // for each.
+    const QString attach = QDir(DataModuleProgramFolder()).filePath(QStringLiteral("mail"));
+    programConnection().execute(QStringLiteral("insert into _AppParam (Cod, Valoare, ValoareMin, ValoareMax) values "
+                                               "('EMAIL_ATTACH_PATH', null, :a, 'C:/mail'), ('EMAIL_PROFILE_CLIENT', 'facturi', null, null)"),
+                                db::params({{QStringLiteral("a"), attach}}));
+    selectBoth();
+    f->action("acTrimitePDFemail")->trigger();
+    EXPECT_EQ(QDir(attach).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("SRV7.pdf"), QStringLiteral("SRV7_%1.pdf").arg(invoices[1])}))
+        << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Alert_Mail where email = 'factura@servicii.test'")).toInt(), 2);
+}
+
+// Similar invoices of the selected rows at a date and a rate: a line priced
+// in a currency is priced again at the rate typed (0 keeps the prices).
+TEST_P(ServiceInvoiceTest, SimilarInvoicesOfTheSelectionTakeTheDateAndTheRateTyped)
+{
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    TFBODocServClient* bo = invoiceOf(f);
+    QStringList said;
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        said << m.text;
+        return MessageButton::Yes;
+    });
+    newInvoice(f);
+    addService(f, QStringLiteral("Consultanta"));
+    wdg::DBGrid* grid = f->DBGrid2();
+    // 2 EUR at 5: 10 lei.
+    TypeInCell(grid, 0, "Curs", QStringLiteral("5"));
+    TypeInCell(grid, 0, "PretValuta", QStringLiteral("2"));
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("PretDoc"))->asMoney(), Money::fromInt(10));
+    press(f, "acSalveaza");
+    const int source = bo->CurrentIdDocument();
+    if (f->InDetailView) {
+        f->ActionList1Update();
+        f->acMasterDetail()->trigger();
+    }
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdDocument"), source));
+    f->DBGrid1()->selectionModel()->select(f->DBGrid1()->model()->index(bo->Master()->recNo() - 1, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const QDate day = today().date().addDays(-3);
+    ScopedModalHook hook([&](QDialog& d) {
+        if (auto* calendar = qobject_cast<TFFPickDate*>(&d)) {
+            calendar->Calendar->setSelectedDate(day);
+            return int(QDialog::Accepted);
+        }
+        if (d.objectName() == QLatin1String("InputCurs")) {
+            static_cast<QInputDialog&>(d).setTextValue(QStringLiteral("4.9"));
+            return int(QDialog::Accepted);
+        }
+        return int(QDialog::Rejected);
+    });
+    f->action("acCloneazaMultiplu")->trigger();
+    const auto copy = programConnection().select(
+        QStringLiteral("select D.DataDocument, D.Curs, E.PretDoc, X.PretValuta, X.Curs, D.IsConfirmat from _Document D "
+                       "inner join _ElemDocument E on E.IdSpatiu = D.IdSpatiu and E.IdDocument = D.IdDocument "
+                       "left join _ElemDocumentEx X on X.IdSpatiu = E.IdSpatiu and X.IdElemDocument = E.IdElemDocument "
+                       "where D.IdTipTran = -120002 and D.IdDocument > %1")
+            .arg(source));
+    ASSERT_EQ(copy.rows.size(), 1) << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(copy.rows[0][0].toDate(), day);
+    EXPECT_EQ(money(copy.rows[0][1]), *Money::parse(QStringLiteral("4.9")));
+    EXPECT_EQ(money(copy.rows[0][2]), *Money::parse(QStringLiteral("9.8")));
+    EXPECT_EQ(money(copy.rows[0][3]), Money::fromInt(2));
+    EXPECT_EQ(copy.rows[0][5].toInt(), 0);
+}
+
+} // namespace
+
+PV_INSTANTIATE_DB_TEST(ServiceInvoiceTest);
