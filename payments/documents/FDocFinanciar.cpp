@@ -1,0 +1,89 @@
+#include "payments/documents/FDocFinanciar.h"
+
+#include <QAction>
+#include <QToolBar>
+
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/Resource.h"
+#include "framework/data/Translation.h"
+#include "framework/documents/DocumentHelpers.h"
+#include "payments/documents/BODocFinanciarAlocare.h"
+#include "payments/documents/NewDocumentContext.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/DBEditors.h"
+
+namespace pv {
+
+TFFDocFinanciar::TFFDocFinanciar(QObject* owner) : TFFDoc(owner)
+{
+    setObjectName(QStringLiteral("FFDocFinanciar"));
+    QObject* list = findChild<QObject*>(QStringLiteral("ActionList1"));
+    m_acDetalii = makeAction(list, QStringLiteral("acDetalii"), QStringLiteral("Detalii"));
+    ToolBar3()->addSeparator();
+    ToolBar3()->addAction(m_acDetalii);
+    NameToolButton(ToolBar3(), m_acDetalii, "tbDetalii");
+    // Financial documents have no product lines nor line cost centres.
+    for (QAction* a : {acCentruCost(), acCentruBugetat()})
+        a->setVisible(false);
+    LoadClassResource(this, &staticMetaObject);
+}
+
+TFBODocFinanciarAlocare* TFFDocFinanciar::BOFinanciar() const { return qobject_cast<TFBODocFinanciarAlocare*>(BO); }
+
+wdg::DBCheckBox* TFFDocFinanciar::chkAlocat() const { return pnlHead()->findChild<wdg::DBCheckBox*>(QStringLiteral("chkAlocat")); }
+
+void TFFDocFinanciar::HeadBuilt()
+{
+    TFFDoc::HeadBuilt();
+    if (wdg::DBCheckBox* box = chkAlocat()) {
+        const QString yes = Translate(QStringLiteral("DA")), no = Translate(QStringLiteral("nu"));
+        box->setValueChecked(yes + QStringLiteral(";1"));
+        box->setValueUnchecked(no + QStringLiteral(";0"));
+    }
+}
+
+bool TFFDocFinanciar::IsDocumentForm()
+{
+    TFBOMasterDetail* bo = BOMD();
+    if (!bo || !bo->Master()->isActive() || bo->Master()->isEmpty())
+        return false;
+    return !bo->Master()->fieldByName(QStringLiteral("IdDocumentFinanciar"))->isNull();
+}
+
+void TFFDocFinanciar::ShowDetailView()
+{
+    TFFDoc::ShowDetailView();
+    TFBOMasterDetail* bo = BOMD();
+    wdg::DBCheckBox* box = chkAlocat();
+    if (!bo || !box || !HeadOpen())
+        return;
+    // Allocated once confirmed: the lines are then final.
+    const ds::DataSet* m = bo->Master();
+    box->setEnabled(documents::FlagSet(m, "IsConfirmat") && !documents::FlagSet(m, "IsAlocat"));
+}
+
+void TFFDocFinanciar::acDetaliiExecute()
+{
+    if (TFBODocFinanciarAlocare* bo = BOFinanciar())
+        bo->ShowDetails();
+}
+
+bool TFFDocFinanciar::FormCloseQuery()
+{
+    if (!TFFDoc::FormCloseQuery())
+        return false;
+    const payments::NewDocumentContext* ctx = payments::NewDocumentContext::Current();
+    TFBOMasterDetail* bo = BOMD();
+    if (!ctx || ctx->values.onlinePaymentMode != 0 || !bo || !bo->Master()->isActive() || bo->Master()->isEmpty())
+        return true;
+    const ds::DataSet* m = bo->Master();
+    if (documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat"))
+        return true;
+    return TranslatedMessageDlg(QStringLiteral("Doriti sa lasati documentul neconfirmat?"), MessageKind::Confirmation,
+                                MessageButtons::YesNo)
+           == MessageButton::Yes;
+}
+
+} // namespace pv
