@@ -9,6 +9,7 @@
 #include "payments/database/PaymentProcedures.h"
 #include "payments/database/PaymentsProcedureGroups.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbTypes.h"
 
 namespace pv::payments {
 
@@ -22,8 +23,8 @@ QString quotedText(const QString& s) { return QLatin1Char('\'') + s + QLatin1Cha
 void writeTemplates(Connection& con)
 {
     const int noteType = ledger::DemoInvoiceNoteType(con);
-    const QString loss = quotedText(ledger::DemoPostableAccount(con, QStringLiteral("665")));
-    const QString gain = quotedText(ledger::DemoPostableAccount(con, QStringLiteral("765")));
+    const QString loss = ledger::DemoPostableAccount(con, QStringLiteral("665"));
+    const QString gain = ledger::DemoPostableAccount(con, QStringLiteral("765"));
     for (const PaymentKind& k : PaymentKinds()) {
         if (con.scalar(QStringLiteral("select count(*) from _C_MachetaContareXTipTran where IdTipTran = :t"),
                        params({{QStringLiteral("t"), k.idTipTran}}))
@@ -31,8 +32,8 @@ void writeTemplates(Connection& con)
             > 0)
             continue;
         const PaymentSide& side = PaymentSideOf(k.sens);
-        const QString money = quotedText(ledger::DemoPostableAccount(con, QString::fromLatin1(k.moneyAccount)));
-        const QString partner = quotedText(ledger::DemoPostableAccount(con, QString::fromLatin1(side.partnerAccount)));
+        const QString money = ledger::DemoPostableAccount(con, QString::fromLatin1(k.moneyAccount));
+        const QString partner = ledger::DemoPostableAccount(con, QString::fromLatin1(side.partnerAccount));
         const QString name = QString::fromLatin1(k.name);
         QList<ledger::DemoTemplateLine> lines;
         if (k.sens == 'O')
@@ -140,7 +141,7 @@ std::pair<int, double> openInvoice(Connection& con, const PaymentSide& side)
             .arg(QLatin1String(side.allocatedView), QLatin1String(side.invoiceTypes)));
     if (rs.isEmpty())
         return {0, 0};
-    return {rs.rows[0][0].toInt(), rs.rows[0][1].toDouble()};
+    return {rs.rows[0][0].toInt(), db::convertValue(rs.rows[0][1], db::FieldType::Float).toDouble()};
 }
 
 } // namespace paymentdemo

@@ -20,6 +20,9 @@ using pv::db::DbError;
 
 namespace {
 
+// A figure read back: money columns come as Money, others as numbers.
+double figure(const QVariant& v) { return v.isNull() ? 0.0 : db::convertValue(v, FieldType::Float).toDouble(); }
+
 db::Params financialKey(int spatiu, int document)
 {
     return params({{QStringLiteral("s"), spatiu}, {QStringLiteral("f"), document}});
@@ -161,7 +164,7 @@ Money RefreshInvoiceRest(Connection& con, const PaymentSide& side, int spatiu, i
                     .arg(QLatin1String(side.allocatedView)),
                 key);
     const QVariant rest = con.scalar(QStringLiteral("select RestDePlata from _Factura where IdSpatiu = :s and IdDocument = :d"), key);
-    return rest.isNull() ? Money() : Money::fromDouble(rest.toDouble()).rounded(4);
+    return rest.isNull() ? Money() : Money::fromDouble(figure(rest)).rounded(4);
 }
 
 void RecomputePartnerBalance(Connection& con, const PaymentSide& side, int partner, int exceptSpatiu, int exceptDocument)
@@ -171,27 +174,25 @@ void RecomputePartnerBalance(Connection& con, const PaymentSide& side, int partn
                            {QStringLiteral("xs"), exceptSpatiu},
                            {QStringLiteral("xf"), exceptDocument}});
     const QString types = QString::fromLatin1(side.invoiceTypes);
-    const double invoices =
+    const QVariant invoicesDue =
         con.scalar(QStringLiteral("select coalesce(sum(F.ValDePlata), 0) from _Document D inner join _Factura F "
                                   "on F.IdSpatiu = D.IdSpatiu and F.IdDocument = D.IdDocument where D.IdPartener = :p "
                                   "and D.IsConfirmat = 1 and D.IsAnulat = 0 and D.IdTipTran in (%1)")
                        .arg(types),
-                   p)
-            .toDouble();
-    double paid = con.scalar(QStringLiteral("select coalesce(sum(ValDocument), 0) from _DocumentFinanciar where IdPartener = :p "
+                   p);
+    const double invoices = figure(invoicesDue);
+    double paid = figure(con.scalar(QStringLiteral("select coalesce(sum(ValDocument), 0) from _DocumentFinanciar where IdPartener = :p "
                                             "and Sens = :sens and IsConfirmat = 1 and IsAnulat = 0 "
                                             "and not (IdSpatiu = :xs and IdDocumentFinanciar = :xf)"),
-                             p)
-                      .toDouble();
+                             p));
     // Collections typed on a client invoice are not financial documents of
     // their own (a supplier invoice's typed payments are, and counted above).
     if (side.sens == 'I')
-        paid += con.scalar(QStringLiteral("select coalesce(sum(I.Valoare), 0) from _FacturaXIncasare I inner join _Document D "
+        paid += figure(con.scalar(QStringLiteral("select coalesce(sum(I.Valoare), 0) from _FacturaXIncasare I inner join _Document D "
                                           "on D.IdSpatiu = I.IdSpatiu and D.IdDocument = I.IdDocument where D.IdPartener = :p "
                                           "and D.IsConfirmat = 1 and D.IsAnulat = 0 and D.IdTipTran in (%1)")
                                .arg(types),
-                           p)
-                    .toDouble();
+                           p));
     const Money f = Money::fromDouble(invoices).rounded(4), pl = Money::fromDouble(paid).rounded(4);
     db::Params w = params({{QStringLiteral("p"), partner},
                            {QStringLiteral("t"), QString::fromLatin1(side.balanceTip)},

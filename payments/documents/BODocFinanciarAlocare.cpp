@@ -102,9 +102,21 @@ void TFBODocFinanciarAlocare::DataModuleCreate()
         set->Set_SQL(allocationbo::fillAll(set->_SQL(), values));
     }
     TFBODocFinanciar::DataModuleCreate();
+    // A bank document's kind of bank document is required.
+    if (k.bank)
+        if (ds::Field* f = Master()->findField(QStringLiteral("IdTipDocBanca")))
+            f->setProperty("ConstraintErrorMessage", QStringLiteral("Introduceti tipul documentului banca"));
     for (const char* name : {"Parteneri", "ContProprie", "TipDocBanca", "Valute"})
         if (ProgramConnection())
             Component<ds::DataSet>(QLatin1String(name))->open();
+}
+
+QString TFBODocFinanciarAlocare::GetMasterSQL()
+{
+    QString text = qMaster()->SQL().join(QLatin1Char('\n'));
+    text.replace(QStringLiteral("where F.IdTipDocument = :IdTipDocument"),
+                 QStringLiteral("where F.IdSpatiu = %d and F.IdDocumentFinanciar = %d"));
+    return text;
 }
 
 // ------------------------------------------------------------------ a new document
@@ -141,7 +153,7 @@ void TFBODocFinanciarAlocare::BOManager_MD_OnPutDetailIdAlocare()
 
 void TFBODocFinanciarAlocare::BOManager_MD_OnSyncMasterDetailAlocare()
 {
-    SyncMasterDetail();
+    BOManager_MD_OnSyncMasterDetail();
     ReloadWorkPoints();
 }
 
@@ -169,6 +181,7 @@ void TFBODocFinanciarAlocare::MasterDataChangeAlocare(ds::Field* Sender)
 {
     MasterDataChange(Sender);
     UpdateExchangeRates();
+    FollowRates();
     if (Sender->isNull() || !HasLines())
         return;
     // No allocated invoice may be later than the document.
@@ -262,6 +275,16 @@ void TFBODocFinanciarAlocare::MasterIdValutaChange(ds::Field* Sender)
     UpdateExchangeRates();
     if (HasLines())
         RaiseError(QStringLiteral("Nu puteti modifica valuta, deoarece aveti facturi atasate!"));
+    FollowRates();
+}
+
+void TFBODocFinanciarAlocare::FollowRates()
+{
+    if (m_converting || m_writingTotals)
+        return;
+    if (IsPayment())
+        ConvertDocumentValue();
+    CalculValori();
 }
 
 void TFBODocFinanciarAlocare::MasterIdValutaValidate(ds::Field* Sender)
@@ -275,6 +298,7 @@ void TFBODocFinanciarAlocare::MasterIdValutaAlocareChange(ds::Field*)
     UpdateExchangeRates();
     if (IsPayment() && HasLines())
         RaiseError(QStringLiteral("Nu puteti modifica valuta, deoarece aveti facturi atasate!"));
+    FollowRates();
 }
 
 void TFBODocFinanciarAlocare::MasterCursValutarAlocareChange(ds::Field* Sender)
@@ -723,6 +747,13 @@ void TFBODocFinanciarAlocare::WriteOwnRowsInTran()
     m_removedInvoices.clear();
     // Refused when another document took an invoice's rest meanwhile.
     RunDocumentProcedure(QStringLiteral("spVerificaAlocare"));
+}
+
+void TFBODocFinanciarAlocare::BOManager__AfterUpdatesAlocare()
+{
+    BOManager__AfterUpdates();
+    // Published only once it is saved.
+    payments::NewDocumentContext::DocumentSaved(CurrentIdDocument());
 }
 
 void TFBODocFinanciarAlocare::Unconfirm()

@@ -64,6 +64,9 @@ public:
     Q_INVOKABLE void Unconfirm() override;
     Q_INVOKABLE void DeleteDocument() override;
 
+    // The list's text for one document (location, document).
+    QString GetMasterSQL() override;
+
     // --- totals
     void ResetTotals() override;
     void AddRowToTotals() override;
@@ -76,6 +79,8 @@ public:
     Q_INVOKABLE void BOManager_MD_OnDeleteDetailAlocare();
     Q_INVOKABLE void BOManager_MD_OnPutDetailIdAlocare();
     Q_INVOKABLE void BOManager_MD_OnSyncMasterDetailAlocare();
+    // The base's, then the document is the new-document context's saved one.
+    Q_INVOKABLE void BOManager__AfterUpdatesAlocare();
     Q_INVOKABLE void MasterDataChangeAlocare(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdPartenerChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdPartenerValidate(pv::ds::Field* Sender);
@@ -103,6 +108,9 @@ private:
     double RateOf(const QVariant& currency) const;
     void UpdateExchangeRates();
     void ConvertDocumentValue();
+    // After a currency or rate changed: a payment's amount for the
+    // invoices follows, then the totals.
+    void FollowRates();
     // Appends one allocation line for the current open invoice.
     void AppendLine(const Money& amount, double equivalent, bool withEquivalent);
     // The invoice-date question; false when answered No.

@@ -59,9 +59,9 @@ void TFFDocFinanciar::ShowDetailView()
     wdg::DBCheckBox* box = chkAlocat();
     if (!bo || !box || !HeadOpen())
         return;
-    // Allocated once confirmed: the lines are then final.
-    const ds::DataSet* m = bo->Master();
-    box->setEnabled(documents::FlagSet(m, "IsConfirmat") && !documents::FlagSet(m, "IsAlocat"));
+    // The lines are declared final with the confirmation, in the same save:
+    // a confirmed document stores no further change of its head.
+    box->setEnabled(bo->IsEditable() && RightsMatch());
 }
 
 void TFFDocFinanciar::acDetaliiExecute()
