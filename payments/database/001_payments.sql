@@ -53,7 +53,7 @@ create table _DocFinCompensare (
 
 -- The bank side of a bank document: the partner's account, the firm's own
 -- account and the kind of bank document (-100 a promissory note).
-create table if not exists _DocumentBanca (
+create table _DocumentBanca (
     IdSpatiu integer not null,
     IdDocumentFinanciar integer not null,
     IdContBanca integer,
