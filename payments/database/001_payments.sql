@@ -99,7 +99,10 @@ from (select A.IdSpatiu, A.IdDocument, A.Valoare
       select I.IdSpatiu, I.IdDocument, I.Valoare from _FacturaXIncasare I) X
 group by X.IdSpatiu, X.IdDocument;
 
--- The default kind of bank document of a new bank document.
+-- The default kind of bank document of a new bank document, and the
+-- promissory note.
 insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod)
-select 1602, 'Ordin de plata', D.IdDic, 1, 'OP' from _Dictionar D
-where D.Nume = 'ModPlata' and not exists (select 1 from _ElemDictionar E where E.IdElemDic = 1602);
+select T.IdElemDic, T.Nume, D.IdDic, 1, T.Cod from _Dictionar D
+cross join (select 1602 as IdElemDic, 'Ordin de plata' as Nume, 'OP' as Cod
+            union all select -100, 'Bilet la ordin', 'BO') T
+where D.Nume = 'ModPlata' and not exists (select 1 from _ElemDictionar E where E.IdElemDic = T.IdElemDic);

@@ -17,6 +17,8 @@
 #include "framework/data/Translation.h"
 #include "framework/documents/DocumentHelpers.h"
 #include "framework/forms/DataSetViewers.h"
+#include "framework/forms/PickDate.h"
+#include "framework/data/UtilCounters.h"
 #include "payments/database/PaymentKinds.h"
 #include "payments/documents/FIntroducere.h"
 #include "payments/documents/NewDocumentContext.h"
@@ -155,7 +157,29 @@ void TFBODocFinanciarAlocare::BOManager_MD_OnSyncMasterDetailAlocare()
 {
     BOManager_MD_OnSyncMasterDetail();
     ReloadWorkPoints();
+    ReloadActions();
 }
+
+void TFBODocFinanciarAlocare::ReloadActions()
+{
+    if (!ProgramConnection())
+        return;
+    TQivClientDataSet* actions = DocumentXActiune();
+    const bool any = Master()->isActive() && !Master()->isEmpty();
+    actions->close();
+    actions->paramByName(QStringLiteral("IdSpatiu")).value = any ? Master()->fieldByName(QStringLiteral("IdSpatiu"))->value() : QVariant(0);
+    actions->paramByName(QStringLiteral("IdDocumentFinanciar")).value =
+        any ? Master()->fieldByName(QStringLiteral("IdDocumentFinanciar"))->value() : QVariant(0);
+    actions->open();
+}
+
+TQivClientDataSet* TFBODocFinanciarAlocare::DocumentXActiune() const
+{
+    return Component<TQivClientDataSet>(QStringLiteral("DocumentXActiune"));
+}
+
+QList<ds::DataSet*> TFBODocFinanciarAlocare::SideDataSets() const { return {DocumentXActiune()}; }
+QList<ds::DataSet*> TFBODocFinanciarAlocare::SideDataSetsOfConfirmed() const { return {DocumentXActiune()}; }
 
 void TFBODocFinanciarAlocare::ReloadWorkPoints()
 {
@@ -730,6 +754,129 @@ void TFBODocFinanciarAlocare::BOManager_MD_OnDeleteDetailAlocare()
     if (FacturiDePlata()->isActive())
         RefreshOpenInvoices();
     CalculValori();
+}
+
+// ------------------------------------------------------------------ promissory notes
+
+bool TFBODocFinanciarAlocare::IsPromissoryNote() const
+{
+    const ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty())
+        return false;
+    const ds::Field* type = m->findField(QStringLiteral("IdTipDocBanca"));
+    return type && !type->isNull() && type->asInteger() == payments::TipDocBancaBiletOrdin;
+}
+
+bool TFBODocFinanciarAlocare::HasAction(int action) const
+{
+    // Read from the stored rows and the pending ones alike, without moving
+    // the visible action.
+    ds::DataSet* actions = DocumentXActiune();
+    if (!actions->isActive())
+        return false;
+    ds::DataSet copy;
+    copy.cloneCursor(*actions, true);
+    for (copy.first(); !copy.eof(); copy.next())
+        if (copy.fieldByName(QStringLiteral("IdActiuneDocument"))->asInteger() == action)
+            return true;
+    return false;
+}
+
+bool TFBODocFinanciarAlocare::CanDepositPromissoryNote()
+{
+    if (!IsPromissoryNote() || !DocumentXActiune()->isActive())
+        return false;
+    return documents::FlagSet(Master(), "IsConfirmat") && !HasChanges() && !HasAction(payments::ActiuneDepunereBO);
+}
+
+bool TFBODocFinanciarAlocare::CanCollectPromissoryNote()
+{
+    if (!IsPromissoryNote() || !DocumentXActiune()->isActive())
+        return false;
+    return documents::FlagSet(Master(), "IsConfirmat") && !HasChanges() && HasAction(payments::ActiuneDepunereBO)
+           && !HasAction(payments::ActiuneIncasareBO);
+}
+
+void TFBODocFinanciarAlocare::AddAction(int action, const QString& question)
+{
+    if (TranslatedMessageDlg(question, MessageKind::Confirmation, MessageButtons::YesNo) != MessageButton::Yes)
+        return;
+    const QDate first = Master()->fieldByName(QStringLiteral("Data"))->asDateTime().date();
+    // Only a date the user chose: a calendar closed without one ends here.
+    const QDate day = PickDate(first, QDate());
+    if (!day.isValid())
+        return;
+    TQivClientDataSet* actions = DocumentXActiune();
+    try {
+        actions->append();
+        actions->fieldByName(QStringLiteral("IdSpatiu"))->setValue(Master()->fieldByName(QStringLiteral("IdSpatiu"))->value());
+        actions->fieldByName(QStringLiteral("IdDocPrimar"))
+            ->setValue(Master()->fieldByName(QStringLiteral("IdDocumentFinanciar"))->value());
+        actions->fieldByName(QStringLiteral("TipDoc"))->setAsString(QStringLiteral("DF"));
+        actions->fieldByName(QStringLiteral("IdDocumentActiune"))->setAsInteger(GetNextId(QStringLiteral("DocumentActiune")));
+        actions->fieldByName(QStringLiteral("IdActiuneDocument"))->setAsInteger(action);
+        actions->fieldByName(QStringLiteral("DataActiune"))->setValue(QDateTime(day, QTime(0, 0)));
+        actions->post();
+        Save();
+    } catch (...) {
+        CancelChanges();
+        throw;
+    }
+}
+
+void TFBODocFinanciarAlocare::DepositPromissoryNote()
+{
+    AddAction(payments::ActiuneDepunereBO, QStringLiteral("Doriti sa depuneti la banca biletul la ordin?"));
+}
+
+void TFBODocFinanciarAlocare::CollectPromissoryNote()
+{
+    AddAction(payments::ActiuneIncasareBO, QStringLiteral("Doriti sa incasati/platiti la banca biletul la ordin?"));
+}
+
+void TFBODocFinanciarAlocare::DeleteAction()
+{
+    TQivClientDataSet* actions = DocumentXActiune();
+    if (!actions->isActive() || actions->isEmpty())
+        return;
+    if (actions->fieldByName(QStringLiteral("IdActiuneDocument"))->asInteger() == payments::ActiuneDepunereBO
+        && HasAction(payments::ActiuneIncasareBO))
+        RaiseError(QStringLiteral("Nu puteti sterge depunerea inaintea incasarii!"));
+    if (TranslatedMessageDlg(QStringLiteral("Doriti sa stergeti actiunea?"), MessageKind::Confirmation, MessageButtons::YesNo)
+        != MessageButton::Yes)
+        return;
+    try {
+        actions->deleteRecord();
+        Save();
+    } catch (...) {
+        CancelChanges();
+        throw;
+    }
+}
+
+void TFBODocFinanciarAlocare::ShowOtherAllocations()
+{
+    auto* other = Component<TQivClientDataSet>(QStringLiteral("qAlteAlocari"));
+    other->close();
+    other->paramByName(QStringLiteral("IdSpatiu")).value = Master()->fieldByName(QStringLiteral("IdSpatiu"))->value();
+    other->paramByName(QStringLiteral("IdDocumentFinanciar")).value = Master()->fieldByName(QStringLiteral("IdDocumentFinanciar"))->value();
+    other->open();
+    ShowDataSet(other, nullptr, QStringLiteral("Alocari ext"));
+}
+
+void TFBODocFinanciarAlocare::Print()
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty())
+        return;
+    // The report is named after the kind's component name.
+    QString name = ClassOrKindName(this);
+    if (name.startsWith(QLatin1Char('T')))
+        name = name.mid(1);
+    DataModulePrintReport(name + QStringLiteral(".rpt"), {QStringLiteral("@IdSpatiu"), QStringLiteral("@IdDocumentFinanciar")},
+                          {m->fieldByName(QStringLiteral("IdSpatiu"))->asString(),
+                           m->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asString()},
+                          false);
 }
 
 // ------------------------------------------------------------------ the save

@@ -59,6 +59,24 @@ public:
     // The earlier allocations to the current line's invoice.
     void ShowDetails();
 
+    // --- a promissory note's actions and the other allocations
+    TQivClientDataSet* DocumentXActiune() const;
+    bool IsPromissoryNote() const;
+    bool CanDepositPromissoryNote();
+    bool CanCollectPromissoryNote();
+    // The question, the date from the calendar (not before the document's;
+    // a calendar closed without a choice ends it), the action row, the save
+    // (the confirmed document posts again).
+    void DepositPromissoryNote();
+    void CollectPromissoryNote();
+    // The current action deleted and the document saved; a deposit followed
+    // by a collection stays.
+    void DeleteAction();
+    // The document's allocations to accounting notes.
+    void ShowOtherAllocations();
+    // The kind's report (its component name + ".rpt") for this document.
+    void Print() override;
+
     // The unconfirm and delete roads of the form (question, procedure in a
     // transaction, the list read again).
     Q_INVOKABLE void Unconfirm() override;
@@ -96,6 +114,8 @@ public:
 
 protected:
     void DataModuleCreate() override;
+    QList<ds::DataSet*> SideDataSets() const override;
+    QList<ds::DataSet*> SideDataSetsOfConfirmed() const override;
     void WriteOwnRowsInTran() override;
 
 private:
@@ -121,6 +141,9 @@ private:
     void SaveAllocation(int linesBefore);
     void ReloadLines();
     void ReloadWorkPoints();
+    void ReloadActions();
+    bool HasAction(int action) const;
+    void AddAction(int action, const QString& question);
 
     const payments::PaymentKind* m_kind = nullptr;
     TFFIntroducere* m_dialog = nullptr;

@@ -24,6 +24,15 @@ TFFDocFinanciar::TFFDocFinanciar(QObject* owner) : TFFDoc(owner)
     ToolBar3()->addSeparator();
     ToolBar3()->addAction(m_acDetalii);
     NameToolButton(ToolBar3(), m_acDetalii, "tbDetalii");
+    m_acDepunereBanca = makeAction(list, QStringLiteral("acDepunereBanca"), QStringLiteral("Depunere in banca"));
+    m_acIncasaraBO = makeAction(list, QStringLiteral("acIncasaraBO"), QStringLiteral("Incasare/Plata suma"));
+    m_acAlteAlocari = makeAction(list, QStringLiteral("acAlteAlocari"), QStringLiteral("Alocari ext"));
+    ToolBar2()->addSeparator();
+    for (QAction* a : {m_acDepunereBanca, m_acIncasaraBO, m_acAlteAlocari})
+        ToolBar2()->addAction(a);
+    NameToolButton(ToolBar2(), m_acDepunereBanca, "tbDepunereBanca");
+    NameToolButton(ToolBar2(), m_acIncasaraBO, "tbIncasaraBO");
+    NameToolButton(ToolBar2(), m_acAlteAlocari, "tbAlteAlocari");
     // Financial documents have no product lines nor line cost centres.
     for (QAction* a : {acCentruCost(), acCentruBugetat()})
         a->setVisible(false);
@@ -62,6 +71,35 @@ void TFFDocFinanciar::ShowDetailView()
     // The lines are declared final with the confirmation, in the same save:
     // a confirmed document stores no further change of its head.
     box->setEnabled(bo->IsEditable() && RightsMatch());
+}
+
+void TFFDocFinanciar::ActionList1Update()
+{
+    TFFDoc::ActionList1Update();
+    TFBODocFinanciarAlocare* bo = BOFinanciar();
+    const bool inDocument = bo && InDetailView;
+    m_acDepunereBanca->setVisible(inDocument && bo->CanDepositPromissoryNote());
+    m_acIncasaraBO->setVisible(inDocument && bo->CanCollectPromissoryNote());
+    m_acAlteAlocari->setEnabled(bo && bo->Master()->isActive() && !bo->Master()->isEmpty()
+                                && bo->Master()->updateStatus() != ds::UpdateStatus::Inserted);
+}
+
+void TFFDocFinanciar::acDepunereBancaExecute()
+{
+    if (TFBODocFinanciarAlocare* bo = BOFinanciar())
+        bo->DepositPromissoryNote();
+}
+
+void TFFDocFinanciar::acIncasaraBOExecute()
+{
+    if (TFBODocFinanciarAlocare* bo = BOFinanciar())
+        bo->CollectPromissoryNote();
+}
+
+void TFFDocFinanciar::acAlteAlocariExecute()
+{
+    if (TFBODocFinanciarAlocare* bo = BOFinanciar())
+        bo->ShowOtherAllocations();
 }
 
 void TFFDocFinanciar::acDetaliiExecute()

@@ -5,6 +5,7 @@
 // invoices' rests, the allocation rows, the notes, the partner balance)
 // is checked against the test's own sums of the raw rows.
 #include <QAction>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPointer>
@@ -15,6 +16,7 @@
 #include "framework/data/MessageHook.h"
 #include "framework/data/Resource.h"
 #include "framework/forms/DataSetViewers.h"
+#include "framework/forms/PickDate.h"
 #include "payments/PaymentsClasses.h"
 #include "payments/database/PaymentKinds.h"
 #include "payments/documents/BODocFinanciarAlocare.h"
@@ -443,6 +445,72 @@ TEST_P(PaymentTest, ConfirmingAndUnconfirmingKeepRestsNotesAndTheBalanceInStep)
     EXPECT_NEAR(balance(), invoicesDue(), 0.00005);
     EXPECT_EQ(allocations("_DocIncasareXFactOut", doc), (QMap<int, double>{{9411, 100}, {9412, 25}}));
     expectRestsFollowRawRows(ClientInvoices, 3, "_DocIncasareXFactOut");
+}
+
+// A promissory note: once confirmed it offers its deposit at the bank only;
+// a calendar closed without a date deposits nothing; deposited on the day
+// chosen, it offers its collection only, and collected, neither.
+TEST_P(PaymentTest, APromissoryNoteIsDepositedThenCollectedOnTheDaysChosen)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    auto* f = openForm("acIncasariBanca");
+    ASSERT_NE(f, nullptr);
+    newDocument(f, QStringLiteral("Client Plati"), QStringLiteral("50"), QStringLiteral("BO-1"));
+    ASSERT_TRUE(Pick(f, "lcbContPropriu", QStringLiteral("RO")));
+    ASSERT_TRUE(Pick(f, "lcbTipDocBanca", QStringLiteral("Bilet la ordin")));
+    inDialog(f, [&](TFFIntroducere& d) {
+        find(d, "FC-2");
+        Click(&d, "btnAdaugaTot");
+    });
+    ASSERT_TRUE(Click(f, "chkConfirmat"));
+    f->acSalveazaExecute();
+    const int doc = currentDocument(f);
+    ASSERT_EQ(number(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)), 1)
+        << errors.join(QLatin1Char('|')).toStdString();
+    auto offered = [&] {
+        f->ActionList1Update();
+        return QStringLiteral("%1%2").arg(f->acDepunereBanca()->isVisible() ? "D" : "-", f->acIncasaraBO()->isVisible() ? "I" : "-");
+    };
+    auto actions = [&] {
+        return rows(QStringLiteral("select IdActiuneDocument, DataActiune from _DocumentXActiune where TipDoc = 'DF' "
+                                   "and IdDocPrimar = %1 order by IdDocumentActiune")
+                        .arg(doc));
+    };
+    EXPECT_EQ(offered(), QStringLiteral("D-"));
+    const QDate deposit = today().date().addDays(2), collection = today().date().addDays(5);
+    auto pickOn = [&](const QDate& day) {
+        return [day](QDialog& d) {
+            auto* picker = qobject_cast<TFFPickDate*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            if (!day.isValid())
+                return int(QDialog::Rejected);
+            picker->Calendar->setSelectedDate(day);
+            return int(QDialog::Accepted);
+        };
+    };
+    {
+        ScopedModalHook closed(pickOn(QDate()));
+        f->acDepunereBanca()->trigger();
+    }
+    EXPECT_TRUE(actions().isEmpty()) << "nothing deposited without a date";
+    {
+        ScopedModalHook chosen(pickOn(deposit));
+        f->acDepunereBanca()->trigger();
+    }
+    ASSERT_EQ(actions().size(), 1) << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(actions().first().startsWith(QStringLiteral("-4|") + deposit.toString(Qt::ISODate))) << actions().first().toStdString();
+    EXPECT_EQ(offered(), QStringLiteral("-I"));
+    {
+        ScopedModalHook chosen(pickOn(collection));
+        f->acIncasaraBO()->trigger();
+    }
+    ASSERT_EQ(actions().size(), 2);
+    EXPECT_TRUE(actions().last().startsWith(QStringLiteral("-3|") + collection.toString(Qt::ISODate))) << actions().last().toStdString();
+    EXPECT_EQ(offered(), QStringLiteral("--"));
 }
 
 // Two sessions allocate the same rest: the other one takes the whole rest
