@@ -687,31 +687,45 @@ void TFBODocFinanciarAlocare::AllocateFIFO()
                                 MessageButtons::YesNo)
                == MessageButton::Yes)
         open->first();
-    const int before = Detail()->recordCount();
     ds::DataSet* d = Detail();
-    while (!open->eof() && moneyOf(Master()->fieldByName(QStringLiteral("ValDisponibila"))).toDouble() > 0) {
-        // An invoice this document already allocates (partly, say) is
-        // passed over; the walk goes on with the next.
-        bool already = false;
-        const int invoice = open->fieldByName(QStringLiteral("IdDocument"))->asInteger();
+    const int before = d->recordCount();
+    // The invoices the document allocates already (partly, say) are passed
+    // over; the walk goes on with the next one.
+    QSet<int> allocated;
+    {
         const int position = d->recNo();
         for (d->first(); !d->eof(); d->next())
-            if (d->fieldByName(QStringLiteral("IdDocument"))->asInteger() == invoice)
-                already = true;
+            allocated.insert(d->fieldByName(QStringLiteral("IdDocument"))->asInteger());
         if (position > 0)
             d->setRecNo(position);
-        if (!already) {
-            if (!AcceptInvoiceDate())
-                break;
-            const Money rest = moneyOf(open->fieldByName(QStringLiteral("RestDePlata")));
-            const Money available = moneyOf(Master()->fieldByName(QStringLiteral("ValDisponibila")));
-            AppendLine(rest.toDouble() <= available.toDouble() ? rest : available, 0, false);
-            CalculValori();
-        }
-        open->next();
     }
+    Money available = moneyOf(Master()->fieldByName(QStringLiteral("ValDisponibila")));
+    d->disableControls();
+    open->disableControls();
+    try {
+        while (!open->eof() && available.toDouble() > 0) {
+            const int invoice = open->fieldByName(QStringLiteral("IdDocument"))->asInteger();
+            if (!allocated.contains(invoice)) {
+                if (!AcceptInvoiceDate())
+                    break;
+                const Money rest = moneyOf(open->fieldByName(QStringLiteral("RestDePlata")));
+                const Money amount = rest.toDouble() <= available.toDouble() ? rest : available;
+                AppendLine(amount, 0, false);
+                allocated.insert(invoice);
+                available = available - amount;
+            }
+            open->next();
+        }
+    } catch (...) {
+        d->enableControls();
+        open->enableControls();
+        throw;
+    }
+    d->enableControls();
+    open->enableControls();
+    CalculValori();
     // What the walk appended is kept and saved, however it ended.
-    if (Detail()->recordCount() > before)
+    if (d->recordCount() > before)
         SaveAllocation(before);
 }
 
