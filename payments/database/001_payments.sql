@@ -78,26 +78,26 @@ create table _SoldPartener (
 -- What has been allocated of each invoice: the allocations of the
 -- financial documents that are not cancelled, and the payments or
 -- collections typed on the invoice itself. An invoice's rest is its
--- ValDePlata minus this, whoever reads it.
+-- ValDePlata minus this, whoever reads it. One row per invoice, its sums
+-- read through the indexes of the invoice, so that a reader of one
+-- invoice reads only that invoice's rows.
 create view _vwFacturaFurnRestDePlataTotal as
-select X.IdSpatiu, X.IdDocument, sum(X.Valoare) as Alocate
-from (select A.IdSpatiu, A.IdDocument, A.Valoare
-      from _DocPlataXFactIn A
-      inner join _DocumentFinanciar F on F.IdSpatiu = A.IdSpatiu and F.IdDocumentFinanciar = A.IdDocumentFinanciar
-      where F.IsAnulat = 0
-      union all
-      select P.IdSpatiu, P.IdDocument, P.Valoare from _FacturaXPlata P) X
-group by X.IdSpatiu, X.IdDocument;
+select F.IdSpatiu, F.IdDocument,
+       coalesce((select sum(A.Valoare) from _DocPlataXFactIn A
+                 inner join _DocumentFinanciar D on D.IdSpatiu = A.IdSpatiu and D.IdDocumentFinanciar = A.IdDocumentFinanciar
+                 where A.IdSpatiu = F.IdSpatiu and A.IdDocument = F.IdDocument and D.IsAnulat = 0), 0)
+       + coalesce((select sum(P.Valoare) from _FacturaXPlata P
+                   where P.IdSpatiu = F.IdSpatiu and P.IdDocument = F.IdDocument), 0) as Alocate
+from _Factura F;
 
 create view _vwFacturaRestDePlataTotal as
-select X.IdSpatiu, X.IdDocument, sum(X.Valoare) as Alocate
-from (select A.IdSpatiu, A.IdDocument, A.Valoare
-      from _DocIncasareXFactOut A
-      inner join _DocumentFinanciar F on F.IdSpatiu = A.IdSpatiu and F.IdDocumentFinanciar = A.IdDocumentFinanciar
-      where F.IsAnulat = 0
-      union all
-      select I.IdSpatiu, I.IdDocument, I.Valoare from _FacturaXIncasare I) X
-group by X.IdSpatiu, X.IdDocument;
+select F.IdSpatiu, F.IdDocument,
+       coalesce((select sum(A.Valoare) from _DocIncasareXFactOut A
+                 inner join _DocumentFinanciar D on D.IdSpatiu = A.IdSpatiu and D.IdDocumentFinanciar = A.IdDocumentFinanciar
+                 where A.IdSpatiu = F.IdSpatiu and A.IdDocument = F.IdDocument and D.IsAnulat = 0), 0)
+       + coalesce((select sum(I.Valoare) from _FacturaXIncasare I
+                   where I.IdSpatiu = F.IdSpatiu and I.IdDocument = F.IdDocument), 0) as Alocate
+from _Factura F;
 
 -- The default kind of bank document of a new bank document, and the
 -- promissory note.

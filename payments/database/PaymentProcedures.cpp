@@ -51,7 +51,9 @@ QList<int> allocatedInvoices(Connection& con, const PaymentSide& side, int spati
 }
 
 // _VerificaAlocareFacturi: the rests of the invoices the document
-// allocates, written again under the invoices' row locks; an invoice whose
+// allocates, written again under the invoices' row locks (all of them in
+// one statement, then their rests in a statement of its own, which sees
+// what another document committed while this one waited); an invoice whose
 // allocations now pass what it is owed was allocated meanwhile by another
 // document, and the save that met it is refused.
 void verificaAlocareFacturi(ProcCall& call)
@@ -60,18 +62,30 @@ void verificaAlocareFacturi(ProcCall& call)
     const int spatiu = int(call.inInt(QStringLiteral("@IdSpatiu")));
     const int document = int(call.inInt(QStringLiteral("@IdDocumentFinanciar")));
     const PaymentSide& side = PaymentSideOf(sideOf(con, spatiu, document));
-    for (int invoice : allocatedInvoices(con, side, spatiu, document)) {
-        const Money rest = RefreshInvoiceRest(con, side, spatiu, invoice);
-        if (rest.toDouble() < -RestTolerance) {
-            const QString number = con.scalar(QStringLiteral("select coalesce(NumarDocument, Numar) from _Document "
-                                                             "where IdSpatiu = :s and IdDocument = :d"),
-                                              params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), invoice}}))
-                                       .toString();
-            throw DbError(QStringLiteral("Restul de plata al facturii %1 a fost alocat intre timp de alt document! "
-                                         "Recititi facturile.")
-                              .arg(number));
-        }
-    }
+    const db::Params key = financialKey(spatiu, document);
+    // The document's invoices, as a condition on the rows of `alias`.
+    const auto mineOf = [&](const QString& alias) {
+        return QStringLiteral("%1.IdSpatiu = :s and %1.IdDocument in (select A.IdDocument from %2 A where A.IdSpatiu = :s "
+                              "and A.IdDocumentFinanciar = :f)")
+            .arg(alias, QLatin1String(side.allocationTable));
+    };
+    const QString mine = mineOf(QStringLiteral("_Factura"));
+    con.execute(QStringLiteral("update _Factura set RestDePlata = RestDePlata where ") + mine, key);
+    con.execute(QStringLiteral("update _Factura set RestDePlata = ValDePlata - coalesce((select V.Alocate from %1 V "
+                               "where V.IdSpatiu = _Factura.IdSpatiu and V.IdDocument = _Factura.IdDocument), 0) where ")
+                        .arg(QLatin1String(side.allocatedView))
+                    + mine,
+                key);
+    const QVariant overdrawn = con.scalar(
+        QStringLiteral("select min(D.NumarDocument) from _Factura F inner join _Document D on D.IdSpatiu = F.IdSpatiu "
+                       "and D.IdDocument = F.IdDocument where F.RestDePlata < -%1 and ")
+                .arg(RestTolerance)
+            + mineOf(QStringLiteral("F")),
+        key);
+    if (!overdrawn.isNull())
+        throw DbError(QStringLiteral("Restul de plata al facturii %1 a fost alocat intre timp de alt document! "
+                                     "Recititi facturile.")
+                          .arg(overdrawn.toString()));
 }
 
 // _SaveCreditDocumentIesire: the partner balance of the document's side.
