@@ -42,3 +42,6 @@ left join (select A.IdSpatiu, A.IdDocumentFinanciar, sum(A.Valoare * (coalesce(F
            where coalesce(FF.IdValuta, 0) = coalesce(D.IdValuta, 0)
            group by A.IdSpatiu, A.IdDocumentFinanciar) X
   on X.IdSpatiu = F.IdSpatiu and X.IdDocumentFinanciar = F.IdDocumentFinanciar;
+
+-- An invoice's rest reads the payments typed on it by the invoice.
+create index IX_FacturaXPlata_Factura on _FacturaXPlata (IdSpatiu, IdDocument);

@@ -71,8 +71,8 @@ void verificaAlocareFacturi(ProcCall& call)
     };
     const QString mine = mineOf(QStringLiteral("_Factura"));
     con.execute(QStringLiteral("update _Factura set RestDePlata = RestDePlata where ") + mine, key);
-    con.execute(QStringLiteral("update _Factura set RestDePlata = ValDePlata - coalesce((select V.Alocate from %1 V "
-                               "where V.IdSpatiu = _Factura.IdSpatiu and V.IdDocument = _Factura.IdDocument), 0) where ")
+    con.execute(QStringLiteral("update _Factura set RestDePlata = _Factura.ValDePlata - V.Alocate from %1 V "
+                               "where V.IdSpatiu = _Factura.IdSpatiu and V.IdDocument = _Factura.IdDocument and ")
                         .arg(QLatin1String(side.allocatedView))
                     + mine,
                 key);

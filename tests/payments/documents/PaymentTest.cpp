@@ -27,6 +27,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
+#include "ledger/database/DocumentPosting.h"
 #include "shell/FFEroare.h"
 #include "shell/MainForm.h"
 #include "tests/support/StockDocumentFixture.h"
@@ -480,6 +481,8 @@ TEST_P(PaymentTest, APromissoryNoteIsDepositedThenCollectedOnTheDaysChosen)
                         .arg(doc));
     };
     EXPECT_EQ(offered(), QStringLiteral("D-"));
+    const QString confirmedAt =
+        scalar(QStringLiteral("select DataConfirmare from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)).toString();
     const QDate deposit = today().date().addDays(2), collection = today().date().addDays(5);
     auto pickOn = [&](const QDate& day) {
         return [day](QDialog& d) {
@@ -511,6 +514,49 @@ TEST_P(PaymentTest, APromissoryNoteIsDepositedThenCollectedOnTheDaysChosen)
     ASSERT_EQ(actions().size(), 2);
     EXPECT_TRUE(actions().last().startsWith(QStringLiteral("-3|") + collection.toString(Qt::ISODate))) << actions().last().toStdString();
     EXPECT_EQ(offered(), QStringLiteral("--"));
+    // Saved twice more, the document keeps the moment it was confirmed.
+    EXPECT_EQ(scalar(QStringLiteral("select DataConfirmare from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)).toString(),
+              confirmedAt);
+}
+
+// The "Avans" box edits the flag the posting reads: ticked in the save that
+// confirms and allocates the collection, the note is the one the template
+// gives an allocated advance (@Flag 111), not an allocated collection (101).
+TEST_P(PaymentTest, TheAdvanceBoxReachesThePostingOfTheSaveThatTicksIt)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("delete from _C_MachetaContareXTipTran where IdTipTran = %1").arg(payments::TipIncasareBanca));
+    const QString bank = ledger::DemoPostableAccount(con, QStringLiteral("5121"));
+    const QString client = ledger::DemoPostableAccount(con, QStringLiteral("411"));
+    ledger::WriteDemoTemplate(con, payments::TipIncasareBanca, QStringLiteral("Incasare avans test"), ledger::DemoInvoiceNoteType(con),
+                              {{QStringLiteral("Flag = 111"), bank, client, QStringLiteral("ValDocument"), QStringLiteral("'Avans'")},
+                               {QStringLiteral("Flag <> 111"), bank, client, QStringLiteral("1"), QStringLiteral("'Incasare'")}},
+                              QStringLiteral("_vw_C_Contare_DF_PlataIncasare"));
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    auto* f = openForm("acIncasariBanca");
+    ASSERT_NE(f, nullptr);
+    newDocument(f, QStringLiteral("Client Plati"), QStringLiteral("100"), QStringLiteral("AV-1"));
+    ASSERT_TRUE(Pick(f, "lcbContPropriu", QStringLiteral("RO")));
+    inDialog(f, [&](TFFIntroducere& d) {
+        find(d, "FC-1");
+        Click(&d, "btnAdaugaTot");
+    });
+    const int doc = currentDocument(f);
+    ASSERT_TRUE(Click(f, "chkAvans"));
+    ASSERT_TRUE(Click(f, "chkConfirmat"));
+    ASSERT_TRUE(Click(f, "chkAlocat"));
+    f->acSalveazaExecute();
+    ASSERT_EQ(number(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)), 1)
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_NEAR(number(QStringLiteral("select coalesce(sum(L.DebitValue), 0) from _C_AccountingNoteDetail L "
+                                      "inner join _C_AccountingNote_All N on N.IdSpatiu = L.IdSpatiu and "
+                                      "N.IdAccountingNote = L.IdAccountingNote inner join _C_DocXDocument X on X.IdDoc = N.IdDoc "
+                                      "where X.IdDocumentFinanciar = %1")
+                           .arg(doc)),
+                100, 0.00005);
 }
 
 // Two sessions allocate the same rest: the other one takes the whole rest
