@@ -185,6 +185,13 @@ void TFBODocFinanciarAlocare::ReloadWorkPoints()
 {
     if (!ProgramConnection())
         return;
+    // The partner's bank accounts follow the partner too.
+    ds::DataSet* accounts = Component<ds::DataSet>(QStringLiteral("ContPartener"));
+    accounts->close();
+    accounts->paramByName(QStringLiteral("IdFirma")).value = Master()->isActive() && !Master()->isEmpty()
+        ? Master()->fieldByName(QStringLiteral("IdPartener"))->value()
+        : QVariant(0);
+    accounts->open();
     ds::DataSet* points = PunctLucru();
     points->close();
     points->paramByName(QStringLiteral("IdFirma")).value = Master()->isActive() && !Master()->isEmpty()
@@ -466,12 +473,25 @@ void TFBODocFinanciarAlocare::ValidateHeader()
     ds::DataSet* m = Master();
     if (m->fieldByName(QStringLiteral("IdPartener"))->isNull())
         RaiseError(IsPayment() ? QStringLiteral("Alegeti furnizorul!") : QStringLiteral("Alegeti clientul!"));
-    if (Kind().bank) {
-        if (m->fieldByName(QStringLiteral("IdTipDocBanca"))->isNull())
-            RaiseError(QStringLiteral("Introduceti tipul de document banca!"));
-        if (m->fieldByName(QStringLiteral("IdContBancaProprie"))->isNull())
-            RaiseError(QStringLiteral("Introduceti contul bancii proprii!"));
-    }
+    if (!Kind().bank)
+        return;
+    if (m->fieldByName(QStringLiteral("IdTipDocBanca"))->isNull())
+        RaiseError(QStringLiteral("Introduceti tipul de document banca!"));
+    // A payment dated after today is confirmed only when the user says so.
+    if (IsPayment() && !m->fieldByName(QStringLiteral("Data"))->isNull()
+        && m->fieldByName(QStringLiteral("Data"))->asDateTime().date() > GetServerDate()
+        && TranslatedMessageDlg(QStringLiteral("Data documentului trebuie sa fie mai mica decat data curenta! Doriti sa continuati?"),
+                                MessageKind::Confirmation, MessageButtons::YesNo)
+               != MessageButton::Yes)
+        Abort();
+    // The partner's account, where the company requires it.
+    const QString setting = IsPayment() ? QStringLiteral("ContFurnizorObligatoriu") : QStringLiteral("ContClientObligatoriu");
+    if (DictionaryGetInitDef(setting, QStringLiteral("0")).trimmed() == QLatin1String("1")
+        && m->fieldByName(QStringLiteral("IdContBanca"))->isNull())
+        RaiseError(IsPayment() ? QStringLiteral("Introduceti contul bancii furnizorului!")
+                               : QStringLiteral("Introduceti contul bancii clientului!"));
+    if (m->fieldByName(QStringLiteral("IdContBancaProprie"))->isNull())
+        RaiseError(QStringLiteral("Introduceti contul bancii proprii!"));
 }
 
 // ------------------------------------------------------------------ the allocation dialog

@@ -382,9 +382,16 @@ TEST_P(PaymentTest, TheDialogRefusesWhatCannotBeAllocated)
 // once, also when the document is confirmed and allocated in one save.
 TEST_P(PaymentTest, ConfirmingAndUnconfirmingKeepRestsNotesAndTheBalanceInStep)
 {
+    // The company requires the client's account on a bank collection.
+    programConnection().execute(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, IdValuta, NrCont) "
+                                               "select 9401, %1, min(IdBanca), 1, 'RO94CLIENTPLATI' from _Banca")
+                                    .arg(Client));
+    programConnection().execute(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('ContClientObligatoriu', '1')"));
+    startProgram();
     QStringList questions;
     ScopedMessageHook answers([&](const MessageRequest& m) {
         questions << m.text;
+        errors << m.text;
         return MessageButton::Yes;
     });
     auto* f = openForm("acIncasariBanca");
@@ -399,8 +406,15 @@ TEST_P(PaymentTest, ConfirmingAndUnconfirmingKeepRestsNotesAndTheBalanceInStep)
     });
     const int doc = currentDocument(f);
     ASSERT_NE(doc, 0);
-    questions.clear();
     ASSERT_TRUE(Click(f, "chkConfirmat"));
+    QAction* save = f->findChild<QAction*>(QStringLiteral("acSalveaza"));
+    ASSERT_NE(save, nullptr);
+    save->trigger();
+    EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("Introduceti contul bancii clientului!")))
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(number(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)), 0);
+    ASSERT_TRUE(Pick(f, "lcbContPartener", QStringLiteral("")));
+    questions.clear();
     ASSERT_TRUE(Click(f, "chkAlocat"));
     f->acSalveazaExecute();
     ASSERT_EQ(scalar(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)).toInt(), 1)
