@@ -67,7 +67,7 @@ create table _DocumentBanca (
 -- kept by the confirmation and the unconfirmation of financial documents.
 create table _SoldPartener (
     IdPartener integer not null,
-    Tip char(1) not null,
+    Tip varchar(10) not null,
     ValFacturi numeric(18,4) not null default 0,
     ValPlati numeric(18,4) not null default 0,
     Sold numeric(18,4) not null default 0,
