@@ -492,6 +492,31 @@ void TFBODocFinanciarAlocare::ValidateHeader()
                                : QStringLiteral("Introduceti contul bancii clientului!"));
     if (m->fieldByName(QStringLiteral("IdContBancaProprie"))->isNull())
         RaiseError(QStringLiteral("Introduceti contul bancii proprii!"));
+    // A payment in another currency than its invoices': nothing left for the
+    // invoices means nothing left in the account either.
+    if (IsPayment()
+        && m->fieldByName(QStringLiteral("IdValuta"))->value().toInt() != m->fieldByName(QStringLiteral("IdValutaAlocare"))->value().toInt()
+        && std::fabs(moneyOf(m->fieldByName(QStringLiteral("ValDisponibila"))).toDouble()) < payments::RestTolerance
+        && std::fabs(AccountRest().toDouble()) >= payments::RestTolerance)
+        RaiseError(QStringLiteral("Daca valoarea disponibila in valuta facturii este 0 atunci si valoarea disponibila in "
+                                  "valuta contului trebuie sa fie 0!"));
+}
+
+Money TFBODocFinanciarAlocare::AccountRest() const
+{
+    // The document's value less each line in the account's currency: its
+    // equivalent when one was typed, else the line's value.
+    Money rest = moneyOf(Master()->fieldByName(QStringLiteral("ValDocument")));
+    ds::DataSet* d = Detail();
+    if (!d || !d->isActive())
+        return rest;
+    ds::DataSet copy;
+    copy.cloneCursor(*d, true);
+    for (copy.first(); !copy.eof(); copy.next()) {
+        const Money equivalent = moneyOf(copy.fieldByName(QStringLiteral("EchivalentValuta")));
+        rest = rest - (equivalent.isZero() ? moneyOf(copy.fieldByName(QStringLiteral("Valoare"))) : equivalent);
+    }
+    return rest;
 }
 
 // ------------------------------------------------------------------ the allocation dialog

@@ -120,6 +120,8 @@ protected:
 
 private:
     bool HasLines() const;
+    // What is left of the document in its account's currency.
+    Money AccountRest() const;
     QVariant OwnAccountCurrency() const;
     // The currency the own account is compared with: a payment's
     // allocation currency, a collection's document currency.

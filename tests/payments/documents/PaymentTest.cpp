@@ -573,6 +573,56 @@ TEST_P(PaymentTest, TheAdvanceBoxReachesThePostingOfTheSaveThatTicksIt)
                 100, 0.00005);
 }
 
+// A bank payment from a euro account to invoices in lei: each line needs its
+// euro equivalent; with nothing left for the invoices but euro left in the
+// account, the confirmation is refused.
+TEST_P(PaymentTest, APaymentFromAForeignAccountMustLeaveNothingInEitherCurrency)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Valuta (IdValuta, Nume) select 9401, 'EUR' "
+                               "where not exists (select 1 from _Valuta where Nume = 'EUR')"));
+    con.execute(QStringLiteral("insert into _CursValutar (IdValuta, Data, Curs) select IdValuta, current_date, 5 from _Valuta "
+                               "where Nume = 'EUR' and not exists (select 1 from _CursValutar C where C.IdValuta = _Valuta.IdValuta)"));
+    con.execute(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, IdValuta, NrCont) select 9402, "
+                               "cast(trim(I.Valoare) as integer), (select min(IdBanca) from _Banca), V.IdValuta, 'RO94EURPROPRIU' "
+                               "from _Initializari I, _Valuta V where I.Nume = 'HostIdFirma' and V.Nume = 'EUR'"));
+    startProgram();
+    const double euro = FBODictionary()->GetExchangeRate(
+        scalar(QStringLiteral("select IdValuta from _Valuta where Nume = 'EUR'")).toInt(), today(), true);
+    const Money forInvoices = Money::fromDouble(30 * euro).rounded(4);
+    ASSERT_GT(forInvoices.toDouble(), 120.01);
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    auto* f = openForm("acPlataBanca");
+    ASSERT_NE(f, nullptr);
+    newDocument(f, QStringLiteral("Furnizor Plati"), QStringLiteral("30"), QStringLiteral("OP-EUR"));
+    ASSERT_TRUE(Pick(f, "lcbContPropriu", QStringLiteral("RO94EUR")));
+    ASSERT_TRUE(Pick(f, "lcbValutaAlocare", QStringLiteral("RON")));
+    inDialog(f, [&](TFFIntroducere& d) {
+        find(d, "FF-1");
+        Click(&d, "btnAdaugaTot");
+        EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("Alegeti echivalentul in valuta contului!")));
+        QTest::keyClicks(d.edEchivalent(), QStringLiteral("24"));
+        Click(&d, "btnAdaugaTot");
+        find(d, "FF-2");
+        QTest::keyClicks(d.edEchivalent(), QStringLiteral("5"));
+        Type(&d, "edValoare", (forInvoices - Money::fromInt(120)).toString(4));
+    });
+    const int doc = currentDocument(f);
+    ASSERT_EQ(allocations("_DocPlataXFactIn", doc).size(), 2) << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_NEAR(boOf(f)->Master()->fieldByName(QStringLiteral("ValDisponibila"))->asFloat(), 0, 0.00005);
+    errors.clear();
+    ASSERT_TRUE(Click(f, "chkConfirmat"));
+    f->findChild<QAction*>(QStringLiteral("acSalveaza"))->trigger();
+    EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(
+        QStringLiteral("Daca valoarea disponibila in valuta facturii este 0 atunci si valoarea disponibila in valuta contului "
+                       "trebuie sa fie 0!")))
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(number(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)), 0);
+}
+
 // Two sessions allocate the same rest: the other one takes the whole rest
 // of an invoice and commits while this screen's allocation waits for it;
 // this one is refused with the database's message, its line taken back,
