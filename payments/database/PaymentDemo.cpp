@@ -150,6 +150,9 @@ void LoadDocumentsDemo(Connection& con)
 {
     using namespace paymentdemo;
     writeTemplates(con);
+    // The templates' transactions get their primary document types, as the
+    // screens keep the two in step.
+    ledger::linkDemoPrimaryTypes(con);
     const QVariant account = ownBankAccount(con);
     if (account.isNull())
         return;
